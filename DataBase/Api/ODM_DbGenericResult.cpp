@@ -77,6 +77,11 @@ void DbGenericResultC::Deserialize(InStreamC& stream)
     GetImpl()->deserialize(stream);
 }
 
+DbGenericResultC* blockHandleOf(GenericResultC* block)
+{
+    return block != nullptr ? static_cast<DbGenericResultC*>(block->GetApiBase()) : nullptr;
+}
+
 } // namespace ODM
 
 template class API::HandleT<ODM::DbGenericResultC, ODM::GenericResultC>;

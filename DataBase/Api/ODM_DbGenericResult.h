@@ -60,4 +60,7 @@ public:
     GenericResultC* GetImpl() const;
 };
 
+// The block's handle (the block owns it); null for no block.
+[[nodiscard]] DbGenericResultC* blockHandleOf(GenericResultC* block);
+
 }  // namespace ODM

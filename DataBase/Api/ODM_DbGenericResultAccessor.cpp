@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* kSource = "DataBase/Api/ODM_DbGenericResultAccessor";
 
-DbGenericResultC* handleOf(GenericResultC* block)
-{
-    return block != nullptr ? static_cast<DbGenericResultC*>(block->GetApiBase()) : nullptr;
-}
-
 } // namespace
 
 DbGenericResultAccessorC::DbGenericResultAccessorC(DbGenericResultC* block)
@@ -62,7 +57,7 @@ void DbGenericResultAccessorC::Attach(DbGenericResultC* block)
 
 DbGenericResultC* DbGenericResultAccessorC::Detach()
 {
-    return handleOf(GetImpl()->detach());
+    return blockHandleOf(GetImpl()->detach());
 }
 
 void DbGenericResultAccessorC::SetVariant(const char* key, const DbVariantC& value)
@@ -173,7 +168,7 @@ bool DbGenericResultAccessorC::CopyTextValue(const char* key, char16_t* buffer, 
 
 DbGenericResultC* DbGenericResultAccessorC::GetGenericResult() const
 {
-    return handleOf(GetImpl()->getBlock());
+    return blockHandleOf(GetImpl()->getBlock());
 }
 
 void DbGenericResultAccessorC::AssertPointer(const char* function) const

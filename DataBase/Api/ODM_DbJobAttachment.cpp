@@ -9,11 +9,6 @@ namespace {
 // The family's handles, entered when the library is loaded.
 const bool g_handlesEntered = registerKindHandles<DbJobAttachmentKindT>();
 
-DbGenericResultC* handleOf(GenericResultC* block)
-{
-    return block != nullptr ? static_cast<DbGenericResultC*>(block->GetApiBase()) : nullptr;
-}
-
 } // namespace
 
 DbJobAttachmentC* DbJobAttachmentC::Clone() const
@@ -63,7 +58,7 @@ void DbJobAttachmentC::SetFilePath(const char* filePath)
 
 DbGenericResultC* DbJobAttachmentC::GetGenericResult(const char* resultType)
 {
-    return handleOf(GetImpl()->getGenericResult(resultType));
+    return blockHandleOf(GetImpl()->getGenericResult(resultType));
 }
 
 void DbJobAttachmentC::SetGenericResult(DbGenericResultC* block)
@@ -73,7 +68,7 @@ void DbJobAttachmentC::SetGenericResult(DbGenericResultC* block)
 
 const DbGenericResultC* DbJobAttachmentC::PeekGenericResult() const
 {
-    return handleOf(GetImpl()->peekGenericResult());
+    return blockHandleOf(GetImpl()->peekGenericResult());
 }
 
 } // namespace ODM

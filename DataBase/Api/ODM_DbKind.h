@@ -28,7 +28,6 @@
 #include "ODB/Odb_Ool/ODM_HandleFactories.h"
 
 #include <cstdint>
-#include <initializer_list>
 
 namespace ODM {
 
@@ -64,19 +63,6 @@ bool registerKindHandles()
                   entered;
     }
     return entered;
-}
-
-// Takes every maker of the family out again (for tests that enter a
-// family of their own).
-template <class Kind>
-void unregisterKindHandles()
-{
-    constexpr std::int32_t classId = Kind::Impl::c_classId;
-    for (HandleRoleT role : {HandleRoleT::Record, HandleRoleT::Reference, HandleRoleT::Extent, HandleRoleT::Iterator,
-                             HandleRoleT::SortCriterion, HandleRoleT::FilterList}) {
-        // A role the class is not served in has nothing to take out.
-        (void)setHandleMaker(role, classId, nullptr);
-    }
 }
 
 }  // namespace ODM

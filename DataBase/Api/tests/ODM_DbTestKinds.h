@@ -2,7 +2,8 @@
 // Two handle families made from the kind templates for the tests of the
 // templates themselves: reference stations (a kind without filters) and
 // applications filtered by type (a kind with filters). The makers are
-// entered for the life of a KindHandlesScope only.
+// entered for the life of a KindHandlesScope only; the library's own
+// makers of the two classes are back when it ends.
 #include "Api/ODM_DbExtentT.h"
 #include "Api/ODM_DbFilterListT.h"
 #include "Api/ODM_DbFilterT.h"
@@ -153,21 +154,37 @@ public:
     using DbFilterListT::DbFilterListT;
 };
 
-// Enters both families' makers and takes them out again.
+// Enters both families' makers and puts back those they replaced.
 class KindHandlesScope {
 public:
     KindHandlesScope()
     {
+        for (std::size_t c = 0; c < std::size(c_classIds); ++c) {
+            for (std::size_t r = 0; r < std::size(c_roles); ++r) {
+                m_replaced[c][r] = ODM::getHandleMaker(c_roles[r], c_classIds[c]);
+            }
+        }
         EXPECT_TRUE(ODM::registerKindHandles<TestStationKindT>());
         EXPECT_TRUE(ODM::registerKindHandles<TestApplicationKindT>());
     }
     ~KindHandlesScope()
     {
-        ODM::unregisterKindHandles<TestStationKindT>();
-        ODM::unregisterKindHandles<TestApplicationKindT>();
+        for (std::size_t c = 0; c < std::size(c_classIds); ++c) {
+            for (std::size_t r = 0; r < std::size(c_roles); ++r) {
+                // A role the class is not served in was not replaced.
+                (void)ODM::setHandleMaker(c_roles[r], c_classIds[c], m_replaced[c][r]);
+            }
+        }
     }
     KindHandlesScope(const KindHandlesScope&) = delete;
     KindHandlesScope& operator=(const KindHandlesScope&) = delete;
+
+private:
+    static constexpr std::int32_t c_classIds[] = {ODM::GpsReferenceStationC::c_classId, ODM::ApplicationC::c_classId};
+    static constexpr ODM::HandleRoleT c_roles[] = {ODM::HandleRoleT::Record,        ODM::HandleRoleT::Reference,
+                                                   ODM::HandleRoleT::Extent,        ODM::HandleRoleT::Iterator,
+                                                   ODM::HandleRoleT::SortCriterion, ODM::HandleRoleT::FilterList};
+    ODM::HandleMakerT m_replaced[std::size(c_classIds)][std::size(c_roles)] = {};
 };
 
 }  // namespace OdmTest
