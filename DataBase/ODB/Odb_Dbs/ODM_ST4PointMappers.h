@@ -7,6 +7,14 @@
 // that mapper's to decide); the unit of work writes the points left, which
 // only modified technical points refer to, on their own, and refuses one
 // that no technical point refers to (20026).
+//
+// The combined record and the new key of an abstract point that a stored
+// technical point moved away from are the technical point mapper's alone:
+// its insert writes the pair, and its update, when a point moved, looks the
+// abstract point it left up again by point id and keeps the key it has now
+// with the storage, so that later inserts and updates of points that still
+// name the old key store the new one. The unit of work neither writes a
+// pair (but through insertCombined) nor changes a key.
 #include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
 
 struct ST4_PNTINFO;

@@ -233,11 +233,11 @@ TechPointRectangleFilterC::ReturnCodeT TechPointRectangleFilterC::appendRectangl
 TechPointRectangleFilterC::ReturnCodeT TechPointRectangleFilterC::getRectangleAt(uint32_t index,
                                                                                  RectangleC* out) const
 {
-    if (index >= m_appendedCount) {
-        return RC_IndexOutOfRange;
-    }
     if (out == nullptr) {
         return RC_NullDestination;
+    }
+    if (index >= m_appendedCount) {
+        return RC_IndexOutOfRange;
     }
     *out = m_appended[index];
     return RC_Done;

@@ -251,6 +251,8 @@ public:
     void setRectangle(const RectangleC& rectangle) { m_rectangle = rectangle; }
     // RC_AllRectanglesInUse, nothing changed, when three are appended.
     [[nodiscard]] ReturnCodeT appendRectangle(const RectangleC& rectangle);
+    // RC_NullDestination for a null `out` (whatever the index), then
+    // RC_IndexOutOfRange at or past the count.
     [[nodiscard]] ReturnCodeT getRectangleAt(uint32_t index, RectangleC* out) const;
     uint32_t getNumOfRectangles() const { return m_appendedCount; }
     void clearRectangles() { m_appendedCount = 0; }
