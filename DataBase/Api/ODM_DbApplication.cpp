@@ -1,4 +1,5 @@
 #include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbRexaInstrumentSetupRef.h"
 
 #include "Api/ODM_DbApplicationExtent.h"
 

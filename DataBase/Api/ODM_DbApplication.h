@@ -18,13 +18,16 @@
 #include "Api/ODM_DbInstrumentInfoRef.h"
 #include "Api/ODM_DbKind.h"
 #include "Api/ODM_DbRecordT.h"
-#include "Api/ODM_DbRexaInstrumentSetupRef.h"
 #include "ODB/Odb_Ool/ODM_AnyFilter.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
 
 #include <cstdint>
 
 namespace ODM {
+
+// A set-up's family reaches applications through its technical points:
+// its reference is declared here and completed where it is used.
+class DbRexaInstrumentSetupRefC;
 
 class DbApplicationC;
 class DbApplicationRefC;
