@@ -11,6 +11,8 @@
 
 #include "API_Base.h"
 
+#include <type_traits>
+
 namespace ODM {
 
 class DbTechnicalPointRefC;
@@ -31,6 +33,11 @@ public:
     DbVariantC(ValueTypeT type, float value, PhysicalQuantityKindT quantity);
     DbVariantC(ValueTypeT type, double value, PhysicalQuantityKindT quantity);
     DbVariantC(ValueTypeT type, bool value);
+    // A number of another type would be taken as the flag above and stored as
+    // 1: a long or any other value goes through its setter instead.
+    template <class NumberT>
+        requires std::is_arithmetic_v<NumberT>
+    DbVariantC(ValueTypeT type, NumberT value) = delete;
     // Quantity 0, the string as SetASCIIStringVal / SetWStringVal take it.
     DbVariantC(ValueTypeT type, const char* text, unsigned count);
     DbVariantC(ValueTypeT type, const char16_t* text, unsigned count);

@@ -5,12 +5,21 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
 
 using ODM::DbVariantC;
 using ODM::VariantC;
 using OdmTest::dbErrorOf;
+
+// A flag is made from a bool only: a long given to the two-argument form
+// would otherwise become the flag 1.
+static_assert(std::is_constructible_v<DbVariantC, VariantC::ValueTypeT, bool>);
+static_assert(!std::is_constructible_v<DbVariantC, VariantC::ValueTypeT, int>);
+static_assert(!std::is_constructible_v<DbVariantC, VariantC::ValueTypeT, long>);
+static_assert(!std::is_constructible_v<DbVariantC, VariantC::ValueTypeT, double>);
+static_assert(std::is_constructible_v<DbVariantC, VariantC::ValueTypeT, VariantC::PhysicalQuantityKindT>);
 
 TEST(DbVariantTest, StringsAreTakenUpToTheirTerminatorAndCopiedOutWithTheirLength)
 {
