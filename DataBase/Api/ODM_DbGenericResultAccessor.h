@@ -73,7 +73,7 @@ protected:
     // into `buffer`, whose other units up to `capacity` are cleared; an
     // absent key clears them all when `clearWhenAbsent`, else leaves the
     // buffer as it was. False for an absent key.
-    bool CopyTextValue(const char* key, char16_t* buffer, unsigned capacity, bool clearWhenAbsent) const;
+    [[nodiscard]] bool CopyTextValue(const char* key, char16_t* buffer, unsigned capacity, bool clearWhenAbsent) const;
 
     // The attached block's handle or null.
     DbGenericResultC* GetGenericResult() const;

@@ -100,7 +100,7 @@ public:
     [[nodiscard]] bool HasGPSMeasData() const;
     // The data into `out` when the point holds some (then true); `out` is
     // left as it was otherwise.
-    bool GetGPSMeasData(SDI::GPSMeasDataC* out) const;
+    [[nodiscard]] bool GetGPSMeasData(SDI::GPSMeasDataC* out) const;
     void SetGPSMeasData(const SDI::GPSMeasDataC& data);
 
     // The block; when there is none the point is marked modified and an
