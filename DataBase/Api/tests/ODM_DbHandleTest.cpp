@@ -149,8 +149,7 @@ TEST_F(DbHandleTest, IsInDBAnswersWhatTheStorageKnowsAndPassesOnWhatFails)
     m_database->Close();
     std::string text;
     const unsigned long closed = dbErrorOf([&] { (void)missing.IsInDB(); }, &text);
-    EXPECT_NE(closed, 0u) << "a closed job is no answer that the record is gone";
-    EXPECT_NE(closed, 30002u) << text;
+    EXPECT_EQ(closed, 20039u) << "a closed job is no answer that the record is gone: " << text;
     transaction.Abort();
 }
 

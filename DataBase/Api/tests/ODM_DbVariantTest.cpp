@@ -38,9 +38,10 @@ TEST(DbVariantTest, StringsAreTakenUpToTheirTerminatorAndCopiedOutWithTheirLengt
     narrow.CopyASCIIStringVal(buffer, count);
     EXPECT_EQ(std::string(buffer, 5), "abcd#") << "as long as the string: no terminator";
     EXPECT_EQ(count, 4u);
+    std::memset(buffer, '#', sizeof buffer);
     count = 2;
     narrow.CopyASCIIStringVal(buffer, count);
-    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(std::string(buffer, 3), "ab#") << "two characters and nothing past the buffer";
     EXPECT_EQ(count, 4u) << "the string's length, above the buffer: it was cut";
 
     EXPECT_EQ(narrow.GetWStringVal(&length), nullptr) << "not a wide string";

@@ -168,6 +168,7 @@ std::vector<std::string> pythonVerdicts(const std::vector<std::string>& texts)
         "    except UnicodeDecodeError: print('bad')\"";
     std::vector<std::string> verdicts;
     FILE* pipe = popen(command, "r");
+    unsetenv("FS_UTF8_TEXTS");  // the child has its copy; later tests see none
     if (pipe == nullptr) {
         return verdicts;
     }

@@ -37,10 +37,12 @@ inline unsigned long dbErrorOf(const std::function<void()>& action, std::string*
 }
 
 // Whether an error's text carries the table text of `code`: the failure
-// beneath a commit's 10005 is told by its text.
+// beneath a commit's 10005 is told by its text. A code without a table text
+// proves nothing and is not carried.
 inline bool carriesTextOf(const std::string& text, unsigned long code)
 {
-    return text.find(ODM::DbErrorC(code).what()) != std::string::npos;
+    const std::string expected = ODM::DbErrorC(code).what();
+    return !expected.empty() && text.find(expected) != std::string::npos;
 }
 
 }  // namespace OdmTest
