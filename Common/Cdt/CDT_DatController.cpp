@@ -10,12 +10,9 @@
 
 namespace CDT {
 
-namespace {
+using FIL::KIND_ANTENNA_LIST;
 
-constexpr unsigned char KIND_ANTENNA_LIST = 101;
-constexpr unsigned char KIND_STATION_LIST = 115;
-
-} // namespace
+using FIL::KIND_STATION_LIST;
 
 DatControllerC::DatControllerC()
 {
@@ -36,8 +33,10 @@ DatControllerC::~DatControllerC()
 
 void DatControllerC::init(BSS::TSK::StartModeT mode)
 {
-    // A list file that cannot be taken is set aside where it can be, and the
-    // list starts empty; a list without a file refuses every change.
+    // Both lists live on the RAM disk under kinds the path map always knows, so a
+    // path that cannot be named is a broken build and stops the system. A list
+    // file that cannot be taken is set aside where it can be and the list starts
+    // empty; a list without a file refuses every change.
     char path[FIL::PathMapC::PATH_CAPACITY];
     if (!FIL::PathMapC::getPath(DEVICE_RAM_DISK, KIND_STATION_LIST, path)) {
         SYS_PANIC("bSuccess", 0, 0);

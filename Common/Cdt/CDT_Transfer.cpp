@@ -37,15 +37,16 @@ using HalPathMap = BSS::HAL::PathMapC;
 
 namespace {
 
-constexpr unsigned char KIND_CONFIG = 100;
-constexpr unsigned char KIND_ANTENNA = 101;
-constexpr unsigned char KIND_GEOID = 102;
-constexpr unsigned char KIND_JOB = 105;
-constexpr unsigned char KIND_CODELIST = 107;
-constexpr unsigned char KIND_TESSEL = 113;
-constexpr unsigned char KIND_STATION = 115;
-constexpr unsigned char KIND_SYSTEM = 118;
-constexpr unsigned char KIND_FORMAT = 123;
+using FIL::KIND_ANTENNA_LIST;
+using FIL::KIND_CODE_LIST;
+using FIL::KIND_CONFIGURATION_SET;
+using FIL::KIND_COUNTRY_GRID;
+using FIL::KIND_FORMAT;
+using FIL::KIND_GEOID_MODEL;
+using FIL::KIND_JOB;
+using FIL::KIND_STATION_LIST;
+using FIL::KIND_SYSTEM;
+
 constexpr unsigned long STATION_SPACE_MARGIN = 3000;
 constexpr unsigned long ANTENNA_SPACE_MARGIN = 20000;
 constexpr const char* SYSTEM_RAM_FILE = "System.ram";
@@ -142,19 +143,19 @@ long TransferC::copyKindFile(unsigned char kind, DeviceType sourceDevice, const 
 long TransferC::transferCodelistElement(const TransferCodelistElementC& source, TransferCodelistElementC& target,
                                         bool overwrite)
 {
-    return copyFileElement(KIND_CODELIST, source, target, overwrite);
+    return copyFileElement(KIND_CODE_LIST, source, target, overwrite);
 }
 
 long TransferC::transferGeoidElement(const TransferGeoidElementC& source, TransferGeoidElementC& target,
                                      bool overwrite)
 {
-    return copyFileElement(KIND_GEOID, source, target, overwrite);
+    return copyFileElement(KIND_GEOID_MODEL, source, target, overwrite);
 }
 
 long TransferC::transferTesselElement(const TransferTesselElementC& source, TransferTesselElementC& target,
                                       bool overwrite)
 {
-    return copyFileElement(KIND_TESSEL, source, target, overwrite);
+    return copyFileElement(KIND_COUNTRY_GRID, source, target, overwrite);
 }
 
 long TransferC::transferFormatElement(const TransferFormatElementC& source, TransferFormatElementC& target,
@@ -176,7 +177,7 @@ long TransferC::transferStationElement(const TransferStationElementC& source, Tr
     if (target.getDevice() == DEVICE_RAM_DISK) {
         return mergeStations(source, overwrite);
     }
-    return copyFileElement(KIND_STATION, source, target, overwrite);
+    return copyFileElement(KIND_STATION_LIST, source, target, overwrite);
 }
 
 long TransferC::mergeStations(const TransferStationElementC& source, bool overwrite)
@@ -185,7 +186,7 @@ long TransferC::mergeStations(const TransferStationElementC& source, bool overwr
     CCF::ITF::CommonInterfControllerC* interfaces =
         configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr;
     std::string path;
-    if (interfaces == nullptr || !kindDirectory(source.getDevice(), KIND_STATION, path)) {
+    if (interfaces == nullptr || !kindDirectory(source.getDevice(), KIND_STATION_LIST, path)) {
         return RC_FATAL;
     }
     path += source.getFileName();
@@ -260,7 +261,7 @@ long TransferC::transferAntennaElement(const TransferAntennaElementC& source, De
     }
     std::string directory;
     FIL::AntennaListC list;
-    if (!kindDirectory(target, KIND_ANTENNA, directory) || !list.setup((directory + ANTENNA_LIST_FILE).c_str())) {
+    if (!kindDirectory(target, KIND_ANTENNA_LIST, directory) || !list.setup((directory + ANTENNA_LIST_FILE).c_str())) {
         return RC_FATAL;
     }
     return list.insertAntenna(source.getAntenna(), overwrite) == RC_OK ? RC_OK : RC_TRANSFER_EXISTS;
@@ -401,7 +402,7 @@ long TransferC::transferConfigurationElement(const TransferConfigurationElementC
     if (!isPlainFileName(source.getFileName())) {
         return RC_IVPARAM;
     }
-    return copyKindFile(KIND_CONFIG, source.getDevice(), source.getFileName(), target, source.getFileName(),
+    return copyKindFile(KIND_CONFIGURATION_SET, source.getDevice(), source.getFileName(), target, source.getFileName(),
                         overwrite);
 }
 
@@ -410,7 +411,7 @@ long TransferC::exportConfiguration(const TransferConfigurationElementC& source,
 {
     CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
     std::string directory;
-    if (configurator == nullptr || !kindDirectory(target, KIND_CONFIG, directory)) {
+    if (configurator == nullptr || !kindDirectory(target, KIND_CONFIGURATION_SET, directory)) {
         return RC_FATAL;
     }
     CCF::ConfigSetListC live;
@@ -460,7 +461,7 @@ long TransferC::importConfiguration(const TransferConfigurationElementC& source,
         from = sourcePath;
     } else if (!isPlainFileName(source.getFileName())) {
         return RC_IVPARAM;
-    } else if (!kindDirectory(source.getDevice(), KIND_CONFIG, from)) {
+    } else if (!kindDirectory(source.getDevice(), KIND_CONFIGURATION_SET, from)) {
         return RC_NOTOK;
     } else {
         from += source.getFileName();

@@ -11,7 +11,7 @@ namespace CDT {
 
 namespace {
 
-constexpr unsigned char KIND_SYSTEM = 118;
+using FIL::KIND_SYSTEM;
 
 void copyName(char16_t (&to)[TransferBaseElementC::NAME_LENGTH], const char16_t* from)
 {

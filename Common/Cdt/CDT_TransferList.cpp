@@ -28,13 +28,14 @@ using HalPathMap = BSS::HAL::PathMapC;
 
 namespace {
 
-constexpr unsigned char KIND_CONFIG = 100;
-constexpr unsigned char KIND_ANTENNA = 101;
-constexpr unsigned char KIND_GEOID = 102;
-constexpr unsigned char KIND_CODELIST = 107;
-constexpr unsigned char KIND_TESSEL = 113;
-constexpr unsigned char KIND_STATION = 115;
-constexpr unsigned char KIND_FORMAT = 123;
+using FIL::KIND_ANTENNA_LIST;
+using FIL::KIND_CODE_LIST;
+using FIL::KIND_CONFIGURATION_SET;
+using FIL::KIND_COUNTRY_GRID;
+using FIL::KIND_FORMAT;
+using FIL::KIND_GEOID_MODEL;
+using FIL::KIND_STATION_LIST;
+
 constexpr const char* STATION_LIST_FILE = "stationZento.fil";
 constexpr const char* ANTENNA_LIST_FILE = "list.ant";
 
@@ -119,12 +120,12 @@ long addAntennas(FIL::AntennaListC& source, DeviceType device, ListBaseC<Transfe
 
 long GeoidTransferListC::CreateList(DeviceType device)
 {
-    return listFiles(device, KIND_GEOID, "*.gem", *this);
+    return listFiles(device, KIND_GEOID_MODEL, "*.gem", *this);
 }
 
 long TesselTransferListC::CreateList(DeviceType device)
 {
-    return listFiles(device, KIND_TESSEL, "*.tesl", *this);
+    return listFiles(device, KIND_COUNTRY_GRID, "*.tesl", *this);
 }
 
 long FormatTransferListC::CreateList(DeviceType device)
@@ -134,7 +135,7 @@ long FormatTransferListC::CreateList(DeviceType device)
 
 long CodelistTransferListC::CreateList(DeviceType device)
 {
-    return listFiles(device, KIND_CODELIST, "*.*", *this);
+    return listFiles(device, KIND_CODE_LIST, "*.*", *this);
 }
 
 long StationTransferListC::CreateList(DeviceType device)
@@ -144,7 +145,7 @@ long StationTransferListC::CreateList(DeviceType device)
     }
     m_elements.clear();
     char path[FIL::PathMapC::PATH_CAPACITY];
-    if (!FIL::PathMapC::getPath(device, KIND_STATION, path)) {
+    if (!FIL::PathMapC::getPath(device, KIND_STATION_LIST, path)) {
         return RC_NOTOK;
     }
     unsigned long size = 0;
@@ -168,7 +169,7 @@ long ConfigurationTransferListC::CreateList(DeviceType device)
     m_elements.clear();
     CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
     char directory[FIL::PathMapC::PATH_CAPACITY];
-    if (configurator == nullptr || !FIL::PathMapC::getPath(device, KIND_CONFIG, directory)) {
+    if (configurator == nullptr || !FIL::PathMapC::getPath(device, KIND_CONFIGURATION_SET, directory)) {
         return RC_FATAL;
     }
     CCF::ConfigSetListC sets;
@@ -235,7 +236,7 @@ long AntennaTransferListC::CreateList(DeviceType device)
     case DEVICE_INTERNAL_MEMORY:
     case DEVICE_CF_CARD: {
         char path[FIL::PathMapC::PATH_CAPACITY];
-        if (!FIL::PathMapC::getPath(device, KIND_ANTENNA, path)) {
+        if (!FIL::PathMapC::getPath(device, KIND_ANTENNA_LIST, path)) {
             return RC_NOTOK;
         }
         const std::string file = std::string(path) + ANTENNA_LIST_FILE;

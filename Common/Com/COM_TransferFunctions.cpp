@@ -78,14 +78,16 @@ constexpr unsigned short CODE_NO_MEMORY = 9;
 constexpr unsigned short CODE_FAILED = 26;
 constexpr unsigned char CF_CARD = 1;
 constexpr unsigned char RAM_DISK = 2;
-constexpr unsigned char KIND_CONFIG = 100;
-constexpr unsigned char KIND_ANTENNAS = 101;
-constexpr unsigned char KIND_COORDINATE_SYSTEMS = 106;
-constexpr unsigned char KIND_STATIONS = 115;
-constexpr unsigned char KIND_TEMP_COORDINATE_SYSTEMS = 155;
+using CDT::FIL::KIND_ANTENNA_LIST;
+using CDT::FIL::KIND_APPLICATION;
+using CDT::FIL::KIND_CODE_LIST;
+using CDT::FIL::KIND_CONFIGURATION_SET;
+using CDT::FIL::KIND_JOB;
+using CDT::FIL::KIND_STATION_LIST;
+using CDT::FIL::KIND_TEMP_COORDINATE_SYSTEM;
+using CDT::FIL::KIND_TRANSFORMATION_SET;
+
 constexpr unsigned char KIND_FREE_PATH = 200;
-constexpr unsigned char KIND_JOB = 105;
-constexpr unsigned char KIND_JOB_COORDINATE_SYSTEMS = 107;
 
 FTR::UploadC& fileUpload()
 {
@@ -313,7 +315,7 @@ unsigned short FTR_SetupList(int32_t device, int32_t kind, const char* path)
         if (!CDT::FIL::PathMapC::confineName(directory, path, pattern)) {
             return CODE_INVALID_PARAMETER;
         }
-    } else if (kind == KIND_CONFIG) {
+    } else if (kind == KIND_CONFIGURATION_SET) {
         pattern = directory + (device == RAM_DISK ? "*.ffg" : "*.xfg");
     } else {
         char wildcard[CDT::FIL::PathMapC::PATH_CAPACITY];
@@ -385,7 +387,7 @@ unsigned short FTR_Delete(int32_t device, int32_t kind, const FTR_MODDATE& date,
     limit.hour = 23;
     limit.minute = 59;
     limit.second = 59;
-    if (device == RAM_DISK && kind == KIND_CONFIG) {
+    if (device == RAM_DISK && kind == KIND_CONFIGURATION_SET) {
         CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
         if (configurator == nullptr || name == nullptr) {
             return CODE_FAILED;
@@ -429,23 +431,23 @@ unsigned short FTR_SetupUpload(int32_t device, int32_t kind, const char* name, u
     const char* fixedName = nullptr;
     if (device == RAM_DISK) {
         switch (kind) {
-        case KIND_CONFIG:
+        case KIND_CONFIGURATION_SET:
             fixedName = "temp.xfg";
             break;
-        case KIND_ANTENNAS:
+        case KIND_ANTENNA_LIST:
             fixedName = "list2.ant";
             break;
-        case KIND_COORDINATE_SYSTEMS: {
+        case KIND_TRANSFORMATION_SET: {
             char temporary[CDT::FIL::PathMapC::PATH_CAPACITY];
             if (!CDT::FIL::PathMapC::createTempCoordinateSystemDir(RAM_DISK) ||
-                !CDT::FIL::PathMapC::getPath(RAM_DISK, KIND_TEMP_COORDINATE_SYSTEMS, temporary)) {
+                !CDT::FIL::PathMapC::getPath(RAM_DISK, KIND_TEMP_COORDINATE_SYSTEM, temporary)) {
                 return CODE_INVALID_PARAMETER;
             }
             directory = temporary;
             fixedName = "trfset.dat";
             break;
         }
-        case KIND_STATIONS:
+        case KIND_STATION_LIST:
             fixedName = "stationZento2.fil";
             break;
         default:
@@ -477,13 +479,13 @@ unsigned short FTR_Upload(unsigned short block, const TRANSFER_BLOCK& data)
     }
     const std::string path = upload.getFileNameDevice();
     switch (upload.kind) {
-    case KIND_CONFIG:
+    case KIND_CONFIGURATION_SET:
         closeUpload(upload);
         return takeInConfigSet(path);
-    case KIND_COORDINATE_SYSTEMS:
+    case KIND_TRANSFORMATION_SET:
         closeUpload(upload);
         return takeInCoordinateSystems(path);
-    case KIND_STATIONS:
+    case KIND_STATION_LIST:
         closeUpload(upload);
         return takeInStations(path);
     default:
@@ -510,7 +512,7 @@ unsigned short FTR_SetupDownload(int32_t device, int32_t kind, const char* name,
         return CODE_INVALID_PARAMETER;
     }
     std::string path;
-    if (device == RAM_DISK && kind == KIND_CONFIG) {
+    if (device == RAM_DISK && kind == KIND_CONFIGURATION_SET) {
         CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
         if (configurator == nullptr || name == nullptr) {
             return CODE_INVALID_RESULT;
@@ -609,7 +611,7 @@ unsigned short CSV_SetupDownloadJobFile(unsigned short file, unsigned short bloc
     download.transfer.open = true;
     const unsigned short fileType = fileTypeOf(entry.kind);
     char directory[CDT::FIL::PathMapC::PATH_CAPACITY];
-    if (!CDT::FIL::PathMapC::getPath(download.device, fileType == 106 ? KIND_JOB_COORDINATE_SYSTEMS : KIND_JOB,
+    if (!CDT::FIL::PathMapC::getPath(download.device, fileType == 106 ? KIND_CODE_LIST : KIND_JOB,
                                      directory) ||
         BSS::HAL::PathMapC::generateRelativFileName(path.c_str(), directory, {name, SERVICE_TEXT_SIZE}) != CPI::RC_OK) {
         std::snprintf(name, SERVICE_TEXT_SIZE, "%s", std::filesystem::path(path).filename().c_str());
@@ -654,7 +656,7 @@ unsigned short CSV_SetupUploadJobFile(unsigned short file, int32_t type, const c
         return CODE_FAILED;
     }
     std::string directory;
-    if (!kindDirectory(upload.device, type == 106 ? KIND_JOB_COORDINATE_SYSTEMS : KIND_JOB, directory)) {
+    if (!kindDirectory(upload.device, type == 106 ? KIND_CODE_LIST : KIND_JOB, directory)) {
         return CODE_INVALID_PARAMETER;
     }
     std::string path;
@@ -713,7 +715,6 @@ namespace {
 constexpr unsigned short CODE_NOT_IMPLEMENTED = 5;
 constexpr unsigned short CODE_FATAL = 4;
 constexpr unsigned char LOADED_APPS_DEVICE = 3;
-constexpr unsigned char KIND_APPLICATIONS = 119;
 // Model files are listed by the first 30 characters of their model name.
 constexpr size_t MODEL_NAME_LENGTH = 30;
 
@@ -791,7 +792,7 @@ unsigned short listApplications(int32_t device, std::vector<CSV_LIST_ENTRY>& ent
     }
     const long rc = device == LOADED_APPS_DEVICE
                         ? loader->getAppLoadManager()->getLoadedApps(&apps)
-                        : kindDirectory(device, KIND_APPLICATIONS, directory)
+                        : kindDirectory(device, KIND_APPLICATION, directory)
                               ? loader->getAppLoadManager()->getLoadableApps(directory.c_str(), &apps)
                               : CPI::RC_NOTOK;
     if (rc != CPI::RC_OK) {

@@ -10,7 +10,8 @@ namespace DAT {
 
 namespace {
 
-constexpr unsigned char KIND_DEVICE_LIST = 115;
+using CDT::FIL::KIND_STATION_LIST;  // the device list lies beside the station lists
+
 constexpr unsigned char RAM_DISK = 2;
 
 } // namespace
@@ -27,7 +28,7 @@ void DatManagerC::execute(BSS::TSK::Param0T param0, unsigned short event, unsign
 void DatManagerC::init(BSS::TSK::StartModeT mode)
 {
     char path[CDT::FIL::PathMapC::PATH_CAPACITY];
-    const bool success = CDT::FIL::PathMapC::getPath(RAM_DISK, KIND_DEVICE_LIST, path);
+    const bool success = CDT::FIL::PathMapC::getPath(RAM_DISK, KIND_STATION_LIST, path);
     if (!success) {
         SYS_PANIC("bSuccess", 0, 0);
     } else {

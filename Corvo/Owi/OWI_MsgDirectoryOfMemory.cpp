@@ -23,15 +23,16 @@ namespace OWI {
 namespace {
 
 constexpr unsigned char RAM_DISK = 2;
-constexpr unsigned char KIND_RAW_DATA_LOG = 54;
-constexpr unsigned char KIND_RING_BUFFER = 61;
-constexpr unsigned char KIND_CONFIGURATION_SET = 100;
+using CDT::FIL::KIND_CONFIGURATION_SET;
+using CDT::FIL::KIND_RAW_DATA_ALIAS;
+using CDT::FIL::KIND_RING_BUFFER_ALIAS;
+
 constexpr unsigned char RING_BUFFER_RECORDERS = 10;
 constexpr unsigned char RAW_DATA_RECORDER = 10;
 
 bool withTimes(unsigned char kind)
 {
-    return kind == KIND_RAW_DATA_LOG || kind == KIND_RING_BUFFER;
+    return kind == KIND_RAW_DATA_ALIAS || kind == KIND_RING_BUFFER_ALIAS;
 }
 
 const char* baseName(const char* path)
@@ -69,7 +70,7 @@ bool MsgDirectoryOfMemoryC::findCurrentFile(unsigned char fileKind)
     DAT::MDB::MultiMDBControlC& logging = *manager->getMultiMDBControl();
     DAT::MDB::RingBufferStatusDataT status;
     bool found = false;
-    if (fileKind == KIND_RING_BUFFER) {
+    if (fileKind == KIND_RING_BUFFER_ALIAS) {
         for (unsigned char slot = 0; slot < RING_BUFFER_RECORDERS && !found; ++slot) {
             found = logging.getRingBufferStatus(slot, status) == CPI::RC_OK;
         }

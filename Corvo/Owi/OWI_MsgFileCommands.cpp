@@ -28,13 +28,14 @@ namespace {
 using HalPathMap = BSS::HAL::PathMapC;
 
 constexpr unsigned char RAM_DISK = 2;
-constexpr unsigned char KIND_CONFIGURATION_SET = 100;
-constexpr unsigned char KIND_ANTENNA_LIST = 101;
-constexpr unsigned char KIND_JOB_DATABASE = 103;
-constexpr unsigned char KIND_RAW_DATA = 104;
-constexpr unsigned char KIND_TRANSFORMATION_SET = 106;
-constexpr unsigned char KIND_STATION_LIST = 115;
-constexpr unsigned char KIND_TEMP_COORDINATE_SYSTEM = 155;
+using CDT::FIL::KIND_ANTENNA_LIST;
+using CDT::FIL::KIND_CONFIGURATION_SET;
+using CDT::FIL::KIND_JOB_DATABASE;
+using CDT::FIL::KIND_RAW_DATA;
+using CDT::FIL::KIND_STATION_LIST;
+using CDT::FIL::KIND_TEMP_COORDINATE_SYSTEM;
+using CDT::FIL::KIND_TRANSFORMATION_SET;
+
 constexpr char TRANSFORMATION_SET[] = "trfset.dat";
 
 bool exists(const std::string& path)

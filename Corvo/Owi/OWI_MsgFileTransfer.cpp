@@ -25,11 +25,12 @@ namespace OWI {
 namespace {
 
 constexpr unsigned char RAM_DISK = 2;
-constexpr unsigned char KIND_CONFIGURATION_SET = 100;
-constexpr unsigned char KIND_ANTENNA_LIST = 101;
-constexpr unsigned char KIND_TRANSFORMATION_SET = 106;
-constexpr unsigned char KIND_STATION_LIST = 115;
-constexpr unsigned char KIND_TEMP_COORDINATE_SYSTEM = 155;
+using CDT::FIL::KIND_ANTENNA_LIST;
+using CDT::FIL::KIND_CONFIGURATION_SET;
+using CDT::FIL::KIND_STATION_LIST;
+using CDT::FIL::KIND_TEMP_COORDINATE_SYSTEM;
+
+using CDT::FIL::KIND_TRANSFORMATION_SET;
 
 // The fixed names under which the RAM disk takes files into the system.
 struct FixedNameT {

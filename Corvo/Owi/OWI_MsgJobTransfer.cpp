@@ -18,9 +18,10 @@ namespace OWI {
 
 namespace {
 
-constexpr unsigned char KIND_JOB = 105;
-constexpr unsigned char KIND_TRANSFORMATION_SET = 106;
-constexpr unsigned char KIND_CODE_LIST = 107;
+using CDT::FIL::KIND_CODE_LIST;
+using CDT::FIL::KIND_JOB;
+using CDT::FIL::KIND_TRANSFORMATION_SET;
+
 constexpr unsigned char INTERNAL_MEMORY = 0;
 // A refreshed job list leaves the code lists alone for this kind.
 constexpr unsigned char KIND_WITHOUT_CODE_LISTS = 3;

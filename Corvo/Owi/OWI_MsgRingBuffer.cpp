@@ -2,6 +2,7 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_MsgFilePath.h"
 #include "Owi/OWI_Message.h"
@@ -17,7 +18,7 @@ namespace OWI {
 
 namespace {
 
-constexpr unsigned char KIND_RING_BUFFER_DIRECTORY = 111;
+using CDT::FIL::KIND_RING_BUFFER;
 
 const char* baseName(const std::string& path)
 {
@@ -42,7 +43,7 @@ unsigned char MsgDownloadRingBufferC::start(unsigned char device, unsigned char 
 {
     std::string directory;
     struct stat st{};
-    if (!getKindDirectory(device, KIND_RING_BUFFER_DIRECTORY, directory) || ::stat(directory.c_str(), &st) != 0) {
+    if (!getKindDirectory(device, KIND_RING_BUFFER, directory) || ::stat(directory.c_str(), &st) != 0) {
         return RESULT_REFUSED;
     }
     char pattern[16];

@@ -40,11 +40,12 @@ using HalPathMap = BSS::HAL::PathMapC;
 
 constexpr unsigned char RAM_DISK = 2;
 constexpr unsigned char FLASH_DISK = 3;
-constexpr unsigned char KIND_ANTENNA_LIST = 101;
-constexpr unsigned char KIND_GEOID = CDT::FIL::KIND_GEOID_MODEL;
-constexpr unsigned char KIND_FIRMWARE = 118;
-constexpr unsigned char KIND_APPLICATION = 119;
-constexpr unsigned char KIND_GRID = CDT::FIL::KIND_COUNTRY_GRID;
+using CDT::FIL::KIND_ANTENNA_LIST;
+using CDT::FIL::KIND_APPLICATION;
+using CDT::FIL::KIND_COUNTRY_GRID;
+using CDT::FIL::KIND_GEOID_MODEL;
+using CDT::FIL::KIND_SYSTEM;
+
 constexpr uint16_t FIRMWARE_OBJECT = 320;
 
 std::string withoutExtension(const std::string& name)
@@ -244,7 +245,7 @@ unsigned char MsgSystemInformationC::collect(unsigned char device, unsigned char
         unsigned char kind;
     };
     static constexpr DirectoryKindT DIRECTORIES[] = {
-        {3, KIND_ANTENNA_LIST}, {5, KIND_FIRMWARE}, {7, KIND_APPLICATION}, {10, KIND_GEOID}, {11, KIND_GRID}};
+        {3, KIND_ANTENNA_LIST}, {5, KIND_SYSTEM}, {7, KIND_APPLICATION}, {10, KIND_GEOID_MODEL}, {11, KIND_COUNTRY_GRID}};
     std::string directory;
     for (const DirectoryKindT& d : DIRECTORIES) {
         if (d.type == type && !getKindDirectory(device, d.kind, directory)) {
@@ -261,8 +262,8 @@ unsigned char MsgSystemInformationC::collect(unsigned char device, unsigned char
     case 3: result = listAntennas(device, directory); break;
     case 5: result = listVersions(device); break;
     case 7: result = listApplications(device, directory); break;
-    case 10: listModels(KIND_GEOID, directory); result = RESULT_DONE; break;
-    case 11: listModels(KIND_GRID, directory); result = RESULT_DONE; break;
+    case 10: listModels(KIND_GEOID_MODEL, directory); result = RESULT_DONE; break;
+    case 11: listModels(KIND_COUNTRY_GRID, directory); result = RESULT_DONE; break;
     default: return RESULT_REFUSED;
     }
     return result == RESULT_DONE ? send(type) : result;

@@ -16,7 +16,8 @@ using CPI::RC_OK;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 constexpr unsigned char DEVICE_RAM_DISK = 2;
-constexpr unsigned char KIND_SYSTEM = 118;
+using CDT::FIL::KIND_SYSTEM;
+
 constexpr const char* FILE_NAME = "wakeup.ses";
 constexpr double SECONDS_PER_DAY = 86400.0;
 constexpr double MARGIN_OTHER_S = 60.0;

@@ -5,6 +5,7 @@
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbJobRef.h"
+#include "Cdt/CDT_FormatDevice.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "appframe/ABL_TransactionManager.h"
 
@@ -13,13 +14,6 @@
 namespace ABL {
 
 namespace {
-
-// The file kind of job files in the drive layout, and the drive numbers
-// of the layout for the two devices.
-constexpr unsigned char c_jobFileKind = 105;
-constexpr unsigned char c_driveInternalMemory = 0;
-constexpr unsigned char c_driveCFCard = 1;
-constexpr unsigned char c_driveFlashMemory = 3;
 
 std::string_view nameOf(const ODM::DbDatabaseInfoC& info)
 {
@@ -57,15 +51,15 @@ unsigned long AppSystemInfoC::GetAvailableDevices() const
 
 std::string AppSystemInfoC::GetDatabasePath(eDevicesT device, long) const
 {
-    unsigned char drive = 0;
+    CDT::DeviceType drive = CDT::DEVICE_NONE;
     switch (device) {
-    case DEVICE_CF_CARD: drive = c_driveCFCard; break;
-    case DEVICE_INTERNAL_MEMORY: drive = c_driveInternalMemory; break;
-    case DEVICE_FLASH_MEMORY: drive = c_driveFlashMemory; break;
+    case DEVICE_CF_CARD: drive = CDT::DEVICE_CF_CARD; break;
+    case DEVICE_INTERNAL_MEMORY: drive = CDT::DEVICE_INTERNAL_MEMORY; break;
+    case DEVICE_FLASH_MEMORY: drive = CDT::DEVICE_FLASH; break;
     default: return {};
     }
     char path[CDT::FIL::PathMapC::PATH_CAPACITY] = {};
-    if (!CDT::FIL::PathMapC::getPath(drive, c_jobFileKind, path)) {
+    if (!CDT::FIL::PathMapC::getPath(drive, CDT::FIL::KIND_JOB, path)) {
         return {};
     }
     return path;

@@ -5,6 +5,7 @@
 #include "Ccf/CCF_ConfigDirectory.h"
 #include "Cdt/CDT_DatController.h"
 #include "Cdt/CDT_SimpleIndexedFile.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cdt/Cdt_Idg/CDT_IDG_IdGenerator.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -15,7 +16,8 @@
 namespace CCF::IDG {
 
 namespace {
-constexpr unsigned char FILE_KIND_ID_TEMPLATES = 150;
+using CDT::FIL::KIND_ID_TEMPLATES;
+
 constexpr unsigned short MARK_SLOT = 0;
 constexpr unsigned short FIRST_HANDLE = 1;
 constexpr unsigned short LAST_HANDLE = IdGeneratorCollectionC::SLOT_COUNT - 1;
@@ -100,9 +102,9 @@ void IdGeneratorCollectionC::init()
 {
     char path[CONFIG_PATH_SIZE] = {};
     char directory[CONFIG_PATH_SIZE] = {};
-    if (getConfigDirectory(DEVICE_RAM_DISK, FILE_KIND_ID_TEMPLATES, directory)) {
+    if (getConfigDirectory(DEVICE_RAM_DISK, KIND_ID_TEMPLATES, directory)) {
         std::snprintf(path, sizeof path, "%sIdTempl.%s", directory,
-                      CDT::FIL::PathMapC::getFileExtension(FILE_KIND_ID_TEMPLATES));
+                      CDT::FIL::PathMapC::getFileExtension(KIND_ID_TEMPLATES));
     }
     m_bIsSimpleIndexedFileAvail = false;
     m_pSimpleIndexedFile = std::make_unique<CDT::SimpleIndexedFileC>(path);

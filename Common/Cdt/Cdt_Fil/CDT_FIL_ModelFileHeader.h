@@ -3,13 +3,12 @@
 // 113): a file header record naming the kind, then the model record the
 // coordinate conversion reads - its sync value (0x9CAE geoid, 0xAE9C grid),
 // its length and, within its first 50 bytes, the model's name.
+#include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+
 #include <string>
 #include <vector>
 
 namespace CDT::FIL {
-
-constexpr unsigned char KIND_GEOID_MODEL = 102;
-constexpr unsigned char KIND_COUNTRY_GRID = 113;
 
 // The model name of the file at `path` when its header is one of `kind`
 // (102 or 113); empty when the file cannot be read or is not of that kind.

@@ -20,9 +20,6 @@ namespace {
 
 using HalPathMap = BSS::HAL::PathMapC;
 
-constexpr unsigned char KIND_TEMP_COORDINATE_SYSTEM = 155;
-constexpr unsigned char KIND_ALMANAC = 156;
-constexpr unsigned char KIND_LOG_FILE = 157;
 constexpr unsigned char DEVICE_RAM_DISK = 2;
 
 struct KindT {
@@ -33,34 +30,34 @@ struct KindT {
 };
 
 constexpr KindT KINDS[] = {
-    {54, "Nexo", "*.m??", ""},
-    {61, "Data/Gps/RingBuf", "rb*.m??", ""},
-    {100, "Config", "*.?fg", ""},
-    {101, "Gps", "*.ant", "ant"},
-    {102, "Data/Gps/Geoid", "*.gem", "gem"},
-    {103, "Nexo", "*.x??", ""},
-    {104, "Nexo", "*.m??", ""},
-    {105, "Nexo", "*.x06", "x06"},
-    {106, "Nexo", "*.dat", "dat"},
-    {107, "Code", "*.x06", "x06"},
+    {KIND_RAW_DATA_ALIAS, "Nexo", "*.m??", ""},
+    {KIND_RING_BUFFER_ALIAS, "Data/Gps/RingBuf", "rb*.m??", ""},
+    {KIND_CONFIGURATION_SET, "Config", "*.?fg", ""},
+    {KIND_ANTENNA_LIST, "Gps", "*.ant", "ant"},
+    {KIND_GEOID_MODEL, "Data/Gps/Geoid", "*.gem", "gem"},
+    {KIND_JOB_DATABASE, "Nexo", "*.x??", ""},
+    {KIND_RAW_DATA, "Nexo", "*.m??", ""},
+    {KIND_JOB, "Nexo", "*.x06", "x06"},
+    {KIND_TRANSFORMATION_SET, "Nexo", "*.dat", "dat"},
+    {KIND_CODE_LIST, "Code", "*.x06", "x06"},
     {109, "Kvf", "*.kvf", "kvf"},
     {110, "Data", "*.asc", "asc"},
-    {111, "Data/Gps/RingBuf", "rb*.m??", ""},
-    {113, "Data/Gps/TESSEL", "*.tesl", "tesl"},
-    {115, "Gps", "*.fil", "fil"},
-    {118, "System", "*.fw", "fw"},
-    {119, "System", "*.a??", "app"},
+    {KIND_RING_BUFFER, "Data/Gps/RingBuf", "rb*.m??", ""},
+    {KIND_COUNTRY_GRID, "Data/Gps/TESSEL", "*.tesl", "tesl"},
+    {KIND_STATION_LIST, "Gps", "*.fil", "fil"},
+    {KIND_SYSTEM, "System", "*.fw", "fw"},
+    {KIND_APPLICATION, "System", "*.a??", "app"},
     {121, "System", "*.l??", "lan"},
     {122, "System", "*.*", ""},
-    {123, "Convert", "*.frt", "frt"},
-    {150, "System", "*.idg", "idg"},
+    {KIND_FORMAT, "Convert", "*.frt", "frt"},
+    {KIND_ID_TEMPLATES, "System", "*.idg", "idg"},
     {151, "System", "*.*", ""},
     {152, "Config/Temp", "*.*", ""},
     {153, "System/Temp", "*.*", ""},
     {154, "Config/Default", "*.*", ""},
-    {155, "Nexo/Temp", "*.dat", "dat"},
-    {156, "Data/Gps", "*.sys", "sys"},
-    {157, "Data", "*.*", ""},
+    {KIND_TEMP_COORDINATE_SYSTEM, "Nexo/Temp", "*.dat", "dat"},
+    {KIND_ALMANAC, "Data/Gps", "*.sys", "sys"},
+    {KIND_LOG_FILE, "Data", "*.*", ""},
     {158, "System", "*.*", ""},
 };
 

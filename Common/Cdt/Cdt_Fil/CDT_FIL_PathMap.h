@@ -7,6 +7,29 @@
 
 namespace CDT::FIL {
 
+// The file kinds callers name. Kinds 54 and 61 are older numbers of the
+// raw data and ring buffer kinds (104 and 111) and lead to the same places.
+inline constexpr unsigned char KIND_RAW_DATA_ALIAS = 54;
+inline constexpr unsigned char KIND_RING_BUFFER_ALIAS = 61;
+inline constexpr unsigned char KIND_CONFIGURATION_SET = 100;
+inline constexpr unsigned char KIND_ANTENNA_LIST = 101;
+inline constexpr unsigned char KIND_GEOID_MODEL = 102;
+inline constexpr unsigned char KIND_JOB_DATABASE = 103;
+inline constexpr unsigned char KIND_RAW_DATA = 104;
+inline constexpr unsigned char KIND_JOB = 105;
+inline constexpr unsigned char KIND_TRANSFORMATION_SET = 106;
+inline constexpr unsigned char KIND_CODE_LIST = 107;
+inline constexpr unsigned char KIND_RING_BUFFER = 111;
+inline constexpr unsigned char KIND_COUNTRY_GRID = 113;
+inline constexpr unsigned char KIND_STATION_LIST = 115;
+inline constexpr unsigned char KIND_SYSTEM = 118;
+inline constexpr unsigned char KIND_APPLICATION = 119;
+inline constexpr unsigned char KIND_FORMAT = 123;
+inline constexpr unsigned char KIND_ID_TEMPLATES = 150;
+inline constexpr unsigned char KIND_TEMP_COORDINATE_SYSTEM = 155;
+inline constexpr unsigned char KIND_ALMANAC = 156;
+inline constexpr unsigned char KIND_LOG_FILE = 157;
+
 class PathMapC {
 public:
     static constexpr unsigned PATH_CAPACITY = 776;

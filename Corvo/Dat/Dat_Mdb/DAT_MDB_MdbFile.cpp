@@ -39,8 +39,9 @@ using CPI::RC_NA;
 using CPI::RC_NOTOK;
 using CPI::RC_OK;
 
-constexpr unsigned char KIND_NORMAL = 104;
-constexpr unsigned char KIND_RING_BUFFER = 111;
+using CDT::FIL::KIND_RAW_DATA;
+using CDT::FIL::KIND_RING_BUFFER;
+
 constexpr unsigned BODY_OFFSET = 5;
 constexpr unsigned FRAME_CAPACITY = 3000;
 constexpr uint16_t FORMAT_VERSION = 0x0101;
@@ -234,7 +235,7 @@ unsigned char MdbFileC::openFirst(const char* name, BSS::HAL::MemDeviceType medi
 {
     GuardC guard(m_lock);
     char directory[NAME_SIZE];
-    if (name == nullptr || !directoryOf(medium, KIND_NORMAL, directory)) {
+    if (name == nullptr || !directoryOf(medium, KIND_RAW_DATA, directory)) {
         return OPEN_FAILED;
     }
     const std::string pattern = std::string(directory) + name + (generatedName ? "" : ".m*");
@@ -298,7 +299,7 @@ long MdbFileC::openNext(const char16_t* instrumentId, bool generatedName)
 long MdbFileC::findNewestFile(BSS::HAL::MemDeviceType medium, const SDI::GPSTimeC& maxAge, bool checkAge, char* name)
 {
     char directory[NAME_SIZE];
-    if (!directoryOf(medium, KIND_NORMAL, directory)) {
+    if (!directoryOf(medium, KIND_RAW_DATA, directory)) {
         return RC_NOTOK;
     }
     const MdbFoundFileT* newest = nullptr;

@@ -61,9 +61,11 @@ constexpr int ANSWER_BOUND_MS = 10000;
 constexpr unsigned char INTERNAL_MEMORY = 0;
 constexpr unsigned char CF_CARD = 1;
 constexpr unsigned char RAM_DISK = 2;
-constexpr unsigned char KIND_CONFIGURATION_SET = 100;
-constexpr unsigned char KIND_GEOID = 102;
-constexpr unsigned char KIND_RAW_DATA = 104;
+using CDT::FIL::KIND_CONFIGURATION_SET;
+using CDT::FIL::KIND_GEOID_MODEL;
+using CDT::FIL::KIND_RAW_DATA;
+
+using CDT::FIL::KIND_SYSTEM;
 
 BytesT ack(unsigned char subId, unsigned char result)
 {
@@ -378,37 +380,37 @@ protected:
 TEST_F(OwiFileTransferTest, UploadedBlocksDownloadByteForByte)
 {
     const BytesT original = pseudoRandom(4000, 7);
-    upload(INTERNAL_MEMORY, KIND_GEOID, "model.gem", original, 1800);
-    const auto stored = TestSupport::readBytes(dir(INTERNAL_MEMORY, KIND_GEOID) + "model.gem");
+    upload(INTERNAL_MEMORY, KIND_GEOID_MODEL, "model.gem", original, 1800);
+    const auto stored = TestSupport::readBytes(dir(INTERNAL_MEMORY, KIND_GEOID_MODEL) + "model.gem");
     EXPECT_EQ(BytesT(stored.begin(), stored.end()), original);
 
     // Other block sizes than the upload's; a size that divides the file.
-    EXPECT_EQ(download(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1800), original);
-    EXPECT_EQ(download(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1000), original);
+    EXPECT_EQ(download(INTERNAL_MEMORY, KIND_GEOID_MODEL, "model.gem", 1800), original);
+    EXPECT_EQ(download(INTERNAL_MEMORY, KIND_GEOID_MODEL, "model.gem", 1000), original);
 
     // Asking twice for a block sends the same data twice; asking for a
     // block before block 1 was asked for is out of sequence.
-    const BytesT first = ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1500, 1));
-    const BytesT second = ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1500, 2));
-    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1500, 2)), second);
+    const BytesT first = ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID_MODEL, "model.gem", 1500, 1));
+    const BytesT second = ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID_MODEL, "model.gem", 1500, 2));
+    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID_MODEL, "model.gem", 1500, 2)), second);
     EXPECT_NE(first, second);
-    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1500, 0)), ack(142, RESULT_DONE));
-    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1500, 2)), ack(142, RESULT_OUT_OF_RANGE));
-    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "absent.gem", 1500, 1)), ack(142, RESULT_FILE_FAILED));
+    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID_MODEL, "model.gem", 1500, 0)), ack(142, RESULT_DONE));
+    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID_MODEL, "model.gem", 1500, 2)), ack(142, RESULT_OUT_OF_RANGE));
+    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID_MODEL, "absent.gem", 1500, 1)), ack(142, RESULT_FILE_FAILED));
 }
 
 TEST_F(OwiFileTransferTest, UploadsOutOfSequenceOrTooLongAreRefusedAndLeaveNoFile)
 {
-    const std::string path = dir(INTERNAL_MEMORY, KIND_GEOID) + "part.gem";
+    const std::string path = dir(INTERNAL_MEMORY, KIND_GEOID_MODEL) + "part.gem";
     const BytesT block = pseudoRandom(100, 3);
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 3, 2, block)), ack(146, RESULT_OUT_OF_RANGE))
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "part.gem", 3, 2, block)), ack(146, RESULT_OUT_OF_RANGE))
         << "no upload runs";
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 3, 1, block)), ack(146, RESULT_DONE));
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 3, 3, block)), ack(146, RESULT_OUT_OF_RANGE));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "part.gem", 3, 1, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "part.gem", 3, 3, block)), ack(146, RESULT_OUT_OF_RANGE));
     EXPECT_FALSE(fs::exists(path)) << "the upload still runs: nothing under the name before the last block";
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 3, 0, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "part.gem", 3, 0, block)), ack(146, RESULT_DONE));
     EXPECT_FALSE(fs::exists(path)) << "an unfinished upload leaves nothing";
-    EXPECT_TRUE(fs::is_empty(dir(INTERNAL_MEMORY, KIND_GEOID))) << "nor a partial file beside the name";
+    EXPECT_TRUE(fs::is_empty(dir(INTERNAL_MEMORY, KIND_GEOID_MODEL))) << "nor a partial file beside the name";
 
     // Over a file that exists: the old one stays whole until the last
     // block, and stays when the upload stops early.
@@ -418,21 +420,21 @@ TEST_F(OwiFileTransferTest, UploadsOutOfSequenceOrTooLongAreRefusedAndLeaveNoFil
         const auto bytes = TestSupport::readBytes(path);
         return BytesT(bytes.begin(), bytes.end());
     };
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 2, 1, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "part.gem", 2, 1, block)), ack(146, RESULT_DONE));
     EXPECT_EQ(stored(), old);
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 2, 0, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "part.gem", 2, 0, block)), ack(146, RESULT_DONE));
     EXPECT_EQ(stored(), old) << "a stopped upload keeps the old file";
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 2, 1, block)), ack(146, RESULT_DONE));
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 2, 2, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "part.gem", 2, 1, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "part.gem", 2, 2, block)), ack(146, RESULT_DONE));
     BytesT twice = block;
     twice.insert(twice.end(), block.begin(), block.end());
     EXPECT_EQ(stored(), twice) << "replaced at the last block";
-    EXPECT_EQ(tree(dir(INTERNAL_MEMORY, KIND_GEOID)).size(), 1u);
+    EXPECT_EQ(tree(dir(INTERNAL_MEMORY, KIND_GEOID_MODEL)).size(), 1u);
 
     // A block longer than the block buffer is refused whole, never cut.
     const BytesT tooLong = pseudoRandom(1801, 5);
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "long.gem", 1, 1, tooLong)), ack(146, RESULT_OUT_OF_RANGE));
-    EXPECT_FALSE(fs::exists(dir(INTERNAL_MEMORY, KIND_GEOID) + "long.gem"));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "long.gem", 1, 1, tooLong)), ack(146, RESULT_OUT_OF_RANGE));
+    EXPECT_FALSE(fs::exists(dir(INTERNAL_MEMORY, KIND_GEOID_MODEL) + "long.gem"));
 }
 
 // Uploads write to a temporary beside the name: it is in no listing while
@@ -441,7 +443,7 @@ TEST_F(OwiFileTransferTest, UploadsOutOfSequenceOrTooLongAreRefusedAndLeaveNoFil
 // the name is refused before the first block is taken.
 TEST_F(OwiFileTransferTest, UploadTemporariesAreNeitherListedNorLeftBehind)
 {
-    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID);
+    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID_MODEL);
     const std::string leftOver = geoid + "old.gem:Ab12Cd";
     TestSupport::writeBytes(leftOver, BytesT(40, 1));
     TestSupport::writeBytes(geoid + "kept.gem", BytesT(3, 2));
@@ -458,22 +460,22 @@ TEST_F(OwiFileTransferTest, UploadTemporariesAreNeitherListedNorLeftBehind)
     };
 
     const BytesT block = pseudoRandom(100, 1);
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "new.gem", 2, 1, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "new.gem", 2, 1, block)), ack(146, RESULT_DONE));
     EXPECT_FALSE(fs::exists(leftOver)) << "swept when the upload began";
     EXPECT_EQ(tree(geoid).size(), 2u) << "kept.gem and the running upload's temporary";
     EXPECT_EQ(listed(), (std::set<std::string>{"kept.gem"}));
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "new.gem", 2, 2, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "new.gem", 2, 2, block)), ack(146, RESULT_DONE));
     EXPECT_EQ(listed(), (std::set<std::string>{"kept.gem", "new.gem"}));
 
     fs::create_directory(geoid + "taken.gem");
-    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "taken.gem", 3, 1, block)), ack(146, RESULT_FILE_FAILED));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "taken.gem", 3, 1, block)), ack(146, RESULT_FILE_FAILED));
     EXPECT_TRUE(fs::is_directory(geoid + "taken.gem"));
     EXPECT_EQ(tree(geoid).size(), 2u) << "no temporary made for it";
 }
 
 TEST_F(OwiFileTransferTest, DirectoryComesInPagesOfTen)
 {
-    const std::string geoid = dir(CF_CARD, KIND_GEOID);
+    const std::string geoid = dir(CF_CARD, KIND_GEOID_MODEL);
     for (int i = 0; i < 23; ++i) {
         TestSupport::writeBytes(geoid + "m" + std::to_string(100 + i) + ".gem", BytesT(static_cast<std::size_t>(i)));
     }
@@ -482,14 +484,14 @@ TEST_F(OwiFileTransferTest, DirectoryComesInPagesOfTen)
     std::vector<unsigned> counts;
     BytesT lastPage;
     for (unsigned type = 0; counts.size() < 3; type = 1) {
-        lastPage = ask(directoryRequest(CF_CARD, KIND_GEOID, type));
+        lastPage = ask(directoryRequest(CF_CARD, KIND_GEOID_MODEL, type));
         ReplyC page(lastPage);
         ASSERT_EQ(page.subId(), 3u);
         const unsigned last = page.u8();
         const unsigned count = page.u8();
         counts.push_back(count);
         for (unsigned i = 0; i < count; ++i) {
-            EXPECT_EQ(page.u8(), KIND_GEOID);
+            EXPECT_EQ(page.u8(), KIND_GEOID_MODEL);
             const std::string name = page.text();
             listed[name] = page.u32();
             page.skip(7); // modification time
@@ -499,10 +501,10 @@ TEST_F(OwiFileTransferTest, DirectoryComesInPagesOfTen)
     EXPECT_EQ(counts, (std::vector<unsigned>{10, 10, 3}));
     ASSERT_EQ(listed.size(), 23u);
     EXPECT_EQ(listed["m105.gem"], 5u);
-    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID, 2)), lastPage) << "the last page again";
-    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID, 1)), ack(3, RESULT_OUT_OF_RANGE)) << "after the last page";
-    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID, 3)), ack(3, RESULT_DONE));
-    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID, 1)), ack(3, RESULT_OUT_OF_RANGE)) << "stopped";
+    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID_MODEL, 2)), lastPage) << "the last page again";
+    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID_MODEL, 1)), ack(3, RESULT_OUT_OF_RANGE)) << "after the last page";
+    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID_MODEL, 3)), ack(3, RESULT_DONE));
+    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID_MODEL, 1)), ack(3, RESULT_OUT_OF_RANGE)) << "stopped";
 
     // A pattern of the client, and a pattern that matches nothing.
     ReplyC two(ask(directoryRequest(CF_CARD, 200, 0, "Data/Gps/Geoid/m1?7.gem")));
@@ -522,14 +524,14 @@ TEST_F(OwiFileTransferTest, DirectoryComesInPagesOfTen)
 
 TEST_F(OwiFileTransferTest, DeletionWithWildcardsStaysInTheKindsDirectory)
 {
-    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID);
+    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID_MODEL);
     const std::string above = dir(INTERNAL_MEMORY, 0) + "Data/Gps/";
     const std::string raw = dir(INTERNAL_MEMORY, KIND_RAW_DATA);
     for (const std::string& file : {geoid + "a.gem", geoid + "b.gem", geoid + "c.txt", above + "x.gem",
                                     raw + "day1.m00", raw + "day1.i00", raw + "job.x06", raw + "day2.mxx"}) {
         TestSupport::writeBytes(file, BytesT{1, 2, 3});
     }
-    EXPECT_EQ(ask(deleteRequest(INTERNAL_MEMORY, KIND_GEOID, "*.gem")), ack(141, RESULT_DONE));
+    EXPECT_EQ(ask(deleteRequest(INTERNAL_MEMORY, KIND_GEOID_MODEL, "*.gem")), ack(141, RESULT_DONE));
     EXPECT_FALSE(fs::exists(geoid + "a.gem"));
     EXPECT_FALSE(fs::exists(geoid + "b.gem"));
     EXPECT_TRUE(fs::exists(geoid + "c.txt"));
@@ -546,13 +548,13 @@ TEST_F(OwiFileTransferTest, DeletionWithWildcardsStaysInTheKindsDirectory)
 TEST_F(OwiFileTransferTest, CopiesGoBetweenTheKindsDirectoriesOfTwoDevices)
 {
     const BytesT data = pseudoRandom(300, 11);
-    TestSupport::writeBytes(dir(INTERNAL_MEMORY, KIND_GEOID) + "a.gem", data);
-    TestSupport::writeBytes(dir(INTERNAL_MEMORY, KIND_GEOID) + "b.gem", data);
-    EXPECT_EQ(ask(copyRequest(INTERNAL_MEMORY, CF_CARD, "a.gem", KIND_GEOID, "copy.gem")), ack(145, RESULT_DONE));
-    const auto copied = TestSupport::readBytes(dir(CF_CARD, KIND_GEOID) + "copy.gem");
+    TestSupport::writeBytes(dir(INTERNAL_MEMORY, KIND_GEOID_MODEL) + "a.gem", data);
+    TestSupport::writeBytes(dir(INTERNAL_MEMORY, KIND_GEOID_MODEL) + "b.gem", data);
+    EXPECT_EQ(ask(copyRequest(INTERNAL_MEMORY, CF_CARD, "a.gem", KIND_GEOID_MODEL, "copy.gem")), ack(145, RESULT_DONE));
+    const auto copied = TestSupport::readBytes(dir(CF_CARD, KIND_GEOID_MODEL) + "copy.gem");
     EXPECT_EQ(BytesT(copied.begin(), copied.end()), data);
-    EXPECT_EQ(ask(copyRequest(INTERNAL_MEMORY, CF_CARD, "*.gem", KIND_GEOID, "*.gem")), ack(145, RESULT_DONE));
-    EXPECT_TRUE(fs::exists(dir(CF_CARD, KIND_GEOID) + "b.gem"));
+    EXPECT_EQ(ask(copyRequest(INTERNAL_MEMORY, CF_CARD, "*.gem", KIND_GEOID_MODEL, "*.gem")), ack(145, RESULT_DONE));
+    EXPECT_TRUE(fs::exists(dir(CF_CARD, KIND_GEOID_MODEL) + "b.gem"));
 }
 
 // Configuration sets are copied by the configurator's list of them: without a
@@ -575,7 +577,7 @@ TEST_F(OwiFileTransferTest, HostileFileNamesAreRefusedAndTouchNothing)
 {
     TestSupport::TempDir outside;
     TestSupport::writeBytes(outside.path() / "secret.gem", BytesT{'s', 'e', 'c', 'r', 'e', 't'});
-    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID);
+    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID_MODEL);
     TestSupport::writeBytes(dir(INTERNAL_MEMORY, 0) + "Data/Gps/neighbour.gem", BytesT{'n'});
     fs::create_directory_symlink(outside.path(), geoid + "linkdir");
     fs::create_symlink(outside.path() / "secret.gem", geoid + "link.gem");
@@ -605,12 +607,12 @@ TEST_F(OwiFileTransferTest, HostileFileNamesAreRefusedAndTouchNothing)
     const BytesT block{'x', 'y'};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, name, 1, 1, block)), ack(146, RESULT_OUT_OF_RANGE));
-        EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, name, 100, 1)), ack(142, RESULT_OUT_OF_RANGE));
-        EXPECT_EQ(ask(deleteRequest(INTERNAL_MEMORY, KIND_GEOID, name)), ack(141, RESULT_OUT_OF_RANGE));
-        EXPECT_EQ(ask(copyRequest(INTERNAL_MEMORY, CF_CARD, name, KIND_GEOID, "copy.gem")),
+        EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, name, 1, 1, block)), ack(146, RESULT_OUT_OF_RANGE));
+        EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID_MODEL, name, 100, 1)), ack(142, RESULT_OUT_OF_RANGE));
+        EXPECT_EQ(ask(deleteRequest(INTERNAL_MEMORY, KIND_GEOID_MODEL, name)), ack(141, RESULT_OUT_OF_RANGE));
+        EXPECT_EQ(ask(copyRequest(INTERNAL_MEMORY, CF_CARD, name, KIND_GEOID_MODEL, "copy.gem")),
                   ack(145, RESULT_OUT_OF_RANGE));
-        EXPECT_EQ(ask(copyRequest(CF_CARD, INTERNAL_MEMORY, "none.gem", KIND_GEOID, name)),
+        EXPECT_EQ(ask(copyRequest(CF_CARD, INTERNAL_MEMORY, "none.gem", KIND_GEOID_MODEL, name)),
                   ack(145, RESULT_OUT_OF_RANGE));
         // Listed below the drive root: refused, or nothing found there.
         const BytesT listing = ask(directoryRequest(INTERNAL_MEMORY, 200, 0, "Data/Gps/Geoid/" + name));
@@ -640,11 +642,11 @@ TEST_F(OwiFileTransferTest, ALinkSwappedInWhileRequestsRunLeadsNowhere)
     TestSupport::writeBytes(outside.path() / "old.gem", BytesT{'k'});
     TestSupport::writeBytes(outside.path() / "outsideonly.gem", BytesT{'o'});
     const auto outsideBefore = tree(outside.path());
-    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID);
+    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID_MODEL);
     fs::create_directory(geoid + "flip");
     TestSupport::writeBytes(geoid + "flip/victim.gem", BytesT{'i', 'n'});
     fs::create_directory_symlink(outside.path(), geoid + "spare");
-    TestSupport::writeBytes(dir(CF_CARD, KIND_GEOID) + "source.gem", BytesT{'c', 'f'});
+    TestSupport::writeBytes(dir(CF_CARD, KIND_GEOID_MODEL) + "source.gem", BytesT{'c', 'f'});
 
     std::atomic<bool> stop{false};
     std::thread swapper([&] {
@@ -660,11 +662,11 @@ TEST_F(OwiFileTransferTest, ALinkSwappedInWhileRequestsRunLeadsNowhere)
     const std::string outsideOnly = "outsideonly.gem";
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE(round);
-        ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "flip/up.gem", 1, 1, BytesT{'u', 'p'}));
-        EXPECT_FALSE(holdsSecret(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "flip/victim.gem", 100, 1))));
-        ask(deleteRequest(INTERNAL_MEMORY, KIND_GEOID, "flip/old.gem"));
-        ask(copyRequest(INTERNAL_MEMORY, CF_CARD, "flip/victim.gem", KIND_GEOID, "copy.gem"));
-        ask(copyRequest(CF_CARD, INTERNAL_MEMORY, "source.gem", KIND_GEOID, "flip/victim.gem"));
+        ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID_MODEL, "flip/up.gem", 1, 1, BytesT{'u', 'p'}));
+        EXPECT_FALSE(holdsSecret(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID_MODEL, "flip/victim.gem", 100, 1))));
+        ask(deleteRequest(INTERNAL_MEMORY, KIND_GEOID_MODEL, "flip/old.gem"));
+        ask(copyRequest(INTERNAL_MEMORY, CF_CARD, "flip/victim.gem", KIND_GEOID_MODEL, "copy.gem"));
+        ask(copyRequest(CF_CARD, INTERNAL_MEMORY, "source.gem", KIND_GEOID_MODEL, "flip/victim.gem"));
         const BytesT page = ask(directoryRequest(INTERNAL_MEMORY, 200, 0, "Data/Gps/Geoid/flip/*"));
         EXPECT_EQ(std::search(page.begin(), page.end(), outsideOnly.begin(), outsideOnly.end()), page.end());
     }
@@ -672,8 +674,8 @@ TEST_F(OwiFileTransferTest, ALinkSwappedInWhileRequestsRunLeadsNowhere)
     swapper.join();
 
     EXPECT_EQ(tree(outside.path()), outsideBefore);
-    if (fs::exists(dir(CF_CARD, KIND_GEOID) + "copy.gem")) {
-        EXPECT_FALSE(holdsSecret(TestSupport::readBytes(dir(CF_CARD, KIND_GEOID) + "copy.gem")));
+    if (fs::exists(dir(CF_CARD, KIND_GEOID_MODEL) + "copy.gem")) {
+        EXPECT_FALSE(holdsSecret(TestSupport::readBytes(dir(CF_CARD, KIND_GEOID_MODEL) + "copy.gem")));
     }
 }
 
@@ -697,7 +699,7 @@ TEST_F(OwiFileTransferTest, TextBlocksGoUpAndComeDownByteForByte)
         EXPECT_EQ(ack.code, "ACK") << "block " << block;
         EXPECT_EQ(ack.fields, textAck("ULF", RESULT_DONE)) << "block " << block;
     }
-    const auto stored = TestSupport::readBytes(dir(INTERNAL_MEMORY, KIND_GEOID) + "text.gem");
+    const auto stored = TestSupport::readBytes(dir(INTERNAL_MEMORY, KIND_GEOID_MODEL) + "text.gem");
     EXPECT_EQ(BytesT(stored.begin(), stored.end()), original);
 
     // Down in text blocks: every byte value, line ends and the mark included.
@@ -705,7 +707,7 @@ TEST_F(OwiFileTransferTest, TextBlocksGoUpAndComeDownByteForByte)
     for (std::size_t i = 0; i < every.size(); ++i) {
         every[i] = static_cast<unsigned char>(i);
     }
-    TestSupport::writeBytes(dir(INTERNAL_MEMORY, KIND_GEOID) + "every.gem", every);
+    TestSupport::writeBytes(dir(INTERNAL_MEMORY, KIND_GEOID_MODEL) + "every.gem", every);
     for (const auto& [name, expected] : {std::pair{"text.gem", original}, std::pair{"every.gem", every}}) {
         SCOPED_TRACE(name);
         BytesT received;
@@ -730,7 +732,7 @@ TEST_F(OwiFileTransferTest, TextBlocksGoUpAndComeDownByteForByte)
 
 TEST_F(OwiFileTransferTest, TextDirectoryPagesAndModelLists)
 {
-    const std::string geoid = dir(CF_CARD, KIND_GEOID);
+    const std::string geoid = dir(CF_CARD, KIND_GEOID_MODEL);
     for (int i = 0; i < 12; ++i) {
         TestSupport::writeBytes(geoid + "m" + std::to_string(100 + i) + ".gem", BytesT(static_cast<std::size_t>(i)));
     }
@@ -1129,7 +1131,7 @@ TEST_F(OwiFileTransferTest, GeoidModelsAreListedByTheNameInTheirHeader)
         }
         return body.bytes();
     };
-    const std::string geoid = dir(CF_CARD, KIND_GEOID);
+    const std::string geoid = dir(CF_CARD, KIND_GEOID_MODEL);
     TestSupport::writeBytes(geoid + "alps.gem", geoidFile(0x9CAE, "ALPS2020"));
     TestSupport::writeBytes(geoid + "bad.gem", geoidFile(0x1234, "WRONG"));
     const BytesT reply =
@@ -1190,7 +1192,6 @@ private:
 // knows the power-board objects.
 class OwiLoadRequestTest : public OwiFileTransferTest {
 protected:
-    static constexpr unsigned char KIND_FIRMWARE = 118;
     static constexpr unsigned char LOAD_FIRMWARE = 1;
     static constexpr unsigned char LOAD_APPLICATION = 2;
 
@@ -1199,7 +1200,7 @@ protected:
         m_controller.init(BSS::TSK::StartModeT{});
         m_controller.start(BSS::TSK::StartModeT{});
         OwiFileTransferTest::SetUp();
-        fs::create_directories(dir(CF_CARD, KIND_FIRMWARE));
+        fs::create_directories(dir(CF_CARD, KIND_SYSTEM));
         m_loader.setFactory(&m_factory);
         m_hardware.getNvRamController()->initNvRam(m_hardware.getFlashBackup());
         m_hardware.init(BSS::TSK::StartModeT{});
@@ -1241,7 +1242,7 @@ protected:
 // after the load's delay, and the port answers other requests meanwhile.
 TEST_F(OwiLoadRequestTest, AFirmwareLoadIsAnsweredAfterItsDelayAndRestarts)
 {
-    putFirmware(dir(CF_CARD, KIND_FIRMWARE) + "board.fw");
+    putFirmware(dir(CF_CARD, KIND_SYSTEM) + "board.fw");
     m_pty.write(loadRequest(CF_CARD, LOAD_FIRMWARE, "board.fw"));
     EXPECT_EQ(ask(loadRequest(CF_CARD, LOAD_APPLICATION, "../board.fw")), ack(180, RESULT_OUT_OF_RANGE))
         << "the next request is answered first: the firmware load's answer waits";
@@ -1263,7 +1264,7 @@ TEST_F(OwiLoadRequestTest, OtherLoadsAreAnsweredAtOnce)
 {
     TestSupport::TempDir outside;
     putFirmware((outside.path() / "board.fw").string());
-    const std::string firmware = dir(CF_CARD, KIND_FIRMWARE);
+    const std::string firmware = dir(CF_CARD, KIND_SYSTEM);
     putFirmware(firmware + "board.fw");
     TestSupport::writeBytes(firmware + "junk.fw", pseudoRandom(700, 4));
     fs::create_directory(firmware + "sub");
@@ -1312,7 +1313,7 @@ class OwiFirmwareRestartTest : public OwiLoadRequestTest {};
 // refused and not run.
 TEST_F(OwiFirmwareRestartTest, APendingRestartOutlivesItsPortAndRefusesAnotherLoad)
 {
-    putFirmware(dir(CF_CARD, KIND_FIRMWARE) + "board.fw");
+    putFirmware(dir(CF_CARD, KIND_SYSTEM) + "board.fw");
     m_pty.write(loadRequest(CF_CARD, LOAD_FIRMWARE, "board.fw"));
     EXPECT_EQ(ask(loadRequest(CF_CARD, 3, "board.fw")), ack(180, RESULT_UNKNOWN)) << "the first load has run";
     EXPECT_EQ(LOD::LGE::uploadHistory()[0].done, 1);
