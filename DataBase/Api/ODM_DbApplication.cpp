@@ -1,7 +1,9 @@
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbRexaInstrumentSetupRef.h"
 
+#include "Api/ODM_DbAllIterator.h"
 #include "Api/ODM_DbApplicationExtent.h"
+#include "Api/ODM_DbRexaMeasurementSet.h"
 
 namespace ODM {
 
@@ -192,6 +194,18 @@ bool DbApplicationC::HasFeatureResults() const
 const DbFeatureResultSetC* DbApplicationC::GetFeatureResultSet() const
 {
     return static_cast<const DbFeatureResultSetC*>(GetImpl()->getFeatureResultSet()->GetApiBase());
+}
+
+const DbRexaMeasurementSetC* DbApplicationC::GetRexaMeasurementSet() const
+{
+    return static_cast<const DbRexaMeasurementSetC*>(GetImpl()->getRexaMeasurementSet()->GetApiBase());
+}
+
+void DbApplicationC::SelectAllRelatedItems(DbAllIteratorC& iterator, unsigned long excludeMask,
+                                           DbAbortTesterI* abortTester)
+{
+    // The mask has a bit per item type; higher bits name no type.
+    GetImpl()->selectAllRelatedItems(*iterator.GetImpl(), static_cast<uint32_t>(excludeMask), abortTester);
 }
 
 bool DbApplicationC::IsEqual(const DbApplicationC& other, bool compareReferences) const

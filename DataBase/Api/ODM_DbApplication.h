@@ -28,6 +28,11 @@ namespace ODM {
 // A set-up's family reaches applications through its technical points:
 // its reference is declared here and completed where it is used.
 class DbRexaInstrumentSetupRefC;
+// The measurement family names the application that took a measurement:
+// its set and the all-records iterator are declared here.
+class DbRexaMeasurementSetC;
+class DbAllIteratorC;
+class DbAbortTesterI;
 
 class DbApplicationC;
 class DbApplicationRefC;
@@ -123,8 +128,15 @@ public:
     [[nodiscard]] bool HasPointResults() const;
     [[nodiscard]] bool HasRexaMeasurements() const;
     [[nodiscard]] bool HasFeatureResults() const;
-    // The record's feature results, owned by the record.
+    // The record's feature results and total-station measurements, owned
+    // by the record.
     [[nodiscard]] const DbFeatureResultSetC* GetFeatureResultSet() const;
+    [[nodiscard]] const DbRexaMeasurementSetC* GetRexaMeasurementSet() const;
+
+    // Sets `iterator` up over everything this stored record's run logged
+    // and stands it on the first item: `excludeMask` is added to the
+    // iterator's mask (no bit cleared). 20033 for a record of no job.
+    void SelectAllRelatedItems(DbAllIteratorC& iterator, unsigned long excludeMask, DbAbortTesterI* abortTester);
 
     // The times equal within 2^-52 of the larger's binary exponent, the
     // references when asked, the blocks by their values (both present or

@@ -77,6 +77,16 @@ void DbRexaMeasurementC::SetRexaCorrection(const DbRexaCorrectionRefC& correctio
     GetImpl()->setRexaCorrection(*correction.GetImpl());
 }
 
+DbApplicationRefC DbRexaMeasurementC::GetApplication() const
+{
+    return DbApplicationRefC(new d_RefC<ApplicationC>(GetImpl()->getApplication()));
+}
+
+void DbRexaMeasurementC::SetApplication(const DbApplicationRefC& application)
+{
+    GetImpl()->setApplication(*application.GetImpl());
+}
+
 DbTechnicalPointRefC DbRexaMeasurementC::GetResultTechPoint() const
 {
     return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(GetImpl()->getResultTechPoint()));

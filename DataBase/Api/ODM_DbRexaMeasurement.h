@@ -11,6 +11,7 @@
 // changes nothing then; an assignment copies the values, the purpose, the
 // five references and a copy of the source's block (or none), and marks a
 // stored target modified, so that what it copied is written at the commit.
+#include "Api/ODM_DbApplicationRef.h"
 #include "Api/ODM_DbGenericResult.h"
 #include "Api/ODM_DbKind.h"
 #include "Api/ODM_DbRecordT.h"
@@ -75,6 +76,8 @@ public:
     void SetRexaCalibration(const DbRexaCalibrationRefC& calibration);
     [[nodiscard]] DbRexaCorrectionRefC GetRexaCorrection() const;
     void SetRexaCorrection(const DbRexaCorrectionRefC& correction);
+    [[nodiscard]] DbApplicationRefC GetApplication() const;
+    void SetApplication(const DbApplicationRefC& application);
     [[nodiscard]] DbTechnicalPointRefC GetResultTechPoint() const;
     void SetResultTechPoint(const DbTechnicalPointRefC& point);
 

@@ -1,5 +1,9 @@
 #include "ODM_DbJobFixture.h"
 
+#include "ODB/Odb_Dbs/ODM_ST4Storage.h"
+#include "ODB/Odb_Dbs/tests/ODM_ST4RawRecords.h"
+#include "ODB/Odb_Ool/ODM_d_Database.h"
+
 namespace OdmTest {
 
 void DbJobFixture::SetUp()
@@ -22,6 +26,14 @@ std::unique_ptr<ODM::DbDatabaseC> DbJobFixture::openOtherJob(const char* name)
     database->UseConnection(&m_otherConnection);
     database->Open(name, ODM::AS_Read_Write);
     return database;
+}
+
+ODM::DbTechnicalPointRefC DbJobFixture::rawPoint(const char* pointId)
+{
+    ODM::d_DatabaseC* database = m_database->GetImpl();
+    const short handle = dynamic_cast<ODM::ST4StorageC&>(*database->get_storage()).getProjectHandle();
+    return ODM::DbTechnicalPointRefC(new ODM::d_RefC<ODM::TechnicalPointC>(ODM::ObjectIdC(
+        database->get_database_ref(), ODM::DCI_TechnicalPoint, OdmTest::addRawTechnicalPoint(handle, pointId))));
 }
 
 void DbJobFixture::TearDown()

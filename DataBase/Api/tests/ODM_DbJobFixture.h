@@ -4,6 +4,7 @@
 // and load records.
 #include "Api/ODM_DbConnection.h"
 #include "Api/ODM_DbDatabase.h"
+#include "Api/ODM_DbTechnicalPointRef.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,10 @@ protected:
     // A second job of the work directory, created and opened read-write
     // through a connection of its own (a connection serves one database).
     std::unique_ptr<ODM::DbDatabaseC> openOtherJob(const char* name);
+
+    // A technical point added straight to the job's record layer (what
+    // total-station records refer to), named `pointId`.
+    ODM::DbTechnicalPointRefC rawPoint(const char* pointId);
 
     TestSupport::TempDir m_dir{"dbjob"};
     std::string m_work;

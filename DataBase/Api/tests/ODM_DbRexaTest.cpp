@@ -4,6 +4,7 @@
 // an application.
 #include "ODM_DbJobFixture.h"
 
+#include "Api/ODM_DbApplicationExtent.h"
 #include "Api/ODM_DbInstrumentInfoExtent.h"
 #include "Api/ODM_DbRexaCalibrationExtent.h"
 #include "Api/ODM_DbRexaCorrectionExtent.h"
@@ -11,8 +12,6 @@
 #include "Api/ODM_DbRexaMeasurementExtent.h"
 #include "Api/ODM_DbRexaMeasurementSet.h"
 #include "Api/ODM_DbTransaction.h"
-#include "ODB/Odb_Dbs/ODM_ST4Storage.h"
-#include "ODB/Odb_Dbs/tests/ODM_ST4RawRecords.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
@@ -38,21 +37,11 @@ SDI::RexaMeasDataC measData(double time, unsigned long status)
 
 class DbRexaTest : public OdmTest::DbJobFixture {
 protected:
-    // A technical point of the job's record layer.
-    ODM::DbTechnicalPointRefC rawPoint(const char* pointId)
+    // An application of the job.
+    ODM::DbApplicationC* newApplication(std::uint32_t type)
     {
-        ODM::d_DatabaseC* database = m_database->GetImpl();
-        const short handle = dynamic_cast<ODM::ST4StorageC&>(*database->get_storage()).getProjectHandle();
-        return ODM::DbTechnicalPointRefC(new ODM::d_RefC<ODM::TechnicalPointC>(ODM::ObjectIdC(
-            database->get_database_ref(), ODM::DCI_TechnicalPoint, OdmTest::addRawTechnicalPoint(handle, pointId))));
-    }
-
-    // An application of the job, through its object (its handles come with
-    // their own family).
-    ODM::ApplicationC* newApplication(std::uint32_t type)
-    {
-        return new (m_database->GetImpl(), "ApplicationC")
-            ODM::ApplicationC(u"App", ODM::ApplicationC::ApplDomainKindT(1), type);
+        ODM::DbApplicationC source(u"App", ODM::DbApplicationC::ApplDomainKindT(1), type);
+        return ODM::DbApplicationC::CreateApplication(m_database.get(), &source);
     }
 
 public:
@@ -68,7 +57,7 @@ public:
     };
 
 protected:
-    SessionT makeSession(ODM::ApplicationC* application, const std::vector<unsigned long>& statuses)
+    SessionT makeSession(ODM::DbApplicationC* application, const std::vector<unsigned long>& statuses)
     {
         SessionT session;
         session.instrument = ODM::DbInstrumentInfoC::CreateInstrumentInfo(m_database.get());
@@ -88,7 +77,7 @@ protected:
             measurement->SetRexaInstrumentSetup(ODM::DbRexaInstrumentSetupRefC(session.setup));
             measurement->SetRexaCalibration(ODM::DbRexaCalibrationRefC(session.calibration));
             measurement->SetRexaCorrection(ODM::DbRexaCorrectionRefC(session.correction));
-            measurement->GetImpl()->setApplication(ODM::d_RefC<ODM::ApplicationC>(application));
+            measurement->SetApplication(ODM::DbApplicationRefC(application));
             measurement->SetResultTechPoint(rawPoint(("M" + std::to_string(++m_points)).c_str()));
             // Later measurements first in time.
             measurement->SetRexaMeasData(measData(100.0 - double(i), statuses[i]));
@@ -127,9 +116,11 @@ TEST_F(DbRexaTest, ASessionIsStoredAndWalkedBackThroughTheHandles)
 {
     ODM::DbTransactionC transaction;
     transaction.Begin(true, false);
-    const SessionT session = makeSession(newApplication(1), {0x2, 0x6, 0x20});
+    ODM::DbApplicationC* application = newApplication(1);
+    const SessionT session = makeSession(application, {0x2, 0x6, 0x20});
     transaction.Checkpoint();
     const unsigned long setupId = session.setup->GetUniqueId();
+    const unsigned long applicationId = application->GetUniqueId();
     reopen(transaction);
 
     ODM::DbRexaInstrumentSetupExtentC setups(m_database.get(), false);
@@ -173,6 +164,7 @@ TEST_F(DbRexaTest, ASessionIsStoredAndWalkedBackThroughTheHandles)
         indices.push_back(index.GetDoubleVal());
         EXPECT_EQ(index.GetDoubleVal(), double(measurement->GetMeasurementPurpose()));
         EXPECT_EQ(setupId, measurement->GetRexaInstrumentSetup()->GetUniqueId());
+        EXPECT_EQ(applicationId, measurement->GetApplication()->GetUniqueId());
     }
     EXPECT_EQ((std::vector<double>{2, 1, 0}), indices);
 
@@ -259,7 +251,7 @@ TEST_F(DbRexaTest, AnAssignmentToAStoredRecordIsWrittenAtTheCommit)
         SCOPED_TRACE(row.kind);
         ODM::DbTransactionC transaction;
         transaction.Begin(true, false);
-        ODM::ApplicationC* application = newApplication(2);
+        ODM::DbApplicationC* application = newApplication(2);
         const SessionT target = makeSession(application, {0x2});
         const SessionT source = makeSession(application, {0x4});
         transaction.Checkpoint();
@@ -296,23 +288,27 @@ TEST_F(DbRexaTest, TheSetOfAnApplicationSelectsItsMeasurementsAndRefusesASecondA
 {
     ODM::DbTransactionC transaction;
     transaction.Begin(true, false);
-    ODM::ApplicationC* walked = newApplication(3);
+    ODM::DbApplicationC* walked = newApplication(3);
     (void)makeSession(newApplication(4), {0x2, 0x2});
     const SessionT session = makeSession(walked, {0x2, 0x6, 0x20, 0x22});
+    ODM::DbApplicationC* idle = newApplication(5);
+    EXPECT_FALSE(walked->HasRexaMeasurements()) << "not stored yet";
     transaction.Checkpoint();
     std::vector<unsigned long> ids;
     for (const DbRexaMeasurementC* measurement : session.measurements) {
         ids.push_back(measurement->GetUniqueId());
     }
-    const std::uint32_t walkedId = walked->get_unique_id();
+    const unsigned long walkedId = walked->GetUniqueId();
+    const unsigned long idleId = idle->GetUniqueId();
     reopen(transaction);
 
-    auto* application = ODM::d_RefC<ODM::ApplicationC>(
-                            ODM::ObjectIdC(m_database->GetImpl()->get_database_ref(), ODM::DCI_Application, walkedId))
-                            .get();
-    ASSERT_NE(nullptr, application);
-    auto* set = dynamic_cast<ODM::DbRexaMeasurementSetC*>(application->getRexaMeasurementSet()->GetApiBase());
+    ODM::DbApplicationExtentC applications(m_database.get(), false);
+    const ODM::DbApplicationRefC application = applications.CreateRefForUniqueId(walkedId);
+    EXPECT_TRUE(application->HasRexaMeasurements());
+    EXPECT_FALSE(applications.CreateRefForUniqueId(idleId)->HasRexaMeasurements());
+    const ODM::DbRexaMeasurementSetC* set = application->GetRexaMeasurementSet();
     ASSERT_NE(nullptr, set);
+    EXPECT_EQ(set, application->GetRexaMeasurementSet()) << "one set, owned by the record";
     EXPECT_EQ(4u, set->Cardinality());
     EXPECT_FALSE(set->IsEmpty());
     ODM::DbRexaMeasStatusFilterC status(0x2, 0);
@@ -325,6 +321,25 @@ TEST_F(DbRexaTest, TheSetOfAnApplicationSelectsItsMeasurementsAndRefusesASecondA
     ODM::DbRexaMeasParentFilterC parent;
     EXPECT_EQ(20023u, dbErrorOf([&] { set->Select(&parent, nullptr, iterator); }));
     transaction.Commit();
+}
+
+// A measurement names the application that took it; an application of
+// another job is refused and the old one stays.
+TEST_F(DbRexaTest, AMeasurementKeepsItsApplicationAndRefusesAnotherJobs)
+{
+    const std::unique_ptr<ODM::DbDatabaseC> other = openOtherJob("Other");
+    ODM::DbTransactionC transaction;
+    transaction.Begin(true, false);
+    ODM::DbApplicationC* application = newApplication(6);
+    DbRexaMeasurementC* measurement = DbRexaMeasurementC::CreateRexaMeasurement(m_database.get());
+    EXPECT_TRUE(measurement->GetApplication().IsNull());
+    measurement->SetApplication(ODM::DbApplicationRefC(application));
+    ODM::DbApplicationC* foreign = ODM::DbApplicationC::CreateApplication(other.get());
+    EXPECT_EQ(20015u, dbErrorOf([&] { measurement->SetApplication(ODM::DbApplicationRefC(foreign)); }));
+    EXPECT_EQ(application->GetUniqueId(), measurement->GetApplication()->GetUniqueId());
+    measurement->SetApplication(ODM::DbApplicationRefC());
+    EXPECT_TRUE(measurement->GetApplication().IsNull());
+    transaction.Abort();
 }
 
 }  // namespace DbRexaTests

@@ -178,6 +178,10 @@ void AllIteratorC::reset(bool flag)
     }
     m_instrumentInfo = m_application->getInstrumentInfo();
     m_setup = m_application->getInstrumentSetup();
+    // Every walk starts afresh: the calibration and correction of a walk
+    // before would keep a first measurement's own ones out of this one.
+    m_calibration.clear();
+    m_correction.clear();
     m_measurements.reset(flag);
     m_pointResults.reset(flag);
     m_freeCodes.reset(flag);

@@ -20,11 +20,8 @@
 //
 // The walk is a resumable sequence: m_step says where it stopped. A reset
 // takes the application's instrument and set-up as the current ones and
-// keeps the calibration and correction walked last, so a walk that starts
-// again brings them only when a measurement needs other ones.
-//
-// GetApiBase stays that of API::ImplObjectC (the bound handle or null)
-// until the exported iterator handle exists.
+// forgets the calibration and correction, so that every walk gives the
+// same sequence.
 #include "ODB/Odb_Ool/ODM_d_Extent.h"
 #include "ODB/Odb_Ool/ODM_d_Iterator.h"
 #include "ODB/Odb_Ool/ODM_d_Iterator_Ref_Base.h"
@@ -62,6 +59,9 @@ public:
     AllIteratorC& operator=(const AllIteratorC& other);
     d_Iterator_Ref_BaseC& operator=(const d_Iterator_Ref_BaseC& other) override;
     ~AllIteratorC() override;
+
+    // Its exported handle, DbAllIteratorC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
     // 20033 for null. Forgets the selection, the position and the
     // application; the exclude mask stays.
