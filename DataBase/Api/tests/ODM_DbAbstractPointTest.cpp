@@ -14,12 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -177,24 +174,7 @@ TEST_F(DbAbstractPointTest, ASetsCallsWaitForAnotherTasksWriter)
 {
     DbAbstractPointC point(u"P1");
     const DbCodeInstanceSetC& set = *point.GetCodeInstanceSet();
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool begun = false;
-    bool done = false;
-    std::thread writer([&] {
-        ODM::DbTransactionC transaction;
-        transaction.Begin(true, false);
-        std::unique_lock<std::mutex> lock(mutex);
-        begun = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return done; });
-        lock.unlock();
-        transaction.Commit();
-    });
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return begun; });
-    }
+    OdmTest::WriterInAnotherTask writer;
     {
         const OdmTest::ShortStandardWait shortWait(50);
         ODM::DbCodeInstanceIteratorC iterator;
@@ -204,12 +184,7 @@ TEST_F(DbAbstractPointTest, ASetsCallsWaitForAnotherTasksWriter)
         EXPECT_EQ(dbErrorOf([&] { set.SetupIterator(nullptr, iterator); }), 30010u);
         EXPECT_EQ(dbErrorOf([&] { set.Select(nullptr, nullptr, iterator); }), 30010u);
     }
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        changed.notify_all();
-    }
-    writer.join();
+    writer.release();
     EXPECT_EQ(set.Cardinality(), 0u);
 }
 

@@ -7,12 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -363,24 +360,7 @@ TEST_F(DbHandleTest, AWriterMakesAnotherTasksWriterAndSelectionsWait)
 {
     (void)storeStations({1});
     DbTestStationExtentC extent(m_database.get(), false);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool begun = false;
-    bool done = false;
-    std::thread writer([&] {
-        ODM::DbTransactionC transaction;
-        transaction.Begin(true, false);
-        std::unique_lock<std::mutex> lock(mutex);
-        begun = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return done; });
-        lock.unlock();
-        transaction.Commit();
-    });
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return begun; });
-    }
+    OdmTest::WriterInAnotherTask writer;
     ODM::DbTransactionC reader;
     {
         const OdmTest::ShortStandardWait shortWait(50);
@@ -394,12 +374,7 @@ TEST_F(DbHandleTest, AWriterMakesAnotherTasksWriterAndSelectionsWait)
         EXPECT_EQ(dbErrorOf([&] { extent.Select(nullptr, nullptr, iterator, nullptr); }), 30010u);
         EXPECT_EQ(dbErrorOf([&] { (void)extent.SelectElement(nullptr, nullptr, nullptr); }), 30010u);
     }
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        changed.notify_all();
-    }
-    writer.join();
+    writer.release();
     // Its commit, too, waits for the writer: only now can it run.
     EXPECT_TRUE(extent.ExistsElement(nullptr, nullptr, nullptr));
     reader.Commit();
