@@ -259,11 +259,12 @@ int writeBack(PoolBuffer* pb)
 // Pages one read of a missing page brings in at most.
 constexpr int kReadAhead = 16;
 
-// Takes a node for one more page of the context's spare tier into `to`, at
-// its end: a free node, or, when the tier holds its most pages with the
+// Takes a node for one more page of the context's spare tier into `to`,
+// before `at`: a free node, or, when the tier holds its most pages with the
 // `pending` nodes taken for it already, the node of the page it let go of
 // longest ago, written back first when dirty. Changes nothing when it fails.
-[[nodiscard]] int takeTierNode(KRF_Context* owner, std::list<SpareTier::Spare>& to, std::size_t pending)
+[[nodiscard]] int takeTierNode(KRF_Context* owner, std::list<SpareTier::Spare>& to,
+                               std::list<SpareTier::Spare>::iterator at, std::size_t pending)
 {
     SpareTier& t = owner->priv->spares;
     if (t.used.size() + pending >= SpareTier::kMostPages) {
@@ -276,7 +277,7 @@ constexpr int kReadAhead = 16;
             --t.dirtyCount;
         }
         t.forget(oldest.page);
-        to.splice(to.end(), t.used, std::prev(t.used.end()));
+        to.splice(at, t.used, std::prev(t.used.end()));
         return 0;
     }
     std::list<SpareTier::Spare>& nodes = engine().spareNodes;
@@ -287,7 +288,7 @@ constexpr int kReadAhead = 16;
         nodes.pop_front();
         return KRF_OUT_OF_MEMORY;
     }
-    to.splice(to.end(), nodes, nodes.begin());
+    to.splice(at, nodes, nodes.begin());
     return 0;
 }
 
@@ -313,11 +314,9 @@ int letGo(PoolBuffer* pb)
         return 0;
     }
     SpareTier& t = p->spares;
-    std::list<SpareTier::Spare> node;
-    if (const int rc = takeTierNode(owner, node, 0); rc != 0) {
+    if (const int rc = takeTierNode(owner, t.used, t.used.begin(), 0); rc != 0) {
         return rc;
     }
-    t.used.splice(t.used.begin(), node);
     SpareTier::Spare& s = t.used.front();
     s.page = pb->page;
     s.dirty = pb->dirty;
@@ -353,7 +352,7 @@ int readMissing(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
     std::list<SpareTier::Spare> incoming;
     std::uint8_t* blocks[kReadAhead] = {pb->data.get()};
     int taken = 1;
-    while (taken < run && takeTierNode(ctx, incoming, incoming.size()) == 0) {
+    while (taken < run && takeTierNode(ctx, incoming, incoming.end(), incoming.size()) == 0) {
         blocks[taken++] = incoming.back().data.get();
     }
     if (taken == 1 || readPagesAt(ctx, page, blocks, taken) != 0) {
