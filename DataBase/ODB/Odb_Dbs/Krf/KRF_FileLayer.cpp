@@ -21,37 +21,37 @@ KRF_ContextPrivate* ensurePrivate(KRF_Context* ctx)
     return ctx->priv;
 }
 
+namespace {
+
+// `count` blocks of `length` bytes each from the file at `offset` on, one
+// after the other, in one transfer where the system allows; the file
+// position ends behind the bytes read.
+int osReadBlocks(KRF_ContextPrivate* p, std::int64_t offset, void* const* blocks, int count, int length)
+{
+    if (!p->file.isOpen() || count < 0 || length < 0) {
+        return KRF_FAILED;
+    }
+    std::size_t done = 0;
+    if (p->file.readScattered(std::uint64_t(offset), blocks, std::size_t(count), std::size_t(length), done) != 0) {
+        return KRF_FAILED;
+    }
+    p->filePos = offset + std::int64_t(done);
+    return done == std::size_t(count) * std::size_t(length) ? 0 : KRF_SHORT_READ;
+}
+
+}  // namespace
+
 int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length)
 {
     if (ctx->priv->overlay != nullptr) {
         return overlayRead(ctx, offset, buffer, length);
     }
-    ctx->priv->filePos = offset;
-    return KRF_OsRead(ctx, buffer, length);
+    return osReadBlocks(ctx->priv, offset, &buffer, 1, length);
 }
 
-int readPagesAt(KRF_Context* ctx, std::int32_t page, std::uint8_t* const* blocks, int count)
+int readPagesAt(KRF_Context* ctx, std::int32_t page, void* const* blocks, int count)
 {
-    KRF_ContextPrivate* p = ctx->priv;
-    if (p->overlay != nullptr) {
-        for (int k = 0; k < count; ++k) {
-            if (const int rc = readAt(ctx, pageOffset(page + k), blocks[k], kPageSize); rc != 0) {
-                return rc;
-            }
-        }
-        return 0;
-    }
-    if (!p->file.isOpen() || count < 0) {
-        return KRF_FAILED;
-    }
-    const std::int64_t offset = pageOffset(page);
-    std::size_t done = 0;
-    if (p->file.readScattered(std::uint64_t(offset), reinterpret_cast<void* const*>(blocks), std::size_t(count),
-                              kPageSize, done) != 0) {
-        return KRF_FAILED;
-    }
-    p->filePos = offset + std::int64_t(done);
-    return done == std::size_t(count) * kPageSize ? 0 : KRF_SHORT_READ;
+    return osReadBlocks(ctx->priv, pageOffset(page), blocks, count, kPageSize);
 }
 
 namespace {
@@ -209,15 +209,10 @@ int KRF_OsSeek(KRF_Context* ctx, std::int32_t a, std::int32_t b, std::int32_t c)
 
 int KRF_OsRead(KRF_Context* ctx, void* buffer, int length)
 {
-    if (ctx->priv == nullptr || !ctx->priv->file.isOpen() || length < 0) {
+    if (ctx->priv == nullptr) {
         return KRF_FAILED;
     }
-    std::size_t done = 0;
-    if (ctx->priv->file.readAt(std::uint64_t(ctx->priv->filePos), buffer, std::size_t(length), done) != 0) {
-        return KRF_FAILED;
-    }
-    ctx->priv->filePos += std::int64_t(done);
-    return done == std::size_t(length) ? 0 : KRF_SHORT_READ;
+    return osReadBlocks(ctx->priv, ctx->priv->filePos, &buffer, 1, length);
 }
 
 int KRF_OsWrite(KRF_Context* ctx, const void* buffer, int length)

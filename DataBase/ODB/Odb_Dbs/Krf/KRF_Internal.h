@@ -367,7 +367,10 @@ struct KRF_ContextPrivate {
     std::int32_t changeSeen = 0;
     KRF::SpareTier spares;
     // The last page an exclusive opener read from the file: a miss on the
-    // page after it reads ahead (see readMissing).
+    // page after it reads ahead (see readMissing). Only a hint of where a
+    // walk goes: reading ahead never reads a page the pool or the tier holds,
+    // so a page put back by an undo is not read over, and an exclusive
+    // opener drops its pages only when it closes (an open starts anew).
     std::int32_t lastFileRead = -2;
     std::unique_ptr<KRF::Position> positions[22];
     std::uint32_t positionsInUse = 0;   // bit i: positions[i] is allocated
@@ -521,10 +524,11 @@ KRF_ContextPrivate* ensurePrivate(KRF_Context* ctx);
 
 // File layer. Reads and writes go to the overlay when the context has one;
 // writes of a journaled context save the blocks they overwrite first.
-int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length);
-// Pages `page` on, `count` of them, each into its own block.
-[[nodiscard]] int readPagesAt(KRF_Context* ctx, std::int32_t page, std::uint8_t* const* blocks, int count);
-int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
+[[nodiscard]] int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length);
+// Pages `page` on, `count` of them, each into its own block, in one read of
+// the file itself (a context with an overlay reads page by page, readAt).
+[[nodiscard]] int readPagesAt(KRF_Context* ctx, std::int32_t page, void* const* blocks, int count);
+[[nodiscard]] int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
 // A write that no rollback should undo (clearing the level 4 marker after
 // the transaction is complete).
 int writeUnjournaled(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);

@@ -292,6 +292,14 @@ constexpr int kReadAhead = 16;
     return 0;
 }
 
+// A node for one more page, with `pending` nodes taken already, comes
+// without a write: the tier has room, or the page it let go of longest ago
+// is clean.
+bool nodeWithoutWrite(const SpareTier& t, std::size_t pending)
+{
+    return t.used.size() + pending < SpareTier::kMostPages || !t.used.back().dirty;
+}
+
 // The pool lets go of the page in `pb` before the buffer takes another: the
 // page of an exclusive opener goes to its spare tier (written first when
 // dirty from level 3 on, whose writes follow every change); any other page
@@ -335,14 +343,18 @@ int letGo(PoolBuffer* pb)
 // of them: the chunks of a record and the leaves of a walk mostly lie in
 // pages that follow each other, and one read of several pages costs about
 // what one read of a page costs. A miss elsewhere (a keyed look-up) reads the
-// one page. Reading ahead stops where the tier has no node to give (a dirty
-// page whose write fails, no memory): the page asked for is read all the same.
+// one page, and so does a file repaired in memory, whose overlay is read
+// block by block: reading ahead would save no read there. Reading ahead
+// writes nothing: it stops at the first node the tier could give only by
+// writing a dirty page back (a read would otherwise put changes on disk that
+// the writer has not flushed), or when there is no memory. The page asked
+// for is read all the same.
 int readMissing(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
 {
     KRF_ContextPrivate* p = ctx->priv;
     const int handle = p->handle();
     int run = 1;
-    if (p->exclusive && page == p->lastFileRead + 1) {
+    if (p->exclusive && p->overlay == nullptr && page == p->lastFileRead + 1) {
         const std::int32_t end = std::min<std::int32_t>(p->hdr.pagesInUse, page + kReadAhead);
         while (page + run < end && engine().held.find(PoolKey{ctx, handle, page + run}) == nullptr &&
                p->spares.find(page + run) == p->spares.used.end()) {
@@ -350,30 +362,38 @@ int readMissing(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
         }
     }
     std::list<SpareTier::Spare> incoming;
-    std::uint8_t* blocks[kReadAhead] = {pb->data.get()};
+    void* blocks[kReadAhead] = {pb->data.get()};
     int taken = 1;
-    while (taken < run && takeTierNode(ctx, incoming, incoming.end(), incoming.size()) == 0) {
+    while (taken < run && nodeWithoutWrite(p->spares, incoming.size()) &&
+           takeTierNode(ctx, incoming, incoming.end(), incoming.size()) == 0) {
         blocks[taken++] = incoming.back().data.get();
     }
-    if (taken == 1 || readPagesAt(ctx, page, blocks, taken) != 0) {
-        // A run that reaches past the file's end (pages counted, not yet
-        // written) is read as the one page asked for.
+    if (taken > 1) {
+        const int rc = readPagesAt(ctx, page, blocks, taken);
+        if (rc == 0) {
+            p->lastFileRead = page + taken - 1;
+            SpareTier& t = p->spares;
+            for (std::int32_t next = page + 1; !incoming.empty(); ++next) {
+                SpareTier::Spare& s = incoming.front();
+                s.page = next;
+                s.dirty = false;
+                s.entries.forget();
+                t.used.splice(t.used.begin(), incoming, incoming.begin());
+                t.remember(t.used.begin());
+            }
+            return 0;
+        }
         std::list<SpareTier::Spare>& nodes = engine().spareNodes;
         nodes.splice(nodes.begin(), incoming);
-        p->lastFileRead = page;
-        return readAt(ctx, pageOffset(page), pb->data.get(), kPageSize);
+        // A run that reaches past the file's end (pages counted, not yet
+        // written) is read as the one page asked for; a read that failed
+        // keeps its answer.
+        if (rc != KRF_SHORT_READ) {
+            return rc;
+        }
     }
-    p->lastFileRead = page + taken - 1;
-    SpareTier& t = p->spares;
-    for (std::int32_t next = page + 1; !incoming.empty(); ++next) {
-        SpareTier::Spare& s = incoming.front();
-        s.page = next;
-        s.dirty = false;
-        s.entries.forget();
-        t.used.splice(t.used.begin(), incoming, incoming.begin());
-        t.remember(t.used.begin());
-    }
-    return 0;
+    p->lastFileRead = page;
+    return readAt(ctx, pageOffset(page), pb->data.get(), kPageSize);
 }
 
 // Takes page `page` out of the context's spare tier, into `pb` when given

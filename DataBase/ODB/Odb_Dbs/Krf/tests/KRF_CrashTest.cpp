@@ -487,34 +487,80 @@ INSTANTIATE_TEST_SUITE_P(Deletes, KrfKillSweepTest,
                          ::testing::Combine(::testing::Values(Change::Delete), ::testing::Values(0, 1, 2, 3, 4)),
                          [](const auto& info) { return "Level" + std::to_string(std::get<1>(info.param)); });
 
-// Reading ahead puts the pages after the one asked for into the spare tier;
-// a full tier gives up the page it let go of longest ago, written back first
-// when changed. A writer reads in id order until its tier is full; every
-// page in it but the oldest is then marked changed (its bytes are the
-// file's), and the first file-changing call after that - the write-back of
-// a changed page to make room for a page read ahead - fails. The page asked
-// for is read all the same, the changed pages stay changed, every record
-// reads back, and the file closes whole.
+// A file larger than a writer's spare tier: records of an id and a payload
+// of three pages, added in id order, so that the pages of a walk in id order
+// follow each other and a miss reads ahead. Version 1 of a record has other
+// payload bytes of the same length: a rewrite writes over its pages in place.
 constexpr std::int32_t kAheadRecords = 800;   // about 2700 pages
 constexpr int kAheadPayload = 3000;
-constexpr std::int32_t kAheadRead = 6;        // note: the answer of the read that reads ahead
-constexpr std::int32_t kAheadChanged = 7;     // note: changed pages in the tier after it
-constexpr std::int32_t kAheadRecordsBack = 8; // note: records read back right
-constexpr std::int32_t kAheadEnd = 9;         // note: the answer that ended the scan
-constexpr std::int32_t kAheadClosed = 10;     // note: the answer of the close
 
 struct AheadRec {
     std::int32_t id = 0;
     std::uint8_t payload[kAheadPayload] = {};
     KRF_FieldDesc f[3];
-    explicit AheadRec(std::int32_t i)
+    explicit AheadRec(std::int32_t i, int version = 0)
         : id(i), f{{'L', 3, 'U', 4, 1, &id}, {'B', 'N', 'N', kAheadPayload, 0, payload}, {'E', 0, 0, 0, 0, nullptr}}
     {
         for (int b = 0; b < kAheadPayload; ++b) {
-            payload[b] = std::uint8_t(i * 7 + b);
+            payload[b] = std::uint8_t(i * 7 + b + version * 13);
         }
     }
+    // The version whose bytes the record read holds, -2 for none.
+    int version() const
+    {
+        for (const int v : {0, 1}) {
+            if (f[1].length == kAheadPayload && std::memcmp(payload, AheadRec(id, v).payload, kAheadPayload) == 0) {
+                return v;
+            }
+        }
+        return -2;
+    }
 };
+
+// The file of every record in version 0, written at level 0.
+void makeAheadFile(const std::string& path)
+{
+    KRF_Context ctx;
+    std::uint8_t buffer[4096];
+    ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+    ASSERT_EQ(KRF_SetSecurityLevel(&ctx, 0), 0);
+    for (std::int32_t i = 1; i <= kAheadRecords; ++i) {
+        AheadRec r(i);
+        ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
+    }
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    ASSERT_GT(std::filesystem::file_size(path), (KRF::SpareTier::kMostPages + 100) * 1024);
+}
+
+// Reads every record in id order; the records that hold the version
+// `versionOf` gives their id.
+int readAheadRecords(KRF_Context& ctx, const std::function<int(std::int32_t)>& versionOf)
+{
+    int right = 0;
+    for (int step = KRF_ReadSequential(&ctx, 1, 3); step == 0; step = KRF_ReadSequential(&ctx, 1, 1)) {
+        AheadRec back(0);
+        if (KRF_ReadCurrent(&ctx, back.f) == 0 && back.version() == versionOf(back.id)) {
+            ++right;
+        }
+    }
+    return right;
+}
+
+// Reading ahead puts the pages after the one asked for into the spare tier;
+// a full tier gives up the pages it let go of longest ago. A writer reads in
+// id order until its tier is full; every page in it but the kCleanOldest
+// oldest is then marked changed (its bytes are the file's). The next page
+// read from the file: the pool lets go of a page for it, which takes the
+// oldest node; reading ahead takes the clean nodes after that one and stops
+// at the first changed page - a read writes none of them back. The page
+// asked for is read, the changed pages stay changed, every record reads
+// back, and the file closes whole.
+constexpr int kCleanOldest = 3;
+constexpr std::int32_t kAheadRead = 6;        // note: the answer of the read that reads ahead
+constexpr std::int32_t kAheadChanged = 7;     // note: changed pages in the tier after it
+constexpr std::int32_t kAheadPages = 8;       // note: pages after the one asked for that the tier holds
+constexpr std::int32_t kAheadRecordsBack = 9; // note: records read back right
+constexpr std::int32_t kAheadClosed = 10;     // note: the answer of the close
 
 void runReadAheadReader(const std::string& path, Stop stop)
 {
@@ -527,23 +573,16 @@ void runReadAheadReader(const std::string& path, Stop stop)
         KRF_SetSecurityLevel(&ctx, 0) != 0) {
         failWriter(3);
     }
-    std::int32_t right = 0;
-    const auto readBack = [&] {
-        AheadRec back(0);
-        if (KRF_ReadCurrent(&ctx, back.f) == 0 && back.f[1].length == kAheadPayload &&
-            std::memcmp(back.payload, AheadRec(back.id).payload, kAheadPayload) == 0) {
-            ++right;
-        }
-    };
     KRF::SpareTier& tier = ctx.priv->spares;
     int step = KRF_ReadSequential(&ctx, 1, 3);
     for (; step == 0 && tier.used.size() < KRF::SpareTier::kMostPages; step = KRF_ReadSequential(&ctx, 1, 1)) {
-        readBack();
+        AheadRec back(0);
+        (void)KRF_ReadCurrent(&ctx, back.f);   // the scan at the end checks every record
     }
     if (step != 0) {
         failWriter(7);
     }
-    for (auto s = tier.used.begin(); s != std::prev(tier.used.end()); ++s) {
+    for (auto s = tier.used.begin(); s != std::prev(tier.used.end(), kCleanOldest); ++s) {
         s->dirty = true;
         ++tier.dirtyCount;
     }
@@ -551,52 +590,172 @@ void runReadAheadReader(const std::string& path, Stop stop)
     if (stop == Stop::AfterSetUp) {
         ::_exit(0);
     }
+    const std::int32_t asked = ctx.priv->lastFileRead + 1;
     std::uint8_t* page = nullptr;
-    TestSupport::KillSweep::note(kAheadRead, KRF::readPage(&ctx, nullptr, ctx.priv->lastFileRead + 1, &page, nullptr));
+    TestSupport::KillSweep::note(kAheadRead, KRF::readPage(&ctx, nullptr, asked, &page, nullptr));
     TestSupport::KillSweep::note(kAheadChanged, std::int64_t(tier.dirtyCount) - changed);
-    for (; step == 0; step = KRF_ReadSequential(&ctx, 1, 1)) {
-        readBack();
+    std::int64_t ahead = 0;
+    for (std::int32_t next = asked + 1; next < asked + 16 && tier.find(next) != tier.used.end(); ++next) {
+        ++ahead;
     }
-    TestSupport::KillSweep::note(kAheadRecordsBack, right);
-    TestSupport::KillSweep::note(kAheadEnd, step);
+    TestSupport::KillSweep::note(kAheadPages, ahead);
+    if (stop == Stop::AfterFirst) {
+        ::_exit(0);
+    }
+    TestSupport::KillSweep::note(kAheadRecordsBack, readAheadRecords(ctx, [](std::int32_t) { return 0; }));
     TestSupport::KillSweep::note(kAheadClosed, KRF_CloseFile(&ctx));
 }
 
-TEST(KrfReadAheadTest, AWriteBackThatFailsWhileReadingAheadFailsNoRead)
+TEST(KrfReadAheadTest, ReadingAheadWritesNoChangedPageBack)
 {
     TestSupport::TempDir dir{"krfahead"};
     const std::string path = (dir / "ahead.x01").string();
-    {
-        KRF_Context ctx;
-        std::uint8_t buffer[4096];
-        ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-        ASSERT_EQ(KRF_SetSecurityLevel(&ctx, 0), 0);
-        for (std::int32_t i = 1; i <= kAheadRecords; ++i) {
-            AheadRec r(i);
-            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
-        }
-        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(makeAheadFile(path));
     const std::vector<std::uint8_t> base = TestSupport::readBytes(path);
-    ASSERT_GT(base.size(), (KRF::SpareTier::kMostPages + 100) * 1024);
     TestSupport::KillSweep sweep(dir.path());
     sweep.before([&] {
         std::filesystem::remove(dir / ".ahead.x01.jnl");
         TestSupport::writeBytes(path, base);
     });
-    const auto setUpCalls = long(sweep.run(0, [&] { runReadAheadReader(path, Stop::AfterSetUp); }).calls.size());
-    const TestSupport::KillSweep::Run failed =
-        sweep.failCall(setUpCalls + 1, EIO).run(0, [&] { runReadAheadReader(path, Stop::Never); });
-    ASSERT_GT(long(failed.calls.size()), setUpCalls) << "the read made no call to fail";
-    EXPECT_EQ(failed.last(kAheadRead, -99), 0);
-    EXPECT_EQ(failed.last(kAheadChanged, -99), 0) << "changed pages in the tier gained or lost";
-    EXPECT_EQ(failed.last(kAheadRecordsBack), kAheadRecords);
-    EXPECT_EQ(failed.last(kAheadEnd), -1);
-    EXPECT_EQ(failed.last(kAheadClosed, -99), 0);
+    const auto calls = [&](Stop stop) {
+        return sweep.run(0, [&] { runReadAheadReader(path, stop); });
+    };
+    const auto setUpCalls = calls(Stop::AfterSetUp).calls.size();
+    const TestSupport::KillSweep::Run read = calls(Stop::AfterFirst);
+    EXPECT_EQ(read.calls.size(), setUpCalls) << "the read wrote: " << read.calls.back();
+    EXPECT_EQ(read.last(kAheadRead, -99), 0);
+    EXPECT_EQ(read.last(kAheadChanged, -99), 0) << "changed pages in the tier gained or lost";
+    EXPECT_EQ(read.last(kAheadPages, -99), kCleanOldest - 1) << "pages read ahead";
+    const TestSupport::KillSweep::Run whole = calls(Stop::Never);
+    EXPECT_EQ(whole.last(kAheadRecordsBack), kAheadRecords);
+    EXPECT_EQ(whole.last(kAheadClosed, -99), 0);
     const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path);
     EXPECT_TRUE(checked.ok()) << checked.report();
     EXPECT_EQ(checked.records.size(), std::size_t(kAheadRecords));
 }
+
+// A writer that reads while it holds changed pages, killed before each of
+// its file-changing calls. Below level 3 it rewrites the first records of a
+// file larger than its tier and then reads every record in id order, so that
+// the changed pages become the ones the tier let go of longest ago while
+// the walk reads ahead; it flushes, rewrites the next records and reads
+// again, and closes. The reads see what the writer wrote; the file it
+// leaves holds every change a flush after it kept, the others whole or not
+// at all, and the rest as it was.
+constexpr int kReadingChanges = 6;
+constexpr int kReadingFlushAfter = 3;
+constexpr std::int32_t kReadingRight = 11;   // note: records the reads found right, over all reads
+
+void runReadingWriter(const std::string& path, int level)
+{
+    if (KRF_SetBufferPages(kWriterPoolPages) != 0) {
+        failWriter(2);
+    }
+    KRF_Context ctx;
+    std::uint8_t buffer[4096];
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
+        KRF_SetSecurityLevel(&ctx, level) != 0) {
+        failWriter(3);
+    }
+    int done = 0;
+    const auto versionOf = [&done](std::int32_t id) { return id <= done ? 1 : 0; };
+    std::int64_t right = readAheadRecords(ctx, versionOf);
+    for (int k = 1; k <= kReadingChanges; ++k) {
+        std::int32_t id = k;
+        AheadRec r(id, 1);
+        if (KRF_FindKey(&ctx, 1, &id, 'N', 1) != 0 || KRF_UpdateCurrent(&ctx, r.f) != 0) {
+            failWriter(4);
+        }
+        done = k;
+        TestSupport::KillSweep::note(kDone, k);
+        if (k % kReadingFlushAfter == 0) {
+            right += readAheadRecords(ctx, versionOf);
+            TestSupport::KillSweep::note(kReadingRight, right);
+            if (KRF_FlushFile(&ctx) != 0) {
+                failWriter(5);
+            }
+            TestSupport::KillSweep::note(kFlushed, k);
+        }
+    }
+    if (KRF_CloseFile(&ctx) != 0) {
+        failWriter(6);
+    }
+}
+
+class KrfReadingWriterTest : public ::testing::TestWithParam<int> {
+protected:
+    // Every record in a version the writer's notes allow.
+    void verifyAheadRecords(KRF_Context& ctx, const TestSupport::KillSweep::Run& run)
+    {
+        const auto done = int(run.last(kDone));
+        const auto kept = int(run.last(kFlushed));
+        for (std::int32_t id = 1; id <= kAheadRecords; ++id) {
+            SCOPED_TRACE("record " + std::to_string(id));
+            std::int32_t key = id;
+            ASSERT_EQ(KRF_FindKey(&ctx, 1, &key, 'N', 1), 0);
+            AheadRec back(0);
+            ASSERT_EQ(KRF_ReadCurrent(&ctx, back.f), 0);
+            const int seen = back.version();
+            if (id > kReadingChanges || id > done + 1) {
+                EXPECT_EQ(seen, 0);
+            } else if (id <= kept) {
+                EXPECT_EQ(seen, 1);
+            } else {
+                EXPECT_TRUE(seen == 0 || seen == 1) << "a record that is neither version";
+            }
+        }
+    }
+
+    void check(const TestSupport::KillSweep::Run& run)
+    {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        KRF_Context ctx;
+        std::uint8_t buffer[4096];
+        const std::vector<std::uint8_t> left = TestSupport::readBytes(m_path);
+        ASSERT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+        ASSERT_NO_FATAL_FAILURE(verifyAheadRecords(ctx, run));
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        EXPECT_EQ(TestSupport::readBytes(m_path), left) << "a reader wrote to the file";
+        ASSERT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+        ASSERT_NO_FATAL_FAILURE(verifyAheadRecords(ctx, run));
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        EXPECT_FALSE(std::filesystem::exists(m_journal));
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path.string());
+        EXPECT_TRUE(checked.ok()) << checked.report();
+    }
+
+    TestSupport::TempDir m_dir{"krfreading"};
+    std::filesystem::path m_path = m_dir / "reading.x01";
+    std::filesystem::path m_journal = m_dir / ".reading.x01.jnl";
+};
+
+TEST_P(KrfReadingWriterTest, ChangesHeldWhileReadingAreWholeOrUndoneAfterAKill)
+{
+    ASSERT_NO_FATAL_FAILURE(makeAheadFile(m_path.string()));
+    const std::vector<std::uint8_t> base = TestSupport::readBytes(m_path);
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.quickOnRequest(kQuickKillPoints).before([&] {
+        std::filesystem::remove(m_journal);
+        TestSupport::writeBytes(m_path, base);
+    });
+    const std::string path = m_path.string();
+    const int level = GetParam();
+    int killed = 0;
+    const TestSupport::KillSweep::Run whole = sweep.sweep(
+        [&] { runReadingWriter(path, level); },
+        [&](const TestSupport::KillSweep::Run& run) {
+            ++killed;
+            check(run);
+            return !HasFatalFailure();
+        });
+    EXPECT_EQ(whole.last(kDone), kReadingChanges);
+    EXPECT_EQ(whole.last(kReadingRight), 3 * kAheadRecords);
+    EXPECT_GT(killed, 0);
+    std::printf("%d of %zu kill points tried\n", killed, whole.calls.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, KrfReadingWriterTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
 
