@@ -36,7 +36,7 @@ int setLock(int fd, short type, std::uint64_t offset, std::uint64_t length)
 
 LockedFileC::~LockedFileC()
 {
-    close();
+    (void)close();   // a destructor has nobody to tell
 }
 
 int LockedFileC::createNew(const char* path, FileShare share)
@@ -67,7 +67,7 @@ int LockedFileC::openDescriptor(const char* path, int flags, FileAccess access, 
     m_lockExclusive = (flags & O_ACCMODE) == O_RDWR;
     const int rc = applyShareMode(access, share);
     if (rc != 0) {
-        close();
+        (void)close();   // the share mode's refusal is the answer
     }
     return rc;
 }

@@ -36,38 +36,38 @@ public:
     LockedFileC& operator=(const LockedFileC&) = delete;
 
     // Creates a file that must not exist yet, for reading and writing.
-    int createNew(const char* path, FileShare share);
-    int open(const char* path, FileAccess access, FileShare share);
-    int close();
+    [[nodiscard]] int createNew(const char* path, FileShare share);
+    [[nodiscard]] int open(const char* path, FileAccess access, FileShare share);
+    [[nodiscard]] int close();
     bool isOpen() const { return m_fd >= 0; }
     // A number that tells this open file from others while it is open.
     int handle() const { return m_fd; }
 
     // Positioned transfers; `done` receives the bytes moved.
-    int readAt(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& done);
+    [[nodiscard]] int readAt(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& done);
     // The bytes from `offset` on into `count` buffers of `length` bytes
     // each, one after the other, in one transfer where the system allows;
     // `done` counts them over all buffers.
-    int readScattered(std::uint64_t offset, void* const* buffers, std::size_t count, std::size_t length,
+    [[nodiscard]] int readScattered(std::uint64_t offset, void* const* buffers, std::size_t count, std::size_t length,
                       std::size_t& done);
-    int writeAt(std::uint64_t offset, const void* buffer, std::size_t length, std::size_t& done);
+    [[nodiscard]] int writeAt(std::uint64_t offset, const void* buffer, std::size_t length, std::size_t& done);
     // Puts the file's data and size on disk.
-    int flush();
+    [[nodiscard]] int flush();
     // The file's length in bytes; cutting it to `length`.
-    int size(std::uint64_t& length) const;
-    int truncate(std::uint64_t length);
+    [[nodiscard]] int size(std::uint64_t& length) const;
+    [[nodiscard]] int truncate(std::uint64_t length);
     // Device and inode: tells whether two names lead to the same file.
-    int identity(std::uint64_t& device, std::uint64_t& inode) const;
+    [[nodiscard]] int identity(std::uint64_t& device, std::uint64_t& inode) const;
 
-    int tryLock(std::uint64_t offset, std::uint64_t length);
+    [[nodiscard]] int tryLock(std::uint64_t offset, std::uint64_t length);
     // Retries until the lock is taken or maxWait has passed (ETIMEDOUT).
-    int lock(std::uint64_t offset, std::uint64_t length, std::chrono::milliseconds maxWait);
-    int unlock(std::uint64_t offset, std::uint64_t length);
+    [[nodiscard]] int lock(std::uint64_t offset, std::uint64_t length, std::chrono::milliseconds maxWait);
+    [[nodiscard]] int unlock(std::uint64_t offset, std::uint64_t length);
     // 0 when no other opener holds a lock touching the range, EAGAIN when one
     // does, another errno when the test itself failed.
-    int testLockedByOther(std::uint64_t offset, std::uint64_t length) const;
+    [[nodiscard]] int testLockedByOther(std::uint64_t offset, std::uint64_t length) const;
 
-    static int remove(const char* path);
+    [[nodiscard]] static int remove(const char* path);
 
 private:
     int openDescriptor(const char* path, int flags, FileAccess access, FileShare share);
