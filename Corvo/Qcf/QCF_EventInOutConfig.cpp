@@ -100,8 +100,9 @@ long EventInOutConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
         }
     }
     if (system != nullptr && set->getDatManager() != nullptr) {
-        set->getDatManager()->getMultiMDBControl()->setEventLogInfo(SURVEY_LOG_SLOT, m_aChannels[0].eventMode,
-                                                                   m_aChannels[1].eventMode);
+        // Refused only for a slot that does not exist; the survey log's always does.
+        (void)set->getDatManager()->getMultiMDBControl()->setEventLogInfo(SURVEY_LOG_SLOT, m_aChannels[0].eventMode,
+                                                                         m_aChannels[1].eventMode);
     }
     CDV::MEC::MeasEngControllerC* engine = getMeasEngController();
     if (engine == nullptr) {

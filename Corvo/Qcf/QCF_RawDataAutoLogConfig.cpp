@@ -59,7 +59,8 @@ long RawDataAutoLogConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
     recorder.setCQMonitorOn(m_data.cqMonitorOn);
     recorder.setCQLimit(m_data.cqLimit);
     recorder.setBeepCriteria(m_data.beepCriteria);
-    manager->getMultiMDBControl()->setAutoLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, recorder);
+    // Refused only for a slot that does not exist; the survey log's always does.
+    (void)manager->getMultiMDBControl()->setAutoLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, recorder);
     return CPI::RC_OK;
 }
 

@@ -76,7 +76,7 @@ long RawDataLogConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
     recorder.setDeleteFilesAfter(m_data.deleteFilesAfter);
     recorder.setTracksSplitOn(m_data.splitTracks);
     // The control reports its own trouble; the settings are taken over whatever it answers.
-    manager->getMultiMDBControl()->setLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, recorder);
+    (void)manager->getMultiMDBControl()->setLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, recorder);
     return CPI::RC_OK;
 }
 

@@ -701,46 +701,54 @@ void MdbEventRecorderC::nextFile(const POS_OBSERVATION& epoch)
     }
     m_pointStored = false;
     m_splitDeferred = false;
-    m_file->openNext(m_settings.getInstrumentId(), m_settings.getIsRinexFormat());
-    openedNextFile(epoch.time);
-    openIndexFile(false);
-    writeHeaderBlock(true, epoch.time);
+    beginNextFile(m_file->openNext(m_settings.getInstrumentId(), m_settings.getIsRinexFormat()) == RC_OK,
+                  epoch.time);
+}
+
+void MdbEventRecorderC::beginNextFile(bool changed, const GpsC& time)
+{
+    if (changed) {
+        openedNextFile(time);
+        openIndexFile(false);
+    }
+    // A change that failed left the writer in the file it came from, whose
+    // index stays: it goes on as a continued file does after a restart.
+    writeHeaderBlock(changed, time);
     m_state = STATE_NONE;
     m_lastEpochKnown = false;
-    m_newFile = true;
+    m_newFile = changed;
 }
 
 void MdbEventRecorderC::nextRingSlot(const POS_OBSERVATION& epoch)
 {
     const unsigned files = m_settings.getNoOfRingBuffFiles();
+    bool changed = false;
     if (m_slotsInUse < files + 1u) {
-        ++m_slotsInUse;
         closeCurrentFile(epoch);
-        m_file->openNext(m_settings.getInstrumentId(), false);
-        openedNextFile(epoch.time);
-        openIndexFile(false);
-        writeHeaderBlock(true, epoch.time);
+        changed = m_file->openNext(m_settings.getInstrumentId(), false) == RC_OK;
+        if (changed) {
+            ++m_slotsInUse;
+        }
     } else {
         const bool staticEpoch = epoch.status & 0x01;
         closeCurrentFile(epoch);
         if (staticEpoch) {
             m_fileChange = 1;
         }
-        if (m_file->reuseOldestRingSlot() == RC_OK) {
-            openedNextFile(epoch.time);
+        changed = m_file->reuseOldestRingSlot() == RC_OK;
+        if (changed) {
+            m_advanceOldest = true;
         }
-        openIndexFile(false);
-        writeHeaderBlock(true, epoch.time);
-        m_advanceOldest = true;
+    }
+    beginNextFile(changed, epoch.time);
+    if (!changed) {
+        return; // the slot and its start time stay
     }
     char extension[MdbFileC::EXTENSION_SIZE];
     m_file->getExtension(extension);
     const int slot = extensionSequence(extension);
     m_currentSlot = static_cast<uint8_t>(slot < 0 ? 0 : slot);
-    m_state = STATE_NONE;
-    m_lastEpochKnown = false;
     m_slotTimePending = true;
-    m_newFile = true;
 }
 
 void MdbEventRecorderC::writeStateChangePoint(const POS_OBSERVATION& epoch)
@@ -1087,7 +1095,8 @@ void MdbEventRecorderC::onDeviceData(unsigned short key, unsigned long)
     }
     GuardC guard(m_stateLock);
     if (m_logging && storageAvailable()) {
-        writeExtSensorData(MdbExtSensorDataT::fromDeviceData(record));
+        // As every record of a notification: one the writer cannot store is dropped.
+        (void)writeExtSensorData(MdbExtSensorDataT::fromDeviceData(record));
     }
 }
 

@@ -101,21 +101,21 @@ public:
     void stop(BSS::TSK::StopModeT mode) override;
 
     void applySettings(const MdbConfigRecorderC& settings);
-    long startAutoLogging(const MdbConfigRecorderC& settings);
-    long stopAutoLogging();
-    long updateAutoLogging(const MdbConfigRecorderC& settings);
+    [[nodiscard]] long startAutoLogging(const MdbConfigRecorderC& settings);
+    [[nodiscard]] long stopAutoLogging();
+    [[nodiscard]] long updateAutoLogging(const MdbConfigRecorderC& settings);
     void requestAutoPoint(bool request);
 
-    long storePoint(const ODM::PositionC* position, const SDI::GPSMeasDataImplC* meas,
+    [[nodiscard]] long storePoint(const ODM::PositionC* position, const SDI::GPSMeasDataImplC* meas,
                     SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
-    long writeCanceledPoint();
-    long writeExtSensorData(const MdbExtSensorDataT& data);
+    [[nodiscard]] long writeCanceledPoint();
+    [[nodiscard]] long writeExtSensorData(const MdbExtSensorDataT& data);
 
     BSS::TIM::GpsC getFirstLoggedEpochTime();
     BSS::TIM::GpsC getLastLoggedEpochTime();
     BSS::TIM::GpsC getSlotStartTime();
     BSS::TIM::GpsC getLastEpochTime();
-    long getLastPoint(ODM::PositionC& position, SDI::GPSMeasDataImplC& meas);
+    [[nodiscard]] long getLastPoint(ODM::PositionC& position, SDI::GPSMeasDataImplC& meas);
     uint32_t getAutoPointCount();
     bool isEpochLogged();
     bool isRawLoggingEnabled();
@@ -145,6 +145,9 @@ private:
     bool splitDue(const POS_OBSERVATION& epoch);
     void nextFile(const POS_OBSERVATION& epoch);
     void nextRingSlot(const POS_OBSERVATION& epoch);
+    // After the writer was asked for the next file: `changed` when it opened
+    // one, else it goes on in the file it came from.
+    void beginNextFile(bool changed, const BSS::TIM::GpsC& time);
     void closeCurrentFile(const POS_OBSERVATION& epoch);
     void openedNextFile(const BSS::TIM::GpsC& time);
     void observationState(const POS_OBSERVATION& epoch);

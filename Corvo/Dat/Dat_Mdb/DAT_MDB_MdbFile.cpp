@@ -268,9 +268,32 @@ unsigned char MdbFileC::openFirst(const char* name, BSS::HAL::MemDeviceType medi
     return OPEN_CREATED;
 }
 
+struct MdbFileC::NamesT {
+    std::string path;
+    std::string previousExtension;
+    std::string indexExtension;
+};
+
+MdbFileC::NamesT MdbFileC::currentNames() const
+{
+    return {std::string(m_directory) + m_baseName + "." + m_extension, m_previousExtension, m_indexExtension};
+}
+
+long MdbFileC::goBack(const NamesT& before)
+{
+    takePath(before.path.c_str());
+    copyText(m_previousExtension, EXTENSION_SIZE, before.previousExtension.c_str());
+    copyText(m_indexExtension, EXTENSION_SIZE, before.indexExtension.c_str());
+    // A current file that cannot be opened again leaves the writer without
+    // one: records are dropped until the next change succeeds.
+    (void)openPath(before.path.c_str());
+    return RC_NOTOK;
+}
+
 long MdbFileC::openNext(const char16_t* instrumentId, bool generatedName)
 {
     GuardC guard(m_lock);
+    const NamesT before = currentNames();
     std::string path;
     if (generatedName) {
         char name[GENERATED_NAME_SIZE];
@@ -285,15 +308,13 @@ long MdbFileC::openNext(const char16_t* instrumentId, bool generatedName)
         if (current < 0 || !encodeSequence(static_cast<unsigned>(current) + 1, code)) {
             // The series has no further name: go on in the current file.
             std::printf("No further file of series %s after %s\n", m_baseName, m_extension);
-            path = std::string(m_directory) + m_baseName + "." + m_extension;
-            openPath(path.c_str());
-            return RC_NOTOK;
+            return goBack(before);
         }
         copyText(m_previousExtension, EXTENSION_SIZE, m_extension);
         std::snprintf(m_extension, EXTENSION_SIZE, "m%s", code);
         path = std::string(m_directory) + m_baseName + "." + m_extension;
     }
-    return openPath(path.c_str()) ? RC_OK : RC_NOTOK;
+    return openPath(path.c_str()) ? RC_OK : goBack(before);
 }
 
 long MdbFileC::findNewestFile(BSS::HAL::MemDeviceType medium, const SDI::GPSTimeC& maxAge, bool checkAge, char* name)
@@ -382,6 +403,7 @@ unsigned char MdbFileC::openRingBuffer(const char* base, BSS::HAL::MemDeviceType
 long MdbFileC::reuseOldestRingSlot()
 {
     GuardC guard(m_lock);
+    const NamesT before = currentNames();
     const std::vector<MdbFoundFileT> files = findMdbFiles(std::string(m_directory) + m_baseName + ".m*");
     const MdbFoundFileT* oldest = nullptr;
     for (const MdbFoundFileT& f : files) {
@@ -396,18 +418,18 @@ long MdbFileC::reuseOldestRingSlot()
         }
     }
     if (oldest == nullptr) {
-        return RC_NOTOK;
+        return goBack(before);
     }
     const std::string path = std::string(m_directory) + oldest->name;
     if (BSS::HAL::PathMapC::removeFile(path.c_str()) != RC_OK) {
-        return RC_NOTOK;
+        return goBack(before);
     }
     takePath(path.c_str());
     copyText(m_previousExtension, EXTENSION_SIZE, m_extension);
     makeIndexExtension(m_extension, m_indexExtension);
     const std::string index = std::string(m_directory) + m_baseName + "." + m_indexExtension;
     if (!gone(index) || !openPath(path.c_str())) {
-        return RC_NOTOK;
+        return goBack(before);
     }
     return RC_OK;
 }

@@ -64,17 +64,22 @@ public:
     unsigned char openRingBuffer(const char* base, BSS::HAL::MemDeviceType medium, const unsigned char* fileCount,
                                  unsigned char* oldest, unsigned char* next);
     // The caller closes the current file first. RC_NOTOK when the new file
-    // cannot be opened (no file is open then), or when the series has no
-    // further sequence code: then the current file is opened again and
-    // continued, so nothing is lost and every name stays a valid name.
-    long openNext(const char16_t* instrumentId, bool generatedName);
-    long reuseOldestRingSlot();
+    // cannot be opened or the series has no further sequence code: then the
+    // current file keeps its names and is opened again and continued, so
+    // nothing is lost and every name stays a valid name (no file is open
+    // when even the current one cannot be opened again).
+    [[nodiscard]] long openNext(const char16_t* instrumentId, bool generatedName);
+    // Removes the ring's oldest slot and its index and begins it again;
+    // RC_NOTOK, with the current file continued as above, when there is
+    // none or a removal or the opening fails.
+    [[nodiscard]] long reuseOldestRingSlot();
     long close();
     bool isOpen();
 
     long makeGeneratedName(BSS::HAL::MemDeviceType medium, const SDI::GPSTimeC& splitTime,
                            const char16_t* instrumentId, bool splitOn, bool forceNew, char* name);
-    long findNewestFile(BSS::HAL::MemDeviceType medium, const SDI::GPSTimeC& maxAge, bool checkAge, char* name);
+    [[nodiscard]] long findNewestFile(BSS::HAL::MemDeviceType medium, const SDI::GPSTimeC& maxAge, bool checkAge,
+                                      char* name);
 
     long writeFileHeader();
     long writeSurveyInfo(const char* jobName, const char* description, const char* creator, const char* agency);
@@ -90,8 +95,8 @@ public:
     long writePoint(const ODM::PositionC* position, const SDI::GPSMeasDataImplC* meas,
                     SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point, const MdbPointExtraT& extra,
                     const MdbEventTimeT& eventTime, unsigned char fileChange);
-    long writeExtSensorData(const MdbExtSensorDataT& data);
-    long writeEphemeris(const POS_SAT_EPHEMERIS& ephemeris);
+    [[nodiscard]] long writeExtSensorData(const MdbExtSensorDataT& data);
+    [[nodiscard]] long writeEphemeris(const POS_SAT_EPHEMERIS& ephemeris);
     long writeEventDescriptions(unsigned char count, const MdbEventDescriptionT* entries);
     long writeObservation(const POS_OBSERVATION& epoch);
     long writeAlmanac(const POS_SAT_ALMANAC& almanac);
@@ -114,6 +119,13 @@ public:
 
 private:
     class PayloadC;
+    // The names of the current file, kept while a change to another is tried.
+    struct NamesT;
+
+    NamesT currentNames() const;
+    // A file change that failed: back to the names `before` and on in that
+    // file; RC_NOTOK.
+    long goBack(const NamesT& before);
 
     // Directory of the file kind on the medium, ending with '/'; false for
     // an unusable medium.
@@ -138,6 +150,6 @@ private:
 
 // Cuts a raw-data file after its last whole, correct frame; the length it
 // kept, or -1 when the file cannot be read or cut.
-long repairMdbTail(const char* path);
+[[nodiscard]] long repairMdbTail(const char* path);
 
 } // namespace DAT::MDB

@@ -95,7 +95,7 @@ MultiMDBControlC::~MultiMDBControlC()
 {
     for (unsigned char slot = 0; slot < SLOTS; ++slot) {
         if (m_recorders[slot]) {
-            stopLogging(slot);
+            (void)stopLogging(slot); // refused only for a slot without recorder
         }
     }
     MultiMDBControlC* self = this;
@@ -126,7 +126,9 @@ void MultiMDBControlC::start(BSS::TSK::StartModeT mode)
     m_started = true;
     for (unsigned char slot = 0; slot < SURVEY_SLOT; ++slot) {
         if (m_settings[slot].getRingBufferStatus() && !m_settings[slot].getIsRecorderStarted()) {
-            startRingBuffer(slot);
+            // A ring buffer without room on its medium stays off and its
+            // slot shows it as not started.
+            (void)startRingBuffer(slot);
         }
     }
     if (m_hardware != nullptr) {
@@ -149,7 +151,7 @@ void MultiMDBControlC::stop(BSS::TSK::StopModeT mode)
     }
     for (unsigned char slot = 0; slot < SLOTS; ++slot) {
         if (m_recorders[slot]) {
-            stopLogging(slot);
+            (void)stopLogging(slot); // refused only for a slot without recorder
         }
     }
     m_started = false;
@@ -337,7 +339,7 @@ long MultiMDBControlC::startRingBuffer(unsigned char slot)
 
 long MultiMDBControlC::stopRingBuffer(unsigned char slot)
 {
-    stopLogging(slot);
+    (void)stopLogging(slot); // a ring buffer that was not running is stopped already
     if (m_reservedRing == slot) {
         m_reservedRing = REFUSED;
     }
@@ -488,7 +490,9 @@ long MultiMDBControlC::setAutoLogConfig(unsigned char slot, const MdbConfigRecor
     s.setCQLimit(in.getCQLimit());
     s.setBeepCriteria(in.getBeepCriteria());
     if (MdbEventRecorderC* recorder = recorderOf(slot)) {
-        recorder->updateAutoLogging(s);
+        // Without a running auto logger the slot's settings are taken when
+        // auto logging starts.
+        (void)recorder->updateAutoLogging(s);
     }
     return RC_OK;
 }
@@ -540,7 +544,9 @@ long MultiMDBControlC::setEventLogInfo(unsigned char slot, uint8_t channel1, uin
         m_settings[slot].setInfoToLogCh2(channel2);
     }
     if (isRecorderStarted(slot) && recorderOf(slot) != nullptr) {
-        applySettings(slot);
+        // Refused only when the recorder stopped meanwhile: the next start
+        // takes the slot's settings.
+        (void)applySettings(slot);
     }
     return RC_OK;
 }
@@ -553,7 +559,9 @@ long MultiMDBControlC::setInstrumentId(const char16_t* id)
             m_settings[slot].setInstrumentId(id);
         }
         if (recorderOf(slot) != nullptr) {
-            applySettings(slot);
+            // Refused only when the recorder stopped meanwhile: the next
+            // start takes the slot's settings.
+            (void)applySettings(slot);
         }
     }
     return RC_OK;

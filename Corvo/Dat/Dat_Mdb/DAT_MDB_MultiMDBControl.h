@@ -90,39 +90,39 @@ public:
     void setHardwareController(BSS::HAL::HardwareControllerC* hardware);
 
     unsigned char startLogging(unsigned char slot);
-    long stopLogging(unsigned char slot);
-    long startRingBuffer(unsigned char slot);
+    [[nodiscard]] long stopLogging(unsigned char slot);
+    [[nodiscard]] long startRingBuffer(unsigned char slot);
     long stopRingBuffer(unsigned char slot);
-    long applySettings(unsigned char slot);
-    long setLogConfig(unsigned char slot, const MdbConfigRecorderC& settings);
-    long getLogConfig(unsigned char slot, MdbConfigRecorderC& settings);
-    long setRecorderStarted(unsigned char slot, bool started);
+    [[nodiscard]] long applySettings(unsigned char slot);
+    [[nodiscard]] long setLogConfig(unsigned char slot, const MdbConfigRecorderC& settings);
+    [[nodiscard]] long getLogConfig(unsigned char slot, MdbConfigRecorderC& settings);
+    [[nodiscard]] long setRecorderStarted(unsigned char slot, bool started);
     bool isRecorderStarted(unsigned char slot);
-    long setAutoLogConfig(unsigned char slot, const MdbConfigRecorderC& settings);
-    long startAutoLogging(unsigned char slot);
-    long stopAutoLogging(unsigned char slot);
-    long requestAutoPoint(unsigned char slot, bool request);
-    long getAutoPointCount(unsigned char slot, uint32_t& count);
-    long setEventLogInfo(unsigned char slot, uint8_t channel1, uint8_t channel2);
+    [[nodiscard]] long setAutoLogConfig(unsigned char slot, const MdbConfigRecorderC& settings);
+    [[nodiscard]] long startAutoLogging(unsigned char slot);
+    [[nodiscard]] long stopAutoLogging(unsigned char slot);
+    [[nodiscard]] long requestAutoPoint(unsigned char slot, bool request);
+    [[nodiscard]] long getAutoPointCount(unsigned char slot, uint32_t& count);
+    [[nodiscard]] long setEventLogInfo(unsigned char slot, uint8_t channel1, uint8_t channel2);
     long setInstrumentId(const char16_t* id);
     long setSurveyInfoData(const SurveyInfoDataT& info);
     long getSurveyInfoData(SurveyInfoDataT& info);
     bool isEpochLogged(unsigned char slot);
     bool isRawLoggingEnabled(unsigned char slot);
-    long getLastPoint(unsigned char slot, ODM::PositionC& position, SDI::GPSMeasDataImplC& meas);
-    long storePoint(const ODM::PositionC* position, const SDI::GPSMeasDataImplC* meas,
+    [[nodiscard]] long getLastPoint(unsigned char slot, ODM::PositionC& position, SDI::GPSMeasDataImplC& meas);
+    [[nodiscard]] long storePoint(const ODM::PositionC* position, const SDI::GPSMeasDataImplC* meas,
                     SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
-    long writeCanceledPoint(unsigned char slot);
-    long logMeteoData(const MdbExtSensorDataT& data);
-    long getTimeIndicator(unsigned char slot, SDI::GPSTimeC& time, bool& staticMode);
-    long getNumIntervalObs(unsigned char slot, uint32_t& count, bool& staticMode);
-    long getSatTimeIndicator(unsigned char slot, bool l2, bool fromModeStart,
+    [[nodiscard]] long writeCanceledPoint(unsigned char slot);
+    [[nodiscard]] long logMeteoData(const MdbExtSensorDataT& data);
+    [[nodiscard]] long getTimeIndicator(unsigned char slot, SDI::GPSTimeC& time, bool& staticMode);
+    [[nodiscard]] long getNumIntervalObs(unsigned char slot, uint32_t& count, bool& staticMode);
+    [[nodiscard]] long getSatTimeIndicator(unsigned char slot, bool l2, bool fromModeStart,
                              SDI::GPSTimeC times[ObsStatisticsC::MAX_COUNT]);
-    long getCycleSlips(unsigned char slot, uint16_t& l1, uint16_t& l2);
-    long getObservationCounters(unsigned char slot, uint32_t& staticTotal, uint32_t& movingTotal);
-    long getRingBufferStatus(unsigned char slot, RingBufferStatusDataT& status);
-    long getRingBufferInfo(unsigned char slot, RingBufferStatusDataT& status);
-    long deleteRingBufferFiles(unsigned char slot);
+    [[nodiscard]] long getCycleSlips(unsigned char slot, uint16_t& l1, uint16_t& l2);
+    [[nodiscard]] long getObservationCounters(unsigned char slot, uint32_t& staticTotal, uint32_t& movingTotal);
+    [[nodiscard]] long getRingBufferStatus(unsigned char slot, RingBufferStatusDataT& status);
+    [[nodiscard]] long getRingBufferInfo(unsigned char slot, RingBufferStatusDataT& status);
+    [[nodiscard]] long deleteRingBufferFiles(unsigned char slot);
     void claimMedium(BSS::HAL::MemDeviceType medium);
     void releaseMedium(BSS::HAL::MemDeviceType medium);
     long getReservedSpace(BSS::HAL::MemDeviceType medium, unsigned long* bytes);
@@ -150,7 +150,7 @@ private:
     bool drainTask();
     void barrierReached(unsigned short event, unsigned long param);
     // Bytes a ring buffer will take with its files, minus what they hold.
-    long ringBufferSpace(unsigned char slot, unsigned long* bytes);
+    [[nodiscard]] long ringBufferSpace(unsigned char slot, unsigned long* bytes);
     // The path and base name the slot's ring buffer files begin with; false
     // for a medium without a drive.
     [[nodiscard]] bool ringBufferFiles(unsigned char slot, std::string& pattern);

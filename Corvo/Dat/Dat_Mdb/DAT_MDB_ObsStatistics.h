@@ -26,11 +26,11 @@ public:
     bool getStaticMode();
     // Last epoch time minus mode start (0 when not positive); RC_NA while
     // either is not known.
-    long getTimeIndicator(SDI::GPSTimeC& time, bool& staticMode);
+    [[nodiscard]] long getTimeIndicator(SDI::GPSTimeC& time, bool& staticMode);
     long getNumIntervalObs(uint32_t& count, bool& staticMode);
     // For n = 1..12 how long at least n satellites are tracked on L1 (or
     // L2), up to the last epoch; from the mode start when `fromModeStart`.
-    long getSatTimeIndicator(bool l2, bool fromModeStart, SDI::GPSTimeC times[MAX_COUNT]);
+    [[nodiscard]] long getSatTimeIndicator(bool l2, bool fromModeStart, SDI::GPSTimeC times[MAX_COUNT]);
     // Satellites tracked without a break for at least `ms` up to the last
     // epoch; 0 while no epoch was logged in this mode.
     unsigned getNumSatsTrackedFor(uint32_t ms);

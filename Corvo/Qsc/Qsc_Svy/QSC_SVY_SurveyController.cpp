@@ -434,7 +434,7 @@ void SurveyControllerC::activateSurvey()
 void SurveyControllerC::deactivateSurvey()
 {
     if (DAT::MDB::MultiMDBControlC* control = loggingControl()) {
-        control->stopLogging(DAT::MDB::MultiMDBControlC::SURVEY_SLOT);
+        (void)control->stopLogging(DAT::MDB::MultiMDBControlC::SURVEY_SLOT); // a log never started is stopped
     }
 }
 

@@ -65,6 +65,29 @@ protected:
         ASSERT_EQ(m_control.startLogging(MultiMDBControlC::SURVEY_SLOT), MultiMDBControlC::SURVEY_SLOT);
         ASSERT_TRUE(drain());
     }
+    // A survey log of every epoch at 30 s that splits its file each minute.
+    static MdbConfigRecorderC splitEachMinute()
+    {
+        MdbConfigRecorderC s = surveyLog(2, 30000);
+        s.setSplitFilesOn(true);
+        s.setTracksSplitOn(true);
+        s.setFileSplitTime(BSS::TIM::GpsC(0, 60000));
+        return s;
+    }
+    // A ring buffer on, of three slots of a minute, an epoch every 30 s.
+    static MdbConfigRecorderC ringOfThreeMinutes()
+    {
+        MdbConfigRecorderC ring;
+        ring.setDefaultParams();
+        ring.setMdbType(2);
+        ring.setRingBufferStatus(true);
+        ring.setLoggingRateStatic(30000);
+        ring.setRingBuffContFlag(2);
+        ring.setNoOfRingBuffFiles(2);
+        ring.setFileSplitTime(BSS::TIM::GpsC(0, 60000));
+        ring.setObsSmoothing(false);
+        return ring;
+    }
 };
 
 TEST_F(LoggingControlTest, LogModesDecideWhichEpochsAreWritten)
@@ -182,11 +205,7 @@ TEST_F(LoggingControlTest, EquipmentAndDeviceStatusComeFromTheConfiguratorAndThe
 
 TEST_F(LoggingControlTest, FilesSplitAtEachIntervalWithAPreviousFileNamed)
 {
-    MdbConfigRecorderC s = surveyLog(2, 30000);
-    s.setSplitFilesOn(true);
-    s.setTracksSplitOn(true);
-    s.setFileSplitTime(BSS::TIM::GpsC(0, 60000));
-    startSurveyLog(s, "split");
+    startSurveyLog(splitEachMinute(), "split");
     for (uint32_t ms = 600000; ms <= 720000; ms += 30000) {
         ASSERT_TRUE(feed(epochAt(ms)));
     }
@@ -243,6 +262,43 @@ TEST_F(LoggingControlTest, SplitWaitsOutAStaticPeriodAndThenAStoredPoint)
               (std::vector<uint32_t>{600000, 630000, 660000, 690000, 720000}));
     EXPECT_EQ(epochTimes(readMdb(m_drives.logDir() / "defer.m01")), (std::vector<uint32_t>{750000}));
     EXPECT_EQ(epochTimes(readMdb(m_drives.logDir() / "defer.m02")), (std::vector<uint32_t>{780000}));
+}
+
+// The flags of the time tags, in file order: 0 where writing began or went
+// on, 1 where it ended.
+std::vector<uint8_t> timeTagFlags(const FileT& file)
+{
+    std::vector<uint8_t> flags;
+    for (const DatTest::RecordT& r : file.records) {
+        if (r.id == MDB_TIME_TAG) {
+            flags.push_back(r.payload.at(6));
+        }
+    }
+    return flags;
+}
+
+// A split whose next file the medium refuses (its name is taken by a
+// directory) goes on in the current file, which is marked as continued at
+// each attempt: no epoch is lost and no index is made for a file that is
+// not there.
+TEST_F(LoggingControlTest, ASplitWhoseNextFileIsRefusedGoesOnInTheCurrentFile)
+{
+    std::filesystem::create_directories(m_drives.logDir() / "refused.m01" / "inside");
+    startSurveyLog(splitEachMinute(), "refused");
+    for (uint32_t ms = 600000; ms <= 720000; ms += 30000) {
+        ASSERT_TRUE(feed(epochAt(ms)));
+    }
+    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    const FileT file = readMdb(m_drives.logDir() / "refused.m00");
+    ASSERT_TRUE(file.clean);
+    EXPECT_EQ(epochTimes(file), (std::vector<uint32_t>{600000, 630000, 660000, 690000, 720000}));
+    EXPECT_EQ(countOf(file, MDB_FILE_HEADER), 1u);
+    EXPECT_EQ(timeTagFlags(file), (std::vector<uint8_t>{0, 1, 0, 1, 0, 1}));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_drives.logDir())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"refused.m00", "refused.i00", "refused.m01"}));
 }
 
 // Log mode 3 writes while reference data is missing: a window opens once
@@ -690,15 +746,7 @@ TEST_F(LoggingControlTest, ARestartContinuesTheFileWithoutRepeatingEphemerides)
 
 TEST_F(LoggingControlTest, RingBufferSlotsRotateThroughTheirFiles)
 {
-    MdbConfigRecorderC ring;
-    ring.setDefaultParams();
-    ring.setMdbType(2);
-    ring.setRingBufferStatus(true);
-    ring.setLoggingRateStatic(30000);
-    ring.setRingBuffContFlag(2);
-    ring.setNoOfRingBuffFiles(2);
-    ring.setFileSplitTime(BSS::TIM::GpsC(0, 60000));
-    ring.setObsSmoothing(false);
+    MdbConfigRecorderC ring = ringOfThreeMinutes();
     ASSERT_EQ(m_control.setLogConfig(3, ring), CPI::RC_OK);
     ASSERT_TRUE(drain());
     EXPECT_TRUE(m_control.isRecorderStarted(3));
@@ -741,6 +789,35 @@ TEST_F(LoggingControlTest, RingBufferSlotsRotateThroughTheirFiles)
               840000u);
     EXPECT_EQ(m_control.deleteRingBufferFiles(3), CPI::RC_OK);
     EXPECT_TRUE(std::filesystem::is_empty(m_drives.ringDir()));
+}
+
+// A full ring whose oldest slot cannot be begun again (its index file
+// cannot go) goes on in the current slot until the next change finds a slot
+// it can take.
+TEST_F(LoggingControlTest, AFullRingThatCannotReuseItsOldestSlotGoesOnInTheCurrentOne)
+{
+    MdbConfigRecorderC ring = ringOfThreeMinutes();
+    ASSERT_EQ(m_control.setLogConfig(4, ring), CPI::RC_OK);
+    ASSERT_TRUE(drain());
+    for (uint32_t ms = 600000; ms < 900000; ms += 30000) {
+        if (ms == 720000) { // slot m02 begins: the ring is full from here on
+            std::filesystem::remove(m_drives.ringDir() / "rb04.i00");
+            std::filesystem::create_directories(m_drives.ringDir() / "rb04.i00" / "inside");
+        }
+        ASSERT_TRUE(feed(epochAt(ms)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(15)); // creation times apart
+    }
+    ring.setRingBufferStatus(false);
+    ASSERT_EQ(m_control.setLogConfig(4, ring), CPI::RC_OK);
+    // At 780000 the oldest slot m00 could not be begun again; at 840000 the
+    // next oldest, m01, was.
+    const FileT current = readMdb(m_drives.ringDir() / "rb04.m02");
+    ASSERT_TRUE(current.clean);
+    EXPECT_EQ(epochTimes(current), (std::vector<uint32_t>{720000, 750000, 780000, 810000}));
+    EXPECT_EQ(countOf(current, MDB_FILE_HEADER), 1u);
+    EXPECT_EQ(epochTimes(readMdb(m_drives.ringDir() / "rb04.m01")), (std::vector<uint32_t>{840000, 870000}));
+    EXPECT_FALSE(std::filesystem::exists(m_drives.ringDir() / "rb04.m00"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_drives.ringDir() / "rb04.i00"));
 }
 
 TEST_F(LoggingControlTest, SlotOperationsRefuseWhatTheyCannotDo)
@@ -900,14 +977,8 @@ TEST_F(LoggingControlTest, RingBuffersSetBeforeTheStartRunFromItWhereTheirMedium
     control.setHardwareController(&hardware);
     control.init(BSS::TSK::StartModeT{});
     const auto ringOn = [](BSS::HAL::MemDeviceType medium) {
-        MdbConfigRecorderC ring;
-        ring.setDefaultParams();
-        ring.setMdbType(2);
-        ring.setRingBufferStatus(true);
+        MdbConfigRecorderC ring = ringOfThreeMinutes();
         ring.setLoggingRateStatic(1000);
-        ring.setRingBuffContFlag(2);
-        ring.setNoOfRingBuffFiles(2);
-        ring.setFileSplitTime(BSS::TIM::GpsC(0, 60000));
         ring.setStorageMedia(medium);
         return ring;
     };

@@ -135,6 +135,27 @@ TEST_F(MdbFileTest, PastTheLastSequenceCodeTheCurrentFileGoesOn)
     EXPECT_EQ(readMdb(m_drives.logDir() / "job.mZZ").records.size(), 3u); // the one it held and two more
 }
 
+// A next file whose name is taken by a directory cannot be opened: the
+// writer goes on in the current file under its own names.
+TEST_F(MdbFileTest, WhenTheNextFileCannotBeOpenedTheCurrentFileGoesOn)
+{
+    writeWithARecord(m_drives.logDir() / "job.m04");
+    std::filesystem::create_directories(m_drives.logDir() / "job.m05" / "inside");
+    MdbFileC file;
+    ASSERT_EQ(file.openFirst("job", MEM_FLASH, false), MdbFileC::OPEN_CONTINUED);
+    ASSERT_EQ(file.close(), CPI::RC_OK);
+    EXPECT_EQ(file.openNext(u"0", false), CPI::RC_NOTOK);
+    EXPECT_TRUE(file.isOpen());
+    EXPECT_EQ(extensionOf(file), "m04");
+    char previous[MdbFileC::EXTENSION_SIZE];
+    file.getPreviousExtension(previous);
+    EXPECT_EQ(std::string(previous), "m00");
+    EXPECT_EQ(file.writeTimeTag(0, BSS::TIM::GpsC(2000, 2000)), CPI::RC_OK);
+    ASSERT_EQ(file.close(), CPI::RC_OK);
+    EXPECT_EQ(readMdb(m_drives.logDir() / "job.m04").records.size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_empty(m_drives.logDir() / "job.m05" / "inside"));
+}
+
 TEST_F(MdbFileTest, MediaAndClosedFiles)
 {
     MdbFileC file;
@@ -241,9 +262,16 @@ TEST_F(MdbFileTest, ARingSlotWhoseOldIndexCannotGoIsNotWrittenAgain)
     MdbFileC file;
     ASSERT_EQ(file.openRingBuffer("rb05", MEM_FLASH, &four, &oldest, &next), MdbFileC::OPEN_CREATED);
     EXPECT_EQ(extensionOf(file), "m03");
+    char index[MdbFileC::EXTENSION_SIZE], indexAfter[MdbFileC::EXTENSION_SIZE];
+    file.getIndexExtension(index);
     ASSERT_EQ(file.close(), CPI::RC_OK);
     EXPECT_EQ(file.reuseOldestRingSlot(), CPI::RC_NOTOK);
     EXPECT_TRUE(std::filesystem::is_directory(m_drives.ringDir() / "rb05.i00"));
+    // The run goes on in the slot it was in.
+    EXPECT_TRUE(file.isOpen());
+    EXPECT_EQ(extensionOf(file), "m03");
+    file.getIndexExtension(indexAfter);
+    EXPECT_EQ(std::string(indexAfter), std::string(index));
 }
 
 // A short session written through the writer and the bytes the file layout
