@@ -193,7 +193,7 @@ void MsgRtmeConfigC::fillPoint(unsigned short link, CSC::CommonStatusControllerC
     QSC::SVY::RefOccupationC& occupation = getSubController()->getContainer().getPointMessageManager().getRefOccupation();
     if (status == nullptr || status->getRtmeOutPointId(link, m_record.pointId) != CPI::RC_OK) {
         char16_t id[QSC::SVY::RefOccupationC::POINT_ID_LENGTH + 1] = {};
-        occupation.getPointId(id);
+        (void)occupation.getPointId(id); // refused only without a buffer
         BSS_UTI_WCharToAscii(id, m_record.pointId, POINT_ID_SIZE - 1);
     }
     m_record.pointId[POINT_ID_SIZE - 1] = '\0';

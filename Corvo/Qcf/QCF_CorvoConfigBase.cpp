@@ -27,7 +27,7 @@ long CorvoConfigBaseC::replaceDataInterfaces(USR::CorvoUserConfigSetC* set, unsi
         return CPI::RC_OK;
     }
     QSC::STA::CorvoStatusControllerC* status = system->getCorvoStatusController();
-    status->removeDataInterfaceByType(kind); // RC_NA when there was none
+    (void)status->removeDataInterfaceByType(kind); // RC_NA when there was none
     for (unsigned short port : ports) {
         const long rc = status->addDataInterface(port, kind);
         if (rc != CPI::RC_OK) {

@@ -130,7 +130,9 @@ bool readLastPosition(QSC::CorvoSystemControllerC* system, ODM::PositionC& posit
 // event of each input counted enough pulses.
 bool loopEventsCounted(QSC::EVT::EventControllerC& events, unsigned char inputs)
 {
-    events.resetCounters();
+    if (events.resetCounters() != CPI::RC_OK) {
+        return false; // counts not reset cannot show the loop's pulses
+    }
     BSS::TSK::TaskC::delay(LOOP_COUNT_WAIT_MS);
     for (unsigned char input = 1; input <= inputs; ++input) {
         QSC::EVT::ExtEventRawT raw;

@@ -90,9 +90,9 @@ public:
     long attachMEController(CDV::MEC::MeasEngControllerC* controller);
     long detachMEController(CDV::MEC::MeasEngControllerC* controller);
 
-    long getRawExtEvent(unsigned short handle, unsigned char input, ExtEventRawT& raw);
+    [[nodiscard]] long getRawExtEvent(unsigned short handle, unsigned char input, ExtEventRawT& raw);
     unsigned short getRawExtEventHandleLast(unsigned char input);
-    long resetCounters();
+    [[nodiscard]] long resetCounters();
 
     void setExtEventDescription(unsigned char input, const char16_t* name);
     void setExtEventDescription(unsigned char input, const ExtEventDescriptionT& description);
@@ -100,7 +100,7 @@ public:
     void getExtEventDescription(unsigned char input, ExtEventDescriptionT& description);
     void enablePositionCalc(unsigned char input, bool on);
 
-    long getExtEvent(unsigned short handle, unsigned char input, ExtEventC& event);
+    [[nodiscard]] long getExtEvent(unsigned short handle, unsigned char input, ExtEventC& event);
     unsigned short getExtEventHandleLast(unsigned char input);
 
     BSS::TSK::SubjectC* getExtEventSubject() { return &m_eventSubject; }

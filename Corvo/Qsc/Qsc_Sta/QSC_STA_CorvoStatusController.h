@@ -69,11 +69,11 @@ public:
     void disconnect(QDV::DeviceDataControllerC& store);
     // The store's operations; RC_NA (the subject: null) while no store is
     // connected.
-    long getDeviceData(unsigned short key, QDV::QDV_DATA& out);
-    long resetDeviceData(unsigned short key);
-    long addDataInterface(unsigned short key, unsigned char deviceType);
-    long removeDataInterfaceByType(unsigned char deviceType);
-    long removeDataInterface(unsigned short key);
+    [[nodiscard]] long getDeviceData(unsigned short key, QDV::QDV_DATA& out);
+    [[nodiscard]] long resetDeviceData(unsigned short key);
+    [[nodiscard]] long addDataInterface(unsigned short key, unsigned char deviceType);
+    [[nodiscard]] long removeDataInterfaceByType(unsigned char deviceType);
+    [[nodiscard]] long removeDataInterface(unsigned short key);
     BSS::TSK::SubjectC* getDataDeviceSubject();
 
 private:

@@ -28,7 +28,7 @@ public:
 
 protected:
     long onStart() override;
-    long onStop(bool abort) override;
+    [[nodiscard]] long onStop(bool abort) override;
 };
 
 class KnownAmbInitOccupationC : public AmbInitOccupationC {
@@ -44,9 +44,9 @@ public:
     void onObsStored(bool stored) override;
 
 protected:
-    long beforeStart() override;
+    [[nodiscard]] long beforeStart() override;
     long onStart() override;
-    long onStop(bool abort) override;
+    [[nodiscard]] long onStop(bool abort) override;
 
 private:
     bool m_knownSet = false;

@@ -19,13 +19,13 @@ public:
     long setIndicatorNumSats(const unsigned long (&times)[SAT_COUNTS]);
     void clearIndicator();
 
-    long getIndicatorStatus(float* progress, long* remaining) override;
+    [[nodiscard]] long getIndicatorStatus(float* progress, long* remaining) override;
     void onNewPeriodicPosition(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
     void onObsStored(bool stored) override;
 
 protected:
     long onStart() override;
-    long onStop(bool abort) override;
+    [[nodiscard]] long onStop(bool abort) override;
 
 private:
     bool acceptable(const POS::PositionC& position) const;

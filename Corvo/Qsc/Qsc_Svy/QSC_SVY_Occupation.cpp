@@ -41,7 +41,7 @@ void OccupationC::detach()
         GuardC guard(m_controller->getLock());
         if (m_controller->holdsSlot(this)) {
             reset();
-            m_controller->freeSlot(this);
+            (void)m_controller->freeSlot(this); // it holds the slot: freeing cannot be refused
         }
     }
     m_controller = nullptr;
@@ -85,7 +85,7 @@ long OccupationC::start()
     }
     const long rc = onStart();
     if (rc != RC_OK) {
-        m_controller->setRunning(this, false);
+        (void)m_controller->setRunning(this, false); // it holds the slot, under the lock
         return rc;
     }
     const long timeout = getTimeout();

@@ -32,7 +32,7 @@ public:
     bool isAttached() const { return m_controller != nullptr; }
 
     long start();
-    long startAt(BSS::TIM::GpsC at);
+    [[nodiscard]] long startAt(BSS::TIM::GpsC at);
     long stop(bool abort);
 
     // RC_NA while no position is stored.
@@ -43,7 +43,7 @@ public:
 
     BSS::TSK::SubjectC* getDoneSubject() { return &m_doneSubject; }
 
-    virtual long getIndicatorStatus(float* progress, long* remaining);
+    [[nodiscard]] virtual long getIndicatorStatus(float* progress, long* remaining);
 
     // Called by the survey controller under its lock while this runs.
     virtual void onNewPeriodicPosition(const POS::PositionC& position, const POS::GPSMeasDataC& meas);
@@ -59,9 +59,9 @@ public:
     static BSS::TIM::GpsC epochOf(const POS::GPSMeasDataC& meas);
 
 protected:
-    virtual long beforeStart();
+    [[nodiscard]] virtual long beforeStart();
     virtual long onStart();
-    virtual long onStop(bool abort);
+    [[nodiscard]] virtual long onStop(bool abort);
 
     // The rate-filtered store; true when this position was stored.
     bool storeOnUserRate(const POS::PositionC& position, const POS::GPSMeasDataC& meas);
@@ -75,7 +75,7 @@ protected:
 
 private:
     // Caller holds the controller's lock.
-    long prepare();
+    [[nodiscard]] long prepare();
     void reset();
 
     SurveyControllerC* m_controller = nullptr;

@@ -146,15 +146,17 @@ long RefOccupationC::beforeStart()
 
 long RefOccupationC::onStart()
 {
-    SurveyControllerC* controller = getController();
-    controller->setRefOutput(this, true);
+    if (const long rc = getController()->setRefOutput(this, true); rc != RC_OK) {
+        return rc;
+    }
     return POS_REF_EnforceRefMode(true);
 }
 
 long RefOccupationC::onStop(bool)
 {
     POS_REF_EnforceRefMode(false);
-    getController()->setRefOutput(this, false);
+    // Refused only to an occupation without the slot, whose outputs are not its to detach.
+    (void)getController()->setRefOutput(this, false);
     return RC_OK;
 }
 

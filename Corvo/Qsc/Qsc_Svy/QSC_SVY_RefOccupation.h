@@ -25,19 +25,19 @@ public:
 
     // Only a position in the engine's system (ellipsoidal, WGS 84,
     // ellipsoidal height); RC_NOTOK otherwise.
-    long setRefOutPosition(const ODM::PositionC& position, float antennaHeight, bool vertical);
+    [[nodiscard]] long setRefOutPosition(const ODM::PositionC& position, float antennaHeight, bool vertical);
     long getRefOutPosition(ODM::PositionC& position, float& antennaHeight, bool& vertical);
     long setDbInfo(unsigned long dbId, const char16_t* pointId);
-    long getPointId(char16_t* pointId);
+    [[nodiscard]] long getPointId(char16_t* pointId);
     void clearDbInfo();
     long setCMRExtraInfo(const RefCMRExtraInfoT& info);
-    long getCMRExtraInfo(RefCMRExtraInfoT* info);
+    [[nodiscard]] long getCMRExtraInfo(RefCMRExtraInfoT* info);
     void clearCMRExtraInfo();
     long setRTCM3ExtraInfo(const RefRTCM3ExtraInfoT& info);
     void clearRTCM3ExtraInfo();
 
 protected:
-    long beforeStart() override;
+    [[nodiscard]] long beforeStart() override;
     long onStart() override;
     long onStop(bool abort) override;
 

@@ -94,12 +94,12 @@ public:
     void disconnect(DAT::DatManagerC& manager);
 
     // Forwarded to the status controller; RC_NA (0, null) without one.
-    long setPositionRate(unsigned long rate);
+    [[nodiscard]] long setPositionRate(unsigned long rate);
     unsigned long getPositionRate();
-    long setStaticAntennaHeight(float height, bool vertical);
-    long getStaticAntennaHeight(float& height, bool& vertical);
-    long setMovingAntennaHeight(float height, bool vertical);
-    long getMovingAntennaHeight(float& height, bool& vertical);
+    [[nodiscard]] long setStaticAntennaHeight(float height, bool vertical);
+    [[nodiscard]] long getStaticAntennaHeight(float& height, bool& vertical);
+    [[nodiscard]] long setMovingAntennaHeight(float height, bool vertical);
+    [[nodiscard]] long getMovingAntennaHeight(float& height, bool& vertical);
     BSS::TSK::SubjectC* getPositionSubject();
     unsigned short getPositionHandleLast(unsigned char kind);
     long getPosition(unsigned short handle, ODM::PositionC* position, SDI::GPSMeasDataImplC* meas);
@@ -111,32 +111,32 @@ public:
     void activateSurvey();
     void deactivateSurvey();
     bool isLoggingRawData();
-    long setSurveyInfoData(DAT::MDB::SurveyInfoDataT& info);
-    long savePointToMdb(ODM::PositionC& position, SDI::GPSMeasDataImplC& meas,
+    [[nodiscard]] long setSurveyInfoData(DAT::MDB::SurveyInfoDataT& info);
+    [[nodiscard]] long savePointToMdb(ODM::PositionC& position, SDI::GPSMeasDataImplC& meas,
                         SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA point, int slot);
-    long saveCanceledPointToMdb(int slot);
+    [[nodiscard]] long saveCanceledPointToMdb(int slot);
     // Logs the record's meteo values into the survey's raw-data file.
-    long saveNewExtSensorData(QDV::QDV_DATA& record);
-    long getNumIntervalObs(unsigned long& count, bool& staticMode);
-    long getStaticCycleSlips(unsigned short& l1, unsigned short& l2);
-    long getAllObservationCounters(unsigned long& staticTotal, unsigned long& movingTotal);
-    long startAutoLogging(int slot);
-    long stopAutoLogging(int slot);
-    long getAutoLoggingStatus(int slot, unsigned long& count);
-    long SetNextManualAutoPoint(int slot, bool request);
-    long getRingBufferStatus(int slot, DAT::MDB::RingBufferStatusDataT& status);
-    long deleteRingBufferFiles(int slot);
+    [[nodiscard]] long saveNewExtSensorData(QDV::QDV_DATA& record);
+    [[nodiscard]] long getNumIntervalObs(unsigned long& count, bool& staticMode);
+    [[nodiscard]] long getStaticCycleSlips(unsigned short& l1, unsigned short& l2);
+    [[nodiscard]] long getAllObservationCounters(unsigned long& staticTotal, unsigned long& movingTotal);
+    [[nodiscard]] long startAutoLogging(int slot);
+    [[nodiscard]] long stopAutoLogging(int slot);
+    [[nodiscard]] long getAutoLoggingStatus(int slot, unsigned long& count);
+    [[nodiscard]] long SetNextManualAutoPoint(int slot, bool request);
+    [[nodiscard]] long getRingBufferStatus(int slot, DAT::MDB::RingBufferStatusDataT& status);
+    [[nodiscard]] long deleteRingBufferFiles(int slot);
     BSS::TSK::SubjectC* getObsStorageSubject();
     BSS::TSK::SubjectC* getRawDataLoggingSubject();
     BSS::TSK::SubjectC* getLessFiveSatTrackedSubject();
     BSS::TSK::SubjectC* getSubjectAutoLoggingBeep();
-    long get5SatsSinceTime(BSS::TIM::GpsC& time);
+    [[nodiscard]] long get5SatsSinceTime(BSS::TIM::GpsC& time);
     // For the occupations: the survey log's indicators and static logging
     // rate (RC_NA without a manager), and whether a regular stop must wait
     // because the survey log runs and has not counted a static epoch yet.
-    long getTimeIndicator(SDI::GPSTimeC& time, bool& staticMode);
-    long getSatTimeIndicator(SDI::GPSTimeC times[12], bool& staticMode);
-    long getSurveyLogRate(unsigned long& rate);
+    [[nodiscard]] long getTimeIndicator(SDI::GPSTimeC& time, bool& staticMode);
+    [[nodiscard]] long getSatTimeIndicator(SDI::GPSTimeC times[12], bool& staticMode);
+    [[nodiscard]] long getSurveyLogRate(unsigned long& rate);
     bool rawDataRefusesStop();
 
     // The correction outputs a reference occupation switches on: while
@@ -148,21 +148,21 @@ public:
     // The outputs it held, in slot order.
     std::vector<CDV::REL::RtmeOutControllerC*> detachAllRtmeOutControllers();
 
-    long getOccupationIndicatorStatus(float* progress, long* remaining);
+    [[nodiscard]] long getOccupationIndicatorStatus(float* progress, long* remaining);
     long restartKinematicAmbInit();
 
     // The occupations' side of the slot; every call under getLock().
     BSS::TSK::MutexC& getLock() { return m_lock; }
-    long takeSlot(OccupationC* occupation);
-    long freeSlot(OccupationC* occupation);
-    long setRunning(OccupationC* occupation, bool running);
+    [[nodiscard]] long takeSlot(OccupationC* occupation);
+    [[nodiscard]] long freeSlot(OccupationC* occupation);
+    [[nodiscard]] long setRunning(OccupationC* occupation, bool running);
     bool holdsSlot(const OccupationC* occupation) const { return m_occupation == occupation; }
     bool isRunning(const OccupationC* occupation) const { return m_occupation == occupation && m_running; }
     void armTimeout(OccupationC* occupation, unsigned long ms);
     void cancelTimeout();
     void armStartTimer(OccupationC* occupation, const BSS::TIM::GpsC& at);
     void cancelStartTimer();
-    long setRefOutput(OccupationC* occupation, bool on);
+    [[nodiscard]] long setRefOutput(OccupationC* occupation, bool on);
     SurveyInterpolPosRequestC& getInterpolRequest() { return m_interpolRequest; }
     CSC::RateControllerC* getRateController() const { return m_rates; }
     STA::CorvoStatusControllerC* getStatusController() const { return m_status; }

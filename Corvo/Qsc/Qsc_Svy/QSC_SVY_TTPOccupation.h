@@ -28,7 +28,7 @@ public:
 
 protected:
     long onStart() override;
-    long onStop(bool abort) override;
+    [[nodiscard]] long onStop(bool abort) override;
 
 private:
     bool m_done = false;
