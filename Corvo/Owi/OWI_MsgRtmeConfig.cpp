@@ -33,15 +33,8 @@ constexpr uint8_t SIX_BITS = 6;
 constexpr uint8_t EIGHT_BITS = 8;
 constexpr uint8_t RTCM3_VARIANT = 4;
 
-unsigned char portIndexOf(unsigned char portNumber)
-{
-    unsigned char index = 0;
-    QCF::ITF::portNumberToIndex(portNumber, index);
-    return index;
-}
-
 // What input and output links report alike; false when the link's format
-// has no code.
+// has no code or its port no index (serial port 5).
 template <class Link>
 bool fillLink(RtkRequestT& record, const Link& link)
 {
@@ -72,8 +65,7 @@ bool fillLink(RtkRequestT& record, const Link& link)
         return false;
     }
     record.format = *code;
-    record.port = portIndexOf(link.getPort());
-    return true;
+    return QCF::ITF::portNumberToIndex(link.getPort(), record.port) == CPI::RC_OK;
 }
 
 void fillRates(RtkRequestT& record, const QCF::RtmeOutConfigItemC& link)

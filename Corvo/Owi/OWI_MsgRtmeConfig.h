@@ -30,7 +30,8 @@ public:
     static std::unique_ptr<MsgBaseC> create(const MsgSetupT& setup);
 
     // Sends one message per reported link; RC_NA when there is no link to
-    // report, RC_NOTOK for a link whose format has no code, the message's
+    // report, RC_NOTOK for a link whose format has no code or whose port
+    // has no index, the message's
     // result for one that did not go out (the links before either were sent).
     long request(unsigned short event, unsigned long param) override;
     // The current link's message.

@@ -215,6 +215,23 @@ TEST_F(RealTimeOutputTest, RunningInputLinkIsTheOnlyOneReported)
     EXPECT_EQ(written.size(), 2u + (written[2] | (written[3] << 8))) << "one message";
 }
 
+// Serial port 5 has no port index. An input link there can be kept while it
+// is off, and is reported in mode 1 even then: it ends the report, as a link
+// whose format has no code, rather than be reported on port 0.
+TEST_F(RealTimeOutputTest, ALinkOnAPortWithoutIndexEndsTheReport)
+{
+    QCF::RtmeInConfigC input;
+    QCF::RtmeInConfigItemC link;
+    link.setActive(false);
+    link.setPort(5);
+    input.m_vecItems = {link};
+    ASSERT_EQ(input.activate(true), CPI::RC_OK);
+
+    MsgRtmeConfigC report(true, 0, 200, &port, true, MsgRtmeConfigC::MODE_INPUT);
+    EXPECT_EQ(report.request(0, 0), CPI::RC_NOTOK);
+    EXPECT_TRUE(writer.text.empty()) << "nothing sent";
+}
+
 // Every output link in mode 2: the first as kind 0, the others as kind 10;
 // an RTCM 3 link by its output flag (13 or 15) and variant 4; rates as codes.
 TEST_F(RealTimeOutputTest, OutputLinksAreReportedWithTheirCodesAndRates)
