@@ -80,7 +80,9 @@ int ProcessorC::carryOutRTK(const RtkRequestT& r, const RequestKindT&)
 {
     constexpr uint8_t EIGHT_BITS = 8;
     unsigned char portNumber = 0;
-    QCF::ITF::indexToPortNumber(r.port, portNumber);
+    // The port index of every kind that sets a link was checked (0 to 7);
+    // the kinds that switch links off use none.
+    (void)QCF::ITF::indexToPortNumber(r.port, portNumber);
     const std::optional<RtmeFormatT> format = rtmeFormatOfCode(r.format);
 
     switch (r.linkKind) {

@@ -65,7 +65,9 @@ long AntennaConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
         return CPI::RC_OK;
     }
     ANT::AntennaProxyPtrT rover = antennas->findByName(m_wszRoverName);
-    antennas->setActiveRover(rover ? rover : antennas->getDefault());
+    // Refused only when the list has no antenna at all: the active rover
+    // antenna then stays as it was.
+    (void)antennas->setActiveRover(rover ? rover : antennas->getDefault());
     return CPI::RC_OK;
 }
 

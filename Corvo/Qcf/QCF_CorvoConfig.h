@@ -39,8 +39,8 @@ public:
     // While `set` runs in the firmware, the external sensors' store keeps
     // one record of `kind` for each of `ports` and none other of that kind;
     // the first refused record ends it with its result.
-    static long replaceDataInterfaces(USR::CorvoUserConfigSetC* set, unsigned char kind,
-                                      const std::vector<unsigned short>& ports);
+    [[nodiscard]] static long replaceDataInterfaces(USR::CorvoUserConfigSetC* set, unsigned char kind,
+                                                    const std::vector<unsigned short>& ports);
 
 protected:
     CorvoConfigBaseC() = default;

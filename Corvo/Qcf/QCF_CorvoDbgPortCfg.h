@@ -27,17 +27,17 @@ public:
     // The measurement engine talks over serial port n (USB port n): the
     // interface controller's answer, RC_NOTOK for a number it cannot take.
     long setMecPort(long portNumber);
-    long setMecUsbPort(long usbPort);
+    [[nodiscard]] long setMecUsbPort(long usbPort);
     // Lists every device ("DEVICE(n): name") and makes the one whose name
     // is `name` the active device of `port` in the active set, activated
     // with notification. RC_NA when no device has the name, else the
     // activation's result.
-    long setPortDevice(long port, const char* name);
+    [[nodiscard]] long setPortDevice(long port, const char* name);
     // Records into the debug log `file`: with mask bit 0 the real-time
     // inputs' corrections and the engine's frames, with bit 1 the raw bytes
     // the engine reads; a non-zero `wrapped` also logs what is written to
     // the logger's wrappers. RC_NOTOK when the log cannot be opened.
-    long startLog(const char* file, unsigned long mask, unsigned long wrapped);
+    [[nodiscard]] long startLog(const char* file, unsigned long mask, unsigned long wrapped);
     // Hands a log replay to the interface controller (which owns it from
     // then on); a null dispatcher is ignored.
     void setReplayDispatcher(ITF::ReplayDispatcherC* dispatcher);
@@ -45,7 +45,7 @@ public:
 private:
     // The configurator's interface controller, or null.
     ITF::CorvoInterfControllerC* interfaceController();
-    long setMeasEngPort(long portNumber);
+    [[nodiscard]] long setMeasEngPort(long portNumber);
 
     CorvoConfiguratorC* m_configurator;
 };

@@ -46,10 +46,10 @@ protected:
     // The sensor's own bit where an active entry is on the port, the
     // notification bit where an active notification is.
     unsigned long portUsers(unsigned char port, unsigned long sensorBit, unsigned long notificationBit) const;
-    long checkPorts(USR::CorvoUserConfigSetC* set, unsigned long sensorBit) const;
+    [[nodiscard]] long checkPorts(USR::CorvoUserConfigSetC* set, unsigned long sensorBit) const;
     // Replaces the sensor interfaces of that type by one per active entry.
     template <class InterfaceT>
-    long attachInterfaces(USR::CorvoUserConfigSetC* set);
+    [[nodiscard]] long attachInterfaces(USR::CorvoUserConfigSetC* set);
 };
 
 template <class Item, unsigned short Id, unsigned long SensorBit, unsigned long NotificationBit>

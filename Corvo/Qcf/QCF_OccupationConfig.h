@@ -43,7 +43,7 @@ public:
 
     // Sets the stop indicator of a normal occupation by the criterion of
     // real-time or post-processed work; RC_NOTOK for other occupations.
-    long initNormalOccupation(QSC::SVY::NormalOccupationC& occupation);
+    [[nodiscard]] long initNormalOccupation(QSC::SVY::NormalOccupationC& occupation);
 
     uint8_t m_ucPointOccupation = NORMAL_OCCUPATION;
     uint8_t m_ucAutoOccupy = NO_AUTO_OCCUPY;

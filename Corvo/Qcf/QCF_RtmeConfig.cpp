@@ -338,7 +338,9 @@ long RtmeInConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
     if (entry->m_wszRefAntennaName[0] != u'\0') {
         antenna = antennas->findByName(entry->m_wszRefAntennaName);
     }
-    antennas->setActiveReferenceParameters(antenna, entry->m_ucRefReceiverType);
+    // An antenna name the list does not hold leaves the reference antenna
+    // automatic; the receiver type is taken all the same.
+    (void)antennas->setActiveReferenceParameters(antenna, entry->m_ucRefReceiverType);
     QSC::CorvoSystemControllerC* system = set != nullptr ? set->getCorvoSystemController() : nullptr;
     input->setHookComponent(new RtmeInInterfaceHookC(input.get(), system));
     if (entry->m_ucCasterType == CASTER_NTRIP) {

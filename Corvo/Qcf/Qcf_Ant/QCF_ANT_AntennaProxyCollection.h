@@ -65,10 +65,10 @@ public:
     long merge(CDT::FIL::AntennaListC& other, bool overwrite);
     void addDefaultAntennas(bool overwrite);
 
-    long setActiveRover(const AntennaProxyPtrT& proxy);
+    [[nodiscard]] long setActiveRover(const AntennaProxyPtrT& proxy);
     // A non-zero code is the reference code; an antenna not in the list is
     // RC_ANT_NOT_FOUND, the code is applied all the same.
-    long setActiveReferenceParameters(const AntennaProxyPtrT& proxy, unsigned char referenceCode);
+    [[nodiscard]] long setActiveReferenceParameters(const AntennaProxyPtrT& proxy, unsigned char referenceCode);
     void deactivateReferenceParameters();
 
 protected:

@@ -31,7 +31,7 @@ public:
     // The controller's kind while one is on the port, else the stored kind.
     long getType(unsigned short& kind);
     // RC_NA without a controller.
-    long initMeasurement();
+    [[nodiscard]] long initMeasurement();
 
 private:
     QDV::HPT::HiddenPointControllerC* getController();

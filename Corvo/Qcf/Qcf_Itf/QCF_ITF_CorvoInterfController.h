@@ -73,10 +73,10 @@ constexpr unsigned char NO_PORT = 9;
 constexpr unsigned char ORDEX_PORT = 4;
 
 // Port numbers 0..4 and 6..8 have the connector's indices 0..7.
-long portNumberToIndex(unsigned char portNumber, unsigned char& index);
-long indexToPortNumber(unsigned char index, unsigned char& portNumber);
+[[nodiscard]] long portNumberToIndex(unsigned char portNumber, unsigned char& index);
+[[nodiscard]] long indexToPortNumber(unsigned char index, unsigned char& portNumber);
 // Serial ports (kind 0) 0..4 and network ports (kind 1) 1 and 2; RC_NA else.
-long kindPortToPortNumber(unsigned char port, unsigned char kind, unsigned char& portNumber);
+[[nodiscard]] long kindPortToPortNumber(unsigned char port, unsigned char kind, unsigned char& portNumber);
 
 enum PortStateT : signed char {
     PORT_AVAILABLE = 0,
@@ -287,16 +287,16 @@ public:
     BSS::HAL::ExtRS232PortC* getRS232Port(unsigned char portNumber, bool exclusive);
     long releaseRS232Port(unsigned char portNumber);
     // Serial ports 0..4; RC_NOTOK without a port or a baud rate.
-    long getBaudRate(unsigned char portNumber, unsigned long& baud);
+    [[nodiscard]] long getBaudRate(unsigned char portNumber, unsigned long& baud);
     // The correction-format scanner reads the port (RC_NOTOK on a port that
     // is restricted, reserved or past 8).
-    long startRealtimeScanController(unsigned char portNumber);
+    [[nodiscard]] long startRealtimeScanController(unsigned char portNumber);
     long stopRealtimeScanController();
     // The measurement engine talks over serial port 0..5 (through its main
     // in-between port); the outside world stops reading the port. RC_OK
     // without effect on a port left to the debugger or the console, RC_NA
     // without an engine, RC_NOTOK for other ports.
-    long setMeasEngPort(unsigned char portNumber);
+    [[nodiscard]] long setMeasEngPort(unsigned char portNumber);
     CDV::REL::ScanControllerC* getRtmeScanController() { return &m_scanController; }
     TerminalStateT getTerminalState(unsigned char portNumber);
     PortStateT getPortState(unsigned char portNumber) const { return m_oPortData[portNumber].state; }
