@@ -367,7 +367,7 @@ long ConfigC::readFirst(unsigned char port, unsigned char& handle, RecordT& reco
     }
     rc = readNext(handle, record, decode);
     if (rc != RC_OK) {
-        endRead(handle);
+        (void)endRead(handle); // the handle was just begun under the same lock: it ends
         return RC_NA;
     }
     return RC_OK;

@@ -44,32 +44,32 @@ public:
     const std::string& getPath() const { return m_path; }
 
     long writeRecord(unsigned char port, unsigned char index, unsigned short length, const unsigned char* data);
-    long deleteRecord(unsigned char port, unsigned char index);
-    long storeOutputRecord(unsigned char port, unsigned char index, const MsgRequestT& request);
-    long storeNmeaRecord(unsigned char port, unsigned char index, const NmeaRequestT& request);
+    [[nodiscard]] long deleteRecord(unsigned char port, unsigned char index);
+    [[nodiscard]] long storeOutputRecord(unsigned char port, unsigned char index, const MsgRequestT& request);
+    [[nodiscard]] long storeNmeaRecord(unsigned char port, unsigned char index, const NmeaRequestT& request);
 
-    long beginRead(unsigned char port, unsigned char& handle);
+    [[nodiscard]] long beginRead(unsigned char port, unsigned char& handle);
     long readNextOutputRecord(unsigned char handle, MsgRequestT& request);
     long readNextNmeaRecord(unsigned char handle, NmeaRequestT& request);
     long readFirstOutputRecord(unsigned char port, unsigned char& handle, MsgRequestT& request);
     long readFirstNmeaRecord(unsigned char port, unsigned char& handle, NmeaRequestT& request);
-    long endRead(unsigned char handle);
+    [[nodiscard]] long endRead(unsigned char handle);
 
     // Record images. serialise* answer the record length, 0 when the
     // request cannot be written (a parameter of unknown type); decode*
     // answer RC_OK or RC_NOTOK for a record that is not one of the kind.
     static unsigned short serialiseOutput(const MsgRequestT& request, unsigned char (&buffer)[MAX_OUTPUT_RECORD]);
-    static long decodeOutput(const unsigned char* record, unsigned short length, MsgRequestT& request);
+    [[nodiscard]] static long decodeOutput(const unsigned char* record, unsigned short length, MsgRequestT& request);
     static unsigned short serialiseNmea(const NmeaRequestT& request, unsigned char (&buffer)[NMEA_RECORD]);
-    static long decodeNmea(const unsigned char* record, unsigned short length, NmeaRequestT& request);
+    [[nodiscard]] static long decodeNmea(const unsigned char* record, unsigned short length, NmeaRequestT& request);
 
 private:
     static constexpr unsigned char NO_READ = 255;
     template <class RecordT>
-    long readNext(unsigned char handle, RecordT& record,
+    [[nodiscard]] long readNext(unsigned char handle, RecordT& record,
                   long (*decode)(const unsigned char*, unsigned short, RecordT&));
     template <class RecordT>
-    long readFirst(unsigned char port, unsigned char& handle, RecordT& record,
+    [[nodiscard]] long readFirst(unsigned char port, unsigned char& handle, RecordT& record,
                    long (*decode)(const unsigned char*, unsigned short, RecordT&));
 
     std::string m_path;

@@ -85,7 +85,8 @@ void MsgBaseC::detach() {}
 
 void MsgBaseC::outputNow(unsigned short, unsigned long)
 {
-    output();
+    // Run by the port's timer, where nobody waits for the result.
+    (void)output();
 }
 
 void MsgBaseC::onEvent(unsigned short event, unsigned long param)

@@ -26,7 +26,7 @@ constexpr long RC_NOT_SENT = 0x4B110001;
 // What an encoder call said, as a message's result: RC_OK when the text
 // sentence (its length) or the binary frame (RC_OK or a byte count) went
 // out, RC_NOT_SENT when it did not.
-long sentResult(bool binary, long written);
+[[nodiscard]] long sentResult(bool binary, long written);
 // A request's answer written in either form as its result code:
 // RESULT_DONE when it went out, RESULT_ANSWER_FAILED when it did not.
 unsigned char answerResult(bool binary, long written);
@@ -53,7 +53,7 @@ public:
     // Writes the message with its current data to the port (binary or
     // text form), only while active: RC_OK when it went out (or nothing was
     // due), RC_NOT_SENT when it did not.
-    virtual long output() = 0;
+    [[nodiscard]] virtual long output() = 0;
     virtual void outputNow(unsigned short event, unsigned long param);
 
     bool isBinary() const { return m_binary; }

@@ -680,7 +680,7 @@ void MessageTableC::deleteRecord(unsigned char slot)
 {
     // A slot without record (the usual case) answers a failure too: nothing to tell.
     if (ConfigC* store = m_subController.getContainer().getConfigStore(); store != nullptr && slot <= LAST_RECORD_SLOT) {
-        store->deleteRecord(m_subController.getPortIndex(), slot);
+        (void)store->deleteRecord(m_subController.getPortIndex(), slot);
     }
 }
 

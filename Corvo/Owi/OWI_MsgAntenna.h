@@ -16,7 +16,7 @@ public:
 
     // RC_NOTOK (nothing sent) without a reference position that has a height.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
 private:
     unsigned char m_source;
@@ -32,7 +32,7 @@ public:
     // RC_NOTOK (nothing sent) without antenna list, without a real-time input
     // entry, or when the list has no antenna of that name.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
 private:
     unsigned char m_source;

@@ -16,7 +16,7 @@ public:
     // sent) when an enabled split interval or deletion age has no index in
     // its table.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
     const CmdRequestT& getRecord() const { return m_record; }
 

@@ -18,7 +18,7 @@ public:
     // RC_OK when answered (or inactive), RC_FATAL without configurator or
     // interface controller, RC_NA when no device has that name.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
 private:
     char m_deviceName[NAME_SIZE] = {};
@@ -37,7 +37,7 @@ public:
     // device or one whose state is not reported, RC_FATAL without
     // configurator or interface controller.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
 private:
     unsigned char m_port;

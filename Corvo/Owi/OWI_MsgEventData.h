@@ -25,7 +25,7 @@ public:
     // or RC_FATAL (no controller) with nothing sent; the writer's failure
     // when the record did not go out.
     long request(unsigned short handle, unsigned long input) override;
-    long output() override;
+    [[nodiscard]] long output() override;
     void detach() override;
 
     // The message table's output of the class: the setup's variant is the input.

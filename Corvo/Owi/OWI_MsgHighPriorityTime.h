@@ -24,7 +24,7 @@ public:
     // A pulse: keeps its two values and sends them while output is enabled;
     // RC_OK, or the writer's failure when the record did not go out.
     long request(unsigned short eventValue, unsigned long parameter) override;
-    long output() override;
+    [[nodiscard]] long output() override;
     void detach() override;
 
     // The message table's output of the class.

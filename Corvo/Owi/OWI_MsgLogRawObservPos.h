@@ -17,7 +17,7 @@ public:
     // manager and sends them; RC_NOTOK (nothing sent) without the survey
     // information.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
     const LogRequestT& getRecord() const { return m_record; }
 

@@ -31,10 +31,10 @@ public:
     // Pages through the log (PageRequestT). RC_OK when the page went out or
     // nothing was to be sent (PAGE_FORGET); RC_IVPARAM for an unknown
     // request; the encoder's or writer's failure otherwise.
-    long page(unsigned char requestType);
+    [[nodiscard]] long page(unsigned char requestType);
     // Forgets the paging position.
     void clear() { m_sent = 0; }
-    long output() override;
+    [[nodiscard]] long output() override;
     void detach() override;
 
     // The message table's output of the class.

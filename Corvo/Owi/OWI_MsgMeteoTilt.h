@@ -33,7 +33,7 @@ public:
     long update(unsigned short key, unsigned long param) override;
     void detach() override;
     // Binary instances only.
-    long output() override;
+    [[nodiscard]] long output() override;
 
     unsigned char getParts() const { return m_parts; }
     const QDV::QDV_DATA& getReading() const { return m_reading; }

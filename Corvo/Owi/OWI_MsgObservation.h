@@ -25,7 +25,7 @@ public:
     // A new epoch of the rover store (its handle): RC_NA when it cannot be
     // read.
     long update(unsigned short handle, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
     void detach() override;
     void setRate(unsigned char rate);
 

@@ -49,7 +49,7 @@ public:
     // is disabled; RC_FATAL without status controller; RC_NOTOK (nothing
     // sent) when the position cannot be given in the asked coordinates.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
     void setRate(unsigned char rate, unsigned char coordinateKind);
 
     // The message table's output: the variant says the quality form, the
@@ -74,7 +74,7 @@ public:
     // disabled); RC_FATAL without status controller or when the velocity
     // cannot be worked out.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
     void setRate(unsigned char rate, bool geographic);
 
     // The message table's output: geographic when the request's first

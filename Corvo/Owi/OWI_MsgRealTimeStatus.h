@@ -22,7 +22,7 @@ public:
 
     // Collects the entries and sends them; RC_FATAL without status controller.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
     void detach() override;
     // Follows the subject for rate 201, else is scheduled at the rate.
     void setRate(unsigned char rate);

@@ -16,7 +16,7 @@ public:
 
     // RC_FATAL without status controller.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
 private:
     unsigned char m_dynamics = KINEMATIC;
@@ -30,7 +30,7 @@ public:
     // Always answers: without a reference output (or its id and position)
     // the answer says that no reference is available.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
     // The quality class of a reference position's three-dimensional quality
     // (metres): 3 below 0.01, 2 below 0.5, 1 below 100, else 0.

@@ -24,7 +24,7 @@ public:
     // input or output; RC_NOTOK, nothing sent, when there is no reference
     // position or it cannot be converted.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
     const ReferenceStationPositionRecT& getRecord() const { return m_record; }
 

@@ -35,7 +35,7 @@ public:
     // result for one that did not go out (the links before either were sent).
     long request(unsigned short event, unsigned long param) override;
     // The current link's message.
-    long output() override;
+    [[nodiscard]] long output() override;
 
     const RtkRequestT& getRecord() const { return m_record; }
 

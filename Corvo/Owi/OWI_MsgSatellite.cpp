@@ -339,7 +339,7 @@ void MsgSatelliteDataC::onEphemeris(unsigned short satellite, unsigned long issu
         return;
     }
     m_record.flags = DATA_EPHEMERIS;
-    output();
+    (void)output(); // a notification has nobody to tell; the next ephemeris is sent as it comes
 }
 
 long MsgSatelliteDataC::output()

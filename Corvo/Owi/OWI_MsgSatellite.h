@@ -24,7 +24,7 @@ public:
                               bool active, unsigned char selection);
 
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
     void setRate(unsigned char rate, unsigned char selection);
 
 private:
@@ -42,7 +42,7 @@ public:
     // RC_NOTOK (nothing sent) without satellite status; otherwise output's
     // result: RC_OK when the record went out, the failure when it did not.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
     void setRate(unsigned char rate);
     // The satellites of the last request.
     const SatelliteVisibilityRecT& getRecord() const { return m_record; }
@@ -74,7 +74,7 @@ public:
     long update(unsigned short event, unsigned long param) override;
     // As every message's, and RC_NA when the record had nothing to send
     // (an almanac of no satellites).
-    long output() override;
+    [[nodiscard]] long output() override;
     void detach() override;
     void setRate(unsigned char rate, unsigned char selection);
 

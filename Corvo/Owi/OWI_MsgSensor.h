@@ -16,7 +16,7 @@ public:
     using MsgBaseC::MsgBaseC;
 
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
 private:
     CurrentConfigurationRecT m_record;
@@ -34,7 +34,7 @@ public:
     // or tilt sensor's port holds no device (nothing is sent then);
     // RC_NOT_SENT when the answer did not go out.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
     void setRate(unsigned char rate);
 
 private:

@@ -17,7 +17,7 @@ public:
     // RC_OK also when inactive (nothing sent); the failure when the record
     // did not go out.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
     const IniRequestT& getRecord() const { return m_record; }
 

@@ -24,7 +24,7 @@ public:
     // there is no position yet (nothing sent); RC_FATAL without status
     // controller; the encoder's or writer's failure otherwise.
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
+    [[nodiscard]] long output() override;
 
     // The message table's output of the class (the setup's definition).
     static std::unique_ptr<MsgBaseC> create(const MsgSetupT& setup);

@@ -82,11 +82,11 @@ public:
     long writeMeteoTiltData(const QDV::QDV_DATA& reading);
     // One frame per satellite for the almanac and the ephemerides: sent
     // only when every frame went out (the first failure otherwise).
-    long writeSatelliteData(const SatelliteDataRecT& record);
+    [[nodiscard]] long writeSatelliteData(const SatelliteDataRecT& record);
     // 250/2, the short form of 250/7.
     long writePositionOutput(const PositionQualityRecT& record);
     // 250/7; RC_NA (nothing sent) unless both the DOP and the velocity are valid.
-    long writePositionAndQuality(const PositionQualityRecT& record);
+    [[nodiscard]] long writePositionAndQuality(const PositionQualityRecT& record);
     long writeVelocityAndDirection(const VelocityRecT& record);
     long writeTimeMark(uint32_t pulseParameter, uint16_t eventValue);
 

@@ -169,7 +169,7 @@ void restoreRecords(ConfigC& store, unsigned char port, const char* kind,
             }
             rc = (store.*readNext)(handle, record);
         } while (rc == CPI::RC_OK);
-        store.endRead(handle);
+        (void)store.endRead(handle); // refused only for a handle not begun
     }
     if (rc != CPI::RC_NA) {
         std::fprintf(stderr, "owi: port %u: reading the stored %s outputs failed (%ld)\n", unsigned(port), kind, rc);

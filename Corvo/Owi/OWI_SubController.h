@@ -71,7 +71,7 @@ public:
     // Runs `work` in the port task once `delayMs` have passed, so that a
     // request's input thread never waits for it. RC_OK when scheduled;
     // work still pending when the port goes is dropped.
-    long runLater(unsigned long delayMs, std::function<void()> work);
+    [[nodiscard]] long runLater(unsigned long delayMs, std::function<void()> work);
 
     // Requests routed to this port (results of OWI::ResultT).
     unsigned char setOutput(const MsgRequestT& request);

@@ -107,13 +107,13 @@ public:
     // Positions, observations, time and events.
     long encodePOS(const PositionQualityRecT& record);
     // RC_NA (nothing written) unless the velocity is valid.
-    long encodeTPV(const PositionQualityRecT& record);
+    [[nodiscard]] long encodeTPV(const PositionQualityRecT& record);
     long encodeVEL(const VelocityRecT& record);
     long encodeSOB(const POS_OBSERVATION& observation, bool withDoppler);
     // `utcNow`: the time and date the sentence reports.
     long encodeSVP(const SatelliteVisibilityRecT& record, const MessageTimeT& utcNow);
     // "EI1" or "EI2" by the event input (1 to 9).
-    long encodeEI(const QSC::EVT::ExtEventRawT& event, unsigned char input);
+    [[nodiscard]] long encodeEI(const QSC::EVT::ExtEventRawT& event, unsigned char input);
     long encodeHPT(uint32_t pulseParameter, uint16_t eventValue);
     long encodeRTD(const RealTimeStatusRecT& record);
     long encodeRTP(const ReferenceStationPositionRecT& record);
@@ -121,7 +121,7 @@ public:
     // "U00" to "U99": the user's text as the body. Without the header only
     // the body onwards is written (body, "*", checksum of the whole
     // sentence, CR LF).
-    long encodeUserDefined(const char* text, unsigned char number, bool withHeader);
+    [[nodiscard]] long encodeUserDefined(const char* text, unsigned char number, bool withHeader);
 
     // Listings and block transfers (the data bytes go unchanged behind the
     // length field).

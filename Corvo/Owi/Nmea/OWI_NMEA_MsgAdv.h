@@ -24,7 +24,7 @@ public:
     void setForce(bool force) { m_force = force; }
     // RC_OK also when nothing was due; the failure when the sentence did
     // not go out.
-    long output() override;
+    [[nodiscard]] long output() override;
 
     bool hasLastPosition() const { return m_lastValid; }
 
@@ -42,7 +42,7 @@ public:
 
     // RC_OK also when no satellite is in view (nothing sent); the failure
     // when the sentence did not go out.
-    long output() override;
+    [[nodiscard]] long output() override;
 };
 
 class MsgAdvC : public MsgBaseC {
@@ -54,7 +54,7 @@ public:
     // RC_OK unless a sentence of the step did not go out (RC_NOT_SENT).
     long request(unsigned short event, unsigned long param) override;
     // The members send from their own requests.
-    long output() override;
+    [[nodiscard]] long output() override;
     // The members' rate codes become 3 s whatever is asked; the group keeps its own.
     void setRate(unsigned char rate);
 

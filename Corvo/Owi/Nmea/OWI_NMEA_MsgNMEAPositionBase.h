@@ -115,7 +115,7 @@ template <class RecordT, unsigned short (*Encode)(EncoderC&, const RecordT&, con
 class MsgRecordSentenceC : public MsgNMEAPositionBaseC {
 public:
     using MsgNMEAPositionBaseC::MsgNMEAPositionBaseC;
-    long output() override
+    [[nodiscard]] long output() override
     {
         return isActive() ? sentResult(false, Encode(getTextEncoder(), m_record, getTalker())) : CPI::RC_OK;
     }

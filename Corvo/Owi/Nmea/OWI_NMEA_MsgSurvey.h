@@ -31,7 +31,7 @@ public:
     // The table's factory: variant 1 is the "$PTNL,GGK" form.
     static std::unique_ptr<MsgBaseC> create(const MsgSetupT& setup);
 
-    long output() override;
+    [[nodiscard]] long output() override;
     bool hasPtnlHeader() const { return m_ptnlHeader; }
     const SurveyRecordT& getRecord() const { return m_record; }
 

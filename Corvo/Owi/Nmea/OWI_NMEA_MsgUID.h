@@ -26,7 +26,7 @@ public:
     // RC_OK when the sentence went out, RC_NOT_SENT when the port did not
     // take it; RC_IVPARAM, nothing sent, when an identification holds a
     // character that would break the sentence (',', '*', CR, LF).
-    long output() override;
+    [[nodiscard]] long output() override;
 
     const char* getUserId1() const { return m_userId1; }
     const char* getUserId2() const { return m_userId2; }

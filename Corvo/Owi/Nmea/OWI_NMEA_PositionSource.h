@@ -22,7 +22,7 @@ public:
     virtual BSS::TSK::SubjectC* getSubject() = 0;
     // 0 with the slot's position and data copied out; anything else when
     // the slot holds none.
-    virtual long readEventPosition(unsigned char slot, POS::PositionC* position, POS::GPSMeasDataC* meas) = 0;
+    [[nodiscard]] virtual long readEventPosition(unsigned char slot, POS::PositionC* position, POS::GPSMeasDataC* meas) = 0;
 };
 
 // The raw-data logging control as the event source: it announces every
@@ -46,7 +46,7 @@ public:
     BSS::TSK::SubjectC* getSubject() override { return &m_subject; }
     // RC_NOTOK without a control, and for a slot the control does not have
     // or that holds no point.
-    long readEventPosition(unsigned char slot, POS::PositionC* position, POS::GPSMeasDataC* meas) override;
+    [[nodiscard]] long readEventPosition(unsigned char slot, POS::PositionC* position, POS::GPSMeasDataC* meas) override;
 
 private:
     // Passes the control's announcements on to the source's subject, on

@@ -18,14 +18,14 @@ public:
     DeviceDataControllerC() = default;
 
     // Copies the record of `key`: RC_OK, or RC_NA when there is none.
-    long getDeviceData(unsigned short key, QDV_DATA& out);
+    [[nodiscard]] long getDeviceData(unsigned short key, QDV_DATA& out);
     // Zeroes the record of `key` but its key (its kind becomes 0 too).
-    long resetDeviceData(unsigned short key);
+    [[nodiscard]] long resetDeviceData(unsigned short key);
     // Adds an empty record; RC_NA when `key` has one already.
-    long addDataInterface(unsigned short key, unsigned char kind);
+    [[nodiscard]] long addDataInterface(unsigned short key, unsigned char kind);
     // Removes every record of `kind`: RC_OK when one was removed, else RC_NA.
-    long removeDataInterfaceByType(unsigned char kind);
-    long removeDataInterface(unsigned short key);
+    [[nodiscard]] long removeDataInterfaceByType(unsigned char kind);
+    [[nodiscard]] long removeDataInterface(unsigned short key);
     // Merges the reading's valid values into the record of its key whose
     // kind matches (or was reset to 0); a reading without such a record is
     // dropped. Observers run on the caller's thread under the store's lock.

@@ -42,7 +42,7 @@ public:
     // its acknowledgement (RC_TIME_OUT without one, RC_NOTOK on an error
     // answer); the measurement comes later as data. RC_OK at once for the
     // other kinds.
-    virtual long initMeasurement();
+    [[nodiscard]] virtual long initMeasurement();
 
 private:
     CDV::COM::InBetweenPortC* m_port;

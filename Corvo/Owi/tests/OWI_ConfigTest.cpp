@@ -157,7 +157,7 @@ TEST_F(OwiConfigStoreTest, SeventhParameterIsTheLast)
     ASSERT_EQ(RC_OK, store.readFirstOutputRecord(2, handle, read));
     EXPECT_EQ(7, read.paramCount);
     EXPECT_EQ(-600, read.params[6].value.i16);
-    store.endRead(handle);
+    EXPECT_EQ(RC_OK, store.endRead(handle));
 }
 
 TEST_F(OwiConfigStoreTest, BrokenRecordsAreSkipped)
@@ -191,7 +191,7 @@ TEST_F(OwiConfigStoreTest, BrokenRecordsAreSkipped)
     unsigned char handle = 0;
     ASSERT_EQ(RC_OK, store.readFirstOutputRecord(6, handle, read));
     EXPECT_EQ(4, read.msgClass);
-    store.endRead(handle);
+    EXPECT_EQ(RC_OK, store.endRead(handle));
 }
 
 TEST_F(OwiConfigStoreTest, ASecondStoreOnTheFileIsRefusedWithoutHarm)
@@ -210,7 +210,7 @@ TEST_F(OwiConfigStoreTest, ASecondStoreOnTheFileIsRefusedWithoutHarm)
     }
     ASSERT_EQ(RC_OK, live.readFirstOutputRecord(1, handle, read));
     EXPECT_EQ(250, read.msgClass);
-    live.endRead(handle);
+    EXPECT_EQ(RC_OK, live.endRead(handle));
 }
 
 TEST_F(OwiConfigStoreTest, SelfTestLeavesTheLiveStoreAlone)

@@ -299,7 +299,7 @@ TEST_F(MessageTableOutputsTest, RandomRequestsAndRestoresMatchTheModel)
             do {
                 stored[static_cast<unsigned>(MessageTableC::findOutputSlot(q))] = q.rate;
             } while (store.readNextOutputRecord(handle, q) == RC_OK);
-            store.endRead(handle);
+            EXPECT_EQ(store.endRead(handle), RC_OK);
         }
         std::map<unsigned, unsigned> expected;
         for (const auto& [slot, record] : records) {
@@ -312,7 +312,7 @@ TEST_F(MessageTableOutputsTest, RandomRequestsAndRestoresMatchTheModel)
             do {
                 storedNmea[static_cast<unsigned>(MessageTableC::findNmeaSlot(n.sentence))] = n.rate;
             } while (store.readNextNmeaRecord(handle, n) == RC_OK);
-            store.endRead(handle);
+            EXPECT_EQ(store.endRead(handle), RC_OK);
         }
         std::map<unsigned, unsigned> expectedNmea;
         for (const auto& [slot, record] : nmeaRecords) {

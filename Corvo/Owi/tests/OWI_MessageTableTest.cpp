@@ -125,13 +125,13 @@ TEST_F(MessageTableTest, RemovingOutputsDeletesTheirRecords)
     ASSERT_EQ(store.readFirstOutputRecord(PORT, handle, left), RC_OK);
     EXPECT_EQ(left.binary, 0) << "the text form's record stays";
     EXPECT_EQ(store.readNextOutputRecord(handle, left), RC_NA);
-    store.endRead(handle);
+    EXPECT_EQ(store.endRead(handle), RC_OK);
 
     zda.sentence = 9;
     EXPECT_EQ(table.removeNmeaOutput(zda), RESULT_DONE);
     NmeaRequestT nmeaLeft;
     ASSERT_EQ(store.readFirstNmeaRecord(PORT, handle, nmeaLeft), RC_OK) << "slot 42 stays";
-    store.endRead(handle);
+    EXPECT_EQ(store.endRead(handle), RC_OK);
     zda.rate = RATE_OFF_PORT;
     EXPECT_EQ(table.removeNmeaOutput(zda), RESULT_DONE);
     EXPECT_EQ(store.readFirstNmeaRecord(PORT, handle, nmeaLeft), RC_NA);

@@ -262,7 +262,9 @@ protected:
              rc = m_owi->getConfigStore().readNextOutputRecord(handle, request)) {
             classes.push_back(request.msgClass);
         }
-        m_owi->getConfigStore().endRead(handle);
+        if (!classes.empty()) { // a read that found nothing has ended already
+            EXPECT_EQ(RC_OK, m_owi->getConfigStore().endRead(handle));
+        }
         return classes;
     }
     bool nmeaStored()
@@ -270,7 +272,9 @@ protected:
         unsigned char handle = 0;
         NmeaRequestT request;
         const bool found = m_owi->getConfigStore().readFirstNmeaRecord(LINE_PORT, handle, request) == RC_OK;
-        m_owi->getConfigStore().endRead(handle);
+        if (found) { // a read that found nothing has ended already
+            EXPECT_EQ(RC_OK, m_owi->getConfigStore().endRead(handle));
+        }
         return found;
     }
 };

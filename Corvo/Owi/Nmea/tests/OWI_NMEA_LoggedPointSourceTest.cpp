@@ -213,7 +213,8 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         POS::PositionC position;
         POS::GPSMeasDataC meas;
-        m_source.readEventPosition(EventPositionSourceI::SURVEY_SLOT, &position, &meas);
+        // Whether a position is there does not matter: the read must come back.
+        (void)m_source.readEventPosition(EventPositionSourceI::SURVEY_SLOT, &position, &meas);
         read = true;
     }
     std::atomic<bool> inside{false};

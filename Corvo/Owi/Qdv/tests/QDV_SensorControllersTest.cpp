@@ -99,7 +99,7 @@ protected:
     // A fresh record of `kind` for the port.
     void freshRecord(unsigned char kind)
     {
-        m_store.removeDataInterface(KEY);
+        (void)m_store.removeDataInterface(KEY); // RC_NA while the port has none yet
         ASSERT_EQ(CPI::RC_OK, m_store.addDataInterface(KEY, kind));
     }
     // The record once it took `updates` readings.
