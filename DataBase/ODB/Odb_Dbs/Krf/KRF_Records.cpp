@@ -1,6 +1,7 @@
 // Records: field lists, record images, key maintenance, record numbers.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace KRF {
@@ -208,6 +209,13 @@ int fieldKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int position, 
         return v.length + 1;
     }
     std::memcpy(out, v.data, std::size_t(v.length));
+    if (keyCode == 0 || keyCode == 1) {
+        // A value of fixed width keyed as text ends at its first zero or at
+        // its width: what follows it in memory is none of its key.
+        const auto chars = int(std::find(out, out + v.length, 0) - out);
+        out[chars] = 0;
+        return chars + 1;
+    }
     return v.length;
 }
 

@@ -150,6 +150,132 @@ TEST_F(KrfFileTest, RecordImagesAcrossChunkBoundaries)
     }
 }
 
+// A text key (index types 0 and 1) ends with its zero inside the longest
+// key, so that its length read from its bytes is exact: texts of 241
+// characters, the longest there is room for, are stored and stay apart when
+// only their last characters differ; a text that fills a field of 242 and a
+// field longer than a key are refused, at add and at update, and leave the
+// file as it was.
+TEST_F(KrfFileTest, EveryStoredTextKeyEndsInsideTheLongestKey)
+{
+    const KRF_IndexDef defs[] = {{1, 3, nullptr}, {2, 0, nullptr}, {3, 1, nullptr}, {0, 0, nullptr}};
+    struct Texted {
+        std::int32_t id = 0;
+        char text[260] = {};
+        KRF_FieldDesc f[3];
+        // `chars` characters, all 'k' but the last, which tells the id.
+        Texted(std::int32_t i, int index, std::int16_t fieldLength, std::size_t chars)
+            : id(i), f{{'L', 3, 'U', 4, 1, &id}, {'S', std::uint8_t(index - 2), 'D', fieldLength, std::uint8_t(index), text},
+                       {'E', 0, 0, 0, 0, nullptr}}
+        {
+            std::memset(text, 'k', chars);
+            text[chars - 1] = char('A' + i);
+        }
+    };
+    struct Case {
+        const char* what;
+        int index;
+        std::int16_t fieldLength;
+        std::size_t chars;
+        int expected;
+    };
+    const Case cases[] = {
+        {"241 characters, type 0", 2, 242, 241, 0},
+        {"241 characters, type 1", 3, 242, 241, 0},
+        {"242 characters fill the field, type 0", 2, 242, 242, KRF_VALUE_TOO_LONG},
+        {"242 characters fill the field, type 1", 3, 242, 242, KRF_VALUE_TOO_LONG},
+        {"a field longer than a key", 2, 243, 241, KRF_BAD_FIELD_LENGTH},
+    };
+    create('E', defs);
+    std::map<int, std::set<std::string>> stored;   // index -> keys
+    std::int32_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int twin = 0; twin < 2; ++twin) {
+            ++id;
+            Texted r(id, c.index, c.fieldLength, c.chars);
+            ASSERT_EQ(KRF_AddRecord(&m_ctx, r.f), c.expected);
+            if (c.expected == 0) {
+                stored[c.index].insert(r.text);
+                continue;
+            }
+            // The same text by update of a record that holds a short one.
+            Texted shortText(id, c.index, 242, 10);
+            ASSERT_EQ(KRF_AddRecord(&m_ctx, shortText.f), 0);
+            stored[c.index].insert(shortText.text);
+            std::int32_t key = id;
+            ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+            EXPECT_EQ(KRF_UpdateCurrent(&m_ctx, r.f), c.expected);
+        }
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 1, defs), 0);
+    for (const int index : {2, 3}) {
+        std::set<std::string> seen;
+        int step = KRF_ReadSequential(&m_ctx, index, 3);
+        for (int n = 0; step == 0 && n <= 2 * id; ++n, step = KRF_ReadSequential(&m_ctx, index, 1)) {
+            char key[260] = {};
+            ASSERT_EQ(KRF_GetCurrentKey(&m_ctx, index, key, sizeof key), 0);
+            EXPECT_EQ(m_ctx.dataLength, int(std::strlen(key)) + 1) << "a key that runs on past its zero";
+            Texted back(0, index, 242, 1);
+            ASSERT_EQ(KRF_ReadCurrent(&m_ctx, back.f), 0);
+            EXPECT_STREQ(back.text, key) << "record " << back.id;
+            seen.insert(key);
+            // Each text finds its own record.
+            Texted found(0, index, 242, 1);
+            ASSERT_EQ(KRF_FindKey(&m_ctx, index, key, char(index - 2), 1), 0);
+            ASSERT_EQ(KRF_ReadCurrent(&m_ctx, found.f), 0);
+            EXPECT_EQ(found.id, back.id);
+        }
+        ASSERT_EQ(step, -1);
+        EXPECT_EQ(seen, stored[index]) << "index " << index;
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+}
+
+// A number keyed into a text index: its key is its bytes up to the first
+// zero, and ends there or at the number's width - bytes of memory that
+// follow the value do not become part of its key.
+TEST_F(KrfFileTest, ANumberKeyedAsTextEndsAtItsWidth)
+{
+    const KRF_IndexDef defs[] = {{1, 3, nullptr}, {2, 0, nullptr}, {0, 0, nullptr}};
+    struct Numbered {
+        std::int32_t id = 0;
+        std::uint8_t code[4] = {};
+        KRF_FieldDesc f[3];
+        Numbered(std::int32_t i, const char* bytes)
+            : id(i), f{{'L', 3, 'U', 4, 1, &id}, {'L', 0, 'D', 4, 2, code}, {'E', 0, 0, 0, 0, nullptr}}
+        {
+            std::memcpy(code, bytes, std::min(std::strlen(bytes), sizeof code));
+        }
+    };
+    const char* const texts[] = {"AAAA", "BBB", "CCCC", "D"};
+    create('E', defs);
+    std::int32_t id = 0;
+    for (const char* text : texts) {
+        Numbered r(++id, text);
+        ASSERT_EQ(KRF_AddRecord(&m_ctx, r.f), 0) << text;
+    }
+    id = 0;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        ++id;
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 2, text, 0, 1), 0);
+        char key[260] = {};
+        ASSERT_EQ(KRF_GetCurrentKey(&m_ctx, 2, key, sizeof key), 0);
+        EXPECT_EQ(m_ctx.dataLength, int(std::strlen(text)) + 1);
+        EXPECT_STREQ(key, text);
+        Numbered back(0, "");
+        ASSERT_EQ(KRF_ReadCurrent(&m_ctx, back.f), 0);
+        EXPECT_EQ(back.id, id);
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+}
+
 // Keys of one index that begin with each other's bytes ("", "a", "ab", "abc";
 // one, two and three counted bytes), two of them on every record, beside
 // records with the same keys and with images of one to four chunks: every
