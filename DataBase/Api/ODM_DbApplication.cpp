@@ -1,4 +1,5 @@
 #include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbPointResultSet.h"
 #include "Api/ODM_DbRexaInstrumentSetupRef.h"
 
 #include "Api/ODM_DbAllIterator.h"
@@ -189,6 +190,11 @@ bool DbApplicationC::HasRexaMeasurements() const
 bool DbApplicationC::HasFeatureResults() const
 {
     return GetImpl()->hasFeatureResults();
+}
+
+const DbPointResultSetC* DbApplicationC::GetPointResultSet() const
+{
+    return static_cast<const DbPointResultSetC*>(GetImpl()->getPointResultSet()->GetApiBase());
 }
 
 const DbFeatureResultSetC* DbApplicationC::GetFeatureResultSet() const

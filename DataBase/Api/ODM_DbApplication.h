@@ -33,6 +33,9 @@ class DbRexaInstrumentSetupRefC;
 class DbRexaMeasurementSetC;
 class DbAllIteratorC;
 class DbAbortTesterI;
+// Point results name their application: their set is declared here and
+// completed where it is used.
+class DbPointResultSetC;
 
 class DbApplicationC;
 class DbApplicationRefC;
@@ -128,8 +131,9 @@ public:
     [[nodiscard]] bool HasPointResults() const;
     [[nodiscard]] bool HasRexaMeasurements() const;
     [[nodiscard]] bool HasFeatureResults() const;
-    // The record's feature results and total-station measurements, owned
-    // by the record.
+    // The record's point results, feature results and total-station
+    // measurements, owned by the record.
+    [[nodiscard]] const DbPointResultSetC* GetPointResultSet() const;
     [[nodiscard]] const DbFeatureResultSetC* GetFeatureResultSet() const;
     [[nodiscard]] const DbRexaMeasurementSetC* GetRexaMeasurementSet() const;
 

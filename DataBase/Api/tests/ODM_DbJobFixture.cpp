@@ -28,12 +28,12 @@ std::unique_ptr<ODM::DbDatabaseC> DbJobFixture::openOtherJob(const char* name)
     return database;
 }
 
-ODM::DbTechnicalPointRefC DbJobFixture::rawPoint(const char* pointId)
+ODM::DbTechnicalPointRefC DbJobFixture::rawPoint(const char* pointId, ODM::DbDatabaseC* database)
 {
-    ODM::d_DatabaseC* database = m_database->GetImpl();
-    const short handle = dynamic_cast<ODM::ST4StorageC&>(*database->get_storage()).getProjectHandle();
-    return ODM::DbTechnicalPointRefC(new ODM::d_RefC<ODM::TechnicalPointC>(ODM::ObjectIdC(
-        database->get_database_ref(), ODM::DCI_TechnicalPoint, OdmTest::addRawTechnicalPoint(handle, pointId))));
+    ODM::d_DatabaseC* job = (database != nullptr ? database : m_database.get())->GetImpl();
+    const short handle = dynamic_cast<ODM::ST4StorageC&>(*job->get_storage()).getProjectHandle();
+    return ODM::DbTechnicalPointRefC(new ODM::d_RefC<ODM::TechnicalPointC>(
+        ODM::ObjectIdC(job->get_database_ref(), ODM::DCI_TechnicalPoint, addRawTechnicalPoint(handle, pointId))));
 }
 
 void DbJobFixture::TearDown()

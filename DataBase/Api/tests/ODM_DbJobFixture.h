@@ -23,10 +23,10 @@ protected:
     // A second job of the work directory, created and opened read-write
     // through a connection of its own (a connection serves one database).
     std::unique_ptr<ODM::DbDatabaseC> openOtherJob(const char* name);
-
-    // A technical point added straight to the job's record layer (what
-    // total-station records refer to), named `pointId`.
-    ODM::DbTechnicalPointRefC rawPoint(const char* pointId);
+    // A technical point added straight to the record layer of `database`
+    // (the job when null; what total-station records and point results
+    // refer to), named `pointId`.
+    ODM::DbTechnicalPointRefC rawPoint(const char* pointId, ODM::DbDatabaseC* database = nullptr);
 
     TestSupport::TempDir m_dir{"dbjob"};
     std::string m_work;

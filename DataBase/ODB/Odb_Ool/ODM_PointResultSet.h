@@ -22,7 +22,8 @@ public:
     PointResultSetC& operator=(const PointResultSetC&) = delete;
     ~PointResultSetC() override = default;
 
-    API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
+    // Its exported handle, DbPointResultSetC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<PointResultC>> makeParentFilter() const override;
