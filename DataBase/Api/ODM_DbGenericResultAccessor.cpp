@@ -1,7 +1,11 @@
 #include "Api/ODM_DbGenericResultAccessor.h"
 
+#include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbHandleError.h"
+#include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbRexaMeasurement.h"
+#include "Api/ODM_DbTechnicalPoint.h"
 #include "ODB/Odb_Ool/ODM_GenericResultAccessor.h"
 #include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
 
@@ -20,8 +24,10 @@ DbGenericResultAccessorC::DbGenericResultAccessorC(DbGenericResultC* block)
 {
 }
 
-// A copy views nothing: the handle has no accessor object.
-DbGenericResultAccessorC::DbGenericResultAccessorC(const DbGenericResultAccessorC& other) : API::BaseC(other) {}
+DbGenericResultAccessorC::DbGenericResultAccessorC(const DbGenericResultAccessorC& other)
+    : API::BaseC(new GenericResultAccessorC(*other.GetImpl()))
+{
+}
 
 DbGenericResultAccessorC& DbGenericResultAccessorC::operator=(const DbGenericResultAccessorC& other)
 {
@@ -53,6 +59,31 @@ void DbGenericResultAccessorC::Create()
 void DbGenericResultAccessorC::Attach(DbGenericResultC* block)
 {
     GetImpl()->attach(block != nullptr ? block->GetImpl() : nullptr);
+}
+
+void DbGenericResultAccessorC::AttachApplSettings(DbApplicationC* application)
+{
+    GetImpl()->attachApplSettings(application != nullptr ? application->GetImpl() : nullptr, GetAccessorName());
+}
+
+void DbGenericResultAccessorC::AttachApplResult(DbApplicationC* application)
+{
+    GetImpl()->attachApplResult(application != nullptr ? application->GetImpl() : nullptr, GetAccessorName());
+}
+
+void DbGenericResultAccessorC::AttachTechPointGenResult(DbTechnicalPointC* point)
+{
+    GetImpl()->attachTechPointGenResult(point != nullptr ? point->GetImpl() : nullptr, GetAccessorName());
+}
+
+void DbGenericResultAccessorC::AttachPointResult(DbPointResultC* result)
+{
+    GetImpl()->attachPointResult(result != nullptr ? result->GetImpl() : nullptr, GetAccessorName());
+}
+
+void DbGenericResultAccessorC::AttachRexaMeasResult(DbRexaMeasurementC* measurement)
+{
+    GetImpl()->attachRexaMeasResult(measurement != nullptr ? measurement->GetImpl() : nullptr, GetAccessorName());
 }
 
 DbGenericResultC* DbGenericResultAccessorC::Detach()
@@ -154,16 +185,26 @@ bool DbGenericResultAccessorC::CopyTextValue(const char* key, char16_t* buffer, 
 {
     VariantC value;
     const bool present = GetImpl()->getVariant(key, value);
-    if (!present && !clearWhenAbsent) {
-        return false;
-    }
-    std::fill(buffer, buffer + capacity, u'\0');
     if (present) {
-        unsigned length = 0;
-        const char16_t* text = value.getValueType() == VariantC::VT_WString ? value.getWStringVal(&length) : nullptr;
-        std::copy(text, text + std::min(length, capacity - 1), buffer);
+        CopyText(value, buffer, capacity);
+    } else if (clearWhenAbsent) {
+        std::fill(buffer, buffer + capacity, u'\0');
     }
     return present;
+}
+
+void DbGenericResultAccessorC::CopyText(const VariantC& value, char16_t* buffer, unsigned capacity) noexcept
+{
+    if (capacity == 0) {
+        return;
+    }
+    std::fill(buffer, buffer + capacity, u'\0');
+    // Only a text value is read as one (the typed getter raises for others).
+    if (value.getValueType() == VariantC::VT_WString) {
+        std::uint32_t length = 0;
+        const char16_t* text = value.getWStringVal(&length);
+        std::copy(text, text + std::min<std::uint32_t>(length, capacity - 1), buffer);
+    }
 }
 
 DbGenericResultC* DbGenericResultAccessorC::GetGenericResult() const

@@ -6,9 +6,10 @@
 //
 // The accessor never owns a block an owner keeps. A block made by Create is
 // the accessor's until Detach hands its handle to the caller, who passes it
-// on to an owner's SetGenericResult or deletes it. A copy of an accessor
-// holds no view at all (every operation raises 20003); assignment makes the
-// target view the source's block.
+// on to an owner's SetGenericResult or deletes it. A copy and an
+// assignment follow one rule: the target views the source's block, or,
+// when that is a block the source made and nobody took yet, an equal block
+// of its own.
 #include "Api/ODM_DbGenericResult.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
 #include "Api/ODM_DbVariant.h"
@@ -19,6 +20,10 @@
 
 namespace ODM {
 
+class DbApplicationC;
+class DbPointResultC;
+class DbRexaMeasurementC;
+class DbTechnicalPointC;
 class GenericResultAccessorC;
 
 class DbGenericResultAccessorC : public API::BaseC {
@@ -38,6 +43,15 @@ public:
     void Create();
     // Null detaches.
     void Attach(DbGenericResultC* block);
+    // The owner's block (an application holds a settings and a result
+    // block): the one it has, whatever its name, or, when it has none, a new
+    // one named GetAccessorName() with capacity 15000, made after the owner
+    // is marked modified. 20003 for a null owner.
+    void AttachApplSettings(DbApplicationC* application);
+    void AttachApplResult(DbApplicationC* application);
+    void AttachTechPointGenResult(DbTechnicalPointC* point);
+    void AttachPointResult(DbPointResultC* result);
+    void AttachRexaMeasResult(DbRexaMeasurementC* measurement);
     // The attached block's handle (null when none); the accessor is left
     // without block.
     [[nodiscard]] DbGenericResultC* Detach();
@@ -69,13 +83,18 @@ protected:
     void SetCountValue(const char* key, short count);
     // A text of at most 255 characters (20022 beyond; null is empty).
     void SetTextValue(const char* key, const char16_t* text);
-    // At most `capacity` - 1 characters of the stored text and a terminator
-    // into `buffer`, whose other units up to `capacity` are cleared; an
-    // absent key clears them all when `clearWhenAbsent`, else leaves the
-    // buffer as it was. False for an absent key.
+    // CopyText of the value under `key`; an absent key clears the buffer's
+    // `capacity` units when `clearWhenAbsent`, else leaves the buffer as it
+    // was. False for an absent key.
     [[nodiscard]] bool CopyTextValue(const char* key, char16_t* buffer, unsigned capacity, bool clearWhenAbsent) const;
+    // At most `capacity` - 1 characters of a text value and a terminator
+    // into `buffer`, whose other units up to `capacity` are cleared; a value
+    // of another type is the empty text. Nothing is written for a capacity
+    // of 0.
+    static void CopyText(const VariantC& value, char16_t* buffer, unsigned capacity) noexcept;
 
-    // The attached block's handle or null.
+    // The attached block's handle; null, not an error, when none is
+    // attached (the value operations and AssertPointer raise 20003 then).
     DbGenericResultC* GetGenericResult() const;
     // 20003 when no block is attached; `function` names the caller.
     void AssertPointer(const char* function) const;

@@ -70,15 +70,12 @@ DbTechnicalPointGenResultAccessorC::ReturnCodeT DbTechnicalPointGenResultAccesso
     if (buffer == nullptr) {
         return RC_NullBuffer;
     }
+    AssertPointer("GetPointAnnotation");
     VariantC value;
     if (!GetImpl()->getVariant(AnnotationKeyT(number, c_szKEY_ANNOTATION).text, value)) {
         return RC_NoAnnotation;
     }
-    std::uint32_t length = 0;
-    const char16_t* text = value.getValueType() == VariantC::VT_WString ? value.getWStringVal(&length) : nullptr;
-    const std::uint32_t copied = std::min<std::uint32_t>(length, MAX_ANNOTATION_LENGTH);
-    std::copy(text, text + copied, buffer);
-    buffer[copied] = u'\0';
+    CopyText(value, buffer, ANNOTATION_BUFFER_SIZE);
     if (kind != nullptr) {
         *kind = static_cast<AnnotationKindT>(value.getPhysicalQuantity());
     }

@@ -6,8 +6,9 @@
 //
 // GetPointAnnotation writes into a caller's buffer of
 // ANNOTATION_BUFFER_SIZE wide characters: the text and its terminator,
-// cut to 128 characters when a stored block holds a longer one; it reads
-// no further than the stored text and writes nothing beyond the buffer.
+// cut to 128 characters when a stored block holds a longer one, the rest
+// of the buffer cleared; it reads no further than the stored text and
+// writes nothing beyond the buffer.
 #include "Api/ODM_DbGenericResultAccessor.h"
 
 #include <cstdint>
@@ -47,7 +48,9 @@ public:
     // cannot keep, is refused (20006) and nothing stored.
     [[nodiscard]] ReturnCodeT SetPointAnnotation(unsigned long number, const char16_t* text, AnnotationKindT kind);
     // The text into `buffer` and, when `kind` is not null, the kind; for an
-    // annotation not there RC_NoAnnotation, both left as they were.
+    // annotation not there RC_NoAnnotation, both left as they were. The
+    // number and the buffer are checked before the block (20003 without
+    // one).
     [[nodiscard]] ReturnCodeT GetPointAnnotation(unsigned long number, char16_t* buffer, AnnotationKindT* kind) const;
     // How many annotations the block holds; the highest number (0 without
     // any) into `highestNumber` when that is not null.

@@ -246,7 +246,7 @@ TEST(DbGenericResultAccessorTest, ABlockOfItsOwnMakingIsHandedOnByDetach)
     EXPECT_EQ(other.Detach(), &owned) << "the block's own handle";
 
     const DbGenericResultAccessorC copy(viewer);
-    EXPECT_EQ(dbErrorOf([&] { (void)copy.GetPayLoadSize(); }), 20003u) << "a copy holds no view";
+    EXPECT_TRUE(copy.GetVariant("v", value)) << "a copy views the same block, as an assignment does";
 }
 
 } // namespace

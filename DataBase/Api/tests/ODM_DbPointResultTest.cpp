@@ -5,6 +5,7 @@
 #include "ODM_DbJobFixture.h"
 
 #include "Api/ODM_DbApplicationExtent.h"
+#include "Api/ODM_DbGenericResultAccessor.h"
 #include "Api/ODM_DbPointResultExtent.h"
 #include "Api/ODM_DbPointResultSet.h"
 #include "Api/ODM_DbTransaction.h"
@@ -254,6 +255,30 @@ TEST_F(DbPointResultTest, AnAssignmentToAStoredResultIsWrittenAtTheCommit)
     EXPECT_EQ(2u, written->GetSequenceNumber());
     EXPECT_EQ(0x2, written->GetPointResultFlag());
     EXPECT_EQ(42.0, doubleOf(written->PeekGenericPointResData(), "v"));
+    transaction.Commit();
+}
+
+TEST_F(DbPointResultTest, AnAccessorAttachedToAStoredResultWithoutBlockMakesOneThatIsWritten)
+{
+    ODM::DbTransactionC transaction;
+    transaction.Begin(true, false);
+    DbPointResultC* result = newResult(newApplication(m_database.get()), "PointTo", 1, 1.0, 0);
+    result->SetTechnicalPoint(rawPoint("P1"));
+    transaction.Checkpoint();
+    const unsigned long resultId = result->GetUniqueId();
+    reopen(transaction);
+
+    ODM::DbPointResultExtentC extent(m_database.get(), false);
+    {
+        ODM::DbGenericResultAccessorC accessor;
+        accessor.AttachPointResult(extent.CreateRefForUniqueId(resultId).Ptr());
+        accessor.SetVariant("k", doubleValue(5.0));
+    }
+    reopen(transaction);
+    const ODM::DbGenericResultC* block = extent.CreateRefForUniqueId(resultId)->PeekGenericPointResData();
+    ASSERT_NE(nullptr, block);
+    EXPECT_STREQ("", block->GetResultType()) << "the base accessor's name";
+    EXPECT_EQ(5.0, doubleOf(block, "k"));
     transaction.Commit();
 }
 

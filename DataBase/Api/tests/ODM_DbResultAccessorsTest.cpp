@@ -1,19 +1,25 @@
 // The typed result accessors over plain blocks: the hidden-point keys with
 // their value types and quantities, defaults written and read, kinds kept
 // to 8 bits; the set-up texts within the caller's buffer; the numbered
-// annotations of a technical point.
+// annotations of a technical point; the base's text copy, copies and
+// assignments, and its attachment to the blocks of the five owners.
+#include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbHPntBckBrngDistResultAccessor.h"
 #include "Api/ODM_DbHPntCngeOffsetResultAccessor.h"
 #include "Api/ODM_DbHPntDblBrngResultAccessor.h"
 #include "Api/ODM_DbHPntDblDistResultAccessor.h"
 #include "Api/ODM_DbSetupApplResultsAccessor.h"
 #include "Api/ODM_DbSetupPointResultAccessor.h"
+#include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbRexaMeasurement.h"
+#include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointGenResultAccessor.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -217,6 +223,159 @@ TEST(DbTechnicalPointGenResultAccessorTest, AnnotationsAreNumberedKeptWithTheirK
     EXPECT_EQ(AccessorT::RC_Done, annotations.GetPointAnnotation(5, buffer.data(), nullptr));
     EXPECT_EQ(std::u16string(128, u'z'), std::u16string(buffer.data()));
     EXPECT_EQ(u'#', buffer[AccessorT::ANNOTATION_BUFFER_SIZE]);
+    // A shorter text clears the rest of the buffer.
+    std::fill(buffer.begin(), buffer.end(), u'#');
+    ASSERT_EQ(AccessorT::RC_Done, annotations.SetPointAnnotation(2, u"abc", AccessorT::AnnotationKindT(0)));
+    EXPECT_EQ(AccessorT::RC_Done, annotations.GetPointAnnotation(2, buffer.data(), nullptr));
+    EXPECT_EQ(std::u16string(u"abc") + std::u16string(AccessorT::ANNOTATION_BUFFER_SIZE - 3, u'\0') + u"#",
+              std::u16string(buffer.begin(), buffer.end()));
+
+    // Without a block: the arguments are checked first, then the block.
+    EXPECT_EQ(AccessorT::RC_BadNumber, detached.GetPointAnnotation(20, buffer.data(), nullptr));
+    EXPECT_EQ(AccessorT::RC_NullBuffer, detached.GetPointAnnotation(0, nullptr, nullptr));
+    std::string text;
+    EXPECT_EQ(20003u, dbErrorOf([&] { (void)detached.GetPointAnnotation(0, buffer.data(), nullptr); }, &text));
+    EXPECT_NE(std::string::npos, text.find("GetPointAnnotation")) << text;
+}
+
+// The base's protected text operations, opened for the test.
+class TextAccessorC : public ODM::DbGenericResultAccessorC {
+public:
+    using DbGenericResultAccessorC::DbGenericResultAccessorC;
+    using DbGenericResultAccessorC::CopyTextValue;
+    using DbGenericResultAccessorC::GetGenericResult;
+    using DbGenericResultAccessorC::SetTextValue;
+};
+
+TEST(DbGenericResultAccessorTest, TextIsCopiedWithinTheCapacityGivenEvenWhenItIsZero)
+{
+    DbGenericResultC block("T");
+    TextAccessorC accessor(&block);
+    accessor.SetTextValue("_text", u"abcdef");
+    block.FW_setVariantIntern("_number", DbVariantC(VariantC::VT_Double, 1.0, VariantC::PQ_None));
+    struct CaseT {
+        const char* key;
+        unsigned capacity;
+        bool clearWhenAbsent;
+        bool present;
+        std::u16string written;  // then the guard units
+    };
+    const std::vector<CaseT> cases = {
+        {"_text", 0, true, true, u""},
+        {"_text", 1, true, true, std::u16string(1, u'\0')},
+        {"_text", 4, true, true, std::u16string(u"abc\0", 4)},
+        {"_text", 9, true, true, std::u16string(u"abcdef\0\0\0", 9)},
+        {"_number", 3, true, true, std::u16string(3, u'\0')},
+        {"_absent", 3, true, false, std::u16string(3, u'\0')},
+        {"_absent", 3, false, false, u""},
+        {"_absent", 0, true, false, u""},
+    };
+    for (const CaseT& c : cases) {
+        std::u16string buffer(12, u'#');
+        EXPECT_EQ(c.present, accessor.CopyTextValue(c.key, buffer.data(), c.capacity, c.clearWhenAbsent))
+            << c.key << " " << c.capacity;
+        EXPECT_EQ(c.written + std::u16string(12 - c.written.size(), u'#'), buffer) << c.key << " " << c.capacity;
+    }
+}
+
+TEST(DbGenericResultAccessorTest, CopiesAndAssignmentsViewTheSourcesBlockOrAnEqualOneOfTheirOwn)
+{
+    DbGenericResultC block("T");
+    TextAccessorC attached(&block);
+    const TextAccessorC copy(attached);
+    EXPECT_EQ(&block, copy.GetGenericResult());
+    // A copy of a copy, and an assignment onto a copy.
+    TextAccessorC second(copy);
+    TextAccessorC other;
+    EXPECT_EQ(nullptr, other.GetGenericResult()) << "no block is no error";
+    second = other;
+    EXPECT_EQ(nullptr, second.GetGenericResult());
+    second = copy;
+    EXPECT_EQ(&block, second.GetGenericResult());
+
+    // A block the source made and nobody took: each has its own.
+    TextAccessorC maker;
+    maker.Create();
+    maker.SetVariant("k", DbVariantC(VariantC::VT_Double, 2.0, VariantC::PQ_None));
+    TextAccessorC made(maker);
+    other = maker;
+    const std::unique_ptr<DbGenericResultC> fromMaker(maker.Detach());
+    const std::unique_ptr<DbGenericResultC> fromCopy(made.Detach());
+    const std::unique_ptr<DbGenericResultC> fromAssigned(other.Detach());
+    for (const DbGenericResultC* taken : {fromCopy.get(), fromAssigned.get()}) {
+        ASSERT_NE(nullptr, taken);
+        EXPECT_NE(fromMaker.get(), taken);
+        DbVariantC value;
+        ASSERT_TRUE(taken->GetVariant("k", value));
+        EXPECT_EQ(2.0, value.GetDoubleVal());
+    }
+}
+
+// An accessor of a kind of its own, to show which name a made block gets.
+class NamedAccessorC : public ODM::DbGenericResultAccessorC {
+public:
+    using DbGenericResultAccessorC::DbGenericResultAccessorC;
+    const char* GetAccessorName() const override { return m_name; }
+    const char* m_name = "Named";
+};
+
+// One owner kind: the attach call and the owner's own view of its block.
+struct OwnerCaseT {
+    const char* name;
+    std::function<void(ODM::DbGenericResultAccessorC&)> attachNone;
+    std::function<const DbGenericResultC*(ODM::DbGenericResultAccessorC&)> attachNew;
+};
+
+TEST(DbGenericResultAccessorTest, EachOwnersBlockIsAttachedAndMadeUnderTheAccessorsNameWhenMissing)
+{
+    using ODM::DbGenericResultAccessorC;
+    ODM::DbApplicationC application(ODM::DbApplicationC::ApplDomainKindT(1), 15000);
+    ODM::DbTechnicalPointC point;
+    ODM::DbPointResultC result;
+    ODM::DbRexaMeasurementC measurement(new ODM::RexaMeasurementC());
+    const std::vector<OwnerCaseT> cases = {
+        {"application settings", [](DbGenericResultAccessorC& a) { a.AttachApplSettings(nullptr); },
+         [&](DbGenericResultAccessorC& a) {
+             a.AttachApplSettings(&application);
+             return application.PeekGenericSettings();
+         }},
+        {"application result", [](DbGenericResultAccessorC& a) { a.AttachApplResult(nullptr); },
+         [&](DbGenericResultAccessorC& a) {
+             a.AttachApplResult(&application);
+             return application.PeekGenericResult();
+         }},
+        {"technical point", [](DbGenericResultAccessorC& a) { a.AttachTechPointGenResult(nullptr); },
+         [&](DbGenericResultAccessorC& a) {
+             a.AttachTechPointGenResult(&point);
+             return point.PeekGenericResult();
+         }},
+        {"point result", [](DbGenericResultAccessorC& a) { a.AttachPointResult(nullptr); },
+         [&](DbGenericResultAccessorC& a) {
+             a.AttachPointResult(&result);
+             return result.PeekGenericPointResData();
+         }},
+        {"measurement", [](DbGenericResultAccessorC& a) { a.AttachRexaMeasResult(nullptr); },
+         [&](DbGenericResultAccessorC& a) {
+             a.AttachRexaMeasResult(&measurement);
+             return measurement.PeekMeasurementResult();
+         }},
+    };
+    for (const OwnerCaseT& c : cases) {
+        NamedAccessorC first;
+        EXPECT_EQ(20003u, dbErrorOf([&] { c.attachNone(first); })) << c.name;
+        const DbGenericResultC* made = c.attachNew(first);
+        ASSERT_NE(nullptr, made) << c.name;
+        EXPECT_STREQ("Named", made->GetResultType()) << c.name;
+        EXPECT_EQ(15000u, made->GetCapacity()) << c.name;
+        first.SetVariant("k", DbVariantC(VariantC::VT_Double, 3.0, VariantC::PQ_None));
+        // Another kind of accessor takes the block there, whatever its name.
+        NamedAccessorC second;
+        second.m_name = "Other";
+        EXPECT_EQ(made, c.attachNew(second)) << c.name;
+        DbVariantC value;
+        ASSERT_TRUE(second.GetVariant("k", value)) << c.name;
+        EXPECT_EQ(3.0, value.GetDoubleVal()) << c.name;
+    }
 }
 
 }  // namespace DbResultAccessorsTests
