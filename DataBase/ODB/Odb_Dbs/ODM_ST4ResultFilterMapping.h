@@ -15,7 +15,8 @@
 //   using Parent;      getParent(): the application
 //   static constexpr const char* c_source;   the unit errors name
 //
-// Included by the sources of the two filter mappers only.
+// Included by the sources of the two filter mappers only, which name its
+// parts for their kind.
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ST4FilterMembers.h"
 #include "ODB/Odb_Ool/ODM_AnyFilter.h"
@@ -56,6 +57,35 @@ public:
         return filterMask;
     }
 
+    // The three parts, each filling its part of `wrapper` (made when it has
+    // something to set; the role name filter makes it even for the empty
+    // name).
+    static void mapRolename(const typename KindsT::Rolename& filter, std::unique_ptr<WrapperT>& wrapper)
+    {
+        // The filter keeps its name within the field.
+        OS::copyText(filterOf(wrapper).szRole, filter.getRolename());
+    }
+    static void mapStatus(const typename KindsT::Status& filter, std::unique_ptr<WrapperT>& wrapper)
+    {
+        if (const std::uint16_t positive = statusMask(filter.getPositiveMask()); positive != 0) {
+            auto& record = filterOf(wrapper);
+            record.usFlagsMask = positive;
+            record.lFlagsMode = c_allOfMask;
+        }
+        if (const std::uint16_t negative = statusMask(filter.getNegativeMask()); negative != 0) {
+            auto& record = filterOf(wrapper);
+            record.usFlagsExclMask = negative;
+            record.lFlagsExclMode = c_noneOfMask;
+        }
+    }
+    static void mapParent(const typename KindsT::Parent& filter, std::unique_ptr<WrapperT>& wrapper)
+    {
+        const auto application = filter.getParent();
+        if (!application.is_null() && application.get_object_id().get_unique_id() != 0) {
+            filterOf(wrapper).ulApplNum = application.get_object_id().get_unique_id();
+        }
+    }
+
 private:
     static constexpr std::uint16_t c_flagBits = 0x1 | 0x2;
     // The record filter's mask modes: every bit set, any bit set.
@@ -74,25 +104,11 @@ private:
     static void mapOne(const AnyFilterC& filter, std::unique_ptr<WrapperT>& wrapper)
     {
         if (const auto* role = dynamic_cast<const typename KindsT::Rolename*>(&filter)) {
-            // The filter keeps its name within the field; even the empty
-            // name makes the wrapper.
-            OS::copyText(filterOf(wrapper).szRole, role->getRolename());
+            mapRolename(*role, wrapper);
         } else if (const auto* status = dynamic_cast<const typename KindsT::Status*>(&filter)) {
-            if (const std::uint16_t positive = statusMask(status->getPositiveMask()); positive != 0) {
-                auto& record = filterOf(wrapper);
-                record.usFlagsMask = positive;
-                record.lFlagsMode = c_allOfMask;
-            }
-            if (const std::uint16_t negative = statusMask(status->getNegativeMask()); negative != 0) {
-                auto& record = filterOf(wrapper);
-                record.usFlagsExclMask = negative;
-                record.lFlagsExclMode = c_noneOfMask;
-            }
+            mapStatus(*status, wrapper);
         } else if (const auto* parent = dynamic_cast<const typename KindsT::Parent*>(&filter)) {
-            const auto application = parent->getParent();
-            if (!application.is_null() && application.get_object_id().get_unique_id() != 0) {
-                filterOf(wrapper).ulApplNum = application.get_object_id().get_unique_id();
-            }
+            mapParent(*parent, wrapper);
         } else {
             DbErrorC::throwSpecializedError(20005, "", "", KindsT::c_source, __LINE__);
         }

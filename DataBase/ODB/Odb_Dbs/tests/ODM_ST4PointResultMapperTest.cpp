@@ -7,11 +7,13 @@
 #include "ODM_ST4PrintDbg.h"
 #include "ODM_ST4ResultFilterRecord.h"
 
+#include "ODB/Odb_Dbs/ODM_ST4FeatureResultFilterMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4PointResultFilterMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4PointResultMapper.h"
 #include "ODB/Odb_Dbs/St4/ST4_Filters.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
 #include "ODB/Odb_Ool/ODM_ApplicationFilter.h"
+#include "ODB/Odb_Ool/ODM_FeatureResultFilters.h"
 #include "ODB/Odb_Ool/ODM_FilterList.h"
 #include "ODB/Odb_Ool/ODM_GenericResult.h"
 #include "ODB/Odb_Ool/ODM_InStream.h"
@@ -245,6 +247,56 @@ TEST_F(ST4PointResultMapperTest, FiltersBecomeThePointResultRecordFilterBytes)
         }
     }
     EXPECT_EQ(20003u, OdmTest::dbErrorOf([&] { (void)ODM::mapPointResultFilter(nullptr); }));
+}
+
+// The parts of the mapping by name, for point and for feature results:
+// each fills its part of the record filter, making the wrapper only when
+// it sets something; masks keep the two flag bits and refuse others.
+template <class Wrapper, class Rolename, class Status, class Parent, class RecordT>
+void expectNamedParts(void (*mapRolename)(const Rolename&, std::unique_ptr<Wrapper>&),
+                      void (*mapStatus)(const Status&, std::unique_ptr<Wrapper>&),
+                      void (*mapParent)(const Parent&, std::unique_ptr<Wrapper>&),
+                      std::uint16_t (*statusMask)(std::uint16_t), const ODM::d_RefC<ODM::ApplicationC>& application)
+{
+    for (const std::uint16_t mask : {0, 1, 2, 3}) {
+        EXPECT_EQ(mask, statusMask(mask));
+    }
+    for (const std::uint16_t mask : {0x4, 0x8000, 0x7}) {
+        EXPECT_EQ(20006u, OdmTest::dbErrorOf([&] { (void)statusMask(mask); })) << mask;
+    }
+    std::unique_ptr<Wrapper> wrapper;
+    mapStatus(Status(0, 0), wrapper);
+    mapParent(Parent(ODM::d_RefC<ODM::ApplicationC>()), wrapper);
+    EXPECT_EQ(nullptr, wrapper) << "nothing to set";
+    mapRolename(Rolename(""), wrapper);
+    ASSERT_NE(nullptr, wrapper) << "even the empty name";
+    mapStatus(Status(0x2, 0x1), wrapper);
+    mapParent(Parent(application), wrapper);
+    mapRolename(Rolename("R"), wrapper);
+    const RecordT expected = OdmTest::resultFilter<RecordT>(application.get_object_id().get_unique_id(), "R", 1, 0x2,
+                                                            2, 0x1);
+    EXPECT_EQ(0, std::memcmp(&expected, &wrapper->getFilter(), sizeof expected));
+    EXPECT_EQ(20006u, OdmTest::dbErrorOf([&] { mapStatus(Status(0, 0x4), wrapper); }));
+}
+
+TEST_F(ST4PointResultMapperTest, TheNamedPartsOfBothResultMappingsFillTheirPartOfTheRecordFilter)
+{
+    commitApplications(1);
+    const ODM::d_RefC<ODM::ApplicationC> application = refTo<ODM::ApplicationC>(m_applications[0]);
+    {
+        SCOPED_TRACE("point results");
+        expectNamedParts<ODM::ST4PointResultFilterWrapperC, ODM::PointResRolenameFilterC, ODM::PointResStatusFilterC,
+                         ODM::PointResParentFilterC, ST4_PNTRESFILTER>(
+            &ODM::mapPointResRolenameFilter, &ODM::mapPointResStatusFilter, &ODM::mapPointResParentFilter,
+            &ODM::mapPointResultStatusMask, application);
+    }
+    {
+        SCOPED_TRACE("feature results");
+        expectNamedParts<ODM::ST4FeatureResultFilterWrapperC, ODM::FeatureResRolenameFilterC,
+                         ODM::FeatureResStatusFilterC, ODM::FeatureResParentFilterC, ST4_FEATURE_RESULT_FILTER>(
+            &ODM::mapFeatureResultRolenameFilter, &ODM::mapFeatureResultStatusFilter,
+            &ODM::mapFeatureResultParentFilter, &ODM::mapFeatureResultStatusMask, application);
+    }
 }
 
 TEST_F(ST4PointResultMapperTest, FiltersSelectThroughTheRecordLayerAndOnesOfAnUnknownKindAreRefused)
