@@ -307,6 +307,59 @@ struct ConditionsT {
     }
 };
 
+// The filters of a case's conditions in a list, and the results of a
+// model that pass them.
+class CaseFiltersC {
+public:
+    CaseFiltersC(const ConditionsT& conditions, const std::vector<ODM::DbApplicationRefC>& applications)
+        : m_conditions(conditions),
+          m_role(conditions.role ? conditions.role->c_str() : ""),
+          m_status(conditions.masks ? conditions.masks->first : 0, conditions.masks ? conditions.masks->second : 0),
+          m_parent(conditions.application && *conditions.application >= 0 ? applications[*conditions.application]
+                                                                           : ODM::DbApplicationRefC())
+    {
+        if (conditions.role) {
+            m_list.AppendFilter(&m_role);
+        }
+        if (conditions.masks) {
+            m_list.AppendFilter(&m_status);
+        }
+        if (conditions.application) {
+            m_list.AppendFilter(&m_parent);
+        }
+    }
+
+    // Null for no condition.
+    ODM::DbPointResultFilterC* list()
+    {
+        return m_conditions.role || m_conditions.masks || m_conditions.application ? &m_list : nullptr;
+    }
+    [[nodiscard]] std::vector<unsigned long> passing(const std::vector<MadeResultT>& model) const
+    {
+        std::vector<unsigned long> uniqueIds;
+        for (const MadeResultT& result : model) {
+            if (m_conditions.passes(result)) {
+                uniqueIds.push_back(result.uniqueId);
+            }
+        }
+        return uniqueIds;
+    }
+    [[nodiscard]] std::string name() const
+    {
+        const ConditionsT& c = m_conditions;
+        return (c.role ? *c.role : "-") + " " +
+               (c.masks ? std::to_string(c.masks->first) + "/" + std::to_string(c.masks->second) : "-") + " " +
+               (c.application ? std::to_string(*c.application) : "-");
+    }
+
+private:
+    ConditionsT m_conditions;
+    ODM::DbPointResRolenameFilterC m_role;
+    ODM::DbPointResStatusFilterC m_status;
+    ODM::DbPointResParentFilterC m_parent;
+    ODM::DbPointResultFilterListC m_list;
+};
+
 TEST_F(DbPointResultTest, FilterListsSelectWhatTheModelPasses)
 {
     const std::vector<std::string> roles = {"HiddenPoint", "PointTo", "measured", "staked"};
@@ -358,35 +411,13 @@ TEST_F(DbPointResultTest, FilterListsSelectWhatTheModelPasses)
 
     ODM::DbPointResultExtentC extent(m_database.get(), false);
     for (const ConditionsT& c : cases) {
-        std::vector<unsigned long> expected;
-        for (const MadeResultT& result : model) {
-            if (c.passes(result)) {
-                expected.push_back(result.uniqueId);
-            }
-        }
-        ODM::DbPointResRolenameFilterC role(c.role ? c.role->c_str() : "");
-        ODM::DbPointResStatusFilterC status(c.masks ? c.masks->first : 0, c.masks ? c.masks->second : 0);
-        ODM::DbPointResParentFilterC parent(c.application && *c.application >= 0 ? applicationRefs[*c.application]
-                                                                                  : ODM::DbApplicationRefC());
-        ODM::DbPointResultFilterListC list;
-        if (c.role) {
-            list.AppendFilter(&role);
-        }
-        if (c.masks) {
-            list.AppendFilter(&status);
-        }
-        if (c.application) {
-            list.AppendFilter(&parent);
-        }
-        const std::string name = (c.role ? *c.role : "-") + " " +
-                                 (c.masks ? std::to_string(c.masks->first) + "/" + std::to_string(c.masks->second)
-                                          : "-") +
-                                 " " + (c.application ? std::to_string(*c.application) : "-");
+        CaseFiltersC filters(c, applicationRefs);
+        const std::vector<unsigned long> expected = filters.passing(model);
         ODM::DbPointResultIteratorC iterator;
-        extent.Select(&list, nullptr, iterator, nullptr);
-        EXPECT_EQ(expected, walk(iterator)) << name;
-        EXPECT_EQ(expected.size(), extent.Count(&list, nullptr, nullptr)) << name;
-        EXPECT_EQ(!expected.empty(), extent.ExistsElement(&list, nullptr, nullptr)) << name;
+        extent.Select(filters.list(), nullptr, iterator, nullptr);
+        EXPECT_EQ(expected, walk(iterator)) << filters.name();
+        EXPECT_EQ(expected.size(), extent.Count(filters.list(), nullptr, nullptr)) << filters.name();
+        EXPECT_EQ(!expected.empty(), extent.ExistsElement(filters.list(), nullptr, nullptr)) << filters.name();
     }
 
     // Through the set of application 2: its results that pass the others'
@@ -404,25 +435,12 @@ TEST_F(DbPointResultTest, FilterListsSelectWhatTheModelPasses)
                                              std::nullopt},
                                  ConditionsT{"staked", std::make_pair<unsigned short, unsigned short>(2, 0),
                                              std::nullopt}}) {
-        std::vector<unsigned long> expected;
-        for (const MadeResultT& result : owned) {
-            if (c.passes(result)) {
-                expected.push_back(result.uniqueId);
-            }
-        }
-        ODM::DbPointResRolenameFilterC role(c.role ? c.role->c_str() : "");
-        ODM::DbPointResStatusFilterC status(c.masks ? c.masks->first : 0, c.masks ? c.masks->second : 0);
-        ODM::DbPointResultFilterListC list;
-        if (c.role) {
-            list.AppendFilter(&role);
-        }
-        if (c.masks) {
-            list.AppendFilter(&status);
-        }
+        CaseFiltersC filters(c, applicationRefs);
+        const std::vector<unsigned long> expected = filters.passing(owned);
         ODM::DbPointResultIteratorC iterator;
-        set->Select(c.role || c.masks ? &list : nullptr, nullptr, iterator);
-        EXPECT_EQ(expected, walk(iterator)) << (c.role ? *c.role : "-");
-        EXPECT_EQ(expected.size(), set->Count(c.role || c.masks ? &list : nullptr));
+        set->Select(filters.list(), nullptr, iterator);
+        EXPECT_EQ(expected, walk(iterator)) << filters.name();
+        EXPECT_EQ(expected.size(), set->Count(filters.list())) << filters.name();
     }
     ODM::DbPointResultSortCriterionC byUniqueId(ODM::SO_Descending, DbPointResultC::SC_UniqueId);
     std::vector<unsigned long> descending;
