@@ -3,11 +3,13 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
+#include "os/ReplaceFile.h"
 
 #include <strings.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -243,8 +245,20 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
     if (ST4I_OpenRecordFile(&from, sourcePath, buffer, 'E', 2, ST4I_IndexDefs(slot)) != 0) {
         return ST4_ERR_NOT_INITIALISED;
     }
+    // Compacted into the directory it is in, the file is replaced: the copy
+    // is built aside under a hidden name (outside the listings of "<name>.*")
+    // and renamed over the file while the file is still held exclusively, so
+    // no writer comes between; a compaction that dies leaves the file as it
+    // was. Into another directory the copy is a new file there.
+    std::error_code sameFile;
+    const bool inPlace = std::filesystem::equivalent(sourcePath, ST4I_HostPath(target + file), sameFile);
+    const std::string targetPath = inPlace ? target + "." + file + ".compact" : target + file;
+    if (inPlace && ST4I_FileExists(targetPath) && ST4I_RemoveFile(targetPath) != 0) {
+        // left by a compaction that died; what cannot go blocks the copy
+        (void)KRF_CloseFile(&from);  // the failed create is what the caller hears of
+        return ST4_ERR_CREATE;
+    }
     KRF_Context to;
-    const std::string targetPath = target + file;
     if (KRF_CreateFileEx(&to, targetPath.c_str(), buffer.data(), int(buffer.size()), 'E', 1, ST4I_IndexDefs(slot)) !=
         0) {
         (void)KRF_CloseFile(&from);  // the failed create is what the caller hears of
@@ -259,18 +273,25 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
     if (rc == ST4_OK && KRF_CompactCopy(&from, nullptr, &to) != 0) {
         rc = ST4_ERR_INVALID_DATA;
     }
-    const bool closed = KRF_CloseFile(&to) == 0 && KRF_CloseFile(&from) == 0;
+    bool closed = KRF_CloseFile(&to) == 0;
+    if (inPlace && rc == ST4_OK && closed) {
+        closed = ST4I_RenameFile(targetPath, sourcePath) == 0 && OS::flushDirectoryOf(sourcePath.c_str()) == 0;
+    }
+    closed = KRF_CloseFile(&from) == 0 && closed;
+    if (inPlace && ST4I_FileExists(targetPath)) {
+        (void)ST4I_RemoveFile(targetPath);  // a copy that did not take the file's place; the failure is reported
+    }
     if (rc != ST4_OK) {
         return rc;
     }
     if (!closed) {
         return ST4_ERR_CREATE;
     }
-    if (kind == ST4_DBTYPE_CODELISTFILE) {
-        // The rest of the project goes along unchanged: the control file and
-        // every other file slot, the quad-tree (X22) and feature geometry
-        // (X24) data files among them. A file that exists and does not copy
-        // fails the compaction.
+    if (kind == ST4_DBTYPE_CODELISTFILE && !inPlace) {
+        // The rest of the project goes along unchanged (compacted in place,
+        // it is there already): the control file and every other file slot,
+        // the quad-tree (X22) and feature geometry (X24) data files among
+        // them. A file that exists and does not copy fails the compaction.
         std::vector<std::string> others = {std::string(name) + ".XCF"};
         for (int nn = 0; nn < ST4I_SLOT_COUNT; ++nn) {
             char suffix[8];

@@ -1,11 +1,15 @@
 // Compaction of a project's code list: every record kept under its number,
-// every other file of the project copied along.
+// every other file of the project copied along; compacted in place, the
+// files stay where they are.
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
 #include <cstring>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +31,15 @@ std::vector<std::uint8_t> imageBytes(const void* p, std::size_t n)
 
 class CompactTest : public St4Fixture {
 protected:
+    static std::set<std::string> namesIn(const std::string& directory)
+    {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
     ST4I_IMAGES& images() { return ST4I_Lib().current->images; }
     KRF_Context* slot(int n) { return ST4I_Lib().current->slotContext[std::size_t(n)].get(); }
 
@@ -65,8 +78,12 @@ protected:
     }
 };
 
-TEST_F(CompactTest, CodeListKeepsEveryRecordAndTheProjectComesAlong)
+// Compacted into another directory, or in place (into the work directory).
+class CodeListCompactTest : public CompactTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CodeListCompactTest, CodeListKeepsEveryRecordAndTheProjectComesAlong)
 {
+    const bool inPlace = GetParam();
     short handle = 0;
     ASSERT_TRUE(createAndOpenJob(handle));
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(ST4I_SLOT_CODELIST));
@@ -103,14 +120,30 @@ TEST_F(CompactTest, CodeListKeepsEveryRecordAndTheProjectComesAlong)
 
     const std::map<int, StoredRecord> before = codeList(m_work + "PRJ0001.X06");
     ASSERT_EQ(180u - 45u, before.size());
-    const std::string target = (m_dir / "compacted").string();
-    fs::create_directory(target);
+    const auto sizeBefore = fs::file_size(fs::path(m_work) / "PRJ0001.X06");
+    const std::vector<const char*> others = {"PRJ0001.XCF", "PRJ0001.X00", "PRJ0001.X22", "PRJ0001.X24"};
+    std::map<std::string, std::vector<std::uint8_t>> otherBytes;
+    for (const char* name : others) {
+        otherBytes[name] = TestSupport::readBytes(fs::path(m_work) / name);
+    }
+    const std::set<std::string> namesBefore = namesIn(m_work);
+    const std::string target = inPlace ? m_work : (m_dir / "compacted").string();
+    fs::create_directories(target);
     ASSERT_EQ(ST4_OK, ST4Compact(ST4_DBTYPE_CODELISTFILE, "PRJ0001", target.c_str()));
     EXPECT_EQ(before, codeList(target + "/PRJ0001.X06"));
-    for (const char* name : {"PRJ0001.XCF", "PRJ0001.X00", "PRJ0001.X22", "PRJ0001.X24"}) {
+    EXPECT_LT(fs::file_size(fs::path(target) / "PRJ0001.X06"), sizeBefore);
+    for (const char* name : others) {
         ASSERT_TRUE(fs::exists(fs::path(target) / name)) << name;
-        EXPECT_EQ(TestSupport::readBytes(fs::path(m_work) / name), TestSupport::readBytes(fs::path(target) / name))
-            << name;
+        EXPECT_EQ(otherBytes[name], TestSupport::readBytes(fs::path(target) / name)) << name;
+    }
+    // Nothing else is left behind: in place the directory holds the names it
+    // held, elsewhere only the project's files.
+    if (inPlace) {
+        EXPECT_EQ(namesBefore, namesIn(target));
+    } else {
+        for (const std::string& name : namesIn(target)) {
+            EXPECT_EQ(0u, name.rfind("PRJ0001.", 0)) << name;
+        }
     }
     // The compacted project opens where it went.
     ASSERT_EQ(ST4_OK, ST4_SetWorkDB(target.c_str()));
@@ -118,6 +151,11 @@ TEST_F(CompactTest, CodeListKeepsEveryRecordAndTheProjectComesAlong)
     EXPECT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_SLOT_CODELIST));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
 }
+
+INSTANTIATE_TEST_SUITE_P(IntoEitherDirectory, CodeListCompactTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InPlace" : "Elsewhere";
+                         });
 
 TEST_F(CompactTest, KindsAndMissingFiles)
 {
@@ -133,6 +171,12 @@ TEST_F(CompactTest, KindsAndMissingFiles)
     EXPECT_TRUE(fs::exists(fs::path(target) / "TRFSET.DAT"));
     // A target that exists already is not overwritten.
     EXPECT_EQ(ST4_ERR_CREATE, ST4Compact(ST4_DBTYPE_GLOBALTRFSET, "", target.c_str()));
+    // Except the file itself, compacted in place; a copy a compaction that
+    // died left aside stands in nobody's way.
+    TestSupport::writeBytes(fs::path(m_work) / ".TRFSET.DAT.compact", std::vector<std::uint8_t>(100, 0x55));
+    ASSERT_EQ(ST4_OK, ST4Compact(ST4_DBTYPE_GLOBALTRFSET, "", m_work.c_str()));
+    EXPECT_TRUE(fs::exists(fs::path(m_work) / "TRFSET.DAT"));
+    EXPECT_FALSE(fs::exists(fs::path(m_work) / ".TRFSET.DAT.compact"));
 }
 
 }  // namespace
