@@ -22,6 +22,8 @@ namespace ODM {
 class TransformationC : public ParameterisedObjectT<TransformationC, TransformationParamC, UndefinedTrfParamC> {
 public:
     static constexpr const char* c_source = "DataBase/ODB/Odb_Ool/ODM_Transformation";
+    // The storage sorts transformations by its own order (0) or by name (1).
+    static constexpr int32_t c_sortKeyCount = 2;
 
     // An undefined block.
     TransformationC() = default;

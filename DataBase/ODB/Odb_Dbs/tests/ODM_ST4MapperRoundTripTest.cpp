@@ -34,6 +34,7 @@
 #include "ODB/Odb_Ool/ODM_RexaMeasurement.h"
 #include "ODB/Odb_Ool/ODM_TESSELModel.h"
 #include "ODB/Odb_Ool/ODM_Transformation.h"
+#include "ODB/Odb_Ool/ODM_TransformationSet.h"
 #include "ODB/Odb_Ool/ODM_Variant.h"
 #include "ODB/Odb_Ool/ODM_Vector.h"
 #include "ODB/Odb_Ool/ODM_d_Extent.h"
@@ -413,6 +414,78 @@ std::vector<RoundTripRowT> rows()
                 EXPECT_EQ(0.5, pair.getDestinationResidual().getOrd1());
                 EXPECT_EQ(0.25, pair.getDestinationResidual().getOrd2());
                 EXPECT_EQ(-0.125, pair.getDestinationResidual().getOrd3());
+            }),
+        row<ODM::TransformationC>(
+            "transformation",
+            [](d_DatabaseC* database) {
+                ODM::Helmert3dTrfParamC helmert;
+                helmert.setShiftdZ(-45.5);
+                helmert.setScale(1.0000034);
+                auto* location =
+                    new (database, "TransformationC") ODM::TransformationC(u"Location part", 1.0, 0, &helmert);
+                ODM::Approx1dTrfParamC approximation;
+                approximation.setParC(0.75);
+                auto* height =
+                    new (database, "TransformationC") ODM::TransformationC(u"Height part", 2.0, 0, &approximation);
+                ODM::Hybrid3dTrfParamC hybrid;
+                hybrid.setLocationTransformation(ODM::d_RefC<ODM::TransformationC>(location));
+                hybrid.setHeightTransformation(ODM::d_RefC<ODM::TransformationC>(height));
+                hybrid.setHeightKind(ODM::TransformationParamC::HeightKindT(0xB7));
+                return new (database, "TransformationC") ODM::TransformationC(
+                    kLongest<ODM::TransformationC::MAX_NAME_LENGTH>.c_str(), 99.5, 0x6C, &hybrid);
+            },
+            [](const ODM::TransformationC& transformation) {
+                EXPECT_EQ(kLongest<ODM::TransformationC::MAX_NAME_LENGTH>, transformation.getName());
+                EXPECT_EQ(99.5, transformation.getModificationTime());
+                EXPECT_EQ(0x6C, transformation.getStatus());
+                const auto* hybrid =
+                    dynamic_cast<const ODM::Hybrid3dTrfParamC*>(transformation.getTransformationParameters());
+                ASSERT_NE(nullptr, hybrid);
+                EXPECT_EQ(ODM::TransformationParamC::HeightKindT(0xB7), hybrid->getHeightKind());
+                const auto* location = referred<ODM::TransformationC>(hybrid->getLocationTransformation());
+                ASSERT_NE(nullptr, location);
+                EXPECT_EQ(std::u16string(u"Location part"), location->getName());
+                const auto* helmert =
+                    dynamic_cast<const ODM::Helmert3dTrfParamC*>(location->getTransformationParameters());
+                ASSERT_NE(nullptr, helmert);
+                EXPECT_EQ(-45.5, helmert->getShiftdZ());
+                EXPECT_EQ(1.0000034, helmert->getScale());
+                const auto* height = referred<ODM::TransformationC>(hybrid->getHeightTransformation());
+                ASSERT_NE(nullptr, height);
+                const auto* approximation =
+                    dynamic_cast<const ODM::Approx1dTrfParamC*>(height->getTransformationParameters());
+                ASSERT_NE(nullptr, approximation);
+                EXPECT_EQ(0.75, approximation->getParC());
+            }),
+        row<ODM::TransformationSetC>(
+            "transformation set",
+            [](d_DatabaseC* database) {
+                auto* ellipsoid =
+                    new (database, "EllipsoidC") ODM::EllipsoidC(u"Set ellipsoid", 6378388.0, 0.0034, 0.0, 0);
+                auto* local = new (database, "TransformationC") ODM::TransformationC(u"Set local", 3.0, 0, nullptr);
+                auto* set = new (database, "TransformationSetC") ODM::TransformationSetC(
+                    ODM::TransformationSetC::KindT(0xE1), kLongest<ODM::TransformationSetC::MAX_NAME_LENGTH>.c_str(),
+                    0x99, ODM::TransformationSetC::GeodeticDatumKindT(0xD2), -7.25,
+                    ODM::TransformationSetC::ResidualDistributionKindT(0xC3));
+                set->setReferenceEllipsoid(ODM::d_RefC<ODM::EllipsoidC>(ellipsoid));
+                set->setLocalTransformation(ODM::d_RefC<ODM::TransformationC>(local));
+                return set;
+            },
+            [](const ODM::TransformationSetC& set) {
+                EXPECT_EQ(kLongest<ODM::TransformationSetC::MAX_NAME_LENGTH>, set.getName());
+                EXPECT_EQ(ODM::TransformationSetC::KindT(0xE1), set.getKind());
+                EXPECT_EQ(0x99, set.getStatus());
+                EXPECT_EQ(ODM::TransformationSetC::GeodeticDatumKindT(0xD2), set.getTargetDatum());
+                EXPECT_EQ(-7.25, set.getModificationTime());
+                EXPECT_EQ(ODM::TransformationSetC::ResidualDistributionKindT(0xC3), set.getResidualDistributionKind());
+                const auto* ellipsoid = referred<ODM::EllipsoidC>(set.getReferenceEllipsoid());
+                ASSERT_NE(nullptr, ellipsoid);
+                EXPECT_EQ(6378388.0, ellipsoid->getSemiMajorAxis());
+                const auto* local = referred<ODM::TransformationC>(set.getLocalTransformation());
+                ASSERT_NE(nullptr, local);
+                EXPECT_EQ(std::u16string(u"Set local"), local->getName());
+                EXPECT_EQ(0u, set.getDatumTransformation().get_object_id().get_unique_id());
+                EXPECT_EQ(0u, set.getProjection().get_object_id().get_unique_id());
             }),
         row<FeatureResultC>(
             "feature result",
