@@ -44,6 +44,20 @@ ControlPointPairC::ControlPointPairC(const ObjectIdC& storedId, const d_RefC<Tra
 {
 }
 
+ControlPointPairC& ControlPointPairC::operator=(const ControlPointPairC& other)
+{
+    if (&other != this) {
+        beginAssignment({&other.m_oTransformation}, kSource, __LINE__);
+        PersistentObjectT::operator=(other);
+        m_oTransformation = other.m_oTransformation;
+        m_ulStatus = other.m_ulStatus;
+        m_oSourcePoint = other.m_oSourcePoint;
+        m_oDestinationPoint = other.m_oDestinationPoint;
+        m_oDestinationResidual = other.m_oDestinationResidual;
+    }
+    return *this;
+}
+
 ControlPointPairC::~ControlPointPairC()
 {
     record_before_image();

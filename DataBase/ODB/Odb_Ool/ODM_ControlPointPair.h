@@ -29,7 +29,9 @@ public:
     ControlPointPairC(const ObjectIdC& storedId, const d_RefC<TransformationC>& transformation, uint32_t status,
                       const TransformationControlPointC& sourcePoint,
                       const TransformationControlPointC& destinationPoint, const CoordinatePointC& destinationResidual);
-    ControlPointPairC& operator=(const ControlPointPairC&) = delete;
+    // Copies every attribute; 20015 for a transformation in another job
+    // than the target's, nothing changed; marks a stored target modified.
+    ControlPointPairC& operator=(const ControlPointPairC& other);
     ~ControlPointPairC() override;
 
     d_RefC<TransformationC> getTransformation() const { return m_oTransformation; }

@@ -23,7 +23,9 @@ public:
     ControlPointPairSetC& operator=(const ControlPointPairSetC&) { return *this; }
     ~ControlPointPairSetC() override = default;
 
-    API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
+    // The bound handle, else a new one, owned by the set (made with the
+    // public handles).
+    API::BaseC* GetApiBase() const override;
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<ControlPointPairC>> makeParentFilter() const override;

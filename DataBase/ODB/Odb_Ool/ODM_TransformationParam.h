@@ -32,6 +32,10 @@ public:
 
     TransformationKindT getTransformationKind() const { return kind(); }
 
+    // The bound handle, else a new one of the kind's handle class, owned by
+    // the block (made with the public handles).
+    API::BaseC* GetApiBase() const override;
+
 protected:
     using ParamRootT::ParamRootT;
 };

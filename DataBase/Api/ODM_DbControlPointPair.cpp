@@ -1,0 +1,95 @@
+#include "Api/ODM_DbControlPointPair.h"
+
+#include "Api/ODM_DbControlPointPairExtent.h"
+#include "Api/ODM_DbTransformationRef.h"
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/Api/ODM_DbControlPointPair";
+
+// The family's handles, entered when the library is loaded.
+const bool g_handlesEntered = registerKindHandles<DbControlPointPairKindT>();
+
+const d_RefC<TransformationC>& referenceOf(const DbTransformationRefC& transformation)
+{
+    return *checkedImpl<d_RefC<TransformationC>>(transformation.GetImpl(), kSource, __LINE__);
+}
+
+}  // namespace
+
+DbTransformationControlPointC::DbTransformationControlPointC() : API::BaseC(new TransformationControlPointC()) {}
+
+DbTransformationControlPointC::DbTransformationControlPointC(const char16_t* pointId,
+                                                             CoordinateClassEnumT coordinateClass,
+                                                             const CoordinateReferenceSystemC& crs,
+                                                             const CoordinatePointC& coordinatePoint,
+                                                             const CoordinateQualityC& coordinateQuality)
+    : API::BaseC(new TransformationControlPointC(pointId, coordinateClass, crs, coordinatePoint, coordinateQuality))
+{
+}
+
+DbTransformationControlPointC::DbTransformationControlPointC(const DbTransformationControlPointC& other)
+    : API::BaseC(new TransformationControlPointC(*other.GetImpl()))
+{
+}
+
+DbTransformationControlPointC& DbTransformationControlPointC::operator=(const DbTransformationControlPointC& other)
+{
+    if (&other != this) {
+        *GetImpl() = *other.GetImpl();
+    }
+    return *this;
+}
+
+TransformationControlPointC* DbTransformationControlPointC::GetImpl() const
+{
+    return checkedImpl<TransformationControlPointC>(API::BaseC::GetImpl(), kSource, __LINE__);
+}
+
+DbControlPointPairC::DbControlPointPairC(const DbTransformationRefC& transformation, std::uint8_t status,
+                                         const DbTransformationControlPointC& sourcePoint,
+                                         const DbTransformationControlPointC& destinationPoint,
+                                         const CoordinatePointC& destinationResidual)
+    : DbRecordT(new ControlPointPairC(referenceOf(transformation), status, *sourcePoint.GetImpl(),
+                                      *destinationPoint.GetImpl(), destinationResidual))
+{
+}
+
+DbControlPointPairC* DbControlPointPairC::Clone() const
+{
+    return DbRecordT::Clone();
+}
+
+DbControlPointPairC* DbControlPointPairC::CreateControlPointPair(DbDatabaseC* database)
+{
+    return create(database);
+}
+
+DbControlPointPairC* DbControlPointPairC::CreateControlPointPair(DbDatabaseC* database, DbControlPointPairC* source)
+{
+    return create(database, source);
+}
+
+void DbControlPointPairC::SetTransformation(DbTransformationRefC transformation)
+{
+    GetImpl()->setTransformation(referenceOf(transformation));
+}
+
+DbTransformationRefC DbControlPointPairC::GetTransformation() const
+{
+    return DbTransformationRefC(new d_RefC<TransformationC>(GetImpl()->getTransformation()));
+}
+
+DbTransformationControlPointC DbControlPointPairC::GetSourcePoint() const
+{
+    return DbTransformationControlPointC(new TransformationControlPointC(GetImpl()->getSourcePoint()));
+}
+
+DbTransformationControlPointC DbControlPointPairC::GetDestinationPoint() const
+{
+    return DbTransformationControlPointC(new TransformationControlPointC(GetImpl()->getDestinationPoint()));
+}
+
+}  // namespace ODM

@@ -1,0 +1,84 @@
+#include "Api/ODM_DbControlPointPairFilter.h"
+
+#include "Api/ODM_DbTransformationRef.h"
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/Api/ODM_DbControlPointPairFilter";
+
+const d_RefC<TransformationC>& referenceOf(const DbTransformationRefC& transformation)
+{
+    return *checkedImpl<d_RefC<TransformationC>>(transformation.GetImpl(), kSource, __LINE__);
+}
+
+}  // namespace
+
+DbCtrlPntPairStatusFilterC::DbCtrlPntPairStatusFilterC(std::uint8_t positiveMask, std::uint8_t negativeMask)
+    : DbControlPointPairFilterC(new CtrlPntPairStatusFilterC(positiveMask, negativeMask))
+{
+}
+
+DbCtrlPntPairStatusFilterC::DbCtrlPntPairStatusFilterC(const DbCtrlPntPairStatusFilterC& other)
+    : DbControlPointPairFilterC(new CtrlPntPairStatusFilterC(*other.GetImpl()))
+{
+}
+
+DbCtrlPntPairStatusFilterC& DbCtrlPntPairStatusFilterC::operator=(const DbCtrlPntPairStatusFilterC& other)
+{
+    if (&other != this) {
+        *GetImpl() = *other.GetImpl();
+    }
+    return *this;
+}
+
+DbCtrlPntPairStatusFilterC* DbCtrlPntPairStatusFilterC::Clone() const
+{
+    return new DbCtrlPntPairStatusFilterC(*this);
+}
+
+CtrlPntPairStatusFilterC* DbCtrlPntPairStatusFilterC::GetImpl() const
+{
+    return checkedKindImpl<CtrlPntPairStatusFilterC>(API::BaseC::GetImpl(), "CtrlPntPairStatus", "Filter", __LINE__);
+}
+
+DbCtrlPntPairParentFilterC::DbCtrlPntPairParentFilterC(const DbTransformationRefC& parent)
+    : DbControlPointPairFilterC(new CtrlPntPairParentFilterC(referenceOf(parent)))
+{
+}
+
+DbCtrlPntPairParentFilterC::DbCtrlPntPairParentFilterC(const DbCtrlPntPairParentFilterC& other)
+    : DbControlPointPairFilterC(new CtrlPntPairParentFilterC(*other.GetImpl()))
+{
+}
+
+DbCtrlPntPairParentFilterC& DbCtrlPntPairParentFilterC::operator=(const DbCtrlPntPairParentFilterC& other)
+{
+    if (&other != this) {
+        *GetImpl() = *other.GetImpl();
+    }
+    return *this;
+}
+
+DbCtrlPntPairParentFilterC* DbCtrlPntPairParentFilterC::Clone() const
+{
+    return new DbCtrlPntPairParentFilterC(*this);
+}
+
+void DbCtrlPntPairParentFilterC::SetParent(const DbTransformationRefC& parent)
+{
+    GetImpl()->setParent(referenceOf(parent));
+}
+
+DbTransformationRefC DbCtrlPntPairParentFilterC::GetParent() const
+{
+    return DbTransformationRefC(new d_RefC<TransformationC>(GetImpl()->getParent()));
+}
+
+CtrlPntPairParentFilterC* DbCtrlPntPairParentFilterC::GetImpl() const
+{
+    return checkedKindImpl<CtrlPntPairParentFilterC>(API::BaseC::GetImpl(), "CtrlPntPairParent", "Filter", __LINE__);
+}
+
+}  // namespace ODM
