@@ -7,6 +7,7 @@
 // a copy through SetProjectionParameters.
 #include "API_Base.h"
 #include "Api/ODM_DbHandleError.h"
+#include "Api/ODM_DbParamBlockT.h"
 #include "ODB/Odb_Ool/ODM_ProjectionParam.h"
 
 #include <cstdint>
@@ -35,34 +36,9 @@ protected:
     DbProjectionParamC& operator=(const DbProjectionParamC&) = delete;
 };
 
-// The handle of the kind whose block class is Block; Derived is the handle
-// class.
+// The handle of the projection kind whose block class is Block.
 template <class Derived, class Block>
-class DbPrjParamT : public DbProjectionParamC {
-public:
-    // A block of the kind with its defaults.
-    DbPrjParamT() : DbProjectionParamC(new Block()) {}
-    // Wraps `impl` and takes it over.
-    explicit DbPrjParamT(API::ImplObjectC* impl) : DbProjectionParamC(impl) {}
-    // A new block with the source's values.
-    DbPrjParamT(const DbPrjParamT& other) : DbProjectionParamC(new Block(*other.GetImpl())) {}
-    DbPrjParamT& operator=(const DbPrjParamT& other)
-    {
-        if (&other != this) {
-            *GetImpl() = *other.GetImpl();
-        }
-        return *this;
-    }
-    ~DbPrjParamT() override = default;
-
-    [[nodiscard]] DbProjectionParamC* Clone() const override
-    {
-        return new Derived(static_cast<const Derived&>(*this));
-    }
-
-    // 20003 without block or for a block of another kind.
-    [[nodiscard]] Block* GetImpl() const { return checkedImpl<Block>(API::BaseC::GetImpl(), c_source, __LINE__); }
-};
+using DbPrjParamT = DbParamBlockT<Derived, DbProjectionParamC, Block>;
 
 // The false and natural origin most kinds begin with.
 template <class Derived>
@@ -100,13 +76,13 @@ private:
 
 class DbUndefinedPrjParamC : public DbPrjParamT<DbUndefinedPrjParamC, UndefinedPrjParamC> {
 public:
-    using DbPrjParamT::DbPrjParamT;
+    using DbParamBlockT::DbParamBlockT;
 };
 
 class DbTransverseMercatorPrjParamC : public DbPrjParamT<DbTransverseMercatorPrjParamC, TransverseMercatorPrjParamC>,
                                       public DbPrjOriginT<DbTransverseMercatorPrjParamC> {
 public:
-    using DbPrjParamT::DbPrjParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] double GetScale0() const { return GetImpl()->getScale0(); }
     void SetScale0(double value) { GetImpl()->setScale0(value); }
     [[nodiscard]] double GetZoneWidth() const { return GetImpl()->getZoneWidth(); }
@@ -118,7 +94,7 @@ public:
     // 0 northern, 1 southern hemisphere.
     using HemisphereT = UtmPrjParamC::HemisphereT;
 
-    using DbPrjParamT::DbPrjParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] std::uint16_t GetZoneNumber() const { return GetImpl()->getZoneNumber(); }
     void SetZoneNumber(std::uint16_t value) { GetImpl()->setZoneNumber(value); }
     [[nodiscard]] HemisphereT GetHemisphere() const { return GetImpl()->getHemisphere(); }
@@ -128,7 +104,7 @@ public:
 class DbLambertPrjParamC : public DbPrjParamT<DbLambertPrjParamC, LambertPrjParamC>,
                            public DbPrjOriginT<DbLambertPrjParamC> {
 public:
-    using DbPrjParamT::DbPrjParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] double GetPhi() const { return GetImpl()->getPhi(); }
     void SetPhi(double value) { GetImpl()->setPhi(value); }
     [[nodiscard]] double GetScale() const { return GetImpl()->getScale(); }
@@ -141,10 +117,10 @@ public:
 
     // A block of that country-specific kind.
     explicit DbCustomizedPrjParamC(CustomizedPrjKindT kind = CustomizedPrjKindT{0})
-        : DbPrjParamT(new CustomizedPrjParamC(kind))
+        : DbParamBlockT(new CustomizedPrjParamC(kind))
     {
     }
-    explicit DbCustomizedPrjParamC(API::ImplObjectC* impl) : DbPrjParamT(impl) {}
+    explicit DbCustomizedPrjParamC(API::ImplObjectC* impl) : DbParamBlockT(impl) {}
     [[nodiscard]] CustomizedPrjKindT GetCustPrjKind() const { return GetImpl()->getCustPrjKind(); }
     void SetCustPrjKind(CustomizedPrjKindT value) { GetImpl()->setCustPrjKind(value); }
 };
@@ -153,18 +129,18 @@ class DbObliqueMercatorPrjParamC : public DbPrjParamT<DbObliqueMercatorPrjParamC
                                    public DbPrjOriginT<DbObliqueMercatorPrjParamC>,
                                    public DbPrjSkewT<DbObliqueMercatorPrjParamC> {
 public:
-    using DbPrjParamT::DbPrjParamT;
+    using DbParamBlockT::DbParamBlockT;
 };
 
 class DbCassiniSoldnerPrjParamC : public DbPrjParamT<DbCassiniSoldnerPrjParamC, CassiniSoldnerPrjParamC>,
                                   public DbPrjOriginT<DbCassiniSoldnerPrjParamC> {
 public:
-    using DbPrjParamT::DbPrjParamT;
+    using DbParamBlockT::DbParamBlockT;
 };
 
 class DbMercatorPrjParamC : public DbPrjParamT<DbMercatorPrjParamC, MercatorPrjParamC> {
 public:
-    using DbPrjParamT::DbPrjParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] double GetFalseE() const { return GetImpl()->getFalseE(); }
     void SetFalseE(double value) { GetImpl()->setFalseE(value); }
     [[nodiscard]] double GetFalseN() const { return GetImpl()->getFalseN(); }
@@ -176,7 +152,7 @@ public:
 class DbLambert2PrjParamC : public DbPrjParamT<DbLambert2PrjParamC, Lambert2PrjParamC>,
                             public DbPrjOriginT<DbLambert2PrjParamC> {
 public:
-    using DbPrjParamT::DbPrjParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] double GetPhi1() const { return GetImpl()->getPhi1(); }
     void SetPhi1(double value) { GetImpl()->setPhi1(value); }
     [[nodiscard]] double GetPhi2() const { return GetImpl()->getPhi2(); }
@@ -186,7 +162,7 @@ public:
 class DbPolarStereographicPrjParamC : public DbPrjParamT<DbPolarStereographicPrjParamC, PolarStereographicPrjParamC>,
                                       public DbPrjOriginT<DbPolarStereographicPrjParamC> {
 public:
-    using DbPrjParamT::DbPrjParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] double GetScale() const { return GetImpl()->getScale(); }
     void SetScale(double value) { GetImpl()->setScale(value); }
 };
@@ -196,7 +172,7 @@ class DbRectifiedSkewedOrthoPrjParamC
       public DbPrjOriginT<DbRectifiedSkewedOrthoPrjParamC>,
       public DbPrjSkewT<DbRectifiedSkewedOrthoPrjParamC> {
 public:
-    using DbPrjParamT::DbPrjParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] bool GetRectify() const { return GetImpl()->getRectify(); }
     void SetRectify(bool value) { GetImpl()->setRectify(value); }
 };
@@ -205,7 +181,7 @@ class DbDoubleStereographicPrjParamC
     : public DbPrjParamT<DbDoubleStereographicPrjParamC, DoubleStereographicPrjParamC>,
       public DbPrjOriginT<DbDoubleStereographicPrjParamC> {
 public:
-    using DbPrjParamT::DbPrjParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] double GetScale() const { return GetImpl()->getScale(); }
     void SetScale(double value) { GetImpl()->setScale(value); }
 };

@@ -8,6 +8,7 @@
 // also checks a hybrid's parts.
 #include "API_Base.h"
 #include "Api/ODM_DbHandleError.h"
+#include "Api/ODM_DbParamBlockT.h"
 #include "ODB/Odb_Ool/ODM_TransformationParam.h"
 
 #include <cstdint>
@@ -40,34 +41,9 @@ protected:
     DbTransformationParamC& operator=(const DbTransformationParamC&) = delete;
 };
 
-// The handle of the kind whose block class is Block; Derived is the handle
-// class.
+// The handle of the transformation kind whose block class is Block.
 template <class Derived, class Block>
-class DbTrfParamT : public DbTransformationParamC {
-public:
-    // A block of the kind with its defaults.
-    DbTrfParamT() : DbTransformationParamC(new Block()) {}
-    // Wraps `impl` and takes it over.
-    explicit DbTrfParamT(API::ImplObjectC* impl) : DbTransformationParamC(impl) {}
-    // A new block with the source's values, references included.
-    DbTrfParamT(const DbTrfParamT& other) : DbTransformationParamC(new Block(*other.GetImpl())) {}
-    DbTrfParamT& operator=(const DbTrfParamT& other)
-    {
-        if (&other != this) {
-            *GetImpl() = *other.GetImpl();
-        }
-        return *this;
-    }
-    ~DbTrfParamT() override = default;
-
-    [[nodiscard]] DbTransformationParamC* Clone() const override
-    {
-        return new Derived(static_cast<const Derived&>(*this));
-    }
-
-    // 20003 without block or for a block of another kind.
-    [[nodiscard]] Block* GetImpl() const { return checkedImpl<Block>(API::BaseC::GetImpl(), c_source, __LINE__); }
-};
+using DbTrfParamT = DbParamBlockT<Derived, DbTransformationParamC, Block>;
 
 // What both Helmert kinds hold besides their axes.
 template <class Derived>
@@ -94,13 +70,13 @@ private:
 
 class DbUndefinedTrfParamC : public DbTrfParamT<DbUndefinedTrfParamC, UndefinedTrfParamC> {
 public:
-    using DbTrfParamT::DbTrfParamT;
+    using DbParamBlockT::DbParamBlockT;
 };
 
 class DbHelmert3dTrfParamC : public DbTrfParamT<DbHelmert3dTrfParamC, Helmert3dTrfParamC>,
                              public DbTrfHelmertT<DbHelmert3dTrfParamC> {
 public:
-    using DbTrfParamT::DbTrfParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] HeightKindT GetHeightKind() const { return GetImpl()->getHeightKind(); }
     void SetHeightKind(HeightKindT kind) { GetImpl()->setHeightKind(kind); }
     [[nodiscard]] double GetRotationOriginalZ() const { return GetImpl()->getRotationOriginalZ(); }
@@ -118,14 +94,14 @@ public:
 class DbHelmert2dTrfParamC : public DbTrfParamT<DbHelmert2dTrfParamC, Helmert2dTrfParamC>,
                              public DbTrfHelmertT<DbHelmert2dTrfParamC> {
 public:
-    using DbTrfParamT::DbTrfParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] double GetRotation() const { return GetImpl()->getRotation(); }
     void SetRotation(double value) { GetImpl()->setRotation(value); }
 };
 
 class DbAffine2dTrfParamC : public DbTrfParamT<DbAffine2dTrfParamC, Affine2dTrfParamC> {
 public:
-    using DbTrfParamT::DbTrfParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] double GetX0() const { return GetImpl()->getX0(); }
     void SetX0(double value) { GetImpl()->setX0(value); }
     [[nodiscard]] double GetY0() const { return GetImpl()->getY0(); }
@@ -146,7 +122,7 @@ public:
 
 class DbApprox1dTrfParamC : public DbTrfParamT<DbApprox1dTrfParamC, Approx1dTrfParamC> {
 public:
-    using DbTrfParamT::DbTrfParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] unsigned short GetFlags() const { return GetImpl()->getFlags(); }
     void SetFlags(unsigned short flags) { GetImpl()->setFlags(flags); }
     [[nodiscard]] HeightKindT GetHeightKind() const { return GetImpl()->getHeightKind(); }
@@ -167,7 +143,7 @@ public:
 // a transformation accepts is checked when the block is given to it.
 class DbHybrid3dTrfParamC : public DbTrfParamT<DbHybrid3dTrfParamC, Hybrid3dTrfParamC> {
 public:
-    using DbTrfParamT::DbTrfParamT;
+    using DbParamBlockT::DbParamBlockT;
     // New references (null when none is set).
     [[nodiscard]] DbTransformationRefC GetLocationTransformation() const;
     void SetLocationTransformation(const DbTransformationRefC& transformation);
@@ -179,7 +155,7 @@ public:
 
 class DbAffineCol3dTrfParamC : public DbTrfParamT<DbAffineCol3dTrfParamC, AffineCol3dTrfParamC> {
 public:
-    using DbTrfParamT::DbTrfParamT;
+    using DbParamBlockT::DbParamBlockT;
     [[nodiscard]] HeightKindT GetHeightKind() const { return GetImpl()->getHeightKind(); }
     void SetHeightKind(HeightKindT kind) { GetImpl()->setHeightKind(kind); }
     [[nodiscard]] double GetX0() const { return GetImpl()->getX0(); }
