@@ -12,11 +12,6 @@ constexpr const char* kSource = "DataBase/Api/ODM_DbControlPointPair";
 // The family's handles, entered when the library is loaded.
 const bool g_handlesEntered = registerKindHandles<DbControlPointPairKindT>();
 
-const d_RefC<TransformationC>& referenceOf(const DbTransformationRefC& transformation)
-{
-    return *checkedImpl<d_RefC<TransformationC>>(transformation.GetImpl(), kSource, __LINE__);
-}
-
 }  // namespace
 
 DbTransformationControlPointC::DbTransformationControlPointC() : API::BaseC(new TransformationControlPointC()) {}
@@ -52,7 +47,7 @@ DbControlPointPairC::DbControlPointPairC(const DbTransformationRefC& transformat
                                          const DbTransformationControlPointC& sourcePoint,
                                          const DbTransformationControlPointC& destinationPoint,
                                          const CoordinatePointC& destinationResidual)
-    : DbRecordT(new ControlPointPairC(referenceOf(transformation), status, *sourcePoint.GetImpl(),
+    : DbRecordT(new ControlPointPairC(transformation.GetReference(), status, *sourcePoint.GetImpl(),
                                       *destinationPoint.GetImpl(), destinationResidual))
 {
 }
@@ -74,7 +69,7 @@ DbControlPointPairC* DbControlPointPairC::CreateControlPointPair(DbDatabaseC* da
 
 void DbControlPointPairC::SetTransformation(DbTransformationRefC transformation)
 {
-    GetImpl()->setTransformation(referenceOf(transformation));
+    GetImpl()->setTransformation(transformation.GetReference());
 }
 
 DbTransformationRefC DbControlPointPairC::GetTransformation() const

@@ -4,17 +4,6 @@
 
 namespace ODM {
 
-namespace {
-
-constexpr const char* kSource = "DataBase/Api/ODM_DbControlPointPairFilter";
-
-const d_RefC<TransformationC>& referenceOf(const DbTransformationRefC& transformation)
-{
-    return *checkedImpl<d_RefC<TransformationC>>(transformation.GetImpl(), kSource, __LINE__);
-}
-
-}  // namespace
-
 DbCtrlPntPairStatusFilterC::DbCtrlPntPairStatusFilterC(std::uint8_t positiveMask, std::uint8_t negativeMask)
     : DbControlPointPairFilterC(new CtrlPntPairStatusFilterC(positiveMask, negativeMask))
 {
@@ -44,7 +33,7 @@ CtrlPntPairStatusFilterC* DbCtrlPntPairStatusFilterC::GetImpl() const
 }
 
 DbCtrlPntPairParentFilterC::DbCtrlPntPairParentFilterC(const DbTransformationRefC& parent)
-    : DbControlPointPairFilterC(new CtrlPntPairParentFilterC(referenceOf(parent)))
+    : DbControlPointPairFilterC(new CtrlPntPairParentFilterC(parent.GetReference()))
 {
 }
 
@@ -68,7 +57,7 @@ DbCtrlPntPairParentFilterC* DbCtrlPntPairParentFilterC::Clone() const
 
 void DbCtrlPntPairParentFilterC::SetParent(const DbTransformationRefC& parent)
 {
-    GetImpl()->setParent(referenceOf(parent));
+    GetImpl()->setParent(parent.GetReference());
 }
 
 DbTransformationRefC DbCtrlPntPairParentFilterC::GetParent() const

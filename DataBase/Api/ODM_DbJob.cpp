@@ -4,6 +4,7 @@
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbJobImportMemento.h"
 #include "Api/ODM_DbJobRef.h"
+#include "Api/ODM_DbTransformationSetRef.h"
 #include "ODB/Odb_Ool/ODM_JobImportMemento.h"
 
 namespace ODM {
@@ -368,6 +369,13 @@ unsigned long DbJobC::ImportCodeDescriptors(DbDatabaseC* source, DbDatabaseC* de
                                        destination != nullptr ? destination->GetImpl() : nullptr,
                                        *memento.GetImpl(), copied, found,
                                        filter != nullptr ? filter->GetImpl() : nullptr);
+}
+
+unsigned long DbJobC::ImportTransformationSet(const DbTransformationSetRefC& set, DbDatabaseC* destination,
+                                              DbJobImportMementoC& memento)
+{
+    return JobC::importTransformationSet(set.GetReference(), destination != nullptr ? destination->GetImpl() : nullptr,
+                                         *memento.GetImpl());
 }
 
 }  // namespace ODM

@@ -20,6 +20,7 @@ class DbDatabaseC;
 class DbJobC;
 class DbJobImportMementoC;
 class DbJobRefC;
+class DbTransformationSetRefC;
 
 struct DbJobKindT {
     using Impl = JobC;
@@ -138,6 +139,13 @@ public:
     [[nodiscard]] static unsigned long ImportCodeDescriptors(DbDatabaseC* source, DbDatabaseC* destination,
                                                              DbJobImportMementoC& memento, unsigned long& copied,
                                                              unsigned long& found, DbCodeDescriptorFilterC* filter);
+    // Copies the set into `destination` with its ellipsoid, models,
+    // projection and transformations (each with its control point pairs, a
+    // hybrid's parts included), each record once per memento: the number
+    // of records copied, 0 for a null set; 20033 for a null destination.
+    [[nodiscard]] static unsigned long ImportTransformationSet(const DbTransformationSetRefC& set,
+                                                               DbDatabaseC* destination,
+                                                               DbJobImportMementoC& memento);
 };
 
 }  // namespace ODM

@@ -43,6 +43,9 @@ public:
 
     // The typed reference; null (nothing raised) when the handle holds none.
     [[nodiscard]] d_RefC<Impl>* GetImpl() const { return dynamic_cast<d_RefC<Impl>*>(API::BaseC::GetImpl()); }
+    // The typed reference, for a record that stores it: 20003 when the
+    // handle holds none.
+    [[nodiscard]] const d_RefC<Impl>& GetReference() const { return *typed(); }
 
     // The record's handle, loaded when needed; null for a null reference,
     // a record the storage does not have or an object of another class.

@@ -26,8 +26,7 @@ DbTransformationRefC DbHybrid3dTrfParamC::GetLocationTransformation() const
 
 void DbHybrid3dTrfParamC::SetLocationTransformation(const DbTransformationRefC& transformation)
 {
-    GetImpl()->setLocationTransformation(
-        *checkedImpl<d_RefC<TransformationC>>(transformation.GetImpl(), c_source, __LINE__));
+    GetImpl()->setLocationTransformation(transformation.GetReference());
 }
 
 DbTransformationRefC DbHybrid3dTrfParamC::GetHeightTransformation() const
@@ -37,8 +36,7 @@ DbTransformationRefC DbHybrid3dTrfParamC::GetHeightTransformation() const
 
 void DbHybrid3dTrfParamC::SetHeightTransformation(const DbTransformationRefC& transformation)
 {
-    GetImpl()->setHeightTransformation(
-        *checkedImpl<d_RefC<TransformationC>>(transformation.GetImpl(), c_source, __LINE__));
+    GetImpl()->setHeightTransformation(transformation.GetReference());
 }
 
 }  // namespace ODM

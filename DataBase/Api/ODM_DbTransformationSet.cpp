@@ -1,5 +1,6 @@
 #include "Api/ODM_DbTransformationSet.h"
 
+#include "Api/ODM_DbTransformationRef.h"
 #include "Api/ODM_DbTransformationSetExtent.h"
 
 namespace ODM {
@@ -9,6 +10,66 @@ namespace {
 // The family's handles, entered when the library is loaded.
 const bool g_handlesEntered = registerKindHandles<DbTransformationSetKindT>();
 
-} // namespace
+// A new handle of the reference.
+template <class RefHandleT, class ImplT>
+RefHandleT handleOf(const d_RefC<ImplT>& reference)
+{
+    return RefHandleT(new d_RefC<ImplT>(reference));
+}
 
-} // namespace ODM
+}  // namespace
+
+DbTransformationSetC::DbTransformationSetC(KindT kind, const char16_t* name, std::uint8_t status,
+                                           GeodeticDatumKindT targetDatum, double modificationTime,
+                                           ResidualDistributionKindT residualDistributionKind)
+    : DbRecordT(new TransformationSetC(kind, name, status, targetDatum, modificationTime, residualDistributionKind))
+{
+}
+
+DbTransformationSetC* DbTransformationSetC::Clone() const
+{
+    return DbRecordT::Clone();
+}
+
+DbTransformationSetC* DbTransformationSetC::CreateTransformationSet(DbDatabaseC* database)
+{
+    return create(database);
+}
+
+DbTransformationSetC* DbTransformationSetC::CreateTransformationSet(DbDatabaseC* database,
+                                                                   DbTransformationSetC* source)
+{
+    return create(database, source);
+}
+
+void DbTransformationSetC::SetDatumTransformation(const DbTransformationRefC& transformation)
+{
+    GetImpl()->setDatumTransformation(transformation.GetReference());
+}
+
+DbTransformationRefC DbTransformationSetC::GetDatumTransformation() const
+{
+    return handleOf<DbTransformationRefC>(GetImpl()->getDatumTransformation());
+}
+
+void DbTransformationSetC::SetProjectedTransformation(const DbTransformationRefC& transformation)
+{
+    GetImpl()->setProjectedTransformation(transformation.GetReference());
+}
+
+DbTransformationRefC DbTransformationSetC::GetProjectedTransformation() const
+{
+    return handleOf<DbTransformationRefC>(GetImpl()->getProjectedTransformation());
+}
+
+void DbTransformationSetC::SetLocalTransformation(const DbTransformationRefC& transformation)
+{
+    GetImpl()->setLocalTransformation(transformation.GetReference());
+}
+
+DbTransformationRefC DbTransformationSetC::GetLocalTransformation() const
+{
+    return handleOf<DbTransformationRefC>(GetImpl()->getLocalTransformation());
+}
+
+}  // namespace ODM

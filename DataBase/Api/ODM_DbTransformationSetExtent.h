@@ -1,6 +1,8 @@
 #pragma once
-// All coordinate systems of one job. The kind has no filters: Select,
-// SelectElement, ExistsElement and Count work over all of them.
+// All coordinate systems of one database (of a job, or the global set of
+// the work directory, which is read while no job is open). The kind has no
+// filters: Select, SelectElement, ExistsElement and Count work over all of
+// them.
 #include "Api/ODM_DbExtentT.h"
 #include "Api/ODM_DbTransformationSetIterator.h"
 #include "Api/ODM_DbTransformationSetRef.h"

@@ -6,8 +6,11 @@
 
 #include "Api/ODM_DbControlPointPairExtent.h"
 #include "Api/ODM_DbControlPointPairSet.h"
+#include "Api/ODM_DbJob.h"
+#include "Api/ODM_DbJobImportMemento.h"
 #include "Api/ODM_DbTransaction.h"
 #include "Api/ODM_DbTransformationExtent.h"
+#include "Api/ODM_DbTransformationSetExtent.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +22,11 @@
 namespace DbTransformationTests {
 
 using ODM::DbControlPointPairC;
+using ODM::DbJobC;
 using ODM::DbTransformationC;
 using ODM::DbTransformationRefC;
+using ODM::DbTransformationSetC;
+using ODM::DbTransformationSetRefC;
 using OdmTest::dbErrorOf;
 using Ids = std::vector<unsigned long>;
 
@@ -350,6 +356,201 @@ TEST(DbTransformationControlPointTest, APointIdOfSixteenCharactersIsKeptOneOfSev
     ODM::DbTransformationControlPointC copy = point;
     copy.SetPointId(u"other");
     EXPECT_EQ(sixteen, point.GetPointId());
+}
+
+// A system of `database`: a datum transformation, a hybrid local one of
+// two parts (two pairs on its location part, one on its height part) and
+// the set of them; its set's unique id.
+unsigned long storeSystem(ODM::DbDatabaseC& database, ODM::DbTransactionC& transaction)
+{
+    const ODM::DbHelmert3dTrfParamC helmert;
+    DbTransformationC* datum = DbTransformationC::CreateTransformation(&database);
+    datum->SetName(u"Datum");
+    datum->SetTransformationParameters(&helmert);
+    DbTransformationC* location = DbTransformationC::CreateTransformation(&database);
+    location->SetName(u"Location");
+    DbTransformationC* height = DbTransformationC::CreateTransformation(&database);
+    height->SetName(u"Height");
+    ODM::DbHybrid3dTrfParamC parts;
+    parts.SetLocationTransformation(DbTransformationRefC(location));
+    parts.SetHeightTransformation(DbTransformationRefC(height));
+    DbTransformationC* local = DbTransformationC::CreateTransformation(&database);
+    local->SetName(u"Local");
+    local->SetTransformationParameters(&parts);
+    ODM::DbTransformationControlPointC point;
+    point.SetPointId(u"CP");
+    for (DbTransformationC* owner : {location, location, height}) {
+        DbControlPointPairC* pair = DbControlPointPairC::CreateControlPointPair(&database);
+        pair->SetTransformation(DbTransformationRefC(owner));
+        pair->SetSourcePoint(point);
+        pair->SetDestinationPoint(point);
+    }
+    DbTransformationSetC* set = DbTransformationSetC::CreateTransformationSet(&database);
+    set->SetName(u"System");
+    set->SetKind(DbTransformationSetC::KindT(4));
+    set->ModifyStatus(0x81, 0);
+    set->SetDatumTransformation(DbTransformationRefC(datum));
+    set->SetLocalTransformation(DbTransformationRefC(local));
+    transaction.Checkpoint();
+    return set->GetUniqueId();
+}
+
+// The number of records of a family in `database`, counted over all of
+// them (sets have no filters).
+template <class ExtentT>
+unsigned long countOf(ODM::DbDatabaseC& database)
+{
+    return ExtentT(&database, false).Count(nullptr, nullptr, nullptr);
+}
+
+TEST_F(DbTransformationTest, ASystemCopiedIntoAnotherJobDropsItsPartsAndAnImportCopiesEachRecordOnce)
+{
+    ODM::DbTransactionC transaction;
+    transaction.Begin(true, false);
+    const unsigned long setId = storeSystem(*m_database, transaction);
+    transaction.Commit();
+
+    transaction.Begin(true, false);
+    ODM::DbTransformationSetExtentC sets(m_database.get(), false);
+    DbTransformationSetC* source = sets.CreateRefForUniqueId(setId).Ptr();
+    ASSERT_NE(nullptr, source);
+    DbTransformationSetC* copy = DbTransformationSetC::CreateTransformationSet(m_other.get(), source);
+    EXPECT_EQ(std::u16string(u"System"), copy->GetName());
+    EXPECT_EQ(DbTransformationSetC::KindT(4), copy->GetKind());
+    EXPECT_EQ(0x81, copy->GetStatus());
+    EXPECT_TRUE(copy->GetDatumTransformation().IsNull());
+    EXPECT_TRUE(copy->GetLocalTransformation().IsNull());
+    // A part of another job is refused, nothing changed.
+    EXPECT_EQ(20015u, dbErrorOf([&] { copy->SetDatumTransformation(source->GetDatumTransformation()); }));
+    EXPECT_TRUE(copy->GetDatumTransformation().IsNull());
+    // A transient set takes parts of any job; a copy of it in their job
+    // keeps them.
+    DbTransformationSetC transient(*source);
+    EXPECT_EQ(source->GetLocalTransformation()->GetUniqueId(), transient.GetLocalTransformation()->GetUniqueId());
+    DbTransformationSetC* sameJob = DbTransformationSetC::CreateTransformationSet(m_database.get(), &transient);
+    EXPECT_EQ(source->GetDatumTransformation()->GetUniqueId(), sameJob->GetDatumTransformation()->GetUniqueId());
+    ODM::DbObjectC::DeleteObject(sameJob);
+    ODM::DbObjectC::DeleteObject(copy);  // a job holds one coordinate system
+    transaction.Commit();
+
+    // The whole system: the set, four transformations, three pairs; once.
+    ODM::DbJobImportMementoC memento;
+    DbJobC::PrepareImport(memento);
+    transaction.Begin(false, true);
+    const DbTransformationSetRefC reference = sets.CreateRefForUniqueId(setId);
+    transaction.Commit();
+    EXPECT_EQ(8u, DbJobC::ImportTransformationSet(reference, m_other.get(), memento));
+    EXPECT_EQ(0u, DbJobC::ImportTransformationSet(reference, m_other.get(), memento));
+    EXPECT_EQ(0u, DbJobC::ImportTransformationSet(DbTransformationSetRefC(), m_other.get(), memento));
+    EXPECT_EQ(20033u, dbErrorOf([&] { (void)DbJobC::ImportTransformationSet(reference, nullptr, memento); }));
+    DbJobC::FinishImport(memento);
+
+    transaction.Begin(false, true);
+    EXPECT_EQ(1u, countOf<ODM::DbTransformationSetExtentC>(*m_other));
+    EXPECT_EQ(4u, countOf<ODM::DbTransformationExtentC>(*m_other));
+    EXPECT_EQ(3u, countOf<ODM::DbControlPointPairExtentC>(*m_other));
+    ODM::DbTransformationSetIteratorC iterator;
+    ODM::DbTransformationSetExtentC imported(m_other.get(), false);
+    imported.Select(nullptr, nullptr, iterator, nullptr);
+    DbTransformationSetRefC element;
+    ASSERT_TRUE(iterator.Next(element));
+    EXPECT_EQ(std::u16string(u"System"), element->GetName());
+    const DbTransformationC* local = element->GetLocalTransformation().Ptr();
+    ASSERT_NE(nullptr, local);
+    const auto* parts = dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(local->GetTransformationParameters());
+    ASSERT_NE(nullptr, parts);
+    EXPECT_EQ(2u, parts->GetLocationTransformation()->GetControlPointPairSet()->Cardinality());
+    EXPECT_EQ(std::u16string(u"Height"), parts->GetHeightTransformation()->GetName());
+    transaction.Commit();
+}
+
+TEST_F(DbTransformationTest, AHybridWhosePartsLieInTwoJobsIsRefusedAndNothingChanges)
+{
+    ODM::DbTransactionC transaction;
+    transaction.Begin(true, false);
+    DbTransformationC* location = stored(*m_database, u"Location", 0, nullptr);
+    DbTransformationC* height = stored(*m_other, u"Height", 0, nullptr);
+    const ODM::DbAffine2dTrfParamC affine;
+    DbTransformationC* target = stored(*m_database, u"Target", 0, &affine);
+    ODM::DbHybrid3dTrfParamC split;
+    split.SetLocationTransformation(DbTransformationRefC(location));
+    split.SetHeightTransformation(DbTransformationRefC(height));
+    EXPECT_EQ(20015u, dbErrorOf([&] { target->SetTransformationParameters(&split); }));
+    EXPECT_EQ(ODM::TRF_Affine2d, target->GetTransformationKind());
+    // Nor on a transient one.
+    DbTransformationC transient;
+    EXPECT_EQ(20015u, dbErrorOf([&] { transient.SetTransformationParameters(&split); }));
+    EXPECT_EQ(ODM::TRF_Undefined, transient.GetTransformationKind());
+    transaction.Commit();
+}
+
+TEST(DbGlobalTransformationSetTest, ASystemOfTheGlobalSetIsReadAndFoundByNameWithNoJobOpenAndKeptByCompaction)
+{
+    TestSupport::TempDir dir("dbglobalset");
+    const std::string work = (dir / "work").string();
+    ODM::DbConnectionC connection;
+    ASSERT_TRUE(connection.SelectStorageType(nullptr));
+    connection.Connect(work.c_str());
+    const char* const global = connection.GetGlobalTrafoSetName();
+    EXPECT_STREQ("GLOBAL_TRAFO_SET", global);
+    ODM::DbDatabaseC database(global);
+    database.UseConnection(&connection);
+    const auto stored = [&](bool withRemoved) {
+        database.Open(global, ODM::AS_Read_Write);
+        ODM::DbTransactionC transaction;
+        transaction.Begin(true, false);
+        const unsigned long setId = storeSystem(database, transaction);
+        if (withRemoved) {
+            // Records removed again leave room that compaction gives back.
+            for (int i = 0; i < 20; ++i) {
+                DbTransformationC* spare = DbTransformationC::CreateTransformation(&database);
+                spare->SetName((u"Spare " + std::u16string(1, char16_t(u'A' + i))).c_str());
+                transaction.Checkpoint();
+                ODM::DbObjectC::DeleteObject(spare);
+                transaction.Checkpoint();
+            }
+        }
+        transaction.Commit();
+        database.Close();
+        return setId;
+    };
+    (void)stored(true);
+    const std::filesystem::path file = std::filesystem::path(work) / "TRFSET.DAT";
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    const auto expectWhole = [&] {
+        database.Open(global, ODM::AS_Read_Write);
+        ODM::DbTransactionC transaction;
+        transaction.Begin(false, true);
+        EXPECT_EQ(1u, countOf<ODM::DbTransformationSetExtentC>(database));
+        EXPECT_EQ(4u, countOf<ODM::DbTransformationExtentC>(database));
+        EXPECT_EQ(3u, countOf<ODM::DbControlPointPairExtentC>(database));
+        ODM::DbTransformationSetExtentC sets(&database, false);
+        ODM::DbTransformationSetSortCriterionC byName(ODM::SO_Ascending, DbTransformationSetC::SC_Name);
+        ODM::DbTransformationSetIteratorC iterator;
+        sets.SetupIterator(&byName, iterator);
+        const DbTransformationSetC wanted(DbTransformationSetC::KindT(0), u"System", 0,
+                                          DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
+                                          DbTransformationSetC::ResidualDistributionKindT(0));
+        ASSERT_TRUE(sets.Find(iterator, wanted, &byName, ODM::CT_Equal, nullptr));
+        const DbTransformationSetC* set = iterator.GetElement().Ptr();
+        ASSERT_NE(nullptr, set);
+        EXPECT_EQ(0x81, set->GetStatus());
+        EXPECT_EQ(std::u16string(u"Datum"), set->GetDatumTransformation()->GetName());
+        const auto* parts =
+            dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(set->GetLocalTransformation()->GetTransformationParameters());
+        ASSERT_NE(nullptr, parts);
+        EXPECT_EQ(1u, parts->GetHeightTransformation()->GetControlPointPairSet()->Cardinality());
+        transaction.Commit();
+        // Outside a transaction a set is not looked up.
+        EXPECT_EQ(20047u, dbErrorOf([&] { (void)sets.Find(iterator, wanted, &byName, ODM::CT_Equal, nullptr); }));
+        database.Close();
+    };
+    expectWhole();
+    const auto before = std::filesystem::file_size(file);
+    connection.CompactGlobalTrafoSet(work.c_str());
+    EXPECT_LE(std::filesystem::file_size(file), before);
+    expectWhole();
 }
 
 }  // namespace DbTransformationTests
