@@ -1,5 +1,9 @@
 #include "Api/ODM_DbTransformationSet.h"
 
+#include "Api/ODM_DbEllipsoidRef.h"
+#include "Api/ODM_DbGeoidModelRef.h"
+#include "Api/ODM_DbProjectionRef.h"
+#include "Api/ODM_DbTESSELModelRef.h"
 #include "Api/ODM_DbTransformationRef.h"
 #include "Api/ODM_DbTransformationSetExtent.h"
 
@@ -40,6 +44,46 @@ DbTransformationSetC* DbTransformationSetC::CreateTransformationSet(DbDatabaseC*
                                                                    DbTransformationSetC* source)
 {
     return create(database, source);
+}
+
+void DbTransformationSetC::SetReferenceEllipsoid(const DbEllipsoidRefC& ellipsoid)
+{
+    GetImpl()->setReferenceEllipsoid(ellipsoid.GetReference());
+}
+
+DbEllipsoidRefC DbTransformationSetC::GetReferenceEllipsoid() const
+{
+    return handleOf<DbEllipsoidRefC>(GetImpl()->getReferenceEllipsoid());
+}
+
+void DbTransformationSetC::SetGeoidModel(const DbGeoidModelRefC& model)
+{
+    GetImpl()->setGeoidModel(model.GetReference());
+}
+
+DbGeoidModelRefC DbTransformationSetC::GetGeoidModel() const
+{
+    return handleOf<DbGeoidModelRefC>(GetImpl()->getGeoidModel());
+}
+
+void DbTransformationSetC::SetTESSELModel(const DbTESSELModelRefC& model)
+{
+    GetImpl()->setTESSELModel(model.GetReference());
+}
+
+DbTESSELModelRefC DbTransformationSetC::GetTESSELModel() const
+{
+    return handleOf<DbTESSELModelRefC>(GetImpl()->getTESSELModel());
+}
+
+void DbTransformationSetC::SetProjection(const DbProjectionRefC& projection)
+{
+    GetImpl()->setProjection(projection.GetReference());
+}
+
+DbProjectionRefC DbTransformationSetC::GetProjection() const
+{
+    return handleOf<DbProjectionRefC>(GetImpl()->getProjection());
 }
 
 void DbTransformationSetC::SetDatumTransformation(const DbTransformationRefC& transformation)

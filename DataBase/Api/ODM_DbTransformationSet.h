@@ -23,6 +23,10 @@ class DbTransformationSetSortCriterionC;
 // The kind has no filters: its extent's filter operations take this class,
 // which is only declared.
 class DbTransformationSetFilterC;
+class DbEllipsoidRefC;
+class DbGeoidModelRefC;
+class DbTESSELModelRefC;
+class DbProjectionRefC;
 class DbTransformationRefC;
 
 struct DbTransformationSetKindT {
@@ -91,6 +95,14 @@ public:
     void SetResidualDistributionKind(ResidualDistributionKindT kind) { GetImpl()->setResidualDistributionKind(kind); }
 
     // The parts: the getters give new references (null when none is set).
+    void SetReferenceEllipsoid(const DbEllipsoidRefC& ellipsoid);
+    [[nodiscard]] DbEllipsoidRefC GetReferenceEllipsoid() const;
+    void SetGeoidModel(const DbGeoidModelRefC& model);
+    [[nodiscard]] DbGeoidModelRefC GetGeoidModel() const;
+    void SetTESSELModel(const DbTESSELModelRefC& model);
+    [[nodiscard]] DbTESSELModelRefC GetTESSELModel() const;
+    void SetProjection(const DbProjectionRefC& projection);
+    [[nodiscard]] DbProjectionRefC GetProjection() const;
     void SetDatumTransformation(const DbTransformationRefC& transformation);
     [[nodiscard]] DbTransformationRefC GetDatumTransformation() const;
     void SetProjectedTransformation(const DbTransformationRefC& transformation);

@@ -6,8 +6,12 @@
 
 #include "Api/ODM_DbControlPointPairExtent.h"
 #include "Api/ODM_DbControlPointPairSet.h"
+#include "Api/ODM_DbEllipsoidExtent.h"
+#include "Api/ODM_DbGeoidModelExtent.h"
 #include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbJobImportMemento.h"
+#include "Api/ODM_DbProjectionExtent.h"
+#include "Api/ODM_DbTESSELModelExtent.h"
 #include "Api/ODM_DbTransaction.h"
 #include "Api/ODM_DbTransformationExtent.h"
 #include "Api/ODM_DbTransformationSetExtent.h"
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +27,11 @@
 namespace DbTransformationTests {
 
 using ODM::DbControlPointPairC;
+using ODM::DbEllipsoidC;
+using ODM::DbGeoidModelC;
 using ODM::DbJobC;
+using ODM::DbProjectionC;
+using ODM::DbTESSELModelC;
 using ODM::DbTransformationC;
 using ODM::DbTransformationRefC;
 using ODM::DbTransformationSetC;
@@ -358,9 +367,10 @@ TEST(DbTransformationControlPointTest, APointIdOfSixteenCharactersIsKeptOneOfSev
     EXPECT_EQ(sixteen, point.GetPointId());
 }
 
-// A system of `database`: a datum transformation, a hybrid local one of
-// two parts (two pairs on its location part, one on its height part) and
-// the set of them; its set's unique id.
+// A system of `database`: an ellipsoid, a geoid and a TESSEL model, a UTM
+// projection, a datum transformation, a hybrid local one of two parts (two
+// pairs on its location part, one on its height part) and the set of them;
+// its set's unique id.
 unsigned long storeSystem(ODM::DbDatabaseC& database, ODM::DbTransactionC& transaction)
 {
     const ODM::DbHelmert3dTrfParamC helmert;
@@ -385,8 +395,22 @@ unsigned long storeSystem(ODM::DbDatabaseC& database, ODM::DbTransactionC& trans
         pair->SetSourcePoint(point);
         pair->SetDestinationPoint(point);
     }
+    DbEllipsoidC* ellipsoid = DbEllipsoidC::CreateEllipsoid(&database);
+    ellipsoid->SetName(u"Ellipsoid");
+    DbGeoidModelC* geoid = DbGeoidModelC::CreateGeoidModel(&database);
+    geoid->SetName(u"Geoid");
+    DbTESSELModelC* tessel = DbTESSELModelC::CreateTESSELModel(&database);
+    tessel->SetName(u"Grid");
+    const ODM::DbUtmPrjParamC utm;
+    DbProjectionC* projection = DbProjectionC::CreateProjection(&database);
+    projection->SetName(u"Projection");
+    projection->SetProjectionParameters(&utm);
     DbTransformationSetC* set = DbTransformationSetC::CreateTransformationSet(&database);
     set->SetName(u"System");
+    set->SetReferenceEllipsoid(ODM::DbEllipsoidRefC(ellipsoid));
+    set->SetGeoidModel(ODM::DbGeoidModelRefC(geoid));
+    set->SetTESSELModel(ODM::DbTESSELModelRefC(tessel));
+    set->SetProjection(ODM::DbProjectionRefC(projection));
     set->SetKind(DbTransformationSetC::KindT(4));
     set->ModifyStatus(0x81, 0);
     set->SetDatumTransformation(DbTransformationRefC(datum));
@@ -418,10 +442,27 @@ TEST_F(DbTransformationTest, ASystemCopiedIntoAnotherJobDropsItsPartsAndAnImport
     EXPECT_EQ(std::u16string(u"System"), copy->GetName());
     EXPECT_EQ(DbTransformationSetC::KindT(4), copy->GetKind());
     EXPECT_EQ(0x81, copy->GetStatus());
+    EXPECT_TRUE(copy->GetReferenceEllipsoid().IsNull());
+    EXPECT_TRUE(copy->GetGeoidModel().IsNull());
+    EXPECT_TRUE(copy->GetTESSELModel().IsNull());
+    EXPECT_TRUE(copy->GetProjection().IsNull());
     EXPECT_TRUE(copy->GetDatumTransformation().IsNull());
     EXPECT_TRUE(copy->GetLocalTransformation().IsNull());
     // A part of another job is refused, nothing changed.
-    EXPECT_EQ(20015u, dbErrorOf([&] { copy->SetDatumTransformation(source->GetDatumTransformation()); }));
+    const std::vector<std::function<void()>> foreignParts = {
+        [&] { copy->SetReferenceEllipsoid(source->GetReferenceEllipsoid()); },
+        [&] { copy->SetGeoidModel(source->GetGeoidModel()); },
+        [&] { copy->SetTESSELModel(source->GetTESSELModel()); },
+        [&] { copy->SetProjection(source->GetProjection()); },
+        [&] { copy->SetDatumTransformation(source->GetDatumTransformation()); },
+    };
+    for (const auto& setForeignPart : foreignParts) {
+        EXPECT_EQ(20015u, dbErrorOf(setForeignPart));
+    }
+    EXPECT_TRUE(copy->GetReferenceEllipsoid().IsNull());
+    EXPECT_TRUE(copy->GetGeoidModel().IsNull());
+    EXPECT_TRUE(copy->GetTESSELModel().IsNull());
+    EXPECT_TRUE(copy->GetProjection().IsNull());
     EXPECT_TRUE(copy->GetDatumTransformation().IsNull());
     // A transient set takes parts of any job; a copy of it in their job
     // keeps them.
@@ -429,17 +470,22 @@ TEST_F(DbTransformationTest, ASystemCopiedIntoAnotherJobDropsItsPartsAndAnImport
     EXPECT_EQ(source->GetLocalTransformation()->GetUniqueId(), transient.GetLocalTransformation()->GetUniqueId());
     DbTransformationSetC* sameJob = DbTransformationSetC::CreateTransformationSet(m_database.get(), &transient);
     EXPECT_EQ(source->GetDatumTransformation()->GetUniqueId(), sameJob->GetDatumTransformation()->GetUniqueId());
+    EXPECT_EQ(source->GetProjection()->GetUniqueId(), sameJob->GetProjection()->GetUniqueId());
+    // A null reference clears a part.
+    sameJob->SetGeoidModel(ODM::DbGeoidModelRefC());
+    EXPECT_TRUE(sameJob->GetGeoidModel().IsNull());
     ODM::DbObjectC::DeleteObject(sameJob);
     ODM::DbObjectC::DeleteObject(copy);  // a job holds one coordinate system
     transaction.Commit();
 
-    // The whole system: the set, four transformations, three pairs; once.
+    // The whole system: the set, its ellipsoid, two models and projection,
+    // four transformations, three pairs; once.
     ODM::DbJobImportMementoC memento;
     DbJobC::PrepareImport(memento);
     transaction.Begin(false, true);
     const DbTransformationSetRefC reference = sets.CreateRefForUniqueId(setId);
     transaction.Commit();
-    EXPECT_EQ(8u, DbJobC::ImportTransformationSet(reference, m_other.get(), memento));
+    EXPECT_EQ(12u, DbJobC::ImportTransformationSet(reference, m_other.get(), memento));
     EXPECT_EQ(0u, DbJobC::ImportTransformationSet(reference, m_other.get(), memento));
     EXPECT_EQ(0u, DbJobC::ImportTransformationSet(DbTransformationSetRefC(), m_other.get(), memento));
     EXPECT_EQ(20033u, dbErrorOf([&] { (void)DbJobC::ImportTransformationSet(reference, nullptr, memento); }));
@@ -447,6 +493,10 @@ TEST_F(DbTransformationTest, ASystemCopiedIntoAnotherJobDropsItsPartsAndAnImport
 
     transaction.Begin(false, true);
     EXPECT_EQ(1u, countOf<ODM::DbTransformationSetExtentC>(*m_other));
+    EXPECT_EQ(1u, countOf<ODM::DbEllipsoidExtentC>(*m_other));
+    EXPECT_EQ(1u, countOf<ODM::DbGeoidModelExtentC>(*m_other));
+    EXPECT_EQ(1u, countOf<ODM::DbTESSELModelExtentC>(*m_other));
+    EXPECT_EQ(1u, countOf<ODM::DbProjectionExtentC>(*m_other));
     EXPECT_EQ(4u, countOf<ODM::DbTransformationExtentC>(*m_other));
     EXPECT_EQ(3u, countOf<ODM::DbControlPointPairExtentC>(*m_other));
     ODM::DbTransformationSetIteratorC iterator;
@@ -455,6 +505,10 @@ TEST_F(DbTransformationTest, ASystemCopiedIntoAnotherJobDropsItsPartsAndAnImport
     DbTransformationSetRefC element;
     ASSERT_TRUE(iterator.Next(element));
     EXPECT_EQ(std::u16string(u"System"), element->GetName());
+    EXPECT_EQ(std::u16string(u"Ellipsoid"), element->GetReferenceEllipsoid()->GetName());
+    EXPECT_EQ(std::u16string(u"Geoid"), element->GetGeoidModel()->GetName());
+    EXPECT_EQ(std::u16string(u"Grid"), element->GetTESSELModel()->GetName());
+    EXPECT_EQ(ODM::PRJ_Utm, element->GetProjection()->GetProjectionParameters()->GetProjectionKind());
     const DbTransformationC* local = element->GetLocalTransformation().Ptr();
     ASSERT_NE(nullptr, local);
     const auto* parts = dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(local->GetTransformationParameters());
@@ -536,6 +590,10 @@ TEST(DbGlobalTransformationSetTest, ASystemOfTheGlobalSetIsReadAndFoundByNameWit
         const DbTransformationSetC* set = iterator.GetElement().Ptr();
         ASSERT_NE(nullptr, set);
         EXPECT_EQ(0x81, set->GetStatus());
+        EXPECT_EQ(std::u16string(u"Ellipsoid"), set->GetReferenceEllipsoid()->GetName());
+        EXPECT_EQ(std::u16string(u"Geoid"), set->GetGeoidModel()->GetName());
+        EXPECT_EQ(std::u16string(u"Grid"), set->GetTESSELModel()->GetName());
+        EXPECT_EQ(std::u16string(u"Projection"), set->GetProjection()->GetName());
         EXPECT_EQ(std::u16string(u"Datum"), set->GetDatumTransformation()->GetName());
         const auto* parts =
             dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(set->GetLocalTransformation()->GetTransformationParameters());
