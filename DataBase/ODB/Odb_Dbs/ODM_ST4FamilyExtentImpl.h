@@ -58,7 +58,6 @@ protected:
         return impl;
     }
 
-private:
     ST4FamilyExtentImplT(const ST4FamilyExtentImplT&) = default;
 };
 

@@ -208,19 +208,7 @@ void mapFeatureRectangleFilter(const FeatureRectangleFilterC& filter,
     if (filter.checkConsistency() == FCR_InappropriateSystem) {
         refuse(20024, __LINE__);
     }
-    const RectangleC rectangle = filter.getRectangle();
-    ST4_FILTERRECT& area = sharedOf(wrapper).filter.astRects[0];
-    area = ST4_FILTERRECT{};
-    area.lActive = 1;
-    fillSystem(rectangle.getCRS(), area.ucCoordClass, area.ucCoordSysKind);
-    const CoordinatePointC& low = rectangle.getBottomLeft();
-    const CoordinatePointC& high = rectangle.getTopRight();
-    area.adLow[0] = low.getOrd1();
-    area.adLow[1] = low.getOrd2();
-    area.adLow[2] = low.getOrd3();
-    area.adHigh[0] = high.getOrd1();
-    area.adHigh[1] = high.getOrd2();
-    area.adHigh[2] = high.getOrd3();
+    mapFilterRectangle(filter.getRectangle(), sharedOf(wrapper).filter.astRects[0]);
 }
 
 void mapFeatureCodeGroupFilter(const FeatureCodeGroupFilterC& filter,
@@ -245,9 +233,27 @@ void mapFeatureDistanceSortFilter(const FeatureDistanceSortFilterC& filter,
     if (filter.checkConsistency() == FCR_InappropriateSystem) {
         refuse(20024, __LINE__);
     }
-    ST4_SORTPOINT& sort = sharedOf(wrapper).filter.stSort;
-    fillSystem(filter.getCRS(), sort.ucSortCoordClass, sort.ucSortCoordSysKind);
-    const CoordinatePointC point = filter.getReferencePoint();
+    mapSortPoint(filter.getCRS(), filter.getReferencePoint(), sharedOf(wrapper).filter.stSort);
+}
+
+void mapFilterRectangle(const RectangleC& rectangle, ST4_FILTERRECT& area)
+{
+    area = ST4_FILTERRECT{};
+    area.lActive = 1;
+    fillSystem(rectangle.getCRS(), area.ucCoordClass, area.ucCoordSysKind);
+    const CoordinatePointC& low = rectangle.getBottomLeft();
+    const CoordinatePointC& high = rectangle.getTopRight();
+    area.adLow[0] = low.getOrd1();
+    area.adLow[1] = low.getOrd2();
+    area.adLow[2] = low.getOrd3();
+    area.adHigh[0] = high.getOrd1();
+    area.adHigh[1] = high.getOrd2();
+    area.adHigh[2] = high.getOrd3();
+}
+
+void mapSortPoint(const CoordinateReferenceSystemC& system, const CoordinatePointC& point, ST4_SORTPOINT& sort)
+{
+    fillSystem(system, sort.ucSortCoordClass, sort.ucSortCoordSysKind);
     sort.dSortX = point.getOrd1();
     sort.dSortY = point.getOrd2();
     sort.usSortActive = 1;

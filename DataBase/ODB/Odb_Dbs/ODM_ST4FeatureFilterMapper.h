@@ -15,6 +15,8 @@
 
 namespace ODM {
 
+class CoordinatePointC;
+class CoordinateReferenceSystemC;
 class FeatureCodeDescriptorFilterC;
 class FeatureCodeGroupFilterC;
 class FeatureDistanceSortFilterC;
@@ -22,6 +24,7 @@ class FeatureGeometryTypeFilterC;
 class FeatureRectangleFilterC;
 class FeatureStatusFilterC;
 class FeatureTypeFilterC;
+class RectangleC;
 
 // The split of a selection's filter. Each part is null when it holds
 // nothing: no wrapper when no filter sets a record condition, no rest when
@@ -53,6 +56,13 @@ void mapFeatureCodeDescriptorFilter(const FeatureCodeDescriptorFilterC& filter,
                                     std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper);
 void mapFeatureDistanceSortFilter(const FeatureDistanceSortFilterC& filter,
                                   std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper);
+
+// The area block of a rectangle (active, its datum and system kind, its
+// corners as given: the record layer orders them) and the reference point
+// of a distance sort (its datum and system kind, the plane position,
+// active), as every record filter of positions holds them.
+void mapFilterRectangle(const RectangleC& rectangle, ST4_FILTERRECT& area);
+void mapSortPoint(const CoordinateReferenceSystemC& system, const CoordinatePointC& point, ST4_SORTPOINT& sort);
 
 // The status bits a record filter can test: those of the status mask
 // (20006 for any other bit).

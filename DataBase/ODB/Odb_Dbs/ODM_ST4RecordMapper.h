@@ -48,6 +48,40 @@
 
 namespace ODM {
 
+// The table a mapper's printDBG prints: nothing while no database is open;
+// else `heading`, a line of `width` dashes, `row` for every record of the
+// family (TraitsT's records) in the order of `primaryKey`, whatever its
+// record filter (`switchFilterOff`; the parts the record layer read freed
+// after each) and the dashes again.
+template <class TraitsT, class RowT>
+void printRecordTable(ST4StorageC& storage, ST4_KEYTYPE primaryKey, short (*switchFilterOff)(short),
+                      const char* heading, RowT row, std::size_t width)
+{
+    if (storage.getAccessStatus() == AS_Not_Open) {
+        return;
+    }
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    const short handle = storage.getProjectHandle();
+    if (handle == 0) {
+        storage.activateWorkDB();  // as a read does
+    }
+    ST4_ITERATORSTATE state{};
+    typename TraitsT::RecordT record{};
+    (void)switchFilterOff(handle);  // a table of every record, whatever its filter
+    (void)ST4_Find(handle, record, state, primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
+    freeRecordBlobs<TraitsT>(handle, record);
+    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
+    const std::string dashes(width, '-');
+    std::printf("%s%s\n", heading, dashes.c_str());
+    while (result == ST4_OK) {
+        row(record);
+        freeRecordBlobs<TraitsT>(handle, record);
+        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
+    }
+    freeRecordBlobs<TraitsT>(handle, record);  // what a failed read left
+    std::printf("%s\n", dashes.c_str());
+}
+
 template <class DerivedT, class RecordT>
 class ST4RecordMapperT : public ST4MapperBaseT<ClassMapperI> {
 public:
@@ -129,36 +163,12 @@ public:
 protected:
     using ST4MapperBaseT::ST4MapperBaseT;
 
-    // The table printDBG prints: nothing while no database is open; else
-    // `heading`, a line of `width` dashes, `row` for every record of the
-    // family in unique-id order, whatever its record filter (the parts the
-    // record layer read freed after each) and the dashes again.
+    // The table printDBG prints (printRecordTable).
     template <class RowT>
     void printRecords(const char* heading, RowT row, std::size_t width = 74)
     {
-        if (m_storage.getAccessStatus() == AS_Not_Open) {
-            return;
-        }
-        ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-        const short handle = m_storage.getProjectHandle();
-        if (handle == 0) {
-            m_storage.activateWorkDB();  // as read does
-        }
-        ST4_ITERATORSTATE state{};
-        RecordT record{};
-        (void)DerivedT::switchFilterOff(handle);  // a table of every record, whatever its filter
-        (void)ST4_Find(handle, record, state, DerivedT::c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
-        freeRecordBlobs<typename DerivedT::TraitsT>(handle, record);
-        short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-        const std::string dashes(width, '-');
-        std::printf("%s%s\n", heading, dashes.c_str());
-        while (result == ST4_OK) {
-            row(record);
-            freeRecordBlobs<typename DerivedT::TraitsT>(handle, record);
-            result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
-        }
-        freeRecordBlobs<typename DerivedT::TraitsT>(handle, record);  // what a failed read left
-        std::printf("%s\n", dashes.c_str());
+        printRecordTable<typename DerivedT::TraitsT>(m_storage, DerivedT::c_primaryKey, &DerivedT::switchFilterOff,
+                                                     heading, row, width);
     }
 
     // No record filter to switch off.

@@ -22,6 +22,12 @@
 //                                                parts: they stay the
 //                                                iterator's
 //
+// one whose records include rows that stand for no element of the class
+// (a view's rows without the class's part), which steps and searches pass
+// over in their direction:
+//
+//   static bool isElement(const RecordT&);
+//
 // and one whose iterations the record layer must end (spatial queries):
 //
 //   static constexpr ST4_KEYTYPE c_spatialKey;   answered from the filter:
@@ -141,7 +147,11 @@ protected:
             return filtered;
         }
         RecordT record = withoutBlobs(m_current);
-        const short result = ST4_Read(m_projectHandle, record, m_state, sequence, budget);
+        short result = ST4_Read(m_projectHandle, record, m_state, sequence, budget);
+        while (result == ST4_OK && !isElement(record)) {
+            freeBlobs(record);
+            result = ST4_Read(m_projectHandle, record, m_state, onward(sequence), budget);
+        }
         if (result == ST4_OK || result == ST4_ERR_BUDGET) {
             takeRecord(record, result == ST4_OK);
         } else if (result == ST4_ERR_NO_DATA) {
@@ -167,16 +177,24 @@ protected:
             return filtered;
         }
         RecordT record = withoutBlobs(continued ? m_current : wanted);
+        const bool backwards = comparison == ST4_COMP_LESS || comparison == ST4_COMP_LESS_EQUAL;
+        const ST4_SEQUENCE searchOn = backwards ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT;
         short result;
         if (continued) {
-            const bool backwards = comparison == ST4_COMP_LESS || comparison == ST4_COMP_LESS_EQUAL;
-            result = ST4_Read(m_projectHandle, record, m_state, backwards ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT, budget);
+            result = ST4_Read(m_projectHandle, record, m_state, searchOn, budget);
         } else {
             const auto recordComparison =
                 ST4_COMPTYPE(comparison == c_compareSameRecord ? int(ST4_COMP_EQUAL) : comparison);
             result = ST4_Find(m_projectHandle, record, m_state, key, recordComparison, budget);
             if (result != ST4_OK && result != ST4_ERR_NOT_FOUND && result != ST4_ERR_BUDGET) {
                 m_positioned = false;
+            }
+        }
+        while (result == ST4_OK && !isElement(record)) {
+            freeBlobs(record);
+            result = ST4_Read(m_projectHandle, record, m_state, searchOn, budget);
+            if (result == ST4_ERR_NO_DATA) {
+                result = ST4_ERR_NOT_FOUND;
             }
         }
         if (result == ST4_OK && (comparison == ST4_COMP_EQUAL || comparison == c_compareSameRecord)) {
@@ -199,6 +217,21 @@ private:
             return false;
         }
     }();
+
+    static bool isElement(const RecordT& record)
+    {
+        if constexpr (requires { TraitsT::isElement(record); }) {
+            return TraitsT::isElement(record);
+        } else {
+            return true;
+        }
+    }
+    // The step that passes over a row that is no element: on in the
+    // direction of `sequence` (the first and next rows forwards).
+    static ST4_SEQUENCE onward(ST4_SEQUENCE sequence)
+    {
+        return sequence == ST4_SEQ_FIRST || sequence == ST4_SEQ_NEXT ? ST4_SEQ_NEXT : ST4_SEQ_PREVIOUS;
+    }
 
     static RecordT withoutBlobs(const RecordT& record)
     {

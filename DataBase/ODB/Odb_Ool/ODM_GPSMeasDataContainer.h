@@ -30,6 +30,8 @@ public:
     // whether there is; `out` stays untouched otherwise.
     virtual bool getGPSMeasData(SDI::GPSMeasDataImplC* out);
     [[nodiscard]] virtual bool hasGPSMeasData() const;
+    // The data were set since the container was made.
+    [[nodiscard]] bool isModified() const { return m_modified; }
 
 protected:
     SDI::GPSMeasDataImplC m_data;

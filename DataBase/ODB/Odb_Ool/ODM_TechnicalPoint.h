@@ -94,6 +94,8 @@ public:
     bool getGPSMeasData(SDI::GPSMeasDataImplC* out) const;
     // The mapper's: takes `container` over, the point not marked.
     void setGPSMeasDataContainer(GPSMeasDataContainerC* container);
+    // The mapper's: the container (null when none), still the point's.
+    [[nodiscard]] GPSMeasDataContainerC* peekGPSMeasDataContainer() const { return m_container.get(); }
 
     [[nodiscard]] GenericResultC* getGenericResult(const char* name) { return m_block.get(name); }
     // 20020, nothing changed, for a capacity over 15000.

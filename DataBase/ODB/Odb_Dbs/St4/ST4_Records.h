@@ -30,25 +30,34 @@ struct ST4_PNTINFO {  // type 6
     std::uint16_t usInfFlags;
 };
 
+// A coordinate keeps the offsets of its image as callers lay it out (168
+// bytes; the point view joins the 60-byte point info to it at offset 64);
+// reserved members stay zero.
 struct ST4_COORD {  // type 7
     std::uint32_t ulTPntNum;
     std::uint32_t ulAPntNum;
     std::uint32_t ulApplNum;
     std::uint16_t usAux1;
+    std::uint8_t aucReserved1[2];
     std::uint32_t ulMdbRecNum;
     char acMdbTag[4];
     std::uint32_t ulTPntStatus;
     std::uint8_t ucAux2;
     std::uint8_t ucQualityClass;
     std::uint8_t ucAux3;
+    std::uint8_t ucReserved2;
     std::uint8_t ucAvgFlags;
+    std::uint8_t ucReserved3;  // the averaging flags' high byte
     std::uint8_t ucAux4;
     std::uint8_t ucAux5;
     std::uint8_t ucInstrGroup;
+    std::uint8_t aucReserved4[3];
     std::uint8_t ucCoordClass;
     std::uint8_t ucCoordSysKind;
     std::uint8_t ucHeightKind;
+    std::uint8_t ucReserved5;
     std::uint16_t usAux6;
+    std::uint8_t aucReserved6[2];
     double dTime;
     double dX;
     double dY;
@@ -56,20 +65,34 @@ struct ST4_COORD {  // type 7
     float fAux7;
     std::uint8_t ucAux8;
     std::uint8_t ucAux9;
+    std::uint8_t aucReserved7[2];
     double dAux10;
     double dAux11;
     double dAux12;
+    std::uint8_t aucReserved8[8];
     std::uint8_t ucAux13;
+    std::uint8_t aucReserved9[3];
     float afCofactors[7];
     std::uint8_t ucMainMarker;
+    std::uint8_t aucReserved10[3];
     std::uint16_t usBlobLen;
+    std::uint8_t aucReserved11[2];
     std::uint8_t* pBlob;
 };
+static_assert(sizeof(ST4_PNTINFO) == 60 && offsetof(ST4_PNTINFO, usInfFlags) == 58);
+static_assert(sizeof(ST4_COORD) == 168 && offsetof(ST4_COORD, ulMdbRecNum) == 16 &&
+              offsetof(ST4_COORD, ucAvgFlags) == 32 && offsetof(ST4_COORD, ucCoordClass) == 40 &&
+              offsetof(ST4_COORD, dTime) == 48 && offsetof(ST4_COORD, fAux7) == 80 &&
+              offsetof(ST4_COORD, dAux10) == 88 && offsetof(ST4_COORD, ucAux13) == 120 &&
+              offsetof(ST4_COORD, afCofactors) == 124 && offsetof(ST4_COORD, ucMainMarker) == 152 &&
+              offsetof(ST4_COORD, usBlobLen) == 156 && offsetof(ST4_COORD, pBlob) == 160);
 
 struct ST4_PNTCOORD {  // type 28
     ST4_PNTINFO stPntInfo;
+    std::uint8_t aucReserved[4];
     ST4_COORD stCoord;
 };
+static_assert(sizeof(ST4_PNTCOORD) == 232 && offsetof(ST4_PNTCOORD, stCoord) == 64);
 
 struct ST4_MDB_RECNUM {
     std::uint32_t ulMdbRecNum;

@@ -10,6 +10,7 @@
 #include "ODM_ST4SweptJob.h"
 
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
+#include "ODB/Odb_Ool/ODM_AbstractPoint.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
 #include "ODB/Odb_Ool/ODM_CodeAttributeDescriptor.h"
 #include "ODB/Odb_Ool/ODM_CodeAttributeInstance.h"
@@ -32,6 +33,7 @@
 #include "ODB/Odb_Ool/ODM_RexaCorrection.h"
 #include "ODB/Odb_Ool/ODM_RexaInstrumentSetup.h"
 #include "ODB/Odb_Ool/ODM_RexaMeasurement.h"
+#include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
 #include "ODB/Odb_Ool/ODM_TESSELModel.h"
 #include "ODB/Odb_Ool/ODM_Transformation.h"
 #include "ODB/Odb_Ool/ODM_TransformationSet.h"
@@ -115,6 +117,26 @@ ODM::TransformationControlPointC fullControlPoint(double ordinate)
                                         ODM::CoordinateReferenceSystemC::GeodeticDatumKindT(1),
                                         ODM::CoordinateReferenceSystemC::HeightKindT(3)),
         ODM::CoordinatePointC(ordinate, ordinate + 1.0, ordinate + 2.0), ODM::CoordinateQualityC(0.125f, q, 0x05));
+}
+
+// A position with every part at a value of its own: class 35, group,
+// sub-class and both sources at their highest byte, the undulation valid.
+ODM::PositionC fullPosition(double ordinate)
+{
+    using SDIPositionT = SDI::PositionC;
+    ODM::QMatrixC q;
+    q.setElem11(0.25f);
+    q.setElem23(-1.5f);
+    q.setElem33(1.75f);
+    return ODM::PositionC(ODM::CoordinateReferenceSystemC(ODM::CoordinateReferenceSystemC::CoordSystemKindT(3),
+                                                          ODM::CoordinateReferenceSystemC::GeodeticDatumKindT(2),
+                                                          ODM::CoordinateReferenceSystemC::HeightKindT(1)),
+                          ODM::CoordinatePointC(ordinate, ordinate + 1.0, ordinate + 2.0),
+                          ODM::CoordinateQualityC(0.125f, q, 0x07),
+                          ODM::UndulationMementoC(-12.75f, ODM::CoordinateReferenceSystemC::GeodeticDatumKindT(2), true),
+                          SDIPositionT::CoordinateClassEnumT(35), SDIPositionT::InstrumentGroupKindT(0xFF),
+                          SDIPositionT::CoordinateSubClassEnumT(0xFF), SDIPositionT::CoordinateSourceEnumT(0xFF),
+                          SDIPositionT::CoordinateSourceEnumT(0xFE));
 }
 
 // The object a reference read back refers to, loaded.
@@ -539,6 +561,36 @@ std::vector<RoundTripRowT> rows()
                 EXPECT_EQ(-61234.123456789, result.getTimeStamp());
                 EXPECT_EQ(0xFFFF, result.getPointResultFlag());
                 expectTwoValueBlock(result.peekGenericPointResData());
+            }),
+        row<ODM::TechnicalPointC>(
+            "technical point",
+            [](d_DatabaseC* database) {
+                auto* abstractPoint = new (database, "AbstractPointC")
+                    ODM::AbstractPointC(kLongest<ODM::AbstractPointC::MAX_POINT_ID_SIZE>.c_str());
+                auto* application = new (database, "ApplicationC")
+                    ODM::ApplicationC(u"Survey", ODM::ApplicationC::ApplDomainKindT(2), 15000);
+                auto* point = new (database, "TechnicalPointC") ODM::TechnicalPointC();
+                point->setAbstractPoint(ODM::d_Ref_AnyC(abstractPoint));
+                point->setPosition(fullPosition(-1234567.125));
+                point->setTimeStamp(-61234.123456789);
+                point->setCreatorApplication(ODM::d_RefC<ODM::ApplicationC>(application));
+                point->modifyStatus(0xFFFFFFFEu, 0);
+                point->modifyAveragingStatus(0xFF, 0);
+                point->setGenericResult(twoValueBlock(ODM::TechnicalPointC::c_blockCapacity));
+                return point;
+            },
+            [](const ODM::TechnicalPointC& point) {
+                const auto* abstractPoint = referred<ODM::AbstractPointC>(point.getAbstractPoint());
+                ASSERT_NE(nullptr, abstractPoint);
+                EXPECT_EQ(kLongest<ODM::AbstractPointC::MAX_POINT_ID_SIZE>, abstractPoint->getPointId());
+                EXPECT_EQ(point.get_unique_id(), abstractPoint->get_unique_id()) << "one combined record";
+                EXPECT_TRUE(point.getPosition().isEqual(fullPosition(-1234567.125)));
+                EXPECT_EQ(-61234.123456789, point.getTimeStamp());
+                EXPECT_EQ(ODM::DCI_Application, point.getCreatorApplication().get_object_id().get_class_id());
+                EXPECT_NE(0u, point.getCreatorApplication().get_object_id().get_unique_id());
+                EXPECT_EQ(0xFFFFFFFEu, point.getStatus());
+                EXPECT_EQ(0xFF, point.getAveragingStatus());
+                expectTwoValueBlock(point.peekGenericResult());
             }),
         row<ODM::VectorC>(
             "vector",

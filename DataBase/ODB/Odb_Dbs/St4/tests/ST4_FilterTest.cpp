@@ -4,6 +4,7 @@
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
+#include "ODB/Odb_Dbs/tests/ODM_ST4PatternProgram.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4_Filters.h"
 
@@ -38,8 +39,7 @@ protected:
 };
 
 // Every (pattern, text) pair over a small alphabet, answered by Python's
-// fnmatchcase. Patterns hold no '[' or '\\', which fnmatch reads as a set
-// or an escape and the point-id pattern takes as plain characters.
+// fnmatchcase (ODM_ST4PatternProgram.h).
 std::vector<std::pair<std::string, std::string>> patternCases()
 {
     std::vector<std::string> texts = {""};
@@ -83,34 +83,11 @@ std::vector<std::pair<std::string, std::string>> patternCases()
 TEST(PointIdPattern, MatchesWhatAnIndependentMatcherMatches)
 {
     const auto cases = patternCases();
-    TestSupport::TempDir dir("pattern");
-    std::string input;
-    for (const auto& [pattern, text] : cases) {
-        input += pattern + "\t" + text + "\n";
-    }
-    const std::string path = (dir / "cases.txt").string();
-    const std::vector<std::uint8_t> bytes(input.begin(), input.end());
-    TestSupport::writeBytes(path, bytes);
-    const std::string command =
-        "python3 -c 'import sys, fnmatch\n"
-        "for line in open(sys.argv[1]):\n"
-        "    p, t = line.rstrip(\"\\n\").split(\"\\t\")\n"
-        "    print(1 if fnmatch.fnmatchcase(t, p) else 0)' " +
-        path;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(nullptr, pipe);
-    std::string answers;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        answers.append(buffer, n);
-    }
-    ASSERT_EQ(0, pclose(pipe)) << "python3 with fnmatch is needed";
-    std::size_t at = 0;
-    for (const auto& [pattern, text] : cases) {
-        ASSERT_LT(at, answers.size());
-        const bool expected = answers[at] == '1';
-        at += 2;
-        EXPECT_EQ(expected ? ST4_OK : ST4_ERR_NOT_FOUND, ST4I_MatchWildcard(pattern.c_str(), text.c_str()))
+    const std::vector<bool> answers = OdmTest::fnmatchAnswers(cases);
+    ASSERT_EQ(cases.size(), answers.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [pattern, text] = cases[i];
+        EXPECT_EQ(answers[i] ? ST4_OK : ST4_ERR_NOT_FOUND, ST4I_MatchWildcard(pattern.c_str(), text.c_str()))
             << "pattern \"" << pattern << "\" text \"" << text << "\"";
     }
     EXPECT_EQ(ST4_ERR_NULL, ST4I_MatchWildcard(nullptr, "a"));
