@@ -8,6 +8,8 @@ namespace ODM {
 class DbCodeDescriptorFilterListC : public DbFilterListT<DbCodeDescriptorKindT> {
 public:
     using DbFilterListT::DbFilterListT;
+    // A list that holds the caller's filters, which must outlive it.
+    DbCodeDescriptorFilterListC() : DbFilterListT(false) {}
 };
 
 }  // namespace ODM

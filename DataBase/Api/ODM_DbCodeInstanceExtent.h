@@ -1,5 +1,7 @@
 #pragma once
-// All records of kind CodeInstance in one job.
+// All code instances of one job, selected through the code instance
+// filters.
+#include "Api/ODM_DbCodeInstanceFilter.h"
 #include "Api/ODM_DbCodeInstanceIterator.h"
 #include "Api/ODM_DbCodeInstanceRef.h"
 #include "Api/ODM_DbCodeInstanceSortCriterion.h"

@@ -1,6 +1,7 @@
 #include "Api/ODM_DbFreeCode.h"
 
-#include "Api/ODM_DbFreeCodeRef.h"
+#include "Api/ODM_DbCodeInstanceSet.h"
+#include "Api/ODM_DbFreeCodeExtent.h"
 
 namespace ODM {
 
@@ -9,6 +10,41 @@ namespace {
 // The family's handles, entered when the library is loaded.
 const bool g_handlesEntered = registerKindHandles<DbFreeCodeKindT>();
 
-} // namespace
+}  // namespace
 
-} // namespace ODM
+DbFreeCodeC* DbFreeCodeC::CreateFreeCode(DbDatabaseC* database)
+{
+    return create(database);
+}
+
+DbFreeCodeC* DbFreeCodeC::CreateFreeCode(DbDatabaseC* database, DbFreeCodeC* source)
+{
+    return create(database, source);
+}
+
+double DbFreeCodeC::GetTimeStamp() const
+{
+    return GetImpl()->getTimeStamp();
+}
+
+void DbFreeCodeC::SetTimeStamp(double timeStamp)
+{
+    GetImpl()->setTimeStamp(timeStamp);
+}
+
+DbApplicationRefC DbFreeCodeC::GetCreatorApplication() const
+{
+    return DbApplicationRefC(new d_RefC<ApplicationC>(GetImpl()->getCreatorApplication()));
+}
+
+void DbFreeCodeC::SetCreatorApplication(DbApplicationRefC application)
+{
+    GetImpl()->setCreatorApplication(*application.GetImpl());
+}
+
+const DbCodeInstanceSetC* DbFreeCodeC::GetCodeInstanceSet() const
+{
+    return static_cast<const DbCodeInstanceSetC*>(GetImpl()->getCodeInstanceSet()->GetApiBase());
+}
+
+}  // namespace ODM

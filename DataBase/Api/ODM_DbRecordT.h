@@ -48,6 +48,19 @@ public:
     // returned.
     [[nodiscard]] Record* Clone() const { return new Record(GetImpl()->clone()); }
 
+    // The object's handle, made (and owned by the object) when it has none
+    // yet; null for null.
+    [[nodiscard]] static Record* recordHandle(Impl* object)
+    {
+        if (object == nullptr) {
+            return nullptr;
+        }
+        if (API::BaseC* handle = object->GetApiBase()) {
+            return dynamic_cast<Record*>(handle);
+        }
+        return new Record(object);
+    }
+
 protected:
     // A persistent object in `database` built from `args` (the kind's
     // constructor), or as a copy of `source`'s attributes: 30018 when the

@@ -49,10 +49,10 @@ public:
 
     // The record's handle, loaded when needed; null for a null reference,
     // a record the storage does not have or an object of another class.
-    [[nodiscard]] Record* Ptr() const { return handleOf(typed()->get()); }
+    [[nodiscard]] Record* Ptr() const { return Record::recordHandle(typed()->get()); }
     // As Ptr for a reference known to name a record: 20014 when it names
     // none, 20005 for an object of another class.
-    Record* operator->() const { return handleOf(typed()->operator->()); }
+    Record* operator->() const { return Record::recordHandle(typed()->operator->()); }
 
 private:
     d_RefC<Impl>* typed() const
@@ -62,19 +62,6 @@ private:
             raiseKindGetImplError(Kind::c_name, "Ref", __LINE__);
         }
         return reference;
-    }
-
-    // The object's handle; one is made (and owned by the object) when the
-    // object has none yet.
-    static Record* handleOf(Impl* object)
-    {
-        if (object == nullptr) {
-            return nullptr;
-        }
-        if (API::BaseC* handle = object->GetApiBase()) {
-            return dynamic_cast<Record*>(handle);
-        }
-        return new Record(object);
     }
 };
 

@@ -36,15 +36,6 @@ using DomainT = DbApplicationC::ApplDomainKindT;
 
 class DbApplicationTest : public OdmTest::DbJobFixture {
 protected:
-    // Commits, opens the job again and begins a reading transaction.
-    void commitAndReopen(ODM::DbTransactionC& transaction)
-    {
-        transaction.Commit();
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-        transaction.Begin(false, true);
-    }
-
     // The job's only application (unique ids are given at commit).
     const DbApplicationC* onlyApplication()
     {

@@ -36,6 +36,14 @@ ODM::DbTechnicalPointRefC DbJobFixture::rawPoint(const char* pointId, ODM::DbDat
         ODM::ObjectIdC(job->get_database_ref(), ODM::DCI_TechnicalPoint, addRawTechnicalPoint(handle, pointId))));
 }
 
+void DbJobFixture::commitAndReopen(ODM::DbTransactionC& transaction)
+{
+    transaction.Commit();
+    m_database->Close();
+    m_database->Open("Job", ODM::AS_Read_Write);
+    transaction.Begin(false, true);
+}
+
 void DbJobFixture::TearDown()
 {
     m_database.reset();

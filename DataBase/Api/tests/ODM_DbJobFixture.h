@@ -5,6 +5,7 @@
 #include "Api/ODM_DbConnection.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
+#include "Api/ODM_DbTransaction.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ protected:
     // A second job of the work directory, created and opened read-write
     // through a connection of its own (a connection serves one database).
     std::unique_ptr<ODM::DbDatabaseC> openOtherJob(const char* name);
+    // Commits, opens the job again and begins a reading transaction.
+    void commitAndReopen(ODM::DbTransactionC& transaction);
     // A technical point added straight to the record layer of `database`
     // (the job when null; what total-station records and point results
     // refer to), named `pointId`.

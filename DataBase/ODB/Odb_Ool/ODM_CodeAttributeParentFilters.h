@@ -21,6 +21,8 @@ public:
     // 20003 for null.
     [[nodiscard]] bool meets_condition(const CodeAttributeDescriptorC* descriptor) const override;
     [[nodiscard]] AnyFilterC* clone() const override;
+    // Its exported handle, DbCodeAttributeDescriptorParentFilterC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 private:
     d_RefC<CodeDescriptorC> m_parent;
@@ -38,6 +40,8 @@ public:
     // 20003 for null.
     [[nodiscard]] bool meets_condition(const CodeAttributeInstanceC* instance) const override;
     [[nodiscard]] AnyFilterC* clone() const override;
+    // Its exported handle, DbCodeAttributeInstanceParentFilterC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 private:
     d_RefC<CodeInstanceC> m_parent;

@@ -4,6 +4,9 @@
 
 namespace ODM {
 
+template class FilteredObjectSetT<CodeAttributeDescriptorC, FT_CodeAttributeDescriptorList>;
+template class FilteredObjectSetT<CodeAttributeInstanceC, FT_CodeAttributeInstanceList>;
+
 std::unique_ptr<FilterC<CodeAttributeDescriptorC>> CodeAttributeDescriptorSetC::makeParentFilter() const
 {
     return std::make_unique<CodeAttributeDescriptorParentFilterC>(d_RefC<CodeDescriptorC>(d_Ref_AnyC(getOwner())));

@@ -1,36 +1,42 @@
 #pragma once
 // The owned sets of the code attributes: the attribute descriptors of one
 // code descriptor and the attribute instances of one code instance, each
-// selected by its parent filter and counted by sort key 1.
+// selected by its parent filter and counted by sort key 1; a selection or
+// count may narrow them with a filter or list of the child class.
 #include "ODB/Odb_Ool/ODM_CodeAttributeDescriptor.h"
 #include "ODB/Odb_Ool/ODM_CodeAttributeInstance.h"
-#include "ODB/Odb_Ool/ODM_OwnedObjectSet.h"
+#include "ODB/Odb_Ool/ODM_FilteredObjectSet.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace ODM {
 
-class CodeAttributeDescriptorSetC : public OwnedObjectSetT<CodeAttributeDescriptorC> {
+extern template class FilteredObjectSetT<CodeAttributeDescriptorC, FT_CodeAttributeDescriptorList>;
+extern template class FilteredObjectSetT<CodeAttributeInstanceC, FT_CodeAttributeInstanceList>;
+
+class CodeAttributeDescriptorSetC
+    : public FilteredObjectSetT<CodeAttributeDescriptorC, FT_CodeAttributeDescriptorList> {
 public:
     static constexpr int32_t c_countKey = 1;
 
-    explicit CodeAttributeDescriptorSetC(d_ObjectC* owner) : OwnedObjectSetT(owner, c_countKey) {}
+    explicit CodeAttributeDescriptorSetC(d_ObjectC* owner) : FilteredObjectSetT(owner, c_countKey) {}
     CodeAttributeDescriptorSetC(const CodeAttributeDescriptorSetC&) = delete;
     CodeAttributeDescriptorSetC& operator=(const CodeAttributeDescriptorSetC&) = delete;
     ~CodeAttributeDescriptorSetC() override = default;
 
-    API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
+    // Its exported handle, DbCodeAttributeDescriptorSetC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<CodeAttributeDescriptorC>> makeParentFilter() const override;
 };
 
-class CodeAttributeInstanceSetC : public OwnedObjectSetT<CodeAttributeInstanceC> {
+class CodeAttributeInstanceSetC : public FilteredObjectSetT<CodeAttributeInstanceC, FT_CodeAttributeInstanceList> {
 public:
     static constexpr int32_t c_countKey = 1;
 
-    explicit CodeAttributeInstanceSetC(d_ObjectC* owner) : OwnedObjectSetT(owner, c_countKey) {}
+    explicit CodeAttributeInstanceSetC(d_ObjectC* owner) : FilteredObjectSetT(owner, c_countKey) {}
     CodeAttributeInstanceSetC(const CodeAttributeInstanceSetC&) = delete;
     CodeAttributeInstanceSetC& operator=(const CodeAttributeInstanceSetC&) = delete;
     ~CodeAttributeInstanceSetC() override = default;
@@ -41,7 +47,8 @@ public:
     [[nodiscard]] static bool findByCodeAttributeDescriptor(d_IteratorC<d_RefC<CodeAttributeInstanceC>>& iterator,
                                                             const d_Ref_AnyC& descriptor);
 
-    API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
+    // Its exported handle, DbCodeAttributeInstanceSetC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<CodeAttributeInstanceC>> makeParentFilter() const override;

@@ -40,6 +40,8 @@ public:
     void setIntendedUse(uint32_t intendedUseMask) { m_intendedUseMask = intendedUseMask; }
 
     [[nodiscard]] AnyFilterC* clone() const override;
+    // Its exported handle, DbCodeDescrIntendedUseFilterC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 private:
     uint32_t m_intendedUseMask;
@@ -59,6 +61,8 @@ public:
     [[nodiscard]] d_RefC<CodeGroupC> getCodeGroupAt(int index) const { return m_codeGroups.getAt(index); }
 
     [[nodiscard]] AnyFilterC* clone() const override;
+    // Its exported handle, DbCodeDescrGroupFilterC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 private:
     FilterItemListT<d_RefC<CodeGroupC>> m_codeGroups;

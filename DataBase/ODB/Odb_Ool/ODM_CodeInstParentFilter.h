@@ -29,6 +29,8 @@ public:
     // 20003 for null.
     [[nodiscard]] bool meets_condition(const CodeInstanceC* instance) const override;
     [[nodiscard]] AnyFilterC* clone() const override;
+    // Its exported handle, DbCodeInstParentFilterC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 private:
     d_Ref_AnyC m_parent;

@@ -2,8 +2,10 @@
 
 namespace ODM {
 
+template class FilteredObjectSetT<CodeInstanceC, FT_CodeInstanceList>;
+
 CodeInstanceSetC::CodeInstanceSetC(d_ObjectC* owner, CodeInstanceC::CodeOwnerTypeT ownerType)
-    : OwnedObjectSetT(owner, c_countKey), m_ownerType(ownerType)
+    : FilteredObjectSetT(owner, c_countKey), m_ownerType(ownerType)
 {
 }
 

@@ -2,17 +2,20 @@
 // The code instances of one owner - an abstract point, a free code or a
 // feature - selected by the owner and its owner type (which the code
 // instances of that owner carry), so that owners of different classes with
-// one unique id keep their codes apart. Counted by sort key 2.
+// one unique id keep their codes apart. Counted by sort key 2; a selection
+// or count may narrow them with a code instance filter or list.
 #include "ODB/Odb_Ool/ODM_CodeInstParentFilter.h"
 #include "ODB/Odb_Ool/ODM_CodeInstance.h"
-#include "ODB/Odb_Ool/ODM_OwnedObjectSet.h"
+#include "ODB/Odb_Ool/ODM_FilteredObjectSet.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace ODM {
 
-class CodeInstanceSetC : public OwnedObjectSetT<CodeInstanceC> {
+extern template class FilteredObjectSetT<CodeInstanceC, FT_CodeInstanceList>;
+
+class CodeInstanceSetC : public FilteredObjectSetT<CodeInstanceC, FT_CodeInstanceList> {
 public:
     static constexpr int32_t c_countKey = 2;
 

@@ -18,6 +18,8 @@ public:
     // 20003 for null.
     [[nodiscard]] bool meets_condition(const FreeCodeC* freeCode) const override;
     [[nodiscard]] AnyFilterC* clone() const override;
+    // Its exported handle, DbFreeCodeApplicationFilterC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 private:
     d_Ref_AnyC m_application;

@@ -1,0 +1,50 @@
+#include "Api/ODM_DbCodeAttributeDescriptorFilter.h"
+
+namespace ODM {
+
+DbCodeAttributeDescriptorParentFilterC::DbCodeAttributeDescriptorParentFilterC(const DbCodeDescriptorRefC& parent)
+    : DbCodeAttributeDescriptorFilterC(new CodeAttributeDescriptorParentFilterC(*parent.GetImpl()))
+{
+}
+
+DbCodeAttributeDescriptorParentFilterC::DbCodeAttributeDescriptorParentFilterC(API::ImplObjectC* impl) : DbCodeAttributeDescriptorFilterC(impl) {}
+
+DbCodeAttributeDescriptorParentFilterC::DbCodeAttributeDescriptorParentFilterC(const DbCodeAttributeDescriptorParentFilterC& other)
+    : DbCodeAttributeDescriptorFilterC(new CodeAttributeDescriptorParentFilterC(*other.typed()))
+{
+}
+
+DbCodeAttributeDescriptorParentFilterC& DbCodeAttributeDescriptorParentFilterC::operator=(const DbCodeAttributeDescriptorParentFilterC& other)
+{
+    if (&other != this) {
+        *typed() = *other.typed();
+    }
+    return *this;
+}
+
+DbCodeAttributeDescriptorParentFilterC* DbCodeAttributeDescriptorParentFilterC::Clone() const
+{
+    return new DbCodeAttributeDescriptorParentFilterC(*this);
+}
+
+void DbCodeAttributeDescriptorParentFilterC::SetParent(const DbCodeDescriptorRefC& parent)
+{
+    typed()->setParent(*parent.GetImpl());
+}
+
+DbCodeDescriptorRefC DbCodeAttributeDescriptorParentFilterC::GetParent() const
+{
+    return DbCodeDescriptorRefC(new d_RefC<CodeDescriptorC>(typed()->getParent()));
+}
+
+CodeAttributeDescriptorParentFilterC* DbCodeAttributeDescriptorParentFilterC::typed() const
+{
+    return checkedKindImpl<CodeAttributeDescriptorParentFilterC>(API::BaseC::GetImpl(), DbCodeAttributeDescriptorKindT::c_name, "Filter", __LINE__);
+}
+
+}  // namespace ODM
+
+API::BaseC* ODM::CodeAttributeDescriptorParentFilterC::GetApiBase() const
+{
+    return lazyApiBase<ODM::DbCodeAttributeDescriptorParentFilterC>();
+}

@@ -1,0 +1,6 @@
+#include "Api/ODM_DbCodeAttributeDescriptorSet.h"
+
+API::BaseC* ODM::CodeAttributeDescriptorSetC::GetApiBase() const
+{
+    return lazyApiBase<ODM::DbCodeAttributeDescriptorSetC>();
+}

@@ -1,0 +1,50 @@
+#include "Api/ODM_DbCodeAttributeInstanceFilter.h"
+
+namespace ODM {
+
+DbCodeAttributeInstanceParentFilterC::DbCodeAttributeInstanceParentFilterC(const DbCodeInstanceRefC& parent)
+    : DbCodeAttributeInstanceFilterC(new CodeAttributeInstanceParentFilterC(*parent.GetImpl()))
+{
+}
+
+DbCodeAttributeInstanceParentFilterC::DbCodeAttributeInstanceParentFilterC(API::ImplObjectC* impl) : DbCodeAttributeInstanceFilterC(impl) {}
+
+DbCodeAttributeInstanceParentFilterC::DbCodeAttributeInstanceParentFilterC(const DbCodeAttributeInstanceParentFilterC& other)
+    : DbCodeAttributeInstanceFilterC(new CodeAttributeInstanceParentFilterC(*other.typed()))
+{
+}
+
+DbCodeAttributeInstanceParentFilterC& DbCodeAttributeInstanceParentFilterC::operator=(const DbCodeAttributeInstanceParentFilterC& other)
+{
+    if (&other != this) {
+        *typed() = *other.typed();
+    }
+    return *this;
+}
+
+DbCodeAttributeInstanceParentFilterC* DbCodeAttributeInstanceParentFilterC::Clone() const
+{
+    return new DbCodeAttributeInstanceParentFilterC(*this);
+}
+
+void DbCodeAttributeInstanceParentFilterC::SetParent(const DbCodeInstanceRefC& parent)
+{
+    typed()->setParent(*parent.GetImpl());
+}
+
+DbCodeInstanceRefC DbCodeAttributeInstanceParentFilterC::GetParent() const
+{
+    return DbCodeInstanceRefC(new d_RefC<CodeInstanceC>(typed()->getParent()));
+}
+
+CodeAttributeInstanceParentFilterC* DbCodeAttributeInstanceParentFilterC::typed() const
+{
+    return checkedKindImpl<CodeAttributeInstanceParentFilterC>(API::BaseC::GetImpl(), DbCodeAttributeInstanceKindT::c_name, "Filter", __LINE__);
+}
+
+}  // namespace ODM
+
+API::BaseC* ODM::CodeAttributeInstanceParentFilterC::GetApiBase() const
+{
+    return lazyApiBase<ODM::DbCodeAttributeInstanceParentFilterC>();
+}
