@@ -6,7 +6,6 @@
 
 #include "Api/ODM_DbAllIterator.h"
 #include "Api/ODM_DbApplicationExtent.h"
-#include "Api/ODM_DbRexaInstrumentSetupExtent.h"
 #include "Api/ODM_DbRexaMeasurementExtent.h"
 #include "Api/ODM_DbTransaction.h"
 #include "ODB/Odb_Ool/ODM_Feature.h"
@@ -37,32 +36,13 @@ using OdmTest::walkByUniqueId;
 using OdmTest::WalkItemT;
 
 // The record layer keeps a measurement only with its set-up, calibration
-// and correction, a set-up only with its station and a calibration only
-// with its instrument: every log here names them all. Three instruments;
-// set-ups 1 (instrument 1) and 2 (instrument 2), the application's
-// instrument 1 and set-up 1; calibrations 1 (instrument 1) and 2
-// (instrument 3); two corrections. Times tie across every pair of kinds;
-// another application's items lie in between.
+// and correction: the mixed log with the two measurements that name none
+// of them or no correction given some.
 ApplicationLogT sessionLog()
 {
-    ApplicationLogT log;
-    log.instruments = 3;
-    log.setupInstruments = {1, 2};
-    log.calibrationInstruments = {1, 3};
-    log.corrections = 2;
-    log.applicationInstrument = 1;
-    log.applicationSetup = 1;
-    log.measurements = {
-        {20.0, 1, 1, 1},  // calibration new, set-up as the application's
-        {10.0, 1, 1, 2},  // the first of all: the calibration comes with it
-        {30.0, 2, 2, 1},  // calibration and set-up change, instruments 3 then 2
-        {30.0, 2, 2, 2},  // only the correction changes
-        {50.0, 1, 2, 2},  // the set-up goes back, the calibration stays
-        {60.0, 2, 1, 1},  // everything changes back
-    };
-    log.pointResults = {{10.0}, {35.0}, {25.0, true}, {60.0}};
-    log.freeCodes = {{35.0}, {5.0}, {40.0, true}, {50.0}};
-    log.featureResults = {{35.0}, {1.0}, {50.0}, {2.0, true}};
+    ApplicationLogT log = OdmTest::mixedApplicationLog();
+    log.measurements.at(1).correction = 2;
+    log.measurements.at(5) = {60.0, 2, 1, 1};
     return log;
 }
 
@@ -134,6 +114,9 @@ protected:
         if (log.applicationInstrument != 0) {
             application->SetInstrumentInfo(instrumentRef(log.applicationInstrument));
         }
+        if (log.applicationSetup != 0) {
+            application->SetInstrumentSetup(DbRexaInstrumentSetupRefC(setups.at(log.applicationSetup - 1)));
+        }
         for (std::size_t i = 0; i < log.measurements.size(); ++i) {
             const OdmTest::LoggedMeasurementT& m = log.measurements[i];
             DbRexaMeasurementC* measurement = DbRexaMeasurementC::CreateRexaMeasurement(database);
@@ -187,16 +170,6 @@ protected:
             }
         }
         m_transaction.Commit();
-        // The application's set-up is given once the set-up is stored: an
-        // application is written before the set-ups of its commit.
-        if (log.applicationSetup != 0) {
-            m_transaction.Begin(true, false);
-            ODM::DbApplicationExtentC(database, false)
-                .CreateRefForUniqueId(m_applicationId)
-                ->SetInstrumentSetup(ODM::DbRexaInstrumentSetupExtentC(database, false)
-                                         .CreateRefForUniqueId(ids[2].at(log.applicationSetup - 1)));
-            m_transaction.Commit();
-        }
         m_database->Close();
         m_database->Open("Job", ODM::AS_Read_Write);
         m_transaction.Begin(false, true);

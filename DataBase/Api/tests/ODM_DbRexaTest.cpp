@@ -323,6 +323,29 @@ TEST_F(DbRexaTest, TheSetOfAnApplicationSelectsItsMeasurementsAndRefusesASecondA
     transaction.Commit();
 }
 
+// An application is written before the set-ups of its commit; one given a
+// set-up made in the same commit still names it once stored.
+TEST_F(DbRexaTest, AnApplicationKeepsASetUpMadeInItsCommit)
+{
+    ODM::DbTransactionC transaction;
+    transaction.Begin(true, false);
+    ODM::DbApplicationC* application = newApplication(7);
+    const SessionT session = makeSession(application, {0x2});
+    application->SetInstrumentSetup(ODM::DbRexaInstrumentSetupRefC(session.setup));
+    application->SetInstrumentInfo(ODM::DbInstrumentInfoRefC(session.instrument));
+    transaction.Checkpoint();
+    const unsigned long applicationId = application->GetUniqueId();
+    const unsigned long setupId = session.setup->GetUniqueId();
+    reopen(transaction);
+    const ODM::DbApplicationRefC read =
+        ODM::DbApplicationExtentC(m_database.get(), false).CreateRefForUniqueId(applicationId);
+    const ODM::DbRexaInstrumentSetupRefC setup = read->GetInstrumentSetup();
+    ASSERT_FALSE(setup.IsNull());
+    EXPECT_EQ(setupId, setup->GetUniqueId());
+    EXPECT_FALSE(read->GetInstrumentInfo().IsNull()) << "its instrument, ranked below it, as before";
+    transaction.Commit();
+}
+
 // A measurement names the application that took it; an application of
 // another job is refused and the old one stays.
 TEST_F(DbRexaTest, AMeasurementKeepsItsApplicationAndRefusesAnotherJobs)

@@ -65,6 +65,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 struct ST4_PROJECT;
 
@@ -226,6 +227,8 @@ private:
     void checkUnitOfWork(const UnitOfWorkC* unitOfWork, unsigned long line) const;
     void writeBackRecords();
     void storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool undoable);
+    // Writes the applications again, their set-ups now numbered.
+    void rewriteApplications(const std::vector<d_ObjectC*>& applications);
     void insertPendingAbstractPoints(UnitOfWorkC& unitOfWork, bool undoable);
     void replaceRenumberedPoint(UnitOfWorkC& unitOfWork, TechnicalPointLinksI& point);
     [[nodiscard]] bool replaceAbstractPoint(UnitOfWorkC* unitOfWork, const d_Ref_AnyC& previous, const d_Ref_AnyC& renumbered);

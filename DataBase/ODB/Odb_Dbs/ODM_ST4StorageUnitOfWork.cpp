@@ -15,6 +15,10 @@
 // (what the next group refers to is then on the disk already), and the
 // discard after each record it puts back.
 //
+// Applications are ranked below the set-ups they name (a set-up refers to
+// technical points): an application that names a set-up new in its unit of
+// work is written again after the inserts, when the set-up has its number.
+//
 // Abstract points: the abstract-point mapper only parks a new point with
 // the storage. A new technical point that refers to it writes both as one
 // combined record and takes it off the list; what is left is written on
@@ -28,6 +32,7 @@
 #include "ODB/Odb_Dbs/ODM_ST4PointMappers.h"
 #include "ODB/Odb_Dbs/ODM_ST4ReturnCodes.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+#include "ODB/Odb_Ool/ODM_Application.h"
 #include "ODB/Odb_Ool/ODM_NamedMutex.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "ODB/Odb_Ool/ODM_PointLinks.h"
@@ -36,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace ODM {
 
@@ -169,7 +175,18 @@ void ST4StorageC::commitUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
     if (m_projectHandle == 0) {
         activateWorkDB();
     }
+    std::vector<d_ObjectC*> namingNewSetups;
+    for (d_ObjectC* object : unitOfWork->get_new_objects()) {
+        const auto* application = dynamic_cast<const ApplicationC*>(object);
+        if (application != nullptr) {
+            const d_RefC<RexaInstrumentSetupC> setup = application->getInstrumentSetup();
+            if (!setup.is_null() && !setup.has_object_id()) {
+                namingNewSetups.push_back(object);
+            }
+        }
+    }
     storeObjects(*unitOfWork, true, keepLogs);
+    rewriteApplications(namingNewSetups);
     storeObjects(*unitOfWork, false, keepLogs);
     removeDeletedObjects(*unitOfWork, keepLogs);
 }
@@ -224,6 +241,20 @@ void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool keepLo
     if (insert && !pendingWritten) {
         insertPendingAbstractPoints(unitOfWork, keepLogs);
     }
+}
+
+void ST4StorageC::rewriteApplications(const std::vector<d_ObjectC*>& applications)
+{
+    if (applications.empty()) {
+        return;
+    }
+    BorrowedMapperC mapper(*this, DCI_Application);
+    for (d_ObjectC* application : applications) {
+        mapper->update(application);
+        application->mark_clean();
+    }
+    mapper->writeDone();
+    writeBackRecords();
 }
 
 void ST4StorageC::replaceRenumberedPoint(UnitOfWorkC& unitOfWork, TechnicalPointLinksI& point)

@@ -32,6 +32,7 @@ using OdmTest::describeWalk;
 using OdmTest::expectedWalk;
 using OdmTest::LoggedMeasurementT;
 using OdmTest::LoggedTimedT;
+using OdmTest::mixedApplicationLog;
 using OdmTest::modelApplicationLogs;
 using OdmTest::StoredLogIdsT;
 using OdmTest::walkByUniqueId;
@@ -196,34 +197,6 @@ protected:
 
     ObjectIdC m_application;
 };
-
-// Three instruments; set-ups 1 (instrument 1) and 2 (instrument 2), the
-// application's instrument 1 and set-up 1; calibrations 1 (instrument 1)
-// and 2 (instrument 3); two corrections. Measurements share and change
-// set-ups, calibrations and corrections; times tie across every pair of
-// kinds; another application's items lie in between.
-ApplicationLogT mixedApplicationLog()
-{
-    ApplicationLogT log;
-    log.instruments = 3;
-    log.setupInstruments = {1, 2};
-    log.calibrationInstruments = {1, 3};
-    log.corrections = 2;
-    log.applicationInstrument = 1;
-    log.applicationSetup = 1;
-    log.measurements = {
-        {20.0, 1, 1, 1},  // calibration new, set-up as the application's
-        {10.0, 1, 1, 0},  // the first of all: the calibration comes with it
-        {30.0, 2, 2, 1},  // calibration and set-up change, instruments 3 then 2
-        {30.0, 2, 2, 2},  // only the correction changes
-        {50.0, 1, 2, 2},  // the set-up goes back, the calibration stays
-        {60.0, 0, 0, 0},  // nothing it needs
-    };
-    log.pointResults = {{10.0}, {35.0}, {25.0, true}, {60.0}};
-    log.freeCodes = {{35.0}, {5.0}, {40.0, true}, {50.0}};
-    log.featureResults = {{35.0}, {1.0}, {50.0}, {2.0, true}};
-    return log;
-}
 
 TEST_F(AllIteratorTest, EveryExcludeMaskWalksAsTheModel)
 {

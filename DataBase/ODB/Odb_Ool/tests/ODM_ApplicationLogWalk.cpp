@@ -4,6 +4,29 @@
 
 namespace OdmTest {
 
+ApplicationLogT mixedApplicationLog()
+{
+    ApplicationLogT log;
+    log.instruments = 3;
+    log.setupInstruments = {1, 2};
+    log.calibrationInstruments = {1, 3};
+    log.corrections = 2;
+    log.applicationInstrument = 1;
+    log.applicationSetup = 1;
+    log.measurements = {
+        {20.0, 1, 1, 1},  // calibration new, set-up as the application's
+        {10.0, 1, 1, 0},  // the first of all: the calibration comes with it
+        {30.0, 2, 2, 1},  // calibration and set-up change, instruments 3 then 2
+        {30.0, 2, 2, 2},  // only the correction changes
+        {50.0, 1, 2, 2},  // the set-up goes back, the calibration stays
+        {60.0, 0, 0, 0},  // nothing it needs
+    };
+    log.pointResults = {{10.0}, {35.0}, {25.0, true}, {60.0}};
+    log.freeCodes = {{35.0}, {5.0}, {40.0, true}, {50.0}};
+    log.featureResults = {{35.0}, {1.0}, {50.0}, {2.0, true}};
+    return log;
+}
+
 std::vector<WalkItemT> walkByUniqueId(const std::vector<WalkItemT>& items, const StoredLogIdsT& ids)
 {
     std::vector<WalkItemT> named;

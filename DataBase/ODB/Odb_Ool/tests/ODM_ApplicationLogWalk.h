@@ -41,6 +41,13 @@ using WalkItemT = std::pair<int32_t, uint32_t>;  // item type, unique id or inde
 // The unique ids of a stored log's objects by item type, in list order.
 using StoredLogIdsT = std::array<std::vector<uint32_t>, 9>;
 
+// Three instruments; set-ups 1 (instrument 1) and 2 (instrument 2), the
+// application's instrument 1 and set-up 1; calibrations 1 (instrument 1)
+// and 2 (instrument 3); two corrections. Measurements share and change
+// set-ups, calibrations and corrections; times tie across every pair of
+// kinds; another application's items lie in between.
+ApplicationLogT mixedApplicationLog();
+
 // The items named by index + 1 named by unique id.
 std::vector<WalkItemT> walkByUniqueId(const std::vector<WalkItemT>& items, const StoredLogIdsT& ids);
 std::string describeWalk(const std::vector<WalkItemT>& items);
