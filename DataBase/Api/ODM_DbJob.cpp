@@ -1,5 +1,6 @@
 #include "Api/ODM_DbJob.h"
 
+#include "Api/ODM_DbApplicationFilter.h"
 #include "Api/ODM_DbCodeDescriptorFilter.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbJobImportMemento.h"
@@ -376,6 +377,14 @@ unsigned long DbJobC::ImportTransformationSet(const DbTransformationSetRefC& set
 {
     return JobC::importTransformationSet(set.GetReference(), destination != nullptr ? destination->GetImpl() : nullptr,
                                          *memento.GetImpl());
+}
+
+unsigned long DbJobC::ImportApplications(DbDatabaseC* source, DbDatabaseC* destination, DbJobImportMementoC& memento,
+                                         DbApplicationFilterC* filter, bool withCodes)
+{
+    return JobC::importApplications(source != nullptr ? source->GetImpl() : nullptr,
+                                    destination != nullptr ? destination->GetImpl() : nullptr, *memento.GetImpl(),
+                                    filter != nullptr ? filter->GetImpl() : nullptr, withCodes);
 }
 
 }  // namespace ODM

@@ -15,6 +15,7 @@
 
 namespace ODM {
 
+class DbApplicationFilterC;
 class DbCodeDescriptorFilterC;
 class DbDatabaseC;
 class DbJobC;
@@ -146,6 +147,15 @@ public:
     [[nodiscard]] static unsigned long ImportTransformationSet(const DbTransformationSetRefC& set,
                                                                DbDatabaseC* destination,
                                                                DbJobImportMementoC& memento);
+    // The applications of `source` that pass `filter` (null: all) into
+    // `destination`, each once per memento with its instrument, set-up and
+    // blocks and everything it logged but its free codes; references in
+    // the copies and their blocks name the copies. Answers the number of
+    // objects copied. 20003 for a null job; 20001, before anything is
+    // selected, when codes are asked for.
+    [[nodiscard]] static unsigned long ImportApplications(DbDatabaseC* source, DbDatabaseC* destination,
+                                                          DbJobImportMementoC& memento, DbApplicationFilterC* filter,
+                                                          bool withCodes);
 };
 
 }  // namespace ODM

@@ -1,9 +1,7 @@
 #pragma once
 // The log of one job database: sets mixed-log iterators up over all of it
-// or over what one application created.
-//
-// GetApiBase stays that of API::ImplObjectC (the bound handle or null)
-// until the exported mixed-log handle exists.
+// or over what one application created. A log of no database sets nothing
+// up: each set-up raises 20033.
 #include "ODB/Odb_Ool/ODM_AnySortCriterion.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
@@ -17,8 +15,7 @@ class d_DatabaseC;
 
 class MixedLogC : public API::ImplObjectC {
 public:
-    // 20033 for null.
-    explicit MixedLogC(const d_DatabaseC* database);
+    explicit MixedLogC(const d_DatabaseC* database) : m_database(const_cast<d_DatabaseC*>(database)) {}
 
     void setupIterator(MixedLogIteratorC& iterator, bool returnFreeCodesLast, SortorderEnumT order,
                        bool includeLogDeletedPoints, DbAbortTesterI* abortTester) const;

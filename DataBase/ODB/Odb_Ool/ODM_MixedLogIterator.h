@@ -16,8 +16,7 @@
 // before.
 //
 // A copy carries options, merge state, the kinds' positions and the
-// candidates. GetApiBase stays that of API::ImplObjectC (the bound handle
-// or null) until the exported iterator handle exists.
+// candidates.
 #include "ODB/Odb_Ool/ODM_AnySortCriterion.h"
 #include "ODB/Odb_Ool/ODM_d_Extent.h"
 #include "ODB/Odb_Ool/ODM_d_Iterator.h"
@@ -41,6 +40,9 @@ public:
     MixedLogIteratorC& operator=(const MixedLogIteratorC& other);
     d_Iterator_Ref_BaseC& operator=(const d_Iterator_Ref_BaseC& other) override;
     ~MixedLogIteratorC() override;
+
+    // Its exported handle, DbMixedLogIteratorC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
     // Selects the log of `database` (20033 for null), restricted to what
     // `application` created unless it is null, and stands on the first

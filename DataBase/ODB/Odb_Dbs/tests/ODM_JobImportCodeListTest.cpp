@@ -10,6 +10,7 @@
 #include "ODB/Odb_Ool/ODM_CodeGroup.h"
 #include "ODB/Odb_Ool/ODM_Job.h"
 #include "ODB/Odb_Ool/ODM_JobImportMemento.h"
+#include "ODB/Odb_Ool/ODM_SortCriterion.h"
 #include "ODB/Odb_Ool/ODM_Variant.h"
 #include "ODB/Odb_Ool/ODM_d_Extent.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
@@ -194,6 +195,50 @@ TEST_F(JobImportCodeListTest, TheCodeListIsMatchedByNameShortcutAndCodeOrCopied)
     EXPECT_EQ(copied, 0u);
     EXPECT_EQ(found, 1u) << "OAK, never mapped, is found again";
     EXPECT_EQ(destinationCounts(), counts);
+}
+
+// The import finds, from its later transactions, in selections of the
+// destination made in its first one: a selection outlives the transaction
+// it was made in, and a find in it sees the records stored since and walks
+// on from there in key order.
+TEST_F(JobImportCodeListTest, ASelectionOfAnEarlierTransactionFindsWhatWasStoredSince)
+{
+    const ODM::d_ExtentC<CodeDescriptorC> extent(m_other.get(), false);
+    const ODM::SortCriterionC<CodeDescriptorC> byCodeId(ODM::SO_Ascending, 1);
+    const int equalKey = 1;
+    ODM::d_IteratorC<d_RefC<CodeDescriptorC>> selection;
+    ObjectIdC groupId;
+    {
+        ODM::d_TransactionC transaction;
+        transaction.begin();
+        const auto* group = new (m_other.get(), "CodeGroupC") CodeGroupC(u"Trees");
+        descriptor(m_other.get(), u"BIRCH", 0, group, 0x7FFFFFFF);
+        transaction.checkpoint();
+        groupId = group->get_object_id();
+        extent.select(nullptr, &byCodeId, selection, nullptr);
+        transaction.commit();
+    }
+    for (const char16_t* added : {u"CEDAR", u"ASH"}) {
+        ODM::d_TransactionC transaction;
+        transaction.begin();
+        const d_RefC<CodeGroupC> trees(groupId);
+        descriptor(m_other.get(), added, 0, trees.get(), 0x7FFFFFFF);
+        transaction.checkpoint();
+        CodeDescriptorC probe(added);
+        ASSERT_TRUE(extent.find(selection, &probe, &byCodeId, equalKey));
+        EXPECT_EQ(std::u16string(added), std::u16string(selection.get_element()->getCodeId()));
+        transaction.commit();
+    }
+    ODM::d_TransactionC transaction;
+    transaction.begin();
+    CodeDescriptorC first(u"ASH");
+    ASSERT_TRUE(extent.find(selection, &first, &byCodeId, equalKey));
+    std::u16string walked;
+    for (; selection.not_done(); selection.advance()) {
+        walked += std::u16string(selection.get_element()->getCodeId()) + u" ";
+    }
+    EXPECT_EQ(u"ASH BIRCH CEDAR ", walked);
+    transaction.commit();
 }
 
 }  // namespace JobImportCodeListTests

@@ -1,4 +1,5 @@
 #include "ODM_LockTestSupport.h"
+#include "ODM_MixedLogModel.h"
 #include "ODM_ObjectLayerFixture.h"
 #include "ODM_TechPointModel.h"
 
@@ -21,26 +22,11 @@ namespace {
 
 using namespace ODM;
 using OdmTest::dbErrorOf;
+using OdmTest::describeLog;
+using OdmTest::expectedLog;
+using OdmTest::LogEntryT;
+using OdmTest::LogItemT;
 using OdmTest::MemoryStorageC;
-
-using LogItemT = std::pair<int32_t, uint32_t>;  // kind (1 point, 2 free code, 3 feature), unique id
-
-// One entry of a log as plain numbers.
-struct LogEntryT {
-    int32_t kind;
-    double time;
-    uint32_t application;  // unique id of its creator, 0 none
-    bool deleted = false;  // a point deleted from the log
-};
-
-std::string describeLog(const std::vector<LogItemT>& items)
-{
-    std::string text;
-    for (const auto& [kind, uniqueId] : items) {
-        text += std::to_string(kind) + ":" + std::to_string(uniqueId) + " ";
-    }
-    return text;
-}
 
 uint32_t creatorUniqueId(const d_Ref_AnyC& reference)
 {
@@ -66,54 +52,6 @@ MemoryStorageC::CopiesModelT logTimeOrder(int32_t byTime, int32_t byApplication,
         return false;
     };
     return model;
-}
-
-// What a walk must give, the plain way: each kind's entries that pass (its
-// application, points deleted from the log only on request) in time order
-// (ties in creation order), reversed walking descending and cut at the
-// first negative time, merged by time with the kinds' order at equal times.
-std::vector<LogItemT> expectedLog(const std::vector<LogEntryT>& log, const std::vector<uint32_t>& ids,
-                               uint32_t application, bool freeCodesLast, bool descending, bool withDeleted)
-{
-    std::array<std::vector<std::pair<double, uint32_t>>, 4> streams;
-    for (std::size_t i = 0; i < log.size(); ++i) {
-        const LogEntryT& entry = log[i];
-        if ((application == 0 || entry.application == application) && (withDeleted || !entry.deleted)) {
-            streams[entry.kind].emplace_back(entry.time, ids[i]);
-        }
-    }
-    for (auto& stream : streams) {
-        std::stable_sort(stream.begin(), stream.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        if (descending) {
-            std::reverse(stream.begin(), stream.end());
-        }
-        stream.erase(std::find_if(stream.begin(), stream.end(), [](const auto& e) { return e.first < 0.0; }),
-                     stream.end());
-    }
-    // The kinds in the order that wins at equal times, walking ascending.
-    std::vector<int32_t> ranks = freeCodesLast ? std::vector<int32_t>{1, 3, 2} : std::vector<int32_t>{2, 1, 3};
-    if (descending) {
-        std::reverse(ranks.begin(), ranks.end());
-    }
-    std::vector<LogItemT> out;
-    std::array<std::size_t, 4> next{};
-    for (;;) {
-        int32_t chosen = 0;
-        for (int32_t kind : ranks) {
-            if (next[kind] >= streams[kind].size()) {
-                continue;
-            }
-            const double time = streams[kind][next[kind]].first;
-            if (chosen == 0 || (descending ? time > streams[chosen][next[chosen]].first
-                                           : time < streams[chosen][next[chosen]].first)) {
-                chosen = kind;
-            }
-        }
-        if (chosen == 0) {
-            return out;
-        }
-        out.emplace_back(chosen, streams[chosen][next[chosen]++].second);
-    }
 }
 
 class MixedLogTest : public OdmTest::ObjectLayerFixture {
@@ -344,7 +282,8 @@ TEST_F(MixedLogTest, EdgesOfTheLog)
     EXPECT_EQ(dbErrorOf([&] { iterator.advance(); }), 20010u);
     EXPECT_EQ(dbErrorOf([&] { iterator.step_back(); }), 20010u);
     EXPECT_EQ(dbErrorOf([&] { (void)iterator.getCurrentFreeCode(); }), 20010u);
-    EXPECT_EQ(dbErrorOf([] { MixedLogC log(nullptr); }), 20033u);
+    const MixedLogC unbound(nullptr);
+    EXPECT_EQ(dbErrorOf([&] { unbound.setupIterator(iterator, true, SO_Ascending, false, nullptr); }), 20033u);
     EXPECT_EQ(dbErrorOf([&] { iterator.setup(nullptr, nullptr, true, SO_Ascending, false, nullptr); }), 20033u);
     transaction.abort();
 
