@@ -3,6 +3,7 @@
 // owner, counted by sort key 1; callers may narrow a selection or a count
 // with a filter of their own (role name, status).
 #include "ODB/Odb_Ool/ODM_AnyFilter.h"
+#include "ODB/Odb_Ool/ODM_FeatureResult.h"
 #include "ODB/Odb_Ool/ODM_FilteredObjectSet.h"
 
 #include <cstdint>
