@@ -2,8 +2,8 @@
 // The extent of features: ordered by unique id (sort key 0, the storage
 // order), feature id (1), creation time (2), modification time (3),
 // creator application and creation time (4), geometry type, feature type
-// and id (5), or spatially (6: through the feature quadtree, with a
-// rectangle or distance filter). Filters the record layer can apply become
+// and id (5), or spatially (6: through the feature quadtree, ascending only,
+// with a rectangle or distance filter). Filters the record layer can apply become
 // its feature filter; the others are tested on each loaded candidate.
 #include "ODB/Odb_Dbs/ODM_ST4FeatureFilterMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4FeatureIterator.h"
