@@ -61,13 +61,14 @@ template <class Set>
     return rc;
 }
 
-// Runs `step` (get or activate) on every item of the table; the first
-// failure is the result, the remaining items are run all the same.
-template <class Set, class Step>
-long eachSetItem(Set& set, const ConfigSetTableEntryT<Set>* table, Step step)
+// Runs `step` (get or activate) on every item of the table (any table whose
+// entries reach their item through `item` and end with a null one); the
+// first failure is the result, the remaining items are run all the same.
+template <class Set, class Entry, class Step>
+[[nodiscard]] long eachSetItem(Set& set, const Entry* table, Step step)
 {
     long rc = 0;
-    for (const ConfigSetTableEntryT<Set>* entry = table; entry->item != nullptr; ++entry) {
+    for (const Entry* entry = table; entry->item != nullptr; ++entry) {
         const long done = step(entry->item(set));
         if (rc == 0) {
             rc = done;

@@ -197,15 +197,12 @@ void CommonUserConfigSetC::activateInitConfig(CommonUserConfigSetC& defaults)
 {
     // Off for the defaults, then as it was: safe mode and sets without files
     // keep it off for the set's own activation too.
-    const CommonConfiguratorC* config = CommonConfiguratorC::getCommonConfigurator();
-    const bool store = config != nullptr && config->bIsDirectUserConfigStoreEnabled();
-    enableDirectUserConfigStore(false);
+    const DirectStoreOffC storeOff;
     // The defaults only clear what the set replaces: the set's own
     // activation follows and answers for what it puts in force.
     for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
         (void)entry->item(defaults).activate(false);
     }
-    enableDirectUserConfigStore(store);
 }
 
 void CommonUserConfigSetC::enableDirectUserConfigStore(bool enable)
@@ -213,6 +210,18 @@ void CommonUserConfigSetC::enableDirectUserConfigStore(bool enable)
     if (CommonConfiguratorC* config = CommonConfiguratorC::getCommonConfigurator()) {
         config->enableDirectUserConfigStore(enable);
     }
+}
+
+CommonUserConfigSetC::DirectStoreOffC::DirectStoreOffC()
+{
+    const CommonConfiguratorC* config = CommonConfiguratorC::getCommonConfigurator();
+    m_bWasOn = config != nullptr && config->bIsDirectUserConfigStoreEnabled();
+    enableDirectUserConfigStore(false);
+}
+
+CommonUserConfigSetC::DirectStoreOffC::~DirectStoreOffC()
+{
+    enableDirectUserConfigStore(m_bWasOn);
 }
 
 void CommonUserConfigSetC::setInfoFileName(const char* name)

@@ -55,7 +55,19 @@ public:
     // The first free "%08u" name for `extension` in Config (Config/Default
     // when `userDefault`); RC_NOTOK without directory or free name.
     [[nodiscard]] long getUniqueConfigSetFileName(const char* extension, char* name, bool userDefault);
-    void enableDirectUserConfigStore(bool enable);
+    static void enableDirectUserConfigStore(bool enable);
+    // Turns the direct store of user items off for its lifetime and back to
+    // what it was on leaving: defaults put in force are not stored.
+    class DirectStoreOffC {
+    public:
+        DirectStoreOffC();
+        ~DirectStoreOffC();
+        DirectStoreOffC(const DirectStoreOffC&) = delete;
+        DirectStoreOffC& operator=(const DirectStoreOffC&) = delete;
+
+    private:
+        bool m_bWasOn;
+    };
 
     // Null disconnects.
     void setBasicSysServiceController(BSS::BasicSysServiceControllerC* controller) { m_poBasicSysService = controller; }

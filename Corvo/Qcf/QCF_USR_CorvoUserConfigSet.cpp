@@ -127,13 +127,9 @@ long CorvoUserConfigSetC::save()
 long CorvoUserConfigSetC::get()
 {
     BSS::TSK::GuardC guard(getSetLock());
-    long rc = CommonUserConfigSetC::get();
-    for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
-        if (const long got = entry->item(*this).get(); rc == CPI::RC_OK) {
-            rc = got;
-        }
-    }
-    return rc;
+    const long common = CommonUserConfigSetC::get();
+    const long own = CCF::eachSetItem(*this, ItemTable, [](auto& item) { return item.get(); });
+    return common != CPI::RC_OK ? common : own;
 }
 
 long CorvoUserConfigSetC::activate()
@@ -195,15 +191,12 @@ void CorvoUserConfigSetC::activateInitConfig()
     CorvoUserConfigSetC defaults;
     CommonUserConfigSetC::activateInitConfig(defaults);
     // Off for the defaults, then as it was (see the common set).
-    const CCF::CommonConfiguratorC* config = CCF::CommonConfiguratorC::getCommonConfigurator();
-    const bool store = config != nullptr && config->bIsDirectUserConfigStoreEnabled();
-    enableDirectUserConfigStore(false);
+    const DirectStoreOffC storeOff;
     // The defaults only clear what the set replaces: the set's own
     // activation follows and answers for what it puts in force.
     for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
         (void)entry->item(defaults).activate(false);
     }
-    enableDirectUserConfigStore(store);
 }
 
 } // namespace QCF::USR
