@@ -7,6 +7,12 @@
 #include "Api/ODM_DbJobRef.h"
 #include "Cdt/CDT_FormatDevice.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "CVT_ActiveCoordSys.h"
+#include "CVT_Error.h"
+#include "CVT_TransformationSet.h"
+#include "GMP_CoordSysDef.h"
+#include "GMP_GeoTransformationSet.h"
+#include "appframe/ABL_OdmCvtAssignment.h"
 #include "appframe/ABL_TransactionManager.h"
 
 #include <string_view>
@@ -364,6 +370,40 @@ ODM::DbDatabaseC* AppSystemInfoC::database(UsageT usage)
         job.database = AcquireJob(job.info, job.device);
     }
     return job.database;
+}
+
+bool AppSystemInfoC::SetCurrentTransformationSet(const ODM::DbTransformationSetC& set, bool)
+{
+    try {
+        TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        const std::unique_ptr<CVT::TransformationSetC> converted(OdmCvtAssignmentC().OdmTrfSet2CvtTrsSet(set));
+        auto current = std::make_unique<ODM::DbTransformationSetC>(set);
+        transaction.Commit();
+        // The conversion library refuses a system it cannot convert with;
+        // the geometry library takes any.
+        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(*converted);
+        (void)GMP::GetActiveCoordSysDef()->SetGeoTransformationSet(GMP::GeoTransformationSetC(*converted));
+        m_currentSet = std::move(current);
+    } catch (const ODM::DbErrorC& error) {
+        m_lastJobError = error.what();
+        return false;
+    } catch (const CVT::ErrorC& error) {
+        m_lastJobError = error.what();
+        return false;
+    }
+    m_lastJobError.clear();
+    return true;
+}
+
+ODM::DbTransformationSetC AppSystemInfoC::GetCurrentTransformationSet() const
+{
+    if (m_currentSet == nullptr) {
+        return ODM::DbTransformationSetC(ODM::DbTransformationSetC::KindT(0), u"", 0,
+                                         ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
+                                         ODM::DbTransformationSetC::ResidualDistributionKindT(0));
+    }
+    return *m_currentSet;
 }
 
 } // namespace ABL

@@ -33,7 +33,17 @@
 //   database through AcquireJob and lets it go through ReleaseJob; the last
 //   user's release closes it. Choosing another job for a usage releases
 //   the one it replaces. Nobody else closes or deletes these databases.
+// - The current coordinate system is a transient copy of a stored
+//   transformation set, kept with the references to its parts.
+//   SetCurrentTransformationSet converts it (OdmCvtAssignmentC) and makes
+//   it the process's active coordinate system, for the conversion library
+//   and the geometry library alike; a set that cannot be read or converted
+//   leaves the current system as it was. Its flag is passed as true by its
+//   caller and not looked at. Before any is set the current set is a
+//   transient set of kind 0 without parts.
 #include "Api/ODM_DbDatabaseInfo.h"
+
+#include "Api/ODM_DbTransformationSet.h"
 
 #include <memory>
 #include <string>
@@ -122,7 +132,15 @@ public:
     // this object did not give is left alone.
     void ReleaseJob(ODM::DbDatabaseC* database);
 
-    // Why the last opening or listing of jobs failed; empty after a success.
+    // Makes `set` the current coordinate system, its parts read in the
+    // task's active transaction or a read transaction of its own; false,
+    // with the reason kept and the current system as it was, when they
+    // cannot be read or converted.
+    [[nodiscard]] bool SetCurrentTransformationSet(const ODM::DbTransformationSetC& set, bool);
+    [[nodiscard]] ODM::DbTransformationSetC GetCurrentTransformationSet() const;
+
+    // Why the last opening or listing of jobs failed, or the last current
+    // coordinate system was refused; empty after a success.
     [[nodiscard]] const std::string& GetLastJobError() const { return m_lastJobError; }
 
 private:
@@ -158,6 +176,7 @@ private:
 
     JobT m_jobs[USAGE_COUNT];
     std::vector<std::unique_ptr<OpenJobT>> m_open;
+    std::unique_ptr<ODM::DbTransformationSetC> m_currentSet;
     std::string m_lastJobError;
 };
 

@@ -1,0 +1,77 @@
+#pragma once
+// Job helpers the survey screens share: the abstract and main points of a
+// point id, a point's position, whether a point id is taken, and a job point
+// or a position as a point of the map's geographic frame.
+//
+// Decisions of this stand-in:
+// - The records are read in the calling task's active transaction, or in a
+//   read transaction of their own when it has none; the job database's
+//   errors (ODM::DbErrorC) reach the caller.
+// - Deleted technical points count for the abstract point of an id (it
+//   stays the id's record, which a new point of that id must reuse) and
+//   for nothing else.
+// - GetMain takes the job beside the abstract point, as GetAbstractPoint
+//   does: a reference does not name the job it lies in. The main point is
+//   the one the job's averaging chose among the id's points.
+// - CheckIfTechPointExists looks for a point of the id whose coordinate
+//   class the mask names (the technical point class filter's bits: 1 class
+//   50, 2 class 15, 4 class 20, ... 128 class 45; 0 any class). Its flag is
+//   passed as true by one caller and false by the others and changes
+//   nothing: ids are compared exactly.
+// - The map's geographic frame is WGS84 longitude (X) and latitude (Y) in
+//   radians with the ellipsoidal height (Z), under the geometry library's
+//   geographic reference. A WGS84 position is taken as it is; any other is
+//   converted with the process's active coordinate system (the current
+//   coordinate system of AppSystemInfoC); a position without coordinates,
+//   or one that system cannot convert, maps to nothing (false, the point
+//   unchanged).
+// - GetHeightsOfPos gives the orthometric height (first) and the
+//   ellipsoidal height (second) of a position: the one it carries as it is,
+//   the other converted with the active coordinate system; each is marked
+//   absent when it cannot be had.
+#include "Api/ODM_DbAbstractPointRef.h"
+#include "Api/ODM_DbTechnicalPointRef.h"
+
+namespace GMP {
+class Point3DC;
+}
+
+namespace ODM {
+class DbDatabaseC;
+}
+
+namespace SDI {
+class PositionC;
+}
+
+class StringC;
+
+namespace ABL {
+
+class DBCommonFunctionsC {
+public:
+    // The abstract point of `id` in `database`; null when the job has no
+    // point of that id.
+    [[nodiscard]] static ODM::DbAbstractPointRefC GetAbstractPoint(const StringC& id,
+                                                                   ODM::DbDatabaseC* database);
+    // The main technical point of `abstractPoint`; null when it has none or
+    // for a null abstract point.
+    [[nodiscard]] static ODM::DbTechnicalPointRefC GetMain(const ODM::DbAbstractPointRefC& abstractPoint,
+                                                           ODM::DbDatabaseC* database);
+    // The position of `point` into `position`; false for a null point.
+    [[nodiscard]] static bool GetPosition(const ODM::DbTechnicalPointRefC& point, SDI::PositionC& position);
+    // Whether `database` holds a point of `id` of a class `classMask` names.
+    [[nodiscard]] static bool CheckIfTechPointExists(const StringC& id, unsigned long classMask,
+                                                     ODM::DbDatabaseC* database, bool);
+
+    // `position` or the position of `point` as a point of the geographic
+    // frame; false, `geoPoint` unchanged, when it maps to nothing.
+    [[nodiscard]] static bool MapPosition2GeoPoint(const SDI::PositionC& position, GMP::Point3DC& geoPoint);
+    [[nodiscard]] static bool MapTechPoint2GeoPoint(const ODM::DbTechnicalPointRefC& point,
+                                                    GMP::Point3DC& geoPoint);
+
+    static void GetHeightsOfPos(const SDI::PositionC& position, double& orthometric, bool& hasOrthometric,
+                                double& ellipsoidal, bool& hasEllipsoidal);
+};
+
+} // namespace ABL
