@@ -1,0 +1,43 @@
+#pragma once
+// The points of a job that a filter setting shows, in its order: a cursor
+// that stands on the first of them when made.
+//
+// Decisions of this stand-in:
+// - The points are selected when the iterator is made, in the calling
+//   task's active transaction or a read transaction of its own; the job
+//   database's errors (ODM::DbErrorC) reach the caller. Without a setting
+//   the defaults of DMPointFilterSettingC hold.
+// - Advance answers false at the last point and stays there, so the
+//   current point is always the last one reached; an empty list has a
+//   null current point.
+// - The flag of the constructor is passed as false by every caller and
+//   not looked at.
+#include "Api/ODM_DbTechnicalPointRef.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace ODM {
+class DbDatabaseC;
+}
+
+namespace ABL {
+
+class DMPointFilterSettingC;
+
+class PointListIteratorC {
+public:
+    PointListIteratorC(ODM::DbDatabaseC* database, const DMPointFilterSettingC* setting, bool);
+
+    [[nodiscard]] ODM::DbTechnicalPointRefC GetCurrentPointRef() const;
+    [[nodiscard]] bool Advance();
+    // Back to the first point.
+    void Reset() { m_at = 0; }
+    [[nodiscard]] std::size_t GetCount() const { return m_points.size(); }
+
+private:
+    std::vector<ODM::DbTechnicalPointRefC> m_points;
+    std::size_t m_at = 0;
+};
+
+} // namespace ABL
