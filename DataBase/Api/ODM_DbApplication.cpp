@@ -4,6 +4,7 @@
 
 #include "Api/ODM_DbAllIterator.h"
 #include "Api/ODM_DbApplicationExtent.h"
+#include "Api/ODM_DbFeatureResultSet.h"
 #include "Api/ODM_DbRexaMeasurementSet.h"
 
 namespace ODM {

@@ -13,7 +13,6 @@
 // refuses (20015) a reference into another job than the target's, as the
 // reference setters do. IsEqual asks both records to hold a block or
 // neither, so that it answers the same whichever side asks.
-#include "Api/ODM_DbFeatureResultSet.h"
 #include "Api/ODM_DbGenericResult.h"
 #include "Api/ODM_DbInstrumentInfoRef.h"
 #include "Api/ODM_DbKind.h"
@@ -33,9 +32,10 @@ class DbRexaInstrumentSetupRefC;
 class DbRexaMeasurementSetC;
 class DbAllIteratorC;
 class DbAbortTesterI;
-// Point results name their application: their set is declared here and
-// completed where it is used.
+// Point and feature results name their application: their sets are
+// declared here and completed where they are used.
 class DbPointResultSetC;
+class DbFeatureResultSetC;
 
 class DbApplicationC;
 class DbApplicationRefC;

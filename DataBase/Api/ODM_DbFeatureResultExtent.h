@@ -1,9 +1,13 @@
 #pragma once
-// All records of kind FeatureResult in one job.
+// All feature results of one job, selected by the role name, status and
+// parent filters, which the storage turns into conditions the record layer
+// tests while reading; a status bit other than 0x1 and 0x2 raises 20006
+// when a selection starts.
+#include "Api/ODM_DbExtentT.h"
+#include "Api/ODM_DbFeatureResultFilter.h"
 #include "Api/ODM_DbFeatureResultIterator.h"
 #include "Api/ODM_DbFeatureResultRef.h"
 #include "Api/ODM_DbFeatureResultSortCriterion.h"
-#include "Api/ODM_DbExtentT.h"
 
 namespace ODM {
 

@@ -1,5 +1,5 @@
 #pragma once
-// An iterator over the records of kind FeatureResult.
+// An iterator over feature results.
 #include "Api/ODM_DbFeatureResultRef.h"
 #include "Api/ODM_DbIteratorT.h"
 

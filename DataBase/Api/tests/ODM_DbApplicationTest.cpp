@@ -1,6 +1,7 @@
 #include "ODM_DbJobFixture.h"
 
 #include "Api/ODM_DbApplicationExtent.h"
+#include "Api/ODM_DbFeatureResultSet.h"
 #include "Api/ODM_DbRexaInstrumentSetupRef.h"
 #include "Api/ODM_DbTransaction.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"

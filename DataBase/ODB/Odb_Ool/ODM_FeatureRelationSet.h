@@ -2,9 +2,6 @@
 // The relations of one feature on one side: those in which the feature is
 // the parent (use-parent-relation set: its children) or the child (its
 // parents). Every feature embeds two, bound to itself.
-//
-// GetApiBase stays that of API::ImplObjectC (the bound handle or null)
-// until the exported set handle exists.
 #include "ODB/Odb_Ool/ODM_OwnedObjectSet.h"
 
 #include <cstdint>
@@ -26,7 +23,8 @@ public:
     bool getUseParentRelation() const { return m_useParentRelation; }
     void setUseParentRelation(bool useParentRelation);
 
-    API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
+    // Its exported handle, DbFeatureRelationSetC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<FeatureRelationC>> makeParentFilter() const override;

@@ -12,6 +12,9 @@ namespace ODM {
 
 class RoadStationEquationC : public PersistentObjectT<RoadStationEquationC> {
 public:
+    // Sort keys: 0 unique id, 1 centerline.
+    static constexpr int32_t c_sortKeyCount = 2;
+
     RoadStationEquationC() = default;
     RoadStationEquationC(const RoadStationEquationC& other);
     // As the mapper loads it.

@@ -13,6 +13,10 @@ namespace ODM {
 
 class RoadStationingC : public PersistentObjectT<RoadStationingC> {
 public:
+    // Sort keys: 0 unique id, 1 polyline, scope and station from, 2
+    // polyline and segment.
+    static constexpr int32_t c_sortKeyCount = 3;
+
     RoadStationingC() = default;
     RoadStationingC(const RoadStationingC& other);
     // As the mapper loads it.

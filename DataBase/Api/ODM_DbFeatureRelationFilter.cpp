@@ -1,0 +1,32 @@
+#include "Api/ODM_DbFeatureRelationFilter.h"
+
+#include "Api/ODM_DbRefValue.h"
+
+namespace ODM {
+
+DbFeatureRelationParentFilterC::DbFeatureRelationParentFilterC(const DbFeatureRefC& feature, bool useParentRelation)
+    : DbConcreteFilterT(new FeatureRelationParentFilterC(refValueOf(feature), useParentRelation))
+{
+}
+
+void DbFeatureRelationParentFilterC::SetParent(const DbFeatureRefC& feature)
+{
+    typed()->setParent(refValueOf(feature));
+}
+
+DbFeatureRefC DbFeatureRelationParentFilterC::GetParent() const
+{
+    return refHandleOf<DbFeatureRefC>(typed()->getParent());
+}
+
+void DbFeatureRelationParentFilterC::SetUseParentRelation(bool useParentRelation)
+{
+    typed()->setUseParentRelation(useParentRelation);
+}
+
+bool DbFeatureRelationParentFilterC::GetUseParentRelation() const
+{
+    return typed()->getUseParentRelation();
+}
+
+}  // namespace ODM
