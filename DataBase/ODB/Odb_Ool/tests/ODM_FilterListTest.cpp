@@ -240,6 +240,9 @@ TEST(FilterList, AListMakesItsHandleThroughTheFactoryOnce)
     public:
         explicit ListHandleC(API::ImplObjectC* impl) : API::BaseC(impl) {}
     };
+    // The class's own handle family is put aside while the test's stands in.
+    const ODM::HandleMakerT familyMaker = ODM::getHandleMaker(ODM::HandleRoleT::FilterList, ODM::DCI_FeatureResult);
+    EXPECT_TRUE(ODM::setHandleMaker(ODM::HandleRoleT::FilterList, ODM::DCI_FeatureResult, nullptr));
     RecordFilterListC list(true);
     EXPECT_EQ(list.GetApiBase(), nullptr);
     ASSERT_TRUE(ODM::setHandleMaker(ODM::HandleRoleT::FilterList, ODM::DCI_FeatureResult,
@@ -247,7 +250,7 @@ TEST(FilterList, AListMakesItsHandleThroughTheFactoryOnce)
     API::BaseC* handle = list.GetApiBase();
     EXPECT_NE(handle, nullptr);
     EXPECT_EQ(list.GetApiBase(), handle);
-    EXPECT_TRUE(ODM::setHandleMaker(ODM::HandleRoleT::FilterList, ODM::DCI_FeatureResult, nullptr));
+    EXPECT_TRUE(ODM::setHandleMaker(ODM::HandleRoleT::FilterList, ODM::DCI_FeatureResult, familyMaker));
 }
 
 } // namespace OdmTest
