@@ -7,6 +7,7 @@
 #include "Api/ODM_DbApplicationExtent.h"
 #include "Api/ODM_DbApplicationFilter.h"
 #include "Api/ODM_DbFeatureResultExtent.h"
+#include "Api/ODM_DbFeatureResultSet.h"
 #include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbJobImportMemento.h"
 #include "Api/ODM_DbTransaction.h"
