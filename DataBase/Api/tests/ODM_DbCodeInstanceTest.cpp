@@ -1,5 +1,5 @@
-// Codes on points and free codes through the record handles: code
-// instances stored with their owners and read back through the owners'
+// Codes on points, free codes and features through the record handles:
+// code instances stored with their owners and read back through the owners'
 // sets, the owner filter, owner types, copies into another job, and free
 // codes with their creator applications.
 #include "ODM_DbJobFixture.h"
@@ -7,9 +7,12 @@
 #include "Api/ODM_DbAbstractPointRef.h"
 #include "Api/ODM_DbApplicationExtent.h"
 #include "Api/ODM_DbCodeAttributeInstanceSet.h"
+#include "Api/ODM_DbCodeDescriptorExtent.h"
 #include "Api/ODM_DbCodeDescriptorRef.h"
 #include "Api/ODM_DbCodeInstanceExtent.h"
 #include "Api/ODM_DbCodeInstanceSet.h"
+#include "Api/ODM_DbFeatureExtent.h"
+#include "Api/ODM_DbFeatureFilter.h"
 #include "Api/ODM_DbFeatureRef.h"
 #include "Api/ODM_DbFreeCodeExtent.h"
 #include "Api/ODM_DbFreeCodeRef.h"
@@ -38,6 +41,9 @@ using ODM::DbCodeInstanceIteratorC;
 using ODM::DbCodeInstanceRefC;
 using ODM::DbCodeInstanceSortCriterionC;
 using ODM::DbCodeInstParentFilterC;
+using ODM::DbFeatureC;
+using ODM::DbFeatureExtentC;
+using ODM::DbFeatureRefC;
 using ODM::DbFreeCodeC;
 using ODM::DbFreeCodeExtentC;
 using ODM::DbFreeCodeIteratorC;
@@ -171,6 +177,69 @@ TEST_F(DbCodeInstanceTest, CodesAreReadBackThroughTheirOwners)
         EXPECT_EQ(codeIdsOf(selected).size(), c.count);
         EXPECT_EQ(dbErrorOf([&] { list.AppendFilter(&owner); }), 20023u) << "one owner filter per list";
     }
+    transaction.Commit();
+}
+
+// Codes set on a feature through its reference are stored with owner type
+// 3: after a reopen the feature's set lists them, the owner filter set from
+// the feature's reference selects them and not the code of a free code of
+// the same unique id, and the feature is found by its code.
+TEST_F(DbCodeInstanceTest, CodesOnAFeatureAreFoundThroughTheFeature)
+{
+    unsigned long featureId = 0;
+    unsigned long oakId = 0;
+    {
+        ODM::DbTransactionC transaction;
+        transaction.Begin(true, false);
+        DbFeatureC* feature = DbFeatureC::CreateFeature(m_database.get());
+        feature->SetFeatureId(u"F1");
+        DbFeatureC* uncoded = DbFeatureC::CreateFeature(m_database.get());
+        uncoded->SetFeatureId(u"F2");
+        DbFreeCodeC* freeCode = DbFreeCodeC::CreateFreeCode(m_database.get());
+        DbCodeDescriptorC* oak = storeCode(u"OAK");
+        DbCodeDescriptorC* ash = storeCode(u"ASH");
+        for (DbCodeDescriptorC* code : {ash, oak}) {
+            code->CreateCodeInstance(false)->SetOwner(DbFeatureRefC(feature));
+        }
+        ash->CreateCodeInstance(false)->SetOwner(DbFreeCodeRefC(freeCode));
+        transaction.Checkpoint();
+        featureId = feature->GetUniqueId();
+        oakId = oak->GetUniqueId();
+        ASSERT_EQ(freeCode->GetUniqueId(), featureId) << "the first of each kind";
+        transaction.Commit();
+    }
+    m_database->Close();
+    m_database->Open("Job", ODM::AS_Read_Write);
+    ODM::DbTransactionC transaction;
+    transaction.Begin(false, true);
+    DbFeatureExtentC features(m_database.get(), false);
+    const DbFeatureRefC feature = features.CreateRefForUniqueId(featureId);
+    const ODM::DbCodeInstanceSetC* set = feature->GetCodeInstanceSet();
+    EXPECT_EQ(set->GetParent(), feature.Ptr());
+    DbCodeInstanceSortCriterionC byDescriptor(ODM::SO_Ascending, DbCodeInstanceC::SC_Descriptor);
+    DbCodeInstanceIteratorC onFeature;
+    set->SetupIterator(&byDescriptor, onFeature);
+    const DbCodeInstanceRefC first = onFeature.GetElement();
+    EXPECT_EQ(first->GetOwnerType(), DbCodeInstanceC::COT_Feature);
+    EXPECT_EQ(DbFeatureRefC(first->GetOwner())->GetUniqueId(), featureId);
+    EXPECT_EQ(codeIdsOf(onFeature), (std::vector<std::u16string>{u"OAK", u"ASH"}));
+
+    DbCodeInstParentFilterC owner(DbRefAnyC(), DbCodeInstanceC::COT_None);
+    owner.SetParent(feature);
+    EXPECT_EQ(owner.GetParentType(), DbCodeInstanceC::COT_Feature);
+    EXPECT_EQ(owner.GetParentReference().GetImpl()->get_object_id().get_unique_id(), featureId);
+    DbCodeInstanceExtentC instances(m_database.get(), false);
+    DbCodeInstanceIteratorC selected;
+    instances.Select(&owner, &byDescriptor, selected, nullptr);
+    EXPECT_EQ(codeIdsOf(selected), (std::vector<std::u16string>{u"OAK", u"ASH"}));
+
+    const ODM::DbCodeDescriptorExtentC codes(m_database.get(), false);
+    ODM::DbFeatureCodeDescriptorFilterC coded(codes.CreateRefForUniqueId(oakId));
+    ODM::DbFeatureIteratorC found;
+    features.Select(&coded, nullptr, found, nullptr);
+    ASSERT_TRUE(found.Not_done());
+    EXPECT_EQ(found.GetElement()->GetUniqueId(), featureId);
+    EXPECT_EQ(features.Count(&coded, nullptr, nullptr), 1u) << "not the feature without codes";
     transaction.Commit();
 }
 
