@@ -143,18 +143,11 @@ AppSystemInfoC::eDevicesT AppSystemInfoC::GetDTMJobDevice() const
 bool AppSystemInfoC::ListJobs(eDevicesT device, long kind, std::vector<ODM::DbDatabaseInfoC>& jobs)
 {
     jobs.clear();
-    const std::string path = GetDatabasePath(device, kind);
-    if (path.empty()) {
-        m_lastJobError = "no storage device " + std::to_string(device);
-        return false;
-    }
     try {
         ODM::DbConnectionC connection;
-        if (!connection.SelectStorageType(nullptr)) {
-            m_lastJobError = "no job storage";
+        if (!connect(connection, device)) {
             return false;
         }
-        connection.Connect(path.c_str());
         ODM::DbDatabaseInfoC info;
         for (bool more = connection.GetFirstDatabaseInfo(info, false); more;
              more = connection.GetNextDatabaseInfo(info)) {
@@ -192,6 +185,22 @@ bool AppSystemInfoC::FindJob(const ODM::DbDatabaseInfoC& wanted, eDevicesT devic
     }
     m_lastJobError = "no such job on device " + std::to_string(device);
     return false;
+}
+
+bool AppSystemInfoC::connect(ODM::DbConnectionC& connection, eDevicesT device)
+{
+    // Every job kind lies in the device's one job directory.
+    const std::string path = GetDatabasePath(device, 0);
+    if (path.empty()) {
+        m_lastJobError = "no storage device " + std::to_string(device);
+        return false;
+    }
+    if (!connection.SelectStorageType(nullptr)) {
+        m_lastJobError = "no job storage";
+        return false;
+    }
+    connection.Connect(path.c_str());
+    return true;
 }
 
 unsigned long AppSystemInfoC::countJobs()
@@ -232,11 +241,9 @@ ODM::DbDatabaseC* AppSystemInfoC::AcquireJob(const ODM::DbDatabaseInfoC& info, e
     open->info = info;
     try {
         open->connection = std::make_unique<ODM::DbConnectionC>();
-        if (!open->connection->SelectStorageType(nullptr)) {
-            m_lastJobError = "no job storage";
+        if (!connect(*open->connection, device)) {
             return nullptr;
         }
-        open->connection->Connect(GetDatabasePath(device, 0).c_str());
         open->database = std::make_unique<ODM::DbDatabaseC>(open->name.c_str());
         open->database->UseConnection(open->connection.get());
         ODM::DbDatabaseInfoC opened(info);
@@ -262,11 +269,9 @@ bool AppSystemInfoC::RemoveJob(const ODM::DbDatabaseInfoC& info, eDevicesT devic
     }
     try {
         ODM::DbConnectionC connection;
-        if (!connection.SelectStorageType(nullptr)) {
-            m_lastJobError = "no job storage";
+        if (!connect(connection, device)) {
             return false;
         }
-        connection.Connect(GetDatabasePath(device, 0).c_str());
         connection.RemoveDatabase(std::string(name).c_str());
     } catch (const ODM::DbErrorC& error) {
         m_lastJobError = error.what();

@@ -169,6 +169,10 @@ private:
 
     AppSystemInfoC() = default;
 
+    // Connects `connection` to the job directory of `device`; false, with
+    // the reason kept, for a device that is none of the three or without
+    // job storage. The storage's errors (ODM::DbErrorC) reach the caller.
+    [[nodiscard]] bool connect(ODM::DbConnectionC& connection, eDevicesT device);
     void setJob(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device);
     bool activate(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device);
     ODM::DbDatabaseC* database(UsageT usage);

@@ -20,7 +20,7 @@ DatabaseDynListC::DatabaseDynListC(AppSystemInfoC::eDevicesT device, long kind, 
     AddColConfig(columns, true);
     SetSearchMode(true);
     // The rows are there as soon as the list is.
-    SetIterator(new DatabaseListIteratorC(m_device, m_kind, m_subKind));
+    SetIterator(CreateIterator());
 }
 
 GUI::ListIteratorC* DatabaseDynListC::CreateIterator()

@@ -4,6 +4,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,34 @@ TEST_F(JobHelperTest, EachDeviceKeepsItsJobsOnItsOwnDrive)
     EXPECT_TRUE(flash.starts_with(BSS::HAL::PathMapC::getTrueFFsPath())) << flash;
     EXPECT_EQ(system().GetDatabasePath(static_cast<AppSystemInfoC::eDevicesT>(4), 0), "");
     EXPECT_EQ(system().GetInstrumentType(), 1);
+}
+
+// A device that is none of the three holds no jobs: every job call on it
+// is refused with that reason (none reaches a directory of its own).
+TEST_F(JobHelperTest, AnUnknownDeviceIsRefusedWithItsReason)
+{
+    const auto unknown = static_cast<AppSystemInfoC::eDevicesT>(4);
+    const ODM::DbDatabaseInfoC job = createJob("JOB", AppSystemInfoC::DEVICE_CF_CARD);
+    std::vector<ODM::DbDatabaseInfoC> jobs;
+    ODM::DbJobC record;
+    const struct {
+        const char* call;
+        std::function<bool()> succeeds;
+    } calls[] = {
+        {"AcquireJob", [&] { return system().AcquireJob(job, unknown) != nullptr; }},
+        {"RemoveJob", [&] { return system().RemoveJob(job, unknown); }},
+        {"ReadJob", [&] { return system().ReadJob(job, unknown, record); }},
+        {"ListJobs", [&] { return system().ListJobs(unknown, 0, jobs); }},
+        {"ActivateMeasJob", [&] { return system().ActivateMeasJob(job, unknown); }},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.call);
+        EXPECT_FALSE(c.succeeds());
+        EXPECT_EQ(system().GetLastJobError(), "no storage device 4");
+    }
+    EXPECT_TRUE(jobs.empty());
+    EXPECT_TRUE(system().ListJobs(AppSystemInfoC::DEVICE_CF_CARD, 0, jobs));
+    EXPECT_EQ(jobs.size(), 1u);
 }
 
 // Usage 1 is the measurement job, usage 2 the data job; without a chosen
