@@ -15,7 +15,7 @@
 // calculators and local grid converter and in the entries of the lists it
 // is given. The database, list, filter, prototype and converter it is given
 // stay the caller's, who keeps them alive while the manager uses them. It
-// has no exported handle yet: GetApiBase answers the bound handle or null.
+// is made by its exported handle, which GetApiBase answers.
 //
 // Decided here where the rules are silent:
 // - When two or more entries are eligible but none offers a target candidate

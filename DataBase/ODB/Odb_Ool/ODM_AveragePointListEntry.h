@@ -5,8 +5,7 @@
 // the target is chosen, later the position in the local grid) and what the
 // last calculation left for the point (differences, limit flags).
 //
-// The entry has no exported handle yet: GetApiBase answers the bound handle
-// or null.
+// Its handle is made on first request (GetApiBase) and owned by the entry.
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
 #include "ODM_Position.h"
@@ -36,6 +35,8 @@ public:
     AveragePointListEntryC(const AveragePointListEntryC& other);
     AveragePointListEntryC& operator=(const AveragePointListEntryC&) = delete;
     ~AveragePointListEntryC() override = default;
+
+    API::BaseC* GetApiBase() const override;
 
     [[nodiscard]] bool differsTempStatusFromOrigStatus() const
     {

@@ -1,7 +1,7 @@
 #pragma once
 // The averaging list: entries in insertion order, one cursor (past the end
-// in a new list). It has no exported handle yet: GetApiBase answers the
-// bound handle or null.
+// in a new list). Its handle is made on first request (GetApiBase) and owned
+// by the list.
 #include "ODB/Odb_Ool/ODM_AveragePointList.h"
 
 #include <list>
@@ -14,6 +14,8 @@ public:
     SimpleAveragePointListC(const SimpleAveragePointListC&) = delete;
     SimpleAveragePointListC& operator=(const SimpleAveragePointListC&) = delete;
     ~SimpleAveragePointListC() override;
+
+    API::BaseC* GetApiBase() const override;
 
     void addEntry(AveragePointListEntryC* entry) override;
     AveragePointListEntryC* getFirstEntry() override;

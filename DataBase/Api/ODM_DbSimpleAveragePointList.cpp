@@ -1,0 +1,82 @@
+#include "Api/ODM_DbSimpleAveragePointList.h"
+
+#include "Api/ODM_DbHandleError.h"
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/Api/ODM_DbAveragePointList";
+
+DbAveragePointListEntryC* entryHandleOf(AveragePointListEntryC* entry)
+{
+    return entry != nullptr ? static_cast<DbAveragePointListEntryC*>(entry->GetApiBase()) : nullptr;
+}
+
+}  // namespace
+
+DbSimpleAveragePointListC::DbSimpleAveragePointListC() : DbAveragePointListI(new SimpleAveragePointListC()) {}
+
+DbSimpleAveragePointListC::DbSimpleAveragePointListC(API::ImplObjectC* impl) : DbAveragePointListI(impl) {}
+
+void DbSimpleAveragePointListC::AddEntry(DbAveragePointListEntryC* entry)
+{
+    GetImplVirtual()->addEntry(entry != nullptr ? entry->GetImpl() : nullptr);
+}
+
+DbAveragePointListEntryC* DbSimpleAveragePointListC::GetFirstEntry()
+{
+    return entryHandleOf(GetImplVirtual()->getFirstEntry());
+}
+
+DbAveragePointListEntryC* DbSimpleAveragePointListC::GetCurrentEntry()
+{
+    return entryHandleOf(GetImplVirtual()->getCurrentEntry());
+}
+
+DbAveragePointListEntryC* DbSimpleAveragePointListC::GetNextEntry()
+{
+    return entryHandleOf(GetImplVirtual()->getNextEntry());
+}
+
+DbAveragePointListEntryC* DbSimpleAveragePointListC::GetPreviousEntry()
+{
+    return entryHandleOf(GetImplVirtual()->getPreviousEntry());
+}
+
+bool DbSimpleAveragePointListC::IsAtBegin()
+{
+    return GetImplVirtual()->isAtBegin();
+}
+
+bool DbSimpleAveragePointListC::IsAtEnd()
+{
+    return GetImplVirtual()->isAtEnd();
+}
+
+DbAveragePointListEntryC* DbSimpleAveragePointListC::RemoveCurrentEntry()
+{
+    return entryHandleOf(GetImplVirtual()->removeCurrentEntry());
+}
+
+void DbSimpleAveragePointListC::RemoveAll()
+{
+    GetImplVirtual()->removeAll();
+}
+
+unsigned long DbSimpleAveragePointListC::GetSize() const
+{
+    return GetImplVirtual()->getSize();
+}
+
+AveragePointListI* DbSimpleAveragePointListC::GetImplVirtual() const
+{
+    return checkedImpl<AveragePointListI>(API::BaseC::GetImpl(), kSource, __LINE__);
+}
+
+}  // namespace ODM
+
+API::BaseC* ODM::SimpleAveragePointListC::GetApiBase() const
+{
+    return lazyApiBase<ODM::DbSimpleAveragePointListC>();
+}
