@@ -10,6 +10,12 @@
 // prototype, list, constraints) by pointer and never deletes them; the
 // caller keeps them alive while the manager may use them. A copy of a
 // manager holds no manager and raises 20003 on its first use.
+//
+// A job keeps one coordinate of class 30 per point id: under homogeneous
+// averaging, the average point of an id whose average point is stored in
+// another reference system cannot be stored, and MaintainAveragePoint
+// raises the storage's refusal. Whatever it raises, its working list is
+// left empty and nothing of it is committed.
 #include "Api/ODM_DbAveragePointList.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbTechnicalPointFilter.h"

@@ -404,6 +404,52 @@ TEST_F(DbAverageJobTest, APointMeasuredTwiceGetsOneStoredAveragePoint)
     transaction.Commit();
 }
 
+// Under homogeneous averaging the average point of a point id measured in
+// two reference systems is that of the measurements in the system of the
+// measurement in hand. The job keeps one coordinate of class 30 per point
+// id: a second average point, in the other system, is refused by the
+// storage, and the failed maintenance leaves the working list empty and the
+// job as it was.
+TEST_F(DbAverageJobTest, HomogeneousAveragingAveragesOneSystemAndCannotStoreASecond)
+{
+    const CrsT grid(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{1});
+    const auto gridAt = [&grid](double north, double east, double height) {
+        return SDI::PositionC(grid, SDI::CoordinatePointC(north, east, height), SDI::CoordinateQualityC(),
+                              SDI::UndulationMementoC());
+    };
+    const GeodeticT first = {47.1, 8.2, 500.0};
+    const GeodeticT second = {47.1000031, 8.2000022, 500.12};
+    const auto p3 = store(u"P3", {{measuredAt(first), 5.0},
+                                  {gridAt(5219000.25, 2615000.5, 498.5), 8.0},
+                                  {measuredAt(second), 7.0},
+                                  {gridAt(5219000.75, 2615000.0, 498.7), 6.0}});
+    m_manager.SetDoHomogenousAveraging(true);
+    const unsigned long averageId = uniqueIdOf(m_manager.MaintainAveragePoint(ref(p3[0])));
+    std::string refusal;
+    EXPECT_EQ(dbErrorOf([&] { (void)m_manager.MaintainAveragePoint(ref(p3[1])); }, &refusal), 40007u);
+    EXPECT_NE(refusal.find("3340"), std::string::npos) << refusal;
+    EXPECT_EQ(m_list.GetSize(), 0u) << "the working list is emptied";
+
+    ODM::DbTransactionC transaction;
+    reopen(transaction);
+    EXPECT_EQ(averagePoints(), std::vector<unsigned long>{averageId});
+    const ODM::DbTechnicalPointC* average = ref(averageId).Ptr();
+    ASSERT_NE(average, nullptr);
+    EXPECT_EQ(average->GetTimeStamp(), 7.0) << "the newer of the system's own";
+    const SDI::PositionC position = average->GetPosition();
+    EXPECT_EQ(position.GetCRS().GetSystemKind(), CrsT::CoordSystemKindT{2});
+    const auto sum = sumAround(geodeticOf(position), {first, second});
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(sum[axis], 0.0, 1e-6) << "axis " << axis;
+    }
+    EXPECT_EQ(uniqueIdOf(m_manager.GetAveragePoint(m_database.get(), u"P3", position.GetCRS())), averageId);
+    EXPECT_TRUE(m_manager.GetAveragePoint(m_database.get(), u"P3", grid).IsNull());
+    ODM::DbTechnicalPointFilterListC all(false);
+    EXPECT_EQ(ODM::DbTechnicalPointExtentC(m_database.get(), false).Count(&all, nullptr, nullptr), 5u)
+        << "the measurements and the one average point";
+    transaction.Commit();
+}
+
 TEST_F(DbAverageJobTest, MaintenanceRefusesATaskInATransactionAndAReferenceWithoutObject)
 {
     const auto pair = store(u"P1", {{measuredAt({47.1, 8.2, 500.0}), 5.0}, {measuredAt({47.1, 8.2, 500.1}), 6.0}});

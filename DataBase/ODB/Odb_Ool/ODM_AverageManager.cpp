@@ -1272,13 +1272,25 @@ d_RefC<TechnicalPointC> AverageManagerC::maintainAveragePoint(const d_RefC<Techn
         raise(20003, __LINE__);
     }
     m_poAveragePointList->removeAll();
+    try {
+        const d_RefC<TechnicalPointC> average = refreshAveragePoint(point);
+        m_poAveragePointList->removeAll();
+        return average;
+    } catch (const DbErrorC&) {
+        // A failure in either transaction or between them leaves no entries behind.
+        m_poAveragePointList->removeAll();
+        throw;
+    }
+}
 
+d_RefC<TechnicalPointC> AverageManagerC::refreshAveragePoint(const d_RefC<TechnicalPointC>& point)
+{
     // Read without the transaction mutex.
     d_RefC<TechnicalPointC> average;
     bool averaging = false;
     CrsT target;
     PositionC position;
-    try {
+    {
         d_TransactionC reading;
         reading.begin(false, true);
         const TechnicalPointC* loaded = point.operator->();
@@ -1288,17 +1300,12 @@ d_RefC<TechnicalPointC> AverageManagerC::maintainAveragePoint(const d_RefC<Techn
             target = targetFor(*loaded);
         }
         reading.abort();
-    } catch (const DbErrorC&) {
-        m_poAveragePointList->removeAll();
-        throw;
     }
     if (!averaging) {
-        m_poAveragePointList->removeAll();
         return average;
     }
     (void)homogenizeAvrgPointList(m_poAveragePointList, target);  // failed entries are marked
     if (!calculateAveragePosition(m_poAveragePointList, &position, nullptr)) {
-        m_poAveragePointList->removeAll();
         return average;
     }
 
@@ -1320,7 +1327,6 @@ d_RefC<TechnicalPointC> AverageManagerC::maintainAveragePoint(const d_RefC<Techn
     writing.checkpoint();
     average = d_RefC<TechnicalPointC>(stored);
     writing.commit();
-    m_poAveragePointList->removeAll();
     return average;
 }
 

@@ -38,6 +38,8 @@
 // - Storing the average point looks the average point of the id up again in
 //   the writing transaction, which holds the transaction mutex: two tasks
 //   maintaining one point id at once leave one average point, not two.
+// - An error of the computation or of the writing transaction leaves the
+//   working list empty, as an error of the reading one does.
 #include "ODB/Odb_Ool/ODM_AvrgOrdCalculator.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
@@ -193,6 +195,9 @@ private:
     // Maintenance: the list built for `point`, and whether averaging takes place.
     bool gatherForAverage(const TechnicalPointC& point, bool averagePointExists);
     CoordinateReferenceSystemC targetFor(const TechnicalPointC& point);
+    // The reading, computing and writing of maintainAveragePoint; leaves the
+    // working list to the caller.
+    d_RefC<TechnicalPointC> refreshAveragePoint(const d_RefC<TechnicalPointC>& point);
 
     bool m_bDoHomogenousAveraging = false;
     CVT::ConverterC* m_poConverter = nullptr;
