@@ -12,14 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include "KillSweep.h"
 #include "TestSupport.h"
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -226,93 +230,117 @@ TEST(DbAverageManagerTest, ListsWalkWithOneCursorAndEntriesCountOnlyWhenUsed)
 
 // ------------------------------------------------ over a stored job
 
+// What the job tests and the killed writer average with: fixed weights,
+// limits of 1 m, a prototype of status 0x40.
+struct AveragingT {
+    explicit AveragingT(const ODM::DbDatabaseC* database = nullptr)
+    {
+        prototype.ModifyStatus(0x40, 0);
+        manager.SetDatabase(database);
+        manager.SetAveragePointList(&list);
+        manager.SetAveragePointPrototype(&prototype);
+        manager.SetConverter(&converter);
+        manager.SetUseFixedWeights(true);
+        manager.SetAvgLimitHorDist(1.0);
+        manager.SetAvgLimitVertDist(1.0);
+    }
+    AveragingT(const AveragingT&) = delete;
+    AveragingT& operator=(const AveragingT&) = delete;
+
+    CVT::ConverterC converter;
+    DbSimpleAveragePointListC list;
+    ODM::DbTechnicalPointC prototype;
+    DbAverageManagerC manager;
+};
+
+struct MeasurementT {
+    SDI::PositionC position;
+    double timeStamp;
+    unsigned short averagingStatus = 0;
+    unsigned long status = 0;
+    int coordinateClass = 35;
+};
+
+ODM::DbTechnicalPointRefC pointOf(const ODM::DbDatabaseC& database, unsigned long uniqueId)
+{
+    return ODM::DbTechnicalPointExtentC(&database, false).CreateRefForUniqueId(uniqueId);
+}
+
+unsigned long uniqueIdOf(const ODM::DbTechnicalPointRefC& point)
+{
+    return point.GetImpl()->get_object_id().get_unique_id();
+}
+
+// Stores the measurements of `pointId` in one committed transaction, under
+// a new abstract point or the one of the stored point `sameIdAs`; their
+// unique ids.
+std::vector<unsigned long> storeIn(ODM::DbDatabaseC& database, const char16_t* pointId,
+                                   const std::vector<MeasurementT>& measurements, unsigned long sameIdAs = 0)
+{
+    ODM::DbTransactionC transaction;
+    transaction.Begin(true, false);
+    ODM::DbAbstractPointRefC owner;
+    if (sameIdAs != 0) {
+        owner = pointOf(database, sameIdAs)->GetAbstractPoint();
+    } else {
+        ODM::DbAbstractPointC source(pointId);
+        owner = ODM::DbAbstractPointC::CreateAbstractPoint(&database, &source);
+    }
+    std::vector<ODM::DbTechnicalPointC*> made;
+    for (const MeasurementT& m : measurements) {
+        ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(&database);
+        point->SetAbstractPoint(owner);
+        SDI::PositionC position = m.position;
+        position.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT{m.coordinateClass});
+        point->SetPosition(position);
+        point->SetTimeStamp(m.timeStamp);
+        point->ModifyAveragingStatus(m.averagingStatus, 0);
+        point->ModifyStatus(m.status, 0);
+        made.push_back(point);
+    }
+    transaction.Checkpoint();
+    std::vector<unsigned long> uniqueIds;
+    for (const ODM::DbTechnicalPointC* point : made) {
+        uniqueIds.push_back(point->GetUniqueId());
+    }
+    transaction.Commit();
+    return uniqueIds;
+}
+
+// The stored points of coordinate class 30, deleted ones too; in the
+// caller's transaction.
+std::vector<unsigned long> averagePointsOf(const ODM::DbDatabaseC& database)
+{
+    ODM::DbTechPointCoordinateClassFilterC averageClass(16);
+    ODM::DbTechPointStatusFilterC anyStatus(0, 0);
+    ODM::DbTechnicalPointFilterListC filters(false);
+    filters.AppendFilter(&averageClass);
+    filters.AppendFilter(&anyStatus);
+    ODM::DbTechnicalPointIteratorC iterator;
+    ODM::DbTechnicalPointExtentC(&database, false).Select(&filters, nullptr, iterator, nullptr);
+    std::vector<unsigned long> found;
+    ODM::DbTechnicalPointRefC element;
+    while (iterator.Next(element)) {
+        found.push_back(element->GetUniqueId());
+    }
+    return found;
+}
+
 class DbAverageJobTest : public OdmTest::DbJobFixture {
 protected:
     void SetUp() override
     {
         DbJobFixture::SetUp();
-        m_prototype.ModifyStatus(0x40, 0);
         m_manager.SetDatabase(m_database.get());
-        m_manager.SetAveragePointList(&m_list);
-        m_manager.SetAveragePointPrototype(&m_prototype);
-        m_manager.SetConverter(&m_converter);
-        m_manager.SetUseFixedWeights(true);
-        m_manager.SetAvgLimitHorDist(1.0);
-        m_manager.SetAvgLimitVertDist(1.0);
     }
 
-    struct MeasurementT {
-        SDI::PositionC position;
-        double timeStamp;
-        unsigned short averagingStatus = 0;
-        unsigned long status = 0;
-        int coordinateClass = 35;
-    };
-
-    // Stores the measurements of `pointId` in one committed transaction,
-    // under a new abstract point or the one of the stored point `sameIdAs`;
-    // their unique ids.
     std::vector<unsigned long> store(const char16_t* pointId, const std::vector<MeasurementT>& measurements,
                                      unsigned long sameIdAs = 0)
     {
-        ODM::DbTransactionC transaction;
-        transaction.Begin(true, false);
-        ODM::DbAbstractPointRefC owner;
-        if (sameIdAs != 0) {
-            owner = ref(sameIdAs)->GetAbstractPoint();
-        } else {
-            ODM::DbAbstractPointC source(pointId);
-            owner = ODM::DbAbstractPointC::CreateAbstractPoint(m_database.get(), &source);
-        }
-        std::vector<ODM::DbTechnicalPointC*> made;
-        for (const MeasurementT& m : measurements) {
-            ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(m_database.get());
-            point->SetAbstractPoint(owner);
-            SDI::PositionC position = m.position;
-            position.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT{m.coordinateClass});
-            point->SetPosition(position);
-            point->SetTimeStamp(m.timeStamp);
-            point->ModifyAveragingStatus(m.averagingStatus, 0);
-            point->ModifyStatus(m.status, 0);
-            made.push_back(point);
-        }
-        transaction.Checkpoint();
-        std::vector<unsigned long> uniqueIds;
-        for (const ODM::DbTechnicalPointC* point : made) {
-            uniqueIds.push_back(point->GetUniqueId());
-        }
-        transaction.Commit();
-        return uniqueIds;
+        return storeIn(*m_database, pointId, measurements, sameIdAs);
     }
-
-    ODM::DbTechnicalPointRefC ref(unsigned long uniqueId) const
-    {
-        return ODM::DbTechnicalPointExtentC(m_database.get(), false).CreateRefForUniqueId(uniqueId);
-    }
-
-    static unsigned long uniqueIdOf(const ODM::DbTechnicalPointRefC& point)
-    {
-        return point.GetImpl()->get_object_id().get_unique_id();
-    }
-
-    // The stored points of coordinate class 30, deleted ones too; in the
-    // caller's transaction.
-    std::vector<unsigned long> averagePoints() const
-    {
-        ODM::DbTechPointCoordinateClassFilterC averageClass(16);
-        ODM::DbTechPointStatusFilterC anyStatus(0, 0);
-        ODM::DbTechnicalPointFilterListC filters(false);
-        filters.AppendFilter(&averageClass);
-        filters.AppendFilter(&anyStatus);
-        ODM::DbTechnicalPointIteratorC iterator;
-        ODM::DbTechnicalPointExtentC(m_database.get(), false).Select(&filters, nullptr, iterator, nullptr);
-        std::vector<unsigned long> found;
-        ODM::DbTechnicalPointRefC element;
-        while (iterator.Next(element)) {
-            found.push_back(element->GetUniqueId());
-        }
-        return found;
-    }
+    ODM::DbTechnicalPointRefC ref(unsigned long uniqueId) const { return pointOf(*m_database, uniqueId); }
+    std::vector<unsigned long> averagePoints() const { return averagePointsOf(*m_database); }
 
     // Closes and opens the job again, with a reading transaction.
     void reopen(ODM::DbTransactionC& transaction)
@@ -335,10 +363,9 @@ protected:
         return sum;
     }
 
-    CVT::ConverterC m_converter;
-    DbSimpleAveragePointListC m_list;
-    ODM::DbTechnicalPointC m_prototype;
-    DbAverageManagerC m_manager;
+    AveragingT m_averaging;
+    DbAverageManagerC& m_manager = m_averaging.manager;
+    DbSimpleAveragePointListC& m_list = m_averaging.list;
 };
 
 // Measured once: no average point. Measured twice (besides points of another
@@ -461,6 +488,95 @@ TEST_F(DbAverageJobTest, MaintenanceRefusesATaskInATransactionAndAReferenceWitho
     EXPECT_TRUE(averagePoints().empty());
     transaction.Commit();
     EXPECT_EQ(dbErrorOf([&] { (void)m_manager.MaintainAveragePoint(ODM::DbTechnicalPointRefC()); }), 20013u);
+}
+
+// The job "Job" of a work directory, opened read-write over a connection of
+// its own (made first when asked).
+struct OpenJobT {
+    OpenJobT(const std::string& work, bool create)
+    {
+        if (!connection.SelectStorageType(nullptr)) {
+            throw std::runtime_error("no record-layer storage to select");
+        }
+        connection.Connect(work.c_str());
+        if (create) {
+            connection.CreateDatabase("Job");
+        }
+        database.UseConnection(&connection);
+        database.Open("Job", ODM::AS_Read_Write);
+    }
+
+    ODM::DbConnectionC connection;
+    ODM::DbDatabaseC database{"Job"};
+};
+
+// Maintenance killed before each of its file-changing calls: the job opens
+// again with both measurements, and with no average point or the whole one
+// (class 30, the newer time stamp, the prototype's status, the position the
+// computation gives); once maintenance returned, with the whole one.
+TEST(DbAverageKilledWriterTest, AnAveragePointIsStoredWholeOrNotAtAll)
+{
+    TestSupport::TempDir dir("averagekill");
+    const std::string work = (dir / "work").string();
+    constexpr std::int32_t kMaintained = 1;
+    std::vector<unsigned long> measured;
+    std::size_t leftWithout = 0;
+    std::size_t leftWith = 0;
+    const auto prepare = [&] {
+        std::filesystem::remove_all(work);
+        OpenJobT job(work, true);
+        measured = storeIn(job.database, u"P1",
+                           {{measuredAt({47.1, 8.2, 500.0}), 5.0}, {measuredAt({47.1000031, 8.2000022, 500.12}), 6.5}});
+        job.database.Close();
+    };
+    const auto writer = [&] {
+        OpenJobT job(work, false);
+        AveragingT averaging(&job.database);
+        const ODM::DbTechnicalPointRefC average = averaging.manager.MaintainAveragePoint(pointOf(job.database, measured[0]));
+        TestSupport::KillSweep::note(kMaintained, static_cast<std::int64_t>(uniqueIdOf(average)));
+        job.database.Close();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        OpenJobT job(work, false);
+        AveragingT averaging(&job.database);
+        ODM::DbTransactionC transaction;
+        transaction.Begin(false, true);
+        for (const unsigned long measurement : measured) {
+            const ODM::DbTechnicalPointC* point = pointOf(job.database, measurement).Ptr();
+            EXPECT_NE(point, nullptr) << "a measurement lost";
+            EXPECT_TRUE(point == nullptr || point->GetCoordinateClass() == SDI::PositionC::CoordinateClassEnumT{35});
+        }
+        const std::vector<unsigned long> averages = averagePointsOf(job.database);
+        EXPECT_LE(averages.size(), 1u);
+        ++(averages.empty() ? leftWithout : leftWith);
+        const std::int64_t maintained = run.last(kMaintained, 0);
+        if (maintained != 0) {
+            EXPECT_EQ(averages, std::vector<unsigned long>{static_cast<unsigned long>(maintained)});
+        }
+        if (averages.size() == 1) {
+            const ODM::DbTechnicalPointC* average = pointOf(job.database, averages[0]).Ptr();
+            EXPECT_NE(average, nullptr);
+            if (average != nullptr) {
+                EXPECT_EQ(average->GetCoordinateClass(), SDI::PositionC::CoordinateClassEnumT{30});
+                EXPECT_EQ(average->GetTimeStamp(), 6.5);
+                EXPECT_EQ(average->GetStatus(), 0x40u);
+                if (const ODM::DbTechnicalPointC* given = pointOf(job.database, measured[0]).Ptr()) {
+                    SDI::PositionC computed;
+                    averaging.manager.RecalcAveragePosition(*given, &computed, nullptr);
+                    EXPECT_EQ(geodeticOf(average->GetPosition()), geodeticOf(computed));
+                }
+            }
+        }
+        transaction.Commit();
+        job.database.Close();
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole =
+        TestSupport::KillSweep(work).before(prepare).budget(24).sweep(writer, check);
+    EXPECT_NE(whole.last(kMaintained, 0), 0) << "the unkilled run maintained an average point";
+    EXPECT_GT(leftWithout, 0u) << "no kill came before the average point was stored";
+    EXPECT_GT(leftWith, 0u) << "no kill came after the average point was stored";
 }
 
 }  // namespace
