@@ -17,6 +17,8 @@
 #include "CVT_TESSELModel.h"
 #include "CVT_TransformationSet.h"
 
+#include "os/ConfinedName.h"
+
 #include <string>
 
 namespace GMP {
@@ -54,16 +56,19 @@ ProcessConverterT& Process()
 
 bool g_deviceConversions = false;
 
-// The directory, a separator unless it is empty or ends in one, the file
-// name. Host paths: the separator is a forward slash.
+// The directory, a separator unless it ends in one, the file name. Host
+// paths: the separator is a forward slash; no directory is the working
+// directory. The file name comes with the stored model: it must name a file
+// in the directory (os/ConfinedName.h), and the path must fit the buffer.
 bool JoinGridPath(const char* directory, const char* fileName, std::string& path)
 {
-    path = directory;
-    if (!path.empty() && path.back() != '\\' && path.back() != '/') {
-        path += '/';
+    std::string root = directory[0] != '\0' ? directory : "./";
+    if (root.back() == '\\') {
+        root.back() = '/';
+    } else if (root.back() != '/') {
+        root += '/';
     }
-    path += fileName;
-    return path.size() < kPathBuffer;
+    return OS::confineName(root, fileName, kPathBuffer - 1, path) == nullptr && path.size() < kPathBuffer;
 }
 
 std::string ReadDirectory(const CoordSysDefI& definition, bool geoid)

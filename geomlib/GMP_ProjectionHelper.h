@@ -36,8 +36,9 @@ public:
 
     // Prepares conversion from one reference into the other: E_INVALIDARG
     // for a missing reference (or a grid file path of 260 characters or
-    // more), E_FAIL when CanProject refuses, 0x80140210 when the converter
-    // cannot be prepared. The references are kept even when it fails.
+    // more, or a grid file name that leaves its grid directory), E_FAIL
+    // when CanProject refuses, 0x80140210 when the converter cannot be
+    // prepared. The references are kept even when it fails.
     [[nodiscard]] int32_t Init(const RefCountPtrC<SpatialReferenceC>& from, const RefCountPtrC<SpatialReferenceC>& to,
                                const GeoTransformationSetC& set);
     // Converts the point in place and gives it the target reference; E_FAIL

@@ -19,6 +19,7 @@
 #include "CVT_GeoidModel.h"
 #include "CVT_Projection.h"
 #include "CVT_ProjectionParam.h"
+#include "CVT_TESSELModel.h"
 #include "CVT_Transformation.h"
 #include "CVT_TransformationParam.h"
 #include "CVT_TransformationSet.h"
@@ -27,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -254,6 +257,62 @@ TEST_F(Reprojection, FailedPreparationIsReportedEveryTime)
     ProjectionHelperC helper;
     EXPECT_EQ(E_INVALIDARG, helper.Init(m_wgs84, target, m_set));
     ASSERT_EQ(S_OK, active->SetGeoidDirectory(""));
+}
+
+// A grid file name comes with the stored model: it names a file in the
+// active grid directory, subdirectories allowed. A name climbing out, an
+// absolute name, or a way through a link out of the directory is refused
+// before any file is opened, though the files there exist; a name inside
+// reaches the converter (which finds no such grid).
+TEST_F(Reprojection, GridFileNamesStayInTheirDirectory)
+{
+    namespace fs = std::filesystem;
+    const TestSupport::TempDir root("grids");
+    const fs::path grids = root / "grids";
+    fs::create_directories(grids / "sub");
+    for (const fs::path& file : {root / "outside.gem", root / "outside.tesl"}) {
+        std::ofstream(file) << "not a grid";
+    }
+    fs::create_symlink(root / "outside.gem", grids / "link.gem");
+    fs::create_symlink(root.path(), grids / "up");
+    RefCountPtrC<CoordSysDefI> active = GetActiveCoordSysDef();
+    // Without its trailing separator: the join adds it.
+    ASSERT_EQ(S_OK, active->SetGeoidDirectory(grids.string().c_str()));
+    ASSERT_EQ(S_OK, active->SetTESSELDirectory(grids.string().c_str()));
+    using Crs = SDI::CoordinateReferenceSystemC;
+    const struct {
+        std::string name;
+        bool tessel;
+        int32_t result;
+    } cases[] = {
+        {"../outside.gem", false, E_INVALIDARG},
+        {"sub/../../outside.gem", false, E_INVALIDARG},
+        {"..\\outside.gem", false, E_INVALIDARG},
+        {(root / "outside.gem").string(), false, E_INVALIDARG},
+        {"link.gem", false, E_INVALIDARG},
+        {"up/outside.gem", false, E_INVALIDARG},
+        {"../outside.tesl", true, E_INVALIDARG},
+        {"missing.gem", false, GMP_E_SPATIAL_REFERENCE},
+        {"sub/missing.gem", false, GMP_E_SPATIAL_REFERENCE},
+        {"sub\\missing.gem", false, GMP_E_SPATIAL_REFERENCE},
+        {"missing.tesl", true, GMP_E_SPATIAL_REFERENCE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefCountPtrC<ProjectedCoordinateSystemC> projected = new ProjectedCoordinateSystemC();
+        *projected = *dynamic_cast<ProjectedCoordinateSystemC*>(m_grid.Get());
+        if (c.tessel) {
+            const CVT::TESSELModelC model(u"grid", c.name.c_str(), "", CVT::TESSELModelC::TESSELModelKindT(0));
+            ASSERT_EQ(S_OK, projected->SetTESSELModel(&model));
+        } else {
+            const CVT::GeoidModelC model(u"grid", c.name.c_str(), Crs::CoordSystemKindT(2), Crs::GeodeticDatumKindT(0));
+            ASSERT_EQ(S_OK, projected->SetGeoidModel(&model));
+        }
+        ProjectionHelperC helper;
+        EXPECT_EQ(c.result, helper.Init(m_wgs84, projected.Get(), m_set));
+    }
+    ASSERT_EQ(S_OK, active->SetGeoidDirectory(""));
+    ASSERT_EQ(S_OK, active->SetTESSELDirectory(""));
 }
 
 // A multipoint curve projects its inner points with its ends; one that the

@@ -3,11 +3,9 @@
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/ConfinedName.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -94,57 +92,6 @@ bool exists(const std::string& path)
 {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0;
-}
-
-// The canonical form of an existing path, or "" when it cannot be had.
-std::string canonical(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
-}
-
-// There, as a file, directory or link (a dangling link too).
-bool isThere(const std::string& path)
-{
-    struct stat st{};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// True when the longest existing head of `path` resolves inside `root`. A
-// dangling link is there (lstat) but does not resolve, so it never passes.
-bool staysInside(const std::string& root, const std::string& path)
-{
-    std::string head = path;
-    while (!head.empty() && !isThere(head)) {
-        const size_t slash = head.find_last_of('/', head.size() - 2);
-        if (slash == std::string::npos) {
-            return false;
-        }
-        head.erase(slash + 1);
-    }
-    const std::string resolvedRoot = canonical(root);
-    const std::string resolvedHead = canonical(head);
-    if (resolvedRoot.empty() || resolvedHead.empty()) {
-        return false;
-    }
-    return resolvedHead == resolvedRoot || resolvedHead.compare(0, resolvedRoot.size() + 1, resolvedRoot + "/") == 0;
-}
-
-// True when a part of `path` ('/' or '\\' between parts) is "..".
-bool climbsUp(const std::string& path)
-{
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        if (path.compare(start, end - start, "..") == 0) {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
 }
 
 } // namespace
@@ -288,34 +235,17 @@ bool PathMapC::isConfinedToDrive(const char* path)
         return false;
     }
     const std::string rest(path + std::strlen(drive));
-    return (rest.empty() || (rest[0] != '/' && rest[0] != '\\')) && !climbsUp(rest);
+    return (rest.empty() || (rest[0] != '/' && rest[0] != '\\')) && !OS::climbsUp(rest);
 }
 
 bool PathMapC::confineName(const std::string& directory, const char* name, std::string& path)
 {
-    if (name == nullptr) {
+    std::string confined;
+    if (OS::confineName(directory, name, MAX_OUTSIDE_NAME_LENGTH, confined) != nullptr
+        || !isConfinedToDrive(confined.c_str())) {
         return false;
     }
-    const size_t length = strnlen(name, MAX_OUTSIDE_NAME_LENGTH + 1);
-    if (length == 0 || length > MAX_OUTSIDE_NAME_LENGTH || name[0] == '/' || name[0] == '\\') {
-        return false;
-    }
-    std::string relative(name, length);
-    // Control characters cannot stand in a name on the drives, and a name
-    // holding a line break would split the lines of a text answer.
-    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
-    if (relative.find(':') != std::string::npos || std::any_of(relative.begin(), relative.end(), control)) {
-        return false;
-    }
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    if (climbsUp(relative)) {
-        return false;
-    }
-    const std::string candidate = directory + relative;
-    if (!isConfinedToDrive(candidate.c_str()) || !staysInside(directory, candidate)) {
-        return false;
-    }
-    path = candidate;
+    path = confined;
     return true;
 }
 
