@@ -11,8 +11,8 @@
 // engine at a time (see KRF_GetEngineState / KRF_SetEngineState).
 //
 // What each security level (KRF_SetSecurityLevel) keeps when the process
-// dies in the middle of its work. An exclusive read/write opener keeps a
-// rollback journal beside the file (hidden: ".<name>.jnl") while it writes:
+// dies in the middle of its work. A read/write opener keeps a rollback
+// journal beside the file (hidden: ".<name>.jnl") while it writes:
 // before a page or the header block that the file held when the current
 // transaction began is first overwritten, its bytes go to the journal; once
 // the file is complete on disk again the journal is emptied, and it is
@@ -48,8 +48,10 @@
 // without writing to it; a shared read/write opener repairs it through an
 // exclusive open of its own when nobody else has the file open, and is
 // refused with KRF_NEEDS_REPAIR while somebody does. Shared
-// read/write openers write everything back at the end of each operation;
-// they keep no journal. A file that carries the marker of a writer that died
+// read/write openers write everything back at the end of each operation:
+// each operation is one transaction of the journal, which they take in
+// turns under the writer lock, so an operation cut short is taken back
+// whole. A file that carries the marker of a writer that died
 // but has no journal to take it back (the writer died between two
 // transactions, or the file was copied without its journal) is checked leaf
 // chain by leaf chain and repaired the same way, or refused with -41 when

@@ -449,7 +449,7 @@ int openOnce(KRF_Context* ctx, const char* fileName, char modeLetter, int access
         }
     }
     p->level = p->exclusive ? 3 : 1;
-    p->journaled = p->exclusive && !p->readOnly;
+    p->journaled = !p->readOnly;
     ctx->state = 'O';
     rc = finishOpen(ctx, indexDefs, forRepair);
     if (rc != 0) {

@@ -287,10 +287,12 @@ struct Position {
 
 enum class Override { None, BeforeAll, AfterAll };
 
-// The rollback journal of an exclusive writer, a hidden file beside the
-// record file (".<name>.jnl"). A transaction runs from the writer's first
-// write after the file was last complete on disk until it is complete again:
-// one operation at levels 3 and 4, from flush to flush below. Before a block
+// The rollback journal of a writer, a hidden file beside the record file
+// (".<name>.jnl"). A transaction runs from the writer's first write after
+// the file was last complete on disk until it is complete again: one
+// operation at levels 3 and 4 and for a shared writer (which holds the
+// writer lock and keeps the journal open for that operation only), from
+// flush to flush below. Before a block
 // of the file (the header block, a page) that existed when the transaction
 // began is first overwritten, its bytes go to the journal; when the
 // transaction is complete the journal is emptied. A journal that still holds
@@ -412,7 +414,7 @@ struct KRF_ContextPrivate {
 
     // The record file's own name (the context keeps a shortened copy).
     std::string filePath;
-    // An exclusive read/write opener journals its writes (see JournalWriter).
+    // A read/write opener journals its writes (see JournalWriter).
     bool journaled = false;
     KRF::JournalWriter journal;
     std::unique_ptr<KRF::FileOverlay> overlay;

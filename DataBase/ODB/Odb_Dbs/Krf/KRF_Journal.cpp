@@ -1,4 +1,4 @@
-// The rollback journal of an exclusive writer, and the overlay in which a
+// The rollback journal of a writer, and the overlay in which a
 // reader repairs a file without writing to it.
 //
 // Journal layout: a 40-byte header (magic, version, the record file's length
@@ -226,6 +226,11 @@ int journalCommit(KRF_Context* ctx)
     j.savedBlocks.clear();
     j.active = false;
     j.unsynced = false;
+    if (!p->exclusive) {
+        // Shared writers take turns under the writer lock: each keeps the
+        // journal for one transaction only, so the next one can open it.
+        journalClose(ctx);
+    }
     return 0;
 }
 

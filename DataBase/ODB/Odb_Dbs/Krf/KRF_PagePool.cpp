@@ -207,15 +207,16 @@ int writeMarkerWord(KRF_Context* ctx, std::uint16_t value, bool sync = true)
 
 // The marker word goes to disk before the first write that it covers: at
 // level 4 before the first write of every operation, so an interrupted
-// operation is refused at the next plain open; for an exclusive writer at the
-// other levels before its first write since the file was last written back,
-// so that the next open knows that the writer died (its journal takes the
-// file back; a copy of the file made without the journal is checked).
+// operation is refused at the next plain open; for a writer at the other
+// levels before its first write since the file was last written back (a
+// shared writer's file is written back at the end of each operation), so
+// that the next open knows that the writer died (its journal takes the file
+// back; a copy of the file made without the journal is checked).
 int writeUpdateMarker(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (p->level != 4) {
-        if (!p->exclusive || p->readOnly || p->pendingOnDisk) {
+        if (!p->journaled || p->pendingOnDisk) {
             return 0;
         }
         const int rc = writeMarkerWord(ctx, kPendingMarker);
@@ -937,6 +938,12 @@ int endOperationDurability(KRF_Context* ctx)
         p->flushPending = p->flushPending && rc != 0;
         if (rc == 0 && p->journaled) {
             rc = journalCommit(ctx);
+        }
+        if (rc == 0 && p->pendingOnDisk) {
+            // A shared writer's file is complete again: the next open need
+            // not check it (a lost clear only makes it check a whole file).
+            rc = writeMarkerWord(ctx, 0, false);
+            p->pendingOnDisk = rc != 0;
         }
     }
     if (rc == 0 && p->flushPending && p->level != 0) {

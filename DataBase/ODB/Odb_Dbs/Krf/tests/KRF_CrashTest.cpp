@@ -122,7 +122,9 @@ int versionAfter(Change change, int k)
     ::_exit(code);
 }
 
-void runChangeWriter(const std::string& path, Change change, int level)
+// `mode`: the open's mode letter; a shared writer changes records it has
+// not locked.
+void runChangeWriter(const std::string& path, Change change, int level, char mode)
 {
     // A small pool evicts pages while records change, so that below level
     // 3 pages also reach the file between flushes, in whatever order.
@@ -131,10 +133,11 @@ void runChangeWriter(const std::string& path, Change change, int level)
     }
     KRF_Context ctx;
     std::uint8_t buffer[2048];
-    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, mode, 2, kDefs) != 0 ||
         KRF_SetSecurityLevel(&ctx, level) != 0) {
         failWriter(3);
     }
+    ctx.writeUnlocked = 1;
     for (int k = 1; k <= kChanged; ++k) {
         std::int32_t id = changedId(change, k);
         int rc = 0;
@@ -245,8 +248,9 @@ protected:
     void verifyRecords(KRF_Context& ctx, const TestSupport::KillSweep::Run& run)
     {
         const auto done = int(run.last(kDone));
-        // Below level 3 a change is kept once a flush after it returned.
-        const int kept = level() >= 3 ? done : int(run.last(kFlushed));
+        // Below level 3 an exclusive writer's change is kept once a flush
+        // after it returned; a shared writer's once it returned.
+        const int kept = level() >= 3 || m_shared ? done : int(run.last(kFlushed));
         verifyRecords(ctx, [&](int k) -> std::set<int> {
             if (k == 0 || k <= kept) {
                 return {versionAfter(change(), k)};
@@ -345,6 +349,10 @@ protected:
         EXPECT_TRUE(checked.ok()) << checked.report();
     }
 
+    // Kills a writer that opens with `mode` before each of its calls.
+    void sweepKilledWriter(char mode);
+
+    bool m_shared = false;
     TestSupport::TempDir m_dir{"krfcrash"};
     std::filesystem::path m_path = m_dir / "crash.x01";
     std::filesystem::path m_journal = m_dir / ".crash.x01.jnl";
@@ -357,6 +365,22 @@ constexpr long kQuickKillPoints = 50;
 
 TEST_P(KrfKillSweepTest, EveryChangeIsWholeOrUndoneAfterAKill)
 {
+    sweepKilledWriter('E');
+}
+
+// A shared writer writes every page back at the end of each operation: an
+// operation that returned is kept, one cut short is undone.
+TEST_P(KrfKillSweepTest, EveryChangeOfASharedWriterIsWholeOrUndoneAfterAKill)
+{
+    if (level() == 2 || level() == 3) {
+        GTEST_SKIP() << "a shared writer works at level 1 there";
+    }
+    m_shared = true;
+    sweepKilledWriter('S');
+}
+
+void KrfKillSweepTest::sweepKilledWriter(char mode)
+{
     TestSupport::KillSweep sweep(m_dir.path());
     sweep.quickOnRequest(kQuickKillPoints).before([this] {
         std::filesystem::remove(m_journal);
@@ -365,7 +389,7 @@ TEST_P(KrfKillSweepTest, EveryChangeIsWholeOrUndoneAfterAKill)
     const std::string path = m_path.string();
     int killed = 0;
     const TestSupport::KillSweep::Run whole = sweep.sweep(
-        [&] { runChangeWriter(path, change(), level()); },
+        [&] { runChangeWriter(path, change(), level(), mode); },
         [&](const TestSupport::KillSweep::Run& run) {
             ++killed;
             check(run);
