@@ -1,7 +1,7 @@
 #pragma once
-// The job "Job" of a work directory over a connection of its own, as a
-// writer killed by a sweep opens it and as the check after each kill opens
-// it again.
+// The job "Job" (or another database, such as the global transformation
+// set) of a work directory over a connection of its own, as a writer killed
+// by a sweep opens it and as the check after each kill opens it again.
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_Connection.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
@@ -22,7 +22,8 @@ namespace OdmTest {
 
 class ST4SweptJobC {
 public:
-    explicit ST4SweptJobC(const std::string& work) : m_selected(m_connection.selectStorageType(nullptr))
+    explicit ST4SweptJobC(const std::string& work, const char* name = "Job")
+        : m_selected(m_connection.selectStorageType(nullptr)), m_name(name), m_database(name)
     {
         if (m_selected) {
             m_connection.connect(work.c_str());
@@ -36,7 +37,7 @@ public:
         if (!m_selected) {
             std::abort();  // no record-layer storage: nothing a run could show
         }
-        m_database.open("Job", ODM::AS_Read_Write);
+        m_database.open(m_name.c_str(), ODM::AS_Read_Write);
     }
 
     // The check's open: false, with a failure naming the error, when the
@@ -62,17 +63,18 @@ public:
 private:
     ODM::ConnectionC m_connection;
     const bool m_selected;
-    ODM::d_DatabaseC m_database{"Job"};
+    const std::string m_name;
+    ODM::d_DatabaseC m_database;
 };
 
 // The check after a kill of `run`: the job of `work` opened again, `body`
 // run on it in a transaction of its own, the job closed. False (the sweep
 // ends) when the job does not open or a check failed.
 inline bool checkSweptJob(const std::string& work, const TestSupport::KillSweep::Run& run,
-                          const std::function<void(ODM::d_DatabaseC&)>& body)
+                          const std::function<void(ODM::d_DatabaseC&)>& body, const char* name = "Job")
 {
     SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-    ST4SweptJobC swept(work);
+    ST4SweptJobC swept(work, name);
     if (!swept.reopened()) {
         return false;
     }

@@ -4,6 +4,7 @@
 // the mappers refuse, the failures of the record layer raised as the
 // class their code names, and selections by status, kind and name.
 #include "ODM_ST4MapperFixture.h"
+#include "ODM_ST4SweptJob.h"
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ST4TransformationMapper.h"
@@ -22,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include "KillSweep.h"
+
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -494,6 +498,105 @@ TEST_F(ST4TransformationMapperTest, AStoredSetReadsBackWithItsReferencesAndIsFou
     storage().createClassMapper(ODM::DCI_TransformationSet)->printDBG();
     EXPECT_EQ("(The method ST4TransformationSetMapperC::printDBG() is not yet implemented)\n\n",
               testing::internal::GetCapturedStdout());
+}
+
+// Kinds of the killed writer's notes: per system, the unique ids of its
+// set, its hybrid transformation and the hybrid's location part.
+enum NoteT : std::int32_t { N_Set = 1, N_Hybrid = 2, N_Location = 3, N_PerSystem = 3 };
+
+TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeAfterAKill)
+{
+    TestSupport::TempDir dir("st4trfkill");
+    const std::string work = (dir / "work").string();
+    const char* const global = ODM::ST4StorageC::c_globalTrafoSetName;
+    constexpr int kSystems = 2;
+    // A system a transaction: a hybrid transformation of two parts, one
+    // pair of its location part, an ellipsoid and the set of them all.
+    const auto writer = [&] {
+        OdmTest::ST4SweptJobC swept(work, global);
+        swept.open();
+        ODM::d_DatabaseC& database = swept.database();
+        for (int system = 0; system < kSystems; ++system) {
+            const std::u16string suffix(1, char16_t(u'0' + system));
+            ODM::d_TransactionC transaction;
+            transaction.begin();
+            ODM::Helmert3dTrfParamC helmert = helmert3d();
+            auto* location = new (&database, "TransformationC")
+                TransformationC((u"Location " + suffix).c_str(), 1.0, 0, &helmert);
+            auto* height =
+                new (&database, "TransformationC") TransformationC((u"Height " + suffix).c_str(), 2.0, 0, nullptr);
+            ODM::Hybrid3dTrfParamC parts;
+            parts.setLocationTransformation(ODM::d_RefC<TransformationC>(location));
+            parts.setHeightTransformation(ODM::d_RefC<TransformationC>(height));
+            auto* hybrid =
+                new (&database, "TransformationC") TransformationC((u"Hybrid " + suffix).c_str(), 3.0, 0, &parts);
+            ODM::TransformationControlPointC point(
+                u"CP", ODM::TransformationControlPointC::CoordinateClassEnumT(35), ODM::CoordinateReferenceSystemC(),
+                ODM::CoordinatePointC(1.0, 2.0, 3.0), ODM::CoordinateQualityC());
+            (void)new (&database, "ControlPointPairC") ODM::ControlPointPairC(  // found through its transformation
+                ODM::d_RefC<TransformationC>(location), 0x01, point, point, ODM::CoordinatePointC(0.5, 0.5, 0.5));
+            auto* ellipsoid = new (&database, "EllipsoidC")
+                ODM::EllipsoidC((u"Ellipsoid " + suffix).c_str(), 6378137.0, 0.0033528, 0.0, 0);
+            auto* set = new (&database, "TransformationSetC") TransformationSetC(
+                TransformationSetC::KindT(2), (u"System " + suffix).c_str(), 0x01,
+                TransformationSetC::GeodeticDatumKindT(3), 4.0, TransformationSetC::ResidualDistributionKindT(1));
+            set->setReferenceEllipsoid(ODM::d_RefC<ODM::EllipsoidC>(ellipsoid));
+            set->setLocalTransformation(ODM::d_RefC<TransformationC>(hybrid));
+            transaction.checkpoint();
+            const std::uint32_t ids[] = {set->get_unique_id(), hybrid->get_unique_id(), location->get_unique_id()};
+            transaction.commit();
+            for (std::int32_t what = N_Set; what <= N_Location; ++what) {
+                TestSupport::KillSweep::note(system * N_PerSystem + what, ids[what - N_Set]);
+            }
+        }
+        database.close();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        return OdmTest::checkSweptJob(
+            work, run,
+            [&](ODM::d_DatabaseC& database) {
+                try {
+                    for (int system = 0; system < kSystems; ++system) {
+                        SCOPED_TRACE(system);
+                        const std::int64_t setId = run.last(system * N_PerSystem + N_Set);
+                        if (setId == 0) {
+                            continue;  // not committed
+                        }
+                        const ODM::d_RefC<TransformationSetC> set(ODM::ObjectIdC(
+                            database.get_database_ref(), ODM::DCI_TransformationSet, std::uint32_t(setId)));
+                        ASSERT_NE(nullptr, set.get()) << "committed, and lost";
+                        EXPECT_EQ(u"System " + std::u16string(1, char16_t(u'0' + system)), set->getName());
+                        EXPECT_EQ(6378137.0, set->getReferenceEllipsoid()->getSemiMajorAxis());
+                        const TransformationC* hybrid = set->getLocalTransformation().get();
+                        ASSERT_NE(nullptr, hybrid);
+                        EXPECT_EQ(run.last(system * N_PerSystem + N_Hybrid), hybrid->get_unique_id());
+                        const auto* parts =
+                            dynamic_cast<const ODM::Hybrid3dTrfParamC*>(hybrid->getTransformationParameters());
+                        ASSERT_NE(nullptr, parts);
+                        TransformationC* location = parts->getLocationTransformation().get();
+                        ASSERT_NE(nullptr, location);
+                        EXPECT_EQ(run.last(system * N_PerSystem + N_Location), location->get_unique_id());
+                        const auto* helmert =
+                            dynamic_cast<const ODM::Helmert3dTrfParamC*>(location->getTransformationParameters());
+                        ASSERT_NE(nullptr, helmert);
+                        EXPECT_EQ(-2.0, helmert->getScale());
+                        EXPECT_EQ(1u, location->getControlPointPairSet()->cardinality());
+                        EXPECT_NE(nullptr, parts->getHeightTransformation().get());
+                    }
+                } catch (const ODM::DbErrorC& error) {
+                    ADD_FAILURE() << "a committed system does not read: " << error.what();
+                }
+                // What a commit cut short left loads as well.
+                EXPECT_NO_THROW((void)OdmTest::selectAll<TransformationC>(database, nullptr));
+                EXPECT_NO_THROW((void)OdmTest::selectAll<ODM::ControlPointPairC>(database, nullptr));
+                EXPECT_NO_THROW((void)OdmTest::selectAll<ODM::EllipsoidC>(database, nullptr));
+                EXPECT_NO_THROW((void)OdmTest::selectAll<TransformationSetC>(database, nullptr));
+            },
+            global);
+    };
+    const TestSupport::KillSweep::Run whole =
+        TestSupport::KillSweep(work).before([&] { std::filesystem::remove_all(work); }).budget(32).sweep(writer, check);
+    EXPECT_NE(0, whole.last((kSystems - 1) * N_PerSystem + N_Set)) << "the last system was not committed";
 }
 
 }  // namespace ST4TransformationMapperTests
