@@ -11,7 +11,9 @@
 // when it returns) beside WAL with synchronous FULL and a transaction per
 // insert; level 4 (the same, also across a power cut right after it returns)
 // beside the rollback journal with synchronous EXTRA and a transaction per
-// insert. The levels that sync every insert run at 10^4 records only: a sync
+// insert. A shared writer (level 1, the file opened shared) writes each
+// insert back and syncs it before it returns: beside the same SQLite mode as
+// level 3. The levels that sync every insert run at 10^4 records only: a sync
 // per insert makes 10^5 a matter of minutes spent waiting for the disk. Each
 // fill is checked (the file's record count) before its time counts; each
 // lookup reads the key, the name and the payload on both sides and checks
@@ -65,10 +67,14 @@ struct Row {
 
 const KRF_IndexDef kIndices[] = {{1, 3, nullptr}, {0, 0, nullptr}};
 
+// `mode` 'S': the new file is closed and opened again shared, so that the
+// inserts are those of a shared writer.
 void fillRecordFile(KRF_Context& ctx, std::uint8_t* buffer, int size, const std::string& path,
-                    const std::vector<std::int32_t>& keys, int level = 0)
+                    const std::vector<std::int32_t>& keys, int level = 0, char mode = 'E')
 {
     if (KRF_CreateFileEx(&ctx, path.c_str(), buffer, size, 'E', 1, kIndices) != 0 ||
+        (mode != 'E' && (KRF_CloseFile(&ctx) != 0 ||
+                         KRF_OpenFileEx(&ctx, path.c_str(), buffer, size, mode, 2, kIndices) != 0)) ||
         KRF_SetSecurityLevel(&ctx, level) != 0) {
         std::abort();
     }
@@ -83,14 +89,14 @@ void fillRecordFile(KRF_Context& ctx, std::uint8_t* buffer, int size, const std:
     }
 }
 
-void insertRecordFile(benchmark::State& state, std::size_t records, int level)
+void insertRecordFile(benchmark::State& state, std::size_t records, int level, char mode)
 {
     const auto keys = shuffledKeys(records);
     std::uint8_t buffer[512];
     for (auto _ : state) {
         const std::string path = scratchFile("insert.x01");
         KRF_Context ctx;
-        fillRecordFile(ctx, buffer, sizeof buffer, path, keys, level);
+        fillRecordFile(ctx, buffer, sizeof buffer, path, keys, level, mode);
         const bool complete = KRF_GetRecordCount(&ctx) == 0 && ctx.recordNumber == std::int32_t(records);
         // The close writes what the lower levels kept back: part of the work measured.
         if (KRF_CloseFile(&ctx) != 0 || !complete) {
@@ -269,8 +275,12 @@ int main(int argc, char** argv)
                 break;
             }
             const std::string measure = "insert_" + size + "_level" + std::to_string(level);
-            insert(measure + "/ours", insertRecordFile, records, level);
+            insert(measure + "/ours", insertRecordFile, records, level, 'E');
             insert(measure + "/" + kLevelPeers[level]->name, insertSqlite, records, kLevelPeers[level]);
+        }
+        if (records == 10000) {
+            insert("insert_10000_shared/ours", insertRecordFile, records, 1, 'S');
+            insert("insert_10000_shared/" + std::string(kSqliteWalFull.name), insertSqlite, records, &kSqliteWalFull);
         }
         benchmark::RegisterBenchmark(("lookup_" + size + "/ours").c_str(), lookupRecordFile, records);
         benchmark::RegisterBenchmark(("lookup_" + size + "/sqlite").c_str(), lookupSqlite, records);
