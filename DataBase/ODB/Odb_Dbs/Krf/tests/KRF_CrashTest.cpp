@@ -362,6 +362,23 @@ protected:
 // Every kill point of every case (65 to 311 of them) is tried; a quick
 // local run asks for about this many per case with FS_KILL_SWEEP=turn:N.
 constexpr long kQuickKillPoints = 50;
+// A shared writer journals every operation, so it makes about three times
+// the calls of an exclusive one, in the same few kinds each operation: its
+// sweep kills before this many of them, spread over the run and among them
+// every kind of call it makes (checked); FS_KILL_SWEEP=full tries them all.
+constexpr long kSharedKillPoints = 120;
+
+// The kind of a call: the call and the names of the files it changes,
+// without their folder.
+std::string callKind(const std::string& call, const std::filesystem::path& dir)
+{
+    std::string kind = call;
+    const std::string folder = dir.string() + "/";
+    for (std::size_t at = kind.find(folder); at != std::string::npos; at = kind.find(folder, at)) {
+        kind.erase(at, folder.size());
+    }
+    return kind;
+}
 
 TEST_P(KrfKillSweepTest, EveryChangeIsWholeOrUndoneAfterAKill)
 {
@@ -382,7 +399,12 @@ TEST_P(KrfKillSweepTest, EveryChangeOfASharedWriterIsWholeOrUndoneAfterAKill)
 void KrfKillSweepTest::sweepKilledWriter(char mode)
 {
     TestSupport::KillSweep sweep(m_dir.path());
-    sweep.quickOnRequest(kQuickKillPoints).before([this] {
+    if (m_shared) {
+        sweep.budget(kSharedKillPoints);
+    } else {
+        sweep.quickOnRequest(kQuickKillPoints);
+    }
+    sweep.before([this] {
         std::filesystem::remove(m_journal);
         TestSupport::writeBytes(m_path, m_base);
     });
@@ -398,6 +420,17 @@ void KrfKillSweepTest::sweepKilledWriter(char mode)
     EXPECT_EQ(whole.last(kDone), kChanged);
     EXPECT_GT(killed, 0);
     std::printf("%d of %zu kill points tried\n", killed, whole.calls.size());
+    if (m_shared) {
+        std::set<std::string> made;
+        std::set<std::string> tried;
+        for (const std::string& call : whole.calls) {
+            made.insert(callKind(call, m_dir.path()));
+        }
+        for (const long point : sweep.killPoints(long(whole.calls.size()))) {
+            tried.insert(callKind(whole.calls[std::size_t(point - 1)], m_dir.path()));
+        }
+        EXPECT_EQ(made, tried) << "kinds of call the sweep never killed the writer before";
+    }
 }
 
 std::string changeName(Change change)
