@@ -12,8 +12,8 @@
 #include "CVT_Ellipsoid.h"
 #include "CVT_Error.h"
 #include "CVT_GeoidModel.h"
+#include "CVT_LocalGrid.h"
 #include "CVT_Projection.h"
-#include "CVT_ProjectionParam.h"
 #include "CVT_TESSELModel.h"
 #include "CVT_TransformationSet.h"
 
@@ -322,15 +322,7 @@ int32_t ProjectionHelperC::CreateProjectedCoordinateSystem(const EnvelopeC& area
     if (width > kPi) {
         width = kPi;
     }
-    CVT::TransverseMercatorPrjParamC parameters;
-    parameters.SetFalseE(0.0);
-    parameters.SetFalseN(0.0);
-    parameters.SetLambda0(centre.GetX());
-    parameters.SetPhi0(centre.GetY());
-    parameters.SetScale0(1.0);
-    parameters.SetZoneWidth(width);
-    CVT::ProjectionC projection;
-    projection.SetProjectionParameters(&parameters);
+    const CVT::ProjectionC projection = CVT::LocalTransverseMercator(centre.GetY(), centre.GetX(), width);
     if (Failed(set = system->SetProjection(&projection))) {
         return set;
     }

@@ -3,8 +3,7 @@
 #include "CVT_Ellipsoid.h"
 #include "CVT_EllipsoidShape.h"
 #include "CVT_Error.h"
-#include "CVT_Projection.h"
-#include "CVT_ProjectionParam.h"
+#include "CVT_LocalGrid.h"
 #include "GMP_Point3D.h"
 #include "SDI_Position.h"
 
@@ -45,17 +44,7 @@ bool GridConverterC::layAt(double latitude, double longitude)
     try {
         const CVT::EllipsoidC wgs84(u"WGS84", CVT::EllipsoidShapeC::kWgs84SemiMajorAxis,
                                     CVT::EllipsoidShapeC::kWgs84Flattening);
-        CVT::TransverseMercatorPrjParamC parameters;
-        parameters.SetFalseE(0.0);
-        parameters.SetFalseN(0.0);
-        parameters.SetLambda0(longitude);
-        parameters.SetPhi0(latitude);
-        parameters.SetScale0(1.0);
-        parameters.SetZoneWidth(c_zoneWidth);
-        const CVT::ProjectionC projection(u"", &parameters);
-        const CVT::TransformationSetC set(CVT::TransformationSetC::KindT{0}, &wgs84, nullptr, nullptr, &projection,
-                                          nullptr, nullptr, nullptr, u"", CVT::TransformationSetC::GeodeticDatumKindT{1},
-                                          CVT::ResDistNone);
+        const CVT::TransformationSetC set = CVT::LocalGridSystem(wgs84, latitude, longitude, c_zoneWidth);
         CVT::ConverterC converter;
         converter.InitializeFromTransformationSet(set);
         m_set = set;

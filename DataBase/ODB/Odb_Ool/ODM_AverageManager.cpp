@@ -15,8 +15,7 @@
 
 #include "API_CompareTolerant.h"
 #include "CVT_Error.h"
-#include "CVT_Projection.h"
-#include "CVT_ProjectionParam.h"
+#include "CVT_LocalGrid.h"
 #include "CVT_TransformationSet.h"
 #include "SDI_Position.h"
 
@@ -817,18 +816,8 @@ void AverageManagerC::setupLocalGrid(const PositionC& origin)
     default:
         return;
     }
-    CVT::TransverseMercatorPrjParamC parameters;
-    parameters.SetFalseE(0.0);
-    parameters.SetFalseN(0.0);
-    parameters.SetLambda0(ellipsoidal.getCoords().getOrd2());
-    parameters.SetPhi0(ellipsoidal.getCoords().getOrd1());
-    parameters.SetScale0(1.0);
-    parameters.SetZoneWidth(0.10471975511965977);
-    const CVT::ProjectionC projection(u"", &parameters);
-    const CVT::TransformationSetC set(CVT::TransformationSetC::KindT{0}, ellipsoid, nullptr, nullptr, &projection,
-                                      nullptr, nullptr, nullptr, u"", CVT::TransformationSetC::GeodeticDatumKindT{1},
-                                      CVT::ResDistNone);
-    m_oLocalGridConverter.InitializeFromTransformationSet(set);
+    m_oLocalGridConverter.InitializeFromTransformationSet(CVT::LocalGridSystem(
+        *ellipsoid, ellipsoidal.getCoords().getOrd1(), ellipsoidal.getCoords().getOrd2(), 0.10471975511965977));
 }
 
 bool AverageManagerC::convertToLocalGrid(const PositionC& source, PositionC& destination)
