@@ -56,12 +56,12 @@ public:
     void newApplMessage(const CIO::QX2::MsgCCHdrT& header, const unsigned char* data, unsigned short length,
                         unsigned short source);
     // Copies at most `size` data bytes; RC_NA for a handle no longer held.
-    long getApplMessage(unsigned short hnd, CIO::QX2::MsgCCHdrT& header, unsigned char* buffer, unsigned short size,
-                        unsigned short& length, unsigned short& source);
+    [[nodiscard]] long getApplMessage(unsigned short hnd, CIO::QX2::MsgCCHdrT& header, unsigned char* buffer,
+                                      unsigned short size, unsigned short& length, unsigned short& source);
     // Gives the message after the registration's last handle (the oldest
     // held when that one is gone) at once, else waits up to the
     // registration's time-out for the next one: RC_TIME_OUT when it passes.
-    long waitForNextApplMessage(ApplMessageRegistrationC& registration);
+    [[nodiscard]] long waitForNextApplMessage(ApplMessageRegistrationC& registration);
     // 0xFFFF before the first message.
     unsigned short getLatestApplMessageHnd();
     BSS::TSK::SubjectC* getApplMessageSubject() { return &m_subject; }

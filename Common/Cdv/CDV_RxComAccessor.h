@@ -8,7 +8,7 @@ class RxCommunicationControllerC;
 class RxComAccessorI {
 public:
     // RC_OK with `out` set to the controller; any other result: none.
-    virtual long getRxComController(RxCommunicationControllerC*& out) = 0;
+    [[nodiscard]] virtual long getRxComController(RxCommunicationControllerC*& out) = 0;
 
 protected:
     ~RxComAccessorI() = default;

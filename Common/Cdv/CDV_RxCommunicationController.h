@@ -105,8 +105,8 @@ public:
     // arrived, RC_TIME_OUT, RC_NOTOK without a connection or a reader, RC_NA
     // when it cannot be framed or no writer is attached, or the writer's
     // failure.
-    virtual long sendDownloadMsg(unsigned char* message, unsigned short length, unsigned short size, long timeout,
-                                 unsigned char* status, unsigned short retries);
+    [[nodiscard]] virtual long sendDownloadMsg(unsigned char* message, unsigned short length, unsigned short size,
+                                               long timeout, unsigned char* status, unsigned short retries);
     // Tells the interface controller to leave the port out of its periodic
     // work while the flag is set.
     virtual void setDownloadMode(bool on);
@@ -115,27 +115,27 @@ public:
     // Each RC_OK or RC_NOTOK (any failure, also a missing interface
     // controller, reader or writer). A rejection is tried again, up to
     // four times; a time-out or a failed write ends the exchange.
-    virtual long getRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings);
-    virtual long setRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings);
+    [[nodiscard]] virtual long getRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings);
+    [[nodiscard]] virtual long setRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings);
     // Puts the board's touch screen into calibration mode.
-    virtual long sendCalibrationMsg();
+    [[nodiscard]] virtual long sendCalibrationMsg();
     // One attempt of 500 ms.
-    virtual long getRxVersionInfo(RxVersionInfoC& info);
+    [[nodiscard]] virtual long getRxVersionInfo(RxVersionInfoC& info);
     // Path and name (each at most 100 characters, else RC_IVPARAM before
     // anything is sent) and the flag.
-    virtual long setLanguageToRx(const char* path, const char* name, unsigned char flag);
+    [[nodiscard]] virtual long setLanguageToRx(const char* path, const char* name, unsigned char flag);
 
 private:
     // The request written by `send` and its answer, up to `attempts` times
     // while the board rejects it. The processor of the last attempt stays
     // in `processor` for the caller to read.
     template <class SendT>
-    long exchange(SendT send, unsigned char awaitedMsg, bool awaitingData, long timeout, int attempts,
-                  std::unique_ptr<RxXferProcC>& processor);
+    [[nodiscard]] long exchange(SendT send, unsigned char awaitedMsg, bool awaitingData, long timeout, int attempts,
+                                std::unique_ptr<RxXferProcC>& processor);
     // Message 9F with `sub` and the body at `body`.
-    long write9F(unsigned char sub, const unsigned char* body, unsigned short length);
+    [[nodiscard]] long write9F(unsigned char sub, const unsigned char* body, unsigned short length);
     // A request of message `id` (sub-id `sub`) once.
-    long requestOnce(unsigned char id, unsigned char sub);
+    [[nodiscard]] long requestOnce(unsigned char id, unsigned char sub);
 
     BSS::BIO::WriterC* m_writer = nullptr;
     CIO::QX2::RxHiReaderC* m_reader = nullptr;

@@ -136,7 +136,9 @@ void CommonStatusControllerC::connect(BSS::BasicSysServiceControllerC& services)
     }
     GuardC guard(l.meLock);
     if (l.meController != nullptr) {
-        l.meController->setTimeDateInitPos(
+        // The initial position only shortens the engine's first fix; one it
+        // does not take leaves it searching without.
+        (void)l.meController->setTimeDateInitPos(
             CDV::MEC::MeQX2TimeDateInitPosT{BSS::TIM::GpsC::getCurrentTime(), {c[0], c[1], c[2]}, true});
     }
 }
@@ -201,14 +203,18 @@ long CommonStatusControllerC::attachMEController(CDV::MEC::MeasEngControllerC* c
     l.waasObserver.attach(controller->getMessageSubject());
     double c[3];
     if (hardware != nullptr && hardware->getNvRamController()->getInitCoords(c[0], c[1], c[2]) == RC_OK) {
-        controller->setTimeDateInitPos(
+        // The initial position only shortens the engine's first fix; one it
+        // does not take leaves it searching without.
+        (void)controller->setTimeDateInitPos(
             CDV::MEC::MeQX2TimeDateInitPosT{BSS::TIM::GpsC::getCurrentTime(), {c[0], c[1], c[2]}, true});
     }
     CDV::MEC::MeQX2TrackingModeT mode;
     if (controller->getTrackingMode(mode) == RC_OK) {
         mode.mode = m_l1Only ? static_cast<uint8_t>(mode.mode | CDV::MEC::MeQX2TrackingModeT::L1_ONLY)
                              : static_cast<uint8_t>(mode.mode & ~CDV::MEC::MeQX2TrackingModeT::L1_ONLY);
-        controller->setTrackingMode(mode);
+        // An engine that refuses the mode goes on with its own; the
+        // attachment stands and the flag stays kept for setL1OnlyReceiver.
+        (void)controller->setTrackingMode(mode);
     }
     return RC_OK;
 }
@@ -503,7 +509,9 @@ long CommonStatusControllerC::setInitCoords(ODM::CoordinatePointC& coords)
     }
     GuardC guard(l.meLock);
     if (l.meController != nullptr) {
-        l.meController->setTimeDateInitPos(
+        // Kept in the NV-RAM: an engine that does not take them now is given
+        // them again when it is next attached.
+        (void)l.meController->setTimeDateInitPos(
             CDV::MEC::MeQX2TimeDateInitPosT{BSS::TIM::GpsC::getCurrentTime(), {c[0], c[1], c[2]}, true});
     }
     return RC_OK;

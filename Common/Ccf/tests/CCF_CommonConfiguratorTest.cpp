@@ -506,15 +506,16 @@ TEST_F(ConfiguratorTest, RemoteControlRestrictionsCount)
 // The receiver board: records what it is asked and answers `answer`.
 class RxBoardT : public CDV::RxCommunicationControllerC {
 public:
-    long sendDownloadMsg(unsigned char*, unsigned short, unsigned short, long, unsigned char*, unsigned short) override
+    [[nodiscard]] long sendDownloadMsg(unsigned char*, unsigned short, unsigned short, long, unsigned char*,
+                                       unsigned short) override
     {
         return CPI::RC_NA;
     }
     void setDownloadMode(bool) override {}
-    long getRxSettings(RemoteKeyboardDisplayConfigC&) override { return record("get settings"); }
-    long setRxSettings(RemoteKeyboardDisplayConfigC&) override { return record("set settings"); }
-    long sendCalibrationMsg() override { return record("calibrate"); }
-    long setLanguageToRx(const char* first, const char* second, unsigned char value) override
+    [[nodiscard]] long getRxSettings(RemoteKeyboardDisplayConfigC&) override { return record("get settings"); }
+    [[nodiscard]] long setRxSettings(RemoteKeyboardDisplayConfigC&) override { return record("set settings"); }
+    [[nodiscard]] long sendCalibrationMsg() override { return record("calibrate"); }
+    [[nodiscard]] long setLanguageToRx(const char* first, const char* second, unsigned char value) override
     {
         return record(std::string("language ") + first + " " + second + " " + std::to_string(value));
     }

@@ -93,21 +93,22 @@ TEST(RemoteKeyboardDisplayConfig, PayloadBothWays)
 // keeps what it is sent.
 class RemoteDeviceDoubleC : public CDV::RxCommunicationControllerC {
 public:
-    long sendDownloadMsg(unsigned char*, unsigned short, unsigned short, long, unsigned char*, unsigned short) override
+    [[nodiscard]] long sendDownloadMsg(unsigned char*, unsigned short, unsigned short, long, unsigned char*,
+                                       unsigned short) override
     {
         return CPI::RC_NOTOK;
     }
     void setDownloadMode(bool) override {}
-    long sendCalibrationMsg() override { return CPI::RC_NOTOK; }
-    long setLanguageToRx(const char*, const char*, unsigned char) override { return CPI::RC_NOTOK; }
-    long getRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings) override
+    [[nodiscard]] long sendCalibrationMsg() override { return CPI::RC_NOTOK; }
+    [[nodiscard]] long setLanguageToRx(const char*, const char*, unsigned char) override { return CPI::RC_NOTOK; }
+    [[nodiscard]] long getRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings) override
     {
         return settings.deserializeFromBuffer(static_cast<unsigned short>(payload.size()), payload.data()) ==
                        CPI::RC_OK
                    ? CPI::RC_OK
                    : CPI::RC_NOTOK;
     }
-    long setRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings) override
+    [[nodiscard]] long setRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings) override
     {
         unsigned char buffer[4088];
         unsigned short length = sizeof buffer;

@@ -67,7 +67,7 @@ public:
         std::memcpy(flags, m_flags, sizeof m_flags);
         return RC_OK;
     }
-    long sendAlmanacData(const CDV::MEC::MeAlmanacT& almanac, const bool (&flags)[ALMANAC_FLAGS]) override
+    [[nodiscard]] long sendAlmanacData(const CDV::MEC::MeAlmanacT& almanac, const bool (&flags)[ALMANAC_FLAGS]) override
     {
         ++m_sent;
         m_almanac = almanac;

@@ -20,8 +20,9 @@ protected:
     // (RC_TIME_OUT without an answer; `fullVerdict` for `replySize` bytes
     // without a verdict). `dropOutputOnFailure`: after the last failed
     // attempt the pending output is dropped. RC_NA without a port.
-    long exchange(const unsigned char* text, unsigned short length, int attempts, long timeout,
-                  const CDV::COM::ReplyCollectorC::JudgeT& judge, long fullVerdict, bool dropOutputOnFailure);
+    [[nodiscard]] long exchange(const unsigned char* text, unsigned short length, int attempts, long timeout,
+                                const CDV::COM::ReplyCollectorC::JudgeT& judge, long fullVerdict,
+                                bool dropOutputOnFailure);
     // What the last exchange received (terminated).
     const char* reply() const { return reinterpret_cast<const char*>(m_reply.data()); }
 
@@ -44,10 +45,10 @@ public:
     // "A", the text, "Z", each with CR LF but the text: RC_OK for "B",
     // RC_NOTOK for "Z", RC_IVRESULT for three bytes without either,
     // RC_TIME_OUT without an answer; each tried twice.
-    long open() override;
-    long write(const char* text) override;
-    long close() override;
-    long command(const unsigned char* text, unsigned short length);
+    [[nodiscard]] long open() override;
+    [[nodiscard]] long write(const char* text) override;
+    [[nodiscard]] long close() override;
+    [[nodiscard]] long command(const unsigned char* text, unsigned short length);
 
 private:
     class IdleConsumerC : public BSS::BIO::ReadConsumerC {

@@ -33,35 +33,36 @@ public:
 
     // The opening dialogue for the selected job; the first failing step
     // ends it with its error.
-    long open() override;
-    long write(const char* text) override;
-    long close() override;
+    [[nodiscard]] long open() override;
+    [[nodiscard]] long write(const char* text) override;
+    [[nodiscard]] long close() override;
 
     // The instrument's jobs, at most 32.
-    virtual long getRexaJob(std::vector<JobNameNumberPairT>& jobs);
+    [[nodiscard]] virtual long getRexaJob(std::vector<JobNameNumberPairT>& jobs);
     // The job the next open() selects (name cut to 16 characters): RC_OK.
     virtual long setRexaJob(JobNameNumberPairT job);
 
     // The single steps of the opening dialogue and of the end.
-    long checkRexaopen();
-    long clearRexa() { return checkRexaopen(); }
-    long remCompSettingRexa();
-    long deactCompRexa();
-    long activateKVFConv();
-    long activateCompensator();
-    long sendFixPointTransferCommand();
-    long endFixPointTransfer();
+    [[nodiscard]] long checkRexaopen();
+    [[nodiscard]] long clearRexa() { return checkRexaopen(); }
+    [[nodiscard]] long remCompSettingRexa();
+    [[nodiscard]] long deactCompRexa();
+    [[nodiscard]] long activateKVFConv();
+    [[nodiscard]] long activateCompensator();
+    [[nodiscard]] long sendFixPointTransferCommand();
+    [[nodiscard]] long endFixPointTransfer();
 
     // Up to four attempts with `timeout` ms each, the answer judged by
     // `rule`; after the fourth failure the pending output is dropped.
-    long command(const unsigned char* text, unsigned short length, unsigned short rule, unsigned short timeout);
+    [[nodiscard]] long command(const unsigned char* text, unsigned short length, unsigned short rule,
+                               unsigned short timeout);
     // A job list line, within 1500 ms.
-    long query(const unsigned char* text, unsigned short length);
+    [[nodiscard]] long query(const unsigned char* text, unsigned short length);
 
 private:
-    long commandText(const char* text, unsigned short rule, unsigned short timeout);
-    long judge(unsigned short rule, const char* reply, unsigned short fill);
-    long judgeJobLine(const char* reply, unsigned short fill);
+    [[nodiscard]] long commandText(const char* text, unsigned short rule, unsigned short timeout);
+    [[nodiscard]] long judge(unsigned short rule, const char* reply, unsigned short fill);
+    [[nodiscard]] long judgeJobLine(const char* reply, unsigned short fill);
 
     JobNameNumberPairT m_selected;
     // The job of the last list line, and whether it was the list's end.

@@ -23,10 +23,10 @@ public:
 
     // The device type: RC_OK.
     virtual long getType(unsigned short& type);
-    virtual long open() = 0;
+    [[nodiscard]] virtual long open() = 0;
     // One record text (NUL-terminated; the terminator is not sent).
-    virtual long write(const char* text) = 0;
-    virtual long close() = 0;
+    [[nodiscard]] virtual long write(const char* text) = 0;
+    [[nodiscard]] virtual long close() = 0;
 
 protected:
     CDV::COM::InBetweenPortC* m_port;
@@ -39,13 +39,13 @@ protected:
 // reported with the port's failure; RC_NA without a port.
 class ListeningInstrumentC : public ExportJobBaseControllerC {
 public:
-    long write(const char* text) override;
+    [[nodiscard]] long write(const char* text) override;
 
 protected:
     using ExportJobBaseControllerC::ExportJobBaseControllerC;
 
     // The bytes, then the pause.
-    long send(const unsigned char* data, unsigned short length);
+    [[nodiscard]] long send(const unsigned char* data, unsigned short length);
 };
 
 class GeodimeterControllerC : public ListeningInstrumentC {
@@ -53,9 +53,9 @@ public:
     using ListeningInstrumentC::ListeningInstrumentC;
 
     // Nothing to open: RC_OK.
-    long open() override;
+    [[nodiscard]] long open() override;
     // ">".
-    long close() override;
+    [[nodiscard]] long close() override;
 };
 
 class SokkiaSDR33ControllerC : public ListeningInstrumentC {
@@ -63,9 +63,9 @@ public:
     using ListeningInstrumentC::ListeningInstrumentC;
 
     // STX, CR, LF.
-    long open() override;
+    [[nodiscard]] long open() override;
     // ETX, five zero bytes, CR, LF.
-    long close() override;
+    [[nodiscard]] long close() override;
 };
 
 } // namespace CDV::EJB

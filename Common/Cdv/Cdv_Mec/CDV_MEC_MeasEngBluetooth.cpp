@@ -92,8 +92,10 @@ long MeasEngControllerC::sendBluetoothATCmd(const char* command)
     }
     MecAckXferProc ack(ExpectT{ID_TRANSPARENT, false, 0}, *this, sm.getMessageReader());
     m_btEscapeDelay = ESCAPE_DELAY_MS;
-    sendTransparentMsg(reinterpret_cast<const uint8_t*>(command), static_cast<uint16_t>(std::strlen(command)),
-                       nullptr);
+    // A text that did not go out is never acknowledged: the wait below
+    // reports it as RC_TIME_OUT.
+    (void)sendTransparentMsg(reinterpret_cast<const uint8_t*>(command), static_cast<uint16_t>(std::strlen(command)),
+                             nullptr);
     const long rc = ack.await(m_timeoutCfg);
     if (rc == RC_TIME_OUT) {
         std::printf(" BT_dbg>  set time for ESC sequence   failed ! \n");
@@ -127,7 +129,9 @@ MeasEngControllerC::ConversationT MeasEngControllerC::converse(const std::vector
     }
     BSS::TSK::TaskC::delay(pause);
     if (last == RC_OK) {
-        sendBluetoothATCmd("AT*ADDM\r");
+        // Transparent mode goes off next whatever the module answers, and
+        // the conversation reports the commands' result and that switch-off.
+        (void)sendBluetoothATCmd("AT*ADDM\r");
     }
     const long off = setTransparentModeActive(MODULE_PORT_KIND, MODULE_PORT_VALUE, false);
     return ConversationT{last, off};

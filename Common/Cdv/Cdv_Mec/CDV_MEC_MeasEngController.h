@@ -132,32 +132,33 @@ public:
     virtual BSS::TSK::SubjectC* getWaasResetSubject() { return &m_rebootSubject; }
 
     // Settings sent to the engine.
-    virtual long setRateMsg0D(unsigned long ms);
-    long setRateMsg16(unsigned long ms);
-    long setRateMsg14(unsigned long ms);
-    long setMsg15Requested(bool on);
-    long setComponentConfig(const MeQX2ComponentConfigT& cfg);
-    virtual long setTimeDateInitPos(const MeQX2TimeDateInitPosT& init);
-    long setTrackingCtrl(const MeQX2TrackingCtrlT& ctrl);
-    long setTrackingCtrl(const uint8_t* pairs, const uint8_t* setA, const double* elevationMask, const uint8_t* byteB,
-                         const uint8_t* setC, const uint8_t* option);
-    long setTimeMarkCtrl(const MeQX2TimeMarkControlT& ctrl);
-    long setEventInputCtrl(uint8_t input, const MeQX2EventInputControlT& ctrl);
-    virtual long doEventInputReset(bool input1, bool input2);
-    long setTrackingMode(const uint8_t* mode, const uint8_t* waasMode, const uint8_t* waasSat, const uint32_t* smoothing1,
-                         const uint32_t* smoothing2, const uint8_t* loop1, const uint8_t* loop2, bool request20,
-                         bool request21);
-    virtual long setTrackingMode(const MeQX2TrackingModeT& mode);
-    long setSerialPortConfig(uint8_t port, const MeQX2SerialPortConfigT& cfg);
-    long setSerialPortConfig(bool applyBaud, unsigned long baud, uint8_t format1, uint8_t format2, uint8_t format3,
-                             uint8_t setting1, uint8_t setting2, uint8_t* replyCode, uint8_t port);
-    long setUSBPortConfig(uint8_t port, const MeQX2USBPortConfigT& cfg);
+    [[nodiscard]] virtual long setRateMsg0D(unsigned long ms);
+    [[nodiscard]] long setRateMsg16(unsigned long ms);
+    [[nodiscard]] long setRateMsg14(unsigned long ms);
+    [[nodiscard]] long setMsg15Requested(bool on);
+    [[nodiscard]] long setComponentConfig(const MeQX2ComponentConfigT& cfg);
+    [[nodiscard]] virtual long setTimeDateInitPos(const MeQX2TimeDateInitPosT& init);
+    [[nodiscard]] long setTrackingCtrl(const MeQX2TrackingCtrlT& ctrl);
+    [[nodiscard]] long setTrackingCtrl(const uint8_t* pairs, const uint8_t* setA, const double* elevationMask,
+                                       const uint8_t* byteB, const uint8_t* setC, const uint8_t* option);
+    [[nodiscard]] long setTimeMarkCtrl(const MeQX2TimeMarkControlT& ctrl);
+    [[nodiscard]] long setEventInputCtrl(uint8_t input, const MeQX2EventInputControlT& ctrl);
+    [[nodiscard]] virtual long doEventInputReset(bool input1, bool input2);
+    [[nodiscard]] long setTrackingMode(const uint8_t* mode, const uint8_t* waasMode, const uint8_t* waasSat,
+                                       const uint32_t* smoothing1, const uint32_t* smoothing2, const uint8_t* loop1,
+                                       const uint8_t* loop2, bool request20, bool request21);
+    [[nodiscard]] virtual long setTrackingMode(const MeQX2TrackingModeT& mode);
+    [[nodiscard]] long setSerialPortConfig(uint8_t port, const MeQX2SerialPortConfigT& cfg);
+    [[nodiscard]] long setSerialPortConfig(bool applyBaud, unsigned long baud, uint8_t format1, uint8_t format2,
+                                           uint8_t format3, uint8_t setting1, uint8_t setting2, uint8_t* replyCode,
+                                           uint8_t port);
+    [[nodiscard]] long setUSBPortConfig(uint8_t port, const MeQX2USBPortConfigT& cfg);
     // Always 0: a reset is not waited for beyond its acknowledgement.
     long resetGPSSubsystem(uint8_t kind);
-    long setChannelAssign(uint8_t a1, uint8_t a2, uint8_t a3, int32_t a4, uint32_t a5);
-    long setChannelsAssign(uint8_t a1, uint8_t a2, uint8_t a3, int32_t a4, uint32_t a5);
-    long unsetChannelAssign(uint8_t a1, uint8_t a2);
-    long unsetChannelsAssign(uint8_t a1);
+    [[nodiscard]] long setChannelAssign(uint8_t a1, uint8_t a2, uint8_t a3, int32_t a4, uint32_t a5);
+    [[nodiscard]] long setChannelsAssign(uint8_t a1, uint8_t a2, uint8_t a3, int32_t a4, uint32_t a5);
+    [[nodiscard]] long unsetChannelAssign(uint8_t a1, uint8_t a2);
+    [[nodiscard]] long unsetChannelsAssign(uint8_t a1);
 
     // Copies of the stored settings; an unknown port or input leaves the
     // output untouched.
@@ -171,49 +172,50 @@ public:
     void getEventInputCtrl(uint8_t input, MeQX2EventInputControlT& ctrl) const;
 
     // RC_NA while the sequence is below level 2.
-    virtual long getMEVersionInfo(CIO::QX2::Msg13HdrT& header, CIO::QX2::Msg13ComponentHdrT& component,
-                                  CIO::QX2::Msg13ComponentME2T& me2);
-    long getMEErrorStatusInfo(CIO::QX2::MsgF0HdrT& header, CIO::QX2::MsgF0BodyT& body);
+    [[nodiscard]] virtual long getMEVersionInfo(CIO::QX2::Msg13HdrT& header, CIO::QX2::Msg13ComponentHdrT& component,
+                                                CIO::QX2::Msg13ComponentME2T& me2);
+    [[nodiscard]] long getMEErrorStatusInfo(CIO::QX2::MsgF0HdrT& header, CIO::QX2::MsgF0BodyT& body);
 
     // External events of inputs 1 and 2, the last 20 of each.
     void processEvent(const CIO::QX2::Msg08BodyT* body);
-    virtual bool getEventData(unsigned short handle, unsigned long input, CIO::QX2::Msg08BodyT& body);
+    [[nodiscard]] virtual bool getEventData(unsigned short handle, unsigned long input, CIO::QX2::Msg08BodyT& body);
     // The newest event of `input`.
-    virtual bool getEventData(unsigned long input, CIO::QX2::Msg08BodyT& body);
+    [[nodiscard]] virtual bool getEventData(unsigned long input, CIO::QX2::Msg08BodyT& body);
     // 0xFFFF for an unknown input or none.
     virtual unsigned short getExtEventHandleLast(unsigned long input);
 
     // Augmentation (WAAS).
-    bool setWAASSettings(const WAASSettingsT& settings);
+    [[nodiscard]] bool setWAASSettings(const WAASSettingsT& settings);
     void enableWAAS(bool on);
     void setWaasQuality(const BSS::TIM::GpsC& time, const WAASQualityT* quality, uint8_t count);
-    virtual long getWaasQuality(BSS::TIM::GpsC time, WAASQualityT* quality, unsigned char& count);
+    [[nodiscard]] virtual long getWaasQuality(BSS::TIM::GpsC time, WAASQualityT* quality, unsigned char& count);
     void notifyNewWAASObs();
 
     // Raw messages; the caller places the body after room for the 5-byte
     // frame header in `buffer`.
-    long doPing(uint8_t* buffer, uint16_t bufferSize, uint16_t bodyLength, uint8_t* reply, uint16_t replySize,
-                uint16_t* replyLength);
-    long sendDownloadMsg(uint8_t* buffer, uint16_t bodyLength, uint16_t bufferSize, long timeout, uint8_t* replyCode);
+    [[nodiscard]] long doPing(uint8_t* buffer, uint16_t bufferSize, uint16_t bodyLength, uint8_t* reply,
+                              uint16_t replySize, uint16_t* replyLength);
+    [[nodiscard]] long sendDownloadMsg(uint8_t* buffer, uint16_t bodyLength, uint16_t bufferSize, long timeout,
+                                       uint8_t* replyCode);
 
     // Navigation data: the almanac fed to the position engine last and which
     // records it holds; uploads of the records whose flag is set.
     virtual long getAlmanacData(MeAlmanacT& almanac, bool (&available)[ALMANAC_FLAGS]) const;
-    virtual long sendAlmanacData(const MeAlmanacT& almanac, const bool (&send)[ALMANAC_FLAGS]);
+    [[nodiscard]] virtual long sendAlmanacData(const MeAlmanacT& almanac, const bool (&send)[ALMANAC_FLAGS]);
 
     // The Bluetooth module behind the engine.
-    long setTransparentModeActive(uint8_t portKind, uint8_t value, bool on);
-    long sendTransparentMsg(const uint8_t* data, uint16_t length, uint16_t* replyLength);
-    long sendBluetoothATCmd(const char* command);
-    long setBluetoothDefaultParameter();
-    long setBluetoothSerialParameter();
-    long setBluetoothLocalName(const char* name);
-    long getBluetoothLocalName(char* name);
-    long getBluetoothBDAdress(char* address);
-    long getBluetoothFWVersion(char* version);
-    long getBluetoothMode(bool& mode);
+    [[nodiscard]] long setTransparentModeActive(uint8_t portKind, uint8_t value, bool on);
+    [[nodiscard]] long sendTransparentMsg(const uint8_t* data, uint16_t length, uint16_t* replyLength);
+    [[nodiscard]] long sendBluetoothATCmd(const char* command);
+    [[nodiscard]] long setBluetoothDefaultParameter();
+    [[nodiscard]] long setBluetoothSerialParameter();
+    [[nodiscard]] long setBluetoothLocalName(const char* name);
+    [[nodiscard]] long getBluetoothLocalName(char* name);
+    [[nodiscard]] long getBluetoothBDAdress(char* address);
+    [[nodiscard]] long getBluetoothFWVersion(char* version);
+    [[nodiscard]] long getBluetoothMode(bool& mode);
     // The PIN the module is given by setBluetoothDefaultParameter (digits only).
-    bool setBluetoothPin(const char* pin);
+    [[nodiscard]] bool setBluetoothPin(const char* pin);
 
     // Prints a trace line when `bit` of the debug level is set.
     void trace(unsigned bit, const char* format, ...) const __attribute__((format(printf, 3, 4)));
@@ -228,13 +230,14 @@ private:
 
     // Applies one setting under the state machine's lock: below `level`
     // only `store` runs; else the exchange, and `store` after its success.
-    long apply(long level, const ExpectT& expect, long timeout,
-               const std::function<long(CIO::QX2::QX2HiEncoderC&)>& write, const std::function<void()>& store);
-    long requestOutput(uint8_t msgId, uint8_t rate, uint8_t param1 = 0, bool reply4Ok = false);
+    [[nodiscard]] long apply(long level, const ExpectT& expect, long timeout,
+                             const std::function<long(CIO::QX2::QX2HiEncoderC&)>& write,
+                             const std::function<void()>& store);
+    [[nodiscard]] long requestOutput(uint8_t msgId, uint8_t rate, uint8_t param1 = 0, bool reply4Ok = false);
     // Output of message `msgId` every `ms`, kept in `kept` (init step `level`).
-    long setOutputRate(long level, uint8_t msgId, unsigned long ms, unsigned long& kept);
+    [[nodiscard]] long setOutputRate(long level, uint8_t msgId, unsigned long ms, unsigned long& kept);
     void initSettings();
-    long sendTrackingModeGroups(const MeQX2TrackingModeT& wanted, uint8_t groups);
+    [[nodiscard]] long sendTrackingModeGroups(const MeQX2TrackingModeT& wanted, uint8_t groups);
     // Take over every field of `ctrl` that is not "keep".
     static void mergeTrackingCtrl(MeQX2TrackingCtrlT& into, const MeQX2TrackingCtrlT& ctrl);
     void storeTimeMarkCtrl(const MeQX2TimeMarkControlT& ctrl);

@@ -25,7 +25,7 @@ public:
     ~MecAckXferProc() override;
 
     // RC_OK when answered (and accepted), RC_TIME_OUT, RC_NOTOK on a reject.
-    long await(long milliseconds);
+    [[nodiscard]] long await(long milliseconds);
     // The accept/reject code of the answer (0 accepted).
     uint8_t getCode() const { return m_code; }
 

@@ -59,7 +59,7 @@ public:
     void procB0(const CIO::QX2::MsgB0HdrT& header, const unsigned char* data, unsigned short length) override;
     void procCB(const CIO::QX2::MsgCBHdrT& header, const unsigned char* data, unsigned short length) override;
     // Judges one reply line of the Bluetooth module; RC_TIME_OUT: keep waiting.
-    long handleReplyLine(const char* line, unsigned short length);
+    [[nodiscard]] long handleReplyLine(const char* line, unsigned short length);
 
 private:
     // Where a signal's lock began and the epoch it was last measured at.

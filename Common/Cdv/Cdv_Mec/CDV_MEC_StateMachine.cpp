@@ -535,7 +535,8 @@ void MeQX2StateMachineC::timeChanged(unsigned short, unsigned long)
     init.time = BSS::TIM::GpsC::getCurrentTime();
     init.timeValid = true;
     init.positionValid = false;
-    m_owner->setTimeDateInitPos(init);
+    // An engine that does not take the new time goes on with its own.
+    (void)m_owner->setTimeDateInitPos(init);
 }
 
 void MeQX2StateMachineC::stopME(bool sendStop, bool wait)
@@ -699,7 +700,9 @@ long MeQX2StateMachineC::sndSerialConfig(unsigned short, unsigned long)
     if (m_ucRetries == 0) {
         return stepFailed();
     }
-    m_owner->setSerialPortConfig(true, 9600, p.format1, p.format2, p.format3, p.setting1, p.setting2, &code, 0);
+    // The sequence starts again from its first step, which tries the port
+    // anew whether or not the engine took the fallback rate.
+    (void)m_owner->setSerialPortConfig(true, 9600, p.format1, p.format2, p.format3, p.setting1, p.setting2, &code, 0);
     return RESTART;
 }
 

@@ -104,14 +104,14 @@ public:
     // without a write port the exchange counts as done without waiting;
     // RC_TIME_OUT without an answer; RC_NOTOK on a reject (its code in
     // `code` when given, also for accepts).
-    long exchange(const ExpectT& expect, long timeout, const std::function<long(CIO::QX2::QX2HiEncoderC&)>& write,
-                  uint8_t* code = nullptr);
+    [[nodiscard]] long exchange(const ExpectT& expect, long timeout,
+                                const std::function<long(CIO::QX2::QX2HiEncoderC&)>& write, uint8_t* code = nullptr);
     // Request message 0x82 for `msgId` at rate code `rate`.
-    long request(uint8_t msgId, uint8_t rate, const ExpectT& expect, long timeout, uint8_t leadByte = 0,
-                 uint8_t param1 = 0, uint8_t param2 = 0, uint8_t param3 = 0, uint8_t* code = nullptr);
+    [[nodiscard]] long request(uint8_t msgId, uint8_t rate, const ExpectT& expect, long timeout, uint8_t leadByte = 0,
+                               uint8_t param1 = 0, uint8_t param2 = 0, uint8_t param3 = 0, uint8_t* code = nullptr);
     // A raw body already placed after room for the frame header, wrapped as
     // message `id` and written to the logger and the engine.
-    long writeRaw(uint8_t id, uint8_t* buffer, uint16_t bodyLength, uint16_t bufferSize);
+    [[nodiscard]] long writeRaw(uint8_t id, uint8_t* buffer, uint16_t bodyLength, uint16_t bufferSize);
     bool hasWritePort() const { return m_writePort != nullptr; }
 
     // Navigation-data bookkeeping (message 14 and the records of message 88).

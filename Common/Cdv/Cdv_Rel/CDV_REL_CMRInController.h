@@ -50,11 +50,11 @@ public:
     void SetIonoCorrectionApplied(bool applied);
     void accept(RtmeInVisitorC* visitor) override { visitor->visitRtmeInCMR(this); }
 
-    long getRtmeInReferenceBatteryStatus(BatteryStatusArvenaReferenceT* status) override;
-    long getRtmeInReferenceBatteryStatus(BatteryStatusCMRReferenceT* status) override;
-    long getRtmeInReferenceMemoryStatus(MemoryStatusArvenaReferenceT* status) override;
-    long getRtmeInReferenceMemoryStatus(MemoryStatusCMRReferenceT* status) override;
-    long getRtmeInReferenceLoggingRate(unsigned long* rateMs) override;
+    [[nodiscard]] long getRtmeInReferenceBatteryStatus(BatteryStatusArvenaReferenceT* status) override;
+    [[nodiscard]] long getRtmeInReferenceBatteryStatus(BatteryStatusCMRReferenceT* status) override;
+    [[nodiscard]] long getRtmeInReferenceMemoryStatus(MemoryStatusArvenaReferenceT* status) override;
+    [[nodiscard]] long getRtmeInReferenceMemoryStatus(MemoryStatusCMRReferenceT* status) override;
+    [[nodiscard]] long getRtmeInReferenceLoggingRate(unsigned long* rateMs) override;
 
     // Messages dropped because their counts did not fit the decoder's or the
     // processor's records.

@@ -39,7 +39,7 @@ public:
     CIO::RTCM2::RTCM2ReaderC* getRTCM2Decoder() { return &m_poRtcm2Locals->m_chain.m_decoder; }
     BSS::TSK::SubjectC* getRtcm2VersionCheckSubject() override { return &m_poRtcm2Locals->m_versionCheckSubject; }
     void accept(RtmeInVisitorC* visitor) override { visitor->visitRtmeInRTCM2(this); }
-    long getCurrentRtmeInObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT* observation) override;
+    [[nodiscard]] long getCurrentRtmeInObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT* observation) override;
 
     // Frames the decoder dropped because they were too short for their kind.
     unsigned long getRejectedMessages() const { return m_poRtcm2Locals->m_chain.m_hiDecoder.getRejectedMessages(); }

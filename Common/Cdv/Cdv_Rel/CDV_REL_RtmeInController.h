@@ -43,8 +43,8 @@ public:
 
     // Counts one received reference message for the statistics.
     void countObservationMessage();
-    long getObservationStatistics(RtmeInObservationStatT* stat);
-    long getLastMessageTime(BSS::TIM::GpsC* time);
+    [[nodiscard]] long getObservationStatistics(RtmeInObservationStatT* stat);
+    [[nodiscard]] long getLastMessageTime(BSS::TIM::GpsC* time);
     // The device controller is a gateway whose FKP corrections are applied.
     bool isFKPApplied();
     void setDeviceController(COM::DevControllerC* controller);
@@ -111,12 +111,15 @@ public:
     // What the reference station reported about itself (CMR) and the last
     // RTCM 1/2 code-correction epoch (RTCM 2); RC_NA for the formats that
     // carry no such data, and until it came.
-    virtual long getRtmeInReferenceBatteryStatus(BatteryStatusCMRReferenceT*) { return CPI::RC_NA; }
-    virtual long getRtmeInReferenceBatteryStatus(BatteryStatusArvenaReferenceT*) { return CPI::RC_NA; }
-    virtual long getRtmeInReferenceMemoryStatus(MemoryStatusCMRReferenceT*) { return CPI::RC_NA; }
-    virtual long getRtmeInReferenceMemoryStatus(MemoryStatusArvenaReferenceT*) { return CPI::RC_NA; }
-    virtual long getRtmeInReferenceLoggingRate(unsigned long*) { return CPI::RC_NA; }
-    virtual long getCurrentRtmeInObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT*) { return CPI::RC_NA; }
+    [[nodiscard]] virtual long getRtmeInReferenceBatteryStatus(BatteryStatusCMRReferenceT*) { return CPI::RC_NA; }
+    [[nodiscard]] virtual long getRtmeInReferenceBatteryStatus(BatteryStatusArvenaReferenceT*) { return CPI::RC_NA; }
+    [[nodiscard]] virtual long getRtmeInReferenceMemoryStatus(MemoryStatusCMRReferenceT*) { return CPI::RC_NA; }
+    [[nodiscard]] virtual long getRtmeInReferenceMemoryStatus(MemoryStatusArvenaReferenceT*) { return CPI::RC_NA; }
+    [[nodiscard]] virtual long getRtmeInReferenceLoggingRate(unsigned long*) { return CPI::RC_NA; }
+    [[nodiscard]] virtual long getCurrentRtmeInObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT*)
+    {
+        return CPI::RC_NA;
+    }
 
     // Replaces the NTRIP client (none when `enable` is false). RC_IVPARAM,
     // and no client, when the settings would break the request. The old
@@ -127,11 +130,12 @@ public:
     bool isNtripClientOnline();
     [[nodiscard]] long getSourceTable(std::vector<SourceTableT>* table);
 
-    long getRtmeInObservationStatistics(RtmeInObservationStatT* stat);
-    long getCurrentRtmeInObservation(RtmeInObservationDataT* observation);
-    long getCurrentRtmeInStationInfo(RtmeInReferenceStationT* station, eRefSensorType* sensor, char antennaName[32]);
-    long getRtmeInReferenceId(unsigned short* id);
-    long getRtmeInTimeLastReferenceObservation(BSS::TIM::GpsC* time);
+    [[nodiscard]] long getRtmeInObservationStatistics(RtmeInObservationStatT* stat);
+    [[nodiscard]] long getCurrentRtmeInObservation(RtmeInObservationDataT* observation);
+    [[nodiscard]] long getCurrentRtmeInStationInfo(RtmeInReferenceStationT* station, eRefSensorType* sensor,
+                                                   char antennaName[32]);
+    [[nodiscard]] long getRtmeInReferenceId(unsigned short* id);
+    [[nodiscard]] long getRtmeInTimeLastReferenceObservation(BSS::TIM::GpsC* time);
 
     unsigned long getInterruptedEpochs() const { return m_poLocals->getInterruptedEpochs(); }
     unsigned long getEngineRefusals() const { return m_poLocals->getEngineRefusals(); }

@@ -115,10 +115,11 @@ public:
     uint8_t getSatelliteLimit() const;
 
     BSS::TSK::SubjectC* getObsMsgSubject();
-    long getRtmeOutObservationStatistics(RtmeOutObservationStatT* stat);
-    long getCurrentRtmeOutObservation(RtmeInObservationDataT* observation);
-    long getCurrentRtmeOutStationInfo(RtmeInReferenceStationT* station, eRefSensorType* sensor, char antennaName[32]);
-    long getRtmeOutPointId(char* id);
+    [[nodiscard]] long getRtmeOutObservationStatistics(RtmeOutObservationStatT* stat);
+    [[nodiscard]] long getCurrentRtmeOutObservation(RtmeInObservationDataT* observation);
+    [[nodiscard]] long getCurrentRtmeOutStationInfo(RtmeInReferenceStationT* station, eRefSensorType* sensor,
+                                                    char antennaName[32]);
+    [[nodiscard]] long getRtmeOutPointId(char* id);
 
     static eRtmeMsg getRtmeOutMsg(const CommonConfigurationT& configuration, uint8_t kind);
     static uint8_t getBaudrate(unsigned long baud);
@@ -150,13 +151,14 @@ protected:
     BSS::BIO::WriterC* getPortWriter();
 
     // Engine data through the attached engine; RC_NA without one.
-    long getOutPosition(uint8_t want, POS_REF_POINT* point, float* antennaHeight, POS_PNT_HORZ_OFFSET* offset);
-    long getOutAntenna(POS_ANT_INFO* antenna);
-    long getOutReceiverType(uint8_t* type);
+    [[nodiscard]] long getOutPosition(uint8_t want, POS_REF_POINT* point, float* antennaHeight,
+                                      POS_PNT_HORZ_OFFSET* offset);
+    [[nodiscard]] long getOutAntenna(POS_ANT_INFO* antenna);
+    [[nodiscard]] long getOutReceiverType(uint8_t* type);
     bool isL2Active();
     // The epoch of a ring handle, cut to the satellite limit; RC_NA when
     // the ring has reused its slot.
-    long getObservation(uint16_t handle, POS_OBSERVATION* observation);
+    [[nodiscard]] long getObservation(uint16_t handle, POS_OBSERVATION* observation);
     void noteSentObservation(uint8_t numSats, uint8_t numSatsL2);
     void setCurrentOutObservation(const RtmeInObservationDataT& observation);
     void setReferenceId(uint16_t id);

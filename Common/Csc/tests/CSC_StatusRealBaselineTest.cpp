@@ -352,7 +352,7 @@ TEST_F(StatusRealBaselineTest, SubjectsFollowTheRecordingFromFloatToFixedWithLos
 // second, counting how often it is asked.
 class LoggingReferenceInputC : public CDV::REL::RTCM3InControllerC {
 public:
-    long getRtmeInReferenceLoggingRate(unsigned long* rateMs) override
+    [[nodiscard]] long getRtmeInReferenceLoggingRate(unsigned long* rateMs) override
     {
         ++asked;
         *rateMs = 1000;

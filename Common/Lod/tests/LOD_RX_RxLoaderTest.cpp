@@ -25,8 +25,8 @@ namespace {
 // Records every download message: the command and what follows it.
 class ReceiverDoubleC : public CDV::RxCommunicationControllerC, public CDV::RxComAccessorI {
 public:
-    long sendDownloadMsg(unsigned char* message, unsigned short length, unsigned short size, long timeout,
-                         unsigned char* status, unsigned short retries) override
+    [[nodiscard]] long sendDownloadMsg(unsigned char* message, unsigned short length, unsigned short size, long timeout,
+                                       unsigned char* status, unsigned short retries) override
     {
         EXPECT_EQ(size, 512);
         Sent sent{message[5], Bytes(message + 6, message + 5 + length), timeout, retries};
@@ -38,11 +38,11 @@ public:
     }
     void setDownloadMode(bool on) override { modes.push_back(on); }
     // The download never asks for these.
-    long getRxSettings(CCF::RemoteKeyboardDisplayConfigC&) override { return CPI::RC_NOTOK; }
-    long setRxSettings(CCF::RemoteKeyboardDisplayConfigC&) override { return CPI::RC_NOTOK; }
-    long sendCalibrationMsg() override { return CPI::RC_NOTOK; }
-    long setLanguageToRx(const char*, const char*, unsigned char) override { return CPI::RC_NOTOK; }
-    long getRxComController(CDV::RxCommunicationControllerC*& out) override
+    [[nodiscard]] long getRxSettings(CCF::RemoteKeyboardDisplayConfigC&) override { return CPI::RC_NOTOK; }
+    [[nodiscard]] long setRxSettings(CCF::RemoteKeyboardDisplayConfigC&) override { return CPI::RC_NOTOK; }
+    [[nodiscard]] long sendCalibrationMsg() override { return CPI::RC_NOTOK; }
+    [[nodiscard]] long setLanguageToRx(const char*, const char*, unsigned char) override { return CPI::RC_NOTOK; }
+    [[nodiscard]] long getRxComController(CDV::RxCommunicationControllerC*& out) override
     {
         out = this;
         return RC_OK;

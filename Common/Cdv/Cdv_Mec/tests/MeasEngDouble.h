@@ -16,7 +16,7 @@ namespace CDV::MEC::TEST {
 class MeasEngDoubleC : public MeasEngControllerC {
 public:
     long getAlmanacData(MeAlmanacT&, bool (&)[ALMANAC_FLAGS]) const override { return CPI::RC_NA; }
-    long sendAlmanacData(const MeAlmanacT&, const bool (&)[ALMANAC_FLAGS]) override { return CPI::RC_NA; }
+    [[nodiscard]] long sendAlmanacData(const MeAlmanacT&, const bool (&)[ALMANAC_FLAGS]) override { return CPI::RC_NA; }
 
     // Keeps the event under the next handle and announces it.
     unsigned short raiseEvent(const CIO::QX2::Msg08BodyT& body, unsigned short eventId = 8)
@@ -31,7 +31,7 @@ public:
         return handle;
     }
     BSS::TSK::SubjectC* getExternalEventSubject() override { return &m_eventSubject; }
-    bool getEventData(unsigned long handle, CIO::QX2::Msg08BodyT& body) override
+    [[nodiscard]] bool getEventData(unsigned long handle, CIO::QX2::Msg08BodyT& body) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_events.find(static_cast<unsigned short>(handle));
@@ -41,7 +41,7 @@ public:
         body = it->second;
         return true;
     }
-    bool getEventData(unsigned short handle, unsigned long input, CIO::QX2::Msg08BodyT& body) override
+    [[nodiscard]] bool getEventData(unsigned short handle, unsigned long input, CIO::QX2::Msg08BodyT& body) override
     {
         return getEventData(static_cast<unsigned long>(handle), body) && body.uiValue1 == input;
     }
@@ -55,12 +55,12 @@ public:
         }
         return 0xFFFF;
     }
-    long doEventInputReset(bool, bool) override
+    [[nodiscard]] long doEventInputReset(bool, bool) override
     {
         ++resets;
         return CPI::RC_OK;
     }
-    long setTimeDateInitPos(const MeQX2TimeDateInitPosT& init) override
+    [[nodiscard]] long setTimeDateInitPos(const MeQX2TimeDateInitPosT& init) override
     {
         initPos = init;
         ++initPosCount;
@@ -71,13 +71,13 @@ public:
         mode = trackingMode;
         return CPI::RC_OK;
     }
-    long setTrackingMode(const MeQX2TrackingModeT& mode) override
+    [[nodiscard]] long setTrackingMode(const MeQX2TrackingModeT& mode) override
     {
         trackingMode = mode;
         ++trackingModeWrites;
         return CPI::RC_OK;
     }
-    long setRateMsg0D(unsigned long rate) override
+    [[nodiscard]] long setRateMsg0D(unsigned long rate) override
     {
         if (refuseRate) {
             return CPI::RC_TIME_OUT;
@@ -87,13 +87,13 @@ public:
     }
     BSS::TSK::SubjectC* getMessageSubject() override { return &m_messageSubject; }
     BSS::TSK::SubjectC* getWaasResetSubject() override { return &m_waasResetSubject; }
-    long getWaasQuality(BSS::TIM::GpsC, WAASQualityT*, unsigned char& count) override
+    [[nodiscard]] long getWaasQuality(BSS::TIM::GpsC, WAASQualityT*, unsigned char& count) override
     {
         count = 0;
         return CPI::RC_OK;
     }
-    long getMEVersionInfo(CIO::QX2::Msg13HdrT&, CIO::QX2::Msg13ComponentHdrT&,
-                          CIO::QX2::Msg13ComponentME2T& me2) override
+    [[nodiscard]] long getMEVersionInfo(CIO::QX2::Msg13HdrT&, CIO::QX2::Msg13ComponentHdrT&,
+                                        CIO::QX2::Msg13ComponentME2T& me2) override
     {
         if (!versionKnown) {
             return CPI::RC_NA;
