@@ -5,6 +5,7 @@
 // are refused there, not here); their own object test is never consulted
 // and answers false. Filters are not persistent: their setters mark
 // nothing.
+#include "ODB/Odb_Ool/ODM_Application.h"
 #include "ODB/Odb_Ool/ODM_FilterItemList.h"
 #include "ODB/Odb_Ool/ODM_RecordFilter.h"
 
