@@ -234,7 +234,9 @@ std::u16string CanvasC::TextRow(int top, int bottom) const
 
 void CanvasC::Present(FrameBufferC& target) const
 {
-    target.assign(m_pixels);
+    // The canvas is always the screen's size, the one size the frame
+    // buffer takes.
+    (void)target.assign(m_pixels);
 }
 
 } // namespace GUI

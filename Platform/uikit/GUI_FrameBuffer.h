@@ -22,12 +22,12 @@ public:
     uint32_t getPixel(unsigned x, unsigned y) const;
     // Replaces all pixels at once (row by row from the top); a vector of
     // another size is refused.
-    bool assign(const std::vector<uint32_t>& pixels);
+    [[nodiscard]] bool assign(const std::vector<uint32_t>& pixels);
     // A copy of all pixels, row by row from the top.
     std::vector<uint32_t> snapshot() const;
     // Writes the screen as an uncompressed 24-bit bitmap file; 0 or the
     // error number of the failed file operation.
-    int writeBitmap(const char* path) const;
+    [[nodiscard]] int writeBitmap(const char* path) const;
 
 private:
     mutable std::mutex m_mutex;

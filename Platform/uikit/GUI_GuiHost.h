@@ -54,13 +54,13 @@ int GuiWndProc(const WndMessageT& message);
 bool GuiPreTranslateMessage(const KeyMessageT& message);
 void GuiKeyboardEvent(PegMessage& message);
 // 0 or the error number of the failed file operation.
-int GuiScreenShot(const char* path);
+[[nodiscard]] int GuiScreenShot(const char* path);
 // Starts recording key events into the file; 0 or the error number.
-int GuiAddListener(const char* path);
+[[nodiscard]] int GuiAddListener(const char* path);
 void GuiRemoveListener(int listenerId);
 // Sends the macro's keys in order and returns when all have been sent;
 // false with a reason when the file cannot be read.
-bool GuiMacroPlay(const char* path, std::string& reason);
+[[nodiscard]] bool GuiMacroPlay(const char* path, std::string& reason);
 void GuiEnableReceiveThread(bool enabled, unsigned short index);
 
 // The toolkit's key code for a PC virtual-key code or keypad code, 0 when

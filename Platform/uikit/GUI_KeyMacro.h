@@ -18,13 +18,13 @@ public:
     static KeyMacroC& instance();
 
     // Truncates or creates the file; 0 or the error number.
-    int startRecording(const char* path);
+    [[nodiscard]] int startRecording(const char* path);
     void stopRecording();
     void record(uint16_t key);
 
     // The keys of a macro file. A line that is not "KEY <code>" with a code
     // of 0..65535 makes the file unreadable: `reason` names the line.
-    static bool readFile(const char* path, std::vector<uint16_t>& keys, std::string& reason);
+    [[nodiscard]] static bool readFile(const char* path, std::vector<uint16_t>& keys, std::string& reason);
 
 private:
     KeyMacroC() = default;

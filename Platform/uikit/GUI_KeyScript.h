@@ -25,12 +25,12 @@ public:
     using StepT = std::function<void(std::size_t step, uint16_t key, const ScreenTextT& screen)>;
 
     // False, with a reason, for a file that is not a key list.
-    bool Load(const char* path, std::string& reason);
+    [[nodiscard]] bool Load(const char* path, std::string& reason);
     void SetKeys(std::vector<uint16_t> keys) { m_keys = std::move(keys); }
     const std::vector<uint16_t>& GetKeys() const { return m_keys; }
 
     // False when no loop is bound to the calling thread.
-    bool Run(const StepT& afterStep) const;
+    [[nodiscard]] bool Run(const StepT& afterStep) const;
 
 private:
     std::vector<uint16_t> m_keys;
