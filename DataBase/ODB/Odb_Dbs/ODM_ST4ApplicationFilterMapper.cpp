@@ -25,14 +25,6 @@ constexpr std::uint8_t kNoDomainKind = 99;
     DbErrorC::throwSpecializedError(code, "", "", kSource, line);
 }
 
-ST4_APPLFILTER& filterOf(std::unique_ptr<ST4ApplicationFilterWrapperC>& wrapper)
-{
-    if (!wrapper) {
-        wrapper = std::make_unique<ST4ApplicationFilterWrapperC>();
-    }
-    return wrapper->editFilter();
-}
-
 void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4ApplicationFilterWrapperC>& wrapper)
 {
     if (const auto* type = dynamic_cast<const ApplTypeFilterC*>(&filter)) {
@@ -66,7 +58,7 @@ void mapApplTypeFilter(const ApplTypeFilterC& filter, std::unique_ptr<ST4Applica
     if (count > kMostTypes) {
         refuse(20012, __LINE__);
     }
-    ST4_APPLFILTER& record = filterOf(wrapper);
+    ST4_APPLFILTER& record = editMade(wrapper);
     std::fill(std::begin(record.aulTypes), std::end(record.aulTypes), 0u);
     for (std::size_t i = 0; i < count; ++i) {
         record.aulTypes[i] = filter.getApplicationTypeAt(int(i));
@@ -94,7 +86,7 @@ void mapDomainKind(const ApplDomainFilterC& filter, std::unique_ptr<ST4Applicati
     if (count == kDomainKinds && !filter.getExclusionMode()) {
         return;  // every kind: no condition
     }
-    ST4_APPLFILTER& record = filterOf(wrapper);
+    ST4_APPLFILTER& record = editMade(wrapper);
     std::fill(std::begin(record.aucDomains), std::end(record.aucDomains), std::uint8_t(0));
     if (count == kDomainKinds) {
         // Every kind excluded: keep only a kind no application has.

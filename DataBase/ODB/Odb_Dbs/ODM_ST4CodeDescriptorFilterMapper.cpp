@@ -24,14 +24,6 @@ constexpr std::uint8_t kNoIntendedUse = 99;
     DbErrorC::throwSpecializedError(code, "", "", kSource, line);
 }
 
-ST4CodeDescriptorFilterWrapperC& wrapperOf(std::unique_ptr<ST4CodeDescriptorFilterWrapperC>& wrapper)
-{
-    if (!wrapper) {
-        wrapper = std::make_unique<ST4CodeDescriptorFilterWrapperC>();
-    }
-    return *wrapper;
-}
-
 void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4CodeDescriptorFilterWrapperC>& wrapper)
 {
     if (const auto* use = dynamic_cast<const CodeDescrIntendedUseFilterC*>(&filter)) {
@@ -60,15 +52,13 @@ void mapCodeDescrGroupFilter(const CodeDescrGroupFilterC& filter,
                              std::unique_ptr<ST4CodeDescriptorFilterWrapperC>& wrapper)
 {
     const int count = filter.getCount();
-    if (count == 0) {
+    if (count <= 0) {
         return;
     }
-    std::vector<std::uint32_t> groups;
-    groups.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        groups.push_back(filter.getCodeGroupAt(i).get_object_id().get_unique_id());
-    }
-    wrapperOf(wrapper).setGroups(std::move(groups), filter.getExclusionMode() ? 2 : 1);
+    mapIdList(wrapper, count, [&](int i) { return filter.getCodeGroupAt(i).get_object_id().get_unique_id(); },
+              &ST4CodeDescriptorFilterBlockT::groups, &ST4_CODEDESCRFILTER::ulGroupCount,
+              &ST4_CODEDESCRFILTER::pulGroupNums);
+    editMade(wrapper).filter.lGroupMode = filter.getExclusionMode() ? 2 : 1;
 }
 
 void mapCodeDescrIntendedUseFilter(const CodeDescrIntendedUseFilterC& filter,
@@ -82,7 +72,7 @@ void mapCodeDescrIntendedUseFilter(const CodeDescrIntendedUseFilterC& filter,
     if (uses.size() == kIntendedUses && !filter.getExclusionMode()) {
         return;  // every use: no condition
     }
-    ST4_CODEDESCRFILTER& record = wrapperOf(wrapper).editFilter();
+    ST4_CODEDESCRFILTER& record = editMade(wrapper).filter;
     std::fill(std::begin(record.aucUses), std::end(record.aucUses), std::uint8_t(0));
     if (uses.size() == kIntendedUses) {
         // Every use excluded: keep only a use no code descriptor has.

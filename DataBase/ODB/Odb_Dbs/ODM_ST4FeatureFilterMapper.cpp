@@ -1,14 +1,13 @@
 #include "ODB/Odb_Dbs/ODM_ST4FeatureFilterMapper.h"
 
 #include "Api/ODM_DbError.h"
-#include "ODB/Odb_Ool/ODM_AnyFilterList.h"
+#include "ODB/Odb_Dbs/ODM_ST4FilterMembers.h"
 #include "ODB/Odb_Ool/ODM_Feature.h"
 #include "ODB/Odb_Ool/ODM_FeatureFilters.h"
 #include "ODB/Odb_Ool/ODM_FilterList.h"
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
 namespace ODM {
 
@@ -28,29 +27,6 @@ using FeatureFilterListC = FilterListC<FeatureC, FT_FeatureList>;
 [[noreturn]] void refuse(unsigned long code, unsigned long line)
 {
     DbErrorC::throwSpecializedError(code, "", "", kSource, line);
-}
-
-ST4FeatureFilterWrapperC::SharedFilterT& sharedOf(std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
-{
-    if (!wrapper) {
-        wrapper = std::make_unique<ST4FeatureFilterWrapperC>();
-    }
-    return wrapper->editFilter();
-}
-
-// The members of a list of feature filters, or null for a single one.
-const std::vector<AnyFilterC*>* membersOf(const AnyFilterC& filter)
-{
-    if (!filter.isFilterList()) {
-        return nullptr;
-    }
-    if (const auto* list = dynamic_cast<const FeatureFilterListC*>(&filter)) {
-        return &list->members().getMembers();
-    }
-    if (const auto* list = dynamic_cast<const AnyFilterListC*>(&filter)) {
-        return &list->getMembers();
-    }
-    refuse(20005, __LINE__);
 }
 
 // Maps `filter` onto the wrapper, or answers it as a rest filter.
@@ -89,26 +65,6 @@ void keepRest(const FilterC<FeatureC>* rest, std::unique_ptr<AnyFilterC>& list)
     static_cast<FeatureFilterListC&>(*list).appendFilter(const_cast<FilterC<FeatureC>*>(rest));
 }
 
-// The unique ids of `count` references (`idAt`) as one id list of the
-// record filter: the shared block owns the list the filter points into.
-template <class IdAtT>
-void mapIds(int count, const IdAtT& idAt, std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper,
-            std::vector<std::uint32_t> ST4FeatureFilterWrapperC::SharedFilterT::*ids,
-            std::uint32_t ST4_FEATUREFILTER::*recordCount, const std::uint32_t* ST4_FEATUREFILTER::*recordIds)
-{
-    if (count == 0) {
-        return;
-    }
-    ST4FeatureFilterWrapperC::SharedFilterT& shared = sharedOf(wrapper);
-    std::vector<std::uint32_t>& list = shared.*ids;
-    list.clear();
-    for (int i = 0; i < count; ++i) {
-        list.push_back(idAt(i));
-    }
-    shared.filter.*recordCount = std::uint32_t(count);
-    shared.filter.*recordIds = list.data();
-}
-
 void fillSystem(const CoordinateReferenceSystemC& system, std::uint8_t& datum, std::uint8_t& kind)
 {
     datum = std::uint8_t(system.getDatumKind());
@@ -123,16 +79,9 @@ FeatureFilterMappingT mapFeatureFilter(const AnyFilterC* filter)
         refuse(20003, __LINE__);
     }
     FeatureFilterMappingT mapping;
-    if (const std::vector<AnyFilterC*>* members = membersOf(*filter)) {
-        for (const AnyFilterC* member : *members) {
-            if (member == nullptr) {
-                refuse(20005, __LINE__);
-            }
-            keepRest(mapSingleFilter(*member, mapping.wrapper), mapping.rest);
-        }
-    } else {
-        keepRest(mapSingleFilter(*filter, mapping.wrapper), mapping.rest);
-    }
+    mapEachFilter<FeatureFilterListC>(*filter, kSource, [&mapping](const AnyFilterC& single) {
+        keepRest(mapSingleFilter(single, mapping.wrapper), mapping.rest);
+    });
     return mapping;
 }
 
@@ -149,12 +98,12 @@ void mapFeatureStatusFilter(const FeatureStatusFilterC& filter, std::unique_ptr<
     const std::uint32_t positive = mapFeatureStatusMask(filter.getPositiveMask());
     const std::uint32_t negative = mapFeatureStatusMask(filter.getNegativeMask());
     if (positive != 0) {
-        ST4_FEATUREFILTER& record = sharedOf(wrapper).filter;
+        ST4_FEATUREFILTER& record = editMade(wrapper).filter;
         record.ulStatusMask = positive;
         record.lStatusMode = 1;
     }
     if (negative != 0) {
-        ST4_FEATUREFILTER& record = sharedOf(wrapper).filter;
+        ST4_FEATUREFILTER& record = editMade(wrapper).filter;
         record.ulStatusExclMask = negative;
         record.lStatusExclMode = 2;
     }
@@ -177,7 +126,7 @@ void mapFeatureGeometryTypeFilter(const FeatureGeometryTypeFilterC& filter,
             types[count++] = bit < kFirstShiftedBit ? bit : bit + 1;
         }
     }
-    ST4_FEATUREFILTER& record = sharedOf(wrapper).filter;
+    ST4_FEATUREFILTER& record = editMade(wrapper).filter;
     std::copy(std::begin(types), std::end(types), std::begin(record.aulRef2));
     record.usRef2Count = count;
     record.lRef2Mode = filter.getExclusionMode() ? 2 : 1;
@@ -192,7 +141,7 @@ void mapFeatureTypeFilter(const FeatureTypeFilterC& filter, std::unique_ptr<ST4F
     if (count > kMostFeatureTypes) {
         refuse(20012, __LINE__);
     }
-    ST4_FEATUREFILTER& record = sharedOf(wrapper).filter;
+    ST4_FEATUREFILTER& record = editMade(wrapper).filter;
     std::fill(std::begin(record.aucTypes), std::end(record.aucTypes), std::uint8_t(0));
     for (std::size_t i = 0; i < count; ++i) {
         record.aucTypes[i] = std::uint8_t(filter.getFeatureTypeAt(int(i)));
@@ -208,23 +157,23 @@ void mapFeatureRectangleFilter(const FeatureRectangleFilterC& filter,
     if (filter.checkConsistency() == FCR_InappropriateSystem) {
         refuse(20024, __LINE__);
     }
-    mapFilterRectangle(filter.getRectangle(), sharedOf(wrapper).filter.astRects[0]);
+    mapFilterRectangle(filter.getRectangle(), editMade(wrapper).filter.astRects[0]);
 }
 
 void mapFeatureCodeGroupFilter(const FeatureCodeGroupFilterC& filter,
                                std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
 {
-    mapIds(filter.getCount(), [&](int i) { return filter.getCodeGroupAt(i).get_object_id().get_unique_id(); },
-           wrapper, &ST4FeatureFilterWrapperC::SharedFilterT::codeGroupIds, &ST4_FEATUREFILTER::ulGroupCount,
-           &ST4_FEATUREFILTER::pulGroupNums);
+    mapIdList(wrapper, filter.getCount(), [&](int i) { return filter.getCodeGroupAt(i).get_object_id().get_unique_id(); },
+              &ST4FeatureFilterBlockT::codeGroupIds, &ST4_FEATUREFILTER::ulGroupCount, &ST4_FEATUREFILTER::pulGroupNums);
 }
 
 void mapFeatureCodeDescriptorFilter(const FeatureCodeDescriptorFilterC& filter,
                                     std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
 {
-    mapIds(filter.getCount(), [&](int i) { return filter.getCodeDescriptorAt(i).get_object_id().get_unique_id(); },
-           wrapper, &ST4FeatureFilterWrapperC::SharedFilterT::codeDescriptorIds,
-           &ST4_FEATUREFILTER::ulCodeDescrCount, &ST4_FEATUREFILTER::pulCodeDescrNums);
+    mapIdList(wrapper, filter.getCount(),
+              [&](int i) { return filter.getCodeDescriptorAt(i).get_object_id().get_unique_id(); },
+              &ST4FeatureFilterBlockT::codeDescriptorIds, &ST4_FEATUREFILTER::ulCodeDescrCount,
+              &ST4_FEATUREFILTER::pulCodeDescrNums);
 }
 
 void mapFeatureDistanceSortFilter(const FeatureDistanceSortFilterC& filter,
@@ -233,7 +182,7 @@ void mapFeatureDistanceSortFilter(const FeatureDistanceSortFilterC& filter,
     if (filter.checkConsistency() == FCR_InappropriateSystem) {
         refuse(20024, __LINE__);
     }
-    mapSortPoint(filter.getCRS(), filter.getReferencePoint(), sharedOf(wrapper).filter.stSort);
+    mapSortPoint(filter.getCRS(), filter.getReferencePoint(), editMade(wrapper).filter.stSort);
 }
 
 void mapFilterRectangle(const RectangleC& rectangle, ST4_FILTERRECT& area)

@@ -17,9 +17,6 @@ struct ST4FeatureFilterBlockT {
 };
 
 class ST4FeatureFilterWrapperC
-    : public ST4SharedRecordFilterT<ST4FeatureFilterWrapperC, ST4_FEATUREFILTER, 9, ST4FeatureFilterBlockT> {
-public:
-    using SharedFilterT = ST4FeatureFilterBlockT;
-};
+    : public ST4SharedRecordFilterT<ST4FeatureFilterWrapperC, ST4_FEATUREFILTER, 9, ST4FeatureFilterBlockT> {};
 
 }  // namespace ODM

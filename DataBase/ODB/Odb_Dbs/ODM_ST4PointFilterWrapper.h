@@ -25,9 +25,6 @@ struct ST4PointFilterBlockT {
 };
 
 class ST4PointFilterWrapperC
-    : public ST4SharedRecordFilterT<ST4PointFilterWrapperC, ST4_PNTFILTER, 28, ST4PointFilterBlockT> {
-public:
-    using SharedFilterT = ST4PointFilterBlockT;
-};
+    : public ST4SharedRecordFilterT<ST4PointFilterWrapperC, ST4_PNTFILTER, 28, ST4PointFilterBlockT> {};
 
 }  // namespace ODM

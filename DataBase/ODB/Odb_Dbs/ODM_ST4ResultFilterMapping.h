@@ -63,17 +63,17 @@ public:
     static void mapRolename(const typename KindsT::Rolename& filter, std::unique_ptr<WrapperT>& wrapper)
     {
         // The filter keeps its name within the field.
-        OS::copyText(filterOf(wrapper).szRole, filter.getRolename());
+        OS::copyText(editMade(wrapper).szRole, filter.getRolename());
     }
     static void mapStatus(const typename KindsT::Status& filter, std::unique_ptr<WrapperT>& wrapper)
     {
         if (const std::uint16_t positive = statusMask(filter.getPositiveMask()); positive != 0) {
-            auto& record = filterOf(wrapper);
+            auto& record = editMade(wrapper);
             record.usFlagsMask = positive;
             record.lFlagsMode = c_allOfMask;
         }
         if (const std::uint16_t negative = statusMask(filter.getNegativeMask()); negative != 0) {
-            auto& record = filterOf(wrapper);
+            auto& record = editMade(wrapper);
             record.usFlagsExclMask = negative;
             record.lFlagsExclMode = c_noneOfMask;
         }
@@ -82,7 +82,7 @@ public:
     {
         const auto application = filter.getParent();
         if (!application.is_null() && application.get_object_id().get_unique_id() != 0) {
-            filterOf(wrapper).ulApplNum = application.get_object_id().get_unique_id();
+            editMade(wrapper).ulApplNum = application.get_object_id().get_unique_id();
         }
     }
 
@@ -91,15 +91,6 @@ private:
     // The record filter's mask modes: every bit set, any bit set.
     static constexpr std::int32_t c_allOfMask = 1;
     static constexpr std::int32_t c_noneOfMask = 2;
-
-    // The wrapper's filter, the wrapper made on first need.
-    static auto& filterOf(std::unique_ptr<WrapperT>& wrapper)
-    {
-        if (!wrapper) {
-            wrapper = std::make_unique<WrapperT>();
-        }
-        return wrapper->editFilter();
-    }
 
     static void mapOne(const AnyFilterC& filter, std::unique_ptr<WrapperT>& wrapper)
     {

@@ -21,14 +21,6 @@ constexpr std::int32_t kNoneOfMask = 2;
     DbErrorC::throwSpecializedError(code, "", "", kSource, line);
 }
 
-ST4_REXAMEASFILTER& filterOf(std::unique_ptr<ST4RexaMeasurementFilterWrapperC>& wrapper)
-{
-    if (!wrapper) {
-        wrapper = std::make_unique<ST4RexaMeasurementFilterWrapperC>();
-    }
-    return wrapper->editFilter();
-}
-
 void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4RexaMeasurementFilterWrapperC>& wrapper)
 {
     if (const auto* status = dynamic_cast<const RexaMeasStatusFilterC*>(&filter)) {
@@ -59,12 +51,12 @@ void mapRexaMeasStatusFilter(const RexaMeasStatusFilterC& filter,
                              std::unique_ptr<ST4RexaMeasurementFilterWrapperC>& wrapper)
 {
     if (const std::uint32_t positive = mapRexaMeasStatusMask(filter.getPositiveMask()); positive != 0) {
-        ST4_REXAMEASFILTER& record = filterOf(wrapper);
+        ST4_REXAMEASFILTER& record = editMade(wrapper);
         record.lStateMode = kAllOfMask;
         record.ulStateMask = positive;
     }
     if (const std::uint32_t negative = mapRexaMeasStatusMask(filter.getNegativeMask()); negative != 0) {
-        ST4_REXAMEASFILTER& record = filterOf(wrapper);
+        ST4_REXAMEASFILTER& record = editMade(wrapper);
         record.lStateExclMode = kNoneOfMask;
         record.ulStateExclMask = negative;
     }
@@ -75,7 +67,7 @@ void mapRexaMeasTechPointFilter(const RexaMeasTechPointFilterC& filter,
 {
     const d_RefC<TechnicalPointC> point = filter.getTechPointRef();
     if (!point.is_null() && point.get_object_id().get_unique_id() != 0) {
-        filterOf(wrapper).ulTPntNum = point.get_object_id().get_unique_id();
+        editMade(wrapper).ulTPntNum = point.get_object_id().get_unique_id();
     }
 }
 
@@ -84,7 +76,7 @@ void mapRexaMeasParentFilter(const RexaMeasParentFilterC& filter,
 {
     const d_RefC<ApplicationC> application = filter.getParent();
     if (!application.is_null() && application.get_object_id().get_unique_id() != 0) {
-        filterOf(wrapper).ulApplNum = application.get_object_id().get_unique_id();
+        editMade(wrapper).ulApplNum = application.get_object_id().get_unique_id();
     }
 }
 

@@ -14,14 +14,18 @@
 
 #include <array>
 #include <cstring>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace ODM {
 
 template <class DerivedT, class FilterT, ST4_RECTYPE RecordType, class BlockT = FilterT>
 class ST4SharedRecordFilterT {
 public:
+    using RecordFilterT = FilterT;
+    using SharedFilterT = BlockT;
     // The record type the filter is set for.
     static constexpr ST4_RECTYPE c_recordType = RecordType;
 
@@ -64,5 +68,38 @@ private:
 
     std::shared_ptr<BlockT> m_block;
 };
+
+// The block of `wrapper` for the mapping; the wrapper is made on first need.
+template <class WrapperT>
+[[nodiscard]] typename WrapperT::SharedFilterT& editMade(std::unique_ptr<WrapperT>& wrapper)
+{
+    if (!wrapper) {
+        wrapper = std::make_unique<WrapperT>();
+    }
+    return wrapper->editFilter();
+}
+
+// An id list condition of the record filter: the unique ids `idAt(i)` for
+// i below `count` go to the block's list `ids`, which the filter's
+// `recordIds` points into, and their number to `recordCount`. No ids (a
+// count of 0 or below) set no condition and make no wrapper.
+template <class WrapperT, class IdAtT>
+void mapIdList(std::unique_ptr<WrapperT>& wrapper, int count, const IdAtT& idAt,
+               std::vector<std::uint32_t> WrapperT::SharedFilterT::*ids,
+               std::uint32_t WrapperT::RecordFilterT::*recordCount,
+               const std::uint32_t* WrapperT::RecordFilterT::*recordIds)
+{
+    if (count <= 0) {
+        return;
+    }
+    typename WrapperT::SharedFilterT& block = editMade(wrapper);
+    std::vector<std::uint32_t>& list = block.*ids;
+    list.clear();
+    for (int i = 0; i < count; ++i) {
+        list.push_back(idAt(i));
+    }
+    block.filter.*recordCount = std::uint32_t(count);
+    block.filter.*recordIds = list.data();
+}
 
 }  // namespace ODM

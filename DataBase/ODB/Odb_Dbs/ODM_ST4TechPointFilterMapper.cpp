@@ -2,8 +2,8 @@
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ST4FeatureFilterMapper.h"
+#include "ODB/Odb_Dbs/ODM_ST4FilterMembers.h"
 #include "ODB/Odb_Dbs/ODM_ST4TextField.h"
-#include "ODB/Odb_Ool/ODM_AnyFilterList.h"
 #include "ODB/Odb_Ool/ODM_FilterList.h"
 #include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
 #include "ODB/Odb_Ool/ODM_TechnicalPointFilters.h"
@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 namespace ODM {
 
@@ -34,29 +33,12 @@ using BlockT = ST4PointFilterBlockT;
     DbErrorC::throwSpecializedError(code, "", "", kSource, line);
 }
 
-// The members of a list of technical point filters, or null for a single
-// one.
-const std::vector<AnyFilterC*>* membersOf(const AnyFilterC& filter)
-{
-    if (!filter.isFilterList()) {
-        return nullptr;
-    }
-    if (const auto* list = dynamic_cast<const TechPointFilterListC*>(&filter)) {
-        return &list->members().getMembers();
-    }
-    if (const auto* list = dynamic_cast<const AnyFilterListC*>(&filter)) {
-        return &list->getMembers();
-    }
-    refuse(20005, __LINE__);
-}
-
 // The UTF-8 form of a point id of a filter.
 ST4PointFilterBlockT::PointIdT pointIdOf(const char16_t* text)
 {
-    char field[sizeof(ST4_POINTID)] = {};
-    putUtf8Field(WStringC<AbstractPointC::MAX_POINT_ID_SIZE>(text), field, kPointIdBytes, kSource, __LINE__);
     ST4PointFilterBlockT::PointIdT id{};
-    std::memcpy(id.data(), field, sizeof field);
+    putUtf8Field(WStringC<AbstractPointC::MAX_POINT_ID_SIZE>(text), *reinterpret_cast<ST4_POINTID*>(id.data()),
+                 kPointIdBytes, kSource, __LINE__);
     return id;
 }
 
@@ -87,11 +69,13 @@ public:
             block().filter.usTimeRangeCount = 1;
             block().filter.padTimeRanges = reinterpret_cast<const double(*)[2]>(block().timeRanges.data());
         } else if (const auto* groups = dynamic_cast<const TechPointCodeGroupFilterC*>(&filter)) {
-            mapIds(groups->getCount(), [&](int i) { return groups->getCodeGroupAt(i).get_object_id(); },
-                   &BlockT::codeGroupIds, &ST4_PNTFILTER::ulGroupCount, &ST4_PNTFILTER::pulGroupNums);
+            mapIdList(m_mapping.wrapper, groups->getCount(),
+                      [&](int i) { return groups->getCodeGroupAt(i).get_object_id().get_unique_id(); },
+                      &BlockT::codeGroupIds, &ST4_PNTFILTER::ulGroupCount, &ST4_PNTFILTER::pulGroupNums);
         } else if (const auto* descriptors = dynamic_cast<const TechPointCodeDescriptorFilterC*>(&filter)) {
-            mapIds(descriptors->getCount(), [&](int i) { return descriptors->getCodeDescriptorAt(i).get_object_id(); },
-                   &BlockT::codeDescriptorIds, &ST4_PNTFILTER::ulCodeDescrCount, &ST4_PNTFILTER::pulCodeDescrNums);
+            mapIdList(m_mapping.wrapper, descriptors->getCount(),
+                      [&](int i) { return descriptors->getCodeDescriptorAt(i).get_object_id().get_unique_id(); },
+                      &BlockT::codeDescriptorIds, &ST4_PNTFILTER::ulCodeDescrCount, &ST4_PNTFILTER::pulCodeDescrNums);
         } else if (const auto* rectangle = dynamic_cast<const TechPointRectangleFilterC*>(&filter)) {
             mapRectangles(*rectangle);
         } else if (const auto* distance = dynamic_cast<const TechPointDistanceSortFilterC*>(&filter)) {
@@ -118,13 +102,7 @@ public:
     }
 
 private:
-    BlockT& block()
-    {
-        if (!m_mapping.wrapper) {
-            m_mapping.wrapper = std::make_unique<ST4PointFilterWrapperC>();
-        }
-        return m_mapping.wrapper->editFilter();
-    }
+    BlockT& block() { return editMade(m_mapping.wrapper); }
 
     void keepRest(const FilterC<TechnicalPointC>& filter)
     {
@@ -228,22 +206,6 @@ private:
         }
     }
 
-    template <class IdAtT>
-    void mapIds(int count, const IdAtT& idAt, std::vector<std::uint32_t> BlockT::*ids,
-                std::uint32_t ST4_PNTFILTER::*recordCount, const std::uint32_t* ST4_PNTFILTER::*recordIds)
-    {
-        if (count <= 0) {
-            return;
-        }
-        std::vector<std::uint32_t>& list = block().*ids;
-        list.clear();
-        for (int i = 0; i < count; ++i) {
-            list.push_back(idAt(i).get_unique_id());
-        }
-        block().filter.*recordCount = std::uint32_t(count);
-        block().filter.*recordIds = list.data();
-    }
-
     void mapRectangles(const TechPointRectangleFilterC& filter)
     {
         if (filter.checkConsistency() == TPC_InvalidSystemKind) {
@@ -292,16 +254,8 @@ TechPointFilterMappingT mapTechPointFilter(const AnyFilterC* filter)
     }
     TechPointFilterMappingT mapping;
     TranslationC translation(mapping);
-    if (const std::vector<AnyFilterC*>* members = membersOf(*filter)) {
-        for (const AnyFilterC* member : *members) {
-            if (member == nullptr || member->isFilterList()) {
-                refuse(20005, __LINE__);
-            }
-            translation.map(*member);
-        }
-    } else {
-        translation.map(*filter);
-    }
+    mapEachFilter<TechPointFilterListC>(*filter, kSource,
+                                        [&translation](const AnyFilterC& single) { translation.map(single); });
     translation.finish();
     return mapping;
 }

@@ -17,8 +17,10 @@
 #include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
+#include "ODB/Odb_Ool/ODM_AnyFilterList.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
 #include "ODB/Odb_Ool/ODM_ApplicationFilter.h"
+#include "ODB/Odb_Ool/ODM_CodeGroup.h"
 #include "ODB/Odb_Ool/ODM_Feature.h"
 #include "ODB/Odb_Ool/ODM_FeatureFilters.h"
 #include "ODB/Odb_Ool/ODM_FilterList.h"
@@ -554,6 +556,69 @@ TEST(ST4FeatureFilterMappingTest, RectanglesCodesAndTheApplicationFilterGoWhereT
         ODM::CoordinatePointC(0, 0, 0), ODM::CoordinatePointC(1, 1, 1)));
     EXPECT_EQ(20024u, OdmTest::dbErrorOf([&] { (void)ODM::mapFeatureFilter(&planeless); }));
     EXPECT_EQ(20003u, OdmTest::dbErrorOf([&] { (void)ODM::mapFeatureFilter(nullptr); }));
+}
+
+// A list holds one filter of each kind: an untyped list with two of one
+// kind is refused as the typed list refuses the second append, so the
+// second never replaces the first's condition.
+TEST(ST4FeatureFilterMappingTest, AnUntypedListWithTwoFiltersOfOneKindIsRefused)
+{
+    const auto group = [](std::uint32_t id) {
+        return ODM::FeatureCodeGroupFilterC(
+            ODM::d_RefC<ODM::CodeGroupC>(ODM::ObjectIdC(ODM::DatabaseRefC(), ODM::DCI_CodeGroup, id)));
+    };
+    ODM::FeatureCodeGroupFilterC firstGroup = group(3);
+    ODM::FeatureCodeGroupFilterC secondGroup = group(5);
+    ODM::FeatureStatusFilterC firstStatus(0x2, 0);
+    ODM::FeatureStatusFilterC secondStatus(0x4, 0);
+    struct CaseT {
+        const char* name;
+        std::vector<ODM::AnyFilterC*> members;
+        unsigned long error;
+    };
+    const CaseT cases[] = {
+        {"two code group filters", {&firstGroup, &secondGroup}, 20023},
+        {"two status filters apart", {&firstStatus, &firstGroup, &secondStatus}, 20023},
+        {"one of each kind", {&firstGroup, &secondStatus}, 0},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        ODM::AnyFilterListC list(false);
+        for (ODM::AnyFilterC* member : c.members) {
+            list.appendFilter(member);
+        }
+        ODM::FeatureFilterMappingT mapping;
+        EXPECT_EQ(c.error, OdmTest::dbErrorOf([&] { mapping = ODM::mapFeatureFilter(&list); }));
+        if (c.error == 0) {
+            ASSERT_NE(nullptr, mapping.wrapper);
+            const ST4_FEATUREFILTER& f = mapping.wrapper->getFilter();
+            ASSERT_EQ(1u, f.ulGroupCount);
+            EXPECT_EQ(3u, f.pulGroupNums[0]);
+            EXPECT_EQ(0x4u, f.ulStatusMask);
+        }
+    }
+}
+
+// An id list condition takes the ids below the count; a count of 0 or
+// below sets none (no list length the ids do not fill).
+TEST(ST4FeatureFilterMappingTest, AnIdListOfNoIdsSetsNoCondition)
+{
+    const auto idAt = [](int i) { return std::uint32_t(10 + i); };
+    for (const int count : {0, -1, -7}) {
+        SCOPED_TRACE(count);
+        std::unique_ptr<ODM::ST4FeatureFilterWrapperC> wrapper;
+        ODM::mapIdList(wrapper, count, idAt, &ODM::ST4FeatureFilterBlockT::codeGroupIds,
+                       &ST4_FEATUREFILTER::ulGroupCount, &ST4_FEATUREFILTER::pulGroupNums);
+        EXPECT_EQ(nullptr, wrapper);
+    }
+    std::unique_ptr<ODM::ST4FeatureFilterWrapperC> wrapper;
+    ODM::mapIdList(wrapper, 3, idAt, &ODM::ST4FeatureFilterBlockT::codeGroupIds, &ST4_FEATUREFILTER::ulGroupCount,
+                   &ST4_FEATUREFILTER::pulGroupNums);
+    ASSERT_NE(nullptr, wrapper);
+    const ST4_FEATUREFILTER& f = wrapper->getFilter();
+    ASSERT_EQ(3u, f.ulGroupCount);
+    EXPECT_EQ((std::vector<std::uint32_t>{10, 11, 12}), std::vector<std::uint32_t>(f.pulGroupNums, f.pulGroupNums + 3));
+    EXPECT_EQ(0u, f.ulCodeDescrCount);
 }
 
 // The writer: commits kKilledFeatures features, one per transaction, each

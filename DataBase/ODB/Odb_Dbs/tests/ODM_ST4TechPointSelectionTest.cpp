@@ -10,7 +10,9 @@
 #include "ODM_ST4PatternProgram.h"
 #include "ODM_ST4SortProgram.h"
 
+#include "ODB/Odb_Dbs/ODM_ST4TechPointFilterMapper.h"
 #include "ODB/Odb_Ool/ODM_AbstractPoint.h"
+#include "ODB/Odb_Ool/ODM_AnyFilterList.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
 #include "ODB/Odb_Ool/ODM_FilterList.h"
 #include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
@@ -432,6 +434,48 @@ TEST_F(ST4TechPointSelectionTest, FiltersTheRecordLayerCannotTakeAreRefused)
     // A filter of another class cannot be tested on a point.
     const ODM::FilterListC<ODM::ApplicationC, ODM::FT_ApplicationList> applications(true);
     EXPECT_EQ(20005u, OdmTest::dbErrorOf([&] { (void)selected<TechnicalPointC>(&applications, ODM::SO_Ascending); }));
+}
+
+// A list holds one filter of each kind: an untyped list with two of one
+// kind is refused as the typed list refuses the second append, so the
+// second never replaces the first's condition.
+TEST(ST4TechPointFilterMappingTest, AnUntypedListWithTwoFiltersOfOneKindIsRefused)
+{
+    ODM::TechPointIdFilterC firstId(u"A1", false);
+    ODM::TechPointIdFilterC secondId(u"B2", false);
+    ODM::TechPointTimeRangeFilterC firstTime(1.0, 2.0);
+    ODM::TechPointTimeRangeFilterC secondTime(3.0, 4.0);
+    ODM::TechPointCodeGroupFilterC firstGroups;
+    ODM::TechPointCodeGroupFilterC secondGroups;
+    struct CaseT {
+        const char* name;
+        std::vector<ODM::AnyFilterC*> members;
+        unsigned long error;
+    };
+    const CaseT cases[] = {
+        {"two id filters", {&firstId, &secondId}, 20023},
+        {"two time ranges apart", {&firstTime, &firstId, &secondTime}, 20023},
+        {"two code group filters", {&firstGroups, &secondGroups}, 20023},
+        {"one of each kind", {&firstId, &secondTime, &firstGroups}, 0},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        ODM::AnyFilterListC list(false);
+        for (ODM::AnyFilterC* member : c.members) {
+            list.appendFilter(member);
+        }
+        ODM::TechPointFilterMappingT mapping;
+        EXPECT_EQ(c.error, OdmTest::dbErrorOf([&] { mapping = ODM::mapTechPointFilter(&list); }));
+        if (c.error == 0) {
+            ASSERT_NE(nullptr, mapping.wrapper);
+            const ST4_PNTFILTER& f = mapping.wrapper->getFilter();
+            ASSERT_EQ(1u, f.usIdCount);
+            EXPECT_STREQ("A1", f.pacPointIds[0]);
+            ASSERT_EQ(1u, f.usTimeRangeCount);
+            EXPECT_EQ(3.0, f.padTimeRanges[0][0]);
+            EXPECT_EQ(0u, f.ulGroupCount);
+        }
+    }
 }
 
 }  // namespace ST4TechPointSelectionTests
