@@ -13,11 +13,18 @@
 //   static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC&, SortorderEnumT, DbAbortTesterI*,
 //                                                      std::int32_t sortKey, const AnyFilterC* filter);
 //
+// A family whose filters split into a record filter and rest filters
+// (ODM_ST4SpatialExtentImpl.h) has `mapFilter(filter)` instead: a selection
+// maps its filter once and hands the mapping (null filter: an empty one) to
+// both functions in place of the filter, each taking its part.
+//
 // Included by the sources of the class families only.
 #include "ODB/Odb_Dbs/ODM_ST4ExtentBaseImpl.h"
 #include "ODB/Odb_Dbs/ODM_ST4RecordIterator.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace ODM {
 
@@ -47,18 +54,37 @@ protected:
     {
         const SortorderEnumT order = sort != nullptr ? sort->getSortOrder() : SO_Ascending;
         const std::int32_t sortKey = sort != nullptr ? sort->getSortKey() : 0;
-        std::unique_ptr<ST4RecordIteratorC> records = FamilyT::recordIterator(m_projectHandle, filter);
+        if constexpr (requires(const AnyFilterC* f) { FamilyT::mapFilter(f); }) {
+            decltype(FamilyT::mapFilter(filter)) mapping;
+            if (filter != nullptr) {
+                mapping = FamilyT::mapFilter(filter);
+            }
+            return started(FamilyT::recordIterator(m_projectHandle, mapping), sortKey,
+                           [&] { return FamilyT::iteratorImpl(m_database, order, abort, sortKey, mapping); });
+        } else {
+            return started(FamilyT::recordIterator(m_projectHandle, filter), sortKey,
+                           [&] { return FamilyT::iteratorImpl(m_database, order, abort, sortKey, filter); });
+        }
+    }
+
+    ST4FamilyExtentImplT(const ST4FamilyExtentImplT&) = default;
+
+private:
+    // The implementation `makeImpl` makes, over `records` once they have
+    // selected the index of `sortKey` (the record layer's failure raised).
+    template <class MakeImplT>
+    [[nodiscard]] std::unique_ptr<IteratorImplI> started(std::unique_ptr<ST4RecordIteratorC> records,
+                                                         std::int32_t sortKey, MakeImplT makeImpl)
+    {
         const short selected = records->findFirst(FamilyT::toKeyType(sortKey));
         if (selected != ST4_OK) {
             throwReadError(selected, std::string(FamilyT::c_name) + "::selectIndex\n", __LINE__);
         }
-        auto impl = FamilyT::iteratorImpl(m_database, order, abort, sortKey, filter);
+        auto impl = makeImpl();
         impl->setRecordIterator(std::move(records));
         impl->reset(false);
         return impl;
     }
-
-    ST4FamilyExtentImplT(const ST4FamilyExtentImplT&) = default;
 };
 
 }  // namespace ODM

@@ -45,6 +45,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace ODM {
 
@@ -82,6 +83,41 @@ void printRecordTable(ST4StorageC& storage, ST4_KEYTYPE primaryKey, short (*swit
     std::printf("%s\n", dashes.c_str());
 }
 
+// Reads into `record` the record whose key (`keyOf`) is `key` by the key
+// type `keyType`, whatever its record filter (`switchFilterOff`). The
+// caller sets the key in `record`; the parts the record layer read are the
+// caller's to free. No such record is 30002 with `failure`, raised with
+// `source` and `line`.
+template <class RecordT, class KeyOfT>
+void findRecordByKey(short handle, short (*switchFilterOff)(short), RecordT& record, ST4_KEYTYPE keyType,
+                     std::uint32_t key, KeyOfT keyOf, std::string failure, const char* source, unsigned long line)
+{
+    ST4_ITERATORSTATE state{};
+    short result = switchFilterOff(handle);
+    if (result == ST4_OK) {
+        result = ST4_Find(handle, record, state, keyType, ST4_COMP_EQUAL, 0);
+    }
+    if (result == ST4_OK && keyOf(record) != key) {
+        result = ST4_ERR_NOT_FOUND;
+    }
+    if (result != ST4_OK) {
+        getRet(result, std::move(failure), 30002, source, line);
+    }
+}
+
+// Deletes the record of `id`, whose key the caller set in `record`, after
+// the checks of a write; 40003 when the record layer refuses.
+template <class RecordT>
+void removeRecordByKey(ST4StorageC& storage, DomainClassIDEnumT classId, const ObjectIdC& id, RecordT& record,
+                       const char* source)
+{
+    MapperCheckerC::checkForWrite(storage, classId, id);
+    const short result = ST4_DelByKey(storage.getProjectHandle(), record);
+    if (result != ST4_OK) {
+        getRet(result, "ST4_DelByKey()", 40003, source, __LINE__);
+    }
+}
+
 template <class DerivedT, class RecordT>
 class ST4RecordMapperT : public ST4MapperBaseT<ClassMapperI> {
 public:
@@ -100,13 +136,9 @@ public:
 
     long remove(const ObjectIdC& id) override
     {
-        MapperCheckerC::checkForWrite(m_storage, m_classId, id);
         RecordT record{};
         DerivedT::TraitsT::setKey(record, id.get_unique_id());
-        const short result = ST4_DelByKey(m_storage.getProjectHandle(), record);
-        if (result != ST4_OK) {
-            getRet(result, "ST4_DelByKey()", 40003, DerivedT::c_source, __LINE__);
-        }
+        removeRecordByKey(m_storage, m_classId, id, record, DerivedT::c_source);
         return 0;
     }
 
@@ -140,17 +172,8 @@ public:
         RecordT record{};
         DerivedT::TraitsT::setKey(record, id.get_unique_id());
         const ReadPartsT parts{handle, record};
-        ST4_ITERATORSTATE state{};
-        short result = DerivedT::switchFilterOff(handle);
-        if (result == ST4_OK) {
-            result = ST4_Find(handle, record, state, DerivedT::c_primaryKey, ST4_COMP_EQUAL, 0);
-        }
-        if (result == ST4_OK && DerivedT::TraitsT::key(record) != id.get_unique_id()) {
-            result = ST4_ERR_NOT_FOUND;
-        }
-        if (result != ST4_OK) {
-            getRet(result, "ST4_Find()", 30002, DerivedT::c_source, __LINE__);
-        }
+        findRecordByKey(handle, &DerivedT::switchFilterOff, record, DerivedT::c_primaryKey, id.get_unique_id(),
+                        &DerivedT::TraitsT::key, "ST4_Find()", DerivedT::c_source, __LINE__);
         return derived.recordToObject(record, id).release();
     }
 

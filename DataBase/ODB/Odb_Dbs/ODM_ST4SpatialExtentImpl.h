@@ -32,32 +32,34 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace ODM {
 
 // What a family whose filters split (FamilyT, deriving from this) gives
 // ODM_ST4FamilyExtentImpl.h: the record iterator with the record filter,
-// the iterator implementation with the rest filters.
+// the iterator implementation with the rest filters, each taking its part
+// of the selection's one mapping.
 template <class FamilyT>
 struct ST4SplitFilterFamilyT {
-    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle,
-                                                                            const AnyFilterC* filter)
+    template <class MappingT>
+    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle, MappingT& mapping)
     {
-        if (filter != nullptr) {
-            if (auto wrapper = FamilyT::mapFilter(filter).wrapper) {
-                return std::make_unique<typename FamilyT::FilteredRecordIteratorT>(projectHandle, std::move(wrapper));
-            }
+        if (mapping.wrapper) {
+            return std::make_unique<typename FamilyT::FilteredRecordIteratorT>(projectHandle,
+                                                                               std::move(mapping.wrapper));
         }
         return std::make_unique<typename FamilyT::RecordIteratorT>(projectHandle);
     }
     // A pointer to the family's IteratorImplT.
+    template <class MappingT>
     [[nodiscard]] static auto iteratorImpl(const DatabaseRefC& database, SortorderEnumT order, DbAbortTesterI* abort,
-                                           std::int32_t sortKey, const AnyFilterC* filter)
+                                           std::int32_t sortKey, MappingT& mapping)
     {
         std::unique_ptr<typename FamilyT::IteratorImplT> impl;
-        if (auto rest = filter != nullptr ? FamilyT::mapFilter(filter).rest : nullptr) {
+        if (mapping.rest) {
             auto filtered = std::make_unique<typename FamilyT::FilteredIteratorImplT>(database, order, abort, sortKey);
-            filtered->setFilter(std::move(rest));
+            filtered->setFilter(std::move(mapping.rest));
             impl = std::move(filtered);
         } else {
             impl = std::make_unique<typename FamilyT::IteratorImplT>(database, order, abort);

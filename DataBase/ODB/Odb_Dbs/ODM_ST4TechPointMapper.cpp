@@ -249,19 +249,11 @@ void ST4TechPointMapperC::update(d_ObjectC* object)
     const d_Ref_AnyC previous = point.getPreviousAbstractPoint();
     ST4_PNTINFO left{};
     if (moved) {
-        ST4_ITERATORSTATE state{};
-        left.ulPntNum = previous.get_object_id().get_unique_id();
-        short result = switchFilterOff(handle);
-        if (result == ST4_OK) {
-            result = ST4_Find(handle, left, state, ST4_KEY_POINT_NUMBER, ST4_COMP_EQUAL, 0);
-        }
-        if (result == ST4_OK && left.ulPntNum != previous.get_object_id().get_unique_id()) {
-            result = ST4_ERR_NOT_FOUND;
-        }
-        if (result != ST4_OK) {
-            getRet(result, "ST4_Find( OldAP ) : The previous AP of the moved TP cannot be found.", 30002, c_source,
-                   __LINE__);
-        }
+        const std::uint32_t previousKey = previous.get_object_id().get_unique_id();
+        left.ulPntNum = previousKey;
+        findRecordByKey(handle, &switchFilterOff, left, ST4_KEY_POINT_NUMBER, previousKey,
+                        [](const ST4_PNTINFO& info) { return info.ulPntNum; },
+                        "ST4_Find( OldAP ) : The previous AP of the moved TP cannot be found.", c_source, __LINE__);
     }
     ST4_COORD record{};
     BlobsT blobs;
@@ -310,13 +302,9 @@ void ST4TechPointMapperC::noteRenumbering(const d_Ref_AnyC& previous, const char
 
 long ST4TechPointMapperC::remove(const ObjectIdC& id)
 {
-    MapperCheckerC::checkForWrite(m_storage, m_classId, id);
     ST4_COORD record{};
     record.ulTPntNum = id.get_unique_id();
-    const short result = ST4_DelByKey(m_storage.getProjectHandle(), record);
-    if (result != ST4_OK) {
-        getRet(result, "ST4_DelByKey()", 40003, c_source, __LINE__);
-    }
+    removeRecordByKey(m_storage, m_classId, id, record, c_source);
     return 0;
 }
 
@@ -346,17 +334,9 @@ d_ObjectC* ST4TechPointMapperC::read(const ObjectIdC& id)
         ST4_COORD& record;
         ~ReadPartsT() { freeRecordBlobs<ST4CoordRecordTraitsT>(handle, record); }
     } const parts{handle, coordinate};
-    ST4_ITERATORSTATE state{};
-    short result = switchFilterOff(handle);
-    if (result == ST4_OK) {
-        result = ST4_Find(handle, coordinate, state, ST4_KEY_POINT_NUMBER, ST4_COMP_EQUAL, 0);
-    }
-    if (result == ST4_OK && coordinate.ulTPntNum != id.get_unique_id()) {
-        result = ST4_ERR_NOT_FOUND;
-    }
-    if (result != ST4_OK) {
-        getRet(result, uniqueIdText(id.get_unique_id()) + "ST4_Find()", 30002, c_source, __LINE__);
-    }
+    findRecordByKey(handle, &switchFilterOff, coordinate, ST4_KEY_POINT_NUMBER, id.get_unique_id(),
+                    [](const ST4_COORD& found) { return found.ulTPntNum; },
+                    uniqueIdText(id.get_unique_id()) + "ST4_Find()", c_source, __LINE__);
     return recordToObject(record, id).release();
 }
 

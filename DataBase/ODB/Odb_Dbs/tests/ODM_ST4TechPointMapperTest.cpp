@@ -286,6 +286,31 @@ TEST_F(ST4TechPointMapperTest, AMovedPointThenANewPointOfTheOldIdStoresTheNewKey
     EXPECT_EQ(renumbered, load<TechnicalPointC>(later.at(0))->getAbstractPoint().get_object_id().get_unique_id());
 }
 
+// A point moved off the abstract point it was stored with and deleted in
+// the same commit is deleted: the update finds the abstract point it left
+// (its own row) and then only marks the coordinate; no new key is noted.
+TEST_F(ST4TechPointMapperTest, APointMovedAndDeletedInOneCommitIsDeleted)
+{
+    const std::vector<std::uint32_t> keys = commit([&] {
+        return std::vector<ODM::d_ObjectC*>{
+            newPoint(ODM::d_Ref_AnyC(newAbstractPoint(u"LEFT")), fullPosition(1, 1, 1), 1.0),
+            newPoint(ODM::d_Ref_AnyC(newAbstractPoint(u"GOAL")), fullPosition(2, 2, 2), 2.0)};
+    });
+    commit([&] {
+        TechnicalPointC* point = load<TechnicalPointC>(keys[0]);
+        point->setAbstractPoint(refTo<AbstractPointC>(keys[1]));
+        EXPECT_TRUE(point->isAbstractPointChanged());
+        point->modifyStatus(TechnicalPointC::c_deleted, 0);
+        return std::vector<ODM::d_ObjectC*>{};
+    });
+    begin();
+    const ST4_PNTCOORD view = storedView(keys[0]);
+    EXPECT_EQ(TechnicalPointC::c_deleted, view.stCoord.ulTPntStatus);
+    EXPECT_EQ(keys[0], view.stCoord.ulAPntNum) << "the deleting update wrote nothing else";
+    EXPECT_EQ(0u, storage().getAbstractPointRenumbering().count(keys[0]));
+    EXPECT_EQ(keys[0], abstractPointKeyOf("LEFT"));
+}
+
 // The record layer keeps a deleted coordinate, marked: the update that
 // deletes writes nothing else of the point.
 TEST_F(ST4TechPointMapperTest, AnUpdateOfAPointWhoseStatusHasBitZeroDeletesItsCoordinateInstead)
