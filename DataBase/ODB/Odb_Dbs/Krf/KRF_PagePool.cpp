@@ -260,16 +260,24 @@ int writeBack(PoolBuffer* pb)
 // Pages one read of a missing page brings in at most.
 constexpr int kReadAhead = 16;
 
+// What takeTierNode answers, without leave to write, for a node that only
+// a write could free.
+constexpr int kNodeNeedsWrite = 1;
+
 // Takes a node for one more page of the context's spare tier into `to`,
 // before `at`: a free node, or, when the tier holds its most pages with the
 // `pending` nodes taken for it already, the node of the page it let go of
-// longest ago, written back first when dirty. Changes nothing when it fails.
+// longest ago, written back first when dirty - or, unless `mayWrite`,
+// refused then (kNodeNeedsWrite). Changes nothing when it fails.
 [[nodiscard]] int takeTierNode(KRF_Context* owner, std::list<SpareTier::Spare>& to,
-                               std::list<SpareTier::Spare>::iterator at, std::size_t pending)
+                               std::list<SpareTier::Spare>::iterator at, std::size_t pending, bool mayWrite)
 {
     SpareTier& t = owner->priv->spares;
     if (t.used.size() + pending >= SpareTier::kMostPages) {
         SpareTier::Spare& oldest = t.used.back();
+        if (oldest.dirty && !mayWrite) {
+            return kNodeNeedsWrite;
+        }
         if (oldest.dirty) {
             const int rc = writePageBytes(owner, oldest.page, oldest.data.get(), oldest.dirty);
             if (rc != 0) {
@@ -291,14 +299,6 @@ constexpr int kReadAhead = 16;
     }
     to.splice(at, nodes, nodes.begin());
     return 0;
-}
-
-// A node for one more page, with `pending` nodes taken already, comes
-// without a write: the tier has room, or the page it let go of longest ago
-// is clean.
-bool nodeWithoutWrite(const SpareTier& t, std::size_t pending)
-{
-    return t.used.size() + pending < SpareTier::kMostPages || !t.used.back().dirty;
 }
 
 // The pool lets go of the page in `pb` before the buffer takes another: the
@@ -323,7 +323,7 @@ int letGo(PoolBuffer* pb)
         return 0;
     }
     SpareTier& t = p->spares;
-    if (const int rc = takeTierNode(owner, t.used, t.used.begin(), 0); rc != 0) {
+    if (const int rc = takeTierNode(owner, t.used, t.used.begin(), 0, true); rc != 0) {
         return rc;
     }
     SpareTier::Spare& s = t.used.front();
@@ -365,8 +365,7 @@ int readMissing(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
     std::list<SpareTier::Spare> incoming;
     void* blocks[kReadAhead] = {pb->data.get()};
     int taken = 1;
-    while (taken < run && nodeWithoutWrite(p->spares, incoming.size()) &&
-           takeTierNode(ctx, incoming, incoming.end(), incoming.size()) == 0) {
+    while (taken < run && takeTierNode(ctx, incoming, incoming.end(), incoming.size(), false) == 0) {
         blocks[taken++] = incoming.back().data.get();
     }
     if (taken > 1) {
