@@ -165,7 +165,7 @@ DbInstrumentInfoRefC DbApplicationC::GetInstrumentInfo() const
 
 void DbApplicationC::SetInstrumentInfo(const DbInstrumentInfoRefC& instrumentInfo)
 {
-    GetImpl()->setInstrumentInfo(*instrumentInfo.GetImpl());
+    GetImpl()->setInstrumentInfo(instrumentInfo.GetReference());
 }
 
 DbRexaInstrumentSetupRefC DbApplicationC::GetInstrumentSetup() const
@@ -175,7 +175,7 @@ DbRexaInstrumentSetupRefC DbApplicationC::GetInstrumentSetup() const
 
 void DbApplicationC::SetInstrumentSetup(const DbRexaInstrumentSetupRefC& instrumentSetup)
 {
-    GetImpl()->setInstrumentSetup(*instrumentSetup.GetImpl());
+    GetImpl()->setInstrumentSetup(instrumentSetup.GetReference());
 }
 
 bool DbApplicationC::HasPointResults() const

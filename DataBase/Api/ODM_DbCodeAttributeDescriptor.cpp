@@ -55,7 +55,7 @@ DbCodeDescriptorRefC DbCodeAttributeDescriptorC::GetCodeDescriptor() const
 
 void DbCodeAttributeDescriptorC::SetCodeDescriptor(const DbCodeDescriptorRefC& codeDescriptor)
 {
-    GetImpl()->setCodeDescriptor(*codeDescriptor.GetImpl());
+    GetImpl()->setCodeDescriptor(codeDescriptor.GetReference());
 }
 
 DbVariantC::ValueTypeT DbCodeAttributeDescriptorC::GetValueType() const

@@ -3,7 +3,7 @@
 namespace ODM {
 
 DbCodeAttributeDescriptorParentFilterC::DbCodeAttributeDescriptorParentFilterC(const DbCodeDescriptorRefC& parent)
-    : DbCodeAttributeDescriptorFilterC(new CodeAttributeDescriptorParentFilterC(*parent.GetImpl()))
+    : DbCodeAttributeDescriptorFilterC(new CodeAttributeDescriptorParentFilterC(parent.GetReference()))
 {
 }
 
@@ -29,7 +29,7 @@ DbCodeAttributeDescriptorParentFilterC* DbCodeAttributeDescriptorParentFilterC::
 
 void DbCodeAttributeDescriptorParentFilterC::SetParent(const DbCodeDescriptorRefC& parent)
 {
-    typed()->setParent(*parent.GetImpl());
+    typed()->setParent(parent.GetReference());
 }
 
 DbCodeDescriptorRefC DbCodeAttributeDescriptorParentFilterC::GetParent() const

@@ -30,7 +30,7 @@ DbCodeAttributeDescriptorRefC DbCodeAttributeInstanceC::GetCodeAttributeDescript
 
 void DbCodeAttributeInstanceC::SetCodeAttributeDescriptor(const DbCodeAttributeDescriptorRefC& descriptor)
 {
-    GetImpl()->setCodeAttributeDescriptor(*descriptor.GetImpl());
+    GetImpl()->setCodeAttributeDescriptor(descriptor.GetReference());
 }
 
 DbCodeInstanceRefC DbCodeAttributeInstanceC::GetCodeInstance() const
@@ -40,7 +40,7 @@ DbCodeInstanceRefC DbCodeAttributeInstanceC::GetCodeInstance() const
 
 void DbCodeAttributeInstanceC::SetCodeInstance(const DbCodeInstanceRefC& codeInstance)
 {
-    GetImpl()->setCodeInstance(*codeInstance.GetImpl());
+    GetImpl()->setCodeInstance(codeInstance.GetReference());
 }
 
 DbVariantC DbCodeAttributeInstanceC::GetAttributeValue() const

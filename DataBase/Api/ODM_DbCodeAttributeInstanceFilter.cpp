@@ -3,7 +3,7 @@
 namespace ODM {
 
 DbCodeAttributeInstanceParentFilterC::DbCodeAttributeInstanceParentFilterC(const DbCodeInstanceRefC& parent)
-    : DbCodeAttributeInstanceFilterC(new CodeAttributeInstanceParentFilterC(*parent.GetImpl()))
+    : DbCodeAttributeInstanceFilterC(new CodeAttributeInstanceParentFilterC(parent.GetReference()))
 {
 }
 
@@ -29,7 +29,7 @@ DbCodeAttributeInstanceParentFilterC* DbCodeAttributeInstanceParentFilterC::Clon
 
 void DbCodeAttributeInstanceParentFilterC::SetParent(const DbCodeInstanceRefC& parent)
 {
-    typed()->setParent(*parent.GetImpl());
+    typed()->setParent(parent.GetReference());
 }
 
 DbCodeInstanceRefC DbCodeAttributeInstanceParentFilterC::GetParent() const

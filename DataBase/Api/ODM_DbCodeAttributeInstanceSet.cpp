@@ -6,7 +6,7 @@ bool DbCodeAttributeInstanceSetC::FindByCodeAttributeDescriptor(DbCodeAttributeI
                                                                 const DbCodeAttributeDescriptorRefC& descriptor)
 {
     ObjectLayerLockC lock(NamedMutexC::getTransactionMutex());
-    return CodeAttributeInstanceSetC::findByCodeAttributeDescriptor(*iterator.GetImpl(), *descriptor.GetImpl());
+    return CodeAttributeInstanceSetC::findByCodeAttributeDescriptor(*iterator.GetImpl(), descriptor.GetReference());
 }
 
 }  // namespace ODM

@@ -53,7 +53,7 @@ DbCodeGroupRefC DbCodeDescriptorC::GetCodeGroup() const
 
 void DbCodeDescriptorC::SetCodeGroup(const DbCodeGroupRefC& codeGroup)
 {
-    GetImpl()->setCodeGroup(*codeGroup.GetImpl());
+    GetImpl()->setCodeGroup(codeGroup.GetReference());
 }
 
 DbCodeDescriptorC::IntendedUseKindT DbCodeDescriptorC::GetIntendedUse() const

@@ -65,7 +65,7 @@ CodeDescrIntendedUseFilterC* DbCodeDescrIntendedUseFilterC::typed() const
 DbCodeDescrGroupFilterC::DbCodeDescrGroupFilterC() : DbCodeDescriptorFilterC(new CodeDescrGroupFilterC()) {}
 
 DbCodeDescrGroupFilterC::DbCodeDescrGroupFilterC(const DbCodeGroupRefC& codeGroup, bool exclusionMode)
-    : DbCodeDescriptorFilterC(new CodeDescrGroupFilterC(*codeGroup.GetImpl(), exclusionMode))
+    : DbCodeDescriptorFilterC(new CodeDescrGroupFilterC(codeGroup.GetReference(), exclusionMode))
 {
 }
 
@@ -91,7 +91,7 @@ DbCodeDescrGroupFilterC* DbCodeDescrGroupFilterC::Clone() const
 
 void DbCodeDescrGroupFilterC::AppendCodeGroup(const DbCodeGroupRefC& codeGroup)
 {
-    typed()->appendCodeGroup(*codeGroup.GetImpl());
+    typed()->appendCodeGroup(codeGroup.GetReference());
 }
 
 int DbCodeDescrGroupFilterC::GetCount() const

@@ -32,7 +32,7 @@ DbCodeDescriptorRefC DbCodeInstanceC::GetDescriptor() const
 
 void DbCodeInstanceC::SetDescriptor(const DbCodeDescriptorRefC& descriptor)
 {
-    GetImpl()->setDescriptor(*descriptor.GetImpl());
+    GetImpl()->setDescriptor(descriptor.GetReference());
 }
 
 DbRefAnyC DbCodeInstanceC::GetOwner() const
@@ -42,17 +42,17 @@ DbRefAnyC DbCodeInstanceC::GetOwner() const
 
 void DbCodeInstanceC::SetOwner(const DbAbstractPointRefC& point)
 {
-    GetImpl()->setOwner(*point.GetImpl());
+    GetImpl()->setOwner(point.GetReference());
 }
 
 void DbCodeInstanceC::SetOwner(const DbFreeCodeRefC& freeCode)
 {
-    GetImpl()->setOwner(*freeCode.GetImpl());
+    GetImpl()->setOwner(freeCode.GetReference());
 }
 
 void DbCodeInstanceC::SetOwner(const DbFeatureRefC& feature)
 {
-    GetImpl()->setOwner(*feature.GetImpl());
+    GetImpl()->setOwner(feature.GetReference());
 }
 
 void DbCodeInstanceC::SetOwner(const DbRefAnyC& owner, CodeOwnerTypeT ownerType)

@@ -33,17 +33,17 @@ DbCodeInstParentFilterC* DbCodeInstParentFilterC::Clone() const
 
 void DbCodeInstParentFilterC::SetParent(const DbAbstractPointRefC& point)
 {
-    typed()->setParent(*point.GetImpl());
+    typed()->setParent(point.GetReference());
 }
 
 void DbCodeInstParentFilterC::SetParent(const DbFreeCodeRefC& freeCode)
 {
-    typed()->setParent(*freeCode.GetImpl());
+    typed()->setParent(freeCode.GetReference());
 }
 
 void DbCodeInstParentFilterC::SetParent(const DbFeatureRefC& feature)
 {
-    typed()->setParent(*feature.GetImpl());
+    typed()->setParent(feature.GetReference());
 }
 
 void DbCodeInstParentFilterC::SetParent(const DbRefAnyC& parent, CodeOwnerTypeT parentType)

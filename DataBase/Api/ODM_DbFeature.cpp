@@ -41,7 +41,7 @@ DbApplicationRefC DbFeatureC::GetCreatorApplication() const
 
 void DbFeatureC::SetCreatorApplication(const DbApplicationRefC& application)
 {
-    GetImpl()->setCreatorApplication(refValueOf(application));
+    GetImpl()->setCreatorApplication(application.GetReference());
 }
 
 double DbFeatureC::GetCreationTime() const

@@ -116,13 +116,13 @@ DbFeatureRectangleFilterC::CheckResultT DbFeatureRectangleFilterC::CheckConsiste
 DbFeatureCodeGroupFilterC::DbFeatureCodeGroupFilterC() : DbConcreteFilterT(new FeatureCodeGroupFilterC()) {}
 
 DbFeatureCodeGroupFilterC::DbFeatureCodeGroupFilterC(const DbCodeGroupRefC& codeGroup)
-    : DbConcreteFilterT(new FeatureCodeGroupFilterC(refValueOf(codeGroup)))
+    : DbConcreteFilterT(new FeatureCodeGroupFilterC(codeGroup.GetReference()))
 {
 }
 
 void DbFeatureCodeGroupFilterC::AppendCodeGroup(const DbCodeGroupRefC& codeGroup)
 {
-    typed()->appendCodeGroup(refValueOf(codeGroup));
+    typed()->appendCodeGroup(codeGroup.GetReference());
 }
 
 int DbFeatureCodeGroupFilterC::GetCount() const
@@ -146,13 +146,13 @@ DbFeatureCodeDescriptorFilterC::DbFeatureCodeDescriptorFilterC()
 }
 
 DbFeatureCodeDescriptorFilterC::DbFeatureCodeDescriptorFilterC(const DbCodeDescriptorRefC& codeDescriptor)
-    : DbConcreteFilterT(new FeatureCodeDescriptorFilterC(refValueOf(codeDescriptor)))
+    : DbConcreteFilterT(new FeatureCodeDescriptorFilterC(codeDescriptor.GetReference()))
 {
 }
 
 void DbFeatureCodeDescriptorFilterC::AppendCodeDescriptor(const DbCodeDescriptorRefC& codeDescriptor)
 {
-    typed()->appendCodeDescriptor(refValueOf(codeDescriptor));
+    typed()->appendCodeDescriptor(codeDescriptor.GetReference());
 }
 
 int DbFeatureCodeDescriptorFilterC::GetCount() const
@@ -206,7 +206,7 @@ DbFeatureDistanceSortFilterC::CheckResultT DbFeatureDistanceSortFilterC::CheckCo
 DbFeatureApplicationFilterC::DbFeatureApplicationFilterC() : DbConcreteFilterT(new FeatureApplicationFilterC()) {}
 
 DbFeatureApplicationFilterC::DbFeatureApplicationFilterC(DbApplicationRefC application)
-    : DbConcreteFilterT(new FeatureApplicationFilterC(refValueOf(application)))
+    : DbConcreteFilterT(new FeatureApplicationFilterC(application.GetReference()))
 {
 }
 
@@ -217,7 +217,7 @@ bool DbFeatureApplicationFilterC::Meets_condition(const DbFeatureC* feature) con
 
 void DbFeatureApplicationFilterC::SetApplication(DbApplicationRefC application)
 {
-    typed()->setApplication(refValueOf(application));
+    typed()->setApplication(application.GetReference());
 }
 
 DbApplicationRefC DbFeatureApplicationFilterC::GetApplication() const

@@ -29,7 +29,7 @@ DbFeatureRefC DbFeatureRelationC::GetParentFeature() const
 
 void DbFeatureRelationC::SetParentFeature(const DbFeatureRefC& parent)
 {
-    GetImpl()->setParentFeature(refValueOf(parent));
+    GetImpl()->setParentFeature(parent.GetReference());
 }
 
 DbFeatureRefC DbFeatureRelationC::GetChildFeature() const
@@ -39,7 +39,7 @@ DbFeatureRefC DbFeatureRelationC::GetChildFeature() const
 
 void DbFeatureRelationC::SetChildFeature(const DbFeatureRefC& child)
 {
-    GetImpl()->setChildFeature(refValueOf(child));
+    GetImpl()->setChildFeature(child.GetReference());
 }
 
 std::uint32_t DbFeatureRelationC::GetChildSequenceNumber() const

@@ -5,13 +5,13 @@
 namespace ODM {
 
 DbFeatureRelationParentFilterC::DbFeatureRelationParentFilterC(const DbFeatureRefC& feature, bool useParentRelation)
-    : DbConcreteFilterT(new FeatureRelationParentFilterC(refValueOf(feature), useParentRelation))
+    : DbConcreteFilterT(new FeatureRelationParentFilterC(feature.GetReference(), useParentRelation))
 {
 }
 
 void DbFeatureRelationParentFilterC::SetParent(const DbFeatureRefC& feature)
 {
-    typed()->setParent(refValueOf(feature));
+    typed()->setParent(feature.GetReference());
 }
 
 DbFeatureRefC DbFeatureRelationParentFilterC::GetParent() const

@@ -29,7 +29,7 @@ DbApplicationRefC DbFeatureResultC::GetApplication() const
 
 void DbFeatureResultC::SetApplication(const DbApplicationRefC& application)
 {
-    GetImpl()->setApplication(refValueOf(application));
+    GetImpl()->setApplication(application.GetReference());
 }
 
 DbFeatureRefC DbFeatureResultC::GetFeature() const
@@ -39,7 +39,7 @@ DbFeatureRefC DbFeatureResultC::GetFeature() const
 
 void DbFeatureResultC::SetFeature(const DbFeatureRefC& feature)
 {
-    GetImpl()->setFeature(refValueOf(feature));
+    GetImpl()->setFeature(feature.GetReference());
 }
 
 const char* DbFeatureResultC::GetRoleName() const

@@ -45,13 +45,13 @@ std::uint16_t DbFeatureResultStatusFilterC::GetNegativeMask() const
 }
 
 DbFeatureResultParentFilterC::DbFeatureResultParentFilterC(const DbApplicationRefC& application)
-    : DbConcreteFilterT(new FeatureResParentFilterC(refValueOf(application)))
+    : DbConcreteFilterT(new FeatureResParentFilterC(application.GetReference()))
 {
 }
 
 void DbFeatureResultParentFilterC::SetParent(const DbApplicationRefC& application)
 {
-    typed()->setParent(refValueOf(application));
+    typed()->setParent(application.GetReference());
 }
 
 DbApplicationRefC DbFeatureResultParentFilterC::GetParent() const

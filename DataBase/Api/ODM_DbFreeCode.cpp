@@ -39,7 +39,7 @@ DbApplicationRefC DbFreeCodeC::GetCreatorApplication() const
 
 void DbFreeCodeC::SetCreatorApplication(DbApplicationRefC application)
 {
-    GetImpl()->setCreatorApplication(*application.GetImpl());
+    GetImpl()->setCreatorApplication(application.GetReference());
 }
 
 const DbCodeInstanceSetC* DbFreeCodeC::GetCodeInstanceSet() const

@@ -140,7 +140,7 @@ DbGpsReferenceStationC::ReferencePositionTypeT DbGpsReferenceStationC::GetMeasur
 
 void DbGpsReferenceStationC::SetStationPoint(const DbTechnicalPointRefC& point)
 {
-    GetImpl()->setStationPoint(refValueOf(point));
+    GetImpl()->setStationPoint(point.GetReference());
 }
 
 DbTechnicalPointRefC DbGpsReferenceStationC::GetStationPoint() const

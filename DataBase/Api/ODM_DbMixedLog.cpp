@@ -98,7 +98,7 @@ void DbMixedLogC::SelectByApplication(const DbApplicationRefC& application, DbMi
                                       bool returnFreeCodesLast, SortorderEnumT order, bool includeLogDeletedPoints,
                                       DbAbortTesterI* abortTester) const
 {
-    GetImpl()->selectByApplication(*application.GetImpl(), *iterator.GetImpl(), returnFreeCodesLast, order,
+    GetImpl()->selectByApplication(application.GetReference(), *iterator.GetImpl(), returnFreeCodesLast, order,
                                    includeLogDeletedPoints, abortTester);
 }
 

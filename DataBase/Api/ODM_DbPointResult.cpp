@@ -59,7 +59,7 @@ DbTechnicalPointRefC DbPointResultC::GetTechnicalPoint() const
 
 void DbPointResultC::SetTechnicalPoint(const DbTechnicalPointRefC& point)
 {
-    GetImpl()->setTechnicalPoint(refValueOf(point));
+    GetImpl()->setTechnicalPoint(point.GetReference());
 }
 
 DbApplicationRefC DbPointResultC::GetApplication() const
@@ -69,7 +69,7 @@ DbApplicationRefC DbPointResultC::GetApplication() const
 
 void DbPointResultC::SetApplication(const DbApplicationRefC& application)
 {
-    GetImpl()->setApplication(refValueOf(application));
+    GetImpl()->setApplication(application.GetReference());
 }
 
 unsigned short DbPointResultC::GetPointResultFlag() const

@@ -106,7 +106,7 @@ PointResStatusFilterC* DbPointResStatusFilterC::typed() const
 }
 
 DbPointResParentFilterC::DbPointResParentFilterC(const DbApplicationRefC& application)
-    : DbPointResultFilterC(new PointResParentFilterC(refValueOf(application)))
+    : DbPointResultFilterC(new PointResParentFilterC(application.GetReference()))
 {
 }
 
@@ -132,7 +132,7 @@ DbPointResParentFilterC* DbPointResParentFilterC::Clone() const
 
 void DbPointResParentFilterC::SetParent(const DbApplicationRefC& application)
 {
-    typed()->setParent(refValueOf(application));
+    typed()->setParent(application.GetReference());
 }
 
 DbApplicationRefC DbPointResParentFilterC::GetParent() const

@@ -43,8 +43,9 @@ public:
 
     // The typed reference; null (nothing raised) when the handle holds none.
     [[nodiscard]] d_RefC<Impl>* GetImpl() const { return dynamic_cast<d_RefC<Impl>*>(API::BaseC::GetImpl()); }
-    // The typed reference, for a record that stores it: 20003 when the
-    // handle holds none.
+    // The typed reference, for a record, filter or selection that keeps or
+    // uses it: 20003 when the handle holds none (no reference object, or an
+    // untyped one); a null reference is one.
     [[nodiscard]] const d_RefC<Impl>& GetReference() const { return *typed(); }
 
     // The record's handle, loaded when needed; null for a null reference,

@@ -1,17 +1,10 @@
 #pragma once
-// Between the reference handles of a kind and the typed references of the
-// object layer that records keep: a handle without reference is the null
-// reference, and a reference handed out is a handle of its own.
+// From the typed references of the object layer that records keep to the
+// reference handles of a kind: a reference handed out is a handle of its
+// own. (The way back is DbRefT::GetReference.)
 #include "Api/ODM_DbRefT.h"
 
 namespace ODM {
-
-template <class Kind>
-[[nodiscard]] d_RefC<typename Kind::Impl> refValueOf(const DbRefT<Kind>& reference)
-{
-    const d_RefC<typename Kind::Impl>* held = reference.GetImpl();
-    return held != nullptr ? *held : d_RefC<typename Kind::Impl>();
-}
 
 template <class RefHandle, class Impl>
 [[nodiscard]] RefHandle refHandleOf(const d_RefC<Impl>& reference)

@@ -38,7 +38,7 @@ DbInstrumentInfoRefC DbRexaCalibrationC::GetInstrumentInfo() const
 
 void DbRexaCalibrationC::SetInstrumentInfo(const DbInstrumentInfoRefC& instrumentInfo)
 {
-    GetImpl()->setInstrumentInfo(*instrumentInfo.GetImpl());
+    GetImpl()->setInstrumentInfo(instrumentInfo.GetReference());
 }
 
 }  // namespace ODM

@@ -54,7 +54,7 @@ DbTechnicalPointRefC DbRexaInstrumentSetupC::GetStationTechPoint() const
 
 void DbRexaInstrumentSetupC::SetStationTechPoint(const DbTechnicalPointRefC& point)
 {
-    GetImpl()->setStationTechPoint(*point.GetImpl());
+    GetImpl()->setStationTechPoint(point.GetReference());
 }
 
 DbTechnicalPointRefC DbRexaInstrumentSetupC::GetSourceStationTechPoint() const
@@ -64,7 +64,7 @@ DbTechnicalPointRefC DbRexaInstrumentSetupC::GetSourceStationTechPoint() const
 
 void DbRexaInstrumentSetupC::SetSourceStationTechPoint(const DbTechnicalPointRefC& point)
 {
-    GetImpl()->setSourceStationTechPoint(*point.GetImpl());
+    GetImpl()->setSourceStationTechPoint(point.GetReference());
 }
 
 DbTechnicalPointRefC DbRexaInstrumentSetupC::GetBackSideTechPoint() const
@@ -74,7 +74,7 @@ DbTechnicalPointRefC DbRexaInstrumentSetupC::GetBackSideTechPoint() const
 
 void DbRexaInstrumentSetupC::SetBackSideTechPoint(const DbTechnicalPointRefC& point)
 {
-    GetImpl()->setBackSideTechPoint(*point.GetImpl());
+    GetImpl()->setBackSideTechPoint(point.GetReference());
 }
 
 DbInstrumentInfoRefC DbRexaInstrumentSetupC::GetInstrumentInfo() const
@@ -84,7 +84,7 @@ DbInstrumentInfoRefC DbRexaInstrumentSetupC::GetInstrumentInfo() const
 
 void DbRexaInstrumentSetupC::SetInstrumentInfo(const DbInstrumentInfoRefC& instrumentInfo)
 {
-    GetImpl()->setInstrumentInfo(*instrumentInfo.GetImpl());
+    GetImpl()->setInstrumentInfo(instrumentInfo.GetReference());
 }
 
 }  // namespace ODM

@@ -54,7 +54,7 @@ DbRexaInstrumentSetupRefC DbRexaMeasurementC::GetRexaInstrumentSetup() const
 
 void DbRexaMeasurementC::SetRexaInstrumentSetup(const DbRexaInstrumentSetupRefC& setup)
 {
-    GetImpl()->setRexaInstrumentSetup(*setup.GetImpl());
+    GetImpl()->setRexaInstrumentSetup(setup.GetReference());
 }
 
 DbRexaCalibrationRefC DbRexaMeasurementC::GetRexaCalibration() const
@@ -64,7 +64,7 @@ DbRexaCalibrationRefC DbRexaMeasurementC::GetRexaCalibration() const
 
 void DbRexaMeasurementC::SetRexaCalibration(const DbRexaCalibrationRefC& calibration)
 {
-    GetImpl()->setRexaCalibration(*calibration.GetImpl());
+    GetImpl()->setRexaCalibration(calibration.GetReference());
 }
 
 DbRexaCorrectionRefC DbRexaMeasurementC::GetRexaCorrection() const
@@ -74,7 +74,7 @@ DbRexaCorrectionRefC DbRexaMeasurementC::GetRexaCorrection() const
 
 void DbRexaMeasurementC::SetRexaCorrection(const DbRexaCorrectionRefC& correction)
 {
-    GetImpl()->setRexaCorrection(*correction.GetImpl());
+    GetImpl()->setRexaCorrection(correction.GetReference());
 }
 
 DbApplicationRefC DbRexaMeasurementC::GetApplication() const
@@ -84,7 +84,7 @@ DbApplicationRefC DbRexaMeasurementC::GetApplication() const
 
 void DbRexaMeasurementC::SetApplication(const DbApplicationRefC& application)
 {
-    GetImpl()->setApplication(*application.GetImpl());
+    GetImpl()->setApplication(application.GetReference());
 }
 
 DbTechnicalPointRefC DbRexaMeasurementC::GetResultTechPoint() const
@@ -94,7 +94,7 @@ DbTechnicalPointRefC DbRexaMeasurementC::GetResultTechPoint() const
 
 void DbRexaMeasurementC::SetResultTechPoint(const DbTechnicalPointRefC& point)
 {
-    GetImpl()->setResultTechPoint(*point.GetImpl());
+    GetImpl()->setResultTechPoint(point.GetReference());
 }
 
 DbGenericResultC* DbRexaMeasurementC::GetMeasurementResult(const char* name)

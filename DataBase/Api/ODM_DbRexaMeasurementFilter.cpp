@@ -65,7 +65,7 @@ RexaMeasStatusFilterC* DbRexaMeasStatusFilterC::typed() const
 }
 
 DbRexaMeasTechPointFilterC::DbRexaMeasTechPointFilterC(const DbTechnicalPointRefC& point)
-    : DbRexaMeasurementFilterC(new RexaMeasTechPointFilterC(*point.GetImpl()))
+    : DbRexaMeasurementFilterC(new RexaMeasTechPointFilterC(point.GetReference()))
 {
 }
 
@@ -91,7 +91,7 @@ DbRexaMeasTechPointFilterC* DbRexaMeasTechPointFilterC::Clone() const
 
 void DbRexaMeasTechPointFilterC::SetTechPointRef(const DbTechnicalPointRefC& point)
 {
-    typed()->setTechPointRef(*point.GetImpl());
+    typed()->setTechPointRef(point.GetReference());
 }
 
 DbTechnicalPointRefC DbRexaMeasTechPointFilterC::GetTechPointRef() const

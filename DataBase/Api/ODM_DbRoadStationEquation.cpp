@@ -30,7 +30,7 @@ DbFeatureRefC DbRoadStationEquationC::GetCenterline() const
 
 void DbRoadStationEquationC::SetCenterline(const DbFeatureRefC& centerline)
 {
-    GetImpl()->setCenterline(refValueOf(centerline));
+    GetImpl()->setCenterline(centerline.GetReference());
 }
 
 std::uint16_t DbRoadStationEquationC::GetStationScopeId() const

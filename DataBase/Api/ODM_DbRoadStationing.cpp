@@ -29,7 +29,7 @@ DbFeatureRefC DbRoadStationingC::GetCenterline() const
 
 void DbRoadStationingC::SetCenterline(const DbFeatureRefC& centerline)
 {
-    GetImpl()->setCenterline(refValueOf(centerline));
+    GetImpl()->setCenterline(centerline.GetReference());
 }
 
 DbFeatureRefC DbRoadStationingC::GetPolyline() const
@@ -39,7 +39,7 @@ DbFeatureRefC DbRoadStationingC::GetPolyline() const
 
 void DbRoadStationingC::SetPolyline(const DbFeatureRefC& polyline)
 {
-    GetImpl()->setPolyline(refValueOf(polyline));
+    GetImpl()->setPolyline(polyline.GetReference());
 }
 
 std::uint32_t DbRoadStationingC::GetSegmentNum() const

@@ -33,7 +33,7 @@ DbAbstractPointRefC DbTechnicalPointC::GetAbstractPoint() const
 
 void DbTechnicalPointC::SetAbstractPoint(const DbAbstractPointRefC& abstractPoint)
 {
-    GetImpl()->setAbstractPoint(*abstractPoint.GetImpl());
+    GetImpl()->setAbstractPoint(abstractPoint.GetReference());
 }
 
 SDI::PositionC DbTechnicalPointC::GetPosition() const
@@ -73,7 +73,7 @@ DbApplicationRefC DbTechnicalPointC::GetCreatorApplication() const
 
 void DbTechnicalPointC::SetCreatorApplication(const DbApplicationRefC& application)
 {
-    GetImpl()->setCreatorApplication(*application.GetImpl());
+    GetImpl()->setCreatorApplication(application.GetReference());
 }
 
 unsigned long DbTechnicalPointC::GetStatus() const

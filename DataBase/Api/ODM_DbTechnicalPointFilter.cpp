@@ -386,7 +386,7 @@ DbTechPointApplicationFilterC::DbTechPointApplicationFilterC()
 }
 
 DbTechPointApplicationFilterC::DbTechPointApplicationFilterC(const DbApplicationRefC& application)
-    : DbTechnicalPointFilterC(new TechPointApplicationFilterC(*application.GetImpl()))
+    : DbTechnicalPointFilterC(new TechPointApplicationFilterC(application.GetReference()))
 {
 }
 
@@ -418,7 +418,7 @@ TechPointApplicationFilterC* DbTechPointApplicationFilterC::typed() const
 
 void DbTechPointApplicationFilterC::SetApplication(const DbApplicationRefC& application)
 {
-    typed()->setApplication(*application.GetImpl());
+    typed()->setApplication(application.GetReference());
 }
 
 DbApplicationRefC DbTechPointApplicationFilterC::GetApplication() const
@@ -429,7 +429,7 @@ DbApplicationRefC DbTechPointApplicationFilterC::GetApplication() const
 DbTechPointCodeGroupFilterC::DbTechPointCodeGroupFilterC() : DbTechnicalPointFilterC(new TechPointCodeGroupFilterC()) {}
 
 DbTechPointCodeGroupFilterC::DbTechPointCodeGroupFilterC(const DbCodeGroupRefC& codeGroup)
-    : DbTechnicalPointFilterC(new TechPointCodeGroupFilterC(*codeGroup.GetImpl()))
+    : DbTechnicalPointFilterC(new TechPointCodeGroupFilterC(codeGroup.GetReference()))
 {
 }
 
@@ -461,7 +461,7 @@ TechPointCodeGroupFilterC* DbTechPointCodeGroupFilterC::typed() const
 
 void DbTechPointCodeGroupFilterC::AppendCodeGroup(const DbCodeGroupRefC& codeGroup)
 {
-    typed()->appendCodeGroup(*codeGroup.GetImpl());
+    typed()->appendCodeGroup(codeGroup.GetReference());
 }
 
 int DbTechPointCodeGroupFilterC::GetCount() const
@@ -485,7 +485,7 @@ DbTechPointCodeDescriptorFilterC::DbTechPointCodeDescriptorFilterC()
 }
 
 DbTechPointCodeDescriptorFilterC::DbTechPointCodeDescriptorFilterC(const DbCodeDescriptorRefC& codeDescriptor)
-    : DbTechnicalPointFilterC(new TechPointCodeDescriptorFilterC(*codeDescriptor.GetImpl()))
+    : DbTechnicalPointFilterC(new TechPointCodeDescriptorFilterC(codeDescriptor.GetReference()))
 {
 }
 
@@ -521,7 +521,7 @@ TechPointCodeDescriptorFilterC* DbTechPointCodeDescriptorFilterC::typed() const
 
 void DbTechPointCodeDescriptorFilterC::AppendCodeDescriptor(const DbCodeDescriptorRefC& codeDescriptor)
 {
-    typed()->appendCodeDescriptor(*codeDescriptor.GetImpl());
+    typed()->appendCodeDescriptor(codeDescriptor.GetReference());
 }
 
 int DbTechPointCodeDescriptorFilterC::GetCount() const

@@ -46,7 +46,7 @@ DbTechnicalPointRefC DbVectorC::GetBasePoint() const
 
 void DbVectorC::SetBasePoint(const DbTechnicalPointRefC& point)
 {
-    GetImpl()->setBasePoint(refValueOf(point));
+    GetImpl()->setBasePoint(point.GetReference());
 }
 
 bool DbVectorC::HasEndPoint() const
@@ -61,7 +61,7 @@ DbTechnicalPointRefC DbVectorC::GetEndPoint() const
 
 void DbVectorC::SetEndPoint(const DbTechnicalPointRefC& point)
 {
-    GetImpl()->setEndPoint(refValueOf(point));
+    GetImpl()->setEndPoint(point.GetReference());
 }
 
 bool DbVectorC::HasHorizDistance() const

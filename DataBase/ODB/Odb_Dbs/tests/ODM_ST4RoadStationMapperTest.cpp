@@ -8,6 +8,7 @@
 
 #include "ODB/Odb_Dbs/ODM_ST4RoadStationEquationMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4RoadStationingMapper.h"
+#include "ODB/Odb_Ool/ODM_Application.h"
 #include "ODB/Odb_Ool/ODM_ApplicationFilter.h"
 #include "ODB/Odb_Ool/ODM_Feature.h"
 #include "ODB/Odb_Ool/ODM_RoadStationEquation.h"
