@@ -326,13 +326,8 @@ TEST_F(DbApplicationTest, EqualityAgreesWithGslFcmpAndIsSymmetric)
 
 TEST_F(DbApplicationTest, AssignmentIsStoredAndReferencesIntoAnotherJobAreRefused)
 {
-    m_connection.CreateDatabase("Other");
-    ODM::DbConnectionC otherConnection;
-    ASSERT_TRUE(otherConnection.SelectStorageType(nullptr));
-    otherConnection.Connect(m_work.c_str());
-    ODM::DbDatabaseC other("Other");
-    other.UseConnection(&otherConnection);
-    other.Open("Other", ODM::AS_Read_Write);
+    const std::unique_ptr<ODM::DbDatabaseC> otherJob = openOtherJob("Other");
+    ODM::DbDatabaseC& other = *otherJob;
     const ODM::DbInstrumentInfoRefC foreignInstrument(new ODM::d_RefC<ODM::InstrumentInfoC>(
         ODM::d_ObjectC::ObjectIdC(other.GetImpl()->get_database_ref(), ODM::DCI_InstrumentInfo, 5)));
     const ODM::DbRexaInstrumentSetupRefC foreignSetup(new ODM::d_RefC<ODM::RexaInstrumentSetupC>(

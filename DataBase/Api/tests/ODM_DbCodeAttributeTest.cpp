@@ -324,10 +324,7 @@ TEST_F(DbCodeAttributeTest, AttributeValuesOfACodedRecordAreReadBackAndChecked)
         EXPECT_EQ(transient->GetUniqueId(), 0ul);
         EXPECT_TRUE(transient->GetAttributeValue() == length(2.5)) << "the default is copied";
         EXPECT_EQ(transient->GetCodeAttributeDescriptor().Ptr(), height);
-        transaction.Commit();
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-        transaction.Begin(true, false);
+        commitAndReopen(transaction, true);
 
         DbCodeAttributeDescriptorExtentC attributes(m_database.get(), false);
         DbCodeAttributeDescriptorRefC heightRef;
@@ -439,8 +436,7 @@ TEST_F(DbCodeAttributeTest, ADescriptorThatBreaksItsRulesIsNotStored)
             << reason;
         EXPECT_FALSE(transaction.Is_active());
 
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
+        reopen();
         transaction.Begin(false, true);
         DbCodeAttributeDescriptorExtentC reopened(m_database.get(), false);
         EXPECT_EQ(reopened.Cardinality(), 1u);

@@ -105,8 +105,7 @@ TEST_F(DbCodeInstanceTest, CodesAreReadBackThroughTheirOwners)
         secondId = second->GetUniqueId();
         transaction.Commit();
     }
-    m_database->Close();
-    m_database->Open("Job", ODM::AS_Read_Write);
+    reopen();
     ODM::DbTransactionC transaction;
     transaction.Begin(false, true);
     DbFreeCodeExtentC freeCodes(m_database.get(), false);

@@ -45,12 +45,7 @@ protected:
     void SetUp() override
     {
         DbJobFixture::SetUp();
-        ASSERT_TRUE(m_otherConnection.SelectStorageType(nullptr));
-        m_otherConnection.Connect(m_work.c_str());
-        m_otherConnection.CreateDatabase("Other");
-        m_other = std::make_unique<ODM::DbDatabaseC>("Other");
-        m_other->UseConnection(&m_otherConnection);
-        m_other->Open("Other", ODM::AS_Read_Write);
+        m_other = openOtherJob("Other");
     }
     void TearDown() override
     {
@@ -91,7 +86,6 @@ protected:
         return ids;
     }
 
-    ODM::DbConnectionC m_otherConnection;
     std::unique_ptr<ODM::DbDatabaseC> m_other;
 };
 

@@ -64,11 +64,7 @@ protected:
         Record source(*stored);
         change(source);
         *stored = source;
-        transaction.Commit();
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-
-        transaction.Begin(true, false);
+        commitAndReopen(transaction, true);
         stored = onlyRecord<Extent>();
         ASSERT_NE(stored, nullptr);
         EXPECT_TRUE(changed(*stored)) << "the assignment was written";

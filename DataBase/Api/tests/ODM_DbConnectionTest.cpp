@@ -132,8 +132,7 @@ TEST_F(DbDatabaseTest, ADirtyReadCommitWithAChangeStoresNothing)
     EXPECT_EQ(dbErrorOf([&] { transaction.Commit(); }), 20049u);
     EXPECT_FALSE(transaction.Is_active());
 
-    m_database->Close();
-    m_database->Open("Job", ODM::AS_Read_Write);
+    reopen();
     transaction.Begin(false, true);
     EXPECT_EQ(std::u16string(m_database->GetJobObject()->GetComment()), u"");
     transaction.Commit();

@@ -98,12 +98,6 @@ protected:
         }
         return names;
     }
-
-    void reopen()
-    {
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-    }
 };
 
 using Families = ::testing::Types<EllipsoidRowT, GeoidModelRowT, TESSELModelRowT, ProjectionRowT>;

@@ -21,12 +21,6 @@ using OdmTest::dbErrorOf;
 
 class DbGpsReferenceStationTest : public OdmTest::DbJobFixture {
 protected:
-    void reopen()
-    {
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-    }
-
     DbGpsReferenceStationC* onlyStation()
     {
         ODM::DbGpsReferenceStationExtentC extent(m_database.get(), false);

@@ -55,11 +55,7 @@ protected:
 
         transaction.Begin(true, false);
         change(*onlyAttachment());
-        transaction.Commit();
-
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-        transaction.Begin(false, true);
+        commitAndReopen(transaction);
         check(*onlyAttachment());
         transaction.Commit();
     }
@@ -83,8 +79,7 @@ TEST_F(DbJobAttachmentTest, TextsAtTheirLimitsAreStoredWholeAndOneMoreIsRefused)
         EXPECT_EQ(std::string(attachment->GetFilePath()), path);
         transaction.Commit();
     }
-    m_database->Close();
-    m_database->Open("Job", ODM::AS_Read_Write);
+    reopen();
     ODM::DbTransactionC transaction;
     transaction.Begin(false, true);
     const DbJobAttachmentC* read = onlyAttachment();
@@ -206,11 +201,7 @@ TEST_F(DbJobAttachmentTest, AnAttachmentWithItsBlockIsStoredAndReadBack)
     EXPECT_EQ(attachment->GetGenericResult("B"), block);
     EXPECT_STREQ(block->GetResultType(), "A");
     block->SetVariant("k", DbVariantC(VariantC::VT_Double, 2.5, VariantC::PQ_Length));
-    transaction.Commit();
-
-    m_database->Close();
-    m_database->Open("Job", ODM::AS_Read_Write);
-    transaction.Begin(false, true);
+    commitAndReopen(transaction);
     ODM::DbJobAttachmentExtentC extent(m_database.get(), false);
     ODM::DbJobAttachmentIteratorC iterator;
     extent.SetupIterator(nullptr, iterator);

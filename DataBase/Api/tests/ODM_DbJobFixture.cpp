@@ -36,12 +36,17 @@ ODM::DbTechnicalPointRefC DbJobFixture::rawPoint(const char* pointId, ODM::DbDat
         ODM::ObjectIdC(job->get_database_ref(), ODM::DCI_TechnicalPoint, addRawTechnicalPoint(handle, pointId))));
 }
 
-void DbJobFixture::commitAndReopen(ODM::DbTransactionC& transaction)
+void DbJobFixture::reopen()
 {
-    transaction.Commit();
     m_database->Close();
     m_database->Open("Job", ODM::AS_Read_Write);
-    transaction.Begin(false, true);
+}
+
+void DbJobFixture::commitAndReopen(ODM::DbTransactionC& transaction, bool write)
+{
+    transaction.Commit();
+    reopen();
+    transaction.Begin(write, !write);
 }
 
 void DbJobFixture::TearDown()

@@ -24,8 +24,11 @@ protected:
     // A second job of the work directory, created and opened read-write
     // through a connection of its own (a connection serves one database).
     std::unique_ptr<ODM::DbDatabaseC> openOtherJob(const char* name);
-    // Commits, opens the job again and begins a reading transaction.
-    void commitAndReopen(ODM::DbTransactionC& transaction);
+    // Closes the job and opens it again.
+    void reopen();
+    // Commits, opens the job again and begins a transaction: a reading one,
+    // or with `write` a writing one.
+    void commitAndReopen(ODM::DbTransactionC& transaction, bool write = false);
     // A technical point added straight to the record layer of `database`
     // (the job when null; what total-station records and point results
     // refer to), named `pointId`.

@@ -78,14 +78,7 @@ std::vector<std::uint8_t> ascii(const char* text)
     return std::vector<std::uint8_t>(text, text + std::strlen(text));
 }
 
-class DbJobTest : public OdmTest::DbJobFixture {
-protected:
-    void reopen()
-    {
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-    }
-};
+class DbJobTest : public OdmTest::DbJobFixture {};
 
 TEST_F(DbJobTest, TheJobRecordIsStoredAsTheProjectRecordFieldByField)
 {

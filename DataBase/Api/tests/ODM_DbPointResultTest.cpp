@@ -115,14 +115,6 @@ protected:
         return result;
     }
 
-    void reopen(ODM::DbTransactionC& transaction)
-    {
-        transaction.Commit();
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-        transaction.Begin(true, false);
-    }
-
     // The unique ids an iterator walks.
     static std::vector<unsigned long> walk(ODM::DbPointResultIteratorC& iterator)
     {
@@ -148,7 +140,7 @@ TEST_F(DbPointResultTest, AResultIsStoredWithItsBlockAndReferencesAndFoundThroug
     const unsigned long resultId = result->GetUniqueId();
     const unsigned long applicationId = application->GetUniqueId();
     const unsigned long idleId = idle->GetUniqueId();
-    reopen(transaction);
+    commitAndReopen(transaction, true);
 
     ODM::DbPointResultExtentC extent(m_database.get(), false);
     const ODM::DbPointResultRefC stored = extent.CreateRefForUniqueId(resultId);
@@ -240,7 +232,7 @@ TEST_F(DbPointResultTest, AnAssignmentToAStoredResultIsWrittenAtTheCommit)
     transaction.Checkpoint();
     const unsigned long targetId = target->GetUniqueId();
     const unsigned long sourceId = source->GetUniqueId();
-    reopen(transaction);
+    commitAndReopen(transaction, true);
 
     ODM::DbPointResultExtentC extent(m_database.get(), false);
     DbPointResultC* from = extent.CreateRefForUniqueId(sourceId).Ptr();
@@ -248,7 +240,7 @@ TEST_F(DbPointResultTest, AnAssignmentToAStoredResultIsWrittenAtTheCommit)
     *extent.CreateRefForUniqueId(targetId).Ptr() = *from;
     // The target holds a block of its own.
     from->GetGenericPointResData("S")->SetVariant("v", doubleValue(7.0));
-    reopen(transaction);
+    commitAndReopen(transaction, true);
 
     const ODM::DbPointResultRefC written = extent.CreateRefForUniqueId(targetId);
     EXPECT_STREQ("PointTo", written->GetRoleName());
@@ -266,7 +258,7 @@ TEST_F(DbPointResultTest, AnAccessorAttachedToAStoredResultWithoutBlockMakesOneT
     result->SetTechnicalPoint(rawPoint("P1"));
     transaction.Checkpoint();
     const unsigned long resultId = result->GetUniqueId();
-    reopen(transaction);
+    commitAndReopen(transaction, true);
 
     ODM::DbPointResultExtentC extent(m_database.get(), false);
     {
@@ -274,7 +266,7 @@ TEST_F(DbPointResultTest, AnAccessorAttachedToAStoredResultWithoutBlockMakesOneT
         accessor.AttachPointResult(extent.CreateRefForUniqueId(resultId).Ptr());
         accessor.SetVariant("k", doubleValue(5.0));
     }
-    reopen(transaction);
+    commitAndReopen(transaction, true);
     const ODM::DbGenericResultC* block = extent.CreateRefForUniqueId(resultId)->PeekGenericPointResData();
     ASSERT_NE(nullptr, block);
     EXPECT_STREQ("", block->GetResultType()) << "the base accessor's name";
@@ -388,7 +380,7 @@ TEST_F(DbPointResultTest, FilterListsSelectWhatTheModelPasses)
     for (ODM::DbApplicationC* application : applications) {
         applicationIds.push_back(application->GetUniqueId());
     }
-    reopen(transaction);
+    commitAndReopen(transaction, true);
     ODM::DbApplicationExtentC applicationExtent(m_database.get(), false);
     std::vector<ODM::DbApplicationRefC> applicationRefs;
     for (unsigned long uniqueId : applicationIds) {

@@ -186,11 +186,7 @@ TEST_F(DbProjectionConversionTest, ProjectionsReadBackFromAJobProjectAGridAsProj
         ODM::DbProjectionC made(c.name, 0.0, 0, block.get());
         (void)ODM::DbProjectionC::CreateProjection(m_database.get(), &made);  // the stored copy owns its handle
     }
-    transaction.Commit();
-    m_database->Close();
-    m_database->Open("Job", ODM::AS_Read_Write);
-
-    transaction.Begin(false, true);
+    commitAndReopen(transaction);
     ODM::DbProjectionExtentC extent(m_database.get(), false);
     const ODM::DbProjectionSortCriterionC byName(ODM::SO_Ascending, ODM::DbProjectionC::SC_Name);
     for (const CaseT& c : kCases) {

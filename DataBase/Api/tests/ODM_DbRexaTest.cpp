@@ -89,14 +89,6 @@ protected:
         return session;
     }
 
-    void reopen(ODM::DbTransactionC& transaction)
-    {
-        transaction.Commit();
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-        transaction.Begin(true, false);
-    }
-
     // The unique ids an iterator walks.
     template <class IteratorT, class RefT>
     static std::vector<unsigned long> walk(IteratorT& iterator)
@@ -121,7 +113,7 @@ TEST_F(DbRexaTest, ASessionIsStoredAndWalkedBackThroughTheHandles)
     transaction.Checkpoint();
     const unsigned long setupId = session.setup->GetUniqueId();
     const unsigned long applicationId = application->GetUniqueId();
-    reopen(transaction);
+    commitAndReopen(transaction, true);
 
     ODM::DbRexaInstrumentSetupExtentC setups(m_database.get(), false);
     ODM::DbRexaInstrumentSetupIteratorC setupIterator;
@@ -261,10 +253,7 @@ TEST_F(DbRexaTest, AnAssignmentToAStoredRecordIsWrittenAtTheCommit)
         // Both stored and clean; the source changed and not committed.
         transaction.Begin(true, false);
         row.assign(m_database.get(), targetId, sourceId);
-        transaction.Commit();
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-        transaction.Begin(false, true);
+        commitAndReopen(transaction);
         row.check(m_database.get(), targetId);
         transaction.Commit();
     }
@@ -300,7 +289,7 @@ TEST_F(DbRexaTest, TheSetOfAnApplicationSelectsItsMeasurementsAndRefusesASecondA
     }
     const unsigned long walkedId = walked->GetUniqueId();
     const unsigned long idleId = idle->GetUniqueId();
-    reopen(transaction);
+    commitAndReopen(transaction, true);
 
     ODM::DbApplicationExtentC applications(m_database.get(), false);
     const ODM::DbApplicationRefC application = applications.CreateRefForUniqueId(walkedId);
@@ -336,7 +325,7 @@ TEST_F(DbRexaTest, AnApplicationKeepsASetUpMadeInItsCommit)
     transaction.Checkpoint();
     const unsigned long applicationId = application->GetUniqueId();
     const unsigned long setupId = session.setup->GetUniqueId();
-    reopen(transaction);
+    commitAndReopen(transaction, true);
     const ODM::DbApplicationRefC read =
         ODM::DbApplicationExtentC(m_database.get(), false).CreateRefForUniqueId(applicationId);
     const ODM::DbRexaInstrumentSetupRefC setup = read->GetInstrumentSetup();

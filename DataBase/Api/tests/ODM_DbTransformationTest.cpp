@@ -207,11 +207,7 @@ TEST_F(DbTransformationTest, AssigningToAStoredTransformationOrPairIsWrittenAndC
     DbControlPointPairC foreignPair;
     foreignPair.SetTransformation(DbTransformationRefC(elsewhere));
     EXPECT_EQ(20015u, dbErrorOf([&] { *pair = foreignPair; }));
-    transaction.Commit();
-
-    m_database->Close();
-    m_database->Open("Job", ODM::AS_Read_Write);
-    transaction.Begin(false, true);
+    commitAndReopen(transaction);
     DbTransformationC* loaded = load(*m_database, targetId);
     ASSERT_NE(nullptr, loaded);
     EXPECT_EQ(std::u16string(u"Assigned"), loaded->GetName());

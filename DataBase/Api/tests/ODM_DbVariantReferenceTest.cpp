@@ -136,8 +136,7 @@ TEST_F(DbVariantReferenceTest, ABlockKeepsToTheDatabaseOfItsReferences)
         block->SetVariant("n", DbVariantC(VariantC::VT_VectorRef, DbVectorRefC()));
         transaction.Commit();
     }
-    m_database->Close();
-    m_database->Open("Job", ODM::AS_Read_Write);
+    reopen();
     ODM::DbTransactionC transaction;
     transaction.Begin(false, true);
     ODM::DbJobAttachmentExtentC extent(m_database.get(), false);

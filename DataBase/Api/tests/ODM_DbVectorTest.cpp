@@ -22,12 +22,6 @@ using OdmTest::dbErrorOf;
 
 class DbVectorTest : public OdmTest::DbJobFixture {
 protected:
-    void reopen()
-    {
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-    }
-
     // A reference to technical point `uniqueId` of `database`.
     static DbTechnicalPointRefC pointOf(const ODM::DbDatabaseC& database, std::uint32_t uniqueId)
     {

@@ -8,11 +8,29 @@
 #include "TestSupport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace OdmTest {
+
+// Whether python3 with fnmatch runs here: the tests that ask it skip
+// otherwise.
+inline bool fnmatchPresent()
+{
+    return std::system("python3 -c 'import fnmatch' >/dev/null 2>&1") == 0;
+}
+
+// `text` as one word of a shell command, whatever it holds.
+inline std::string shellWord(const std::string& text)
+{
+    std::string word = "'";
+    for (const char c : text) {
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return word + "'";
+}
 
 // One answer per pair, in order; empty (with a failure) when python3 does
 // not run.
@@ -30,7 +48,7 @@ inline std::vector<bool> fnmatchAnswers(const std::vector<std::pair<std::string,
         "for line in open(sys.argv[1]):\n"
         "    p, t = line.rstrip(\"\\n\").split(\"\\t\")\n"
         "    print(1 if fnmatch.fnmatchcase(t, p) else 0)' " +
-        path;
+        shellWord(path);
     std::vector<bool> answers;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {

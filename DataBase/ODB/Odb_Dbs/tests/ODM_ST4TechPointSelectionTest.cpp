@@ -225,6 +225,9 @@ TEST_F(ST4TechPointSelectionTest, EveryFilterSelectsThePointsTheModelPasses)
             pairs.emplace_back(pattern, point.id);
         }
     }
+    if (!OdmTest::fnmatchPresent()) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
     const std::vector<bool> answers = OdmTest::fnmatchAnswers(pairs);
     ASSERT_EQ(pairs.size(), answers.size());
     std::map<std::pair<std::string, std::uint32_t>, bool> matches;

@@ -83,6 +83,9 @@ std::vector<std::pair<std::string, std::string>> patternCases()
 TEST(PointIdPattern, MatchesWhatAnIndependentMatcherMatches)
 {
     const auto cases = patternCases();
+    if (!OdmTest::fnmatchPresent()) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
     const std::vector<bool> answers = OdmTest::fnmatchAnswers(cases);
     ASSERT_EQ(cases.size(), answers.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
