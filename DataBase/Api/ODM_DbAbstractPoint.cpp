@@ -2,6 +2,7 @@
 
 #include "Api/ODM_DbAbstractPointRef.h"
 #include "Api/ODM_DbCodeInstanceSet.h"
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
 
 namespace ODM {
@@ -68,13 +69,13 @@ const DbCodeInstanceSetC* DbAbstractPointC::GetCodeInstanceSet()
 
 DbTechnicalPointRefC DbAbstractPointC::GetCurrentMainPoint(const QualityClassFilterC* filter) const
 {
-    return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(GetImpl()->getCurrentMainPoint(filter)));
+    return refHandleOf<DbTechnicalPointRefC>(GetImpl()->getCurrentMainPoint(filter));
 }
 
 DbTechnicalPointRefC DbAbstractPointC::GetCurrentMainPoint(SDI::CoordinateReferenceSystemC::GeodeticDatumKindT datum,
                                                            const QualityClassFilterC* filter) const
 {
-    return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(GetImpl()->getCurrentMainPoint(datum, filter)));
+    return refHandleOf<DbTechnicalPointRefC>(GetImpl()->getCurrentMainPoint(datum, filter));
 }
 
 } // namespace ODM

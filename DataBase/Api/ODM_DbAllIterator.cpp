@@ -1,19 +1,13 @@
 #include "Api/ODM_DbAllIterator.h"
 
 #include "Api/ODM_DbHandleError.h"
+#include "Api/ODM_DbRefValue.h"
 
 namespace ODM {
 
 namespace {
 
 constexpr const char* kAllIteratorSource = "DataBase/Api/ODM_DbAllIterator";
-
-// A reference handle of `Ref`'s kind holding a copy of `reference`.
-template <class Ref, class Impl>
-Ref refOf(const d_RefC<Impl>& reference)
-{
-    return Ref(new d_RefC<Impl>(reference));
-}
 
 }  // namespace
 
@@ -61,42 +55,42 @@ void DbAllIteratorC::ModifyExcludeMask(unsigned long set, unsigned long clear)
 
 DbApplicationRefC DbAllIteratorC::GetCreatorApplication() const
 {
-    return refOf<DbApplicationRefC>(GetImpl()->getCreatorApplication());
+    return refHandleOf<DbApplicationRefC>(GetImpl()->getCreatorApplication());
 }
 
 DbInstrumentInfoRefC DbAllIteratorC::GetCurrentInstrumentInfo() const
 {
-    return refOf<DbInstrumentInfoRefC>(GetImpl()->getCurrentInstrumentInfo());
+    return refHandleOf<DbInstrumentInfoRefC>(GetImpl()->getCurrentInstrumentInfo());
 }
 
 DbRexaInstrumentSetupRefC DbAllIteratorC::GetCurrentRexaInstrumentSetup() const
 {
-    return refOf<DbRexaInstrumentSetupRefC>(GetImpl()->getCurrentRexaInstrumentSetup());
+    return refHandleOf<DbRexaInstrumentSetupRefC>(GetImpl()->getCurrentRexaInstrumentSetup());
 }
 
 DbRexaCalibrationRefC DbAllIteratorC::GetCurrentRexaCalibration() const
 {
-    return refOf<DbRexaCalibrationRefC>(GetImpl()->getCurrentRexaCalibration());
+    return refHandleOf<DbRexaCalibrationRefC>(GetImpl()->getCurrentRexaCalibration());
 }
 
 DbRexaCorrectionRefC DbAllIteratorC::GetCurrentRexaCorrection() const
 {
-    return refOf<DbRexaCorrectionRefC>(GetImpl()->getCurrentRexaCorrection());
+    return refHandleOf<DbRexaCorrectionRefC>(GetImpl()->getCurrentRexaCorrection());
 }
 
 DbRexaMeasurementRefC DbAllIteratorC::GetCurrentRexaMeasurement() const
 {
-    return refOf<DbRexaMeasurementRefC>(GetImpl()->getCurrentRexaMeasurement());
+    return refHandleOf<DbRexaMeasurementRefC>(GetImpl()->getCurrentRexaMeasurement());
 }
 
 DbFreeCodeRefC DbAllIteratorC::GetCurrentFreeCode() const
 {
-    return refOf<DbFreeCodeRefC>(GetImpl()->getCurrentFreeCode());
+    return refHandleOf<DbFreeCodeRefC>(GetImpl()->getCurrentFreeCode());
 }
 
 DbFeatureResultRefC DbAllIteratorC::GetCurrentFeatureResult() const
 {
-    return refOf<DbFeatureResultRefC>(GetImpl()->getCurrentFeatureResult());
+    return refHandleOf<DbFeatureResultRefC>(GetImpl()->getCurrentFeatureResult());
 }
 
 }  // namespace ODM

@@ -1,11 +1,14 @@
 #include "Api/ODM_DbApplication.h"
+
 #include "Api/ODM_DbPointResultSet.h"
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbRexaInstrumentSetupRef.h"
 
 #include "Api/ODM_DbAllIterator.h"
 #include "Api/ODM_DbApplicationExtent.h"
 #include "Api/ODM_DbFeatureResultSet.h"
 #include "Api/ODM_DbRexaMeasurementSet.h"
+#include "Api/ODM_DbWord32.h"
 
 namespace ODM {
 
@@ -14,27 +17,15 @@ namespace {
 // The family's handles, entered when the library is loaded.
 const bool g_handlesEntered = registerKindHandles<DbApplicationKindT>();
 
-GenericResultC* blockOf(DbGenericResultC* block)
-{
-    return block != nullptr ? block->GetImpl() : nullptr;
-}
-
-// A type past 32 bits is out of range as a whole, not by its low bits.
-uint32_t applTypeOf(unsigned long applType)
-{
-    return applType > ApplicationC::c_lastApplType ? ApplicationC::c_lastApplType + 1
-                                                   : static_cast<uint32_t>(applType);
-}
-
 }  // namespace
 
 DbApplicationC::DbApplicationC(ApplDomainKindT domainKind, unsigned long applType)
-    : DbRecordT(new ApplicationC(domainKind, applTypeOf(applType)))
+    : DbRecordT(new ApplicationC(domainKind, word32Of(applType)))
 {
 }
 
 DbApplicationC::DbApplicationC(const char16_t* applId, ApplDomainKindT domainKind, unsigned long applType)
-    : DbRecordT(new ApplicationC(applId, domainKind, applTypeOf(applType)))
+    : DbRecordT(new ApplicationC(applId, domainKind, word32Of(applType)))
 {
 }
 
@@ -85,7 +76,7 @@ unsigned long DbApplicationC::GetApplType() const
 
 void DbApplicationC::SetApplType(unsigned long applType)
 {
-    GetImpl()->setApplType(applTypeOf(applType));
+    GetImpl()->setApplType(word32Of(applType));
 }
 
 unsigned long DbApplicationC::GetApplInfoFlag() const
@@ -135,7 +126,7 @@ DbGenericResultC* DbApplicationC::GetGenericSettings(const char* name)
 
 void DbApplicationC::SetGenericSettings(DbGenericResultC* block)
 {
-    GetImpl()->setGenericSettings(blockOf(block));
+    GetImpl()->setGenericSettings(blockImplOf(block));
 }
 
 const DbGenericResultC* DbApplicationC::PeekGenericSettings() const
@@ -150,7 +141,7 @@ DbGenericResultC* DbApplicationC::GetGenericResult(const char* name)
 
 void DbApplicationC::SetGenericResult(DbGenericResultC* block)
 {
-    GetImpl()->setGenericResult(blockOf(block));
+    GetImpl()->setGenericResult(blockImplOf(block));
 }
 
 const DbGenericResultC* DbApplicationC::PeekGenericResult() const
@@ -160,7 +151,7 @@ const DbGenericResultC* DbApplicationC::PeekGenericResult() const
 
 DbInstrumentInfoRefC DbApplicationC::GetInstrumentInfo() const
 {
-    return DbInstrumentInfoRefC(new d_RefC<InstrumentInfoC>(GetImpl()->getInstrumentInfo()));
+    return refHandleOf<DbInstrumentInfoRefC>(GetImpl()->getInstrumentInfo());
 }
 
 void DbApplicationC::SetInstrumentInfo(const DbInstrumentInfoRefC& instrumentInfo)
@@ -170,7 +161,7 @@ void DbApplicationC::SetInstrumentInfo(const DbInstrumentInfoRefC& instrumentInf
 
 DbRexaInstrumentSetupRefC DbApplicationC::GetInstrumentSetup() const
 {
-    return DbRexaInstrumentSetupRefC(new d_RefC<RexaInstrumentSetupC>(GetImpl()->getInstrumentSetup()));
+    return refHandleOf<DbRexaInstrumentSetupRefC>(GetImpl()->getInstrumentSetup());
 }
 
 void DbApplicationC::SetInstrumentSetup(const DbRexaInstrumentSetupRefC& instrumentSetup)

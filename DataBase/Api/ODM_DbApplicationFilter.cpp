@@ -1,21 +1,13 @@
 #include "Api/ODM_DbApplicationFilter.h"
 
+#include "Api/ODM_DbWord32.h"
+
 namespace ODM {
-
-namespace {
-
-template <class Filter>
-Filter* typedFilter(API::ImplObjectC* held, unsigned long line)
-{
-    return checkedKindImpl<Filter>(held, DbApplicationKindT::c_name, "Filter", line);
-}
-
-}  // namespace
 
 DbApplTypeFilterC::DbApplTypeFilterC() : DbApplicationFilterC(new ApplTypeFilterC()) {}
 
 DbApplTypeFilterC::DbApplTypeFilterC(unsigned long applType, bool exclusionMode)
-    : DbApplicationFilterC(new ApplTypeFilterC(static_cast<uint32_t>(applType), exclusionMode))
+    : DbApplicationFilterC(new ApplTypeFilterC(word32Of(applType), exclusionMode))
 {
 }
 
@@ -41,7 +33,7 @@ DbApplTypeFilterC* DbApplTypeFilterC::Clone() const
 
 void DbApplTypeFilterC::AppendApplicationType(unsigned long applType)
 {
-    typed()->appendApplicationType(static_cast<uint32_t>(applType));
+    typed()->appendApplicationType(word32Of(applType));
 }
 
 int DbApplTypeFilterC::GetCount() const
@@ -71,13 +63,13 @@ bool DbApplTypeFilterC::GetExclusionMode() const
 
 ApplTypeFilterC* DbApplTypeFilterC::typed() const
 {
-    return typedFilter<ApplTypeFilterC>(API::BaseC::GetImpl(), __LINE__);
+    return typedAs<ApplTypeFilterC>();
 }
 
 DbApplDomainFilterC::DbApplDomainFilterC() : DbApplicationFilterC(new ApplDomainFilterC()) {}
 
 DbApplDomainFilterC::DbApplDomainFilterC(unsigned long domainMask, bool exclusionMode)
-    : DbApplicationFilterC(new ApplDomainFilterC(static_cast<uint32_t>(domainMask), exclusionMode))
+    : DbApplicationFilterC(new ApplDomainFilterC(word32Of(domainMask), exclusionMode))
 {
 }
 
@@ -103,7 +95,7 @@ DbApplDomainFilterC* DbApplDomainFilterC::Clone() const
 
 void DbApplDomainFilterC::SetApplicationDomain(unsigned long domainMask)
 {
-    typed()->setApplicationDomain(static_cast<uint32_t>(domainMask));
+    typed()->setApplicationDomain(word32Of(domainMask));
 }
 
 unsigned long DbApplDomainFilterC::GetApplicationDomain() const
@@ -123,7 +115,7 @@ bool DbApplDomainFilterC::GetExclusionMode() const
 
 ApplDomainFilterC* DbApplDomainFilterC::typed() const
 {
-    return typedFilter<ApplDomainFilterC>(API::BaseC::GetImpl(), __LINE__);
+    return typedAs<ApplDomainFilterC>();
 }
 
 }  // namespace ODM

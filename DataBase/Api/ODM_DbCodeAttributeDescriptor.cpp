@@ -2,6 +2,7 @@
 
 #include "Api/ODM_DbCodeAttributeDescriptorExtent.h"
 #include "Api/ODM_DbCodeAttributeInstance.h"
+#include "Api/ODM_DbRefValue.h"
 
 namespace ODM {
 
@@ -50,7 +51,7 @@ void DbCodeAttributeDescriptorC::ModifyCodeAttrDescrStatus(unsigned short set, u
 
 DbCodeDescriptorRefC DbCodeAttributeDescriptorC::GetCodeDescriptor() const
 {
-    return DbCodeDescriptorRefC(new d_RefC<CodeDescriptorC>(GetImpl()->getCodeDescriptor()));
+    return refHandleOf<DbCodeDescriptorRefC>(GetImpl()->getCodeDescriptor());
 }
 
 void DbCodeAttributeDescriptorC::SetCodeDescriptor(const DbCodeDescriptorRefC& codeDescriptor)

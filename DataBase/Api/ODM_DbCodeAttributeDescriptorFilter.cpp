@@ -1,5 +1,6 @@
 #include "Api/ODM_DbCodeAttributeDescriptorFilter.h"
 
+#include "Api/ODM_DbRefValue.h"
 namespace ODM {
 
 DbCodeAttributeDescriptorParentFilterC::DbCodeAttributeDescriptorParentFilterC(const DbCodeDescriptorRefC& parent)
@@ -34,12 +35,12 @@ void DbCodeAttributeDescriptorParentFilterC::SetParent(const DbCodeDescriptorRef
 
 DbCodeDescriptorRefC DbCodeAttributeDescriptorParentFilterC::GetParent() const
 {
-    return DbCodeDescriptorRefC(new d_RefC<CodeDescriptorC>(typed()->getParent()));
+    return refHandleOf<DbCodeDescriptorRefC>(typed()->getParent());
 }
 
 CodeAttributeDescriptorParentFilterC* DbCodeAttributeDescriptorParentFilterC::typed() const
 {
-    return checkedKindImpl<CodeAttributeDescriptorParentFilterC>(API::BaseC::GetImpl(), DbCodeAttributeDescriptorKindT::c_name, "Filter", __LINE__);
+    return typedAs<CodeAttributeDescriptorParentFilterC>();
 }
 
 }  // namespace ODM

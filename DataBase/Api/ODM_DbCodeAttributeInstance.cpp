@@ -1,6 +1,7 @@
 #include "Api/ODM_DbCodeAttributeInstance.h"
 
 #include "Api/ODM_DbCodeAttributeInstanceExtent.h"
+#include "Api/ODM_DbRefValue.h"
 
 namespace ODM {
 
@@ -35,7 +36,7 @@ void DbCodeAttributeInstanceC::SetCodeAttributeDescriptor(const DbCodeAttributeD
 
 DbCodeInstanceRefC DbCodeAttributeInstanceC::GetCodeInstance() const
 {
-    return DbCodeInstanceRefC(new d_RefC<CodeInstanceC>(GetImpl()->getCodeInstance()));
+    return refHandleOf<DbCodeInstanceRefC>(GetImpl()->getCodeInstance());
 }
 
 void DbCodeAttributeInstanceC::SetCodeInstance(const DbCodeInstanceRefC& codeInstance)

@@ -1,5 +1,6 @@
 #include "Api/ODM_DbCodeAttributeInstanceFilter.h"
 
+#include "Api/ODM_DbRefValue.h"
 namespace ODM {
 
 DbCodeAttributeInstanceParentFilterC::DbCodeAttributeInstanceParentFilterC(const DbCodeInstanceRefC& parent)
@@ -34,12 +35,12 @@ void DbCodeAttributeInstanceParentFilterC::SetParent(const DbCodeInstanceRefC& p
 
 DbCodeInstanceRefC DbCodeAttributeInstanceParentFilterC::GetParent() const
 {
-    return DbCodeInstanceRefC(new d_RefC<CodeInstanceC>(typed()->getParent()));
+    return refHandleOf<DbCodeInstanceRefC>(typed()->getParent());
 }
 
 CodeAttributeInstanceParentFilterC* DbCodeAttributeInstanceParentFilterC::typed() const
 {
-    return checkedKindImpl<CodeAttributeInstanceParentFilterC>(API::BaseC::GetImpl(), DbCodeAttributeInstanceKindT::c_name, "Filter", __LINE__);
+    return typedAs<CodeAttributeInstanceParentFilterC>();
 }
 
 }  // namespace ODM

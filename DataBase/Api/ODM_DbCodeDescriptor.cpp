@@ -4,6 +4,7 @@
 #include "Api/ODM_DbCodeDescriptorExtent.h"
 #include "Api/ODM_DbCodeDescriptorFilterList.h"
 #include "Api/ODM_DbCodeInstance.h"
+#include "Api/ODM_DbRefValue.h"
 
 namespace ODM {
 
@@ -48,7 +49,7 @@ void DbCodeDescriptorC::SetDescription(const char16_t* description)
 
 DbCodeGroupRefC DbCodeDescriptorC::GetCodeGroup() const
 {
-    return DbCodeGroupRefC(new d_RefC<CodeGroupC>(GetImpl()->getCodeGroup()));
+    return refHandleOf<DbCodeGroupRefC>(GetImpl()->getCodeGroup());
 }
 
 void DbCodeDescriptorC::SetCodeGroup(const DbCodeGroupRefC& codeGroup)

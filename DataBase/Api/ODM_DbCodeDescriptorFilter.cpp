@@ -1,16 +1,7 @@
 #include "Api/ODM_DbCodeDescriptorFilter.h"
 
+#include "Api/ODM_DbRefValue.h"
 namespace ODM {
-
-namespace {
-
-template <class Filter>
-Filter* typedFilter(API::ImplObjectC* held, unsigned long line)
-{
-    return checkedKindImpl<Filter>(held, DbCodeDescriptorKindT::c_name, "Filter", line);
-}
-
-}  // namespace
 
 DbCodeDescrIntendedUseFilterC::DbCodeDescrIntendedUseFilterC(unsigned long intendedUseMask, bool exclusionMode)
     : DbCodeDescriptorFilterC(new CodeDescrIntendedUseFilterC(static_cast<uint32_t>(intendedUseMask), exclusionMode))
@@ -59,7 +50,7 @@ bool DbCodeDescrIntendedUseFilterC::GetExclusionMode() const
 
 CodeDescrIntendedUseFilterC* DbCodeDescrIntendedUseFilterC::typed() const
 {
-    return typedFilter<CodeDescrIntendedUseFilterC>(API::BaseC::GetImpl(), __LINE__);
+    return typedAs<CodeDescrIntendedUseFilterC>();
 }
 
 DbCodeDescrGroupFilterC::DbCodeDescrGroupFilterC() : DbCodeDescriptorFilterC(new CodeDescrGroupFilterC()) {}
@@ -101,7 +92,7 @@ int DbCodeDescrGroupFilterC::GetCount() const
 
 DbCodeGroupRefC DbCodeDescrGroupFilterC::GetCodeGroupAt(int index) const
 {
-    return DbCodeGroupRefC(new d_RefC<CodeGroupC>(typed()->getCodeGroupAt(index)));
+    return refHandleOf<DbCodeGroupRefC>(typed()->getCodeGroupAt(index));
 }
 
 void DbCodeDescrGroupFilterC::ClearCodeGroups()
@@ -121,7 +112,7 @@ bool DbCodeDescrGroupFilterC::GetExclusionMode() const
 
 CodeDescrGroupFilterC* DbCodeDescrGroupFilterC::typed() const
 {
-    return typedFilter<CodeDescrGroupFilterC>(API::BaseC::GetImpl(), __LINE__);
+    return typedAs<CodeDescrGroupFilterC>();
 }
 
 }  // namespace ODM

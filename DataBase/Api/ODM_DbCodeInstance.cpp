@@ -5,6 +5,7 @@
 #include "Api/ODM_DbCodeInstanceExtent.h"
 #include "Api/ODM_DbFeatureRef.h"
 #include "Api/ODM_DbFreeCodeRef.h"
+#include "Api/ODM_DbRefValue.h"
 
 namespace ODM {
 
@@ -27,7 +28,7 @@ DbCodeInstanceC* DbCodeInstanceC::CreateCodeInstance(DbDatabaseC* database, DbCo
 
 DbCodeDescriptorRefC DbCodeInstanceC::GetDescriptor() const
 {
-    return DbCodeDescriptorRefC(new d_RefC<CodeDescriptorC>(GetImpl()->getDescriptor()));
+    return refHandleOf<DbCodeDescriptorRefC>(GetImpl()->getDescriptor());
 }
 
 void DbCodeInstanceC::SetDescriptor(const DbCodeDescriptorRefC& descriptor)

@@ -63,8 +63,7 @@ DbCodeInstParentFilterC::CodeOwnerTypeT DbCodeInstParentFilterC::GetParentType()
 
 CodeInstParentFilterC* DbCodeInstParentFilterC::typed() const
 {
-    return checkedKindImpl<CodeInstParentFilterC>(API::BaseC::GetImpl(), DbCodeInstanceKindT::c_name, "Filter",
-                                                  __LINE__);
+    return typedAs<CodeInstParentFilterC>();
 }
 
 }  // namespace ODM

@@ -4,7 +4,7 @@
 // holds a copy of the source's filter, an assignment copies the parameters,
 // and typed() gives the filter object (20003 without one or for another
 // class). Derived adds its constructors, its parameters and its Clone.
-#include "Api/ODM_DbHandleError.h"
+#include "Api/ODM_DbFilterT.h"
 
 namespace ODM {
 
@@ -26,7 +26,7 @@ public:
 protected:
     [[nodiscard]] FilterImpl* typed() const
     {
-        return checkedKindImpl<FilterImpl>(API::BaseC::GetImpl(), Kind::c_name, "Filter", __LINE__);
+        return this->template typedAs<FilterImpl>();
     }
 };
 

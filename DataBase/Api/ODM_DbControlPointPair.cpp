@@ -1,6 +1,7 @@
 #include "Api/ODM_DbControlPointPair.h"
 
 #include "Api/ODM_DbControlPointPairExtent.h"
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbTransformationRef.h"
 
 namespace ODM {
@@ -74,7 +75,7 @@ void DbControlPointPairC::SetTransformation(DbTransformationRefC transformation)
 
 DbTransformationRefC DbControlPointPairC::GetTransformation() const
 {
-    return DbTransformationRefC(new d_RefC<TransformationC>(GetImpl()->getTransformation()));
+    return refHandleOf<DbTransformationRefC>(GetImpl()->getTransformation());
 }
 
 DbTransformationControlPointC DbControlPointPairC::GetSourcePoint() const

@@ -1,5 +1,6 @@
 #include "Api/ODM_DbControlPointPairFilter.h"
 
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbTransformationRef.h"
 
 namespace ODM {
@@ -62,7 +63,7 @@ void DbCtrlPntPairParentFilterC::SetParent(const DbTransformationRefC& parent)
 
 DbTransformationRefC DbCtrlPntPairParentFilterC::GetParent() const
 {
-    return DbTransformationRefC(new d_RefC<TransformationC>(GetImpl()->getParent()));
+    return refHandleOf<DbTransformationRefC>(GetImpl()->getParent());
 }
 
 CtrlPntPairParentFilterC* DbCtrlPntPairParentFilterC::GetImpl() const

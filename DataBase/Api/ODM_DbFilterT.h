@@ -26,6 +26,14 @@ public:
     }
 
 protected:
+    // The filter object as the concrete filter's class: 20003 without one or
+    // for one of another class.
+    template <class Filter>
+    [[nodiscard]] Filter* typedAs() const
+    {
+        return checkedKindImpl<Filter>(API::BaseC::GetImpl(), Kind::c_name, "Filter", __LINE__);
+    }
+
     DbFilterT(const DbFilterT& other) : DbAnyFilterC(other) {}
     DbFilterT& operator=(const DbFilterT&) { return *this; }
 };

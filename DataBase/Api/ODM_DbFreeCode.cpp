@@ -2,6 +2,7 @@
 
 #include "Api/ODM_DbCodeInstanceSet.h"
 #include "Api/ODM_DbFreeCodeExtent.h"
+#include "Api/ODM_DbRefValue.h"
 
 namespace ODM {
 
@@ -34,7 +35,7 @@ void DbFreeCodeC::SetTimeStamp(double timeStamp)
 
 DbApplicationRefC DbFreeCodeC::GetCreatorApplication() const
 {
-    return DbApplicationRefC(new d_RefC<ApplicationC>(GetImpl()->getCreatorApplication()));
+    return refHandleOf<DbApplicationRefC>(GetImpl()->getCreatorApplication());
 }
 
 void DbFreeCodeC::SetCreatorApplication(DbApplicationRefC application)

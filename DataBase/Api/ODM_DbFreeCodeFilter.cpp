@@ -24,8 +24,7 @@ DbFreeCodeApplicationFilterC* DbFreeCodeApplicationFilterC::Clone() const
 
 FreeCodeApplicationFilterC* DbFreeCodeApplicationFilterC::typed() const
 {
-    return checkedKindImpl<FreeCodeApplicationFilterC>(API::BaseC::GetImpl(), DbFreeCodeKindT::c_name, "Filter",
-                                                       __LINE__);
+    return typedAs<FreeCodeApplicationFilterC>();
 }
 
 }  // namespace ODM

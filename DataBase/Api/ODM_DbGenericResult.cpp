@@ -82,6 +82,11 @@ DbGenericResultC* blockHandleOf(GenericResultC* block)
     return block != nullptr ? static_cast<DbGenericResultC*>(block->GetApiBase()) : nullptr;
 }
 
+GenericResultC* blockImplOf(const DbGenericResultC* block)
+{
+    return block != nullptr ? block->GetImpl() : nullptr;
+}
+
 } // namespace ODM
 
 template class API::HandleT<ODM::DbGenericResultC, ODM::GenericResultC>;

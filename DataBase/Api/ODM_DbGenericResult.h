@@ -62,5 +62,7 @@ public:
 
 // The block's handle (the block owns it); null for no block.
 [[nodiscard]] DbGenericResultC* blockHandleOf(GenericResultC* block);
+// The block behind the handle; null for no handle.
+[[nodiscard]] GenericResultC* blockImplOf(const DbGenericResultC* block);
 
 }  // namespace ODM

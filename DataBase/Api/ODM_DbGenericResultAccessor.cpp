@@ -20,7 +20,7 @@ constexpr const char* kSource = "DataBase/Api/ODM_DbGenericResultAccessor";
 } // namespace
 
 DbGenericResultAccessorC::DbGenericResultAccessorC(DbGenericResultC* block)
-    : API::BaseC(new GenericResultAccessorC(block != nullptr ? block->GetImpl() : nullptr))
+    : API::BaseC(new GenericResultAccessorC(blockImplOf(block)))
 {
 }
 
@@ -58,7 +58,7 @@ void DbGenericResultAccessorC::Create()
 
 void DbGenericResultAccessorC::Attach(DbGenericResultC* block)
 {
-    GetImpl()->attach(block != nullptr ? block->GetImpl() : nullptr);
+    GetImpl()->attach(blockImplOf(block));
 }
 
 void DbGenericResultAccessorC::AttachApplSettings(DbApplicationC* application)

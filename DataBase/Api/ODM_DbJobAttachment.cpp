@@ -63,7 +63,7 @@ DbGenericResultC* DbJobAttachmentC::GetGenericResult(const char* resultType)
 
 void DbJobAttachmentC::SetGenericResult(DbGenericResultC* block)
 {
-    GetImpl()->setGenericResult(block != nullptr ? block->GetImpl() : nullptr);
+    GetImpl()->setGenericResult(blockImplOf(block));
 }
 
 const DbGenericResultC* DbJobAttachmentC::PeekGenericResult() const

@@ -2,6 +2,7 @@
 
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbHandleError.h"
+#include "Api/ODM_DbRefValue.h"
 #include "ODB/Odb_Ool/ODM_MixedLog.h"
 
 namespace ODM {
@@ -45,22 +46,22 @@ DbMixedLogIteratorC::ItemTypeEnumT DbMixedLogIteratorC::GetTypeOfCurrentItem() c
 
 DbTechnicalPointRefC DbMixedLogIteratorC::GetCurrentTechPoint() const
 {
-    return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(GetImpl()->getCurrentTechPoint()));
+    return refHandleOf<DbTechnicalPointRefC>(GetImpl()->getCurrentTechPoint());
 }
 
 DbFreeCodeRefC DbMixedLogIteratorC::GetCurrentFreeCode() const
 {
-    return DbFreeCodeRefC(new d_RefC<FreeCodeC>(GetImpl()->getCurrentFreeCode()));
+    return refHandleOf<DbFreeCodeRefC>(GetImpl()->getCurrentFreeCode());
 }
 
 DbFeatureRefC DbMixedLogIteratorC::GetCurrentFeature() const
 {
-    return DbFeatureRefC(new d_RefC<FeatureC>(GetImpl()->getCurrentFeature()));
+    return refHandleOf<DbFeatureRefC>(GetImpl()->getCurrentFeature());
 }
 
 DbApplicationRefC DbMixedLogIteratorC::GetCreatorApplication() const
 {
-    return DbApplicationRefC(new d_RefC<ApplicationC>(GetImpl()->getCreatorApplication()));
+    return refHandleOf<DbApplicationRefC>(GetImpl()->getCreatorApplication());
 }
 
 bool DbMixedLogIteratorC::GetReturnFreeCodesLast() const

@@ -89,7 +89,7 @@ DbGenericResultC* DbPointResultC::GetGenericPointResData(const char* name)
 
 void DbPointResultC::SetGenericPointResData(DbGenericResultC* block)
 {
-    GetImpl()->setGenericPointResData(block != nullptr ? block->GetImpl() : nullptr);
+    GetImpl()->setGenericPointResData(blockImplOf(block));
 }
 
 const DbGenericResultC* DbPointResultC::PeekGenericPointResData() const

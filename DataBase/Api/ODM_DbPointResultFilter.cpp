@@ -4,16 +4,6 @@
 
 namespace ODM {
 
-namespace {
-
-template <class Filter>
-Filter* typedFilter(API::ImplObjectC* held, unsigned long line)
-{
-    return checkedKindImpl<Filter>(held, DbPointResultKindT::c_name, "Filter", line);
-}
-
-}  // namespace
-
 DbPointResRolenameFilterC::DbPointResRolenameFilterC(const char* roleName)
     : DbPointResultFilterC(new PointResRolenameFilterC(roleName))
 {
@@ -51,7 +41,7 @@ const char* DbPointResRolenameFilterC::GetRolename() const
 
 PointResRolenameFilterC* DbPointResRolenameFilterC::typed() const
 {
-    return typedFilter<PointResRolenameFilterC>(API::BaseC::GetImpl(), __LINE__);
+    return typedAs<PointResRolenameFilterC>();
 }
 
 DbPointResStatusFilterC::DbPointResStatusFilterC(unsigned short positiveMask, unsigned short negativeMask)
@@ -102,7 +92,7 @@ unsigned short DbPointResStatusFilterC::GetNegativeMask() const
 
 PointResStatusFilterC* DbPointResStatusFilterC::typed() const
 {
-    return typedFilter<PointResStatusFilterC>(API::BaseC::GetImpl(), __LINE__);
+    return typedAs<PointResStatusFilterC>();
 }
 
 DbPointResParentFilterC::DbPointResParentFilterC(const DbApplicationRefC& application)
@@ -142,7 +132,7 @@ DbApplicationRefC DbPointResParentFilterC::GetParent() const
 
 PointResParentFilterC* DbPointResParentFilterC::typed() const
 {
-    return typedFilter<PointResParentFilterC>(API::BaseC::GetImpl(), __LINE__);
+    return typedAs<PointResParentFilterC>();
 }
 
 }  // namespace ODM

@@ -1,5 +1,6 @@
 #include "Api/ODM_DbRexaCalibration.h"
 
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbRexaCalibrationExtent.h"
 
 namespace ODM {
@@ -33,7 +34,7 @@ void DbRexaCalibrationC::SetRexaCalibrationData(const SDI::RexaCalibrationDataC&
 
 DbInstrumentInfoRefC DbRexaCalibrationC::GetInstrumentInfo() const
 {
-    return DbInstrumentInfoRefC(new d_RefC<InstrumentInfoC>(GetImpl()->getInstrumentInfo()));
+    return refHandleOf<DbInstrumentInfoRefC>(GetImpl()->getInstrumentInfo());
 }
 
 void DbRexaCalibrationC::SetInstrumentInfo(const DbInstrumentInfoRefC& instrumentInfo)

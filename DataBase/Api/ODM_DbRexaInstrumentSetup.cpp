@@ -1,5 +1,6 @@
 #include "Api/ODM_DbRexaInstrumentSetup.h"
 
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbRexaInstrumentSetupExtent.h"
 
 namespace ODM {
@@ -8,11 +9,6 @@ namespace {
 
 // The family's handles, entered when the library is loaded.
 const bool g_handlesEntered = registerKindHandles<DbRexaInstrumentSetupKindT>();
-
-DbTechnicalPointRefC pointRef(const d_RefC<TechnicalPointC>& point)
-{
-    return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(point));
-}
 
 }  // namespace
 
@@ -49,7 +45,7 @@ void DbRexaInstrumentSetupC::SetModificationTime(double time)
 
 DbTechnicalPointRefC DbRexaInstrumentSetupC::GetStationTechPoint() const
 {
-    return pointRef(GetImpl()->getStationTechPoint());
+    return refHandleOf<DbTechnicalPointRefC>(GetImpl()->getStationTechPoint());
 }
 
 void DbRexaInstrumentSetupC::SetStationTechPoint(const DbTechnicalPointRefC& point)
@@ -59,7 +55,7 @@ void DbRexaInstrumentSetupC::SetStationTechPoint(const DbTechnicalPointRefC& poi
 
 DbTechnicalPointRefC DbRexaInstrumentSetupC::GetSourceStationTechPoint() const
 {
-    return pointRef(GetImpl()->getSourceStationTechPoint());
+    return refHandleOf<DbTechnicalPointRefC>(GetImpl()->getSourceStationTechPoint());
 }
 
 void DbRexaInstrumentSetupC::SetSourceStationTechPoint(const DbTechnicalPointRefC& point)
@@ -69,7 +65,7 @@ void DbRexaInstrumentSetupC::SetSourceStationTechPoint(const DbTechnicalPointRef
 
 DbTechnicalPointRefC DbRexaInstrumentSetupC::GetBackSideTechPoint() const
 {
-    return pointRef(GetImpl()->getBackSideTechPoint());
+    return refHandleOf<DbTechnicalPointRefC>(GetImpl()->getBackSideTechPoint());
 }
 
 void DbRexaInstrumentSetupC::SetBackSideTechPoint(const DbTechnicalPointRefC& point)
@@ -79,7 +75,7 @@ void DbRexaInstrumentSetupC::SetBackSideTechPoint(const DbTechnicalPointRefC& po
 
 DbInstrumentInfoRefC DbRexaInstrumentSetupC::GetInstrumentInfo() const
 {
-    return DbInstrumentInfoRefC(new d_RefC<InstrumentInfoC>(GetImpl()->getInstrumentInfo()));
+    return refHandleOf<DbInstrumentInfoRefC>(GetImpl()->getInstrumentInfo());
 }
 
 void DbRexaInstrumentSetupC::SetInstrumentInfo(const DbInstrumentInfoRefC& instrumentInfo)

@@ -1,5 +1,6 @@
 #include "Api/ODM_DbRexaMeasurement.h"
 
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbRexaMeasurementExtent.h"
 #include "Api/ODM_DbRexaMeasurementSet.h"
 
@@ -49,7 +50,7 @@ void DbRexaMeasurementC::SetMeasurementPurpose(MeasurementPurposeKindT purpose)
 
 DbRexaInstrumentSetupRefC DbRexaMeasurementC::GetRexaInstrumentSetup() const
 {
-    return DbRexaInstrumentSetupRefC(new d_RefC<RexaInstrumentSetupC>(GetImpl()->getRexaInstrumentSetup()));
+    return refHandleOf<DbRexaInstrumentSetupRefC>(GetImpl()->getRexaInstrumentSetup());
 }
 
 void DbRexaMeasurementC::SetRexaInstrumentSetup(const DbRexaInstrumentSetupRefC& setup)
@@ -59,7 +60,7 @@ void DbRexaMeasurementC::SetRexaInstrumentSetup(const DbRexaInstrumentSetupRefC&
 
 DbRexaCalibrationRefC DbRexaMeasurementC::GetRexaCalibration() const
 {
-    return DbRexaCalibrationRefC(new d_RefC<RexaCalibrationC>(GetImpl()->getRexaCalibration()));
+    return refHandleOf<DbRexaCalibrationRefC>(GetImpl()->getRexaCalibration());
 }
 
 void DbRexaMeasurementC::SetRexaCalibration(const DbRexaCalibrationRefC& calibration)
@@ -69,7 +70,7 @@ void DbRexaMeasurementC::SetRexaCalibration(const DbRexaCalibrationRefC& calibra
 
 DbRexaCorrectionRefC DbRexaMeasurementC::GetRexaCorrection() const
 {
-    return DbRexaCorrectionRefC(new d_RefC<RexaCorrectionC>(GetImpl()->getRexaCorrection()));
+    return refHandleOf<DbRexaCorrectionRefC>(GetImpl()->getRexaCorrection());
 }
 
 void DbRexaMeasurementC::SetRexaCorrection(const DbRexaCorrectionRefC& correction)
@@ -79,7 +80,7 @@ void DbRexaMeasurementC::SetRexaCorrection(const DbRexaCorrectionRefC& correctio
 
 DbApplicationRefC DbRexaMeasurementC::GetApplication() const
 {
-    return DbApplicationRefC(new d_RefC<ApplicationC>(GetImpl()->getApplication()));
+    return refHandleOf<DbApplicationRefC>(GetImpl()->getApplication());
 }
 
 void DbRexaMeasurementC::SetApplication(const DbApplicationRefC& application)
@@ -89,7 +90,7 @@ void DbRexaMeasurementC::SetApplication(const DbApplicationRefC& application)
 
 DbTechnicalPointRefC DbRexaMeasurementC::GetResultTechPoint() const
 {
-    return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(GetImpl()->getResultTechPoint()));
+    return refHandleOf<DbTechnicalPointRefC>(GetImpl()->getResultTechPoint());
 }
 
 void DbRexaMeasurementC::SetResultTechPoint(const DbTechnicalPointRefC& point)

@@ -1,20 +1,13 @@
 #include "Api/ODM_DbRexaMeasurementFilter.h"
 
+#include "Api/ODM_DbRefValue.h"
+#include "Api/ODM_DbWord32.h"
+
 namespace ODM {
-
-namespace {
-
-template <class Filter>
-Filter* typedFilter(API::ImplObjectC* held, unsigned long line)
-{
-    return checkedKindImpl<Filter>(held, DbRexaMeasurementKindT::c_name, "Filter", line);
-}
-
-}  // namespace
 
 DbRexaMeasStatusFilterC::DbRexaMeasStatusFilterC(unsigned long positiveMask, unsigned long negativeMask)
     : DbRexaMeasurementFilterC(
-          new RexaMeasStatusFilterC(static_cast<uint32_t>(positiveMask), static_cast<uint32_t>(negativeMask)))
+          new RexaMeasStatusFilterC(word32Of(positiveMask), word32Of(negativeMask)))
 {
 }
 
@@ -41,7 +34,7 @@ DbRexaMeasStatusFilterC* DbRexaMeasStatusFilterC::Clone() const
 
 void DbRexaMeasStatusFilterC::SetPositiveMask(unsigned long mask)
 {
-    typed()->setPositiveMask(static_cast<uint32_t>(mask));
+    typed()->setPositiveMask(word32Of(mask));
 }
 
 unsigned long DbRexaMeasStatusFilterC::GetPositiveMask() const
@@ -51,7 +44,7 @@ unsigned long DbRexaMeasStatusFilterC::GetPositiveMask() const
 
 void DbRexaMeasStatusFilterC::SetNegativeMask(unsigned long mask)
 {
-    typed()->setNegativeMask(static_cast<uint32_t>(mask));
+    typed()->setNegativeMask(word32Of(mask));
 }
 
 unsigned long DbRexaMeasStatusFilterC::GetNegativeMask() const
@@ -61,7 +54,7 @@ unsigned long DbRexaMeasStatusFilterC::GetNegativeMask() const
 
 RexaMeasStatusFilterC* DbRexaMeasStatusFilterC::typed() const
 {
-    return typedFilter<RexaMeasStatusFilterC>(API::BaseC::GetImpl(), __LINE__);
+    return typedAs<RexaMeasStatusFilterC>();
 }
 
 DbRexaMeasTechPointFilterC::DbRexaMeasTechPointFilterC(const DbTechnicalPointRefC& point)
@@ -96,12 +89,12 @@ void DbRexaMeasTechPointFilterC::SetTechPointRef(const DbTechnicalPointRefC& poi
 
 DbTechnicalPointRefC DbRexaMeasTechPointFilterC::GetTechPointRef() const
 {
-    return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(typed()->getTechPointRef()));
+    return refHandleOf<DbTechnicalPointRefC>(typed()->getTechPointRef());
 }
 
 RexaMeasTechPointFilterC* DbRexaMeasTechPointFilterC::typed() const
 {
-    return typedFilter<RexaMeasTechPointFilterC>(API::BaseC::GetImpl(), __LINE__);
+    return typedAs<RexaMeasTechPointFilterC>();
 }
 
 DbRexaMeasParentFilterC::DbRexaMeasParentFilterC(const DbRefAnyC& parent)
@@ -141,7 +134,7 @@ DbRefAnyC DbRexaMeasParentFilterC::GetParent() const
 
 RexaMeasParentFilterC* DbRexaMeasParentFilterC::typed() const
 {
-    return typedFilter<RexaMeasParentFilterC>(API::BaseC::GetImpl(), __LINE__);
+    return typedAs<RexaMeasParentFilterC>();
 }
 
 }  // namespace ODM

@@ -1,5 +1,6 @@
 #include "Api/ODM_DbTechnicalPoint.h"
 
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbTechnicalPointExtent.h"
 
 namespace ODM {
@@ -68,7 +69,7 @@ void DbTechnicalPointC::SetTimeStamp(double timeStamp)
 
 DbApplicationRefC DbTechnicalPointC::GetCreatorApplication() const
 {
-    return DbApplicationRefC(new d_RefC<ApplicationC>(GetImpl()->getCreatorApplication()));
+    return refHandleOf<DbApplicationRefC>(GetImpl()->getCreatorApplication());
 }
 
 void DbTechnicalPointC::SetCreatorApplication(const DbApplicationRefC& application)
@@ -83,6 +84,11 @@ unsigned long DbTechnicalPointC::GetStatus() const
 
 void DbTechnicalPointC::ModifyStatus(unsigned long set, unsigned long clear)
 {
+    // The status has 32 bits: a bit past them names none, and the point is
+    // left as it was rather than pass over it.
+    if (set > UINT32_MAX || clear > UINT32_MAX) {
+        raiseKindHandleError(20006, "", DbTechnicalPointKindT::c_name, "", __LINE__);
+    }
     GetImpl()->modifyStatus(static_cast<uint32_t>(set), static_cast<uint32_t>(clear));
 }
 
@@ -118,7 +124,7 @@ DbGenericResultC* DbTechnicalPointC::GetGenericResult(const char* name)
 
 void DbTechnicalPointC::SetGenericResult(DbGenericResultC* block)
 {
-    GetImpl()->setGenericResult(block != nullptr ? block->GetImpl() : nullptr);
+    GetImpl()->setGenericResult(blockImplOf(block));
 }
 
 const DbGenericResultC* DbTechnicalPointC::PeekGenericResult() const

@@ -92,7 +92,8 @@ public:
     [[nodiscard]] DbApplicationRefC GetCreatorApplication() const;
     void SetCreatorApplication(const DbApplicationRefC& application);
     [[nodiscard]] unsigned long GetStatus() const;
-    // (status OR set) AND NOT clear: a bit in both ends cleared.
+    // (status OR set) AND NOT clear: a bit in both ends cleared. A bit past
+    // the 32 of the status: 20006, the point unchanged.
     void ModifyStatus(unsigned long set, unsigned long clear);
     [[nodiscard]] unsigned short GetAveragingStatus() const;
     void ModifyAveragingStatus(unsigned short set, unsigned short clear);

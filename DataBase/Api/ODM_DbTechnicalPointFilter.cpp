@@ -1,18 +1,9 @@
 #include "Api/ODM_DbTechnicalPointFilter.h"
 
-#include <cstdint>
+#include "Api/ODM_DbRefValue.h"
+#include "Api/ODM_DbWord32.h"
 
 namespace ODM {
-namespace {
-
-// A mask past 32 bits keeps a bit the selection refuses (20006) instead of
-// losing it with the upper half.
-uint32_t maskOf(unsigned long mask)
-{
-    return mask > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(mask);
-}
-
-}  // namespace
 
 DbTechPointIdFilterC::DbTechPointIdFilterC() : DbTechnicalPointFilterC(new TechPointIdFilterC()) {}
 
@@ -43,8 +34,7 @@ DbTechPointIdFilterC* DbTechPointIdFilterC::Clone() const
 
 TechPointIdFilterC* DbTechPointIdFilterC::typed() const
 {
-    return checkedKindImpl<TechPointIdFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name, "Filter",
-                                               __LINE__);
+    return typedAs<TechPointIdFilterC>();
 }
 
 void DbTechPointIdFilterC::SetComparisonString(const char16_t* comparison)
@@ -68,7 +58,7 @@ bool DbTechPointIdFilterC::GetUseWildcardsFlag() const
 }
 
 DbTechPointStatusFilterC::DbTechPointStatusFilterC(unsigned long positiveMask, unsigned long negativeMask)
-    : DbTechnicalPointFilterC(new TechPointStatusFilterC(maskOf(positiveMask), maskOf(negativeMask)))
+    : DbTechnicalPointFilterC(new TechPointStatusFilterC(word32Of(positiveMask), word32Of(negativeMask)))
 {
 }
 
@@ -94,13 +84,12 @@ DbTechPointStatusFilterC* DbTechPointStatusFilterC::Clone() const
 
 TechPointStatusFilterC* DbTechPointStatusFilterC::typed() const
 {
-    return checkedKindImpl<TechPointStatusFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name, "Filter",
-                                                   __LINE__);
+    return typedAs<TechPointStatusFilterC>();
 }
 
 void DbTechPointStatusFilterC::SetPositiveMask(unsigned long mask)
 {
-    typed()->setPositiveMask(maskOf(mask));
+    typed()->setPositiveMask(word32Of(mask));
 }
 
 unsigned long DbTechPointStatusFilterC::GetPositiveMask() const
@@ -110,7 +99,7 @@ unsigned long DbTechPointStatusFilterC::GetPositiveMask() const
 
 void DbTechPointStatusFilterC::SetNegativeMask(unsigned long mask)
 {
-    typed()->setNegativeMask(maskOf(mask));
+    typed()->setNegativeMask(word32Of(mask));
 }
 
 unsigned long DbTechPointStatusFilterC::GetNegativeMask() const
@@ -119,7 +108,7 @@ unsigned long DbTechPointStatusFilterC::GetNegativeMask() const
 }
 
 DbTechPointCoordinateClassFilterC::DbTechPointCoordinateClassFilterC(unsigned long classMask)
-    : DbTechnicalPointFilterC(new TechPointCoordinateClassFilterC(maskOf(classMask)))
+    : DbTechnicalPointFilterC(new TechPointCoordinateClassFilterC(word32Of(classMask)))
 {
 }
 
@@ -149,13 +138,12 @@ DbTechPointCoordinateClassFilterC* DbTechPointCoordinateClassFilterC::Clone() co
 
 TechPointCoordinateClassFilterC* DbTechPointCoordinateClassFilterC::typed() const
 {
-    return checkedKindImpl<TechPointCoordinateClassFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name,
-                                                            "Filter", __LINE__);
+    return typedAs<TechPointCoordinateClassFilterC>();
 }
 
 void DbTechPointCoordinateClassFilterC::SetCoordinateClass(unsigned long classMask)
 {
-    typed()->setCoordinateClass(maskOf(classMask));
+    typed()->setCoordinateClass(word32Of(classMask));
 }
 
 unsigned long DbTechPointCoordinateClassFilterC::GetCoordinateClass() const
@@ -187,8 +175,7 @@ DbTechPointMainPointFilterC* DbTechPointMainPointFilterC::Clone() const
 
 TechPointMainPointFilterC* DbTechPointMainPointFilterC::typed() const
 {
-    return checkedKindImpl<TechPointMainPointFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name, "Filter",
-                                                      __LINE__);
+    return typedAs<TechPointMainPointFilterC>();
 }
 
 DbTechPointIdRangeFilterC::DbTechPointIdRangeFilterC() : DbTechnicalPointFilterC(new TechPointIdRangeFilterC()) {}
@@ -220,8 +207,7 @@ DbTechPointIdRangeFilterC* DbTechPointIdRangeFilterC::Clone() const
 
 TechPointIdRangeFilterC* DbTechPointIdRangeFilterC::typed() const
 {
-    return checkedKindImpl<TechPointIdRangeFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name, "Filter",
-                                                    __LINE__);
+    return typedAs<TechPointIdRangeFilterC>();
 }
 
 void DbTechPointIdRangeFilterC::SetStartPointId(const char16_t* pointId)
@@ -283,8 +269,7 @@ DbTechPointCoordinateSystemFilterC* DbTechPointCoordinateSystemFilterC::Clone() 
 
 TechPointCoordinateSystemFilterC* DbTechPointCoordinateSystemFilterC::typed() const
 {
-    return checkedKindImpl<TechPointCoordinateSystemFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name,
-                                                             "Filter", __LINE__);
+    return typedAs<TechPointCoordinateSystemFilterC>();
 }
 
 void DbTechPointCoordinateSystemFilterC::SetCoordinateReferenceSystem(const SDI::CoordinateReferenceSystemC& crs)
@@ -356,8 +341,7 @@ DbTechPointTimeRangeFilterC* DbTechPointTimeRangeFilterC::Clone() const
 
 TechPointTimeRangeFilterC* DbTechPointTimeRangeFilterC::typed() const
 {
-    return checkedKindImpl<TechPointTimeRangeFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name, "Filter",
-                                                      __LINE__);
+    return typedAs<TechPointTimeRangeFilterC>();
 }
 
 void DbTechPointTimeRangeFilterC::SetStartDateTime(double start)
@@ -412,8 +396,7 @@ DbTechPointApplicationFilterC* DbTechPointApplicationFilterC::Clone() const
 
 TechPointApplicationFilterC* DbTechPointApplicationFilterC::typed() const
 {
-    return checkedKindImpl<TechPointApplicationFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name, "Filter",
-                                                        __LINE__);
+    return typedAs<TechPointApplicationFilterC>();
 }
 
 void DbTechPointApplicationFilterC::SetApplication(const DbApplicationRefC& application)
@@ -423,7 +406,7 @@ void DbTechPointApplicationFilterC::SetApplication(const DbApplicationRefC& appl
 
 DbApplicationRefC DbTechPointApplicationFilterC::GetApplication() const
 {
-    return DbApplicationRefC(new d_RefC<ApplicationC>(typed()->getApplication()));
+    return refHandleOf<DbApplicationRefC>(typed()->getApplication());
 }
 
 DbTechPointCodeGroupFilterC::DbTechPointCodeGroupFilterC() : DbTechnicalPointFilterC(new TechPointCodeGroupFilterC()) {}
@@ -455,8 +438,7 @@ DbTechPointCodeGroupFilterC* DbTechPointCodeGroupFilterC::Clone() const
 
 TechPointCodeGroupFilterC* DbTechPointCodeGroupFilterC::typed() const
 {
-    return checkedKindImpl<TechPointCodeGroupFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name, "Filter",
-                                                      __LINE__);
+    return typedAs<TechPointCodeGroupFilterC>();
 }
 
 void DbTechPointCodeGroupFilterC::AppendCodeGroup(const DbCodeGroupRefC& codeGroup)
@@ -471,7 +453,7 @@ int DbTechPointCodeGroupFilterC::GetCount() const
 
 DbCodeGroupRefC DbTechPointCodeGroupFilterC::GetCodeGroupAt(int index) const
 {
-    return DbCodeGroupRefC(new d_RefC<CodeGroupC>(typed()->getCodeGroupAt(index)));
+    return refHandleOf<DbCodeGroupRefC>(typed()->getCodeGroupAt(index));
 }
 
 void DbTechPointCodeGroupFilterC::ClearCodeGroups()
@@ -515,8 +497,7 @@ DbTechPointCodeDescriptorFilterC* DbTechPointCodeDescriptorFilterC::Clone() cons
 
 TechPointCodeDescriptorFilterC* DbTechPointCodeDescriptorFilterC::typed() const
 {
-    return checkedKindImpl<TechPointCodeDescriptorFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name,
-                                                           "Filter", __LINE__);
+    return typedAs<TechPointCodeDescriptorFilterC>();
 }
 
 void DbTechPointCodeDescriptorFilterC::AppendCodeDescriptor(const DbCodeDescriptorRefC& codeDescriptor)
@@ -531,7 +512,7 @@ int DbTechPointCodeDescriptorFilterC::GetCount() const
 
 DbCodeDescriptorRefC DbTechPointCodeDescriptorFilterC::GetCodeDescriptorAt(int index) const
 {
-    return DbCodeDescriptorRefC(new d_RefC<CodeDescriptorC>(typed()->getCodeDescriptorAt(index)));
+    return refHandleOf<DbCodeDescriptorRefC>(typed()->getCodeDescriptorAt(index));
 }
 
 void DbTechPointCodeDescriptorFilterC::ClearCodeDescriptors()
@@ -568,8 +549,7 @@ DbTechPointRectangleFilterC* DbTechPointRectangleFilterC::Clone() const
 
 TechPointRectangleFilterC* DbTechPointRectangleFilterC::typed() const
 {
-    return checkedKindImpl<TechPointRectangleFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name, "Filter",
-                                                      __LINE__);
+    return typedAs<TechPointRectangleFilterC>();
 }
 
 void DbTechPointRectangleFilterC::SetRectangle(const SDI::RectangleC& rectangle)
@@ -590,7 +570,7 @@ DbTechPointRectangleFilterC::ReturnCodeT DbTechPointRectangleFilterC::AppendRect
 DbTechPointRectangleFilterC::ReturnCodeT DbTechPointRectangleFilterC::GetRectangleAt(unsigned long index,
                                                                                      SDI::RectangleC* out) const
 {
-    return ReturnCodeT(typed()->getRectangleAt(index > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(index),
+    return ReturnCodeT(typed()->getRectangleAt(word32Of(index),
                                                out != nullptr ? out->GetImpl() : nullptr));
 }
 
@@ -644,8 +624,7 @@ DbTechPointDistanceSortFilterC* DbTechPointDistanceSortFilterC::Clone() const
 
 TechPointDistanceSortFilterC* DbTechPointDistanceSortFilterC::typed() const
 {
-    return checkedKindImpl<TechPointDistanceSortFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name, "Filter",
-                                                         __LINE__);
+    return typedAs<TechPointDistanceSortFilterC>();
 }
 
 void DbTechPointDistanceSortFilterC::SetCRS(const SDI::CoordinateReferenceSystemC& crs)
@@ -709,8 +688,7 @@ DbTechPointInstrumentGroupFilterC* DbTechPointInstrumentGroupFilterC::Clone() co
 
 TechPointInstrumentGroupFilterC* DbTechPointInstrumentGroupFilterC::typed() const
 {
-    return checkedKindImpl<TechPointInstrumentGroupFilterC>(API::BaseC::GetImpl(), DbTechnicalPointKindT::c_name,
-                                                            "Filter", __LINE__);
+    return typedAs<TechPointInstrumentGroupFilterC>();
 }
 
 void DbTechPointInstrumentGroupFilterC::AppendInstrumentGroup(InstrumentGroupKindT group)

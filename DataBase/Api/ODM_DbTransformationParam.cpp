@@ -1,5 +1,6 @@
 #include "Api/ODM_DbTransformationParam.h"
 
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbTransformationRef.h"
 
 namespace ODM {
@@ -21,7 +22,7 @@ API::BaseC* TransformationParamC::GetApiBase() const
 
 DbTransformationRefC DbHybrid3dTrfParamC::GetLocationTransformation() const
 {
-    return DbTransformationRefC(new d_RefC<TransformationC>(GetImpl()->getLocationTransformation()));
+    return refHandleOf<DbTransformationRefC>(GetImpl()->getLocationTransformation());
 }
 
 void DbHybrid3dTrfParamC::SetLocationTransformation(const DbTransformationRefC& transformation)
@@ -31,7 +32,7 @@ void DbHybrid3dTrfParamC::SetLocationTransformation(const DbTransformationRefC& 
 
 DbTransformationRefC DbHybrid3dTrfParamC::GetHeightTransformation() const
 {
-    return DbTransformationRefC(new d_RefC<TransformationC>(GetImpl()->getHeightTransformation()));
+    return refHandleOf<DbTransformationRefC>(GetImpl()->getHeightTransformation());
 }
 
 void DbHybrid3dTrfParamC::SetHeightTransformation(const DbTransformationRefC& transformation)

@@ -3,6 +3,7 @@
 #include "Api/ODM_DbEllipsoidRef.h"
 #include "Api/ODM_DbGeoidModelRef.h"
 #include "Api/ODM_DbProjectionRef.h"
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbTESSELModelRef.h"
 #include "Api/ODM_DbTransformationRef.h"
 #include "Api/ODM_DbTransformationSetExtent.h"
@@ -13,13 +14,6 @@ namespace {
 
 // The family's handles, entered when the library is loaded.
 const bool g_handlesEntered = registerKindHandles<DbTransformationSetKindT>();
-
-// A new handle of the reference.
-template <class RefHandleT, class ImplT>
-RefHandleT handleOf(const d_RefC<ImplT>& reference)
-{
-    return RefHandleT(new d_RefC<ImplT>(reference));
-}
 
 }  // namespace
 
@@ -53,7 +47,7 @@ void DbTransformationSetC::SetReferenceEllipsoid(const DbEllipsoidRefC& ellipsoi
 
 DbEllipsoidRefC DbTransformationSetC::GetReferenceEllipsoid() const
 {
-    return handleOf<DbEllipsoidRefC>(GetImpl()->getReferenceEllipsoid());
+    return refHandleOf<DbEllipsoidRefC>(GetImpl()->getReferenceEllipsoid());
 }
 
 void DbTransformationSetC::SetGeoidModel(const DbGeoidModelRefC& model)
@@ -63,7 +57,7 @@ void DbTransformationSetC::SetGeoidModel(const DbGeoidModelRefC& model)
 
 DbGeoidModelRefC DbTransformationSetC::GetGeoidModel() const
 {
-    return handleOf<DbGeoidModelRefC>(GetImpl()->getGeoidModel());
+    return refHandleOf<DbGeoidModelRefC>(GetImpl()->getGeoidModel());
 }
 
 void DbTransformationSetC::SetTESSELModel(const DbTESSELModelRefC& model)
@@ -73,7 +67,7 @@ void DbTransformationSetC::SetTESSELModel(const DbTESSELModelRefC& model)
 
 DbTESSELModelRefC DbTransformationSetC::GetTESSELModel() const
 {
-    return handleOf<DbTESSELModelRefC>(GetImpl()->getTESSELModel());
+    return refHandleOf<DbTESSELModelRefC>(GetImpl()->getTESSELModel());
 }
 
 void DbTransformationSetC::SetProjection(const DbProjectionRefC& projection)
@@ -83,7 +77,7 @@ void DbTransformationSetC::SetProjection(const DbProjectionRefC& projection)
 
 DbProjectionRefC DbTransformationSetC::GetProjection() const
 {
-    return handleOf<DbProjectionRefC>(GetImpl()->getProjection());
+    return refHandleOf<DbProjectionRefC>(GetImpl()->getProjection());
 }
 
 void DbTransformationSetC::SetDatumTransformation(const DbTransformationRefC& transformation)
@@ -93,7 +87,7 @@ void DbTransformationSetC::SetDatumTransformation(const DbTransformationRefC& tr
 
 DbTransformationRefC DbTransformationSetC::GetDatumTransformation() const
 {
-    return handleOf<DbTransformationRefC>(GetImpl()->getDatumTransformation());
+    return refHandleOf<DbTransformationRefC>(GetImpl()->getDatumTransformation());
 }
 
 void DbTransformationSetC::SetProjectedTransformation(const DbTransformationRefC& transformation)
@@ -103,7 +97,7 @@ void DbTransformationSetC::SetProjectedTransformation(const DbTransformationRefC
 
 DbTransformationRefC DbTransformationSetC::GetProjectedTransformation() const
 {
-    return handleOf<DbTransformationRefC>(GetImpl()->getProjectedTransformation());
+    return refHandleOf<DbTransformationRefC>(GetImpl()->getProjectedTransformation());
 }
 
 void DbTransformationSetC::SetLocalTransformation(const DbTransformationRefC& transformation)
@@ -113,7 +107,7 @@ void DbTransformationSetC::SetLocalTransformation(const DbTransformationRefC& tr
 
 DbTransformationRefC DbTransformationSetC::GetLocalTransformation() const
 {
-    return handleOf<DbTransformationRefC>(GetImpl()->getLocalTransformation());
+    return refHandleOf<DbTransformationRefC>(GetImpl()->getLocalTransformation());
 }
 
 }  // namespace ODM
