@@ -83,6 +83,11 @@ DbRexaMeasurementRefC DbAllIteratorC::GetCurrentRexaMeasurement() const
     return refHandleOf<DbRexaMeasurementRefC>(GetImpl()->getCurrentRexaMeasurement());
 }
 
+DbPointResultRefC DbAllIteratorC::GetCurrentPointResult() const
+{
+    return refOf<DbPointResultRefC>(GetImpl()->getCurrentPointResult());
+}
+
 DbFreeCodeRefC DbAllIteratorC::GetCurrentFreeCode() const
 {
     return refHandleOf<DbFreeCodeRefC>(GetImpl()->getCurrentFreeCode());

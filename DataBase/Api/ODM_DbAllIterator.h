@@ -15,6 +15,7 @@
 #include "Api/ODM_DbFreeCodeRef.h"
 #include "Api/ODM_DbInstrumentInfoRef.h"
 #include "Api/ODM_DbIterator_Ref_Base.h"
+#include "Api/ODM_DbPointResultRef.h"
 #include "Api/ODM_DbRexaCalibrationRef.h"
 #include "Api/ODM_DbRexaCorrectionRef.h"
 #include "Api/ODM_DbRexaInstrumentSetupRef.h"
@@ -51,6 +52,7 @@ public:
     [[nodiscard]] DbRexaCalibrationRefC GetCurrentRexaCalibration() const;
     [[nodiscard]] DbRexaCorrectionRefC GetCurrentRexaCorrection() const;
     [[nodiscard]] DbRexaMeasurementRefC GetCurrentRexaMeasurement() const;
+    [[nodiscard]] DbPointResultRefC GetCurrentPointResult() const;
     [[nodiscard]] DbFreeCodeRefC GetCurrentFreeCode() const;
     [[nodiscard]] DbFeatureResultRefC GetCurrentFeatureResult() const;
 };

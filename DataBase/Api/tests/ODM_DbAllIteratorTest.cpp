@@ -198,8 +198,7 @@ protected:
         case DbAllIteratorC::IT_RexaMeasurement:
             return uniqueIdOf(iterator.GetCurrentRexaMeasurement());
         case DbAllIteratorC::IT_PointResult:
-            // Point results have no reference handle yet: their object's.
-            return iterator.GetImpl()->getCurrentPointResult().get_object_id().get_unique_id();
+            return uniqueIdOf(iterator.GetCurrentPointResult());
         case DbAllIteratorC::IT_FreeCode:
             return uniqueIdOf(iterator.GetCurrentFreeCode());
         case DbAllIteratorC::IT_FeatureResult:
@@ -276,6 +275,26 @@ TEST_F(DbAllIteratorTest, ALongSessionWalksAsTheModelAndItsBlocksReadBackWhole)
         ASSERT_TRUE(block->GetVariant("index", index));
         EXPECT_EQ(indexOf.at(uniqueIdOf(measurement)), index.GetDoubleVal());
     }
+
+    // The point results, read through the handle the walk gives, are the
+    // walked application's as stored: each its sequence number and time.
+    std::map<unsigned long, std::size_t> placeOf;
+    for (std::size_t i = 0; i < ids[6].size(); ++i) {
+        placeOf[ids[6][i]] = i;
+    }
+    DbAllIteratorC results;
+    application()->SelectAllRelatedItems(results, 0xDF, nullptr);
+    std::size_t walkedResults = 0;
+    for (; results.Not_done(); results.Advance(), ++walkedResults) {
+        ASSERT_EQ(DbAllIteratorC::IT_PointResult, results.GetTypeOfCurrentItem());
+        const ODM::DbPointResultRefC result = results.GetCurrentPointResult();
+        const std::size_t place = placeOf.at(uniqueIdOf(result));
+        EXPECT_FALSE(log.pointResults.at(place).otherApplication);
+        EXPECT_EQ(place, result->GetSequenceNumber());
+        EXPECT_EQ(log.pointResults.at(place).time, result->GetTimeStamp());
+        EXPECT_EQ(m_applicationId, uniqueIdOf(result->GetApplication()));
+    }
+    EXPECT_EQ(expectedWalk(log, 0xDF).size(), walkedResults);
     m_transaction.Commit();
 }
 
