@@ -5,6 +5,7 @@
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbJobImportMemento.h"
 #include "Api/ODM_DbJobRef.h"
+#include "Api/ODM_DbTechnicalPointFilter.h"
 #include "Api/ODM_DbTransformationSetRef.h"
 #include "ODB/Odb_Ool/ODM_JobImportMemento.h"
 
@@ -370,6 +371,14 @@ unsigned long DbJobC::ImportCodeDescriptors(DbDatabaseC* source, DbDatabaseC* de
                                        destination != nullptr ? destination->GetImpl() : nullptr,
                                        *memento.GetImpl(), copied, found,
                                        filter != nullptr ? filter->GetImpl() : nullptr);
+}
+
+unsigned long DbJobC::ImportTechnicalPoints(DbDatabaseC* source, DbDatabaseC* destination, DbJobImportMementoC& memento,
+                                            DbTechnicalPointFilterC* filter, bool withCodes)
+{
+    return JobC::importTechnicalPoints(source != nullptr ? source->GetImpl() : nullptr,
+                                       destination != nullptr ? destination->GetImpl() : nullptr, *memento.GetImpl(),
+                                       filter != nullptr ? filter->GetImpl() : nullptr, withCodes);
 }
 
 unsigned long DbJobC::ImportTransformationSet(const DbTransformationSetRefC& set, DbDatabaseC* destination,

@@ -21,6 +21,7 @@ class DbDatabaseC;
 class DbJobC;
 class DbJobImportMementoC;
 class DbJobRefC;
+class DbTechnicalPointFilterC;
 class DbTransformationSetRefC;
 
 struct DbJobKindT {
@@ -140,6 +141,18 @@ public:
     [[nodiscard]] static unsigned long ImportCodeDescriptors(DbDatabaseC* source, DbDatabaseC* destination,
                                                              DbJobImportMementoC& memento, unsigned long& copied,
                                                              unsigned long& found, DbCodeDescriptorFilterC* filter);
+    // The technical points of `source` that pass `filter` (null: all, the
+    // deleted ones too) into `destination`, each once per memento with its
+    // values, GNSS data and block, and with its abstract point, which
+    // points sharing one in the source share in the destination (one of
+    // the same point id there is not reused). The copies name the copy of
+    // their creator application when the memento maps it, else none; a
+    // block naming points or vectors names their copies. Answers the
+    // number of objects copied. 20003 for a null job; 20001, before
+    // anything is selected, when codes are asked for.
+    [[nodiscard]] static unsigned long ImportTechnicalPoints(DbDatabaseC* source, DbDatabaseC* destination,
+                                                             DbJobImportMementoC& memento,
+                                                             DbTechnicalPointFilterC* filter, bool withCodes);
     // Copies the set into `destination` with its ellipsoid, models,
     // projection and transformations (each with its control point pairs, a
     // hybrid's parts included), each record once per memento: the number

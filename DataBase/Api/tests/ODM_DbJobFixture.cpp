@@ -6,6 +6,16 @@
 
 namespace OdmTest {
 
+SDI::PositionC positionAt(double x, double y, double z, int coordinateClass)
+{
+    const SDI::CoordinateReferenceSystemC crs(SDI::CoordinateReferenceSystemC::CoordSystemKindT{3},
+                                              SDI::CoordinateReferenceSystemC::GeodeticDatumKindT{1},
+                                              SDI::CoordinateReferenceSystemC::HeightKindT{2});
+    SDI::PositionC position(crs, SDI::CoordinatePointC(x, y, z), SDI::CoordinateQualityC(), SDI::UndulationMementoC());
+    position.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT(coordinateClass));
+    return position;
+}
+
 void DbJobFixture::SetUp()
 {
     m_work = (m_dir / "work").string();

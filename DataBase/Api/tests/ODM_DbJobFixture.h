@@ -7,6 +7,8 @@
 #include "Api/ODM_DbTechnicalPointRef.h"
 #include "Api/ODM_DbTransaction.h"
 
+#include "SDI_Position.h"
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -15,6 +17,10 @@
 #include <string>
 
 namespace OdmTest {
+
+// A position at x, y, z of a local grid system, of the coordinate class
+// given.
+SDI::PositionC positionAt(double x, double y, double z, int coordinateClass);
 
 class DbJobFixture : public ::testing::Test {
 protected:

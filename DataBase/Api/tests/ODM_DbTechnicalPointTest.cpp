@@ -1,3 +1,5 @@
+#include "ODM_DbJobFixture.h"
+
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 
@@ -16,18 +18,9 @@ using ODM::DbTechnicalPointC;
 using ODM::DbVariantC;
 using ODM::VariantC;
 using OdmTest::dbErrorOf;
+using OdmTest::positionAt;
 using ClassT = SDI::PositionC::CoordinateClassEnumT;
 using GroupT = SDI::PositionC::InstrumentGroupKindT;
-
-SDI::PositionC positionAt(double x, double y, double z, int coordinateClass)
-{
-    const SDI::CoordinateReferenceSystemC crs(SDI::CoordinateReferenceSystemC::CoordSystemKindT{3},
-                                              SDI::CoordinateReferenceSystemC::GeodeticDatumKindT{1},
-                                              SDI::CoordinateReferenceSystemC::HeightKindT{2});
-    SDI::PositionC position(crs, SDI::CoordinatePointC(x, y, z), SDI::CoordinateQualityC(), SDI::UndulationMementoC());
-    position.SetCoordinateClass(ClassT(coordinateClass));
-    return position;
-}
 
 TEST(DbTechnicalPointTest, ATransientPointKeepsWhatItIsGiven)
 {

@@ -2,6 +2,7 @@
 // on the first get only, through the raw-data callbacks of the record layer
 // (here a table of records standing in for the raw-data files), in a real
 // job.
+#include "ODM_RawDataFiles.h"
 #include "ODM_ST4JobFixture.h"
 
 #include "ODB/Odb_Dbs/ODM_ST4GPSMeasDataContainer.h"
@@ -10,13 +11,9 @@
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 #include "ODB/Odb_Ool/tests/ODM_GPSMeasDataCheck.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
-#include "SDI_NexoMdbInterface.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -27,55 +24,7 @@ using OdmTest::dbErrorOf;
 using OdmTest::expectSameGPSMeasData;
 using OdmTest::occupationData;
 
-// The raw-data records the read callback answers from, by record number,
-// in the files of extension "M01"; every other record fails to read.
-struct RawDataFilesT {
-    std::map<std::uint32_t, SDI::GPSMeasDataImplC> records;
-    int reads = 0;
-    SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA lastBlock{};
-};
-RawDataFilesT g_files;
-
-int readRawRecord(SDI::GPSMeasDataImplC* data, SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& block)
-{
-    ++g_files.reads;
-    g_files.lastBlock = block;
-    const auto found = g_files.records.find(block.recordOffset);
-    if (std::strcmp(block.fileExtension, "M01") != 0 || found == g_files.records.end()) {
-        // A failing read may have written into the data already.
-        *data = occupationData(1, -1.0f);
-        return -1;
-    }
-    *data = found->second;
-    return 0;
-}
-
-// Saves a point's data as a new record of the "M01" files.
-int saveRawRecord(const ODM::PositionC* /*position*/, const SDI::GPSMeasDataImplC* data,
-                  SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& block)
-{
-    if (data == nullptr) {
-        return -1;
-    }
-    const auto number = std::uint32_t(100 + g_files.records.size());
-    g_files.records[number] = *data;
-    std::snprintf(block.fileExtension, sizeof block.fileExtension, "M01");
-    block.recordOffset = number;
-    return 0;
-}
-
-// Points a record at its point (no data) or replaces its data.
-int updateRawRecord(const SDI::GPSMeasDataImplC* data, SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& block)
-{
-    const auto found = g_files.records.find(block.recordOffset);
-    if (found == g_files.records.end()) {
-        return -1;
-    }
-    if (data != nullptr) {
-        found->second = *data;
-    }
-    return 0;
-}
+OdmTest::RawDataFilesT& g_files = OdmTest::rawDataFiles();
 
 constexpr ST4_MDB_RECNUM kStored{7, {'M', '0', '1', 0}};
 constexpr ST4_MDB_RECNUM kMissing{8, {'M', '0', '1', 0}};
@@ -85,14 +34,7 @@ protected:
     void SetUp() override
     {
         ST4JobFixture::SetUp();
-        SDI::NexoMdbInterface* callbacks = SDI::NexoMdbInterface::getNexoMdbInterface();
-        m_previousRead = callbacks->get_pfReadMdbPointRecord();
-        m_previousSave = callbacks->get_pfSaveMdbPointRecord();
-        m_previousUpdate = callbacks->get_pfUpdateMdbPointRecord();
-        callbacks->set_pfReadMdbPointRecord(&readRawRecord);
-        callbacks->set_pfSaveMdbPointRecord(&saveRawRecord);
-        callbacks->set_pfUpdateMdbPointRecord(&updateRawRecord);
-        g_files = RawDataFilesT{};
+        m_rawData = std::make_unique<OdmTest::RawDataFilesC>();
         g_files.records[kStored.ulMdbRecNum] = occupationData(2200, 1.75f);
         m_transaction = std::make_unique<ODM::d_TransactionC>();
         m_transaction->begin();
@@ -100,10 +42,7 @@ protected:
     void TearDown() override
     {
         m_transaction.reset();
-        SDI::NexoMdbInterface* callbacks = SDI::NexoMdbInterface::getNexoMdbInterface();
-        callbacks->set_pfReadMdbPointRecord(m_previousRead);
-        callbacks->set_pfSaveMdbPointRecord(m_previousSave);
-        callbacks->set_pfUpdateMdbPointRecord(m_previousUpdate);
+        m_rawData.reset();
         ST4JobFixture::TearDown();
     }
 
@@ -114,9 +53,7 @@ protected:
     }
 
     std::unique_ptr<ODM::d_TransactionC> m_transaction;
-    SDI::NexoMdbInterface::ReadFn m_previousRead = nullptr;
-    SDI::NexoMdbInterface::SaveFn m_previousSave = nullptr;
-    SDI::NexoMdbInterface::UpdateFn m_previousUpdate = nullptr;
+    std::unique_ptr<OdmTest::RawDataFilesC> m_rawData;
 };
 
 TEST(ST4MdbRecordNumber, IsEmptyOnlyWithoutNumberAndTheFirstTwoTagBytes)
