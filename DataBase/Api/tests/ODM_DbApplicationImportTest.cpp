@@ -1,7 +1,8 @@
 // The import of applications between two real jobs through the job's
 // handle: the applications a filter passes come with their instrument,
 // blocks and what they logged (point results, feature results with their
-// features), once per memento; their free codes stay behind.
+// features, a total-station session with its technical points), once per
+// memento; their free codes stay behind.
 #include "ODM_DbJobFixture.h"
 
 #include "Api/ODM_DbApplicationExtent.h"
@@ -10,6 +11,8 @@
 #include "Api/ODM_DbFeatureResultSet.h"
 #include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbJobImportMemento.h"
+#include "Api/ODM_DbRexaMeasurementSet.h"
+#include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTransaction.h"
 #include "ODB/Odb_Ool/ODM_Feature.h"
 #include "ODB/Odb_Ool/ODM_FeatureResult.h"
@@ -112,6 +115,21 @@ protected:
         return counts;
     }
 
+    // A new point of the job on a new abstract point named `pointId`.
+    ODM::DbTechnicalPointRefC namedPoint(const char16_t* pointId)
+    {
+        ODM::DbAbstractPointC* abstract = ODM::DbAbstractPointC::CreateAbstractPoint(m_database.get());
+        abstract->SetPointId(pointId);
+        ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(m_database.get());
+        point->SetAbstractPoint(ODM::DbAbstractPointRefC(abstract));
+        return ODM::DbTechnicalPointRefC(point);
+    }
+
+    static std::u16string pointIdOf(const ODM::DbTechnicalPointRefC& point)
+    {
+        return point.IsNull() ? u"" : point->GetAbstractPoint()->GetPointId();
+    }
+
     std::unique_ptr<ODM::DbDatabaseC> m_other;
 };
 
@@ -159,6 +177,118 @@ TEST_F(DbApplicationImportTest, TheFilteredApplicationsComeWithWhatTheyLoggedOnc
         << "the memento maps them all";
     EXPECT_EQ(counts, otherCounts());
     DbJobC::FinishImport(memento);
+}
+
+// A total-station session: the application's instrument and set-up (on
+// station ST, backsight BS), a calibration and a correction, and two
+// measurements, the second from a set-up on ST2 that only it names, each
+// with its result point and a block naming the station. Everything comes
+// across once, named by the copies, read back from the reopened
+// destination.
+TEST_F(DbApplicationImportTest, ASessionComesWithItsSetUpsMeasurementsAndTheirPoints)
+{
+    using namespace ODM;
+    unsigned long sourceId = 0;
+    {
+        DbTransactionC transaction;
+        transaction.Begin(true, false);
+        DbDatabaseC* job = m_database.get();
+        DbApplicationC source(u"Survey", DbApplicationC::ApplDomainKindT(1), kImportedType);
+        DbApplicationC* application = DbApplicationC::CreateApplication(job, &source);
+        const DbInstrumentInfoRefC instrument(DbInstrumentInfoC::CreateInstrumentInfo(job));
+        std::vector<DbRexaInstrumentSetupC*> setups;
+        for (const char16_t* station : {u"ST", u"ST2"}) {
+            setups.push_back(DbRexaInstrumentSetupC::CreateRexaInstrumentSetup(job));
+            setups.back()->SetInstrumentInfo(instrument);
+            setups.back()->SetStationTechPoint(namedPoint(station));
+        }
+        setups[0]->SetBackSideTechPoint(namedPoint(u"BS"));
+        application->SetInstrumentInfo(instrument);
+        application->SetInstrumentSetup(DbRexaInstrumentSetupRefC(setups[0]));
+        DbRexaCalibrationC* calibration = DbRexaCalibrationC::CreateRexaCalibration(job);
+        calibration->SetInstrumentInfo(instrument);
+        DbRexaCorrectionC* correction = DbRexaCorrectionC::CreateRexaCorrection(job);
+        // A block naming a point made in the same commit is stored naming
+        // none.
+        transaction.Checkpoint();
+        for (int i = 0; i < 2; ++i) {
+            DbRexaMeasurementC* measurement = DbRexaMeasurementC::CreateRexaMeasurement(job);
+            measurement->SetApplication(DbApplicationRefC(application));
+            SDI::RexaMeasDataC data;
+            data.SetTimeStamp(10.0 * (i + 1));
+            measurement->SetRexaMeasData(data);
+            measurement->SetRexaInstrumentSetup(DbRexaInstrumentSetupRefC(setups[i]));
+            measurement->SetRexaCalibration(DbRexaCalibrationRefC(calibration));
+            measurement->SetRexaCorrection(DbRexaCorrectionRefC(correction));
+            measurement->SetResultTechPoint(namedPoint(i == 0 ? u"T1" : u"T2"));
+            DbGenericResultC* block = measurement->GetMeasurementResult("Result");
+            block->SetVariant("index", DbVariantC(VariantC::VT_Double, double(i), VariantC::PQ_None));
+            DbVariantC station;
+            station.SetTechPointRefVal(setups[0]->GetStationTechPoint());
+            block->SetVariant("station", station);
+        }
+        transaction.Checkpoint();
+        sourceId = application->GetUniqueId();
+        transaction.Commit();
+    }
+    ODM::DbJobImportMementoC memento;
+    // The application, its instrument, two set-ups with their stations,
+    // the calibration, the correction, two measurements with their result
+    // points; each point with its abstract point.
+    EXPECT_EQ(16u, DbJobC::ImportApplications(m_database.get(), m_other.get(), memento, nullptr, false));
+    EXPECT_EQ(0u, DbJobC::ImportApplications(m_database.get(), m_other.get(), memento, nullptr, false));
+    unsigned long copyId = 0;
+    {
+        DbTransactionC transaction;
+        transaction.Begin(false, true);
+        DbApplicationRefC copy;
+        memento.MapReference(DbApplicationExtentC(m_database.get(), false).CreateRefForUniqueId(sourceId), copy);
+        ASSERT_FALSE(copy.IsNull());
+        copyId = copy->GetUniqueId();
+        transaction.Commit();
+    }
+    m_other->Close();
+    m_other->Open("Other", AS_Read_Write);
+
+    DbTransactionC transaction;
+    transaction.Begin(false, true);
+    const DbApplicationRefC copy = DbApplicationExtentC(m_other.get(), false).CreateRefForUniqueId(copyId);
+    const DbRexaInstrumentSetupRefC setup = copy->GetInstrumentSetup();
+    ASSERT_FALSE(setup.IsNull());
+    EXPECT_EQ(u"ST", pointIdOf(setup->GetStationTechPoint()));
+    const unsigned long instrument = copy->GetInstrumentInfo()->GetUniqueId();
+    EXPECT_EQ(instrument, setup->GetInstrumentInfo()->GetUniqueId());
+    EXPECT_EQ(4u, DbTechnicalPointExtentC(m_other.get(), false).Count(nullptr, nullptr, nullptr))
+        << "the two stations and the two result points";
+    EXPECT_TRUE(setup->GetBackSideTechPoint().IsNull()) << "a set-up comes with its station only";
+
+    DbRexaMeasurementIteratorC measurements;
+    copy->GetRexaMeasurementSet()->SetupIterator(nullptr, measurements);
+    std::map<double, DbRexaMeasurementRefC> byIndex;
+    DbRexaMeasurementRefC measurement;
+    while (measurements.Next(measurement)) {
+        DbVariantC index;
+        ASSERT_TRUE(measurement->PeekMeasurementResult()->GetVariant("index", index));
+        byIndex[index.GetDoubleVal()] = measurement;
+    }
+    ASSERT_EQ(2u, byIndex.size());
+    for (const auto& [index, m] : byIndex) {
+        SCOPED_TRACE("measurement " + std::to_string(index));
+        EXPECT_EQ(10.0 * (index + 1), m->GetRexaMeasData().GetTimeStamp());
+        EXPECT_EQ(copyId, m->GetApplication()->GetUniqueId());
+        EXPECT_EQ(index == 0 ? u"ST" : u"ST2", pointIdOf(m->GetRexaInstrumentSetup()->GetStationTechPoint()));
+        EXPECT_EQ(instrument, m->GetRexaInstrumentSetup()->GetInstrumentInfo()->GetUniqueId());
+        ASSERT_FALSE(m->GetRexaCalibration().IsNull());
+        EXPECT_EQ(instrument, m->GetRexaCalibration()->GetInstrumentInfo()->GetUniqueId());
+        EXPECT_FALSE(m->GetRexaCorrection().IsNull());
+        EXPECT_EQ(index == 0 ? u"T1" : u"T2", pointIdOf(m->GetResultTechPoint()));
+        DbVariantC station;
+        ASSERT_TRUE(m->PeekMeasurementResult()->GetVariant("station", station));
+        EXPECT_EQ(setup->GetStationTechPoint()->GetUniqueId(), station.GetTechPointRefVal()->GetUniqueId());
+    }
+    EXPECT_EQ(byIndex.at(0)->GetRexaInstrumentSetup()->GetUniqueId(), setup->GetUniqueId());
+    EXPECT_EQ(byIndex.at(0)->GetRexaCalibration()->GetUniqueId(), byIndex.at(1)->GetRexaCalibration()->GetUniqueId());
+    transaction.Commit();
 }
 
 TEST_F(DbApplicationImportTest, Refusals)
