@@ -37,18 +37,8 @@ using OdmTest::dbErrorOf;
 constexpr unsigned long kImportedType = 15010;
 constexpr unsigned long kOtherType = 15020;
 
-class DbApplicationImportTest : public OdmTest::DbJobFixture {
+class DbApplicationImportTest : public OdmTest::DbTwoJobsFixture {
 protected:
-    void SetUp() override
-    {
-        DbJobFixture::SetUp();
-        m_other = openOtherJob("Other");
-    }
-    void TearDown() override
-    {
-        m_other.reset();
-        DbJobFixture::TearDown();
-    }
 
     // In the source: an application of each type, each with an instrument,
     // settings holding "height" 1.5 and an empty result block, two point
@@ -96,12 +86,6 @@ protected:
         return id;
     }
 
-    template <class T>
-    uint32_t inOther() const
-    {
-        return ODM::d_ExtentC<T>(m_other->GetImpl(), false).cardinality();
-    }
-
     std::map<std::string, uint32_t> otherCounts() const
     {
         ODM::DbTransactionC transaction;
@@ -130,7 +114,6 @@ protected:
         return point.IsNull() ? u"" : point->GetAbstractPoint()->GetPointId();
     }
 
-    std::unique_ptr<ODM::DbDatabaseC> m_other;
 };
 
 TEST_F(DbApplicationImportTest, TheFilteredApplicationsComeWithWhatTheyLoggedOncePerMemento)

@@ -64,4 +64,16 @@ void DbJobFixture::TearDown()
     m_database.reset();
 }
 
+void DbTwoJobsFixture::SetUp()
+{
+    DbJobFixture::SetUp();
+    m_other = openOtherJob("Other");
+}
+
+void DbTwoJobsFixture::TearDown()
+{
+    m_other.reset();
+    DbJobFixture::TearDown();
+}
+
 }  // namespace OdmTest

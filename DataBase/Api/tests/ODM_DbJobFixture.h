@@ -6,6 +6,8 @@
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
 #include "Api/ODM_DbTransaction.h"
+#include "ODB/Odb_Ool/ODM_d_Database.h"
+#include "ODB/Odb_Ool/ODM_d_Extent.h"
 
 #include "SDI_Position.h"
 
@@ -13,6 +15,7 @@
 
 #include "TestSupport.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -45,6 +48,24 @@ protected:
     ODM::DbConnectionC m_connection;
     std::unique_ptr<ODM::DbDatabaseC> m_database;
     ODM::DbConnectionC m_otherConnection;
+};
+
+// The job and a second one, "Other", open read-write: where imports and
+// copies between jobs are tested.
+class DbTwoJobsFixture : public DbJobFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // How many records of class T the second job holds (in the calling
+    // task's transaction).
+    template <class T>
+    uint32_t inOther() const
+    {
+        return ODM::d_ExtentC<T>(m_other->GetImpl(), false).cardinality();
+    }
+
+    std::unique_ptr<ODM::DbDatabaseC> m_other;
 };
 
 }  // namespace OdmTest

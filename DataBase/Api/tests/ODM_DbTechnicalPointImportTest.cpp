@@ -63,18 +63,8 @@ const std::vector<SourcePointT> kPoints = {
     {u"Q1", 1004.5, 45, 14.0, 0x20, 0x0, 0, true},
 };
 
-class DbTechnicalPointImportTest : public OdmTest::DbJobFixture {
+class DbTechnicalPointImportTest : public OdmTest::DbTwoJobsFixture {
 protected:
-    void SetUp() override
-    {
-        DbJobFixture::SetUp();
-        m_other = openOtherJob("Other");
-    }
-    void TearDown() override
-    {
-        m_other.reset();
-        DbJobFixture::TearDown();
-    }
 
     // The two applications and kPoints in the source, the second point's
     // block naming the first. The points' unique ids.
@@ -145,12 +135,6 @@ protected:
         transaction.Commit();
     }
 
-    template <class T>
-    uint32_t inOther() const
-    {
-        return ODM::d_ExtentC<T>(m_other->GetImpl(), false).cardinality();
-    }
-
     // Abstract points have no extent: those the points hang on.
     std::map<std::string, uint32_t> otherCounts() const
     {
@@ -197,7 +181,6 @@ protected:
     }
 
     OdmTest::RawDataFilesC m_rawData;
-    std::unique_ptr<ODM::DbDatabaseC> m_other;
     unsigned long m_importedApplication = 0;
 };
 
