@@ -85,7 +85,7 @@ DbRexaMeasurementRefC DbAllIteratorC::GetCurrentRexaMeasurement() const
 
 DbPointResultRefC DbAllIteratorC::GetCurrentPointResult() const
 {
-    return refOf<DbPointResultRefC>(GetImpl()->getCurrentPointResult());
+    return refHandleOf<DbPointResultRefC>(GetImpl()->getCurrentPointResult());
 }
 
 DbFreeCodeRefC DbAllIteratorC::GetCurrentFreeCode() const
