@@ -138,13 +138,8 @@ long CorvoUserConfigSetC::activate()
     if (CommonUserConfigSetC::activate() != CPI::RC_OK) {
         return CPI::RC_NOTOK;
     }
-    long rc = CPI::RC_OK;
-    for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
-        if (entry->item(*this).activate(false) != CPI::RC_OK) {
-            rc = CPI::RC_NOTOK;
-        }
-    }
-    return rc;
+    const long rc = CCF::eachSetItem(*this, ItemTable, [](auto& item) { return item.activate(false); });
+    return rc == CPI::RC_OK ? CPI::RC_OK : CPI::RC_NOTOK;
 }
 
 bool CorvoUserConfigSetC::isRtmeInConfigured()

@@ -1,6 +1,7 @@
 #include "Api/ODM_DbAverageManager.h"
 
 #include "Api/ODM_DbHandleError.h"
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
 
@@ -36,11 +37,6 @@ template <class Handle>
 Handle* handleOf(const API::ImplObjectC* impl)
 {
     return impl != nullptr ? dynamic_cast<Handle*>(impl->GetApiBase()) : nullptr;
-}
-
-DbTechnicalPointRefC referenceOf(const d_RefC<TechnicalPointC>& point)
-{
-    return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(point));
 }
 
 // The manager's counts start as the caller's, so that what a computation
@@ -182,13 +178,13 @@ SDI::CoordinateReferenceSystemC::GeodeticDatumKindT DbAverageManagerC::GetPrefer
 
 DbTechnicalPointRefC DbAverageManagerC::GetAveragePoint(const DbDatabaseC* database, const DbTechnicalPointC* point)
 {
-    return referenceOf(GetImpl()->getAveragePoint(databaseOf(database), pointOf(point)));
+    return refHandleOf<DbTechnicalPointRefC>(GetImpl()->getAveragePoint(databaseOf(database), pointOf(point)));
 }
 
 DbTechnicalPointRefC DbAverageManagerC::GetAveragePoint(const DbDatabaseC* database, const char16_t* pointId,
                                                         const SDI::CoordinateReferenceSystemC& crs)
 {
-    return referenceOf(GetImpl()->getAveragePoint(databaseOf(database), pointId, *crs.GetImpl()));
+    return refHandleOf<DbTechnicalPointRefC>(GetImpl()->getAveragePoint(databaseOf(database), pointId, *crs.GetImpl()));
 }
 
 unsigned long DbAverageManagerC::BuildAvrgPointList(const DbDatabaseC* database, const DbTechnicalPointC* point,
@@ -233,7 +229,7 @@ unsigned long DbAverageManagerC::TransferTempStatusToTechPoints(DbAveragePointLi
 
 DbTechnicalPointRefC DbAverageManagerC::MaintainAveragePoint(DbTechnicalPointRefC point)
 {
-    return referenceOf(GetImpl()->maintainAveragePoint(point.GetReference()));
+    return refHandleOf<DbTechnicalPointRefC>(GetImpl()->maintainAveragePoint(point.GetReference()));
 }
 
 void DbAverageManagerC::RecalcAveragePosition(const DbTechnicalPointC& point, SDI::PositionC* average,

@@ -1,13 +1,14 @@
 #include "Api/ODM_DbAveragePointListEntry.h"
 
 #include "Api/ODM_DbHandleError.h"
+#include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 
 namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/Api/ODM_DbAveragePointList";
+constexpr const char* kSource = "DataBase/Api/ODM_DbAveragePointListEntry";
 
 }  // namespace
 
@@ -37,7 +38,7 @@ bool DbAveragePointListEntryC::DiffersTempStatusFromOrigStatus() const
 
 DbTechnicalPointRefC DbAveragePointListEntryC::GetTechPoint() const
 {
-    return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(GetImpl()->m_oTechPoint));
+    return refHandleOf<DbTechnicalPointRefC>(GetImpl()->m_oTechPoint);
 }
 
 void DbAveragePointListEntryC::SetTechPoint(DbTechnicalPointRefC& point)

@@ -207,8 +207,7 @@ TEST_F(DbCodeInstanceTest, CodesOnAFeatureAreFoundThroughTheFeature)
         ASSERT_EQ(freeCode->GetUniqueId(), featureId) << "the first of each kind";
         transaction.Commit();
     }
-    m_database->Close();
-    m_database->Open("Job", ODM::AS_Read_Write);
+    reopen();
     ODM::DbTransactionC transaction;
     transaction.Begin(false, true);
     DbFeatureExtentC features(m_database.get(), false);

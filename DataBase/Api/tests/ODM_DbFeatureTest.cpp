@@ -83,12 +83,6 @@ ODM::DbApplicationC* newApplication(ODM::DbDatabaseC* database, const char16_t* 
 
 class DbFeatureTest : public OdmTest::DbJobFixture {
 protected:
-    void reopen()
-    {
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-    }
-
     DbFeatureC* newFeature(const char16_t* id)
     {
         DbFeatureC* feature = DbFeatureC::CreateFeature(m_database.get());

@@ -69,10 +69,7 @@ protected:
         for (const d_ObjectC* object : created) {
             ids.push_back(object->get_unique_id());
         }
-        m_transaction.Commit();
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-        m_transaction.Begin(false, true);
+        commitAndReopen(m_transaction);
         return ids;
     }
 

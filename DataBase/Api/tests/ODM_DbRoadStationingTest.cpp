@@ -33,12 +33,6 @@ std::uint32_t uniqueIdOf(const ODM::DbRefAnyC& reference)
 
 class DbRoadStationingTest : public OdmTest::DbJobFixture {
 protected:
-    void reopen()
-    {
-        m_database->Close();
-        m_database->Open("Job", ODM::AS_Read_Write);
-    }
-
     // A feature of `database` named `id`, written by a checkpoint of the
     // open `transaction`: a reference by its id, which outlives the
     // transaction's objects.

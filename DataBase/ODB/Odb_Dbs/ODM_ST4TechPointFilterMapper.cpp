@@ -212,6 +212,8 @@ private:
             refuse(20024, __LINE__);
         }
         ST4_PNTFILTER& record = block().filter;
+        static_assert(TechPointRectangleFilterC::c_maxAppended <= std::size(decltype(record.astRects){}),
+                      "every rectangle a filter can hold has its place in the record");
         const std::uint32_t appended = filter.getNumOfRectangles();
         if (appended == 0) {
             mapFilterRectangle(filter.getRectangle(), record.astRects[0]);
