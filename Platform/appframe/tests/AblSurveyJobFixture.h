@@ -1,0 +1,63 @@
+#pragma once
+// A job of the system on the CF card, opened as the measuring screens have
+// it, with a system whose message log can be read.
+#include "AblJobFixture.h"
+#include "AblTestSystem.h"
+
+#include "Api/ODM_DbJob.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_TransactionManager.h"
+
+namespace ABL::TEST {
+
+class SurveyJobFixture : public JobFixture {
+protected:
+    // A job averaging with limits of 5 cm, as the job settings page sets
+    // them (a new job database holds none).
+    void SetUp() override
+    {
+        MessageAnswersC::Clear();
+        m_info = createJob("SURVEY", AppSystemInfoC::DEVICE_CF_CARD);
+        reopen();
+        TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        m_database->GetJobObject()->SetAvgLimitPos(c_limit);
+        m_database->GetJobObject()->SetAvgLimitHgt(c_limit);
+        transaction.Commit();
+    }
+    void TearDown() override
+    {
+        system().ReleaseJob(m_database);
+        MessageAnswersC::Clear();
+        JobFixture::TearDown();
+    }
+
+    // Closes the job (the test's is its only use) and opens it again.
+    void reopen()
+    {
+        if (m_database != nullptr) {
+            system().ReleaseJob(m_database);
+        }
+        m_database = system().AcquireJob(m_info, AppSystemInfoC::DEVICE_CF_CARD);
+        ASSERT_NE(m_database, nullptr) << system().GetLastJobError();
+    }
+
+    void setAveragingMode(long mode)
+    {
+        TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        m_database->GetJobObject()->SetAveragingMode(ODM::DbJobC::AveragingModeEnumT(mode));
+        transaction.Commit();
+    }
+
+    static constexpr float c_limit = 0.05f;
+
+    struct TaskManagerT {
+        TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+    } m_tasks;
+    AblLogSystemC m_system;
+    ODM::DbDatabaseInfoC m_info;
+    ODM::DbDatabaseC* m_database = nullptr;
+};
+
+} // namespace ABL::TEST
