@@ -34,4 +34,9 @@ inline constexpr const char* szLogMessageAnswered = "Message %lu: %s - answer %l
 inline constexpr const char* szLogAnswerScripted = "scripted";
 inline constexpr const char* szLogAnswerDefault = "default";
 
+// Why a measured point was not stored (MeasResultsC::Store).
+inline constexpr const char* szLogPointNotStoredNoModel = "Point not stored: no survey model";
+inline constexpr const char* szLogPointNotStoredNoJob = "Point not stored: no measurement job";
+inline constexpr const char* szLogPointNotStoredMeasData = "Point not stored: the measurement data was refused";
+
 } // namespace ABL

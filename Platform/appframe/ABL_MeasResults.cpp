@@ -1,0 +1,152 @@
+#include "appframe/ABL_MeasResults.h"
+
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbPointResultExtent.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbTechnicalPointExtent.h"
+#include "Api/ODM_DbTechnicalPointGenResultAccessor.h"
+#include "SDI_Position.h"
+#include "appframe/ABL_DBCommonFunctions.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_LogTexts.h"
+#include "appframe/ABL_MessageLog.h"
+#include "appframe/ABL_SurveyModel.h"
+#include "appframe/ABL_TransactionManager.h"
+
+#include <array>
+
+namespace ABL {
+
+namespace {
+
+using AnnotationsT = std::array<SurveyModelC::AnnotationT, SurveyModelC::NUM_ANNOTATIONS>;
+
+// What a technical point keeps of an annotation's text.
+constexpr std::size_t c_maxAnnotation = 128;
+constexpr ODM::DbTechnicalPointGenResultAccessorC::AnnotationKindT c_annotationKind{0};
+
+AnnotationsT annotationsOf(const SurveyModelC& model)
+{
+    return {model.GetAnnotation1(), model.GetAnnotation2(), model.GetAnnotation3(), model.GetAnnotation4()};
+}
+
+// The active annotations as the point's annotations 1 to 4.
+void storeAnnotations(ODM::DbTechnicalPointC& point, const AnnotationsT& annotations)
+{
+    ODM::DbTechnicalPointGenResultAccessorC accessor;
+    bool attached = false;
+    for (unsigned n = 0; n < annotations.size(); ++n) {
+        if ((annotations[n].control & SurveyModelC::AC_ACTIVE) == 0) {
+            continue;
+        }
+        if (!attached) {
+            accessor.AttachTechPointGenResult(&point);
+            attached = true;
+        }
+        const std::u16string text(annotations[n].text.View().substr(0, c_maxAnnotation));
+        // The number and the length are within what the block keeps.
+        (void)accessor.SetPointAnnotation(n + 1, text.c_str(), c_annotationKind);
+    }
+}
+
+} // namespace
+
+bool MeasResultsC::Store()
+{
+    SurveyModelC* model = GetSurveyModel();
+    if (model == nullptr) {
+        LogMessage(szLogPointNotStoredNoModel);
+        return false;
+    }
+    JobHelperC job;
+    ODM::DbDatabaseC* database = job.Open(JobHelperC::USAGE_MEAS_JOB);
+    if (database == nullptr) {
+        LogMessage(szLogPointNotStoredNoJob);
+        return false;
+    }
+    struct BusyT {
+        explicit BusyT(bool& flag) : busy(flag) { busy = true; }
+        ~BusyT() { busy = false; }
+        bool& busy;
+    } busy(m_busy);
+
+    AnnotationsT annotations = annotationsOf(*model);
+    bool joined = false;
+    if (!write(database, *model, annotations, joined)) {
+        return false;
+    }
+    model->SetPointRef(m_techPoint);
+    model->SetPointResult(m_pointResult);
+    model->SetLastAnnotation1(annotations[0]);
+    model->SetLastAnnotation2(annotations[1]);
+    model->SetLastAnnotation3(annotations[2]);
+    model->SetLastAnnotation4(annotations[3]);
+    if (m_averagingAllowed && !joined) {
+        m_averaging = AverageHelperC(database, model->GetPointId(), m_techPoint, m_techPoint);
+        bool outOfLimit = false;
+        m_outOfLimit = m_averaging.CalculateAverage(outOfLimit) && outOfLimit;
+        m_averagingState = m_averaging.GetAverageMode();
+    }
+    OnStoreFinished();
+    return true;
+}
+
+bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, AnnotationsT& annotations, bool& joined)
+{
+    TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        joined = transaction.IsJoined();
+        const StringC pointId = model.GetPointId();
+        ODM::DbAbstractPointRefC owner = DBCommonFunctionsC::GetAbstractPoint(pointId, database);
+        if (owner.IsNull()) {
+            ODM::DbAbstractPointC source(pointId.c_str());
+            owner = ODM::DbAbstractPointC::CreateAbstractPoint(database, &source);
+        }
+        ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(database);
+        point->SetAbstractPoint(owner);
+        SDI::PositionC position = model.GetPosition();
+        position.SetCoordinateSourcePos(SDI::PositionC::CoordinateSourceEnumT(m_source));
+        point->SetPosition(position);
+        point->SetTimeStamp(m_timeStamp);
+        point->SetCreatorApplication(m_application);
+        point->ModifyAveragingStatus(m_statusSet, m_statusClear);
+        if (!StoreMeasData(point, false)) {
+            LogMessage(szLogPointNotStoredMeasData);
+            return false; // the transaction ends unwritten
+        }
+        StringC record;
+        if ((annotations[3].control & SurveyModelC::AC_SEISMIC) != 0 && WriteSeismicRecord(record)) {
+            annotations[3].text = record;
+        }
+        storeAnnotations(*point, annotations);
+
+        ODM::DbPointResultC* result = ODM::DbPointResultC::CreatePointResult(database);
+        result->SetTechnicalPoint(ODM::DbTechnicalPointRefC(point));
+        result->SetApplication(m_application);
+        result->SetTimeStamp(m_timeStamp);
+        result->SetRoleName(c_roleName);
+        transaction.Checkpoint();
+        m_techPoint = ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
+        m_pointResult = ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(result->GetUniqueId());
+        transaction.Commit();
+        return true;
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return false;
+    }
+}
+
+bool MeasResultsC::WriteSeismicRecord(StringC&) { return false; }
+
+void MeasResultsC::ModifyAveragingStatus(unsigned short set, unsigned short clear)
+{
+    m_statusSet = set;
+    m_statusClear = clear;
+}
+
+bool MeasResultsC::StoreMeasData(ODM::DbTechnicalPointC*, bool) { return true; }
+
+} // namespace ABL

@@ -1,0 +1,62 @@
+#include "appframe/ABL_SurveyModel.h"
+
+#include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
+
+namespace ABL {
+
+namespace {
+
+// Whether both references name the same record (or both none).
+bool sameRecord(const ODM::DbRefAnyC& a, const ODM::DbRefAnyC& b) { return *a.GetImpl() == *b.GetImpl(); }
+
+} // namespace
+
+SurveyModelC::SurveyModelC(const SurveyModelC& other)
+    : PointIdModelC(other),
+      m_position(other.m_position),
+      m_pointResult(other.m_pointResult),
+      m_pointRef(other.m_pointRef),
+      m_autoStored(other.m_autoStored),
+      m_modifier(other.m_modifier),
+      m_annotations(other.m_annotations),
+      m_lastAnnotations(other.m_lastAnnotations),
+      m_exitCode(other.m_exitCode)
+{
+}
+
+void SurveyModelC::SetPosition(const SDI::PositionC& position)
+{
+    m_position = position;
+    m_positionSubject.Notify(NC_ON_VALUE_CHANGED, 0);
+}
+
+void SurveyModelC::SetPointResult(const ODM::DbPointResultRefC& result)
+{
+    if (sameRecord(m_pointResult, result)) {
+        return;
+    }
+    m_pointResult = result;
+    m_pointResultSubject.Notify(NC_ON_VALUE_CHANGED, 0);
+}
+
+void SurveyModelC::SetPointRef(const ODM::DbTechnicalPointRefC& point)
+{
+    if (sameRecord(m_pointRef, point)) {
+        return;
+    }
+    m_pointRef = point;
+    m_pointRefSubject.Notify(NC_ON_VALUE_CHANGED, 0);
+}
+
+void SurveyModelC::SetAutoStoredPointsCount(unsigned long count)
+{
+    if (m_autoStored == count) {
+        return;
+    }
+    m_autoStored = count;
+    m_autoStoredSubject.Notify(NC_ON_VALUE_CHANGED, 0);
+}
+
+} // namespace ABL

@@ -1,0 +1,128 @@
+#pragma once
+// The model of a measuring screen: over the point id, the point the screen
+// stands on or stored last (reference and point result), the measured
+// position, the survey modifier, the four annotations with their control
+// words, the count of automatically stored points and the survey's exit
+// code. Sensor models derive from it and add their live values.
+//
+// Decisions of this stand-in:
+// - The point reference, the point result and the auto-stored count tell
+//   their subject (NC_ON_VALUE_CHANGED, parameter 0) once per change; the
+//   same value again tells nobody. A position is news each time it is set
+//   (its subject is told on every SetPosition), as the live values of the
+//   sensor models are.
+// - The survey modifier, the annotations and the exit code are stored
+//   without notification: their writers and readers are the screen itself.
+// - The position is held here so that the measurement results can read
+//   it; a sensor model that keeps its own overrides the three position
+//   operations together.
+// - An annotation is a text with a control word (AC_ bits): active,
+//   filled from external input, carrying the seismic record (annotation 4),
+//   new data arrived. The last annotations are the ones the previous point
+//   was stored with, kept by the measurement results.
+// - GetCodeChangedSubject is the code line's channel: a screen that
+//   changes the point's code notifies it; the model never does.
+// - Copies (for derived models) copy the values and have subjects of their
+//   own without observers.
+#include "appframe/ABL_PointIdModel.h"
+
+#include "Api/ODM_DbPointResultRef.h"
+#include "Api/ODM_DbTechnicalPointRef.h"
+#include "SDI_Position.h"
+
+#include <array>
+
+namespace ABL {
+
+class SurveyModelC : public PointIdModelC {
+public:
+    // Survey modifier bits (0x1 is set by calculations when configured).
+    enum SurveyModifierT : unsigned long {
+        SM_EndSurvey = 0x2,
+        SM_EndSurveyAndOff = 0x4,
+        SM_AutoStart = 0x8,
+        SM_TimedStart = 0x10,
+        SM_AutoStop = 0x20,
+        SM_AutoStore = 0x40,
+        SM_Instant = 0x80,
+        SM_NextEpoch = 0x100,
+    };
+    // Annotation control word bits.
+    static constexpr unsigned long AC_ACTIVE = 0x1;
+    static constexpr unsigned long AC_EXTERNAL_INPUT = 0x2;
+    static constexpr unsigned long AC_SEISMIC = 0x4;
+    static constexpr unsigned long AC_NEW_DATA = 0x8;
+
+    struct AnnotationT {
+        StringC text;
+        unsigned long control = 0;
+        bool operator==(const AnnotationT&) const = default;
+    };
+    static constexpr unsigned NUM_ANNOTATIONS = 4;
+
+    SurveyModelC() = default;
+    SurveyModelC& operator=(const SurveyModelC&) = delete;
+
+    virtual SDI::PositionC GetPosition() const { return m_position; }
+    virtual void SetPosition(const SDI::PositionC& position);
+    virtual OBS::SubjectC* GetPositionSubject() { return &m_positionSubject; }
+
+    virtual ODM::DbPointResultRefC GetPointResult() const { return m_pointResult; }
+    virtual void SetPointResult(const ODM::DbPointResultRefC& result);
+    virtual void ClearPointResult() { SetPointResult(ODM::DbPointResultRefC()); }
+    virtual OBS::SubjectC* GetPointResultSubject() { return &m_pointResultSubject; }
+
+    virtual ODM::DbTechnicalPointRefC GetPointRef() const { return m_pointRef; }
+    virtual void SetPointRef(const ODM::DbTechnicalPointRefC& point);
+    virtual OBS::SubjectC* GetPointRefSubject() { return &m_pointRefSubject; }
+
+    virtual void SetAutoStoredPointsCount(unsigned long count);
+    virtual unsigned long GetAutoStoredPointsCount() const { return m_autoStored; }
+    virtual OBS::SubjectC* GetAutoStoredPointsCountSubject() { return &m_autoStoredSubject; }
+
+    virtual OBS::SubjectC* GetCodeChangedSubject() { return &m_codeChangedSubject; }
+
+    virtual void SetSurveyModifier(unsigned long modifier) { m_modifier = modifier; }
+    virtual unsigned long GetSurveyModifier() const { return m_modifier; }
+
+    virtual AnnotationT GetAnnotation1() const { return m_annotations[0]; }
+    virtual void SetAnnotation1(const AnnotationT& annotation) { m_annotations[0] = annotation; }
+    virtual AnnotationT GetLastAnnotation1() const { return m_lastAnnotations[0]; }
+    virtual void SetLastAnnotation1(const AnnotationT& annotation) { m_lastAnnotations[0] = annotation; }
+    virtual AnnotationT GetAnnotation2() const { return m_annotations[1]; }
+    virtual void SetAnnotation2(const AnnotationT& annotation) { m_annotations[1] = annotation; }
+    virtual AnnotationT GetLastAnnotation2() const { return m_lastAnnotations[1]; }
+    virtual void SetLastAnnotation2(const AnnotationT& annotation) { m_lastAnnotations[1] = annotation; }
+    virtual AnnotationT GetAnnotation3() const { return m_annotations[2]; }
+    virtual void SetAnnotation3(const AnnotationT& annotation) { m_annotations[2] = annotation; }
+    virtual AnnotationT GetLastAnnotation3() const { return m_lastAnnotations[2]; }
+    virtual void SetLastAnnotation3(const AnnotationT& annotation) { m_lastAnnotations[2] = annotation; }
+    virtual AnnotationT GetAnnotation4() const { return m_annotations[3]; }
+    virtual void SetAnnotation4(const AnnotationT& annotation) { m_annotations[3] = annotation; }
+    virtual AnnotationT GetLastAnnotation4() const { return m_lastAnnotations[3]; }
+    virtual void SetLastAnnotation4(const AnnotationT& annotation) { m_lastAnnotations[3] = annotation; }
+
+    // The close code the survey screen ends with.
+    virtual long GetSurveyExitCode() const { return m_exitCode; }
+    virtual void SetSurveyExitCode(long code) { m_exitCode = code; }
+
+protected:
+    SurveyModelC(const SurveyModelC& other);
+
+private:
+    SDI::PositionC m_position;
+    ODM::DbPointResultRefC m_pointResult;
+    ODM::DbTechnicalPointRefC m_pointRef;
+    unsigned long m_autoStored = 0;
+    unsigned long m_modifier = 0;
+    std::array<AnnotationT, NUM_ANNOTATIONS> m_annotations;
+    std::array<AnnotationT, NUM_ANNOTATIONS> m_lastAnnotations;
+    long m_exitCode = 0;
+    OBS::SubjectC m_positionSubject;
+    OBS::SubjectC m_pointResultSubject;
+    OBS::SubjectC m_pointRefSubject;
+    OBS::SubjectC m_autoStoredSubject;
+    OBS::SubjectC m_codeChangedSubject;
+};
+
+} // namespace ABL
