@@ -7,6 +7,15 @@
 
 namespace GUI {
 
+namespace {
+
+// How far off the area a point may lie and still be drawn, in pixels: the
+// texts beside a point show while the point is a little off, and every
+// pixel stays well inside int.
+constexpr double c_far = 1024.0;
+
+} // namespace
+
 void MapExtentT::Include(const MapExtentT& other)
 {
     if (!other.valid) {
@@ -28,19 +37,27 @@ void MapExtentT::Include(const MapPointT& point)
     maxY = std::max(maxY, point.y);
 }
 
+MapViewC::~MapViewC()
+{
+    for (LayerC* layer : m_layers) {
+        (void)layer->Release(); // the count left belongs to the layer's other holders
+    }
+}
+
 bool MapViewC::AddLayer(LayerC* layer)
 {
-    if (layer == nullptr) {
+    if (layer == nullptr || std::find(m_layers.begin(), m_layers.end(), layer) != m_layers.end()) {
         return false;
     }
-    m_layers.emplace_back(layer);
+    layer->AddRef();
+    m_layers.push_back(layer);
     DesktopC::Instance()->Invalidate();
     return true;
 }
 
 LayerC* MapViewC::GetLayer(long index) const
 {
-    return index >= 0 && index < GetLayerCount() ? m_layers[static_cast<std::size_t>(index)].get() : nullptr;
+    return index >= 0 && index < GetLayerCount() ? m_layers[static_cast<std::size_t>(index)] : nullptr;
 }
 
 MapExtentT MapViewC::GetFullExtent() const
@@ -77,34 +94,99 @@ void MapDialogC::Center(const MapPointT& point, bool redraw)
                            redraw);
 }
 
-PointT MapDialogC::ToScreen(const MapPointT& point) const
+MapDialogC::PixelT MapDialogC::Pixel(const MapPointT& point) const
 {
     const double centreX = (m_shown.minX + m_shown.maxX) / 2, centreY = (m_shown.minY + m_shown.maxY) / 2;
-    const int x = (m_area.left + m_area.right) / 2 + static_cast<int>(std::lround((point.x - centreX) * m_scale));
-    const int y = (m_area.top + m_area.bottom) / 2 - static_cast<int>(std::lround((point.y - centreY) * m_scale));
-    return {x, y};
+    return {(m_area.left + m_area.right) / 2 + (point.x - centreX) * m_scale,
+            (m_area.top + m_area.bottom) / 2 - (point.y - centreY) * m_scale};
+}
+
+bool MapDialogC::IsNear(const PixelT& pixel) const
+{
+    return pixel.x > m_area.left - c_far && pixel.x < m_area.right + c_far && pixel.y > m_area.top - c_far &&
+           pixel.y < m_area.bottom + c_far;
+}
+
+PointT MapDialogC::ToScreen(const MapPointT& point) const
+{
+    const PixelT pixel = Pixel(point);
+    return {static_cast<int>(std::lround(std::clamp(pixel.x, m_area.left - c_far, m_area.right + c_far))),
+            static_cast<int>(std::lround(std::clamp(pixel.y, m_area.top - c_far, m_area.bottom + c_far)))};
 }
 
 void MapDialogC::Line(const MapPointT& from, const MapPointT& to, const ColorT& color)
 {
-    if (m_canvas != nullptr) {
-        m_canvas->Line(ToScreen(from), ToScreen(to), color.Rgb());
+    // The part of the line inside the area (Liang-Barsky), so that a line
+    // from far off the page is drawn only where it shows.
+    const PixelT a = Pixel(from), b = Pixel(to);
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double enter = 0.0, leave = 1.0;
+    const double tests[4][2] = {{-dx, a.x - m_area.left},
+                                {dx, m_area.right - 1 - a.x},
+                                {-dy, a.y - m_area.top},
+                                {dy, m_area.bottom - 1 - a.y}};
+    for (const auto& [p, q] : tests) {
+        if (p == 0.0) {
+            if (q < 0.0) {
+                return;
+            }
+            continue;
+        }
+        const double t = q / p;
+        if (p < 0.0) {
+            enter = std::max(enter, t);
+        } else {
+            leave = std::min(leave, t);
+        }
     }
+    if (!(enter <= leave)) {
+        return;
+    }
+    LineAt({static_cast<int>(std::lround(a.x + enter * dx)), static_cast<int>(std::lround(a.y + enter * dy))},
+           {static_cast<int>(std::lround(a.x + leave * dx)), static_cast<int>(std::lround(a.y + leave * dy))}, color);
 }
 
 void MapDialogC::Circle(const MapPointT& centre, int radiusPixels, const ColorT& color)
 {
-    if (m_canvas != nullptr) {
+    if (m_canvas != nullptr && IsNear(Pixel(centre))) {
         m_canvas->Circle(ToScreen(centre), radiusPixels, color.Rgb());
     }
 }
 
 void MapDialogC::Text(const MapPointT& at, const StringC& text, const ColorT& color, int offsetX, int offsetY)
 {
-    if (m_canvas != nullptr) {
+    if (IsNear(Pixel(at))) {
         const PointT pixel = ToScreen(at);
-        m_canvas->Text(pixel.x + offsetX, pixel.y + offsetY, text.View(), color.Rgb());
+        TextAt({pixel.x + offsetX, pixel.y + offsetY}, text, color);
     }
+}
+
+void MapDialogC::TextOn(const MapPointT& at, const StringC& text, const ColorT& color, const ColorT& background,
+                        int offsetX, int offsetY)
+{
+    if (IsNear(Pixel(at))) {
+        const PointT pixel = ToScreen(at);
+        TextAt({pixel.x + offsetX, pixel.y + offsetY}, text, color, &background);
+    }
+}
+
+void MapDialogC::LineAt(const PointT& from, const PointT& to, const ColorT& color)
+{
+    if (m_canvas != nullptr) {
+        m_canvas->Line(from, to, color.Rgb());
+    }
+}
+
+void MapDialogC::TextAt(const PointT& at, const StringC& text, const ColorT& color, const ColorT* background)
+{
+    if (m_canvas == nullptr) {
+        return;
+    }
+    if (background != nullptr) {
+        m_canvas->FillRect({at.x, at.y, at.x + CanvasC::TextWidth(text.View()), at.y + CanvasC::LineHeight()},
+                           background->Rgb());
+    }
+    m_canvas->Text(at.x, at.y, text.View(), color.Rgb());
 }
 
 void MapDialogC::Paint(CanvasC& canvas, const RectT& body)

@@ -78,6 +78,52 @@ TEST_F(MapDraw, TheMapShowsItsLayersFittedIntoThePage)
     EXPECT_NE(lines[0].find("far"), std::string::npos);
 }
 
+// A layer of one line.
+class LineLayer : public GUI::LayerC {
+public:
+    LineLayer(GUI::MapPointT from, GUI::MapPointT to) : m_from(from), m_to(to) {}
+    void Draw(GUI::MapDialogC& map) override { map.Line(m_from, m_to, GUI::ColorT{0, 0, 0}); }
+
+private:
+    GUI::MapPointT m_from, m_to;
+};
+
+// Zoomed far in, a line whose ends lie millions of pixels off the page is
+// drawn where it crosses the page (and the painting ends): its ends are not
+// turned into pixels that do not fit.
+TEST_F(MapDraw, ALineFromFarOffIsDrawnWhereItCrossesThePage)
+{
+    auto* map = new GUI::MapDialogC();
+    ASSERT_TRUE(map->GetMapView()->AddLayer(new LineLayer({-1e6, 0.0005}, {1e6, 0.0005})));
+    map->GetMapView()->SetFilterExtent({-0.001, -0.001, 0.001, 0.001, true}, false);
+    auto* app = new GUI::ApplicationC();
+    app->AddDialog(1, map, true);
+    app->SetActiveDialog(1, false);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    GUI::PresentationLoopC::ProcessPending();
+    const GUI::CanvasC& canvas = GUI::DesktopC::Instance()->GetCanvas();
+    const int y = map->ToScreen({0.0, 0.0005}).y;
+    for (const int x : {2, 160, 317}) {
+        EXPECT_EQ(canvas.GetPixel(x, y), GUI::CanvasC::BLACK) << x;
+    }
+    EXPECT_EQ(map->ToScreen({1e6, 0.0}).x, 319 + 1024) << "a far point is kept near the page";
+}
+
+// The view holds a count of its layers: a page that keeps one keeps it
+// after the view is gone, and a layer joins a view once.
+TEST_F(MapDraw, TheViewSharesItsLayers)
+{
+    GMP::RefCountPtrC<PointsLayer> kept = new PointsLayer(3, {});
+    {
+        GUI::MapViewC view;
+        ASSERT_TRUE(view.AddLayer(kept.Get()));
+        EXPECT_FALSE(view.AddLayer(kept.Get()));
+        EXPECT_EQ(kept->GetRefCount(), 2);
+    }
+    EXPECT_EQ(kept->GetRefCount(), 1);
+    EXPECT_EQ(kept->GetLayerId(), 3);
+}
+
 // A bull's eye: rings and a label, below the lines of a page.
 class BullsEye : public GUI::DrawCtrlC {
 public:
