@@ -1,0 +1,56 @@
+#include "appframe/ABL_FeatureLayer.h"
+
+#include "appframe/ABL_MessageLog.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "uikit/GUI_Symbol.h"
+
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbFeature.h"
+#include "Api/ODM_DbFeatureExtent.h"
+
+#include <string>
+
+namespace ABL {
+
+std::vector<MapDrawingC::ChainT> FeatureLayerC::ReadChains() const
+{
+    std::vector<MapDrawingC::ChainT> chains;
+    if (m_database == nullptr) {
+        return chains;
+    }
+    const MapDrawingC drawing(GetSpatialReference());
+    try {
+        TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        ODM::DbFeatureExtentC extent(m_database, false);
+        ODM::DbFeatureIteratorC iterator;
+        extent.Select(nullptr, nullptr, iterator, nullptr);
+        ODM::DbFeatureRefC feature;
+        while (iterator.Next(feature)) {
+            const GMP::RefCountPtrC<GMP::GeometryBaseC> geometry = feature->GetGeometry();
+            if (geometry) {
+                std::vector<MapDrawingC::ChainT> own = drawing.ChainsOf(*geometry);
+                chains.insert(chains.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+            }
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        chains.clear();
+        LogMessage(("Map: the job's features could not be read: " + std::string(error.what())).c_str());
+    }
+    return chains;
+}
+
+GUI::MapExtentT FeatureLayerC::GetExtent() const
+{
+    return MapDrawingC::ExtentOf(ReadChains());
+}
+
+void FeatureLayerC::Draw(GUI::MapDialogC& map)
+{
+    GUI::LineSymbolC symbol;
+    symbol.SetColor(m_symbolColor);
+    MapDrawingC::Draw(map, ReadChains(), &symbol);
+}
+
+} // namespace ABL

@@ -1,0 +1,43 @@
+#include "appframe/ABL_GraphicsLayer.h"
+
+#include "appframe/ABL_MapDrawing.h"
+
+namespace ABL {
+
+bool GraphicsLayerC::AddElement(const ElementPtrT& element)
+{
+    if (!element) {
+        return false;
+    }
+    m_elements.push_back(element);
+    return true;
+}
+
+GraphicsLayerC::ElementPtrT GraphicsLayerC::GetElement(long index) const
+{
+    return index >= 0 && index < GetElementCount() ? m_elements[static_cast<std::size_t>(index)] : nullptr;
+}
+
+GUI::MapExtentT GraphicsLayerC::GetExtent() const
+{
+    const MapDrawingC drawing(GetSpatialReference());
+    GUI::MapExtentT extent;
+    for (const ElementPtrT& element : m_elements) {
+        if (element->GetGeometry()) {
+            extent.Include(MapDrawingC::ExtentOf(drawing.ChainsOf(*element->GetGeometry())));
+        }
+    }
+    return extent;
+}
+
+void GraphicsLayerC::Draw(GUI::MapDialogC& map)
+{
+    const MapDrawingC drawing(GetSpatialReference());
+    for (const ElementPtrT& element : m_elements) {
+        if (element->GetGeometry()) {
+            MapDrawingC::Draw(map, drawing.ChainsOf(*element->GetGeometry()), element->GetSymbol().Get());
+        }
+    }
+}
+
+} // namespace ABL

@@ -1,0 +1,36 @@
+#pragma once
+// A map layer of drawing elements a page makes (lines, arcs, result points
+// and their labels), drawn in the order they were added.
+//
+// Decisions of this stand-in:
+// - The layer holds a count of each element; a null element is refused.
+// - The elements' geometries are converted into the layer's spatial
+//   reference (MapDrawingC); its extent is that of the elements.
+#include "appframe/ABL_GraphicsSimpleElement.h"
+#include "uikit/GUI_MapDialog.h"
+
+#include <vector>
+
+namespace ABL {
+
+class GraphicsLayerC : public GUI::LayerC {
+public:
+    using ElementPtrT = GMP::RefCountPtrC<GraphicsSimpleElementC>;
+
+    explicit GraphicsLayerC(long layerId = 0) : LayerC(layerId) {}
+
+    // False for a null element.
+    bool AddElement(const ElementPtrT& element);
+    void RemoveAllElements() { m_elements.clear(); }
+    [[nodiscard]] long GetElementCount() const { return static_cast<long>(m_elements.size()); }
+    // Null outside the layer.
+    [[nodiscard]] ElementPtrT GetElement(long index) const;
+
+    GUI::MapExtentT GetExtent() const override;
+    void Draw(GUI::MapDialogC& map) override;
+
+private:
+    std::vector<ElementPtrT> m_elements;
+};
+
+} // namespace ABL

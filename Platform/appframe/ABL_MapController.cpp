@@ -1,0 +1,143 @@
+#include "appframe/ABL_MapController.h"
+
+#include "appframe/ABL_MapConfig.h"
+
+namespace ABL {
+
+namespace {
+
+constexpr unsigned short TOK_FIT = 4765;
+constexpr unsigned short TOK_ZOOM_IN = 7029;
+constexpr unsigned short TOK_ZOOM_OUT = 7030;
+constexpr unsigned short TOK_REDRAW = 7031;
+constexpr double c_zoomStep = 2.0;
+
+} // namespace
+
+MapControllerC::MapControllerC(long kind, ODM::DbDatabaseC* database, GUI::ControllerC* parent, unsigned long flags)
+    : m_kind(kind), m_flags(flags), m_parent(parent), m_job(database),
+      m_observer(&MapControllerC::MapEvent, this)
+{
+    m_keys[GUI::FK_F2] = FKDef(0, TOK_ZOOM_IN);
+    m_keys[GUI::FK_SHF2] = FKDef(0, TOK_ZOOM_OUT);
+    m_keys[GUI::FK_SHF4] = FKDef(0, TOK_FIT);
+    m_keys[GUI::FK_SHF5] = FKDef(0, TOK_REDRAW);
+}
+
+MapControllerC::~MapControllerC()
+{
+    m_observer.Detach();
+}
+
+void MapControllerC::OnInitController()
+{
+    if (m_mapDialog == nullptr) {
+        (void)SetMapDialog(new MapDialogC(GetMapModel())); // the controller has no page yet
+    }
+    if (m_job.GetDatabase() == nullptr) {
+        // Without a measurement job the map stays empty (AppSystemInfoC says why).
+        (void)m_job.Open(JobHelperC::USAGE_MEAS_JOB);
+    }
+    m_mapDialog->SetDatabase(m_job.GetDatabase());
+    SetActiveDialog(c_mapDialogId, true);
+}
+
+bool MapControllerC::SetMapDialog(MapDialogC* dialog)
+{
+    if (dialog == nullptr || m_mapDialog != nullptr || !AddDialog(c_mapDialogId, dialog, true)) {
+        return false;
+    }
+    m_mapDialog = dialog;
+    for (int index = 0; index < GUI::FK_COUNT; ++index) {
+        SetMapFunctionKey(index, m_keys[static_cast<std::size_t>(index)]);
+    }
+    m_observer.Attach(&dialog->GetSubject());
+    return true;
+}
+
+void MapControllerC::SetMapFunctionKey(int index, const FKDef& definition)
+{
+    if (index < 0 || index >= GUI::FK_COUNT) {
+        return;
+    }
+    FKDef key = definition;
+    key.poReceiver = &m_mapKeys;
+    m_keys[static_cast<std::size_t>(index)] = key;
+    if (m_mapDialog != nullptr) {
+        m_mapDialog->SetFunctionKey(static_cast<GUI::FncKeys>(index), key);
+    }
+}
+
+void MapControllerC::HideMapFunctionKeys(int index)
+{
+    SetMapFunctionKey(index, FKDef());
+}
+
+void MapControllerC::OnMapF2Pressed()
+{
+    if (m_mapDialog != nullptr) {
+        m_mapDialog->Zoom(1 / c_zoomStep);
+    }
+}
+
+void MapControllerC::OnMapSHF2Pressed()
+{
+    if (m_mapDialog != nullptr) {
+        m_mapDialog->Zoom(c_zoomStep);
+    }
+}
+
+void MapControllerC::OnMapSHF4Pressed()
+{
+    if (m_mapDialog != nullptr) {
+        m_mapDialog->Fit();
+    }
+}
+
+void MapControllerC::OnMapSHF5Pressed()
+{
+    DrawSelected();
+}
+
+void MapControllerC::OnEventArrived(unsigned short event, unsigned long param)
+{
+    if (event == MapDialogC::EV_Selection && param != MapDialogC::c_noRedraw) {
+        DrawSelected();
+    }
+}
+
+bool MapControllerC::AddLayer(const GMP::RefCountPtrC<GUI::LayerC>& layer)
+{
+    return m_mapDialog != nullptr && m_mapDialog->AddLayer(layer.Get());
+}
+
+SelectionC* MapControllerC::GetSelection() const
+{
+    return m_mapDialog != nullptr ? m_mapDialog->GetSelection() : nullptr;
+}
+
+void MapControllerC::DrawSelected()
+{
+    if (m_mapDialog != nullptr) {
+        (void)m_mapDialog->RedrawChanges(); // always 0: the repaint is only asked for
+    }
+}
+
+OBS::SubjectC* MapControllerC::GetDlgSubject() const
+{
+    return m_mapDialog != nullptr ? &m_mapDialog->GetSubject() : nullptr;
+}
+
+bool MapControllerC::SetConfigManuallyToLocalGrid()
+{
+    const bool changed = MapConfigC::GetDatumView() != MapConfigC::DV_LocalGrid;
+    (void)MapConfigC::SetDatumView(MapConfigC::DV_LocalGrid); // a value it takes
+    return changed;
+}
+
+void MapControllerC::SetConfigManuallyToWGS84()
+{
+    (void)MapConfigC::SetDatumView(MapConfigC::DV_WGS84); // a value it takes
+}
+
+} // namespace ABL

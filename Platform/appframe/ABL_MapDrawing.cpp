@@ -1,0 +1,153 @@
+#include "appframe/ABL_MapDrawing.h"
+
+#include "uikit/GUI_Symbol.h"
+
+#include "GMP_Curve.h"
+#include "GMP_GeoTransformationSet.h"
+#include "GMP_Multipoint.h"
+#include "GMP_Point3D.h"
+#include "GMP_ProjectionHelper.h"
+#include "GMP_Result.h"
+#include "GMP_Segment.h"
+#include "GMP_SegmentCollection.h"
+
+namespace ABL {
+
+namespace {
+
+constexpr GUI::ColorT c_black{0, 0, 0};
+
+} // namespace
+
+bool MapDrawingC::ToMap(const GMP::Point3DC& point, const GUI::SpatialReferencePtrT& reference,
+                        GUI::MapPointT& mapPoint) const
+{
+    if (point.IsEmpty()) {
+        return false;
+    }
+    // Two projected references of one ellipsoid may differ in their
+    // projection, which IsEqual does not look at.
+    const bool same = reference.Get() == m_target.Get() ||
+                      (reference && reference->GetType() == GMP::SpatialReferenceC::eGeographic &&
+                       reference->IsEqual(m_target));
+    if (!m_target || !reference || reference->GetType() == GMP::SpatialReferenceC::eUnknown || same) {
+        mapPoint = {point.GetX(), point.GetY()};
+        return true;
+    }
+    if (m_stepsFrom.Get() != reference.Get()) {
+        m_stepsFrom = reference;
+        m_stepsReady = PrepareSteps(reference);
+    }
+    GMP::Point3DC converted(point.GetX(), point.GetY(), point.GetZ());
+    if (!m_stepsReady || GMP::Failed(converted.SetSpatialReference(reference))) {
+        return false;
+    }
+    for (GMP::ProjectionHelperC& step : m_steps) {
+        if (GMP::Failed(step.Project(converted))) {
+            return false;
+        }
+    }
+    mapPoint = {converted.GetX(), converted.GetY()};
+    return true;
+}
+
+bool MapDrawingC::PrepareSteps(const GUI::SpatialReferencePtrT& reference) const
+{
+    // A conversion runs through one projection: from a grid it goes to the
+    // geographic coordinates of the grid's own datum first.
+    m_steps.clear();
+    GUI::SpatialReferencePtrT from = reference;
+    if (reference->GetType() == GMP::SpatialReferenceC::eProjected) {
+        GMP::RefCountPtrC<GMP::SpatialReferenceC> geographic = new GMP::GeographicCoordinateSystemC();
+        if (GMP::Failed(geographic->SetReferenceEllipsoid(reference->GetReferenceEllipsoid())) ||
+            GMP::Failed(geographic->SetDatumKind(reference->GetDatumKind())) ||
+            GMP::Failed(m_steps.emplace_back().Init(reference, geographic, GMP::GeoTransformationSetC()))) {
+            return false;
+        }
+        from = geographic;
+    }
+    return GMP::Succeeded(m_steps.emplace_back().Init(from, m_target, GMP::GeoTransformationSetC()));
+}
+
+std::vector<MapDrawingC::ChainT> MapDrawingC::ChainsOf(const GMP::GeometryBaseC& geometry) const
+{
+    std::vector<ChainT> chains;
+    const auto* whole = dynamic_cast<const GMP::GeometryC*>(&geometry);
+    const GUI::SpatialReferencePtrT reference = whole != nullptr ? whole->GetSpatialReference() : nullptr;
+    // A chain of the points given that convert; a point that does not
+    // breaks nothing but is left out.
+    const auto chainOf = [&](std::initializer_list<const GMP::Point3DC*> points) {
+        ChainT chain;
+        for (const GMP::Point3DC* point : points) {
+            GUI::MapPointT mapPoint;
+            if (point != nullptr && ToMap(*point, reference, mapPoint)) {
+                chain.push_back(mapPoint);
+            }
+        }
+        if (!chain.empty()) {
+            chains.push_back(std::move(chain));
+        }
+    };
+    if (const auto* point = dynamic_cast<const GMP::Point3DC*>(&geometry)) {
+        chainOf({point});
+    } else if (const auto* multipoint = dynamic_cast<const GMP::MultipointC*>(&geometry)) {
+        for (uint32_t i = 0; i < multipoint->GetPointCount(); ++i) {
+            chainOf({multipoint->GetPoint(i)});
+        }
+    } else if (const auto* segments = dynamic_cast<const GMP::SegmentCollectionC*>(&geometry)) {
+        for (uint32_t i = 0; i < segments->GetSegmentCount(); ++i) {
+            GMP::RefCountPtrC<GMP::SegmentC> segment;
+            if (GMP::Succeeded(segments->GetSegment(i, segment)) && segment) {
+                chainOf({segment->GetFromPoint(), segment->GetToPoint()});
+            }
+        }
+    } else if (const auto* curve = dynamic_cast<const GMP::CurveC*>(&geometry)) {
+        chainOf({curve->GetFromPoint(), curve->GetToPoint()});
+    }
+    return chains;
+}
+
+GUI::MapExtentT MapDrawingC::ExtentOf(const std::vector<ChainT>& chains)
+{
+    GUI::MapExtentT extent;
+    for (const ChainT& chain : chains) {
+        for (const GUI::MapPointT& point : chain) {
+            extent.Include(point);
+        }
+    }
+    return extent;
+}
+
+void MapDrawingC::Draw(GUI::MapDialogC& map, const std::vector<ChainT>& chains, const GUI::SymbolC* symbol)
+{
+    const auto* text = dynamic_cast<const GUI::TextSymbolC*>(symbol);
+    const bool icon = dynamic_cast<const GUI::PointSymbolIconC*>(symbol) != nullptr;
+    const GUI::ColorT& color = symbol != nullptr ? symbol->GetColor() : c_black;
+    for (const ChainT& chain : chains) {
+        if (text != nullptr) {
+            const int width = GUI::CanvasC::TextWidth(text->GetText().View());
+            const int dx = text->GetOffsetX() - (text->GetAnchor() == 1 ? width / 2 : 0);
+            const int dy = text->GetOffsetY() - (text->GetAnchor() == 1 ? GUI::CanvasC::LineHeight() / 2 : 0);
+            for (const GUI::MapPointT& point : chain) {
+                if (text->GetFill()) {
+                    map.TextOn(point, text->GetText(), color, text->GetBackgroundColor(), dx, dy);
+                } else {
+                    map.Text(point, text->GetText(), color, dx, dy);
+                }
+            }
+            continue;
+        }
+        if (chain.size() == 1 || icon) {
+            for (const GUI::MapPointT& point : chain) {
+                map.Circle(point, icon ? 3 : 2, color);
+            }
+        }
+        if (!icon) {
+            for (std::size_t i = 1; i < chain.size(); ++i) {
+                map.Line(chain[i - 1], chain[i], color);
+            }
+        }
+    }
+}
+
+} // namespace ABL

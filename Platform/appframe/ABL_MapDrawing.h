@@ -1,0 +1,72 @@
+#pragma once
+// How the map layers put the geometry library's objects on a map page:
+// points converted into the frame a layer draws in, and a geometry drawn
+// with its symbol.
+//
+// Decisions of this stand-in:
+// - A geometry's vertices are in the geometry's spatial reference. A point
+//   is converted into the target spatial reference unless it is in that
+//   reference already (the same object, or an equal geographic one), the
+//   target is null or the point's reference is unknown (kind 0): then its
+//   X and Y are taken as they are. Points are converted without datum
+//   shift (an empty transformation set), a grid's points through the
+//   geographic coordinates of its own ellipsoid and datum kind; a point
+//   that cannot be converted is left off the map. So a job whose
+//   coordinate system shifts the datum has its features drawn off its
+//   points by that shift.
+// - A geometry is drawn as chains of vertices: a point or each point of a
+//   multipoint alone; a curve (line, arc, ...) from its start to its end; a
+//   polyline segment by segment, each from its start to its end. Curved
+//   segments are thus drawn as their chords.
+// - Symbols: a line symbol draws the chains as one-pixel lines in its
+//   colour (width, pattern and arrows are kept by the symbol, not drawn);
+//   a point icon draws a circle of 3 pixels around each vertex in its
+//   colour; a text symbol writes its text at each vertex with its offsets,
+//   centred on the vertex with anchor 1, on a box of its background colour
+//   when it fills. Without a symbol vertices are black circles of 2 pixels
+//   and chains black lines.
+#include "uikit/GUI_MapDialog.h"
+
+#include "GMP_ProjectionHelper.h"
+
+#include <vector>
+
+namespace GMP {
+class GeometryBaseC;
+class Point3DC;
+}
+
+namespace GUI {
+class SymbolC;
+}
+
+namespace ABL {
+
+class MapDrawingC {
+public:
+    using ChainT = std::vector<GUI::MapPointT>;
+
+    explicit MapDrawingC(GUI::SpatialReferencePtrT target) : m_target(std::move(target)) {}
+
+    // `point`, in `reference`, in the target frame; false when it cannot be
+    // converted.
+    [[nodiscard]] bool ToMap(const GMP::Point3DC& point, const GUI::SpatialReferencePtrT& reference,
+                             GUI::MapPointT& mapPoint) const;
+    // The vertex chains of `geometry` in the target frame.
+    [[nodiscard]] std::vector<ChainT> ChainsOf(const GMP::GeometryBaseC& geometry) const;
+    [[nodiscard]] static GUI::MapExtentT ExtentOf(const std::vector<ChainT>& chains);
+    static void Draw(GUI::MapDialogC& map, const std::vector<ChainT>& chains, const GUI::SymbolC* symbol);
+
+private:
+    GUI::SpatialReferencePtrT m_target;
+    // The steps of the conversion from `reference`; false when one cannot
+    // be prepared.
+    [[nodiscard]] bool PrepareSteps(const GUI::SpatialReferencePtrT& reference) const;
+
+    // The conversion from the reference last converted from.
+    mutable GUI::SpatialReferencePtrT m_stepsFrom;
+    mutable std::vector<GMP::ProjectionHelperC> m_steps;
+    mutable bool m_stepsReady = false;
+};
+
+} // namespace ABL

@@ -1,0 +1,76 @@
+#include "appframe/ABL_SurveyPointLayer.h"
+
+#include "appframe/ABL_DBCommonFunctions.h"
+#include "appframe/ABL_MapDrawing.h"
+#include "appframe/ABL_MessageLog.h"
+#include "appframe/ABL_PointListIterator.h"
+#include "appframe/ABL_TransactionManager.h"
+
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "GMP_Point3D.h"
+
+#include <string>
+
+namespace ABL {
+
+SurveyPointLayerC::SurveyPointLayerC(ODM::DbDatabaseC* database, DMPointFilterSettingC* setting, long layerId)
+    : SurveyLayerC(database, setting, layerId), m_selection(new SelectionC())
+{
+}
+
+const std::vector<SurveyPointLayerC::ShownPointT>& SurveyPointLayerC::GetShownPoints() const
+{
+    m_shown.clear();
+    if (GetDatabase() == nullptr) {
+        return m_shown;
+    }
+    const MapDrawingC drawing(GetSpatialReference());
+    try {
+        TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        PointListIteratorC list(GetDatabase(), GetFilterSetting(), false);
+        for (bool more = list.GetCount() > 0; more; more = list.Advance()) {
+            const ODM::DbTechnicalPointRefC point = list.GetCurrentPointRef();
+            GMP::Point3DC geoPoint;
+            ShownPointT shown;
+            if (!DBCommonFunctionsC::MapTechPoint2GeoPoint(point, geoPoint) || !drawing.ToMap(geoPoint, geoPoint.GetSpatialReference(), shown.at)) {
+                continue;
+            }
+            shown.reference = point;
+            shown.uniqueId = point.GetImpl()->get_object_id().get_unique_id();
+            shown.pointId = point->GetAbstractPoint()->GetPointId();
+            m_shown.push_back(std::move(shown));
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        m_shown.clear();
+        LogMessage(("Map: the job's points could not be read: " + std::string(error.what())).c_str());
+    }
+    return m_shown;
+}
+
+GUI::MapExtentT SurveyPointLayerC::GetExtent() const
+{
+    GUI::MapExtentT extent;
+    for (const ShownPointT& point : GetShownPoints()) {
+        extent.Include(point.at);
+    }
+    return extent;
+}
+
+void SurveyPointLayerC::Draw(GUI::MapDialogC& map)
+{
+    constexpr GUI::ColorT white{0, 15, 0};
+    for (const ShownPointT& point : GetShownPoints()) {
+        map.Circle(point.at, 2, m_symbolColor);
+        if (m_selection && m_selection->IsSelected(point.uniqueId)) {
+            map.TextOn(point.at, point.pointId, white, m_inverseTextColor, 4, -6);
+        } else {
+            map.Text(point.at, point.pointId, m_textColor, 4, -6);
+        }
+    }
+}
+
+} // namespace ABL
