@@ -142,24 +142,31 @@ void MapDialogC::Pick()
 
 bool MapDialogC::OnKeyPress(char16_t key, bool pressed)
 {
-    if (!pressed || PickablePoints().empty()) {
-        return true;
-    }
+    int step = 0;
     switch (key) {
     case GUI::KEY_CURSOR_RIGHT:
     case GUI::KEY_CURSOR_DOWN:
-        MoveCross(1);
-        return false;
+        step = 1;
+        break;
     case GUI::KEY_CURSOR_LEFT:
     case GUI::KEY_CURSOR_UP:
-        MoveCross(-1);
-        return false;
+        step = -1;
+        break;
     case GUI::KEY_ENTER:
-        Pick();
-        return false;
+        break;
     default:
         return true;
     }
+    // Keys of a map without points to pick pass on.
+    if (!pressed || PickablePoints().empty()) {
+        return true;
+    }
+    if (step != 0) {
+        MoveCross(step);
+    } else {
+        Pick();
+    }
+    return false;
 }
 
 void MapDialogC::Draw()

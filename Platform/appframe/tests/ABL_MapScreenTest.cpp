@@ -404,6 +404,36 @@ TEST_F(MapScreenTest, APagesElementsAreDrawnAndTheMapFitsThemAlone)
     EXPECT_FALSE(has("P1")) << "the job's points are far off the result";
 }
 
+// An object tracked on the map from P1 to P4: its path shows while asked for.
+TEST_F(MapScreenTest, ATrackedObjectsPathIsDrawnWhileShown)
+{
+    storePointsAndFeature();
+    RecordingMapC* map = openMap();
+    MapDialogC* dialog = map->GetMapDialog();
+    const auto shown = dialog->GetSurveyPointLayer()->GetShownPoints();
+    ASSERT_EQ(shown.size(), std::size(c_points));
+    const auto at = [&](const GUI::MapPointT& point) {
+        GMP::RefCountPtrC<GMP::Point3DC> geometry = new GMP::Point3DC(point.x, point.y, 0.0);
+        EXPECT_EQ(geometry->SetSpatialReference(dialog->GetMapView()->GetSpatialReference()), GMP::S_OK);
+        return GMP::RefCountPtrC<GMP::GeometryBaseC>(geometry.Get());
+    };
+    const GMP::RefCountPtrC<ABL::TrackLayerC> track = dialog->GetTrackLayer();
+    ASSERT_EQ(track->AddTrackingObject(at(shown[0].at), nullptr, 4711, ABL::TrackLayerC::TSP_NoPath, true), 0);
+    ASSERT_EQ(track->AddTrackingPoint(4711, at(shown[3].at), nullptr, ABL::TrackLayerC::TSP_ShowPath), 0);
+    const GUI::MapPointT middle{(shown[0].at.x + shown[3].at.x) / 2, (shown[0].at.y + shown[3].at.y) / 2};
+    const struct {
+        ABL::TrackLayerC::T_ShowPath mode;
+        uint32_t pixel;
+    } cases[] = {{ABL::TrackLayerC::TSP_ShowPath, GUI::CanvasC::BLACK}, {ABL::TrackLayerC::TSP_NoPath, GUI::CanvasC::WHITE}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(track->ShowPath(4711, c.mode), 0);
+        map->DrawSelected();
+        GUI::PresentationLoopC::ProcessPending();
+        const GUI::PointT pixel = dialog->ToScreen(middle);
+        EXPECT_EQ(GUI::DesktopC::Instance()->GetCanvas().GetPixel(pixel.x, pixel.y), c.pixel) << c.mode;
+    }
+}
+
 TEST(TrackLayerTest, TrackedObjectsMoveAndKeepTheirPath)
 {
     ABL::TrackLayerC track;
