@@ -13,8 +13,11 @@
 #include "Api/ODM_DbTechnicalPointGenResultAccessor.h"
 #include "appframe/ABL_SurveyModel.h"
 
+#include "KillSweep.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,7 +75,7 @@ protected:
     void activate()
     {
         ASSERT_TRUE(system().ActivateMeasJob(m_info, ABL::AppSystemInfoC::DEVICE_CF_CARD));
-        m_results.SetApplication(applicationOf(m_database, m_applicationId));
+        m_results.SetApplication(applicationOf(system().GetMeasJobDatabase(false), m_applicationId));
     }
     static ODM::DbApplicationRefC applicationOf(ODM::DbDatabaseC* database, unsigned long uniqueId)
     {
@@ -275,6 +278,81 @@ TEST_F(MeasResultsTest, AFailedStoreLeavesTheJobUnchangedAndSaysWhy)
     }
     ABL::MessageAnswersC::SetHeadless(false);
     system().ReleaseJob(other);
+}
+
+// Store killed before each of its file-changing calls: the job opens again
+// with the earlier measurement kept, never with a point result whose point
+// is missing nor an average point of one measurement; once Store answered,
+// with the new point and its result. (The job database writes each of its
+// record files on its own: a commit cut between the file of the points and
+// that of the point results leaves the new point without its result.)
+TEST_F(MeasResultsTest, AStoreKilledAnywhereKeepsWhatWasStoredAndNoResultWithoutItsPoint)
+{
+    constexpr std::int32_t kStored = 1;
+    const ABL::AppSystemInfoC::eDevicesT device = ABL::AppSystemInfoC::DEVICE_CF_CARD;
+    const std::filesystem::path work = system().GetDatabasePath(device, 0);
+    system().ClearJobs();
+    system().ReleaseJob(m_database);
+    m_database = nullptr;
+    unsigned long earlier = 0;
+    std::size_t leftBefore = 0;
+    std::size_t leftAfter = 0;
+    const auto prepare = [&] {
+        system().ClearJobs();
+        std::filesystem::remove_all(work);
+        m_info = createJob("KILL", device);
+        reopen();
+        setAveragingMode(0);
+        m_applicationId = createApplication(m_database);
+        earlier = ABL::TEST::storeMeasurement(m_database, u"K1", measuredAt(c_storeLatitude, c_storeLongitude, 410.0), 1.0);
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+    };
+    const auto writer = [&] {
+        activate();
+        m_results.SetPointAveragingAllowed(true);
+        measure(u"K1", 2e-9);
+        if (m_results.Store()) {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(false, true);
+            TestSupport::KillSweep::note(kStored, m_results.GetTechPointRef()->GetUniqueId());
+            transaction.Commit();
+        }
+        system().ClearJobs();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        reopen();
+        {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(false, true);
+            const auto measured = pointsOf(m_database, u"K1", c_class35);
+            const auto results = pointResults();
+            EXPECT_TRUE(!measured.empty() && measured.front()->GetUniqueId() == earlier) << "the earlier one lost";
+            EXPECT_LE(measured.size(), 2u);
+            EXPECT_LE(results.size() + 1, measured.size()) << "a point result without its point";
+            EXPECT_LE(pointsOf(m_database, u"K1", c_class30).size() + 1, measured.size());
+            if (results.size() == 1 && !measured.empty()) {
+                EXPECT_EQ(results[0]->GetTechnicalPoint()->GetUniqueId(), measured.back()->GetUniqueId());
+            }
+            ++(measured.size() <= 1 ? leftBefore : leftAfter);
+            const std::int64_t stored = run.last(kStored, 0);
+            if (stored != 0) {
+                EXPECT_EQ(measured.size(), 2u) << "Store answered true";
+                EXPECT_EQ(results.size(), 1u) << "Store answered true";
+            }
+            transaction.Commit();
+        }
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole =
+        TestSupport::KillSweep(work).before(prepare).budget(24).sweep(writer, check);
+    EXPECT_NE(whole.last(kStored, 0), 0) << "the unkilled run stored the point";
+    EXPECT_GT(leftBefore, 0u) << "no kill came before the point was stored";
+    EXPECT_GT(leftAfter, 0u) << "no kill came after the point was stored";
+    reopen();
 }
 
 } // namespace
