@@ -1,0 +1,48 @@
+#pragma once
+// The point editor: the id and the coordinates of one job point
+// (ABL_DMPointEditModel.h), stored back into the job with STORE (F1).
+//
+// Decisions of this stand-in:
+// - The editor takes only a DMPointEditModelC (or null). It reads the
+//   point when it first opens; a model without a point (or a point the job
+//   no longer has) shows empty lines, and STORE answers framework message
+//   463 and stores nothing.
+// - The point id belongs to the point's abstract point, which every point
+//   of that id shares: a changed id renames the abstract point, so all
+//   points of the old id take the new one. An id another abstract point of
+//   the job holds (also one whose points are all deleted) is refused with
+//   framework message 65 naming the id.
+// - The store writes, in one transaction of the model's job, the id and the
+//   shown position (its reference system and classification as they were);
+//   a job database error shows the database error box (9997), and the
+//   transaction is aborted, so nothing of the edit is stored.
+#include "appframe/ABL_DMPointEditModel.h"
+#include "appframe/ABL_DMPointScreen.h"
+
+namespace ABL {
+
+class DMPointEditControllerC : public DMPointScreenC {
+public:
+    explicit DMPointEditControllerC(DMPointEditModelC* model = nullptr);
+
+    bool SetModel(GUI::ModelC* model) override;
+    [[nodiscard]] DMPointEditModelC* GetPointEditModel() const
+    {
+        return static_cast<DMPointEditModelC*>(GetModel());
+    }
+
+    void OnInitController() override;
+
+protected:
+    [[nodiscard]] bool CheckPointId(const StringC& id) override;
+    [[nodiscard]] bool Store() override;
+
+private:
+    // Whether the model names a point to edit; tells the user when not.
+    [[nodiscard]] bool HasPoint() const;
+
+    // The id the point had when it was read.
+    StringC m_readId;
+};
+
+} // namespace ABL

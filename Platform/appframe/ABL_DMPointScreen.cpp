@@ -1,0 +1,70 @@
+#include "appframe/ABL_DMPointScreen.h"
+
+#include "appframe/ABL_ConfigScreenKeys.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
+
+#include <memory>
+
+namespace ABL {
+
+namespace {
+
+constexpr unsigned short TOK_STORE = 6497;
+constexpr unsigned short TOK_COORDINATES = 6494;
+constexpr unsigned long MSG_NO_VALUE = 66;
+
+// The tab that shows the page; it owns the page until it first shows it.
+class PointTabC : public GUI::ControllerC {
+public:
+    explicit PointTabC(DMPointPageC* page) : m_page(page) {}
+
+    // The tab shows the title of its screen.
+    StringC GetTitleStr() const override
+    {
+        const auto* screen = dynamic_cast<const GUI::ControllerC*>(GetParentBase());
+        return screen != nullptr ? screen->GetTitleStr() : StringC();
+    }
+
+    void OnInitController() override
+    {
+        AddDialog(1, m_page.release(), true);
+        SetActiveDialog(1, true);
+    }
+
+private:
+    std::unique_ptr<DMPointPageC> m_page;
+};
+
+} // namespace
+
+DMPointScreenC::DMPointScreenC(unsigned short titleToken) : m_page(new DMPointPageC)
+{
+    SetTitleTok(0, titleToken);
+    (void)AddPage(new PointTabC(m_page), TOK_COORDINATES); // the first page: never refused
+    SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_STORE, FKDef::FLAG_ENABLED, this));
+}
+
+void DMPointScreenC::OnF1Pressed()
+{
+    if (!TakeTypedEntry(m_page)) {
+        return;
+    }
+    GUI::BaseCtrlC* failed = nullptr;
+    if (m_page->ValidateInput(failed) != GUI::InputValidationC::IV_Valid) {
+        auto* line = dynamic_cast<GUI::ComboLineCtrlC*>(failed);
+        // The answer is the acknowledgement: there is nothing to choose.
+        (void)ShowMessage(MsgDefC(MSG_NO_VALUE, 0, line != nullptr ? line->GetTextCtrl()->GetTextStr() : StringC()));
+        (void)m_page->SetFocusCtrl(failed); // the line was left already: it lets the focus go
+        return;
+    }
+    if (!CheckPointId(m_page->GetPointId())) {
+        (void)m_page->SetFocusCtrl(m_page->GetPointIdLine());
+        return;
+    }
+    if (Store()) {
+        (void)Close(GUI::EC_KEY_CONT, false); // a deriving screen may keep itself open
+    }
+}
+
+} // namespace ABL
