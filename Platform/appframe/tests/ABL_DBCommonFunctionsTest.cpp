@@ -21,6 +21,7 @@
 #include "SDI_Position.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "utilkit/String.h"
+#include "AblAngles.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -35,8 +36,8 @@ namespace {
 using ABL::DBCommonFunctionsC;
 using CrsT = SDI::CoordinateReferenceSystemC;
 
-constexpr double c_deg = std::numbers::pi / 180.0;
-constexpr double c_arcSecond = c_deg / 3600.0;
+using ABL::TEST::c_deg;
+using ABL::TEST::c_arcSecond;
 constexpr double c_latitude = 48.5 * c_deg;
 constexpr double c_longitude = 10.2 * c_deg;
 constexpr double c_height = 400.0;

@@ -6,6 +6,7 @@
 #include "CVT_EllipsoidShape.h"
 #include "GMP_Point3D.h"
 #include "SDI_Position.h"
+#include "AblAngles.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -19,7 +20,7 @@ namespace {
 
 using CrsT = SDI::CoordinateReferenceSystemC;
 
-constexpr double c_deg = std::numbers::pi / 180.0;
+using ABL::TEST::c_deg;
 constexpr double c_startLatitude = 47.4 * c_deg;
 constexpr double c_startLongitude = 8.5 * c_deg;
 constexpr CrsT::HeightKindT c_ellipsoidalHeight{2};

@@ -32,6 +32,7 @@
 #include "CVT_TransformationSet.h"
 #include "SDI_Position.h"
 #include "appframe/ABL_TransactionManager.h"
+#include "AblAngles.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -52,8 +53,8 @@ namespace {
 using ABL::TEST::JobFixture;
 using CrsT = SDI::CoordinateReferenceSystemC;
 
-constexpr double c_deg = std::numbers::pi / 180.0;
-constexpr double c_arcSecond = c_deg / 3600.0;
+using ABL::TEST::c_deg;
+using ABL::TEST::c_arcSecond;
 
 struct EllipsoidT {
     double a;
