@@ -32,18 +32,7 @@ protected:
         auto* model = new ABL::DMPointEditModelC;
         model->SetFunctionalityMode(1);
         model->SetDatabase(m_database);
-        ABL::TransactionManagerC transaction;
-        transaction.Begin(false, true);
-        ODM::DbTechnicalPointExtentC extent(m_database, true);
-        ODM::DbTechnicalPointIteratorC all;
-        ODM::DbTechnicalPointFilterListC filters(false);
-        extent.Select(&filters, nullptr, all, nullptr);
-        for (ODM::DbTechnicalPointRefC point; all.Next(point);) {
-            if (point->GetUniqueId() == unique) {
-                model->SetTechnicalPointRef(point);
-            }
-        }
-        transaction.Commit();
+        model->SetTechnicalPointRef(ABL::TEST::pointOf(m_database, unique));
         auto* screen = new ABL::DMPointEditControllerC(model);
         OpenScreen(screen);
         return screen;
@@ -116,16 +105,11 @@ TEST_F(DMPointEditScreenTest, KeyScriptsEditThePointOrAreRefused)
             GUI::PresentationLoopC::PostKey(key);
         }
         GUI::PresentationLoopC::ProcessPending();
-        EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp() == nullptr, c.closed);
-        const std::vector<std::string> logged = system.LoggedTexts();
-        if (c.logged != nullptr) {
-            ASSERT_EQ(logged.size(), loggedBefore + 1);
-            EXPECT_EQ(logged.back(), c.logged);
+        if (c.closed) {
+            EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
+            EXPECT_EQ(system.LoggedTexts().size(), loggedBefore) << "nothing to tell";
         } else {
-            EXPECT_EQ(logged.size(), loggedBefore);
-        }
-        if (c.message != nullptr) {
-            EXPECT_EQ(ScreenTest::Utf8(Screen().message), c.message);
+            expectRefused(loggedBefore, c.logged, c.message);
         }
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();

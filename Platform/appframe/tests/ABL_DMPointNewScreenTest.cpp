@@ -126,17 +126,7 @@ TEST_F(DMPointNewScreenTest, BadInputIsAnsweredAndStoresNothing)
             GUI::PresentationLoopC::PostKey(key);
         }
         GUI::PresentationLoopC::ProcessPending();
-        EXPECT_NE(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the screen stays open";
-        const std::vector<std::string> logged = system.LoggedTexts();
-        if (c.logged != nullptr) {
-            ASSERT_EQ(logged.size(), loggedBefore + 1);
-            EXPECT_EQ(logged.back(), c.logged);
-        } else {
-            EXPECT_EQ(logged.size(), loggedBefore);
-        }
-        if (c.message != nullptr) {
-            EXPECT_EQ(ScreenTest::Utf8(Screen().message), c.message);
-        }
+        expectRefused(loggedBefore, c.logged, c.message);
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
         reopen();

@@ -20,15 +20,7 @@ using ABL::TEST::wgs84Position;
 
 class DataManagementPointCtrlTest : public ABL::TEST::PointScreenTest {
 protected:
-    // P1, a WGS84 point B7, N without coordinates, A2 and a second P1.
-    void storeJobPoints()
-    {
-        m_ids = store({{u"P1", localPosition(100.0, 200.0, 10.0)},
-                       {u"B7", wgs84Position(0.8, 0.2, 400.0)},
-                       {u"N", SDI::PositionC()},
-                       {u"A2", localPosition(110.0, 210.0, 11.0)},
-                       {u"P1", localPosition(101.0, 201.0, 12.0)}});
-    }
+    void storeJobPoints() { m_ids = storeListPoints(); }
 
     // Shows the line alone on a page.
     DataManagementPointCtrlC* show(DataManagementPointCtrlC* line)

@@ -24,14 +24,7 @@ using ABL::TEST::wgs84Position;
 
 class DataManagementScreenTest : public ABL::TEST::PointScreenTest {
 protected:
-    void storeJobPoints()
-    {
-        m_ids = store({{u"P1", localPosition(100.0, 200.0, 10.0)},
-                       {u"B7", wgs84Position(0.8, 0.2, 400.0)},
-                       {u"N", SDI::PositionC()},
-                       {u"A2", localPosition(110.0, 210.0, 11.0)},
-                       {u"P1", localPosition(101.0, 201.0, 12.0)}});
-    }
+    void storeJobPoints() { m_ids = storeListPoints(); }
 
     // Opens the screen in an application of its own; its model is kept for
     // a look after the screen closed, and its close code recorded.

@@ -3,26 +3,17 @@
 // CompactFlash card of a fresh root, with the job's points stored and read
 // back by id, and the job reopened as a restart would.
 #include "AblJobFixture.h"
+#include "AblPointStore.h"
 #include "AblTestSystem.h"
 
-#include "Api/ODM_DbAbstractPoint.h"
-#include "Api/ODM_DbTechnicalPoint.h"
-#include "Api/ODM_DbTechnicalPointExtent.h"
-#include "Api/ODM_DbTechnicalPointFilter.h"
-#include "SDI_Position.h"
-#include "appframe/ABL_DBCommonFunctions.h"
-#include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_AppMgnt.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 namespace ABL::TEST {
-
-using CrsT = SDI::CoordinateReferenceSystemC;
 
 // A local grid position (northing, easting, height) or a WGS84 one
 // (latitude, longitude, height).
@@ -86,36 +77,45 @@ protected:
         ASSERT_NE(m_database, nullptr) << JobFixture::system().GetLastJobError();
     }
 
-    // Stores the points in one commit, in the order given; a second point
-    // of an id shares the id's abstract point. Their unique ids, in order.
+    // Stores the points in the order given, each in a commit of its own; a
+    // second point of an id shares the id's abstract point. Their unique
+    // ids, in order.
     std::vector<unsigned long> store(const std::vector<std::pair<std::u16string, SDI::PositionC>>& points)
     {
-        TransactionManagerC transaction;
-        transaction.Begin(true, false);
-        std::map<std::u16string, ODM::DbAbstractPointRefC> abstractPoints;
-        std::vector<ODM::DbTechnicalPointC*> stored;
-        for (const auto& [id, position] : points) {
-            if (!abstractPoints.contains(id)) {
-                abstractPoints[id] = DBCommonFunctionsC::GetAbstractPoint(StringC(id), m_database);
-            }
-            ODM::DbAbstractPointRefC& abstractPoint = abstractPoints[id];
-            if (abstractPoint.IsNull()) {
-                ODM::DbAbstractPointC* created = ODM::DbAbstractPointC::CreateAbstractPoint(m_database);
-                created->SetPointId(id.c_str());
-                abstractPoint = ODM::DbAbstractPointRefC(created);
-            }
-            ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(m_database);
-            point->SetAbstractPoint(abstractPoint);
-            point->SetPosition(position);
-            stored.push_back(point);
-        }
-        transaction.Checkpoint();
         std::vector<unsigned long> ids;
-        for (const ODM::DbTechnicalPointC* point : stored) {
-            ids.push_back(point->GetUniqueId());
+        for (const auto& [id, position] : points) {
+            ids.push_back(storeMeasurement(m_database, id.c_str(), position, 0.0));
         }
-        transaction.Commit();
         return ids;
+    }
+
+    // P1, a WGS84 point B7, N without coordinates, A2 and a second P1, in
+    // this order.
+    std::vector<unsigned long> storeListPoints()
+    {
+        return store({{u"P1", localPosition(100.0, 200.0, 10.0)},
+                      {u"B7", wgs84Position(0.8, 0.2, 400.0)},
+                      {u"N", SDI::PositionC()},
+                      {u"A2", localPosition(110.0, 210.0, 11.0)},
+                      {u"P1", localPosition(101.0, 201.0, 12.0)}});
+    }
+
+    // A screen's refusal: the message it logged with its answer (none when
+    // null) since `loggedBefore` lines, and the text on the message line
+    // (not looked at when null).
+    void expectRefused(std::size_t loggedBefore, const char* logged, const char* message)
+    {
+        EXPECT_NE(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the screen stays open";
+        const std::vector<std::string> texts = system.LoggedTexts();
+        if (logged != nullptr) {
+            ASSERT_EQ(texts.size(), loggedBefore + 1);
+            EXPECT_EQ(texts.back(), logged);
+        } else {
+            EXPECT_EQ(texts.size(), loggedBefore);
+        }
+        if (message != nullptr) {
+            EXPECT_EQ(ScreenTest::Utf8(Screen().message), message);
+        }
     }
 
     // The job's points (not deleted) as (id, position), in the job's order.
