@@ -22,7 +22,10 @@ SurveyModelC::SurveyModelC(const SurveyModelC& other)
       m_modifier(other.m_modifier),
       m_annotations(other.m_annotations),
       m_lastAnnotations(other.m_lastAnnotations),
-      m_exitCode(other.m_exitCode)
+      m_exitCode(other.m_exitCode),
+      m_exitKeyApp(other.m_exitKeyApp),
+      m_exitKeyToken(other.m_exitKeyToken),
+      m_restriction(other.m_restriction)
 {
 }
 
@@ -57,6 +60,29 @@ void SurveyModelC::SetAutoStoredPointsCount(unsigned long count)
     }
     m_autoStored = count;
     m_autoStoredSubject.Notify(NC_ON_VALUE_CHANGED, 0);
+}
+
+void SurveyModelC::SetSurveyExitFunctionKeyOnF4(unsigned short appId, unsigned short token, long exitCode)
+{
+    m_exitKeyApp = appId;
+    m_exitKeyToken = token;
+    m_exitCode = exitCode;
+}
+
+void SurveyModelC::GetSurveyExitFunctionKeyOnF4(unsigned short& appId, unsigned short& token) const
+{
+    appId = m_exitKeyApp;
+    token = m_exitKeyToken;
+}
+
+void SurveyModelC::ModifyAccessRestriction(unsigned long clear, unsigned long set)
+{
+    const unsigned long restriction = (m_restriction & ~clear) | set;
+    if (restriction == m_restriction) {
+        return;
+    }
+    m_restriction = restriction;
+    m_restrictionSubject.Notify(NC_ON_VALUE_CHANGED, 0);
 }
 
 } // namespace ABL

@@ -6,13 +6,15 @@
 // code. Sensor models derive from it and add their live values.
 //
 // Decisions of this stand-in:
-// - The point reference, the point result and the auto-stored count tell
-//   their subject (NC_ON_VALUE_CHANGED, parameter 0) once per change; the
-//   same value again tells nobody. A position is news each time it is set
+// - The point reference, the point result, the auto-stored count and the
+//   access restriction tell their subject (NC_ON_VALUE_CHANGED, parameter
+//   0) once per change; the same value again tells nobody. A position is news each time it is set
 //   (its subject is told on every SetPosition), as the live values of the
 //   sensor models are.
-// - The survey modifier, the annotations and the exit code are stored
-//   without notification: their writers and readers are the screen itself.
+// - The survey modifier, the annotations, the exit code and the F4 exit
+//   key are stored without notification: their writers and readers are
+//   the screen itself. The F4 key is unlabelled (0, 0) until set; setting
+//   it sets the exit code too.
 // - The position is held here so that the measurement results can read
 //   it; a sensor model that keeps its own overrides the three position
 //   operations together.
@@ -105,6 +107,16 @@ public:
     // The close code the survey screen ends with.
     virtual long GetSurveyExitCode() const { return m_exitCode; }
     virtual void SetSurveyExitCode(long code) { m_exitCode = code; }
+    // The survey screen's F4 key: labelled with text `token` of text
+    // application `appId`, closing the screen with `exitCode`.
+    virtual void SetSurveyExitFunctionKeyOnF4(unsigned short appId, unsigned short token, long exitCode);
+    virtual void GetSurveyExitFunctionKeyOnF4(unsigned short& appId, unsigned short& token) const;
+
+    // The restriction bits of the measuring lines (16: the point id is
+    // being stored automatically): `clear` cleared, then `set` set.
+    virtual void ModifyAccessRestriction(unsigned long clear, unsigned long set);
+    virtual unsigned long GetAccessRestriction() const { return m_restriction; }
+    virtual OBS::SubjectC* GetAccessRestrictionSubject() { return &m_restrictionSubject; }
 
 protected:
     SurveyModelC(const SurveyModelC& other);
@@ -118,11 +130,15 @@ private:
     std::array<AnnotationT, NUM_ANNOTATIONS> m_annotations;
     std::array<AnnotationT, NUM_ANNOTATIONS> m_lastAnnotations;
     long m_exitCode = 0;
+    unsigned short m_exitKeyApp = 0;
+    unsigned short m_exitKeyToken = 0;
+    unsigned long m_restriction = 0;
     OBS::SubjectC m_positionSubject;
     OBS::SubjectC m_pointResultSubject;
     OBS::SubjectC m_pointRefSubject;
     OBS::SubjectC m_autoStoredSubject;
     OBS::SubjectC m_codeChangedSubject;
+    OBS::SubjectC m_restrictionSubject;
 };
 
 } // namespace ABL

@@ -43,6 +43,8 @@ TEST_F(SurveyModelTest, AChangeNotifiesOnceAndTheSameValueAgainNotifiesNobody)
          [this](SurveyModelC& m, unsigned long v) { m.SetPointResult(result(v)); }},
         {"auto-stored count", [](SurveyModelC& m) { return m.GetAutoStoredPointsCountSubject(); },
          [](SurveyModelC& m, unsigned long v) { m.SetAutoStoredPointsCount(v); }},
+        {"access restriction", [](SurveyModelC& m) { return m.GetAccessRestrictionSubject(); },
+         [](SurveyModelC& m, unsigned long v) { m.ModifyAccessRestriction(0xFF, v); }},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,6 +58,18 @@ TEST_F(SurveyModelTest, AChangeNotifiesOnceAndTheSameValueAgainNotifiesNobody)
         c.set(model, 8);
         EXPECT_EQ(log.events.size(), 2u);
     }
+    // Restriction bits: cleared first, then set; clearing one that is not
+    // set changes nothing.
+    SurveyModelC restricted;
+    EventLog restrictions(restricted.GetAccessRestrictionSubject());
+    restricted.ModifyAccessRestriction(0, 16);
+    restricted.ModifyAccessRestriction(0, 16);
+    restricted.ModifyAccessRestriction(4, 0);
+    EXPECT_EQ(restricted.GetAccessRestriction(), 16u);
+    restricted.ModifyAccessRestriction(16, 0);
+    EXPECT_EQ(restricted.GetAccessRestriction(), 0u);
+    EXPECT_EQ(restrictions.events.size(), 2u);
+
     SurveyModelC model;
     EventLog log(model.GetPointResultSubject());
     model.SetPointResult(result(3));
@@ -80,11 +94,21 @@ TEST_F(SurveyModelTest, EveryPositionIsNewsAndTheScreensOwnValuesAreStoredQuietl
     model.SetAnnotation2({u"gate", SurveyModelC::AC_ACTIVE});
     model.SetLastAnnotation2({u"fence", SurveyModelC::AC_ACTIVE});
     model.SetSurveyExitCode(3);
+    unsigned short appId = 1;
+    unsigned short token = 1;
+    model.GetSurveyExitFunctionKeyOnF4(appId, token);
+    EXPECT_EQ(appId, 0);
+    EXPECT_EQ(token, 0);
     EXPECT_EQ(model.GetSurveyModifier(), 0xC0u);
     EXPECT_EQ(model.GetAnnotation2().text, StringC(u"gate"));
     EXPECT_EQ(model.GetLastAnnotation2().text, StringC(u"fence"));
     EXPECT_EQ(model.GetAnnotation1(), SurveyModelC::AnnotationT{});
     EXPECT_EQ(model.GetSurveyExitCode(), 3);
+    model.SetSurveyExitFunctionKeyOnF4(10035, 26, 1002);
+    model.GetSurveyExitFunctionKeyOnF4(appId, token);
+    EXPECT_EQ(appId, 10035);
+    EXPECT_EQ(token, 26);
+    EXPECT_EQ(model.GetSurveyExitCode(), 1002);
     EXPECT_EQ(positions.events.size(), 2u);
     EXPECT_TRUE(ids.events.empty());
 }
