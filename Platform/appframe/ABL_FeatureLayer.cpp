@@ -1,14 +1,9 @@
 #include "appframe/ABL_FeatureLayer.h"
 
-#include "appframe/ABL_MessageLog.h"
-#include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_Symbol.h"
 
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbFeatureExtent.h"
-
-#include <string>
 
 namespace ABL {
 
@@ -19,9 +14,7 @@ std::vector<MapDrawingC::ChainT> FeatureLayerC::ReadChains() const
         return chains;
     }
     const MapDrawingC drawing(GetSpatialReference());
-    try {
-        TransactionManagerC transaction;
-        transaction.Begin(false, true);
+    const bool read = MapDrawingC::ReadFromJob("features", [&] {
         ODM::DbFeatureExtentC extent(m_database, false);
         ODM::DbFeatureIteratorC iterator;
         extent.Select(nullptr, nullptr, iterator, nullptr);
@@ -33,10 +26,9 @@ std::vector<MapDrawingC::ChainT> FeatureLayerC::ReadChains() const
                 chains.insert(chains.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
             }
         }
-        transaction.Commit();
-    } catch (const ODM::DbErrorC& error) {
+    });
+    if (!read) {
         chains.clear();
-        LogMessage(("Map: the job's features could not be read: " + std::string(error.what())).c_str());
     }
     return chains;
 }

@@ -4,20 +4,6 @@
 
 namespace ABL {
 
-bool GraphicsLayerC::AddElement(const ElementPtrT& element)
-{
-    if (!element) {
-        return false;
-    }
-    m_elements.push_back(element);
-    return true;
-}
-
-GraphicsLayerC::ElementPtrT GraphicsLayerC::GetElement(long index) const
-{
-    return index >= 0 && index < GetElementCount() ? m_elements[static_cast<std::size_t>(index)] : nullptr;
-}
-
 GUI::MapExtentT GraphicsLayerC::GetExtent() const
 {
     const MapDrawingC drawing(GetSpatialReference());

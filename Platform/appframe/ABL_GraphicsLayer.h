@@ -9,8 +9,6 @@
 #include "appframe/ABL_GraphicsSimpleElement.h"
 #include "uikit/GUI_MapDialog.h"
 
-#include <vector>
-
 namespace ABL {
 
 class GraphicsLayerC : public GUI::LayerC {
@@ -20,17 +18,17 @@ public:
     explicit GraphicsLayerC(long layerId = 0) : LayerC(layerId) {}
 
     // False for a null element.
-    bool AddElement(const ElementPtrT& element);
-    void RemoveAllElements() { m_elements.clear(); }
-    [[nodiscard]] long GetElementCount() const { return static_cast<long>(m_elements.size()); }
+    bool AddElement(const ElementPtrT& element) { return m_elements.Add(element); }
+    void RemoveAllElements() { m_elements.Clear(); }
+    [[nodiscard]] long GetElementCount() const { return m_elements.GetCount(); }
     // Null outside the layer.
-    [[nodiscard]] ElementPtrT GetElement(long index) const;
+    [[nodiscard]] ElementPtrT GetElement(long index) const { return m_elements.Get(index); }
 
     GUI::MapExtentT GetExtent() const override;
     void Draw(GUI::MapDialogC& map) override;
 
 private:
-    std::vector<ElementPtrT> m_elements;
+    ElementListT<GraphicsSimpleElementC> m_elements;
 };
 
 } // namespace ABL

@@ -8,6 +8,8 @@
 #include "GMP_GeometryBase.h"
 #include "GMP_RefCountPtr.h"
 
+#include <vector>
+
 namespace ABL {
 
 class GraphicsSimpleElementC : public UTL::RefCounterC {
@@ -37,6 +39,35 @@ public:
 
 private:
     long m_anchor = AP_TopLeft;
+};
+
+// The elements of a layer in the order they were added, each held with a
+// count; a null element is refused.
+template <class Element>
+class ElementListT {
+public:
+    using PtrT = GMP::RefCountPtrC<Element>;
+
+    bool Add(const PtrT& element)
+    {
+        if (!element) {
+            return false;
+        }
+        m_elements.push_back(element);
+        return true;
+    }
+    void Clear() { m_elements.clear(); }
+    [[nodiscard]] long GetCount() const { return static_cast<long>(m_elements.size()); }
+    // Null outside the list.
+    [[nodiscard]] PtrT Get(long index) const
+    {
+        return index >= 0 && index < GetCount() ? m_elements[static_cast<std::size_t>(index)] : nullptr;
+    }
+    [[nodiscard]] auto begin() const { return m_elements.begin(); }
+    [[nodiscard]] auto end() const { return m_elements.end(); }
+
+private:
+    std::vector<PtrT> m_elements;
 };
 
 } // namespace ABL

@@ -1,6 +1,10 @@
 #include "appframe/ABL_MapDrawing.h"
 
+#include "appframe/ABL_MessageLog.h"
+#include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_Symbol.h"
+
+#include "Api/ODM_DbError.h"
 
 #include "GMP_Curve.h"
 #include "GMP_GeoTransformationSet.h"
@@ -10,6 +14,8 @@
 #include "GMP_Result.h"
 #include "GMP_Segment.h"
 #include "GMP_SegmentCollection.h"
+
+#include <string>
 
 namespace ABL {
 
@@ -148,6 +154,20 @@ void MapDrawingC::Draw(GUI::MapDialogC& map, const std::vector<ChainT>& chains, 
             }
         }
     }
+}
+
+bool MapDrawingC::ReadFromJob(const char* what, const std::function<void()>& read)
+{
+    try {
+        TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        read();
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        LogMessage(("Map: the job's " + std::string(what) + " could not be read: " + error.what()).c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace ABL

@@ -29,6 +29,7 @@
 
 #include "GMP_ProjectionHelper.h"
 
+#include <functional>
 #include <vector>
 
 namespace GMP {
@@ -56,6 +57,9 @@ public:
     [[nodiscard]] std::vector<ChainT> ChainsOf(const GMP::GeometryBaseC& geometry) const;
     [[nodiscard]] static GUI::MapExtentT ExtentOf(const std::vector<ChainT>& chains);
     static void Draw(GUI::MapDialogC& map, const std::vector<ChainT>& chains, const GUI::SymbolC* symbol);
+    // Runs `read` in the task's active transaction or a read transaction
+    // of its own; false on a job error, logged as the job's `what` not read.
+    [[nodiscard]] static bool ReadFromJob(const char* what, const std::function<void()>& read);
 
 private:
     GUI::SpatialReferencePtrT m_target;

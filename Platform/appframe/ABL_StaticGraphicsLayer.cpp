@@ -20,20 +20,6 @@ StaticGraphicsLayerC::StaticGraphicsLayerC(long layerId) : LayerC(layerId)
     IgnoreExtent(true);
 }
 
-bool StaticGraphicsLayerC::AddElement(const ElementPtrT& element)
-{
-    if (!element) {
-        return false;
-    }
-    m_elements.push_back(element);
-    return true;
-}
-
-StaticGraphicsLayerC::ElementPtrT StaticGraphicsLayerC::GetElement(long index) const
-{
-    return index >= 0 && index < GetElementCount() ? m_elements[static_cast<std::size_t>(index)] : nullptr;
-}
-
 void StaticGraphicsLayerC::DrawScaleBar(GUI::MapDialogC& map) const
 {
     const GUI::SpatialReferencePtrT& own = GetSpatialReference();

@@ -20,8 +20,6 @@
 #include "appframe/ABL_GraphicsSimpleElement.h"
 #include "uikit/GUI_MapDialog.h"
 
-#include <vector>
-
 namespace ABL {
 
 class StaticGraphicsLayerC : public GUI::LayerC {
@@ -32,11 +30,11 @@ public:
 
     void ShowScaleBar(bool show) { m_scaleBar = show; }
     void ShowNorthArrow(bool show) { m_northArrow = show; }
-    bool AddElement(const ElementPtrT& element);
-    void RemoveAllElements() { m_elements.clear(); }
-    [[nodiscard]] long GetElementCount() const { return static_cast<long>(m_elements.size()); }
+    bool AddElement(const ElementPtrT& element) { return m_elements.Add(element); }
+    void RemoveAllElements() { m_elements.Clear(); }
+    [[nodiscard]] long GetElementCount() const { return m_elements.GetCount(); }
     // Null outside the layer.
-    [[nodiscard]] ElementPtrT GetElement(long index) const;
+    [[nodiscard]] ElementPtrT GetElement(long index) const { return m_elements.Get(index); }
 
     void Draw(GUI::MapDialogC& map) override;
 
@@ -45,7 +43,7 @@ private:
 
     bool m_scaleBar = false;
     bool m_northArrow = false;
-    std::vector<ElementPtrT> m_elements;
+    ElementListT<StaticGraphicsSimpleElementC> m_elements;
 };
 
 } // namespace ABL

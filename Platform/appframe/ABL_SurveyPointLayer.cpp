@@ -2,16 +2,11 @@
 
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_MapDrawing.h"
-#include "appframe/ABL_MessageLog.h"
 #include "appframe/ABL_PointListIterator.h"
-#include "appframe/ABL_TransactionManager.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "GMP_Point3D.h"
-
-#include <string>
 
 namespace ABL {
 
@@ -27,15 +22,14 @@ const std::vector<SurveyPointLayerC::ShownPointT>& SurveyPointLayerC::GetShownPo
         return m_shown;
     }
     const MapDrawingC drawing(GetSpatialReference());
-    try {
-        TransactionManagerC transaction;
-        transaction.Begin(false, true);
+    const bool read = MapDrawingC::ReadFromJob("points", [&] {
         PointListIteratorC list(GetDatabase(), GetFilterSetting(), false);
         for (bool more = list.GetCount() > 0; more; more = list.Advance()) {
             const ODM::DbTechnicalPointRefC point = list.GetCurrentPointRef();
             GMP::Point3DC geoPoint;
             ShownPointT shown;
-            if (!DBCommonFunctionsC::MapTechPoint2GeoPoint(point, geoPoint) || !drawing.ToMap(geoPoint, geoPoint.GetSpatialReference(), shown.at)) {
+            if (!DBCommonFunctionsC::MapTechPoint2GeoPoint(point, geoPoint) ||
+                !drawing.ToMap(geoPoint, geoPoint.GetSpatialReference(), shown.at)) {
                 continue;
             }
             shown.reference = point;
@@ -43,10 +37,9 @@ const std::vector<SurveyPointLayerC::ShownPointT>& SurveyPointLayerC::GetShownPo
             shown.pointId = point->GetAbstractPoint()->GetPointId();
             m_shown.push_back(std::move(shown));
         }
-        transaction.Commit();
-    } catch (const ODM::DbErrorC& error) {
+    });
+    if (!read) {
         m_shown.clear();
-        LogMessage(("Map: the job's points could not be read: " + std::string(error.what())).c_str());
     }
     return m_shown;
 }

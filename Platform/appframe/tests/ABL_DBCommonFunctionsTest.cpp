@@ -4,14 +4,9 @@
 #include "appframe/ABL_DBCommonFunctions.h"
 
 #include "AblJobFixture.h"
+#include "AblJobSystem.h"
 #include "Api/ODM_DbAbstractPoint.h"
-#include "Api/ODM_DbEllipsoid.h"
-#include "Api/ODM_DbEllipsoidRef.h"
-#include "Api/ODM_DbProjection.h"
-#include "Api/ODM_DbProjectionRef.h"
 #include "Api/ODM_DbTechnicalPoint.h"
-#include "Api/ODM_DbTransformation.h"
-#include "Api/ODM_DbTransformationRef.h"
 #include "Api/ODM_DbTransformationSet.h"
 #include "Api/ODM_DbTransformationSetExtent.h"
 #include "CVT_ActiveCoordSys.h"
@@ -103,18 +98,6 @@ protected:
 
     void storeSystem()
     {
-        ODM::DbEllipsoidC* bessel = ODM::DbEllipsoidC::CreateEllipsoid(m_database);
-        bessel->SetName(u"Bessel");
-        bessel->SetSemiMajorAxis(6377397.155);
-        bessel->SetFlattening(1.0 / 299.1528128);
-        ODM::DbTransverseMercatorPrjParamC zone;
-        zone.SetLambda0(9 * c_deg);
-        zone.SetScale0(1);
-        zone.SetFalseE(3500000);
-        zone.SetZoneWidth(3 * c_deg);
-        ODM::DbProjectionC* projection = ODM::DbProjectionC::CreateProjection(m_database);
-        projection->SetName(u"GK3");
-        projection->SetProjectionParameters(&zone);
         ODM::DbHelmert3dTrfParamC helmert;
         helmert.SetShiftdX(-582);
         helmert.SetShiftdY(-105);
@@ -124,15 +107,9 @@ protected:
         helmert.SetRotationZ(3.08 * c_arcSecond);
         helmert.SetScale(1 - 8.3e-6);
         helmert.SetModelKind(ODM::TransformationModelKindT{1});
-        ODM::DbTransformationC* datum = ODM::DbTransformationC::CreateTransformation(m_database);
-        datum->SetName(u"DHDN");
-        datum->SetTransformationParameters(&helmert);
-        ODM::DbTransformationSetC* set = ODM::DbTransformationSetC::CreateTransformationSet(m_database);
-        set->SetName(u"GK");
-        set->SetKind(ODM::DbTransformationSetC::KindT(2));
-        set->SetReferenceEllipsoid(ODM::DbEllipsoidRefC(bessel));
-        set->SetProjection(ODM::DbProjectionRefC(projection));
-        set->SetDatumTransformation(ODM::DbTransformationRefC(datum));
+        ABL::TEST::storeTransverseMercatorSystem(
+            m_database, {u"GK", u"Bessel", 6377397.155, 299.1528128, u"GK3", 9 * c_deg, 1, 3500000, 3 * c_deg},
+            u"DHDN", &helmert);
     }
 
     void storePoint(const char16_t* id, const SDI::PositionC& position, SDI::PositionC::CoordinateClassEnumT kind,

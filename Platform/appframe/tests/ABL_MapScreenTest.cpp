@@ -3,6 +3,8 @@
 // against PROJ's transverse Mercator), picks by keys reported as event 1,
 // the layers pages add, and the map keys.
 #include "AblJobFixture.h"
+#include "AblJobSystem.h"
+#include "AblPointStore.h"
 #include "AblTestSystem.h"
 #include "uikit/tests/GoldenScreen.h"
 
@@ -13,17 +15,10 @@
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbTechnicalPoint.h"
-#include "Api/ODM_DbEllipsoid.h"
-#include "Api/ODM_DbEllipsoidRef.h"
-#include "Api/ODM_DbProjection.h"
-#include "Api/ODM_DbProjectionRef.h"
-#include "Api/ODM_DbProjectionParam.h"
-#include "Api/ODM_DbTransformationSet.h"
 #include "GMP_Line.h"
 #include "GMP_Point3D.h"
 #include "GMP_Polyline2D.h"
 #include "GMP_SpatialReference.h"
-#include "SDI_Position.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -42,7 +37,6 @@ namespace AblMapTest {
 using ABL::MapControllerC;
 using ABL::MapDialogC;
 using ABL::TEST::JobFixture;
-using CrsT = SDI::CoordinateReferenceSystemC;
 using Device = ABL::AppSystemInfoC;
 
 constexpr double c_deg = std::numbers::pi / 180.0;
@@ -125,45 +119,20 @@ protected:
         (void)ABL::MapConfigC::SetDatumView(ABL::MapConfigC::DV_WGS84); // a value it takes
     }
 
-    // The points of c_points and a line feature P1-P2-P3, in WGS84.
+    // The points of c_points and a line feature P1-P2-P3.
     void storePointsAndFeature()
     {
+        for (const StoredPointT& stored : c_points) {
+            m_uniqueIds.push_back(ABL::TEST::storeMeasurement(
+                m_database, stored.id, ABL::TEST::measuredAt(latitudeOf(stored), longitudeOf(stored), 450.0), 0.0));
+        }
         ABL::TransactionManagerC transaction;
         transaction.Begin(true, false);
-        for (const StoredPointT& stored : c_points) {
-            ODM::DbAbstractPointC* abstractPoint = ODM::DbAbstractPointC::CreateAbstractPoint(m_database);
-            abstractPoint->SetPointId(stored.id);
-            ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(m_database);
-            point->SetAbstractPoint(ODM::DbAbstractPointRefC(abstractPoint));
-            SDI::PositionC position;
-            position.SetCRS(CrsT(CrsT::CoordSystemKindT{2}, CrsT::GeodeticDatumKindT{0}, CrsT::HeightKindT{2}));
-            position.SetCoords(SDI::CoordinatePointC(latitudeOf(stored), longitudeOf(stored), 450.0));
-            point->SetPosition(position);
-            transaction.Checkpoint();
-            m_uniqueIds.push_back(point->GetUniqueId());
-        }
         // The job's coordinate system: a transverse Mercator (a UTM-like
         // zone) on the WGS84 ellipsoid without datum shift. The line is kept
         // in its grid, its vertices placed by PROJ.
-        ODM::DbEllipsoidC* ellipsoid = ODM::DbEllipsoidC::CreateEllipsoid(m_database);
-        ellipsoid->SetName(u"WGS84");
-        ellipsoid->SetSemiMajorAxis(6378137.0);
-        ellipsoid->SetFlattening(1.0 / 298.257223563);
-        ODM::DbTransverseMercatorPrjParamC parameters;
-        parameters.SetLambda0(9.0 * c_deg);
-        parameters.SetPhi0(0.0);
-        parameters.SetScale0(0.9996);
-        parameters.SetFalseE(500000.0);
-        parameters.SetFalseN(0.0);
-        parameters.SetZoneWidth(6.0 * c_deg);
-        ODM::DbProjectionC* projection = ODM::DbProjectionC::CreateProjection(m_database);
-        projection->SetName(u"Zone");
-        projection->SetProjectionParameters(&parameters);
-        ODM::DbTransformationSetC* set = ODM::DbTransformationSetC::CreateTransformationSet(m_database);
-        set->SetName(u"Zone");
-        set->SetKind(ODM::DbTransformationSetC::KindT(2));
-        set->SetReferenceEllipsoid(ODM::DbEllipsoidRefC(ellipsoid));
-        set->SetProjection(ODM::DbProjectionRefC(projection));
+        ABL::TEST::storeTransverseMercatorSystem(
+            m_database, {u"Zone", u"WGS84", 6378137.0, 298.257223563, u"Zone", 9.0 * c_deg, 0.9996, 500000.0, 6.0 * c_deg});
         GMP::RefCountPtrC<GMP::ProjectedCoordinateSystemC> zone = new GMP::ProjectedCoordinateSystemC();
         GMP::RefCountPtrC<GMP::Polyline2DC> line =
             new GMP::Polyline2DC(GMP::RefCountPtrC<GMP::SpatialReferenceC>(zone.Get()));
