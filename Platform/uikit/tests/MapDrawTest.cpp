@@ -39,6 +39,16 @@ private:
 
 using MapDraw = HeadlessScreen;
 
+// Shows the map page alone in an application.
+void show(GUI::MapDialogC* map)
+{
+    auto* app = new GUI::ApplicationC();
+    app->AddDialog(1, map, true);
+    app->SetActiveDialog(1, false);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    GUI::PresentationLoopC::ProcessPending();
+}
+
 TEST_F(MapDraw, TheMapShowsItsLayersFittedIntoThePage)
 {
     auto* map = new GUI::MapDialogC();
@@ -55,11 +65,7 @@ TEST_F(MapDraw, TheMapShowsItsLayersFittedIntoThePage)
     EXPECT_EQ(full.minX, 1000.0);
     EXPECT_EQ(full.maxY, 2050.0) << "the ignored layer stays out";
 
-    auto* app = new GUI::ApplicationC();
-    app->AddDialog(1, map, true);
-    app->SetActiveDialog(1, false);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
-    GUI::PresentationLoopC::ProcessPending();
+    show(map);
     const GUI::CanvasC& canvas = GUI::DesktopC::Instance()->GetCanvas();
     // 100 m by 50 m in a body of 318 by 189 pixels: the width decides.
     const GUI::PointT a = map->ToScreen({1000, 2000});
@@ -96,11 +102,7 @@ TEST_F(MapDraw, ALineFromFarOffIsDrawnWhereItCrossesThePage)
     auto* map = new GUI::MapDialogC();
     ASSERT_TRUE(map->GetMapView()->AddLayer(new LineLayer({-1e6, 0.0005}, {1e6, 0.0005})));
     map->GetMapView()->SetFilterExtent({-0.001, -0.001, 0.001, 0.001, true}, false);
-    auto* app = new GUI::ApplicationC();
-    app->AddDialog(1, map, true);
-    app->SetActiveDialog(1, false);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
-    GUI::PresentationLoopC::ProcessPending();
+    show(map);
     const GUI::CanvasC& canvas = GUI::DesktopC::Instance()->GetCanvas();
     const int y = map->ToScreen({0.0, 0.0005}).y;
     for (const int x : {2, 160, 317}) {
