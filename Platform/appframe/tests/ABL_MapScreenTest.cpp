@@ -2,6 +2,7 @@
 // and features drawn through the map's layers in its working grid (checked
 // against PROJ's transverse Mercator), picks by keys reported as event 1,
 // the layers pages add, and the map keys.
+#include "AblAngles.h"
 #include "AblJobFixture.h"
 #include "AblJobSystem.h"
 #include "AblPointStore.h"
@@ -28,7 +29,6 @@
 #include <functional>
 #include <cstdio>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -39,7 +39,7 @@ using ABL::MapDialogC;
 using ABL::TEST::JobFixture;
 using Device = ABL::AppSystemInfoC;
 
-constexpr double c_deg = std::numbers::pi / 180.0;
+using ABL::TEST::c_deg;
 constexpr double c_latitude = 47.4 * c_deg;
 constexpr double c_longitude = 8.5 * c_deg;
 constexpr double c_radius = 6371000.0;
