@@ -84,7 +84,6 @@ private:
 template <class SystemT = AblLogSystemC>
 class AblScreenTestOf : public ScreenTest::HeadlessScreen {
 protected:
-    AblScreenTestOf() { BSS::TSK::TEST::ensureTaskManager(); }
     void TearDown() override
     {
         ABL::MessageAnswersC::Clear();
@@ -101,6 +100,10 @@ protected:
         GUI::PresentationLoopC::ProcessPending();
     }
 
+    // Before the system, whose tasks register with the task manager.
+    struct TaskManagerT {
+        TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+    } taskManager;
     BSS::HAL::TEST::TestRootT root;
     SystemT system;
 };
