@@ -108,12 +108,25 @@ void BeginPanelControllerC::OnActiveControllerClosed(long id, long code)
     SetActiveDialog(DLG_MAIN, true);
 }
 
-bool BeginPanelControllerC::Refuse(BeginPanelDialogC& page, long widgetId, unsigned long message,
+bool BeginPanelControllerC::refuse(BeginPanelDialogC& page, long widgetId, unsigned long message,
                                    const StringC& insert)
 {
     (void)ShowMessage(MsgDefC(message, 0, insert)); // acknowledged only
     (void)page.SetFocusCtrl(page.GetLine(widgetId)); // the focus stays when the focused line refuses to let go
     return false;
+}
+
+bool BeginPanelControllerC::takeJob(BeginPanelDialogC& page, long widgetId, const ODM::DbDatabaseInfoC& job,
+                                    bool (AppSystemInfoC::*activate)(const ODM::DbDatabaseInfoC&, eDevicesT),
+                                    eDevicesT device)
+{
+    if (job.GetDatabaseName() == nullptr || *job.GetDatabaseName() == 0) {
+        return refuse(page, widgetId, MSG_NO_VALUE, page.GetLine(widgetId)->GetTextCtrl()->GetTextStr());
+    }
+    if (!(AppSystemInfoC::Instance()->*activate)(job, device)) {
+        return refuse(page, widgetId, MSG_JOB_NOT_OPENED, jobName(job));
+    }
+    return true;
 }
 
 bool BeginPanelControllerC::Activate()
@@ -123,28 +136,21 @@ bool BeginPanelControllerC::Activate()
         return false;
     }
     AppSystemInfoC& system = *AppSystemInfoC::Instance();
-    const ODM::DbDatabaseInfoC measJob = page->GetMeasJob();
-    if (measJob.GetDatabaseName() == nullptr || *measJob.GetDatabaseName() == 0) {
-        return Refuse(*page, BeginPanelDialogC::W_MEAS_JOB, MSG_NO_VALUE,
-                      page->GetLine(BeginPanelDialogC::W_MEAS_JOB)->GetTextCtrl()->GetTextStr());
-    }
-    if (!system.ActivateMeasJob(measJob, system.GetMeasJobDevice())) {
-        return Refuse(*page, BeginPanelDialogC::W_MEAS_JOB, MSG_JOB_NOT_OPENED, jobName(measJob));
+    if (!takeJob(*page, BeginPanelDialogC::W_MEAS_JOB, page->GetMeasJob(), &AppSystemInfoC::ActivateMeasJob,
+                 system.GetMeasJobDevice())) {
+        return false;
     }
     if (page->HasDataJobLine()) {
         const ODM::DbDatabaseInfoC dataJob = page->GetDataJob();
-        if (dataJob.GetDatabaseName() == nullptr || *dataJob.GetDatabaseName() == 0) {
-            return Refuse(*page, BeginPanelDialogC::W_DATA_JOB, MSG_NO_VALUE,
-                          page->GetLine(BeginPanelDialogC::W_DATA_JOB)->GetTextCtrl()->GetTextStr());
-        }
-        if (!system.ActivateDataJob(dataJob, system.GetDataJobDevice())) {
-            return Refuse(*page, BeginPanelDialogC::W_DATA_JOB, MSG_JOB_NOT_OPENED, jobName(dataJob));
+        if (!takeJob(*page, BeginPanelDialogC::W_DATA_JOB, dataJob, &AppSystemInfoC::ActivateDataJob,
+                     system.GetDataJobDevice())) {
+            return false;
         }
         m_stakeoutJobLastUsed = jobName(dataJob);
     }
     ConfigSetComboBoxCtrlC* sets = page->GetConfigSetBox();
     if (!sets->SetSelectedConfigSetActive()) {
-        return Refuse(*page, BeginPanelDialogC::W_CONFIG_SET, MSG_SET_NOT_ACTIVATED, sets->GetSelectedStr());
+        return refuse(*page, BeginPanelDialogC::W_CONFIG_SET, MSG_SET_NOT_ACTIVATED, sets->GetSelectedStr());
     }
     return true;
 }

@@ -46,6 +46,7 @@
 // - SetStartFocus(widget) puts the focus on that line whenever the panel
 //   is activated again.
 #include "Api/ODM_DbDatabaseInfo.h"
+#include "appframe/ABL_AppSystemInfo.h"
 #include "uikit/GUI_AppBase.h"
 #include "utilkit/String.h"
 
@@ -85,8 +86,12 @@ public:
 
 private:
     BeginPanelDialogC* Page() const;
+    using eDevicesT = AppSystemInfoC::eDevicesT;
+    // Makes the line's job the system's job of its usage, or refuses.
+    bool takeJob(BeginPanelDialogC& page, long widgetId, const ODM::DbDatabaseInfoC& job,
+                 bool (AppSystemInfoC::*activate)(const ODM::DbDatabaseInfoC&, eDevicesT), eDevicesT device);
     // Shows `message`, puts the focus on the line and answers false.
-    bool Refuse(BeginPanelDialogC& page, long widgetId, unsigned long message, const StringC& insert);
+    bool refuse(BeginPanelDialogC& page, long widgetId, unsigned long message, const StringC& insert);
 
     unsigned long m_items = CI_DATA_JOB | CI_COORD_SYSTEM | CI_CODES | CI_DTM_JOB;
     StringC m_stakeoutJobLastUsed;

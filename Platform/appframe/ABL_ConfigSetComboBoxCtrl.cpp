@@ -117,23 +117,28 @@ bool ConfigSetComboBoxCtrlC::SetSelectedString(const StringC& name)
     return true;
 }
 
+const CCF::InfoConfigC* ConfigSetComboBoxCtrlC::chosen(bool& active)
+{
+    auto* sets = static_cast<ConfigSetListIteratorC*>(GetIterator());
+    CCF::CommonConfiguratorC* configurator = CMN::CommonSystemAccessorC::getCommonConfigurator();
+    const CCF::InfoConfigC* set = sets != nullptr && configurator != nullptr ? sets->Current() : nullptr;
+    active = set != nullptr && std::string_view(set->getFileName()) == activeInfo(*configurator).getFileName();
+    return set;
+}
+
 CCF::ConfigSetProxyPtrT ConfigSetComboBoxCtrlC::GetSelectedConfigSet()
 {
     CCF::ConfigSetProxyPtrT proxy;
-    auto* sets = static_cast<ConfigSetListIteratorC*>(GetIterator());
-    CCF::CommonConfiguratorC* configurator = CMN::CommonSystemAccessorC::getCommonConfigurator();
-    const CCF::InfoConfigC* chosen = sets != nullptr ? sets->Current() : nullptr;
-    if (configurator == nullptr || chosen == nullptr) {
+    bool active = false;
+    const CCF::InfoConfigC* set = chosen(active);
+    if (set == nullptr) {
         return proxy;
     }
-    if (std::string_view(chosen->getFileName()) == activeInfo(*configurator).getFileName()) {
-        if (configurator->getActiveConfigSetProxy(proxy) != CPI::RC_OK) {
-            proxy = nullptr;
-        }
-        return proxy;
-    }
-    if (configurator->createConfigSetProxy(proxy) != CPI::RC_OK || !proxy ||
-        proxy->load(CCF::CommonConfigSetProxyC::CCF_CONFIG_SET_USER, chosen) != CPI::RC_OK) {
+    CCF::CommonConfiguratorC& configurator = *CMN::CommonSystemAccessorC::getCommonConfigurator();
+    const bool made = active ? configurator.getActiveConfigSetProxy(proxy) == CPI::RC_OK
+                             : configurator.createConfigSetProxy(proxy) == CPI::RC_OK && proxy &&
+                                   proxy->load(CCF::CommonConfigSetProxyC::CCF_CONFIG_SET_USER, set) == CPI::RC_OK;
+    if (!made) {
         proxy = nullptr;
     }
     return proxy;
@@ -141,16 +146,12 @@ CCF::ConfigSetProxyPtrT ConfigSetComboBoxCtrlC::GetSelectedConfigSet()
 
 bool ConfigSetComboBoxCtrlC::SetSelectedConfigSetActive()
 {
-    auto* sets = static_cast<ConfigSetListIteratorC*>(GetIterator());
-    CCF::CommonConfiguratorC* configurator = CMN::CommonSystemAccessorC::getCommonConfigurator();
-    const CCF::InfoConfigC* chosen = sets != nullptr ? sets->Current() : nullptr;
-    if (configurator == nullptr || chosen == nullptr) {
-        return false;
-    }
-    if (std::string_view(chosen->getFileName()) == activeInfo(*configurator).getFileName()) {
-        return true;
-    }
-    return configurator->activateUserConfiguration(chosen->getName()) == CPI::RC_OK;
+    bool active = false;
+    const CCF::InfoConfigC* set = chosen(active);
+    return set != nullptr &&
+           (active ||
+            CMN::CommonSystemAccessorC::getCommonConfigurator()->activateUserConfiguration(set->getName()) ==
+                CPI::RC_OK);
 }
 
 } // namespace ABL

@@ -17,6 +17,10 @@
 #include "Ccf/CCF_ConfigBase.h"
 #include "uikit/GUI_ComboBoxDyn.h"
 
+namespace CCF {
+class InfoConfigC;
+}
+
 namespace ABL {
 
 class ConfigSetComboBoxCtrlC : public GUI::ComboBoxDynCtrlC {
@@ -30,6 +34,10 @@ public:
     [[nodiscard]] bool SetSelectedConfigSetActive();
 
 private:
+    // The chosen set (null without one or without configurator) and
+    // whether it is the active one.
+    const CCF::InfoConfigC* chosen(bool& active);
+
     StringC m_wanted;
 };
 
