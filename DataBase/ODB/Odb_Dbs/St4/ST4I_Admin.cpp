@@ -242,7 +242,12 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
     std::vector<std::uint8_t> buffer(31124);
     KRF_Context from;
     const std::string sourcePath = ST4I_HostPath(source + file);
-    if (ST4I_OpenRecordFile(&from, sourcePath, buffer, 'E', 2, ST4I_IndexDefs(slot)) != 0) {
+    // The file is only read, by a reader that holds it exclusively: closing
+    // a writer counts a change in the file's header even when it wrote
+    // nothing, and a compaction, failed or into another directory, leaves
+    // the file as it was. A file a writer that died left is read as its
+    // journal or its check makes it, and is repaired by its next writer.
+    if (ST4I_OpenRecordFile(&from, sourcePath, buffer, 'E', 1, ST4I_IndexDefs(slot)) != 0) {
         return ST4_ERR_NOT_INITIALISED;
     }
     // Compacted into the directory it is in, the file is replaced: the copy

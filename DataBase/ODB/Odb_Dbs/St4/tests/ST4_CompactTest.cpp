@@ -167,10 +167,13 @@ TEST_F(CompactTest, KindsAndMissingFiles)
     ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
     ASSERT_EQ(ST4_OK, ST4_Close(0));
     fs::create_directory(target);
+    // Compacted elsewhere, the file stays as it was, byte for byte.
+    const std::vector<std::uint8_t> source = TestSupport::readBytes(fs::path(m_work) / "TRFSET.DAT");
     ASSERT_EQ(ST4_OK, ST4Compact(ST4_DBTYPE_GLOBALTRFSET, "", target.c_str()));
     EXPECT_TRUE(fs::exists(fs::path(target) / "TRFSET.DAT"));
     // A target that exists already is not overwritten.
     EXPECT_EQ(ST4_ERR_CREATE, ST4Compact(ST4_DBTYPE_GLOBALTRFSET, "", target.c_str()));
+    EXPECT_EQ(source, TestSupport::readBytes(fs::path(m_work) / "TRFSET.DAT"));
     // Except the file itself, compacted in place; a copy a compaction that
     // died left aside stands in nobody's way.
     TestSupport::writeBytes(fs::path(m_work) / ".TRFSET.DAT.compact", std::vector<std::uint8_t>(100, 0x55));
