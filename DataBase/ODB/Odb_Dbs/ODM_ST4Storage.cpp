@@ -716,12 +716,13 @@ void ST4StorageC::compactDatabase(const DatabaseInfoC& info, const char* targetD
     if (info.getKind() != 1) {
         fail(20042, "", __LINE__);
     }
-    const short result = ST4Compact(ST4_DBTYPE_CODELISTFILE, info.getDatabaseName(), targetDirectory);
+    std::string reason;
+    const short result = ST4CompactWithReason(ST4_DBTYPE_CODELISTFILE, info.getDatabaseName(), targetDirectory, reason);
     if (result == ST4_ERR_NOT_INITIALISED) {
         fail(20042, "", __LINE__);
     }
     if (result != ST4_OK) {
-        fail(30020, "", __LINE__);
+        fail(30020, reason, __LINE__);
     }
 }
 
@@ -733,8 +734,9 @@ void ST4StorageC::compactGlobalTrafoSet(const char* targetDirectory)
         fail(20040, "", __LINE__);
     }
     activateWorkDB();
-    if (ST4Compact(ST4_DBTYPE_GLOBALTRFSET, c_globalTrafoSetName, targetDirectory) != ST4_OK) {
-        fail(30020, "", __LINE__);
+    std::string reason;
+    if (ST4CompactWithReason(ST4_DBTYPE_GLOBALTRFSET, c_globalTrafoSetName, targetDirectory, reason) != ST4_OK) {
+        fail(30020, reason, __LINE__);
     }
 }
 

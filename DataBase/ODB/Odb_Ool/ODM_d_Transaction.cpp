@@ -24,10 +24,8 @@ constexpr const char* kCheckpointText = "d_TransactionC::checkpoint()\n";
 // A storage that failed to write: the commit's and the checkpoint's codes.
 constexpr unsigned long kStorageFailed = 10005;
 constexpr unsigned long kCheckpointFailed = 40007;
-// Failures of a commit that are not the storage's and keep their codes: a
-// change in a dirty-read transaction, an observer out of memory.
+// A change in a dirty-read transaction.
 constexpr unsigned long kDirtyReadWrite = 20049;
-constexpr unsigned long kOutOfMemory = 10001;
 
 [[noreturn]] void raiseTransactionError(unsigned long code, const std::string& message, unsigned long line)
 {
@@ -126,7 +124,7 @@ void d_TransactionC::commit()
     try {
         write_units_of_work(false);
     } catch (const DbErrorC& failure) {
-        end_after_failed_write(failure, false, __LINE__);
+        end_after_failed_write(failure);
     }
     end_storage_transactions(false);
 }
@@ -145,13 +143,13 @@ void d_TransactionC::checkpoint()
         }
         dispatch_events(units);
     } catch (const DbErrorC& failure) {
-        end_after_failed_write(failure, true, __LINE__);
+        end_after_failed_write(failure);
     }
     keep_after_checkpoint();
     m_state = Active;
 }
 
-void d_TransactionC::end_after_failed_write(const DbErrorC& failure, bool checkpointing, unsigned long line)
+void d_TransactionC::end_after_failed_write(const DbErrorC& failure)
 {
     std::string ending;
     try {
@@ -161,14 +159,9 @@ void d_TransactionC::end_after_failed_write(const DbErrorC& failure, bool checkp
         // comes after it rather than in its place.
         ending = endingFailure.what();
     }
-    const unsigned long code = checkpointing ? kCheckpointFailed : kStorageFailed;
-    const unsigned long kind = failure.GetKind();
-    if (kind == code || kind == kDirtyReadWrite || kind == kOutOfMemory) {
-        DbErrorC passed(failure);
-        passed << ending;
-        DbErrorC::throwSpecialized(passed);
-    }
-    raiseTransactionError(code, std::string(checkpointing ? kCheckpointText : "") + failure.what() + ending, line);
+    DbErrorC passed(failure);
+    passed << ending;
+    DbErrorC::throwSpecialized(passed);
 }
 
 void d_TransactionC::abort()
@@ -207,6 +200,12 @@ void d_TransactionC::endTransaction()
 
 void d_TransactionC::write_units_of_work(bool checkpointing)
 {
+    // A storage that fails to write fails the commit (10005) or the
+    // checkpoint (40007), its failure's text following.
+    const auto raiseWriteFailure = [checkpointing](const std::string& text, unsigned long line) {
+        raiseTransactionError(checkpointing ? kCheckpointFailed : kStorageFailed,
+                              std::string(checkpointing ? kCheckpointText : "") + text, line);
+    };
     m_state = Writing;
     for (auto entry = m_databases.begin(); entry != m_databases.end(); ++entry) {
         UnitOfWorkC* unit = entry->second;
@@ -217,7 +216,7 @@ void d_TransactionC::write_units_of_work(bool checkpointing)
             try {
                 discard_units_of_work(entry);
             } catch (const DbErrorC& discarding) {
-                raiseTransactionError(kStorageFailed, std::string(kReadOnlyWriteText) + discarding.what(), __LINE__);
+                raiseWriteFailure(std::string(kReadOnlyWriteText) + discarding.what(), __LINE__);
             }
             raiseTransactionError(kDirtyReadWrite, kReadOnlyWriteText, __LINE__);
         }
@@ -229,13 +228,13 @@ void d_TransactionC::write_units_of_work(bool checkpointing)
             if (checkpointing) {
                 storage.checkpointTransaction();
             }
-        } catch (const DbErrorC&) {
+        } catch (const DbErrorC& failure) {
             try {
                 discard_units_of_work(entry);
             } catch (const DbErrorC& discarding) {
-                raiseTransactionError(kStorageFailed, discarding.what(), __LINE__);
+                raiseWriteFailure(discarding.what(), __LINE__);
             }
-            throw;
+            raiseWriteFailure(failure.what(), __LINE__);
         }
     }
 }

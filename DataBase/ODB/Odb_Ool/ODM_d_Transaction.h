@@ -87,17 +87,18 @@ private:
     using DatabaseMapT = std::map<DatabaseRefC, UnitOfWorkC*>;
 
     void takeLockIfNone();
+    // Hands each unit of work to its storage; a storage's failure is raised
+    // as 10005 (40007 when checkpointing) once the units are discarded.
     void write_units_of_work(bool checkpointing);
     // Undoes what the storages wrote, from `from` to the end of the map.
     void discard_units_of_work(DatabaseMapT::iterator from);
     void end_storage_transactions(bool abort);
     // After a write failed with `failure`: the storage transactions are
-    // aborted, the transaction ends and the caller learns it as 10005 (40007
-    // when checkpointing) with the failure's text and, when the ending
-    // failed too, the ending's after it. A change in a dirty-read
-    // transaction (20049) and an observer out of memory (10001) keep their
-    // codes.
-    [[noreturn]] void end_after_failed_write(const DbErrorC& failure, bool checkpointing, unsigned long line);
+    // aborted, the transaction ends and the caller learns the failure (a
+    // storage's as 10005, 40007 when checkpointing; a change in a dirty-read
+    // transaction as 20049; an observer out of memory as 10001) and, when
+    // the ending failed too, the ending's text after it.
+    [[noreturn]] void end_after_failed_write(const DbErrorC& failure);
     // Tells the observers of each unit's database; 10001 when one ran out
     // of memory (after every observer heard every event).
     void dispatch_events(const std::vector<UnitOfWorkC*>& units);

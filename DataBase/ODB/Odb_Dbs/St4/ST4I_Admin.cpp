@@ -216,6 +216,12 @@ short ST4_GetWorkDB(char* buffer)
 
 short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
 {
+    std::string reason;
+    return ST4CompactWithReason(kind, name, targetDirectory, reason);
+}
+
+short ST4CompactWithReason(ST4_DBTYPE kind, const char* name, const char* targetDirectory, std::string& reason)
+{
     if (targetDirectory == nullptr || *targetDirectory == 0) {
         return ST4_ERR_CREATE;
     }
@@ -255,18 +261,23 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
     // and renamed over the file while the file is still held exclusively, so
     // no writer comes between; a compaction that dies leaves the file as it
     // was. Into another directory the copy is a new file there.
+    // A target that cannot be compared with the file (mostly: there is no
+    // such file in the target directory) is not the file: the copy goes
+    // there as a new file, whose create then decides.
     std::error_code sameFile;
     const bool inPlace = std::filesystem::equivalent(sourcePath, ST4I_HostPath(target + file), sameFile);
     const std::string targetPath = inPlace ? target + "." + file + ".compact" : target + file;
     if (inPlace && ST4I_FileExists(targetPath) && ST4I_RemoveFile(targetPath) != 0) {
         // left by a compaction that died; what cannot go blocks the copy
-        (void)KRF_CloseFile(&from);  // the failed create is what the caller hears of
+        (void)KRF_CloseFile(&from);  // the failed removal is what the caller hears of
+        reason = "The copy an earlier compaction left cannot be removed: " + targetPath;
         return ST4_ERR_CREATE;
     }
     KRF_Context to;
     if (KRF_CreateFileEx(&to, targetPath.c_str(), buffer.data(), int(buffer.size()), 'E', 1, ST4I_IndexDefs(slot)) !=
         0) {
         (void)KRF_CloseFile(&from);  // the failed create is what the caller hears of
+        reason = "The compacted copy cannot be created: " + targetPath;
         return ST4_ERR_CREATE;
     }
     short rc = ST4_OK;
@@ -278,18 +289,28 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
     if (rc == ST4_OK && KRF_CompactCopy(&from, nullptr, &to) != 0) {
         rc = ST4_ERR_INVALID_DATA;
     }
-    bool closed = KRF_CloseFile(&to) == 0;
-    if (inPlace && rc == ST4_OK && closed) {
-        closed = ST4I_RenameFile(targetPath, sourcePath) == 0 && OS::flushDirectoryOf(sourcePath.c_str()) == 0;
+    // The first of what went wrong after the copy was made.
+    std::string failure;
+    if (KRF_CloseFile(&to) != 0) {
+        failure = "The compacted copy cannot be closed: " + targetPath;
+    } else if (inPlace && rc == ST4_OK) {
+        if (ST4I_RenameFile(targetPath, sourcePath) != 0) {
+            failure = "The compacted copy cannot take the place of " + sourcePath;
+        } else if (OS::flushDirectoryOf(sourcePath.c_str()) != 0) {
+            failure = "The directory of the compacted file cannot be flushed: " + sourcePath;
+        }
     }
-    closed = KRF_CloseFile(&from) == 0 && closed;
+    if (KRF_CloseFile(&from) != 0 && failure.empty()) {
+        failure = "The compacted file cannot be closed: " + sourcePath;
+    }
     if (inPlace && ST4I_FileExists(targetPath)) {
         (void)ST4I_RemoveFile(targetPath);  // a copy that did not take the file's place; the failure is reported
     }
     if (rc != ST4_OK) {
         return rc;
     }
-    if (!closed) {
+    if (!failure.empty()) {
+        reason = failure;
         return ST4_ERR_CREATE;
     }
     if (kind == ST4_DBTYPE_CODELISTFILE && !inPlace) {
@@ -307,6 +328,7 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
         }
         for (const std::string& other : others) {
             if (ST4I_FileExists(source + other) && ST4I_CopyFile(source + other, target + other) != 0) {
+                reason = "A file of the project cannot be copied along: " + target + other;
                 return ST4_ERR_CREATE;
             }
         }

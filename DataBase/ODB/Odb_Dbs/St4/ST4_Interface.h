@@ -10,6 +10,8 @@
 #include "ODB/Odb_Dbs/St4/ST4_Records.h"
 #include "ODB/Odb_Dbs/St4/ST4_Types.h"
 
+#include <string>
+
 namespace ODM {
 class PositionC;
 }
@@ -79,6 +81,12 @@ void ST4_ForceProjectListRefresh(bool rebuild);
 [[nodiscard]] short ST4_GetWorkDB(char* buffer);
 [[nodiscard]] short ST4_SetWorkDB(const char* path);
 [[nodiscard]] short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory);
+// As ST4Compact, and why it failed in `reason` (which file could not be
+// created, removed, closed, renamed over the file or copied along, or whose
+// directory could not be flushed); left as it was when the result is all
+// there is to say.
+[[nodiscard]] short ST4CompactWithReason(ST4_DBTYPE kind, const char* name, const char* targetDirectory,
+                                         std::string& reason);
 
 // Sizes in bytes of a file, of every file of a listed project that is not
 // open ("<name>.*" of the list directory), of every file of an open project

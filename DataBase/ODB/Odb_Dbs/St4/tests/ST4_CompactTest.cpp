@@ -182,4 +182,33 @@ TEST_F(CompactTest, KindsAndMissingFiles)
     EXPECT_FALSE(fs::exists(fs::path(m_work) / ".TRFSET.DAT.compact"));
 }
 
+// A compaction that fails says why, beside its code: the copy that cannot
+// be created (a target that exists), the copy an earlier compaction left
+// that cannot be removed (a directory in its place). The file stays as it
+// was.
+TEST_F(CompactTest, AFailedCompactionSaysWhy)
+{
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
+    ASSERT_EQ(ST4_OK, ST4_Close(0));
+    const std::string target = (m_dir / "out").string() + "/";
+    fs::create_directory(target);
+    TestSupport::writeBytes(fs::path(target) / "TRFSET.DAT", std::vector<std::uint8_t>{1, 2, 3});
+    fs::create_directory(fs::path(m_work) / ".TRFSET.DAT.compact");
+    const std::vector<std::uint8_t> before = TestSupport::readBytes(fs::path(m_work) / "TRFSET.DAT");
+    const struct {
+        std::string directory;
+        std::string reason;
+    } cases[] = {
+        {target, "The compacted copy cannot be created: " + target + "TRFSET.DAT"},
+        {m_work, "The copy an earlier compaction left cannot be removed: " + m_work + ".TRFSET.DAT.compact"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        std::string reason;
+        EXPECT_EQ(ST4_ERR_CREATE, ST4CompactWithReason(ST4_DBTYPE_GLOBALTRFSET, "", c.directory.c_str(), reason));
+        EXPECT_EQ(c.reason, reason);
+    }
+    EXPECT_EQ(before, TestSupport::readBytes(fs::path(m_work) / "TRFSET.DAT"));
+}
+
 }  // namespace
