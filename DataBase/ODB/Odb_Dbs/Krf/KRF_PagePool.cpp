@@ -929,21 +929,9 @@ int endOperationDurability(KRF_Context* ctx)
             flushUnchecked(ctx);
         }
     } else {
-        rc = writeBackFile(ctx);
-        if (rc == 0) {
-            rc = flushChecked(ctx);
-        }
-        // That sync also took the file's new zero pages to disk.
-        p->flushPending = p->flushPending && rc != 0;
-        if (rc == 0 && p->journaled) {
-            rc = journalCommit(ctx);
-        }
-        if (rc == 0 && p->pendingOnDisk) {
-            // A shared writer's file is complete again: the next open need
-            // not check it (a lost clear only makes it check a whole file).
-            rc = writeMarkerWord(ctx, 0, false);
-            p->pendingOnDisk = rc != 0;
-        }
+        // A shared writer's file, and a file at level 4, is complete on disk
+        // when the operation ends.
+        rc = settleFile(ctx);
     }
     if (rc == 0 && p->flushPending && p->level != 0) {
         rc = flushChecked(ctx);
@@ -1040,11 +1028,14 @@ int settleFile(KRF_Context* ctx)
     if (p->pendingOnDisk) {
         // Everything is on disk: the file needs no check at its next open.
         // The cleared word needs no sync of its own: should a power loss
-        // take it, the next open checks a file that is whole.
-        rc = writeMarkerWord(ctx, 0, false);
-        p->pendingOnDisk = rc != 0;
+        // take it, the next open checks a file that is whole. Neither does
+        // a clear that fails make the change it follows a failure: the
+        // change is stored, and the marker, still on disk, is cleared when
+        // the file is next settled (its next operation, its flush, its
+        // close); until then it only makes an open check a whole file.
+        p->pendingOnDisk = writeMarkerWord(ctx, 0, false) != 0;
     }
-    return rc;
+    return 0;
 }
 
 int closeFilePages(KRF_Context* ctx)

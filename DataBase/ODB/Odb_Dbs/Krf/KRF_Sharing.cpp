@@ -209,6 +209,10 @@ int checkChange(KRF_Context* ctx)
     }
     p->headerDirty = false;
     p->changeSeen = p->hdr.changeCounter;
+    // A marker this writer failed to clear is not known to be on disk any
+    // longer: the writer that came between set and cleared it for its own
+    // writes. The next write sets it again.
+    p->pendingOnDisk = false;
     markPositionsStale(ctx);
     return 0;
 }

@@ -169,6 +169,7 @@ void runChangeWriter(const std::string& path, Change change, int level, char mod
 constexpr std::int32_t kFirstResult = 3;
 constexpr std::int32_t kSecondResult = 4;
 constexpr std::int32_t kFlushResult = 5;
+constexpr std::int32_t kThirdResult = 6;
 
 // Where that writer stops (exits), so that the test can count the calls
 // before and of the first change.
@@ -521,6 +522,136 @@ void KrfFailedCallTest::failEachCallOfOneChange(char mode)
         }
     }
 }
+
+// Where the writers of the marker tests stop (exit).
+enum class Turn { AfterFirstOfA, AfterB, Never };
+
+// Two shared writers of one file, A and B: A adds record 1, B record 2, A
+// record 3, then both close. The answers go to the notes of the first,
+// second and third change.
+void runTwoSharedWriters(const std::string& path, int level, Turn stop)
+{
+    if (KRF_SetBufferPages(kWriterPoolPages) != 0) {
+        failWriter(2);
+    }
+    KRF_Context a;
+    KRF_Context b;
+    std::uint8_t bufferA[2048];
+    std::uint8_t bufferB[2048];
+    if (KRF_OpenFileEx(&a, path.c_str(), bufferA, sizeof bufferA, 'S', 2, kDefs) != 0 ||
+        KRF_SetSecurityLevel(&a, level) != 0 ||
+        KRF_OpenFileEx(&b, path.c_str(), bufferB, sizeof bufferB, 'S', 2, kDefs) != 0 ||
+        KRF_SetSecurityLevel(&b, level) != 0) {
+        failWriter(3);
+    }
+    const auto add = [](KRF_Context& ctx, int k) {
+        Rec r(changedId(Change::Add, k), false);
+        return KRF_AddRecord(&ctx, r.f);
+    };
+    TestSupport::KillSweep::note(kFirstResult, add(a, 1));
+    if (stop == Turn::AfterFirstOfA) {
+        ::_exit(0);
+    }
+    TestSupport::KillSweep::note(kSecondResult, add(b, 2));
+    if (stop == Turn::AfterB) {
+        ::_exit(0);
+    }
+    TestSupport::KillSweep::note(kThirdResult, add(a, 3));
+    if (KRF_CloseFile(&b) != 0 || KRF_CloseFile(&a) != 0) {
+        failWriter(6);
+    }
+}
+
+// The marker word that tells an open to check the file, when a write of it
+// fails. Adds only.
+class KrfMarkerClearTest : public KrfKillSweepTest {};
+
+// Clearing the marker is the last call of a change of a shared writer and
+// of the flush after a change of an exclusive one below level 2, after the
+// change is stored: a clear that fails does not make them failures. The
+// marker stays until the file is next settled: the next change clears it,
+// the close does.
+TEST_P(KrfMarkerClearTest, AFailedClearAfterAStoredChangeFailsNothing)
+{
+    const std::string path = m_path.string();
+    for (const char mode : {'S', 'E'}) {
+        SCOPED_TRACE(std::string("mode ") + mode);
+        TestSupport::KillSweep sweep(m_dir.path());
+        sweep.before([this] {
+            std::filesystem::remove(m_journal);
+            TestSupport::writeBytes(m_path, m_base);
+        });
+        const auto writer = [&](Stop stop) {
+            return [&, stop] { runFailingChangeWriter(path, mode, Change::Add, level(), stop); };
+        };
+        const auto firstCalls = long(sweep.run(0, writer(Stop::AfterFirst)).calls.size());
+        const TestSupport::KillSweep::Run whole = sweep.run(0, writer(Stop::Never));
+        ASSERT_EQ(whole.calls.at(std::size_t(firstCalls - 1)), "pwrite64 " + path) << "the clear is not the last call";
+        const TestSupport::KillSweep::Run failed = sweep.failCall(firstCalls, EIO).run(0, writer(Stop::Never));
+        EXPECT_EQ(failed.last(kFirstResult, -1), 0);
+        EXPECT_EQ(failed.last(kFlushResult, 0), 0);
+        EXPECT_EQ(failed.last(kSecondResult, -1), 0);
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        ASSERT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+        ASSERT_NO_FATAL_FAILURE(verifyRecords(ctx, [](int k) -> std::set<int> {
+            return {k <= 2 ? versionAfter(Change::Add, k) : versionBefore(Change::Add, k)};
+        }));
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        EXPECT_FALSE(std::filesystem::exists(m_journal));
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path);
+        EXPECT_TRUE(checked.ok()) << checked.report();
+    }
+}
+
+// A shared writer whose clear failed, and another that changed the file
+// after it (setting and clearing the marker itself): the first one's next
+// change sets the marker again before it writes, so that killed before any
+// of that change's calls it leaves a file its journal takes back.
+TEST_P(KrfMarkerClearTest, AWriterComingBetweenLeavesTheMarkerToBeSetAgain)
+{
+    const std::string path = m_path.string();
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([this] {
+        std::filesystem::remove(m_journal);
+        TestSupport::writeBytes(m_path, m_base);
+    });
+    const auto writer = [&](Turn stop) { return [&, stop] { runTwoSharedWriters(path, level(), stop); }; };
+    const auto firstCalls = long(sweep.run(0, writer(Turn::AfterFirstOfA)).calls.size());
+    const auto betweenCalls = long(sweep.run(0, writer(Turn::AfterB)).calls.size());
+    const TestSupport::KillSweep::Run whole = sweep.run(0, writer(Turn::Never));
+    ASSERT_EQ(whole.calls.at(std::size_t(firstCalls - 1)), "pwrite64 " + path) << "the clear is not the last call";
+    sweep.failCall(firstCalls, EIO);
+    const TestSupport::KillSweep::Run unkilled = sweep.run(0, writer(Turn::Never));
+    ASSERT_EQ(unkilled.last(kThirdResult, -1), 0);
+    const auto thirdCalls = long(unkilled.calls.size());
+    for (long call = betweenCalls + 1; call <= thirdCalls; ++call) {
+        const TestSupport::KillSweep::Run run = sweep.run(call, writer(Turn::Never));
+        if (!run.killed()) {
+            break;
+        }
+        SCOPED_TRACE("killed before call " + std::to_string(call) + ": " + run.killedCall());
+        ASSERT_EQ(run.last(kFirstResult, -1), 0);
+        ASSERT_EQ(run.last(kSecondResult, -1), 0);
+        const bool third = run.last(kThirdResult, -1) == 0;
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        ASSERT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+        ASSERT_NO_FATAL_FAILURE(verifyRecords(ctx, [third](int k) -> std::set<int> {
+            if (k == 3 && !third) {
+                return {versionBefore(Change::Add, 3), versionAfter(Change::Add, 3)};
+            }
+            return {k <= 3 ? versionAfter(Change::Add, k) : versionBefore(Change::Add, k)};
+        }));
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path);
+        ASSERT_TRUE(checked.ok()) << checked.report();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adds, KrfMarkerClearTest,
+                         ::testing::Combine(::testing::Values(Change::Add), ::testing::Values(0, 1)),
+                         [](const auto& info) { return "Level" + std::to_string(std::get<1>(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Changes, KrfFailedCallTest,
                          ::testing::Combine(::testing::Values(Change::Add, Change::Update, Change::Rewrite,
