@@ -4,6 +4,7 @@
 // projection kind with a name of 96 UTF-8 bytes read back from a reopened
 // job bit for bit, and selections with the status filter (every tenth
 // candidate asks the abort tester).
+#include "ODM_ST4GoldenBytes.h"
 #include "ODM_ST4JobFixture.h"
 
 #include "Api/ODM_DbAbortTesterI.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Named: the tests are compiled in batches that share anonymous namespaces.
@@ -296,6 +298,106 @@ std::unique_ptr<ODM::ProjectionParamC> filledBlock(ODM::ProjectionKindT kind)
     }
     }
     return nullptr;
+}
+
+// The 56 bytes of a parameter area, zero but for the bytes given at their
+// offsets.
+Bytes parameterArea(const std::vector<std::pair<std::size_t, Bytes>>& fields)
+{
+    Bytes area(56, 0);
+    for (const auto& [offset, bytes] : fields) {
+        std::memcpy(&area[offset], bytes.data(), bytes.size());
+    }
+    return area;
+}
+
+// The natural origin of a block: false easting 1, false northing 2, phi0 3,
+// lambda0 4.
+template <class BlockT>
+std::unique_ptr<ODM::ProjectionParamC> withOrigin(std::unique_ptr<BlockT> block)
+{
+    block->setFalseE(1.0);
+    block->setFalseN(2.0);
+    block->setPhi0(3.0);
+    block->setLambda0(4.0);
+    return block;
+}
+
+// The parameter area of every kind against bytes written out by hand: each
+// field little-endian at its offset, an enumeration as its low byte (the
+// customized kind as its two low bytes), the rectify flag as 0 or 1, the
+// rest of the area zero.
+TEST(ST4ProjectionParameterAreaTest, EveryKindHoldsItsFieldsAtTheirOffsets)
+{
+    using namespace OdmTest::GoldenBytes;
+    const auto skewed = [](auto block, bool rectify) {
+        block->setAngle(5.0);
+        block->setScale(6.0);
+        block->setAngleChoice(ODM::PrjSkewFieldsC::AngleChoiceT(0x103));
+        if constexpr (requires { block->setRectify(rectify); }) {
+            block->setRectify(rectify);
+        }
+        return withOrigin(std::move(block));
+    };
+    const auto withTwo = [](auto block, auto set5, auto set6) {
+        ((*block).*set5)(5.0);
+        ((*block).*set6)(6.0);
+        return withOrigin(std::move(block));
+    };
+    const Bytes origin[] = {kOne, kTwo, kThree, kFour};
+    // The origin at offsets 0 to 31, then the kind's own fields.
+    const auto originAnd = [&](std::vector<std::pair<std::size_t, Bytes>> rest) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            rest.emplace_back(8 * i, origin[i]);
+        }
+        return parameterArea(rest);
+    };
+    auto utm = std::make_unique<ODM::UtmPrjParamC>();
+    utm->setZoneNumber(0x1234);
+    utm->setHemisphere(ODM::UtmPrjParamC::HemisphereT(0x102));
+    auto mercator = std::make_unique<ODM::MercatorPrjParamC>();
+    mercator->setFalseE(1.0);
+    mercator->setFalseN(2.0);
+    mercator->setLambda0(3.0);
+    auto polar = std::make_unique<ODM::PolarStereographicPrjParamC>();
+    polar->setScale(5.0);
+    auto doubleStereographic = std::make_unique<ODM::DoubleStereographicPrjParamC>();
+    doubleStereographic->setScale(5.0);
+    struct Case {
+        std::unique_ptr<ODM::ProjectionParamC> block;
+        Bytes area;
+    };
+    Case cases[] = {
+        {std::make_unique<ODM::UndefinedPrjParamC>(), parameterArea({})},
+        {withTwo(std::make_unique<ODM::TransverseMercatorPrjParamC>(), &ODM::TransverseMercatorPrjParamC::setScale0,
+                 &ODM::TransverseMercatorPrjParamC::setZoneWidth),
+         originAnd({{32, kFive}, {40, kSix}})},
+        {std::move(utm), parameterArea({{0, {0x34, 0x12, 0x02}}})},
+        {withTwo(std::make_unique<ODM::LambertPrjParamC>(), &ODM::LambertPrjParamC::setPhi,
+                 &ODM::LambertPrjParamC::setScale),
+         originAnd({{32, kFive}, {40, kSix}})},
+        {std::make_unique<ODM::CustomizedPrjParamC>(ODM::CustomizedPrjParamC::CustomizedPrjKindT(0x1ABCD)),
+         parameterArea({{0, {0xCD, 0xAB}}})},
+        {skewed(std::make_unique<ODM::ObliqueMercatorPrjParamC>(), false),
+         originAnd({{32, kFive}, {40, kSix}, {48, {0x03}}})},
+        {withOrigin(std::make_unique<ODM::CassiniSoldnerPrjParamC>()), originAnd({})},
+        {std::move(mercator), parameterArea({{0, kOne}, {8, kTwo}, {16, kThree}})},
+        {withTwo(std::make_unique<ODM::Lambert2PrjParamC>(), &ODM::Lambert2PrjParamC::setPhi1,
+                 &ODM::Lambert2PrjParamC::setPhi2),
+         originAnd({{32, kFive}, {40, kSix}})},
+        {withOrigin(std::move(polar)), originAnd({{32, kFive}})},
+        {skewed(std::make_unique<ODM::RectifiedSkewedOrthoPrjParamC>(), true),
+         originAnd({{32, kFive}, {40, kSix}, {48, {0x01, 0x03}}})},
+        {skewed(std::make_unique<ODM::RectifiedSkewedOrthoPrjParamC>(), false),
+         originAnd({{32, kFive}, {40, kSix}, {48, {0x00, 0x03}}})},
+        {withOrigin(std::move(doubleStereographic)), originAnd({{32, kFive}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block->getProjectionKind());
+        ProjectionC projection(u"P", 0.0, 0, c.block.get());
+        const Bytes record = recordOf(projection);
+        EXPECT_EQ(c.area, Bytes(record.begin() + 120, record.end()));
+    }
 }
 
 TEST_F(ST4ProjectionMapperTest, EveryKindWithANameOfNinetySixUtf8BytesReadsBackBitForBit)

@@ -3,6 +3,7 @@
 // parameters stored in a job, reopened and read back bit for bit, records
 // the mappers refuse, the failures of the record layer raised as the
 // class their code names, and selections by status, kind and name.
+#include "ODM_ST4GoldenBytes.h"
 #include "ODM_ST4MapperFixture.h"
 #include "ODM_ST4SweptJob.h"
 
@@ -40,6 +41,7 @@ using ODM::TransformationC;
 using ODM::TransformationSetC;
 using Bytes = std::vector<std::uint8_t>;
 using Ids = std::vector<std::uint32_t>;
+using namespace OdmTest::GoldenBytes;
 
 // A record of `size` zero bytes with `runs` (offset, bytes) written in.
 Bytes golden(std::size_t size, const std::vector<std::pair<std::size_t, Bytes>>& runs)
@@ -68,20 +70,6 @@ typename MapperT::RecordT recordOf(ObjectT& object)
     MapperT::objectToRecord(object, record, blobs);
     return record;
 }
-
-// Doubles written out byte by byte, little-endian.
-const Bytes kOne = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
-const Bytes kTwo = {0, 0, 0, 0, 0, 0, 0x00, 0x40};
-const Bytes kThree = {0, 0, 0, 0, 0, 0, 0x08, 0x40};
-const Bytes kFour = {0, 0, 0, 0, 0, 0, 0x10, 0x40};
-const Bytes kHalf = {0, 0, 0, 0, 0, 0, 0xE0, 0x3F};
-const Bytes kMinusOne = {0, 0, 0, 0, 0, 0, 0xF0, 0xBF};
-const Bytes kOneAndHalf = {0, 0, 0, 0, 0, 0, 0xF8, 0x3F};
-const Bytes kQuarter = {0, 0, 0, 0, 0, 0, 0xD0, 0x3F};
-const Bytes kEight = {0, 0, 0, 0, 0, 0, 0x20, 0x40};
-const Bytes kMinusTwo = {0, 0, 0, 0, 0, 0, 0x00, 0xC0};
-const Bytes kSixteen = {0, 0, 0, 0, 0, 0, 0x30, 0x40};
-const Bytes k256 = {0, 0, 0, 0, 0, 0, 0x70, 0x40};
 
 // A 3D Helmert block with every value set, each distinct.
 ODM::Helmert3dTrfParamC helmert3d()
