@@ -1,11 +1,15 @@
 #include "ODB/Odb_Dbs/ODM_ST4ProjectionMapper.h"
 
+#include "ODB/Odb_Dbs/ODM_ST4ParameterArea.h"
 #include "ODB/Odb_Dbs/ODM_ST4ProjectionExtentImpl.h"
 #include "ODB/Odb_Dbs/ODM_ST4TextField.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <memory>
+#include <tuple>
+#include <type_traits>
 
 namespace ODM {
 
@@ -20,223 +24,82 @@ const ST4StorageC::MapperEntryT<ST4ProjectionMapperC> kMapperEntry(DCI_Projectio
     DbErrorC::throwSpecializedError(20006, "", "", ST4ProjectionMapperC::c_source, line);
 }
 
-// The kind's layout at the start of the record's zeroed parameter area.
-template <class Raw>
-Raw& layoutIn(ST4_MAPPRJ& record)
+using TM = TransverseMercatorPrjParamC;
+using LA = LambertPrjParamC;
+using CU = CustomizedPrjParamC;
+using ME = MercatorPrjParamC;
+using L2 = Lambert2PrjParamC;
+using PS = PolarStereographicPrjParamC;
+using RS = RectifiedSkewedOrthoPrjParamC;
+using DS = DoubleStereographicPrjParamC;
+using Origin = PrjOriginFieldsC;
+using Skew = PrjSkewFieldsC;
+
+// Where a rectified skew projection keeps its rectify flag, 0 or 1.
+constexpr std::size_t kRectifyOffset = 48;
+
+// The parameter area of each kind. Most begin with the natural origin; the
+// oblique kinds follow it with the skew's angle and scale.
+const auto kOrigin =
+    std::make_tuple(paramField(0, &Origin::getFalseE, &Origin::setFalseE),
+                    paramField(8, &Origin::getFalseN, &Origin::setFalseN),
+                    paramField(16, &Origin::getPhi0, &Origin::setPhi0),
+                    paramField(24, &Origin::getLambda0, &Origin::setLambda0));
+const auto kSkew = std::tuple_cat(kOrigin, std::make_tuple(paramField(32, &Skew::getAngle, &Skew::setAngle),
+                                                           paramField(40, &Skew::getScale, &Skew::setScale)));
+const auto kTransverseMercator = std::tuple_cat(
+    kOrigin, std::make_tuple(paramField(32, &TM::getScale0, &TM::setScale0),
+                             paramField(40, &TM::getZoneWidth, &TM::setZoneWidth)));
+const auto kUtm = std::make_tuple(paramField(0, &UtmPrjParamC::getZoneNumber, &UtmPrjParamC::setZoneNumber),
+                                  paramField(2, &UtmPrjParamC::getHemisphere, &UtmPrjParamC::setHemisphere));
+const auto kLambert = std::tuple_cat(
+    kOrigin, std::make_tuple(paramField(32, &LA::getPhi, &LA::setPhi), paramField(40, &LA::getScale, &LA::setScale)));
+// The customized kind keeps two bytes of its value.
+const auto kCustomized = std::make_tuple(paramField<std::uint16_t>(0, &CU::getCustPrjKind, &CU::setCustPrjKind));
+const auto kObliqueMercator =
+    std::tuple_cat(kSkew, std::make_tuple(paramField(48, &Skew::getAngleChoice, &Skew::setAngleChoice)));
+const auto kMercator = std::make_tuple(paramField(0, &ME::getFalseE, &ME::setFalseE),
+                                       paramField(8, &ME::getFalseN, &ME::setFalseN),
+                                       paramField(16, &ME::getLambda0, &ME::setLambda0));
+const auto kLambert2 = std::tuple_cat(
+    kOrigin, std::make_tuple(paramField(32, &L2::getPhi1, &L2::setPhi1), paramField(40, &L2::getPhi2, &L2::setPhi2)));
+const auto kPolarStereographic = std::tuple_cat(kOrigin, std::make_tuple(paramField(32, &PS::getScale, &PS::setScale)));
+const auto kRectifiedSkewedOrtho = std::tuple_cat(
+    kSkew, std::make_tuple(paramField(kRectifyOffset, &RS::getRectify, &RS::setRectify),
+                           paramField(49, &Skew::getAngleChoice, &Skew::setAngleChoice)));
+const auto kDoubleStereographic =
+    std::tuple_cat(kOrigin, std::make_tuple(paramField(32, &DS::getScale, &DS::setScale)));
+
+// Calls visit(block class, fields) with the layout of `kind`; 20006 for a
+// kind without one.
+template <class VisitT>
+void withLayout(int kind, VisitT visit, unsigned long line)
 {
-    static_assert(sizeof(Raw) <= sizeof record.abParams && alignof(Raw) <= alignof(double));
-    return *new (record.abParams) Raw;  // default-initialised: the zeroed bytes stay
+    switch (kind) {
+    case PRJ_Undefined: return visit(std::type_identity<UndefinedPrjParamC>{}, std::tuple<>{});
+    case PRJ_TransverseMercator: return visit(std::type_identity<TM>{}, kTransverseMercator);
+    case PRJ_Utm: return visit(std::type_identity<UtmPrjParamC>{}, kUtm);
+    case PRJ_Lambert: return visit(std::type_identity<LA>{}, kLambert);
+    case PRJ_Customized: return visit(std::type_identity<CU>{}, kCustomized);
+    case PRJ_ObliqueMercator: return visit(std::type_identity<ObliqueMercatorPrjParamC>{}, kObliqueMercator);
+    case PRJ_CassiniSoldner: return visit(std::type_identity<CassiniSoldnerPrjParamC>{}, kOrigin);
+    case PRJ_Mercator: return visit(std::type_identity<ME>{}, kMercator);
+    case PRJ_Lambert2: return visit(std::type_identity<L2>{}, kLambert2);
+    case PRJ_PolarStereographic: return visit(std::type_identity<PS>{}, kPolarStereographic);
+    case PRJ_RectifiedSkewedOrtho: return visit(std::type_identity<RS>{}, kRectifiedSkewedOrtho);
+    case PRJ_DoubleStereographic: return visit(std::type_identity<DS>{}, kDoubleStereographic);
+    default: raiseUnknownBlock(line);
+    }
 }
 
-template <class Raw>
-Raw layoutOf(const ST4_MAPPRJ& record)
+// A block of the class, its fields still to be read.
+template <class BlockT>
+std::unique_ptr<BlockT> emptyBlock()
 {
-    Raw raw;
-    std::memcpy(&raw, record.abParams, sizeof raw);
-    return raw;
-}
-
-template <class Raw>
-void putOrigin(Raw& raw, const PrjOriginFieldsC& block)
-{
-    raw.dFalseE = block.getFalseE();
-    raw.dFalseN = block.getFalseN();
-    raw.dPhi0 = block.getPhi0();
-    raw.dLambda0 = block.getLambda0();
-}
-
-template <class Raw>
-void getOrigin(const Raw& raw, PrjOriginFieldsC& block)
-{
-    block.setFalseE(raw.dFalseE);
-    block.setFalseN(raw.dFalseN);
-    block.setPhi0(raw.dPhi0);
-    block.setLambda0(raw.dLambda0);
-}
-
-template <class Raw>
-void putSkew(Raw& raw, const PrjSkewFieldsC& block)
-{
-    raw.dAngle = block.getAngle();
-    raw.dScale = block.getScale();
-    raw.ucAngleChoice = std::uint8_t(block.getAngleChoice());
-}
-
-template <class Raw>
-void getSkew(const Raw& raw, PrjSkewFieldsC& block)
-{
-    block.setAngle(raw.dAngle);
-    block.setScale(raw.dScale);
-    block.setAngleChoice(PrjSkewFieldsC::AngleChoiceT(raw.ucAngleChoice));
-}
-
-void putParameters(const ProjectionParamC& parameters, ST4_MAPPRJ& record)
-{
-    switch (parameters.getProjectionKind()) {
-    case PRJ_Undefined: return;
-    case PRJ_TransverseMercator: {
-        const auto& block = static_cast<const TransverseMercatorPrjParamC&>(parameters);
-        auto& raw = layoutIn<ST4_TMP>(record);
-        putOrigin(raw, block);
-        raw.dScale0 = block.getScale0();
-        raw.dZoneWidth = block.getZoneWidth();
-        return;
-    }
-    case PRJ_Utm: {
-        const auto& block = static_cast<const UtmPrjParamC&>(parameters);
-        auto& raw = layoutIn<ST4_UTM>(record);
-        raw.usZone = block.getZoneNumber();
-        raw.ucHemisphere = std::uint8_t(block.getHemisphere());
-        return;
-    }
-    case PRJ_Lambert: {
-        const auto& block = static_cast<const LambertPrjParamC&>(parameters);
-        auto& raw = layoutIn<ST4_LAMBERT_ONE>(record);
-        putOrigin(raw, block);
-        raw.dPhi = block.getPhi();
-        raw.dScale = block.getScale();
-        return;
-    }
-    case PRJ_Customized:
-        layoutIn<ST4_CUST>(record).usCustKind =
-            std::uint16_t(static_cast<const CustomizedPrjParamC&>(parameters).getCustPrjKind());
-        return;
-    case PRJ_ObliqueMercator: {
-        const auto& block = static_cast<const ObliqueMercatorPrjParamC&>(parameters);
-        auto& raw = layoutIn<ST4_OBLIQUEMERCATOR>(record);
-        putOrigin(raw, block);
-        putSkew(raw, block);
-        return;
-    }
-    case PRJ_CassiniSoldner:
-        putOrigin(layoutIn<ST4_CASSINISOLDNER>(record), static_cast<const CassiniSoldnerPrjParamC&>(parameters));
-        return;
-    case PRJ_Mercator: {
-        const auto& block = static_cast<const MercatorPrjParamC&>(parameters);
-        auto& raw = layoutIn<ST4_MERCATOR>(record);
-        raw.dFalseE = block.getFalseE();
-        raw.dFalseN = block.getFalseN();
-        raw.dLambda0 = block.getLambda0();
-        return;
-    }
-    case PRJ_Lambert2: {
-        const auto& block = static_cast<const Lambert2PrjParamC&>(parameters);
-        auto& raw = layoutIn<ST4_LAMBERT_TWO>(record);
-        putOrigin(raw, block);
-        raw.dPhi1 = block.getPhi1();
-        raw.dPhi2 = block.getPhi2();
-        return;
-    }
-    case PRJ_PolarStereographic: {
-        const auto& block = static_cast<const PolarStereographicPrjParamC&>(parameters);
-        auto& raw = layoutIn<ST4_POLARSTEREOGRAPHIC>(record);
-        putOrigin(raw, block);
-        raw.dScale = block.getScale();
-        return;
-    }
-    case PRJ_RectifiedSkewedOrtho: {
-        const auto& block = static_cast<const RectifiedSkewedOrthoPrjParamC&>(parameters);
-        auto& raw = layoutIn<ST4_RSO>(record);
-        putOrigin(raw, block);
-        putSkew(raw, block);
-        raw.ucRectify = block.getRectify() ? 1 : 0;
-        return;
-    }
-    case PRJ_DoubleStereographic: {
-        const auto& block = static_cast<const DoubleStereographicPrjParamC&>(parameters);
-        auto& raw = layoutIn<ST4_DOUBLESTEREOGRAPHIC>(record);
-        putOrigin(raw, block);
-        raw.dScale = block.getScale();
-        return;
-    }
-    }
-    raiseUnknownBlock(__LINE__);
-}
-
-std::unique_ptr<ProjectionParamC> parametersOf(const ST4_MAPPRJ& record)
-{
-    switch (record.ucKind) {
-    case PRJ_Undefined: return std::make_unique<UndefinedPrjParamC>();
-    case PRJ_TransverseMercator: {
-        const auto raw = layoutOf<ST4_TMP>(record);
-        auto block = std::make_unique<TransverseMercatorPrjParamC>();
-        getOrigin(raw, *block);
-        block->setScale0(raw.dScale0);
-        block->setZoneWidth(raw.dZoneWidth);
-        return block;
-    }
-    case PRJ_Utm: {
-        const auto raw = layoutOf<ST4_UTM>(record);
-        auto block = std::make_unique<UtmPrjParamC>();
-        block->setZoneNumber(raw.usZone);
-        block->setHemisphere(UtmPrjParamC::HemisphereT(raw.ucHemisphere));
-        return block;
-    }
-    case PRJ_Lambert: {
-        const auto raw = layoutOf<ST4_LAMBERT_ONE>(record);
-        auto block = std::make_unique<LambertPrjParamC>();
-        getOrigin(raw, *block);
-        block->setPhi(raw.dPhi);
-        block->setScale(raw.dScale);
-        return block;
-    }
-    case PRJ_Customized:
-        return std::make_unique<CustomizedPrjParamC>(
-            CustomizedPrjParamC::CustomizedPrjKindT(layoutOf<ST4_CUST>(record).usCustKind));
-    case PRJ_ObliqueMercator: {
-        const auto raw = layoutOf<ST4_OBLIQUEMERCATOR>(record);
-        auto block = std::make_unique<ObliqueMercatorPrjParamC>();
-        getOrigin(raw, *block);
-        getSkew(raw, *block);
-        return block;
-    }
-    case PRJ_CassiniSoldner: {
-        auto block = std::make_unique<CassiniSoldnerPrjParamC>();
-        getOrigin(layoutOf<ST4_CASSINISOLDNER>(record), *block);
-        return block;
-    }
-    case PRJ_Mercator: {
-        const auto raw = layoutOf<ST4_MERCATOR>(record);
-        auto block = std::make_unique<MercatorPrjParamC>();
-        block->setFalseE(raw.dFalseE);
-        block->setFalseN(raw.dFalseN);
-        block->setLambda0(raw.dLambda0);
-        return block;
-    }
-    case PRJ_Lambert2: {
-        const auto raw = layoutOf<ST4_LAMBERT_TWO>(record);
-        auto block = std::make_unique<Lambert2PrjParamC>();
-        getOrigin(raw, *block);
-        block->setPhi1(raw.dPhi1);
-        block->setPhi2(raw.dPhi2);
-        return block;
-    }
-    case PRJ_PolarStereographic: {
-        const auto raw = layoutOf<ST4_POLARSTEREOGRAPHIC>(record);
-        auto block = std::make_unique<PolarStereographicPrjParamC>();
-        getOrigin(raw, *block);
-        block->setScale(raw.dScale);
-        return block;
-    }
-    case PRJ_RectifiedSkewedOrtho: {
-        const auto raw = layoutOf<ST4_RSO>(record);
-        if (raw.ucRectify > 1) {
-            raiseUnknownBlock(__LINE__);
-        }
-        auto block = std::make_unique<RectifiedSkewedOrthoPrjParamC>();
-        getOrigin(raw, *block);
-        getSkew(raw, *block);
-        block->setRectify(raw.ucRectify == 1);
-        return block;
-    }
-    case PRJ_DoubleStereographic: {
-        const auto raw = layoutOf<ST4_DOUBLESTEREOGRAPHIC>(record);
-        auto block = std::make_unique<DoubleStereographicPrjParamC>();
-        getOrigin(raw, *block);
-        block->setScale(raw.dScale);
-        return block;
-    }
-    default: raiseUnknownBlock(__LINE__);
+    if constexpr (std::is_same_v<BlockT, CU>) {
+        return std::make_unique<CU>(CU::CustomizedPrjKindT{});
+    } else {
+        return std::make_unique<BlockT>();
     }
 }
 
@@ -261,7 +124,13 @@ void ST4ProjectionMapperC::objectToRecord(ProjectionC& projection, ST4_MAPPRJ& r
     putUtf8Field(name, record.szName, kNameBytes, c_source, __LINE__);
     record.ulPrjNum = projection.get_unique_id();
     record.ucKind = std::uint8_t(projection.getProjectionKind());
-    putParameters(*projection.getProjectionParameters(), record);
+    const ProjectionParamC& parameters = *projection.getProjectionParameters();
+    withLayout(
+        parameters.getProjectionKind(),
+        [&](auto block, const auto& fields) {
+            putParams(record.abParams, static_cast<const typename decltype(block)::type&>(parameters), fields);
+        },
+        __LINE__);
     record.ucAttr = projection.getStatus();
     record.dTime = projection.getModificationTime();
 }
@@ -270,7 +139,18 @@ std::unique_ptr<ProjectionC> ST4ProjectionMapperC::recordToObject(const ST4_MAPP
 {
     const auto name = getUtf8Field<ProjectionC::MAX_NAME_LENGTH>(record.szName, sizeof record.szName, c_source,
                                                                  __LINE__);
-    const std::unique_ptr<ProjectionParamC> parameters = parametersOf(record);
+    if (record.ucKind == PRJ_RectifiedSkewedOrtho && record.abParams[kRectifyOffset] > 1) {
+        raiseUnknownBlock(__LINE__);
+    }
+    std::unique_ptr<ProjectionParamC> parameters;
+    withLayout(
+        record.ucKind,
+        [&](auto block, const auto& fields) {
+            auto typed = emptyBlock<typename decltype(block)::type>();
+            getParams(record.abParams, *typed, fields);
+            parameters = std::move(typed);
+        },
+        __LINE__);
     return std::make_unique<ProjectionC>(id, name.wcstr(), record.dTime, record.ucAttr, parameters.get());
 }
 
