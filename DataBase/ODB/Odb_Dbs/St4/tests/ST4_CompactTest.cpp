@@ -3,12 +3,17 @@
 // files stay where they are.
 #include "ST4_TestSupport.h"
 
+#include "KillSweep.h"
+
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -209,6 +214,79 @@ TEST_F(CompactTest, AFailedCompactionSaysWhy)
         EXPECT_EQ(c.reason, reason);
     }
     EXPECT_EQ(before, TestSupport::readBytes(fs::path(m_work) / "TRFSET.DAT"));
+}
+
+// The records of a record file, counted by the engine, or -1.
+int recordsIn(const fs::path& path)
+{
+    std::vector<std::uint8_t> buffer(31124);
+    KRF_Context ctx;
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer.data(), int(buffer.size()), 'E', 1,
+                       ST4I_IndexDefs(ST4I_SLOT_TRFSET)) != 0) {
+        return -1;
+    }
+    const int count = KRF_GetRecordCount(&ctx) == 0 ? ctx.recordNumber : -1;
+    return KRF_CloseFile(&ctx) == 0 ? count : -1;
+}
+
+ST4_REFELLIPS ellipsoidNamed(const std::string& name)
+{
+    ST4_REFELLIPS e{};
+    std::snprintf(e.szName, sizeof e.szName, "%s", name.c_str());
+    e.dValue1 = 6378137.0;
+    e.dValue2 = 298.257223563;
+    e.dTime = 1.0;
+    return e;
+}
+
+// A writer killed part-way through adding a record leaves the global set
+// for its journal to take back. Compacted in place, the file holds the
+// records from before the add; the journal the writer left takes nothing
+// back from the compacted file, which takes new records.
+TEST_F(CompactTest, AFileAKilledWriterLeftIsCompactedAsItsJournalTakesItBack)
+{
+    constexpr int kRecords = 40;
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
+    for (int i = 0; i < kRecords; ++i) {
+        ST4_REFELLIPS e = ellipsoidNamed("E" + std::to_string(i));
+        ASSERT_EQ(ST4_OK, ST4_Add(0, e));
+    }
+    ASSERT_EQ(ST4_OK, ST4_Close(0));
+    const fs::path file = fs::path(m_work) / "TRFSET.DAT";
+    const fs::path journal = fs::path(m_work) / ".TRFSET.DAT.jnl";
+    const std::vector<std::uint8_t> before = TestSupport::readBytes(file);
+    ASSERT_EQ(kRecords, recordsIn(file));
+
+    TestSupport::KillSweep sweep(m_work);
+    sweep.before([&] {
+        fs::remove(journal);
+        TestSupport::writeBytes(file, before);
+    });
+    const auto writer = [] {
+        ST4_REFELLIPS e = ellipsoidNamed("New");
+        if (ST4_Add(0, e) != ST4_OK || ST4_Close(0) != ST4_OK) {
+            ::_exit(4);
+        }
+    };
+    // Killed before the last write to the file ahead of the journal's first
+    // commit: what the add wrote is there in part.
+    const TestSupport::KillSweep::Run whole = sweep.run(0, writer);
+    const auto commit = std::find(whole.calls.begin(), whole.calls.end(), "ftruncate " + journal.string());
+    ASSERT_NE(commit, whole.calls.end());
+    const auto killAt = long(commit - whole.calls.begin());
+    ASSERT_EQ("pwrite64 " + file.string(), whole.calls.at(std::size_t(killAt - 1)));
+    ASSERT_TRUE(sweep.run(killAt, writer).killed());
+    ASSERT_TRUE(fs::exists(journal));
+    ASSERT_NE(before, TestSupport::readBytes(file)) << "the writer changed nothing";
+
+    ASSERT_EQ(ST4_OK, ST4Compact(ST4_DBTYPE_GLOBALTRFSET, "", m_work.c_str()));
+    EXPECT_EQ(kRecords, recordsIn(file));
+    ST4_REFELLIPS again = ellipsoidNamed("New");
+    EXPECT_EQ(ST4_OK, ST4_Add(0, again)) << "the add cut short is not there";
+    ST4_REFELLIPS first = ellipsoidNamed("E0");
+    EXPECT_EQ(ST4_ERR_DUPLICATE, ST4_Add(0, first));
+    ASSERT_EQ(ST4_OK, ST4_Close(0));
+    EXPECT_EQ(kRecords + 1, recordsIn(file));
 }
 
 }  // namespace
