@@ -18,6 +18,7 @@
 #include "ODB/Odb_Ool/ODM_FeatureResult.h"
 #include "ODB/Odb_Ool/ODM_FreeCode.h"
 #include "ODB/Odb_Ool/ODM_PointResult.h"
+#include "ODB/Odb_Ool/ODM_RexaMeasurement.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
 #include "ODB/Odb_Ool/ODM_d_Extent.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
@@ -26,6 +27,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -109,6 +111,34 @@ protected:
         return ODM::DbTechnicalPointRefC(point);
     }
 
+    // A set-up of `instrument` on a new station point `station`.
+    ODM::DbRexaInstrumentSetupC* setupOn(const ODM::DbInstrumentInfoRefC& instrument, const char16_t* station)
+    {
+        ODM::DbRexaInstrumentSetupC* setup = ODM::DbRexaInstrumentSetupC::CreateRexaInstrumentSetup(m_database.get());
+        setup->SetInstrumentInfo(instrument);
+        setup->SetStationTechPoint(namedPoint(station));
+        return setup;
+    }
+
+    // A measurement of `application` stamped `time` from `setup` with the
+    // calibration and correction, its result a new point `resultPoint`.
+    ODM::DbRexaMeasurementC* measurementOf(ODM::DbApplicationC* application, double time,
+                                           ODM::DbRexaInstrumentSetupC* setup, ODM::DbRexaCalibrationC* calibration,
+                                           ODM::DbRexaCorrectionC* correction, const char16_t* resultPoint)
+    {
+        using namespace ODM;
+        DbRexaMeasurementC* measurement = DbRexaMeasurementC::CreateRexaMeasurement(m_database.get());
+        measurement->SetApplication(DbApplicationRefC(application));
+        SDI::RexaMeasDataC data;
+        data.SetTimeStamp(time);
+        measurement->SetRexaMeasData(data);
+        measurement->SetRexaInstrumentSetup(DbRexaInstrumentSetupRefC(setup));
+        measurement->SetRexaCalibration(DbRexaCalibrationRefC(calibration));
+        measurement->SetRexaCorrection(DbRexaCorrectionRefC(correction));
+        measurement->SetResultTechPoint(namedPoint(resultPoint));
+        return measurement;
+    }
+
     static std::u16string pointIdOf(const ODM::DbTechnicalPointRefC& point)
     {
         return point.IsNull() ? u"" : point->GetAbstractPoint()->GetPointId();
@@ -181,9 +211,7 @@ TEST_F(DbApplicationImportTest, ASessionComesWithItsSetUpsMeasurementsAndTheirPo
         const DbInstrumentInfoRefC instrument(DbInstrumentInfoC::CreateInstrumentInfo(job));
         std::vector<DbRexaInstrumentSetupC*> setups;
         for (const char16_t* station : {u"ST", u"ST2"}) {
-            setups.push_back(DbRexaInstrumentSetupC::CreateRexaInstrumentSetup(job));
-            setups.back()->SetInstrumentInfo(instrument);
-            setups.back()->SetStationTechPoint(namedPoint(station));
+            setups.push_back(setupOn(instrument, station));
         }
         setups[0]->SetBackSideTechPoint(namedPoint(u"BS"));
         application->SetInstrumentInfo(instrument);
@@ -195,15 +223,8 @@ TEST_F(DbApplicationImportTest, ASessionComesWithItsSetUpsMeasurementsAndTheirPo
         // none.
         transaction.Checkpoint();
         for (int i = 0; i < 2; ++i) {
-            DbRexaMeasurementC* measurement = DbRexaMeasurementC::CreateRexaMeasurement(job);
-            measurement->SetApplication(DbApplicationRefC(application));
-            SDI::RexaMeasDataC data;
-            data.SetTimeStamp(10.0 * (i + 1));
-            measurement->SetRexaMeasData(data);
-            measurement->SetRexaInstrumentSetup(DbRexaInstrumentSetupRefC(setups[i]));
-            measurement->SetRexaCalibration(DbRexaCalibrationRefC(calibration));
-            measurement->SetRexaCorrection(DbRexaCorrectionRefC(correction));
-            measurement->SetResultTechPoint(namedPoint(i == 0 ? u"T1" : u"T2"));
+            DbRexaMeasurementC* measurement =
+                measurementOf(application, 10.0 * (i + 1), setups[i], calibration, correction, i == 0 ? u"T1" : u"T2");
             DbGenericResultC* block = measurement->GetMeasurementResult("Result");
             block->SetVariant("index", DbVariantC(VariantC::VT_Double, double(i), VariantC::PQ_None));
             DbVariantC station;
@@ -271,6 +292,61 @@ TEST_F(DbApplicationImportTest, ASessionComesWithItsSetUpsMeasurementsAndTheirPo
     }
     EXPECT_EQ(byIndex.at(0)->GetRexaInstrumentSetup()->GetUniqueId(), setup->GetUniqueId());
     EXPECT_EQ(byIndex.at(0)->GetRexaCalibration()->GetUniqueId(), byIndex.at(1)->GetRexaCalibration()->GetUniqueId());
+    transaction.Commit();
+}
+
+// A time stamp has no unit and may be negative: a session's measurement
+// and a point result stamped before 0 come across with the others, read
+// back from the reopened destination.
+TEST_F(DbApplicationImportTest, ItemsStampedBeforeZeroComeAcrossToo)
+{
+    using namespace ODM;
+    const std::multiset<double> measurementTimes = {-1.0, 5.0};
+    {
+        DbTransactionC transaction;
+        transaction.Begin(true, false);
+        DbApplicationC source(u"Survey", DbApplicationC::ApplDomainKindT(1), kImportedType);
+        DbApplicationC* application = DbApplicationC::CreateApplication(m_database.get(), &source);
+        const DbInstrumentInfoRefC instrument(DbInstrumentInfoC::CreateInstrumentInfo(m_database.get()));
+        DbRexaInstrumentSetupC* setup = setupOn(instrument, u"ST");
+        DbRexaCalibrationC* calibration = DbRexaCalibrationC::CreateRexaCalibration(m_database.get());
+        calibration->SetInstrumentInfo(instrument);
+        DbRexaCorrectionC* correction = DbRexaCorrectionC::CreateRexaCorrection(m_database.get());
+        transaction.Checkpoint();
+        const char16_t* resultPoints[] = {u"T1", u"T2"};
+        int index = 0;
+        for (const double time : measurementTimes) {
+            (void)measurementOf(application, time, setup, calibration, correction, resultPoints[index++]);
+        }
+        transaction.Checkpoint();
+        uint32_t sequence = 0;
+        for (const double time : {-2.0, 3.0}) {
+            auto* result = new (m_database->GetImpl(), "PointResultC") PointResultC();
+            result->setApplication(d_RefC<ApplicationC>(application->GetImpl()));
+            result->setRoleName("Stake");
+            result->setSequenceNumber(sequence++);
+            result->setTimeStamp(time);
+        }
+        transaction.Commit();
+    }
+    ODM::DbJobImportMementoC memento;
+    // The application, its instrument, the set-up with its station, the
+    // calibration, the correction, the two measurements with their result
+    // points (each point with its abstract point) and the two point results.
+    EXPECT_EQ(15u, DbJobC::ImportApplications(m_database.get(), m_other.get(), memento, nullptr, false));
+    m_other->Close();
+    m_other->Open("Other", AS_Read_Write);
+
+    DbTransactionC transaction;
+    transaction.Begin(false, true);
+    std::multiset<double> copiedTimes;
+    d_IteratorC<d_RefC<RexaMeasurementC>> measurements;
+    d_ExtentC<RexaMeasurementC>(m_other->GetImpl(), false).select(nullptr, nullptr, measurements, nullptr);
+    for (; measurements.not_done(); measurements.advance()) {
+        copiedTimes.insert(measurements.get_element()->getRexaMeasData().getTimeStamp());
+    }
+    EXPECT_EQ(measurementTimes, copiedTimes);
+    EXPECT_EQ(2u, inOther<PointResultC>());
     transaction.Commit();
 }
 

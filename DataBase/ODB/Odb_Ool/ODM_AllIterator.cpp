@@ -17,8 +17,6 @@
 #include "ODB/Odb_Ool/ODM_RexaMeasurementFilter.h"
 #include "ODB/Odb_Ool/ODM_SelectionCopy.h"
 
-#include <limits>
-
 namespace ODM {
 
 namespace {
@@ -233,7 +231,7 @@ void AllIteratorC::takeMeasurementCandidate(bool keepDoneReference)
     if (!keepDoneReference) {
         m_measurement.clear();
     }
-    m_times[C_Measurement] = -1.0;
+    m_times[C_Measurement].reset();
 }
 
 void AllIteratorC::gatherCandidates(bool keepDoneReferences)
@@ -241,7 +239,7 @@ void AllIteratorC::gatherCandidates(bool keepDoneReferences)
     takeMeasurementCandidate(keepDoneReferences);
     // A time-stamped kind: its element and time unless excluded.
     const auto take = [&](auto& current, auto& iterator, CandidateT slot, ItemTypeEnumT type) {
-        m_times[slot] = -1.0;
+        m_times[slot].reset();
         if (excluded(type)) {
             current.clear();
         } else if (iterator.not_done()) {
@@ -258,23 +256,14 @@ void AllIteratorC::gatherCandidates(bool keepDoneReferences)
 
 AllIteratorC::ItemTypeEnumT AllIteratorC::earliestItemType() const
 {
-    bool any = false;
-    std::array<double, C_Count> times{};
-    for (int slot = 0; slot < C_Count; ++slot) {
-        any = any || m_times[slot] >= 0.0;
-        times[slot] = m_times[slot] < 0.0 ? std::numeric_limits<double>::max() : m_times[slot];
-    }
-    if (!any) {
-        return IT_None;
-    }
     // The earlier kind wins at equal times.
-    int earliest = C_Measurement;
-    for (int slot = C_PointResult; slot < C_Count; ++slot) {
-        if (times[earliest] > times[slot]) {
+    int earliest = -1;
+    for (int slot = C_Measurement; slot < C_Count; ++slot) {
+        if (m_times[slot] && (earliest < 0 || *m_times[earliest] > *m_times[slot])) {
             earliest = slot;
         }
     }
-    return static_cast<ItemTypeEnumT>(IT_RexaMeasurement + earliest);
+    return earliest < 0 ? IT_None : static_cast<ItemTypeEnumT>(IT_RexaMeasurement + earliest);
 }
 
 template <class T>

@@ -7,9 +7,8 @@
 // The four kinds are selected by the application (sorted by application,
 // then time) and merged by time; at equal times a measurement goes before
 // a point result, a point result before a free code, a free code before a
-// feature result. An element with a negative time stamp is no candidate,
-// and as its sub-selection moves on only when it is walked past, it ends
-// the walk of its kind.
+// feature result. A kind has a candidate while its sub-selection stands
+// on an element; the time stamp, whatever its value, only orders.
 //
 // A bit of the exclude mask per item type (0x01 instrument .. 0x80 feature
 // result) keeps that kind out of the walk. Excluded measurements still
@@ -30,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ODM {
 
@@ -131,8 +131,8 @@ private:
     d_RefC<PointResultC> m_pointResult;
     d_RefC<FreeCodeC> m_freeCode;
     d_RefC<FeatureResultC> m_featureResult;
-    // The candidates' time stamps, negative for none.
-    std::array<double, C_Count> m_times{-1.0, -1.0, -1.0, -1.0};
+    // The candidates' time stamps, empty for none.
+    std::array<std::optional<double>, C_Count> m_times{};
     std::unique_ptr<d_ExtentC<RexaMeasurementC>> m_measurementExtent;
     std::unique_ptr<d_ExtentC<PointResultC>> m_pointResultExtent;
     std::unique_ptr<d_ExtentC<FreeCodeC>> m_freeCodeExtent;

@@ -11,6 +11,7 @@
 #include "ODB/Odb_Ool/ODM_TechnicalPointFilters.h"
 
 #include <array>
+#include <optional>
 
 namespace ODM {
 
@@ -182,13 +183,13 @@ bool MixedLogIteratorC::choose(bool forward)
 {
     struct CandidateT {
         ItemTypeEnumT kind;
-        double time;
+        std::optional<double> time;  // empty: no candidate
     };
     // The kinds in the order that wins at equal times.
     std::array<CandidateT, 3> candidates{{
-        {IT_TechPoint, m_techPoint.is_null() ? -1.0 : m_techPoint->getTimeStamp()},
-        {IT_Feature, m_feature.is_null() ? -1.0 : m_feature->getCreationTime()},
-        {IT_FreeCode, m_freeCode.is_null() ? -1.0 : m_freeCode->getTimeStamp()},
+        {IT_TechPoint, m_techPoint.is_null() ? std::nullopt : std::optional(m_techPoint->getTimeStamp())},
+        {IT_Feature, m_feature.is_null() ? std::nullopt : std::optional(m_feature->getCreationTime())},
+        {IT_FreeCode, m_freeCode.is_null() ? std::nullopt : std::optional(m_freeCode->getTimeStamp())},
     }};
     if (!m_returnFreeCodesLast) {
         candidates = {candidates[2], candidates[0], candidates[1]};
@@ -198,8 +199,8 @@ bool MixedLogIteratorC::choose(bool forward)
     }
     const CandidateT* chosen = nullptr;
     for (const CandidateT& candidate : candidates) {
-        if (candidate.time >= 0.0
-            && (chosen == nullptr || (forward ? candidate.time < chosen->time : candidate.time > chosen->time))) {
+        if (candidate.time
+            && (chosen == nullptr || (forward ? *candidate.time < *chosen->time : *candidate.time > *chosen->time))) {
             chosen = &candidate;
         }
     }

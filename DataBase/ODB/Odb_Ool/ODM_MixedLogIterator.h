@@ -9,11 +9,9 @@
 // walking backward. Forward, at equal times technical points come before
 // features and free codes before both, or after both when free codes go
 // last; backward is the exact reverse. A candidate is present when its
-// time is 0 or more: a negative time, being first in its kind's ascending
-// selection, ends that kind's part of a forward walk (a backward walk
-// reaches it last). Turning round realigns the kinds that are not
-// current, so that a step back after steps forward returns to the item
-// before.
+// kind's iterator stands on an element; its time, whatever its value,
+// only orders. Turning round realigns the kinds that are not current, so
+// that a step back after steps forward returns to the item before.
 //
 // A copy carries options, merge state, the kinds' positions and the
 // candidates.

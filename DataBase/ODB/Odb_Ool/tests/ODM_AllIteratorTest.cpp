@@ -205,16 +205,23 @@ TEST_F(AllIteratorTest, EveryExcludeMaskWalksAsTheModel)
     expectEveryMaskAsModelled(log, ids);
 }
 
-// A negative time stamp is no candidate and its kind's walk ends there:
-// sorted by time it comes first, so nothing of that kind is walked, while
-// the other kinds go on.
-TEST_F(AllIteratorTest, ANegativeTimeStampEndsItsKind)
+// A time stamp has no unit and may be negative: such an item is walked
+// in its time order like any other (first here), and the rest of its
+// kind after it; at equal negative times the kinds keep their order.
+TEST_F(AllIteratorTest, ANegativeTimeStampIsWalkedInItsTimeOrder)
 {
     const std::vector<std::pair<const char*, void (*)(ApplicationLogT&)>> cases = {
         {"measurement", [](ApplicationLogT& log) { log.measurements.push_back({-1.0, 2, 2, 2}); }},
         {"point result", [](ApplicationLogT& log) { log.pointResults.push_back({-0.5}); }},
         {"free code", [](ApplicationLogT& log) { log.freeCodes.push_back({-3.0}); }},
         {"feature result", [](ApplicationLogT& log) { log.featureResults.push_back({-1.0}); }},
+        {"every kind at one time",
+         [](ApplicationLogT& log) {
+             log.featureResults.push_back({-2.0});
+             log.freeCodes.push_back({-2.0});
+             log.pointResults.push_back({-2.0});
+             log.measurements.push_back({-2.0, 1, 2, 1});
+         }},
     };
     for (const auto& [name, spoil] : cases) {
         SCOPED_TRACE(name);

@@ -59,7 +59,7 @@ std::vector<WalkItemT> expectedWalk(const ApplicationLogT& log, uint32_t mask)
     if (!excluded(2) && setup != 0) {
         out.emplace_back(2, setup);
     }
-    // Each kind's stream: (time, index), in time order, cut at a negative time.
+    // Each kind's stream: (time, index), in time order.
     std::array<std::vector<std::pair<double, int>>, 4> streams;
     const auto streamOf = [](const auto& items, auto timeOf, auto ownOf) {
         std::vector<std::pair<double, int>> stream;
@@ -70,9 +70,6 @@ std::vector<WalkItemT> expectedWalk(const ApplicationLogT& log, uint32_t mask)
         }
         std::stable_sort(stream.begin(), stream.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        const auto negative =
-            std::find_if(stream.begin(), stream.end(), [](const auto& entry) { return entry.first < 0.0; });
-        stream.erase(negative, stream.end());
         return stream;
     };
     streams[0] = streamOf(log.measurements, [](const LoggedMeasurementT& m) { return m.time; },

@@ -53,11 +53,10 @@ std::vector<WalkItemT> walkByUniqueId(const std::vector<WalkItemT>& items, const
 std::string describeWalk(const std::vector<WalkItemT>& items);
 
 // What the walk under `mask` must give: every kind's items of the
-// application in time order (ties in creation order), a kind's list
-// ending at its first negative time stamp, merged by time with the kinds'
-// order breaking ties; before each measurement what it needs that differs
-// from the last ones, as the exclude mask lets through. Items are named by
-// index + 1.
+// application in time order (ties in creation order, a negative time as
+// any other), merged by time with the kinds' order breaking ties; before
+// each measurement what it needs that differs from the last ones, as the
+// exclude mask lets through. Items are named by index + 1.
 std::vector<WalkItemT> expectedWalk(const ApplicationLogT& log, uint32_t mask);
 
 } // namespace OdmTest

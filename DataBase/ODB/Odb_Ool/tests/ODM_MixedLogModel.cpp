@@ -29,8 +29,6 @@ std::vector<LogItemT> expectedLog(const std::vector<LogEntryT>& log, const std::
         if (descending) {
             std::reverse(stream.begin(), stream.end());
         }
-        stream.erase(std::find_if(stream.begin(), stream.end(), [](const auto& e) { return e.first < 0.0; }),
-                     stream.end());
     }
     // The kinds in the order that wins at equal times, walking ascending.
     std::vector<int32_t> ranks = freeCodesLast ? std::vector<int32_t>{1, 3, 2} : std::vector<int32_t>{2, 1, 3};

@@ -23,8 +23,8 @@ std::string describeLog(const std::vector<LogItemT>& items);
 
 // What a walk must give: each kind's entries that pass (its application
 // unless 0, points deleted from the log only on request) in time order
-// (ties in creation order), reversed walking descending and cut at the
-// first negative time, merged by time with the kinds' order at equal
+// (ties in creation order, a negative time as any other), reversed
+// walking descending, merged by time with the kinds' order at equal
 // times. `ids` are the entries' unique ids.
 std::vector<LogItemT> expectedLog(const std::vector<LogEntryT>& log, const std::vector<uint32_t>& ids,
                                   uint32_t application, bool freeCodesLast, bool descending, bool withDeleted);

@@ -206,11 +206,12 @@ TEST_F(MixedLogTest, EverySetUpWalksAsThePlainMerge)
     expectEverySetUpAsModelled(log, ids, {0u, 7u, 8u}, true);
 }
 
-// A negative time is no item and ends its kind's part of the walk where
-// it stands: first in an ascending walk, last in a descending one. Each
+// A time has no unit and may be negative: such an entry is walked in its
+// time order like any other, first ascending and last descending, and
+// the rest of its kind with it, either way and back from the end. Each
 // kind's case is an application of its own (21 to 23); the job keeps the
 // entries of the cases before.
-TEST_F(MixedLogTest, ANegativeTimeEndsItsKind)
+TEST_F(MixedLogTest, ANegativeTimeIsWalkedInItsTimeOrder)
 {
     std::vector<LogEntryT> all = mixedEntries();
     std::vector<uint32_t> allIds = store(all);
@@ -223,7 +224,7 @@ TEST_F(MixedLogTest, ANegativeTimeEndsItsKind)
         const std::vector<uint32_t> ids = store(added);
         all.insert(all.end(), added.begin(), added.end());
         allIds.insert(allIds.end(), ids.begin(), ids.end());
-        expectEverySetUpAsModelled(all, allIds, {0u, 7u, application}, false);
+        expectEverySetUpAsModelled(all, allIds, {0u, 7u, application}, true);
     }
 }
 
