@@ -295,6 +295,63 @@ TEST_F(DbTechnicalPointImportTest, APointIdTheDestinationHoldsEndsTheImportWhatC
               (std::map<std::string, uint32_t>{{"points", 4}, {"abstract points", 3}, {"applications", 0}}));
 }
 
+// Points stored without GNSS data between points with: read back after
+// the job is reopened, in record order (each after one with data), each
+// has data exactly when it was stored with them, and all of them are
+// imported, the copies read back the same way.
+TEST_F(DbTechnicalPointImportTest, PointsWithoutGnssDataBetweenOthersReadAndImportWithout)
+{
+    using namespace ODM;
+    const std::vector<std::pair<const char16_t*, bool>> stored = {
+        {u"G1", true}, {u"N1", false}, {u"G2", true}, {u"N2", false}, {u"N3", false}};
+    std::vector<unsigned long> ids;
+    {
+        DbTransactionC transaction;
+        transaction.Begin(true, false);
+        std::vector<DbTechnicalPointC*> points;
+        for (const auto& [pointId, gnss] : stored) {
+            DbAbstractPointC* abstract = DbAbstractPointC::CreateAbstractPoint(m_database.get());
+            abstract->SetPointId(pointId);
+            points.push_back(DbTechnicalPointC::CreateTechnicalPoint(m_database.get()));
+            points.back()->SetAbstractPoint(DbAbstractPointRefC(abstract));
+            if (gnss) {
+                SDI::GPSMeasDataC data;
+                *data.GetImpl() = OdmTest::occupationData(2100, 1.5f);
+                points.back()->SetGPSMeasData(data);
+            }
+            transaction.Checkpoint();
+        }
+        for (const DbTechnicalPointC* point : points) {
+            ids.push_back(point->GetUniqueId());
+        }
+        transaction.Commit();
+    }
+    reopen();
+    const auto expectAsStored = [&](DbDatabaseC& job, const std::vector<unsigned long>& uniqueIds) {
+        DbTransactionC transaction;
+        transaction.Begin(false, true);
+        const DbTechnicalPointExtentC points(&job, false);
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            SCOPED_TRACE("point " + std::to_string(i));
+            const DbTechnicalPointRefC point = points.CreateRefForUniqueId(uniqueIds[i]);
+            EXPECT_EQ(stored[i].second, point->HasGPSMeasData());
+            SDI::GPSMeasDataC data;
+            EXPECT_EQ(stored[i].second, point->GetGPSMeasData(&data));
+        }
+        transaction.Commit();
+    };
+    expectAsStored(*m_database, ids);
+
+    DbJobImportMementoC memento;
+    EXPECT_EQ(10u, DbJobC::ImportTechnicalPoints(m_database.get(), m_other.get(), memento, nullptr, false))
+        << "five points, each with its abstract point";
+    unsigned long applicationCopy = 0;
+    const std::vector<unsigned long> copyIds = copiesOf(memento, ids, applicationCopy);
+    m_other->Close();
+    m_other->Open("Other", AS_Read_Write);
+    expectAsStored(*m_other, copyIds);
+}
+
 TEST_F(DbTechnicalPointImportTest, Refusals)
 {
     (void)storeSource();
@@ -329,3 +386,4 @@ TEST_F(DbTechnicalPointImportTest, Refusals)
 }
 
 }  // namespace
+

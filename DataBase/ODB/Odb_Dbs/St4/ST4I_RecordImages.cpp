@@ -343,7 +343,12 @@ short ST4I_CopyPointRecord(ST4_COORD& c, int direction)
     c.ulApplNum = p.ulApplNum;
     c.usAux1 = p.usAux1;
     c.ulMdbRecNum = p.ulMdbRecNum;
-    std::memcpy(c.acMdbTag, p.acMdbTag, sizeof c.acMdbTag);
+    // The tag is a text: a record that stores none reads it as empty in its
+    // first byte only, and what a tag read before left behind it must not
+    // pass for a link to raw data.
+    char tag[sizeof p.acMdbTag];
+    OS::copyText(tag, p.acMdbTag);
+    std::memcpy(c.acMdbTag, tag, sizeof c.acMdbTag);
     c.ulTPntStatus = p.ulTPntStatus;
     c.ucAux2 = p.ucAux2;
     c.ucQualityClass = p.ucQualityClass;
