@@ -42,6 +42,11 @@ d_Extent_BaseC::d_Extent_BaseC(d_DatabaseC* database, bool includeSubclasses, Do
         throw;
     }
     storage.releaseClassMapper(mapper);
+    if (m_impl == nullptr) {
+        // Abstract points are reached through technical points, the job
+        // through its database: an extent of them could only fail later.
+        raiseExtentError(10003, "d_Extent_BaseC::d_Extent_BaseC()\nThe class has no extent.\n", __LINE__);
+    }
 }
 
 d_Extent_BaseC::d_Extent_BaseC(const d_Extent_BaseC& other)

@@ -25,7 +25,8 @@ class d_DatabaseC;
 class d_Extent_BaseC : public API::ImplObjectC {
 public:
     // 20003 for a null database, 20038 without storage, 20039 when it is
-    // not open, 10003 when the storage has no mapper for the class.
+    // not open, 10003 when the storage has no mapper for the class or its
+    // mapper makes no extent (abstract points, the job).
     d_Extent_BaseC(d_DatabaseC* database, bool includeSubclasses, DomainClassIDEnumT classId);
     d_Extent_BaseC(const d_Extent_BaseC& other);
     d_Extent_BaseC& operator=(const d_Extent_BaseC& other);

@@ -8,6 +8,10 @@
 #include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 #include "ODB/Odb_Ool/ODM_AbstractPoint.h"
+#include "ODB/Odb_Ool/ODM_Job.h"
+#include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
+#include "ODB/Odb_Ool/ODM_d_Extent.h"
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +292,30 @@ TEST_F(ST4AbstractPointMapperTest, AFreedKeyOfAnotherClassOrOfUniqueIdZeroIsNotT
     mapper().freePrimaryKey(reserved);
     EXPECT_EQ(reserved.get_unique_id(), mapper().newObjectId().get_unique_id());
     storage().abortTransaction();
+}
+
+// Abstract points have no extent of their own (they are reached through
+// the technical points), nor has the job: such an extent is refused as it
+// is made, where it would otherwise fail at its first use; the job goes
+// on serving the extents of other classes.
+TEST_F(ST4AbstractPointMapperTest, NoExtentIsMadeOfAClassWithoutOne)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"abstract points", [&] { ODM::d_ExtentC<AbstractPointC> extent(m_database.get(), false); }},
+        {"the job", [&] { ODM::d_ExtentC<ODM::JobC> extent(m_database.get(), false); }},
+        {"abstract points by class id",
+         [&] { ODM::d_Extent_BaseC extent(m_database.get(), false, DCI_AbstractPoint); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        std::string text;
+        EXPECT_EQ(10003u, OdmTest::dbErrorOf(make, &text));
+        EXPECT_NE(std::string::npos, text.find("The class has no extent.")) << text;
+    }
+    ODM::d_TransactionC transaction;
+    transaction.begin();
+    EXPECT_EQ(0u, ODM::d_ExtentC<ODM::TechnicalPointC>(m_database.get(), false).cardinality());
+    transaction.abort();
 }
 
 }  // namespace
