@@ -39,6 +39,19 @@ constexpr int32_t kSortByPointId = 1;
 using TechPointFilterListC = FilterListC<TechnicalPointC, FT_TechPointList>;
 using CrsT = CoordinateReferenceSystemC;
 
+// Empties the working list when it goes, however the work ends: the
+// entries are of this call only.
+class EmptiedListC {
+public:
+    explicit EmptiedListC(AveragePointListI& list) : m_list(list) { m_list.removeAll(); }
+    EmptiedListC(const EmptiedListC&) = delete;
+    EmptiedListC& operator=(const EmptiedListC&) = delete;
+    ~EmptiedListC() { m_list.removeAll(); }
+
+private:
+    AveragePointListI& m_list;
+};
+
 CrsT crsOf(int32_t system, int32_t datum, int32_t height)
 {
     return CrsT(CrsT::CoordSystemKindT{system}, CrsT::GeodeticDatumKindT{datum}, CrsT::HeightKindT{height});
@@ -1234,19 +1247,13 @@ void AverageManagerC::recalcAveragePosition(const TechnicalPointC* point, Positi
         position == nullptr || point == nullptr) {
         raise(20003, __LINE__);
     }
-    m_poAveragePointList->removeAll();
-    try {
-        const bool exists = !getAveragePoint(m_poDatabase, point).is_null();
-        if (gatherForAverage(*point, exists)) {
-            const CrsT target = targetFor(*point);
-            (void)homogenizeAvrgPointList(m_poAveragePointList, target);  // failed entries are marked
-            (void)calculateAveragePosition(m_poAveragePointList, position, report);  // false: position untouched
-        }
-    } catch (const DbErrorC&) {
-        m_poAveragePointList->removeAll();
-        throw;
+    const EmptiedListC emptied(*m_poAveragePointList);
+    const bool exists = !getAveragePoint(m_poDatabase, point).is_null();
+    if (gatherForAverage(*point, exists)) {
+        const CrsT target = targetFor(*point);
+        (void)homogenizeAvrgPointList(m_poAveragePointList, target);  // failed entries are marked
+        (void)calculateAveragePosition(m_poAveragePointList, position, report);  // false: position untouched
     }
-    m_poAveragePointList->removeAll();
 }
 
 d_RefC<TechnicalPointC> AverageManagerC::maintainAveragePoint(const d_RefC<TechnicalPointC>& point)
@@ -1260,16 +1267,9 @@ d_RefC<TechnicalPointC> AverageManagerC::maintainAveragePoint(const d_RefC<Techn
     if (m_poAveragePointList == nullptr || m_poAveragePointPrototype == nullptr) {
         raise(20003, __LINE__);
     }
-    m_poAveragePointList->removeAll();
-    try {
-        const d_RefC<TechnicalPointC> average = refreshAveragePoint(point);
-        m_poAveragePointList->removeAll();
-        return average;
-    } catch (const DbErrorC&) {
-        // A failure in either transaction or between them leaves no entries behind.
-        m_poAveragePointList->removeAll();
-        throw;
-    }
+    // A failure in either transaction or between them leaves no entries behind.
+    const EmptiedListC emptied(*m_poAveragePointList);
+    return refreshAveragePoint(point);
 }
 
 d_RefC<TechnicalPointC> AverageManagerC::refreshAveragePoint(const d_RefC<TechnicalPointC>& point)

@@ -38,8 +38,8 @@
 // - Storing the average point looks the average point of the id up again in
 //   the writing transaction, which holds the transaction mutex: two tasks
 //   maintaining one point id at once leave one average point, not two.
-// - An error of the computation or of the writing transaction leaves the
-//   working list empty, as an error of the reading one does.
+// - Any failure of the computation or of either transaction, a database
+//   error or another exception, leaves the working list empty.
 #include "ODB/Odb_Ool/ODM_AvrgOrdCalculator.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 

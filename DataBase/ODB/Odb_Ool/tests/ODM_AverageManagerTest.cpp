@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -746,6 +748,48 @@ TEST_F(AverageManagerJobTest, TwoTasksAtOnceLeaveOneAveragePoint)
     ASSERT_FALSE(theirs.is_null());
     EXPECT_EQ(ours.get_object_id(), theirs.get_object_id());
     EXPECT_EQ(averagePoints(), std::vector<uint32_t>{theirs.get_object_id().get_unique_id()});
+}
+
+// A working list that runs out of room at its third entry, as a list
+// failing to allocate would: the entry handed to it goes, and so does the
+// call.
+class FullAfterTwoListC : public SimpleAveragePointListC {
+public:
+    void addEntry(AveragePointListEntryC* entry) override
+    {
+        if (getSize() == 2) {
+            delete entry;
+            throw std::length_error("the list is full");
+        }
+        SimpleAveragePointListC::addEntry(entry);
+    }
+};
+
+// However a computation fails, a database error or not, the working list
+// is left empty: no entry of this call is kept for the next one.
+TEST_F(AverageManagerJobTest, AFailureOfAnyKindLeavesTheWorkingListEmpty)
+{
+    const auto points = store(u"P1", {{measured(m_grid, 1000.0, 2000.0, 10.0), 5.0},
+                                      {measured(m_grid, 1000.02, 2000.0, 10.0), 6.0},
+                                      {measured(m_grid, 1000.01, 2000.0, 10.0), 7.0}});
+    FullAfterTwoListC list;
+    m_manager.setAveragePointList(&list);
+    PositionC position;
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"maintaining", [&] { (void)m_manager.maintainAveragePoint(points[0]); }},
+        {"recalculating",
+         [&] {
+             d_TransactionC transaction;
+             transaction.begin();
+             m_manager.recalcAveragePosition(points[0].get(), &position, nullptr);
+         }},
+    };
+    for (const auto& [what, call] : calls) {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(call(), std::length_error);
+        EXPECT_EQ(list.getSize(), 0u);
+    }
+    EXPECT_TRUE(averagePoints().empty());
 }
 
 TEST_F(AverageManagerJobTest, MaintenanceRefusals)
