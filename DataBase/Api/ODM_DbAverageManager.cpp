@@ -3,6 +3,7 @@
 #include "Api/ODM_DbHandleError.h"
 #include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbWord32.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
 
 #include <cstdint>
@@ -46,9 +47,9 @@ public:
     explicit CountsC(DbAverageManagerC::CalcInfoT* info) : m_info(info)
     {
         if (info != nullptr) {
-            m_counts = {std::uint32_t(info->numEntries),    std::uint32_t(info->numUsedEntries),
-                        std::uint32_t(info->numWithinLimits), std::uint32_t(info->numDatumKinds),
-                        std::uint32_t(info->numSystemKinds), std::uint32_t(info->numIterations)};
+            m_counts = {word32Of(info->numEntries),      word32Of(info->numUsedEntries),
+                        word32Of(info->numWithinLimits), word32Of(info->numDatumKinds),
+                        word32Of(info->numSystemKinds),  word32Of(info->numIterations)};
         }
     }
     CountsC(const CountsC&) = delete;

@@ -3,6 +3,7 @@
 #include "Api/ODM_DbHandleError.h"
 #include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbWord32.h"
 
 namespace ODM {
 
@@ -96,7 +97,7 @@ double DbAveragePointListEntryC::GetTimeStamp() const
     return GetImpl()->m_dTimeStamp;
 }
 
-void DbAveragePointListEntryC::SetTimeStamp(double timeStamp) const
+void DbAveragePointListEntryC::SetTimeStamp(double timeStamp)
 {
     GetImpl()->m_dTimeStamp = timeStamp;
 }
@@ -106,7 +107,7 @@ double DbAveragePointListEntryC::GetDiffOrd1() const
     return GetImpl()->m_dDiffOrd1;
 }
 
-void DbAveragePointListEntryC::SetDiffOrd1(double difference) const
+void DbAveragePointListEntryC::SetDiffOrd1(double difference)
 {
     GetImpl()->m_dDiffOrd1 = difference;
 }
@@ -116,7 +117,7 @@ double DbAveragePointListEntryC::GetDiffOrd2() const
     return GetImpl()->m_dDiffOrd2;
 }
 
-void DbAveragePointListEntryC::SetDiffOrd2(double difference) const
+void DbAveragePointListEntryC::SetDiffOrd2(double difference)
 {
     GetImpl()->m_dDiffOrd2 = difference;
 }
@@ -126,7 +127,7 @@ double DbAveragePointListEntryC::GetDiffOrd3() const
     return GetImpl()->m_dDiffOrd3;
 }
 
-void DbAveragePointListEntryC::SetDiffOrd3(double difference) const
+void DbAveragePointListEntryC::SetDiffOrd3(double difference)
 {
     GetImpl()->m_dDiffOrd3 = difference;
 }
@@ -136,7 +137,7 @@ double DbAveragePointListEntryC::GetDiffPos() const
     return GetImpl()->m_dDiffPos;
 }
 
-void DbAveragePointListEntryC::SetDiffPos(double distance) const
+void DbAveragePointListEntryC::SetDiffPos(double distance)
 {
     GetImpl()->m_dDiffPos = distance;
 }
@@ -146,7 +147,7 @@ double DbAveragePointListEntryC::GetDiffHgt() const
     return GetImpl()->m_dDiffHgt;
 }
 
-void DbAveragePointListEntryC::SetDiffHgt(double difference) const
+void DbAveragePointListEntryC::SetDiffHgt(double difference)
 {
     GetImpl()->m_dDiffHgt = difference;
 }
@@ -158,7 +159,7 @@ unsigned long DbAveragePointListEntryC::GetAveragingResultState() const
 
 void DbAveragePointListEntryC::SetAveragingResultState(unsigned long state)
 {
-    GetImpl()->m_ulAveragingResultState = static_cast<uint32_t>(state);
+    GetImpl()->m_ulAveragingResultState = word32Of(state);
 }
 
 unsigned long DbAveragePointListEntryC::GetAveragingInternalState() const
@@ -168,7 +169,7 @@ unsigned long DbAveragePointListEntryC::GetAveragingInternalState() const
 
 void DbAveragePointListEntryC::SetAveragingInternalState(unsigned long state)
 {
-    GetImpl()->m_ulAveragingInternalState = static_cast<uint32_t>(state);
+    GetImpl()->m_ulAveragingInternalState = word32Of(state);
 }
 
 }  // namespace ODM

@@ -1,11 +1,15 @@
 // Masks and types past 32 bits given to fields of 32 bits: a filter refuses
 // them when it selects (20006) or matches nothing, a technical point's
-// status refuses them at once; none passes for its low half.
+// status refuses them at once, averaging states and counts keep the
+// largest 32-bit value; none passes for its low half.
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbApplicationExtent.h"
 #include "Api/ODM_DbApplicationFilter.h"
+#include "Api/ODM_DbAverageManager.h"
+#include "Api/ODM_DbAveragePointListEntry.h"
 #include "Api/ODM_DbRexaMeasurementExtent.h"
 #include "Api/ODM_DbRexaMeasurementFilter.h"
+#include "Api/ODM_DbSimpleAveragePointList.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTechnicalPointFilter.h"
@@ -166,6 +170,30 @@ TEST(DbWideStatusTest, ATechnicalPointRefusesAStatusBitPast32AndStaysAsItWas)
     EXPECT_EQ(point.GetStatus(), 0x9ul);
     point.ModifyStatus(0x80000000ul, 0x1);
     EXPECT_EQ(point.GetStatus(), 0x80000008ul) << "bit 31 is the last one";
+}
+
+// An averaging entry's states and the counts a caller hands to a
+// calculation, which come back as they were where it fills none (here: it
+// refuses the empty list).
+TEST(DbWideAveragingTest, StatesAndCountsPast32BitsKeepTheLargest32BitValue)
+{
+    DbAveragePointListEntryC entry;
+    entry.SetAveragingResultState(kPast32 | 0x2);
+    entry.SetAveragingInternalState(kPast32 | 0x4);
+    EXPECT_EQ(entry.GetAveragingResultState(), 0xFFFFFFFFul);
+    EXPECT_EQ(entry.GetAveragingInternalState(), 0xFFFFFFFFul);
+    entry.SetAveragingResultState(0x80000004ul);
+    EXPECT_EQ(entry.GetAveragingResultState(), 0x80000004ul) << "bit 31 is the last one";
+
+    DbAverageManagerC manager;
+    DbSimpleAveragePointListC empty;
+    SDI::PositionC average;
+    DbAverageManagerC::CalcInfoT info;
+    info.numEntries = kPast32 | 3;
+    info.numIterations = 7;
+    EXPECT_EQ(dbErrorOf([&] { (void)manager.CalculateAveragePosition(&empty, &average, &info); }), 20004u);
+    EXPECT_EQ(info.numEntries, 0xFFFFFFFFul);
+    EXPECT_EQ(info.numIterations, 7ul);
 }
 
 }  // namespace
