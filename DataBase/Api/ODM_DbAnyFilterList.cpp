@@ -8,11 +8,6 @@ namespace {
 
 constexpr const char* kListSource = "DataBase/Api/ODM_DbAnyFilterList";
 
-DbAnyFilterC* handleOf(AnyFilterC* filter)
-{
-    return filter != nullptr ? dynamic_cast<DbAnyFilterC*>(filter->GetApiBase()) : nullptr;
-}
-
 }  // namespace
 
 DbAnyFilterListC::DbAnyFilterListC() : DbAnyFilterC(new AnyFilterListC(false))
@@ -47,12 +42,12 @@ void DbAnyFilterListC::AppendFilter(DbAnyFilterC* filter)
 
 DbAnyFilterC* DbAnyFilterListC::GetFirstFilter()
 {
-    return handleOf(GetImpl()->getFirstFilter());
+    return handleOf<DbAnyFilterC>(GetImpl()->getFirstFilter());
 }
 
 DbAnyFilterC* DbAnyFilterListC::GetNextFilter()
 {
-    return handleOf(GetImpl()->getNextFilter());
+    return handleOf<DbAnyFilterC>(GetImpl()->getNextFilter());
 }
 
 DbAnyFilterListC* DbAnyFilterListC::Clone() const

@@ -34,12 +34,6 @@ TechPointCoordinateSystemFilterC* constraintsOf(const DbTechPointCoordinateSyste
     return constraints != nullptr ? dynamic_cast<TechPointCoordinateSystemFilterC*>(constraints->GetImpl()) : nullptr;
 }
 
-template <class Handle>
-Handle* handleOf(const API::ImplObjectC* impl)
-{
-    return impl != nullptr ? dynamic_cast<Handle*>(impl->GetApiBase()) : nullptr;
-}
-
 // The manager's counts start as the caller's, so that what a computation
 // leaves unfilled stays the caller's, and go back to the caller at the end.
 class CountsC {

@@ -118,8 +118,7 @@ AccessStatusEnumT DbDatabaseC::GetAccessStatus() const
 
 const DbConnectionC* DbDatabaseC::GetConnection() const
 {
-    ConnectionC* connection = GetImpl()->get_connection();
-    return connection != nullptr ? dynamic_cast<const DbConnectionC*>(connection->GetApiBase()) : nullptr;
+    return handleOf<const DbConnectionC>(GetImpl()->get_connection());
 }
 
 void DbDatabaseC::set_object_name(const DbRefAnyC& reference, const char* name)

@@ -33,20 +33,14 @@ public:
 
     void AppendFilter(Filter* filter) { GetImpl()->appendFilter(filter != nullptr ? filter->GetImpl() : nullptr); }
     // The filters' handles in list order; null at the end.
-    [[nodiscard]] Filter* GetFirstFilter() { return handleOf(GetImpl()->first_filter()); }
-    [[nodiscard]] Filter* GetNextFilter() { return handleOf(GetImpl()->next_filter()); }
+    [[nodiscard]] Filter* GetFirstFilter() { return handleOf<Filter>(GetImpl()->first_filter()); }
+    [[nodiscard]] Filter* GetNextFilter() { return handleOf<Filter>(GetImpl()->next_filter()); }
     // An owning list of the kind with clones of the filters.
     [[nodiscard]] DbFilterListT* Clone() const override { return new typename Kind::FilterList(GetImpl()->clone()); }
 
     [[nodiscard]] ListImpl* GetImpl() const
     {
         return checkedKindImpl<ListImpl>(API::BaseC::GetImpl(), Kind::c_name, "FilterList", __LINE__);
-    }
-
-private:
-    static Filter* handleOf(FilterC<Impl>* filter)
-    {
-        return filter != nullptr ? dynamic_cast<Filter*>(filter->GetApiBase()) : nullptr;
     }
 };
 

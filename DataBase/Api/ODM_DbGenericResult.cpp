@@ -79,7 +79,7 @@ void DbGenericResultC::Deserialize(InStreamC& stream)
 
 DbGenericResultC* blockHandleOf(GenericResultC* block)
 {
-    return block != nullptr ? static_cast<DbGenericResultC*>(block->GetApiBase()) : nullptr;
+    return handleOf<DbGenericResultC>(block);
 }
 
 GenericResultC* blockImplOf(const DbGenericResultC* block)

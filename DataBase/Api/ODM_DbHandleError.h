@@ -1,7 +1,8 @@
 #pragma once
 // What every exported handle raises about itself: the checked downcast of
 // its internal object (20003 with the one message every handle gives) and
-// errors that carry the path of the handle class's source file. Handle
+// errors that carry the path of the handle class's source file; and the
+// way back from an internal object to its handle. Handle
 // templates name the file after the family's class ("DataBase/Api/ODM_Db"
 // + kind + role, for example ODM_DbJobAttachmentExtent).
 #include "API_Base.h"
@@ -38,6 +39,14 @@ Impl* checkedImpl(API::ImplObjectC* held, const char* source, unsigned long line
         raiseGetImplError(source, line);
     }
     return impl;
+}
+
+// The way back: the exported handle of `impl` viewed as Handle, null when
+// there is no object or its handle is of another class.
+template <class Handle>
+[[nodiscard]] Handle* handleOf(const API::ImplObjectC* impl)
+{
+    return impl != nullptr ? dynamic_cast<Handle*>(impl->GetApiBase()) : nullptr;
 }
 
 }  // namespace ODM

@@ -39,8 +39,7 @@ public:
     // The parent record's handle.
     [[nodiscard]] DbObjectC* GetParent() const
     {
-        d_ObjectC* parent = GetImpl()->getOwner();
-        return parent != nullptr ? dynamic_cast<DbObjectC*>(parent->GetApiBase()) : nullptr;
+        return handleOf<DbObjectC>(GetImpl()->getOwner());
     }
     [[nodiscard]] unsigned long Cardinality() const
     {

@@ -11,11 +11,6 @@ namespace {
 // The family's handles, entered when the library is loaded.
 const bool g_handlesEntered = registerKindHandles<DbRexaMeasurementKindT>();
 
-DbGenericResultC* handleOf(GenericResultC* block)
-{
-    return block != nullptr ? static_cast<DbGenericResultC*>(block->GetApiBase()) : nullptr;
-}
-
 }  // namespace
 
 DbRexaMeasurementC* DbRexaMeasurementC::CreateRexaMeasurement(DbDatabaseC* database)
@@ -100,12 +95,12 @@ void DbRexaMeasurementC::SetResultTechPoint(const DbTechnicalPointRefC& point)
 
 DbGenericResultC* DbRexaMeasurementC::GetMeasurementResult(const char* name)
 {
-    return handleOf(GetImpl()->getMeasurementResult(name));
+    return blockHandleOf(GetImpl()->getMeasurementResult(name));
 }
 
 const DbGenericResultC* DbRexaMeasurementC::PeekMeasurementResult() const
 {
-    return handleOf(GetImpl()->peekMeasurementResult());
+    return blockHandleOf(GetImpl()->peekMeasurementResult());
 }
 
 void DbRexaMeasurementC::SetMeasurementResult(DbGenericResultC* block)

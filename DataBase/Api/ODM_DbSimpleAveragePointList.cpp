@@ -8,11 +8,6 @@ namespace {
 
 constexpr const char* kSource = "DataBase/Api/ODM_DbAveragePointList";
 
-DbAveragePointListEntryC* entryHandleOf(AveragePointListEntryC* entry)
-{
-    return entry != nullptr ? static_cast<DbAveragePointListEntryC*>(entry->GetApiBase()) : nullptr;
-}
-
 }  // namespace
 
 DbSimpleAveragePointListC::DbSimpleAveragePointListC() : DbAveragePointListI(new SimpleAveragePointListC()) {}
@@ -26,22 +21,22 @@ void DbSimpleAveragePointListC::AddEntry(DbAveragePointListEntryC* entry)
 
 DbAveragePointListEntryC* DbSimpleAveragePointListC::GetFirstEntry()
 {
-    return entryHandleOf(GetImplVirtual()->getFirstEntry());
+    return handleOf<DbAveragePointListEntryC>(GetImplVirtual()->getFirstEntry());
 }
 
 DbAveragePointListEntryC* DbSimpleAveragePointListC::GetCurrentEntry()
 {
-    return entryHandleOf(GetImplVirtual()->getCurrentEntry());
+    return handleOf<DbAveragePointListEntryC>(GetImplVirtual()->getCurrentEntry());
 }
 
 DbAveragePointListEntryC* DbSimpleAveragePointListC::GetNextEntry()
 {
-    return entryHandleOf(GetImplVirtual()->getNextEntry());
+    return handleOf<DbAveragePointListEntryC>(GetImplVirtual()->getNextEntry());
 }
 
 DbAveragePointListEntryC* DbSimpleAveragePointListC::GetPreviousEntry()
 {
-    return entryHandleOf(GetImplVirtual()->getPreviousEntry());
+    return handleOf<DbAveragePointListEntryC>(GetImplVirtual()->getPreviousEntry());
 }
 
 bool DbSimpleAveragePointListC::IsAtBegin()
@@ -56,7 +51,7 @@ bool DbSimpleAveragePointListC::IsAtEnd()
 
 DbAveragePointListEntryC* DbSimpleAveragePointListC::RemoveCurrentEntry()
 {
-    return entryHandleOf(GetImplVirtual()->removeCurrentEntry());
+    return handleOf<DbAveragePointListEntryC>(GetImplVirtual()->removeCurrentEntry());
 }
 
 void DbSimpleAveragePointListC::RemoveAll()

@@ -46,8 +46,7 @@ bool DbTransactionC::GetAllowDirtyReadOnly() const
 
 DbTransactionC* DbTransactionC::Current()
 {
-    d_TransactionC* transaction = d_TransactionC::current();
-    return transaction != nullptr ? static_cast<DbTransactionC*>(transaction->GetApiBase()) : nullptr;
+    return handleOf<DbTransactionC>(d_TransactionC::current());
 }
 
 }  // namespace ODM
