@@ -9,6 +9,7 @@
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTechnicalPointFilter.h"
+#include "Api/ODM_DbTechnicalPointIterator.h"
 #include "CVT_ActiveCoordSys.h"
 #include "appframe/ABL_TransactionManager.h"
 
@@ -33,13 +34,9 @@ AverageHelperC::AverageHelperC(ODM::DbDatabaseC* database, const StringC& pointI
 {
 }
 
-bool AverageHelperC::EnoughPointsForAveraging() const
+template <class UseT>
+auto AverageHelperC::withMeasurementFilters(UseT use) const
 {
-    if (m_database == nullptr || m_pointId.IsEmpty()) {
-        return false;
-    }
-    TransactionManagerC transaction;
-    transaction.Begin(false, true);
     ODM::DbTechPointIdFilterC ofId(m_pointId.c_str(), false);
     ODM::DbTechPointCoordinateClassFilterC measured(c_measuredClassMask);
     ODM::DbTechPointStatusFilterC notDeleted(0, c_deleted);
@@ -47,9 +44,40 @@ bool AverageHelperC::EnoughPointsForAveraging() const
     filters.AppendFilter(&ofId);
     filters.AppendFilter(&measured);
     filters.AppendFilter(&notDeleted);
-    const unsigned long count = ODM::DbTechnicalPointExtentC(m_database, true).Count(&filters, nullptr, nullptr);
+    return use(filters);
+}
+
+bool AverageHelperC::EnoughPointsForAveraging() const
+{
+    if (m_database == nullptr || m_pointId.IsEmpty()) {
+        return false;
+    }
+    TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    const unsigned long count = withMeasurementFilters([this](ODM::DbTechnicalPointFilterListC& filters) {
+        return ODM::DbTechnicalPointExtentC(m_database, true).Count(&filters, nullptr, nullptr);
+    });
     transaction.Commit();
     return count >= 2;
+}
+
+std::vector<ODM::DbTechnicalPointRefC> AverageHelperC::GetMeasurements() const
+{
+    std::vector<ODM::DbTechnicalPointRefC> found;
+    if (m_database == nullptr || m_pointId.IsEmpty()) {
+        return found;
+    }
+    TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    withMeasurementFilters([&](ODM::DbTechnicalPointFilterListC& filters) {
+        ODM::DbTechnicalPointIteratorC iterator;
+        ODM::DbTechnicalPointExtentC(m_database, true).Select(&filters, nullptr, iterator, nullptr);
+        for (ODM::DbTechnicalPointRefC point; iterator.Next(point);) {
+            found.push_back(point);
+        }
+    });
+    transaction.Commit();
+    return found;
 }
 
 bool AverageHelperC::CalculateAverage(bool& outOfLimit)

@@ -33,6 +33,8 @@
 #include "Api/ODM_DbTechnicalPointRef.h"
 #include "utilkit/String.h"
 
+#include <vector>
+
 namespace ODM {
 class DbDatabaseC;
 }
@@ -51,12 +53,20 @@ public:
     void SetRefTP(const ODM::DbTechnicalPointRefC& point) { m_point = point; }
 
     [[nodiscard]] bool EnoughPointsForAveraging() const;
+    // The id's measurements, in the job's order (none without job or id);
+    // read in the calling task's transaction or one of the helper's own,
+    // the job database's errors reaching the caller.
+    [[nodiscard]] std::vector<ODM::DbTechnicalPointRefC> GetMeasurements() const;
     [[nodiscard]] bool CalculateAverage(bool& outOfLimit);
     [[nodiscard]] long GetAverageMode() const { return m_mode; }
     [[nodiscard]] unsigned long GetNumOfPoints() const { return m_numPoints; }
     [[nodiscard]] ODM::DbTechnicalPointRefC GetAveragePoint() const { return m_average; }
 
 private:
+    // Runs `use` with the filters that select the id's measurements.
+    template <class UseT>
+    auto withMeasurementFilters(UseT use) const;
+
     ODM::DbDatabaseC* m_database = nullptr;
     StringC m_pointId;
     ODM::DbTechnicalPointRefC m_example;

@@ -3,7 +3,9 @@
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbTechnicalPoint.h"
+#include "appframe/ABL_AverageHelper.h"
 #include "appframe/ABL_DBCommonFunctions.h"
+#include "appframe/ABL_DMPointAveragingPage.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -13,6 +15,8 @@ namespace ABL {
 namespace {
 
 constexpr unsigned short TOK_TITLE = 7060;
+constexpr unsigned short TOK_AVERAGING = 7066;
+constexpr int AVERAGING_TAB = 1;
 constexpr unsigned long MSG_NAME_USED = 65;
 constexpr unsigned long MSG_NO_POINT = 463;
 
@@ -35,6 +39,13 @@ void DMPointEditControllerC::OnInitController()
 {
     DMPointScreenC::OnInitController();
     const DMPointEditModelC* model = GetPointEditModel();
+    DMPointAveragingPageC* averaging = nullptr;
+    if (model != nullptr && model->GetEditPage() == DMPointEditModelC::EDIT_PAGE_AVERAGING) {
+        averaging = new DMPointAveragingPageC;
+        if (!AddDialogPage(averaging, TOK_AVERAGING)) {
+            averaging = nullptr;
+        }
+    }
     if (model == nullptr || model->GetTechnicalPointRef().IsNull()) {
         return;
     }
@@ -45,10 +56,18 @@ void DMPointEditControllerC::OnInitController()
             const ODM::DbAbstractPointC* abstractPoint = point->GetAbstractPoint().Ptr();
             m_readId = abstractPoint != nullptr ? abstractPoint->GetPointId() : u"";
             GetPointPage()->ShowPoint(m_readId, point->GetPosition());
+            if (averaging != nullptr) {
+                const AverageHelperC ofId(model->GetDatabase(), m_readId, {}, {});
+                const AverageHelperC& helper = model->GetAverageHelper() != nullptr ? *model->GetAverageHelper() : ofId;
+                averaging->ShowMeasurements(helper.GetMeasurements(), model->GetTechnicalPointRef());
+            }
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
         transaction.HandleError(error, true); // the lines stay empty: nothing can be stored
+    }
+    if (averaging != nullptr) {
+        (void)SelectPage(AVERAGING_TAB); // the tab was just added
     }
 }
 

@@ -12,6 +12,11 @@
 //   points of the old id take the new one. An id another abstract point of
 //   the job holds (also one whose points are all deleted) is refused with
 //   framework message 65 naming the id.
+// - Asked for edit page 5 the editor opens on its averaging page (a second
+//   tab, ABL_DMPointAveragingPage.h): the measurements of the point's id
+//   the model's averaging helper takes (without a helper: the id's
+//   measurements in the model's job), against the edited point, which is
+//   then the id's average point.
 // - The store writes, in one transaction of the model's job, the id and the
 //   shown position (its reference system and classification as they were);
 //   a job database error shows the database error box (9997), and the

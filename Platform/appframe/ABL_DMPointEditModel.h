@@ -3,9 +3,11 @@
 // page the editor opens on.
 //
 // Decisions of this stand-in:
-// - The functionality mode (the screens give 1) and the edit page are
-//   kept for the editor; the editor's one page is the coordinates page, so
-//   it opens there whatever edit page is asked for (ABL_DMPointEditController.h).
+// - The functionality mode (the screens give 1) is kept for the screens
+//   that read it; the editor edits alike in every mode.
+// - The edit page is the page the editor opens on: 5 its averaging page,
+//   any other its coordinates page (ABL_DMPointEditController.h).
+// - The averaging helper is the caller's: the model only points at it.
 #include "Api/ODM_DbTechnicalPointRef.h"
 #include "uikit/GUI_Model.h"
 
@@ -14,6 +16,8 @@ class DbDatabaseC;
 }
 
 namespace ABL {
+
+class AverageHelperC;
 
 class DMPointEditModelC : public GUI::ModelC {
 public:
@@ -25,6 +29,8 @@ public:
     [[nodiscard]] ODM::DbDatabaseC* GetDatabase() const { return m_database; }
     void SetTechnicalPointRef(const ODM::DbTechnicalPointRefC& point) { m_point = point; }
     [[nodiscard]] const ODM::DbTechnicalPointRefC& GetTechnicalPointRef() const { return m_point; }
+    void SetAverageHelper(AverageHelperC* helper) { m_averageHelper = helper; }
+    [[nodiscard]] AverageHelperC* GetAverageHelper() const { return m_averageHelper; }
     void SetEditPage(long page) { m_editPage = page; }
     [[nodiscard]] long GetEditPage() const { return m_editPage; }
 
@@ -32,6 +38,7 @@ private:
     long m_functionalityMode = 0;
     ODM::DbDatabaseC* m_database = nullptr;
     ODM::DbTechnicalPointRefC m_point;
+    AverageHelperC* m_averageHelper = nullptr;
     long m_editPage = 0;
 };
 

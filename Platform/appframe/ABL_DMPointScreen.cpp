@@ -14,10 +14,10 @@ constexpr unsigned short TOK_STORE = 6497;
 constexpr unsigned short TOK_COORDINATES = 6494;
 constexpr unsigned long MSG_NO_VALUE = 66;
 
-// The tab that shows the page; it owns the page until it first shows it.
-class PointTabC : public GUI::ControllerC {
+// The tab that shows a page; it owns the page until it first shows it.
+class PageTabC : public GUI::ControllerC {
 public:
-    explicit PointTabC(DMPointPageC* page) : m_page(page) {}
+    explicit PageTabC(GUI::BaseDialogC* page) : m_page(page) {}
 
     // The tab shows the title of its screen.
     StringC GetTitleStr() const override
@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    std::unique_ptr<DMPointPageC> m_page;
+    std::unique_ptr<GUI::BaseDialogC> m_page;
 };
 
 } // namespace
@@ -41,8 +41,18 @@ private:
 DMPointScreenC::DMPointScreenC(unsigned short titleToken) : m_page(new DMPointPageC)
 {
     SetTitleTok(0, titleToken);
-    (void)AddPage(new PointTabC(m_page), TOK_COORDINATES); // the first page: never refused
+    (void)AddDialogPage(m_page, TOK_COORDINATES); // the first page: never refused
     SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_STORE, FKDef::FLAG_ENABLED, this));
+}
+
+bool DMPointScreenC::AddDialogPage(GUI::BaseDialogC* page, unsigned short tabToken)
+{
+    auto* tab = new PageTabC(page);
+    if (!AddPage(tab, tabToken)) {
+        delete tab;
+        return false;
+    }
+    return true;
 }
 
 void DMPointScreenC::OnF1Pressed()

@@ -5,7 +5,7 @@
 //
 // Decisions of this stand-in:
 // - The coordinates page is the screen's first tab (child controller 1);
-//   a deriving screen may add pages of its own after it.
+//   a deriving screen may add pages of its own after it (AddDialogPage).
 // - STORE (F1) first ends the edit of the focused line (a value the line
 //   refuses keeps the screen open, the line saying why). Then an empty line
 //   is answered with framework message 66 naming the line, and the line
@@ -30,6 +30,10 @@ public:
 
 protected:
     explicit DMPointScreenC(unsigned short titleToken);
+
+    // Adds a tab showing `page` (the tab owns it); false, and the page
+    // deleted, when the tab cannot be added.
+    bool AddDialogPage(GUI::BaseDialogC* page, unsigned short tabToken);
 
     // Whether `id` may be stored; false has told the user why.
     [[nodiscard]] virtual bool CheckPointId(const StringC& id) = 0;

@@ -4,10 +4,13 @@
 #include "appframe/ABL_DMPointEditController.h"
 
 #include "AblPointScreenTest.h"
+#include "appframe/ABL_AverageHelper.h"
 #include "appframe/ABL_MessageAnswers.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,80 @@ TEST_F(DMPointEditScreenTest, WithoutAPointNothingIsStored)
     EXPECT_EQ(system.LoggedTexts().back(), "Message 463: No point selected - answer 2 (default)");
     reopen();
     EXPECT_EQ(points().size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// Opened on its averaging page, the editor lists the id's measurements
+// against the average point the helper kept: WGS84 measurements 1e-6 rad
+// of latitude apart lie half a meridian arc of that angle north and south
+// of their average, their heights 1 cm apart 5 mm above and below it.
+TEST_F(DMPointEditScreenTest, TheAveragingPageShowsTheMeasurementsAgainstTheirAverage)
+{
+    constexpr double latitude = 0.82;
+    constexpr double dLatitude = 1e-6;
+    (void)ABL::TEST::storeMeasurement(m_database, u"M1", ABL::TEST::measuredAt(latitude, 0.15, 400.0), 1.0);
+    const unsigned long second = ABL::TEST::storeMeasurement(
+        m_database, u"M1", ABL::TEST::measuredAt(latitude + dLatitude, 0.15, 400.01), 2.0);
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        m_database->GetJobObject()->SetAvgLimitPos(10.0);
+        m_database->GetJobObject()->SetAvgLimitHgt(10.0);
+        transaction.Commit();
+    }
+    ABL::AverageHelperC helper;
+    helper.SetDatabase(m_database);
+    helper.SetPointId(u"M1");
+    helper.SetExampleRefTP(ABL::TEST::pointOf(m_database, second));
+    helper.SetRefTP(ABL::TEST::pointOf(m_database, second));
+    bool outOfLimit = false;
+    ASSERT_TRUE(helper.CalculateAverage(outOfLimit));
+    EXPECT_FALSE(outOfLimit);
+
+    // WGS84: a = 6378137 m, e^2 = 0.00669437999014.
+    const double e2 = 0.00669437999014;
+    const double s = std::sin(latitude + dLatitude / 2);
+    const double meridianRadius = 6378137.0 * (1 - e2) / std::pow(1 - e2 * s * s, 1.5);
+    const double half = meridianRadius * dLatitude / 2;
+    char south[32];
+    char north[32];
+    std::snprintf(south, sizeof south, "-%.3f", half);
+    std::snprintf(north, sizeof north, "%.3f", half);
+
+    for (ABL::AverageHelperC* given : {&helper, static_cast<ABL::AverageHelperC*>(nullptr)}) {
+        SCOPED_TRACE(given != nullptr ? "the caller's helper" : "without a helper: the id's measurements");
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        auto* model = new ABL::DMPointEditModelC;
+        model->SetFunctionalityMode(1);
+        model->SetDatabase(m_database);
+        model->SetAverageHelper(given);
+        model->SetTechnicalPointRef(helper.GetAveragePoint());
+        model->SetEditPage(ABL::DMPointEditModelC::EDIT_PAGE_AVERAGING);
+        OpenScreen(new ABL::DMPointEditControllerC(model));
+
+        const std::vector<std::string> lines = ScreenTest::Utf8(Screen().lines);
+        ASSERT_EQ(lines.size(), 4u) << "tabs, headings and the two measurements";
+        EXPECT_EQ(lines[0], " Coordinates Averaging");
+        const auto cells = [](const std::string& line) {
+            std::vector<std::string> words;
+            for (std::size_t at = 0; (at = line.find_first_not_of(' ', at)) != std::string::npos;) {
+                const std::size_t end = line.find(' ', at);
+                words.push_back(line.substr(at, end - at));
+                at = end;
+            }
+            return words;
+        };
+        EXPECT_EQ(cells(lines[1]), (std::vector<std::string>{"dE", "dN", "dH"}));
+        EXPECT_EQ(cells(lines[2]), (std::vector<std::string>{"0.000", south, "-0.005"}));
+        EXPECT_EQ(cells(lines[3]), (std::vector<std::string>{"0.000", north, "0.005"}));
+    }
+
+    Press({GUI::KEY_CURSOR_LEFT});
+    EXPECT_EQ(ScreenTest::Utf8(Screen().lines.at(1)), "Point ID  : M1") << "the average point on the first tab";
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+#include "appframe/ABL_DMPointAveragingPage.h"
+
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "SDI_Position.h"
+#include "appframe/ABL_GridConverter.h"
+#include "uikit/GUI_EditCtrl.h"
+#include "uikit/GUI_Keys.h"
+
+namespace ABL {
+
+namespace {
+
+constexpr unsigned short TOK_EAST = 7067;
+constexpr unsigned short TOK_NORTH = 7068;
+constexpr unsigned short TOK_HEIGHT = 7069;
+constexpr int COLUMN_CHARACTERS = 12;
+constexpr SDI::CoordinateReferenceSystemC::CoordSystemKindT WGS84_GEOGRAPHIC{2};
+
+// The list leaves cursor left and right to the screen: they change its tab.
+class MeasurementListC : public GUI::ListMultiColCtrlC {
+public:
+    bool HandleKey(char16_t key) override
+    {
+        return key != GUI::KEY_CURSOR_LEFT && key != GUI::KEY_CURSOR_RIGHT && GUI::ListMultiColCtrlC::HandleKey(key);
+    }
+};
+
+StringC Difference(double a, double b)
+{
+    return GUI::EditDistanceCtrlC::Value2String(a - b, false);
+}
+
+} // namespace
+
+DMPointAveragingPageC::DMPointAveragingPageC()
+{
+    auto* list = new MeasurementListC;
+    GUI::ListConfigColsC columns;
+    const auto width = static_cast<short>(GUI::TextCtrlC::GetMaxCharacterWidth(0) * COLUMN_CHARACTERS);
+    for (const long column : {COL_EAST, COL_NORTH, COL_HEIGHT}) {
+        columns.AddCol(width, GUI::ListConfigColsC::AL_RIGHT, column);
+    }
+    list->AddColConfig(columns, true);
+    list->AddColTok(TOK_EAST, 0, COL_EAST);
+    list->AddColTok(TOK_NORTH, 0, COL_NORTH);
+    list->AddColTok(TOK_HEIGHT, 0, COL_HEIGHT);
+    (void)AddTable(list); // the page's first list: never refused
+}
+
+void DMPointAveragingPageC::ShowMeasurements(const std::vector<ODM::DbTechnicalPointRefC>& measurements,
+                                             const ODM::DbTechnicalPointRefC& average)
+{
+    GUI::ListMultiColCtrlC* list = GetTable();
+    list->RemoveAllRows();
+    const ODM::DbTechnicalPointC* averagePoint = average.Ptr();
+    if (averagePoint == nullptr) {
+        list->Refresh();
+        return;
+    }
+    SDI::PositionC mean = averagePoint->GetPosition();
+    const SDI::CoordinateReferenceSystemC system = mean.GetCRS();
+    const bool geographic = system.GetSystemKind() == WGS84_GEOGRAPHIC;
+    // Geographic positions are compared on a local grid laid at the average.
+    GridConverterC grid;
+    const bool usable = !geographic || (grid.Initialize(mean) && grid.Convert(mean));
+    const SDI::CoordinatePointC from = mean.GetCoords();
+    long row = 0;
+    for (const ODM::DbTechnicalPointRefC& measurement : measurements) {
+        SDI::PositionC position = measurement->GetPosition();
+        const bool comparable =
+            usable && position.GetCRS().IsEqual(system) && (!geographic || grid.Convert(position));
+        const SDI::CoordinatePointC& at = position.GetCoords();
+        (void)list->AddRow(row); // a new row id: never refused
+        (void)list->SetCellStr(row, COL_EAST, comparable ? Difference(at.GetOrd2(), from.GetOrd2()) : StringC(u"-"));
+        (void)list->SetCellStr(row, COL_NORTH, comparable ? Difference(at.GetOrd1(), from.GetOrd1()) : StringC(u"-"));
+        (void)list->SetCellStr(row, COL_HEIGHT, comparable ? Difference(at.GetOrd3(), from.GetOrd3()) : StringC(u"-"));
+        ++row;
+    }
+    list->Refresh();
+}
+
+} // namespace ABL
