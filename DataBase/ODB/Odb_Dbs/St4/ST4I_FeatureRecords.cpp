@@ -150,7 +150,8 @@ public:
             number = std::uint32_t(ST4I_FeatureFile()->recordNumber);
         }
         m_rect = rectangle(envelope, number, geometry->GetGeometryType());
-        if (ST4I_QuadTree(tree)->AddObject(m_rect) != 0) {
+        GMP::QuadTreeC* index = ST4I_QuadTreeToChange(tree);
+        if (index == nullptr || index->AddObject(m_rect) != 0) {
             return ST4_ERR_INVALID_DATA;
         }
         m_tree = tree;
@@ -464,7 +465,8 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
         }
         const int tree = stored.treeClass;
         const GMP::QuadTreeRectC entry = rectangle(stored.envelope, r.ulFeatNum, type);
-        if (ST4I_QuadTree(tree)->RemoveObject(entry) != 0) {
+        GMP::QuadTreeC* index = ST4I_QuadTreeToChange(tree);
+        if (index == nullptr || index->RemoveObject(entry) != 0) {
             return journal.finish(ST4_ERR_INVALID_DATA);
         }
         // A later step that fails puts the rectangle back with the record.
@@ -508,3 +510,33 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
 short ST4_Add(short handle, ST4_FEATURE& r, std::uint32_t) { return ST4I_AddFeature(handle, r); }
 short ST4_Update(short handle, ST4_FEATURE& r, std::uint32_t) { return ST4I_UpdateFeature(handle, r); }
 short ST4_DelByKey(short handle, ST4_FEATURE& r, std::uint32_t) { return ST4I_DeleteFeature(handle, r); }
+
+short ST4I_AddFeaturesToQuadTree(int tree)
+{
+    const short opened = ST4I_OpenFileSlot(ST4I_FEATURE_SLOT);
+    if (opened != ST4_OK) {
+        return opened == ST4_ERR_NOT_FOUND_DB ? ST4_OK : opened;
+    }
+    GMP::QuadTreeC* index = ST4I_QuadTree(tree);
+    if (index == nullptr) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    KRF_Context* ctx = ST4I_FeatureFile();
+    for (int rc = KRF_ReadSequential(ctx, 19, 3); rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
+        if (ST4I_CurrentTag(ctx) != ST4I_FEATURE_TAG) {
+            continue;  // a relation
+        }
+        const auto number = std::uint32_t(ctx->currentRecord);
+        StoredFeature stored;
+        if (stored.read() != ST4_OK) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        if (stored.treeClass != tree || stored.envelope.IsEmpty()) {
+            continue;
+        }
+        if (index->AddObject(rectangle(stored.envelope, number, stored.geometry->GetGeometryType())) != 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+    }
+    return ST4_OK;
+}

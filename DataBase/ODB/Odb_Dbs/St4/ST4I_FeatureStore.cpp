@@ -111,11 +111,14 @@ short moveInTrees(const Object& old, const Object& now, std::uint8_t from, std::
         if ((rc = ST4I_LoadQuadTree(from)) != ST4_OK) {
             return rc;
         }
-        GMP::QuadTreeC& tree = *ST4I_QuadTree(from);
-        if (from == to) {
-            return tree.UpdateObject(old, now) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+        GMP::QuadTreeC* tree = ST4I_QuadTreeToChange(from);
+        if (tree == nullptr) {
+            return ST4_ERR_INVALID_DATA;
         }
-        if (tree.RemoveObject(old) != 0) {
+        if (from == to) {
+            return tree->UpdateObject(old, now) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+        }
+        if (tree->RemoveObject(old) != 0) {
             return ST4_ERR_INVALID_DATA;
         }
     }
@@ -125,7 +128,8 @@ short moveInTrees(const Object& old, const Object& now, std::uint8_t from, std::
     if ((rc = ST4I_LoadOrCreateQuadTree(to)) != ST4_OK) {
         return rc;
     }
-    return ST4I_QuadTree(to)->AddObject(now) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+    GMP::QuadTreeC* tree = ST4I_QuadTreeToChange(to);
+    return tree != nullptr && tree->AddObject(now) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
 
 }  // namespace

@@ -59,5 +59,8 @@ int ST4I_FeatureRectangleType(int geometryType);
 std::uint8_t ST4I_FeatureGeometryClass(const GMP::RefCountPtrC<GMP::GeometryBaseC>& geometry,
                                        GMP::EnvelopeC& envelope);
 
+// Adds the envelope of every stored feature of tree class `tree` to that
+// loaded tree; 0, or 3334 when a record or the tree fails.
+[[nodiscard]] short ST4I_AddFeaturesToQuadTree(int tree);
 // Loads the quad tree of a class, creating it when it cannot be loaded.
 [[nodiscard]] short ST4I_LoadOrCreateQuadTree(int tree);

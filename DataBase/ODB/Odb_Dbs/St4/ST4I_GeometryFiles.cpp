@@ -1,7 +1,9 @@
 // Feature geometry and quad-tree data files of a project.
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 
+#include "ODB/Odb_Dbs/St4/ST4I_Features.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 
 #include "GMP_DataFile.h"
 #include "GMP_Envelope.h"
@@ -11,19 +13,25 @@
 #include "GMP_QuadTreeIterator.h"
 #include "GMP_RefCountPtr.h"
 
+#include <algorithm>
 #include <array>
-#include <vector>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 // Descriptor of a quad tree, kept in the session and stored packed as 9
-// bytes in an object of the quad-tree file.
+// bytes in an object of the quad-tree file. `behind`, the last byte, is 1
+// on the disk from before a tree's first change until the tree is written
+// back after the records it follows (a tree always written back holds 0
+// there): a tree found behind at the open of its project may lack records
+// that the record files hold, or name records they no longer hold.
 struct ST4I_QUADTREEDESC {
     std::int32_t rootId = 0;
     std::uint8_t formatVersion = 0;
     std::uint8_t formatRevision = 0;
     std::uint8_t slot = 0;
     std::uint8_t code = 0;
-    std::uint8_t zero = 0;
+    std::uint8_t behind = 0;
 };
 
 struct ST4I_GEOMETRYFILES {
@@ -115,7 +123,7 @@ void pack(const ST4I_QUADTREEDESC& d, std::uint8_t (&out)[kPackedDescriptor])
     out[5] = d.formatRevision;
     out[6] = d.slot;
     out[7] = d.code;
-    out[8] = d.zero;
+    out[8] = d.behind;
 }
 
 ST4I_QUADTREEDESC unpack(const std::uint8_t (&in)[kPackedDescriptor])
@@ -126,8 +134,32 @@ ST4I_QUADTREEDESC unpack(const std::uint8_t (&in)[kPackedDescriptor])
     d.formatRevision = in[5];
     d.slot = in[6];
     d.code = in[7];
-    d.zero = in[8];
+    d.behind = in[8];
     return d;
+}
+
+// The stored descriptor of tree `b`.
+bool readDescriptor(ST4I_SESSION& session, std::size_t b, ST4I_QUADTREEDESC& d)
+{
+    GMP::DataObjectC object;
+    std::uint8_t packed[kPackedDescriptor] = {};
+    if (session.geometry->quadTreeFile->GetObjectByID(session.project.alQuadTreeDescId[b], object) < 0 ||
+        object.Read(packed, kPackedDescriptor) < 0) {
+        return false;
+    }
+    d = unpack(packed);
+    return true;
+}
+
+// The session's descriptor of tree `b` over its object in the quad-tree file.
+bool storeDescriptor(ST4I_SESSION& session, std::size_t b)
+{
+    ST4I_GEOMETRYFILES& g = *session.geometry;
+    std::uint8_t packed[kPackedDescriptor];
+    pack(g.desc[b], packed);
+    GMP::DataObjectC object;
+    return g.quadTreeFile->GetObjectByID(session.project.alQuadTreeDescId[b], object) >= 0 && object.Clear() >= 0 &&
+           object.Write(packed, kPackedDescriptor) >= 0 && object.Store(g.quadTreeFile.Get(), nullptr) >= 0;
 }
 
 }  // namespace
@@ -243,13 +275,10 @@ short ST4I_LoadQuadTree(int tree)
         return rc;
     }
     const std::size_t b = std::size_t(tree);
-    GMP::DataObjectC object;
-    std::uint8_t packed[kPackedDescriptor] = {};
-    if (g.quadTreeFile->GetObjectByID(session.project.alQuadTreeDescId[b], object) < 0 ||
-        object.Read(packed, kPackedDescriptor) < 0) {
+    ST4I_QUADTREEDESC d;
+    if (!readDescriptor(session, b, d)) {
         return ST4_ERR_NOT_FOUND_DB;
     }
-    const ST4I_QUADTREEDESC d = unpack(packed);
     const _ST4_RELEASE& release = *ST4I_Release(ST4_DBTYPE_PROJECT);
     if (d.formatVersion != release.ucFormatVersion && d.formatRevision != release.ucFormatRevision) {
         return ST4_ERR_NOT_FOUND_DB;
@@ -329,14 +358,49 @@ short ST4I_StoreQuadTree(int tree)
     short rc = g.trees[b]->Store(g.quadTreeFile.Get(), nullptr) < 0 ? ST4_ERR_CREATE : ST4_OK;
     g.desc[b].rootId = g.trees[b]->GetID();
     g.trees[b].reset();
-    std::uint8_t packed[kPackedDescriptor];
-    pack(g.desc[b], packed);
-    GMP::DataObjectC object;
-    if (g.quadTreeFile->GetObjectByID(session.project.alQuadTreeDescId[b], object) < 0 || object.Clear() < 0 ||
-        object.Write(packed, kPackedDescriptor) < 0 || object.Store(g.quadTreeFile.Get(), nullptr) < 0) {
+    if (rc == ST4_OK) {
+        g.desc[b].behind = 0;
+    }
+    if (!storeDescriptor(session, b)) {
         rc = ST4_ERR_CREATE;
     }
     return rc;
+}
+
+short ST4I_RepairQuadTrees()
+{
+    ST4I_SESSION& session = current();
+    const auto& ids = session.project.alQuadTreeDescId;
+    if (std::all_of(std::begin(ids), std::end(ids), [](auto id) { return id == 0; })) {
+        return ST4_OK;
+    }
+    const short opened = ST4I_OpenGeometryFile(kQuadTreeSlot);
+    if (opened != ST4_OK) {
+        return opened == ST4_ERR_NOT_FOUND_DB ? ST4_OK : opened;
+    }
+    bool rebuilt = false;
+    for (int tree = 0; tree < 5; ++tree) {
+        const std::size_t b = std::size_t(tree);
+        ST4I_QUADTREEDESC d;
+        if (ids[b] == 0 || !readDescriptor(session, b, d) || d.behind == 0) {
+            continue;
+        }
+        // A tree that does not load any more is made again, and filled the same way.
+        short rc = ST4I_LoadOrCreateQuadTree(tree);
+        if (rc != ST4_OK) {
+            return rc;
+        }
+        GMP::QuadTreeC& index = *session.geometry->trees[b];
+        session.geometry->desc[b].behind = 1;
+        if (index.RemoveAllObjects() < 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        if ((rc = ST4I_AddPointsToQuadTree(tree)) != ST4_OK || (rc = ST4I_AddFeaturesToQuadTree(tree)) != ST4_OK) {
+            return rc;
+        }
+        rebuilt = true;
+    }
+    return rebuilt ? ST4I_WriteBackGeometryFiles(session) : ST4_OK;
 }
 
 short ST4I_CloseGeometryFiles(ST4I_SESSION& session, bool release)
@@ -377,9 +441,23 @@ short ST4I_WriteBackGeometryFiles(ST4I_SESSION& session)
     }
     ST4I_GEOMETRYFILES& g = *session.geometry;
     short rc = ST4_OK;
-    for (const auto& tree : g.trees) {
-        if (tree && tree->IsDirty() && tree->Store(g.quadTreeFile.Get(), nullptr) < 0) {
+    for (std::size_t b = 0; b < g.trees.size(); ++b) {
+        const auto& tree = g.trees[b];
+        if (!tree) {
+            continue;
+        }
+        if (tree->IsDirty() && tree->Store(g.quadTreeFile.Get(), nullptr) < 0) {
             rc = ST4_ERR_CREATE;
+            continue;
+        }
+        // Written with the tree, in the flush below.
+        if (g.desc[b].behind != 0) {
+            g.desc[b].behind = 0;
+            g.desc[b].rootId = tree->GetID();
+            if (!storeDescriptor(session, b)) {
+                g.desc[b].behind = 1;
+                rc = ST4_ERR_CREATE;
+            }
         }
     }
     for (GMP::DataFileC* file : {g.featureFile.Get(), g.quadTreeFile.Get()}) {
@@ -506,14 +584,33 @@ GMP::QuadTreeC* ST4I_QuadTree(int tree)
     return ST4I_QuadTreeLoaded(tree) ? geometry(current()).trees[std::size_t(tree)].get() : nullptr;
 }
 
+GMP::QuadTreeC* ST4I_QuadTreeToChange(int tree)
+{
+    if (!ST4I_QuadTreeLoaded(tree)) {
+        return nullptr;
+    }
+    ST4I_SESSION& session = current();
+    ST4I_GEOMETRYFILES& g = *session.geometry;
+    const std::size_t b = std::size_t(tree);
+    if (g.desc[b].behind == 0) {
+        // On the disk before the change, and so before the record it follows.
+        g.desc[b].behind = 1;
+        if (!storeDescriptor(session, b) || g.quadTreeFile->Flush() < 0) {
+            g.desc[b].behind = 0;  // tried again by the next change; a mark that did reach the disk costs one rebuild
+            return nullptr;
+        }
+    }
+    return g.trees[b].get();
+}
+
 short ST4I_AddPointToQuadTree(int tree, double dX, double dY, std::uint32_t id)
 {
-    GMP::QuadTreeC* t = ST4I_QuadTree(tree);
+    GMP::QuadTreeC* t = ST4I_QuadTreeToChange(tree);
     return t != nullptr && t->AddObject(ST4I_TreePoint(dX, dY, id)) >= 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
 
 short ST4I_RemovePointFromQuadTree(int tree, double dX, double dY, std::uint32_t id)
 {
-    GMP::QuadTreeC* t = ST4I_QuadTree(tree);
+    GMP::QuadTreeC* t = ST4I_QuadTreeToChange(tree);
     return t != nullptr && t->RemoveObject(ST4I_TreePoint(dX, dY, id)) >= 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
 }

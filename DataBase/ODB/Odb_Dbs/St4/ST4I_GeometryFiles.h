@@ -46,6 +46,19 @@ GMP::EnvelopeC ST4I_AreaEnvelope(const double first[2], const double second[2]);
 [[nodiscard]] short ST4I_RemovePointFromQuadTree(int tree, double dX, double dY, std::uint32_t id);
 // The loaded tree `tree` of the current session, or null.
 GMP::QuadTreeC* ST4I_QuadTree(int tree);
+// The loaded tree `tree` for a change, or null (nothing may change then).
+// The records a tree indexes reach the disk before the tree (a project is
+// written back records first), so a kill in between leaves a tree behind
+// its records. Before the first change since its last write-back the tree is
+// marked behind on the disk; the write-back that stores it clears the mark,
+// and the open of a project rebuilds a tree it finds marked.
+GMP::QuadTreeC* ST4I_QuadTreeToChange(int tree);
+// Rebuilds every tree of the current session's project that is marked
+// behind from the points and features of the record files, and writes it
+// back. A project whose trees are not marked is not read: its quad-tree
+// file is opened for the descriptors alone. 0, or the load, read or write
+// failure.
+[[nodiscard]] short ST4I_RepairQuadTrees();
 // Whether tree `tree` is loaded in the current session.
 bool ST4I_QuadTreeLoaded(int tree);
 

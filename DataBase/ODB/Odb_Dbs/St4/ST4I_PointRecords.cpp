@@ -13,6 +13,9 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 #include "SDI_NexoMdbInterface.h"
 
+#include "GMP_QuadTree.h"
+#include "GMP_QuadTreeObject.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -372,6 +375,34 @@ int ST4I_PointTreeOf(const ST4_COORD& coord)
 {
     const int tree = session().quadTreeSwitch != 0 ? ST4I_CoordClassOfRecord(coord) : 5;
     return tree > 2 ? 5 : tree;
+}
+
+short ST4I_AddPointsToQuadTree(int tree)
+{
+    const short opened = ST4I_OpenFileSlot(kPointSlot);
+    if (opened != ST4_OK) {
+        return opened == ST4_ERR_NOT_FOUND_DB ? ST4_OK : opened;
+    }
+    GMP::QuadTreeC* index = ST4I_QuadTree(tree);
+    if (index == nullptr) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    ST4I_BindSession(session());
+    const ST4I_POINTIMAGE& p = session().images.point;
+    KRF_Context* points = pointFile();
+    for (int rc = KRF_ReadSequential(points, 1, 3); rc == 0; rc = KRF_ReadSequential(points, 1, 1)) {
+        ST4_COORD coord{};
+        if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK || ST4I_CopyPointRecord(coord, 0) != ST4_OK) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        if ((p.usInfFlags & kCoordinatePart) == 0 || ST4I_PointTreeOf(coord) != tree) {
+            continue;
+        }
+        if (index->AddObject(ST4I_TreePoint(p.dX, p.dY, p.ulTPntNum)) < 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+    }
+    return ST4_OK;
 }
 
 short ST4I_ReadyPointTree(int tree)

@@ -33,6 +33,9 @@ bool ST4I_ReadPointRecord(std::uint32_t number);
 // The spatial-index tree of a coordinate: 0..2, or 5 when the session keeps
 // no index of points or the coordinate is not indexed.
 int ST4I_PointTreeOf(const ST4_COORD& coord);
+// Adds every stored coordinate of tree `tree` to that loaded tree; 0, or
+// 3334 when a record or the tree fails.
+[[nodiscard]] short ST4I_AddPointsToQuadTree(int tree);
 // Loads the tree `tree` (0..2; made when there is none yet); others: 0.
 [[nodiscard]] short ST4I_ReadyPointTree(int tree);
 // Moves coordinate `id` in the spatial index of points from tree `fromTree`

@@ -1,6 +1,7 @@
 // Creating, opening, closing and removing projects, and the transformation-
 // set file of a work directory (handle 0).
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Typed.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
@@ -342,6 +343,14 @@ short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode)
     }
     handle = session.handle;
     preloadCoordinateSystem(handle);
+    // A spatial index left behind its records by a writer that died is
+    // rebuilt before anything searches it.
+    rc = ST4I_RepairQuadTrees();
+    if (rc != ST4_OK) {
+        (void)ST4_Close(handle);  // the repair's failure is the answer
+        handle = 0;
+        return rc;
+    }
     return ST4_OK;
 }
 

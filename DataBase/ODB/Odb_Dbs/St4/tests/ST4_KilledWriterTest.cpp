@@ -8,6 +8,7 @@
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "KillSweep.h"
 
@@ -366,6 +367,24 @@ TEST_F(CodeListWriterKillTest, CodeGroupsOfAProjectWithoutACodeList)
     ASSERT_EQ(ST4_OK, ST4_Create(job));
     sweepLevels([](WriterLevel level) { writeCodeGroups(level); },
                 [this](WriterLevel level, const KillSweep::Run& run) { checkCodeGroups(level, run); });
+}
+
+// An index written back with its records is taken as it is: the open
+// reads no record of the project.
+TEST_F(KilledWriterTest, AnIndexWrittenBackIsTakenAsItIs)
+{
+    short handle = 0;
+    ASSERT_TRUE(createAndOpenJob(handle));
+    ST4_PNTCOORD pair = writerPoint("P1", 0);
+    pair.stCoord.ucCoordSysKind = 3;  // a coordinate of the index of class 1
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, pair, nullptr, nullptr));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_NE(0, ST4I_Lib().current->project.alQuadTreeDescId[1]) << "no index to take";
+    EXPECT_NE(ST4I_SLOT_OPEN, ST4I_Lib().current->project.aucSlotState[ST4I_POINT_SLOT]) << "the points were read";
+    ST4_PNTCOORD found{};
+    EXPECT_EQ(ST4_OK, ST4_GetMain(handle, "P1", found));
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 
 // A writer that ends without closing keeps every point it committed, at
