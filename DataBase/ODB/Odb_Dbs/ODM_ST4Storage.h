@@ -24,10 +24,24 @@
 // system before it returned); at "HIGH" it also survives a power cut
 // (flushed to the disk before it returned). A job left behind by a killed
 // process reopens with its last committed state, or is refused as damaged;
-// it never opens empty. A commit cut short may leave some of its records
-// written, but never one whose referents are not: a unit of work writes
-// its classes in rank order (referenced classes first, removals in reverse)
-// and hands each class group to the system before the next.
+// it never opens empty.
+//
+// A commit cut short is not undone as a whole. The record layer keeps no
+// transaction across a job's files: each record file takes back, at its
+// next open, only what it had not finished (an operation cut short, and at
+// the lower levels what followed its last write-back; the feature file,
+// opened shared, finishes every operation before it returns), so a commit
+// is atomic per record, not per unit of work. What
+// a kill leaves: every commit that returned, and of the one cut short some
+// of its records, each whole or absent, and never one whose referents are
+// not there: a unit of work writes its classes in rank order (referenced
+// classes first, removals in reverse) and hands each class group to the
+// system before the next. So a feature may come back without the relations
+// the same commit gave it, never a relation without its features. The
+// spatial index follows the records (they reach the disk first); an index
+// that a kill left behind them is rebuilt from them when the job is opened
+// again (St4/ST4I_GeometryFiles.h), so every record that is there is found
+// by the spatial searches.
 //
 // Storage transactions and units of work. The record layer keeps no
 // transaction; a storage transaction is the storage's state (the owner
