@@ -374,9 +374,11 @@ short ST4I_RepairQuadTrees()
     if (std::all_of(std::begin(ids), std::end(ids), [](auto id) { return id == 0; })) {
         return ST4_OK;
     }
-    const short opened = ST4I_OpenGeometryFile(kQuadTreeSlot);
-    if (opened != ST4_OK) {
-        return opened == ST4_ERR_NOT_FOUND_DB ? ST4_OK : opened;
+    // A quad-tree file that does not open (another process holds it, or it
+    // is damaged) is left to the first search, as it was before: a holder
+    // that is alive keeps its trees itself.
+    if (ST4I_OpenGeometryFile(kQuadTreeSlot) != ST4_OK) {
+        return ST4_OK;
     }
     bool rebuilt = false;
     for (int tree = 0; tree < 5; ++tree) {

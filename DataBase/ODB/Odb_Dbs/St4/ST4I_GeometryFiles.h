@@ -56,8 +56,8 @@ GMP::QuadTreeC* ST4I_QuadTreeToChange(int tree);
 // Rebuilds every tree of the current session's project that is marked
 // behind from the points and features of the record files, and writes it
 // back. A project whose trees are not marked is not read: its quad-tree
-// file is opened for the descriptors alone. 0, or the load, read or write
-// failure.
+// file is opened for the descriptors alone (one that does not open is left
+// as it is). 0, or the load, read or write failure.
 [[nodiscard]] short ST4I_RepairQuadTrees();
 // Whether tree `tree` is loaded in the current session.
 bool ST4I_QuadTreeLoaded(int tree);
