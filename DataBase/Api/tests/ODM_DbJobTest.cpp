@@ -217,6 +217,23 @@ TEST_F(DbJobTest, ANewJobHasTheDefaultLimitsAndAMementoMapsNothing)
     DbJobC::FinishImport(memento);
 }
 
+// A job database just made reads the limits of a new job: with limits of 0
+// every measurement of a point would lie beyond them.
+TEST_F(DbJobTest, ANewJobDatabaseHasTheDefaultLimits)
+{
+    ODM::DbTransactionC transaction;
+    transaction.Begin(false, true);
+    const ODM::DbJobRefC job = m_database->GetJobObject();
+    EXPECT_FLOAT_EQ(job->GetAvgLimitPos(), 0.05f);
+    EXPECT_FLOAT_EQ(job->GetAvgLimitHgt(), 0.05f);
+    for (float limit : {job->GetAbsDiffLimitEasting(), job->GetAbsDiffLimitNorthing(), job->GetAbsDiffLimitHeight(),
+                        job->GetAbsDiffLimitCartesian_X(), job->GetAbsDiffLimitCartesian_Y(),
+                        job->GetAbsDiffLimitCartesian_Z()}) {
+        EXPECT_FLOAT_EQ(limit, 0.07f);
+    }
+    transaction.Commit();
+}
+
 TEST_F(DbJobTest, AClosedDatabaseHasNoJob)
 {
     m_database->Close();

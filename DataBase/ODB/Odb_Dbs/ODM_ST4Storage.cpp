@@ -12,6 +12,7 @@
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 #include "ODB/Odb_Ool/ODM_DatabaseInfo.h"
 #include "ODB/Odb_Ool/ODM_FileInfo.h"
+#include "ODB/Odb_Ool/ODM_Job.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 #include "ODM_Position.h"
@@ -352,7 +353,13 @@ void ST4StorageC::createDatabase(const char* name)
     activateWorkDB();
     ST4_PROJECT project = projectRecord(name);
     project.dCreationTime = getCurrentTimeAsMjd(nullptr);
-    // The job header reads these as the rectangles of a new job.
+    // The job header reads these as the limits and rectangles of a new job.
+    project.fAvgLimitPos = project.fAvgLimitHgt = JobC::c_defaultAveragingLimit;
+    for (float* limit : {&project.fAbsDiffLimitEasting, &project.fAbsDiffLimitNorthing, &project.fAbsDiffLimitHeight,
+                         &project.fAbsDiffLimitCartesianX, &project.fAbsDiffLimitCartesianY,
+                         &project.fAbsDiffLimitCartesianZ}) {
+        *limit = JobC::c_defaultAbsDiffLimit;
+    }
     const RectangleC initialRectangle;
     ST4JobMapperC::rectangleToBlock(initialRectangle, project.stRectWGS84);
     ST4JobMapperC::rectangleToBlock(initialRectangle, project.stRectLocal);

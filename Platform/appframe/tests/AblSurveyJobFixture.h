@@ -12,18 +12,12 @@ namespace ABL::TEST {
 
 class SurveyJobFixture : public JobFixture {
 protected:
-    // A job averaging with limits of 5 cm, as the job settings page sets
-    // them (a new job database holds none).
+    // A new job: it averages with limits of 5 cm.
     void SetUp() override
     {
         MessageAnswersC::Clear();
         m_info = createJob("SURVEY", AppSystemInfoC::DEVICE_CF_CARD);
         reopen();
-        TransactionManagerC transaction;
-        transaction.Begin(true, false);
-        m_database->GetJobObject()->SetAvgLimitPos(c_limit);
-        m_database->GetJobObject()->SetAvgLimitHgt(c_limit);
-        transaction.Commit();
     }
     void TearDown() override
     {
@@ -49,8 +43,6 @@ protected:
         m_database->GetJobObject()->SetAveragingMode(ODM::DbJobC::AveragingModeEnumT(mode));
         transaction.Commit();
     }
-
-    static constexpr float c_limit = 0.05f;
 
     struct TaskManagerT {
         TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
