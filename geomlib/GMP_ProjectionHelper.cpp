@@ -14,12 +14,15 @@
 #include "CVT_GeoidModel.h"
 #include "CVT_LocalGrid.h"
 #include "CVT_Projection.h"
+#include "CVT_ProjectionParamImpl.h"
 #include "CVT_TESSELModel.h"
 #include "CVT_TransformationSet.h"
 
 #include "os/ConfinedName.h"
 
+#include <array>
 #include <string>
+#include <utility>
 
 namespace GMP {
 
@@ -46,11 +49,15 @@ struct ProcessConverterT {
     PreparationKeyT key;
 };
 
-// Never destroyed: the library's unload step drops the converter in it, and
+// The converters of the last two preparations, the latest first: a
+// conversion between two grids of different projections needs one of each.
+using ProcessConvertersT = std::array<ProcessConverterT, 2>;
+
+// Never destroyed: the library's unload step drops the converters in it, and
 // may run after the static objects of this file are gone.
-ProcessConverterT& Process()
+ProcessConvertersT& Process()
 {
-    static ProcessConverterT* process = new ProcessConverterT();
+    static ProcessConvertersT* process = new ProcessConvertersT();
     return *process;
 }
 
@@ -110,13 +117,68 @@ int32_t BuildDefinition(const GeoTransformationSetC& set, const ProjectedCoordin
     return S_OK;
 }
 
+// A converter for the set with the projected reference's ellipsoid,
+// projection and models: a process converter prepared for the same, or
+// (with device conversions on, or none prepared) a new one.
+int32_t PrepareConverter(const GeoTransformationSetC& set, const ProjectedCoordinateSystemC* projected, bool device,
+                         std::shared_ptr<CVT::ConverterC>& converter)
+{
+    PreparationKeyT key;
+    key.setRevision = set.GetRevision();
+    if (projected != nullptr) {
+        key.projectedRevision = projected->GetRevision();
+        if (projected->GetGeoidModel() != nullptr || projected->GetTESSELModel() != nullptr) {
+            const RefCountPtrC<CoordSysDefI> active = GetActiveCoordSysDef();
+            key.geoidDirectory = ReadDirectory(*active, true);
+            key.tesselDirectory = ReadDirectory(*active, false);
+        }
+    }
+    ProcessConvertersT& process = Process();
+    if (!device) {
+        for (ProcessConverterT& recent : process) {
+            if (recent.converter && recent.key == key) {
+                if (&recent != &process.front()) {
+                    std::swap(recent, process.front());
+                }
+                converter = process.front().converter;
+                return S_OK;
+            }
+        }
+    }
+
+    // A converter in use by other helpers is never prepared again under
+    // them, and a failed preparation is remembered nowhere.
+    try {
+        CVT::TransformationSetC definition;
+        const int32_t built = BuildDefinition(set, projected, key, definition);
+        if (Failed(built)) {
+            return built;
+        }
+        auto prepared = std::make_shared<CVT::ConverterC>();
+        prepared->InitializeFromTransformationSet(definition);
+        if (!device) {
+            process.back() = std::move(process.front());
+            process.front() = ProcessConverterT{prepared, key};
+        }
+        converter = std::move(prepared);
+    } catch (const CVT::ErrorC&) {
+        return GMP_E_SPATIAL_REFERENCE;
+    }
+    return S_OK;
+}
+
 } // namespace
 
 struct ProjectionHelperDataC {
-    // The converter Init prepared: the shared process converter or, with
+    // The converter Init prepared: a shared process converter or, with
     // device conversions on, one of the helper's own. Null until an Init
     // succeeds.
     std::shared_ptr<CVT::ConverterC> converter;
+    // Only between two grids of different projections: takes points out of
+    // the from grid into the geographic coordinates of its datum, from where
+    // `converter` takes them into the to grid. A converter carries one
+    // projection.
+    std::shared_ptr<CVT::ConverterC> outOfGrid;
     RefCountPtrC<SpatialReferenceC> from;
     RefCountPtrC<SpatialReferenceC> to;
 };
@@ -148,46 +210,26 @@ int32_t ProjectionHelperC::Init(const RefCountPtrC<SpatialReferenceC>& from, con
     m_data->from = from;
     m_data->to = to;
     m_data->converter.reset();
+    m_data->outOfGrid.reset();
 
-    const ProjectedCoordinateSystemC* projected = dynamic_cast<const ProjectedCoordinateSystemC*>(to.Get());
-    if (projected == nullptr) {
-        projected = dynamic_cast<const ProjectedCoordinateSystemC*>(from.Get());
-    }
-    PreparationKeyT key;
-    key.setRevision = set.GetRevision();
-    if (projected != nullptr) {
-        key.projectedRevision = projected->GetRevision();
-        if (projected->GetGeoidModel() != nullptr || projected->GetTESSELModel() != nullptr) {
-            const RefCountPtrC<CoordSysDefI> active = GetActiveCoordSysDef();
-            key.geoidDirectory = ReadDirectory(*active, true);
-            key.tesselDirectory = ReadDirectory(*active, false);
-        }
-    }
+    const auto* fromGrid = dynamic_cast<const ProjectedCoordinateSystemC*>(from.Get());
+    const auto* toGrid = dynamic_cast<const ProjectedCoordinateSystemC*>(to.Get());
     const bool device = g_deviceConversions;
-    ProcessConverterT& process = Process();
-    if (!device && process.converter && process.key == key) {
-        m_data->converter = process.converter;
-        return S_OK;
-    }
-
-    // A converter in use by other helpers is never prepared again under
-    // them, and a failed preparation is remembered nowhere.
-    try {
-        CVT::TransformationSetC definition;
-        const int32_t built = BuildDefinition(set, projected, key, definition);
-        if (Failed(built)) {
-            return built;
+    std::shared_ptr<CVT::ConverterC> outOfGrid;
+    if (fromGrid != nullptr && toGrid != nullptr &&
+        !IsProjectionEqual(fromGrid->GetProjection(), toGrid->GetProjection())) {
+        const int32_t prepared = PrepareConverter(set, fromGrid, device, outOfGrid);
+        if (Failed(prepared)) {
+            return prepared;
         }
-        auto converter = std::make_shared<CVT::ConverterC>();
-        converter->InitializeFromTransformationSet(definition);
-        if (!device) {
-            process.converter = converter;
-            process.key = key;
-        }
-        m_data->converter = std::move(converter);
-    } catch (const CVT::ErrorC&) {
-        return GMP_E_SPATIAL_REFERENCE;
     }
+    std::shared_ptr<CVT::ConverterC> converter;
+    const int32_t prepared = PrepareConverter(set, toGrid != nullptr ? toGrid : fromGrid, device, converter);
+    if (Failed(prepared)) {
+        return prepared;
+    }
+    m_data->converter = std::move(converter);
+    m_data->outOfGrid = std::move(outOfGrid);
     return S_OK;
 }
 
@@ -212,7 +254,20 @@ int32_t ProjectionHelperC::Project(Point3DC& point)
     float undulation = 0.0F;
     bool undulationValid = false;
     try {
-        m_data->converter->Convert2(in, source, undulation, undulationValid, target, out);
+        if (m_data->outOfGrid) {
+            // Geographic with ellipsoidal heights: each grid's own geoid
+            // model takes its heights to and from them.
+            SDI::CoordinateReferenceSystemC between(SDI::CoordinateReferenceSystemC::CoordSystemKindT(2),
+                                                    source.GetDatumKind(),
+                                                    SDI::CoordinateReferenceSystemC::HeightKindT(noHeight ? 0 : 1));
+            double geographic[3] = {0.0, 0.0, 0.0};
+            m_data->outOfGrid->Convert2(in, source, undulation, undulationValid, between, geographic);
+            undulation = 0.0F;
+            undulationValid = false;
+            m_data->converter->Convert2(geographic, between, undulation, undulationValid, target, out);
+        } else {
+            m_data->converter->Convert2(in, source, undulation, undulationValid, target, out);
+        }
     } catch (const CVT::ErrorC&) {
         return GMP_E_SPATIAL_REFERENCE;
     }
@@ -243,7 +298,7 @@ void ProjectionHelperC::UseDeviceConversions(bool use)
 
 void ProjectionHelperC::UnInitialize()
 {
-    Process() = ProcessConverterT();
+    Process() = ProcessConvertersT();
 }
 
 bool ProjectionHelperC::IsDatumEqual(const CVT::EllipsoidC* a, const CVT::EllipsoidC* b)
@@ -252,6 +307,14 @@ bool ProjectionHelperC::IsDatumEqual(const CVT::EllipsoidC* a, const CVT::Ellips
         return a == nullptr && b == nullptr;
     }
     return a->GetFlattening() == b->GetFlattening() && a->GetSemiMajorAxis() == b->GetSemiMajorAxis();
+}
+
+bool ProjectionHelperC::IsProjectionEqual(const CVT::ProjectionC* a, const CVT::ProjectionC* b)
+{
+    if (a == nullptr || b == nullptr) {
+        return a == nullptr && b == nullptr;
+    }
+    return a->GetProjectionParameters()->GetImpl()->sameAs(*b->GetProjectionParameters()->GetImpl());
 }
 
 bool ProjectionHelperC::CanProject(const RefCountPtrC<SpatialReferenceC>& from,

@@ -1,13 +1,16 @@
 #pragma once
 // Re-projection of points from one spatial reference into another through a
-// coordinate converter prepared from a transformation set; the rules for
+// coordinate converter prepared from a transformation set (between two grids
+// of different projections, through the geographic coordinates of the from
+// grid's datum, one converter for each grid); the rules for
 // combining and re-projecting references; and a transverse Mercator system
 // made for the area of a geographic envelope.
 //
 // With device conversions off, helpers prepared from the same set (and the
-// same projected reference and grid directories) share one process
-// converter; preparing for anything else makes a new one, so a helper keeps
-// converting as it was prepared whatever other helpers are prepared later.
+// same projected reference and grid directories) share a process converter;
+// the process keeps those of the last two preparations. Preparing for
+// anything else makes a new one, so a helper keeps converting as it was
+// prepared whatever other helpers are prepared later.
 
 #include "GMP_RefCountPtr.h"
 
@@ -16,6 +19,7 @@
 
 namespace CVT {
 class EllipsoidC;
+class ProjectionC;
 }
 
 namespace GMP {
@@ -51,11 +55,14 @@ public:
 
     // Later Inits prepare a converter of their own instead of the shared one.
     static void UseDeviceConversions(bool use);
-    // Drops the process converter (helpers prepared with it keep it).
+    // Drops the process converters (helpers prepared with them keep them).
     static void UnInitialize();
 
     // Both absent, or both present with exactly equal flattening and semi-major axis.
     static bool IsDatumEqual(const CVT::EllipsoidC* a, const CVT::EllipsoidC* b);
+    // Both absent, or both present of one kind with exactly equal
+    // parameters (the names are not compared).
+    static bool IsProjectionEqual(const CVT::ProjectionC* a, const CVT::ProjectionC* b);
     // Whether points can be converted from one reference into the other
     // under the set.
     static bool CanProject(const RefCountPtrC<SpatialReferenceC>& from, const RefCountPtrC<SpatialReferenceC>& to,

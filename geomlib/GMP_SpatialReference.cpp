@@ -313,6 +313,13 @@ ProjectedCoordinateSystemC& ProjectedCoordinateSystemC::operator=(const Projecte
 
 ProjectedCoordinateSystemC::~ProjectedCoordinateSystemC() = default;
 
+bool ProjectedCoordinateSystemC::IsEqual(const RefCountPtrC<SpatialReferenceC>& other) const
+{
+    const auto* projected = dynamic_cast<const ProjectedCoordinateSystemC*>(other.Get());
+    return projected != nullptr && SpatialReferenceC::IsEqual(other) &&
+           ProjectionHelperC::IsProjectionEqual(GetProjection(), projected->GetProjection());
+}
+
 int32_t ProjectedCoordinateSystemC::SetProjection(const CVT::ProjectionC* projection)
 {
     CopyOwned(m_projection, projection);

@@ -34,7 +34,8 @@ public:
     ~SpatialReferenceC() override;
 
     virtual SpatialRefType GetType() const = 0;
-    // Type, the three kinds and the reference ellipsoids (exactly) agree.
+    // Type, the three kinds and the reference ellipsoids (exactly) agree;
+    // projected references also need equal projections.
     virtual bool IsEqual(const RefCountPtrC<SpatialReferenceC>& other) const;
     // Stores the three kinds as given, without validation.
     [[nodiscard]] virtual int32_t SetCoordinateReferenceSystem(const SDI::CoordinateReferenceSystemC& crs);
@@ -101,6 +102,8 @@ public:
     ~ProjectedCoordinateSystemC() override;
 
     SpatialRefType GetType() const override { return eProjected; }
+    // Also the projections agree (ProjectionHelperC::IsProjectionEqual).
+    bool IsEqual(const RefCountPtrC<SpatialReferenceC>& other) const override;
     // Copies the projection (null removes it).
     [[nodiscard]] virtual int32_t SetProjection(const CVT::ProjectionC* projection);
     virtual const CVT::ProjectionC* GetProjection() const;

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -78,19 +79,52 @@ TEST(SpatialReference, KindsAndValidityByClass)
     EXPECT_EQ(nullptr, cartesian.GetReferenceEllipsoid());
 }
 
-TEST(SpatialReference, EqualityComparesTypeKindsAndEllipsoidExactly)
+TEST(SpatialReference, EqualityComparesTypeKindsEllipsoidAndProjectionExactly)
 {
     const RefCountPtrC<SpatialReferenceC> unknown = new UnknownCoordinateSystemC();
     EXPECT_FALSE(unknown->IsEqual(Projected()));
     EXPECT_TRUE(ProjectionHelperC::CheckSpatialReference(unknown, Projected()));
 
-    RefCountPtrC<ProjectedCoordinateSystemC> a = new ProjectedCoordinateSystemC();
-    RefCountPtrC<ProjectedCoordinateSystemC> b = new ProjectedCoordinateSystemC();
-    CVT::TransverseMercatorPrjParamC tm;
-    tm.SetLambda0(0.2);
-    const CVT::ProjectionC projection(nullptr, &tm);
-    ASSERT_EQ(S_OK, a->SetProjection(&projection));
-    EXPECT_TRUE(a->IsEqual(RefCountPtrC<SpatialReferenceC>(b)));
+    // Two projected references of the same kinds and ellipsoid, with these
+    // projections (none for a null parameter set).
+    const auto tm = [](double lambda0) {
+        auto p = std::make_unique<CVT::TransverseMercatorPrjParamC>();
+        p->SetLambda0(lambda0);
+        return std::unique_ptr<CVT::ProjectionParamC>(std::move(p));
+    };
+    const auto utm = [](uint16_t zone) {
+        auto p = std::make_unique<CVT::UtmPrjParamC>();
+        p->SetZoneNumber(zone);
+        return std::unique_ptr<CVT::ProjectionParamC>(std::move(p));
+    };
+    struct CaseT {
+        const char* name;
+        std::unique_ptr<CVT::ProjectionParamC> a, b;
+        bool equal;
+    };
+    CaseT cases[] = {
+        {"neither has one", nullptr, nullptr, true},
+        {"one has none", tm(0.2), nullptr, false},
+        {"equal parameters", tm(0.2), tm(0.2), true},
+        {"another central meridian", tm(0.2), tm(std::nextafter(0.2, 1.0)), false},
+        {"another zone", utm(32), utm(33), false},
+        {"another kind", tm(0.0), utm(32), false},
+    };
+    for (const CaseT& c : cases) {
+        RefCountPtrC<ProjectedCoordinateSystemC> a = new ProjectedCoordinateSystemC();
+        RefCountPtrC<ProjectedCoordinateSystemC> b = new ProjectedCoordinateSystemC();
+        if (c.a) {
+            const CVT::ProjectionC projection(u"A", c.a.get());
+            ASSERT_EQ(S_OK, a->SetProjection(&projection));
+        }
+        if (c.b) {
+            const CVT::ProjectionC projection(u"B", c.b.get());
+            ASSERT_EQ(S_OK, b->SetProjection(&projection));
+        }
+        EXPECT_EQ(c.equal, a->IsEqual(RefCountPtrC<SpatialReferenceC>(b.Get()))) << c.name;
+        EXPECT_EQ(c.equal, b->IsEqual(RefCountPtrC<SpatialReferenceC>(a.Get()))) << c.name;
+        EXPECT_EQ(c.equal, ProjectionHelperC::CheckSpatialReference(a.Get(), b.Get())) << c.name;
+    }
 
     RefCountPtrC<SpatialReferenceC> g1 = Geographic();
     RefCountPtrC<SpatialReferenceC> g2 = Geographic();

@@ -30,6 +30,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -122,6 +123,150 @@ TEST_F(Reprojection, PointsBetweenWGS84AndALocalGridAgreeWithPROJ)
         EXPECT_NEAR(point.GetZ(), c.height, kHeightTolerance);
         EXPECT_EQ(point.GetSpatialReference().Get(), m_wgs84.Get());
     }
+}
+
+CVT::ProjectionC TransverseMercator(double lambda0Deg, double scale, double falseE, double falseN, double widthDeg)
+{
+    CVT::TransverseMercatorPrjParamC tm;
+    tm.SetPhi0(0);
+    tm.SetLambda0(lambda0Deg * kDeg);
+    tm.SetScale0(scale);
+    tm.SetFalseE(falseE);
+    tm.SetFalseN(falseN);
+    tm.SetZoneWidth(widthDeg * kDeg);
+    return CVT::ProjectionC(u"TM", &tm);
+}
+
+struct GridPointT {
+    double east, north, height;
+};
+
+// Points of the fixture's grid: two of kToGrid's and one without height.
+constexpr GridPointT kGridPoints[] = {
+    {3588668.238249, 5374274.620876, 400},
+    {3470953.764762, 5473743.854069, 150},
+    {3522418.167128, 5306906.071580, kNoHeight},
+};
+
+struct GridToGridCaseT {
+    const char* name;
+    bool equalReferences;
+    CVT::ProjectionC (*projection)();
+    GridPointT expected[std::size(kGridPoints)];
+};
+
+// Grids on the fixture's Bessel datum that differ from its grid only in the
+// projection. Expected: the points through
+//   printf "3588668.238249 5374274.620876 400\n3470953.764762 5473743.854069 150\n3522418.167128 5306906.071580 0\n"
+//   | cs2cs --3d -f %.6f +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +to <P>
+// with <P> as in each row (one ellipsoid: the heights stay).
+const GridToGridCaseT kGridToGrid[] = {
+    // P: +proj=tmerc +approx +lat_0=0 +lon_0=10.5 +k=1 +x_0=4500000 +y_0=0 +ellps=bessel
+    // (within 2 degrees of the meridian, where the two series agree to 0.01 mm)
+    {"another zone",
+     false,
+     [] { return TransverseMercator(10.5, 1, 4500000, 0, 6); },
+     {{4477832.410584, 5373622.602804, 400},
+      {4362097.015282, 5475403.445749, 150},
+      {4410280.122252, 5307559.793938, kNoHeight}}},
+    // P: +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=-5000000 +ellps=bessel
+    {"other parameters",
+     false,
+     [] { return TransverseMercator(9, 0.9996, 500000, -5000000, 6); },
+     {{588632.770954, 372124.911028, 400}, {470965.383256, 471554.356527, 150}, {522409.199861, 304783.309151, kNoHeight}}},
+    // P: +proj=lcc +lat_1=48 +lat_2=50 +lat_0=47 +lon_0=10 +x_0=400000 +y_0=300000 +ellps=bessel
+    {"another kind",
+     false,
+     [] {
+         CVT::Lambert2PrjParamC lambert;
+         lambert.SetPhi0(47 * kDeg);
+         lambert.SetLambda0(10 * kDeg);
+         lambert.SetPhi1(48 * kDeg);
+         lambert.SetPhi2(50 * kDeg);
+         lambert.SetFalseE(400000);
+         lambert.SetFalseN(300000);
+         return CVT::ProjectionC(u"LCC", &lambert);
+     },
+     {{414776.242271, 466900.230564, 400}, {298398.772910, 567891.366730, 150}, {347658.136967, 400408.883907, kNoHeight}}},
+    // The fixture's own projection under another name: nothing to convert.
+    {"the same projection",
+     true,
+     [] { return TransverseMercator(9, 1, 3500000, 0, 3); },
+     {kGridPoints[0], kGridPoints[1], kGridPoints[2]}},
+};
+
+TEST_F(Reprojection, GridsThatDifferOnlyInTheirProjectionConvertAsPROJDoes)
+{
+    // Back into the fixture's grid, the series of the forward and inverse
+    // transverse Mercator 2 degrees off the meridian meet within 0.1 mm.
+    constexpr double kRoundTrip = 1e-4;
+    const auto expectAt = [](const Point3DC& point, const GridPointT& p, const char* name,
+                             double tolerance = kGridTolerance) {
+        EXPECT_NEAR(point.GetX(), p.east, tolerance) << name;
+        EXPECT_NEAR(point.GetY(), p.north, tolerance) << name;
+        if (IsNAN(p.height)) {
+            EXPECT_TRUE(IsNAN(point.GetZ())) << name;
+        } else {
+            EXPECT_NEAR(point.GetZ(), p.height, kHeightTolerance) << name;
+        }
+    };
+    for (const bool device : {false, true}) {
+        ProjectionHelperC::UseDeviceConversions(device);
+        for (const GridToGridCaseT& c : kGridToGrid) {
+            RefCountPtrC<ProjectedCoordinateSystemC> grid = new ProjectedCoordinateSystemC();
+            *grid = *dynamic_cast<ProjectedCoordinateSystemC*>(m_grid.Get());
+            const CVT::ProjectionC projection = c.projection();
+            ASSERT_EQ(S_OK, grid->SetProjection(&projection));
+            const RefCountPtrC<SpatialReferenceC> other = grid.Get();
+            EXPECT_EQ(c.equalReferences, m_grid->IsEqual(other)) << c.name;
+            EXPECT_EQ(c.equalReferences, other->IsEqual(m_grid)) << c.name;
+
+            ProjectionHelperC there;
+            ProjectionHelperC back;
+            ASSERT_EQ(S_OK, there.Init(m_grid, other, m_set)) << c.name;
+            ASSERT_EQ(S_OK, back.Init(other, m_grid, m_set)) << c.name;
+            for (std::size_t i = 0; i < std::size(kGridPoints); ++i) {
+                Point3DC point(m_grid);
+                point.SetCoords(kGridPoints[i].east, kGridPoints[i].north, kGridPoints[i].height);
+                Point3DC converted;
+                ASSERT_EQ(S_OK, there.Project(point, converted)) << c.name;
+                expectAt(converted, c.expected[i], c.name);
+                ASSERT_EQ(S_OK, back.Project(converted)) << c.name;
+                expectAt(converted, kGridPoints[i], c.name, kRoundTrip);
+                EXPECT_EQ(converted.GetSpatialReference().Get(), m_grid.Get());
+
+                ASSERT_EQ(S_OK, point.Project(other, m_set)) << c.name;
+                expectAt(point, c.expected[i], c.name);
+                EXPECT_EQ(point.GetSpatialReference().Get(), c.equalReferences ? m_grid.Get() : other.Get()) << c.name;
+            }
+        }
+    }
+    ProjectionHelperC::UseDeviceConversions(false);
+}
+
+TEST_F(Reprojection, GeographicCoordinatesOfTheGridDatumGoIntoAnotherZone)
+{
+    // printf "10.2 48.5 400\n" | cs2cs --3d -f %.6f +proj=longlat +ellps=bessel
+    //   +to +proj=tmerc +approx +lat_0=0 +lon_0=10.5 +k=1 +x_0=4500000 +y_0=0 +ellps=bessel
+    RefCountPtrC<SpatialReferenceC> bessel = new GeographicCoordinateSystemC();
+    ASSERT_EQ(S_OK, bessel->SetReferenceEllipsoid(m_grid->GetReferenceEllipsoid()));
+    ASSERT_EQ(S_OK, bessel->SetDatumKind(SpatialReferenceC::GeodeticDatumKindT(1)));
+    RefCountPtrC<ProjectedCoordinateSystemC> zone = new ProjectedCoordinateSystemC();
+    *zone = *dynamic_cast<ProjectedCoordinateSystemC*>(m_grid.Get());
+    const CVT::ProjectionC projection = TransverseMercator(10.5, 1, 4500000, 0, 6);
+    ASSERT_EQ(S_OK, zone->SetProjection(&projection));
+    const RefCountPtrC<SpatialReferenceC> target = zone.Get();
+    EXPECT_FALSE(bessel->IsEqual(target));
+
+    Point3DC point(bessel);
+    point.SetCoords(10.2 * kDeg, 48.5 * kDeg, 400);
+    ASSERT_EQ(S_OK, point.Project(target, m_set));
+    EXPECT_NEAR(point.GetX(), 4477832.285534, kGridTolerance);
+    EXPECT_NEAR(point.GetY(), 5373520.027985, kGridTolerance);
+    EXPECT_NEAR(point.GetZ(), 400, kHeightTolerance);
+    ASSERT_EQ(S_OK, point.Project(bessel, m_set));
+    EXPECT_NEAR(point.GetX(), 10.2 * kDeg, kAngleTolerance);
+    EXPECT_NEAR(point.GetY(), 48.5 * kDeg, kAngleTolerance);
 }
 
 TEST_F(Reprojection, CollectionsAndCurveElementsProjectEveryPoint)
