@@ -178,6 +178,16 @@ void ST4TechPointMapperC::applyRenumbering(TechnicalPointC& point, ST4_COORD& re
     point.setAbstractPoint(d_Ref_AnyC(ObjectIdC(m_storage.getDatabaseRef(), DCI_AbstractPoint, renumbered->second)));
 }
 
+void ST4TechPointMapperC::combinedRecord(d_ObjectC* abstractPoint, TechnicalPointC& point, ST4_PNTCOORD& record,
+                                         BlobsT& blobs) const
+{
+    record = ST4_PNTCOORD{};
+    ST4AbstractPointMapperC(m_storage).objectToRecord(abstractPoint, record.stPntInfo);
+    coordinateToRecord(point, record.stCoord, blobs);
+    record.stPntInfo.ulPntNum = record.stCoord.ulTPntNum;
+    record.stCoord.ulAPntNum = record.stCoord.ulTPntNum;
+}
+
 void ST4TechPointMapperC::insert(d_ObjectC* object)
 {
     MapperCheckerC::checkClassId(m_storage, m_classId, object);
@@ -191,15 +201,12 @@ void ST4TechPointMapperC::insert(d_ObjectC* object)
     const PositionC position = point.getPosition();
     const PositionC* rawPosition = raw.given ? &position : nullptr;
     if (m_combined) {
-        ST4AbstractPointMapperC(m_storage).objectToRecord(abstractPoint, record.stPntInfo);
-        coordinateToRecord(point, record.stCoord, blobs);
-        // One key for both: the abstract point gives its own back.
-        const std::uint32_t key = record.stCoord.ulTPntNum;
+        // One key for both: the abstract point gives its own back and takes
+        // the point's before anything names it by number, the point first.
         m_storage.freeReservedPrimaryKey(DCI_AbstractPoint, abstractPoint->get_unique_id());
-        abstractPoint->set_object_id(ObjectIdC(m_storage.getDatabaseRef(), DCI_AbstractPoint, key));
-        point.sync_references();
-        record.stPntInfo.ulPntNum = key;
-        record.stCoord.ulAPntNum = key;
+        abstractPoint->set_object_id(ObjectIdC(m_storage.getDatabaseRef(), DCI_AbstractPoint, point.get_unique_id()));
+        point.setAbstractPoint(d_Ref_AnyC(abstractPoint));
+        combinedRecord(abstractPoint, point, record, blobs);
         const short result = ST4_Add(handle, record, raw.dataOrNull(), rawPosition);
         if (result != ST4_OK) {
             getRet(result, "ST4_Add( AP + TP: combi-record )", 40001, c_source, __LINE__);
@@ -230,10 +237,7 @@ void ST4TechPointMapperC::insertCombined(d_ObjectC* abstractPoint, d_ObjectC* te
     MapperCheckerC::checkClassId(m_storage, m_classId, technicalPoint);
     ST4_PNTCOORD record{};
     BlobsT blobs;
-    ST4AbstractPointMapperC(m_storage).objectToRecord(abstractPoint, record.stPntInfo);
-    coordinateToRecord(asObject(technicalPoint), record.stCoord, blobs);
-    record.stPntInfo.ulPntNum = record.stCoord.ulTPntNum;
-    record.stCoord.ulAPntNum = record.stCoord.ulTPntNum;
+    combinedRecord(abstractPoint, asObject(technicalPoint), record, blobs);
     const short result = ST4_Add(m_storage.getProjectHandle(), record, nullptr, nullptr);
     if (result != ST4_OK) {
         getRet(result, "ST4_Add( AP + TP: combi-record )", 40001, c_source, __LINE__);

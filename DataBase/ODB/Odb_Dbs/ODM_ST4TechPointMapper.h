@@ -14,7 +14,8 @@
 //
 // A point whose abstract point is new and parked with the storage is
 // written with it as one combined record: the abstract point gives its own
-// reserved key back and takes the point's. A point with GNSS data not yet
+// reserved key back and takes the point's before the point names it, so the
+// point (and the undo log) hold the key the record has. A point with GNSS data not yet
 // written hands them to the record layer with its position; its container
 // then takes the number of the raw-data record. An update of a point whose
 // status has bit 0 set deletes its coordinate record.
@@ -133,6 +134,10 @@ public:
                                            std::uint8_t& flags);
 
 private:
+    // The combined record of a new abstract point and its first point: the
+    // point info of the one, the coordinate of the other, one key for both
+    // (the point's).
+    void combinedRecord(d_ObjectC* abstractPoint, TechnicalPointC& point, ST4_PNTCOORD& record, BlobsT& blobs) const;
     // The abstract point of `point` when it is parked with the storage
     // (taken off the list), else null.
     [[nodiscard]] d_ObjectC* takePendingAbstractPoint(TechnicalPointC& point);
