@@ -3,6 +3,8 @@
 #include "Api/ODM_DbRefValue.h"
 #include "Api/ODM_DbTechnicalPointExtent.h"
 
+#include <cstdint>
+
 namespace ODM {
 
 namespace {

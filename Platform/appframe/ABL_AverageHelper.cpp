@@ -127,8 +127,6 @@ bool AverageHelperC::CalculateAverage(bool& outOfLimit)
         return true;
     } catch (const ODM::DbErrorC& error) {
         transaction.HandleError(error, true);
-        m_numPoints = 0;
-        outOfLimit = false;
         return false;
     }
 }

@@ -24,6 +24,16 @@ CPI::eIdTemplateCategory categoryOf(long category)
     return static_cast<CPI::eIdTemplateCategory>(category);
 }
 
+// The id the template hands out next in the running or the individual mode.
+void currentIdOf(CPI::IdTemplateGeneratorC& ids, bool individual, IdBufferT& id)
+{
+    if (individual) {
+        ids.GetCurrentIndividuialId(id);
+    } else {
+        ids.GetCurrentRunningId(id, nullptr);
+    }
+}
+
 } // namespace
 
 IdGeneratorC::IdGeneratorC(long category, PointIdModelC* model, ODM::DbDatabaseC* database)
@@ -120,11 +130,7 @@ void IdGeneratorC::fillModel(bool handOut)
                                                              : PointIdModelC::MODE_INDIVIDUAL);
     }
     if (!timeAndDate) {
-        if (isIndividual()) {
-            ids->GetCurrentIndividuialId(id);
-        } else {
-            ids->GetCurrentRunningId(id, nullptr);
-        }
+        currentIdOf(*ids, isIndividual(), id);
     }
     m_model->SetPointIdTimeAndDateView(timeAndDate);
     m_model->SetPtIdCursorPos(cursor);
@@ -238,10 +244,8 @@ StringC IdGeneratorC::GetCurrentPointId() const
     }
     if (isTimeAndDate()) {
         ids->GetTimeDateId(id, nullptr);
-    } else if (isIndividual()) {
-        ids->GetCurrentIndividuialId(id);
     } else {
-        ids->GetCurrentRunningId(id, nullptr);
+        currentIdOf(*ids, isIndividual(), id);
     }
     return StringC(id);
 }
@@ -254,11 +258,7 @@ bool IdGeneratorC::TogglePointIdMode()
     }
     const bool toIndividual = !isIndividual();
     IdBufferT id = {};
-    if (toIndividual) {
-        ids->GetCurrentIndividuialId(id);
-    } else {
-        ids->GetCurrentRunningId(id, nullptr);
-    }
+    currentIdOf(*ids, toIndividual, id);
     m_model->SetPointIdMode(toIndividual ? PointIdModelC::MODE_INDIVIDUAL : PointIdModelC::MODE_RUNNING);
     // Without an individual id yet the running id is the one to edit.
     if (!toIndividual || id[0] != 0) {

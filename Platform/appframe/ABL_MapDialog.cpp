@@ -111,9 +111,8 @@ std::vector<SurveyPointLayerC::ShownPointT> MapDialogC::PickablePoints() const
     return points;
 }
 
-void MapDialogC::MoveCross(int step)
+void MapDialogC::MoveCross(const std::vector<SurveyPointLayerC::ShownPointT>& points, int step)
 {
-    const std::vector<SurveyPointLayerC::ShownPointT> points = PickablePoints();
     const auto count = static_cast<long>(points.size());
     const auto at = std::find_if(points.begin(), points.end(),
                                  [this](const SurveyPointLayerC::ShownPointT& point) { return point.uniqueId == m_cross; });
@@ -128,9 +127,9 @@ void MapDialogC::MoveCross(int step)
     RedrawChanges();
 }
 
-void MapDialogC::Pick()
+void MapDialogC::Pick(const std::vector<SurveyPointLayerC::ShownPointT>& points)
 {
-    for (const SurveyPointLayerC::ShownPointT& point : PickablePoints()) {
+    for (const SurveyPointLayerC::ShownPointT& point : points) {
         if (point.uniqueId == m_cross) {
             (void)m_selection->Add(point.reference); // a shown point is never a null reference
             RedrawChanges();
@@ -157,14 +156,18 @@ bool MapDialogC::OnKeyPress(char16_t key, bool pressed)
     default:
         return true;
     }
+    if (!pressed) {
+        return true;
+    }
     // Keys of a map without points to pick pass on.
-    if (!pressed || PickablePoints().empty()) {
+    const std::vector<SurveyPointLayerC::ShownPointT> points = PickablePoints();
+    if (points.empty()) {
         return true;
     }
     if (step != 0) {
-        MoveCross(step);
+        MoveCross(points, step);
     } else {
-        Pick();
+        Pick(points);
     }
     return false;
 }

@@ -81,8 +81,8 @@ public:
 private:
     // The points the cross can stand on, in drawing order.
     [[nodiscard]] std::vector<SurveyPointLayerC::ShownPointT> PickablePoints() const;
-    void MoveCross(int step);
-    void Pick();
+    void MoveCross(const std::vector<SurveyPointLayerC::ShownPointT>& points, int step);
+    void Pick(const std::vector<SurveyPointLayerC::ShownPointT>& points);
 
     GMP::RefCountPtrC<GUI::ModelC> m_model;
     GMP::RefCountPtrC<SelectionC> m_selection;

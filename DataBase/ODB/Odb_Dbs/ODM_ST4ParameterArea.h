@@ -33,6 +33,10 @@ template <class StoredT = void, class OwnerT, class ValueT>
 constexpr auto paramField(std::size_t offset, ValueT (OwnerT::*get)() const, void (OwnerT::*set)(ValueT))
 {
     using StoredAsT = std::conditional_t<std::is_void_v<StoredT>, ParamStoredT<ValueT>, StoredT>;
+    static_assert(std::is_same_v<StoredAsT, double> || std::is_same_v<StoredAsT, std::uint8_t> ||
+                      std::is_same_v<StoredAsT, std::uint16_t> || std::is_same_v<StoredAsT, std::uint32_t> ||
+                      std::is_same_v<StoredAsT, std::int32_t>,
+                  "a parameter is stored as a double or a fixed-width integer");
     return ParamFieldT<OwnerT, ValueT, StoredAsT>{offset, get, set};
 }
 

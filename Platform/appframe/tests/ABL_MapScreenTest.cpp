@@ -68,7 +68,10 @@ double longitudeOf(const StoredPointT& point)
 GUI::MapPointT projEastNorth(const std::string& definition, double latitude, double longitude)
 {
     std::unique_ptr<PJ, PJ* (*)(PJ*)> pj(proj_create(PJ_DEFAULT_CTX, definition.c_str()), proj_destroy);
-    EXPECT_NE(pj, nullptr);
+    if (pj == nullptr) {
+        ADD_FAILURE() << "PROJ refuses " << definition;
+        return {NAN, NAN};
+    }
     const PJ_COORD c = proj_trans(pj.get(), PJ_FWD, proj_coord(longitude, latitude, 0.0, 0.0));
     return {c.enu.e, c.enu.n};
 }

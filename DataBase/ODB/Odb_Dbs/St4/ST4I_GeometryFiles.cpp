@@ -34,11 +34,14 @@ struct ST4I_QUADTREEDESC {
     std::uint8_t behind = 0;
 };
 
+// A project's spatial-index trees: one per descriptor id it stores.
+constexpr std::size_t kTreeCount = std::size(ST4_PROJECT{}.alQuadTreeDescId);
+
 struct ST4I_GEOMETRYFILES {
     GMP::RefCountPtrC<GMP::DataFileC> featureFile;
     GMP::RefCountPtrC<GMP::DataFileC> quadTreeFile;
-    std::array<std::unique_ptr<GMP::QuadTreeC>, 5> trees;
-    std::array<ST4I_QUADTREEDESC, 5> desc;
+    std::array<std::unique_ptr<GMP::QuadTreeC>, kTreeCount> trees;
+    std::array<ST4I_QUADTREEDESC, kTreeCount> desc;
     std::vector<std::unique_ptr<GMP::QuadTreeIteratorC>> spatialIterators;
 };
 
@@ -254,7 +257,7 @@ GMP::DataFileC* ST4I_FeatureGeometryFile()
 bool ST4I_QuadTreeLoaded(int tree)
 {
     ST4I_SESSION& session = current();
-    return tree >= 0 && tree < 5 && session.geometry && session.geometry->trees[std::size_t(tree)] != nullptr;
+    return tree >= 0 && std::size_t(tree) < kTreeCount && session.geometry && session.geometry->trees[std::size_t(tree)] != nullptr;
 }
 
 short ST4I_LoadQuadTree(int tree)
@@ -381,7 +384,7 @@ short ST4I_RepairQuadTrees()
         return ST4_OK;
     }
     bool rebuilt = false;
-    for (int tree = 0; tree < 5; ++tree) {
+    for (int tree = 0; std::size_t(tree) < kTreeCount; ++tree) {
         const std::size_t b = std::size_t(tree);
         ST4I_QUADTREEDESC d;
         if (ids[b] == 0 || !readDescriptor(session, b, d) || d.behind == 0) {
@@ -414,7 +417,7 @@ short ST4I_CloseGeometryFiles(ST4I_SESSION& session, bool release)
     short rc = ST4_OK;
     ST4I_SESSION* const saved = ST4I_Lib().current;
     ST4I_Lib().current = &session;
-    for (int tree = 0; tree < 5; ++tree) {
+    for (int tree = 0; std::size_t(tree) < kTreeCount; ++tree) {
         if (ST4I_StoreQuadTree(tree) != ST4_OK) {
             rc = ST4_ERR_CLOSE;
         }
