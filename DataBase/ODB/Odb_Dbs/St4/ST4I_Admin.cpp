@@ -223,11 +223,13 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
 short ST4CompactWithReason(ST4_DBTYPE kind, const char* name, const char* targetDirectory, std::string& reason)
 {
     if (targetDirectory == nullptr || *targetDirectory == 0) {
+        reason = "No directory is given for the compacted copy.";
         return ST4_ERR_CREATE;
     }
     const std::string target = ST4I_WithSeparator(targetDirectory);
     char work[172] = {};
     if (ST4_GetWorkDB(work) != ST4_OK) {
+        reason = "The storage has no work directory.";
         return ST4_ERR_NOT_INITIALISED;
     }
     const std::string source = ST4I_WithSeparator(work);
@@ -235,6 +237,7 @@ short ST4CompactWithReason(ST4_DBTYPE kind, const char* name, const char* target
     std::string file;
     if (kind == ST4_DBTYPE_CODELISTFILE) {
         if (name == nullptr || *name == 0) {
+            reason = "No project is named for its code list.";
             return ST4_ERR_PARAMETER;
         }
         slot = ST4I_SLOT_CODELIST;
@@ -243,6 +246,7 @@ short ST4CompactWithReason(ST4_DBTYPE kind, const char* name, const char* target
         slot = ST4I_SLOT_TRFSET;
         file = "TRFSET.DAT";
     } else {
+        reason = "Only a code list or the global coordinate systems are compacted.";
         return ST4_ERR_NOT_IMPLEMENTED;
     }
     std::vector<std::uint8_t> buffer(31124);
@@ -254,6 +258,7 @@ short ST4CompactWithReason(ST4_DBTYPE kind, const char* name, const char* target
     // the file as it was. A file a writer that died left is read as its
     // journal or its check makes it, and is repaired by its next writer.
     if (ST4I_OpenRecordFile(&from, sourcePath, buffer, 'E', 1, ST4I_IndexDefs(slot)) != 0) {
+        reason = "The file cannot be opened on its own (missing, damaged or in use): " + sourcePath;
         return ST4_ERR_NOT_INITIALISED;
     }
     // Compacted into the directory it is in, the file is replaced: the copy
@@ -280,18 +285,20 @@ short ST4CompactWithReason(ST4_DBTYPE kind, const char* name, const char* target
         reason = "The compacted copy cannot be created: " + targetPath;
         return ST4_ERR_CREATE;
     }
+    // The first of what went wrong after the copy was made.
     short rc = ST4_OK;
+    std::string failure;
     for (const ST4I_INDEXPOSITION* p = ST4I_IndexPositions(slot); p->position != 0 && rc == ST4_OK; ++p) {
         if (KRF_AddIndex(&to, p->position, p->index) != 0) {
             rc = ST4_ERR_INVALID_DATA;
+            failure = "The compacted copy cannot take its indexes: " + targetPath;
         }
     }
     if (rc == ST4_OK && KRF_CompactCopy(&from, nullptr, &to) != 0) {
         rc = ST4_ERR_INVALID_DATA;
+        failure = "The records cannot be copied out of " + sourcePath;
     }
-    // The first of what went wrong after the copy was made.
-    std::string failure;
-    if (KRF_CloseFile(&to) != 0) {
+    if (KRF_CloseFile(&to) != 0 && failure.empty()) {
         failure = "The compacted copy cannot be closed: " + targetPath;
     } else if (inPlace && rc == ST4_OK) {
         if (ST4I_RenameFile(targetPath, sourcePath) != 0) {
@@ -306,12 +313,9 @@ short ST4CompactWithReason(ST4_DBTYPE kind, const char* name, const char* target
     if (inPlace && ST4I_FileExists(targetPath)) {
         (void)ST4I_RemoveFile(targetPath);  // a copy that did not take the file's place; the failure is reported
     }
-    if (rc != ST4_OK) {
-        return rc;
-    }
     if (!failure.empty()) {
         reason = failure;
-        return ST4_ERR_CREATE;
+        return rc != ST4_OK ? rc : ST4_ERR_CREATE;
     }
     if (kind == ST4_DBTYPE_CODELISTFILE && !inPlace) {
         // The rest of the project goes along unchanged (compacted in place,

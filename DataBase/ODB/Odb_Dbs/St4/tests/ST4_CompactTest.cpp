@@ -165,9 +165,27 @@ INSTANTIATE_TEST_SUITE_P(IntoEitherDirectory, CodeListCompactTest, ::testing::Bo
 TEST_F(CompactTest, KindsAndMissingFiles)
 {
     const std::string target = (m_dir / "out").string();
-    EXPECT_EQ(ST4_ERR_CREATE, ST4Compact(ST4_DBTYPE_GLOBALTRFSET, "", ""));
-    EXPECT_EQ(ST4_ERR_NOT_INITIALISED, ST4Compact(ST4_DBTYPE_GLOBALTRFSET, "", target.c_str()));
-    EXPECT_EQ(ST4_ERR_NOT_IMPLEMENTED, ST4Compact(ST4_DBTYPE_PROJECT, "PRJ0001", target.c_str()));
+    // Refused before anything is copied, each with its reason.
+    const struct {
+        ST4_DBTYPE kind;
+        const char* name;
+        std::string directory;
+        short code;
+        std::string reason;
+    } refusals[] = {
+        {ST4_DBTYPE_GLOBALTRFSET, "", "", ST4_ERR_CREATE, "No directory is given for the compacted copy."},
+        {ST4_DBTYPE_CODELISTFILE, "", target, ST4_ERR_PARAMETER, "No project is named for its code list."},
+        {ST4_DBTYPE_PROJECT, "PRJ0001", target, ST4_ERR_NOT_IMPLEMENTED,
+         "Only a code list or the global coordinate systems are compacted."},
+        {ST4_DBTYPE_GLOBALTRFSET, "", target, ST4_ERR_NOT_INITIALISED,
+         "The file cannot be opened on its own (missing, damaged or in use): " + m_work + "TRFSET.DAT"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.reason);
+        std::string reason;
+        EXPECT_EQ(r.code, ST4CompactWithReason(r.kind, r.name, r.directory.c_str(), reason));
+        EXPECT_EQ(r.reason, reason);
+    }
 
     ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
     ASSERT_EQ(ST4_OK, ST4_Close(0));
