@@ -1,0 +1,81 @@
+#pragma once
+// What the configuration tests of the survey base share: a receiver
+// configurator on a fresh drive root whose current set has a file of its
+// own, further sets reached through proxies, and a system root whose
+// hardware layer holds the NV-RAM (sensor type).
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Ccf/CCF_CommonConfigSetProxy.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+#include "Qcf/tests/QcfTestRoot.h"
+#include "appframe/tests/AblTestSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GBL::TEST {
+
+class ConfigSetFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        POS::CTL::initControl();
+        POS::SAT::init();
+        m_configurator = std::make_unique<QCF::CorvoConfiguratorC>();
+        QCF::USR::CorvoUserConfigSetC* current = nullptr;
+        m_configurator->getCorvoConfigSet(current);
+        ASSERT_NE(current, nullptr);
+        ASSERT_EQ(CPI::RC_OK, current->save());
+        CCF::InfoConfigC info;
+        current->getInfoConfig(info);
+        ASSERT_EQ(CPI::RC_OK, current->load(info.getFileName()));
+        m_activeName = info.getFileName();
+    }
+
+    // A set of its own named `name`, reached through a proxy.
+    CCF::ConfigSetProxyPtrT OtherSet(const char* name)
+    {
+        CCF::ConfigSetProxyPtrT proxy;
+        EXPECT_EQ(CPI::RC_OK, m_configurator->createConfigSetProxy(proxy));
+        CCF::InfoConfigC info;
+        info.setFileName(name);
+        EXPECT_EQ(CPI::RC_OK, info.activate(proxy, false));
+        return proxy;
+    }
+
+    // The bytes of a file of the RAM disk's configuration folder.
+    std::vector<unsigned char> ConfigFile(const std::string& name) const
+    {
+        std::ifstream in(m_root.ramDisk("Config/" + name), std::ios::binary);
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    void SetSensorType(unsigned short sensorType)
+    {
+        BSS::HAL::HardwareControllerC* hardware = CMN::CommonSystemAccessorC::getCommonHWController();
+        ASSERT_NE(hardware, nullptr);
+        ASSERT_EQ(CPI::RC_OK, hardware->getNvRamController()->setSensorType(sensorType));
+    }
+
+    // Before the system, whose tasks register with the task manager.
+    struct TaskManagerT {
+        TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+    } m_taskManager;
+    QCF::TEST::DriveRootT m_root;
+    ABL::TEST::AblLogSystemC m_system;
+    std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
+    std::string m_activeName;
+};
+
+} // namespace GBL::TEST
