@@ -168,14 +168,14 @@ TEST_F(BluetoothCtrlTest, BridgeLineWritesTheDeviceAtOnceAndABridgeWithoutAddres
     EXPECT_TRUE(MessageLogged(BluetoothCtrlC::MSG_NO_ADDRESS));
     EXPECT_TRUE(group.GetAddressLine()->HasFocus());
 
-    Type("00:AA:BB");
+    Type("0011AABB"); // the keypad has no colon
     Press({GUI::KEY_ENTER});
     EXPECT_EQ(group.Validate(), GUI::InputValidationC::IV_Valid);
     group.ApplyDeviceBridge(); // the page's store
-    EXPECT_EQ(Stored(u"RS232"), std::make_pair(1, std::string("00:AA:BB")));
+    EXPECT_EQ(Stored(u"RS232"), std::make_pair(1, std::string("0011AABB")));
 
     Press({GUI::KEY_CURSOR_UP, GUI::KEY_CURSOR_LEFT}); // back to the bridge line: off
-    EXPECT_EQ(Stored(u"RS232"), std::make_pair(0, std::string("00:AA:BB")));
+    EXPECT_EQ(Stored(u"RS232"), std::make_pair(0, std::string("0011AABB")));
     EXPECT_TRUE(group.GetAddressLine()->IsInvisible());
     EXPECT_FALSE(page->m_dialog->GetFunctionKey(GUI::FK_F4)->IsDefined());
     EXPECT_EQ(group.Validate(), GUI::InputValidationC::IV_Valid);

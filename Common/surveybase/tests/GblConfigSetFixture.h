@@ -65,6 +65,7 @@ protected:
     {
         BSS::HAL::HardwareControllerC* hardware = CMN::CommonSystemAccessorC::getCommonHWController();
         ASSERT_NE(hardware, nullptr);
+        hardware->getNvRamController()->initNvRam(hardware->getFlashBackup()); // as the firmware's start does
         ASSERT_EQ(CPI::RC_OK, hardware->getNvRamController()->setSensorType(sensorType));
     }
 
