@@ -9,7 +9,7 @@ constexpr int SORT_NONE = 0;
 
 } // namespace
 
-BluetoothDevicesDialogC::BluetoothDevicesDialogC() : m_listObserver(&BluetoothDevicesDialogC::OnListEvent, this)
+BluetoothDevicesDialogC::BluetoothDevicesDialogC()
 {
     SetCaptionTok(TOK_CAPTION);
     SetTitleTok(TOK_TITLE);
@@ -23,7 +23,6 @@ BluetoothDevicesDialogC::BluetoothDevicesDialogC() : m_listObserver(&BluetoothDe
     list->AddColTok(T_BLUETOOTH_ID_ADDRESS_TOK, 0, colIDAddress);
     list->SetSortMode(SORT_NONE);
     (void)AddTable(list); // the dialog's first table
-    m_listObserver.Attach(list->GetSubject());
 }
 
 } // namespace GBL

@@ -1,15 +1,13 @@
 #pragma once
 // The list of Bluetooth devices a bridge search found: one table with the
 // device's name and its address.
-#include "obs/OBS_Command.h"
-#include "obs/OBS_Observer.h"
 #include "obs/OBS_Subject.h"
 #include "uikit/GUI_Model.h"
 #include "uikit/GUI_TableDialog.h"
 
 namespace GBL {
 
-class BluetoothDevicesDialogC : public OBS::CommandC, public GUI::TableDialogC, public GUI::ModelHandlerC {
+class BluetoothDevicesDialogC : public GUI::TableDialogC, public GUI::ModelHandlerC {
 public:
     enum ColumnT : long { colName = 0, colIDAddress = 1 };
     static constexpr unsigned short TOK_CAPTION = 7546;
@@ -23,9 +21,6 @@ public:
     OBS::SubjectC* GetSubject() { return &m_subject; }
 
 private:
-    void OnListEvent(unsigned short, unsigned long) {}
-
-    OBS::ObserverC m_listObserver;
     OBS::SubjectC m_subject;
 };
 
