@@ -1,0 +1,36 @@
+#include "GBL_Firmware.h"
+
+#include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Csc/CSC_CommonSystemController.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+#include "Qmn/QMN_CorvoSystemAccessor.h"
+#include "Qsc/QSC_CorvoSystemController.h"
+
+namespace GBL {
+
+QCF::ITF::CorvoInterfControllerC* InterfaceController()
+{
+    QCF::CorvoConfiguratorC* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
+    return configurator != nullptr ? configurator->getCorvoInterfController() : nullptr;
+}
+
+CSC::CommonStatusControllerC* StatusController()
+{
+    QSC::CorvoSystemControllerC* system = QMN::CorvoSystemAccessorC::getCorvoSystemController();
+    return system != nullptr ? system->getCorvoStatusController() : nullptr;
+}
+
+CSC::CommonStatusControllerC* CommonStatusController()
+{
+    CSC::CommonSystemControllerC* system = CMN::CommonSystemAccessorC::getCommonSystemController();
+    return system != nullptr ? system->getCommonStatusController() : nullptr;
+}
+
+QSC::SVY::SurveyControllerC* SurveyController()
+{
+    QSC::CorvoSystemControllerC* system = QMN::CorvoSystemAccessorC::getCorvoSystemController();
+    return system != nullptr ? system->getSurveyController() : nullptr;
+}
+
+} // namespace GBL

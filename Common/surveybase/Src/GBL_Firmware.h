@@ -1,0 +1,24 @@
+#pragma once
+// The firmware parts the link monitors and the icon bar read, each null
+// while the firmware does not run or has no such part.
+namespace QCF::ITF {
+class CorvoInterfControllerC;
+}
+namespace CSC {
+class CommonStatusControllerC;
+}
+namespace QSC::SVY {
+class SurveyControllerC;
+}
+
+namespace GBL {
+
+// The receiver's interface controller (through the receiver configurator).
+QCF::ITF::CorvoInterfControllerC* InterfaceController();
+// The status controller of the firmware system controller.
+CSC::CommonStatusControllerC* StatusController();
+// The status controller of the common system controller.
+CSC::CommonStatusControllerC* CommonStatusController();
+QSC::SVY::SurveyControllerC* SurveyController();
+
+} // namespace GBL

@@ -1,0 +1,24 @@
+#pragma once
+// The real-time link of the current configuration as the link monitors and
+// the status icon bar need it: the real-time mode, the data format and the
+// port. One reading of the configuration per call.
+namespace GBL {
+
+struct RealTimeLinkT {
+    // 0 rover (real-time input enabled), 1 reference (real-time output
+    // enabled), 2 none.
+    enum ModeT : int { RTM_ROVER = 0, RTM_REFERENCE = 1, RTM_NONE = 2 };
+    // The one data format the monitors tell apart: corrections from SBAS.
+    static constexpr int DATA_SBAS = 12;
+
+    ModeT mode = RTM_NONE;
+    // 12 for SBAS corrections, 0 for any other format.
+    int data = 0;
+    unsigned char port = 255;
+};
+
+// Reads the real-time link of the current user set; mode none when the
+// configuration cannot be read.
+RealTimeLinkT ReadRealTimeLink();
+
+} // namespace GBL

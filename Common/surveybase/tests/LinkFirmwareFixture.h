@@ -1,0 +1,173 @@
+#pragma once
+// The running firmware with serial port 1 on a pseudo-terminal, the
+// presentation loop bound to the test's thread with the manual clock (the
+// firmware's notifications reach the monitors there), and readers of what
+// the monitors tell the user: the desktop's message line and the message
+// log.
+#include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
+#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
+#include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Ccf/CCF_PortDeviceConfig.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
+#include "Cdt/CDT_LOG_MessageLogger.h"
+#include "Cdv/Cdv_Com/tests/ScriptedModem.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "GBL_Firmware.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+#include "Qmn/QMN_FirmwareStatus.h"
+#include "Qmn/QMN_MainFirmware.h"
+#include "TestSupport.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_PresentationLoop.h"
+#include "utilkit/UTL_Format.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace GBL::TEST {
+
+inline constexpr unsigned char LINK_PORT = 1;
+inline constexpr char STATION_NUMBER[] = "0791234567";
+inline constexpr char OK_REPLY[] = "\r\nOK\r\n";
+
+class LinkFirmwareTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::HAL::setSerialNoForSimulation(4711);
+        BSS::HAL::ExtRS232PortC::setDevicePath(LINK_PORT, m_pty.slaveName());
+        m_firmware = std::thread(mainFirmware);
+        ASSERT_TRUE(TestSupport::eventually([] {
+            const auto status = QMN::FirmwareStatusC::get();
+            return status.state == QMN::FirmwareStateT::RUNNING && status.heartbeats > 0;
+        })) << QMN::FirmwareStatusC::get().failure;
+        GUI::PresentationLoopC::Bind(GUI::PresentationLoopC::ClockT::Manual);
+        GUI::DesktopC::Instance()->Reset();
+    }
+    void TearDown() override
+    {
+        ABL::MessageAnswersC::Clear();
+        ABL::MessageAnswersC::SetHeadless(false);
+        if (GUI::PresentationLoopC::IsBound()) {
+            GUI::PresentationLoopC::ProcessPending();
+            GUI::PresentationLoopC::Unbind();
+        }
+        if (m_firmware.joinable()) {
+            stopFirmware();
+            m_firmware.join();
+        }
+        GUI::DesktopC::Instance()->Reset();
+        BSS::HAL::ExtRS232PortC::setDevicePath(LINK_PORT, "");
+        BSS::HAL::setSerialNoForSimulation(0);
+    }
+
+    // Delivers what the firmware's threads posted until `done` holds.
+    static bool deliverUntil(const std::function<bool()>& done)
+    {
+        return TestSupport::eventually([&] {
+            GUI::PresentationLoopC::ProcessPending();
+            return done();
+        });
+    }
+    static std::string message() { return UTL::NarrowToUtf8(GUI::DesktopC::Instance()->GetMessage().View()); }
+
+    // The message log, oldest first.
+    static std::vector<std::string> loggedTexts()
+    {
+        CDT::LOG::MessageLoggerC& log = *CMN::CommonSystemAccessorC::getMessageLogger();
+        std::vector<std::string> texts;
+        for (int i = log.getMsgCnt() - 1; i >= 0; --i) {
+            BSS::TIM::YmdhmsC time;
+            char text[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
+            EXPECT_EQ(log.getMsg(static_cast<unsigned char>(i), time, text), CPI::RC_OK);
+            texts.emplace_back(text);
+        }
+        return texts;
+    }
+    static bool logged(const std::string& text)
+    {
+        for (const std::string& line : loggedTexts()) {
+            if (line == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The station "Base" with its number in the receiver's station list.
+    static void addStation()
+    {
+        CCF::ITF::StationProxyCollectionC* stations = InterfaceController()->getStationProxyCollection();
+        CCF::ITF::StationProxyPtrT station = stations->generateNew();
+        ASSERT_TRUE(station && station->getData() != nullptr);
+        CDT::FIL::StationT& record = station->getData()->getRecord();
+        std::char_traits<char16_t>::copy(record.header.name, u"Base", 4);
+        std::strcpy(record.data.text, STATION_NUMBER);
+        record.data.kind = 1; // V.110
+        ASSERT_EQ(CPI::RC_OK, stations->insert(station));
+        stations->loadStationList(0, 0);
+        ASSERT_TRUE(TestSupport::eventually([&] { return bool(stations->findByName(u"Base")); }));
+    }
+    // The receiver's device `name` on the link port, dialling
+    // station "Base", activated in the current configuration.
+    static void putDeviceOnLinkPort(const char16_t* name)
+    {
+        CCF::ITF::DeviceProxyCollectionC* devices = InterfaceController()->getDeviceProxyCollection();
+        CCF::PortDeviceConfigC::DeviceProxyPtrT device = devices->findByName(name);
+        ASSERT_TRUE(device);
+        if (auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(device.get())) {
+            ASSERT_EQ(CPI::RC_OK, phone->setStationName(u"Base"));
+            ASSERT_EQ(CPI::RC_OK, devices->change(device));
+        }
+        CCF::PortDeviceConfigC item;
+        ASSERT_EQ(CPI::RC_OK, item.get());
+        ASSERT_EQ(CPI::RC_OK, item.setDeviceActiveOnPort(device, LINK_PORT));
+        ASSERT_EQ(CPI::RC_OK, item.activate(false));
+        CCF::PortDeviceConfigC active;
+        ASSERT_EQ(CPI::RC_OK, active.get());
+        CCF::PortDeviceConfigC::DeviceProxyPtrT onPort = active.getDeviceOnPort(LINK_PORT);
+        ASSERT_TRUE(onPort);
+        if (auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(onPort.get())) {
+            ASSERT_EQ(std::u16string(u"Base"), phone->getStationName());
+        }
+    }
+    // The receiver as a rover taking RTCM 3 corrections on the link port.
+    static void roverOnLinkPort()
+    {
+        QCF::RtmeInConfigC input;
+        QCF::RtmeInConfigItemC entry;
+        entry.setActive(true);
+        entry.setPort(LINK_PORT);
+        entry.m_ucFormat = QCF::FORMAT_RTCM3;
+        input.m_vecItems = {entry};
+        ASSERT_EQ(CPI::RC_OK, input.activate(false));
+    }
+    // A GSM handset that initialises, is unlocked and registered, and
+    // connects to the station's number.
+    static void answerAsGsm(CDV::COM::TEST::ScriptedModemC& handset)
+    {
+        for (const char* command : {"AT\r", "AT&FE0Q0V1X4S0=1\r", "AT+CMEE=0\r", "AT&W0\r", "AT+CBST=71,0,1\r", "ATH\r"}) {
+            handset.answer(command, {OK_REPLY});
+        }
+        handset.answer("AT+CPIN?\r", {"\r\n+CPIN: READY\r\n\r\nOK\r\n"});
+        handset.answer("AT+CREG?\r", {"\r\n+CREG: 0,1\r\n\r\nOK\r\n"});
+        const std::string dial = std::string("ATD") + STATION_NUMBER + "\r";
+        handset.answer(dial, {"\r\nCONNECT 9600\r\n"});
+        handset.dataModeAfter(dial);
+    }
+
+    BSS::HAL::TEST::TestRootT m_root;
+    TestSupport::PtyPair m_pty;
+    std::thread m_firmware;
+};
+
+} // namespace GBL::TEST
