@@ -13,11 +13,13 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneBase.h"
 #include "Csc/CSC_CommonStatusController.h"
+#include "uikit/GUI_FunctionKey.h"
 #include "uikit/GUI_Keys.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -148,8 +150,9 @@ TEST_F(GsmMonitorTest, TheMenuToggleDialsKeepsTheConnectionAndHangsUpOnTheNextTo
 }
 
 // A screen's connection handle without a key of its own hangs up what it
-// connected when it ends.
-TEST_F(GsmMonitorTest, AHandleWithoutAKeyHangsUpItsConnectionWhenItEnds)
+// connected when it ends; one whose key controls the connection leaves it
+// to the user, and its key tells connect from disconnect.
+TEST_F(GsmMonitorTest, AHandleHangsUpWhenItEndsUnlessAKeyControlsTheConnection)
 {
     CDV::COM::TEST::ScriptedModemC handset(m_pty);
     answerAsGsm(handset);
@@ -162,6 +165,21 @@ TEST_F(GsmMonitorTest, AHandleWithoutAKeyHangsUpItsConnectionWhenItEnds)
         ASSERT_TRUE(deliverUntil([&] { return handle.IsConnected(); }));
     }
     EXPECT_TRUE(handset.waitForCommand("ATH\r"));
+    ASSERT_TRUE(deliverUntil([] { return logged("Port 1:Phone disconnected"); }));
+
+    GUI::FunctionKeyEventI screen;
+    const int hangUps = handset.count("ATH\r");
+    {
+        GBL::ConnectGsmC handle;
+        handle.SetControledFk(GUI::FK_SHF3, &screen);
+        handle.UseRealTimeConfigForPort();
+        ASSERT_NE(nullptr, screen.GetFunctionKey(GUI::FK_SHF3));
+        EXPECT_EQ(5064, screen.GetFunctionKey(GUI::FK_SHF3)->usTok);
+        ASSERT_EQ(CPI::RC_OK, handle.Connect());
+        ASSERT_TRUE(deliverUntil([&] { return screen.GetFunctionKey(GUI::FK_SHF3)->usTok == 5063; }));
+    }
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(hangUps, handset.count("ATH\r")) << "the key's connection stays up";
 }
 
 // The icon bar with a GSM phone on the rover's link port: the link word
@@ -268,7 +286,7 @@ TEST_F(GatewayMonitorTest, RefusalsOpenABoxWithGroupAndCharactersExceptAnAccount
     const NakCaseT cases[] = {
         {0x04414343, ""}, // group 4 "ACC"
         {0x04414344, "Message 964: Refused by 4: ACD (access) - answer 2 (default)"},
-        {0x02585957, "Message 964: Refused by 2: XYW (network) - answer 2 (default)"},
+        {0x02585957, "Message 964: Refused by 2: XYW (server) - answer 2 (default)"},
         {0x00414243, "Message 964: Refused by 0: ABC (gateway) - answer 2 (default)"},
         {0x09414243, "Message 964: Refused by 9: ABC (unknown) - answer 2 (default)"},
     };
@@ -292,6 +310,17 @@ TEST_F(LinkFirmwareTest, InternetMonitorReportsCasterNetworkPortsAndOnlineState)
     CSC::CommonStatusControllerC* status = GBL::CommonStatusController();
     ASSERT_NE(nullptr, status);
 
+    // The rover's caster login is nowhere in the log.
+    QCF::RtmeInConfigC input;
+    QCF::RtmeInConfigItemC entry;
+    entry.setActive(true);
+    entry.setPort(6);
+    std::strcpy(entry.m_szNtripUser, "surveyor7");
+    std::strcpy(entry.m_szNtripPassword, "s3cretPw");
+    std::strcpy(entry.m_szNtripMountPoint, "MNT");
+    input.m_vecItems = {entry};
+    (void)input.activate(false); // the login need not reach a caster here
+
     status->getNtripSubject()->notify(3, 0);
     EXPECT_EQ("Connected to the NTRIP caster", message());
     EXPECT_TRUE(logged("Connected to the NTRIP caster"));
@@ -311,6 +340,10 @@ TEST_F(LinkFirmwareTest, InternetMonitorReportsCasterNetworkPortsAndOnlineState)
     status->getOnlineSubject()->notify(0, 0);
     EXPECT_EQ("Offline", message());
     EXPECT_TRUE(logged("System offline"));
+    for (const std::string& line : loggedTexts()) {
+        EXPECT_EQ(std::string::npos, line.find("surveyor7")) << line;
+        EXPECT_EQ(std::string::npos, line.find("s3cretPw")) << line;
+    }
 }
 
 } // namespace
