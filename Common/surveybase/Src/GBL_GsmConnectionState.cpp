@@ -6,6 +6,7 @@
 // MESSAGE_ROWS); the others are spelled out in OnGsmStatusChange.
 #include "GBL_GsmConnectionState.h"
 
+#include "GBL_Assert.h"
 #include "GBL_Firmware.h"
 #include "GBL_PortMessage.h"
 #include "GBL_RealTimeLink.h"
@@ -115,9 +116,7 @@ std::string StationNumber(CCF::ITF::PhoneProxyC& phone)
     }
     QCF::ITF::CorvoInterfControllerC* interf = InterfaceController();
     CCF::ITF::StationProxyCollectionC* stations = interf != nullptr ? interf->getStationProxyCollection() : nullptr;
-    if (stations == nullptr) {
-        UTL::LogManagementC::Log(SOURCE, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
-                                 "Assert with Expression: '%s'\n", "NULL != poStationProxyCollection");
+    if (!Expect(stations != nullptr, SOURCE, __LINE__, "NULL != poStationProxyCollection")) {
         return {};
     }
     CCF::ITF::StationProxyPtrT station = stations->findByName(name);

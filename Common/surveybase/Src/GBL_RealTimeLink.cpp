@@ -1,32 +1,31 @@
 #include "GBL_RealTimeLink.h"
 
-#include "Cpi/CPI_ResultCodes.h"
-#include "Qcf/QCF_RtmeConfig.h"
+#include "GBL_ConfigRealTimeModeModel.h"
+
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 
 namespace GBL {
 
-// Rover when the first real-time input entry is enabled, else reference
-// when the first real-time output entry (reference 1) is enabled.
 RealTimeLinkT ReadRealTimeLink()
 {
     RealTimeLinkT link;
     if (QMN::CorvoSystemAccessorC::getCorvoConfigurator() == nullptr) {
         return link;
     }
-    QCF::RtmeInConfigC input;
-    if (input.get() == CPI::RC_OK && !input.m_vecItems.empty() && input.m_vecItems.front().isActive()) {
-        const QCF::RtmeInConfigItemC& entry = input.m_vecItems.front();
+    ConfigRealTimeModeModelC model;
+    (void)model.LoadConfigData(); // always true: an item that cannot be read reads as no real time
+    switch (model.GetRealTimeMode()) {
+    case ConfigRealTimeModeModelC::RTM_Rover:
         link.mode = RealTimeLinkT::RTM_ROVER;
-        link.port = entry.getPort();
-        link.data = entry.m_ucFormat == QCF::FORMAT_SBAS ? RealTimeLinkT::DATA_SBAS : 0;
+        break;
+    case ConfigRealTimeModeModelC::RTM_Reference:
+        link.mode = RealTimeLinkT::RTM_REFERENCE;
+        break;
+    default:
         return link;
     }
-    QCF::RtmeOutConfigC output;
-    if (output.get() == CPI::RC_OK && !output.m_vecItems.empty() && output.m_vecItems.front().isActive()) {
-        link.mode = RealTimeLinkT::RTM_REFERENCE;
-        link.port = output.m_vecItems.front().getPort();
-    }
+    link.port = static_cast<unsigned char>(model.GetPort());
+    link.data = model.GetRealTimeData() == ConfigRealTimeModeModelC::RTD_WaasEgnosMsat ? RealTimeLinkT::DATA_SBAS : 0;
     return link;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The real-time link of the current configuration as the link monitors and
 // the status icon bar need it: the real-time mode, the data format and the
-// port. One reading of the configuration per call.
+// port, read through the real-time mode model (its reference 1 for a
+// reference receiver). One reading of the configuration per call.
 namespace GBL {
 
 struct RealTimeLinkT {
@@ -17,8 +18,8 @@ struct RealTimeLinkT {
     unsigned char port = 255;
 };
 
-// Reads the real-time link of the current user set; mode none when the
-// configuration cannot be read.
+// Reads the real-time link of the current user set; mode none without a
+// running receiver.
 RealTimeLinkT ReadRealTimeLink();
 
 } // namespace GBL

@@ -4,6 +4,7 @@
 // monitor of the port named in the parameter.
 #include "GBL_RelaygateConnectionState.h"
 
+#include "GBL_Assert.h"
 #include "GBL_Firmware.h"
 #include "GBL_PortMessage.h"
 #include "GBL_RealTimeLink.h"
@@ -208,9 +209,7 @@ void RelaygateConnectionStateC::handleNAKMessage(unsigned long code)
     const unsigned short groupToken =
         code < 0x1000000 ? 8119 : (group >= 1 && group <= 5 ? static_cast<unsigned short>(8119 + group) : 8125);
     StringC format;
-    if (!format.LoadTxt(0, NAK_TOK)) {
-        UTL::LogManagementC::Log(SOURCE, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
-                                 "Assert with Expression: '%s'\n", "strTmp.LoadTxt(0, M_RELAYGATE_NAK_TOK)");
+    if (!Expect(format.LoadTxt(0, NAK_TOK), SOURCE, __LINE__, "strTmp.LoadTxt(0, M_RELAYGATE_NAK_TOK)")) {
         return;
     }
     StringC groupText;
