@@ -6,6 +6,10 @@
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GblConfigSetFixture.h"
+#include "Ccf/CCF_PortDeviceConfig.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
 #include "Qcf/QCF_RtmeConfig.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +306,25 @@ TEST_F(RealTimeModeModelTest, ChoicesStoredInASetLoadBackThroughTheModel)
     EXPECT_EQ(copy.GetRealTimeData(), Model::RTD_Rtcm3);
     EXPECT_EQ(copy.GetRefNo(), Model::RN_Reference2);
     EXPECT_EQ(copy.GetRefAntenna(), StringC(u"AX1202"));
+}
+
+TEST_F(RealTimeModeModelTest, DeviceOfAPortIsNamedFromTheModelsSet)
+{
+    CCF::ITF::CommonInterfControllerC* interfaces = m_configurator->getCommonInterfaceController();
+    ASSERT_NE(interfaces, nullptr);
+    CCF::PortDeviceConfigC::DeviceProxyPtrT cable(new CCF::ITF::RS232ProxyC(interfaces->getDeviceProxyCollection()));
+    cable->setName(u"Cable");
+    CCF::PortDeviceConfigC ports;
+    ASSERT_EQ(ports.setDeviceActiveOnPort(cable, 2), CPI::RC_OK);
+    CCF::ConfigSetProxyPtrT other = OtherSet("cabled");
+    ASSERT_EQ(ports.activate(other, false), CPI::RC_OK);
+
+    Model model;
+    model.SetConfigSetProxy(other);
+    EXPECT_EQ(model.GetDevice(2), StringC(u"Cable"));
+    EXPECT_EQ(model.GetDevice(3), StringC());
+    Model current; // the current set has no device on that port
+    EXPECT_EQ(current.GetDevice(2), StringC());
 }
 
 TEST_F(RealTimeModeModelTest, CommandsAnswerForTheSetTheyAreGiven)
