@@ -219,7 +219,7 @@ void ToggleGsmConnect()
     }
 }
 
-unsigned short ToggleGsmConnectMenuTok()
+unsigned short ToggleGsmConnectC::GetMenuTok() const
 {
     ConnectGsmImplC probe;
     probe.UseRealTimeConfigForPort();

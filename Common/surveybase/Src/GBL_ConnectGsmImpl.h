@@ -4,6 +4,7 @@
 // 6, GBL::ToggleGsmConnect). The implementation finds the phone, gateway or
 // network port of a port and lets the framework connect it.
 #include "API_Base.h"
+#include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConnectGsmImpl.h"
 
 namespace GBL {
@@ -58,7 +59,13 @@ public:
 // Command 6: connects the phone of the real-time port, or hangs it up when
 // it is connected.
 void ToggleGsmConnect();
-// The menu text of command 6: 5063 while connected, else 5064.
-unsigned short ToggleGsmConnectMenuTok();
+
+// The factory of command 6. Its menu text says what choosing it does: 5063
+// ("disconnect") while the phone of the real-time port is connected, else
+// 5064 ("connect").
+class ToggleGsmConnectC : public ABL::FunctionCommandFactoryC<&ToggleGsmConnect, 6, 5065, 5064> {
+public:
+    unsigned short GetMenuTok() const override;
+};
 
 } // namespace GBL

@@ -13,6 +13,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneBase.h"
 #include "Csc/CSC_CommonStatusController.h"
+#include "appframe/ABL_FactoryContainer.h"
 #include "uikit/GUI_FunctionKey.h"
 #include "uikit/GUI_Keys.h"
 
@@ -126,27 +127,30 @@ TEST_F(GsmMonitorTest, NoNetworkTwiceOpensOneBox)
     EXPECT_EQ(0u, loggedTexts().back().rfind("Message 1855:", 0)) << loggedTexts().back();
 }
 
-// Command 6 with a real handset: dialling and connecting show their texts;
-// the connection stays after the command (its temporary connection object
-// does not hang up what it just connected); the next command hangs up.
-TEST_F(GsmMonitorTest, TheMenuToggleDialsKeepsTheConnectionAndHangsUpOnTheNextToggle)
+// Command 6 with a real handset, run as a menu runs it: dialling and
+// connecting show their texts; the connection stays after the command (its
+// temporary connection object does not hang up what it just connected); the
+// next run hangs up. The menu text follows the connection.
+TEST_F(GsmMonitorTest, CommandSixDialsKeepsTheConnectionAndHangsUpOnItsNextRun)
 {
     CDV::COM::TEST::ScriptedModemC handset(m_pty);
     answerAsGsm(handset);
     ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
     ASSERT_TRUE(handset.waitForCommand("AT+CBST=71,0,1\r")) << "the phone initialised";
-    EXPECT_EQ(5064, GBL::ToggleGsmConnectMenuTok());
+    GBL::ToggleGsmConnectC command6;
+    ABL::CommandFactoryContainerC& commands = *ABL::CommandFactoryContainerC::Instance();
+    EXPECT_EQ(5064, commands.GetMenuTok(6));
 
-    GBL::ToggleGsmConnect();
+    ASSERT_TRUE(commands.ExecuteCommand(6));
     EXPECT_TRUE(deliverUntil([] { return logged("Port 1:Phone connected"); }));
     EXPECT_TRUE(handset.waitForCommand(std::string("ATD") + GBL::TEST::STATION_NUMBER + "\r"));
-    EXPECT_EQ(5063, GBL::ToggleGsmConnectMenuTok());
-    EXPECT_EQ(0, handset.count("ATH\r")) << "the toggle's connection stays up";
+    EXPECT_EQ(5063, commands.GetMenuTok(6));
+    EXPECT_EQ(0, handset.count("ATH\r")) << "the command's connection stays up";
 
-    GBL::ToggleGsmConnect();
+    ASSERT_TRUE(commands.ExecuteCommand(6));
     EXPECT_TRUE(handset.waitForCommand("ATH\r"));
     EXPECT_TRUE(deliverUntil([] { return logged("Port 1:Phone disconnected"); }));
-    EXPECT_EQ(5064, GBL::ToggleGsmConnectMenuTok());
+    EXPECT_EQ(5064, commands.GetMenuTok(6));
 }
 
 // A screen's connection handle without a key of its own hangs up what it
