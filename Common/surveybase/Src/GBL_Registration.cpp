@@ -1,0 +1,42 @@
+// The screens, commands and info lines this library offers the application
+// framework, by number.
+//
+// Each row below is one file-scope factory object: loading the library
+// constructs it, and its constructor registers it under its id with one of
+// the framework's three containers (controllers, commands, combo lines);
+// unloading the library destroys it, and its destructor withdraws the
+// registration. From load to unload any application, menu, screen or
+// desktop icon can so make a controller, run a command or build an info line
+// by id. Ids are unique per container, not across them.
+//
+// Command rows give the list and menu tokens (65535 and 65534: no text of
+// its own) and the application id, 0 for every command of this library; a
+// row without a tester is asked through the framework's default tester.
+// Rows are grouped by family and sorted by id; a screen or command joins
+// this table when its class is part of the library.
+#include "appframe/ABL_ComboLineFactory.h"
+#include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_ConfLightsBeepController.h"
+#include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_StatusInternet.h"
+#include "appframe/ABL_ToggleFactories.h"
+
+namespace {
+
+using ABL::ControllerCommandFactoryC;
+using ABL::ControllerFactoryC;
+
+constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
+
+// ----- controllers -----
+ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
+ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
+
+// ----- controller commands -----
+ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAND, 7664, 7663> g_command218;
+
+// ----- the framework's own commands, made and dropped with ours -----
+ABL::ToggleTouchScreenFactoryC g_toggleTouchScreen;
+ABL::ToggleScreenIllumFactoryC g_toggleScreenIllum;
+
+} // namespace

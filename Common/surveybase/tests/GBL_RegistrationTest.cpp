@@ -1,0 +1,146 @@
+// The library's registrations with the framework's three containers, held
+// against a table written out by hand: in this program, which links the
+// library, and in a program that loads it with dlopen, where they must go
+// again with dlclose.
+#include "appframe/ABL_ComboLineFactory.h"
+#include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_ConfLightsBeepController.h"
+#include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_DefaultExecuteTester.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_StatusInternet.h"
+#include "appframe/ABL_ToggleFactories.h"
+#include "uikit/tests/ScreenFixture.h"
+#include "utilkit/UTL_Command.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace GblRegistrationTests {
+
+constexpr unsigned short NO_TOKEN = 0; // a row whose tokens the framework's factory decides
+
+struct ControllerRowT {
+    long id;
+    std::type_index controller;
+};
+
+struct CommandRowT {
+    long id;
+    long type;
+    unsigned short listTok;
+    unsigned short menuTok;
+    std::type_index command; // the class of the command object made
+    std::type_index tester;
+};
+
+const ControllerRowT CONTROLLER_ROWS[] = {
+    {9, typeid(ABL::ConfLightsBeepControllerC)},
+    {432, typeid(ABL::StatusInternetControllerC)},
+};
+
+const CommandRowT COMMAND_ROWS[] = {
+    {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    // The framework's toggles: ids and texts are its own.
+    {ABL::CMD_TOGGLE_TOUCH_SCREEN, 3, NO_TOKEN, NO_TOKEN,
+     typeid(ABL::FunctionCommandC<&ABL::ToggleTouchScreen, ABL::CMD_TOGGLE_TOUCH_SCREEN>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {ABL::CMD_TOGGLE_SCREEN_ILLUM, 3, NO_TOKEN, NO_TOKEN,
+     typeid(ABL::FunctionCommandC<&ABL::ToggleScreenIllumination, ABL::CMD_TOGGLE_SCREEN_ILLUM>),
+     typeid(ABL::DefaultExecuteTesterC)},
+};
+
+// No info line is registered yet: combo lines come with their classes.
+const std::vector<long> COMBO_LINE_IDS = {};
+
+class RegistrationTest : public ScreenTest::HeadlessScreen {};
+
+TEST_F(RegistrationTest, ControllersMakeTheirScreens)
+{
+    EXPECT_EQ(ABL::ControllerFactoryContainerC::Instance()->GetCount(), std::size(CONTROLLER_ROWS));
+    for (const ControllerRowT& row : CONTROLLER_ROWS) {
+        std::unique_ptr<GUI::ControllerC> controller(ABL::ControllerFactoryContainerC::Instance()->CreateController(row.id));
+        ASSERT_NE(controller, nullptr) << "controller " << row.id;
+        EXPECT_EQ(std::type_index(typeid(*controller)), row.controller) << "controller " << row.id;
+    }
+}
+
+TEST_F(RegistrationTest, CommandsHaveTheirTypeTokensAndTester)
+{
+    EXPECT_EQ(ABL::CommandFactoryContainerC::Instance()->GetCount(), std::size(COMMAND_ROWS));
+    for (const CommandRowT& row : COMMAND_ROWS) {
+        ABL::CommandFactoryI* factory = ABL::CommandFactoryContainerC::Instance()->GetFactory(row.id);
+        ASSERT_NE(factory, nullptr) << "command " << row.id;
+        EXPECT_EQ(factory->GetCommandType(), row.type) << "command " << row.id;
+        EXPECT_EQ(factory->GetApplId(), 0u) << "command " << row.id;
+        if (row.listTok != NO_TOKEN) {
+            EXPECT_EQ(factory->GetListTok(), row.listTok) << "command " << row.id;
+            EXPECT_EQ(factory->GetMenuTok(), row.menuTok) << "command " << row.id;
+        }
+        const std::unique_ptr<UTL::CommandI> command(factory->CreateCommandObject());
+        ASSERT_NE(command, nullptr) << "command " << row.id;
+        EXPECT_EQ(std::type_index(typeid(*command)), row.command) << "command " << row.id;
+        EXPECT_EQ(command->GetCommandId(), row.id);
+        const std::unique_ptr<UTL::ExecuteTesterI> tester = command->CreateExecuteTester();
+        ASSERT_NE(tester, nullptr) << "command " << row.id;
+        EXPECT_EQ(std::type_index(typeid(*tester)), row.tester) << "command " << row.id;
+    }
+}
+
+TEST_F(RegistrationTest, ComboLinesAsListed)
+{
+    EXPECT_EQ(ABL::ComboLineFactoryContainerC::Instance()->GetCount(), COMBO_LINE_IDS.size());
+}
+
+// The keys of the table as the load probe names them.
+std::vector<std::string> tableKeys()
+{
+    std::vector<std::string> keys;
+    for (const ControllerRowT& row : CONTROLLER_ROWS) {
+        keys.push_back("c" + std::to_string(row.id));
+    }
+    for (const CommandRowT& row : COMMAND_ROWS) {
+        keys.push_back("m" + std::to_string(row.id));
+    }
+    for (const long id : COMBO_LINE_IDS) {
+        keys.push_back("l" + std::to_string(id));
+    }
+    return keys;
+}
+
+TEST(RegistrationLoadTest, LoadingRegistersTheTableAndUnloadingWithdrawsIt)
+{
+    const std::filesystem::path probe =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "surveybase_loadprobe";
+    TestSupport::TempDir dir("loadprobe");
+    const std::filesystem::path output = dir.path() / "probe.txt";
+    std::vector<std::string> arguments = {TestSupport::builtModule("surveybase").string()};
+    const std::vector<std::string> keys = tableKeys();
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    {
+        TestSupport::ChildProcess child(probe, arguments, TestSupport::environmentWith({}), output);
+        const std::optional<int> status = child.wait(120000);
+        ASSERT_TRUE(status.has_value()) << "the probe did not end";
+        ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << TestSupport::readText(output);
+    }
+    std::string all;
+    for (const std::string& key : keys) {
+        all += " " + key;
+    }
+    std::ostringstream loaded;
+    loaded << "loaded " << std::size(CONTROLLER_ROWS) << ' ' << std::size(COMMAND_ROWS) << ' '
+           << COMBO_LINE_IDS.size() << all;
+    const std::string expected = "before 0 0 0\n" + loaded.str() + "\nunloaded 0 0 0\n";
+    EXPECT_EQ(TestSupport::readText(output), expected);
+}
+
+} // namespace GblRegistrationTests

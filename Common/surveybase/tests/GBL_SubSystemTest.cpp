@@ -1,0 +1,202 @@
+// The survey application base as sub-system 0 of a firmware run: its
+// factory and component, the application task's start (stop handler, icons
+// bound to the status commands, or none on platform 2) and the stop
+// handler, which refuses an unforced stop the screens do not allow and
+// otherwise compacts the job storage's code lists and global transformation
+// set before the firmware goes off and mainFirmware returns.
+#include "GblFirmwareRun.h"
+
+#include "GBL_StopFirmware.h"
+#include "GBL_SubSystem.h"
+
+#include "Api/ODM_DbConnection.h"
+#include "Api/ODM_DbDatabase.h"
+#include "Api/ODM_DbDatabaseInfo.h"
+#include "Cmn/CMN_CommonMainError.h"
+#include "Cmn/CMN_CommonSystem.h"
+#include "Cmn/CMN_SubSysFactoryContainer.h"
+#include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_FrameworkSubjects.h"
+#include "obs/OBS_Observer.h"
+#include "obs/OBS_Subject.h"
+#include "os/PathCase.h"
+#include "uikit/GUI_Desktop.h"
+#include "utilkit/String.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <typeindex>
+#include <vector>
+
+namespace GblSubSystemTests {
+
+using GblTest::FirmwareRunTest;
+
+// ----- the factory -----
+
+TEST(GblFactoryTest, KeepsOneComponentOfThreeChildrenUntilItIsRemoved)
+{
+    GBL::GBLFactoryC factory;
+    EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(0), &factory);
+    EXPECT_EQ(factory.getSubSys(), nullptr);
+    BSS::TSK::SysComponentContainerC* component = factory.createSubSys();
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(factory.getSubSys(), component);
+    std::vector<std::type_index> children;
+    for (BSS::TSK::SysComponentC* c = component->getFirst(); c != nullptr; c = component->getNext(c)) {
+        children.emplace_back(typeid(*c));
+    }
+    const std::vector<std::type_index> expected = {typeid(GBL::GblPresentationMgrTaskC),
+                                                   typeid(GBL::ApplicationTaskC), typeid(GBL::SubSystemC)};
+    EXPECT_EQ(children, expected);
+    factory.removeSubSys();
+    EXPECT_EQ(factory.getSubSys(), nullptr);
+    factory.removeSubSys(); // nothing left to remove
+    EXPECT_EQ(factory.getSubSys(), nullptr);
+}
+
+TEST(GblFactoryTest, ASecondFactoryIsRefusedAndAFactoryNoRunTookBackFreesItsSlot)
+{
+    {
+        GBL::GBLFactoryC first;
+        try {
+            GBL::GBLFactoryC second;
+            ADD_FAILURE() << "a second factory was registered";
+        } catch (const CMN::SubSysFactoryContainerErrorC& error) {
+            EXPECT_EQ(error.getCode(), 0x3300003);
+        }
+        EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(0), &first);
+    }
+    // The firmware never ran: the next run can register.
+    EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(0), nullptr);
+    GBL::GBLFactoryC next;
+    EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(0), &next);
+}
+
+// ----- the run -----
+
+// The status commands the desktop icons are bound to, made by the test:
+// each records its id when it runs.
+std::mutex g_iconRunsMutex;
+std::vector<long> g_iconRuns;
+
+class IconCommandC : public UTL::CommandI {
+public:
+    long Execute() override
+    {
+        const std::lock_guard<std::mutex> lock(g_iconRunsMutex);
+        g_iconRuns.push_back(GetCommandId());
+        return 0;
+    }
+};
+
+// A box over the screen: while it is open the screens allow no stop.
+class OpenBoxC : public GUI::ModalWindowI {
+public:
+    void PaintModal(GUI::CanvasC&, const GUI::RectT&) override {}
+    void HandleModalKey(uint16_t) override {}
+    StringC ModalKeyLabel(int) const override { return {}; }
+};
+
+// What the application task had done when it announced the system's start.
+class SystemStartWitnessC : public OBS::CommandC {
+public:
+    SystemStartWitnessC() : m_observer(&SystemStartWitnessC::OnStart, this)
+    {
+        m_observer.Attach(ABL::GetSystemStartSubject());
+    }
+
+    std::atomic<int> starts{0};
+    std::atomic<bool> stopHandlerSet{false};
+    std::atomic<bool> iconBound{false};
+
+private:
+    void OnStart(unsigned short, unsigned long)
+    {
+        stopHandlerSet = GUI::SubSystemC::GetStopFirmwareHandler() != nullptr;
+        iconBound = GUI::DesktopC::Instance()->ChooseIcon(0);
+        ++starts;
+    }
+
+    OBS::ObserverC m_observer;
+};
+
+class GblRunTest : public FirmwareRunTest {
+protected:
+    void SetUp() override
+    {
+        FirmwareRunTest::SetUp();
+        const std::lock_guard<std::mutex> lock(g_iconRunsMutex);
+        g_iconRuns.clear();
+    }
+    static std::vector<long> iconRuns()
+    {
+        const std::lock_guard<std::mutex> lock(g_iconRunsMutex);
+        return g_iconRuns;
+    }
+    // Chooses each of the icons 0 to 4 on the screens; whether each ran.
+    static std::vector<bool> chooseIcons()
+    {
+        return onScreens([] {
+            std::vector<bool> ran;
+            for (unsigned short icon = 0; icon <= 4; ++icon) {
+                ran.push_back(GUI::DesktopC::Instance()->ChooseIcon(icon));
+            }
+            return ran;
+        });
+    }
+
+    ABL::CommandFactoryC<IconCommandC, 411, 0, 65535, 65535> m_positionStatus;
+    ABL::CommandFactoryC<IconCommandC, 412, 0, 65535, 65535> m_realTimeStatus;
+    ABL::CommandFactoryC<IconCommandC, 413, 0, 65535, 65535> m_satelliteStatus;
+    ABL::CommandFactoryC<IconCommandC, 406, 0, 65535, 65535> m_loggingStatus;
+};
+
+TEST_F(GblRunTest, TheComponentRunsAndTheIconsOpenTheStatusScreens)
+{
+    SystemStartWitnessC witness;
+    ASSERT_TRUE(startFirmware()) << QMN::FirmwareStatusC::get().failure;
+    // The component is one of the root's children.
+    BSS::TSK::SysComponentC* component = m_factory->getSubSys();
+    ASSERT_NE(component, nullptr);
+    bool child = false;
+    CMN::CommonSystemC* root = CMN::CommonSystemC::c_poInstance;
+    for (BSS::TSK::SysComponentC* c = root->getFirst(); c != nullptr; c = root->getNext(c)) {
+        child = child || c == component;
+    }
+    EXPECT_TRUE(child);
+
+    // The start is announced once, after the stop handler and the icons.
+    ASSERT_TRUE(TestSupport::eventually([&] { return witness.starts > 0; }));
+    EXPECT_EQ(onScreens([&] { return witness.starts.load(); }), 1);
+    EXPECT_TRUE(witness.stopHandlerSet);
+    EXPECT_TRUE(witness.iconBound);
+
+    // Icons 0 to 4: position, satellite (twice), real-time and logging.
+    EXPECT_EQ(chooseIcons(), std::vector<bool>(5, true));
+    EXPECT_EQ(iconRuns(), (std::vector<long>{411, 411, 413, 413, 412, 406}));
+
+    stopFirmware();
+    joinFirmware();
+    EXPECT_EQ(m_factory->getSubSys(), nullptr);
+    EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(0), nullptr);
+    EXPECT_EQ(GUI::SubSystemC::GetStopFirmwareHandler(), nullptr) << "the task took its handler back";
+}
+
+TEST_F(GblRunTest, OnPlatform2NoIconIsBoundButTheStopHandlerIsThere)
+{
+    GUI::SubSystemC::SetPlatform(2);
+    SystemStartWitnessC witness;
+    ASSERT_TRUE(startFirmware()) << QMN::FirmwareStatusC::get().failure;
+    ASSERT_TRUE(TestSupport::eventually([&] { return witness.starts > 0; }));
+    EXPECT_TRUE(witness.stopHandlerSet);
+    EXPECT_EQ(chooseIcons(), std::vector<bool>(5, false));
+    EXPECT_TRUE(iconRuns().empty());
+}
+
+} // namespace GblSubSystemTests
