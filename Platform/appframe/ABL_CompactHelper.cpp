@@ -16,6 +16,9 @@ namespace {
 
 // The job kind of a code-list database.
 constexpr long KIND_CODE_LIST = 1;
+// The storage's answer for a listed code list that has no code-list file
+// yet (no code was ever stored in it): nothing to compact.
+constexpr unsigned long NOTHING_TO_COMPACT = 20042;
 // The file of the global transformation set in a job directory.
 constexpr const char* GLOBAL_TRAFO_SET_FILE = "TRFSET.DAT";
 
@@ -67,7 +70,9 @@ bool CompactHelperC::CompactCodeLists()
             try {
                 connection.CompactDatabase(codeList, directory.c_str());
             } catch (const ODM::DbErrorC& error) {
-                failures.push_back(directory + codeList.GetDatabaseName() + ": " + error.what());
+                if (error.GetKind() != NOTHING_TO_COMPACT) {
+                    failures.push_back(directory + codeList.GetDatabaseName() + ": " + error.what());
+                }
             }
         }
     }));

@@ -6,7 +6,8 @@
 // - Both work on the job directory of every available device
 //   (AppSystemInfoC::GetAvailableDevices); each file is compacted in place.
 // - CompactCodeLists compacts every code-list database (kind 1) the device
-//   lists. CompactGlobalTrafoSet compacts the set's file where the device's
+//   lists; one that never stored a code has no file yet and nothing to
+//   compact. CompactGlobalTrafoSet compacts the set's file where the device's
 //   job directory holds one; a device without it has nothing to compact.
 // - A file that cannot be compacted keeps its content (the storage replaces
 //   a file only by a whole compacted copy); the others are still tried. The

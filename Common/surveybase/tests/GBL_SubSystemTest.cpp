@@ -9,9 +9,14 @@
 #include "GBL_StopFirmware.h"
 #include "GBL_SubSystem.h"
 
+#include "Api/ODM_DbCodeGroup.h"
 #include "Api/ODM_DbConnection.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbDatabaseInfo.h"
+#include "Api/ODM_DbJob.h"
+#include "Api/ODM_DbJobRef.h"
+#include "Api/ODM_DbTransaction.h"
+#include "Api/ODM_DbTransformation.h"
 #include "Cmn/CMN_CommonMainError.h"
 #include "Cmn/CMN_CommonSystem.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
@@ -197,6 +202,100 @@ TEST_F(GblRunTest, OnPlatform2NoIconIsBoundButTheStopHandlerIsThere)
     EXPECT_TRUE(witness.stopHandlerSet);
     EXPECT_EQ(chooseIcons(), std::vector<bool>(5, false));
     EXPECT_TRUE(iconRuns().empty());
+}
+
+// The file `name` in `directory` (its case as the storage made it), or an
+// empty path.
+std::filesystem::path storedFile(const std::string& directory, const std::string& name)
+{
+    const std::filesystem::path path = OS::resolvePathCase(directory + name);
+    return std::filesystem::exists(path) ? path : std::filesystem::path();
+}
+
+ino_t inodeOf(const std::filesystem::path& file)
+{
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(GblRunTest, AnUnforcedStopTheScreensRefuseShows4211AndAForcedOneCompactsAndStops)
+{
+    // A code list and the global transformation set in the card's jobs.
+    const std::string jobs =
+        ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::DEVICE_CF_CARD, 0);
+    ASSERT_FALSE(jobs.empty());
+    std::filesystem::create_directories(jobs);
+    {
+        // A code list that holds a code group, and an empty one, which has
+        // no file to compact.
+        ODM::DbConnectionC connection;
+        ASSERT_TRUE(connection.SelectStorageType(nullptr));
+        connection.Connect(jobs.c_str());
+        for (const char* name : {"Empty", "Codes"}) {
+            ODM::DbDatabaseInfoC info;
+            info.SetDatabaseName(name);
+            connection.CreateDatabase(info);
+            ODM::DbDatabaseC codeList(name);
+            codeList.UseConnection(&connection);
+            codeList.Open(info, ODM::AS_Read_Write);
+            ODM::DbTransactionC transaction;
+            transaction.Begin(true, false);
+            codeList.GetJobObject()->SetKind(ODM::DbJobC::KindT{1});
+            if (std::string(name) == "Codes") {
+                ODM::DbCodeGroupC::CreateCodeGroup(&codeList)->SetName(u"Trees");
+            }
+            transaction.Commit();
+            codeList.Close();
+        }
+    }
+    {
+        ODM::DbConnectionC connection;
+        ASSERT_TRUE(connection.SelectStorageType(nullptr));
+        connection.Connect(jobs.c_str());
+        ODM::DbDatabaseC global(connection.GetGlobalTrafoSetName());
+        global.UseConnection(&connection);
+        global.Open(connection.GetGlobalTrafoSetName(), ODM::AS_Read_Write);
+        ODM::DbTransactionC transaction;
+        transaction.Begin(true, false);
+        ODM::DbTransformationC::CreateTransformation(&global)->SetName(u"Datum");
+        transaction.Commit();
+        global.Close();
+    }
+    const std::filesystem::path codeList = storedFile(jobs, "Codes.X06");
+    const std::filesystem::path trafoSet = storedFile(jobs, "TRFSET.DAT");
+    ASSERT_FALSE(codeList.empty());
+    ASSERT_FALSE(trafoSet.empty());
+    const ino_t codeListBefore = inodeOf(codeList);
+    const ino_t trafoSetBefore = inodeOf(trafoSet);
+
+    ASSERT_TRUE(startFirmware()) << QMN::FirmwareStatusC::get().failure;
+    OpenBoxC box;
+    const StringC message = onScreens([&] {
+        GUI::DesktopC::Instance()->PushModal(&box);
+        GUI::DesktopC::Instance()->MessageClear();
+        GUI::SubSystemC::GetStopFirmwareHandler()->StopFirmware(false);
+        return GUI::DesktopC::Instance()->GetMessage();
+    });
+    EXPECT_EQ(message, StringC(0, StopFirmwareC::TOK_STOP_NOT_ALLOWED));
+    EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::RUNNING);
+    EXPECT_EQ(inodeOf(codeList), codeListBefore) << "a refused stop compacts nothing";
+
+    // Forced, the stop does not ask the screens: the box stays open.
+    onScreens([] { GUI::SubSystemC::GetStopFirmwareHandler()->StopFirmware(true); });
+    joinFirmware();
+    GUI::DesktopC::Instance()->PopModal(&box);
+    EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::SWITCHED_OFF);
+    // Each file was replaced by its compacted copy, which the storage reads.
+    EXPECT_NE(inodeOf(codeList), codeListBefore);
+    EXPECT_NE(inodeOf(trafoSet), trafoSetBefore);
+    EXPECT_TRUE(storedFile(jobs, "Empty.X06").empty());
+    ODM::DbConnectionC connection;
+    ASSERT_TRUE(connection.SelectStorageType(nullptr));
+    connection.Connect(jobs.c_str());
+    ODM::DbDatabaseC global(connection.GetGlobalTrafoSetName());
+    global.UseConnection(&connection);
+    global.Open(connection.GetGlobalTrafoSetName(), ODM::AS_Read_Write);
+    global.Close();
 }
 
 } // namespace GblSubSystemTests
