@@ -21,12 +21,12 @@
 //   no device is attached. IsConnected asks the active device.
 // - Everything runs on the presentation task (observer deliveries too).
 #include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_FunctionKey.h"
 
 namespace CCF::ITF {
-class DeviceProxyC;
 class PhoneProxyC;
 class RelaygateProxyC;
 } // namespace CCF::ITF

@@ -14,6 +14,8 @@
 // row without a tester is asked through the framework's default tester.
 // Rows are grouped by family and sorted by id; a screen or command joins
 // this table when its class is part of the library.
+#include "GBL_ConnectGsmImpl.h"
+
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfLightsBeepController.h"
@@ -34,6 +36,9 @@ ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 
 // ----- controller commands -----
 ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAND, 7664, 7663> g_command218;
+
+// ----- function commands -----
+GBL::ToggleGsmConnectC g_command6;
 
 // ----- the framework's own commands, made and dropped with ours -----
 ABL::ToggleTouchScreenFactoryC g_toggleTouchScreen;

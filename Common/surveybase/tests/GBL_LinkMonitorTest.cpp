@@ -127,7 +127,8 @@ TEST_F(GsmMonitorTest, NoNetworkTwiceOpensOneBox)
     EXPECT_EQ(0u, loggedTexts().back().rfind("Message 1855:", 0)) << loggedTexts().back();
 }
 
-// Command 6 with a real handset, run as a menu runs it: dialling and
+// Command 6 with a real handset, run as a menu runs it through the
+// library's registration: dialling and
 // connecting show their texts; the connection stays after the command (its
 // temporary connection object does not hang up what it just connected); the
 // next run hangs up. The menu text follows the connection.
@@ -137,7 +138,6 @@ TEST_F(GsmMonitorTest, CommandSixDialsKeepsTheConnectionAndHangsUpOnItsNextRun)
     answerAsGsm(handset);
     ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
     ASSERT_TRUE(handset.waitForCommand("AT+CBST=71,0,1\r")) << "the phone initialised";
-    GBL::ToggleGsmConnectC command6;
     ABL::CommandFactoryContainerC& commands = *ABL::CommandFactoryContainerC::Instance();
     EXPECT_EQ(5064, commands.GetMenuTok(6));
 

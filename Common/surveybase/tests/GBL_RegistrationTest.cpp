@@ -2,6 +2,9 @@
 // against a table written out by hand: in this program, which links the
 // library, and in a program that loads it with dlopen, where they must go
 // again with dlclose.
+#include "GBL_ConnectGsmImpl.h"
+
+#include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfLightsBeepController.h"
@@ -48,6 +51,8 @@ const ControllerRowT CONTROLLER_ROWS[] = {
 };
 
 const CommandRowT COMMAND_ROWS[] = {
+    // Its menu text without a connected phone.
+    {6, 3, 5065, 5064, typeid(ABL::FunctionCommandC<&GBL::ToggleGsmConnect, 6>), typeid(ABL::DefaultExecuteTesterC)},
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
      typeid(ABL::DefaultExecuteTesterC)},
     // The framework's toggles: ids and texts are its own.
@@ -62,7 +67,11 @@ const CommandRowT COMMAND_ROWS[] = {
 // No info line is registered yet: combo lines come with their classes.
 const std::vector<long> COMBO_LINE_IDS = {};
 
-class RegistrationTest : public ScreenTest::HeadlessScreen {};
+// A drive root of its own: command 6's menu text asks the (absent)
+// firmware, which the survey base's trace log records.
+class RegistrationTest : public ScreenTest::HeadlessScreen {
+    BSS::HAL::TEST::TestRootT m_root;
+};
 
 TEST_F(RegistrationTest, ControllersMakeTheirScreens)
 {
