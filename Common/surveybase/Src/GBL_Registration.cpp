@@ -14,7 +14,10 @@
 // row without a tester is asked through the framework's default tester.
 // Rows are grouped by family and sorted by id; a screen or command joins
 // this table when its class is part of the library.
+#include "GBL_BluetoothDevicesController.h"
 #include "GBL_ConnectGsmImpl.h"
+#include "GBL_RealTimeModeCheckCmd.h"
+#include "GBL_RealTimePredictionCheckCmd.h"
 
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
@@ -25,17 +28,24 @@
 
 namespace {
 
+using ABL::CommandFactoryC;
 using ABL::ControllerCommandFactoryC;
 using ABL::ControllerFactoryC;
 
+constexpr long PLAIN_COMMAND = UTL::CommandI::TYPE_PLAIN;
 constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
 
 // ----- controllers -----
 ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
+ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
 ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 
 // ----- controller commands -----
 ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAND, 7664, 7663> g_command218;
+
+// ----- commands -----
+CommandFactoryC<GBL::RealTimeModeCheckCmdC, 955, PLAIN_COMMAND, 65535, 65535, 0> g_command955;
+CommandFactoryC<GBL::RealTimePredictionCheckCmdC, 958, PLAIN_COMMAND, 65534, 65534, 0> g_command958;
 
 // ----- function commands -----
 GBL::ToggleGsmConnectC g_command6;

@@ -2,7 +2,10 @@
 // against a table written out by hand: in this program, which links the
 // library, and in a program that loads it with dlopen, where they must go
 // again with dlclose.
+#include "GBL_BluetoothDevicesController.h"
 #include "GBL_ConnectGsmImpl.h"
+#include "GBL_RealTimeModeCheckCmd.h"
+#include "GBL_RealTimePredictionCheckCmd.h"
 
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "appframe/ABL_ComboLineFactory.h"
@@ -30,6 +33,7 @@
 namespace GblRegistrationTests {
 
 constexpr unsigned short NO_TOKEN = 0; // a row whose tokens the framework's factory decides
+const std::type_index NO_TESTER = typeid(void); // a plain command that brings no tester
 
 struct ControllerRowT {
     long id;
@@ -47,6 +51,7 @@ struct CommandRowT {
 
 const ControllerRowT CONTROLLER_ROWS[] = {
     {9, typeid(ABL::ConfLightsBeepControllerC)},
+    {117, typeid(GBL::BluetoothDevicesControllerC)},
     {432, typeid(ABL::StatusInternetControllerC)},
 };
 
@@ -55,6 +60,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {6, 3, 5065, 5064, typeid(ABL::FunctionCommandC<&GBL::ToggleGsmConnect, 6>), typeid(ABL::DefaultExecuteTesterC)},
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
      typeid(ABL::DefaultExecuteTesterC)},
+    {955, 0, 65535, 65535, typeid(GBL::RealTimeModeCheckCmdC), NO_TESTER},
+    {958, 0, 65534, 65534, typeid(GBL::RealTimePredictionCheckCmdC), NO_TESTER},
     // The framework's toggles: ids and texts are its own.
     {ABL::CMD_TOGGLE_TOUCH_SCREEN, 3, NO_TOKEN, NO_TOKEN,
      typeid(ABL::FunctionCommandC<&ABL::ToggleTouchScreen, ABL::CMD_TOGGLE_TOUCH_SCREEN>),
@@ -100,6 +107,10 @@ TEST_F(RegistrationTest, CommandsHaveTheirTypeTokensAndTester)
         EXPECT_EQ(std::type_index(typeid(*command)), row.command) << "command " << row.id;
         EXPECT_EQ(command->GetCommandId(), row.id);
         const std::unique_ptr<UTL::ExecuteTesterI> tester = command->CreateExecuteTester();
+        if (row.tester == NO_TESTER) {
+            EXPECT_EQ(tester, nullptr) << "command " << row.id;
+            continue;
+        }
         ASSERT_NE(tester, nullptr) << "command " << row.id;
         EXPECT_EQ(std::type_index(typeid(*tester)), row.tester) << "command " << row.id;
     }
