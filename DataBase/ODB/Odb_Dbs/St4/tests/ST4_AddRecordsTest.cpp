@@ -16,22 +16,10 @@
 
 namespace {
 
-using St4Test::St4Fixture;
+using St4Test::St4JobFixture;
 
-class AddRecordsTest : public St4Fixture {
+class AddRecordsTest : public St4JobFixture {
 protected:
-    void SetUp() override
-    {
-        St4Fixture::SetUp();
-        ASSERT_TRUE(createAndOpenJob(m_handle));
-    }
-    void TearDown() override
-    {
-        ST4I_FailWriteAfter(-1);
-        EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
-        St4Fixture::TearDown();
-    }
-    KRF_Context* slot(int n) { return ST4I_Lib().current->slotContext[std::size_t(n)].get(); }
     std::uint32_t count(int slotNumber, int counter)
     {
         ST4I_TABLEHEADER header;
@@ -125,7 +113,6 @@ protected:
         const auto it = types.find({slotNumber, tag});
         return it != types.end() ? it->second : 80;
     }
-    short m_handle = 0;
 };
 
 ST4_REFELLIPS ellipsoid(const char* name, double stamp)

@@ -44,7 +44,7 @@
 
 namespace {
 
-using St4Test::St4Fixture;
+using St4Test::St4JobFixture;
 using GeometryPtr = GMP::RefCountPtrC<GMP::GeometryBaseC>;
 
 // Gives back what a read of `feature` allocated; a feature without a
@@ -102,14 +102,8 @@ ST4_FEATURE named(const char* id)
     return f;
 }
 
-class FeaturesTest : public St4Fixture {
+class FeaturesTest : public St4JobFixture {
 protected:
-    void SetUp() override
-    {
-        St4Fixture::SetUp();
-        ASSERT_TRUE(createAndOpenJob(m_handle));
-    }
-
     void reopen()
     {
         ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
@@ -201,8 +195,6 @@ protected:
         }
         return model;
     }
-
-    short m_handle = 0;
 };
 
 TEST_F(FeaturesTest, CopiesOwnTheirBuffers)
@@ -260,6 +252,7 @@ TEST_F(FeaturesTest, CopiesOwnTheirBuffers)
     ASSERT_TRUE(FeatureDataC::m_spGC);
     EXPECT_EQ(GMP::SpatialReferenceC::eGeographic, FeatureDataC::m_spGC->GetType());
     ASSERT_EQ(ST4_OK, ST4_UnregisterTask());
+    m_handle = 0;  // the task's job went with it
     EXPECT_FALSE(FeatureDataC::m_spGC);
     ST4_FEATURE later;
     EXPECT_TRUE(FeatureDataC::m_spGC);

@@ -21,22 +21,9 @@
 
 namespace {
 
-using St4Test::St4Fixture;
+using St4Test::St4JobFixture;
 
-class FilterTest : public St4Fixture {
-protected:
-    void SetUp() override
-    {
-        St4Fixture::SetUp();
-        ASSERT_TRUE(createAndOpenJob(m_handle));
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
-        St4Fixture::TearDown();
-    }
-    short m_handle = 0;
-};
+using FilterTest = St4JobFixture;
 
 // Every (pattern, text) pair over a small alphabet, answered by Python's
 // fnmatchcase (ODM_ST4PatternProgram.h).

@@ -28,7 +28,7 @@
 
 namespace {
 
-using St4Test::St4Fixture;
+using St4Test::St4JobFixture;
 namespace fs = std::filesystem;
 using PointData = SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA;
 
@@ -55,12 +55,11 @@ int updateRaw(const SDI::GPSMeasDataImplC*, PointData& d)
     return gStore.failUpdates ? -1 : 0;
 }
 
-class PointRecordsTest : public St4Fixture {
+class PointRecordsTest : public St4JobFixture {
 protected:
     void SetUp() override
     {
-        St4Fixture::SetUp();
-        ASSERT_TRUE(createAndOpenJob(m_handle));
+        St4JobFixture::SetUp();
         gStore = RawStore();
         auto* mdb = SDI::NexoMdbInterface::getNexoMdbInterface();
         mdb->set_pfSaveMdbPointRecord(saveRaw);
@@ -68,12 +67,10 @@ protected:
     }
     void TearDown() override
     {
-        ST4I_FailWriteAfter(-1);
         auto* mdb = SDI::NexoMdbInterface::getNexoMdbInterface();
         mdb->set_pfSaveMdbPointRecord(nullptr);
         mdb->set_pfUpdateMdbPointRecord(nullptr);
-        EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
-        St4Fixture::TearDown();
+        St4JobFixture::TearDown();
     }
     ST4I_POINTIMAGE& image() { return ST4I_Lib().current->images.point; }
     void checkWhatAWriterLeaves(int stopAfter);
@@ -99,7 +96,6 @@ protected:
         EXPECT_EQ(ST4_OK, ST4_Add(m_handle, info));
         return info.ulPntNum;
     }
-    short m_handle = 0;
 };
 
 ST4_COORD coordinate(std::uint32_t point, std::uint8_t qualityClass)

@@ -12,24 +12,11 @@
 
 namespace {
 
-using St4Test::St4Fixture;
+using St4Test::St4JobFixture;
 namespace fs = std::filesystem;
 
-class PrimaryKeysTest : public St4Fixture {
+class PrimaryKeysTest : public St4JobFixture {
 protected:
-    void SetUp() override
-    {
-        St4Fixture::SetUp();
-        ASSERT_TRUE(createAndOpenJob(m_handle));
-    }
-    void TearDown() override
-    {
-        if (m_handle != 0) {
-            EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
-        }
-        St4Fixture::TearDown();
-    }
-    KRF_Context* slot(int n) { return ST4I_Lib().current->slotContext[std::size_t(n)].get(); }
     // Adds a point record with the given flags; its record number.
     std::uint32_t addPoint(const char* id, std::uint16_t flags)
     {
@@ -49,7 +36,6 @@ protected:
         EXPECT_EQ(0, KRF_AddRecord(ctx, ST4I_FieldList(28)));
         return std::uint32_t(ctx->currentRecord);
     }
-    short m_handle = 0;
 };
 
 TEST_F(PrimaryKeysTest, TypesOfOneFileShareOneSequence)

@@ -27,6 +27,7 @@ namespace {
 
 using St4Test::sampleProject;
 using St4Test::St4Fixture;
+using St4Test::St4JobFixture;
 
 // A stored coordinate as the model knows it.
 struct ModelPoint {
@@ -40,20 +41,8 @@ struct ModelPoint {
     }
 };
 
-class ReadTest : public St4Fixture {
+class ReadTest : public St4JobFixture {
 protected:
-    void SetUp() override
-    {
-        St4Fixture::SetUp();
-        ASSERT_TRUE(createAndOpenJob(m_handle));
-    }
-    void TearDown() override
-    {
-        if (m_handle != 0) {
-            EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
-        }
-        St4Fixture::TearDown();
-    }
 
     // Points P000.. with one to three coordinates each, in the systems of
     // the three quad trees, a few in none.
@@ -147,7 +136,6 @@ protected:
         return numbers;
     }
 
-    short m_handle = 0;
     std::set<std::string> m_ids;
     std::vector<ModelPoint> m_model;
     int m_calls = 0;
@@ -1036,12 +1024,11 @@ using St4Test::St4Fixture;
 // A code list with one damaged descriptor (a byte near the end of its stored
 // image turned, where its checksum sees it): iterations pass over it in every order
 // and direction and deliver all the others.
-class DamagedCodeListTest : public St4Fixture {
+class DamagedCodeListTest : public St4JobFixture {
 protected:
     void SetUp() override
     {
-        St4Fixture::SetUp();
-        ASSERT_TRUE(createAndOpenJob(m_handle));
+        St4JobFixture::SetUp();
         for (int i = 0; i < 6; ++i) {
             ST4_CODE_DESCRIPTOR c{};
             std::snprintf(c.szCodeId, sizeof c.szCodeId, "C%d", i);
@@ -1067,13 +1054,6 @@ protected:
         ASSERT_EQ(1, damaged);
         ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
     }
-    void TearDown() override
-    {
-        if (m_handle != 0) {
-            EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
-        }
-        St4Fixture::TearDown();
-    }
 
     std::vector<std::uint32_t> readAll(ST4_ITERATORSTATE state, ST4_SEQUENCE first, ST4_SEQUENCE onward)
     {
@@ -1088,7 +1068,6 @@ protected:
 
     static constexpr int kDamaged = 2;
     static constexpr std::uint32_t kMark = 0x5A17C0DEu;
-    short m_handle = 0;
     std::vector<std::uint32_t> m_numbers;  // in the order added
 };
 
@@ -1153,20 +1132,8 @@ bool listPasses(int mode, std::uint16_t count, const auto* list, std::uint32_t v
 // Applications, point results, feature results and total-station
 // measurements of a generated job, read under their filters in record-number
 // order, with and without a budget, against a model of each filter.
-class FilteredFamiliesTest : public St4Fixture {
+class FilteredFamiliesTest : public St4JobFixture {
 protected:
-    void SetUp() override
-    {
-        St4Fixture::SetUp();
-        ASSERT_TRUE(createAndOpenJob(m_handle));
-    }
-    void TearDown() override
-    {
-        if (m_handle != 0) {
-            EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
-        }
-        St4Fixture::TearDown();
-    }
 
     // Every record number a filtered iteration delivers, forwards or
     // backwards, in record-number order or in the index of `key`.
@@ -1229,7 +1196,6 @@ protected:
         }
     }
 
-    short m_handle = 0;
 };
 
 TEST_F(FilteredFamiliesTest, FilteredReadsDeliverWhatTheModelKeeps)

@@ -13,7 +13,7 @@
 
 namespace {
 
-using St4Test::St4Fixture;
+using St4Test::St4JobFixture;
 
 TEST(St4PointKey, MakeAndSplit)
 {
@@ -52,20 +52,9 @@ TEST(St4PointKey, MakeAndSplit)
     EXPECT_EQ(std::string(48, 'x'), longest);
 }
 
-class RecordImagesTest : public St4Fixture {
+class RecordImagesTest : public St4JobFixture {
 protected:
-    void SetUp() override
-    {
-        St4Fixture::SetUp();
-        ASSERT_TRUE(createAndOpenJob(m_handle));
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
-        St4Fixture::TearDown();
-    }
     ST4I_IMAGES& images() { return ST4I_Lib().current->images; }
-    KRF_Context* slot(int n) { return ST4I_Lib().current->slotContext[std::size_t(n)].get(); }
     // Adds the image of `type` with the given parts in place of its 'B' fields.
     int add(int slotNumber, int type, int kind, std::initializer_list<std::pair<int, std::vector<std::uint8_t>*>> parts)
     {
@@ -107,7 +96,6 @@ protected:
         ST4I_CopyPointInfo(pair.stPntInfo, 2);
         ASSERT_EQ(ST4_OK, ST4I_CopyPointRecord(pair.stCoord, 2));
     }
-    short m_handle = 0;
 };
 
 TEST_F(RecordImagesTest, PointRecordsReadWithAndWithoutTheirPart)

@@ -1,5 +1,7 @@
 #include "ST4_TestSupport.h"
 
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+
 #include "os/NamedMutex.h"
 #include "os/SharedMemory.h"
 
@@ -108,6 +110,26 @@ short St4Fixture::open(const char* fileName, short& handle, ST4_OPENMODE mode)
         return ::testing::AssertionFailure() << "opening PRJ0001 answered " << rc;
     }
     return ::testing::AssertionSuccess();
+}
+
+void St4JobFixture::SetUp()
+{
+    St4Fixture::SetUp();
+    ASSERT_TRUE(createAndOpenJob(m_handle));
+}
+
+void St4JobFixture::TearDown()
+{
+    ST4I_FailWriteAfter(-1);
+    if (m_handle != 0) {
+        EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
+    }
+    St4Fixture::TearDown();
+}
+
+KRF_Context* St4JobFixture::slot(int n)
+{
+    return ST4I_Lib().current->slotContext[std::size_t(n)].get();
 }
 
 }  // namespace St4Test

@@ -32,4 +32,18 @@ protected:
     std::string m_work;  // the work directory, ending in '/'
 };
 
+// Where most tests start: the sample job, open exclusively in m_handle. A
+// test that closes the job for good sets m_handle to 0; the tear-down closes
+// what is still open and switches off a write failure a test asked for.
+class St4JobFixture : public St4Fixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The record file behind a slot of the current session.
+    static KRF_Context* slot(int n);
+
+    short m_handle = 0;
+};
+
 }  // namespace St4Test

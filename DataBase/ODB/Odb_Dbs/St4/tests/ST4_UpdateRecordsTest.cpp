@@ -12,21 +12,10 @@
 
 namespace {
 
-using St4Test::St4Fixture;
+using St4Test::St4JobFixture;
 
-class UpdateRecordsTest : public St4Fixture {
+class UpdateRecordsTest : public St4JobFixture {
 protected:
-    void SetUp() override
-    {
-        St4Fixture::SetUp();
-        ASSERT_TRUE(createAndOpenJob(m_handle));
-    }
-    void TearDown() override
-    {
-        ST4I_FailWriteAfter(-1);
-        EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
-        St4Fixture::TearDown();
-    }
     std::string keyOf(std::uint32_t number)
     {
         std::uint32_t key = number;
@@ -41,7 +30,6 @@ protected:
         EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(28, &key));
         return ST4I_Lib().current->images.point.usInfFlags;
     }
-    short m_handle = 0;
 };
 
 TEST_F(UpdateRecordsTest, RecordsAreRewrittenUnderTheirRulesAndNumbers)
