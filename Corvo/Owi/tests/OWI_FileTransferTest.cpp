@@ -161,18 +161,8 @@ protected:
         BSS::HAL::PathMapC::setCFCardPath("");
     }
 
-    // One frame from the port: its header says how long it is.
-    BytesT readFrame()
-    {
-        BytesT frame = m_pty.read(4, ANSWER_BOUND_MS);
-        if (frame.size() < 4) {
-            return frame;
-        }
-        const std::size_t length = frame[2] | (frame[3] << 8);
-        const BytesT rest = m_pty.read(length + 2 - 4, ANSWER_BOUND_MS);
-        frame.insert(frame.end(), rest.begin(), rest.end());
-        return frame;
-    }
+    // One frame from the port.
+    BytesT readFrame() { return CIO::QX2::TEST::readQx2Frame(m_pty, ANSWER_BOUND_MS); }
     BytesT ask(const BytesT& request)
     {
         m_pty.write(request);

@@ -14,56 +14,7 @@ namespace OWI::TEST {
 
 using BytesT = std::vector<unsigned char>;
 
-// Little-endian body bytes, appended field by field.
-class BodyC {
-public:
-    BodyC& u8(unsigned v)
-    {
-        m_bytes.push_back(static_cast<unsigned char>(v));
-        return *this;
-    }
-    BodyC& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-    BodyC& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-    BodyC& f32(float v)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        return u32(bits);
-    }
-    BodyC& f64(double v)
-    {
-        uint64_t bits;
-        std::memcpy(&bits, &v, 8);
-        return u32(static_cast<uint32_t>(bits)).u32(static_cast<uint32_t>(bits >> 32));
-    }
-    // The text and its terminator.
-    BodyC& str(const std::string& text)
-    {
-        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
-        return u8(0);
-    }
-    // The text without terminator.
-    BodyC& chars(const std::string& text)
-    {
-        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
-        return *this;
-    }
-    BodyC& fill(unsigned n, unsigned v)
-    {
-        m_bytes.insert(m_bytes.end(), n, static_cast<unsigned char>(v));
-        return *this;
-    }
-    const BytesT& bytes() const { return m_bytes; }
-
-    // A whole frame around these bytes; subId -1: none.
-    BytesT frame(unsigned char id, short subId = -1) const
-    {
-        return CIO::QX2::TEST::qx2Frame(id, subId, m_bytes);
-    }
-
-private:
-    BytesT m_bytes;
-};
+using CIO::QX2::TEST::BodyC;
 
 // Sets the length field of a frame to `length` and corrects its checksum:
 // the frame then ends `frame.size() - 2 - length` bytes early.

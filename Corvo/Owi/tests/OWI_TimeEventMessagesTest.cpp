@@ -99,7 +99,7 @@ TEST_F(TimeEventMessagesTest, EveryTimeMarkGoesOutInTheFormOfItsSlot)
         if (text) {
             EXPECT_EQ(PtyPortT::makerText("HPT,3735928559,4660"), m_line->line());
         } else {
-            EXPECT_EQ(qx2Frame(250, 160, FieldsT().u32(0xDEADBEEF).u16(0x1234).bytes), m_line->frame());
+            EXPECT_EQ(qx2Frame(250, 160, BodyC().u32(0xDEADBEEF).u16(0x1234).bytes()), m_line->frame());
         }
         table.removeTimeOutputs();
         engine().getTimeMarkPulseSubject()->notify(1, 2);
@@ -120,7 +120,7 @@ TEST_F(TimeEventMessagesTest, EachEventOutputSendsTheEventsOfItsOwnInput)
 
     raiseEvent(1, 345600100, 7);
     EXPECT_EQ(qx2Frame(5, -1,
-                       FieldsT().u8(1).u32(345600100).u32(250001).u16(WEEK).u16(7).u16(0x5A5A).u16(0).bytes),
+                       BodyC().u8(1).u32(345600100).u32(250001).u16(WEEK).u16(7).u16(0x5A5A).u16(0).bytes()),
               m_line->frame());
     EXPECT_EQ(PtyPortT::endMark(), m_line->lineUpToEndMark());
 

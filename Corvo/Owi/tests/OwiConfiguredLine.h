@@ -9,6 +9,7 @@
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
+#include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Controller.h"
 #include "Owi/tests/OWI_RequestRecorder.h"
@@ -166,17 +167,7 @@ protected:
         return m_pty.read(expected.size(), READ_TIMEOUT_MS);
     }
     // The next whole frame on the line.
-    BytesT nextFrame()
-    {
-        BytesT head = m_pty.read(4, READ_TIMEOUT_MS);
-        if (head.size() < 4) {
-            return head;
-        }
-        const std::size_t length = head[2] | (head[3] << 8);
-        const BytesT rest = m_pty.read(length - 2, READ_TIMEOUT_MS);
-        head.insert(head.end(), rest.begin(), rest.end());
-        return head;
-    }
+    BytesT nextFrame() { return CIO::QX2::TEST::readQx2Frame(m_pty, READ_TIMEOUT_MS); }
 
     TEST::RamDiskT m_disk;
     TestSupport::TempDir m_lists;

@@ -26,18 +26,7 @@ using FrameBytesT = std::vector<uint8_t>;
 
 using CIO::QX2::TEST::qx2Frame;
 
-// Little-endian fields of a frame body.
-class FieldsT {
-public:
-    FieldsT& u8(unsigned v)
-    {
-        bytes.push_back(static_cast<uint8_t>(v));
-        return *this;
-    }
-    FieldsT& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-    FieldsT& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-    FrameBytesT bytes;
-};
+using CIO::QX2::TEST::BodyC;
 
 class PtyPortT {
 public:
@@ -89,17 +78,7 @@ public:
         return text;
     }
     // The next QX2 frame.
-    FrameBytesT frame()
-    {
-        FrameBytesT head = m_pty.read(4, READ_BOUND_MS);
-        if (head.size() < 4) {
-            return head;
-        }
-        const std::size_t length = head[2] | (head[3] << 8);
-        const FrameBytesT rest = m_pty.read(length - 2, READ_BOUND_MS);
-        head.insert(head.end(), rest.begin(), rest.end());
-        return head;
-    }
+    FrameBytesT frame() { return CIO::QX2::TEST::readQx2Frame(m_pty, READ_BOUND_MS); }
     // An acknowledgement the port writes as an end mark.
     static std::string endMark() { return makerText("ACK,END,0"); }
     // Puts the end mark on the line and reads the next line: the mark when

@@ -13,52 +13,6 @@ namespace CIO::QX2::TEST {
 
 using BytesT = std::vector<unsigned char>;
 
-// Little-endian body bytes, appended field by field.
-class BodyC {
-public:
-    BodyC& u8(unsigned v)
-    {
-        m_bytes.push_back(static_cast<unsigned char>(v));
-        return *this;
-    }
-    BodyC& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-    BodyC& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-    BodyC& f32(float v)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        return u32(bits);
-    }
-    BodyC& f64(double v)
-    {
-        uint64_t bits;
-        std::memcpy(&bits, &v, 8);
-        return u32(static_cast<uint32_t>(bits)).u32(static_cast<uint32_t>(bits >> 32));
-    }
-    BodyC& fill(unsigned n, unsigned v)
-    {
-        m_bytes.insert(m_bytes.end(), n, static_cast<unsigned char>(v));
-        return *this;
-    }
-    BodyC& run(unsigned n, unsigned first) // first, first + 1, ...
-    {
-        for (unsigned i = 0; i < n; ++i) {
-            u8(first + i);
-        }
-        return *this;
-    }
-    const BytesT& bytes() const { return m_bytes; }
-
-    // A whole frame of message `id` without sub-id around these bytes.
-    BytesT frame(unsigned char id) const
-    {
-        return qx2Frame(id, -1, m_bytes);
-    }
-
-private:
-    BytesT m_bytes;
-};
-
 template <class T>
 std::optional<T> copyOf(const T* p)
 {
