@@ -9,15 +9,15 @@
 #include "Cio/Cio_Qx2/tests/CIO_QX2_MessageRecorder.h"
 #include "testsupport/TestSupport.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace CDV::MEC::TEST {
@@ -43,12 +43,13 @@ public:
     explicit EngineSimC(TestSupport::PtyPair& pty) : m_pty(pty)
     {
         m_frames.attach(this);
-        m_thread = std::thread([this] { run(); });
+        m_loop.emplace(m_pty, [this](std::span<const std::uint8_t> bytes) {
+            m_frames.procReadData(bytes.data(), static_cast<unsigned short>(bytes.size()));
+        }, std::chrono::milliseconds(20));
     }
     ~EngineSimC()
     {
-        m_stop = true;
-        m_thread.join();
+        m_loop.reset();
         m_frames.detach(this);
     }
 
@@ -126,16 +127,6 @@ private:
         m_changed.notify_all();
     }
 
-    void run()
-    {
-        while (!m_stop) {
-            const std::vector<uint8_t> bytes = m_pty.read(4096, 20);
-            if (!bytes.empty()) {
-                m_frames.procReadData(bytes.data(), static_cast<unsigned short>(bytes.size()));
-            }
-        }
-    }
-
     TestSupport::PtyPair& m_pty;
     CIO::QX2::QX2DecoderC m_frames;
     std::mutex m_mutex;
@@ -143,8 +134,8 @@ private:
     std::condition_variable m_changed;
     std::vector<SentT> m_sent;
     ScriptT m_script;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    // Made once the frames have their consumer, stopped before they lose it.
+    std::optional<TestSupport::PtyPeerLoop> m_loop;
 };
 
 // The Bluetooth module behind the engine: echoes each command and answers
