@@ -126,6 +126,17 @@ bool setEngineRealtime(bool received, bool rtk)
     return POS_REF_SetRealtimeCfg(realtime) == CPI::RC_OK;
 }
 
+// A correction input of one format with what every format takes: the
+// reference stations it accepts and whether the ionosphere is corrected.
+template <class InputT>
+InputT* makeFormatInput(const CIO::RefStnAcceptanceT& acceptance, bool iono)
+{
+    auto* input = new InputT();
+    input->SetRefStnAcceptance(acceptance);
+    input->SetIonoCorrectionApplied(iono);
+    return input;
+}
+
 // Makes the correction input of an entry's format, configured but not yet
 // on a port; null for a format without one.
 CDV::REL::RtmeInControllerC* makeInput(const RtmeInConfigItemC& entry)
@@ -139,28 +150,16 @@ CDV::REL::RtmeInControllerC* makeInput(const RtmeInConfigItemC& entry)
                                                                  : entry.m_usRtcm3StationId)};
     const bool iono = entry.m_ucService == SERVICE_VRS || entry.m_ucService == SERVICE_FKP;
     switch (entry.m_ucFormat) {
-    case FORMAT_CMR: {
-        auto* input = new CDV::REL::CMRInControllerC();
-        input->SetRefStnAcceptance(acceptance);
-        input->SetIonoCorrectionApplied(iono);
-        return input;
-    }
+    case FORMAT_CMR: return makeFormatInput<CDV::REL::CMRInControllerC>(acceptance, iono);
     case FORMAT_RTCM2: {
-        auto* input = new CDV::REL::RTCM2InControllerC();
-        input->SetRefStnAcceptance(acceptance);
-        input->SetIonoCorrectionApplied(iono);
+        auto* input = makeFormatInput<CDV::REL::RTCM2InControllerC>(acceptance, iono);
         input->SetRtcmInConfiguration(rtcm2Version(entry.m_ucRtcm2Version),
                                       rtcm2Set(entry.m_ucRtcm2Message, CDV::REL::eRtcm2Msg18_19Set),
                                       entry.m_ucService == SERVICE_FKP, entry.m_ucService == SERVICE_VRS,
                                       entry.m_bEightBitsPerByte);
         return input;
     }
-    case FORMAT_RTCM3: {
-        auto* input = new CDV::REL::RTCM3InControllerC();
-        input->SetRefStnAcceptance(acceptance);
-        input->SetIonoCorrectionApplied(iono);
-        return input;
-    }
+    case FORMAT_RTCM3: return makeFormatInput<CDV::REL::RTCM3InControllerC>(acceptance, iono);
     default: return nullptr;
     }
 }
