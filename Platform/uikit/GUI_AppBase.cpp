@@ -263,17 +263,17 @@ void AppBaseC::DialogClosed(BaseDialogC* dialog, long code)
 
 void AppBaseC::OnActiveControllerClosed(long id, long code)
 {
-    DestroyController(id);
+    (void)DestroyController(id); // a child destroyed inside its own Close is gone already
     if (!HasSomethingToShow()) {
-        Close(code, false);
+        (void)Close(code, false); // refused only when closed already or kept open by ConfirmClose
     }
 }
 
 void AppBaseC::OnActiveDialogClosed(long id, long code)
 {
-    DestroyDialog(id);
+    (void)DestroyDialog(id); // a dialog destroyed inside its own Close is gone already
     if (!HasSomethingToShow()) {
-        Close(code, false);
+        (void)Close(code, false); // refused only when closed already or kept open by ConfirmClose
     }
 }
 
@@ -314,7 +314,7 @@ StringC ApplicationC::GetCaptionStr() const
 
 void ApplicationC::OnSHF6Pressed()
 {
-    Close(EC_KEY_QUIT, true);
+    (void)Close(EC_KEY_QUIT, true); // the user may keep the application open
 }
 
 bool ControllerC::CanRun(unsigned long flags) const
@@ -352,7 +352,7 @@ void ControllerC::Run(bool show)
 
 void ControllerC::OnSHF6Pressed()
 {
-    Close(EC_KEY_QUIT, true);
+    (void)Close(EC_KEY_QUIT, true); // the user may keep the controller open
 }
 
 bool SingleControllerAppC::SetController(ControllerC* controller)

@@ -65,17 +65,17 @@ public:
     virtual void SetTxtApplicationId(long appId) { m_txtAppId = appId; }
     long GetTxtApplicationId() const { return m_txtAppId; }
 
-    bool AddController(long id, ControllerC* controller, bool show = false);
-    bool SetActiveController(long id, bool show = true);
+    [[nodiscard]] bool AddController(long id, ControllerC* controller, bool show = false);
+    [[nodiscard]] bool SetActiveController(long id, bool show = true);
     ControllerC* GetController(long id) const;
-    bool DestroyController(long id);
+    [[nodiscard]] bool DestroyController(long id);
     long GetActiveControllerID() const { return m_activeController; }
 
-    bool AddDialog(long id, BaseDialogC* dialog, bool autoDelete = true);
-    bool SetActiveDialog(long id, bool show = true);
+    [[nodiscard]] bool AddDialog(long id, BaseDialogC* dialog, bool autoDelete = true);
+    [[nodiscard]] bool SetActiveDialog(long id, bool show = true);
     BaseDialogC* GetDialog(long id) const;
     BaseDialogC* GetActiveDialog() const;
-    bool DestroyDialog(long id);
+    [[nodiscard]] bool DestroyDialog(long id);
 
     void SetType(long type) { m_type = type; }
     long GetType() const { return m_type; }
@@ -85,7 +85,7 @@ public:
     bool IsInComboBoxMode() const { return m_inComboBoxMode; }
 
     virtual bool ConfirmClose(bool /*ask*/) { return true; }
-    virtual bool Close(long code, bool ask);
+    [[nodiscard]] virtual bool Close(long code, bool ask);
 
     // Toolkit: whether this container is on the shown chain, showing it and
     // its chain, and taking it off the screen.
@@ -137,7 +137,7 @@ public:
     virtual void OnApplicationClosed(long /*code*/) {}
     // Shows the active controller or dialog; overrides call the base first.
     virtual void Run(bool show = true);
-    bool Close(long code, bool ask) override;
+    [[nodiscard]] bool Close(long code, bool ask) override;
     // Another application that ran above this one has closed.
     virtual void OnPreviousAppClosed(long /*code*/) {}
 
@@ -197,13 +197,13 @@ class SingleControllerAppC : public ApplicationC {
 public:
     // Installs the one controller (id 1) and shows it; false for null or
     // when one is installed already.
-    bool SetController(ControllerC* controller);
+    [[nodiscard]] bool SetController(ControllerC* controller);
     ControllerC* GetSingleController() const { return GetController(CONTROLLER_ID); }
     // Notified once when the application closes: event = its close code,
     // parameter = its type.
     OBS::SubjectC* GetOnApplicationClosedSubject() { return &m_closedSubject; }
 
-    bool Close(long code, bool ask) override;
+    [[nodiscard]] bool Close(long code, bool ask) override;
 
     static constexpr long CONTROLLER_ID = 1;
 

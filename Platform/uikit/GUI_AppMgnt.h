@@ -32,9 +32,9 @@ class AppMgntC {
 public:
     static AppMgntC* Instance();
 
-    bool SetActiveApp(ApplicationC* app);
-    bool AddApplication(ApplicationC* app);
-    bool RemoveApp(ApplicationC* app);
+    [[nodiscard]] bool SetActiveApp(ApplicationC* app);
+    [[nodiscard]] bool AddApplication(ApplicationC* app);
+    [[nodiscard]] bool RemoveApp(ApplicationC* app);
     ApplicationC* GetApplication(long type) const;
     ApplicationC* GetActiveApp() const;
     bool IsAppActive(long type) const;
@@ -55,7 +55,7 @@ public:
 
 private:
     AppMgntC() = default;
-    bool Push(ApplicationC* app);
+    [[nodiscard]] bool Push(ApplicationC* app);
 
     std::vector<ApplicationC*> m_apps; // the active one last
     OBS::SubjectC m_closeSubject;

@@ -20,8 +20,8 @@ public:
     }
     void OnInitController() override
     {
-        AddDialog(1, m_owned.release(), true);
-        SetActiveDialog(1, true);
+        (void)AddDialog(1, m_owned.release(), true); // the host's only dialog, a list no one owns yet: never refused
+        (void)SetActiveDialog(1, true); // added just above
         if (ListMultiColCtrlC* list = m_table->GetTable()) {
             m_accepted.Attach(list->GetSubject());
         }
@@ -30,7 +30,7 @@ public:
     {
         if (event == 2) {
             m_selector.ActivateSelection();
-            Close(EC_KEY_CONT, false);
+            (void)Close(EC_KEY_CONT, false); // a host closed already has nothing left to do
         }
     }
 
@@ -69,7 +69,7 @@ bool ComboBoxDynCtrlC::Reload()
     if (iterator != nullptr && hadChoice) {
         // Placed back on the same text, or left where InitIterator put it
         // (a search that finds nothing leaves the iterator where it is).
-        iterator->Search(shown, false);
+        (void)iterator->Search(shown, false); // not found leaves it where InitIterator put it
     }
     Changed();
     return iterator != nullptr;

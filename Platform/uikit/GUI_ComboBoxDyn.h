@@ -50,15 +50,15 @@ public:
     virtual void Activate() {}
 
     // False when no iterator could be made (CreateIterator answered null).
-    bool Reload();
-    bool SetSelectedStr(const StringC& text, bool partial);
+    [[nodiscard]] bool Reload();
+    [[nodiscard]] bool SetSelectedStr(const StringC& text, bool partial);
     StringC GetSelectedStr() const;
 
     StringC GetDisplayStr() const override { return GetSelectedStr(); }
     bool IsEmpty() const override;
     void SetEmpty() override {}
     bool IsTypingKey(char16_t) const override { return false; }
-    bool AcceptText(const StringC&) override { return false; }
+    [[nodiscard]] bool AcceptText(const StringC&) override { return false; }
     bool Step(int direction) override;
     // Toolkit: ENTER on the line, whose dialog belongs to `owner`.
     void AskForList(AppBaseC* owner);

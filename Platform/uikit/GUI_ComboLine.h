@@ -40,7 +40,7 @@ public:
 
     InputControlT GetInputKind() const { return m_kind; }
     // Replaces the input (the line owns it from now on); false for null.
-    bool SetInputCtrl(EditCtrlC* input);
+    [[nodiscard]] bool SetInputCtrl(EditCtrlC* input);
     EditCtrlC* GetInputCtrl() const { return m_input.get(); }
     EditStringCtrlC* GetStringInputCtrl() const;
     EditValueCtrlC* GetValueInputCtrl() const;
@@ -60,7 +60,7 @@ public:
 
     void Paint(CanvasC& canvas, const RectT& area, bool focused) override;
     bool HandleKey(char16_t key) override;
-    bool LeaveFocus() override;
+    [[nodiscard]] bool LeaveFocus() override;
 
 protected:
     // The text painted behind the value (its unit).
@@ -69,7 +69,7 @@ protected:
     std::vector<WidgetC*> Children() override;
 
 private:
-    bool EndEdit();
+    [[nodiscard]] bool EndEdit();
 
     InputControlT m_kind;
     TextCtrlC m_label;

@@ -55,13 +55,13 @@ InputValidationC::ResultT InputValidationC::Validate()
 
 TextCtrlC::TextCtrlC(const StringC& text) : m_text(text)
 {
-    SetCtrlState(CS_FocusUnable);
+    (void)SetCtrlState(CS_FocusUnable); // a valid state: never refused
 }
 
 TextCtrlC::TextCtrlC(int x, int y, int /*font*/, int width, int height, const StringC& text)
     : m_text(text), m_offset{x, y}, m_width(width), m_height(height)
 {
-    SetCtrlState(CS_FocusUnable);
+    (void)SetCtrlState(CS_FocusUnable); // a valid state: never refused
 }
 
 int TextCtrlC::GetHeight() const
@@ -100,7 +100,7 @@ void TextCtrlC::Paint(CanvasC& canvas, const RectT& area, bool focused)
 
 EmptyLineCtrlC::EmptyLineCtrlC(int height) : m_height(height > 0 ? height : DialogC::GetDefaultCtrlHeight())
 {
-    SetCtrlState(CS_FocusUnable);
+    (void)SetCtrlState(CS_FocusUnable); // a valid state: never refused
 }
 
 } // namespace GUI

@@ -23,7 +23,7 @@ class BaseCtrlC : public WindowC {
 public:
     enum CtrlStateT { CS_Disabled = 0, CS_FocusUnable = 1, CS_Selectable = 2, CS_ReadWrite = 3 };
 
-    bool SetCtrlState(CtrlStateT state);
+    [[nodiscard]] bool SetCtrlState(CtrlStateT state);
     CtrlStateT GetCtrlState() const { return m_state; }
     void SetInvisible(bool invisible);
     bool IsInvisible() const { return m_invisible; }
@@ -32,7 +32,7 @@ public:
     BaseDialogC* GetDialog() const { return m_dialog; }
     bool HasFocus() const;
     // Moves the dialog's focus here; false when the control cannot take it.
-    bool SetFocus();
+    [[nodiscard]] bool SetFocus();
 
     virtual bool CanTakeFocus() const { return !m_invisible && m_state >= CS_Selectable; }
     virtual int GetHeight() const;
@@ -42,7 +42,7 @@ public:
     virtual bool HandleKey(char16_t /*key*/) { return false; }
     // The focus leaves: an edit in progress ends. False keeps the focus here
     // (the entry is refused).
-    virtual bool LeaveFocus() { return true; }
+    [[nodiscard]] virtual bool LeaveFocus() { return true; }
 
 protected:
     uint32_t TextColor() const;

@@ -235,7 +235,7 @@ void DesktopC::PressSoftKey(int index)
         return;
     }
     FunctionKeyI* receiver = definition->poReceiver != nullptr ? definition->poReceiver : owner;
-    receiver->PressFunctionKey(index);
+    (void)receiver->PressFunctionKey(index); // one of the twelve keys: always taken
 }
 
 void DesktopC::HandleKey(uint16_t key)
@@ -270,11 +270,11 @@ void DesktopC::HandleKey(uint16_t key)
         return;
     }
     if ((key == KEY_CURSOR_LEFT || key == KEY_CURSOR_RIGHT) && ShownTabbedController(shown) != nullptr) {
-        ShownTabbedController(shown)->StepTab(key == KEY_CURSOR_RIGHT ? 1 : -1);
+        (void)ShownTabbedController(shown)->StepTab(key == KEY_CURSOR_RIGHT ? 1 : -1); // at the first or last tab the key does nothing
         return;
     }
     if (key == KEY_ESC && shown.leaf != nullptr) {
-        shown.leaf->Close(EC_KEY_BACK, true);
+        (void)shown.leaf->Close(EC_KEY_BACK, true); // the user may keep it open
     }
 }
 

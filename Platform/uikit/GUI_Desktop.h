@@ -88,7 +88,7 @@ public:
     unsigned short IconStatusGet(unsigned short icon) const;
     void SetCommand(unsigned short icon, UTL::CommandI* command);
     // Runs the icon's command; false when it has none or it may not run now.
-    bool ChooseIcon(unsigned short icon);
+    [[nodiscard]] bool ChooseIcon(unsigned short icon);
     // A touch on the screen at (x, y): on a shown status icon it chooses
     // that icon; anything else, every touch while a modal box is open or
     // the touch screen is switched off (SettingsC),

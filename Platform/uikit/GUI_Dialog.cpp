@@ -173,12 +173,12 @@ bool BaseDialogC::DefaultKey(char16_t key)
     BaseCtrlC* focused = m_focus;
     if (focused != nullptr && focused->HandleKey(key)) {
         if (key == KEY_ENTER && m_focus == focused) {
-            MoveFocus(1);
+            (void)MoveFocus(1); // on the last control the focus stays
         }
         return true;
     }
     if (key == KEY_CURSOR_UP || key == KEY_CURSOR_DOWN) {
-        MoveFocus(key == KEY_CURSOR_DOWN ? 1 : -1);
+        (void)MoveFocus(key == KEY_CURSOR_DOWN ? 1 : -1); // at either end the focus stays
         return true;
     }
     return false;
@@ -350,7 +350,7 @@ bool StandardDialogC::ReplaceCtrl(BaseCtrlC* old, BaseCtrlC* replacement)
             Release(old);
             Adopt(replacement);
             if (hadFocus && replacement->CanTakeFocus()) {
-                SetFocusCtrl(replacement);
+                (void)SetFocusCtrl(replacement); // the old line's focus was released with it: never refused
             }
             DesktopC::Instance()->Invalidate();
             return true;
@@ -376,7 +376,7 @@ void StandardDialogC::DestroyAll(int)
 EmptyLineCtrlC* StandardDialogC::InsertEmptyLine(int height)
 {
     auto* line = new EmptyLineCtrlC(height);
-    Add(line, false);
+    (void)Add(line, false); // a new line without a widget id: never refused
     return line;
 }
 
@@ -388,7 +388,7 @@ EmptyLineCtrlC* StandardDialogC::InsertEmptyLineHalf()
 EmptyLineCtrlC* StandardDialogC::InsertEmptyLineFix(int height)
 {
     auto* line = new EmptyLineCtrlC(height);
-    Add(line, true);
+    (void)Add(line, true); // a new line without a widget id: never refused
     return line;
 }
 

@@ -66,14 +66,14 @@ public:
     void BeginDraw();
     void EndDraw();
 
-    bool Close(long code);
+    [[nodiscard]] bool Close(long code);
     AppBaseC* GetOwner() const { return m_owner; }
     bool IsShown() const { return m_shown; }
 
     BaseCtrlC* GetFocusCtrl() const { return m_focus; }
     // False for a control of another dialog or one that takes no focus, and
     // when the focused line refuses to let go (its entry was refused).
-    bool SetFocusCtrl(BaseCtrlC* control);
+    [[nodiscard]] bool SetFocusCtrl(BaseCtrlC* control);
 
     // Toolkit: painting into the body of the screen, and key handling.
     virtual void Paint(CanvasC& canvas, const RectT& body) = 0;
@@ -96,7 +96,7 @@ protected:
     void Release(BaseCtrlC* control);
     // The controls in focus order (for ValidateInput and focus moves).
     virtual std::vector<BaseCtrlC*> FocusOrder() const { return {}; }
-    bool MoveFocus(int direction);
+    [[nodiscard]] bool MoveFocus(int direction);
     void FocusFirst();
 
 private:
@@ -127,10 +127,10 @@ public:
     StandardDialogC() = default;
     ~StandardDialogC() override;
 
-    bool AddCtrl(BaseCtrlC* control);
-    bool AddCtrlFix(BaseCtrlC* control);
-    bool RemoveCtrl(BaseCtrlC* control);
-    bool ReplaceCtrl(BaseCtrlC* old, BaseCtrlC* replacement);
+    [[nodiscard]] bool AddCtrl(BaseCtrlC* control);
+    [[nodiscard]] bool AddCtrlFix(BaseCtrlC* control);
+    [[nodiscard]] bool RemoveCtrl(BaseCtrlC* control);
+    [[nodiscard]] bool ReplaceCtrl(BaseCtrlC* old, BaseCtrlC* replacement);
     void DestroyAll(int = 0);
     // An empty line of `height` pixels (0: a line's height); the dialog owns
     // it like any line.
@@ -140,11 +140,11 @@ public:
     // The colon position of every combo line, now and added later.
     void SetColonPosLong(short pixels);
     // A drawing below the lines (a bull's eye, a plot); the dialog owns it.
-    bool AddMap(DrawCtrlC* drawing);
+    [[nodiscard]] bool AddMap(DrawCtrlC* drawing);
     // Reads the choices of every list-backed line (input kind 24) afresh
     // (ComboBoxDynCtrlC::Reload), fixed and scrolled, shown or not; false
     // when a box could not make its list. Every box is reloaded either way.
-    bool ActivateComboBoxDynCtrls();
+    [[nodiscard]] bool ActivateComboBoxDynCtrls();
 
     int GetCtrlCount() const { return static_cast<int>(m_fixed.size() + m_lines.size()); }
 
@@ -155,7 +155,7 @@ protected:
     std::vector<BaseCtrlC*> FocusOrder() const override;
 
 private:
-    bool Add(BaseCtrlC* control, bool fixed);
+    [[nodiscard]] bool Add(BaseCtrlC* control, bool fixed);
     void Prepare(BaseCtrlC* control);
 
     std::vector<BaseCtrlC*> m_fixed;

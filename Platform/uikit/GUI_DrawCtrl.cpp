@@ -19,7 +19,7 @@ uint32_t ColorT::Rgb() const
 
 DrawCtrlC::DrawCtrlC()
 {
-    SetCtrlState(CS_FocusUnable);
+    (void)SetCtrlState(CS_FocusUnable); // a valid state: never refused
 }
 
 void DrawCtrlC::BeginDraw()

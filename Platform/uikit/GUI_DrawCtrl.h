@@ -56,7 +56,7 @@ private:
 // A drawing whose elements can be chosen (cross plots).
 class SelectableDrawCtrlC : public DrawCtrlC {
 public:
-    SelectableDrawCtrlC() { SetCtrlState(CS_Selectable); }
+    SelectableDrawCtrlC() { (void)SetCtrlState(CS_Selectable); } // a valid state: never refused
 };
 
 } // namespace GUI

@@ -33,7 +33,7 @@ public:
     virtual void SetEmpty() = 0;
     // Whether the key is typed into the value.
     virtual bool IsTypingKey(char16_t key) const;
-    virtual bool AcceptText(const StringC& text) = 0;
+    [[nodiscard]] virtual bool AcceptText(const StringC& text) = 0;
     // Choice inputs: the next (+1) or previous (-1) choice; false otherwise.
     virtual bool Step(int /*direction*/) { return false; }
     virtual bool IsNumeric() const { return false; }
@@ -61,7 +61,7 @@ public:
     StringC GetDisplayStr() const override { return m_value; }
     bool IsEmpty() const override { return m_value.IsEmpty(); }
     void SetEmpty() override { m_value.Empty(); }
-    bool AcceptText(const StringC& text) override;
+    [[nodiscard]] bool AcceptText(const StringC& text) override;
 
 private:
     StringC m_value;
@@ -72,7 +72,7 @@ private:
 class EditIpCtrlC : public EditStringCtrlC {
 public:
     bool IsTypingKey(char16_t key) const override;
-    bool AcceptText(const StringC& text) override;
+    [[nodiscard]] bool AcceptText(const StringC& text) override;
 };
 
 class EditValueCtrlC : public EditCtrlC {
@@ -93,7 +93,7 @@ public:
     bool IsEmpty() const override { return m_empty; }
     void SetEmpty() override { m_empty = true; }
     bool IsTypingKey(char16_t key) const override;
-    bool AcceptText(const StringC& text) override;
+    [[nodiscard]] bool AcceptText(const StringC& text) override;
     bool IsNumeric() const override { return true; }
 
     // Display units per standard unit of a quantity, with the user's
@@ -149,11 +149,11 @@ private:
 class ComboBoxCtrlC : public EditCtrlC {
 public:
     // The index of the new item, or -1 when the id is taken.
-    int AddItemTok(unsigned short token, unsigned short appId, long id);
-    int AddItemStr(const StringC& text, long id);
-    bool SetSelectedId(long id);
+    [[nodiscard]] int AddItemTok(unsigned short token, unsigned short appId, long id);
+    [[nodiscard]] int AddItemStr(const StringC& text, long id);
+    [[nodiscard]] bool SetSelectedId(long id);
     long GetSelectedId() const;
-    bool SetSelectedTok(unsigned short token);
+    [[nodiscard]] bool SetSelectedTok(unsigned short token);
     unsigned short GetSelectedTok() const;
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
 
@@ -161,7 +161,7 @@ public:
     bool IsEmpty() const override { return m_selected < 0; }
     void SetEmpty() override { m_selected = -1; }
     bool IsTypingKey(char16_t) const override { return false; }
-    bool AcceptText(const StringC&) override { return false; }
+    [[nodiscard]] bool AcceptText(const StringC&) override { return false; }
     bool Step(int direction) override;
 
 private:

@@ -25,7 +25,7 @@ public:
     bool IsEmpty() const override { return m_empty; }
     void SetEmpty() override { m_empty = true; }
     bool IsTypingKey(char16_t key) const override;
-    bool AcceptText(const StringC& text) override;
+    [[nodiscard]] bool AcceptText(const StringC& text) override;
 
 private:
     double m_value = 0.0;

@@ -43,7 +43,7 @@ public:
     virtual void OnSHF6Pressed() {}
 
     // Runs the On...Pressed of key index 0-11; false for another index.
-    bool PressFunctionKey(int index);
+    [[nodiscard]] bool PressFunctionKey(int index);
 };
 
 enum FncKeys : int {

@@ -42,7 +42,7 @@ public:
     };
 
     // False for a column id the configuration has already.
-    bool AddCol(short widthPx, short alignment, long columnId);
+    [[nodiscard]] bool AddCol(short widthPx, short alignment, long columnId);
     const std::vector<ColT>& GetCols() const { return m_cols; }
 
 private:
@@ -71,14 +71,14 @@ public:
     virtual bool IsAtEnd() const = 0;
     // Moves to the first element whose text equals (partial: starts with)
     // the text; false and unmoved when none does.
-    virtual bool Search(const StringC& text, bool partial) = 0;
-    virtual bool SearchUnique(const StringC& unique) = 0;
+    [[nodiscard]] virtual bool Search(const StringC& text, bool partial) = 0;
+    [[nodiscard]] virtual bool SearchUnique(const StringC& unique) = 0;
     virtual const StringC& GetElementStr() const = 0;
     virtual const StringC& GetUniqueStr() const = 0;
     virtual unsigned short GetItemCount() const = 0;
     virtual ListIteratorC* Clone() const = 0;
     virtual bool IsDeletable() const { return false; }
-    virtual bool Delete() { return false; }
+    [[nodiscard]] virtual bool Delete() { return false; }
     virtual bool IsEmpty() const { return GetItemCount() == 0; }
 };
 
@@ -91,15 +91,15 @@ public:
 
     // The index of the new configuration.
     int AddColConfig(const ListConfigColsC& config, bool enabled = true);
-    bool SetConfig(int index);
+    [[nodiscard]] bool SetConfig(int index);
     int GetConfig() const { return m_config; }
     void AddColTok(unsigned short token, unsigned short appId, long columnId);
 
-    bool AddRow(long rowId);
-    bool RemoveRow(long rowId);
+    [[nodiscard]] bool AddRow(long rowId);
+    [[nodiscard]] bool RemoveRow(long rowId);
     void RemoveAllRows();
-    bool SetCellStr(long rowId, long columnId, const StringC& text);
-    bool SetCellAddOn(long rowId, const StringC& addOn);
+    [[nodiscard]] bool SetCellStr(long rowId, long columnId, const StringC& text);
+    [[nodiscard]] bool SetCellAddOn(long rowId, const StringC& addOn);
     StringC GetCellStr(long rowId, long columnId) const;
 
     void SetSortMode(int mode);
@@ -109,11 +109,11 @@ public:
 
     virtual long GetRowCount() const;
     long GetSelectedId() const;
-    bool SetSelectedId(long rowId);
+    [[nodiscard]] bool SetSelectedId(long rowId);
     StringC GetSelectedStr() const;
     // Selects the first row whose first shown cell equals (partial: starts
     // with) the text.
-    bool SetSelectedStr(const StringC& text, bool partial);
+    [[nodiscard]] bool SetSelectedStr(const StringC& text, bool partial);
     void Refresh(bool = true);
     OBS::SubjectC* GetSubject() { return &m_subject; }
 
@@ -167,7 +167,7 @@ public:
     void SetIterator(ListIteratorC* iterator);
     ListIteratorC* GetIterator();
     // Deletes the selected element through the iterator.
-    bool DeleteSelectedItem();
+    [[nodiscard]] bool DeleteSelectedItem();
 
     long GetRowCount() const override;
 
@@ -178,7 +178,7 @@ protected:
     bool SearchFor(const StringC& text, bool partial, long& position) override;
 
 private:
-    bool MoveTo(long position);
+    [[nodiscard]] bool MoveTo(long position);
     long PositionOfIterator() const;
 
     std::unique_ptr<ListIteratorC> m_iterator;

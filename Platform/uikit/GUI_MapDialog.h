@@ -80,7 +80,7 @@ public:
 
     // The view takes a count of the layer, drawn above those added before;
     // false for null and for a layer the view holds already.
-    bool AddLayer(LayerC* layer);
+    [[nodiscard]] bool AddLayer(LayerC* layer);
     long GetLayerCount() const { return static_cast<long>(m_layers.size()); }
     LayerC* GetLayer(long index) const;
     MapExtentT GetFullExtent() const;

@@ -83,7 +83,7 @@ long MessageDialogC::Execute()
     m_executing = true;
     m_done = false;
     DesktopC::Instance()->PushModal(this);
-    PresentationLoopC::RunUntil([this] { return m_done; });
+    (void)PresentationLoopC::RunUntil([this] { return m_done; }); // a loop quit first leaves the answer MBR_NONE
     DesktopC::Instance()->PopModal(this);
     m_executing = false;
     return m_result;

@@ -47,7 +47,7 @@ public:
     void SetMessageStr(const StringC& text) { m_text = text; }
     void SetResultMask(long mask) { m_mask = mask; }
 
-    long Execute();
+    [[nodiscard]] long Execute();
     void Abort();
     bool IsExecuting() const { return m_executing; }
     MessageBoxResultT GetResult() const { return m_result; }

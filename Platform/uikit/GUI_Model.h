@@ -30,7 +30,7 @@ public:
     ModelHandlerC(const ModelHandlerC&) = delete;
     ModelHandlerC& operator=(const ModelHandlerC&) = delete;
 
-    virtual bool SetModel(ModelC* model);
+    [[nodiscard]] virtual bool SetModel(ModelC* model);
     ModelC* GetModel() const { return m_model; }
 
 private:

@@ -60,7 +60,7 @@ public:
     static std::size_t ProcessPending();
     // A nested loop until `done` answers true; false when the loop was quit
     // or unbound first.
-    static bool RunUntil(const std::function<bool()>& done);
+    [[nodiscard]] static bool RunUntil(const std::function<bool()>& done);
     // Manual clock: moves time on, firing the timers that fall due in order,
     // and handles what they queued.
     static void AdvanceTime(long milliseconds);

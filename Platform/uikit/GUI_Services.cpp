@@ -45,7 +45,7 @@ ModalDelayC::ModalDelayC(long seconds, bool lockFunctionKeys) : m_observer(&Moda
     if (lockFunctionKeys) {
         DesktopC::Instance()->LockSoftKeys(true);
     }
-    PresentationLoopC::RunUntil([this] { return m_done; });
+    (void)PresentationLoopC::RunUntil([this] { return m_done; }); // a loop quit first ends the delay early
     if (lockFunctionKeys) {
         DesktopC::Instance()->LockSoftKeys(false);
     }

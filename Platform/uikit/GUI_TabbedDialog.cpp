@@ -136,7 +136,7 @@ InputValidationC::ResultT TabbedDialogC::ValidateInput(BaseCtrlC*& failed)
     for (int i = 0; i < GetPageCount(); ++i) {
         const InputValidationC::ResultT result = GetDialogAtTabIndex(i)->ValidateInput(failed);
         if (result != InputValidationC::IV_Valid) {
-            SelectPage(i);
+            (void)SelectPage(i); // shown when it can be; the result reports the failure either way
             return result;
         }
     }
@@ -190,7 +190,7 @@ bool TabbedDialogC::DefaultKey(char16_t key)
         return true;
     }
     if (key == KEY_CURSOR_LEFT || key == KEY_CURSOR_RIGHT) {
-        SelectPage(m_active + (key == KEY_CURSOR_RIGHT ? 1 : -1));
+        (void)SelectPage(m_active + (key == KEY_CURSOR_RIGHT ? 1 : -1)); // at the first or last tab the key does nothing
         return true;
     }
     return BaseDialogC::DefaultKey(key);
@@ -218,7 +218,7 @@ bool TabbedControllerC::AddPage(ControllerC* page, unsigned short tabToken)
     m_pages.push_back({id, tabToken});
     if (m_active < 0) {
         m_active = 0;
-        SetActiveController(id, true);
+        (void)SetActiveController(id, true); // added just above
         page->OnTabActivated();
     }
     DesktopC::Instance()->Invalidate();
@@ -231,13 +231,13 @@ bool TabbedControllerC::RemovePage(int index)
         return false;
     }
     const bool wasActive = index == m_active;
-    DestroyController(m_pages[static_cast<std::size_t>(index)].id);
+    (void)DestroyController(m_pages[static_cast<std::size_t>(index)].id); // a page destroyed inside its own Close is gone already
     m_pages.erase(m_pages.begin() + index);
     if (m_active > index || m_active >= GetPageCount()) {
         --m_active;
     }
     if (wasActive && m_active >= 0) {
-        SetActiveController(m_pages[static_cast<std::size_t>(m_active)].id, true);
+        (void)SetActiveController(m_pages[static_cast<std::size_t>(m_active)].id, true); // a page that stays in the list: never refused
         GetPage(m_active)->OnTabActivated();
     }
     DesktopC::Instance()->Invalidate();
@@ -272,7 +272,7 @@ bool TabbedControllerC::SelectPage(int index)
         previous->OnTabDeactivated();
     }
     m_active = index;
-    SetActiveController(m_pages[static_cast<std::size_t>(index)].id, true);
+    (void)SetActiveController(m_pages[static_cast<std::size_t>(index)].id, true); // the page exists (GetPage above): never refused
     page->OnTabActivated();
     OnTabChange(static_cast<unsigned char>(index), static_cast<unsigned char>(old < 0 ? 0 : old));
     OnPostSelectTab(page, previous);

@@ -34,10 +34,10 @@ public:
     TabbedDialogC() = default;
     ~TabbedDialogC() override;
 
-    bool AddPage(BaseDialogC* page, unsigned short tabToken);
+    [[nodiscard]] bool AddPage(BaseDialogC* page, unsigned short tabToken);
     BaseDialogC* RemovePage(int index);
-    bool DestroyPage(int index);
-    bool SelectPage(int index);
+    [[nodiscard]] bool DestroyPage(int index);
+    [[nodiscard]] bool SelectPage(int index);
     int GetActivePage() const { return m_active; }
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     BaseDialogC* GetDialogAtTabIndex(int index) const;
@@ -69,9 +69,9 @@ private:
 
 class TabbedControllerC : public ControllerC {
 public:
-    bool AddPage(ControllerC* page, unsigned short tabToken);
-    bool RemovePage(int index);
-    bool SelectPage(int index);
+    [[nodiscard]] bool AddPage(ControllerC* page, unsigned short tabToken);
+    [[nodiscard]] bool RemovePage(int index);
+    [[nodiscard]] bool SelectPage(int index);
     int GetActivePage() const { return m_active; }
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     ControllerC* GetPage(int index) const;
@@ -83,7 +83,7 @@ public:
 
     // Toolkit: the tab row's texts, and a tab change by key.
     std::vector<StringC> GetTabTexts() const;
-    bool StepTab(int direction);
+    [[nodiscard]] bool StepTab(int direction);
 
 private:
     struct PageT {

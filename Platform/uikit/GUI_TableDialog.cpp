@@ -21,7 +21,7 @@ bool TableDialogC::AddTable(ListMultiColCtrlC* list)
     }
     m_list.reset(list);
     if (list->GetCtrlState() < BaseCtrlC::CS_Selectable) {
-        list->SetCtrlState(BaseCtrlC::CS_Selectable);
+        (void)list->SetCtrlState(BaseCtrlC::CS_Selectable); // a valid state: never refused
     }
     Adopt(list);
     DesktopC::Instance()->Invalidate();

@@ -22,7 +22,7 @@ public:
     TableDialogC() = default;
     ~TableDialogC() override;
 
-    bool AddTable(ListMultiColCtrlC* list);
+    [[nodiscard]] bool AddTable(ListMultiColCtrlC* list);
     ListMultiColCtrlC* GetTable() const { return m_list.get(); }
 
     void Paint(CanvasC& canvas, const RectT& body) override;
@@ -37,11 +37,11 @@ private:
 
 class MenuDialogC : public DialogC {
 public:
-    bool AddItemTok(unsigned short token, unsigned short appId, long itemId);
+    [[nodiscard]] bool AddItemTok(unsigned short token, unsigned short appId, long itemId);
     unsigned short GetSelected() const;
-    bool SetSelected(long itemId);
-    bool EnableMenuItem(long itemId);
-    bool DisableMenuItem(long itemId);
+    [[nodiscard]] bool SetSelected(long itemId);
+    [[nodiscard]] bool EnableMenuItem(long itemId);
+    [[nodiscard]] bool DisableMenuItem(long itemId);
     virtual void OnSelectionDone();
     OBS::SubjectC* GetSubject() { return &m_subject; }
 

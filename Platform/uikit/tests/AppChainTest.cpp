@@ -33,8 +33,8 @@ public:
         m_journal.Add(m_name + " init");
         auto* page = new PageDialog(m_journal, m_name + ".page");
         page->SetTitleStr(StringC(std::u16string(m_name.begin(), m_name.end())));
-        AddDialog(1, page, true);
-        SetActiveDialog(1, true);
+        EXPECT_TRUE(AddDialog(1, page, true));
+        EXPECT_TRUE(SetActiveDialog(1, true));
     }
     void OnControllerActivated() override { m_journal.Add(m_name + " activated"); }
     void OnControllerClosed(long code) override { m_journal.Add(m_name + " closed " + std::to_string(code)); }
@@ -43,7 +43,7 @@ public:
         m_journal.Add(m_name + " child " + std::to_string(id) + " closed " + std::to_string(code));
         ++childClosedCalls;
         if (destroyClosedChild) {
-            DestroyController(id);
+            EXPECT_TRUE(DestroyController(id));
         }
     }
     bool ConfirmClose(bool ask) override
@@ -77,7 +77,7 @@ public:
     {
         GUI::ApplicationC::Run(show);
         if (GetController(1) == nullptr) {
-            AddController(1, new TestController(m_journal, m_name + ".main"), true);
+            EXPECT_TRUE(AddController(1, new TestController(m_journal, m_name + ".main"), true));
         }
     }
     TestController* Main() const { return static_cast<TestController*>(GetController(1)); }
@@ -111,7 +111,7 @@ TEST_F(AppChain, StartingAnApplicationInitialisesAndShowsItsChainOnce)
 TEST_F(AppChain, AChildsCloseReachesItsParentExactlyOnce)
 {
     auto* app = new TestApplication(journal, "app", 1);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     TestController* main = app->Main();
     ASSERT_TRUE(main->AddController(2, new TestController(journal, "child"), true));
     auto* child = static_cast<TestController*>(main->GetController(2));
@@ -145,8 +145,8 @@ TEST_F(AppChain, AChildsCloseReachesItsParentExactlyOnce)
 TEST_F(AppChain, ARefusedConfirmCloseKeepsTheChildOpen)
 {
     auto* app = new TestApplication(journal, "app", 1);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
-    app->Main()->AddController(2, new TestController(journal, "child"), true);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    EXPECT_TRUE(app->Main()->AddController(2, new TestController(journal, "child"), true));
     auto* child = static_cast<TestController*>(app->Main()->GetController(2));
     child->allowClose = false;
     child->SetFunctionKey(GUI::FK_SHF6, FKDef(0, 6227));
@@ -170,9 +170,9 @@ TEST_F(AppChain, TheLastControllerClosingEndsTheApplicationAndThePreviousOneCome
     GUI::AppMgntC* manager = GUI::AppMgntC::Instance();
     EventLog closes(manager->GetAppCloseSubject());
     auto* first = new TestApplication(journal, "first", 406);
-    manager->SetActiveApp(first);
+    EXPECT_TRUE(manager->SetActiveApp(first));
     auto* second = new TestApplication(journal, "second", 5003);
-    manager->SetActiveApp(second);
+    EXPECT_TRUE(manager->SetActiveApp(second));
     EXPECT_FALSE(first->IsShown());
     EXPECT_EQ(manager->GetActiveApp(), second);
     journal.entries.clear();
@@ -198,8 +198,8 @@ TEST_F(AppChain, RemovedApplicationsStayAliveAndComeBack)
     GUI::AppMgntC* manager = GUI::AppMgntC::Instance();
     auto* first = new TestApplication(journal, "first", 1);
     auto* wakeUp = new TestApplication(journal, "wake", 2);
-    manager->SetActiveApp(first);
-    manager->SetActiveApp(wakeUp);
+    EXPECT_TRUE(manager->SetActiveApp(first));
+    EXPECT_TRUE(manager->SetActiveApp(wakeUp));
     ASSERT_TRUE(manager->RemoveApp(wakeUp));
     EXPECT_FALSE(manager->RemoveApp(wakeUp));
     EXPECT_EQ(manager->GetActiveApp(), first);
@@ -218,9 +218,9 @@ struct CountingCommands : UTL::CommandListingI {
 TEST_F(AppChain, RunningMeasurementCommandsAreCounted)
 {
     GUI::AppMgntC* manager = GUI::AppMgntC::Instance();
-    manager->SetActiveApp(new TestApplication(journal, "a", 412));
-    manager->SetActiveApp(new TestApplication(journal, "b", 12));
-    manager->SetActiveApp(new TestApplication(journal, "c", 406));
+    EXPECT_TRUE(manager->SetActiveApp(new TestApplication(journal, "a", 412)));
+    EXPECT_TRUE(manager->SetActiveApp(new TestApplication(journal, "b", 12)));
+    EXPECT_TRUE(manager->SetActiveApp(new TestApplication(journal, "c", 406)));
     CountingCommands listing;
     EXPECT_EQ(manager->GetNumberOfRunningCmdTypes(UTL::CommandListingI::TYPE_MEASUREMENT, &listing), 2);
     EXPECT_EQ(manager->GetNumberOfRunningCmdTypes(1, &listing), 0);
@@ -247,7 +247,7 @@ struct KeyRecorder : GUI::FunctionKeyI {
 TEST_F(AppChain, AllTwelveSoftKeysReachTheirHandler)
 {
     auto* app = new TestApplication(journal, "app", 1);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     GUI::BaseDialogC* page = app->Main()->GetActiveDialog();
     ASSERT_NE(page, nullptr);
     KeyRecorder recorder;
@@ -270,7 +270,7 @@ TEST_F(AppChain, AllTwelveSoftKeysReachTheirHandler)
 TEST_F(AppChain, TheDeepestDefinitionWinsAndDisabledKeysDoNothing)
 {
     auto* app = new TestApplication(journal, "app", 1);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     KeyRecorder onApp, onController, onDialog;
     app->SetFunctionKey(GUI::FK_F1, FKDef(0, 6225, 1, &onApp));
     app->SetFunctionKey(GUI::FK_F2, FKDef(0, 6364, 1, &onApp));
@@ -316,7 +316,7 @@ struct TestedCommand : UTL::CommandI {
 TEST_F(AppChain, IconAndSoftKeyCommandsRunOnlyWhenTheirTesterAllows)
 {
     auto* app = new TestApplication(journal, "app", 1);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     GUI::DesktopC* desktop = GUI::DesktopC::Instance();
     bool allow = false;
     int iconRuns = 0;

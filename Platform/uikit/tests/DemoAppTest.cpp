@@ -28,21 +28,21 @@ public:
         auto* name = new ComboLineCtrlC(ComboLineCtrlC::IC_String);
         name->SetId(1);
         name->GetTextCtrl()->SetTextTok(5540);
-        page->AddCtrl(name);
+        EXPECT_TRUE(page->AddCtrl(name));
         auto* height = new ComboLineCtrlC(ComboLineCtrlC::IC_Distance);
         height->SetId(2);
         height->GetTextCtrl()->SetTextStr(u"Height");
         height->GetValueInputCtrl()->SetValueStd(1.0);
-        page->AddCtrl(height);
+        EXPECT_TRUE(page->AddCtrl(height));
         auto* mode = new ComboLineCtrlC(ComboLineCtrlC::IC_ComboBox);
         mode->SetId(3);
         mode->GetTextCtrl()->SetTextStr(u"Mode");
-        mode->GetComboBoxCtrl()->AddItemTok(8041, 0, 1);
-        mode->GetComboBoxCtrl()->AddItemTok(8042, 0, 2);
-        mode->GetComboBoxCtrl()->SetSelectedId(1);
-        page->AddCtrl(mode);
-        AddDialog(1, page, true);
-        SetActiveDialog(1, true);
+        EXPECT_GE(mode->GetComboBoxCtrl()->AddItemTok(8041, 0, 1), 0);
+        EXPECT_GE(mode->GetComboBoxCtrl()->AddItemTok(8042, 0, 2), 0);
+        EXPECT_TRUE(mode->GetComboBoxCtrl()->SetSelectedId(1));
+        EXPECT_TRUE(page->AddCtrl(mode));
+        EXPECT_TRUE(AddDialog(1, page, true));
+        EXPECT_TRUE(SetActiveDialog(1, true));
         SetFunctionKey(GUI::FK_F1, FKDef(0, 6225));
         SetFunctionKey(GUI::FK_SHF6, FKDef(0, 6227));
     }
@@ -69,8 +69,8 @@ public:
         table->SetTitleStr(u"Points");
         auto* list = new GUI::ListMultiColCtrlC();
         GUI::ListConfigColsC columns;
-        columns.AddCol(GUI::TextCtrlC::GetMaxCharacterWidth(0) * 10, GUI::ListConfigColsC::AL_LEFT, 0);
-        columns.AddCol(GUI::TextCtrlC::GetMaxCharacterWidth(0) * 12, GUI::ListConfigColsC::AL_RIGHT, 1);
+        EXPECT_TRUE(columns.AddCol(GUI::TextCtrlC::GetMaxCharacterWidth(0) * 10, GUI::ListConfigColsC::AL_LEFT, 0));
+        EXPECT_TRUE(columns.AddCol(GUI::TextCtrlC::GetMaxCharacterWidth(0) * 12, GUI::ListConfigColsC::AL_RIGHT, 1));
         list->AddColConfig(columns, true);
         list->AddColTok(5540, 0, 0);
         list->SetSearchMode(true);
@@ -78,14 +78,14 @@ public:
             StringC name, height;
             name.Format(u"P%03ld", i);
             height.Format(u"%.3f", static_cast<double>(i) * 0.25);
-            list->AddRow(i);
-            list->SetCellStr(i, 0, name);
-            list->SetCellStr(i, 1, height);
+            EXPECT_TRUE(list->AddRow(i));
+            EXPECT_TRUE(list->SetCellStr(i, 0, name));
+            EXPECT_TRUE(list->SetCellStr(i, 1, height));
         }
         m_accepted.Attach(list->GetSubject());
-        table->AddTable(list);
-        AddDialog(1, table, true);
-        SetActiveDialog(1, true);
+        EXPECT_TRUE(table->AddTable(list));
+        EXPECT_TRUE(AddDialog(1, table, true));
+        EXPECT_TRUE(SetActiveDialog(1, true));
         SetFunctionKey(GUI::FK_F1, FKDef(0, 6225));
     }
     void OnF1Pressed() override { Close(GUI::EC_KEY_CONT, false); }
@@ -107,26 +107,26 @@ public:
     {
         SetTitleStr(u"Main menu");
         auto* menu = new GUI::MenuDialogC();
-        menu->AddItemTok(4313, 0, 1);
-        menu->AddItemTok(5329, 0, 2);
-        menu->AddItemTok(5501, 0, 3);
-        menu->DisableMenuItem(3);
+        EXPECT_TRUE(menu->AddItemTok(4313, 0, 1));
+        EXPECT_TRUE(menu->AddItemTok(5329, 0, 2));
+        EXPECT_TRUE(menu->AddItemTok(5501, 0, 3));
+        EXPECT_TRUE(menu->DisableMenuItem(3));
         m_chosen.Attach(menu->GetSubject());
-        AddDialog(1, menu, true);
-        SetActiveDialog(1, true);
+        EXPECT_TRUE(AddDialog(1, menu, true));
+        EXPECT_TRUE(SetActiveDialog(1, true));
         SetFunctionKey(GUI::FK_SHF6, FKDef(0, 6227));
     }
     void OnChosen(unsigned short, unsigned long item)
     {
         if (item == 1) {
-            AddController(2, new PointController(), true);
+            EXPECT_TRUE(AddController(2, new PointController(), true));
         } else if (item == 2) {
-            AddController(3, new ListController(), true);
+            EXPECT_TRUE(AddController(3, new ListController(), true));
         }
     }
     void OnActiveControllerClosed(long id, long code) override
     {
-        DestroyController(id);
+        EXPECT_TRUE(DestroyController(id));
         StringC text;
         text.Format(u"Closed with %ld", code);
         GUI::DesktopC::Instance()->MessageShow(text);
@@ -139,7 +139,7 @@ private:
 class DemoApp : public GUI::SingleControllerAppC {
 public:
     DemoApp() { SetCaptionStr(u"Demo"); }
-    void OnInitApplication() override { SetController(new MenuController()); }
+    void OnInitApplication() override { EXPECT_TRUE(SetController(new MenuController())); }
 };
 
 // The key script and what the screen shows after each key.
@@ -344,7 +344,7 @@ using DemoApplication = HeadlessScreen;
 
 TEST_F(DemoApplication, AKeyScriptDrivesTheScreensStepByStep)
 {
-    GUI::AppMgntC::Instance()->SetActiveApp(new DemoApp());
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(new DemoApp()));
     EXPECT_EQ(Screen().Dump(), "title: Main menu\n1 Receiver\n2 Hidden point\n3 Export job\nmessage: \nkeys: |||||\n");
 
     // The script as the host records it.

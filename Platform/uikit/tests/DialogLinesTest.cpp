@@ -31,10 +31,10 @@ public:
         controller->SetTitleStr(u"Points");
         auto* page = new GUI::StandardDialogC();
         m_fill(*page);
-        controller->AddDialog(1, page, true);
-        controller->SetActiveDialog(1, false);
-        AddController(1, controller, false);
-        SetActiveController(1, false);
+        EXPECT_TRUE(controller->AddDialog(1, page, true));
+        EXPECT_TRUE(controller->SetActiveDialog(1, false));
+        EXPECT_TRUE(AddController(1, controller, false));
+        EXPECT_TRUE(SetActiveController(1, false));
     }
     GUI::StandardDialogC* Page() { return static_cast<GUI::StandardDialogC*>(GetController(1)->GetDialog(1)); }
 
@@ -60,14 +60,14 @@ TEST_F(DialogLines, TextLinesArePlacedAndCutByTheirFiveNumbers)
     auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
         header = new GUI::TextCtrlC(0, 0, 0, -1, -1);
         header->SetTextStr(u"Header");
-        page.AddCtrlFix(header);
+        EXPECT_TRUE(page.AddCtrlFix(header));
         boxed = new GUI::TextCtrlC(16, 0, 4, 5 * GUI::TextCtrlC::GetMaxCharacterWidth(4), 40, u"Truncated");
-        page.AddCtrl(boxed);
+        EXPECT_TRUE(page.AddCtrl(boxed));
         auto* id = Line(ComboLineCtrlC::IC_String, 10, u"Point Id");
         id->GetStringInputCtrl()->SetValueStr(u"P1");
-        page.AddCtrl(id);
+        EXPECT_TRUE(page.AddCtrl(id));
     });
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     GUI::PresentationLoopC::ProcessPending();
 
     EXPECT_EQ(header->GetHeight(), GUI::DialogC::GetDefaultCtrlHeight()) << "-1: one text row";
@@ -81,19 +81,19 @@ TEST_F(DialogLines, AStandardDialogIsShownAsText)
         page.SetTitleStr(u"Point");
         auto* id = Line(ComboLineCtrlC::IC_String, 10, u"Point Id");
         id->GetStringInputCtrl()->SetValueStr(u"P1");
-        page.AddCtrl(id);
+        EXPECT_TRUE(page.AddCtrl(id));
         auto* height = Line(ComboLineCtrlC::IC_Distance, 11, u"Height");
         height->GetValueInputCtrl()->SetValueStd(1.5);
-        page.AddCtrl(height);
+        EXPECT_TRUE(page.AddCtrl(height));
         auto* mode = Line(ComboLineCtrlC::IC_ComboBox, 12, u"Mode");
-        mode->GetComboBoxCtrl()->AddItemTok(8041, 0, 1);
-        mode->GetComboBoxCtrl()->AddItemTok(8042, 0, 2);
-        mode->GetComboBoxCtrl()->SetSelectedId(2);
-        page.AddCtrl(mode);
+        EXPECT_GE(mode->GetComboBoxCtrl()->AddItemTok(8041, 0, 1), 0);
+        EXPECT_GE(mode->GetComboBoxCtrl()->AddItemTok(8042, 0, 2), 0);
+        EXPECT_TRUE(mode->GetComboBoxCtrl()->SetSelectedId(2));
+        EXPECT_TRUE(page.AddCtrl(mode));
         page.SetFunctionKey(GUI::FK_F1, FKDef(0, 6225));
         page.SetFunctionKey(GUI::FK_SHF6, FKDef(0, 6227));
     });
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     GUI::PresentationLoopC::ProcessPending();
 
     const GUI::ScreenTextT screen = Screen();
@@ -131,9 +131,9 @@ TEST_F(DialogLines, InputKindsAgainstControlStates)
         {ComboLineCtrlC::IC_Angle, [](ComboLineCtrlC& l) { l.GetValueInputCtrl()->SetValueStd(0); }, '7', "0.0000", "7.0000"},
         {ComboLineCtrlC::IC_ComboBox,
          [](ComboLineCtrlC& l) {
-             l.GetComboBoxCtrl()->AddItemStr(u"one", 1);
-             l.GetComboBoxCtrl()->AddItemStr(u"two", 2);
-             l.GetComboBoxCtrl()->SetSelectedId(1);
+             EXPECT_GE(l.GetComboBoxCtrl()->AddItemStr(u"one", 1), 0);
+             EXPECT_GE(l.GetComboBoxCtrl()->AddItemStr(u"two", 2), 0);
+             EXPECT_TRUE(l.GetComboBoxCtrl()->SetSelectedId(1));
          },
          GUI::KEY_CURSOR_RIGHT, "one", "two"},
     };
@@ -146,11 +146,11 @@ TEST_F(DialogLines, InputKindsAgainstControlStates)
             auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
                 line = Line(kind.kind, 20, u"Value");
                 kind.set(*line);
-                line->SetCtrlState(state);
-                page.AddCtrl(line);
-                page.AddCtrl(Line(ComboLineCtrlC::IC_String, 21, u"Other"));
+                EXPECT_TRUE(line->SetCtrlState(state));
+                EXPECT_TRUE(page.AddCtrl(line));
+                EXPECT_TRUE(page.AddCtrl(Line(ComboLineCtrlC::IC_String, 21, u"Other")));
             });
-            GUI::AppMgntC::Instance()->SetActiveApp(app);
+            EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
             EventLog events(line->GetSubject());
             Press({kind.key, GUI::KEY_ENTER});
 
@@ -177,13 +177,13 @@ TEST_F(DialogLines, RefusedEntriesKeepTheFocusAndTheValue)
         count = Line(ComboLineCtrlC::IC_Integer, 1, u"Count");
         count->GetValueInputCtrl()->SetRangeStd(0, 5);
         count->GetValueInputCtrl()->SetValueStd(2);
-        page.AddCtrl(count);
+        EXPECT_TRUE(page.AddCtrl(count));
         name = Line(ComboLineCtrlC::IC_String, 2, u"Name");
         name->GetStringInputCtrl()->SetValueStr(u"X");
         name->SetEmptyAllowed(false);
-        page.AddCtrl(name);
+        EXPECT_TRUE(page.AddCtrl(name));
     });
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     EventLog events(count->GetSubject());
 
     Press({'9', GUI::KEY_ENTER});
@@ -247,10 +247,10 @@ TEST_F(DialogLines, TheFocusedLineIsScrolledIntoView)
     auto* app = new OnePageApp([](GUI::StandardDialogC& page) {
         for (int i = 0; i < 30; ++i) {
             std::u16string label = u"Line " + std::u16string(1, static_cast<char16_t>(u'A' + i));
-            page.AddCtrl(Line(ComboLineCtrlC::IC_String, 100 + i, label.c_str()));
+            EXPECT_TRUE(page.AddCtrl(Line(ComboLineCtrlC::IC_String, 100 + i, label.c_str())));
         }
     });
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     const std::size_t visible = Screen().lines.size();
     EXPECT_EQ(visible, static_cast<std::size_t>(GUI::DesktopC::BODY_HEIGHT / GUI::DialogC::GetDefaultCtrlHeight()));
     for (int i = 0; i < 20; ++i) {
@@ -267,8 +267,8 @@ TEST_F(DialogLines, TheFocusedLineIsScrolledIntoView)
 
 TEST_F(DialogLines, ScreenshotsAre320x240Bitmaps)
 {
-    auto* app = new OnePageApp([](GUI::StandardDialogC& page) { page.AddCtrl(Line(ComboLineCtrlC::IC_String, 1, u"Name")); });
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    auto* app = new OnePageApp([](GUI::StandardDialogC& page) { EXPECT_TRUE(page.AddCtrl(Line(ComboLineCtrlC::IC_String, 1, u"Name"))); });
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     GUI::PresentationLoopC::ProcessPending();
     TestSupport::TempDir dir("uikit-shot");
     const std::string file = (dir.path() / "screen.bmp").string();

@@ -71,9 +71,9 @@ protected:
         auto* table = new GUI::TableDialogC();
         ASSERT_TRUE(table->AddTable(list));
         auto* app = new GUI::ApplicationC();
-        app->AddDialog(1, table, true);
-        app->SetActiveDialog(1, false);
-        GUI::AppMgntC::Instance()->SetActiveApp(app);
+        EXPECT_TRUE(app->AddDialog(1, table, true));
+        EXPECT_TRUE(app->SetActiveDialog(1, false));
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     }
 };
 
@@ -87,8 +87,8 @@ TEST_F(Lists, ADynamicListOf500RowsScrollsSearchesAndDeletes)
     }
     auto* list = new NamesList();
     GUI::ListConfigColsC columns;
-    columns.AddCol(120, GUI::ListConfigColsC::AL_LEFT, 0);
-    columns.AddCol(40, GUI::ListConfigColsC::AL_RIGHT, 1);
+    EXPECT_TRUE(columns.AddCol(120, GUI::ListConfigColsC::AL_LEFT, 0));
+    EXPECT_TRUE(columns.AddCol(40, GUI::ListConfigColsC::AL_RIGHT, 1));
     list->AddColConfig(columns);
     list->SetSearchMode(true);
     auto* iterator = new NamesIterator(names);
@@ -108,7 +108,7 @@ TEST_F(Lists, ADynamicListOf500RowsScrollsSearchesAndDeletes)
     Press({'E', 'V', 'E', 'N', '1', '2'}); // the iterator decides how names match
     EXPECT_EQ(Utf8(list->GetSearchStr().View()), "EVEN12");
     Press({GUI::KEY_CE, GUI::KEY_CE, GUI::KEY_CE, GUI::KEY_CE, GUI::KEY_CE, GUI::KEY_CE});
-    list->SetSelectedStr(u"even12", true);
+    EXPECT_TRUE(list->SetSelectedStr(u"even12", true));
     EXPECT_EQ(list->GetSelectedId(), 11);
     Press({GUI::KEY_ENTER});
     EXPECT_EQ(events.events.back(), (EventLog::EventT{2, 11}));
@@ -123,12 +123,12 @@ TEST_F(Lists, RowsSortSearchAndOfferNone)
 {
     auto* list = new GUI::ListMultiColCtrlC();
     for (long id : {3, 1, 2}) {
-        list->AddRow(id);
+        EXPECT_TRUE(list->AddRow(id));
     }
     EXPECT_FALSE(list->AddRow(2));
-    list->SetCellStr(3, 0, u"charlie");
-    list->SetCellStr(1, 0, u"Alpha");
-    list->SetCellStr(2, 0, u"bravo");
+    EXPECT_TRUE(list->SetCellStr(3, 0, u"charlie"));
+    EXPECT_TRUE(list->SetCellStr(1, 0, u"Alpha"));
+    EXPECT_TRUE(list->SetCellStr(2, 0, u"bravo"));
     Show(list);
     EventLog events(list->GetSubject());
     EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"charlie", "Alpha", "bravo"}));
@@ -159,17 +159,17 @@ TEST_F(Lists, RowsSortSearchAndOfferNone)
 TEST_F(Lists, MenusChooseByNumberOrEnterAndSkipDisabledItems)
 {
     auto* menu = new GUI::MenuDialogC();
-    menu->AddItemTok(4313, 0, 10);
-    menu->AddItemTok(0xFFFF, 0, 11);
-    menu->AddItemTok(5329, 0, 12);
-    menu->AddItemTok(5501, 0, 13);
+    EXPECT_TRUE(menu->AddItemTok(4313, 0, 10));
+    EXPECT_TRUE(menu->AddItemTok(0xFFFF, 0, 11));
+    EXPECT_TRUE(menu->AddItemTok(5329, 0, 12));
+    EXPECT_TRUE(menu->AddItemTok(5501, 0, 13));
     EXPECT_FALSE(menu->AddItemTok(5501, 0, 13));
-    menu->DisableMenuItem(12);
+    EXPECT_TRUE(menu->DisableMenuItem(12));
     EventLog chosen(menu->GetSubject());
     auto* app = new GUI::ApplicationC();
-    app->AddDialog(1, menu, true);
-    app->SetActiveDialog(1, false);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(app->AddDialog(1, menu, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
 
     EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"1 Receiver", "3 Hidden point", "4 Export job"}));
     Press({GUI::KEY_CURSOR_DOWN});
@@ -221,9 +221,9 @@ TEST_F(Lists, ActivatingTheListBackedLinesReadsTheirChoicesAfresh)
         ASSERT_TRUE(fixed ? page->AddCtrlFix(line) : page->AddCtrl(line));
     }
     auto* app = new GUI::ApplicationC();
-    app->AddDialog(1, page, true);
-    app->SetActiveDialog(1, false);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(app->AddDialog(1, page, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
     EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"Zone      : South", "Side      : West"}));
 
@@ -254,11 +254,11 @@ TEST_F(Lists, AListBackedChoiceStepsThroughItsIteratorAndAsksForItsList)
     EventLog events(choice->GetSubject());
     EventLog lineEvents(line->GetSubject());
     auto* page = new GUI::StandardDialogC();
-    page->AddCtrl(line);
+    EXPECT_TRUE(page->AddCtrl(line));
     auto* app = new GUI::ApplicationC();
-    app->AddDialog(1, page, true);
-    app->SetActiveDialog(1, false);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(app->AddDialog(1, page, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
 
     EXPECT_EQ(Utf8(Screen().lines), std::vector<std::string>{"Side      : South"});
     Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_RIGHT});
@@ -291,14 +291,14 @@ public:
         m_list = new GUI::ListMultiColCtrlC();
         long id = 0;
         for (const char16_t* name : {u"North", u"South", u"West"}) {
-            m_list->AddRow(id);
-            m_list->SetCellStr(id++, 0, name);
+            EXPECT_TRUE(m_list->AddRow(id));
+            EXPECT_TRUE(m_list->SetCellStr(id++, 0, name));
         }
-        m_list->SetSelectedStr(GetSelectedStr(), false);
-        table->AddTable(m_list);
+        EXPECT_TRUE(m_list->SetSelectedStr(GetSelectedStr(), false));
+        EXPECT_TRUE(table->AddTable(m_list));
         return table;
     }
-    void ActivateSelection() override { SetSelectedStr(m_list->GetSelectedStr(), false); }
+    void ActivateSelection() override { EXPECT_TRUE(SetSelectedStr(m_list->GetSelectedStr(), false)); }
 
 private:
     GUI::ListMultiColCtrlC* m_list = nullptr;
@@ -308,15 +308,15 @@ TEST_F(Lists, AListBackedChoiceRunsItsSelectionListAndTakesTheChosenRow)
 {
     auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBoxDyn);
     auto* choice = new SideChoice();
-    line->SetInputCtrl(choice);
+    EXPECT_TRUE(line->SetInputCtrl(choice));
     line->GetTextCtrl()->SetTextStr(u"Side");
     auto* page = new GUI::StandardDialogC();
     page->SetTitleStr(u"Line");
-    page->AddCtrl(line);
+    EXPECT_TRUE(page->AddCtrl(line));
     auto* app = new GUI::ApplicationC();
-    app->AddDialog(1, page, true);
-    app->SetActiveDialog(1, false);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(app->AddDialog(1, page, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
 
     Press({GUI::KEY_ENTER});
     EXPECT_EQ(Utf8(Screen().title), "Sides");
@@ -355,13 +355,13 @@ TEST_F(Lists, ASelectionListNeverShownEndsWithItsHost)
     int ended = 0;
     auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBoxDyn);
     auto* choice = new CountedListChoice(ended);
-    line->SetInputCtrl(choice);
+    EXPECT_TRUE(line->SetInputCtrl(choice));
     auto* page = new GUI::StandardDialogC();
-    page->AddCtrl(line);
+    EXPECT_TRUE(page->AddCtrl(line));
     // An application that is not shown takes the list's host without
     // showing it; the list is shown only with the host.
     auto* app = new GUI::ApplicationC();
-    app->AddDialog(1, page, true);
+    EXPECT_TRUE(app->AddDialog(1, page, true));
     choice->AskForList(app);
     ASSERT_NE(app->GetController(GUI::ComboBoxDynCtrlC::SELECTION_ID), nullptr);
     EXPECT_EQ(0, ended);

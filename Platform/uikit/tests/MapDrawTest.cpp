@@ -43,9 +43,9 @@ using MapDraw = HeadlessScreen;
 void show(GUI::MapDialogC* map)
 {
     auto* app = new GUI::ApplicationC();
-    app->AddDialog(1, map, true);
-    app->SetActiveDialog(1, false);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(app->AddDialog(1, map, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     GUI::PresentationLoopC::ProcessPending();
 }
 
@@ -143,7 +143,7 @@ TEST_F(MapDraw, ADrawingTakesTheBottomOfAStandardDialog)
     auto* page = new GUI::StandardDialogC();
     auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
     line->GetTextCtrl()->SetTextStr(u"Point");
-    page->AddCtrl(line);
+    EXPECT_TRUE(page->AddCtrl(line));
     auto* eye = new BullsEye();
     eye->SetSize({0, 0, 320, 90});
     eye->SetFrame(true);
@@ -152,9 +152,9 @@ TEST_F(MapDraw, ADrawingTakesTheBottomOfAStandardDialog)
     EXPECT_FALSE(page->AddMap(second)) << "one drawing a page";
     delete second;
     auto* app = new GUI::ApplicationC();
-    app->AddDialog(1, page, true);
-    app->SetActiveDialog(1, false);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(app->AddDialog(1, page, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     const std::vector<std::string> lines = Utf8(Screen().lines);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Point     :");

@@ -26,10 +26,10 @@ protected:
         auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
         line->GetTextCtrl()->SetTextStr(u"Point");
         line->GetStringInputCtrl()->SetValueStr(u"P7");
-        page->AddCtrl(line);
-        app->AddDialog(1, page, true);
-        app->SetActiveDialog(1, false);
-        GUI::AppMgntC::Instance()->SetActiveApp(app);
+        EXPECT_TRUE(page->AddCtrl(line));
+        EXPECT_TRUE(app->AddDialog(1, page, true));
+        EXPECT_TRUE(app->SetActiveDialog(1, false));
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     }
 };
 
@@ -78,7 +78,7 @@ TEST_F(Modal, MessagesTakeTheirTextAndInsertsFromTheTextApplication)
     GUI::ScreenTextT shown;
     Loop::Post([&] { shown = Screen(); });
     Loop::PostKey(GUI::KEY_ENTER);
-    box.Execute();
+    EXPECT_TRUE(box.Execute());
     EXPECT_EQ(Utf8(shown.lines), (std::vector<std::string>{" Configuration", " Receiver"}));
 }
 

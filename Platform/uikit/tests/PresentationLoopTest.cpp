@@ -131,7 +131,7 @@ TEST(PresentationTask, RunsTheScreensOnItsThreadAndTakesTheHostsKeys)
     app->SetCaptionStr(u"Task");
     Loop::Post([&] {
         app->SetFunctionKey(GUI::FK_F2, FKDef(0, 6364, 1, &counter));
-        GUI::AppMgntC::Instance()->SetActiveApp(app);
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
         built.set_value();
     });
     built.get_future().wait();

@@ -18,7 +18,7 @@ GUI::StandardDialogC* Page(long id, const char16_t* label, const char16_t* value
     line->SetId(id * 10);
     line->GetTextCtrl()->SetTextStr(label);
     line->GetStringInputCtrl()->SetValueStr(value);
-    page->AddCtrl(line);
+    EXPECT_TRUE(page->AddCtrl(line));
     return page;
 }
 
@@ -47,9 +47,9 @@ TEST_F(Tabbed, TabsChangeByKeyUnlessRefusedAndPagesBringTheirKeys)
     tabs->GetDialogAtTabIndex(1)->SetFunctionKey(GUI::FK_F2, FKDef(0, 6497));
     tabs->SetFunctionKey(GUI::FK_F1, FKDef(0, 6225));
     auto* app = new GUI::ApplicationC();
-    app->AddDialog(1, tabs, true);
-    app->SetActiveDialog(1, false);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(app->AddDialog(1, tabs, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
 
     EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" NEW EDIT DELETE", "Name      : A"}));
     EXPECT_EQ(Screen().keys[1], u"");
@@ -83,7 +83,7 @@ TEST_F(Tabbed, TabsChangeByKeyUnlessRefusedAndPagesBringTheirKeys)
     EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" EDIT DELETE", "Code      : B"}));
 
     // A page that closes ends the tabbed dialog, and with it the application.
-    tabs->GetDialogAtTabIndex(0)->Close(GUI::EC_KEY_CONT);
+    EXPECT_TRUE(tabs->GetDialogAtTabIndex(0)->Close(GUI::EC_KEY_CONT));
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
 }
 
@@ -103,7 +103,7 @@ TEST_F(Tabbed, FindLooksAtOwnChildrenOrThroughEveryLevel)
     table->SetId(2);
     auto* list = new GUI::ListMultiColCtrlC();
     list->SetId(21);
-    table->AddTable(list);
+    EXPECT_TRUE(table->AddTable(list));
     ASSERT_TRUE(tabs.AddPage(table, 6365));
 
     struct CaseT {
@@ -133,8 +133,8 @@ public:
     }
     void OnInitController() override
     {
-        AddDialog(1, Page(1, m_label, u"x"), true);
-        SetActiveDialog(1, true);
+        EXPECT_TRUE(AddDialog(1, Page(1, m_label, u"x"), true));
+        EXPECT_TRUE(SetActiveDialog(1, true));
     }
     void OnTabActivated() override { m_journal.push_back(m_name + " tab on"); }
     void OnTabDeactivated() override { m_journal.push_back(m_name + " tab off"); }
@@ -150,9 +150,9 @@ TEST_F(Tabbed, TabbedControllersShowTheirPagesAsTabs)
     std::vector<std::string> journal;
     auto* tabbed = new GUI::TabbedControllerC();
     auto* app = new GUI::ApplicationC();
-    app->AddController(1, tabbed, false);
-    app->SetActiveController(1, false);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(app->AddController(1, tabbed, false));
+    EXPECT_TRUE(app->SetActiveController(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     ASSERT_TRUE(tabbed->AddPage(new PageController(u"First", journal, "a"), 6364));
     ASSERT_TRUE(tabbed->AddPage(new PageController(u"Second", journal, "b"), 6365));
     EXPECT_TRUE(tabbed->GetPage(0)->CanRun(GUI::ControllerC::WR_TabbedDialog));
@@ -175,11 +175,11 @@ TEST_F(Tabbed, TheExtendedLineShowsItsSecondAddOnBehindTheUnit)
     line->GetTextCtrl()->SetTextStr(u"Offset");
     line->GetValueInputCtrl()->SetValueStd(1.25);
     line->SetSecondAddOn(u"Right");
-    page->AddCtrl(line);
+    EXPECT_TRUE(page->AddCtrl(line));
     auto* app = new GUI::ApplicationC();
-    app->AddDialog(1, page, true);
-    app->SetActiveDialog(1, false);
-    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_TRUE(app->AddDialog(1, page, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     EXPECT_EQ(Utf8(Screen().lines), std::vector<std::string>{"Offset    : 1.250 m R"});
 }
 
