@@ -56,7 +56,7 @@ public:
 
     explicit AppConfigControllerC(unsigned long applNo = 0);
 
-    bool SetModel(GUI::ModelC* model) override;
+    [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     AppConfigModelC* GetAppConfigModel() const { return static_cast<AppConfigModelC*>(GetModel()); }
 
     virtual void SetConfigSetName(const StringC& name);

@@ -17,7 +17,7 @@ GUI::ComboLineCtrlC* newLine(GUI::ComboLineCtrlC::InputControlT kind, long id, u
     auto* line = new GUI::ComboLineCtrlC(kind);
     line->SetId(id);
     line->SetTextTok(label);
-    line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite);
+    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state: never refused
     if (GUI::EditStringCtrlC* input = line->GetStringInputCtrl()) {
         input->SetCharsCountMax(static_cast<long>(AppConfigControllerC::MAX_NAME));
     }
@@ -31,19 +31,19 @@ AppConfigLogPageC::AppConfigLogPageC(AppConfigModelC* model)
       m_logName(newLine(GUI::ComboLineCtrlC::IC_String, LINE_LOG_NAME, TOK_LOG_NAME)),
       m_formatName(newLine(GUI::ComboLineCtrlC::IC_String, LINE_FORMAT_NAME, TOK_FORMAT_NAME))
 {
-    m_logFile->GetComboBoxCtrl()->AddItemTok(TOK_NO, 0, 0);
-    m_logFile->GetComboBoxCtrl()->AddItemTok(TOK_YES, 0, 1);
-    AddCtrl(m_logFile);
-    AddCtrl(m_logName);
-    AddCtrl(m_formatName);
-    SetModel(model);
+    (void)m_logFile->GetComboBoxCtrl()->AddItemTok(TOK_NO, 0, 0); // the items' values differ: never refused
+    (void)m_logFile->GetComboBoxCtrl()->AddItemTok(TOK_YES, 0, 1); // the items' values differ: never refused
+    (void)AddCtrl(m_logFile); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_logName); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_formatName); // a new line with an id of its own: never refused
+    (void)SetModel(model); // a page takes any model
     RefreshControls();
 }
 
 void AppConfigLogPageC::RefreshControls()
 {
     if (const AppConfigModelC* model = Model()) {
-        m_logFile->GetComboBoxCtrl()->SetSelectedId(model->IsLogFileGeneration() ? 1 : 0);
+        (void)m_logFile->GetComboBoxCtrl()->SetSelectedId(model->IsLogFileGeneration() ? 1 : 0); // both values are listed: never refused
         m_logName->GetStringInputCtrl()->SetValueStr(model->GetLogFileName());
         m_formatName->GetStringInputCtrl()->SetValueStr(model->GetFormatFileName());
     }

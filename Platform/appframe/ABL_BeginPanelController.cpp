@@ -87,12 +87,12 @@ void BeginPanelControllerC::OnControllerActivated()
             stakeoutJob = ODM::DbDatabaseInfoC();
             stakeoutJob.SetJobName(m_stakeoutJobLastUsed.c_str());
         }
-        AddDialog(DLG_MAIN,
-                  new BeginPanelDialogC(AppSystemInfoC::Instance()->GetMeasJobDbInfo(), IsConfigOn(CI_DATA_JOB),
-                                        stakeoutJob),
-                  true);
+        (void)AddDialog(DLG_MAIN,
+                        new BeginPanelDialogC(AppSystemInfoC::Instance()->GetMeasJobDbInfo(), IsConfigOn(CI_DATA_JOB),
+                                              stakeoutJob),
+                        true); // the controller's only page, added once: never refused
     }
-    SetActiveDialog(DLG_MAIN, true);
+    (void)SetActiveDialog(DLG_MAIN, true); // added just above: never refused
     if (BeginPanelDialogC* page = Page(); page != nullptr && page->GetLine(m_startFocus) != nullptr) {
         (void)page->SetFocusCtrl(page->GetLine(m_startFocus)); // a line that takes no focus keeps it where it is
     }
@@ -105,7 +105,7 @@ void BeginPanelControllerC::OnActiveControllerClosed(long id, long code)
         GUI::ControllerC::OnActiveControllerClosed(id, code);
         return;
     }
-    SetActiveDialog(DLG_MAIN, true);
+    (void)SetActiveDialog(DLG_MAIN, true); // the main page is added when first shown: never refused
 }
 
 bool BeginPanelControllerC::refuse(BeginPanelDialogC& page, long widgetId, unsigned long message,

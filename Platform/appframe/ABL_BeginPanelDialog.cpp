@@ -50,7 +50,7 @@ GUI::ComboLineCtrlC* newLine(long id, unsigned short token, GUI::EditCtrlC* inpu
     (void)line->SetInputCtrl(input); // never null here
     line->SetId(id);
     line->SetTextTok(token);
-    line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite);
+    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state: never refused
     return line;
 }
 
@@ -68,14 +68,14 @@ BeginPanelDialogC::BeginPanelDialogC(const ODM::DbDatabaseInfoC& measJob, bool w
       m_configSet(new ConfigSetComboBoxCtrlC), m_configSetLine(newLine(W_CONFIG_SET, TOK_CONFIG_SET, m_configSet)),
       m_configSetObserver(&BeginPanelDialogC::OnConfigSetChanged, this)
 {
-    AddCtrl(m_measJob);
+    (void)AddCtrl(m_measJob); // a new line with an id of its own: never refused
     if (withDataJob) {
         m_dataJob = newLine(W_DATA_JOB, TOK_DATA_JOB,
                             new JobChoiceC(AppSystemInfoC::Instance()->GetDataJobDevice(), dataJob));
-        AddCtrl(m_dataJob);
+        (void)AddCtrl(m_dataJob); // a new line with an id of its own: never refused
     }
     InsertEmptyLine();
-    AddCtrl(m_configSetLine);
+    (void)AddCtrl(m_configSetLine); // a new line with an id of its own: never refused
     m_configSetObserver.Attach(m_configSet->GetSubject());
 }
 

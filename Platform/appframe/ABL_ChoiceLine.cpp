@@ -7,9 +7,9 @@ GUI::ComboLineCtrlC* NewChoiceLine(long id, unsigned short label, ChoiceItemsT i
     auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox);
     line->SetId(id);
     line->SetTextTok(label);
-    line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite);
+    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state: never refused
     for (const auto& [token, value] : items) {
-        line->GetComboBoxCtrl()->AddItemTok(token, 0, value);
+        (void)line->GetComboBoxCtrl()->AddItemTok(token, 0, value); // the items' values differ: never refused
     }
     return line;
 }

@@ -24,10 +24,10 @@ ConfLightsBeepPageC::ConfLightsBeepPageC(ConfLightsBeepModelC* model)
       m_beep(NewChoiceLine(LINE_BEEP, TOK_BEEP, NO_YES))
 {
     SetTitleTok(TITLE_TOKEN);
-    AddCtrl(m_illumination);
-    AddCtrl(m_touchScreen);
-    AddCtrl(m_beep);
-    SetModel(model);
+    (void)AddCtrl(m_illumination); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_touchScreen); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_beep); // a new line with an id of its own: never refused
+    (void)SetModel(model); // a page takes any model
     RefreshControls();
 }
 

@@ -18,7 +18,7 @@ namespace ABL {
 
 class ConfigControllerC : public GUI::ControllerC, public ConfigControllerI {
 public:
-    bool SetModel(GUI::ModelC* model) override;
+    [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     ConfigModelC* GetConfigModelC() const { return static_cast<ConfigModelC*>(GetModel()); }
 
     [[nodiscard]] bool LoadConfigData() override;

@@ -18,7 +18,7 @@ GUI::ComboLineCtrlC* newNumberLine(long id, unsigned short label, long first, lo
     for (long value = first; value <= last; ++value) {
         StringC text;
         static_cast<void>(text.Format(u"%ld", value));
-        line->GetComboBoxCtrl()->AddItemStr(text, value);
+        (void)line->GetComboBoxCtrl()->AddItemStr(text, value); // the items' values differ: never refused
     }
     return line;
 }
@@ -33,11 +33,11 @@ ConfigDisplayPageC::ConfigDisplayPageC(ConfigDisplayModelC* model)
                            {{7698, 100}, {7699, 200}, {7700, 500}, {7701, 1000}, {7702, 2000}, {7703, 5000}}))
 {
     SetTitleTok(TITLE_TOKEN);
-    AddCtrl(m_decimalsDistance);
-    AddCtrl(m_decimalsAngle);
-    AddCtrl(m_gridOrder);
-    AddCtrl(m_rate);
-    SetModel(model);
+    (void)AddCtrl(m_decimalsDistance); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_decimalsAngle); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_gridOrder); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_rate); // a new line with an id of its own: never refused
+    (void)SetModel(model); // a page takes any model
     RefreshControls();
 }
 

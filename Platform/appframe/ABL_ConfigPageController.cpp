@@ -16,8 +16,8 @@ void ConfigPageControllerC::OnFirstShow()
 void ConfigPageControllerC::OnInitController()
 {
     m_page = CreatePage(GetConfigModelC());
-    AddDialog(PAGE_ID, m_page, true);
-    SetActiveDialog(PAGE_ID, true);
+    (void)AddDialog(PAGE_ID, m_page, true); // the controller's only page, added once: never refused
+    (void)SetActiveDialog(PAGE_ID, true); // added just above: never refused
     SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
 }
 

@@ -32,7 +32,7 @@ public:
     void Reset(bool toEnd) override { m_at = toEnd && !m_sets.empty() ? m_sets.size() - 1 : 0; }
     bool IsAtBegin() const override { return m_at == 0; }
     bool IsAtEnd() const override { return m_at + 1 >= m_sets.size(); }
-    bool Search(const StringC& text, bool partial) override
+    [[nodiscard]] bool Search(const StringC& text, bool partial) override
     {
         const auto found = std::find_if(m_sets.begin(), m_sets.end(), [&](const SetT& set) {
             if (!partial) {
@@ -47,7 +47,7 @@ public:
         m_at = static_cast<size_t>(found - m_sets.begin());
         return true;
     }
-    bool SearchUnique(const StringC& unique) override { return Search(unique, false); }
+    [[nodiscard]] bool SearchUnique(const StringC& unique) override { return Search(unique, false); }
     const StringC& GetElementStr() const override { return m_sets.empty() ? m_none : m_sets[m_at].name; }
     const StringC& GetUniqueStr() const override { return GetElementStr(); }
     unsigned short GetItemCount() const override { return static_cast<unsigned short>(m_sets.size()); }

@@ -38,7 +38,7 @@ DMPointAveragingPageC::DMPointAveragingPageC()
     GUI::ListConfigColsC columns;
     const auto width = static_cast<short>(GUI::TextCtrlC::GetMaxCharacterWidth(0) * COLUMN_CHARACTERS);
     for (const long column : {COL_EAST, COL_NORTH, COL_HEIGHT}) {
-        columns.AddCol(width, GUI::ListConfigColsC::AL_RIGHT, column);
+        (void)columns.AddCol(width, GUI::ListConfigColsC::AL_RIGHT, column); // the columns' ids differ: never refused
     }
     list->AddColConfig(columns, true);
     list->AddColTok(TOK_EAST, 0, COL_EAST);

@@ -30,7 +30,7 @@ class DMPointEditControllerC : public DMPointScreenC {
 public:
     explicit DMPointEditControllerC(DMPointEditModelC* model = nullptr);
 
-    bool SetModel(GUI::ModelC* model) override;
+    [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     [[nodiscard]] DMPointEditModelC* GetPointEditModel() const
     {
         return static_cast<DMPointEditModelC*>(GetModel());

@@ -28,7 +28,7 @@ class DMPointNewControllerC : public DMPointScreenC {
 public:
     DMPointNewControllerC();
 
-    bool SetModel(GUI::ModelC* model) override;
+    [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     [[nodiscard]] DMPointNewModelC* GetPointNewModel() const { return static_cast<DMPointNewModelC*>(GetModel()); }
 
     void UpdatePointID(const StringC& id);

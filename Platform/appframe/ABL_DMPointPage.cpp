@@ -21,7 +21,7 @@ GUI::ComboLineCtrlC* NewLine(long id, GUI::ComboLineCtrlC::InputControlT kind)
 {
     auto* line = new GUI::ComboLineCtrlC(kind);
     line->SetId(id);
-    line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite);
+    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state: never refused
     return line;
 }
 
@@ -46,10 +46,10 @@ DMPointPageC::DMPointPageC()
     m_id->SetTextTok(TOK_POINT_ID);
     m_id->GetStringInputCtrl()->SetCharsCountMax(MAX_POINT_ID);
     m_height->SetTextTok(TOK_HEIGHT);
-    AddCtrl(m_id);
-    AddCtrl(m_first);
-    AddCtrl(m_second);
-    AddCtrl(m_height);
+    (void)AddCtrl(m_id); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_first); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_second); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_height); // a new line with an id of its own: never refused
     ShowPoint({}, SDI::PositionC());
 }
 

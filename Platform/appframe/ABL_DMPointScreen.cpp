@@ -28,8 +28,8 @@ public:
 
     void OnInitController() override
     {
-        AddDialog(1, m_page.release(), true);
-        SetActiveDialog(1, true);
+        (void)AddDialog(1, m_page.release(), true); // the tab's only page, owned by no one yet: never refused
+        (void)SetActiveDialog(1, true); // added just above: never refused
     }
 
 private:

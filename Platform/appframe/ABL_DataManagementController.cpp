@@ -73,8 +73,8 @@ GUI::TabbedDialogC* DataManagementControllerC::CreateDlg()
 {
     m_list = new GUI::ListDynCtrlC;
     GUI::ListConfigColsC columns;
-    columns.AddCol(static_cast<short>(GUI::TextCtrlC::GetMaxCharacterWidth(0) * ID_CHARACTERS),
-                   GUI::ListConfigColsC::AL_LEFT, COL_ID);
+    (void)columns.AddCol(static_cast<short>(GUI::TextCtrlC::GetMaxCharacterWidth(0) * ID_CHARACTERS),
+                         GUI::ListConfigColsC::AL_LEFT, COL_ID); // the only column: never refused
     m_list->AddColConfig(columns, true);
     m_list->AddColTok(TOK_POINT_ID, 0, COL_ID);
     m_list->SetSearchMode(true);
@@ -92,8 +92,8 @@ void DataManagementControllerC::OnInitController()
         m_list->SetIterator(new JobPointListIteratorC(ReadPoints(*model)));
         m_listObserver.Attach(m_list->GetSubject());
     }
-    AddDialog(DIALOG_ID, dialog, true);
-    SetActiveDialog(DIALOG_ID, true);
+    (void)AddDialog(DIALOG_ID, dialog, true); // the controller's only page, added once: never refused
+    (void)SetActiveDialog(DIALOG_ID, true); // added just above: never refused
     SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
 }
 

@@ -44,7 +44,7 @@ public:
     {
         return static_cast<DataManagementModelC*>(GetModel());
     }
-    bool SetModel(GUI::ModelC* model) override;
+    [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     // The list of the points tab; null before the screen first opened.
     [[nodiscard]] GUI::ListDynCtrlC* GetPointList() const { return m_list; }
 

@@ -58,7 +58,7 @@ DataManagementPointCtrlC::DataManagementPointCtrlC(ODM::DbDatabaseC* database, c
     }
     (void)SetInputCtrl(m_box); // never refused: the box is not null
     SetTextTok(TOK_POINT_ID);
-    SetCtrlState(CS_ReadWrite);
+    (void)SetCtrlState(CS_ReadWrite); // a valid state: never refused
 }
 
 DataManagementPointCtrlC::~DataManagementPointCtrlC() = default;

@@ -15,8 +15,8 @@ DatabaseDynListC::DatabaseDynListC(AppSystemInfoC::eDevicesT device, long kind, 
     : m_device(device), m_kind(kind), m_subKind(subKind)
 {
     GUI::ListConfigColsC columns;
-    columns.AddCol(static_cast<short>(GUI::TextCtrlC::GetMaxCharacterWidth(0) * NAME_CHARACTERS),
-                   GUI::ListConfigColsC::AL_LEFT, COL_NAME);
+    (void)columns.AddCol(static_cast<short>(GUI::TextCtrlC::GetMaxCharacterWidth(0) * NAME_CHARACTERS),
+                         GUI::ListConfigColsC::AL_LEFT, COL_NAME); // the only column: never refused
     AddColConfig(columns, true);
     SetSearchMode(true);
     // The rows are there as soon as the list is.

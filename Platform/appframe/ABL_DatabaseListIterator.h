@@ -49,14 +49,14 @@ public:
     void Reset(bool toEnd) override;
     bool IsAtBegin() const override { return m_at == 0; }
     bool IsAtEnd() const override { return m_at + 1 >= m_jobs.size(); }
-    bool Search(const StringC& text, bool partial) override;
-    bool SearchUnique(const StringC& unique) override;
+    [[nodiscard]] bool Search(const StringC& text, bool partial) override;
+    [[nodiscard]] bool SearchUnique(const StringC& unique) override;
     const StringC& GetElementStr() const override;
     const StringC& GetUniqueStr() const override;
     unsigned short GetItemCount() const override;
     ListIteratorC* Clone() const override { return new DatabaseListIteratorC(*this); }
     bool IsDeletable() const override { return true; }
-    bool Delete() override;
+    [[nodiscard]] bool Delete() override;
 
 private:
     struct JobT {

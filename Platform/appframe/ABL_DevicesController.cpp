@@ -49,8 +49,8 @@ void DevicesControllerC::OnInitController()
     for (int list = 0; list < DevicesDialogC::DL_COUNT; ++list) {
         m_listObservers[list]->Attach(m_dialog->GetListCtrlSubject(static_cast<DeviceListT>(list)));
     }
-    AddDialog(DIALOG_ID, m_dialog, true);
-    SetActiveDialog(DIALOG_ID, true);
+    (void)AddDialog(DIALOG_ID, m_dialog, true); // the controller's only page, added once: never refused
+    (void)SetActiveDialog(DIALOG_ID, true); // added just above: never refused
     FillDeviceLists();
 }
 

@@ -53,7 +53,7 @@ public:
     DevicesControllerC();
     ~DevicesControllerC() override;
 
-    bool SetModel(GUI::ModelC* model) override;
+    [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     DevicesModelC* GetDevicesModel() const { return static_cast<DevicesModelC*>(GetModel()); }
     DevicesDialogC* GetDevicesDialog() const { return m_dialog; }
 

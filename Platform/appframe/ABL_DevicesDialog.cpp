@@ -20,8 +20,8 @@ DevicesDialogC::DevicesDialogC()
     for (const unsigned short tab : TAB_TOKENS) {
         auto* list = new GUI::ListMultiColCtrlC();
         GUI::ListConfigColsC columns;
-        columns.AddCol(static_cast<short>(character * NAME_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_NAME);
-        columns.AddCol(static_cast<short>(character * TYPE_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_TYPE);
+        (void)columns.AddCol(static_cast<short>(character * NAME_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_NAME); // the columns' ids differ: never refused
+        (void)columns.AddCol(static_cast<short>(character * TYPE_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_TYPE); // the columns' ids differ: never refused
         list->AddColConfig(columns, true);
         list->AddColTok(TOK_NAME, 0, COL_NAME);
         list->AddColTok(TOK_TYPE, 0, COL_TYPE);

@@ -12,8 +12,8 @@ void InterfacesControllerC::OnInitController()
 {
     m_dialog = new InterfacesDialogC;
     m_listObserver.Attach(m_dialog->GetListCtrlSubject());
-    AddDialog(DIALOG_ID, m_dialog, true);
-    SetActiveDialog(DIALOG_ID, true);
+    (void)AddDialog(DIALOG_ID, m_dialog, true); // the controller's only page, added once: never refused
+    (void)SetActiveDialog(DIALOG_ID, true); // added just above: never refused
 }
 
 bool InterfacesControllerC::AddInterface(short id)
@@ -98,9 +98,9 @@ void InterfacesControllerC::Fill(short id)
         name = port = device = StringC();
     }
     GUI::ListMultiColCtrlC* list = m_dialog->GetListCtrl();
-    list->SetCellStr(id, InterfacesDialogC::COL_NAME, name);
-    list->SetCellStr(id, InterfacesDialogC::COL_PORT, port);
-    list->SetCellStr(id, InterfacesDialogC::COL_DEVICE, device);
+    (void)list->SetCellStr(id, InterfacesDialogC::COL_NAME, name); // every id of m_rows has its row: never refused
+    (void)list->SetCellStr(id, InterfacesDialogC::COL_PORT, port); // the row is in the list: never refused
+    (void)list->SetCellStr(id, InterfacesDialogC::COL_DEVICE, device); // the row is in the list: never refused
 }
 
 void InterfacesControllerC::ShowRows(long selected)
@@ -109,7 +109,7 @@ void InterfacesControllerC::ShowRows(long selected)
     GUI::ListMultiColCtrlC* list = m_dialog->GetListCtrl();
     list->RemoveAllRows();
     for (const short id : m_rows) {
-        list->AddRow(id);
+        (void)list->AddRow(id); // the rows are distinct and the list was emptied: never refused
         Fill(id);
     }
     if (selected >= 0) {

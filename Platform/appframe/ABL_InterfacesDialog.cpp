@@ -18,14 +18,14 @@ InterfacesDialogC::InterfacesDialogC(long kind) : m_kind(kind)
     auto* list = new GUI::ListMultiColCtrlC();
     const int character = GUI::TextCtrlC::GetMaxCharacterWidth(0);
     GUI::ListConfigColsC columns;
-    columns.AddCol(static_cast<short>(character * NAME_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_NAME);
-    columns.AddCol(static_cast<short>(character * PORT_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_PORT);
-    columns.AddCol(static_cast<short>(character * DEVICE_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_DEVICE);
+    (void)columns.AddCol(static_cast<short>(character * NAME_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_NAME); // the columns' ids differ: never refused
+    (void)columns.AddCol(static_cast<short>(character * PORT_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_PORT); // the columns' ids differ: never refused
+    (void)columns.AddCol(static_cast<short>(character * DEVICE_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_DEVICE); // the columns' ids differ: never refused
     list->AddColConfig(columns, true);
     list->AddColTok(TOK_INTERFACE, 0, COL_NAME);
     list->AddColTok(TOK_PORT, 0, COL_PORT);
     list->AddColTok(TOK_DEVICE, 0, COL_DEVICE);
-    AddTable(list);
+    (void)AddTable(list); // a new list in a new table: never refused
 }
 
 } // namespace ABL

@@ -45,8 +45,8 @@ public:
     void Reset(bool toEnd) override;
     bool IsAtBegin() const override { return m_at == 0; }
     bool IsAtEnd() const override { return m_elements.empty() || m_at + 1 == m_elements.size(); }
-    bool Search(const StringC& text, bool partial) override;
-    bool SearchUnique(const StringC& unique) override;
+    [[nodiscard]] bool Search(const StringC& text, bool partial) override;
+    [[nodiscard]] bool SearchUnique(const StringC& unique) override;
     const StringC& GetElementStr() const override;
     const StringC& GetUniqueStr() const override;
     unsigned short GetItemCount() const override { return static_cast<unsigned short>(m_elements.size()); }

@@ -39,7 +39,7 @@ void MapControllerC::OnInitController()
         (void)m_job.Open(JobHelperC::USAGE_MEAS_JOB);
     }
     m_mapDialog->SetDatabase(m_job.GetDatabase());
-    SetActiveDialog(c_mapDialogId, true);
+    (void)SetActiveDialog(c_mapDialogId, true); // the map page was added above or by SetMapDialog: never refused
 }
 
 bool MapControllerC::SetMapDialog(MapDialogC* dialog)

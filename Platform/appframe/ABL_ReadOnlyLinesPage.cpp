@@ -11,8 +11,8 @@ ReadOnlyLinesPageC::ReadOnlyLinesPageC(LinesT lines)
         if (label != 0) {
             line->SetTextTok(label);
         }
-        line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable);
-        AddCtrl(line);
+        (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state: never refused
+        (void)AddCtrl(line); // a new line with an id of its own: never refused
         m_lines.push_back(line);
     }
 }

@@ -21,7 +21,7 @@ public:
     unsigned long GetResult() const { return m_result; }
     OBS::SubjectC* GetOnApplicationClosedSubject() { return &m_closedSubject; }
 
-    bool Close(long code, bool ask) override;
+    [[nodiscard]] bool Close(long code, bool ask) override;
 
 private:
     OBS::SubjectC m_closedSubject;

@@ -73,8 +73,8 @@ StatusScreenBaseC::StatusScreenBaseC(unsigned short titleToken)
 
 void StatusScreenBaseC::OnInitController()
 {
-    AddDialog(DIALOG_ID, CreatePage(), true);
-    SetActiveDialog(DIALOG_ID, true);
+    (void)AddDialog(DIALOG_ID, CreatePage(), true); // the controller's only page, added once: never refused
+    (void)SetActiveDialog(DIALOG_ID, true); // added just above: never refused
 }
 
 void StatusScreenBaseC::OnF1Pressed()

@@ -75,7 +75,7 @@ protected:
 template <class ModelT, class PageT>
 class StatusScreenC : public StatusScreenBaseC {
 public:
-    bool SetModel(GUI::ModelC* model) override
+    [[nodiscard]] bool SetModel(GUI::ModelC* model) override
     {
         if (model != nullptr && dynamic_cast<ModelT*>(model) == nullptr) {
             return false;

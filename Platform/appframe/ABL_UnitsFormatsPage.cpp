@@ -26,16 +26,16 @@ UnitsFormatsPageC::UnitsFormatsPageC(UnitsFormatsModelC* model)
 {
     m_declination->SetId(LINE_DECLINATION);
     m_declination->SetTextTok(TOK_DECLINATION);
-    m_declination->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite);
+    (void)m_declination->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state: never refused
     m_declination->GetValueInputCtrl()->SetRangeStd(-std::numbers::pi, std::numbers::pi);
     SetTitleTok(TITLE_TOKEN);
-    AddCtrl(m_distance);
-    AddCtrl(m_angle);
-    AddCtrl(m_grade);
-    AddCtrl(m_time);
-    AddCtrl(m_north);
-    AddCtrl(m_declination);
-    SetModel(model);
+    (void)AddCtrl(m_distance); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_angle); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_grade); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_time); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_north); // a new line with an id of its own: never refused
+    (void)AddCtrl(m_declination); // a new line with an id of its own: never refused
+    (void)SetModel(model); // a page takes any model
     RefreshControls();
 }
 

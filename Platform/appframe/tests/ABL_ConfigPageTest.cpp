@@ -265,8 +265,8 @@ SettingsModelC* newSettingsModel(const CCF::ConfigSetProxyPtrT& proxy, unsigned 
 // The settings screen with its tabbed pages, alone in an application.
 void OpenSettingsScreen(SettingsControllerC* controller, GUI::TabbedDialogC* tabs)
 {
-    controller->AddDialog(0, tabs);
-    controller->SetActiveDialog(0, false);
+    EXPECT_TRUE(controller->AddDialog(0, tabs));
+    EXPECT_TRUE(controller->SetActiveDialog(0, false));
     auto* app = new GUI::SingleControllerAppC;
     ASSERT_TRUE(app->SetController(controller));
     ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));

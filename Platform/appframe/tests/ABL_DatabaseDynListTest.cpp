@@ -30,9 +30,9 @@ protected:
         auto* table = new GUI::TableDialogC();
         ASSERT_TRUE(table->AddTable(list));
         auto* app = new GUI::ApplicationC();
-        app->AddDialog(1, table, true);
-        app->SetActiveDialog(1, false);
-        GUI::AppMgntC::Instance()->SetActiveApp(app);
+        EXPECT_TRUE(app->AddDialog(1, table, true));
+        EXPECT_TRUE(app->SetActiveDialog(1, false));
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     }
 
     static std::vector<std::string> jobsOnTheCard()

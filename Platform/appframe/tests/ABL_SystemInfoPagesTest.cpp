@@ -21,7 +21,7 @@ GUI::ComboLineCtrlC* newOwnLine(long id, const char16_t* label, const char16_t* 
     line->SetId(id);
     line->GetTextCtrl()->SetTextStr(label);
     line->GetStringInputCtrl()->SetValueStr(value);
-    line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable);
+    EXPECT_TRUE(line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable));
     return line;
 }
 
@@ -35,7 +35,7 @@ public:
         auto* instrument = new ABL::InstrumentInfoDialogC;
         instrument->SetBaseLineText(ABL::InstrumentInfoDialogC::LINE_INSTRUMENT, u"GX1230");
         instrument->SetBaseLineText(ABL::InstrumentInfoDialogC::LINE_SERIAL_NO, u"4711");
-        instrument->AddCtrl(newOwnLine(6, u"Engine no.", u"ME-9"));
+        EXPECT_TRUE(instrument->AddCtrl(newOwnLine(6, u"Engine no.", u"ME-9")));
         auto* version = new ABL::VersionDialogC;
         version->SetBaseLineText(ABL::VersionDialogC::LINE_FIRMWARE, u"V 1.52");
         version->SetBaseLineText(ABL::VersionDialogC::LINE_BUILD, u"506.506");
@@ -43,11 +43,11 @@ public:
         application->SetBaseLineText(ABL::ApplVersionDialogC::LINE_VERSION, u"V 1.52");
         application->GetBaseLine(ABL::ApplVersionDialogC::LINE_SECOND)->GetTextCtrl()->SetTextStr(u"Firmware");
         application->SetBaseLineText(ABL::ApplVersionDialogC::LINE_SECOND, u"V 1.52");
-        tabs->AddPage(instrument, 7686);
-        tabs->AddPage(version, 7689);
-        tabs->AddPage(application, 7691);
-        AddDialog(1, tabs, true);
-        SetActiveDialog(1, false);
+        EXPECT_TRUE(tabs->AddPage(instrument, 7686));
+        EXPECT_TRUE(tabs->AddPage(version, 7689));
+        EXPECT_TRUE(tabs->AddPage(application, 7691));
+        EXPECT_TRUE(AddDialog(1, tabs, true));
+        EXPECT_TRUE(SetActiveDialog(1, false));
         pages = {instrument, version, application};
     }
     std::vector<ABL::ReadOnlyLinesPageC*> pages;
@@ -103,11 +103,11 @@ TEST_F(SystemInfoPagesTest, TheDeviceStatusPageShowsDeviceTypeAndPort)
     page->SetBaseLineText(ABL::StatusDeviceDlgC::LINE_TYPE, u"GSM phone");
     page->SetBaseLineText(ABL::StatusDeviceDlgC::LINE_PORT, u"9"); // not a text line: nothing
     page->SetPortNumber(2);
-    page->AddCtrl(newOwnLine(10, u"Operator", u"NET-1"));
+    EXPECT_TRUE(page->AddCtrl(newOwnLine(10, u"Operator", u"NET-1")));
     auto* app = new GUI::SingleControllerAppC;
     auto* screen = new GUI::ControllerC;
-    screen->AddDialog(0, page, true);
-    screen->SetActiveDialog(0, false);
+    EXPECT_TRUE(screen->AddDialog(0, page, true));
+    EXPECT_TRUE(screen->SetActiveDialog(0, false));
     ASSERT_TRUE(app->SetController(screen));
     ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     GUI::PresentationLoopC::ProcessPending();

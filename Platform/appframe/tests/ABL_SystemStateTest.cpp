@@ -110,10 +110,10 @@ TEST_F(SystemStateTest, EditModeFollowsTheFocusedLineOfTheShownDialog)
     auto* page = new GUI::ControllerC;
     auto* dialog = new GUI::StandardDialogC;
     auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
-    line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite);
-    dialog->AddCtrl(line);
-    page->AddDialog(0, dialog);
-    page->SetActiveDialog(0, false);
+    EXPECT_TRUE(line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite));
+    EXPECT_TRUE(dialog->AddCtrl(line));
+    EXPECT_TRUE(page->AddDialog(0, dialog));
+    EXPECT_TRUE(page->SetActiveDialog(0, false));
     ASSERT_TRUE(app->SetController(page));
     ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     ASSERT_TRUE(dialog->SetFocusCtrl(line));

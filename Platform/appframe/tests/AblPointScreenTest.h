@@ -39,8 +39,8 @@ public:
     explicit PageScreenC(GUI::BaseDialogC* page) : m_page(page) {}
     void OnInitController() override
     {
-        AddDialog(1, m_page, true);
-        SetActiveDialog(1, true);
+        EXPECT_TRUE(AddDialog(1, m_page, true));
+        EXPECT_TRUE(SetActiveDialog(1, true));
     }
 
 private:
