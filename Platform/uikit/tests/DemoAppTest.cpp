@@ -88,11 +88,11 @@ public:
         EXPECT_TRUE(SetActiveDialog(1, true));
         SetFunctionKey(GUI::FK_F1, FKDef(0, 6225));
     }
-    void OnF1Pressed() override { Close(GUI::EC_KEY_CONT, false); }
+    void OnF1Pressed() override { EXPECT_TRUE(Close(GUI::EC_KEY_CONT, false)); }
     void OnList(unsigned short event, unsigned long rowId)
     {
         if (event == 2) {
-            Close(1000 + static_cast<long>(rowId), false);
+            EXPECT_TRUE(Close(1000 + static_cast<long>(rowId), false));
         }
     }
 
