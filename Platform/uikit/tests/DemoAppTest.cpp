@@ -46,7 +46,7 @@ public:
         SetFunctionKey(GUI::FK_F1, FKDef(0, 6225));
         SetFunctionKey(GUI::FK_SHF6, FKDef(0, 6227));
     }
-    void OnF1Pressed() override { Close(GUI::EC_KEY_CONT, false); }
+    void OnF1Pressed() override { EXPECT_TRUE(Close(GUI::EC_KEY_CONT, false)); }
     bool ConfirmClose(bool ask) override
     {
         if (!ask) {

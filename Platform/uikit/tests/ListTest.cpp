@@ -192,7 +192,7 @@ public:
         auto names = std::make_shared<std::vector<StringC>>(std::vector<StringC>{u"North", u"South", u"West"});
         return new NamesIterator(names);
     }
-    void InitIterator() override { GetIterator()->Search(u"South", false); }
+    void InitIterator() override { EXPECT_TRUE(GetIterator()->Search(u"South", false)); }
     void Activate() override { ++activations; }
     int activations = 0;
 };
@@ -205,7 +205,7 @@ public:
     {
         return source ? new NamesIterator(std::make_shared<std::vector<StringC>>(*source)) : nullptr;
     }
-    void InitIterator() override { GetIterator()->Search(u"South", false); }
+    void InitIterator() override { (void)GetIterator()->Search(u"South", false); } // a source without it leaves the iterator where it was
     std::shared_ptr<std::vector<StringC>> source;
 };
 
