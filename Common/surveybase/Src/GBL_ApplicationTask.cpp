@@ -1,5 +1,9 @@
 #include "GBL_ApplicationTask.h"
 
+#include "GBL_BluetoothConnectionState.h"
+#include "GBL_Config.h"
+#include "GBL_IconStatus.h"
+
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "obs/OBS_Subject.h"
@@ -42,17 +46,29 @@ void ApplicationTaskC::OnTaskStart()
     m_stopHandler = std::make_unique<StopFirmwareC>();
     GUI::SubSystemC::SetStopFirmwareHandler(m_stopHandler.get());
     if (platform != PLATFORM_WITHOUT_ICONS) {
+        IconStatusC::Instance(); // the bar runs from now on
         bindDesktopIcons();
     }
     ABL::ApplicationTaskC::OnTaskStart();
     m_applicationEvents.Attach();
+    m_internetMonitor.Attach();
     ABL::GetSystemStartSubject()->Notify(0, 0);
+    for (unsigned char i = 0; i < MONITORED_PORTS; ++i) {
+        m_phoneMonitors[i].SetPort(i + 1);
+    }
+    for (unsigned char i = 0; i < MONITORED_PORTS; ++i) {
+        m_gatewayMonitors[i].SetPort(i + 1);
+    }
+    BluetoothConnectionStateC::Instance(); // it watches the links from now on
 }
 
 void ApplicationTaskC::OnTaskEnd()
 {
     m_applicationEvents.Detach();
+    BluetoothConnectionStateC::Cleanup();
+    ConfigC::Cleanup();
     ABL::ApplicationTaskC::OnTaskEnd();
+    IconStatusC::Cleanup();
 }
 
 void ApplicationTaskC::bindDesktopIcons()

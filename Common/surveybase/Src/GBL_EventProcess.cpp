@@ -1,5 +1,7 @@
 #include "GBL_EventProcess.h"
 
+#include "GBL_Config.h"
+
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonSystemController.h"
@@ -33,6 +35,7 @@ constexpr unsigned short TOK_WAKE_UP_SESSION = 4972;
 constexpr unsigned short TOK_FLOAT_LOST = 4390;
 constexpr unsigned short TOK_FIX_LOST = 4391;
 constexpr unsigned short TOK_LOSS_OF_LOCK = 4389;
+constexpr unsigned short TOK_DOP_LIMIT = 8104;
 constexpr unsigned short TOK_REF_LINK_DOWN = 4388;
 constexpr unsigned short TOK_BAD_REF_POSITION = 4387;
 
@@ -126,6 +129,7 @@ GblApplicationEventProcessC::GblApplicationEventProcessC()
     : m_systemStartObserver(&GblApplicationEventProcessC::OnSystemStart, this),
       m_temperatureObserver(&GblApplicationEventProcessC::OnTemperature, this),
       m_wakeUpObserver(&GblApplicationEventProcessC::OnWakeUp, this),
+      m_dopLimitObserver(&GblApplicationEventProcessC::OnDopLimit, this),
       m_positionTypeObserver(&GblApplicationEventProcessC::OnPositionType, this),
       m_lossOfLockObserver(&GblApplicationEventProcessC::OnLossOfLock, this),
       m_refLinkDownObserver(&GblApplicationEventProcessC::OnRefLinkDown, this),
@@ -145,6 +149,7 @@ void GblApplicationEventProcessC::Attach()
         m_wakeUpObserver.AttachHandle(wakeUp->getWakeUpSubject());
     }
     if (CSC::CommonStatusControllerC* status = statusController()) {
+        attachTo(m_dopLimitObserver, status->getDopLimitSubject());
         attachTo(m_positionTypeObserver, status->getPositionTypeSubject());
         attachTo(m_lossOfLockObserver, status->getLoLSubject());
         attachTo(m_refLinkDownObserver, status->getRefLinkDownSubject());
@@ -158,6 +163,7 @@ void GblApplicationEventProcessC::Detach()
     m_systemStartObserver.Detach();
     m_temperatureObserver.Detach();
     m_wakeUpObserver.Detach();
+    m_dopLimitObserver.Detach();
     m_positionTypeObserver.Detach();
     m_lossOfLockObserver.Detach();
     m_refLinkDownObserver.Detach();
@@ -199,6 +205,17 @@ void GblApplicationEventProcessC::OnWakeUp(unsigned short, unsigned long param)
     StringC text;
     if (text.Format(StringC(0, TOK_WAKE_UP_SESSION), static_cast<int>(session.unSessionId))) {
         GUI::DesktopC::Instance()->MessageShow(text);
+    }
+}
+
+void GblApplicationEventProcessC::OnDopLimit(unsigned short, unsigned long)
+{
+    // The check of the set in use, whichever set a page loaded last.
+    ConfigC::CQControlT control = ConfigC::CQ_Off;
+    double maximum = 0.0;
+    ConfigC::GetActiveSetCQ(control, maximum);
+    if (control != ConfigC::CQ_Off) {
+        showOnMessageLine(TOK_DOP_LIMIT);
     }
 }
 

@@ -45,6 +45,7 @@ private:
     void OnSystemStart(unsigned short event, unsigned long param);
     void OnTemperature(unsigned short event, unsigned long param);
     void OnWakeUp(unsigned short event, unsigned long param);
+    void OnDopLimit(unsigned short event, unsigned long param);
     void OnPositionType(unsigned short event, unsigned long param);
     void OnLossOfLock(unsigned short event, unsigned long param);
     void OnRefLinkDown(unsigned short event, unsigned long param);
@@ -53,6 +54,7 @@ private:
     OBS::ObserverC m_systemStartObserver;
     OBS::ObserverC m_temperatureObserver;
     OBS::ObserverC m_wakeUpObserver;
+    OBS::ObserverC m_dopLimitObserver;
     OBS::ObserverC m_positionTypeObserver;
     OBS::ObserverC m_lossOfLockObserver;
     OBS::ObserverC m_refLinkDownObserver;

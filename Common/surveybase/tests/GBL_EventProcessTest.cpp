@@ -5,6 +5,8 @@
 // show in the message log), the message log and the beeps are read back.
 #include "GblFirmwareRun.h"
 
+#include "GBL_Config.h"
+
 #include "Cdt/CDT_LOG_MessageLogger.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -142,6 +144,18 @@ TEST_F(GblEventTest, LossOfLockWarnsOnlyWhenTheWarningIsSwitchedOn)
         ASSERT_EQ(settings.activate(false), CPI::RC_OK);
         EXPECT_EQ(messageAfter(m_status->getLoLSubject(), 0, 0), text(on ? 4389 : NO_MESSAGE));
         EXPECT_EQ(logged("Loss of lock"), on);
+    }
+}
+
+TEST_F(GblEventTest, TheDopLimitWarnsOnlyWhileTheActiveSetChecksTheQuality)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "quality checked" : "quality not checked");
+        CCF::ConfigSetProxyPtrT active;
+        GBL::ConfigC* config = GBL::ConfigC::Instance();
+        config->SetCQControl(on ? GBL::ConfigC::CQ_Position : GBL::ConfigC::CQ_Off);
+        ASSERT_TRUE(config->Store(active));
+        EXPECT_EQ(messageAfter(m_status->getDopLimitSubject(), 0, 0), text(on ? 8104 : NO_MESSAGE));
     }
 }
 
