@@ -1,11 +1,11 @@
 #include "FirmwareThread.h"
 
 #include "HostState.h"
-#include "ScreenSubSys.h"
 #include "SimProfile.h"
 #include "SimWnd.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
+#include "GBL_SubSystem.h"
 #include "Qmn/QMN_MainFirmware.h"
 #include "appframe/ABL_ExchangeAnswer.h"
 #include "uikit/GUI_SubSystem.h"
@@ -126,9 +126,10 @@ void CFirmwareThread::run(std::string pcCardPath, bool remotePortEnabled, unsign
 
     GUI::SubSystemC::SetRunning(true);
     {
-        // The screens run on their presentation task, and the framework
-        // answers the firmware's exchange requests, for this run.
-        CScreenSubSysFactory screens;
+        // The survey application base runs its screens and application
+        // task, and the framework answers the firmware's exchange requests,
+        // for this run.
+        GBL::GBLFactoryC surveyBase;
         ABL::ExchangeSubSysFactoryC exchangeAnswer;
         mainFirmware();
     }

@@ -4,8 +4,8 @@
 // and runs mainFirmware until the system has been switched off.
 //
 // The toolkit runs (and so ABL::IsSystemRunning answers true) from the call
-// of mainFirmware until it returns; its presentation task runs with the
-// system (ScreenSubSys.h). A start that fails, whether the thread
+// of mainFirmware until it returns; the survey application base runs its
+// screens and application task with the system (GBL_SubSystem.h). A start that fails, whether the thread
 // cannot be begun or the firmware reports a failed start, is shown to the
 // user with its reason.
 #include <QString>

@@ -12,6 +12,7 @@
 #include "SimWnd.h"
 #include "VncListener.h"
 
+#include "GBL_SubSystem.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_SimWindow.h"
 #include "uikit/RSC_Beep.h"
@@ -67,6 +68,9 @@ int CSimApp::initInstance()
     CExceptionLog::AppendToLogfile(1);
 
     m_mainFrame = std::make_unique<CMainFrame>();
+    // Loads the survey application base, whose screens and commands
+    // register as it loads.
+    LoadSpecializedBL();
     m_signals = std::make_unique<CHostSignals>([this](int /*signal*/) { m_mainFrame->switchOffAndClose(); });
 
     CSimHostState& state = CSimHostState::instance();
