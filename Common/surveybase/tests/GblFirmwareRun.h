@@ -8,7 +8,10 @@
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Qmn/QMN_MainFirmware.h"
+#include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "obs/OBS_Observer.h"
+#include "obs/OBS_Subject.h"
 #include "uikit/GUI_PresentationLoop.h"
 #include "uikit/GUI_SimWindow.h"
 #include "uikit/GUI_SubSystem.h"
@@ -37,6 +40,23 @@ public:
     std::atomic<int> beeps{0};
 };
 
+// Counts the application task's announcements of the system's start, the
+// last step of its start hook that the event observers wait for.
+class SystemStartCounterC : public OBS::CommandC {
+public:
+    SystemStartCounterC() : m_observer(&SystemStartCounterC::OnStart, this)
+    {
+        m_observer.Attach(ABL::GetSystemStartSubject());
+    }
+
+    std::atomic<int> starts{0};
+
+private:
+    void OnStart(unsigned short, unsigned long) { ++starts; }
+
+    OBS::ObserverC m_observer;
+};
+
 class FirmwareRunTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,16 +82,18 @@ protected:
 
     // Constructs the factory and runs the firmware on a thread of its own,
     // as the host's firmware thread does; true once the system runs and the
-    // application task has started.
+    // application task has announced the system's start (its observers are
+    // attached by then).
     bool startFirmware()
     {
         m_factory.emplace();
         GUI::SubSystemC::SetRunning(true);
+        const int startsBefore = m_systemStarts.starts;
         m_firmware = std::thread(mainFirmware);
         return TestSupport::eventually([] {
             const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
             return status.state == QMN::FirmwareStateT::RUNNING && status.heartbeats > 0;
-        }) && TestSupport::eventually([] { return GUI::SubSystemC::GetStopFirmwareHandler() != nullptr; });
+        }) && TestSupport::eventually([&] { return m_systemStarts.starts > startsBefore; });
     }
     // Waits for mainFirmware to return.
     void joinFirmware() { m_firmware.join(); }
@@ -102,6 +124,7 @@ protected:
 
     BSS::HAL::TEST::TestRootT m_root;
     CountingWindowC m_window;
+    SystemStartCounterC m_systemStarts;
     std::optional<GBL::GBLFactoryC> m_factory;
     std::thread m_firmware;
 };
