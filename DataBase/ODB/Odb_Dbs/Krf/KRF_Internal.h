@@ -608,6 +608,12 @@ void journalClose(KRF_Context* ctx);
 // of a file whose level 4 marker is set is refused with -40 and the journal
 // left as it is.
 int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter);
+// At the start of a shared writer's operation, under the writer lock and
+// the exclusive operation lock: takes back the journal of a shared writer
+// that died inside an operation since this one opened the file (`tookBack`
+// then; the file is as before that operation). -40 when that writer worked
+// at level 4: the file waits for the open for repair.
+[[nodiscard]] int journalTakeBack(KRF_Context* ctx, bool& tookBack);
 // Removes the journal of `fileName` (a create over a leftover).
 void journalRemove(const char* fileName);
 int overlayRead(KRF_Context* ctx, std::int64_t offset, void* buffer, int length);
@@ -665,6 +671,8 @@ int unlockOperation(KRF_Context* ctx);
 int acquireWriterLock(KRF_Context* ctx);
 int releaseWriterLock(KRF_Context* ctx);
 int checkChange(KRF_Context* ctx);
+// Reads the header again and forgets the pages and positions of the file.
+int reloadHeader(KRF_Context* ctx);
 int beginOperation(KRF_Context* ctx);
 int endOperation(KRF_Context* ctx, int result);
 int beginReadOperation(KRF_Context* ctx);

@@ -112,6 +112,52 @@ int loadJournal(const std::string& name, FoundJournal& found)
     return 0;
 }
 
+// The marker word as the file holds it.
+int readMarker(KRF_Context* ctx, std::uint16_t& marker)
+{
+    std::uint8_t word[2] = {};
+    std::size_t done = 0;
+    if (ctx->priv->file.readAt(kMarkerOffset, word, sizeof word, done) != 0 || done != sizeof word) {
+        return -1;
+    }
+    marker = getU16(word);
+    return 0;
+}
+
+// The writer sets its marker before its first write of a transaction: a
+// file without it was not changed under this journal, nor was another file
+// of the same name.
+bool stillHot(KRF_Context* ctx, const FoundJournal& found, std::uint16_t marker)
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    return found.hot && ctx->priv->file.identity(device, inode) == 0 && device == found.device &&
+           inode == found.inode && (marker == kUpdateMarker || marker == kPendingMarker);
+}
+
+const std::uint8_t kCleared[2] = {0, 0};
+
+// Every block back, the file cut to its length and its marker cleared (taken
+// back, the file is complete), all on disk before the journal goes: a
+// rollback that is cut short runs again.
+int rollBack(KRF_Context* ctx, const FoundJournal& found, const std::string& name)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    for (const auto& [block, data] : found.blocks) {
+        const int bytes = int(std::min<std::int64_t>(kPageSize, found.length - block * kPageSize));
+        const int rc = writeUnjournaled(ctx, block * kPageSize, data.data(), bytes);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    if (p->file.truncate(std::uint64_t(found.length)) != 0 ||
+        writeUnjournaled(ctx, kMarkerOffset, kCleared, sizeof kCleared) != 0 || flushChecked(ctx) != 0) {
+        return KRF_WRITE_FAILED;
+    }
+    (void)OS::LockedFileC::remove(name.c_str());  // one left takes nothing back: the marker is cleared
+    return 0;
+}
+
 int beginTransaction(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
@@ -268,25 +314,14 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter)
     }
     // A plain opener of a file whose level 4 writer died inside an operation
     // is refused before anything is touched.
-    std::uint8_t word[2] = {};
-    std::size_t done = 0;
-    if (p->file.readAt(kMarkerOffset, word, sizeof word, done) != 0 || done != sizeof word) {
-        return -1;
+    std::uint16_t marker = 0;
+    if ((rc = readMarker(ctx, marker)) != 0) {
+        return rc;
     }
-    const std::uint16_t marker = getU16(word);
     if (!forRepair && marker == kUpdateMarker) {
         return KRF_INTERRUPTED;
     }
-    // The writer sets its marker before its first write of a transaction: a
-    // file without it was not changed under this journal, nor was another
-    // file of the same name.
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    if (found.hot && (p->file.identity(device, inode) != 0 || device != found.device || inode != found.inode ||
-                      (marker != kUpdateMarker && marker != kPendingMarker))) {
-        found.hot = false;
-    }
-    if (!found.hot) {
+    if (!stillHot(ctx, found, marker)) {
         if (p->exclusive && !p->readOnly) {
             // Its writer did not close the file: the file is whole, but what
             // the writer kept beside it (in other files) may be one step on.
@@ -295,8 +330,6 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter)
         }
         return 0;
     }
-    // Taken back, the file is complete: its marker goes too.
-    static const std::uint8_t kCleared[2] = {0, 0};
     if (p->readOnly) {
         p->overlay = std::make_unique<FileOverlay>();
         p->overlay->length = found.length;
@@ -306,20 +339,42 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter)
     if (!p->exclusive) {
         return KRF_NEEDS_REPAIR;
     }
-    // Every block back, the file cut to its length, all on disk before the
-    // journal goes: a rollback that is cut short runs again.
-    for (const auto& [block, data] : found.blocks) {
-        const int bytes = int(std::min<std::int64_t>(kPageSize, found.length - block * kPageSize));
-        if ((rc = writeUnjournaled(ctx, block * kPageSize, data.data(), bytes)) != 0) {
-            return rc;
-        }
+    if ((rc = rollBack(ctx, found, name)) != 0) {
+        return rc;
     }
-    if (p->file.truncate(std::uint64_t(found.length)) != 0 ||
-        writeUnjournaled(ctx, kMarkerOffset, kCleared, sizeof kCleared) != 0 || flushChecked(ctx) != 0) {
-        return KRF_WRITE_FAILED;
-    }
-    (void)OS::LockedFileC::remove(name.c_str());
     leftByWriter = true;
+    return 0;
+}
+
+int journalTakeBack(KRF_Context* ctx, bool& tookBack)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    tookBack = false;
+    if (p->journal.file.isOpen()) {
+        return 0;  // this writer's own
+    }
+    const std::string name = journalName(p->filePath);
+    FoundJournal found;
+    int rc = loadJournal(name, found);
+    if (rc != 0 || !found.hot) {
+        return rc;
+    }
+    std::uint16_t marker = 0;
+    if ((rc = readMarker(ctx, marker)) != 0) {
+        return rc;
+    }
+    if (!stillHot(ctx, found, marker)) {
+        return 0;  // nothing of it reached the file: the next transaction writes over it
+    }
+    // A level 4 operation cut short waits for the open for repair, as it
+    // does at a plain open.
+    if (marker == kUpdateMarker) {
+        return KRF_INTERRUPTED;
+    }
+    if ((rc = rollBack(ctx, found, name)) != 0) {
+        return rc;
+    }
+    tookBack = true;
     return 0;
 }
 

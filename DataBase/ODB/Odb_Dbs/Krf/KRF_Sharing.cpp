@@ -198,6 +198,13 @@ int checkChange(KRF_Context* ctx)
     if (getI32(counter) == p->changeSeen) {
         return 0;
     }
+    return reloadHeader(ctx);
+}
+
+// The file changed under this opener: its pages and positions are read again.
+int reloadHeader(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
     dropFileBuffers(ctx);
     std::uint8_t raw[kHeaderRecordSize];
     int rc = readAt(ctx, 0, raw, kHeaderRecordSize);
@@ -288,13 +295,23 @@ int beginOperation(KRF_Context* ctx)
         }
     }
     if (outermost) {
-        if (p->level == 4) {
+        if (!p->exclusive) {
+            // Nobody reads between the take-back of a writer that died in
+            // the middle of an operation and this operation.
+            rc = lockOperation(ctx, true);
+            bool tookBack = false;
+            if (rc == 0 && (rc = journalTakeBack(ctx, tookBack)) == 0 && tookBack) {
+                rc = reloadHeader(ctx);
+            }
+        }
+        if (rc == 0 && p->level == 4) {
             bool pending = false;
             rc = checkUpdateMarker(ctx, pending);
-        } else if (!p->exclusive) {
-            rc = lockOperation(ctx, true);
         }
         if (rc != 0) {
+            if (p->operationLock == 2) {
+                (void)unlockOperation(ctx);  // the operation's failure is the answer
+            }
             if (tookWriter) {
                 (void)releaseWriterLock(ctx);
             }

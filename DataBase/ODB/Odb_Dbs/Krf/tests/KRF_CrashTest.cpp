@@ -649,6 +649,138 @@ TEST_P(KrfMarkerClearTest, AWriterComingBetweenLeavesTheMarkerToBeSetAgain)
     }
 }
 
+// A shared writer that dies in the middle of one change while another
+// shared opener of the file, in the test process, stays open: the survivor
+// then makes a change of its own and reads the file.
+class KrfSurvivorTest : public KrfKillSweepTest {
+protected:
+    void TearDown() override { closeSurvivor(); }
+
+    void openSurvivor()
+    {
+        ASSERT_EQ(KRF_OpenFileEx(&m_survivor, m_path.c_str(), m_survivorBuffer, sizeof m_survivorBuffer, 'S', 2, kDefs),
+                  0);
+        m_survivorOpen = true;
+        ASSERT_EQ(KRF_SetSecurityLevel(&m_survivor, level()), 0);
+        m_survivor.writeUnlocked = 1;
+    }
+
+    void closeSurvivor()
+    {
+        if (m_survivorOpen) {
+            m_survivorOpen = false;
+            EXPECT_EQ(KRF_CloseFile(&m_survivor), 0);
+        }
+    }
+
+    // The records as the dead writer's change 1 and the survivor's change 2
+    // may have left them.
+    std::function<std::set<int>(int)> versionsAfterSurvivor(const TestSupport::KillSweep::Run& run) const
+    {
+        const bool done = run.last(kDone) == 1;
+        return [this, done](int k) -> std::set<int> {
+            if (k == 1 && !done) {
+                return {versionBefore(change(), 1), versionAfter(change(), 1)};
+            }
+            return {k <= 2 ? versionAfter(change(), k) : versionBefore(change(), k)};
+        };
+    }
+
+    void checkSurvivor(const TestSupport::KillSweep::Run& run)
+    {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        // The survivor makes change 2 and reads every record.
+        std::int32_t id = changedId(change(), 2);
+        int rc = 0;
+        if (change() == Change::Add) {
+            Rec r(id, false);
+            rc = KRF_AddRecord(&m_survivor, r.f);
+        } else if ((rc = KRF_FindKey(&m_survivor, 1, &id, 'N', 1)) == 0) {
+            Rec r(id, change() == Change::Delete, versionAfter(change(), 2));
+            rc = change() == Change::Delete ? KRF_DeleteCurrent(&m_survivor, r.f) : KRF_UpdateCurrent(&m_survivor, r.f);
+        }
+        ASSERT_EQ(rc, 0) << "the survivor's change";
+        ASSERT_NO_FATAL_FAILURE(verifyRecords(m_survivor, versionsAfterSurvivor(run)));
+        closeSurvivor();
+        // A fresh open finds the same.
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        ASSERT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+        ASSERT_NO_FATAL_FAILURE(verifyRecords(ctx, versionsAfterSurvivor(run)));
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path.string());
+        EXPECT_TRUE(checked.ok()) << checked.report();
+    }
+
+    KRF_Context m_survivor;
+    std::uint8_t m_survivorBuffer[2048] = {};
+    bool m_survivorOpen = false;
+};
+
+// The dead writer's change is taken back whole or kept whole, before the
+// survivor's change is made on top of it.
+TEST_P(KrfSurvivorTest, ASharedWriterDyingInAChangeLeavesItWholeOrUndoneToAnOpenerThatStays)
+{
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([this] {
+        closeSurvivor();
+        std::filesystem::remove(m_journal);
+        TestSupport::writeBytes(m_path, m_base);
+        openSurvivor();
+    });
+    const std::string path = m_path.string();
+    const int writerLevel = level();
+    int killed = 0;
+    const TestSupport::KillSweep::Run whole = sweep.sweep(
+        [&] {
+            KRF_InitEngineState();  // the survivor's pool is the test process's, not the writer's
+            if (KRF_SetBufferPages(kWriterPoolPages) != 0) {
+                failWriter(2);
+            }
+            KRF_Context ctx;
+            std::uint8_t buffer[2048];
+            if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kDefs) != 0 ||
+                KRF_SetSecurityLevel(&ctx, writerLevel) != 0) {
+                failWriter(3);
+            }
+            ctx.writeUnlocked = 1;
+            std::int32_t id = changedId(change(), 1);
+            int rc = 0;
+            if (change() == Change::Add) {
+                Rec r(id, false);
+                rc = KRF_AddRecord(&ctx, r.f);
+            } else if ((rc = KRF_FindKey(&ctx, 1, &id, 'N', 1)) == 0) {
+                Rec r(id, change() == Change::Delete, versionAfter(change(), 1));
+                rc = change() == Change::Delete ? KRF_DeleteCurrent(&ctx, r.f) : KRF_UpdateCurrent(&ctx, r.f);
+            }
+            if (rc != 0) {
+                failWriter(4);
+            }
+            TestSupport::KillSweep::note(kDone, 1);
+            // Dies without closing: the survivor's slot and locks are all that is left.
+            ::_exit(0);
+        },
+        [&](const TestSupport::KillSweep::Run& run) {
+            ++killed;
+            checkSurvivor(run);
+            return !HasFatalFailure();
+        });
+    EXPECT_EQ(whole.last(kDone), 1);
+    EXPECT_GT(killed, 0);
+    std::printf("%d of %zu kill points tried\n", killed, whole.calls.size());
+}
+
+// A shared writer works at level 1 at levels 2 and 3; at level 4 a change
+// cut short is refused until the file is repaired.
+INSTANTIATE_TEST_SUITE_P(Changes, KrfSurvivorTest,
+                         ::testing::Combine(::testing::Values(Change::Add, Change::Update, Change::Rewrite,
+                                                              Change::Delete),
+                                            ::testing::Values(0, 1)),
+                         [](const auto& info) {
+                             return changeName(std::get<0>(info.param)) + "Level" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Adds, KrfMarkerClearTest,
                          ::testing::Combine(::testing::Values(Change::Add), ::testing::Values(0, 1)),
                          [](const auto& info) { return "Level" + std::to_string(std::get<1>(info.param)); });
