@@ -4,19 +4,29 @@
 // project that has a session already and into a project it makes itself; a
 // writer that exits without closing after its commits; a record file the
 // control file does not record, and one made by another process since the
-// project list was read.
+// project list was read; a writer of points that adds, deletes and moves
+// them, after whose death the spatial index holds what the records hold.
 #include "ST4_TestSupport.h"
 
+#include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
+#include "ODB/Odb_Dbs/St4/ST4_Filters.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
+#include "GMP_QuadTree.h"
+#include "GMP_QuadTreeIterator.h"
+#include "GMP_QuadTreeObject.h"
+#include "GMP_RefCountPtr.h"
 #include "KillSweep.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -27,7 +37,16 @@ using TestSupport::KillSweep;
 
 // What the writer tells the test it has: the project made, the session
 // kept, the points K1..Kn kept, the code groups G1..Gn kept.
-enum KilledWriterNote : std::int32_t { kJobMade = 1, kSessionKept = 2, kPointsKept = 3, kGroupsKept = 4 };
+// kIndexStepsKept, kIndexStepBegun: the steps of the writer of indexed
+// points kept, the step it began last.
+enum KilledWriterNote : std::int32_t {
+    kJobMade = 1,
+    kSessionKept = 2,
+    kPointsKept = 3,
+    kGroupsKept = 4,
+    kIndexStepsKept = 5,
+    kIndexStepBegun = 6
+};
 
 constexpr int kWriterPoints = 3;
 
@@ -341,6 +360,231 @@ protected:
         EXPECT_EQ(ST4_OK, ST4_Close(handle));
     }
 
+    // The writer of indexed points: opens the project, adds K1..K4 in the
+    // spatial index of class 1, deletes the coordinate of K2 and moves K3,
+    // committing after each step, and ends without closing.
+    static void writeIndexedPoints(WriterLevel level)
+    {
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        short handle = 0;
+        if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK ||
+            ST4_SetSecurityLevel(handle, projectLevel(level)) != ST4_OK) {
+            throw std::runtime_error("open");
+        }
+        if (level == WriterLevel::EngineLevel4) {
+            useEngineLevel4();
+        }
+        int step = 0;
+        // Each step is noted as begun before its call is made.
+        auto begin = [&step] { KillSweep::note(kIndexStepBegun, step + 1); };
+        auto kept = [&](short rc, const char* what) {
+            if (rc != ST4_OK) {
+                throw std::runtime_error(what);
+            }
+            ++step;
+            if (keptWhenAdded(level)) {
+                KillSweep::note(kIndexStepsKept, step);
+            }
+            if (ST4_OnCommitTransaction(handle, 1) != ST4_OK) {
+                throw std::runtime_error("commit");
+            }
+            KillSweep::note(kIndexStepsKept, step);
+        };
+        ST4_COORD added[kIndexedPoints];
+        for (int n = 1; n <= kIndexedPoints; ++n) {
+            ST4_PNTCOORD pair = indexedPoint(n);
+            begin();
+            kept(ST4_Add(handle, pair, nullptr, nullptr), "add");
+            added[n - 1] = pair.stCoord;
+        }
+        begin();
+        kept(ST4_DelByKey(handle, added[1]), "delete");
+        ST4_COORD moved = added[2];
+        moved.dX = kMovedTo.first;
+        moved.dY = kMovedTo.second;
+        begin();
+        kept(ST4_Update(handle, moved, nullptr, nullptr), "move");
+    }
+
+    // What a killed writer of indexed points left: the project opens, every
+    // step it kept is there, and the spatial index holds the coordinates the
+    // records hold, each at its stored position, and nothing else: to the
+    // tree itself, to an area search and to a nearest search.
+    void checkIndexedPoints(WriterLevel level, const KillSweep::Run& run)
+    {
+        SCOPED_TRACE(std::string(levelName(level)) + ", killed before call " + std::to_string(run.killedBefore) +
+                     ": " + run.killedCall());
+        ST4_ForceProjectListRefresh(true);
+        short handle = 0;
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        // Steps 1 to 4 add K1..K4, step 5 deletes the coordinate of K2, step
+        // 6 moves K3; a step begun and not kept may have been kept or not.
+        const std::int64_t kept = run.last(kIndexStepsKept);
+        const std::int64_t begun = run.last(kIndexStepBegun);
+        constexpr int kDeleteStep = kIndexedPoints + 1;
+        constexpr int kMoveStep = kIndexedPoints + 2;
+        // Record number -> stored position (dX, dY), as the records hold it.
+        std::map<std::uint32_t, Position> stored;
+        for (int n = 1; n <= kIndexedPoints; ++n) {
+            ST4_PNTCOORD pair{};
+            const short rc = ST4_GetMain(handle, ("K" + std::to_string(n)).c_str(), pair);
+            const bool deleted = n == 2 && kept >= kDeleteStep;
+            if (n <= kept && !deleted && !(n == 2 && begun >= kDeleteStep)) {
+                EXPECT_EQ(ST4_OK, rc) << "K" << n << " lost";
+            }
+            if (deleted) {
+                EXPECT_EQ(ST4_ERR_NOT_FOUND, rc) << "the deleted coordinate of K2 is back";
+            }
+            if (n == 3 && rc == ST4_OK) {
+                const Position at(pair.stCoord.dX, pair.stCoord.dY);
+                const Position added(indexedPoint(3).stCoord.dX, indexedPoint(3).stCoord.dY);
+                if (kept >= kMoveStep) {
+                    EXPECT_EQ(kMovedTo, at) << "K3 not moved";
+                } else if (begun < kMoveStep) {
+                    EXPECT_EQ(added, at) << "K3 moved before its move";
+                }
+            }
+            if (rc == ST4_OK) {
+                stored[pair.stCoord.ulTPntNum] = {pair.stCoord.dX, pair.stCoord.dY};
+            } else {
+                EXPECT_TRUE(rc == ST4_ERR_NOT_FOUND || rc == ST4_ERR_NO_DATA) << "K" << n << ": " << rc;
+            }
+        }
+        // An iteration over the points in id order delivers the same
+        // coordinates.
+        std::map<std::uint32_t, Position> iterated;
+        ST4_ITERATORSTATE all{};
+        ST4_PNTCOORD each{};
+        short rc = ST4_Read(handle, each, all, ST4_SEQ_FIRST, 0);
+        for (; rc == ST4_OK; rc = ST4_Read(handle, each, all, ST4_SEQ_NEXT, 0)) {
+            if (each.stCoord.ulTPntNum != 0) {  // a point without a coordinate
+                iterated[each.stCoord.ulTPntNum] = {each.stCoord.dX, each.stCoord.dY};
+            }
+        }
+        EXPECT_EQ(ST4_ERR_NO_DATA, rc) << "the end of the iteration";
+        EXPECT_EQ(stored, iterated) << "the coordinates iterated";
+        EXPECT_EQ(stored, treeContents()) << "the tree";
+        EXPECT_EQ(stored, areaSearch(handle, {-1000.0, -1000.0}, {1000.0, 1000.0})) << "an area over all points";
+        for (const auto& [record, at] : stored) {
+            const std::map<std::uint32_t, Position> one{{record, at}};
+            EXPECT_EQ(one, areaSearch(handle, {at.first - 0.5, at.second - 0.5}, {at.first + 0.5, at.second + 0.5}))
+                << "an area around record " << record;
+            const std::vector<std::uint32_t> ranked = nearestSearch(handle, at);
+            EXPECT_EQ(stored.size(), ranked.size()) << "a nearest search from record " << record;
+            if (!ranked.empty()) {
+                EXPECT_EQ(record, ranked.front()) << "nearest to the position of record " << record;
+            }
+        }
+        // The index goes on after the kill: a point added is found.
+        ST4_PNTCOORD after = indexedPoint(9);
+        std::strcpy(after.stPntInfo.szPointId, "AFTER");
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, after, nullptr, nullptr));
+        stored[after.stCoord.ulTPntNum] = {after.stCoord.dX, after.stCoord.dY};
+        EXPECT_EQ(stored, areaSearch(handle, {-1000.0, -1000.0}, {1000.0, 1000.0})) << "after an add";
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    }
+
+    using Position = std::pair<double, double>;  // record order: dX, dY
+    static constexpr int kIndexedPoints = 4;
+    static constexpr Position kMovedTo{-55.0, -65.0};
+
+    // Point Kn (or one past them) at a position of its own, in the spatial
+    // index of class 1 (coordinate class 1, ellipsoidal height).
+    static ST4_PNTCOORD indexedPoint(int n)
+    {
+        ST4_PNTCOORD pair = writerPoint(("K" + std::to_string(n)).c_str(), 0);
+        pair.stCoord.ucCoordSysKind = 3;
+        pair.stCoord.dX = 10.0 * n;
+        pair.stCoord.dY = 20.0 * n + 1.0;
+        return pair;
+    }
+
+    // Every point object of tree 1 of the open project by object id, in
+    // record order.
+    static std::map<std::uint32_t, Position> treeContents()
+    {
+        std::map<std::uint32_t, Position> found;
+        if (ST4I_LoadQuadTree(1) != ST4_OK) {
+            return found;  // no tree: nothing indexed
+        }
+        const double first[2] = {-1e6, -1e6};
+        const double second[2] = {1e6, 1e6};
+        GMP::QuadTreeIteratorC it;
+        EXPECT_EQ(0, ST4I_QuadTree(1)->QueryObjects(1, ST4I_AreaEnvelope(first, second), it));
+        GMP::RefCountPtrC<GMP::QuadTreeObjectC> object;
+        while (it.Next(object, nullptr, false) == 0) {
+            const auto* point = dynamic_cast<const GMP::QuadTreePointC*>(object.Get());
+            if (point == nullptr) {
+                ADD_FAILURE() << "not a point: " << object->GetObjectID();
+                continue;
+            }
+            EXPECT_EQ(0u, found.count(point->GetObjectID())) << "twice in the tree: " << point->GetObjectID();
+            found[point->GetObjectID()] = {point->GetY(), point->GetX()};
+        }
+        return found;
+    }
+
+    // The coordinates an area search of class 1 delivers, by record number.
+    static std::map<std::uint32_t, Position> areaSearch(short handle, Position low, Position high)
+    {
+        ST4_PNTFILTER filter{};
+        filter.astRects[0] = {1, 1, 3, {low.first, low.second}, {high.first, high.second}};
+        std::map<std::uint32_t, Position> found;
+        if (ST4_SetFilter(handle, filter) != ST4_OK) {
+            ADD_FAILURE() << "filter";
+            return found;
+        }
+        ST4_COORD coord{};
+        ST4_ITERATORSTATE state{};
+        short rc = ST4_Find(handle, coord, state, ST4_KEY_AREA, ST4_COMP_EQUAL, 0);
+        if (rc != ST4_OK) {
+            // Nothing to find (no coordinate was ever kept) is the one refusal.
+            EXPECT_EQ(ST4_ERR_NOT_FOUND, rc) << "area find";
+            return found;
+        }
+        for (rc = ST4_Read(handle, coord, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+             rc = ST4_Read(handle, coord, state, ST4_SEQ_NEXT, 0)) {
+            found[coord.ulTPntNum] = {coord.dX, coord.dY};
+        }
+        EXPECT_EQ(ST4_ERR_NO_DATA, rc) << "the end of an area search";
+        EXPECT_EQ(ST4_OK, ST4_FinalizeIteration(handle, 7, state));
+        EXPECT_EQ(ST4_OK, ST4_SetPntFilterActive(handle, 0));
+        return found;
+    }
+
+    // The record numbers a nearest-first search of class 1 from `from`
+    // delivers, in its order.
+    static std::vector<std::uint32_t> nearestSearch(short handle, Position from)
+    {
+        ST4_PNTFILTER filter{};
+        filter.stSort = {1, 3, from.first, from.second, 1, {}};
+        std::vector<std::uint32_t> ranked;
+        if (ST4_SetFilter(handle, filter) != ST4_OK) {
+            ADD_FAILURE() << "filter";
+            return ranked;
+        }
+        ST4_COORD coord{};
+        ST4_ITERATORSTATE state{};
+        short rc = ST4_Find(handle, coord, state, ST4_KEY_AREA, ST4_COMP_EQUAL, 0);
+        if (rc != ST4_OK) {
+            // Nothing to find (no coordinate was ever kept) is the one refusal.
+            EXPECT_EQ(ST4_ERR_NOT_FOUND, rc) << "nearest find";
+            return ranked;
+        }
+        double last = 0.0;
+        for (rc = ST4_Read(handle, coord, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+             rc = ST4_Read(handle, coord, state, ST4_SEQ_NEXT, 0)) {
+            const double distance = std::hypot(coord.dX - from.first, coord.dY - from.second);
+            EXPECT_LE(last, distance + 1e-9) << "out of order at record " << coord.ulTPntNum;
+            last = distance;
+            ranked.push_back(coord.ulTPntNum);
+        }
+        EXPECT_EQ(ST4_ERR_NO_DATA, rc) << "the end of a nearest search";
+        EXPECT_EQ(ST4_OK, ST4_FinalizeIteration(handle, 7, state));
+        EXPECT_EQ(ST4_OK, ST4_SetPntFilterActive(handle, 0));
+        return ranked;
+    }
+
     fs::path m_pristine;
 };
 
@@ -348,6 +592,7 @@ protected:
 class ProjectWriterKillTest : public KilledWriterTest {};
 class NewProjectWriterKillTest : public KilledWriterTest {};
 class CodeListWriterKillTest : public KilledWriterTest {};
+class PointIndexWriterKillTest : public KilledWriterTest {};
 
 TEST_F(ProjectWriterKillTest, PointsOfAProjectWithASession)
 {
@@ -358,6 +603,16 @@ TEST_F(ProjectWriterKillTest, PointsOfAProjectWithASession)
 TEST_F(NewProjectWriterKillTest, AProjectMadeByTheWriterWithItsFirstSessionAndPoints)
 {
     sweepWriter(JobAtStart::Missing);
+}
+
+// Covers the first write of the spatial index, a tree made, changed and
+// written back, and the rebuild of a tree a kill left behind its records.
+TEST_F(PointIndexWriterKillTest, PointsAddedDeletedAndMovedAreIndexedAsTheRecordsHoldThem)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    sweepLevels([](WriterLevel level) { writeIndexedPoints(level); },
+                [this](WriterLevel level, const KillSweep::Run& run) { checkIndexedPoints(level, run); });
 }
 
 // Covers the making of the code list, its table header and its indices.
