@@ -219,9 +219,6 @@ TEST_F(DbApplicationImportTest, ASessionComesWithItsSetUpsMeasurementsAndTheirPo
         DbRexaCalibrationC* calibration = DbRexaCalibrationC::CreateRexaCalibration(job);
         calibration->SetInstrumentInfo(instrument);
         DbRexaCorrectionC* correction = DbRexaCorrectionC::CreateRexaCorrection(job);
-        // A block naming a point made in the same commit is stored naming
-        // none.
-        transaction.Checkpoint();
         for (int i = 0; i < 2; ++i) {
             DbRexaMeasurementC* measurement =
                 measurementOf(application, 10.0 * (i + 1), setups[i], calibration, correction, i == 0 ? u"T1" : u"T2");

@@ -101,9 +101,6 @@ protected:
                 point->SetGPSMeasData(data);
             }
             points.push_back(point);
-            // A point of an abstract point made in the same commit as
-            // another point of it cannot be stored (3340).
-            transaction.Checkpoint();
         }
         DbGenericResultC* block = points[1]->GetGenericResult("Stake");
         block->SetVariant("dE", DbVariantC(VariantC::VT_Double, 0.25, VariantC::PQ_Length));

@@ -241,8 +241,9 @@ private:
     void checkUnitOfWork(const UnitOfWorkC* unitOfWork, unsigned long line) const;
     void writeBackRecords();
     void storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool undoable);
-    // Writes the applications again, their set-ups now numbered.
-    void rewriteApplications(const std::vector<d_ObjectC*>& applications);
+    // Writes again, in the order given, new objects written while naming an
+    // object without number, now that the inserts have numbered it.
+    void rewriteNamingUnnumbered(const std::vector<d_ObjectC*>& objects);
     void insertPendingAbstractPoints(UnitOfWorkC& unitOfWork, bool undoable);
     void replaceRenumberedPoint(UnitOfWorkC& unitOfWork, TechnicalPointLinksI& point);
     [[nodiscard]] bool replaceAbstractPoint(UnitOfWorkC* unitOfWork, const d_Ref_AnyC& previous, const d_Ref_AnyC& renumbered);

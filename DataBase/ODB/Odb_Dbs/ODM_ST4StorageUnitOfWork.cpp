@@ -15,9 +15,14 @@
 // (what the next group refers to is then on the disk already), and the
 // discard after each record it puts back.
 //
-// Applications are ranked below the set-ups they name (a set-up refers to
-// technical points): an application that names a set-up new in its unit of
-// work is written again after the inserts, when the set-up has its number.
+// The ranks cannot order every reference: an application names a set-up
+// ranked above it (a set-up refers to technical points), a block's values
+// name technical points and vectors whatever the rank of its owner, and a
+// point's block may name a point made after it. A new object written while
+// it names an object that has no number yet (written there as none; the
+// reference or value holds the object) is written again after the inserts,
+// when everything new has its number. A kill between the two writes leaves
+// a record that names none there, never one that names a missing record.
 //
 // Abstract points: the abstract-point mapper only parks a new point with
 // the storage. A new technical point that refers to it writes both as one
@@ -32,7 +37,6 @@
 #include "ODB/Odb_Dbs/ODM_ST4PointMappers.h"
 #include "ODB/Odb_Dbs/ODM_ST4ReturnCodes.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
-#include "ODB/Odb_Ool/ODM_Application.h"
 #include "ODB/Odb_Ool/ODM_NamedMutex.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "ODB/Odb_Ool/ODM_PointLinks.h"
@@ -175,18 +179,7 @@ void ST4StorageC::commitUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
     if (m_projectHandle == 0) {
         activateWorkDB();
     }
-    std::vector<d_ObjectC*> namingNewSetups;
-    for (d_ObjectC* object : unitOfWork->get_new_objects()) {
-        const auto* application = dynamic_cast<const ApplicationC*>(object);
-        if (application != nullptr) {
-            const d_RefC<RexaInstrumentSetupC> setup = application->getInstrumentSetup();
-            if (!setup.is_null() && !setup.has_object_id()) {
-                namingNewSetups.push_back(object);
-            }
-        }
-    }
     storeObjects(*unitOfWork, true, keepLogs);
-    rewriteApplications(namingNewSetups);
     storeObjects(*unitOfWork, false, keepLogs);
     removeDeletedObjects(*unitOfWork, keepLogs);
 }
@@ -195,6 +188,7 @@ void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool keepLo
 {
     UnitOfWorkC::ObjectListT& objects = insert ? unitOfWork.get_new_objects() : unitOfWork.get_modified_objects();
     bool pendingWritten = false;
+    std::vector<d_ObjectC*> namingUnnumbered;
     for (std::size_t first = 0; first < objects.size();) {
         const DomainClassIDEnumT classId = classOf(objects[first]);
         std::size_t end = first + 1;
@@ -214,6 +208,9 @@ void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool keepLo
             if (insert) {
                 object->set_object_id(mapper->newObjectId());
                 mapper->insert(object);
+                if (object->names_unnumbered()) {
+                    namingUnnumbered.push_back(object);
+                }
                 if (keepLogs) {
                     TechnicalPointLinksI* point = technicalPointLinks(object);
                     if (point != nullptr && mapper.as<ST4TechPointMapperI>().wroteCombinedRecord()) {
@@ -241,20 +238,23 @@ void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool keepLo
     if (insert && !pendingWritten) {
         insertPendingAbstractPoints(unitOfWork, keepLogs);
     }
+    rewriteNamingUnnumbered(namingUnnumbered);
 }
 
-void ST4StorageC::rewriteApplications(const std::vector<d_ObjectC*>& applications)
+void ST4StorageC::rewriteNamingUnnumbered(const std::vector<d_ObjectC*>& objects)
 {
-    if (applications.empty()) {
-        return;
+    for (std::size_t first = 0; first < objects.size();) {
+        const DomainClassIDEnumT classId = classOf(objects[first]);
+        BorrowedMapperC mapper(*this, classId);
+        std::size_t end = first;
+        for (; end < objects.size() && classOf(objects[end]) == classId; ++end) {
+            mapper->update(objects[end]);
+            objects[end]->mark_clean();
+        }
+        mapper->writeDone();
+        writeBackRecords();
+        first = end;
     }
-    BorrowedMapperC mapper(*this, DCI_Application);
-    for (d_ObjectC* application : applications) {
-        mapper->update(application);
-        application->mark_clean();
-    }
-    mapper->writeDone();
-    writeBackRecords();
 }
 
 void ST4StorageC::replaceRenumberedPoint(UnitOfWorkC& unitOfWork, TechnicalPointLinksI& point)

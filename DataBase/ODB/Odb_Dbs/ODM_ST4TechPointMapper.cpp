@@ -260,15 +260,18 @@ void ST4TechPointMapperC::update(d_ObjectC* object)
                         "ST4_Find( OldAP ) : The previous AP of the moved TP cannot be found.", c_source, __LINE__);
     }
     ST4_COORD record{};
-    BlobsT blobs;
-    coordinateToRecord(point, record, blobs);
-    if ((record.ulTPntStatus & TechnicalPointC::c_deleted) != 0) {
+    if ((point.getStatus() & TechnicalPointC::c_deleted) != 0) {
+        // The record layer finds the record by its key and marks it; what
+        // else the point holds (its references, its block) is not written.
+        record.ulTPntNum = point.get_unique_id();
         const short result = ST4_DeleteTechnicalPoint(handle, record);
         if (result != ST4_OK) {
             getRet(result, "ST4_DeleteTechnicalPoint()", 40002, c_source, __LINE__);
         }
         return;
     }
+    BlobsT blobs;
+    coordinateToRecord(point, record, blobs);
     applyRenumbering(point, record);
     const RawDataT raw(point, true);
     const PositionC position = point.getPosition();

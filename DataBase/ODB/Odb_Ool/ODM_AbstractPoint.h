@@ -46,7 +46,7 @@ public:
                                                               const QualityClassFilterC* filter) const;
 
     void release_owned_parts() override;
-    void sync_references() override {}
+    bool sync_references() override { return true; }
 
 private:
     WStringC<MAX_POINT_ID_SIZE> m_wstrPointId;

@@ -225,12 +225,16 @@ void ApplicationC::mark_clean()
     PersistentObjectT::mark_clean();
 }
 
-void ApplicationC::sync_references()
+bool ApplicationC::sync_references()
 {
-    m_instrumentInfo.sync_object_id();
-    m_instrumentSetup.sync_object_id();
-    m_result.checkReferences();
-    m_settings.checkReferences();
+    bool numbered = d_Ref_AnyC::sync_object_ids({&m_instrumentInfo, &m_instrumentSetup});
+    if (!m_result.syncReferences()) {
+        numbered = false;
+    }
+    if (!m_settings.syncReferences()) {
+        numbered = false;
+    }
+    return numbered;
 }
 
 }  // namespace ODM

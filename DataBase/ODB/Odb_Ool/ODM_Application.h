@@ -117,7 +117,7 @@ public:
 
     void release_owned_parts() override;
     void mark_clean() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     WStringC<MAX_APPL_ID_SIZE> m_applId;

@@ -305,9 +305,9 @@ void CodeAttributeDescriptorC::release_owned_parts()
     m_cursor = kAtEnd;
 }
 
-void CodeAttributeDescriptorC::sync_references()
+bool CodeAttributeDescriptorC::sync_references()
 {
-    m_codeDescriptor.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_codeDescriptor});
 }
 
 }  // namespace ODM

@@ -104,7 +104,7 @@ public:
     [[nodiscard]] std::unique_ptr<GenericResultC> peekValueContainer() const;
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     // A typed value sets the value type and a non-zero quantity kind.

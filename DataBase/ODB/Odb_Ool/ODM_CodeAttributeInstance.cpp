@@ -97,10 +97,9 @@ void CodeAttributeInstanceC::release_owned_parts()
     m_codeInstance.clear();
 }
 
-void CodeAttributeInstanceC::sync_references()
+bool CodeAttributeInstanceC::sync_references()
 {
-    m_descriptor.sync_object_id();
-    m_codeInstance.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_descriptor, &m_codeInstance});
 }
 
 }  // namespace ODM

@@ -47,7 +47,7 @@ public:
     [[nodiscard]] ComplianceCheckResultT checkComplianceWithDescriptor() const;
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     d_RefC<CodeAttributeDescriptorC> m_descriptor;

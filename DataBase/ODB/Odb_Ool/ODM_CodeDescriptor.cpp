@@ -158,9 +158,9 @@ void CodeDescriptorC::release_owned_parts()
     m_attributeDescriptorSet.releaseHandle();
 }
 
-void CodeDescriptorC::sync_references()
+bool CodeDescriptorC::sync_references()
 {
-    m_codeGroup.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_codeGroup});
 }
 
 }  // namespace ODM

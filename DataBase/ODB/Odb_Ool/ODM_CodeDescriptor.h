@@ -74,7 +74,7 @@ public:
     CodeAttributeDescriptorSetC* getCodeAttributeDescriptorSet() { return &m_attributeDescriptorSet; }
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     IntendedUseKindT m_intendedUse = 0;

@@ -29,7 +29,7 @@ public:
     uint8_t getStatus() const { return static_cast<uint8_t>(m_status); }
     void modifyStatus(uint8_t set, uint8_t clear);
 
-    void sync_references() override {}
+    bool sync_references() override { return true; }
 
 private:
     // Eight flag bits, kept in a word of 32 as the job keeps them.

@@ -101,10 +101,9 @@ void CodeInstanceC::release_owned_parts()
     m_attributeInstanceSet.releaseHandle();
 }
 
-void CodeInstanceC::sync_references()
+bool CodeInstanceC::sync_references()
 {
-    m_descriptor.sync_object_id();
-    m_owner.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_descriptor, &m_owner});
 }
 
 }  // namespace ODM

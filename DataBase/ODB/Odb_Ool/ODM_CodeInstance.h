@@ -58,7 +58,7 @@ public:
     CodeAttributeInstanceSetC* getCodeAttributeInstanceSet() { return &m_attributeInstanceSet; }
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     d_RefC<CodeDescriptorC> m_descriptor;

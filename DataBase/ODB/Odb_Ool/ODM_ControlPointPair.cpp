@@ -93,9 +93,9 @@ void ControlPointPairC::release_owned_parts()
     m_oTransformation.clear();
 }
 
-void ControlPointPairC::sync_references()
+bool ControlPointPairC::sync_references()
 {
-    m_oTransformation.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_oTransformation});
 }
 
 }  // namespace ODM

@@ -46,7 +46,7 @@ public:
     void setDestinationResidual(const CoordinatePointC& residual);
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     d_RefC<TransformationC> m_oTransformation;

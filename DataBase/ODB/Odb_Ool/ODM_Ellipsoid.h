@@ -38,7 +38,7 @@ public:
     uint8_t getStatus() const { return static_cast<uint8_t>(m_status); }
     void modifyStatus(uint8_t set, uint8_t clear);
 
-    void sync_references() override {}
+    bool sync_references() override { return true; }
 
 private:
     WStringC<MAX_ELLIPSOID_NAME_SIZE> m_wstrName;

@@ -144,10 +144,13 @@ void FeatureC::mark_clean()
     PersistentObjectT::mark_clean();
 }
 
-void FeatureC::sync_references()
+bool FeatureC::sync_references()
 {
-    m_creatorApplication.sync_object_id();
-    m_block.checkReferences();
+    bool numbered = d_Ref_AnyC::sync_object_ids({&m_creatorApplication});
+    if (!m_block.syncReferences()) {
+        numbered = false;
+    }
+    return numbered;
 }
 
 }  // namespace ODM

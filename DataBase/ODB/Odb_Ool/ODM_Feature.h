@@ -90,7 +90,7 @@ public:
 
     void release_owned_parts() override;
     void mark_clean() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     WStringC<MAX_FEATURE_ID_SIZE> m_featureId;

@@ -85,11 +85,13 @@ void FeatureRelationC::mark_clean()
     PersistentObjectT::mark_clean();
 }
 
-void FeatureRelationC::sync_references()
+bool FeatureRelationC::sync_references()
 {
-    m_parent.sync_object_id();
-    m_child.sync_object_id();
-    m_block.checkReferences();
+    bool numbered = d_Ref_AnyC::sync_object_ids({&m_parent, &m_child});
+    if (!m_block.syncReferences()) {
+        numbered = false;
+    }
+    return numbered;
 }
 
 }  // namespace ODM

@@ -43,7 +43,7 @@ public:
 
     void release_owned_parts() override;
     void mark_clean() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     d_RefC<FeatureC> m_parent;

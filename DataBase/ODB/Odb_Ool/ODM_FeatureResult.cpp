@@ -118,11 +118,13 @@ void FeatureResultC::mark_clean()
     PersistentObjectT::mark_clean();
 }
 
-void FeatureResultC::sync_references()
+bool FeatureResultC::sync_references()
 {
-    m_application.sync_object_id();
-    m_feature.sync_object_id();
-    m_block.checkReferences();
+    bool numbered = d_Ref_AnyC::sync_object_ids({&m_application, &m_feature});
+    if (!m_block.syncReferences()) {
+        numbered = false;
+    }
+    return numbered;
 }
 
 }  // namespace ODM

@@ -52,9 +52,9 @@ void FreeCodeC::release_owned_parts()
     m_codeInstanceSet.releaseHandle();
 }
 
-void FreeCodeC::sync_references()
+bool FreeCodeC::sync_references()
 {
-    m_creatorApplication.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_creatorApplication});
 }
 
 }  // namespace ODM

@@ -28,7 +28,7 @@ public:
     CodeInstanceSetC* getCodeInstanceSet() { return &m_codeInstanceSet; }
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     double m_timeStamp = 0.0;

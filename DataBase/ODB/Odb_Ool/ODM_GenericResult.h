@@ -102,6 +102,9 @@ public:
     // After the owner stored the block: the next change notifies again.
     void clearModified() { m_modified = false; }
     void checkReferences(const ObjectIdC& owner) const;
+    // Reference values to objects without number take the numbers they
+    // have now (ODM_BlockReferences.cpp); false while one still has none.
+    bool syncReferences();
     // Whether a value names a technical point or a vector.
     [[nodiscard]] bool holdsReferences() const;
 

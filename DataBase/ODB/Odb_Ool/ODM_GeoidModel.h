@@ -43,7 +43,7 @@ public:
     double getLastModified() const { return m_lastModified; }
     void setLastModified(double time);
 
-    void sync_references() override {}
+    bool sync_references() override { return true; }
 
 private:
     // The checks of both value constructors.

@@ -185,9 +185,9 @@ void GpsReferenceStationC::release_owned_parts()
     m_stationPoint.clear();
 }
 
-void GpsReferenceStationC::sync_references()
+bool GpsReferenceStationC::sync_references()
 {
-    m_stationPoint.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_stationPoint});
 }
 
 }  // namespace ODM

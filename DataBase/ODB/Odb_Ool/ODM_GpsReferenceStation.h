@@ -79,7 +79,7 @@ public:
     void setStationData(const SDI::GPSRefStationDataC& data);
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     uint16_t m_referenceId = 0;

@@ -28,7 +28,7 @@ public:
     InstrumentGroupKindT getInstrumentGroup() const { return m_group; }
     void setInstrumentGroup(InstrumentGroupKindT group);
 
-    void sync_references() override {}
+    bool sync_references() override { return true; }
 
 private:
     InstrumentInfoDataC m_data;

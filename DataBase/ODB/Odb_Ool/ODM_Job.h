@@ -181,7 +181,7 @@ public:
     // outside any database, 20039 when its database is not open.
     [[nodiscard]] unsigned long getSize() const;
 
-    void sync_references() override {}
+    bool sync_references() override { return true; }
 
     // The job import: copies objects of one open job (the source) into
     // another (the destination), each in a write transaction of the calling

@@ -83,9 +83,13 @@ void JobAttachmentC::mark_clean()
     PersistentObjectT::mark_clean();
 }
 
-void JobAttachmentC::sync_references()
+bool JobAttachmentC::sync_references()
 {
-    m_block.checkReferences();
+    bool numbered = true;
+    if (!m_block.syncReferences()) {
+        numbered = false;
+    }
+    return numbered;
 }
 
 }  // namespace ODM

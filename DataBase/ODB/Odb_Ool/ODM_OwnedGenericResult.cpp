@@ -73,11 +73,13 @@ void OwnedGenericResultC::clearModified()
     }
 }
 
-void OwnedGenericResultC::checkReferences() const
+bool OwnedGenericResultC::syncReferences()
 {
-    if (m_block != nullptr) {
-        m_block->checkReferences(m_owner.get_object_id());
+    if (m_block == nullptr) {
+        return true;
     }
+    m_block->checkReferences(m_owner.get_object_id());
+    return m_block->syncReferences();
 }
 
 void OwnedGenericResultC::genericResultChanged(int kind, GenericResultC* block)

@@ -50,8 +50,9 @@ public:
     // After the owner was stored: the next change of the block marks it.
     void clearModified();
     // Before the owner is written: 20015 for a reference value of another
-    // job than the owner's.
-    void checkReferences() const;
+    // job than the owner's; then the values take the numbers of the objects
+    // they name. False while a value names an object without number.
+    bool syncReferences();
 
     uint32_t getCapacity() const { return m_capacity; }
 

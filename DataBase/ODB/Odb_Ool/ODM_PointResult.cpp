@@ -109,11 +109,13 @@ void PointResultC::mark_clean()
     PersistentObjectT::mark_clean();
 }
 
-void PointResultC::sync_references()
+bool PointResultC::sync_references()
 {
-    m_technicalPoint.sync_object_id();
-    m_application.sync_object_id();
-    m_block.checkReferences();
+    bool numbered = d_Ref_AnyC::sync_object_ids({&m_technicalPoint, &m_application});
+    if (!m_block.syncReferences()) {
+        numbered = false;
+    }
+    return numbered;
 }
 
 }  // namespace ODM

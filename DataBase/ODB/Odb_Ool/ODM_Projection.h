@@ -36,7 +36,7 @@ public:
     void setProjectionParameters(const ProjectionParamC* parameters) { replaceBlock(blockOf(parameters)); }
     ProjectionKindT getProjectionKind() const { return heldBlock()->getProjectionKind(); }
 
-    void sync_references() override {}
+    bool sync_references() override { return true; }
 };
 
 }  // namespace ODM

@@ -50,9 +50,9 @@ void RexaCalibrationC::release_owned_parts()
     m_instrumentInfo.clear();
 }
 
-void RexaCalibrationC::sync_references()
+bool RexaCalibrationC::sync_references()
 {
-    m_instrumentInfo.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_instrumentInfo});
 }
 
 }  // namespace ODM

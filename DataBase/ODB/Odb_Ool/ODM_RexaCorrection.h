@@ -22,7 +22,7 @@ public:
     double getModificationTime() const { return m_modificationTime; }
     void setModificationTime(double time);
 
-    void sync_references() override {}
+    bool sync_references() override { return true; }
 
 private:
     RexaCorrectionDataC m_data;

@@ -93,12 +93,9 @@ void RexaInstrumentSetupC::release_owned_parts()
     m_instrumentInfo.clear();
 }
 
-void RexaInstrumentSetupC::sync_references()
+bool RexaInstrumentSetupC::sync_references()
 {
-    m_station.sync_object_id();
-    m_sourceStation.sync_object_id();
-    m_backSide.sync_object_id();
-    m_instrumentInfo.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_station, &m_sourceStation, &m_backSide, &m_instrumentInfo});
 }
 
 }  // namespace ODM

@@ -36,7 +36,7 @@ public:
     void setInstrumentInfo(const d_RefC<InstrumentInfoC>& instrumentInfo);
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     RexaSetupDataC m_data;

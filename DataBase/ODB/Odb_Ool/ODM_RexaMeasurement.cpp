@@ -119,14 +119,13 @@ void RexaMeasurementC::mark_clean()
     PersistentObjectT::mark_clean();
 }
 
-void RexaMeasurementC::sync_references()
+bool RexaMeasurementC::sync_references()
 {
-    m_resultTechPoint.sync_object_id();
-    m_setup.sync_object_id();
-    m_calibration.sync_object_id();
-    m_application.sync_object_id();
-    m_correction.sync_object_id();
-    m_block.checkReferences();
+    bool numbered = d_Ref_AnyC::sync_object_ids({&m_resultTechPoint, &m_setup, &m_calibration, &m_application, &m_correction});
+    if (!m_block.syncReferences()) {
+        numbered = false;
+    }
+    return numbered;
 }
 
 }  // namespace ODM

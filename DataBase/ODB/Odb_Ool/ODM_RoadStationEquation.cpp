@@ -70,9 +70,9 @@ void RoadStationEquationC::release_owned_parts()
     m_centerline.clear();
 }
 
-void RoadStationEquationC::sync_references()
+bool RoadStationEquationC::sync_references()
 {
-    m_centerline.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_centerline});
 }
 
 }  // namespace ODM

@@ -34,7 +34,7 @@ public:
     void setStationAhead(int32_t station);
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     d_RefC<FeatureC> m_centerline;

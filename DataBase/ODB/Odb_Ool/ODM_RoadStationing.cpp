@@ -88,10 +88,9 @@ void RoadStationingC::release_owned_parts()
     m_polyline.clear();
 }
 
-void RoadStationingC::sync_references()
+bool RoadStationingC::sync_references()
 {
-    m_centerline.sync_object_id();
-    m_polyline.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_centerline, &m_polyline});
 }
 
 }  // namespace ODM

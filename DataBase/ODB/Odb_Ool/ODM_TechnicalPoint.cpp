@@ -204,16 +204,22 @@ void TechnicalPointC::release_owned_parts()
 
 void TechnicalPointC::mark_clean()
 {
+    // Stored: the move is written and the abstract point left has its own
+    // record, so a later change moves nothing again.
+    m_moved = false;
+    m_previousAbstractPoint.clear();
     m_positionChanged = false;
     m_block.clearModified();
     PersistentObjectT::mark_clean();
 }
 
-void TechnicalPointC::sync_references()
+bool TechnicalPointC::sync_references()
 {
-    m_abstractPoint.sync_object_id();
-    m_creatorApplication.sync_object_id();
-    m_block.checkReferences();
+    bool numbered = d_Ref_AnyC::sync_object_ids({&m_abstractPoint, &m_creatorApplication});
+    if (!m_block.syncReferences()) {
+        numbered = false;
+    }
+    return numbered;
 }
 
 }  // namespace ODM

@@ -109,7 +109,7 @@ public:
 
     void release_owned_parts() override;
     void mark_clean() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     // A container for `data` (null: none yet) of the point's kind.

@@ -59,11 +59,10 @@ void TransformationC::release_owned_parts()
     ParameterisedObjectT::release_owned_parts();
 }
 
-void TransformationC::sync_references()
+bool TransformationC::sync_references()
 {
-    if (auto* hybrid = dynamic_cast<Hybrid3dTrfParamC*>(heldBlock())) {
-        hybrid->syncReferenceIds();
-    }
+    auto* hybrid = dynamic_cast<Hybrid3dTrfParamC*>(heldBlock());
+    return hybrid == nullptr || hybrid->syncReferenceIds();
 }
 
 }  // namespace ODM

@@ -50,7 +50,7 @@ public:
     ControlPointPairSetC* getControlPointPairSet() { return &m_controlPointPairs; }
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     // A clone of `parameters` (undefined for null) that this transformation

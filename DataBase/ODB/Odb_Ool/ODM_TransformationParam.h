@@ -101,11 +101,11 @@ public:
     {
         m_heightTransformation = transformation;
     }
-    // Takes the ids of the referenced objects stored since they were set.
-    void syncReferenceIds()
+    // Takes the ids of the referenced objects stored since they were set;
+    // false while one has none yet.
+    bool syncReferenceIds()
     {
-        m_locationTransformation.sync_object_id();
-        m_heightTransformation.sync_object_id();
+        return d_Ref_AnyC::sync_object_ids({&m_locationTransformation, &m_heightTransformation});
     }
 
 private:

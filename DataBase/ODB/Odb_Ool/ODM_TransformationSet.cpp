@@ -169,15 +169,9 @@ void TransformationSetC::release_owned_parts()
     m_localTransformation.clear();
 }
 
-void TransformationSetC::sync_references()
+bool TransformationSetC::sync_references()
 {
-    m_referenceEllipsoid.sync_object_id();
-    m_geoidModel.sync_object_id();
-    m_tesselModel.sync_object_id();
-    m_projection.sync_object_id();
-    m_datumTransformation.sync_object_id();
-    m_projectedTransformation.sync_object_id();
-    m_localTransformation.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_referenceEllipsoid, &m_geoidModel, &m_tesselModel, &m_projection, &m_datumTransformation, &m_projectedTransformation, &m_localTransformation});
 }
 
 }  // namespace ODM

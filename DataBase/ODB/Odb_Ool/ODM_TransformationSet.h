@@ -77,7 +77,7 @@ public:
     void setLocalTransformation(const d_RefC<TransformationC>& transformation);
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     KindT m_kind = KindT{0};

@@ -94,6 +94,15 @@ bool UnitOfWorkC::has_changes() const
     return !m_new.empty() || !m_modified.empty() || !m_deleted.empty();
 }
 
+void UnitOfWorkC::publish_stored_ids()
+{
+    for (d_ObjectC* object : m_new) {
+        if (object != nullptr) {
+            object->publish_stored_id();
+        }
+    }
+}
+
 void UnitOfWorkC::free_new_objects()
 {
     // In the order they were made, each taken off the list before it is

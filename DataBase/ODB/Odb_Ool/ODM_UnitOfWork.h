@@ -37,6 +37,9 @@ public:
     bool contains_new(const d_ObjectC* object) const;
     bool has_changes() const;
     void free_new_objects();
+    // Once the storage committed the unit: references made from its new
+    // objects before they had numbers keep the numbers (ODM_d_Object.h).
+    void publish_stored_ids();
     // Frees the before-images and empties every list; listed objects stay.
     void clear();
     // Tells every observer of the database every event; 10001 afterwards

@@ -88,6 +88,7 @@ VariantC& VariantC::operator=(const VariantC& other)
     m_quantity = other.m_quantity;
     m_payloadSize = other.m_payloadSize;
     m_database = other.m_database;
+    m_unnumbered = other.m_unnumbered;
     return *this;
 }
 
@@ -139,6 +140,7 @@ void VariantC::changeType(ValueTypeT type)
         m_value.bits = 0;
         m_type = type;
     }
+    m_unnumbered.clear();
     m_payloadSize = -1;
 }
 
@@ -252,11 +254,17 @@ void VariantC::setReference(ValueTypeT type, DomainClassIDEnumT classId, const d
     changeType(type);
     m_value.ul = id.get_unique_id();
     m_database = id.get_database_ref();
+    if (id.is_null() && !reference.is_null()) {
+        m_unnumbered = reference;
+    }
 }
 
 d_Ref_AnyC VariantC::getReference(ValueTypeT type, DomainClassIDEnumT classId) const
 {
     checkType(type, __LINE__);
+    if (m_value.ul == 0 && !m_unnumbered.is_null()) {
+        return m_unnumbered;
+    }
     d_Ref_AnyC reference;
     reference.set_object_id(ObjectIdC(m_database, classId, m_value.ul));
     return reference;
@@ -387,7 +395,7 @@ bool VariantC::operator==(const VariantC& other) const
     case VT_Long:
     case VT_ULong:
     case VT_TechPointRef:
-    case VT_VectorRef: return m_value.ul == other.m_value.ul;
+    case VT_VectorRef: return m_value.ul == other.m_value.ul && m_unnumbered == other.m_unnumbered;
     case VT_Float: return m_value.f == other.m_value.f;
     case VT_Double: return m_value.d == other.m_value.d;
     case VT_WString: return m_wide == other.m_wide;

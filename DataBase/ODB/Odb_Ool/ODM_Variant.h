@@ -6,7 +6,10 @@
 // The serialized form is stored in records and must not change: the type
 // and the quantity as one byte each, then the value (see serialize). A
 // reference keeps only the unique id of its object; the database is the
-// reader's (setDatabase), the class follows from the type.
+// reader's (setDatabase), the class follows from the type. A reference to
+// an object the storage has not numbered yet is held as the reference until
+// the owner's commit numbers the object (syncReference, run when the owner
+// is written); until then it serializes as none.
 //
 // What may be held is checked where a value comes in, so that every variant
 // serializes and reads back as it is:
@@ -130,12 +133,17 @@ public:
     // A reference of another class than the setter's raises 20005.
     void setTechPointRefVal(const d_Ref_AnyC& reference);
     void setVectorRefVal(const d_Ref_AnyC& reference);
-    // The reference (database, class, unique id); loaded when used.
+    // The reference (database, class, unique id); loaded when used. One to
+    // an object without number yet is the reference it was set from.
     [[nodiscard]] d_Ref_AnyC getTechPointRefVal() const;
     [[nodiscard]] d_Ref_AnyC getVectorRefVal() const;
     // The database a reference value resolves in.
     void setDatabase(const DatabaseRefC& database) { m_database = database; }
     const DatabaseRefC& getDatabase() const { return m_database; }
+    // A reference to an object without number takes the number the object
+    // has now; false while the value still names an object without one.
+    // (ODM_BlockReferences.cpp: the block reader needs no transaction.)
+    bool syncReference();
 
     void serialize(OutStreamC& stream) const;
     // Replaces the value by the one read; a value it cannot hold (a type
@@ -184,6 +192,9 @@ private:
     PhysicalQuantityKindT m_quantity = PQ_None;
     mutable int64_t m_payloadSize = -1;
     DatabaseRefC m_database;
+    // The object a reference value names until it has a number (null
+    // otherwise).
+    d_Ref_AnyC m_unnumbered;
 };
 
 } // namespace ODM

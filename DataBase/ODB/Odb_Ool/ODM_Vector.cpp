@@ -169,10 +169,9 @@ void VectorC::release_owned_parts()
     m_endPoint.clear();
 }
 
-void VectorC::sync_references()
+bool VectorC::sync_references()
 {
-    m_basePoint.sync_object_id();
-    m_endPoint.sync_object_id();
+    return d_Ref_AnyC::sync_object_ids({&m_basePoint, &m_endPoint});
 }
 
 }  // namespace ODM

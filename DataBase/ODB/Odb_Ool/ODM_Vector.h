@@ -84,7 +84,7 @@ public:
     [[nodiscard]] bool isEqual(const VectorC& other, bool compareReferences) const;
 
     void release_owned_parts() override;
-    void sync_references() override;
+    bool sync_references() override;
 
 private:
     WStringC<MAX_VECTOR_ID_SIZE> m_wstrVectorId;

@@ -102,6 +102,9 @@ void d_ObjectC::bindPendingAllocation()
 
 d_ObjectC::~d_ObjectC()
 {
+    if (m_identity) {
+        m_identity->object = nullptr;
+    }
     if (!m_destroying && !m_id.is_transient()) {
         // A destructor cannot report: a failing look-up leaves the database
         // as it is, as with no active transaction.
@@ -151,6 +154,22 @@ void d_ObjectC::set_object_id(const ObjectIdC& id)
         }
     }
     m_id = id;
+}
+
+std::shared_ptr<const ObjectIdentityT> d_ObjectC::identity()
+{
+    if (!m_identity) {
+        m_identity = std::make_shared<ObjectIdentityT>();
+        m_identity->object = this;
+    }
+    return m_identity;
+}
+
+void d_ObjectC::publish_stored_id()
+{
+    if (m_identity && !m_id.is_null()) {
+        m_identity->storedId = m_id;
+    }
 }
 
 void d_ObjectC::mark_modified()

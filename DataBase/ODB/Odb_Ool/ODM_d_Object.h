@@ -18,10 +18,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace ODM {
 
 class d_DatabaseC;
+class d_ObjectC;
+
+// What a reference made from an object the storage has not numbered yet
+// learns of it later: the object while it is in memory (null once it is
+// freed), and the id a commit that went through gave it. The transaction
+// frees its objects when it ends, so a reference kept past the commit
+// resolves by that id instead of reading a freed object.
+struct ObjectIdentityT {
+    d_ObjectC* object = nullptr;
+    ObjectIdC storedId;
+};
 
 class d_ObjectC : public API::ImplObjectC {
 public:
@@ -54,8 +66,17 @@ public:
     virtual void mark_modified();
     virtual void release_owned_parts() {}
     virtual void mark_clean() { m_state = Stored; }
-    // References take the ids of the objects they point to once stored.
-    virtual void sync_references() = 0;
+    // References (and the reference values of blocks) take the ids of the
+    // objects they point to once stored. True when every object named has
+    // its number; false while one still waits for it: the object written
+    // now names none there, and must be written again once it has.
+    virtual bool sync_references() = 0;
+    [[nodiscard]] bool names_unnumbered() { return !sync_references(); }
+    // The identity references to this object share while it has no number.
+    [[nodiscard]] std::shared_ptr<const ObjectIdentityT> identity();
+    // After the storage committed the object: references made before it
+    // had its number find it by this id once it is freed.
+    void publish_stored_id();
     // Every persistent class keeps its before-image through the base's
     // definition; its destructor calls it first.
     virtual void record_before_image() = 0;
@@ -75,6 +96,9 @@ private:
     void bindPendingAllocation();
 
     ObjectIdC m_id;
+    // Made for the first reference to the object while it has no number;
+    // never copied with the object.
+    std::shared_ptr<ObjectIdentityT> m_identity;
     int32_t m_state = New;
     // Set by destroy(): the destructor then registers no deletion.
     bool m_destroying = false;

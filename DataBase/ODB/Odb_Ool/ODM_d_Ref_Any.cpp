@@ -29,50 +29,40 @@ d_Ref_AnyC::d_Ref_AnyC(const d_ObjectC::ObjectIdC& id) : m_id(id)
 {
 }
 
-d_Ref_AnyC::d_Ref_AnyC(d_ObjectC* object) : m_object(object)
+d_Ref_AnyC::d_Ref_AnyC(d_ObjectC* object)
 {
-    if (object != nullptr) {
-        m_id = object->get_object_id();
-    }
+    set_object(object);
 }
 
 void d_Ref_AnyC::set_object(d_ObjectC* object)
 {
     m_object = object;
-    if (object != nullptr) {
-        m_id = object->get_object_id();
-    } else {
+    m_identity.reset();
+    if (object == nullptr) {
         m_id.clear();
+        return;
     }
-}
-
-void d_Ref_AnyC::clear()
-{
-    m_id.clear();
-    m_object = nullptr;
-}
-
-bool d_Ref_AnyC::operator==(const d_Ref_AnyC& other) const
-{
-    if (m_id.is_null() && other.m_id.is_null()) {
-        return m_object == other.m_object;
+    m_id = object->get_object_id();
+    if (m_id.is_null() && !m_id.is_transient()) {
+        m_identity = object->identity();
     }
-    return m_id == other.m_id;
 }
 
 d_ObjectC* d_Ref_AnyC::get_object(d_ObjectC::ObjectIdC* out) const
 {
+    const d_ObjectC::ObjectIdC& id = known_id();
     if (out != nullptr) {
-        *out = m_id;
+        *out = id;
     }
     if (m_id.is_transient()) {
         return m_object;
     }
     d_TransactionC& transaction = activeTransactionOrRaise(__LINE__);
-    if (!m_id.is_null()) {
-        return transaction.find_or_load(m_id);
+    if (!id.is_null()) {
+        return transaction.find_or_load(id);
     }
-    if (m_object == nullptr) {
+    // An object freed without a number was never stored.
+    if (m_object == nullptr || object_freed()) {
         return nullptr;
     }
     d_ObjectC::ObjectIdC known;
@@ -116,10 +106,25 @@ void d_Ref_AnyC::assign_object(d_ObjectC* object, DomainClassIDEnumT expected)
 
 bool d_Ref_AnyC::sync_object_id()
 {
-    if (m_id.is_null() && m_object != nullptr) {
+    if (m_id.is_null() && m_identity) {
+        const d_ObjectC* object = m_identity->object;
+        m_id = object != nullptr ? object->get_object_id() : m_identity->storedId;
+    } else if (m_id.is_null() && m_object != nullptr) {
         m_id = m_object->get_object_id();
     }
     return !m_id.is_null();
+}
+
+bool d_Ref_AnyC::sync_object_ids(std::initializer_list<d_Ref_AnyC*> references)
+{
+    bool numbered = true;
+    for (d_Ref_AnyC* reference : references) {
+        // A null reference, or one to an object freed unstored, names none.
+        if (!reference->sync_object_id() && !reference->is_null() && !reference->object_freed()) {
+            numbered = false;
+        }
+    }
+    return numbered;
 }
 
 bool d_Ref_AnyC::is_in_db() const
@@ -143,11 +148,11 @@ bool d_Ref_AnyC::is_loaded() const
         return m_object != nullptr;
     }
     d_TransactionC& transaction = activeTransactionOrRaise(__LINE__);
-    if (!m_id.is_null()) {
+    if (const d_ObjectC::ObjectIdC& id = known_id(); !id.is_null()) {
         d_ObjectC* registered = nullptr;
-        return transaction.lookup_registered(m_id, &registered) && registered != nullptr;
+        return transaction.lookup_registered(id, &registered) && registered != nullptr;
     }
-    if (m_object == nullptr) {
+    if (m_object == nullptr || object_freed()) {
         return false;
     }
     d_ObjectC::ObjectIdC known;

@@ -280,6 +280,7 @@ void d_TransactionC::end_storage_transactions(bool abort)
             } else {
                 storage->commitTransaction();
                 committed.push_back(unit);
+                unit->publish_stored_ids();
             }
         } catch (const DbErrorC& error) {
             failed = true;
@@ -344,6 +345,7 @@ void d_TransactionC::keep_after_checkpoint()
             if (id.is_null()) {
                 d_ObjectC::destroy(object);
             } else {
+                object->publish_stored_id();
                 hold_registered(id, object);
             }
         }

@@ -237,9 +237,10 @@ std::uint32_t StandInObjectC::linkKey() const
     return m_link != nullptr ? m_link->get_unique_id() : m_linkKey;
 }
 
-void StandInObjectC::sync_references()
+bool StandInObjectC::sync_references()
 {
     m_linkKey = linkKey();
+    return true;
 }
 
 void StandInObjectC::record_before_image()

@@ -46,7 +46,7 @@ public:
     // The unique id of the object referred to, as it is now.
     std::uint32_t linkKey() const;
 
-    void sync_references() override;
+    bool sync_references() override;
     void record_before_image() override;
     ODM::d_ObjectC* clone() const override;
 

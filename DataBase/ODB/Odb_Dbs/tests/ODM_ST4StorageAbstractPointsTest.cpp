@@ -37,7 +37,7 @@ public:
     PointStandInC(const ObjectIdC& storedId, std::string name) : d_ObjectC(storedId), m_name(std::move(name)) {}
     PointStandInC(const PointStandInC& other) : d_ObjectC(other), m_name(other.m_name) {}
     const std::string& name() const { return m_name; }
-    void sync_references() override {}
+    bool sync_references() override { return true; }
     void record_before_image() override { d_ObjectC::record_before_image(); }
     d_ObjectC* clone() const override { return new PointStandInC(*this); }
 
@@ -65,7 +65,7 @@ public:
     void setAbstractPoint(const d_Ref_AnyC& point) override { m_abstractPoint = point; }
     d_Ref_AnyC getPreviousAbstractPoint() const override { return m_previous; }
     bool isAbstractPointChanged() const override { return !m_previous.is_null(); }
-    void sync_references() override { (void)m_abstractPoint.sync_object_id(); }
+    bool sync_references() override { return ODM::d_Ref_AnyC::sync_object_ids({&m_abstractPoint}); }
     void record_before_image() override { d_ObjectC::record_before_image(); }
     d_ObjectC* clone() const override { return new TechnicalPointStandInC(*this); }
 
@@ -92,7 +92,7 @@ public:
         m_owner = owner;
         m_ownerType = ownerType;
     }
-    void sync_references() override {}
+    bool sync_references() override { return true; }
     void record_before_image() override { d_ObjectC::record_before_image(); }
     d_ObjectC* clone() const override { return new CodeInstanceStandInC(*this); }
 

@@ -286,6 +286,36 @@ TEST_F(ST4TechPointMapperTest, AMovedPointThenANewPointOfTheOldIdStoresTheNewKey
     EXPECT_EQ(renumbered, load<TechnicalPointC>(later.at(0))->getAbstractPoint().get_object_id().get_unique_id());
 }
 
+// A moved point, once stored, is changed again after a checkpoint: the
+// change writes the point and leaves the abstract point it left with the
+// record and key the move gave it (the move is not made a second time).
+TEST_F(ST4TechPointMapperTest, AMovedPointChangedAgainLeavesItsOldAbstractPointWhereItWas)
+{
+    const std::vector<std::uint32_t> keys = commit([&] {
+        return std::vector<ODM::d_ObjectC*>{
+            newPoint(ODM::d_Ref_AnyC(newAbstractPoint(u"OLD")), fullPosition(1, 2, 3), 1.0),
+            newPoint(ODM::d_Ref_AnyC(newAbstractPoint(u"NEW")), fullPosition(4, 5, 6), 2.0)};
+    });
+    begin();
+    TechnicalPointC* point = load<TechnicalPointC>(keys[0]);
+    point->setAbstractPoint(refTo<AbstractPointC>(keys[1]));
+    m_transaction->checkpoint();
+    const std::uint32_t renumbered = abstractPointKeyOf("OLD");
+    ASSERT_NE(keys[0], renumbered);
+    EXPECT_FALSE(point->isAbstractPointChanged()) << "the move is stored";
+    point->setTimeStamp(5.5);
+    m_transaction->checkpoint();
+    m_transaction->commit();
+    m_transaction.reset();
+
+    begin();
+    const ST4_PNTCOORD view = storedView(keys[0]);
+    EXPECT_EQ(keys[1], view.stCoord.ulAPntNum);
+    EXPECT_EQ(5.5, view.stCoord.dTime);
+    EXPECT_EQ(renumbered, abstractPointKeyOf("OLD"));
+    EXPECT_EQ(renumbered, storage().getAbstractPointRenumbering().at(keys[0]));
+}
+
 // A point moved off the abstract point it was stored with and deleted in
 // the same commit is deleted: the update finds the abstract point it left
 // (its own row) and then only marks the coordinate; no new key is noted.

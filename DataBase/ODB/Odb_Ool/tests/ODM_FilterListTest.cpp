@@ -29,7 +29,7 @@ public:
     FilteredRecordC(const FilteredRecordC& other) = default;
     ~FilteredRecordC() override { record_before_image(); }
     int32_t value() const { return m_value; }
-    void sync_references() override {}
+    bool sync_references() override { return true; }
 
 private:
     int32_t m_value;

@@ -77,11 +77,12 @@ public:
         }
         PersistentObjectT::mark_clean();
     }
-    void sync_references() override
+    bool sync_references() override
     {
         if (m_block != nullptr) {
             m_block->checkReferences(get_object_id());
         }
+        return true;
     }
 
 private:

@@ -54,7 +54,7 @@ public:
     int32_t getValue() const { return m_value; }
     void setValue(int32_t value);
 
-    void sync_references() override {}
+    bool sync_references() override { return true; }
     void record_before_image() override;
     ODM::d_ObjectC* clone() const override;
 

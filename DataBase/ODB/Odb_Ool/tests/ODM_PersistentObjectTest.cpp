@@ -61,7 +61,7 @@ public:
     uint8_t getStatus() const { return m_status; }
     void modifyStatus(uint8_t set, uint8_t clear) { modifyStatusWord(m_status, set, clear); }
 
-    void sync_references() override { m_link.sync_object_id(); }
+    bool sync_references() override { return ODM::d_Ref_AnyC::sync_object_ids({&m_link}); }
 
 private:
     ODM::WStringC<MAX_NAME_SIZE> m_name;
