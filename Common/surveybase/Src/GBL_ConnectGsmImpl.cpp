@@ -78,8 +78,7 @@ void ConnectGsmImplC::SetPort(unsigned char port)
 
     DevicePtrT serial;
     if (port < FIRST_NET_PORT) {
-        CCF::PortDeviceConfigC item;
-        serial = item.get() == CPI::RC_OK ? item.getDeviceOnPort(port) : DevicePtrT();
+        serial = DeviceOnPort(port);
     }
     if (serial) {
         data.SetPortDevice(serial);

@@ -1,6 +1,7 @@
 #include "GBL_Firmware.h"
 
 #include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonSystemController.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
@@ -31,6 +32,12 @@ QSC::SVY::SurveyControllerC* SurveyController()
 {
     QSC::CorvoSystemControllerC* system = QMN::CorvoSystemAccessorC::getCorvoSystemController();
     return system != nullptr ? system->getSurveyController() : nullptr;
+}
+
+CCF::PortDeviceConfigC::DeviceProxyPtrT DeviceOnPort(short port)
+{
+    CCF::PortDeviceConfigC ports;
+    return ports.get() == CPI::RC_OK ? ports.getDeviceOnPort(port) : CCF::PortDeviceConfigC::DeviceProxyPtrT();
 }
 
 } // namespace GBL

@@ -1,6 +1,8 @@
 #pragma once
 // The firmware parts the link monitors and the icon bar read, each null
 // while the firmware does not run or has no such part.
+#include "Ccf/CCF_PortDeviceConfig.h"
+
 namespace QCF::ITF {
 class CorvoInterfControllerC;
 }
@@ -20,5 +22,8 @@ CSC::CommonStatusControllerC* StatusController();
 // The status controller of the common system controller.
 CSC::CommonStatusControllerC* CommonStatusController();
 QSC::SVY::SurveyControllerC* SurveyController();
+// The device the current user set puts on serial port `port`; null when the
+// set's port configuration does not read or nothing is on the port.
+CCF::PortDeviceConfigC::DeviceProxyPtrT DeviceOnPort(short port);
 
 } // namespace GBL

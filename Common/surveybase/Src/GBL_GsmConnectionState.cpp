@@ -151,15 +151,6 @@ struct GsmConnectionStateC::RecordT {
     OBS::ObserverC portConfig;
 };
 
-namespace {
-
-DevicePtrT DeviceOnPort(unsigned char port)
-{
-    CCF::PortDeviceConfigC item;
-    return item.get() == CPI::RC_OK ? item.getDeviceOnPort(port) : DevicePtrT();
-}
-
-} // namespace
 
 GsmConnectionStateC::GsmConnectionStateC() : m_record(std::make_unique<RecordT>(this)) {}
 

@@ -377,9 +377,7 @@ void IconStatusC::GetDevice()
         m_deviceSymbol = SYMBOL_SBAS;
         return;
     }
-    CCF::PortDeviceConfigC ports;
-    const CCF::PortDeviceConfigC::DeviceProxyPtrT device =
-        ports.get() == CPI::RC_OK ? ports.getDeviceOnPort(link.port) : CCF::PortDeviceConfigC::DeviceProxyPtrT();
+    const CCF::PortDeviceConfigC::DeviceProxyPtrT device = DeviceOnPort(link.port);
     auto* serial = dynamic_cast<CCF::ITF::RS232ProxyC*>(device.get());
     if (serial == nullptr) {
         m_deviceSymbol = 0;
@@ -556,10 +554,7 @@ void IconStatusC::OnRelaygateStateChanged(unsigned short state, unsigned long po
     }
     StopLinkTimer();
     if (InRange(state, 1, 9) || InRange(state, 19, 22) || state == 25) {
-        CCF::PortDeviceConfigC ports;
-        const CCF::PortDeviceConfigC::DeviceProxyPtrT device =
-            ports.get() == CPI::RC_OK ? ports.getDeviceOnPort(static_cast<short>(port))
-                                      : CCF::PortDeviceConfigC::DeviceProxyPtrT();
+        const CCF::PortDeviceConfigC::DeviceProxyPtrT device = DeviceOnPort(static_cast<short>(port));
         auto* gateway = dynamic_cast<CCF::ITF::RelaygateProxyC*>(device.get());
         MoveToStep(gateway != nullptr && gateway->isGsmConnected() ? LAST_STEP : 0);
     } else if (state == 18) {

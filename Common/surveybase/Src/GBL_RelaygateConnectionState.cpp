@@ -76,12 +76,6 @@ struct ResultRowT {
 const ResultRowT RESULT_ROWS[] = {{10, 8113}, {12, 8114}, {13, 8115}, {14, 8116}, {15, 8117}};
 constexpr unsigned short OTHER_RESULT_TOK = 8118;
 
-DevicePtrT DeviceOnPort(unsigned char port)
-{
-    CCF::PortDeviceConfigC item;
-    return item.get() == CPI::RC_OK ? item.getDeviceOnPort(port) : DevicePtrT();
-}
-
 } // namespace
 
 struct RelaygateConnectionStateC::RecordT {
