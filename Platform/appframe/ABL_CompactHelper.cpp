@@ -35,9 +35,13 @@ std::vector<std::string> onEachDevice(const DeviceWorkT& work)
 {
     std::vector<std::string> failures;
     AppSystemInfoC* system = AppSystemInfoC::Instance();
+    const auto available = system->GetAvailableDevices();
     for (const AppSystemInfoC::eDevicesT device : DEVICES) {
+        if ((available & device) == 0) {
+            continue;
+        }
         const std::string directory = system->GetDatabasePath(device, 0);
-        if ((system->GetAvailableDevices() & device) == 0 || directory.empty()) {
+        if (directory.empty()) {
             continue;
         }
         try {

@@ -1,10 +1,9 @@
 #include "GBL_EventProcess.h"
 
 #include "GBL_Config.h"
+#include "GBL_Firmware.h"
 
-#include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
-#include "Csc/CSC_CommonSystemController.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
@@ -75,12 +74,6 @@ void showBox(unsigned short token, unsigned long number)
     (void)ABL::ShowMessageBox(BOX_INFORMATION, number, ABL::MsgInfoC(0, token)); // an information: nothing to decide
 }
 
-CSC::CommonStatusControllerC* statusController()
-{
-    CSC::CommonSystemControllerC* system = CMN::CommonSystemAccessorC::getCommonSystemController();
-    return system != nullptr ? system->getCommonStatusController() : nullptr;
-}
-
 void attachTo(OBS::ObserverC& observer, BSS::TSK::SubjectC* subject)
 {
     if (subject != nullptr) {
@@ -101,7 +94,7 @@ GblSystemEventProcessC::GblSystemEventProcessC()
 void GblSystemEventProcessC::Attach()
 {
     QSC::CorvoSystemControllerC* system = QMN::CorvoSystemAccessorC::getCorvoSystemController();
-    CSC::CommonStatusControllerC* status = statusController();
+    CSC::CommonStatusControllerC* status = CommonStatusController();
     if (system == nullptr || status == nullptr) {
         return;
     }
@@ -148,7 +141,7 @@ void GblApplicationEventProcessC::Attach()
     if (WUP::ControllerC* wakeUp = QMN::CorvoSystemAccessorC::getWakeUpController()) {
         m_wakeUpObserver.AttachHandle(wakeUp->getWakeUpSubject());
     }
-    if (CSC::CommonStatusControllerC* status = statusController()) {
+    if (CSC::CommonStatusControllerC* status = CommonStatusController()) {
         attachTo(m_dopLimitObserver, status->getDopLimitSubject());
         attachTo(m_positionTypeObserver, status->getPositionTypeSubject());
         attachTo(m_lossOfLockObserver, status->getLoLSubject());

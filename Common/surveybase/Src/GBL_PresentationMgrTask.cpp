@@ -31,9 +31,4 @@ void GblPresentationMgrTaskC::OnTaskStart()
     m_begunSignal.notify_all();
 }
 
-void GblPresentationMgrTaskC::OnTaskEnd()
-{
-    ABL::PresentationMgrTaskC::OnTaskEnd();
-}
-
 } // namespace GBL

@@ -25,7 +25,6 @@ public:
 
     void start(BSS::TSK::StartModeT mode) override;
     void OnTaskStart() override;
-    void OnTaskEnd() override;
 
 private:
     GblSystemEventProcessC m_systemEvents;

@@ -112,10 +112,7 @@ void RelaygateConnectionStateC::SetPort(unsigned char port)
     }
     m_record->portConfig.AttachHandle(configurator->getNewConfigSubject());
     m_record->port = port;
-    m_record->device = DeviceOnPort(port);
-    if (QCF::ITF::CorvoInterfControllerC* interf = InterfaceController()) {
-        m_record->gatewayState.AttachHandle(interf->getRelaygateSubject());
-    }
+    OnPortConfigChange(0, 0);
 }
 
 void RelaygateConnectionStateC::UseRealTimeConfigForPort()
