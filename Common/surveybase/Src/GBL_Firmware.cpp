@@ -1,5 +1,6 @@
 #include "GBL_Firmware.h"
 
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonSystemController.h"
@@ -32,6 +33,12 @@ QSC::SVY::SurveyControllerC* SurveyController()
 {
     QSC::CorvoSystemControllerC* system = QMN::CorvoSystemAccessorC::getCorvoSystemController();
     return system != nullptr ? system->getSurveyController() : nullptr;
+}
+
+BSS::HAL::CommonNvRamControllerC* NvRamController()
+{
+    BSS::HAL::HardwareControllerC* hardware = CMN::CommonSystemAccessorC::getCommonHWController();
+    return hardware != nullptr ? hardware->getNvRamController() : nullptr;
 }
 
 CCF::PortDeviceConfigC::DeviceProxyPtrT DeviceOnPort(short port)

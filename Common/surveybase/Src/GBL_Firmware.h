@@ -12,6 +12,9 @@ class CommonStatusControllerC;
 namespace QSC::SVY {
 class SurveyControllerC;
 }
+namespace BSS::HAL {
+class CommonNvRamControllerC;
+}
 
 namespace GBL {
 
@@ -22,6 +25,8 @@ CSC::CommonStatusControllerC* StatusController();
 // The status controller of the common system controller.
 CSC::CommonStatusControllerC* CommonStatusController();
 QSC::SVY::SurveyControllerC* SurveyController();
+// The NV-RAM of the common hardware controller (sensor type, serial number).
+BSS::HAL::CommonNvRamControllerC* NvRamController();
 // The device the current user set puts on serial port `port`; null when the
 // set's port configuration does not read or nothing is on the port.
 CCF::PortDeviceConfigC::DeviceProxyPtrT DeviceOnPort(short port);
