@@ -15,6 +15,7 @@
 // Rows are grouped by family and sorted by id; a screen or command joins
 // this table when its class is part of the library.
 #include "GBL_BluetoothDevicesController.h"
+#include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
@@ -38,6 +39,7 @@ constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
 // ----- controllers -----
 ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
 ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
+ControllerFactoryC<GBL::ConfigHiddenPtCtrlC, 403> g_controller403;
 ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 
 // ----- controller commands -----

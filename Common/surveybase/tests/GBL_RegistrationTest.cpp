@@ -3,6 +3,7 @@
 // library, and in a program that loads it with dlopen, where they must go
 // again with dlclose.
 #include "GBL_BluetoothDevicesController.h"
+#include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
@@ -52,6 +53,7 @@ struct CommandRowT {
 const ControllerRowT CONTROLLER_ROWS[] = {
     {9, typeid(ABL::ConfLightsBeepControllerC)},
     {117, typeid(GBL::BluetoothDevicesControllerC)},
+    {403, typeid(GBL::ConfigHiddenPtCtrlC)},
     {432, typeid(ABL::StatusInternetControllerC)},
 };
 
