@@ -15,6 +15,7 @@
 // Rows are grouped by family and sorted by id; a screen or command joins
 // this table when its class is part of the library.
 #include "GBL_BluetoothDevicesController.h"
+#include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_RealTimeModeCheckCmd.h"
@@ -48,6 +49,7 @@ ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAN
 // ----- commands -----
 CommandFactoryC<GBL::RealTimeModeCheckCmdC, 955, PLAIN_COMMAND, 65535, 65535, 0> g_command955;
 CommandFactoryC<GBL::RealTimePredictionCheckCmdC, 958, PLAIN_COMMAND, 65534, 65534, 0> g_command958;
+CommandFactoryC<GBL::ChildrenCommandC, 968, PLAIN_COMMAND, 65535, 65535, 0> g_command968;
 
 // ----- function commands -----
 GBL::ToggleGsmConnectC g_command6;

@@ -3,6 +3,7 @@
 // library, and in a program that loads it with dlopen, where they must go
 // again with dlclose.
 #include "GBL_BluetoothDevicesController.h"
+#include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_RealTimeModeCheckCmd.h"
@@ -64,6 +65,7 @@ const CommandRowT COMMAND_ROWS[] = {
      typeid(ABL::DefaultExecuteTesterC)},
     {955, 0, 65535, 65535, typeid(GBL::RealTimeModeCheckCmdC), NO_TESTER},
     {958, 0, 65534, 65534, typeid(GBL::RealTimePredictionCheckCmdC), NO_TESTER},
+    {968, 0, 65535, 65535, typeid(GBL::ChildrenCommandC), NO_TESTER},
     // The framework's toggles: ids and texts are its own.
     {ABL::CMD_TOGGLE_TOUCH_SCREEN, 3, NO_TOKEN, NO_TOKEN,
      typeid(ABL::FunctionCommandC<&ABL::ToggleTouchScreen, ABL::CMD_TOGGLE_TOUCH_SCREEN>),
