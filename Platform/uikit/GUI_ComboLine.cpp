@@ -76,6 +76,13 @@ bool ComboLineCtrlC::IsEmpty() const
     return m_input == nullptr || m_input->IsEmpty();
 }
 
+void ComboLineCtrlC::OnPreShow()
+{
+    if (m_input != nullptr) {
+        m_input->OnPreShow();
+    }
+}
+
 StringC ComboLineCtrlC::GetShownValue() const
 {
     if (m_editing) {

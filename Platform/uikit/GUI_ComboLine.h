@@ -58,6 +58,7 @@ public:
 
     bool IsEmpty() const override;
 
+    void OnPreShow() override;
     void Paint(CanvasC& canvas, const RectT& area, bool focused) override;
     bool HandleKey(char16_t key) override;
     [[nodiscard]] bool LeaveFocus() override;

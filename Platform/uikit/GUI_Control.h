@@ -9,6 +9,10 @@
 //   focused.
 // - A control belongs to at most one dialog (IsAdded); the dialog paints it
 //   line by line, each control as high as GetHeight.
+// - OnPreShow runs for every control of a dialog each time the dialog
+//   becomes shown (before its OnShow), and for a control added to a shown
+//   dialog: a control that fills itself from its source does it there. A
+//   combo line passes it on to its input.
 // - InputValidationC::ResultT: 0 valid, 1 a value the control refuses (out
 //   of range, not a number), 2 empty where empty is not allowed. Empty is
 //   allowed unless SetEmptyAllowed(false).
@@ -36,6 +40,7 @@ public:
 
     virtual bool CanTakeFocus() const { return !m_invisible && m_state >= CS_Selectable; }
     virtual int GetHeight() const;
+    virtual void OnPreShow() {}
     virtual void Paint(CanvasC& canvas, const RectT& area, bool focused) = 0;
     // The toolkit's own handling of a key while the control has the focus;
     // true when the key was used.

@@ -209,6 +209,9 @@ void BaseDialogC::Activate()
         FocusFirst();
     }
     OnDialogActivated();
+    for (BaseCtrlC* control : FocusOrder()) {
+        control->OnPreShow();
+    }
     OnShow();
     OnShown(true);
     DesktopC::Instance()->UpdateFunctionKeys();
@@ -228,6 +231,9 @@ void BaseDialogC::Deactivate()
 void BaseDialogC::Adopt(BaseCtrlC* control)
 {
     control->m_dialog = this;
+    if (m_shown) {
+        control->OnPreShow();
+    }
     if (m_focus == nullptr && m_shown) {
         FocusFirst();
     }

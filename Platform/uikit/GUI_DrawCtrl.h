@@ -43,6 +43,10 @@ public:
     void Text(int x, int y, const StringC& text, int font, const ColorT& color, int width = -1);
     void Bitmap(int x, int y, unsigned short index, bool frame);
 
+    // The size of the area being drawn, while Draw runs; 0 otherwise.
+    int GetDrawWidth() const { return m_canvas != nullptr ? m_area.Width() : 0; }
+    int GetDrawHeight() const { return m_canvas != nullptr ? m_area.Height() : 0; }
+
     int GetHeight() const override;
     void Paint(CanvasC& canvas, const RectT& area, bool focused) override;
 

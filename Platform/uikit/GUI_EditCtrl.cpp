@@ -363,6 +363,23 @@ unsigned short ComboBoxCtrlC::GetSelectedTok() const
     return m_selected >= 0 ? m_items[static_cast<std::size_t>(m_selected)].token : 0xFFFF;
 }
 
+bool ComboBoxCtrlC::SetSelectedStr(const StringC& text)
+{
+    for (const ItemT& item : m_items) {
+        if (item.text == text) {
+            return SetSelectedId(item.id);
+        }
+    }
+    return false;
+}
+
+void ComboBoxCtrlC::RemoveAllItems()
+{
+    m_items.clear();
+    m_selected = -1;
+    Changed();
+}
+
 StringC ComboBoxCtrlC::GetDisplayStr() const
 {
     return m_selected >= 0 ? m_items[static_cast<std::size_t>(m_selected)].text : StringC();

@@ -155,6 +155,13 @@ public:
     long GetSelectedId() const;
     [[nodiscard]] bool SetSelectedTok(unsigned short token);
     unsigned short GetSelectedTok() const;
+    // The first item with exactly that text; false, and the selection as it
+    // was, when none has it.
+    [[nodiscard]] bool SetSelectedStr(const StringC& text);
+    // The selected item's text; empty without a selection.
+    StringC GetSelectedStr() const { return GetDisplayStr(); }
+    // Empties the list; nothing is selected then.
+    void RemoveAllItems();
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
 
     StringC GetDisplayStr() const override;

@@ -279,4 +279,54 @@ TEST_F(DialogLines, ScreenshotsAre320x240Bitmaps)
     EXPECT_EQ(bytes[22] | bytes[23] << 8, 240);
 }
 
+// A choice that fills itself from its source each time it is about to be
+// shown, counting the times.
+class SelfFillingChoice : public GUI::ComboBoxCtrlC {
+public:
+    void OnPreShow() override
+    {
+        ++fills;
+        RemoveAllItems();
+        EXPECT_EQ(AddItemStr(u"Alpha", 10), 0);
+        EXPECT_EQ(AddItemStr(u"Beta", 20), 1);
+        EXPECT_TRUE(SetSelectedStr(u"Beta"));
+    }
+    int fills = 0;
+};
+
+ComboLineCtrlC* SelfFillingLine(long id, SelfFillingChoice*& choice)
+{
+    ComboLineCtrlC* line = Line(ComboLineCtrlC::IC_ComboBox, id, u"Choice");
+    choice = new SelfFillingChoice;
+    EXPECT_TRUE(line->SetInputCtrl(choice));
+    return line;
+}
+
+TEST_F(DialogLines, ChoicesFillThemselvesBeforeTheyAreShown)
+{
+    SelfFillingChoice* first = nullptr;
+    auto* app = new OnePageApp([&](GUI::StandardDialogC& page) { EXPECT_TRUE(page.AddCtrl(SelfFillingLine(1, first))); });
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->fills, 1) << "filled once as the page is shown";
+    EXPECT_EQ(Utf8(Screen().lines.at(0)), "Choice    : Beta");
+
+    // A line added to the shown page is filled as it joins.
+    SelfFillingChoice* second = nullptr;
+    EXPECT_TRUE(app->Page()->AddCtrl(SelfFillingLine(2, second)));
+    EXPECT_EQ(second->fills, 1);
+    EXPECT_EQ(first->fills, 1);
+
+    // Choosing by text, refusing an unknown text, emptying.
+    EXPECT_TRUE(second->SetSelectedStr(u"Alpha"));
+    EXPECT_EQ(second->GetSelectedId(), 10);
+    EXPECT_FALSE(second->SetSelectedStr(u"Gamma"));
+    EXPECT_EQ(second->GetSelectedStr(), StringC(u"Alpha"));
+    second->RemoveAllItems();
+    EXPECT_EQ(second->GetItemCount(), 0);
+    EXPECT_EQ(second->GetSelectedId(), -1);
+    EXPECT_TRUE(second->GetSelectedStr().IsEmpty());
+}
+
 } // namespace
