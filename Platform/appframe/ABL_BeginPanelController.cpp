@@ -57,6 +57,12 @@ bool BeginPanelControllerC::AddConfigPanelController(GUI::ControllerC* controlle
     return true;
 }
 
+BeginPanelDialogC* BeginPanelControllerC::CreatePage(const ODM::DbDatabaseInfoC& measJob, bool withDataJob,
+                                                     const ODM::DbDatabaseInfoC& dataJob)
+{
+    return new BeginPanelDialogC(measJob, withDataJob, dataJob);
+}
+
 BeginPanelDialogC* BeginPanelControllerC::Page() const
 {
     return dynamic_cast<BeginPanelDialogC*>(GetDialog(DLG_MAIN));
@@ -88,8 +94,8 @@ void BeginPanelControllerC::OnControllerActivated()
             stakeoutJob.SetJobName(m_stakeoutJobLastUsed.c_str());
         }
         (void)AddDialog(DLG_MAIN,
-                        new BeginPanelDialogC(AppSystemInfoC::Instance()->GetMeasJobDbInfo(), IsConfigOn(CI_DATA_JOB),
-                                              stakeoutJob),
+                        CreatePage(AppSystemInfoC::Instance()->GetMeasJobDbInfo(), IsConfigOn(CI_DATA_JOB),
+                                   stakeoutJob),
                         true); // the controller's only page, added once: never refused
     }
     (void)SetActiveDialog(DLG_MAIN, true); // added just above: never refused

@@ -45,6 +45,9 @@
 //   last used (its job name).
 // - SetStartFocus(widget) puts the focus on that line whenever the panel
 //   is activated again.
+// - The page is made by CreatePage on the first activation; a derived panel
+//   that shows more lines makes its own page (derived from
+//   BeginPanelDialogC) there.
 #include "Api/ODM_DbDatabaseInfo.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "uikit/GUI_AppBase.h"
@@ -83,6 +86,11 @@ public:
     void OnActiveControllerClosed(long id, long code) override;
     void OnF1Pressed() override;
     void OnF2Pressed() override;
+
+protected:
+    // The panel's page, with the lines as BeginPanelDialogC takes them.
+    virtual BeginPanelDialogC* CreatePage(const ODM::DbDatabaseInfoC& measJob, bool withDataJob,
+                                          const ODM::DbDatabaseInfoC& dataJob);
 
 private:
     BeginPanelDialogC* Page() const;

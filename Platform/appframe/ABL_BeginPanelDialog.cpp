@@ -101,7 +101,8 @@ GUI::ComboLineCtrlC* BeginPanelDialogC::GetLine(long widgetId) const
     case W_CONFIG_SET:
         return m_configSetLine;
     default:
-        return nullptr;
+        // A line a derived page added.
+        return dynamic_cast<GUI::ComboLineCtrlC*>(const_cast<BeginPanelDialogC*>(this)->Find(widgetId, false));
     }
 }
 
