@@ -14,6 +14,8 @@
 // row without a tester is asked through the framework's default tester.
 // Rows are grouped by family and sorted by id; a screen or command joins
 // this table when its class is part of the library.
+#include "GBL_AntennaManagementComboLine.h"
+#include "GBL_BeginPanel.h"
 #include "GBL_BluetoothDevicesController.h"
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigHiddenPt.h"
@@ -30,6 +32,7 @@
 
 namespace {
 
+using ABL::ComboLineFactoryC;
 using ABL::CommandFactoryC;
 using ABL::ControllerCommandFactoryC;
 using ABL::ControllerFactoryC;
@@ -39,6 +42,7 @@ constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
 
 // ----- controllers -----
 ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
+ControllerFactoryC<GBL::GPSBeginPanelControllerC, 100> g_controller100;
 ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
 ControllerFactoryC<GBL::ConfigHiddenPtCtrlC, 403> g_controller403;
 ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
@@ -50,6 +54,9 @@ ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAN
 CommandFactoryC<GBL::RealTimeModeCheckCmdC, 955, PLAIN_COMMAND, 65535, 65535, 0> g_command955;
 CommandFactoryC<GBL::RealTimePredictionCheckCmdC, 958, PLAIN_COMMAND, 65534, 65534, 0> g_command958;
 CommandFactoryC<GBL::ChildrenCommandC, 968, PLAIN_COMMAND, 65535, 65535, 0> g_command968;
+
+// ----- info lines -----
+ComboLineFactoryC<GBL::AntennaComboLineC, 214, 6488, 0, 0> g_comboLine214;
 
 // ----- function commands -----
 GBL::ToggleGsmConnectC g_command6;

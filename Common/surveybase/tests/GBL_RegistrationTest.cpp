@@ -2,6 +2,8 @@
 // against a table written out by hand: in this program, which links the
 // library, and in a program that loads it with dlopen, where they must go
 // again with dlclose.
+#include "GBL_AntennaManagementComboLine.h"
+#include "GBL_BeginPanel.h"
 #include "GBL_BluetoothDevicesController.h"
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigHiddenPt.h"
@@ -53,6 +55,7 @@ struct CommandRowT {
 
 const ControllerRowT CONTROLLER_ROWS[] = {
     {9, typeid(ABL::ConfLightsBeepControllerC)},
+    {100, typeid(GBL::GPSBeginPanelControllerC)},
     {117, typeid(GBL::BluetoothDevicesControllerC)},
     {403, typeid(GBL::ConfigHiddenPtCtrlC)},
     {432, typeid(ABL::StatusInternetControllerC)},
@@ -75,8 +78,15 @@ const CommandRowT COMMAND_ROWS[] = {
      typeid(ABL::DefaultExecuteTesterC)},
 };
 
-// No info line is registered yet: combo lines come with their classes.
-const std::vector<long> COMBO_LINE_IDS = {};
+struct ComboLineRowT {
+    long id;
+    unsigned short nameTok;
+    std::type_index line;
+};
+
+const ComboLineRowT COMBO_LINE_ROWS[] = {
+    {214, 6488, typeid(GBL::AntennaComboLineC)},
+};
 
 // A drive root of its own: command 6's menu text asks the (absent)
 // firmware, which the survey base's trace log records.
@@ -120,9 +130,18 @@ TEST_F(RegistrationTest, CommandsHaveTheirTypeTokensAndTester)
     }
 }
 
-TEST_F(RegistrationTest, ComboLinesAsListed)
+TEST_F(RegistrationTest, ComboLinesMakeTheirLines)
 {
-    EXPECT_EQ(ABL::ComboLineFactoryContainerC::Instance()->GetCount(), COMBO_LINE_IDS.size());
+    EXPECT_EQ(ABL::ComboLineFactoryContainerC::Instance()->GetCount(), std::size(COMBO_LINE_ROWS));
+    for (const ComboLineRowT& row : COMBO_LINE_ROWS) {
+        const ABL::ComboLineFactoryI* factory = ABL::ComboLineFactoryContainerC::Instance()->GetFactory(row.id);
+        ASSERT_NE(factory, nullptr) << "combo line " << row.id;
+        EXPECT_EQ(factory->GetNameTok(), row.nameTok) << "combo line " << row.id;
+        EXPECT_EQ(factory->GetValue(), 0) << "combo line " << row.id;
+        std::unique_ptr<GUI::ComboLineCtrlC> line(ABL::ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(row.id));
+        ASSERT_NE(line, nullptr) << "combo line " << row.id;
+        EXPECT_EQ(std::type_index(typeid(*line)), row.line) << "combo line " << row.id;
+    }
 }
 
 // The keys of the table as the load probe names them.
@@ -135,8 +154,8 @@ std::vector<std::string> tableKeys()
     for (const CommandRowT& row : COMMAND_ROWS) {
         keys.push_back("m" + std::to_string(row.id));
     }
-    for (const long id : COMBO_LINE_IDS) {
-        keys.push_back("l" + std::to_string(id));
+    for (const ComboLineRowT& row : COMBO_LINE_ROWS) {
+        keys.push_back("l" + std::to_string(row.id));
     }
     return keys;
 }
@@ -162,7 +181,7 @@ TEST(RegistrationLoadTest, LoadingRegistersTheTableAndUnloadingWithdrawsIt)
     }
     std::ostringstream loaded;
     loaded << "loaded " << std::size(CONTROLLER_ROWS) << ' ' << std::size(COMMAND_ROWS) << ' '
-           << COMBO_LINE_IDS.size() << all;
+           << std::size(COMBO_LINE_ROWS) << all;
     const std::string expected = "before 0 0 0\n" + loaded.str() + "\nunloaded 0 0 0\n";
     EXPECT_EQ(TestSupport::readText(output), expected);
 }
