@@ -1,0 +1,69 @@
+#include "GBL_ConfigSeismicRecord.h"
+
+#include "GBL_Assert.h"
+#include "Ccf/CCF_AsciiInputConfig.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "appframe/ABL_ConfigSetRecord.h"
+#include "utilkit/String.h"
+#include "utilkit/UTL_TextConvert.h"
+
+#include <cstring>
+
+namespace GBL {
+
+namespace {
+
+// The stored switch of the proxy's set; false when its archive does not load.
+bool StoredSwitch(const CCF::ConfigSetProxyPtrT& proxy, bool& enabled)
+{
+    CPI::ConfigSetArchiveC archive =
+        ABL::ConfigSetRecord(ConfigSeismicRecordModelC::ARCHIVE_APPLICATION, ConfigSeismicRecordModelC::ARCHIVE_ID, proxy);
+    if (!archive.Load()) {
+        enabled = false;
+        return false;
+    }
+    archive >> enabled;
+    return true;
+}
+
+// Rewrites the seismic slot of the set's ASCII input: named `name` in 8-bit
+// characters (cut to what the slot holds with its terminator), inactive, no
+// expression.
+void WriteSeismicSlot(const CCF::ConfigSetProxyPtrT& proxy, const StringC& name)
+{
+    CCF::AsciiInputConfigC asciiInput;
+    (void)Expect(asciiInput.get(proxy) == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == oAsciiInput.get( poProxy )");
+    CCF::AsciiInputConfigC::PatternT& slot = asciiInput.getPattern(ConfigSeismicRecordModelC::SEISMIC_SLOT);
+    slot.active = false;
+    std::memset(slot.label, 0, sizeof slot.label);
+    (void)UTL::UnicodeToAscii(name, slot.label); // a longer name is cut
+    std::memset(slot.regex, 0, sizeof slot.regex);
+    slot.flag = false;
+    slot.value = 0;
+    (void)Expect(asciiInput.activate(proxy, true) == CPI::RC_OK, __FILE__, __LINE__,
+                 "RC_OK == oAsciiInput.activate( poProxy, true )");
+}
+
+} // namespace
+
+bool ConfigSeismicRecordModelC::LoadConfigData() { return StoredSwitch(GetConfigSetProxy(), m_enabled); }
+
+bool ConfigSeismicRecordModelC::StoreConfigData()
+{
+    const CCF::ConfigSetProxyPtrT proxy = GetConfigSetProxy();
+    if (m_enabled) {
+        WriteSeismicSlot(proxy, StringC(0, SLOT_NAME_TOK));
+    } else {
+        bool wasEnabled = false;
+        (void)StoredSwitch(proxy, wasEnabled); // a set without the archive never had it on
+        if (wasEnabled) {
+            WriteSeismicSlot(proxy, StringC());
+        }
+    }
+    CPI::ConfigSetArchiveC archive = ABL::ConfigSetRecord(ARCHIVE_APPLICATION, ARCHIVE_ID, proxy);
+    (void)Expect(archive.SetVersionNumber(ARCHIVE_VERSION), __FILE__, __LINE__, "oArchive.SetVersionNumber( 1 )");
+    archive << m_enabled;
+    return archive.Store();
+}
+
+} // namespace GBL
