@@ -1,0 +1,716 @@
+#include "GBL_Measurement.h"
+
+#include "GBL_Assert.h"
+#include "GBL_ChildrenCommand.h"
+#include "GBL_Config.h"
+#include "GBL_ConfigSeismicRecord.h"
+#include "GBL_DBCommonFunctions.h"
+#include "GBL_Firmware.h"
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbGpsReferenceStation.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
+#include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_CommonStatusController.h"
+#include "Pos/Pos_Ctl/POS_Position.h"
+#include "Qcf/QCF_AntennaConfig.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_OccupationConfig.h"
+#include "Qcf/QCF_PositionConfig.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_NormalOccupation.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_RefOccupation.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_TTPOccupation.h"
+#include "appframe/ABL_DBErrorMsgInfo.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_FrameworkSubjects.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_EditTime.h"
+#include "uikit/GUI_MessageDialog.h"
+#include "uikit/GUI_StopFirmware.h"
+#include "uikit/GUI_SubSystem.h"
+#include "uikit/RSC_Beep.h"
+
+#include <cstdio>
+
+namespace GBL {
+
+class MeasurementDataC {
+public:
+    explicit MeasurementDataC(MeasurementC& owner)
+        : command(owner),
+          positionObserver(&MeasurementCommandC::OnMeasDataUpdate, &command),
+          doneObserver(&MeasurementCommandC::OnOccupationDone, &command),
+          timerObserver(&MeasurementCommandC::OnTimerTick, &command),
+          configObserver(&MeasurementCommandC::OnConfigChanged, &command),
+          positionStateObserver(&MeasurementCommandC::OnPositionState, &command),
+          refStationObserver(&MeasurementCommandC::OnRefStationData, &command),
+          rateFilter(MeasurementC::POSITION_RATE)
+    {
+    }
+
+    SurveyModelC* model = nullptr;
+    MeasurementCommandC command;
+    OBS::ObserverC positionObserver;
+    OBS::ObserverC doneObserver;
+    QSC::SVY::SurveyControllerC* survey = nullptr;
+    std::unique_ptr<QSC::SVY::OccupationC> occupation;
+    MeasResultsC results;
+    bool reference = false;
+    GUI::TimerC timer;
+    OBS::ObserverC timerObserver;
+    OBS::ObserverC configObserver;
+    OBS::ObserverC positionStateObserver;
+    OBS::ObserverC refStationObserver;
+    GUI::MessageDialogC* stopQuestion = nullptr;
+    ABL::SensorManagerC sensorManager;
+    BSS::TIM::RateC rateFilter;
+    // Set while positions are lost; the loss reaches the model once.
+    bool positionLost = false;
+};
+
+// ----- the command -----
+
+void MeasurementCommandC::OnMeasDataUpdate(unsigned short event, unsigned long param)
+{
+    m_owner.OnMeasDataUpdate(event, param);
+}
+
+void MeasurementCommandC::OnOccupationDone(unsigned short event, unsigned long param)
+{
+    m_owner.OnOccupationDone(event, param);
+}
+
+void MeasurementCommandC::OnTimerTick(unsigned short event, unsigned long param) { m_owner.OnTimerTick(event, param); }
+
+void MeasurementCommandC::OnConfigChanged(unsigned short event, unsigned long param)
+{
+    m_owner.OnConfigChanged(event, param);
+}
+
+void MeasurementCommandC::OnRefStationData(unsigned short event, unsigned long param)
+{
+    m_owner.OnRefStationData(event, param);
+}
+
+void MeasurementCommandC::OnPositionState(unsigned short event, unsigned long)
+{
+    const unsigned char state = event & 0xFF;
+    const bool available = state == 2 || state == 3;
+    if (available != m_positionAvailable) {
+        m_positionAvailable = available;
+        m_owner.OnPosStateChanged(available);
+    }
+}
+
+// ----- the mixin -----
+
+namespace {
+
+// The occupation of the survey modifier's kind for a rover.
+std::unique_ptr<QSC::SVY::OccupationC> RoverOccupation(unsigned long modifier)
+{
+    if ((modifier & ABL::SurveyModelC::SM_NextEpoch) != 0) {
+        return std::make_unique<QSC::SVY::NextEpochOccupationC>();
+    }
+    if ((modifier & ABL::SurveyModelC::SM_Instant) != 0) {
+        return std::make_unique<QSC::SVY::InstantOccupationC>();
+    }
+    auto normal = std::make_unique<QSC::SVY::NormalOccupationC>();
+    QCF::OccupationConfigC config;
+    (void)Expect(config.get() == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == OccConfig.get()");
+    config.m_ucPointOccupation = QCF::OccupationConfigC::NORMAL_OCCUPATION;
+    config.m_ucAutoOccupy = (modifier & ABL::SurveyModelC::SM_AutoStart) != 0 ? QCF::OccupationConfigC::AUTO_OCCUPY
+                            : (modifier & ABL::SurveyModelC::SM_TimedStart) != 0
+                                ? QCF::OccupationConfigC::TIMED_AUTO_OCCUPY
+                                : QCF::OccupationConfigC::NO_AUTO_OCCUPY;
+    config.m_bAutoStop = (modifier & ABL::SurveyModelC::SM_AutoStop) != 0;
+    config.m_bAutoStore = (modifier & ABL::SurveyModelC::SM_AutoStore) != 0;
+    config.m_ucEndSurvey = (modifier & ABL::SurveyModelC::SM_EndSurvey) != 0 ? QCF::OccupationConfigC::AUTO_SURVEY_END
+                           : (modifier & ABL::SurveyModelC::SM_EndSurveyAndOff) != 0
+                               ? QCF::OccupationConfigC::AUTO_SURVEY_END_AND_OFF
+                               : QCF::OccupationConfigC::MANUAL_SURVEY_END;
+    (void)Expect(config.initNormalOccupation(*normal) == CPI::RC_OK, __FILE__, __LINE__,
+                 "RC_OK == OccConfig.initNormalOccupation( *poOccupation )");
+    return normal;
+}
+
+SDI::PositionC ToPosition(const ODM::PositionC& position)
+{
+    SDI::PositionC handle;
+    *handle.GetImpl() = position;
+    return handle;
+}
+
+SDI::GPSMeasDataC ToMeasData(const SDI::GPSMeasDataImplC& meas)
+{
+    SDI::GPSMeasDataC handle;
+    *handle.GetImpl() = meas;
+    return handle;
+}
+
+// Whether the current user set receives corrections.
+bool RealTimeInput()
+{
+    QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
+    return configurator != nullptr && configurator->isRtmeInConfigured();
+}
+
+// The local time now as week and milliseconds.
+BSS::TIM::GpsTimeC LocalNow()
+{
+    BSS::TIM::YmdhmsC now;
+    now.setFromLocalTime();
+    return BSS::TIM::GpsTimeC(now);
+}
+
+} // namespace
+
+MeasurementC::MeasurementC() : m_data(std::make_unique<MeasurementDataC>(*this))
+{
+    m_data->survey = SurveyController();
+    m_data->configObserver.Attach(ABL::GetConfigSubject());
+}
+
+MeasurementC::~MeasurementC()
+{
+    if (m_data->stopQuestion != nullptr) {
+        m_data->stopQuestion->Abort();
+        m_data->stopQuestion = nullptr;
+    }
+    DeleteOccupation();
+}
+
+void MeasurementC::SetSurveyModel(SurveyModelC* model)
+{
+    m_data->model = model;
+    (void)m_data->results.SetModel(model); // the results take any survey model
+}
+
+SurveyModelC* MeasurementC::GetSurveyModel() const { return m_data->model; }
+
+MeasResultsC* MeasurementC::GetMeasResults() const { return &m_data->results; }
+
+SurveyStateT MeasurementC::GetSurveyState() const
+{
+    return m_data->model != nullptr ? m_data->model->GetSurveyState() : SS_Inactive;
+}
+
+bool MeasurementC::IsReference()
+{
+    QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
+    return configurator != nullptr && configurator->isRtmeOutConfigured();
+}
+
+unsigned long MeasurementC::GetPosUpdateRate() const
+{
+    QCF::PositionConfigC config;
+    (void)Expect(config.get() == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == oPositionUpdateRate.get()");
+    return config.getPositionRate();
+}
+
+void MeasurementC::DeleteOccupation()
+{
+    if (m_data->occupation) {
+        m_data->doneObserver.Detach();
+        m_data->occupation.reset(); // detaches from the survey controller
+    }
+}
+
+void MeasurementC::SetNextFullMinute()
+{
+    constexpr int64_t MS_PER_MINUTE = 60000;
+    const int64_t next = (LocalNow().getTotalMs() / MS_PER_MINUTE + 1) * MS_PER_MINUTE;
+    m_data->model->SetStartTime(BSS::TIM::GpsC::fromTotalMs(next));
+}
+
+void MeasurementC::SetSurveyState(SurveyStateT state)
+{
+    SurveyModelC& model = *m_data->model;
+    if (model.GetSurveyState() == state) {
+        return;
+    }
+    model.SetSurveyState(state);
+    if (state == SS_Ready) {
+        DeleteOccupation();
+        if ((model.GetSurveyModifier() & ABL::SurveyModelC::SM_TimedStart) != 0) {
+            SetNextFullMinute();
+        }
+        model.SetStaticEpochs(0);
+        model.SetLatency(0);
+        model.OnOccupationChanged();
+        model.OnTimeChanged();
+    }
+    UpdateDisplay(state);
+    m_data->sensorManager.SetMeasurementState(state == SS_Occupying || state == SS_Stopped ? 1 : 0);
+}
+
+void MeasurementC::ForceReady()
+{
+    m_data->model->SetSurveyState(SS_Inactive);
+    SetSurveyState(SS_Ready);
+}
+
+void MeasurementC::ReadAntennaHeights()
+{
+    SDI::GPSAntHeightC staticHeight;
+    SDI::GPSAntHeightC movingHeight;
+    QCF::AntennaConfigC antenna;
+    if (antenna.get() == CPI::RC_OK) {
+        staticHeight.SetHeight(antenna.getStaticHeight().height, antenna.getStaticHeight().vertical);
+        movingHeight.SetHeight(antenna.getMovingHeight().height, antenna.getMovingHeight().vertical);
+    }
+    m_data->model->SetStaticAntHeight(staticHeight);
+    m_data->model->SetMovingAntHeight(movingHeight);
+}
+
+void MeasurementC::ActivateMeasurement()
+{
+    MeasurementDataC& data = *m_data;
+    data.reference = IsReference();
+    ReadAntennaHeights();
+    data.model->LoadSurveyModifierFromConfig();
+    data.positionLost = false;
+    if (CSC::CommonStatusControllerC* status = StatusController()) {
+        data.positionObserver.AttachHandle(status->getUserPositionSubject());
+        data.positionStateObserver.AttachHandle(status->getPositionTypeSubject());
+        data.refStationObserver.AttachHandle(status->getRefStationDataSubject());
+    }
+    data.rateFilter.resetSample();
+    data.rateFilter.setRate(POSITION_RATE);
+    if (RealTimeInput()) {
+        OnRefStationData(0, 0);
+    }
+    data.timerObserver.Attach(data.timer.GetSubject());
+    data.timer.SetTimer(TICK_PERIOD / GUI::TimerC::lMS_PER_TICK, TICK_PERIOD / GUI::TimerC::lMS_PER_TICK);
+
+    ConfigSeismicRecordModelC seismic;
+    if (seismic.LoadConfigData() && seismic.IsSeismicRecordingEnabled()) {
+        ABL::SurveyModelC::AnnotationT annotation = data.model->GetAnnotation4();
+        annotation.control |= ABL::SurveyModelC::AC_ACTIVE | ABL::SurveyModelC::AC_SEISMIC;
+        data.model->SetAnnotation4(annotation);
+    }
+    data.sensorManager.Activate();
+    if ((data.model->GetSurveyModifier() & ABL::SurveyModelC::SM_AutoStart) != 0 || data.reference) {
+        (void)StartOccupation(); // a failed start shows SS_Ready itself
+    } else {
+        SetSurveyState(SS_Ready);
+    }
+}
+
+void MeasurementC::DeactivateMeasurement()
+{
+    MeasurementDataC& data = *m_data;
+    if (GetSurveyState() != SS_Ready && !data.reference) {
+        CancelRawDataPoint();
+    }
+    data.sensorManager.Deactivate();
+    data.positionObserver.Detach();
+    data.refStationObserver.Detach();
+    data.timerObserver.Detach();
+    data.timer.KillTimer();
+    data.positionStateObserver.Detach();
+    data.model->SetSurveyState(SS_Inactive);
+}
+
+bool MeasurementC::StartOccupation()
+{
+    MeasurementDataC& data = *m_data;
+    SurveyModelC& model = *data.model;
+    const unsigned long modifier = model.GetSurveyModifier();
+    if (!data.occupation) {
+        if (data.reference) {
+            auto reference = std::make_unique<QSC::SVY::RefOccupationC>();
+            float height = 0.0f;
+            bool vertical = true;
+            model.GetStaticAntHeight().GetHeight(height, vertical);
+            (void)reference->setRefOutPosition(*model.GetPosition().GetImpl(), height,
+                                               vertical); // a refused position fails the start below
+            if (model.GetPointRef().IsNull()) {
+                ForceReady();
+                return false;
+            }
+            data.occupation = std::move(reference);
+        } else {
+            data.occupation = RoverOccupation(modifier);
+        }
+    }
+    if (data.survey != nullptr && data.occupation->attach(*data.survey) == CPI::RC_OK) {
+        long started = CPI::RC_NOTOK;
+        if ((modifier & ABL::SurveyModelC::SM_TimedStart) != 0 && !data.reference) {
+            const BSS::TIM::GpsTimeC now = LocalNow();
+            if (now > model.GetStartTime()) {
+                data.occupation->detach();
+                (void)ABL::ShowMessageBox(0, MSG_TIMED_START_PASSED, ABL::MsgInfoC(0, TOK_TIMED_START_PASSED));
+                ForceReady();
+                return false;
+            }
+            BSS::TIM::GpsTimeC at(BSS::TIM::GpsC(model.GetStartTime()), BSS::TIM::TB_LOCAL);
+            (void)at.toTimeBase(BSS::TIM::TB_GPS); // local to GPS always converts
+            started = data.occupation->startAt(at);
+        } else {
+            started = data.occupation->start();
+        }
+        if (started == CPI::RC_OK) {
+            data.doneObserver.AttachHandle(data.occupation->getDoneSubject());
+            SetSurveyState(SS_Occupying);
+            return true;
+        }
+        data.occupation->detach();
+    }
+    ForceReady();
+    return false;
+}
+
+bool MeasurementC::StopOccupation()
+{
+    MeasurementDataC& data = *m_data;
+    if (!data.occupation) {
+        return false;
+    }
+    if (data.occupation->stop(false) == CPI::RC_OK) {
+        return true;
+    }
+    if ((data.model->GetSurveyModifier() & ABL::SurveyModelC::SM_TimedStart) != 0) {
+        (void)ABL::ShowMessageBox(0, MSG_TIMED_STOP_REFUSED, ABL::MsgInfoC(0, TOK_TIMED_STOP_REFUSED));
+        SetSurveyState(SS_Ready);
+        return false;
+    }
+    GUI::MessageDialogC question;
+    question.SetMessageTok(TOK_STOP_QUESTION);
+    question.SetMessageTitle(GUI::MessageDialogC::MT_Query, TOK_STOP_QUESTION_TITLE);
+    question.SetResultMask(GUI::MessageDialogC::MBR_YES | GUI::MessageDialogC::MBR_NO);
+    data.stopQuestion = &question;
+    const long answer = question.Execute();
+    const bool ended = data.stopQuestion == nullptr; // cleared by OnOccupationDone
+    data.stopQuestion = nullptr;
+    if (ended) {
+        return true;
+    }
+    if (answer == GUI::MessageDialogC::MBR_NO) {
+        return false;
+    }
+    if (answer == GUI::MessageDialogC::MBR_YES) {
+        return data.occupation && data.occupation->stop(true) == CPI::RC_OK;
+    }
+    return true;
+}
+
+bool MeasurementC::AbortOccupation()
+{
+    MeasurementDataC& data = *m_data;
+    if (!data.occupation) {
+        return false;
+    }
+    data.doneObserver.Detach();
+    const bool stopped = data.occupation->stop(true) == CPI::RC_OK;
+    if (data.occupation->isAttached()) {
+        data.occupation->detach();
+    }
+    return stopped;
+}
+
+void MeasurementC::CancelRawDataPoint() { (void)SaveCanceledPointToMdb(); }
+
+bool MeasurementC::SaveCanceledPointToMdb()
+{
+    return m_data->survey != nullptr && m_data->survey->saveCanceledPointToMdb(RAW_DATA_SURVEY_SLOT) == CPI::RC_OK;
+}
+
+void MeasurementC::InitAmbKinematic()
+{
+    if (m_data->survey != nullptr) {
+        (void)m_data->survey->restartKinematicAmbInit(); // the engine reports the initialisation itself
+    }
+}
+
+void MeasurementC::OnOccupationDone(unsigned short event, unsigned long code)
+{
+    MeasurementDataC& data = *m_data;
+    SurveyModelC& model = *data.model;
+    model.OnOccupationChanged();
+    model.OnTimeChanged();
+    model.SetInitOccupation(false);
+    if (data.stopQuestion != nullptr) {
+        ShowMsgLine(TOK_OCCUPATION_ENDED);
+        data.stopQuestion->Abort();
+        data.stopQuestion = nullptr;
+    }
+    if (!data.occupation) {
+        return;
+    }
+    if (data.occupation->isAttached()) {
+        data.occupation->detach();
+    }
+    data.doneObserver.Detach();
+    if (data.reference) {
+        return;
+    }
+    const unsigned long modifier = model.GetSurveyModifier();
+    if (model.BeepOnStop() && (modifier & ABL::SurveyModelC::SM_Instant) == 0) {
+        RSC::Beep(0);
+    }
+    if (event == 2 || event == 3) {
+        SetSurveyState(SS_Ready);
+        CancelRawDataPoint();
+        return;
+    }
+    if (code == static_cast<unsigned long>(QSC::SVY::RC_OCC_NOT_RUNNING)) {
+        if ((modifier & ABL::SurveyModelC::SM_TimedStart) == 0) {
+            model.SetStartTime(model.GetStartTime());
+        }
+        return;
+    }
+    POS::PositionC position;
+    POS::GPSMeasDataC meas;
+    if (data.occupation->getPosition(&position, &meas) != CPI::RC_OK) {
+        (void)ABL::ShowMessageBox(0, MSG_NO_POSITION, ABL::MsgInfoC(0, TOK_NO_POSITION));
+        SetSurveyState(SS_Ready);
+        CancelRawDataPoint();
+        return;
+    }
+    SetSurveyState(SS_Stopped);
+    model.SetPosition(ToPosition(position));
+    model.SetMeasData(ToMeasData(meas));
+    if ((modifier & ABL::SurveyModelC::SM_AutoStore) != 0) {
+        (void)Store(); // the screen's store shows its own outcome
+    }
+}
+
+bool MeasurementC::Store()
+{
+    SurveyModelC& model = *m_data->model;
+    if (model.BeepOnStore()) {
+        RSC::Beep(0);
+    }
+    SDI::PositionC position = model.GetPosition();
+    SDI::GPSMeasDataC meas = model.GetMeasData();
+    SDI::GPSAntHeightC measured;
+    (void)meas.GetAntHeight(measured); // without one the receiver measured with none
+    SDI::GPSAntHeightC staticHeight = model.GetStaticAntHeight();
+    staticHeight.SetHorzOffset(measured.GetHorzOffset());
+    model.SetStaticAntHeight(staticHeight);
+    meas.SetAntHeight(staticHeight);
+    model.SetMeasData(meas);
+    SDI::CoordinatePointC coords = position.GetCoords();
+    coords.SetOrd3(coords.GetOrd3() - (staticHeight.GetVertAntHeight() - measured.GetVertAntHeight()));
+    position.SetCoords(coords);
+    model.SetPosition(position);
+    if (CheckCQLimit(position)) {
+        return true;
+    }
+    SetSurveyState(SS_Ready);
+    CancelRawDataPoint();
+    return false;
+}
+
+bool MeasurementC::CheckCQLimit(const SDI::PositionC& position)
+{
+    ConfigC::CQControlT control = ConfigC::CQ_Off;
+    double maximum = ConfigC::DEFAULT_CQ_MAXIMUM;
+    ConfigC::GetActiveSetCQ(control, maximum);
+    unsigned short kind = 0;
+    switch (control) {
+    case ConfigC::CQ_Position: kind = 2; break;
+    case ConfigC::CQ_Height: kind = 1; break;
+    case ConfigC::CQ_PositionAndHeight: kind = 3; break;
+    default: return true;
+    }
+    float cq = -1.0f;
+    if (position.CalculateCQ(kind, cq) && cq < maximum) {
+        return true;
+    }
+    // Over the limit, or a quality that cannot be computed: only yes stores.
+    return ABL::ShowMessage(ABL::MsgDefC(MSG_CQ_EXCEEDED, 0, maximum, cq)) == GUI::MessageDialogC::MBR_YES;
+}
+
+bool MeasurementC::HandleEndSurvey()
+{
+    const unsigned long modifier = m_data->model->GetSurveyModifier();
+    if ((modifier & ABL::SurveyModelC::SM_EndSurvey) != 0) {
+        CloseSurvey(false);
+        return true;
+    }
+    if ((modifier & ABL::SurveyModelC::SM_EndSurveyAndOff) != 0) {
+        CloseSurvey(true);
+        return true;
+    }
+    return false;
+}
+
+void MeasurementC::CloseSurvey(bool switchOff)
+{
+    GUI::ControllerC* controller = dynamic_cast<GUI::ControllerC*>(this);
+    if (!CheckCompleteReferenceData() || controller == nullptr) {
+        return;
+    }
+    if (!switchOff) {
+        (void)controller->Close(1, false); // the parent takes the close
+        return;
+    }
+    (void)controller->Close(3, false); // the parent takes the close
+    if (GUI::StopFirmwareI* stop = GUI::SubSystemC::GetStopFirmwareHandler()) {
+        stop->StopFirmware(false);
+    }
+}
+
+bool MeasurementC::CheckCompleteReferenceData()
+{
+    CSC::CommonStatusControllerC* status = StatusController();
+    if (!RealTimeInput() || status == nullptr) {
+        return true;
+    }
+    POS::PositionC position;
+    POS::REF::GPSRefStationDataC station;
+    if (status->getRefStationData(position, station) != CPI::RC_OK || station.m_szStationName[0] != 0) {
+        return true;
+    }
+    return ABL::ShowMessage(ABL::MsgDefC(MSG_NO_STATION_NAME, 0)) != GUI::MessageDialogC::MBR_NO;
+}
+
+void MeasurementC::OnRefStationData(unsigned short event, unsigned long)
+{
+    constexpr unsigned short EVENT_NO_STATION = 1;
+    constexpr unsigned short STATION_ID_BITS = 0x1FFF;
+    CSC::CommonStatusControllerC* status = StatusController();
+    if (event == EVENT_NO_STATION || status == nullptr) {
+        return;
+    }
+    POS::PositionC position;
+    POS::REF::GPSRefStationDataC received;
+    if (status->getRefStationData(position, received) != CPI::RC_OK) {
+        return;
+    }
+    StringC name(received.m_szStationName);
+    unsigned long idWord = 0;
+    if (name.IsEmpty()) {
+        (void)name.Format(u"GPS-Ref %02d", received.m_uiStationId & STATION_ID_BITS); // matches its argument
+        idWord = DBCommonFunctionsC::GENERATED_NAME;
+    }
+    ABL::JobHelperC job;
+    ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
+    if (database == nullptr) {
+        return; // no job to record the station in
+    }
+    SDI::GPSRefStationDataC data;
+    *data.GetImpl() = received;
+    ODM::DbGpsReferenceStationC station;
+    station.SetStationData(data);
+    if (DBCommonFunctionsC::ManageGpsReferenceStation(ToPosition(position), station, database, name, idWord)) {
+        status->setReferenceDbInfo(received.m_ulStationWord, idWord, name.c_str());
+    }
+}
+
+void MeasurementC::OnMeasDataUpdate(unsigned short, unsigned long)
+{
+    MeasurementDataC& data = *m_data;
+    CSC::CommonStatusControllerC* status = StatusController();
+    if (GetSurveyState() == SS_Stopped || status == nullptr) {
+        return;
+    }
+    POS::PositionC position;
+    POS::GPSMeasDataC meas;
+    const unsigned short handle = status->getPositionHandleLast(0);
+    if (status->getPosition(handle, &position, &meas) == CPI::RC_OK) {
+        data.positionLost = false;
+        const BSS::TIM::GpsC epoch = QSC::SVY::OccupationC::epochOf(meas);
+        if (!data.rateFilter.isNextSample(epoch.getMilliseconds())) {
+            return;
+        }
+        data.model->SetStaticEpochs(meas.m_ulStaticCount);
+        data.model->SetLatency(static_cast<unsigned short>(meas.m_sLatencyMs));
+    } else {
+        if (data.positionLost) {
+            return;
+        }
+        data.positionLost = true;
+        position = POS::PositionC();
+        meas = POS::GPSMeasDataC();
+        BSS::TIM::GpsC first;
+        BSS::TIM::GpsC second;
+        if (status->getPositionTiming(&first, &second) == CPI::RC_OK) {
+            meas.occupationTime = second;
+        }
+    }
+    data.model->SetPosition(ToPosition(position));
+    data.model->SetMeasData(ToMeasData(meas));
+}
+
+void MeasurementC::OnTimerTick(unsigned short, unsigned long)
+{
+    if (GetSurveyState() == SS_Occupying) {
+        m_data->model->OnTimeChanged();
+        m_data->model->OnOccupationChanged();
+    }
+}
+
+void MeasurementC::OnConfigChanged(unsigned short event, unsigned long itemId)
+{
+    SurveyModelC* model = m_data->model;
+    if (model == nullptr) {
+        return;
+    }
+    if (itemId == ITEM_OCCUPATION || itemId == ITEM_ALL) {
+        model->LoadSurveyModifierFromConfig();
+        if ((model->GetSurveyModifier() & ABL::SurveyModelC::SM_TimedStart) != 0 && GetSurveyState() == SS_Ready) {
+            SetNextFullMinute();
+        }
+    }
+    if (event == EVENT_SEISMIC) {
+        ConfigSeismicRecordModelC seismic;
+        (void)seismic.LoadConfigData(); // an unreadable switch is off
+        ABL::SurveyModelC::AnnotationT annotation = model->GetAnnotation4();
+        if (seismic.IsSeismicRecordingEnabled()) {
+            annotation.control |= ABL::SurveyModelC::AC_ACTIVE | ABL::SurveyModelC::AC_SEISMIC;
+            annotation.text = StringC();
+        } else {
+            annotation.control &= ~ABL::SurveyModelC::AC_SEISMIC;
+        }
+        model->SetAnnotation4(annotation);
+    }
+    if (itemId == ITEM_ANTENNA || itemId == ITEM_ALL) {
+        ReadAntennaHeights();
+    }
+    model->OnTimeChanged();
+}
+
+ODM::DbApplicationRefC MeasurementC::CreateApplication(const char16_t* name, ODM::DbApplicationC::ApplDomainKindT kind,
+                                                       unsigned long number, unsigned long version)
+{
+    ABL::JobHelperC job;
+    ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
+    if (database == nullptr) {
+        return ODM::DbApplicationRefC();
+    }
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        ODM::DbApplicationC source(name, kind, number);
+        ODM::DbApplicationC* application = ODM::DbApplicationC::CreateApplication(database, &source);
+        application->SetVersion(version);
+        const double now = GUI::EditTimeCtrlC::GetActualTime();
+        application->SetCreationTime(now);
+        application->SetModificationTime(now);
+        application->ModifyApplInfoFlag(1, 0);
+        std::unique_ptr<UTL::CommandI> command(
+            ABL::CommandFactoryContainerC::Instance()->CreateCommandObject(ChildrenCommandC::ID));
+        auto* children = dynamic_cast<ABL::ChildrenCommandC*>(command.get());
+        if (children != nullptr && children->Execute() == CPI::RC_OK) {
+            application->SetInstrumentInfo(children->GetInstrumentInfoRef());
+        }
+        transaction.Checkpoint();
+        ODM::DbApplicationRefC made(application);
+        transaction.Commit();
+        return made;
+    } catch (const ODM::DbErrorC& error) {
+        (void)ABL::ShowMessageBox(1, MSG_APPLICATION_NOT_MADE, ABL::DBErrorMsgInfoC(error)); // acknowledged only
+        transaction.HandleError(error, false);
+        return ODM::DbApplicationRefC();
+    }
+}
+
+} // namespace GBL

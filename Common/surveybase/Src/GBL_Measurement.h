@@ -1,0 +1,166 @@
+#pragma once
+// The measuring layer every GNSS measuring screen mixes in beside its
+// controller base. It owns the screen's firmware occupation (created,
+// started, stopped and aborted here, of the kind the survey modifier
+// selects), keeps the survey model filled with the newest position,
+// measurement data, antenna heights and times, checks the coordinate
+// quality before a point is stored and creates the application record the
+// screen's points name. The screen writes the point itself, through the
+// measurement results, after the base Store agreed.
+//
+// Calling order of a screen: construct → SetSurveyModel → CreateApplication
+// and GetMeasResults()->SetApplication → ActivateMeasurement → user actions
+// (StartOccupation, StopOccupation, AbortOccupation, the screen's Store) and
+// the firmware's hooks → DeactivateMeasurement → destroy. Everything runs on
+// the presentation task; the firmware's notifications reach the hooks there
+// through the toolkit's observers.
+//
+// - States (kept in the model): SS_Inactive before activation and after
+//   deactivation, SS_Ready without occupation, SS_Occupying while one runs,
+//   SS_Stopped with a position not stored yet (no further positions are
+//   taken then). Entering SS_Ready deletes the occupation.
+// - A position whose coordinate quality cannot be computed while the check
+//   is on is asked about like one over the limit, and only a yes (4) stores
+//   it.
+// - A lost position reaches the model once per outage of this mixin.
+// - Without a measurement job the job steps (the application record) are
+//   skipped and nobody is told.
+#include "GBL_MeasResults.h"
+#include "GBL_SurveyModel.h"
+
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbApplicationRef.h"
+#include "Bss/Bss_Tim/BSS_TIM_Rate.h"
+#include "appframe/ABL_SensorManager.h"
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
+#include "uikit/GUI_Timer.h"
+
+#include <memory>
+
+namespace QSC::SVY {
+class OccupationC;
+class SurveyControllerC;
+}
+namespace GUI {
+class MessageDialogC;
+}
+
+namespace GBL {
+
+class MeasurementC;
+
+// Hands the firmware's and the toolkit's notifications to the mixin's hooks
+// on the presentation task; the position-state hook hears changes only.
+class MeasurementCommandC : public OBS::CommandC {
+public:
+    explicit MeasurementCommandC(MeasurementC& owner) : m_owner(owner) {}
+
+    void OnMeasDataUpdate(unsigned short event, unsigned long param);
+    void OnOccupationDone(unsigned short event, unsigned long param);
+    void OnTimerTick(unsigned short event, unsigned long param);
+    void OnConfigChanged(unsigned short event, unsigned long param);
+    void OnRefStationData(unsigned short event, unsigned long param);
+    void OnPositionState(unsigned short event, unsigned long param);
+
+private:
+    MeasurementC& m_owner;
+    bool m_positionAvailable = false;
+};
+
+class MeasurementDataC;
+
+class MeasurementC {
+public:
+    static constexpr unsigned long POSITION_RATE = 200;      // ms between positions taken
+    static constexpr long TICK_PERIOD = 200;                 // ms of the occupation display's tick
+    static constexpr int RAW_DATA_SURVEY_SLOT = 10;
+    static constexpr unsigned short ITEM_ALL = 0xFFFE;
+    static constexpr unsigned short ITEM_ANTENNA = 2111;
+    static constexpr unsigned short ITEM_OCCUPATION = 2112;
+    static constexpr unsigned short EVENT_SEISMIC = 167;
+    // Messages.
+    static constexpr unsigned long MSG_CQ_EXCEEDED = 1652;
+    static constexpr unsigned long MSG_TIMED_START_PASSED = 1711;
+    static constexpr unsigned short TOK_TIMED_START_PASSED = 6074;
+    static constexpr unsigned long MSG_TIMED_STOP_REFUSED = 1715;
+    static constexpr unsigned short TOK_TIMED_STOP_REFUSED = 6075;
+    static constexpr unsigned long MSG_NO_POSITION = 1714;
+    static constexpr unsigned short TOK_NO_POSITION = 7419;
+    static constexpr unsigned short TOK_STOP_QUESTION = 6113;
+    static constexpr unsigned short TOK_STOP_QUESTION_TITLE = 1726;
+    static constexpr unsigned short TOK_OCCUPATION_ENDED = 5078;
+    static constexpr unsigned long MSG_APPLICATION_NOT_MADE = 7783;
+    static constexpr unsigned long MSG_NO_STATION_NAME = 1731;
+
+    MeasurementC();
+    virtual ~MeasurementC();
+    MeasurementC(const MeasurementC&) = delete;
+    MeasurementC& operator=(const MeasurementC&) = delete;
+
+    // Screen hooks and steps.
+    virtual void UpdateDisplay(SurveyStateT state) = 0;
+    [[nodiscard]] virtual bool StartOccupation();
+    [[nodiscard]] virtual bool StopOccupation();
+    [[nodiscard]] virtual bool AbortOccupation();
+    // The base part of storing: antenna height and height reduction, then
+    // the quality check; false (back to SS_Ready) when the point is not to
+    // be written.
+    [[nodiscard]] virtual bool Store();
+    [[nodiscard]] virtual bool SaveCanceledPointToMdb();
+    virtual void CloseSurvey(bool switchOff);
+    [[nodiscard]] virtual bool HandleEndSurvey();
+    [[nodiscard]] virtual bool CheckCQLimit(const SDI::PositionC& position);
+    virtual void ShowMsgLine(unsigned short) {}
+    virtual void OnMeasDataUpdate(unsigned short event, unsigned long param);
+    virtual void OnOccupationDone(unsigned short event, unsigned long code);
+    virtual void OnTimerTick(unsigned short event, unsigned long param);
+    virtual void OnConfigChanged(unsigned short event, unsigned long itemId);
+    // Records the reference station heard in the measurement job and tells
+    // the status controller its record.
+    virtual void OnRefStationData(unsigned short event, unsigned long param);
+    virtual void OnPosStateChanged(bool) {}
+    virtual void HandlePointAveraging() {}
+    virtual void InitAmbKinematic();
+
+    void SetSurveyModel(SurveyModelC* model);
+    SurveyModelC* GetSurveyModel() const;
+    MeasResultsC* GetMeasResults() const;
+    SurveyStateT GetSurveyState() const;
+    // Stores the state in the model and lets the screen show it.
+    void SetSurveyState(SurveyStateT state);
+    void ActivateMeasurement();
+    void DeactivateMeasurement();
+    // Whether the current user set sends corrections (a reference receiver).
+    static bool IsReference();
+    // With a real-time input whose station sent no name, whether the user
+    // goes on all the same (message 1731); true otherwise.
+    [[nodiscard]] bool CheckCompleteReferenceData();
+    // The position rate of the current user set (its default when the item
+    // does not read).
+    [[nodiscard]] unsigned long GetPosUpdateRate() const;
+
+protected:
+    // A new application record of the measurement job, naming the job's
+    // instrument information; null without job or after a database error
+    // (shown).
+    [[nodiscard]] ODM::DbApplicationRefC CreateApplication(const char16_t* name,
+                                                           ODM::DbApplicationC::ApplDomainKindT kind,
+                                                           unsigned long number, unsigned long version);
+
+    MeasurementDataC& GetData() { return *m_data; }
+
+private:
+    friend class MeasurementCommandC;
+
+    // Through SS_Inactive to SS_Ready, so that the screen redraws.
+    void ForceReady();
+    void DeleteOccupation();
+    void ReadAntennaHeights();
+    void SetNextFullMinute();
+    void CancelRawDataPoint();
+
+    std::unique_ptr<MeasurementDataC> m_data;
+};
+
+} // namespace GBL
