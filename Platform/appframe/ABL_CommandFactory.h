@@ -18,6 +18,10 @@
 //   none.
 // - Execute of the types 1 to 3 answers 0 when the command ran. A
 //   controller command names its application after the command (type = id);
+//   its controller carries the controller id given as the factory's last
+//   template argument as its type (0: none), as a controller made by that
+//   id does (ABL_ControllerFactory.h), so a controller class registered
+//   under several ids opens as the one the command names;
 //   an application command makes the application, sets its type to the id,
 //   announces it (AppLoadSyncHandlerC::StartingApp) and makes it active.
 // - CommandFactoryI::ExecuteCommand makes the command, asks it whether it
@@ -87,7 +91,7 @@ public:
     }
 };
 
-template <class Ctl, long id, class Tester = DefaultExecuteTesterC>
+template <class Ctl, long id, class Tester = DefaultExecuteTesterC, long controllerType = 0>
 class ControllerCommandC : public TestedCommandC<Tester> {
 public:
     explicit ControllerCommandC(long applId = 0) : TestedCommandC<Tester>(UTL::CommandI::TYPE_CONTROLLER, id, applId)
@@ -99,6 +103,7 @@ public:
         auto app = std::make_unique<GUI::SingleControllerAppC>();
         app->SetType(id);
         auto controller = std::make_unique<Ctl>();
+        controller->SetType(controllerType);
         if (!app->SetController(controller.get())) {
             return EXECUTE_REFUSED;
         }
@@ -178,14 +183,14 @@ public:
 };
 
 template <class Ctl, long id, long type, unsigned short listTok, unsigned short menuTok, unsigned long applId = 0,
-          class Tester = DefaultExecuteTesterC>
+          class Tester = DefaultExecuteTesterC, long controllerType = 0>
 class ControllerCommandFactoryC : public RegisteredCommandFactoryC<id, type> {
 public:
     ControllerCommandFactoryC() : RegisteredCommandFactoryC<id, type>(listTok, menuTok, applId) {}
 
     UTL::CommandI* CreateCommandObject() override
     {
-        return new (std::nothrow) ControllerCommandC<Ctl, id, Tester>(static_cast<long>(applId));
+        return new (std::nothrow) ControllerCommandC<Ctl, id, Tester, controllerType>(static_cast<long>(applId));
     }
 };
 

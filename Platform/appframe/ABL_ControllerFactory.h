@@ -9,8 +9,11 @@
 //   in its destructor (only its own registration: ABL_FactoryContainer.h);
 //   a second factory for a taken id is refused, stays unregistered and is
 //   reported as a panic.
-// - Create makes a new Ctl with its default constructor; null when memory
-//   runs out. The caller owns it until it adds it to a parent.
+// - Create makes a new Ctl with its default constructor and gives it the
+//   controller id as its type (GUI::AppBaseC::SetType), so one controller
+//   class registered under several ids knows which one it was made as;
+//   null when memory runs out. The caller owns it until it adds it to a
+//   parent.
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "uikit/GUI_AppBase.h"
@@ -40,7 +43,14 @@ public:
     }
     ~ControllerFactoryC() override { ControllerFactoryContainerC::Withdraw(id, this); }
 
-    GUI::ControllerC* CreateController() override { return new (std::nothrow) Ctl(); }
+    GUI::ControllerC* CreateController() override
+    {
+        Ctl* controller = new (std::nothrow) Ctl();
+        if (controller != nullptr) {
+            controller->SetType(id);
+        }
+        return controller;
+    }
 };
 
 } // namespace ABL

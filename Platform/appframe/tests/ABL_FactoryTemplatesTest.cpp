@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -143,6 +144,32 @@ TEST_F(FactoryTemplatesTest, CommandsOpenTheirScreenStartTheirApplicationOrCallT
     const std::unique_ptr<UTL::CommandI> check(commands().CreateCommandObject(9111));
     EXPECT_EQ(check->Execute(), 7);
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 2);
+}
+
+// One controller class under two controller ids and two commands: made by
+// id it carries that id as its type; a command's controller carries the
+// controller id its factory names (none unless named), its application the
+// command id.
+TEST_F(FactoryTemplatesTest, AControllerCarriesTheControllerIdItWasMadeAsOrThatItsCommandNames)
+{
+    ABL::ControllerFactoryC<FactoryPageC, 9161> first;
+    ABL::ControllerFactoryC<FactoryPageC, 9162> second;
+    ABL::ControllerCommandFactoryC<FactoryPageC, 9163, 1, 0, 0, 0, FactoryTesterC, 9162> named;
+    ABL::ControllerCommandFactoryC<FactoryPageC, 9164, 1, 0, 0, 0, FactoryTesterC> plain;
+    for (long id : {9161L, 9162L}) {
+        const std::unique_ptr<GUI::ControllerC> page(ABL::ControllerFactoryContainerC::Instance()->CreateController(id));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetType(), id);
+    }
+    for (const auto& [command, controllerType] : {std::pair{9163L, 9162L}, std::pair{9164L, 0L}}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(commands().ExecuteCommand(command));
+        auto* single = dynamic_cast<GUI::SingleControllerAppC*>(active());
+        ASSERT_NE(single, nullptr);
+        EXPECT_EQ(single->GetType(), command);
+        ASSERT_NE(single->GetSingleController(), nullptr);
+        EXPECT_EQ(single->GetSingleController()->GetType(), controllerType);
+    }
 }
 
 TEST_F(FactoryTemplatesTest, ARefusingTesterStopsEveryWayOfRunningAndShowsMessage955)
