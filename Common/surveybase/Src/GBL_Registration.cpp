@@ -20,8 +20,13 @@
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConnectGsmImpl.h"
+#include "GBL_GpsRefStatusCmd.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
+#include "GBL_StatusTiltAndMeteo.h"
+#include "Status/GBL_StatusEventInput.h"
+#include "Status/GBL_StatusLogging.h"
+#include "Status/GBL_SystemInfo.h"
 
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
@@ -43,14 +48,30 @@ constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
 // ----- controllers -----
 ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
 ControllerFactoryC<GBL::GPSBeginPanelControllerC, 100> g_controller100;
+ControllerFactoryC<GBL::VersionControllerC, 106> g_controller106;
 ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
+ControllerFactoryC<GBL::StatusEventInputControllerC, 120> g_controller120;
 ControllerFactoryC<GBL::ConfigHiddenPtCtrlC, 403> g_controller403;
+ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO> g_controller407;
+ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT> g_controller421;
 ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 
 // ----- controller commands -----
 ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAND, 7664, 7663> g_command218;
+ControllerCommandFactoryC<GBL::VersionControllerC, 404, CONTROLLER_COMMAND, 5986, 5708> g_command404;
+ControllerCommandFactoryC<GBL::StatusLoggingControllerC, 406, CONTROLLER_COMMAND, 5965, 5967> g_command406;
+// The tilt and meteo commands open the one status screen as the controller
+// id of their variant.
+ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 407, CONTROLLER_COMMAND, 4415, 4416, 0,
+                          ABL::DefaultExecuteTesterC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO>
+    g_command407;
+ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 416, CONTROLLER_COMMAND, 4426, 4425, 0,
+                          ABL::DefaultExecuteTesterC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT>
+    g_command416;
 
 // ----- commands -----
+CommandFactoryC<GBL::GpsRefMemoryStatusCmdC, 830, PLAIN_COMMAND, 65534, 65534, 0> g_command830;
+CommandFactoryC<GBL::GpsRefBatteryStatusCmdC, 831, PLAIN_COMMAND, 65535, 65535, 0> g_command831;
 CommandFactoryC<GBL::RealTimeModeCheckCmdC, 955, PLAIN_COMMAND, 65535, 65535, 0> g_command955;
 CommandFactoryC<GBL::RealTimePredictionCheckCmdC, 958, PLAIN_COMMAND, 65534, 65534, 0> g_command958;
 CommandFactoryC<GBL::ChildrenCommandC, 968, PLAIN_COMMAND, 65535, 65535, 0> g_command968;

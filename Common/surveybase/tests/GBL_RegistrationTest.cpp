@@ -8,8 +8,13 @@
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConnectGsmImpl.h"
+#include "GBL_GpsRefStatusCmd.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
+#include "GBL_StatusTiltAndMeteo.h"
+#include "Status/GBL_StatusEventInput.h"
+#include "Status/GBL_StatusLogging.h"
+#include "Status/GBL_SystemInfo.h"
 
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "appframe/ABL_ComboLineFactory.h"
@@ -56,8 +61,12 @@ struct CommandRowT {
 const ControllerRowT CONTROLLER_ROWS[] = {
     {9, typeid(ABL::ConfLightsBeepControllerC)},
     {100, typeid(GBL::GPSBeginPanelControllerC)},
+    {106, typeid(GBL::VersionControllerC)},
     {117, typeid(GBL::BluetoothDevicesControllerC)},
+    {120, typeid(GBL::StatusEventInputControllerC)},
     {403, typeid(GBL::ConfigHiddenPtCtrlC)},
+    {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
+    {421, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {432, typeid(ABL::StatusInternetControllerC)},
 };
 
@@ -66,6 +75,17 @@ const CommandRowT COMMAND_ROWS[] = {
     {6, 3, 5065, 5064, typeid(ABL::FunctionCommandC<&GBL::ToggleGsmConnect, 6>), typeid(ABL::DefaultExecuteTesterC)},
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
      typeid(ABL::DefaultExecuteTesterC)},
+    {404, 1, 5986, 5708, typeid(ABL::ControllerCommandC<GBL::VersionControllerC, 404>), typeid(ABL::DefaultExecuteTesterC)},
+    {406, 1, 5965, 5967, typeid(ABL::ControllerCommandC<GBL::StatusLoggingControllerC, 406>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {407, 1, 4415, 4416,
+     typeid(ABL::ControllerCommandC<GBL::StatusTiltAndMeteoControllerC, 407, ABL::DefaultExecuteTesterC, 407>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {416, 1, 4426, 4425,
+     typeid(ABL::ControllerCommandC<GBL::StatusTiltAndMeteoControllerC, 416, ABL::DefaultExecuteTesterC, 421>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {830, 0, 65534, 65534, typeid(GBL::GpsRefMemoryStatusCmdC), NO_TESTER},
+    {831, 0, 65535, 65535, typeid(GBL::GpsRefBatteryStatusCmdC), NO_TESTER},
     {955, 0, 65535, 65535, typeid(GBL::RealTimeModeCheckCmdC), NO_TESTER},
     {958, 0, 65534, 65534, typeid(GBL::RealTimePredictionCheckCmdC), NO_TESTER},
     {968, 0, 65535, 65535, typeid(GBL::ChildrenCommandC), NO_TESTER},
