@@ -26,6 +26,7 @@
 #include "obs/OBS_Observer.h"
 #include "obs/OBS_Subject.h"
 #include "os/PathCase.h"
+#include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Desktop.h"
 #include "utilkit/String.h"
 
@@ -159,7 +160,7 @@ protected:
     ABL::CommandFactoryC<IconCommandC, 411, 0, 65535, 65535> m_positionStatus;
     ABL::CommandFactoryC<IconCommandC, 412, 0, 65535, 65535> m_realTimeStatus;
     ABL::CommandFactoryC<IconCommandC, 413, 0, 65535, 65535> m_satelliteStatus;
-    ABL::CommandFactoryC<IconCommandC, 406, 0, 65535, 65535> m_loggingStatus;
+    // The logging icon runs the library's own command 406.
 };
 
 TEST_F(GblRunTest, TheComponentRunsAndTheIconsOpenTheStatusScreens)
@@ -182,9 +183,15 @@ TEST_F(GblRunTest, TheComponentRunsAndTheIconsOpenTheStatusScreens)
     EXPECT_TRUE(witness.stopHandlerSet);
     EXPECT_TRUE(witness.iconBound);
 
-    // Icons 0 to 4: position, satellite (twice), real-time and logging.
+    // Icons 0 to 4: position, satellite (twice), real-time and logging,
+    // whose status screen is the active application then.
     EXPECT_EQ(chooseIcons(), std::vector<bool>(5, true));
-    EXPECT_EQ(iconRuns(), (std::vector<long>{411, 411, 413, 413, 412, 406}));
+    EXPECT_EQ(iconRuns(), (std::vector<long>{411, 411, 413, 413, 412}));
+    EXPECT_EQ(onScreens([] {
+                  const GUI::ApplicationC* active = GUI::AppMgntC::Instance()->GetActiveApp();
+                  return active != nullptr ? active->GetType() : 0L;
+              }),
+              406L);
 
     stopFirmware();
     joinFirmware();
