@@ -160,7 +160,8 @@ double EditValueCtrlC::DisplayFactor(QuantityT quantity)
     switch (quantity) {
     case Q_Distance: return 1.0 / ConfigC::DistanceFactor(ConfigC::GetUnitDistance());
     case Q_Angle: return ConfigC::GetFormatAngleHoriz() == 0 ? 200.0 / std::numbers::pi : 180.0 / std::numbers::pi;
-    case Q_Grade: return 100.0;
+    case Q_Grade:
+    case Q_Fraction: return 100.0;
     default: return 1.0;
     }
 }
@@ -187,7 +188,8 @@ StringC EditValueCtrlC::GetUnitStr() const
     case Q_Angle: return UnitAngleC::GetUnitAbbreviation(ConfigC::GetFormatAngleHoriz());
     case Q_Pressure: return u"hPa";
     case Q_Temperature: return u"°C";
-    case Q_Grade: return u"%";
+    case Q_Grade:
+    case Q_Fraction: return u"%";
     default: return {};
     }
 }

@@ -10,7 +10,8 @@
 //   value staying as it was.
 // - Numbers are kept in standard units (metres, radians, hPa, degrees
 //   Celsius) and shown in the user's units (ConfigC). The range is checked
-//   in standard units; a value outside it is refused.
+//   in standard units; a value outside it is refused. A fraction is kept
+//   as a ratio (1 is the whole) and shown as a percentage with "%".
 // - A choice input (ComboBoxCtrlC) is stepped with the left and right keys;
 //   each new selection notifies its subject with event 1 and the new id.
 // - Value2String(value, withUnit, format): `withUnit` appends the unit

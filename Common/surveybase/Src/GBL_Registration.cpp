@@ -24,6 +24,7 @@
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_StatusTiltAndMeteo.h"
+#include "Status/GBL_GpsStatusSurveyRealTime.h"
 #include "Status/GBL_StatusEventInput.h"
 #include "Status/GBL_StatusLogging.h"
 #include "Status/GBL_SystemInfo.h"
@@ -51,6 +52,7 @@ ControllerFactoryC<GBL::GPSBeginPanelControllerC, 100> g_controller100;
 ControllerFactoryC<GBL::VersionControllerC, 106> g_controller106;
 ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
 ControllerFactoryC<GBL::StatusEventInputControllerC, 120> g_controller120;
+ControllerFactoryC<GBL::StatusRealTimeCtrlC, 122> g_controller122;
 ControllerFactoryC<GBL::ConfigHiddenPtCtrlC, 403> g_controller403;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO> g_controller407;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT> g_controller421;
@@ -65,6 +67,8 @@ ControllerCommandFactoryC<GBL::StatusLoggingControllerC, 406, CONTROLLER_COMMAND
 ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 407, CONTROLLER_COMMAND, 4415, 4416, 0,
                           ABL::DefaultExecuteTesterC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO>
     g_command407;
+ControllerCommandFactoryC<GBL::StatusRealTimeCtrlC, 412, CONTROLLER_COMMAND, 4294, 4293, 0, GBL::StatusRealExecuteTesterC>
+    g_command412;
 ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 416, CONTROLLER_COMMAND, 4426, 4425, 0,
                           ABL::DefaultExecuteTesterC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT>
     g_command416;

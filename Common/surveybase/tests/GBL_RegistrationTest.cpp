@@ -12,6 +12,7 @@
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_StatusTiltAndMeteo.h"
+#include "Status/GBL_GpsStatusSurveyRealTime.h"
 #include "Status/GBL_StatusEventInput.h"
 #include "Status/GBL_StatusLogging.h"
 #include "Status/GBL_SystemInfo.h"
@@ -64,6 +65,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {106, typeid(GBL::VersionControllerC)},
     {117, typeid(GBL::BluetoothDevicesControllerC)},
     {120, typeid(GBL::StatusEventInputControllerC)},
+    {122, typeid(GBL::StatusRealTimeCtrlC)},
     {403, typeid(GBL::ConfigHiddenPtCtrlC)},
     {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {421, typeid(GBL::StatusTiltAndMeteoControllerC)},
@@ -81,6 +83,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {407, 1, 4415, 4416,
      typeid(ABL::ControllerCommandC<GBL::StatusTiltAndMeteoControllerC, 407, ABL::DefaultExecuteTesterC, 407>),
      typeid(ABL::DefaultExecuteTesterC)},
+    {412, 1, 4294, 4293, typeid(ABL::ControllerCommandC<GBL::StatusRealTimeCtrlC, 412, GBL::StatusRealExecuteTesterC>),
+     typeid(GBL::StatusRealExecuteTesterC)},
     {416, 1, 4426, 4425,
      typeid(ABL::ControllerCommandC<GBL::StatusTiltAndMeteoControllerC, 416, ABL::DefaultExecuteTesterC, 421>),
      typeid(ABL::DefaultExecuteTesterC)},

@@ -217,6 +217,27 @@ TEST_F(DialogLines, RefusedEntriesKeepTheFocusAndTheValue)
     EXPECT_EQ(failed, name);
 }
 
+// A fraction is kept as a ratio and shown, and typed, as a percentage.
+TEST_F(DialogLines, AFractionIsShownAndTypedAsAPercentage)
+{
+    ComboLineCtrlC* share = nullptr;
+    auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+        share = Line(ComboLineCtrlC::IC_Fraction, 1, u"Share");
+        share->GetValueInputCtrl()->SetDecimalPlaces(1);
+        share->GetValueInputCtrl()->SetRangeStd(0.0, 1.0);
+        share->GetValueInputCtrl()->SetValueStd(0.375);
+        EXPECT_TRUE(page.AddCtrl(share));
+    });
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    EXPECT_EQ(Utf8(share->GetShownValue().View()), "37.5");
+    EXPECT_EQ(Utf8(share->GetValueInputCtrl()->GetUnitStr().View()), "%");
+
+    Press({'1', '2', '.', '5', GUI::KEY_ENTER});
+    EXPECT_DOUBLE_EQ(share->GetValueInputCtrl()->GetValueStd(), 0.125);
+    Press({GUI::KEY_CURSOR_UP, '1', '2', '0', GUI::KEY_ENTER});
+    EXPECT_EQ(Utf8(Screen().message), "Invalid entry") << "above the whole";
+}
+
 TEST_F(DialogLines, ManagingLinesRefusesDuplicatesAndHandsLinesBack)
 {
     GUI::StandardDialogC page;
