@@ -20,6 +20,8 @@
 #include "Cmn/CMN_CommonMainError.h"
 #include "Cmn/CMN_CommonSystem.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Qcf/QCF_RtmeConfig.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_FrameworkSubjects.h"
@@ -158,7 +160,6 @@ protected:
     }
 
     ABL::CommandFactoryC<IconCommandC, 411, 0, 65535, 65535> m_positionStatus;
-    ABL::CommandFactoryC<IconCommandC, 412, 0, 65535, 65535> m_realTimeStatus;
     ABL::CommandFactoryC<IconCommandC, 413, 0, 65535, 65535> m_satelliteStatus;
     // The logging icon runs the library's own command 406.
 };
@@ -183,15 +184,27 @@ TEST_F(GblRunTest, TheComponentRunsAndTheIconsOpenTheStatusScreens)
     EXPECT_TRUE(witness.stopHandlerSet);
     EXPECT_TRUE(witness.iconBound);
 
-    // Icons 0 to 4: position, satellite (twice), real-time and logging,
-    // whose status screen is the active application then.
+    // Icons 0 to 4: position, satellite (twice), real-time and logging; the
+    // real-time and logging status are the library's own screens, each in
+    // an application of its command's type, the real-time one opening while
+    // the receiver takes corrections.
+    QCF::RtmeInConfigC input;
+    QCF::RtmeInConfigItemC entry;
+    entry.setActive(true);
+    entry.setPort(1);
+    entry.m_ucFormat = QCF::FORMAT_RTCM3;
+    input.m_vecItems = {entry};
+    ASSERT_EQ(input.activate(false), CPI::RC_OK);
     EXPECT_EQ(chooseIcons(), std::vector<bool>(5, true));
-    EXPECT_EQ(iconRuns(), (std::vector<long>{411, 411, 413, 413, 412}));
+    EXPECT_EQ(iconRuns(), (std::vector<long>{411, 411, 413, 413}));
     EXPECT_EQ(onScreens([] {
-                  const GUI::ApplicationC* active = GUI::AppMgntC::Instance()->GetActiveApp();
-                  return active != nullptr ? active->GetType() : 0L;
+                  std::vector<long> types;
+                  for (long i = 0; i < GUI::AppMgntC::Instance()->GetAppCount(); ++i) {
+                      types.push_back(GUI::AppMgntC::Instance()->GetAppAt(i)->GetType());
+                  }
+                  return types;
               }),
-              406L);
+              (std::vector<long>{412, 406}));
 
     stopFirmware();
     joinFirmware();
