@@ -1,0 +1,133 @@
+// The device status screens in the running firmware: a GSM phone on serial
+// port 1 whose far end (a pseudo-terminal) is a scripted handset, and the
+// port texts of the receiver's port list.
+#include "LinkFirmwareFixture.h"
+#include "StatusScreenProbe.h"
+#include "Status/GBL_GpsStatusDevice.h"
+#include "Status/GBL_GpsStatusDeviceGsm.h"
+#include "Status/GBL_GpsStatusDeviceRelaygate.h"
+
+#include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
+#include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
+#include "Cdv/Cdv_Com/tests/ScriptedModem.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_EditCtrl.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+
+namespace GblDeviceStatusTests {
+
+using GBL::TEST::shownValue;
+using GBL::TEST::tokenText;
+
+constexpr unsigned short TOK_SIGNAL = 6066;
+constexpr unsigned short TOK_STATUS = 6068;
+constexpr unsigned short TOK_FIRMWARE = 6069;
+constexpr unsigned short TOK_OPERATOR = 6067;
+constexpr long REFRESH_MS = GBL::StatusDeviceGsmDlgC::REFRESH_MS;
+
+// The signal line's text for a fraction, as the line formats it.
+std::string signalText(double fraction)
+{
+    GUI::EditValueCtrlC value(GUI::EditValueCtrlC::Q_Fraction);
+    value.SetDecimalPlaces(1);
+    value.SetValueStd(fraction);
+    std::string text = UTL::NarrowToUtf8(value.GetDisplayStr().View());
+    const std::string unit = UTL::NarrowToUtf8(value.GetUnitStr().View());
+    return unit.empty() ? text : text + " " + unit;
+}
+
+class DeviceStatusTest : public GBL::TEST::LinkFirmwareTest {
+protected:
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        GBL::TEST::LinkFirmwareTest::TearDown();
+    }
+    // Shows `controller` alone in an application of its own.
+    static void show(GUI::ControllerC* controller)
+    {
+        auto* app = new GUI::SingleControllerAppC;
+        ASSERT_TRUE(app->SetController(controller));
+        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+    }
+};
+
+TEST_F(DeviceStatusTest, ThePhonePageShowsTheSignalLevelAsAFractionOf31AndTheStateAsItsText)
+{
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    answerAsGsm(handset);
+    // A firmware text longer than the line's 16 characters.
+    handset.answer("AT+CGMR\r", {"\r\nREV 7.01.2 BUILD 2026\r\n\r\nOK\r\n"});
+    handset.answer("AT+COPS?\r", {"\r\n+COPS: 0,0,\"ALPHA NET\"\r\n\r\nOK\r\n"});
+    // Level 31, then 16, then 99 (no measurement), which stays.
+    const std::vector<std::string> levels = {"\r\n+CSQ: 31,0\r\n\r\nOK\r\n", "\r\n+CSQ: 16,0\r\n\r\nOK\r\n",
+                                             "\r\n+CSQ: 99,99\r\n\r\nOK\r\n"};
+    handset.answer("AT+CSQ\r", levels);
+    handset.answer("AT+CSQ?\r", levels);
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
+    ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+    ASSERT_TRUE(handset.waitForCommand("AT+CBST=71,0,1\r")) << "the phone initialised";
+    auto device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+    auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(device.get());
+    ASSERT_NE(phone, nullptr);
+    ASSERT_TRUE(TestSupport::eventually([&] { return phone->getState() == CDV::COM::CDDeviceBaseC::READY; }));
+
+    ASSERT_NO_FATAL_FAILURE(show(new GBL::StatusDeviceGsmCtrlC(phone)));
+    EXPECT_EQ(shownValue(TOK_SIGNAL), signalText(1.0)) << GBL::TEST::screenDump();
+    EXPECT_EQ(shownValue(TOK_STATUS), tokenText(5950));
+    EXPECT_EQ(shownValue(TOK_FIRMWARE), "REV 7.01.2 BUILD") << "cut to its buffer";
+    EXPECT_EQ(shownValue(TOK_OPERATOR), "ALPHA NET");
+    GUI::PresentationLoopC::AdvanceTime(REFRESH_MS);
+    EXPECT_EQ(shownValue(TOK_SIGNAL), signalText(16.0 / 31.0)) << GBL::TEST::screenDump();
+    GUI::PresentationLoopC::AdvanceTime(REFRESH_MS);
+    EXPECT_EQ(shownValue(TOK_SIGNAL), signalText(0.0)) << GBL::TEST::screenDump();
+}
+
+// A gateway that does not answer: the version page shows empty lines, F1
+// goes back to the gateway page and SHIFT+F6 leaves the screen.
+TEST_F(DeviceStatusTest, TheVersionPageOfAGatewayThatDoesNotAnswerShowsEmptyLines)
+{
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Relaygate"));
+    auto device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+    auto* gateway = dynamic_cast<CCF::ITF::RelaygateProxyC*>(device.get());
+    ASSERT_NE(gateway, nullptr);
+    ASSERT_NO_FATAL_FAILURE(show(new GBL::StatusDeviceRelaygateCtrlC(gateway)));
+    EXPECT_EQ(shownValue(5540), tokenText(4456)) << GBL::TEST::screenDump();
+    EXPECT_EQ(shownValue(7550), tokenText(5883));
+
+    GUI::PresentationLoopC::PostKey(GUI::KEY_F4);
+    GUI::PresentationLoopC::ProcessPending();
+    for (unsigned short label : {5565, 5425, 4228, 4227}) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(shownValue(label), "") << GBL::TEST::screenDump();
+    }
+    GUI::PresentationLoopC::PostKey(GUI::KEY_F1);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(shownValue(5540), tokenText(4456)) << "back on the gateway page: " << GBL::TEST::screenDump();
+
+    GUI::PresentationLoopC::PostKey(GUI::KEY_F3);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(shownValue(4235), "") << GBL::TEST::screenDump();
+    GUI::PresentationLoopC::PostKey(GUI::KEY_SHIFT);
+    GUI::PresentationLoopC::PostKey(GUI::KEY_F6);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << GBL::TEST::screenDump();
+}
+
+TEST_F(DeviceStatusTest, PortTextsNameSerialPorts1To3AndNoOtherSerialPort)
+{
+    struct CaseT {
+        short port;
+        unsigned short token; // 0: empty
+    };
+    for (const CaseT& c : {CaseT{1, 5883}, CaseT{2, 5881}, CaseT{3, 5882}, CaseT{0, 0}, CaseT{4, 0}}) {
+        SCOPED_TRACE(c.port);
+        EXPECT_EQ(UTL::NarrowToUtf8(GBL::DevicePortText(c.port).View()), c.token != 0 ? tokenText(c.token) : "");
+    }
+}
+
+} // namespace GblDeviceStatusTests
