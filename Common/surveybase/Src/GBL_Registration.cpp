@@ -14,9 +14,15 @@
 // row without a tester is asked through the framework's default tester.
 // Rows are grouped by family and sorted by id; a screen or command joins
 // this table when its class is part of the library.
+#include "GBL_AntennaHeightCtrl.h"
 #include "GBL_AntennaManagementComboLine.h"
+#include "GBL_AtmosCtrl.h"
 #include "GBL_BeginPanel.h"
 #include "GBL_BluetoothDevicesController.h"
+#include "GBL_DOPCtrl.h"
+#include "GBL_HeightCtrl.h"
+#include "GBL_OccupationCtrl.h"
+#include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConnectGsmImpl.h"
@@ -81,7 +87,22 @@ CommandFactoryC<GBL::RealTimePredictionCheckCmdC, 958, PLAIN_COMMAND, 65534, 655
 CommandFactoryC<GBL::ChildrenCommandC, 968, PLAIN_COMMAND, 65535, 65535, 0> g_command968;
 
 // ----- info lines -----
+ComboLineFactoryC<GBL::AntennaHtStatCtrlC, 200, 6882, 0, 0> g_comboLine200;
+ComboLineFactoryC<GBL::AntennaHtMovCtrlC, 201, 6883, 0, 0> g_comboLine201;
+ComboLineFactoryC<GBL::AtmosPresCtrlC, 202, 6884, 0, 0> g_comboLine202;
+ComboLineFactoryC<GBL::GDOPCtrlC, 203, 6885, 0, 0> g_comboLine203;
+ComboLineFactoryC<GBL::HDOPCtrlC, 204, 6886, 0, 0> g_comboLine204;
+ComboLineFactoryC<GBL::MeasuredRTKPosCtrlC, 205, 6975, 0, 0> g_comboLine205;
+ComboLineFactoryC<GBL::PDOPCtrlC, 206, 6890, 0, 0> g_comboLine206;
+ComboLineFactoryC<GBL::PercComplCtrlC, 207, 6891, 0, 0> g_comboLine207;
+ComboLineFactoryC<GBL::RelHumidCtrlC, 208, 6887, 0, 0> g_comboLine208;
+ComboLineFactoryC<GBL::StaticObsCtrlC, 209, 6888, 0, 0> g_comboLine209;
+ComboLineFactoryC<GBL::TempDryCtrlC, 210, 6893, 0, 0> g_comboLine210;
+ComboLineFactoryC<GBL::TempWetCtrlC, 211, 6892, 0, 0> g_comboLine211;
+ComboLineFactoryC<GBL::TimeAtPtCtrlC, 212, 6989, 0, 0> g_comboLine212;
+ComboLineFactoryC<GBL::VDOPCtrlC, 213, 6889, 0, 0> g_comboLine213;
 ComboLineFactoryC<GBL::AntennaComboLineC, 214, 6488, 0, 0> g_comboLine214;
+ComboLineFactoryC<GBL::HeightCtrlC, 215, 6598, 0, 0> g_comboLine215;
 
 // ----- function commands -----
 GBL::ToggleGsmConnectC g_command6;

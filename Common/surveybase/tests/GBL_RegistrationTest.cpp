@@ -2,9 +2,15 @@
 // against a table written out by hand: in this program, which links the
 // library, and in a program that loads it with dlopen, where they must go
 // again with dlclose.
+#include "GBL_AntennaHeightCtrl.h"
 #include "GBL_AntennaManagementComboLine.h"
+#include "GBL_AtmosCtrl.h"
 #include "GBL_BeginPanel.h"
 #include "GBL_BluetoothDevicesController.h"
+#include "GBL_DOPCtrl.h"
+#include "GBL_HeightCtrl.h"
+#include "GBL_OccupationCtrl.h"
+#include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConnectGsmImpl.h"
@@ -109,7 +115,22 @@ struct ComboLineRowT {
 };
 
 const ComboLineRowT COMBO_LINE_ROWS[] = {
+    {200, 6882, typeid(GBL::AntennaHtStatCtrlC)},
+    {201, 6883, typeid(GBL::AntennaHtMovCtrlC)},
+    {202, 6884, typeid(GBL::AtmosPresCtrlC)},
+    {203, 6885, typeid(GBL::GDOPCtrlC)},
+    {204, 6886, typeid(GBL::HDOPCtrlC)},
+    {205, 6975, typeid(GBL::MeasuredRTKPosCtrlC)},
+    {206, 6890, typeid(GBL::PDOPCtrlC)},
+    {207, 6891, typeid(GBL::PercComplCtrlC)},
+    {208, 6887, typeid(GBL::RelHumidCtrlC)},
+    {209, 6888, typeid(GBL::StaticObsCtrlC)},
+    {210, 6893, typeid(GBL::TempDryCtrlC)},
+    {211, 6892, typeid(GBL::TempWetCtrlC)},
+    {212, 6989, typeid(GBL::TimeAtPtCtrlC)},
+    {213, 6889, typeid(GBL::VDOPCtrlC)},
     {214, 6488, typeid(GBL::AntennaComboLineC)},
+    {215, 6598, typeid(GBL::HeightCtrlC)},
 };
 
 // A drive root of its own: command 6's menu text asks the (absent)
