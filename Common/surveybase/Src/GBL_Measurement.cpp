@@ -31,6 +31,7 @@
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_MessageDialog.h"
+#include "uikit/GUI_PresentationLoop.h"
 #include "uikit/GUI_StopFirmware.h"
 #include "uikit/GUI_SubSystem.h"
 #include "uikit/RSC_Beep.h"
@@ -215,9 +216,21 @@ unsigned long MeasurementC::GetPosUpdateRate() const
 
 void MeasurementC::DeleteOccupation()
 {
-    if (m_data->occupation) {
-        m_data->doneObserver.Detach();
-        m_data->occupation.reset(); // detaches from the survey controller
+    MeasurementDataC& data = *m_data;
+    if (!data.occupation) {
+        return;
+    }
+    data.doneObserver.Detach();
+    if (data.occupation->isAttached()) {
+        data.occupation->detach();
+    }
+    // The occupation may be telling its end right now (a stop on this task
+    // notifies here): it goes once that notification is over.
+    QSC::SVY::OccupationC* ended = data.occupation.release();
+    if (GUI::PresentationLoopC::IsBound()) {
+        GUI::PresentationLoopC::DeleteLater([ended] { delete ended; });
+    } else {
+        delete ended;
     }
 }
 
