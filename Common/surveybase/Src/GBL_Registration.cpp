@@ -31,6 +31,7 @@
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_StatusTiltAndMeteo.h"
 #include "Status/GBL_GpsStatusSurveyRealTime.h"
+#include "Status/GBL_GpsStatusTabbed.h"
 #include "Status/GBL_StatusEventInput.h"
 #include "Status/GBL_StatusLogging.h"
 #include "Status/GBL_SystemInfo.h"
@@ -75,6 +76,7 @@ ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 407, CONTROLLER_CO
     g_command407;
 ControllerCommandFactoryC<GBL::StatusRealTimeCtrlC, 412, CONTROLLER_COMMAND, 4294, 4293, 0, GBL::StatusRealExecuteTesterC>
     g_command412;
+ControllerCommandFactoryC<GBL::SatelliteControllerC, 413, CONTROLLER_COMMAND, 5970, 5969> g_command413;
 ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 416, CONTROLLER_COMMAND, 4426, 4425, 0,
                           ABL::DefaultExecuteTesterC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT>
     g_command416;

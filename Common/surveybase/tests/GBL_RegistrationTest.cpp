@@ -19,6 +19,7 @@
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_StatusTiltAndMeteo.h"
 #include "Status/GBL_GpsStatusSurveyRealTime.h"
+#include "Status/GBL_GpsStatusTabbed.h"
 #include "Status/GBL_StatusEventInput.h"
 #include "Status/GBL_StatusLogging.h"
 #include "Status/GBL_SystemInfo.h"
@@ -91,6 +92,8 @@ const CommandRowT COMMAND_ROWS[] = {
      typeid(ABL::DefaultExecuteTesterC)},
     {412, 1, 4294, 4293, typeid(ABL::ControllerCommandC<GBL::StatusRealTimeCtrlC, 412, GBL::StatusRealExecuteTesterC>),
      typeid(GBL::StatusRealExecuteTesterC)},
+    {413, 1, 5970, 5969, typeid(ABL::ControllerCommandC<GBL::SatelliteControllerC, 413>),
+     typeid(ABL::DefaultExecuteTesterC)},
     {416, 1, 4426, 4425,
      typeid(ABL::ControllerCommandC<GBL::StatusTiltAndMeteoControllerC, 416, ABL::DefaultExecuteTesterC, 421>),
      typeid(ABL::DefaultExecuteTesterC)},

@@ -160,7 +160,6 @@ protected:
     }
 
     ABL::CommandFactoryC<IconCommandC, 411, 0, 65535, 65535> m_positionStatus;
-    ABL::CommandFactoryC<IconCommandC, 413, 0, 65535, 65535> m_satelliteStatus;
     // The logging icon runs the library's own command 406.
 };
 
@@ -185,9 +184,9 @@ TEST_F(GblRunTest, TheComponentRunsAndTheIconsOpenTheStatusScreens)
     EXPECT_TRUE(witness.iconBound);
 
     // Icons 0 to 4: position, satellite (twice), real-time and logging; the
-    // real-time and logging status are the library's own screens, each in
-    // an application of its command's type, the real-time one opening while
-    // the receiver takes corrections.
+    // satellite, real-time and logging status are the library's own
+    // screens, each in an application of its command's type, the real-time
+    // one opening while the receiver takes corrections.
     QCF::RtmeInConfigC input;
     QCF::RtmeInConfigItemC entry;
     entry.setActive(true);
@@ -196,7 +195,7 @@ TEST_F(GblRunTest, TheComponentRunsAndTheIconsOpenTheStatusScreens)
     input.m_vecItems = {entry};
     ASSERT_EQ(input.activate(false), CPI::RC_OK);
     EXPECT_EQ(chooseIcons(), std::vector<bool>(5, true));
-    EXPECT_EQ(iconRuns(), (std::vector<long>{411, 411, 413, 413}));
+    EXPECT_EQ(iconRuns(), (std::vector<long>{411, 411}));
     EXPECT_EQ(onScreens([] {
                   std::vector<long> types;
                   for (long i = 0; i < GUI::AppMgntC::Instance()->GetAppCount(); ++i) {
@@ -204,7 +203,7 @@ TEST_F(GblRunTest, TheComponentRunsAndTheIconsOpenTheStatusScreens)
                   }
                   return types;
               }),
-              (std::vector<long>{412, 406}));
+              (std::vector<long>{413, 413, 412, 406}));
 
     stopFirmware();
     joinFirmware();
