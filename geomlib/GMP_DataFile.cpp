@@ -102,17 +102,20 @@ public:
             return E_FAIL;
         }
         int rc = KRF_OpenFileEx(&m_context, m_name, g_recordBuffer, kRecordBufferSize, 'E', 2, m_indexDefs);
+        bool readOnly = false;
         if (rc != 0) {
             // A file that cannot be written to opens read-only.
             const int error = m_context.systemError;
             if (error == EACCES || error == EPERM || error == EROFS || error == ENOSPC) {
                 rc = KRF_OpenFileEx(&m_context, m_name, g_recordBuffer, kRecordBufferSize, 'E', 1, m_indexDefs);
+                readOnly = true;
             }
         }
         if (rc != 0) {
             return E_FAIL;
         }
         m_open = true;
+        m_readOnly = readOnly;
         return ApplySecurityLevel();
     }
 
@@ -220,6 +223,7 @@ public:
     char m_name[kNameBuffer] = {};
     KRF_Context m_context;
     bool m_open = false;
+    bool m_readOnly = false;
     DataFileC* m_owner;
     DataFileC::SecurityLevel m_level = DataFileC::eSecurityHigh;
     KRF_FieldDesc m_objectFields[4] = {};
@@ -291,6 +295,11 @@ bool DataFileC::IsFileOpen() const
     return m_data->m_open;
 }
 
+bool DataFileC::IsReadOnly() const
+{
+    return m_data->m_open && m_data->m_readOnly;
+}
+
 int32_t DataFileC::Create(const char* name)
 {
     if (name != nullptr && !NameUsable(name)) {
@@ -310,6 +319,7 @@ int32_t DataFileC::Create(const char* name)
         return E_FAIL;
     }
     m_data->m_open = true;
+    m_data->m_readOnly = false;
     return S_OK;
 }
 

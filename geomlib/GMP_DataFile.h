@@ -35,6 +35,8 @@ public:
     // E_FAIL when the open file cannot take the level; it keeps its own then.
     [[nodiscard]] int32_t SetSecurityLevel(SecurityLevel level);
     bool IsFileOpen() const;
+    // Open, but only for reading: the file could not be written to.
+    bool IsReadOnly() const;
 
     // A null name keeps the stored one.
     [[nodiscard]] int32_t Create(const char* name);

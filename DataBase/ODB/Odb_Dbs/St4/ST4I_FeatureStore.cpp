@@ -136,11 +136,18 @@ short moveInTrees(const Object& old, const Object& now, std::uint8_t from, std::
 
 short ST4I_LoadOrCreateQuadTree(int tree)
 {
-    if (ST4I_LoadQuadTree(tree) == ST4_OK) {
-        return ST4_OK;
+    // A tree that was there and does not load (damaged, or of another
+    // format) may have held points and features: they are in the records.
+    const bool replaces = ST4I_QuadTreeReplaces(tree);
+    const short loaded = ST4I_LoadQuadTree(tree);
+    if (loaded == ST4_OK || ST4I_QuadTreeFileReadOnly()) {
+        return loaded;
     }
-    const short rc = ST4I_CreateQuadTree(tree);
-    return rc != ST4_OK ? rc : ST4I_LoadQuadTree(tree);
+    short rc = ST4I_CreateQuadTree(tree, replaces);
+    if (rc != ST4_OK || (rc = ST4I_LoadQuadTree(tree)) != ST4_OK) {
+        return rc;
+    }
+    return replaces ? ST4I_RebuildQuadTree(tree) : ST4_OK;
 }
 
 short ST4I_StoreFeatureGeometry(ST4_FEATURE& feature, ManagerPtr& manager, ManagerPtr& alignmentManager)

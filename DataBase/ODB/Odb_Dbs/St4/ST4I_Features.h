@@ -62,5 +62,8 @@ std::uint8_t ST4I_FeatureGeometryClass(const GMP::RefCountPtrC<GMP::GeometryBase
 // Adds the envelope of every stored feature of tree class `tree` to that
 // loaded tree; 0, or 3334 when a record or the tree fails.
 [[nodiscard]] short ST4I_AddFeaturesToQuadTree(int tree);
-// Loads the quad tree of a class, creating it when it cannot be loaded.
+// Loads the quad tree of a class, creating it when it cannot be loaded; one
+// made in place of a tree that was there and did not load is filled from the
+// records. In a quad-tree file that cannot be written nothing is made: the
+// load's failure.
 [[nodiscard]] short ST4I_LoadOrCreateQuadTree(int tree);

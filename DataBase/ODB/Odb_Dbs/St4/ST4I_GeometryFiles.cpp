@@ -4,6 +4,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Features.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 
 #include "GMP_DataFile.h"
 #include "GMP_Envelope.h"
@@ -42,6 +43,9 @@ struct ST4I_GEOMETRYFILES {
     GMP::RefCountPtrC<GMP::DataFileC> quadTreeFile;
     std::array<std::unique_ptr<GMP::QuadTreeC>, kTreeCount> trees;
     std::array<ST4I_QUADTREEDESC, kTreeCount> desc;
+    // Trees of the project that did not load this session: whatever is
+    // made in their place is filled from the records.
+    std::array<bool, kTreeCount> lost = {};
     std::vector<std::unique_ptr<GMP::QuadTreeIteratorC>> spatialIterators;
 };
 
@@ -286,10 +290,16 @@ short ST4I_LoadQuadTree(int tree)
     if (d.formatVersion != release.ucFormatVersion && d.formatRevision != release.ucFormatRevision) {
         return ST4_ERR_NOT_FOUND_DB;
     }
+    // A tree behind its records answers wrongly; in a file that cannot be
+    // written it cannot be rebuilt either, so it is not used.
+    if (d.behind != 0 && g.quadTreeFile->IsReadOnly()) {
+        return ST4_ERR_CREATE;
+    }
     auto loaded = std::make_unique<GMP::QuadTreeC>(g.quadTreeFile.Get());
     if (loaded->Load(d.rootId, g.quadTreeFile.Get()) < 0) {
         session.project.alQuadTreeDescId[b] = 0;
         g.desc[b] = ST4I_QUADTREEDESC();
+        g.lost[b] = true;
         return ST4_ERR_CREATE;
     }
     // The tree's file is the quadtree file, which took the session's level
@@ -303,7 +313,7 @@ short ST4I_LoadQuadTree(int tree)
     return rc;
 }
 
-short ST4I_CreateQuadTree(int tree)
+short ST4I_CreateQuadTree(int tree, bool behind)
 {
     ST4I_SESSION& session = current();
     short rc = ST4I_OpenGeometryFile(kQuadTreeSlot);
@@ -324,6 +334,7 @@ short ST4I_CreateQuadTree(int tree)
     d.formatRevision = release.ucFormatRevision;
     d.slot = std::uint8_t(tree);
     d.code = tree == 0 ? 2 : 3;
+    d.behind = behind ? 1 : 0;
     auto made = std::make_unique<GMP::QuadTreeC>(g.quadTreeFile.Get());
     // As when a tree is loaded: the tree writes at the session's level or not at all.
     if (made->SetSecurityLevel(geometryLevel(session.securityLevel)) != GMP::S_OK) {
@@ -370,6 +381,59 @@ short ST4I_StoreQuadTree(int tree)
     return rc;
 }
 
+bool ST4I_QuadTreeReplaces(int tree)
+{
+    ST4I_SESSION& session = current();
+    if (tree < 0 || std::size_t(tree) >= kTreeCount) {
+        return false;
+    }
+    const std::size_t b = std::size_t(tree);
+    return session.project.alQuadTreeDescId[b] != 0 || (session.geometry && session.geometry->lost[b]);
+}
+
+bool ST4I_QuadTreeFileReadOnly()
+{
+    ST4I_SESSION& session = current();
+    return session.geometry && session.geometry->quadTreeFile && session.geometry->quadTreeFile->IsReadOnly();
+}
+
+short ST4I_RebuildQuadTree(int tree)
+{
+    GMP::QuadTreeC* index = ST4I_QuadTreeToChange(tree);
+    if (index == nullptr || index->RemoveAllObjects() < 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    // The fill reads the record files through the session's images. A tree
+    // made again in the middle of an operation (its first change or search
+    // found it damaged) leaves that operation's images, file positions and
+    // journal as they were.
+    ST4I_SESSION& session = current();
+    ST4I_JournalPause outsideTheOperation;
+    const ST4I_POINTIMAGE pointImage = session.images.point;
+    const ST4_FEATUREDATA featureImage = session.images.feature.record();
+    KRF_Context* const files[] = {session.slotContext[ST4I_POINT_SLOT].get(),
+                                  session.slotContext[ST4I_FEATURE_SLOT].get()};
+    std::int32_t positions[std::size(files)] = {};
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        positions[i] = files[i] != nullptr ? files[i]->currentRecord : 0;
+    }
+    short rc = ST4I_AddPointsToQuadTree(tree);
+    if (rc == ST4_OK) {
+        rc = ST4I_AddFeaturesToQuadTree(tree);
+    }
+    session.images.point = pointImage;
+    session.images.feature.record() = featureImage;
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        if (files[i] != nullptr) {
+            files[i]->currentRecord = positions[i];
+        }
+    }
+    if (rc == ST4_OK) {
+        session.geometry->lost[std::size_t(tree)] = false;
+    }
+    return rc;
+}
+
 short ST4I_RepairQuadTrees()
 {
     ST4I_SESSION& session = current();
@@ -383,6 +447,11 @@ short ST4I_RepairQuadTrees()
     if (ST4I_OpenGeometryFile(kQuadTreeSlot) != ST4_OK) {
         return ST4_OK;
     }
+    // Write-protected media: the project is read as it is, and a tree marked
+    // behind is refused when it is loaded instead of being rebuilt.
+    if (ST4I_QuadTreeFileReadOnly()) {
+        return ST4_OK;
+    }
     bool rebuilt = false;
     for (int tree = 0; std::size_t(tree) < kTreeCount; ++tree) {
         const std::size_t b = std::size_t(tree);
@@ -390,17 +459,10 @@ short ST4I_RepairQuadTrees()
         if (ids[b] == 0 || !readDescriptor(session, b, d) || d.behind == 0) {
             continue;
         }
-        // A tree that does not load any more is made again, and filled the same way.
+        // A tree that does not load any more is made again (and filled
+        // then as well).
         short rc = ST4I_LoadOrCreateQuadTree(tree);
-        if (rc != ST4_OK) {
-            return rc;
-        }
-        GMP::QuadTreeC& index = *session.geometry->trees[b];
-        session.geometry->desc[b].behind = 1;
-        if (index.RemoveAllObjects() < 0) {
-            return ST4_ERR_INVALID_DATA;
-        }
-        if ((rc = ST4I_AddPointsToQuadTree(tree)) != ST4_OK || (rc = ST4I_AddFeaturesToQuadTree(tree)) != ST4_OK) {
+        if (rc != ST4_OK || (rc = ST4I_RebuildQuadTree(tree)) != ST4_OK) {
             return rc;
         }
         rebuilt = true;

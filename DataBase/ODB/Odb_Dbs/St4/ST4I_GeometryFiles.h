@@ -28,9 +28,14 @@ class QuadTreePointC;
 // The feature geometry file of the current session; null when it has none.
 GMP::DataFileC* ST4I_FeatureGeometryFile();
 
-// Quad tree of one spatial-index class (0..4) of the current session.
+// Quad tree of one spatial-index class (0..4) of the current session. A tree
+// marked behind in a quad-tree file that cannot be written is not loaded
+// (3328): it cannot be brought up to its records.
 [[nodiscard]] short ST4I_LoadQuadTree(int tree);
-[[nodiscard]] short ST4I_CreateQuadTree(int tree);
+// `behind`: the new tree stands in for one that did not load, and its
+// descriptor is stored marked behind, so that no open trusts it before it
+// has been filled from the records and written back.
+[[nodiscard]] short ST4I_CreateQuadTree(int tree, bool behind = false);
 [[nodiscard]] short ST4I_StoreQuadTree(int tree);
 // Axis order. Records and filter areas give a position as (first, second) =
 // (dX, dY): northing and easting, or latitude and longitude. The trees hold
@@ -59,6 +64,17 @@ GMP::QuadTreeC* ST4I_QuadTreeToChange(int tree);
 // file is opened for the descriptors alone (one that does not open is left
 // as it is). 0, or the load, read or write failure.
 [[nodiscard]] short ST4I_RepairQuadTrees();
+// Empties loaded tree `tree` and fills it again from the points and features
+// of the record files, marked behind on the disk until it is written back.
+// The session's point and feature images and the positions in those files
+// are kept. 0, or the failure of the mark, a read or an insertion.
+[[nodiscard]] short ST4I_RebuildQuadTree(int tree);
+// Whether a tree made for class `tree` now stands in for one the project had
+// (its descriptor is recorded, or it did not load this session).
+bool ST4I_QuadTreeReplaces(int tree);
+// Whether the current session's quad-tree file is open for reading only
+// (write-protected media): no tree of it changes.
+bool ST4I_QuadTreeFileReadOnly();
 // Whether tree `tree` is loaded in the current session.
 bool ST4I_QuadTreeLoaded(int tree);
 

@@ -1,6 +1,7 @@
 // The ST4_Find family: positioning an iteration of a record type on a key
 // (record number, an index of its file, a name, a name and a time) or, for
 // points, on an area or the nearest points of a quad tree.
+#include "ODB/Odb_Dbs/St4/ST4I_Features.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
@@ -405,12 +406,9 @@ short areaSearch(ST4_RECTYPE type, ST4_ITERATORSTATE& state, int restore)
     if (tree < 0) {
         return fail(ST4_ERR_INVALID_DATA);
     }
-    if (ST4I_LoadQuadTree(tree) != ST4_OK) {
-        const short made = ST4I_CreateQuadTree(tree);
-        const short loaded = made == ST4_OK ? ST4I_LoadQuadTree(tree) : made;
-        if (loaded != ST4_OK) {
-            return fail(loaded);
-        }
+    const short loaded = ST4I_LoadOrCreateQuadTree(tree);
+    if (loaded != ST4_OK) {
+        return fail(loaded);
     }
     const double corners[4] = {area.adLow[0], area.adLow[1], area.adHigh[0], area.adHigh[1]};
     std::uint32_t entry = 0;

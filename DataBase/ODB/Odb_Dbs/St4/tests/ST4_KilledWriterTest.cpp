@@ -13,11 +13,17 @@
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4_Filters.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
+#include "GMP_DataFile.h"
 #include "GMP_QuadTree.h"
 #include "GMP_QuadTreeIterator.h"
 #include "GMP_QuadTreeObject.h"
 #include "GMP_RefCountPtr.h"
 #include "KillSweep.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -585,7 +591,99 @@ protected:
         return ranked;
     }
 
+    // A project whose points K1..K4 sit in the spatial index of class 1,
+    // closed: the tree written back with them. The record number and
+    // position of each.
+    std::map<std::uint32_t, Position> makeIndexedJob()
+    {
+        short handle = 0;
+        std::map<std::uint32_t, Position> added;
+        if (!createAndOpenJob(handle)) {
+            ADD_FAILURE() << "no project";
+            return added;
+        }
+        for (int n = 1; n <= kIndexedPoints; ++n) {
+            ST4_PNTCOORD pair = indexedPoint(n);
+            EXPECT_EQ(ST4_OK, ST4_Add(handle, pair, nullptr, nullptr)) << "K" << n;
+            added[pair.stCoord.ulTPntNum] = {pair.stCoord.dX, pair.stCoord.dY};
+        }
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+        return added;
+    }
+
+    // The quad-tree file of the closed project, opened on its own, and the
+    // stored descriptor of tree 1 in it (9 bytes: the root id, then the
+    // release, slot, code and behind bytes).
+    struct TreeOnDisk {
+        GMP::RefCountPtrC<GMP::DataFileC> file;
+        GMP::DataObjectC descriptor;
+        std::uint8_t packed[9] = {};
+        std::int32_t rootId() const
+        {
+            std::int32_t id = 0;
+            std::memcpy(&id, packed, sizeof id);
+            return id;
+        }
+    };
+    ::testing::AssertionResult openTreeOnDisk(TreeOnDisk& disk) const
+    {
+        ST4_PROJECT stored;
+        if (ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored) != ST4_OK || stored.alQuadTreeDescId[1] == 0) {
+            return ::testing::AssertionFailure() << "no descriptor of tree 1 in the control file";
+        }
+        disk.file = new GMP::DataFileC(nullptr);
+        if (disk.file->Open((m_work + "PRJ0001.X22").c_str()) != GMP::S_OK ||
+            disk.file->GetObjectByID(stored.alQuadTreeDescId[1], disk.descriptor) != GMP::S_OK ||
+            disk.descriptor.Read(disk.packed, sizeof disk.packed) < 0) {
+            return ::testing::AssertionFailure() << "the descriptor of tree 1 does not read";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The points an area search over the whole project finds.
+    static std::map<std::uint32_t, Position> searchedPoints(short handle)
+    {
+        return areaSearch(handle, {-1000.0, -1000.0}, {1000.0, 1000.0});
+    }
+
     fs::path m_pristine;
+};
+
+// A file that even this process (root, too) cannot open for writing while
+// it lives, as on write-protected media: the file system's immutable
+// attribute, taken off again at the end.
+class WriteProtectedProjectFile {
+public:
+    explicit WriteProtectedProjectFile(const fs::path& file) : m_file(file) { m_set = setAttribute(true); }
+    ~WriteProtectedProjectFile()
+    {
+        if (m_set) {
+            (void)setAttribute(false);  // nothing more to do when it stays: the temporary directory reports it
+        }
+    }
+    WriteProtectedProjectFile(const WriteProtectedProjectFile&) = delete;
+    WriteProtectedProjectFile& operator=(const WriteProtectedProjectFile&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    bool setAttribute(bool on) const
+    {
+        const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    fs::path m_file;
+    bool m_set = false;
 };
 
 // Suites of their own, so that the sweeps can run side by side.
@@ -639,6 +737,112 @@ TEST_F(KilledWriterTest, AnIndexWrittenBackIsTakenAsItIs)
     EXPECT_NE(ST4I_SLOT_OPEN, ST4I_Lib().current->project.aucSlotState[ST4I_POINT_SLOT]) << "the points were read";
     ST4_PNTCOORD found{};
     EXPECT_EQ(ST4_OK, ST4_GetMain(handle, "P1", found));
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+// A tree whose header no longer loads is made again from the records the
+// first time it is used, not left empty; a searcher killed before it wrote
+// the new tree back leaves it marked, and the next open fills it again.
+TEST_F(KilledWriterTest, ATreeThatDoesNotLoadIsFilledFromTheRecords)
+{
+    const std::map<std::uint32_t, Position> added = makeIndexedJob();
+    ASSERT_EQ(std::size_t(kIndexedPoints), added.size());
+    {
+        TreeOnDisk disk;
+        ASSERT_TRUE(openTreeOnDisk(disk));
+        GMP::DataObjectC header(disk.file.Get(), disk.rootId());
+        ASSERT_EQ(GMP::S_OK, header.Delete(false));
+        ASSERT_EQ(GMP::S_OK, disk.file->Close());
+    }
+    keepAsStart();
+
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    EXPECT_EQ(added, searchedPoints(handle)) << "in the session that found the tree damaged";
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    EXPECT_EQ(added, treeContents()) << "the tree written back";
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+
+    long tried = 0;
+    (void)KillSweep(m_dir / "work")
+        .before([this] { backToStart(); })
+        .budget(40)
+        .sweep(
+            [] {
+                ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+                short searcher = 0;
+                if (ST4_Open(job, searcher, ST4_OPEN_EXCLUSIVE) != ST4_OK) {
+                    throw std::runtime_error("open");
+                }
+                (void)searchedPoints(searcher);  // what it found is checked in this process
+                if (ST4_Close(searcher) != ST4_OK) {
+                    throw std::runtime_error("close");
+                }
+            },
+            [&](const KillSweep::Run& run) {
+                ++tried;
+                SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+                ST4_ForceProjectListRefresh(true);
+                short reopened = 0;
+                EXPECT_EQ(ST4_OK, open("PRJ0001", reopened));
+                EXPECT_EQ(added, searchedPoints(reopened));
+                EXPECT_EQ(added.size(), nearestSearch(reopened, added.begin()->second).size());
+                EXPECT_EQ(ST4_OK, ST4_Close(reopened));
+                return !HasFailure();
+            });
+    EXPECT_GT(tried, 0);
+}
+
+// On write-protected media the project opens and reads, the spatial index
+// is neither rebuilt nor written, and a search through a tree left behind
+// its records says that it cannot be answered; once the media can be
+// written the next open rebuilds the tree.
+TEST_F(KilledWriterTest, AReadOnlyOpenUsesNoTreeBehindItsRecords)
+{
+    const std::map<std::uint32_t, Position> added = makeIndexedJob();
+    ASSERT_EQ(std::size_t(kIndexedPoints), added.size());
+    const auto [lastRecord, lastPosition] = *added.rbegin();
+    {
+        // The tree lost the last point and was marked behind, as a writer
+        // killed between the record and the tree leaves it.
+        TreeOnDisk disk;
+        ASSERT_TRUE(openTreeOnDisk(disk));
+        GMP::QuadTreeC tree;
+        ASSERT_EQ(GMP::S_OK, tree.Load(disk.rootId(), disk.file.Get()));
+        ASSERT_EQ(GMP::S_OK, tree.RemoveObject(ST4I_TreePoint(lastPosition.first, lastPosition.second, lastRecord)));
+        ASSERT_EQ(GMP::S_OK, tree.Store(disk.file.Get(), nullptr));
+        disk.packed[8] = 1;
+        ASSERT_EQ(GMP::S_OK, disk.descriptor.Clear());
+        ASSERT_EQ(GMP::S_OK, disk.descriptor.Write(disk.packed, sizeof disk.packed));
+        ASSERT_EQ(GMP::S_OK, disk.descriptor.Store(disk.file.Get(), nullptr));
+        ASSERT_EQ(GMP::S_OK, disk.file->Close());
+    }
+    const fs::path quadTreeFile = fs::path(m_work) / "PRJ0001.X22";
+    {
+        const WriteProtectedProjectFile locked(quadTreeFile);
+        if (!locked.set()) {
+            GTEST_SKIP() << "the file system cannot write-protect " << quadTreeFile;
+        }
+        const std::vector<std::uint8_t> before = TestSupport::readBytes(quadTreeFile);
+        short handle = 0;
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        ST4_PNTCOORD found{};
+        EXPECT_EQ(ST4_OK, ST4_GetMain(handle, "K4", found)) << "the records read";
+        ST4_PNTFILTER filter{};
+        filter.astRects[0] = {1, 1, 3, {-1000.0, -1000.0}, {1000.0, 1000.0}};
+        ASSERT_EQ(ST4_OK, ST4_SetFilter(handle, filter));
+        ST4_COORD coord{};
+        ST4_ITERATORSTATE state{};
+        EXPECT_EQ(ST4_ERR_CREATE, ST4_Find(handle, coord, state, ST4_KEY_AREA, ST4_COMP_EQUAL, 0))
+            << "a search through the tree behind its records";
+        EXPECT_EQ(ST4_OK, ST4_SetPntFilterActive(handle, 0));
+        (void)ST4_Close(handle);  // the close's flush of a write-protected file is not what is checked here
+        EXPECT_EQ(before, TestSupport::readBytes(quadTreeFile)) << "the quad-tree file changed";
+    }
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    EXPECT_EQ(added, searchedPoints(handle)) << "rebuilt once the file can be written";
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 
