@@ -473,6 +473,12 @@ template class ListSetMgrC<RectListTraits>;
 
 // Point lists -----------------------------------------------------------------
 
+int32_t PointListHandleC::GetObjectID(uint32_t index, uint32_t& id)
+{
+    ListBindGuardC<PointListHandleC> guard(this);
+    return guard.IsOk() ? View().GetLeadingField(index, id) : E_FAIL;
+}
+
 int32_t PointObjectSetMgrC::SpreadItems(PointListHandleC handles[4], double cx, double cy)
 {
     const uint32_t count = handles[0].GetCount();

@@ -131,6 +131,7 @@ public:
 
 protected:
     HandleT* Self() { return static_cast<HandleT*>(this); }
+    const RecordListViewC& View() const { return m_view; }
 
 private:
     _ITEMID m_id;
@@ -221,6 +222,10 @@ public:
 class PointListHandleC : public ListHandleC<PointListTraits> {
 public:
     using ListHandleC::ListHandleC;
+
+    // The object identifier of point `index`, read where the point is stored
+    // (its record starts with it) instead of loading the whole point.
+    [[nodiscard]] int32_t GetObjectID(uint32_t index, uint32_t& id);
 };
 
 class PointObjectSetMgrC : public ListSetMgrC<PointListTraits> {

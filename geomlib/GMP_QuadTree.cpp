@@ -319,8 +319,8 @@ int32_t QuadTreeDataC::RemovePoint(const QuadTreePointC& point)
     }
     bool removed = false;
     for (uint32_t i = handle.GetCount(); i > 0; --i) {
-        QuadTreePointC entry;
-        if (Succeeded(handle.GetItem(i - 1, &entry)) && entry.GetObjectID() == point.GetObjectID()) {
+        uint32_t id = 0;
+        if (Succeeded(handle.GetObjectID(i - 1, id)) && id == point.GetObjectID()) {
             const int32_t rc = handle.RemoveItems(i - 1, 1);
             if (Failed(rc)) {
                 return rc;

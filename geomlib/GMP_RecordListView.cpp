@@ -51,6 +51,15 @@ int32_t RecordListViewC::GetRecord(uint32_t index, PersistStreamC& object) const
     return object.Load(stream);
 }
 
+int32_t RecordListViewC::GetLeadingField(uint32_t index, uint32_t& value) const
+{
+    if (m_buffer == nullptr || index >= m_header.count || m_header.recordSize < 4) {
+        return E_FAIL;
+    }
+    value = GetU32(RecordAt(index));
+    return S_OK;
+}
+
 int32_t RecordListViewC::AppendRecord(const PersistStreamC& object)
 {
     if (m_buffer == nullptr || m_header.count >= m_header.capacity) {
