@@ -676,11 +676,41 @@ int32_t DataObjectC::ReadCurrentRecord(DataFileDataC& file)
 {
     int32_t id = 0;
     int32_t type = 0;
-    KRF_FieldDesc* fields = file.ObjectFields(&id, &type, file.m_scratch.data(), DataFileC::GetMaxObjectSize());
-    const int rc = KRF_ReadCurrent(&file.m_context, fields);
-    const uint32_t length = fields[2].length > 0 ? static_cast<uint32_t>(fields[2].length) : 0;
-    file.ClearValues();
-    if (rc != 0) {
+    uint32_t length = 0;
+    const auto read = [&](uint8_t* target, uint32_t room) {
+        KRF_FieldDesc* fields = file.ObjectFields(&id, &type, target, room);
+        const int rc = KRF_ReadCurrent(&file.m_context, fields);
+        length = fields[2].length > 0 ? static_cast<uint32_t>(fields[2].length) : 0;
+        file.ClearValues();
+        return rc;
+    };
+    // An emptied object (a cache entry taken for the next object it holds)
+    // has no content to keep should the read fail: it reads straight into
+    // its buffer when the record fits there, instead of through the file's
+    // scratch buffer.
+    if (m_size == 0 && m_buffer != nullptr) {
+        const int rc = read(m_buffer, m_capacity);
+        if (rc == 0) {
+            // A buffer more than half again too large is let go of, as below.
+            if (m_capacity * 2 > length * 3) {
+                auto* fitted = static_cast<uint8_t*>(std::realloc(m_buffer, length != 0 ? length : 1));
+                if (fitted != nullptr) {
+                    m_buffer = fitted;
+                    m_capacity = length;
+                }
+            }
+            m_size = length;
+            m_position = 0;
+            m_id = id;
+            m_type = type;
+            return S_OK;
+        }
+        std::memset(m_buffer, 0, m_capacity);  // emptied again
+        if (rc != KRF_BUFFER_TOO_SMALL) {
+            return E_FAIL;
+        }
+    }
+    if (read(file.m_scratch.data(), DataFileC::GetMaxObjectSize()) != 0) {
         return E_FAIL;
     }
     // The buffer is kept while it is not more than half again too large.

@@ -117,6 +117,36 @@ TEST_F(DataFileTest, ObjectSizeLimitAndBufferReuse)
     EXPECT_EQ(1000u, holder.GetSize());
 }
 
+// An emptied object loads another object whether its buffer holds the
+// record or not, and stays empty when there is none to load.
+TEST_F(DataFileTest, AnEmptiedObjectLoadsAnyObjectOrStaysEmpty)
+{
+    DataFileC file(m_path.c_str());
+    ASSERT_EQ(S_OK, file.Create(nullptr));
+    const std::string large(20000, 'L');
+    const int32_t small = StoreText(file, "small");
+    const int32_t big = StoreText(file, large);
+    const int32_t middle = StoreText(file, std::string(15000, 'M'));
+
+    DataObjectC object;
+    ASSERT_EQ(S_OK, file.GetObjectByID(small, object));
+    struct StepT {
+        int32_t id;
+        std::string text;
+    };
+    // Larger than the buffer, then into it, then of another size into it.
+    for (const StepT& step : {StepT{big, large}, StepT{small, "small"}, StepT{middle, std::string(15000, 'M')},
+                              StepT{big, large}}) {
+        ASSERT_EQ(S_OK, object.Clear());
+        ASSERT_EQ(S_OK, object.Load(step.id, nullptr)) << step.id;
+        EXPECT_EQ(step.id, object.GetID());
+        EXPECT_EQ(step.text, TextOf(object)) << step.id;
+    }
+    ASSERT_EQ(S_OK, object.Clear());
+    EXPECT_EQ(E_FAIL, object.Load(big + 100, nullptr));
+    EXPECT_EQ(0u, object.GetSize());
+}
+
 TEST_F(DataFileTest, LinksDeleteRules)
 {
     DataFileC file(m_path.c_str());
