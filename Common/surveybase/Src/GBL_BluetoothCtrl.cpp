@@ -45,6 +45,12 @@ BluetoothCtrlC::BluetoothCtrlC()
 
 BluetoothCtrlC::~BluetoothCtrlC()
 {
+    // A device list still open must not write its choice into this group.
+    if (m_listObserver.IsAttached()) {
+        if (auto* list = dynamic_cast<BluetoothDevicesControllerC*>(m_listApp->GetSingleController())) {
+            list->SetSelectionTarget(nullptr);
+        }
+    }
     if (m_poDialog == nullptr) {
         delete m_poBridgeLine;
         m_poBridgeLine = nullptr;
@@ -237,18 +243,20 @@ void BluetoothCtrlC::OnF4Pressed()
         delete poApp;
         return;
     }
-    poList->SetSelectionTarget(&m_chosenRow);
-    m_listObserver.Attach(poApp->GetOnApplicationClosedSubject());
     if (!Expect(GUI::AppMgntC::Instance()->SetActiveApp(poApp), __FILE__, __LINE__,
                 "GUI::AppMgntC::Instance()->SetActiveApp( poApp )")) {
-        m_listObserver.Detach();
         delete poApp;
         return;
     }
     GUI::ListMultiColCtrlC* rows = poList->GetListCtrl();
-    if (rows == nullptr) {
-        return;
+    if (!Expect(rows != nullptr, __FILE__, __LINE__, "NULL != pList")) {
+        return; // no row to choose: nothing to hear back
     }
+    // A row chosen in an earlier list means nothing in this one.
+    m_chosenRow = NO_ROW;
+    poList->SetSelectionTarget(&m_chosenRow);
+    m_listApp = poApp;
+    m_listObserver.Attach(poApp->GetOnApplicationClosedSubject());
     for (std::size_t row = 0; row < m_foundDevices.size(); ++row) {
         const long id = static_cast<long>(row);
         (void)Expect(rows->AddRow(id), __FILE__, __LINE__, "pList->AddRow( i )");
@@ -264,6 +272,7 @@ void BluetoothCtrlC::OnF4Pressed()
 void BluetoothCtrlC::OnDeviceListClosed(unsigned short, unsigned long)
 {
     m_listObserver.Detach();
+    m_listApp = nullptr;
     if (m_chosenRow < 0 || static_cast<std::size_t>(m_chosenRow) >= m_foundDevices.size()) {
         return;
     }

@@ -12,6 +12,10 @@
 // the address line is still empty keeps the address the device has and
 // shows it, rather than storing the empty line over it.
 //
+// Each search starts without a chosen row, so that a list left with ESC
+// chooses nothing. The open list writes its choice into the group; a group
+// that goes first withdraws itself from the list.
+//
 // Ownership: the group makes both lines and owns them until AddToDialog puts
 // them on a dialog, which owns them from then on. Destruction gives back, in
 // this order, the lines it still owns, the found devices, the device proxy,
@@ -30,6 +34,7 @@
 
 namespace GUI {
 class ComboLineCtrlC;
+class SingleControllerAppC;
 class StandardDialogC;
 } // namespace GUI
 
@@ -96,6 +101,9 @@ private:
     GUI::ComboLineCtrlC* m_poAddressLine = nullptr;
     OBS::ObserverC m_bridgeObserver;
     OBS::ObserverC m_listObserver;
+    // The open device list's application: valid while the list observer is
+    // attached to its closed subject (the subject goes with it).
+    GUI::SingleControllerAppC* m_listApp = nullptr;
     BSS::UTI::SmartPtrC<CCF::ITF::RS232ProxyC> m_spDeviceProxy;
     bool m_bShown = false;
     DeviceListT m_foundDevices;

@@ -20,7 +20,8 @@ public:
     // The dialog is added without handing it over: the controller frees it.
     ~BluetoothDevicesControllerC() override;
 
-    // Where the chosen row goes; it must outlive the screen.
+    // Where the chosen row goes, null for nowhere; whoever sets it sets it
+    // back to null before the row goes, should the screen outlive it.
     virtual void SetSelectionTarget(short* row) { m_poTarget = row; }
     // The list, null until the screen first shows.
     GUI::ListMultiColCtrlC* GetListCtrl() const { return m_poDialog != nullptr ? m_poDialog->GetListCtrl() : nullptr; }

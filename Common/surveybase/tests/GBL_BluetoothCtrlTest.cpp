@@ -5,6 +5,7 @@
 // back what it owns whichever interface deletes it, with or without dialog.
 #include "GBL_BluetoothCtrl.h"
 #include "GBL_BluetoothDevicesController.h"
+#include "GblTraceLog.h"
 #include "Ccf/Ccf_Itf/tests/CcfItfTestDoubles.h"
 #include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_MessageAnswers.h"
@@ -244,6 +245,79 @@ TEST_F(BluetoothCtrlTest, SearchListsTheFoundDevicesAndTheChosenAddressComesBack
     Press({GUI::KEY_F4});
     EXPECT_EQ(ScreenTest::Utf8(GUI::DesktopC::Instance()->GetMessage().View()), "No Bluetooth Device Found");
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp()->GetActiveController(), page);
+}
+
+// Each search starts without a chosen row: a list left with ESC chooses
+// nothing, even where an earlier list's row would name one of its devices.
+// A group that goes while its list is open is not written to when a row is
+// chosen afterwards (AddressSanitizer holds it).
+TEST_F(BluetoothCtrlTest, ALeftListChoosesNothingAndAGroupGoneFirstIsNotWrittenTo)
+{
+    CCF::ITF::DeviceProxyPtrT device(new ScriptedBridgeProxyC(devices()));
+    auto* scripted = static_cast<ScriptedBridgeProxyC*>(device.get());
+    ASSERT_EQ(scripted->setDeviceBridge(1), CPI::RC_OK);
+    scripted->found = {{"Disto", "00:11:22:33:44:55"}, {"Rover2", "00:11:22:33:44:66"}};
+    BridgePageC* page = OpenPage(scripted);
+    const BluetoothCtrlC& group = *page->m_group;
+    Press({GUI::KEY_F4, GUI::KEY_CURSOR_DOWN, GUI::KEY_F1});
+    ASSERT_EQ(AddressShown(group), "00:11:22:33:44:66");
+
+    scripted->found = {{"Other", "00:AA"}, {"Second", "00:BB"}, {"Third", "00:CC"}};
+    Press({GUI::KEY_F4, GUI::KEY_ESC});
+    EXPECT_EQ(AddressShown(group), "00:11:22:33:44:66");
+
+    // The list open, the page's application and with it the group go.
+    Press({GUI::KEY_F4});
+    GUI::ApplicationC* list = GUI::AppMgntC::Instance()->GetActiveApp();
+    auto* pageApp = dynamic_cast<GUI::ApplicationC*>(page->GetParentBase());
+    ASSERT_NE(pageApp, nullptr);
+    ASSERT_NE(list, pageApp);
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->RemoveApp(pageApp));
+    delete pageApp;
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_F1});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the list closed on F1";
+}
+
+// Controller 117 made without its list (as a screen that never showed): the
+// search says so in the trace log and waits for nothing from it.
+class ListlessDevicesControllerC : public GBL::BluetoothDevicesControllerC {
+public:
+    void OnInitController() override {}
+};
+
+TEST_F(BluetoothCtrlTest, AListWithoutItsListControlIsLoggedAndNotHeardBack)
+{
+    ABL::ControllerFactoryContainerC& controllers = *ABL::ControllerFactoryContainerC::Instance();
+    ABL::ControllerFactoryI* library = controllers.GetFactory(GBL::BluetoothDevicesControllerC::ID);
+    ABL::ControllerFactoryContainerC::Withdraw(GBL::BluetoothDevicesControllerC::ID, library);
+    struct RestoreT {
+        ABL::ControllerFactoryI* library;
+        ~RestoreT()
+        {
+            if (library != nullptr) {
+                EXPECT_TRUE(ABL::ControllerFactoryContainerC::Instance()->RegisterFactory(
+                    GBL::BluetoothDevicesControllerC::ID, library));
+            }
+        }
+    } restore{library};
+    {
+        ABL::ControllerFactoryC<ListlessDevicesControllerC, GBL::BluetoothDevicesControllerC::ID> listless;
+        const GblTest::TraceLogC trace;
+        CCF::ITF::DeviceProxyPtrT device(new ScriptedBridgeProxyC(devices()));
+        auto* scripted = static_cast<ScriptedBridgeProxyC*>(device.get());
+        ASSERT_EQ(scripted->setDeviceBridge(1), CPI::RC_OK);
+        scripted->found = {{"Disto", "00:11:22:33:44:55"}};
+        OpenPage(scripted);
+
+        Press({GUI::KEY_F4});
+        auto* app = dynamic_cast<GUI::SingleControllerAppC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+        ASSERT_NE(app, nullptr);
+        ASSERT_NE(dynamic_cast<ListlessDevicesControllerC*>(app->GetSingleController()), nullptr);
+        EXPECT_TRUE(trace.has("Assert with Expression: 'NULL != pList'"));
+        EXPECT_EQ(app->GetOnApplicationClosedSubject()->GetNumObservers(), 0u);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
 }
 
 TEST_F(BluetoothCtrlTest, GroupGivesBackWhatItOwnsThroughEachBaseWithAndWithoutDialog)
