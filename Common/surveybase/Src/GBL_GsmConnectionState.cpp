@@ -169,12 +169,9 @@ void GsmConnectionStateC::SetPort(unsigned char port)
     }
     m_record->portConfig.AttachHandle(configurator->getNewConfigSubject());
     m_record->port = port;
-    if (DevicePtrT device = DeviceOnPort(port)) {
-        m_record->device = device;
-    }
-    if (QCF::ITF::CorvoInterfControllerC* interf = InterfaceController()) {
-        m_record->phoneStatus.AttachHandle(interf->getPhoneSubject());
-    }
+    // The new port's device, none included, and its phone only: a device
+    // kept from the port before would report as the new port's.
+    OnPortConfigChange(0, 0);
 }
 
 void GsmConnectionStateC::UseRealTimeConfigForPort()
@@ -202,8 +199,7 @@ void GsmConnectionStateC::OnGsmStatusChange(unsigned short port, unsigned long r
     if (port != ownPort) {
         return;
     }
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "OnGsmStatusChange ");
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "ulPhoneRcT =  %ul\n", resultCode);
+    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "OnGsmStatusChange ulPhoneRcT =  %lu\n", resultCode);
     const StringC prefix = PortPrefix(ownPort);
 
     DevicePtrT& device = m_record->device;

@@ -5,6 +5,7 @@
 #include "GBL_GsmConnectionState.h"
 #include "GBL_IconStatus.h"
 #include "GBL_RelaygateConnectionState.h"
+#include "GblTraceLog.h"
 #include "LinkFirmwareFixture.h"
 #include "Status/GBL_NetConnectionState.h"
 
@@ -106,6 +107,44 @@ TEST_F(GsmMonitorTest, APinProblemOpensItsMessageBoxWithThePort)
     notifyPhone(LINK_PORT, PhoneC::RC_PHONE_PIN_FAILED);
     ASSERT_FALSE(loggedTexts().empty());
     EXPECT_EQ(0u, loggedTexts().back().rfind("Message 1857:", 0)) << loggedTexts().back();
+}
+
+// Moved to a port without a phone, the monitor keeps nothing of the port
+// before: that port's phone does not report as the new port's. Back on the
+// phone's port it reports again.
+TEST_F(GsmMonitorTest, MovedToAPortWithoutPhoneItReportsNothingOfThePhoneBefore)
+{
+    constexpr unsigned char OTHER_PORT = 2;
+    ASSERT_EQ(nullptr, dynamic_cast<CCF::ITF::PhoneProxyC*>(GBL::DeviceOnPort(OTHER_PORT).get()));
+    m_monitor.SetPort(OTHER_PORT);
+    GUI::DesktopC::Instance()->MessageClear();
+    const std::vector<std::string> before = loggedTexts();
+    notifyPhone(OTHER_PORT, PhoneC::RC_PHONE_CONNECT);
+    EXPECT_EQ("", message());
+    EXPECT_EQ(before, loggedTexts());
+
+    m_monitor.SetPort(LINK_PORT);
+    notifyPhone(LINK_PORT, PhoneC::RC_PHONE_CONNECT);
+    EXPECT_EQ("Port 1:Phone connected", message());
+}
+
+// The monitors' trace lines print the numbers and texts they are given,
+// unsigned values above 2^31 included.
+TEST_F(GsmMonitorTest, TraceLinesPrintTheValuesTheyAreGiven)
+{
+    const GblTest::TraceLogC trace;
+    GBL::NetConnectionStateC internet;
+    internet.Attach();
+    notifyPhone(LINK_PORT, 5);
+    GBL::InterfaceController()->getNetPortSubject()->notify(2, 1);
+    GBL::InterfaceController()->getNetPortSubject()->notify(2, 0x80000003);
+    GBL::CommonStatusController()->getOnlineSubject()->notify(0, 0x80000001);
+    for (const char* line : {"OnGsmStatusChange ulPhoneRcT =  5", "NetConnectionStateC::OnNetStatusChange<2,1>",
+                             "NetConnectionStateC::OnNetStatusChange<Network port 2 connected>",
+                             "NetConnectionStateC::OnNetStatusChange<2,2147483651>",
+                             "NetConnectionStateC::OnOnlineStatusChange(0,2147483649)"}) {
+        EXPECT_TRUE(trace.has(line)) << line;
+    }
 }
 
 // While the "no network" box is open, a second one is not stacked on it:

@@ -103,7 +103,7 @@ void NetConnectionStateC::OnNtripStatusChange(unsigned short state, unsigned lon
 
 void NetConnectionStateC::OnNetStatusChange(unsigned short netPort, unsigned long state)
 {
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::OnNetStatusChange<%d,%d>\n", netPort,
+    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::OnNetStatusChange<%d,%lu>\n", netPort,
                              state);
     if (state > 1) {
         return;
@@ -113,12 +113,12 @@ void NetConnectionStateC::OnNetStatusChange(unsigned short netPort, unsigned lon
     (void)text.Format(StringC(0, up ? NET_CONNECTED_TOK : NET_DISCONNECTED_TOK), netPort); // a bad text shows as written
     GUI::DesktopC::Instance()->MessageShow(text);
     ABL::LogMessage(Formatted(up ? ABL::szLogNetxConnected : ABL::szLogNetxDisconnected, netPort).c_str());
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::OnNetStatusChange<%s>\n", text);
+    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::OnNetStatusChange<%s>\n", text.View());
 }
 
 void NetConnectionStateC::OnOnlineStatusChange(unsigned short event, unsigned long flags)
 {
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::OnOnlineStatusChange(%d,%d)\n", event,
+    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::OnOnlineStatusChange(%d,%lu)\n", event,
                              flags);
     const bool online = (flags & 1) != 0;
     GUI::DesktopC::Instance()->MessageShow(online ? ONLINE_TOK : OFFLINE_TOK);
