@@ -32,7 +32,28 @@ SubSystemC::~SubSystemC()
 void SubSystemC::start(BSS::TSK::StartModeT mode)
 {
     m_stopping = false;
-    TaskC::start(mode);
+    {
+        const std::lock_guard<std::mutex> lock(m_startMutex);
+        m_starterReleased = false;
+    }
+    try {
+        TaskC::start(mode);
+    } catch (...) {
+        // No thread runs: nobody else would release the starter.
+        ReleaseStarter();
+        throw;
+    }
+    std::unique_lock<std::mutex> lock(m_startMutex);
+    m_startSignal.wait(lock, [this] { return m_starterReleased; });
+}
+
+void SubSystemC::ReleaseStarter()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_startMutex);
+        m_starterReleased = true;
+    }
+    m_startSignal.notify_all();
 }
 
 void SubSystemC::stop(BSS::TSK::StopModeT mode)
@@ -44,16 +65,26 @@ void SubSystemC::stop(BSS::TSK::StopModeT mode)
 
 void SubSystemC::main()
 {
+    // However main ends, the applications go, the loop is unbound and the
+    // starter is released (at once after OnLoopStart when it returns).
+    struct TaskEndT {
+        SubSystemC& task;
+        ~TaskEndT()
+        {
+            AppMgntC::Instance()->DestroyAll();
+            PresentationLoopC::Unbind();
+            task.ReleaseStarter();
+        }
+    } end{*this};
     PresentationLoopC::Bind(PresentationLoopC::ClockT::Real);
     DesktopC::Instance()->Reset();
     OnLoopStart();
+    ReleaseStarter();
     // A stop that came before the loop was bound must not be lost.
     if (!m_stopping) {
         PresentationLoopC::Run();
     }
     OnLoopEnd();
-    AppMgntC::Instance()->DestroyAll();
-    PresentationLoopC::Unbind();
 }
 
 void SubSystemC::SetStopFirmwareHandler(StopFirmwareI* handler)

@@ -20,6 +20,9 @@
 // loop (GUI_PresentationLoop.h) with the real clock from start to stop.
 // OnLoopStart runs on the task once the loop is bound and the desktop is
 // fresh, OnLoopEnd once the loop has quit, while the screens still exist.
+// Starting returns once OnLoopStart has run, so that what is started after
+// the task finds the screens ready; a task that ends before (OnLoopStart
+// failed) releases its starter as it ends.
 // Stopping quits the loop; as the task ends, the running applications are
 // deleted (without their close hooks; PrepareForStop is the orderly way)
 // and the loop is unbound. The task's id, and so its row of the task table,
@@ -27,7 +30,9 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace GUI {
 
@@ -73,7 +78,13 @@ protected:
     virtual void OnLoopEnd() {}
 
 private:
+    // Lets start() return: the loop has begun, or the task ends without.
+    void ReleaseStarter();
+
     std::atomic<bool> m_stopping{false};
+    std::mutex m_startMutex;
+    std::condition_variable m_startSignal;
+    bool m_starterReleased = true;
 };
 
 } // namespace GUI

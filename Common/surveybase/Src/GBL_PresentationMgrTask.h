@@ -4,15 +4,12 @@
 // task runs and kept until the task goes.
 //
 // Starting the task returns once its loop has begun (the desktop fresh, the
-// observers attached), so that the tasks started after it find the screens
-// ready: what the application task puts on the desktop is not wiped by the
-// desktop's start.
+// observers attached; GUI_SubSystem.h), so that the tasks started after it
+// find the screens ready: what the application task puts on the desktop is
+// not wiped by the desktop's start.
 #include "GBL_EventProcess.h"
 
 #include "appframe/ABL_PresentationMgrTask.h"
-
-#include <condition_variable>
-#include <mutex>
 
 namespace GBL {
 
@@ -23,14 +20,10 @@ public:
     GblPresentationMgrTaskC(const GblPresentationMgrTaskC&) = delete;
     GblPresentationMgrTaskC& operator=(const GblPresentationMgrTaskC&) = delete;
 
-    void start(BSS::TSK::StartModeT mode) override;
     void OnTaskStart() override;
 
 private:
     GblSystemEventProcessC m_systemEvents;
-    std::mutex m_mutex;
-    std::condition_variable m_begunSignal;
-    bool m_begun = false;
 };
 
 } // namespace GBL

@@ -10,6 +10,7 @@
 #include "GBL_SubSystem.h"
 
 #include "Api/ODM_DbCodeGroup.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Api/ODM_DbConnection.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbDatabaseInfo.h"
@@ -36,6 +37,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <typeindex>
@@ -84,6 +86,25 @@ TEST(GblFactoryTest, ASecondFactoryIsRefusedAndAFactoryNoRunTookBackFreesItsSlot
     EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(0), nullptr);
     GBL::GBLFactoryC next;
     EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(0), &next);
+}
+
+// ----- the presentation task -----
+
+// A presentation task whose loop fails to begin.
+class FailingPresentationTaskC : public GBL::GblPresentationMgrTaskC {
+public:
+    void OnTaskStart() override { throw std::runtime_error("the screens cannot start"); }
+};
+
+// Its start returns all the same (a start that waited for the loop would
+// never return), the task has ended and the loop is unbound.
+TEST(GblPresentationTaskTest, AStartWhoseLoopFailsToBeginReturns)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    FailingPresentationTaskC task;
+    task.start(BSS::TSK::StartModeT{});
+    EXPECT_TRUE(task.waitForStop(-1));
+    EXPECT_FALSE(GUI::PresentationLoopC::IsBound());
 }
 
 // ----- the run -----
