@@ -7,7 +7,6 @@
 #include "Csc/CSC_CommonStatusController.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
-#include "Qsc/QSC_CorvoSystemController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 #include "Wup/WUP_Controller.h"
@@ -93,13 +92,12 @@ GblSystemEventProcessC::GblSystemEventProcessC()
 
 void GblSystemEventProcessC::Attach()
 {
-    QSC::CorvoSystemControllerC* system = QMN::CorvoSystemAccessorC::getCorvoSystemController();
-    CSC::CommonStatusControllerC* status = CommonStatusController();
-    if (system == nullptr || status == nullptr) {
-        return;
+    if (QSC::SVY::SurveyControllerC* survey = SurveyController()) {
+        attachTo(m_lessFiveSatsObserver, survey->getLessFiveSatTrackedSubject());
     }
-    attachTo(m_lessFiveSatsObserver, system->getSurveyController()->getLessFiveSatTrackedSubject());
-    attachTo(m_waasResetObserver, status->getWaasResetSubject());
+    if (CSC::CommonStatusControllerC* status = CommonStatusController()) {
+        attachTo(m_waasResetObserver, status->getWaasResetSubject());
+    }
 }
 
 void GblSystemEventProcessC::OnLessFiveSatsTracked(unsigned short event, unsigned long)

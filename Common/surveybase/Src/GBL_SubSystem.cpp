@@ -3,7 +3,7 @@
 #include "utilkit/UTL_LogManagement.h"
 
 #include <cstdio>
-#include <new>
+#include <memory>
 
 void LoadSpecializedBL() {}
 
@@ -58,7 +58,7 @@ ComponentC::~ComponentC()
 std::unique_ptr<BSS::TSK::SysComponentContainerC> GBLFactoryC::build()
 {
     std::fputs("createSubSys\n", stdout);
-    return std::unique_ptr<BSS::TSK::SysComponentContainerC>(new (std::nothrow) ComponentC());
+    return std::make_unique<ComponentC>();
 }
 
 } // namespace GBL

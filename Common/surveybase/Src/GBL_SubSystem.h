@@ -71,8 +71,8 @@ public:
     GBLFactoryC() : ABL::SubSysFactoryC(SUBSYSTEM_ID) {}
 
 private:
-    // Writes "createSubSys" to standard output and makes the component;
-    // null when it cannot be allocated.
+    // Writes "createSubSys" to standard output and makes the component; a
+    // failed allocation throws rather than leaving the run without it.
     std::unique_ptr<BSS::TSK::SysComponentContainerC> build() override;
 };
 
