@@ -10,6 +10,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_DevController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
+#include "Cdv/Cdv_Rel/tests/RealCaster.h"
 #include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
 #include "Cio/Cio_Rtcm3/CIO_RTCM3_Frame.h"
 #include "Cio/Cio_Rtcm3/CIO_RTCM3_RTCM3HiEncoder.h"
@@ -24,15 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -643,52 +640,10 @@ TEST_F(NtripClientTest, SourceTableWithoutDeviceControllerIsNotAvailable)
     EXPECT_EQ(m_input.getSourceTable(&table), CPI::RC_NA);
 }
 
-// RTKLIB's str2str as the caster, a real peer, fed with the recorded RTCM 3
-// stream on its input port once our client is in: every epoch the
-// recording holds arrives through the client as it does read from a port.
-class RealCasterT {
-public:
-    // False when str2str is not installed.
-    static bool installed() { return std::system("command -v str2str > /dev/null 2>&1") == 0; }
-    // A listening caster, or a failure of the test.
-    static void awaitListening(uint16_t casterPort)
-    {
-        const bool listening =
-            TestSupport::eventually([&] { return PeerSocketT::connectTo(casterPort).isOpen(); });
-        ASSERT_TRUE(listening) << "str2str does not listen";
-    }
-
-    RealCasterT(uint16_t input, uint16_t caster)
-    {
-        const std::string in = "tcpsvr://:" + std::to_string(input);
-        const std::string out = "ntripc://user:pw@:" + std::to_string(caster) + "/MNT";
-        const char* argv[] = {"str2str", "-in", in.c_str(), "-out", out.c_str(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_pid, "str2str", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
-            m_pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~RealCasterT() { stop(); }
-    void stop()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGINT);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            m_pid = -1;
-        }
-    }
-    RealCasterT(const RealCasterT&) = delete;
-    RealCasterT& operator=(const RealCasterT&) = delete;
-    bool running() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = -1;
-};
+// RTKLIB's str2str as the caster, fed with the recorded RTCM 3 stream on its
+// input port once our client is in: every epoch the recording holds arrives
+// through the client as it does read from a port.
+using RelTest::RealCasterT;
 
 // Counts the epochs an input hands on.
 class EpochCounterT : public BSS::TSK::ObserverC {
