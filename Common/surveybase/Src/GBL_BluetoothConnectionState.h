@@ -21,7 +21,6 @@ public:
     void SetLinkConnected(unsigned short link);
     void ClearLinkConnected(unsigned short link);
     bool IsAnyLinkConnected() const;
-    bool IsLinkUp() const { return m_state != 0; }
 
     // Phone status of the interface controller: only bridge events (bit
     // 0x100, link = event - 0x100) count; 9 connected, 2 disconnected.
@@ -32,6 +31,7 @@ private:
     ~BluetoothConnectionStateC() override = default;
 
     OBS::ObserverC m_observer;
+    // 1 after a link came up, 0 after one went down.
     unsigned char m_state = 0;
     std::array<bool, LINK_COUNT + 1> m_connected{};
 };

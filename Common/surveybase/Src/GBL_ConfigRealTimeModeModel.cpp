@@ -261,28 +261,12 @@ bool ConfigRealTimeModeModelC::IsPredictionUsed() const
 
 unsigned ConfigRealTimeModeModelC::GetPort() const
 {
-    switch (GetRealTimeMode()) {
-    case RTM_Rover:
-        return Input().getPort();
-    case RTM_Reference:
-        return Output().getPort();
-    default:
-        return 0;
-    }
+    return ReadModeItem(0u, [](const auto& item) -> unsigned { return item.getPort(); });
 }
 
 void ConfigRealTimeModeModelC::SetPort(unsigned port)
 {
-    switch (GetRealTimeMode()) {
-    case RTM_Rover:
-        Input().setPort(static_cast<unsigned char>(port));
-        break;
-    case RTM_Reference:
-        Output().setPort(static_cast<unsigned char>(port));
-        break;
-    default:
-        break;
-    }
+    WriteModeItem([port](auto& item) { item.setPort(static_cast<unsigned char>(port)); });
 }
 
 unsigned char ConfigRealTimeModeModelC::GetRefSensor() const
@@ -299,42 +283,17 @@ void ConfigRealTimeModeModelC::SetRefSensor(unsigned char sensor)
 
 unsigned char ConfigRealTimeModeModelC::GetRtcmVersion() const
 {
-    switch (GetRealTimeMode()) {
-    case RTM_Rover:
-        return Input().m_ucRtcm2Version;
-    case RTM_Reference:
-        return Output().m_ucRtcm2Version;
-    default:
-        return 0;
-    }
+    return ReadModeItem<unsigned char>(0, [](const auto& item) { return item.m_ucRtcm2Version; });
 }
 
 void ConfigRealTimeModeModelC::SetRtcmVersion(unsigned char version)
 {
-    switch (GetRealTimeMode()) {
-    case RTM_Rover:
-        Input().m_ucRtcm2Version = version;
-        break;
-    case RTM_Reference:
-        Output().m_ucRtcm2Version = version;
-        break;
-    default:
-        break;
-    }
+    WriteModeItem([version](auto& item) { item.m_ucRtcm2Version = version; });
 }
 
 void ConfigRealTimeModeModelC::SetCasterType(long type)
 {
-    switch (GetRealTimeMode()) {
-    case RTM_Rover:
-        Input().m_ucCasterType = static_cast<uint8_t>(type);
-        break;
-    case RTM_Reference:
-        Output().m_ucCasterType = static_cast<uint8_t>(type);
-        break;
-    default:
-        break;
-    }
+    WriteModeItem([type](auto& item) { item.m_ucCasterType = static_cast<uint8_t>(type); });
 }
 
 void ConfigRealTimeModeModelC::SetNtripUserId(const StringC& user)
@@ -346,30 +305,12 @@ void ConfigRealTimeModeModelC::SetNtripUserId(const StringC& user)
 
 void ConfigRealTimeModeModelC::SetNtripPassword(const StringC& password)
 {
-    switch (GetRealTimeMode()) {
-    case RTM_Rover:
-        PutText(Input().m_szNtripPassword, password);
-        break;
-    case RTM_Reference:
-        PutText(Output().m_szNtripPassword, password);
-        break;
-    default:
-        break;
-    }
+    WriteModeItem([&password](auto& item) { PutText(item.m_szNtripPassword, password); });
 }
 
 void ConfigRealTimeModeModelC::SetNtripMountPnt(const StringC& mountPoint)
 {
-    switch (GetRealTimeMode()) {
-    case RTM_Rover:
-        PutText(Input().m_szNtripMountPoint, mountPoint);
-        break;
-    case RTM_Reference:
-        PutText(Output().m_szNtripMountPoint, mountPoint);
-        break;
-    default:
-        break;
-    }
+    WriteModeItem([&mountPoint](auto& item) { PutText(item.m_szNtripMountPoint, mountPoint); });
 }
 
 void ConfigRealTimeModeModelC::SetEightBitsPerByte(bool eightBits)

@@ -120,6 +120,28 @@ private:
     const QCF::RtmeOutConfigItemC& Output() const { return m_rtmeOut.m_vecItems.at(m_refNo); }
     // Pads the items to one input entry and two outputs.
     void Pad();
+    // The item the mode routes to: the input entry for a rover, the current
+    // output for a reference; without real time there is none, `write` does
+    // not run and `read` answers `none`.
+    template <class WriteT>
+    void WriteModeItem(WriteT write)
+    {
+        const RealTimeModeT mode = GetRealTimeMode();
+        if (mode == RTM_Rover) {
+            write(Input());
+        } else if (mode == RTM_Reference) {
+            write(Output());
+        }
+    }
+    template <class ValueT, class ReadT>
+    ValueT ReadModeItem(ValueT none, ReadT read) const
+    {
+        switch (GetRealTimeMode()) {
+        case RTM_Rover: return read(Input());
+        case RTM_Reference: return read(Output());
+        default: return none;
+        }
+    }
 
     QCF::RtmeInConfigC m_rtmeIn;
     QCF::RtmeOutConfigC m_rtmeOut;
