@@ -8,6 +8,7 @@
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Qmn/QMN_MainFirmware.h"
+#include "Qmn/tests/FirmwareRuns.h"
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "obs/OBS_Observer.h"
@@ -90,10 +91,8 @@ protected:
         GUI::SubSystemC::SetRunning(true);
         const int startsBefore = m_systemStarts.starts;
         m_firmware = std::thread(mainFirmware);
-        return TestSupport::eventually([] {
-            const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
-            return status.state == QMN::FirmwareStateT::RUNNING && status.heartbeats > 0;
-        }) && TestSupport::eventually([&] { return m_systemStarts.starts > startsBefore; });
+        return QMN::TEST::firmwareRunsEventually() &&
+               TestSupport::eventually([&] { return m_systemStarts.starts > startsBefore; });
     }
     // Waits for mainFirmware to return.
     void joinFirmware() { m_firmware.join(); }

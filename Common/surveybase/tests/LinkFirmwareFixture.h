@@ -20,6 +20,7 @@
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qmn/QMN_FirmwareStatus.h"
 #include "Qmn/QMN_MainFirmware.h"
+#include "Qmn/tests/FirmwareRuns.h"
 #include "TestSupport.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_Desktop.h"
@@ -47,10 +48,7 @@ protected:
         BSS::HAL::setSerialNoForSimulation(4711);
         BSS::HAL::ExtRS232PortC::setDevicePath(LINK_PORT, m_pty.slaveName());
         m_firmware = std::thread(mainFirmware);
-        ASSERT_TRUE(TestSupport::eventually([] {
-            const auto status = QMN::FirmwareStatusC::get();
-            return status.state == QMN::FirmwareStateT::RUNNING && status.heartbeats > 0;
-        })) << QMN::FirmwareStatusC::get().failure;
+        ASSERT_TRUE(QMN::TEST::firmwareRunsEventually()) << QMN::FirmwareStatusC::get().failure;
         GUI::PresentationLoopC::Bind(GUI::PresentationLoopC::ClockT::Manual);
         GUI::DesktopC::Instance()->Reset();
     }

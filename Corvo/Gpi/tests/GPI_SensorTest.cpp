@@ -17,6 +17,7 @@
 #include "Qmn/QMN_FirmwareStatus.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Qmn/QMN_MainFirmware.h"
+#include "Qmn/tests/FirmwareRuns.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "SDI_GPSMeasData.h"
 #include "SDI_Position.h"
@@ -78,10 +79,7 @@ protected:
     void SetUp() override
     {
         m_firmware = std::thread(mainFirmware);
-        ASSERT_TRUE(TestSupport::eventually([] {
-            const auto status = QMN::FirmwareStatusC::get();
-            return status.state == QMN::FirmwareStateT::RUNNING && status.heartbeats > 0;
-        }));
+        ASSERT_TRUE(QMN::TEST::firmwareRunsEventually());
     }
     void TearDown() override { stop(); }
     void stop()

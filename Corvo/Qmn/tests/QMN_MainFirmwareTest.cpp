@@ -24,6 +24,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qmn/QMN_CorvoSystem.h"
+#include "Qmn/tests/FirmwareRuns.h"
 #include "Csc/CSC_RateController.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
@@ -72,13 +73,7 @@ protected:
     {
         m_firmware = std::thread(mainFirmware);
     }
-    bool waitUntilRunning()
-    {
-        return TestSupport::eventually([] {
-            const auto status = FirmwareStatusC::get();
-            return status.state == FirmwareStateT::RUNNING && status.heartbeats > 0;
-        });
-    }
+    static bool waitUntilRunning() { return QMN::TEST::firmwareRunsEventually(); }
     void stopAndJoin()
     {
         stopFirmware();

@@ -33,6 +33,7 @@
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qmn/tests/ReplayLog.h"
 #include "Qmn/tests/ReplayPeers.h"
+#include "Qmn/tests/FirmwareRuns.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -176,10 +177,7 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
     BSS::HAL::setSensorTypeForSimulation(RTK_ROVER_SENSOR);
 
     m_firmware = std::thread(mainFirmware);
-    ASSERT_TRUE(TestSupport::eventually([] {
-        const auto status = FirmwareStatusC::get();
-        return status.state == FirmwareStateT::RUNNING && status.heartbeats > 0;
-    })) << FirmwareStatusC::get().failure;
+    ASSERT_TRUE(QMN::TEST::firmwareRunsEventually()) << FirmwareStatusC::get().failure;
     ASSERT_TRUE(QMN::TEST::ReplayLogC::replaying());
 
     // The correction input: RTCM 3 of the base's station on port 1.

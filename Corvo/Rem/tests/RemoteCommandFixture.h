@@ -13,6 +13,7 @@
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qmn/QMN_FirmwareStatus.h"
 #include "Qmn/QMN_MainFirmware.h"
+#include "Qmn/tests/FirmwareRuns.h"
 
 #include <TestSupport.h>
 #include <gtest/gtest.h>
@@ -44,10 +45,7 @@ protected:
         BSS::HAL::setSerialNoForSimulation(SERIAL_NUMBER);
         BSS::HAL::ExtRS232PortC::setDevicePath(REMOTE_PORT, m_pty.slaveName());
         m_firmware = std::thread(mainFirmware);
-        ASSERT_TRUE(TestSupport::eventually([] {
-            const auto status = QMN::FirmwareStatusC::get();
-            return status.state == QMN::FirmwareStateT::RUNNING && status.heartbeats > 0;
-        }));
+        ASSERT_TRUE(QMN::TEST::firmwareRunsEventually());
         m_server = CMN::CommonSystemAccessorC::getOrdexController();
         ASSERT_NE(m_server, nullptr);
         m_executed.attach(m_server->getExecuteRpcSubject());
