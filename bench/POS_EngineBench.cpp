@@ -25,6 +25,7 @@
 #include "os/Thread.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,14 +67,17 @@ struct EpochClocksT {
     double cpu;    // the whole process's CPU time
     double queued; // ready to run but not running, summed over the threads
                    // given; 0 where the kernel keeps no scheduler statistics
+    double kernel; // the process's CPU time in the kernel
 
-    // The scheduler statistics take a file read per thread: read before the
-    // clocks at an epoch's start and after them at its end, so that their
-    // cost stays outside the epoch's CPU time and latency.
+    // The scheduler statistics take a file read per thread and the kernel's
+    // share a system call: read before the clocks at an epoch's start and
+    // after them at its end, so that their cost stays outside the epoch's
+    // CPU time and latency.
     static EpochClocksT start(const std::vector<uint32_t>& threads)
     {
         EpochClocksT clocks{};
         clocks.queued = queuedMs(threads);
+        clocks.kernel = kernelMs();
         clocks.readClocks();
         return clocks;
     }
@@ -81,11 +85,21 @@ struct EpochClocksT {
     {
         EpochClocksT clocks{};
         clocks.readClocks();
+        clocks.kernel = kernelMs();
         clocks.queued = queuedMs(threads);
         return clocks;
     }
 
 private:
+    // The kernel shares the process's exact CPU time between user and
+    // system time by its tick samples: good over a pass, rough for one epoch.
+    static double kernelMs()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) * 1e-3;
+    }
+
     void readClocks()
     {
         wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -355,6 +369,8 @@ void engineOurs(benchmark::State& state, int maskDegrees)
     size_t fixed = 0;
     size_t solved = 0;
     std::vector<double> latencyMs, cpuMs, waitMs, queuedMs;
+    double allCpuMs = 0.0;
+    double kernelMs = 0.0;
     for (auto _ : state) {
         double passCpuMs = 0.0;
         size_t passEpochs = 0;
@@ -363,6 +379,7 @@ void engineOurs(benchmark::State& state, int maskDegrees)
             latencyMs.push_back(end.wall - start.wall);
             cpuMs.push_back(end.cpu - start.cpu);
             passCpuMs += cpuMs.back();
+            kernelMs += end.kernel - start.kernel;
             waitMs.push_back(std::max(0.0, latencyMs.back() - cpuMs.back()));
             queuedMs.push_back(end.queued - start.queued);
         });
@@ -382,6 +399,7 @@ void engineOurs(benchmark::State& state, int maskDegrees)
         state.counters["fixed by RTKLIB only"] = static_cast<double>(peerOnlyFixed);
 #endif
         state.SetIterationTime(passCpuMs * 1e-3);
+        allCpuMs += passCpuMs;
         state.SetItemsProcessed(state.items_processed() + static_cast<int64_t>(passEpochs));
         fixed = fixedEpochs(*solution);
         solved = solution->size();
@@ -392,6 +410,7 @@ void engineOurs(benchmark::State& state, int maskDegrees)
         state.counters["median ms"] = median(latencyMs);
         state.counters["worst ms"] = *std::max_element(latencyMs.begin(), latencyMs.end());
         state.counters["cpu ms"] = median(cpuMs);
+        state.counters["kernel share"] = allCpuMs > 0.0 ? kernelMs / allCpuMs : 0.0;
         state.counters["worst wait ms"] = *std::max_element(waitMs.begin(), waitMs.end());
         state.counters["worst queued ms"] = *std::max_element(queuedMs.begin(), queuedMs.end());
     }

@@ -64,10 +64,9 @@ void AlertSlotC::wake()
         target = m_target;
     }
     if (target) {
-        // Taking the target's mutex orders this notification after the
-        // waiter's last check of alerted(), so the wake-up cannot be missed.
-        std::lock_guard lock(target->mutex);
-        target->cv.notify_all();
+        // The waiter read the target's sequence before it looked at this
+        // slot: advancing it keeps the waiter from sleeping through this.
+        target->wake();
     }
 }
 

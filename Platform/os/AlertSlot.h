@@ -19,7 +19,7 @@ public:
     bool alerted() const;
     std::size_t runQueuedCalls();
 
-    // Called by the waiting thread with the target's mutex held.
+    // Called by the waiting thread before it first looks at this slot.
     void setWaitTarget(std::shared_ptr<WaitTargetT> target);
 
 private:

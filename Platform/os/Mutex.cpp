@@ -2,49 +2,81 @@
 
 #include "os/Thread.h"
 
-#include <chrono>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace OS {
+
+namespace {
+
+// Tells the processor that this is a wait loop (it spends less power and
+// leaves its core to the other hardware thread).
+inline void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+} // namespace
 
 bool MutexC::lock(long milliseconds)
 {
     const uint32_t self = ThisThread::id();
-    std::unique_lock lock(m_mutex);
-    if (m_owner == self) {
+    if (m_owner.load(std::memory_order_relaxed) == self) {
         ++m_depth;
         return true;
     }
-    auto isFree = [this] { return m_depth == 0; };
-    if (milliseconds < 0) {
-        m_cv.wait(lock, isFree);
-    } else if (!m_cv.wait_for(lock, std::chrono::milliseconds(milliseconds), isFree)) {
-        return false;
+    const DeadlineT deadline = deadlineIn(milliseconds);
+    for (;;) {
+        const uint32_t seen = m_released.sequence();
+        uint32_t free = 0;
+        if (m_owner.compare_exchange_strong(free, self, std::memory_order_acquire, std::memory_order_relaxed)) {
+            m_depth = 1;
+            return true;
+        }
+        if (passed(deadline)) {
+            return false;
+        }
+        // Holders keep the mutex for a few steps (a store's copy, a post to
+        // a task): a short wait for the let-go costs less than a sleep and a
+        // wake-up. A holder that does not let go soon is slept on.
+        if (!letGoSoon()) {
+            m_released.sleep(seen, deadline);
+        }
     }
-    m_owner = self;
-    m_depth = 1;
-    return true;
+}
+
+bool MutexC::letGoSoon() const
+{
+    for (int i = 0; i < SPINS_BEFORE_SLEEP; ++i) {
+        if (m_owner.load(std::memory_order_relaxed) == 0) {
+            return true;
+        }
+        cpuRelax();
+    }
+    return false;
 }
 
 bool MutexC::unlock()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_depth == 0 || m_owner != ThisThread::id()) {
-            return false;
-        }
-        if (--m_depth > 0) {
-            return true;
-        }
-        m_owner = 0;
+    if (!heldByCaller()) {
+        return false;
     }
-    m_cv.notify_one();
+    if (--m_depth > 0) {
+        return true;
+    }
+    m_owner.store(0, std::memory_order_release);
+    m_released.wake();
     return true;
 }
 
 bool MutexC::heldByCaller() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_depth > 0 && m_owner == ThisThread::id();
+    return m_owner.load(std::memory_order_relaxed) == ThisThread::id();
 }
 
 } // namespace OS

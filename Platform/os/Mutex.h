@@ -1,9 +1,10 @@
 #pragma once
 // Recursive mutex with timed acquisition and a known owner, so a holder can
 // give up every hold at once and take them back later.
-#include <condition_variable>
+#include "os/WaitTarget.h"
+
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 
 namespace OS {
 
@@ -20,10 +21,15 @@ public:
     bool heldByCaller() const;
 
 private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_cv;
-    uint32_t m_owner = 0;
-    uint32_t m_depth = 0;
+    // How long lock() looks for the holder to let go before it sleeps: a
+    // few microseconds.
+    static constexpr int SPINS_BEFORE_SLEEP = 100;
+    // True when the mutex was let go of within the spins.
+    bool letGoSoon() const;
+
+    std::atomic<uint32_t> m_owner{0}; // the holder's thread id, 0 when free
+    uint32_t m_depth = 0;             // the holder's holds: only the holder touches it
+    WaitTargetT m_released;           // advanced each time the mutex is let go of
 };
 
 } // namespace OS

@@ -4,29 +4,26 @@
 #include "os/Thread.h"
 #include "os/WaitTarget.h"
 
-#include <chrono>
+#include <atomic>
 
 namespace OS {
 
 struct SemaphoreStateT : WaitTargetT {
-    long count = 0;
+    std::atomic<long> count{0};
     long maximum = 1;
-};
 
-namespace {
-
-// Waits on the state's condition until `ready` holds; false on time-out.
-template <class Pred>
-bool waitFor(std::unique_lock<std::mutex>& lock, SemaphoreStateT& state, long milliseconds, Pred ready)
-{
-    if (milliseconds < 0) {
-        state.cv.wait(lock, ready);
-        return true;
+    // Takes one count when there is one.
+    bool tryTake()
+    {
+        long c = count.load(std::memory_order_relaxed);
+        while (c > 0) {
+            if (count.compare_exchange_weak(c, c - 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+                return true;
+            }
+        }
+        return false;
     }
-    return state.cv.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
-}
-
-} // namespace
+};
 
 SemaphoreC::SemaphoreC(long initialCount, long maximumCount) : m_state(std::make_shared<SemaphoreStateT>())
 {
@@ -38,48 +35,62 @@ SemaphoreC::~SemaphoreC() = default;
 
 bool SemaphoreC::wait(long milliseconds)
 {
-    std::unique_lock lock(m_state->mutex);
-    if (!waitFor(lock, *m_state, milliseconds, [this] { return m_state->count > 0; })) {
-        return false;
+    const DeadlineT deadline = deadlineIn(milliseconds);
+    for (;;) {
+        const uint32_t seen = m_state->sequence();
+        if (m_state->tryTake()) {
+            return true;
+        }
+        if (passed(deadline)) {
+            return false;
+        }
+        m_state->sleep(seen, deadline);
     }
-    --m_state->count;
-    return true;
 }
 
 WaitResultT SemaphoreC::waitAlertable(long milliseconds)
 {
     const std::shared_ptr<AlertSlotC> slot = ThisThread::alertSlot();
-    std::unique_lock lock(m_state->mutex);
+    // Registered before the first look: a call queued or a stop requested
+    // after it advances the sequence this wait sleeps on.
     slot->setWaitTarget(m_state);
-    const bool ready = waitFor(lock, *m_state, milliseconds,
-                               [&] { return m_state->count > 0 || slot->alerted(); });
+    const DeadlineT deadline = deadlineIn(milliseconds);
+    WaitResultT result = WaitResultT::TimedOut;
+    for (;;) {
+        const uint32_t seen = m_state->sequence();
+        if (slot->stopRequested()) {
+            result = WaitResultT::StopRequested;
+            break;
+        }
+        // Queued calls go first, so that a thread whose semaphore is always
+        // signalled (a command task that keeps queueing work for itself)
+        // still runs its timer calls.
+        if (slot->alerted()) {
+            result = WaitResultT::CallsQueued;
+            break;
+        }
+        if (m_state->tryTake()) {
+            result = WaitResultT::Signalled;
+            break;
+        }
+        if (passed(deadline)) {
+            break;
+        }
+        m_state->sleep(seen, deadline);
+    }
     slot->setWaitTarget(nullptr);
-    if (!ready) {
-        return WaitResultT::TimedOut;
-    }
-    if (slot->stopRequested()) {
-        return WaitResultT::StopRequested;
-    }
-    // Queued calls go first, so that a thread whose semaphore is always
-    // signalled (a command task that keeps queueing work for itself) still
-    // runs its timer calls.
-    if (slot->alerted()) {
-        return WaitResultT::CallsQueued;
-    }
-    --m_state->count; // woken with no calls queued: signalled
-    return WaitResultT::Signalled;
+    return result;
 }
 
 bool SemaphoreC::signal()
 {
-    {
-        std::lock_guard lock(m_state->mutex);
-        if (m_state->count >= m_state->maximum) {
+    long c = m_state->count.load(std::memory_order_relaxed);
+    do {
+        if (c >= m_state->maximum) {
             return false;
         }
-        ++m_state->count;
-    }
-    m_state->cv.notify_all();
+    } while (!m_state->count.compare_exchange_weak(c, c + 1, std::memory_order_release, std::memory_order_relaxed));
+    m_state->wake();
     return true;
 }
 

@@ -28,13 +28,17 @@ public:
     // False when the queue is full.
     [[nodiscard]] bool put(const T& item)
     {
-        std::lock_guard lock(m_mutex);
-        if (m_count >= m_slots.size()) {
-            return false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_count >= m_slots.size()) {
+                return false;
+            }
+            m_slots[(m_head + m_count) % m_slots.size()] = item;
+            ++m_count;
         }
-        m_slots[(m_head + m_count) % m_slots.size()] = item;
-        ++m_count;
-        m_available.signal();
+        // Signalled once the slots are let go of, so that the woken taker
+        // does not meet their lock still held.
+        (void)m_available.signal(); // never at its maximum: it counts no more than the items queued
         return true;
     }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 #include <vector>
 
 TEST(ThreadC, QueuedCallsRunOnTheThreadWhileItWaits)
@@ -78,6 +79,68 @@ TEST(SemaphoreC, QueuedCallsGoBeforeASignalledCount)
     EXPECT_TRUE(thread.waitForEnd(-1));
 }
 
+// Two threads hand a turn back and forth many times, one through the plain
+// wait and one through the alertable wait of a command task: a wake-up lost
+// between a look and a sleep would leave a wait to run out its bound.
+TEST(SemaphoreC, HandsATurnBackAndForthWithoutLosingAWakeUp)
+{
+    constexpr int TURNS = 20000;
+    constexpr long BOUND_MS = 60000;
+    OS::SemaphoreC ping(0, 1);
+    OS::SemaphoreC pong(0, 1);
+    std::atomic<int> missed{0};
+    OS::ThreadC thread;
+    ASSERT_TRUE(thread.start(
+        [&] {
+            for (int i = 0; i < TURNS; ++i) {
+                if (ping.waitAlertable(BOUND_MS) != OS::WaitResultT::Signalled || !pong.signal()) {
+                    ++missed;
+                    return;
+                }
+            }
+        },
+        0));
+    int turns = 0;
+    while (turns < TURNS && ping.signal() && pong.wait(BOUND_MS)) {
+        ++turns;
+    }
+    EXPECT_TRUE(thread.waitForEnd(-1));
+    EXPECT_EQ(turns, TURNS);
+    EXPECT_EQ(missed, 0);
+}
+
+// Several threads wait on one semaphore while counts come in: each count
+// lets exactly one wait through, none is lost and none taken twice.
+TEST(SemaphoreC, EachCountLetsOneOfSeveralWaitersThrough)
+{
+    constexpr int WAITERS = 4;
+    constexpr int TAKES = 2000;
+    OS::SemaphoreC sem(0, 3);
+    std::atomic<int> taken{0};
+    std::vector<std::thread> waiters;
+    for (int w = 0; w < WAITERS; ++w) {
+        waiters.emplace_back([&] {
+            for (int i = 0; i < TAKES; ++i) {
+                if (sem.wait(-1)) {
+                    ++taken;
+                }
+            }
+        });
+    }
+    for (int given = 0; given < WAITERS * TAKES;) {
+        if (sem.signal()) {
+            ++given;
+        } else {
+            std::this_thread::yield(); // at its maximum: the waiters take first
+        }
+    }
+    for (std::thread& w : waiters) {
+        w.join();
+    }
+    EXPECT_EQ(taken, WAITERS * TAKES);
+    EXPECT_FALSE(sem.wait(0));
+}
+
 TEST(MutexC, RecursiveOwnerOnlyUnlock)
 {
     OS::MutexC mutex;
@@ -94,6 +157,66 @@ TEST(MutexC, RecursiveOwnerOnlyUnlock)
                     mutex.unlock();
                     return got;
                 }).get());
+}
+
+// Threads that take the mutex (some of them twice over) and count with a
+// plain integer: the total comes out exact only if no two ever hold it at
+// once and each let-go wakes a waiter.
+TEST(MutexC, KeepsOutEveryOtherThreadAndHandsOverOnEachLetGo)
+{
+    constexpr int THREADS = 4;
+    constexpr int ROUNDS = 5000;
+    OS::MutexC mutex;
+    long counted = 0;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < ROUNDS; ++i) {
+                const bool twice = (i + t) % 3 == 0;
+                if (!mutex.lock(-1) || (twice && !mutex.lock(-1))) {
+                    ++failed;
+                    return;
+                }
+                counted = counted + 1;
+                if ((twice && !mutex.unlock()) || !mutex.unlock()) {
+                    ++failed;
+                    return;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(counted, THREADS * ROUNDS);
+    EXPECT_FALSE(mutex.heldByCaller());
+}
+
+// A timed take gives up while another thread holds the mutex; one without
+// limit gets it once the holder lets go.
+TEST(MutexC, TimedTakeGivesUpWhileHeldAndAnUnlimitedOneGetsItOnRelease)
+{
+    OS::MutexC mutex;
+    OS::SemaphoreC held(0, 1);
+    OS::SemaphoreC release(0, 1);
+    std::atomic<bool> holds{false};
+    std::thread holder([&] {
+        holds = mutex.lock(-1);
+        EXPECT_TRUE(held.signal());
+        EXPECT_TRUE(release.wait(-1));
+        EXPECT_EQ(mutex.unlock(), holds.load());
+    });
+    ASSERT_TRUE(held.wait(-1));
+    EXPECT_TRUE(holds);
+    EXPECT_FALSE(mutex.lock(20));
+    EXPECT_FALSE(mutex.heldByCaller());
+    ASSERT_TRUE(release.signal());
+    EXPECT_TRUE(mutex.lock(-1));
+    EXPECT_TRUE(mutex.heldByCaller());
+    EXPECT_TRUE(mutex.unlock());
+    holder.join();
 }
 
 TEST(ThreadC, ThreadThatWillNotEndIsAbandonedAfterABoundedWait)

@@ -7,8 +7,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "TestSupport.h"
-
-#include <future>
+#include "os/Semaphore.h"
 
 namespace BSS::TSK::TEST {
 
@@ -24,20 +23,19 @@ public:
     // asked again; false when it keeps refusing.
     bool pass(CommandTaskC* task)
     {
-        m_done = std::promise<void>();
-        std::future<void> done = m_done.get_future();
         if (!TestSupport::eventually(
                 [&] { return task->requestExecution(&BarrierC::reached, this, 0, 0) == CPI::RC_OK; })) {
             return false;
         }
-        done.wait();
-        return true;
+        return m_done.wait(-1);
     }
 
 private:
-    void reached(unsigned short, unsigned long) { m_done.set_value(); }
+    // One pass at a time: the count goes up once and the pass takes it, so
+    // it is never at its maximum here.
+    void reached(unsigned short, unsigned long) { (void)m_done.signal(); }
 
-    std::promise<void> m_done;
+    OS::SemaphoreC m_done{0, 1};
 };
 
 // The task a component runs its work on: the first command task among its
