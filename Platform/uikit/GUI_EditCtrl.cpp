@@ -314,23 +314,54 @@ StringC EditGradeCtrlC::GetDisplayStr() const
 
 int ComboBoxCtrlC::AddItemTok(unsigned short token, unsigned short appId, long id)
 {
-    const int index = AddItemStr(StringC(appId, token), id);
-    if (index >= 0) {
-        m_items[static_cast<std::size_t>(index)].token = token;
-    }
-    return index;
+    return InsertItemTok(GetItemCount(), token, appId, id);
 }
 
 int ComboBoxCtrlC::AddItemStr(const StringC& text, long id)
 {
-    for (const ItemT& item : m_items) {
-        if (item.id == id) {
+    return InsertItem(GetItemCount(), {text, 0xFFFF, id});
+}
+
+int ComboBoxCtrlC::InsertItemTok(int index, unsigned short token, unsigned short appId, long id)
+{
+    return InsertItem(index, {StringC(appId, token), token, id});
+}
+
+int ComboBoxCtrlC::InsertItem(int index, const ItemT& item)
+{
+    if (index < 0 || index > GetItemCount()) {
+        return -1;
+    }
+    for (const ItemT& present : m_items) {
+        if (present.id == item.id) {
             return -1;
         }
     }
-    m_items.push_back({text, 0xFFFF, id});
+    m_items.insert(m_items.begin() + index, item);
+    if (m_selected >= index) {
+        ++m_selected;
+    }
     Changed();
-    return static_cast<int>(m_items.size()) - 1;
+    return index;
+}
+
+bool ComboBoxCtrlC::RemoveItem(long id)
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].id != id) {
+            continue;
+        }
+        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+        const int removed = static_cast<int>(i);
+        if (m_selected == removed) {
+            m_selected = -1;
+        } else if (m_selected > removed) {
+            --m_selected;
+        }
+        Changed();
+        return true;
+    }
+    return false;
 }
 
 bool ComboBoxCtrlC::SetSelectedId(long id)

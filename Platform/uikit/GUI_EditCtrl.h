@@ -152,6 +152,12 @@ public:
     // The index of the new item, or -1 when the id is taken.
     [[nodiscard]] int AddItemTok(unsigned short token, unsigned short appId, long id);
     [[nodiscard]] int AddItemStr(const StringC& text, long id);
+    // As AddItemTok, the item placed at `index` (0 to the item count; -1
+    // for another index). The selected item stays selected.
+    [[nodiscard]] int InsertItemTok(int index, unsigned short token, unsigned short appId, long id);
+    // False when no item has the id. Removing the selected item leaves
+    // nothing selected; another selected item stays selected.
+    [[nodiscard]] bool RemoveItem(long id);
     [[nodiscard]] bool SetSelectedId(long id);
     long GetSelectedId() const;
     [[nodiscard]] bool SetSelectedTok(unsigned short token);
@@ -178,6 +184,8 @@ private:
         unsigned short token;
         long id;
     };
+    int InsertItem(int index, const ItemT& item);
+
     std::vector<ItemT> m_items;
     int m_selected = -1;
 };

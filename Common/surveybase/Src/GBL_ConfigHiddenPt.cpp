@@ -130,7 +130,10 @@ bool ConfigHiddenPtDialogC::SetModel(GUI::ModelC* model)
         return false;
     }
     // The port control reads the devices of the model's set.
-    return m_port.SetModel(model);
+    const bool taken = m_port.SetModel(model);
+    // A page closed before it was ever shown stores what it holds.
+    RefreshControls();
+    return taken;
 }
 
 bool ConfigHiddenPtDialogC::IsDeviceUsed() const

@@ -35,11 +35,13 @@
 #include "Status/GBL_StatusEventInput.h"
 #include "Status/GBL_StatusLogging.h"
 #include "Status/GBL_SystemInfo.h"
+#include "GBL_SurveyConfig.h"
 
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfLightsBeepController.h"
 #include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_StatusInternet.h"
 #include "appframe/ABL_ToggleFactories.h"
 
@@ -57,6 +59,7 @@ constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
 ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
 ControllerFactoryC<GBL::GPSBeginPanelControllerC, 100> g_controller100;
 ControllerFactoryC<GBL::VersionControllerC, 106> g_controller106;
+ControllerFactoryC<GBL::SurveyConfigControllerC, 115> g_controller115;
 ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
 ControllerFactoryC<GBL::StatusEventInputControllerC, 120> g_controller120;
 ControllerFactoryC<GBL::StatusRealTimeCtrlC, 122> g_controller122;
@@ -112,5 +115,8 @@ GBL::ToggleGsmConnectC g_command6;
 // ----- the framework's own commands, made and dropped with ours -----
 ABL::ToggleTouchScreenFactoryC g_toggleTouchScreen;
 ABL::ToggleScreenIllumFactoryC g_toggleScreenIllum;
+
+// ----- the framework's own combo lines, made and dropped with ours -----
+ABL::OnOffLineFactoryC g_comboLine158;
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "Status/GBL_StatusEventInput.h"
 #include "Status/GBL_StatusLogging.h"
 #include "Status/GBL_SystemInfo.h"
+#include "GBL_SurveyConfig.h"
 
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "appframe/ABL_ComboLineFactory.h"
@@ -31,6 +32,7 @@
 #include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_DefaultExecuteTester.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_StatusInternet.h"
 #include "appframe/ABL_ToggleFactories.h"
 #include "uikit/tests/ScreenFixture.h"
@@ -70,6 +72,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {9, typeid(ABL::ConfLightsBeepControllerC)},
     {100, typeid(GBL::GPSBeginPanelControllerC)},
     {106, typeid(GBL::VersionControllerC)},
+    {115, typeid(GBL::SurveyConfigControllerC)},
     {117, typeid(GBL::BluetoothDevicesControllerC)},
     {120, typeid(GBL::StatusEventInputControllerC)},
     {122, typeid(GBL::StatusRealTimeCtrlC)},
@@ -118,6 +121,8 @@ struct ComboLineRowT {
 };
 
 const ComboLineRowT COMBO_LINE_ROWS[] = {
+    // The framework's on/off line, made with ours.
+    {158, 0xFFFF, typeid(ABL::OnOffLineCtrlC)},
     {200, 6882, typeid(GBL::AntennaHtStatCtrlC)},
     {201, 6883, typeid(GBL::AntennaHtMovCtrlC)},
     {202, 6884, typeid(GBL::AtmosPresCtrlC)},

@@ -350,4 +350,27 @@ TEST_F(DialogLines, ChoicesFillThemselvesBeforeTheyAreShown)
     EXPECT_TRUE(second->GetSelectedStr().IsEmpty());
 }
 
+TEST(ChoiceItems, InsertAndRemoveKeepTheSelectedItem)
+{
+    GUI::ComboBoxCtrlC box;
+    ASSERT_EQ(box.AddItemStr(u"one", 1), 0);
+    ASSERT_EQ(box.AddItemStr(u"three", 3), 1);
+    ASSERT_TRUE(box.SetSelectedId(3));
+    EXPECT_EQ(box.InsertItemTok(1, 8041, 0, 2), 1);
+    EXPECT_EQ(box.GetSelectedId(), 3) << "the selection moved with its item";
+    EXPECT_EQ(box.InsertItemTok(1, 8041, 0, 2), -1) << "id taken";
+    EXPECT_EQ(box.InsertItemTok(4, 8041, 0, 4), -1) << "past the end";
+    EXPECT_TRUE(box.Step(-1));
+    EXPECT_EQ(box.GetSelectedId(), 2) << "the inserted item sits between the others";
+    EXPECT_EQ(box.GetSelectedTok(), 8041);
+
+    EXPECT_TRUE(box.RemoveItem(1));
+    EXPECT_EQ(box.GetSelectedId(), 2) << "an item before the selection went";
+    EXPECT_FALSE(box.RemoveItem(1));
+    EXPECT_TRUE(box.RemoveItem(2));
+    EXPECT_TRUE(box.IsEmpty()) << "the selected item went";
+    EXPECT_EQ(box.GetItemCount(), 1);
+    EXPECT_EQ(box.GetSelectedId(), -1);
+}
+
 } // namespace

@@ -1,0 +1,17 @@
+#include "appframe/ABL_OnOffLine.h"
+
+namespace ABL {
+
+namespace {
+constexpr unsigned short TOK_NO = 6432;
+constexpr unsigned short TOK_YES = 6431;
+} // namespace
+
+OnOffLineCtrlC::OnOffLineCtrlC() : GUI::ComboLineCtrlC(IC_ComboBox)
+{
+    (void)GetComboBoxCtrl()->AddItemTok(TOK_NO, 0, ID_OFF); // a new list: never refused
+    (void)GetComboBoxCtrl()->AddItemTok(TOK_YES, 0, ID_ON); // another id: never refused
+    (void)GetComboBoxCtrl()->SetSelectedId(ID_OFF); // offered just above
+}
+
+} // namespace ABL

@@ -1,0 +1,23 @@
+#pragma once
+// The framework's two-way choice line (combo line COMBO_LINE_ON_OFF): "No"
+// (id 0, off) and "Yes" (id 1, on). The survey application base makes and
+// drops its factory with its own lines; pages build it by its id.
+#include "appframe/ABL_ComboLineFactory.h"
+#include "uikit/GUI_ComboLine.h"
+
+namespace ABL {
+
+constexpr long COMBO_LINE_ON_OFF = 158;
+
+class OnOffLineCtrlC : public GUI::ComboLineCtrlC {
+public:
+    static constexpr long ID_OFF = 0;
+    static constexpr long ID_ON = 1;
+
+    OnOffLineCtrlC();
+};
+
+// No text of its own in lists of lines.
+using OnOffLineFactoryC = ComboLineFactoryC<OnOffLineCtrlC, COMBO_LINE_ON_OFF, 0xFFFF>;
+
+} // namespace ABL
