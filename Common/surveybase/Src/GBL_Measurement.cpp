@@ -8,11 +8,16 @@
 #include "GBL_Firmware.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbGpsReferenceStation.h"
+#include "Api/ODM_DbDatabase.h"
+#include "Api/ODM_DbJob.h"
+#include "Api/ODM_DbJobRef.h"
+#include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbRecords.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
 #include "Qcf/QCF_AntennaConfig.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
@@ -22,6 +27,7 @@
 #include "Qsc/Qsc_Svy/QSC_SVY_RefOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_TTPOccupation.h"
+#include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_FrameworkSubjects.h"
@@ -35,6 +41,7 @@
 #include "uikit/GUI_StopFirmware.h"
 #include "uikit/GUI_SubSystem.h"
 #include "uikit/RSC_Beep.h"
+#include "utilkit/UTL_TextConvert.h"
 
 #include <cstdio>
 
@@ -281,6 +288,43 @@ void MeasurementC::ReadAntennaHeights()
     m_data->model->SetMovingAntHeight(movingHeight);
 }
 
+// The raw-data log names its files after the measurement job and puts them
+// on the job's device, beside the job: the job database finds a point's raw
+// record there by the job's own path.
+void MeasurementC::HandJobToFirmware()
+{
+    ABL::JobHelperC job;
+    ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
+    if (database == nullptr) {
+        return;
+    }
+    DAT::MDB::SurveyInfoDataT info;
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        const ODM::DbJobRefC object = database->GetJobObject();
+        std::snprintf(info.mdbName, sizeof info.mdbName, "%s", job.GetDatabaseInfo().GetDatabaseName());
+        // A text that does not fit or is not ASCII goes in cut or with '?'.
+        (void)UTL::UnicodeToAscii(object->GetName(), info.jobName);
+        (void)UTL::UnicodeToAscii(object->GetComment(), info.description);
+        (void)UTL::UnicodeToAscii(object->GetCreator(), info.creator);
+        (void)UTL::UnicodeToAscii(object->GetStreet(), info.agency);
+        // Nothing is written: the manager aborts the transaction when it goes.
+    } catch (const ODM::DbErrorC& error) {
+        (void)ABL::ShowMessageBox(1, MSG_JOB_NOT_READ, ABL::DBErrorMsgInfoC(error)); // acknowledged only
+        transaction.HandleError(error, false);
+        return;
+    }
+    switch (job.GetDatabaseDevice()) {
+    case ABL::AppSystemInfoC::DEVICE_CF_CARD: info.medium = BSS::HAL::MEM_CFCARD; break;
+    case ABL::AppSystemInfoC::DEVICE_INTERNAL_MEMORY: info.medium = BSS::HAL::MEM_INTERNAL; break;
+    case ABL::AppSystemInfoC::DEVICE_FLASH_MEMORY: info.medium = BSS::HAL::MEM_FLASH; break;
+    }
+    if (QSC::SVY::SurveyControllerC* survey = SurveyController()) {
+        (void)survey->setSurveyInfoData(info); // kept by the log for its next start
+    }
+}
+
 void MeasurementC::ActivateMeasurement()
 {
     MeasurementDataC& data = *m_data;
@@ -300,6 +344,7 @@ void MeasurementC::ActivateMeasurement()
     }
     data.timerObserver.Attach(data.timer.GetSubject());
     data.timer.SetTimer(TICK_PERIOD / GUI::TimerC::lMS_PER_TICK, TICK_PERIOD / GUI::TimerC::lMS_PER_TICK);
+    HandJobToFirmware();
 
     ConfigSeismicRecordModelC seismic;
     if (seismic.LoadConfigData() && seismic.IsSeismicRecordingEnabled()) {

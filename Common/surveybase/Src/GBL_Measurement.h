@@ -91,6 +91,7 @@ public:
     static constexpr unsigned short TOK_STOP_QUESTION_TITLE = 1726;
     static constexpr unsigned short TOK_OCCUPATION_ENDED = 5078;
     static constexpr unsigned long MSG_APPLICATION_NOT_MADE = 7783;
+    static constexpr unsigned long MSG_JOB_NOT_READ = 7782;
     static constexpr unsigned long MSG_NO_STATION_NAME = 1731;
 
     MeasurementC();
@@ -157,6 +158,7 @@ private:
     void ForceReady();
     void DeleteOccupation();
     void ReadAntennaHeights();
+    void HandJobToFirmware();
     void SetNextFullMinute();
     void CancelRawDataPoint();
 

@@ -840,9 +840,11 @@ int writeBackFile(KRF_Context* ctx)
     };
     // Kept from one write-back to the next, like the working buffers: a
     // file's last write-back then leaves no freed block for the next file to
-    // take from the system again.
-    static std::vector<Dirty> dirty;
-    static std::vector<std::uint8_t> run;
+    // take from the system again. Never destroyed: a library closes the
+    // files it still holds from its own exit code, after this file's
+    // statics may be gone.
+    static std::vector<Dirty>& dirty = *new std::vector<Dirty>;
+    static std::vector<std::uint8_t>& run = *new std::vector<std::uint8_t>;
     dirty.clear();
     for (PoolBuffer* pb = engine().head; pb != nullptr; pb = pb->next) {
         if (pb->owner == ctx && pb->handle == p->handle() && pb->dirty) {

@@ -413,8 +413,9 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
 int addRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,
                   std::int32_t record)
 {
-    // Kept from one add to the next, like the working buffers.
-    static std::vector<FieldValue> values;
+    // Kept from one add to the next, like the working buffers; never
+    // destroyed, as the write-back's (a library's exit code may still add).
+    static std::vector<FieldValue>& values = *new std::vector<FieldValue>;
     int rc = imageValues(image, length, fields, values);
     for (std::size_t i = 0; rc == 0 && i < values.size(); ++i) {
         const KRF_FieldDesc& f = fields[i];
