@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,7 +74,9 @@ protected:
         St4JobFixture::TearDown();
     }
     ST4I_POINTIMAGE& image() { return ST4I_Lib().current->images.point; }
-    void checkWhatAWriterLeaves(int stopAfter);
+    // How the writer of checkWhatAWriterLeaves ends.
+    enum class WriterEnd { Killed, GoneShortOfItsCount, ExitsWithTheProjectOpen };
+    void checkWhatAWriterLeaves(WriterEnd end, int stopAfter);
     // The stored point record `number` (0 flags when there is none).
     ST4I_POINTIMAGE stored(std::uint32_t number)
     {
@@ -768,6 +771,7 @@ TEST_F(PointRecordsTest, AFailureAtAnyStepOfACoordinateUpdateChangesNothing)
 
 constexpr const char* kWriterVariable = "FS_ST4_POINT_WRITER";
 constexpr const char* kStopVariable = "FS_ST4_POINT_WRITER_STOP";
+constexpr const char* kExitVariable = "FS_ST4_POINT_WRITER_EXITS";
 
 // The bytes a writer stores with point `n`.
 std::vector<std::uint8_t> partOf(int n)
@@ -780,11 +784,12 @@ std::vector<std::uint8_t> partOf(int n)
 }
 
 // Runs the point writer in a process of its own until it is gone, then
-// reopens the project it left. `stopAfter` 0: the writer is killed with
-// SIGKILL in the middle of its adds; else it stops by itself after that many
-// adds, with the session's count one short as a death between a coordinate
-// and its count leaves it, and without closing the project.
-void PointRecordsTest::checkWhatAWriterLeaves(int stopAfter)
+// reopens the project it left. Killed: with SIGKILL in the middle of its
+// adds. Else it stops by itself after `stopAfter` adds without closing the
+// project: gone at once with the session's count one short, as a death
+// between a coordinate and its count leaves it, or ending the process the
+// ordinary way, whose exit code closes the project it still holds.
+void PointRecordsTest::checkWhatAWriterLeaves(WriterEnd end, int stopAfter)
 {
     ST4_SESSIONINFO day{};
     std::strcpy(day.szName, "day");
@@ -797,15 +802,23 @@ void PointRecordsTest::checkWhatAWriterLeaves(int stopAfter)
         "/proc/self/exe", std::vector<std::string>{"--gtest_filter=St4PointWriter.Run"},
         TestSupport::environmentWith({std::string(kWriterVariable) + "=" + m_dir.path().string(),
                                       std::string(kStopVariable) + "=" + std::to_string(stopAfter),
+                                      end == WriterEnd::ExitsWithTheProjectOpen ? std::string(kExitVariable) + "=1"
+                                                                                : std::string(kExitVariable),
                                       "FS_NAMED_OBJECT_SCOPE=" + scope}),
         m_dir / "writer-output.txt");
-    if (stopAfter == 0) {
+    if (end == WriterEnd::Killed) {
         TestSupport::eventually([&] { return fs::exists(m_dir / "ready"); });
         ASSERT_TRUE(fs::exists(m_dir / "ready")) << TestSupport::readText(m_dir / "writer-output.txt");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         child.signal(SIGKILL);
     }
-    ASSERT_TRUE(child.wait(60000).has_value()) << TestSupport::readText(m_dir / "writer-output.txt");
+    const std::optional<int> status = child.wait(60000);
+    ASSERT_TRUE(status.has_value()) << TestSupport::readText(m_dir / "writer-output.txt");
+    if (end != WriterEnd::Killed) {
+        // Its exit handlers ran cleanly (a sanitizer's finding fails it).
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << TestSupport::readText(m_dir / "writer-output.txt");
+    }
     {
         const char* saved = std::getenv("FS_NAMED_OBJECT_SCOPE");
         const std::string mine = saved;
@@ -846,7 +859,7 @@ void PointRecordsTest::checkWhatAWriterLeaves(int stopAfter)
         ASSERT_EQ(k + 1, ids[std::size_t(k)]);
     }
     EXPECT_GT(n, 0);
-    if (stopAfter != 0) {
+    if (end != WriterEnd::Killed) {
         EXPECT_EQ(stopAfter, n);
     }
     // The session counts every coordinate stored, the one whose add was cut
@@ -857,12 +870,17 @@ void PointRecordsTest::checkWhatAWriterLeaves(int stopAfter)
 
 TEST_F(PointRecordsTest, AWriterKilledInTheMiddleOfItsAddsLeavesWholeRecords)
 {
-    checkWhatAWriterLeaves(0);
+    checkWhatAWriterLeaves(WriterEnd::Killed, 0);
 }
 
 TEST_F(PointRecordsTest, AWriterGoneBetweenACoordinateAndItsCountLeavesTheCountRight)
 {
-    checkWhatAWriterLeaves(25);
+    checkWhatAWriterLeaves(WriterEnd::GoneShortOfItsCount, 25);
+}
+
+TEST_F(PointRecordsTest, AWriterThatEndsWithItsProjectOpenLeavesItWhole)
+{
+    checkWhatAWriterLeaves(WriterEnd::ExitsWithTheProjectOpen, 25);
 }
 
 // Runs only as the writer of the tests above: adds points until killed (at
@@ -881,6 +899,11 @@ TEST(St4PointWriter, Run)
     std::strcpy(p.szFileName, "PRJ0001");
     short handle = 0;
     ASSERT_EQ(ST4_OK, ST4_Open(p, handle, ST4_OPEN_EXCLUSIVE));
+    const bool exits = std::getenv(kExitVariable) != nullptr;
+    if (exits) {
+        // Pages written back late: the close at exit has some to write.
+        ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW));
+    }
     for (int n = 1; n <= 200000; ++n) {
         ST4_PNTCOORD pair{};
         std::snprintf(pair.stPntInfo.szPointId, sizeof pair.stPntInfo.szPointId, "K%d", n);
@@ -892,6 +915,9 @@ TEST(St4PointWriter, Run)
         ASSERT_EQ(ST4_OK, ST4_Add(handle, pair, nullptr, nullptr));
         if (n == 20) {
             std::ofstream(dir / "ready") << "ready";
+        }
+        if (n == stopAfter && exits) {
+            return;  // the library closes the project as the process ends
         }
         if (n == stopAfter) {
             ASSERT_EQ(ST4_OK, ST4I_CountInSession(1, -1));
