@@ -288,9 +288,9 @@ void MeasurementC::ReadAntennaHeights()
     m_data->model->SetMovingAntHeight(movingHeight);
 }
 
-// The raw-data log names its files after the measurement job and puts them
-// on the job's device, beside the job: the job database finds a point's raw
-// record there by the job's own path.
+// The survey's raw-data log names its files after the measurement job, with
+// the job's texts and device: the job database finds a point's raw record by
+// the job's own path and name.
 void MeasurementC::HandJobToFirmware()
 {
     ABL::JobHelperC job;
