@@ -17,7 +17,14 @@ DeadlineT deadlineIn(long milliseconds)
     if (milliseconds < 0) {
         return std::nullopt;
     }
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    // A wait longer than the clock can count to is a wait without limit, not
+    // a deadline that wrapped into the past.
+    const auto now = std::chrono::steady_clock::now();
+    if (milliseconds >= std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::time_point::max() - now).count()) {
+        return std::nullopt;
+    }
+    return now + std::chrono::milliseconds(milliseconds);
 }
 
 bool passed(const DeadlineT& deadline)

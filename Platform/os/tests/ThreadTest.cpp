@@ -1,10 +1,12 @@
 #include "os/Mutex.h"
 #include "os/Semaphore.h"
 #include "os/Thread.h"
+#include "os/WaitTarget.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <future>
 #include <thread>
 #include <vector>
@@ -49,6 +51,17 @@ TEST(SemaphoreC, CountsUpToItsMaximumAndTimesOut)
     EXPECT_TRUE(sem.wait(0));
     EXPECT_EQ(sem.waitAlertable(0), OS::WaitResultT::Signalled);
     EXPECT_EQ(sem.waitAlertable(1), OS::WaitResultT::TimedOut);
+}
+
+// A time-out beyond what the clock counts to waits without limit; it must
+// not wrap into a deadline already passed, which gives up at once.
+TEST(SemaphoreC, ATimeOutLongerThanTheClockCountsWaitsWithoutLimit)
+{
+    EXPECT_FALSE(OS::deadlineIn(LONG_MAX).has_value());
+    EXPECT_FALSE(OS::passed(OS::deadlineIn(LONG_MAX / 2)));
+    ASSERT_TRUE(OS::deadlineIn(1000).has_value());
+    OS::SemaphoreC sem(1, 1);
+    EXPECT_TRUE(sem.wait(LONG_MAX));
 }
 
 // A thread whose semaphore is always signalled (a command task that keeps
