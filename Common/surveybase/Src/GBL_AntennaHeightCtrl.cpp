@@ -44,14 +44,17 @@ void AntennaHeightCtrlBaseC::GuiCtrlMessage(unsigned short event, unsigned long)
     if (!TakeUserEdit(event)) {
         return;
     }
-    SurveyModelC& model = *Model();
-    SDI::GPSAntHeightC height = (model.*m_height.get)();
+    SurveyModelC* model = Model();
+    if (model == nullptr) {
+        return;  // no model bound yet: the edit has nowhere to go
+    }
+    SDI::GPSAntHeightC height = (model->*m_height.get)();
     float before = 0.0f;
     bool vertical = true;
     height.GetHeight(before, vertical);
     const auto edited = static_cast<float>(Value().GetValueStd());
     height.SetHeight(edited, vertical);
-    (model.*m_height.set)(height);
+    (model->*m_height.set)(height);
 
     if (!ReceiverConfigured()) {
         return; // no receiver: the model alone has it

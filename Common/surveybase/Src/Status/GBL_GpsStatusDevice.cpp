@@ -73,7 +73,7 @@ StringC BluetoothText(CCF::ITF::RS232ProxyC& device)
     }
     auto* bridgeDevice = dynamic_cast<CDV::COM::CDDeviceBaseC*>(
         interfaces->findRS232BridgeDevice(static_cast<unsigned char>(device.getPortNum())));
-    const bool connected = bridgeDevice != nullptr && bridgeDevice->getState() == CDV::COM::CDDeviceBaseC::PhoneStatusT{9};
+    const bool connected = bridgeDevice != nullptr && bridgeDevice->getState() == CDV::COM::CDDeviceBaseC::DATAMODE;
     return StringC(0, connected && bridge == BRIDGE_IN_FRONT ? TOK_BLUETOOTH_ON : TOK_BLUETOOTH_OFF);
 }
 
