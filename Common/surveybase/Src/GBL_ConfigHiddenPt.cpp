@@ -4,6 +4,7 @@
 #include "Qcf/Qcf_Dev/QCF_ITF_HiddenPointProxy.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
+#include "appframe/ABL_ValueLine.h"
 
 #include <numbers>
 
@@ -47,38 +48,14 @@ constexpr double OFFSET_LIMIT = 50.0;
 constexpr long DEVICE_KIND_ANGLE_1 = 1;
 constexpr long DEVICE_KIND_ANGLE_2 = 2;
 
-GUI::ComboLineCtrlC* newValueLine(long id, unsigned short label, GUI::ComboLineCtrlC::InputControlT kind,
-                                  double minimum, double maximum, long decimals)
-{
-    auto* line = new GUI::ComboLineCtrlC(kind);
-    line->SetId(id);
-    line->SetTextTok(label);
-    GUI::EditValueCtrlC* input = line->GetValueInputCtrl();
-    input->SetRangeStd(minimum, maximum);
-    if (decimals >= 0) {
-        input->SetDecimalPlaces(decimals);
-    }
-    return line;
-}
-
 GUI::ComboLineCtrlC* newDistanceLine(long id, unsigned short label, double minimum, double maximum)
 {
-    return newValueLine(id, label, GUI::ComboLineCtrlC::IC_Distance, minimum, maximum, 3);
+    return ABL::NewValueLine(id, label, GUI::ComboLineCtrlC::IC_Distance, minimum, maximum, 3);
 }
 
 void setState(GUI::ComboLineCtrlC* line, bool editable)
 {
     (void)line->SetCtrlState(editable ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled); // a valid state
-}
-
-double valueOf(const GUI::ComboLineCtrlC* line)
-{
-    return line->GetValueInputCtrl()->GetValueStd();
-}
-
-void showValue(GUI::ComboLineCtrlC* line, double value)
-{
-    line->GetValueInputCtrl()->SetValueStd(value);
 }
 
 bool addLine(GUI::StandardDialogC* dialog, GUI::ComboLineCtrlC* line)
@@ -159,10 +136,10 @@ void ConfigHiddenPtDialogC::RefreshControls()
 {
     if (const HiddenPtConfigModelC* model = GetConfigModel()) {
         ABL::SelectChoice(m_method, model->GetMethod());
-        showValue(m_posStdDev, model->GetPosStdDeviation());
+        ABL::ShowValue(m_posStdDev, model->GetPosStdDeviation());
         ABL::SelectChoice(m_computeHeights, model->IsComputeHeights() ? ID_YES : ID_NO);
         setState(m_hgtStdDev, model->IsComputeHeights());
-        showValue(m_hgtStdDev, model->GetHgtStdDeviation());
+        ABL::ShowValue(m_hgtStdDev, model->GetHgtStdDeviation());
         ABL::SelectChoice(m_useDevice, model->IsUseDevice() ? ID_YES : ID_NO);
         m_port.SetCtrlState(model->IsUseDevice() ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
         (void)m_port.SetPort(model->GetPort()); // a port the line does not offer leaves none chosen
@@ -186,9 +163,9 @@ bool ConfigHiddenPtDialogC::Store()
         return false;
     }
     model->SetMethod(static_cast<HiddenPtMethodT>(ABL::SelectedChoice(m_method)));
-    model->SetPosStdDeviation(valueOf(m_posStdDev));
+    model->SetPosStdDeviation(ABL::ValueOf(m_posStdDev));
     model->SetComputeHeights(ABL::SelectedChoice(m_computeHeights) == ID_YES);
-    model->SetHgtStdDeviation(valueOf(m_hgtStdDev));
+    model->SetHgtStdDeviation(ABL::ValueOf(m_hgtStdDev));
     if (!IsDeviceUsed()) {
         model->SetUseDevice(false);
         model->SetDeviceKind(0);
@@ -350,7 +327,7 @@ DeviceOffsetDlgC::DeviceOffsetDlgC(HiddenPtConfigModelC* model)
     const long deviceKind = model != nullptr ? model->GetDeviceKind() : 0;
     if (deviceKind != DEVICE_KIND_ANGLE_1 && deviceKind != DEVICE_KIND_ANGLE_2) {
         m_angleKind = ABL::NewChoiceLine(LINE_ANGLE_OFFSET_KIND, TOK_ANGLE_OFFSET_KIND, ANGLE_OFFSET_KINDS);
-        m_angleOffset = newValueLine(LINE_ANGLE_OFFSET, TOK_ANGLE_OFFSET, GUI::ComboLineCtrlC::IC_Angle,
+        m_angleOffset = ABL::NewValueLine(LINE_ANGLE_OFFSET, TOK_ANGLE_OFFSET, GUI::ComboLineCtrlC::IC_Angle,
                                      -2 * std::numbers::pi, 2 * std::numbers::pi, -1);
         (void)addLine(this, m_angleKind);
         (void)addLine(this, m_angleOffset);
@@ -370,12 +347,12 @@ void DeviceOffsetDlgC::RefreshControls()
 {
     if (const HiddenPtConfigModelC* model = GetConfigModel()) {
         ABL::SelectChoice(m_heightKind, model->GetHeightOffsetKind());
-        showValue(m_instrumentHeight, model->GetInstrumentHeight());
-        showValue(m_targetHeight, model->GetTargetHeight());
-        showValue(m_distanceOffset, model->GetDistanceOffset());
+        ABL::ShowValue(m_instrumentHeight, model->GetInstrumentHeight());
+        ABL::ShowValue(m_targetHeight, model->GetTargetHeight());
+        ABL::ShowValue(m_distanceOffset, model->GetDistanceOffset());
         if (HasAngleLines()) {
             ABL::SelectChoice(m_angleKind, model->GetAngleOffsetKind());
-            showValue(m_angleOffset, model->GetAngleOffset());
+            ABL::ShowValue(m_angleOffset, model->GetAngleOffset());
         }
     }
     ApplyStates();
@@ -390,13 +367,13 @@ void DeviceOffsetDlgC::Store()
     }
     const long heightKind = ABL::SelectedChoice(m_heightKind);
     model->SetHeightOffsetKind(heightKind == 2 ? 2 : heightKind == 1 ? 1 : 0);
-    model->SetInstrumentHeight(valueOf(m_instrumentHeight));
-    model->SetTargetHeight(valueOf(m_targetHeight));
-    model->SetDistanceOffset(valueOf(m_distanceOffset));
+    model->SetInstrumentHeight(ABL::ValueOf(m_instrumentHeight));
+    model->SetTargetHeight(ABL::ValueOf(m_targetHeight));
+    model->SetDistanceOffset(ABL::ValueOf(m_distanceOffset));
     if (HasAngleLines()) {
         const long angleKind = ABL::SelectedChoice(m_angleKind);
         model->SetAngleOffsetKind(angleKind == 2 ? 2 : angleKind == 1 ? 1 : 0);
-        model->SetAngleOffset(valueOf(m_angleOffset));
+        model->SetAngleOffset(ABL::ValueOf(m_angleOffset));
     }
 }
 

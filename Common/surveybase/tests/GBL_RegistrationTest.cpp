@@ -13,6 +13,7 @@
 #include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigHiddenPt.h"
+#include "GBL_ConfigQualityControl.h"
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_GpsRefStatusCmd.h"
 #include "GBL_RealTimeModeCheckCmd.h"
@@ -78,6 +79,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {122, typeid(GBL::StatusRealTimeCtrlC)},
     {403, typeid(GBL::ConfigHiddenPtCtrlC)},
     {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
+    {414, typeid(GBL::QualityControlControllerC)},
     {421, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {432, typeid(ABL::StatusInternetControllerC)},
 };
@@ -86,6 +88,8 @@ const CommandRowT COMMAND_ROWS[] = {
     // Its menu text without a connected phone.
     {6, 3, 5065, 5064, typeid(ABL::FunctionCommandC<&GBL::ToggleGsmConnect, 6>), typeid(ABL::DefaultExecuteTesterC)},
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {223, 1, 7182, 5971, typeid(ABL::ControllerCommandC<GBL::QualityControlControllerC, 223>),
      typeid(ABL::DefaultExecuteTesterC)},
     {404, 1, 5986, 5708, typeid(ABL::ControllerCommandC<GBL::VersionControllerC, 404>), typeid(ABL::DefaultExecuteTesterC)},
     {406, 1, 5965, 5967, typeid(ABL::ControllerCommandC<GBL::StatusLoggingControllerC, 406>),

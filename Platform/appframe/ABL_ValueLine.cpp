@@ -1,0 +1,29 @@
+#include "appframe/ABL_ValueLine.h"
+
+namespace ABL {
+
+GUI::ComboLineCtrlC* NewValueLine(long id, unsigned short label, GUI::ComboLineCtrlC::InputControlT kind,
+                                  double minimum, double maximum, long decimals)
+{
+    auto* line = new GUI::ComboLineCtrlC(kind);
+    line->SetId(id);
+    line->SetTextTok(label);
+    GUI::EditValueCtrlC* input = line->GetValueInputCtrl();
+    input->SetRangeStd(minimum, maximum);
+    if (decimals >= 0) {
+        input->SetDecimalPlaces(decimals);
+    }
+    return line;
+}
+
+double ValueOf(const GUI::ComboLineCtrlC* line)
+{
+    return line->GetValueInputCtrl()->GetValueStd();
+}
+
+void ShowValue(GUI::ComboLineCtrlC* line, double value)
+{
+    line->GetValueInputCtrl()->SetValueStd(value);
+}
+
+} // namespace ABL
