@@ -1,0 +1,127 @@
+#include "STO_ConfigController.h"
+
+#include "Cpi/CPI_Archive.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace STO {
+
+namespace {
+
+YesNoT readYesNo(CPI::ArchiveC& archive, YesNoT current)
+{
+    unsigned short value = static_cast<unsigned short>(current);
+    archive >> value;
+    return static_cast<YesNoT>(value);
+}
+
+double readDouble(CPI::ArchiveC& archive, double current)
+{
+    archive >> current;
+    return current;
+}
+
+} // namespace
+
+ConfigControllerC::ConfigControllerC(GUI::ControllerC* /*parent*/) : ABL::AppConfigControllerC(APPLICATION_NUMBER) {}
+
+bool ConfigControllerC::SetModel(GUI::ModelC* model)
+{
+    if (model != nullptr && dynamic_cast<ConfigModelC*>(model) == nullptr) {
+        return false;
+    }
+    if (!ABL::AppConfigControllerC::SetModel(model)) {
+        return false;
+    }
+    PrepareModel();
+    return true;
+}
+
+void ConfigControllerC::PrepareModel()
+{
+    ConfigModelC* model = GetStakeConfigModel();
+    if (model == nullptr) {
+        return;
+    }
+    model->SetConfigVersionNumber(CONFIG_VERSION);
+    model->SetConfigKey(CONFIG_KEY);
+    model->SetAppName(APP_NAME_TOKEN);
+    model->SetApplicationNumber(APPLICATION_NUMBER);
+    if (!model->IsConfigLoaded()) {
+        // No record (a fresh set) is no failure: the defaults are in place.
+        (void)LoadConfigData();
+    }
+}
+
+StringC ConfigControllerC::ReadText(CPI::ArchiveC& archive, const StringC& current)
+{
+    char16_t text[CPI::ArchiveC::MAX_READ_STRING / sizeof(char16_t)] = {};
+    const std::u16string_view kept = current.View().substr(0, std::size(text) - 1);
+    std::copy(kept.begin(), kept.end(), text);
+    archive >> text;
+    return StringC(text);
+}
+
+bool ConfigControllerC::IsDtmJobUsed() const
+{
+    const ConfigModelC* model = GetStakeConfigModel();
+    return model != nullptr && model->GetDtmUse() != DTM_NONE;
+}
+
+void ConfigControllerC::UpdateModel(unsigned long part, CPI::ArchiveC* archive)
+{
+    ConfigModelC* model = GetStakeConfigModel();
+    if (model == nullptr || part > 1) {
+        return;
+    }
+    if (archive == nullptr) {
+        model->SetDisplayMask(StringC());
+        model->SetClosestPt(NO);
+        model->SetPosCheck(NO);
+        model->SetPosLimit(0.02);
+        model->SetHtCheck(NO);
+        model->SetHtLimit(0.02);
+        model->SetBeepNearPt(NO);
+        model->SetBeepDist(0.5);
+        model->SetEditHeight(NO);
+        model->SetDtmUse(DTM_NONE);
+        model->SetLogFileGeneration(false);
+        model->SetLogFileName(StringC(u"Stkout.txt"));
+        model->SetFormatFileName(StringC(u"COGO.frt"));
+        return;
+    }
+    model->SetDisplayMask(ReadText(*archive, model->GetDisplayMask()));
+    model->SetClosestPt(readYesNo(*archive, model->GetClosestPt()));
+    model->SetPosCheck(readYesNo(*archive, model->GetPosCheck()));
+    model->SetPosLimit(readDouble(*archive, model->GetPosLimit()));
+    model->SetHtCheck(readYesNo(*archive, model->GetHtCheck()));
+    model->SetHtLimit(readDouble(*archive, model->GetHtLimit()));
+    model->SetBeepNearPt(readYesNo(*archive, model->GetBeepNearPt()));
+    model->SetBeepDist(readDouble(*archive, model->GetBeepDist()));
+    model->SetEditHeight(readYesNo(*archive, model->GetEditHeight()));
+    unsigned short dtmUse = static_cast<unsigned short>(model->GetDtmUse());
+    *archive >> dtmUse;
+    model->SetDtmUse(static_cast<DtmUseT>(dtmUse));
+}
+
+void ConfigControllerC::ReadModel(unsigned long part, CPI::ArchiveC* archive)
+{
+    const ConfigModelC* model = GetStakeConfigModel();
+    if (model == nullptr || archive == nullptr || part > 1) {
+        return;
+    }
+    const StringC mask = model->GetDisplayMask();
+    *archive << mask.c_str();
+    *archive << static_cast<unsigned short>(model->GetClosestPt());
+    *archive << static_cast<unsigned short>(model->GetPosCheck());
+    *archive << model->GetPosLimit();
+    *archive << static_cast<unsigned short>(model->GetHtCheck());
+    *archive << model->GetHtLimit();
+    *archive << static_cast<unsigned short>(model->GetBeepNearPt());
+    *archive << model->GetBeepDist();
+    *archive << static_cast<unsigned short>(model->GetEditHeight());
+    *archive << static_cast<unsigned short>(model->GetDtmUse());
+}
+
+} // namespace STO

@@ -1,0 +1,24 @@
+#pragma once
+// The GNSS stake-out's settings in the configuration set: the common part
+// (STO_ConfigController.h), then, for part 1 only, in the same record: stake
+// mode, orientation and the orientation points and lines of the data and
+// the measurement job. Without an archive part 1 sets stake mode 1
+// (orthogonal), orientation 0 (north) and empty names.
+#include "STO_ConfigController.h"
+#include "STO_GPS_ConfigModel.h"
+
+namespace STO::GPS {
+
+class ConfigControllerC : public STO::ConfigControllerC {
+public:
+    // Without a model the controller makes one of its own.
+    ConfigControllerC(GUI::ControllerC* parent, STO::ConfigModelC* model);
+
+    [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
+    ConfigModelC* GetGpsConfigModel() const { return static_cast<ConfigModelC*>(GetModel()); }
+
+    void UpdateModel(unsigned long part, CPI::ArchiveC* archive) override;
+    void ReadModel(unsigned long part, CPI::ArchiveC* archive) override;
+};
+
+} // namespace STO::GPS
