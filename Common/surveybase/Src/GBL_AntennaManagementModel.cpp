@@ -54,6 +54,14 @@ StringC AntennaMgtModelC::DisplayName(const AntennaPtrT& antenna)
     return name;
 }
 
+float AntennaMgtModelC::ProposedHeight(std::u16string_view storedName)
+{
+    const bool onPole = storedName.find(u"Pole") != std::u16string_view::npos;
+    UTL::LogManagementC::Log(__FILE__, __LINE__, PROGRESS,
+                             onPole ? "Set Antenna height to 2.0m\n" : "Set Antenna height to 0.0m\n");
+    return onPole ? POLE_HEIGHT : NO_HEIGHT;
+}
+
 bool AntennaMgtModelC::LoadAntennaFromConfig()
 {
     m_spCurrentAntenna = AntennaPtrT();
@@ -76,11 +84,8 @@ bool AntennaMgtModelC::SetCurrentAntennaActive()
         if (std::u16string_view(chosen) != std::u16string_view(item.getRoverAntennaName())) {
             UTL::LogManagementC::Log(__FILE__, __LINE__, PROGRESS, "\nAntenna selection has changed!\n");
             item.setRoverAntennaName(chosen);
-            const bool onPole = std::u16string_view(chosen).find(u"Pole") != std::u16string_view::npos;
-            UTL::LogManagementC::Log(__FILE__, __LINE__, PROGRESS,
-                                     onPole ? "Set Antenna height to 2.0m\n" : "Set Antenna height to 0.0m\n");
             QCF::AntennaHeightT staticHeight = item.getStaticHeight(), movingHeight = item.getMovingHeight();
-            staticHeight.height = movingHeight.height = onPole ? POLE_HEIGHT : NO_HEIGHT;
+            staticHeight.height = movingHeight.height = ProposedHeight(chosen);
             item.setStaticHeight(staticHeight);
             item.setMovingHeight(movingHeight);
         }

@@ -15,6 +15,8 @@
 #include "uikit/GUI_Model.h"
 #include "utilkit/String.h"
 
+#include <string_view>
+
 namespace QCF::ANT {
 class AntennaProxyCollectionC;
 }
@@ -41,6 +43,10 @@ public:
     static StringC DisplayName(const AntennaPtrT& antenna);
     // The stored name; empty when the record cannot be read.
     static StringC StoredName(const AntennaPtrT& antenna);
+    // The height proposed for both heights when an antenna is newly chosen:
+    // POLE_HEIGHT for a stored name with "Pole" in it, else NO_HEIGHT (the
+    // proposal is logged).
+    static float ProposedHeight(std::u16string_view storedName);
 
     const AntennaPtrT& GetCurrentAntenna() const { return m_spCurrentAntenna; }
     void SetCurrentAntenna(const AntennaPtrT& antenna) { m_spCurrentAntenna = antenna; }

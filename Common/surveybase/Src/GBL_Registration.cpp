@@ -24,6 +24,7 @@
 #include "GBL_OccupationCtrl.h"
 #include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
+#include "GBL_ConfigAntenna.h"
 #include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConfigQualityControl.h"
 #include "GBL_ConnectGsmImpl.h"
@@ -64,6 +65,7 @@ ControllerFactoryC<GBL::SurveyConfigControllerC, 115> g_controller115;
 ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
 ControllerFactoryC<GBL::StatusEventInputControllerC, 120> g_controller120;
 ControllerFactoryC<GBL::StatusRealTimeCtrlC, 122> g_controller122;
+ControllerFactoryC<GBL::ConfigAntennaControllerC, 400> g_controller400;
 ControllerFactoryC<GBL::ConfigHiddenPtCtrlC, 403> g_controller403;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO> g_controller407;
 ControllerFactoryC<GBL::QualityControlControllerC, 414> g_controller414;
@@ -71,6 +73,7 @@ ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoCo
 ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 
 // ----- controller commands -----
+ControllerCommandFactoryC<GBL::ConfigAntennaControllerC, 201, CONTROLLER_COMMAND, 5976, 5402> g_command201;
 ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAND, 7664, 7663> g_command218;
 ControllerCommandFactoryC<GBL::QualityControlControllerC, 223, CONTROLLER_COMMAND, 7182, 5971> g_command223;
 ControllerCommandFactoryC<GBL::VersionControllerC, 404, CONTROLLER_COMMAND, 5986, 5708> g_command404;

@@ -11,6 +11,7 @@
 #include "GBL_TimeAtPtCtrl.h"
 
 #include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
+#include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_ControlPointPairSet.h"
 #include "CVT_Ellipsoid.h"

@@ -12,6 +12,7 @@
 #include "GBL_OccupationCtrl.h"
 #include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
+#include "GBL_ConfigAntenna.h"
 #include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConfigQualityControl.h"
 #include "GBL_ConnectGsmImpl.h"
@@ -77,6 +78,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {117, typeid(GBL::BluetoothDevicesControllerC)},
     {120, typeid(GBL::StatusEventInputControllerC)},
     {122, typeid(GBL::StatusRealTimeCtrlC)},
+    {400, typeid(GBL::ConfigAntennaControllerC)},
     {403, typeid(GBL::ConfigHiddenPtCtrlC)},
     {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {414, typeid(GBL::QualityControlControllerC)},
@@ -87,6 +89,8 @@ const ControllerRowT CONTROLLER_ROWS[] = {
 const CommandRowT COMMAND_ROWS[] = {
     // Its menu text without a connected phone.
     {6, 3, 5065, 5064, typeid(ABL::FunctionCommandC<&GBL::ToggleGsmConnect, 6>), typeid(ABL::DefaultExecuteTesterC)},
+    {201, 1, 5976, 5402, typeid(ABL::ControllerCommandC<GBL::ConfigAntennaControllerC, 201>),
+     typeid(ABL::DefaultExecuteTesterC)},
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
      typeid(ABL::DefaultExecuteTesterC)},
     {223, 1, 7182, 5971, typeid(ABL::ControllerCommandC<GBL::QualityControlControllerC, 223>),
