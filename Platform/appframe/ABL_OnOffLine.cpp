@@ -2,11 +2,6 @@
 
 namespace ABL {
 
-namespace {
-constexpr unsigned short TOK_NO = 6432;
-constexpr unsigned short TOK_YES = 6431;
-} // namespace
-
 OnOffLineCtrlC::OnOffLineCtrlC() : GUI::ComboLineCtrlC(IC_ComboBox)
 {
     (void)GetComboBoxCtrl()->AddItemTok(TOK_NO, 0, ID_OFF); // a new list: never refused

@@ -13,6 +13,9 @@ class OnOffLineCtrlC : public GUI::ComboLineCtrlC {
 public:
     static constexpr long ID_OFF = 0;
     static constexpr long ID_ON = 1;
+    // "Yes" and "No", also where a page lists or shows them its own way.
+    static constexpr unsigned short TOK_YES = 6431;
+    static constexpr unsigned short TOK_NO = 6432;
 
     OnOffLineCtrlC();
 };

@@ -26,4 +26,9 @@ void ShowValue(GUI::ComboLineCtrlC* line, double value)
     line->GetValueInputCtrl()->SetValueStd(value);
 }
 
+void SetLineEditable(GUI::ComboLineCtrlC* line, bool editable)
+{
+    (void)line->SetCtrlState(editable ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled); // a valid state
+}
+
 } // namespace ABL

@@ -12,5 +12,7 @@ GUI::ComboLineCtrlC* NewValueLine(long id, unsigned short label, GUI::ComboLineC
                                   double minimum, double maximum, long decimals);
 double ValueOf(const GUI::ComboLineCtrlC* line);
 void ShowValue(GUI::ComboLineCtrlC* line, double value);
+// Editable (read-write) or disabled; for lines of any kind.
+void SetLineEditable(GUI::ComboLineCtrlC* line, bool editable);
 
 } // namespace ABL

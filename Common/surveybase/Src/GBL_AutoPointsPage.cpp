@@ -5,6 +5,7 @@
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_OnOffLine.h"
+#include "appframe/ABL_ValueLine.h"
 
 namespace GBL {
 
@@ -56,25 +57,25 @@ constexpr double STATIONARY_TIME_MAX = 600.0;
 constexpr double CQ_LIMIT_MIN = 0.005;
 constexpr double CQ_LIMIT_MAX = 100.0;
 
+// The on/off line of the framework's registered factory; without one the
+// page shows no such line and its choice stays off.
 GUI::ComboLineCtrlC* newOnOffLine(long id, unsigned short label)
 {
     GUI::ComboLineCtrlC* line = ABL::ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(ABL::COMBO_LINE_ON_OFF);
-    if (!Expect(line != nullptr, __FILE__, __LINE__, "NULL != CreateComboLineCtrl( 158 )")) {
-        line = new ABL::OnOffLineCtrlC;
+    if (line == nullptr) {
+        UTL::LogManagementC::Log(__FILE__, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
+                                 "combo line %ld is not registered: line %ld is left out\n", ABL::COMBO_LINE_ON_OFF, id);
+        line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox);
+        line->SetInvisible(true);
     }
     line->SetId(id);
     line->SetTextTok(label);
     return line;
 }
 
-GUI::ComboLineCtrlC* newDistanceLine(long id, unsigned short label, double minimum, double maximum, double value)
+GUI::ComboLineCtrlC* newDistanceLine(long id, unsigned short label, double minimum, double maximum)
 {
-    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_Distance);
-    line->SetId(id);
-    line->SetTextTok(label);
-    line->GetValueInputCtrl()->SetRangeStd(minimum, maximum);
-    line->GetValueInputCtrl()->SetValueStd(value);
-    return line;
+    return ABL::NewValueLine(id, label, GUI::ComboLineCtrlC::IC_Distance, minimum, maximum, -1);
 }
 
 // A place held for a value line the condition does not show.
@@ -84,16 +85,6 @@ GUI::ComboLineCtrlC* newHiddenLine(long id)
     line->SetId(id);
     line->SetInvisible(true);
     return line;
-}
-
-void setState(GUI::ComboLineCtrlC* line, bool editable)
-{
-    (void)line->SetCtrlState(editable ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled); // a valid state
-}
-
-double valueOf(const GUI::ComboLineCtrlC* line)
-{
-    return line->GetValueInputCtrl()->GetValueStd();
 }
 
 } // namespace
@@ -106,7 +97,7 @@ AutoPointsPageC::AutoPointsPageC(AutoPntsConfigModelC* model)
       m_storeKind(ABL::NewChoiceLine(LINE_STORE_KIND, TOK_STORE_KIND, STORE_KINDS)),
       m_autoStart(ABL::NewChoiceLine(LINE_AUTO_START, TOK_AUTO_START, AUTO_START)),
       m_monitoring(newOnOffLine(LINE_CQ_MONITORING, TOK_CQ_MONITORING)),
-      m_cqLimit(newDistanceLine(LINE_CQ_LIMIT, TOK_CQ_LIMIT, CQ_LIMIT_MIN, CQ_LIMIT_MAX, 0.0)),
+      m_cqLimit(newDistanceLine(LINE_CQ_LIMIT, TOK_CQ_LIMIT, CQ_LIMIT_MIN, CQ_LIMIT_MAX)),
       m_beep(ABL::NewChoiceLine(LINE_BEEP, TOK_BEEP, BEEPS)),
       m_onOffObserver(&AutoPointsPageC::OnOnOffChanged, this),
       m_conditionObserver(&AutoPointsPageC::OnConditionChanged, this),
@@ -171,15 +162,15 @@ void AutoPointsPageC::UpdateData()
     case ABL::AutoPntsConfigModelC::ALC_Time:
         model->SetTimeDiff(static_cast<unsigned long>(ABL::SelectedChoice(m_first)) * MS_PER_INTERVAL_ID);
         break;
-    case ABL::AutoPntsConfigModelC::ALC_Distance: model->SetDistanceDiff(valueOf(m_first)); break;
-    case ABL::AutoPntsConfigModelC::ALC_HeightDiff: model->SetHeightDiff(valueOf(m_first)); break;
+    case ABL::AutoPntsConfigModelC::ALC_Distance: model->SetDistanceDiff(ABL::ValueOf(m_first)); break;
+    case ABL::AutoPntsConfigModelC::ALC_HeightDiff: model->SetHeightDiff(ABL::ValueOf(m_first)); break;
     case ABL::AutoPntsConfigModelC::ALC_DistanceAndHeight:
-        model->SetDistanceDiff(valueOf(m_first));
-        model->SetHeightDiff(valueOf(m_second));
+        model->SetDistanceDiff(ABL::ValueOf(m_first));
+        model->SetHeightDiff(ABL::ValueOf(m_second));
         break;
     case ABL::AutoPntsConfigModelC::ALC_StopAndGo:
-        model->SetStationaryLimit(valueOf(m_first));
-        model->SetStationaryTime(static_cast<unsigned long>(valueOf(m_second) * MS_PER_SECOND + 0.5));
+        model->SetStationaryLimit(ABL::ValueOf(m_first));
+        model->SetStationaryTime(static_cast<unsigned long>(ABL::ValueOf(m_second) * MS_PER_SECOND + 0.5));
         break;
     default: break;
     }
@@ -189,7 +180,7 @@ void AutoPointsPageC::UpdateData()
     }
     model->SetAutoStartMode(ABL::SelectedChoice(m_autoStart) != 0);
     model->SetMonitoringCQMode(IsMonitoring());
-    model->Set3DCQLimit(valueOf(m_cqLimit));
+    model->Set3DCQLimit(ABL::ValueOf(m_cqLimit));
     model->SetBeepBehaviour(static_cast<AutoPntsConfigModelC::BeepBehaviourT>(ABL::SelectedChoice(m_beep)));
     model->Modified(true);
 }
@@ -202,7 +193,7 @@ GUI::BaseCtrlC* AutoPointsPageC::CheckInput() const
     switch (ABL::SelectedChoice(m_condition)) {
     case ABL::AutoPntsConfigModelC::ALC_Time:
         return ABL::SelectedChoice(m_first) < MIN_JOB_INTERVAL_ID ? m_first : nullptr;
-    case ABL::AutoPntsConfigModelC::ALC_StopAndGo: return valueOf(m_second) < STATIONARY_TIME_MIN ? m_second : nullptr;
+    case ABL::AutoPntsConfigModelC::ALC_StopAndGo: return ABL::ValueOf(m_second) < STATIONARY_TIME_MIN ? m_second : nullptr;
     default: return nullptr;
     }
 }
@@ -235,24 +226,20 @@ void AutoPointsPageC::BuildValueLines(long condition)
     switch (condition) {
     case ABL::AutoPntsConfigModelC::ALC_Time: first = ABL::NewChoiceLine(LINE_FIRST_VALUE, TOK_INTERVAL, INTERVALS); break;
     case ABL::AutoPntsConfigModelC::ALC_Distance:
-        first = newDistanceLine(LINE_FIRST_VALUE, TOK_INTERVAL, DIFF_MIN, DIFF_MAX, 0.0);
+        first = newDistanceLine(LINE_FIRST_VALUE, TOK_INTERVAL, DIFF_MIN, DIFF_MAX);
         break;
     case ABL::AutoPntsConfigModelC::ALC_HeightDiff:
-        first = newDistanceLine(LINE_FIRST_VALUE, TOK_INTERVAL, DIFF_MIN, DIFF_MAX, 0.0);
+        first = newDistanceLine(LINE_FIRST_VALUE, TOK_INTERVAL, DIFF_MIN, DIFF_MAX);
         break;
     case ABL::AutoPntsConfigModelC::ALC_DistanceAndHeight:
-        first = newDistanceLine(LINE_FIRST_VALUE, TOK_DISTANCE_DIFF, DIFF_MIN, DIFF_MAX, 0.0);
-        second = newDistanceLine(LINE_SECOND_VALUE, TOK_HEIGHT_DIFF, DIFF_MIN, DIFF_MAX, 0.0);
+        first = newDistanceLine(LINE_FIRST_VALUE, TOK_DISTANCE_DIFF, DIFF_MIN, DIFF_MAX);
+        second = newDistanceLine(LINE_SECOND_VALUE, TOK_HEIGHT_DIFF, DIFF_MIN, DIFF_MAX);
         break;
     case ABL::AutoPntsConfigModelC::ALC_StopAndGo: {
-        first = newDistanceLine(LINE_FIRST_VALUE, TOK_STATIONARY_LIMIT, STATIONARY_LIMIT_MIN, STATIONARY_LIMIT_MAX, 0.0);
-        second = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_Value);
-        second->SetId(LINE_SECOND_VALUE);
-        second->SetTextTok(TOK_STATIONARY_TIME);
-        GUI::EditValueCtrlC* seconds = second->GetValueInputCtrl();
-        seconds->SetRangeStd(STATIONARY_TIME_MIN, STATIONARY_TIME_MAX);
-        seconds->SetDecimalPlaces(0);
-        seconds->SetUnitStr(u"sec");
+        first = newDistanceLine(LINE_FIRST_VALUE, TOK_STATIONARY_LIMIT, STATIONARY_LIMIT_MIN, STATIONARY_LIMIT_MAX);
+        second = ABL::NewValueLine(LINE_SECOND_VALUE, TOK_STATIONARY_TIME, GUI::ComboLineCtrlC::IC_Value,
+                                   STATIONARY_TIME_MIN, STATIONARY_TIME_MAX, 0);
+        second->GetValueInputCtrl()->SetUnitStr(u"sec");
         break;
     }
     default: break;
@@ -302,9 +289,9 @@ void AutoPointsPageC::ApplyStates()
 {
     const bool on = IsOn();
     for (GUI::ComboLineCtrlC* line : {m_condition, m_first, m_second, m_storeKind, m_autoStart, m_monitoring, m_beep}) {
-        setState(line, on);
+        ABL::SetLineEditable(line, on);
     }
-    setState(m_cqLimit, on && IsMonitoring());
+    ABL::SetLineEditable(m_cqLimit, on && IsMonitoring());
 }
 
 void AutoPointsPageC::ShowBeepChoice(bool monitoring)
@@ -324,7 +311,8 @@ void AutoPointsPageC::ShowBeepChoice(bool monitoring)
 
 bool AutoPointsPageC::IsOn() const
 {
-    return ABL::SelectedChoice(m_onOff) != ABL::OnOffLineCtrlC::ID_OFF;
+    // A line without a choice (no factory for it) is off.
+    return !m_onOff->GetComboBoxCtrl()->IsEmpty() && ABL::SelectedChoice(m_onOff) != ABL::OnOffLineCtrlC::ID_OFF;
 }
 
 bool AutoPointsPageC::IsMonitoring() const

@@ -4,6 +4,7 @@
 #include "GBL_BluetoothDevicesController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_ComboLine.h"
@@ -15,8 +16,6 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_NO = 6432;
-constexpr unsigned short TOK_YES = 6431;
 // The proxy keeps longer addresses; the line shows and writes 17 characters.
 constexpr unsigned short ADDRESS_BUFFER = 18;
 constexpr char16_t NO_DEVICE_FOUND[] = u"No Bluetooth Device Found";
@@ -24,16 +23,12 @@ constexpr char16_t NO_DEVICE_FOUND[] = u"No Bluetooth Device Found";
 } // namespace
 
 BluetoothCtrlC::BluetoothCtrlC()
-    : m_poBridgeLine(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox)),
+    : m_poBridgeLine(new ABL::OnOffLineCtrlC),
       m_poAddressLine(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
       m_bridgeObserver(&BluetoothCtrlC::OnBridgeChanged, this),
       m_listObserver(&BluetoothCtrlC::OnDeviceListClosed, this)
 {
     m_poBridgeLine->SetTextTok(TOK_BRIDGE);
-    GUI::ComboBoxCtrlC* choice = m_poBridgeLine->GetComboBoxCtrl();
-    (void)choice->AddItemTok(TOK_NO, 0, BRIDGE_OFF); // ids of a new list
-    (void)choice->AddItemTok(TOK_YES, 0, BRIDGE_ON);
-    (void)choice->SetSelectedId(BRIDGE_OFF); // an id just added
     m_bridgeObserver.Attach(m_poBridgeLine->GetSubject());
 
     m_poAddressLine->SetTextTok(TOK_ADDRESS);

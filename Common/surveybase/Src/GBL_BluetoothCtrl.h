@@ -24,6 +24,7 @@
 #include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
 #include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
+#include "appframe/ABL_OnOffLine.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_Control.h"
@@ -45,7 +46,7 @@ class BluetoothCtrlC : public OBS::CommandC,
                        public GUI::FunctionKeyI,
                        public GUI::ModelHandlerC {
 public:
-    enum BridgeT : long { BRIDGE_OFF = 0, BRIDGE_ON = 1 };
+    enum BridgeT : long { BRIDGE_OFF = ABL::OnOffLineCtrlC::ID_OFF, BRIDGE_ON = ABL::OnOffLineCtrlC::ID_ON };
     static constexpr unsigned short TOK_BRIDGE = 4795;
     static constexpr unsigned short TOK_ADDRESS = 4794;
     static constexpr unsigned short TOK_SEARCH = 4792;

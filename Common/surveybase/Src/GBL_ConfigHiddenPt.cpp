@@ -4,6 +4,7 @@
 #include "Qcf/Qcf_Dev/QCF_ITF_HiddenPointProxy.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
+#include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_ValueLine.h"
 
 #include <numbers>
@@ -27,7 +28,9 @@ constexpr ABL::ChoiceItemsT METHODS = {{5205, HPM_BearingDistance},
                                        {5203, HPM_DoubleDistance},
                                        {5202, HPM_ChainageOffset},
                                        {5201, HPM_BackwardBearingDistance}};
-constexpr ABL::ChoiceItemsT YES_NO = {{6431, ConfigHiddenPtDialogC::ID_YES}, {6432, ConfigHiddenPtDialogC::ID_NO}};
+// Listed "Yes" first, unlike the framework's on/off line.
+constexpr ABL::ChoiceItemsT YES_NO = {{ABL::OnOffLineCtrlC::TOK_YES, ConfigHiddenPtDialogC::ID_YES},
+                                      {ABL::OnOffLineCtrlC::TOK_NO, ConfigHiddenPtDialogC::ID_NO}};
 constexpr double STD_DEV_MIN = 0.001;
 constexpr double STD_DEV_MAX = 10.0;
 
@@ -51,11 +54,6 @@ constexpr long DEVICE_KIND_ANGLE_2 = 2;
 GUI::ComboLineCtrlC* newDistanceLine(long id, unsigned short label, double minimum, double maximum)
 {
     return ABL::NewValueLine(id, label, GUI::ComboLineCtrlC::IC_Distance, minimum, maximum, 3);
-}
-
-void setState(GUI::ComboLineCtrlC* line, bool editable)
-{
-    (void)line->SetCtrlState(editable ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled); // a valid state
 }
 
 bool addLine(GUI::StandardDialogC* dialog, GUI::ComboLineCtrlC* line)
@@ -138,7 +136,7 @@ void ConfigHiddenPtDialogC::RefreshControls()
         ABL::SelectChoice(m_method, model->GetMethod());
         ABL::ShowValue(m_posStdDev, model->GetPosStdDeviation());
         ABL::SelectChoice(m_computeHeights, model->IsComputeHeights() ? ID_YES : ID_NO);
-        setState(m_hgtStdDev, model->IsComputeHeights());
+        ABL::SetLineEditable(m_hgtStdDev, model->IsComputeHeights());
         ABL::ShowValue(m_hgtStdDev, model->GetHgtStdDeviation());
         ABL::SelectChoice(m_useDevice, model->IsUseDevice() ? ID_YES : ID_NO);
         m_port.SetCtrlState(model->IsUseDevice() ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
@@ -180,12 +178,12 @@ bool ConfigHiddenPtDialogC::Store()
     }
     model->SetPort(m_port.GetPort());
     model->Modified(true);
-    return model->IsModified();
+    return true;
 }
 
 void ConfigHiddenPtDialogC::OnComputeHeightsChanged(unsigned short, unsigned long id)
 {
-    setState(m_hgtStdDev, static_cast<long>(id) == ID_YES);
+    ABL::SetLineEditable(m_hgtStdDev, static_cast<long>(id) == ID_YES);
 }
 
 void ConfigHiddenPtDialogC::OnUseDeviceChanged(unsigned short, unsigned long id)
@@ -246,8 +244,8 @@ void ConfigHiddenPtBaseCtrlC::OnControllerClosed(long code)
         (void)m_dialog->Store(); // marks the model modified
     }
     HiddenPtConfigModelC* model = GetConfigModel();
-    if (model->IsModified()) {
-        (void)Expect(model->StoreConfigData(), __FILE__, __LINE__, "m_poModel->StoreConfigData()");
+    // The mark stays until the model stored: the next CONT tries again.
+    if (model->IsModified() && Expect(model->StoreConfigData(), __FILE__, __LINE__, "m_poModel->StoreConfigData()")) {
         model->Modified(false);
     }
 }
@@ -387,11 +385,11 @@ void DeviceOffsetDlgC::ApplyStates()
     const HiddenPtConfigModelC* model = GetConfigModel();
     const bool heights = model != nullptr && model->IsComputeHeights();
     const long heightKind = ABL::SelectedChoice(m_heightKind);
-    setState(m_heightKind, heights);
-    setState(m_instrumentHeight, heights && (heightKind == 1 || heightKind == 2));
-    setState(m_targetHeight, heights && heightKind == 2);
+    ABL::SetLineEditable(m_heightKind, heights);
+    ABL::SetLineEditable(m_instrumentHeight, heights && (heightKind == 1 || heightKind == 2));
+    ABL::SetLineEditable(m_targetHeight, heights && heightKind == 2);
     if (HasAngleLines()) {
-        setState(m_angleOffset, ABL::SelectedChoice(m_angleKind) == 1);
+        ABL::SetLineEditable(m_angleOffset, ABL::SelectedChoice(m_angleKind) == 1);
     }
 }
 

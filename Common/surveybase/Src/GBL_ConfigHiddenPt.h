@@ -48,7 +48,7 @@ public:
     // The lines' own checks, then: valid without a device; with one, the
     // port control decides.
     GUI::InputValidationC::ResultT ValidateInput(GUI::BaseCtrlC*& failed) override;
-    // The values into the model, which is marked modified; whether it is.
+    // The values into the model, which is marked modified; false without a model.
     bool Store();
 
 private:

@@ -191,9 +191,10 @@ void AutoPntsConfigPageControllerC::OnControllerClosed(long code)
         return;
     }
     m_page->UpdateData();
-    if (model->IsModified()) {
+    // The mark stays until the set took the values: a refused store is
+    // tried again at the next CONT on this model.
+    if (model->IsModified() && Expect(StoreConfigData(), __FILE__, __LINE__, "StoreConfigData()")) {
         model->Modified(false);
-        (void)Expect(StoreConfigData(), __FILE__, __LINE__, "StoreConfigData()");
     }
 }
 
@@ -249,13 +250,15 @@ bool SurveyConfigControllerC::LoadConfigData()
 void SurveyConfigControllerC::SetConfigSetName(const StringC& name)
 {
     ABL::AppConfigControllerC::SetConfigSetName(name);
-    if (AutoPntsConfigPageControllerC* autoPoints = GetAutoPointsPage();
-        autoPoints != nullptr && autoPoints->GetAutoPntsModel()->GetConfigSetName() != name) {
-        autoPoints->GetAutoPntsModel()->SetConfigSetName(name);
+    AutoPntsConfigPageControllerC* autoPoints = GetAutoPointsPage();
+    if (AutoPntsConfigModelC* model = autoPoints != nullptr ? autoPoints->GetAutoPntsModel() : nullptr;
+        model != nullptr && model->GetConfigSetName() != name) {
+        model->SetConfigSetName(name);
         (void)autoPoints->LoadConfigData(); // has a model: true
     }
-    if (ConfigHiddenPtBaseCtrlC* hiddenPoint = GetHiddenPointPage();
-        hiddenPoint != nullptr && hiddenPoint->GetConfigModel()->GetConfigSetName() != name) {
+    ConfigHiddenPtBaseCtrlC* hiddenPoint = GetHiddenPointPage();
+    if (const HiddenPtConfigModelC* model = hiddenPoint != nullptr ? hiddenPoint->GetConfigModel() : nullptr;
+        model != nullptr && model->GetConfigSetName() != name) {
         hiddenPoint->SetConfigSetName(name);
         (void)hiddenPoint->LoadConfigData(); // always true
         hiddenPoint->GetConfigDialog()->RefreshControls();

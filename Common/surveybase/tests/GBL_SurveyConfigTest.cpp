@@ -4,11 +4,14 @@
 // the set, the condition's value lines and the checks of CONT.
 #include "GBL_SurveyConfig.h"
 #include "GblConfigScreenFixture.h"
+#include "GblTraceLog.h"
 #include "Qcf/QCF_RawDataAutoLogConfig.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_OnOffLine.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -244,6 +247,56 @@ TEST_F(GblSurveyConfigTest, TheHiddenPointPageStoresWithTheScreen)
     ASSERT_TRUE(model->LoadConfigData());
     EXPECT_EQ(model->GetMethod(), GBL::HPM_DoubleBearing);
     model->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GblSurveyConfigTest, ARefusedStoreKeepsTheSettingsMarkedUntilTheSetTakesThem)
+{
+    auto* model = new GBL::SurveyConfigModelC;
+    model->AddRef();
+    AutoPntsConfigModelC* autoPoints = model->GetAutoPntsConfigModel();
+    // The set's file cannot be written while a folder stands in its place.
+    const std::filesystem::path file = m_root.ramDisk("Config/" + m_activeName + ".ffg");
+    const std::filesystem::path aside = file.string() + ".aside";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::filesystem::rename(file, aside);
+    std::filesystem::create_directory(file);
+
+    OpenScreen(new GBL::SurveyConfigControllerC(model));
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1});
+    ASSERT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
+    EXPECT_TRUE(autoPoints->IsModified()) << "the set did not take the values";
+
+    std::filesystem::remove(file);
+    std::filesystem::rename(aside, file);
+    OpenScreen(new GBL::SurveyConfigControllerC(model));
+    Press({GUI::KEY_F1});
+    EXPECT_FALSE(autoPoints->IsModified()) << "stored this time";
+    // What the set's file holds now.
+    QCF::USR::CorvoUserConfigSetC* current = nullptr;
+    m_configurator->getCorvoConfigSet(current);
+    ASSERT_EQ(CPI::RC_OK, current->load(m_activeName.c_str()));
+    EXPECT_TRUE(StoredItem().autoLoggingOn);
+    model->Release();
+}
+
+TEST_F(GblSurveyConfigTest, WithoutTheOnOffFactoryThePageLeavesTheLineOutAndSaysWhy)
+{
+    ABL::ComboLineFactoryContainerC& lines = *ABL::ComboLineFactoryContainerC::Instance();
+    ABL::ComboLineFactoryI* onOff = lines.GetFactory(ABL::COMBO_LINE_ON_OFF);
+    ASSERT_NE(onOff, nullptr);
+    ABL::ComboLineFactoryContainerC::Withdraw(ABL::COMBO_LINE_ON_OFF, 0, onOff);
+    const GblTest::TraceLogC trace;
+    Open115();
+    ASSERT_TRUE(lines.RegisterFactory(ABL::COMBO_LINE_ON_OFF, onOff));
+    EXPECT_EQ(Shown("Auto point"), "(no line)");
+    EXPECT_EQ(Shown("Condition"), "Time") << "the page stands, with auto points off";
+    EXPECT_TRUE(trace.has("combo line 158 is not registered: line 1 is left out"));
+    Press({GUI::KEY_F1});
+    EXPECT_FALSE(StoredItem().autoLoggingOn);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Csc/CSC_CommonStatusController.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
+#include "appframe/ABL_OnOffLine.h"
 
 namespace GBL {
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr unsigned short TOK_CONT = 6225;
 constexpr unsigned short TOK_QUIT = 6227;
-constexpr unsigned short TOK_YES = 6431;
-constexpr unsigned short TOK_NO = 6432;
 constexpr auto STRING = GUI::ComboLineCtrlC::IC_String;
 
 // The version page's own lines: (widget id, label, version entry).
@@ -93,7 +92,7 @@ GblInstrumentInfoDialogC::GblInstrumentInfoDialogC()
     }
     StatusLines::ShowAscii(AddLine(*this, LINE_ME_SERIAL_NO, 5418), meSerial);
     const bool ethernet = configurator != nullptr && configurator->getSensorTypeProperties()->isEthernetAvail();
-    StatusLines::ShowToken(AddLine(*this, LINE_ETHERNET, 5413), ethernet ? TOK_YES : TOK_NO);
+    StatusLines::ShowToken(AddLine(*this, LINE_ETHERNET, 5413), ethernet ? ABL::OnOffLineCtrlC::TOK_YES : ABL::OnOffLineCtrlC::TOK_NO);
 }
 
 GblVersionDialogC::GblVersionDialogC(const QCF::CorvoVersionC& version)
