@@ -38,6 +38,7 @@
 #include "Status/GBL_StatusLogging.h"
 #include "Status/GBL_SystemInfo.h"
 #include "GBL_SurveyConfig.h"
+#include "GBL_SurveyController.h"
 
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
@@ -61,6 +62,7 @@ constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
 ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
 ControllerFactoryC<GBL::GPSBeginPanelControllerC, 100> g_controller100;
 ControllerFactoryC<GBL::VersionControllerC, 106> g_controller106;
+ControllerFactoryC<GBL::SurveyControllerC, 114> g_controller114;
 ControllerFactoryC<GBL::SurveyConfigControllerC, 115> g_controller115;
 ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
 ControllerFactoryC<GBL::StatusEventInputControllerC, 120> g_controller120;

@@ -26,6 +26,7 @@
 #include "Status/GBL_StatusLogging.h"
 #include "Status/GBL_SystemInfo.h"
 #include "GBL_SurveyConfig.h"
+#include "GBL_SurveyController.h"
 
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "appframe/ABL_ComboLineFactory.h"
@@ -74,6 +75,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {9, typeid(ABL::ConfLightsBeepControllerC)},
     {100, typeid(GBL::GPSBeginPanelControllerC)},
     {106, typeid(GBL::VersionControllerC)},
+    {114, typeid(GBL::SurveyControllerC)},
     {115, typeid(GBL::SurveyConfigControllerC)},
     {117, typeid(GBL::BluetoothDevicesControllerC)},
     {120, typeid(GBL::StatusEventInputControllerC)},

@@ -1,0 +1,523 @@
+#include "GBL_SurveyController.h"
+
+#include "GBL_Assert.h"
+#include "GBL_Firmware.h"
+#include "GBL_InitMenuPanel.h"
+#include "Api/ODM_DbDatabase.h"
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbJob.h"
+#include "Api/ODM_DbJobRef.h"
+#include "Cpi/CPI_Archive.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_RawDataLogConfig.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
+#include "appframe/ABL_DBErrorMsgInfo.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_SurveyTabbedDlg.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_EditTime.h"
+#include "uikit/GUI_MessageDialog.h"
+#include "utilkit/UTL_Command.h"
+
+namespace GBL {
+
+namespace {
+
+constexpr char16_t NOT_IMPLEMENTED[] = u"Not implemented";
+constexpr unsigned long PREDICTION_CHECK_COMMAND = 958;
+constexpr unsigned long APPL_KIND_SURVEY = 3;
+constexpr unsigned long ARCHIVE_VERSION = 1;
+constexpr unsigned short CODE_CHANGED_EVENT = 8;
+// Modes of the initialisation menu.
+constexpr long INIT_KINEMATIC = 1;
+constexpr long INIT_STATIC = 2;
+constexpr long INIT_KNOWN_POINT = 3;
+// Averaging modes of the job.
+constexpr long AVERAGING_AVERAGE = 0;
+constexpr long AVERAGING_DIFFERENCE = 1;
+constexpr long AVERAGING_NOTHING = 2;
+
+// The number of the active framework application; 0 without one.
+long ActiveApplication()
+{
+    const GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+    return app != nullptr ? app->GetApplicationNumber() : 0;
+}
+
+bool RawDataLoggingOn()
+{
+    QCF::RawDataLogConfigC logging;
+    return logging.get() == CPI::RC_OK && logging.getData().logMode != 0;
+}
+
+} // namespace
+
+class SurveyControllerDataC {
+public:
+    bool firstStartCheckPending = true;
+    bool stopHintShown = false;
+    // Holds the survey settings' model (GBL::SurveyConfigModelC).
+    GUI::ModelHandlerC m_oConfigModelHandler;
+    ABL::JobHelperC job;
+    bool automaticPointIds = false;
+    bool referenceSurvey = false;
+};
+
+SurveyControllerC::SurveyControllerC()
+    : ABL::MapControllerC(-1, nullptr, nullptr, 26), m_data(std::make_unique<SurveyControllerDataC>())
+{
+    auto* model = new SurveyModelC;
+    (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
+    SetSurveyModel(model);
+    for (GUI::FncKeys key : {GUI::FK_F2, GUI::FK_F3, GUI::FK_F4, GUI::FK_SHF2, GUI::FK_SHF3, GUI::FK_SHF4}) {
+        SetFunctionKey(key, FKDef());
+        HideFunctionKey(key);
+    }
+}
+
+SurveyControllerC::~SurveyControllerC() = default;
+
+SurveyModelC* SurveyControllerC::GetModel() const
+{
+    return dynamic_cast<SurveyModelC*>(GUI::ControllerC::GetModel());
+}
+
+void SurveyControllerC::OnInitController()
+{
+    ABL::MapControllerC::OnInitController();
+    if (IsReference()) {
+        return;
+    }
+    m_data->automaticPointIds = GetModel()->GetPointId().IsEmpty();
+}
+
+StringC SurveyControllerC::JobName() const
+{
+    ODM::DbDatabaseC* database = m_data->job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
+    if (database == nullptr) {
+        return StringC();
+    }
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        return StringC(database->GetJobObject()->GetName());
+        // Nothing is written: the manager aborts the transaction when it goes.
+    } catch (const ODM::DbErrorC& error) {
+        (void)ABL::ShowMessageBox(1, MSG_JOB_NAME, ABL::DBErrorMsgInfoC(error)); // acknowledged only
+        transaction.HandleError(error, false);
+        return StringC();
+    }
+}
+
+void SurveyControllerC::StoreReferenceSurveyFlag(bool running)
+{
+    CPI::SystemArchiveC archive(0, ARCHIVE_REFERENCE_SURVEY, ARCHIVE_VERSION);
+    archive << running;
+    (void)Expect(archive.Store(), __FILE__, __LINE__, "oArchive.Store()");
+}
+
+// The running survey application lends its settings; without one a
+// settings screen made here loads them.
+void SurveyControllerC::TakeConfigModel()
+{
+    SurveyConfigControllerC settings;
+    (void)Expect(settings.LoadConfigData(), __FILE__, __LINE__, "oConfigCtrl.LoadConfigData()");
+    (void)Expect(m_data->m_oConfigModelHandler.SetModel(settings.GetModel()), __FILE__, __LINE__,
+                 "m_oConfigModelHandler.SetModel( poModel )");
+}
+
+void SurveyControllerC::OnControllerActivated()
+{
+    SurveyControllerDataC& data = *m_data;
+    SurveyModelC& model = *GetModel();
+    if (GetDialog(DLG_SURVEY) != nullptr) {
+        (void)DestroyDialog(DLG_SURVEY); // activated again: the page is made anew
+    }
+    data.referenceSurvey = IsReference();
+    if (!data.referenceSurvey) {
+        (void)Expect(AddDialog(DLG_SURVEY, new ABL::SurveyTabbedDlgC(&model, this)), __FILE__, __LINE__,
+                     "AddDialog( 4096, poSurveyDlg )");
+    }
+    model.GetCodeChangedSubject()->Notify(CODE_CHANGED_EVENT, 0);
+    StoreReferenceSurveyFlag(data.referenceSurvey);
+
+    StringC title(0, TOK_TITLE);
+    title += u": ";
+    title += JobName();
+    SetTitleStr(title);
+
+    if (!data.referenceSurvey) {
+        TakeConfigModel();
+    }
+    QCF::CorvoVersionC version;
+    if (QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator()) {
+        configurator->getVersion(version);
+    }
+    MeasResultsC* results = GetMeasResults();
+    if (!data.referenceSurvey) {
+        results->SetPointAveragingAllowed(true);
+    }
+    results->SetApplicationSource(APPL_SOURCE_SURVEY);
+    results->SetApplication(CreateApplication(u"ApplSurvey", ODM::DbApplicationC::ApplDomainKindT{APPL_KIND_SURVEY},
+                                              APPL_SURVEY,
+                                              version.words[QCF::CorvoVersionC::FIRMWARE].getRaw()));
+    ActivateMeasurement();
+    if (GetDialog(DLG_SURVEY) != nullptr) {
+        (void)SetActiveDialog(DLG_SURVEY, true); // added above
+    }
+    ABL::MapControllerC::OnControllerActivated();
+}
+
+void SurveyControllerC::OnControllerClosed(long code)
+{
+    DeactivateMeasurement();
+    m_data->job.Close();
+    ABL::MapControllerC::OnControllerClosed(code);
+}
+
+unsigned short SurveyControllerC::PointIdModeToken() const
+{
+    return GetModel()->GetPointIdMode() == 1 ? TOK_ID_MODE_1 : TOK_ID_MODE_OTHER;
+}
+
+void SurveyControllerC::SetKey(GUI::FncKeys key, unsigned short token) { SetFunctionKey(key, FKDef(token, this)); }
+
+void SurveyControllerC::SetStateKeys(SurveyStateT state, unsigned short averagingLabel, bool predicting)
+{
+    const bool reference = m_data->referenceSurvey;
+    const bool survey = ActiveApplication() == static_cast<long>(APPL_SURVEY);
+    SetKey(GUI::FK_F1, state == SS_Ready ? TOK_OCCUPY : state == SS_Occupying ? TOK_STOP : TOK_STORE);
+    if (state == SS_Occupying && reference) {
+        for (GUI::FncKeys key : {GUI::FK_F5, GUI::FK_SHF2, GUI::FK_SHF4, GUI::FK_SHF5}) {
+            HideFunctionKey(key);
+        }
+        SetKey(GUI::FK_SHF6, TOK_QUIT);
+        return;
+    }
+    SetKey(GUI::FK_F5, TOK_HIDDEN_POINT);
+    if (survey) {
+        SetKey(GUI::FK_SHF2, averagingLabel);
+    } else {
+        HideFunctionKey(GUI::FK_SHF2);
+    }
+    if (predicting) {
+        SetKey(GUI::FK_SHF4, TOK_INIT);
+    } else {
+        HideFunctionKey(GUI::FK_SHF4);
+    }
+    SetKey(GUI::FK_SHF5, PointIdModeToken());
+    if (state == SS_Ready) {
+        SetKey(GUI::FK_SHF6, TOK_QUIT);
+    } else {
+        HideFunctionKey(GUI::FK_SHF6);
+    }
+}
+
+void SurveyControllerC::UpdateDisplay(SurveyStateT state)
+{
+    const bool reference = m_data->referenceSurvey;
+    if (dynamic_cast<ABL::SurveyTabbedDlgC*>(GetDialog(DLG_SURVEY)) == nullptr && !reference) {
+        return;
+    }
+    bool predicting = false;
+    std::unique_ptr<UTL::CommandI> check(
+        ABL::CommandFactoryContainerC::Instance()->CreateCommandObject(PREDICTION_CHECK_COMMAND));
+    if (check != nullptr) {
+        predicting = check->Execute() != 0;
+    }
+    unsigned short averagingLabel = TOK_AVERAGE_NONE;
+    switch (GetMeasResults()->GetPointAveragingState()) {
+    case AVERAGING_AVERAGE: averagingLabel = TOK_AVERAGE_NONE; break;
+    case AVERAGING_DIFFERENCE: averagingLabel = TOK_AVERAGE; break;
+    case AVERAGING_NOTHING: averagingLabel = TOK_SETTINGS; break;
+    default: break;
+    }
+    unsigned short exitApp = 0;
+    unsigned short exitToken = FKDef::NO_KEY;
+    GetModel()->GetSurveyExitFunctionKeyOnF4(exitApp, exitToken);
+    if (exitToken != FKDef::NO_KEY) {
+        SetFunctionKey(GUI::FK_F4, FKDef(exitApp, exitToken, FKDef::FLAG_ENABLED, this));
+    }
+    if (state != SS_Inactive) {
+        SetStateKeys(state, averagingLabel, predicting);
+        const long shown = GetActiveDialog() == GetDialog(DLG_SURVEY) ? DLG_SURVEY : -1;
+        const bool averagingShown = state == SS_Ready && GetActiveControllerID() == CTL_PointAveraging;
+        if (GetDialog(DLG_SURVEY) != nullptr && shown != DLG_SURVEY && !averagingShown && IsShown()) {
+            (void)SetActiveDialog(DLG_SURVEY, true); // the survey page exists
+        }
+    }
+    if (ActiveApplication() == static_cast<long>(APPL_HIDDEN_POINT)) {
+        HideFunctionKey(GUI::FK_F5);
+    }
+    if (reference) {
+        ActivateFunctionKeys();
+    }
+    GUI::DesktopC::Instance()->UpdateFunctionKeys();
+}
+
+void SurveyControllerC::OnF1Pressed()
+{
+    switch (GetSurveyState()) {
+    case SS_Ready:
+        if (m_data->firstStartCheckPending) {
+            m_data->firstStartCheckPending = false;
+            QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
+            const bool realTime = configurator != nullptr &&
+                                  (configurator->isRtmeOutConfigured() || configurator->isRtmeInConfigured());
+            if (!realTime && !RawDataLoggingOn()) {
+                (void)ABL::ShowMessageBox(3, MSG_RAW_DATA_OFF, ABL::MsgInfoC(0, TOK_RAW_DATA_OFF)); // a hint only
+            }
+        }
+        (void)StartOccupation(); // a refused start shows SS_Ready itself
+        break;
+    case SS_Occupying:
+        (void)StopOccupation(); // the occupation's end reaches OnOccupationDone
+        m_data->stopHintShown = false;
+        if (m_data->referenceSurvey) {
+            StoreReferenceSurveyFlag(false);
+            (void)Expect(Close(GUI::EC_KEY_QUIT, false), __FILE__, __LINE__, "Close( 3, false )");
+        }
+        break;
+    case SS_Stopped: (void)Store(); break; // a refused point tells why itself
+    default: break;
+    }
+}
+
+void SurveyControllerC::OnF2Pressed() { GUI::DesktopC::Instance()->MessageShow(StringC(NOT_IMPLEMENTED)); }
+
+void SurveyControllerC::OnF4Pressed()
+{
+    (void)Expect(Close(GetModel()->GetSurveyExitCode(), false), __FILE__, __LINE__,
+                 "Close( poModel->GetSurveyExitCode(), false )");
+}
+
+void SurveyControllerC::OnF5Pressed()
+{
+    (void)Expect(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(APPL_HIDDEN_POINT), __FILE__, __LINE__,
+                 "ExecuteCommand( 10060 )");
+}
+
+void SurveyControllerC::OnSHF2Pressed()
+{
+    const FKDef* key = GetFunctionKey(GUI::FK_SHF2);
+    if (key == nullptr) {
+        return;
+    }
+    if (key->usTok == TOK_AVERAGE || key->usTok == TOK_AVERAGE_NONE) {
+        ShowPointAveragingPanel();
+    } else if (key->usTok == TOK_SETTINGS) {
+        ShowConfigPanel();
+    }
+}
+
+void SurveyControllerC::OnSHF4Pressed()
+{
+    auto* menu = new InitMenuPanelControllerC;
+    if (!Expect(AddController(CTL_InitMenu, menu), __FILE__, __LINE__, "AddController( 2, poInitMenu )")) {
+        delete menu;
+        return;
+    }
+    (void)Expect(SetActiveController(CTL_InitMenu, true), __FILE__, __LINE__, "SetActiveController( 2 )");
+}
+
+void SurveyControllerC::OnSHF5Pressed()
+{
+    SurveyModelC& model = *GetModel();
+    model.SetPointIdMode(model.GetPointIdMode() == 1 ? 0 : 1);
+    SetKey(GUI::FK_SHF5, PointIdModeToken());
+    GUI::DesktopC::Instance()->UpdateFunctionKeys();
+}
+
+void SurveyControllerC::OnSHF6Pressed()
+{
+    if (m_data->referenceSurvey) {
+        StoreReferenceSurveyFlag(false);
+    }
+    (void)Close(GUI::EC_KEY_QUIT, true); // refused when the user keeps the screen
+}
+
+bool SurveyControllerC::Store()
+{
+    SurveyModelC& model = *GetModel();
+    if (model.GetPointId().IsEmpty() || !MeasurementC::Store()) {
+        return false;
+    }
+    MeasResultsC* results = GetMeasResults();
+    results->SetTimeStamp(GUI::EditTimeCtrlC::GetActualTime());
+    results->SetApplicationSource((model.GetSurveyModifier() & ABL::SurveyModelC::SM_Instant) != 0
+                                      ? APPL_SOURCE_INSTANT
+                                      : APPL_SOURCE_SURVEY);
+    if (!results->Store()) {
+        // The results showed why; the point stays to be stored again.
+        return false;
+    }
+    if (results->IsPointAveragingAllowed()) {
+        HandlePointAveraging();
+    }
+    SetSurveyState(SS_Ready);
+    if (GetActiveControllerID() != CTL_PointAveraging) {
+        (void)HandleEndSurvey(); // closes the screen when the survey modifier says so
+    }
+    return true;
+}
+
+void SurveyControllerC::HandlePointAveraging()
+{
+    MeasResultsC* results = GetMeasResults();
+    const unsigned long count = results->GetAverageHelper()->GetNumOfPoints();
+    const bool outOfLimit = results->IsPointAveragingOutOfLimit();
+    auto showCount = [this, count](unsigned short token) {
+        StringC text;
+        (void)text.Format(StringC(0, token).c_str(), count); // the text takes the count
+        GUI::DesktopC::Instance()->MessageShow(text);
+    };
+    switch (results->GetPointAveragingState()) {
+    case AVERAGING_AVERAGE:
+        if (!outOfLimit) {
+            showCount(TOK_AVERAGED);
+        } else {
+            ShowMsgLine(TOK_AVERAGE_OUT_OF_LIMIT);
+            ShowPointAveragingPanel();
+        }
+        break;
+    case AVERAGING_DIFFERENCE:
+        if (count != 2) {
+            showCount(TOK_AVERAGED_COUNT);
+        } else if (!outOfLimit) {
+            showCount(TOK_AVERAGED);
+        } else {
+            ShowMsgLine(TOK_DIFFERENCE_OUT_OF_LIMIT);
+            ShowPointAveragingPanel();
+        }
+        break;
+    default: break;
+    }
+}
+
+void SurveyControllerC::ShowPointAveragingPanel()
+{
+    // The job's point-averaging editor is not offered by this system's
+    // job database: the message line has told the user the result.
+    UTL::LogManagementC::Log(__FILE__, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
+                             "SurveyControllerC::ShowPointAveragingPanel: no averaging editor\n");
+}
+
+void SurveyControllerC::ShowConfigPanel()
+{
+    if (GetController(CTL_SurveyConfig) == nullptr) {
+        auto* model = dynamic_cast<SurveyConfigModelC*>(m_data->m_oConfigModelHandler.GetModel());
+        if (model == nullptr) {
+            return;
+        }
+        auto* settings = new SurveyConfigControllerC(model);
+        if (!Expect(AddController(CTL_SurveyConfig, settings), __FILE__, __LINE__,
+                    "AddController( CTL_SurveyConfig, poConfig )")) {
+            delete settings;
+            return;
+        }
+    }
+    (void)Expect(SetActiveController(CTL_SurveyConfig, true), __FILE__, __LINE__,
+                 "SetActiveController( CTL_SurveyConfig )");
+}
+
+void SurveyControllerC::OnActiveControllerClosed(long id, long code)
+{
+    switch (id) {
+    case CTL_PointAveraging:
+        if (GetMeasResults()->GetAverageHelper()->GetNumOfPoints() < 2) {
+            SetKey(GUI::FK_SHF2, TOK_SETTINGS);
+            GetMeasResults()->SetPointAveragingState(AVERAGING_NOTHING);
+            GUI::DesktopC::Instance()->UpdateFunctionKeys();
+        }
+        (void)DestroyController(id); // made again when needed
+        break;
+    case CTL_InitMenu: {
+        auto* menu = dynamic_cast<InitMenuPanelControllerC*>(GetController(CTL_InitMenu));
+        const long mode = menu != nullptr && code == GUI::EC_KEY_CONT ? static_cast<long>(menu->GetInitMode()) : 0;
+        SDI::PositionC position;
+        unsigned long uniqueId = 0;
+        if (mode == INIT_KNOWN_POINT) {
+            position = menu->GetInitPosition();
+            uniqueId = menu->GetUniqueID();
+            GetModel()->SetPointId(menu->GetInitPointID(), true);
+        }
+        (void)DestroyController(CTL_InitMenu);
+        if (mode == INIT_KINEMATIC) {
+            InitAmbKinematic();
+        } else if (mode == INIT_STATIC || mode == INIT_KNOWN_POINT) {
+            // The static and known-point initialisations are the firmware's
+            // own occupations; this screen starts the kinematic one only.
+            UTL::LogManagementC::Log(__FILE__, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
+                                     "SurveyControllerC: initialisation mode %ld not offered (point %lu)\n", mode,
+                                     uniqueId);
+        }
+        break;
+    }
+    case CTL_DatumView: ABL::MapControllerC::OnActiveControllerClosed(id, code); break;
+    default: ABL::MapControllerC::OnActiveControllerClosed(id, code); break;
+    }
+}
+
+bool SurveyControllerC::ConfirmClose(bool ask)
+{
+    const SurveyStateT state = GetSurveyState();
+    if (ask) {
+        if (state == SS_Occupying) {
+            return false;
+        }
+        if (state == SS_Stopped) {
+            const long answer = ABL::ShowMessage(ABL::MsgDefC(MSG_STORE_POINT, 0));
+            if (answer == GUI::MessageDialogC::MBR_YES) {
+                (void)Store(); // a refused point tells why itself
+            } else if (answer == GUI::MessageDialogC::MBR_NO) {
+                SetSurveyState(SS_Ready);
+                (void)SaveCanceledPointToMdb(); // without a raw-data log there is nothing to mark
+            }
+            return false;
+        }
+        if (ActiveApplication() == static_cast<long>(APPL_SURVEY)) {
+            if (ABL::ShowMessage(ABL::MsgDefC(MSG_QUIT_SURVEY, 0)) != GUI::MessageDialogC::MBR_YES) {
+                return false;
+            }
+            GetModel()->Restore();
+        }
+        return CheckCompleteReferenceData();
+    }
+    if (state != SS_Ready && RawDataLoggingOn() &&
+        ABL::ShowMessageBox(2, MSG_RAW_DATA_STOP, ABL::MsgInfoC(0, TOK_RAW_DATA_STOP)) == GUI::MessageDialogC::MBR_NO) {
+        return false;
+    }
+    if (state == SS_Occupying) {
+        (void)AbortOccupation(); // leaving: an occupation that is over already needs no abort
+    }
+    return CheckCompleteReferenceData();
+}
+
+void SurveyControllerC::ShowMsgLine(unsigned short token) { GUI::DesktopC::Instance()->MessageShow(token); }
+
+void SurveyControllerC::OnMeasDataUpdate(unsigned short event, unsigned long param)
+{
+    MeasurementC::OnMeasDataUpdate(event, param);
+    // The hint that the occupation is long enough, once per occupation.
+    SurveyControllerDataC& data = *m_data;
+    if (data.stopHintShown || data.referenceSurvey || GetSurveyState() != SS_Occupying ||
+        (GetModel()->GetSurveyModifier() & ABL::SurveyModelC::SM_AutoStop) != 0 || !RawDataLoggingOn()) {
+        return;
+    }
+    QSC::SVY::SurveyControllerC* survey = SurveyController();
+    float progress = 0.0f;
+    long remaining = 0;
+    if (survey != nullptr && survey->getOccupationIndicatorStatus(&progress, &remaining) == CPI::RC_OK &&
+        progress >= 1.0f) {
+        ShowMsgLine(TOK_OCCUPATION_LONG_ENOUGH);
+        data.stopHintShown = true;
+    }
+}
+
+} // namespace GBL

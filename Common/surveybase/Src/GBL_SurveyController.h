@@ -1,0 +1,119 @@
+#pragma once
+// The GNSS survey screen (controller 114): the measuring screen of the
+// survey application. F1 starts the occupation the survey modifier
+// selects, stops it and stores the point under the job application
+// "ApplSurvey" (10001); the screen's map shows the job's points.
+//
+// - The rover's page is the framework's survey page (dialog 4096); the
+//   survey settings (controller 115) are lent by the running survey
+//   application or, without one, loaded by a settings screen made here.
+// - Keys by state (UpdateDisplay): F1 occupy / stop / store, F5 hidden
+//   point, SHIFT+F2 averaging or settings (survey application only),
+//   SHIFT+F4 initialisation while the receiver predicts RTK, SHIFT+F5 the
+//   point-id mode, SHIFT+F6 quit while nothing is being measured.
+// - A point whose results the job refuses is not stored: the job's error
+//   is shown by the results, Store answers false and the screen stays in
+//   SS_Stopped with the point, so that F1 tries again.
+// - A reference receiver runs the reference occupation: F1 stops it and
+//   closes the screen with code 3; archive 314 (system, owner 0) tells
+//   whether a reference survey runs.
+#include "GBL_Measurement.h"
+#include "GBL_SurveyConfig.h"
+#include "GBL_SurveyModel.h"
+
+#include "appframe/ABL_MapController.h"
+
+#include <memory>
+
+namespace GBL {
+
+class SurveyControllerDataC;
+
+class SurveyControllerC : public ABL::MapControllerC, public MeasurementC {
+public:
+    static constexpr long ID = 114;
+    static constexpr long DLG_SURVEY = 4096;
+    static constexpr long CTL_PointAveraging = 1;
+    static constexpr long CTL_InitMenu = 2;
+    static constexpr long CTL_SurveyConfig = 3;
+    // A sub-controller closing with this id tells that the datum view changed.
+    static constexpr long CTL_DatumView = 100;
+    static constexpr unsigned long APPL_SURVEY = 10001;
+    static constexpr unsigned long APPL_HIDDEN_POINT = 10060;
+    static constexpr long APPL_SOURCE_SURVEY = 50;
+    static constexpr long APPL_SOURCE_INSTANT = 51;
+    // System archive (owner 0) telling whether a reference survey runs.
+    static constexpr unsigned long ARCHIVE_REFERENCE_SURVEY = 314;
+    // Texts and messages.
+    static constexpr unsigned short TOK_TITLE = 6414;
+    static constexpr unsigned short TOK_OCCUPY = 7414;
+    static constexpr unsigned short TOK_STOP = 6616;
+    static constexpr unsigned short TOK_STORE = 6497;
+    static constexpr unsigned short TOK_HIDDEN_POINT = 7415;
+    static constexpr unsigned short TOK_INIT = 7417;
+    static constexpr unsigned short TOK_QUIT = 6227;
+    static constexpr unsigned short TOK_ID_MODE_1 = 6615;
+    static constexpr unsigned short TOK_ID_MODE_OTHER = 6613;
+    static constexpr unsigned short TOK_AVERAGE = 6128;
+    static constexpr unsigned short TOK_AVERAGE_NONE = 6620;
+    static constexpr unsigned short TOK_SETTINGS = 7032;
+    static constexpr unsigned short TOK_RAW_DATA_OFF = 6052;
+    static constexpr unsigned short TOK_RAW_DATA_STOP = 6051;
+    static constexpr unsigned short TOK_OCCUPATION_LONG_ENOUGH = 6053;
+    static constexpr unsigned short TOK_AVERAGED = 6130;
+    static constexpr unsigned short TOK_AVERAGE_OUT_OF_LIMIT = 6129;
+    static constexpr unsigned short TOK_AVERAGED_COUNT = 6000;
+    static constexpr unsigned short TOK_DIFFERENCE_OUT_OF_LIMIT = 6001;
+    static constexpr unsigned long MSG_RAW_DATA_OFF = 1712;
+    static constexpr unsigned long MSG_RAW_DATA_STOP = 1713;
+    static constexpr unsigned long MSG_STORE_POINT = 1650;
+    static constexpr unsigned long MSG_QUIT_SURVEY = 458;
+    static constexpr unsigned long MSG_JOB_NAME = 7787;
+
+    SurveyControllerC();
+    ~SurveyControllerC() override;
+
+    // The handled model; null when it is of another kind.
+    [[nodiscard]] SurveyModelC* GetModel() const;
+    void ShowConfigPanel();
+
+    // The measuring layer's hooks.
+    void UpdateDisplay(SurveyStateT state) override;
+    [[nodiscard]] bool Store() override;
+    void ShowMsgLine(unsigned short token) override;
+    void OnMeasDataUpdate(unsigned short event, unsigned long param) override;
+    void HandlePointAveraging() override;
+
+    // The controller.
+    void OnActiveControllerClosed(long id, long code) override;
+    void OnInitController() override;
+    void OnControllerActivated() override;
+    void OnControllerClosed(long code) override;
+    bool ConfirmClose(bool ask) override;
+
+    // The keys.
+    void OnF1Pressed() override;
+    void OnF2Pressed() override;
+    void OnF4Pressed() override;
+    void OnF5Pressed() override;
+    void OnSHF2Pressed() override;
+    void OnSHF4Pressed() override;
+    void OnSHF5Pressed() override;
+    void OnSHF6Pressed() override;
+
+protected:
+    void ShowPointAveragingPanel();
+
+private:
+    // The key of a state's column; nothing when the state changes no key.
+    void SetStateKeys(SurveyStateT state, unsigned short averagingLabel, bool predicting);
+    void SetKey(GUI::FncKeys key, unsigned short token);
+    [[nodiscard]] unsigned short PointIdModeToken() const;
+    void StoreReferenceSurveyFlag(bool running);
+    [[nodiscard]] StringC JobName() const;
+    void TakeConfigModel();
+
+    std::unique_ptr<SurveyControllerDataC> m_data;
+};
+
+} // namespace GBL

@@ -1,0 +1,112 @@
+#pragma once
+// What the tests of the survey screen (controller 114) share: a job made
+// and activated as the measurement job on the CF card, the screen opened
+// by its id in an application of the survey's number, keys, and the job
+// read back through a fresh connection of its own.
+#include "GBL_SurveyController.h"
+
+#include "Api/ODM_DbConnection.h"
+#include "Api/ODM_DbDatabase.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "appframe/tests/AblJobFixture.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_PresentationLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+
+namespace GBL::TEST {
+
+inline constexpr auto SURVEY_JOB_DEVICE = ABL::AppSystemInfoC::DEVICE_CF_CARD;
+
+// Makes job `name` on the CF card and activates it as the measurement job.
+inline void activateSurveyJob(const char* name)
+{
+    using Jobs = ABL::TEST::JobFixture;
+    const ODM::DbDatabaseInfoC info = Jobs::createJob(name, SURVEY_JOB_DEVICE);
+    ASSERT_TRUE(Jobs::system().ActivateMeasJob(info, SURVEY_JOB_DEVICE));
+}
+
+// Screen 114 made by its id, alone in an application of number 10001.
+inline GBL::SurveyControllerC* openSurveyScreen()
+{
+    auto* screen = dynamic_cast<GBL::SurveyControllerC*>(
+        ABL::ControllerFactoryContainerC::Instance()->CreateController(GBL::SurveyControllerC::ID));
+    EXPECT_NE(screen, nullptr);
+    auto* app = new GUI::SingleControllerAppC;
+    app->SetApplicationNumber(static_cast<long>(GBL::SurveyControllerC::APPL_SURVEY));
+    EXPECT_TRUE(app->SetController(screen));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    return screen;
+}
+
+inline void pressKeys(std::initializer_list<uint16_t> keys)
+{
+    for (uint16_t key : keys) {
+        GUI::PresentationLoopC::PostKey(key);
+    }
+    GUI::PresentationLoopC::ProcessPending();
+}
+
+// The job `name` opened through a connection of its own, in a read
+// transaction that lasts as long as this object.
+class FreshJobC {
+public:
+    explicit FreshJobC(const char* name) : m_database(name)
+    {
+        EXPECT_TRUE(m_connection.SelectStorageType(nullptr));
+        m_connection.Connect(ABL::TEST::JobFixture::system().GetDatabasePath(SURVEY_JOB_DEVICE, 0).c_str());
+        m_database.UseConnection(&m_connection);
+        m_database.Open(name, ODM::AS_Read_Write);
+        m_transaction.Begin(false, true);
+    }
+    ~FreshJobC()
+    {
+        m_transaction.Commit();
+        m_database.Close();
+    }
+    FreshJobC(const FreshJobC&) = delete;
+    FreshJobC& operator=(const FreshJobC&) = delete;
+
+    ODM::DbDatabaseC* database() { return &m_database; }
+
+private:
+    ODM::DbConnectionC m_connection;
+    ODM::DbDatabaseC m_database;
+    ABL::TransactionManagerC m_transaction;
+};
+
+} // namespace GBL::TEST
+
+#include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
+#include "Dat/DAT_DatManager.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
+#include "GBL_Firmware.h"
+#include "Qmn/QMN_CorvoSystemAccessor.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
+#include "TestSupport.h"
+
+namespace GBL::TEST {
+
+// The survey's raw-data log, which keeps the points' GNSS data, started on
+// the job's device once the screen handed it the job.
+inline void startSurveyRawDataLog()
+{
+    DAT::MDB::MdbConfigRecorderC log;
+    log.setDefaultParams();
+    log.setMdbLogMode(2);
+    log.setLoggingRateStatic(1000);
+    log.setStorageMedia(BSS::HAL::MEM_CFCARD); // the job's device
+    ASSERT_EQ(QMN::CorvoSystemAccessorC::getCorvoDatManager()->getMultiMDBControl()->setLogConfig(
+                  DAT::MDB::MultiMDBControlC::SURVEY_SLOT, log),
+              CPI::RC_OK);
+    GBL::SurveyController()->activateSurvey();
+    ASSERT_TRUE(TestSupport::eventually([] { return GBL::SurveyController()->isLoggingRawData(); }));
+}
+
+} // namespace GBL::TEST

@@ -1,0 +1,89 @@
+#include "appframe/ABL_SurveyTabbedDlg.h"
+
+#include "appframe/ABL_FactoryContainer.h"
+#include "utilkit/UTL_LogManagement.h"
+
+namespace ABL {
+
+namespace {
+constexpr long MAX_POINT_ID = 16;
+// The line's subject tells a confirmed entry with this event.
+constexpr unsigned short EV_ENTER = 6;
+} // namespace
+
+SurveyTabbedDlgC::SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen)
+    : m_model(model),
+      m_screen(screen),
+      m_page(new GUI::StandardDialogC),
+      m_pointId(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
+      m_pointIdObserver(&SurveyTabbedDlgC::OnPointIdChanged, this),
+      m_typedObserver(&SurveyTabbedDlgC::OnPointIdTyped, this)
+{
+    if (m_model != nullptr) {
+        m_model->AddRef();
+    }
+    m_pointId->SetId(LINE_POINT_ID);
+    m_pointId->SetTextTok(TOK_POINT_ID);
+    m_pointId->GetStringInputCtrl()->SetCharsCountMax(MAX_POINT_ID);
+    (void)m_pointId->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state
+    (void)m_page->AddCtrl(m_pointId);                              // a new page takes its first line
+    for (std::size_t i = 0; i < INFO_LINES.size(); ++i) {
+        GUI::ComboLineCtrlC* line =
+            ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(INFO_LINES[i], m_model);
+        if (line == nullptr) {
+            UTL::LogManagementC::Log(__FILE__, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
+                                     "combo line %ld is not registered for this model: left out\n", INFO_LINES[i]);
+            continue;
+        }
+        line->SetId(INFO_LINES[i]);
+        if (!m_page->AddCtrl(line)) {
+            delete line; // an id of the page: never, the ids differ
+            continue;
+        }
+        m_infoLines[i] = line;
+    }
+    (void)AddPage(m_page, TOK_SURVEY_TAB); // a new dialog takes its first page
+    if (m_model != nullptr) {
+        m_pointIdObserver.Attach(m_model->GetPointIdSubject());
+    }
+    m_typedObserver.Attach(m_pointId->GetSubject());
+    RefreshControls();
+}
+
+SurveyTabbedDlgC::~SurveyTabbedDlgC()
+{
+    m_pointIdObserver.Detach();
+    m_typedObserver.Detach();
+    if (m_model != nullptr) {
+        m_model->Release();
+    }
+}
+
+GUI::ComboLineCtrlC* SurveyTabbedDlgC::GetInfoLine(long comboLineId) const
+{
+    for (std::size_t i = 0; i < INFO_LINES.size(); ++i) {
+        if (INFO_LINES[i] == comboLineId) {
+            return m_infoLines[i];
+        }
+    }
+    return nullptr;
+}
+
+void SurveyTabbedDlgC::RefreshControls()
+{
+    if (m_model != nullptr && !m_pointId->IsEditing()) {
+        m_pointId->GetStringInputCtrl()->SetValueStr(m_model->GetPointId());
+    }
+    GUI::TabbedDialogC::RefreshControls();
+}
+
+void SurveyTabbedDlgC::OnPointIdChanged(unsigned short, unsigned long) { RefreshControls(); }
+
+void SurveyTabbedDlgC::OnPointIdTyped(unsigned short event, unsigned long)
+{
+    if (event == EV_ENTER && m_model != nullptr) {
+        m_model->SetPointId(m_pointId->GetStringInputCtrl()->GetValueStr(), true);
+    }
+}
+
+} // namespace ABL

@@ -1,0 +1,65 @@
+#pragma once
+// The rover's page of a measuring screen: a tabbed dialog whose page
+// "Survey" shows the survey model's point id and the info lines of the
+// survey display.
+//
+// Decisions of this stand-in:
+// - One page (tab 6414): the point id line (6970, at most 16 characters),
+//   then the info lines of the survey display, made by their combo-line ids
+//   through the framework on the survey model: 200 (static antenna height),
+//   209 (static observations), 212 (time at point). A line whose factory is
+//   not registered or which refuses the model is left out, and the log says
+//   which. Display masks are not offered.
+// - The point id line edits the model's point id: ENTER hands the typed id
+//   to the model, which notifies; the line follows the model's point-id
+//   subject.
+// - The quick-code subject is the page's own; quick codes are not offered
+//   by this page, so nothing notifies it yet.
+// - The screen given is kept for its owner's use (GetScreen) and changes
+//   nothing here.
+#include "appframe/ABL_SurveyModel.h"
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
+#include "obs/OBS_Subject.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Dialog.h"
+#include "uikit/GUI_TabbedDialog.h"
+
+#include <array>
+
+namespace ABL {
+
+class SurveyTabbedDlgC : public OBS::CommandC, public GUI::TabbedDialogC {
+public:
+    static constexpr unsigned short TOK_SURVEY_TAB = 6414;
+    static constexpr unsigned short TOK_POINT_ID = 6970;
+    static constexpr long LINE_POINT_ID = 1;
+    // The info lines of the survey display, by combo-line id.
+    static constexpr std::array<long, 3> INFO_LINES = {200, 209, 212};
+
+    SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen);
+    ~SurveyTabbedDlgC() override;
+
+    [[nodiscard]] SurveyModelC* GetModel() const { return m_model; }
+    [[nodiscard]] GUI::ControllerC* GetScreen() const { return m_screen; }
+    [[nodiscard]] OBS::SubjectC* GetQuickCodeSubject() { return &m_quickCodeSubject; }
+    // The page's line of the combo-line id; null when it is left out.
+    [[nodiscard]] GUI::ComboLineCtrlC* GetInfoLine(long comboLineId) const;
+
+    void RefreshControls() override;
+
+private:
+    void OnPointIdChanged(unsigned short event, unsigned long param);
+    void OnPointIdTyped(unsigned short event, unsigned long param);
+
+    SurveyModelC* m_model;
+    GUI::ControllerC* m_screen;
+    GUI::StandardDialogC* m_page;
+    GUI::ComboLineCtrlC* m_pointId;
+    std::array<GUI::ComboLineCtrlC*, INFO_LINES.size()> m_infoLines{};
+    OBS::SubjectC m_quickCodeSubject;
+    OBS::ObserverC m_pointIdObserver;
+    OBS::ObserverC m_typedObserver;
+};
+
+} // namespace ABL
