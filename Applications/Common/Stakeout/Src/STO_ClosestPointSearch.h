@@ -1,0 +1,57 @@
+#pragma once
+// The design point of a job closest to a position: the next point the
+// stake-out proposes after a point was stored. Design points may be stored
+// in the local grid or in WGS84, so the job is searched twice, with the
+// position in each form, by the job database's distance order; the two
+// candidates are compared by horizontal distance (a tie goes to the grid
+// candidate). The user's point filter of the point list applies, except
+// its rectangles; points already staked (status bit 0x8) can be skipped;
+// the user can stop a long selection.
+//
+// Candidates found in WGS84 are compared on the ellipsoid, those in the grid
+// in the plane. A database error is logged and shown (message 10005015);
+// the search then finds nothing. The unique id of the point found is given
+// unsigned, as the job stores it.
+#include "Api/ODM_DbTechnicalPointFilter.h"
+#include "Api/ODM_DbTechnicalPointRef.h"
+#include "SDI_Position.h"
+#include "utilkit/String.h"
+
+namespace ODM {
+class DbAbortTesterI;
+class DbDatabaseC;
+}
+
+namespace STO {
+
+class ClosestPointSearchC {
+public:
+    static constexpr unsigned long STATUS_STAKED = 0x8;
+    static constexpr unsigned short TOK_SEARCHING = 119;
+    static constexpr long TEXT_APPLICATION = 10005;
+
+    // `userFilters`: the point list's filters (may be null); `abort` the
+    // user's stop (may be null). Both must outlive the search.
+    ClosestPointSearchC(ODM::DbDatabaseC* dataJob, ODM::DbTechnicalPointFilterListC* userFilters,
+                        ODM::DbAbortTesterI* abort);
+
+    // True when a point was found: `id` then holds its unique id in decimal
+    // (byUniqueId) or the point id of its abstract point.
+    [[nodiscard]] bool Find(const SDI::PositionC& position, bool skipStaked, bool byUniqueId, StringC& id);
+    // Whether the user stopped the last search.
+    bool WasAborted() const { return m_aborted; }
+
+private:
+    // The first point in distance order from `position`, or a null reference.
+    ODM::DbTechnicalPointRefC candidateNear(const SDI::PositionC& position, bool skipStaked,
+                                            ODM::DbAbortTesterI& abort);
+    [[nodiscard]] bool chooseNearer(const SDI::PositionC& position, const ODM::DbTechnicalPointRefC& grid,
+                                    const ODM::DbTechnicalPointRefC& wgs, bool& gridNearer) const;
+
+    ODM::DbDatabaseC* m_database;
+    ODM::DbTechnicalPointFilterListC* m_userFilters;
+    ODM::DbAbortTesterI* m_abort;
+    bool m_aborted = false;
+};
+
+} // namespace STO

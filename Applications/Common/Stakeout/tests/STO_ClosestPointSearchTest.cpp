@@ -1,0 +1,250 @@
+// The closest design point in a generated job of grid and WGS84 points,
+// held against a brute-force search over every point, with the grid
+// coordinates of the WGS84 points from PROJ.
+#include "STO_ClosestPointSearch.h"
+
+#include "AblSurveyJobFixture.h"
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbAbstractPointRef.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbTechnicalPointExtent.h"
+#include "Api/ODM_DbTechnicalPointIterator.h"
+#include "CVT_ActiveCoordSys.h"
+#include "CVT_ControlPointPairSet.h"
+#include "CVT_Ellipsoid.h"
+#include "CVT_Projection.h"
+#include "CVT_ProjectionParam.h"
+#include "CVT_Transformation.h"
+#include "CVT_TransformationParam.h"
+#include "CVT_TransformationSet.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "utilkit/UTL_TextConvert.h"
+
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using CrsT = SDI::CoordinateReferenceSystemC;
+constexpr double c_stoDeg = std::numbers::pi / 180.0;
+// Close to the equator in UTM zone 32.
+constexpr double c_stoLat0 = 0.3, c_stoLon0 = 9.0;
+
+// UTM 32 on the international ellipsoid, reached from WGS84 by a shift.
+CVT::TransformationSetC stoUtm32()
+{
+    const CVT::EllipsoidC hayford(u"Hayford", 6378388.0, 1.0 / 297.0);
+    CVT::UtmPrjParamC zone;
+    zone.SetZoneNumber(32);
+    zone.SetHemisphere(CVT::UtmPrjParamC::Northern);
+    const CVT::ProjectionC projection(u"UTM 32", &zone);
+    CVT::Helmert3dTrfParamC shift;
+    shift.SetShiftdX(-87.0);
+    shift.SetShiftdY(-98.0);
+    shift.SetShiftdZ(-121.0);
+    shift.SetScale(1.0);
+    shift.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
+    CVT::ControlPointPairSetC none;
+    const CVT::TransformationC datum(u"ED50", &shift, none);
+    return CVT::TransformationSetC(CVT::TransformationSetC::KindT(2), &hayford, nullptr, nullptr, &projection, &datum,
+                                   nullptr, nullptr, u"UTM32", CVT::TransformationSetC::GeodeticDatumKindT(1),
+                                   CVT::ResDistNone);
+}
+
+// Northing and easting of a WGS84 latitude and longitude (radians) in that
+// system: cs2cs +proj=longlat +datum=WGS84 +to +proj=utm +zone=32 +ellps=intl +towgs84=87,98,121
+std::pair<double, double> stoProjGrid(double latitude, double longitude)
+{
+    static const std::unique_ptr<PJ, PJ* (*)(PJ*)> pj(
+        proj_create(PJ_DEFAULT_CTX, "+proj=pipeline +step +proj=cart +ellps=WGS84 +step +proj=helmert +x=-87 +y=-98 "
+                                    "+z=-121 +step +inv +proj=cart +ellps=intl +step +proj=utm +zone=32 +ellps=intl"),
+        proj_destroy);
+    const PJ_COORD c = proj_trans(pj.get(), PJ_FWD, proj_coord(longitude, latitude, 0.0, 0.0));
+    return {c.enu.n, c.enu.e};
+}
+
+SDI::PositionC stoWgs(double latitude, double longitude)
+{
+    SDI::PositionC p;
+    p.SetCRS(CrsT(CrsT::CoordSystemKindT{2}, CrsT::GeodeticDatumKindT{0}, CrsT::HeightKindT{1}));
+    p.SetCoords(SDI::CoordinatePointC(latitude, longitude, 100.0));
+    return p;
+}
+
+SDI::PositionC stoLocalGrid(double north, double east)
+{
+    SDI::PositionC p;
+    p.SetCRS(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{2}));
+    p.SetCoords(SDI::CoordinatePointC(north, east, 100.0));
+    return p;
+}
+
+struct StoDesignPoint {
+    std::u16string id;
+    unsigned long uniqueId;
+    double north, east; // in the grid (PROJ's for the WGS84 ones)
+    bool staked;
+};
+
+class ClosestPointSearchTest : public ABL::TEST::SurveyJobFixture {
+protected:
+    void SetUp() override
+    {
+        SurveyJobFixture::SetUp();
+        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(stoUtm32());
+    }
+    void TearDown() override
+    {
+        CVT::ActiveCoordSysC().Uninitialize();
+        SurveyJobFixture::TearDown();
+    }
+
+    // `count` points about 300 m around the origin, in one transaction:
+    // every other one in WGS84, ids A.../B..., about one in six staked.
+    void generate(int count)
+    {
+        std::mt19937 random(8305);
+        std::uniform_real_distribution<double> offset(-300.0, 300.0);
+        const auto [north0, east0] = stoProjGrid(c_stoLat0 * c_stoDeg, c_stoLon0 * c_stoDeg);
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        for (int i = 0; i < count; ++i) {
+            char id[16];
+            std::snprintf(id, sizeof id, "%c%04d", random() % 2 == 0 ? 'A' : 'B', i);
+            StoDesignPoint design{std::u16string(id, id + std::strlen(id)), 0, 0.0, 0.0, random() % 6 == 0};
+            SDI::PositionC position;
+            if (i % 2 == 0) {
+                design.north = north0 + offset(random);
+                design.east = east0 + offset(random);
+                position = stoLocalGrid(design.north, design.east);
+            } else {
+                const double latitude = c_stoLat0 * c_stoDeg + offset(random) / 6.3e6;
+                const double longitude = c_stoLon0 * c_stoDeg + offset(random) / 6.3e6;
+                std::tie(design.north, design.east) = stoProjGrid(latitude, longitude);
+                position = stoWgs(latitude, longitude);
+            }
+            position.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT{30}); // entered, spatially indexed
+            ODM::DbAbstractPointC source(design.id.c_str());
+            ODM::DbAbstractPointRefC owner(ODM::DbAbstractPointC::CreateAbstractPoint(m_database, &source));
+            ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(m_database);
+            point->SetAbstractPoint(owner);
+            point->SetPosition(position);
+            if (design.staked) {
+                point->ModifyStatus(ClosestPointSearchC::STATUS_STAKED, 0);
+            }
+            m_points.push_back(design);
+        }
+        transaction.Commit();
+        // The unique ids, read back by point id (one commit for all points).
+        std::map<std::u16string, unsigned long> uniqueIdOf;
+        ABL::TransactionManagerC reading;
+        reading.Begin(false, true);
+        ODM::DbTechnicalPointIteratorC iterator;
+        ODM::DbTechnicalPointExtentC(m_database, true).Select(nullptr, nullptr, iterator, nullptr);
+        ODM::DbTechnicalPointRefC element;
+        while (iterator.Next(element)) {
+            uniqueIdOf[element->GetAbstractPoint()->GetPointId()] = element->GetUniqueId();
+        }
+        reading.Commit();
+        for (StoDesignPoint& p : m_points) {
+            ASSERT_EQ(uniqueIdOf.count(p.id), 1u);
+            p.uniqueId = uniqueIdOf[p.id];
+        }
+    }
+
+    // The brute-force answer: the nearest point in the grid plane.
+    const StoDesignPoint* nearest(double north, double east, bool skipStaked, char prefix) const
+    {
+        const StoDesignPoint* best = nullptr;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (const StoDesignPoint& p : m_points) {
+            if ((skipStaked && p.staked) || (prefix != 0 && p.id[0] != prefix)) {
+                continue;
+            }
+            const double d = std::hypot(p.north - north, p.east - east);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = &p;
+            }
+        }
+        return best;
+    }
+
+    using ClosestPointSearchC = STO::ClosestPointSearchC;
+    std::vector<StoDesignPoint> m_points;
+};
+
+TEST_F(ClosestPointSearchTest, FindsTheNearestPointOfBothFormsAsBruteForce)
+{
+    generate(1600);
+    std::mt19937 random(8306);
+    std::uniform_real_distribution<double> offset(-280.0, 280.0);
+    ODM::DbTechPointIdFilterC onlyA(u"A*", true);
+    // A rectangle far off: the search leaves it out.
+    const auto [north0, east0] = stoProjGrid(c_stoLat0 * c_stoDeg, c_stoLon0 * c_stoDeg);
+    ODM::DbTechPointRectangleFilterC farOff(SDI::RectangleC(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1},
+                                                                 CrsT::HeightKindT{0}),
+                                                            SDI::CoordinatePointC(north0 + 5000.0, east0 + 5000.0, 0.0),
+                                                            SDI::CoordinatePointC(north0 + 5100.0, east0 + 5100.0, 0.0)));
+    ODM::DbTechnicalPointFilterListC user(false);
+    user.AppendFilter(&onlyA);
+    user.AppendFilter(&farOff);
+
+    for (int i = 0; i < 24; ++i) {
+        const bool skipStaked = i % 3 != 0;
+        const bool filtered = i % 2 == 0;
+        const double latitude = c_stoLat0 * c_stoDeg + offset(random) / 6.3e6;
+        const double longitude = c_stoLon0 * c_stoDeg + offset(random) / 6.3e6;
+        const auto [north, east] = stoProjGrid(latitude, longitude);
+        const StoDesignPoint* expected = nearest(north, east, skipStaked, filtered ? 'A' : 0);
+        ASSERT_NE(expected, nullptr);
+        SCOPED_TRACE(testing::Message() << "query " << i << ", skip staked " << skipStaked << ", only A " << filtered);
+
+        ClosestPointSearchC search(m_database, filtered ? &user : nullptr, nullptr);
+        StringC id;
+        ASSERT_TRUE(search.Find(stoWgs(latitude, longitude), skipStaked, true, id));
+        EXPECT_EQ(id, UTL::AsciiToUnicode(std::to_string(expected->uniqueId).c_str()));
+        EXPECT_FALSE(search.WasAborted());
+
+        ASSERT_TRUE(search.Find(stoLocalGrid(north, east), skipStaked, false, id));
+        EXPECT_EQ(id, StringC(expected->id)) << "the same point from the grid form of the position";
+    }
+}
+
+// A height-only position finds nothing; a job where every point is staked
+// has no next point unless staked points count.
+TEST_F(ClosestPointSearchTest, NothingToFind)
+{
+    generate(40);
+    ClosestPointSearchC search(m_database, nullptr, nullptr);
+    StringC id;
+    SDI::PositionC heightOnly;
+    heightOnly.SetCRS(CrsT(CrsT::CoordSystemKindT{4}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{2}));
+    EXPECT_FALSE(search.Find(heightOnly, true, true, id));
+
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        for (const StoDesignPoint& p : m_points) {
+            ODM::DbTechnicalPointExtentC(m_database, false).CreateRefForUniqueId(p.uniqueId)->ModifyStatus(
+                ClosestPointSearchC::STATUS_STAKED, 0);
+        }
+        transaction.Commit();
+    }
+    EXPECT_FALSE(search.Find(stoWgs(c_stoLat0 * c_stoDeg, c_stoLon0 * c_stoDeg), true, true, id));
+    EXPECT_TRUE(search.Find(stoWgs(c_stoLat0 * c_stoDeg, c_stoLon0 * c_stoDeg), false, true, id));
+}
+
+} // namespace
