@@ -10,18 +10,11 @@
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTechnicalPointIterator.h"
 #include "CVT_ActiveCoordSys.h"
-#include "CVT_ControlPointPairSet.h"
-#include "CVT_Ellipsoid.h"
-#include "CVT_Projection.h"
-#include "CVT_ProjectionParam.h"
-#include "CVT_Transformation.h"
-#include "CVT_TransformationParam.h"
-#include "CVT_TransformationSet.h"
+#include "StoCoordinateSystems.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "utilkit/UTL_TextConvert.h"
 
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <cmath>
 #include <cstdio>
@@ -37,43 +30,12 @@
 
 namespace {
 
+using STO::TEST::stoProjGrid;
+using STO::TEST::stoUtm32;
 using CrsT = SDI::CoordinateReferenceSystemC;
 constexpr double c_stoDeg = std::numbers::pi / 180.0;
 // Close to the equator in UTM zone 32.
 constexpr double c_stoLat0 = 0.3, c_stoLon0 = 9.0;
-
-// UTM 32 on the international ellipsoid, reached from WGS84 by a shift.
-CVT::TransformationSetC stoUtm32()
-{
-    const CVT::EllipsoidC hayford(u"Hayford", 6378388.0, 1.0 / 297.0);
-    CVT::UtmPrjParamC zone;
-    zone.SetZoneNumber(32);
-    zone.SetHemisphere(CVT::UtmPrjParamC::Northern);
-    const CVT::ProjectionC projection(u"UTM 32", &zone);
-    CVT::Helmert3dTrfParamC shift;
-    shift.SetShiftdX(-87.0);
-    shift.SetShiftdY(-98.0);
-    shift.SetShiftdZ(-121.0);
-    shift.SetScale(1.0);
-    shift.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
-    CVT::ControlPointPairSetC none;
-    const CVT::TransformationC datum(u"ED50", &shift, none);
-    return CVT::TransformationSetC(CVT::TransformationSetC::KindT(2), &hayford, nullptr, nullptr, &projection, &datum,
-                                   nullptr, nullptr, u"UTM32", CVT::TransformationSetC::GeodeticDatumKindT(1),
-                                   CVT::ResDistNone);
-}
-
-// Northing and easting of a WGS84 latitude and longitude (radians) in that
-// system: cs2cs +proj=longlat +datum=WGS84 +to +proj=utm +zone=32 +ellps=intl +towgs84=87,98,121
-std::pair<double, double> stoProjGrid(double latitude, double longitude)
-{
-    static const std::unique_ptr<PJ, PJ* (*)(PJ*)> pj(
-        proj_create(PJ_DEFAULT_CTX, "+proj=pipeline +step +proj=cart +ellps=WGS84 +step +proj=helmert +x=-87 +y=-98 "
-                                    "+z=-121 +step +inv +proj=cart +ellps=intl +step +proj=utm +zone=32 +ellps=intl"),
-        proj_destroy);
-    const PJ_COORD c = proj_trans(pj.get(), PJ_FWD, proj_coord(longitude, latitude, 0.0, 0.0));
-    return {c.enu.n, c.enu.e};
-}
 
 SDI::PositionC stoWgs(double latitude, double longitude)
 {
