@@ -10,6 +10,12 @@
 #include "uikit/GUI_Config.h"
 
 #include "GblConfigSetFixture.h"
+#include "GMP_DataFile.h"
+#include "GMP_TerrainModel.h"
+#include "GMP_Triangle.h"
+#include "GMP_Vertex.h"
+#include "STO_TerrainHeight.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -216,6 +222,50 @@ TEST_F(StakeoutCalculatorTest, MissingPartsLeaveTheirDifferencesInvalid)
         EXPECT_FALSE(m.GetDelta3D().IsValid());
         if (c.height) {
             EXPECT_DOUBLE_EQ(m.GetDeltaHt().GetValue(), 1.0);
+        }
+    }
+}
+
+// Terrain model only: the design height is the surface's under the user,
+// from a model of one triangle; outside it nothing is computed. The height
+// from numpy 1.24.2: the plane through the three vertices,
+// a, b, c = np.linalg.solve([[1990,4990,1],[2030,4995,1],[2000,5030,1]], [95,97.5,99]),
+// at x = 2000, y = 5000: 96.3870967741936.
+TEST_F(StakeoutCalculatorTest, TerrainModelOnlyTakesTheSurfaceUnderTheUser)
+{
+    TestSupport::TempDir dir("sto-terrain");
+    GMP::DataFileC file((dir / "terrain.gdf").string().c_str());
+    ASSERT_EQ(GMP::S_OK, file.Create(nullptr));
+    GMP::TerrainModelC terrain(&file);
+    ASSERT_EQ(GMP::S_OK, terrain.AddTriangle(GMP::TriangleC(GMP::VertexC(1990, 4990, 95.0), GMP::VertexC(2030, 4995, 97.5),
+                                                       GMP::VertexC(2000, 5030, 99.0))));
+    struct CaseT {
+        const char* name;
+        double n, e;
+        bool inside;
+    };
+    const CaseT cases[] = {{"inside", 5000.0, 2000.0, true}, {"outside", 4900.0, 2000.0, false}};
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoCalcRig rig;
+        rig.config->SetDtmUse(STO::DTM_ONLY);
+        rig.config->SetHtOffset(0.1);
+        rig.context.heightSource = SG::HS_DTM_AT_POSITION;
+        rig.context.dtmLevel = [&](SDI::PositionC& p, bool heightOnly) {
+            return STO::TerrainHeightC::Level(&terrain, p, heightOnly);
+        };
+        rig.at(stoGrid(c.n, c.e, 100.0), SDI::PositionC());
+        const SG::StakeoutModelC& m = *rig.model;
+        EXPECT_FALSE(m.GetDeltaDist().IsValid());
+        EXPECT_FALSE(m.GetDeltaHz().IsValid());
+        EXPECT_FALSE(m.GetOriAngle().IsValid()) << "no orientation without design points";
+        EXPECT_EQ(m.GetDeltaHt().IsValid(), c.inside);
+        if (c.inside) {
+            expectStoValue("delta height", m.GetDeltaHt(), 96.3870967741936 + 0.1 - 100.0, 1e-9);
+            EXPECT_EQ(m.GetStakePos().GetCRS().GetSystemKind(), CrsT::CoordSystemKindT{4});
+            EXPECT_DOUBLE_EQ(m.GetStakePos().GetCoords().GetOrd3(), 96.3870967741936);
+        } else {
+            EXPECT_EQ(m.GetStakePos().GetCRS().GetSystemKind(), CrsT::CoordSystemKindT{0});
         }
     }
 }
