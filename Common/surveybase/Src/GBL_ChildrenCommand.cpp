@@ -1,7 +1,7 @@
 #include "GBL_ChildrenCommand.h"
 
 #include "GBL_Firmware.h"
-#include "Api/ODM_DbError.h"
+#include "GBL_JobRecordValues.h"
 #include "Api/ODM_DbInstrumentInfo.h"
 #include "Api/ODM_DbInstrumentInfoExtent.h"
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
@@ -12,16 +12,12 @@
 #include "SDI_InstrumentInfo.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_TransactionManager.h"
-#include "utilkit/UTL_LogManagement.h"
 
 #include <string>
 
 namespace GBL {
 
 namespace {
-
-constexpr unsigned long LEVEL_DB_ERROR = 100;
-constexpr long GROUP_GNSS = 3;
 
 // The receiver's description of itself for a new record.
 SDI::InstrumentInfoDataC ReceiverInfo()
@@ -56,12 +52,14 @@ long ChildrenCommandC::Execute() { return CPI::RC_OK; }
 
 ODM::DbInstrumentInfoRefC ChildrenCommandC::GetInstrumentInfoRef()
 {
-    ODM::DbInstrumentInfoRefC found;
     ABL::JobHelperC job;
     ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
-    if (database == nullptr) {
-        return found;
-    }
+    return database != nullptr ? GetInstrumentInfoRef(database) : ODM::DbInstrumentInfoRefC();
+}
+
+ODM::DbInstrumentInfoRefC ChildrenCommandC::GetInstrumentInfoRef(ODM::DbDatabaseC* database)
+{
+    ODM::DbInstrumentInfoRefC found;
     ABL::TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
@@ -70,14 +68,13 @@ ODM::DbInstrumentInfoRefC ChildrenCommandC::GetInstrumentInfoRef()
         if (found.IsNull()) {
             ODM::DbInstrumentInfoC* made = ODM::DbInstrumentInfoC::CreateInstrumentInfo(database);
             made->SetInstrumentInfoData(ReceiverInfo());
-            made->SetInstrumentGroup(ODM::InstrumentInfoC::InstrumentGroupKindT(GROUP_GNSS));
+            made->SetInstrumentGroup(GROUP_GNSS);
             transaction.Checkpoint();
             found = ODM::DbInstrumentInfoRefC(made);
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        UTL::LogManagementC::Log(__FILE__, __LINE__, LEVEL_DB_ERROR, "Exception catched (%d)\n", error.GetKind());
-        UTL::LogManagementC::Log(__FILE__, __LINE__, LEVEL_DB_ERROR, "Error string: (%s)\n", error.what());
+        LogDbError(__FILE__, __LINE__, error);
         transaction.HandleError(error, false);
     }
     return found;

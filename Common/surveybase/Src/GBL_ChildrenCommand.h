@@ -5,6 +5,10 @@
 // instrument id, serial number and sensor model.
 #include "appframe/ABL_ChildrenCommand.h"
 
+namespace ODM {
+class DbDatabaseC;
+}
+
 namespace GBL {
 
 class ChildrenCommandC : public ABL::ChildrenCommandC {
@@ -19,6 +23,8 @@ public:
     // error is logged and handed to the transaction: the reference found
     // so far is returned.
     [[nodiscard]] ODM::DbInstrumentInfoRefC GetInstrumentInfoRef() override;
+    // The same in `database`, in the task's transaction when one is active.
+    [[nodiscard]] ODM::DbInstrumentInfoRefC GetInstrumentInfoRef(ODM::DbDatabaseC* database);
 };
 
 } // namespace GBL

@@ -1,7 +1,7 @@
 #include "GBL_DBCommonFunctions.h"
 
+#include "GBL_JobRecordValues.h"
 #include "Api/ODM_DbAbstractPoint.h"
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbGpsReferenceStation.h"
 #include "Api/ODM_DbGpsReferenceStationExtent.h"
 #include "Api/ODM_DbTechnicalPoint.h"
@@ -26,10 +26,7 @@ constexpr unsigned short STATUS_COARSE = 0x4;
 constexpr unsigned long STATION_POINT_CLASSES = 8; // class 25
 constexpr long CLASS_STATION = 25;
 constexpr long SUBCLASS_STATION = 10;
-constexpr long GROUP_GNSS = 3;
-constexpr long SOURCE_SURVEY = 50;
 constexpr unsigned long LEVEL_PROGRESS = 4;
-constexpr unsigned long LEVEL_DB_ERROR = 100;
 
 // The position in WGS84 cartesian coordinates; none when the active
 // coordinate system cannot convert it.
@@ -227,9 +224,9 @@ bool DBCommonFunctionsC::ManageGpsReferenceStation(const SDI::PositionC& positio
             SDI::PositionC stationPosition(position);
             stationPosition.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT(CLASS_STATION));
             stationPosition.SetCoordinateSubClass(SDI::PositionC::CoordinateSubClassEnumT(SUBCLASS_STATION));
-            stationPosition.SetInstrumentGroup(SDI::PositionC::InstrumentGroupKindT(GROUP_GNSS));
-            stationPosition.SetCoordinateSourcePos(SDI::PositionC::CoordinateSourceEnumT(SOURCE_SURVEY));
-            stationPosition.SetCoordinateSourceHgt(SDI::PositionC::CoordinateSourceEnumT(SOURCE_SURVEY));
+            stationPosition.SetInstrumentGroup(GROUP_GNSS);
+            stationPosition.SetCoordinateSourcePos(SOURCE_SURVEY);
+            stationPosition.SetCoordinateSourceHgt(SOURCE_SURVEY);
             point->SetPosition(stationPosition);
             point->SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT(CLASS_STATION));
             if (!found || newId != oldId) {
@@ -246,8 +243,7 @@ bool DBCommonFunctionsC::ManageGpsReferenceStation(const SDI::PositionC& positio
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {
-        UTL::LogManagementC::Log(__FILE__, __LINE__, LEVEL_DB_ERROR, "Exception catched (%d)\n", error.GetKind());
-        UTL::LogManagementC::Log(__FILE__, __LINE__, LEVEL_DB_ERROR, "Error string: (%s)\n", error.what());
+        LogDbError(__FILE__, __LINE__, error);
         transaction.HandleError(error, false);
         return false;
     }

@@ -26,21 +26,17 @@ bool sameAs(const SDI::PositionC& a, const SDI::PositionC& b)
            CTT::EqualIngoreDigits(p.GetOrd3(), q.GetOrd3(), MILLIMETRES);
 }
 
-// The position in the active system's local grid, trying twice; none when
-// it cannot be converted.
+// The position in the active system's local grid; none when it cannot be
+// converted.
 std::optional<SDI::PositionC> local(const SDI::PositionC& position)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            CVT::ActiveCoordSysC system;
-            SDI::PositionC result;
-            system.Convert2LocalGridPosition(position, result);
-            return result;
-        } catch (const CVT::ErrorC&) {
-            // tried once more, then given up
-        }
+    try {
+        SDI::PositionC result;
+        CVT::ActiveCoordSysC().Convert2LocalGridPosition(position, result);
+        return result;
+    } catch (const CVT::ErrorC&) {
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 } // namespace

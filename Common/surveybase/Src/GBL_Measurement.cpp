@@ -6,8 +6,16 @@
 #include "GBL_ConfigSeismicRecord.h"
 #include "GBL_DBCommonFunctions.h"
 #include "GBL_Firmware.h"
+#include "GBL_JobRecordValues.h"
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbCodeDescriptor.h"
+#include "Api/ODM_DbCodeInstance.h"
+#include "Api/ODM_DbCodeInstanceIterator.h"
+#include "Api/ODM_DbCodeInstanceSet.h"
+#include "Api/ODM_DbCodeInstanceSortCriterion.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbGpsReferenceStation.h"
+#include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbJobRef.h"
@@ -16,6 +24,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Cdv/Cdv_Asc/CDV_ASC_AsciiInputData.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbRecords.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
@@ -23,11 +32,15 @@
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/QCF_OccupationConfig.h"
 #include "Qcf/QCF_PositionConfig.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_AmbInitOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_NormalOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_RefOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_TTPOccupation.h"
 #include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_ConfigAnnotationsModel.h"
+#include "appframe/ABL_DMPointEditController.h"
+#include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_FrameworkSubjects.h"
@@ -57,6 +70,7 @@ public:
           configObserver(&MeasurementCommandC::OnConfigChanged, &command),
           positionStateObserver(&MeasurementCommandC::OnPositionState, &command),
           refStationObserver(&MeasurementCommandC::OnRefStationData, &command),
+          asciiObserver(&MeasurementCommandC::OnExtAsciiData, &command),
           rateFilter(MeasurementC::POSITION_RATE)
     {
     }
@@ -69,11 +83,16 @@ public:
     std::unique_ptr<QSC::SVY::OccupationC> occupation;
     MeasResultsC results;
     bool reference = false;
+    bool staticAmbInit = false;
+    bool knownAmbInit = false;
+    std::unique_ptr<ABL::IdGeneratorC> idGenerator;
     GUI::TimerC timer;
     OBS::ObserverC timerObserver;
     OBS::ObserverC configObserver;
     OBS::ObserverC positionStateObserver;
     OBS::ObserverC refStationObserver;
+    OBS::ObserverC asciiObserver;
+    ConnectGsmC gsm;
     GUI::MessageDialogC* stopQuestion = nullptr;
     ABL::SensorManagerC sensorManager;
     BSS::TIM::RateC rateFilter;
@@ -103,6 +122,11 @@ void MeasurementCommandC::OnConfigChanged(unsigned short event, unsigned long pa
 void MeasurementCommandC::OnRefStationData(unsigned short event, unsigned long param)
 {
     m_owner.OnRefStationData(event, param);
+}
+
+void MeasurementCommandC::OnExtAsciiData(unsigned short event, unsigned long param)
+{
+    m_owner.OnExtAsciiData(event, param);
 }
 
 void MeasurementCommandC::OnPositionState(unsigned short event, unsigned long)
@@ -159,6 +183,53 @@ SDI::GPSMeasDataC ToMeasData(const SDI::GPSMeasDataImplC& meas)
     SDI::GPSMeasDataC handle;
     *handle.GetImpl() = meas;
     return handle;
+}
+
+using AnnotationT = ABL::SurveyModelC::AnnotationT;
+
+// Lets `edit` change each of the model's annotations, numbered 1 to 4.
+template <class EditT>
+void EditAnnotations(ABL::SurveyModelC& model, EditT edit)
+{
+    AnnotationT annotation = model.GetAnnotation1();
+    edit(1, annotation);
+    model.SetAnnotation1(annotation);
+    annotation = model.GetAnnotation2();
+    edit(2, annotation);
+    model.SetAnnotation2(annotation);
+    annotation = model.GetAnnotation3();
+    edit(3, annotation);
+    model.SetAnnotation3(annotation);
+    annotation = model.GetAnnotation4();
+    edit(4, annotation);
+    model.SetAnnotation4(annotation);
+}
+
+// Annotation 4 carries the seismic record, or no longer.
+void FollowSeismicSwitch(ABL::SurveyModelC& model, bool enabled)
+{
+    AnnotationT annotation = model.GetAnnotation4();
+    if (enabled) {
+        annotation.control |= ABL::SurveyModelC::AC_ACTIVE | ABL::SurveyModelC::AC_SEISMIC;
+    } else {
+        annotation.control &= ~ABL::SurveyModelC::AC_SEISMIC;
+    }
+    model.SetAnnotation4(annotation);
+}
+
+// The CMR station information of a reference point: its id (whole and the
+// first 8 characters) and its code, each cut to its field.
+QSC::SVY::RefCMRExtraInfoT CmrStationInfo(const StringC& pointId, const StringC& code)
+{
+    QSC::SVY::RefCMRExtraInfoT info;
+    // The firmware's fields hold, in this order, the id (16 characters), its
+    // first 8 characters and the code (16 characters), each zero-ended.
+    (void)UTL::UnicodeToAscii(pointId, info.shortId); // cut to the field
+    std::snprintf(info.code, sizeof info.code, "%s", info.shortId);
+    (void)UTL::UnicodeToAscii(code, info.description); // cut to the field
+    info.flag1 = true;
+    info.flag2 = false;
+    return info;
 }
 
 // Whether the current user set receives corrections.
@@ -257,6 +328,8 @@ void MeasurementC::SetSurveyState(SurveyStateT state)
     model.SetSurveyState(state);
     if (state == SS_Ready) {
         DeleteOccupation();
+        m_data->staticAmbInit = false;
+        m_data->knownAmbInit = false;
         if ((model.GetSurveyModifier() & ABL::SurveyModelC::SM_TimedStart) != 0) {
             SetNextFullMinute();
         }
@@ -345,13 +418,7 @@ void MeasurementC::ActivateMeasurement()
     data.timerObserver.Attach(data.timer.GetSubject());
     data.timer.SetTimer(TICK_PERIOD / GUI::TimerC::lMS_PER_TICK, TICK_PERIOD / GUI::TimerC::lMS_PER_TICK);
     HandJobToFirmware();
-
-    ConfigSeismicRecordModelC seismic;
-    if (seismic.LoadConfigData() && seismic.IsSeismicRecordingEnabled()) {
-        ABL::SurveyModelC::AnnotationT annotation = data.model->GetAnnotation4();
-        annotation.control |= ABL::SurveyModelC::AC_ACTIVE | ABL::SurveyModelC::AC_SEISMIC;
-        data.model->SetAnnotation4(annotation);
-    }
+    FollowAsciiInput();
     data.sensorManager.Activate();
     if ((data.model->GetSurveyModifier() & ABL::SurveyModelC::SM_AutoStart) != 0 || data.reference) {
         (void)StartOccupation(); // a failed start shows SS_Ready itself
@@ -372,6 +439,7 @@ void MeasurementC::DeactivateMeasurement()
     data.timerObserver.Detach();
     data.timer.KillTimer();
     data.positionStateObserver.Detach();
+    data.asciiObserver.Detach();
     data.model->SetSurveyState(SS_Inactive);
 }
 
@@ -388,7 +456,7 @@ bool MeasurementC::StartOccupation()
             model.GetStaticAntHeight().GetHeight(height, vertical);
             (void)reference->setRefOutPosition(*model.GetPosition().GetImpl(), height,
                                                vertical); // a refused position fails the start below
-            if (model.GetPointRef().IsNull()) {
+            if (!DescribeReferencePoint(*reference)) {
                 ForceReady();
                 return false;
             }
@@ -422,6 +490,40 @@ bool MeasurementC::StartOccupation()
     }
     ForceReady();
     return false;
+}
+
+bool MeasurementC::DescribeReferencePoint(QSC::SVY::RefOccupationC& occupation)
+{
+    SurveyModelC& model = *m_data->model;
+    const ODM::DbTechnicalPointRefC point = model.GetPointRef();
+    if (point.IsNull()) {
+        return false;
+    }
+    const StringC pointId = model.GetPointId();
+    StringC code;
+    unsigned long uniqueId = 0;
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        uniqueId = point->GetUniqueId();
+        const ODM::DbAbstractPointRefC abstractPoint = point->GetAbstractPoint();
+        if (!abstractPoint.IsNull()) {
+            ODM::DbCodeInstanceSortCriterionC order(ODM::SortorderEnumT(0), 1);
+            ODM::DbCodeInstanceIteratorC instances;
+            abstractPoint->GetCodeInstanceSet()->SetupIterator(&order, instances);
+            ODM::DbCodeInstanceRefC first;
+            if (instances.Next(first) && !first->GetDescriptor().IsNull()) {
+                code = first->GetDescriptor()->GetCodeId();
+            }
+        }
+    } catch (const ODM::DbErrorC& error) {
+        // The point sends without its code; its id and place are known.
+        LogDbError(__FILE__, __LINE__, error);
+        transaction.HandleError(error, false);
+    }
+    (void)occupation.setCMRExtraInfo(CmrStationInfo(pointId, code)); // kept by the occupation
+    (void)occupation.setDbInfo(uniqueId, pointId.c_str());           // kept by the occupation
+    return true;
 }
 
 bool MeasurementC::StopOccupation()
@@ -486,6 +588,44 @@ void MeasurementC::InitAmbKinematic()
     }
 }
 
+void MeasurementC::InitAmbStatic()
+{
+    if (!m_data->occupation) {
+        StartAmbInit(std::make_unique<QSC::SVY::StaticAmbInitOccupationC>(), false);
+    }
+}
+
+void MeasurementC::InitAmbKnownPnt(SDI::PositionC& position, unsigned long uniqueId)
+{
+    if (m_data->occupation) {
+        return;
+    }
+    const SurveyModelC& model = *m_data->model;
+    float height = 0.0f;
+    bool vertical = true;
+    model.GetStaticAntHeight().GetHeight(height, vertical);
+    auto known = std::make_unique<QSC::SVY::KnownAmbInitOccupationC>();
+    known->setKnownPosition(*position.GetImpl(), height, vertical, model.GetPointId().c_str(), uniqueId);
+    StartAmbInit(std::move(known), true);
+}
+
+void MeasurementC::StartAmbInit(std::unique_ptr<QSC::SVY::OccupationC> occupation, bool known)
+{
+    MeasurementDataC& data = *m_data;
+    if (data.survey == nullptr || occupation->attach(*data.survey) != CPI::RC_OK) {
+        return;
+    }
+    if (occupation->start() != CPI::RC_OK) {
+        occupation->detach();
+        return;
+    }
+    data.occupation = std::move(occupation);
+    data.doneObserver.AttachHandle(data.occupation->getDoneSubject());
+    SetSurveyState(SS_Occupying);
+    (known ? data.knownAmbInit : data.staticAmbInit) = true;
+    data.model->SetInitOccupation(true);
+}
+
 void MeasurementC::OnOccupationDone(unsigned short event, unsigned long code)
 {
     MeasurementDataC& data = *m_data;
@@ -530,6 +670,14 @@ void MeasurementC::OnOccupationDone(unsigned short event, unsigned long code)
         SetSurveyState(SS_Ready);
         CancelRawDataPoint();
         return;
+    }
+    if (data.knownAmbInit) {
+        auto* known = static_cast<QSC::SVY::KnownAmbInitOccupationC*>(data.occupation.get());
+        if (known->getInitResult(nullptr, nullptr) != QSC::SVY::AmbInitOccupationC::RESULT_SUCCEEDED) {
+            (void)ABL::ShowMessageBox(0, MSG_KNOWN_INIT_FAILED, ABL::MsgInfoC(0, TOK_KNOWN_INIT_FAILED));
+            SetSurveyState(SS_Ready);
+            return;
+        }
     }
     SetSurveyState(SS_Stopped);
     model.SetPosition(ToPosition(position));
@@ -718,22 +866,104 @@ void MeasurementC::OnConfigChanged(unsigned short event, unsigned long itemId)
             SetNextFullMinute();
         }
     }
+    if (itemId == ITEM_ASCII_INPUT || itemId == ITEM_ALL) {
+        FollowAsciiInput();
+    }
     if (event == EVENT_SEISMIC) {
         ConfigSeismicRecordModelC seismic;
         (void)seismic.LoadConfigData(); // an unreadable switch is off
-        ABL::SurveyModelC::AnnotationT annotation = model->GetAnnotation4();
         if (seismic.IsSeismicRecordingEnabled()) {
-            annotation.control |= ABL::SurveyModelC::AC_ACTIVE | ABL::SurveyModelC::AC_SEISMIC;
-            annotation.text = StringC();
-        } else {
-            annotation.control &= ~ABL::SurveyModelC::AC_SEISMIC;
+            AnnotationT annotation = model->GetAnnotation4();
+            annotation.text = StringC(); // the record fills it
+            model->SetAnnotation4(annotation);
         }
-        model->SetAnnotation4(annotation);
+        FollowSeismicSwitch(*model, seismic.IsSeismicRecordingEnabled());
     }
     if (itemId == ITEM_ANTENNA || itemId == ITEM_ALL) {
         ReadAntennaHeights();
     }
     model->OnTimeChanged();
+}
+
+void MeasurementC::FollowAsciiInput()
+{
+    MeasurementDataC& data = *m_data;
+    data.asciiObserver.Detach();
+    ABL::ConfigAnnotationsModelC config;
+    (void)config.LoadConfigData(); // an unreadable set takes no external input
+    bool external = false;
+    EditAnnotations(*data.model, [&](unsigned n, AnnotationT& annotation) {
+        if (config.IsExternalInput(n)) {
+            annotation.control |= ABL::SurveyModelC::AC_ACTIVE | ABL::SurveyModelC::AC_EXTERNAL_INPUT;
+            external = true;
+        } else {
+            annotation.control &= ~ABL::SurveyModelC::AC_EXTERNAL_INPUT;
+        }
+    });
+    FollowSeismicSwitch(*data.model, config.IsSeismicRecordingEnabled());
+    CSC::CommonStatusControllerC* status = StatusController();
+    if (external && status != nullptr) {
+        data.asciiObserver.AttachHandle(status->getAsciiInputSubject());
+    }
+}
+
+void MeasurementC::OnExtAsciiData(unsigned short, unsigned long)
+{
+    CSC::CommonStatusControllerC* status = StatusController();
+    CDV::ASC::AsciiInputDataT input{};
+    if (status == nullptr || status->getAsciiInputData(input) != CPI::RC_OK) {
+        return;
+    }
+    EditAnnotations(*m_data->model, [&](unsigned n, AnnotationT& annotation) {
+        if (input.matched[n - 1] != 0) {
+            annotation.control = (annotation.control & ~ABL::SurveyModelC::AC_EXTERNAL_INPUT) |
+                                 ABL::SurveyModelC::AC_NEW_DATA;
+            annotation.text = UTL::AsciiToUnicode(input.text[n - 1], CDV::ASC::AsciiInputDataT::TEXT_SIZE);
+        }
+    });
+}
+
+ConnectGsmC* MeasurementC::GetGsmConnection() { return &m_data->gsm; }
+
+ABL::IdGeneratorC* MeasurementC::GetIdGenerator()
+{
+    MeasurementDataC& data = *m_data;
+    if (!data.idGenerator) {
+        data.idGenerator.reset(new ABL::IdGeneratorC(ID_CATEGORY_POINTS, data.model, nullptr));
+    }
+    return data.idGenerator.get();
+}
+
+bool MeasurementC::TogglePointIdMode()
+{
+    return m_data->idGenerator && m_data->idGenerator->TogglePointIdMode();
+}
+
+bool MeasurementC::IsPointIdEmpty()
+{
+    SurveyModelC& model = *m_data->model;
+    if (model.IsPointIdTimeAndDateView() || !model.GetPointId().IsEmpty()) {
+        return false;
+    }
+    // The answer is the acknowledgement: there is nothing to choose.
+    (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_VALUE, 0, StringC(0, TOK_POINT_ID)));
+    model.GetFocusPointIdSubject()->NotifySync(0, 0);
+    return true;
+}
+
+GUI::ControllerC* MeasurementC::CreatePntAverageController(ODM::DbDatabaseC* database)
+{
+    ABL::AverageHelperC* averaging = m_data->results.GetAverageHelper();
+    if (averaging->GetAveragePoint().IsNull()) {
+        return nullptr;
+    }
+    auto* model = new ABL::DMPointEditModelC;
+    model->SetFunctionalityMode(1);
+    model->SetDatabase(database);
+    model->SetAverageHelper(averaging);
+    model->SetEditPage(ABL::DMPointEditModelC::EDIT_PAGE_AVERAGING);
+    model->SetTechnicalPointRef(averaging->GetAveragePoint());
+    return new ABL::DMPointEditControllerC(model);
 }
 
 ODM::DbApplicationRefC MeasurementC::CreateApplication(const char16_t* name, ODM::DbApplicationC::ApplDomainKindT kind,
@@ -756,9 +986,10 @@ ODM::DbApplicationRefC MeasurementC::CreateApplication(const char16_t* name, ODM
         application->ModifyApplInfoFlag(1, 0);
         std::unique_ptr<UTL::CommandI> command(
             ABL::CommandFactoryContainerC::Instance()->CreateCommandObject(ChildrenCommandC::ID));
-        auto* children = dynamic_cast<ABL::ChildrenCommandC*>(command.get());
+        // The command works in this transaction on the job opened here.
+        auto* children = dynamic_cast<ChildrenCommandC*>(command.get());
         if (children != nullptr && children->Execute() == CPI::RC_OK) {
-            application->SetInstrumentInfo(children->GetInstrumentInfoRef());
+            application->SetInstrumentInfo(children->GetInstrumentInfoRef(database));
         }
         transaction.Checkpoint();
         ODM::DbApplicationRefC made(application);

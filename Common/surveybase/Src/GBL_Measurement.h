@@ -25,6 +25,13 @@
 // - A lost position reaches the model once per outage of this mixin.
 // - Without a measurement job the job steps (the application record) are
 //   skipped and nobody is told.
+// - Annotations whose ASCII-input pattern is active take the device's
+//   matched texts (OnExtAsciiData); annotation 4 carries the seismic record
+//   while seismic recording is on.
+// - A reference receiver's occupation sends the point of the model's point
+//   reference: its id (16 characters, the first 8 as short id) and the code
+//   of its first code instance go into the CMR station information.
+#include "GBL_ConnectGsmImpl.h"
 #include "GBL_MeasResults.h"
 #include "GBL_SurveyModel.h"
 
@@ -40,10 +47,18 @@
 
 namespace QSC::SVY {
 class OccupationC;
+class RefOccupationC;
 class SurveyControllerC;
 }
 namespace GUI {
+class ControllerC;
 class MessageDialogC;
+}
+namespace ABL {
+class IdGeneratorC;
+}
+namespace ODM {
+class DbDatabaseC;
 }
 
 namespace GBL {
@@ -61,6 +76,7 @@ public:
     void OnTimerTick(unsigned short event, unsigned long param);
     void OnConfigChanged(unsigned short event, unsigned long param);
     void OnRefStationData(unsigned short event, unsigned long param);
+    void OnExtAsciiData(unsigned short event, unsigned long param);
     void OnPositionState(unsigned short event, unsigned long param);
 
 private:
@@ -76,6 +92,7 @@ public:
     static constexpr long TICK_PERIOD = 200;                 // ms of the occupation display's tick
     static constexpr int RAW_DATA_SURVEY_SLOT = 10;
     static constexpr unsigned short ITEM_ALL = 0xFFFE;
+    static constexpr unsigned short ITEM_ASCII_INPUT = 2013;
     static constexpr unsigned short ITEM_ANTENNA = 2111;
     static constexpr unsigned short ITEM_OCCUPATION = 2112;
     static constexpr unsigned short EVENT_SEISMIC = 167;
@@ -93,6 +110,11 @@ public:
     static constexpr unsigned long MSG_APPLICATION_NOT_MADE = 7783;
     static constexpr unsigned long MSG_JOB_NOT_READ = 7782;
     static constexpr unsigned long MSG_NO_STATION_NAME = 1731;
+    static constexpr unsigned long MSG_NO_VALUE = 66;
+    static constexpr unsigned short TOK_POINT_ID = 6970;
+    static constexpr unsigned long MSG_KNOWN_INIT_FAILED = 1655;
+    static constexpr unsigned short TOK_KNOWN_INIT_FAILED = 6108;
+    static constexpr long ID_CATEGORY_POINTS = 0;
 
     MeasurementC();
     virtual ~MeasurementC();
@@ -109,6 +131,9 @@ public:
     // be written.
     [[nodiscard]] virtual bool Store();
     [[nodiscard]] virtual bool SaveCanceledPointToMdb();
+    // The connection of the real-time link's phone, which the screen may
+    // give a function key.
+    virtual ConnectGsmC* GetGsmConnection();
     virtual void CloseSurvey(bool switchOff);
     [[nodiscard]] virtual bool HandleEndSurvey();
     [[nodiscard]] virtual bool CheckCQLimit(const SDI::PositionC& position);
@@ -120,13 +145,27 @@ public:
     // Records the reference station heard in the measurement job and tells
     // the status controller its record.
     virtual void OnRefStationData(unsigned short event, unsigned long param);
+    // The ASCII input's newest matches into the annotations that take them.
+    virtual void OnExtAsciiData(unsigned short event, unsigned long param);
     virtual void OnPosStateChanged(bool) {}
     virtual void HandlePointAveraging() {}
     virtual void InitAmbKinematic();
+    // Starts a static ambiguity initialisation, or one on the known
+    // `position` (the job point of unique id `uniqueId`, named by the
+    // model's point id), unless an occupation exists; a refused start
+    // changes nothing.
+    virtual void InitAmbStatic();
+    virtual void InitAmbKnownPnt(SDI::PositionC& position, unsigned long uniqueId);
 
     void SetSurveyModel(SurveyModelC* model);
     SurveyModelC* GetSurveyModel() const;
     MeasResultsC* GetMeasResults() const;
+    // The screen's point-id generator (category 0 over the survey model),
+    // made on first use.
+    ABL::IdGeneratorC* GetIdGenerator();
+    // Running and individual point ids; false before the generator exists
+    // or when it cannot toggle.
+    [[nodiscard]] bool TogglePointIdMode();
     SurveyStateT GetSurveyState() const;
     // Stores the state in the model and lets the screen show it.
     void SetSurveyState(SurveyStateT state);
@@ -137,6 +176,10 @@ public:
     // With a real-time input whose station sent no name, whether the user
     // goes on all the same (message 1731); true otherwise.
     [[nodiscard]] bool CheckCompleteReferenceData();
+    // Whether the point has no id to be stored under (time-and-date ids
+    // always have one); then message 66 has asked for it and the point-id
+    // line is asked to take the focus.
+    [[nodiscard]] bool IsPointIdEmpty();
     // The position rate of the current user set (its default when the item
     // does not read).
     [[nodiscard]] unsigned long GetPosUpdateRate() const;
@@ -148,6 +191,9 @@ protected:
     [[nodiscard]] ODM::DbApplicationRefC CreateApplication(const char16_t* name,
                                                            ODM::DbApplicationC::ApplDomainKindT kind,
                                                            unsigned long number, unsigned long version);
+    // The point editor on the averaging page of the average point the
+    // measurement results kept in `database`; null when they kept none.
+    [[nodiscard]] GUI::ControllerC* CreatePntAverageController(ODM::DbDatabaseC* database);
 
     MeasurementDataC& GetData() { return *m_data; }
 
@@ -161,6 +207,14 @@ private:
     void HandJobToFirmware();
     void SetNextFullMinute();
     void CancelRawDataPoint();
+    // Sets and clears the annotations' external input by the ASCII-input
+    // configuration and listens to the device while any takes it.
+    void FollowAsciiInput();
+    // Attaches and starts an ambiguity initialisation made here.
+    void StartAmbInit(std::unique_ptr<QSC::SVY::OccupationC> occupation, bool known);
+    // Puts the point of the model's point reference into a reference
+    // occupation; false without one.
+    [[nodiscard]] bool DescribeReferencePoint(QSC::SVY::RefOccupationC& occupation);
 
     std::unique_ptr<MeasurementDataC> m_data;
 };
