@@ -20,6 +20,11 @@ public:
     OnOffLineCtrlC();
 };
 
+// A new line with the id and the label, made by the factory registered for
+// COMBO_LINE_ON_OFF (a plain one when none is); the caller adds it to a
+// page.
+GUI::ComboLineCtrlC* NewOnOffLine(long id, unsigned short label);
+
 // No text of its own in lists of lines.
 using OnOffLineFactoryC = ComboLineFactoryC<OnOffLineCtrlC, COMBO_LINE_ON_OFF, 0xFFFF>;
 

@@ -4,6 +4,7 @@
 #include "Ccf/CCF_AsciiInputConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_ConfigSetRecord.h"
+#include "appframe/ABL_OnOffLine.h"
 #include "utilkit/String.h"
 #include "utilkit/UTL_TextConvert.h"
 
@@ -12,6 +13,13 @@
 namespace GBL {
 
 namespace {
+
+constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short TOK_TITLE = 4498;
+constexpr unsigned short TOK_HELP = 4497;
+constexpr unsigned short TOK_STORE_SEISMIC_RECORD = 4496;
+constexpr unsigned short TOK_QUIT = 6227;
+constexpr short COLON_POSITION = 189;
 
 // The stored switch of the proxy's set; false when its archive does not load.
 bool StoredSwitch(const CCF::ConfigSetProxyPtrT& proxy, bool& enabled)
@@ -64,6 +72,48 @@ bool ConfigSeismicRecordModelC::StoreConfigData()
     (void)Expect(archive.SetVersionNumber(ARCHIVE_VERSION), __FILE__, __LINE__, "oArchive.SetVersionNumber( 1 )");
     archive << m_enabled;
     return archive.Store();
+}
+
+// ----- page -----
+
+ConfigSeismicRecordDlgC::ConfigSeismicRecordDlgC(ConfigSeismicRecordModelC* model)
+    : m_poSeismicRecordCtrl(ABL::NewOnOffLine(LINE_SWITCH, TOK_STORE_SEISMIC_RECORD))
+{
+    SetCaptionTok(TOK_CAPTION);
+    SetTitleTok(TOK_TITLE);
+    SetHelpTok(TOK_HELP);
+    SetColonPosLong(COLON_POSITION);
+    (void)InsertEmptyLine();
+    (void)AddCtrl(m_poSeismicRecordCtrl); // a new line with an id of its own: never refused
+    (void)SetModel(model);                // a page takes any model
+    RefreshControls();
+}
+
+void ConfigSeismicRecordDlgC::RefreshControls()
+{
+    if (const ConfigSeismicRecordModelC* model = Model()) {
+        (void)m_poSeismicRecordCtrl->GetComboBoxCtrl()->SetSelectedId(
+            model->IsSeismicRecordingEnabled() ? ABL::OnOffLineCtrlC::ID_ON
+                                               : ABL::OnOffLineCtrlC::ID_OFF); // both are offered
+    }
+    GUI::StandardDialogC::RefreshControls();
+}
+
+void ConfigSeismicRecordDlgC::UpdateData()
+{
+    if (ConfigSeismicRecordModelC* model = Model()) {
+        model->SetSeismicRecordingEnabled(m_poSeismicRecordCtrl->GetComboBoxCtrl()->GetSelectedId() !=
+                                          ABL::OnOffLineCtrlC::ID_OFF);
+        model->Modified(true);
+    }
+}
+
+// ----- controller -----
+
+ConfigSeismicRecordControllerC::ConfigSeismicRecordControllerC()
+{
+    // SHIFT F6 closes the controller with EC_KEY_QUIT, storing nothing.
+    SetFunctionKey(GUI::FK_SHF6, FKDef(0, TOK_QUIT, FKDef::FLAG_ENABLED, this));
 }
 
 } // namespace GBL

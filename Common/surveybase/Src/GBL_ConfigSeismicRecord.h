@@ -4,7 +4,13 @@
 // version 1 and one bool. Switching it on prepares the fourth expression
 // slot of the ASCII-input item (named, inactive, no expression) for the
 // line; switching off a set that had it on clears that slot's name.
+//
+// The page (controller 419, command 232) shows the switch on one line; CONT
+// stores a changed switch and closes, SHIFT F6 leaves without storing.
 #include "appframe/ABL_ConfigModel.h"
+#include "appframe/ABL_ConfigPageController.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Dialog.h"
 
 namespace GBL {
 
@@ -27,6 +33,27 @@ public:
 
 private:
     bool m_enabled = false;
+};
+
+class ConfigSeismicRecordDlgC : public GUI::StandardDialogC, public GUI::ModelHandlerC {
+public:
+    static constexpr long LINE_SWITCH = 11;
+
+    explicit ConfigSeismicRecordDlgC(ConfigSeismicRecordModelC* model);
+
+    void RefreshControls() override;
+    // The switch as chosen into the model, which is marked modified.
+    void UpdateData() override;
+
+private:
+    ConfigSeismicRecordModelC* Model() const { return static_cast<ConfigSeismicRecordModelC*>(GetModel()); }
+
+    GUI::ComboLineCtrlC* m_poSeismicRecordCtrl;
+};
+
+class ConfigSeismicRecordControllerC : public ABL::ConfigPageScreenC<ConfigSeismicRecordModelC, ConfigSeismicRecordDlgC> {
+public:
+    ConfigSeismicRecordControllerC();
 };
 
 } // namespace GBL

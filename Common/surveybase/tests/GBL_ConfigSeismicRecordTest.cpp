@@ -1,7 +1,13 @@
 // The seismic-record switch on real configuration sets: the archive (0,
-// 167), and the fourth ASCII-input slot that follows the switch.
+// 167), and the fourth ASCII-input slot that follows the switch; its page
+// on a headless screen, driven by keys.
 #include "GBL_ConfigSeismicRecord.h"
+#include "GblConfigScreenFixture.h"
 #include "GblConfigSetFixture.h"
+
+#include "appframe/ABL_FactoryContainer.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Keys.h"
 
 #include "Ccf/CCF_AsciiInputConfig.h"
 #include "utilkit/String.h"
@@ -82,6 +88,59 @@ TEST_F(GblConfigSeismicRecordTest, SwitchFollowsTheArchiveAndTheSlotFollowsTheSw
     loaded.SetConfigSetProxy(set);
     EXPECT_TRUE(loaded.LoadConfigData());
     EXPECT_FALSE(loaded.IsSeismicRecordingEnabled());
+}
+
+class GblConfigSeismicRecordPageTest : public GBL::TEST::ConfigScreenFixture {
+protected:
+    static bool Stored(const CCF::ConfigSetProxyPtrT& proxy)
+    {
+        ConfigSeismicRecordModelC model;
+        model.SetConfigSetProxy(proxy);
+        EXPECT_TRUE(model.LoadConfigData());
+        return model.IsSeismicRecordingEnabled();
+    }
+    static bool Open() { return GUI::AppMgntC::Instance()->GetActiveApp() != nullptr; }
+};
+
+TEST_F(GblConfigSeismicRecordPageTest, TheSwitchChosenOnThePageIsStoredAndShownAgain)
+{
+    const CCF::ConfigSetProxyPtrT set = OtherSet("page");
+    const struct {
+        const char* what;
+        uint16_t key;
+        const char* shownBefore;
+        const char* shownAfter;
+        bool stored;
+    } steps[] = {
+        {"switched on", GUI::KEY_CURSOR_RIGHT, "No", "Yes", true},
+        {"switched off again", GUI::KEY_CURSOR_LEFT, "Yes", "No", false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        auto* page = new GBL::ConfigSeismicRecordControllerC;
+        page->GetConfigModelC()->SetConfigSetProxy(set);
+        OpenScreen(page);
+        EXPECT_EQ(Screen().title, u"Seismic recording");
+        EXPECT_EQ(Shown("Store seismic record"), step.shownBefore);
+        Press({step.key});
+        EXPECT_EQ(Shown("Store seismic record"), step.shownAfter);
+        Press({GUI::KEY_F1});
+        EXPECT_FALSE(Open()) << "CONT closes the page";
+        EXPECT_EQ(Stored(set), step.stored);
+    }
+}
+
+TEST_F(GblConfigSeismicRecordPageTest, CommandOpensThePageAndQuitStoresNothing)
+{
+    ASSERT_TRUE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(232));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(Screen().title, u"Seismic recording");
+    EXPECT_EQ(Shown("Store seismic record"), "No");
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_SHIFT, GUI::KEY_F6});
+    EXPECT_FALSE(Open());
+    ConfigSeismicRecordModelC model;
+    EXPECT_FALSE(model.LoadConfigData()) << "the active set was not written";
+    EXPECT_FALSE(model.IsSeismicRecordingEnabled());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "GBL_ConfigAntenna.h"
 #include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConfigQualityControl.h"
+#include "GBL_ConfigSeismicRecord.h"
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_GpsRefStatusCmd.h"
 #include "GBL_RealTimeModeCheckCmd.h"
@@ -84,6 +85,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {403, typeid(GBL::ConfigHiddenPtCtrlC)},
     {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {414, typeid(GBL::QualityControlControllerC)},
+    {419, typeid(GBL::ConfigSeismicRecordControllerC)},
     {421, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {432, typeid(ABL::StatusInternetControllerC)},
 };
@@ -96,6 +98,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
      typeid(ABL::DefaultExecuteTesterC)},
     {223, 1, 7182, 5971, typeid(ABL::ControllerCommandC<GBL::QualityControlControllerC, 223>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {232, 1, 4494, 5404, typeid(ABL::ControllerCommandC<GBL::ConfigSeismicRecordControllerC, 232>),
      typeid(ABL::DefaultExecuteTesterC)},
     {404, 1, 5986, 5708, typeid(ABL::ControllerCommandC<GBL::VersionControllerC, 404>), typeid(ABL::DefaultExecuteTesterC)},
     {406, 1, 5965, 5967, typeid(ABL::ControllerCommandC<GBL::StatusLoggingControllerC, 406>),
