@@ -1,0 +1,256 @@
+// The reference-station scan screen in the running firmware: a rover hears
+// the recorded base 0759 (RTCM 3) and the recording testglo.rtcm2 on serial
+// port 1, a pseudo-terminal, and lists both stations; CONT hands the chosen
+// one to the rover page's model. Behind a GSM phone the screen dials first
+// and hangs up only a call it placed; opened from a radio it steps the
+// radio's channel (a scripted radio at the far end).
+#include "GBL_ConfigScanRefStation.h"
+#include "GBL_Firmware.h"
+#include "RoverCorrectionFixture.h"
+#include "StatusScreenProbe.h"
+
+#include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
+#include "Cdv/Cdv_Com/tests/ScriptedPeer.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+#include "appframe/ABL_ConfigModel.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using GBL::ConfigRealTimeModeModelC;
+using GBL::ConfigScanRefStationDlgC;
+
+// The rover page's model as far as the scan fills it.
+class ScanTakerModelC : public ABL::ConfigModelC, public GBL::ScannedRefStationTakerI {
+public:
+    void SetRealTimeData(ConfigRealTimeModeModelC::RealTimeDataT data) override { taken = data; }
+    void SetRefStnId(unsigned short station) override { stationId = station; }
+
+    int taken = -1;
+    int stationId = -1;
+};
+
+// Each row as the screen lists it, and the format the station is chosen as.
+TEST(ScanRowTest, AStationShowsItsIdLatencyInSecondsAndFormat)
+{
+    struct CaseT {
+        uint16_t station;
+        uint32_t latencyMs;
+        uint32_t kind;
+        const char16_t* id;
+        const char16_t* latency;
+        const char16_t* format;
+        ConfigRealTimeModeModelC::RealTimeDataT data;
+    };
+    using RTD = ConfigRealTimeModeModelC;
+    const CaseT cases[] = {
+        {759, 1500, CDV::REL::eRtcm3, u"759", u"1.50", u"RTCM v3", RTD::RTD_Rtcm3},
+        {0, 0, CDV::REL::eRtcm2Msg1_2, u"0", u"0.00", u"RTCM 1,2", RTD::RTD_Rtcm1_2},
+        {4095, 999, CDV::REL::eRtcm2Msg9_2, u"4095", u"1.00", u"RTCM 9,2", RTD::RTD_Rtcm9_2},
+        {1, 250, CDV::REL::eRtcm2Msg18_19, u"1", u"0.25", u"RTCM 18,19", RTD::RTD_Rtcm18_19},
+        {2, 250, CDV::REL::eRtcm2Msg20_21, u"2", u"0.25", u"RTCM 20,21", RTD::RTD_Rtcm20_21},
+        // The combined RTCM 2 kinds are chosen as their observation messages.
+        {3, 60000, CDV::REL::eRtcm2Msg1_2_18_19, u"3", u"60.00", u"RTCM 1,2,18,19", RTD::RTD_Rtcm18_19},
+        {4, 60000, CDV::REL::eRtcm2Msg1_2_20_21, u"4", u"60.00", u"RTCM 1,2,20,21", RTD::RTD_Rtcm20_21},
+        {5, 10, CDV::REL::eCmrArvena7_0, u"5", u"0.01", u"Arvena", RTD::RTD_Arvena},
+        {6, 10, CDV::REL::eCmr, u"6", u"0.01", u"CMR", RTD::RTD_CmrCmrPlus},
+        {31, 10, CDV::REL::eCmrPlus, u"31", u"0.01", u"CMR+", RTD::RTD_CmrCmrPlus},
+        {7, 10, CDV::REL::eMaxNumRtmeMsg, u"7", u"0.01", u"", RTD::RTD_None},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(UTL::NarrowToUtf8(c.format));
+        CDV::REL::RtmeInScanInfoT station{};
+        station.unStationId = c.station;
+        station.ulLatency = c.latencyMs;
+        station.eMsg = static_cast<CDV::REL::eRtmeMsg>(c.kind);
+        const GBL::ScanRowT row = GBL::ScanRowOf(station);
+        EXPECT_EQ(StringC(c.id), row.stationId);
+        EXPECT_EQ(StringC(c.latency), row.latency);
+        EXPECT_EQ(StringC(c.format), row.format);
+        EXPECT_EQ(c.data, row.data);
+    }
+}
+
+class ScanRefStationTest : public GBL::TEST::RoverCorrectionTest {
+protected:
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        GBL::TEST::RoverCorrectionTest::TearDown();
+    }
+    // Shows the scan alone in an application of its own.
+    GBL::ConfigScanRefStationControllerC* open(short openedFrom, const ConfigScanRefStationDlgC::DeviceT& device,
+                                               GUI::ModelC* model = nullptr)
+    {
+        auto* scan = new GBL::ConfigScanRefStationControllerC(openedFrom, device);
+        scan->SetPort(GBL::TEST::LINK_PORT);
+        if (model != nullptr) {
+            EXPECT_TRUE(scan->SetModel(model));
+        }
+        auto* app = new GUI::SingleControllerAppC;
+        EXPECT_TRUE(app->SetController(scan));
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+        return scan;
+    }
+    static GUI::ListMultiColCtrlC* table(GBL::ConfigScanRefStationControllerC* scan)
+    {
+        return scan->GetScanDialog()->GetTable();
+    }
+    static std::string cell(GBL::ConfigScanRefStationControllerC* scan, long row, long column)
+    {
+        return UTL::NarrowToUtf8(table(scan)->GetCellStr(row, column).View());
+    }
+    // Sends the base's position and epochs until the list has `rows` rows.
+    bool hearBaseUntil(GBL::ConfigScanRefStationControllerC* scan, long rows)
+    {
+        send(basePosition());
+        std::size_t next = 0;
+        return deliverUntil([&] {
+            if (next < baseEpochs().size()) {
+                send(baseEpochs()[next++]);
+            }
+            return table(scan)->GetRowCount() >= rows;
+        });
+    }
+    static void press(uint16_t key)
+    {
+        GUI::PresentationLoopC::PostKey(key);
+        GUI::PresentationLoopC::ProcessPending();
+    }
+};
+
+// Two stations on one port, one row each in the order they were heard;
+// a notice of a row beyond the list is ignored; CONT takes the selected
+// row's station and format, the RTCM 2 station's combined kind as RTCM
+// 18,19.
+TEST_F(ScanRefStationTest, ARoverListsEveryStationItHearsAndContHandsTheChosenOneToThePage)
+{
+    TS_REQUIRE_DATA("gnss/testglo.rtcm2");
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"RS232"));
+    ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+    const ConfigScanRefStationDlgC::DeviceT cable = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+    auto* model = new ScanTakerModelC;
+    model->AddRef(); // read after the screen has gone
+    GBL::ConfigScanRefStationControllerC* scan = open(ConfigScanRefStationDlgC::OF_RoverPage, cable, model);
+
+    send(TestSupport::readBytes(TestSupport::dataPath("gnss/testglo.rtcm2")));
+    ASSERT_TRUE(deliverUntil([&] {
+        return table(scan)->GetRowCount() == 1 && cell(scan, 0, ConfigScanRefStationDlgC::COL_DataFormat) ==
+                                                      "RTCM 1,2,18,19";
+    })) << GBL::TEST::screenDump();
+    EXPECT_EQ("0", cell(scan, 0, ConfigScanRefStationDlgC::COL_StationId));
+
+    // Index 3 while one row is listed: ignored.
+    GBL::InterfaceController()->getRtmeScanController()->getRtmeInScanInfoSubject()->notify(3, 0);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(1, table(scan)->GetRowCount());
+
+    ASSERT_TRUE(hearBaseUntil(scan, 2)) << GBL::TEST::screenDump();
+    EXPECT_EQ(std::to_string(RelTest::BASE_RTCM3_STATION), cell(scan, 1, ConfigScanRefStationDlgC::COL_StationId));
+    EXPECT_EQ("RTCM v3", cell(scan, 1, ConfigScanRefStationDlgC::COL_DataFormat));
+    EXPECT_EQ("RTCM 1,2,18,19", cell(scan, 0, ConfigScanRefStationDlgC::COL_DataFormat)) << "row 0 kept its station";
+
+    ASSERT_TRUE(table(scan)->SetSelectedId(0));
+    press(GUI::KEY_F1);
+    EXPECT_EQ(nullptr, GUI::AppMgntC::Instance()->GetActiveApp());
+    EXPECT_EQ(ConfigRealTimeModeModelC::RTD_Rtcm18_19, model->taken);
+    EXPECT_EQ(0, model->stationId);
+    (void)model->Release(); // the test's reference
+}
+
+// The base's station picked from the second row, and CONT on an empty list
+// leaves the model as it was.
+TEST_F(ScanRefStationTest, TheBasePickedGivesRtcm3AndItsIdAndAnEmptyListGivesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"RS232"));
+    ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+    const ConfigScanRefStationDlgC::DeviceT cable = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+    auto* model = new ScanTakerModelC;
+    model->AddRef();
+    GBL::ConfigScanRefStationControllerC* scan = open(ConfigScanRefStationDlgC::OF_RoverPage, cable, model);
+    press(GUI::KEY_F1);
+    EXPECT_EQ(-1, model->taken) << "nothing listed, nothing taken";
+    EXPECT_EQ(-1, model->stationId);
+
+    scan = open(ConfigScanRefStationDlgC::OF_RoverPage, cable, model);
+    ASSERT_TRUE(hearBaseUntil(scan, 1)) << GBL::TEST::screenDump();
+    press(GUI::KEY_F1);
+    EXPECT_EQ(ConfigRealTimeModeModelC::RTD_Rtcm3, model->taken);
+    EXPECT_EQ(RelTest::BASE_RTCM3_STATION, model->stationId);
+    (void)model->Release();
+}
+
+// Behind a phone: a phone that is down is dialled and the scan starts on
+// its connection; the screen hangs up what it dialled, and leaves up a call
+// it found up.
+TEST_F(ScanRefStationTest, BehindAPhoneTheScanDialsFirstAndHangsUpOnlyItsOwnCall)
+{
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    answerAsGsm(handset);
+    ASSERT_NO_FATAL_FAILURE(addStation());
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
+    ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+    ASSERT_TRUE(handset.waitForCommand("AT+CBST=71,0,1\r")) << "the phone initialised";
+    ConfigScanRefStationDlgC::DeviceT device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+    auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(device.get());
+    ASSERT_NE(nullptr, phone);
+    const std::string dial = std::string("ATD") + GBL::TEST::STATION_NUMBER + "\r";
+
+    const int hangUpsBefore = handset.count("ATH\r");
+    GBL::ConfigScanRefStationControllerC* scan = open(ConfigScanRefStationDlgC::OF_RoverPage, device);
+    ASSERT_TRUE(handset.waitForCommand(dial)) << "the scan dials first";
+    ASSERT_TRUE(deliverUntil([&] { return phone->getState() == 9; }));
+    ASSERT_TRUE(hearBaseUntil(scan, 1)) << GBL::TEST::screenDump();
+    EXPECT_EQ("RTCM v3", cell(scan, 0, ConfigScanRefStationDlgC::COL_DataFormat));
+    press(GUI::KEY_F1);
+    EXPECT_TRUE(handset.waitForCommand("ATH\r", hangUpsBefore + 1)) << "its own call hung up";
+    ASSERT_TRUE(deliverUntil([&] { return phone->getState() != 9; }));
+
+    // A call that is up already is the user's: scanned over and left up.
+    ASSERT_EQ(CPI::RC_OK, phone->connect());
+    ASSERT_TRUE(handset.waitForCommand(dial, 2));
+    ASSERT_TRUE(deliverUntil([&] { return phone->getState() == 9; }));
+    scan = open(ConfigScanRefStationDlgC::OF_RoverPage, device);
+    ASSERT_TRUE(hearBaseUntil(scan, 1)) << GBL::TEST::screenDump();
+    press(GUI::KEY_F1);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(2, handset.count(dial)) << "not dialled again";
+    EXPECT_EQ(hangUpsBefore + 1, handset.count("ATH\r")) << "the user's call stays up";
+    EXPECT_EQ(9, phone->getState());
+}
+
+// Opened from a radio: the channel keys follow the radio's range, a step
+// switches the radio and tells so on the message line and in the log.
+TEST_F(ScanRefStationTest, FromARadioTheChannelKeysStepTheRadioWithinItsRange)
+{
+    CDV::COM::TEST::ScriptedPeerC radio(m_pty);
+    radio.answer("SL&N?\r", {"CH:-80\r\n"});
+    radio.answer("SL&-=79\r", {"OK\r\n"});
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
+    ConfigScanRefStationDlgC::DeviceT device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+    ASSERT_NE(nullptr, dynamic_cast<CCF::ITF::Sat3ASRadioProxyC*>(device.get()));
+
+    GBL::ConfigScanRefStationControllerC* scan = open(ConfigScanRefStationDlgC::OF_RadioChannel, device);
+    ConfigScanRefStationDlgC* dialog = scan->GetScanDialog();
+    ASSERT_NE(nullptr, dialog->GetFunctionKey(GUI::FK_F2));
+    EXPECT_FALSE(dialog->GetFunctionKey(GUI::FK_F2)->IsDefined()) << "at the lowest channel";
+    ASSERT_TRUE(dialog->GetFunctionKey(GUI::FK_F3)->IsDefined());
+    EXPECT_EQ(4474, dialog->GetFunctionKey(GUI::FK_F3)->usTok);
+
+    dialog->OnF3Pressed();
+    EXPECT_TRUE(logged("Port 1:Radio channel switched to -79")) << ::testing::PrintToString(loggedTexts());
+    EXPECT_EQ(0u, message().rfind("Port 1:", 0)) << message();
+    ASSERT_TRUE(dialog->GetFunctionKey(GUI::FK_F2)->IsDefined()) << "one above the lowest: down again";
+    EXPECT_EQ(4473, dialog->GetFunctionKey(GUI::FK_F2)->usTok);
+    EXPECT_TRUE(dialog->GetFunctionKey(GUI::FK_F3)->IsDefined());
+}
+
+} // namespace
