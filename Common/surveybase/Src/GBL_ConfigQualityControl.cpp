@@ -6,6 +6,7 @@
 #include "Qcf/QCF_PositionConfig.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_ValueLine.h"
 
 namespace GBL {
@@ -27,7 +28,7 @@ constexpr ABL::ChoiceItemsT CQ_CONTROLS = {{6637, ConfigC::CQ_Off},
                                            {7192, ConfigC::CQ_PositionAndHeight}};
 // By the DOP kinds of the position engine: 1 PDOP, 2 GDOP, 3 HDOP, 4 VDOP.
 constexpr ABL::ChoiceItemsT DOP_KINDS = {{6637, 0}, {7197, 2}, {7195, 1}, {7196, 3}, {7198, 4}};
-constexpr ABL::ChoiceItemsT YES_NO = {{6431, 1}, {6432, 0}};
+constexpr ABL::ChoiceItemsT YES_NO = {{ABL::OnOffLineCtrlC::TOK_YES, 1}, {ABL::OnOffLineCtrlC::TOK_NO, 0}};
 constexpr double CQ_MAXIMUM_MIN = 0.001;
 constexpr double CQ_MAXIMUM_MAX = 99.999;
 constexpr double DOP_LIMIT_MIN = 2.0;
@@ -37,11 +38,6 @@ bool realTimeOutputConfigured()
 {
     QCF::CorvoConfiguratorC* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
     return configurator != nullptr && configurator->isRtmeOutConfigured();
-}
-
-void setEditable(GUI::ComboLineCtrlC* line, bool editable)
-{
-    (void)line->SetCtrlState(editable ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled); // a valid state
 }
 
 } // namespace
@@ -126,13 +122,13 @@ void QualityControlDialogC::RefreshControls()
     if (const QualityControlModelC* model = Model()) {
         if (realTimeOutputConfigured()) {
             ABL::SelectChoice(m_cqControl, ConfigC::CQ_Off);
-            setEditable(m_cqControl, false);
-            setEditable(m_cqMaximum, false);
+            ABL::SetLineEditable(m_cqControl, false);
+            ABL::SetLineEditable(m_cqMaximum, false);
         } else {
             ABL::SelectChoice(m_cqControl, model->GetCQControl());
-            setEditable(m_cqControl, true);
+            ABL::SetLineEditable(m_cqControl, true);
             ABL::ShowValue(m_cqMaximum, model->GetCQMaximum());
-            setEditable(m_cqMaximum, true);
+            ABL::SetLineEditable(m_cqMaximum, true);
         }
         ABL::SelectChoice(m_dopKind, model->GetDopLimitKind());
         ABL::ShowValue(m_dopLimit, model->GetDopLimit());
@@ -178,8 +174,8 @@ void QualityControlDialogC::OnChoiceChanged(unsigned short, unsigned long param)
 
 void QualityControlDialogC::ApplyStates()
 {
-    setEditable(m_cqMaximum, ABL::SelectedChoice(m_cqControl) != ConfigC::CQ_Off);
-    setEditable(m_dopLimit, ABL::SelectedChoice(m_dopKind) != 0);
+    ABL::SetLineEditable(m_cqMaximum, ABL::SelectedChoice(m_cqControl) != ConfigC::CQ_Off);
+    ABL::SetLineEditable(m_dopLimit, ABL::SelectedChoice(m_dopKind) != 0);
 }
 
 // ----- controller -----

@@ -26,6 +26,7 @@
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigAntenna.h"
 #include "GBL_ConfigHiddenPt.h"
+#include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
 #include "GBL_ConfigSeismicRecord.h"
 #include "GBL_ConnectGsmImpl.h"
@@ -71,6 +72,7 @@ ControllerFactoryC<GBL::StatusRealTimeCtrlC, 122> g_controller122;
 ControllerFactoryC<GBL::ConfigAntennaControllerC, 400> g_controller400;
 ControllerFactoryC<GBL::ConfigHiddenPtCtrlC, 403> g_controller403;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO> g_controller407;
+ControllerFactoryC<GBL::ConfigPointOccupationControllerC, 413> g_controller413;
 ControllerFactoryC<GBL::QualityControlControllerC, 414> g_controller414;
 ControllerFactoryC<GBL::ConfigSeismicRecordControllerC, 419> g_controller419;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT> g_controller421;
@@ -79,6 +81,7 @@ ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 // ----- controller commands -----
 ControllerCommandFactoryC<GBL::ConfigAntennaControllerC, 201, CONTROLLER_COMMAND, 5976, 5402> g_command201;
 ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAND, 7664, 7663> g_command218;
+ControllerCommandFactoryC<GBL::ConfigPointOccupationControllerC, 222, CONTROLLER_COMMAND, 5973, 5972> g_command222;
 ControllerCommandFactoryC<GBL::QualityControlControllerC, 223, CONTROLLER_COMMAND, 7182, 5971> g_command223;
 ControllerCommandFactoryC<GBL::ConfigSeismicRecordControllerC, 232, CONTROLLER_COMMAND, 4494, 5404> g_command232;
 ControllerCommandFactoryC<GBL::VersionControllerC, 404, CONTROLLER_COMMAND, 5986, 5708> g_command404;

@@ -14,6 +14,7 @@
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigAntenna.h"
 #include "GBL_ConfigHiddenPt.h"
+#include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
 #include "GBL_ConfigSeismicRecord.h"
 #include "GBL_ConnectGsmImpl.h"
@@ -84,6 +85,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {400, typeid(GBL::ConfigAntennaControllerC)},
     {403, typeid(GBL::ConfigHiddenPtCtrlC)},
     {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
+    {413, typeid(GBL::ConfigPointOccupationControllerC)},
     {414, typeid(GBL::QualityControlControllerC)},
     {419, typeid(GBL::ConfigSeismicRecordControllerC)},
     {421, typeid(GBL::StatusTiltAndMeteoControllerC)},
@@ -96,6 +98,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {201, 1, 5976, 5402, typeid(ABL::ControllerCommandC<GBL::ConfigAntennaControllerC, 201>),
      typeid(ABL::DefaultExecuteTesterC)},
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {222, 1, 5973, 5972, typeid(ABL::ControllerCommandC<GBL::ConfigPointOccupationControllerC, 222>),
      typeid(ABL::DefaultExecuteTesterC)},
     {223, 1, 7182, 5971, typeid(ABL::ControllerCommandC<GBL::QualityControlControllerC, 223>),
      typeid(ABL::DefaultExecuteTesterC)},
