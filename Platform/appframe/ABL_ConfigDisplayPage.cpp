@@ -48,6 +48,7 @@ void ConfigDisplayPageC::RefreshControls()
         SelectChoice(m_decimalsAngle, model->GetDecimalsAngle());
         SelectChoice(m_gridOrder, model->GetGridOrder());
         SelectChoice(m_rate, model->GetUpdateRate());
+        m_rate->SetChangedByUser(false);
     }
     GUI::StandardDialogC::RefreshControls();
 }
@@ -61,7 +62,8 @@ void ConfigDisplayPageC::UpdateData()
     const long decimalsDistance = SelectedChoice(m_decimalsDistance);
     const long decimalsAngle = SelectedChoice(m_decimalsAngle);
     const long gridOrder = SelectedChoice(m_gridOrder);
-    const auto rate = static_cast<short>(SelectedChoice(m_rate));
+    // A rate the line does not offer stays until another one is chosen.
+    const short rate = m_rate->GetChangedByUser() ? static_cast<short>(SelectedChoice(m_rate)) : model->GetUpdateRate();
     if (decimalsDistance != model->GetDecimalsDistance() || decimalsAngle != model->GetDecimalsAngle() ||
         gridOrder != model->GetGridOrder() || rate != model->GetUpdateRate()) {
         model->SetDecimalsDistance(decimalsDistance);

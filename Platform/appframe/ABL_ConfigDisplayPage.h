@@ -6,7 +6,9 @@
 // Decisions of this stand-in:
 // - The page holds the model (a reference) for as long as it exists.
 // - A stored value a line does not offer leaves the line's item as it was
-//   (the first when the page is made), as on the units page.
+//   (the first when the page is made), as on the units page. An update rate
+//   the rate line does not offer (the receiver's position rate may be any)
+//   stays the model's until the user chooses another on the line.
 // - The lines show the model's values when the page is made and whenever it
 //   is refreshed; UpdateData takes them into the model and marks the model
 //   modified when one of them changed.

@@ -21,6 +21,8 @@ void ConfigPageControllerC::OnInitController()
     SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
 }
 
+void ConfigPageControllerC::ShowNotStored() { GUI::DesktopC::Instance()->MessageShow(MSG_NOT_STORED); }
+
 void ConfigPageControllerC::OnF1Pressed()
 {
     if (!TakeTypedEntry(m_page)) {
@@ -28,7 +30,7 @@ void ConfigPageControllerC::OnF1Pressed()
     }
     m_page->UpdateData();
     if (!SaveChanges(false)) {
-        GUI::DesktopC::Instance()->MessageShow(MSG_NOT_STORED);
+        ShowNotStored();
         return;
     }
     static_cast<void>(Close(GUI::EC_KEY_CONT, false));

@@ -8,14 +8,17 @@
 //   over the active configuration set when it first opens.
 // - ConfigPageScreenC<Model, Page> is such a screen for a page class that
 //   takes its model in the constructor (null when the screen was given a
-//   model of another kind).
+//   model of another kind). It makes its model (over the active set) when
+//   it is made, so that whoever opens it can hand the model the set to
+//   edit (ConfigModelC::SetConfigSetProxy) before it opens.
 // - The model is loaded when the screen first opens (ConfigControllerC).
 // - CONT first ends the edit of the focused line (a value being typed is
 //   taken; one the line refuses keeps the screen open, the line saying
 //   why), then takes the page's values into the model and stores only a
 //   changed model; a store that fails leaves the screen open with the
 //   values entered and shows framework message MSG_NOT_STORED on the
-//   message line (ABL_ConfigScreenKeys.h).
+//   message line (ABL_ConfigScreenKeys.h), or what the page's own
+//   ShowNotStored shows instead.
 #include "appframe/ABL_ConfigController.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -31,6 +34,9 @@ protected:
     // A new model of the page (reference count 0), and the page over it.
     virtual ConfigModelC* CreateModel() const = 0;
     virtual GUI::StandardDialogC* CreatePage(ConfigModelC* model) const = 0;
+    // Tells the user that CONT could not store the page.
+    virtual void ShowNotStored();
+    GUI::StandardDialogC* GetPage() const { return m_page; }
 
     void OnFirstShow() override;
     void OnInitController() override;
@@ -41,6 +47,9 @@ private:
 
 template <class ModelT, class PageT>
 class ConfigPageScreenC : public ConfigPageControllerC {
+public:
+    ConfigPageScreenC() { (void)SetModel(new ModelT); } // a configuration model: never refused
+
 protected:
     ConfigModelC* CreateModel() const override { return new ModelT; }
     GUI::StandardDialogC* CreatePage(ConfigModelC* model) const override

@@ -82,4 +82,41 @@ TEST_F(DisplayScreenTest, AKeyScriptChangesTheDisplayThatSurvivesARestart)
     }
 }
 
+// The receiver's position rate is the update rate of the survey base's
+// variant, and it may be one the rate line does not offer: it stays as it
+// was until another rate is chosen on the line.
+TEST_F(DisplayScreenTest, ARateTheLineDoesNotOfferStaysUntilAnotherIsChosen)
+{
+    {
+        auto* model = new ABL::ConfigDisplayModelC(active);
+        model->AddRef();
+        model->SetUpdateRate(3000);
+        EXPECT_TRUE(model->StoreConfigData());
+        model->Release();
+    }
+    using GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_LEFT, GUI::KEY_CURSOR_RIGHT;
+    struct CaseT {
+        const char* what;
+        std::vector<uint16_t> keys;
+        const char* stored;
+    };
+    const CaseT cases[] = {
+        {"another line changed", {KEY_CURSOR_LEFT, GUI::KEY_F1}, "2 4 0 3000"},
+        // The line shows no rate: its first step chooses the first.
+        {"the rate line stepped", {KEY_CURSOR_DOWN, KEY_CURSOR_DOWN, KEY_CURSOR_DOWN, KEY_CURSOR_RIGHT, KEY_CURSOR_RIGHT,
+                                   KEY_CURSOR_LEFT, GUI::KEY_F1},
+         "2 4 0 100"},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenScreen(new ABL::ConfigDisplayControllerC);
+        for (const uint16_t key : c.keys) {
+            GUI::PresentationLoopC::PostKey(key);
+        }
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->GetActiveApp() == nullptr) << "the screen closed";
+        EXPECT_EQ(Stored(), c.stored);
+    }
+}
+
 } // namespace
