@@ -25,10 +25,14 @@
 #include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigAntenna.h"
+#include "GBL_ConfigDisplay.h"
+#include "GBL_ConfigExtOscillator.h"
 #include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
 #include "GBL_ConfigSeismicRecord.h"
+#include "GBL_ConfigTimeInitPos.h"
+#include "GBL_ConfigUnitsFormats.h"
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_GpsRefStatusCmd.h"
 #include "GBL_RealTimeModeCheckCmd.h"
@@ -61,7 +65,9 @@ constexpr long PLAIN_COMMAND = UTL::CommandI::TYPE_PLAIN;
 constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
 
 // ----- controllers -----
+ControllerFactoryC<GBL::GblConfigDisplayControllerC, 4> g_controller4;
 ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
+ControllerFactoryC<GBL::GblUnitsFormatsControllerC, 11> g_controller11;
 ControllerFactoryC<GBL::GPSBeginPanelControllerC, 100> g_controller100;
 ControllerFactoryC<GBL::VersionControllerC, 106> g_controller106;
 ControllerFactoryC<GBL::SurveyControllerC, 114> g_controller114;
@@ -76,14 +82,19 @@ ControllerFactoryC<GBL::ConfigPointOccupationControllerC, 413> g_controller413;
 ControllerFactoryC<GBL::QualityControlControllerC, 414> g_controller414;
 ControllerFactoryC<GBL::ConfigSeismicRecordControllerC, 419> g_controller419;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT> g_controller421;
+ControllerFactoryC<GBL::ConfigTimeInitPosControllerC, 422> g_controller422;
+ControllerFactoryC<GBL::ConfigExtOscillatorControllerC, 424> g_controller424;
 ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 
 // ----- controller commands -----
 ControllerCommandFactoryC<GBL::ConfigAntennaControllerC, 201, CONTROLLER_COMMAND, 5976, 5402> g_command201;
+ControllerCommandFactoryC<GBL::GblConfigDisplayControllerC, 206, CONTROLLER_COMMAND, 5995, 5994> g_command206;
 ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAND, 7664, 7663> g_command218;
 ControllerCommandFactoryC<GBL::ConfigPointOccupationControllerC, 222, CONTROLLER_COMMAND, 5973, 5972> g_command222;
 ControllerCommandFactoryC<GBL::QualityControlControllerC, 223, CONTROLLER_COMMAND, 7182, 5971> g_command223;
 ControllerCommandFactoryC<GBL::ConfigSeismicRecordControllerC, 232, CONTROLLER_COMMAND, 4494, 5404> g_command232;
+ControllerCommandFactoryC<GBL::GblUnitsFormatsControllerC, 235, CONTROLLER_COMMAND, 7006, 7007> g_command235;
+ControllerCommandFactoryC<GBL::ConfigExtOscillatorControllerC, 236, CONTROLLER_COMMAND, 4721, 4720> g_command236;
 ControllerCommandFactoryC<GBL::VersionControllerC, 404, CONTROLLER_COMMAND, 5986, 5708> g_command404;
 ControllerCommandFactoryC<GBL::StatusLoggingControllerC, 406, CONTROLLER_COMMAND, 5965, 5967> g_command406;
 // The tilt and meteo commands open the one status screen as the controller
@@ -97,6 +108,7 @@ ControllerCommandFactoryC<GBL::SatelliteControllerC, 413, CONTROLLER_COMMAND, 59
 ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 416, CONTROLLER_COMMAND, 4426, 4425, 0,
                           ABL::DefaultExecuteTesterC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT>
     g_command416;
+ControllerCommandFactoryC<GBL::ConfigTimeInitPosControllerC, 808, CONTROLLER_COMMAND, 5092, 5408> g_command808;
 
 // ----- commands -----
 CommandFactoryC<GBL::GpsRefMemoryStatusCmdC, 830, PLAIN_COMMAND, 65534, 65534, 0> g_command830;

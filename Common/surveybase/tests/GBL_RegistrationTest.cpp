@@ -13,10 +13,14 @@
 #include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ConfigAntenna.h"
+#include "GBL_ConfigDisplay.h"
+#include "GBL_ConfigExtOscillator.h"
 #include "GBL_ConfigHiddenPt.h"
 #include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
 #include "GBL_ConfigSeismicRecord.h"
+#include "GBL_ConfigTimeInitPos.h"
+#include "GBL_ConfigUnitsFormats.h"
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_GpsRefStatusCmd.h"
 #include "GBL_RealTimeModeCheckCmd.h"
@@ -74,7 +78,9 @@ struct CommandRowT {
 };
 
 const ControllerRowT CONTROLLER_ROWS[] = {
+    {4, typeid(GBL::GblConfigDisplayControllerC)},
     {9, typeid(ABL::ConfLightsBeepControllerC)},
+    {11, typeid(GBL::GblUnitsFormatsControllerC)},
     {100, typeid(GBL::GPSBeginPanelControllerC)},
     {106, typeid(GBL::VersionControllerC)},
     {114, typeid(GBL::SurveyControllerC)},
@@ -89,6 +95,8 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {414, typeid(GBL::QualityControlControllerC)},
     {419, typeid(GBL::ConfigSeismicRecordControllerC)},
     {421, typeid(GBL::StatusTiltAndMeteoControllerC)},
+    {422, typeid(GBL::ConfigTimeInitPosControllerC)},
+    {424, typeid(GBL::ConfigExtOscillatorControllerC)},
     {432, typeid(ABL::StatusInternetControllerC)},
 };
 
@@ -97,6 +105,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {6, 3, 5065, 5064, typeid(ABL::FunctionCommandC<&GBL::ToggleGsmConnect, 6>), typeid(ABL::DefaultExecuteTesterC)},
     {201, 1, 5976, 5402, typeid(ABL::ControllerCommandC<GBL::ConfigAntennaControllerC, 201>),
      typeid(ABL::DefaultExecuteTesterC)},
+    {206, 1, 5995, 5994, typeid(ABL::ControllerCommandC<GBL::GblConfigDisplayControllerC, 206>),
+     typeid(ABL::DefaultExecuteTesterC)},
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
      typeid(ABL::DefaultExecuteTesterC)},
     {222, 1, 5973, 5972, typeid(ABL::ControllerCommandC<GBL::ConfigPointOccupationControllerC, 222>),
@@ -104,6 +114,10 @@ const CommandRowT COMMAND_ROWS[] = {
     {223, 1, 7182, 5971, typeid(ABL::ControllerCommandC<GBL::QualityControlControllerC, 223>),
      typeid(ABL::DefaultExecuteTesterC)},
     {232, 1, 4494, 5404, typeid(ABL::ControllerCommandC<GBL::ConfigSeismicRecordControllerC, 232>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {235, 1, 7006, 7007, typeid(ABL::ControllerCommandC<GBL::GblUnitsFormatsControllerC, 235>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {236, 1, 4721, 4720, typeid(ABL::ControllerCommandC<GBL::ConfigExtOscillatorControllerC, 236>),
      typeid(ABL::DefaultExecuteTesterC)},
     {404, 1, 5986, 5708, typeid(ABL::ControllerCommandC<GBL::VersionControllerC, 404>), typeid(ABL::DefaultExecuteTesterC)},
     {406, 1, 5965, 5967, typeid(ABL::ControllerCommandC<GBL::StatusLoggingControllerC, 406>),
@@ -117,6 +131,8 @@ const CommandRowT COMMAND_ROWS[] = {
      typeid(ABL::DefaultExecuteTesterC)},
     {416, 1, 4426, 4425,
      typeid(ABL::ControllerCommandC<GBL::StatusTiltAndMeteoControllerC, 416, ABL::DefaultExecuteTesterC, 421>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {808, 1, 5092, 5408, typeid(ABL::ControllerCommandC<GBL::ConfigTimeInitPosControllerC, 808>),
      typeid(ABL::DefaultExecuteTesterC)},
     {830, 0, 65534, 65534, typeid(GBL::GpsRefMemoryStatusCmdC), NO_TESTER},
     {831, 0, 65535, 65535, typeid(GBL::GpsRefBatteryStatusCmdC), NO_TESTER},
