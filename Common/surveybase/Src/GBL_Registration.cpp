@@ -34,6 +34,7 @@
 #include "GBL_ConfigTimeInitPos.h"
 #include "GBL_ConfigUnitsFormats.h"
 #include "GBL_ConnectGsmImpl.h"
+#include "GBL_GpsConfPowerUpDn.h"
 #include "GBL_GpsRefStatusCmd.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
@@ -67,6 +68,7 @@ constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
 // ----- controllers -----
 ControllerFactoryC<GBL::GblConfigDisplayControllerC, 4> g_controller4;
 ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
+ControllerFactoryC<GBL::GpsConfPowerUpDnControllerC, 10> g_controller10;
 ControllerFactoryC<GBL::GblUnitsFormatsControllerC, 11> g_controller11;
 ControllerFactoryC<GBL::GPSBeginPanelControllerC, 100> g_controller100;
 ControllerFactoryC<GBL::VersionControllerC, 106> g_controller106;
@@ -90,6 +92,7 @@ ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 ControllerCommandFactoryC<GBL::ConfigAntennaControllerC, 201, CONTROLLER_COMMAND, 5976, 5402> g_command201;
 ControllerCommandFactoryC<GBL::GblConfigDisplayControllerC, 206, CONTROLLER_COMMAND, 5995, 5994> g_command206;
 ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAND, 7664, 7663> g_command218;
+ControllerCommandFactoryC<GBL::GpsConfPowerUpDnControllerC, 221, CONTROLLER_COMMAND, 4842, 4841> g_command221;
 ControllerCommandFactoryC<GBL::ConfigPointOccupationControllerC, 222, CONTROLLER_COMMAND, 5973, 5972> g_command222;
 ControllerCommandFactoryC<GBL::QualityControlControllerC, 223, CONTROLLER_COMMAND, 7182, 5971> g_command223;
 ControllerCommandFactoryC<GBL::ConfigSeismicRecordControllerC, 232, CONTROLLER_COMMAND, 4494, 5404> g_command232;

@@ -18,13 +18,7 @@ namespace GblConfigExtOscillatorTests {
 
 class ConfigExtOscillatorTest : public GBL::TEST::ConfigScreenFixture {
 protected:
-    // The receiver's sensor type, as its configurator reads it.
-    void UseSensorType(unsigned short sensorType)
-    {
-        SetSensorType(sensorType);
-        m_configurator->getSensorTypeProperties()->connect(
-            CMN::CommonSystemAccessorC::getCommonHWController()->getNvRamController());
-    }
+
     static QCF::ExtOscillatorConfigC Stored(const CCF::ConfigSetProxyPtrT& proxy = {})
     {
         QCF::ExtOscillatorConfigC item;
@@ -82,7 +76,7 @@ TEST_F(ConfigExtOscillatorTest, TheChoiceDecidesWhichLinesCanBeEdited)
         {4, BaseCtrlC::CS_ReadWrite, BaseCtrlC::CS_Disabled, BaseCtrlC::CS_Disabled},
         {5, BaseCtrlC::CS_ReadWrite, BaseCtrlC::CS_FocusUnable, BaseCtrlC::CS_ReadWrite},
     };
-    UseSensorType(11); // a receiver with an oscillator input
+    SetSensorType(11); // a receiver with an oscillator input
     for (const CaseT& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.oscillator));
         QCF::ExtOscillatorConfigC item = Stored();
@@ -114,7 +108,7 @@ namespace GblConfigExtOscillatorTests {
 
 TEST_F(ConfigExtOscillatorTest, ACoefficientShownSplitIsStoredAsShownAfterCont)
 {
-    UseSensorType(11);
+    SetSensorType(11);
     QCF::ExtOscillatorConfigC item = Stored();
     item.m_ucExtOscillator = 5;
     item.m_adCoefficients[1] = 1.2346e-20;
@@ -140,7 +134,7 @@ TEST_F(ConfigExtOscillatorTest, ACoefficientShownSplitIsStoredAsShownAfterCont)
 // says so and stays open, nothing stored; choosing none then stores.
 TEST_F(ConfigExtOscillatorTest, ARefusedOscillatorIsShownAndThePageStaysOpen)
 {
-    UseSensorType(0);
+    SetSensorType(0);
     OpenScreen(new GBL::ConfigExtOscillatorControllerC);
     EXPECT_EQ(Stored().m_ucExtOscillator, 0) << "no stored item: none";
     Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1});
@@ -154,7 +148,7 @@ TEST_F(ConfigExtOscillatorTest, ARefusedOscillatorIsShownAndThePageStaysOpen)
 
 TEST_F(ConfigExtOscillatorTest, ThePageEditsTheSetItIsHandedAndSHIFTF6StoresNothing)
 {
-    UseSensorType(11);
+    SetSensorType(11);
     const CCF::ConfigSetProxyPtrT other = OtherSet("other.xfg");
     struct CaseT {
         const char* what;

@@ -22,6 +22,7 @@
 #include "GBL_ConfigTimeInitPos.h"
 #include "GBL_ConfigUnitsFormats.h"
 #include "GBL_ConnectGsmImpl.h"
+#include "GBL_GpsConfPowerUpDn.h"
 #include "GBL_GpsRefStatusCmd.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
@@ -80,6 +81,7 @@ struct CommandRowT {
 const ControllerRowT CONTROLLER_ROWS[] = {
     {4, typeid(GBL::GblConfigDisplayControllerC)},
     {9, typeid(ABL::ConfLightsBeepControllerC)},
+    {10, typeid(GBL::GpsConfPowerUpDnControllerC)},
     {11, typeid(GBL::GblUnitsFormatsControllerC)},
     {100, typeid(GBL::GPSBeginPanelControllerC)},
     {106, typeid(GBL::VersionControllerC)},
@@ -108,6 +110,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {206, 1, 5995, 5994, typeid(ABL::ControllerCommandC<GBL::GblConfigDisplayControllerC, 206>),
      typeid(ABL::DefaultExecuteTesterC)},
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {221, 1, 4842, 4841, typeid(ABL::ControllerCommandC<GBL::GpsConfPowerUpDnControllerC, 221>),
      typeid(ABL::DefaultExecuteTesterC)},
     {222, 1, 5973, 5972, typeid(ABL::ControllerCommandC<GBL::ConfigPointOccupationControllerC, 222>),
      typeid(ABL::DefaultExecuteTesterC)},

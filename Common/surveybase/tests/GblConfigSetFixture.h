@@ -67,6 +67,7 @@ protected:
         ASSERT_NE(hardware, nullptr);
         hardware->getNvRamController()->initNvRam(hardware->getFlashBackup()); // as the firmware's start does
         ASSERT_EQ(CPI::RC_OK, hardware->getNvRamController()->setSensorType(sensorType));
+        m_configurator->getSensorTypeProperties()->connect(hardware->getNvRamController()); // reads it from there
     }
 
     // Before the system, whose tasks register with the task manager.
