@@ -2,14 +2,14 @@
 
 namespace ABL {
 
-GUI::ComboLineCtrlC* NewChoiceLine(long id, unsigned short label, ChoiceItemsT items)
+GUI::ComboLineCtrlC* NewChoiceLine(long id, unsigned short label, ChoiceItemsT items, unsigned short appId)
 {
     auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox);
     line->SetId(id);
-    line->SetTextTok(label);
+    line->SetTextTok(label, appId);
     (void)line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state: never refused
     for (const auto& [token, value] : items) {
-        (void)line->GetComboBoxCtrl()->AddItemTok(token, 0, value); // the items' values differ: never refused
+        (void)line->GetComboBoxCtrl()->AddItemTok(token, appId, value); // the items' values differ: never refused
     }
     return line;
 }

@@ -11,9 +11,9 @@ namespace ABL {
 // (text token, value) of a line's items, in the order shown.
 using ChoiceItemsT = std::initializer_list<std::pair<unsigned short, long>>;
 
-// A new editable line with the label and the items; the caller adds it to
-// a page.
-GUI::ComboLineCtrlC* NewChoiceLine(long id, unsigned short label, ChoiceItemsT items);
+// A new editable line with the label and the items, texts of the text
+// application `appId` (0: the common texts); the caller adds it to a page.
+GUI::ComboLineCtrlC* NewChoiceLine(long id, unsigned short label, ChoiceItemsT items, unsigned short appId = 0);
 // Shows the item of the value; a value the line does not offer leaves the
 // line as it was.
 void SelectChoice(GUI::ComboLineCtrlC* line, long value);

@@ -1,8 +1,23 @@
 #include "STO_GPS_ConfigController.h"
 
+#include "STO_ChecksPage.h"
+#include "STO_HeightsPage.h"
+
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_AppConfigLogPage.h"
+#include "uikit/GUI_TabbedDialog.h"
 
 namespace STO::GPS {
+
+namespace {
+
+constexpr unsigned short TOK_TAB_CHECKS = 35;
+constexpr unsigned short TOK_TAB_HEIGHTS = 36;
+constexpr unsigned short TOK_TAB_LOG = 37;
+constexpr unsigned short TOK_HELP_CHECKS = 112;
+constexpr unsigned short TOK_HELP_HEIGHTS = 113;
+
+} // namespace
 
 ConfigControllerC::ConfigControllerC(GUI::ControllerC* parent, STO::ConfigModelC* model)
     : STO::ConfigControllerC(parent)
@@ -13,6 +28,21 @@ ConfigControllerC::ConfigControllerC(GUI::ControllerC* parent, STO::ConfigModelC
     }
     if (!SetModel(own) && own != model) {
         own->Release();
+        return;
+    }
+    const auto app = static_cast<unsigned short>(GetTxtApplicationId());
+    auto* tabs = new GUI::TabbedDialogC;
+    tabs->SetTxtApplicationId(app);
+    auto* checks = new ChecksPageDialogC(app, own);
+    checks->SetHelpTok(TOK_HELP_CHECKS);
+    auto* heights = new HeightsPageDialogC(app, own);
+    heights->SetHelpTok(TOK_HELP_HEIGHTS);
+    // New pages of their own: never refused.
+    (void)tabs->AddPage(checks, TOK_TAB_CHECKS);
+    (void)tabs->AddPage(heights, TOK_TAB_HEIGHTS);
+    (void)tabs->AddPage(new ABL::AppConfigLogPageC(own), TOK_TAB_LOG);
+    if (AddDialog(DLG_PAGES, tabs)) {
+        (void)SetActiveDialog(DLG_PAGES, false); // added just above
     }
 }
 

@@ -11,6 +11,9 @@ namespace STO::GPS {
 
 class ConfigControllerC : public STO::ConfigControllerC {
 public:
+    // The tabbed pages: Checks, Heights and the framework's log page.
+    static constexpr long DLG_PAGES = 0;
+
     // Without a model the controller makes one of its own.
     ConfigControllerC(GUI::ControllerC* parent, STO::ConfigModelC* model);
 

@@ -63,6 +63,19 @@ StringC ConfigControllerC::ReadText(CPI::ArchiveC& archive, const StringC& curre
     return StringC(text);
 }
 
+void ConfigControllerC::OnF5Pressed()
+{
+    const ConfigModelC* model = GetStakeConfigModel();
+    if (model == nullptr) {
+        ABL::AppConfigControllerC::OnF5Pressed();
+        return;
+    }
+    const double offset = model->GetHtOffset();
+    model->SetHtOffset(0.0);
+    ABL::AppConfigControllerC::OnF5Pressed();
+    model->SetHtOffset(offset);
+}
+
 bool ConfigControllerC::IsDtmJobUsed() const
 {
     const ConfigModelC* model = GetStakeConfigModel();

@@ -34,6 +34,10 @@ public:
     void UpdateModel(unsigned long part, CPI::ArchiveC* archive) override;
     void ReadModel(unsigned long part, CPI::ArchiveC* archive) override;
 
+    // The framework's defaults, run with the height offset at 0 and the
+    // offset given back afterwards: the defaults never change it.
+    void OnF5Pressed() override;
+
 protected:
     // Gives the model the stake-out's record coordinates and reads the
     // configuration when the model holds none yet.
