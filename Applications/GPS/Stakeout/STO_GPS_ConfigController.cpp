@@ -1,20 +1,29 @@
 #include "STO_GPS_ConfigController.h"
 
 #include "STO_ChecksPage.h"
+#include "STO_GPS_GeneralPage.h"
 #include "STO_HeightsPage.h"
 
 #include "Cpi/CPI_Archive.h"
 #include "appframe/ABL_AppConfigLogPage.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
 #include "uikit/GUI_TabbedDialog.h"
 
 namespace STO::GPS {
 
 namespace {
 
+constexpr unsigned short TOK_TAB_GENERAL = 34;
 constexpr unsigned short TOK_TAB_CHECKS = 35;
 constexpr unsigned short TOK_TAB_HEIGHTS = 36;
 constexpr unsigned short TOK_TAB_LOG = 37;
+constexpr unsigned short TOK_HELP_GENERAL = 111;
 constexpr unsigned short TOK_HELP_CHECKS = 112;
+// "No %s chosen: choose a %s", with the text of "point" or "line".
+constexpr unsigned long MSG_NOTHING_CHOSEN = 5205;
+constexpr unsigned short TOK_POINT = 117;
+constexpr unsigned short TOK_LINE = 118;
 constexpr unsigned short TOK_HELP_HEIGHTS = 113;
 
 } // namespace
@@ -33,17 +42,41 @@ ConfigControllerC::ConfigControllerC(GUI::ControllerC* parent, STO::ConfigModelC
     const auto app = static_cast<unsigned short>(GetTxtApplicationId());
     auto* tabs = new GUI::TabbedDialogC;
     tabs->SetTxtApplicationId(app);
+    auto* general = new GeneralPageDialogC(app, own);
+    general->SetHelpTok(TOK_HELP_GENERAL);
     auto* checks = new ChecksPageDialogC(app, own);
     checks->SetHelpTok(TOK_HELP_CHECKS);
     auto* heights = new HeightsPageDialogC(app, own);
     heights->SetHelpTok(TOK_HELP_HEIGHTS);
     // New pages of their own: never refused.
+    (void)tabs->AddPage(general, TOK_TAB_GENERAL);
     (void)tabs->AddPage(checks, TOK_TAB_CHECKS);
     (void)tabs->AddPage(heights, TOK_TAB_HEIGHTS);
     (void)tabs->AddPage(new ABL::AppConfigLogPageC(own), TOK_TAB_LOG);
     if (AddDialog(DLG_PAGES, tabs)) {
         (void)SetActiveDialog(DLG_PAGES, false); // added just above
     }
+}
+
+void ConfigControllerC::OnF1Pressed()
+{
+    auto* tabs = dynamic_cast<GUI::TabbedDialogC*>(GetDialog(DLG_PAGES));
+    auto* general = tabs != nullptr ? dynamic_cast<GeneralPageDialogC*>(tabs->GetDialogAtTabIndex(0)) : nullptr;
+    if (general == nullptr) {
+        return;
+    }
+    const OrientationT orientation = general->GetShownOrientation();
+    const bool needsName = orientation >= ORI_KNOWN_POINT_STAKE && orientation <= ORI_LINE_STORE;
+    if (needsName && general->GetSelectedName(orientation).IsEmpty()) {
+        const StringC what(static_cast<unsigned short>(GetTxtApplicationId()),
+                           orientation == ORI_LINE_STAKE ? TOK_LINE : TOK_POINT);
+        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NOTHING_CHOSEN, 0, what, what)); // acknowledged only
+        if (GUI::ComboLineCtrlC* selector = general->GetSelector(orientation)) {
+            (void)selector->SetFocus(); // a shown chooser takes the focus
+        }
+        return;
+    }
+    STO::ConfigControllerC::OnF1Pressed();
 }
 
 bool ConfigControllerC::SetModel(GUI::ModelC* model)

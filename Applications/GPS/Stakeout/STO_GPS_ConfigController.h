@@ -11,7 +11,7 @@ namespace STO::GPS {
 
 class ConfigControllerC : public STO::ConfigControllerC {
 public:
-    // The tabbed pages: Checks, Heights and the framework's log page.
+    // The tabbed pages: General, Checks, Heights and the framework's log page.
     static constexpr long DLG_PAGES = 0;
 
     // Without a model the controller makes one of its own.
@@ -19,6 +19,12 @@ public:
 
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     ConfigModelC* GetGpsConfigModel() const { return static_cast<ConfigModelC*>(GetModel()); }
+
+    // CONT: an orientation to a point or line is stored only with one
+    // chosen (message 5205 otherwise, the chooser takes the focus). The
+    // reference line choosers are not offered yet: orientations 5 and 6 are
+    // refused alike.
+    void OnF1Pressed() override;
 
     void UpdateModel(unsigned long part, CPI::ArchiveC* archive) override;
     void ReadModel(unsigned long part, CPI::ArchiveC* archive) override;

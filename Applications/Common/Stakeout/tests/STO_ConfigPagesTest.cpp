@@ -7,6 +7,7 @@
 #include "Cpi/CPI_Archive.h"
 #include "GblConfigScreenFixture.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/GUI_TabbedDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ TEST_F(StakeoutConfigPagesTest, ACheckSwitchedOnEnablesItsLimit)
     SG::ConfigModelC* model = controller->GetGpsConfigModel();
     model->AddRef();
     OpenScreen(controller);
+    ASSERT_TRUE(static_cast<GUI::TabbedDialogC*>(controller->GetDialog(SG::ConfigControllerC::DLG_PAGES))->SelectPage(1));
+    GUI::PresentationLoopC::ProcessPending();
     EXPECT_NE(Shown("Position c").find("No"), std::string::npos);
     EXPECT_NE(Shown("Position l").find("0.020"), std::string::npos) << "the limit is kept while the check is off";
 
@@ -68,6 +71,52 @@ TEST_F(StakeoutConfigPagesTest, DefaultsKeepTheHeightOffset)
     EXPECT_EQ(model->GetPosCheck(), STO::NO);
     EXPECT_DOUBLE_EQ(model->GetHtOffset(), 0.25);
     (void)model->Release();
+}
+
+} // namespace
+
+namespace {
+
+// An orientation to a point or line needs one chosen: without a job there
+// is no point, and no line chooser is offered yet, so CONT refuses with
+// message 5205 and the screen stays; north or sun store at once.
+TEST_F(StakeoutConfigPagesTest, OrientationsToAPointOrLineNeedOneChosen)
+{
+    struct CaseT {
+        const char* name;
+        int steps; // cursor right on the orientation line from north
+        bool refused;
+        SG::OrientationT stored;
+    };
+    const CaseT cases[] = {
+        {"sun", 1, false, SG::ORI_SUN},
+        {"point of the stake-out job", 3, true, SG::ORI_NORTH},
+        {"line of the stake-out job", 5, true, SG::ORI_NORTH},
+        {"line of the measurement job", 6, true, SG::ORI_NORTH},
+        {"direction of travel", 7, false, SG::ORI_TRAVEL},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* controller = new SG::ConfigControllerC(nullptr, nullptr);
+        SG::ConfigModelC* model = controller->GetGpsConfigModel();
+        model->AddRef();
+        model->SetOrientation(SG::ORI_NORTH); // whatever the case before stored
+        OpenScreen(controller);
+        EXPECT_NE(Shown("Orientatio").find("North"), std::string::npos);
+        for (int i = 0; i < c.steps; ++i) {
+            Press({GUI::KEY_CURSOR_RIGHT});
+        }
+        ABL::MessageAnswersC::Push(4);
+        Press({GUI::KEY_F1});
+        long unanswered = 0;
+        EXPECT_EQ(!ABL::MessageAnswersC::Take(unanswered), c.refused) << "message 5205 took the answer";
+        ABL::MessageAnswersC::Clear();
+        EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp() != nullptr, c.refused) << "a refusal keeps the screen";
+        EXPECT_EQ(model->GetOrientation(), c.stored);
+        (void)model->Release();
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
 }
 
 } // namespace
