@@ -52,6 +52,7 @@ void DiffCheckDialogC::OnDialogActivated()
     BuildDialog();
     ShowMsgTok(TOK_LIMIT_EXCEEDED);
     RefreshControls();
+    GUI::StandardDialogC::OnDialogActivated();
 }
 
 void DiffCheckDialogC::OnCoordOrderChange(unsigned short, unsigned long)
