@@ -5,6 +5,7 @@
 // back what it owns whichever interface deletes it, with or without dialog.
 #include "GBL_BluetoothCtrl.h"
 #include "GBL_BluetoothDevicesController.h"
+#include "GBL_RS232ConnConfigDlg.h"
 #include "GblTraceLog.h"
 #include "Ccf/Ccf_Itf/tests/CcfItfTestDoubles.h"
 #include "appframe/ABL_ControllerFactory.h"
@@ -44,6 +45,21 @@ public:
 
     BluetoothCtrlC* m_group;
     GUI::StandardDialogC* m_dialog = nullptr;
+};
+
+// A screen showing one dialog, as the device pages show their connection
+// dialogs.
+class DialogHostC : public GUI::ControllerC {
+public:
+    explicit DialogHostC(GUI::BaseDialogC* dialog) : m_dialog(dialog) {}
+
+    void OnInitController() override
+    {
+        ASSERT_TRUE(AddDialog(1, m_dialog, true));
+        ASSERT_TRUE(SetActiveDialog(1, true));
+    }
+
+    GUI::BaseDialogC* m_dialog;
 };
 
 // A serial device of the list whose bridge search answers as scripted.
@@ -366,6 +382,38 @@ TEST_F(BluetoothCtrlTest, GroupGivesBackWhatItOwnsThroughEachBaseWithAndWithoutD
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The RS232 connection dialog: it names the link; a bridge without address
+// is refused with message 1864 and the dialog stays; with an address CONT
+// stores the bridge and closes.
+TEST_F(BluetoothCtrlTest, TheRS232DialogRefusesABridgeWithoutAddressAndStoresOneWithIt)
+{
+    CCF::ITF::DeviceProxyPtrT device = stored(u"RS232");
+    auto* dialog = new GBL::RS232ConnConfigDlgC(static_cast<RS232ProxyC*>(device.get()));
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(new DialogHostC(dialog)));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    const std::string screen = GUI::DesktopC::Instance()->GetScreenText().Dump();
+    EXPECT_NE(std::string::npos, screen.find("title: RS232 Connection")) << screen;
+    EXPECT_NE(std::string::npos, screen.find(": RS232")) << screen;
+
+    Press({GUI::KEY_CURSOR_RIGHT}); // the bridge line has the focus: on
+    Press({GUI::KEY_F1});
+    EXPECT_TRUE(MessageLogged(BluetoothCtrlC::MSG_NO_ADDRESS));
+    EXPECT_EQ(app, GUI::AppMgntC::Instance()->GetActiveApp()) << "the dialog stays";
+    EXPECT_EQ(Stored(u"RS232"), std::make_pair(1, std::string())) << "no address written";
+    EXPECT_TRUE(dialog->GetBluetoothCtrl().GetAddressLine()->HasFocus());
+
+    Type("0011AABB");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    EXPECT_EQ(nullptr, GUI::AppMgntC::Instance()->GetActiveApp());
+    EXPECT_EQ(Stored(u"RS232"), std::make_pair(1, std::string("0011AABB")));
 }
 
 } // namespace
