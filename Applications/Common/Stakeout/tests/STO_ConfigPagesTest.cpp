@@ -120,3 +120,27 @@ TEST_F(StakeoutConfigPagesTest, OrientationsToAPointOrLineNeedOneChosen)
 }
 
 } // namespace
+
+namespace {
+
+// Outside the begin panel the terrain-model use cannot be changed: the
+// cursor does not reach it. The height offset typed becomes the process's.
+TEST_F(StakeoutConfigPagesTest, HeightsPageOutsideTheBeginPanel)
+{
+    auto* controller = new SG::ConfigControllerC(nullptr, nullptr);
+    SG::ConfigModelC* model = controller->GetGpsConfigModel();
+    model->AddRef();
+    OpenScreen(controller);
+    ASSERT_TRUE(static_cast<GUI::TabbedDialogC*>(controller->GetDialog(SG::ConfigControllerC::DLG_PAGES))->SelectPage(2));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_NE(Shown("DTM use").find("No"), std::string::npos);
+    Type("0.1");
+    // ENTER moves on to design-height editing; down stays there.
+    Press({GUI::KEY_ENTER, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1});
+    EXPECT_DOUBLE_EQ(model->GetHtOffset(), 0.1);
+    EXPECT_EQ(model->GetEditHeight(), STO::YES) << "the choice went to the last line the cursor reaches";
+    EXPECT_EQ(model->GetDtmUse(), STO::DTM_NONE);
+    (void)model->Release();
+}
+
+} // namespace
