@@ -24,6 +24,7 @@
 #include "GBL_OccupationCtrl.h"
 #include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
+#include "GBL_ConfLog.h"
 #include "GBL_ConfigAntenna.h"
 #include "GBL_ConfigDisplay.h"
 #include "GBL_ConfigExtOscillator.h"
@@ -79,6 +80,7 @@ ControllerFactoryC<GBL::StatusEventInputControllerC, 120> g_controller120;
 ControllerFactoryC<GBL::StatusRealTimeCtrlC, 122> g_controller122;
 ControllerFactoryC<GBL::ConfigAntennaControllerC, 400> g_controller400;
 ControllerFactoryC<GBL::ConfigHiddenPtCtrlC, 403> g_controller403;
+ControllerFactoryC<GBL::ConfLogControllerC, 405> g_controller405;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO> g_controller407;
 ControllerFactoryC<GBL::ConfigPointOccupationControllerC, 413> g_controller413;
 ControllerFactoryC<GBL::QualityControlControllerC, 414> g_controller414;
@@ -92,6 +94,7 @@ ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 ControllerCommandFactoryC<GBL::ConfigAntennaControllerC, 201, CONTROLLER_COMMAND, 5976, 5402> g_command201;
 ControllerCommandFactoryC<GBL::GblConfigDisplayControllerC, 206, CONTROLLER_COMMAND, 5995, 5994> g_command206;
 ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAND, 7664, 7663> g_command218;
+ControllerCommandFactoryC<GBL::ConfLogControllerC, 219, CONTROLLER_COMMAND, 5975, 5974> g_command219;
 ControllerCommandFactoryC<GBL::GpsConfPowerUpDnControllerC, 221, CONTROLLER_COMMAND, 4842, 4841> g_command221;
 ControllerCommandFactoryC<GBL::ConfigPointOccupationControllerC, 222, CONTROLLER_COMMAND, 5973, 5972> g_command222;
 ControllerCommandFactoryC<GBL::QualityControlControllerC, 223, CONTROLLER_COMMAND, 7182, 5971> g_command223;

@@ -12,6 +12,7 @@
 #include "GBL_OccupationCtrl.h"
 #include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
+#include "GBL_ConfLog.h"
 #include "GBL_ConfigAntenna.h"
 #include "GBL_ConfigDisplay.h"
 #include "GBL_ConfigExtOscillator.h"
@@ -92,6 +93,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {122, typeid(GBL::StatusRealTimeCtrlC)},
     {400, typeid(GBL::ConfigAntennaControllerC)},
     {403, typeid(GBL::ConfigHiddenPtCtrlC)},
+    {405, typeid(GBL::ConfLogControllerC)},
     {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {413, typeid(GBL::ConfigPointOccupationControllerC)},
     {414, typeid(GBL::QualityControlControllerC)},
@@ -110,6 +112,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {206, 1, 5995, 5994, typeid(ABL::ControllerCommandC<GBL::GblConfigDisplayControllerC, 206>),
      typeid(ABL::DefaultExecuteTesterC)},
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {219, 1, 5975, 5974, typeid(ABL::ControllerCommandC<GBL::ConfLogControllerC, 219>),
      typeid(ABL::DefaultExecuteTesterC)},
     {221, 1, 4842, 4841, typeid(ABL::ControllerCommandC<GBL::GpsConfPowerUpDnControllerC, 221>),
      typeid(ABL::DefaultExecuteTesterC)},
