@@ -46,6 +46,7 @@
 #include "Status/GBL_StatusLogging.h"
 #include "Status/GBL_SystemInfo.h"
 #include "GBL_SurveyConfig.h"
+#include "GBL_SurveySetupRefPanel.h"
 #include "GBL_SurveyController.h"
 
 #include "appframe/ABL_ComboLineFactory.h"
@@ -75,6 +76,7 @@ ControllerFactoryC<GBL::GPSBeginPanelControllerC, 100> g_controller100;
 ControllerFactoryC<GBL::VersionControllerC, 106> g_controller106;
 ControllerFactoryC<GBL::SurveyControllerC, 114> g_controller114;
 ControllerFactoryC<GBL::SurveyConfigControllerC, 115> g_controller115;
+ControllerFactoryC<GBL::GPSSetupRefPanelControllerC, 116> g_controller116;
 ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
 ControllerFactoryC<GBL::StatusEventInputControllerC, 120> g_controller120;
 ControllerFactoryC<GBL::StatusRealTimeCtrlC, 122> g_controller122;

@@ -22,6 +22,7 @@
 #include "GBL_ConfigSeismicRecord.h"
 #include "GBL_ConfigTimeInitPos.h"
 #include "GBL_ConfigUnitsFormats.h"
+#include "GBL_SurveySetupRefPanel.h"
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_GpsConfPowerUpDn.h"
 #include "GBL_GpsRefStatusCmd.h"
@@ -88,6 +89,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {106, typeid(GBL::VersionControllerC)},
     {114, typeid(GBL::SurveyControllerC)},
     {115, typeid(GBL::SurveyConfigControllerC)},
+    {116, typeid(GBL::GPSSetupRefPanelControllerC)},
     {117, typeid(GBL::BluetoothDevicesControllerC)},
     {120, typeid(GBL::StatusEventInputControllerC)},
     {122, typeid(GBL::StatusRealTimeCtrlC)},

@@ -1,0 +1,284 @@
+// The reference set-up panel on the running firmware of a reference
+// receiver, over real jobs: a key script picks the reference point, which
+// comes back from the system archive (against an independent WGS 84
+// conversion) and, once the reference occupation runs, from the firmware's
+// reference output; the point is re-created in another job and a moved
+// point is asked about.
+#include "GBL_SurveySetupRefPanel.h"
+#include "GblMeasuringScreen.h"
+#include "LinkFirmwareFixture.h"
+
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbTechnicalPointExtent.h"
+#include "Api/ODM_DbTechnicalPointFilter.h"
+#include "Api/ODM_DbTechnicalPointIterator.h"
+#include "Cpi/CPI_Archive.h"
+#include "Csc/CSC_CommonStatusController.h"
+#include "GBL_ConfigRealTimeModeModel.h"
+#include "Pos/Pos_Ctl/POS_Position.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qmn/QMN_CorvoSystemAccessor.h"
+#include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "appframe/tests/AblJobFixture.h"
+#include "appframe/tests/AblPointStore.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Keys.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr auto CF = ABL::AppSystemInfoC::DEVICE_CF_CARD;
+constexpr double LATITUDE = 0.8;
+constexpr double LONGITUDE = 0.12;
+constexpr double HEIGHT = 410.0;
+
+struct CartesianT {
+    double x, y, z;
+};
+
+// WGS 84 geodetic to geocentric, written out here apart from the
+// conversions under test.
+CartesianT Geocentric(double latitude, double longitude, double height)
+{
+    const double a = 6378137.0;
+    const double f = 1.0 / 298.257223563;
+    const double e2 = f * (2.0 - f);
+    const double n = a / std::sqrt(1.0 - e2 * std::sin(latitude) * std::sin(latitude));
+    return {(n + height) * std::cos(latitude) * std::cos(longitude),
+            (n + height) * std::cos(latitude) * std::sin(longitude), (n * (1.0 - e2) + height) * std::sin(latitude)};
+}
+
+struct ArchivedT {
+    std::u16string id;
+    unsigned long uniqueId = 0;
+    CartesianT xyz{};
+    unsigned long datum = 99, system = 99, height = 99;
+};
+
+// A WGS 84 cartesian position.
+SDI::PositionC CartesianAt(const CartesianT& xyz)
+{
+    SDI::PositionC position;
+    position.SetCRS(ABL::TEST::CrsT(ABL::TEST::CrsT::CoordSystemKindT{1}, ABL::TEST::CrsT::GeodeticDatumKindT{0},
+                                    ABL::TEST::CrsT::HeightKindT{1}));
+    position.SetCoords(SDI::CoordinatePointC(xyz.x, xyz.y, xyz.z));
+    position.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT{35});
+    return position;
+}
+
+bool ReadArchive(ArchivedT& archived)
+{
+    CPI::SystemArchiveC archive(0, 166);
+    if (!archive.Load()) {
+        return false;
+    }
+    unsigned long version = 0;
+    EXPECT_TRUE(archive.GetVersionNumber(&version));
+    EXPECT_EQ(version, 1u);
+    char16_t id[CPI::ArchiveC::MAX_READ_STRING] = {};
+    archive >> id >> archived.uniqueId >> archived.xyz.x >> archived.xyz.y >> archived.xyz.z >> archived.datum >>
+        archived.system >> archived.height;
+    archived.id = id;
+    return true;
+}
+
+class GblSurveySetupRefPanelTest : public GBL::TEST::LinkFirmwareTest {
+protected:
+    void SetUp() override
+    {
+        LinkFirmwareTest::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true); // questions take their default answer
+    }
+    void TearDown() override
+    {
+        ABL::MessageAnswersC::Clear();
+        ABL::MessageAnswersC::SetHeadless(false);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        LinkFirmwareTest::TearDown();
+    }
+
+    static void ConfigureReference()
+    {
+        GBL::ConfigRealTimeModeModelC reference;
+        ASSERT_TRUE(reference.LoadConfigData());
+        reference.SetRealTimeMode(GBL::ConfigRealTimeModeModelC::RTM_Reference);
+        reference.SetPort(GBL::TEST::LINK_PORT);
+        QCF::RtmeInConfigC in;
+        QCF::RtmeOutConfigC out;
+        reference.GetConfigData(in, out);
+        ASSERT_EQ(in.activate(false), CPI::RC_OK);
+        ASSERT_EQ(out.activate(false), CPI::RC_OK);
+        ASSERT_TRUE(QMN::CorvoSystemAccessorC::getCorvoConfigurator()->isRtmeOutConfigured());
+    }
+    // A new measurement job named `name`.
+    static ODM::DbDatabaseC* NewJob(const char* name)
+    {
+        const ODM::DbDatabaseInfoC info = ABL::TEST::JobFixture::createJob(name, CF);
+        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(info, CF));
+        ABL::JobHelperC job;
+        return job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
+    }
+    static GBL::GPSSetupRefPanelControllerC* OpenPanel(GBL::SurveyModelC& model)
+    {
+        auto* panel = new GBL::GPSSetupRefPanelControllerC;
+        EXPECT_TRUE(panel->SetModel(&model));
+        auto* app = new GUI::SingleControllerAppC;
+        EXPECT_TRUE(app->SetController(panel));
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+        return panel;
+    }
+    static void Press(std::initializer_list<uint16_t> keys)
+    {
+        for (uint16_t key : keys) {
+            GUI::PresentationLoopC::PostKey(key);
+        }
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    static bool Open() { return GUI::AppMgntC::Instance()->GetActiveApp() != nullptr; }
+    static std::u16string Key(int index) { return GUI::DesktopC::Instance()->GetScreenText().keys[index]; }
+    static int LoggedStarting(const std::string& start)
+    {
+        int count = 0;
+        for (const std::string& line : loggedTexts()) {
+            count += line.rfind(start, 0) == 0 ? 1 : 0;
+        }
+        return count;
+    }
+    // The class and sub-class of the job's points of `id`.
+    static std::vector<std::pair<long, long>> ClassesOf(ODM::DbDatabaseC* database, const char16_t* id)
+    {
+        std::vector<std::pair<long, long>> classes;
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        ODM::DbTechPointIdFilterC ofId(id, false);
+        ODM::DbTechPointStatusFilterC anyStatus(0, 0);
+        ODM::DbTechnicalPointFilterListC filters(false);
+        filters.AppendFilter(&ofId);
+        filters.AppendFilter(&anyStatus);
+        ODM::DbTechnicalPointIteratorC points;
+        ODM::DbTechnicalPointExtentC(database, true).Select(&filters, nullptr, points, nullptr);
+        ODM::DbTechnicalPointRefC point;
+        while (points.Next(point)) {
+            const SDI::PositionC position = point->GetPosition();
+            classes.emplace_back(position.GetCoordinateClass(), position.GetCoordinateSubClass());
+        }
+        return classes;
+    }
+};
+
+TEST_F(GblSurveySetupRefPanelTest, ARoverNeedsNoSetUp)
+{
+    GBL::TEST::MeasuringScreenC screen;
+    (void)NewJob("ROVER");
+    OpenPanel(screen.Model());
+    EXPECT_FALSE(Open()) << "closed with CONT before it showed anything";
+    EXPECT_FALSE(CPI::SystemArchiveC(0, 166).Load());
+}
+
+TEST_F(GblSurveySetupRefPanelTest, TheChosenPointIsRememberedAndSentAsReference)
+{
+    ConfigureReference();
+    ODM::DbDatabaseC* database = NewJob("BASE");
+    ASSERT_NE(database, nullptr);
+    const unsigned long uniqueId =
+        ABL::TEST::storeMeasurement(database, u"REF1", ABL::TEST::measuredAt(LATITUDE, LONGITUDE, HEIGHT), 1.0);
+
+    GBL::TEST::MeasuringScreenC screen;
+    OpenPanel(screen.Model());
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().title, u"Reference point");
+    EXPECT_EQ(Key(2), u"") << "nothing remembered: no re-creation";
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1});
+    ASSERT_FALSE(Open()) << "CONT closes the panel";
+
+    ArchivedT archived;
+    ASSERT_TRUE(ReadArchive(archived));
+    EXPECT_EQ(archived.id, u"REF1");
+    EXPECT_EQ(archived.uniqueId, uniqueId);
+    const CartesianT expected = Geocentric(LATITUDE, LONGITUDE, HEIGHT);
+    EXPECT_NEAR(archived.xyz.x, expected.x, 1e-4);
+    EXPECT_NEAR(archived.xyz.y, expected.y, 1e-4);
+    EXPECT_NEAR(archived.xyz.z, expected.z, 1e-4);
+    EXPECT_EQ(archived.system, 1u) << "cartesian";
+    EXPECT_EQ(screen.Model().GetPointId(), StringC(u"REF1"));
+    ASSERT_FALSE(screen.Model().GetPointRef().IsNull());
+    EXPECT_NEAR(screen.Model().GetPosition().GetCoords().GetOrd1(), LATITUDE, 1e-9);
+
+    // The reference occupation sends that point.
+    screen.ActivateMeasurement();
+    EXPECT_EQ(screen.GetSurveyState(), GBL::SS_Occupying);
+    unsigned char coordType = 0;
+    POS::PositionC sent;
+    unsigned long number = 0;
+    char16_t name[32] = {};
+    bool withHeight = false;
+    SDI::GPSAntHeightImplC antenna;
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return GBL::StatusController()->getRefOutPosition(coordType, sent, &number, name, &withHeight, &antenna) ==
+               CPI::RC_OK;
+    }));
+    EXPECT_EQ(std::u16string(name), u"REF1");
+    EXPECT_EQ(number, uniqueId);
+    screen.DeactivateMeasurement();
+}
+
+TEST_F(GblSurveySetupRefPanelTest, TheRememberedPointIsRecreatedInAnotherJobAndAMovedOneAskedAbout)
+{
+    ConfigureReference();
+    ODM::DbDatabaseC* first = NewJob("FIRST");
+    (void)ABL::TEST::storeMeasurement(first, u"REF1", ABL::TEST::measuredAt(LATITUDE, LONGITUDE, HEIGHT), 1.0);
+    GBL::TEST::MeasuringScreenC screen;
+    OpenPanel(screen.Model());
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1});
+    ASSERT_FALSE(Open());
+
+    // A job without it: F3 writes it there as class 15, sub-class 10.
+    ODM::DbDatabaseC* second = NewJob("SECOND");
+    OpenPanel(screen.Model());
+    EXPECT_EQ(Key(2), u"CONT") << "re-creation offered";
+    Press({GUI::KEY_F3});
+    EXPECT_EQ(Key(2), u"") << "offered until it is done";
+    EXPECT_EQ(ClassesOf(second, u"REF1"), (std::vector<std::pair<long, long>>{{15, 10}}));
+    Press({GUI::KEY_F3});
+    EXPECT_EQ(ClassesOf(second, u"REF1").size(), 1u) << "the key is gone";
+    Press({GUI::KEY_F1});
+    ASSERT_FALSE(Open());
+    EXPECT_EQ(screen.Model().GetPointId(), StringC(u"REF1"));
+
+    // Jobs where REF1 stands a little off the remembered place in X.
+    ArchivedT archived;
+    ASSERT_TRUE(ReadArchive(archived));
+    const struct {
+        const char* job;
+        double offX; // metres
+        int asked;
+    } cases[] = {
+        {"NEAR", 0.0009, 0},
+        {"OFF", 0.0011, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        ODM::DbDatabaseC* job = NewJob(c.job);
+        CartesianT moved = archived.xyz;
+        moved.x += c.offX;
+        (void)ABL::TEST::storeMeasurement(job, u"REF1", CartesianAt(moved), 1.0);
+        const int before = LoggedStarting("Message 1656");
+        OpenPanel(screen.Model());
+        EXPECT_EQ(LoggedStarting("Message 1656") - before, c.asked);
+        EXPECT_EQ(Key(2), u"") << "the job holds the point";
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
+} // namespace
