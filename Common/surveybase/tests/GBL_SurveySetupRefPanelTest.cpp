@@ -281,4 +281,18 @@ TEST_F(GblSurveySetupRefPanelTest, TheRememberedPointIsRecreatedInAnotherJobAndA
     }
 }
 
+TEST_F(GblSurveySetupRefPanelTest, ANewPointWithoutAPositionIsRefused)
+{
+    ConfigureReference();
+    (void)NewJob("NOFIX");
+    GBL::TEST::MeasuringScreenC screen;
+    OpenPanel(screen.Model());
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Key(3), u"NEW");
+    const int before = LoggedStarting("Message 1651");
+    Press({GUI::KEY_F4});
+    EXPECT_EQ(LoggedStarting("Message 1651") - before, 1) << "the receiver has no position yet";
+    EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().title, u"Reference point") << "the panel stays";
+}
+
 } // namespace
