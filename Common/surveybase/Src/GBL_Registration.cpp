@@ -29,6 +29,7 @@
 #include "GBL_ConfigDisplay.h"
 #include "GBL_ConfigExtOscillator.h"
 #include "GBL_ConfigHiddenPt.h"
+#include "GBL_ConfigManageApp.h"
 #include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
 #include "GBL_ConfigSeismicRecord.h"
@@ -49,6 +50,7 @@
 #include "GBL_SurveySetupRefPanel.h"
 #include "GBL_SurveyController.h"
 
+#include "appframe/ABL_CnfSetMgmtExecTester.h"
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfLightsBeepController.h"
@@ -68,6 +70,7 @@ constexpr long PLAIN_COMMAND = UTL::CommandI::TYPE_PLAIN;
 constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
 
 // ----- controllers -----
+ControllerFactoryC<GBL::GpsQuickAccessControllerC, 3> g_controller3;
 ControllerFactoryC<GBL::GblConfigDisplayControllerC, 4> g_controller4;
 ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
 ControllerFactoryC<GBL::GpsConfPowerUpDnControllerC, 10> g_controller10;
@@ -118,6 +121,11 @@ ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 416, CONTROLLER_CO
     g_command416;
 ControllerCommandFactoryC<GBL::ConfigTimeInitPosControllerC, 808, CONTROLLER_COMMAND, 5092, 5408> g_command808;
 
+// ----- application commands -----
+// The configuration-set management, not while an occupation runs.
+ABL::ApplicationCommandFactoryC<GBL::GpsConfigManagementAppC, 602, PLAIN_COMMAND, 5903, 5902, 0, ABL::CnfSetMgmtExecTesterC>
+    g_command602;
+
 // ----- commands -----
 CommandFactoryC<GBL::GpsRefMemoryStatusCmdC, 830, PLAIN_COMMAND, 65534, 65534, 0> g_command830;
 CommandFactoryC<GBL::GpsRefBatteryStatusCmdC, 831, PLAIN_COMMAND, 65535, 65535, 0> g_command831;
@@ -126,6 +134,7 @@ CommandFactoryC<GBL::RealTimePredictionCheckCmdC, 958, PLAIN_COMMAND, 65534, 655
 CommandFactoryC<GBL::ChildrenCommandC, 968, PLAIN_COMMAND, 65535, 65535, 0> g_command968;
 
 // ----- info lines -----
+ComboLineFactoryC<GBL::ConfigSetComboLineCtrlC, 90, 5259, 0, 0> g_comboLine90;
 ComboLineFactoryC<GBL::AntennaHtStatCtrlC, 200, 6882, 0, 0> g_comboLine200;
 ComboLineFactoryC<GBL::AntennaHtMovCtrlC, 201, 6883, 0, 0> g_comboLine201;
 ComboLineFactoryC<GBL::AtmosPresCtrlC, 202, 6884, 0, 0> g_comboLine202;

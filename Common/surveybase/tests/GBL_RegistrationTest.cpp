@@ -17,6 +17,7 @@
 #include "GBL_ConfigDisplay.h"
 #include "GBL_ConfigExtOscillator.h"
 #include "GBL_ConfigHiddenPt.h"
+#include "GBL_ConfigManageApp.h"
 #include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
 #include "GBL_ConfigSeismicRecord.h"
@@ -38,6 +39,7 @@
 #include "GBL_SurveyController.h"
 
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "appframe/ABL_CnfSetMgmtExecTester.h"
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfLightsBeepController.h"
@@ -81,6 +83,7 @@ struct CommandRowT {
 };
 
 const ControllerRowT CONTROLLER_ROWS[] = {
+    {3, typeid(GBL::GpsQuickAccessControllerC)},
     {4, typeid(GBL::GblConfigDisplayControllerC)},
     {9, typeid(ABL::ConfLightsBeepControllerC)},
     {10, typeid(GBL::GpsConfPowerUpDnControllerC)},
@@ -142,6 +145,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {416, 1, 4426, 4425,
      typeid(ABL::ControllerCommandC<GBL::StatusTiltAndMeteoControllerC, 416, ABL::DefaultExecuteTesterC, 421>),
      typeid(ABL::DefaultExecuteTesterC)},
+    {602, 0, 5903, 5902, typeid(ABL::ApplicationCommandC<GBL::GpsConfigManagementAppC, 602, ABL::CnfSetMgmtExecTesterC>),
+     typeid(ABL::CnfSetMgmtExecTesterC)},
     {808, 1, 5092, 5408, typeid(ABL::ControllerCommandC<GBL::ConfigTimeInitPosControllerC, 808>),
      typeid(ABL::DefaultExecuteTesterC)},
     {830, 0, 65534, 65534, typeid(GBL::GpsRefMemoryStatusCmdC), NO_TESTER},
@@ -165,6 +170,7 @@ struct ComboLineRowT {
 };
 
 const ComboLineRowT COMBO_LINE_ROWS[] = {
+    {90, 5259, typeid(GBL::ConfigSetComboLineCtrlC)},
     // The framework's on/off line, made with ours.
     {158, 0xFFFF, typeid(ABL::OnOffLineCtrlC)},
     {200, 6882, typeid(GBL::AntennaHtStatCtrlC)},

@@ -1,0 +1,119 @@
+#include "appframe/ABL_QuickAccessController.h"
+
+#include "appframe/ABL_ConfigScreenKeys.h"
+#include "appframe/ABL_ConfigSetComboBoxCtrl.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Dialog.h"
+
+namespace ABL {
+
+// ----- one pass of the wizard -----
+
+ConfigWizardControllerC::ConfigWizardControllerC(ConfigPanelFlowC* flow) : m_flow(flow) {}
+
+ConfigWizardControllerC::~ConfigWizardControllerC() = default;
+
+void ConfigWizardControllerC::OnFirstShow()
+{
+    GUI::ControllerC::OnFirstShow();
+    Open(m_flow->GetFirstPanel(), true);
+}
+
+void ConfigWizardControllerC::Open(long id, bool forward)
+{
+    while (id != ConfigPanelFlowC::NO_PANEL && id != 0) {
+        GUI::ControllerC* page = ControllerFactoryContainerC::Instance()->CreateController(id);
+        if (page == nullptr) {
+            GUI::DesktopC::Instance()->MessageShow(MSG_NOT_AVAILABLE);
+            id = forward ? m_flow->GetNextPanel() : m_flow->GetPreviousPanel();
+            continue;
+        }
+        if (auto* model = dynamic_cast<ConfigModelC*>(page->GetModel())) {
+            model->SetConfigSetProxy(m_flow->GetConfigSetModel()->GetConfigSetProxy());
+        }
+        if (!AddController(PAGE_SLOT, page)) {
+            delete page; // the slot is taken: the page never showed
+            break;
+        }
+        (void)SetActiveController(PAGE_SLOT, true); // added just above
+        return;
+    }
+    (void)Close(forward ? GUI::EC_KEY_CONT : GUI::EC_KEY_BACK, false); // refused only when closed already
+}
+
+void ConfigWizardControllerC::OnActiveControllerClosed(long id, long code)
+{
+    (void)DestroyController(id); // each page is made again when it is shown again
+    if (code == GUI::EC_KEY_CONT) {
+        Open(m_flow->GetNextPanel(), true);
+    } else if (code == GUI::EC_KEY_BACK) {
+        Open(m_flow->GetPreviousPanel(), false);
+    } else {
+        (void)Close(GUI::EC_KEY_QUIT, false); // refused only when closed already
+    }
+}
+
+// ----- the set page -----
+
+QuickAccessControllerC::QuickAccessControllerC(ConfigPanelFlowC* flow) : m_flow(flow)
+{
+    (void)m_flow->SetModel(new ConfigSetModelC); // any model is taken
+}
+
+QuickAccessControllerC::~QuickAccessControllerC() = default;
+
+ConfigSetComboBoxCtrlC* QuickAccessControllerC::GetConfigSetBox() const
+{
+    return m_setLine != nullptr ? dynamic_cast<ConfigSetComboBoxCtrlC*>(m_setLine->GetInputCtrl()) : nullptr;
+}
+
+void QuickAccessControllerC::OnInitController()
+{
+    auto* page = new GUI::StandardDialogC;
+    page->SetTitleTok(TOK_TITLE);
+    m_setLine = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBoxDyn);
+    m_setLine->SetId(LINE_CONFIG_SET);
+    m_setLine->SetTextTok(TOK_CONFIG_SET);
+    (void)m_setLine->SetInputCtrl(new ConfigSetComboBoxCtrlC); // not null
+    (void)page->AddCtrl(m_setLine); // a new line: never refused
+    (void)AddDialog(PAGE_ID, page); // the controller's only page: never refused
+    (void)SetActiveDialog(PAGE_ID, true); // added just above
+    SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F3, FKDef(0, TOK_WIZARD_KEY, FKDef::FLAG_ENABLED, this));
+}
+
+void QuickAccessControllerC::OnF1Pressed()
+{
+    ConfigSetComboBoxCtrlC* box = GetConfigSetBox();
+    if (box == nullptr || !box->SetSelectedConfigSetActive()) {
+        GUI::DesktopC::Instance()->MessageShow(MSG_NOT_STORED);
+        return; // the page stays open
+    }
+    (void)Close(GUI::EC_KEY_CONT, false); // refused only when closed already
+}
+
+void QuickAccessControllerC::OnF3Pressed()
+{
+    ConfigSetComboBoxCtrlC* box = GetConfigSetBox();
+    const CCF::ConfigSetProxyPtrT set = box != nullptr ? box->GetSelectedConfigSet() : CCF::ConfigSetProxyPtrT();
+    if (!set) {
+        GUI::DesktopC::Instance()->MessageShow(ConfigWizardControllerC::MSG_NOT_AVAILABLE);
+        return;
+    }
+    m_flow->GetConfigSetModel()->SetConfigSetProxy(set);
+    auto* wizard = new ConfigWizardControllerC(m_flow->Clone());
+    if (!AddController(WIZARD_SLOT, wizard)) {
+        delete wizard;
+        return;
+    }
+    (void)SetActiveController(WIZARD_SLOT, true); // added just above
+}
+
+void QuickAccessControllerC::OnActiveControllerClosed(long id, long)
+{
+    (void)DestroyController(id); // the wizard: made again on the next F3
+    (void)GetConfigSetBox()->Reload(); // the pages may have renamed or added sets
+}
+
+} // namespace ABL
