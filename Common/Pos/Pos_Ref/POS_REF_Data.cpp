@@ -8,6 +8,7 @@
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Uti/POS_UTI_Utilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -555,7 +556,12 @@ long POS_REF_SetDbInfo(uint32_t normalisedId, uint32_t dbId, const char16_t* nam
         return RC_OK;
     }
     p.db_id = dbId;
-    std::memcpy(p.name, name, NAME_CHARS * sizeof(char16_t));
+    // The name ends at its terminator, which may come before the field's end.
+    std::size_t length = 0;
+    while (length < NAME_CHARS && name[length] != u'\0') {
+        ++length;
+    }
+    std::fill(std::copy(name, name + length, p.name), p.name + NAME_CHARS, u'\0');
     p.valid1 |= POS_V1_NAME;
     g_position.notify(0, normalisedId);
     if (hasCoords(st.point)) {

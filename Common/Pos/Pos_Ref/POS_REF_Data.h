@@ -33,7 +33,7 @@ protected:
 // want: bits 0-1 point kind, bit 2 cartesian, bit 3 without the antenna height correction.
 [[nodiscard]] long POS_REF_GetPosition(uint32_t station, uint8_t want, POS_REF_POINT* point);
 [[nodiscard]] long POS_REF_GetStationData(uint32_t station, POS_REF_STATION_DATA* data);
-// The name holds at least 17 characters.
+// The name ends at its terminator or after 17 characters.
 [[nodiscard]] long POS_REF_SetDbInfo(uint32_t normalisedId, uint32_t dbId, const char16_t* name);
 long POS_REF_SetParameterCfg(const POS_REF_PARAMETER_CFG& cfg);
 long POS_REF_GetParameterCfg(POS_REF_PARAMETER_CFG* cfg);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace CPI;
@@ -232,4 +235,24 @@ TEST_F(ReferenceStoreTest, OutPositionNeedsAnAntennaHeight)
     EXPECT_FLOAT_EQ(height, 2.0f);
     ASSERT_EQ(POS_REF_GetOutPosition(POS_PK_GROUND_MARK, &out, &height, nullptr), RC_OK);
     EXPECT_FLOAT_EQ(height, 0.0f);
+}
+
+TEST_F(ReferenceStoreTest, AStationNameShorterThanTheFieldIsReadUpToItsEnd)
+{
+    ASSERT_EQ(POS_REF_NewPosition(cartesianPoint(759), nullptr, nullptr), RC_OK);
+    POS_REF_POINT out{};
+    ASSERT_EQ(POS_REF_GetPosition(0, POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN, &out), RC_OK);
+    const auto station = static_cast<uint32_t>(out.station_id);
+    // Exactly as long as the name: a read past its end is caught.
+    const std::u16string text = u"BASE";
+    auto name = std::make_unique<char16_t[]>(text.size() + 1);
+    std::copy(text.begin(), text.end(), name.get());
+    name[text.size()] = u'\0';
+    ASSERT_EQ(POS_REF_SetDbInfo(station, 42, name.get()), RC_OK);
+    ASSERT_EQ(POS_REF_GetPosition(station, POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN, &out), RC_OK);
+    EXPECT_EQ(out.point.db_id, 42u);
+    EXPECT_EQ(std::u16string(out.point.name, text.size()), text);
+    for (std::size_t i = text.size(); i < std::size(out.point.name); ++i) {
+        EXPECT_EQ(out.point.name[i], u'\0') << "character " << i;
+    }
 }
