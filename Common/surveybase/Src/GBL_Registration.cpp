@@ -32,6 +32,7 @@
 #include "GBL_ConfigManageApp.h"
 #include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
+#include "GBL_ConfigRingBuffer.h"
 #include "GBL_ConfigSeismicRecord.h"
 #include "GBL_ConfigTimeInitPos.h"
 #include "GBL_ConfigUnitsFormats.h"
@@ -93,6 +94,7 @@ ControllerFactoryC<GBL::ConfigSeismicRecordControllerC, 419> g_controller419;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT> g_controller421;
 ControllerFactoryC<GBL::ConfigTimeInitPosControllerC, 422> g_controller422;
 ControllerFactoryC<GBL::ConfigExtOscillatorControllerC, 424> g_controller424;
+ControllerFactoryC<GBL::ConfigRingBufferControllerC, 426> g_controller426;
 ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 
 // ----- controller commands -----
@@ -120,6 +122,7 @@ ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 416, CONTROLLER_CO
                           ABL::DefaultExecuteTesterC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT>
     g_command416;
 ControllerCommandFactoryC<GBL::ConfigTimeInitPosControllerC, 808, CONTROLLER_COMMAND, 5092, 5408> g_command808;
+ControllerCommandFactoryC<GBL::ConfigRingBufferControllerC, 811, CONTROLLER_COMMAND, 65535, 65535> g_command811;
 
 // ----- application commands -----
 // The configuration-set management, not while an occupation runs.

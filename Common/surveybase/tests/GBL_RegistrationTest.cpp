@@ -20,6 +20,7 @@
 #include "GBL_ConfigManageApp.h"
 #include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
+#include "GBL_ConfigRingBuffer.h"
 #include "GBL_ConfigSeismicRecord.h"
 #include "GBL_ConfigTimeInitPos.h"
 #include "GBL_ConfigUnitsFormats.h"
@@ -106,6 +107,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {421, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {422, typeid(GBL::ConfigTimeInitPosControllerC)},
     {424, typeid(GBL::ConfigExtOscillatorControllerC)},
+    {426, typeid(GBL::ConfigRingBufferControllerC)},
     {432, typeid(ABL::StatusInternetControllerC)},
 };
 
@@ -148,6 +150,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {602, 0, 5903, 5902, typeid(ABL::ApplicationCommandC<GBL::GpsConfigManagementAppC, 602, ABL::CnfSetMgmtExecTesterC>),
      typeid(ABL::CnfSetMgmtExecTesterC)},
     {808, 1, 5092, 5408, typeid(ABL::ControllerCommandC<GBL::ConfigTimeInitPosControllerC, 808>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {811, 1, 65535, 65535, typeid(ABL::ControllerCommandC<GBL::ConfigRingBufferControllerC, 811>),
      typeid(ABL::DefaultExecuteTesterC)},
     {830, 0, 65534, 65534, typeid(GBL::GpsRefMemoryStatusCmdC), NO_TESTER},
     {831, 0, 65535, 65535, typeid(GBL::GpsRefBatteryStatusCmdC), NO_TESTER},
