@@ -10,6 +10,7 @@
 #include "Api/ODM_DbGenericResult.h"
 #include "Cpi/CPI_Archive.h"
 #include "GblConfigSetFixture.h"
+#include "StoArchiveBytes.h"
 #include "obs/OBS_Observer.h"
 
 #include <gtest/gtest.h>
@@ -22,37 +23,9 @@
 namespace {
 
 namespace SG = STO::GPS;
+using namespace STO::TEST;
 
 class StakeoutConfigTest : public GBL::TEST::ConfigSetFixture {};
-
-// The data bytes of an archive's record (its 18-byte header and 2-byte
-// checksum trailer left out).
-std::vector<unsigned char> stoArchiveData(const CPI::ArchiveC& archive)
-{
-    std::vector<unsigned char> image;
-    archive.appendRecordTo(image);
-    return {image.begin() + 18, image.end() - 2};
-}
-
-// Archive values, tag first, little-endian.
-void stoPutUShort(std::vector<unsigned char>& b, unsigned short v)
-{
-    b.insert(b.end(), {0x07, static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>(v >> 8)});
-}
-void stoPutDouble(std::vector<unsigned char>& b, std::initializer_list<unsigned char> le)
-{
-    b.push_back(0x0B);
-    b.insert(b.end(), le);
-}
-void stoPutWide(std::vector<unsigned char>& b, const std::string& ascii)
-{
-    const std::size_t bytes = 2 * (ascii.size() + 1);
-    b.insert(b.end(), {0x02, static_cast<unsigned char>(bytes), 0x00});
-    for (const char c : ascii) {
-        b.insert(b.end(), {static_cast<unsigned char>(c), 0x00});
-    }
-    b.insert(b.end(), {0x00, 0x00});
-}
 
 // Events of a configuration model's change subject, in order.
 struct StoEventLog : OBS::CommandC {

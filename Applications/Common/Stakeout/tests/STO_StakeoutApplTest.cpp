@@ -1,0 +1,277 @@
+// The stake-out application: its registrations (once, however the library
+// came in), the start tester on a reference receiver, the switching between
+// begin panel and stake-out controller, the measurement job handed over as
+// the data job, and the archive of the jobs last used (bytes by hand).
+#include "STO_GPS_StakeoutAppl.h"
+#include "STO_GPS_StakeoutController.h"
+#include "STO_StakeoutModel.h"
+
+#include "GblConfigScreenFixture.h"
+#include "StoArchiveBytes.h"
+
+#include "GBL_BeginPanel.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+#include "appframe/ABL_BeginPanelController.h"
+#include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_StartApplication.h"
+#include "appframe/ABL_SystemState.h"
+#include "appframe/tests/AblJobFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" unsigned long Start10005(unsigned long a, unsigned long b);
+
+namespace StoApplTests {
+
+namespace SG = STO::GPS;
+using namespace STO::TEST;
+
+class StakeoutApplTest : public GBL::TEST::ConfigScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigScreenFixture::SetUp();
+        SetSensorType(0); // the sets below are loaded as the receiver's start does
+        ABL::MessageAnswersC::SetHeadless(true);
+    }
+    void TearDown() override
+    {
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        ConfigScreenFixture::TearDown();
+    }
+
+    // The current set sends reference data (a reference receiver) or not:
+    // a set of its own with the real-time output on, loaded as the current
+    // set, or the fixture's set again.
+    void SetReference(bool reference)
+    {
+        QCF::USR::CorvoUserConfigSetC* current = nullptr;
+        m_configurator->getCorvoConfigSet(current);
+        ASSERT_NE(current, nullptr);
+        if (reference) {
+            CCF::ConfigSetProxyPtrT set = OtherSet("reference");
+            QCF::RtmeOutConfigC out;
+            out.m_vecItems.resize(2);
+            out.m_vecItems[0].setActive(true);
+            ASSERT_EQ(CPI::RC_OK, out.activate(set, false));
+            ASSERT_EQ(CPI::RC_OK, set->save(CCF::CommonConfigSetProxyC::CCF_CONFIG_SET_USER));
+        }
+        ASSERT_EQ(CPI::RC_OK, current->load(reference ? "reference" : m_activeName.c_str()));
+        ASSERT_EQ(m_configurator->isRtmeOutConfigured(), reference);
+    }
+    std::vector<std::string> Messages() { return m_system.LoggedTexts(); }
+    static SG::StakeoutApplC* ActiveStakeout()
+    {
+        return dynamic_cast<SG::StakeoutApplC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    }
+};
+
+// Linked by the tests and opened again by path as the plug-in manager does:
+// the same library, its factories registered once (a second registration
+// would be refused and reported as a panic).
+TEST_F(StakeoutApplTest, RegistrationsStandOnceWhetherLinkedOrOpened)
+{
+    ABL::CommandFactoryI* command = ABL::CommandFactoryContainerC::Instance()->GetFactory(10005);
+    ASSERT_NE(command, nullptr);
+    Dl_info where{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&Start10005), &where), 0);
+    void* handle = dlopen(where.dli_fname, RTLD_NOW);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    EXPECT_EQ(dlsym(handle, "Start10005"), reinterpret_cast<void*>(&Start10005));
+    EXPECT_EQ(ABL::CommandFactoryContainerC::Instance()->GetFactory(10005), command);
+    EXPECT_EQ(dlclose(handle), 0);
+    EXPECT_EQ(ABL::CommandFactoryContainerC::Instance()->GetFactory(10005), command) << "still linked: kept";
+
+    EXPECT_EQ(command->GetCommandType(), 2);
+    EXPECT_EQ(command->GetListTok(), 0);
+    EXPECT_EQ(command->GetMenuTok(), 1);
+    EXPECT_EQ(command->GetApplId(), 10005u);
+
+    // Controller 1001 as another application makes it: models of its own,
+    // its configuration screen and difference check.
+    std::unique_ptr<GUI::ControllerC> made(ABL::ControllerFactoryContainerC::Instance()->CreateController(1001));
+    auto* controller = dynamic_cast<SG::StakeoutControllerC*>(made.get());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetType(), 1001);
+    ASSERT_NE(controller->GetModel(), nullptr);
+    EXPECT_NE(controller->GetModel()->GetConfigModel(), nullptr);
+    EXPECT_EQ(controller->GetSurveyModel(), controller->GetModel());
+    EXPECT_NE(controller->GetController(SG::StakeoutControllerC::CONFIG_CONTROLLER_ID), nullptr);
+    EXPECT_NE(controller->GetController(SG::StakeoutControllerC::DIFF_CHECK_CONTROLLER_ID), nullptr);
+    EXPECT_EQ(controller->GetTxtApplicationId(), 10005);
+}
+
+// The tester refuses only a reference receiver started without a begin
+// panel; the panel itself refuses to continue there (451).
+TEST_F(StakeoutApplTest, TesterRefusesAReferenceReceiverWithoutBeginPanel)
+{
+    struct CaseT {
+        bool beginPanel;
+        bool reference;
+        bool messagesDisabled;
+        bool allowed;
+        bool shows955;
+    };
+    const CaseT cases[] = {
+        {false, false, false, true, false}, {true, false, false, true, false}, {true, true, false, true, false},
+        {false, true, false, false, true},  {false, true, true, false, false},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(testing::Message() << "panel " << c.beginPanel << " reference " << c.reference << " quiet "
+                                        << c.messagesDisabled);
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(c.beginPanel);
+        ASSERT_NO_FATAL_FAILURE(SetReference(c.reference));
+        const std::size_t before = Messages().size();
+        SG::StakeoutExecTesterC tester;
+        tester.SetCommandId(10005);
+        tester.SetMessagesDisabled(c.messagesDisabled);
+        EXPECT_EQ(tester.CanExecute(), c.allowed);
+        const std::vector<std::string> logged = Messages();
+        const bool shown = logged.size() > before && logged[before].rfind("Message 955", 0) == 0;
+        EXPECT_EQ(shown, c.shows955);
+    }
+    // Through the start export: refused, nothing runs.
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+    EXPECT_EQ(Start10005(0, 0), ABL::START_REFUSED);
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0);
+}
+
+// Without a begin panel the stake-out runs at once, the measurement job
+// handed over as its data job.
+TEST_F(StakeoutApplTest, WithoutBeginPanelTheStakeoutRunsOnTheMeasurementJob)
+{
+    ASSERT_NO_FATAL_FAILURE(SetReference(false));
+    const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+    (void)ABL::TEST::JobFixture::createJob("site", device, u"Site"); // listed below as the device has it
+    ODM::DbDatabaseInfoC listed;
+    ABL::JobHelperC jobs;
+    ASSERT_TRUE(jobs.GetFirstDatabaseInfo(device, 0, listed));
+    ABL::AppSystemInfoC::Instance()->SetMeasJob(listed, device);
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+    ASSERT_EQ(Start10005(0, 0), ABL::START_OK);
+    GUI::PresentationLoopC::ProcessPending();
+    SG::StakeoutApplC* app = ActiveStakeout();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->GetType(), 10005);
+    EXPECT_EQ(app->GetController(SG::StakeoutApplC::BEGIN_PANEL_ID), nullptr);
+    EXPECT_EQ(app->GetActiveControllerID(), SG::StakeoutApplC::STAKEOUT_ID);
+    auto* controller = dynamic_cast<SG::StakeoutControllerC*>(app->GetController(SG::StakeoutApplC::STAKEOUT_ID));
+    ASSERT_NE(controller, nullptr);
+    StringC dataJob;
+    ASSERT_TRUE(controller->GetModel()->GetString(STO::HandOver::DATA_JOB, dataJob));
+    EXPECT_EQ(dataJob, StringC(u"Site"));
+    long dataDevice = -1;
+    ASSERT_TRUE(controller->GetModel()->GetValue(STO::HandOver::DATA_DEVICE, dataDevice));
+    EXPECT_EQ(dataDevice, static_cast<long>(device));
+
+    // Controller 1 closing with anything but back closes the application.
+    ASSERT_TRUE(controller->Close(GUI::EC_KEY_CONT, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0);
+}
+
+// Continue on a rover makes controller 1 once; back destroys it and shows
+// the panel again; a second continue makes a new one. On a reference
+// receiver continue shows 451 and keeps the panel.
+TEST_F(StakeoutApplTest, BeginPanelAndStakeoutSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(SetReference(false));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(new SG::StakeoutApplC));
+    GUI::PresentationLoopC::ProcessPending();
+    SG::StakeoutApplC* app = ActiveStakeout();
+    ASSERT_NE(app, nullptr);
+    auto* panel = dynamic_cast<GBL::GPSBeginPanelControllerC*>(app->GetController(SG::StakeoutApplC::BEGIN_PANEL_ID));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(app->GetActiveControllerID(), SG::StakeoutApplC::BEGIN_PANEL_ID);
+    EXPECT_FALSE(panel->IsConfigOn(ABL::BeginPanelControllerC::CI_COORD_SYSTEM));
+    EXPECT_FALSE(panel->IsConfigOn(ABL::BeginPanelControllerC::CI_DTM_JOB));
+    EXPECT_FALSE(panel->IsConfigOn(ABL::BeginPanelControllerC::CI_CODES));
+    ASSERT_NE(app->GetConfigModel(), nullptr) << "the configuration screen's model is remembered";
+
+    ASSERT_TRUE(panel->Close(GUI::EC_KEY_CONT, false));
+    GUI::PresentationLoopC::ProcessPending();
+    auto* first = dynamic_cast<SG::StakeoutControllerC*>(app->GetController(SG::StakeoutApplC::STAKEOUT_ID));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(app->GetActiveControllerID(), SG::StakeoutApplC::STAKEOUT_ID);
+    EXPECT_EQ(first->GetModel()->GetConfigModel(), app->GetConfigModel());
+
+    ASSERT_TRUE(first->Close(GUI::EC_KEY_BACK, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(app->GetController(SG::StakeoutApplC::STAKEOUT_ID), nullptr);
+    EXPECT_EQ(app->GetActiveControllerID(), SG::StakeoutApplC::BEGIN_PANEL_ID);
+
+    ASSERT_TRUE(panel->Close(GUI::EC_KEY_CONT, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_NE(app->GetController(SG::StakeoutApplC::STAKEOUT_ID), nullptr);
+    EXPECT_EQ(app->GetActiveControllerID(), SG::StakeoutApplC::STAKEOUT_ID);
+
+    // Back again, now on a reference receiver: continue is refused.
+    ASSERT_TRUE(app->GetController(SG::StakeoutApplC::STAKEOUT_ID)->Close(GUI::EC_KEY_BACK, false));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NO_FATAL_FAILURE(SetReference(true));
+    const std::size_t before = Messages().size();
+    ASSERT_TRUE(panel->Close(GUI::EC_KEY_CONT, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(app->GetController(SG::StakeoutApplC::STAKEOUT_ID), nullptr);
+    EXPECT_EQ(app->GetActiveControllerID(), SG::StakeoutApplC::BEGIN_PANEL_ID);
+    const std::vector<std::string> logged = Messages();
+    ASSERT_GT(logged.size(), before);
+    EXPECT_EQ(logged[before].rfind("Message 451", 0), 0u) << logged[before];
+}
+
+// The jobs last used: written (version 1, two wide strings) only when the
+// begin panel's differ, read back into the next run's panel.
+TEST_F(StakeoutApplTest, JobsLastUsedArchive)
+{
+    ASSERT_NO_FATAL_FAILURE(SetReference(false));
+    const auto run = [](const char16_t* stakeoutJob, const char16_t* dtmJob) {
+        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(new SG::StakeoutApplC));
+        GUI::PresentationLoopC::ProcessPending();
+        auto* panel = dynamic_cast<ABL::BeginPanelControllerC*>(
+            ActiveStakeout()->GetController(SG::StakeoutApplC::BEGIN_PANEL_ID));
+        ASSERT_NE(panel, nullptr);
+        panel->SetStakeoutJobLastUsed(StringC(stakeoutJob));
+        panel->SetDtmJobLastUsed(StringC(dtmJob));
+        ASSERT_TRUE(ActiveStakeout()->Close(GUI::EC_KEY_QUIT, false));
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    };
+    // Unchanged (empty) names: nothing written.
+    ASSERT_NO_FATAL_FAILURE(run(u"", u""));
+    EXPECT_FALSE(CPI::ConfigSetArchiveC(10005, 3).Load());
+
+    ASSERT_NO_FATAL_FAILURE(run(u"Design", u"Terrain"));
+    CPI::ConfigSetArchiveC archive(10005, 3);
+    ASSERT_TRUE(archive.Load());
+    unsigned long version = 0;
+    ASSERT_TRUE(archive.GetVersionNumber(&version));
+    EXPECT_EQ(version, 1u);
+    std::vector<unsigned char> expected;
+    stoPutWide(expected, "Design");
+    stoPutWide(expected, "Terrain");
+    EXPECT_EQ(stoArchiveData(archive), expected);
+
+    // The next run offers them on its panel.
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(new SG::StakeoutApplC));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(ActiveStakeout()->GetStakeoutJobLastUsed(), StringC(u"Design"));
+    auto* panel =
+        dynamic_cast<ABL::BeginPanelControllerC*>(ActiveStakeout()->GetController(SG::StakeoutApplC::BEGIN_PANEL_ID));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetStakeoutJobLastUsed(), StringC(u"Design"));
+    EXPECT_EQ(panel->GetDtmJobLastUsed(), StringC(u"Terrain"));
+}
+
+} // namespace StoApplTests
