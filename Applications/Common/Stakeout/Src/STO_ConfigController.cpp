@@ -65,15 +65,14 @@ StringC ConfigControllerC::ReadText(CPI::ArchiveC& archive, const StringC& curre
 
 void ConfigControllerC::OnF5Pressed()
 {
-    const ConfigModelC* model = GetStakeConfigModel();
-    if (model == nullptr) {
+    if (GetStakeConfigModel() == nullptr) {
         ABL::AppConfigControllerC::OnF5Pressed();
         return;
     }
-    const double offset = model->GetHtOffset();
-    model->SetHtOffset(0.0);
+    const double offset = ConfigModelC::GetHtOffset();
+    ConfigModelC::SetHtOffset(0.0);
     ABL::AppConfigControllerC::OnF5Pressed();
-    model->SetHtOffset(offset);
+    ConfigModelC::SetHtOffset(offset);
 }
 
 bool ConfigControllerC::IsDtmJobUsed() const

@@ -52,12 +52,12 @@ void ConfigModelC::SetDtmUse(DtmUseT value)
     Raise(EV_DTM_USE);
 }
 
-double ConfigModelC::GetHtOffset() const
+double ConfigModelC::GetHtOffset()
 {
     return g_heightOffset.load();
 }
 
-void ConfigModelC::SetHtOffset(double offset) const
+void ConfigModelC::SetHtOffset(double offset)
 {
     g_heightOffset.store(offset);
 }

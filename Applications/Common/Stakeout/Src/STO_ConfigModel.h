@@ -55,9 +55,10 @@ public:
     DtmUseT GetDtmUse() const { return m_data->dtmUse; }
     void SetDtmUse(DtmUseT value);
 
-    // The process-wide height offset (metres).
-    double GetHtOffset() const;
-    void SetHtOffset(double offset) const;
+    // The process-wide height offset (metres): one value for every model,
+    // so it belongs to the class, not to a model.
+    static double GetHtOffset();
+    static void SetHtOffset(double offset);
 
     // Raises EV_DISPLAY_MASK before the mask is stored, and only for a
     // mask other than the current one.

@@ -60,7 +60,7 @@ void HeightsPageDialogC::OnDialogActivated()
 void HeightsPageDialogC::RefreshControls()
 {
     if (const ConfigModelC* model = Model()) {
-        ABL::ShowValue(m_offset, model->GetHtOffset());
+        ABL::ShowValue(m_offset, ConfigModelC::GetHtOffset());
         ABL::SelectChoice(m_editHeight, model->GetEditHeight());
         ABL::SelectChoice(m_dtmUse, model->GetDtmUse());
     }
@@ -74,8 +74,8 @@ void HeightsPageDialogC::UpdateData()
         return;
     }
     const double offset = ABL::ValueOf(m_offset);
-    if (std::fabs(offset - model->GetHtOffset()) > SAME_VALUE) {
-        model->SetHtOffset(offset);
+    if (std::fabs(offset - ConfigModelC::GetHtOffset()) > SAME_VALUE) {
+        ConfigModelC::SetHtOffset(offset);
         model->Modified(true);
     }
     const auto editHeight = static_cast<YesNoT>(ABL::SelectedChoice(m_editHeight));
