@@ -1,5 +1,7 @@
 #include "STO_GPS_StakeoutCalculator.h"
 
+#include "STO_CrsKinds.h"
+
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_Error.h"
 #include "appframe/ABL_GridConverter.h"
@@ -16,16 +18,6 @@ namespace {
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 // Ordinate differences below this count as none.
 constexpr double ZERO_DISTANCE = 1e-10;
-
-using SystemKindT = SDI::CoordinateReferenceSystemC::CoordSystemKindT;
-using DatumKindT = SDI::CoordinateReferenceSystemC::GeodeticDatumKindT;
-using HeightKindT = SDI::CoordinateReferenceSystemC::HeightKindT;
-
-constexpr SystemKindT SYSTEM_GRID{3};
-constexpr DatumKindT DATUM_LOCAL{1};
-constexpr HeightKindT HEIGHT_NONE{0};
-constexpr HeightKindT HEIGHT_ELLIPSOIDAL{1};
-constexpr HeightKindT HEIGHT_ORTHOMETRIC{2};
 
 bool hasPlane(const SDI::PositionC& p)
 {
@@ -48,7 +40,7 @@ bool isLocalGrid(const SDI::PositionC& p)
 void clear(SDI::PositionC& p)
 {
     p.SetCoords(SDI::CoordinatePointC(0.0, 0.0, 0.0));
-    p.GetCRS().SetSystemKind(SystemKindT{0});
+    p.GetCRS().SetSystemKind(SYSTEM_NONE);
     p.GetCRS().SetHeightKind(HEIGHT_NONE);
 }
 
@@ -65,7 +57,7 @@ double antennaCorrection(const StakeoutModelC& model)
     SDI::GPSAntHeightC current;
     (void)model.GetMeasData().GetAntHeight(current); // none: a zero antenna, as the measurement has
     SDI::GPSAntHeightC held = model.GetStaticAntHeight();
-    held.SetHorzOffset(current.GetHorzOffset());
+    held.SetHorzOffset(current.GetHorzOffset()); // a slant height is reduced with this offset
     return static_cast<double>(held.GetVertAntHeight()) - static_cast<double>(current.GetVertAntHeight());
 }
 
@@ -110,7 +102,8 @@ bool StakeoutCalculatorC::CalcResults(StakeoutModelC& model, StakeoutContextT& c
 
     ValueC deltaHz, deltaDist, deltaHt, deltaCross, deltaLength, deltaNorthing, deltaEasting, oriAngle, arrowAngle;
     double ref = 0.0;
-    if (pOk && sOk && DetermineReferenceAngle(model, context, P, ref)) {
+    // Without a configuration there is no reference direction: nothing is computed.
+    if (config != nullptr && pOk && sOk && DetermineReferenceAngle(model, context, P, ref)) {
         if (hasPlane(P) && hasPlane(S)) {
             const double dN = S.GetCoords().GetOrd1() - P.GetCoords().GetOrd1();
             const double dE = S.GetCoords().GetOrd2() - P.GetCoords().GetOrd2();
@@ -144,8 +137,7 @@ bool StakeoutCalculatorC::CalcResults(StakeoutModelC& model, StakeoutContextT& c
                 if (state == GBL::SS_Ready || state == GBL::SS_Stopped) {
                     h -= antennaCorrection(model);
                 }
-                const double offset = config != nullptr ? config->GetHtOffset() : 0.0;
-                deltaHt = ValueC::Of(S.GetCoords().GetOrd3() + offset - h);
+                deltaHt = ValueC::Of(S.GetCoords().GetOrd3() + ConfigModelC::GetHtOffset() - h);
             }
         }
         if (dtmUse != DTM_ONLY) {
@@ -154,12 +146,7 @@ bool StakeoutCalculatorC::CalcResults(StakeoutModelC& model, StakeoutContextT& c
             if (config->GetOrientation() == ORI_TRAVEL &&
                 ComputePointDirection(context.grid, S, P, direction)) {
                 double arrow = direction - ref;
-                if (arrow > TWO_PI) {
-                    arrow -= TWO_PI;
-                } else if (arrow < 0.0) {
-                    arrow += TWO_PI;
-                }
-                arrowAngle = ValueC::Of(arrow);
+                arrowAngle = ValueC::Of(MAT::AdjustAngle(arrow, 0.0, TWO_PI));
             }
         }
     }
@@ -246,7 +233,7 @@ void StakeoutCalculatorC::CheckRefAngleLocking(const StakeoutModelC& model, doub
 
 bool StakeoutCalculatorC::ValidateHeightType(SDI::PositionC& position, const SDI::PositionC& design)
 {
-    const HeightKindT wanted = design.GetCRS().GetHeightKind();
+    const SDI::CoordinateReferenceSystemC::HeightKindT wanted = design.GetCRS().GetHeightKind();
     if (position.GetCRS().GetHeightKind() == wanted) {
         return true;
     }

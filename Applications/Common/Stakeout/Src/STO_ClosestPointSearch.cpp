@@ -1,5 +1,6 @@
 #include "STO_ClosestPointSearch.h"
 
+#include "STO_CrsKinds.h"
 #include "STO_DbErrorReport.h"
 
 #include "Api/ODM_DbAbortTesterI.h"
@@ -24,11 +25,7 @@ namespace STO {
 
 namespace {
 
-using CrsT = SDI::CoordinateReferenceSystemC;
-
 constexpr int FILTER_RECTANGLE = 11;
-constexpr CrsT::GeodeticDatumKindT DATUM_WGS84{0};
-constexpr CrsT::GeodeticDatumKindT DATUM_LOCAL{1};
 
 // The active system's form of `position`; none when it cannot convert.
 template <class ConvertT>
@@ -94,27 +91,25 @@ bool ClosestPointSearchC::Find(const SDI::PositionC& position, bool skipStaked, 
         }
         m_aborted = abort.IsAborted();
 
+        // Both candidates are compared in the position's own datum; when
+        // they cannot be converted to it, none is chosen.
         ODM::DbTechnicalPointRefC chosen;
+        bool gridNearer = true;
         if (gridCandidate.IsNull() || wgsCandidate.IsNull()) {
             chosen = gridCandidate.IsNull() ? wgsCandidate : gridCandidate;
-        } else {
-            bool gridNearer = true;
-            if (!chooseNearer(position, gridCandidate, wgsCandidate, gridNearer)) {
-                return false;
-            }
+        } else if (chooseNearer(position, gridCandidate, wgsCandidate, gridNearer)) {
             chosen = gridNearer ? gridCandidate : wgsCandidate;
         }
-        if (chosen.IsNull()) {
-            return false;
-        }
-        if (byUniqueId) {
-            id = UTL::AsciiToUnicode(std::to_string(chosen->GetUniqueId()).c_str());
-        } else {
-            const ODM::DbAbstractPointRefC owner = chosen->GetAbstractPoint();
-            id = owner.IsNull() ? StringC() : StringC(owner->GetPointId());
+        if (!chosen.IsNull()) {
+            if (byUniqueId) {
+                id = UTL::AsciiToUnicode(std::to_string(chosen->GetUniqueId()).c_str());
+            } else {
+                const ODM::DbAbstractPointRefC owner = chosen->GetAbstractPoint();
+                id = owner.IsNull() ? StringC() : StringC(owner->GetPointId());
+            }
         }
         transaction.Commit();
-        return true;
+        return !chosen.IsNull();
     } catch (const ODM::DbErrorC& error) {
         m_aborted = abort.IsAborted();
         ReportDbError(error, __FILE__, __LINE__, MSG_DB_CLOSEST_POINT);
@@ -160,7 +155,7 @@ bool ClosestPointSearchC::chooseNearer(const SDI::PositionC& position, const ODM
 {
     SDI::PositionC candidates[2] = {grid->GetPosition(), wgs->GetPosition()};
     double distances[2] = {};
-    const CrsT::GeodeticDatumKindT datum = position.GetCRS().GetDatumKind();
+    const SDI::CoordinateReferenceSystemC::GeodeticDatumKindT datum = position.GetCRS().GetDatumKind();
     for (int i = 0; i < 2; ++i) {
         if (datum == DATUM_LOCAL || datum == DATUM_WGS84) {
             const auto to = converted(candidates[i], datum == DATUM_LOCAL

@@ -1,5 +1,6 @@
 #include "STO_TerrainHeight.h"
 
+#include "STO_CrsKinds.h"
 #include "STO_DbErrorReport.h"
 
 #include "GMP_Point3D.h"
@@ -7,17 +8,6 @@
 #include "appframe/ABL_TransactionManager.h"
 
 namespace STO {
-
-namespace {
-
-using CrsT = SDI::CoordinateReferenceSystemC;
-
-constexpr CrsT::HeightKindT HEIGHT_NONE{0};
-constexpr CrsT::HeightKindT HEIGHT_ORTHOMETRIC{2};
-constexpr CrsT::CoordSystemKindT SYSTEM_NONE{0};
-constexpr CrsT::CoordSystemKindT SYSTEM_HEIGHT_ONLY{4};
-
-} // namespace
 
 bool TerrainHeightC::Query(const GMP::TerrainModelC* terrain, SDI::PositionC& position)
 {

@@ -182,6 +182,28 @@ TEST_F(StakeoutCalculatorTest, DifferencesOfEveryOrientationAgreeWithNumpy)
     }
 }
 
+// A slant static antenna is reduced to its vertical height with the
+// horizontal offset of the antenna measuring now, not with its own. From
+// numpy 1.24.2: v = np.sqrt(1.8**2 - 0.6**2) = 1.6970562748477143;
+// dH = 101.75 - (100 - (v - 2.0)) = 1.4470562748477107.
+TEST_F(StakeoutCalculatorTest, SlantStaticAntennaTakesTheCurrentHorizontalOffset)
+{
+    StoCalcRig rig;
+    SDI::GPSAntHeightC held;
+    held.SetHeight(1.8f, false);
+    held.SetHorzOffset(0.0f);
+    rig.model->SetStaticAntHeight(held);
+    SDI::GPSAntHeightC current;
+    current.SetHeight(2.0f, true);
+    current.SetHorzOffset(0.6f);
+    SDI::GPSMeasDataC data;
+    data.SetAntHeight(current);
+    rig.model->SetMeasData(data);
+    rig.model->SetSurveyState(GBL::SS_Stopped);
+    rig.at(stoGrid(5000.0, 2000.0, 100.0), stoGrid(5012.5, 1993.25, 101.75));
+    expectStoValue("delta height", rig.model->GetDeltaHt(), 1.4470562748477107, 1e-6); // antenna heights are floats
+}
+
 // Without a usable reference direction nothing is computed; a height-only
 // design (terrain model only, height entered on the stake page) gives the
 // height alone; heights of kinds that cannot be compared give no height
@@ -268,6 +290,24 @@ TEST_F(StakeoutCalculatorTest, TerrainModelOnlyTakesTheSurfaceUnderTheUser)
             EXPECT_EQ(m.GetStakePos().GetCRS().GetSystemKind(), CrsT::CoordSystemKindT{0});
         }
     }
+}
+
+// A model without a configuration has no orientation: every difference
+// stays invalid.
+TEST_F(StakeoutCalculatorTest, WithoutConfigurationNothingIsComputed)
+{
+    SG::StakeoutModelC model(nullptr);
+    ABL::GridConverterC grid;
+    SG::StakeoutContextT context;
+    context.grid = &grid;
+    SG::StakeoutCalculatorC calculator;
+    model.SetPosition(stoGrid(5000.0, 2000.0, 100.0));
+    model.SetStakePos(stoGrid(5012.5, 1993.25, 101.75));
+    (void)calculator.CalcResults(model, context); // whether the grid was laid does not matter here
+    EXPECT_FALSE(model.GetDeltaDist().IsValid());
+    EXPECT_FALSE(model.GetDeltaHt().IsValid());
+    EXPECT_FALSE(model.GetOriAngle().IsValid());
+    EXPECT_FALSE(model.GetArrowAngle().IsValid());
 }
 
 // Standing on the design point: distance 0, no angle to it.
