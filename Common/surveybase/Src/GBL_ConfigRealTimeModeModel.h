@@ -11,6 +11,7 @@
 // field is cleared, so nothing of a longer earlier text stays stored.
 #include "Qcf/QCF_RtmeConfig.h"
 #include "appframe/ABL_ConfigModel.h"
+#include "uikit/GUI_Model.h"
 #include "utilkit/String.h"
 
 namespace GBL {
@@ -126,11 +127,10 @@ private:
     template <class WriteT>
     void WriteModeItem(WriteT write)
     {
-        const RealTimeModeT mode = GetRealTimeMode();
-        if (mode == RTM_Rover) {
-            write(Input());
-        } else if (mode == RTM_Reference) {
-            write(Output());
+        switch (GetRealTimeMode()) {
+        case RTM_Rover: write(Input()); break;
+        case RTM_Reference: write(Output()); break;
+        default: break;
         }
     }
     template <class ValueT, class ReadT>
@@ -147,6 +147,20 @@ private:
     QCF::RtmeOutConfigC m_rtmeOut;
     ReferenceNumberT m_refNo = RN_Reference1;
     StringC m_refAntenna;
+};
+
+// The sub-pages' hold on the real-time mode page's model: takes real-time
+// mode models only (and null).
+class RtmModelHandlerC : public GUI::ModelHandlerC {
+public:
+    [[nodiscard]] bool SetModel(GUI::ModelC* model) override
+    {
+        if (model != nullptr && dynamic_cast<ConfigRealTimeModeModelC*>(model) == nullptr) {
+            return false;
+        }
+        return GUI::ModelHandlerC::SetModel(model);
+    }
+    ConfigRealTimeModeModelC* GetRtmModel() const { return static_cast<ConfigRealTimeModeModelC*>(GetModel()); }
 };
 
 } // namespace GBL

@@ -33,6 +33,7 @@
 #include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
 #include "GBL_ConfigRingBuffer.h"
+#include "GBL_ConfigSatSettings.h"
 #include "GBL_ConfigSeismicRecord.h"
 #include "GBL_ConfigTimeInitPos.h"
 #include "GBL_ConfigUnitsFormats.h"
@@ -42,6 +43,7 @@
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_StatusTiltAndMeteo.h"
+#include "GBL_ToggleMaxTrack.h"
 #include "Status/GBL_GpsStatusSurveyRealTime.h"
 #include "Status/GBL_GpsStatusTabbed.h"
 #include "Status/GBL_StatusEventInput.h"
@@ -90,6 +92,7 @@ ControllerFactoryC<GBL::ConfLogControllerC, 405> g_controller405;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO> g_controller407;
 ControllerFactoryC<GBL::ConfigPointOccupationControllerC, 413> g_controller413;
 ControllerFactoryC<GBL::QualityControlControllerC, 414> g_controller414;
+ControllerFactoryC<GBL::ConfigSatSettingsControllerC, 418> g_controller418;
 ControllerFactoryC<GBL::ConfigSeismicRecordControllerC, 419> g_controller419;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT> g_controller421;
 ControllerFactoryC<GBL::ConfigTimeInitPosControllerC, 422> g_controller422;
@@ -122,6 +125,7 @@ ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 416, CONTROLLER_CO
                           ABL::DefaultExecuteTesterC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT>
     g_command416;
 ControllerCommandFactoryC<GBL::ConfigTimeInitPosControllerC, 808, CONTROLLER_COMMAND, 5092, 5408> g_command808;
+ControllerCommandFactoryC<GBL::ConfigSatSettingsControllerC, 809, CONTROLLER_COMMAND, 6039, 6039> g_command809;
 ControllerCommandFactoryC<GBL::ConfigRingBufferControllerC, 811, CONTROLLER_COMMAND, 65535, 65535> g_command811;
 
 // ----- application commands -----
@@ -157,6 +161,7 @@ ComboLineFactoryC<GBL::HeightCtrlC, 215, 6598, 0, 0> g_comboLine215;
 
 // ----- function commands -----
 GBL::ToggleGsmConnectC g_command6;
+GBL::ToggleMaxTrackC g_command24;
 
 // ----- the framework's own commands, made and dropped with ours -----
 ABL::ToggleTouchScreenFactoryC g_toggleTouchScreen;

@@ -21,6 +21,7 @@
 #include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
 #include "GBL_ConfigRingBuffer.h"
+#include "GBL_ConfigSatSettings.h"
 #include "GBL_ConfigSeismicRecord.h"
 #include "GBL_ConfigTimeInitPos.h"
 #include "GBL_ConfigUnitsFormats.h"
@@ -31,6 +32,7 @@
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_StatusTiltAndMeteo.h"
+#include "GBL_ToggleMaxTrack.h"
 #include "Status/GBL_GpsStatusSurveyRealTime.h"
 #include "Status/GBL_GpsStatusTabbed.h"
 #include "Status/GBL_StatusEventInput.h"
@@ -103,6 +105,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {413, typeid(GBL::ConfigPointOccupationControllerC)},
     {414, typeid(GBL::QualityControlControllerC)},
+    {418, typeid(GBL::ConfigSatSettingsControllerC)},
     {419, typeid(GBL::ConfigSeismicRecordControllerC)},
     {421, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {422, typeid(GBL::ConfigTimeInitPosControllerC)},
@@ -114,6 +117,9 @@ const ControllerRowT CONTROLLER_ROWS[] = {
 const CommandRowT COMMAND_ROWS[] = {
     // Its menu text without a connected phone.
     {6, 3, 5065, 5064, typeid(ABL::FunctionCommandC<&GBL::ToggleGsmConnect, 6>), typeid(ABL::DefaultExecuteTesterC)},
+    // Its menu text while the tracking is normal.
+    {24, 3, 5062, 5061, typeid(ABL::FunctionCommandC<&GBL::ToggleMaxTrack, 24, GBL::ToggleMaxTrackExecTesterC>),
+     typeid(GBL::ToggleMaxTrackExecTesterC)},
     {201, 1, 5976, 5402, typeid(ABL::ControllerCommandC<GBL::ConfigAntennaControllerC, 201>),
      typeid(ABL::DefaultExecuteTesterC)},
     {206, 1, 5995, 5994, typeid(ABL::ControllerCommandC<GBL::GblConfigDisplayControllerC, 206>),
@@ -150,6 +156,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {602, 0, 5903, 5902, typeid(ABL::ApplicationCommandC<GBL::GpsConfigManagementAppC, 602, ABL::CnfSetMgmtExecTesterC>),
      typeid(ABL::CnfSetMgmtExecTesterC)},
     {808, 1, 5092, 5408, typeid(ABL::ControllerCommandC<GBL::ConfigTimeInitPosControllerC, 808>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {809, 1, 6039, 6039, typeid(ABL::ControllerCommandC<GBL::ConfigSatSettingsControllerC, 809>),
      typeid(ABL::DefaultExecuteTesterC)},
     {811, 1, 65535, 65535, typeid(ABL::ControllerCommandC<GBL::ConfigRingBufferControllerC, 811>),
      typeid(ABL::DefaultExecuteTesterC)},

@@ -1,0 +1,17 @@
+#pragma once
+// The height filter page: sub-page 4 of the real-time mode page (SHIFT F4
+// for a rover), switching bit 1 of the correction input's flags
+// (GBL_ConfigRtmeInFlagPage.h).
+#include "GBL_ConfigRtmeInFlagPage.h"
+
+namespace GBL {
+
+inline constexpr RtmeInFlagPageT HEIGHT_FILTER_PAGE = {0x02, 7578, 5783, 7579,
+                                                       &ConfigRealTimeModeModelC::SetHeightFilterUsed};
+
+class ConfigHeightFilterControllerC : public ConfigRtmeInFlagControllerC {
+public:
+    ConfigHeightFilterControllerC() : ConfigRtmeInFlagControllerC(HEIGHT_FILTER_PAGE) {}
+};
+
+} // namespace GBL

@@ -1,0 +1,102 @@
+#pragma once
+// What the tests of the real-time mode page and its sub-pages share: the
+// configuration screen fixture, a real-time mode model of the current set
+// in a chosen mode and data format (as the page hands it to a sub-page),
+// and the items stored in the set. The sensor and measurement states a
+// test sets are taken back after it.
+#include "GBL_ConfigRealTimeModeModel.h"
+#include "GblConfigScreenFixture.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "appframe/ABL_SystemState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GBL::TEST {
+
+class RealTimePageFixture : public ConfigScreenFixture {
+protected:
+    void TearDown() override
+    {
+        ABL::SystemStateC::Instance()->SetSensorActivated(false);
+        ABL::SystemStateC::Instance()->SetMeasurementRunning(false);
+        if (m_rtm != nullptr) {
+            m_rtm->Release();
+            m_rtm = nullptr;
+        }
+        ConfigScreenFixture::TearDown();
+    }
+
+    // The model of the current set, switched to `mode` and `data`.
+    ConfigRealTimeModeModelC* RtmModel(ConfigRealTimeModeModelC::RealTimeModeT mode,
+                                       ConfigRealTimeModeModelC::RealTimeDataT data)
+    {
+        if (m_rtm != nullptr) {
+            m_rtm->Release();
+        }
+        m_rtm = new ConfigRealTimeModeModelC;
+        m_rtm->AddRef();
+        EXPECT_TRUE(m_rtm->LoadConfigData());
+        m_rtm->SetRealTimeMode(mode);
+        m_rtm->SetRealTimeData(data);
+        return m_rtm;
+    }
+
+    static QCF::RtmeOutConfigC StoredOutput()
+    {
+        QCF::RtmeOutConfigC out;
+        EXPECT_EQ(CPI::RC_OK, out.get());
+        return out;
+    }
+    static QCF::RtmeInConfigC StoredInput()
+    {
+        QCF::RtmeInConfigC in;
+        EXPECT_EQ(CPI::RC_OK, in.get());
+        return in;
+    }
+    static QCF::RtmeOutConfigItemC OutputOf(const ConfigRealTimeModeModelC& model, std::size_t reference)
+    {
+        QCF::RtmeInConfigC in;
+        QCF::RtmeOutConfigC out;
+        model.GetConfigData(in, out);
+        return out.m_vecItems.at(reference);
+    }
+    static QCF::RtmeInConfigItemC InputOf(const ConfigRealTimeModeModelC& model)
+    {
+        QCF::RtmeInConfigC in;
+        QCF::RtmeOutConfigC out;
+        model.GetConfigData(in, out);
+        return in.m_vecItems.at(0);
+    }
+    // The labels of the shown lines, in order, empty lines left out.
+    static std::vector<std::string> ShownLabels()
+    {
+        std::vector<std::string> labels;
+        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
+            const std::size_t colon = line.find(':');
+            if (colon != std::string::npos) {
+                labels.push_back(line.substr(0, line.find_last_not_of(' ', colon - 1) + 1));
+            }
+        }
+        return labels;
+    }
+    // The value the line labelled exactly `label` shows, empty included;
+    // "(no line)" when there is none.
+    static std::string ValueOf(const std::string& label)
+    {
+        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
+            const std::size_t colon = line.find(':');
+            if (colon != std::string::npos && line.substr(0, line.find_last_not_of(' ', colon - 1) + 1) == label) {
+                const std::size_t value = line.find_first_not_of(' ', colon + 1);
+                return value == std::string::npos ? std::string() : line.substr(value);
+            }
+        }
+        return "(no line)";
+    }
+
+    ConfigRealTimeModeModelC* m_rtm = nullptr;
+};
+
+} // namespace GBL::TEST
