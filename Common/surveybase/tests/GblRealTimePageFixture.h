@@ -2,7 +2,8 @@
 // What the tests of the real-time mode page and its sub-pages share: the
 // configuration screen fixture, a real-time mode model of the current set
 // in a chosen mode and data format (as the page hands it to a sub-page),
-// and the items stored in the set. The sensor and measurement states a
+// the items stored in the set and the message boxes shown (headless: a
+// box without a queued answer gives its default). The sensor and measurement states a
 // test sets are taken back after it.
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "GblConfigScreenFixture.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,14 @@ namespace GBL::TEST {
 
 class RealTimePageFixture : public ConfigScreenFixture {
 protected:
+    void SetUp() override
+    {
+        ConfigScreenFixture::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true); // a box without a queued answer gives its default
+    }
     void TearDown() override
     {
+        ABL::MessageAnswersC::SetHeadless(false);
         ABL::SystemStateC::Instance()->SetSensorActivated(false);
         ABL::SystemStateC::Instance()->SetMeasurementRunning(false);
         if (m_rtm != nullptr) {
@@ -94,6 +102,19 @@ protected:
             }
         }
         return "(no line)";
+    }
+
+    // The numbers of the message boxes shown so far, in order.
+    std::vector<unsigned long> MessagesShown()
+    {
+        std::vector<unsigned long> numbers;
+        for (const std::string& text : m_system.LoggedTexts()) {
+            unsigned long number = 0;
+            if (std::sscanf(text.c_str(), "Message %lu:", &number) == 1) {
+                numbers.push_back(number);
+            }
+        }
+        return numbers;
     }
 
     ConfigRealTimeModeModelC* m_rtm = nullptr;
