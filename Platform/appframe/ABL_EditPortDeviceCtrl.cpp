@@ -30,7 +30,7 @@ EditPortDeviceCtrlC::EditPortDeviceCtrlC(unsigned char portType)
 EditPortDeviceCtrlC::~EditPortDeviceCtrlC()
 {
     m_portObserver.Detach();
-    if (!m_added) {
+    if (m_dialog == nullptr) {
         delete m_port;
         delete m_device;
     }
@@ -38,14 +38,25 @@ EditPortDeviceCtrlC::~EditPortDeviceCtrlC()
 
 bool EditPortDeviceCtrlC::AddToDialog(GUI::StandardDialogC* dialog)
 {
-    if (m_added || dialog == nullptr || !dialog->AddCtrl(m_port)) {
+    if (m_dialog != nullptr || dialog == nullptr || !dialog->AddCtrl(m_port)) {
         return false;
     }
     if (!dialog->AddCtrl(m_device)) {
         (void)dialog->RemoveCtrl(m_port); // added just above
         return false;
     }
-    m_added = true;
+    m_dialog = dialog;
+    return true;
+}
+
+bool EditPortDeviceCtrlC::RemoveFromDialog(GUI::StandardDialogC* dialog)
+{
+    if (dialog == nullptr || dialog != m_dialog) {
+        return false;
+    }
+    (void)dialog->RemoveCtrl(m_port); // both are in it
+    (void)dialog->RemoveCtrl(m_device);
+    m_dialog = nullptr;
     return true;
 }
 
@@ -65,6 +76,7 @@ bool EditPortDeviceCtrlC::SetPort(long port)
         return false;
     }
     m_given = CCF::ITF::DeviceProxyPtrT();
+    m_removed = false;
     ShowDevice();
     return true;
 }
@@ -78,11 +90,15 @@ long EditPortDeviceCtrlC::GetPort() const
 void EditPortDeviceCtrlC::SetDevice(const CCF::ITF::DeviceProxyPtrT& device)
 {
     m_given = device;
+    m_removed = false;
     ShowDevice();
 }
 
 CCF::ITF::DeviceProxyPtrT EditPortDeviceCtrlC::GetDevice()
 {
+    if (m_removed) {
+        return {};
+    }
     return m_given ? m_given : GetDevice(GetPort());
 }
 
@@ -100,7 +116,36 @@ CCF::ITF::DeviceProxyPtrT EditPortDeviceCtrlC::GetDevice(long port)
 void EditPortDeviceCtrlC::RemoveDevice()
 {
     m_given = CCF::ITF::DeviceProxyPtrT();
+    m_removed = true;
     ShowDevice();
+}
+
+bool EditPortDeviceCtrlC::Activate()
+{
+    const long port = GetPort();
+    if (port < 0) {
+        return false;
+    }
+    const auto* model = static_cast<const ConfigModelC*>(GetModel());
+    const CCF::ConfigSetProxyPtrT proxy = model != nullptr ? model->GetConfigSetProxy() : CCF::ConfigSetProxyPtrT();
+    CCF::PortDeviceConfigC ports;
+    if (ports.get(proxy) != CPI::RC_OK) {
+        return false;
+    }
+    const CCF::ITF::DeviceProxyPtrT onPort = ports.getDeviceOnPort(static_cast<short>(port));
+    const CCF::ITF::DeviceProxyPtrT wanted = GetDevice();
+    if (wanted) {
+        if (ports.setDeviceActiveOnPort(wanted, static_cast<short>(port)) != CPI::RC_OK) {
+            return false;
+        }
+    } else if (onPort) {
+        if (ports.setDeviceInactive(onPort) != CPI::RC_OK) {
+            return false;
+        }
+    } else {
+        return true; // nothing to change
+    }
+    return ports.activate(proxy, true) == CPI::RC_OK;
 }
 
 void EditPortDeviceCtrlC::SetCtrlState(GUI::BaseCtrlC::CtrlStateT state)
@@ -122,6 +167,7 @@ GUI::InputValidationC::ResultT EditPortDeviceCtrlC::Validate(GUI::BaseCtrlC*& fa
 void EditPortDeviceCtrlC::OnPortChanged(unsigned short, unsigned long)
 {
     m_given = CCF::ITF::DeviceProxyPtrT();
+    m_removed = false;
     ShowDevice();
 }
 

@@ -12,9 +12,19 @@
 // - The device is the one the edited configuration set puts on the chosen
 //   port (user set item 2012): the set of the configuration model given with
 //   SetModel, the current user set without one. A device given with
-//   SetDevice stands in its place until the port changes or RemoveDevice.
-//   The device line shows the device's name, "No device" (7728) without one;
-//   it is never edited.
+//   SetDevice stands in its place until the port changes; after RemoveDevice
+//   the port has no device until the port changes or SetDevice. The device
+//   line shows the device's name, "No device" (7728) without one; it is
+//   never edited.
+// - Activate takes the chosen port and its device into use in the edited
+//   set: the device is put active on the port, or, after RemoveDevice, the
+//   set's device on the port is taken off it. False, and the set as it
+//   was, without a chosen port or when the set refuses the port item.
+// - The interface configuration id names the link the lines edit (2115 the
+//   real-time input, 2116 and 2186 the reference outputs); the page sets it
+//   and reads it back.
+// - RemoveFromDialog takes both lines out of their dialog again, so a page
+//   can rebuild its lines; the control owns them while they are out.
 // - SetPort refuses a port the port line does not offer; GetPort answers
 //   -1 while no port is chosen.
 // - Validate: a port must be chosen while the port line is editable;
@@ -22,9 +32,7 @@
 //   the page to judge.
 // - SetCtrlState sets the port line; the device line is focus-unable while
 //   the port line is editable and disabled with it.
-// - Not offered yet: device management behind F5 of the parent page, the
-//   interface configuration id and the activation that takes a port and its
-//   device into use.
+// - Not offered yet: device management behind F5 of the parent page.
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
@@ -53,6 +61,8 @@ public:
     // Adds the port line and the device line, once; false when the dialog
     // refuses them or they are added already.
     [[nodiscard]] bool AddToDialog(GUI::StandardDialogC* dialog);
+    // False when the lines are not in that dialog.
+    [[nodiscard]] bool RemoveFromDialog(GUI::StandardDialogC* dialog);
     // Takes configuration models (their set is the one read) and null.
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
 
@@ -64,6 +74,10 @@ public:
     // The device the set puts on `port`; null for none.
     CCF::ITF::DeviceProxyPtrT GetDevice(long port);
     void RemoveDevice();
+    [[nodiscard]] bool Activate();
+
+    void SetInterfaceId(unsigned short id) { m_interfaceId = id; }
+    unsigned short GetInterfaceId() const { return m_interfaceId; }
 
     void SetCtrlState(GUI::BaseCtrlC::CtrlStateT state);
     GUI::BaseCtrlC::CtrlStateT GetCtrlState() const { return m_port->GetCtrlState(); }
@@ -78,8 +92,10 @@ private:
 
     GUI::ComboLineCtrlC* m_port;
     GUI::ComboLineCtrlC* m_device;
-    bool m_added = false;
+    GUI::StandardDialogC* m_dialog = nullptr; // the lines' dialog while they are in one
     CCF::ITF::DeviceProxyPtrT m_given;
+    bool m_removed = false;
+    unsigned short m_interfaceId = 0;
     OBS::ObserverC m_portObserver;
 };
 

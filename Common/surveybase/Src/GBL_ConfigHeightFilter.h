@@ -6,12 +6,9 @@
 
 namespace GBL {
 
-inline constexpr RtmeInFlagPageT HEIGHT_FILTER_PAGE = {0x02, 7578, 5783, 7579,
-                                                       &ConfigRealTimeModeModelC::SetHeightFilterUsed};
-
 class ConfigHeightFilterControllerC : public ConfigRtmeInFlagControllerC {
 public:
-    ConfigHeightFilterControllerC() : ConfigRtmeInFlagControllerC(HEIGHT_FILTER_PAGE) {}
+    ConfigHeightFilterControllerC();
 };
 
 } // namespace GBL

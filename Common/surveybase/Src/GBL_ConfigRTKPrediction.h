@@ -6,12 +6,9 @@
 
 namespace GBL {
 
-inline constexpr RtmeInFlagPageT RTK_PREDICTION_PAGE = {0x01, 7577, 5777, 7576,
-                                                        &ConfigRealTimeModeModelC::SetPredictionUsed};
-
 class ConfigRTKPredictionControllerC : public ConfigRtmeInFlagControllerC {
 public:
-    ConfigRTKPredictionControllerC() : ConfigRtmeInFlagControllerC(RTK_PREDICTION_PAGE) {}
+    ConfigRTKPredictionControllerC();
 };
 
 } // namespace GBL

@@ -32,6 +32,7 @@
 #include "GBL_ConfigManageApp.h"
 #include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
+#include "GBL_ConfigRealTimeMode.h"
 #include "GBL_ConfigRingBuffer.h"
 #include "GBL_ConfigSatSettings.h"
 #include "GBL_ConfigSeismicRecord.h"
@@ -92,6 +93,7 @@ ControllerFactoryC<GBL::ConfLogControllerC, 405> g_controller405;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO> g_controller407;
 ControllerFactoryC<GBL::ConfigPointOccupationControllerC, 413> g_controller413;
 ControllerFactoryC<GBL::QualityControlControllerC, 414> g_controller414;
+ControllerFactoryC<GBL::ConfigRealTimeModeControllerC, 415> g_controller415;
 ControllerFactoryC<GBL::ConfigSatSettingsControllerC, 418> g_controller418;
 ControllerFactoryC<GBL::ConfigSeismicRecordControllerC, 419> g_controller419;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT> g_controller421;
@@ -108,6 +110,7 @@ ControllerCommandFactoryC<GBL::ConfLogControllerC, 219, CONTROLLER_COMMAND, 5975
 ControllerCommandFactoryC<GBL::GpsConfPowerUpDnControllerC, 221, CONTROLLER_COMMAND, 4842, 4841> g_command221;
 ControllerCommandFactoryC<GBL::ConfigPointOccupationControllerC, 222, CONTROLLER_COMMAND, 5973, 5972> g_command222;
 ControllerCommandFactoryC<GBL::QualityControlControllerC, 223, CONTROLLER_COMMAND, 7182, 5971> g_command223;
+ControllerCommandFactoryC<GBL::ConfigRealTimeModeControllerC, 228, CONTROLLER_COMMAND, 5978, 5977> g_command228;
 ControllerCommandFactoryC<GBL::ConfigSeismicRecordControllerC, 232, CONTROLLER_COMMAND, 4494, 5404> g_command232;
 ControllerCommandFactoryC<GBL::GblUnitsFormatsControllerC, 235, CONTROLLER_COMMAND, 7006, 7007> g_command235;
 ControllerCommandFactoryC<GBL::ConfigExtOscillatorControllerC, 236, CONTROLLER_COMMAND, 4721, 4720> g_command236;

@@ -20,6 +20,7 @@
 #include "GBL_ConfigManageApp.h"
 #include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigQualityControl.h"
+#include "GBL_ConfigRealTimeMode.h"
 #include "GBL_ConfigRingBuffer.h"
 #include "GBL_ConfigSatSettings.h"
 #include "GBL_ConfigSeismicRecord.h"
@@ -105,6 +106,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {413, typeid(GBL::ConfigPointOccupationControllerC)},
     {414, typeid(GBL::QualityControlControllerC)},
+    {415, typeid(GBL::ConfigRealTimeModeControllerC)},
     {418, typeid(GBL::ConfigSatSettingsControllerC)},
     {419, typeid(GBL::ConfigSeismicRecordControllerC)},
     {421, typeid(GBL::StatusTiltAndMeteoControllerC)},
@@ -133,6 +135,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {222, 1, 5973, 5972, typeid(ABL::ControllerCommandC<GBL::ConfigPointOccupationControllerC, 222>),
      typeid(ABL::DefaultExecuteTesterC)},
     {223, 1, 7182, 5971, typeid(ABL::ControllerCommandC<GBL::QualityControlControllerC, 223>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {228, 1, 5978, 5977, typeid(ABL::ControllerCommandC<GBL::ConfigRealTimeModeControllerC, 228>),
      typeid(ABL::DefaultExecuteTesterC)},
     {232, 1, 4494, 5404, typeid(ABL::ControllerCommandC<GBL::ConfigSeismicRecordControllerC, 232>),
      typeid(ABL::DefaultExecuteTesterC)},
