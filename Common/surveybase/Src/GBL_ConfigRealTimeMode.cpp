@@ -350,8 +350,27 @@ void ConfigRealTimeModeDlgC::OnRealTimeModeChanged(unsigned short event, unsigne
     } else if (mode == RtmT::RTM_Rover) {
         m_port.SetInterfaceId(ITF_ROVER);
     }
+    ShowModeDefaults(mode);
     RebuildDialog();
     ApplyDataStates(GetRealTimeData());
+}
+
+void ConfigRealTimeModeDlgC::ShowModeDefaults(RtmT::RealTimeModeT mode)
+{
+    RtmT stored(*GetRtmModel());
+    stored.SetRealTimeMode(mode);
+    if (mode == RtmT::RTM_None) {
+        return;
+    }
+    if (m_data->GetComboBoxCtrl()->IsEmpty()) {
+        ABL::SelectChoice(m_data, stored.GetRealTimeData());
+    }
+    if (m_port.GetPort() < 0) {
+        (void)m_port.SetPort(static_cast<long>(stored.GetPort())); // a port the line lacks leaves none chosen
+    }
+    if (mode == RtmT::RTM_Rover && m_sensor->GetComboBoxCtrl()->IsEmpty()) {
+        ABL::SelectChoice(m_sensor, stored.GetRefSensor());
+    }
 }
 
 void ConfigRealTimeModeDlgC::OnRealTimeDataChanged(unsigned short event, unsigned long data)

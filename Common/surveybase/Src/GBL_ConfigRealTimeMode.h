@@ -82,6 +82,9 @@ private:
     // reference without a receiver to ask, the list stays as it is.
     void FillDataList(RtmT::RealTimeModeT mode);
     void RebuildDialog();
+    // Lines the newly chosen mode shows empty get what the model holds for
+    // that mode.
+    void ShowModeDefaults(RtmT::RealTimeModeT mode);
     void OnRealTimeModeChanged(unsigned short event, unsigned long data);
     void OnRealTimeDataChanged(unsigned short event, unsigned long data);
     void ApplyDataStates(RtmT::RealTimeDataT data);

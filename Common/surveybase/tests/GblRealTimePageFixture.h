@@ -7,6 +7,7 @@
 // test sets are taken back after it.
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "GblConfigScreenFixture.h"
+#include "GblScreenValues.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "appframe/ABL_SystemState.h"
 
@@ -78,32 +79,8 @@ protected:
         model.GetConfigData(in, out);
         return in.m_vecItems.at(0);
     }
-    // The labels of the shown lines, in order, empty lines left out.
-    static std::vector<std::string> ShownLabels()
-    {
-        std::vector<std::string> labels;
-        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
-            const std::size_t colon = line.find(':');
-            if (colon != std::string::npos) {
-                labels.push_back(line.substr(0, line.find_last_not_of(' ', colon - 1) + 1));
-            }
-        }
-        return labels;
-    }
-    // The value the line labelled exactly `label` shows, empty included;
-    // "(no line)" when there is none.
-    static std::string ValueOf(const std::string& label)
-    {
-        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
-            const std::size_t colon = line.find(':');
-            if (colon != std::string::npos && line.substr(0, line.find_last_not_of(' ', colon - 1) + 1) == label) {
-                const std::size_t value = line.find_first_not_of(' ', colon + 1);
-                return value == std::string::npos ? std::string() : line.substr(value);
-            }
-        }
-        return "(no line)";
-    }
-
+    static std::vector<std::string> ShownLabels() { return TEST::ShownLabels(); }
+    static std::string ValueOf(const std::string& label) { return TEST::ValueOf(label); }
     // The numbers of the message boxes shown so far, in order.
     std::vector<unsigned long> MessagesShown()
     {

@@ -1,0 +1,367 @@
+// The real-time mode page on the running firmware with serial port 1 on a
+// pseudo-terminal: key scripts choose modes and formats by what the
+// receiver model offers, and what CONT stores, refuses or says is read
+// back from the configuration set and the message log.
+#include "GBL_ConfigRealTimeMode.h"
+#include "GBL_AntennaManagementComboLine.h"
+#include "GblScreenValues.h"
+#include "LinkFirmwareFixture.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Qcf/QCF_OccupationConfig.h"
+#include "Qcf/QCF_SatSettingsConfig.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rtm = GBL::ConfigRealTimeModeModelC;
+using GBL::TEST::ValueOf;
+
+constexpr unsigned short RTK_ROVER = 3;
+constexpr unsigned short REFERENCE = 10;
+constexpr unsigned short REFERENCE_WITH_ROVER_INPUT = 11;
+constexpr unsigned short CODE_ROVER = 1;
+
+class GblRealTimeModePageTest : public GBL::TEST::LinkFirmwareTest {
+protected:
+    void SetUp() override
+    {
+        BSS::HAL::setSensorTypeForSimulation(RTK_ROVER);
+        LinkFirmwareTest::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true);
+    }
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        LinkFirmwareTest::TearDown();
+        BSS::HAL::setSensorTypeForSimulation(0);
+    }
+
+    static void SetSensor(unsigned short type)
+    {
+        ASSERT_EQ(CPI::RC_OK,
+                  CMN::CommonSystemAccessorC::getCommonHWController()->getNvRamController()->setSensorType(type));
+    }
+    static GBL::ConfigRealTimeModeControllerC* Open228()
+    {
+        EXPECT_TRUE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(228));
+        GUI::PresentationLoopC::ProcessPending();
+        GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+        return app != nullptr ? dynamic_cast<GBL::ConfigRealTimeModeControllerC*>(app->GetController(1)) : nullptr;
+    }
+    static void Close()
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    static void Press(std::initializer_list<uint16_t> keys)
+    {
+        for (uint16_t key : keys) {
+            GUI::PresentationLoopC::PostKey(key);
+        }
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    static GUI::ScreenTextT Screen() { return GUI::DesktopC::Instance()->GetScreenText(); }
+    // The values the focused line shows, stepping right until they repeat.
+    static std::vector<std::string> Cycle(const std::string& label)
+    {
+        std::vector<std::string> seen{ValueOf(label)};
+        for (int i = 0; i < 20; ++i) {
+            Press({GUI::KEY_CURSOR_RIGHT});
+            if (ValueOf(label) == seen.front()) {
+                break;
+            }
+            seen.push_back(ValueOf(label));
+        }
+        return seen;
+    }
+    // Steps the focused line right until it shows `value`; whether it does.
+    static bool StepTo(const std::string& label, const std::string& value)
+    {
+        for (int i = 0; i < 20 && ValueOf(label) != value; ++i) {
+            Press({GUI::KEY_CURSOR_RIGHT});
+        }
+        return ValueOf(label) == value;
+    }
+    // Stores the model's items into the current set as the page would.
+    static void StoreModel(const Rtm& model)
+    {
+        QCF::RtmeInConfigC in;
+        QCF::RtmeOutConfigC out;
+        model.GetConfigData(in, out);
+        ASSERT_EQ(CPI::RC_OK, in.activate(false));
+        ASSERT_EQ(CPI::RC_OK, out.activate(false));
+    }
+    static Rtm Stored()
+    {
+        Rtm model;
+        EXPECT_TRUE(model.LoadConfigData());
+        return model;
+    }
+    static std::vector<unsigned long> MessagesShown()
+    {
+        std::vector<unsigned long> numbers;
+        for (const std::string& text : loggedTexts()) {
+            unsigned long number = 0;
+            if (std::sscanf(text.c_str(), "Message %lu:", &number) == 1) {
+                numbers.push_back(number);
+            }
+        }
+        return numbers;
+    }
+    static bool Shown(unsigned long message)
+    {
+        const std::vector<unsigned long> shown = MessagesShown();
+        return std::find(shown.begin(), shown.end(), message) != shown.end();
+    }
+};
+
+TEST_F(GblRealTimeModePageTest, TheModesListedFollowTheReceiverModel)
+{
+    const struct {
+        unsigned short sensor;
+        std::vector<std::string> modes;
+    } rows[] = {
+        {RTK_ROVER, {"None", "Rover", "Reference"}},
+        {CODE_ROVER, {"None", "Rover", "Reference"}},
+        {REFERENCE, {"None", "Reference"}},
+        {REFERENCE_WITH_ROVER_INPUT, {"None", "Reference"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sensor);
+        SetSensor(row.sensor);
+        ASSERT_NE(Open228(), nullptr);
+        EXPECT_EQ(ValueOf("Real-time"), "None") << Screen().Dump();
+        EXPECT_EQ(Cycle("Real-time m"), row.modes);
+        Close();
+    }
+}
+
+TEST_F(GblRealTimeModePageTest, ReferenceRoverReferenceEndsWithTheReferenceDataList)
+{
+    ASSERT_NE(Open228(), nullptr);
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_RIGHT}); // None -> Rover -> Reference
+    ASSERT_EQ(ValueOf("Real-time m"), "Reference");
+    Press({GUI::KEY_CURSOR_LEFT});
+    ASSERT_EQ(ValueOf("Real-time m"), "Rover");
+    EXPECT_EQ(ValueOf("Reference s"), "Rowan") << Screen().Dump();
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN});
+    ASSERT_EQ(ValueOf("Real-time m"), "Reference");
+    EXPECT_EQ(ValueOf("Reference s"), "(no line)") << "a reference has no reference receiver";
+    const std::vector<std::string> expected = {"Arvena",        "CMR",           "CMR+",
+                                               "RTCM v3",       "RTCM 1,2 v2",   "RTCM 9,2 v2",
+                                               "RTCM 18,19 v2", "RTCM 20,21 v2", "RTCM 1,2,18,19 v2",
+                                               "RTCM 1,2,20,21 v2"};
+    std::vector<std::string> list = Cycle("Real-time d");
+    ASSERT_FALSE(list.empty());
+    // The list read from the first entry on.
+    std::rotate(list.begin(), std::find(list.begin(), list.end(), "Arvena"), list.end());
+    EXPECT_EQ(list, expected);
+}
+
+TEST_F(GblRealTimeModePageTest, RoverKeysAndLinesFollowTheDataFormat)
+{
+    Rtm model = Stored();
+    model.SetRealTimeMode(Rtm::RTM_Rover);
+    model.SetRealTimeData(Rtm::RTD_Rtcm1_2);
+    model.SetPort(GBL::TEST::LINK_PORT);
+    ASSERT_NO_FATAL_FAILURE(StoreModel(model));
+    GBL::ConfigRealTimeModeControllerC* page = Open228();
+    ASSERT_NE(page, nullptr);
+    GBL::ConfigRealTimeModeDlgC* dialog = page->GetRtmDialog();
+    EXPECT_EQ(ValueOf("Real-time d"), "RTCM 1,2 v2");
+    EXPECT_EQ(dialog->GetSensorLine()->GetCtrlState(), GUI::BaseCtrlC::CS_Disabled);
+    EXPECT_EQ(dialog->GetAntennaLine()->GetCtrlState(), GUI::BaseCtrlC::CS_Disabled);
+    EXPECT_EQ(dialog->GetPort().GetCtrlState(), GUI::BaseCtrlC::CS_ReadWrite);
+    EXPECT_EQ(dialog->GetPort().GetInterfaceId(), GBL::ConfigRealTimeModeDlgC::ITF_ROVER);
+    EXPECT_EQ(Screen().keys[1], u"OPTNS");
+    auto hidden = [&](GUI::FncKeys key) { return !page->GetFunctionKey(key)->IsDefined(); };
+    EXPECT_TRUE(hidden(GUI::FK_SHF3));
+    EXPECT_TRUE(hidden(GUI::FK_SHF4));
+    EXPECT_FALSE(hidden(GUI::FK_SHF5));
+
+    // RTCM v3: everything editable, prediction and height filter offered.
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_LEFT});
+    ASSERT_EQ(ValueOf("Real-time d"), "RTCM v3");
+    EXPECT_EQ(dialog->GetSensorLine()->GetCtrlState(), GUI::BaseCtrlC::CS_ReadWrite);
+    EXPECT_EQ(dialog->GetAntennaLine()->GetCtrlState(), GUI::BaseCtrlC::CS_ReadWrite);
+    EXPECT_FALSE(hidden(GUI::FK_SHF3));
+    EXPECT_FALSE(hidden(GUI::FK_SHF4));
+}
+
+TEST_F(GblRealTimeModePageTest, SbasDisablesThePortAndContinuingFreesThePort)
+{
+    QCF::SatSettingsConfigC satellites;
+    ASSERT_EQ(CPI::RC_OK, satellites.get());
+    satellites.setSbasOn(true);
+    satellites.setSbasSelection(2);
+    ASSERT_EQ(CPI::RC_OK, satellites.activate(false));
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
+    Rtm model = Stored();
+    model.SetRealTimeMode(Rtm::RTM_Rover);
+    model.SetPort(GBL::TEST::LINK_PORT);
+    model.SetRealTimeData(Rtm::RTD_WaasEgnosMsat);
+    ASSERT_NO_FATAL_FAILURE(StoreModel(model));
+
+    GBL::ConfigRealTimeModeControllerC* page = Open228();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ValueOf("Real-time d"), "EGNOS");
+    EXPECT_EQ(page->GetRtmDialog()->GetPort().GetCtrlState(), GUI::BaseCtrlC::CS_Disabled);
+    EXPECT_EQ(Screen().keys[1], u"") << "no rover options for SBAS";
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << Screen().Dump();
+    CCF::PortDeviceConfigC ports;
+    ASSERT_EQ(CPI::RC_OK, ports.get());
+    EXPECT_FALSE(ports.getDeviceOnPort(GBL::TEST::LINK_PORT)) << "the port is free";
+    EXPECT_EQ(Stored().GetRealTimeData(), Rtm::RTD_WaasEgnosMsat);
+}
+
+TEST_F(GblRealTimeModePageTest, BothOutputsOnOnePortAreRefusedAndNothingIsStored)
+{
+    Rtm model = Stored();
+    for (auto reference : {Rtm::RN_Reference1, Rtm::RN_Reference2}) {
+        model.SetRefNo(reference);
+        model.SetRealTimeMode(Rtm::RTM_Reference);
+        model.SetRealTimeData(Rtm::RTD_Rtcm3);
+        model.SetPort(GBL::TEST::LINK_PORT);
+    }
+    model.SetRefNo(Rtm::RN_Reference1);
+    QCF::RtmeInConfigC in;
+    QCF::RtmeOutConfigC out;
+    model.GetConfigData(in, out);
+    ASSERT_EQ(CPI::RC_OK, out.activate(false)); // as another tool could have left it
+    QCF::OccupationConfigC occupation;
+    ASSERT_EQ(CPI::RC_OK, occupation.get());
+    occupation.m_bAutoStop = true;
+    ASSERT_EQ(CPI::RC_OK, occupation.activate(false));
+
+    ASSERT_NE(Open228(), nullptr);
+    ASSERT_EQ(ValueOf("Real-time m"), "Reference");
+    Press({GUI::KEY_CURSOR_LEFT, GUI::KEY_CURSOR_RIGHT}); // away and back: the mode counts as chosen again
+    Press({GUI::KEY_F1});
+    EXPECT_TRUE(Shown(1901));
+    EXPECT_NE(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the page stays";
+    QCF::OccupationConfigC after;
+    ASSERT_EQ(CPI::RC_OK, after.get());
+    EXPECT_TRUE(after.m_bAutoStop) << "nothing stored, nothing cleared";
+}
+
+TEST_F(GblRealTimeModePageTest, AChangedModeIsStoredWithTheOccupationsAutomaticStopCleared)
+{
+    QCF::OccupationConfigC occupation;
+    ASSERT_EQ(CPI::RC_OK, occupation.get());
+    occupation.m_bAutoStop = true;
+    occupation.m_ucRealtimeStop = 2;
+    occupation.m_ucPostProcessingStop = 3;
+    ASSERT_EQ(CPI::RC_OK, occupation.activate(false));
+
+    ASSERT_NE(Open228(), nullptr);
+    Press({GUI::KEY_CURSOR_RIGHT}); // None -> Rover
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_LEFT}); // Arvena -> the last of the list without SBAS
+    const std::string data = ValueOf("Real-time d");
+    EXPECT_NE(ValueOf("Port"), "") << "the rover's stored port";
+    Press({GUI::KEY_CURSOR_DOWN});
+    ASSERT_TRUE(StepTo("Port", "2")) << Screen().Dump();
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_LEFT}); // Rowan -> Birch
+    EXPECT_EQ(ValueOf("Reference s"), "Birch");
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << Screen().Dump();
+
+    const Rtm stored = Stored();
+    EXPECT_EQ(stored.GetRealTimeMode(), Rtm::RTM_Rover);
+    EXPECT_EQ(stored.GetRealTimeData(), Rtm::RTD_Rtcm20_21) << data;
+    EXPECT_EQ(stored.GetPort(), 2u);
+    EXPECT_EQ(stored.GetRefSensor(), 12);
+    QCF::OccupationConfigC after;
+    ASSERT_EQ(CPI::RC_OK, after.get());
+    EXPECT_FALSE(after.m_bAutoStop);
+    EXPECT_EQ(after.m_ucRealtimeStop, QCF::NO_INDICATOR);
+    EXPECT_EQ(after.m_ucPostProcessingStop, QCF::NO_INDICATOR);
+
+    // Opened again, the page reads the items back.
+    ASSERT_NE(Open228(), nullptr);
+    EXPECT_EQ(ValueOf("Real-time m"), "Rover");
+    EXPECT_EQ(ValueOf("Real-time d"), "RTCM 20,21 v2");
+    EXPECT_EQ(ValueOf("Port"), "2");
+    EXPECT_EQ(ValueOf("Reference s"), "Birch");
+}
+
+TEST_F(GblRealTimeModePageTest, SwitchingToReference2StoresReference1First)
+{
+    ASSERT_NE(Open228(), nullptr);
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_RIGHT}); // None -> Rover -> Reference
+    ASSERT_EQ(ValueOf("Real-time m"), "Reference");
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
+    ASSERT_TRUE(StepTo("Port", "3")) << Screen().Dump();
+    Press({GUI::KEY_F8}); // SHIFT F2
+    EXPECT_EQ(Screen().title, u"Real-time reference 2");
+    const Rtm stored = Stored();
+    EXPECT_EQ(stored.GetRealTimeMode(), Rtm::RTM_Reference) << "reference 1 is stored";
+    EXPECT_EQ(stored.GetPort(), 3u);
+    EXPECT_EQ(Cycle("Real-time m"), (std::vector<std::string>{"None", "Reference"})) << "no rover for reference 2";
+    Press({GUI::KEY_F8});
+    EXPECT_EQ(Screen().title, u"Real-time reference");
+    EXPECT_EQ(Cycle("Real-time m"), (std::vector<std::string>{"Reference", "None", "Rover"}));
+}
+
+TEST_F(GblRealTimeModePageTest, TheReferencesRateChecksSayWhatDoesNotFit)
+{
+    // Each row: an RTCM v3 reference on the link port with the row's time
+    // slicing, stations, data rate and baud rate; the message its check
+    // shows, and whether the page stores and closes after it.
+    const struct {
+        const char* name;
+        bool slicing;
+        uint8_t stations;
+        uint32_t rate;
+        unsigned long baud;
+        unsigned long message;
+        bool stores;
+    } rows[] = {
+        {"time slicing too fast", true, 3, 500, 115200, 957, false},
+        {"too many stations for the baud rate", true, 3, 1000, 4800, 958, false},
+        {"baud rate too low for the rate", false, 0, 1000, 600, 964, true},
+        {"a station count outside the range", true, 5, 1000, 115200, 975, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CCF::PortDeviceConfigC ports;
+        ASSERT_EQ(CPI::RC_OK, ports.get());
+        CCF::ITF::RS232PortSettingsT settings;
+        ASSERT_EQ(CPI::RC_OK, ports.getPortSettings(GBL::TEST::LINK_PORT, settings));
+        settings.baudRate = row.baud;
+        ASSERT_EQ(CPI::RC_OK, ports.setPortSettings(GBL::TEST::LINK_PORT, settings));
+        ASSERT_EQ(CPI::RC_OK, ports.activate(false));
+        Rtm model = Stored();
+        model.SetRealTimeMode(Rtm::RTM_None);
+        model.SetRefNo(Rtm::RN_Reference1);
+        model.SetRealTimeMode(Rtm::RTM_Reference);
+        model.SetRealTimeData(Rtm::RTD_Rtcm3);
+        model.SetPort(GBL::TEST::LINK_PORT);
+        model.SetTimeSlicing(row.slicing);
+        model.SetUsedRefStations(row.stations);
+        model.SetTimeSlot(1);
+        model.SetData(row.rate);
+        ASSERT_NO_FATAL_FAILURE(StoreModel(model));
+
+        const std::size_t before = MessagesShown().size();
+        ASSERT_NE(Open228(), nullptr);
+        Press({GUI::KEY_F1});
+        const std::vector<unsigned long> shown = MessagesShown();
+        ASSERT_EQ(shown.size(), before + 1) << Screen().Dump();
+        EXPECT_EQ(shown.back(), row.message);
+        EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp() == nullptr, row.stores);
+        Close();
+    }
+}
+
+} // namespace

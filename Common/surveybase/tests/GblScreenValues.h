@@ -1,0 +1,49 @@
+#pragma once
+// Reading the lines of the shown screen: the labels in order and the value
+// of a line, found by the start of its label (labels are cut at the
+// colon), an empty value included.
+#include "uikit/GUI_Desktop.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace GBL::TEST {
+
+// The label of a body line ("" for a line without a colon).
+inline std::string LabelOf(const std::string& line)
+{
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) {
+        return {};
+    }
+    const std::size_t end = line.find_last_not_of(' ', colon - 1);
+    return end == std::string::npos ? std::string() : line.substr(0, end + 1);
+}
+
+inline std::vector<std::string> ShownLabels()
+{
+    std::vector<std::string> labels;
+    for (const std::string& line : ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().lines)) {
+        if (!LabelOf(line).empty()) {
+            labels.push_back(LabelOf(line));
+        }
+    }
+    return labels;
+}
+
+// The value of the first line whose label starts with `label`; "(no line)"
+// when none does.
+inline std::string ValueOf(const std::string& label)
+{
+    for (const std::string& line : ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().lines)) {
+        const std::string shown = LabelOf(line);
+        if (!shown.empty() && shown.compare(0, label.size(), label) == 0) {
+            const std::size_t value = line.find_first_not_of(' ', line.find(':') + 1);
+            return value == std::string::npos ? std::string() : line.substr(value);
+        }
+    }
+    return "(no line)";
+}
+
+} // namespace GBL::TEST
