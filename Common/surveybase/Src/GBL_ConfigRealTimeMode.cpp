@@ -54,6 +54,7 @@ constexpr unsigned short TOK_TO_REFERENCE_1 = 7582;
 constexpr unsigned short TOK_PREDICTION = 7563;
 constexpr unsigned short TOK_HEIGHT_FILTER = 6474;
 constexpr unsigned short TOK_SBAS = 4586;
+constexpr unsigned short TOK_QUIT = 6227;
 
 // Messages.
 constexpr unsigned long MSG_SAME_PORT = 1901;
@@ -660,6 +661,7 @@ void ConfigRealTimeModeControllerC::SetFunctionKeys()
     define(GUI::FK_SHF3, rover && !codeOnly && rtkIn ? TOK_PREDICTION : 0);
     define(GUI::FK_SHF4, rover && !sbas && !codeOnly ? TOK_HEIGHT_FILTER : 0);
     define(GUI::FK_SHF5, TOK_SBAS);
+    define(GUI::FK_SHF6, TOK_QUIT); // leaves without storing, as every configuration page
     ActivateFunctionKeys();
 }
 

@@ -166,9 +166,9 @@ protected:
     static std::u16string Title() { return GUI::DesktopC::Instance()->GetScreenText().title; }
 };
 
-// The short wizard of a rover over the pages made so far (antenna, display,
-// raw-data logging, point occupation, quality control); every other id is
-// reported and passed.
+// The short wizard of a rover over the pages made so far (real-time mode,
+// antenna, display, raw-data logging, point occupation, quality control);
+// every other id is reported and passed.
 TEST_F(GblConfigWizardScreenTest, KeyScriptThroughCommand602WalksThePagesThatExist)
 {
     roverOnLinkPort();
@@ -180,21 +180,22 @@ TEST_F(GblConfigWizardScreenTest, KeyScriptThroughCommand602WalksThePagesThatExi
     ASSERT_EQ(Title(), u"Configuration sets");
 
     Press({GUI::KEY_F3});
-    EXPECT_EQ(message(), "Screen not available") << "13 and 415 are not made yet";
+    EXPECT_EQ(message(), "Screen not available") << "13 is not made yet";
     std::vector<std::u16string> pages;
     while (Title() != u"Configuration sets" && pages.size() < 10) {
         pages.push_back(Title());
         Press({GUI::KEY_F1});
     }
-    ASSERT_EQ(pages.size(), 5u) << "CONT past the last page returns to the set page";
-    EXPECT_EQ(pages[0], u"Antenna");
-    EXPECT_EQ(pages[3], u"Point occupation");
-    EXPECT_EQ(pages[4], u"Quality control");
+    ASSERT_EQ(pages.size(), 6u) << "CONT past the last page returns to the set page";
+    EXPECT_EQ(pages[0], u"Real-time reference") << "the real-time mode page";
+    EXPECT_EQ(pages[1], u"Antenna");
+    EXPECT_EQ(pages[4], u"Point occupation");
+    EXPECT_EQ(pages[5], u"Quality control");
 
-    // Back from the fourth page to before the first.
-    Press({GUI::KEY_F3, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
+    // Back from the fifth page to before the first.
+    Press({GUI::KEY_F3, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
     ASSERT_EQ(Title(), u"Point occupation");
-    for (int page = 2; page >= 0; --page) {
+    for (int page = 3; page >= 0; --page) {
         Press({GUI::KEY_ESC});
         EXPECT_EQ(Title(), pages[static_cast<std::size_t>(page)]) << "Back";
     }
