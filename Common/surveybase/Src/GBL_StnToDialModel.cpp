@@ -85,6 +85,25 @@ bool StnToDialModelC::LoadConfig()
         SetDefault();
         return false;
     }
+    return TakeStation(station);
+}
+
+bool StnToDialModelC::TakeStationOfName()
+{
+    CCF::ITF::StationProxyCollectionC* stations = Stations();
+    if (!Expect(stations != nullptr, __FILE__, __LINE__, "NULL != poStationColl")) {
+        return false;
+    }
+    CCF::ITF::StationProxyPtrT station = stations->findByName(Utf16(m_szStationName).c_str());
+    if (!station) {
+        m_spStation = nullptr;
+        return false;
+    }
+    return TakeStation(station);
+}
+
+bool StnToDialModelC::TakeStation(const CCF::ITF::StationProxyPtrT& station)
+{
     SetStationName(StringC(station->getStationInformation().name));
     CCF::ITF::StationDataC* data = station->getData();
     if (data == nullptr) {

@@ -39,6 +39,11 @@ public:
     // The phone's station from the list; true when it was found with its
     // record.
     [[nodiscard]] bool LoadConfig();
+    // When the list holds a station of the model's name: its name, number,
+    // protocol, availability and (when available) position, and its proxy;
+    // true when it was found with its record. Without such a station the
+    // model keeps no station proxy.
+    [[nodiscard]] bool TakeStationOfName();
     // Tells the phone to dial the model's station; false without a phone or
     // a station list.
     [[nodiscard]] bool StoreConfig() const;
@@ -56,6 +61,10 @@ public:
     static SDI::PositionC PositionOfRecord(const CDT::FIL::StationDataT& record);
 
 private:
+    // Name and number from the station's header and, when its record can
+    // be read, the rest; true when it could.
+    bool TakeStation(const CCF::ITF::StationProxyPtrT& station);
+
     char m_szStationName[NAME_CHARACTERS + 1] = {};
     char m_szTelNumber[NUMBER_CHARACTERS + 1] = {};
     unsigned char m_ucProtocolType = 0;

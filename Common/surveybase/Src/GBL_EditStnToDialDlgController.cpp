@@ -1,0 +1,49 @@
+#include "GBL_EditStnToDialDlgController.h"
+
+#include "GBL_Assert.h"
+#include "GBL_ConfigStnToDialMgntController.h"
+
+namespace GBL {
+
+namespace {
+
+constexpr unsigned short CONT_TOK = 6497;
+constexpr unsigned short QUIT_TOK = 6227;
+
+} // namespace
+
+EditStnToDialDlgControllerC::EditStnToDialDlgControllerC(StnToDialModelC* model, eEditStnToDialDialogT type)
+    : m_eType(type)
+{
+    (void)SetModel(model); // any model is taken
+    SetFunctionKey(GUI::FK_F1, FKDef(CONT_TOK, this));
+    SetFunctionKey(GUI::FK_SHF6, FKDef(QUIT_TOK, this));
+}
+
+void EditStnToDialDlgControllerC::OnInitController()
+{
+    m_poDialog = new EditStnToDialDialogC(Model(), m_eType == eEditStation);
+    Expect(AddDialog(DIALOG_ID, m_poDialog), __FILE__, __LINE__, "AddDialog( 1, poDialog )");
+    Expect(SetActiveDialog(DIALOG_ID), __FILE__, __LINE__, "SetActiveDialog( 1 )");
+}
+
+void EditStnToDialDlgControllerC::OnF1Pressed()
+{
+    GUI::BaseCtrlC* failed = nullptr;
+    if (m_poDialog == nullptr || m_poDialog->ValidateInput(failed) != GUI::InputValidationC::IV_Valid) {
+        return; // said by the dialog; the screen stays
+    }
+    m_poDialog->UpdateData();
+    auto* manager = dynamic_cast<ConfigStnToDialMgntControllerC*>(GetParentBase());
+    if (manager != nullptr && !manager->StoreStation(m_eType == eNewStation)) {
+        return; // said by the manager; the screen stays with the entries
+    }
+    (void)Close(GUI::EC_KEY_CONT, false); // refused only when closed already
+}
+
+void EditStnToDialDlgControllerC::OnSHF6Pressed()
+{
+    (void)Close(GUI::EC_KEY_QUIT, false); // refused only when closed already
+}
+
+} // namespace GBL
