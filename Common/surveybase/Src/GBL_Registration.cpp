@@ -45,10 +45,12 @@
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_StatusTiltAndMeteo.h"
 #include "GBL_ToggleMaxTrack.h"
+#include "Status/GBL_GpsStatusSurveyOccupInfo.h"
 #include "Status/GBL_GpsStatusSurveyRealTime.h"
 #include "Status/GBL_GpsStatusTabbed.h"
 #include "Status/GBL_StatusEventInput.h"
 #include "Status/GBL_StatusLogging.h"
+#include "Status/GBL_StatusPosition.h"
 #include "Status/GBL_SystemInfo.h"
 #include "GBL_SurveyConfig.h"
 #include "GBL_SurveySetupRefPanel.h"
@@ -121,6 +123,8 @@ ControllerCommandFactoryC<GBL::StatusLoggingControllerC, 406, CONTROLLER_COMMAND
 ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 407, CONTROLLER_COMMAND, 4415, 4416, 0,
                           ABL::DefaultExecuteTesterC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO>
     g_command407;
+ControllerCommandFactoryC<GBL::StaSurveyOccupInfoControllerC, 410, CONTROLLER_COMMAND, 5958, 5957> g_command410;
+ControllerCommandFactoryC<GBL::StatusPositionControllerC, 411, CONTROLLER_COMMAND, 5968, 5966> g_command411;
 ControllerCommandFactoryC<GBL::StatusRealTimeCtrlC, 412, CONTROLLER_COMMAND, 4294, 4293, 0, GBL::StatusRealExecuteTesterC>
     g_command412;
 ControllerCommandFactoryC<GBL::SatelliteControllerC, 413, CONTROLLER_COMMAND, 5970, 5969> g_command413;

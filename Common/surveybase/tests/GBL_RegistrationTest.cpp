@@ -34,10 +34,12 @@
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_StatusTiltAndMeteo.h"
 #include "GBL_ToggleMaxTrack.h"
+#include "Status/GBL_GpsStatusSurveyOccupInfo.h"
 #include "Status/GBL_GpsStatusSurveyRealTime.h"
 #include "Status/GBL_GpsStatusTabbed.h"
 #include "Status/GBL_StatusEventInput.h"
 #include "Status/GBL_StatusLogging.h"
+#include "Status/GBL_StatusPosition.h"
 #include "Status/GBL_SystemInfo.h"
 #include "GBL_SurveyConfig.h"
 #include "GBL_SurveyController.h"
@@ -149,6 +151,10 @@ const CommandRowT COMMAND_ROWS[] = {
      typeid(ABL::DefaultExecuteTesterC)},
     {407, 1, 4415, 4416,
      typeid(ABL::ControllerCommandC<GBL::StatusTiltAndMeteoControllerC, 407, ABL::DefaultExecuteTesterC, 407>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {410, 1, 5958, 5957, typeid(ABL::ControllerCommandC<GBL::StaSurveyOccupInfoControllerC, 410>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {411, 1, 5968, 5966, typeid(ABL::ControllerCommandC<GBL::StatusPositionControllerC, 411>),
      typeid(ABL::DefaultExecuteTesterC)},
     {412, 1, 4294, 4293, typeid(ABL::ControllerCommandC<GBL::StatusRealTimeCtrlC, 412, GBL::StatusRealExecuteTesterC>),
      typeid(GBL::StatusRealExecuteTesterC)},

@@ -36,7 +36,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -109,21 +108,6 @@ TEST(GblPresentationTaskTest, AStartWhoseLoopFailsToBeginReturns)
 
 // ----- the run -----
 
-// The status commands the desktop icons are bound to, made by the test:
-// each records its id when it runs.
-std::mutex g_iconRunsMutex;
-std::vector<long> g_iconRuns;
-
-class IconCommandC : public UTL::CommandI {
-public:
-    long Execute() override
-    {
-        const std::lock_guard<std::mutex> lock(g_iconRunsMutex);
-        g_iconRuns.push_back(GetCommandId());
-        return 0;
-    }
-};
-
 // A box over the screen: while it is open the screens allow no stop.
 class OpenBoxC : public GUI::ModalWindowI {
 public:
@@ -157,16 +141,16 @@ private:
 
 class GblRunTest : public FirmwareRunTest {
 protected:
-    void SetUp() override
+    // The types of the applications the screens run, oldest first.
+    static std::vector<long> applicationTypes()
     {
-        FirmwareRunTest::SetUp();
-        const std::lock_guard<std::mutex> lock(g_iconRunsMutex);
-        g_iconRuns.clear();
-    }
-    static std::vector<long> iconRuns()
-    {
-        const std::lock_guard<std::mutex> lock(g_iconRunsMutex);
-        return g_iconRuns;
+        return onScreens([] {
+            std::vector<long> types;
+            for (long i = 0; i < GUI::AppMgntC::Instance()->GetAppCount(); ++i) {
+                types.push_back(GUI::AppMgntC::Instance()->GetAppAt(i)->GetType());
+            }
+            return types;
+        });
     }
     // Chooses each of the icons 0 to 4 on the screens; whether each ran.
     static std::vector<bool> chooseIcons()
@@ -179,9 +163,6 @@ protected:
             return ran;
         });
     }
-
-    ABL::CommandFactoryC<IconCommandC, 411, 0, 65535, 65535> m_positionStatus;
-    // The logging icon runs the library's own command 406.
 };
 
 TEST_F(GblRunTest, TheComponentRunsAndTheIconsOpenTheStatusScreens)
@@ -204,9 +185,9 @@ TEST_F(GblRunTest, TheComponentRunsAndTheIconsOpenTheStatusScreens)
     EXPECT_TRUE(witness.stopHandlerSet);
     EXPECT_TRUE(witness.iconBound);
 
-    // Icons 0 to 4: position, satellite (twice), real-time and logging; the
-    // satellite, real-time and logging status are the library's own
-    // screens, each in an application of its command's type, the real-time
+    // Icons 0 to 4: position, satellite (twice), real-time and logging
+    // status, the library's own screens, each in an application of its
+    // command's type, the real-time
     // one opening while the receiver takes corrections.
     QCF::RtmeInConfigC input;
     QCF::RtmeInConfigItemC entry;
@@ -215,16 +196,9 @@ TEST_F(GblRunTest, TheComponentRunsAndTheIconsOpenTheStatusScreens)
     entry.m_ucFormat = QCF::FORMAT_RTCM3;
     input.m_vecItems = {entry};
     ASSERT_EQ(input.activate(false), CPI::RC_OK);
+    // The witness opened the position status once already.
     EXPECT_EQ(chooseIcons(), std::vector<bool>(5, true));
-    EXPECT_EQ(iconRuns(), (std::vector<long>{411, 411}));
-    EXPECT_EQ(onScreens([] {
-                  std::vector<long> types;
-                  for (long i = 0; i < GUI::AppMgntC::Instance()->GetAppCount(); ++i) {
-                      types.push_back(GUI::AppMgntC::Instance()->GetAppAt(i)->GetType());
-                  }
-                  return types;
-              }),
-              (std::vector<long>{413, 413, 412, 406}));
+    EXPECT_EQ(applicationTypes(), (std::vector<long>{411, 411, 413, 413, 412, 406}));
 
     stopFirmware();
     joinFirmware();
@@ -241,7 +215,7 @@ TEST_F(GblRunTest, OnPlatform2NoIconIsBoundButTheStopHandlerIsThere)
     ASSERT_TRUE(TestSupport::eventually([&] { return witness.starts > 0; }));
     EXPECT_TRUE(witness.stopHandlerSet);
     EXPECT_EQ(chooseIcons(), std::vector<bool>(5, false));
-    EXPECT_TRUE(iconRuns().empty());
+    EXPECT_TRUE(applicationTypes().empty());
 }
 
 // The file `name` in `directory` (its case as the storage made it), or an

@@ -2,14 +2,17 @@
 // The running firmware replaying rover 3040 of the recorded 3.3 km baseline
 // in place of its measurement engine (Qmn/tests/ReplayLog.h): the test
 // appends the broadcast ephemerides of the satellites the rover observes and
-// then the rover's epochs one by one. The screens run on the test's thread
-// with the manual clock (LinkFirmwareFixture.h).
+// then the rover's epochs one by one, each followed by what the test puts
+// beside it (m_alongside: for instance the base's corrections, which the
+// replay routes to the correction input on serial port 1). The screens run
+// on the test's thread with the manual clock (LinkFirmwareFixture.h).
 #include "LinkFirmwareFixture.h"
 
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Qmn/tests/ReplayLog.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -59,13 +62,19 @@ protected:
     bool replayUpTo(std::size_t k)
     {
         for (; m_appended <= k; ++m_appended) {
-            m_log->append(m_log->epoch(m_rover.epochs.at(m_appended)));
+            QMN::TEST::BytesT bytes = m_log->epoch(m_rover.epochs.at(m_appended));
+            if (m_alongside) {
+                QMN::TEST::append(bytes, m_alongside(m_appended));
+            }
+            m_log->append(bytes);
         }
         return m_roverEpochs->waitFor(k + 1);
     }
 
     PosTest::RinexObsFile m_rover, m_base;
     std::vector<POS_SAT_EPHEMERIS> m_nav;
+    // The bytes replayed after rover epoch k; none when empty.
+    std::function<QMN::TEST::BytesT(std::size_t k)> m_alongside;
 
 private:
     std::optional<QMN::TEST::ReplayLogC> m_log;
