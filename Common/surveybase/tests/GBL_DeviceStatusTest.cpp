@@ -1,20 +1,32 @@
-// The device status screens in the running firmware: a GSM phone on serial
-// port 1 whose far end (a pseudo-terminal) is a scripted handset, and the
-// port texts of the receiver's port list.
+// The device status screens in the running firmware: a GSM phone and a
+// satellite radio on serial port 1 whose far end (a pseudo-terminal) is
+// scripted, the device page of the real-time status screen for each kind
+// of serial device on the real-time port, and the port texts of the
+// receiver's port list.
 #include "LinkFirmwareFixture.h"
 #include "StatusScreenProbe.h"
 #include "Status/GBL_GpsStatusDevice.h"
 #include "Status/GBL_GpsStatusDeviceGsm.h"
+#include "Status/GBL_GpsStatusDeviceRS232.h"
+#include "Status/GBL_GpsStatusDeviceRadio.h"
 #include "Status/GBL_GpsStatusDeviceRelaygate.h"
+#include "Status/GBL_GpsStatusSurveyRealTime.h"
 
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_EditCtrl.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/GUI_TabbedDialog.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace GblDeviceStatusTests {
 
@@ -25,6 +37,10 @@ constexpr unsigned short TOK_SIGNAL = 6066;
 constexpr unsigned short TOK_STATUS = 6068;
 constexpr unsigned short TOK_FIRMWARE = 6069;
 constexpr unsigned short TOK_OPERATOR = 6067;
+constexpr unsigned short TOK_CHANNEL = 7541;
+constexpr unsigned short TOK_FREQUENCY = 7542;
+constexpr unsigned short TOK_CENTRE = 4250;
+constexpr unsigned short TOK_VERSION = 7920;
 constexpr long REFRESH_MS = GBL::StatusDeviceGsmDlgC::REFRESH_MS;
 
 // The signal line's text for a fraction, as the line formats it.
@@ -116,6 +132,67 @@ TEST_F(DeviceStatusTest, TheVersionPageOfAGatewayThatDoesNotAnswerShowsEmptyLine
     GUI::PresentationLoopC::PostKey(GUI::KEY_F6);
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << GBL::TEST::screenDump();
+}
+
+// A satellite radio that answers its channel, its frequencies and its
+// version: the page shows them, and renews the frequencies every second.
+TEST_F(DeviceStatusTest, TheSatelliteRadioPageShowsItsChannelAndRenewsItsFrequencies)
+{
+    CDV::COM::TEST::ScriptedModemC radio(m_pty);
+    radio.answer("SL&N?\r", {"CH:-05\r\n"});
+    radio.answer("SL&F?\r", {"438.1250 MHz\r\n", "438.2500 MHz\r\n"});
+    radio.answer("SL&C?\r", {"step 25 kHz 433.0000 MHz\r\n"});
+    radio.answer("SL%V?\r", {"V3.44.12\r\n"});
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
+    auto device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+    auto* satelline = dynamic_cast<CCF::ITF::Sat3ASRadioProxyC*>(device.get());
+    ASSERT_NE(satelline, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(show(new GBL::StatusDeviceSat3ASRadioCtrlC(satelline)));
+    EXPECT_EQ(shownValue(TOK_CHANNEL), "-5") << GBL::TEST::screenDump();
+    EXPECT_EQ(shownValue(TOK_VERSION), "V3.44.12");
+    EXPECT_EQ(shownValue(TOK_FREQUENCY), "438.1250 MHz") << GBL::TEST::screenDump();
+    EXPECT_EQ(shownValue(TOK_CENTRE), "433.0000 MHz");
+    GUI::PresentationLoopC::AdvanceTime(GBL::StatusDeviceRadioDlgC::REFRESH_MS);
+    EXPECT_EQ(shownValue(TOK_FREQUENCY), "438.2500 MHz") << "renewed: " << GBL::TEST::screenDump();
+
+    // A radio that stops answering empties both frequency lines.
+    radio.silence("SL&F?\r");
+    GUI::PresentationLoopC::AdvanceTime(GBL::StatusDeviceRadioDlgC::REFRESH_MS);
+    EXPECT_EQ(shownValue(TOK_FREQUENCY), "") << GBL::TEST::screenDump();
+    EXPECT_EQ(shownValue(TOK_CENTRE), "");
+}
+
+// The real-time status screen's device page is the page of the device on
+// the real-time serial port, chosen by the device's kind.
+TEST_F(DeviceStatusTest, TheRealTimeScreensDevicePageIsThePageOfTheSerialDeviceOnTheRealTimePort)
+{
+    struct CaseT {
+        const char16_t* device;
+        const std::type_info& page;
+    };
+    const CaseT cases[] = {
+        {u"Satelline 3AS", typeid(GBL::StatusDeviceSat3ASRadioDlgC)},
+        {u"PacificCrest PDL", typeid(GBL::StatusDeviceRadioDlgC)},
+        {u"GSM", typeid(GBL::StatusDeviceGsmDlgC)},
+        {u"Relaygate", typeid(GBL::StatusDeviceRelaygateDlgC)},
+        {u"RS232", typeid(GBL::StatusDeviceRS232DlgC)},
+    };
+    ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(UTL::NarrowToUtf8(c.device));
+        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(c.device));
+        GUI::ControllerC* screen = GBL::TEST::openCommand(412);
+        ASSERT_NE(dynamic_cast<GBL::StatusRealTimeCtrlC*>(screen), nullptr);
+        auto* tabs = dynamic_cast<GUI::TabbedDialogC*>(screen->GetActiveDialog());
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->GetPageCount(), 3) << "general, device and reference";
+        GUI::BaseDialogC* page = tabs->GetDialogAtTabIndex(1);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(typeid(*page), c.page);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
 }
 
 TEST_F(DeviceStatusTest, PortTextsNameSerialPorts1To3AndNoOtherSerialPort)

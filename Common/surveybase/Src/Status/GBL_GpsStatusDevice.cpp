@@ -45,6 +45,24 @@ bool StatusDeviceCtrlBaseC::CanRun(unsigned long flags) const
     return m_runsInTab ? (flags & GUI::ControllerC::WR_TabbedDialog) != 0 : GUI::ControllerC::CanRun(flags);
 }
 
+DevicePageRefreshC::DevicePageRefreshC(GUI::BaseDialogC& page)
+    : m_page(page), m_tick(&DevicePageRefreshC::OnTick, this)
+{
+    m_tick.Attach(m_timer.GetSubject());
+    m_timer.SetTimer(PERIOD_MS / GUI::TimerC::lMS_PER_TICK, PERIOD_MS / GUI::TimerC::lMS_PER_TICK);
+}
+
+DevicePageRefreshC::~DevicePageRefreshC()
+{
+    m_timer.KillTimer();
+    m_tick.Detach();
+}
+
+void DevicePageRefreshC::OnTick(unsigned short, unsigned long)
+{
+    m_page.RefreshControls();
+}
+
 StringC DevicePortText(short port)
 {
     CCF::ITF::CommonInterfControllerC* interfaces = Interfaces();

@@ -1,9 +1,13 @@
 #pragma once
 // What the status screens of a port's device share: the screen around one
-// read-only page of a device proxy (F1 closes it), the text of the device's
-// port and the text of the Bluetooth bridge in front of it.
+// read-only page of a device proxy (F1 closes it), the page's refresh each
+// second, the text of the device's port and the text of the Bluetooth
+// bridge in front of it.
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
+#include "uikit/GUI_Timer.h"
 #include "utilkit/String.h"
 
 namespace CCF::ITF {
@@ -26,6 +30,26 @@ protected:
 
 private:
     bool m_runsInTab;
+};
+
+// A device page's refresh: from the page's construction until its
+// destruction each tick runs the page's RefreshControls. A page holds one
+// as a member made with the page itself.
+class DevicePageRefreshC : public OBS::CommandC {
+public:
+    static constexpr long PERIOD_MS = 1000;
+
+    explicit DevicePageRefreshC(GUI::BaseDialogC& page);
+    ~DevicePageRefreshC() override;
+    DevicePageRefreshC(const DevicePageRefreshC&) = delete;
+    DevicePageRefreshC& operator=(const DevicePageRefreshC&) = delete;
+
+private:
+    void OnTick(unsigned short event, unsigned long param);
+
+    GUI::BaseDialogC& m_page;
+    GUI::TimerC m_timer;
+    OBS::ObserverC m_tick;
 };
 
 // The text of a device's port as the receiver's port list has it: serial

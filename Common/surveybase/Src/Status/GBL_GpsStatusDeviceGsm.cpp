@@ -42,23 +42,11 @@ unsigned short StateToken(CDV::COM::CDDeviceBaseC::PhoneStatusT state)
 } // namespace
 
 StatusDeviceGsmDlgC::StatusDeviceGsmDlgC(CCF::ITF::PhoneProxyC* phone)
-    : m_phone(phone), m_timerObserver(&StatusDeviceGsmDlgC::OnTimer, this)
+    : m_phone(phone)
 {
     SetCaptionTok(6915);
     SetTitleTok(6073);
     SetHelpTok(6064);
-    m_timer.SetTimer(REFRESH_MS / GUI::TimerC::lMS_PER_TICK, REFRESH_MS / GUI::TimerC::lMS_PER_TICK);
-    m_timerObserver.Attach(m_timer.GetSubject());
-}
-
-StatusDeviceGsmDlgC::~StatusDeviceGsmDlgC()
-{
-    m_timer.KillTimer();
-}
-
-void StatusDeviceGsmDlgC::OnTimer(unsigned short, unsigned long)
-{
-    RefreshControls();
 }
 
 void StatusDeviceGsmDlgC::OnDialogActivated()

@@ -7,20 +7,17 @@
 #include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "appframe/ABL_StatusDeviceDlg.h"
-#include "obs/OBS_Observer.h"
 #include "uikit/GUI_ComboLine.h"
-#include "uikit/GUI_Timer.h"
 
 namespace GBL {
 
 class StatusDeviceGsmDlgC : public ABL::StatusDeviceDlgC {
 public:
-    static constexpr long REFRESH_MS = 1000;
+    static constexpr long REFRESH_MS = DevicePageRefreshC::PERIOD_MS;
     // Refreshes between two renewals of the Bluetooth line.
     static constexpr int BLUETOOTH_REFRESHES = 11;
 
     explicit StatusDeviceGsmDlgC(CCF::ITF::PhoneProxyC* phone);
-    ~StatusDeviceGsmDlgC() override;
 
     void OnDialogActivated() override;
     void RefreshControls() override;
@@ -28,17 +25,15 @@ public:
 private:
     void BuildDialog();
     void UpdateControls();
-    void OnTimer(unsigned short event, unsigned long param);
 
     BSS::UTI::SmartPtrC<CCF::ITF::PhoneProxyC> m_phone;
-    GUI::TimerC m_timer;
-    OBS::ObserverC m_timerObserver;
     int m_bluetoothCountdown = 0;
     GUI::ComboLineCtrlC* m_firmware = nullptr;
     GUI::ComboLineCtrlC* m_operator = nullptr;
     GUI::ComboLineCtrlC* m_status = nullptr;
     GUI::ComboLineCtrlC* m_bluetooth = nullptr;
     GUI::ComboLineCtrlC* m_signal = nullptr;
+    DevicePageRefreshC m_refresh{*this};
 };
 
 class StatusDeviceGsmCtrlC : public StatusDeviceCtrlBaseC {

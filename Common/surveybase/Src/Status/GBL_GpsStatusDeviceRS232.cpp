@@ -5,7 +5,7 @@
 namespace GBL {
 
 StatusDeviceRS232DlgC::StatusDeviceRS232DlgC(CCF::ITF::RS232ProxyC* device)
-    : m_device(device), m_timerObserver(&StatusDeviceRS232DlgC::OnTimer, this)
+    : m_device(device)
 {
     SetCaptionTok(6915);
     SetTitleTok(4136);
@@ -15,18 +15,6 @@ StatusDeviceRS232DlgC::StatusDeviceRS232DlgC(CCF::ITF::RS232ProxyC* device)
     m_port = StatusLines::Add(*this, 7550, GUI::ComboLineCtrlC::IC_String);
     (void)InsertEmptyLine();
     m_bluetooth = StatusLines::Add(*this, 4795, GUI::ComboLineCtrlC::IC_String);
-    m_timer.SetTimer(REFRESH_MS / GUI::TimerC::lMS_PER_TICK, REFRESH_MS / GUI::TimerC::lMS_PER_TICK);
-    m_timerObserver.Attach(m_timer.GetSubject());
-}
-
-StatusDeviceRS232DlgC::~StatusDeviceRS232DlgC()
-{
-    m_timer.KillTimer();
-}
-
-void StatusDeviceRS232DlgC::OnTimer(unsigned short, unsigned long)
-{
-    RefreshControls();
 }
 
 void StatusDeviceRS232DlgC::OnDialogActivated()

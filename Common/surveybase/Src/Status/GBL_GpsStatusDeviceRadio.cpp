@@ -24,21 +24,11 @@ GUI::ComboLineCtrlC* AddFrequency(GUI::StandardDialogC& page, unsigned short lab
 } // namespace
 
 StatusDeviceRadioDlgC::StatusDeviceRadioDlgC(CCF::ITF::RadioProxyC* radio)
-    : m_radio(radio), m_timerObserver(&StatusDeviceRadioDlgC::OnTimer, this)
+    : m_radio(radio)
 {
     SetCaptionTok(6915);
     SetTitleTok(6073);
     SetHelpTok(4080);
-}
-
-StatusDeviceRadioDlgC::~StatusDeviceRadioDlgC()
-{
-    m_timer.KillTimer();
-}
-
-void StatusDeviceRadioDlgC::OnTimer(unsigned short, unsigned long)
-{
-    RefreshControls();
 }
 
 bool StatusDeviceRadioDlgC::BuildDialog()
@@ -57,8 +47,6 @@ void StatusDeviceRadioDlgC::OnDialogActivated()
 {
     (void)BuildDialog(); // once
     UpdateControls();
-    m_timer.SetTimer(REFRESH_MS / GUI::TimerC::lMS_PER_TICK, REFRESH_MS / GUI::TimerC::lMS_PER_TICK);
-    m_timerObserver.Attach(m_timer.GetSubject());
 }
 
 void StatusDeviceRadioDlgC::UpdateControls()
@@ -107,12 +95,6 @@ bool StatusDeviceSat3ASRadioDlgC::BuildDialog()
     (void)InsertEmptyLine();
     m_version = StatusLines::Add(*this, 7920, GUI::ComboLineCtrlC::IC_String);
     return true;
-}
-
-void StatusDeviceSat3ASRadioDlgC::OnDialogActivated()
-{
-    (void)BuildDialog(); // once
-    UpdateControls();
 }
 
 void StatusDeviceSat3ASRadioDlgC::UpdateControls()

@@ -1,25 +1,22 @@
 #pragma once
 // The status screens of a radio on a port (its name, type, port and
 // channel, the radio asked to renew its data every second) and of the
-// satellite radio, which also shows the frequency in use, the centre
-// frequency and its version.
+// satellite radio, which also shows the frequency in use and the centre
+// frequency, renewed every second, and its version.
 #include "Status/GBL_GpsStatusDevice.h"
 
 #include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
 #include "appframe/ABL_StatusDeviceDlg.h"
-#include "obs/OBS_Observer.h"
 #include "uikit/GUI_ComboLine.h"
-#include "uikit/GUI_Timer.h"
 
 namespace GBL {
 
 class StatusDeviceRadioDlgC : public ABL::StatusDeviceDlgC {
 public:
-    static constexpr long REFRESH_MS = 1000;
+    static constexpr long REFRESH_MS = DevicePageRefreshC::PERIOD_MS;
 
     explicit StatusDeviceRadioDlgC(CCF::ITF::RadioProxyC* radio);
-    ~StatusDeviceRadioDlgC() override;
 
     void OnDialogActivated() override;
     void RefreshControls() override;
@@ -31,19 +28,15 @@ protected:
     CCF::ITF::RadioProxyC* Radio() const { return m_radio.get(); }
 
 private:
-    void OnTimer(unsigned short event, unsigned long param);
-
     BSS::UTI::SmartPtrC<CCF::ITF::RadioProxyC> m_radio;
-    GUI::TimerC m_timer;
-    OBS::ObserverC m_timerObserver;
     GUI::ComboLineCtrlC* m_channel = nullptr;
+    DevicePageRefreshC m_refresh{*this};
 };
 
 class StatusDeviceSat3ASRadioDlgC : public StatusDeviceRadioDlgC {
 public:
     explicit StatusDeviceSat3ASRadioDlgC(CCF::ITF::Sat3ASRadioProxyC* radio);
 
-    void OnDialogActivated() override;
     void RefreshControls() override;
 
 protected:

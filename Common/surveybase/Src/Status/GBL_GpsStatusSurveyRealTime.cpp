@@ -16,10 +16,15 @@
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "GBL_Firmware.h"
 #include "GBL_RealTimeModeCheckCmd.h"
+#include "Status/GBL_GpsStatusDeviceGsm.h"
+#include "Status/GBL_GpsStatusDeviceRS232.h"
+#include "Status/GBL_GpsStatusDeviceRadio.h"
+#include "Status/GBL_GpsStatusDeviceRelaygate.h"
 #include "Status/GBL_StatusLines.h"
 
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
+#include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeInController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeOutController.h"
@@ -189,8 +194,40 @@ StringC Numbered(const char16_t* format, int first, int second)
     return text;
 }
 
+// The status page of a serial port's device, by its device type: radios,
+// the satellite radio, phones, the gateway, any other serial device; none
+// for a device of another family. A proxy whose class does not go with its
+// type is shown as a plain serial device.
+GUI::BaseDialogC* CreateSerialDevicePage(CCF::ITF::DeviceProxyC* device)
+{
+    auto* serial = dynamic_cast<CCF::ITF::RS232ProxyC*>(device);
+    if (serial == nullptr) {
+        return nullptr;
+    }
+    const unsigned short type = serial->getDeviceType();
+    if (type == 1005) {
+        if (auto* radio = dynamic_cast<CCF::ITF::Sat3ASRadioProxyC*>(serial)) {
+            return new StatusDeviceSat3ASRadioDlgC(radio);
+        }
+    } else if ((type >= 1000 && type <= 1004) || type == 1006) {
+        if (auto* radio = dynamic_cast<CCF::ITF::RadioProxyC*>(serial)) {
+            return new StatusDeviceRadioDlgC(radio);
+        }
+    } else if (type >= 1007 && type <= 1009) {
+        if (auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(serial)) {
+            return new StatusDeviceGsmDlgC(phone);
+        }
+    } else if (type == 1018) {
+        if (auto* gateway = dynamic_cast<CCF::ITF::RelaygateProxyC*>(serial)) {
+            return new StatusDeviceRelaygateDlgC(gateway);
+        }
+    }
+    return new StatusDeviceRS232DlgC(serial);
+}
+
 // The device page of the real-time port: the network-port page for a
-// network port; none for a serial port without a device page of its own.
+// network port, else the page of the device the model's set puts on the
+// port; none without one.
 GUI::BaseDialogC* CreateDevicePage(const ModelT* model)
 {
     const unsigned port = model->GetPort();
@@ -207,7 +244,13 @@ GUI::BaseDialogC* CreateDevicePage(const ModelT* model)
             return new ABL::StatusDeviceEthDlgC(ethernet);
         }
     }
-    return nullptr;
+    CCF::PortDeviceConfigC devices;
+    if (!Expect(devices.get(model->GetConfigSetProxy()) == CPI::RC_OK, SOURCE, __LINE__,
+                "RC_OK == oPortDeviceConfig.get( m_poConfigRealTimeModeModel->GetConfigSetProxy() )")) {
+        return nullptr;
+    }
+    const CCF::PortDeviceConfigC::DeviceProxyPtrT device = devices.getDeviceOnPort(static_cast<short>(port));
+    return CreateSerialDevicePage(device.get());
 }
 
 } // namespace
