@@ -12,8 +12,11 @@
 // - GPSSatelliteControllerC owns its model. When first shown it makes a
 //   tabbed dialog with the list ("Satellites") and the summary ("General"),
 //   asks the system to fill the model (FillSatelliteStatus) and shows it;
-//   then once a second again. A refresh whose fill fails keeps the pages as
-//   they are. F1 CONT closes the screen with code 1.
+//   then once a second again. A refresh writes the shown page only, and
+//   renews the texts of its lines in place (lines come and go at the end
+//   when the number of satellites changes), so scroll position and focus
+//   stay; choosing a tab refreshes at once. A refresh whose fill fails
+//   keeps the pages as they are. F1 CONT closes the screen with code 1.
 // - The list has a heading and one line per satellite in the model's
 //   order that the rover or the reference tracks (flag bits 5 and 6):
 //   number, elevation and azimuth in the user's angle unit with one
@@ -31,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace ABL {
 
@@ -87,15 +91,16 @@ protected:
     [[nodiscard]] virtual bool FillSatelliteStatus() = 0;
 
 private:
-    class ListPageC;
-    class SummaryPageC;
+    class TextPageC;
+    class TabsC;
 
     void Refresh();
     void OnTick(unsigned short event, unsigned long param);
 
     GPSSatModelC* m_model;
-    ListPageC* m_list = nullptr;
-    SummaryPageC* m_summary = nullptr;
+    GUI::TabbedDialogC* m_tabs = nullptr;
+    TextPageC* m_list = nullptr;
+    TextPageC* m_summary = nullptr;
     OBS::ObserverC m_tick;
 };
 

@@ -16,6 +16,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
+#include "Cdv/Cdv_Com/tests/ScriptedPeer.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_EditCtrl.h"
 #include "uikit/GUI_Keys.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -52,6 +54,24 @@ std::string signalText(double fraction)
     std::string text = UTL::NarrowToUtf8(value.GetDisplayStr().View());
     const std::string unit = UTL::NarrowToUtf8(value.GetUnitStr().View());
     return unit.empty() ? text : text + " " + unit;
+}
+
+// A gateway sentence as the device frames it: "$", the text, "*", the XOR
+// of the text's bytes in two hex digits, CR LF.
+std::string gatewaySentence(const std::string& inner)
+{
+    unsigned char sum = 0;
+    for (char c : inner) {
+        sum = static_cast<unsigned char>(sum ^ static_cast<unsigned char>(c));
+    }
+    char checksum[3];
+    std::snprintf(checksum, sizeof checksum, "%02X", sum);
+    return "$" + inner + "*" + checksum + "\r\n";
+}
+
+std::string gatewayReply(const std::string& type, const std::string& body)
+{
+    return gatewaySentence("PZRGRG,R,00," + type + "," + body);
 }
 
 class DeviceStatusTest : public GBL::TEST::LinkFirmwareTest {
@@ -132,6 +152,46 @@ TEST_F(DeviceStatusTest, TheVersionPageOfAGatewayThatDoesNotAnswerShowsEmptyLine
     GUI::PresentationLoopC::PostKey(GUI::KEY_F6);
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << GBL::TEST::screenDump();
+}
+
+// A gateway that answers its profile, input medium, error rate, account,
+// provider and version: the gateway page and its account and version pages
+// show them.
+TEST_F(DeviceStatusTest, TheGatewayPagesShowWhatTheGatewayAnswers)
+{
+    CDV::COM::TEST::ScriptedPeerC gateway(m_pty);
+    for (const char* profile : {"PZRGRG,Q,00,PNM,0", "PZRGRG,Q,00,PNM,"}) {
+        gateway.answer(gatewaySentence(profile), {gatewayReply("PNM", "0,Base Net")});
+    }
+    gateway.answer(gatewaySentence("PZRGRG,Q,00,AIP"), {gatewayReply("AIP", "4")});
+    gateway.answer(gatewaySentence("PZRGRG,Q,00,AER"), {gatewayReply("AER", "5")});
+    gateway.answer(gatewaySentence("PZRGRG,Q,00,AAC"), {gatewayReply("AAC", "2,150,3600,Premium")});
+    gateway.answer(gatewaySentence("PZRGRG,Q,00,ACC,2"), {gatewayReply("ACC", "2,NetCo,Base")});
+    gateway.answer(gatewaySentence("PZRGRG,Q,00,SID"), {gatewayReply("SID", "RG100,1.02,2026-01-05,123456")});
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Relaygate"));
+    auto device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+    auto* relaygate = dynamic_cast<CCF::ITF::RelaygateProxyC*>(device.get());
+    ASSERT_NE(relaygate, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(show(new GBL::StatusDeviceRelaygateCtrlC(relaygate)));
+    EXPECT_EQ(shownValue(4245), "Base Net") << GBL::TEST::screenDump();
+    EXPECT_EQ(shownValue(4244, 1), "0") << "the second row whose label \"Profile\" begins";
+    EXPECT_EQ(shownValue(4243), tokenText(4213)) << "medium 4: serial";
+    EXPECT_EQ(shownValue(4240), "5");
+
+    GUI::PresentationLoopC::PostKey(GUI::KEY_F3);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(shownValue(4235), "2") << GBL::TEST::screenDump();
+    EXPECT_EQ(shownValue(4234), "NetCo");
+    EXPECT_EQ(shownValue(4233), "Premium");
+    EXPECT_EQ(shownValue(4232), "150");
+    GUI::PresentationLoopC::PostKey(GUI::KEY_F1);
+    GUI::PresentationLoopC::PostKey(GUI::KEY_F4);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(shownValue(5565), "RG100") << GBL::TEST::screenDump();
+    EXPECT_EQ(shownValue(5425), "123456");
+    EXPECT_EQ(shownValue(4228), "1.02");
+    EXPECT_EQ(shownValue(4227), "2026-01-05");
 }
 
 // A satellite radio that answers its channel, its frequencies and its
