@@ -87,6 +87,14 @@ void disable(GUI::ComboLineCtrlC* line)
     ABL::SetLineEditable(line, false);
 }
 
+// The occupation item stored in the model's set; false (logged) when it
+// cannot be read, and nothing may then be written over it.
+[[nodiscard]] bool readStored(const ConfigPointOccupationModelC* model, OccupationT& item)
+{
+    return Expect(model != nullptr && item.get(model->GetConfigSetProxy()) == CPI::RC_OK, __FILE__, __LINE__,
+                  "RC_OK == m_OccConfig.get(poModel->GetConfigSetProxy())");
+}
+
 } // namespace
 
 // ----- dialog -----
@@ -227,11 +235,15 @@ void ConfigPointOccupationDlgC::UpdateControls()
 bool ConfigPointOccupationDlgC::SaveChangedSettings()
 {
     ConfigPointOccupationModelC* model = GetModel();
-    OccupationT stored;
-    (void)Expect(model != nullptr && stored.get(model->GetConfigSetProxy()) == CPI::RC_OK, __FILE__, __LINE__,
-                 "RC_OK == m_OccConfig.get(poModel->GetConfigSetProxy())");
     if (model == nullptr || IsReference()) {
         return false;
+    }
+    OccupationT stored;
+    if (!readStored(model, stored)) {
+        // Changes are told against the stored item: without it only the
+        // store can answer, and it refuses.
+        model->Modified(true);
+        return true;
     }
     if (const long id = selected(m_pntOccupation); id != model->GetPntOccupation()) {
         model->SetPntOccupation(static_cast<uint8_t>(id));
@@ -360,8 +372,9 @@ bool ConfigPointOccupationControllerC::LoadConfigData()
     model->SetRealTimeMode(mode);
 
     OccupationT occupation;
-    (void)Expect(occupation.get(proxy) == CPI::RC_OK, __FILE__, __LINE__,
-                 "RC_OK == m_OccConfig.get(poModel->GetConfigSetProxy())");
+    if (!readStored(model, occupation)) {
+        return false; // the model keeps what it had
+    }
     model->SetPntOccupation(occupation.m_ucPointOccupation);
     model->SetAutoOccupy(occupation.m_ucAutoOccupy);
     model->SetAutoStop(occupation.m_bAutoStop); // the criteria below go into the set this selects
@@ -391,8 +404,9 @@ bool ConfigPointOccupationControllerC::StoreConfigData()
     }
     const CCF::ConfigSetProxyPtrT proxy = model->GetConfigSetProxy();
     OccupationT occupation; // a reference keeps both stored criteria
-    (void)Expect(occupation.get(proxy) == CPI::RC_OK, __FILE__, __LINE__,
-                 "RC_OK == m_OccConfig.get(poModel->GetConfigSetProxy())");
+    if (!readStored(model, occupation)) {
+        return false; // defaults never go over the stored item
+    }
     occupation.m_ucPointOccupation = model->GetPntOccupation();
     if (model->GetPntOccupation() == OccupationT::INSTANTANEOUS_OCCUPATION) {
         occupation.m_ucAutoOccupy = OccupationT::NO_AUTO_OCCUPY;

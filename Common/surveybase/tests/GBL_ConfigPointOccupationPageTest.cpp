@@ -268,6 +268,16 @@ TEST_F(GblPointOccupationPageTest, ARefusedStoreIsShownAndThePageStaysOpen)
     EXPECT_EQ(Shown("Auto occup"), "Yes") << "the entry stays";
 }
 
+// Without the stored item nothing tells what changed: CONT is refused even
+// when no line was touched, and the page stays.
+TEST_F(GblPointOccupationPageTest, AnUnreadableItemRefusesContWithoutChanges)
+{
+    OpenOn(CCF::ConfigSetProxyPtrT(new CCF::CommonConfigSetProxyC(nullptr, nullptr, false)));
+    Press({GUI::KEY_F1});
+    ASSERT_TRUE(Open()) << "an unreadable item is not an unchanged one";
+    EXPECT_EQ(ScreenTest::Utf8(Screen().message), ScreenTest::Utf8(StringC(0, ABL::MSG_NOT_STORED).Text()));
+}
+
 TEST_F(GblPointOccupationPageTest, ThePageAsStoredImage)
 {
     Prepare(Mode::RTM_Rover, Marked());

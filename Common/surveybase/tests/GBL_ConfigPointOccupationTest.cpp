@@ -4,6 +4,7 @@
 #include "GBL_ConfigPointOccupation.h"
 #include "GBL_ConfigPointOccupationModel.h"
 #include "GblConfigSetFixture.h"
+#include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Qcf/QCF_OccupationConfig.h"
 #include "Qcf/QCF_RawDataLogConfig.h"
 #include "Qcf/QCF_RtmeConfig.h"
@@ -175,6 +176,26 @@ TEST_F(PointOccupationLoadTest, EveryStoredFieldArrivesInTheModel)
     model.GetSatellitesTime(times);
     EXPECT_EQ(times[1], 360000u); // a stored 0 keeps the initial time
     EXPECT_EQ(times[2], 90000u);
+}
+
+// A set the item cannot be read from: the load says so and the model
+// keeps what it had, so nothing read from defaults can be stored later;
+// the store refuses too.
+TEST_F(PointOccupationLoadTest, AnUnreadableItemIsRefusedAndTheModelKeepsItsValues)
+{
+    GBL::ConfigPointOccupationControllerC controller;
+    OccModel* model = controller.GetModel();
+    ASSERT_NE(model, nullptr);
+    model->SetConfigSetProxy(CCF::ConfigSetProxyPtrT(new CCF::CommonConfigSetProxyC(nullptr, nullptr, false)));
+    model->SetAutoStore(true);
+    model->SetNumberPositions(42);
+    model->SetEndSurvey(QCF::OccupationConfigC::AUTO_SURVEY_END_AND_OFF);
+
+    EXPECT_FALSE(controller.LoadConfigData());
+    EXPECT_TRUE(model->GetAutoStore());
+    EXPECT_EQ(model->GetNumberPositions(), 42u);
+    EXPECT_EQ(model->GetEndSurvey(), QCF::OccupationConfigC::AUTO_SURVEY_END_AND_OFF);
+    EXPECT_FALSE(controller.StoreConfigData());
 }
 
 TEST_F(PointOccupationLoadTest, ControllerWithoutModelRefusesToLoad)
