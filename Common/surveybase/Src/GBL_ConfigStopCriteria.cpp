@@ -243,7 +243,7 @@ bool ConfigPostProcessCriteriaSatellitesDlgC::SaveChangedSettings()
     model->GetSatellitesTime(times);
     for (unsigned entry = 0; entry < ConfigPointOccupationModelC::SAT_TIMES; ++entry) {
         // Whole minutes.
-        const uint32_t ms = static_cast<uint32_t>(std::trunc(ABL::ValueOf(m_times[entry]))) * 60000u;
+        const uint32_t ms = milliseconds(std::trunc(ABL::ValueOf(m_times[entry])));
         if (ms != times[entry]) {
             times[entry] = ms;
             model->Modified(true);
