@@ -139,15 +139,13 @@ void ConfigRadioChannelDlgC::ActivateChannel()
         return;
     }
     m_sChannel = static_cast<short>(std::lround(ABL::ValueOf(m_poChannelCtrl)));
-    const long rc = m_spRadio->setChannel(m_sChannel);
-    (void)m_spRadio->activateChanges(); // the channel is in the radio; the stored one follows when it can
-    if (rc == CPI::RC_OK) {
-        ShowRadioAnswer(*this, port, RadioAnswerT::Switched, m_sChannel);
-    } else if (rc == CPI::RC_NOTOK || rc == CPI::RC_IVRESULT) {
-        ShowRadioAnswer(*this, port, RadioAnswerT::NotSwitched);
-    } else {
-        ShowRadioAnswer(*this, port, RadioAnswerT::NoResponse);
+    RadioAnswerT answer = RadioAnswerOf(m_spRadio->setChannel(m_sChannel));
+    // The device list keeps the channel the radio is set to at the next
+    // start: a channel the radio took but the list did not is not switched.
+    if (m_spRadio->activateChanges() != CPI::RC_OK && answer == RadioAnswerT::Switched) {
+        answer = RadioAnswerT::NotSwitched;
     }
+    ShowRadioAnswer(*this, port, answer, m_sChannel);
 }
 
 void ConfigRadioChannelDlgC::OnF1Pressed()
@@ -192,7 +190,7 @@ PacCrestConfigRadioDlgC::PacCrestConfigRadioDlgC(CCF::ITF::PacCrestRadioProxyC* 
 }
 
 Sat3ASConfigRadioDlgC::Sat3ASConfigRadioDlgC(CCF::ITF::Sat3ASRadioProxyC* proxy)
-    : ConfigRadioChannelDlgC(proxy), m_spSat3AS(proxy)
+    : ConfigRadioChannelDlgC(proxy)
 {
     SetRadioTypeStr(u"Satelline 3AS");
     m_poFrequencyCtrl = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_Value);
@@ -222,13 +220,14 @@ void Sat3ASConfigRadioDlgC::RefreshControls()
 {
     GUI::HourGlasC hourglass;
     ConfigRadioChannelDlgC::RefreshControls();
-    if (!m_spSat3AS) {
+    CCF::ITF::Sat3ASRadioProxyC* radio = Sat3AS();
+    if (radio == nullptr) {
         return;
     }
-    Expect(m_spSat3AS->getCenterFreq(m_dCenterFreq) == CPI::RC_OK, __FILE__, __LINE__,
+    Expect(radio->getCenterFreq(m_dCenterFreq) == CPI::RC_OK, __FILE__, __LINE__,
            "RC_OK == poSat3ASProxy->getCenterFreq( dCenterFreq )");
     double channelFrequency = 0;
-    if (GetChannel() != 0 && m_spSat3AS->getChanFreq(channelFrequency) == CPI::RC_OK) {
+    if (GetChannel() != 0 && radio->getChanFreq(channelFrequency) == CPI::RC_OK) {
         m_dChannelSpacing = std::fabs(channelFrequency - m_dCenterFreq) / GetChannel();
     }
     ShowFrequency();

@@ -43,10 +43,11 @@ protected:
     // Another name for the radio's kind than the device list's.
     void SetRadioTypeStr(const StringC& name);
     GUI::ComboLineCtrlC* GetChannelCtrl() const { return m_poChannelCtrl; }
-
-    BSS::UTI::SmartPtrC<CCF::ITF::RadioProxyC> m_spRadio;
+    // The radio the dialog was made for; null without one.
+    CCF::ITF::RadioProxyC* GetRadio() const { return m_spRadio.get(); }
 
 private:
+    BSS::UTI::SmartPtrC<CCF::ITF::RadioProxyC> m_spRadio;
     OBS::ObserverC m_oChannelObserver;
     OBS::ObserverC m_oScanObserver;
     short m_sChannel = 0;
@@ -74,8 +75,9 @@ protected:
 
 private:
     void ShowFrequency();
+    // The radio handed to the constructor, of its own kind.
+    CCF::ITF::Sat3ASRadioProxyC* Sat3AS() const { return static_cast<CCF::ITF::Sat3ASRadioProxyC*>(GetRadio()); }
 
-    BSS::UTI::SmartPtrC<CCF::ITF::Sat3ASRadioProxyC> m_spSat3AS;
     GUI::ComboLineCtrlC* m_poFrequencyCtrl = nullptr;
     double m_dCenterFreq = 0;
     double m_dChannelSpacing = 0;

@@ -120,8 +120,7 @@ void ConfigScanRefStationDlgC::EmptyList()
     if (m_poTableCtrl == nullptr) {
         return;
     }
-    for (long row = 0; m_poTableCtrl->RemoveRow(row); ++row) {
-    }
+    m_poTableCtrl->RemoveAllRows();
 }
 
 void ConfigScanRefStationDlgC::StartScan()
@@ -151,9 +150,8 @@ void ConfigScanRefStationDlgC::OnDialogActivated()
     HideFunctionKey(GUI::FK_F3);
     QCF::ITF::CorvoInterfControllerC* interfaces = InterfaceController();
     if (m_device && interfaces != nullptr) {
-        const unsigned short type = m_device->getDeviceType();
-        if (type >= PHONE_FIRST && type <= PHONE_LAST) {
-            if (IsPhone() && !IsConnectedPhone()) {
+        if (IsPhone()) {
+            if (!IsConnectedPhone()) {
                 // The scan starts when the phone reports the connection.
                 m_phoneObserver.AttachHandle(interfaces->getPhoneSubject());
                 m_dialledPhone = Expect(m_device->connect() == CPI::RC_OK, __FILE__, __LINE__,
@@ -252,16 +250,11 @@ void ConfigScanRefStationDlgC::SwitchChannel(int step)
         return;
     }
     const auto next = static_cast<short>(channel + step);
-    const long rc = radio->setChannel(next);
-    if (rc == CPI::RC_NOTOK) {
-        ShowRadioAnswer(*this, m_port, RadioAnswerT::NotSwitched);
+    const RadioAnswerT answer = RadioAnswerOf(radio->setChannel(next));
+    ShowRadioAnswer(*this, m_port, answer, next);
+    if (answer != RadioAnswerT::Switched) {
         return;
     }
-    if (rc != CPI::RC_OK) {
-        ShowRadioAnswer(*this, m_port, RadioAnswerT::NoResponse);
-        return;
-    }
-    ShowRadioAnswer(*this, m_port, RadioAnswerT::Switched, next);
     EmptyList();
     if (step < 0) {
         if (next <= lowest) {

@@ -2,6 +2,7 @@
 
 #include "GBL_PortMessage.h"
 
+#include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_LogTexts.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -16,6 +17,17 @@ constexpr unsigned short NOT_SWITCHED_TOK = 7544;
 constexpr unsigned short SWITCHED_TO_TOK = 7545;
 
 } // namespace
+
+RadioAnswerT RadioAnswerOf(long rc)
+{
+    if (rc == CPI::RC_OK) {
+        return RadioAnswerT::Switched;
+    }
+    if (rc == CPI::RC_NOTOK || rc == CPI::RC_IVRESULT) {
+        return RadioAnswerT::NotSwitched;
+    }
+    return RadioAnswerT::NoResponse;
+}
 
 void ShowRadioAnswer(GUI::BaseDialogC& dialog, unsigned int port, RadioAnswerT answer, short channel)
 {

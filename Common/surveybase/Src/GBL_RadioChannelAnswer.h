@@ -17,6 +17,10 @@ enum class RadioAnswerT {
     NoResponse   // text 7543
 };
 
+// What a radio's result code to `setChannel` means: RC_OK switched,
+// RC_NOTOK or RC_IVRESULT refused, anything else no (usable) response.
+[[nodiscard]] RadioAnswerT RadioAnswerOf(long rc);
+
 // Shows the answer on the dialog's message line and logs it.
 void ShowRadioAnswer(GUI::BaseDialogC& dialog, unsigned int port, RadioAnswerT answer, short channel = 0);
 

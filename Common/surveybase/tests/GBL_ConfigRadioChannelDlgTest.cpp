@@ -134,6 +134,24 @@ TEST_F(RadioChannelDlgTest, ARefusedChannelAndARadioWithoutAnswerAreSaidAfterThe
     EXPECT_EQ("Port 1:" + GBL::TEST::tokenText(7543), message());
 }
 
+// A channel the radio took but the device list could not keep (a renamed
+// device that is active on a port is refused there) is not switched: the
+// radio would be back on the old channel at the next start.
+TEST_F(RadioChannelDlgTest, AChannelTheDeviceListDoesNotKeepIsNotSwitched)
+{
+    m_radio->answer("SL&N?\r", {"CH:+02\r\n"});
+    m_radio->answer("SL&+=05\r", {"OK\r\n"});
+    GBL::Sat3ASConfigRadioDlgC* dialog = open();
+    m_device->setName(u"Renamed");
+    typeChannel("5");
+    dialog->ActivateChannel();
+    m_device->setName(u"Satelline 3AS");
+    EXPECT_NE(std::string::npos, m_radio->transcript().find("SL&+=05\r")) << "the radio was asked";
+    EXPECT_TRUE(logged("Port 1:Radio channel not switched")) << ::testing::PrintToString(loggedTexts());
+    EXPECT_FALSE(logged("Port 1:Radio channel switched to 5")) << ::testing::PrintToString(loggedTexts());
+    EXPECT_EQ("Port 1:" + GBL::TEST::tokenText(7544), message());
+}
+
 // With the sensor activated CONT leaves without sending anything; F5 scans
 // through the radio in an application of its own and the dialog is there
 // again when the scan closes.

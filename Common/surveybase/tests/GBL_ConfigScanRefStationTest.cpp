@@ -253,4 +253,23 @@ TEST_F(ScanRefStationTest, FromARadioTheChannelKeysStepTheRadioWithinItsRange)
     EXPECT_TRUE(dialog->GetFunctionKey(GUI::FK_F3)->IsDefined());
 }
 
+// A channel the radio refuses is said as the radio channel dialog says it,
+// and the keys stay for the channel the radio is still on.
+TEST_F(ScanRefStationTest, FromARadioARefusedChannelIsNotSwitchedAndTheKeysStay)
+{
+    CDV::COM::TEST::ScriptedPeerC radio(m_pty);
+    radio.answer("SL&N?\r", {"CH:-80\r\n"});
+    radio.answer("SL&-=79\r", {"ERROR\r\n"});
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
+    ConfigScanRefStationDlgC::DeviceT device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+    GBL::ConfigScanRefStationControllerC* scan = open(ConfigScanRefStationDlgC::OF_RadioChannel, device);
+    ConfigScanRefStationDlgC* dialog = scan->GetScanDialog();
+
+    dialog->OnF3Pressed();
+    EXPECT_TRUE(logged("Port 1:Radio channel not switched")) << ::testing::PrintToString(loggedTexts());
+    EXPECT_EQ("Port 1:" + GBL::TEST::tokenText(7544), message());
+    EXPECT_FALSE(dialog->GetFunctionKey(GUI::FK_F2)->IsDefined()) << "still at the lowest channel";
+    EXPECT_TRUE(dialog->GetFunctionKey(GUI::FK_F3)->IsDefined());
+}
+
 } // namespace
