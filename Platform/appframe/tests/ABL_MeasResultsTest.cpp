@@ -356,3 +356,42 @@ TEST_F(MeasResultsTest, AStoreKilledAnywhereKeepsWhatWasStoredAndNoResultWithout
 }
 
 } // namespace
+
+// A refused store leaves the open job usable: the next measurement is
+// stored into the same open job (no reopen in between) and reads back after
+// the job was reopened; the refusal said why.
+TEST_F(MeasResultsTest, ARefusedStoreLeavesTheOpenJobForTheNextStore)
+{
+    const struct {
+        const char* name;
+        const char16_t* refusedId;
+        const char16_t* nextId;
+    } cases[] = {
+        {"point id too long", u"P23456789012345678", u"N1"},
+        {"point id too long, then the same id cut", u"Q234567890123456X", u"Q234567890123456"},
+    };
+    ABL::MessageAnswersC::SetHeadless(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        measure(c.refusedId, 0.0);
+        const std::size_t before = m_system.LoggedTexts().size();
+        EXPECT_FALSE(m_results.Store());
+        const std::vector<std::string> logged = m_system.LoggedTexts();
+        ASSERT_EQ(logged.size(), before + 1);
+        EXPECT_NE(logged.back().find("String value exceed the specified max size"), std::string::npos)
+            << logged.back();
+
+        measure(c.nextId, 1e-9);
+        EXPECT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+    }
+    ABL::MessageAnswersC::SetHeadless(false);
+
+    reopenAll();
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    for (const auto& c : cases) {
+        EXPECT_EQ(pointsOf(m_database, c.nextId, c_class35).size(), 1u);
+    }
+    EXPECT_EQ(pointResults().size(), std::size(cases));
+    transaction.Commit();
+}
