@@ -2,10 +2,12 @@
 // nothing of the refused point is stored, the refusal carries its reason,
 // and the next store in the same open job (no reopen in between) is
 // written and reads back through a fresh connection.
+#include "ODM_RawDataFiles.h"
 #include "ODM_ST4MapperFixture.h"
 
 #include "ODB/Odb_Ool/ODM_AbstractPoint.h"
 #include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
+#include "ODB/Odb_Ool/tests/ODM_GPSMeasDataCheck.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,9 @@ enum class Making { FromTransient, WithId, ThenNamed };
 
 class ST4RefusedStoreTest : public OdmTest::ST4MapperFixture {
 protected:
+    // Points are stored with their GNSS data, as measured points are.
+    OdmTest::RawDataFilesC m_rawData;
+
     // A new point of `pointId` in the running transaction, its abstract
     // point made as `making` says.
     TechnicalPointC* newPoint(const char16_t* pointId, Making making, double x)
@@ -63,6 +68,7 @@ protected:
         point->setAbstractPoint(ODM::d_Ref_AnyC(abstractPoint));
         point->setPosition(plainPosition(x));
         point->setTimeStamp(100.0 + x);
+        point->setGPSMeasData(OdmTest::occupationData(std::uint16_t(x * 100), 1.5f));
         return point;
     }
 
