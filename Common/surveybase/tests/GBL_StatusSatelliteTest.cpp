@@ -92,7 +92,7 @@ TEST_F(SatelliteStatusTest, TheListAndSummaryShowWhereRtklibPlacesTheSatellites)
     ASSERT_GE(expected.size(), 5u) << "rnx2rtkp placed too few satellites";
 
     ASSERT_TRUE(startOrbits()) << "the orbits of the first epoch's satellites were not fitted";
-    ASSERT_TRUE(replayUpTo(EPOCH)) << "the rover's epochs did not reach the rover store";
+    ASSERT_TRUE(replayUpTo(EPOCH)) << "the rover's epochs did not reach the position engine";
     // Until the firmware places and tracks every satellite of the epoch.
     CSC::CommonStatusControllerC* status = GBL::StatusController();
     ASSERT_NE(status, nullptr);

@@ -8,9 +8,12 @@
 // on the test's thread with the manual clock (LinkFirmwareFixture.h).
 #include "LinkFirmwareFixture.h"
 
+#include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Qmn/tests/ReplayLog.h"
+#include "Qmn/tests/ReplayPeers.h"
 
 #include <functional>
 #include <optional>
@@ -58,7 +61,10 @@ protected:
         return m_log->startOrbits(m_rover.epochs.front(), nav);
     }
     // Appends rover epochs up to `k` (from the next one not appended yet)
-    // and waits until the rover store has taken them.
+    // and waits until the rover store has taken them and the position
+    // engine has worked them off: what it derives from an epoch (the
+    // satellites' elevations and azimuths among it) is then that of epoch
+    // `k`, not of one before it.
     bool replayUpTo(std::size_t k)
     {
         for (; m_appended <= k; ++m_appended) {
@@ -68,7 +74,20 @@ protected:
             }
             m_log->append(bytes);
         }
-        return m_roverEpochs->waitFor(k + 1);
+        if (!m_roverEpochs->waitFor(k + 1)) {
+            return false;
+        }
+        // The store tells its newest observer first: the counter hears of
+        // the epoch before the engine has queued its work on it. An observer
+        // attached waits until that notification has reached every one.
+        {
+            const QMN::TEST::SubjectCounterC settled(POS::ROV::getObservationSubject());
+        }
+        POS::PositionEngineC* engine = QMN::TEST::firmwarePositionEngine();
+        BSS::TSK::CommandTaskC* position =
+            engine != nullptr ? PosTest::engineTask(*engine, PosTest::TASK_POSITION) : nullptr;
+        BSS::TSK::TEST::BarrierC barrier;
+        return position != nullptr && barrier.pass(position);
     }
 
     PosTest::RinexObsFile m_rover, m_base;
