@@ -202,7 +202,7 @@ TEST_F(MountpntTest, AnUnknownOrEmptyMountpointSelectsTheFirstRow)
 TEST_F(MountpntTest, WithoutACasterThereIsNoTable)
 {
     ASSERT_NO_FATAL_FAILURE(loadFromCaster());
-    m_caster.reset();
+    ASSERT_NO_FATAL_FAILURE(stopCaster());
     EXPECT_FALSE(m_model->LoadSourceTable());
     EXPECT_TRUE(m_model->GetEntries().empty());
     EXPECT_EQ("", value(0, Field::MFT_Mountpnt));

@@ -10,6 +10,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Net/BSS_NET_NetTypes.h"
 #include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
+#include "Bss/Bss_Net/tests/NetTestPeers.h"
 #include "Qcf/QCF_RtmeConfig.h"
 
 #include <arpa/inet.h>
@@ -51,6 +52,17 @@ protected:
         ASSERT_EQ(CPI::RC_OK, GBL::InterfaceController()->setNetPortSettings(NET_PORT, client, true));
         ASSERT_NE(nullptr, GBL::InterfaceController()->getNetPortPseudoDevice(NET_PORT));
     }
+    // The caster gone: connections to its port are refused from now on.
+    // The port stays bound until the test ends, so that no other listener
+    // (another test's caster on this machine) is handed it meanwhile and
+    // answers in its place.
+    void stopCaster()
+    {
+        ASSERT_TRUE(m_caster);
+        m_heldPort = BSS::NET::TEST::PeerSocketT::holdPort(m_caster->port());
+        ASSERT_TRUE(m_heldPort.isOpen()) << "port " << m_caster->port() << " could not be held";
+        m_caster.reset();
+    }
     // The rover's RTCM 3 input as an NTRIP client on network port 1, its
     // port connected as its connect key connects it.
     static void logIn(const char* user, const char* password, const char* mountPoint)
@@ -70,6 +82,7 @@ protected:
     }
 
     std::unique_ptr<ScriptedCasterT> m_caster;
+    BSS::NET::TEST::PeerSocketT m_heldPort;
 };
 
 } // namespace GBL::TEST
