@@ -273,25 +273,33 @@ void NtripClientC::checkConnection()
 long NtripClientC::getSourceTable(std::vector<SourceTableT>* table)
 {
     NtripXferProcC transfer(table);
+    // The collector joins the line reader before the client's lock is taken:
+    // the port's delivery thread holds the reader while it hands a line on,
+    // and the reply handlers it calls take the client's lock.
+    m_lines.attach(&transfer);
     bool opened = false;
+    bool noDevice = false;
     long rc = CPI::RC_OK;
     {
         BSS::TSK::GuardC guard(m_mutex);
-        if (m_device == nullptr || m_device->getOnlineSubject() == nullptr) {
-            return CPI::RC_NA;
-        }
-        m_lines.attach(&transfer);
-        m_sourceTableRequested = true;
-        // A device that refuses to connect gives no table to wait for.
-        if (m_state == NCS_Offline) {
-            rc = m_device->connect();
-            opened = rc == CPI::RC_OK;
-        } else {
-            rc = m_device->disconnect();
-            if (rc == CPI::RC_OK) {
+        noDevice = m_device == nullptr || m_device->getOnlineSubject() == nullptr;
+        if (!noDevice) {
+            m_sourceTableRequested = true;
+            // A device that refuses to connect gives no table to wait for.
+            if (m_state == NCS_Offline) {
                 rc = m_device->connect();
+                opened = rc == CPI::RC_OK;
+            } else {
+                rc = m_device->disconnect();
+                if (rc == CPI::RC_OK) {
+                    rc = m_device->connect();
+                }
             }
         }
+    }
+    if (noDevice) {
+        m_lines.detach(&transfer);
+        return CPI::RC_NA;
     }
     if (rc == CPI::RC_OK) {
         rc = transfer.wait(10000);
