@@ -88,7 +88,7 @@ bool MeQX2ProcessorC::buildObservation(const Msg0DHdrT& header, const Msg0DChanT
     bool valid = true;
     epoch.time = BSS::TIM::GpsC(header.unWeek, header.ulMsOfWeek);
     epoch.kind = isKnownTimeStatus(header.uiEpochInfo) ? header.uiEpochInfo : 0;
-    uint8_t flags = (header.uiFlags & 0x04) ? 2 : 0;
+    uint8_t flags = (header.uiFlags & MSG0D_FLAG_LOCK) ? 2 : 0;
     switch ((header.uiFlags >> 3) & 3) {
     case 1: flags |= 0x20; break;
     case 2: flags |= 0x40; break;

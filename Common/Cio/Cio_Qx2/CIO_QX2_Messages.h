@@ -28,6 +28,7 @@ struct Msg08BodyT {
 // 0x0D, measurements.
 constexpr uint8_t MSG0D_MIN_HDR_LENGTH = 13;
 constexpr uint8_t MSG0D_MIN_CHAN_LENGTH = 23;
+constexpr uint8_t MSG0D_FLAG_LOCK = 0x04;          // the engine holds lock: becomes the epoch's lock flag
 constexpr uint8_t MSG0D_FLAG_DOPPLER = 0x20;       // full channel records end with a Doppler value
 constexpr uint32_t MSG0D_STATUS_MEASURED = 0x80;   // the channel record carries a measurement
 constexpr int32_t MSG0D_NO_DOPPLER = static_cast<int32_t>(0x80000001u);

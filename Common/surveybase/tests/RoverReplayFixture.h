@@ -9,6 +9,7 @@
 #include "LinkFirmwareFixture.h"
 
 #include "Bss/Bss_Tsk/tests/TaskBarrier.h"
+#include "Cdv/Cdv_Mec/tests/EngineMessages.h"
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
@@ -68,7 +69,10 @@ protected:
     bool replayUpTo(std::size_t k)
     {
         for (; m_appended <= k; ++m_appended) {
-            QMN::TEST::BytesT bytes = m_log->epoch(m_rover.epochs.at(m_appended));
+            // The recording's receiver held lock on every epoch it wrote.
+            POS_OBSERVATION epoch = m_rover.epochs.at(m_appended);
+            epoch.status |= CDV::MEC::TEST::EPOCH_LOCKED;
+            QMN::TEST::BytesT bytes = m_log->epoch(epoch);
             if (m_alongside) {
                 QMN::TEST::append(bytes, m_alongside(m_appended));
             }

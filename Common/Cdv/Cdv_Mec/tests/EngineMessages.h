@@ -19,6 +19,8 @@ namespace CDV::MEC::TEST {
 constexpr uint8_t MEASUREMENT_TIME_STATUS = 100;
 constexpr float MEASUREMENT_CN0 = 45.25f;
 constexpr uint8_t MEASUREMENT_QUALITY = 0x53;
+// The lock flag of an epoch's status byte, sent as the message's lock flag.
+constexpr uint8_t EPOCH_LOCKED = 0x02;
 
 // The whole cycles taken off one satellite's signal, by PRN and signal.
 using AmbiguityKeyT = std::pair<unsigned, unsigned>;
@@ -29,13 +31,15 @@ inline double wavelengthOf(const POS_OBS_CHANNEL& c)
 }
 
 // The file's arbitrary whole-cycle phase is moved near the code at each
-// satellite's first epoch (`ambiguities` keeps the shift).
+// satellite's first epoch (`ambiguities` keeps the shift); the engine holds
+// lock when the epoch's lock flag is set.
 inline std::vector<unsigned char> measurementFrame(const POS_OBSERVATION& o,
                                                    std::map<AmbiguityKeyT, double>& ambiguities,
                                                    uint8_t timeKind = 0)
 {
     CIO::QX2::TEST::BodyC b;
-    b.u8(13).u8(23).u8(CIO::QX2::MSG0D_FLAG_DOPPLER | timeKind << 3);
+    const uint8_t lock = (o.status & EPOCH_LOCKED) != 0 ? CIO::QX2::MSG0D_FLAG_LOCK : 0;
+    b.u8(13).u8(23).u8(CIO::QX2::MSG0D_FLAG_DOPPLER | lock | timeKind << 3);
     b.u32(o.time.getMilliseconds()).u16(o.time.getWeek()).u8(MEASUREMENT_TIME_STATUS);
     for (const POS_OBS_CHANNEL& c : o.chan) {
         if (c.uiPrn == 0) {
