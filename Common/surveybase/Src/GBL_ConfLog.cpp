@@ -9,7 +9,9 @@
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_MsgInfo.h"
+#include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_Desktop.h"
 
 #include <cstdio>
@@ -38,8 +40,8 @@ constexpr unsigned short TOK_TRACKS = 8050;
 constexpr unsigned short TOK_DELETE = 8051;
 constexpr unsigned short TOK_DELETE_AFTER = 6154;
 constexpr unsigned short TOK_NO_REAL_TIME = 5924;
-constexpr unsigned short V_YES_TOK = 6431;
-constexpr unsigned short V_NO_TOK = 6432;
+constexpr unsigned short V_YES_TOK = ABL::OnOffLineCtrlC::TOK_YES;
+constexpr unsigned short V_NO_TOK = ABL::OnOffLineCtrlC::TOK_NO;
 constexpr unsigned short TOK_OFF = 4889;
 constexpr unsigned short TOK_STATIC = 8055;
 constexpr unsigned short TOK_ALWAYS = 8056;
@@ -110,20 +112,10 @@ long realTimeModeOf(const CCF::ConfigSetProxyPtrT& proxy)
 
 GUI::ComboLineCtrlC* newValueLine(long id, unsigned short label, double minimum, double maximum, const char16_t* unit)
 {
-    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_Value);
-    line->SetId(id);
-    line->SetTextTok(label);
-    GUI::EditValueCtrlC* value = line->GetValueInputCtrl();
-    value->SetRangeStd(minimum, maximum);
-    value->SetDecimalPlaces(0);
-    value->SetUnitStr(StringC(unit));
-    value->SetValueStd(minimum);
+    GUI::ComboLineCtrlC* line = ABL::NewValueLine(id, label, GUI::ComboLineCtrlC::IC_Value, minimum, maximum, 0);
+    line->GetValueInputCtrl()->SetUnitStr(StringC(unit));
+    ABL::ShowValue(line, minimum);
     return line;
-}
-
-void setState(GUI::BaseCtrlC* line, bool editable)
-{
-    (void)line->SetCtrlState(editable ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled); // valid
 }
 
 // The milliseconds of `time`, or `fallback` when they lie outside
@@ -304,7 +296,7 @@ void ConfLogDlgC::ApplyMode()
     const bool times = token == TOK_NO_REFERENCE;
     m_logAfter->SetInvisible(!times);
     m_logForMinimum->SetInvisible(!times);
-    setState(m_rate, !IsLoggingOff() && token != 0 && token != FKDef::NO_KEY);
+    ABL::SetLineEditable(m_rate, !IsLoggingOff() && token != 0 && token != FKDef::NO_KEY);
     m_subject.Notify(IsLoggingOff() ? EV_LoggingOff : EV_LoggingOn, 0);
 }
 
@@ -406,9 +398,9 @@ void ConfLogFilesDlgC::ApplyStates()
 {
     const bool split = ABL::SelectedChoice(m_split) == 1;
     for (GUI::ComboLineCtrlC* line : {m_interval, m_tracks, m_delete}) {
-        setState(line, split);
+        ABL::SetLineEditable(line, split);
     }
-    setState(m_deleteAfter, split && ABL::SelectedChoice(m_delete) == 1);
+    ABL::SetLineEditable(m_deleteAfter, split && ABL::SelectedChoice(m_delete) == 1);
 }
 
 // ----- files sub-page -----
