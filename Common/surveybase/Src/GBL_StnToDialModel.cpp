@@ -14,18 +14,18 @@ namespace GBL {
 
 namespace {
 
-CCF::ITF::StationProxyCollectionC* Stations()
-{
-    QCF::ITF::CorvoInterfControllerC* interfaces = InterfaceController();
-    return interfaces != nullptr ? interfaces->getStationProxyCollection() : nullptr;
-}
-
 std::u16string Utf16(const char* ascii)
 {
     return UTL::AsciiToUnicode(ascii).Text();
 }
 
 } // namespace
+
+CCF::ITF::StationProxyCollectionC* StnToDialModelC::Stations()
+{
+    QCF::ITF::CorvoInterfControllerC* interfaces = InterfaceController();
+    return interfaces != nullptr ? interfaces->getStationProxyCollection() : nullptr;
+}
 
 StnToDialModelC::StnToDialModelC(CCF::ITF::PhoneProxyC* phone) : m_spPhone(phone)
 {

@@ -51,6 +51,8 @@ public:
     // changes it in the list).
     void UpdateStationProxy(CCF::ITF::StationProxyPtrT& station) const;
     static bool CheckStnNameExists(const StringC& name);
+    // The receiver's stations to dial; null without a running receiver.
+    static CCF::ITF::StationProxyCollectionC* Stations();
 
     void SetDeviceProxy(CCF::ITF::PhoneProxyC* phone) { m_spPhone = phone; }
     CCF::ITF::PhoneProxyC* GetDeviceProxy() const { return m_spPhone.get(); }

@@ -1,9 +1,7 @@
 #include "GBL_StnsToDialTableDlg.h"
 
 #include "GBL_Assert.h"
-#include "GBL_Firmware.h"
 
-#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "utilkit/UTL_TextConvert.h"
 
 namespace GBL {
@@ -47,9 +45,7 @@ StnsToDialTableDlgC::~StnsToDialTableDlgC()
 
 void StnsToDialTableDlgC::RefreshStationsTable()
 {
-    QCF::ITF::CorvoInterfControllerC* interfaces = InterfaceController();
-    CCF::ITF::StationProxyCollectionC* stations =
-        interfaces != nullptr ? interfaces->getStationProxyCollection() : nullptr;
+    CCF::ITF::StationProxyCollectionC* stations = StnToDialModelC::Stations();
     if (!Expect(stations != nullptr, __FILE__, __LINE__, "NULL != poStationColl")) {
         return;
     }
