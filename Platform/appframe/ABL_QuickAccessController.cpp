@@ -113,7 +113,9 @@ void QuickAccessControllerC::OnF3Pressed()
 void QuickAccessControllerC::OnActiveControllerClosed(long id, long)
 {
     (void)DestroyController(id); // the wizard: made again on the next F3
-    (void)GetConfigSetBox()->Reload(); // the pages may have renamed or added sets
+    if (ConfigSetComboBoxCtrlC* box = GetConfigSetBox()) {
+        (void)box->Reload(); // the pages may have renamed or added sets
+    }
 }
 
 } // namespace ABL
