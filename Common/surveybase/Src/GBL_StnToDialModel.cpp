@@ -123,6 +123,8 @@ bool StnToDialModelC::TakeStation(const CCF::ITF::StationProxyPtrT& station)
 
 bool StnToDialModelC::StoreConfig() const
 {
+    // The phone names one of the receiver's stations to dial: without the
+    // receiver's station list there is nothing the name could stand for.
     if (!Expect(Stations() != nullptr && m_spPhone, __FILE__, __LINE__,
                 "NULL != poStationColl && NULL != m_poPhoneProxy")) {
         return false;
