@@ -6,6 +6,7 @@
 #include "GBL_ConfigManageApp.h"
 #include "GblConfigScreenFixture.h"
 #include "LinkFirmwareFixture.h"
+#include "uikit/tests/ScreenFixture.h"
 
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "Qcf/QCF_RtmeConfig.h"
@@ -149,19 +150,12 @@ TEST_F(GblConfigWizardTest, AFlowWithoutASetModelAnswersZero)
 
 // The set page and the wizard on the running receiver, whose configurator
 // lists the sets of the RAM disk.
-class GblConfigWizardScreenTest : public GBL::TEST::LinkFirmwareTest {
+class GblConfigWizardScreenTest : public GBL::TEST::LinkFirmwareTest, protected ScreenTest::Keys {
 protected:
     void TearDown() override
     {
         GUI::AppMgntC::Instance()->DestroyAll();
         LinkFirmwareTest::TearDown();
-    }
-    static void Press(std::initializer_list<uint16_t> keys)
-    {
-        for (uint16_t key : keys) {
-            GUI::PresentationLoopC::PostKey(key);
-        }
-        GUI::PresentationLoopC::ProcessPending();
     }
     static std::u16string Title() { return GUI::DesktopC::Instance()->GetScreenText().title; }
 };

@@ -6,6 +6,7 @@
 #include "GBL_AntennaManagementComboLine.h"
 #include "GblScreenValues.h"
 #include "LinkFirmwareFixture.h"
+#include "uikit/tests/ScreenFixture.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Qcf/QCF_OccupationConfig.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
@@ -30,7 +31,7 @@ constexpr unsigned short REFERENCE = 10;
 constexpr unsigned short REFERENCE_WITH_ROVER_INPUT = 11;
 constexpr unsigned short CODE_ROVER = 1;
 
-class GblRealTimeModePageTest : public GBL::TEST::LinkFirmwareTest {
+class GblRealTimeModePageTest : public GBL::TEST::LinkFirmwareTest, protected ScreenTest::Keys {
 protected:
     void SetUp() override
     {
@@ -61,13 +62,6 @@ protected:
     static void Close()
     {
         GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-    }
-    static void Press(std::initializer_list<uint16_t> keys)
-    {
-        for (uint16_t key : keys) {
-            GUI::PresentationLoopC::PostKey(key);
-        }
         GUI::PresentationLoopC::ProcessPending();
     }
     static GUI::ScreenTextT Screen() { return GUI::DesktopC::Instance()->GetScreenText(); }

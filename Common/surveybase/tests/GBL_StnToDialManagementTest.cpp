@@ -8,6 +8,7 @@
 #include "GBL_StnToDialManagementApp.h"
 #include "GBL_StnToDialModel.h"
 #include "LinkFirmwareFixture.h"
+#include "uikit/tests/ScreenFixture.h"
 #include "StatusScreenProbe.h"
 
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
@@ -35,7 +36,7 @@ using GBL::ConfigStnToDialMgntControllerC;
 using GBL::EditStnToDialDialogC;
 using GBL::StnToDialModelC;
 
-class StnToDialManagementTest : public GBL::TEST::LinkFirmwareTest {
+class StnToDialManagementTest : public GBL::TEST::LinkFirmwareTest, protected ScreenTest::Keys {
 protected:
     void SetUp() override
     {
@@ -66,13 +67,6 @@ protected:
         EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
         GUI::PresentationLoopC::ProcessPending();
         return app->GetMgntController();
-    }
-    static void press(std::initializer_list<uint16_t> keys)
-    {
-        for (uint16_t key : keys) {
-            GUI::PresentationLoopC::PostKey(key);
-        }
-        GUI::PresentationLoopC::ProcessPending();
     }
     // The edit screen open below the manager, or null.
     static EditStnToDialDialogC* editor(ConfigStnToDialMgntControllerC* manager, long id)
@@ -120,21 +114,21 @@ TEST_F(StnToDialManagementTest, ANewStationWithItsPositionGoesIntoTheListAsYXZAn
     EXPECT_EQ(GBL::TEST::tokenText(6365), keyLabel(2));
     EXPECT_EQ(GBL::TEST::tokenText(6500), keyLabel(3));
 
-    press({GUI::KEY_F2});
+    Press({GUI::KEY_F2});
     EditStnToDialDialogC* dialog = editor(manager, ConfigStnToDialMgntControllerC::NEW_STATION);
     ASSERT_NE(nullptr, dialog) << GBL::TEST::screenDump();
     EXPECT_EQ(nullptr, dialog->GetCoordinateCtrl(0)) << "a new station starts without a position";
     enter(dialog, u"North", u"0311234");
     ASSERT_TRUE(dialog->GetProtocolCtrl()->GetComboBoxCtrl()->SetSelectedId(2));
     ASSERT_TRUE(dialog->GetAvailabilityCtrl()->SetFocus());
-    press({GUI::KEY_CURSOR_RIGHT}); // coordinates: available
+    Press({GUI::KEY_CURSOR_RIGHT}); // coordinates: available
     ASSERT_NE(nullptr, dialog->GetCoordinateCtrl(0)) << GBL::TEST::screenDump();
     constexpr double DEGREE = std::numbers::pi / 180.0;
     const double latitude = 47.40125 * DEGREE, longitude = 9.63311 * DEGREE, height = 512.347;
     ABL::ShowValue(dialog->GetCoordinateCtrl(0), latitude);
     ABL::ShowValue(dialog->GetCoordinateCtrl(1), longitude);
     ABL::ShowValue(dialog->GetCoordinateCtrl(2), height);
-    press({GUI::KEY_F1});
+    Press({GUI::KEY_F1});
     ASSERT_EQ(nullptr, editor(manager, ConfigStnToDialMgntControllerC::NEW_STATION)) << GBL::TEST::screenDump();
 
     // Peer: echo 9.63311 47.40125 512.347 | cs2cs +proj=longlat +datum=WGS84 +to +proj=geocent +datum=WGS84,
@@ -156,7 +150,7 @@ TEST_F(StnToDialManagementTest, ANewStationWithItsPositionGoesIntoTheListAsYXZAn
 
     // Edited: the position comes back as it was entered; a new number is
     // stored over the same station.
-    press({GUI::KEY_F3});
+    Press({GUI::KEY_F3});
     dialog = editor(manager, ConfigStnToDialMgntControllerC::EDIT_STATION);
     ASSERT_NE(nullptr, dialog) << GBL::TEST::screenDump();
     ASSERT_NE(nullptr, dialog->GetCoordinateCtrl(0));
@@ -165,7 +159,7 @@ TEST_F(StnToDialManagementTest, ANewStationWithItsPositionGoesIntoTheListAsYXZAn
     EXPECT_NEAR(longitude, ABL::ValueOf(dialog->GetCoordinateCtrl(1)), 1e-10);
     EXPECT_NEAR(height, ABL::ValueOf(dialog->GetCoordinateCtrl(2)), 1e-4);
     dialog->GetNumberCtrl()->GetStringInputCtrl()->SetValueStr(u"0317654");
-    press({GUI::KEY_F1});
+    Press({GUI::KEY_F1});
     ASSERT_EQ(nullptr, editor(manager, ConfigStnToDialMgntControllerC::EDIT_STATION)) << GBL::TEST::screenDump();
     stored = stations()->findByName(u"North");
     ASSERT_TRUE(stored && stored->getData() != nullptr);
@@ -174,7 +168,7 @@ TEST_F(StnToDialManagementTest, ANewStationWithItsPositionGoesIntoTheListAsYXZAn
     EXPECT_EQ(2, table->GetRowCount());
 
     // CONT takes the selected station into the model.
-    press({GUI::KEY_F1});
+    Press({GUI::KEY_F1});
     EXPECT_EQ(StringC(u"North"), m_model->GetStationName());
     EXPECT_EQ(StringC(u"0317654"), m_model->GetTelNumber());
     EXPECT_EQ(1, m_model->GetCoordAvailability());
@@ -203,13 +197,13 @@ TEST_F(StnToDialManagementTest, RefusedEntriesAreSaidAndKeepTheScreenOpen)
     for (const CaseT& c : cases) {
         SCOPED_TRACE(UTL::NarrowToUtf8(c.name) + "/" + UTL::NarrowToUtf8(c.number));
         ConfigStnToDialMgntControllerC* manager = open();
-        press({GUI::KEY_F8}); // SHIFT F2: Base, the first row
-        press({static_cast<uint16_t>(c.screen == ConfigStnToDialMgntControllerC::NEW_STATION ? GUI::KEY_F2 : GUI::KEY_F3)});
+        Press({GUI::KEY_F8}); // SHIFT F2: Base, the first row
+        Press({static_cast<uint16_t>(c.screen == ConfigStnToDialMgntControllerC::NEW_STATION ? GUI::KEY_F2 : GUI::KEY_F3)});
         EditStnToDialDialogC* dialog = editor(manager, c.screen);
         ASSERT_NE(nullptr, dialog) << GBL::TEST::screenDump();
         enter(dialog, c.name, c.number);
         ABL::MessageAnswersC::Clear();
-        press({GUI::KEY_F1});
+        Press({GUI::KEY_F1});
         const std::string said = messageBox(c.message);
         EXPECT_NE(std::string::npos, said.find(c.insert)) << said << "\n" << ::testing::PrintToString(loggedTexts());
         EXPECT_EQ(dialog, editor(manager, c.screen)) << "the screen stays";
@@ -229,7 +223,7 @@ TEST_F(StnToDialManagementTest, RefusedEntriesAreSaidAndKeepTheScreenOpen)
 TEST_F(StnToDialManagementTest, AChangeTheListRefusesIsSaidAndTheScreenStays)
 {
     ConfigStnToDialMgntControllerC* manager = open();
-    press({GUI::KEY_F3});
+    Press({GUI::KEY_F3});
     EditStnToDialDialogC* dialog = editor(manager, ConfigStnToDialMgntControllerC::EDIT_STATION);
     ASSERT_NE(nullptr, dialog) << GBL::TEST::screenDump();
     // Meanwhile the station leaves the list elsewhere.
@@ -237,7 +231,7 @@ TEST_F(StnToDialManagementTest, AChangeTheListRefusesIsSaidAndTheScreenStays)
     ASSERT_TRUE(base);
     ASSERT_EQ(CPI::RC_OK, stations()->remove(base));
     dialog->GetNumberCtrl()->GetStringInputCtrl()->SetValueStr(u"0319999");
-    press({GUI::KEY_F1});
+    Press({GUI::KEY_F1});
     EXPECT_EQ(GBL::TEST::tokenText(ABL::MSG_NOT_STORED), message());
     EXPECT_EQ(dialog, editor(manager, ConfigStnToDialMgntControllerC::EDIT_STATION)) << "the screen stays";
     EXPECT_EQ(StringC(u"0791234567"),
@@ -248,13 +242,13 @@ TEST_F(StnToDialManagementTest, DeletingTheLastStationAsksFirstAndHidesEditAndDe
 {
     ConfigStnToDialMgntControllerC* manager = open();
     ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_NO);
-    press({GUI::KEY_F4});
+    Press({GUI::KEY_F4});
     EXPECT_NE(std::string::npos, messageBox(67).find(" \"Base\" ")) << ::testing::PrintToString(loggedTexts());
     EXPECT_TRUE(stations()->findByName(u"Base")) << "kept on no";
     EXPECT_EQ(1, manager->GetTableDialog()->GetTable()->GetRowCount());
 
     ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_YES);
-    press({GUI::KEY_F4});
+    Press({GUI::KEY_F4});
     EXPECT_FALSE(stations()->findByName(u"Base"));
     EXPECT_EQ(0, manager->GetTableDialog()->GetTable()->GetRowCount());
     EXPECT_EQ("", keyLabel(2)) << GBL::TEST::screenDump();

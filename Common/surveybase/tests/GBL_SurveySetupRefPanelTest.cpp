@@ -89,7 +89,7 @@ bool ReadArchive(ArchivedT& archived)
     return true;
 }
 
-class GblSurveySetupRefPanelTest : public GBL::TEST::LinkFirmwareTest {
+class GblSurveySetupRefPanelTest : public GBL::TEST::LinkFirmwareTest, protected ScreenTest::Keys {
 protected:
     void SetUp() override
     {
@@ -136,13 +136,6 @@ protected:
         EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
         GUI::PresentationLoopC::ProcessPending();
         return panel;
-    }
-    static void Press(std::initializer_list<uint16_t> keys)
-    {
-        for (uint16_t key : keys) {
-            GUI::PresentationLoopC::PostKey(key);
-        }
-        GUI::PresentationLoopC::ProcessPending();
     }
     static bool Open() { return GUI::AppMgntC::Instance()->GetActiveApp() != nullptr; }
     static std::u16string Key(int index) { return GUI::DesktopC::Instance()->GetScreenText().keys[index]; }

@@ -15,7 +15,7 @@
 
 namespace GBL::TEST {
 
-class ConfigScreenFixture : public ConfigSetFixture {
+class ConfigScreenFixture : public ConfigSetFixture, protected ScreenTest::Keys {
 protected:
     void SetUp() override
     {
@@ -42,20 +42,6 @@ protected:
         auto* app = new GUI::SingleControllerAppC;
         ASSERT_TRUE(app->SetController(screen));
         ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-        GUI::PresentationLoopC::ProcessPending();
-    }
-    static void Press(std::initializer_list<uint16_t> keys)
-    {
-        for (uint16_t key : keys) {
-            GUI::PresentationLoopC::PostKey(key);
-        }
-        GUI::PresentationLoopC::ProcessPending();
-    }
-    static void Type(const char* text)
-    {
-        for (const char* c = text; *c != '\0'; ++c) {
-            GUI::PresentationLoopC::PostKey(static_cast<uint16_t>(*c));
-        }
         GUI::PresentationLoopC::ProcessPending();
     }
     static GUI::ScreenTextT Screen() { return GUI::DesktopC::Instance()->GetScreenText(); }

@@ -15,12 +15,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace ScreenTest {
 
-class HeadlessScreen : public ::testing::Test {
+// Keys into the bound presentation loop, each batch handled before it
+// returns; a fixture that binds the loop itself takes these as a base.
+struct Keys {
+    static void Press(std::initializer_list<uint16_t> keys)
+    {
+        for (uint16_t key : keys) {
+            GUI::PresentationLoopC::PostKey(key);
+        }
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    static void Type(const char* text)
+    {
+        for (const char* c = text; *c != '\0'; ++c) {
+            GUI::PresentationLoopC::PostKey(static_cast<uint16_t>(*c));
+        }
+        GUI::PresentationLoopC::ProcessPending();
+    }
+};
+
+class HeadlessScreen : public ::testing::Test, protected Keys {
 protected:
     void SetUp() override
     {
@@ -37,20 +58,6 @@ protected:
         GUI::ConfigC::SetFormatAngleHoriz(0);
     }
 
-    static void Press(std::initializer_list<uint16_t> keys)
-    {
-        for (uint16_t key : keys) {
-            GUI::PresentationLoopC::PostKey(key);
-        }
-        GUI::PresentationLoopC::ProcessPending();
-    }
-    static void Type(const char* text)
-    {
-        for (const char* c = text; *c != '\0'; ++c) {
-            GUI::PresentationLoopC::PostKey(static_cast<uint16_t>(*c));
-        }
-        GUI::PresentationLoopC::ProcessPending();
-    }
     static GUI::ScreenTextT Screen() { return GUI::DesktopC::Instance()->GetScreenText(); }
 };
 
