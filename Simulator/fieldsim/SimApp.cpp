@@ -7,6 +7,7 @@
 #include "HostSignals.h"
 #include "HostState.h"
 #include "MainFrame.h"
+#include "PluginModules.h"
 #include "SimProfile.h"
 #include "SimView.h"
 #include "SimWnd.h"
@@ -44,7 +45,9 @@ CSimApp::~CSimApp()
 {
     CFirmwareThread::instance().join();
     m_signals.reset();
+    // The window empties the framework's containers; the plug-ins' code goes after.
     m_mainFrame.reset();
+    m_plugins.reset();
 }
 
 int CSimApp::initInstance()
@@ -71,6 +74,8 @@ int CSimApp::initInstance()
     // Loads the survey application base, whose screens and commands
     // register as it loads.
     LoadSpecializedBL();
+    // The survey applications, whose commands register as they load.
+    m_plugins = std::make_unique<CPluginModules>(QCoreApplication::applicationDirPath().toStdString());
     m_signals = std::make_unique<CHostSignals>([this](int /*signal*/) { m_mainFrame->switchOffAndClose(); });
 
     CSimHostState& state = CSimHostState::instance();

@@ -8,14 +8,17 @@
 
 class CHostSignals;
 class CMainFrame;
+class CPluginModules;
 
 class CSimApp {
 public:
     CSimApp(int& argc, char** argv);
-    // Waits for the firmware thread, then closes the windows.
+    // Waits for the firmware thread, closes the windows, then unloads the
+    // plug-ins.
     ~CSimApp();
 
-    // Opens the windows, applies the switches and, with AUTOSTART, asks
+    // Opens the windows, loads the survey application base and the plug-ins
+    // (PluginModules.h), applies the switches and, with AUTOSTART, asks
     // for the firmware's start. On a platform nobody sees, the first-start
     // warning goes to the log instead of a dialog. 0 when the program runs;
     // else the exit status, its reason written to standard error: 2 for an
@@ -30,6 +33,7 @@ public:
 
 private:
     QApplication m_application;
+    std::unique_ptr<CPluginModules> m_plugins;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<CHostSignals> m_signals;
 };
