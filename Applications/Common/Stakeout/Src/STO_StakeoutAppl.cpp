@@ -7,6 +7,7 @@
 #include "appframe/ABL_BeginPanelController.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_SystemState.h"
+#include "utilkit/UTL_LogManagement.h"
 
 namespace STO {
 
@@ -31,21 +32,29 @@ StakeoutApplC::StakeoutApplC()
 
 bool StakeoutApplC::LoadApplArchive(unsigned long part)
 {
+    m_stakeoutJobLastUsed = StringC();
+    m_dtmJobLastUsed = StringC();
     CPI::ConfigSetArchiveC archive(APPLICATION_NUMBER, part);
-    if (archive.Load()) {
-        m_stakeoutJobLastUsed = readWide(archive);
-        m_dtmJobLastUsed = readWide(archive);
-    } else {
-        m_stakeoutJobLastUsed = StringC();
-        m_dtmJobLastUsed = StringC();
+    if (!archive.Load()) {
+        return true;
     }
+    unsigned long version = 0;
+    if (!archive.GetVersionNumber(&version) || version != ARCHIVE_VERSION) {
+        // Another layout: its values are not the two names in this order.
+        UTL::LogManagementC::Log(__FILE__, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
+                                 "Stake-out archive (%ld, %lu) of version %lu not read: only version %lu is known\n",
+                                 APPLICATION_NUMBER, part, version, ARCHIVE_VERSION);
+        return true;
+    }
+    m_stakeoutJobLastUsed = readWide(archive);
+    m_dtmJobLastUsed = readWide(archive);
     return true;
 }
 
 bool StakeoutApplC::StoreApplArchive(unsigned long part)
 {
     CPI::ConfigSetArchiveC archive(APPLICATION_NUMBER, part);
-    if (!archive.SetVersionNumber(1)) {
+    if (!archive.SetVersionNumber(ARCHIVE_VERSION)) {
         return false;
     }
     archive << m_stakeoutJobLastUsed.c_str() << m_dtmJobLastUsed.c_str();
@@ -55,7 +64,10 @@ bool StakeoutApplC::StoreApplArchive(unsigned long part)
 void StakeoutApplC::CreateControllers()
 {
     if (!ABL::SystemStateC::Instance()->ShowBeginPanel(this)) {
-        addStakeoutController();
+        if (addStakeoutController()) {
+            handOverMeasurementJob();
+            (void)SetActiveController(STAKEOUT_ID, true); // a shown chain cannot refuse its own child
+        }
         return;
     }
     GUI::ControllerC* panelController = CreateBeginPanelController();
@@ -87,36 +99,38 @@ void StakeoutApplC::CreateControllers()
     m_configModel = config != nullptr ? dynamic_cast<ConfigModelC*>(config->GetModel()) : nullptr;
 }
 
-void StakeoutApplC::addStakeoutController()
+bool StakeoutApplC::addStakeoutController()
 {
     GUI::ControllerC* controller = CreateStakeoutController();
     if (controller == nullptr) {
-        return;
-    }
-    if (auto* stakeout = dynamic_cast<StakeoutControllerC*>(controller); stakeout != nullptr) {
-        // The measurement job serves as the data job too.
-        ABL::JobHelperC job;
-        if (job.Open(1) != nullptr && stakeout->GetModel() != nullptr) {
-            stakeout->GetModel()->SetString(HandOver::DATA_JOB, StringC(job.GetDatabaseInfo().GetJobName()));
-            stakeout->GetModel()->SetValue(HandOver::DATA_DEVICE, static_cast<long>(job.GetDatabaseDevice()));
-        }
+        return false;
     }
     if (!AddController(STAKEOUT_ID, controller, false)) {
         delete controller;
+        return false;
+    }
+    return true;
+}
+
+void StakeoutApplC::handOverMeasurementJob()
+{
+    auto* stakeout = dynamic_cast<StakeoutControllerC*>(GetController(STAKEOUT_ID));
+    if (stakeout == nullptr || stakeout->GetModel() == nullptr) {
         return;
     }
-    (void)SetActiveController(STAKEOUT_ID, true); // a shown chain cannot refuse its own child
+    // The measurement job serves as the data job too.
+    ABL::JobHelperC job;
+    if (job.Open(1) != nullptr) {
+        stakeout->GetModel()->SetString(HandOver::DATA_JOB, StringC(job.GetDatabaseInfo().GetJobName()));
+        stakeout->GetModel()->SetValue(HandOver::DATA_DEVICE, static_cast<long>(job.GetDatabaseDevice()));
+    }
 }
 
 void StakeoutApplC::OnActiveControllerClosed(long id, long result)
 {
     if (id == BEGIN_PANEL_ID && result == GUI::EC_KEY_CONT) {
-        if (GetController(STAKEOUT_ID) == nullptr) {
-            GUI::ControllerC* controller = CreateStakeoutController();
-            if (controller == nullptr || !AddController(STAKEOUT_ID, controller, false)) {
-                delete controller;
-                return;
-            }
+        if (GetController(STAKEOUT_ID) == nullptr && !addStakeoutController()) {
+            return;
         }
         (void)SetActiveController(STAKEOUT_ID, true); // added just above or kept from before
         return;

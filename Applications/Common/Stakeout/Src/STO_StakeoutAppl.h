@@ -19,6 +19,7 @@ public:
     static constexpr unsigned short CAPTION_TOKEN = 2;
     static constexpr unsigned short BEGIN_PANEL_TITLE_TOKEN = 75;
     static constexpr unsigned long ARCHIVE_PART = 3;
+    static constexpr unsigned long ARCHIVE_VERSION = 1;
     static constexpr long BEGIN_PANEL_ID = 0;
     static constexpr long STAKEOUT_ID = 1;
 
@@ -37,8 +38,8 @@ protected:
     virtual GUI::ControllerC* CreateBeginPanelController() = 0;
     virtual GUI::ControllerC* CreateConfigController(GUI::ControllerC* parent) = 0;
     virtual GUI::ControllerC* CreateStakeoutController() = 0;
-    // Reads the two job names; a missing or unreadable section leaves both
-    // empty. Always true.
+    // Reads the two job names; a missing or unreadable section, or one of
+    // another version (logged), leaves both empty. Always true.
     virtual bool LoadApplArchive(unsigned long part);
     [[nodiscard]] virtual bool StoreApplArchive(unsigned long part);
 
@@ -50,7 +51,12 @@ protected:
     bool IsChanged() const { return m_changed; }
 
 private:
-    void addStakeoutController();
+    // Makes the stake-out controller and adds it as controller 1, not
+    // activated; false when it could not be made or added.
+    bool addStakeoutController();
+    // Without a begin panel: the measurement job's name and device go to
+    // the stake-out model as its data job.
+    void handOverMeasurementJob();
 
     ConfigModelC* m_configModel = nullptr; // not owned
     StringC m_stakeoutJobLastUsed;

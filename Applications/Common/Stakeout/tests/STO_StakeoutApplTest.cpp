@@ -272,6 +272,19 @@ TEST_F(StakeoutApplTest, JobsLastUsedArchive)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetStakeoutJobLastUsed(), StringC(u"Design"));
     EXPECT_EQ(panel->GetDtmJobLastUsed(), StringC(u"Terrain"));
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+
+    // A section of another version is not this layout: its values are not
+    // taken for the names.
+    CPI::ConfigSetArchiveC other(10005, 3);
+    ASSERT_TRUE(other.SetVersionNumber(2));
+    other << u"Design" << u"Terrain";
+    ASSERT_TRUE(other.Store());
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(new SG::StakeoutApplC));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_TRUE(ActiveStakeout()->GetStakeoutJobLastUsed().IsEmpty());
+    EXPECT_TRUE(ActiveStakeout()->GetDtmJobLastUsed().IsEmpty());
 }
 
 } // namespace StoApplTests
