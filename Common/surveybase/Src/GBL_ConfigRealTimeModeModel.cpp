@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace GBL {
 
@@ -188,19 +189,8 @@ void ConfigRealTimeModeModelC::SetRealTimeMode(RealTimeModeT mode)
 ConfigRealTimeModeModelC::RealTimeDataT ConfigRealTimeModeModelC::GetRealTimeData() const
 {
     switch (GetRealTimeMode()) {
-    case RTM_Rover: {
-        const QCF::RtmeInConfigItemC& in = Input();
-        switch (in.m_ucFormat) {
-        case QCF::FORMAT_CMR:
-            return in.m_ucCmrVariant == IN_ARVENA ? RTD_Arvena : RTD_CmrCmrPlus;
-        case QCF::FORMAT_RTCM2:
-            return DataOfMessageSet(in.m_ucRtcm2Message, 4, RTD_None);
-        case QCF::FORMAT_RTCM3:
-            return RTD_Rtcm3;
-        default:
-            return RTD_WaasEgnosMsat;
-        }
-    }
+    case RTM_Rover:
+        return InputDataOf(Input());
     case RTM_Reference: {
         const QCF::RtmeOutConfigItemC& out = Output();
         switch (out.m_ucFormat) {
@@ -223,19 +213,7 @@ void ConfigRealTimeModeModelC::SetRealTimeData(RealTimeDataT data)
 {
     const RealTimeModeT mode = GetRealTimeMode();
     if (mode == RTM_Rover) {
-        QCF::RtmeInConfigItemC& in = Input();
-        if (data == RTD_Arvena || data == RTD_CmrCmrPlus) {
-            in.m_ucFormat = QCF::FORMAT_CMR;
-            in.m_ucCmrVariant = data == RTD_Arvena ? IN_ARVENA : IN_CMR_ANY;
-        } else if (data == RTD_Rtcm3) {
-            in.m_ucFormat = QCF::FORMAT_RTCM3;
-        } else if (IsRtcm2(data, RTD_Rtcm20_21)) {
-            in.m_ucFormat = QCF::FORMAT_RTCM2;
-            in.m_ucRtcm2Message = MessageSetOf(data);
-        } else if (data == RTD_WaasEgnosMsat) {
-            in.m_ucFormat = QCF::FORMAT_SBAS;
-            in.setPortKind(0); // the corrections come from the satellites, not over a port
-        }
+        SetInputData(Input(), data);
     } else if (mode == RTM_Reference) {
         QCF::RtmeOutConfigItemC& out = Output();
         if (data == RTD_Arvena || data == RTD_Cmr || data == RTD_CmrPlus) {
@@ -323,33 +301,97 @@ void ConfigRealTimeModeModelC::SetEightBitsPerByte(bool eightBits)
 void ConfigRealTimeModeModelC::SetRefStnId(unsigned short id)
 {
     const RealTimeDataT data = GetRealTimeData();
-    const auto low = static_cast<uint8_t>(id);
-    switch (GetRealTimeMode()) {
-    case RTM_Rover: {
-        QCF::RtmeInConfigItemC& in = Input();
-        if (data == RTD_Arvena || data == RTD_CmrCmrPlus) {
-            in.m_ucCmrStationId = low;
-        } else if (data == RTD_Rtcm3) {
-            in.m_usRtcm3StationId = id;
-        } else if (IsRtcm2(data, RTD_Rtcm20_21)) {
-            in.m_usRtcm2StationId = id;
-        }
-        break;
-    }
-    case RTM_Reference: {
-        QCF::RtmeOutConfigItemC& out = Output();
-        if (data >= RTD_Arvena && data <= RTD_CmrPlus) {
-            out.m_ucCmrStationId = low;
-        } else if (data == RTD_Rtcm3) {
-            out.m_usRtcm3StationId = id;
-        } else if (IsRtcm2(data, RTD_Rtcm1_2_20_21)) {
-            out.m_usRtcm2StationId = id;
-        }
-        break;
-    }
+    WriteModeItem([data, id](auto& item) { (void)PutStationId(item, data, id); }); // a format without one keeps none
+}
+
+ConfigRealTimeModeModelC::RealTimeDataT ConfigRealTimeModeModelC::InputDataOf(const QCF::RtmeInConfigItemC& in)
+{
+    switch (in.m_ucFormat) {
+    case QCF::FORMAT_CMR:
+        return in.m_ucCmrVariant == IN_ARVENA ? RTD_Arvena : RTD_CmrCmrPlus;
+    case QCF::FORMAT_RTCM2:
+        return DataOfMessageSet(in.m_ucRtcm2Message, 4, RTD_None);
+    case QCF::FORMAT_RTCM3:
+        return RTD_Rtcm3;
     default:
-        break;
+        return RTD_WaasEgnosMsat;
     }
+}
+
+void ConfigRealTimeModeModelC::SetInputData(QCF::RtmeInConfigItemC& in, RealTimeDataT data)
+{
+    if (data == RTD_Arvena || data == RTD_CmrCmrPlus) {
+        in.m_ucFormat = QCF::FORMAT_CMR;
+        in.m_ucCmrVariant = data == RTD_Arvena ? IN_ARVENA : IN_CMR_ANY;
+    } else if (data == RTD_Rtcm3) {
+        in.m_ucFormat = QCF::FORMAT_RTCM3;
+    } else if (IsRtcm2(data, RTD_Rtcm20_21)) {
+        in.m_ucFormat = QCF::FORMAT_RTCM2;
+        in.m_ucRtcm2Message = MessageSetOf(data);
+    } else if (data == RTD_WaasEgnosMsat) {
+        in.m_ucFormat = QCF::FORMAT_SBAS;
+        in.setPortKind(0); // the corrections come from the satellites, not over a port
+    }
+}
+
+namespace {
+
+// Hands the station-id field a format uses to `visit`: the proprietary
+// formats' 8-bit id, or the RTCM v3 or v2 16-bit id; false for a format
+// without one. A rover reads RTCM v2 sets up to 20,21, a reference sends
+// up to 1,2,20,21.
+template <class ItemT, class VisitT>
+bool VisitStationId(ItemT& item, ConfigRealTimeModeModelC::RealTimeDataT data, VisitT visit)
+{
+    using Rtm = ConfigRealTimeModeModelC;
+    constexpr bool rover = std::is_same_v<std::remove_const_t<ItemT>, QCF::RtmeInConfigItemC>;
+    if (rover ? data == Rtm::RTD_Arvena || data == Rtm::RTD_CmrCmrPlus
+              : data >= Rtm::RTD_Arvena && data <= Rtm::RTD_CmrPlus) {
+        visit(item.m_ucCmrStationId);
+    } else if (data == Rtm::RTD_Rtcm3) {
+        visit(item.m_usRtcm3StationId);
+    } else if (IsRtcm2(data, rover ? Rtm::RTD_Rtcm20_21 : Rtm::RTD_Rtcm1_2_20_21)) {
+        visit(item.m_usRtcm2StationId);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+template <class ItemT>
+unsigned short ReadStationId(const ItemT& item, ConfigRealTimeModeModelC::RealTimeDataT data)
+{
+    unsigned short id = 0;
+    (void)VisitStationId(item, data, [&id](const auto& field) { id = field; }); // none reads 0
+    return id;
+}
+
+template <class ItemT>
+bool WriteStationId(ItemT& item, ConfigRealTimeModeModelC::RealTimeDataT data, unsigned short id)
+{
+    return VisitStationId(item, data, [id](auto& field) { field = static_cast<std::remove_reference_t<decltype(field)>>(id); });
+}
+
+} // namespace
+
+unsigned short ConfigRealTimeModeModelC::StationIdOf(const QCF::RtmeInConfigItemC& in, RealTimeDataT data)
+{
+    return ReadStationId(in, data);
+}
+
+unsigned short ConfigRealTimeModeModelC::StationIdOf(const QCF::RtmeOutConfigItemC& out, RealTimeDataT data)
+{
+    return ReadStationId(out, data);
+}
+
+bool ConfigRealTimeModeModelC::PutStationId(QCF::RtmeInConfigItemC& in, RealTimeDataT data, unsigned short id)
+{
+    return WriteStationId(in, data, id);
+}
+
+bool ConfigRealTimeModeModelC::PutStationId(QCF::RtmeOutConfigItemC& out, RealTimeDataT data, unsigned short id)
+{
+    return WriteStationId(out, data, id);
 }
 
 void ConfigRealTimeModeModelC::SetRefAcceptance(unsigned char acceptance)

@@ -37,6 +37,21 @@ public:
         RTD_WaasEgnosMsat = 12
     };
 
+    // What a data format means in a rover's input entry and a reference's
+    // output, for every page that reads or writes such an entry.
+    // The format an input entry is set for.
+    static RealTimeDataT InputDataOf(const QCF::RtmeInConfigItemC& in);
+    // Sets an input entry's format fields for a rover's format (1, 4, 5,
+    // 6 to 9, 12); other values change nothing.
+    static void SetInputData(QCF::RtmeInConfigItemC& in, RealTimeDataT data);
+    // The station id in the field `data` uses; 0 for a format without one.
+    static unsigned short StationIdOf(const QCF::RtmeInConfigItemC& in, RealTimeDataT data);
+    static unsigned short StationIdOf(const QCF::RtmeOutConfigItemC& out, RealTimeDataT data);
+    // Writes the station id into the field `data` uses; false, and nothing
+    // written, for a format without one.
+    static bool PutStationId(QCF::RtmeInConfigItemC& in, RealTimeDataT data, unsigned short id);
+    static bool PutStationId(QCF::RtmeOutConfigItemC& out, RealTimeDataT data, unsigned short id);
+
     // The reference antenna's capacity in characters.
     static constexpr std::size_t REF_ANTENNA_CHARACTERS = 29;
 
