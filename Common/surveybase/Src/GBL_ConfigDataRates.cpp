@@ -1,6 +1,7 @@
 #include "GBL_ConfigDataRates.h"
 
 #include "GBL_Assert.h"
+#include "GBL_ConfigStoredItem.h"
 #include "GBL_ConfigReadOnlyRule.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
@@ -46,53 +47,80 @@ const ItemsT POSITION_MESSAGES = {{u"3, 22", QCF::POS_MODE_3_22},
                                   {u"23, 24", QCF::POS_MODE_23_24},
                                   {u"3, 22, 23, 24", QCF::POS_MODE_3_22_23_24}};
 
-struct LineDefT {
-    unsigned short label;
-    const ItemsT* items; // null: the message type's two texts (compact 0, extended 1)
-    unsigned long unit; // stored value = item id * unit
+// A value of the output entry: how the page's model reads and writes it
+// and how CONT hands it to the real-time mode model.
+struct ValueDefT {
     unsigned long (*get)(const ConfigDataRatesModelC&);
     void (*set)(ConfigDataRatesModelC&, unsigned long);
     void (*toRtm)(RtmModelT&, unsigned long);
 };
 
-// Indexed by control number; line 0 (the format's name) is not a value.
-const LineDefT LINES[ConfigDataRatesDlgC::DRL_Count] = {
-    {TOK_FORMAT, nullptr, 0, nullptr, nullptr, nullptr},
-    {7587, &FAST_RATES, 100, [](const ConfigDataRatesModelC& m) { return m.GetData(); },
+enum ValueT : std::size_t {
+    V_Data,
+    V_Coords,
+    V_Info,
+    V_MessageType,
+    V_Rate1_9,
+    V_Rate2,
+    V_Rate2Repeat,
+    V_Rate18_21,
+    V_SatsRate9,
+    V_Messages,
+    V_Count
+};
+
+const ValueDefT VALUES[V_Count] = {
+    {[](const ConfigDataRatesModelC& m) { return m.GetData(); },
      [](ConfigDataRatesModelC& m, unsigned long v) { m.SetData(v); }, [](RtmModelT& r, unsigned long v) { r.SetData(v); }},
-    {7585, &SLOW_RATES, 1000, [](const ConfigDataRatesModelC& m) { return m.GetCoords(); },
+    {[](const ConfigDataRatesModelC& m) { return m.GetCoords(); },
      [](ConfigDataRatesModelC& m, unsigned long v) { m.SetCoords(v); },
      [](RtmModelT& r, unsigned long v) { r.SetCoords(v); }},
-    {7584, &SLOW_RATES, 1000, [](const ConfigDataRatesModelC& m) { return m.GetInfo(); },
+    {[](const ConfigDataRatesModelC& m) { return m.GetInfo(); },
      [](ConfigDataRatesModelC& m, unsigned long v) { m.SetInfo(v); }, [](RtmModelT& r, unsigned long v) { r.SetInfo(v); }},
-    {7586, nullptr, 1,
-     [](const ConfigDataRatesModelC& m) { return static_cast<unsigned long>(m.IsExtendedObsType() ? 1 : 0); },
+    {[](const ConfigDataRatesModelC& m) { return static_cast<unsigned long>(m.IsExtendedObsType() ? 1 : 0); },
      [](ConfigDataRatesModelC& m, unsigned long v) { m.SetExtendedObsType(v == 1); },
      [](RtmModelT& r, unsigned long v) { r.SetExtendedObsType(v != 0); }},
-    {7588, &FAST_RATES, 100, [](const ConfigDataRatesModelC& m) { return m.GetRate1_9(); },
+    {[](const ConfigDataRatesModelC& m) { return m.GetRate1_9(); },
      [](ConfigDataRatesModelC& m, unsigned long v) { m.SetRate1_9(v); },
      [](RtmModelT& r, unsigned long v) { r.SetRate1_9(v); }},
-    {7590, &FAST_RATES, 100, [](const ConfigDataRatesModelC& m) { return m.GetRate1_9(); },
-     [](ConfigDataRatesModelC& m, unsigned long v) { m.SetRate1_9(v); },
-     [](RtmModelT& r, unsigned long v) { r.SetRate1_9(v); }},
-    {7589, &SLOW_RATES, 1000, [](const ConfigDataRatesModelC& m) { return m.GetRate2(); },
+    {[](const ConfigDataRatesModelC& m) { return m.GetRate2(); },
      [](ConfigDataRatesModelC& m, unsigned long v) { m.SetRate2(v); }, [](RtmModelT& r, unsigned long v) { r.SetRate2(v); }},
-    {7591, &REPEATS, 1, [](const ConfigDataRatesModelC& m) { return m.GetRate2Repeat(); },
+    {[](const ConfigDataRatesModelC& m) { return m.GetRate2Repeat(); },
      [](ConfigDataRatesModelC& m, unsigned long v) { m.SetRate2Repeat(v); },
      [](RtmModelT& r, unsigned long v) { r.SetRate2Repeat(static_cast<unsigned>(v)); }},
-    {7592, &FAST_RATES, 100, [](const ConfigDataRatesModelC& m) { return m.GetRate18_19_20_21(); },
+    {[](const ConfigDataRatesModelC& m) { return m.GetRate18_19_20_21(); },
      [](ConfigDataRatesModelC& m, unsigned long v) { m.SetRate18_19_20_21(v); },
      [](RtmModelT& r, unsigned long v) { r.SetRate18_19_20_21(v); }},
-    {7594, &FAST_RATES, 100, [](const ConfigDataRatesModelC& m) { return m.GetRate18_19_20_21(); },
-     [](ConfigDataRatesModelC& m, unsigned long v) { m.SetRate18_19_20_21(v); },
-     [](RtmModelT& r, unsigned long v) { r.SetRate18_19_20_21(v); }},
-    {7593, &SATELLITES, 1, [](const ConfigDataRatesModelC& m) { return m.GetSatsRate9(); },
+    {[](const ConfigDataRatesModelC& m) { return m.GetSatsRate9(); },
      [](ConfigDataRatesModelC& m, unsigned long v) { m.SetSatsRate9(v); },
      [](RtmModelT& r, unsigned long v) { r.SetSatsRate9(static_cast<unsigned>(v)); }},
-    {7611, &POSITION_MESSAGES, 1, [](const ConfigDataRatesModelC& m) { return m.GetMessages(); },
+    {[](const ConfigDataRatesModelC& m) { return m.GetMessages(); },
      [](ConfigDataRatesModelC& m, unsigned long v) { m.SetMessages(v); },
      [](RtmModelT& r, unsigned long v) { r.SetMessages(static_cast<unsigned char>(v)); }},
 };
+
+struct LineDefT {
+    unsigned short label;
+    const ItemsT* items; // null: the message type's two texts (compact 0, extended 1)
+    unsigned long unit; // stored value = item id * unit
+    ValueT value;
+};
+
+// Indexed by control number; line 0 (the format's name) is not a value.
+const LineDefT LINES[ConfigDataRatesDlgC::DRL_Count] = {
+    {TOK_FORMAT, nullptr, 0, V_Count},     {7587, &FAST_RATES, 100, V_Data},
+    {7585, &SLOW_RATES, 1000, V_Coords},   {7584, &SLOW_RATES, 1000, V_Info},
+    {7586, nullptr, 1, V_MessageType},     {7588, &FAST_RATES, 100, V_Rate1_9},
+    {7590, &FAST_RATES, 100, V_Rate1_9},   {7589, &SLOW_RATES, 1000, V_Rate2},
+    {7591, &REPEATS, 1, V_Rate2Repeat},    {7592, &FAST_RATES, 100, V_Rate18_21},
+    {7594, &FAST_RATES, 100, V_Rate18_21}, {7593, &SATELLITES, 1, V_SatsRate9},
+    {7611, &POSITION_MESSAGES, 1, V_Messages},
+};
+
+const ValueDefT& ValueOf(int number)
+{
+    return VALUES[LINES[number].value];
+}
 
 // The value lines of each format after the format's name, in order
 // (HALF_LINE: half an empty line). The RTCM 2 formats add the reference
@@ -167,6 +195,11 @@ GUI::ComboLineCtrlC* NewLine(int number)
 } // namespace
 
 // ----- model -----
+
+ConfigDataRatesModelC::ConfigDataRatesModelC()
+{
+    SetOutput(QCF::RtmeOutConfigC());
+}
 
 ConfigDataRatesModelC::RealTimeDataT ConfigDataRatesModelC::GetFormat() const
 {
@@ -324,8 +357,7 @@ void ConfigDataRatesDlgC::RefreshControls()
         for (int number = DRL_Data; number < DRL_Count; ++number) {
             GUI::ComboLineCtrlC* line = m_lines[static_cast<std::size_t>(number)];
             if (line != nullptr) {
-                const LineDefT& def = LINES[number];
-                const long id = static_cast<long>(def.get(*model) / def.unit);
+                const long id = static_cast<long>(ValueOf(number).get(*model) / LINES[number].unit);
                 (void)Expect(line->GetComboBoxCtrl()->SetSelectedId(id), __FILE__, __LINE__,
                              "poLine->GetComboBoxCtrl()->SetSelectedId( lId )");
             }
@@ -351,8 +383,8 @@ void ConfigDataRatesDlgC::UpdateData()
         const GUI::ComboLineCtrlC* line = m_lines[static_cast<std::size_t>(number)];
         // A stored value the list does not offer shows no item; it stays.
         if (line != nullptr && !line->GetComboBoxCtrl()->IsEmpty()) {
-            const LineDefT& def = LINES[number];
-            def.set(*model, static_cast<unsigned long>(line->GetComboBoxCtrl()->GetSelectedId()) * def.unit);
+            const auto id = static_cast<unsigned long>(line->GetComboBoxCtrl()->GetSelectedId());
+            ValueOf(number).set(*model, id * LINES[number].unit);
         }
     }
     model->Modified(true);
@@ -381,13 +413,13 @@ bool ConfigDataRatesControllerC::LoadConfigData()
 {
     ConfigDataRatesModelC* model = GetRatesModel();
     const ConfigRealTimeModeModelC* rtm = model->GetRtmModel();
-    if (rtm == nullptr) {
-        return false;
-    }
     QCF::RtmeOutConfigC output;
-    (void)Expect(output.get(rtm->GetConfigSetProxy()) == CPI::RC_OK, __FILE__, __LINE__,
-                 "RC_OK == oRtmeOut.get(poRtmModel->GetConfigSetProxy())");
+    if (rtm == nullptr || !ReadStoredItem(output, rtm->GetConfigSetProxy(), __FILE__, __LINE__,
+                                          "RC_OK == oRtmeOut.get(poRtmModel->GetConfigSetProxy())")) {
+        return false; // the page keeps what it had; its store is refused
+    }
     model->SetOutput(output);
+    m_loaded = true;
     return true;
 }
 
@@ -395,17 +427,17 @@ bool ConfigDataRatesControllerC::StoreConfigData()
 {
     const ConfigDataRatesModelC* model = GetRatesModel();
     const ConfigRealTimeModeModelC* rtm = model->GetRtmModel();
-    if (rtm == nullptr) {
-        return false;
+    if (rtm == nullptr || !m_loaded) {
+        return false; // an output never read is not written over the stored one
     }
     QCF::RtmeOutConfigC output = model->GetOutput();
-    (void)Expect(output.activate(rtm->GetConfigSetProxy(), true) == CPI::RC_OK, __FILE__, __LINE__,
-                 "RC_OK == oRtmeOut.activate(poRtmModel->GetConfigSetProxy())");
-    return true;
+    return Expect(output.activate(rtm->GetConfigSetProxy(), true) == CPI::RC_OK, __FILE__, __LINE__,
+                  "RC_OK == oRtmeOut.activate(poRtmModel->GetConfigSetProxy())");
 }
 
 void ConfigDataRatesControllerC::OnControllerActivated()
 {
+    m_loaded = false;
     (void)Expect(LoadConfigData(), __FILE__, __LINE__, "LoadConfigData()");
     ABL::ConfigControllerC::OnControllerActivated();
 }
@@ -415,13 +447,16 @@ void ConfigDataRatesControllerC::OnF1Pressed()
     m_dialog->UpdateData();
     ConfigDataRatesModelC* model = GetRatesModel();
     const bool modified = model->IsModified(); // the store below clears it
-    (void)Expect(SaveChanges(false), __FILE__, __LINE__, "SaveChanges(false)");
+    if (!SaveChanges(false)) {
+        m_dialog->ShowMsgTok(ABL::MSG_NOT_STORED);
+        return; // the page stays with what was chosen; nothing is handed over
+    }
     ConfigRealTimeModeModelC* rtm = model->GetRtmModel();
     if (rtm != nullptr && modified) {
         for (int number = ConfigDataRatesDlgC::DRL_Data; number < ConfigDataRatesDlgC::DRL_Count; ++number) {
             if (m_dialog->GetLine(number) != nullptr) {
-                const LineDefT& def = LINES[number];
-                def.toRtm(*rtm, def.get(*model));
+                const ValueDefT& value = ValueOf(number);
+                value.toRtm(*rtm, value.get(*model));
             }
         }
         rtm->Modified(true);

@@ -18,6 +18,9 @@ class ConfigDataRatesModelC : public ABL::ConfigModelC {
 public:
     using RealTimeDataT = ConfigRealTimeModeModelC::RealTimeDataT;
 
+    // Two default output entries until an output is set.
+    ConfigDataRatesModelC();
+
     // The format whose rates the getters and setters address: the real-time
     // mode model's data format (none without one).
     RealTimeDataT GetFormat() const;
@@ -113,10 +116,12 @@ public:
     void SetRtmModel(ConfigRealTimeModeModelC* model);
 
     // The set's output item through the real-time mode model's proxy,
-    // padded to two entries; false without that model.
+    // padded to two entries; false without that model or when the item
+    // cannot be read (the page then keeps what it had).
     [[nodiscard]] bool LoadConfigData() override;
     // The page's output item activated into that set; false without the
-    // model.
+    // model, when this visit could not read the item, or when the set
+    // refuses it. CONT then says so and the page stays open.
     [[nodiscard]] bool StoreConfigData() override;
 
     void OnControllerActivated() override;
@@ -126,6 +131,8 @@ public:
 
 private:
     ConfigDataRatesDlgC* m_dialog;
+    // Whether this visit read the output item.
+    bool m_loaded = false;
 };
 
 } // namespace GBL

@@ -2,6 +2,7 @@
 
 #include "GBL_Assert.h"
 #include "GBL_ConfigStopCriteria.h"
+#include "GBL_ConfigStoredItem.h"
 #include "GBL_Firmware.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
@@ -91,8 +92,9 @@ void disable(GUI::ComboLineCtrlC* line)
 // cannot be read, and nothing may then be written over it.
 [[nodiscard]] bool readStored(const ConfigPointOccupationModelC* model, OccupationT& item)
 {
-    return Expect(model != nullptr && item.get(model->GetConfigSetProxy()) == CPI::RC_OK, __FILE__, __LINE__,
-                  "RC_OK == m_OccConfig.get(poModel->GetConfigSetProxy())");
+    return Expect(model != nullptr, __FILE__, __LINE__, "NULL != poModel") &&
+           ReadStoredItem(item, model->GetConfigSetProxy(), __FILE__, __LINE__,
+                          "RC_OK == m_OccConfig.get(poModel->GetConfigSetProxy())");
 }
 
 } // namespace

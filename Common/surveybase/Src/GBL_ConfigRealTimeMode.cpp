@@ -2,6 +2,7 @@
 
 #include "GBL_AntennaManagementComboLine.h"
 #include "GBL_Assert.h"
+#include "GBL_ConfigStoredItem.h"
 #include "GBL_ConfigDataRates.h"
 #include "GBL_ConfigHeightFilter.h"
 #include "GBL_ConfigRTKPrediction.h"
@@ -130,12 +131,13 @@ bool OffersRover(QCF::SensorTypePropertiesC* sensor)
     return sensor != nullptr && sensor->isDGPSInEnabled() && !sensor->isReferenceSensor();
 }
 
-QCF::SatSettingsConfigC SatSettingsOf(const RtmT* model)
+// The satellite settings of the model's set; false (logged) when they
+// cannot be read, and the SBAS choice is then left as it is.
+[[nodiscard]] bool ReadSatSettings(const RtmT* model, QCF::SatSettingsConfigC& item)
 {
-    QCF::SatSettingsConfigC item;
-    (void)Expect(model != nullptr && item.get(model->GetConfigSetProxy()) == CPI::RC_OK, __FILE__, __LINE__,
-                 "RC_OK == oSatSettings.get(poModel->GetConfigSetProxy())");
-    return item;
+    return Expect(model != nullptr, __FILE__, __LINE__, "NULL != poModel") &&
+           ReadStoredItem(item, model->GetConfigSetProxy(), __FILE__, __LINE__,
+                          "RC_OK == oSatSettings.get(poModel->GetConfigSetProxy())");
 }
 
 void SetState(GUI::BaseCtrlC* line, GUI::BaseCtrlC::CtrlStateT state)
@@ -286,8 +288,9 @@ void ConfigRealTimeModeDlgC::FillDataList(RtmT::RealTimeModeT mode)
         for (const DataEntryT& entry : ROVER_DATA) {
             AddDataItem(box, entry.data, entry.name);
         }
-        const QCF::SatSettingsConfigC satellites = SatSettingsOf(GetRtmModel());
-        if (satellites.isSbasOn() && satellites.getSbasSelection() < SBAS_NAMES.size()) {
+        QCF::SatSettingsConfigC satellites;
+        if (ReadSatSettings(GetRtmModel(), satellites) && satellites.isSbasOn() &&
+            satellites.getSbasSelection() < SBAS_NAMES.size()) {
             AddDataItem(box, RtmT::RTD_WaasEgnosMsat, SBAS_NAMES[satellites.getSbasSelection()]);
         }
     } else if (sensor != nullptr && sensor->isRTKOutEnabled()) {
@@ -570,7 +573,11 @@ ConfigRealTimeModeControllerC::~ConfigRealTimeModeControllerC()
 bool ConfigRealTimeModeControllerC::LoadConfigData()
 {
     RtmT* model = GetRtmModel();
-    return model != nullptr && model->LoadConfigData();
+    if (model == nullptr || !model->LoadConfigData()) {
+        return false;
+    }
+    m_storedMode = model->GetRealTimeMode();
+    return true;
 }
 
 bool ConfigRealTimeModeControllerC::StoreConfigData()
@@ -629,8 +636,10 @@ void ConfigRealTimeModeControllerC::OnActiveControllerClosed(long index, long re
     if (index == RTMC_AddRoverOptions) {
         m_dialog->RefreshControls();
     } else if (index == RTMC_SBASTrack) {
-        const QCF::SatSettingsConfigC satellites = SatSettingsOf(GetRtmModel());
-        m_dialog->ManageWaasColumn(satellites.isSbasOn(), satellites.getSbasSelection());
+        QCF::SatSettingsConfigC satellites;
+        if (ReadSatSettings(GetRtmModel(), satellites)) {
+            m_dialog->ManageWaasColumn(satellites.isSbasOn(), satellites.getSbasSelection());
+        }
         SetFunctionKeys();
     }
 }
@@ -679,17 +688,19 @@ void ConfigRealTimeModeControllerC::OnRealTimeDataChanged(unsigned short event, 
     }
 }
 
-void ConfigRealTimeModeControllerC::ChangeAutoStopCriteria()
+bool ConfigRealTimeModeControllerC::ReadOccupation(QCF::OccupationConfigC& occupation) const
 {
-    const CCF::ConfigSetProxyPtrT proxy = GetRtmModel()->GetConfigSetProxy();
-    QCF::OccupationConfigC occupation;
-    (void)Expect(occupation.get(proxy) == CPI::RC_OK, __FILE__, __LINE__,
-                 "RC_OK == m_OccConfig.get(poModel->GetConfigSetProxy())");
+    return ReadStoredItem(occupation, GetRtmModel()->GetConfigSetProxy(), __FILE__, __LINE__,
+                          "RC_OK == m_OccConfig.get(poModel->GetConfigSetProxy())");
+}
+
+bool ConfigRealTimeModeControllerC::ChangeAutoStopCriteria(QCF::OccupationConfigC& occupation)
+{
     occupation.m_bAutoStop = false;
     occupation.m_ucRealtimeStop = QCF::NO_INDICATOR;
     occupation.m_ucPostProcessingStop = QCF::NO_INDICATOR;
-    (void)Expect(occupation.activate(proxy, true) == CPI::RC_OK, __FILE__, __LINE__,
-                 "RC_OK == m_OccConfig.activate(poModel->GetConfigSetProxy())");
+    return Expect(occupation.activate(GetRtmModel()->GetConfigSetProxy(), true) == CPI::RC_OK, __FILE__, __LINE__,
+                  "RC_OK == m_OccConfig.activate(poModel->GetConfigSetProxy())");
 }
 
 bool ConfigRealTimeModeControllerC::CheckReferenceRates()
@@ -742,7 +753,14 @@ void ConfigRealTimeModeControllerC::OnF1Pressed()
     if (!ABL::TakeTypedEntry(m_dialog)) {
         return;
     }
-    const bool modeChanged = m_dialog->GetRealTimeMode() != model->GetRealTimeMode();
+    // Against the mode the set holds: a sub-page visit has put the chosen
+    // mode into the model already.
+    const bool modeChanged = m_dialog->GetRealTimeMode() != m_storedMode;
+    QCF::OccupationConfigC occupation;
+    if (modeChanged && !ReadOccupation(occupation)) {
+        m_dialog->ShowMsgTok(ABL::MSG_NOT_STORED); // its automatic stop could not be cleared
+        return;
+    }
     m_dialog->UpdateData();
     QCF::RtmeInConfigC in;
     QCF::RtmeOutConfigC out;
@@ -765,9 +783,11 @@ void ConfigRealTimeModeControllerC::OnF1Pressed()
         m_dialog->ShowMsgTok(ABL::MSG_NOT_STORED);
         return;
     }
-    if (modeChanged) {
-        ChangeAutoStopCriteria();
+    if (modeChanged && !ChangeAutoStopCriteria(occupation)) {
+        m_dialog->ShowMsgTok(ABL::MSG_NOT_STORED); // the next CONT tries again
+        return;
     }
+    m_storedMode = model->GetRealTimeMode();
     (void)Close(GUI::EC_KEY_CONT, false); // refused only when closed already
 }
 

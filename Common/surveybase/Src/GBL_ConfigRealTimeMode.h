@@ -146,8 +146,12 @@ public:
 
 private:
     void SetFunctionKeys();
-    // Clears the automatic stop of the occupation of the model's set.
-    void ChangeAutoStopCriteria();
+    // The occupation item of the model's set; false (logged) when it cannot
+    // be read.
+    [[nodiscard]] bool ReadOccupation(QCF::OccupationConfigC& occupation) const;
+    // Clears the automatic stop of `occupation`, as read from the model's
+    // set, and stores it there; false when the set refuses it.
+    [[nodiscard]] bool ChangeAutoStopCriteria(QCF::OccupationConfigC& occupation);
     [[nodiscard]] bool CheckReferenceRates();
     void OnRealTimeModeChanged(unsigned short event, unsigned long data);
     void OnRealTimeDataChanged(unsigned short event, unsigned long data);
@@ -157,6 +161,8 @@ private:
     OBS::ObserverC m_modeObserver;
     OBS::ObserverC m_dataObserver;
     bool m_showPage2 = false;
+    // The mode the set holds, as loaded or last stored with CONT.
+    RtmT::RealTimeModeT m_storedMode = RtmT::RTM_None;
 };
 
 } // namespace GBL

@@ -3,18 +3,18 @@
 // between normal and maximum from a menu; the menu names what choosing it
 // does. Not while a measurement runs.
 #include "appframe/ABL_CommandFactory.h"
-#include "appframe/ABL_DefaultExecuteTester.h"
+#include "appframe/ABL_CnfSetMgmtExecTester.h"
 
 namespace GBL {
 
 // Maximum tracking (2) becomes normal (0), anything else maximum.
 void ToggleMaxTrack();
 
-class ToggleMaxTrackExecTesterC : public ABL::DefaultExecuteTesterC {
-public:
-    // Refuses with message 955 while a measurement runs.
-    bool CanExecute() override;
-};
+// Refuses with message 955 while a measurement runs, as the set
+// management does: the same two checks. (The set management asks the
+// default check first, so during a shut-down it refuses without the
+// message; nothing else tells the two orders apart.)
+using ToggleMaxTrackExecTesterC = ABL::CnfSetMgmtExecTesterC;
 
 class ToggleMaxTrackC : public ABL::FunctionCommandFactoryC<&ToggleMaxTrack, 24, 5062, 5061, 0, ToggleMaxTrackExecTesterC> {
 public:

@@ -4,6 +4,7 @@
 // mode page's model.
 #include "GBL_ConfigDataRates.h"
 #include "GblRealTimePageFixture.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,36 @@ TEST_F(GblConfigDataRatesTest, ARateTheListDoesNotOfferIsKeptAsStored)
     EXPECT_EQ(StoredOutput().m_vecItems.at(0).m_ulCmrDataRate, 700u) << "no selection is no value";
     EXPECT_EQ(OutputOf(*rtm, 0).m_ulCmrDataRate, 700u);
     EXPECT_EQ(OutputOf(*rtm, 0).m_ulCmrCoordRate, 15000u);
+}
+
+// A set whose output cannot be read (when the page opens) or that refuses
+// the store (at CONT): CONT says so, the page stays open with the chosen
+// rate, and nothing reaches the real-time mode model.
+TEST_F(GblConfigDataRatesTest, AnUnreadableOrRefusedOutputIsShownAndThePageStaysOpen)
+{
+    const CCF::ConfigSetProxyPtrT noSet(new CCF::CommonConfigSetProxyC(nullptr, nullptr, false));
+    const std::size_t storedEntries = StoredOutput().m_vecItems.size();
+    for (const bool unreadable : {true, false}) {
+        SCOPED_TRACE(unreadable ? "unreadable when opened" : "refused at CONT");
+        Rtm* rtm = RtmModel(Rtm::RTM_Reference, Rtm::RTD_Rtcm3);
+        rtm->Modified(false);
+        if (unreadable) {
+            rtm->SetConfigSetProxy(noSet);
+        }
+        OpenRates(rtm);
+        rtm->SetConfigSetProxy(noSet);
+        Press({GUI::KEY_CURSOR_RIGHT});
+        const std::string chosen = Shown("Data");
+        Press({GUI::KEY_F1});
+        ASSERT_NE(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the page stays";
+        EXPECT_EQ(ScreenTest::Utf8(Screen().message), ScreenTest::Utf8(StringC(0, ABL::MSG_NOT_STORED).Text()));
+        EXPECT_EQ(Shown("Data"), chosen);
+        EXPECT_FALSE(rtm->IsModified()) << "nothing handed over";
+        EXPECT_EQ(OutputOf(*rtm, 0).m_ulRtcm3DataRate, 1000u);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    EXPECT_EQ(StoredOutput().m_vecItems.size(), storedEntries) << "nothing stored";
 }
 
 TEST_F(GblConfigDataRatesTest, TheLinesAreShownButLockedWhileTheSensorIsActivated)

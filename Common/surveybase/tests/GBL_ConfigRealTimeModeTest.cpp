@@ -289,6 +289,29 @@ TEST_F(GblRealTimeModePageTest, AChangedModeIsStoredWithTheOccupationsAutomaticS
     EXPECT_EQ(ValueOf("Reference s"), "Birch");
 }
 
+// A sub-page visit hands the chosen mode to the page's model before CONT:
+// the change still counts against the mode the set holds.
+TEST_F(GblRealTimeModePageTest, AModeChangedBeforeASubPageVisitStillClearsTheAutomaticStop)
+{
+    QCF::OccupationConfigC occupation;
+    ASSERT_EQ(CPI::RC_OK, occupation.get());
+    occupation.m_bAutoStop = true;
+    ASSERT_EQ(CPI::RC_OK, occupation.activate(false));
+
+    ASSERT_NE(Open228(), nullptr);
+    Press({GUI::KEY_CURSOR_RIGHT}); // None -> Rover
+    const auto title = Screen().title;
+    Press({GUI::KEY_F10}); // SHIFT F4: the height filter page
+    ASSERT_NE(Screen().title, title) << Screen().Dump();
+    Press({GUI::KEY_ESC});
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << Screen().Dump();
+    EXPECT_EQ(Stored().GetRealTimeMode(), Rtm::RTM_Rover);
+    QCF::OccupationConfigC after;
+    ASSERT_EQ(CPI::RC_OK, after.get());
+    EXPECT_FALSE(after.m_bAutoStop);
+}
+
 TEST_F(GblRealTimeModePageTest, SwitchingToReference2StoresReference1First)
 {
     ASSERT_NE(Open228(), nullptr);
