@@ -128,6 +128,15 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
         result->SetApplication(m_application);
         result->SetTimeStamp(m_timeStamp);
         result->SetRoleName(c_roleName);
+        if (joined) {
+            // The caller's transaction writes the point with the rest of its
+            // work, or nothing of it: the references follow the records and
+            // take their numbers at that commit.
+            m_techPoint = ODM::DbTechnicalPointRefC(point);
+            m_pointResult = ODM::DbPointResultRefC(result);
+            transaction.Commit();
+            return true;
+        }
         transaction.Checkpoint();
         m_techPoint = ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
         m_pointResult = ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(result->GetUniqueId());

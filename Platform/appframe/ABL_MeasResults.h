@@ -8,8 +8,10 @@
 //
 // Decisions of this stand-in:
 // - Store writes in one transaction of the measurement job (JobHelperC,
-//   usage 1), joining one the task has begun already. Everything is
-//   written at its end; whatever fails before (no measurement job, no
+//   usage 1), joining one the task has begun already: then nothing is
+//   written before the caller commits, so a caller that aborts leaves no
+//   part of the point. Everything is written at its end; whatever fails
+//   before (no measurement job, no
 //   survey model, StoreMeasData refusing, a job-database error) leaves the
 //   job as it was and Store answers false, telling why: a job-database
 //   error in an error box (9997, the error's text), the others in the

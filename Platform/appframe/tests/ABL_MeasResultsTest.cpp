@@ -280,6 +280,49 @@ TEST_F(MeasResultsTest, AFailedStoreLeavesTheJobUnchangedAndSaysWhy)
     system().ReleaseJob(other);
 }
 
+// A store joined to the caller's transaction is the caller's work: written
+// with its commit, and nothing of it when the caller aborts instead.
+TEST_F(MeasResultsTest, AStoreJoinedToACallersTransactionIsWrittenOnlyWithItsCommit)
+{
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "aborted");
+        const char16_t* id = commit ? u"J2" : u"J1";
+        measure(id, 0.0);
+        unsigned long stored = 0;
+        {
+            ABL::TransactionManagerC outer;
+            outer.Begin(true, false);
+            ASSERT_TRUE(m_results.Store());
+            if (commit) {
+                outer.Commit();
+                ABL::TransactionManagerC read;
+                read.Begin(false, true);
+                stored = m_results.GetTechPointRef()->GetUniqueId();
+                EXPECT_EQ(m_results.GetPointResultRef()->GetTechnicalPoint()->GetUniqueId(), stored);
+                read.Commit();
+            }
+        }
+        reopenAll();
+        {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(false, true);
+            const auto measured = pointsOf(m_database, id, c_class35);
+            const auto results = pointResults();
+            ASSERT_EQ(measured.size(), commit ? 1u : 0u);
+            ASSERT_EQ(results.size(), commit ? 1u : 0u);
+            if (commit) {
+                EXPECT_NE(stored, 0u);
+                EXPECT_EQ(measured[0]->GetUniqueId(), stored);
+                EXPECT_EQ(results[0]->GetTechnicalPoint()->GetUniqueId(), stored);
+            } else {
+                EXPECT_TRUE(ABL::DBCommonFunctionsC::GetAbstractPoint(id, m_database).IsNull());
+            }
+            transaction.Commit();
+        }
+        activate();
+    }
+}
+
 // Store killed before each of its file-changing calls: the job opens again
 // with the earlier measurement kept, never with a point result whose point
 // is missing nor an average point of one measurement; once Store answered,
