@@ -35,8 +35,9 @@ void PointResultRecordC::Write(DbStakeOutPointResultAccessorC& record, const Sta
     if (height.IsValid()) {
         record.SetCutFill(height.GetValue() < 0.0 ? "Cut" : "Fill");
     }
-    const ConfigModelC* config = model.GetConfigModel();
-    record.SetHeightOffset(config != nullptr ? config->GetHtOffset() : 0.0);
+    // The offset the height difference was computed with: one value for the
+    // whole process, whether or not the model has a configuration.
+    record.SetHeightOffset(ConfigModelC::GetHtOffset());
     record.SetDtmHeight(dtmHeight);
 
     if (!design.position) {

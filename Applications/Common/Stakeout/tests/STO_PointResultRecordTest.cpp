@@ -128,6 +128,26 @@ TEST_F(PointResultRecordTest, InvalidDifferencesAreAbsent)
     EXPECT_FALSE(dtm.GetBooleanVal());
 }
 
+// The height difference is computed with the process's one height offset,
+// and the record names that offset also for a model made without a
+// configuration.
+TEST_F(PointResultRecordTest, TheHeightOffsetIsTheProcessWideOneWithOrWithoutConfiguration)
+{
+    STO::ConfigModelC::SetHtOffset(0.25);
+    STO::StakeoutModelC withConfig(new STO::ConfigModelC);
+    STO::StakeoutModelC withoutConfig(nullptr);
+    for (const STO::StakeoutModelC* model : {&withConfig, &withoutConfig}) {
+        SCOPED_TRACE(model->GetConfigModel() != nullptr ? "with configuration" : "without configuration");
+        ODM::DbGenericResultC block("StakeOutPointResult");
+        STO::DbStakeOutPointResultAccessorC record(&block);
+        STO::PointResultRecordC::Write(record, *model, {StringC(u"D5"), std::nullopt, true}, false);
+        const std::map<std::string, double> got = stoRecordDoubles(block);
+        ASSERT_EQ(got.count("_HeightOffset"), 1u);
+        EXPECT_DOUBLE_EQ(got.at("_HeightOffset"), 0.25);
+    }
+    STO::ConfigModelC::SetHtOffset(0.0);
+}
+
 // A WGS84 design point of the data job lands in the local grid of the
 // active system; without a system it keeps its id and height, but no
 // coordinates.
