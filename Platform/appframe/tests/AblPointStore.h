@@ -5,7 +5,11 @@
 #include "appframe/ABL_TransactionManager.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbApplicationExtent.h"
 #include "Api/ODM_DbDatabase.h"
+#include "Api/ODM_DbPointResultExtent.h"
+#include "Api/ODM_DbPointResultIterator.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTechnicalPointFilter.h"
@@ -74,6 +78,38 @@ inline std::vector<ODM::DbTechnicalPointRefC> pointsOf(ODM::DbDatabaseC* databas
     ODM::DbTechnicalPointExtentC(database, true).Select(&filters, nullptr, iterator, nullptr);
     std::vector<ODM::DbTechnicalPointRefC> found;
     ODM::DbTechnicalPointRefC element;
+    while (iterator.Next(element)) {
+        found.push_back(element);
+    }
+    return found;
+}
+
+// A new application record of `name` and `number` in a committed
+// transaction; its unique id.
+inline unsigned long storeApplication(ODM::DbDatabaseC* database, const char16_t* name, unsigned long number)
+{
+    TransactionManagerC transaction;
+    transaction.Begin(true, false);
+    ODM::DbApplicationC source(name, ODM::DbApplicationC::ApplDomainKindT{3}, number);
+    const ODM::DbApplicationC* made = ODM::DbApplicationC::CreateApplication(database, &source);
+    transaction.Checkpoint();
+    const unsigned long uniqueId = made->GetUniqueId();
+    transaction.Commit();
+    return uniqueId;
+}
+
+inline ODM::DbApplicationRefC applicationOf(ODM::DbDatabaseC* database, unsigned long uniqueId)
+{
+    return ODM::DbApplicationExtentC(database, false).CreateRefForUniqueId(uniqueId);
+}
+
+// Every point result of the job, in the caller's transaction.
+inline std::vector<ODM::DbPointResultRefC> pointResultsOf(ODM::DbDatabaseC* database)
+{
+    ODM::DbPointResultIteratorC iterator;
+    ODM::DbPointResultExtentC(database, false).Select(nullptr, nullptr, iterator, nullptr);
+    std::vector<ODM::DbPointResultRefC> found;
+    ODM::DbPointResultRefC element;
     while (iterator.Next(element)) {
         found.push_back(element);
     }

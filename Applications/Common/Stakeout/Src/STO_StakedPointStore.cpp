@@ -1,0 +1,45 @@
+#include "STO_StakedPointStore.h"
+
+#include "STO_DbErrorReport.h"
+#include "STO_DbStakeOutPointResultAccessor.h"
+
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "appframe/ABL_MeasResults.h"
+#include "appframe/ABL_TransactionManager.h"
+
+namespace STO {
+
+bool StakedPointStoreC::Store(const UnitT& unit)
+{
+    if (unit.results == nullptr || unit.model == nullptr) {
+        return false;
+    }
+    ABL::TransactionManagerC transaction;
+    // The step a database error belongs to, for its message.
+    DbMessageT step = MSG_DB_POINT_RESULTS;
+    try {
+        transaction.Begin(true, false);
+        if (!unit.results->Store()) {
+            return false; // refused and reported by the results; the transaction ends unwritten
+        }
+        // The point result keeps the block; the accessor only views it.
+        DbStakeOutPointResultAccessorC record;
+        record.AttachPointResult(unit.results->GetPointResultRef().operator->());
+        PointResultRecordC::Write(record, *unit.model, unit.design, unit.dtmHeight);
+        if (!unit.designPoint.IsNull()) {
+            step = MSG_DB_STAKED_MARK;
+            unit.designPoint->ModifyStatus(STATUS_SET, STATUS_CLEAR);
+        }
+        step = MSG_DB_POINT_RESULTS;
+        transaction.Commit();
+        return true;
+    } catch (const ODM::DbErrorC& error) {
+        ReportDbError(error, __FILE__, __LINE__, step);
+        transaction.HandleError(error, false);
+        return false;
+    }
+}
+
+} // namespace STO
