@@ -1,0 +1,28 @@
+#pragma once
+// The two points the stake-out looks up in a job by itself: the last point
+// recorded (the newest by time stamp of those not deleted: orientation to
+// the last recorded point, and the last staked position) and the first
+// point of an id (the known point of the orientations to a known point).
+// Each reads in the task's transaction, or in a read-only one of its own
+// when none is active; a job-database error is logged and shown under the
+// lookup's message (STO_DbErrorReport.h) and finds nothing.
+#include "SDI_Position.h"
+#include "utilkit/String.h"
+
+namespace ODM {
+class DbDatabaseC;
+}
+
+namespace STO {
+
+class JobPointLookupC {
+public:
+    // The position and point id of the last point recorded in `job`; false
+    // when it has none (or without job).
+    [[nodiscard]] static bool LastRecordedPoint(ODM::DbDatabaseC* job, SDI::PositionC& position, StringC& id);
+    // The position of the first point of `id` in `job`; false when it has
+    // none, the id is empty or there is no job.
+    [[nodiscard]] static bool PointById(ODM::DbDatabaseC* job, const StringC& id, SDI::PositionC& position);
+};
+
+} // namespace STO
