@@ -21,8 +21,9 @@ constexpr unsigned long STATUS_DELETED = 0x1;
 // The point that `select` gives, in the task's transaction or a read-only
 // one of its own; `take` reads it there. A database error is reported
 // under `message`.
-bool firstPoint(const std::function<ODM::DbTechnicalPointRefC()>& select,
-                const std::function<void(const ODM::DbTechnicalPointRefC&)>& take, DbMessageT message)
+JobPointLookupC::FoundT firstPoint(const std::function<ODM::DbTechnicalPointRefC()>& select,
+                                   const std::function<void(const ODM::DbTechnicalPointRefC&)>& take,
+                                   DbMessageT message)
 {
     ABL::TransactionManagerC transaction;
     try {
@@ -33,20 +34,21 @@ bool firstPoint(const std::function<ODM::DbTechnicalPointRefC()>& select,
             take(point);
         }
         transaction.Commit();
-        return found;
+        return found ? JobPointLookupC::FoundT::POINT : JobPointLookupC::FoundT::NONE;
     } catch (const ODM::DbErrorC& error) {
         ReportDbError(error, __FILE__, __LINE__, message);
         transaction.HandleError(error, false);
-        return false;
+        return JobPointLookupC::FoundT::DB_ERROR;
     }
 }
 
 } // namespace
 
-bool JobPointLookupC::LastRecordedPoint(ODM::DbDatabaseC* job, SDI::PositionC& position, StringC& id)
+JobPointLookupC::FoundT JobPointLookupC::LastRecordedPoint(ODM::DbDatabaseC* job, SDI::PositionC& position,
+                                                           StringC& id)
 {
     if (job == nullptr) {
-        return false;
+        return FoundT::NONE;
     }
     const auto select = [job] {
         ODM::DbTechPointStatusFilterC notDeleted(0, STATUS_DELETED);
@@ -60,10 +62,10 @@ bool JobPointLookupC::LastRecordedPoint(ODM::DbDatabaseC* job, SDI::PositionC& p
     return firstPoint(select, take, MSG_DB_LAST_POINT);
 }
 
-bool JobPointLookupC::PointById(ODM::DbDatabaseC* job, const StringC& id, SDI::PositionC& position)
+JobPointLookupC::FoundT JobPointLookupC::PointById(ODM::DbDatabaseC* job, const StringC& id, SDI::PositionC& position)
 {
     if (job == nullptr || id.IsEmpty()) {
-        return false;
+        return FoundT::NONE;
     }
     const auto select = [&] {
         ODM::DbTechPointIdFilterC ofId(id.c_str(), false);

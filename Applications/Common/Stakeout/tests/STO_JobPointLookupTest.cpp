@@ -11,6 +11,7 @@
 namespace {
 
 using ABL::TEST::measuredAt;
+using FoundT = STO::JobPointLookupC::FoundT;
 
 class JobPointLookupTest : public ABL::TEST::SurveyJobFixture {
 protected:
@@ -33,13 +34,13 @@ TEST_F(JobPointLookupTest, TheLastRecordedPointIsTheNewestNotDeleted)
 {
     SDI::PositionC position;
     StringC id;
-    EXPECT_FALSE(STO::JobPointLookupC::LastRecordedPoint(m_database, position, id)) << "an empty job";
-    EXPECT_FALSE(STO::JobPointLookupC::LastRecordedPoint(nullptr, position, id));
+    EXPECT_EQ(STO::JobPointLookupC::LastRecordedPoint(m_database, position, id), FoundT::NONE) << "an empty job";
+    EXPECT_EQ(STO::JobPointLookupC::LastRecordedPoint(nullptr, position, id), FoundT::NONE);
 
     store(u"K1", 0.801, 1.0);
     store(u"K3", 0.803, 2.0);
     store(u"K2", 0.802, 3.0, true);
-    ASSERT_TRUE(STO::JobPointLookupC::LastRecordedPoint(m_database, position, id));
+    ASSERT_EQ(STO::JobPointLookupC::LastRecordedPoint(m_database, position, id), FoundT::POINT);
     EXPECT_EQ(id, StringC(u"K3"));
     EXPECT_DOUBLE_EQ(position.GetCoords().GetOrd1(), 0.803);
 
@@ -47,7 +48,7 @@ TEST_F(JobPointLookupTest, TheLastRecordedPointIsTheNewestNotDeleted)
     ABL::TransactionManagerC writer;
     writer.Begin(true, false);
     store(u"K4", 0.804, 4.0);
-    ASSERT_TRUE(STO::JobPointLookupC::LastRecordedPoint(m_database, position, id));
+    ASSERT_EQ(STO::JobPointLookupC::LastRecordedPoint(m_database, position, id), FoundT::POINT);
     EXPECT_EQ(id, StringC(u"K4"));
     EXPECT_TRUE(writer.IsActive());
     writer.Commit();
@@ -65,13 +66,25 @@ TEST_F(JobPointLookupTest, APointByItsId)
     for (const auto& c : cases) {
         SCOPED_TRACE(&c - cases);
         SDI::PositionC position;
-        ASSERT_EQ(STO::JobPointLookupC::PointById(m_database, StringC(c.id), position), c.found);
+        ASSERT_EQ(STO::JobPointLookupC::PointById(m_database, StringC(c.id), position),
+                  c.found ? FoundT::POINT : FoundT::NONE);
         if (c.found) {
             EXPECT_DOUBLE_EQ(position.GetCoords().GetOrd1(), c.latitude);
         }
     }
     SDI::PositionC position;
-    EXPECT_FALSE(STO::JobPointLookupC::PointById(nullptr, StringC(u"A1"), position));
+    EXPECT_EQ(STO::JobPointLookupC::PointById(nullptr, StringC(u"A1"), position), FoundT::NONE);
+
+    // An id longer than a job keeps cannot be looked for: a failed lookup,
+    // told under its message, not a point that is missing.
+    ABL::MessageAnswersC::SetHeadless(true);
+    const std::size_t before = m_system.LoggedTexts().size();
+    EXPECT_EQ(STO::JobPointLookupC::PointById(m_database, StringC(u"P234567890123456789012345678901234567890"), position),
+              FoundT::DB_ERROR);
+    const std::vector<std::string> logged = m_system.LoggedTexts();
+    ASSERT_GT(logged.size(), before);
+    EXPECT_EQ(logged[before].rfind("Message 10005030", 0), 0u) << logged[before];
+    ABL::MessageAnswersC::SetHeadless(false);
 }
 
 } // namespace
