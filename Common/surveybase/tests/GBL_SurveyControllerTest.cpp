@@ -7,10 +7,13 @@
 
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbInstrumentInfo.h"
+#include "GBL_Config.h"
 #include "SDI_InstrumentInfo.h"
+#include "appframe/ABL_MessageAnswers.h"
 #include "appframe/tests/AblPointStore.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/tests/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@ protected:
             GBL::SurveyController()->deactivateSurvey();
         }
         ABL::TEST::JobFixture::system().ClearJobs();
+        GBL::ConfigC::Cleanup();
         GBL::TEST::MeasuringFirmwareTest::TearDown();
     }
 
@@ -53,6 +57,14 @@ protected:
         height.SetHeight(0.3f, true);
         model.SetStaticAntHeight(height);
         screen.SetSurveyState(GBL::SS_Stopped);
+    }
+    static void SetCQ(GBL::ConfigC::CQControlT control, double maximum)
+    {
+        CCF::ConfigSetProxyPtrT active;
+        GBL::ConfigC* config = GBL::ConfigC::Instance();
+        config->SetCQControl(control);
+        config->SetCQMaximum(maximum);
+        ASSERT_TRUE(config->Store(active));
     }
     static int LoggedCount(const std::string& start)
     {
@@ -114,6 +126,64 @@ TEST_F(GblSurveyControllerTest, APointTheJobRefusesShowsTheErrorAndStaysStopped)
     EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Stopped);
     EXPECT_EQ(KeyToken(*screen, GUI::FK_F1), SurveyControllerC::TOK_STORE) << "F1 stores again";
     EXPECT_TRUE(screen->GetModel()->GetPointRef().IsNull());
+}
+
+// Good, refused, good into one open job with the raw-data log running: the
+// refusal leaves nothing behind that fails the next point.
+TEST_F(GblSurveyControllerTest, AfterARefusedPointTheNextOneStoresWithItsGnssData)
+{
+    struct RowT {
+        const char* job;
+        // Refuses the stopped point on `screen`.
+        void (*refuse)(SurveyControllerC& screen);
+    };
+    const RowT rows[] = {
+        {"JOBREF",
+         [](SurveyControllerC& screen) {
+             // The job keeps ids of at most 16 characters.
+             StopWithPoint(screen, u"P23456789012345678");
+             EXPECT_FALSE(screen.Store());
+             EXPECT_EQ(screen.GetSurveyState(), GBL::SS_Stopped);
+         }},
+        {"CQREF",
+         [](SurveyControllerC& screen) {
+             SetCQ(GBL::ConfigC::CQ_Position, 0.0);
+             StopWithPoint(screen, u"Q1");
+             ABL::MessageAnswersC::Push(8);
+             EXPECT_FALSE(screen.Store());
+             EXPECT_EQ(screen.GetSurveyState(), GBL::SS_Ready);
+             SetCQ(GBL::ConfigC::CQ_Off, 0.0);
+         }},
+    };
+    for (const RowT& row : rows) {
+        SCOPED_TRACE(row.job);
+        GBL::TEST::activateSurveyJob(row.job);
+        SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+        ASSERT_NE(screen, nullptr);
+        GBL::TEST::startSurveyRawDataLog();
+
+        StopWithPoint(*screen, u"G1");
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+        row.refuse(*screen);
+        const int errors = LoggedCount("Message 9997: ");
+        StopWithPoint(*screen, u"G2");
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        EXPECT_EQ(LoggedCount("Message 9997: "), errors) << loggedTexts().back();
+        EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        GBL::SurveyController()->deactivateSurvey();
+        ABL::TEST::JobFixture::system().ClearJobs();
+
+        GBL::TEST::FreshJobC job(row.job);
+        for (const char16_t* id : {u"G1", u"G2"}) {
+            const auto points = ABL::TEST::pointsOf(job.database(), id, 32);
+            ASSERT_EQ(points.size(), 1u) << "point " << ScreenTest::Utf8(id);
+            SDI::GPSMeasDataC stored;
+            EXPECT_TRUE(points[0]->GetGPSMeasData(&stored)) << "point " << ScreenTest::Utf8(id);
+        }
+    }
 }
 
 TEST_F(GblSurveyControllerTest, TheRawDataHintComesAtTheFirstOccupationOnly)
