@@ -17,6 +17,7 @@
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Qcf/QCF_OccupationConfig.h"
 #include "SDI_InstrumentInfo.h"
+#include "TestSupport.h"
 #include "appframe/tests/AblPointStore.h"
 #include "uikit/GUI_Keys.h"
 
@@ -24,8 +25,16 @@
 #include <proj.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +81,7 @@ protected:
         GBL::TEST::SurveyReplayTest::TearDown();
     }
 
+    static constexpr unsigned long STOP_POSITIONS = 5;
     // Stop after five positions: the survey modifier's automatic stop.
     static void StopAfterFivePositions()
     {
@@ -79,8 +89,125 @@ protected:
         ASSERT_EQ(CPI::RC_OK, config.get());
         config.m_bAutoStop = true;
         config.m_ucRealtimeStop = QCF::NUM_POS_INDICATOR;
-        config.m_usNumberOfPositions = 5;
+        config.m_usNumberOfPositions = STOP_POSITIONS;
         ASSERT_EQ(CPI::RC_OK, config.activate(false));
+    }
+
+    struct OccupiedT {
+        SDI::PositionC position; // at the stop, before the height reduction
+        int epochs = 0;          // replayed while the occupation ran
+        double truthMean[3] = {}; // the independent solution over those epochs
+    };
+    // On a new job "REPLAY": F1 at a fixed epoch, the occupation stops by
+    // itself after five positions, line 200 raises the static antenna
+    // height to 0.300 m and F1 stores point K1.
+    void OccupyAndStore(OccupiedT& result)
+    {
+        ASSERT_TRUE(startOrbits());
+        ASSERT_NO_FATAL_FAILURE(StopAfterFivePositions());
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("REPLAY"));
+        SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+        screen->GetModel()->SetPointId(u"K1", true);
+
+        // The epochs before the solution fixed, each through the position task.
+        POS::PositionEngineC* engine = QMN::TEST::firmwarePositionEngine();
+        ASSERT_NE(engine, nullptr);
+        BSS::TSK::CommandTaskC* positionTask = PosTest::engineTask(*engine, PosTest::TASK_POSITION);
+        ASSERT_NE(positionTask, nullptr);
+        BSS::TSK::TEST::BarrierC barrier;
+        constexpr std::size_t START_EPOCH = 10;
+        for (std::size_t k = 0; k < START_EPOCH; ++k) {
+            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+            ASSERT_TRUE(barrier.pass(positionTask)) << "epoch " << k;
+        }
+        GUI::PresentationLoopC::ProcessPending();
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Occupying);
+
+        // Epoch by epoch until the occupation stopped.
+        const int64_t first = m_rover.epochs.front().time.getTotalMs();
+        double truthSum[3] = {};
+        int& occupied = result.epochs;
+        for (std::size_t k = START_EPOCH; k < m_rover.epochs.size() && screen->GetSurveyState() == GBL::SS_Occupying; ++k) {
+            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+            ASSERT_TRUE(barrier.pass(positionTask)) << "epoch " << k;
+            const double* truth = RealBaseline::roverTruth(m_rover.epochs[k].time.getTotalMs() - first);
+            ASSERT_NE(truth, nullptr);
+            for (int i = 0; i < 3; ++i) {
+                truthSum[i] += truth[i];
+            }
+            ++occupied;
+            // The epoch's position reached the screen, or the stop did; once
+            // the model counts the last position the stop is awaited, so that
+            // no further epoch is replayed into the occupation's time.
+            const auto counted = [&](unsigned long epochs) {
+                return screen->GetSurveyState() != GBL::SS_Occupying ||
+                       screen->GetModel()->GetStaticEpochs() >= epochs;
+            };
+            deliverUntil([&] { return counted(static_cast<unsigned long>(occupied)); });
+            if (counted(STOP_POSITIONS)) {
+                deliverUntil([&] { return screen->GetSurveyState() != GBL::SS_Occupying; });
+            }
+        }
+        ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Stopped) << "after " << occupied << " epochs, static epochs " << screen->GetModel()->GetStaticEpochs() << " modifier " << screen->GetModel()->GetSurveyModifier() << " progress " << [] { float p = -1; long r = 0; (void)GBL::SurveyController()->getOccupationIndicatorStatus(&p, &r); return p; }();
+        result.position = screen->GetModel()->GetPosition();
+        EXPECT_EQ(static_cast<long>(result.position.GetCoordinateSubClass()), 4) << "fixed";
+        for (int i = 0; i < 3; ++i) {
+            result.truthMean[i] = truthSum[i] / occupied;
+        }
+
+        // Line 200 below the point id: the static antenna height.
+        GBL::TEST::pressKeys({GUI::KEY_CURSOR_DOWN});
+        for (const char c : std::string("0.3")) {
+            GUI::PresentationLoopC::PostKey(static_cast<uint16_t>(c));
+        }
+        GBL::TEST::pressKeys({GUI::KEY_ENTER});
+        float height = 0.0f;
+        bool vertical = false;
+        screen->GetModel()->GetStaticAntHeight().GetHeight(height, vertical);
+        ASSERT_FLOAT_EQ(height, 0.3f);
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    }
+
+    // What a fresh connection finds of the stored point K1: the one fixed
+    // point, its GNSS data static over `epochs` epochs of the recording (its
+    // occupation time), its application record with the receiver, the one
+    // station heard. The point's and the station's positions for the
+    // caller's own checks.
+    void ExpectStoredWhole(ODM::DbDatabaseC* database, int epochs, SDI::PositionC& point,
+                           SDI::PositionC& station) const
+    {
+        const auto points = ABL::TEST::pointsOf(database, u"K1", 32);
+        ASSERT_EQ(points.size(), 1u);
+        point = points[0]->GetPosition();
+        EXPECT_EQ(static_cast<long>(point.GetCoordinateClass()), 35);
+        EXPECT_EQ(static_cast<long>(point.GetCoordinateSubClass()), 4);
+        SDI::GPSMeasDataC meas;
+        ASSERT_TRUE(points[0]->GetGPSMeasData(&meas));
+        EXPECT_TRUE(meas.IsStatic());
+        const int64_t interval = m_rover.epochs[1].time.getTotalMs() - m_rover.epochs[0].time.getTotalMs();
+        ASSERT_GT(interval, 0);
+        const int64_t occupation = meas.GetOccupationTime().getMilliseconds();
+        EXPECT_EQ((occupation + interval / 2) / interval, epochs) << "occupation time " << occupation << " ms";
+
+        const ODM::DbApplicationRefC creator = points[0]->GetCreatorApplication();
+        ASSERT_FALSE(creator.IsNull());
+        EXPECT_EQ(std::u16string(creator->GetApplId()), u"ApplSurvey");
+        EXPECT_EQ(creator->GetApplType(), 10001u);
+        const ODM::DbInstrumentInfoRefC instrument = creator->GetInstrumentInfo();
+        ASSERT_FALSE(instrument.IsNull());
+        EXPECT_EQ(std::string(instrument->GetInstrumentInfoData().GetInstrumentFamily()), "GPSZento");
+        EXPECT_EQ(std::string(instrument->GetInstrumentInfoData().GetInstrumentSerialNum()), "4711");
+
+        ODM::DbGpsReferenceStationIteratorC records;
+        ODM::DbGpsReferenceStationExtentC(database, false).SetupIterator(nullptr, records);
+        ODM::DbGpsReferenceStationRefC record;
+        ASSERT_TRUE(records.Next(record));
+        station = record->GetStationPoint()->GetPosition();
+        EXPECT_FALSE(records.Next(record)) << "one station";
     }
 };
 
@@ -88,101 +215,84 @@ TEST_F(GblSurveyEndToEndTest, F1OccupiesStopsAndStoresTheFixedPointWithItsGnssDa
 {
     const SurveyGeographicC geographic;
     ASSERT_TRUE(geographic.valid());
-    ASSERT_TRUE(startOrbits());
-    ASSERT_NO_FATAL_FAILURE(StopAfterFivePositions());
-    ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("REPLAY"));
-    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
-    screen->GetModel()->SetPointId(u"K1", true);
-
-    // The epochs before the solution fixed, each through the position task.
-    POS::PositionEngineC* engine = QMN::TEST::firmwarePositionEngine();
-    ASSERT_NE(engine, nullptr);
-    BSS::TSK::CommandTaskC* positionTask = PosTest::engineTask(*engine, PosTest::TASK_POSITION);
-    ASSERT_NE(positionTask, nullptr);
-    BSS::TSK::TEST::BarrierC barrier;
-    constexpr std::size_t START_EPOCH = 10;
-    for (std::size_t k = 0; k < START_EPOCH; ++k) {
-        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-        ASSERT_TRUE(barrier.pass(positionTask)) << "epoch " << k;
-    }
-    GUI::PresentationLoopC::ProcessPending();
-    GBL::TEST::pressKeys({GUI::KEY_F1});
-    ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Occupying);
-
-    // Epoch by epoch until the occupation stopped.
-    const int64_t first = m_rover.epochs.front().time.getTotalMs();
-    double truthSum[3] = {};
-    int occupied = 0;
-    for (std::size_t k = START_EPOCH; k < m_rover.epochs.size() && screen->GetSurveyState() == GBL::SS_Occupying; ++k) {
-        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-        ASSERT_TRUE(barrier.pass(positionTask)) << "epoch " << k;
-        const double* truth = RealBaseline::roverTruth(m_rover.epochs[k].time.getTotalMs() - first);
-        ASSERT_NE(truth, nullptr);
-        for (int i = 0; i < 3; ++i) {
-            truthSum[i] += truth[i];
-        }
-        ++occupied;
-        deliverUntil([&] {
-            return screen->GetSurveyState() != GBL::SS_Occupying || screen->GetModel()->GetStaticEpochs() > 0;
-        });
-    }
-    ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Stopped) << "after " << occupied << " epochs, static epochs " << screen->GetModel()->GetStaticEpochs() << " modifier " << screen->GetModel()->GetSurveyModifier() << " progress " << [] { float p = -1; long r = 0; (void)GBL::SurveyController()->getOccupationIndicatorStatus(&p, &r); return p; }();
-    const SDI::PositionC occupation = screen->GetModel()->GetPosition();
-    EXPECT_EQ(static_cast<long>(occupation.GetCoordinateSubClass()), 4) << "fixed";
-
-    // Line 200 below the point id: the static antenna height.
-    GBL::TEST::pressKeys({GUI::KEY_CURSOR_DOWN});
-    for (const char c : std::string("0.3")) {
-        GUI::PresentationLoopC::PostKey(static_cast<uint16_t>(c));
-    }
-    GBL::TEST::pressKeys({GUI::KEY_ENTER});
-    float height = 0.0f;
-    bool vertical = false;
-    screen->GetModel()->GetStaticAntHeight().GetHeight(height, vertical);
-    ASSERT_FLOAT_EQ(height, 0.3f);
-    GBL::TEST::pressKeys({GUI::KEY_F1});
-    ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    OccupiedT occupied;
+    ASSERT_NO_FATAL_FAILURE(OccupyAndStore(occupied));
+    const SDI::PositionC& occupation = occupied.position;
     GUI::AppMgntC::Instance()->DestroyAll();
     GUI::PresentationLoopC::ProcessPending();
     GBL::SurveyController()->deactivateSurvey();
     ABL::TEST::JobFixture::system().ClearJobs();
 
     GBL::TEST::FreshJobC job("REPLAY");
-    const auto points = ABL::TEST::pointsOf(job.database(), u"K1", 32);
-    ASSERT_EQ(points.size(), 1u);
-    const SDI::PositionC stored = points[0]->GetPosition();
-    EXPECT_EQ(static_cast<long>(stored.GetCoordinateClass()), 35);
-    EXPECT_EQ(static_cast<long>(stored.GetCoordinateSubClass()), 4);
-    const double truthMean[3] = {truthSum[0] / occupied, truthSum[1] / occupied, truthSum[2] / occupied};
-    const std::array<double, 3> truth = geographic.of(truthMean);
+    SDI::PositionC stored;
+    SDI::PositionC station;
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredWhole(job.database(), occupied.epochs, stored, station));
+    EXPECT_EQ(occupied.epochs, static_cast<int>(STOP_POSITIONS));
+    const std::array<double, 3> truth = geographic.of(occupied.truthMean);
     EXPECT_LT(surveyHorizontalMetres(stored.GetCoords().GetOrd1(), stored.GetCoords().GetOrd2(), truth[0], truth[1]),
               0.02);
     EXPECT_NEAR(stored.GetCoords().GetOrd3(), occupation.GetCoords().GetOrd3() - 0.3, 1e-3);
-    SDI::GPSMeasDataC meas;
-    ASSERT_TRUE(points[0]->GetGPSMeasData(&meas));
-
-    const ODM::DbApplicationRefC creator = points[0]->GetCreatorApplication();
-    ASSERT_FALSE(creator.IsNull());
-    EXPECT_EQ(std::u16string(creator->GetApplId()), u"ApplSurvey");
-    EXPECT_EQ(creator->GetApplType(), 10001u);
-    const ODM::DbInstrumentInfoRefC instrument = creator->GetInstrumentInfo();
-    ASSERT_FALSE(instrument.IsNull());
-    EXPECT_EQ(std::string(instrument->GetInstrumentInfoData().GetInstrumentFamily()), "GPSZento");
-    EXPECT_EQ(std::string(instrument->GetInstrumentInfoData().GetInstrumentSerialNum()), "4711");
 
     // The station heard, at its antenna reference point (1006).
-    ODM::DbGpsReferenceStationIteratorC records;
-    ODM::DbGpsReferenceStationExtentC(job.database(), false).SetupIterator(nullptr, records);
-    ODM::DbGpsReferenceStationRefC record;
-    ASSERT_TRUE(records.Next(record));
-    const SDI::PositionC station = record->GetStationPoint()->GetPosition();
     const std::array<double, 3> base = geographic.of(RealBaseline::kBase);
     EXPECT_LT(surveyHorizontalMetres(station.GetCoords().GetOrd1(), station.GetCoords().GetOrd2(), base[0], base[1]),
               0.015);
     EXPECT_NEAR(station.GetCoords().GetOrd3(), base[2], 0.015);
-    EXPECT_FALSE(records.Next(record)) << "one station";
+}
+
+constexpr const char* SURVEY_KILL_VARIABLE = "FS_SURVEY_STORED_MARK";
+
+// The same measurement in a child process, killed (SIGKILL) as soon as the
+// store key returned: the job it leaves opens with the point whole.
+TEST_F(GblSurveyEndToEndTest, KilledRightAfterTheStoreKeyTheJobReopensWithThePointWhole)
+{
+    TestSupport::TempDir work{"surveykill"};
+    const std::filesystem::path stored = work / "stored";
+    TestSupport::ChildProcess child(
+        "/proc/self/exe", {"--gtest_filter=GblSurveyEndToEndTest.KilledAfterTheStoreChild"},
+        TestSupport::environmentWith({"TMPDIR=" + work.path().string(), std::string(SURVEY_KILL_VARIABLE) + "=" + stored.string()}),
+        work / "child.txt");
+    std::optional<int> status;
+    while (!std::filesystem::exists(stored) && !status) {
+        status = child.wait(1000);
+    }
+    ASSERT_FALSE(status.has_value()) << "the child ended on its own\n" << TestSupport::readText(work / "child.txt");
+    child.signal(SIGKILL);
+    status = child.wait(60000);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
+
+    // The child's drives, made under `work`, become this test's.
+    std::filesystem::path childRoot;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path())) {
+        if (entry.path().filename().string().rfind("halroot", 0) == 0) {
+            childRoot = entry.path();
+        }
+    }
+    ASSERT_FALSE(childRoot.empty()) << TestSupport::readText(work / "child.txt");
+    std::filesystem::copy(childRoot / "ata0a", std::filesystem::path(m_root.dir()) / "ata0a",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+
+    GBL::TEST::FreshJobC job("REPLAY");
+    SDI::PositionC point;
+    SDI::PositionC station;
+    ExpectStoredWhole(job.database(), static_cast<int>(STOP_POSITIONS), point, station);
+}
+
+TEST_F(GblSurveyEndToEndTest, KilledAfterTheStoreChild)
+{
+    const char* mark = std::getenv(SURVEY_KILL_VARIABLE);
+    if (mark == nullptr) {
+        GTEST_SKIP() << "child process of KilledRightAfterTheStoreKeyTheJobReopensWithThePointWhole";
+    }
+    OccupiedT occupied;
+    ASSERT_NO_FATAL_FAILURE(OccupyAndStore(occupied));
+    std::FILE* file = std::fopen(mark, "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fclose(file), 0);
+    for (;;) {
+        ::pause(); // until the parent kills this process
+    }
 }
 
 } // namespace
