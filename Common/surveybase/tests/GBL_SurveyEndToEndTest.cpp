@@ -13,11 +13,13 @@
 #include "Api/ODM_DbGpsReferenceStationExtent.h"
 #include "Api/ODM_DbInstrumentInfo.h"
 #include "Bss/Bss_Tsk/tests/TaskBarrier.h"
+#include "Csc/CSC_CommonStatusController.h"
 #include "Pos/Pos_Ctl/POS_PositionEngine.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Qcf/QCF_OccupationConfig.h"
 #include "SDI_InstrumentInfo.h"
 #include "TestSupport.h"
+#include "appframe/ABL_MessageAnswers.h"
 #include "appframe/tests/AblPointStore.h"
 #include "uikit/GUI_Keys.h"
 
@@ -75,10 +77,20 @@ class GblSurveyEndToEndTest : public GBL::TEST::SurveyReplayTest {
 protected:
     void TearDown() override
     {
+        ABL::MessageAnswersC::Clear();
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
         ABL::TEST::JobFixture::system().ClearJobs();
         GBL::TEST::SurveyReplayTest::TearDown();
+    }
+
+    // Rover epoch `k` replayed and worked off by the position task.
+    bool ReplayEpoch(std::size_t k)
+    {
+        POS::PositionEngineC* engine = QMN::TEST::firmwarePositionEngine();
+        BSS::TSK::CommandTaskC* positionTask =
+            engine != nullptr ? PosTest::engineTask(*engine, PosTest::TASK_POSITION) : nullptr;
+        return positionTask != nullptr && replayUpTo(k) && m_barrier.pass(positionTask);
     }
 
     static constexpr unsigned long STOP_POSITIONS = 5;
@@ -111,16 +123,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
         screen->GetModel()->SetPointId(u"K1", true);
 
-        // The epochs before the solution fixed, each through the position task.
-        POS::PositionEngineC* engine = QMN::TEST::firmwarePositionEngine();
-        ASSERT_NE(engine, nullptr);
-        BSS::TSK::CommandTaskC* positionTask = PosTest::engineTask(*engine, PosTest::TASK_POSITION);
-        ASSERT_NE(positionTask, nullptr);
-        BSS::TSK::TEST::BarrierC barrier;
+        // The epochs before the solution fixed.
         constexpr std::size_t START_EPOCH = 10;
         for (std::size_t k = 0; k < START_EPOCH; ++k) {
-            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-            ASSERT_TRUE(barrier.pass(positionTask)) << "epoch " << k;
+            ASSERT_TRUE(ReplayEpoch(k)) << "epoch " << k;
         }
         GUI::PresentationLoopC::ProcessPending();
         GBL::TEST::pressKeys({GUI::KEY_F1});
@@ -131,8 +137,7 @@ protected:
         double truthSum[3] = {};
         int& occupied = result.epochs;
         for (std::size_t k = START_EPOCH; k < m_rover.epochs.size() && screen->GetSurveyState() == GBL::SS_Occupying; ++k) {
-            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-            ASSERT_TRUE(barrier.pass(positionTask)) << "epoch " << k;
+            ASSERT_TRUE(ReplayEpoch(k)) << "epoch " << k;
             const double* truth = RealBaseline::roverTruth(m_rover.epochs[k].time.getTotalMs() - first);
             ASSERT_NE(truth, nullptr);
             for (int i = 0; i < 3; ++i) {
@@ -209,6 +214,8 @@ protected:
         station = record->GetStationPoint()->GetPosition();
         EXPECT_FALSE(records.Next(record)) << "one station";
     }
+
+    BSS::TSK::TEST::BarrierC m_barrier;
 };
 
 TEST_F(GblSurveyEndToEndTest, F1OccupiesStopsAndStoresTheFixedPointWithItsGnssDataAndTheStationHeard)
@@ -238,6 +245,51 @@ TEST_F(GblSurveyEndToEndTest, F1OccupiesStopsAndStoresTheFixedPointWithItsGnssDa
     EXPECT_LT(surveyHorizontalMetres(station.GetCoords().GetOrd1(), station.GetCoords().GetOrd2(), base[0], base[1]),
               0.015);
     EXPECT_NEAR(station.GetCoords().GetOrd3(), base[2], 0.015);
+}
+
+// The ambiguity-initialisation menu of screen 114 (SHIFT F4) over a fixed
+// solution of the replay: choosing an initialisation asks 1653 first; no
+// closes the menu and leaves the solution fixed, yes restarts the engine's
+// kinematic initialisation, so that the next epoch is not fixed.
+TEST_F(GblSurveyEndToEndTest, AnInitialisationOverAFixedSolutionIsAskedFirst)
+{
+    ASSERT_TRUE(startOrbits());
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("INITMENU"));
+    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+    ASSERT_NE(screen, nullptr);
+    const auto lastSubClass = [] {
+        CSC::CommonStatusControllerC* status = GBL::StatusController();
+        ODM::PositionC position;
+        return status->getPosition(status->getPositionHandleLast(1), &position, nullptr) == CPI::RC_OK
+                   ? static_cast<long>(position.getCoordinateSubClass())
+                   : -1L;
+    };
+    constexpr long FIXED = 4;
+    std::size_t k = 0;
+    for (; k < m_rover.epochs.size() && lastSubClass() != FIXED; ++k) {
+        ASSERT_TRUE(ReplayEpoch(k)) << "epoch " << k;
+    }
+    ASSERT_EQ(lastSubClass(), FIXED) << "no fixed solution in " << k << " epochs";
+
+    const struct {
+        long answer;
+        bool fixedAfter;
+    } rows[] = {{8, true}, {4, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "answer " << row.answer);
+        const std::size_t logged = loggedTexts().size();
+        ABL::MessageAnswersC::Push(row.answer);
+        screen->OnSHF4Pressed();
+        ASSERT_NE(screen->GetController(SurveyControllerC::CTL_InitMenu), nullptr);
+        GBL::TEST::pressKeys({'1'}); // moving
+        ASSERT_GT(loggedTexts().size(), logged);
+        EXPECT_EQ(loggedTexts()[logged].rfind("Message 1653", 0), 0u) << loggedTexts()[logged];
+        EXPECT_EQ(screen->GetController(SurveyControllerC::CTL_InitMenu), nullptr) << "the menu closed";
+        EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
+        ASSERT_LT(k, m_rover.epochs.size());
+        ASSERT_TRUE(ReplayEpoch(k++));
+        EXPECT_EQ(lastSubClass() == FIXED, row.fixedAfter) << "sub-class " << lastSubClass();
+    }
 }
 
 constexpr const char* SURVEY_KILL_VARIABLE = "FS_SURVEY_STORED_MARK";
