@@ -29,8 +29,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -272,6 +278,45 @@ TEST_F(GblSurveySetupRefPanelTest, TheRememberedPointIsRecreatedInAnotherJobAndA
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }
+}
+
+// The last reference point as the system archive file keeps it: one record
+// of application 0, archive 166, version 1, written out here byte by byte.
+TEST_F(GblSurveySetupRefPanelTest, TheRememberedPointIsTheRecordWrittenOutByHand)
+{
+    ConfigureReference();
+    ODM::DbDatabaseC* job = NewJob("GOLDEN");
+    const unsigned long uniqueId =
+        ABL::TEST::storeMeasurement(job, u"REF1", CartesianAt({4201234.5, 1002345.25, 4703456.75}), 1.0);
+    GBL::TEST::MeasuringScreenC screen;
+    OpenPanel(screen.Model());
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1});
+    ASSERT_FALSE(Open());
+
+    // Header: sync, application 0, archive 166 (0xA6), length 60 + 20,
+    // version 1, checksum -(0xA6 + 0x50 + 0x01) = 0xFF09. Data: tag 2 with
+    // 10 bytes "REF1" and its terminator in UTF-16; tag 9 with the unique
+    // id; tag 11 with 4201234.5, 1002345.25, 4703456.75; tag 9 with datum 0,
+    // system 1 (cartesian), height 1; checksum -(1950 + the id's bytes).
+    ASSERT_LT(uniqueId, 256u) << "one byte of the id, as written below";
+    const auto id = static_cast<unsigned char>(uniqueId);
+    const auto check = static_cast<uint16_t>(-(1950 + id));
+    const std::vector<unsigned char> golden{
+        0x9C, 0xAE, 0x00, 0x00, 0x00, 0x00, 0xA6, 0x00, 0x00, 0x00, 0x50, 0x00, 0x01, 0x00, 0x00, 0x00, 0x09, 0xFF,
+        0x02, 0x0A, 0x00, 0x52, 0x00, 0x45, 0x00, 0x46, 0x00, 0x31, 0x00, 0x00, 0x00, 0x09, id,   0x00, 0x00, 0x00,
+        0x0B, 0x00, 0x00, 0x00, 0xA0, 0xC4, 0x06, 0x50, 0x41, 0x0B, 0x00, 0x00, 0x00, 0x80, 0xD2, 0x96, 0x2E, 0x41,
+        0x0B, 0x00, 0x00, 0x00, 0x30, 0x38, 0xF1, 0x51, 0x41, 0x09, 0x00, 0x00, 0x00, 0x00, 0x09, 0x01, 0x00, 0x00,
+        0x00, 0x09, 0x01, 0x00, 0x00, 0x00, static_cast<unsigned char>(check & 0xFF), static_cast<unsigned char>(check >> 8)};
+    std::vector<unsigned char> file;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_root.dir())) {
+        if (entry.is_regular_file() && entry.path().filename() == "system.afg") {
+            std::ifstream in(entry.path(), std::ios::binary);
+            file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    ASSERT_FALSE(file.empty()) << "no system archive file";
+    EXPECT_NE(std::search(file.begin(), file.end(), golden.begin(), golden.end()), file.end())
+        << "the system archive file holds no such record";
 }
 
 TEST_F(GblSurveySetupRefPanelTest, ANewPointWithoutAPositionIsRefused)
