@@ -12,10 +12,7 @@
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbGpsReferenceStationExtent.h"
 #include "Api/ODM_DbInstrumentInfo.h"
-#include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Csc/CSC_CommonStatusController.h"
-#include "Pos/Pos_Ctl/POS_PositionEngine.h"
-#include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Qcf/QCF_OccupationConfig.h"
 #include "SDI_InstrumentInfo.h"
 #include "TestSupport.h"
@@ -84,15 +81,6 @@ protected:
         GBL::TEST::SurveyReplayTest::TearDown();
     }
 
-    // Rover epoch `k` replayed and worked off by the position task.
-    bool ReplayEpoch(std::size_t k)
-    {
-        POS::PositionEngineC* engine = QMN::TEST::firmwarePositionEngine();
-        BSS::TSK::CommandTaskC* positionTask =
-            engine != nullptr ? PosTest::engineTask(*engine, PosTest::TASK_POSITION) : nullptr;
-        return positionTask != nullptr && replayUpTo(k) && m_barrier.pass(positionTask);
-    }
-
     static constexpr unsigned long STOP_POSITIONS = 5;
     // Stop after five positions: the survey modifier's automatic stop.
     static void StopAfterFivePositions()
@@ -126,7 +114,7 @@ protected:
         // The epochs before the solution fixed.
         constexpr std::size_t START_EPOCH = 10;
         for (std::size_t k = 0; k < START_EPOCH; ++k) {
-            ASSERT_TRUE(ReplayEpoch(k)) << "epoch " << k;
+            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
         }
         GUI::PresentationLoopC::ProcessPending();
         GBL::TEST::pressKeys({GUI::KEY_F1});
@@ -137,7 +125,7 @@ protected:
         double truthSum[3] = {};
         int& occupied = result.epochs;
         for (std::size_t k = START_EPOCH; k < m_rover.epochs.size() && screen->GetSurveyState() == GBL::SS_Occupying; ++k) {
-            ASSERT_TRUE(ReplayEpoch(k)) << "epoch " << k;
+            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
             const double* truth = RealBaseline::roverTruth(m_rover.epochs[k].time.getTotalMs() - first);
             ASSERT_NE(truth, nullptr);
             for (int i = 0; i < 3; ++i) {
@@ -214,8 +202,6 @@ protected:
         station = record->GetStationPoint()->GetPosition();
         EXPECT_FALSE(records.Next(record)) << "one station";
     }
-
-    BSS::TSK::TEST::BarrierC m_barrier;
 };
 
 TEST_F(GblSurveyEndToEndTest, F1OccupiesStopsAndStoresTheFixedPointWithItsGnssDataAndTheStationHeard)
@@ -250,7 +236,7 @@ TEST_F(GblSurveyEndToEndTest, F1OccupiesStopsAndStoresTheFixedPointWithItsGnssDa
 // The ambiguity-initialisation menu of screen 114 (SHIFT F4) over a fixed
 // solution of the replay: choosing an initialisation asks 1653 first; no
 // closes the menu and leaves the solution fixed, yes restarts the engine's
-// kinematic initialisation, so that the next epoch is not fixed.
+// kinematic initialisation.
 TEST_F(GblSurveyEndToEndTest, AnInitialisationOverAFixedSolutionIsAskedFirst)
 {
     ASSERT_TRUE(startOrbits());
@@ -267,14 +253,19 @@ TEST_F(GblSurveyEndToEndTest, AnInitialisationOverAFixedSolutionIsAskedFirst)
     constexpr long FIXED = 4;
     std::size_t k = 0;
     for (; k < m_rover.epochs.size() && lastSubClass() != FIXED; ++k) {
-        ASSERT_TRUE(ReplayEpoch(k)) << "epoch " << k;
+        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
     }
     ASSERT_EQ(lastSubClass(), FIXED) << "no fixed solution in " << k << " epochs";
 
+    // No first: nothing starts, the next epochs stay fixed. Then yes: the
+    // restarted initialisation takes the engine off its fixed solution
+    // within a few epochs (the engine takes the restart with its next run
+    // of the ambiguities, not necessarily with the very next epoch).
+    constexpr std::size_t WITHIN_EPOCHS = 5;
     const struct {
         long answer;
-        bool fixedAfter;
-    } rows[] = {{8, true}, {4, false}};
+        bool leavesFixed;
+    } rows[] = {{8, false}, {4, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "answer " << row.answer);
         const std::size_t logged = loggedTexts().size();
@@ -286,9 +277,16 @@ TEST_F(GblSurveyEndToEndTest, AnInitialisationOverAFixedSolutionIsAskedFirst)
         EXPECT_EQ(loggedTexts()[logged].rfind("Message 1653", 0), 0u) << loggedTexts()[logged];
         EXPECT_EQ(screen->GetController(SurveyControllerC::CTL_InitMenu), nullptr) << "the menu closed";
         EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
-        ASSERT_LT(k, m_rover.epochs.size());
-        ASSERT_TRUE(ReplayEpoch(k++));
-        EXPECT_EQ(lastSubClass() == FIXED, row.fixedAfter) << "sub-class " << lastSubClass();
+        bool leftFixed = false;
+        for (std::size_t n = 0; n < WITHIN_EPOCHS && !leftFixed; ++n, ++k) {
+            ASSERT_LT(k, m_rover.epochs.size());
+            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+            leftFixed = lastSubClass() != FIXED;
+        }
+        EXPECT_EQ(leftFixed, row.leavesFixed);
+        for (; k < m_rover.epochs.size() && lastSubClass() != FIXED; ++k) {
+            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k; // fixed again for the next row
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "GBL_SurveySetupRefPanel.h"
 #include "GblMeasuringScreen.h"
 #include "LinkFirmwareFixture.h"
+#include "RoverReplayFixture.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbTechnicalPoint.h"
@@ -17,6 +18,7 @@
 #include "Csc/CSC_CommonStatusController.h"
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
+#include "Qcf/QCF_AntennaConfig.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "appframe/ABL_AppSystemInfo.h"
@@ -95,11 +97,14 @@ bool ReadArchive(ArchivedT& archived)
     return true;
 }
 
-class GblSurveySetupRefPanelTest : public GBL::TEST::LinkFirmwareTest, protected ScreenTest::Keys {
+// The panel's fixture on a running firmware `FirmwareT` (a link firmware,
+// or one that replays the rover and so has positions of its own).
+template <class FirmwareT>
+class SetupRefPanelFixture : public FirmwareT, protected ScreenTest::Keys {
 protected:
     void SetUp() override
     {
-        LinkFirmwareTest::SetUp();
+        FirmwareT::SetUp();
         ABL::MessageAnswersC::SetHeadless(true); // questions take their default answer
     }
     void TearDown() override
@@ -109,7 +114,7 @@ protected:
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
         ABL::AppSystemInfoC::Instance()->ClearJobs();
-        LinkFirmwareTest::TearDown();
+        FirmwareT::TearDown();
     }
 
     static void ConfigureReference()
@@ -148,7 +153,7 @@ protected:
     static int LoggedStarting(const std::string& start)
     {
         int count = 0;
-        for (const std::string& line : loggedTexts()) {
+        for (const std::string& line : FirmwareT::loggedTexts()) {
             count += line.rfind(start, 0) == 0 ? 1 : 0;
         }
         return count;
@@ -172,6 +177,21 @@ protected:
             classes.emplace_back(position.GetCoordinateClass(), position.GetCoordinateSubClass());
         }
         return classes;
+    }
+};
+
+class GblSurveySetupRefPanelTest : public SetupRefPanelFixture<GBL::TEST::LinkFirmwareTest> {};
+
+class GblSurveySetupRefPanelReplayTest : public SetupRefPanelFixture<GBL::TEST::RoverReplayTest> {
+protected:
+    // Static and moving antenna height of the active set, vertical.
+    static void SetAntennaHeight(float height)
+    {
+        QCF::AntennaConfigC antenna;
+        ASSERT_EQ(antenna.get(), CPI::RC_OK);
+        antenna.setStaticHeight({height, true});
+        antenna.setMovingHeight({height, true});
+        ASSERT_EQ(antenna.activate(false), CPI::RC_OK);
     }
 };
 
@@ -331,6 +351,62 @@ TEST_F(GblSurveySetupRefPanelTest, ANewPointWithoutAPositionIsRefused)
     Press({GUI::KEY_F4});
     EXPECT_EQ(LoggedStarting("Message 1651") - before, 1) << "the receiver has no position yet";
     EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().title, u"Reference point") << "the panel stays";
+}
+
+// F4 on the replayed rover's own position, measured with a 1.200 m antenna
+// while the set now says 1.500 m: the new point lies 0.300 m lower. A
+// new-point screen that quits (code 3) quits the panel too, choosing
+// nothing.
+TEST_F(GblSurveySetupRefPanelReplayTest, F4TakesTheReceiversPositionForTheConfiguredAntenna)
+{
+    ASSERT_NO_FATAL_FAILURE(SetAntennaHeight(1.2f));
+    ConfigureReference();
+    ASSERT_TRUE(startOrbits());
+    for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+    }
+    CSC::CommonStatusControllerC* status = GBL::StatusController();
+    ODM::PositionC last;
+    SDI::GPSMeasDataImplC meas;
+    ASSERT_EQ(status->getPosition(status->getPositionHandleLast(1), &last, &meas), CPI::RC_OK);
+    SDI::GPSAntHeightImplC measured;
+    ASSERT_TRUE(meas.getAntHeight(measured));
+    ASSERT_FLOAT_EQ(measured.getVertAntHeight(), 1.2f);
+    ASSERT_NO_FATAL_FAILURE(SetAntennaHeight(1.5f));
+
+    ODM::DbDatabaseC* job = NewJob("HERE");
+    GBL::TEST::MeasuringScreenC screen;
+    GBL::GPSSetupRefPanelControllerC* panel = OpenPanel(screen.Model());
+    ASSERT_TRUE(Open());
+    constexpr long NEW_POINT = 0; // the panel's sub-screen
+    Press({GUI::KEY_F4});
+    ASSERT_NE(panel->GetController(NEW_POINT), nullptr) << "the new-point screen";
+    Type("HERE1");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    ASSERT_TRUE(Open()) << "back on the panel";
+    EXPECT_EQ(panel->GetController(NEW_POINT), nullptr);
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        const auto points = ABL::TEST::pointsOf(job, u"HERE1", 64);
+        ASSERT_EQ(points.size(), 1u);
+        const SDI::PositionC stored = points[0]->GetPosition();
+        EXPECT_EQ(static_cast<long>(stored.GetCoordinateClass()), 40);
+        EXPECT_NEAR(stored.GetCoords().GetOrd1(), last.getCoords().getOrd1(), 1e-12);
+        EXPECT_NEAR(stored.GetCoords().GetOrd2(), last.getCoords().getOrd2(), 1e-12);
+        EXPECT_NEAR(stored.GetCoords().GetOrd3(), last.getCoords().getOrd3() - 0.3, 1e-5);
+        transaction.Commit();
+    }
+
+    // The new-point screen closed with code 3 (its code page quits so).
+    Press({GUI::KEY_F4});
+    GUI::ControllerC* newPoint = panel->GetController(NEW_POINT);
+    ASSERT_NE(newPoint, nullptr);
+    ASSERT_TRUE(newPoint->Close(GUI::EC_KEY_QUIT, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_FALSE(Open()) << "the panel quits with the new-point screen";
+    EXPECT_TRUE(screen.Model().GetPointId().IsEmpty()) << "no point chosen";
+    EXPECT_FALSE(CPI::SystemArchiveC(0, 166).Load()) << "nothing remembered";
 }
 
 } // namespace
