@@ -39,7 +39,9 @@ void MapControllerC::OnInitController()
         (void)m_job.Open(JobHelperC::USAGE_MEAS_JOB);
     }
     m_mapDialog->SetDatabase(m_job.GetDatabase());
-    (void)SetActiveDialog(c_mapDialogId, true); // the map page was added above or by SetMapDialog: never refused
+    if (!m_mapIsPage) {
+        (void)SetActiveDialog(c_mapDialogId, true); // the map page was added above or by SetMapDialog: never refused
+    }
 }
 
 bool MapControllerC::SetMapDialog(MapDialogC* dialog)
@@ -47,12 +49,27 @@ bool MapControllerC::SetMapDialog(MapDialogC* dialog)
     if (dialog == nullptr || m_mapDialog != nullptr || !AddDialog(c_mapDialogId, dialog, true)) {
         return false;
     }
-    m_mapDialog = dialog;
+    TakeMapPage(dialog);
+    return true;
+}
+
+bool MapControllerC::SetMapPage(MapDialogC* page)
+{
+    if (page == nullptr || m_mapDialog != nullptr) {
+        return false;
+    }
+    m_mapIsPage = true;
+    TakeMapPage(page);
+    return true;
+}
+
+void MapControllerC::TakeMapPage(MapDialogC* page)
+{
+    m_mapDialog = page;
     for (int index = 0; index < GUI::FK_COUNT; ++index) {
         SetMapFunctionKey(index, m_keys[static_cast<std::size_t>(index)]);
     }
-    m_observer.Attach(&dialog->GetSubject());
-    return true;
+    m_observer.Attach(&page->GetSubject());
 }
 
 void MapControllerC::SetMapFunctionKey(int index, const FKDef& definition)

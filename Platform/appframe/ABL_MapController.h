@@ -25,6 +25,11 @@
 //   maps' datum view (MapConfigC); the first answers whether it changed.
 // - OnActiveControllerClosed is the toolkit's: the closed child is
 //   destroyed.
+// - A screen whose map is a page of a tabbed dialog of its own hands the
+//   page over with SetMapPage: the controller keeps it, sets its keys and
+//   hears its subject as for its own map page, but leaves it in the tabbed
+//   dialog (it is no dialog 1 of the controller and OnInitController does
+//   not show it).
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MapDialog.h"
 #include "obs/OBS_Command.h"
@@ -62,6 +67,9 @@ public:
     [[nodiscard]] MapDialogC* GetMapDialog() const { return m_mapDialog; }
     // Takes the page over as dialog 1; false for null or when there is one.
     bool SetMapDialog(MapDialogC* dialog);
+    // Keeps a map page that a tabbed dialog of this controller owns; false
+    // for null or when there is a map page.
+    bool SetMapPage(MapDialogC* page);
     // The model the map page is made on: the controller's.
     [[nodiscard]] GUI::ModelC* GetMapModel() const { return GetModel(); }
     // The layer joins the map page (MapDialogC::AddLayer); false without page.
@@ -105,12 +113,14 @@ private:
     };
 
     void MapEvent(unsigned short event, unsigned long param) { OnEventArrived(event, param); }
+    void TakeMapPage(MapDialogC* page);
 
     long m_kind;
     unsigned long m_flags;
     GUI::ControllerC* m_parent;
     JobHelperC m_job;
     MapDialogC* m_mapDialog = nullptr;
+    bool m_mapIsPage = false;
     MapKeysC m_mapKeys{*this};
     std::array<FKDef, GUI::FK_COUNT> m_keys;
     OBS::ObserverC m_observer;

@@ -420,6 +420,17 @@ bool StandardDialogC::AddMap(DrawCtrlC* drawing)
     return true;
 }
 
+DrawCtrlC* StandardDialogC::RemoveMap()
+{
+    DrawCtrlC* drawing = m_drawing;
+    if (drawing != nullptr) {
+        Release(drawing);
+        m_drawing = nullptr;
+        DesktopC::Instance()->Invalidate();
+    }
+    return drawing;
+}
+
 bool StandardDialogC::ActivateComboBoxDynCtrls()
 {
     bool all = true;

@@ -141,6 +141,8 @@ public:
     void SetColonPosLong(short pixels);
     // A drawing below the lines (a bull's eye, a plot); the dialog owns it.
     [[nodiscard]] bool AddMap(DrawCtrlC* drawing);
+    // Hands the drawing back to the caller; null when there is none.
+    DrawCtrlC* RemoveMap();
     // Reads the choices of every list-backed line (input kind 24) afresh
     // (ComboBoxDynCtrlC::Reload), fixed and scrolled, shown or not; false
     // when a box could not make its list. Every box is reloaded either way.

@@ -30,13 +30,6 @@ class GridConverterC;
 
 namespace STO::GPS {
 
-// Height source of the design height with terrain-model use 1.
-enum HeightSourceT : int32_t {
-    HS_DTM_AT_POSITION = 0, // from the terrain model at the current position
-    HS_EDITING = 1,         // being edited on the stake page
-    HS_ENTERED = 2,         // entered on the stake page
-};
-
 struct StakeoutContextT {
     ABL::GridConverterC* grid = nullptr;  // the controller's grid converter
     HeightSourceT heightSource = HS_DTM_AT_POSITION;

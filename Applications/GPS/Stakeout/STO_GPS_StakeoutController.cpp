@@ -2,11 +2,45 @@
 
 #include "STO_GPS_ConfigController.h"
 #include "STO_GPS_DiffCheck.h"
+#include "STO_GPS_StakePageDialog.h"
+#include "STO_GPS_StakeoutDialog.h"
+#include "STO_TerrainHeight.h"
+
+#include "GBL_ConnectGsmImpl.h"
+#include "GBL_MeasResults.h"
+#include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_IdGenerator.h"
+#include "appframe/ABL_MapDialog.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_EditTime.h"
+#include "uikit/RSC_Beep.h"
+#include "utilkit/UTL_Command.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace STO::GPS {
 
+namespace {
+
+constexpr long STAKEOUT_TEXTS = 10005;
+constexpr int BEEP_STORED = 1;
+
+// Whether the receiver predicts RTK positions (command 958 answers).
+bool Predicting()
+{
+    std::unique_ptr<UTL::CommandI> check(
+        ABL::CommandFactoryContainerC::Instance()->CreateCommandObject(StakeoutControllerC::PREDICTION_CHECK_COMMAND));
+    return check != nullptr && check->Execute();
+}
+
+} // namespace
+
 StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, ConfigModelC* config,
-                                         StakeoutModelC* model, bool /*withStakeDialog*/,
+                                         StakeoutModelC* model, bool withStakeDialog,
                                          bool withConfigController, bool withDiffCheckController)
     : STO::StakeoutControllerC(application)
 {
@@ -23,6 +57,21 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, ConfigM
     }
     (void)STO::StakeoutControllerC::SetModel(model); // a stake-out model is always taken
     SetSurveyModel(model);
+
+    auto* map = new ABL::MapDialogC(GetMapModel());
+    map->SetHelpTok(TOK_MAP_HELP);
+    (void)SetMapPage(map); // the first map page: taken
+    if (withStakeDialog) {
+        auto* dialog = new StakeoutDialogC(STAKEOUT_TEXTS, this, model, map);
+        if (AddDialog(STAKEOUT_DIALOG_ID, dialog, true)) {
+            (void)SetActiveDialog(STAKEOUT_DIALOG_ID, false); // added just now
+        } else {
+            delete dialog; // the map page with it
+        }
+    } else {
+        // No dialog to hold the map: the controller shows it as its own.
+        (void)AddDialog(ABL::MapControllerC::c_mapDialogId, map, true);
+    }
     if (withConfigController) {
         auto* configController = new ConfigControllerC(this, config);
         if (!AddController(CONFIG_CONTROLLER_ID, configController, false)) {
@@ -36,10 +85,316 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, ConfigM
         }
     }
     (void)config->Release(); // whoever took it holds it now
+    if (GBL::ConnectGsmC* gsm = GetGsmConnection()) {
+        gsm->SetControledFk(GUI::FK_SHF3, this);
+        gsm->UseRealTimeConfigForPort();
+        gsm->SetAutoConnectMode(ABL::ConnectGsmImplC::GCM_GsmConnectModeT{1});
+    }
 }
 
-// The stake page that shows the survey state comes with the stake-out
-// dialog; until then there is nothing to refresh.
-void StakeoutControllerC::UpdateDisplay(GBL::SurveyStateT /*state*/) {}
+StakeoutControllerC::~StakeoutControllerC() = default;
+
+StakeoutDialogC* StakeoutControllerC::GetStakeoutDialog() const
+{
+    return dynamic_cast<StakeoutDialogC*>(GetDialog(STAKEOUT_DIALOG_ID));
+}
+
+StakePageDialogC* StakeoutControllerC::GetStakeDlgPage() const
+{
+    return dynamic_cast<StakePageDialogC*>(STO::StakeoutControllerC::GetStakeDlgPage());
+}
+
+void StakeoutControllerC::UpdateRates()
+{
+    SetPositionUpdateRate(GetPosUpdateRate());
+    SetDisplayUpdateRate(std::max<unsigned long>(GetPositionUpdateRate(), DISPLAY_RATE_MIN));
+}
+
+void StakeoutControllerC::OnInitController()
+{
+    STO::StakeoutControllerC::OnInitController();
+    GetIdGenerator()->GenerateFirstPointId();
+    UpdateRates();
+    StakeoutModelC* model = GetModel();
+    ConfigModelC* config = model != nullptr ? model->GetConfigModel() : nullptr;
+    if (config == nullptr) {
+        return;
+    }
+    long value = 0;
+    if (model->GetValue(HandOver::STAKE_MODE, value)) {
+        config->SetStakeMode(static_cast<StakeModeT>(value));
+    }
+    if (model->GetValue(HandOver::ORIENTATION, value)) {
+        config->SetOrientation(static_cast<OrientationT>(value));
+    }
+}
+
+void StakeoutControllerC::OnControllerActivated()
+{
+    GBL::SurveyModelC* survey = GetModel();
+    if (survey != nullptr) {
+        survey->LoadSurveyModifierFromConfig();
+        survey->SetSurveyModifier(survey->GetSurveyModifier() & ~0x1EUL);
+    }
+    ActivateMeasurement();
+    STO::StakeoutControllerC::OnControllerActivated();
+    UpdateDisplay(GetSurveyState());
+}
+
+void StakeoutControllerC::OnControllerClosed(long code)
+{
+    DeactivateMeasurement();
+    STO::StakeoutControllerC::OnControllerClosed(code);
+}
+
+void StakeoutControllerC::OnActiveControllerClosed(long id, long code)
+{
+    if (id == DIFF_CHECK_CONTROLLER_ID) {
+        if (code == DiffCheckControllerC::RESULT_STORE) {
+            SetSkipDiffCheck(true);
+            (void)Store(); // a refusal is shown by the step that refused
+        } else {
+            (void)SaveCanceledPointToMdb(); // the raw data keeps the occupation either way
+        }
+        SetSurveyState(GBL::SS_Ready);
+    }
+    STO::StakeoutControllerC::OnActiveControllerClosed(id, code);
+}
+
+void StakeoutControllerC::SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled)
+{
+    SetFunctionKey(key, FKDef(appId, token, enabled ? FKDef::FLAG_ENABLED : 0, nullptr));
+}
+
+void StakeoutControllerC::UpdateDisplay(GBL::SurveyStateT state)
+{
+    const StakeoutModelC* model = GetModel();
+    const ConfigModelC* config = model != nullptr ? model->GetConfigModel() : nullptr;
+    if (config == nullptr || (state != GBL::SS_Ready && state != GBL::SS_Occupying && state != GBL::SS_Stopped)) {
+        GUI::DesktopC::Instance()->UpdateFunctionKeys();
+        return;
+    }
+    const auto appId = static_cast<unsigned short>(STAKEOUT_TEXTS);
+    const bool predicting = Predicting();
+    const long averaging = GetMeasResults()->GetPointAveragingState();
+    const unsigned short averageLabel = averaging == 0 ? TOK_AVERAGE : averaging == 1 ? TOK_AVERAGE_DIFFERENCE
+                                                                                        : TOK_AVERAGE_NONE;
+    const bool ready = state == GBL::SS_Ready;
+    const bool dtmOnly = config->GetDtmUse() == DTM_ONLY;
+    SetKey(GUI::FK_F1, appId, ready ? TOK_OCCUPY : state == GBL::SS_Occupying ? TOK_STOP : TOK_STORE, true);
+    if (!dtmOnly) {
+        SetKey(GUI::FK_F2, appId, TOK_NEAREST, ready);
+    }
+    if (!dtmOnly && config->GetOrientation() != ORI_TRAVEL && IsDlgPageActive(PAGE_STAKE)) {
+        SetKey(GUI::FK_F3, appId, TOK_TURN, true);
+    } else {
+        HideFunctionKey(GUI::FK_F3);
+    }
+    SetKey(GUI::FK_F5, appId, TOK_SURVEY, ready);
+    SetKey(GUI::FK_SHF2, appId, averageLabel, ready);
+    if (predicting) {
+        SetKey(GUI::FK_SHF4, appId, TOK_INIT, ready);
+    } else {
+        HideFunctionKey(GUI::FK_SHF4);
+    }
+    if (dtmOnly) {
+        const GBL::SurveyModelC* survey = GetModel();
+        SetKey(GUI::FK_SHF5, 0, survey->GetPointIdMode() == 1 ? TOK_ID_MODE_1 : TOK_ID_MODE_OTHER, true);
+    }
+    GUI::DesktopC::Instance()->UpdateFunctionKeys();
+}
+
+void StakeoutControllerC::CalcResults()
+{
+    StakeoutModelC* model = GetModel();
+    if (model == nullptr) {
+        return;
+    }
+    StakeoutContextT context;
+    context.grid = GetGridConverter();
+    context.heightSource = GetHeightSource();
+    context.dtmLevel = [model](SDI::PositionC& position, bool heightOnly) {
+        return TerrainHeightC::Level(model->GetTerrainModel().Get(), position, heightOnly);
+    };
+    context.lastRecordedPoint = GetLastRecPtPos();
+    context.displayUpdateRate = GetDisplayUpdateRate();
+    if (m_calculator.CalcResults(*model, context)) {
+        // The grid was laid at this position: what depends on it is read again.
+        const ConfigModelC* config = model->GetConfigModel();
+        StakePageDialogC* page = GetStakeDlgPage();
+        if (page != nullptr && config != nullptr &&
+            (config->GetOrientation() == ORI_LINE_STAKE || config->GetOrientation() == ORI_LINE_STORE)) {
+            page->CalcOriLine();
+        }
+    }
+}
+
+bool StakeoutControllerC::RetrieveOriLine() const
+{
+    StakeoutModelC* model = GetModel();
+    if (model == nullptr) {
+        return false;
+    }
+    // Reference lines are not kept in jobs yet: every orientation line is
+    // missing, and orientations 5 and 6 are refused on F1 (5205).
+    model->SetOriLine(GMP::LineC());
+    return false;
+}
+
+bool StakeoutControllerC::InitGridConverterWithStakeOut()
+{
+    if (ABL::AppSystemInfoC::Instance()->GetInstrumentType() == ABL::AppSystemInfoC::INSTRUMENT_GNSS) {
+        return true;
+    }
+    const StakeoutModelC* model = GetModel();
+    return model != nullptr && !model->GetOriLine().IsEmpty() &&
+           GetGridConverter()->Initialize(*model->GetOriLine().GetFromPoint());
+}
+
+bool StakeoutControllerC::ConvertStakeOut2LocalGrid()
+{
+    StakeoutModelC* model = GetModel();
+    if (model == nullptr) {
+        return false;
+    }
+    const GMP::LineC& line = model->GetOriLine();
+    if (line.IsEmpty() || !line.GetSpatialReference()) {
+        model->SetOriLine(GMP::LineC());
+        return false;
+    }
+    // A line of a local datum is in the stake-out's grid already.
+    return line.GetSpatialReference()->GetDatumKind() != 0;
+}
+
+bool StakeoutControllerC::Store()
+{
+    StakeoutModelC* model = GetModel();
+    if (model == nullptr) {
+        return false;
+    }
+    const bool skipCheck = GetSkipDiffCheck();
+    if (!skipCheck) {
+        // Without an id to go from the empty id below refuses the store.
+        (void)GetIdGenerator()->GenerateNextPointIdBeforeStore(nullptr);
+    }
+    if (model->GetPointId().IsEmpty()) {
+        return false;
+    }
+    if (skipCheck) {
+        SetSkipDiffCheck(false);
+    } else if (CheckDifferences()) {
+        (void)SetActiveController(DIFF_CHECK_CONTROLLER_ID, true); // made with the controller
+        return false;
+    }
+    if (!GBL::MeasurementC::Store()) {
+        return false;
+    }
+    GBL::MeasResultsC* results = GetMeasResults();
+    results->SetTimeStamp(GUI::EditTimeCtrlC::GetActualTime());
+    if (!results->Store()) {
+        return false;
+    }
+    RSC::Beep(BEEP_STORED);
+    SetSurveyState(GBL::SS_Ready);
+    if (results->IsPointAveragingAllowed()) {
+        HandlePointAveraging();
+    }
+    if (model->GetConfigModel()->GetDtmUse() == DTM_ONLY) {
+        (void)GetIdGenerator()->GenerateNextPointIdAfterStore(); // an id the user types stays as it is
+        SetHeightSource(HS_DTM_AT_POSITION);
+    }
+    if (IsDlgPageActive(PAGE_DISPLAY)) {
+        (void)SetDlgPageActive(PAGE_STAKE);
+    }
+    return true;
+}
+
+void StakeoutControllerC::OnF1Pressed()
+{
+    const StakeoutModelC* model = GetModel();
+    const ConfigModelC* config = model != nullptr ? model->GetConfigModel() : nullptr;
+    if (config == nullptr) {
+        return;
+    }
+    if (!GetManualStakeout() && config->GetDtmUse() != DTM_ONLY && model->GetStakePtId().IsEmpty()) {
+        ABL::ShowMessage(ABL::MsgDefC(MSG_NO_DESIGN_POINT, 0));
+        return;
+    }
+    switch (GetSurveyState()) {
+    case GBL::SS_Ready:
+        (void)StartOccupation(); // a refusal is shown by the measurement
+        break;
+    case GBL::SS_Occupying:
+        (void)StopOccupation();
+        break;
+    case GBL::SS_Stopped: {
+        bool storeClose = false;
+        if (Store() && model->GetValue(HandOver::STORE_CLOSE, storeClose) && storeClose) {
+            (void)Close(STORE_CLOSE_CODE, false);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void StakeoutControllerC::OnF2Pressed()
+{
+    StakeoutModelC* model = GetModel();
+    if (model == nullptr || GetStakeDlgPage() == nullptr) {
+        return;
+    }
+    if (model->GetPosition().GetNumOfDimensions() == 0) {
+        ABL::ShowMessage(ABL::MsgDefC(MSG_NO_POSITION, 0));
+        return;
+    }
+    StringC id;
+    if (FindClosestStakePoint(model->GetPosition(), false, true, id)) {
+        (void)GetStakeDlgPage()->SelectPointId(id, true);
+        (void)SelectDesignPointInMap();
+    }
+}
+
+void StakeoutControllerC::OnF3Pressed()
+{
+    if (StakePageDialogC* page = GetStakeDlgPage()) {
+        page->ReverseGraphics();
+    }
+}
+
+void StakeoutControllerC::OnSHF3Pressed()
+{
+    GBL::ConnectGsmC* gsm = GetGsmConnection();
+    if (gsm == nullptr) {
+        return;
+    }
+    if (gsm->IsConnected()) {
+        (void)gsm->Disconnect(); // the key's label follows the connection's state
+    } else {
+        (void)gsm->Connect();
+    }
+}
+
+void StakeoutControllerC::OnSHF5Pressed()
+{
+    if (TogglePointIdMode()) {
+        UpdateDisplay(GetSurveyState());
+    }
+}
+
+void StakeoutControllerC::OnSHF6Pressed()
+{
+    (void)Close(GUI::EC_KEY_QUIT, true); // asked first; a refusal keeps the stake-out
+}
+
+void StakeoutControllerC::OnStakeoutConfigChanged(unsigned short event, unsigned long /*param*/)
+{
+    if (event == EV_POS_UPDATE_RATE) {
+        UpdateRates();
+    } else if (event == EV_ORIENTATION) {
+        UpdateDisplay(GetSurveyState());
+    }
+}
 
 } // namespace STO::GPS

@@ -2,10 +2,23 @@
 // The GNSS stake-out controller (controller 1001): the common stake-out
 // controller joined with the measurement engine. It works on a GNSS
 // stake-out model (made on a configuration of its own when none is given)
-// that is also the measurement's survey model, owns the difference
-// computation, and on request its configuration screen (controller 0) and
-// the difference check (controller 2). Other applications make it by id
-// and fill the model's hand-over values before it is shown.
+// that is also the measurement's survey model, computes the differences
+// after each position (STO_GPS_StakeoutCalculator.h), shows them on the
+// stake-out dialog (stake page with bull's-eye, map) and owns on request its
+// configuration screen (controller 0) and the difference check
+// (controller 2). Other applications make it by id and fill the model's
+// hand-over values before it is shown.
+//
+// Keys by survey state (UpdateDisplay): F1 occupy / stop / store, F2 the
+// nearest design point, F3 turns the graphics (stake page, not with the
+// direction of travel), F5 the survey screen, SHIFT F2 averaging, SHIFT F3
+// the phone link, SHIFT F4 initialisation while the receiver predicts RTK,
+// SHIFT F5 the point-id mode on a terrain model only. While a point is
+// being occupied or waits to be stored, F2, F5, SHIFT F2 and SHIFT F4 are
+// greyed.
+//
+// Storing a point is Store(): F1 in state 3 and the difference check's
+// "store anyway" both come through it.
 #include "STO_GPS_ConfigModel.h"
 #include "STO_GPS_StakeoutCalculator.h"
 #include "STO_GPS_StakeoutModel.h"
@@ -15,24 +28,80 @@
 
 namespace STO::GPS {
 
+class StakeoutDialogC;
+class StakePageDialogC;
+
 class StakeoutControllerC : public STO::StakeoutControllerC, public GBL::MeasurementC {
 public:
     static constexpr long CONTROLLER_ID = 1001;
-    static constexpr long CONFIG_CONTROLLER_ID = 0;
     static constexpr long DIFF_CHECK_CONTROLLER_ID = 2;
+    static constexpr unsigned short BMP_TARGET = 197;
+    static constexpr long DISPLAY_RATE_MIN = 200; // ms
+    // Key texts.
+    static constexpr unsigned short TOK_SURVEY = 9;
+    static constexpr unsigned short TOK_AVERAGE_NONE = 10;
+    static constexpr unsigned short TOK_OCCUPY = 99;
+    static constexpr unsigned short TOK_STOP = 100;
+    static constexpr unsigned short TOK_STORE = 101;
+    static constexpr unsigned short TOK_NEAREST = 102;
+    static constexpr unsigned short TOK_TURN = 103;
+    static constexpr unsigned short TOK_INIT = 105;
+    static constexpr unsigned short TOK_AVERAGE_DIFFERENCE = 160;
+    static constexpr unsigned short TOK_AVERAGE = 161;
+    static constexpr unsigned short TOK_ID_MODE_1 = 6615;
+    static constexpr unsigned short TOK_ID_MODE_OTHER = 6613;
+    static constexpr unsigned short TOK_MAP_HELP = 110;
+    // Messages.
+    static constexpr unsigned long MSG_NO_POSITION = 5201;
+    static constexpr unsigned long MSG_NO_DESIGN_POINT = 5203;
+    static constexpr long PREDICTION_CHECK_COMMAND = 958;
+    static constexpr long STORE_CLOSE_CODE = 1001;
 
     // Any pointer may be null; the defaults are controller 1001 as the
     // framework makes it by id.
     explicit StakeoutControllerC(GUI::ApplicationC* application = nullptr, ConfigModelC* config = nullptr,
                                  StakeoutModelC* model = nullptr, bool withStakeDialog = true,
                                  bool withConfigController = true, bool withDiffCheckController = true);
+    ~StakeoutControllerC() override;
 
     StakeoutModelC* GetModel() const { return dynamic_cast<StakeoutModelC*>(STO::StakeoutControllerC::GetModel()); }
     StakeoutCalculatorC& GetCalculator() { return m_calculator; }
+    StakePageDialogC* GetStakeDlgPage() const;
 
+    // The orientation line of orientations 5 and 6 from the job, into the
+    // model; false when there is none (the model's line is then empty).
+    [[nodiscard]] bool RetrieveOriLine() const;
+    [[nodiscard]] bool InitGridConverterWithStakeOut();
+    [[nodiscard]] bool ConvertStakeOut2LocalGrid();
+
+    void CalcResults() override;
+    unsigned short GetTargetBitmapIndex() const override { return BMP_TARGET; }
+
+    // The measuring layer's hooks.
     void UpdateDisplay(GBL::SurveyStateT state) override;
+    // The one store path of a staked point.
+    [[nodiscard]] bool Store() override;
+
+    void OnInitController() override;
+    void OnControllerActivated() override;
+    void OnControllerClosed(long code) override;
+    void OnActiveControllerClosed(long id, long code) override;
+
+    void OnF1Pressed() override;
+    void OnF2Pressed() override;
+    void OnF3Pressed() override;
+    void OnSHF3Pressed() override;
+    void OnSHF5Pressed() override;
+    void OnSHF6Pressed() override;
+
+protected:
+    void OnStakeoutConfigChanged(unsigned short event, unsigned long param) override;
 
 private:
+    StakeoutDialogC* GetStakeoutDialog() const;
+    void SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled);
+    void UpdateRates();
+
     StakeoutCalculatorC m_calculator;
 };
 

@@ -1,13 +1,49 @@
 #include "STO_StakeoutController.h"
 
+#include "STO_ClosestPointSearch.h"
 #include "STO_ConfigController.h"
+#include "STO_CrsKinds.h"
+#include "STO_StakeoutDialog.h"
+#include "STO_StakePageDialog.h"
+
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_FrameworkSubjects.h"
+#include "appframe/ABL_PointIdModel.h"
+#include "appframe/ABL_Selection.h"
+#include "appframe/ABL_SurveyModel.h"
+#include "uikit/GUI_PresentationLoop.h"
+#include "uikit/GUI_TabbedDialog.h"
+
+#include <cstdio>
 
 namespace STO {
 
-StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application)
+namespace {
+
+constexpr unsigned short TOK_F1_CONTINUE = 30;
+constexpr unsigned short TOK_F4_POSITION = 12;
+
+long nowTick()
 {
-    SetTxtApplicationId(application != nullptr ? application->GetTxtApplicationId()
-                                               : static_cast<long>(ConfigControllerC::APPLICATION_NUMBER));
+    return GUI::PresentationLoopC::GetTicks();
+}
+
+} // namespace
+
+StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application)
+    : MapViewControllerC(application), m_data(std::make_unique<StakeoutControllerDataC>()),
+      m_positionObserver(&StakeoutControllerC::OnMeasPosChanged, this),
+      m_configObserver(&StakeoutControllerC::OnStakeoutConfigChanged, this)
+{
+    m_data->lastRefreshTick = nowTick();
+    SetTxtApplicationId(static_cast<long>(ConfigControllerC::APPLICATION_NUMBER));
+}
+
+StakeoutControllerC::~StakeoutControllerC()
+{
+    m_positionObserver.Detach();
+    m_configObserver.Detach();
 }
 
 bool StakeoutControllerC::SetModel(GUI::ModelC* model)
@@ -16,6 +52,287 @@ bool StakeoutControllerC::SetModel(GUI::ModelC* model)
         return false;
     }
     return GUI::ControllerC::SetModel(model);
+}
+
+void StakeoutControllerC::SetGridConverter(const ABL::GridConverterC* grid)
+{
+    if (grid != nullptr) {
+        m_data->grid = *grid;
+    }
+}
+
+void StakeoutControllerC::OnInitController()
+{
+    MapViewControllerC::OnInitController();
+    StakeoutModelC* model = GetModel();
+    if (model != nullptr && model->GetConfigModel() != nullptr) {
+        m_configObserver.AddSubject(model->GetConfigModel()->GetSubject());
+    }
+    m_configObserver.AddSubject(ABL::GetConfigSubject());
+    if (model == nullptr) {
+        return;
+    }
+    bool manual = false;
+    if (model->GetValue(HandOver::MANUAL_STAKE, manual)) {
+        m_data->manualStakeout = manual;
+    }
+    bool stakePosition = false;
+    if (model->GetValue(HandOver::STAKE_POSITION, stakePosition) && stakePosition) {
+        double east = 0.0, north = 0.0, height = 0.0;
+        long systemKind = 0, datumKind = 1, heightKind = 0;
+        (void)model->GetValue(HandOver::STAKE_EAST, east); // each key missing keeps its default
+        (void)model->GetValue(HandOver::STAKE_NORTH, north);
+        (void)model->GetValue(HandOver::STAKE_HEIGHT, height);
+        (void)model->GetValue(HandOver::STAKE_SYSTEM_KIND, systemKind);
+        (void)model->GetValue(HandOver::STAKE_DATUM_KIND, datumKind);
+        (void)model->GetValue(HandOver::STAKE_HEIGHT_KIND, heightKind);
+        SDI::PositionC design;
+        design.SetCoords(SDI::CoordinatePointC(north, east, height));
+        design.SetCRS(SDI::CoordinateReferenceSystemC(
+            static_cast<SDI::CoordinateReferenceSystemC::CoordSystemKindT>(systemKind),
+            static_cast<SDI::CoordinateReferenceSystemC::GeodeticDatumKindT>(datumKind),
+            static_cast<SDI::CoordinateReferenceSystemC::HeightKindT>(heightKind)));
+        (void)m_data->grid.Convert(design); // before the grid is laid it stays as handed over
+        model->SetStakePos(design);
+    }
+    ConfigModelC* config = model->GetConfigModel();
+    StringC mask;
+    if (config != nullptr && model->GetString(HandOver::DISPLAY_MASK, mask)) {
+        config->SetDisplayMask(mask);
+    }
+    long dtmUse = 0;
+    if (config != nullptr && model->GetValue(HandOver::DTM_USE, dtmUse)) {
+        config->SetDtmUse(static_cast<DtmUseT>(dtmUse));
+    }
+}
+
+void StakeoutControllerC::OnControllerClosed(long code)
+{
+    m_positionObserver.Detach();
+    GUI::ControllerC::OnControllerClosed(code);
+}
+
+void StakeoutControllerC::OnActiveControllerClosed(long id, long code)
+{
+    if (id == DESTROYED_ON_CLOSE_ID) {
+        (void)DestroyController(id); // made again when needed
+    } else if (id == SURVEY_CONTROLLER_ID) {
+        if (StakePageDialogC* page = GetStakeDlgPage(); page != nullptr && page->GetDmPointCtrl() != nullptr) {
+            page->GetDmPointCtrl()->RefreshList(); // the survey may have added points
+        }
+    }
+    MapViewControllerC::OnActiveControllerClosed(id, code);
+    bool storeClose = false;
+    StakeoutModelC* model = GetModel();
+    if (id == 2 && (code == 1001 || code == 1002) && model != nullptr &&
+        model->GetValue(HandOver::STORE_CLOSE, storeClose) && storeClose) {
+        (void)Close(code, false); // the opener takes over from here
+    }
+}
+
+bool StakeoutControllerC::Close(long code, bool ask)
+{
+    if (GetActiveControllerID() == DESTROYED_ON_CLOSE_ID && GetController(DESTROYED_ON_CLOSE_ID) != nullptr) {
+        return false;
+    }
+    return GUI::ControllerC::Close(code, ask);
+}
+
+void StakeoutControllerC::OnF5Pressed()
+{
+    if (GetController(SURVEY_CONTROLLER_ID) == nullptr) {
+        GUI::ControllerC* survey = ABL::ControllerFactoryContainerC::Instance()->CreateController(SURVEY_SCREEN);
+        if (survey == nullptr) {
+            return;
+        }
+        if (auto* surveyModel = dynamic_cast<ABL::SurveyModelC*>(survey->GetModel())) {
+            surveyModel->SetSurveyModifier(surveyModel->GetSurveyModifier());
+        }
+        if (!AddController(SURVEY_CONTROLLER_ID, survey, false)) {
+            delete survey;
+            return;
+        }
+    }
+    (void)SetActiveController(SURVEY_CONTROLLER_ID, true); // added above
+}
+
+void StakeoutControllerC::OnSHF2Pressed()
+{
+    auto* dialog = dynamic_cast<StakeoutDialogC*>(GetDialog(STAKEOUT_DIALOG_ID));
+    if (dialog == nullptr || dialog->GetShownPage() == nullptr) {
+        return;
+    }
+    if (dialog->GetShownPage()->GetId() == PAGE_MAP) {
+        OnMapSHF2Pressed();
+    } else {
+        (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // absent without settings: nothing opens
+    }
+}
+
+void StakeoutControllerC::OnSHF6Pressed()
+{
+    (void)Close(GUI::EC_KEY_QUIT, false); // refused only while the averaging screen runs
+}
+
+void StakeoutControllerC::SetFunctionKey(GUI::FncKeys key, FKDef definition)
+{
+    StakeoutModelC* model = GetModel();
+    if (key != GUI::FK_F6 && key != GUI::FK_SHF1 && model != nullptr) {
+        char name[32];
+        if (key < GUI::FK_F6) {
+            std::snprintf(name, sizeof(name), HandOver::HIDE_FK, static_cast<long>(key) + 1);
+        } else {
+            std::snprintf(name, sizeof(name), HandOver::HIDE_SHIFT_FK, static_cast<long>(key) - 5);
+        }
+        bool hide = false;
+        if (model->GetValue(name, hide) && hide) {
+            HideFunctionKey(key);
+            return;
+        }
+    }
+    bool set = false;
+    if (key == GUI::FK_F1 && model != nullptr && model->GetValue(HandOver::F1_CONTINUES, set) && set) {
+        definition.usTok = TOK_F1_CONTINUE;
+    }
+    if (key == GUI::FK_F4 && model != nullptr && model->GetValue(HandOver::F4_POSITIONING, set) && set) {
+        definition.ucFlag = 1;
+        definition.usTok = TOK_F4_POSITION;
+    }
+    GUI::FunctionKeyEventI::SetFunctionKey(key, definition);
+}
+
+bool StakeoutControllerC::CheckDifferences() const
+{
+    const StakeoutModelC* model = GetModel();
+    if (model == nullptr) {
+        return false;
+    }
+    const auto positionCheck = [model] {
+        const ConfigModelC* config = model->GetConfigModel();
+        return config != nullptr && config->GetDtmUse() != DTM_ONLY && model->IsPosLimitExceeded(false);
+    };
+    const SDI::PositionC& design = model->GetStakePos();
+    const unsigned short dimensions = design.GetNumOfDimensions();
+    switch (dimensions) {
+    case 0:
+        return false;
+    case 1:
+        return model->IsHeightLimitExceeded();
+    case 2:
+        return positionCheck();
+    default:
+        if (design.GetCRS().GetHeightKind() != HEIGHT_NONE) {
+            if (dimensions > 3) {
+                return false;
+            }
+            if (model->IsHeightLimitExceeded()) {
+                return true;
+            }
+        }
+        return positionCheck();
+    }
+}
+
+bool StakeoutControllerC::FindClosestStakePoint(const SDI::PositionC& position, bool skipStaked, bool byUniqueId,
+                                                StringC& id)
+{
+    // The user's point filter of the list is not handed on: the search
+    // looks at every design point of the data job.
+    ClosestPointSearchC search(GetDataJob().GetDatabase(), nullptr, nullptr);
+    const bool found = search.Find(position, skipStaked, byUniqueId, id);
+    m_data->searchAborted = search.WasAborted();
+    return found;
+}
+
+void StakeoutControllerC::AttachToPositionSubject()
+{
+    StakeoutModelC* model = GetModel();
+    if (model != nullptr && model->GetSurveyModel() != nullptr) {
+        m_positionObserver.Attach(model->GetSurveyModel()->GetPositionSubject());
+    }
+}
+
+void StakeoutControllerC::OnMeasPosChanged(unsigned short event, unsigned long /*param*/)
+{
+    if (event != ABL::PointIdModelC::NC_ON_VALUE_CHANGED) {
+        return;
+    }
+    GUI::BaseDialogC* dialog = GetDialog(STAKEOUT_DIALOG_ID);
+    if (dialog == nullptr || !dialog->IsShown() || !IsContinuousAngleUpdate()) {
+        return;
+    }
+    const long now = nowTick();
+    if ((now - m_data->lastRefreshTick) * GUI::PresentationLoopC::MS_PER_TICK < REFRESH_PERIOD) {
+        return;
+    }
+    m_data->lastRefreshTick = now;
+    CalcResults();
+    RefreshResultControls();
+}
+
+void StakeoutControllerC::RefreshResultControls()
+{
+    if (IsDlgPageActive(PAGE_STAKE) || !IsContinuousAngleUpdate()) {
+        if (StakePageDialogC* page = GetStakeDlgPage()) {
+            page->RefreshControls();
+        }
+    }
+    if (IsDlgPageActive(PAGE_MAP) || !IsContinuousAngleUpdate()) {
+        RefreshTrackPos();
+    }
+}
+
+StakePageDialogC* StakeoutControllerC::GetStakeDlgPage() const
+{
+    auto* dialog = dynamic_cast<GUI::TabbedDialogC*>(GetDialog(STAKEOUT_DIALOG_ID));
+    if (dialog == nullptr) {
+        return nullptr;
+    }
+    int index = 0;
+    return dynamic_cast<StakePageDialogC*>(dialog->GetDialogForId(PAGE_STAKE, index));
+}
+
+bool StakeoutControllerC::IsDlgPageActive(long id) const
+{
+    auto* dialog = dynamic_cast<GUI::TabbedDialogC*>(GetDialog(STAKEOUT_DIALOG_ID));
+    int index = -1;
+    return dialog != nullptr && dialog->GetDialogForId(id, index) != nullptr && dialog->GetActivePage() == index;
+}
+
+bool StakeoutControllerC::SetDlgPageActive(long id)
+{
+    auto* dialog = dynamic_cast<GUI::TabbedDialogC*>(GetDialog(STAKEOUT_DIALOG_ID));
+    int index = -1;
+    if (dialog == nullptr || dialog->GetDialogForId(id, index) == nullptr) {
+        return false;
+    }
+    return dialog->GetActivePage() == index || dialog->SelectPage(index);
+}
+
+bool StakeoutControllerC::SelectDesignPointInMap()
+{
+    StakePageDialogC* page = GetStakeDlgPage();
+    ABL::SelectionC* selection = GetSelection();
+    if (page == nullptr || selection == nullptr || page->GetDmPointCtrl() == nullptr) {
+        return false;
+    }
+    selection->RemoveAll();
+    const ODM::DbTechnicalPointRefC point = page->GetDmPointCtrl()->GetSelectedPoint();
+    const bool added = !point.IsNull() && selection->Add(point);
+    DrawSelected();
+    return added;
+}
+
+void StakeoutControllerC::OnDesignPointPicked()
+{
+    StakePageDialogC* page = GetStakeDlgPage();
+    ABL::SelectionC* selection = GetSelection();
+    if (page == nullptr || page->GetDmPointCtrl() == nullptr || selection == nullptr) {
+        return;
+    }
+    if (page->GetDmPointCtrl()->SelectedPointRef(selection->GetTechPointRef(0))) {
+        page->OnPointIdChanged(StakePageDialogC::EV_POINT_CHOSEN, 0);
+    }
 }
 
 } // namespace STO

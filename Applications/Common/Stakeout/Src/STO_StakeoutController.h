@@ -1,21 +1,130 @@
 #pragma once
-// The stake-out controller's part that does not depend on the sensor: it
-// holds the stake-out model (STO_StakeoutModel.h) and carries the text
-// application of the stake-out. The sensor's controller derives from it
-// and makes the model.
+// The stake-out controller's part that does not depend on the sensor, on
+// the stake-out map (STO_MapViewController.h): it reads the hand-over
+// values at initialisation, keeps the results on the stake page and the
+// map in step with new positions (at most every 0.2 s of the screen's
+// clock), guards the function keys the opener hid, opens the survey screen
+// on F5 and holds the grid converter every position is brought into. The
+// sensor's controller derives from it, makes the model and computes the
+// results (CalcResults).
+//
+// Sub-controllers: 0 the settings, 2 the difference check, 4 the survey
+// screen of F5, 6 a screen destroyed when it closes. Pages of the stake-out
+// dialog (dialog 0): 1 the stake page, 2 the display page, 3 the map.
+#include "STO_MapViewController.h"
 #include "STO_StakeoutModel.h"
 
+#include "appframe/ABL_GridConverter.h"
+#include "obs/OBS_MultipleObserver.h"
+#include "obs/OBS_Observer.h"
 #include "uikit/GUI_AppBase.h"
+
+#include <memory>
 
 namespace STO {
 
-class StakeoutControllerC : public GUI::ControllerC {
+class StakePageDialogC;
+
+struct StakeoutControllerDataC {
+    bool searchAborted = false;
+    bool manualStakeout = false;
+    bool skipDiffCheck = false;
+    bool outOfDtm = false;
+    bool noneDtmJob = false;
+    unsigned long posUpdateRate = 200;
+    unsigned long displayUpdateRate = 200;
+    HeightSourceT heightSource = HS_DTM_AT_POSITION;
+    SDI::PositionC lastRecPtPos;
+    ABL::GridConverterC grid;
+    // The screen clock's tick of the last result refresh.
+    long lastRefreshTick = 0;
+};
+
+class StakeoutControllerC : public MapViewControllerC {
 public:
+    static constexpr long SURVEY_CONTROLLER_ID = 4;
+    static constexpr long DESTROYED_ON_CLOSE_ID = 6;
+    static constexpr long CONFIG_CONTROLLER_ID = 0;
+    static constexpr long STAKEOUT_DIALOG_ID = 0;
+    static constexpr long SURVEY_SCREEN = 114;
+    // Page ids of the stake-out dialog.
+    static constexpr long PAGE_STAKE = 1;
+    static constexpr long PAGE_DISPLAY = 2;
+    static constexpr long PAGE_MAP = 3;
+    // Results are refreshed at most this often (ms).
+    static constexpr long REFRESH_PERIOD = 200;
+
     explicit StakeoutControllerC(GUI::ApplicationC* application);
+    ~StakeoutControllerC() override;
 
     // Only a stake-out model is taken.
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
-    StakeoutModelC* GetModel() const { return dynamic_cast<StakeoutModelC*>(GUI::ControllerC::GetModel()); }
+
+    void SetManualStakeout(bool manual) { m_data->manualStakeout = manual; }
+    bool GetManualStakeout() const { return m_data->manualStakeout; }
+    void SetSkipDiffCheck(bool skip) { m_data->skipDiffCheck = skip; }
+    bool GetSkipDiffCheck() const { return m_data->skipDiffCheck; }
+    void SetOutOfDtm(bool out) { m_data->outOfDtm = out; }
+    bool GetOutOfDtm() const { return m_data->outOfDtm; }
+    bool IsNoneDtmJob() const { return m_data->noneDtmJob; }
+    void SetPositionUpdateRate(unsigned long rate) { m_data->posUpdateRate = rate; }
+    unsigned long GetPositionUpdateRate() const { return m_data->posUpdateRate; }
+    void SetDisplayUpdateRate(unsigned long rate) { m_data->displayUpdateRate = rate; }
+    unsigned long GetDisplayUpdateRate() const { return m_data->displayUpdateRate; }
+    void SetHeightSource(HeightSourceT source) { m_data->heightSource = source; }
+    HeightSourceT GetHeightSource() const { return m_data->heightSource; }
+    void SetLastRecPtPos(const SDI::PositionC& position) { m_data->lastRecPtPos = position; }
+    const SDI::PositionC& GetLastRecPtPos() const { return m_data->lastRecPtPos; }
+    void SetGridConverter(const ABL::GridConverterC* grid);
+    ABL::GridConverterC* GetGridConverter() { return &m_data->grid; }
+
+    // The results of the current position into the model.
+    virtual void CalcResults() = 0;
+    // Whether a limit the settings check is exceeded by the differences, as
+    // the design position's dimensions allow.
+    [[nodiscard]] virtual bool CheckDifferences() const;
+    // The design point of the data job nearest to `position`
+    // (STO_ClosestPointSearch.h); it notes whether the user stopped it.
+    [[nodiscard]] virtual bool FindClosestStakePoint(const SDI::PositionC& position, bool skipStaked, bool byUniqueId,
+                                                     StringC& id);
+    // New results onto the stake page (when it is shown) and the map.
+    virtual void RefreshResultControls();
+    // Results are refreshed continuously, whichever page is shown.
+    virtual bool IsContinuousAngleUpdate() const { return true; }
+    // Whether the stake-out dialog shows its page `id`.
+    [[nodiscard]] bool IsDlgPageActive(long id) const;
+    // Shows page `id`; whether it is shown afterwards.
+    bool SetDlgPageActive(long id);
+    // The stake page of the stake-out dialog, or null.
+    StakePageDialogC* GetStakeDlgPage() const;
+    // The design point of the stake page's list as the map's selection.
+    bool SelectDesignPointInMap();
+    // The stake-out dialog hears new positions once it is shown.
+    void AttachToPositionSubject();
+    // Sets a key unless the opener hid it ("HideFK%ld", "HideSHFK%ld"),
+    // with the opener's F1 and F4 texts.
+    void SetFunctionKey(GUI::FncKeys key, FKDef definition);
+
+    void OnInitController() override;
+    void OnControllerClosed(long code) override;
+    void OnActiveControllerClosed(long id, long code) override;
+    [[nodiscard]] bool Close(long code, bool ask) override;
+    void OnF5Pressed() override;
+    void OnSHF2Pressed() override;
+    void OnSHF6Pressed() override;
+
+protected:
+    // A new position of the survey model.
+    virtual void OnMeasPosChanged(unsigned short event, unsigned long param);
+    // A change of the stake-out settings (STO_Types.h) or the framework's.
+    virtual void OnStakeoutConfigChanged(unsigned short /*event*/, unsigned long /*param*/) {}
+    void OnDesignPointPicked() override;
+    StakeoutControllerDataC& Data() { return *m_data; }
+
+private:
+    std::unique_ptr<StakeoutControllerDataC> m_data;
+    OBS::ObserverC m_positionObserver;
+    OBS::MultipleObserverC m_configObserver;
 };
 
 } // namespace STO

@@ -15,6 +15,13 @@ enum DtmUseT : int32_t {
     DTM_WITH_POINTS = 2, // design points with terrain-model heights
 };
 
+// Source of the design height with terrain-model use 1.
+enum HeightSourceT : int32_t {
+    HS_DTM_AT_POSITION = 0, // from the terrain model at the current position
+    HS_EDITING = 1,         // being edited on the stake page
+    HS_ENTERED = 2,         // entered on the stake page
+};
+
 // Events on the configuration model's change subject.
 enum ConfigEventT : unsigned short {
     EV_POS_UPDATE_RATE = 4000,

@@ -231,7 +231,7 @@ TEST_F(StakeoutCalculatorTest, MissingPartsLeaveTheirDifferencesInvalid)
         StoCalcRig rig;
         rig.config->SetOrientation(c.orientation);
         rig.config->SetDtmUse(c.dtmUse);
-        rig.context.heightSource = SG::HS_ENTERED;
+        rig.context.heightSource = STO::HS_ENTERED;
         rig.at(stoGrid(5000.0, 2000.0, 100.0), c.design);
         const SG::StakeoutModelC& m = *rig.model;
         EXPECT_EQ(m.GetDeltaNorthing().IsValid(), c.plane);
@@ -272,7 +272,7 @@ TEST_F(StakeoutCalculatorTest, TerrainModelOnlyTakesTheSurfaceUnderTheUser)
         StoCalcRig rig;
         rig.config->SetDtmUse(STO::DTM_ONLY);
         rig.config->SetHtOffset(0.1);
-        rig.context.heightSource = SG::HS_DTM_AT_POSITION;
+        rig.context.heightSource = STO::HS_DTM_AT_POSITION;
         rig.context.dtmLevel = [&](SDI::PositionC& p, bool heightOnly) {
             return STO::TerrainHeightC::Level(&terrain, p, heightOnly);
         };

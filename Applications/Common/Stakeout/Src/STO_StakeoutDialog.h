@@ -1,0 +1,57 @@
+#pragma once
+// The stake-out's tabbed dialog (dialog 0 of the stake-out controller): the
+// stake page (page id 1) and the map (page id 3). The framework has no
+// display-mask pages, so page 2 is never made. The sensor's dialog makes the
+// stake page and the title and follows the settings' changes.
+#include "STO_StakeoutModel.h"
+
+#include "obs/OBS_Command.h"
+#include "obs/OBS_MultipleObserver.h"
+#include "uikit/GUI_Model.h"
+#include "uikit/GUI_TabbedDialog.h"
+
+namespace ABL {
+class MapDialogC;
+class SurveyModelC;
+}
+
+namespace STO {
+
+class StakeoutControllerC;
+
+class StakeoutDialogC : public OBS::CommandC, public GUI::TabbedDialogC, public GUI::ModelHandlerC {
+public:
+    static constexpr unsigned short TOK_STAKE_TAB = 16;
+    static constexpr unsigned short TOK_MAP_TAB = 17;
+
+    StakeoutDialogC(unsigned long textApplicationId, StakeoutControllerC* controller, StakeoutModelC* model,
+                    ABL::MapDialogC* mapPage);
+    ~StakeoutDialogC() override;
+
+    ABL::SurveyModelC* GetSurveyModel() const;
+    StakeoutModelC* GetStakeoutModel() const { return dynamic_cast<StakeoutModelC*>(GetModel()); }
+    OBS::SubjectC* GetQuickCodeSubject() { return &m_quickCodeSubject; }
+    StakeoutControllerC* GetStakeController() const { return m_controller; }
+    ABL::MapDialogC* GetMapPage() const { return m_mapPage; }
+
+    // The pages: stake page, then map.
+    void BuildPages();
+
+    virtual void OnStakeoutConfigChanged(unsigned short event, unsigned long param) = 0;
+    virtual GUI::BaseDialogC* CreateStakePage() = 0;
+    virtual void SetDialogTitle() = 0;
+
+    void OnInitDialog() override;
+    void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
+    void OnShow() override;
+
+private:
+    StakeoutControllerC* m_controller;
+    ABL::MapDialogC* m_mapPage;
+    // The dialog owns the map page from the start: once added, as a page.
+    bool m_mapAdded = false;
+    OBS::MultipleObserverC m_configObserver;
+    OBS::SubjectC m_quickCodeSubject;
+};
+
+} // namespace STO

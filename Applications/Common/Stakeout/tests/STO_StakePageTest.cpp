@@ -1,0 +1,208 @@
+// The stake page of the GNSS stake-out (controller 1001) on the headless
+// screen: the lines show the differences the calculator put into the model
+// (the calculator's values are held against numpy in
+// STO_StakeoutCalculatorTest.cpp), in the layout of the stake mode, turned
+// by F3; the keys follow the survey state; the refusals are shown; the
+// bull's-eye near and far from the point and the map are held against
+// stored images.
+#include "StoStakeScreen.h"
+
+#include "STO_GPS_StakePageDialog.h"
+#include "STO_GPS_StakeoutDialog.h"
+
+#include "uikit/GUI_EditCtrl.h"
+#include "uikit/GUI_Keys.h"
+#include "uikit/tests/GoldenScreen.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace StoStakePageTests {
+
+namespace SG = STO::GPS;
+using STO::TEST::StakeScreenFixture;
+
+class StakePageTest : public StakeScreenFixture {
+protected:
+    SG::StakePageDialogC* Page() { return m_controller != nullptr ? m_controller->GetStakeDlgPage() : nullptr; }
+    SG::ConfigModelC* Config() { return m_controller->GetModel()->GetConfigModel(); }
+
+    void Open(const std::vector<STO::TEST::StakeDesignT>& points)
+    {
+        ASSERT_NO_FATAL_FAILURE(MakeJob(points));
+        m_controller = OpenStakeout();
+        ASSERT_NE(m_controller, nullptr);
+        Config()->SetStakeMode(SG::MODE_POLAR); // whatever the set holds
+        Config()->SetOrientation(SG::ORI_NORTH);
+        GUI::PresentationLoopC::ProcessPending();
+        ASSERT_NE(Page(), nullptr);
+    }
+    static std::string Keys()
+    {
+        std::string keys;
+        for (const std::u16string& key : Screen().keys) {
+            keys += ScreenTest::Utf8(key) + "|";
+        }
+        return keys;
+    }
+    // What the line starting with `label` shows after its colon (empty for
+    // an empty line), or "(no line)".
+    static std::string Value(const std::string& label)
+    {
+        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
+            const std::size_t colon = line.find(':');
+            if (line.compare(0, label.size(), label) == 0 && colon != std::string::npos) {
+                const std::size_t start = line.find_first_not_of(' ', colon + 1);
+                return start == std::string::npos ? std::string() : line.substr(start);
+            }
+        }
+        return "(no line)";
+    }
+    // The value a line shows, as its input would write the model's value.
+    static std::string Distance(double metres)
+    {
+        return ScreenTest::Utf8(GUI::EditDistanceCtrlC::Value2String(std::fabs(metres), true).View());
+    }
+
+    SG::StakeoutControllerC* m_controller = nullptr;
+};
+
+// Polar: the angle from north and the distance; the height difference with
+// its sign in the label. Orthogonal: forward or back and right or left as
+// distances without sign under the word of their direction; F3 turns the
+// view, so forward becomes back and right becomes left.
+TEST_F(StakePageTest, LinesShowTheDifferencesInTheLayoutOfTheStakeMode)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 12.0, 5.0, 1.25}, {u"D2", -30.0, 4.0, 0.0}}));
+    StandAt(*m_controller, 0.0, 0.0, 2.0);
+    const SG::StakeoutModelC& model = *m_controller->GetModel();
+    EXPECT_EQ(ScreenTest::Utf8(model.GetStakePtId().View()), "D1");
+    ASSERT_TRUE(model.GetDeltaDist().IsValid()) << Screen().Dump();
+    ASSERT_TRUE(model.GetDeltaHz().IsValid());
+    ASSERT_TRUE(model.GetDeltaHt().IsValid());
+    EXPECT_NEAR(model.GetDeltaDist().GetValue(), 13.0, 0.05) << "12 m north and 5 m east";
+    EXPECT_EQ(Shown("Delta dist"), Distance(model.GetDeltaDist().GetValue()));
+    EXPECT_NEAR(Page()->GetDeltaHzCtrl()->GetValueInputCtrl()->GetValueStd(), model.GetDeltaHz().GetValue(), 1e-12);
+    EXPECT_EQ(Shown("Cut"), Distance(model.GetDeltaHt().GetValue())) << "the design point lies 0.75 m lower";
+    EXPECT_EQ(Shown("Delta heig"), "(no line)");
+
+    Config()->SetStakeMode(SG::MODE_ORTHOGONAL);
+    GUI::PresentationLoopC::ProcessPending();
+    StandAt(*m_controller, 0.0, 0.0, 2.0);
+    ASSERT_TRUE(model.GetDeltaLength().IsValid());
+    ASSERT_TRUE(model.GetDeltaCross().IsValid());
+    EXPECT_NEAR(model.GetDeltaLength().GetValue(), 12.0, 0.05) << "north is forward";
+    EXPECT_NEAR(model.GetDeltaCross().GetValue(), 5.0, 0.05);
+    EXPECT_EQ(Shown("Delta dist"), "(no line)") << "the polar lines are gone";
+    // With the map the labels are the second of each pair (86, 90).
+    EXPECT_EQ(Shown("Forward"), Distance(model.GetDeltaLength().GetValue()));
+    EXPECT_EQ(Shown("Right"), Distance(model.GetDeltaCross().GetValue()));
+
+    Press({GUI::KEY_F3});
+    EXPECT_TRUE(Page()->IsGraphicsReverse());
+    StandAt(*m_controller, 0.0, 0.0, 2.0); // the lines follow with the next position
+    EXPECT_EQ(Shown("Back"), Distance(model.GetDeltaLength().GetValue()));
+    EXPECT_EQ(Shown("Left"), Distance(model.GetDeltaCross().GetValue()));
+    EXPECT_EQ(Shown("Forward"), "(no line)");
+    Press({GUI::KEY_F3});
+    EXPECT_FALSE(Page()->IsGraphicsReverse());
+    StandAt(*m_controller, 0.0, 0.0, 2.0);
+    EXPECT_EQ(Shown("Forward"), Distance(model.GetDeltaLength().GetValue()));
+}
+
+// A reversed view turns delta Hz by half a turn; the direction of travel
+// ignores the reversal and offers no F3.
+TEST_F(StakePageTest, ReversedGraphicsTurnDeltaHzButNotWithTheDirectionOfTravel)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 3.0, 8.0, 0.0}}));
+    StandAt(*m_controller, 0.0, 0.0, 0.0);
+    const double hz = m_controller->GetModel()->GetDeltaHz().GetValue();
+    Press({GUI::KEY_F3});
+    StandAt(*m_controller, 0.0, 0.0, 0.0);
+    double turned = hz + std::numbers::pi;
+    if (turned > 2.0 * std::numbers::pi) {
+        turned -= 2.0 * std::numbers::pi;
+    }
+    EXPECT_NEAR(Page()->GetDeltaHzCtrl()->GetValueInputCtrl()->GetValueStd(), turned, 1e-12);
+
+    Config()->SetOrientation(SG::ORI_TRAVEL);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_FALSE(Page()->IsGraphicsReverse()) << "the flag stays set but travel ignores it";
+    EXPECT_EQ(Screen().keys[2], u"") << Keys();
+    Config()->SetOrientation(SG::ORI_NORTH);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_TRUE(Page()->IsGraphicsReverse());
+    Press({GUI::KEY_F3}); // back for the other tests: the choice is the process's
+    EXPECT_FALSE(Page()->IsGraphicsReverse());
+}
+
+// Keys of the ready state; F1 starts the occupation, after which F2 and F5
+// are greyed; a stake-out without a design point refuses F1 (5203), one
+// without a position refuses F2 (5201).
+TEST_F(StakePageTest, KeysAndRefusals)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({}));
+    EXPECT_EQ(Screen().keys[0], u"OCUPY") << Keys();
+    EXPECT_EQ(Screen().keys[1], u"NEAR") << Keys();
+    EXPECT_EQ(Screen().keys[2], u"TURN") << Keys();
+    EXPECT_EQ(Screen().keys[4], u"SURVY") << Keys();
+    EXPECT_TRUE(m_controller->GetModel()->GetStakePtId().IsEmpty()) << "the job holds no design point";
+
+    Press({GUI::KEY_F1});
+    EXPECT_TRUE(Shows("Message 5203")) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(m_controller->GetSurveyState(), GBL::SS_Ready);
+    Press({GUI::KEY_F2});
+    EXPECT_TRUE(Shows("Message 5201")) << ::testing::PrintToString(Messages());
+}
+
+TEST_F(StakePageTest, F1StartsAndStopsTheOccupationWithItsKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 4.0, 4.0, 0.0}}));
+    StandAt(*m_controller, 0.0, 0.0, 0.0);
+    m_controller->UpdateDisplay(GBL::SS_Occupying);
+    EXPECT_EQ(Screen().keys[0], u"STOP") << Keys();
+    ASSERT_NE(m_controller->GetFunctionKey(GUI::FK_F2), nullptr);
+    EXPECT_FALSE(m_controller->GetFunctionKey(GUI::FK_F2)->IsEnabled()) << "no new design point while occupying";
+    EXPECT_FALSE(m_controller->GetFunctionKey(GUI::FK_F5)->IsEnabled());
+    EXPECT_TRUE(m_controller->GetFunctionKey(GUI::FK_F3)->IsEnabled());
+    m_controller->UpdateDisplay(GBL::SS_Stopped);
+    EXPECT_EQ(Screen().keys[0], u"STORE") << Keys();
+    m_controller->UpdateDisplay(GBL::SS_Ready);
+    EXPECT_EQ(Screen().keys[0], u"OCUPY") << Keys();
+    EXPECT_TRUE(m_controller->GetFunctionKey(GUI::FK_F2)->IsEnabled());
+}
+
+// The stake page with its bull's-eye near the point (within the inner
+// rings) and far from it (the outer scales), mode 1, orientation north.
+TEST_F(StakePageTest, BullsEyeNearAndFarLikeTheStoredImages)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 10.0, 10.0, 0.0}}));
+    Config()->SetStakeMode(SG::MODE_ORTHOGONAL);
+    GUI::PresentationLoopC::ProcessPending();
+    StandAt(*m_controller, 9.7, 10.2, 0.1);
+    ASSERT_TRUE(Page()->GetBullsEyeCtrl() != nullptr && Page()->GetBullsEyeCtrl()->IsValid());
+    ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Applications/Common/Stakeout/tests/data/stake-near.bmp.gz"),
+                                       "stake-near");
+    StandAt(*m_controller, -25.0, 5.0, 0.0);
+    ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Applications/Common/Stakeout/tests/data/stake-far.bmp.gz"),
+                                       "stake-far");
+}
+
+// Without a position the bull's-eye has nothing to show and the lines
+// stay empty: no stale number.
+TEST_F(StakePageTest, NoPositionLeavesTheLinesEmpty)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 10.0, 10.0, 0.0}}));
+    EXPECT_FALSE(m_controller->GetModel()->GetDeltaDist().IsValid());
+    EXPECT_EQ(Value("Delta dist"), "");
+    EXPECT_EQ(Value("Delta Hz"), "");
+    EXPECT_EQ(Value("Delta heig"), "");
+    ASSERT_NE(Page()->GetBullsEyeCtrl(), nullptr);
+    EXPECT_FALSE(Page()->GetBullsEyeCtrl()->IsValid());
+}
+
+} // namespace StoStakePageTests
