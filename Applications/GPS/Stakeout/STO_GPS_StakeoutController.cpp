@@ -4,14 +4,18 @@
 #include "STO_GPS_DiffCheck.h"
 #include "STO_GPS_StakePageDialog.h"
 #include "STO_GPS_StakeoutDialog.h"
+#include "STO_CrsKinds.h"
 #include "STO_TerrainHeight.h"
 
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_MeasResults.h"
 #include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_MapDialog.h"
+#include "appframe/ABL_MapDrawing.h"
+#include "GMP_Point3D.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "uikit/GUI_Desktop.h"
@@ -307,6 +311,21 @@ bool StakeoutControllerC::Store()
         (void)SetDlgPageActive(PAGE_STAKE);
     }
     return true;
+}
+
+void StakeoutControllerC::OnMapSHF4Pressed()
+{
+    const StakeoutModelC* model = GetModel();
+    ABL::MapDialogC* map = GetMapDialog();
+    if (model == nullptr || map == nullptr || model->GetPosition().GetCRS().GetSystemKind() == SYSTEM_NONE) {
+        return;
+    }
+    GMP::Point3DC here;
+    GUI::MapPointT shown;
+    if (ABL::DBCommonFunctionsC::MapPosition2GeoPoint(model->GetPosition(), here) &&
+        ABL::MapDrawingC(map->GetMapView()->GetSpatialReference()).ToMap(here, here.GetSpatialReference(), shown)) {
+        map->Center(shown, true);
+    }
 }
 
 void StakeoutControllerC::OnF1Pressed()

@@ -87,6 +87,9 @@ public:
     void OnControllerClosed(long code) override;
     void OnActiveControllerClosed(long id, long code) override;
 
+    // SHIFT F4 of the map: the map centred on the current position.
+    void OnMapSHF4Pressed() override;
+
     void OnF1Pressed() override;
     void OnF2Pressed() override;
     void OnF3Pressed() override;

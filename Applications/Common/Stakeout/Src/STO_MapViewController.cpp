@@ -180,9 +180,10 @@ void MapViewControllerC::OnInitController()
     if (auto track = map->GetTrackLayer()) {
         track->SetSymbolColor(TRACK_COLOR);
     }
-    SetMapFunctionKey(GUI::FK_SHF2, FKDef(static_cast<unsigned short>(appId), TOK_MAP_SHF2));
-    SetMapFunctionKey(GUI::FK_SHF4, FKDef(static_cast<unsigned short>(appId), TOK_MAP_SHF4));
-    SetMapFunctionKey(GUI::FK_SHF5, FKDef(static_cast<unsigned short>(appId), TOK_MAP_SHF5));
+    // The map keys' texts are the system's.
+    SetMapFunctionKey(GUI::FK_SHF2, FKDef(0, TOK_MAP_SHF2));
+    SetMapFunctionKey(GUI::FK_SHF4, FKDef(0, TOK_MAP_SHF4));
+    SetMapFunctionKey(GUI::FK_SHF5, FKDef(0, TOK_MAP_SHF5));
     HideMapFunctionKeys(GUI::FK_F2);
 }
 
@@ -276,8 +277,9 @@ void MapViewControllerC::RefreshTrackObjects(StakeoutModelC& model, bool heightO
     GMP::RefCountPtrC<GUI::LineSymbolC> line = new GUI::LineSymbolC;
     line->SetArrow(head, ARROW_POSITION);
     (void)UpdateTrackObject(TO_CURRENT_POSITION, currentGeometry, targetSymbol, ABL::TrackLayerC::TSP_NoPath, true);
+    // Shown: the arrow is what tells the user the way to the design point.
     (void)UpdateTrackObject(TO_DIRECTION_ARROW, ABL::TrackLayerC::GeometryPtrT(arrow.Get()),
-                            ABL::TrackLayerC::SymbolPtrT(line.Get()), ABL::TrackLayerC::TSP_ShowPath, false);
+                            ABL::TrackLayerC::SymbolPtrT(line.Get()), ABL::TrackLayerC::TSP_ShowPath, true);
     Redraw();
 }
 
@@ -342,11 +344,9 @@ void MapViewControllerC::OnEventArrived(unsigned short event, unsigned long para
             const ODM::DbAbstractPointRefC abstract = picked->GetAbstractPoint();
             if (!abstract.IsNull()) {
                 model->SetStakePtId(StringC(abstract->GetPointId()));
-                transaction.Commit();
                 OnDesignPointPicked();
-            } else {
-                transaction.Commit();
             }
+            transaction.Commit();
         } catch (const ODM::DbErrorC& error) {
             // A pick that cannot be read is no design point: said, not taken.
             transaction.HandleError(error, true);

@@ -1,0 +1,130 @@
+// The stake-out's map page: the difference texts in its corner (labels by
+// sign, values without sign, the too-large and the no-value forms), the
+// track of the current position with the arrow towards the design point,
+// a pick that becomes the design point, and the page held against a stored
+// image.
+#include "StoStakeScreen.h"
+
+#include "STO_GPS_StakePageDialog.h"
+#include "STO_MapViewController.h"
+
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_MapDialog.h"
+#include "appframe/ABL_Selection.h"
+#include "uikit/GUI_Keys.h"
+#include "uikit/GUI_Symbol.h"
+#include "uikit/tests/GoldenScreen.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace StoMapViewTests {
+
+namespace SG = STO::GPS;
+using STO::MapViewControllerC;
+using STO::ValueC;
+
+// The value part of a difference text, for every form it takes.
+TEST(StakeMapTextTest, DifferenceValues)
+{
+    struct CaseT {
+        ValueC value;
+        const char* shown;
+    };
+    const CaseT cases[] = {
+        {ValueC(), ":     -----"},
+        {ValueC::Of(-0.004), ":     0.004"},
+        {ValueC::Of(12.3456), ":    12.346"},
+        {ValueC::Of(999999.4), ":999999.400"},
+        {ValueC::Of(999999.5), ":XXXXXX.XXX"},
+        {ValueC::Of(-1234567.0), ":XXXXXX.XXX"},
+    };
+    for (const CaseT& c : cases) {
+        EXPECT_EQ(ScreenTest::Utf8(MapViewControllerC::DifferenceValueText(c.value).View()), c.shown);
+    }
+    EXPECT_EQ(ScreenTest::Utf8(MapViewControllerC::PaddedLabel(StringC(u"Cut")).View()), "Cut ");
+    EXPECT_EQ(ScreenTest::Utf8(MapViewControllerC::PaddedLabel(StringC(u"Delta height")).View()), "Delta height");
+}
+
+class StakeMapTest : public STO::TEST::StakeScreenFixture {
+protected:
+    void Open(const std::vector<STO::TEST::StakeDesignT>& points)
+    {
+        ASSERT_NO_FATAL_FAILURE(MakeJob(points));
+        m_controller = OpenStakeout();
+        ASSERT_NE(m_controller, nullptr);
+        Config()->SetStakeMode(SG::MODE_POLAR);
+        Config()->SetOrientation(SG::ORI_NORTH);
+        GUI::PresentationLoopC::ProcessPending();
+        ASSERT_TRUE(m_controller->SetDlgPageActive(STO::StakeoutControllerC::PAGE_MAP));
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    SG::ConfigModelC* Config() { return m_controller->GetModel()->GetConfigModel(); }
+    std::string Text(long element)
+    {
+        auto graphics = m_controller->GetMapDialog()->GetStaticGraphicsLayer();
+        auto* symbol = dynamic_cast<GUI::TextSymbolC*>(graphics->GetElement(element)->GetSymbol().Get());
+        return symbol != nullptr ? ScreenTest::Utf8(symbol->GetText().View()) : "(none)";
+    }
+
+    SG::StakeoutControllerC* m_controller = nullptr;
+};
+
+// The height text says "Cut" or "Delta height" by the sign; an invalid
+// height keeps the label it had. The distance text follows the 2D
+// difference.
+TEST_F(StakeMapTest, DifferenceTextsFollowTheResults)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 6.0, 8.0, 1.0}}));
+    EXPECT_EQ(Text(MapViewControllerC::ELEMENT_HEIGHT), "Cut :     -----");
+    EXPECT_EQ(Text(MapViewControllerC::ELEMENT_DISTANCE), "Delta distance:     -----");
+    StandAt(*m_controller, 0.0, 0.0, 0.0);
+    const SG::StakeoutModelC& model = *m_controller->GetModel();
+    ASSERT_TRUE(model.GetDeltaHt().IsValid());
+    EXPECT_EQ(Text(MapViewControllerC::ELEMENT_HEIGHT),
+              "Delta height" + ScreenTest::Utf8(MapViewControllerC::DifferenceValueText(model.GetDeltaHt()).View()));
+    EXPECT_EQ(Text(MapViewControllerC::ELEMENT_DISTANCE),
+              "Delta distance" + ScreenTest::Utf8(MapViewControllerC::DifferenceValueText(model.GetDelta2D()).View()));
+    StandAt(*m_controller, 0.0, 0.0, 1.5);
+    EXPECT_EQ(Text(MapViewControllerC::ELEMENT_HEIGHT), "Cut :     0.500") << "the design point lies 0.5 m lower";
+
+    // A design point without height: the label stays, the value goes.
+    m_controller->GetModel()->SetDeltaHt(ValueC());
+    m_controller->RefreshTrackPos();
+    EXPECT_EQ(Text(MapViewControllerC::ELEMENT_HEIGHT), "Cut :     -----");
+}
+
+// The current position and the arrow a third of the way to the design
+// point are on the track layer; the map page as stored.
+TEST_F(StakeMapTest, TrackAndMapLikeTheStoredImage)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 6.0, 8.0, 1.0}, {u"D2", -10.0, -4.0, 0.0}}));
+    StandAt(*m_controller, 0.0, 0.0, 0.0);
+    auto track = m_controller->GetMapDialog()->GetTrackLayer();
+    EXPECT_EQ(track->RemoveTrackingObject(STO::TO_DIRECTION_ARROW), 0) << "the arrow was there";
+    StandAt(*m_controller, 0.0, 0.0, 0.0);
+    ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Applications/Common/Stakeout/tests/data/stake-map.bmp.gz"),
+                                       "stake-map");
+}
+
+// A point picked on the map becomes the design point and the stake page's
+// list chooses it; only the newest pick stays selected.
+TEST_F(StakeMapTest, APickBecomesTheDesignPoint)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 6.0, 8.0, 1.0}, {u"D2", -10.0, -4.0, 0.0}, {u"D3", 3.0, -9.0, 0.0}}));
+    EXPECT_EQ(ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View()), "D1");
+    // The cross steps over the points in drawing order; ENTER picks.
+    for (int step = 0; step < 3; ++step) {
+        Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_ENTER});
+        ABL::SelectionC* selection = m_controller->GetSelection();
+        ASSERT_NE(selection, nullptr);
+        EXPECT_EQ(selection->GetCount(), 1) << "step " << step;
+        const std::string picked = ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View());
+        EXPECT_EQ(ScreenTest::Utf8(m_controller->GetStakeDlgPage()->GetDmPointCtrl()->GetSelectedPointStr(false).View()),
+                  picked);
+    }
+}
+
+} // namespace StoMapViewTests
