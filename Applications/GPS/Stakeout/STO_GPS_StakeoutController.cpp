@@ -217,8 +217,10 @@ void StakeoutControllerC::CalcResults()
     StakeoutContextT context;
     context.grid = GetGridConverter();
     context.heightSource = GetHeightSource();
-    context.dtmLevel = [model](SDI::PositionC& position, bool heightOnly) {
-        return TerrainHeightC::Level(model->GetTerrainModel().Get(), position, heightOnly);
+    context.dtmLevel = [this, model](SDI::PositionC& position, bool heightOnly) {
+        const bool found = TerrainHeightC::Level(model->GetTerrainModel().Get(), position, heightOnly);
+        NoteDtmHeightFound(found);
+        return found;
     };
     context.lastRecordedPoint = GetLastRecPtPos();
     context.displayUpdateRate = GetDisplayUpdateRate();
@@ -407,12 +409,20 @@ void StakeoutControllerC::OnSHF6Pressed()
     (void)Close(GUI::EC_KEY_QUIT, true); // asked first; a refusal keeps the stake-out
 }
 
-void StakeoutControllerC::OnStakeoutConfigChanged(unsigned short event, unsigned long /*param*/)
+void StakeoutControllerC::OnStakeoutConfigChanged(unsigned short event, unsigned long param)
 {
     if (event == EV_POS_UPDATE_RATE) {
         UpdateRates();
     } else if (event == EV_ORIENTATION) {
         UpdateDisplay(GetSurveyState());
+    }
+    STO::StakeoutControllerC::OnStakeoutConfigChanged(event, param);
+}
+
+void StakeoutControllerC::OnBeep(unsigned short event, unsigned long param)
+{
+    if (GetSurveyState() == GBL::SS_Ready) {
+        STO::StakeoutControllerC::OnBeep(event, param); // no beeping into an occupation
     }
 }
 

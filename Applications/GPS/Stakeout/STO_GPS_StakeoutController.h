@@ -99,6 +99,7 @@ public:
 
 protected:
     void OnStakeoutConfigChanged(unsigned short event, unsigned long param) override;
+    void OnBeep(unsigned short event, unsigned long param) override;
 
 private:
     StakeoutDialogC* GetStakeoutDialog() const;

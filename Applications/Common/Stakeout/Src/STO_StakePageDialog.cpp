@@ -209,6 +209,7 @@ void StakePageDialogC::OnPointIdChanged(unsigned short event, unsigned long /*pa
         if (config != nullptr && config->GetDtmUse() != DTM_NONE && !controller->IsNoneDtmJob()) {
             const bool found = TerrainHeightC::Query(model->GetTerrainModel().Get(), design);
             controller->SetOutOfDtm(!found);
+            controller->ShowOutOfDtmWarnings(!found);
         }
     }
     model->SetStakePos(design);

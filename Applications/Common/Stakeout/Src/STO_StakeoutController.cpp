@@ -6,15 +6,21 @@
 #include "STO_StakeoutDialog.h"
 #include "STO_StakePageDialog.h"
 
+#include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_PointIdModel.h"
 #include "appframe/ABL_Selection.h"
 #include "appframe/ABL_SurveyModel.h"
+#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_PresentationLoop.h"
+#include "uikit/RSC_Beep.h"
 #include "uikit/GUI_TabbedDialog.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace STO {
@@ -34,6 +40,8 @@ long nowTick()
 StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application)
     : MapViewControllerC(application), m_data(std::make_unique<StakeoutControllerDataC>()),
       m_positionObserver(&StakeoutControllerC::OnMeasPosChanged, this),
+      m_messageTimerObserver(&StakeoutControllerC::OnMsgTimer, this),
+      m_beepTimerObserver(&StakeoutControllerC::OnBeep, this),
       m_configObserver(&StakeoutControllerC::OnStakeoutConfigChanged, this)
 {
     m_data->lastRefreshTick = nowTick();
@@ -43,6 +51,8 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application)
 StakeoutControllerC::~StakeoutControllerC()
 {
     m_positionObserver.Detach();
+    m_messageTimerObserver.Detach();
+    m_beepTimerObserver.Detach();
     m_configObserver.Detach();
 }
 
@@ -106,10 +116,96 @@ void StakeoutControllerC::OnInitController()
     }
 }
 
+void StakeoutControllerC::StartBeepTimer()
+{
+    const long ticks = BEEP_PERIOD / GUI::TimerC::lMS_PER_TICK;
+    m_data->beepTimer.SetTimer(ticks, ticks);
+}
+
+void StakeoutControllerC::OnControllerActivated()
+{
+    m_messageTimerObserver.Attach(m_data->messageTimer.GetSubject());
+    m_beepTimerObserver.Attach(m_data->beepTimer.GetSubject());
+    const StakeoutModelC* model = GetModel();
+    const ConfigModelC* config = model != nullptr ? model->GetConfigModel() : nullptr;
+    if (config != nullptr && config->GetBeepNearPt() == YES) {
+        StartBeepTimer();
+    }
+    GUI::ControllerC::OnControllerActivated();
+    if (config == nullptr || config->GetDtmUse() == DTM_NONE ||
+        ABL::AppSystemInfoC::Instance()->GetDTMJobDatabase(false) != nullptr) {
+        return;
+    }
+    if (config->GetDtmUse() == DTM_ONLY) {
+        // Nothing to stake without a terrain model.
+        ABL::ShowMessage(ABL::MsgDefC(MSG_NO_DTM_JOB, 0));
+        GUI::DesktopC::Instance()->UpdateFunctionKeys();
+        (void)Close(GUI::EC_KEY_BACK, false); // refused only while the averaging screen runs
+    } else {
+        m_data->noneDtmJob = true; // design points without terrain heights
+    }
+}
+
 void StakeoutControllerC::OnControllerClosed(long code)
 {
     m_positionObserver.Detach();
+    m_messageTimerObserver.Detach();
+    m_data->messageTimer.KillTimer();
+    m_beepTimerObserver.Detach();
+    m_data->beepTimer.KillTimer();
     GUI::ControllerC::OnControllerClosed(code);
+}
+
+void StakeoutControllerC::OnMsgTimer(unsigned short /*event*/, unsigned long /*param*/)
+{
+    GUI::DesktopC::Instance()->MessageShow(TOK_OUT_OF_DTM, static_cast<unsigned short>(GetTxtApplicationId()));
+}
+
+void StakeoutControllerC::ShowOutOfDtmWarnings(bool show)
+{
+    m_data->messageTimer.KillTimer();
+    const StakeoutModelC* model = GetModel();
+    if (show && model != nullptr && model->GetTerrainModel()) {
+        m_data->messageTimer.SetTimer(1, OUT_OF_DTM_PERIOD / GUI::TimerC::lMS_PER_TICK);
+    }
+}
+
+void StakeoutControllerC::NoteDtmHeightFound(bool found)
+{
+    if (found == m_data->outOfDtm) {
+        ShowOutOfDtmWarnings(!found);
+        m_data->outOfDtm = !found;
+    }
+}
+
+void StakeoutControllerC::OnStakeoutConfigChanged(unsigned short event, unsigned long /*param*/)
+{
+    const StakeoutModelC* model = GetModel();
+    if (event != EV_BEEP_NEAR_POINT || model == nullptr || model->GetConfigModel() == nullptr) {
+        return;
+    }
+    if (model->GetConfigModel()->GetBeepNearPt() == YES) {
+        StartBeepTimer();
+    } else {
+        m_data->beepTimer.KillTimer();
+    }
+}
+
+void StakeoutControllerC::OnBeep(unsigned short /*event*/, unsigned long /*param*/)
+{
+    if (IsNearPoint()) {
+        RSC::Beep(0);
+    }
+}
+
+bool StakeoutControllerC::IsNearPoint() const
+{
+    const StakeoutModelC* model = GetModel();
+    if (model == nullptr || model->GetConfigModel() == nullptr) {
+        return false;
+    }
+    const ValueC planar = model->GetDelta2D();
+    return planar.IsValid() && std::fabs(planar.GetValue()) <= model->GetConfigModel()->GetBeepDist();
 }
 
 void StakeoutControllerC::OnActiveControllerClosed(long id, long code)

@@ -18,6 +18,7 @@
 #include "obs/OBS_MultipleObserver.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_Timer.h"
 
 #include <memory>
 
@@ -38,6 +39,8 @@ struct StakeoutControllerDataC {
     ABL::GridConverterC grid;
     // The screen clock's tick of the last result refresh.
     long lastRefreshTick = 0;
+    GUI::TimerC messageTimer;
+    GUI::TimerC beepTimer;
 };
 
 class StakeoutControllerC : public MapViewControllerC {
@@ -53,6 +56,11 @@ public:
     static constexpr long PAGE_MAP = 3;
     // Results are refreshed at most this often (ms).
     static constexpr long REFRESH_PERIOD = 200;
+    // The near-point beep and the out-of-terrain message repeat this often (ms).
+    static constexpr long BEEP_PERIOD = 333;
+    static constexpr long OUT_OF_DTM_PERIOD = 20000;
+    static constexpr unsigned short TOK_OUT_OF_DTM = 159;
+    static constexpr unsigned long MSG_NO_DTM_JOB = 5204;
 
     explicit StakeoutControllerC(GUI::ApplicationC* application);
     ~StakeoutControllerC() override;
@@ -105,7 +113,15 @@ public:
     // with the opener's F1 and F4 texts.
     void SetFunctionKey(GUI::FncKeys key, FKDef definition);
 
+    // Whether the user stands within the beep distance of the design point.
+    [[nodiscard]] bool IsNearPoint() const;
+    // The out-of-terrain message now and every 20 s while `show`.
+    void ShowOutOfDtmWarnings(bool show);
+    // A terrain height query found a height or not: the message follows.
+    void NoteDtmHeightFound(bool found);
+
     void OnInitController() override;
+    void OnControllerActivated() override;
     void OnControllerClosed(long code) override;
     void OnActiveControllerClosed(long id, long code) override;
     [[nodiscard]] bool Close(long code, bool ask) override;
@@ -117,13 +133,19 @@ protected:
     // A new position of the survey model.
     virtual void OnMeasPosChanged(unsigned short event, unsigned long param);
     // A change of the stake-out settings (STO_Types.h) or the framework's.
-    virtual void OnStakeoutConfigChanged(unsigned short /*event*/, unsigned long /*param*/) {}
+    virtual void OnStakeoutConfigChanged(unsigned short event, unsigned long param);
     void OnDesignPointPicked() override;
+    virtual void OnMsgTimer(unsigned short event, unsigned long param);
+    virtual void OnBeep(unsigned short event, unsigned long param);
     StakeoutControllerDataC& Data() { return *m_data; }
 
 private:
     std::unique_ptr<StakeoutControllerDataC> m_data;
+    void StartBeepTimer();
+
     OBS::ObserverC m_positionObserver;
+    OBS::ObserverC m_messageTimerObserver;
+    OBS::ObserverC m_beepTimerObserver;
     OBS::MultipleObserverC m_configObserver;
 };
 
