@@ -50,6 +50,14 @@ void StakeoutApplC::OnActiveControllerClosed(long id, long result)
     STO::StakeoutApplC::OnActiveControllerClosed(id, result);
 }
 
+void StakeoutApplC::OnPreviousAppClosed(long /*code*/)
+{
+    if (auto* stakeout = dynamic_cast<StakeoutControllerC*>(GetController(STAKEOUT_ID))) {
+        (void)stakeout->RetrieveKnownPoint(); // a point it cannot find falls back to north
+        (void)stakeout->RetrieveLastPoint(false); // a job without points leaves the last one as it was
+    }
+}
+
 GUI::ControllerC* StakeoutApplC::CreateBeginPanelController()
 {
     return new GBL::GPSBeginPanelControllerC(this);

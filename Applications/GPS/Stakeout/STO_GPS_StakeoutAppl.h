@@ -25,6 +25,9 @@ public:
     ~StakeoutApplC() override;
 
     void OnActiveControllerClosed(long id, long result) override;
+    // Back from another application (a job editor, say): the stake-out
+    // reads its orientation point and the last recorded point again.
+    void OnPreviousAppClosed(long code) override;
 
 protected:
     GUI::ControllerC* CreateBeginPanelController() override;

@@ -5,12 +5,15 @@
 #include "STO_GPS_StakePageDialog.h"
 #include "STO_GPS_StakeoutDialog.h"
 #include "STO_CrsKinds.h"
+#include "STO_JobPointLookup.h"
+#include "STO_StakedPointStore.h"
 #include "STO_TerrainHeight.h"
 
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_MeasResults.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_DBCommonFunctions.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_MapDialog.h"
@@ -140,6 +143,8 @@ void StakeoutControllerC::OnControllerActivated()
         survey->LoadSurveyModifierFromConfig();
         survey->SetSurveyModifier(survey->GetSurveyModifier() & ~0x1EUL);
     }
+    (void)RetrieveKnownPoint(); // a point it cannot find falls back to north
+    (void)RetrieveLastPoint(false); // a job without points leaves no last point
     ActivateMeasurement();
     STO::StakeoutControllerC::OnControllerActivated();
     UpdateDisplay(GetSurveyState());
@@ -297,7 +302,7 @@ bool StakeoutControllerC::Store()
     }
     GBL::MeasResultsC* results = GetMeasResults();
     results->SetTimeStamp(GUI::EditTimeCtrlC::GetActualTime());
-    if (!results->Store()) {
+    if (!StakedPointStoreC::Store(StakedPoint(*results))) {
         return false;
     }
     RSC::Beep(BEEP_STORED);
@@ -305,6 +310,7 @@ bool StakeoutControllerC::Store()
     if (results->IsPointAveragingAllowed()) {
         HandlePointAveraging();
     }
+    (void)RetrieveLastPoint(true); // the point just stored: found unless the job went meanwhile
     if (model->GetConfigModel()->GetDtmUse() == DTM_ONLY) {
         (void)GetIdGenerator()->GenerateNextPointIdAfterStore(); // an id the user types stays as it is
         SetHeightSource(HS_DTM_AT_POSITION);
@@ -328,6 +334,32 @@ void StakeoutControllerC::OnMapSHF4Pressed()
         ABL::MapDrawingC(map->GetMapView()->GetSpatialReference()).ToMap(here, here.GetSpatialReference(), shown)) {
         map->Center(shown, true);
     }
+}
+
+StakedPointStoreC::UnitT StakeoutControllerC::StakedPoint(GBL::MeasResultsC& results)
+{
+    StakeoutModelC* model = GetModel();
+    StakedPointStoreC::UnitT unit;
+    unit.results = &results;
+    unit.model = model;
+    unit.dtmHeight = model->GetConfigModel()->GetDtmUse() != DTM_NONE && !IsNoneDtmJob();
+    StakePageDialogC* page = GetStakeDlgPage();
+    ABL::DataManagementPointCtrlC* list = page != nullptr ? page->GetDmPointCtrl() : nullptr;
+    if (!GetManualStakeout() && list != nullptr) {
+        unit.designPoint = list->GetSelectedPoint();
+    }
+    if (unit.designPoint.IsNull()) {
+        // A typed or handed-over position: the stored point is its own design point.
+        unit.design = {model->GetPointId(), model->GetStakePos(), false};
+        return unit;
+    }
+    SDI::PositionC position;
+    unit.design.id = list->GetSelectedPointStr(false);
+    unit.design.fromDataJob = true;
+    if (ABL::DBCommonFunctionsC::GetPosition(unit.designPoint, position)) {
+        unit.design.position = position;
+    }
+    return unit;
 }
 
 void StakeoutControllerC::OnF1Pressed()
@@ -413,7 +445,12 @@ void StakeoutControllerC::OnStakeoutConfigChanged(unsigned short event, unsigned
 {
     if (event == EV_POS_UPDATE_RATE) {
         UpdateRates();
+    } else if (event == EV_ORIENT_POINT) {
+        (void)RetrieveKnownPoint(); // a point it cannot find falls back to north
     } else if (event == EV_ORIENTATION) {
+        if (param == ORI_KNOWN_POINT_STAKE || param == ORI_KNOWN_POINT_STORE) {
+            (void)RetrieveKnownPoint(); // a point it cannot find falls back to north
+        }
         UpdateDisplay(GetSurveyState());
     }
     STO::StakeoutControllerC::OnStakeoutConfigChanged(event, param);
@@ -424,6 +461,34 @@ void StakeoutControllerC::OnBeep(unsigned short event, unsigned long param)
     if (GetSurveyState() == GBL::SS_Ready) {
         STO::StakeoutControllerC::OnBeep(event, param); // no beeping into an occupation
     }
+}
+
+bool StakeoutControllerC::RetrieveKnownPoint()
+{
+    StakeoutModelC* model = GetModel();
+    auto* config = model != nullptr ? dynamic_cast<ConfigModelC*>(model->GetConfigModel()) : nullptr;
+    if (config == nullptr) {
+        return false;
+    }
+    const OrientationT orientation = config->GetOrientation();
+    if (orientation != ORI_KNOWN_POINT_STAKE && orientation != ORI_KNOWN_POINT_STORE) {
+        return true;
+    }
+    const bool ofDataJob = orientation == ORI_KNOWN_POINT_STAKE;
+    const StringC& id = ofDataJob ? config->GetOrientPointStake() : config->GetOrientPointStore();
+    if (id.IsEmpty()) {
+        return false;
+    }
+    ODM::DbDatabaseC* job = (ofDataJob ? GetDataJob() : GetMeasJob()).GetDatabase();
+    SDI::PositionC position;
+    switch (JobPointLookupC::PointById(job, id, position)) {
+    case JobPointLookupC::FoundT::POINT: break;
+    case JobPointLookupC::FoundT::NONE: config->SetOrientation(ORI_NORTH); return false;
+    case JobPointLookupC::FoundT::DB_ERROR: return false;
+    }
+    (void)GetGridConverter()->Convert(position); // outside the grid it stays as stored
+    m_calculator.SetKnownPointPos(position);
+    return true;
 }
 
 } // namespace STO::GPS

@@ -22,6 +22,7 @@
 #include "STO_GPS_ConfigModel.h"
 #include "STO_GPS_StakeoutCalculator.h"
 #include "STO_GPS_StakeoutModel.h"
+#include "STO_StakedPointStore.h"
 #include "STO_StakeoutController.h"
 
 #include "GBL_Measurement.h"
@@ -71,6 +72,12 @@ public:
     // The orientation line of orientations 5 and 6 from the job, into the
     // model; false when there is none (the model's line is then empty).
     [[nodiscard]] bool RetrieveOriLine() const;
+    // The orientation point of orientations 3 (data job) and 4
+    // (measurement job) from its job, in the grid, for the reference
+    // direction; true without anything to do for the other orientations.
+    // A configured point the job does not have turns the orientation back
+    // to north; a job that could not be read changes nothing.
+    bool RetrieveKnownPoint();
     [[nodiscard]] bool InitGridConverterWithStakeOut();
     [[nodiscard]] bool ConvertStakeOut2LocalGrid();
 
@@ -103,6 +110,9 @@ protected:
 
 private:
     StakeoutDialogC* GetStakeoutDialog() const;
+    // What one store writes as one unit (STO_StakedPointStore.h): the
+    // design point chosen on the stake page, or the typed one.
+    StakedPointStoreC::UnitT StakedPoint(GBL::MeasResultsC& results);
     void SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled);
     void UpdateRates();
 

@@ -3,6 +3,7 @@
 #include "STO_ClosestPointSearch.h"
 #include "STO_ConfigController.h"
 #include "STO_CrsKinds.h"
+#include "STO_JobPointLookup.h"
 #include "STO_StakeoutDialog.h"
 #include "STO_StakePageDialog.h"
 
@@ -346,6 +347,25 @@ void StakeoutControllerC::AttachToPositionSubject()
     if (model != nullptr && model->GetSurveyModel() != nullptr) {
         m_positionObserver.Attach(model->GetSurveyModel()->GetPositionSubject());
     }
+}
+
+bool StakeoutControllerC::RetrieveLastPoint(bool asLastStaked)
+{
+    SDI::PositionC position;
+    StringC id;
+    if (JobPointLookupC::LastRecordedPoint(GetMeasJob().GetDatabase(), position, id) != JobPointLookupC::FoundT::POINT) {
+        return false;
+    }
+    StakeoutModelC* model = GetModel();
+    if (asLastStaked && model != nullptr) {
+        model->SetLastStakePos(position);
+    }
+    (void)m_data->grid.Convert(position); // outside the grid it stays as stored
+    SetLastRecPtPos(position);
+    if (model != nullptr) {
+        model->SetLastRecPtId(id);
+    }
+    return true;
 }
 
 void StakeoutControllerC::OnMeasPosChanged(unsigned short event, unsigned long /*param*/)

@@ -109,6 +109,11 @@ public:
     bool SelectDesignPointInMap();
     // The stake-out dialog hears new positions once it is shown.
     void AttachToPositionSubject();
+    // The last point recorded in the measurement job: its position, in the
+    // grid, becomes the last recorded point and its id the model's; with
+    // `asLastStaked` the position as stored also becomes the model's last
+    // staked position. False when the job has none or could not be read.
+    bool RetrieveLastPoint(bool asLastStaked);
     // Sets a key unless the opener hid it ("HideFK%ld", "HideSHFK%ld"),
     // with the opener's F1 and F4 texts.
     void SetFunctionKey(GUI::FncKeys key, FKDef definition);

@@ -2,10 +2,12 @@
 // came in), the start tester on a reference receiver, the switching between
 // begin panel and stake-out controller, the measurement job handed over as
 // the data job, and the archive of the jobs last used (bytes by hand).
+#include "STO_GPS_ConfigModel.h"
 #include "STO_GPS_StakeoutAppl.h"
 #include "STO_GPS_StakeoutController.h"
 #include "STO_StakeoutModel.h"
 
+#include "AblPointStore.h"
 #include "GblConfigScreenFixture.h"
 #include "StoArchiveBytes.h"
 
@@ -180,6 +182,81 @@ TEST_F(StakeoutApplTest, WithoutBeginPanelTheStakeoutRunsOnTheMeasurementJob)
     ASSERT_TRUE(controller->Close(GUI::EC_KEY_CONT, false));
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0);
+}
+
+// An application that runs on top of the stake-out for a while.
+class StoOtherApplC : public GUI::ApplicationC {
+public:
+    StoOtherApplC()
+    {
+        SetType(9001);
+        EXPECT_TRUE(AddController(1, new GUI::ControllerC, true));
+    }
+};
+
+// Back from another application the stake-out reads its orientation point
+// and the last recorded point of the measurement job again; a known point
+// the job no longer has turns the orientation back to north.
+TEST_F(StakeoutApplTest, BackFromAnotherApplicationThePointsAreReadAgain)
+{
+    using ABL::TEST::measuredAt;
+    ASSERT_NO_FATAL_FAILURE(SetReference(false));
+    const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+    (void)ABL::TEST::JobFixture::createJob("site", device, u"Site");
+    ODM::DbDatabaseInfoC listed;
+    ABL::JobHelperC jobs;
+    ASSERT_TRUE(jobs.GetFirstDatabaseInfo(device, 0, listed));
+    ABL::AppSystemInfoC::Instance()->SetMeasJob(listed, device);
+    ODM::DbDatabaseC* job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+    ASSERT_NE(job, nullptr);
+    const unsigned long known = ABL::TEST::storeMeasurement(job, u"K1", measuredAt(0.81, 0.12, 400.0), 1.0);
+    (void)ABL::TEST::storeMeasurement(job, u"K2", measuredAt(0.82, 0.12, 400.0), 2.0);
+
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+    ASSERT_EQ(Start10005(0, 0), ABL::START_OK);
+    GUI::PresentationLoopC::ProcessPending();
+    auto* controller = dynamic_cast<SG::StakeoutControllerC*>(ActiveStakeout()->GetController(SG::StakeoutApplC::STAKEOUT_ID));
+    ASSERT_NE(controller, nullptr);
+    auto* config = dynamic_cast<SG::ConfigModelC*>(controller->GetModel()->GetConfigModel());
+    ASSERT_NE(config, nullptr);
+    config->SetOrientPointStore(StringC(u"K1"));
+    config->SetOrientation(SG::ORI_KNOWN_POINT_STORE);
+    EXPECT_EQ(controller->GetModel()->GetLastRecPtId(), StringC(u"K2"));
+
+    // Meanwhile another application moves K1 and records K3.
+    const auto meanwhile = [&](const std::function<void()>& change) {
+        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(new StoOtherApplC));
+        GUI::PresentationLoopC::ProcessPending();
+        change();
+        ASSERT_TRUE(GUI::AppMgntC::Instance()->GetActiveApp()->Close(1, false));
+        GUI::PresentationLoopC::ProcessPending();
+        ASSERT_EQ(ActiveStakeout(), GUI::AppMgntC::Instance()->GetActiveApp());
+    };
+    const SDI::PositionC moved = measuredAt(0.815, 0.121, 401.0);
+    ASSERT_NO_FATAL_FAILURE(meanwhile([&] {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ABL::TEST::pointOf(job, known)->SetPosition(moved);
+        transaction.Commit();
+        (void)ABL::TEST::storeMeasurement(job, u"K3", measuredAt(0.83, 0.12, 400.0), 3.0);
+    }));
+    EXPECT_EQ(controller->GetModel()->GetLastRecPtId(), StringC(u"K3"));
+    SDI::PositionC expected = moved;
+    (void)controller->GetGridConverter()->Convert(expected); // as the stake-out computes with it
+    EXPECT_DOUBLE_EQ(controller->GetCalculator().GetKnownPointPos().GetCoords().GetOrd1(),
+                     expected.GetCoords().GetOrd1());
+    EXPECT_DOUBLE_EQ(controller->GetCalculator().GetKnownPointPos().GetCoords().GetOrd2(),
+                     expected.GetCoords().GetOrd2());
+    EXPECT_EQ(config->GetOrientation(), SG::ORI_KNOWN_POINT_STORE);
+
+    // K1 deleted meanwhile: back to north.
+    ASSERT_NO_FATAL_FAILURE(meanwhile([&] {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbObjectC::DeleteObject(ABL::TEST::pointOf(job, known).operator->());
+        transaction.Commit();
+    }));
+    EXPECT_EQ(config->GetOrientation(), SG::ORI_NORTH);
 }
 
 // Continue on a rover makes controller 1 once; back destroys it and shows
