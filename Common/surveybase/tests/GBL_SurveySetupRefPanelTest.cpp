@@ -10,6 +10,8 @@
 #include "RoverReplayFixture.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbCodeDescriptor.h"
+#include "Api/ODM_DbCodeInstance.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTechnicalPointFilter.h"
@@ -18,6 +20,7 @@
 #include "Csc/CSC_CommonStatusController.h"
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qcf/QCF_AntennaConfig.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
@@ -407,6 +410,42 @@ TEST_F(GblSurveySetupRefPanelReplayTest, F4TakesTheReceiversPositionForTheConfig
     EXPECT_FALSE(Open()) << "the panel quits with the new-point screen";
     EXPECT_TRUE(screen.Model().GetPointId().IsEmpty()) << "no point chosen";
     EXPECT_FALSE(CPI::SystemArchiveC(0, 166).Load()) << "nothing remembered";
+}
+
+// The reference occupation on the panel's point hands the receiver's
+// reference output the point's CMR description: the short station id from
+// the point id, the code of its first code instance as the COGO code.
+TEST_F(GblSurveySetupRefPanelTest, TheReferencePointGoesToTheCmrOutputWithItsIdAndCode)
+{
+    ConfigureReference();
+    ODM::DbDatabaseC* job = NewJob("CMR");
+    const unsigned long uniqueId =
+        ABL::TEST::storeMeasurement(job, u"REF1", ABL::TEST::measuredAt(LATITUDE, LONGITUDE, HEIGHT), 1.0);
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbCodeDescriptorC* code = ODM::DbCodeDescriptorC::CreateCodeDescriptor(job);
+        code->SetCodeId(u"OAK");
+        ODM::DbCodeInstanceC* instance = code->CreateCodeInstance(false);
+        instance->SetOwner(ABL::TEST::pointOf(job, uniqueId)->GetAbstractPoint());
+        transaction.Commit();
+    }
+    GBL::TEST::MeasuringScreenC screen;
+    OpenPanel(screen.Model());
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1});
+    ASSERT_FALSE(Open());
+    screen.ActivateMeasurement();
+    ASSERT_EQ(screen.GetSurveyState(), GBL::SS_Occupying);
+
+    // What the CMR output reads for its station description.
+    POS_REF_POINT sent{};
+    ASSERT_EQ(POS_REF_GetOutPosition(POS_CF_CARTESIAN | POS_PK_L1_PHASE_CENTRE, &sent, nullptr, nullptr), CPI::RC_OK);
+    // Code and text present (bit 0), and the first of the point's two
+    // flags set, which marks the description as the controller's (bit 1).
+    EXPECT_EQ(sent.ref_flags, 0x03);
+    EXPECT_EQ(std::string(sent.station_code, sizeof sent.station_code), "REF1");
+    EXPECT_EQ(std::string(sent.code_text, sizeof sent.code_text), std::string("OAK") + std::string(13, '\0'));
+    screen.DeactivateMeasurement();
 }
 
 } // namespace
