@@ -1,6 +1,7 @@
 #include "GBL_ConfigRealTimeModeModel.h"
 
 #include "GBL_Assert.h"
+#include "GBL_ConfigText.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -37,8 +38,6 @@ constexpr uint8_t IN_CMR_ANY = 0;
 
 constexpr uint8_t FLAG_PREDICTION = 0x01;
 constexpr uint8_t FLAG_HEIGHT_FILTER = 0x02;
-constexpr uint16_t END_NONE = 0xFFFF;
-constexpr uint16_t END_CARRIAGE_RETURN = 13;
 
 bool IsRtcm2(ConfigRealTimeModeModelC::RealTimeDataT data, ConfigRealTimeModeModelC::RealTimeDataT last)
 {
@@ -62,15 +61,6 @@ ConfigRealTimeModeModelC::RealTimeDataT DataOfMessageSet(uint8_t messageSet, std
     const auto* set =
         std::find_if(std::begin(RTCM_SETS), end, [messageSet](const RtcmSetT& s) { return s.messageSet == messageSet; });
     return set != end ? set->data : other;
-}
-
-// Puts a screen text into an 8-bit field, cut at the field's capacity; the
-// rest of the field is cleared.
-template <std::size_t N>
-void PutText(char (&field)[N], const StringC& text)
-{
-    std::fill(field, field + N, '\0');
-    (void)UTL::UnicodeToAscii(text, field); // false only for a cut or a replaced character: both are the field's
 }
 
 } // namespace

@@ -21,6 +21,9 @@ public:
     enum RealTimeModeT { RTM_Rover = 0, RTM_Reference = 1, RTM_None = 2 };
     enum ReferenceNumberT { RN_Reference1 = 0, RN_Reference2 = 1 };
     enum EndOfMessageT { EOM_None = 0, EOM_CarriageReturn = 1 };
+    // The stored end-of-message characters.
+    static constexpr uint16_t END_NONE = 0xFFFF;
+    static constexpr uint16_t END_CARRIAGE_RETURN = 13;
     enum RealTimeDataT {
         RTD_None = 0,
         RTD_Arvena = 1,
