@@ -4,6 +4,11 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_ConfigModel.h"
+#include "appframe/ABL_DevicesController.h"
+#include "appframe/ABL_DevicesModel.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_SingleControllerApp.h"
+#include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Dialog.h"
 
 namespace ABL {
@@ -11,7 +16,8 @@ namespace ABL {
 EditPortDeviceCtrlC::EditPortDeviceCtrlC(unsigned char portType)
     : m_port(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox)),
       m_device(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
-      m_portObserver(&EditPortDeviceCtrlC::OnPortChanged, this)
+      m_portObserver(&EditPortDeviceCtrlC::OnPortChanged, this),
+      m_listObserver(&EditPortDeviceCtrlC::OnDeviceListClosed, this)
 {
     m_port->SetTextTok(TOK_PORT);
     m_device->SetTextTok(TOK_DEVICE);
@@ -30,6 +36,7 @@ EditPortDeviceCtrlC::EditPortDeviceCtrlC(unsigned char portType)
 EditPortDeviceCtrlC::~EditPortDeviceCtrlC()
 {
     m_portObserver.Detach();
+    m_listObserver.Detach();
     if (m_dialog == nullptr) {
         delete m_port;
         delete m_device;
@@ -46,6 +53,7 @@ bool EditPortDeviceCtrlC::AddToDialog(GUI::StandardDialogC* dialog)
         return false;
     }
     m_dialog = dialog;
+    UpdateF5Key();
     return true;
 }
 
@@ -56,6 +64,9 @@ bool EditPortDeviceCtrlC::RemoveFromDialog(GUI::StandardDialogC* dialog)
     }
     (void)dialog->RemoveCtrl(m_port); // both are in it
     (void)dialog->RemoveCtrl(m_device);
+    if (m_f5OnParent) {
+        dialog->HideFunctionKey(GUI::FK_F5);
+    }
     m_dialog = nullptr;
     return true;
 }
@@ -153,6 +164,72 @@ void EditPortDeviceCtrlC::SetCtrlState(GUI::BaseCtrlC::CtrlStateT state)
     (void)m_port->SetCtrlState(state); // a state of the enumeration: never refused
     (void)m_device->SetCtrlState(state == GUI::BaseCtrlC::CS_Disabled ? GUI::BaseCtrlC::CS_Disabled
                                                                       : GUI::BaseCtrlC::CS_FocusUnable); // as above
+    UpdateF5Key();
+}
+
+void EditPortDeviceCtrlC::EnableF5OnParent(unsigned short deviceKind, bool onParent)
+{
+    m_deviceKind = deviceKind;
+    m_f5OnParent = onParent;
+    UpdateF5Key();
+}
+
+void EditPortDeviceCtrlC::UpdateF5Key()
+{
+    if (m_dialog == nullptr || !m_f5OnParent) {
+        return;
+    }
+    const bool editable = m_port->GetCtrlState() == GUI::BaseCtrlC::CS_ReadWrite;
+    m_dialog->SetFunctionKey(GUI::FK_F5, FKDef(0, TOK_DEVICE, editable ? FKDef::FLAG_ENABLED : 0, this));
+}
+
+void EditPortDeviceCtrlC::OnF5Pressed()
+{
+    const long port = GetPort();
+    if (port < 0) {
+        return;
+    }
+    GUI::ControllerC* list = ControllerFactoryContainerC::Instance()->CreateController(DEVICE_LIST_CONTROLLER);
+    if (list == nullptr) {
+        return;
+    }
+    auto* devices = dynamic_cast<DevicesModelC*>(m_deviceModel.GetModel());
+    if (devices == nullptr) {
+        devices = new DevicesModelC;
+        if (!m_deviceModel.SetModel(devices)) {
+            delete devices;
+            delete list;
+            return;
+        }
+    }
+    devices->SetDeviceMgntConfig(static_cast<DevicesModelC::DMC_DeviceMgntConfig>(m_deviceKind));
+    devices->SetPort(static_cast<short>(port));
+    devices->SetDevice(GetDevice());
+    auto* app = new SingleControllerAppC;
+    if (!list->SetModel(devices) || !app->SetController(list)) {
+        delete list;
+        delete app;
+        return;
+    }
+    m_listObserver.Attach(app->GetOnApplicationClosedSubject());
+    if (!GUI::AppMgntC::Instance()->SetActiveApp(app)) {
+        m_listObserver.Detach();
+        delete app;
+    }
+}
+
+void EditPortDeviceCtrlC::OnDeviceListClosed(unsigned short, unsigned long result)
+{
+    m_listObserver.Detach();
+    const auto* devices = dynamic_cast<const DevicesModelC*>(m_deviceModel.GetModel());
+    if (result != DevicesControllerC::RESULT_CHOSEN || devices == nullptr) {
+        return; // left without a choice
+    }
+    if (const CCF::ITF::DeviceProxyPtrT chosen = devices->GetDevice()) {
+        SetDevice(chosen);
+    } else {
+        RemoveDevice();
+    }
 }
 
 GUI::InputValidationC::ResultT EditPortDeviceCtrlC::Validate(GUI::BaseCtrlC*& failed)

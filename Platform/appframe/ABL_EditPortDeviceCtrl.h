@@ -32,8 +32,19 @@
 //   the page to judge.
 // - SetCtrlState sets the port line; the device line is focus-unable while
 //   the port line is editable and disabled with it.
-// - Not offered yet: device management behind F5 of the parent page.
+// - Device management behind F5 of the parent page (EnableF5OnParent with
+//   a device kind of ABL_DevicesModel.h and "on the parent"): while the
+//   lines are in a dialog, that dialog's F5 shows "Device" (TOK_DEVICE),
+//   enabled while the port line is editable. F5 runs the device list
+//   (controller DEVICE_LIST_CONTROLLER, the system's) as an application of
+//   its own over a devices model of that kind, the chosen port and the
+//   device shown; a choice becomes the control's device ("No device" takes
+//   it off the port, as RemoveDevice) and shows on the device line, to be
+//   taken into use by Activate. Leaving the list without a choice changes
+//   nothing. Without the list's controller, or without a chosen port, F5
+//   does nothing. The kind alone (not on the parent) defines no key.
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
+#include "uikit/GUI_FunctionKey.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_ComboLine.h"
@@ -45,8 +56,9 @@ class StandardDialogC;
 
 namespace ABL {
 
-class EditPortDeviceCtrlC : public OBS::CommandC, public GUI::ModelHandlerC {
+class EditPortDeviceCtrlC : public OBS::CommandC, public GUI::ModelHandlerC, public GUI::FunctionKeyI {
 public:
+    static constexpr long DEVICE_LIST_CONTROLLER = 109;
     static constexpr unsigned char PORT_TYPE_SERIAL = 1;
     static constexpr long LAST_SERIAL_PORT = 4;
     static constexpr unsigned short TOK_PORT = 4220;
@@ -76,6 +88,12 @@ public:
     void RemoveDevice();
     [[nodiscard]] bool Activate();
 
+    // The device kind F5 offers devices of; with `onParent` the lines'
+    // dialog gets the F5 key.
+    void EnableF5OnParent(unsigned short deviceKind, bool onParent);
+    // Runs the device list for the chosen port.
+    void OnF5Pressed() override;
+
     void SetInterfaceId(unsigned short id) { m_interfaceId = id; }
     unsigned short GetInterfaceId() const { return m_interfaceId; }
 
@@ -88,7 +106,10 @@ public:
 
 private:
     void OnPortChanged(unsigned short event, unsigned long param);
+    void OnDeviceListClosed(unsigned short code, unsigned long result);
     void ShowDevice();
+    // The dialog's F5 as the lines' state and EnableF5OnParent say.
+    void UpdateF5Key();
 
     GUI::ComboLineCtrlC* m_port;
     GUI::ComboLineCtrlC* m_device;
@@ -96,7 +117,12 @@ private:
     CCF::ITF::DeviceProxyPtrT m_given;
     bool m_removed = false;
     unsigned short m_interfaceId = 0;
+    unsigned short m_deviceKind = 0;
+    bool m_f5OnParent = false;
+    // The devices model of the last device list run (DevicesModelC).
+    GUI::ModelHandlerC m_deviceModel;
     OBS::ObserverC m_portObserver;
+    OBS::ObserverC m_listObserver;
 };
 
 } // namespace ABL

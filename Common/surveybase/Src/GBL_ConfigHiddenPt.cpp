@@ -4,6 +4,7 @@
 #include "Qcf/Qcf_Dev/QCF_ITF_HiddenPointProxy.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
+#include "appframe/ABL_DevicesModel.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_ValueLine.h"
 
@@ -84,6 +85,7 @@ ConfigHiddenPtDialogC::ConfigHiddenPtDialogC()
     (void)addLine(this, m_hgtStdDev);
     (void)InsertEmptyLineHalf();
     (void)addLine(this, m_useDevice);
+    m_port.EnableF5OnParent(ABL::DevicesModelC::DMC_HIDDEN_POINT, true);
     (void)Expect(m_port.AddToDialog(this), __FILE__, __LINE__, "m_oPort.AddToDialog( this )");
     // The lists' own subjects tell the new id.
     m_computeHeightsObserver.Attach(m_computeHeights->GetComboBoxCtrl()->GetSubject());

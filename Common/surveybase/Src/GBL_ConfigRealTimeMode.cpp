@@ -58,6 +58,8 @@ constexpr unsigned short TOK_SBAS = 4586;
 constexpr unsigned short TOK_QUIT = 6227;
 
 // Messages.
+// The devices F5 of the port lines offers for a real-time link.
+constexpr unsigned short DEVICE_KIND = 1;
 constexpr unsigned long MSG_SAME_PORT = 1901;
 constexpr unsigned long MSG_TIME_SLICING_RATE = 957;
 constexpr unsigned long MSG_TIME_SLICE = 958;
@@ -213,6 +215,8 @@ bool ConfigRealTimeModeDlgC::SetModel(GUI::ModelC* model)
     }
     const CCF::ConfigSetProxyPtrT proxy = model != nullptr ? GetRtmModel()->GetConfigSetProxy() : CCF::ConfigSetProxyPtrT();
     m_antenna->SetConfigSetProxy(proxy);
+    m_port.EnableF5OnParent(DEVICE_KIND, true);
+    m_dummyPort.EnableF5OnParent(DEVICE_KIND, false); // never shown
     (void)Expect(m_port.SetModel(model), __FILE__, __LINE__, "m_oPort.SetModel( poModel )");
     (void)Expect(m_dummyPort.SetModel(model), __FILE__, __LINE__, "m_oDummyPort.SetModel( poModel )");
     return true;

@@ -3,8 +3,11 @@
 // tab, a choice by keys handed back through the model and the closing
 // application, and the kind names of the devices.
 #include "AblTestSystem.h"
+#include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/tests/CcfItemTestSupport.h"
+#include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_DevicesController.h"
+#include "appframe/ABL_EditPortDeviceCtrl.h"
 #include "appframe/ABL_SingleControllerApp.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_NetPortDeviceProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
@@ -282,6 +285,71 @@ TEST_F(DevicesScreenTest, TheDeviceListLooksAsStored)
     Open(model);
     ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Platform/appframe/tests/data/devices-screen.bmp.gz"),
                                        "appframe-devices-screen");
+}
+
+// A page with port lines whose device management runs behind its F5.
+class PortLinesPageC : public GUI::ControllerC {
+public:
+    PortLinesPageC()
+    {
+        auto* dialog = new GUI::StandardDialogC;
+        EXPECT_TRUE(AddDialog(0, dialog));
+        EXPECT_TRUE(SetActiveDialog(0, false));
+        lines.EnableF5OnParent(DevicesModelC::DMC_GENERAL_1, true);
+        EXPECT_TRUE(lines.AddToDialog(dialog));
+        EXPECT_TRUE(lines.SetPort(1));
+    }
+    ABL::EditPortDeviceCtrlC lines;
+};
+
+// F5 of the page runs the device list (the framework's, registered as the
+// system's list) for the chosen port: a choice becomes the lines' device
+// and is taken into use by the activation; ESC changes nothing; a port
+// line that cannot be edited offers no usable F5.
+TEST_F(DevicesScreenTest, F5OfPortLinesChoosesTheDeviceOfThePortFromTheDeviceList)
+{
+    const ABL::ControllerFactoryC<ABL::DevicesControllerC, ABL::EditPortDeviceCtrlC::DEVICE_LIST_CONTROLLER> list;
+    auto* page = new PortLinesPageC;
+    OpenScreen(page);
+    ASSERT_FALSE(page->lines.GetDevice()) << "a fresh set has no device on port 1";
+    const GUI::FKDef* f5 = page->GetActiveDialog()->GetFunctionKey(GUI::FK_F5);
+    ASSERT_NE(f5, nullptr);
+    EXPECT_TRUE(f5->IsEnabled());
+
+    Press({GUI::KEY_F5});
+    auto* shown = dynamic_cast<GUI::SingleControllerAppC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    ASSERT_NE(shown, nullptr);
+    auto* devices = dynamic_cast<ABL::DevicesControllerC*>(shown->GetSingleController());
+    ASSERT_NE(devices, nullptr) << "the device list runs";
+    EXPECT_EQ(devices->GetDevicesModel()->GetDeviceMgntConfig(), DevicesModelC::DMC_GENERAL_1);
+    EXPECT_EQ(devices->GetDevicesModel()->GetPort(), 1);
+    Press({GUI::KEY_CURSOR_DOWN});
+    Press({GUI::KEY_ESC});
+    ASSERT_FALSE(page->lines.GetDevice()) << "left without a choice";
+
+    Press({GUI::KEY_F5});
+    shown = dynamic_cast<GUI::SingleControllerAppC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    ASSERT_NE(shown, nullptr);
+    devices = dynamic_cast<ABL::DevicesControllerC*>(shown->GetSingleController());
+    ASSERT_NE(devices, nullptr);
+    const std::vector<std::string> others = Names(devices, DevicesDialogC::DL_OTHERS);
+    ASSERT_GE(others.size(), 2u);
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_F1});
+    ASSERT_EQ(GUI::AppMgntC::Instance()->GetActiveApp()->GetController(GUI::SingleControllerAppC::CONTROLLER_ID), page);
+    ASSERT_TRUE(page->lines.GetDevice());
+    EXPECT_EQ(ScreenTest::Utf8(page->lines.GetDeviceLine()->GetShownValue()), others[1]);
+
+    ASSERT_TRUE(page->lines.Activate());
+    CCF::PortDeviceConfigC ports;
+    ASSERT_EQ(CPI::RC_OK, ports.get());
+    const CCF::ITF::DeviceProxyPtrT onPort = ports.getDeviceOnPort(1);
+    ASSERT_TRUE(onPort);
+    char16_t name[CCF::ITF::DeviceProxyC::NAME_LENGTH] = {};
+    onPort->getName(name);
+    EXPECT_EQ(ScreenTest::Utf8(StringC(name)), others[1]) << "the set holds the chosen device on the port";
+
+    page->lines.SetCtrlState(GUI::BaseCtrlC::CS_Disabled);
+    EXPECT_FALSE(page->GetActiveDialog()->GetFunctionKey(GUI::FK_F5)->IsEnabled());
 }
 
 } // namespace
