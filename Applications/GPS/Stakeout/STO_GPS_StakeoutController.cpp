@@ -10,6 +10,7 @@
 #include "STO_TerrainHeight.h"
 
 #include "GBL_ConnectGsmImpl.h"
+#include "GBL_InitMenuPanel.h"
 #include "GBL_MeasResults.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_DBCommonFunctions.h"
@@ -23,6 +24,7 @@
 #include "appframe/ABL_ShowMessage.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditTime.h"
+#include "uikit/GUI_MessageDialog.h"
 #include "uikit/RSC_Beep.h"
 #include "utilkit/UTL_Command.h"
 
@@ -156,18 +158,167 @@ void StakeoutControllerC::OnControllerClosed(long code)
     STO::StakeoutControllerC::OnControllerClosed(code);
 }
 
+void StakeoutControllerC::AfterSkippedPoint()
+{
+    const StakeoutModelC* model = GetModel();
+    if (model != nullptr && model->GetConfigModel()->GetDtmUse() == DTM_ONLY) {
+        (void)GetIdGenerator()->GenerateNextPointIdAfterStore(); // an id the user types stays as it is
+        SetHeightSource(HS_DTM_AT_POSITION);
+    } else {
+        (void)SelectNextPoint(); // none left: the list says so
+    }
+    (void)SetDlgPageActive(PAGE_STAKE);
+}
+
 void StakeoutControllerC::OnActiveControllerClosed(long id, long code)
 {
-    if (id == DIFF_CHECK_CONTROLLER_ID) {
+    switch (id) {
+    case AVERAGING_CONTROLLER_ID:
+        if (GetMeasResults()->GetAverageHelper()->GetNumOfPoints() < 2) {
+            SetKey(GUI::FK_SHF2, static_cast<unsigned short>(STAKEOUT_TEXTS), TOK_AVERAGE_NONE, true);
+            GUI::DesktopC::Instance()->UpdateFunctionKeys();
+            GetMeasResults()->SetPointAveragingState(2);
+        }
+        break;
+    case DIFF_CHECK_CONTROLLER_ID:
         if (code == DiffCheckControllerC::RESULT_STORE) {
             SetSkipDiffCheck(true);
             (void)Store(); // a refusal is shown by the step that refused
+        } else if (code == DiffCheckControllerC::RESULT_SKIP) {
+            AfterSkippedPoint();
+            (void)SaveCanceledPointToMdb(); // without a raw-data log there is nothing to mark
         } else {
-            (void)SaveCanceledPointToMdb(); // the raw data keeps the occupation either way
+            (void)SaveCanceledPointToMdb();
         }
         SetSurveyState(GBL::SS_Ready);
+        break;
+    case INIT_MENU_CONTROLLER_ID: {
+        auto* menu = dynamic_cast<GBL::InitMenuPanelControllerC*>(GetController(id));
+        const long mode = menu != nullptr ? static_cast<long>(menu->GetInitMode()) : 1;
+        SDI::PositionC position;
+        unsigned long uniqueId = 0;
+        if (mode == 3 && menu != nullptr) {
+            position = menu->GetInitPosition();
+            uniqueId = menu->GetUniqueID();
+            GetModel()->SetPointId(menu->GetInitPointID(), true);
+        }
+        (void)DestroyController(id); // made again on the next SHIFT F4
+        if (code == GUI::EC_KEY_CONT) {
+            if (mode == 1) {
+                InitAmbKinematic();
+            } else if (mode == 2) {
+                InitAmbStatic();
+            } else if (mode == 3) {
+                InitAmbKnownPnt(position, uniqueId);
+            }
+        }
+        break;
+    }
+    case SURVEY_CONTROLLER_ID:
+        GetIdGenerator()->UpdateModel();
+        break;
+    default:
+        break;
     }
     STO::StakeoutControllerC::OnActiveControllerClosed(id, code);
+}
+
+void StakeoutControllerC::CreateAverageController()
+{
+    if (GetController(AVERAGING_CONTROLLER_ID) != nullptr) {
+        return;
+    }
+    GUI::ControllerC* averaging = CreatePntAverageController(GetMeasJob().GetDatabase());
+    if (averaging != nullptr && !AddController(AVERAGING_CONTROLLER_ID, averaging, false)) {
+        delete averaging;
+    }
+}
+
+void StakeoutControllerC::ShowAveraging()
+{
+    CreateAverageController();
+    (void)SetActiveController(AVERAGING_CONTROLLER_ID, true); // no averaged point: nothing opens
+}
+
+void StakeoutControllerC::HandlePointAveraging()
+{
+    GBL::MeasResultsC* results = GetMeasResults();
+    const unsigned long count = results->GetAverageHelper()->GetNumOfPoints();
+    const bool outOfLimit = results->IsPointAveragingOutOfLimit();
+    const auto showCount = [count](unsigned short token) {
+        StringC text;
+        (void)text.Format(StringC(0, token).c_str(), count); // the text takes the count
+        GUI::DesktopC::Instance()->MessageShow(text);
+    };
+    switch (results->GetPointAveragingState()) {
+    case 0:
+        if (outOfLimit) {
+            GUI::DesktopC::Instance()->MessageShow(TOK_AVERAGE_OUT_OF_LIMIT);
+            ShowAveraging();
+        } else {
+            showCount(TOK_AVERAGED);
+        }
+        break;
+    case 1:
+        if (count == 2 && outOfLimit) {
+            GUI::DesktopC::Instance()->MessageShow(TOK_DIFFERENCE_OUT_OF_LIMIT);
+            ShowAveraging();
+        } else {
+            showCount(count == 2 ? TOK_AVERAGED : TOK_AVERAGED_COUNT);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool StakeoutControllerC::ConfirmClose(bool ask)
+{
+    const GBL::SurveyStateT state = GetSurveyState();
+    if (!ask) {
+        if (state == GBL::SS_Occupying) {
+            (void)AbortOccupation(); // leaving: an occupation that is over needs no abort
+        }
+        return true;
+    }
+    if (state == GBL::SS_Occupying) {
+        return false; // the user stops first
+    }
+    if (state == GBL::SS_Stopped) {
+        const long answer = ABL::ShowMessage(ABL::MsgDefC(MSG_STORE_POINT, 0));
+        if (answer == GUI::MessageDialogC::MBR_YES) {
+            (void)Store(); // a refused point tells why itself
+        } else if (answer == GUI::MessageDialogC::MBR_NO) {
+            SetSurveyState(GBL::SS_Ready);
+            (void)SaveCanceledPointToMdb(); // without a raw-data log there is nothing to mark
+        }
+        return false;
+    }
+    if (ABL::ShowMessage(ABL::MsgDefC(MSG_QUIT, 0)) != GUI::MessageDialogC::MBR_YES) {
+        DrawSelected(); // the map as it was
+        return false;
+    }
+    GetModel()->Restore();
+    return true;
+}
+
+void StakeoutControllerC::OnSHF2Pressed()
+{
+    if (GetMeasResults()->GetPointAveragingState() == 2) {
+        STO::StakeoutControllerC::OnSHF2Pressed();
+        return;
+    }
+    ShowAveraging();
+}
+
+void StakeoutControllerC::OnSHF4Pressed()
+{
+    auto* menu = new GBL::InitMenuPanelControllerC;
+    if (!AddController(INIT_MENU_CONTROLLER_ID, menu, false)) {
+        delete menu; // a menu open already
+        return;
+    }
+    (void)SetActiveController(INIT_MENU_CONTROLLER_ID, true); // added just now
 }
 
 void StakeoutControllerC::SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled)

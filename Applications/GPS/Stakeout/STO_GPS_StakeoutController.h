@@ -36,6 +36,8 @@ class StakeoutControllerC : public STO::StakeoutControllerC, public GBL::Measure
 public:
     static constexpr long CONTROLLER_ID = 1001;
     static constexpr long DIFF_CHECK_CONTROLLER_ID = 2;
+    static constexpr long INIT_MENU_CONTROLLER_ID = 3;
+    static constexpr long AVERAGING_CONTROLLER_ID = DESTROYED_ON_CLOSE_ID;
     static constexpr unsigned short BMP_TARGET = 197;
     static constexpr long DISPLAY_RATE_MIN = 200; // ms
     // Key texts.
@@ -52,9 +54,16 @@ public:
     static constexpr unsigned short TOK_ID_MODE_1 = 6615;
     static constexpr unsigned short TOK_ID_MODE_OTHER = 6613;
     static constexpr unsigned short TOK_MAP_HELP = 110;
+    // System texts of the message line after an averaged store.
+    static constexpr unsigned short TOK_AVERAGED_COUNT = 6000;
+    static constexpr unsigned short TOK_DIFFERENCE_OUT_OF_LIMIT = 6001;
+    static constexpr unsigned short TOK_AVERAGE_OUT_OF_LIMIT = 6129;
+    static constexpr unsigned short TOK_AVERAGED = 6130;
     // Messages.
     static constexpr unsigned long MSG_NO_POSITION = 5201;
     static constexpr unsigned long MSG_NO_DESIGN_POINT = 5203;
+    static constexpr unsigned long MSG_QUIT = 458;
+    static constexpr unsigned long MSG_STORE_POINT = 1650;
     static constexpr long PREDICTION_CHECK_COMMAND = 958;
     static constexpr long STORE_CLOSE_CODE = 1001;
 
@@ -88,6 +97,10 @@ public:
     void UpdateDisplay(GBL::SurveyStateT state) override;
     // The one store path of a staked point.
     [[nodiscard]] bool Store() override;
+    void HandlePointAveraging() override;
+    // Closing: refused while occupying; an occupation not stored is asked
+    // about (1650); otherwise the user confirms (458).
+    bool ConfirmClose(bool ask) override;
 
     void OnInitController() override;
     void OnControllerActivated() override;
@@ -100,6 +113,8 @@ public:
     void OnF1Pressed() override;
     void OnF2Pressed() override;
     void OnF3Pressed() override;
+    void OnSHF2Pressed() override;
+    void OnSHF4Pressed() override;
     void OnSHF3Pressed() override;
     void OnSHF5Pressed() override;
     void OnSHF6Pressed() override;
@@ -107,12 +122,16 @@ public:
 protected:
     void OnStakeoutConfigChanged(unsigned short event, unsigned long param) override;
     void OnBeep(unsigned short event, unsigned long param) override;
+    // The averaging page of the point just stored (controller 6), made when missing.
+    void CreateAverageController();
 
 private:
     StakeoutDialogC* GetStakeoutDialog() const;
     // What one store writes as one unit (STO_StakedPointStore.h): the
     // design point chosen on the stake page, or the typed one.
     StakedPointStoreC::UnitT StakedPoint(GBL::MeasResultsC& results);
+    void ShowAveraging();
+    void AfterSkippedPoint();
     void SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled);
     void UpdateRates();
 

@@ -425,6 +425,31 @@ bool StakeoutControllerC::SetDlgPageActive(long id)
     return dialog->GetActivePage() == index || dialog->SelectPage(index);
 }
 
+bool StakeoutControllerC::SelectNextPoint()
+{
+    StakePageDialogC* page = GetStakeDlgPage();
+    StakeoutModelC* model = GetModel();
+    if (page == nullptr || model == nullptr) {
+        return false;
+    }
+    bool selected = false;
+    if (model->GetConfigModel() == nullptr || model->GetConfigModel()->GetClosestPt() != YES) {
+        selected = page->IncrementPointId();
+    } else {
+        StringC id;
+        if (FindClosestStakePoint(model->GetLastStakePos(), true, true, id)) {
+            selected = page->SelectPointId(id, true);
+        } else if (m_data->searchAborted) {
+            selected = page->IncrementPointId();
+        } else {
+            (void)page->RefreshPointList(); // every design point is staked: the list shows so
+        }
+    }
+    (void)SelectDesignPointInMap(); // nothing chosen: the map shows no selection
+    RefreshTrackPos();
+    return selected;
+}
+
 bool StakeoutControllerC::SelectDesignPointInMap()
 {
     StakePageDialogC* page = GetStakeDlgPage();

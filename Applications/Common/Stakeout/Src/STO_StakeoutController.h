@@ -105,6 +105,10 @@ public:
     bool SetDlgPageActive(long id);
     // The stake page of the stake-out dialog, or null.
     StakePageDialogC* GetStakeDlgPage() const;
+    // After a point was stored: the next design point, the closest unstaked
+    // one when the settings say so (the list's next when the search was
+    // stopped), else the list's next; true when one is chosen.
+    virtual bool SelectNextPoint();
     // The design point of the stake page's list as the map's selection.
     bool SelectDesignPointInMap();
     // The stake-out dialog hears new positions once it is shown.

@@ -10,7 +10,12 @@
 #include "STO_GPS_StakePageDialog.h"
 #include "STO_GPS_StakeoutDialog.h"
 
+#include "appframe/ABL_DBCommonFunctions.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_EditCtrl.h"
+#include "uikit/GUI_MessageDialog.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/tests/GoldenScreen.h"
 #include "uikit/tests/ScreenFixture.h"
@@ -203,6 +208,51 @@ TEST_F(StakePageTest, NoPositionLeavesTheLinesEmpty)
     EXPECT_EQ(Value("Delta heig"), "");
     ASSERT_NE(Page()->GetBullsEyeCtrl(), nullptr);
     EXPECT_FALSE(Page()->GetBullsEyeCtrl()->IsValid());
+}
+
+} // namespace StoStakePageTests
+
+namespace StoStakePageTests {
+
+// Leaving the stake-out (ESC): the user confirms (458) or stays; an occupation
+// not stored is asked about (1650) and never simply dropped.
+TEST_F(StakePageTest, QuitAsksFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 4.0, 4.0, 0.0}}));
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_NO);
+    Press({GUI::KEY_ESC});
+    EXPECT_TRUE(Shows("Message 458")) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 1) << "no: the stake-out stays";
+
+    m_controller->SetSurveyState(GBL::SS_Stopped);
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_NO);
+    Press({GUI::KEY_ESC});
+    EXPECT_TRUE(Shows("Message 1650")) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 1);
+    EXPECT_EQ(m_controller->GetSurveyState(), GBL::SS_Ready) << "no: the occupation is dropped, the screen stays";
+
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_YES);
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << "yes: closed";
+    m_controller = nullptr;
+}
+
+// After a store or a skipped point the next design point is chosen: the
+// list's next, passing over the point just staked.
+TEST_F(StakePageTest, NextPointPassesOverThePointJustStaked)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 4.0, 4.0, 0.0}, {u"D2", 8.0, 4.0, 0.0}, {u"D3", 12.0, 4.0, 0.0}}));
+    Config()->SetClosestPt(STO::NO);
+    ABL::DataManagementPointCtrlC* list = Page()->GetDmPointCtrl();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Page()->SelectPointId(StringC(u"D1"), false));
+    SDI::PositionC second;
+    ASSERT_TRUE(list->SelectedPoint(StringC(u"D2"), false));
+    ASSERT_TRUE(ABL::DBCommonFunctionsC::GetPosition(list->GetSelectedPoint(), second));
+    ASSERT_TRUE(Page()->SelectPointId(StringC(u"D1"), false));
+    m_controller->GetModel()->SetLastStakePos(second);
+    EXPECT_TRUE(m_controller->SelectNextPoint());
+    EXPECT_EQ(ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View()), "D3");
 }
 
 } // namespace StoStakePageTests
