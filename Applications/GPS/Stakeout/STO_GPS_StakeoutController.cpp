@@ -37,6 +37,8 @@ namespace {
 
 constexpr long STAKEOUT_TEXTS = 10005;
 constexpr int BEEP_STORED = 1;
+constexpr long APPL_SOURCE_STAKEOUT = 10;
+constexpr unsigned long APPL_KIND_STAKEOUT = 3;
 
 // Whether the receiver predicts RTK positions (command 958 answers).
 bool Predicting()
@@ -147,6 +149,7 @@ void StakeoutControllerC::OnControllerActivated()
     }
     (void)RetrieveKnownPoint(); // a point it cannot find falls back to north
     (void)RetrieveLastPoint(false); // a job without points leaves no last point
+    CreateDbApplication();
     ActivateMeasurement();
     STO::StakeoutControllerC::OnControllerActivated();
     UpdateDisplay(GetSurveyState());
@@ -158,7 +161,7 @@ void StakeoutControllerC::OnControllerClosed(long code)
     STO::StakeoutControllerC::OnControllerClosed(code);
 }
 
-void StakeoutControllerC::AfterSkippedPoint()
+void StakeoutControllerC::ToNextPoint()
 {
     const StakeoutModelC* model = GetModel();
     if (model != nullptr && model->GetConfigModel()->GetDtmUse() == DTM_ONLY) {
@@ -167,7 +170,22 @@ void StakeoutControllerC::AfterSkippedPoint()
     } else {
         (void)SelectNextPoint(); // none left: the list says so
     }
-    (void)SetDlgPageActive(PAGE_STAKE);
+}
+
+void StakeoutControllerC::CreateDbApplication()
+{
+    GBL::MeasResultsC* results = GetMeasResults();
+    results->SetPointAveragingAllowed(true);
+    results->SetApplicationSource(APPL_SOURCE_STAKEOUT);
+    const ConfigModelC* config = GetModel() != nullptr ? GetModel()->GetConfigModel() : nullptr;
+    const unsigned long version = config != nullptr ? config->GetConfigVersionNumber() : 0;
+    const ODM::DbApplicationRefC application =
+        CreateApplication(u"ApplStakeout", ODM::DbApplicationC::ApplDomainKindT{APPL_KIND_STAKEOUT},
+                          ConfigControllerC::APPLICATION_NUMBER, version);
+    results->SetApplication(application);
+    if (!application.IsNull()) {
+        (void)CreateDbApplSettings(application); // a refusal is shown by it
+    }
 }
 
 void StakeoutControllerC::OnActiveControllerClosed(long id, long code)
@@ -185,7 +203,8 @@ void StakeoutControllerC::OnActiveControllerClosed(long id, long code)
             SetSkipDiffCheck(true);
             (void)Store(); // a refusal is shown by the step that refused
         } else if (code == DiffCheckControllerC::RESULT_SKIP) {
-            AfterSkippedPoint();
+            ToNextPoint();
+            (void)SetDlgPageActive(PAGE_STAKE);
             (void)SaveCanceledPointToMdb(); // without a raw-data log there is nothing to mark
         } else {
             (void)SaveCanceledPointToMdb();
@@ -462,10 +481,7 @@ bool StakeoutControllerC::Store()
         HandlePointAveraging();
     }
     (void)RetrieveLastPoint(true); // the point just stored: found unless the job went meanwhile
-    if (model->GetConfigModel()->GetDtmUse() == DTM_ONLY) {
-        (void)GetIdGenerator()->GenerateNextPointIdAfterStore(); // an id the user types stays as it is
-        SetHeightSource(HS_DTM_AT_POSITION);
-    }
+    ToNextPoint();
     if (IsDlgPageActive(PAGE_DISPLAY)) {
         (void)SetDlgPageActive(PAGE_STAKE);
     }

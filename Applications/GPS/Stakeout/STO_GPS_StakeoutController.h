@@ -119,6 +119,10 @@ public:
     void OnSHF5Pressed() override;
     void OnSHF6Pressed() override;
 
+    // At each activation: the application record "ApplStakeout" of the
+    // measurement job with its settings record, for the points stored.
+    virtual void CreateDbApplication();
+
 protected:
     void OnStakeoutConfigChanged(unsigned short event, unsigned long param) override;
     void OnBeep(unsigned short event, unsigned long param) override;
@@ -131,7 +135,9 @@ private:
     // design point chosen on the stake page, or the typed one.
     StakedPointStoreC::UnitT StakedPoint(GBL::MeasResultsC& results);
     void ShowAveraging();
-    void AfterSkippedPoint();
+    // After a store or a skipped point: the next design point, or on a
+    // terrain model only the next point id.
+    void ToNextPoint();
     void SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled);
     void UpdateRates();
 

@@ -3,6 +3,8 @@
 #include "STO_ClosestPointSearch.h"
 #include "STO_ConfigController.h"
 #include "STO_CrsKinds.h"
+#include "STO_DbErrorReport.h"
+#include "STO_DbStakeOutApplSettingsAccessor.h"
 #include "STO_JobPointLookup.h"
 #include "STO_StakeoutDialog.h"
 #include "STO_StakePageDialog.h"
@@ -15,6 +17,10 @@
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_PointIdModel.h"
 #include "appframe/ABL_Selection.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbDatabaseInfo.h"
+#include "Api/ODM_DbError.h"
 #include "appframe/ABL_SurveyModel.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_PresentationLoop.h"
@@ -423,6 +429,27 @@ bool StakeoutControllerC::SetDlgPageActive(long id)
         return false;
     }
     return dialog->GetActivePage() == index || dialog->SelectPage(index);
+}
+
+bool StakeoutControllerC::CreateDbApplSettings(const ODM::DbApplicationRefC& application)
+{
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        DbStakeOutApplSettingsAccessorC settings;
+        settings.AttachApplSettings(application.Ptr());
+        const ODM::DbDatabaseInfoC dtmJob = ABL::AppSystemInfoC::Instance()->GetDTMJobDbInfo();
+        settings.SetDtmJobName(dtmJob.GetJobName());
+        // The framework keeps no terrain layer: the layer name stays empty.
+        settings.SetDtmLayerName(u"");
+        transaction.Checkpoint();
+        transaction.Commit();
+        return true;
+    } catch (const ODM::DbErrorC& error) {
+        ReportDbError(error, "STO_Stakeout", __LINE__, MSG_DB_APPL_SETTINGS);
+        transaction.HandleError(error, false);
+        return false;
+    }
 }
 
 bool StakeoutControllerC::SelectNextPoint()

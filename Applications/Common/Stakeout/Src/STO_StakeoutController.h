@@ -12,6 +12,8 @@
 // screen of F5, 6 a screen destroyed when it closes. Pages of the stake-out
 // dialog (dialog 0): 1 the stake page, 2 the display page, 3 the map.
 #include "STO_MapViewController.h"
+
+#include "Api/ODM_DbApplicationRef.h"
 #include "STO_StakeoutModel.h"
 
 #include "appframe/ABL_GridConverter.h"
@@ -109,6 +111,9 @@ public:
     // one when the settings say so (the list's next when the search was
     // stopped), else the list's next; true when one is chosen.
     virtual bool SelectNextPoint();
+    // The settings record "StakeOutApplSettings" of the application record:
+    // the terrain job and layer in use. False after a job error (shown).
+    bool CreateDbApplSettings(const ODM::DbApplicationRefC& application);
     // The design point of the stake page's list as the map's selection.
     bool SelectDesignPointInMap();
     // The stake-out dialog hears new positions once it is shown.

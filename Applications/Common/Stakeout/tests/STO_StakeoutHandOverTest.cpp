@@ -4,6 +4,11 @@
 // near-point beep's distance.
 #include "StoStakeScreen.h"
 
+#include "STO_DbStakeOutApplSettingsAccessor.h"
+
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbVariant.h"
+#include "GBL_MeasResults.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/tests/ScreenFixture.h"
 
@@ -123,6 +128,31 @@ TEST_F(StakeoutHandOverTest, NearPointIncludesTheBeepDistance)
         model.SetDeltaEasting(c.east);
         EXPECT_EQ(controller->IsNearPoint(), c.near) << c.north.GetValue() << ", " << c.east.GetValue();
     }
+}
+
+} // namespace StoHandOverTests
+
+namespace StoHandOverTests {
+
+// At activation the measurement job gets the stake-out's application
+// record, which the points stored name, with its settings record.
+TEST_F(StakeoutHandOverTest, ActivationMakesTheApplicationRecord)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({{u"D1", 5.0, 5.0, 0.0}}));
+    SG::StakeoutControllerC* controller = OpenWith([](SG::StakeoutModelC&) {});
+    ASSERT_NE(controller, nullptr);
+    const ODM::DbApplicationRefC application = controller->GetMeasResults()->GetApplication();
+    ASSERT_FALSE(application.IsNull());
+    ABL::TransactionManagerC reading;
+    reading.Begin(false, true);
+    EXPECT_EQ(std::u16string(application->GetApplId()), u"ApplStakeout");
+    EXPECT_EQ(application->GetApplType(), 10005u);
+    EXPECT_EQ(static_cast<long>(application->GetApplDomainKind()), 3);
+    STO::DbStakeOutApplSettingsAccessorC settings;
+    settings.AttachApplSettings(application.Ptr());
+    ODM::DbVariantC jobName;
+    EXPECT_TRUE(settings.GetVariant("_DTM_JobName", jobName)) << "the settings record is there";
+    reading.Commit();
 }
 
 } // namespace StoHandOverTests
