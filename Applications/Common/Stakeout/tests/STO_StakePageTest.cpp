@@ -10,6 +10,7 @@
 #include "STO_GPS_StakePageDialog.h"
 #include "STO_GPS_StakeoutDialog.h"
 
+#include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_MessageAnswers.h"
@@ -253,6 +254,37 @@ TEST_F(StakePageTest, NextPointPassesOverThePointJustStaked)
     m_controller->GetModel()->SetLastStakePos(second);
     EXPECT_TRUE(m_controller->SelectNextPoint());
     EXPECT_EQ(ScreenTest::Utf8(m_controller->GetModel()->GetStakePtId().View()), "D3");
+}
+
+} // namespace StoStakePageTests
+
+namespace StoStakePageTests {
+
+// On a terrain model only: no bull's-eye, no plane difference lines, no
+// design point list, and no F2 for a nearest design point.
+TEST_F(StakePageTest, TerrainOnlyPageHasNoPlaneLines)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({{u"D1", 4.0, 4.0, 0.0}}));
+    auto& jobs = *ABL::AppSystemInfoC::Instance();
+    ASSERT_TRUE(jobs.ActivateDTMJob(jobs.GetDataJobDbInfo(), ABL::AppSystemInfoC::DEVICE_CF_CARD));
+    auto* controller = dynamic_cast<SG::StakeoutControllerC*>(
+        ABL::ControllerFactoryContainerC::Instance()->CreateController(SG::StakeoutControllerC::CONTROLLER_ID));
+    ASSERT_NE(controller, nullptr);
+    controller->GetModel()->SetValue("DtmUse", 1L);
+    OpenScreen(controller);
+    m_controller = controller;
+    ASSERT_NE(Page(), nullptr) << "a terrain job is there: the stake-out stays";
+    EXPECT_EQ(Page()->GetBullsEyeCtrl(), nullptr);
+    EXPECT_EQ(Page()->GetDeltaHzCtrl(), nullptr);
+    EXPECT_EQ(Page()->GetDeltaDistCtrl(), nullptr);
+    EXPECT_EQ(Page()->GetDeltaLengthCtrl(), nullptr);
+    EXPECT_EQ(Page()->GetDeltaCrossCtrl(), nullptr);
+    EXPECT_EQ(Page()->GetDmPointCtrl(), nullptr);
+    EXPECT_NE(Page()->GetDeltaHtCtrl(), nullptr);
+    EXPECT_FALSE(Page()->HasMap());
+    EXPECT_EQ(Screen().keys[1], u"") << "no nearest design point";
+    EXPECT_EQ(Screen().keys[2], u"") << "nothing to turn";
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Stake out: DTM");
 }
 
 } // namespace StoStakePageTests
