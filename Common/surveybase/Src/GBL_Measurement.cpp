@@ -870,14 +870,7 @@ void MeasurementC::OnConfigChanged(unsigned short event, unsigned long itemId)
         FollowAsciiInput();
     }
     if (event == EVENT_SEISMIC) {
-        ConfigSeismicRecordModelC seismic;
-        (void)seismic.LoadConfigData(); // an unreadable switch is off
-        if (seismic.IsSeismicRecordingEnabled()) {
-            AnnotationT annotation = model->GetAnnotation4();
-            annotation.text = StringC(); // the record fills it
-            model->SetAnnotation4(annotation);
-        }
-        FollowSeismicSwitch(*model, seismic.IsSeismicRecordingEnabled());
+        ApplySeismicSwitch(*model);
     }
     if (itemId == ITEM_ANTENNA || itemId == ITEM_ALL) {
         ReadAntennaHeights();
@@ -889,10 +882,20 @@ void MeasurementC::FollowAsciiInput()
 {
     MeasurementDataC& data = *m_data;
     data.asciiObserver.Detach();
+    CSC::CommonStatusControllerC* status = StatusController();
+    if (ApplyAsciiInputConfig(*data.model) && status != nullptr) {
+        data.asciiObserver.AttachHandle(status->getAsciiInputSubject());
+    }
+}
+
+void MeasurementC::OnExtAsciiData(unsigned short, unsigned long) { ApplyExtAsciiData(*m_data->model); }
+
+bool ApplyAsciiInputConfig(ABL::SurveyModelC& model)
+{
     ABL::ConfigAnnotationsModelC config;
     (void)config.LoadConfigData(); // an unreadable set takes no external input
     bool external = false;
-    EditAnnotations(*data.model, [&](unsigned n, AnnotationT& annotation) {
+    EditAnnotations(model, [&](unsigned n, AnnotationT& annotation) {
         if (config.IsExternalInput(n)) {
             annotation.control |= ABL::SurveyModelC::AC_ACTIVE | ABL::SurveyModelC::AC_EXTERNAL_INPUT;
             external = true;
@@ -900,21 +903,30 @@ void MeasurementC::FollowAsciiInput()
             annotation.control &= ~ABL::SurveyModelC::AC_EXTERNAL_INPUT;
         }
     });
-    FollowSeismicSwitch(*data.model, config.IsSeismicRecordingEnabled());
-    CSC::CommonStatusControllerC* status = StatusController();
-    if (external && status != nullptr) {
-        data.asciiObserver.AttachHandle(status->getAsciiInputSubject());
-    }
+    FollowSeismicSwitch(model, config.IsSeismicRecordingEnabled());
+    return external;
 }
 
-void MeasurementC::OnExtAsciiData(unsigned short, unsigned long)
+void ApplySeismicSwitch(ABL::SurveyModelC& model)
+{
+    ConfigSeismicRecordModelC seismic;
+    (void)seismic.LoadConfigData(); // an unreadable switch is off
+    if (seismic.IsSeismicRecordingEnabled()) {
+        AnnotationT annotation = model.GetAnnotation4();
+        annotation.text = StringC(); // the record fills it
+        model.SetAnnotation4(annotation);
+    }
+    FollowSeismicSwitch(model, seismic.IsSeismicRecordingEnabled());
+}
+
+void ApplyExtAsciiData(ABL::SurveyModelC& model)
 {
     CSC::CommonStatusControllerC* status = StatusController();
     CDV::ASC::AsciiInputDataT input{};
     if (status == nullptr || status->getAsciiInputData(input) != CPI::RC_OK) {
         return;
     }
-    EditAnnotations(*m_data->model, [&](unsigned n, AnnotationT& annotation) {
+    EditAnnotations(model, [&](unsigned n, AnnotationT& annotation) {
         if (input.matched[n - 1] != 0) {
             annotation.control = (annotation.control & ~ABL::SurveyModelC::AC_EXTERNAL_INPUT) |
                                  ABL::SurveyModelC::AC_NEW_DATA;

@@ -219,4 +219,17 @@ private:
     std::unique_ptr<MeasurementDataC> m_data;
 };
 
+// The annotations of a measuring model as the ASCII-input and seismic
+// settings want them, shared by every model that describes points to be
+// stored (the screen's, the auto-log engine's):
+// - ApplyAsciiInputConfig: the annotations whose pattern takes external
+//   input are marked so (and active), the others no longer; annotation 4
+//   follows the seismic switch. True when any annotation takes input.
+// - ApplySeismicSwitch: annotation 4 carries the seismic record (emptied)
+//   while seismic recording is on, else no longer.
+// - ApplyExtAsciiData: the device's newest matches into the annotations.
+[[nodiscard]] bool ApplyAsciiInputConfig(ABL::SurveyModelC& model);
+void ApplySeismicSwitch(ABL::SurveyModelC& model);
+void ApplyExtAsciiData(ABL::SurveyModelC& model);
+
 } // namespace GBL

@@ -67,7 +67,7 @@ void AutoPntsConfigModelC::SetAutoStartMode(bool on)
         return;
     }
     m_bAutoStart = on;
-    GetSubject()->Notify(NC_ON_AUTO_LOG_AUTO_START_CHANGED, on ? 1 : 0);
+    GetSubject()->Notify(NC_ON_AUTO_LOG_AUTO_START_CHANGED, 0); // 0: a change to be shown
 }
 
 void AutoPntsConfigModelC::SetFallback()

@@ -34,8 +34,8 @@ class AutoPointsPageC;
 class AutoPntsConfigModelC : public ABL::AutoPntsConfigModelC {
 public:
     enum BeepBehaviourT : long { BB_Never = 0, BB_PointStored = 1, BB_CQExceeded = 2 };
-    // On the model's subject when the automatic start changes; the
-    // parameter is the new value (1 on).
+    // On the model's subject when the automatic start changes, with
+    // parameter 0 as the framework's own notifications.
     static constexpr unsigned short NC_ON_AUTO_LOG_AUTO_START_CHANGED = 1;
 
     void SetAutoStartMode(bool on);

@@ -12,7 +12,9 @@
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/QCF_RawDataLogConfig.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
+#include "appframe/ABL_AutoLogPage.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
+#include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MsgDef.h"
@@ -60,17 +62,28 @@ bool RawDataLoggingOn()
 
 class SurveyControllerDataC {
 public:
+    explicit SurveyControllerDataC(SurveyControllerC& screen)
+        : autoPntsObserver(&SurveyControllerC::OnAutoPntsConfigChanged, &screen),
+          templateObserver(&SurveyControllerC::OnTemplateChanged, &screen)
+    {
+    }
+
+    OBS::ObserverC autoPntsObserver;
+    OBS::ObserverC templateObserver;
     bool firstStartCheckPending = true;
     bool stopHintShown = false;
     // Holds the survey settings' model (GBL::SurveyConfigModelC).
     GUI::ModelHandlerC m_oConfigModelHandler;
+    std::unique_ptr<AutoLogEngineC> m_poAutoLogEngine;
+    // The engine's page in the rover's page; owned by that page.
+    ABL::AutoLogPageC* autoLogPage = nullptr;
     ABL::JobHelperC job;
     bool automaticPointIds = false;
     bool referenceSurvey = false;
 };
 
 SurveyControllerC::SurveyControllerC()
-    : ABL::MapControllerC(-1, nullptr, nullptr, 26), m_data(std::make_unique<SurveyControllerDataC>())
+    : ABL::MapControllerC(-1, nullptr, nullptr, 26), m_data(std::make_unique<SurveyControllerDataC>(*this))
 {
     auto* model = new SurveyModelC;
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
@@ -81,7 +94,16 @@ SurveyControllerC::SurveyControllerC()
     }
 }
 
-SurveyControllerC::~SurveyControllerC() = default;
+SurveyControllerC::~SurveyControllerC()
+{
+    m_data->autoPntsObserver.Detach();
+    m_data->templateObserver.Detach();
+    m_data->m_poAutoLogEngine.reset();
+}
+
+AutoLogEngineC* SurveyControllerC::GetAutoLogEngine() const { return m_data->m_poAutoLogEngine.get(); }
+
+bool SurveyControllerC::HasAutomaticPointIds() const { return m_data->automaticPointIds; }
 
 SurveyModelC* SurveyControllerC::GetModel() const
 {
@@ -95,6 +117,11 @@ void SurveyControllerC::OnInitController()
         return;
     }
     m_data->automaticPointIds = GetModel()->GetPointId().IsEmpty();
+    if (m_data->automaticPointIds) {
+        ABL::IdGeneratorC* generator = GetIdGenerator();
+        generator->GenerateFirstPointId();
+        m_data->templateObserver.Attach(generator->GetSubject());
+    }
 }
 
 StringC SurveyControllerC::JobName() const
@@ -137,7 +164,10 @@ void SurveyControllerC::OnControllerActivated()
     SurveyControllerDataC& data = *m_data;
     SurveyModelC& model = *GetModel();
     if (GetDialog(DLG_SURVEY) != nullptr) {
-        (void)DestroyDialog(DLG_SURVEY); // activated again: the page is made anew
+        // Activated again: the page and the auto points are made anew.
+        data.autoLogPage = nullptr; // goes with the page
+        (void)DestroyDialog(DLG_SURVEY);
+        data.m_poAutoLogEngine.reset();
     }
     data.referenceSurvey = IsReference();
     if (!data.referenceSurvey) {
@@ -154,6 +184,10 @@ void SurveyControllerC::OnControllerActivated()
 
     if (!data.referenceSurvey) {
         TakeConfigModel();
+        if (auto* config = dynamic_cast<SurveyConfigModelC*>(data.m_oConfigModelHandler.GetModel())) {
+            data.autoPntsObserver.Attach(config->GetAutoPntsConfigModel()->GetSubject());
+        }
+        OnAutoPntsConfigChanged(ABL::AutoPntsConfigModelC::NC_ON_AUTO_LOG_AVAILABLE_CHANGED, 1);
     }
     QCF::CorvoVersionC version;
     if (QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator()) {
@@ -167,7 +201,11 @@ void SurveyControllerC::OnControllerActivated()
     results->SetApplication(CreateApplication(u"ApplSurvey", ODM::DbApplicationC::ApplDomainKindT{APPL_KIND_SURVEY},
                                               APPL_SURVEY,
                                               version.words[QCF::CorvoVersionC::FIRMWARE].getRaw()));
+    if (!data.referenceSurvey && data.automaticPointIds) {
+        GetIdGenerator()->UpdateModel();
+    }
     ActivateMeasurement();
+    OnAutoPntsConfigChanged(AutoPntsConfigModelC::NC_ON_AUTO_LOG_AUTO_START_CHANGED, 1);
     if (GetDialog(DLG_SURVEY) != nullptr) {
         (void)SetActiveDialog(DLG_SURVEY, true); // added above
     }
@@ -176,6 +214,9 @@ void SurveyControllerC::OnControllerActivated()
 
 void SurveyControllerC::OnControllerClosed(long code)
 {
+    if (AutoLogEngineC* engine = m_data->m_poAutoLogEngine.get(); engine != nullptr && engine->IsRunning()) {
+        engine->Stop(false);
+    }
     DeactivateMeasurement();
     m_data->job.Close();
     ABL::MapControllerC::OnControllerClosed(code);
@@ -328,8 +369,9 @@ void SurveyControllerC::OnSHF4Pressed()
 
 void SurveyControllerC::OnSHF5Pressed()
 {
-    SurveyModelC& model = *GetModel();
-    model.SetPointIdMode(model.GetPointIdMode() == 1 ? 0 : 1);
+    if (!TogglePointIdMode()) {
+        return; // without automatic ids, or with time-and-date ids, there is no other mode
+    }
     SetKey(GUI::FK_SHF5, PointIdModeToken());
     GUI::DesktopC::Instance()->UpdateFunctionKeys();
 }
@@ -345,7 +387,11 @@ void SurveyControllerC::OnSHF6Pressed()
 bool SurveyControllerC::Store()
 {
     SurveyModelC& model = *GetModel();
-    if (model.GetPointId().IsEmpty() || !MeasurementC::Store()) {
+    const bool automaticIds = m_data->automaticPointIds;
+    if (automaticIds) {
+        (void)GetIdGenerator()->GenerateNextPointIdBeforeStore(nullptr); // an empty id is asked for below
+    }
+    if (IsPointIdEmpty() || !MeasurementC::Store()) {
         return false;
     }
     MeasResultsC* results = GetMeasResults();
@@ -361,10 +407,109 @@ bool SurveyControllerC::Store()
         HandlePointAveraging();
     }
     SetSurveyState(SS_Ready);
-    if (GetActiveControllerID() != CTL_PointAveraging) {
-        (void)HandleEndSurvey(); // closes the screen when the survey modifier says so
+    const unsigned long modifier = model.GetSurveyModifier();
+    if (automaticIds &&
+        (modifier & (ABL::SurveyModelC::SM_EndSurvey | ABL::SurveyModelC::SM_EndSurveyAndOff)) != 0) {
+        // The screen closes: the series moves on past the stored id for the
+        // next screen.
+        ABL::IdGeneratorC* generator = GetIdGenerator();
+        generator->UpdateDataFromModel();
+        if (model.GetPointIdMode() == 1) {
+            model.SetPointIdMode(0);
+        } else {
+            StringC next;
+            (void)generator->GetNextPtID(next); // without a series there is nothing to move on
+        }
+    }
+    const bool averaging = GetActiveControllerID() == CTL_PointAveraging;
+    // HandleEndSurvey closes the screen when the survey modifier says so.
+    if ((averaging || !HandleEndSurvey()) && automaticIds) {
+        (void)GetIdGenerator()->GenerateNextPointIdAfterStore(); // without a series the id stays
     }
     return true;
+}
+
+void SurveyControllerC::SelectAutoLogPage()
+{
+    auto* dialog = dynamic_cast<ABL::SurveyTabbedDlgC*>(GetDialog(DLG_SURVEY));
+    if (dialog == nullptr || m_data->autoLogPage == nullptr) {
+        return;
+    }
+    for (int i = 0; i < dialog->GetPageCount(); ++i) {
+        if (dialog->GetDialogAtTabIndex(i) == m_data->autoLogPage) {
+            (void)Expect(dialog->SelectPage(i), __FILE__, __LINE__, "poSurveyDlg->SelectPage( iAutoLogPage )");
+        }
+    }
+}
+
+void SurveyControllerC::RemoveAutoLogEngine()
+{
+    SurveyControllerDataC& data = *m_data;
+    auto* dialog = dynamic_cast<ABL::SurveyTabbedDlgC*>(GetDialog(DLG_SURVEY));
+    for (int i = 0; dialog != nullptr && i < dialog->GetPageCount(); ++i) {
+        if (dialog->GetDialogAtTabIndex(i) == data.autoLogPage) {
+            (void)Expect(dialog->DestroyPage(i), __FILE__, __LINE__, "poSurveyDlg->DestroyPage( iAutoLogPage )");
+            break;
+        }
+    }
+    data.autoLogPage = nullptr;
+    if (data.m_poAutoLogEngine != nullptr && data.m_poAutoLogEngine->IsRunning()) {
+        data.m_poAutoLogEngine->Stop(false);
+    }
+    data.m_poAutoLogEngine.reset();
+}
+
+void SurveyControllerC::OnAutoPntsConfigChanged(unsigned short event, unsigned long silent)
+{
+    SurveyControllerDataC& data = *m_data;
+    auto* config = dynamic_cast<SurveyConfigModelC*>(data.m_oConfigModelHandler.GetModel());
+    auto* dialog = dynamic_cast<ABL::SurveyTabbedDlgC*>(GetDialog(DLG_SURVEY));
+    if (data.referenceSurvey || config == nullptr || dialog == nullptr) {
+        return;
+    }
+    AutoPntsConfigModelC* autoPoints = config->GetAutoPntsConfigModel();
+    if (event == ABL::AutoPntsConfigModelC::NC_ON_AUTO_LOG_AVAILABLE_CHANGED) {
+        if (!autoPoints->IsAutoLogAvailable()) {
+            if (data.m_poAutoLogEngine != nullptr) {
+                RemoveAutoLogEngine();
+            }
+            return;
+        }
+        if (data.m_poAutoLogEngine != nullptr) {
+            return;
+        }
+        data.m_poAutoLogEngine = std::make_unique<AutoLogEngineC>(autoPoints, this);
+        auto* page = new ABL::AutoLogPageC(data.m_poAutoLogEngine.get(), data.m_poAutoLogEngine->GetAutoLogModel(),
+                                           GetModel());
+        if (Expect(dialog->AddPage(page, ABL::AutoLogPageC::TOK_TAB), __FILE__, __LINE__,
+                   "poSurveyDlg->AddPage( poAutoLogPage )")) {
+            data.autoLogPage = page;
+        } else {
+            delete page;
+        }
+        if (silent == 0) {
+            if (autoPoints->IsAutoStartEnabled()) {
+                (void)Expect(data.m_poAutoLogEngine->Start(false), __FILE__, __LINE__,
+                             "m_poAutoLogEngine->Start( false )");
+            }
+            SelectAutoLogPage();
+        }
+    } else if (event == AutoPntsConfigModelC::NC_ON_AUTO_LOG_AUTO_START_CHANGED) {
+        AutoLogEngineC* engine = data.m_poAutoLogEngine.get();
+        if (engine != nullptr && !engine->IsRunning() && autoPoints->IsAutoStartEnabled()) {
+            (void)Expect(engine->Start(false), __FILE__, __LINE__, "m_poAutoLogEngine->Start( false )");
+            if (silent == 0) {
+                SelectAutoLogPage();
+            }
+        }
+    }
+}
+
+void SurveyControllerC::OnTemplateChanged(unsigned short flags, unsigned long)
+{
+    if ((flags & ABL::IdGeneratorC::NC_MODE) != 0) {
+        UpdateDisplay(GetSurveyState());
+    }
 }
 
 void SurveyControllerC::HandlePointAveraging()

@@ -14,9 +14,17 @@
 // - A point whose results the job refuses is not stored: the job's error
 //   is shown by the results, Store answers false and the screen stays in
 //   SS_Stopped with the point, so that F1 tries again.
+// - Auto points: while the settings make them available the rover's page
+//   has the auto-points page of an engine of its own (GBL_AutoLogging.h),
+//   which starts with the screen when the settings start it automatically
+//   and stops when the screen closes or auto points are switched off.
+// - A point id left empty when the screen opens makes the ids automatic:
+//   the screen's generator proposes the first and, after each stored
+//   point, the next one.
 // - A reference receiver runs the reference occupation: F1 stops it and
 //   closes the screen with code 3; archive 314 (system, owner 0) tells
 //   whether a reference survey runs.
+#include "GBL_AutoLogging.h"
 #include "GBL_Measurement.h"
 #include "GBL_SurveyConfig.h"
 #include "GBL_SurveyModel.h"
@@ -76,6 +84,10 @@ public:
     // The handled model; null when it is of another kind.
     [[nodiscard]] SurveyModelC* GetModel() const;
     void ShowConfigPanel();
+    // The auto-points engine; null while auto points are not available.
+    [[nodiscard]] AutoLogEngineC* GetAutoLogEngine() const;
+    // Whether the point ids are the generator's (the id was empty at start).
+    [[nodiscard]] bool HasAutomaticPointIds() const;
 
     // The measuring layer's hooks.
     void UpdateDisplay(SurveyStateT state) override;
@@ -101,6 +113,11 @@ public:
     void OnSHF5Pressed() override;
     void OnSHF6Pressed() override;
 
+    // Auto-points settings changed (also called at activation, silently).
+    void OnAutoPntsConfigChanged(unsigned short event, unsigned long silent);
+    // The id template changed; flag 0x4 (the point-id mode) redraws the keys.
+    void OnTemplateChanged(unsigned short flags, unsigned long category);
+
 protected:
     void ShowPointAveragingPanel();
 
@@ -112,6 +129,10 @@ private:
     void StoreReferenceSurveyFlag(bool running);
     [[nodiscard]] StringC JobName() const;
     void TakeConfigModel();
+    // The auto-points page and engine go.
+    void RemoveAutoLogEngine();
+    // The auto-points page of the rover's page, when it has one.
+    void SelectAutoLogPage();
 
     std::unique_ptr<SurveyControllerDataC> m_data;
 };
