@@ -60,7 +60,7 @@ AutoLogEngineC::AutoLogEngineC(AutoPntsConfigModelC* config, SurveyControllerC* 
         m_mdbObserver.AttachHandle(survey->getSubjectAutoLoggingBeep());
     }
     points->SetRunningPtIdPrompt(TOK_POINT_ID_PROMPT);
-    m_generator = std::make_unique<ABL::IdGeneratorC>(ID_CATEGORY_AUTO_POINTS, points, nullptr);
+    m_generator = std::make_unique<ABL::IdGeneratorC>(long{ID_CATEGORY_AUTO_POINTS}, points, nullptr);
     m_generator->GenerateFirstPointId();
     ABL::AutoLogEngineC::OnConfigChanged(ABL::AutoPntsConfigModelC::NC_ON_AUTO_LOG_STORE_KIND_CHANGED, 0);
     OnAnnotationConfigChanged(0, MeasurementC::ITEM_ALL);
