@@ -5,12 +5,9 @@
 
 namespace ABL {
 
-void ConfigPageControllerC::OnFirstShow()
+ConfigPageControllerC::ConfigPageControllerC(ConfigModelC* model)
 {
-    if (GetModel() == nullptr) {
-        static_cast<void>(SetModel(CreateModel()));
-    }
-    ConfigControllerC::OnFirstShow();
+    (void)SetModel(model); // a configuration model: never refused
 }
 
 void ConfigPageControllerC::OnInitController()

@@ -4,13 +4,12 @@
 // with EC_KEY_CONT.
 //
 // Decisions of this stand-in:
-// - Without a model given (SetModel) the screen makes one (CreateModel)
-//   over the active configuration set when it first opens.
+// - The screen is made with its model (over the active set), so that
+//   whoever opens it can hand the model the set to edit
+//   (ConfigModelC::SetConfigSetProxy) before it opens.
 // - ConfigPageScreenC<Model, Page> is such a screen for a page class that
 //   takes its model in the constructor (null when the screen was given a
-//   model of another kind). It makes its model (over the active set) when
-//   it is made, so that whoever opens it can hand the model the set to
-//   edit (ConfigModelC::SetConfigSetProxy) before it opens.
+//   model of another kind).
 // - The model is loaded when the screen first opens (ConfigControllerC).
 // - CONT first ends the edit of the focused line (a value being typed is
 //   taken; one the line refuses keeps the screen open, the line saying
@@ -28,17 +27,18 @@ class ConfigPageControllerC : public ConfigControllerC {
 public:
     static constexpr long PAGE_ID = 1;
 
+    // Takes the new model of the page (reference count 0).
+    explicit ConfigPageControllerC(ConfigModelC* model);
+
     void OnF1Pressed() override;
 
 protected:
-    // A new model of the page (reference count 0), and the page over it.
-    virtual ConfigModelC* CreateModel() const = 0;
+    // The page over the screen's model.
     virtual GUI::StandardDialogC* CreatePage(ConfigModelC* model) const = 0;
     // Tells the user that CONT could not store the page.
     virtual void ShowNotStored();
     GUI::StandardDialogC* GetPage() const { return m_page; }
 
-    void OnFirstShow() override;
     void OnInitController() override;
 
 private:
@@ -48,10 +48,9 @@ private:
 template <class ModelT, class PageT>
 class ConfigPageScreenC : public ConfigPageControllerC {
 public:
-    ConfigPageScreenC() { (void)SetModel(new ModelT); } // a configuration model: never refused
+    ConfigPageScreenC() : ConfigPageControllerC(new ModelT) {}
 
 protected:
-    ConfigModelC* CreateModel() const override { return new ModelT; }
     GUI::StandardDialogC* CreatePage(ConfigModelC* model) const override
     {
         return new PageT(dynamic_cast<ModelT*>(model));

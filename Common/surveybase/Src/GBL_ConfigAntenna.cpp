@@ -190,9 +190,8 @@ void ConfigAntennaDlgC::OnMeasTypeChanged(unsigned short event, unsigned long)
 
 // ----- controller -----
 
-ConfigAntennaControllerC::ConfigAntennaControllerC()
+ConfigAntennaControllerC::ConfigAntennaControllerC() : ABL::ConfigPageControllerC(new ConfigAntennaModelC)
 {
-    (void)SetModel(CreateModel()); // a configuration model: never refused
     // SHIFT F6 closes the controller with EC_KEY_QUIT, storing nothing.
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, TOK_QUIT, FKDef::FLAG_ENABLED, this));
 }

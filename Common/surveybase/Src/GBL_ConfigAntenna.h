@@ -86,7 +86,6 @@ public:
     ConfigAntennaControllerC();
 
 protected:
-    ABL::ConfigModelC* CreateModel() const override { return new ConfigAntennaModelC; }
     GUI::StandardDialogC* CreatePage(ABL::ConfigModelC* model) const override;
 };
 

@@ -180,9 +180,8 @@ void QualityControlDialogC::ApplyStates()
 
 // ----- controller -----
 
-QualityControlControllerC::QualityControlControllerC()
+QualityControlControllerC::QualityControlControllerC() : ABL::ConfigPageControllerC(new QualityControlModelC)
 {
-    (void)SetModel(CreateModel()); // a configuration model: never refused
     // SHIFT F6 closes the controller with EC_KEY_QUIT, storing nothing.
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, TOK_QUIT, FKDef::FLAG_ENABLED, this));
 }

@@ -89,7 +89,6 @@ public:
     QualityControlControllerC();
 
 protected:
-    ABL::ConfigModelC* CreateModel() const override { return new QualityControlModelC; }
     GUI::StandardDialogC* CreatePage(ABL::ConfigModelC* model) const override;
 };
 

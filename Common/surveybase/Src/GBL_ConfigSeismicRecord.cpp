@@ -112,7 +112,6 @@ void ConfigSeismicRecordDlgC::UpdateData()
 
 ConfigSeismicRecordControllerC::ConfigSeismicRecordControllerC()
 {
-    (void)SetModel(CreateModel()); // a configuration model: never refused
     // SHIFT F6 closes the controller with EC_KEY_QUIT, storing nothing.
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, TOK_QUIT, FKDef::FLAG_ENABLED, this));
 }
