@@ -4,6 +4,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_ExtOscillatorConfig.h"
 #include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_ValueLine.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,11 +29,6 @@ constexpr long MANTISSA_DECIMALS = 3;
 constexpr double EXPONENT_MIN = -31.0;
 constexpr double EXPONENT_MAX = -18.0;
 constexpr char16_t SET_CONFIGURATION_FAILED[] = u"Set configuration failed";
-
-void setState(GUI::BaseCtrlC* line, GUI::BaseCtrlC::CtrlStateT state)
-{
-    (void)line->SetCtrlState(state); // a valid state: never refused
-}
 
 } // namespace
 
@@ -78,19 +74,16 @@ ConfigExtOscillatorDlgC::ConfigExtOscillatorDlgC(ConfigExtOscillatorModelC* mode
     m_heading->SetId(LINE_HEADING);
     (void)AddCtrl(m_heading); // as above
     for (unsigned i = 0; i < ConfigExtOscillatorModelC::COEFFICIENTS; ++i) {
-        auto* mantissa = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_Float);
-        mantissa->SetId(LINE_MANTISSA_0 + 2 * static_cast<long>(i));
+        const long pair = LINE_MANTISSA_0 + 2 * static_cast<long>(i);
+        GUI::ComboLineCtrlC* mantissa = ABL::NewValueLine(pair, TOK_MANTISSA, GUI::ComboLineCtrlC::IC_Float,
+                                                          -MANTISSA_MAX, MANTISSA_MAX, MANTISSA_DECIMALS);
         StringC label(0, TOK_MANTISSA);
         label += StringC(std::u16string(1, static_cast<char16_t>(u'0' + i)));
-        mantissa->GetTextCtrl()->SetTextStr(label);
-        mantissa->GetValueInputCtrl()->SetRangeStd(-MANTISSA_MAX, MANTISSA_MAX);
-        mantissa->GetValueInputCtrl()->SetDecimalPlaces(MANTISSA_DECIMALS);
-        auto* exponent = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_Integer);
-        exponent->SetId(LINE_MANTISSA_0 + 2 * static_cast<long>(i) + 1);
-        exponent->SetTextTok(TOK_EXPONENT);
-        exponent->GetValueInputCtrl()->SetRangeStd(EXPONENT_MIN, EXPONENT_MAX);
+        mantissa->GetTextCtrl()->SetTextStr(label); // the label numbers the pair
+        GUI::ComboLineCtrlC* exponent = ABL::NewValueLine(pair + 1, TOK_EXPONENT, GUI::ComboLineCtrlC::IC_Integer,
+                                                          EXPONENT_MIN, EXPONENT_MAX, -1);
         for (GUI::ComboLineCtrlC* line : {mantissa, exponent}) {
-            setState(line, GUI::BaseCtrlC::CS_FocusUnable);
+            (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state: never refused
             (void)AddCtrl(line); // as above
         }
         m_mantissa[i] = mantissa;
@@ -157,12 +150,12 @@ void ConfigExtOscillatorDlgC::OnComboBoxChanged(unsigned short event, unsigned l
     }
     const long oscillator = ABL::SelectedChoice(m_oscillator);
     const bool userDefined = oscillator >= USER_DEFINED;
-    setState(m_secondChoice, oscillator != 0 ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
-    setState(m_heading, userDefined ? GUI::BaseCtrlC::CS_FocusUnable : GUI::BaseCtrlC::CS_Disabled);
+    ABL::SetLineEditable(m_secondChoice, oscillator != 0);
+    (void)m_heading->SetCtrlState(userDefined ? GUI::BaseCtrlC::CS_FocusUnable
+                                              : GUI::BaseCtrlC::CS_Disabled); // a valid state: never refused
     for (unsigned i = 0; i < ConfigExtOscillatorModelC::COEFFICIENTS; ++i) {
-        for (GUI::ComboLineCtrlC* line : {m_mantissa[i], m_exponent[i]}) {
-            setState(line, userDefined ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
-        }
+        ABL::SetLineEditable(m_mantissa[i], userDefined);
+        ABL::SetLineEditable(m_exponent[i], userDefined);
     }
 }
 
