@@ -45,11 +45,11 @@ bool StatusDeviceCtrlBaseC::CanRun(unsigned long flags) const
     return m_runsInTab ? (flags & GUI::ControllerC::WR_TabbedDialog) != 0 : GUI::ControllerC::CanRun(flags);
 }
 
-DevicePageRefreshC::DevicePageRefreshC(GUI::BaseDialogC& page)
+DevicePageRefreshC::DevicePageRefreshC(GUI::BaseDialogC& page, long periodMs)
     : m_page(page), m_tick(&DevicePageRefreshC::OnTick, this)
 {
     m_tick.Attach(m_timer.GetSubject());
-    m_timer.SetTimer(PERIOD_MS / GUI::TimerC::lMS_PER_TICK, PERIOD_MS / GUI::TimerC::lMS_PER_TICK);
+    m_timer.SetTimer(periodMs / GUI::TimerC::lMS_PER_TICK, periodMs / GUI::TimerC::lMS_PER_TICK);
 }
 
 DevicePageRefreshC::~DevicePageRefreshC()

@@ -32,14 +32,15 @@ private:
     bool m_runsInTab;
 };
 
-// A device page's refresh: from the page's construction until its
-// destruction each tick runs the page's RefreshControls. A page holds one
-// as a member made with the page itself.
+// A status page's refresh: from the page's construction until its
+// destruction each tick (every second unless the page asks for another
+// period) runs the page's RefreshControls. A page holds one as a member
+// made with the page itself.
 class DevicePageRefreshC : public OBS::CommandC {
 public:
     static constexpr long PERIOD_MS = 1000;
 
-    explicit DevicePageRefreshC(GUI::BaseDialogC& page);
+    explicit DevicePageRefreshC(GUI::BaseDialogC& page, long periodMs = PERIOD_MS);
     ~DevicePageRefreshC() override;
     DevicePageRefreshC(const DevicePageRefreshC&) = delete;
     DevicePageRefreshC& operator=(const DevicePageRefreshC&) = delete;

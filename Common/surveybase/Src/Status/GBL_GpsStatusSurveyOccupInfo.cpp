@@ -121,21 +121,11 @@ bool ProgressInUse()
 // ----- static page -----
 
 StaSurveyStaticDlgC::StaSurveyStaticDlgC()
-    : m_timerObserver(&StaSurveyStaticDlgC::OnTimerChange, this), m_survey(SurveyController()),
-      m_status(StatusController())
+    : m_survey(SurveyController()), m_status(StatusController()), m_refresh(*this, REFRESH_MS)
 {
     SetCaptionTok(TOK_CAPTION);
     SetTitleTok(8105);
     SetHelpTok(6117);
-    const long ticks = REFRESH_MS / GUI::TimerC::lMS_PER_TICK;
-    m_timerObserver.Attach(m_timer.GetSubject());
-    m_timer.SetTimer(ticks, ticks);
-}
-
-StaSurveyStaticDlgC::~StaSurveyStaticDlgC()
-{
-    m_timer.KillTimer();
-    m_timerObserver.Detach();
 }
 
 void StaSurveyStaticDlgC::BuildDialog()
@@ -155,28 +145,9 @@ void StaSurveyStaticDlgC::BuildDialog()
     m_observations = StatusLines::Add(*this, 6171, INTEGER);    // P_STATIC_OBS_TOK
 }
 
-bool StaSurveyStaticDlgC::LoggingRecordsStatic()
+void StaSurveyStaticDlgC::UpdateControls(unsigned long staticRateMs)
 {
-    QCF::RawDataLogConfigC logging;
-    const bool records = logging.get() == CPI::RC_OK && (logging.getData().logMode == LOG_STATIC ||
-                                                         logging.getData().logMode == LOG_STATIC_AND_MOVING);
-    if (!records) {
-        for (GUI::ComboLineCtrlC* line :
-             {m_completed, m_timeToGo, m_timeAtPoint, m_cycleSlips, m_gdop, m_rate, m_observations}) {
-            Disable(line);
-        }
-    }
-    return records;
-}
-
-void StaSurveyStaticDlgC::UpdateControls()
-{
-    if (m_completed == nullptr || !LoggingRecordsStatic()) {
-        return;
-    }
-    QCF::RawDataLogConfigC logging;
-    const bool read = logging.get() == CPI::RC_OK;
-    ShowLoggingInterval(m_rate, read, logging.getData().staticRate);
+    ShowLoggingInterval(m_rate, true, staticRateMs);
 
     BSS::TIM::GpsC first;
     BSS::TIM::GpsC atPoint;
@@ -212,38 +183,34 @@ void StaSurveyStaticDlgC::UpdateControls()
 
 void StaSurveyStaticDlgC::RefreshControls()
 {
-    if (m_completed != nullptr && m_timeToGo != nullptr && LoggingRecordsStatic()) {
-        const GUI::BaseCtrlC::CtrlStateT state =
-            ProgressInUse() ? GUI::BaseCtrlC::CS_FocusUnable : GUI::BaseCtrlC::CS_Disabled;
-        (void)Expect(m_completed->SetCtrlState(state), __FILE__, __LINE__, "m_poObsCompleted->SetCtrlState( eState )");
-        (void)Expect(m_timeToGo->SetCtrlState(state), __FILE__, __LINE__, "m_poTimeToGo->SetCtrlState( eState )");
+    if (m_completed != nullptr) {
+        QCF::RawDataLogConfigC logging; // read once for the whole page
+        const bool records = logging.get() == CPI::RC_OK && (logging.getData().logMode == LOG_STATIC ||
+                                                             logging.getData().logMode == LOG_STATIC_AND_MOVING);
+        if (records) {
+            const GUI::BaseCtrlC::CtrlStateT state =
+                ProgressInUse() ? GUI::BaseCtrlC::CS_FocusUnable : GUI::BaseCtrlC::CS_Disabled;
+            (void)Expect(m_completed->SetCtrlState(state), __FILE__, __LINE__,
+                         "m_poObsCompleted->SetCtrlState( eState )");
+            (void)Expect(m_timeToGo->SetCtrlState(state), __FILE__, __LINE__, "m_poTimeToGo->SetCtrlState( eState )");
+            UpdateControls(logging.getData().staticRate);
+        } else {
+            for (GUI::ComboLineCtrlC* line :
+                 {m_completed, m_timeToGo, m_timeAtPoint, m_cycleSlips, m_gdop, m_rate, m_observations}) {
+                Disable(line);
+            }
+        }
     }
     GUI::StandardDialogC::RefreshControls();
 }
 
-void StaSurveyStaticDlgC::OnTimerChange(unsigned short, unsigned long)
-{
-    UpdateControls();
-    RefreshControls();
-}
-
 // ----- moving page -----
 
-StaSurveyMovingDlgC::StaSurveyMovingDlgC()
-    : m_timerObserver(&StaSurveyMovingDlgC::OnTimerChange, this), m_survey(SurveyController())
+StaSurveyMovingDlgC::StaSurveyMovingDlgC() : m_survey(SurveyController()), m_refresh(*this, REFRESH_MS)
 {
     SetCaptionTok(TOK_CAPTION);
     SetTitleTok(6170);
     SetHelpTok(6116);
-    const long ticks = REFRESH_MS / GUI::TimerC::lMS_PER_TICK;
-    m_timerObserver.Attach(m_timer.GetSubject());
-    m_timer.SetTimer(ticks, ticks);
-}
-
-StaSurveyMovingDlgC::~StaSurveyMovingDlgC()
-{
-    m_timer.KillTimer();
-    m_timerObserver.Detach();
 }
 
 void StaSurveyMovingDlgC::BuildDialog()
@@ -259,9 +226,10 @@ void StaSurveyMovingDlgC::BuildDialog()
     m_observations = StatusLines::Add(*this, 6167, INTEGER); // P_MOVING_OBS_TOK
 }
 
-void StaSurveyMovingDlgC::UpdateControls()
+void StaSurveyMovingDlgC::RefreshControls()
 {
     if (m_fiveSatsSince == nullptr) {
+        GUI::StandardDialogC::RefreshControls();
         return;
     }
     QCF::RawDataLogConfigC logging;
@@ -285,11 +253,6 @@ void StaSurveyMovingDlgC::UpdateControls()
     ShowLoggingInterval(m_rate, read, logging.getData().kinematicRate);
     ShowIntervalObservations(m_observations, m_survey);
     GUI::StandardDialogC::RefreshControls();
-}
-
-void StaSurveyMovingDlgC::OnTimerChange(unsigned short, unsigned long)
-{
-    UpdateControls();
 }
 
 // ----- screen -----
@@ -318,7 +281,7 @@ void StaSurveyOccupInfoControllerC::OnControllerActivated()
         (void)Expect(SetActiveDialog(OISD_OccupationInfoStatic), __FILE__, __LINE__,
                      "SetActiveDialog( OISD_OccupationInfoStatic )");
         page->BuildDialog();
-        page->UpdateControls();
+        page->RefreshControls();
     } else {
         auto* page = new StaSurveyMovingDlgC;
         (void)Expect(AddDialog(OIMD_OccupationInfoMoving, page, true), __FILE__, __LINE__,
@@ -326,7 +289,7 @@ void StaSurveyOccupInfoControllerC::OnControllerActivated()
         (void)Expect(SetActiveDialog(OIMD_OccupationInfoMoving), __FILE__, __LINE__,
                      "SetActiveDialog( OIMD_OccupationInfoMoving )");
         page->BuildDialog();
-        page->UpdateControls();
+        page->RefreshControls();
     }
     SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
     if (status != nullptr) {

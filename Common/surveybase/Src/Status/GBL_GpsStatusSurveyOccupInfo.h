@@ -9,16 +9,16 @@
 // opens it again for the other page.
 //
 // Both pages renew their values on a timer of their own (static each
-// second, moving each half second) and show nothing while the raw-data log
-// does not record their kind of observations.
+// second, moving each half second), reading the raw-data log once a tick,
+// and show nothing while it does not record their kind of observations.
+#include "Status/GBL_GpsStatusDevice.h"
+
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
 #include "uikit/GUI_Model.h"
-#include "uikit/GUI_Timer.h"
-
 
 namespace CSC {
 class CommonStatusControllerC;
@@ -29,28 +29,24 @@ class SurveyControllerC;
 
 namespace GBL {
 
-class StaSurveyStaticDlgC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
+class StaSurveyStaticDlgC : public GUI::StandardDialogC, public GUI::ModelHandlerC {
 public:
     static constexpr long REFRESH_MS = 1000;
 
     StaSurveyStaticDlgC();
-    ~StaSurveyStaticDlgC() override;
 
     void BuildDialog();
-    // The values of the lines.
-    void UpdateControls();
-    // Whether the two progress lines are in use with the occupation settings
-    // of the current set, then the page drawn anew.
+    // The values of the lines and whether the two progress lines are in use
+    // with the occupation settings of the current set, then the page drawn
+    // anew.
     void RefreshControls() override;
 
     GUI::ComboLineCtrlC* GetCompletedLine() const { return m_completed; }
     GUI::ComboLineCtrlC* GetTimeToGoLine() const { return m_timeToGo; }
 
 private:
-    void OnTimerChange(unsigned short event, unsigned long param);
-    // The logging check of the page; false also clears and disables every
-    // value line.
-    bool LoggingRecordsStatic();
+    // The values of the lines, with the logging interval of `staticRateMs`.
+    void UpdateControls(unsigned long staticRateMs);
 
     GUI::ComboLineCtrlC* m_completed = nullptr;
     GUI::ComboLineCtrlC* m_timeToGo = nullptr;
@@ -59,32 +55,28 @@ private:
     GUI::ComboLineCtrlC* m_gdop = nullptr;
     GUI::ComboLineCtrlC* m_rate = nullptr;
     GUI::ComboLineCtrlC* m_observations = nullptr;
-    GUI::TimerC m_timer;
-    OBS::ObserverC m_timerObserver;
     QSC::SVY::SurveyControllerC* m_survey;
     CSC::CommonStatusControllerC* m_status;
+    DevicePageRefreshC m_refresh;
 };
 
-class StaSurveyMovingDlgC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
+class StaSurveyMovingDlgC : public GUI::StandardDialogC, public GUI::ModelHandlerC {
 public:
     static constexpr long REFRESH_MS = 500;
 
     StaSurveyMovingDlgC();
-    ~StaSurveyMovingDlgC() override;
 
     void BuildDialog();
-    void UpdateControls();
+    // The values of the lines, then the page drawn anew.
+    void RefreshControls() override;
 
 private:
-    void OnTimerChange(unsigned short event, unsigned long param);
-
     GUI::ComboLineCtrlC* m_fiveSatsSince = nullptr;
     GUI::ComboLineCtrlC* m_gdop = nullptr;
     GUI::ComboLineCtrlC* m_rate = nullptr;
     GUI::ComboLineCtrlC* m_observations = nullptr;
-    GUI::TimerC m_timer;
-    OBS::ObserverC m_timerObserver;
     QSC::SVY::SurveyControllerC* m_survey;
+    DevicePageRefreshC m_refresh;
 };
 
 class StaSurveyOccupInfoControllerC : public OBS::CommandC, public GUI::ControllerC {
