@@ -11,6 +11,9 @@ ConfigManagementAppC::~ConfigManagementAppC() = default;
 void ConfigManagementAppC::OnInitApplication()
 {
     auto* page = new QuickAccessControllerC(m_flow.release());
+    if (auto* picked = dynamic_cast<ConfigSetModelC*>(GetModel()); picked != nullptr && IsInComboBoxMode()) {
+        page->PickInto(picked);
+    }
     (void)AddController(CONTROLLER_ID, page, false); // the application's only controller: never refused
     (void)SetActiveController(CONTROLLER_ID, false); // added just above
 }

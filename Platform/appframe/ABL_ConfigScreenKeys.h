@@ -1,6 +1,6 @@
 #pragma once
 // What the framework's configuration screens share at their keys: the CONT
-// text, the message of a failed store, and ending the entry being typed
+// and QUIT texts, the message of a failed store, and ending the entry being typed
 // before the screen takes its values.
 namespace GUI {
 class BaseDialogC;
@@ -9,6 +9,7 @@ class BaseDialogC;
 namespace ABL {
 
 constexpr unsigned short TOK_CONT = 6225;
+constexpr unsigned short TOK_QUIT = 6227;
 // "The settings could not be stored", on the message line.
 constexpr unsigned short MSG_NOT_STORED = 7024;
 

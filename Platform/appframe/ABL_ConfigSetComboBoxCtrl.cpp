@@ -1,6 +1,9 @@
 #include "appframe/ABL_ConfigSetComboBoxCtrl.h"
 
-#include "Ccf/CCF_CommonConfigSetProxy.h"
+#include "appframe/ABL_ConfigPanelFlow.h"
+#include "appframe/ABL_ConfigSetRecord.h"
+#include "uikit/GUI_AppBase.h"
+
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/CCF_ConfigDirectory.h"
 #include "Ccf/CCF_ConfigSetList.h"
@@ -21,11 +24,9 @@ public:
     explicit ConfigSetListIteratorC(const CCF::ConfigSetListC& list)
     {
         for (size_t i = 0; i < list.size(); ++i) {
-            m_sets.push_back({list[i], StringC(list[i].getName())});
+            m_sets.push_back({StringC(list[i].getName())});
         }
     }
-
-    const CCF::InfoConfigC* Current() const { return m_sets.empty() ? nullptr : &m_sets[m_at].info; }
 
     bool Advance() override { return step(1); }
     bool StepBack() override { return step(-1); }
@@ -55,7 +56,6 @@ public:
 
 private:
     struct SetT {
-        CCF::InfoConfigC info;
         StringC name;
     };
 
@@ -87,6 +87,11 @@ CCF::InfoConfigC activeInfo(CCF::CommonConfiguratorC& configurator)
 
 } // namespace
 
+ConfigSetComboBoxCtrlC::ConfigSetComboBoxCtrlC()
+{
+    (void)SetModel(new ConfigSetModelC); // any model is taken
+}
+
 GUI::ListIteratorC* ConfigSetComboBoxCtrlC::CreateIterator()
 {
     CCF::ConfigSetListC list;
@@ -117,41 +122,31 @@ bool ConfigSetComboBoxCtrlC::SetSelectedString(const StringC& name)
     return true;
 }
 
-const CCF::InfoConfigC* ConfigSetComboBoxCtrlC::chosen(bool& active)
-{
-    auto* sets = static_cast<ConfigSetListIteratorC*>(GetIterator());
-    CCF::CommonConfiguratorC* configurator = CMN::CommonSystemAccessorC::getCommonConfigurator();
-    const CCF::InfoConfigC* set = sets != nullptr && configurator != nullptr ? sets->Current() : nullptr;
-    active = set != nullptr && std::string_view(set->getFileName()) == activeInfo(*configurator).getFileName();
-    return set;
-}
-
 CCF::ConfigSetProxyPtrT ConfigSetComboBoxCtrlC::GetSelectedConfigSet()
 {
-    CCF::ConfigSetProxyPtrT proxy;
-    bool active = false;
-    const CCF::InfoConfigC* set = chosen(active);
-    if (set == nullptr) {
-        return proxy;
-    }
-    CCF::CommonConfiguratorC& configurator = *CMN::CommonSystemAccessorC::getCommonConfigurator();
-    const bool made = active ? configurator.getActiveConfigSetProxy(proxy) == CPI::RC_OK
-                             : configurator.createConfigSetProxy(proxy) == CPI::RC_OK && proxy &&
-                                   proxy->load(CCF::CommonConfigSetProxyC::CCF_CONFIG_SET_USER, set) == CPI::RC_OK;
-    if (!made) {
-        proxy = nullptr;
-    }
-    return proxy;
+    return IsEmpty() ? CCF::ConfigSetProxyPtrT() : ConfigSetProxyByName(GetSelectedStr().View());
 }
 
 bool ConfigSetComboBoxCtrlC::SetSelectedConfigSetActive()
 {
-    bool active = false;
-    const CCF::InfoConfigC* set = chosen(active);
-    return set != nullptr &&
-           (active ||
-            CMN::CommonSystemAccessorC::getCommonConfigurator()->activateUserConfiguration(set->getName()) ==
-                CPI::RC_OK);
+    return !IsEmpty() && ActivateConfigSetByName(GetSelectedStr().View());
+}
+
+ConfigSetModelC* ConfigSetComboBoxCtrlC::GetConfigSetModel() const
+{
+    return dynamic_cast<ConfigSetModelC*>(GetModel());
+}
+
+void ConfigSetComboBoxCtrlC::OnConfigSetManagementClosed(unsigned short code, unsigned long)
+{
+    (void)Reload(); // without configurator the list is empty: nothing to stand on
+    const ConfigSetModelC* model = GetConfigSetModel();
+    if (code != GUI::EC_KEY_CONT || model == nullptr || model->GetSelectedInfoConfig().IsEmpty()) {
+        return;
+    }
+    if (SetSelectedString(model->GetSelectedInfoConfig())) {
+        GetSubject()->Notify(1, CHOICE_FROM_MANAGEMENT);
+    }
 }
 
 } // namespace ABL

@@ -14,17 +14,29 @@
 // - SetSelectedConfigSetActive makes the chosen set the active user set;
 //   the active one chosen again is taken as done. False when nothing is
 //   chosen or the configurator refuses (it reports why on the message log).
+// - The box's model is a configuration-set model of its own (made with the
+//   box); a screen that opens the set management from the box hands it
+//   that model. OnConfigSetManagementClosed, attached to the management
+//   application's closed subject, reads the sets again (the management may
+//   have added or renamed some) and, when the application closed with CONT,
+//   stands on the set picked into the model and notifies the box's subject
+//   with event 1 and parameter 1: a choice made elsewhere (a step of the
+//   box notifies parameter 0).
 #include "Ccf/CCF_ConfigBase.h"
+#include "obs/OBS_Command.h"
 #include "uikit/GUI_ComboBoxDyn.h"
-
-namespace CCF {
-class InfoConfigC;
-}
+#include "uikit/GUI_Model.h"
 
 namespace ABL {
 
-class ConfigSetComboBoxCtrlC : public GUI::ComboBoxDynCtrlC {
+class ConfigSetModelC;
+
+class ConfigSetComboBoxCtrlC : public GUI::ComboBoxDynCtrlC, public GUI::ModelHandlerC, public OBS::CommandC {
 public:
+    static constexpr unsigned long CHOICE_FROM_MANAGEMENT = 1;
+
+    ConfigSetComboBoxCtrlC();
+
     GUI::ListIteratorC* CreateIterator() override;
     void InitIterator() override;
 
@@ -32,12 +44,14 @@ public:
     bool SetSelectedString(const StringC& name);
     [[nodiscard]] CCF::ConfigSetProxyPtrT GetSelectedConfigSet();
     [[nodiscard]] bool SetSelectedConfigSetActive();
+    // Null when the box was handed a model of another kind.
+    ConfigSetModelC* GetConfigSetModel() const;
+
+    // The end of a management application opened from the box: event = its
+    // close code.
+    void OnConfigSetManagementClosed(unsigned short code, unsigned long type);
 
 private:
-    // The chosen set (null without one or without configurator) and
-    // whether it is the active one.
-    const CCF::InfoConfigC* chosen(bool& active);
-
     StringC m_wanted;
 };
 

@@ -5,10 +5,23 @@
 #include "Ccf/CCF_ConfigBase.h"
 #include "Cpi/CPI_Archive.h"
 
+#include <string_view>
+
 namespace ABL {
 
 CPI::ConfigSetArchiveC ConfigSetRecord(unsigned long application, unsigned long key, CCF::ConfigSetProxyPtrT proxy);
 // Loads the record: true when the set has it in `version`, ready to be read.
 [[nodiscard]] bool LoadRecordOfVersion(CPI::ConfigSetArchiveC& archive, unsigned long version);
+
+// The user set of the RAM disk named `name`: the configurator's proxy on
+// its current sets when it is the active one, else a fresh proxy loaded
+// with it (for a screen that shows or edits the set before it becomes
+// active); null without such a set, without configurator or when the set
+// cannot be read.
+[[nodiscard]] CCF::ConfigSetProxyPtrT ConfigSetProxyByName(std::u16string_view name);
+// Makes the set named `name` the active user set (the active one named
+// again is taken as done); false without such a set or configurator, or
+// when the configurator refuses (it reports why on the message log).
+[[nodiscard]] bool ActivateConfigSetByName(std::u16string_view name);
 
 } // namespace ABL

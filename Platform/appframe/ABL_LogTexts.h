@@ -34,6 +34,10 @@ inline constexpr const char* szLogMessageAnswered = "Message %lu: %s - answer %l
 inline constexpr const char* szLogAnswerScripted = "scripted";
 inline constexpr const char* szLogAnswerDefault = "default";
 
+// A configuration set's wizard record of a version the framework does not
+// know, with that version; the set gets the full wizard.
+inline constexpr const char* szLogWizardFlagVersion = "Configuration set: wizard setting of unknown version %lu ignored";
+
 // Why a measured point was not stored (MeasResultsC::Store).
 inline constexpr const char* szLogPointNotStoredNoModel = "Point not stored: no survey model";
 inline constexpr const char* szLogPointNotStoredNoJob = "Point not stored: no measurement job";

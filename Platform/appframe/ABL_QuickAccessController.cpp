@@ -22,7 +22,9 @@ void ConfigWizardControllerC::OnFirstShow()
 
 void ConfigWizardControllerC::Open(long id, bool forward)
 {
-    while (id != ConfigPanelFlowC::NO_PANEL && id != 0) {
+    // A flow without a set answers 0: the wizard ends below.
+    const ConfigSetModelC* set = m_flow->GetConfigSetModel();
+    while (set != nullptr && id != ConfigPanelFlowC::NO_PANEL && id != 0) {
         GUI::ControllerC* page = ControllerFactoryContainerC::Instance()->CreateController(id);
         if (page == nullptr) {
             GUI::DesktopC::Instance()->MessageShow(MSG_NOT_AVAILABLE);
@@ -30,7 +32,7 @@ void ConfigWizardControllerC::Open(long id, bool forward)
             continue;
         }
         if (auto* model = dynamic_cast<ConfigModelC*>(page->GetModel())) {
-            model->SetConfigSetProxy(m_flow->GetConfigSetModel()->GetConfigSetProxy());
+            model->SetConfigSetProxy(set->GetConfigSetProxy());
         }
         if (!AddController(PAGE_SLOT, page)) {
             delete page; // the slot is taken: the page never showed
@@ -68,6 +70,11 @@ ConfigSetComboBoxCtrlC* QuickAccessControllerC::GetConfigSetBox() const
     return m_setLine != nullptr ? dynamic_cast<ConfigSetComboBoxCtrlC*>(m_setLine->GetInputCtrl()) : nullptr;
 }
 
+void QuickAccessControllerC::PickInto(ConfigSetModelC* model)
+{
+    (void)m_pickInto.SetModel(model); // any model is taken
+}
+
 void QuickAccessControllerC::OnInitController()
 {
     auto* page = new GUI::StandardDialogC;
@@ -75,7 +82,11 @@ void QuickAccessControllerC::OnInitController()
     m_setLine = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBoxDyn);
     m_setLine->SetId(LINE_CONFIG_SET);
     m_setLine->SetTextTok(TOK_CONFIG_SET);
-    (void)m_setLine->SetInputCtrl(new ConfigSetComboBoxCtrlC); // not null
+    auto* box = new ConfigSetComboBoxCtrlC;
+    if (const auto* picked = static_cast<const ConfigSetModelC*>(m_pickInto.GetModel())) {
+        (void)box->SetSelectedString(picked->GetSelectedInfoConfig()); // a set gone since: the active one
+    }
+    (void)m_setLine->SetInputCtrl(box); // not null
     (void)page->AddCtrl(m_setLine); // a new line: never refused
     (void)AddDialog(PAGE_ID, page); // the controller's only page: never refused
     (void)SetActiveDialog(PAGE_ID, true); // added just above
@@ -86,7 +97,10 @@ void QuickAccessControllerC::OnInitController()
 void QuickAccessControllerC::OnF1Pressed()
 {
     ConfigSetComboBoxCtrlC* box = GetConfigSetBox();
-    if (box == nullptr || !box->SetSelectedConfigSetActive()) {
+    auto* picked = static_cast<ConfigSetModelC*>(m_pickInto.GetModel());
+    const bool done = box != nullptr && (picked != nullptr ? picked->SetSelectedInfoConfig(box->GetSelectedStr())
+                                                           : box->SetSelectedConfigSetActive());
+    if (!done) {
         GUI::DesktopC::Instance()->MessageShow(MSG_NOT_STORED);
         return; // the page stays open
     }
@@ -97,11 +111,12 @@ void QuickAccessControllerC::OnF3Pressed()
 {
     ConfigSetComboBoxCtrlC* box = GetConfigSetBox();
     const CCF::ConfigSetProxyPtrT set = box != nullptr ? box->GetSelectedConfigSet() : CCF::ConfigSetProxyPtrT();
-    if (!set) {
+    ConfigSetModelC* model = m_flow->GetConfigSetModel(); // null when the flow was handed another model
+    if (!set || model == nullptr) {
         GUI::DesktopC::Instance()->MessageShow(ConfigWizardControllerC::MSG_NOT_AVAILABLE);
         return;
     }
-    m_flow->GetConfigSetModel()->SetConfigSetProxy(set);
+    model->SetConfigSetProxy(set);
     auto* wizard = new ConfigWizardControllerC(m_flow->Clone());
     if (!AddController(WIZARD_SLOT, wizard)) {
         delete wizard;

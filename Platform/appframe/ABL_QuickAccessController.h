@@ -15,6 +15,9 @@
 //   available") and the wizard goes on in the same direction.
 // - An activation the configurator refuses is reported on the message line
 //   and the page stays open.
+// - A page that picks into a model (PickInto; the management application's
+//   combo-box mode) first stands on the model's chosen set; CONT hands the
+//   set chosen on the page to the model and closes, activating nothing.
 #include "appframe/ABL_ConfigPanelFlow.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_ComboLine.h"
@@ -62,6 +65,8 @@ public:
 
     ConfigPanelFlowC* GetFlow() const { return m_flow.get(); }
     ConfigSetComboBoxCtrlC* GetConfigSetBox() const;
+    // CONT picks the chosen set into `model` (held until the page goes).
+    void PickInto(ConfigSetModelC* model);
 
     void OnInitController() override;
     void OnF1Pressed() override;
@@ -71,6 +76,7 @@ public:
 private:
     std::unique_ptr<ConfigPanelFlowC> m_flow;
     GUI::ComboLineCtrlC* m_setLine = nullptr;
+    GUI::ModelHandlerC m_pickInto;
 };
 
 } // namespace ABL

@@ -4,6 +4,7 @@
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "appframe/ABL_ConfigSetComboBoxCtrl.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "uikit/GUI_AppMgnt.h"
 
 #include <memory>
 
@@ -67,17 +68,27 @@ bool inTable(int16_t index)
 
 } // namespace
 
-bool GpsConfigPanelFlowC::IsPanelShown(bool shortWizard)
+ConfigRealTimeModeModelC::RealTimeModeT GpsConfigPanelFlowC::ReadRealTimeMode(const ABL::ConfigSetModelC& set)
 {
-    ABL::ConfigSetModelC* model = GetConfigSetModel();
-    if (model == nullptr || !inTable(m_index)) {
+    ConfigRealTimeModeModelC realTime;
+    realTime.SetConfigSetProxy(set.GetConfigSetProxy());
+    (void)Expect(realTime.LoadConfigData(), __FILE__, __LINE__, "oRealTimeModel.LoadConfigData()");
+    return realTime.GetRealTimeMode();
+}
+
+bool GpsConfigPanelFlowC::IsShown(ConfigRealTimeModeModelC::RealTimeModeT mode, bool shortWizard) const
+{
+    if (!inTable(m_index)) {
         return false;
     }
-    ConfigRealTimeModeModelC realTime;
-    realTime.SetConfigSetProxy(model->GetConfigSetProxy());
-    (void)Expect(realTime.LoadConfigData(), __FILE__, __LINE__, "oRealTimeModel.LoadConfigData()");
-    const uint8_t cell = cellFor(PAGES[m_index], realTime.GetRealTimeMode());
+    const uint8_t cell = cellFor(PAGES[m_index], mode);
     return shortWizard ? cell == BOTH : cell != NEVER;
+}
+
+bool GpsConfigPanelFlowC::IsPanelShown(bool shortWizard)
+{
+    const ABL::ConfigSetModelC* model = GetConfigSetModel();
+    return model != nullptr && IsShown(ReadRealTimeMode(*model), shortWizard);
 }
 
 long GpsConfigPanelFlowC::GetFirstPanel()
@@ -95,6 +106,10 @@ bool GpsConfigPanelFlowC::PageApplies() const
 {
     if (PAGES[m_index].controller != DEVICE_PAGE) {
         return true;
+    }
+    // Asked of the factories first: a page no one registers is never made.
+    if (ABL::ControllerFactoryContainerC::Instance()->GetFactory(DEVICE_PAGE) == nullptr) {
+        return false;
     }
     // Made only to ask whether it can be: freed at once.
     const std::unique_ptr<GUI::ControllerC> page(
@@ -116,9 +131,11 @@ long GpsConfigPanelFlowC::GetNextPanel()
     if (m_index == 0) {
         (void)model->LoadShortWizardFlag(); // the first page may have changed it
     }
+    // One key, one look at the set: no page of the walk changes its mode.
+    const ConfigRealTimeModeModelC::RealTimeModeT mode = ReadRealTimeMode(*model);
     do {
         ++m_index;
-    } while (m_index < ROWS && !IsPanelShown(model->IsShortWizard()));
+    } while (m_index < ROWS && !IsShown(mode, model->IsShortWizard()));
     if (inTable(m_index) && !PageApplies()) {
         ++m_index; // the antenna page after it is shown in every mode
     }
@@ -134,9 +151,10 @@ long GpsConfigPanelFlowC::GetPreviousPanel()
     if (model == nullptr) {
         return 0;
     }
+    const ConfigRealTimeModeModelC::RealTimeModeT mode = ReadRealTimeMode(*model);
     do {
         --m_index;
-    } while (m_index >= 0 && !IsPanelShown(model->IsShortWizard()));
+    } while (m_index >= 0 && !IsShown(mode, model->IsShortWizard()));
     if (inTable(m_index) && !PageApplies()) {
         --m_index; // the real-time mode page before it is shown in every mode
     }
@@ -163,10 +181,45 @@ GpsConfigManagementAppC::GpsConfigManagementAppC() : ABL::ConfigManagementAppC(n
 
 GpsQuickAccessControllerC::GpsQuickAccessControllerC() : ABL::QuickAccessControllerC(new GpsConfigPanelFlowC) {}
 
+GpsConfigSetComboBoxCtrlC::GpsConfigSetComboBoxCtrlC()
+    : m_boxObserver(&GpsConfigSetComboBoxCtrlC::OnComboBoxNotify, this),
+      m_managementClosed(&ABL::ConfigSetComboBoxCtrlC::OnConfigSetManagementClosed, this)
+{
+    m_boxObserver.AddSubject(GetSubject());
+}
+
+GpsConfigSetComboBoxCtrlC::~GpsConfigSetComboBoxCtrlC()
+{
+    m_managementClosed.Detach();
+    m_boxObserver.Detach();
+}
+
+void GpsConfigSetComboBoxCtrlC::OnComboBoxNotify(unsigned short code, unsigned long param)
+{
+    ABL::ConfigSetModelC* model = GetConfigSetModel();
+    if (param == 0 || model == nullptr) {
+        return;
+    }
+    if (code == CODE_CHOICE) {
+        (void)model->SetSelectedInfoConfig(GetSelectedStr()); // a set gone since keeps the model's
+    } else if (code == CODE_OPEN_MANAGEMENT) {
+        auto* app = new GpsConfigManagementAppC;
+        (void)app->SetModel(model); // any model is taken
+        m_managementClosed.Attach(app->GetOnApplicationClosedSubject());
+        app->SetInComboBoxMode();
+        if (!GUI::AppMgntC::Instance()->SetActiveApp(app)) {
+            m_managementClosed.Detach();
+            delete app; // refused: never ran
+        }
+    }
+}
+
 ConfigSetComboLineCtrlC::ConfigSetComboLineCtrlC() : GUI::ComboLineCtrlC(IC_ComboBoxDyn)
 {
     SetTextTok(TOK_CONFIG_SETS);
-    (void)SetInputCtrl(new ABL::ConfigSetComboBoxCtrlC); // not null
+    auto* box = new GpsConfigSetComboBoxCtrlC;
+    (void)SetInputCtrl(box); // not null
+    (void)SetModel(box->GetModel()); // any model is taken
     (void)SetCtrlState(CS_ReadWrite); // a valid state
 }
 

@@ -13,10 +13,15 @@
 // The real-time device page (controller 430) is shown only when it can be
 // made: until its page exists the wizard goes from the real-time mode page
 // straight to the antenna page, both ways.
+#include "GBL_ConfigRealTimeModeModel.h"
 #include "appframe/ABL_ConfigManagementApp.h"
 #include "appframe/ABL_ConfigPanelFlow.h"
 #include "appframe/ABL_QuickAccessController.h"
+#include "appframe/ABL_ConfigSetComboBoxCtrl.h"
+#include "obs/OBS_MultipleObserver.h"
+#include "obs/OBS_Observer.h"
 #include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Model.h"
 
 #include <cstdint>
 
@@ -38,6 +43,11 @@ public:
     int16_t GetPageIndex() const { return m_index; }
 
 private:
+    // The real-time mode of the set, as loaded (a failed load is logged and
+    // judged with what the model holds).
+    static ConfigRealTimeModeModelC::RealTimeModeT ReadRealTimeMode(const ABL::ConfigSetModelC& set);
+    // Whether the current row is shown in `mode`.
+    bool IsShown(ConfigRealTimeModeModelC::RealTimeModeT mode, bool shortWizard) const;
     // Whether the row's page can be shown now (the device page: whether it
     // can be made).
     bool PageApplies() const;
@@ -56,8 +66,28 @@ public:
     GpsQuickAccessControllerC();
 };
 
-// The configuration set line: the sets by name, standing on the active one.
-class ConfigSetComboLineCtrlC : public GUI::ComboLineCtrlC {
+// The configuration set box of the set line: a choice made in the
+// management application is handed to the box's model; ENTER on the line
+// opens the management application in combo-box mode on that model, and
+// when it ends the box stands on the set picked there.
+class GpsConfigSetComboBoxCtrlC : public ABL::ConfigSetComboBoxCtrlC {
+public:
+    static constexpr unsigned short CODE_CHOICE = 1;
+    static constexpr unsigned short CODE_OPEN_MANAGEMENT = 4;
+
+    GpsConfigSetComboBoxCtrlC();
+    ~GpsConfigSetComboBoxCtrlC() override;
+
+private:
+    void OnComboBoxNotify(unsigned short code, unsigned long param);
+
+    OBS::MultipleObserverC m_boxObserver;
+    OBS::ObserverC m_managementClosed;
+};
+
+// The configuration set line: the sets by name, standing on the active one;
+// its model is the box's.
+class ConfigSetComboLineCtrlC : public GUI::ComboLineCtrlC, public GUI::ModelHandlerC {
 public:
     static constexpr long COMBO_LINE_ID = 90;
     static constexpr unsigned short TOK_CONFIG_SETS = 5259;

@@ -9,8 +9,15 @@
 #include "uikit/tests/ScreenFixture.h"
 
 #include "GBL_ConfigRealTimeModeModel.h"
+#include "Ccf/CCF_CommonConfigurator.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Cpi/CPI_Archive.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "uikit/GUI_MessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -155,14 +162,63 @@ protected:
     void TearDown() override
     {
         GUI::AppMgntC::Instance()->DestroyAll();
+        ABL::MessageAnswersC::Clear();
         LinkFirmwareTest::TearDown();
     }
     static std::u16string Title() { return GUI::DesktopC::Instance()->GetScreenText().title; }
+    // The active set in `mode` with the short-wizard flag `shortWizard`.
+    static void ActiveSetIn(Mode::RealTimeModeT mode, bool shortWizard)
+    {
+        QCF::RtmeInConfigC in;
+        QCF::RtmeOutConfigC out;
+        ASSERT_EQ(CPI::RC_OK, in.get());
+        ASSERT_EQ(CPI::RC_OK, out.get());
+        in.m_vecItems.resize(std::max<std::size_t>(in.m_vecItems.size(), 1));
+        out.m_vecItems.resize(std::max<std::size_t>(out.m_vecItems.size(), 1));
+        in.m_vecItems[0].setPort(GBL::TEST::LINK_PORT);
+        out.m_vecItems[0].setPort(GBL::TEST::LINK_PORT);
+        in.m_vecItems[0].setActive(mode == Mode::RTM_Rover);
+        out.m_vecItems[0].setActive(mode == Mode::RTM_Reference);
+        // The side that lets the port go first: both may not hold it.
+        if (mode == Mode::RTM_Rover) {
+            ASSERT_EQ(CPI::RC_OK, out.activate(false));
+            ASSERT_EQ(CPI::RC_OK, in.activate(false));
+        } else {
+            ASSERT_EQ(CPI::RC_OK, in.activate(false));
+            ASSERT_EQ(CPI::RC_OK, out.activate(false));
+        }
+        ABL::ConfigSetModelC flag;
+        flag.SetShortWizard(shortWizard);
+        ASSERT_TRUE(flag.StoreShortWizardFlag());
+    }
+    // The id the wizard's page was made as; 0 when no wizard page shows.
+    static long Page()
+    {
+        GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+        GUI::ControllerC* setPage = app != nullptr ? app->GetController(ABL::ConfigManagementAppC::CONTROLLER_ID) : nullptr;
+        GUI::ControllerC* wizard =
+            setPage != nullptr ? setPage->GetController(ABL::QuickAccessControllerC::WIZARD_SLOT) : nullptr;
+        GUI::ControllerC* page =
+            wizard != nullptr ? wizard->GetController(ABL::ConfigWizardControllerC::PAGE_SLOT) : nullptr;
+        return page != nullptr ? page->GetType() : 0;
+    }
+    // The value the line labelled `label` shows (labels show ten characters
+    // at most).
+    static std::u16string ValueOf(const std::u16string& label)
+    {
+        for (const std::u16string& line : GUI::DesktopC::Instance()->GetScreenText().lines) {
+            const std::size_t colon = line.find(u": ");
+            if (line.starts_with(label.substr(0, 10)) && colon != std::u16string::npos) {
+                const std::size_t value = line.find_first_not_of(u' ', colon + 2);
+                return value == std::u16string::npos ? std::u16string() : line.substr(value);
+            }
+        }
+        return u"(no line)";
+    }
 };
 
-// The short wizard of a rover over the pages made so far (real-time mode,
-// antenna, display, raw-data logging, point occupation, quality control);
-// every other id is reported and passed.
+// The short wizard of a rover over the pages made so far; every other id is
+// reported and passed.
 TEST_F(GblConfigWizardScreenTest, KeyScriptThroughCommand602WalksThePagesThatExist)
 {
     roverOnLinkPort();
@@ -174,21 +230,21 @@ TEST_F(GblConfigWizardScreenTest, KeyScriptThroughCommand602WalksThePagesThatExi
     ASSERT_EQ(Title(), u"Configuration sets");
 
     Press({GUI::KEY_F3});
-    EXPECT_EQ(message(), "Screen not available") << "13 is not made yet";
     std::vector<std::u16string> pages;
     while (Title() != u"Configuration sets" && pages.size() < 10) {
         pages.push_back(Title());
         Press({GUI::KEY_F1});
     }
-    ASSERT_EQ(pages.size(), 6u) << "CONT past the last page returns to the set page";
-    EXPECT_EQ(pages[0], u"Real-time reference") << "the real-time mode page";
-    EXPECT_EQ(pages[1], u"Antenna");
-    EXPECT_EQ(pages[4], u"Point occupation");
-    EXPECT_EQ(pages[5], u"Quality control");
+    ASSERT_EQ(pages.size(), 7u) << "CONT past the last page returns to the set page";
+    EXPECT_EQ(pages[0], u"Configuration wizard");
+    EXPECT_EQ(pages[1], u"Real-time reference") << "the real-time mode page";
+    EXPECT_EQ(pages[2], u"Antenna");
+    EXPECT_EQ(pages[5], u"Point occupation");
+    EXPECT_EQ(pages[6], u"Quality control");
 
     // Back from the fifth page to before the first.
     Press({GUI::KEY_F3, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
-    ASSERT_EQ(Title(), u"Point occupation");
+    ASSERT_EQ(Title(), pages[4]);
     for (int page = 3; page >= 0; --page) {
         Press({GUI::KEY_ESC});
         EXPECT_EQ(Title(), pages[static_cast<std::size_t>(page)]) << "Back";
@@ -200,6 +256,189 @@ TEST_F(GblConfigWizardScreenTest, KeyScriptThroughCommand602WalksThePagesThatExi
     EXPECT_EQ(Title(), u"Configuration sets") << "QUIT ends the wizard";
     Press({GUI::KEY_F1});
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "CONT activates the set and closes";
+}
+
+// Per real-time mode and wizard kind, the pages CONT walks through command
+// 602 (by the ids their screens were made as) and the same pages backwards
+// with ESC; pages not made yet (2, 6, 7, 8, 404, 430) are passed.
+TEST_F(GblConfigWizardScreenTest, KeyScriptsPerModeAndWizardKindForwardAndBack)
+{
+    const PanelsT shortRover = {13, 415, 400, 4, 405, 413, 414};
+    const PanelsT shortReference = {13, 415, 400, 405};
+    const PanelsT fullRover = {13, 11, 415, 400, 4, 405, 413, 414, 419, 9, 10, 418, 422};
+    const PanelsT fullReference = {13, 11, 415, 400, 405, 419, 9, 10, 418, 422};
+    const struct {
+        const char* name;
+        Mode::RealTimeModeT mode;
+        bool shortWizard;
+        const PanelsT& pages;
+    } rows[] = {
+        {"short rover", Mode::RTM_Rover, true, shortRover},
+        {"short none", Mode::RTM_None, true, shortRover},
+        {"short reference", Mode::RTM_Reference, true, shortReference},
+        {"full rover", Mode::RTM_Rover, false, fullRover},
+        {"full none", Mode::RTM_None, false, fullRover},
+        {"full reference", Mode::RTM_Reference, false, fullReference},
+    };
+    // The logging page asks, in mode none, whether to go on without
+    // logging: yes, on both walks to the end.
+    constexpr long ANSWER_YES = GUI::MessageDialogC::MBR_YES;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ABL::MessageAnswersC::Clear();
+        if (row.mode == Mode::RTM_None) {
+            ABL::MessageAnswersC::Push(ANSWER_YES);
+            ABL::MessageAnswersC::Push(ANSWER_YES);
+        }
+        ActiveSetIn(row.mode, row.shortWizard);
+        ASSERT_TRUE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(602));
+        GUI::PresentationLoopC::ProcessPending();
+        Press({GUI::KEY_F3});
+        PanelsT forward;
+        for (long id = Page(); id != 0 && forward.size() < 20; id = Page()) {
+            forward.push_back(id);
+            Press({GUI::KEY_F1});
+        }
+        EXPECT_EQ(forward, row.pages);
+
+        // To the last page again, then Back to before the first.
+        Press({GUI::KEY_F3});
+        for (std::size_t i = 1; i < row.pages.size(); ++i) {
+            Press({GUI::KEY_F1});
+        }
+        PanelsT backward;
+        for (long id = Page(); id != 0 && backward.size() < 20; id = Page()) {
+            backward.push_back(id);
+            Press({GUI::KEY_ESC});
+        }
+        EXPECT_EQ(backward, PanelsT(row.pages.rbegin(), row.pages.rend()));
+        EXPECT_EQ(Title(), u"Configuration sets");
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
+// The first page's yes/no line chooses the wizard: stored with CONT into the
+// set's record, and Next offers the pages of the new choice from there on.
+TEST_F(GblConfigWizardScreenTest, TheShortWizardLineOfTheFirstPageChangesTheWalk)
+{
+    ActiveSetIn(Mode::RTM_None, false);
+    ASSERT_TRUE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(602));
+    GUI::PresentationLoopC::ProcessPending();
+    Press({GUI::KEY_F3});
+    ASSERT_EQ(Page(), 13);
+    EXPECT_EQ(ValueOf(u"Wizard"), u"Full");
+    Press({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(ValueOf(u"Wizard"), u"Short");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Page(), 415) << "the short wizard leaves out the units page (11)";
+    ABL::ConfigSetModelC stored;
+    EXPECT_TRUE(stored.LoadShortWizardFlag()) << "CONT stored the choice in the set";
+
+    Press({GUI::KEY_ESC, GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1});
+    EXPECT_EQ(Page(), 11) << "back to the full wizard";
+    EXPECT_FALSE(stored.LoadShortWizardFlag());
+}
+
+// A wizard record of a version the framework does not know is refused with
+// the reason on the message log: its first value may mean anything, so the
+// set gets the full wizard.
+TEST_F(GblConfigWizardScreenTest, AWizardRecordOfAnotherVersionIsRefusedWithItsReason)
+{
+    CPI::ConfigSetArchiveC record(ABL::ConfigSetModelC::FLAG_APPLICATION, ABL::ConfigSetModelC::FLAG_KEY);
+    ASSERT_TRUE(record.SetVersionNumber(2));
+    record << true;
+    ASSERT_TRUE(record.Store());
+
+    ABL::ConfigSetModelC model;
+    model.SetShortWizard(true);
+    EXPECT_FALSE(model.LoadShortWizardFlag());
+    EXPECT_FALSE(model.IsShortWizard()) << "the full wizard";
+    EXPECT_TRUE(logged("Configuration set: wizard setting of unknown version 2 ignored"));
+}
+
+// The set page of a flow that was handed a model of another kind has no set
+// to walk: F3 says so and the page stays.
+TEST_F(GblConfigWizardScreenTest, TheWizardKeyOfAFlowWithoutASetModelIsRefused)
+{
+    auto* page = new GBL::GpsQuickAccessControllerC;
+    ASSERT_TRUE(page->GetFlow()->SetModel(new ABL::ConfigModelC));
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(page));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_EQ(Title(), u"Configuration sets");
+
+    Press({GUI::KEY_F3});
+    EXPECT_EQ(message(), "Screen not available");
+    EXPECT_EQ(Title(), u"Configuration sets");
+    EXPECT_EQ(page->GetController(ABL::QuickAccessControllerC::WIZARD_SLOT), nullptr);
+}
+
+// A screen with the configuration set line (combo line 90) alone.
+class GblSetLineTestScreenC : public GUI::ControllerC {
+public:
+    void OnInitController() override
+    {
+        auto* page = new GUI::StandardDialogC;
+        line = ABL::ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(GBL::ConfigSetComboLineCtrlC::COMBO_LINE_ID);
+        ASSERT_NE(line, nullptr);
+        ASSERT_TRUE(page->AddCtrl(line));
+        ASSERT_TRUE(AddDialog(1, page));
+        ASSERT_TRUE(SetActiveDialog(1, true));
+    }
+    ABL::ConfigSetModelC* Model() const { return dynamic_cast<ABL::ConfigSetModelC*>(dynamic_cast<GUI::ModelHandlerC*>(line)->GetModel()); }
+    GUI::ComboLineCtrlC* line = nullptr;
+};
+
+// ENTER on the set line opens the set management in combo-box mode on the
+// line's model: CONT there hands the chosen set back to the line and its
+// model without activating it; ESC leaves the line as it was.
+TEST_F(GblConfigWizardScreenTest, TheSetLineOpensTheManagementAndTakesThePickedSetBack)
+{
+    CCF::CommonConfiguratorC& configurator = *CMN::CommonSystemAccessorC::getCommonConfigurator();
+    CCF::USR::CommonUserConfigSetC* sets = nullptr;
+    configurator.getCommonConfigSet(sets);
+    ASSERT_NE(sets, nullptr);
+    CCF::InfoConfigC active;
+    sets->getInfoConfig(active);
+    CCF::InfoConfigC second;
+    second.setName(u"Second");
+    second.setFileName("Second");
+    ASSERT_EQ(CPI::RC_OK, configurator.copyUserConfig(active, second, false));
+    const std::u16string activeName = active.getName();
+
+    auto* screen = new GblSetLineTestScreenC;
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(screen));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NE(screen->Model(), nullptr) << "the line's model is its box's";
+    ASSERT_EQ(ValueOf(u"Configuration set"), activeName);
+
+    Press({GUI::KEY_ENTER});
+    ASSERT_EQ(Title(), u"Configuration sets") << "the management application opened";
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->GetActiveApp()->IsInComboBoxMode());
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), app);
+    EXPECT_EQ(ValueOf(u"Configuration set"), activeName) << "ESC picks nothing";
+
+    Press({GUI::KEY_ENTER});
+    for (int i = 0; i < 4 && ValueOf(u"Configuration set") != u"Second"; ++i) {
+        Press({GUI::KEY_CURSOR_RIGHT});
+    }
+    ASSERT_EQ(ValueOf(u"Configuration set"), u"Second");
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), app) << "CONT closes the management";
+    EXPECT_EQ(ValueOf(u"Configuration set"), u"Second") << "the line stands on the set picked";
+    EXPECT_EQ(screen->Model()->GetSelectedInfoConfig(), StringC(u"Second"));
+    ASSERT_TRUE(screen->Model()->GetConfigSetProxy());
+    CCF::InfoConfigC picked;
+    ASSERT_EQ(CPI::RC_OK, picked.get(screen->Model()->GetConfigSetProxy()));
+    EXPECT_EQ(std::u16string(picked.getName()), u"Second") << "the model works on the picked set";
+    CCF::InfoConfigC stillActive;
+    sets->getInfoConfig(stillActive);
+    EXPECT_EQ(std::u16string(stillActive.getName()), activeName) << "picking activates nothing";
 }
 
 } // namespace
