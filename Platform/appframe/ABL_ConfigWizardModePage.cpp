@@ -2,13 +2,10 @@
 
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
-#include "appframe/ABL_ControllerFactory.h"
 
 namespace ABL {
 
 namespace {
-
-ControllerFactoryC<ConfigWizardModeControllerC, ConfigWizardModeControllerC::CONTROLLER_ID> g_wizardModeFactory;
 
 constexpr long SHORT = 1;
 constexpr long FULL = 0;

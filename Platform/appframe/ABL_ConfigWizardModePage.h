@@ -8,7 +8,8 @@
 // - One choice line, "Wizard": "Short" or "Full"; the page's model is the
 //   set's ConfigSetModelC, loaded when the page opens (a set without the
 //   record shows "Full").
-// - The framework registers the page under its controller id.
+// - The survey application base registers the page under CONTROLLER_ID, as
+//   it registers the framework's other configuration pages.
 #include "appframe/ABL_ConfigPageController.h"
 #include "appframe/ABL_ConfigPanelFlow.h"
 #include "uikit/GUI_ComboLine.h"

@@ -60,6 +60,7 @@
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfLightsBeepController.h"
+#include "appframe/ABL_ConfigWizardModePage.h"
 #include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_StatusInternet.h"
@@ -80,6 +81,7 @@ ControllerFactoryC<GBL::GpsQuickAccessControllerC, 3> g_controller3;
 ControllerFactoryC<GBL::GblConfigDisplayControllerC, 4> g_controller4;
 ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
 ControllerFactoryC<GBL::GpsConfPowerUpDnControllerC, 10> g_controller10;
+ControllerFactoryC<ABL::ConfigWizardModeControllerC, 13> g_controller13;
 ControllerFactoryC<GBL::GblUnitsFormatsControllerC, 11> g_controller11;
 ControllerFactoryC<GBL::GPSBeginPanelControllerC, 100> g_controller100;
 ControllerFactoryC<GBL::VersionControllerC, 106> g_controller106;

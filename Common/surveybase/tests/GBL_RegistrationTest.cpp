@@ -49,6 +49,7 @@
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfLightsBeepController.h"
+#include "appframe/ABL_ConfigWizardModePage.h"
 #include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_DefaultExecuteTester.h"
 #include "appframe/ABL_FactoryContainer.h"
@@ -93,6 +94,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {4, typeid(GBL::GblConfigDisplayControllerC)},
     {9, typeid(ABL::ConfLightsBeepControllerC)},
     {10, typeid(GBL::GpsConfPowerUpDnControllerC)},
+    {13, typeid(ABL::ConfigWizardModeControllerC)},
     {11, typeid(GBL::GblUnitsFormatsControllerC)},
     {100, typeid(GBL::GPSBeginPanelControllerC)},
     {106, typeid(GBL::VersionControllerC)},
