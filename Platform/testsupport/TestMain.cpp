@@ -1,18 +1,44 @@
 // The main of every <deliverable>_tests. It runs the selected tests as
-// GoogleTest's own main does, with one difference: when every test that ran
-// was skipped (their recordings are missing), it ends with SKIPPED_EXIT_CODE
-// so that CTest shows the suite as skipped rather than passed. A failure
-// still ends with 1.
+// GoogleTest's own main does, with two differences:
+// - the run gets a temporary directory of its own ($TMPDIR for everything
+//   the program and the processes it starts keep there, such as the job
+//   database's numbering file): test programs that run at the same time
+//   never share a file under a fixed temporary name. A process this run
+//   starts finds the directory set and keeps it; the directory goes, with
+//   everything in it, when the run that made it ends.
+// - when every test that ran was skipped (their recordings are missing), it
+//   ends with SKIPPED_EXIT_CODE so that CTest shows the suite as skipped
+//   rather than passed. A failure still ends with 1.
+#include "TestRun.h"
+#include "TestSupport.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 // The same number as FS_TEST_SKIP_CODE in cmake/FieldSim.cmake.
 constexpr int SKIPPED_EXIT_CODE = 77;
+
+// The run's own temporary directory, made under $TMPDIR (or /tmp) unless
+// the process was started by a run that has one. It is set only once made:
+// the test's own temporary directories stay where $TMPDIR pointed.
+std::unique_ptr<TestSupport::TempDir> runDirectory()
+{
+    if (std::getenv(TestSupport::RUN_TMPDIR_VARIABLE) != nullptr)
+        return nullptr;
+    auto directory = std::make_unique<TestSupport::TempDir>("run-");
+    setenv("TMPDIR", directory->path().c_str(), 1);
+    setenv(TestSupport::RUN_TMPDIR_VARIABLE, directory->path().c_str(), 1);
+    return directory;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const std::unique_ptr<TestSupport::TempDir> run = runDirectory();
     ::testing::InitGoogleMock(&argc, argv);
     const int result = RUN_ALL_TESTS();
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();

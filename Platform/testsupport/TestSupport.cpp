@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TestRun.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -41,8 +42,12 @@ std::runtime_error systemError(const std::string& what)
 
 TempDir::TempDir(std::string_view prefix)
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = (base && *base ? std::string(base) : std::string("/tmp")) + "/";
+    const char* run = std::getenv(RUN_TMPDIR_VARIABLE);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = run != nullptr && *run != '\0' ? std::filesystem::path(run).parent_path().string()
+                          : tmp != nullptr && *tmp != '\0' ? std::string(tmp)
+                                                          : std::string("/tmp");
+    pattern += "/";
     pattern.append(prefix).append("XXXXXX");
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');

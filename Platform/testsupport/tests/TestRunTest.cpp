@@ -1,0 +1,82 @@
+// Each run of a test program keeps its temporary files in a directory of its
+// own, which the processes it starts share and which goes with the run: two
+// test programs that run at once never meet under a temporary name.
+#include "TestRun.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTestRunProbeVariable = "FS_TEST_RUN_PROBE";
+
+fs::path testRunTemporary()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp != nullptr ? fs::path(tmp) : fs::path();
+}
+
+TEST(TestRun, HasATemporaryDirectoryOfItsOwnThatTheProcessesItStartsShare)
+{
+    const fs::path mine = testRunTemporary();
+    ASSERT_TRUE(fs::is_directory(mine)) << mine;
+    EXPECT_EQ(mine.filename().string().rfind("run-", 0), 0u) << mine;
+    // The test's own directories stay beside it, as long a path as ever.
+    TestSupport::TempDir dir("probe");
+    EXPECT_EQ(dir.path().parent_path(), mine.parent_path());
+
+    // A process of this run keeps the directory; another run, started as
+    // a second test program, gets one of its own, gone when it ends.
+    struct CaseT {
+        const char* name;
+        std::vector<std::string> changes;
+        bool shared;
+    };
+    const CaseT cases[] = {
+        {"a process of this run", {}, true},
+        {"another test program", {TestSupport::RUN_TMPDIR_VARIABLE}, false},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path written = dir / "tmpdir.txt";
+        std::vector<std::string> changes = c.changes;
+        changes.push_back(std::string(kTestRunProbeVariable) + "=" + written.string());
+        TestSupport::ChildProcess child("/proc/self/exe", {"--gtest_filter=TestRunProbe.WritesItsTemporaryDirectory"},
+                                        TestSupport::environmentWith(changes), dir / "output.txt");
+        const std::optional<int> status = child.wait(120000);
+        ASSERT_TRUE(status.has_value());
+        ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << TestSupport::readText(dir / "output.txt");
+        const fs::path theirs = TestSupport::readText(written);
+        ASSERT_FALSE(theirs.empty()) << TestSupport::readText(dir / "output.txt");
+        if (c.shared) {
+            EXPECT_EQ(theirs, mine);
+        } else {
+            EXPECT_NE(theirs, mine);
+            EXPECT_EQ(theirs.parent_path(), mine) << "made under the temporary directory it was given";
+            EXPECT_FALSE(fs::exists(theirs)) << "left behind by the run that made it";
+        }
+    }
+}
+
+// Runs only as the second process of the test above.
+TEST(TestRunProbe, WritesItsTemporaryDirectory)
+{
+    const char* target = std::getenv(kTestRunProbeVariable);
+    if (target == nullptr) {
+        GTEST_SKIP() << "second process of the test-run tests";
+    }
+    const fs::path tmp = testRunTemporary();
+    ASSERT_TRUE(fs::is_directory(tmp)) << tmp;
+    std::ofstream(target) << tmp.string();
+}
+
+} // namespace
