@@ -69,6 +69,16 @@ long TrackLayerC::ShowPath(long id, T_ShowPath mode)
     return 0;
 }
 
+long TrackLayerC::ShowTrackingObject(long id, bool visible)
+{
+    const long index = IndexOf(id);
+    if (index < 0) {
+        return -1;
+    }
+    m_objects[static_cast<std::size_t>(index)].visible = visible;
+    return 0;
+}
+
 GUI::MapExtentT TrackLayerC::GetExtent() const
 {
     const MapDrawingC drawing(GetSpatialReference());

@@ -12,7 +12,9 @@
 // - The path is always kept; T_ShowPath says whether it is drawn: 0 not,
 //   2 as lines in the layer's symbol colour (black at first). Every call
 //   that takes the mode sets it; other modes are refused (-1).
-// - RemoveTrackingObject and ShowPath answer 0, or -1 for an unknown id.
+// - RemoveTrackingObject, ShowPath and ShowTrackingObject (the visible
+//   flag: a hidden object keeps its place and path) answer 0, or -1 for an
+//   unknown id.
 // - The layer's extent is that of the objects' present geometries.
 #include "appframe/ABL_GraphicsSimpleElement.h"
 #include "appframe/ABL_MapDrawing.h"
@@ -36,6 +38,7 @@ public:
                                          T_ShowPath showPath, bool visible);
     [[nodiscard]] long RemoveTrackingObject(long id);
     [[nodiscard]] long ShowPath(long id, T_ShowPath mode);
+    [[nodiscard]] long ShowTrackingObject(long id, bool visible);
 
     GUI::MapExtentT GetExtent() const override;
     void Draw(GUI::MapDialogC& map) override;

@@ -13,10 +13,13 @@
 #include "Qcf/QCF_RawDataLogConfig.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "appframe/ABL_AutoLogPage.h"
+#include "GMP_Point3D.h"
+#include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
 #include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_MapDrawing.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_SurveyTabbedDlg.h"
@@ -25,6 +28,7 @@
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_MessageDialog.h"
+#include "uikit/GUI_Symbol.h"
 #include "utilkit/UTL_Command.h"
 
 namespace GBL {
@@ -33,6 +37,7 @@ namespace {
 
 constexpr char16_t NOT_IMPLEMENTED[] = u"Not implemented";
 constexpr unsigned long PREDICTION_CHECK_COMMAND = 958;
+constexpr unsigned long LOG_PROGRESS = 4;
 constexpr unsigned long APPL_KIND_SURVEY = 3;
 constexpr unsigned long ARCHIVE_VERSION = 1;
 constexpr unsigned short CODE_CHANGED_EVENT = 8;
@@ -64,12 +69,14 @@ class SurveyControllerDataC {
 public:
     explicit SurveyControllerDataC(SurveyControllerC& screen)
         : autoPntsObserver(&SurveyControllerC::OnAutoPntsConfigChanged, &screen),
-          templateObserver(&SurveyControllerC::OnTemplateChanged, &screen)
+          templateObserver(&SurveyControllerC::OnTemplateChanged, &screen),
+          measuredPositionObserver(&SurveyControllerC::OnMeasPosChanged, &screen)
     {
     }
 
     OBS::ObserverC autoPntsObserver;
     OBS::ObserverC templateObserver;
+    OBS::ObserverC measuredPositionObserver;
     bool firstStartCheckPending = true;
     bool stopHintShown = false;
     // Holds the survey settings' model (GBL::SurveyConfigModelC).
@@ -173,6 +180,7 @@ void SurveyControllerC::OnControllerActivated()
     if (!data.referenceSurvey) {
         (void)Expect(AddDialog(DLG_SURVEY, new ABL::SurveyTabbedDlgC(&model, this)), __FILE__, __LINE__,
                      "AddDialog( 4096, poSurveyDlg )");
+        data.measuredPositionObserver.Attach(model.GetPositionSubject());
     }
     model.GetCodeChangedSubject()->Notify(CODE_CHANGED_EVENT, 0);
     StoreReferenceSurveyFlag(data.referenceSurvey);
@@ -204,6 +212,11 @@ void SurveyControllerC::OnControllerActivated()
     if (!data.referenceSurvey && data.automaticPointIds) {
         GetIdGenerator()->UpdateModel();
     }
+    UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_PROGRESS,
+                             "SurveyControllerC::OnControllerActivated: SHFK3 will be set\n");
+    ConnectGsmC* gsm = GetGsmConnection();
+    gsm->SetControledFk(GUI::FK_SHF3, this);
+    gsm->UseRealTimeConfigForPort();
     ActivateMeasurement();
     OnAutoPntsConfigChanged(AutoPntsConfigModelC::NC_ON_AUTO_LOG_AUTO_START_CHANGED, 1);
     if (GetDialog(DLG_SURVEY) != nullptr) {
@@ -219,6 +232,7 @@ void SurveyControllerC::OnControllerClosed(long code)
     }
     DeactivateMeasurement();
     m_data->job.Close();
+    m_data->measuredPositionObserver.Detach();
     ABL::MapControllerC::OnControllerClosed(code);
 }
 
@@ -354,6 +368,20 @@ void SurveyControllerC::OnSHF2Pressed()
         ShowPointAveragingPanel();
     } else if (key->usTok == TOK_SETTINGS) {
         ShowConfigPanel();
+    }
+}
+
+void SurveyControllerC::OnSHF3Pressed()
+{
+    ConnectGsmC* gsm = GetGsmConnection();
+    if (gsm->IsConnected()) {
+        const long result = gsm->Disconnect();
+        UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_PROGRESS,
+                                 "SurveyControllerC::OnSHF3Pressed: ->Disconnect <%d>\n", static_cast<int>(result));
+    } else {
+        const long result = gsm->Connect();
+        UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_PROGRESS,
+                                 "SurveyControllerC::OnSHF3Pressed: ->Connect <%d>\n", static_cast<int>(result));
     }
 }
 
@@ -547,10 +575,21 @@ void SurveyControllerC::HandlePointAveraging()
 
 void SurveyControllerC::ShowPointAveragingPanel()
 {
-    // The job's point-averaging editor is not offered by this system's
-    // job database: the message line has told the user the result.
-    UTL::LogManagementC::Log(__FILE__, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
-                             "SurveyControllerC::ShowPointAveragingPanel: no averaging editor\n");
+    if (GetController(CTL_PointAveraging) != nullptr) {
+        (void)Expect(DestroyController(CTL_PointAveraging), __FILE__, __LINE__,
+                     "DestroyController( CTL_PointAveraging )");
+    }
+    GUI::ControllerC* editor = CreatePntAverageController(m_data->job.Open(ABL::JobHelperC::USAGE_MEAS_JOB));
+    if (editor == nullptr) {
+        return; // no average point kept: nothing to edit
+    }
+    if (!Expect(AddController(CTL_PointAveraging, editor), __FILE__, __LINE__,
+                "AddController( CTL_PointAveraging, poAvgCtrl )")) {
+        delete editor;
+        return;
+    }
+    (void)Expect(SetActiveController(CTL_PointAveraging, true), __FILE__, __LINE__,
+                 "SetActiveController( CTL_PointAveraging )");
 }
 
 void SurveyControllerC::ShowConfigPanel()
@@ -593,14 +632,11 @@ void SurveyControllerC::OnActiveControllerClosed(long id, long code)
             GetModel()->SetPointId(menu->GetInitPointID(), true);
         }
         (void)DestroyController(CTL_InitMenu);
-        if (mode == INIT_KINEMATIC) {
-            InitAmbKinematic();
-        } else if (mode == INIT_STATIC || mode == INIT_KNOWN_POINT) {
-            // The static and known-point initialisations are the firmware's
-            // own occupations; this screen starts the kinematic one only.
-            UTL::LogManagementC::Log(__FILE__, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
-                                     "SurveyControllerC: initialisation mode %ld not offered (point %lu)\n", mode,
-                                     uniqueId);
+        switch (mode) {
+        case INIT_KINEMATIC: InitAmbKinematic(); break;
+        case INIT_STATIC: InitAmbStatic(); break;
+        case INIT_KNOWN_POINT: InitAmbKnownPnt(position, uniqueId); break;
+        default: break; // the menu was left without a choice
         }
         break;
     }
@@ -642,6 +678,81 @@ bool SurveyControllerC::ConfirmClose(bool ask)
         (void)AbortOccupation(); // leaving: an occupation that is over already needs no abort
     }
     return CheckCompleteReferenceData();
+}
+
+bool SurveyControllerC::AntennaOnMap(GMP::RefCountPtrC<GMP::Point3DC>& point) const
+{
+    GMP::Point3DC geographic;
+    if (!ABL::DBCommonFunctionsC::MapPosition2GeoPoint(GetModel()->GetPosition(), geographic)) {
+        return false;
+    }
+    point = new GMP::Point3DC(geographic);
+    return true;
+}
+
+void SurveyControllerC::CentreMapOn(const GMP::Point3DC& point)
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    GUI::MapPointT centre;
+    if (map != nullptr &&
+        ABL::MapDrawingC(map->GetMapView()->GetSpatialReference()).ToMap(point, point.GetSpatialReference(), centre)) {
+        map->Center(centre, true);
+    }
+}
+
+void SurveyControllerC::OnMapSHF4Pressed()
+{
+    GMP::RefCountPtrC<GMP::Point3DC> antenna;
+    if (AntennaOnMap(antenna)) {
+        CentreMapOn(*antenna);
+    }
+}
+
+void SurveyControllerC::OnMapSHF5Pressed()
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    if (map == nullptr) {
+        return;
+    }
+    const GMP::RefCountPtrC<ABL::TrackLayerC> track = map->GetTrackLayer();
+    // The path is drawn once: the next redraw shows the antenna alone again.
+    (void)track->ShowPath(TRACK_ANTENNA, ABL::TrackLayerC::TSP_ShowPath); // -1 before the antenna is tracked
+    DrawSelected();
+    (void)track->ShowPath(TRACK_ANTENNA, ABL::TrackLayerC::TSP_NoPath);
+}
+
+void SurveyControllerC::OnPosStateChanged(bool available)
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    if (map == nullptr) {
+        return;
+    }
+    // -1 before the antenna was tracked: there is nothing to show or hide.
+    (void)map->GetTrackLayer()->ShowTrackingObject(TRACK_ANTENNA, available);
+    if (!available) {
+        (void)map->RedrawChanges(); // always 0
+    }
+}
+
+void SurveyControllerC::OnMeasPosChanged(unsigned short event, unsigned long)
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    GMP::RefCountPtrC<GMP::Point3DC> antenna;
+    if (event != ABL::SurveyModelC::NC_ON_VALUE_CHANGED || map == nullptr || !AntennaOnMap(antenna)) {
+        return;
+    }
+    GMP::RefCountPtrC<GUI::PointSymbolIconC> symbol = new GUI::PointSymbolIconC;
+    symbol->SetBitmap(BITMAP_ANTENNA, 0, 0, 0);
+    const GMP::RefCountPtrC<ABL::TrackLayerC> track = map->GetTrackLayer();
+    const ABL::TrackLayerC::GeometryPtrT geometry(antenna.Get());
+    const ABL::TrackLayerC::SymbolPtrT look(symbol.Get());
+    if (track->AddTrackingPoint(TRACK_ANTENNA, geometry, look, ABL::TrackLayerC::TSP_NoPath) < 0) {
+        // The first position: the map comes to the antenna.
+        CentreMapOn(*antenna);
+        (void)track->AddTrackingObject(geometry, look, TRACK_ANTENNA, ABL::TrackLayerC::TSP_NoPath,
+                                       true); // the id is free and the geometry set
+    }
+    (void)map->RedrawChanges(); // always 0
 }
 
 void SurveyControllerC::ShowMsgLine(unsigned short token) { GUI::DesktopC::Instance()->MessageShow(token); }

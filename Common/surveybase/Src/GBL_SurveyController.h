@@ -24,6 +24,12 @@
 // - A reference receiver runs the reference occupation: F1 stops it and
 //   closes the screen with code 3; archive 314 (system, owner 0) tells
 //   whether a reference survey runs.
+// - The rover's map tracks the antenna: object 4711 of the map's track
+//   layer follows the model's position (bitmap 197), shown while the
+//   receiver has a position; map SHIFT+F4 centres the map on it and map
+//   SHIFT+F5 redraws its path once.
+// - SHIFT+F3 is the phone key of the real-time link: it connects or hangs
+//   up the link's phone; the connection object shows or hides it.
 #include "GBL_AutoLogging.h"
 #include "GBL_Measurement.h"
 #include "GBL_SurveyConfig.h"
@@ -32,6 +38,10 @@
 #include "appframe/ABL_MapController.h"
 
 #include <memory>
+
+namespace GMP {
+class Point3DC;
+}
 
 namespace GBL {
 
@@ -77,6 +87,9 @@ public:
     static constexpr unsigned long MSG_STORE_POINT = 1650;
     static constexpr unsigned long MSG_QUIT_SURVEY = 458;
     static constexpr unsigned long MSG_JOB_NAME = 7787;
+    // The antenna's object on the map's track layer and its bitmap.
+    static constexpr long TRACK_ANTENNA = 4711;
+    static constexpr unsigned short BITMAP_ANTENNA = 197;
 
     SurveyControllerC();
     ~SurveyControllerC() override;
@@ -94,6 +107,7 @@ public:
     [[nodiscard]] bool Store() override;
     void ShowMsgLine(unsigned short token) override;
     void OnMeasDataUpdate(unsigned short event, unsigned long param) override;
+    void OnPosStateChanged(bool available) override;
     void HandlePointAveraging() override;
 
     // The controller.
@@ -109,9 +123,12 @@ public:
     void OnF4Pressed() override;
     void OnF5Pressed() override;
     void OnSHF2Pressed() override;
+    void OnSHF3Pressed() override;
     void OnSHF4Pressed() override;
     void OnSHF5Pressed() override;
     void OnSHF6Pressed() override;
+    void OnMapSHF4Pressed() override;
+    void OnMapSHF5Pressed() override;
 
     // Auto-points settings changed (also called at activation, silently).
     void OnAutoPntsConfigChanged(unsigned short event, unsigned long silent);
@@ -119,9 +136,12 @@ public:
     void OnTemplateChanged(unsigned short flags, unsigned long category);
 
 protected:
+    void OnMeasPosChanged(unsigned short event, unsigned long param);
     void ShowPointAveragingPanel();
 
 private:
+    friend class SurveyControllerDataC; // binds the observers to the protected handlers
+
     // The key of a state's column; nothing when the state changes no key.
     void SetStateKeys(SurveyStateT state, unsigned short averagingLabel, bool predicting);
     void SetKey(GUI::FncKeys key, unsigned short token);
@@ -133,6 +153,10 @@ private:
     void RemoveAutoLogEngine();
     // The auto-points page of the rover's page, when it has one.
     void SelectAutoLogPage();
+    // The model's position as a point of the map's geographic frame;
+    // false when it has no coordinate system the map can place.
+    [[nodiscard]] bool AntennaOnMap(GMP::RefCountPtrC<GMP::Point3DC>& point) const;
+    void CentreMapOn(const GMP::Point3DC& point);
 
     std::unique_ptr<SurveyControllerDataC> m_data;
 };

@@ -9,6 +9,13 @@
 #include "Api/ODM_DbInstrumentInfo.h"
 #include "GBL_Config.h"
 #include "SDI_InstrumentInfo.h"
+#include "GBL_InitMenuPanel.h"
+#include "GMP_Point3D.h"
+#include "appframe/ABL_DBCommonFunctions.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_MapDrawing.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/tests/AblPointStore.h"
 #include "uikit/GUI_Desktop.h"
@@ -65,6 +72,22 @@ protected:
         config->SetCQControl(control);
         config->SetCQMaximum(maximum);
         ASSERT_TRUE(config->Store(active));
+    }
+    // A rover taking RTCM 3 on port 1: the receiver predicts RTK, so the
+    // screen offers the initialisation key.
+    static void RoverOnPortOne()
+    {
+        QCF::RtmeInConfigC input;
+        QCF::RtmeInConfigItemC entry;
+        entry.setActive(true);
+        entry.setPort(1);
+        entry.m_ucFormat = QCF::FORMAT_RTCM3;
+        input.m_vecItems = {entry};
+        ASSERT_EQ(CPI::RC_OK, input.activate(false));
+    }
+    static bool EngineInitialises(uint8_t kind)
+    {
+        return TestSupport::eventually([kind] { return POS::CTL::getInitKind() == kind; });
     }
     static int LoggedCount(const std::string& start)
     {
@@ -208,6 +231,123 @@ TEST_F(GblSurveyControllerTest, TheRawDataHintComesAtTheFirstOccupationOnly)
     GBL::TEST::pressKeys({GUI::KEY_F1});
     EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Occupying);
     EXPECT_EQ(LoggedCount("Message 1712: "), 1) << "once per screen";
+}
+
+// SHIFT+F4 opens the initialisation menu; its choice starts the firmware's
+// static initialisation, or the one on the job point chosen, whose id the
+// screen then takes.
+TEST_F(GblSurveyControllerTest, TheInitialisationMenuStartsTheStaticAndTheKnownPointInitialisation)
+{
+    constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
+    constexpr uint8_t ENGINE_INIT_STATIC = 1;
+    constexpr uint8_t ENGINE_INIT_KNOWN_POINT = 2;
+    ASSERT_NO_FATAL_FAILURE(RoverOnPortOne());
+    GBL::TEST::activateSurveyJob("INIT");
+    ABL::JobHelperC job;
+    ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
+    ASSERT_NE(database, nullptr);
+    const SDI::PositionC known = ABL::TEST::measuredAt(0.8, 0.12, 410.0);
+    const unsigned long uniqueId = ABL::TEST::storeMeasurement(database, u"BASE1", known, 1.0);
+    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(KeyToken(*screen, GUI::FK_SHF4), SurveyControllerC::TOK_INIT);
+
+    GBL::TEST::pressKeys({SHIFT_F4});
+    ASSERT_NE(screen->GetController(SurveyControllerC::CTL_InitMenu), nullptr);
+    GBL::TEST::pressKeys({'2'});
+    EXPECT_EQ(screen->GetController(SurveyControllerC::CTL_InitMenu), nullptr) << "the menu is gone";
+    EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Occupying);
+    EXPECT_TRUE(screen->GetModel()->IsInitOccupation());
+    EXPECT_TRUE(EngineInitialises(ENGINE_INIT_STATIC));
+    EXPECT_TRUE(screen->AbortOccupation());
+    screen->SetSurveyState(GBL::SS_Ready);
+
+    // The known point: the job's only point, taken with CONT.
+    GBL::TEST::pressKeys({SHIFT_F4, '3', GUI::KEY_F1});
+    EXPECT_EQ(screen->GetController(SurveyControllerC::CTL_InitMenu), nullptr);
+    EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Occupying);
+    EXPECT_EQ(std::u16string(screen->GetModel()->GetPointId().c_str()), u"BASE1");
+    ASSERT_TRUE(EngineInitialises(ENGINE_INIT_KNOWN_POINT));
+    POS_POINT point{};
+    ASSERT_EQ(POS::CTL::getKnownPoint(&point), CPI::RC_OK);
+    EXPECT_EQ(point.db_id, uniqueId);
+    EXPECT_EQ(std::u16string(point.name), u"BASE1");
+    EXPECT_NEAR(point.coords.c[0], 0.8, 1e-9);
+    EXPECT_NEAR(point.coords.c[1], 0.12, 1e-9);
+    EXPECT_NEAR(point.coords.c[2], 410.0, 1e-6);
+    EXPECT_TRUE(screen->AbortOccupation());
+    screen->SetSurveyState(GBL::SS_Ready);
+
+    // Quitting the menu starts nothing.
+    GBL::TEST::pressKeys({SHIFT_F4, GUI::KEY_F12});
+    EXPECT_EQ(screen->GetController(SurveyControllerC::CTL_InitMenu), nullptr);
+    EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
+}
+
+// The map follows the antenna: the first position centres the map on it,
+// the antenna is drawn there and hidden while the receiver has no position.
+TEST_F(GblSurveyControllerTest, TheMapTracksTheAntennaWhileThereIsAPosition)
+{
+    GBL::TEST::activateSurveyJob("TRACK");
+    {
+        ABL::JobHelperC job;
+        ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
+        ASSERT_NE(database, nullptr);
+        // Points about 100 m apart, so that the map lays its grid here.
+        (void)ABL::TEST::storeMeasurement(database, u"P1", ABL::TEST::measuredAt(0.8, 0.12, 400.0), 1.0);
+        (void)ABL::TEST::storeMeasurement(database, u"P2", ABL::TEST::measuredAt(0.80001, 0.12002, 400.0), 2.0);
+    }
+    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+    ASSERT_NE(screen, nullptr);
+    ABL::MapDialogC* map = screen->GetMapDialog();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(screen->SetActiveDialog(ABL::MapControllerC::c_mapDialogId, true));
+    GUI::PresentationLoopC::ProcessPending();
+
+    const SDI::PositionC antenna = ABL::TEST::measuredAt(0.800004, 0.120003, 401.0);
+    GMP::Point3DC geographic;
+    ASSERT_TRUE(ABL::DBCommonFunctionsC::MapPosition2GeoPoint(antenna, geographic));
+    GUI::MapPointT at;
+    ASSERT_TRUE(ABL::MapDrawingC(map->GetMapView()->GetSpatialReference())
+                    .ToMap(geographic, geographic.GetSpatialReference(), at));
+    const auto centreOfMap = [&] {
+        const GUI::MapExtentT shown = map->GetMapView()->GetFilterExtent();
+        return GUI::MapPointT{(shown.minX + shown.maxX) / 2, (shown.minY + shown.maxY) / 2};
+    };
+    const auto antennaPixel = [&] {
+        screen->DrawSelected();
+        GUI::PresentationLoopC::ProcessPending();
+        const GUI::PointT pixel = map->ToScreen(at);
+        return GUI::DesktopC::Instance()->GetCanvas().GetPixel(pixel.x + 3, pixel.y); // the icon's ring
+    };
+    EXPECT_EQ(antennaPixel(), GUI::CanvasC::WHITE) << "no antenna before a position";
+
+    screen->GetModel()->SetPosition(antenna);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_NEAR(centreOfMap().x, at.x, 1e-6) << "the map came to the antenna";
+    EXPECT_NEAR(centreOfMap().y, at.y, 1e-6);
+    EXPECT_EQ(antennaPixel(), GUI::CanvasC::BLACK);
+
+    screen->OnPosStateChanged(false);
+    EXPECT_EQ(antennaPixel(), GUI::CanvasC::WHITE) << "hidden without a position";
+    screen->OnPosStateChanged(true);
+    EXPECT_EQ(antennaPixel(), GUI::CanvasC::BLACK);
+
+    // A later position moves the antenna and leaves the map where it is;
+    // map SHIFT+F4 brings it back to the antenna.
+    const GUI::MapPointT before = centreOfMap();
+    screen->GetModel()->SetPosition(ABL::TEST::measuredAt(0.80001, 0.12002, 401.0));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_NEAR(centreOfMap().x, before.x, 1e-6);
+    EXPECT_NEAR(centreOfMap().y, before.y, 1e-6);
+    EXPECT_EQ(antennaPixel(), GUI::CanvasC::WHITE) << "moved away";
+    ASSERT_TRUE(ABL::DBCommonFunctionsC::MapPosition2GeoPoint(screen->GetModel()->GetPosition(), geographic));
+    ASSERT_TRUE(ABL::MapDrawingC(map->GetMapView()->GetSpatialReference())
+                    .ToMap(geographic, geographic.GetSpatialReference(), at));
+    screen->OnMapSHF4Pressed();
+    EXPECT_NEAR(centreOfMap().x, at.x, 1e-6);
+    EXPECT_NEAR(centreOfMap().y, at.y, 1e-6);
+    EXPECT_EQ(antennaPixel(), GUI::CanvasC::BLACK);
 }
 
 TEST_F(GblSurveyControllerTest, F2SaysNotImplemented)
