@@ -9,6 +9,7 @@
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
+#include "uikit/GUI_Desktop.h"
 
 namespace ABL {
 
@@ -19,12 +20,80 @@ constexpr unsigned short TOK_AVERAGING = 7066;
 constexpr int AVERAGING_TAB = 1;
 constexpr unsigned long MSG_NAME_USED = 65;
 constexpr unsigned long MSG_NO_POINT = 463;
+constexpr unsigned short TOK_TOO_FEW = 6000;
+constexpr unsigned long FEWEST_AVERAGED = 2;
 
 } // namespace
 
 DMPointEditControllerC::DMPointEditControllerC(DMPointEditModelC* model) : DMPointScreenC(TOK_TITLE)
 {
     (void)SetModel(model); // a point edit model or null: never refused
+}
+
+DMPointEditControllerC::~DMPointEditControllerC() = default;
+
+AverageHelperC& DMPointEditControllerC::Averaging()
+{
+    const DMPointEditModelC* model = GetPointEditModel();
+    if (model->GetAverageHelper() != nullptr) {
+        return *model->GetAverageHelper();
+    }
+    if (!m_ownHelper) {
+        m_ownHelper = std::make_unique<AverageHelperC>(model->GetDatabase(), m_readId, model->GetTechnicalPointRef(),
+                                                       ODM::DbTechnicalPointRefC());
+    }
+    return *m_ownHelper;
+}
+
+// The average point and the measurements, read in the caller's transaction.
+void DMPointEditControllerC::ShowAveraging()
+{
+    const DMPointEditModelC* model = GetPointEditModel();
+    if (const ODM::DbTechnicalPointC* point = model->GetTechnicalPointRef().Ptr()) {
+        GetPointPage()->ShowPoint(m_readId, point->GetPosition());
+    }
+    m_averaging->ShowMeasurements(Averaging().GetMeasurements(), model->GetTechnicalPointRef());
+}
+
+void DMPointEditControllerC::ToggleAveraging(const ODM::DbTechnicalPointRefC& measurement)
+{
+    DMPointEditModelC* model = GetPointEditModel();
+    AverageHelperC& averaging = Averaging();
+    TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        unsigned long used = 0;
+        for (const ODM::DbTechnicalPointRefC& each : averaging.GetMeasurements()) {
+            used += (each->GetAveragingStatus() & DMPointAveragingPageC::AVERAGING_EXCLUDED) == 0 ? 1 : 0;
+        }
+        ODM::DbTechnicalPointC* point = measurement.Ptr();
+        const bool excluded = (point->GetAveragingStatus() & DMPointAveragingPageC::AVERAGING_EXCLUDED) != 0;
+        if (!excluded && used <= FEWEST_AVERAGED) {
+            transaction.Commit();
+            StringC text;
+            (void)text.Format(StringC(0, TOK_TOO_FEW).c_str(), used - 1); // the text takes the number left
+            GUI::DesktopC::Instance()->MessageShow(text);
+            return;
+        }
+        point->ModifyAveragingStatus(excluded ? 0 : DMPointAveragingPageC::AVERAGING_EXCLUDED,
+                                     excluded ? DMPointAveragingPageC::AVERAGING_EXCLUDED : 0);
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return;
+    }
+    // The helper keeps the average in transactions of its own.
+    bool outOfLimit = false;
+    if (averaging.CalculateAverage(outOfLimit)) {
+        model->SetTechnicalPointRef(averaging.GetAveragePoint());
+    }
+    try {
+        transaction.Begin(false, true);
+        ShowAveraging();
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+    }
 }
 
 bool DMPointEditControllerC::SetModel(GUI::ModelC* model)
@@ -44,8 +113,13 @@ void DMPointEditControllerC::OnInitController()
         averaging = new DMPointAveragingPageC;
         if (!AddDialogPage(averaging, TOK_AVERAGING)) {
             averaging = nullptr;
+        } else {
+            averaging->SetChoiceHandler([this](const ODM::DbTechnicalPointRefC& measurement) {
+                ToggleAveraging(measurement);
+            });
         }
     }
+    m_averaging = averaging;
     if (model == nullptr || model->GetTechnicalPointRef().IsNull()) {
         return;
     }
@@ -57,9 +131,7 @@ void DMPointEditControllerC::OnInitController()
             m_readId = abstractPoint != nullptr ? abstractPoint->GetPointId() : u"";
             GetPointPage()->ShowPoint(m_readId, point->GetPosition());
             if (averaging != nullptr) {
-                const AverageHelperC ofId(model->GetDatabase(), m_readId, {}, {});
-                const AverageHelperC& helper = model->GetAverageHelper() != nullptr ? *model->GetAverageHelper() : ofId;
-                averaging->ShowMeasurements(helper.GetMeasurements(), model->GetTechnicalPointRef());
+                ShowAveraging();
             }
         }
         transaction.Commit();

@@ -3,6 +3,7 @@
 #include "GBL_Assert.h"
 #include "GBL_Firmware.h"
 #include "GBL_InitMenuPanel.h"
+#include "GBL_SurveySetupRefPanel.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbJob.h"
@@ -177,7 +178,10 @@ void SurveyControllerC::OnControllerActivated()
         data.m_poAutoLogEngine.reset();
     }
     data.referenceSurvey = IsReference();
-    if (!data.referenceSurvey) {
+    if (data.referenceSurvey) {
+        (void)Expect(AddDialog(DLG_SURVEY, new SurveyRefDlgC(&model)), __FILE__, __LINE__,
+                     "AddDialog( 4096, poSurveyRefDlg )");
+    } else {
         (void)Expect(AddDialog(DLG_SURVEY, new ABL::SurveyTabbedDlgC(&model, this)), __FILE__, __LINE__,
                      "AddDialog( 4096, poSurveyDlg )");
         data.measuredPositionObserver.Attach(model.GetPositionSubject());

@@ -2,9 +2,12 @@
 
 #include "GBL_AntennaHeightCtrl.h"
 #include "GBL_Assert.h"
+#include "GBL_DOPCtrl.h"
 #include "GBL_Firmware.h"
 #include "GBL_JobRecordValues.h"
 #include "GBL_Measurement.h"
+#include "GBL_OccupationCtrl.h"
+#include "GBL_TimeAtPtCtrl.h"
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbApplicationExtent.h"
@@ -29,6 +32,7 @@
 #include "uikit/GUI_MessageDialog.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 namespace GBL {
@@ -44,6 +48,7 @@ constexpr unsigned short TOK_NEW_POINT_TITLE = 7448;
 constexpr unsigned short TOK_STORE = 6497;
 constexpr unsigned short TOK_COORDINATES_PAGE = 6494;
 constexpr unsigned short TOK_NEW_POINT_HELP = 5772;
+constexpr unsigned short TOK_SURVEY_HELP = 5774;
 constexpr unsigned short TOK_POINT_ID = 6970;
 constexpr unsigned long MSG_NO_VALUE = 66;
 constexpr unsigned long MSG_NO_POINT_SELECTED = 463;
@@ -186,6 +191,48 @@ void SetupRefPanelDialogC::OnDialogActivated()
     (void)m_antennaHeight->SetModel(m_heightModel); // a survey model: never refused
     (void)SetFocusCtrl(GetFocusCtrl() == m_antennaHeight ? static_cast<GUI::BaseCtrlC*>(m_antennaHeight)
                                                           : m_points); // both take the focus
+}
+
+// ----- the reference survey page -----
+
+SurveyRefDlgC::SurveyRefDlgC(SurveyModelC* model)
+    : m_model(model),
+      m_pointId(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
+      m_antennaHeight(new AntennaHtStatCtrlC),
+      m_timeAtPoint(new TimeAtPtCtrlC),
+      m_staticObservations(new StaticObsCtrlC),
+      m_gdop(new GDOPCtrlC)
+{
+    m_model->AddRef();
+    SetHelpTok(TOK_SURVEY_HELP);
+    m_pointId->SetId(LINE_POINT_ID);
+    m_pointId->SetTextTok(TOK_POINT_ID);
+    // New lines with ids of their own: never refused.
+    (void)AddCtrl(m_pointId);
+    (void)InsertEmptyLine();
+    (void)InsertEmptyLine();
+    (void)AddCtrl(m_antennaHeight);
+    (void)InsertEmptyLine();
+    (void)AddCtrl(m_timeAtPoint);
+    (void)AddCtrl(m_staticObservations);
+    (void)InsertEmptyLine();
+    (void)AddCtrl(m_gdop);
+}
+
+SurveyRefDlgC::~SurveyRefDlgC() { m_model->Release(); }
+
+void SurveyRefDlgC::OnDialogActivated()
+{
+    for (GUI::ComboLineCtrlC* line : std::initializer_list<GUI::ComboLineCtrlC*>{
+             m_pointId, m_antennaHeight, m_timeAtPoint, m_staticObservations, m_gdop}) {
+        (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a state every line takes
+    }
+    m_pointId->GetStringInputCtrl()->SetValueStr(m_model->GetPointId());
+    // Survey models: never refused.
+    (void)m_antennaHeight->SetModel(m_model);
+    (void)m_timeAtPoint->SetModel(m_model);
+    (void)m_staticObservations->SetModel(m_model);
+    (void)m_gdop->SetModel(m_model);
 }
 
 // ----- a new reference point -----

@@ -16,6 +16,11 @@
 // current position, lowered by what the configured antenna height exceeds
 // the height the receiver measured with.
 //
+// While the reference occupation runs, the survey screen shows the
+// reference survey page (SurveyRefDlgC) in place of the rover's page: the
+// point, the static antenna height, the time at the point, the static
+// observations and the GDOP, read only.
+//
 // A receiver without real-time output needs no set-up: the panel closes
 // with CONT before it shows anything. Job-database errors show the database
 // error box and leave the panel open; conversion errors show 1695, 1697,
@@ -45,7 +50,10 @@ class DbTechnicalPointC;
 namespace GBL {
 
 class AntennaHtStatCtrlC;
+class GDOPCtrlC;
 class GPSSetupRefPanelControllerC;
+class StaticObsCtrlC;
+class TimeAtPtCtrlC;
 
 // The last reference point, as the system archive keeps it.
 class SetupRefPanelControllerDataC {
@@ -98,6 +106,27 @@ private:
     GUI::ComboLineCtrlC* m_pointId;
     ABL::EditCoordinateCtrlC m_coordinates;
     SDI::PositionC m_position;
+};
+
+// The survey screen's page while a reference occupation runs.
+class SurveyRefDlgC : public GUI::StandardDialogC {
+public:
+    static constexpr long LINE_POINT_ID = 11;
+
+    explicit SurveyRefDlgC(SurveyModelC* model);
+    ~SurveyRefDlgC() override;
+    SurveyRefDlgC(const SurveyRefDlgC&) = delete;
+    SurveyRefDlgC& operator=(const SurveyRefDlgC&) = delete;
+
+    void OnDialogActivated() override;
+
+private:
+    SurveyModelC* m_model;
+    GUI::ComboLineCtrlC* m_pointId;
+    AntennaHtStatCtrlC* m_antennaHeight;
+    TimeAtPtCtrlC* m_timeAtPoint;
+    StaticObsCtrlC* m_staticObservations;
+    GDOPCtrlC* m_gdop;
 };
 
 class HereCoordContollerC : public GUI::ControllerC {

@@ -350,6 +350,36 @@ TEST_F(GblSurveyControllerTest, TheMapTracksTheAntennaWhileThereIsAPosition)
     EXPECT_EQ(antennaPixel(), GUI::CanvasC::BLACK);
 }
 
+// A point stored twice is averaged; SHIFT+F2 opens the point editor on the
+// averaging page of the average point the job keeps, and its ESC closes it.
+TEST_F(GblSurveyControllerTest, ShiftF2OpensTheAveragingEditorOnTheStoredAverage)
+{
+    constexpr uint16_t SHIFT_F2 = GUI::KEY_F8;
+    GBL::TEST::activateSurveyJob("AVERAGE");
+    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+    ASSERT_NE(screen, nullptr);
+    GBL::TEST::startSurveyRawDataLog();
+    StopWithPoint(*screen, u"A1");
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    StopWithPoint(*screen, u"A1");
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    EXPECT_EQ(ScreenTest::Utf8(GUI::DesktopC::Instance()->GetMessage().View()), "2 positions averaged");
+    ASSERT_EQ(KeyToken(*screen, GUI::FK_SHF2), SurveyControllerC::TOK_AVERAGE_NONE);
+
+    GBL::TEST::pressKeys({SHIFT_F2});
+    ASSERT_NE(screen->GetController(SurveyControllerC::CTL_PointAveraging), nullptr);
+    const GUI::ScreenTextT text = GUI::DesktopC::Instance()->GetScreenText();
+    EXPECT_EQ(ScreenTest::Utf8(text.title), "Edit point");
+    ASSERT_EQ(text.lines.size(), 4u) << "tabs, headings and the two measurements";
+    EXPECT_EQ(ScreenTest::Utf8(text.lines[0]), " Coordinates Averaging");
+
+    GBL::TEST::pressKeys({GUI::KEY_ESC});
+    EXPECT_EQ(screen->GetController(SurveyControllerC::CTL_PointAveraging), nullptr) << "closed and destroyed";
+    EXPECT_EQ(KeyToken(*screen, GUI::FK_SHF2), SurveyControllerC::TOK_AVERAGE_NONE) << "two points: averaging stays";
+}
+
 TEST_F(GblSurveyControllerTest, F2SaysNotImplemented)
 {
     SurveyControllerC* screen = GBL::TEST::openSurveyScreen();

@@ -122,15 +122,7 @@ protected:
 
     static void ConfigureReference()
     {
-        GBL::ConfigRealTimeModeModelC reference;
-        ASSERT_TRUE(reference.LoadConfigData());
-        reference.SetRealTimeMode(GBL::ConfigRealTimeModeModelC::RTM_Reference);
-        reference.SetPort(GBL::TEST::LINK_PORT);
-        QCF::RtmeInConfigC in;
-        QCF::RtmeOutConfigC out;
-        reference.GetConfigData(in, out);
-        ASSERT_EQ(in.activate(false), CPI::RC_OK);
-        ASSERT_EQ(out.activate(false), CPI::RC_OK);
+        ASSERT_NO_FATAL_FAILURE(referenceOnLinkPort());
         ASSERT_TRUE(QMN::CorvoSystemAccessorC::getCorvoConfigurator()->isRtmeOutConfigured());
     }
     // A new measurement job named `name`.

@@ -15,6 +15,7 @@
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "GBL_ConfigRealTimeModeModel.h"
 #include "GBL_Firmware.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
@@ -148,6 +149,19 @@ protected:
         entry.m_ucFormat = QCF::FORMAT_RTCM3;
         input.m_vecItems = {entry};
         ASSERT_EQ(CPI::RC_OK, input.activate(false));
+    }
+    // The receiver as a reference sending corrections on the link port.
+    static void referenceOnLinkPort()
+    {
+        GBL::ConfigRealTimeModeModelC reference;
+        ASSERT_TRUE(reference.LoadConfigData());
+        reference.SetRealTimeMode(GBL::ConfigRealTimeModeModelC::RTM_Reference);
+        reference.SetPort(LINK_PORT);
+        QCF::RtmeInConfigC in;
+        QCF::RtmeOutConfigC out;
+        reference.GetConfigData(in, out);
+        ASSERT_EQ(in.activate(false), CPI::RC_OK);
+        ASSERT_EQ(out.activate(false), CPI::RC_OK);
     }
     // A GSM handset that initialises, is unlocked and registered, and
     // connects to the station's number.

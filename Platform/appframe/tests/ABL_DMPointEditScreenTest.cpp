@@ -220,12 +220,83 @@ TEST_F(DMPointEditScreenTest, TheAveragingPageShowsTheMeasurementsAgainstTheirAv
             return words;
         };
         EXPECT_EQ(cells(lines[1]), (std::vector<std::string>{"dE", "dN", "dH"}));
-        EXPECT_EQ(cells(lines[2]), (std::vector<std::string>{"0.000", south, "-0.005"}));
-        EXPECT_EQ(cells(lines[3]), (std::vector<std::string>{"0.000", north, "0.005"}));
+        EXPECT_EQ(cells(lines[2]), (std::vector<std::string>{"0.000", south, "-0.005", "Yes"}));
+        EXPECT_EQ(cells(lines[3]), (std::vector<std::string>{"0.000", north, "0.005", "Yes"}));
     }
 
     Press({GUI::KEY_CURSOR_LEFT});
     EXPECT_EQ(ScreenTest::Utf8(Screen().lines.at(1)), "Point ID  : M1") << "the average point on the first tab";
+}
+
+// ENTER on a measurement of the averaging page leaves it out of the
+// average the job keeps, or takes it in again; the last two in use stay.
+// Heights 400.00, 400.03 and 400.09 m at one place: by hand, all three
+// average 400.04 m, the first two 400.015 m.
+TEST_F(DMPointEditScreenTest, EnterLeavesAMeasurementOutOfTheStoredAverageOrTakesItIn)
+{
+    std::vector<unsigned long> measured;
+    for (const double height : {400.00, 400.03, 400.09}) {
+        measured.push_back(ABL::TEST::storeMeasurement(m_database, u"M2", ABL::TEST::measuredAt(0.82, 0.15, height),
+                                                       static_cast<double>(measured.size() + 1)));
+    }
+    ABL::AverageHelperC helper;
+    helper.SetDatabase(m_database);
+    helper.SetPointId(u"M2");
+    helper.SetExampleRefTP(ABL::TEST::pointOf(m_database, measured.back()));
+    helper.SetRefTP(ABL::TEST::pointOf(m_database, measured.back()));
+    bool outOfLimit = false;
+    ASSERT_TRUE(helper.CalculateAverage(outOfLimit));
+    auto* model = new ABL::DMPointEditModelC;
+    model->SetFunctionalityMode(1);
+    model->SetDatabase(m_database);
+    model->SetAverageHelper(&helper);
+    model->SetTechnicalPointRef(helper.GetAveragePoint());
+    model->SetEditPage(ABL::DMPointEditModelC::EDIT_PAGE_AVERAGING);
+    OpenScreen(new ABL::DMPointEditControllerC(model));
+
+    const auto storedAverage = [&] {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        const auto averages = ABL::TEST::pointsOf(m_database, u"M2", 16);
+        EXPECT_EQ(averages.size(), 1u) << "one average point";
+        const double height = averages.empty() ? 0.0 : averages.front()->GetPosition().GetCoords().GetOrd3();
+        transaction.Commit();
+        return height;
+    };
+    const auto used = [&] {
+        std::string marks;
+        for (std::size_t row = 2; row < Screen().lines.size(); ++row) {
+            const std::string line = ScreenTest::Utf8(Screen().lines[row]);
+            marks += line.substr(line.find_last_not_of(' ') - 2, 3) == "Yes" ? 'Y' : 'N';
+        }
+        return marks;
+    };
+    EXPECT_NEAR(storedAverage(), 400.04, 1e-6);
+    EXPECT_EQ(used(), "YYY");
+
+    const struct {
+        const char* what;
+        std::vector<uint16_t> keys;
+        const char* used;
+        double average;
+        const char* message;
+    } steps[] = {
+        {"the third left out", {GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_ENTER}, "YYN", 400.015, ""},
+        {"the second refused: one would be left", {GUI::KEY_CURSOR_UP, GUI::KEY_ENTER}, "YYN", 400.015,
+         "1 points: exactly 2 needed"},
+        {"the third taken in again", {GUI::KEY_CURSOR_DOWN, GUI::KEY_ENTER}, "YYY", 400.04, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        GUI::DesktopC::Instance()->MessageShow(StringC());
+        for (const uint16_t key : step.keys) {
+            GUI::PresentationLoopC::PostKey(key);
+        }
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(used(), step.used);
+        EXPECT_NEAR(storedAverage(), step.average, 1e-6);
+        EXPECT_EQ(ScreenTest::Utf8(Screen().message), step.message);
+    }
 }
 
 } // namespace
