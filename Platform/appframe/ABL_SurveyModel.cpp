@@ -18,6 +18,7 @@ SurveyModelC::SurveyModelC(const SurveyModelC& other)
       m_position(other.m_position),
       m_pointResult(other.m_pointResult),
       m_pointRef(other.m_pointRef),
+      m_quickCode(other.m_quickCode),
       m_autoStored(other.m_autoStored),
       m_modifier(other.m_modifier),
       m_annotations(other.m_annotations),

@@ -24,10 +24,14 @@
 //   was stored with, kept by the measurement results.
 // - GetCodeChangedSubject is the code line's channel: a screen that
 //   changes the point's code notifies it; the model never does.
+// - The quick-code descriptor is the code quick coding chose last (null:
+//   none); it is stored without notification, the page's quick-code
+//   subject telling the screen.
 // - Copies (for derived models) copy the values and have subjects of their
 //   own without observers.
 #include "appframe/ABL_PointIdModel.h"
 
+#include "Api/ODM_DbCodeDescriptorRef.h"
 #include "Api/ODM_DbPointResultRef.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
 #include "SDI_Position.h"
@@ -83,6 +87,8 @@ public:
     virtual OBS::SubjectC* GetAutoStoredPointsCountSubject() { return &m_autoStoredSubject; }
 
     virtual OBS::SubjectC* GetCodeChangedSubject() { return &m_codeChangedSubject; }
+    virtual ODM::DbCodeDescriptorRefC GetQuickCodeDescriptorRef() const { return m_quickCode; }
+    virtual void SetQuickCodeDescriptorRef(const ODM::DbCodeDescriptorRefC& code) { m_quickCode = code; }
 
     virtual void SetSurveyModifier(unsigned long modifier) { m_modifier = modifier; }
     virtual unsigned long GetSurveyModifier() const { return m_modifier; }
@@ -125,6 +131,7 @@ private:
     SDI::PositionC m_position;
     ODM::DbPointResultRefC m_pointResult;
     ODM::DbTechnicalPointRefC m_pointRef;
+    ODM::DbCodeDescriptorRefC m_quickCode;
     unsigned long m_autoStored = 0;
     unsigned long m_modifier = 0;
     std::array<AnnotationT, NUM_ANNOTATIONS> m_annotations;

@@ -4,6 +4,7 @@
 #include "GBL_Firmware.h"
 #include "GBL_InitMenuPanel.h"
 #include "GBL_SurveySetupRefPanel.h"
+#include "Api/ODM_DbCodeDescriptor.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbJob.h"
@@ -15,6 +16,7 @@
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "appframe/ABL_AutoLogPage.h"
 #include "GMP_Point3D.h"
+#include "appframe/ABL_CodeConfigSet.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
 #include "appframe/ABL_IdGenerator.h"
@@ -69,12 +71,14 @@ bool RawDataLoggingOn()
 class SurveyControllerDataC {
 public:
     explicit SurveyControllerDataC(SurveyControllerC& screen)
-        : autoPntsObserver(&SurveyControllerC::OnAutoPntsConfigChanged, &screen),
+        : quickCodeObserver(&SurveyControllerC::OnValidQuickCode, &screen),
+          autoPntsObserver(&SurveyControllerC::OnAutoPntsConfigChanged, &screen),
           templateObserver(&SurveyControllerC::OnTemplateChanged, &screen),
           measuredPositionObserver(&SurveyControllerC::OnMeasPosChanged, &screen)
     {
     }
 
+    OBS::ObserverC quickCodeObserver;
     OBS::ObserverC autoPntsObserver;
     OBS::ObserverC templateObserver;
     OBS::ObserverC measuredPositionObserver;
@@ -182,8 +186,9 @@ void SurveyControllerC::OnControllerActivated()
         (void)Expect(AddDialog(DLG_SURVEY, new SurveyRefDlgC(&model)), __FILE__, __LINE__,
                      "AddDialog( 4096, poSurveyRefDlg )");
     } else {
-        (void)Expect(AddDialog(DLG_SURVEY, new ABL::SurveyTabbedDlgC(&model, this)), __FILE__, __LINE__,
-                     "AddDialog( 4096, poSurveyDlg )");
+        auto* page = new ABL::SurveyTabbedDlgC(&model, this);
+        (void)Expect(AddDialog(DLG_SURVEY, page), __FILE__, __LINE__, "AddDialog( 4096, poSurveyDlg )");
+        data.quickCodeObserver.Attach(page->GetQuickCodeSubject());
         data.measuredPositionObserver.Attach(model.GetPositionSubject());
     }
     model.GetCodeChangedSubject()->Notify(CODE_CHANGED_EVENT, 0);
@@ -237,6 +242,7 @@ void SurveyControllerC::OnControllerClosed(long code)
     DeactivateMeasurement();
     m_data->job.Close();
     m_data->measuredPositionObserver.Detach();
+    m_data->quickCodeObserver.Detach();
     ABL::MapControllerC::OnControllerClosed(code);
 }
 
@@ -757,6 +763,47 @@ void SurveyControllerC::OnMeasPosChanged(unsigned short event, unsigned long)
                                        true); // the id is free and the geometry set
     }
     (void)map->RedrawChanges(); // always 0
+}
+
+void SurveyControllerC::OnValidQuickCode(unsigned short, unsigned long)
+{
+    SurveyModelC& model = *GetModel();
+    const ODM::DbCodeDescriptorRefC code = model.GetQuickCodeDescriptorRef();
+    if (code.IsNull()) {
+        return;
+    }
+    StringC codeId;
+    unsigned long use = 0;
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        codeId = code->GetCodeId();
+        use = static_cast<unsigned long>(code->GetIntendedUse());
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return;
+    }
+    constexpr unsigned long USE_POINT = 2, USE_POINT_OTHER = 3, USE_LINE = 4, USE_AREA = 5;
+    if (use == USE_POINT || use == USE_POINT_OTHER) {
+        OnF1Pressed(); // measure with this code
+        return;
+    }
+    if (use != USE_LINE && use != USE_AREA) {
+        return;
+    }
+    ABL::CodeConfigSetC codes;
+    (void)codes.LoadTempConfig(); // the temporary configuration always loads
+    if (use == USE_LINE) {
+        codes.SetLastStoredLineCode(codeId);
+    } else {
+        codes.SetLastStoredAreaCode(codeId);
+    }
+    (void)codes.SaveTempConfig(); // and is always kept
+    const unsigned long command = use == USE_LINE ? COMMAND_LINE_CODE : COMMAND_AREA_CODE;
+    (void)Expect(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(command), __FILE__, __LINE__,
+                 "ExecuteCommand( 39 / 40 )");
+    model.SetQuickCodeDescriptorRef(ODM::DbCodeDescriptorRefC());
 }
 
 void SurveyControllerC::ShowMsgLine(unsigned short token) { GUI::DesktopC::Instance()->MessageShow(token); }

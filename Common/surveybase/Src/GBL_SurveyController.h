@@ -28,6 +28,10 @@
 //   layer follows the model's position (bitmap 197), shown while the
 //   receiver has a position; map SHIFT+F4 centres the map on it and map
 //   SHIFT+F5 redraws its path once.
+// - A quick code chosen on the survey page: a point code (use 2 or 3)
+//   acts as F1; a line or an area code (4, 5) becomes the last line or
+//   area code of the temporary code configuration, runs the framework's
+//   command 39 or 40 and is cleared from the model.
 // - SHIFT+F3 is the phone key of the real-time link: it connects or hangs
 //   up the link's phone; the connection object shows or hides it.
 #include "GBL_AutoLogging.h"
@@ -90,6 +94,9 @@ public:
     // The antenna's object on the map's track layer and its bitmap.
     static constexpr long TRACK_ANTENNA = 4711;
     static constexpr unsigned short BITMAP_ANTENNA = 197;
+    // The framework's coding commands that continue a line or an area.
+    static constexpr unsigned long COMMAND_LINE_CODE = 39;
+    static constexpr unsigned long COMMAND_AREA_CODE = 40;
 
     SurveyControllerC();
     ~SurveyControllerC() override;
@@ -129,6 +136,7 @@ public:
     void OnSHF6Pressed() override;
     void OnMapSHF4Pressed() override;
     void OnMapSHF5Pressed() override;
+    void OnValidQuickCode(unsigned short event, unsigned long param);
 
     // Auto-points settings changed (also called at activation, silently).
     void OnAutoPntsConfigChanged(unsigned short event, unsigned long silent);

@@ -9,12 +9,15 @@
 #include "Api/ODM_DbInstrumentInfo.h"
 #include "GBL_Config.h"
 #include "SDI_InstrumentInfo.h"
+#include "Api/ODM_DbCodeDescriptor.h"
 #include "GBL_InitMenuPanel.h"
 #include "GMP_Point3D.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Qcf/QCF_RtmeConfig.h"
+#include "appframe/ABL_CodeConfigSet.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_SurveyTabbedDlg.h"
 #include "appframe/ABL_MapDrawing.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/tests/AblPointStore.h"
@@ -378,6 +381,63 @@ TEST_F(GblSurveyControllerTest, ShiftF2OpensTheAveragingEditorOnTheStoredAverage
     GBL::TEST::pressKeys({GUI::KEY_ESC});
     EXPECT_EQ(screen->GetController(SurveyControllerC::CTL_PointAveraging), nullptr) << "closed and destroyed";
     EXPECT_EQ(KeyToken(*screen, GUI::FK_SHF2), SurveyControllerC::TOK_AVERAGE_NONE) << "two points: averaging stays";
+}
+
+// A quick code chosen on the survey page: a point code occupies as F1
+// does; a line or an area code does not, becomes the last line or area code
+// of the temporary code configuration and is cleared from the model; a code
+// of another use changes nothing.
+TEST_F(GblSurveyControllerTest, APointQuickCodeOccupiesALineOrAreaCodeIsKeptForItsCommand)
+{
+    GBL::TEST::activateSurveyJob("CODES");
+    ABL::JobHelperC job;
+    ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
+    ASSERT_NE(database, nullptr);
+    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+    ASSERT_NE(screen, nullptr);
+    auto* page = dynamic_cast<ABL::SurveyTabbedDlgC*>(screen->GetDialog(SurveyControllerC::DLG_SURVEY));
+    ASSERT_NE(page, nullptr);
+    GBL::TEST::pressKeys({GUI::KEY_F1}); // the raw-data hint of the first occupation is out of the way
+    ASSERT_TRUE(screen->AbortOccupation());
+    screen->SetSurveyState(GBL::SS_Ready);
+
+    const struct {
+        const char* what;
+        const char16_t* code;
+        long use;
+        GBL::SurveyStateT state;
+        const char16_t* lineCode;
+        const char16_t* areaCode;
+        bool cleared;
+    } cases[] = {
+        {"a line code", u"FENCE", 4, GBL::SS_Ready, u"FENCE", u"", true},
+        {"an area code", u"FIELD", 5, GBL::SS_Ready, u"FENCE", u"FIELD", true},
+        {"a code of another use", u"NOTE", 1, GBL::SS_Ready, u"FENCE", u"FIELD", false},
+        {"a point code", u"TREE", 2, GBL::SS_Occupying, u"FENCE", u"FIELD", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ODM::DbCodeDescriptorRefC code;
+        {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(true, false);
+            ODM::DbCodeDescriptorC source(c.code);
+            source.SetIntendedUse(ODM::DbCodeDescriptorC::IntendedUseKindT(c.use));
+            code = ODM::DbCodeDescriptorRefC(ODM::DbCodeDescriptorC::CreateCodeDescriptor(database, &source));
+            transaction.Commit();
+        }
+        screen->GetModel()->SetQuickCodeDescriptorRef(code);
+        page->GetQuickCodeSubject()->Notify(0, 0);
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(screen->GetSurveyState(), c.state);
+        ABL::CodeConfigSetC codes;
+        ASSERT_TRUE(codes.LoadTempConfig());
+        EXPECT_EQ(std::u16string(codes.GetLastStoredLineCode().c_str()), c.lineCode);
+        EXPECT_EQ(std::u16string(codes.GetLastStoredAreaCode().c_str()), c.areaCode);
+        EXPECT_EQ(screen->GetModel()->GetQuickCodeDescriptorRef().IsNull(), c.cleared);
+    }
+    EXPECT_TRUE(screen->AbortOccupation());
+    screen->SetSurveyState(GBL::SS_Ready);
 }
 
 TEST_F(GblSurveyControllerTest, F2SaysNotImplemented)
