@@ -55,7 +55,7 @@ protected:
 
 TEST_F(GblSurveyRefPageTest, TheReferencePageShowsThePointAndF1EndsTheReferenceSurvey)
 {
-    ASSERT_NO_FATAL_FAILURE(referenceOnLinkPort());
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::referenceOnLinkPort());
     const ODM::DbDatabaseInfoC info = ABL::TEST::JobFixture::createJob("BASE", ABL::AppSystemInfoC::DEVICE_CF_CARD);
     ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(info, ABL::AppSystemInfoC::DEVICE_CF_CARD));
     ABL::JobHelperC job;

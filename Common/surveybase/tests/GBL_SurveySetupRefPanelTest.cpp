@@ -122,7 +122,7 @@ protected:
 
     static void ConfigureReference()
     {
-        ASSERT_NO_FATAL_FAILURE(referenceOnLinkPort());
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::referenceOnLinkPort());
         ASSERT_TRUE(QMN::CorvoSystemAccessorC::getCorvoConfigurator()->isRtmeOutConfigured());
     }
     // A new measurement job named `name`.

@@ -42,6 +42,20 @@ inline constexpr unsigned char LINK_PORT = 1;
 inline constexpr char STATION_NUMBER[] = "0791234567";
 inline constexpr char OK_REPLY[] = "\r\nOK\r\n";
 
+// The receiver as a reference sending corrections on the link port.
+inline void referenceOnLinkPort()
+{
+    GBL::ConfigRealTimeModeModelC reference;
+    ASSERT_TRUE(reference.LoadConfigData());
+    reference.SetRealTimeMode(GBL::ConfigRealTimeModeModelC::RTM_Reference);
+    reference.SetPort(LINK_PORT);
+    QCF::RtmeInConfigC in;
+    QCF::RtmeOutConfigC out;
+    reference.GetConfigData(in, out);
+    ASSERT_EQ(in.activate(false), CPI::RC_OK);
+    ASSERT_EQ(out.activate(false), CPI::RC_OK);
+}
+
 class LinkFirmwareTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -149,19 +163,6 @@ protected:
         entry.m_ucFormat = QCF::FORMAT_RTCM3;
         input.m_vecItems = {entry};
         ASSERT_EQ(CPI::RC_OK, input.activate(false));
-    }
-    // The receiver as a reference sending corrections on the link port.
-    static void referenceOnLinkPort()
-    {
-        GBL::ConfigRealTimeModeModelC reference;
-        ASSERT_TRUE(reference.LoadConfigData());
-        reference.SetRealTimeMode(GBL::ConfigRealTimeModeModelC::RTM_Reference);
-        reference.SetPort(LINK_PORT);
-        QCF::RtmeInConfigC in;
-        QCF::RtmeOutConfigC out;
-        reference.GetConfigData(in, out);
-        ASSERT_EQ(in.activate(false), CPI::RC_OK);
-        ASSERT_EQ(out.activate(false), CPI::RC_OK);
     }
     // A GSM handset that initialises, is unlocked and registered, and
     // connects to the station's number.
