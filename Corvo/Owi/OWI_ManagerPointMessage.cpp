@@ -290,8 +290,8 @@ unsigned char ManagerPointMessageC::setRtkReference(const RtkRequestT& request, 
         char pointId[POINT_ID_SIZE] = {};
         OS::copyText(pointId, request.pointId);
         QSC::SVY::RefCMRExtraInfoT cmr;
+        OS::copyText(cmr.longId, pointId);
         OS::copyText(cmr.shortId, pointId);
-        OS::copyText(cmr.code, pointId);
         cmr.flag1 = true;
         if (!setReferencePosition(request.referencePosition, request.accuracyClass, pointId) ||
             m_refOccupation.setCMRExtraInfo(cmr) != CPI::RC_OK) {

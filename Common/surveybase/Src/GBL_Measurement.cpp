@@ -222,11 +222,9 @@ void FollowSeismicSwitch(ABL::SurveyModelC& model, bool enabled)
 QSC::SVY::RefCMRExtraInfoT CmrStationInfo(const StringC& pointId, const StringC& code)
 {
     QSC::SVY::RefCMRExtraInfoT info;
-    // The firmware's fields hold, in this order, the id (16 characters), its
-    // first 8 characters and the code (16 characters), each zero-ended.
-    (void)UTL::UnicodeToAscii(pointId, info.shortId); // cut to the field
-    std::snprintf(info.code, sizeof info.code, "%s", info.shortId);
-    (void)UTL::UnicodeToAscii(code, info.description); // cut to the field
+    (void)UTL::UnicodeToAscii(pointId, info.longId); // cut to the field
+    std::snprintf(info.shortId, sizeof info.shortId, "%s", info.longId);
+    (void)UTL::UnicodeToAscii(code, info.code); // cut to the field
     info.flag1 = true;
     info.flag2 = false;
     return info;

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -120,9 +121,10 @@ protected:
         FirmwareT::TearDown();
     }
 
-    static void ConfigureReference()
+    // `adjust` may change the output's entries before they are activated.
+    static void ConfigureReference(const std::function<void(QCF::RtmeOutConfigC&)>& adjust = {})
     {
-        ASSERT_NO_FATAL_FAILURE(GBL::TEST::referenceOnLinkPort());
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::referenceOnLinkPort(adjust));
         ASSERT_TRUE(QMN::CorvoSystemAccessorC::getCorvoConfigurator()->isRtmeOutConfigured());
     }
     // A new measurement job named `name`.
@@ -437,7 +439,133 @@ TEST_F(GblSurveySetupRefPanelTest, TheReferencePointGoesToTheCmrOutputWithItsIdA
     EXPECT_EQ(sent.ref_flags, 0x03);
     EXPECT_EQ(std::string(sent.station_code, sizeof sent.station_code), "REF1");
     EXPECT_EQ(std::string(sent.code_text, sizeof sent.code_text), std::string("OAK") + std::string(13, '\0'));
+    EXPECT_NE(sent.has_name, 0) << "the point id names the station";
+    EXPECT_STREQ(sent.station_name, "REF1");
     screen.DeactivateMeasurement();
+}
+
+// A CMR packet read off the line: STX, status, type, length, data, checksum
+// (the sum of status, type, length and data), ETX.
+struct CmrLinePacketT {
+    unsigned char type = 0;
+    std::vector<unsigned char> data;
+};
+
+// Takes the complete packets from the front of `line`, leaving a partial
+// one; bytes that start no good packet are skipped.
+std::vector<CmrLinePacketT> TakeCmrPackets(std::vector<unsigned char>& line)
+{
+    std::vector<CmrLinePacketT> packets;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        if (line[at] != 0x02) {
+            ++at;
+            continue;
+        }
+        if (line.size() - at < 4 || line.size() - at < 6u + line[at + 3]) {
+            break; // the rest is still coming
+        }
+        const std::size_t length = line[at + 3];
+        unsigned sum = line[at + 1] + line[at + 2] + line[at + 3];
+        for (std::size_t i = 0; i < length; ++i) {
+            sum += line[at + 4 + i];
+        }
+        if ((sum & 0xFF) != line[at + 4 + length] || line[at + 5 + length] != 0x03) {
+            ++at;
+            continue;
+        }
+        packets.push_back({line[at + 2], {line.begin() + at + 4, line.begin() + at + 4 + length}});
+        at += 6 + length;
+    }
+    line.erase(line.begin(), line.begin() + at);
+    return packets;
+}
+
+// The reference occupation of a point whose id is longer than a short
+// station id: the receiver's CMR output on the link port sends, read byte by
+// byte from the line as the message layout has it, the station's
+// coordinates (message type 1) and its description (type 2) with the short
+// id, the code and the whole id as long id. The output's timers run on the
+// receiver's own clock here; nothing sets the clock meanwhile.
+TEST_F(GblSurveySetupRefPanelTest, TheCmrOutputOnTheLineDescribesTheOccupiedPoint)
+{
+    constexpr unsigned char STATION = 7;
+    ConfigureReference([](QCF::RtmeOutConfigC& out) {
+        ASSERT_FALSE(out.m_vecItems.empty());
+        QCF::RtmeOutConfigItemC& entry = out.m_vecItems.front();
+        ASSERT_EQ(entry.m_ucFormat, QCF::FORMAT_CMR);
+        entry.m_ucCmrStationId = STATION;
+        entry.m_ulCmrCoordRate = 1000;
+        entry.m_ulCmrInfoRate = 1000;
+    });
+    ODM::DbDatabaseC* job = NewJob("CMRLINE");
+    const unsigned long uniqueId =
+        ABL::TEST::storeMeasurement(job, u"BASE-NORTH-01", ABL::TEST::measuredAt(LATITUDE, LONGITUDE, HEIGHT), 1.0);
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbCodeDescriptorC* code = ODM::DbCodeDescriptorC::CreateCodeDescriptor(job);
+        code->SetCodeId(u"OAK");
+        code->CreateCodeInstance(false)->SetOwner(ABL::TEST::pointOf(job, uniqueId)->GetAbstractPoint());
+        transaction.Commit();
+    }
+    GBL::TEST::MeasuringScreenC screen;
+    OpenPanel(screen.Model());
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1});
+    ASSERT_FALSE(Open());
+    screen.ActivateMeasurement();
+    ASSERT_EQ(screen.GetSurveyState(), GBL::SS_Occupying);
+
+    std::vector<unsigned char> line;
+    std::vector<unsigned char> coordinates, description;
+    const bool both = TestSupport::eventually([&] {
+        const std::vector<std::uint8_t> bytes = m_pty.read(256, 100);
+        line.insert(line.end(), bytes.begin(), bytes.end());
+        for (CmrLinePacketT& packet : TakeCmrPackets(line)) {
+            // CMR packets of type 0x93; in the data, version (3 bits) and
+            // station id (5 bits), then the message type in the top 3 bits.
+            if (packet.type != 0x93 || packet.data.size() < 6 || packet.data[0] != ((3 << 5) | STATION)) {
+                continue;
+            }
+            const unsigned messageType = packet.data[1] >> 5;
+            if (messageType == 1) {
+                coordinates = packet.data;
+            } else if (messageType == 2) {
+                description = packet.data;
+            }
+        }
+        return !coordinates.empty() && !description.empty();
+    });
+    screen.DeactivateMeasurement();
+    ASSERT_TRUE(both) << "coordinates " << coordinates.size() << " bytes, description " << description.size();
+
+    // Description: after the 6 header bytes the length from there on, the
+    // short id (8 characters, right-aligned: the receiver keeps the first 4
+    // of "BASE-NOR"), the code (16 bytes) and the long id of 50 characters:
+    // "@A", the name in 20 characters, "B", 16 spaces, "D", "AC" for a
+    // description the controller made, "@" and 7 spaces.
+    ASSERT_GE(description.size(), 7u + 24u + 50u);
+    EXPECT_EQ(description[6] + 6u, description.size());
+    EXPECT_EQ(std::string(description.begin() + 7, description.begin() + 15), "    BASE");
+    EXPECT_EQ(std::string(description.begin() + 15, description.begin() + 31), std::string("OAK") + std::string(13, '\0'));
+    EXPECT_EQ(std::string(description.begin() + 31, description.begin() + 81),
+              "@ABASE-NORTH-01       B                DAC@       ");
+    // Coordinates: after the header X, Y and Z, each a 34-bit signed count
+    // of millimetres (32 bits, then the top 2 bits of the next byte) and a
+    // 14-bit field, then the accuracy byte. The position sent is the
+    // antenna's phase centre above the point: within a few metres of it.
+    ASSERT_EQ(coordinates.size(), 6u + 3u * 6u + 1u);
+    const CartesianT point = Geocentric(LATITUDE, LONGITUDE, HEIGHT);
+    const double expected[] = {point.x, point.y, point.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        const unsigned char* field = coordinates.data() + 6 + 6 * axis;
+        int64_t count = (int64_t{field[0]} << 26) | (int64_t{field[1]} << 18) | (int64_t{field[2]} << 10) |
+                        (int64_t{field[3]} << 2) | (field[4] >> 6);
+        if (count >= (int64_t{1} << 33)) {
+            count -= int64_t{1} << 34;
+        }
+        EXPECT_NEAR(static_cast<double>(count) / 1000.0, expected[axis], 3.0) << "axis " << axis;
+    }
 }
 
 } // namespace

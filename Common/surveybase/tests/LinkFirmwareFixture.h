@@ -42,8 +42,9 @@ inline constexpr unsigned char LINK_PORT = 1;
 inline constexpr char STATION_NUMBER[] = "0791234567";
 inline constexpr char OK_REPLY[] = "\r\nOK\r\n";
 
-// The receiver as a reference sending corrections on the link port.
-inline void referenceOnLinkPort()
+// The receiver as a reference sending corrections on the link port;
+// `adjust` may change the output's entries before they are activated.
+inline void referenceOnLinkPort(const std::function<void(QCF::RtmeOutConfigC&)>& adjust = {})
 {
     GBL::ConfigRealTimeModeModelC reference;
     ASSERT_TRUE(reference.LoadConfigData());
@@ -52,6 +53,9 @@ inline void referenceOnLinkPort()
     QCF::RtmeInConfigC in;
     QCF::RtmeOutConfigC out;
     reference.GetConfigData(in, out);
+    if (adjust) {
+        adjust(out);
+    }
     ASSERT_EQ(in.activate(false), CPI::RC_OK);
     ASSERT_EQ(out.activate(false), CPI::RC_OK);
 }

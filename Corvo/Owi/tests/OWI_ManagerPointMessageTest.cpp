@@ -335,8 +335,8 @@ TEST_F(ManagerPointMessageTest, RealTimeReferenceByLinkKind)
     }
     QSC::SVY::RefCMRExtraInfoT cmr;
     ASSERT_EQ(manager().getRefOccupation().getCMRExtraInfo(&cmr), CPI::RC_OK);
-    EXPECT_STREQ(cmr.shortId, "BASE-NORTH-01");
-    EXPECT_STREQ(cmr.code, "BASE-NOR");
+    EXPECT_STREQ(cmr.longId, "BASE-NORTH-01");
+    EXPECT_STREQ(cmr.shortId, "BASE-NOR");
     EXPECT_TRUE(cmr.flag1);
 }
 

@@ -16,6 +16,14 @@ using CPI::RC_NA;
 using CPI::RC_NOTOK;
 using CPI::RC_OK;
 
+namespace {
+
+// Source of the reference output's station name: this occupation (the
+// correction inputs mark theirs 2 and 3).
+constexpr uint8_t NAME_OF_OCCUPATION = 1;
+
+} // namespace
+
 long RefOccupationC::setRefOutPosition(const ODM::PositionC& position, float antennaHeight, bool vertical)
 {
     const ODM::CoordinateReferenceSystemC& crs = position.getCRS();
@@ -125,9 +133,12 @@ long RefOccupationC::beforeStart()
             record.point.valid1 |= POS_V1_NAME;
         }
         if (m_cmrSet) {
+            // The long id names the station in the CMR description; the
+            // engine keeps the first 4 characters of the short id as its code.
+            std::memcpy(record.station_name, m_cmr.longId, sizeof m_cmr.longId - 1);
+            record.has_name = m_cmr.longId[0] != 0 ? NAME_OF_OCCUPATION : 0;
             std::memcpy(record.station_code, m_cmr.shortId, sizeof record.station_code);
-            std::memcpy(record.code_text, m_cmr.description, sizeof record.code_text);
-            std::memcpy(record.station_name, m_cmr.code, 8);
+            std::memcpy(record.code_text, m_cmr.code, sizeof record.code_text);
             record.ref_flags = (m_cmr.flag1 || m_cmr.flag2) ? 3 : 1;
         }
         if (m_rtcm3Set) {

@@ -7,10 +7,12 @@
 
 namespace QSC::SVY {
 
+// The station texts of the CMR description: the point id whole (the long
+// station id) and cut to 8 characters (the short station id), and the code.
 struct RefCMRExtraInfoT {
-    char shortId[17] = {};
-    char code[9] = {};
-    char description[17] = {};
+    char longId[17] = {};
+    char shortId[9] = {};
+    char code[17] = {};
     bool flag1 = false;
     bool flag2 = false;
 };
