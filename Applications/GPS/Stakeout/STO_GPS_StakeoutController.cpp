@@ -71,17 +71,18 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, ConfigM
 
     auto* map = new ABL::MapDialogC(GetMapModel());
     map->SetHelpTok(TOK_MAP_HELP);
-    (void)SetMapPage(map); // the first map page: taken
     if (withStakeDialog) {
+        // The stake dialog holds the map as its page; the controller keeps
+        // the page only once the dialog is its own.
         auto* dialog = new StakeoutDialogC(STAKEOUT_TEXTS, this, model, map);
         if (AddDialog(STAKEOUT_DIALOG_ID, dialog, true)) {
+            (void)SetMapPage(map); // the first map page: taken
             (void)SetActiveDialog(STAKEOUT_DIALOG_ID, false); // added just now
         } else {
-            delete dialog; // the map page with it
+            delete dialog; // the map page with it: the map controller makes a map of its own
         }
-    } else {
-        // No dialog to hold the map: the controller shows it as its own.
-        (void)AddDialog(ABL::MapControllerC::c_mapDialogId, map, true);
+    } else if (!SetMapDialog(map)) { // no dialog to hold the map: the controller shows it as its own
+        delete map; // refused: the map controller makes a map of its own
     }
     if (withConfigController) {
         auto* configController = new ConfigControllerC(this, config);

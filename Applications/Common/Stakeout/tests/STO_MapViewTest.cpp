@@ -127,4 +127,23 @@ TEST_F(StakeMapTest, APickBecomesTheDesignPoint)
     }
 }
 
+// A stake-out made without its stake dialog shows the map as its own
+// screen, the job's design point and the difference texts on it.
+TEST_F(StakeMapTest, WithoutTheStakeDialogTheControllerShowsItsMap)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({{u"D1", 6.0, 8.0, 1.0}}));
+    m_controller = new SG::StakeoutControllerC(nullptr, nullptr, nullptr, false, false, false);
+    ASSERT_NO_FATAL_FAILURE(OpenScreen(m_controller));
+    EXPECT_EQ(m_controller->GetDialog(SG::StakeoutControllerC::STAKEOUT_DIALOG_ID), nullptr);
+    ABL::MapDialogC* map = m_controller->GetMapDialog();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(m_controller->GetDialog(ABL::MapControllerC::c_mapDialogId), map);
+    EXPECT_EQ(m_controller->GetActiveDialog(), map);
+    EXPECT_TRUE(map->IsShown());
+    // On the screen: the design point of the job and the difference texts.
+    const std::string shown = Screen().Dump();
+    EXPECT_NE(shown.find("D1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Delta distance"), std::string::npos) << shown;
+}
+
 } // namespace StoMapViewTests
