@@ -134,12 +134,11 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
             // take their numbers at that commit.
             m_techPoint = ODM::DbTechnicalPointRefC(point);
             m_pointResult = ODM::DbPointResultRefC(result);
-            transaction.Commit();
-            return true;
+        } else {
+            transaction.Checkpoint();
+            m_techPoint = ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
+            m_pointResult = ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(result->GetUniqueId());
         }
-        transaction.Checkpoint();
-        m_techPoint = ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
-        m_pointResult = ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(result->GetUniqueId());
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {
