@@ -18,9 +18,8 @@ namespace ABL {
 namespace {
 
 // The coordinate class of a measurement in the technical point class
-// filter's bits (35), and the status bit of a deleted point.
+// filter's bits (35).
 constexpr unsigned long c_measuredClassMask = 32;
-constexpr unsigned long c_deleted = 1;
 
 // The averaging modes that keep an average point.
 constexpr long c_modeAverage = 0;
@@ -39,7 +38,7 @@ auto AverageHelperC::withMeasurementFilters(UseT use) const
 {
     ODM::DbTechPointIdFilterC ofId(m_pointId.c_str(), false);
     ODM::DbTechPointCoordinateClassFilterC measured(c_measuredClassMask);
-    ODM::DbTechPointStatusFilterC notDeleted(0, c_deleted);
+    ODM::DbTechPointStatusFilterC notDeleted(0, ODM::TechnicalPointC::c_deleted);
     ODM::DbTechnicalPointFilterListC filters(false);
     filters.AppendFilter(&ofId);
     filters.AppendFilter(&measured);

@@ -2,6 +2,7 @@
 
 #include "STO_CrsKinds.h"
 #include "STO_DbErrorReport.h"
+#include "STO_PointStatus.h"
 
 #include "Api/ODM_DbAbortTesterI.h"
 #include "Api/ODM_DbAbstractPoint.h"
@@ -143,7 +144,7 @@ ODM::DbTechnicalPointRefC ClosestPointSearchC::candidateNear(const SDI::Position
         if (element.IsNull()) {
             continue;
         }
-        if (!skipStaked || (element->GetStatus() & STATUS_STAKED) == 0) {
+        if (!skipStaked || (element->GetStatus() & PointStatus::STAKED) == 0) {
             return element;
         }
     }

@@ -5,7 +5,7 @@
 // position in each form, by the job database's distance order; the two
 // candidates are compared by horizontal distance (a tie goes to the grid
 // candidate). The user's point filter of the point list applies, except
-// its rectangles; points already staked (status bit 0x8) can be skipped;
+// its rectangles; points already staked (STO_PointStatus.h) can be skipped;
 // the user can stop a long selection.
 //
 // Candidates found in WGS84 are compared on the ellipsoid, those in the grid
@@ -26,7 +26,6 @@ namespace STO {
 
 class ClosestPointSearchC {
 public:
-    static constexpr unsigned long STATUS_STAKED = 0x8;
     static constexpr unsigned short TOK_SEARCHING = 119;
     static constexpr long TEXT_APPLICATION = 10005;
 

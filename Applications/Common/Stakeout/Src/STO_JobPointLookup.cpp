@@ -16,8 +16,6 @@ namespace STO {
 
 namespace {
 
-constexpr unsigned long STATUS_DELETED = 0x1;
-
 // The point that `select` gives, in the task's transaction or a read-only
 // one of its own; `take` reads it there. A database error is reported
 // under `message`.
@@ -51,7 +49,7 @@ JobPointLookupC::FoundT JobPointLookupC::LastRecordedPoint(ODM::DbDatabaseC* job
         return FoundT::NONE;
     }
     const auto select = [job] {
-        ODM::DbTechPointStatusFilterC notDeleted(0, STATUS_DELETED);
+        ODM::DbTechPointStatusFilterC notDeleted(0, ODM::TechnicalPointC::c_deleted);
         ODM::DbTechnicalPointSortCriterionC newestFirst(ODM::SO_Descending, ODM::DbTechnicalPointC::SC_TimeStamp);
         return ODM::DbTechnicalPointExtentC(job, false).SelectElement(&notDeleted, &newestFirst, nullptr);
     };

@@ -2,6 +2,7 @@
 
 #include "STO_DbErrorReport.h"
 #include "STO_DbStakeOutPointResultAccessor.h"
+#include "STO_PointStatus.h"
 
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
@@ -30,7 +31,7 @@ bool StakedPointStoreC::Store(const UnitT& unit)
         PointResultRecordC::Write(record, *unit.model, unit.design, unit.dtmHeight);
         if (!unit.designPoint.IsNull()) {
             step = MSG_DB_STAKED_MARK;
-            unit.designPoint->ModifyStatus(STATUS_SET, STATUS_CLEAR);
+            unit.designPoint->ModifyStatus(PointStatus::STAKED, PointStatus::CLEARED_WHEN_STAKED);
         }
         step = MSG_DB_POINT_RESULTS;
         transaction.Commit();

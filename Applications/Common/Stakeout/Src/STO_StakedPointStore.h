@@ -2,8 +2,7 @@
 // Storing a staked point as one unit of the job database: the measured
 // point with its point result (through the measurement results), the
 // "StakeOutPointResult" record on that point result (STO_PointResultRecord.h)
-// and the staked mark on the design point (status bit 0x8 set, 0x4
-// cleared) are written by one transaction, begun here with the lock before
+// and the staked mark on the design point (STO_PointStatus.h) are written by one transaction, begun here with the lock before
 // the first of them and committed after the last.
 //
 // How it stays one unit: the measurement results join the transaction
@@ -33,9 +32,6 @@ namespace STO {
 
 class StakedPointStoreC {
 public:
-    static constexpr unsigned long STATUS_SET = 0x8;
-    static constexpr unsigned long STATUS_CLEAR = 0x4;
-
     struct UnitT {
         // Writes the measured point; its survey model names the point.
         ABL::MeasResultsC* results = nullptr;

@@ -2,6 +2,7 @@
 // held against a brute-force search over every point, with the grid
 // coordinates of the WGS84 points from PROJ.
 #include "STO_ClosestPointSearch.h"
+#include "STO_PointStatus.h"
 
 #include "AblSurveyJobFixture.h"
 #include "Api/ODM_DbAbstractPoint.h"
@@ -104,7 +105,7 @@ protected:
             point->SetAbstractPoint(owner);
             point->SetPosition(position);
             if (design.staked) {
-                point->ModifyStatus(ClosestPointSearchC::STATUS_STAKED, 0);
+                point->ModifyStatus(STO::PointStatus::STAKED, 0);
             }
             m_points.push_back(design);
         }
@@ -201,7 +202,7 @@ TEST_F(ClosestPointSearchTest, NothingToFind)
         transaction.Begin(true, false);
         for (const StoDesignPoint& p : m_points) {
             ODM::DbTechnicalPointExtentC(m_database, false).CreateRefForUniqueId(p.uniqueId)->ModifyStatus(
-                ClosestPointSearchC::STATUS_STAKED, 0);
+                STO::PointStatus::STAKED, 0);
         }
         transaction.Commit();
     }
