@@ -47,6 +47,8 @@ class DevicesControllerC : public OBS::CommandC, public ConfigControllerC {
 public:
     using DeviceListT = DevicesDialogC::DeviceListT;
     using DeviceProxyPtrT = DevicesModelC::DeviceProxyPtrT;
+    // The id the device list is made by (ControllerFactoryContainerC).
+    static constexpr long CONTROLLER_ID = 109;
     static constexpr long DIALOG_ID = 1;
     static constexpr unsigned long RESULT_CHOSEN = 1;
 

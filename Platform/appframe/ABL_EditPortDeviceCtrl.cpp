@@ -167,7 +167,7 @@ void EditPortDeviceCtrlC::SetCtrlState(GUI::BaseCtrlC::CtrlStateT state)
     UpdateF5Key();
 }
 
-void EditPortDeviceCtrlC::EnableF5OnParent(unsigned short deviceKind, bool onParent)
+void EditPortDeviceCtrlC::EnableF5OnParent(DevicesModelC::DMC_DeviceMgntConfig deviceKind, bool onParent)
 {
     m_deviceKind = deviceKind;
     m_f5OnParent = onParent;
@@ -189,7 +189,7 @@ void EditPortDeviceCtrlC::OnF5Pressed()
     if (port < 0) {
         return;
     }
-    GUI::ControllerC* list = ControllerFactoryContainerC::Instance()->CreateController(DEVICE_LIST_CONTROLLER);
+    GUI::ControllerC* list = ControllerFactoryContainerC::Instance()->CreateController(DevicesControllerC::CONTROLLER_ID);
     if (list == nullptr) {
         return;
     }
@@ -202,7 +202,7 @@ void EditPortDeviceCtrlC::OnF5Pressed()
             return;
         }
     }
-    devices->SetDeviceMgntConfig(static_cast<DevicesModelC::DMC_DeviceMgntConfig>(m_deviceKind));
+    devices->SetDeviceMgntConfig(m_deviceKind);
     devices->SetPort(static_cast<short>(port));
     devices->SetDevice(GetDevice());
     auto* app = new SingleControllerAppC;

@@ -36,7 +36,7 @@
 //   a device kind of ABL_DevicesModel.h and "on the parent"): while the
 //   lines are in a dialog, that dialog's F5 shows "Device" (TOK_DEVICE),
 //   enabled while the port line is editable. F5 runs the device list
-//   (controller DEVICE_LIST_CONTROLLER, the system's) as an application of
+//   (controller DevicesControllerC::CONTROLLER_ID) as an application of
 //   its own over a devices model of that kind, the chosen port and the
 //   device shown; a choice becomes the control's device ("No device" takes
 //   it off the port, as RemoveDevice) and shows on the device line, to be
@@ -44,6 +44,7 @@
 //   nothing. Without the list's controller, or without a chosen port, F5
 //   does nothing. The kind alone (not on the parent) defines no key.
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
+#include "appframe/ABL_DevicesModel.h"
 #include "uikit/GUI_FunctionKey.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
@@ -58,7 +59,6 @@ namespace ABL {
 
 class EditPortDeviceCtrlC : public OBS::CommandC, public GUI::ModelHandlerC, public GUI::FunctionKeyI {
 public:
-    static constexpr long DEVICE_LIST_CONTROLLER = 109;
     static constexpr unsigned char PORT_TYPE_SERIAL = 1;
     static constexpr long LAST_SERIAL_PORT = 4;
     static constexpr unsigned short TOK_PORT = 4220;
@@ -90,7 +90,7 @@ public:
 
     // The device kind F5 offers devices of; with `onParent` the lines'
     // dialog gets the F5 key.
-    void EnableF5OnParent(unsigned short deviceKind, bool onParent);
+    void EnableF5OnParent(DevicesModelC::DMC_DeviceMgntConfig deviceKind, bool onParent);
     // Runs the device list for the chosen port.
     void OnF5Pressed() override;
 
@@ -117,7 +117,7 @@ private:
     CCF::ITF::DeviceProxyPtrT m_given;
     bool m_removed = false;
     unsigned short m_interfaceId = 0;
-    unsigned short m_deviceKind = 0;
+    DevicesModelC::DMC_DeviceMgntConfig m_deviceKind = DevicesModelC::DMC_GENERAL_2;
     bool m_f5OnParent = false;
     // The devices model of the last device list run (DevicesModelC).
     GUI::ModelHandlerC m_deviceModel;

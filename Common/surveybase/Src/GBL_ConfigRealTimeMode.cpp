@@ -59,7 +59,7 @@ constexpr unsigned short TOK_QUIT = 6227;
 
 // Messages.
 // The devices F5 of the port lines offers for a real-time link.
-constexpr unsigned short DEVICE_KIND = 1;
+constexpr auto DEVICE_KIND = ABL::DevicesModelC::DMC_GENERAL_1;
 constexpr unsigned long MSG_SAME_PORT = 1901;
 constexpr unsigned long MSG_TIME_SLICING_RATE = 957;
 constexpr unsigned long MSG_TIME_SLICE = 958;

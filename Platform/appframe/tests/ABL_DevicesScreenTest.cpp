@@ -308,7 +308,7 @@ public:
 // line that cannot be edited offers no usable F5.
 TEST_F(DevicesScreenTest, F5OfPortLinesChoosesTheDeviceOfThePortFromTheDeviceList)
 {
-    const ABL::ControllerFactoryC<ABL::DevicesControllerC, ABL::EditPortDeviceCtrlC::DEVICE_LIST_CONTROLLER> list;
+    const ABL::ControllerFactoryC<ABL::DevicesControllerC, ABL::DevicesControllerC::CONTROLLER_ID> list;
     auto* page = new PortLinesPageC;
     OpenScreen(page);
     ASSERT_FALSE(page->lines.GetDevice()) << "a fresh set has no device on port 1";
