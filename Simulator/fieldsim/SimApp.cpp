@@ -45,9 +45,9 @@ CSimApp::~CSimApp()
 {
     CFirmwareThread::instance().join();
     m_signals.reset();
-    // The window empties the framework's containers; the plug-ins' code goes after.
+    // The window empties the framework's containers; the plug-ins' code goes
+    // after it, as the members' order has it.
     m_mainFrame.reset();
-    m_plugins.reset();
 }
 
 int CSimApp::initInstance()

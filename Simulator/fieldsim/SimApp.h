@@ -33,6 +33,7 @@ public:
 
 private:
     QApplication m_application;
+    // Before the window: the plug-ins are unloaded after it is gone.
     std::unique_ptr<CPluginModules> m_plugins;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<CHostSignals> m_signals;

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -39,8 +40,17 @@ TEST_F(PluginLoad, TheStartLoadsTheStakeoutAndTheRunningSystemStartsItByCommand1
             << "the stake-out registered as the program loaded it";
         EXPECT_NE(ABL::ControllerFactoryContainerC::Instance()->GetFactory(1001), nullptr);
 
+        // A firmware that never gets to run fails the test instead of holding it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!executed && std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the command was not run within the wait; firmware state "
+                              << static_cast<int>(QMN::FirmwareStatusC::get().state);
+                poll.stop();
+                app.mainFrame()->close(); // switches a running system off first
+                return;
+            }
             const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
             if (status.state == QMN::FirmwareStateT::FAILED) {
                 ADD_FAILURE() << "firmware start failed: " << status.failure;
