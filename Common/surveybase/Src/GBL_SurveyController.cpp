@@ -176,10 +176,10 @@ void SurveyControllerC::OnControllerActivated()
     SurveyControllerDataC& data = *m_data;
     SurveyModelC& model = *GetModel();
     if (GetDialog(DLG_SURVEY) != nullptr) {
-        // Activated again: the page and the auto points are made anew.
-        data.autoLogPage = nullptr; // goes with the page
+        // Activated again: the page and the auto points are made anew; a
+        // running engine stops first so the receiver's logging ends with it.
+        RemoveAutoLogEngine();
         (void)DestroyDialog(DLG_SURVEY);
-        data.m_poAutoLogEngine.reset();
     }
     data.referenceSurvey = IsReference();
     if (data.referenceSurvey) {

@@ -19,6 +19,7 @@
 #include "GBL_AutoLogging.h"
 #include "Gpi/GPI_Sensor.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "Qcf/QCF_RawDataAutoLogConfig.h"
 #include "appframe/ABL_AutoLogPage.h"
 #include "appframe/ABL_SurveyTabbedDlg.h"
@@ -92,7 +93,11 @@ protected:
     }
 
     // Auto points in the job, started with the screen, by `criteria`.
-    static void SwitchAutoPointsOn(unsigned char criteria, uint32_t interval, float distance)
+    static constexpr unsigned char STORE_IN_JOB = 1;
+    static constexpr unsigned char STORE_IN_RAW_DATA = 0;
+
+    static void SwitchAutoPointsOn(unsigned char criteria, uint32_t interval, float distance,
+                                   unsigned char storage = STORE_IN_JOB)
     {
         QCF::RawDataAutoLogConfigC item;
         QCF::RawDataAutoLogConfigC::DataT data;
@@ -100,7 +105,7 @@ protected:
         data.criteria = criteria;
         data.criteriaTime = BSS::TIM::GpsC(0, interval);
         data.criteriaDistance = distance;
-        data.pointStorageType = 1; // the job
+        data.pointStorageType = storage;
         data.startCriteria = 0;    // automatic start
         data.cqMonitorOn = true;
         data.cqLimit = static_cast<float>(CQ_LIMIT);
@@ -351,6 +356,28 @@ TEST_F(GblAutoLoggingTest, TheAutoPointsPageKeysFollowTheEngineAndTheSettings)
         EXPECT_EQ(key(GUI::FK_F1), step.f1);
         EXPECT_EQ(key(GUI::FK_F3), step.f3);
     }
+}
+
+TEST_F(GblAutoLoggingTest, TheScreenActivatedAgainStopsTheReceiversAutoLoggingBeforeItsEngineGoes)
+{
+    constexpr int RAW_DATA_SLOT = 10;
+    ASSERT_NO_FATAL_FAILURE(SwitchAutoPointsOn(ITEM_TIME, 30000, 2.0f, STORE_IN_RAW_DATA));
+    SurveyControllerC* screen = OpenOnJob("AUTOREOPEN");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetAutoLogEngine(), nullptr);
+    ASSERT_TRUE(screen->GetAutoLogEngine()->IsRunning()) << "the receiver logs the auto points";
+
+    screen->OnControllerActivated();
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::AutoLogEngineC* engine = screen->GetAutoLogEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(engine->IsRunning()) << "the new engine starts the receiver's logging anew";
+
+    engine->Stop(true);
+    EXPECT_FALSE(engine->IsRunning());
+    QSC::SVY::SurveyControllerC* survey = GBL::SurveyController();
+    ASSERT_NE(survey, nullptr);
+    EXPECT_NE(survey->stopAutoLogging(RAW_DATA_SLOT), CPI::RC_OK) << "no logging left running on the receiver";
 }
 
 } // namespace
