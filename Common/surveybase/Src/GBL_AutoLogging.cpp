@@ -193,6 +193,22 @@ bool AutoLogEngineC::BeepsWhen(AutoPntsConfigModelC::BeepBehaviourT behaviour, b
            (config->GetCondition() == ABL::AutoPntsConfigModelC::ALC_Time) == timeCondition;
 }
 
+void AutoLogEngineC::RefuseForQuality()
+{
+    ShowNotStoredOnce(m_cqExceededShown);
+    if (BeepsWhen(AutoPntsConfigModelC::BB_CQExceeded, true)) {
+        Beep(m_beepRate);
+    }
+}
+
+void AutoLogEngineC::BeepForStoredPoint()
+{
+    const AutoPntsConfigModelC* config = GetAutoPntsModel();
+    if (config != nullptr && config->GetBeepBehaviour() == AutoPntsConfigModelC::BB_PointStored) {
+        Beep(m_beepRate);
+    }
+}
+
 void AutoLogEngineC::Beep(BSS::TIM::RateC& rate)
 {
     if (rate.isNextSample(BSS::TIM::SysTimeC::getSysTime())) {
@@ -220,12 +236,13 @@ void AutoLogEngineC::OnMeasEvent(unsigned short handle, unsigned long result)
         position.GetQuality().GetStatus() != QUALITY_STATUS_USABLE) {
         return;
     }
-    SDI::GPSMeasDataC meas;
-    if (!GPI::Sensor()->GetMeasurement(handle, meas)) {
+    GPI::SensorC* gnss = GPI::Sensor();
+    if (!Expect(gnss != nullptr, __FILE__, __LINE__, "NULL != GPI::Sensor()") ||
+        !gnss->GetMeasurement(handle, m_meas)) {
         return;
     }
-    const unsigned long time = meas.GetTime().getMilliseconds();
-    if (!meas.IsStatic() && (!IsLastStoredTimeValid() || time < GetLastStoredTime() ||
+    const unsigned long time = m_meas.GetTime().getMilliseconds();
+    if (!m_meas.IsStatic() && (!IsLastStoredTimeValid() || time < GetLastStoredTime() ||
                              time - GetLastStoredTime() >= MIN_INTERVAL)) {
         SetMeasPosition(position);
         OnNewMeasurement(handle);
@@ -247,17 +264,12 @@ bool AutoLogEngineC::Store(unsigned short handle)
             return false;
         }
         if (cq > config->Get3DCQLimit()) {
-            ShowNotStoredOnce(m_cqExceededShown);
-            if (BeepsWhen(AutoPntsConfigModelC::BB_CQExceeded, true)) {
-                Beep(m_beepRate);
-            }
+            RefuseForQuality();
             return true; // taken: no point for it
         }
     }
     m_cqExceededShown = false;
-    SDI::GPSMeasDataC meas;
-    (void)Expect(GPI::Sensor()->GetMeasurement(handle, meas), __FILE__, __LINE__,
-                 "GPI::Sensor()->GetMeasurement( usHandle, oMeasData )");
+    const SDI::GPSMeasDataC& meas = m_meas;
     points->SetMeasData(meas);
     points->SetPosition(position);
     SetLastStoredTime(meas.GetTime().getMilliseconds());
@@ -281,9 +293,7 @@ bool AutoLogEngineC::Store(unsigned short handle)
     if (!AcceptFollowUp(results.GetTechPointRef(), stamp.getDate(), points->GetPointId())) {
         return false;
     }
-    if (config->GetBeepBehaviour() == AutoPntsConfigModelC::BB_PointStored) {
-        Beep(m_beepRate);
-    }
+    BeepForStoredPoint();
     if (!m_generator->GenerateNextPointIdAfterStore()) {
         FocusPointId();
         return false;
@@ -317,19 +327,11 @@ void AutoLogEngineC::OnMDBAutoLoggerEvent(unsigned short event, unsigned long)
     if (!m_rawDataLogging) {
         return;
     }
-    const AutoPntsConfigModelC* config = GetAutoPntsModel();
     switch (event) {
-    case MDB_POINT_REFUSED:
-        ShowNotStoredOnce(m_cqExceededShown);
-        if (BeepsWhen(AutoPntsConfigModelC::BB_CQExceeded, true)) {
-            Beep(m_beepRate);
-        }
-        break;
+    case MDB_POINT_REFUSED: RefuseForQuality(); break;
     case MDB_POINT_STORED:
         m_cqExceededShown = false;
-        if (config != nullptr && config->GetBeepBehaviour() == AutoPntsConfigModelC::BB_PointStored) {
-            Beep(m_beepRate);
-        }
+        BeepForStoredPoint();
         break;
     case MDB_ERROR: (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_POSITION, 0)); break; // acknowledged only
     default: break;
@@ -371,12 +373,9 @@ void AutoLogEngineC::OnExtAsciiData(unsigned short, unsigned long)
     }
 }
 
-unsigned long AutoLogEngineC::GetMeasTime(unsigned short handle)
+unsigned long AutoLogEngineC::GetMeasTime(unsigned short)
 {
-    SDI::GPSMeasDataC meas;
-    (void)Expect(GPI::Sensor()->GetMeasurement(handle, meas), __FILE__, __LINE__,
-                 "GPI::Sensor()->GetMeasurement( usHandle, oMeasData )");
-    return meas.GetTime().getMilliseconds();
+    return m_meas.GetTime().getMilliseconds();
 }
 
 void AutoLogEngineC::ShowConfigPanel()

@@ -25,6 +25,7 @@
 #include "GBL_SurveyModel.h"
 
 #include "Bss/Bss_Tim/BSS_TIM_Rate.h"
+#include "SDI_GPSMeasData.h"
 #include "appframe/ABL_AutoLogEngine.h"
 #include "appframe/ABL_IdGenerator.h"
 #include "obs/OBS_Observer.h"
@@ -91,6 +92,11 @@ private:
     // A beep unless `rate` had one in this slot of the system time.
     static void Beep(BSS::TIM::RateC& rate);
     void ShowNotStoredOnce(bool& shown);
+    // A measurement taken without a point for its quality: the message line
+    // once and the beep the settings ask for.
+    void RefuseForQuality();
+    // The beep the settings ask for on a stored point.
+    void BeepForStoredPoint();
     void FocusPointId();
 
     OBS::ObserverC m_timerObserver;
@@ -98,6 +104,9 @@ private:
     OBS::ObserverC m_annotationObserver;
     OBS::ObserverC m_asciiObserver;
     SurveyControllerC* m_screen;
+    // The measurement of the epoch OnMeasEvent hands on (Store and
+    // GetMeasTime are called for it only).
+    SDI::GPSMeasDataC m_meas;
     bool m_cqExceededShown = false;
     bool m_noPositionShown = false;
     bool m_rawDataLogging = false;
