@@ -4,7 +4,6 @@
 #include "GBL_JobRecordValues.h"
 #include "Api/ODM_DbInstrumentInfo.h"
 #include "Api/ODM_DbInstrumentInfoExtent.h"
-#include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Ccf/CCF_InstIdConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
@@ -37,12 +36,7 @@ SDI::InstrumentInfoDataC ReceiverInfo()
     if (instrumentId.get() == CPI::RC_OK) {
         data.SetInstrumentName(instrumentId.getInstrumentIdW());
     }
-    unsigned long serial = 0;
-    BSS::HAL::CommonNvRamControllerC* nvRam = NvRamController();
-    if (nvRam == nullptr || nvRam->getSerialNo(&serial) != CPI::RC_OK) {
-        serial = 0;
-    }
-    data.SetInstrumentSerialNum(std::to_string(serial).c_str());
+    data.SetInstrumentSerialNum(std::to_string(SerialNumber()).c_str());
     return data;
 }
 

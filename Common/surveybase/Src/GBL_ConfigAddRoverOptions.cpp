@@ -6,7 +6,6 @@
 #include "GBL_ConfigText.h"
 #include "GBL_Firmware.h"
 
-#include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Cdv/Cdv_Rel/CDV_REL_ScanController.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -49,11 +48,6 @@ constexpr unsigned short RADIO_FIRST = 1000;
 constexpr unsigned short PHONE_FIRST = 1007;
 constexpr unsigned short PHONE_LAST = 1009;
 constexpr unsigned short PHONE_CONNECTED = 9;
-
-bool IsRtcm2(Rtm::RealTimeDataT data)
-{
-    return data >= Rtm::RTD_Rtcm1_2 && data <= Rtm::RTD_Rtcm20_21;
-}
 
 // The device the real-time mode model's set puts on its real-time port;
 // null without one or when the port configuration cannot be read.
@@ -207,12 +201,7 @@ StringC ConfigAddRoverOptionsModelC::GetUserId(bool first) const
 {
     StringC id = TextOf(first ? Entry().m_szUserId1 : Entry().m_szUserId2);
     if (id.IsEmpty()) {
-        unsigned long serial = 0;
-        BSS::HAL::CommonNvRamControllerC* nvRam = NvRamController();
-        if (nvRam == nullptr || nvRam->getSerialNo(&serial) != CPI::RC_OK) {
-            serial = 0;
-        }
-        (void)id.Format(u"%06lu", serial);
+        (void)id.Format(u"%06lu", SerialNumber()); // a fixed format: always formats
     }
     return id;
 }
@@ -224,7 +213,7 @@ void ConfigAddRoverOptionsModelC::SetUserId(const StringC& id, bool first)
 
 void ConfigAddRoverOptionsModelC::SetEightBitsPerByte(bool eightBits)
 {
-    if (IsRtcm2(GetRealTimeData())) {
+    if (Rtm::IsRtcm2(GetRealTimeData(), Rtm::RTM_Rover)) {
         Entry().m_bEightBitsPerByte = eightBits;
     }
 }
@@ -373,7 +362,7 @@ void ConfigAddRoverOptionsDlgC::ApplyLayout()
         highest = 31;
     } else if (data == Rtm::RTD_Rtcm3) {
         highest = 4095;
-    } else if (IsRtcm2(data)) {
+    } else if (Rtm::IsRtcm2(data, Rtm::RTM_Rover)) {
         highest = 1023;
         rtcm2 = true;
     } else {
@@ -436,7 +425,7 @@ void ConfigAddRoverOptionsDlgC::UpdateData()
     model->SetUserId(m_userId1->GetStringInputCtrl()->GetValueStr(), true);
     model->SetUserId(m_userId2->GetStringInputCtrl()->GetValueStr(), false);
     TakeChoice(m_useNtrip, [model](long v) { model->SetCasterType(static_cast<int>(v)); });
-    if (IsRtcm2(model->GetRealTimeData())) {
+    if (Rtm::IsRtcm2(model->GetRealTimeData(), Rtm::RTM_Rover)) {
         TakeChoice(m_rtcmVersion, [model](long v) { model->SetRtcmVersion(static_cast<unsigned char>(v)); });
         TakeChoice(m_bitsPerByte, [model](long v) { model->SetEightBitsPerByte(v == 1); });
     }
@@ -762,7 +751,7 @@ bool ConfigAddRoverOptionsControllerC::StorePage()
     rtm->SetUserId(model->GetUserId(true), true);
     rtm->SetUserId(model->GetUserId(false), false);
     rtm->SetCasterType(model->GetCasterType());
-    if (IsRtcm2(data)) {
+    if (Rtm::IsRtcm2(data, Rtm::RTM_Rover)) {
         rtm->SetRtcmVersion(model->GetRtcmVersion());
         rtm->SetEightBitsPerByte(model->IsEightBitsPerByte());
     }

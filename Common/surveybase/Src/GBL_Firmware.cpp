@@ -1,5 +1,6 @@
 #include "GBL_Firmware.h"
 
+#include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -39,6 +40,16 @@ BSS::HAL::CommonNvRamControllerC* NvRamController()
 {
     BSS::HAL::HardwareControllerC* hardware = CMN::CommonSystemAccessorC::getCommonHWController();
     return hardware != nullptr ? hardware->getNvRamController() : nullptr;
+}
+
+unsigned long SerialNumber()
+{
+    BSS::HAL::CommonNvRamControllerC* nvRam = NvRamController();
+    unsigned long serial = 0;
+    if (nvRam == nullptr || nvRam->getSerialNo(&serial) != CPI::RC_OK) {
+        return 0;
+    }
+    return serial;
 }
 
 CCF::PortDeviceConfigC::DeviceProxyPtrT DeviceOnPort(short port)

@@ -27,6 +27,8 @@ CSC::CommonStatusControllerC* CommonStatusController();
 QSC::SVY::SurveyControllerC* SurveyController();
 // The NV-RAM of the common hardware controller (sensor type, serial number).
 BSS::HAL::CommonNvRamControllerC* NvRamController();
+// The receiver's serial number from the NV-RAM; 0 when it does not read.
+unsigned long SerialNumber();
 // The device the current user set puts on serial port `port`; null when the
 // set's port configuration does not read or nothing is on the port.
 CCF::PortDeviceConfigC::DeviceProxyPtrT DeviceOnPort(short port);

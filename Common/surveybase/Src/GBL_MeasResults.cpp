@@ -54,16 +54,6 @@ const char* SensorName()
     }
 }
 
-unsigned long SerialNumber()
-{
-    BSS::HAL::CommonNvRamControllerC* nvRam = NvRamController();
-    unsigned long serial = 0;
-    if (nvRam == nullptr || nvRam->getSerialNo(&serial) != CPI::RC_OK) {
-        return 0;
-    }
-    return serial;
-}
-
 // Seconds per epoch of the occupation, rounded half up; 0 without epochs.
 unsigned long EpochInterval(const SDI::GPSTimeC& occupation, unsigned long epochs)
 {

@@ -4,8 +4,6 @@
 #include "Status/GBL_StatusLines.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
-#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
-#include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
@@ -69,19 +67,13 @@ GblInstrumentInfoDialogC::GblInstrumentInfoDialogC()
     }
     StatusLines::ShowAscii(GetBaseLine(LINE_INSTRUMENT), name);
 
-    unsigned long serial = 0;
     char equipment[32] = {};
-    if (BSS::HAL::HardwareControllerC* hardware = CMN::CommonSystemAccessorC::getCommonHWController()) {
-        BSS::HAL::CommonNvRamControllerC* nvram = hardware->getNvRamController();
-        if (nvram->getSerialNo(&serial) != CPI::RC_OK) {
-            serial = 0;
-        }
-        if (nvram->getEquipmentNo(equipment) != CPI::RC_OK) {
-            equipment[0] = '\0';
-        }
+    BSS::HAL::CommonNvRamControllerC* nvram = NvRamController();
+    if (nvram == nullptr || nvram->getEquipmentNo(equipment) != CPI::RC_OK) {
+        equipment[0] = '\0';
     }
     StringC serialText;
-    (void)serialText.Format(u"%1d", serial); // a fixed format: always formats
+    (void)serialText.Format(u"%1lu", SerialNumber()); // a fixed format: always formats
     SetBaseLineText(LINE_SERIAL_NO, serialText);
     StatusLines::ShowAscii(GetBaseLine(LINE_EQUIPMENT_NO), equipment);
 
