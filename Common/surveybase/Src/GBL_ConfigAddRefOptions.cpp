@@ -246,7 +246,7 @@ void ConfigAddRefOptionsDlgC::ApplyLayout()
         highest = 31;
     } else if (data == Rtm::RTD_Rtcm3) {
         highest = 4095;
-    } else if (data >= Rtm::RTD_Rtcm1_2 && data <= Rtm::RTD_Rtcm1_2_20_21) {
+    } else if (Rtm::IsRtcm2(data, Rtm::RTM_Reference)) {
         highest = 1023;
         rtcm2 = true;
     } else {
@@ -454,7 +454,7 @@ bool ConfigAddRefOptionsControllerC::StorePage()
     rtm->SetEndOfMessage(model->GetEndOfMessage());
     rtm->SetCasterType(model->GetCasterType());
     const Rtm::RealTimeDataT data = model->GetRealTimeData();
-    if (data >= Rtm::RTD_Rtcm3 && data <= Rtm::RTD_Rtcm1_2_20_21) {
+    if (data == Rtm::RTD_Rtcm3 || Rtm::IsRtcm2(data, Rtm::RTM_Reference)) { // RTCM 3 hands the stored one on too
         rtm->SetRtcmVersion(model->GetRtcmVersion());
     }
     rtm->Modified(true);

@@ -39,11 +39,6 @@ constexpr uint8_t IN_CMR_ANY = 0;
 constexpr uint8_t FLAG_PREDICTION = 0x01;
 constexpr uint8_t FLAG_HEIGHT_FILTER = 0x02;
 
-bool IsRtcm2(ConfigRealTimeModeModelC::RealTimeDataT data, ConfigRealTimeModeModelC::RealTimeDataT last)
-{
-    return data >= ConfigRealTimeModeModelC::RTD_Rtcm1_2 && data <= last;
-}
-
 // The message set of an RTCM v2 data choice; 0 for another choice.
 uint8_t MessageSetOf(ConfigRealTimeModeModelC::RealTimeDataT data)
 {
@@ -211,7 +206,7 @@ void ConfigRealTimeModeModelC::SetRealTimeData(RealTimeDataT data)
             out.m_ucCmrVariant = data == RTD_Arvena ? OUT_ARVENA : data == RTD_Cmr ? OUT_CMR : OUT_CMR_PLUS;
         } else if (data == RTD_Rtcm3) {
             out.m_ucFormat = QCF::FORMAT_RTCM3;
-        } else if (IsRtcm2(data, RTD_Rtcm1_2_20_21)) {
+        } else if (IsRtcm2(data, RTM_Reference)) {
             out.m_ucFormat = QCF::FORMAT_RTCM2;
             out.m_ucRtcm2Message = MessageSetOf(data);
         }
@@ -283,7 +278,7 @@ void ConfigRealTimeModeModelC::SetNtripMountPnt(const StringC& mountPoint)
 
 void ConfigRealTimeModeModelC::SetEightBitsPerByte(bool eightBits)
 {
-    if (GetRealTimeMode() == RTM_Rover && IsRtcm2(GetRealTimeData(), RTD_Rtcm20_21)) {
+    if (GetRealTimeMode() == RTM_Rover && IsRtcm2(GetRealTimeData(), RTM_Rover)) {
         Input().m_bEightBitsPerByte = eightBits;
     }
 }
@@ -292,6 +287,11 @@ void ConfigRealTimeModeModelC::SetRefStnId(unsigned short id)
 {
     const RealTimeDataT data = GetRealTimeData();
     WriteModeItem([data, id](auto& item) { (void)PutStationId(item, data, id); }); // a format without one keeps none
+}
+
+bool ConfigRealTimeModeModelC::IsRtcm2(RealTimeDataT data, RealTimeModeT mode)
+{
+    return data >= RTD_Rtcm1_2 && data <= (mode == RTM_Reference ? RTD_Rtcm1_2_20_21 : RTD_Rtcm20_21);
 }
 
 ConfigRealTimeModeModelC::RealTimeDataT ConfigRealTimeModeModelC::InputDataOf(const QCF::RtmeInConfigItemC& in)
@@ -315,7 +315,7 @@ void ConfigRealTimeModeModelC::SetInputData(QCF::RtmeInConfigItemC& in, RealTime
         in.m_ucCmrVariant = data == RTD_Arvena ? IN_ARVENA : IN_CMR_ANY;
     } else if (data == RTD_Rtcm3) {
         in.m_ucFormat = QCF::FORMAT_RTCM3;
-    } else if (IsRtcm2(data, RTD_Rtcm20_21)) {
+    } else if (IsRtcm2(data, RTM_Rover)) {
         in.m_ucFormat = QCF::FORMAT_RTCM2;
         in.m_ucRtcm2Message = MessageSetOf(data);
     } else if (data == RTD_WaasEgnosMsat) {
@@ -340,7 +340,7 @@ bool VisitStationId(ItemT& item, ConfigRealTimeModeModelC::RealTimeDataT data, V
         visit(item.m_ucCmrStationId);
     } else if (data == Rtm::RTD_Rtcm3) {
         visit(item.m_usRtcm3StationId);
-    } else if (IsRtcm2(data, rover ? Rtm::RTD_Rtcm20_21 : Rtm::RTD_Rtcm1_2_20_21)) {
+    } else if (Rtm::IsRtcm2(data, rover ? Rtm::RTM_Rover : Rtm::RTM_Reference)) {
         visit(item.m_usRtcm2StationId);
     } else {
         return false;
@@ -492,7 +492,7 @@ void ConfigRealTimeModeModelC::SetCoords(unsigned long rate)
         Output().m_ulCmrCoordRate = static_cast<uint32_t>(rate);
     } else if (data == RTD_Rtcm3) {
         Output().m_ulRtcm3CoordRate = static_cast<uint32_t>(rate);
-    } else if (IsRtcm2(data, RTD_Rtcm1_2_20_21)) {
+    } else if (IsRtcm2(data, RTM_Reference)) {
         Output().m_ulRtcm2CoordRate = static_cast<uint32_t>(rate);
     }
 }

@@ -42,6 +42,10 @@ public:
 
     // What a data format means in a rover's input entry and a reference's
     // output, for every page that reads or writes such an entry.
+    // Whether `data` is an RTCM v2 format of a station in `mode`: a rover
+    // reads the message sets up to 20,21, a reference also sends the
+    // combined sets up to 1,2,20,21.
+    static bool IsRtcm2(RealTimeDataT data, RealTimeModeT mode);
     // The format an input entry is set for.
     static RealTimeDataT InputDataOf(const QCF::RtmeInConfigItemC& in);
     // Sets an input entry's format fields for a rover's format (1, 4, 5,
