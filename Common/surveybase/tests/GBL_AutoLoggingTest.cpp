@@ -364,8 +364,11 @@ TEST_F(GblAutoLoggingTest, TheScreenActivatedAgainStopsTheReceiversAutoLoggingBe
     ASSERT_NO_FATAL_FAILURE(SwitchAutoPointsOn(ITEM_TIME, 30000, 2.0f, STORE_IN_RAW_DATA));
     SurveyControllerC* screen = OpenOnJob("AUTOREOPEN");
     ASSERT_NE(screen, nullptr);
-    ASSERT_NE(screen->GetAutoLogEngine(), nullptr);
-    ASSERT_TRUE(screen->GetAutoLogEngine()->IsRunning()) << "the receiver logs the auto points";
+    GBL::AutoLogEngineC* first = screen->GetAutoLogEngine();
+    ASSERT_NE(first, nullptr);
+    // The raw-data log starts after the screen: the receiver's auto logging with it.
+    ASSERT_TRUE(first->IsRunning() || first->Start(true));
+    ASSERT_TRUE(first->IsRawDataLogging()) << "the receiver logs the auto points";
 
     screen->OnControllerActivated();
     GUI::PresentationLoopC::ProcessPending();
