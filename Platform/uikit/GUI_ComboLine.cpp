@@ -86,7 +86,7 @@ void ComboLineCtrlC::OnPreShow()
 StringC ComboLineCtrlC::GetShownValue() const
 {
     if (m_editing) {
-        return m_typed;
+        return m_input != nullptr ? m_input->GetTypedDisplayStr(m_typed) : m_typed;
     }
     return m_input != nullptr ? m_input->GetDisplayStr() : StringC();
 }
@@ -151,6 +151,9 @@ bool ComboLineCtrlC::HandleKey(char16_t key)
     if (key == KEY_ENTER) {
         if (auto* choice = dynamic_cast<ComboBoxDynCtrlC*>(m_input.get())) {
             choice->AskForList(GetDialog() != nullptr ? GetDialog()->GetOwner() : nullptr);
+            return true;
+        }
+        if (auto* choice = dynamic_cast<ComboBoxCtrlC*>(m_input.get()); choice != nullptr && choice->AskForList()) {
             return true;
         }
         if (!EndEdit()) {

@@ -3,6 +3,7 @@
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,11 @@ void EditStringCtrlC::SetValueStr(const StringC& value)
 {
     m_value = value;
     Changed();
+}
+
+StringC EditStringCtrlC::GetTypedDisplayStr(const StringC& typed) const
+{
+    return m_password ? StringC(std::u16string(typed.GetLength(), u'*')) : typed;
 }
 
 bool EditStringCtrlC::AcceptText(const StringC& text)
@@ -341,8 +347,51 @@ int ComboBoxCtrlC::InsertItem(int index, const ItemT& item)
     if (m_selected >= index) {
         ++m_selected;
     }
+    Sort();
     Changed();
-    return index;
+    return PositionOf(item.id);
+}
+
+int ComboBoxCtrlC::PositionOf(long id) const
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].id == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void ComboBoxCtrlC::SetSortMode(int mode)
+{
+    m_sortMode = mode;
+    Sort();
+    Changed();
+}
+
+void ComboBoxCtrlC::Sort()
+{
+    if (m_sortMode != SM_Ascending && m_sortMode != SM_Descending) {
+        return;
+    }
+    const long selectedId = GetSelectedId();
+    const bool ascending = m_sortMode == SM_Ascending;
+    std::stable_sort(m_items.begin(), m_items.end(), [ascending](const ItemT& a, const ItemT& b) {
+        const int order = a.text.Compare(b.text, false);
+        return ascending ? order < 0 : order > 0;
+    });
+    if (m_selected >= 0) {
+        m_selected = PositionOf(selectedId);
+    }
+}
+
+bool ComboBoxCtrlC::AskForList()
+{
+    if (m_autoOpen) {
+        return false;
+    }
+    GetSubject()->Notify(EV_LIST_ASKED, 1);
+    return true;
 }
 
 bool ComboBoxCtrlC::RemoveItem(long id)
@@ -366,14 +415,13 @@ bool ComboBoxCtrlC::RemoveItem(long id)
 
 bool ComboBoxCtrlC::SetSelectedId(long id)
 {
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].id == id) {
-            m_selected = static_cast<int>(i);
-            Changed();
-            return true;
-        }
+    const int position = PositionOf(id);
+    if (position < 0) {
+        return false;
     }
-    return false;
+    m_selected = position;
+    Changed();
+    return true;
 }
 
 long ComboBoxCtrlC::GetSelectedId() const
@@ -430,7 +478,7 @@ bool ComboBoxCtrlC::Step(int direction)
     }
     m_selected = next;
     Changed();
-    GetSubject()->Notify(1, static_cast<unsigned long>(m_items[static_cast<std::size_t>(next)].id));
+    GetSubject()->Notify(EV_SELECTED, static_cast<unsigned long>(m_items[static_cast<std::size_t>(next)].id));
     return true;
 }
 

@@ -14,10 +14,19 @@
 //   as a ratio (1 is the whole) and shown as a percentage with "%".
 // - A choice input (ComboBoxCtrlC) is stepped with the left and right keys;
 //   each new selection notifies its subject with event 1 and the new id.
+//   Sort mode 0 keeps its items in the order they were added, 3 sorts them
+//   by text ascending, 4 descending (case-insensitive, as lists sort); a
+//   sorted box places every new item by its text, whatever index it was
+//   given. A box that does not open its list itself (SetAutoOpen(false))
+//   answers ENTER on its line by notifying event 4 with parameter 1, so
+//   that its owner shows the full list (or a management screen) instead
+//   of the line confirming its choice (event 6 is not sent).
 // - Value2String(value, withUnit, format): `withUnit` appends the unit
 //   abbreviation; `format` is a distance display format (0 plain; 2, 3 and
 //   4 station formats "k+mmm.ddd" with 1, 2 and 3 digits before the plus),
 //   other values show the plain format.
+// - A string input in password mode never shows its text, neither while it
+//   is typed nor after; what it shows is one '*' per character.
 #include "obs/OBS_Subject.h"
 #include "uikit/GUI_Config.h"
 #include "uikit/GUI_Control.h"
@@ -30,6 +39,8 @@ namespace GUI {
 class EditCtrlC : public BaseCtrlC {
 public:
     virtual StringC GetDisplayStr() const = 0;
+    // What the line shows of a text being typed into the input.
+    virtual StringC GetTypedDisplayStr(const StringC& typed) const { return typed; }
     virtual bool IsEmpty() const = 0;
     virtual void SetEmpty() = 0;
     // Whether the key is typed into the value.
@@ -58,8 +69,13 @@ public:
     void SetValueStr(const StringC& value);
     const StringC& GetValueStr() const { return m_value; }
     void SetCharsCountMax(long count) { m_maxChars = count; }
+    // Password mode: the text is shown as one '*' per character, also while
+    // it is typed; the value itself is kept as typed.
+    void SetPasswordMode(bool on) { m_password = on; }
+    bool IsPasswordMode() const { return m_password; }
 
-    StringC GetDisplayStr() const override { return m_value; }
+    StringC GetDisplayStr() const override { return GetTypedDisplayStr(m_value); }
+    StringC GetTypedDisplayStr(const StringC& typed) const override;
     bool IsEmpty() const override { return m_value.IsEmpty(); }
     void SetEmpty() override { m_value.Empty(); }
     [[nodiscard]] bool AcceptText(const StringC& text) override;
@@ -67,6 +83,7 @@ public:
 private:
     StringC m_value;
     long m_maxChars = 0; // 0: no limit
+    bool m_password = false;
 };
 
 // An IP address a.b.c.d, each part 0-255.
@@ -149,6 +166,10 @@ private:
 
 class ComboBoxCtrlC : public EditCtrlC {
 public:
+    static constexpr unsigned short EV_SELECTED = 1;
+    static constexpr unsigned short EV_LIST_ASKED = 4;
+    enum SortModeT { SM_None = 0, SM_Ascending = 3, SM_Descending = 4 };
+
     // The index of the new item, or -1 when the id is taken.
     [[nodiscard]] int AddItemTok(unsigned short token, unsigned short appId, long id);
     [[nodiscard]] int AddItemStr(const StringC& text, long id);
@@ -178,6 +199,17 @@ public:
     [[nodiscard]] bool AcceptText(const StringC&) override { return false; }
     bool Step(int direction) override;
 
+    // Sorts the items present at once (the selected one stays selected);
+    // other modes keep the order of adding.
+    void SetSortMode(int mode);
+    int GetSortMode() const { return m_sortMode; }
+    void SetAutoOpen(bool autoOpen) { m_autoOpen = autoOpen; }
+    bool IsAutoOpen() const { return m_autoOpen; }
+    // ENTER on the box's line: false when the box opens its list itself
+    // (the line then confirms as any line does); otherwise tells the owner
+    // that the full list is asked for and answers true.
+    bool AskForList();
+
 private:
     struct ItemT {
         StringC text;
@@ -185,9 +217,14 @@ private:
         long id;
     };
     int InsertItem(int index, const ItemT& item);
+    // The items in the sort mode's order; the selected item stays selected.
+    void Sort();
+    int PositionOf(long id) const;
 
     std::vector<ItemT> m_items;
     int m_selected = -1;
+    int m_sortMode = SM_None;
+    bool m_autoOpen = true;
 };
 
 } // namespace GUI

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -217,6 +218,59 @@ TEST_F(DialogLines, RefusedEntriesKeepTheFocusAndTheValue)
     EXPECT_EQ(failed, name);
 }
 
+// A password line never shows its text: one '*' per character while it is
+// typed and after; the value is kept as typed.
+TEST_F(DialogLines, APasswordLineShowsStarsWhileTypedAndAfter)
+{
+    ComboLineCtrlC* password = nullptr;
+    auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+        password = Line(ComboLineCtrlC::IC_String, 1, u"Password");
+        password->GetStringInputCtrl()->SetPasswordMode(true);
+        password->GetStringInputCtrl()->SetCharsCountMax(4);
+        EXPECT_TRUE(page.AddCtrl(password));
+    });
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+
+    Press({'A', 'B', 'C'});
+    EXPECT_TRUE(password->IsEditing());
+    EXPECT_EQ(Utf8(Screen().lines.at(0)), "Password  : ***_");
+    Press({GUI::KEY_ENTER});
+    EXPECT_EQ(Utf8(password->GetStringInputCtrl()->GetValueStr().View()), "ABC");
+    EXPECT_EQ(Utf8(Screen().lines.at(0)), "Password  : ***");
+
+    // Its length limit holds as on any text line.
+    Press({'1', '2', '3', '4', '5', GUI::KEY_ENTER});
+    EXPECT_EQ(Utf8(password->GetStringInputCtrl()->GetValueStr().View()), "ABC");
+    EXPECT_EQ(Utf8(Screen().message), "Invalid entry");
+    EXPECT_EQ(Utf8(Screen().lines.at(0)), "Password  : *****_") << "the refused text stays hidden";
+}
+
+// A choice that leaves its list to its owner answers ENTER with event 4
+// instead of confirming; one that opens its list itself confirms.
+TEST_F(DialogLines, EnterOnAChoiceThatDoesNotOpenItsListAsksTheOwner)
+{
+    for (const bool autoOpen : {false, true}) {
+        SCOPED_TRACE(autoOpen ? "opens itself" : "owner opens");
+        ComboLineCtrlC* choice = nullptr;
+        auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+            choice = Line(ComboLineCtrlC::IC_ComboBox, 7, u"Station");
+            EXPECT_EQ(choice->GetComboBoxCtrl()->AddItemStr(u"Base", 1), 0);
+            choice->GetComboBoxCtrl()->SetAutoOpen(autoOpen);
+            EXPECT_TRUE(page.AddCtrl(choice));
+            EXPECT_TRUE(page.AddCtrl(Line(ComboLineCtrlC::IC_String, 8, u"Other")));
+        });
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        EventLog boxEvents(choice->GetComboBoxCtrl()->GetSubject());
+        EventLog lineEvents(choice->GetSubject());
+
+        Press({GUI::KEY_ENTER});
+        const std::vector<EventLog::EventT> asked = {{GUI::ComboBoxCtrlC::EV_LIST_ASKED, 1}};
+        EXPECT_EQ(boxEvents.events, autoOpen ? std::vector<EventLog::EventT>{} : asked);
+        EXPECT_EQ(lineEvents.Count(6), autoOpen ? 1u : 0u) << "confirmed";
+        GUI::AppMgntC::Instance()->DestroyAll();
+    }
+}
+
 // A fraction is kept as a ratio and shown, and typed, as a percentage.
 TEST_F(DialogLines, AFractionIsShownAndTypedAsAPercentage)
 {
@@ -371,6 +425,53 @@ TEST(ChoiceItems, InsertAndRemoveKeepTheSelectedItem)
     EXPECT_TRUE(box.IsEmpty()) << "the selected item went";
     EXPECT_EQ(box.GetItemCount(), 1);
     EXPECT_EQ(box.GetSelectedId(), -1);
+}
+
+// A sorted choice keeps its items in text order, case-insensitive, however
+// they were added; the selected item stays selected when the order changes.
+TEST(ChoiceItems, ASortedChoiceOrdersItsItemsByText)
+{
+    struct CaseT {
+        int mode;
+        std::vector<const char16_t*> shown;
+    };
+    const CaseT cases[] = {
+        {GUI::ComboBoxCtrlC::SM_None, {u"delta", u"Alpha", u"charlie", u"Bravo"}},
+        {GUI::ComboBoxCtrlC::SM_Ascending, {u"Alpha", u"Bravo", u"charlie", u"delta"}},
+        {GUI::ComboBoxCtrlC::SM_Descending, {u"delta", u"charlie", u"Bravo", u"Alpha"}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.mode);
+        GUI::ComboBoxCtrlC box;
+        box.SetSortMode(c.mode);
+        ASSERT_EQ(box.AddItemStr(u"delta", 4), 0);
+        ASSERT_GE(box.AddItemStr(u"Alpha", 1), 0);
+        ASSERT_TRUE(box.SetSelectedId(1));
+        ASSERT_GE(box.AddItemStr(u"charlie", 3), 0);
+        ASSERT_GE(box.AddItemStr(u"Bravo", 2), 0);
+        EXPECT_EQ(box.GetSelectedStr(), StringC(u"Alpha")) << "the selection moved with its item";
+        box.SetEmpty(); // the next step selects the first item
+        std::vector<StringC> shown;
+        for (int i = 0; i < box.GetItemCount(); ++i) {
+            EXPECT_TRUE(box.Step(1));
+            shown.push_back(box.GetSelectedStr());
+        }
+        EXPECT_EQ(shown, std::vector<StringC>(c.shown.begin(), c.shown.end()));
+    }
+}
+
+// Sorting a filled box orders what it holds; the selection stays.
+TEST(ChoiceItems, SortingAFilledBoxKeepsTheSelection)
+{
+    GUI::ComboBoxCtrlC box;
+    ASSERT_EQ(box.AddItemStr(u"zulu", 1), 0);
+    ASSERT_EQ(box.AddItemStr(u"echo", 2), 1);
+    ASSERT_TRUE(box.SetSelectedId(1));
+    box.SetSortMode(GUI::ComboBoxCtrlC::SM_Ascending);
+    EXPECT_EQ(box.GetSelectedId(), 1);
+    EXPECT_EQ(box.AddItemStr(u"alpha", 3), 0) << "a new item goes to its place, not the end";
+    EXPECT_TRUE(box.Step(1));
+    EXPECT_EQ(box.GetSelectedId(), 3) << "zulu is last: the next wraps to alpha";
 }
 
 } // namespace
