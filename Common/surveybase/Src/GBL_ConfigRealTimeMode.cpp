@@ -594,13 +594,7 @@ bool ConfigRealTimeModeControllerC::StoreConfigData()
     }
     QCF::RtmeInConfigC in;
     QCF::RtmeOutConfigC out;
-    model->GetConfigData(in, out);
-    if (!in.m_vecItems.empty()) {
-        char16_t (&name)[QCF::RtmeInConfigItemC::NAME_SIZE] = in.m_vecItems[0].m_wszRefAntennaName;
-        std::fill(std::begin(name), std::end(name), u'\0');
-        const std::u16string_view antenna = model->GetRefAntenna().View();
-        std::copy_n(antenna.begin(), std::min(antenna.size(), std::size(name) - 1), name);
-    }
+    model->GetActivationData(in, out);
     const CCF::ConfigSetProxyPtrT proxy = model->GetConfigSetProxy();
     if (in.checkConsistency(proxy) != CPI::RC_OK || out.checkConsistency(proxy) != CPI::RC_OK) {
         return false;

@@ -115,6 +115,17 @@ void ConfigRealTimeModeModelC::GetConfigData(QCF::RtmeInConfigC& in, QCF::RtmeOu
     out = m_rtmeOut;
 }
 
+void ConfigRealTimeModeModelC::GetActivationData(QCF::RtmeInConfigC& in, QCF::RtmeOutConfigC& out) const
+{
+    GetConfigData(in, out);
+    if (!in.m_vecItems.empty()) {
+        char16_t (&name)[QCF::RtmeInConfigItemC::NAME_SIZE] = in.m_vecItems[0].m_wszRefAntennaName;
+        std::fill(std::begin(name), std::end(name), u'\0');
+        const std::u16string_view antenna = m_refAntenna.View();
+        std::copy_n(antenna.begin(), std::min(antenna.size(), std::size(name) - 1), name);
+    }
+}
+
 void ConfigRealTimeModeModelC::SetRefNo(ReferenceNumberT number)
 {
     if (number == RN_Reference1 || number == RN_Reference2) {

@@ -77,6 +77,9 @@ public:
     // Takes both items, padded as a load pads them.
     void SetConfigData(const QCF::RtmeInConfigC& in, const QCF::RtmeOutConfigC& out);
     void GetConfigData(QCF::RtmeInConfigC& in, QCF::RtmeOutConfigC& out) const;
+    // The items as they are handed to the receiver: GetConfigData's, the
+    // reference antenna's name written into the input entry.
+    void GetActivationData(QCF::RtmeInConfigC& in, QCF::RtmeOutConfigC& out) const;
 
     ReferenceNumberT GetRefNo() const { return m_refNo; }
     // Other values change nothing.
