@@ -461,6 +461,11 @@ void ComboBoxCtrlC::RemoveAllItems()
     Changed();
 }
 
+StringC ComboBoxCtrlC::GetItemStr(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[static_cast<std::size_t>(index)].text : StringC();
+}
+
 StringC ComboBoxCtrlC::GetDisplayStr() const
 {
     return m_selected >= 0 ? m_items[static_cast<std::size_t>(m_selected)].text : StringC();

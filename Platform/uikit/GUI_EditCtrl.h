@@ -191,6 +191,8 @@ public:
     // Empties the list; nothing is selected then.
     void RemoveAllItems();
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    // The text of the item at `index` in the shown order; empty out of range.
+    StringC GetItemStr(int index) const;
 
     StringC GetDisplayStr() const override;
     bool IsEmpty() const override { return m_selected < 0; }

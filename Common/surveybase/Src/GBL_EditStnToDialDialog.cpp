@@ -33,8 +33,7 @@ constexpr unsigned long MSG_NO_VALUE = 66;
 constexpr unsigned short SELECTION_CHANGED = 1;
 constexpr unsigned char AVAILABLE = 1;
 
-// Protocol and availability texts by their value.
-constexpr unsigned short PROTOCOL_TOKS[] = {4593, 4592, 4591};
+// Availability texts by their value.
 constexpr unsigned short AVAILABILITY_TOKS[] = {6432, 6431};
 
 // The entry's lines: WGS 84 latitude, longitude and ellipsoidal height.
@@ -102,7 +101,7 @@ EditStnToDialDialogC::EditStnToDialDialogC(StnToDialModelC* model, bool editing)
     (void)InsertEmptyLine();
     m_poNumber = NewStringLine(L_NUMBER, NUMBER_TOK, StnToDialModelC::NUMBER_CHARACTERS);
     Expect(AddCtrl(m_poNumber), __FILE__, __LINE__, "AddCtrl( m_poNumber )");
-    m_poProtocol = NewChoiceLine(L_PROTOCOL, PROTOCOL_TOK, PROTOCOL_TOKS);
+    m_poProtocol = NewChoiceLine(L_PROTOCOL, PROTOCOL_TOK, StnToDialModelC::PROTOCOL_TOKS);
     Expect(AddCtrl(m_poProtocol), __FILE__, __LINE__, "AddCtrl( m_poProtocol )");
     (void)InsertEmptyLine();
     m_poAvailability = NewChoiceLine(L_AVAILABILITY, AVAILABILITY_TOK, AVAILABILITY_TOKS);

@@ -450,12 +450,11 @@ TEST(ChoiceItems, ASortedChoiceOrdersItsItemsByText)
         ASSERT_GE(box.AddItemStr(u"charlie", 3), 0);
         ASSERT_GE(box.AddItemStr(u"Bravo", 2), 0);
         EXPECT_EQ(box.GetSelectedStr(), StringC(u"Alpha")) << "the selection moved with its item";
-        box.SetEmpty(); // the next step selects the first item
         std::vector<StringC> shown;
         for (int i = 0; i < box.GetItemCount(); ++i) {
-            EXPECT_TRUE(box.Step(1));
-            shown.push_back(box.GetSelectedStr());
+            shown.push_back(box.GetItemStr(i));
         }
+        EXPECT_TRUE(box.GetItemStr(box.GetItemCount()).IsEmpty());
         EXPECT_EQ(shown, std::vector<StringC>(c.shown.begin(), c.shown.end()));
     }
 }
