@@ -21,6 +21,8 @@ std::u16string Utf16(const char* ascii)
 
 } // namespace
 
+const unsigned short StnToDialModelC::PROTOCOL_TOKS[3] = {4593, 4592, 4591};
+
 CCF::ITF::StationProxyCollectionC* StnToDialModelC::Stations()
 {
     QCF::ITF::CorvoInterfControllerC* interfaces = InterfaceController();

@@ -20,8 +20,9 @@ public:
     static constexpr std::size_t NAME_CHARACTERS = 16;
     static constexpr std::size_t NUMBER_CHARACTERS = 20;
     static constexpr long STATION_CLASS = 15;
-    // The texts of the correction protocols 0, 1 and 2.
-    static constexpr unsigned short PROTOCOL_TOKS[] = {4593, 4592, 4591};
+    // The texts of the correction protocols 0, 1 and 2 (defined out of line:
+    // an inline one would keep the library from unloading).
+    static const unsigned short PROTOCOL_TOKS[3];
 
     // Reads the station the phone names (LoadConfig); null: defaults only.
     explicit StnToDialModelC(CCF::ITF::PhoneProxyC* phone = nullptr);
