@@ -22,6 +22,8 @@ using Rtm = ConfigRealTimeModeModelC;
 using In = QCF::RtmeInConfigItemC;
 using DevicePtrT = CCF::PortDeviceConfigC::DeviceProxyPtrT;
 
+constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short TOK_TITLE = 7564;
 constexpr unsigned short TOK_HELP = 5781;
 constexpr short COLON_POSITION = 171;
 constexpr unsigned short P_ACCEPT_REF_TOK = 7565;
@@ -274,6 +276,8 @@ ConfigAddRoverOptionsDlgC::ConfigAddRoverOptionsDlgC(ConfigAddRoverOptionsModelC
       m_scanObserver(&ConfigAddRoverOptionsDlgC::OnRefStationScanned, this)
 {
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
+    SetCaptionTok(TOK_CAPTION); // the screen's, as its reference variant's page
+    SetTitleTok(TOK_TITLE);
     SetHelpTok(TOK_HELP);
     SetColonPosLong(COLON_POSITION);
     (void)Expect(AddCtrl(m_acceptance), __FILE__, __LINE__, "AddCtrl( m_poAcceptRef )");

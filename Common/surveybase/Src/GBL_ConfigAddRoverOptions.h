@@ -21,6 +21,7 @@
 #include "GBL_ConfigAddOptionsModel.h"
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "GBL_ConfigScanRefStation.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "appframe/ABL_ConfigController.h"
 #include "obs/OBS_Command.h"

@@ -1,6 +1,7 @@
 #include "GBL_ConfigRealTimeMode.h"
 
 #include "GBL_AntennaManagementComboLine.h"
+#include "GBL_ConfigAddOptTabbed.h"
 #include "GBL_Assert.h"
 #include "GBL_ConfigStoredItem.h"
 #include "GBL_ConfigDataRates.h"
@@ -558,6 +559,10 @@ ConfigRealTimeModeControllerC::ConfigRealTimeModeControllerC()
     }
     (void)Expect(m_dialog->SetModel(GetModel()), __FILE__, __LINE__, "m_poDialog->SetModel( poModel )");
     (void)Expect(AddDialog(RTMD_RealTimeMode, m_dialog), __FILE__, __LINE__, "AddDialog(RTMD_RealTimeMode, poDlg)");
+    (void)Expect(AddController(RTMC_AddRoverOptions, new ConfAddRoverOptTabbedControllerC), __FILE__, __LINE__,
+                 "AddController(RTMC_AddRoverOptions, ...)");
+    (void)Expect(AddController(RTMC_AddReferenceOptions, new ConfAddRefOptTabbedControllerC), __FILE__, __LINE__,
+                 "AddController(RTMC_AddReferenceOptions, ...)");
     (void)Expect(AddController(RTMC_DataRates, new ConfigDataRatesControllerC), __FILE__, __LINE__,
                  "AddController(RTMC_DataRates, ...)");
     (void)Expect(AddController(RTMC_RTKPrediction, new ConfigRTKPredictionControllerC), __FILE__, __LINE__,
@@ -793,7 +798,9 @@ void ConfigRealTimeModeControllerC::OpenSubPage(SubControllerT index)
 {
     RtmT* model = GetRtmModel();
     GUI::ControllerC* page = GetController(index);
-    if (auto* rates = dynamic_cast<ConfigDataRatesControllerC*>(page)) {
+    if (auto* options = dynamic_cast<ConfigAddOptTabbedControllerC*>(page)) {
+        options->SetRtmModel(model);
+    } else if (auto* rates = dynamic_cast<ConfigDataRatesControllerC*>(page)) {
         rates->SetRtmModel(model);
     } else if (auto* flag = dynamic_cast<ConfigRtmeInFlagControllerC*>(page)) {
         flag->SetRtmModel(model);

@@ -24,6 +24,7 @@
 namespace {
 
 using Rtm = GBL::ConfigRealTimeModeModelC;
+using GBL::TEST::StepTo;
 using GBL::TEST::ValueOf;
 
 constexpr unsigned short RTK_ROVER = 3;
@@ -77,14 +78,6 @@ protected:
             seen.push_back(ValueOf(label));
         }
         return seen;
-    }
-    // Steps the focused line right until it shows `value`; whether it does.
-    static bool StepTo(const std::string& label, const std::string& value)
-    {
-        for (int i = 0; i < 20 && ValueOf(label) != value; ++i) {
-            Press({GUI::KEY_CURSOR_RIGHT});
-        }
-        return ValueOf(label) == value;
     }
     // Stores the model's items into the current set as the page would.
     static void StoreModel(const Rtm& model)
@@ -328,6 +321,53 @@ TEST_F(GblRealTimeModePageTest, SwitchingToReference2StoresReference1First)
     Press({GUI::KEY_F8});
     EXPECT_EQ(Screen().title, u"Real-time reference");
     EXPECT_EQ(Cycle("Real-time m"), (std::vector<std::string>{"Reference", "None", "Rover"}));
+}
+
+// F2 opens the additional options of the chosen mode on the page's model;
+// their CONT returns to the page, whose CONT stores what they set.
+TEST_F(GblRealTimeModePageTest, TheOptionsBehindF2AreStoredWithThePage)
+{
+    const struct {
+        const char* mode;
+        const char* title;
+        const char* port; // the rover's input keeps its port
+        unsigned short stationId;
+    } rows[] = {{"Rover", "Additional rover options", "2", 21}, {"Reference", "Additional reference options", "3", 759}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        ASSERT_NE(Open228(), nullptr);
+        ASSERT_TRUE(StepTo("Real-time m", row.mode));
+        Press({GUI::KEY_CURSOR_DOWN});
+        ASSERT_TRUE(StepTo("Real-time d", "RTCM v3")) << Screen().Dump();
+        Press({GUI::KEY_CURSOR_DOWN});
+        ASSERT_TRUE(StepTo("Port", row.port)) << Screen().Dump();
+        const auto pageTitle = Screen().title;
+        Press({GUI::KEY_F2});
+        ASSERT_EQ(ScreenTest::Utf8(Screen().title), row.title) << Screen().Dump();
+        if (std::string(row.mode) == "Rover") {
+            ASSERT_TRUE(StepTo("Accept reference", "User defined"));
+            Press({GUI::KEY_CURSOR_DOWN});
+        }
+        for (char digit : std::to_string(row.stationId)) {
+            Press({static_cast<uint16_t>(digit)});
+        }
+        Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_F1});
+        ASSERT_EQ(Screen().title, pageTitle) << "back on the page: " << Screen().Dump();
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << Screen().Dump();
+        Rtm stored = Stored();
+        if (std::string(row.mode) == "Rover") {
+            QCF::RtmeInConfigC in;
+            ASSERT_EQ(CPI::RC_OK, in.get());
+            EXPECT_EQ(in.m_vecItems.at(0).m_ucAcceptance, QCF::RtmeInConfigItemC::ACCEPT_USERDEF);
+            EXPECT_EQ(in.m_vecItems.at(0).m_usRtcm3StationId, row.stationId);
+        } else {
+            QCF::RtmeOutConfigC out;
+            ASSERT_EQ(CPI::RC_OK, out.get());
+            EXPECT_EQ(out.m_vecItems.at(0).m_usRtcm3StationId, row.stationId);
+            EXPECT_EQ(stored.GetRealTimeMode(), Rtm::RTM_Reference);
+        }
+    }
 }
 
 TEST_F(GblRealTimeModePageTest, TheReferencesRateChecksSayWhatDoesNotFit)

@@ -3,6 +3,8 @@
 // of a line, found by the start of its label (labels are cut at the
 // colon), an empty value included.
 #include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Keys.h"
+#include "uikit/GUI_PresentationLoop.h"
 #include "uikit/tests/ScreenFixture.h"
 
 #include <string>
@@ -44,6 +46,17 @@ inline std::string ValueOf(const std::string& label)
         }
     }
     return "(no line)";
+}
+
+// Steps the focused choice line right until the line labelled `label`
+// shows `value`; whether it does.
+inline bool StepTo(const std::string& label, const std::string& value)
+{
+    for (int i = 0; i < 20 && ValueOf(label) != value; ++i) {
+        GUI::PresentationLoopC::PostKey(GUI::KEY_CURSOR_RIGHT);
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    return ValueOf(label) == value;
 }
 
 } // namespace GBL::TEST
