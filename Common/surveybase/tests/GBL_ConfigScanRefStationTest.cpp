@@ -5,8 +5,11 @@
 // and hangs up only a call it placed; opened from a radio it steps the
 // radio's channel (a scripted radio at the far end).
 #include "GBL_ConfigScanRefStation.h"
+#include "GBL_ConfigAddOptTabbed.h"
+#include "GBL_ConfigAddRoverOptions.h"
 #include "GBL_Firmware.h"
 #include "RoverCorrectionFixture.h"
+#include "GblScreenValues.h"
 #include "StatusScreenProbe.h"
 
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
@@ -186,6 +189,56 @@ TEST_F(ScanRefStationTest, TheBasePickedGivesRtcm3AndItsIdAndAnEmptyListGivesNot
     EXPECT_EQ(ConfigRealTimeModeModelC::RTD_Rtcm3, model->taken);
     EXPECT_EQ(RelTest::BASE_RTCM3_STATION, model->stationId);
     (void)model->Release();
+}
+
+// The rover options' own scan: with "first received", F6 scans the link
+// port and takes the first station heard, the base's RTCM v3 station, into
+// the page; CONT stores it and hands the format and the id to the real-time
+// mode model.
+TEST_F(ScanRefStationTest, TheRoverOptionsTakeTheFirstStationHeardOnF6)
+{
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"RS232"));
+    ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+    {
+        QCF::RtmeInConfigC input;
+        ASSERT_EQ(CPI::RC_OK, input.get());
+        input.m_vecItems.at(0).m_ucAcceptance = QCF::RtmeInConfigItemC::ACCEPT_1ST;
+        input.m_vecItems.at(0).m_ucFormat = QCF::FORMAT_CMR; // Arvena: the scan finds what the base sends
+        ASSERT_EQ(CPI::RC_OK, input.activate(false));
+    }
+    auto* rtm = new ConfigRealTimeModeModelC;
+    rtm->AddRef(); // read after the screen has gone
+    ASSERT_TRUE(rtm->LoadConfigData());
+    ASSERT_EQ(rtm->GetRealTimeData(), ConfigRealTimeModeModelC::RTD_Arvena);
+    auto* screen = new GBL::ConfAddRoverOptTabbedControllerC;
+    screen->SetRtmModel(rtm);
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(screen));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::ConfigAddRoverOptionsDlgC* page = screen->GetRoverPage()->GetRoverDialog();
+
+    press(GUI::KEY_F6);
+    ASSERT_TRUE(page->IsScanning()) << GBL::TEST::screenDump();
+    send(basePosition());
+    std::size_t next = 0;
+    ASSERT_TRUE(deliverUntil([&] {
+        if (next < baseEpochs().size()) {
+            send(baseEpochs()[next++]);
+        }
+        return !page->IsScanning();
+    })) << GBL::TEST::screenDump();
+    EXPECT_EQ(GBL::TEST::ValueOf("Reference station ID"), std::to_string(RelTest::BASE_RTCM3_STATION));
+    EXPECT_EQ(GBL::TEST::ValueOf("RTCM version"), "(no line)") << "RTCM v3 has no RTCM 2 lines";
+
+    press(GUI::KEY_F1);
+    EXPECT_EQ(nullptr, GUI::AppMgntC::Instance()->GetActiveApp());
+    EXPECT_EQ(rtm->GetRealTimeData(), ConfigRealTimeModeModelC::RTD_Rtcm3);
+    QCF::RtmeInConfigC stored;
+    ASSERT_EQ(CPI::RC_OK, stored.get());
+    EXPECT_EQ(stored.m_vecItems.at(0).m_ucFormat, QCF::FORMAT_RTCM3);
+    EXPECT_EQ(stored.m_vecItems.at(0).m_usRtcm3StationId, RelTest::BASE_RTCM3_STATION);
+    (void)rtm->Release(); // the test's reference
 }
 
 // Behind a phone: a phone that is down is dialled and the scan starts on
