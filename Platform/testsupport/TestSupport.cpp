@@ -42,9 +42,12 @@ std::runtime_error systemError(const std::string& what)
 
 TempDir::TempDir(std::string_view prefix)
 {
+    // Beside the run's directory while $TMPDIR still names it; where $TMPDIR
+    // points when a test started this process with a directory of its own.
     const char* run = std::getenv(RUN_TMPDIR_VARIABLE);
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = run != nullptr && *run != '\0' ? std::filesystem::path(run).parent_path().string()
+    const bool tmpIsRun = run != nullptr && *run != '\0' && tmp != nullptr && std::string_view(tmp) == run;
+    std::string pattern = tmpIsRun                        ? std::filesystem::path(run).parent_path().string()
                           : tmp != nullptr && *tmp != '\0' ? std::string(tmp)
                                                           : std::string("/tmp");
     pattern += "/";

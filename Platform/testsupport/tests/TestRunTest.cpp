@@ -35,7 +35,10 @@ TEST(TestRun, HasATemporaryDirectoryOfItsOwnThatTheProcessesItStartsShare)
     EXPECT_EQ(dir.path().parent_path(), mine.parent_path());
 
     // A process of this run keeps the directory; another run, started as
-    // a second test program, gets one of its own, gone when it ends.
+    // a second test program, gets one of its own, gone when it ends; a
+    // process given a directory of its own makes its directories there.
+    const fs::path own = dir / "own";
+    fs::create_directory(own);
     struct CaseT {
         const char* name;
         std::vector<std::string> changes;
@@ -44,6 +47,7 @@ TEST(TestRun, HasATemporaryDirectoryOfItsOwnThatTheProcessesItStartsShare)
     const CaseT cases[] = {
         {"a process of this run", {}, true},
         {"another test program", {TestSupport::RUN_TMPDIR_VARIABLE}, false},
+        {"a process given a directory", {"TMPDIR=" + own.string()}, true},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,10 +59,17 @@ TEST(TestRun, HasATemporaryDirectoryOfItsOwnThatTheProcessesItStartsShare)
         const std::optional<int> status = child.wait(120000);
         ASSERT_TRUE(status.has_value());
         ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << TestSupport::readText(dir / "output.txt");
-        const fs::path theirs = TestSupport::readText(written);
-        ASSERT_FALSE(theirs.empty()) << TestSupport::readText(dir / "output.txt");
-        if (c.shared) {
+        const std::string text = TestSupport::readText(written);
+        const std::size_t newline = text.find('\n');
+        ASSERT_NE(newline, std::string::npos) << TestSupport::readText(dir / "output.txt");
+        const fs::path theirs = text.substr(0, newline);
+        const fs::path theirDirs = text.substr(newline + 1);
+        if (!c.changes.empty() && c.changes.front().rfind("TMPDIR=", 0) == 0) {
+            EXPECT_EQ(theirs, own);
+            EXPECT_EQ(theirDirs, own) << "a test's directory where the process was told";
+        } else if (c.shared) {
             EXPECT_EQ(theirs, mine);
+            EXPECT_EQ(theirDirs, mine.parent_path());
         } else {
             EXPECT_NE(theirs, mine);
             EXPECT_EQ(theirs.parent_path(), mine) << "made under the temporary directory it was given";
@@ -76,7 +87,8 @@ TEST(TestRunProbe, WritesItsTemporaryDirectory)
     }
     const fs::path tmp = testRunTemporary();
     ASSERT_TRUE(fs::is_directory(tmp)) << tmp;
-    std::ofstream(target) << tmp.string();
+    TestSupport::TempDir probe("probe");
+    std::ofstream(target) << tmp.string() << '\n' << probe.path().parent_path().string();
 }
 
 } // namespace
