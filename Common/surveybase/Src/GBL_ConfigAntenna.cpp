@@ -1,4 +1,5 @@
 #include "GBL_ConfigAntenna.h"
+#include "ABL_ConfigScreenKeys.h"
 
 #include "GBL_Assert.h"
 #include "GBL_ConfigRealTimeModeModel.h"
@@ -21,7 +22,7 @@ constexpr unsigned short TOK_VERTICAL_OFFSET = 6733;
 constexpr unsigned short TOK_MEAS_TYPE = 6734;
 constexpr unsigned short TOK_HORIZONTAL_OFFSET = 6735;
 constexpr unsigned short TOK_MOVING_HEIGHT = 6738;
-constexpr unsigned short TOK_QUIT = 6227;
+using ABL::TOK_QUIT;
 constexpr ABL::ChoiceItemsT MEAS_TYPES = {{6737, ConfigAntennaDlgC::MT_Vertical}, {6736, ConfigAntennaDlgC::MT_Slope}};
 constexpr double HEIGHT_MIN = 0.0;
 constexpr double HEIGHT_MAX = 100.0;

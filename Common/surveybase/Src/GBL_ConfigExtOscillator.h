@@ -13,6 +13,7 @@
 // (an oscillator on a receiver that has no input for one) shows "Set
 // configuration failed" and the page stays open with the values entered.
 #include "appframe/ABL_ConfigModel.h"
+#include "ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_ConfigPageController.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
@@ -86,7 +87,7 @@ private:
 class ConfigExtOscillatorControllerC
     : public ABL::ConfigPageScreenC<ConfigExtOscillatorModelC, ConfigExtOscillatorDlgC> {
 public:
-    static constexpr unsigned short TOK_QUIT = 6227;
+    static constexpr unsigned short TOK_QUIT = ABL::TOK_QUIT;
 
 protected:
     void OnInitController() override;

@@ -1,4 +1,5 @@
 #include "GBL_ConfigQualityControl.h"
+#include "ABL_ConfigScreenKeys.h"
 
 #include "GBL_Assert.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -21,7 +22,7 @@ constexpr unsigned short TOK_CQ_MAXIMUM = 7190;
 constexpr unsigned short TOK_DOP_KIND = 7191;
 constexpr unsigned short TOK_DOP_LIMIT = 7189;
 constexpr unsigned short TOK_POSITION_SWITCH = 7187;
-constexpr unsigned short TOK_QUIT = 6227;
+using ABL::TOK_QUIT;
 constexpr ABL::ChoiceItemsT CQ_CONTROLS = {{6637, ConfigC::CQ_Off},
                                            {7194, ConfigC::CQ_Position},
                                            {7193, ConfigC::CQ_Height},

@@ -1,4 +1,5 @@
 #include "GBL_ConfigRealTimeMode.h"
+#include "ABL_ConfigScreenKeys.h"
 
 #include "GBL_AntennaManagementComboLine.h"
 #include "GBL_ConfigAddOptTabbed.h"
@@ -56,7 +57,7 @@ constexpr unsigned short TOK_TO_REFERENCE_1 = 7582;
 constexpr unsigned short TOK_PREDICTION = 7563;
 constexpr unsigned short TOK_HEIGHT_FILTER = 6474;
 constexpr unsigned short TOK_SBAS = 4586;
-constexpr unsigned short TOK_QUIT = 6227;
+using ABL::TOK_QUIT;
 
 // Messages.
 // The devices F5 of the port lines offers for a real-time link.

@@ -1,4 +1,5 @@
 #include "GBL_ConfigSatSettings.h"
+#include "ABL_ConfigScreenKeys.h"
 
 #include "GBL_Assert.h"
 #include "GBL_Firmware.h"
@@ -31,7 +32,7 @@ constexpr unsigned short TOK_HEALTH = 6034;
 constexpr unsigned short TOK_HEALTH_AUTOMATIC = 6029;
 constexpr unsigned short TOK_HEALTH_USER = 6028;
 constexpr unsigned short TOK_HEALTH_KEY = 7669;
-constexpr unsigned short TOK_QUIT = 6227;
+using ABL::TOK_QUIT;
 constexpr unsigned short MSG_TRACKING_NORMAL = 4016;
 constexpr unsigned short MSG_TRACKING_MAXIMUM = 4017;
 constexpr int SPACER_HEIGHT = 12;

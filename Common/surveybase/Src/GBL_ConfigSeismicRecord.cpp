@@ -1,4 +1,5 @@
 #include "GBL_ConfigSeismicRecord.h"
+#include "ABL_ConfigScreenKeys.h"
 
 #include "GBL_Assert.h"
 #include "Ccf/CCF_AsciiInputConfig.h"
@@ -18,7 +19,7 @@ constexpr unsigned short TOK_CAPTION = 7546;
 constexpr unsigned short TOK_TITLE = 4498;
 constexpr unsigned short TOK_HELP = 4497;
 constexpr unsigned short TOK_STORE_SEISMIC_RECORD = 4496;
-constexpr unsigned short TOK_QUIT = 6227;
+using ABL::TOK_QUIT;
 constexpr short COLON_POSITION = 189;
 
 // The stored switch of the proxy's set; false when its archive does not load.

@@ -9,6 +9,7 @@
 // refuses it keeps the page open, saying so. SHIFT+F6 leaves without
 // storing.
 #include "appframe/ABL_ConfigModel.h"
+#include "ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_ConfigPageController.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
@@ -74,7 +75,7 @@ private:
 
 class ConfigTimeInitPosControllerC : public ABL::ConfigPageScreenC<ConfigTimeInitPosModelC, ConfigTimeInitPosDlgC> {
 public:
-    static constexpr unsigned short TOK_QUIT = 6227;
+    static constexpr unsigned short TOK_QUIT = ABL::TOK_QUIT;
 
 protected:
     void OnInitController() override;

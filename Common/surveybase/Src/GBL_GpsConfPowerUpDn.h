@@ -13,6 +13,7 @@
 // CONT stores both parts (both are tried); a part that could not be stored
 // keeps the page open, saying so. SHIFT+F6 leaves without storing.
 #include "appframe/ABL_ConfigController.h"
+#include "ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_ConfigModel.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
@@ -111,7 +112,7 @@ class GpsConfPowerUpDnControllerC : public ABL::ConfigControllerC {
 public:
     static constexpr long DLG_TABBED = 1;
     static constexpr unsigned short TOK_STORE = 6224;
-    static constexpr unsigned short TOK_QUIT = 6227;
+    static constexpr unsigned short TOK_QUIT = ABL::TOK_QUIT;
 
     GpsConfPowerUpDnControllerC();
 

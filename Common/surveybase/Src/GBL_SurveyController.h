@@ -35,6 +35,7 @@
 // - SHIFT+F3 is the phone key of the real-time link: it connects or hangs
 //   up the link's phone; the connection object shows or hides it.
 #include "GBL_AutoLogging.h"
+#include "ABL_ConfigScreenKeys.h"
 #include "GBL_Measurement.h"
 #include "GBL_SurveyConfig.h"
 #include "GBL_SurveyModel.h"
@@ -73,7 +74,7 @@ public:
     static constexpr unsigned short TOK_STORE = 6497;
     static constexpr unsigned short TOK_HIDDEN_POINT = 7415;
     static constexpr unsigned short TOK_INIT = 7417;
-    static constexpr unsigned short TOK_QUIT = 6227;
+    static constexpr unsigned short TOK_QUIT = ABL::TOK_QUIT;
     static constexpr unsigned short TOK_ID_MODE_1 = 6615;
     static constexpr unsigned short TOK_ID_MODE_OTHER = 6613;
     static constexpr unsigned short TOK_AVERAGE = 6128;
