@@ -22,7 +22,6 @@ constexpr unsigned short EDIT_TOK = 6365;
 constexpr unsigned short DELETE_TOK = 6500;
 constexpr unsigned short FIRST_TOK = 6512;
 constexpr unsigned short LAST_TOK = 6368;
-constexpr unsigned short QUIT_TOK = 6227;
 constexpr unsigned long MSG_DELETE = 67;
 
 CCF::ITF::StationProxyCollectionC* Stations()
@@ -47,7 +46,7 @@ ConfigStnToDialMgntControllerC::ConfigStnToDialMgntControllerC(StnToDialModelC* 
     SetFunctionKey(GUI::FK_F2, FKDef(NEW_TOK, this));
     SetFunctionKey(GUI::FK_SHF2, FKDef(FIRST_TOK, this));
     SetFunctionKey(GUI::FK_SHF3, FKDef(LAST_TOK, this));
-    SetFunctionKey(GUI::FK_SHF6, FKDef(QUIT_TOK, this));
+    SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
 }
 
 ConfigStnToDialMgntControllerC::~ConfigStnToDialMgntControllerC()

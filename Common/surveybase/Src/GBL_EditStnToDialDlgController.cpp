@@ -2,13 +2,13 @@
 
 #include "GBL_Assert.h"
 #include "GBL_ConfigStnToDialMgntController.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 
 namespace GBL {
 
 namespace {
 
 constexpr unsigned short CONT_TOK = 6497;
-constexpr unsigned short QUIT_TOK = 6227;
 
 } // namespace
 
@@ -17,7 +17,7 @@ EditStnToDialDlgControllerC::EditStnToDialDlgControllerC(StnToDialModelC* model,
 {
     (void)SetModel(model); // any model is taken
     SetFunctionKey(GUI::FK_F1, FKDef(CONT_TOK, this));
-    SetFunctionKey(GUI::FK_SHF6, FKDef(QUIT_TOK, this));
+    SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
 }
 
 void EditStnToDialDlgControllerC::OnInitController()

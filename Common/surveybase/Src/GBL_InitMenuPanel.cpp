@@ -32,7 +32,6 @@ constexpr long BOX_QUERY = 2;
 constexpr long ANSWERS_YES_NO = 12;
 constexpr long ANSWER_NO = 8;
 constexpr unsigned long MSG_CONVERSION_FAILED = 1654;
-constexpr unsigned short TOK_QUIT = 6227;
 // The receiver's position kind that includes an older position.
 constexpr unsigned char POSITION_KIND_LAST = 1;
 constexpr long SUB_CLASS_NOT_FIXED = 4;
@@ -78,7 +77,7 @@ InitMenuPanelControllerC::InitMenuPanelControllerC()
       m_menuObserver(&InitMenuPanelControllerC::OnSelectionDone, this)
 {
     SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_SHF6, FKDef(0, TOK_QUIT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_SHF6, FKDef(0, ABL::TOK_QUIT, FKDef::FLAG_ENABLED, this));
     (void)Expect(AddDialog(DLG_MENU, m_menu), __FILE__, __LINE__, "AddDialog( 0, poMenu )");
     (void)SetActiveDialog(DLG_MENU, false); // added just above
     ActivateFunctionKeys();

@@ -6,13 +6,12 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_EditCtrl.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 
 namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CONT = 6225;
-constexpr unsigned short TOK_QUIT = 6227;
 constexpr unsigned short TOK_ACCOUNT = 4239;
 constexpr unsigned short TOK_VERSION = 4238;
 // The texts the gateway reports: service and provider up to 20
@@ -113,8 +112,8 @@ StatusDeviceRelaygateSubDlgC::StatusDeviceRelaygateSubDlgC(CCF::ITF::RelaygatePr
     SetCaptionTok(6915);
     SetTitleTok(title);
     SetHelpTok(help);
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_CONT, this));
-    SetFunctionKey(GUI::FK_SHF6, FKDef(TOK_QUIT, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(ABL::TOK_CONT, this));
+    SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
 }
 
 void StatusDeviceRelaygateSubDlgC::OnF1Pressed()

@@ -18,13 +18,12 @@
 #include "appframe/ABL_JobHelper.h"
 #include "uikit/GUI_EditCtrl.h"
 #include "uikit/GUI_EditTime.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 
 namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CONT = 6225;
-constexpr unsigned short TOK_QUIT = 6227;
 constexpr unsigned short TOK_STATIC = 8041;
 constexpr unsigned short TOK_MOVING = 8042;
 constexpr unsigned short TOK_HELP = 7928;
@@ -256,8 +255,8 @@ void StatusLoggingControllerC::OnInitController()
     GUI::ControllerC::OnInitController();
     (void)AddDialog(DIALOG_ID, new StatusLoggingTabbedDlgC(), true); // a free id of a new controller: taken
     (void)SetActiveDialog(DIALOG_ID); // the dialog was just added: taken
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_CONT, this));
-    SetFunctionKey(GUI::FK_SHF6, FKDef(TOK_QUIT, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(ABL::TOK_CONT, this));
+    SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
     m_timer.SetTimer(REFRESH_MS / GUI::TimerC::lMS_PER_TICK, REFRESH_MS / GUI::TimerC::lMS_PER_TICK);
     m_refreshObserver.Attach(m_timer.GetSubject());
 }

@@ -9,13 +9,12 @@
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "appframe/ABL_OnOffLine.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 
 namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CONT = 6225;
-constexpr unsigned short TOK_QUIT = 6227;
 constexpr auto STRING = GUI::ComboLineCtrlC::IC_String;
 
 // The version page's own lines: (widget id, label, version entry).
@@ -129,8 +128,8 @@ SystemInfoTabbedDialogC::SystemInfoTabbedDialogC()
     (void)AddPage(m_application, 5437);
     SetTitleTok(5700);
     SetCaptionTok(6372);
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_CONT, this));
-    SetFunctionKey(GUI::FK_SHF6, FKDef(TOK_QUIT, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(ABL::TOK_CONT, this));
+    SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
 }
 
 void SystemInfoTabbedDialogC::OnF1Pressed()
