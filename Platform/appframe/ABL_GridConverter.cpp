@@ -1,5 +1,6 @@
 #include "appframe/ABL_GridConverter.h"
 
+#include "CVT_ActiveCoordSys.h"
 #include "CVT_Ellipsoid.h"
 #include "CVT_EllipsoidShape.h"
 #include "CVT_Error.h"
@@ -42,9 +43,15 @@ bool GridConverterC::Initialize(const SDI::PositionC& start)
 bool GridConverterC::layAt(double latitude, double longitude)
 {
     try {
-        const CVT::EllipsoidC wgs84(u"WGS84", CVT::EllipsoidShapeC::kWgs84SemiMajorAxis,
-                                    CVT::EllipsoidShapeC::kWgs84Flattening);
-        const CVT::TransformationSetC set = CVT::LocalGridSystem(wgs84, latitude, longitude, c_zoneWidth);
+        CVT::TransformationSetC set;
+        const CVT::ActiveCoordSysC active;
+        if (active.GetProjection() != nullptr) {
+            active.GetInitializedTrfSet(&set);
+        } else {
+            const CVT::EllipsoidC wgs84(u"WGS84", CVT::EllipsoidShapeC::kWgs84SemiMajorAxis,
+                                        CVT::EllipsoidShapeC::kWgs84Flattening);
+            set = CVT::LocalGridSystem(wgs84, latitude, longitude, c_zoneWidth);
+        }
         CVT::ConverterC converter;
         converter.InitializeFromTransformationSet(set);
         m_set = set;

@@ -4,11 +4,17 @@
 // and the height the position carries.
 //
 // Decisions of this stand-in:
-// - The local grid of a start point is a transverse Mercator projection on
-//   the WGS84 ellipsoid with its origin at the point (scale 1, no false
-//   easting or northing, zone 6 degrees wide), without datum shift; its
-//   positions are of system kind 3 (grid) in datum kind 1 (local), the
-//   local grid the job database's averaging uses as well.
+// - While the conversion library has an active coordinate system with a
+//   projection (the job's system made current), the grid is that system's:
+//   positions land in the grid the job's local grid points are kept in, so
+//   that a measured position and a design point of the job are differenced
+//   in one grid. The system in force when Initialize runs is kept.
+// - Without such a system the local grid of a start point is a transverse
+//   Mercator projection on the WGS84 ellipsoid with its origin at the point
+//   (scale 1, no false easting or northing, zone 6 degrees wide), without
+//   datum shift.
+// - Either way its positions are of system kind 3 (grid) in datum kind 1
+//   (local), the local grid the job database's averaging uses as well.
 // - The start is a geometry point in the geographic frame (X longitude,
 //   Y latitude, radians) or a WGS84 ellipsoidal position; anything else,
 //   or an empty point, leaves the converter as it was and answers false.

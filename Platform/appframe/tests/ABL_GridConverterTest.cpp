@@ -2,8 +2,14 @@
 // Mercator with the same origin.
 #include "appframe/ABL_GridConverter.h"
 
+#include "CVT_ActiveCoordSys.h"
+#include "CVT_ControlPointPairSet.h"
 #include "CVT_Ellipsoid.h"
 #include "CVT_EllipsoidShape.h"
+#include "CVT_Projection.h"
+#include "CVT_ProjectionParam.h"
+#include "CVT_Transformation.h"
+#include "CVT_TransformationParam.h"
 #include "GMP_Point3D.h"
 #include "SDI_Position.h"
 #include "AblAngles.h"
@@ -14,7 +20,9 @@
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -159,6 +167,73 @@ TEST(GridConverterTest, ACopyConvertsOnItsOwn)
     EXPECT_NEAR(atStart.GetCoords().GetOrd1(), 0.0, 1e-6);
     EXPECT_NEAR(atStart.GetCoords().GetOrd2(), 0.0, 1e-6);
     EXPECT_LT(elsewhere.GetCoords().GetOrd2(), -70000.0);
+}
+
+// UTM zone 32 north on WGS84, the job's system made current for the
+// conversion library; PROJ: +proj=utm +zone=32 +datum=WGS84.
+class ActiveUtmC {
+public:
+    ActiveUtmC()
+    {
+        const CVT::EllipsoidC wgs84(u"WGS84", CVT::EllipsoidShapeC::kWgs84SemiMajorAxis,
+                                    CVT::EllipsoidShapeC::kWgs84Flattening);
+        CVT::UtmPrjParamC zone;
+        zone.SetZoneNumber(32);
+        zone.SetHemisphere(CVT::UtmPrjParamC::Northern);
+        const CVT::ProjectionC projection(u"UTM 32", &zone);
+        CVT::Helmert3dTrfParamC none;
+        none.SetScale(1.0);
+        none.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
+        CVT::ControlPointPairSetC pairs;
+        const CVT::TransformationC datum(u"None", &none, pairs);
+        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(
+            CVT::TransformationSetC(CVT::TransformationSetC::KindT(2), &wgs84, nullptr, nullptr, &projection, &datum,
+                                    nullptr, nullptr, u"UTM32", CVT::TransformationSetC::GeodeticDatumKindT(1),
+                                    CVT::ResDistNone));
+    }
+    ~ActiveUtmC() { CVT::ActiveCoordSysC().Uninitialize(); }
+    ActiveUtmC(const ActiveUtmC&) = delete;
+    ActiveUtmC& operator=(const ActiveUtmC&) = delete;
+
+    static std::pair<double, double> projNorthEast(double latitude, double longitude)
+    {
+        std::unique_ptr<PJ, PJ* (*)(PJ*)> pj(proj_create(PJ_DEFAULT_CTX, "+proj=utm +zone=32 +datum=WGS84"),
+                                             proj_destroy);
+        EXPECT_NE(pj, nullptr);
+        const PJ_COORD c = proj_trans(pj.get(), PJ_FWD, proj_coord(longitude, latitude, 0.0, 0.0));
+        return {c.enu.n, c.enu.e};
+    }
+};
+
+// With the job's system current the grid is that system's, wherever the
+// converter starts: a measured position lands where the job's grid points
+// stand. Once the system ends a new start lays the transverse Mercator of
+// the start again, while a converter started before keeps its grid.
+TEST(GridConverterTest, TheActiveSystemsGridIsTakenWhileThereIsOne)
+{
+    std::optional<ActiveUtmC> utm(std::in_place);
+    ABL::GridConverterC converter = startedConverter();
+    const double latitude = c_startLatitude + 0.003 * c_deg;
+    const double longitude = c_startLongitude - 0.002 * c_deg;
+    const auto [north, east] = ActiveUtmC::projNorthEast(latitude, longitude);
+    SDI::PositionC position = wgs84(latitude, longitude, 480.5);
+    ASSERT_TRUE(converter.Convert(position));
+    EXPECT_EQ(position.GetCRS().GetSystemKind(), CrsT::CoordSystemKindT{3});
+    EXPECT_EQ(position.GetCRS().GetDatumKind(), CrsT::GeodeticDatumKindT{1});
+    EXPECT_NEAR(position.GetCoords().GetOrd1(), north, 1e-3);
+    EXPECT_NEAR(position.GetCoords().GetOrd2(), east, 1e-3);
+    EXPECT_EQ(position.GetCoords().GetOrd3(), 480.5);
+
+    utm.reset();
+    SDI::PositionC again = wgs84(latitude, longitude, 480.5);
+    ASSERT_TRUE(converter.Convert(again));
+    EXPECT_NEAR(again.GetCoords().GetOrd1(), north, 1e-3) << "started under the system, it keeps its grid";
+    ABL::GridConverterC local = startedConverter();
+    SDI::PositionC inLocal = wgs84(latitude, longitude, 480.5);
+    ASSERT_TRUE(local.Convert(inLocal));
+    const auto [localNorth, localEast] = projNorthEast(latitude, longitude);
+    EXPECT_NEAR(inLocal.GetCoords().GetOrd1(), localNorth, 1e-3);
+    EXPECT_NEAR(inLocal.GetCoords().GetOrd2(), localEast, 1e-3);
 }
 
 } // namespace
