@@ -27,6 +27,19 @@ constexpr long POSITION_CLASS_40 = 40;
 // Turned by half a turn: one choice for the whole process.
 bool g_graphicsReverse = false;
 
+// The test mode's walk, one for the whole process.
+struct TestWalkT {
+    double distanceY = 0.0;
+    double distanceX = 0.0;
+    double rotation = -0.39;
+    bool growing = true;
+};
+TestWalkT g_testWalk;
+constexpr double TEST_WALK_END = 700.0;
+constexpr double TEST_TURN = 0.04;
+constexpr double TEST_ARROW_OFFSET = 1.2;
+constexpr const char16_t* TEST_POINT_ID = u"TestID";
+
 void focusUnable(GUI::ComboLineCtrlC& line)
 {
     (void)line.SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a state every line takes
@@ -334,7 +347,7 @@ void StakePageDialogC::RefreshControls()
     const ValueC cross = model->GetDeltaCross();
     const ValueC length = model->GetDeltaLength();
     const ValueC oriAngle = model->GetOriAngle();
-    if (GBL::BullsEyeDrawCtrlC* bullsEye = m_data.bullsEye) {
+    if (GBL::BullsEyeDrawCtrlC* bullsEye = UsesTestData() ? nullptr : m_data.bullsEye) {
         const auto place = [&] {
             if (!cross.IsValid() || !length.IsValid() || !oriAngle.IsValid()) {
                 return false;
@@ -380,6 +393,31 @@ void StakePageDialogC::RefreshControls()
     ShowSided(GetDeltaCrossCtrl(), cross, TOK_RIGHT, TOK_LEFT);
     SwapAccuracyLine();
     STO::StakePageDialogC::RefreshControls();
+}
+
+void StakePageDialogC::OnTest(unsigned short /*event*/, unsigned long /*param*/)
+{
+    TestWalkT& walk = g_testWalk;
+    if (walk.growing) {
+        walk.distanceY = walk.distanceY * 16.0 / 15.0 + 0.01;
+    } else {
+        walk.distanceY -= walk.distanceY / 15.0 + 0.01;
+    }
+    if (walk.distanceY <= 0.0) {
+        walk.growing = true;
+    }
+    if (walk.distanceY >= TEST_WALK_END) {
+        walk.growing = false;
+    }
+    walk.rotation += TEST_TURN;
+    if (GBL::BullsEyeDrawCtrlC* bullsEye = m_data.bullsEye) {
+        bullsEye->SetOriPointId(StringC(TEST_POINT_ID));
+        bullsEye->SetPointDistances(walk.distanceX, walk.distanceY);
+        bullsEye->SetOrientationAngle(-walk.rotation);
+        bullsEye->SetArrowAngle(walk.rotation - TEST_ARROW_OFFSET);
+        bullsEye->SetValid(true);
+        Redraw();
+    }
 }
 
 void StakePageDialogC::ReverseGraphics()

@@ -10,6 +10,11 @@
 //
 // The graphics can be turned by half a turn (F3): one choice for the whole
 // process, which the direction of travel (orientation 7) ignores.
+//
+// The test mode's drawing (SHIFT F5): the design point walks out along the
+// bull's-eye's axis to 700 m, growing by a fifteenth and a centimetre a
+// tick, and back, while the drawing turns by 0.04 a tick; one walk for the
+// whole process. The results do not move the bull's-eye meanwhile.
 #include "STO_GPS_StakeoutModel.h"
 #include "STO_StakePageDialog.h"
 
@@ -59,6 +64,7 @@ public:
 
     void OnPointIdChanged(unsigned short event, unsigned long param) override;
     void OnStakeoutModelChanged(unsigned short event, unsigned long param) override;
+    void OnTest(unsigned short event, unsigned long param) override;
     void BuildDialog() override;
     // F3: the graphics turned by half a turn, or back.
     virtual void ReverseGraphics();

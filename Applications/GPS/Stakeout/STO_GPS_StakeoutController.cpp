@@ -143,14 +143,15 @@ void StakeoutControllerC::OnInitController()
 
 void StakeoutControllerC::OnControllerActivated()
 {
-    GBL::SurveyModelC* survey = GetModel();
-    if (survey != nullptr) {
-        survey->LoadSurveyModifierFromConfig();
-        survey->SetSurveyModifier(survey->GetSurveyModifier() & ~0x1EUL);
-    }
     (void)RetrieveKnownPoint(); // a point it cannot find falls back to north
     (void)RetrieveLastPoint(false); // a job without points leaves no last point
     CreateDbApplication();
+    // The survey settings' modifier without its bits 1 to 4, which the
+    // stake-out's occupation does not take.
+    if (GBL::SurveyModelC* survey = GetModel()) {
+        survey->LoadSurveyModifierFromConfig();
+        survey->SetSurveyModifier(survey->GetSurveyModifier() & ~SURVEY_MODIFIER_NOT_STAKED);
+    }
     ActivateMeasurement();
     STO::StakeoutControllerC::OnControllerActivated();
     UpdateDisplay(GetSurveyState());
@@ -487,6 +488,20 @@ bool StakeoutControllerC::Store()
         (void)SetDlgPageActive(PAGE_STAKE);
     }
     return true;
+}
+
+void StakeoutControllerC::OnPosStateChanged(bool valid)
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    if (map == nullptr || !map->GetTrackLayer()) {
+        return;
+    }
+    for (const long track : {long{TO_CURRENT_POSITION}, long{TO_DIRECTION_ARROW}, TRACK_THIRD}) {
+        (void)map->GetTrackLayer()->ShowTrackingObject(track, valid); // -1 for one not on the map yet
+    }
+    if (!valid) {
+        (void)map->RedrawChanges(); // always 0
+    }
 }
 
 void StakeoutControllerC::OnMapSHF4Pressed()

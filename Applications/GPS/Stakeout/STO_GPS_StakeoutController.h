@@ -66,6 +66,11 @@ public:
     static constexpr unsigned long MSG_STORE_POINT = 1650;
     static constexpr long PREDICTION_CHECK_COMMAND = 958;
     static constexpr long STORE_CLOSE_CODE = 1001;
+    // Bits 1 to 4 of the survey settings' modifier, cleared for the stake-out.
+    static constexpr unsigned long SURVEY_MODIFIER_NOT_STAKED = 0x1E;
+    // The third tracking object the map shows or hides with the position
+    // (beside the target and the arrow).
+    static constexpr long TRACK_THIRD = 2;
 
     // Any pointer may be null; the defaults are controller 1001 as the
     // framework makes it by id.
@@ -98,6 +103,8 @@ public:
     // The one store path of a staked point.
     [[nodiscard]] bool Store() override;
     void HandlePointAveraging() override;
+    // The position on the map only while there is one.
+    void OnPosStateChanged(bool valid) override;
     // Closing: refused while occupying; an occupation not stored is asked
     // about (1650); otherwise the user confirms (458).
     bool ConfirmClose(bool ask) override;

@@ -34,7 +34,8 @@ StakePageDialogC::StakePageDialogC(unsigned long textApplicationId, StakeoutCont
     : m_coordOrderObserver(&StakePageDialogC::OnCoordOrderChanged, this),
       m_stakeModelObserver(&StakePageDialogC::OnStakeoutModelChanged, this),
       m_pointIdObserver(&StakePageDialogC::OnPointIdChanged, this),
-      m_heightObserver(&StakePageDialogC::OnHeightChanged, this)
+      m_heightObserver(&StakePageDialogC::OnHeightChanged, this),
+      m_testTimerObserver(&StakePageDialogC::OnTest, this)
 {
     m_data.controller = controller;
     SetTxtApplicationId(static_cast<unsigned short>(textApplicationId));
@@ -48,6 +49,7 @@ StakePageDialogC::~StakePageDialogC()
     m_stakeModelObserver.Detach();
     m_pointIdObserver.Detach();
     m_heightObserver.Detach();
+    m_testTimerObserver.Detach();
     // Lines made and never added are the page's to delete.
     GUI::BaseCtrlC* pointList = m_data.ptIdCtrl;
     GUI::BaseCtrlC* manualId = m_data.manPtIdCtrl;
@@ -121,6 +123,46 @@ void StakePageDialogC::OnInitDialog()
         m_stakeModelObserver.AddSubject(model->GetSubject());
     }
     GUI::StandardDialogC::OnInitDialog();
+}
+
+void StakePageDialogC::OnDialogActivated()
+{
+    GUI::StandardDialogC::OnDialogActivated();
+    m_testTimerObserver.Attach(m_data.testTimer.GetSubject());
+}
+
+void StakePageDialogC::OnDialogClosed(long code)
+{
+    m_testTimerObserver.Detach();
+    m_data.testTimer.KillTimer();
+    GUI::StandardDialogC::OnDialogClosed(code);
+}
+
+void StakePageDialogC::SetHasMap(bool hasMap)
+{
+    m_data.hasMap = hasMap;
+    if (hasMap) {
+        FKDef key;
+        key.oText = StringC(u" "); // the test mode's key has no label
+        SetFunctionKey(GUI::FK_SHF5, key);
+    } else {
+        HideFunctionKey(GUI::FK_SHF5);
+    }
+}
+
+void StakePageDialogC::OnSHF5Pressed()
+{
+    m_data.usesTestData = !m_data.usesTestData;
+    if (m_data.usesTestData) {
+        const long ticks = TEST_PERIOD / GUI::TimerC::lMS_PER_TICK;
+        m_data.testTimer.SetTimer(ticks, ticks);
+    } else {
+        m_data.testTimer.KillTimer();
+    }
+    StakeoutModelC* model = GetStakeoutModel();
+    if (model != nullptr && model->GetConfigModel() != nullptr) {
+        model->GetConfigModel()->GetSubject()->Notify(EV_ORIENTATION, 0);
+    }
 }
 
 void StakePageDialogC::BuildDialog()

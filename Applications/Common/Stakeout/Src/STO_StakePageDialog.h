@@ -5,6 +5,12 @@
 // design position. The sensor's page makes the lines (BuildDialog, then this one's)
 // and follows the model's and the settings' events.
 //
+// SHIFT F5 (a key without a label, offered while the page draws the
+// bull's-eye, so never on a terrain model only, where the controller keeps
+// the key) switches the test mode on and off: every 200 ms the sensor's page
+// moves its drawing through made-up values (OnTest) instead of the
+// results. The switch is announced as an orientation change to north.
+//
 // The lines are owned by the page once added; the ones it made and did not
 // add it deletes itself. A difference that is not valid empties its line:
 // no stale number stays on the page.
@@ -16,6 +22,7 @@
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
 #include "uikit/GUI_Model.h"
+#include "uikit/GUI_Timer.h"
 
 namespace ABL {
 class DataManagementPointCtrlC;
@@ -27,6 +34,9 @@ namespace STO {
 class StakeoutControllerC;
 
 struct StakePageDialogDataC {
+    // The 200 ms tick of the test mode (SHIFT F5).
+    GUI::TimerC testTimer;
+    bool usesTestData = false;
     bool hasMap = true;
     bool hasManPtId = false;
     bool restoreEditHt = false;
@@ -55,6 +65,8 @@ public:
     static constexpr unsigned short TOK_DELTA_HEIGHT = 25;
     static constexpr unsigned short TOK_HEIGHT_OFFSET = 66;
     static constexpr unsigned short TOK_CUT_NO_MAP = 156;
+    // The test mode's tick (ms).
+    static constexpr long TEST_PERIOD = 200;
 
     StakePageDialogC(unsigned long textApplicationId, StakeoutControllerC* controller, StakeoutModelC* model);
     ~StakePageDialogC() override;
@@ -68,6 +80,7 @@ public:
     OBS::ObserverC& GetHeightObs() { return m_heightObserver; }
     bool HasMap() const { return m_data.hasMap; }
     bool HasManPtId() const { return m_data.hasManPtId; }
+    bool UsesTestData() const { return m_data.usesTestData; }
     void SetRestoreEditHt(bool restore) { m_data.restoreEditHt = restore; }
     bool GetRestoreEditHt() const { return m_data.restoreEditHt; }
 
@@ -79,14 +92,20 @@ public:
     virtual bool IncrementPointId();
     virtual void OnPointIdChanged(unsigned short event, unsigned long param);
     virtual void OnStakeoutModelChanged(unsigned short event, unsigned long param) = 0;
+    // One tick of the test mode.
+    virtual void OnTest(unsigned short event, unsigned long param) = 0;
     virtual void OnCoordOrderChanged(unsigned short event, unsigned long param);
     virtual void OnHeightChanged(unsigned short event, unsigned long param);
     // The base part of building the page, after the sensor's page made its lines.
     virtual void BuildDialog();
 
     void OnInitDialog() override;
+    void OnDialogActivated() override;
+    void OnDialogClosed(long code) override;
     void RefreshControls() override;
     void OnFocusGot() override;
+    // The test mode on or off.
+    void OnSHF5Pressed() override;
 
     GUI::ComboLineCtrlC* GetPtIdCtrl() const { return m_data.ptIdCtrl; }
     void SetPtIdCtrl(GUI::ComboLineCtrlC* c) { m_data.ptIdCtrl = c; }
@@ -110,7 +129,8 @@ public:
     void SetEmptyLine2(GUI::BaseCtrlC* c) { m_data.emptyLine2 = c; }
 
 protected:
-    void SetHasMap(bool hasMap) { m_data.hasMap = hasMap; }
+    // Offers the test mode's key (SHIFT F5) or takes it back.
+    void SetHasMap(bool hasMap);
     // Shows `value` on a value line, or empties it.
     static void ShowValue(GUI::ComboLineCtrlC* line, const ValueC& value);
     // Deletes a line the page made: the dialog's lines through the dialog.
@@ -124,6 +144,7 @@ private:
     OBS::MultipleObserverC m_stakeModelObserver;
     OBS::ObserverC m_pointIdObserver;
     OBS::ObserverC m_heightObserver;
+    OBS::ObserverC m_testTimerObserver;
 };
 
 } // namespace STO

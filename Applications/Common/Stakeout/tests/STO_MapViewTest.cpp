@@ -11,6 +11,7 @@
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_Selection.h"
+#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_Symbol.h"
 #include "uikit/tests/GoldenScreen.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace StoMapViewTests {
 
@@ -107,6 +110,38 @@ TEST_F(StakeMapTest, TrackAndMapLikeTheStoredImage)
     StandAt(*m_controller, 0.0, 0.0, 0.0);
     ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Applications/Common/Stakeout/tests/data/stake-map.bmp.gz"),
                                        "stake-map");
+}
+
+// The screen's pixels as drawn now.
+std::vector<uint32_t> stakeMapPixels()
+{
+    GUI::PresentationLoopC::ProcessPending();
+    GUI::DesktopC::Instance()->RepaintIfChanged();
+    const GUI::CanvasC& canvas = GUI::DesktopC::Instance()->GetCanvas();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < GUI::CanvasC::HEIGHT; ++y) {
+        for (int x = 0; x < GUI::CanvasC::WIDTH; ++x) {
+            pixels.push_back(canvas.GetPixel(x, y));
+        }
+    }
+    return pixels;
+}
+
+// Without a position the target leaves the map (the map keeps its
+// scale); it comes back with the next position.
+TEST_F(StakeMapTest, TheTrackHidesWhileThereIsNoPosition)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 6.0, 8.0, 1.0}}));
+    StandAt(*m_controller, 0.0, 0.0, 0.0);
+    const std::vector<uint32_t> tracked = stakeMapPixels();
+    m_controller->OnPosStateChanged(false);
+    const std::vector<uint32_t> hidden = stakeMapPixels();
+    EXPECT_NE(hidden, tracked) << "hidden at once";
+    StandAt(*m_controller, 0.0, 0.0, 0.0);
+    EXPECT_EQ(stakeMapPixels(), hidden) << "still hidden while the position is not valid";
+    m_controller->OnPosStateChanged(true);
+    StandAt(*m_controller, 0.0, 0.0, 0.0);
+    EXPECT_EQ(stakeMapPixels(), tracked);
 }
 
 // A point picked on the map becomes the design point and the stake page's
