@@ -84,7 +84,7 @@ protected:
     // The system measures into the test's job, for the stake-out's application record.
     void activate()
     {
-        ASSERT_TRUE(system().ActivateMeasJob(m_info, ABL::AppSystemInfoC::DEVICE_CF_CARD));
+        ASSERT_TRUE(system().ActivateMeasJob(m_info, ABL::AppSystemInfoC::DEVICE_CF_CARD)) << system().GetLastJobError();
         m_results.SetApplication(ABL::TEST::applicationOf(system().GetMeasJobDatabase(false), m_application));
     }
 
