@@ -42,6 +42,13 @@ bool setPath(char* path, unsigned char kind, const char* name, const char* exten
     return std::fclose(file) == 0 && ok;
 }
 
+// The working name of a file being made: not listed, and no set's name.
+bool workPath(char* work, const char* path)
+{
+    const int n = std::snprintf(work, CONFIG_PATH_SIZE, "%s.new", path);
+    return n > 0 && static_cast<unsigned>(n) < CONFIG_PATH_SIZE;
+}
+
 bool fileExists(const char* path)
 {
     std::FILE* file = std::fopen(path, "rb");
@@ -341,26 +348,36 @@ long CommonUserConfigSetC::copy(const InfoConfigC& from, InfoConfigC& to, bool o
         !setPath(targetArchive, DIR_CONFIG, to.getFileName(), ARCHIVE_EXTENSION)) {
         return CPI::RC_NOTOK;
     }
-    if (!overwrite && fileExists(targetArchive)) {
+    if (!overwrite && (fileExists(targetArchive) || fileExists(targetSet))) {
         return CPI::RC_IVPARAM;
     }
+    // The copy is made under working names beside its place and becomes a
+    // set when its set file takes its name: a copy cut short is never
+    // listed, and its working files are written over by the next copy to
+    // that name. Only a death between the two renames leaves the new set
+    // without its archive (its items whole, its records at their defaults).
+    char workSet[CONFIG_PATH_SIZE];
+    char workArchive[CONFIG_PATH_SIZE];
+    if (!workPath(workSet, targetSet) || !workPath(workArchive, targetArchive)) {
+        return CPI::RC_NOTOK;
+    }
     CDT::SimpleIndexedFileC set(sourceSet);
-    if (const long rc = set.copy(targetSet, overwrite); rc != CPI::RC_OK) {
+    if (const long rc = set.copy(workSet, true); rc != CPI::RC_OK) {
         return rc;
     }
     to.setTimeStamp(BSS::TIM::ModJulC().setFromLocalTime().getDate());
     to.setSetKind(InfoConfigC::SET_NORMAL);
     to.setConfigCreator(from.getConfigCreator());
-    if (writeInfoInto(targetSet, to) != CPI::RC_OK) {
+    if (writeInfoInto(workSet, to) != CPI::RC_OK) {
         return CPI::RC_NOTOK;
     }
-    if (fileExists(sourceArchive)) {
-        if (overwrite) {
-            (void)BSS::HAL::PathMapC::removeFile(targetArchive); // the copy below tells whether it was replaced
-        }
-        if (BSS::HAL::PathMapC::copyFile(sourceArchive, targetArchive, overwrite) != CPI::RC_OK) {
-            return CPI::RC_NOTOK;
-        }
+    const bool archived = fileExists(sourceArchive);
+    if (archived && BSS::HAL::PathMapC::copyFile(sourceArchive, workArchive, true) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    if (BSS::HAL::PathMapC::renameFile(workSet, targetSet, overwrite) != CPI::RC_OK ||
+        (archived && BSS::HAL::PathMapC::renameFile(workArchive, targetArchive, overwrite) != CPI::RC_OK)) {
+        return CPI::RC_NOTOK;
     }
     return CPI::RC_OK;
 }

@@ -4,11 +4,13 @@
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/CCF_ConfigDirectory.h"
 #include "Ccf/CCF_ConfigSetList.h"
+#include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <optional>
+#include <string>
 
 namespace ABL {
 
@@ -78,6 +80,30 @@ bool ActivateConfigSetByName(std::u16string_view name)
     const std::optional<CCF::InfoConfigC> set =
         configurator != nullptr ? userSet(*configurator, name, active) : std::nullopt;
     return set && (active || configurator->activateUserConfiguration(set->getName()) == CPI::RC_OK);
+}
+
+SetCopyT CopyConfigSetByName(std::u16string_view source, std::u16string_view name)
+{
+    const std::u16string newName(name.substr(0, CCF::InfoConfigC::TEXT_LENGTH - 1));
+    if (newName.empty()) {
+        return SetCopyT::NO_NAME;
+    }
+    CCF::CommonConfiguratorC* configurator = CMN::CommonSystemAccessorC::getCommonConfigurator();
+    if (configurator == nullptr) {
+        return SetCopyT::FAILED;
+    }
+    bool active = false;
+    if (userSet(*configurator, newName, active)) {
+        return SetCopyT::NAME_USED;
+    }
+    const std::optional<CCF::InfoConfigC> from = userSet(*configurator, source, active);
+    if (!from) {
+        return SetCopyT::NO_SET;
+    }
+    CCF::InfoConfigC to = *from;
+    to.setName(newName.c_str());
+    to.setFileName(""); // a file of its own
+    return configurator->copyUserConfig(*from, to, false) == CPI::RC_OK ? SetCopyT::COPIED : SetCopyT::FAILED;
 }
 
 } // namespace ABL

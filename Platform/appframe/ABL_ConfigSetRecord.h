@@ -24,4 +24,16 @@ CPI::ConfigSetArchiveC ConfigSetRecord(unsigned long application, unsigned long 
 // when the configurator refuses (it reports why on the message log).
 [[nodiscard]] bool ActivateConfigSetByName(std::u16string_view name);
 
+// What became of a copy of a set.
+enum class SetCopyT {
+    COPIED,
+    NO_NAME,   // the new name is empty
+    NAME_USED, // a user set has the new name already
+    NO_SET,    // no user set has the source's name
+    FAILED,    // the set's files could not be copied
+};
+// Copies the user set named `source`, its items and its records, into a
+// new user set named `name` (cut to the longest name a set may have).
+[[nodiscard]] SetCopyT CopyConfigSetByName(std::u16string_view source, std::u16string_view name);
+
 } // namespace ABL

@@ -2,7 +2,12 @@
 
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_ConfigSetComboBoxCtrl.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_NameEntryPage.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "Ccf/CCF_InfoConfig.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -91,6 +96,7 @@ void QuickAccessControllerC::OnInitController()
     (void)AddDialog(PAGE_ID, page); // the controller's only page: never refused
     (void)SetActiveDialog(PAGE_ID, true); // added just above
     SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F2, FKDef(0, TOK_COPY_KEY, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F3, FKDef(0, TOK_WIZARD_KEY, FKDef::FLAG_ENABLED, this));
 }
 
@@ -105,6 +111,47 @@ void QuickAccessControllerC::OnF1Pressed()
         return; // the page stays open
     }
     (void)Close(GUI::EC_KEY_CONT, false); // refused only when closed already
+}
+
+void QuickAccessControllerC::OnF2Pressed()
+{
+    const ConfigSetComboBoxCtrlC* box = GetConfigSetBox();
+    if (box == nullptr || box->IsEmpty()) {
+        GUI::DesktopC::Instance()->MessageShow(ConfigWizardControllerC::MSG_NOT_AVAILABLE);
+        return;
+    }
+    auto* page = new NameEntryControllerC(TOK_COPY_TITLE, TOK_NAME, CCF::InfoConfigC::TEXT_LENGTH - 1,
+                                          [this](const StringC& name) { return CopyChosenSet(name); });
+    if (!AddController(COPY_SLOT, page)) {
+        delete page;
+        return;
+    }
+    (void)SetActiveController(COPY_SLOT, true); // added just above
+}
+
+bool QuickAccessControllerC::CopyChosenSet(const StringC& name)
+{
+    ConfigSetComboBoxCtrlC* box = GetConfigSetBox();
+    const SetCopyT copy =
+        box != nullptr ? CopyConfigSetByName(box->GetSelectedStr().View(), name.View()) : SetCopyT::NO_SET;
+    switch (copy) {
+    case SetCopyT::COPIED:
+        m_copied = name;
+        return true;
+    case SetCopyT::NO_NAME:
+        (void)ShowMessage(MsgDefC(MSG_NO_VALUE, 0, StringC(0, TOK_NAME))); // acknowledged: nothing to choose
+        return false;
+    case SetCopyT::NAME_USED:
+        (void)ShowMessage(MsgDefC(MSG_NAME_USED, 0, name)); // acknowledged: nothing to choose
+        return false;
+    case SetCopyT::NO_SET:
+        GUI::DesktopC::Instance()->MessageShow(ConfigWizardControllerC::MSG_NOT_AVAILABLE);
+        return false;
+    case SetCopyT::FAILED:
+        break;
+    }
+    GUI::DesktopC::Instance()->MessageShow(MSG_NOT_STORED);
+    return false;
 }
 
 void QuickAccessControllerC::OnF3Pressed()
@@ -125,11 +172,16 @@ void QuickAccessControllerC::OnF3Pressed()
     (void)SetActiveController(WIZARD_SLOT, true); // added just above
 }
 
-void QuickAccessControllerC::OnActiveControllerClosed(long id, long)
+void QuickAccessControllerC::OnActiveControllerClosed(long id, long code)
 {
-    (void)DestroyController(id); // the wizard: made again on the next F3
-    if (ConfigSetComboBoxCtrlC* box = GetConfigSetBox()) {
-        (void)box->Reload(); // the pages may have renamed or added sets
+    (void)DestroyController(id); // the wizard or the name page: made again on their key
+    ConfigSetComboBoxCtrlC* box = GetConfigSetBox();
+    if (box == nullptr) {
+        return;
+    }
+    (void)box->Reload(); // the pages may have renamed or added sets
+    if (id == COPY_SLOT && code == GUI::EC_KEY_CONT) {
+        (void)box->SetSelectedString(m_copied); // listed since the copy: found
     }
 }
 

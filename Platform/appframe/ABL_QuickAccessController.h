@@ -18,6 +18,10 @@
 // - A page that picks into a model (PickInto; the management application's
 //   combo-box mode) first stands on the model's chosen set; CONT hands the
 //   set chosen on the page to the model and closes, activating nothing.
+// - F2 copies the chosen set: the name page (ABL_NameEntryPage.h) asks the
+//   copy's name; an empty name or one a set has already is refused there
+//   with the reason and the name stays to be mended. The copy holds the
+//   chosen set's items and records; the set page then stands on it.
 #include "appframe/ABL_ConfigPanelFlow.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_ComboLine.h"
@@ -54,10 +58,17 @@ class QuickAccessControllerC : public GUI::ControllerC {
 public:
     static constexpr long PAGE_ID = 1;
     static constexpr long WIZARD_SLOT = 1;
+    static constexpr long COPY_SLOT = 2;
     static constexpr long LINE_CONFIG_SET = 1;
     static constexpr unsigned short TOK_TITLE = 5903;
     static constexpr unsigned short TOK_WIZARD_KEY = 6365;
     static constexpr unsigned short TOK_CONFIG_SET = 5259;
+    static constexpr unsigned short TOK_COPY_KEY = 5908;
+    static constexpr unsigned short TOK_COPY_TITLE = 4860;
+    static constexpr unsigned short TOK_NAME = 5540;
+    // "%s: this name is already used", "%s: no value entered"
+    static constexpr unsigned long MSG_NAME_USED = 65;
+    static constexpr unsigned long MSG_NO_VALUE = 66;
 
     // Takes the flow, which gets a configuration-set model of its own.
     explicit QuickAccessControllerC(ConfigPanelFlowC* flow);
@@ -70,13 +81,18 @@ public:
 
     void OnInitController() override;
     void OnF1Pressed() override;
+    void OnF2Pressed() override;
     void OnF3Pressed() override;
     void OnActiveControllerClosed(long id, long code) override;
 
 private:
+    // Copies the chosen set under `name`; false, having said why, when not.
+    bool CopyChosenSet(const StringC& name);
+
     std::unique_ptr<ConfigPanelFlowC> m_flow;
     GUI::ComboLineCtrlC* m_setLine = nullptr;
     GUI::ModelHandlerC m_pickInto;
+    StringC m_copied; // the name of the copy made last
 };
 
 } // namespace ABL
