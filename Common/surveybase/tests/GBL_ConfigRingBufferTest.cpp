@@ -4,9 +4,20 @@
 // a stop asking nothing, and the edit copy kept across buffers.
 #include "GBL_ConfigRingBuffer.h"
 #include "GblConfigScreenFixture.h"
+#include "LinkFirmwareFixture.h"
+
+#include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbNames.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
+#include "uikit/GUI_MessageDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 namespace GblConfigRingBufferTests {
@@ -145,6 +156,82 @@ TEST_F(ConfigRingBufferTest, EditsOfOneBufferStayWhenAnotherIsShownAndContStores
     EXPECT_EQ(stored.getBuffer(0).staticRate, 2000u);
     EXPECT_EQ(stored.getBuffer(0).kinematicRate, 2000u);
     EXPECT_EQ(stored.getBuffer(1).fileSplitTime.getMilliseconds(), 60000u) << "shown as one minute, stored so";
+}
+
+// The running receiver: the old files of buffer 0 lie in its ring-buffer
+// directory beside those of buffer 1 and a file of another kind. A start
+// with a changed rate asks 1728; yes deletes buffer 0's files on disk, and
+// only those, and the buffer starts with the new rate.
+class ConfigRingBufferFirmwareTest : public GBL::TEST::LinkFirmwareTest, protected ScreenTest::Keys {
+protected:
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        LinkFirmwareTest::TearDown();
+    }
+    // The ring-buffer directory of `buffer` and the start of its files' names.
+    static std::string FilesOf(unsigned char buffer, std::filesystem::path& directory)
+    {
+        DAT::MDB::MdbConfigRecorderC settings;
+        EXPECT_EQ(DAT::MDB::MultiMDBControlC::getInstance()->getLogConfig(buffer, settings), CPI::RC_OK);
+        char path[CDT::FIL::PathMapC::PATH_CAPACITY] = {};
+        EXPECT_TRUE(CDT::FIL::PathMapC::getPath(settings.getStorageMedia(), 111, path));
+        directory = path;
+        char base[DAT::MDB::RING_BASE_SIZE];
+        const char16_t* id = settings.getInstrumentId();
+        DAT::MDB::makeRingBufferBase(id[0] != 0 ? id : u"0000", buffer, base);
+        return base;
+    }
+    static std::set<std::string> FilesIn(const std::filesystem::path& directory)
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+};
+
+TEST_F(ConfigRingBufferFirmwareTest, YesToTheQuestionDeletesTheBuffersOldFilesOnDisk)
+{
+    std::filesystem::path directory;
+    const std::string buffer0 = FilesOf(0, directory);
+    std::filesystem::path other;
+    const std::string buffer1 = FilesOf(1, other);
+    ASSERT_EQ(other, directory);
+    std::filesystem::create_directories(directory);
+    for (const std::string& name : {buffer0 + ".m00", buffer0 + ".i00", buffer0 + ".m01", buffer0 + ".i01",
+                                    buffer1 + ".m00", std::string("notes.txt")}) {
+        std::ofstream(directory / name) << "logged before";
+    }
+
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(new GBL::ConfigRingBufferControllerC));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT}); // kind, rate: 1 s -> 2 s
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_YES);
+    Press({GUI::KEY_F3});
+
+    long left = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(left)) << "message 1728 asked";
+    // The started buffer may have begun its first files already: none of
+    // buffer 0 holds what was logged before.
+    const std::set<std::string> files = FilesIn(directory);
+    for (const std::string& name : files) {
+        if (name.rfind(buffer0 + ".", 0) == 0) {
+            std::ifstream in(directory / name);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(text, "logged before") << name << " of buffer 0 is still there";
+        }
+    }
+    EXPECT_EQ(files.count(buffer0 + ".m01"), 0u);
+    EXPECT_EQ(files.count(buffer1 + ".m00"), 1u) << "buffer 1's files stay";
+    EXPECT_EQ(files.count("notes.txt"), 1u);
+    QCF::RawDataRingBufferConfigC stored;
+    ASSERT_EQ(CPI::RC_OK, stored.get());
+    EXPECT_TRUE(stored.getBuffer(0).on);
+    EXPECT_EQ(stored.getBuffer(0).staticRate, 2000u);
 }
 
 } // namespace GblConfigRingBufferTests
