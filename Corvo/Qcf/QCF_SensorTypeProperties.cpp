@@ -67,6 +67,12 @@ bool SensorTypePropertiesC::isExternalOscillatorEnabled() { return model().extOs
 // The real-time input page is not shown on the model with the external oscillator.
 bool SensorTypePropertiesC::isRtmeInPanelHidden() { return model().extOscillator; }
 unsigned char SensorTypePropertiesC::getNumberEventPorts() { return model().eventPorts; }
+bool SensorTypePropertiesC::isPPSEnabled() { return model().code >= 0; }
+bool SensorTypePropertiesC::isEventEnabled()
+{
+    const ModelT& m = model();
+    return m.code >= 0 && m.eventPorts > 0;
+}
 
 eSensorType SensorTypePropertiesC::getSensorType(char* name)
 {

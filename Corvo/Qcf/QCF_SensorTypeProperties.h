@@ -42,6 +42,10 @@ public:
     bool isDGPSInEnabled();
     bool isDGPSOutEnabled();
     bool isExternalOscillatorEnabled();
+    // Every model of the table drives the measurement engine's pulse output
+    // and has event inputs; a code outside the table has neither.
+    bool isPPSEnabled();
+    bool isEventEnabled();
     bool isRtmeInPanelHidden();
     unsigned char getNumberEventPorts();
     // Writes the model name with its terminator (NAME_SIZE bytes suffice).

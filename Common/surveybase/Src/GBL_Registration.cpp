@@ -24,6 +24,9 @@
 #include "GBL_OccupationCtrl.h"
 #include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
+#include "GBL_ChooseNotificPort.h"
+#include "GBL_ConfEventInput.h"
+#include "GBL_ConfPPSOutput.h"
 #include "GBL_ConfLog.h"
 #include "GBL_ConfigAntenna.h"
 #include "GBL_ConfigDisplay.h"
@@ -92,9 +95,11 @@ ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
 ControllerFactoryC<GBL::StatusEventInputControllerC, 120> g_controller120;
 ControllerFactoryC<GBL::StatusRealTimeCtrlC, 122> g_controller122;
 ControllerFactoryC<GBL::ConfigAntennaControllerC, 400> g_controller400;
+ControllerFactoryC<GBL::ConfEventInputControllerC, 402> g_controller402;
 ControllerFactoryC<GBL::ConfigHiddenPtCtrlC, 403> g_controller403;
 ControllerFactoryC<GBL::ConfLogControllerC, 405> g_controller405;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO> g_controller407;
+ControllerFactoryC<GBL::ConfigPPSOutputControllerC, 412> g_controller412;
 ControllerFactoryC<GBL::ConfigPointOccupationControllerC, 413> g_controller413;
 ControllerFactoryC<GBL::QualityControlControllerC, 414> g_controller414;
 ControllerFactoryC<GBL::ConfigRealTimeModeControllerC, 415> g_controller415;
@@ -103,12 +108,14 @@ ControllerFactoryC<GBL::ConfigSeismicRecordControllerC, 419> g_controller419;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT> g_controller421;
 ControllerFactoryC<GBL::ConfigTimeInitPosControllerC, 422> g_controller422;
 ControllerFactoryC<GBL::ConfigExtOscillatorControllerC, 424> g_controller424;
+ControllerFactoryC<GBL::ChooseNotificPortControllerC, 425> g_controller425;
 ControllerFactoryC<GBL::ConfigRingBufferControllerC, 426> g_controller426;
 ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 
 // ----- controller commands -----
 ControllerCommandFactoryC<GBL::ConfigAntennaControllerC, 201, CONTROLLER_COMMAND, 5976, 5402> g_command201;
 ControllerCommandFactoryC<GBL::GblConfigDisplayControllerC, 206, CONTROLLER_COMMAND, 5995, 5994> g_command206;
+ControllerCommandFactoryC<GBL::ConfEventInputControllerC, 208, CONTROLLER_COMMAND, 4730, 4729> g_command208;
 ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAND, 7664, 7663> g_command218;
 ControllerCommandFactoryC<GBL::ConfLogControllerC, 219, CONTROLLER_COMMAND, 5975, 5974> g_command219;
 ControllerCommandFactoryC<GBL::GpsConfPowerUpDnControllerC, 221, CONTROLLER_COMMAND, 4842, 4841> g_command221;
@@ -133,6 +140,7 @@ ControllerCommandFactoryC<GBL::SatelliteControllerC, 413, CONTROLLER_COMMAND, 59
 ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 416, CONTROLLER_COMMAND, 4426, 4425, 0,
                           ABL::DefaultExecuteTesterC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT>
     g_command416;
+ControllerCommandFactoryC<GBL::ConfigPPSOutputControllerC, 806, CONTROLLER_COMMAND, 5534, 5533> g_command806;
 ControllerCommandFactoryC<GBL::ConfigTimeInitPosControllerC, 808, CONTROLLER_COMMAND, 5092, 5408> g_command808;
 ControllerCommandFactoryC<GBL::ConfigSatSettingsControllerC, 809, CONTROLLER_COMMAND, 6039, 6039> g_command809;
 ControllerCommandFactoryC<GBL::ConfigRingBufferControllerC, 811, CONTROLLER_COMMAND, 65535, 65535> g_command811;

@@ -12,6 +12,9 @@
 #include "GBL_OccupationCtrl.h"
 #include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
+#include "GBL_ChooseNotificPort.h"
+#include "GBL_ConfEventInput.h"
+#include "GBL_ConfPPSOutput.h"
 #include "GBL_ConfLog.h"
 #include "GBL_ConfigAntenna.h"
 #include "GBL_ConfigDisplay.h"
@@ -105,9 +108,11 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {120, typeid(GBL::StatusEventInputControllerC)},
     {122, typeid(GBL::StatusRealTimeCtrlC)},
     {400, typeid(GBL::ConfigAntennaControllerC)},
+    {402, typeid(GBL::ConfEventInputControllerC)},
     {403, typeid(GBL::ConfigHiddenPtCtrlC)},
     {405, typeid(GBL::ConfLogControllerC)},
     {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
+    {412, typeid(GBL::ConfigPPSOutputControllerC)},
     {413, typeid(GBL::ConfigPointOccupationControllerC)},
     {414, typeid(GBL::QualityControlControllerC)},
     {415, typeid(GBL::ConfigRealTimeModeControllerC)},
@@ -116,6 +121,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {421, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {422, typeid(GBL::ConfigTimeInitPosControllerC)},
     {424, typeid(GBL::ConfigExtOscillatorControllerC)},
+    {425, typeid(GBL::ChooseNotificPortControllerC)},
     {426, typeid(GBL::ConfigRingBufferControllerC)},
     {432, typeid(ABL::StatusInternetControllerC)},
 };
@@ -129,6 +135,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {201, 1, 5976, 5402, typeid(ABL::ControllerCommandC<GBL::ConfigAntennaControllerC, 201>),
      typeid(ABL::DefaultExecuteTesterC)},
     {206, 1, 5995, 5994, typeid(ABL::ControllerCommandC<GBL::GblConfigDisplayControllerC, 206>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {208, 1, 4730, 4729, typeid(ABL::ControllerCommandC<GBL::ConfEventInputControllerC, 208>),
      typeid(ABL::DefaultExecuteTesterC)},
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
      typeid(ABL::DefaultExecuteTesterC)},
@@ -167,6 +175,8 @@ const CommandRowT COMMAND_ROWS[] = {
      typeid(ABL::DefaultExecuteTesterC)},
     {602, 0, 5903, 5902, typeid(ABL::ApplicationCommandC<GBL::GpsConfigManagementAppC, 602, ABL::CnfSetMgmtExecTesterC>),
      typeid(ABL::CnfSetMgmtExecTesterC)},
+    {806, 1, 5534, 5533, typeid(ABL::ControllerCommandC<GBL::ConfigPPSOutputControllerC, 806>),
+     typeid(ABL::DefaultExecuteTesterC)},
     {808, 1, 5092, 5408, typeid(ABL::ControllerCommandC<GBL::ConfigTimeInitPosControllerC, 808>),
      typeid(ABL::DefaultExecuteTesterC)},
     {809, 1, 6039, 6039, typeid(ABL::ControllerCommandC<GBL::ConfigSatSettingsControllerC, 809>),

@@ -65,6 +65,9 @@ TEST(SensorTypePropertiesTest, EachCodeAnswersItsModel)
         EXPECT_EQ(properties.getDefConfigId(), c.defConfigId);
         EXPECT_EQ(properties.getDevicePortForMEC(), c.mecPort);
         EXPECT_EQ(properties.isValidGpsReceiver(), c.type != SENSOR_TYPE_UNKNOWN);
+        // The pulse output and the event inputs belong to every model of the table alone.
+        EXPECT_EQ(properties.isPPSEnabled(), c.type != SENSOR_TYPE_UNKNOWN);
+        EXPECT_EQ(properties.isEventEnabled(), c.type != SENSOR_TYPE_UNKNOWN);
     }
     properties.disconnect(&nvram);
 }

@@ -1,0 +1,94 @@
+#include "GBL_ChooseNotificPort.h"
+
+#include "GBL_Assert.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
+
+namespace GBL {
+
+namespace {
+
+constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short TOK_TITLE = 4671;
+constexpr unsigned short TOK_HELP = 4670;
+constexpr unsigned short TOK_SAVE = 6224;
+
+} // namespace
+
+// ----- dialog -----
+
+ChooseNotificPortDlgC::ChooseNotificPortDlgC()
+{
+    SetCaptionTok(TOK_CAPTION);
+    SetTitleTok(TOK_TITLE);
+    SetHelpTok(TOK_HELP);
+    (void)InsertEmptyLine(GUI::DialogC::GetDefaultCtrlHeight()); // a plain line: never refused
+    m_port.EnableF5OnParent(ABL::DevicesModelC::DMC_GENERAL_2, true);
+    (void)Expect(m_port.AddToDialog(this), __FILE__, __LINE__, "m_oPortDeviceCtrl.AddToDialog( this )");
+}
+
+void ChooseNotificPortDlgC::RefreshControls()
+{
+    if (const ChooseNotificPortModelC* model = Model()) {
+        (void)Expect(m_port.SetPort(model->GetPort()), __FILE__, __LINE__, "m_oPortDeviceCtrl.SetPort( port )");
+        if (const CCF::ITF::DeviceProxyPtrT device = model->GetDevice()) {
+            m_port.SetDevice(device);
+        }
+        m_port.SetInterfaceId(static_cast<unsigned short>(model->GetInterfaceConfigID()));
+    }
+    GUI::StandardDialogC::RefreshControls();
+}
+
+void ChooseNotificPortDlgC::UpdateData()
+{
+    ChooseNotificPortModelC* model = Model();
+    const long port = m_port.GetPort();
+    if (model == nullptr || port < 0) {
+        return;
+    }
+    model->SetPort(static_cast<uint16_t>(port));
+    model->Modified(true);
+}
+
+bool ChooseNotificPortDlgC::ActivatePort()
+{
+    return m_port.Activate();
+}
+
+// ----- controller -----
+
+ChooseNotificPortControllerC::ChooseNotificPortControllerC()
+{
+    (void)SetModel(new ChooseNotificPortModelC); // a configuration model: never refused
+}
+
+ABL::EditPortDeviceCtrlC* ChooseNotificPortControllerC::GetPortDeviceCtrl() const
+{
+    auto* chooser = dynamic_cast<ChooseNotificPortDlgC*>(GetDialog(DLG_CHOOSER));
+    return chooser != nullptr ? chooser->GetPortDeviceCtrl() : nullptr;
+}
+
+void ChooseNotificPortControllerC::OnInitController()
+{
+    SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_SHF1, FKDef(0, TOK_SAVE, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_SHF6, FKDef(0, ABL::TOK_QUIT));
+    auto* chooser = new ChooseNotificPortDlgC;
+    (void)chooser->SetModel(GetModel()); // a page takes any model
+    chooser->RefreshControls();
+    (void)Expect(AddDialog(DLG_CHOOSER, chooser), __FILE__, __LINE__, "AddDialog( 0, poDialog )");
+    (void)SetActiveDialog(DLG_CHOOSER, false); // added just above
+    ABL::ConfigControllerC::OnInitController();
+}
+
+void ChooseNotificPortControllerC::OnF1Pressed()
+{
+    auto* chooser = dynamic_cast<ChooseNotificPortDlgC*>(GetActiveDialog());
+    if (chooser == nullptr || !ABL::TakeTypedEntry(chooser)) {
+        return;
+    }
+    chooser->UpdateData();
+    (void)SaveChanges(true); // the chooser's model stores nothing: always true
+    (void)Close(GUI::EC_KEY_CONT, false); // refused only when closed already
+}
+
+} // namespace GBL

@@ -1,0 +1,70 @@
+#pragma once
+// The notification port chooser (controller 425): the port, and with it the
+// device on that port, that one notification (a PPS pulse, an event, a
+// tilt or meteo reading) is told on. The pages that have notifications
+// open it as a sub-controller, hand its model the port, the notification's
+// interface id and the device they know of, and read the choice back when
+// it closes with CONT; the chooser itself reads and writes no
+// configuration. SHIFT F6 closes it with EC_KEY_QUIT, which its callers
+// take as leaving their page as well.
+#include "appframe/ABL_ConfigController.h"
+#include "appframe/ABL_ConfigModel.h"
+#include "appframe/ABL_EditPortDeviceCtrl.h"
+#include "uikit/GUI_Dialog.h"
+
+#include <cstdint>
+
+namespace GBL {
+
+class ChooseNotificPortModelC : public ABL::ConfigModelC {
+public:
+    virtual void SetPort(uint16_t port) { m_usPort = port; }
+    virtual uint16_t GetPort() const { return m_usPort; }
+    virtual void SetInterfaceConfigID(uint32_t id) { m_ulInterfaceId = id; }
+    virtual uint32_t GetInterfaceConfigID() const { return m_ulInterfaceId; }
+    virtual void SetDevice(const CCF::ITF::DeviceProxyPtrT& device) { m_device = device; }
+    virtual CCF::ITF::DeviceProxyPtrT GetDevice() const { return m_device; }
+
+private:
+    uint16_t m_usPort = 0;
+    uint32_t m_ulInterfaceId = 0;
+    CCF::ITF::DeviceProxyPtrT m_device;
+};
+
+class ChooseNotificPortDlgC : public GUI::StandardDialogC, public GUI::ModelHandlerC {
+public:
+    ChooseNotificPortDlgC();
+
+    // The model's port, device and interface id onto the port lines.
+    void RefreshControls() override;
+    // The chosen port into the model, which is marked modified.
+    void UpdateData() override;
+    // The port control's activation of the chosen port and device.
+    [[nodiscard]] virtual bool ActivatePort();
+
+    ABL::EditPortDeviceCtrlC* GetPortDeviceCtrl() { return &m_port; }
+
+private:
+    ChooseNotificPortModelC* Model() const { return dynamic_cast<ChooseNotificPortModelC*>(GetModel()); }
+
+    ABL::EditPortDeviceCtrlC m_port;
+};
+
+class ChooseNotificPortControllerC : public ABL::ConfigControllerC {
+public:
+    static constexpr long CONTROLLER_ID = 425;
+    static constexpr long DLG_CHOOSER = 0;
+
+    ChooseNotificPortControllerC();
+
+    ChooseNotificPortModelC* GetChooserModel() const { return static_cast<ChooseNotificPortModelC*>(GetModel()); }
+    // The shown chooser's port control; null before the chooser is built.
+    ABL::EditPortDeviceCtrlC* GetPortDeviceCtrl() const;
+
+    void OnF1Pressed() override;
+
+protected:
+    void OnInitController() override;
+};
+
+} // namespace GBL
