@@ -395,20 +395,20 @@ long CommonUserConfigSetC::del(const InfoConfigC& info, bool keepSetFile, bool n
         return CPI::RC_NOTOK;
     }
     long rc = CPI::RC_OK;
-    if (!keepSetFile) {
-        // A default copy that cannot go stays listed for a set that is gone.
-        InfoConfigC normal = info;
-        if (!noConversion && info.getSetKind() == InfoConfigC::SET_USER_DEFAULT &&
-            convertUserDefault2NormalConfig(normal) != CPI::RC_OK) {
-            rc = CPI::RC_NOTOK;
-        }
-        if (BSS::HAL::PathMapC::removeFile(set) != CPI::RC_OK) {
-            rc = CPI::RC_NOTOK;
-        }
+    // A default copy that cannot go stays listed for a set that is gone.
+    InfoConfigC normal = info;
+    if (!keepSetFile && !noConversion && info.getSetKind() == InfoConfigC::SET_USER_DEFAULT &&
+        convertUserDefault2NormalConfig(normal) != CPI::RC_OK) {
+        rc = CPI::RC_NOTOK;
     }
-    // A set may have no archive; one that stays behind would be taken for
-    // the archive of the next set of this file name.
+    // The archive goes before the set file: one that stayed behind its set
+    // would be taken for the archive of the next set of this file name (and
+    // refuse a copy to it), while a set cut short of its archive is still a
+    // set, with its records at their defaults, to be deleted again.
     if (fileExists(archive) && BSS::HAL::PathMapC::removeFile(archive) != CPI::RC_OK) {
+        rc = CPI::RC_NOTOK;
+    }
+    if (!keepSetFile && BSS::HAL::PathMapC::removeFile(set) != CPI::RC_OK) {
         rc = CPI::RC_NOTOK;
     }
     return rc;

@@ -10,12 +10,14 @@
 #include "Cdt/CDT_SimpleIndexedFile.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "CcfTestConfigurator.h"
+#include "KillSweep.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -279,6 +281,51 @@ TEST_F(ConfigSetTest, CopyDeleteAndUserDefaults)
     unnamed.setFileName("");
     EXPECT_EQ(configurator.m_user.del(unnamed, false, true), CPI::RC_NA);
     EXPECT_EQ(configurator.m_user.convertUserDefault2NormalConfig(from), CPI::RC_IVPARAM);
+}
+
+// A deletion killed before each of its file-changing calls: the set is
+// gone or still listed, and what the kill left never stands in the way of
+// the next copy, which takes the freed file name with its own archive.
+TEST_F(ConfigSetTest, ADeleteKilledAnywhereLeavesNothingInTheWayOfTheNextCopy)
+{
+    const std::string config = root.ramDisk("Config");
+    const auto writeArchive = [&](const std::string& name, const std::string& text) {
+        std::ofstream(root.ramDisk(("Config/" + name + ".afg").c_str()), std::ios::binary) << text;
+    };
+    const auto prepare = [&] {
+        std::filesystem::remove_all(config);
+        std::filesystem::create_directories(config);
+        writeSetFile(root.ramDisk("Config/src.ffg"), u"Source", 0);
+        writeArchive("src", "source's records");
+        writeSetFile(root.ramDisk("Config/00000000.ffg"), u"Old", 0);
+        writeArchive("00000000", "old records");
+    };
+    InfoConfigC old;
+    old.setName(u"Old");
+    old.setFileName("00000000");
+    const auto writer = [&] { EXPECT_EQ(configurator.m_user.del(old, false, true), CPI::RC_OK); };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        ConfigSetListC list;
+        configurator.m_user.getConfigSetList(2, false, list);
+        if (names(list) == std::vector<std::u16string>{u"Old", u"Source"}) {
+            return !::testing::Test::HasFailure(); // not deleted yet: the old set stays whole
+        }
+        EXPECT_EQ(names(list), std::vector<std::u16string>{u"Source"});
+        InfoConfigC from;
+        from.setName(u"Source");
+        from.setFileName("src");
+        InfoConfigC to;
+        to.setName(u"Copy");
+        EXPECT_EQ(configurator.m_user.copy(from, to, false), CPI::RC_OK);
+        std::ifstream records(root.ramDisk(("Config/" + std::string(to.getFileName()) + ".afg").c_str()));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(records), std::istreambuf_iterator<char>()),
+                  "source's records")
+            << "the copy's own records, never the deleted set's";
+        return !::testing::Test::HasFailure();
+    };
+    TestSupport::KillSweep(config).before(prepare).sweep(writer, check);
+    prepare();
 }
 
 // Built-in defaults: one set image named "Factory" and its archive image.
