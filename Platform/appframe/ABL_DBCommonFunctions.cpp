@@ -1,11 +1,14 @@
 #include "appframe/ABL_DBCommonFunctions.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbFeature.h"
+#include "Api/ODM_DbFeatureExtent.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTechnicalPointFilter.h"
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_Error.h"
+#include "GMP_CoordSysDef.h"
 #include "GMP_GeometryEnvironment.h"
 #include "GMP_Point3D.h"
 #include "GMP_SpatialReference.h"
@@ -24,7 +27,10 @@ constexpr CrsT::CoordSystemKindT c_ellipsoidal{2};
 constexpr CrsT::GeodeticDatumKindT c_wgs84{0};
 constexpr CrsT::HeightKindT c_ellipsoidalHeight{1};
 constexpr CrsT::HeightKindT c_orthometricHeight{2};
+constexpr CrsT::CoordSystemKindT c_grid{3};
+constexpr CrsT::GeodeticDatumKindT c_local{1};
 constexpr std::uint8_t c_geographicReference = 1;
+constexpr long c_datumLocal = 1;
 
 // The first technical point of `id` in `database` that passes `more` too
 // (null: no further condition), deleted points included when `deleted`.
@@ -47,6 +53,41 @@ ODM::DbTechnicalPointRefC firstOf(const StringC& id, ODM::DbDatabaseC* database,
     ODM::DbTechnicalPointRefC found = points.SelectElement(&filters, nullptr, nullptr);
     transaction.Commit();
     return found;
+}
+
+// `position` in the local grid; false when the active system cannot place it.
+bool localGridOf(const SDI::PositionC& position, SDI::PositionC& grid)
+{
+    const CrsT& crs = position.GetCRS();
+    if (crs.GetSystemKind() == c_grid && crs.GetDatumKind() == c_local) {
+        grid = position;
+        return true;
+    }
+    if (crs.GetSystemKind() == c_noSystem) {
+        return false;
+    }
+    try {
+        CVT::ActiveCoordSysC().Convert2LocalGridPosition(position, grid);
+    } catch (const CVT::ErrorC&) {
+        return false; // no local system places it
+    }
+    return true;
+}
+
+// A reference of the caller's own for a local grid point: the active
+// system's target copied, with `height` as its height kind.
+GMP::RefCountPtrC<GMP::SpatialReferenceC> localGridReference(CrsT::HeightKindT height)
+{
+    const GMP::RefCountPtrC<GMP::SpatialReferenceC> active = GMP::GetActiveCoordSysDef()->GetSpatialReference();
+    GMP::RefCountPtrC<GMP::SpatialReferenceC> own;
+    if (active && active->GetType() == GMP::SpatialReferenceC::eProjected) {
+        own = GMP::RefCountPtrC<GMP::SpatialReferenceC>(
+            new GMP::ProjectedCoordinateSystemC(static_cast<const GMP::ProjectedCoordinateSystemC&>(*active)));
+    } else {
+        own = GMP::RefCountPtrC<GMP::SpatialReferenceC>(new GMP::UnknownCoordinateSystemC(c_grid));
+    }
+    (void)own->SetHeightKind(height); // a kind the reference refuses leaves its own
+    return own;
 }
 
 } // namespace
@@ -120,6 +161,43 @@ bool DBCommonFunctionsC::MapTechPoint2GeoPoint(const ODM::DbTechnicalPointRefC& 
 {
     SDI::PositionC position;
     return GetPosition(point, position) && MapPosition2GeoPoint(position, geoPoint);
+}
+
+bool DBCommonFunctionsC::GetPoint3dFromTechPointRef(const ODM::DbTechnicalPointRefC& point, GMP::Point3DC& out,
+                                                    long datumKind, bool)
+{
+    if (datumKind != c_datumLocal) {
+        return MapTechPoint2GeoPoint(point, out);
+    }
+    SDI::PositionC position;
+    SDI::PositionC grid;
+    if (!GetPosition(point, position) || !localGridOf(position, grid)) {
+        return false;
+    }
+    GMP::Point3DC mapped(localGridReference(grid.GetCRS().GetHeightKind()));
+    mapped.SetX(grid.GetCoords().GetOrd2());
+    mapped.SetY(grid.GetCoords().GetOrd1());
+    mapped.SetZ(grid.GetCoords().GetOrd3());
+    out = mapped;
+    return true;
+}
+
+ODM::DbFeatureRefC DBCommonFunctionsC::CheckIfFeatureExistsRef(const StringC& name, ODM::DbDatabaseC* database, bool)
+{
+    TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    ODM::DbFeatureC probe;
+    probe.SetFeatureId(name.c_str());
+    ODM::DbFeatureSortCriterionC byId(ODM::SO_Ascending, ODM::DbFeatureC::SC_FeatureId);
+    ODM::DbFeatureExtentC features(database, true);
+    ODM::DbFeatureIteratorC found;
+    features.SetupIterator(&byId, found);
+    ODM::DbFeatureRefC feature;
+    if (features.Find(found, probe, &byId, ODM::CT_Equal, nullptr)) {
+        feature = found.GetElement();
+    }
+    transaction.Commit();
+    return feature;
 }
 
 void DBCommonFunctionsC::GetHeightsOfPos(const SDI::PositionC& position, double& orthometric, bool& hasOrthometric,

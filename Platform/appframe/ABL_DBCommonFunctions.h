@@ -29,7 +29,20 @@
 //   ellipsoidal height (second) of a position: the one it carries as it is,
 //   the other converted with the active coordinate system; each is marked
 //   absent when it cannot be had.
+// - GetPoint3dFromTechPointRef gives a job point in the frame of a datum
+//   kind: 1 the local grid (X easting, Y northing, Z the height the position
+//   carries), a grid position taken as it is and any other converted with
+//   the active coordinate system, under a reference of its own that copies
+//   the active system's target with the position's height kind (callers
+//   may change it); 0 the map's geographic frame (MapTechPoint2GeoPoint).
+//   The flag asks for that frame whatever the position is stored in; the
+//   callers pass false with kind 1 and true with kind 0, so it changes
+//   nothing here. False, the point unchanged, when the point maps to
+//   nothing in that frame.
+// - CheckIfFeatureExistsRef finds a feature of any type by its exact id
+//   (the job's feature id index); its flag changes nothing.
 #include "Api/ODM_DbAbstractPointRef.h"
+#include "Api/ODM_DbFeatureRef.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
 
 namespace GMP {
@@ -69,6 +82,11 @@ public:
     [[nodiscard]] static bool MapPosition2GeoPoint(const SDI::PositionC& position, GMP::Point3DC& geoPoint);
     [[nodiscard]] static bool MapTechPoint2GeoPoint(const ODM::DbTechnicalPointRefC& point,
                                                     GMP::Point3DC& geoPoint);
+
+    [[nodiscard]] static bool GetPoint3dFromTechPointRef(const ODM::DbTechnicalPointRefC& point,
+                                                         GMP::Point3DC& out, long datumKind, bool);
+    [[nodiscard]] static ODM::DbFeatureRefC CheckIfFeatureExistsRef(const StringC& name, ODM::DbDatabaseC* database,
+                                                                    bool);
 
     static void GetHeightsOfPos(const SDI::PositionC& position, double& orthometric, bool& hasOrthometric,
                                 double& ellipsoidal, bool& hasEllipsoidal);

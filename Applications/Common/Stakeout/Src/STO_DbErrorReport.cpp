@@ -12,10 +12,15 @@ constexpr unsigned long LEVEL_DB_ERROR = 100;
 
 } // namespace
 
-void ReportDbError(const ODM::DbErrorC& error, const char* file, int line, DbMessageT message)
+void LogDbError(const ODM::DbErrorC& error, const char* file, int line)
 {
     UTL::LogManagementC::Log(file, line, LEVEL_DB_ERROR, "Exception catched (%d)\n", error.GetKind());
     UTL::LogManagementC::Log(file, line, LEVEL_DB_ERROR, "Error string: (%s)\n", error.what());
+}
+
+void ReportDbError(const ODM::DbErrorC& error, const char* file, int line, DbMessageT message)
+{
+    LogDbError(error, file, line);
     (void)ABL::ShowMessageBox(1, message, ABL::DBErrorMsgInfoC(error)); // acknowledged only
 }
 

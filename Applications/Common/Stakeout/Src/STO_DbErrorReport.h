@@ -21,4 +21,7 @@ enum DbMessageT : unsigned long {
 
 void ReportDbError(const ODM::DbErrorC& error, const char* file, int line, DbMessageT message);
 
+// The two log lines only, where the operation goes on with what it has.
+void LogDbError(const ODM::DbErrorC& error, const char* file, int line);
+
 } // namespace STO
