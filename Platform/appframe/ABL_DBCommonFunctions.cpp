@@ -6,6 +6,7 @@
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTechnicalPointFilter.h"
+#include "Api/ODM_DbTechnicalPointIterator.h"
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_Error.h"
 #include "GMP_CoordSysDef.h"
@@ -15,6 +16,8 @@
 #include "SDI_Position.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "utilkit/String.h"
+
+#include <cmath>
 
 namespace ABL {
 
@@ -31,6 +34,10 @@ constexpr CrsT::CoordSystemKindT c_grid{3};
 constexpr CrsT::GeodeticDatumKindT c_local{1};
 constexpr std::uint8_t c_geographicReference = 1;
 constexpr long c_datumLocal = 1;
+// Two places closer than this in plan are one point (metres; radians times
+// the earth's radius for the geographic frame).
+constexpr double c_samePlace = 0.001;
+constexpr double c_earthRadius = 6378137.0;
 
 // The first technical point of `id` in `database` that passes `more` too
 // (null: no further condition), deleted points included when `deleted`.
@@ -198,6 +205,33 @@ ODM::DbFeatureRefC DBCommonFunctionsC::CheckIfFeatureExistsRef(const StringC& na
     }
     transaction.Commit();
     return feature;
+}
+
+ODM::DbTechnicalPointRefC DBCommonFunctionsC::GetTechPointRefFromPoint3DC(const GMP::Point3DC& point,
+                                                                          ODM::DbDatabaseC* database)
+{
+    const GMP::RefCountPtrC<GMP::SpatialReferenceC> reference = point.GetSpatialReference();
+    const bool geographic = reference && reference->GetType() == GMP::SpatialReferenceC::eGeographic;
+    TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    ODM::DbTechnicalPointIteratorC points;
+    ODM::DbTechnicalPointExtentC(database, true).Select(nullptr, nullptr, points, nullptr);
+    ODM::DbTechnicalPointRefC candidate;
+    ODM::DbTechnicalPointRefC found;
+    while (found.IsNull() && points.Next(candidate)) {
+        GMP::Point3DC place;
+        if (!GetPoint3dFromTechPointRef(candidate, place, geographic ? 0 : c_datumLocal, geographic)) {
+            continue;
+        }
+        const double scale = geographic ? c_earthRadius : 1.0;
+        const double dx = (place.GetX() - point.GetX()) * scale * (geographic ? std::cos(point.GetY()) : 1.0);
+        const double dy = (place.GetY() - point.GetY()) * scale;
+        if (std::hypot(dx, dy) < c_samePlace) {
+            found = candidate;
+        }
+    }
+    transaction.Commit();
+    return found;
 }
 
 void DBCommonFunctionsC::GetHeightsOfPos(const SDI::PositionC& position, double& orthometric, bool& hasOrthometric,

@@ -39,6 +39,10 @@
 //   callers pass false with kind 1 and true with kind 0, so it changes
 //   nothing here. False, the point unchanged, when the point maps to
 //   nothing in that frame.
+// - GetTechPointRefFromPoint3DC finds the job point (not deleted) whose
+//   local grid position (or, for a point of the geographic frame, its WGS84
+//   position) lies within 1 mm of the point in plan; the first in the job's
+//   order, null when none does.
 // - CheckIfFeatureExistsRef finds a feature of any type by its exact id
 //   (the job's feature id index); its flag changes nothing.
 #include "Api/ODM_DbAbstractPointRef.h"
@@ -87,6 +91,8 @@ public:
                                                          GMP::Point3DC& out, long datumKind, bool);
     [[nodiscard]] static ODM::DbFeatureRefC CheckIfFeatureExistsRef(const StringC& name, ODM::DbDatabaseC* database,
                                                                     bool);
+    [[nodiscard]] static ODM::DbTechnicalPointRefC GetTechPointRefFromPoint3DC(const GMP::Point3DC& point,
+                                                                              ODM::DbDatabaseC* database);
 
     static void GetHeightsOfPos(const SDI::PositionC& position, double& orthometric, bool& hasOrthometric,
                                 double& ellipsoidal, bool& hasEllipsoidal);

@@ -9,6 +9,8 @@ namespace STO {
 namespace {
 
 constexpr unsigned long LEVEL_DB_ERROR = 100;
+constexpr long BOX_ERROR = 3;
+constexpr unsigned long MSG_JOB_DB_ERROR = 9997;
 
 } // namespace
 
@@ -22,6 +24,12 @@ void ReportDbError(const ODM::DbErrorC& error, const char* file, int line, DbMes
 {
     LogDbError(error, file, line);
     (void)ABL::ShowMessageBox(1, message, ABL::DBErrorMsgInfoC(error)); // acknowledged only
+}
+
+void ReportJobDbError(const ODM::DbErrorC& error, const char* file, int line)
+{
+    LogDbError(error, file, line);
+    (void)ABL::ShowMessageBox(BOX_ERROR, MSG_JOB_DB_ERROR, ABL::DBErrorMsgInfoC(error)); // acknowledged only
 }
 
 } // namespace STO

@@ -23,5 +23,7 @@ void ReportDbError(const ODM::DbErrorC& error, const char* file, int line, DbMes
 
 // The two log lines only, where the operation goes on with what it has.
 void LogDbError(const ODM::DbErrorC& error, const char* file, int line);
+// The two log lines, then the job database's error box (9997).
+void ReportJobDbError(const ODM::DbErrorC& error, const char* file, int line);
 
 } // namespace STO
