@@ -44,6 +44,7 @@
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_GpsConfPowerUpDn.h"
 #include "GBL_GpsRefStatusCmd.h"
+#include "GBL_PortCheck.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_StatusTiltAndMeteo.h"
@@ -155,6 +156,7 @@ CommandFactoryC<GBL::GpsRefMemoryStatusCmdC, 830, PLAIN_COMMAND, 65534, 65534, 0
 CommandFactoryC<GBL::GpsRefBatteryStatusCmdC, 831, PLAIN_COMMAND, 65535, 65535, 0> g_command831;
 CommandFactoryC<GBL::RealTimeModeCheckCmdC, 955, PLAIN_COMMAND, 65535, 65535, 0> g_command955;
 CommandFactoryC<GBL::RealTimePredictionCheckCmdC, 958, PLAIN_COMMAND, 65534, 65534, 0> g_command958;
+CommandFactoryC<GBL::PortCheckC, 964, PLAIN_COMMAND, 65535, 65535, 0> g_command964;
 CommandFactoryC<GBL::ChildrenCommandC, 968, PLAIN_COMMAND, 65535, 65535, 0> g_command968;
 
 // ----- info lines -----

@@ -33,6 +33,7 @@
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_GpsConfPowerUpDn.h"
 #include "GBL_GpsRefStatusCmd.h"
+#include "GBL_PortCheck.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_StatusTiltAndMeteo.h"
@@ -187,6 +188,7 @@ const CommandRowT COMMAND_ROWS[] = {
     {831, 0, 65535, 65535, typeid(GBL::GpsRefBatteryStatusCmdC), NO_TESTER},
     {955, 0, 65535, 65535, typeid(GBL::RealTimeModeCheckCmdC), NO_TESTER},
     {958, 0, 65534, 65534, typeid(GBL::RealTimePredictionCheckCmdC), NO_TESTER},
+    {964, 0, 65535, 65535, typeid(GBL::PortCheckC), NO_TESTER},
     {968, 0, 65535, 65535, typeid(GBL::ChildrenCommandC), NO_TESTER},
     // The framework's toggles: ids and texts are its own.
     {ABL::CMD_TOGGLE_TOUCH_SCREEN, 3, NO_TOKEN, NO_TOKEN,

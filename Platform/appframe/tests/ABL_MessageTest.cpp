@@ -35,7 +35,7 @@ TEST(MsgDefTest, FormsGiveTextTypeAndAnswers)
         {"framework information", ABL::MsgDefC(955, 0), "Not possible now", 0, 2},
         {"framework question", ABL::MsgDefC(1650, 0), "Point measured but not stored. Store it?", 2, 12},
         {"one text insert", ABL::MsgDefC(66, 0, StringC(u"Talker ID")), "Talker ID: no value entered", 0, 2},
-        {"two inserts", ABL::MsgDefC(956, 0, u"Radio", u"Radio"), "The port is used by Radio already. Keep Radio there?",
+        {"two inserts", ABL::MsgDefC(956, 0, u"Radio", u"Radio"), "The port is used by Radio already. Switch Radio off?",
          2, 12},
         {"number inserts", ABL::MsgDefC(1652, 0, 0.05, 3), "Position quality 0.05 exceeds the limit 3. Continue?", 2,
          12},

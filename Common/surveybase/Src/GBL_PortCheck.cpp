@@ -1,0 +1,542 @@
+#include "GBL_PortCheck.h"
+
+#include "GBL_Assert.h"
+#include "GBL_ConfEventInputModel.h"
+#include "GBL_ConfPPSOutput.h"
+#include "GBL_ConfigRealTimeModeModel.h"
+#include "GBL_HPntConfigModel.h"
+#include "Ccf/CCF_SerialNetConfig.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_ExportJobProxy.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_NetPortDeviceProxy.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_MeteoTiltConfig.h"
+#include "Qcf/QCF_NmeaOutConfig.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "Qcf/Qcf_Dev/QCF_ITF_HiddenPointProxy.h"
+#include "Qcf/Qcf_Dev/QCF_ITF_SensorProxies.h"
+#include "appframe/ABL_ConfigASCIIInputModel.h"
+#include "appframe/ABL_ConfigExportToJobModel.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_MsgInfo.h"
+#include "appframe/ABL_ShowMessage.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace GBL {
+
+namespace {
+
+// The port's users as the set's port-user bits name them.
+constexpr unsigned long USER_HIDDEN_POINT = 0x1;
+constexpr unsigned long USER_METEO = 0x2;
+constexpr unsigned long USER_TILT = 0x4;
+constexpr unsigned long USER_NMEA = 0x8;
+constexpr unsigned long USER_RTK_IN = 0x10;
+constexpr unsigned long USER_RTK_OUT = 0x20;
+constexpr unsigned long USER_ASCII_INPUT = 0x40;
+constexpr unsigned long USER_EXPORT = 0x80;
+constexpr unsigned long USER_INTERNET = 0x800;
+constexpr unsigned long USER_PPS_NOTIFY = 0x10000000;
+constexpr unsigned long USER_TILT_NOTIFY = 0x20000000;
+constexpr unsigned long USER_METEO_NOTIFY = 0x40000000;
+constexpr unsigned long USER_EVENT_NOTIFY = 0x80000000;
+
+// The interfaces the pages configure.
+constexpr uint16_t ID_ASCII_INPUT = 2013;
+constexpr uint16_t ID_EXPORT = 2014;
+constexpr uint16_t ID_INTERNET = 2015;
+constexpr uint16_t ID_RTK_IN = 2115;
+constexpr uint16_t ID_RTK_OUT_1 = 2116;
+constexpr uint16_t ID_RTK_OUT_2 = 2186;
+constexpr uint16_t ID_PPS_NOTIFY = 2118;
+constexpr uint16_t ID_EVENT_NOTIFY_1 = 2121;
+constexpr uint16_t ID_EVENT_NOTIFY_2 = 2191;
+constexpr uint16_t ID_METEO = 2123;
+constexpr uint16_t ID_TILT = 2124;
+constexpr uint16_t ID_HIDDEN_POINT = 2125;
+constexpr uint16_t ID_NMEA_1 = 2126;
+constexpr uint16_t ID_NMEA_2 = 2196;
+constexpr uint16_t ID_METEO_NOTIFY = 2193;
+constexpr uint16_t ID_TILT_NOTIFY = 2194;
+
+// The users' names.
+constexpr unsigned short TOK_INTERNET = 8286;
+constexpr unsigned short TOK_HIDDEN_POINT = 5500;
+constexpr unsigned short TOK_METEO = 5499;
+constexpr unsigned short TOK_TILT = 5502;
+constexpr unsigned short TOK_NMEA_1 = 5504;
+constexpr unsigned short TOK_NMEA_2 = 5503;
+constexpr unsigned short TOK_REAL_TIME = 5506;
+constexpr unsigned short TOK_ASCII_INPUT = 5505;
+constexpr unsigned short TOK_EXPORT = 5501;
+constexpr unsigned short TOK_EVENT_INPUT = 5497;
+constexpr unsigned short TOK_PPS = 5498;
+
+constexpr long ANSWER_YES = 4;
+constexpr long BOX_ERROR = 3;
+// Network ports are numbered above the serial ones.
+constexpr unsigned char LAST_SERIAL_PORT = 5;
+constexpr std::size_t MAX_NET_PORTS = 3;
+
+bool isNotificationId(uint16_t id)
+{
+    return id == ID_PPS_NOTIFY || id == ID_EVENT_NOTIFY_1 || id == ID_EVENT_NOTIFY_2 || id == ID_METEO_NOTIFY ||
+           id == ID_TILT_NOTIFY;
+}
+
+template <class EntryT>
+bool firstOnPort(const std::vector<EntryT>& entries, unsigned char port)
+{
+    return !entries.empty() && entries.front().isActive() && entries.front().getPort() == port;
+}
+
+void switchOff(QCF::NotifyConfigItemC& notification)
+{
+    notification.setActive(false);
+    notification.setMode(0);
+}
+
+// Switches the first sensor entry off (unless `keepSensor`) and its first
+// notification; stored into the set. True when there was nothing to do.
+template <class SensorT>
+bool switchSensorOff(const CCF::ConfigSetProxyPtrT& proxy, bool keepSensor, bool notificationOnly)
+{
+    SensorT sensor;
+    if (sensor.get(proxy) != CPI::RC_OK) {
+        return false;
+    }
+    if (sensor.m_vecItems.empty()) {
+        return true;
+    }
+    QCF::MeteoTiltCfgItemC& entry = sensor.m_vecItems.front();
+    if (!keepSensor && !notificationOnly) {
+        entry.setActive(false);
+    }
+    if (!entry.m_vecNotifications.empty()) {
+        switchOff(entry.m_vecNotifications.front());
+    }
+    return sensor.activate(proxy, true) == CPI::RC_OK;
+}
+
+template <class ModelT>
+bool switchDeviceOff(const CCF::ConfigSetProxyPtrT& proxy, const char* loaded)
+{
+    ModelT model;
+    model.SetConfigSetProxy(proxy);
+    (void)Expect(model.LoadConfigData(), __FILE__, __LINE__, loaded);
+    model.SetDeviceUsed(false);
+    return model.StoreConfigData();
+}
+
+bool switchHiddenPointOff(const CCF::ConfigSetProxyPtrT& proxy)
+{
+    HiddenPtConfigModelC model;
+    model.SetConfigSetProxy(proxy);
+    (void)Expect(model.LoadConfigData(), __FILE__, __LINE__, "oHPntModel.LoadConfigData()");
+    model.SetUseDevice(false);
+    return model.StoreConfigData();
+}
+
+bool switchPpsNotificationOff(const CCF::ConfigSetProxyPtrT& proxy)
+{
+    ConfigPPSOutputModelC model;
+    model.SetConfigSetProxy(proxy);
+    if (!model.LoadConfigData()) {
+        return false;
+    }
+    model.Init();
+    model.SetNotificationKind(ConfigPPSOutputModelC::NOTIFY_NONE);
+    return model.StoreConfigData(); // stores entry 0 inactive with no message
+}
+
+bool switchNmeaOff(const CCF::ConfigSetProxyPtrT& proxy, bool first, bool second)
+{
+    QCF::NmeaOutConfigC nmea;
+    if (nmea.get(proxy) != CPI::RC_OK) {
+        return false;
+    }
+    if (first && !nmea.m_vecItems.empty()) {
+        nmea.m_vecItems[0].setActive(false);
+    }
+    if (second && nmea.m_vecItems.size() >= 2) {
+        nmea.m_vecItems[1].setActive(false);
+    }
+    return nmea.activate(proxy, true) == CPI::RC_OK;
+}
+
+template <class ItemT>
+bool switchFirstEntryOff(const CCF::ConfigSetProxyPtrT& proxy)
+{
+    ItemT item;
+    if (item.get(proxy) != CPI::RC_OK) {
+        return false;
+    }
+    if (!item.m_vecItems.empty()) {
+        item.m_vecItems.front().setActive(false);
+    }
+    return item.activate(proxy, true) == CPI::RC_OK;
+}
+
+bool switchInternetOff(const CCF::ConfigSetProxyPtrT& proxy)
+{
+    CCF::SerialNetConfigC internet;
+    if (internet.get(proxy) != CPI::RC_OK) {
+        return false;
+    }
+    if (!internet.getEntries().empty()) {
+        internet.getEntries().front().setActive(false);
+    }
+    return internet.activate(proxy, true) == CPI::RC_OK;
+}
+
+} // namespace
+
+struct PortCheckC::UsersT {
+    unsigned short nameTok = 0;
+    bool sameInterface = false;
+    bool keep = false;
+    bool asNotification = false;
+    bool used = false;
+    bool firstNmea = false;
+};
+
+bool PortCheckC::Stored(bool stored, unsigned short nameTok)
+{
+    if (!stored && m_usRefusedTok == 0) {
+        m_usRefusedTok = nameTok;
+    }
+    return stored;
+}
+
+void PortCheckC::FindUsers(unsigned long mask, UsersT& users)
+{
+    const uint16_t id = GetInterfaceConfigID();
+    const unsigned char port = GetPort();
+    const CCF::ConfigSetProxyPtrT proxy = GetCommonConfigSetProxy();
+    const auto found = [&](unsigned short nameTok, bool same) {
+        users.used = true;
+        users.nameTok = nameTok;
+        users.sameInterface = same;
+    };
+    if ((mask & USER_INTERNET) != 0) {
+        CCF::SerialNetConfigC internet;
+        (void)Expect(internet.get(proxy) == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == oSerialNetConfig.get()");
+        users.used = firstOnPort(internet.getEntries(), port);
+        users.nameTok = TOK_INTERNET;
+        users.sameInterface = id == ID_INTERNET;
+    }
+    if ((mask & USER_HIDDEN_POINT) != 0) {
+        found(TOK_HIDDEN_POINT, id == ID_HIDDEN_POINT);
+    }
+    if ((mask & USER_METEO) != 0) {
+        found(TOK_METEO, id == ID_METEO);
+    }
+    if ((mask & USER_TILT) != 0) {
+        found(TOK_TILT, id == ID_TILT);
+    }
+    if ((mask & USER_NMEA) != 0) {
+        QCF::NmeaOutConfigC nmea;
+        (void)Expect(nmea.get(proxy) == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == oNmeaOutConfig.get()");
+        users.firstNmea = firstOnPort(nmea.m_vecItems, port);
+        found(users.firstNmea ? TOK_NMEA_1 : TOK_NMEA_2,
+              (id == ID_NMEA_1 && users.firstNmea) || (id == ID_NMEA_2 && !users.firstNmea));
+    }
+    if ((mask & USER_RTK_IN) != 0) {
+        found(TOK_REAL_TIME, id == ID_RTK_IN);
+        users.keep = id == ID_RTK_OUT_1 || id == ID_RTK_OUT_2;
+    }
+    if ((mask & USER_RTK_OUT) != 0) {
+        ConfigRealTimeModeModelC realTime;
+        realTime.SetConfigSetProxy(proxy);
+        (void)Expect(realTime.LoadConfigData(), __FILE__, __LINE__, "oRealTimeModeModel.LoadConfigData()");
+        realTime.SetRealTimeMode(ConfigRealTimeModeModelC::RTM_Reference);
+        QCF::RtmeInConfigC in;
+        QCF::RtmeOutConfigC out;
+        realTime.GetConfigData(in, out);
+        const bool first = firstOnPort(out.m_vecItems, port);
+        found(TOK_REAL_TIME, (id == ID_RTK_OUT_1 && first) || (id == ID_RTK_OUT_2 && !first));
+        users.keep = id == ID_RTK_IN;
+    }
+    if ((mask & USER_ASCII_INPUT) != 0) {
+        found(TOK_ASCII_INPUT, id == ID_ASCII_INPUT);
+    }
+    if ((mask & USER_EXPORT) != 0) {
+        found(TOK_EXPORT, id == ID_EXPORT);
+    }
+    if ((mask & USER_EVENT_NOTIFY) != 0) {
+        users.asNotification = true;
+        ConfEventInputModelC events;
+        events.SetConfigSetProxy(proxy);
+        (void)Expect(events.LoadConfigData(), __FILE__, __LINE__, "poConfEventInputModel.LoadConfigData()");
+        const bool first = firstOnPort(events.Record(0).notifications, port);
+        found(TOK_EVENT_INPUT, (id == ID_EVENT_NOTIFY_1 && first) || (id == ID_EVENT_NOTIFY_2 && !first));
+    }
+    if ((mask & USER_METEO_NOTIFY) != 0) {
+        users.asNotification = true;
+        found(TOK_METEO, id == ID_METEO);
+    }
+    if ((mask & USER_TILT_NOTIFY) != 0) {
+        users.asNotification = true;
+        found(TOK_TILT, id == ID_TILT);
+    }
+    if ((mask & USER_PPS_NOTIFY) != 0) {
+        users.asNotification = true;
+        found(TOK_PPS, id == ID_PPS_NOTIFY);
+    }
+}
+
+long PortCheckC::Execute()
+{
+    m_usRefusedTok = 0;
+    CCF::ConfigSetProxyPtrT proxy = GetCommonConfigSetProxy();
+    QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
+    const unsigned long mask = configurator != nullptr ? configurator->IsPortUsed(GetPort(), proxy) : 0;
+    UsersT users;
+    FindUsers(mask, users);
+    if (!users.used) {
+        SetDeviceFit(FIT_SUITS);
+        VisitDevice();
+    }
+    const bool notificationId = isNotificationId(GetInterfaceConfigID());
+    if (IsQueryOnly()) {
+        SetQueryOnly(false);
+        return users.sameInterface || !users.used ? RESULT_UNSUITED : RESULT_USED;
+    }
+    const bool shared = notificationId && users.asNotification;
+    if (shared) {
+        SetDeviceFit(FIT_SUITS); // notifications share a port
+    }
+    if (users.used && !shared) {
+        if (users.sameInterface && !users.keep) {
+            return RESULT_FREE;
+        }
+        if (!users.sameInterface && !users.keep) {
+            const StringC name(0, users.nameTok);
+            if (ABL::ShowMessage(ABL::MsgDefC(MSG_PORT_USED, 0, name, name)) != ANSWER_YES) {
+                return RESULT_KEPT;
+            }
+        }
+        VisitDevice();
+        if (!FreePort(mask, users)) {
+            StringC text(0, m_usRefusedTok);
+            text += StringC(u": ");
+            text += StringC(0, ABL::MSG_NOT_STORED);
+            (void)ABL::ShowMessageBox(BOX_ERROR, ID, ABL::MsgInfoC(text)); // one answer: acknowledged
+            return RESULT_KEPT;
+        }
+    }
+    return GetDeviceFit() == FIT_NOT_SUITED ? RESULT_UNSUITED : RESULT_FREE;
+}
+
+bool PortCheckC::FreePort(unsigned long mask, const UsersT& users)
+{
+    const CCF::ConfigSetProxyPtrT proxy = GetCommonConfigSetProxy();
+    const bool notificationId = isNotificationId(GetInterfaceConfigID());
+    // A sensor whose port also carries notifications stays while the new
+    // use is not a notification itself.
+    const bool keepSensor = users.asNotification && !notificationId;
+    bool stored = true;
+    if ((mask & (USER_RTK_IN | USER_RTK_OUT)) != 0) {
+        ConfigRealTimeModeModelC realTime;
+        realTime.SetConfigSetProxy(proxy);
+        (void)Expect(realTime.LoadConfigData(), __FILE__, __LINE__, "oRealTimeModeModel.LoadConfigData()");
+        realTime.SetRealTimeMode(ConfigRealTimeModeModelC::RTM_None);
+        QCF::RtmeInConfigC in;
+        QCF::RtmeOutConfigC out;
+        realTime.GetConfigData(in, out);
+        stored &= Stored(in.activate(proxy, true) == CPI::RC_OK && out.activate(proxy, true) == CPI::RC_OK,
+                         TOK_REAL_TIME);
+    }
+    if ((mask & USER_ASCII_INPUT) != 0) {
+        stored &= Stored(switchDeviceOff<ABL::ConfigASCIIInputModelC>(proxy, "oASCIIInputModel.LoadConfigData()"),
+                         TOK_ASCII_INPUT);
+    }
+    if ((mask & USER_NMEA) != 0 && users.firstNmea) {
+        stored &= Stored(switchNmeaOff(proxy, true, false), TOK_NMEA_1);
+    }
+    if ((mask & USER_INTERNET) != 0) {
+        CCF::ITF::PortListC ports;
+        QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
+        if (CCF::ITF::CommonInterfControllerC* interfaces =
+                configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr) {
+            interfaces->getPortList(ports);
+        }
+        stored &= ReleaseNetPorts(ports);
+        stored &= Stored(switchInternetOff(proxy), TOK_INTERNET);
+    }
+    if ((mask & USER_NMEA) != 0 && !users.firstNmea) {
+        stored &= Stored(switchNmeaOff(proxy, false, true), TOK_NMEA_2);
+    }
+    if ((mask & USER_HIDDEN_POINT) != 0) {
+        stored &= Stored(switchHiddenPointOff(proxy), TOK_HIDDEN_POINT);
+    }
+    if ((mask & USER_TILT) != 0) {
+        stored &= Stored(switchSensorOff<QCF::TiltConfigC>(proxy, keepSensor, false), TOK_TILT);
+    }
+    if ((mask & USER_TILT_NOTIFY) != 0 && keepSensor) {
+        stored &= Stored(switchSensorOff<QCF::TiltConfigC>(proxy, true, true), TOK_TILT);
+    }
+    if ((mask & USER_METEO) != 0) {
+        stored &= Stored(switchSensorOff<QCF::MeteoConfigC>(proxy, keepSensor, false), TOK_METEO);
+    }
+    if ((mask & USER_METEO_NOTIFY) != 0 && keepSensor) {
+        stored &= Stored(switchSensorOff<QCF::MeteoConfigC>(proxy, true, true), TOK_METEO);
+    }
+    if ((mask & USER_PPS_NOTIFY) != 0 && !notificationId) {
+        stored &= Stored(switchPpsNotificationOff(proxy), TOK_PPS);
+    }
+    if ((mask & USER_EVENT_NOTIFY) != 0 && !notificationId) {
+        ConfEventInputModelC events;
+        events.SetConfigSetProxy(proxy);
+        (void)Expect(events.LoadConfigData(), __FILE__, __LINE__, "poConfEventInputModel.LoadConfigData()");
+        const unsigned input = firstOnPort(events.Record(0).notifications, GetPort()) ? 0 : 1;
+        switchOff(events.FirstNotification(input));
+        stored &= Stored(events.StoreConfigData(), TOK_EVENT_INPUT);
+    }
+    if ((mask & USER_EXPORT) != 0) {
+        stored &= Stored(switchDeviceOff<ABL::ConfigExportToJobModelC>(proxy, "oExportToJobModel.LoadConfigData()"),
+                         TOK_EXPORT);
+    }
+    return stored;
+}
+
+bool PortCheckC::ReleaseNetPorts(const CCF::ITF::PortListC& ports)
+{
+    CCF::ConfigSetProxyPtrT proxy = GetCommonConfigSetProxy();
+    QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
+    if (configurator == nullptr) {
+        return true; // no set: nobody to switch off
+    }
+    // The network ports' users, each port by its own number (the list's
+    // index of an entry; its port number counts within the network ports).
+    std::vector<unsigned long> masks;
+    for (const CCF::ITF::PortListElementC& entry : ports) {
+        if (!entry.isNetworkPort() || masks.size() >= MAX_NET_PORTS) {
+            continue;
+        }
+        if (const unsigned long mask = configurator->IsPortUsed(entry.getIndex(), proxy)) {
+            masks.push_back(mask);
+        }
+    }
+    bool stored = true;
+    for (const unsigned long mask : masks) {
+        if ((mask & USER_HIDDEN_POINT) != 0) {
+            stored &= Stored(switchHiddenPointOff(proxy), TOK_HIDDEN_POINT);
+        }
+        if ((mask & USER_METEO) != 0) {
+            stored &= Stored(switchSensorOff<QCF::MeteoConfigC>(proxy, false, false), TOK_METEO);
+        }
+        if ((mask & USER_TILT) != 0) {
+            stored &= Stored(switchSensorOff<QCF::TiltConfigC>(proxy, false, false), TOK_TILT);
+        }
+        if ((mask & USER_NMEA) != 0) {
+            QCF::NmeaOutConfigC nmea;
+            const bool two = nmea.get(proxy) == CPI::RC_OK && nmea.m_vecItems.size() == 2;
+            stored &= Stored(switchNmeaOff(proxy, true, two), TOK_NMEA_1);
+        }
+        if ((mask & USER_RTK_IN) != 0) {
+            stored &= Stored(switchFirstEntryOff<QCF::RtmeInConfigC>(proxy), TOK_REAL_TIME);
+        }
+        if ((mask & USER_RTK_OUT) != 0) {
+            stored &= Stored(switchFirstEntryOff<QCF::RtmeOutConfigC>(proxy), TOK_REAL_TIME);
+        }
+        if ((mask & USER_ASCII_INPUT) != 0) {
+            stored &= Stored(switchDeviceOff<ABL::ConfigASCIIInputModelC>(proxy, "oASCIIInputModel.LoadConfigData()"),
+                             TOK_ASCII_INPUT);
+        }
+        if ((mask & USER_EXPORT) != 0) {
+            stored &= Stored(switchDeviceOff<ABL::ConfigExportToJobModelC>(proxy, "oExportToJobModel.LoadConfigData()"),
+                             TOK_EXPORT);
+        }
+        if ((mask & USER_EVENT_NOTIFY) != 0) {
+            ConfEventInputModelC events;
+            events.SetConfigSetProxy(proxy);
+            (void)Expect(events.LoadConfigData(), __FILE__, __LINE__, "poConfEventInputModel.LoadConfigData()");
+            for (unsigned input = 0; input < ConfEventInputModelC::INPUTS; ++input) {
+                QCF::NotifyConfigItemC& notification = events.FirstNotification(input);
+                if (notification.getPort() > LAST_SERIAL_PORT) {
+                    switchOff(notification);
+                }
+            }
+            stored &= Stored(events.StoreConfigData(), TOK_EVENT_INPUT);
+        }
+        if ((mask & USER_METEO_NOTIFY) != 0) {
+            stored &= Stored(switchSensorOff<QCF::MeteoConfigC>(proxy, true, true), TOK_METEO);
+        }
+        if ((mask & USER_TILT_NOTIFY) != 0) {
+            stored &= Stored(switchSensorOff<QCF::TiltConfigC>(proxy, true, true), TOK_TILT);
+        }
+        if ((mask & USER_PPS_NOTIFY) != 0) {
+            stored &= Stored(switchPpsNotificationOff(proxy), TOK_PPS);
+        }
+    }
+    return stored;
+}
+
+// ----- the device fit -----
+
+long PortCheckC::CheckDeviceKind(ABL::DevicesModelC::DMC_DeviceMgntConfig kind)
+{
+    SetInterfaceConfig(kind);
+    VisitDevice();
+    return GetDeviceFit();
+}
+
+void PortCheckC::VisitDevice()
+{
+    if (CCF::ITF::DeviceProxyC* device = GetDeviceProxy()) {
+        device->accept(this);
+    }
+}
+
+bool PortCheckC::KindIn(std::initializer_list<unsigned> kinds) const
+{
+    return std::find(kinds.begin(), kinds.end(), static_cast<unsigned>(GetInterfaceConfig())) != kinds.end();
+}
+
+void PortCheckC::Fit(CCF::ITF::DeviceProxyC* proxy, bool suited, long fit)
+{
+    SetDeviceProxy(proxy);
+    SetDeviceFit(proxy != nullptr && suited ? fit : FIT_NOT_SUITED);
+}
+
+void PortCheckC::visitRS232(CCF::ITF::RS232ProxyC* proxy) { Fit(proxy, KindIn({1, 2, 3, 7, 20})); }
+void PortCheckC::visitHazel(CCF::ITF::HazelProxyC* proxy) { Fit(proxy, KindIn({7})); }
+void PortCheckC::visitZeissRec500(CCF::ITF::ZeissRec500ProxyC* proxy) { Fit(proxy, false); }
+void PortCheckC::visitGeodimeter(CCF::ITF::GeodimeterProxyC* proxy) { Fit(proxy, false); }
+void PortCheckC::visitSokkiaSDR33(CCF::ITF::SokkiaSDR33ProxyC* proxy) { Fit(proxy, false); }
+void PortCheckC::visitArvenaSpruce(CCF::ITF::ArvenaSpruceProxyC* proxy) { Fit(proxy, KindIn({3, 20})); }
+// Radios and phones suit every use but the sensors, the hidden point and
+// kind 20.
+void PortCheckC::visitRadio(CCF::ITF::RadioProxyC* proxy) { Fit(proxy, !KindIn({4, 5, 6, 20}), FIT_RADIO); }
+void PortCheckC::visitPacCrestRadio(CCF::ITF::PacCrestRadioProxyC* proxy) { visitRadio(proxy); }
+void PortCheckC::visitSat3ASRadio(CCF::ITF::Sat3ASRadioProxyC* proxy) { visitRadio(proxy); }
+void PortCheckC::visitSat2ASxRadio(CCF::ITF::Sat2ASxRadioProxyC* proxy) { visitRadio(proxy); }
+void PortCheckC::visitSat2ASxeRadio(CCF::ITF::Sat2ASxeRadioProxyC* proxy) { visitRadio(proxy); }
+void PortCheckC::visitPacCrRFMRadio(CCF::ITF::PacCrRFMRadioProxyC* proxy) { visitRadio(proxy); }
+void PortCheckC::visitATRXM500Radio(CCF::ITF::ATRXM500RadioProxyC* proxy) { visitRadio(proxy); }
+void PortCheckC::visitPhone(CCF::ITF::PhoneProxyC* proxy) { Fit(proxy, !KindIn({4, 5, 6, 20}), FIT_PHONE); }
+void PortCheckC::visitPhoneUS(CCF::ITF::PhoneUSProxyC* proxy) { visitPhone(proxy); }
+void PortCheckC::visitRelaygate(CCF::ITF::RelaygateProxyC* proxy) { Fit(proxy, KindIn({1})); }
+void PortCheckC::visitNetPortDevice(CCF::ITF::NetPortDeviceProxyC* proxy)
+{
+    Fit(proxy, true);
+    if (proxy != nullptr) {
+        SetNetPortNumber(proxy->getNetPortNumber());
+    }
+}
+void PortCheckC::visitHiddenPoint(QCF::ITF::HiddenPointProxyC* proxy) { Fit(proxy, KindIn({4})); }
+void PortCheckC::visitMeteo(QCF::ITF::MeteoProxyC* proxy) { Fit(proxy, KindIn({6})); }
+void PortCheckC::visitMeteoMet3A(QCF::ITF::Met3ProxyC* proxy) { visitMeteo(proxy); }
+void PortCheckC::visitTilt(QCF::ITF::TiltProxyC* proxy) { Fit(proxy, KindIn({5})); }
+void PortCheckC::visitTiltMD900T(QCF::ITF::TiltMD900TProxyC* proxy) { visitTilt(proxy); }
+void PortCheckC::visitTiltDMCSX(QCF::ITF::TiltDMCSXProxyC* proxy) { visitTilt(proxy); }
+
+} // namespace GBL
