@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view ICY_OK = "ICY 200 OK\r\n";
 constexpr std::string_view SOURCETABLE_OK = "SOURCETABLE 200 OK\r\n";
 constexpr std::string_view UNAUTHORIZED = "401 Unauthorized\r\n";
+constexpr std::string_view SOURCETABLE_END = "ENDSOURCETABLE";
 
 bool endsWith(std::string_view line, std::string_view end)
 {
@@ -45,6 +46,8 @@ void NtripClientLineProcC::procLine(const unsigned char* bytes, unsigned short l
         m_client->procRejected(NtripClientC::REPLY_UNAUTHORIZED);
     } else if (isOtherRefusal(line)) {
         m_client->procRejected(NtripClientC::REPLY_OTHER_ERROR);
+    } else if (line.starts_with(SOURCETABLE_END)) {
+        m_client->procSourceTableEnded();
     }
 }
 
@@ -69,14 +72,17 @@ size_t takeField(std::string_view line, size_t at, char* out, size_t width)
 void NtripXferProcC::procLine(const unsigned char* bytes, unsigned short length)
 {
     const std::string_view line(reinterpret_cast<const char*>(bytes), length);
+    if (m_ended) {
+        return; // the table is whole: a later answer does not replace it
+    }
     if (endsWith(line, SOURCETABLE_OK)) {
         m_started = true;
-        m_contentType = m_contentLength = m_ended = false;
+        m_contentType = m_contentLength = false;
         m_records = 0;
         std::vector<SourceTableT>().swap(*m_table);
         return;
     }
-    if (!m_started || m_ended) {
+    if (!m_started) {
         return;
     }
     if (line.starts_with("Content-Type:")) {
@@ -90,7 +96,7 @@ void NtripXferProcC::procLine(const unsigned char* bytes, unsigned short length)
     if (!m_contentType || !m_contentLength) {
         return;
     }
-    if (line.starts_with("ENDSOURCETABLE")) {
+    if (line.starts_with(SOURCETABLE_END)) {
         m_ended = true;
         m_signal.signal();
         return;
@@ -225,6 +231,17 @@ void NtripClientC::procRejected(uint8_t kind)
     }
 }
 
+void NtripClientC::procSourceTableEnded()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (m_state == NCS_SourceTable) {
+        // The caster closes the connection after its table and the device
+        // connects again: that connection carries the client's own request,
+        // not the table's once more. A table cut short is asked for again.
+        m_sourceTableRequested = false;
+    }
+}
+
 void NtripClientC::changeState(uint8_t state)
 {
     if (state == m_state) {
@@ -316,7 +333,10 @@ long NtripClientC::getSourceTable(std::vector<SourceTableT>* table)
         if (opened) {
             // A connection that stays up carries the client's own request next.
             (void)m_device->disconnect();
-        } else {
+        } else if (m_state == NCS_SourceTable) {
+            // Still on the table's connection. Otherwise the client is
+            // offline (its next connection asks for the stream) or has
+            // asked for it already.
             changeState(NCS_Requesting);
         }
     }

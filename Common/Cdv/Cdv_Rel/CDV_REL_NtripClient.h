@@ -128,6 +128,7 @@ private:
     void sendSourceTableRequest();
     void procAccepted();
     void procRejected(uint8_t kind);
+    void procSourceTableEnded();
 
     BSS::TSK::CommandTaskC m_task;
     NtripClientLineProcC m_lineProc;

@@ -611,6 +611,73 @@ TEST_F(NtripClientTest, SourceTableIsFetchedParsedAndCappedAndTheMountPointReque
     EXPECT_STREQ(table[255].szMisc, "");
 }
 
+// A caster closes the connection after its table, and the device connects
+// again at once: the new connection carries the client's own request, not
+// the table's once more, and the table the caller gets is the one it asked
+// for, whole.
+TEST_F(NtripClientTest, AfterTheTableTheCastersClosedConnectionIsFollowedByTheMountPointRequest)
+{
+    std::vector<SourceTableT> table;
+    std::future<long> fetched;
+    PeerT second = fetchSourceTable(table, fetched);
+    ASSERT_TRUE(second.isOpen());
+    ASSERT_TRUE(second.send(sourceTable()));
+    second.close();
+    PeerT third(m_listener.accept());
+    ASSERT_TRUE(third.isOpen());
+    EXPECT_NE(third.until("\r\n\r\n").find("GET /MNT "), std::string::npos) << "the table asked for again";
+    EXPECT_EQ(fetched.get(), RC_OK);
+    ASSERT_EQ(table.size(), NtripXferProcC::MAX_RECORDS);
+    EXPECT_STREQ(table[255].szMountpoint, "M255");
+}
+
+// A table cut short by the connection's end is asked for again on the next
+// connection, and the whole one that comes there is the caller's.
+TEST_F(NtripClientTest, ATableCutShortIsAskedForAgain)
+{
+    std::vector<SourceTableT> table;
+    std::future<long> fetched;
+    PeerT second = fetchSourceTable(table, fetched);
+    ASSERT_TRUE(second.isOpen());
+    const std::string whole = sourceTable();
+    ASSERT_TRUE(second.send(whole.substr(0, whole.size() / 2)));
+    second.close();
+    PeerT third(m_listener.accept());
+    ASSERT_TRUE(third.isOpen());
+    EXPECT_EQ(third.until("\r\n\r\n"),
+              std::string("GET /WRONGMOUNTPOINT HTTP/1.0\r\nUser-Agent: ") + AGENT + "\r\n\r\n");
+    ASSERT_TRUE(third.send(whole));
+    EXPECT_EQ(fetched.get(), RC_OK);
+    ASSERT_EQ(table.size(), NtripXferProcC::MAX_RECORDS);
+    EXPECT_STREQ(table[255].szMountpoint, "M255");
+}
+
+// The collector keeps the first whole table: what a caster sends after its
+// end (another answer to a request made meanwhile) neither empties nor
+// replaces it.
+TEST(NtripSourceTable, AWholeTableIsKeptWhateverFollowsIt)
+{
+    std::vector<SourceTableT> table;
+    NtripXferProcC collector(&table);
+    const auto feed = [&](const std::string& text) {
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at) + 1;
+            collector.procLine(reinterpret_cast<const unsigned char*>(text.data() + at),
+                               static_cast<unsigned short>(end - at));
+            at = end;
+        }
+    };
+    feed(sourceTable());
+    ASSERT_TRUE(collector.ended());
+    ASSERT_EQ(collector.wait(0), RC_OK);
+    feed("SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 90\r\n\r\n"
+         "STR;OTHER;City;RTCM 3;1004;2;GPS;NET;DEU;50.0;8.0;1;0;Gen;none;B;N;4800;\r\n");
+    EXPECT_TRUE(collector.started());
+    EXPECT_TRUE(collector.ended());
+    ASSERT_EQ(table.size(), NtripXferProcC::MAX_RECORDS);
+    EXPECT_STREQ(table[1].szMountpoint, "M1");
+}
+
 // NTRIP switched off while a caller waits for the table: new callers find no
 // client at once, the retrieval runs on to its end on the live client (which
 // then asks for its mount point again), and only then is the client stopped
