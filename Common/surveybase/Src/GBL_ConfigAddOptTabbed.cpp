@@ -188,7 +188,7 @@ bool ConfAddRoverOptTabbedControllerC::StoreGeneralPage()
 int ConfAddRoverOptTabbedControllerC::GetGeneralUseNtrip() const
 {
     const ConfigAddRoverOptionsControllerC* page = GetRoverPage();
-    return page != nullptr && page->GetRoverDialog() != nullptr ? page->GetRoverDialog()->GetUseNtrip() : 0;
+    return page != nullptr && page->GetPageDialog() != nullptr ? page->GetPageDialog()->GetUseNtrip() : 0;
 }
 
 void ConfAddRoverOptTabbedControllerC::OnNtripSourceTableRequested()
@@ -233,7 +233,7 @@ bool ConfAddRefOptTabbedControllerC::StoreGeneralPage()
 int ConfAddRefOptTabbedControllerC::GetGeneralUseNtrip() const
 {
     const ConfigAddRefOptionsControllerC* page = GetRefPage();
-    return page != nullptr && page->GetRefDialog() != nullptr ? page->GetRefDialog()->GetUseNtrip() : 0;
+    return page != nullptr && page->GetPageDialog() != nullptr ? page->GetPageDialog()->GetUseNtrip() : 0;
 }
 
 } // namespace GBL

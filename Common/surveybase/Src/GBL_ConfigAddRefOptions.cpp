@@ -2,7 +2,6 @@
 
 #include "GBL_Assert.h"
 #include "GBL_ConfigReadOnlyRule.h"
-#include "GBL_ConfigStoredItem.h"
 #include "GBL_ConfigText.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ValueLine.h"
@@ -366,99 +365,25 @@ void ConfigAddRefOptionsDlgC::OnUseNtripChanged(unsigned short event, unsigned l
 
 // ----- controller -----
 
-ConfigAddRefOptionsControllerC::ConfigAddRefOptionsControllerC(GUI::ModelC* model)
+void ConfigAddRefOptionsControllerC::OnItemRead()
 {
-    (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
-    auto* dialog = new ConfigAddRefOptionsDlgC(GetRefModel());
-    (void)Expect(AddDialog(AROD_AddOptions, dialog), __FILE__, __LINE__, "AddDialog( AROD_AddOptions, poDlg )");
-    (void)Expect(SetActiveDialog(AROD_AddOptions, false), __FILE__, __LINE__,
-                 "SetActiveDialog( AROD_AddOptions, false )");
-}
-
-ConfigAddRefOptionsDlgC* ConfigAddRefOptionsControllerC::GetRefDialog() const
-{
-    return dynamic_cast<ConfigAddRefOptionsDlgC*>(GetDialog(AROD_AddOptions));
-}
-
-OBS::SubjectC* ConfigAddRefOptionsControllerC::GetDialogSubject() const
-{
-    ConfigAddRefOptionsDlgC* dialog = GetRefDialog();
-    return dialog != nullptr ? dialog->GetUseNtripSubject() : nullptr;
-}
-
-void ConfigAddRefOptionsControllerC::SetRtmModel(ConfigRealTimeModeModelC* model)
-{
-    (void)Expect(m_oRtmModelHandler.SetModel(model), __FILE__, __LINE__, "m_oRtmModelHandler.SetModel( poRtmModel )");
-    if (ConfigAddRefOptionsModelC* page = GetRefModel()) {
-        page->SetRtmModel(model);
-    }
-}
-
-bool ConfigAddRefOptionsControllerC::LoadConfigData()
-{
-    const ConfigRealTimeModeModelC* rtm = GetRtmModel();
-    ConfigAddRefOptionsModelC* model = GetRefModel();
-    QCF::RtmeOutConfigC output;
-    if (rtm == nullptr || model == nullptr ||
-        !ReadStoredItem(output, rtm->GetConfigSetProxy(), __FILE__, __LINE__,
-                        "RC_OK == oRtmeOut.get(poRtmModel->GetConfigSetProxy())")) {
-        return false; // the page keeps what it had; its store is refused
-    }
-    model->SetConfig(output);
-    m_loaded = true;
-    return true;
-}
-
-bool ConfigAddRefOptionsControllerC::StoreConfigData()
-{
-    const ConfigRealTimeModeModelC* rtm = GetRtmModel();
-    const ConfigAddRefOptionsModelC* model = GetRefModel();
-    if (rtm == nullptr || model == nullptr || !m_loaded) {
-        return false; // an output never read is not written over the stored one
-    }
-    QCF::RtmeOutConfigC output = model->GetConfig();
-    return Expect(output.activate(rtm->GetConfigSetProxy(), true) == CPI::RC_OK, __FILE__, __LINE__,
-                  "RC_OK == oRtmeOut.activate(poRtmModel->GetConfigSetProxy(), true)");
-}
-
-void ConfigAddRefOptionsControllerC::OnControllerActivated()
-{
-    m_loaded = false;
-    (void)Expect(LoadConfigData(), __FILE__, __LINE__, "LoadConfigData()");
-    if (ConfigAddRefOptionsDlgC* dialog = GetRefDialog()) {
+    if (ConfigAddRefOptionsDlgC* dialog = GetPageDialog()) {
         dialog->RefreshControls();
     }
-    ABL::ConfigControllerC::OnControllerActivated();
 }
 
-bool ConfigAddRefOptionsControllerC::StorePage()
+void ConfigAddRefOptionsControllerC::HandOver(const ConfigAddRefOptionsModelC& model, ConfigRealTimeModeModelC& rtm) const
 {
-    ConfigAddRefOptionsModelC* model = GetRefModel();
-    ConfigAddRefOptionsDlgC* dialog = GetRefDialog();
-    if (model == nullptr || dialog == nullptr) {
-        return false;
-    }
-    dialog->UpdateData();
-    const bool modified = model->IsModified(); // the store below clears it
-    if (!SaveChanges(false)) {
-        return false;
-    }
-    ConfigRealTimeModeModelC* rtm = GetRtmModel();
-    if (rtm == nullptr || !modified) {
-        return true;
-    }
-    rtm->SetRefStnId(model->GetRefStnId());
-    rtm->SetTimeSlicing(model->IsTimeSlicingEnabled());
-    rtm->SetUsedRefStations(model->GetUsedRefStations());
-    rtm->SetTimeSlot(model->GetTimeSlot());
-    rtm->SetEndOfMessage(model->GetEndOfMessage());
-    rtm->SetCasterType(model->GetCasterType());
-    const Rtm::RealTimeDataT data = model->GetRealTimeData();
+    rtm.SetRefStnId(model.GetRefStnId());
+    rtm.SetTimeSlicing(model.IsTimeSlicingEnabled());
+    rtm.SetUsedRefStations(model.GetUsedRefStations());
+    rtm.SetTimeSlot(model.GetTimeSlot());
+    rtm.SetEndOfMessage(model.GetEndOfMessage());
+    rtm.SetCasterType(model.GetCasterType());
+    const Rtm::RealTimeDataT data = model.GetRealTimeData();
     if (data == Rtm::RTD_Rtcm3 || Rtm::IsRtcm2(data, Rtm::RTM_Reference)) { // RTCM 3 hands the stored one on too
-        rtm->SetRtcmVersion(model->GetRtcmVersion());
+        rtm.SetRtcmVersion(model.GetRtcmVersion());
     }
-    rtm->Modified(true);
-    return true;
 }
 
 } // namespace GBL

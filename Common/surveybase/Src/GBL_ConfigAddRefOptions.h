@@ -11,9 +11,9 @@
 // CONT and keeps the screen open: nothing read from defaults is stored and
 // nothing is handed over.
 #include "GBL_ConfigAddOptionsModel.h"
+#include "GBL_ConfigAddOptionsPage.h"
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "Qcf/QCF_RtmeConfig.h"
-#include "appframe/ABL_ConfigController.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "obs/OBS_Subject.h"
@@ -133,35 +133,15 @@ private:
     OBS::SubjectC m_useNtripSubject;
 };
 
-class ConfigAddRefOptionsControllerC : public ABL::ConfigControllerC {
+class ConfigAddRefOptionsControllerC
+    : public ConfigAddOptionsPageC<QCF::RtmeOutConfigC, ConfigAddRefOptionsModelC, ConfigAddRefOptionsDlgC> {
 public:
-    static constexpr long AROD_AddOptions = 1;
-
-    explicit ConfigAddRefOptionsControllerC(GUI::ModelC* model);
-
-    // Runs only as a tab.
-    bool CanRun(unsigned long flags) const override { return (flags & WR_TabbedDialog) != 0; }
-    void SetRtmModel(ConfigRealTimeModeModelC* model);
-    ConfigRealTimeModeModelC* GetRtmModel() const { return m_oRtmModelHandler.GetRtmModel(); }
-    ConfigAddRefOptionsModelC* GetRefModel() const { return static_cast<ConfigAddRefOptionsModelC*>(GetModel()); }
-    ConfigAddRefOptionsDlgC* GetRefDialog() const;
-    OBS::SubjectC* GetDialogSubject() const;
-
-    // The set's output item through the real-time mode model's proxy; false
-    // without that model or when the item cannot be read (the page then
-    // keeps what it had).
-    [[nodiscard]] bool LoadConfigData() override;
-    // False without the model, when this visit could not read the item, or
-    // when the set refuses it.
-    [[nodiscard]] bool StoreConfigData() override;
-    void OnControllerActivated() override;
-    // The additional options screen's CONT: stores the page and hands its
-    // values over; false, with nothing handed over, when the store failed.
-    [[nodiscard]] bool StorePage();
+    explicit ConfigAddRefOptionsControllerC(GUI::ModelC* model) : ConfigAddOptionsPageC(model) {}
 
 private:
-    RtmModelHandlerC m_oRtmModelHandler;
-    bool m_loaded = false;
+    // The lines show what this visit read.
+    void OnItemRead() override;
+    void HandOver(const ConfigAddRefOptionsModelC& model, ConfigRealTimeModeModelC& rtm) const override;
 };
 
 } // namespace GBL

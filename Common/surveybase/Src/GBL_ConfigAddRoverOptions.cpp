@@ -588,14 +588,11 @@ void ConfigAddRoverOptionsDlgC::HangUpOwnCall()
 // ----- controller -----
 
 ConfigAddRoverOptionsControllerC::ConfigAddRoverOptionsControllerC(GUI::ModelC* model)
-    : m_acceptanceObserver(&ConfigAddRoverOptionsControllerC::OnAcceptanceChanged, this)
+    : ConfigAddOptionsPageC(model), m_acceptanceObserver(&ConfigAddRoverOptionsControllerC::OnAcceptanceChanged, this)
 {
-    (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
-    auto* dialog = new ConfigAddRoverOptionsDlgC(GetRoverModel());
-    (void)Expect(AddDialog(AROD_AddOptions, dialog), __FILE__, __LINE__, "AddDialog( AROD_AddOptions, poDlg )");
-    (void)Expect(SetActiveDialog(AROD_AddOptions, false), __FILE__, __LINE__,
-                 "SetActiveDialog( AROD_AddOptions, false )");
-    m_acceptanceObserver.Attach(dialog->GetAcceptanceLine()->GetSubject());
+    if (ConfigAddRoverOptionsDlgC* dialog = GetPageDialog()) {
+        m_acceptanceObserver.Attach(dialog->GetAcceptanceLine()->GetSubject());
+    }
 }
 
 ConfigAddRoverOptionsControllerC::~ConfigAddRoverOptionsControllerC()
@@ -603,28 +600,9 @@ ConfigAddRoverOptionsControllerC::~ConfigAddRoverOptionsControllerC()
     m_acceptanceObserver.Detach();
 }
 
-ConfigAddRoverOptionsDlgC* ConfigAddRoverOptionsControllerC::GetRoverDialog() const
-{
-    return dynamic_cast<ConfigAddRoverOptionsDlgC*>(GetDialog(AROD_AddOptions));
-}
-
-OBS::SubjectC* ConfigAddRoverOptionsControllerC::GetDialogSubject() const
-{
-    ConfigAddRoverOptionsDlgC* dialog = GetRoverDialog();
-    return dialog != nullptr ? dialog->GetUseNtripSubject() : nullptr;
-}
-
 ConfigScanRefStationControllerC* ConfigAddRoverOptionsControllerC::GetScanController() const
 {
     return dynamic_cast<ConfigScanRefStationControllerC*>(GetController(AROC_ScanRefStn));
-}
-
-void ConfigAddRoverOptionsControllerC::SetRtmModel(ConfigRealTimeModeModelC* model)
-{
-    (void)Expect(m_oRtmModelHandler.SetModel(model), __FILE__, __LINE__, "m_oRtmModelHandler.SetModel( poRtmModel )");
-    if (ConfigAddRoverOptionsModelC* page = GetRoverModel()) {
-        page->SetRtmModel(model);
-    }
 }
 
 void ConfigAddRoverOptionsControllerC::OnInitController()
@@ -637,7 +615,7 @@ void ConfigAddRoverOptionsControllerC::OnInitController()
                                                          ports.getDeviceOnPort(static_cast<short>(rtm->GetPort())));
         if (Expect(AddController(AROC_ScanRefStn, scan), __FILE__, __LINE__,
                    "AddController( AROC_ScanRefStn, poScanCtrl )")) {
-            (void)Expect(scan->SetModel(GetRoverModel()), __FILE__, __LINE__, "poScanCtrl->SetModel( poModel )");
+            (void)Expect(scan->SetModel(GetPageModel()), __FILE__, __LINE__, "poScanCtrl->SetModel( poModel )");
         } else {
             delete scan;
         }
@@ -645,41 +623,11 @@ void ConfigAddRoverOptionsControllerC::OnInitController()
     ABL::ConfigControllerC::OnInitController();
 }
 
-bool ConfigAddRoverOptionsControllerC::LoadConfigData()
+void ConfigAddRoverOptionsControllerC::OnItemRead()
 {
-    const ConfigRealTimeModeModelC* rtm = GetRtmModel();
-    ConfigAddRoverOptionsModelC* model = GetRoverModel();
-    QCF::RtmeInConfigC input;
-    if (rtm == nullptr || model == nullptr ||
-        !ReadStoredItem(input, rtm->GetConfigSetProxy(), __FILE__, __LINE__,
-                        "RC_OK == oRtmeIn.get(poRtmModel->GetConfigSetProxy())")) {
-        return false; // the page keeps what it had; its store is refused
-    }
-    model->SetConfig(input);
-    m_loaded = true;
-    return true;
-}
-
-bool ConfigAddRoverOptionsControllerC::StoreConfigData()
-{
-    const ConfigRealTimeModeModelC* rtm = GetRtmModel();
-    const ConfigAddRoverOptionsModelC* model = GetRoverModel();
-    if (rtm == nullptr || model == nullptr || !m_loaded) {
-        return false; // an input never read is not written over the stored one
-    }
-    QCF::RtmeInConfigC input = model->GetConfig();
-    return Expect(input.activate(rtm->GetConfigSetProxy(), true) == CPI::RC_OK, __FILE__, __LINE__,
-                  "RC_OK == oRtmeIn.activate(poRtmModel->GetConfigSetProxy(), true)");
-}
-
-void ConfigAddRoverOptionsControllerC::OnControllerActivated()
-{
-    m_loaded = false;
-    (void)Expect(LoadConfigData(), __FILE__, __LINE__, "LoadConfigData()");
-    if (const ConfigAddRoverOptionsModelC* model = GetRoverModel()) {
+    if (const ConfigAddRoverOptionsModelC* model = GetPageModel()) {
         SetScanKeys(model->GetRefAcceptance());
     }
-    ABL::ConfigControllerC::OnControllerActivated();
 }
 
 void ConfigAddRoverOptionsControllerC::OnActiveControllerClosed(long, long)
@@ -694,7 +642,7 @@ void ConfigAddRoverOptionsControllerC::SetScanKeys(unsigned char acceptance)
     HideFunctionKey(GUI::FK_F6);
     const unsigned long enabled = IsRealTimeConfigLocked() ? 0 : FKDef::FLAG_ENABLED;
     if (acceptance == In::ACCEPT_1ST) {
-        SetFunctionKey(GUI::FK_F6, FKDef(0, TOK_FIRST_STATION_KEY, enabled, GetRoverDialog()));
+        SetFunctionKey(GUI::FK_F6, FKDef(0, TOK_FIRST_STATION_KEY, enabled, GetPageDialog()));
     } else if (acceptance == In::ACCEPT_USERDEF) {
         const DevicePtrT device = DeviceOnRtmPort(GetRtmModel());
         if (device && device->getDeviceType() >= RADIO_FIRST && device->getDeviceType() <= PHONE_LAST) {
@@ -705,7 +653,7 @@ void ConfigAddRoverOptionsControllerC::SetScanKeys(unsigned char acceptance)
 
 void ConfigAddRoverOptionsControllerC::OnAcceptanceChanged(unsigned short event, unsigned long)
 {
-    ConfigAddRoverOptionsDlgC* dialog = GetRoverDialog();
+    ConfigAddRoverOptionsDlgC* dialog = GetPageDialog();
     if (event == 1 && dialog != nullptr) {
         SetScanKeys(static_cast<unsigned char>(dialog->GetAcceptanceLine()->GetComboBoxCtrl()->GetSelectedId()));
         ActivateFunctionKeys();
@@ -717,7 +665,7 @@ void ConfigAddRoverOptionsControllerC::OnF5Pressed()
     ConfigScanRefStationControllerC* scan = GetScanController();
     const ConfigRealTimeModeModelC* rtm = GetRtmModel();
     CCF::PortDeviceConfigC ports;
-    if (scan == nullptr || GetRoverModel() == nullptr || rtm == nullptr ||
+    if (scan == nullptr || GetPageModel() == nullptr || rtm == nullptr ||
         !ReadStoredItem(ports, rtm->GetConfigSetProxy(), __FILE__, __LINE__,
                         "RC_OK == oPortDevCfg.get(poRtmModel->GetConfigSetProxy())")) {
         return;
@@ -728,39 +676,24 @@ void ConfigAddRoverOptionsControllerC::OnF5Pressed()
                  "SetActiveController( AROC_ScanRefStn, true )");
 }
 
-bool ConfigAddRoverOptionsControllerC::StorePage()
+void ConfigAddRoverOptionsControllerC::HandOver(const ConfigAddRoverOptionsModelC& model,
+                                                ConfigRealTimeModeModelC& rtm) const
 {
-    ConfigAddRoverOptionsModelC* model = GetRoverModel();
-    ConfigAddRoverOptionsDlgC* dialog = GetRoverDialog();
-    if (model == nullptr || dialog == nullptr) {
-        return false;
+    const Rtm::RealTimeDataT data = model.GetRealTimeData();
+    if (model.IsScannedFormat()) {
+        rtm.SetRealTimeData(data);
     }
-    dialog->UpdateData();
-    const bool modified = model->IsModified(); // the store below clears it
-    if (!SaveChanges(false)) {
-        return false;
-    }
-    ConfigRealTimeModeModelC* rtm = GetRtmModel();
-    if (rtm == nullptr || !modified) {
-        return true;
-    }
-    const Rtm::RealTimeDataT data = model->GetRealTimeData();
-    if (model->IsScannedFormat()) {
-        rtm->SetRealTimeData(data);
-    }
-    rtm->SetRefAcceptance(model->GetRefAcceptance());
-    rtm->SetRefStnId(model->GetRefStnId());
-    rtm->SetRefNetwork(model->GetRefNetwork());
-    rtm->SetSendUserId(model->IsUserIdSent());
-    rtm->SetUserId(model->GetUserId(true), true);
-    rtm->SetUserId(model->GetUserId(false), false);
-    rtm->SetCasterType(model->GetCasterType());
+    rtm.SetRefAcceptance(model.GetRefAcceptance());
+    rtm.SetRefStnId(model.GetRefStnId());
+    rtm.SetRefNetwork(model.GetRefNetwork());
+    rtm.SetSendUserId(model.IsUserIdSent());
+    rtm.SetUserId(model.GetUserId(true), true);
+    rtm.SetUserId(model.GetUserId(false), false);
+    rtm.SetCasterType(model.GetCasterType());
     if (Rtm::IsRtcm2(data, Rtm::RTM_Rover)) {
-        rtm->SetRtcmVersion(model->GetRtcmVersion());
-        rtm->SetEightBitsPerByte(model->IsEightBitsPerByte());
+        rtm.SetRtcmVersion(model.GetRtcmVersion());
+        rtm.SetEightBitsPerByte(model.IsEightBitsPerByte());
     }
-    rtm->Modified(true);
-    return true;
 }
 
 } // namespace GBL

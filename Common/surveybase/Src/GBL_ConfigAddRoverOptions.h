@@ -19,11 +19,11 @@
 // CONT and keeps the screen open: nothing read from defaults is stored and
 // nothing is handed over.
 #include "GBL_ConfigAddOptionsModel.h"
+#include "GBL_ConfigAddOptionsPage.h"
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "GBL_ConfigScanRefStation.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Qcf/QCF_RtmeConfig.h"
-#include "appframe/ABL_ConfigController.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "obs/OBS_Subject.h"
@@ -179,49 +179,31 @@ private:
     OBS::SubjectC m_useNtripSubject;
 };
 
-class ConfigAddRoverOptionsControllerC : public OBS::CommandC, public ABL::ConfigControllerC {
+class ConfigAddRoverOptionsControllerC
+    : public OBS::CommandC,
+      public ConfigAddOptionsPageC<QCF::RtmeInConfigC, ConfigAddRoverOptionsModelC, ConfigAddRoverOptionsDlgC> {
 public:
-    static constexpr long AROD_AddOptions = 1;
     static constexpr long AROC_ScanRefStn = 0;
 
     explicit ConfigAddRoverOptionsControllerC(GUI::ModelC* model);
     ~ConfigAddRoverOptionsControllerC() override;
 
-    bool CanRun(unsigned long flags) const override { return (flags & WR_TabbedDialog) != 0; }
-    void SetRtmModel(ConfigRealTimeModeModelC* model);
-    ConfigRealTimeModeModelC* GetRtmModel() const { return m_oRtmModelHandler.GetRtmModel(); }
-    ConfigAddRoverOptionsModelC* GetRoverModel() const
-    {
-        return static_cast<ConfigAddRoverOptionsModelC*>(GetModel());
-    }
-    ConfigAddRoverOptionsDlgC* GetRoverDialog() const;
-    OBS::SubjectC* GetDialogSubject() const;
     ConfigScanRefStationControllerC* GetScanController() const;
 
     void OnInitController() override;
-    // The set's input item through the real-time mode model's proxy; false
-    // without that model or when the item cannot be read (the page then
-    // keeps what it had).
-    [[nodiscard]] bool LoadConfigData() override;
-    // False without the model, when this visit could not read the item, or
-    // when the set refuses it.
-    [[nodiscard]] bool StoreConfigData() override;
-    void OnControllerActivated() override;
     // The station scan screen returns to the page, which stays.
     void OnActiveControllerClosed(long index, long result) override;
     // Opens the station scan screen on the real-time port.
     void OnF5Pressed() override;
-    // The additional options screen's CONT: stores the page and hands its
-    // values over; false, with nothing handed over, when the store failed.
-    [[nodiscard]] bool StorePage();
 
 private:
+    // The scan keys follow the acceptance this visit read.
+    void OnItemRead() override;
+    void HandOver(const ConfigAddRoverOptionsModelC& model, ConfigRealTimeModeModelC& rtm) const override;
     void SetScanKeys(unsigned char acceptance);
     void OnAcceptanceChanged(unsigned short event, unsigned long param);
 
     OBS::ObserverC m_acceptanceObserver;
-    RtmModelHandlerC m_oRtmModelHandler;
-    bool m_loaded = false;
 };
 
 } // namespace GBL

@@ -133,7 +133,7 @@ TEST_F(GblAddOptionsScreenTest, TheTimeSlotsFollowTheNumberOfStations)
 {
     PutOutput(0, [](QCF::RtmeOutConfigItemC& out) { out.m_bTimeSlicing = true; out.m_ucNumTSRefStn = 2; out.m_ucTSRefStnNo = 1; });
     GBL::ConfAddRefOptTabbedControllerC* screen = OpenReference(RtmModel(Rtm::RTM_Reference, Rtm::RTD_Rtcm3));
-    const GUI::ComboLineCtrlC* slot = screen->GetRefPage()->GetRefDialog()->GetLine(RefLine::RL_TimeSlot);
+    const GUI::ComboLineCtrlC* slot = screen->GetRefPage()->GetPageDialog()->GetLine(RefLine::RL_TimeSlot);
     const struct {
         const char* stations;
         std::vector<std::string> slots;
@@ -160,7 +160,7 @@ TEST_F(GblAddOptionsScreenTest, WithoutTimeSlicingStationsAndSlotShowTwoAndAreDi
         out.m_usEndOfMessage = 10;
     });
     GBL::ConfAddRefOptTabbedControllerC* screen = OpenReference(RtmModel(Rtm::RTM_Reference, Rtm::RTD_Cmr));
-    const RefLine* dialog = screen->GetRefPage()->GetRefDialog();
+    const RefLine* dialog = screen->GetRefPage()->GetPageDialog();
     EXPECT_EQ(ValueOf("Used reference"), "2");
     EXPECT_EQ(ValueOf("Time slot"), "2");
     EXPECT_EQ(ValueOf("End of message"), "Nothing");
@@ -250,7 +250,7 @@ TEST_F(GblAddOptionsScreenTest, AStationTakenFromTheScanSetsTheFormatAndTheId)
     Rtm* rtm = RtmModel(Rtm::RTM_Rover, Rtm::RTD_Rtcm1_2);
     GBL::ConfAddRoverOptTabbedControllerC* screen = OpenRover(rtm);
     ASSERT_NE(ValueOf("RTCM version"), "(no line)");
-    GBL::ScannedRefStationTakerI* taker = screen->GetRoverPage()->GetRoverModel();
+    GBL::ScannedRefStationTakerI* taker = screen->GetRoverPage()->GetPageModel();
     taker->SetRealTimeData(Rtm::RTD_CmrCmrPlus);
     taker->SetRefStnId(12);
     GUI::PresentationLoopC::ProcessPending();
@@ -277,8 +277,8 @@ TEST_F(GblAddOptionsScreenTest, ContRefusesIncompleteNtripSettingsOnlyWhileNtrip
                                                                : OpenReference(rtm);
             GBL::ConfigNTripDlgC* ntrip = screen->GetNtripPage()->GetNtripDialog();
             GUI::StandardDialogC* general =
-                rover ? static_cast<GUI::StandardDialogC*>(static_cast<GBL::ConfAddRoverOptTabbedControllerC*>(screen)->GetRoverPage()->GetRoverDialog())
-                      : static_cast<GBL::ConfAddRefOptTabbedControllerC*>(screen)->GetRefPage()->GetRefDialog();
+                rover ? static_cast<GUI::StandardDialogC*>(static_cast<GBL::ConfAddRoverOptTabbedControllerC*>(screen)->GetRoverPage()->GetPageDialog())
+                      : static_cast<GBL::ConfAddRefOptTabbedControllerC*>(screen)->GetRefPage()->GetPageDialog();
             const long useNtripLine = rover ? long{RoverLine::VL_UseNtrip} : long{RefLine::RL_UseNtrip};
             for (int i = 0; i < 10 && general->GetFocusCtrl()->GetId() != useNtripLine; ++i) {
                 Press({GUI::KEY_CURSOR_DOWN});
@@ -352,7 +352,7 @@ TEST_F(GblAddOptionsScreenTest, WhileTheSensorIsActivatedTheTabsAreLocked)
     ASSERT_EQ(CPI::RC_OK, in.activate(false));
     ABL::SystemStateC::Instance()->SetSensorActivated(true);
     GBL::ConfAddRoverOptTabbedControllerC* screen = OpenRover(RtmModel(Rtm::RTM_Rover, Rtm::RTD_Rtcm3));
-    const RoverLine* dialog = screen->GetRoverPage()->GetRoverDialog();
+    const RoverLine* dialog = screen->GetRoverPage()->GetPageDialog();
     for (auto line : {RoverLine::VL_Acceptance, RoverLine::VL_RefStnId, RoverLine::VL_UseNtrip}) {
         EXPECT_EQ(dialog->GetLine(line)->GetCtrlState(), GUI::BaseCtrlC::CS_Disabled) << line;
     }

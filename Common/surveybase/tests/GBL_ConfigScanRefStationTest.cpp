@@ -216,7 +216,7 @@ TEST_F(ScanRefStationTest, TheRoverOptionsTakeTheFirstStationHeardOnF6)
     ASSERT_TRUE(app->SetController(screen));
     ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
     GUI::PresentationLoopC::ProcessPending();
-    GBL::ConfigAddRoverOptionsDlgC* page = screen->GetRoverPage()->GetRoverDialog();
+    GBL::ConfigAddRoverOptionsDlgC* page = screen->GetRoverPage()->GetPageDialog();
 
     press(GUI::KEY_F6);
     ASSERT_TRUE(page->IsScanning()) << GBL::TEST::screenDump();
