@@ -24,14 +24,13 @@ constexpr unsigned short TT_NTRIP_TOK = 8252;
 
 // ----- both variants -----
 
-ConfigAddOptTabbedControllerC::ConfigAddOptTabbedControllerC(ConfigAddOptionsModelC* model, unsigned short title)
+ConfigAddOptTabbedControllerC::ConfigAddOptTabbedControllerC(ConfigAddOptionsModelC* model)
     : m_useNtripObserver(&ConfigAddOptTabbedControllerC::OnUseNtripChanged, this),
       m_sourceTableObserver(&ConfigAddOptTabbedControllerC::OnSourceTableRequested, this)
 {
     if (!Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )")) {
         delete model;
     }
-    SetTitleTok(0, title);
     SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
 }
 
@@ -41,14 +40,17 @@ ConfigAddOptTabbedControllerC::~ConfigAddOptTabbedControllerC()
     m_sourceTableObserver.Detach();
 }
 
-void ConfigAddOptTabbedControllerC::AddTabs(GUI::ControllerC* general, OBS::SubjectC* useNtrip, int ntripMode)
+void ConfigAddOptTabbedControllerC::AddTabs(GUI::ControllerC* general, OBS::SubjectC* useNtrip, int ntripMode,
+                                            unsigned short title)
 {
+    SetTitleTok(0, title);
     if (Expect(AddPage(general, TT_GENERAL_TOK), __FILE__, __LINE__, "AddPage( poGeneralCtrl, TT_GENERAL_TOK )")) {
         m_useNtripObserver.Attach(useNtrip);
     } else {
         delete general;
     }
     auto* ntrip = new ConfigNtripControllerC(GetOptionsModel(), static_cast<ConfigNTripDlgC::ModeT>(ntripMode));
+    ntrip->SetTitleTok(0, title); // its dialog has no title of its own
     if (!Expect(AddPage(ntrip, TT_NTRIP_TOK), __FILE__, __LINE__, "AddPage( poNtripCtrl, TT_NTRIP_TOK )")) {
         delete ntrip;
     }
@@ -161,10 +163,10 @@ bool ConfigAddOptTabbedControllerC::StoreTabs()
 // ----- rover -----
 
 ConfAddRoverOptTabbedControllerC::ConfAddRoverOptTabbedControllerC()
-    : ConfigAddOptTabbedControllerC(new ConfigAddRoverOptionsModelC, TOK_ROVER_TITLE)
+    : ConfigAddOptTabbedControllerC(new ConfigAddRoverOptionsModelC)
 {
     auto* general = new ConfigAddRoverOptionsControllerC(GetOptionsModel());
-    AddTabs(general, general->GetDialogSubject(), ConfigNTripDlgC::NM_Client);
+    AddTabs(general, general->GetDialogSubject(), ConfigNTripDlgC::NM_Client, TOK_ROVER_TITLE);
 }
 
 ConfigAddRoverOptionsControllerC* ConfAddRoverOptTabbedControllerC::GetRoverPage() const
@@ -206,10 +208,10 @@ void ConfAddRoverOptTabbedControllerC::OnNtripSourceTableRequested()
 // ----- reference -----
 
 ConfAddRefOptTabbedControllerC::ConfAddRefOptTabbedControllerC()
-    : ConfigAddOptTabbedControllerC(new ConfigAddRefOptionsModelC, TOK_REFERENCE_TITLE)
+    : ConfigAddOptTabbedControllerC(new ConfigAddRefOptionsModelC)
 {
     auto* general = new ConfigAddRefOptionsControllerC(GetOptionsModel());
-    AddTabs(general, general->GetDialogSubject(), ConfigNTripDlgC::NM_Server);
+    AddTabs(general, general->GetDialogSubject(), ConfigNTripDlgC::NM_Server, TOK_REFERENCE_TITLE);
 }
 
 ConfigAddRefOptionsControllerC* ConfAddRefOptTabbedControllerC::GetRefPage() const

@@ -38,10 +38,11 @@ public:
     void OnF1Pressed() override;
 
 protected:
+    explicit ConfigAddOptTabbedControllerC(ConfigAddOptionsModelC* model);
     // Adds the General tab over the options model, whose Use-NTRIP choice
-    // the screen follows, and the NTRIP tab in the variant's mode.
-    ConfigAddOptTabbedControllerC(ConfigAddOptionsModelC* model, unsigned short title);
-    void AddTabs(GUI::ControllerC* general, OBS::SubjectC* useNtrip, int ntripMode);
+    // the screen follows, and the NTRIP tab in the variant's mode; the
+    // screen's title stands over both.
+    void AddTabs(GUI::ControllerC* general, OBS::SubjectC* useNtrip, int ntripMode, unsigned short title);
 
     // The General tab: its model handover, its store with the hand-over to
     // the real-time mode model (false when refused), and its Use-NTRIP line.
