@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,59 @@ TEST_F(GblAddOptionsScreenTest, TheRtcmLinesFollowTheDataFormat)
     }
 }
 
+// What the set holds is what the tabs show when they open: the station id
+// of the format's own field (each format keeps its id apart), and on the
+// rover the acceptance and both user ids.
+TEST_F(GblAddOptionsScreenTest, TheTabsShowTheStoredStationIdOfTheFormatAndTheStoredRoverSettings)
+{
+    const struct {
+        Rtm::RealTimeModeT mode;
+        Rtm::RealTimeDataT data;
+        uint8_t format;
+        const char* stationId;
+    } rows[] = {
+        {Rtm::RTM_Reference, Rtm::RTD_Cmr, QCF::FORMAT_CMR, "12"},
+        {Rtm::RTM_Reference, Rtm::RTD_Rtcm1_2, QCF::FORMAT_RTCM2, "345"},
+        {Rtm::RTM_Reference, Rtm::RTD_Rtcm3, QCF::FORMAT_RTCM3, "2345"},
+        {Rtm::RTM_Rover, Rtm::RTD_CmrCmrPlus, QCF::FORMAT_CMR, "12"},
+        {Rtm::RTM_Rover, Rtm::RTD_Rtcm20_21, QCF::FORMAT_RTCM2, "345"},
+        {Rtm::RTM_Rover, Rtm::RTD_Rtcm3, QCF::FORMAT_RTCM3, "2345"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.mode) + "/" + std::to_string(row.data));
+        if (row.mode == Rtm::RTM_Reference) {
+            QCF::RtmeOutConfigC out = StoredOutput();
+            out.m_vecItems.resize(2);
+            QCF::RtmeOutConfigItemC& entry = out.m_vecItems[0];
+            entry.m_ucFormat = row.format;
+            entry.m_ucCmrStationId = 12;
+            entry.m_usRtcm2StationId = 345;
+            entry.m_usRtcm3StationId = 2345;
+            ASSERT_EQ(CPI::RC_OK, out.activate(false));
+            OpenReference(RtmModel(row.mode, row.data));
+        } else {
+            QCF::RtmeInConfigC in = StoredInput();
+            in.m_vecItems.resize(1);
+            QCF::RtmeInConfigItemC& entry = in.m_vecItems[0];
+            entry.m_ucFormat = row.format;
+            entry.m_ucAcceptance = QCF::RtmeInConfigItemC::ACCEPT_USERDEF;
+            entry.m_ucCmrStationId = 12;
+            entry.m_usRtcm2StationId = 345;
+            entry.m_usRtcm3StationId = 2345;
+            entry.m_bSendUserId = true;
+            std::strcpy(entry.m_szUserId1, "ALPHA1");
+            std::strcpy(entry.m_szUserId2, "BETA22");
+            ASSERT_EQ(CPI::RC_OK, in.activate(false));
+            OpenRover(RtmModel(row.mode, row.data));
+            EXPECT_EQ(ValueOf("Accept reference"), "User defined") << Screen().Dump();
+            EXPECT_EQ(ValueOf("User ID 1"), "ALPHA1");
+            EXPECT_EQ(ValueOf("User ID 2"), "BETA22");
+        }
+        EXPECT_EQ(ValueOf("Reference station ID"), row.stationId) << Screen().Dump();
+        CloseAll();
+    }
+}
+
 // The rover tab on the set's input entry: a station given by id on RTCM
 // v3, the VRS network, user ids sent (an empty second id is the receiver's
 // serial number), stored and handed over.
@@ -296,6 +350,9 @@ TEST_F(GblAddOptionsScreenTest, ContRefusesIncompleteNtripSettingsOnlyWhileNtrip
                 ASSERT_EQ(MessagesShown().size(), before + 1);
                 EXPECT_EQ(MessagesShown().back(), 977u);
                 EXPECT_EQ(screen->GetActivePage(), GBL::ConfigAddOptTabbedControllerC::TAB_Ntrip);
+                EXPECT_EQ(ScreenTest::Utf8(Screen().title),
+                          rover ? "Additional rover options" : "Additional reference options")
+                    << "the screen's title over the NTRIP tab too";
                 EXPECT_EQ(ntrip->GetFocusCtrl(), ntrip->GetFirstEmptyCtrl());
                 EXPECT_FALSE(rtm->IsModified());
             } else {
