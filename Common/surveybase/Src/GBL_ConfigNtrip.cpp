@@ -241,6 +241,11 @@ void ConfigNtripControllerC::OnControllerActivated()
         m_sourceTableShown = false;
     } else if (ConfigNTripDlgC* dialog = GetNtripDialog()) {
         dialog->RefreshControls();
+        // The General tab reads the set when it is first shown, after the
+        // screen set this key: the key follows the choice read.
+        if (const ConfigAddOptionsModelC* model = GetOptionsModel()) {
+            UpdateSourceTableKey(model->GetCasterType() == 1);
+        }
     }
     ABL::ConfigControllerC::OnControllerActivated();
 }

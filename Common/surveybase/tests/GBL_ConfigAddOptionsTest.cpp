@@ -250,6 +250,30 @@ TEST_F(GblAddOptionsScreenTest, TheTabsShowTheStoredStationIdOfTheFormatAndTheSt
     }
 }
 
+// The NTRIP tab follows the Use-NTRIP choice the set holds from the first
+// visit on: its lines and the rover's source-table key.
+TEST_F(GblAddOptionsScreenTest, TheNtripTabFollowsTheStoredUseNtripChoiceOnTheFirstVisit)
+{
+    for (const bool useNtrip : {true, false}) {
+        SCOPED_TRACE(useNtrip ? "NTRIP used" : "NTRIP not used");
+        QCF::RtmeInConfigC in = StoredInput();
+        in.m_vecItems.resize(1);
+        in.m_vecItems[0].m_ucFormat = QCF::FORMAT_RTCM3;
+        in.m_vecItems[0].m_ucCasterType = useNtrip ? QCF::CASTER_NTRIP : 0;
+        ASSERT_EQ(CPI::RC_OK, in.activate(false));
+        GBL::ConfAddRoverOptTabbedControllerC* screen = OpenRover(RtmModel(Rtm::RTM_Rover, Rtm::RTD_Rtcm3));
+        GBL::ConfigNtripControllerC* ntrip = screen->GetNtripPage();
+        ASSERT_TRUE(screen->SelectPage(GBL::ConfigAddOptTabbedControllerC::TAB_Ntrip));
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(ValueOf("Use NTRIP"), "(no line)") << "the NTRIP tab shows";
+        EXPECT_EQ(ntrip->GetFunctionKey(GUI::FK_F5)->IsEnabled(), useNtrip) << Screen().Dump();
+        ASSERT_NE(ntrip->GetNtripDialog()->GetFirstEmptyCtrl(), nullptr);
+        EXPECT_EQ(ntrip->GetNtripDialog()->GetFirstEmptyCtrl()->GetCtrlState(),
+                  useNtrip ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
+        CloseAll();
+    }
+}
+
 // The rover tab on the set's input entry: a station given by id on RTCM
 // v3, the VRS network, user ids sent (an empty second id is the receiver's
 // serial number), stored and handed over.
