@@ -67,6 +67,8 @@
 #include "appframe/ABL_ConfigWizardModePage.h"
 #include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_OnOffLine.h"
+#include "appframe/ABL_PointIdLine.h"
+#include "appframe/ABL_QualityLine.h"
 #include "appframe/ABL_StatusInternet.h"
 #include "appframe/ABL_ToggleFactories.h"
 
@@ -187,6 +189,8 @@ ABL::ToggleTouchScreenFactoryC g_toggleTouchScreen;
 ABL::ToggleScreenIllumFactoryC g_toggleScreenIllum;
 
 // ----- the framework's own combo lines, made and dropped with ours -----
+ComboLineFactoryC<ABL::PointIdLineCtrlC, 150, 6970, 0, 0> g_comboLine150;
+ComboLineFactoryC<ABL::QualityLineCtrlC, 154, 6894, 0, 0> g_comboLine154;
 ABL::OnOffLineFactoryC g_comboLine158;
 
 } // namespace

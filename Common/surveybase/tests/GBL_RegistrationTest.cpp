@@ -58,6 +58,8 @@
 #include "appframe/ABL_DefaultExecuteTester.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_OnOffLine.h"
+#include "appframe/ABL_PointIdLine.h"
+#include "appframe/ABL_QualityLine.h"
 #include "appframe/ABL_StatusInternet.h"
 #include "appframe/ABL_ToggleFactories.h"
 #include "uikit/tests/ScreenFixture.h"
@@ -207,7 +209,9 @@ struct ComboLineRowT {
 
 const ComboLineRowT COMBO_LINE_ROWS[] = {
     {90, 5259, typeid(GBL::ConfigSetComboLineCtrlC)},
-    // The framework's on/off line, made with ours.
+    // The framework's point id, quality and on/off lines, made with ours.
+    {150, 6970, typeid(ABL::PointIdLineCtrlC)},
+    {154, 6894, typeid(ABL::QualityLineCtrlC)},
     {158, 0xFFFF, typeid(ABL::OnOffLineCtrlC)},
     {200, 6882, typeid(GBL::AntennaHtStatCtrlC)},
     {201, 6883, typeid(GBL::AntennaHtMovCtrlC)},

@@ -340,3 +340,31 @@ TEST_F(StakePageTest, ShiftF5WalksTheBullsEyeOnTestValuesUntilPressedAgain)
 }
 
 } // namespace StoStakePageTests
+
+namespace StoStakePageTests {
+
+// The accuracy line follows the position's class: PDOP for classes 50 and
+// 40, the framework's quality line (154) for any other, once per switch (a
+// swap needs both lines made by the framework's factory).
+TEST_F(StakePageTest, TheAccuracyLineSwapsBetweenPdopAndQualityWithThePositionClass)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 10.0, 10.0, 0.0}}));
+    const auto standWithClass = [this](long positionClass) {
+        GUI::PresentationLoopC::AdvanceTime(STO::StakeoutControllerC::REFRESH_PERIOD);
+        SDI::PositionC position = STO::TEST::stakeWgs(1.0, 1.0, 0.0);
+        position.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT(positionClass));
+        m_controller->GetModel()->SetPosition(position);
+        GUI::PresentationLoopC::ProcessPending();
+    };
+    const struct {
+        long positionClass;
+        bool pdop;
+    } cases[] = {{50, true}, {35, false}, {30, false}, {40, true}, {35, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.positionClass);
+        standWithClass(c.positionClass);
+        EXPECT_EQ(Page()->IsPdopActive(), c.pdop) << "the line shown is replaced by the other";
+    }
+}
+
+} // namespace StoStakePageTests
