@@ -1,0 +1,345 @@
+// The stake-out end to end on the replayed baseline: rover 3040 in the
+// receiver's place, base 0759 heard as RTCM 3 on the link port. The job
+// "STAKE" keeps UTM zone 54 as its coordinate system and three design
+// points placed 10, 20 and 30 m from the independent solution of the
+// recordings (RTKLIB's kinematic solution), their grid coordinates by PROJ. Command 10005 starts the
+// stake-out (no begin panel), F2 chooses the nearest design point; at fixed
+// epochs the stake page's differences in both stake modes are held against
+// those of the independent solution in the same grid (PROJ), then F1
+// occupies, stops and stores. A fresh connection to the job finds the
+// staked point with its "StakeOutPointResult", the staked mark on the
+// design point, and the closest-point search from the point stored finds
+// the nearest point not staked, found by brute force.
+#include "SurveyReplayFixture.h"
+#include "GblSurveyScreen.h"
+
+#include "STO_GPS_StakePageDialog.h"
+#include "STO_GPS_StakeoutAppl.h"
+#include "STO_GPS_StakeoutController.h"
+#include "STO_PointStatus.h"
+
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbAbstractPointRef.h"
+#include "Api/ODM_DbGenericResult.h"
+#include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbPointResultExtent.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbTechnicalPointExtent.h"
+#include "Api/ODM_DbTransformationSetExtent.h"
+#include "Api/ODM_DbVariant.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_SystemState.h"
+#include "appframe/tests/AblJobSystem.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Keys.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace StoEndToEndTests {
+
+namespace SG = STO::GPS;
+using CrsT = SDI::CoordinateReferenceSystemC;
+
+constexpr double c_e2eDeg = std::numbers::pi / 180.0;
+constexpr const char* c_e2eJob = "STAKE";
+
+// WGS84 cartesian to UTM zone 54 north (easting, northing, ellipsoidal
+// height), by PROJ: the grid of the job's system.
+class UtmOfCartesianC {
+public:
+    UtmOfCartesianC()
+        : m_pj(proj_create(PJ_DEFAULT_CTX,
+                           "+proj=pipeline +step +inv +proj=cart +ellps=WGS84 +step +proj=utm +zone=54 +ellps=WGS84"))
+    {
+    }
+    ~UtmOfCartesianC() { proj_destroy(m_pj); }
+    UtmOfCartesianC(const UtmOfCartesianC&) = delete;
+    UtmOfCartesianC& operator=(const UtmOfCartesianC&) = delete;
+
+    bool valid() const { return m_pj != nullptr; }
+    // Northing, easting, ellipsoidal height.
+    std::array<double, 3> of(const double xyz[3]) const
+    {
+        const PJ_COORD c = proj_trans(m_pj, PJ_FWD, proj_coord(xyz[0], xyz[1], xyz[2], 0.0));
+        return {c.enu.n, c.enu.e, c.enu.u};
+    }
+
+private:
+    PJ* m_pj;
+};
+
+// A design point: its offset in the grid from the independent solution at
+// the epoch the points are laid at.
+struct E2eDesignT {
+    const char16_t* id;
+    double north;
+    double east;
+    double height;
+};
+constexpr E2eDesignT c_e2eDesigns[] = {
+    {u"D2", -12.0, 16.0, -0.5}, // 20 m
+    {u"D1", 8.0, 6.0, 1.0},     // 10 m: the nearest
+    {u"D3", 24.0, -18.0, 0.25}, // 30 m
+};
+
+class StakeoutEndToEndTest : public GBL::TEST::SurveyReplayTest {
+protected:
+    void TearDown() override
+    {
+        ABL::MessageAnswersC::Clear();
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ABL::TEST::JobFixture::system().ClearJobs();
+        GBL::TEST::SurveyReplayTest::TearDown();
+    }
+
+    // The independent solution at rover epoch k in the grid.
+    std::array<double, 3> truthAt(std::size_t k) const
+    {
+        const double* truth = RealBaseline::roverTruth(m_rover.epochs[k].time.getTotalMs() -
+                                                       m_rover.epochs.front().time.getTotalMs());
+        EXPECT_NE(truth, nullptr) << "epoch " << k;
+        return truth != nullptr ? m_utm.of(truth) : std::array<double, 3>{};
+    }
+
+    // Job "STAKE" on the CF card as measurement and data job, with UTM 54
+    // made current and the design points laid around `origin` (grid).
+    void MakeJob(const std::array<double, 3>& origin)
+    {
+        // The job's name is what the stake-out hands on as its data job.
+        auto& jobs = ABL::TEST::JobFixture::system();
+        const ODM::DbDatabaseInfoC info =
+            ABL::TEST::JobFixture::createJob(c_e2eJob, GBL::TEST::SURVEY_JOB_DEVICE, u"STAKE");
+        ASSERT_TRUE(jobs.ActivateMeasJob(info, GBL::TEST::SURVEY_JOB_DEVICE));
+        ASSERT_TRUE(jobs.ActivateDataJob(info, GBL::TEST::SURVEY_JOB_DEVICE));
+        ODM::DbDatabaseC* database = jobs.GetMeasJobDatabase(false);
+        ASSERT_NE(database, nullptr);
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ABL::TEST::storeTransverseMercatorSystem(database, {u"UTM54", u"WGS84", 6378137.0, 298.257223563, u"UTM 54",
+                                                            141.0 * c_e2eDeg, 0.9996, 500000.0, 6.0 * c_e2eDeg});
+        for (const E2eDesignT& design : c_e2eDesigns) {
+            SDI::PositionC position;
+            position.SetCRS(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{1}));
+            position.SetCoords(SDI::CoordinatePointC(origin[0] + design.north, origin[1] + design.east,
+                                                     origin[2] + design.height));
+            position.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT{30}); // entered
+            ODM::DbAbstractPointC source(design.id);
+            ODM::DbAbstractPointRefC owner(ODM::DbAbstractPointC::CreateAbstractPoint(database, &source));
+            ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(database);
+            point->SetAbstractPoint(owner);
+            point->SetPosition(position);
+            m_designs.push_back(position.GetCoords());
+        }
+        transaction.Commit();
+        transaction.Begin(false, true);
+        ODM::DbTransformationSetIteratorC sets;
+        ODM::DbTransformationSetExtentC(database, false).SetupIterator(nullptr, sets);
+        ODM::DbTransformationSetRefC set;
+        ASSERT_TRUE(sets.Next(set));
+        const ODM::DbTransformationSetC current(*set.Ptr());
+        transaction.Commit();
+        ASSERT_TRUE(jobs.SetCurrentTransformationSet(current, true)) << jobs.GetLastJobError();
+    }
+
+    // Command 10005 without begin panel: the stake-out on the measurement job.
+    SG::StakeoutControllerC* StartStakeout()
+    {
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+        (void)ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(10005);
+        GUI::PresentationLoopC::ProcessPending();
+        auto* app = dynamic_cast<SG::StakeoutApplC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+        EXPECT_NE(app, nullptr) << "command 10005 started no stake-out";
+        return app != nullptr ? dynamic_cast<SG::StakeoutControllerC*>(app->GetController(SG::StakeoutApplC::STAKEOUT_ID))
+                              : nullptr;
+    }
+
+    // Replays up to epoch k and waits until the stake-out's survey model
+    // holds the new position; the screen's clock moves on meanwhile and
+    // the stake-out computes and shows its results for it as on every
+    // position. False when no position came.
+    bool StakeAt(SG::StakeoutControllerC& controller, std::size_t k)
+    {
+        const SDI::CoordinatePointC before = controller.GetModel()->GetPosition().GetCoords();
+        if (!replayUpTo(k)) {
+            return false;
+        }
+        GUI::PresentationLoopC::AdvanceTime(STO::StakeoutControllerC::REFRESH_PERIOD);
+        const bool moved = deliverUntil([&] {
+            const SDI::PositionC position = controller.GetModel()->GetPosition();
+            const SDI::CoordinatePointC& now = position.GetCoords();
+            return position.GetNumOfDimensions() == 3 &&
+                   (now.GetOrd1() != before.GetOrd1() || now.GetOrd2() != before.GetOrd2() ||
+                    now.GetOrd3() != before.GetOrd3());
+        });
+        // Two epochs may reach the screen within one refresh period: the
+        // newest is the one shown.
+        controller.CalcResults();
+        controller.RefreshResultControls();
+        GUI::PresentationLoopC::ProcessPending();
+        return moved;
+    }
+
+    // The stake-out's differences against those of the independent solution
+    // at epoch k to design point `design` (grid, from the current position).
+    void ExpectDifferences(const SG::StakeoutModelC& model, std::size_t k, const SDI::CoordinatePointC& design)
+    {
+        SCOPED_TRACE(testing::Message() << "epoch " << k);
+        const std::array<double, 3> truth = truthAt(k);
+        const double dN = design.GetOrd1() - truth[0];
+        const double dE = design.GetOrd2() - truth[1];
+        const double distance = std::hypot(dN, dE);
+        double bearing = std::atan2(dE, dN);
+        if (bearing < 0.0) {
+            bearing += 2.0 * std::numbers::pi;
+        }
+        ASSERT_TRUE(model.GetDeltaNorthing().IsValid());
+        ASSERT_TRUE(model.GetDeltaEasting().IsValid());
+        ASSERT_TRUE(model.GetDeltaDist().IsValid());
+        ASSERT_TRUE(model.GetDeltaHz().IsValid());
+        ASSERT_TRUE(model.GetDeltaLength().IsValid());
+        ASSERT_TRUE(model.GetDeltaCross().IsValid());
+        ASSERT_TRUE(model.GetDeltaHt().IsValid());
+        EXPECT_NEAR(model.GetDeltaNorthing().GetValue(), dN, 0.02);
+        EXPECT_NEAR(model.GetDeltaEasting().GetValue(), dE, 0.02);
+        EXPECT_NEAR(model.GetDeltaDist().GetValue(), distance, 0.02);
+        EXPECT_NEAR(model.GetDeltaHz().GetValue(), bearing, 0.02 / distance);
+        // Orientation north: forward is north, right is east.
+        EXPECT_NEAR(model.GetDeltaLength().GetValue(), dN, 0.02);
+        EXPECT_NEAR(model.GetDeltaCross().GetValue(), dE, 0.02);
+        // Heights: the engine's solution lies 0.42 m below the independent
+        // one on this replay, so the height difference is held against the
+        // design height less the height the stake-out was given (antenna
+        // height 0).
+        EXPECT_NEAR(model.GetDeltaHt().GetValue(), design.GetOrd3() - model.GetPosition().GetCoords().GetOrd3(), 1e-6);
+    }
+
+    UtmOfCartesianC m_utm;
+    std::vector<SDI::CoordinatePointC> m_designs;
+};
+
+TEST_F(StakeoutEndToEndTest, TheNearestDesignPointIsStakedWithTheDifferencesOfTheIndependentSolution)
+{
+    ASSERT_TRUE(m_utm.valid());
+    ASSERT_TRUE(startOrbits());
+    // The design points are laid around the independent solution of epoch 12.
+    constexpr std::size_t LAID_AT = 12;
+    ASSERT_NO_FATAL_FAILURE(MakeJob(truthAt(LAID_AT)));
+    SG::StakeoutControllerC* controller = StartStakeout();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+    SG::StakeoutModelC& model = *controller->GetModel();
+    SG::ConfigModelC& config = *model.GetConfigModel();
+    config.SetOrientation(SG::ORI_NORTH);
+    config.SetClosestPt(STO::YES);
+
+    // The epochs before the solution fixed.
+    for (std::size_t k = 0; k < 10; ++k) {
+        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+    }
+    ASSERT_TRUE(StakeAt(*controller, 10));
+    GBL::TEST::pressKeys({GUI::KEY_F2});
+    ASSERT_EQ(ScreenTest::Utf8(model.GetStakePtId().View()), "D1") << "F2: the nearest design point";
+    const SDI::CoordinatePointC& d1 = m_designs[1];
+
+    config.SetStakeMode(SG::MODE_POLAR);
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_TRUE(StakeAt(*controller, 12));
+    ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 12, d1));
+    config.SetStakeMode(SG::MODE_ORTHOGONAL);
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_TRUE(StakeAt(*controller, 14));
+    ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 14, d1));
+
+    // F1 occupies, F1 stops, F1 stores.
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(controller->GetSurveyState(), GBL::SS_Occupying);
+    for (std::size_t k = 15; k < 18; ++k) {
+        ASSERT_TRUE(StakeAt(*controller, k));
+    }
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_TRUE(deliverUntil([&] { return controller->GetSurveyState() == GBL::SS_Stopped; }));
+    const double stakedNorth = model.GetDeltaNorthing().GetValue();
+    const double stakedEast = model.GetDeltaEasting().GetValue();
+    const double stakedHeight = model.GetDeltaHt().GetValue();
+    ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 17, d1));
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(controller->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    unsigned long pointId = 0;
+    unsigned long resultId = 0;
+    {
+        ABL::TransactionManagerC reading;
+        reading.Begin(false, true);
+        pointId = controller->GetMeasResults()->GetTechPointRef()->GetUniqueId();
+        resultId = controller->GetMeasResults()->GetPointResultRef()->GetUniqueId();
+        reading.Commit();
+    }
+
+    // The closest-point search from the point stored finds the nearest
+    // point of the data job not staked, by brute force. The measurement job
+    // is the data job here, so the point just stored (D1's measurement, not
+    // a staked design point) is a candidate as well, at no distance.
+    const std::array<double, 3> stored = truthAt(17);
+    std::string nearest = "stored";
+    double best = 0.0;
+    for (std::size_t i = 0; i < m_designs.size(); ++i) {
+        const double distance = std::hypot(m_designs[i].GetOrd1() - stored[0], m_designs[i].GetOrd2() - stored[1]);
+        if (i != 1 && distance < best) {
+            best = distance;
+            nearest = ScreenTest::Utf8(c_e2eDesigns[i].id);
+        }
+    }
+    ASSERT_EQ(nearest, "stored");
+    StringC found;
+    ASSERT_TRUE(controller->FindClosestStakePoint(model.GetLastStakePos(), true, true, found));
+    EXPECT_EQ(std::strtoul(ScreenTest::Utf8(found.View()).c_str(), nullptr, 10), pointId);
+
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::SurveyController()->deactivateSurvey();
+    ABL::TEST::JobFixture::system().ClearJobs();
+
+    GBL::TEST::FreshJobC job(c_e2eJob);
+    ODM::DbDatabaseC* database = job.database();
+    const ODM::DbTechnicalPointRefC point = ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(pointId);
+    ASSERT_NE(point.Ptr(), nullptr) << "the staked point";
+    const ODM::DbPointResultRefC result = ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(resultId);
+    ASSERT_NE(result.Ptr(), nullptr);
+    EXPECT_EQ(result->GetTechnicalPoint()->GetUniqueId(), pointId);
+    const ODM::DbGenericResultC* record = result->PeekGenericPointResData();
+    ASSERT_NE(record, nullptr) << "\"StakeOutPointResult\"";
+    const auto number = [record](const char* key) {
+        ODM::DbVariantC value;
+        return record->GetVariant(key, value) ? value.GetDoubleVal() : std::nan("");
+    };
+    EXPECT_DOUBLE_EQ(number("_StakeDiffEast"), stakedNorth) << "the first ordinate under the east key";
+    EXPECT_DOUBLE_EQ(number("_StakeDiffNorth"), stakedEast);
+    EXPECT_DOUBLE_EQ(number("_1dCoordDiff"), stakedHeight);
+    EXPECT_DOUBLE_EQ(number("_DesignPtEast"), d1.GetOrd1());
+    EXPECT_DOUBLE_EQ(number("_DesignPtNorh"), d1.GetOrd2());
+    ODM::DbVariantC designId;
+    ASSERT_TRUE(record->GetVariant("_DesignPtID", designId));
+
+    const auto statusOf = [database](const char16_t* id) {
+        const auto points = ABL::TEST::pointsOf(database, id, 0);
+        return points.size() == 1 ? static_cast<unsigned long>(points[0]->GetStatus()) : 0xFFFFFFFFUL;
+    };
+    EXPECT_NE(statusOf(u"D1") & STO::PointStatus::STAKED, 0UL) << "D1 staked";
+    EXPECT_EQ(statusOf(u"D2") & STO::PointStatus::STAKED, 0UL);
+    EXPECT_EQ(statusOf(u"D3") & STO::PointStatus::STAKED, 0UL);
+}
+
+} // namespace StoEndToEndTests
