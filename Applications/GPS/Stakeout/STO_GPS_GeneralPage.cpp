@@ -32,6 +32,7 @@ GeneralPageDialogC::GeneralPageDialogC(unsigned short applicationId, ConfigModel
       m_placeholder(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
       m_stakeMode(ABL::NewChoiceLine(LINE_STAKE_MODE, TOK_STAKE_MODE, {{42, MODE_POLAR}, {106, MODE_ORTHOGONAL}},
                                      applicationId)),
+      m_displayMask(new ABL::DisplayMaskCtrlC(model)),
       m_closestPoint(ABL::NewChoiceLine(LINE_CLOSEST_POINT, TOK_CLOSEST_POINT, {{TOK_YES, YES}, {TOK_NO, NO}},
                                         applicationId)),
       m_shown(m_placeholder),
@@ -45,6 +46,9 @@ GeneralPageDialogC::GeneralPageDialogC(unsigned short applicationId, ConfigModel
     (void)AddCtrl(m_placeholder);
     (void)InsertEmptyLineHalf();
     (void)AddCtrl(m_stakeMode);
+    (void)InsertEmptyLineHalf();
+    m_displayMask->SetId(LINE_DISPLAY_MASK);
+    (void)AddCtrl(m_displayMask);
     (void)InsertEmptyLineHalf();
     (void)AddCtrl(m_closestPoint);
     m_orientationObserver.Attach(m_orientation->GetSubject());
@@ -151,6 +155,7 @@ void GeneralPageDialogC::RefreshControls()
         ABL::SelectChoice(m_stakeMode, model->GetStakeMode());
         ABL::SelectChoice(m_orientation, model->GetOrientation());
         ABL::SelectChoice(m_closestPoint, model->GetClosestPt());
+        m_displayMask->SetDisplayMask(model->GetDisplayMask());
         if (m_pointStake != nullptr && m_pointStore != nullptr) {
             ShowSelector(model->GetOrientation());
             (void)m_pointStake->SelectedPoint(model->GetOrientPointStake(), false); // not in the job: first point
@@ -183,6 +188,11 @@ void GeneralPageDialogC::UpdateData()
     } else if (orientation == ORI_KNOWN_POINT_STORE && name.Compare(model->GetOrientPointStore(), true) != 0) {
         model->SetOrientPointStore(name);
         model->Modified(true);
+    }
+    const StringC mask = m_displayMask->GetSelectedDisplayMask();
+    if (mask != model->GetDisplayMask()) {
+        model->Modified(true);
+        model->SetDisplayMask(mask);
     }
     const auto closest = static_cast<YesNoT>(ABL::SelectedChoice(m_closestPoint));
     if (closest != model->GetClosestPt()) {

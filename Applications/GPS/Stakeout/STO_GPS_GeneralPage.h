@@ -1,7 +1,7 @@
 #pragma once
 // The General page of the GNSS stake-out settings: the orientation, below
-// it the chooser of the orientation's point (or line), the stake mode and
-// the closest-point proposal.
+// it the chooser of the orientation's point (or line), the stake mode, the
+// display mask (the framework's masks) and the closest-point proposal.
 //
 // The choosers are made anew each time the page is shown, on the jobs open
 // then: a point of the stake-out (data) job for orientation 3, of the
@@ -12,6 +12,7 @@
 #include "STO_GPS_ConfigModel.h"
 
 #include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_DisplayMask.h"
 #include "appframe/ABL_JobHelper.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
@@ -23,7 +24,13 @@ namespace STO::GPS {
 
 class GeneralPageDialogC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
 public:
-    enum LineT : long { LINE_ORIENTATION = 1, LINE_SELECTOR = 2, LINE_STAKE_MODE = 3, LINE_CLOSEST_POINT = 4 };
+    enum LineT : long {
+        LINE_ORIENTATION = 1,
+        LINE_SELECTOR = 2,
+        LINE_STAKE_MODE = 3,
+        LINE_CLOSEST_POINT = 4,
+        LINE_DISPLAY_MASK = 5
+    };
 
     GeneralPageDialogC(unsigned short applicationId, ConfigModelC* model);
     ~GeneralPageDialogC() override;
@@ -51,6 +58,7 @@ private:
     GUI::ComboLineCtrlC* m_orientation;
     GUI::ComboLineCtrlC* m_placeholder;
     GUI::ComboLineCtrlC* m_stakeMode;
+    ABL::DisplayMaskCtrlC* m_displayMask;
     GUI::ComboLineCtrlC* m_closestPoint;
     ABL::DataManagementPointCtrlC* m_pointStake = nullptr;
     ABL::DataManagementPointCtrlC* m_pointStore = nullptr;

@@ -16,6 +16,15 @@ GUI::BaseDialogC* StakeoutDialogC::CreateStakePage()
     return new StakePageDialogC(GetTxtApplicationId(), m_gpsController, dynamic_cast<StakeoutModelC*>(GetModel()));
 }
 
+GUI::BaseDialogC* StakeoutDialogC::CreateDisplayPage()
+{
+    GUI::BaseDialogC* page = STO::StakeoutDialogC::CreateDisplayPage();
+    if (page != nullptr) {
+        page->SetHelpTok(TOK_HELP_DISPLAY);
+    }
+    return page;
+}
+
 void StakeoutDialogC::SetDialogTitle()
 {
     const STO::StakeoutModelC* model = GetStakeoutModel();
@@ -37,7 +46,11 @@ void StakeoutDialogC::SetDialogTitle()
 
 void StakeoutDialogC::OnStakeoutConfigChanged(unsigned short event, unsigned long /*param*/)
 {
-    if (event == EV_STAKE_MODE || event == EV_DTM_USE) {
+    if (event == EV_POS_UPDATE_RATE) {
+        OnDisplayMaskConfigChanged();
+    } else if (event == EV_DISPLAY_MASK) {
+        FollowDisplayMaskLater();
+    } else if (event == EV_STAKE_MODE || event == EV_DTM_USE) {
         SetDialogTitle();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The GNSS stake-out dialog: the GNSS stake page and the map, titled by the
-// stake mode (or as the terrain-model stake-out).
+// The GNSS stake-out dialog: the GNSS stake page, the display mask's page
+// and the map, titled by the stake mode (or as the terrain-model
+// stake-out).
 #include "STO_GPS_StakeoutModel.h"
 #include "STO_StakeoutDialog.h"
 
@@ -16,12 +17,14 @@ public:
     static constexpr unsigned short TOK_HELP_DTM = 143;
     static constexpr unsigned short TOK_HELP_POLAR = 144;
     static constexpr unsigned short TOK_HELP_ORTHOGONAL = 145;
+    static constexpr unsigned short TOK_HELP_DISPLAY = 109;
 
     StakeoutDialogC(unsigned long textApplicationId, StakeoutControllerC* controller, StakeoutModelC* model,
                     ABL::MapDialogC* mapPage);
 
     void OnStakeoutConfigChanged(unsigned short event, unsigned long param) override;
     GUI::BaseDialogC* CreateStakePage() override;
+    GUI::BaseDialogC* CreateDisplayPage() override;
     void SetDialogTitle() override;
     void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
     // The keys follow the page shown first as they follow a tab change.

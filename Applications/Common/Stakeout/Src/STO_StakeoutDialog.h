@@ -1,14 +1,19 @@
 #pragma once
 // The stake-out's tabbed dialog (dialog 0 of the stake-out controller): the
-// stake page (page id 1) and the map (page id 3). The framework has no
-// display-mask pages, so page 2 is never made. The sensor's dialog makes the
-// stake page and the title and follows the settings' changes.
+// stake page (page id 1), the page of the settings' display mask (page id
+// 2, only when the mask is one of the framework's masks 0 to 3) and the map
+// (page id 3). A changed display mask replaces the display page in place;
+// the page shown stays shown, or its neighbour when it was the display
+// page. The sensor's dialog makes the stake page and the title and follows
+// the settings' changes.
 #include "STO_StakeoutModel.h"
 
 #include "obs/OBS_Command.h"
 #include "obs/OBS_MultipleObserver.h"
 #include "uikit/GUI_Model.h"
 #include "uikit/GUI_TabbedDialog.h"
+
+#include <memory>
 
 namespace ABL {
 class MapDialogC;
@@ -23,6 +28,8 @@ class StakeoutDialogC : public OBS::CommandC, public GUI::TabbedDialogC, public 
 public:
     static constexpr unsigned short TOK_STAKE_TAB = 16;
     static constexpr unsigned short TOK_MAP_TAB = 17;
+    // The display page's tab: the mask's name.
+    static constexpr unsigned short TOK_DISPLAY_TAB = 0xFFFF;
 
     StakeoutDialogC(unsigned long textApplicationId, StakeoutControllerC* controller, StakeoutModelC* model,
                     ABL::MapDialogC* mapPage);
@@ -34,11 +41,19 @@ public:
     StakeoutControllerC* GetStakeController() const { return m_controller; }
     ABL::MapDialogC* GetMapPage() const { return m_mapPage; }
 
-    // The pages: stake page, then map.
+    // The pages: stake page, display page, map.
     void BuildPages();
+    // The display mask of the settings changed: the display page follows.
+    void OnDisplayMaskConfigChanged();
+    // As OnDisplayMaskConfigChanged once the settings keep the new mask:
+    // they announce it (5000) before they store it.
+    void FollowDisplayMaskLater();
 
     virtual void OnStakeoutConfigChanged(unsigned short event, unsigned long param) = 0;
     virtual GUI::BaseDialogC* CreateStakePage() = 0;
+    // The page of the settings' display mask; null when it is none of the
+    // framework's masks 0 to 3.
+    virtual GUI::BaseDialogC* CreateDisplayPage();
     virtual void SetDialogTitle() = 0;
 
     void OnInitDialog() override;
@@ -52,6 +67,8 @@ private:
     bool m_mapAdded = false;
     OBS::MultipleObserverC m_configObserver;
     OBS::SubjectC m_quickCodeSubject;
+    // Gone with the dialog: what was posted for it then does nothing.
+    std::shared_ptr<StakeoutDialogC*> m_self;
 };
 
 } // namespace STO

@@ -6,6 +6,9 @@
 
 #include "Cpi/CPI_Archive.h"
 #include "GblConfigScreenFixture.h"
+#include "appframe/ABL_DisplayMask.h"
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_TabbedDialog.h"
 
@@ -141,6 +144,44 @@ TEST_F(StakeoutConfigPagesTest, HeightsPageOutsideTheBeginPanel)
     EXPECT_EQ(model->GetEditHeight(), STO::YES) << "the choice went to the last line the cursor reaches";
     EXPECT_EQ(model->GetDtmUse(), STO::DTM_NONE);
     (void)model->Release();
+}
+
+} // namespace
+
+namespace {
+
+// The General page's display mask line: the framework's masks by name;
+// the one chosen is stored as the settings' mask (announced with 5000) and
+// read back from the set.
+TEST_F(StakeoutConfigPagesTest, TheDisplayMaskIsChosenOnTheGeneralPage)
+{
+    auto* controller = new SG::ConfigControllerC(nullptr, nullptr);
+    SG::ConfigModelC* model = controller->GetGpsConfigModel();
+    model->AddRef();
+    int announced = 0;
+    struct CountC : OBS::CommandC {
+        explicit CountC(int& n) : count(n), observer(&CountC::On, this) {}
+        void On(unsigned short event, unsigned long) { count += event == STO::EV_DISPLAY_MASK ? 1 : 0; }
+        int& count;
+        OBS::ObserverC observer;
+    } count(announced);
+    count.observer.Attach(model->GetSubject());
+    OpenScreen(controller);
+    EXPECT_NE(Shown("Display ma").find("None"), std::string::npos) << "a fresh set has no mask";
+
+    // Orientation, stake mode, then the mask line: right steps through the masks.
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_RIGHT});
+    StringC second;
+    ASSERT_TRUE(ABL::DisplayMaskDialogC::GetMaskName(1, 0, second));
+    EXPECT_NE(Shown("Display ma").find(ScreenTest::Utf8(second.View())), std::string::npos) << Screen().Dump();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(model->GetDisplayMask(), second);
+    EXPECT_EQ(announced, 1);
+    count.observer.Detach();
+    (void)model->Release();
+
+    SG::ConfigControllerC reader(nullptr, nullptr);
+    EXPECT_EQ(reader.GetGpsConfigModel()->GetDisplayMask(), second);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_DisplayMask.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_EditCtrl.h"
@@ -364,6 +365,61 @@ TEST_F(StakePageTest, TheAccuracyLineSwapsBetweenPdopAndQualityWithThePositionCl
         SCOPED_TRACE(c.positionClass);
         standWithClass(c.positionClass);
         EXPECT_EQ(Page()->IsPdopActive(), c.pdop) << "the line shown is replaced by the other";
+    }
+}
+
+} // namespace StoStakePageTests
+
+namespace StoStakePageTests {
+
+// The display page (id 2) is there only while the settings' mask is one of
+// the framework's masks 0 to 3, between the stake page and the map, and
+// follows a changed mask; the page shown stays shown, or the one before it
+// when it was the display page that went.
+TEST_F(StakePageTest, TheDisplayPageFollowsTheDisplayMask)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 10.0, 10.0, 0.0}}));
+    auto* dialog = dynamic_cast<SG::StakeoutDialogC*>(m_controller->GetDialog(STO::StakeoutControllerC::STAKEOUT_DIALOG_ID));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetPageCount(), 2) << "no mask: the stake page and the map";
+    const auto maskName = [](long index) {
+        StringC name;
+        EXPECT_TRUE(ABL::DisplayMaskDialogC::GetMaskName(index, 0, name));
+        return name;
+    };
+    const auto shownMask = [dialog] {
+        int index = -1;
+        auto* page = dynamic_cast<ABL::DisplayMaskDialogC*>(
+            dialog->GetDialogForId(STO::StakeoutControllerC::PAGE_DISPLAY, index));
+        return page != nullptr && index == 1 ? page->GetMaskIndex() : -1;
+    };
+    ASSERT_TRUE(m_controller->SetDlgPageActive(STO::StakeoutControllerC::PAGE_MAP));
+
+    const struct {
+        const char* what;
+        long mask;          // -1: a name of no mask
+        long showPage;      // the page shown when the mask changes
+        long pages;
+        long shownAfter;
+    } cases[] = {
+        {"a mask while the map is shown", 1, STO::StakeoutControllerC::PAGE_MAP, 3, STO::StakeoutControllerC::PAGE_MAP},
+        {"another mask, three pages before and after", 3, STO::StakeoutControllerC::PAGE_MAP, 3,
+         STO::StakeoutControllerC::PAGE_MAP},
+        {"another mask while its page is shown", 0, STO::StakeoutControllerC::PAGE_DISPLAY, 3,
+         STO::StakeoutControllerC::PAGE_DISPLAY},
+        {"no mask while its page is shown", -1, STO::StakeoutControllerC::PAGE_DISPLAY, 2,
+         STO::StakeoutControllerC::PAGE_STAKE},
+        {"a mask while the stake page is shown", 2, STO::StakeoutControllerC::PAGE_STAKE, 3,
+         STO::StakeoutControllerC::PAGE_STAKE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_controller->SetDlgPageActive(c.showPage));
+        Config()->SetDisplayMask(c.mask >= 0 ? maskName(c.mask) : StringC(u"No such mask"));
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(dialog->GetPageCount(), c.pages);
+        EXPECT_EQ(shownMask(), c.mask);
+        EXPECT_TRUE(m_controller->IsDlgPageActive(c.shownAfter));
     }
 }
 
