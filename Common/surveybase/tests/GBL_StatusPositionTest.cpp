@@ -104,15 +104,16 @@ protected:
         input.m_vecItems = {entry};
         ASSERT_EQ(CPI::RC_OK, input.activate(false));
         m_alongside = [this](std::size_t k) {
-            QMN::TEST::BytesT bytes;
+            AlongsideT alongside;
             if (k == 0) {
-                QMN::TEST::append(bytes, QMN::TEST::replayedRtcm3(RelTest::baseRtcm3Position()));
+                QMN::TEST::append(alongside.bytes, QMN::TEST::replayedRtcm3(RelTest::baseRtcm3Position()));
             }
             const auto frame = s_base->find(m_rover.epochs.at(k).time.getTotalMs());
             if (frame != s_base->end()) {
-                QMN::TEST::append(bytes, QMN::TEST::replayedRtcm3(frame->second));
+                QMN::TEST::append(alongside.bytes, QMN::TEST::replayedRtcm3(frame->second));
+                alongside.baseEpochs = 1;
             }
-            return bytes;
+            return alongside;
         };
     }
 

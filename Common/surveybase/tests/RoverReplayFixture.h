@@ -6,6 +6,13 @@
 // beside it (m_alongside: for instance the base's corrections, which the
 // replay routes to the correction input on serial port 1). The screens run
 // on the test's thread with the manual clock (LinkFirmwareFixture.h).
+//
+// The firmware takes the two streams in on different tasks (the base's
+// through the port's decoder), and the ambiguity solver works beside the
+// position task: a replayed epoch is only done when the rover and the
+// reference store have both taken it in, the position task has worked it
+// off and the solver has run on the pair it handed over. Anything less lets
+// the solution the test reads depend on how busy the machine is.
 #include "LinkFirmwareFixture.h"
 
 #include "Bss/Bss_Tsk/tests/TaskBarrier.h"
@@ -13,6 +20,7 @@
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qmn/tests/ReplayLog.h"
 #include "Qmn/tests/ReplayPeers.h"
 
@@ -34,9 +42,11 @@ protected:
         LinkFirmwareTest::SetUp();
         ASSERT_TRUE(QMN::TEST::ReplayLogC::replaying());
         m_roverEpochs.emplace(POS::ROV::getObservationSubject());
+        m_baseEpochs.emplace(POS::REF::getObservationSubject());
     }
     void TearDown() override
     {
+        m_baseEpochs.reset();
         m_roverEpochs.reset();
         LinkFirmwareTest::TearDown();
         BSS::TIM::GpsC::c_llSysTimeOffset = 0;
@@ -62,10 +72,11 @@ protected:
         return m_log->startOrbits(m_rover.epochs.front(), nav);
     }
     // Appends rover epochs up to `k` (from the next one not appended yet)
-    // and waits until the rover store has taken them and the position
-    // engine has worked them off: what it derives from an epoch (the
-    // satellites' elevations and azimuths among it) is then that of epoch
-    // `k`, not of one before it.
+    // and waits until the rover store has taken them, the reference store
+    // the base epochs replayed beside them, and the position engine has
+    // worked them off: what it derives from an epoch (the satellites'
+    // elevations and azimuths among it) is then that of epoch `k`, not of
+    // one before it, and its solution the same however loaded the machine.
     bool replayUpTo(std::size_t k)
     {
         for (; m_appended <= k; ++m_appended) {
@@ -74,35 +85,51 @@ protected:
             epoch.status |= CDV::MEC::TEST::EPOCH_LOCKED;
             QMN::TEST::BytesT bytes = m_log->epoch(epoch);
             if (m_alongside) {
-                QMN::TEST::append(bytes, m_alongside(m_appended));
+                const AlongsideT alongside = m_alongside(m_appended);
+                QMN::TEST::append(bytes, alongside.bytes);
+                m_baseAppended += alongside.baseEpochs;
             }
             m_log->append(bytes);
         }
-        if (!m_roverEpochs->waitFor(k + 1)) {
+        if (!m_roverEpochs->waitFor(k + 1) || !m_baseEpochs->waitFor(m_baseAppended)) {
             return false;
         }
-        // The store tells its newest observer first: the counter hears of
+        // A store tells its newest observer first: the counter hears of
         // the epoch before the engine has queued its work on it. An observer
         // attached waits until that notification has reached every one.
         {
-            const QMN::TEST::SubjectCounterC settled(POS::ROV::getObservationSubject());
+            const QMN::TEST::SubjectCounterC rover(POS::ROV::getObservationSubject());
+            const QMN::TEST::SubjectCounterC base(POS::REF::getObservationSubject());
         }
         POS::PositionEngineC* engine = QMN::TEST::firmwarePositionEngine();
-        BSS::TSK::CommandTaskC* position =
-            engine != nullptr ? PosTest::engineTask(*engine, PosTest::TASK_POSITION) : nullptr;
+        if (engine == nullptr) {
+            return false;
+        }
+        // The position task hands the solver its pair at the end of its
+        // step, so the solver's queue holds it once the position task passed.
+        BSS::TSK::CommandTaskC* position = PosTest::engineTask(*engine, PosTest::TASK_POSITION);
+        BSS::TSK::CommandTaskC* ambiguities = PosTest::engineTask(*engine, PosTest::TASK_AMBIGUITY);
         BSS::TSK::TEST::BarrierC barrier;
-        return position != nullptr && barrier.pass(position);
+        return position != nullptr && ambiguities != nullptr && barrier.pass(position) && barrier.pass(ambiguities);
     }
 
     PosTest::RinexObsFile m_rover, m_base;
     std::vector<POS_SAT_EPHEMERIS> m_nav;
-    // The bytes replayed after rover epoch k; none when empty.
-    std::function<QMN::TEST::BytesT(std::size_t k)> m_alongside;
+    // What is replayed after a rover epoch: its bytes and how many base
+    // epochs they carry for the reference store.
+    struct AlongsideT {
+        QMN::TEST::BytesT bytes;
+        std::size_t baseEpochs = 0;
+    };
+    // What is replayed after rover epoch k; nothing when empty.
+    std::function<AlongsideT(std::size_t k)> m_alongside;
 
 private:
     std::optional<QMN::TEST::ReplayLogC> m_log;
     std::optional<QMN::TEST::SubjectCounterC> m_roverEpochs;
+    std::optional<QMN::TEST::SubjectCounterC> m_baseEpochs;
     std::size_t m_appended = 0;
+    std::size_t m_baseAppended = 0;
 };
 
 } // namespace GBL::TEST

@@ -52,16 +52,17 @@ protected:
         input.m_vecItems = {entry};
         ASSERT_EQ(CPI::RC_OK, input.activate(false));
         m_alongside = [this](std::size_t k) {
-            QMN::TEST::BytesT bytes;
+            AlongsideT alongside;
             const auto frame = s_base->find(m_rover.epochs.at(k).time.getTotalMs());
             EXPECT_NE(frame, s_base->end()) << "no base epoch beside rover epoch " << k;
             if (k == 0) {
-                QMN::TEST::append(bytes, QMN::TEST::replayedRtcm3(RelTest::baseRtcm3Position()));
+                QMN::TEST::append(alongside.bytes, QMN::TEST::replayedRtcm3(RelTest::baseRtcm3Position()));
             }
             if (frame != s_base->end()) {
-                QMN::TEST::append(bytes, QMN::TEST::replayedRtcm3(frame->second));
+                QMN::TEST::append(alongside.bytes, QMN::TEST::replayedRtcm3(frame->second));
+                alongside.baseEpochs = 1;
             }
-            return bytes;
+            return alongside;
         };
     }
 
