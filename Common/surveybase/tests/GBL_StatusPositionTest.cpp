@@ -14,11 +14,9 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
 #include "Cdv/Cdv_Rel/tests/BaseRtcm3Stream.h"
 #include "Csc/CSC_CommonStatusController.h"
-#include "Csc/CSC_LocalUtilities.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
 #include "Qcf/QCF_OccupationConfig.h"
 #include "Qcf/QCF_RawDataLogConfig.h"
-#include "Qcf/QCF_RtmeConfig.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qmn/tests/ReplayPeers.h"
 #include "Qsc/QSC_CorvoSystemController.h"
@@ -45,10 +43,6 @@ constexpr unsigned short TOK_TIME = 6916;
 constexpr unsigned short TOK_PHASE_CENTRE = 4257;
 constexpr unsigned short TOK_COMPLETED = 8106;
 constexpr unsigned short TOK_TIME_TO_GO = 8107;
-// A sensor type that takes corrections for RTK.
-constexpr unsigned short RTK_ROVER_SENSOR = 3;
-// The position engine's code of the base's dual-frequency receiver.
-constexpr unsigned char BASE_RECEIVER_IN_ENGINE = 17;
 
 // "HH:MM:SS" of the UTC time of a recorded epoch.
 std::string utcTimeOf(const BSS::TIM::GpsC& time)
@@ -74,7 +68,7 @@ class StatusPositionReplayTest : public GBL::TEST::RoverReplayTest {
 protected:
     // The base's stream is made before any firmware runs: making it resets
     // the position engine's stores.
-    static void SetUpTestSuite() { s_base = std::make_unique<std::map<int64_t, QMN::TEST::BytesT>>(RelTest::baseRtcm3Stream()); }
+    static void SetUpTestSuite() { s_base = std::make_unique<BaseFramesT>(RelTest::baseRtcm3Stream()); }
     static void TearDownTestSuite() { s_base.reset(); }
 
     void SetUp() override
@@ -89,34 +83,6 @@ protected:
         RoverReplayTest::TearDown();
     }
 
-    // The base's corrections replayed beside each rover epoch (its antenna
-    // reference point first), heard as RTCM 3 on the correction port.
-    void roverHearingTheBase()
-    {
-        QCF::RtmeInConfigC input;
-        QCF::RtmeInConfigItemC entry;
-        entry.setActive(true);
-        entry.setPort(GBL::TEST::LINK_PORT);
-        entry.m_ucFormat = QCF::FORMAT_RTCM3;
-        entry.m_ucAcceptance = QCF::RtmeInConfigItemC::ACCEPT_ANY;
-        entry.m_usRtcm3StationId = RelTest::BASE_RTCM3_STATION;
-        CSC::convertPosRcvTypeToRcvType(BASE_RECEIVER_IN_ENGINE, entry.m_ucRefReceiverType);
-        input.m_vecItems = {entry};
-        ASSERT_EQ(CPI::RC_OK, input.activate(false));
-        m_alongside = [this](std::size_t k) {
-            AlongsideT alongside;
-            if (k == 0) {
-                QMN::TEST::append(alongside.bytes, QMN::TEST::replayedRtcm3(RelTest::baseRtcm3Position()));
-            }
-            const auto frame = s_base->find(m_rover.epochs.at(k).time.getTotalMs());
-            if (frame != s_base->end()) {
-                QMN::TEST::append(alongside.bytes, QMN::TEST::replayedRtcm3(frame->second));
-                alongside.baseEpochs = 1;
-            }
-            return alongside;
-        };
-    }
-
     static CSC::CommonStatusControllerC* status() { return GBL::StatusController(); }
     static QSC::SVY::SurveyControllerC* survey()
     {
@@ -124,12 +90,12 @@ protected:
     }
     static GUI::ApplicationC* activeApp() { return GUI::AppMgntC::Instance()->GetActiveApp(); }
 
-    static inline std::unique_ptr<std::map<int64_t, QMN::TEST::BytesT>> s_base;
+    static inline std::unique_ptr<BaseFramesT> s_base;
 };
 
 TEST_F(StatusPositionReplayTest, RoverPageShowsTheEpochsTimeAndThePhaseCentreHeightOverTheMark)
 {
-    ASSERT_NO_FATAL_FAILURE(roverHearingTheBase());
+    ASSERT_NO_FATAL_FAILURE(hearTheBase(*s_base));
     // An antenna with heights of its own at the record's bytes 132 and 144.
     CDT::FIL::AntennaT antenna;
     status()->getActiveAntenna(antenna);

@@ -17,14 +17,18 @@
 
 #include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Cdv/Cdv_Mec/tests/EngineMessages.h"
+#include "Cdv/Cdv_Rel/tests/BaseRtcm3Stream.h"
+#include "Csc/CSC_LocalUtilities.h"
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "Qcf/QCF_RtmeConfig.h"
 #include "Qmn/tests/ReplayLog.h"
 #include "Qmn/tests/ReplayPeers.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -33,6 +37,13 @@ namespace GBL::TEST {
 
 class RoverReplayTest : public LinkFirmwareTest {
 protected:
+    // A sensor type that takes corrections for RTK.
+    static constexpr unsigned short RTK_ROVER_SENSOR = 3;
+    // The position engine's code of the base's dual-frequency receiver.
+    static constexpr unsigned char BASE_RECEIVER_IN_ENGINE = 17;
+    // Base 0759's RTCM 3 frames by the time of their epoch (ms).
+    using BaseFramesT = std::map<int64_t, QMN::TEST::BytesT>;
+
     void SetUp() override
     {
         if (!RealBaseline::load(&m_rover, &m_base, &m_nav)) {
@@ -111,6 +122,37 @@ protected:
         BSS::TSK::CommandTaskC* ambiguities = PosTest::engineTask(*engine, PosTest::TASK_AMBIGUITY);
         BSS::TSK::TEST::BarrierC barrier;
         return position != nullptr && ambiguities != nullptr && barrier.pass(position) && barrier.pass(ambiguities);
+    }
+
+    // The rover hears base 0759 as RTCM 3 on the link port: its antenna
+    // reference point (1006) is replayed with the first rover epoch, and
+    // beside every rover epoch the base's frame of the same time, which
+    // `base` (outliving the test) must hold.
+    void hearTheBase(const BaseFramesT& base)
+    {
+        QCF::RtmeInConfigC input;
+        QCF::RtmeInConfigItemC entry;
+        entry.setActive(true);
+        entry.setPort(LINK_PORT);
+        entry.m_ucFormat = QCF::FORMAT_RTCM3;
+        entry.m_ucAcceptance = QCF::RtmeInConfigItemC::ACCEPT_ANY;
+        entry.m_usRtcm3StationId = RelTest::BASE_RTCM3_STATION;
+        CSC::convertPosRcvTypeToRcvType(BASE_RECEIVER_IN_ENGINE, entry.m_ucRefReceiverType);
+        input.m_vecItems = {entry};
+        ASSERT_EQ(CPI::RC_OK, input.activate(false));
+        m_alongside = [this, &base](std::size_t k) {
+            AlongsideT alongside;
+            if (k == 0) {
+                QMN::TEST::append(alongside.bytes, QMN::TEST::replayedRtcm3(RelTest::baseRtcm3Position()));
+            }
+            const auto frame = base.find(m_rover.epochs.at(k).time.getTotalMs());
+            EXPECT_NE(frame, base.end()) << "no base epoch beside rover epoch " << k;
+            if (frame != base.end()) {
+                QMN::TEST::append(alongside.bytes, QMN::TEST::replayedRtcm3(frame->second));
+                alongside.baseEpochs = 1;
+            }
+            return alongside;
+        };
     }
 
     PosTest::RinexObsFile m_rover, m_base;

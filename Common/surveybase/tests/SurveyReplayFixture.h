@@ -6,28 +6,17 @@
 // point (1006) with the first epoch.
 #include "RoverReplayFixture.h"
 
-#include "Cdv/Cdv_Rel/tests/BaseRtcm3Stream.h"
-#include "Csc/CSC_LocalUtilities.h"
-#include "Qcf/QCF_RtmeConfig.h"
-#include "Qmn/tests/ReplayPeers.h"
-
-#include <map>
 #include <memory>
 
 namespace GBL::TEST {
 
 class SurveyReplayTest : public RoverReplayTest {
 protected:
-    // A sensor type that takes corrections for RTK.
-    static constexpr unsigned short RTK_ROVER_SENSOR = 3;
-    // The position engine's code of the base's dual-frequency receiver.
-    static constexpr unsigned char BASE_RECEIVER_IN_ENGINE = 17;
-
     // The base's stream is made before any firmware runs: making it resets
     // the position engine's stores.
     static void SetUpTestSuite()
     {
-        s_base = std::make_unique<std::map<int64_t, RelTest::BytesT>>(RelTest::baseRtcm3Stream());
+        s_base = std::make_unique<BaseFramesT>(RelTest::baseRtcm3Stream());
     }
     static void TearDownTestSuite() { s_base.reset(); }
 
@@ -41,33 +30,11 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        QCF::RtmeInConfigC input;
-        QCF::RtmeInConfigItemC entry;
-        entry.setActive(true);
-        entry.setPort(LINK_PORT);
-        entry.m_ucFormat = QCF::FORMAT_RTCM3;
-        entry.m_ucAcceptance = QCF::RtmeInConfigItemC::ACCEPT_ANY;
-        entry.m_usRtcm3StationId = RelTest::BASE_RTCM3_STATION;
-        CSC::convertPosRcvTypeToRcvType(BASE_RECEIVER_IN_ENGINE, entry.m_ucRefReceiverType);
-        input.m_vecItems = {entry};
-        ASSERT_EQ(CPI::RC_OK, input.activate(false));
-        m_alongside = [this](std::size_t k) {
-            AlongsideT alongside;
-            const auto frame = s_base->find(m_rover.epochs.at(k).time.getTotalMs());
-            EXPECT_NE(frame, s_base->end()) << "no base epoch beside rover epoch " << k;
-            if (k == 0) {
-                QMN::TEST::append(alongside.bytes, QMN::TEST::replayedRtcm3(RelTest::baseRtcm3Position()));
-            }
-            if (frame != s_base->end()) {
-                QMN::TEST::append(alongside.bytes, QMN::TEST::replayedRtcm3(frame->second));
-                alongside.baseEpochs = 1;
-            }
-            return alongside;
-        };
+        hearTheBase(*s_base);
     }
 
 private:
-    static inline std::unique_ptr<std::map<int64_t, RelTest::BytesT>> s_base;
+    static inline std::unique_ptr<BaseFramesT> s_base;
 };
 
 } // namespace GBL::TEST
