@@ -686,8 +686,11 @@ int16_t CAmbiguityTask::ProcessEpoch(POS::CTL::StationObsT* obs, int stations,
     m_Sol.dop = EpochDopT{};
     m_peers->pSlipLog->ClearLog();
 
-    bool restart = m_Filter.sStates == 0 || flags.isAmbReset() || (flags.isFlag3() && changed == 0) ||
-                   IsDatumMissing(s);
+    // Setting the filter up clears the reset request, so whether this run
+    // takes one is kept here: the position component hears of a full
+    // restart below, after the update, as of one requested meanwhile.
+    const bool ambReset = flags.isAmbReset();
+    bool restart = m_Filter.sStates == 0 || ambReset || (flags.isFlag3() && changed == 0) || IsDatumMissing(s);
     bool rebuildTable = true;
     int32_t timeUpdateMode = 0;
     if (restart) {
@@ -814,7 +817,7 @@ int16_t CAmbiguityTask::ProcessEpoch(POS::CTL::StationObsT* obs, int stations,
         m_peers->pPosition->postFixFlags(rov.tow, static_cast<int32_t>(m_ulStatus));
         time.setLastUpdateTime(rov.tow);
     }
-    if (flags.isAmbReset()) {
+    if (ambReset || flags.isAmbReset()) {
         m_ulStatus |= 4;
         m_sFloatRestarts = 0;
         m_peers->pPosition->postFixFlags(rov.tow, static_cast<int32_t>(m_ulStatus));

@@ -97,6 +97,13 @@ void CPosition::softReset()
     const int32_t knownPoint = m_current.lKnownPointState;
     resetAmbTable(&m_current, false);
     m_current.lKnownPointState = knownPoint;
+    // A table the solver posted before the reset was asked for holds the
+    // ambiguities the reset drops: taken over at the next epoch it would
+    // bring the old fix straight back. Posted flags and the known-point
+    // state still apply.
+    lock();
+    m_bTablePosted = m_bMarksPosted = 0;
+    unlock();
     // Without the create flag no lock is made: none of these can fail.
     (void)general.initAmbStore(false);
     (void)tools.CElevAzimuth::init(false);
@@ -157,6 +164,12 @@ void CPosition::postFixFlags(double time, int32_t flags)
     } else if (!(flags & 0x2) && (tableFlags & 0x2)) {
         m_posted.dFixTime[1] = time;
         tableFlags &= ~0x2;
+        m_bFlagsPosted = 1;
+    }
+    // A full restart of the solver: whatever table the baselines use, or
+    // was posted before it, is no longer fixed (applyPosted unfixes on 0x4).
+    if ((flags & 0x4) && !(tableFlags & 0x4)) {
+        tableFlags |= 0x4;
         m_bFlagsPosted = 1;
     }
     unlock();

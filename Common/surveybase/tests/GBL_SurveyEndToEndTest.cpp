@@ -258,15 +258,18 @@ TEST_F(GblSurveyEndToEndTest, AnInitialisationOverAFixedSolutionIsAskedFirst)
     ASSERT_EQ(lastSubClass(), FIXED) << "no fixed solution in " << k << " epochs";
 
     // No first: nothing starts, the next epochs stay fixed. Then yes: the
-    // engine is told to restart its kinematic initialisation. When its
-    // positions show the restart depends on when the ambiguity task runs
-    // (the task can clear the restart mark in the very run that takes it),
-    // so for yes the question and the closed menu are what is checked.
+    // restarted initialisation takes the engine off its fixed solution
+    // within a few epochs (the engine takes the restart with its next run
+    // of the ambiguities, not necessarily with the very next epoch).
     constexpr std::size_t WITHIN_EPOCHS = 5;
-    for (const long answer : {8L, 4L}) {
-        SCOPED_TRACE(testing::Message() << "answer " << answer);
+    const struct {
+        long answer;
+        bool leavesFixed;
+    } rows[] = {{8, false}, {4, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "answer " << row.answer);
         const std::size_t logged = loggedTexts().size();
-        ABL::MessageAnswersC::Push(answer);
+        ABL::MessageAnswersC::Push(row.answer);
         screen->OnSHF4Pressed();
         ASSERT_NE(screen->GetController(SurveyControllerC::CTL_InitMenu), nullptr);
         GBL::TEST::pressKeys({'1'}); // moving
@@ -274,13 +277,15 @@ TEST_F(GblSurveyEndToEndTest, AnInitialisationOverAFixedSolutionIsAskedFirst)
         EXPECT_EQ(loggedTexts()[logged].rfind("Message 1653", 0), 0u) << loggedTexts()[logged];
         EXPECT_EQ(screen->GetController(SurveyControllerC::CTL_InitMenu), nullptr) << "the menu closed";
         EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
-        if (answer != 8) {
-            continue;
-        }
-        for (std::size_t n = 0; n < WITHIN_EPOCHS; ++n, ++k) {
+        bool leftFixed = false;
+        for (std::size_t n = 0; n < WITHIN_EPOCHS && !leftFixed; ++n, ++k) {
             ASSERT_LT(k, m_rover.epochs.size());
             ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-            EXPECT_EQ(lastSubClass(), FIXED) << "epoch " << k;
+            leftFixed = lastSubClass() != FIXED;
+        }
+        EXPECT_EQ(leftFixed, row.leavesFixed);
+        for (; k < m_rover.epochs.size() && lastSubClass() != FIXED; ++k) {
+            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k; // fixed again for the next row
         }
     }
 }

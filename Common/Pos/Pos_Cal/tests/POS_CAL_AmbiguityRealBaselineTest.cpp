@@ -255,6 +255,60 @@ TEST_F(AmbiguityRealBaselineTest, FloatConvergesAndTheSearchFixesTheTrueIntegers
     EXPECT_GE(checked, 8);
 }
 
+// A restart asked for over a fix: the solver's next run drops its fixes and
+// tells the position component, which then holds no fixed table even where
+// the solver posted its old fix only after the component's reset (a slow
+// solver run). Later the search fixes the ambiguities again.
+TEST_F(AmbiguityRealBaselineTest, ARestartOverAFixUnfixesThePositionComponentUntilFixedAgain)
+{
+    enum { FIXING, RESTARTING, REFIXING, DONE } phase = FIXING;
+    int refixedAfter = 0;
+    forEachPair([&](size_t i, POS::CTL::StationObsT* obs) {
+        bool published = false;
+        const int16_t rc = e.task->ProcessEpoch(obs, 2, m_satellites, &published);
+        // A fix is published unconfirmed first, usable once confirmed.
+        const bool fixed = published && e.task->output().bUsable != 0;
+        switch (phase) {
+        case FIXING:
+            if (!fixed) {
+                return;
+            }
+            (void)e.position->applyPosted();
+            ASSERT_EQ(e.position->table().bUsable, 1) << "epoch " << i;
+            // The request, the component's reset at its next epoch, then the
+            // fix of the solver's run before the request, posted late.
+            e.initMode->StartKinematic(1);
+            e.position->softReset();
+            POS::CAL::SlipRecT slips[2];
+            POS::CAL::initSlipRec(&slips[0]);
+            POS::CAL::initSlipRec(&slips[1]);
+            e.position->postAmbiguities(e.task->output(), slips);
+            phase = RESTARTING;
+            return;
+        case RESTARTING:
+            ASSERT_EQ(rc, 0) << "epoch " << i;
+            EXPECT_FALSE(published) << "epoch " << i;
+            EXPECT_FALSE(e.flags->isAmbReset()) << "the request is taken";
+            (void)e.position->applyPosted();
+            EXPECT_EQ(e.position->table().bUsable, 0) << "epoch " << i << ": the old fix is still used";
+            phase = REFIXING;
+            return;
+        case REFIXING:
+            ++refixedAfter;
+            if (fixed) {
+                (void)e.position->applyPosted();
+                EXPECT_EQ(e.position->table().bUsable, 1) << "epoch " << i;
+                phase = DONE;
+            }
+            return;
+        case DONE:
+            return;
+        }
+    });
+    EXPECT_EQ(phase, DONE) << "no fix again after the restart";
+    std::printf("fixed again %d epochs after the restart\n", refixedAfter + 1);
+}
+
 // The rover loses a satellite's signals in epochs [from, to).
 void removeFromRover(PosTest::RinexObsFile* rover, uint8_t prn, size_t from, size_t to)
 {

@@ -57,6 +57,44 @@ TEST_F(PositionTest, UnfixedTableWithSlipsDoesNotReplaceAFixedOne)
     EXPECT_EQ(m_position.table().bUsable, 0);
 }
 
+// A reset asked for after the solver posted its fix drops that fix with the
+// current one: the next epoch does not take the old ambiguities back. What
+// was posted beside it (the known-point state) still applies.
+TEST_F(PositionTest, AResetDropsTheFixPostedBeforeItButNotThePostedState)
+{
+    POS::CAL::FixedAmbOutputT table;
+    POS::CAL::resetAmbTable(&table, false);
+    table.bUsable = 1;
+    POS::CAL::SlipRecT slips[2];
+    POS::CAL::initSlipRec(&slips[0]);
+    POS::CAL::initSlipRec(&slips[1]);
+    m_position.postAmbiguities(table, slips);
+    (void)m_position.applyPosted();
+    ASSERT_EQ(m_position.table().bUsable, 1);
+    m_position.postAmbiguities(table, slips);
+    m_position.postMode(2);
+    m_position.softReset();
+    EXPECT_EQ(m_position.applyPosted(), 1) << "the posted state";
+    EXPECT_EQ(m_position.table().bUsable, 0);
+    EXPECT_EQ(m_position.table().lKnownPointState, 2);
+    EXPECT_EQ(m_position.applyPosted(), 0) << "nothing left over";
+    EXPECT_EQ(m_position.table().bUsable, 0);
+
+    // A full restart of the solver (flag 0x4) unfixes the table in use and
+    // one posted before it; the next table posted is taken as it comes.
+    m_position.postAmbiguities(table, slips);
+    (void)m_position.applyPosted();
+    ASSERT_EQ(m_position.table().bUsable, 1);
+    m_position.postAmbiguities(table, slips);
+    m_position.postFixFlags(200.0, 0x4 | 0x2);
+    EXPECT_EQ(m_position.applyPosted(), 1);
+    EXPECT_EQ(m_position.table().bUsable, 0);
+    EXPECT_NE(m_position.table().lTableFlags & 0x4, 0);
+    m_position.postAmbiguities(table, slips);
+    EXPECT_EQ(m_position.applyPosted(), 1);
+    EXPECT_EQ(m_position.table().bUsable, 1);
+}
+
 TEST_F(PositionTest, FirstPublishedSolutionOfAnEpochStaysMapped)
 {
     EngineSettingsT s;

@@ -211,6 +211,46 @@ TEST_F(EngineRealBaselineTest, LostReferenceLinkIsReportedOnceAndItsReturnOnce)
     EXPECT_EQ(link.events, (std::vector<unsigned short>{0, 1}));
 }
 
+// The user restarts the kinematic initialisation over a fixed solution: the
+// very next position is no longer fixed, and the positions stay unfixed
+// until the search fixes the ambiguities again, then agree with the
+// independent solution as before.
+TEST_F(EngineRealBaselineTest, ARestartedInitialisationLeavesTheFixUntilFixedAgain)
+{
+    configureRover(true);
+    const auto lastKind = [this] {
+        return m_run->request.positions.empty() ? uint8_t{0} : m_run->request.positions.back().kind;
+    };
+    size_t k = 0;
+    for (; k < epochs() && lastKind() != KIND_FIXED; ++k) {
+        feed(k);
+    }
+    ASSERT_EQ(lastKind(), KIND_FIXED) << "no fix in " << k << " epochs";
+    // A few more fixed epochs, so that the solver has posted fixes since.
+    for (const size_t until = k + 3; k < until; ++k) {
+        feed(k);
+    }
+    ASSERT_EQ(lastKind(), KIND_FIXED);
+
+    ASSERT_EQ(POS_CTL_StartKinematicAmbInit(), RC_OK);
+    const size_t restartedAt = k;
+    const size_t positionsBefore = m_run->request.positions.size();
+    for (; k < epochs() && (k == restartedAt || lastKind() != KIND_FIXED); ++k) {
+        feed(k);
+        ASSERT_GT(m_run->request.positions.size(), positionsBefore) << "epoch " << k;
+        if (k == restartedAt) {
+            EXPECT_NE(lastKind(), KIND_FIXED) << "the first position after the restart is still fixed";
+        }
+    }
+    ASSERT_EQ(lastKind(), KIND_FIXED) << "not fixed again in " << k - restartedAt << " epochs";
+    std::printf("fixed again after %zu epochs\n", k - restartedAt);
+    const PositionT& fixed = m_run->request.positions.back();
+    const double* truth = RealBaseline::roverTruth(fixed.ms - m_run->rover.front().time.getTotalMs());
+    ASSERT_NE(truth, nullptr);
+    const double d[3] = {fixed.xyz[0] - truth[0], fixed.xyz[1] - truth[1], fixed.xyz[2] - truth[2]};
+    EXPECT_LT(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 0.02);
+}
+
 // Feeds epochs from `first` until the initialisation reports a result of
 // success or failure; that result, or 0 when none came.
 unsigned long initResult(Events& init, const std::function<void(size_t)>& feed, size_t first, size_t last)
