@@ -152,4 +152,51 @@ TEST_F(GblSurveyPointIdTest, AnIdGivenAtTheStartStaysTheUsersAndShiftF5HasNoOthe
     EXPECT_EQ(screen->GetModel()->GetPointIdMode(), 0);
 }
 
+// A measured point goes into the job whether or not the survey's raw-data
+// log runs: with the log its GNSS data is kept in the log's file and read
+// back with the point; without it (nothing asked the receiver to log) the
+// point is stored without GNSS data, and nothing is refused.
+TEST_F(GblSurveyPointIdTest, AMeasuredPointIsStoredWithOrWithoutTheSurveysRawDataLog)
+{
+    const struct {
+        const char* job;
+        bool logging;
+    } cases[] = {{"LOGGED", true}, {"UNLOGGED", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        GBL::TEST::activateSurveyJob(c.job);
+        SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+        ASSERT_NE(screen, nullptr);
+        if (c.logging) {
+            ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+        }
+        EXPECT_EQ(GBL::SurveyController()->isLoggingRawData(), c.logging);
+        screen->GetModel()->SetPointId(u"G1", true);
+        StopWithMeasuredPoint(*screen, 402.5);
+        const std::size_t logged = loggedTexts().size();
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << "the point was not stored";
+        for (std::size_t i = logged; i < loggedTexts().size(); ++i) {
+            ADD_FAILURE() << "logged: " << loggedTexts()[i];
+        }
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        GBL::SurveyController()->deactivateSurvey();
+        ABL::TEST::JobFixture::system().ClearJobs();
+
+        GBL::TEST::FreshJobC job(c.job);
+        const auto points = ABL::TEST::pointsOf(job.database(), u"G1", 32);
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_NEAR(points[0]->GetPosition().GetCoords().GetOrd3(), 402.5, 1e-4);
+        SDI::GPSMeasDataC meas;
+        ASSERT_EQ(points[0]->GetGPSMeasData(&meas), c.logging);
+        if (c.logging) {
+            unsigned char tracked = 0, used = 0;
+            ASSERT_TRUE(meas.GetSatInfo(tracked, used));
+            EXPECT_EQ(used, 8);
+            EXPECT_EQ(meas.GetOccupationTime().getMilliseconds(), 5000u);
+        }
+    }
+}
+
 } // namespace

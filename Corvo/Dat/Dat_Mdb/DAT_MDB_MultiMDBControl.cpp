@@ -748,11 +748,19 @@ void MultiMDBControlC::releaseMedium(BSS::HAL::MemDeviceType medium)
 
 // The job database's callbacks answer what the operation underneath
 // answered: 0 only when the point record was really saved, read or updated.
+// One exception: while the survey's raw-data log does not run there is no
+// file to save a point's record into, and the job stores its point without
+// one (the record's tag and number stay empty); a log that runs and cannot
+// write the record refuses the point.
 int MultiMDBControlC::saveCallback(const ODM::PositionC* position, const SDI::GPSMeasDataImplC* meas,
                                    SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point)
 {
     MultiMDBControlC* control = getInstance();
-    return control != nullptr ? static_cast<int>(control->storePoint(position, meas, point)) : -1;
+    if (control == nullptr) {
+        return -1;
+    }
+    const long result = control->storePoint(position, meas, point);
+    return result == RC_NA ? 0 : static_cast<int>(result);
 }
 
 int MultiMDBControlC::readCallback(SDI::GPSMeasDataImplC* meas, SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point)

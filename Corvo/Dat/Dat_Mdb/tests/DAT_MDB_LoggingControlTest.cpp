@@ -1038,8 +1038,12 @@ TEST_F(LoggingControlTest, PointsAreSavedReadAndUpdatedThroughTheCallbackTable)
     std::strcpy(point.pointId, "Ecke 4");
     point.pointValue = 5;
 
-    // Without the survey log nothing is saved, and that is said.
-    EXPECT_NE(table->get_pfSaveMdbPointRecord()(&position, &meas, point), 0);
+    // Without the survey log there is no file to save into: the point goes
+    // without a record, which the empty tag and number say.
+    Point unlogged = point;
+    EXPECT_EQ(table->get_pfSaveMdbPointRecord()(&position, &meas, unlogged), 0);
+    EXPECT_STREQ(unlogged.fileExtension, "");
+    EXPECT_EQ(unlogged.recordOffset, 0u);
 
     CDT::DatControllerC data;
     m_control.setDataController(&data);

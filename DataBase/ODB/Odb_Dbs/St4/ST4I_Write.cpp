@@ -783,8 +783,9 @@ short ST4I_SaveMdbRecord(void* pointData, ST4_COORD& coord, const SDI::GPSMeasDa
     } else {
         const auto save = mdb->get_pfSaveMdbPointRecord();
         rc = save != nullptr ? save(position, measurement, d) : -1;
-        if (rc == 0) {
-            // A failing later step leaves the new record marked deleted.
+        if (rc == 0 && (d.fileExtension[0] != 0 || d.recordOffset != 0)) {
+            // A failing later step leaves the new record marked deleted;
+            // a save that kept no record (no raw-data log) has none to mark.
             ST4I_JournalRawRecord(d.fileExtension, d.recordOffset, d.pointValue, d.pointId, true);
         }
     }

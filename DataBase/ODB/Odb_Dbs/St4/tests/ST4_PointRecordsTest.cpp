@@ -260,6 +260,29 @@ TEST_F(PointRecordsTest, RawMeasurementsFollowTheRecordsWritten)
     EXPECT_EQ(0x8000, stored(linked.ulTPntNum).usInfFlags);
 }
 
+// A raw-measurement store with no file to save into (no raw-data log runs)
+// keeps no record and says so with an empty tag and number: the coordinate
+// is stored without a link, and a failed add has no record to mark deleted.
+TEST_F(PointRecordsTest, ASaveThatKeepsNoRawRecordStoresTheCoordinateWithoutALink)
+{
+    SDI::NexoMdbInterface::getNexoMdbInterface()->set_pfSaveMdbPointRecord(
+        [](const ODM::PositionC*, const SDI::GPSMeasDataImplC*, PointData&) { return 0; });
+    const std::uint32_t a = addPoint("A");
+    const SDI::GPSMeasDataImplC raw;
+    for (int failAfter : {0, -1}) {
+        SCOPED_TRACE(failAfter);
+        ST4_COORD c = coordinate(a, 40);
+        ST4I_FailWriteAfter(failAfter);
+        const short rc = ST4_Add(m_handle, c, &raw, nullptr);
+        ST4I_FailWriteAfter(-1);
+        EXPECT_EQ(failAfter < 0 ? ST4_OK : ST4_ERR_DISK_FULL, rc);
+        EXPECT_TRUE(gStore.updated.empty()) << "no record to mark deleted";
+    }
+    EXPECT_EQ(0xC000, stored(a).usInfFlags);
+    EXPECT_EQ(0u, stored(a).ulMdbRecNum);
+    EXPECT_EQ(0, stored(a).acMdbTag[0]);
+}
+
 TEST_F(PointRecordsTest, DeletesFollowTheReferenceGraph)
 {
     const std::uint32_t a = addPoint("A");
