@@ -57,6 +57,28 @@ bool fileExists(const char* path)
     }
     return file != nullptr;
 }
+
+// The working files of a copy, removed when the copy ends: a finished copy
+// has given them their names, and one that failed leaves none behind in the
+// set directory.
+class WorkFilesC {
+public:
+    WorkFilesC(const char* set, const char* archive) : m_set(set), m_archive(archive) {}
+    WorkFilesC(const WorkFilesC&) = delete;
+    WorkFilesC& operator=(const WorkFilesC&) = delete;
+    ~WorkFilesC()
+    {
+        for (const char* path : {m_set, m_archive}) {
+            if (fileExists(path)) {
+                (void)BSS::HAL::PathMapC::removeFile(path); // one that stays is written over by the next copy
+            }
+        }
+    }
+
+private:
+    const char* m_set;
+    const char* m_archive;
+};
 } // namespace
 
 const ConfigSetTableEntryT<CommonUserConfigSetC> CommonUserConfigSetC::ConfigSetTable[] = {
@@ -353,14 +375,18 @@ long CommonUserConfigSetC::copy(const InfoConfigC& from, InfoConfigC& to, bool o
     }
     // The copy is made under working names beside its place and becomes a
     // set when its set file takes its name: a copy cut short is never
-    // listed, and its working files are written over by the next copy to
-    // that name. Only a death between the two renames leaves the new set
-    // without its archive (its items whole, its records at their defaults).
+    // listed, and a failed one removes its working files (a death leaves
+    // them to be written over by the next copy to that name). A set it
+    // replaces loses its archive first, so that the new set is never paired
+    // with the old one's records. Only a death between the two renames
+    // leaves the new set without its archive (its items whole, its records
+    // at their defaults).
     char workSet[CONFIG_PATH_SIZE];
     char workArchive[CONFIG_PATH_SIZE];
     if (!workPath(workSet, targetSet) || !workPath(workArchive, targetArchive)) {
         return CPI::RC_NOTOK;
     }
+    const WorkFilesC work(workSet, workArchive);
     CDT::SimpleIndexedFileC set(sourceSet);
     if (const long rc = set.copy(workSet, true); rc != CPI::RC_OK) {
         return rc;
@@ -373,6 +399,9 @@ long CommonUserConfigSetC::copy(const InfoConfigC& from, InfoConfigC& to, bool o
     }
     const bool archived = fileExists(sourceArchive);
     if (archived && BSS::HAL::PathMapC::copyFile(sourceArchive, workArchive, true) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    if (overwrite && fileExists(targetArchive) && BSS::HAL::PathMapC::removeFile(targetArchive) != CPI::RC_OK) {
         return CPI::RC_NOTOK;
     }
     if (BSS::HAL::PathMapC::renameFile(workSet, targetSet, overwrite) != CPI::RC_OK ||

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -326,6 +328,146 @@ TEST_F(ConfigSetTest, ADeleteKilledAnywhereLeavesNothingInTheWayOfTheNextCopy)
     };
     TestSupport::KillSweep(config).before(prepare).sweep(writer, check);
     prepare();
+}
+
+// A copy over the set "Old" (file 00000000, records "old records") from the
+// set "Source", with or without records of its own.
+class ConfigSetOverwriteTest : public ConfigSetTest {
+protected:
+    static constexpr std::int32_t kCopyResult = 1;
+
+    std::string file(const std::string& name) const { return root.ramDisk(("Config/" + name).c_str()); }
+    void writeArchive(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(file(name + ".afg"), std::ios::binary) << text;
+    }
+    // The records beside a set file; "none" when it has no archive.
+    std::string records(const std::string& name) const
+    {
+        std::ifstream in(file(name + ".afg"), std::ios::binary);
+        return in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : "none";
+    }
+    void prepare(bool sourceRecords) const
+    {
+        std::filesystem::remove_all(file(""));
+        std::filesystem::create_directories(file(""));
+        writeSetFile(file("src.ffg"), u"Source", 0);
+        if (sourceRecords) {
+            writeArchive("src", "source's records");
+        }
+        writeSetFile(file("00000000.ffg"), u"Old", 0);
+        writeArchive("00000000", "old records");
+    }
+    void copyOver()
+    {
+        InfoConfigC from;
+        from.setName(u"Source");
+        from.setFileName("src");
+        InfoConfigC to;
+        to.setName(u"Copy");
+        to.setFileName("00000000");
+        TestSupport::KillSweep::note(kCopyResult, configurator.m_user.copy(from, to, true));
+    }
+    // The sets listed beside "Source" with their records, as "name: records".
+    std::vector<std::string> targets()
+    {
+        ConfigSetListC list;
+        configurator.m_user.getConfigSetList(2, false, list);
+        std::vector<std::string> found;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (std::u16string(list[i].getName()) != u"Source") {
+                const std::u16string name = list[i].getName();
+                found.push_back(std::string(name.begin(), name.end()) + ": " + records(list[i].getFileName()));
+            }
+        }
+        return found;
+    }
+    // Files of the set directory still under a working name (or a
+    // temporary one beside it).
+    std::vector<std::string> workFiles() const
+    {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(file(""))) {
+            if (entry.path().filename().string().find(".new") != std::string::npos) {
+                left.push_back(entry.path().filename().string());
+            }
+        }
+        return left;
+    }
+};
+
+struct OverwriteCaseT {
+    const char* what;
+    bool sourceRecords;
+    const char* copied; // the copy as listed once it finished
+};
+const OverwriteCaseT kOverwriteCases[] = {
+    {"source with records", true, "Copy: source's records"},
+    {"source without records", false, "Copy: none"},
+};
+
+// Killed before each of its file-changing calls, a copy over a set leaves
+// the old set, the new one or neither, never the new set with the old
+// set's records; finished, the new set has the source's records or none.
+TEST_F(ConfigSetOverwriteTest, AKilledCopyNeverPairsTheNewSetWithTheOldRecords)
+{
+    for (const OverwriteCaseT& c : kOverwriteCases) {
+        SCOPED_TRACE(c.what);
+        const auto check = [&](const TestSupport::KillSweep::Run& run) {
+            SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+            // A set file written over is removed before the new one takes
+            // its name: a death between the two leaves neither.
+            const std::vector<std::string> left = targets();
+            EXPECT_LE(left.size(), 1u) << "one set of that file name";
+            for (const std::string& set : left) {
+                EXPECT_NE(set, "Copy: old records");
+            }
+            return !::testing::Test::HasFailure();
+        };
+        TestSupport::KillSweep(file("")).before([&] { prepare(c.sourceRecords); }).sweep([&] { copyOver(); }, check);
+        prepare(c.sourceRecords);
+        copyOver();
+        EXPECT_EQ(targets(), std::vector<std::string>{c.copied});
+        EXPECT_EQ(workFiles(), std::vector<std::string>{});
+    }
+}
+
+// A copy whose file-changing calls fail, one at a time, reports it and
+// leaves no working file behind in the set directory.
+TEST_F(ConfigSetOverwriteTest, AFailedCopyLeavesNoWorkingFile)
+{
+    for (const OverwriteCaseT& c : kOverwriteCases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::KillSweep sweep(file(""));
+        sweep.before([&] { prepare(c.sourceRecords); });
+        const TestSupport::KillSweep::Run whole = sweep.run(0, [&] { copyOver(); });
+        ASSERT_EQ(whole.last(kCopyResult, -1), CPI::RC_OK);
+        for (size_t call = 1; call <= whole.calls.size(); ++call) {
+            SCOPED_TRACE("failed call " + std::to_string(call) + ": " + whole.calls[call - 1]);
+            const TestSupport::KillSweep::Run failed = sweep.failCall(static_cast<long>(call), EIO).run(0, [&] {
+                copyOver();
+            });
+            EXPECT_EQ(workFiles(), std::vector<std::string>{});
+            const std::vector<std::string> left = targets();
+            if (failed.last(kCopyResult, -1) == CPI::RC_OK) {
+                EXPECT_EQ(left, std::vector<std::string>{c.copied});
+            } else {
+                for (const std::string& set : left) {
+                    EXPECT_NE(set, "Copy: old records");
+                }
+            }
+        }
+    }
+    // Refused: the target is there and may not be written over.
+    prepare(true);
+    InfoConfigC from;
+    from.setFileName("src");
+    InfoConfigC to;
+    to.setName(u"Copy");
+    to.setFileName("00000000");
+    EXPECT_EQ(configurator.m_user.copy(from, to, false), CPI::RC_IVPARAM);
+    EXPECT_EQ(targets(), std::vector<std::string>{"Old: old records"});
+    EXPECT_EQ(workFiles(), std::vector<std::string>{});
 }
 
 // Built-in defaults: one set image named "Factory" and its archive image.
