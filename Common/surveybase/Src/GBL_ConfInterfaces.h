@@ -1,0 +1,79 @@
+#pragma once
+// The interfaces overview: one row per interface of the receiver (real
+// time, ASCII input, the NMEA outputs, export, hidden point, tilt, meteo,
+// PPS output, event inputs, remote, internet, external oscillator) with the
+// port it runs on and the device there. The edit and status pages of the
+// interfaces derive from it and ask it about the selected row; it writes
+// nothing.
+//
+// A row's port text is the port's number, or the name of a network port
+// (6 to 8); its device text the device's name, the augmentation system of
+// a rover on satellite-based corrections, the pulse period of the PPS
+// output, or "-". A serial port without a device shows "Port <n>" (serial
+// port 0 as any other); a network port shows whether the internet runs
+// over a serial device or the Ethernet.
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
+#include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyVisitor.h"
+#include "appframe/ABL_InterfacesController.h"
+
+namespace GBL {
+
+class GPSConfigInterfacesControllerC : public ABL::InterfacesControllerC, public QCF::ITF::CorvoDeviceProxyVisitorC {
+public:
+    enum PIT_InterfaceType : short {
+        PIT_RealTime = 1,
+        PIT_RealTime2,
+        PIT_AsciiInput,
+        PIT_NmeaOut1,
+        PIT_NmeaOut2,
+        PIT_ExportJob,
+        PIT_HiddenPoint,
+        PIT_Tilt,
+        PIT_Meteo,
+        PIT_PpsOutput,
+        PIT_EventInput,
+        PIT_Remote,
+        PIT_Internet,
+        PIT_ExtOscillator,
+    };
+    static constexpr unsigned char NO_PORT = 255;
+    static constexpr unsigned char PORT_TYPE_SERIAL = 0;
+    static constexpr unsigned char PORT_TYPE_NETWORK = 1;
+    static constexpr unsigned char PORT_TYPE_NONE = 255;
+
+    GPSConfigInterfacesControllerC() = default;
+    GPSConfigInterfacesControllerC(const GPSConfigInterfacesControllerC& other);
+
+    void RefreshAll() override;
+    PIT_InterfaceType GetSelectedInterface() const;
+    // Device and port of the selected row; false for rows without a device.
+    bool GetDeviceForInterface(CCF::ITF::DeviceProxyPtrT& device, unsigned int& port);
+    bool IsInterfaceUsed(PIT_InterfaceType id);
+    // PORT_TYPE_* of the port in the receiver's port list.
+    unsigned char GetPortType(unsigned int port);
+    // Hands the page's configuration set to a sub-page's model; false
+    // unless both models are configuration models.
+    bool ApplyConfigSetProxy(GUI::ModelC* model);
+
+    void OnControllerActivated() override;
+    void OnActiveControllerClosed(long id, long result) override;
+    void OnF1Pressed() override;
+
+protected:
+    bool GetInterfaceInfo(short id, StringC& name, StringC& port, StringC& device) override;
+
+private:
+    // The configuration set the page edits (none: the current user set).
+    CCF::ConfigSetProxyPtrT PageSet() const;
+    CCF::ITF::DeviceProxyPtrT DeviceOnPort(unsigned port) const;
+    // The device's name, "-" without one.
+    StringC DeviceName(unsigned port) const;
+    void RefreshPortList();
+
+    CCF::ITF::PortListC m_oPortList;
+    bool m_bSecondReference = false;
+    bool m_bSecondReferenceRow = false;
+};
+
+} // namespace GBL
