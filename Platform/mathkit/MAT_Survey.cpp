@@ -365,6 +365,24 @@ long IntersectCircleCircle(SDI::PositionC& out1, SDI::PositionC& out2, const SDI
     return count == 2 ? RC_TWO_SOLUTIONS : RC_ONE_SOLUTION;
 }
 
+namespace {
+
+constexpr int ELLIPSOIDAL_SYSTEM = 2;
+
+// The horizontal distance in metres: on the ellipsoid for ellipsoidal
+// positions (their ordinates are angles), in the plane otherwise.
+double horizontalDistance(const SDI::PositionC& a, const SDI::PositionC& b)
+{
+    if (a.GetCRS().GetSystemKind() != ELLIPSOIDAL_SYSTEM) {
+        return length(pointOf(a) - pointOf(b));
+    }
+    double bearing = 0.0, zenith = 0.0, slope = 0.0, horizontal = 0.0, height = 0.0;
+    const long code = Inverse(bearing, zenith, slope, horizontal, height, a, b, DIST_ELLIPSOID, 0.0, 0.0, 1);
+    return code == RC_PLANE || code == RC_PLANE_AND_HEIGHT ? horizontal : 0.0; // 14: one place
+}
+
+} // namespace
+
 long SamePosition(const SDI::PositionC& a, const SDI::PositionC& b, long dimension, long, double tol1, double tol2)
 {
     if (a.GetCRS().GetSystemKind() != b.GetCRS().GetSystemKind() ||
@@ -377,7 +395,7 @@ long SamePosition(const SDI::PositionC& a, const SDI::PositionC& b, long dimensi
         return RC_DIFFERENT_POSITION;
     }
     if (plane && (a.GetNumOfDimensions() < 2 || a.GetCRS().GetSystemKind() == 4 ||
-                  length(pointOf(a) - pointOf(b)) > tol1)) {
+                  horizontalDistance(a, b) > tol1)) {
         return RC_DIFFERENT_POSITION;
     }
     if (height && (!hasHeight(a) || !hasHeight(b) ||

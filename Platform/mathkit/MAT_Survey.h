@@ -126,7 +126,7 @@ enum LocationT : long { LOC_RIGHT = 0, LOC_LEFT = 1 };
                            const SDI::PositionC& c2, double r1, double r2, DistanceKindT kind);
 
 // 14 when the positions agree, else 15. Dimension 1: horizontally within
-// tol1; 2: in height within tol2; 3: both. Positions of different systems,
+// tol1 metres (on the ellipsoid for ellipsoidal positions); 2: in height within tol2; 3: both. Positions of different systems,
 // or without the compared part, are different. The rule is not used.
 [[nodiscard]] long SamePosition(const SDI::PositionC& a, const SDI::PositionC& b, long dimension, long rule, double tol1,
                   double tol2);

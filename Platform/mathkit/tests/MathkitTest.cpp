@@ -413,6 +413,11 @@ TEST(MatSamePosition, TolerancesAndDimensions)
         {grid(0, 0, 1), grid(9, 9, 1), 2, 0.05, 0.0001, MAT::RC_SAME_POSITION},
         {grid(0, 0), grid(0, 0), 2, 0.05, 0.0001, MAT::RC_DIFFERENT_POSITION}, // no heights
         {grid(0, 0), wgs84(0, 0), 1, 0.05, 0.0001, MAT::RC_DIFFERENT_POSITION},
+        // WGS84 positions are compared in metres, not in radians: GeodSolve
+        // -i gives 0.033351 m from 47 N 8 E to 47.0000003 N, 33.351253 m to
+        // 47.0003 N.
+        {wgs84(47, 8), wgs84(47.0000003, 8), 1, 0.05, 0.0001, MAT::RC_SAME_POSITION},
+        {wgs84(47, 8), wgs84(47.0003, 8), 1, 0.05, 0.0001, MAT::RC_DIFFERENT_POSITION},
     };
     for (const CaseT& c : cases) {
         EXPECT_EQ(MAT::SamePosition(c.a, c.b, c.dimension, 0, c.tol1, c.tol2), c.code)
