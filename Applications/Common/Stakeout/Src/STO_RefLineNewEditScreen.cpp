@@ -1,6 +1,7 @@
 #include "STO_RefLineNewEditScreen.h"
 
 #include "STO_DbErrorReport.h"
+#include "STO_RefLineMapView.h"
 
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbFeature.h"
@@ -42,6 +43,7 @@ constexpr unsigned short TOK_DHEIGHT = 6597;
 constexpr unsigned short TOK_SECOND = 186;
 constexpr unsigned short TOK_RADIUS = 6689;
 constexpr unsigned short TOK_TAB_INPUT = 187;
+constexpr unsigned short TOK_TAB_MAP = 5542;
 constexpr unsigned short TOK_STORE = 6497;
 constexpr unsigned short TOK_POINT_GONE = 5413;
 constexpr long NAME_CHARS = 16;
@@ -609,6 +611,12 @@ void ManageReferenceNewEditControllerC::OnInitController()
     if (!AddPage(m_input, TOK_TAB_INPUT)) {
         delete m_input;
         m_input = nullptr;
+    }
+    m_map = new RefLineMapViewControllerC(model);
+    m_map->SetRunInTabbedDialog();
+    if (!AddPage(m_map, TOK_TAB_MAP)) {
+        delete m_map;
+        m_map = nullptr;
     }
 }
 

@@ -28,6 +28,8 @@ class DataManagementPointCtrlC;
 
 namespace STO {
 
+class RefLineMapViewControllerC;
+
 class ManageNewEditInputDlgC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
 public:
     explicit ManageNewEditInputDlgC(ManageReferenceNewEditModelC* model);
@@ -95,7 +97,7 @@ private:
 
 class ManageReferenceNewEditControllerC : public GUI::TabbedControllerC {
 public:
-    enum PageT : int { PAGE_INPUT = 0 };
+    enum PageT : int { PAGE_INPUT = 0, PAGE_MAP = 1 };
 
     // Takes a reference on `model`.
     explicit ManageReferenceNewEditControllerC(ManageReferenceNewEditModelC* model);
@@ -124,6 +126,7 @@ private:
     [[nodiscard]] bool StoreInJob();
 
     ManageNewEditInputControllerC* m_input = nullptr;
+    RefLineMapViewControllerC* m_map = nullptr;
 };
 
 } // namespace STO

@@ -1,7 +1,9 @@
 #pragma once
 // The reference line and arc screens on the headless screen, over a job on
-// the CF card (a temporary drive) that is the data job, holding points in
-// the local grid in the order A, B, D.
+// the CF card (a temporary drive) that is the data job, holding the points
+// A, B (30 m north of A) and D (15 m north and 15 m east of A), in this
+// order: in the local grid, or, for the map, in WGS84 near 47.4 N 8.5 E (the
+// map shows points it can place in WGS84).
 #include "STO_RefLineNewEditModel.h"
 #include "STO_RefLineNewEditScreen.h"
 
@@ -15,7 +17,9 @@
 #include "uikit/GUI_Config.h"
 #include "uikit/GUI_PresentationLoop.h"
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -34,9 +38,9 @@ protected:
         ASSERT_TRUE(Jobs::system().ActivateDataJob(m_info, device));
         m_database = Jobs::system().GetDataJobDatabase(false);
         ASSERT_NE(m_database, nullptr);
-        addPoint(u"A", gridAt(5000.0, 2000.0, 100.0));
-        addPoint(u"B", gridAt(5030.0, 2000.0, 103.0));
-        addPoint(u"D", gridAt(5015.0, 2015.0, 101.0));
+        addPoint(u"A", placeAt(5000.0, 2000.0, 100.0));
+        addPoint(u"B", placeAt(5030.0, 2000.0, 103.0));
+        addPoint(u"D", placeAt(5015.0, 2015.0, 101.0));
     }
     void TearDown() override
     {
@@ -44,6 +48,20 @@ protected:
         GUI::PresentationLoopC::ProcessPending();
         ABL::AppSystemInfoC::Instance()->ClearJobs();
         ConfigScreenFixture::TearDown();
+    }
+
+    // In the local grid, or in WGS84 with (5000, 2000, 100) at 47.4 N 8.5 E
+    // 500 m, a metre north or east taken on a sphere of 6371 km.
+    SDI::PositionC placeAt(double north, double east, double height) const
+    {
+        if (!m_wgs84) {
+            return gridAt(north, east, height);
+        }
+        constexpr double degree = std::numbers::pi / 180.0;
+        constexpr double metre = 1.0 / 6371000.0;
+        return ABL::TEST::measuredAt(47.4 * degree + (north - 5000.0) * metre,
+                                     8.5 * degree + (east - 2000.0) * metre / std::cos(47.4 * degree),
+                                     400.0 + height);
     }
 
     void addPoint(const char16_t* id, const SDI::PositionC& position)
@@ -89,6 +107,7 @@ protected:
         return false;
     }
 
+    bool m_wgs84 = false;
     ODM::DbDatabaseInfoC m_info;
     ODM::DbDatabaseC* m_database = nullptr;
     std::map<std::u16string, unsigned long> m_points;
