@@ -16,6 +16,30 @@ constexpr std::array<unsigned long, 10> FRAMEWORK_QUESTIONS = {67, 956, 958, 973
 constexpr long ACKNOWLEDGE = GUI::MessageDialogC::MBR_CONT;
 constexpr long YES_NO = GUI::MessageDialogC::MBR_YES | GUI::MessageDialogC::MBR_NO;
 
+// Whether `text` is a whole decimal number (an optional minus sign, then
+// digits); its value into `number`.
+bool WholeNumber(std::u16string_view text, long long& number)
+{
+    const bool negative = !text.empty() && text.front() == u'-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 18) {
+        return false;
+    }
+    number = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+        number = number * 10 + (c - u'0');
+    }
+    if (negative) {
+        number = -number;
+    }
+    return true;
+}
+
 } // namespace
 
 MsgDefC::MsgDefC(unsigned long number, unsigned long textApp)
@@ -85,9 +109,33 @@ StringC MsgDefC::GetText() const
     if (m_inserts.empty()) {
         return format;
     }
+    // The conversion letters of the format, in order.
+    std::u16string conversions;
+    const std::u16string_view pattern = format.View();
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern[at] != u'%') {
+            continue;
+        }
+        ++at;
+        while (at < pattern.size() &&
+               std::u16string_view(u"-+ #0123456789.lhwIzjtqL").find(pattern[at]) != std::u16string_view::npos) {
+            ++at;
+        }
+        if (at < pattern.size() && pattern[at] != u'%') {
+            conversions.push_back(pattern[at]);
+        }
+    }
     std::vector<UTL::FormatArgT> args;
-    for (const StringC& insert : m_inserts) {
-        args.push_back(UTL::MakeFormatArg(insert.c_str()));
+    for (std::size_t i = 0; i < m_inserts.size(); ++i) {
+        const StringC& insert = m_inserts[i];
+        const bool integer = i < conversions.size() &&
+                             std::u16string_view(u"diuxXo").find(conversions[i]) != std::u16string_view::npos;
+        long long number = 0;
+        if (integer && WholeNumber(insert.View(), number)) {
+            args.push_back(UTL::MakeFormatArg(number));
+        } else {
+            args.push_back(UTL::MakeFormatArg(insert.c_str()));
+        }
     }
     std::u16string text;
     UTL::FormatInto(text, format.View(), args);

@@ -11,7 +11,9 @@
 //   12 yes and no).
 //
 // Decisions of this stand-in:
-// - Inserts are texts or numbers; they replace the text's %s in order.
+// - Inserts are texts or numbers; they replace the text's conversions in
+//   order: %s takes the insert's text, an integer conversion (%d, %u, ...)
+//   an insert that is a whole number as that number.
 // - The framework's catalogue is the shared text table; its questions
 //   (delete, overwrite, store, continue and the like) are query boxes with
 //   yes and no, every other framework message and every short-form text of

@@ -22,6 +22,7 @@ EditCtrlC* makeInput(ComboLineCtrlC::InputControlT kind)
     case ComboLineCtrlC::IC_Float: return new EditValueCtrlC(Q::Q_Float);
     case ComboLineCtrlC::IC_Value: return new EditValueCtrlC(Q::Q_Value);
     case ComboLineCtrlC::IC_Time: return new EditTimeCtrlC();
+    case ComboLineCtrlC::IC_Date: return new EditDateCtrlC();
     case ComboLineCtrlC::IC_Distance: return new EditDistanceCtrlC();
     case ComboLineCtrlC::IC_Angle:
     case ComboLineCtrlC::IC_Bearing:

@@ -4,7 +4,7 @@
 //
 // Decisions of this toolkit:
 // - Kinds: 1 string, 2 integer, 3 floating, 5 value (with unit text), 6
-//   time of day, 9 distance, 10 angle, 13 bearing, 14 horizontal angle, 16
+//   time of day, 7 date, 9 distance, 10 angle, 13 bearing, 14 horizontal angle, 16
 //   pressure, 17 temperature, 20 fraction, 23 choice list, 24 list-backed
 //   choice (installed with SetInputCtrl), 25 grade. 24 starts without an
 //   input; any kind may be given another input with SetInputCtrl.
@@ -30,7 +30,7 @@ namespace GUI {
 class ComboLineCtrlC : public BaseCtrlC, public InputValidationC {
 public:
     enum InputControlT {
-        IC_String = 1, IC_Integer = 2, IC_Float = 3, IC_Value = 5, IC_Time = 6, IC_Distance = 9, IC_Angle = 10,
+        IC_String = 1, IC_Integer = 2, IC_Float = 3, IC_Value = 5, IC_Time = 6, IC_Date = 7, IC_Distance = 9, IC_Angle = 10,
         IC_Bearing = 13, IC_HzAngle = 14, IC_Pressure = 16, IC_Temperature = 17, IC_Fraction = 20,
         IC_ComboBox = 23, IC_ComboBoxDyn = 24, IC_Grade = 25
     };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace GUI {
 
@@ -101,13 +102,29 @@ bool EditTimeCtrlC::AcceptText(const StringC& text)
         return false;
     }
     const double day = m_empty ? std::floor(GetActualTime()) : std::floor(m_value);
-    SetValue(day + static_cast<double>(hours * 3600 + minutes * 60 + seconds) / SECONDS_PER_DAY);
+    const double value = day + static_cast<double>(hours * 3600 + minutes * 60 + seconds) / SECONDS_PER_DAY;
+    if (value < m_min || value > m_max) {
+        return false;
+    }
+    SetValue(value);
     return true;
 }
 
-StringC EditDateCtrlC::Date2String(double mjd, bool withYear)
+void EditTimeCtrlC::SetRange(double minimum, double maximum)
 {
-    // Civil date from the day count (days since 1970-01-01).
+    m_min = minimum;
+    m_max = maximum;
+}
+
+namespace {
+
+struct CivilDateT {
+    long long year, month, day;
+};
+
+// Civil date of an MJD (days since 1970-01-01 counted from the MJD).
+CivilDateT civilDate(double mjd)
+{
     long long z = static_cast<long long>(std::floor(mjd - MJD_OF_1970)) + 719468;
     const long long era = (z >= 0 ? z : z - 146096) / 146097;
     const long long doe = z - era * 146097;
@@ -117,13 +134,87 @@ StringC EditDateCtrlC::Date2String(double mjd, bool withYear)
     const long long dayOfMonth = doy - (153 * mp + 2) / 5 + 1;
     const long long month = mp < 10 ? mp + 3 : mp - 9;
     const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return {year, month, dayOfMonth};
+}
+
+// The MJD of the civil date's midnight.
+double dayOf(const CivilDateT& date)
+{
+    const long long y = date.year - (date.month <= 2 ? 1 : 0);
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long mp = date.month > 2 ? date.month - 3 : date.month + 9;
+    const long long doy = (153 * mp + 2) / 5 + date.day - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return MJD_OF_1970 + static_cast<double>(era * 146097 + doe - 719468);
+}
+
+} // namespace
+
+StringC EditDateCtrlC::Date2String(double mjd, bool withYear)
+{
+    const CivilDateT date = civilDate(mjd);
     char buffer[96];
     if (withYear) {
-        std::snprintf(buffer, sizeof buffer, "%02lld.%02lld.%04lld", dayOfMonth, month, year);
+        std::snprintf(buffer, sizeof buffer, "%02lld.%02lld.%04lld", date.day, date.month, date.year);
     } else {
-        std::snprintf(buffer, sizeof buffer, "%02lld.%02lld.", dayOfMonth, month);
+        std::snprintf(buffer, sizeof buffer, "%02lld.%02lld.", date.day, date.month);
     }
     return ascii(buffer);
+}
+
+void EditDateCtrlC::SetValue(double mjd)
+{
+    m_value = mjd;
+    m_empty = false;
+    Changed();
+}
+
+StringC EditDateCtrlC::GetDisplayStr() const
+{
+    return m_empty ? StringC() : Date2String(m_value, true);
+}
+
+bool EditDateCtrlC::IsTypingKey(char16_t key) const
+{
+    const char16_t c = TypedCharacter(key);
+    return (c >= u'0' && c <= u'9') || c == u'.';
+}
+
+bool EditDateCtrlC::AcceptText(const StringC& text)
+{
+    // Day, month and an optional year, each of 1 to 4 digits.
+    const double base = m_empty ? EditTimeCtrlC::GetActualTime() : m_value;
+    std::vector<long long> parts{0};
+    std::vector<int> digits{0};
+    for (char16_t c : text.View()) {
+        if (c == u'.') {
+            parts.push_back(0);
+            digits.push_back(0);
+        } else if (c >= u'0' && c <= u'9' && digits.back() < 4) {
+            parts.back() = parts.back() * 10 + (c - u'0');
+            ++digits.back();
+        } else {
+            return false;
+        }
+    }
+    if (parts.size() == 3 && digits[2] == 0) {
+        parts.pop_back(); // "DD.MM."
+        digits.pop_back();
+    }
+    if (parts.size() < 2 || parts.size() > 3 || digits[0] == 0 || digits[1] == 0) {
+        return false;
+    }
+    const CivilDateT date{parts.size() == 3 ? parts[2] : civilDate(base).year, parts[1], parts[0]};
+    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) {
+        return false;
+    }
+    const double day = dayOf(date);
+    if (civilDate(day).day != date.day) {
+        return false; // the 31st of a 30-day month
+    }
+    SetValue(day + (base - std::floor(base)));
+    return true;
 }
 
 } // namespace GUI

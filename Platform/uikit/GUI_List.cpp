@@ -151,6 +151,16 @@ bool ListMultiColCtrlC::SetCellAddOn(long rowId, const StringC& addOn)
     return true;
 }
 
+StringC ListMultiColCtrlC::GetCellAddOn(long rowId) const
+{
+    for (const RowT& row : m_rows) {
+        if (row.id == rowId) {
+            return row.addOn;
+        }
+    }
+    return {};
+}
+
 StringC ListMultiColCtrlC::GetCellStr(long rowId, long columnId) const
 {
     for (const RowT& row : m_rows) {

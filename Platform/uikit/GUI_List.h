@@ -100,6 +100,8 @@ public:
     void RemoveAllRows();
     [[nodiscard]] bool SetCellStr(long rowId, long columnId, const StringC& text);
     [[nodiscard]] bool SetCellAddOn(long rowId, const StringC& addOn);
+    // The row's add-on; empty for a row without one or no such row.
+    StringC GetCellAddOn(long rowId) const;
     StringC GetCellStr(long rowId, long columnId) const;
 
     void SetSortMode(int mode);

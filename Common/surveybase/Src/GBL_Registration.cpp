@@ -59,6 +59,7 @@
 #include "GBL_SurveyConfig.h"
 #include "GBL_SurveySetupRefPanel.h"
 #include "GBL_SurveyController.h"
+#include "GBL_WakeUpController.h"
 
 #include "appframe/ABL_CnfSetMgmtExecTester.h"
 #include "appframe/ABL_ComboLineFactory.h"
@@ -66,6 +67,7 @@
 #include "appframe/ABL_ConfLightsBeepController.h"
 #include "appframe/ABL_ConfigWizardModePage.h"
 #include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_JobComboLine.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_PointIdLine.h"
 #include "appframe/ABL_QualityLine.h"
@@ -152,6 +154,10 @@ ControllerCommandFactoryC<GBL::ConfigRingBufferControllerC, 811, CONTROLLER_COMM
 // The configuration-set management, not while an occupation runs.
 ABL::ApplicationCommandFactoryC<GBL::GpsConfigManagementAppC, 602, PLAIN_COMMAND, 5903, 5902, 0, ABL::CnfSetMgmtExecTesterC>
     g_command602;
+// The wake-up sessions.
+ABL::ApplicationCommandFactoryC<GBL::WakeUpApplC, 10069, UTL::CommandI::TYPE_APPLICATION, 5251, 5250, 0,
+                                ABL::DefaultExecuteTesterC>
+    g_command10069;
 
 // ----- commands -----
 CommandFactoryC<GBL::GpsRefMemoryStatusCmdC, 830, PLAIN_COMMAND, 65534, 65534, 0> g_command830;
@@ -189,6 +195,7 @@ ABL::ToggleTouchScreenFactoryC g_toggleTouchScreen;
 ABL::ToggleScreenIllumFactoryC g_toggleScreenIllum;
 
 // ----- the framework's own combo lines, made and dropped with ours -----
+ABL::JobComboLineFactoryC g_comboLine62;
 ComboLineFactoryC<ABL::PointIdLineCtrlC, 150, 6970, 0, 0> g_comboLine150;
 ComboLineFactoryC<ABL::QualityLineCtrlC, 154, 6894, 0, 0> g_comboLine154;
 ABL::OnOffLineFactoryC g_comboLine158;

@@ -46,6 +46,7 @@
 #include "Status/GBL_StatusPosition.h"
 #include "Status/GBL_SystemInfo.h"
 #include "GBL_SurveyConfig.h"
+#include "GBL_WakeUpController.h"
 #include "GBL_SurveyController.h"
 
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
@@ -57,6 +58,7 @@
 #include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_DefaultExecuteTester.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_JobComboLine.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_PointIdLine.h"
 #include "appframe/ABL_QualityLine.h"
@@ -192,6 +194,7 @@ const CommandRowT COMMAND_ROWS[] = {
     {958, 0, 65534, 65534, typeid(GBL::RealTimePredictionCheckCmdC), NO_TESTER},
     {964, 0, 65535, 65535, typeid(GBL::PortCheckC), NO_TESTER},
     {968, 0, 65535, 65535, typeid(GBL::ChildrenCommandC), NO_TESTER},
+    {10069, 2, 5251, 5250, typeid(ABL::ApplicationCommandC<GBL::WakeUpApplC, 10069>), typeid(ABL::DefaultExecuteTesterC)},
     // The framework's toggles: ids and texts are its own.
     {ABL::CMD_TOGGLE_TOUCH_SCREEN, 3, NO_TOKEN, NO_TOKEN,
      typeid(ABL::FunctionCommandC<&ABL::ToggleTouchScreen, ABL::CMD_TOGGLE_TOUCH_SCREEN>),
@@ -208,6 +211,8 @@ struct ComboLineRowT {
 };
 
 const ComboLineRowT COMBO_LINE_ROWS[] = {
+    // The framework's job line, made with ours.
+    {62, 0xFFFF, typeid(ABL::JobComboLineC)},
     {90, 5259, typeid(GBL::ConfigSetComboLineCtrlC)},
     // The framework's point id, quality and on/off lines, made with ours.
     {150, 6970, typeid(ABL::PointIdLineCtrlC)},

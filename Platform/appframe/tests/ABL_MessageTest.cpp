@@ -39,6 +39,8 @@ TEST(MsgDefTest, FormsGiveTextTypeAndAnswers)
          2, 12},
         {"number inserts", ABL::MsgDefC(1652, 0, 0.05, 3), "Position quality 0.05 exceeds the limit 3. Continue?", 2,
          12},
+        {"number into an integer conversion", ABL::MsgDefC(6004, 0, 7), "Overlaps wake-up session 7", 0, 2},
+        {"text into an integer conversion", ABL::MsgDefC(6004, 0, u"seven"), "Overlaps wake-up session %d", 0, 2},
         {"application token", ABL::MsgDefC(5413, 10005), "A point of this line or arc is no longer in the job", 0, 2},
         {"long form of an application", ABL::MsgDefC(3, 5413, 10005, 162, 163, 2),
          "A point of this line or arc is no longer in the job", 3, 2},

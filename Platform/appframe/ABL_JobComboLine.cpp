@@ -1,0 +1,70 @@
+#include "appframe/ABL_JobComboLine.h"
+
+#include "appframe/ABL_JobHelper.h"
+
+namespace ABL {
+
+namespace {
+
+constexpr long JOB_KIND = 0;
+
+} // namespace
+
+JobComboLineC::JobComboLineC()
+    : GUI::ComboLineCtrlC(IC_ComboBox), m_device(AppSystemInfoC::Instance()->GetDefaultDevice())
+{
+    ReadJobs();
+}
+
+void JobComboLineC::SetDevice(eDevicesT device)
+{
+    const StringC chosen = GetSelectedJobName();
+    m_device = device;
+    ReadJobs();
+    (void)SelectJob(chosen); // a job the device does not have leaves its first chosen
+}
+
+void JobComboLineC::ReadJobs()
+{
+    GUI::ComboBoxCtrlC* box = GetComboBoxCtrl();
+    box->RemoveAllItems();
+    m_jobs.clear();
+    JobHelperC helper;
+    ODM::DbDatabaseInfoC info;
+    for (bool found = helper.GetFirstDatabaseInfo(m_device, JOB_KIND, info); found;
+         found = helper.GetNextDatabaseInfo(info)) {
+        (void)box->AddItemStr(StringC(info.GetJobName()), static_cast<long>(m_jobs.size())); // a new id
+        m_jobs.push_back(info);
+    }
+    if (!m_jobs.empty()) {
+        (void)box->SetSelectedId(0); // offered just above
+    }
+}
+
+bool JobComboLineC::SelectJob(const StringC& jobName)
+{
+    for (std::size_t i = 0; i < m_jobs.size(); ++i) {
+        if (jobName == StringC(m_jobs[i].GetJobName())) {
+            return GetComboBoxCtrl()->SetSelectedId(static_cast<long>(i));
+        }
+    }
+    return false;
+}
+
+bool JobComboLineC::GetSelectedJob(ODM::DbDatabaseInfoC& info) const
+{
+    const long id = GetComboBoxCtrl()->GetSelectedId();
+    if (id < 0 || static_cast<std::size_t>(id) >= m_jobs.size()) {
+        return false;
+    }
+    info = m_jobs[static_cast<std::size_t>(id)];
+    return true;
+}
+
+StringC JobComboLineC::GetSelectedJobName() const
+{
+    ODM::DbDatabaseInfoC info;
+    return GetSelectedJob(info) ? StringC(info.GetJobName()) : StringC();
+}
+
+} // namespace ABL
