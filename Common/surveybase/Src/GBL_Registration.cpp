@@ -15,6 +15,7 @@
 // Rows are grouped by family and sorted by id; a screen or command joins
 // this table when its class is part of the library.
 #include "GBL_AntennaHeightCtrl.h"
+#include "GBL_AntennaManagementApp.h"
 #include "GBL_AntennaManagementComboLine.h"
 #include "GBL_AtmosCtrl.h"
 #include "GBL_BeginPanel.h"
@@ -151,6 +152,9 @@ ControllerCommandFactoryC<GBL::ConfigSatSettingsControllerC, 809, CONTROLLER_COM
 ControllerCommandFactoryC<GBL::ConfigRingBufferControllerC, 811, CONTROLLER_COMMAND, 65535, 65535> g_command811;
 
 // ----- application commands -----
+// The antenna management, not while an application of command type 64 runs.
+ABL::ApplicationCommandFactoryC<GBL::AntennaMgtApplC, 600, PLAIN_COMMAND, 4849, 4848, 0, GBL::AntennaMgtExecTesterC>
+    g_command600;
 // The configuration-set management, not while an occupation runs.
 ABL::ApplicationCommandFactoryC<GBL::GpsConfigManagementAppC, 602, PLAIN_COMMAND, 5903, 5902, 0, ABL::CnfSetMgmtExecTesterC>
     g_command602;

@@ -16,6 +16,7 @@
 #include "GBL_ConfEventInput.h"
 #include "GBL_ConfPPSOutput.h"
 #include "GBL_ConfLog.h"
+#include "GBL_AntennaManagementApp.h"
 #include "GBL_ConfigAntenna.h"
 #include "GBL_ConfigDisplay.h"
 #include "GBL_ConfigExtOscillator.h"
@@ -178,6 +179,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {416, 1, 4426, 4425,
      typeid(ABL::ControllerCommandC<GBL::StatusTiltAndMeteoControllerC, 416, ABL::DefaultExecuteTesterC, 421>),
      typeid(ABL::DefaultExecuteTesterC)},
+    {600, 0, 4849, 4848, typeid(ABL::ApplicationCommandC<GBL::AntennaMgtApplC, 600, GBL::AntennaMgtExecTesterC>),
+     typeid(GBL::AntennaMgtExecTesterC)},
     {602, 0, 5903, 5902, typeid(ABL::ApplicationCommandC<GBL::GpsConfigManagementAppC, 602, ABL::CnfSetMgmtExecTesterC>),
      typeid(ABL::CnfSetMgmtExecTesterC)},
     {806, 1, 5534, 5533, typeid(ABL::ControllerCommandC<GBL::ConfigPPSOutputControllerC, 806>),
