@@ -140,6 +140,20 @@ void MapControllerC::DrawSelected()
     }
 }
 
+void MapControllerC::ShowTrackingObjects(std::initializer_list<long> ids, bool visible)
+{
+    if (m_mapDialog == nullptr || !m_mapDialog->GetTrackLayer()) {
+        return;
+    }
+    const GMP::RefCountPtrC<TrackLayerC> track = m_mapDialog->GetTrackLayer();
+    for (const long id : ids) {
+        (void)track->ShowTrackingObject(id, visible); // -1 for one not on the map yet
+    }
+    if (!visible) {
+        DrawSelected();
+    }
+}
+
 OBS::SubjectC* MapControllerC::GetDlgSubject() const
 {
     return m_mapDialog != nullptr ? &m_mapDialog->GetSubject() : nullptr;

@@ -37,6 +37,7 @@
 #include "uikit/GUI_AppBase.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace ABL {
 
@@ -77,6 +78,10 @@ public:
     [[nodiscard]] SelectionC* GetSelection() const;
     // Redraws the map so that it shows the selection as it is now.
     void DrawSelected();
+    // Shows or hides the track layer's objects `ids` (one not tracked yet
+    // is left alone); hidden ones leave the map at once, shown ones come
+    // back with the next redraw.
+    void ShowTrackingObjects(std::initializer_list<long> ids, bool visible);
     [[nodiscard]] OBS::SubjectC* GetDlgSubject() const;
 
     void SetMapFunctionKey(int index, const FKDef& definition);

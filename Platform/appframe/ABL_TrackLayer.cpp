@@ -79,6 +79,12 @@ long TrackLayerC::ShowTrackingObject(long id, bool visible)
     return 0;
 }
 
+bool TrackLayerC::IsTrackingObjectVisible(long id) const
+{
+    const long index = IndexOf(id);
+    return index >= 0 && m_objects[static_cast<std::size_t>(index)].visible;
+}
+
 GUI::MapExtentT TrackLayerC::GetExtent() const
 {
     const MapDrawingC drawing(GetSpatialReference());

@@ -14,7 +14,8 @@
 //   that takes the mode sets it; other modes are refused (-1).
 // - RemoveTrackingObject, ShowPath and ShowTrackingObject (the visible
 //   flag: a hidden object keeps its place and path) answer 0, or -1 for an
-//   unknown id.
+//   unknown id; IsTrackingObjectVisible reads the flag (false for an
+//   unknown id).
 // - The layer's extent is that of the objects' present geometries.
 #include "appframe/ABL_GraphicsSimpleElement.h"
 #include "appframe/ABL_MapDrawing.h"
@@ -39,6 +40,7 @@ public:
     [[nodiscard]] long RemoveTrackingObject(long id);
     [[nodiscard]] long ShowPath(long id, T_ShowPath mode);
     [[nodiscard]] long ShowTrackingObject(long id, bool visible);
+    [[nodiscard]] bool IsTrackingObjectVisible(long id) const;
 
     GUI::MapExtentT GetExtent() const override;
     void Draw(GUI::MapDialogC& map) override;

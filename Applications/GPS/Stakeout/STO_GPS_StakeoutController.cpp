@@ -492,16 +492,7 @@ bool StakeoutControllerC::Store()
 
 void StakeoutControllerC::OnPosStateChanged(bool valid)
 {
-    ABL::MapDialogC* map = GetMapDialog();
-    if (map == nullptr || !map->GetTrackLayer()) {
-        return;
-    }
-    for (const long track : {long{TO_CURRENT_POSITION}, long{TO_DIRECTION_ARROW}, TRACK_THIRD}) {
-        (void)map->GetTrackLayer()->ShowTrackingObject(track, valid); // -1 for one not on the map yet
-    }
-    if (!valid) {
-        (void)map->RedrawChanges(); // always 0
-    }
+    ShowTrackingObjects({long{TO_CURRENT_POSITION}, long{TO_DIRECTION_ARROW}, TRACK_THIRD}, valid);
 }
 
 void StakeoutControllerC::OnMapSHF4Pressed()

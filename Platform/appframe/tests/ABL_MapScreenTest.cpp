@@ -428,8 +428,12 @@ TEST(TrackLayerTest, TrackedObjectsMoveAndKeepTheirPath)
         {"a mode the layer has not", [&] { return track.ShowPath(4711, TrackLayerC::T_ShowPath(1)); }, -1},
         {"the path hidden", [&] { return track.ShowPath(4711, TrackLayerC::TSP_NoPath); }, 0},
         {"an unknown id's path", [&] { return track.ShowPath(3, TrackLayerC::TSP_NoPath); }, -1},
+        {"the second made visible", [&] { return track.ShowTrackingObject(0, true); }, 0},
+        {"and seen so", [&] { return long{track.IsTrackingObjectVisible(0)}; }, 1},
         {"the second hidden", [&] { return track.ShowTrackingObject(0, false); }, 0},
+        {"and seen so", [&] { return long{track.IsTrackingObjectVisible(0)}; }, 0},
         {"an unknown id hidden", [&] { return track.ShowTrackingObject(3, false); }, -1},
+        {"an unknown id is not visible", [&] { return long{track.IsTrackingObjectVisible(3)}; }, 0},
         {"the second goes", [&] { return track.RemoveTrackingObject(0); }, 0},
         {"and is gone", [&] { return track.RemoveTrackingObject(0); }, -1},
     };

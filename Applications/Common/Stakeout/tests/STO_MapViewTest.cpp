@@ -133,14 +133,25 @@ TEST_F(StakeMapTest, TheTrackHidesWhileThereIsNoPosition)
 {
     ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 6.0, 8.0, 1.0}}));
     StandAt(*m_controller, 0.0, 0.0, 0.0);
+    const auto track = m_controller->GetMapDialog()->GetTrackLayer();
+    const auto shown = [&] {
+        std::vector<bool> visible;
+        for (const long id : {STO::TO_CURRENT_POSITION, STO::TO_DIRECTION_ARROW}) {
+            visible.push_back(track->IsTrackingObjectVisible(id));
+        }
+        return visible;
+    };
+    ASSERT_EQ(shown(), std::vector<bool>(2, true)) << "the target and the arrow are tracked";
     const std::vector<uint32_t> tracked = stakeMapPixels();
     m_controller->OnPosStateChanged(false);
+    EXPECT_EQ(shown(), std::vector<bool>(2, false)) << "hidden at once";
     const std::vector<uint32_t> hidden = stakeMapPixels();
-    EXPECT_NE(hidden, tracked) << "hidden at once";
     StandAt(*m_controller, 0.0, 0.0, 0.0);
-    EXPECT_EQ(stakeMapPixels(), hidden) << "still hidden while the position is not valid";
+    EXPECT_EQ(shown(), std::vector<bool>(2, false)) << "still hidden while the position is not valid";
+    EXPECT_EQ(stakeMapPixels(), hidden);
     m_controller->OnPosStateChanged(true);
     StandAt(*m_controller, 0.0, 0.0, 0.0);
+    EXPECT_EQ(shown(), std::vector<bool>(2, true));
     EXPECT_EQ(stakeMapPixels(), tracked);
 }
 
