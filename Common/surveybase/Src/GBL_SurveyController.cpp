@@ -728,6 +728,7 @@ void SurveyControllerC::OnMapSHF5Pressed()
     // The path is drawn once: the next redraw shows the antenna alone again.
     (void)track->ShowPath(TRACK_ANTENNA, ABL::TrackLayerC::TSP_ShowPath); // -1 before the antenna is tracked
     DrawSelected();
+    GUI::DesktopC::Instance()->RepaintIfChanged(); // drawn now, while the path is on
     (void)track->ShowPath(TRACK_ANTENNA, ABL::TrackLayerC::TSP_NoPath);
 }
 

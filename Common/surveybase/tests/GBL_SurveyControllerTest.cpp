@@ -339,6 +339,7 @@ TEST_F(GblSurveyControllerTest, TheMapTracksTheAntennaWhileThereIsAPosition)
     // A later position moves the antenna and leaves the map where it is;
     // map SHIFT+F4 brings it back to the antenna.
     const GUI::MapPointT before = centreOfMap();
+    const GUI::MapPointT first = at;
     screen->GetModel()->SetPosition(ABL::TEST::measuredAt(0.80001, 0.12002, 401.0));
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_NEAR(centreOfMap().x, before.x, 1e-6);
@@ -351,6 +352,18 @@ TEST_F(GblSurveyControllerTest, TheMapTracksTheAntennaWhileThereIsAPosition)
     EXPECT_NEAR(centreOfMap().x, at.x, 1e-6);
     EXPECT_NEAR(centreOfMap().y, at.y, 1e-6);
     EXPECT_EQ(antennaPixel(), GUI::CanvasC::BLACK);
+
+    // Map SHIFT+F5 draws the path come along once; the next redraw shows
+    // the antenna alone.
+    const GUI::MapPointT middle{(first.x + at.x) / 2, (first.y + at.y) / 2};
+    const GUI::PointT onPath = map->ToScreen(middle);
+    ASSERT_TRUE(map->GetArea().Contains(onPath.x, onPath.y)) << "the path's middle is on the map";
+    screen->OnMapSHF5Pressed();
+    EXPECT_EQ(GUI::DesktopC::Instance()->GetCanvas().GetPixel(onPath.x, onPath.y), GUI::CanvasC::BLACK);
+    screen->DrawSelected();
+    GUI::PresentationLoopC::ProcessPending();
+    (void)GUI::DesktopC::Instance()->GetScreenText(); // repaints
+    EXPECT_EQ(GUI::DesktopC::Instance()->GetCanvas().GetPixel(onPath.x, onPath.y), GUI::CanvasC::WHITE);
 }
 
 // A point stored twice is averaged; SHIFT+F2 opens the point editor on the
