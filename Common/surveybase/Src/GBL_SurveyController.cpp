@@ -25,6 +25,7 @@
 #include "appframe/ABL_MapDrawing.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_Survey.h"
 #include "appframe/ABL_SurveyTabbedDlg.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_AppMgnt.h"
@@ -33,6 +34,8 @@
 #include "uikit/GUI_MessageDialog.h"
 #include "uikit/GUI_Symbol.h"
 #include "utilkit/UTL_Command.h"
+
+#include <optional>
 
 namespace GBL {
 
@@ -161,13 +164,20 @@ void SurveyControllerC::StoreReferenceSurveyFlag(bool running)
     (void)Expect(archive.Store(), __FILE__, __LINE__, "oArchive.Store()");
 }
 
-// The running survey application lends its settings; without one a
-// settings screen made here loads them.
+// The running survey application lends its settings, so that what is
+// changed there reaches this screen; without one a settings screen made
+// here loads them.
 void SurveyControllerC::TakeConfigModel()
 {
-    SurveyConfigControllerC settings;
-    (void)Expect(settings.LoadConfigData(), __FILE__, __LINE__, "oConfigCtrl.LoadConfigData()");
-    (void)Expect(m_data->m_oConfigModelHandler.SetModel(settings.GetModel()), __FILE__, __LINE__,
+    const auto* app = dynamic_cast<const ABL::SurveyC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    GUI::ModelC* model = app != nullptr ? dynamic_cast<SurveyConfigModelC*>(app->GetConfigModel()) : nullptr;
+    std::optional<SurveyConfigControllerC> settings;
+    if (model == nullptr) {
+        settings.emplace();
+        (void)Expect(settings->LoadConfigData(), __FILE__, __LINE__, "oConfigCtrl.LoadConfigData()");
+        model = settings->GetModel(); // held by the handler beyond the settings screen
+    }
+    (void)Expect(m_data->m_oConfigModelHandler.SetModel(model), __FILE__, __LINE__,
                  "m_oConfigModelHandler.SetModel( poModel )");
 }
 

@@ -14,9 +14,11 @@
 #include "GMP_Point3D.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Qcf/QCF_RawDataAutoLogConfig.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "appframe/ABL_CodeConfigSet.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_Survey.h"
 #include "appframe/ABL_SurveyTabbedDlg.h"
 #include "appframe/ABL_MapDrawing.h"
 #include "appframe/ABL_MessageAnswers.h"
@@ -451,6 +453,49 @@ TEST_F(GblSurveyControllerTest, APointQuickCodeOccupiesALineOrAreaCodeIsKeptForI
     }
     EXPECT_TRUE(screen->AbortOccupation());
     screen->SetSurveyState(GBL::SS_Ready);
+}
+
+// The survey application that runs the screen lends it its settings: the
+// screen follows the application's auto-points settings, not the
+// receiver's stored ones, and a change made in the application reaches the
+// screen at once.
+TEST_F(GblSurveyControllerTest, TheRunningSurveyApplicationsSettingsReachTheScreen)
+{
+    QCF::RawDataAutoLogConfigC stored;
+    QCF::RawDataAutoLogConfigC::DataT data;
+    data.autoLoggingOn = true;
+    data.startCriteria = 1; // no automatic start
+    stored.setData(data);
+    ASSERT_EQ(CPI::RC_OK, stored.activate(false));
+
+    GBL::TEST::activateSurveyJob("SETTINGS");
+    auto* settings = new GBL::SurveyConfigModelC;
+    GBL::AutoPntsConfigModelC* autoPoints = settings->GetAutoPntsConfigModel();
+    autoPoints->SetAutoStartMode(false);
+    auto* app = new ABL::SurveyC;
+    app->SetApplicationNumber(static_cast<long>(SurveyControllerC::APPL_SURVEY));
+    ASSERT_TRUE(app->SetConfigModel(settings));
+    auto* screen = dynamic_cast<SurveyControllerC*>(
+        ABL::ControllerFactoryContainerC::Instance()->CreateController(SurveyControllerC::ID));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(app->SetController(screen));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    auto* page = dynamic_cast<ABL::SurveyTabbedDlgC*>(screen->GetDialog(SurveyControllerC::DLG_SURVEY));
+    ASSERT_NE(page, nullptr);
+    const int pagesWithout = page->GetPageCount();
+    EXPECT_EQ(screen->GetAutoLogEngine(), nullptr) << "the application's settings have no auto points";
+
+    autoPoints->SetAutoLogAvailable(true);
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NE(screen->GetAutoLogEngine(), nullptr);
+    EXPECT_EQ(screen->GetAutoLogEngine()->GetAutoPntsModel(), autoPoints);
+    EXPECT_EQ(page->GetPageCount(), pagesWithout + 1) << "the auto-points page";
+
+    autoPoints->SetAutoLogAvailable(false);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(screen->GetAutoLogEngine(), nullptr);
+    EXPECT_EQ(page->GetPageCount(), pagesWithout);
 }
 
 TEST_F(GblSurveyControllerTest, F2SaysNotImplemented)
