@@ -25,16 +25,17 @@ constexpr unsigned short TOK_HELP = 6090;
 constexpr unsigned short TOK_MOVING = 6112;
 constexpr unsigned short TOK_STATIC = 6111;
 constexpr unsigned short TOK_KNOWN_POINT = 6110;
-// "The position is not fixed. Use it anyway?"
-constexpr unsigned long MSG_NOT_FIXED = 1653;
-constexpr unsigned long TOK_NOT_FIXED = 6109;
+// Asked before an initialisation would give up fixed ambiguities.
+constexpr unsigned long MSG_FIXED = 1653;
+constexpr unsigned long TOK_FIXED = 6109;
 constexpr long BOX_QUERY = 2;
 constexpr long ANSWERS_YES_NO = 12;
 constexpr long ANSWER_NO = 8;
 constexpr unsigned long MSG_CONVERSION_FAILED = 1654;
 // The receiver's position kind that includes an older position.
 constexpr unsigned char POSITION_KIND_LAST = 1;
-constexpr long SUB_CLASS_NOT_FIXED = 4;
+// The coordinate sub-class of a position with fixed ambiguities.
+constexpr long SUB_CLASS_FIXED = 4;
 // The menu's subject: an item was chosen.
 constexpr unsigned short EVENT_CHOSEN = 7;
 
@@ -132,8 +133,8 @@ void InitMenuPanelControllerC::ChooseMode(long mode)
     if (mode < SurveyInitMenuC::IM_Moving || mode > SurveyInitMenuC::IM_KnownPoint) {
         return;
     }
-    if (lastPosition().GetCoordinateSubClass() == SUB_CLASS_NOT_FIXED &&
-        ABL::ShowMessage(ABL::MsgDefC(BOX_QUERY, MSG_NOT_FIXED, ABL::MsgDefC::FRAMEWORK_TEXT_APP, TOK_NOT_FIXED, 0,
+    if (lastPosition().GetCoordinateSubClass() == SUB_CLASS_FIXED &&
+        ABL::ShowMessage(ABL::MsgDefC(BOX_QUERY, MSG_FIXED, ABL::MsgDefC::FRAMEWORK_TEXT_APP, TOK_FIXED, 0,
                                       ANSWERS_YES_NO)) == ANSWER_NO) {
         (void)Close(GUI::EC_KEY_BACK, false); // refused only when closed already
         return;
