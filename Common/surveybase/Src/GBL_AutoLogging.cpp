@@ -8,7 +8,6 @@
 
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
-#include "Bss/Bss_Tim/BSS_TIM_SysTime.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Gpi/GPI_Sensor.h"
@@ -17,6 +16,7 @@
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
+#include "uikit/GUI_PresentationLoop.h"
 #include "uikit/RSC_Beep.h"
 
 namespace GBL {
@@ -211,7 +211,8 @@ void AutoLogEngineC::BeepForStoredPoint()
 
 void AutoLogEngineC::Beep(BSS::TIM::RateC& rate)
 {
-    if (rate.isNextSample(BSS::TIM::SysTimeC::getSysTime())) {
+    if (rate.isNextSample(static_cast<unsigned long>(GUI::PresentationLoopC::GetTicks()) *
+                          GUI::PresentationLoopC::MS_PER_TICK)) {
         RSC::Beep(BEEP);
     }
 }
@@ -229,16 +230,9 @@ void AutoLogEngineC::OnMeasEvent(unsigned short handle, unsigned long result)
         }
         return;
     }
-    CPI::SensorC* sensor = CPI::Sensor();
     SDI::PositionC position;
-    if (sensor == nullptr || !sensor->GetPosition(handle, position) ||
-        position.GetNumOfDimensions() != DIMENSIONS_3D ||
+    if (!ReadMeasurement(handle, position, m_meas) || position.GetNumOfDimensions() != DIMENSIONS_3D ||
         position.GetQuality().GetStatus() != QUALITY_STATUS_USABLE) {
-        return;
-    }
-    GPI::SensorC* gnss = GPI::Sensor();
-    if (!Expect(gnss != nullptr, __FILE__, __LINE__, "NULL != GPI::Sensor()") ||
-        !gnss->GetMeasurement(handle, m_meas)) {
         return;
     }
     const unsigned long time = m_meas.GetTime().getMilliseconds();
@@ -248,6 +242,14 @@ void AutoLogEngineC::OnMeasEvent(unsigned short handle, unsigned long result)
         OnNewMeasurement(handle);
     }
     m_noPositionShown = false;
+}
+
+bool AutoLogEngineC::ReadMeasurement(unsigned short handle, SDI::PositionC& position, SDI::GPSMeasDataC& meas)
+{
+    CPI::SensorC* sensor = CPI::Sensor();
+    GPI::SensorC* gnss = GPI::Sensor();
+    return sensor != nullptr && sensor->GetPosition(handle, position) &&
+           Expect(gnss != nullptr, __FILE__, __LINE__, "NULL != GPI::Sensor()") && gnss->GetMeasurement(handle, meas);
 }
 
 bool AutoLogEngineC::Store(unsigned short handle)

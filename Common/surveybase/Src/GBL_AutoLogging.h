@@ -14,7 +14,9 @@
 // - With CQ monitoring a position whose 3D CQ cannot be computed is not
 //   stored; one over the limit is taken without a point (message line 4845
 //   once per exceedance; a beep at most once per 450 ms slot with the time
-//   condition, per 900 ms slot with the others, by the beep setting).
+//   condition, per 900 ms slot with the others, by the beep setting). The
+//   slots are those of the presentation task's clock, on which the periodic
+//   timer runs too.
 // - A point the job refuses is not counted and keeps its id: the results
 //   have shown the job's error, and the next measurement tries again while
 //   the engine runs on.
@@ -81,6 +83,10 @@ protected:
     void OnMeasEvent(unsigned short handle, unsigned long result) override;
     void OnConfigChanged(unsigned short event, unsigned long param) override;
     [[nodiscard]] unsigned long GetMeasTime(unsigned short handle) override;
+    // The position and the measurement data of the sensor's measurement
+    // `handle`; false when either cannot be read.
+    [[nodiscard]] virtual bool ReadMeasurement(unsigned short handle, SDI::PositionC& position,
+                                               SDI::GPSMeasDataC& meas);
 
     [[nodiscard]] bool StartMDBLogging();
     void StopMDBLogging();
