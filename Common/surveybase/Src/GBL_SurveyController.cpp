@@ -32,6 +32,7 @@
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_MessageDialog.h"
+#include "uikit/GUI_Services.h"
 #include "uikit/GUI_Symbol.h"
 #include "utilkit/UTL_Command.h"
 
@@ -61,6 +62,20 @@ long ActiveApplication()
 {
     const GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
     return app != nullptr ? app->GetApplicationNumber() : 0;
+}
+
+// The screen that opens a rover's survey screen may ask, with a negative
+// first value in the temporary archive (0, 300), that it comes up without
+// the hourglass; a reference's screen always shows it.
+bool HourglassWanted(bool reference)
+{
+    CPI::TemporaryArchiveC archive(0, SurveyControllerC::ARCHIVE_NO_HOURGLASS);
+    short flag = 0;
+    if (reference || !archive.Load()) {
+        return true;
+    }
+    archive >> flag;
+    return flag >= 0;
 }
 
 bool RawDataLoggingOn()
@@ -183,6 +198,7 @@ void SurveyControllerC::TakeConfigModel()
 
 void SurveyControllerC::OnControllerActivated()
 {
+    const GUI::HourGlasC hourglass(HourglassWanted(IsReference()));
     SurveyControllerDataC& data = *m_data;
     SurveyModelC& model = *GetModel();
     if (GetDialog(DLG_SURVEY) != nullptr) {

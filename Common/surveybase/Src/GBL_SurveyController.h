@@ -32,6 +32,8 @@
 //   acts as F1; a line or an area code (4, 5) becomes the last line or
 //   area code of the temporary code configuration, runs the framework's
 //   command 39 or 40 and is cleared from the model.
+// - The screen shows the hourglass while it is activated, unless the
+//   temporary archive (0, 300) asks a rover's screen to come up without.
 // - SHIFT+F3 is the phone key of the real-time link: it connects or hangs
 //   up the link's phone; the connection object shows or hides it.
 #include "GBL_AutoLogging.h"
@@ -67,6 +69,9 @@ public:
     static constexpr long APPL_SOURCE_INSTANT = 51;
     // System archive (owner 0) telling whether a reference survey runs.
     static constexpr unsigned long ARCHIVE_REFERENCE_SURVEY = 314;
+    // Temporary archive (owner 0): a negative first value opens a rover's
+    // screen without the hourglass.
+    static constexpr unsigned long ARCHIVE_NO_HOURGLASS = 300;
     // Texts and messages.
     static constexpr unsigned short TOK_TITLE = 6414;
     static constexpr unsigned short TOK_OCCUPY = 7414;

@@ -8,6 +8,9 @@
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbInstrumentInfo.h"
 #include "GBL_Config.h"
+#include "uikit/GUI_SubSystem.h"
+#include "uikit/GUI_SimWindow.h"
+#include "Cpi/CPI_Archive.h"
 #include "SDI_InstrumentInfo.h"
 #include "Api/ODM_DbCodeDescriptor.h"
 #include "GBL_InitMenuPanel.h"
@@ -29,11 +32,33 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
 
 using GBL::SurveyControllerC;
+
+// The host's window: remembers whether any screen it was shown had the
+// hourglass in its title bar (the mark's top bar, left of the six status
+// icon cells).
+class SurveyHourglassWindowC : public GUI::SimWindowI {
+public:
+    void postUserMessage(unsigned) override {}
+    void screenChanged() override
+    {
+        const GUI::CanvasC& canvas = GUI::DesktopC::Instance()->GetCanvas();
+        const int left = GUI::CanvasC::WIDTH - 7 * GUI::DesktopC::ICON_CELL;
+        bool mark = true;
+        for (int x = left + 2; x <= left + 11; ++x) {
+            mark = mark && canvas.GetPixel(x, 2) == GUI::CanvasC::WHITE;
+        }
+        hourglassSeen = hourglassSeen || mark;
+    }
+    void beep() override {}
+
+    bool hourglassSeen = false;
+};
 
 class GblSurveyControllerTest : public GBL::TEST::MeasuringFirmwareTest {
 protected:
@@ -496,6 +521,43 @@ TEST_F(GblSurveyControllerTest, TheRunningSurveyApplicationsSettingsReachTheScre
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_EQ(screen->GetAutoLogEngine(), nullptr);
     EXPECT_EQ(page->GetPageCount(), pagesWithout);
+}
+
+// The screen shows the hourglass while it opens, unless the temporary
+// archive (0, 300) holds a negative first value for a rover's screen.
+TEST_F(GblSurveyControllerTest, TheHourglassShowsWhileTheScreenOpensUnlessArchive300AsksOtherwise)
+{
+    const struct {
+        const char* what;
+        std::optional<short> flag; // none: no archive
+        bool hourglass;
+    } cases[] = {
+        {"without the archive", std::nullopt, true},
+        {"with a negative value", -1, false},
+        {"with 0", 0, true},
+        {"with a positive value", 1, true},
+    };
+    SurveyHourglassWindowC window;
+    GUI::SubSystemC::SetSimWindowHandle(&window);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.flag) {
+            CPI::TemporaryArchiveC archive(0, SurveyControllerC::ARCHIVE_NO_HOURGLASS, 1);
+            archive << *c.flag;
+            ASSERT_TRUE(archive.Store());
+        }
+        window.hourglassSeen = false;
+        SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(window.hourglassSeen, c.hourglass);
+        window.hourglassSeen = false;
+        GUI::DesktopC::Instance()->Invalidate();
+        GUI::DesktopC::Instance()->RepaintIfChanged();
+        EXPECT_FALSE(window.hourglassSeen) << "gone once the screen is open";
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    GUI::SubSystemC::SetSimWindowHandle(nullptr);
 }
 
 TEST_F(GblSurveyControllerTest, F2SaysNotImplemented)
