@@ -142,7 +142,7 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
+        transaction.HandleError(error, m_reportDbErrors);
         return false;
     }
 }

@@ -14,8 +14,9 @@
 //   before (no measurement job, no
 //   survey model, StoreMeasData refusing, a job-database error) leaves the
 //   job as it was and Store answers false, telling why: a job-database
-//   error in an error box (9997, the error's text), the others in the
-//   message log (ABL_LogTexts.h).
+//   error in an error box (9997, the error's text; a caller that stores
+//   again and again may keep it to the first, SetReportDbErrors), the
+//   others in the message log (ABL_LogTexts.h).
 // - The point: the model's point id (its abstract point, made when the job
 //   has none of that id), the model's position with the application
 //   source as the position's coordinate source, the time stamp, the
@@ -82,6 +83,9 @@ public:
     // The seismic record line into `record`; false when there is none.
     [[nodiscard]] virtual bool WriteSeismicRecord(StringC& record);
     [[nodiscard]] virtual bool IsStoreBusy() const { return m_busy; }
+    // Whether Store shows a job-database error in its box (on at first);
+    // off, the error only leaves the job as it was.
+    void SetReportDbErrors(bool report) { m_reportDbErrors = report; }
 
     // Averaging status bits set and cleared on the points stored next (bit
     // 0 leaves a point out of the average).
@@ -120,6 +124,7 @@ private:
     long m_averagingState = 0;
     bool m_outOfLimit = false;
     bool m_averagingAllowed = false;
+    bool m_reportDbErrors = true;
 };
 
 } // namespace ABL

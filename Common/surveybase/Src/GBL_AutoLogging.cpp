@@ -101,6 +101,7 @@ bool AutoLogEngineC::Start(bool user)
     }
     m_cqExceededShown = false;
     m_noPositionShown = false;
+    m_refusalShown = false;
     const long ticks = TIMER_PERIOD / GUI::TimerC::lMS_PER_TICK;
     m_timer.SetTimer(ticks, ticks);
     return true;
@@ -289,9 +290,12 @@ bool AutoLogEngineC::Store(unsigned short handle)
     stamp.setTimeBase(BSS::TIM::TB_GPS);
     (void)Expect(stamp.toTimeBase(BSS::TIM::TB_LOCAL), __FILE__, __LINE__, "oTime.toTimeBase( TB_LOCAL )");
     results.SetTimeStamp(stamp.getDate());
+    results.SetReportDbErrors(!m_refusalShown);
     if (!results.Store()) {
-        return false; // the results showed why; the id stays for the next try
+        m_refusalShown = true;
+        return false; // the id stays for the next try
     }
+    m_refusalShown = false;
     if (!AcceptFollowUp(results.GetTechPointRef(), stamp.getDate(), points->GetPointId())) {
         return false;
     }

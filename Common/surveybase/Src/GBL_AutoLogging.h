@@ -17,9 +17,11 @@
 //   condition, per 900 ms slot with the others, by the beep setting). The
 //   slots are those of the presentation task's clock, on which the periodic
 //   timer runs too.
-// - A point the job refuses is not counted and keeps its id: the results
-//   have shown the job's error, and the next measurement tries again while
-//   the engine runs on.
+// - A point the job refuses is not counted and keeps its id, and the next
+//   measurement tries again while the engine runs on. The job's error box
+//   comes with the first refusal only, until a point is stored again or the
+//   engine starts anew: a job that keeps refusing does not stop the user
+//   with a box every second.
 // - The settings' store kind changing to raw-data logging, or away from it
 //   while the receiver logs, stops the engine.
 // Everything runs on the presentation task.
@@ -116,6 +118,8 @@ private:
     bool m_cqExceededShown = false;
     bool m_noPositionShown = false;
     bool m_rawDataLogging = false;
+    // The job's refusal was shown in this run (see above).
+    bool m_refusalShown = false;
     GUI::TimerC m_timer;
     BSS::TIM::RateC m_beepRate;
     BSS::TIM::RateC m_slowBeepRate;

@@ -12,6 +12,7 @@
 #include "Ccf/Ccf_Idg/CCF_IDG_IdGeneratorCollection.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "GBL_AutoLogging.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 #include "Qcf/QCF_RawDataAutoLogConfig.h"
 #include "appframe/tests/AblPointStore.h"
 #include "uikit/GUI_Desktop.h"
@@ -143,6 +144,7 @@ protected:
     }
     void TearDown() override
     {
+        ST4I_FailWriteAfter(-1);
         CloseJob();
         GUI::SubSystemC::SetSimWindowHandle(nullptr);
         GBL::TEST::MeasuringFirmwareTest::TearDown();
@@ -303,6 +305,47 @@ TEST_F(GblAutoLoggingClockTest, WithOtherConditionsAnExceededCQBeepsAtMostEvery9
         EXPECT_LT(expected, 10) << "fewer beeps than ticks";
         m_engine.reset();
     }
+}
+
+// A job that keeps refusing the points shows its error once, not once a
+// measurement; after a point it stores again, a new refusal is shown again.
+TEST_F(GblAutoLoggingClockTest, AJobThatKeepsRefusingShowsItsErrorOncePerRefusal)
+{
+    ScriptedAutoLogEngineC& engine = StartEngine(ABL::AutoPntsConfigModelC::ALC_Time, AutoPntsConfigModelC::BB_Never);
+    const auto errorBoxes = [] {
+        int count = 0;
+        for (const std::string& line : loggedTexts()) {
+            count += line.rfind("Message 9997", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
+    const int before = errorBoxes();
+    const struct {
+        const char* what;
+        bool jobRefuses;
+        int boxes; // since the start
+        unsigned long stored;
+    } cases[] = {
+        {"the first refusal", true, 1, 0},
+        {"the second refusal", true, 1, 0},
+        {"the third refusal", true, 1, 0},
+        {"a point stored", false, 1, 1},
+        {"a refusal after it", true, 2, 1},
+        {"and another", true, 2, 1},
+    };
+    unsigned short handle = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ST4I_FailWriteAfter(c.jobRefuses ? 0 : -1);
+        engine.Measure(handle, {500000UL + 1000UL * handle, true, 7, false, CQ_GOOD});
+        GUI::PresentationLoopC::ProcessPending();
+        ST4I_FailWriteAfter(-1);
+        EXPECT_EQ(engine.handed.size(), handle) << "every measurement is tried";
+        EXPECT_EQ(errorBoxes() - before, c.boxes);
+        EXPECT_EQ(engine.GetPointModel()->GetAutoStoredPointsCount(), c.stored);
+        ++handle;
+    }
+    EXPECT_TRUE(engine.IsRunning());
 }
 
 } // namespace
