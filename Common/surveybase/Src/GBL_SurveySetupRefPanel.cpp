@@ -21,6 +21,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Qcf/QCF_AntennaConfig.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
@@ -278,6 +279,8 @@ void NewRefPointDialogC::OnDialogActivated() { m_coordinates.SetPosition(m_posit
 
 HereCoordContollerC::HereCoordContollerC(const SDI::PositionC& position)
 {
+    // The screen shows the shown page's title: the new point's.
+    SetTitleTok(0, TOK_NEW_POINT_TITLE);
     (void)AddDialog(DLG_COORDINATES, new NewRefPointDialogC(position)); // a new dialog: never refused
     (void)SetActiveDialog(DLG_COORDINATES, false);                       // added just above
 }
@@ -292,6 +295,8 @@ NewRefPointContollerC::NewRefPointContollerC(const SDI::PositionC& position)
 {
     SetTitleTok(0, TOK_NEW_POINT_TITLE);
     SetFunctionKey(GUI::FK_F1, FKDef(TOK_STORE, this));
+    // Quitting the new point quits the set-up as well (code 3).
+    SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
     (void)Expect(AddPage(m_coordinates, TOK_COORDINATES_PAGE), __FILE__, __LINE__,
                  "AddPage( poHereCoordController, T_DM_COORDS_PAGE_TOK )");
 }

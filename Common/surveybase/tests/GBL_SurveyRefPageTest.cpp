@@ -56,7 +56,8 @@ protected:
 TEST_F(GblSurveyRefPageTest, TheReferencePageShowsThePointAndF1EndsTheReferenceSurvey)
 {
     ASSERT_NO_FATAL_FAILURE(GBL::TEST::referenceOnLinkPort());
-    const ODM::DbDatabaseInfoC info = ABL::TEST::JobFixture::createJob("BASE", ABL::AppSystemInfoC::DEVICE_CF_CARD);
+    const ODM::DbDatabaseInfoC info =
+        ABL::TEST::JobFixture::createJob("BASE", ABL::AppSystemInfoC::DEVICE_CF_CARD, u"Base camp");
     ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(info, ABL::AppSystemInfoC::DEVICE_CF_CARD));
     ABL::JobHelperC job;
     ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
@@ -95,6 +96,7 @@ TEST_F(GblSurveyRefPageTest, TheReferencePageShowsThePointAndF1EndsTheReferenceS
         u"GDOP      :",
     };
     EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().lines, golden);
+    EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().title, u"Job: Base camp") << "the job's name";
     const auto key = [&](GUI::FncKeys index) {
         const FKDef* definition = screen->GetFunctionKey(index);
         return definition != nullptr ? definition->usTok : FKDef::NO_KEY;

@@ -25,6 +25,7 @@
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/tests/AblJobFixture.h"
 #include "appframe/tests/AblPointStore.h"
@@ -395,12 +396,13 @@ TEST_F(GblSurveySetupRefPanelReplayTest, F4TakesTheReceiversPositionForTheConfig
         transaction.Commit();
     }
 
-    // The new-point screen closed with code 3 (its code page quits so).
+    // The new-point screen shows its title and quits with SHIFT F6 (code 3).
     Press({GUI::KEY_F4});
-    GUI::ControllerC* newPoint = panel->GetController(NEW_POINT);
-    ASSERT_NE(newPoint, nullptr);
-    ASSERT_TRUE(newPoint->Close(GUI::EC_KEY_QUIT, false));
-    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NE(panel->GetController(NEW_POINT), nullptr);
+    EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().title, u"New reference point");
+    Press({GUI::KEY_SHIFT});
+    EXPECT_EQ(Key(5), std::u16string(StringC(0, ABL::TOK_QUIT).c_str()));
+    Press({GUI::KEY_F6});
     EXPECT_FALSE(Open()) << "the panel quits with the new-point screen";
     EXPECT_TRUE(screen.Model().GetPointId().IsEmpty()) << "no point chosen";
     EXPECT_FALSE(CPI::SystemArchiveC(0, 166).Load()) << "nothing remembered";
