@@ -16,6 +16,8 @@
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Api/ODM_DbTechnicalPointIterator.h"
 #include "Cpi/CPI_Sensor.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbRecords.h"
+#include "Dat/Dat_Mdb/tests/MdbTestSupport.h"
 #include "GBL_AutoLogging.h"
 #include "Gpi/GPI_Sensor.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -381,6 +384,51 @@ TEST_F(GblAutoLoggingTest, TheScreenActivatedAgainStopsTheReceiversAutoLoggingBe
     QSC::SVY::SurveyControllerC* survey = GBL::SurveyController();
     ASSERT_NE(survey, nullptr);
     EXPECT_NE(survey->stopAutoLogging(RAW_DATA_SLOT), CPI::RC_OK) << "no logging left running on the receiver";
+}
+
+// With store kind 1 the receiver logs the auto points into the survey's
+// raw-data file. The file, read back from its layout alone, holds one auto
+// point record for each point the receiver counted, and the engine shows
+// that count at its next tick.
+TEST_F(GblAutoLoggingTest, RawDataAutoPointsFillTheRawDataFile)
+{
+    constexpr int RAW_DATA_SLOT = 10;
+    constexpr uint8_t AUTO_POINT_CLASS = 6;
+    ASSERT_NO_FATAL_FAILURE(SwitchAutoPointsOn(ITEM_TIME, 1000, 2.0f, STORE_IN_RAW_DATA));
+    SurveyControllerC* screen = OpenOnJob("AUTORAW");
+    ASSERT_NE(screen, nullptr);
+    GBL::AutoLogEngineC* engine = screen->GetAutoLogEngine();
+    ASSERT_NE(engine, nullptr);
+    // The raw-data log starts after the screen: the receiver's auto logging with it.
+    ASSERT_TRUE(engine->IsRunning() || engine->Start(true));
+    ASSERT_TRUE(engine->IsRawDataLogging());
+    std::vector<AutoSeenT> seen;
+    ASSERT_NO_FATAL_FAILURE(Replay(*screen, 0, 20, seen));
+    QSC::SVY::SurveyControllerC* survey = GBL::SurveyController();
+    ASSERT_NE(survey, nullptr);
+    unsigned long counted = 0;
+    ASSERT_EQ(survey->getAutoLoggingStatus(RAW_DATA_SLOT, counted), CPI::RC_OK);
+    EXPECT_GT(counted, 0u) << "the receiver logged auto points";
+    GUI::PresentationLoopC::AdvanceTime(GBL::AutoLogEngineC::TIMER_PERIOD);
+    EXPECT_EQ(engine->GetPointModel()->GetAutoStoredPointsCount(), counted);
+
+    engine->Stop(true);
+    EXPECT_FALSE(engine->IsRawDataLogging());
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    survey->deactivateSurvey(); // the raw-data file is closed
+    const std::filesystem::path raw = std::filesystem::path(m_root.dir()) / "ata0a" / "Nexo" / "AUTORAW.m00";
+    ASSERT_TRUE(std::filesystem::exists(raw)) << raw;
+    const DatTest::FileT file = DatTest::readMdb(raw);
+    ASSERT_TRUE(file.clean);
+    unsigned long autoPoints = 0;
+    for (const DatTest::RecordT& record : file.records) {
+        autoPoints += record.id == DAT::MDB::MDB_POINT && record.payload.size() > 19 &&
+                              record.payload[19] == AUTO_POINT_CLASS
+                          ? 1
+                          : 0;
+    }
+    EXPECT_EQ(autoPoints, counted);
 }
 
 } // namespace
