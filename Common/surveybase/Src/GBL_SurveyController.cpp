@@ -760,15 +760,7 @@ void SurveyControllerC::OnMapSHF5Pressed()
 
 void SurveyControllerC::OnPosStateChanged(bool available)
 {
-    ABL::MapDialogC* map = GetMapDialog();
-    if (map == nullptr) {
-        return;
-    }
-    // -1 before the antenna was tracked: there is nothing to show or hide.
-    (void)map->GetTrackLayer()->ShowTrackingObject(TRACK_ANTENNA, available);
-    if (!available) {
-        (void)map->RedrawChanges(); // always 0
-    }
+    ShowTrackingObjects({TRACK_ANTENNA}, available);
 }
 
 void SurveyControllerC::OnMeasPosChanged(unsigned short event, unsigned long)
