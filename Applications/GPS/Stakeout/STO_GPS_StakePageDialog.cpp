@@ -27,6 +27,14 @@ constexpr long POSITION_CLASS_40 = 40;
 // Turned by half a turn: one choice for the whole process.
 bool g_graphicsReverse = false;
 
+// The test mode's walk, one for the whole process.
+struct TestWalkT {
+    double distanceY = 0.0;
+    double distanceX = 0.0;
+    double rotation = -0.39;
+    bool growing = true;
+};
+TestWalkT g_testWalk;
 constexpr double TEST_WALK_END = 700.0;
 constexpr double TEST_TURN = 0.04;
 constexpr double TEST_ARROW_OFFSET = 1.2;
@@ -389,7 +397,7 @@ void StakePageDialogC::RefreshControls()
 
 void StakePageDialogC::OnTest(unsigned short /*event*/, unsigned long /*param*/)
 {
-    TestWalkT& walk = m_data.testWalk;
+    TestWalkT& walk = g_testWalk;
     if (walk.growing) {
         walk.distanceY = walk.distanceY * 16.0 / 15.0 + 0.01;
     } else {

@@ -13,8 +13,8 @@
 //
 // The test mode's drawing (SHIFT F5): the design point walks out along the
 // bull's-eye's axis to 700 m, growing by a fifteenth and a centimetre a
-// tick, and back, while the drawing turns by 0.04 a tick; each page walks
-// from the start. The results do not move the bull's-eye meanwhile.
+// tick, and back, while the drawing turns by 0.04 a tick; one walk for the
+// whole process. The results do not move the bull's-eye meanwhile.
 #include "STO_GPS_StakeoutModel.h"
 #include "STO_StakePageDialog.h"
 
@@ -24,17 +24,8 @@ namespace STO::GPS {
 
 class StakeoutControllerC;
 
-// The test mode's walk.
-struct TestWalkT {
-    double distanceY = 0.0;
-    double distanceX = 0.0;
-    double rotation = -0.39;
-    bool growing = true;
-};
-
 struct StakePageDialogDataC {
     bool pdopActive = true;
-    TestWalkT testWalk;
     GBL::BullsEyeDrawCtrlC* bullsEye = nullptr;
     GUI::ComboLineCtrlC* haCtrl = nullptr;
     GUI::ComboLineCtrlC* pdopCtrl = nullptr;

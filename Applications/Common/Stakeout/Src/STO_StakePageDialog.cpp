@@ -159,10 +159,10 @@ void StakePageDialogC::OnSHF5Pressed()
     } else {
         m_data.testTimer.KillTimer();
     }
-    // Only this page's drawing changes: it sets its orientation up again and
-    // shows the walk or, once the walk stops, the results at once.
-    OnStakeoutModelChanged(EV_ORIENTATION, 0);
-    RefreshControls();
+    StakeoutModelC* model = GetStakeoutModel();
+    if (model != nullptr && model->GetConfigModel() != nullptr) {
+        model->GetConfigModel()->GetSubject()->Notify(EV_ORIENTATION, 0);
+    }
 }
 
 void StakePageDialogC::BuildDialog()
