@@ -22,6 +22,7 @@
 #include "GBL_BluetoothDevicesController.h"
 #include "GBL_DOPCtrl.h"
 #include "GBL_HeightCtrl.h"
+#include "GBL_HiddenPtApplication.h"
 #include "GBL_OccupationCtrl.h"
 #include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
@@ -158,6 +159,10 @@ ABL::ApplicationCommandFactoryC<GBL::AntennaMgtApplC, 600, PLAIN_COMMAND, 4849, 
 // The configuration-set management, not while an occupation runs.
 ABL::ApplicationCommandFactoryC<GBL::GpsConfigManagementAppC, 602, PLAIN_COMMAND, 5903, 5902, 0, ABL::CnfSetMgmtExecTesterC>
     g_command602;
+// The hidden point, on an activated sensor.
+ABL::ApplicationCommandFactoryC<GBL::HiddenPtApplicationC, 10060, UTL::CommandI::TYPE_APPLICATION, 5287, 5288, 0,
+                                GBL::HiddenPtExecuteTesterC>
+    g_command10060;
 // The wake-up sessions.
 ABL::ApplicationCommandFactoryC<GBL::WakeUpApplC, 10069, UTL::CommandI::TYPE_APPLICATION, 5251, 5250, 0,
                                 ABL::DefaultExecuteTesterC>

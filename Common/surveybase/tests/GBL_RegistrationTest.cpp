@@ -9,6 +9,7 @@
 #include "GBL_BluetoothDevicesController.h"
 #include "GBL_DOPCtrl.h"
 #include "GBL_HeightCtrl.h"
+#include "GBL_HiddenPtApplication.h"
 #include "GBL_OccupationCtrl.h"
 #include "GBL_TimeAtPtCtrl.h"
 #include "GBL_ChildrenCommand.h"
@@ -197,6 +198,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {958, 0, 65534, 65534, typeid(GBL::RealTimePredictionCheckCmdC), NO_TESTER},
     {964, 0, 65535, 65535, typeid(GBL::PortCheckC), NO_TESTER},
     {968, 0, 65535, 65535, typeid(GBL::ChildrenCommandC), NO_TESTER},
+    {10060, 2, 5287, 5288, typeid(ABL::ApplicationCommandC<GBL::HiddenPtApplicationC, 10060, GBL::HiddenPtExecuteTesterC>),
+     typeid(GBL::HiddenPtExecuteTesterC)},
     {10069, 2, 5251, 5250, typeid(ABL::ApplicationCommandC<GBL::WakeUpApplC, 10069>), typeid(ABL::DefaultExecuteTesterC)},
     // The framework's toggles: ids and texts are its own.
     {ABL::CMD_TOGGLE_TOUCH_SCREEN, 3, NO_TOKEN, NO_TOKEN,

@@ -1,0 +1,428 @@
+#include "GBL_HPntMeasurement.h"
+
+#include "GBL_Assert.h"
+#include "GBL_Firmware.h"
+#include "GBL_HPntCalculation.h"
+
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "Csc/CSC_CommonStatusController.h"
+#include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
+#include "appframe/ABL_DBCommonFunctions.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "appframe/ABL_ValueLine.h"
+#include "mathkit/MAT_Survey.h"
+#include "uikit/GUI_MessageDialog.h"
+
+#include <numbers>
+
+namespace GBL {
+
+namespace {
+
+using DlgT = HPntMeasurementDlgC;
+
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+constexpr unsigned short TOK_METHOD = 7461;
+constexpr unsigned short TOK_POINT = 6476;
+constexpr unsigned short TOK_POINT_A = 5211;
+constexpr unsigned short TOK_POINT_B = 5210;
+constexpr unsigned short TOK_HEIGHT_DIFF = 5181;
+constexpr unsigned short TOK_CHAINAGE = 5208;
+constexpr unsigned short TOK_OFFSET = 7831;
+constexpr unsigned short TOK_LINE_SIDE = 5209;
+constexpr unsigned short TOK_CHAINAGE_ORIGIN = 5207;
+constexpr unsigned short TOK_BEARING = 5543;
+constexpr unsigned short TOK_DISTANCE = 5200;
+constexpr ABL::ChoiceItemsT METHODS = {{5205, HPM_BearingDistance},
+                                       {5204, HPM_DoubleBearing},
+                                       {5203, HPM_DoubleDistance},
+                                       {5202, HPM_ChainageOffset},
+                                       {5201, HPM_BackwardBearingDistance}};
+constexpr ABL::ChoiceItemsT LINE_SIDES = {{5172, 0}, {5173, 1}};
+constexpr ABL::ChoiceItemsT CHAINAGE_ORIGINS = {{5171, 0}, {5170, 1}};
+constexpr double HEIGHT_DIFF_LIMIT = 100.0;
+constexpr double CHAINAGE_LIMIT = 1000.0;
+constexpr double DISTANCE_LIMIT = 1000.0;
+// The receiver's position kind of the last position.
+constexpr unsigned char POSITION_KIND_LAST = 0;
+// The half-height separator between the point sets.
+constexpr long HALF_LINE = 0;
+
+// The lines of each method in screen order after the method line.
+const std::vector<long>& linesOf(HiddenPtMethodT method)
+{
+    static const std::vector<long> bearingDistance = {DlgT::LINE_POINT_A, DlgT::LINE_BEARING_A,
+                                                      DlgT::LINE_DISTANCE_A, DlgT::LINE_HEIGHT_DIFF_A};
+    static const std::vector<long> doubleBearing = {DlgT::LINE_POINT_A,   DlgT::LINE_BEARING_A,
+                                                    DlgT::LINE_HEIGHT_DIFF_A, HALF_LINE,
+                                                    DlgT::LINE_POINT_B,   DlgT::LINE_BEARING_B,
+                                                    DlgT::LINE_HEIGHT_DIFF_B};
+    static const std::vector<long> doubleDistance = {
+        DlgT::LINE_POINT_A, DlgT::LINE_DISTANCE_A, DlgT::LINE_HEIGHT_DIFF_A, HALF_LINE,
+        DlgT::LINE_POINT_B, DlgT::LINE_DISTANCE_B, DlgT::LINE_HEIGHT_DIFF_B, HALF_LINE,
+        DlgT::LINE_LINE_SIDE};
+    static const std::vector<long> chainageOffset = {DlgT::LINE_POINT_A,        DlgT::LINE_HEIGHT_DIFF_A,
+                                                     DlgT::LINE_POINT_B,        DlgT::LINE_HEIGHT_DIFF_B,
+                                                     DlgT::LINE_CHAINAGE,       DlgT::LINE_OFFSET,
+                                                     DlgT::LINE_LINE_SIDE,      DlgT::LINE_CHAINAGE_ORIGIN};
+    switch (method) {
+    case HPM_DoubleBearing: return doubleBearing;
+    case HPM_DoubleDistance: return doubleDistance;
+    case HPM_ChainageOffset: return chainageOffset;
+    case HPM_BearingDistance:
+    case HPM_BackwardBearingDistance: break;
+    }
+    return bearingDistance;
+}
+
+bool isHeightLine(long line)
+{
+    return line == DlgT::LINE_HEIGHT_DIFF_A || line == DlgT::LINE_HEIGHT_DIFF_B;
+}
+
+GUI::ComboLineCtrlC* newDistanceLine(long line, unsigned short label, double minimum, double maximum)
+{
+    return ABL::NewValueLine(line, label, GUI::ComboLineCtrlC::IC_Distance, minimum, maximum, 3);
+}
+
+// A height difference when the line held one and it lies inside the
+// line's range; otherwise the line is left empty.
+void showHeightDiff(GUI::ComboLineCtrlC* line, bool valid, double value)
+{
+    GUI::EditValueCtrlC* input = line->GetValueInputCtrl();
+    if (valid && value >= -HEIGHT_DIFF_LIMIT && value <= HEIGHT_DIFF_LIMIT) {
+        input->SetValueStd(value);
+    } else {
+        input->SetEmpty();
+    }
+}
+
+} // namespace
+
+HPntMeasurementDlgC::HPntMeasurementDlgC() : m_methodObserver(&HPntMeasurementDlgC::OnMethodChanged, this)
+{
+    SetTitleTok(TOK_TITLE);
+    SetHelpTok(TOK_HELP);
+    (void)m_job.Open(ABL::JobHelperC::USAGE_MEAS_JOB); // without a job the point lines list nothing
+}
+
+HPntMeasurementDlgC::~HPntMeasurementDlgC()
+{
+    m_methodObserver.Detach();
+}
+
+bool HPntMeasurementDlgC::SetModel(GUI::ModelC* model)
+{
+    if (model != nullptr && dynamic_cast<HiddenPtModelC*>(model) == nullptr) {
+        return false;
+    }
+    if (!GUI::ModelHandlerC::SetModel(model)) {
+        return false;
+    }
+    RebuildLines();
+    FillFromModel();
+    return true;
+}
+
+GUI::ComboLineCtrlC* HPntMeasurementDlgC::GetLine(long line) const
+{
+    return line > 0 && line < LINE_COUNT ? m_lines[static_cast<std::size_t>(line)] : nullptr;
+}
+
+ABL::DataManagementPointCtrlC* HPntMeasurementDlgC::pointLine(long line) const
+{
+    return static_cast<ABL::DataManagementPointCtrlC*>(GetLine(line));
+}
+
+long HPntMeasurementDlgC::GetFocusedLine() const
+{
+    const GUI::BaseCtrlC* focus = GetFocusCtrl();
+    return focus != nullptr ? focus->GetId() : 0;
+}
+
+void HPntMeasurementDlgC::FocusLine(long line)
+{
+    if (GUI::ComboLineCtrlC* control = GetLine(line)) {
+        (void)SetFocusCtrl(control); // a hidden line keeps the focus where it is
+    }
+}
+
+void HPntMeasurementDlgC::addLine(long line)
+{
+    const HiddenPtModelC* model = GetHiddenPtModel();
+    const bool single =
+        model->GetMethod() == HPM_BearingDistance || model->GetMethod() == HPM_BackwardBearingDistance;
+    GUI::ComboLineCtrlC* control = nullptr;
+    switch (line) {
+    case LINE_METHOD: control = ABL::NewChoiceLine(line, TOK_METHOD, METHODS); break;
+    case LINE_POINT_A:
+    case LINE_POINT_B: {
+        auto* points = new ABL::DataManagementPointCtrlC(m_job.GetDatabase(), nullptr);
+        points->SetId(line);
+        points->SetTextTok(line == LINE_POINT_B ? TOK_POINT_B : single ? TOK_POINT : TOK_POINT_A);
+        control = points;
+        break;
+    }
+    case LINE_HEIGHT_DIFF_A:
+    case LINE_HEIGHT_DIFF_B:
+        control = newDistanceLine(line, TOK_HEIGHT_DIFF, -HEIGHT_DIFF_LIMIT, HEIGHT_DIFF_LIMIT);
+        break;
+    case LINE_CHAINAGE: control = newDistanceLine(line, TOK_CHAINAGE, -CHAINAGE_LIMIT, CHAINAGE_LIMIT); break;
+    case LINE_OFFSET: control = newDistanceLine(line, TOK_OFFSET, 0.0, CHAINAGE_LIMIT); break;
+    case LINE_LINE_SIDE: control = ABL::NewChoiceLine(line, TOK_LINE_SIDE, LINE_SIDES); break;
+    case LINE_CHAINAGE_ORIGIN: control = ABL::NewChoiceLine(line, TOK_CHAINAGE_ORIGIN, CHAINAGE_ORIGINS); break;
+    case LINE_BEARING_A:
+    case LINE_BEARING_B:
+        control = ABL::NewValueLine(line, TOK_BEARING, GUI::ComboLineCtrlC::IC_Angle, 0.0, TWO_PI, -1);
+        break;
+    case LINE_DISTANCE_A:
+    case LINE_DISTANCE_B: control = newDistanceLine(line, TOK_DISTANCE, 0.0, DISTANCE_LIMIT); break;
+    default: return;
+    }
+    m_lines[static_cast<std::size_t>(line)] = control;
+    (void)Expect(AddCtrl(control), __FILE__, __LINE__, "AddCtrl( poLine )");
+}
+
+void HPntMeasurementDlgC::RebuildLines()
+{
+    m_methodObserver.Detach();
+    DestroyAll();
+    m_lines.fill(nullptr);
+    HiddenPtModelC* model = GetHiddenPtModel();
+    if (model == nullptr) {
+        return;
+    }
+    addLine(LINE_METHOD);
+    const bool heights = model->GetConfigModel()->IsComputeHeights();
+    for (const long line : linesOf(model->GetMethod())) {
+        if (line == HALF_LINE) {
+            (void)InsertEmptyLineHalf();
+        } else if (!isHeightLine(line) || heights) {
+            addLine(line);
+        }
+    }
+    m_methodObserver.Attach(m_lines[LINE_METHOD]->GetSubject());
+}
+
+void HPntMeasurementDlgC::FillFromModel()
+{
+    const HiddenPtModelC* model = GetHiddenPtModel();
+    if (model == nullptr) {
+        return;
+    }
+    const HiddenPtConfigModelC& config = *model->GetConfigModel();
+    ABL::SelectChoice(m_lines[LINE_METHOD], model->GetMethod());
+    for (const auto& [line, which] : {std::pair{LINE_POINT_A, HiddenPtModelC::PT_AuxA},
+                                      std::pair{LINE_POINT_B, HiddenPtModelC::PT_AuxB}}) {
+        if (ABL::DataManagementPointCtrlC* points = pointLine(line)) {
+            if (!model->GetPointRef(which).IsNull()) {
+                (void)points->SelectedPointRef(model->GetPointRef(which)); // a point gone: the choice stays
+            } else {
+                (void)points->SelectedPoint(model->GetPointId(which), false); // an id not in the job: none chosen
+            }
+        }
+    }
+    for (const auto& [line, set] : {std::pair{LINE_HEIGHT_DIFF_A, 0L}, std::pair{LINE_HEIGHT_DIFF_B, 1L}}) {
+        if (GUI::ComboLineCtrlC* control = GetLine(line)) {
+            showHeightDiff(control, model->GetSet(set).heightDiffValid, model->GetSet(set).heightDiff);
+        }
+    }
+    const std::pair<long, double> values[] = {
+        {LINE_CHAINAGE, model->GetChainage()},          {LINE_OFFSET, model->GetOffset()},
+        {LINE_BEARING_A, model->GetSet(0).bearing},     {LINE_BEARING_B, model->GetSet(1).bearing},
+        {LINE_DISTANCE_A, model->GetSet(0).horizDistance}, {LINE_DISTANCE_B, model->GetSet(1).horizDistance}};
+    for (const auto& [line, value] : values) {
+        if (GUI::ComboLineCtrlC* control = GetLine(line)) {
+            ABL::ShowValue(control, value);
+        }
+    }
+    if (GUI::ComboLineCtrlC* side = GetLine(LINE_LINE_SIDE)) {
+        ABL::SelectChoice(side, config.GetLineSide());
+    }
+    if (GUI::ComboLineCtrlC* origin = GetLine(LINE_CHAINAGE_ORIGIN)) {
+        ABL::SelectChoice(origin, config.GetChainageOrigin());
+    }
+}
+
+bool HPntMeasurementDlgC::StoreToModel()
+{
+    HiddenPtModelC* model = GetHiddenPtModel();
+    if (model == nullptr) {
+        return false;
+    }
+    HiddenPtConfigModelC& config = *model->GetConfigModel();
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        model->SetMethod(static_cast<HiddenPtMethodT>(ABL::SelectedChoice(m_lines[LINE_METHOD])));
+        for (const auto& [line, which] : {std::pair{LINE_POINT_A, HiddenPtModelC::PT_AuxA},
+                                          std::pair{LINE_POINT_B, HiddenPtModelC::PT_AuxB}}) {
+            const ABL::DataManagementPointCtrlC* points = pointLine(line);
+            const ODM::DbTechnicalPointRefC point = points != nullptr ? points->GetSelectedPoint() : ODM::DbTechnicalPointRefC();
+            SDI::PositionC position;
+            // A line without a job point leaves the model's point as it was.
+            if (!point.IsNull() && ABL::DBCommonFunctionsC::GetPosition(point, position)) {
+                model->SetPoint(which, points->GetSelectedPointStr(false), position);
+                model->SetPointRef(which, point);
+            }
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return false;
+    }
+    for (const auto& [line, set] : {std::pair{LINE_HEIGHT_DIFF_A, 0L}, std::pair{LINE_HEIGHT_DIFF_B, 1L}}) {
+        if (const GUI::ComboLineCtrlC* control = GetLine(line)) {
+            HiddenPtSetT& values = model->GetSet(set);
+            values.heightDiffValid = !control->IsEmpty();
+            values.heightDiff = values.heightDiffValid ? ABL::ValueOf(control) : 0.0;
+        }
+    }
+    const std::pair<long, double*> values[] = {
+        {LINE_BEARING_A, &model->GetSet(0).bearing},       {LINE_BEARING_B, &model->GetSet(1).bearing},
+        {LINE_DISTANCE_A, &model->GetSet(0).horizDistance}, {LINE_DISTANCE_B, &model->GetSet(1).horizDistance}};
+    for (const auto& [line, value] : values) {
+        if (const GUI::ComboLineCtrlC* control = GetLine(line)) {
+            *value = ABL::ValueOf(control);
+        }
+    }
+    if (const GUI::ComboLineCtrlC* control = GetLine(LINE_CHAINAGE)) {
+        model->SetChainage(ABL::ValueOf(control));
+    }
+    if (const GUI::ComboLineCtrlC* control = GetLine(LINE_OFFSET)) {
+        model->SetOffset(ABL::ValueOf(control));
+    }
+    if (const GUI::ComboLineCtrlC* side = GetLine(LINE_LINE_SIDE)) {
+        config.SetLineSide(ABL::SelectedChoice(side));
+    }
+    if (const GUI::ComboLineCtrlC* origin = GetLine(LINE_CHAINAGE_ORIGIN)) {
+        config.SetChainageOrigin(ABL::SelectedChoice(origin));
+    }
+    return true;
+}
+
+void HPntMeasurementDlgC::OnDialogActivated()
+{
+    GUI::StandardDialogC::OnDialogActivated();
+    m_focusSubject.NotifySync(static_cast<unsigned short>(GetFocusedLine()), 0);
+}
+
+void HPntMeasurementDlgC::OnChildFocusGot(unsigned short id)
+{
+    const HiddenPtModelC* model = GetHiddenPtModel();
+    m_focusSubject.NotifySync(id, model != nullptr ? static_cast<unsigned long>(model->GetMethod()) : 0);
+}
+
+void HPntMeasurementDlgC::OnMethodChanged(unsigned short, unsigned long)
+{
+    HiddenPtModelC* model = GetHiddenPtModel();
+    if (model == nullptr) {
+        return;
+    }
+    // What the user typed stays for the lines of the new method.
+    (void)StoreToModel(); // a job that cannot be read keeps the points as they were
+    model->SetMethod(static_cast<HiddenPtMethodT>(ABL::SelectedChoice(m_lines[LINE_METHOD])));
+    RebuildLines();
+    FillFromModel();
+    FocusLine(LINE_METHOD);
+    for (long set : {0L, 1L}) {
+        model->GetSet(set).bearingKind = 0;
+        model->GetSet(set).distanceKind = 0;
+    }
+}
+
+// ----- controller -----
+
+HPntMeasurementCtrlC::HPntMeasurementCtrlC(HiddenPtModelC* model)
+    : m_dialog(new HPntMeasurementDlgC), m_focusObserver(&HPntMeasurementCtrlC::OnFocusChanged, this)
+{
+    (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
+    (void)Expect(m_dialog->SetModel(model), __FILE__, __LINE__, "m_poDialog->SetModel( poModel )");
+    m_focusObserver.Attach(m_dialog->GetFocusSubject());
+}
+
+void HPntMeasurementCtrlC::OnInitController()
+{
+    (void)Expect(AddDialog(DLG_MEASUREMENT, m_dialog), __FILE__, __LINE__, "AddDialog( 0, m_poDialog )");
+    (void)Expect(SetActiveDialog(DLG_MEASUREMENT), __FILE__, __LINE__, "SetActiveDialog( 0 )");
+    SetFunctionKey(GUI::FK_F1, FKDef(TOK_COMPUTE, this));
+    SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
+    UpdateFunctionKeys();
+}
+
+void HPntMeasurementCtrlC::UpdateFunctionKeys()
+{
+    const long line = m_dialog->GetFocusedLine();
+    if (line == HPntMeasurementDlgC::LINE_BEARING_A || line == HPntMeasurementDlgC::LINE_BEARING_B) {
+        SetFunctionKey(GUI::FK_F3, FKDef(TOK_SUN_AZIMUTH, this));
+    } else {
+        HideFunctionKey(GUI::FK_F3);
+    }
+}
+
+void HPntMeasurementCtrlC::OnFocusChanged(unsigned short, unsigned long)
+{
+    UpdateFunctionKeys();
+}
+
+void HPntMeasurementCtrlC::OnF1Pressed()
+{
+    auto* model = static_cast<HiddenPtModelC*>(GetModel());
+    if (model == nullptr || !m_dialog->StoreToModel()) {
+        return;
+    }
+    HPntCalculationC calculation(*model);
+    if (!calculation.CalculateHiddenPoint()) {
+        m_dialog->FocusLine(calculation.GetFocusLine());
+        return;
+    }
+    // The line side and chainage origin chosen here become the configured ones.
+    (void)Expect(model->GetConfigModel()->StoreConfigData(), __FILE__, __LINE__,
+                 "poConfigModel->StoreConfigData()");
+    (void)Close(1, false); // refused only when closed already
+}
+
+bool HPntMeasurementCtrlC::TakeSunAzimuth(long set)
+{
+    auto* model = static_cast<HiddenPtModelC*>(GetModel());
+    if (model == nullptr || !m_dialog->StoreToModel()) {
+        return false;
+    }
+    CSC::CommonStatusControllerC* status = StatusController();
+    SDI::PositionC position;
+    double azimuth = 0.0;
+    // Without a position the sun's azimuth is not guessed from the clock:
+    // that guess knows neither the longitude nor the hemisphere.
+    if (status == nullptr ||
+        status->getPosition(status->getPositionHandleLast(POSITION_KIND_LAST), position.GetImpl(), nullptr) != CPI::RC_OK ||
+        MAT::CalcWGS84SunAzimuth(azimuth, position) != MAT::RC_OK) {
+        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_POSITION, 0)); // an information
+        return false;
+    }
+    if (ABL::ShowMessage(ABL::MsgDefC(GUI::MessageDialogC::MT_Query, MSG_SUN_AZIMUTH, 0, TOK_SUN_KEEP,
+                                      TOK_SUN_OPPOSITE, 12)) == GUI::MessageDialogC::MBR_NO) {
+        azimuth = azimuth < std::numbers::pi ? azimuth + std::numbers::pi : azimuth - std::numbers::pi;
+    }
+    model->GetSet(set).bearing = azimuth;
+    m_dialog->FillFromModel();
+    return true;
+}
+
+void HPntMeasurementCtrlC::OnF3Pressed()
+{
+    const long line = m_dialog->GetFocusedLine();
+    if (line == HPntMeasurementDlgC::LINE_BEARING_A || line == HPntMeasurementDlgC::LINE_BEARING_B) {
+        (void)TakeSunAzimuth(line == HPntMeasurementDlgC::LINE_BEARING_A ? 0 : 1); // a refusal was shown
+    }
+}
+
+void HPntMeasurementCtrlC::OnSHF6Pressed()
+{
+    (void)Close(3, false); // refused only when closed already
+}
+
+} // namespace GBL

@@ -1,0 +1,104 @@
+#pragma once
+// The first screen of the hidden-point application: the method, the
+// auxiliary points chosen from the measurement job, and the bearings,
+// distances, height differences, chainage and offset the method needs. F1
+// computes the point (GBL_HPntCalculation.h) and, when that succeeds, keeps
+// the line side and chainage origin chosen here as the configured ones and
+// closes with 1 for the results; SHIFT F6 quits with 3. F3 on a bearing
+// line takes the sun's azimuth seen from the receiver's position.
+#include "GBL_HiddenPtModel.h"
+
+#include "appframe/ABL_JobHelper.h"
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
+#include "obs/OBS_Subject.h"
+#include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_Dialog.h"
+
+#include <array>
+
+namespace ABL {
+class DataManagementPointCtrlC;
+}
+
+namespace GBL {
+
+class HPntMeasurementDlgC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
+public:
+    // Line numbers: each line's id and its focus number.
+    enum LineT : long {
+        LINE_METHOD = 1, LINE_POINT_A, LINE_HEIGHT_DIFF_A, LINE_POINT_B, LINE_HEIGHT_DIFF_B, LINE_CHAINAGE,
+        LINE_OFFSET, LINE_LINE_SIDE, LINE_CHAINAGE_ORIGIN, LINE_BEARING_A, LINE_BEARING_B, LINE_DISTANCE_A,
+        LINE_DISTANCE_B, LINE_COUNT
+    };
+    static constexpr unsigned short TOK_TITLE = 5213;
+    static constexpr unsigned short TOK_HELP = 5212;
+
+    HPntMeasurementDlgC();
+    ~HPntMeasurementDlgC() override;
+
+    // Takes hidden-point models only (and null).
+    [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
+    HiddenPtModelC* GetHiddenPtModel() const { return static_cast<HiddenPtModelC*>(GetModel()); }
+
+    // The line of a number; null while the method has no such line.
+    GUI::ComboLineCtrlC* GetLine(long line) const;
+    // The number of the focused line; 0 when none is.
+    long GetFocusedLine() const;
+    void FocusLine(long line);
+
+    // Destroys the lines and makes those of the model's method.
+    void RebuildLines();
+    void FillFromModel();
+    // The lines into the model (and the line side and chainage origin into
+    // its configuration); false when the job cannot be read.
+    [[nodiscard]] bool StoreToModel();
+
+    void OnDialogActivated() override;
+    void OnChildFocusGot(unsigned short id) override;
+    // Announces the focused line (event = its number, param = the method).
+    OBS::SubjectC* GetFocusSubject() { return &m_focusSubject; }
+
+private:
+    void OnMethodChanged(unsigned short event, unsigned long param);
+    ABL::DataManagementPointCtrlC* pointLine(long line) const;
+    void addLine(long line);
+
+    std::array<GUI::ComboLineCtrlC*, LINE_COUNT> m_lines{};
+    ABL::JobHelperC m_job;
+    OBS::SubjectC m_focusSubject;
+    OBS::ObserverC m_methodObserver;
+};
+
+class HPntMeasurementCtrlC : public OBS::CommandC, public GUI::ControllerC {
+public:
+    static constexpr long DLG_MEASUREMENT = 0;
+    static constexpr unsigned short TOK_COMPUTE = 5150;
+    static constexpr unsigned short TOK_SUN_AZIMUTH = 5194;
+    static constexpr unsigned long MSG_NO_POSITION = 1651;
+    static constexpr unsigned long MSG_SUN_AZIMUTH = 5185;
+    static constexpr unsigned short TOK_SUN_KEEP = 5183;
+    static constexpr unsigned short TOK_SUN_OPPOSITE = 5182;
+
+    explicit HPntMeasurementCtrlC(HiddenPtModelC* model);
+
+    HPntMeasurementDlgC* GetMeasurementDialog() const { return m_dialog; }
+
+    void OnInitController() override;
+    void OnF1Pressed() override;
+    void OnF3Pressed() override;
+    void OnSHF6Pressed() override;
+
+    // The sun's azimuth for bearing 1 (set 0) or 2 (set 1); refused with
+    // message 1651 without a receiver position.
+    [[nodiscard]] bool TakeSunAzimuth(long set);
+
+private:
+    void OnFocusChanged(unsigned short event, unsigned long param);
+    void UpdateFunctionKeys();
+
+    HPntMeasurementDlgC* m_dialog;
+    OBS::ObserverC m_focusObserver;
+};
+
+} // namespace GBL
