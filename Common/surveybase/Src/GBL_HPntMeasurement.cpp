@@ -3,6 +3,7 @@
 #include "GBL_Assert.h"
 #include "GBL_Firmware.h"
 #include "GBL_HPntCalculation.h"
+#include "GBL_HPntSlopeDistance.h"
 
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbTechnicalPoint.h"
@@ -91,13 +92,25 @@ GUI::ComboLineCtrlC* newDistanceLine(long line, unsigned short label, double min
 
 // A height difference when the line held one and it lies inside the
 // line's range; otherwise the line is left empty.
-void showHeightDiff(GUI::ComboLineCtrlC* line, bool valid, double value)
+void showHeightDiff(GUI::ComboLineCtrlC* line, bool valid, double value, const std::pair<double, double>& range)
 {
     GUI::EditValueCtrlC* input = line->GetValueInputCtrl();
-    if (valid && value >= -HEIGHT_DIFF_LIMIT && value <= HEIGHT_DIFF_LIMIT) {
+    if (valid && value >= range.first && value <= range.second) {
         input->SetValueStd(value);
     } else {
         input->SetEmpty();
+    }
+}
+
+// The set (0 A, 1 B) whose slope distance a line's F5 opens; -1 for none.
+long slopeSetOf(long line)
+{
+    switch (line) {
+    case DlgT::LINE_HEIGHT_DIFF_A:
+    case DlgT::LINE_DISTANCE_A: return 0;
+    case DlgT::LINE_HEIGHT_DIFF_B:
+    case DlgT::LINE_DISTANCE_B: return 1;
+    default: return -1;
     }
 }
 
@@ -105,6 +118,7 @@ void showHeightDiff(GUI::ComboLineCtrlC* line, bool valid, double value)
 
 HPntMeasurementDlgC::HPntMeasurementDlgC() : m_methodObserver(&HPntMeasurementDlgC::OnMethodChanged, this)
 {
+    m_heightRanges.fill({-HEIGHT_DIFF_LIMIT, HEIGHT_DIFF_LIMIT});
     SetTitleTok(TOK_TITLE);
     SetHelpTok(TOK_HELP);
     (void)m_job.Open(ABL::JobHelperC::USAGE_MEAS_JOB); // without a job the point lines list nothing
@@ -168,9 +182,11 @@ void HPntMeasurementDlgC::addLine(long line)
         break;
     }
     case LINE_HEIGHT_DIFF_A:
-    case LINE_HEIGHT_DIFF_B:
-        control = newDistanceLine(line, TOK_HEIGHT_DIFF, -HEIGHT_DIFF_LIMIT, HEIGHT_DIFF_LIMIT);
+    case LINE_HEIGHT_DIFF_B: {
+        const std::pair<double, double>& range = m_heightRanges[line == LINE_HEIGHT_DIFF_A ? 0 : 1];
+        control = newDistanceLine(line, TOK_HEIGHT_DIFF, range.first, range.second);
         break;
+    }
     case LINE_CHAINAGE: control = newDistanceLine(line, TOK_CHAINAGE, -CHAINAGE_LIMIT, CHAINAGE_LIMIT); break;
     case LINE_OFFSET: control = newDistanceLine(line, TOK_OFFSET, 0.0, CHAINAGE_LIMIT); break;
     case LINE_LINE_SIDE: control = ABL::NewChoiceLine(line, TOK_LINE_SIDE, LINE_SIDES); break;
@@ -228,7 +244,8 @@ void HPntMeasurementDlgC::FillFromModel()
     }
     for (const auto& [line, set] : {std::pair{LINE_HEIGHT_DIFF_A, 0L}, std::pair{LINE_HEIGHT_DIFF_B, 1L}}) {
         if (GUI::ComboLineCtrlC* control = GetLine(line)) {
-            showHeightDiff(control, model->GetSet(set).heightDiffValid, model->GetSet(set).heightDiff);
+            showHeightDiff(control, model->GetSet(set).heightDiffValid, model->GetSet(set).heightDiff,
+                           m_heightRanges[static_cast<std::size_t>(set)]);
         }
     }
     const std::pair<long, double> values[] = {
@@ -305,6 +322,31 @@ bool HPntMeasurementDlgC::StoreToModel()
     return true;
 }
 
+void HPntMeasurementDlgC::WidenRange(long set)
+{
+    const HiddenPtModelC* model = GetHiddenPtModel();
+    if (model == nullptr) {
+        return;
+    }
+    const double value = model->GetSet(set).heightDiff;
+    std::pair<double, double>& range = m_heightRanges[set == 0 ? 0 : 1];
+    if (value < range.first) {
+        range.first = value - 1.0;
+    } else if (value > range.second) {
+        range.second = value + 1.0;
+    }
+    if (GUI::ComboLineCtrlC* line = GetLine(set == 0 ? LINE_HEIGHT_DIFF_A : LINE_HEIGHT_DIFF_B)) {
+        line->GetValueInputCtrl()->SetRangeStd(range.first, range.second);
+    }
+}
+
+void HPntMeasurementDlgC::SetLineFocusUnable(long line)
+{
+    if (GUI::ComboLineCtrlC* control = GetLine(line)) {
+        (void)control->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
+    }
+}
+
 void HPntMeasurementDlgC::OnDialogActivated()
 {
     GUI::StandardDialogC::OnDialogActivated();
@@ -362,6 +404,42 @@ void HPntMeasurementCtrlC::UpdateFunctionKeys()
     } else {
         HideFunctionKey(GUI::FK_F3);
     }
+    if (slopeSetOf(line) >= 0) {
+        SetFunctionKey(GUI::FK_F5, FKDef(TOK_SLOPE_DISTANCE, this));
+    } else {
+        HideFunctionKey(GUI::FK_F5);
+    }
+}
+
+void HPntMeasurementCtrlC::OnF5Pressed()
+{
+    const long set = slopeSetOf(m_dialog->GetFocusedLine());
+    auto* model = static_cast<HiddenPtModelC*>(GetModel());
+    if (set < 0 || model == nullptr || !m_dialog->StoreToModel()) {
+        return;
+    }
+    const long slot = set == 0 ? CTRL_SLOPE_A : CTRL_SLOPE_B;
+    auto* page = new SlopeDistanceCtrlC(model, set);
+    if (!Expect(AddController(slot, page), __FILE__, __LINE__, "AddController( lSlot, poSlopeDistCtrl )")) {
+        delete page;
+        return;
+    }
+    (void)Expect(SetActiveController(slot), __FILE__, __LINE__, "SetActiveController( lSlot )");
+}
+
+void HPntMeasurementCtrlC::OnActiveControllerClosed(long id, long code)
+{
+    if (code == 1 && (id == CTRL_SLOPE_A || id == CTRL_SLOPE_B)) {
+        // The distance and height difference now come from the page.
+        const long set = id == CTRL_SLOPE_A ? 0 : 1;
+        m_dialog->SetLineFocusUnable(set == 0 ? HPntMeasurementDlgC::LINE_DISTANCE_A
+                                              : HPntMeasurementDlgC::LINE_DISTANCE_B);
+        m_dialog->SetLineFocusUnable(set == 0 ? HPntMeasurementDlgC::LINE_HEIGHT_DIFF_A
+                                              : HPntMeasurementDlgC::LINE_HEIGHT_DIFF_B);
+        m_dialog->WidenRange(set);
+        m_dialog->FillFromModel();
+    }
+    (void)DestroyController(id); // the closed page goes
 }
 
 void HPntMeasurementCtrlC::OnFocusChanged(unsigned short, unsigned long)

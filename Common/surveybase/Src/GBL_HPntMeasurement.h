@@ -16,6 +16,7 @@
 #include "uikit/GUI_Dialog.h"
 
 #include <array>
+#include <utility>
 
 namespace ABL {
 class DataManagementPointCtrlC;
@@ -54,6 +55,11 @@ public:
     // its configuration); false when the job cannot be read.
     [[nodiscard]] bool StoreToModel();
 
+    // Widens the height-difference line of set A (0) or B (1) to hold the
+    // set's value with 1 m to spare, when it lies outside.
+    void WidenRange(long set);
+    void SetLineFocusUnable(long line);
+
     void OnDialogActivated() override;
     void OnChildFocusGot(unsigned short id) override;
     // Announces the focused line (event = its number, param = the method).
@@ -65,6 +71,8 @@ private:
     void addLine(long line);
 
     std::array<GUI::ComboLineCtrlC*, LINE_COUNT> m_lines{};
+    // The ranges of the two height-difference lines.
+    std::array<std::pair<double, double>, 2> m_heightRanges;
     ABL::JobHelperC m_job;
     OBS::SubjectC m_focusSubject;
     OBS::ObserverC m_methodObserver;
@@ -73,6 +81,9 @@ private:
 class HPntMeasurementCtrlC : public OBS::CommandC, public GUI::ControllerC {
 public:
     static constexpr long DLG_MEASUREMENT = 0;
+    static constexpr long CTRL_SLOPE_A = 4;
+    static constexpr long CTRL_SLOPE_B = 5;
+    static constexpr unsigned short TOK_SLOPE_DISTANCE = 6355;
     static constexpr unsigned short TOK_COMPUTE = 5150;
     static constexpr unsigned short TOK_SUN_AZIMUTH = 5194;
     static constexpr unsigned long MSG_NO_POSITION = 1651;
@@ -87,7 +98,9 @@ public:
     void OnInitController() override;
     void OnF1Pressed() override;
     void OnF3Pressed() override;
+    void OnF5Pressed() override;
     void OnSHF6Pressed() override;
+    void OnActiveControllerClosed(long id, long code) override;
 
     // The sun's azimuth for bearing 1 (set 0) or 2 (set 1); refused with
     // message 1651 without a receiver position.

@@ -7,6 +7,7 @@
 // receiver position the sun's azimuth is refused.
 #include "GBL_HPntMeasurement.h"
 #include "GBL_HPntResult.h"
+#include "GBL_HPntSlopeDistance.h"
 #include "GBL_HiddenPtApplication.h"
 #include "GblMeasuringFirmwareFixture.h"
 #include "GblSurveyScreen.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -165,6 +167,69 @@ TEST_F(GblHiddenPtApplicationTest, WithoutAReceiverPositionTheSunAzimuthIsRefuse
     ABL::ShowValue(measurement.GetMeasurementDialog()->GetLine(HPntMeasurementDlgC::LINE_BEARING_A), 1.25);
     EXPECT_FALSE(measurement.TakeSunAzimuth(0));
     EXPECT_DOUBLE_EQ(app->GetHiddenPtModel()->GetSet(0).bearing, 1.25) << "the typed bearing stays";
+}
+
+} // namespace
+
+namespace {
+
+// Takes a value into a line as the user's edit does: shown, then told.
+void hpaEnter(GUI::ComboLineCtrlC* line, double value)
+{
+    ABL::ShowValue(line, value);
+    line->GetSubject()->Notify(1, static_cast<unsigned long>(line->GetId()));
+    GUI::PresentationLoopC::ProcessPending();
+}
+
+TEST_F(GblHiddenPtApplicationTest, TheSlopeDistancePageReducesIntoTheSetAndWidensTheHeightLine)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP4"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HiddenPtModelC& model = *app->GetHiddenPtModel();
+    model.GetConfigModel()->SetComputeHeights(true);
+    GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
+    HPntMeasurementDlgC& dialog = *measurement.GetMeasurementDialog();
+    dialog.RebuildLines();
+    dialog.FillFromModel();
+
+    struct CaseT {
+        double slope, elevation, horizontal, height;
+    };
+    // pi/6 at 10 m: 10 cos 30 deg and 10 sin 30 deg; then a height
+    // difference of 150 m, beyond the line's 100 m.
+    for (const CaseT& c : {CaseT{10.0, std::numbers::pi / 6, 8.660, 5.000}, CaseT{300.0, std::numbers::pi / 6, 259.808, 150.0}}) {
+        SCOPED_TRACE(c.slope);
+        dialog.FocusLine(HPntMeasurementDlgC::LINE_DISTANCE_A);
+        GBL::TEST::pressKeys({GUI::KEY_F5});
+        auto* page = dynamic_cast<GBL::SlopeDistanceCtrlC*>(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_SLOPE_A));
+        ASSERT_NE(page, nullptr);
+        GBL::SlopeDistanceDlgC& slope = *page->GetSlopeDialog();
+        hpaEnter(slope.GetLine(GBL::SlopeDistanceDlgC::LINE_SLOPE), c.slope);
+        hpaEnter(slope.GetLine(GBL::SlopeDistanceDlgC::LINE_ELEVATION), c.elevation);
+        EXPECT_NEAR(ABL::ValueOf(slope.GetLine(GBL::SlopeDistanceDlgC::LINE_GRADE)), std::tan(c.elevation), 1e-12);
+        EXPECT_NEAR(ABL::ValueOf(slope.GetLine(GBL::SlopeDistanceDlgC::LINE_HORIZONTAL)), c.horizontal, 5e-4);
+        EXPECT_NEAR(ABL::ValueOf(slope.GetLine(GBL::SlopeDistanceDlgC::LINE_HEIGHT_DIFF)), c.height, 5e-4);
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        EXPECT_EQ(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_SLOPE_A), nullptr) << "the page closed";
+        const GBL::HiddenPtSetT& set = model.GetSet(0);
+        EXPECT_EQ(set.distanceKind, 1);
+        EXPECT_NEAR(set.horizDistance, c.horizontal, 5e-4);
+        EXPECT_NEAR(set.heightDiff, c.height, 5e-4);
+        EXPECT_TRUE(set.heightDiffValid);
+        EXPECT_DOUBLE_EQ(set.slopeDistance, c.slope);
+        EXPECT_DOUBLE_EQ(set.elevationAngle, c.elevation);
+        GUI::ComboLineCtrlC* height = dialog.GetLine(HPntMeasurementDlgC::LINE_HEIGHT_DIFF_A);
+        ASSERT_NE(height, nullptr);
+        EXPECT_FALSE(height->IsEmpty()) << "the height difference is shown, widened when beyond the range";
+        EXPECT_NEAR(ABL::ValueOf(height), c.height, 5e-4);
+        EXPECT_EQ(height->GetCtrlState(), GUI::BaseCtrlC::CS_FocusUnable);
+        EXPECT_EQ(dialog.GetLine(HPntMeasurementDlgC::LINE_DISTANCE_A)->GetCtrlState(), GUI::BaseCtrlC::CS_FocusUnable);
+        // The next round types into the lines again.
+        dialog.RebuildLines();
+        dialog.FillFromModel();
+    }
 }
 
 } // namespace
