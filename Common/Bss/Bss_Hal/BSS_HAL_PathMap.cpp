@@ -441,11 +441,11 @@ long PathMapC::renameFile(const char* from, const char* to, bool overwrite)
     if (from == nullptr || to == nullptr) {
         return RC_NOTOK;
     }
-    if (overwrite && ::access(to, F_OK) == 0 && ::unlink(to) != 0) {
-        return RC_NOTOK;
-    }
-    // An existing target makes the rename fail, as the drives always did.
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? RC_OK : RC_NOTOK;
+    // Replacing is one step: whoever looks, or a death at any moment, finds
+    // either the old target or the new one, never neither. Without
+    // overwrite an existing target makes the rename fail, as the drives
+    // always did.
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, overwrite ? 0 : RENAME_NOREPLACE) == 0 ? RC_OK : RC_NOTOK;
 }
 
 long PathMapC::setFileWriteable(const char* path)

@@ -77,6 +77,8 @@ public:
     // name is refused, never followed.
     [[nodiscard]] static long copyFileIn(int sourceDirectory, const char* source, int targetDirectory, const char* target,
                            bool overwrite);
+    // With `overwrite` an existing file `to` is replaced in one step (never
+    // deleted first); without it an existing `to` makes the rename fail.
     [[nodiscard]] static long renameFile(const char* from, const char* to, bool overwrite);
     [[nodiscard]] static long setFileWriteable(const char* path);
     [[nodiscard]] static long setFileReadOnly(const char* path);

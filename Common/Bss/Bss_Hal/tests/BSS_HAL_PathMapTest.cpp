@@ -1,10 +1,12 @@
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "HalTestRoot.h"
+#include "KillSweep.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -224,6 +226,75 @@ TEST(PathMap, FileHelpers)
     EXPECT_EQ(CPI::RC_OK, PathMapC::removeDir((dir + "x/y").c_str()));
     EXPECT_EQ(CPI::RC_OK, PathMapC::removeFile((dir + "b.txt").c_str()));
     EXPECT_EQ(CPI::RC_NOTOK, PathMapC::removeFile((dir + "b.txt").c_str()));
+}
+
+TEST(PathMap, RenameKeepsTheTargetWhenItCannotReplaceIt)
+{
+    TEST::TestRootT root;
+    const std::string dir = root.dir() + "IntMem/";
+    fs::create_directory(dir + "folder");
+    // Each row starts from "to" holding "old" and, unless said otherwise,
+    // "from" holding "new".
+    const struct {
+        const char* name;
+        std::string from;
+        bool overwrite;
+        long result;
+        const char* target; // what "to" holds afterwards
+        bool fromLeft;
+    } cases[] = {
+        {"replaces the target", dir + "from", true, CPI::RC_OK, "new", false},
+        {"an existing target refuses", dir + "from", false, CPI::RC_NOTOK, "old", true},
+        {"a missing source leaves the target", dir + "missing", true, CPI::RC_NOTOK, "old", true},
+        {"a directory as source leaves the target", dir + "folder", true, CPI::RC_NOTOK, "old", true},
+        {"onto itself keeps the file", dir + "to", true, CPI::RC_OK, "old", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir + "to", "old");
+        writeFile(dir + "from", "new");
+        EXPECT_EQ(c.result, PathMapC::renameFile(c.from.c_str(), (dir + "to").c_str(), c.overwrite));
+        EXPECT_EQ(c.target, readFile(dir + "to"));
+        EXPECT_EQ(c.fromLeft, fs::exists(dir + "from"));
+    }
+    // A directory is no file to replace.
+    writeFile(dir + "from", "new");
+    EXPECT_EQ(CPI::RC_NOTOK, PathMapC::renameFile((dir + "from").c_str(), (dir + "folder").c_str(), true));
+    EXPECT_TRUE(fs::is_directory(dir + "folder"));
+    EXPECT_EQ("new", readFile(dir + "from"));
+}
+
+TEST(PathMap, ReplacingRenameLeavesTheOldOrTheNewFileAtEveryKill)
+{
+    TEST::TestRootT root;
+    const std::string dir = root.dir() + "IntMem/store/";
+    TestSupport::KillSweep sweep(root.dir() + "IntMem/store");
+    sweep.before([&] {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writeFile(dir + "list.dat", "old contents");
+    });
+    // A new version written aside and moved over the old one, the way the
+    // stores replace their files.
+    const auto writer = [&] {
+        writeFile(dir + "list.tmp", "new contents");
+        if (PathMapC::renameFile((dir + "list.tmp").c_str(), (dir + "list.dat").c_str(), true) != CPI::RC_OK) {
+            std::_Exit(3);
+        }
+        TestSupport::KillSweep::note(1, 1);
+    };
+    const auto counted = sweep.sweep(writer, [&](const TestSupport::KillSweep::Run& run) {
+        const std::string held = readFile(dir + "list.dat");
+        if (run.last(1) == 1) {
+            EXPECT_EQ("new contents", held) << "killed before " << run.killedCall();
+        } else {
+            EXPECT_TRUE(held == "old contents" || held == "new contents")
+                << "\"" << held << "\", killed before " << run.killedCall();
+        }
+        return !HasFailure();
+    });
+    EXPECT_EQ(1, counted.last(1));
+    EXPECT_FALSE(counted.calls.empty());
 }
 
 TEST(PathMap, FileSearchMatchesWithoutRegardToCase)
