@@ -14,6 +14,7 @@
 
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
+#include "Cdv/Cdv_Com/CDV_COM_RadioBase.h"
 #include "Cdv/Cdv_Com/tests/ScriptedPeer.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "appframe/ABL_ConfigModel.h"
@@ -127,6 +128,17 @@ protected:
     {
         GUI::PresentationLoopC::PostKey(key);
         GUI::PresentationLoopC::ProcessPending();
+    }
+    // The radio on the link port, waiting for the scripted radio's answers
+    // as long as a loaded machine may take to deliver them: the screen asks
+    // for the channel when it opens and shows the channel keys by the answer.
+    static void radioOnLinkPort()
+    {
+        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
+        auto* radio =
+            dynamic_cast<CDV::COM::RadioBaseC*>(GBL::InterfaceController()->getRS232DeviceController(GBL::TEST::LINK_PORT));
+        ASSERT_NE(nullptr, radio);
+        radio->setAnswerTimeout(CDV::COM::TEST::ANSWERED_WITHIN_MS);
     }
 };
 
@@ -287,7 +299,7 @@ TEST_F(ScanRefStationTest, FromARadioTheChannelKeysStepTheRadioWithinItsRange)
     CDV::COM::TEST::ScriptedPeerC radio(m_pty);
     radio.answer("SL&N?\r", {"CH:-80\r\n"});
     radio.answer("SL&-=79\r", {"OK\r\n"});
-    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
+    ASSERT_NO_FATAL_FAILURE(radioOnLinkPort());
     ConfigScanRefStationDlgC::DeviceT device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
     ASSERT_NE(nullptr, dynamic_cast<CCF::ITF::Sat3ASRadioProxyC*>(device.get()));
 
@@ -313,7 +325,7 @@ TEST_F(ScanRefStationTest, FromARadioARefusedChannelIsNotSwitchedAndTheKeysStay)
     CDV::COM::TEST::ScriptedPeerC radio(m_pty);
     radio.answer("SL&N?\r", {"CH:-80\r\n"});
     radio.answer("SL&-=79\r", {"ERROR\r\n"});
-    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
+    ASSERT_NO_FATAL_FAILURE(radioOnLinkPort());
     ConfigScanRefStationDlgC::DeviceT device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
     GBL::ConfigScanRefStationControllerC* scan = open(ConfigScanRefStationDlgC::OF_RadioChannel, device);
     ConfigScanRefStationDlgC* dialog = scan->GetScanDialog();
