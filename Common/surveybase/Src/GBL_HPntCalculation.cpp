@@ -1,6 +1,5 @@
 #include "GBL_HPntCalculation.h"
 
-#include "CVT_ActiveCoordSys.h"
 #include "CVT_Error.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
@@ -18,14 +17,7 @@ using CrsT = SDI::CoordinateReferenceSystemC;
 using PosT = SDI::PositionC;
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
-constexpr CrsT::CoordSystemKindT SYSTEM_GRID{3};
-constexpr CrsT::GeodeticDatumKindT DATUM_WGS84{0};
-constexpr CrsT::GeodeticDatumKindT DATUM_LOCAL{1};
 constexpr CrsT::HeightKindT NO_HEIGHT{0};
-// Coordinate systems stored without a projection: computed on the model's
-// local grid.
-constexpr long SYSTEM_KIND_STORED = 1;
-constexpr long SYSTEM_KIND_STORED_OTHER = 9;
 // Quality of a computed point: horizontal and, with a height, 3-D status.
 constexpr unsigned long QUALITY_PLANE = 3;
 constexpr unsigned long QUALITY_WITH_HEIGHT = 7;
@@ -42,11 +34,6 @@ bool succeeded(long code)
 bool twoAuxiliaryPoints(HiddenPtMethodT method)
 {
     return method == HPM_DoubleBearing || method == HPM_DoubleDistance || method == HPM_ChainageOffset;
-}
-
-bool isLocalGrid(const PosT& point)
-{
-    return point.GetCRS().GetSystemKind() == SYSTEM_GRID && point.GetCRS().GetDatumKind() == DATUM_LOCAL;
 }
 
 long sourceOf(HiddenPtMethodT method)
@@ -78,16 +65,6 @@ bool realTimeInput()
 
 } // namespace
 
-// The plane the computation runs in: the model's local grid, or the grid of
-// the active coordinate system with the bearings turned to grid north.
-struct HPntCalculationC::PlaneT {
-    CVT::ActiveCoordSysC active;
-    CVT::ConverterC* converter = nullptr; // the model's local grid or `active`
-    bool local = false;
-    double bearing1 = 0.0;
-    double bearing2 = 0.0;
-};
-
 bool HPntCalculationC::refuse(unsigned long message, long focusLine)
 {
     m_message = message;
@@ -96,34 +73,24 @@ bool HPntCalculationC::refuse(unsigned long message, long focusLine)
     return false;
 }
 
-bool HPntCalculationC::refuseConversion(long errorKind, long focusLine)
+unsigned long HPntCalculationC::ConversionMessage(long errorKind)
 {
     switch (errorKind) {
-    case CVT::ErrorC::kOutsideProjection: return refuse(MSG_OUTSIDE_PROJECTION, focusLine);
-    case CVT::ErrorC::kOutsideGeoid: return refuse(MSG_OUTSIDE_GEOID, focusLine);
-    case CVT::ErrorC::kOutsideTessel: return refuse(MSG_OUTSIDE_GRID_FILE, focusLine);
-    default: return refuse(MSG_NO_LOCAL_GRID, focusLine);
+    case CVT::ErrorC::kOutsideProjection: return MSG_OUTSIDE_PROJECTION;
+    case CVT::ErrorC::kOutsideGeoid: return MSG_OUTSIDE_GEOID;
+    case CVT::ErrorC::kOutsideTessel: return MSG_OUTSIDE_GRID_FILE;
+    default: return MSG_NO_LOCAL_GRID;
     }
 }
 
-bool HPntCalculationC::toPlane(PlaneT& plane, PosT& point, long focusLine)
+bool HPntCalculationC::toPlane(HPntPlaneC& plane, PosT& point, long focusLine)
 {
-    if (plane.local && (point.GetCRS().GetDatumKind() != DATUM_WGS84 || plane.converter == nullptr)) {
-        return refuse(MSG_NO_LOCAL_GRID, focusLine);
-    }
-    // A point kept in the system's own grid is there already; WGS84 points
-    // of the job are projected into it, as the arithmetic needs grid points.
-    if (!plane.local && isLocalGrid(point)) {
+    HPntPlaneC::RefusalT refusal = HPntPlaneC::PR_None;
+    long errorKind = 0;
+    if (plane.Reduce(point, refusal, errorKind)) {
         return true;
     }
-    try {
-        PosT grid(point);
-        plane.converter->Convert2LocalGridPosition(point, grid);
-        point = grid;
-    } catch (const CVT::ErrorC& error) {
-        return refuseConversion(error.GetKind(), focusLine);
-    }
-    return true;
+    return refuse(refusal == HPntPlaneC::PR_Conversion ? ConversionMessage(errorKind) : MSG_NO_LOCAL_GRID, focusLine);
 }
 
 bool HPntCalculationC::decideHeights(const PosT& a, const PosT& b, bool& withHeight)
@@ -157,7 +124,7 @@ bool HPntCalculationC::decideHeights(const PosT& a, const PosT& b, bool& withHei
     return true;
 }
 
-long HPntCalculationC::solve(const PlaneT& plane, PosT a, PosT b, bool withHeight, PosT& p)
+long HPntCalculationC::solve(double bearing1, double bearing2, PosT a, PosT b, bool withHeight, PosT& p)
 {
     const HiddenPtConfigModelC& config = *m_model.GetConfigModel();
     const HiddenPtSetT& setA = m_model.GetSet(0);
@@ -173,14 +140,14 @@ long HPntCalculationC::solve(const PlaneT& plane, PosT a, PosT b, bool withHeigh
     const HiddenPtMethodT method = m_model.GetMethod();
 
     if (method == HPM_BearingDistance || method == HPM_BackwardBearingDistance) {
-        return MAT::CalcHiddenPoint(p, a, plane.bearing1, setA.horizDistance,
+        return MAT::CalcHiddenPoint(p, a, bearing1, setA.horizDistance,
                                     method == HPM_BackwardBearingDistance ? 1 : 0,
                                     withHeight && setA.heightDiffValid, setA.heightDiff, i1, t1);
     }
     long code = MAT::RC_NO_SOLUTION;
     double o1 = 0.0, o2 = 0.0, o3 = 0.0, o4 = 0.0;
     if (method == HPM_DoubleBearing) {
-        code = MAT::CalcHiddenPoint(p, o1, o2, o3, o4, a, b, plane.bearing1, plane.bearing2);
+        code = MAT::CalcHiddenPoint(p, o1, o2, o3, o4, a, b, bearing1, bearing2);
     } else if (method == HPM_DoubleDistance) {
         code = MAT::CalcHiddenPoint(p, o1, o2, o3, o4, a, b, setA.horizDistance, setB.horizDistance,
                                     config.GetLineSide() == 1 ? MAT::LOC_LEFT : MAT::LOC_RIGHT);
@@ -243,19 +210,19 @@ bool HPntCalculationC::keepUnsolvedForPostProcessing(const PosT& a, const PosT& 
            b.GetCoordinateClass() == COORD_CLASS_POSTPROCESSING && !realTimeInput();
 }
 
-bool HPntCalculationC::finish(const PlaneT& plane, PosT& p)
+bool HPntCalculationC::finish(HPntPlaneC& plane, PosT& p)
 {
     try {
         PosT wgs84(p);
-        plane.converter->Convert2WGS84EllipsoidalPosition(p, wgs84);
+        plane.ToWgs84(wgs84);
         if (m_model.GetMethod() == HPM_ChainageOffset) {
             PosT base(m_model.GetBasePoint());
-            plane.converter->Convert2WGS84EllipsoidalPosition(m_model.GetBasePoint(), base);
+            plane.ToWgs84(base);
             m_model.SetBasePoint(base);
         }
         p = wgs84;
     } catch (const CVT::ErrorC& error) {
-        return refuseConversion(error.GetKind(), LINE_POINT_A);
+        return refuse(ConversionMessage(error.GetKind()), LINE_POINT_A);
     }
     classify(p, COORD_CLASS, sourceOf(m_model.GetMethod()));
     const HiddenPtConfigModelC& config = *m_model.GetConfigModel();
@@ -287,30 +254,17 @@ bool HPntCalculationC::CalculateHiddenPoint()
         return refuse(MSG_POINT_MISSING, LINE_POINT_B);
     }
 
-    PlaneT plane;
-    plane.bearing1 = m_model.GetSet(0).bearing;
-    plane.bearing2 = m_model.GetSet(1).bearing;
-    const long systemKind = static_cast<long>(plane.active.GetKind());
-    plane.local = systemKind == SYSTEM_KIND_STORED || systemKind == SYSTEM_KIND_STORED_OTHER;
-    if (plane.local) {
-        if (m_model.GetLocalConverter() == nullptr) {
-            HiddenPtUtilitiesC(&m_model).CreateLocalConverter();
-        }
-        plane.converter = m_model.GetLocalConverter();
-    } else {
-        plane.converter = &plane.active;
-    }
+    HPntPlaneC plane(m_model);
     if (!toPlane(plane, a, LINE_POINT_A) || (twoPoints && !toPlane(plane, b, LINE_POINT_B))) {
         return false;
     }
-    if (!plane.local) {
-        double gamma = 0.0;
-        if (method != HPM_DoubleDistance && method != HPM_ChainageOffset && MAT::CalcMeridianConvergence(a, gamma)) {
-            plane.bearing1 -= gamma;
-        }
-        if (method == HPM_DoubleBearing && MAT::CalcMeridianConvergence(b, gamma)) {
-            plane.bearing2 -= gamma;
-        }
+    double bearing1 = m_model.GetSet(0).bearing;
+    double bearing2 = m_model.GetSet(1).bearing;
+    if (method != HPM_DoubleDistance && method != HPM_ChainageOffset) {
+        bearing1 -= plane.Convergence(a);
+    }
+    if (method == HPM_DoubleBearing) {
+        bearing2 -= plane.Convergence(b);
     }
 
     bool withHeight = true;
@@ -318,7 +272,7 @@ bool HPntCalculationC::CalculateHiddenPoint()
         return false;
     }
     PosT p(a);
-    const long code = solve(plane, a, b, withHeight, p);
+    const long code = solve(bearing1, bearing2, a, b, withHeight, p);
     if (succeeded(code)) {
         return finish(plane, p);
     }

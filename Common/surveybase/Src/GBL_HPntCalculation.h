@@ -11,6 +11,7 @@
 // false; GetMessage and GetFocusLine then tell which message it was and
 // which line of the measurement screen should take the focus. The model's
 // hidden point changes only on success.
+#include "GBL_HPntPlane.h"
 #include "GBL_HiddenPtModel.h"
 
 namespace GBL {
@@ -58,16 +59,18 @@ public:
     unsigned long GetMessage() const { return m_message; }
     long GetFocusLine() const { return m_focusLine; }
 
-private:
-    struct PlaneT;
+    // The message of a conversion error of that kind: 21 outside the
+    // projection 5512, 61 outside the geoid 6202, 71 outside the grid file
+    // 5513, any other 5511.
+    static unsigned long ConversionMessage(long errorKind);
 
+private:
     [[nodiscard]] bool refuse(unsigned long message, long focusLine);
-    [[nodiscard]] bool refuseConversion(long errorKind, long focusLine);
-    [[nodiscard]] bool toPlane(PlaneT& plane, SDI::PositionC& point, long focusLine);
+    [[nodiscard]] bool toPlane(HPntPlaneC& plane, SDI::PositionC& point, long focusLine);
     [[nodiscard]] bool decideHeights(const SDI::PositionC& a, const SDI::PositionC& b, bool& withHeight);
-    [[nodiscard]] long solve(const PlaneT& plane, SDI::PositionC a, SDI::PositionC b, bool withHeight,
+    [[nodiscard]] long solve(double bearing1, double bearing2, SDI::PositionC a, SDI::PositionC b, bool withHeight,
                              SDI::PositionC& p);
-    [[nodiscard]] bool finish(const PlaneT& plane, SDI::PositionC& p);
+    [[nodiscard]] bool finish(HPntPlaneC& plane, SDI::PositionC& p);
     [[nodiscard]] bool keepUnsolvedForPostProcessing(const SDI::PositionC& a, const SDI::PositionC& b) const;
 
     HiddenPtModelC& m_model;

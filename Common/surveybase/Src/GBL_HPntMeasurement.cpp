@@ -3,6 +3,7 @@
 #include "GBL_Assert.h"
 #include "GBL_Firmware.h"
 #include "GBL_HPntCalculation.h"
+#include "GBL_HPntChooseAzimuth.h"
 #include "GBL_HPntSlopeDistance.h"
 
 #include "Api/ODM_DbError.h"
@@ -232,15 +233,23 @@ void HPntMeasurementDlgC::FillFromModel()
     }
     const HiddenPtConfigModelC& config = *model->GetConfigModel();
     ABL::SelectChoice(m_lines[LINE_METHOD], model->GetMethod());
-    for (const auto& [line, which] : {std::pair{LINE_POINT_A, HiddenPtModelC::PT_AuxA},
-                                      std::pair{LINE_POINT_B, HiddenPtModelC::PT_AuxB}}) {
-        if (ABL::DataManagementPointCtrlC* points = pointLine(line)) {
-            if (!model->GetPointRef(which).IsNull()) {
-                (void)points->SelectedPointRef(model->GetPointRef(which)); // a point gone: the choice stays
-            } else {
-                (void)points->SelectedPoint(model->GetPointId(which), false); // an id not in the job: none chosen
+    ABL::TransactionManagerC transaction;
+    try {
+        // The point lines read the job.
+        transaction.Begin(false, true);
+        for (const auto& [line, which] : {std::pair{LINE_POINT_A, HiddenPtModelC::PT_AuxA},
+                                          std::pair{LINE_POINT_B, HiddenPtModelC::PT_AuxB}}) {
+            if (ABL::DataManagementPointCtrlC* points = pointLine(line)) {
+                if (!model->GetPointRef(which).IsNull()) {
+                    (void)points->SelectedPointRef(model->GetPointRef(which)); // a point gone: the choice stays
+                } else {
+                    (void)points->SelectedPoint(model->GetPointId(which), false); // an id not in the job: none chosen
+                }
             }
         }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true); // the lines keep their choices
     }
     for (const auto& [line, set] : {std::pair{LINE_HEIGHT_DIFF_A, 0L}, std::pair{LINE_HEIGHT_DIFF_B, 1L}}) {
         if (GUI::ComboLineCtrlC* control = GetLine(line)) {
@@ -401,8 +410,10 @@ void HPntMeasurementCtrlC::UpdateFunctionKeys()
     const long line = m_dialog->GetFocusedLine();
     if (line == HPntMeasurementDlgC::LINE_BEARING_A || line == HPntMeasurementDlgC::LINE_BEARING_B) {
         SetFunctionKey(GUI::FK_F3, FKDef(TOK_SUN_AZIMUTH, this));
+        SetFunctionKey(GUI::FK_F4, FKDef(TOK_BEARING_POINT, this));
     } else {
         HideFunctionKey(GUI::FK_F3);
+        HideFunctionKey(GUI::FK_F4);
     }
     if (slopeSetOf(line) >= 0) {
         SetFunctionKey(GUI::FK_F5, FKDef(TOK_SLOPE_DISTANCE, this));
@@ -427,8 +438,32 @@ void HPntMeasurementCtrlC::OnF5Pressed()
     (void)Expect(SetActiveController(slot), __FILE__, __LINE__, "SetActiveController( lSlot )");
 }
 
+void HPntMeasurementCtrlC::OnF4Pressed()
+{
+    const long line = m_dialog->GetFocusedLine();
+    auto* model = static_cast<HiddenPtModelC*>(GetModel());
+    if ((line != HPntMeasurementDlgC::LINE_BEARING_A && line != HPntMeasurementDlgC::LINE_BEARING_B) ||
+        model == nullptr || !m_dialog->StoreToModel()) {
+        return;
+    }
+    const bool first = line == HPntMeasurementDlgC::LINE_BEARING_A;
+    const long slot = first ? CTRL_BEARING_1 : CTRL_BEARING_2;
+    auto* page = new ChooseAzimuthCtrlC(model, first ? 0 : 1);
+    if (!Expect(AddController(slot, page), __FILE__, __LINE__, "AddController( lSlot, poChooseAzimuthCtrl )")) {
+        delete page;
+        return;
+    }
+    (void)Expect(SetActiveController(slot), __FILE__, __LINE__, "SetActiveController( lSlot )");
+}
+
 void HPntMeasurementCtrlC::OnActiveControllerClosed(long id, long code)
 {
+    if (code == 1 && (id == CTRL_BEARING_1 || id == CTRL_BEARING_2)) {
+        // The bearing now comes from the job point.
+        m_dialog->SetLineFocusUnable(id == CTRL_BEARING_1 ? HPntMeasurementDlgC::LINE_BEARING_A
+                                                          : HPntMeasurementDlgC::LINE_BEARING_B);
+        m_dialog->FillFromModel();
+    }
     if (code == 1 && (id == CTRL_SLOPE_A || id == CTRL_SLOPE_B)) {
         // The distance and height difference now come from the page.
         const long set = id == CTRL_SLOPE_A ? 0 : 1;

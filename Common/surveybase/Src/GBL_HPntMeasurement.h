@@ -83,6 +83,9 @@ public:
     static constexpr long DLG_MEASUREMENT = 0;
     static constexpr long CTRL_SLOPE_A = 4;
     static constexpr long CTRL_SLOPE_B = 5;
+    static constexpr long CTRL_BEARING_1 = 6;
+    static constexpr long CTRL_BEARING_2 = 7;
+    static constexpr unsigned short TOK_BEARING_POINT = 5260;
     static constexpr unsigned short TOK_SLOPE_DISTANCE = 6355;
     static constexpr unsigned short TOK_COMPUTE = 5150;
     static constexpr unsigned short TOK_SUN_AZIMUTH = 5194;
@@ -98,6 +101,7 @@ public:
     void OnInitController() override;
     void OnF1Pressed() override;
     void OnF3Pressed() override;
+    void OnF4Pressed() override;
     void OnF5Pressed() override;
     void OnSHF6Pressed() override;
     void OnActiveControllerClosed(long id, long code) override;

@@ -5,6 +5,7 @@
 // the point in the measurement job, read back through a connection of its
 // own. Without an activated sensor the command refuses; without a
 // receiver position the sun's azimuth is refused.
+#include "GBL_HPntChooseAzimuth.h"
 #include "GBL_HPntMeasurement.h"
 #include "GBL_HPntResult.h"
 #include "GBL_HPntSlopeDistance.h"
@@ -230,6 +231,66 @@ TEST_F(GblHiddenPtApplicationTest, TheSlopeDistancePageReducesIntoTheSetAndWiden
         dialog.RebuildLines();
         dialog.FillFromModel();
     }
+}
+
+} // namespace
+
+namespace {
+
+// N lies 100 m grid north of A in the UTM zone ("TransverseMercatorProj -r
+// -l 9 -k 0.9996" of A's grid point moved north); A's convergence is
+// 1.8613103670 degrees.
+TEST_F(GblHiddenPtApplicationTest, TheBearingPointPageTakesTheBearingTowardsAJobPointOrReversed)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP5"));
+    ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
+    (void)ABL::TEST::storeMeasurement(job, u"N", ABL::TEST::measuredAt(48.1008988454436 * kHpaDeg,
+                                                                       11.500043608749083 * kHpaDeg, 520.0), 2.0);
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
+    HPntMeasurementDlgC& dialog = *measurement.GetMeasurementDialog();
+    GBL::HiddenPtModelC& model = *app->GetHiddenPtModel();
+    const double gammaA = 1.8613103669942919 * kHpaDeg;
+
+    struct CaseT {
+        long direction;
+        double bearing;
+        long kind;
+    };
+    for (const CaseT& c : {CaseT{1, std::numbers::pi + gammaA, 3}, CaseT{0, gammaA, 1}}) {
+        SCOPED_TRACE(c.direction);
+        dialog.RebuildLines();
+        dialog.FillFromModel();
+        auto* pointA = static_cast<ABL::DataManagementPointCtrlC*>(dialog.GetLine(HPntMeasurementDlgC::LINE_POINT_A));
+        ASSERT_TRUE(pointA->SelectedPoint(u"A", false));
+        dialog.FocusLine(HPntMeasurementDlgC::LINE_BEARING_A);
+        GBL::TEST::pressKeys({GUI::KEY_F4});
+        auto* page = dynamic_cast<GBL::ChooseAzimuthCtrlC*>(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_BEARING_1));
+        ASSERT_NE(page, nullptr);
+        GBL::ChooseAzimuthDlgC& azimuth = *page->GetAzimuthDialog();
+        ASSERT_TRUE(azimuth.GetPointLine()->SelectedPoint(u"N", false));
+        ABL::SelectChoice(azimuth.GetDirectionLine(), c.direction);
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        EXPECT_EQ(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_BEARING_1), nullptr)
+            << "the page closed; refused with " << azimuth.GetMessage();
+        EXPECT_NEAR(model.GetSet(0).bearing, c.bearing, 1e-7);
+        EXPECT_EQ(model.GetSet(0).bearingKind, c.kind);
+        EXPECT_EQ(model.GetSet(0).bearingDirection, c.direction);
+        EXPECT_EQ(model.GetPointId(GBL::HiddenPtModelC::PT_Bearing1), StringC(u"N"));
+        EXPECT_EQ(dialog.GetLine(HPntMeasurementDlgC::LINE_BEARING_A)->GetCtrlState(), GUI::BaseCtrlC::CS_FocusUnable);
+    }
+
+    // Without a point chosen the page refuses with 463 and stays.
+    dialog.RebuildLines();
+    dialog.FocusLine(HPntMeasurementDlgC::LINE_BEARING_A);
+    GBL::TEST::pressKeys({GUI::KEY_F4});
+    auto* page = dynamic_cast<GBL::ChooseAzimuthCtrlC*>(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_BEARING_1));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->GetAzimuthDialog()->GetPointLine()->SelectedPoint(u"", false));
+    EXPECT_FALSE(page->GetAzimuthDialog()->Store());
+    EXPECT_EQ(page->GetAzimuthDialog()->GetMessage(), GBL::ChooseAzimuthDlgC::MSG_POINT_MISSING);
 }
 
 } // namespace
