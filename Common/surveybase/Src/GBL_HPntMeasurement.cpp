@@ -4,6 +4,7 @@
 #include "GBL_Firmware.h"
 #include "GBL_HPntCalculation.h"
 #include "GBL_HPntChooseAzimuth.h"
+#include "GBL_HPntDeviceTarget.h"
 #include "GBL_HPntSlopeDistance.h"
 
 #include "Api/ODM_DbError.h"
@@ -412,7 +413,11 @@ void HPntMeasurementCtrlC::UpdateFunctionKeys()
         SetFunctionKey(GUI::FK_F3, FKDef(TOK_SUN_AZIMUTH, this));
         SetFunctionKey(GUI::FK_F4, FKDef(TOK_BEARING_POINT, this));
     } else {
-        HideFunctionKey(GUI::FK_F3);
+        if (HeightsPageOffered()) {
+            SetFunctionKey(GUI::FK_F3, FKDef(TOK_HEIGHTS, this));
+        } else {
+            HideFunctionKey(GUI::FK_F3);
+        }
         HideFunctionKey(GUI::FK_F4);
     }
     if (slopeSetOf(line) >= 0) {
@@ -525,12 +530,31 @@ bool HPntMeasurementCtrlC::TakeSunAzimuth(long set)
     return true;
 }
 
+bool HPntMeasurementCtrlC::HeightsPageOffered() const
+{
+    const auto* model = static_cast<const HiddenPtModelC*>(GetModel());
+    const HiddenPtConfigModelC* config = model != nullptr ? model->GetConfigModel() : nullptr;
+    return config != nullptr && config->IsUseDevice() && config->IsComputeHeights() &&
+           config->GetHeightOffsetKind() != 0;
+}
+
 void HPntMeasurementCtrlC::OnF3Pressed()
 {
     const long line = m_dialog->GetFocusedLine();
     if (line == HPntMeasurementDlgC::LINE_BEARING_A || line == HPntMeasurementDlgC::LINE_BEARING_B) {
         (void)TakeSunAzimuth(line == HPntMeasurementDlgC::LINE_BEARING_A ? 0 : 1); // a refusal was shown
+        return;
     }
+    auto* model = static_cast<HiddenPtModelC*>(GetModel());
+    if (!HeightsPageOffered() || !m_dialog->StoreToModel()) {
+        return;
+    }
+    auto* page = new HPntDvceTrgCtrlC(model);
+    if (!Expect(AddController(CTRL_HEIGHTS, page), __FILE__, __LINE__, "AddController( 8, poDvceTrgCtrl )")) {
+        delete page;
+        return;
+    }
+    (void)Expect(SetActiveController(CTRL_HEIGHTS), __FILE__, __LINE__, "SetActiveController( 8 )");
 }
 
 void HPntMeasurementCtrlC::OnSHF6Pressed()

@@ -86,6 +86,8 @@ public:
     static constexpr long CTRL_BEARING_1 = 6;
     static constexpr long CTRL_BEARING_2 = 7;
     static constexpr unsigned short TOK_BEARING_POINT = 5260;
+    static constexpr long CTRL_HEIGHTS = 8;
+    static constexpr unsigned short TOK_HEIGHTS = 5217;
     static constexpr unsigned short TOK_SLOPE_DISTANCE = 6355;
     static constexpr unsigned short TOK_COMPUTE = 5150;
     static constexpr unsigned short TOK_SUN_AZIMUTH = 5194;
@@ -113,6 +115,9 @@ public:
 private:
     void OnFocusChanged(unsigned short event, unsigned long param);
     void UpdateFunctionKeys();
+    // Whether F3 off the bearing lines opens the heights page: a device is
+    // used, heights are computed and the height offset kind is not 0.
+    bool HeightsPageOffered() const;
 
     HPntMeasurementDlgC* m_dialog;
     OBS::ObserverC m_focusObserver;

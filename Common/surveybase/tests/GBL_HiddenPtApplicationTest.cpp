@@ -6,6 +6,7 @@
 // own. Without an activated sensor the command refuses; without a
 // receiver position the sun's azimuth is refused.
 #include "GBL_HPntChooseAzimuth.h"
+#include "GBL_HPntDeviceTarget.h"
 #include "GBL_HPntMeasurement.h"
 #include "GBL_HPntResult.h"
 #include "GBL_HPntSlopeDistance.h"
@@ -291,6 +292,105 @@ TEST_F(GblHiddenPtApplicationTest, TheBearingPointPageTakesTheBearingTowardsAJob
     ASSERT_TRUE(page->GetAzimuthDialog()->GetPointLine()->SelectedPoint(u"", false));
     EXPECT_FALSE(page->GetAzimuthDialog()->Store());
     EXPECT_EQ(page->GetAzimuthDialog()->GetMessage(), GBL::ChooseAzimuthDlgC::MSG_POINT_MISSING);
+}
+
+} // namespace
+
+namespace {
+
+// Next point starts over on the configured method and heights and keeps the
+// points and measurements; back keeps the method chosen on the screen.
+TEST_F(GblHiddenPtApplicationTest, NextPointKeepsTheMeasurementsAndBackKeepsTheMethod)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP6"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HiddenPtModelC& model = *app->GetHiddenPtModel();
+    const GBL::HiddenPtMethodT configured = model.GetConfigModel()->GetMethod();
+    model.GetConfigModel()->SetInstrumentHeight(1.5);
+
+    const auto computeWith = [&](GBL::HiddenPtMethodT method) {
+        HPntMeasurementDlgC& dialog = *app->GetMeasurement()->GetMeasurementDialog();
+        model.SetMethod(method);
+        dialog.RebuildLines();
+        dialog.FillFromModel();
+        auto* point = static_cast<ABL::DataManagementPointCtrlC*>(dialog.GetLine(HPntMeasurementDlgC::LINE_POINT_A));
+        ASSERT_TRUE(point->SelectedPoint(u"A", false));
+        ABL::ShowValue(dialog.GetLine(HPntMeasurementDlgC::LINE_BEARING_A), 0.7);
+        ABL::ShowValue(dialog.GetLine(HPntMeasurementDlgC::LINE_DISTANCE_A), 35.0);
+        model.GetSet(0).bearingKind = 1;
+        model.GetSet(0).instrumentHeight = 2.5;
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_NE(app->GetResults(), nullptr);
+    };
+    ASSERT_NO_FATAL_FAILURE(computeWith(GBL::HPM_BackwardBearingDistance));
+    GBL::TEST::pressKeys({GUI::KEY_SHIFT, GUI::KEY_F6}); // back
+    ASSERT_NE(app->GetMeasurement(), nullptr);
+    EXPECT_EQ(model.GetMethod(), GBL::HPM_BackwardBearingDistance) << "back keeps the screen's method";
+    EXPECT_EQ(model.GetSet(0).bearingKind, 0);
+    EXPECT_DOUBLE_EQ(model.GetSet(0).instrumentHeight, 2.5) << "back keeps the heights";
+
+    ASSERT_NO_FATAL_FAILURE(computeWith(GBL::HPM_BackwardBearingDistance));
+    GBL::TEST::pressKeys({GUI::KEY_F5}); // store and next point
+    ASSERT_NE(app->GetMeasurement(), nullptr) << "the next point's measurement screen";
+    EXPECT_EQ(model.GetMethod(), configured);
+    EXPECT_DOUBLE_EQ(model.GetSet(0).instrumentHeight, 1.5) << "the configured height again";
+    EXPECT_EQ(model.GetPointId(GBL::HiddenPtModelC::PT_AuxA), StringC(u"A")) << "the auxiliary point stays";
+    EXPECT_DOUBLE_EQ(model.GetSet(0).horizDistance, 35.0) << "the distance stays";
+    EXPECT_EQ(model.GetSet(0).bearingKind, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GblHiddenPtApplicationTest, TheHeightsPageShowsTheLinesOfTheMethodAndKind)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP7"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HiddenPtModelC& model = *app->GetHiddenPtModel();
+    GBL::HiddenPtConfigModelC& config = *model.GetConfigModel();
+    config.SetUseDevice(true);
+    config.SetComputeHeights(true);
+    GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
+    HPntMeasurementDlgC& dialog = *measurement.GetMeasurementDialog();
+
+    struct CaseT {
+        GBL::HiddenPtMethodT method;
+        long kind;
+        bool targetA, instrumentB, targetB;
+    };
+    const CaseT cases[] = {
+        {GBL::HPM_BearingDistance, 1, false, false, false},
+        {GBL::HPM_BearingDistance, 2, true, false, false},
+        {GBL::HPM_DoubleBearing, 1, false, true, false},
+        {GBL::HPM_DoubleBearing, 2, true, true, true},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.method) * 10 + c.kind);
+        config.SetHeightOffsetKind(c.kind);
+        model.SetMethod(c.method);
+        dialog.RebuildLines();
+        dialog.FillFromModel();
+        // The keys follow the focus.
+        dialog.FocusLine(HPntMeasurementDlgC::LINE_POINT_A);
+        dialog.FocusLine(HPntMeasurementDlgC::LINE_METHOD);
+        GBL::TEST::pressKeys({GUI::KEY_F3});
+        auto* page = dynamic_cast<GBL::HPntDvceTrgCtrlC*>(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_HEIGHTS));
+        ASSERT_NE(page, nullptr);
+        GBL::HPntDvceTrgDlgC& heights = *page->GetHeightsDialog();
+        ASSERT_NE(heights.GetLine(GBL::HPntDvceTrgDlgC::LINE_INSTRUMENT_A), nullptr);
+        EXPECT_EQ(heights.GetLine(GBL::HPntDvceTrgDlgC::LINE_TARGET_A) != nullptr, c.targetA);
+        EXPECT_EQ(heights.GetLine(GBL::HPntDvceTrgDlgC::LINE_INSTRUMENT_B) != nullptr, c.instrumentB);
+        EXPECT_EQ(heights.GetLine(GBL::HPntDvceTrgDlgC::LINE_TARGET_B) != nullptr, c.targetB);
+        ABL::ShowValue(heights.GetLine(GBL::HPntDvceTrgDlgC::LINE_INSTRUMENT_A), 1.7 + c.kind);
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        EXPECT_EQ(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_HEIGHTS), nullptr) << "the page closed";
+        EXPECT_DOUBLE_EQ(model.GetSet(0).instrumentHeight, 1.7 + c.kind);
+    }
 }
 
 } // namespace
