@@ -18,6 +18,7 @@
 #include "utilkit/String.h"
 
 #include <cmath>
+#include <optional>
 
 namespace ABL {
 
@@ -210,24 +211,50 @@ ODM::DbFeatureRefC DBCommonFunctionsC::CheckIfFeatureExistsRef(const StringC& na
 ODM::DbTechnicalPointRefC DBCommonFunctionsC::GetTechPointRefFromPoint3DC(const GMP::Point3DC& point,
                                                                           ODM::DbDatabaseC* database)
 {
-    const GMP::RefCountPtrC<GMP::SpatialReferenceC> reference = point.GetSpatialReference();
-    const bool geographic = reference && reference->GetType() == GMP::SpatialReferenceC::eGeographic;
+    const GMP::Point3DC* const points[] = {&point};
+    return GetTechPointRefsFromPoint3DCs(points, database).front();
+}
+
+std::vector<ODM::DbTechnicalPointRefC>
+DBCommonFunctionsC::GetTechPointRefsFromPoint3DCs(std::span<const GMP::Point3DC* const> points,
+                                                  ODM::DbDatabaseC* database)
+{
+    const auto isGeographic = [](const GMP::Point3DC& point) {
+        const GMP::RefCountPtrC<GMP::SpatialReferenceC> reference = point.GetSpatialReference();
+        return reference && reference->GetType() == GMP::SpatialReferenceC::eGeographic;
+    };
+    std::vector<ODM::DbTechnicalPointRefC> found(points.size());
+    std::size_t missing = points.size();
     TransactionManagerC transaction;
     transaction.Begin(false, true);
-    ODM::DbTechnicalPointIteratorC points;
-    ODM::DbTechnicalPointExtentC(database, true).Select(nullptr, nullptr, points, nullptr);
+    ODM::DbTechnicalPointIteratorC candidates;
+    ODM::DbTechnicalPointExtentC(database, true).Select(nullptr, nullptr, candidates, nullptr);
     ODM::DbTechnicalPointRefC candidate;
-    ODM::DbTechnicalPointRefC found;
-    while (found.IsNull() && points.Next(candidate)) {
-        GMP::Point3DC place;
-        if (!GetPoint3dFromTechPointRef(candidate, place, geographic ? 0 : c_datumLocal, geographic)) {
-            continue;
-        }
-        const double scale = geographic ? c_earthRadius : 1.0;
-        const double dx = (place.GetX() - point.GetX()) * scale * (geographic ? std::cos(point.GetY()) : 1.0);
-        const double dy = (place.GetY() - point.GetY()) * scale;
-        if (std::hypot(dx, dy) < c_samePlace) {
-            found = candidate;
+    // One pass over the job's points serves every point asked for; each
+    // candidate is placed in a frame only when a point still looks for it.
+    while (missing > 0 && candidates.Next(candidate)) {
+        std::optional<GMP::Point3DC> places[2]; // grid, geographic
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!found[i].IsNull()) {
+                continue;
+            }
+            const GMP::Point3DC& point = *points[i];
+            const bool geographic = isGeographic(point);
+            std::optional<GMP::Point3DC>& place = places[geographic ? 1 : 0];
+            if (!place) {
+                GMP::Point3DC mapped;
+                if (!GetPoint3dFromTechPointRef(candidate, mapped, geographic ? 0 : c_datumLocal, geographic)) {
+                    continue;
+                }
+                place = mapped;
+            }
+            const double scale = geographic ? c_earthRadius : 1.0;
+            const double dx = (place->GetX() - point.GetX()) * scale * (geographic ? std::cos(point.GetY()) : 1.0);
+            const double dy = (place->GetY() - point.GetY()) * scale;
+            if (std::hypot(dx, dy) < c_samePlace) {
+                found[i] = candidate;
+                --missing;
+            }
         }
     }
     transaction.Commit();

@@ -42,12 +42,16 @@
 // - GetTechPointRefFromPoint3DC finds the job point (not deleted) whose
 //   local grid position (or, for a point of the geographic frame, its WGS84
 //   position) lies within 1 mm of the point in plan; the first in the job's
-//   order, null when none does.
+//   order, null when none does. GetTechPointRefsFromPoint3DCs answers the
+//   same for several points in one pass over the job's points.
 // - CheckIfFeatureExistsRef finds a feature of any type by its exact id
 //   (the job's feature id index); its flag changes nothing.
 #include "Api/ODM_DbAbstractPointRef.h"
 #include "Api/ODM_DbFeatureRef.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
+
+#include <span>
+#include <vector>
 
 namespace GMP {
 class Point3DC;
@@ -93,6 +97,8 @@ public:
                                                                     bool);
     [[nodiscard]] static ODM::DbTechnicalPointRefC GetTechPointRefFromPoint3DC(const GMP::Point3DC& point,
                                                                               ODM::DbDatabaseC* database);
+    [[nodiscard]] static std::vector<ODM::DbTechnicalPointRefC>
+    GetTechPointRefsFromPoint3DCs(std::span<const GMP::Point3DC* const> points, ODM::DbDatabaseC* database);
 
     static void GetHeightsOfPos(const SDI::PositionC& position, double& orthometric, bool& hasOrthometric,
                                 double& ellipsoidal, bool& hasEllipsoidal);

@@ -82,7 +82,7 @@ std::optional<GeodesicT> geodesicInverse(double lat1, double lon1, double lat2, 
 std::optional<std::pair<double, double>> wgs84LatLon(const SDI::PositionC& pos)
 {
     const SDI::CoordinateReferenceSystemC& crs = pos.GetCRS();
-    if (crs.GetSystemKind() == 2 && crs.GetDatumKind() == 0) {
+    if (crs.GetSystemKind() == SYSTEM_ELLIPSOIDAL && crs.GetDatumKind() == DATUM_WGS84) {
         return std::pair{pos.GetCoords().GetOrd1(), pos.GetCoords().GetOrd2()};
     }
     try {
@@ -105,7 +105,7 @@ long Inverse(double& bearing, double& grade, double& slopeDist, double& horizDis
     const SDI::CoordinateReferenceSystemC& a = from.GetCRS();
     const SDI::CoordinateReferenceSystemC& b = to.GetCRS();
     const bool heights = hasHeight(from) && hasHeight(to);
-    if (a.GetSystemKind() == 4 || b.GetSystemKind() == 4) {
+    if (a.GetSystemKind() == SYSTEM_HEIGHT_ONLY || b.GetSystemKind() == SYSTEM_HEIGHT_ONLY) {
         if (!heights) {
             return RC_NOT_COMPUTABLE;
         }
@@ -115,9 +115,9 @@ long Inverse(double& bearing, double& grade, double& slopeDist, double& horizDis
         return RC_HEIGHT_ONLY;
     }
     const bool ellipsoidal = computeOn == 1;
-    const int kindNeeded = ellipsoidal ? 2 : 3;
+    const SDI::CoordinateReferenceSystemC::CoordSystemKindT kindNeeded = ellipsoidal ? SYSTEM_ELLIPSOIDAL : SYSTEM_GRID;
     if (a.GetSystemKind() != kindNeeded || b.GetSystemKind() != kindNeeded ||
-        (ellipsoidal && (a.GetDatumKind() != 0 || b.GetDatumKind() != 0))) {
+        (ellipsoidal && (a.GetDatumKind() != DATUM_WGS84 || b.GetDatumKind() != DATUM_WGS84))) {
         return RC_NOT_COMPUTABLE;
     }
     double distance = 0, azimuth = 0;
@@ -173,7 +173,7 @@ bool CalcMeridianConvergence(const SDI::PositionC& pos, double& gamma)
         }
         CVT::MapProjectionC calculator(projection, ellipsoid);
         const SDI::CoordinateReferenceSystemC& crs = pos.GetCRS();
-        if (crs.GetSystemKind() == 3 && crs.GetDatumKind() == 1) {
+        if (crs.GetSystemKind() == SYSTEM_GRID && crs.GetDatumKind() == DATUM_LOCAL) {
             gamma = calculator.GetConvergence(true, pos.GetCoords().GetOrd1(), pos.GetCoords().GetOrd2());
             return true;
         }

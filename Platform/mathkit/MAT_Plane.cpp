@@ -14,7 +14,7 @@ double normalise(double angle)
 
 bool isGrid(const SDI::PositionC& p)
 {
-    return p.GetCRS().GetSystemKind() == 3;
+    return p.GetCRS().GetSystemKind() == SYSTEM_GRID;
 }
 
 bool hasHeight(const SDI::PositionC& p)

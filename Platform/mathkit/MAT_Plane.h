@@ -7,6 +7,13 @@
 
 namespace MAT::PLANE {
 
+// The coordinate system and datum kinds the survey functions tell apart.
+constexpr SDI::CoordinateReferenceSystemC::CoordSystemKindT SYSTEM_ELLIPSOIDAL{2};
+constexpr SDI::CoordinateReferenceSystemC::CoordSystemKindT SYSTEM_GRID{3};
+constexpr SDI::CoordinateReferenceSystemC::CoordSystemKindT SYSTEM_HEIGHT_ONLY{4};
+constexpr SDI::CoordinateReferenceSystemC::GeodeticDatumKindT DATUM_WGS84{0};
+constexpr SDI::CoordinateReferenceSystemC::GeodeticDatumKindT DATUM_LOCAL{1};
+
 struct PointT {
     double n = 0;
     double e = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -130,7 +131,7 @@ long Traverse(SDI::PositionC& out, const SDI::PositionC& from, double horizDist,
               double heightDiff, DistanceKindT)
 {
     const unsigned short dims = from.GetNumOfDimensions();
-    if (from.GetCRS().GetSystemKind() == 4 || dims < 2) {
+    if (from.GetCRS().GetSystemKind() == SYSTEM_HEIGHT_ONLY || dims < 2) {
         return RC_HEIGHT_ONLY;
     }
     if (!isGrid(from)) {
@@ -367,18 +368,26 @@ long IntersectCircleCircle(SDI::PositionC& out1, SDI::PositionC& out2, const SDI
 
 namespace {
 
-constexpr int ELLIPSOIDAL_SYSTEM = 2;
-
 // The horizontal distance in metres: on the ellipsoid for ellipsoidal
-// positions (their ordinates are angles), in the plane otherwise.
+// positions (their ordinates are angles), in the plane otherwise. Two
+// positions the inverse cannot relate are infinitely far apart; only its
+// same-position answer is a distance of 0.
 double horizontalDistance(const SDI::PositionC& a, const SDI::PositionC& b)
 {
-    if (a.GetCRS().GetSystemKind() != ELLIPSOIDAL_SYSTEM) {
+    if (a.GetCRS().GetSystemKind() != SYSTEM_ELLIPSOIDAL) {
         return length(pointOf(a) - pointOf(b));
     }
     double bearing = 0.0, zenith = 0.0, slope = 0.0, horizontal = 0.0, height = 0.0;
     const long code = Inverse(bearing, zenith, slope, horizontal, height, a, b, DIST_ELLIPSOID, 0.0, 0.0, 1);
-    return code == RC_PLANE || code == RC_PLANE_AND_HEIGHT ? horizontal : 0.0; // 14: one place
+    switch (code) {
+    case RC_PLANE:
+    case RC_PLANE_AND_HEIGHT:
+        return horizontal;
+    case RC_SAME_POSITION:
+        return 0.0;
+    default:
+        return std::numeric_limits<double>::infinity();
+    }
 }
 
 } // namespace
@@ -394,7 +403,7 @@ long SamePosition(const SDI::PositionC& a, const SDI::PositionC& b, long dimensi
     if (!plane && !height) {
         return RC_DIFFERENT_POSITION;
     }
-    if (plane && (a.GetNumOfDimensions() < 2 || a.GetCRS().GetSystemKind() == 4 ||
+    if (plane && (a.GetNumOfDimensions() < 2 || a.GetCRS().GetSystemKind() == SYSTEM_HEIGHT_ONLY ||
                   horizontalDistance(a, b) > tol1)) {
         return RC_DIFFERENT_POSITION;
     }

@@ -418,6 +418,10 @@ TEST(MatSamePosition, TolerancesAndDimensions)
         // 47.0003 N.
         {wgs84(47, 8), wgs84(47.0000003, 8), 1, 0.05, 0.0001, MAT::RC_SAME_POSITION},
         {wgs84(47, 8), wgs84(47.0003, 8), 1, 0.05, 0.0001, MAT::RC_DIFFERENT_POSITION},
+        // The inverse relates no ellipsoidal positions of a local datum (21):
+        // positions it cannot relate are not one place.
+        {position(2, 1, 0, 47 * DEG, 8 * DEG, 0), position(2, 1, 0, -40 * DEG, 100 * DEG, 0), 1, 0.05, 0.0001,
+         MAT::RC_DIFFERENT_POSITION},
     };
     for (const CaseT& c : cases) {
         EXPECT_EQ(MAT::SamePosition(c.a, c.b, c.dimension, 0, c.tol1, c.tol2), c.code)

@@ -29,7 +29,7 @@ void LinesC::InitDefaults()
     SetHDistGrid(0.0);
     SetGrade(0.0);
     SetDHeight(0.0);
-    SetElevAngle(0.0);
+    SetDoubleValue(KEY_ELEV_ANGLE, 0.0, VariantC::PQ_None); // its only value
 }
 
 ODM_ACCESSOR_KIND(LinesC, Method, KEY_METHOD, LinesC::RefLineMethodT)
@@ -39,7 +39,6 @@ ODM_ACCESSOR_NUMBER(LinesC, Azimuth, KEY_AZIMUTH)
 ODM_ACCESSOR_NUMBER(LinesC, HDistGrid, KEY_HDIST_GRID)
 ODM_ACCESSOR_NUMBER(LinesC, Grade, KEY_GRADE)
 ODM_ACCESSOR_NUMBER(LinesC, DHeight, KEY_DHEIGHT)
-ODM_ACCESSOR_NUMBER(LinesC, ElevAngle, KEY_ELEV_ANGLE)
 
 const char* ArcsC::GetAccessorName() const
 {

@@ -71,8 +71,6 @@ public:
     // Height difference from the start to the end of the line (metres).
     [[nodiscard]] double GetDHeight() const;
     void SetDHeight(double heightDifference);
-    [[nodiscard]] double GetElevAngle() const;
-    void SetElevAngle(double angle);
 };
 
 class ManageReferenceArcsAccessorC : public ODM::DbGenericResultAccessorC {

@@ -1,6 +1,7 @@
 #include "STO_RefLineConfigSet.h"
 
 #include "Cpi/CPI_Archive.h"
+#include "utilkit/UTL_LogManagement.h"
 
 namespace STO {
 
@@ -12,8 +13,12 @@ void ManageReferenceConfigSetC::Load()
         return;
     }
     unsigned long version = 0;
-    if (archive.GetVersionNumber(&version) && version != VERSION) {
-        return; // another layout: the defaults
+    if (!archive.GetVersionNumber(&version) || version != VERSION) {
+        // Another layout: its values are not the two methods in this order.
+        UTL::LogManagementC::Log(__FILE__, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
+                                 "Reference line archive (%lu, %lu) of version %lu not read: only version %lu is known\n",
+                                 APPLICATION, ARCHIVE_PART, version, VERSION);
+        return;
     }
     long line = lineMethod;
     long arc = arcMethod;

@@ -15,7 +15,6 @@
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Symbol.h"
-#include "utilkit/UTL_LogManagement.h"
 
 #include <cmath>
 #include <numbers>
@@ -261,7 +260,8 @@ bool RefLineMapViewControllerC::PlaceOf(const ODM::DbTechnicalPointRefC& point, 
     GMP::RefCountPtrC<GMP::SpatialReferenceC> frame = GMP::GetActiveCoordSysDef()->GetSpatialReference();
     const GMP::GeoTransformationSetC* set = GMP::GetActiveCoordSysDef()->GetGeoTransformationSet();
     if (!frame || frame->GetType() != GMP::SpatialReferenceC::eProjected) {
-        frame = GetMapView()->GetSpatialReference();
+        const GUI::MapViewC* view = GetMapView();
+        frame = view != nullptr ? view->GetSpatialReference() : nullptr;
     }
     const GMP::GeoTransformationSetC none;
     if (!frame || GMP::Failed(geographic.Project(frame, set != nullptr ? *set : none))) {
@@ -374,7 +374,7 @@ void RefLineMapViewControllerC::OnMapF3Pressed()
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        UTL::LogManagementC::Log(__FILE__, __LINE__, 100, "DB error: %s\n", error.what());
+        LogDbError(error, __FILE__, __LINE__); // the selection's point stays unknown
     }
     if (point.IsNull()) {
         return;

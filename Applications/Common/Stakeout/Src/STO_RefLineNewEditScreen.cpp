@@ -17,6 +17,7 @@
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_Config.h"
+#include "utilkit/UTL_LogManagement.h"
 
 #include <cmath>
 #include <numbers>
@@ -369,8 +370,11 @@ bool ManageNewEditInputDlgC::StoredDefinitionToModel(ManageReferenceNewEditModel
     }
     const ArcsC record(block);
     model.SetArcMethod(record.GetMethod());
-    model.SetStartPt(ABL::DBCommonFunctionsC::GetTechPointRefFromPoint3DC(*arc->GetFromPoint(), model.GetDatabase()));
-    model.SetEndPt(ABL::DBCommonFunctionsC::GetTechPointRefFromPoint3DC(*arc->GetToPoint(), model.GetDatabase()));
+    const GMP::Point3DC* const ends[] = {arc->GetFromPoint(), arc->GetToPoint()};
+    const std::vector<ODM::DbTechnicalPointRefC> points =
+        ABL::DBCommonFunctionsC::GetTechPointRefsFromPoint3DCs(ends, model.GetDatabase());
+    model.SetStartPt(points[0]);
+    model.SetEndPt(points[1]);
     model.SetSecondPt(record.GetSecondPt());
     model.SetRadius(arc->GetRadius());
     return true;
@@ -596,7 +600,12 @@ void ManageReferenceNewEditControllerC::SaveConfigSetData()
     } else {
         archive.lineMethod = model->GetLineMethod();
     }
-    (void)archive.Store(); // a method not kept is proposed again by its default
+    if (!archive.Store()) {
+        // Not fatal: the next new object proposes the method last kept.
+        UTL::LogManagementC::Log(__FILE__, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
+                                 "Reference line archive (%lu, %lu) not stored: the methods are not kept\n",
+                                 ManageReferenceConfigSetC::APPLICATION, ManageReferenceConfigSetC::ARCHIVE_PART);
+    }
 }
 
 void ManageReferenceNewEditControllerC::OnInitController()

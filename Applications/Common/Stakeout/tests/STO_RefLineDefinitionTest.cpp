@@ -13,6 +13,7 @@
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbGenericResult.h"
 #include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbVariant.h"
 #include "GMP_CircularArc.h"
 #include "GMP_Line.h"
 #include "GMP_Polyline2D.h"
@@ -117,10 +118,12 @@ TEST_F(RefLineDefinitionTest, RecordsReadTheirDefaultsAndValues)
     EXPECT_EQ(lines.GetMethod(), ManageReferenceLinesAccessorC::RLM_NONE);
     EXPECT_TRUE(lines.GetStartPt().IsNull());
     EXPECT_TRUE(lines.GetEndPt().IsNull());
-    for (double value : {lines.GetAzimuth(), lines.GetHDistGrid(), lines.GetGrade(), lines.GetDHeight(),
-                         lines.GetElevAngle()}) {
+    for (double value : {lines.GetAzimuth(), lines.GetHDistGrid(), lines.GetGrade(), lines.GetDHeight()}) {
         EXPECT_EQ(value, 0.0);
     }
+    ODM::DbVariantC elevation;
+    ASSERT_TRUE(lines.GetVariant(ManageReferenceLinesAccessorC::KEY_ELEV_ANGLE, elevation));
+    EXPECT_EQ(elevation.GetDoubleVal(), 0.0);
     lines.SetMethod(ManageReferenceLinesAccessorC::RLM_HEIGHT_DIFF);
     lines.SetDHeight(-2.5);
     lines.SetStartPt(point(u"A"));
