@@ -43,7 +43,42 @@ private:
     OBS::ObserverC m_accepted;
 };
 
+// Shows a box's chooser screen until it closes.
+class ChooserHostC : public ControllerC {
+public:
+    static constexpr long CHOOSER_ID = 1;
+
+    ChooserHostC(ActivateSelectionI& selector, ControllerC* chooser) : m_selector(selector), m_owned(chooser) {}
+    void OnInitController() override
+    {
+        if (AddController(CHOOSER_ID, m_owned.get(), true)) {
+            (void)m_owned.release(); // the host's child now
+            (void)SetActiveController(CHOOSER_ID, true); // added just above
+        }
+    }
+    void OnActiveControllerClosed(long id, long code) override
+    {
+        if (id == CHOOSER_ID) {
+            m_selector.ChooserClosed(code); // the chooser is still there to be asked
+        }
+        (void)DestroyController(id);
+        (void)Close(code, false); // a host closed already has nothing left to do
+    }
+
+private:
+    ActivateSelectionI& m_selector;
+    // The chooser until it is shown: a host ended before takes it along.
+    std::unique_ptr<ControllerC> m_owned;
+};
+
 } // namespace
+
+void ActivateSelectionI::ChooserClosed(long code)
+{
+    if (code == EC_KEY_CONT) {
+        ActivateSelection();
+    }
+}
 
 ComboBoxDynCtrlC::~ComboBoxDynCtrlC() = default;
 
@@ -117,7 +152,12 @@ void ComboBoxDynCtrlC::AskForList(AppBaseC* owner)
     if (selector == nullptr || owner == nullptr || owner->GetController(SELECTION_ID) != nullptr) {
         return;
     }
-    if (TableDialogC* table = selector->OpenList()) {
+    if (ControllerC* chooser = selector->OpenChooser()) {
+        auto* host = new ChooserHostC(*selector, chooser);
+        if (!owner->AddController(SELECTION_ID, host, true)) {
+            delete host;
+        }
+    } else if (TableDialogC* table = selector->OpenList()) {
         auto* host = new SelectionHostC(*selector, table);
         if (!owner->AddController(SELECTION_ID, host, true)) {
             delete host;

@@ -15,6 +15,12 @@
 //   the list accepts a row (ENTER, event 2) ActivateSelection takes it over
 //   and the child closes with EC_KEY_CONT (ESC closes it with 2). A screen
 //   that overrides OnActiveControllerClosed destroys that child as well.
+// - A box whose choice is made on a whole screen of its own (OpenChooser
+//   answers a controller) shows that screen instead, as the only child of
+//   the SELECTION_ID child; the toolkit owns it from then on. When it
+//   closes, ChooserClosed gets its code (by default EC_KEY_CONT takes the
+//   selection over through ActivateSelection) while the screen still
+//   exists, and the child closes with that code.
 // - SetSelectedStr(text, partial) places the iterator on the element with
 //   that text (or starting with it); false when none has it.
 // - Reload makes the iterator afresh, so that the choices are read again
@@ -29,6 +35,7 @@
 namespace GUI {
 
 class AppBaseC;
+class ControllerC;
 class TableDialogC;
 
 class ActivateSelectionI {
@@ -37,6 +44,9 @@ public:
     // Takes over the selection shown in the list that OpenList made.
     virtual void ActivateSelection() = 0;
     virtual TableDialogC* OpenList() = 0;
+    // The screen to choose on in place of OpenList's list; null for none.
+    virtual ControllerC* OpenChooser() { return nullptr; }
+    virtual void ChooserClosed(long code);
 };
 
 class ComboBoxDynCtrlC : public EditCtrlC {

@@ -311,6 +311,8 @@ void ListMultiColCtrlC::Select(long position, bool notify)
         return;
     }
     m_selected = position;
+    RowC row;
+    (void)RowAt(m_selected, row); // a shared iterator follows the selection at once, not at the next paint
     DesktopC::Instance()->Invalidate();
     if (notify) {
         m_subject.Notify(1, static_cast<unsigned long>(IdAt(position)));

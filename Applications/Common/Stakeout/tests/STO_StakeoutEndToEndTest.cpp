@@ -31,6 +31,7 @@
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SystemState.h"
 #include "appframe/tests/AblJobSystem.h"
+#include "appframe/tests/AblPointStore.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/tests/ScreenFixture.h"
