@@ -72,7 +72,12 @@ void GeneralPageDialogC::MakeSelectors()
     ODM::DbDatabaseC* measurement = m_measurementJob.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
     m_pointStake = new ABL::DataManagementPointCtrlC(stakeout, &withCoordinates);
     m_pointStore = new ABL::DataManagementPointCtrlC(measurement, &withCoordinates);
-    for (ABL::DataManagementPointCtrlC* selector : {m_pointStake, m_pointStore}) {
+    m_lineStake = new ManageReferenceCtrlC(MK_LINES, stakeout);
+    m_lineStore = new ManageReferenceCtrlC(MK_LINES, measurement);
+    for (GUI::ComboLineCtrlC* selector : {static_cast<GUI::ComboLineCtrlC*>(m_pointStake),
+                                          static_cast<GUI::ComboLineCtrlC*>(m_pointStore),
+                                          static_cast<GUI::ComboLineCtrlC*>(m_lineStake),
+                                          static_cast<GUI::ComboLineCtrlC*>(m_lineStore)}) {
         selector->SetId(LINE_SELECTOR);
         selector->SetTextTok(TOK_ORIENT_TO, app);
     }
@@ -82,7 +87,10 @@ void GeneralPageDialogC::DropSelectors()
 {
     delete m_pointStake;
     delete m_pointStore;
+    delete m_lineStake;
+    delete m_lineStore;
     m_pointStake = m_pointStore = nullptr;
+    m_lineStake = m_lineStore = nullptr;
 }
 
 void GeneralPageDialogC::OnDialogActivated()
@@ -110,6 +118,10 @@ GUI::ComboLineCtrlC* GeneralPageDialogC::GetSelector(OrientationT orientation) c
         return m_pointStake;
     case ORI_KNOWN_POINT_STORE:
         return m_pointStore;
+    case ORI_LINE_STAKE:
+        return m_lineStake;
+    case ORI_LINE_STORE:
+        return m_lineStore;
     default:
         return nullptr;
     }
@@ -117,8 +129,12 @@ GUI::ComboLineCtrlC* GeneralPageDialogC::GetSelector(OrientationT orientation) c
 
 StringC GeneralPageDialogC::GetSelectedName(OrientationT orientation) const
 {
-    const auto* points = dynamic_cast<const ABL::DataManagementPointCtrlC*>(GetSelector(orientation));
-    return points != nullptr ? points->GetSelectedPointStr(false) : StringC();
+    GUI::ComboLineCtrlC* selector = GetSelector(orientation);
+    if (const auto* points = dynamic_cast<const ABL::DataManagementPointCtrlC*>(selector)) {
+        return points->GetSelectedPointStr(false);
+    }
+    auto* lines = dynamic_cast<ManageReferenceCtrlC*>(selector);
+    return lines != nullptr ? lines->GetSelectedName() : StringC();
 }
 
 OrientationT GeneralPageDialogC::GetShownOrientation() const
@@ -156,10 +172,12 @@ void GeneralPageDialogC::RefreshControls()
         ABL::SelectChoice(m_orientation, model->GetOrientation());
         ABL::SelectChoice(m_closestPoint, model->GetClosestPt());
         m_displayMask->SetDisplayMask(model->GetDisplayMask());
-        if (m_pointStake != nullptr && m_pointStore != nullptr) {
+        if (m_pointStake != nullptr && m_pointStore != nullptr && m_lineStake != nullptr && m_lineStore != nullptr) {
             ShowSelector(model->GetOrientation());
             (void)m_pointStake->SelectedPoint(model->GetOrientPointStake(), false); // not in the job: first point
             (void)m_pointStore->SelectedPoint(model->GetOrientPointStore(), false);
+            (void)m_lineStake->SelectedPoint(model->GetOrientLineStake()); // not in the job: first line
+            (void)m_lineStore->SelectedPoint(model->GetOrientLineStore());
         }
     }
     GUI::StandardDialogC::RefreshControls();
@@ -187,6 +205,12 @@ void GeneralPageDialogC::UpdateData()
         model->Modified(true);
     } else if (orientation == ORI_KNOWN_POINT_STORE && name.Compare(model->GetOrientPointStore(), true) != 0) {
         model->SetOrientPointStore(name);
+        model->Modified(true);
+    } else if (orientation == ORI_LINE_STAKE && name.Compare(model->GetOrientLineStake(), true) != 0) {
+        model->SetOrientLineStake(name);
+        model->Modified(true);
+    } else if (orientation == ORI_LINE_STORE && name.Compare(model->GetOrientLineStore(), true) != 0) {
+        model->SetOrientLineStore(name);
         model->Modified(true);
     }
     const StringC mask = m_displayMask->GetSelectedDisplayMask();

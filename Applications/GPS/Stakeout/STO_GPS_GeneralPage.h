@@ -5,11 +5,11 @@
 //
 // The choosers are made anew each time the page is shown, on the jobs open
 // then: a point of the stake-out (data) job for orientation 3, of the
-// measurement job for 4; both list only points with coordinates. The
-// reference line choosers of orientations 5 and 6 are not offered yet: their
-// place keeps the disabled placeholder line, like every other orientation,
-// and such an orientation cannot be stored (the controller refuses it).
+// measurement job for 4; both list only points with coordinates. A
+// reference line of the stake-out job for 5, of the measurement job for 6.
+// Every other orientation shows the disabled placeholder line.
 #include "STO_GPS_ConfigModel.h"
+#include "STO_RefLineChooser.h"
 
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_DisplayMask.h"
@@ -62,6 +62,8 @@ private:
     GUI::ComboLineCtrlC* m_closestPoint;
     ABL::DataManagementPointCtrlC* m_pointStake = nullptr;
     ABL::DataManagementPointCtrlC* m_pointStore = nullptr;
+    ManageReferenceCtrlC* m_lineStake = nullptr;
+    ManageReferenceCtrlC* m_lineStore = nullptr;
     GUI::ComboLineCtrlC* m_shown;  // the line in the chooser's place
     OrientationT m_shownFor = ORI_NORTH;
     ABL::JobHelperC m_measurementJob;

@@ -81,8 +81,8 @@ TEST_F(StakeoutConfigPagesTest, DefaultsKeepTheHeightOffset)
 namespace {
 
 // An orientation to a point or line needs one chosen: without a job there
-// is no point, and no line chooser is offered yet, so CONT refuses with
-// message 5205 and the screen stays; north or sun store at once.
+// is no point and no line, so CONT refuses with message 5205 and the
+// screen stays; north or sun store at once.
 TEST_F(StakeoutConfigPagesTest, OrientationsToAPointOrLineNeedOneChosen)
 {
     struct CaseT {

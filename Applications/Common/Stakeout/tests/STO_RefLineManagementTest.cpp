@@ -3,11 +3,14 @@
 // list holds exactly its kind among thousands of other features, in name
 // order, counted; a search compares equal or "not before"; a delete asks
 // first; the chooser of a selection line takes the row it is left on with
-// F1 and keeps the choice of before otherwise.
+// F1 and keeps the choice of before otherwise; the stake-out settings take
+// a line so chosen.
 #include "STO_RefLineChooser.h"
 #include "STO_RefLineDefinition.h"
 #include "STO_RefLineList.h"
 #include "STO_RefLineManagement.h"
+#include "STO_GPS_ConfigController.h"
+#include "STO_GPS_ConfigModel.h"
 
 #include "StoRefLineScreen.h"
 
@@ -335,6 +338,44 @@ TEST_F(RefLineManagementTest, TheChooserSelectsOrRestores)
     EXPECT_EQ(ScreenTest::Utf8(line->GetSelectedName().View()), "L1");
     EXPECT_FALSE(line->GetSelectedPoint().IsNull());
     EXPECT_EQ(Screen().Dump().find("L3"), std::string::npos) << Screen().Dump();
+}
+
+} // namespace
+
+namespace {
+
+// The stake-out settings orient to a reference line of the stake-out job:
+// its selection line shows the job's lines, the chosen one is stored, and
+// a stored one is shown again.
+TEST_F(RefLineManagementTest, TheStakeoutSettingsTakeALineOfTheStakeoutJob)
+{
+    storeLine(u"L1");
+    storeLine(u"L2");
+    const auto open = [this](STO::GPS::OrientationT orientation, const char16_t* line) {
+        auto* controller = new STO::GPS::ConfigControllerC(nullptr, nullptr);
+        STO::GPS::ConfigModelC* model = controller->GetGpsConfigModel();
+        model->AddRef();
+        model->SetOrientation(orientation);
+        model->SetOrientLineStake(StringC(line));
+        OpenScreen(controller);
+        return model;
+    };
+    STO::GPS::ConfigModelC* model = open(STO::GPS::ORI_NORTH, u"");
+    for (int i = 0; i < 5; ++i) {
+        Press({GUI::KEY_CURSOR_RIGHT});
+    }
+    EXPECT_NE(Screen().Dump().find(": L1"), std::string::npos) << Screen().Dump();
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_NE(Screen().Dump().find(": L2"), std::string::npos) << Screen().Dump();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "stored and closed";
+    EXPECT_EQ(model->GetOrientation(), STO::GPS::ORI_LINE_STAKE);
+    EXPECT_EQ(ScreenTest::Utf8(model->GetOrientLineStake().View()), "L2");
+    (void)model->Release();
+
+    model = open(STO::GPS::ORI_LINE_STAKE, u"L2");
+    EXPECT_NE(Screen().Dump().find(": L2"), std::string::npos) << Screen().Dump();
+    (void)model->Release();
 }
 
 } // namespace
