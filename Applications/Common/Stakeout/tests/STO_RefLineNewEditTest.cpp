@@ -3,6 +3,7 @@
 // job, the last method per kind is proposed again, a refused input keeps
 // the screen with the line to put right, and a stored object is only
 // renamed.
+#include "StoArchiveBytes.h"
 #include "StoRefLineScreen.h"
 
 #include "Api/ODM_DbTechnicalPoint.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,9 +126,16 @@ TEST_F(RefLineNewEditTest, EveryMethodIsMadeByKeys)
         }
         transaction.Commit();
     }
-    // The last method per kind comes back as the proposal.
+    // The last method per kind comes back as the proposal: archive (10005,
+    // 4) of version 1 holds the line method, then the arc method, each a
+    // tagged (8) 32-bit number.
     CPI::ConfigSetArchiveC archive(10005, 4);
     ASSERT_TRUE(archive.Load());
+    unsigned long version = 0;
+    ASSERT_TRUE(archive.GetVersionNumber(&version));
+    EXPECT_EQ(version, 1u);
+    const std::vector<unsigned char> methods = {0x08, 3, 0, 0, 0, 0x08, 1, 0, 0, 0};
+    EXPECT_EQ(STO::TEST::stoArchiveData(archive), methods);
     long line = 0, arc = 0;
     archive >> line >> arc;
     EXPECT_EQ(line, 3);
