@@ -394,6 +394,14 @@ std::string describeStatus(int status)
     return "ended with wait status " + std::to_string(status);
 }
 
+// The directory as the traced paths name it: absolute, resolved, and without
+// a trailing separator, which would otherwise match no file under it.
+std::filesystem::path watchedDirectory(const std::filesystem::path& dataDir)
+{
+    std::filesystem::path dir = std::filesystem::weakly_canonical(std::filesystem::absolute(dataDir));
+    return dir.has_filename() ? dir : dir.parent_path();
+}
+
 } // namespace
 
 std::int64_t KillSweep::Run::last(std::int32_t what, std::int64_t otherwise) const
@@ -407,7 +415,7 @@ std::int64_t KillSweep::Run::last(std::int32_t what, std::int64_t otherwise) con
 }
 
 KillSweep::KillSweep(const std::filesystem::path& dataDir)
-    : m_dir(std::filesystem::weakly_canonical(std::filesystem::absolute(dataDir)))
+    : m_dir(watchedDirectory(dataDir))
 {
     m_prepare = [dir = m_dir] {
         std::error_code ec;

@@ -234,6 +234,22 @@ TEST(KillSweepRunTest, SweepChecksAfterEveryKill)
     EXPECT_EQ(checked, (std::vector<long>{1, 2, 3, 4, 5, 6}));
 }
 
+// The data directory named with a trailing separator watches the same files.
+TEST(KillSweepRunTest, ADirectoryNamedWithATrailingSlashCountsItsCalls)
+{
+    TestSupport::TempDir data("killsweep");
+    const fs::path file = data / "log";
+    KillSweep sweep(data.path().string() + "/");
+    const KillSweep::Run whole = sweep.sweep(
+        [&] {
+            const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+            mustSucceed(fd >= 0);
+            mustSucceed(::write(fd, "x", 1) == 1);
+        },
+        [](const KillSweep::Run&) { return true; });
+    EXPECT_EQ(whole.calls.size(), 2u);
+}
+
 // With a budget the kill points spread over the run, first and last kept.
 TEST(KillSweepRunTest, BudgetSpreadsTheKillPoints)
 {
