@@ -1,6 +1,7 @@
 #include "GBL_HPntMeasurement.h"
 
 #include "GBL_Assert.h"
+#include "GBL_ConfigHiddenPt.h"
 #include "GBL_Firmware.h"
 #include "GBL_HPntCalculation.h"
 #include "GBL_HPntChooseAzimuth.h"
@@ -402,6 +403,7 @@ void HPntMeasurementCtrlC::OnInitController()
     (void)Expect(AddDialog(DLG_MEASUREMENT, m_dialog), __FILE__, __LINE__, "AddDialog( 0, m_poDialog )");
     (void)Expect(SetActiveDialog(DLG_MEASUREMENT), __FILE__, __LINE__, "SetActiveDialog( 0 )");
     SetFunctionKey(GUI::FK_F1, FKDef(TOK_COMPUTE, this));
+    SetFunctionKey(GUI::FK_SHF2, FKDef(TOK_CONFIG, this));
     SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
     UpdateFunctionKeys();
 }
@@ -463,6 +465,9 @@ void HPntMeasurementCtrlC::OnF4Pressed()
 
 void HPntMeasurementCtrlC::OnActiveControllerClosed(long id, long code)
 {
+    if (code == 1 && id == CTRL_HEIGHTS) {
+        m_heightsFollowConfig = false; // set on their page for this point
+    }
     if (code == 1 && (id == CTRL_BEARING_1 || id == CTRL_BEARING_2)) {
         // The bearing now comes from the job point.
         m_dialog->SetLineFocusUnable(id == CTRL_BEARING_1 ? HPntMeasurementDlgC::LINE_BEARING_A
@@ -480,6 +485,9 @@ void HPntMeasurementCtrlC::OnActiveControllerClosed(long id, long code)
         m_dialog->FillFromModel();
     }
     (void)DestroyController(id); // the closed page goes
+    if (code == 1 && id == CTRL_CONFIG) {
+        TakeConfiguration();
+    }
 }
 
 void HPntMeasurementCtrlC::OnFocusChanged(unsigned short, unsigned long)
@@ -555,6 +563,43 @@ void HPntMeasurementCtrlC::OnF3Pressed()
         return;
     }
     (void)Expect(SetActiveController(CTRL_HEIGHTS), __FILE__, __LINE__, "SetActiveController( 8 )");
+}
+
+void HPntMeasurementCtrlC::OnSHF2Pressed()
+{
+    if (GetController(CTRL_CONFIG) != nullptr) {
+        return;
+    }
+    auto* config = new ConfigHiddenPtCtrlC; // on a configuration model of its own
+    config->SetTitleAndCaption(TOK_CONFIG_TITLE);
+    if (!Expect(AddController(CTRL_CONFIG, config), __FILE__, __LINE__, "AddController( 1, poConfigCtrl )")) {
+        delete config;
+        return;
+    }
+    (void)Expect(SetActiveController(CTRL_CONFIG), __FILE__, __LINE__, "SetActiveController( 1 )");
+}
+
+void HPntMeasurementCtrlC::TakeConfiguration()
+{
+    auto* model = static_cast<HiddenPtModelC*>(GetModel());
+    if (model == nullptr) {
+        return;
+    }
+    HiddenPtConfigModelC& config = *model->GetConfigModel();
+    (void)config.LoadConfigData(); // always true: a set without the settings gives the defaults
+    if (model->GetMethod() != config.GetMethod()) {
+        model->SetMethod(config.GetMethod());
+    }
+    m_dialog->RebuildLines();
+    m_dialog->FillFromModel();
+    if (m_heightsFollowConfig) {
+        for (long set : {0L, 1L}) {
+            model->GetSet(set).instrumentHeight = config.GetInstrumentHeight();
+            model->GetSet(set).targetHeight = config.GetTargetHeight();
+        }
+    }
+    model->SetAngleOffset(config.GetAngleOffsetKind() != 0 ? config.GetAngleOffset() : 0.0);
+    UpdateFunctionKeys();
 }
 
 void HPntMeasurementCtrlC::OnSHF6Pressed()

@@ -86,6 +86,9 @@ public:
     static constexpr long CTRL_BEARING_1 = 6;
     static constexpr long CTRL_BEARING_2 = 7;
     static constexpr unsigned short TOK_BEARING_POINT = 5260;
+    static constexpr long CTRL_CONFIG = 1;
+    static constexpr unsigned short TOK_CONFIG = 5630;
+    static constexpr unsigned short TOK_CONFIG_TITLE = 5331;
     static constexpr long CTRL_HEIGHTS = 8;
     static constexpr unsigned short TOK_HEIGHTS = 5217;
     static constexpr unsigned short TOK_SLOPE_DISTANCE = 6355;
@@ -105,6 +108,7 @@ public:
     void OnF3Pressed() override;
     void OnF4Pressed() override;
     void OnF5Pressed() override;
+    void OnSHF2Pressed() override;
     void OnSHF6Pressed() override;
     void OnActiveControllerClosed(long id, long code) override;
 
@@ -118,9 +122,14 @@ private:
     // Whether F3 off the bearing lines opens the heights page: a device is
     // used, heights are computed and the height offset kind is not 0.
     bool HeightsPageOffered() const;
+    // The stored configuration taken over: its method when the screen's
+    // differs, the height lines it asks for and, unless the heights were
+    // set on their page, its instrument and target heights.
+    void TakeConfiguration();
 
     HPntMeasurementDlgC* m_dialog;
     OBS::ObserverC m_focusObserver;
+    bool m_heightsFollowConfig = true;
 };
 
 } // namespace GBL

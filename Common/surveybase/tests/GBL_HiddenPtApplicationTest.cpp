@@ -394,3 +394,26 @@ TEST_F(GblHiddenPtApplicationTest, TheHeightsPageShowsTheLinesOfTheMethodAndKind
 }
 
 } // namespace
+
+namespace {
+
+// SHIFT F2 edits the stored settings; the screen takes their method over.
+TEST_F(GblHiddenPtApplicationTest, TheSettingsChangedFromTheScreenRuleItAfterwards)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP8"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
+    const GBL::HiddenPtMethodT before = app->GetHiddenPtModel()->GetConfigModel()->GetMethod();
+    ASSERT_EQ(before, GBL::HPM_BearingDistance) << "a new set's method";
+    GBL::TEST::pressKeys({GUI::KEY_SHIFT, GUI::KEY_F2});
+    ASSERT_NE(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_CONFIG), nullptr);
+    GBL::TEST::pressKeys({GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1}); // the next method, CONT
+    EXPECT_EQ(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_CONFIG), nullptr) << "the settings closed";
+    EXPECT_EQ(app->GetHiddenPtModel()->GetMethod(), GBL::HPM_DoubleBearing);
+    EXPECT_NE(measurement.GetMeasurementDialog()->GetLine(HPntMeasurementDlgC::LINE_POINT_B), nullptr)
+        << "the lines of the configured method";
+}
+
+} // namespace
