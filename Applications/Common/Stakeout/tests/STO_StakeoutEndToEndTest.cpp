@@ -9,7 +9,9 @@
 // occupies, stops and stores. A fresh connection to the job finds the
 // staked point with its "StakeOutPointResult", the staked mark on the
 // design point, and the closest-point search from the point stored finds
-// the nearest point not staked, found by brute force.
+// the nearest point not staked, found by brute force. The same walk in a
+// child process killed (SIGKILL) right after the store returned leaves a
+// job that reopens with all of it.
 #include "SurveyReplayFixture.h"
 #include "GblSurveyScreen.h"
 
@@ -19,6 +21,8 @@
 #include "STO_PointStatus.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "SDI_GPSMeasData.h"
 #include "Api/ODM_DbAbstractPointRef.h"
 #include "Api/ODM_DbGenericResult.h"
 #include "Api/ODM_DbPointResult.h"
@@ -35,18 +39,27 @@
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/tests/ScreenFixture.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
 
 #include <array>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace StoEndToEndTests {
 
@@ -169,29 +182,29 @@ protected:
     }
 
     // Replays up to epoch k and waits until the stake-out's survey model
-    // holds the new position; the screen's clock moves on meanwhile and
-    // the stake-out computes and shows its results for it as on every
-    // position. False when no position came.
+    // holds the position of epoch k itself (the epochs before it may reach
+    // the screen later than their replay returned); the screen's clock
+    // moves on meanwhile and the stake-out computes and shows its results
+    // for it as on every position. False when that position never came.
     bool StakeAt(SG::StakeoutControllerC& controller, std::size_t k)
     {
-        const SDI::CoordinatePointC before = controller.GetModel()->GetPosition().GetCoords();
         if (!replayUpTo(k)) {
             return false;
         }
+        const std::int64_t epoch = m_rover.epochs[k].time.getTotalMs();
         GUI::PresentationLoopC::AdvanceTime(STO::StakeoutControllerC::REFRESH_PERIOD);
-        const bool moved = deliverUntil([&] {
-            const SDI::PositionC position = controller.GetModel()->GetPosition();
-            const SDI::CoordinatePointC& now = position.GetCoords();
-            return position.GetNumOfDimensions() == 3 &&
-                   (now.GetOrd1() != before.GetOrd1() || now.GetOrd2() != before.GetOrd2() ||
-                    now.GetOrd3() != before.GetOrd3());
+        const bool reached = deliverUntil([&] {
+            const SDI::GPSMeasDataC meas = controller.GetModel()->GetMeasData();
+            const SDI::GPSMeasDataImplC& data = *meas.GetImpl();
+            return controller.GetModel()->GetPosition().GetNumOfDimensions() == 3 &&
+                   BSS::TIM::GpsC(BSS::TIM::GpsC(data.time) + BSS::TIM::GpsC(data.occupationTime)).getTotalMs() ==
+                       epoch;
         });
-        // Two epochs may reach the screen within one refresh period: the
-        // newest is the one shown.
+        // The refresh throttle may have let the position pass unshown.
         controller.CalcResults();
         controller.RefreshResultControls();
         GUI::PresentationLoopC::ProcessPending();
-        return moved;
+        return reached;
     }
 
     // The stake-out's differences against those of the independent solution
@@ -228,66 +241,122 @@ protected:
         EXPECT_NEAR(model.GetDeltaHt().GetValue(), design.GetOrd3() - model.GetPosition().GetCoords().GetOrd3(), 1e-6);
     }
 
+    // What the stake-out stored for D1: the records' unique ids and the
+    // differences shown when the occupation stopped.
+    struct StakedT {
+        unsigned long pointId = 0;
+        unsigned long resultId = 0;
+        double north = 0.0;
+        double east = 0.0;
+        double height = 0.0;
+    };
+
+    // The walk of the key script: command 10005, F2 to the nearest design
+    // point D1, the differences in both stake modes at fixed epochs, then F1
+    // occupies, stops and stores. The stake-out stays open.
+    void StakeTheNearestPoint(SG::StakeoutControllerC*& stakeout, StakedT& staked)
+    {
+        ASSERT_TRUE(m_utm.valid());
+        ASSERT_TRUE(startOrbits());
+        // The design points are laid around the independent solution of epoch 12.
+        constexpr std::size_t LAID_AT = 12;
+        ASSERT_NO_FATAL_FAILURE(MakeJob(truthAt(LAID_AT)));
+        stakeout = StartStakeout();
+        ASSERT_NE(stakeout, nullptr);
+        SG::StakeoutControllerC* controller = stakeout;
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+        SG::StakeoutModelC& model = *controller->GetModel();
+        SG::ConfigModelC& config = *model.GetConfigModel();
+        config.SetOrientation(SG::ORI_NORTH);
+        config.SetClosestPt(STO::YES);
+
+        // The epochs before the solution fixed.
+        for (std::size_t k = 0; k < 10; ++k) {
+            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+        }
+        ASSERT_TRUE(StakeAt(*controller, 10));
+        GBL::TEST::pressKeys({GUI::KEY_F2});
+        ASSERT_EQ(ScreenTest::Utf8(model.GetStakePtId().View()), "D1") << "F2: the nearest design point";
+        const SDI::CoordinatePointC& d1 = m_designs[1];
+
+        config.SetStakeMode(SG::MODE_POLAR);
+        GUI::PresentationLoopC::ProcessPending();
+        ASSERT_TRUE(StakeAt(*controller, 12));
+        ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 12, d1));
+        config.SetStakeMode(SG::MODE_ORTHOGONAL);
+        GUI::PresentationLoopC::ProcessPending();
+        ASSERT_TRUE(StakeAt(*controller, 14));
+        ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 14, d1));
+
+        // F1 occupies, F1 stops, F1 stores.
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_EQ(controller->GetSurveyState(), GBL::SS_Occupying);
+        for (std::size_t k = 15; k < 18; ++k) {
+            ASSERT_TRUE(StakeAt(*controller, k));
+        }
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_TRUE(deliverUntil([&] { return controller->GetSurveyState() == GBL::SS_Stopped; }));
+        staked.north = model.GetDeltaNorthing().GetValue();
+        staked.east = model.GetDeltaEasting().GetValue();
+        staked.height = model.GetDeltaHt().GetValue();
+        ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 17, d1));
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_EQ(controller->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+        ABL::TransactionManagerC reading;
+        reading.Begin(false, true);
+        staked.pointId = controller->GetMeasResults()->GetTechPointRef()->GetUniqueId();
+        staked.resultId = controller->GetMeasResults()->GetPointResultRef()->GetUniqueId();
+        reading.Commit();
+    }
+
+    // What a fresh connection to the job finds of the point staked: the
+    // point, its "StakeOutPointResult" with the differences and D1's
+    // coordinates, and D1 alone marked staked.
+    void ExpectStakedInJob(const StakedT& staked)
+    {
+        GBL::TEST::FreshJobC job(c_e2eJob);
+        ODM::DbDatabaseC* database = job.database();
+        const ODM::DbTechnicalPointRefC point =
+            ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(staked.pointId);
+        ASSERT_NE(point.Ptr(), nullptr) << "the staked point";
+        const ODM::DbPointResultRefC result =
+            ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(staked.resultId);
+        ASSERT_NE(result.Ptr(), nullptr);
+        EXPECT_EQ(result->GetTechnicalPoint()->GetUniqueId(), staked.pointId);
+        const ODM::DbGenericResultC* record = result->PeekGenericPointResData();
+        ASSERT_NE(record, nullptr) << "\"StakeOutPointResult\"";
+        const auto number = [record](const char* key) {
+            ODM::DbVariantC value;
+            return record->GetVariant(key, value) ? value.GetDoubleVal() : std::nan("");
+        };
+        const SDI::CoordinatePointC& d1 = m_designs[1];
+        EXPECT_DOUBLE_EQ(number("_StakeDiffEast"), staked.north) << "the first ordinate under the east key";
+        EXPECT_DOUBLE_EQ(number("_StakeDiffNorth"), staked.east);
+        EXPECT_DOUBLE_EQ(number("_1dCoordDiff"), staked.height);
+        EXPECT_DOUBLE_EQ(number("_DesignPtEast"), d1.GetOrd1());
+        EXPECT_DOUBLE_EQ(number("_DesignPtNorh"), d1.GetOrd2());
+        ODM::DbVariantC designId;
+        ASSERT_TRUE(record->GetVariant("_DesignPtID", designId));
+
+        const auto statusOf = [database](const char16_t* id) {
+            const auto points = ABL::TEST::pointsOf(database, id, 0);
+            return points.size() == 1 ? static_cast<unsigned long>(points[0]->GetStatus()) : 0xFFFFFFFFUL;
+        };
+        EXPECT_NE(statusOf(u"D1") & STO::PointStatus::STAKED, 0UL) << "D1 staked";
+        EXPECT_EQ(statusOf(u"D2") & STO::PointStatus::STAKED, 0UL);
+        EXPECT_EQ(statusOf(u"D3") & STO::PointStatus::STAKED, 0UL);
+    }
+
     UtmOfCartesianC m_utm;
     std::vector<SDI::CoordinatePointC> m_designs;
 };
 
 TEST_F(StakeoutEndToEndTest, TheNearestDesignPointIsStakedWithTheDifferencesOfTheIndependentSolution)
 {
-    ASSERT_TRUE(m_utm.valid());
-    ASSERT_TRUE(startOrbits());
-    // The design points are laid around the independent solution of epoch 12.
-    constexpr std::size_t LAID_AT = 12;
-    ASSERT_NO_FATAL_FAILURE(MakeJob(truthAt(LAID_AT)));
-    SG::StakeoutControllerC* controller = StartStakeout();
-    ASSERT_NE(controller, nullptr);
-    ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+    SG::StakeoutControllerC* controller = nullptr;
+    StakedT staked;
+    ASSERT_NO_FATAL_FAILURE(StakeTheNearestPoint(controller, staked));
     SG::StakeoutModelC& model = *controller->GetModel();
-    SG::ConfigModelC& config = *model.GetConfigModel();
-    config.SetOrientation(SG::ORI_NORTH);
-    config.SetClosestPt(STO::YES);
-
-    // The epochs before the solution fixed.
-    for (std::size_t k = 0; k < 10; ++k) {
-        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-    }
-    ASSERT_TRUE(StakeAt(*controller, 10));
-    GBL::TEST::pressKeys({GUI::KEY_F2});
-    ASSERT_EQ(ScreenTest::Utf8(model.GetStakePtId().View()), "D1") << "F2: the nearest design point";
-    const SDI::CoordinatePointC& d1 = m_designs[1];
-
-    config.SetStakeMode(SG::MODE_POLAR);
-    GUI::PresentationLoopC::ProcessPending();
-    ASSERT_TRUE(StakeAt(*controller, 12));
-    ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 12, d1));
-    config.SetStakeMode(SG::MODE_ORTHOGONAL);
-    GUI::PresentationLoopC::ProcessPending();
-    ASSERT_TRUE(StakeAt(*controller, 14));
-    ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 14, d1));
-
-    // F1 occupies, F1 stops, F1 stores.
-    GBL::TEST::pressKeys({GUI::KEY_F1});
-    ASSERT_EQ(controller->GetSurveyState(), GBL::SS_Occupying);
-    for (std::size_t k = 15; k < 18; ++k) {
-        ASSERT_TRUE(StakeAt(*controller, k));
-    }
-    GBL::TEST::pressKeys({GUI::KEY_F1});
-    ASSERT_TRUE(deliverUntil([&] { return controller->GetSurveyState() == GBL::SS_Stopped; }));
-    const double stakedNorth = model.GetDeltaNorthing().GetValue();
-    const double stakedEast = model.GetDeltaEasting().GetValue();
-    const double stakedHeight = model.GetDeltaHt().GetValue();
-    ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 17, d1));
-    GBL::TEST::pressKeys({GUI::KEY_F1});
-    ASSERT_EQ(controller->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
-    unsigned long pointId = 0;
-    unsigned long resultId = 0;
-    {
-        ABL::TransactionManagerC reading;
-        reading.Begin(false, true);
-        pointId = controller->GetMeasResults()->GetTechPointRef()->GetUniqueId();
-        resultId = controller->GetMeasResults()->GetPointResultRef()->GetUniqueId();
-        reading.Commit();
-    }
 
     // The closest-point search from the point stored finds the nearest
     // point of the data job not staked, by brute force. The measurement job
@@ -306,41 +375,86 @@ TEST_F(StakeoutEndToEndTest, TheNearestDesignPointIsStakedWithTheDifferencesOfTh
     ASSERT_EQ(nearest, "stored");
     StringC found;
     ASSERT_TRUE(controller->FindClosestStakePoint(model.GetLastStakePos(), true, true, found));
-    EXPECT_EQ(std::strtoul(ScreenTest::Utf8(found.View()).c_str(), nullptr, 10), pointId);
+    EXPECT_EQ(std::strtoul(ScreenTest::Utf8(found.View()).c_str(), nullptr, 10), staked.pointId);
 
     GUI::AppMgntC::Instance()->DestroyAll();
     GUI::PresentationLoopC::ProcessPending();
     GBL::SurveyController()->deactivateSurvey();
     ABL::TEST::JobFixture::system().ClearJobs();
+    ExpectStakedInJob(staked);
+}
 
-    GBL::TEST::FreshJobC job(c_e2eJob);
-    ODM::DbDatabaseC* database = job.database();
-    const ODM::DbTechnicalPointRefC point = ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(pointId);
-    ASSERT_NE(point.Ptr(), nullptr) << "the staked point";
-    const ODM::DbPointResultRefC result = ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(resultId);
-    ASSERT_NE(result.Ptr(), nullptr);
-    EXPECT_EQ(result->GetTechnicalPoint()->GetUniqueId(), pointId);
-    const ODM::DbGenericResultC* record = result->PeekGenericPointResData();
-    ASSERT_NE(record, nullptr) << "\"StakeOutPointResult\"";
-    const auto number = [record](const char* key) {
-        ODM::DbVariantC value;
-        return record->GetVariant(key, value) ? value.GetDoubleVal() : std::nan("");
-    };
-    EXPECT_DOUBLE_EQ(number("_StakeDiffEast"), stakedNorth) << "the first ordinate under the east key";
-    EXPECT_DOUBLE_EQ(number("_StakeDiffNorth"), stakedEast);
-    EXPECT_DOUBLE_EQ(number("_1dCoordDiff"), stakedHeight);
-    EXPECT_DOUBLE_EQ(number("_DesignPtEast"), d1.GetOrd1());
-    EXPECT_DOUBLE_EQ(number("_DesignPtNorh"), d1.GetOrd2());
-    ODM::DbVariantC designId;
-    ASSERT_TRUE(record->GetVariant("_DesignPtID", designId));
+constexpr const char* c_e2eKillVariable = "FS_STAKEOUT_STORED_MARK";
 
-    const auto statusOf = [database](const char16_t* id) {
-        const auto points = ABL::TEST::pointsOf(database, id, 0);
-        return points.size() == 1 ? static_cast<unsigned long>(points[0]->GetStatus()) : 0xFFFFFFFFUL;
-    };
-    EXPECT_NE(statusOf(u"D1") & STO::PointStatus::STAKED, 0UL) << "D1 staked";
-    EXPECT_EQ(statusOf(u"D2") & STO::PointStatus::STAKED, 0UL);
-    EXPECT_EQ(statusOf(u"D3") & STO::PointStatus::STAKED, 0UL);
+// The same walk in a child process, killed (SIGKILL) as soon as F1's store
+// returned: the job it leaves reopens with the staked point, its record and
+// the staked mark on D1.
+TEST_F(StakeoutEndToEndTest, KilledRightAfterTheStoreTheJobReopensWithTheStakedPoint)
+{
+    TestSupport::TempDir work{"stakekill"};
+    const std::filesystem::path mark = work / "stored";
+    TestSupport::ChildProcess child(
+        "/proc/self/exe", {"--gtest_filter=StakeoutEndToEndTest.KilledAfterTheStoreChild"},
+        TestSupport::environmentWith({"TMPDIR=" + work.path().string(), std::string(c_e2eKillVariable) + "=" + mark.string()}),
+        work / "child.txt");
+    std::optional<int> status;
+    while (!std::filesystem::exists(mark) && !status) {
+        status = child.wait(1000);
+    }
+    ASSERT_FALSE(status.has_value()) << "the child ended on its own\n" << TestSupport::readText(work / "child.txt");
+    child.signal(SIGKILL);
+    status = child.wait(60000);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
+
+    // What the child stored, as it told it.
+    StakedT staked;
+    SDI::CoordinatePointC d1;
+    {
+        std::istringstream told(TestSupport::readText(mark));
+        double north = 0.0, east = 0.0, height = 0.0;
+        told >> staked.pointId >> staked.resultId >> staked.north >> staked.east >> staked.height >> north >> east >>
+            height;
+        ASSERT_FALSE(told.fail()) << TestSupport::readText(mark);
+        d1 = SDI::CoordinatePointC(north, east, height);
+    }
+    // The child's drives, made under `work`, become this test's.
+    std::filesystem::path childRoot;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path())) {
+        if (entry.path().filename().string().rfind("halroot", 0) == 0) {
+            childRoot = entry.path();
+        }
+    }
+    ASSERT_FALSE(childRoot.empty()) << TestSupport::readText(work / "child.txt");
+    std::filesystem::copy(childRoot / "ata0a", std::filesystem::path(m_root.dir()) / "ata0a",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    m_designs = {SDI::CoordinatePointC(), d1};
+    ExpectStakedInJob(staked);
+}
+
+TEST_F(StakeoutEndToEndTest, KilledAfterTheStoreChild)
+{
+    const char* mark = std::getenv(c_e2eKillVariable);
+    if (mark == nullptr) {
+        GTEST_SKIP() << "child process of KilledRightAfterTheStoreTheJobReopensWithTheStakedPoint";
+    }
+    SG::StakeoutControllerC* controller = nullptr;
+    StakedT staked;
+    ASSERT_NO_FATAL_FAILURE(StakeTheNearestPoint(controller, staked));
+    // Told whole or not at all: written aside, then renamed into place.
+    const std::string part = std::string(mark) + ".part";
+    {
+        std::ofstream out(part);
+        out.precision(17);
+        const SDI::CoordinatePointC& d1 = m_designs[1];
+        out << staked.pointId << ' ' << staked.resultId << ' ' << staked.north << ' ' << staked.east << ' '
+            << staked.height << ' ' << d1.GetOrd1() << ' ' << d1.GetOrd2() << ' ' << d1.GetOrd3() << '\n';
+        ASSERT_TRUE(out.good());
+    }
+    std::filesystem::rename(part, mark);
+    for (;;) {
+        ::pause(); // until the parent kills this process
+    }
 }
 
 } // namespace StoEndToEndTests
