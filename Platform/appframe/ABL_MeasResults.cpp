@@ -123,11 +123,17 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
         }
         storeAnnotations(*point, annotations);
 
-        ODM::DbPointResultC* result = ODM::DbPointResultC::CreatePointResult(database);
+        ODM::DbPointResultC* result = nullptr;
+        if (const ODM::DbPointResultC* prepared = model.GetPointResultTemplate()) {
+            ODM::DbPointResultC source(*prepared);
+            result = ODM::DbPointResultC::CreatePointResult(database, &source);
+        } else {
+            result = ODM::DbPointResultC::CreatePointResult(database);
+            result->SetRoleName(c_roleName);
+        }
         result->SetTechnicalPoint(ODM::DbTechnicalPointRefC(point));
         result->SetApplication(m_application);
         result->SetTimeStamp(m_timeStamp);
-        result->SetRoleName(c_roleName);
         if (joined) {
             // The caller's transaction writes the point with the rest of its
             // work, or nothing of it: the references follow the records and

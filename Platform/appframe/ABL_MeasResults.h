@@ -21,8 +21,10 @@
 //   has none of that id), the model's position with the application
 //   source as the position's coordinate source, the time stamp, the
 //   application as creator, the averaging status changes
-//   (ModifyAveragingStatus) applied. The point result: that point, the
-//   application, the time stamp and the role name "Measured".
+//   (ModifyAveragingStatus) applied. The point result: a copy of the
+//   model's point result template (role name, flags, result block) when it
+//   has one, else the role name "Measured"; then that point, the
+//   application and the time stamp.
 // - Annotations whose control word is active are stored as the point's
 //   annotations 1 to 4, and become the model's last annotations. When
 //   annotation 4 carries the seismic record (AC_SEISMIC), WriteSeismicRecord

@@ -17,6 +17,7 @@ SurveyModelC::SurveyModelC(const SurveyModelC& other)
     : PointIdModelC(other),
       m_position(other.m_position),
       m_pointResult(other.m_pointResult),
+      m_pointResultTemplate(other.m_pointResultTemplate),
       m_pointRef(other.m_pointRef),
       m_quickCode(other.m_quickCode),
       m_autoStored(other.m_autoStored),
@@ -43,6 +44,11 @@ void SurveyModelC::SetPointResult(const ODM::DbPointResultRefC& result)
     }
     m_pointResult = result;
     m_pointResultSubject.Notify(NC_ON_VALUE_CHANGED, 0);
+}
+
+const ODM::DbPointResultC* SurveyModelC::GetPointResultTemplate() const
+{
+    return m_pointResultTemplate ? &*m_pointResultTemplate : nullptr;
 }
 
 void SurveyModelC::SetPointRef(const ODM::DbTechnicalPointRefC& point)

@@ -24,6 +24,11 @@
 //   was stored with, kept by the measurement results.
 // - GetCodeChangedSubject is the code line's channel: a screen that
 //   changes the point's code notifies it; the model never does.
+// - The point result template is what a screen wants the points it stores
+//   to carry in their point results: its role name, flags and result block
+//   (the stake-out's "staked" with flag 2). It is a transient record kept by
+//   value, apart from the point result stored last, and is told nobody;
+//   without one the measurement results write their own defaults.
 // - The quick-code descriptor is the code quick coding chose last (null:
 //   none); it is stored without notification, the page's quick-code
 //   subject telling the screen.
@@ -37,6 +42,7 @@
 #include "SDI_Position.h"
 
 #include <array>
+#include <optional>
 
 namespace ABL {
 
@@ -77,6 +83,10 @@ public:
     virtual void SetPointResult(const ODM::DbPointResultRefC& result);
     virtual void ClearPointResult() { SetPointResult(ODM::DbPointResultRefC()); }
     virtual OBS::SubjectC* GetPointResultSubject() { return &m_pointResultSubject; }
+
+    // The template of the point results stored next; null when none is set.
+    [[nodiscard]] virtual const ODM::DbPointResultC* GetPointResultTemplate() const;
+    virtual void SetPointResultTemplate(const ODM::DbPointResultC& result) { m_pointResultTemplate = result; }
 
     virtual ODM::DbTechnicalPointRefC GetPointRef() const { return m_pointRef; }
     virtual void SetPointRef(const ODM::DbTechnicalPointRefC& point);
@@ -130,6 +140,7 @@ protected:
 private:
     SDI::PositionC m_position;
     ODM::DbPointResultRefC m_pointResult;
+    std::optional<ODM::DbPointResultC> m_pointResultTemplate;
     ODM::DbTechnicalPointRefC m_pointRef;
     ODM::DbCodeDescriptorRefC m_quickCode;
     unsigned long m_autoStored = 0;

@@ -145,6 +145,7 @@ void StakeoutControllerC::OnControllerActivated()
 {
     (void)RetrieveKnownPoint(); // a point it cannot find falls back to north
     (void)RetrieveLastPoint(false); // a job without points leaves no last point
+    InitPointResult();
     CreateDbApplication();
     // The survey settings' modifier without its bits 1 to 4, which the
     // stake-out's occupation does not take.

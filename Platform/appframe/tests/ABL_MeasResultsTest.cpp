@@ -7,9 +7,11 @@
 #include "AblPointStore.h"
 #include "AblSurveyJobFixture.h"
 #include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbApplicationExtent.h"
 #include "Api/ODM_DbPointResultExtent.h"
 #include "Api/ODM_DbPointResultIterator.h"
+#include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointGenResultAccessor.h"
 #include "appframe/ABL_SurveyModel.h"
 
@@ -186,6 +188,36 @@ TEST_F(MeasResultsTest, APointIsStoredWithItsResultAndASecondMeasurementMakesThe
     ASSERT_EQ(averages.size(), 1u);
     EXPECT_NEAR(averages[0]->GetPosition().GetCoords().GetOrd1(), c_storeLatitude + 1e-9, 1e-12);
     EXPECT_EQ(pointResults().size(), 2u);
+    transaction.Commit();
+}
+
+// A screen's point result template gives the stored results their role
+// name and flags, for every point stored while it is set; the point, the
+// application and the time stamp stay the store's own.
+TEST_F(MeasResultsTest, ThePointResultTemplateGivesTheStoredResultsTheirRoleAndFlags)
+{
+    ODM::DbPointResultC prepared;
+    prepared.SetRoleName("staked");
+    prepared.ModifyPointResultFlag(2, 0);
+    m_model.SetPointResultTemplate(prepared);
+    prepared.SetRoleName("changed after"); // the model keeps its own copy
+    for (const double dLatitude : {0.0, 2e-9}) {
+        measure(u"S1", dLatitude);
+        ASSERT_TRUE(m_results.Store());
+    }
+
+    reopenAll();
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    const auto results = pointResults();
+    ASSERT_EQ(results.size(), 2u);
+    for (const ODM::DbPointResultRefC& result : results) {
+        EXPECT_EQ(std::string(result->GetRoleName()), "staked");
+        EXPECT_EQ(result->GetPointResultFlag(), 2u);
+        EXPECT_EQ(result->GetTimeStamp(), c_storeTime);
+        EXPECT_EQ(result->GetApplication()->GetApplType(), 10001u);
+        EXPECT_EQ(std::u16string(result->GetTechnicalPoint()->GetAbstractPoint()->GetPointId()), u"S1");
+    }
     transaction.Commit();
 }
 

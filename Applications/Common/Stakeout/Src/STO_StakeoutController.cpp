@@ -21,6 +21,7 @@
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbDatabaseInfo.h"
 #include "Api/ODM_DbError.h"
+#include "Api/ODM_DbPointResult.h"
 #include "appframe/ABL_SurveyModel.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_PresentationLoop.h"
@@ -121,6 +122,19 @@ void StakeoutControllerC::OnInitController()
     if (config != nullptr && model->GetValue(HandOver::DTM_USE, dtmUse)) {
         config->SetDtmUse(static_cast<DtmUseT>(dtmUse));
     }
+}
+
+void StakeoutControllerC::InitPointResult()
+{
+    StakeoutModelC* model = GetModel();
+    ABL::SurveyModelC* survey = model != nullptr ? model->GetSurveyModel() : nullptr;
+    if (survey == nullptr || survey->GetPointResultTemplate() != nullptr) {
+        return;
+    }
+    ODM::DbPointResultC staked;
+    staked.SetRoleName(POINT_RESULT_ROLE);
+    staked.ModifyPointResultFlag(POINT_RESULT_FLAG, 0);
+    survey->SetPointResultTemplate(staked);
 }
 
 void StakeoutControllerC::StartBeepTimer()

@@ -63,6 +63,9 @@ public:
     static constexpr long OUT_OF_DTM_PERIOD = 20000;
     static constexpr unsigned short TOK_OUT_OF_DTM = 159;
     static constexpr unsigned long MSG_NO_DTM_JOB = 5204;
+    // The role and flag of the stored points' results.
+    static constexpr const char* POINT_RESULT_ROLE = "staked";
+    static constexpr unsigned short POINT_RESULT_FLAG = 0x2;
 
     explicit StakeoutControllerC(GUI::ApplicationC* application);
     ~StakeoutControllerC() override;
@@ -88,6 +91,10 @@ public:
     void SetGridConverter(const ABL::GridConverterC* grid);
     ABL::GridConverterC* GetGridConverter() { return &m_data->grid; }
 
+    // The points stored from here carry point results of role "staked"
+    // with flag 2: the survey model's point result template, set when it
+    // has none yet.
+    virtual void InitPointResult();
     // The results of the current position into the model.
     virtual void CalcResults() = 0;
     // Whether a limit the settings check is exceeded by the differences, as

@@ -323,6 +323,8 @@ protected:
             ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(staked.resultId);
         ASSERT_NE(result.Ptr(), nullptr);
         EXPECT_EQ(result->GetTechnicalPoint()->GetUniqueId(), staked.pointId);
+        EXPECT_EQ(std::string(result->GetRoleName()), "staked");
+        EXPECT_EQ(result->GetPointResultFlag(), 2u);
         const ODM::DbGenericResultC* record = result->PeekGenericPointResData();
         ASSERT_NE(record, nullptr) << "\"StakeOutPointResult\"";
         const auto number = [record](const char* key) {
