@@ -186,6 +186,7 @@ void StakeoutControllerC::CreateDbApplication()
         CreateApplication(u"ApplStakeout", ODM::DbApplicationC::ApplDomainKindT{APPL_KIND_STAKEOUT},
                           ConfigControllerC::APPLICATION_NUMBER, version);
     results->SetApplication(application);
+    SetStoringApplication(application);
     if (!application.IsNull()) {
         (void)CreateDbApplSettings(application); // a refusal is shown by it
     }

@@ -6,6 +6,7 @@
 
 #include "Api/ODM_DbAbortTesterI.h"
 #include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTechnicalPointIterator.h"
@@ -83,12 +84,14 @@ bool ClosestPointSearchC::Find(const SDI::PositionC& position, bool skipStaked, 
     AbortWatchC abort(m_abort);
     try {
         transaction.Begin(true, false);
+        const ODM::DbApplicationC* skipped = m_skipCreator.IsNull() ? nullptr : m_skipCreator.Ptr();
+        const unsigned long skipCreator = skipped != nullptr ? skipped->GetUniqueId() : 0;
         ODM::DbTechnicalPointRefC gridCandidate, wgsCandidate;
         if (grid) {
-            gridCandidate = candidateNear(*grid, skipStaked, abort);
+            gridCandidate = candidateNear(*grid, skipStaked, skipCreator, abort);
         }
         if (wgs) {
-            wgsCandidate = candidateNear(*wgs, skipStaked, abort);
+            wgsCandidate = candidateNear(*wgs, skipStaked, skipCreator, abort);
         }
         m_aborted = abort.IsAborted();
 
@@ -120,7 +123,7 @@ bool ClosestPointSearchC::Find(const SDI::PositionC& position, bool skipStaked, 
 }
 
 ODM::DbTechnicalPointRefC ClosestPointSearchC::candidateNear(const SDI::PositionC& position, bool skipStaked,
-                                                             ODM::DbAbortTesterI& abort)
+                                                             unsigned long skipCreator, ODM::DbAbortTesterI& abort)
 {
     ODM::DbTechnicalPointFilterListC filters(true);
     if (m_userFilters != nullptr) {
@@ -141,12 +144,17 @@ ODM::DbTechnicalPointRefC ClosestPointSearchC::candidateNear(const SDI::Position
     ODM::DbTechnicalPointExtentC(m_database, true).Select(&filters, &sort, iterator, &abort);
     ODM::DbTechnicalPointRefC element;
     while (iterator.Next(element)) {
-        if (element.IsNull()) {
+        if (element.IsNull() || (skipStaked && (element->GetStatus() & PointStatus::STAKED) != 0)) {
             continue;
         }
-        if (!skipStaked || (element->GetStatus() & PointStatus::STAKED) == 0) {
-            return element;
+        if (skipCreator != 0) {
+            const ODM::DbApplicationRefC creator = element->GetCreatorApplication();
+            const ODM::DbApplicationC* made = creator.IsNull() ? nullptr : creator.Ptr();
+            if (made != nullptr && made->GetUniqueId() == skipCreator) {
+                continue; // one of the stake-out's own measurements
+            }
         }
+        return element;
     }
     return {};
 }

@@ -8,10 +8,16 @@
 // its rectangles; points already staked (STO_PointStatus.h) can be skipped;
 // the user can stop a long selection.
 //
+// When the data job is also the job the stake-out stores into, the points
+// it stored there are measurements, not design points: the search passes
+// over the points whose creator is the stake-out's application record
+// (SkipPointsCreatedBy), or it would propose the point just stored.
+//
 // Candidates found in WGS84 are compared on the ellipsoid, those in the grid
 // in the plane. A database error is logged and shown (message 10005015);
 // the search then finds nothing. The unique id of the point found is given
 // unsigned, as the job stores it.
+#include "Api/ODM_DbApplicationRef.h"
 #include "Api/ODM_DbTechnicalPointFilter.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
 #include "SDI_Position.h"
@@ -37,12 +43,15 @@ public:
     // True when a point was found: `id` then holds its unique id in decimal
     // (byUniqueId) or the point id of its abstract point.
     [[nodiscard]] bool Find(const SDI::PositionC& position, bool skipStaked, bool byUniqueId, StringC& id);
+    // The points this application record of the job created are passed
+    // over (a null record: none is).
+    void SkipPointsCreatedBy(const ODM::DbApplicationRefC& application) { m_skipCreator = application; }
     // Whether the user stopped the last search.
     bool WasAborted() const { return m_aborted; }
 
 private:
     // The first point in distance order from `position`, or a null reference.
-    ODM::DbTechnicalPointRefC candidateNear(const SDI::PositionC& position, bool skipStaked,
+    ODM::DbTechnicalPointRefC candidateNear(const SDI::PositionC& position, bool skipStaked, unsigned long skipCreator,
                                             ODM::DbAbortTesterI& abort);
     [[nodiscard]] bool chooseNearer(const SDI::PositionC& position, const ODM::DbTechnicalPointRefC& grid,
                                     const ODM::DbTechnicalPointRefC& wgs, bool& gridNearer) const;
@@ -50,6 +59,7 @@ private:
     ODM::DbDatabaseC* m_database;
     ODM::DbTechnicalPointFilterListC* m_userFilters;
     ODM::DbAbortTesterI* m_abort;
+    ODM::DbApplicationRefC m_skipCreator;
     bool m_aborted = false;
 };
 

@@ -356,6 +356,9 @@ bool StakeoutControllerC::FindClosestStakePoint(const SDI::PositionC& position, 
     // The user's point filter of the list is not handed on: the search
     // looks at every design point of the data job.
     ClosestPointSearchC search(GetDataJob().GetDatabase(), nullptr, nullptr);
+    if (GetDataJob().GetDatabase() == GetMeasJob().GetDatabase()) {
+        search.SkipPointsCreatedBy(m_data->storingApplication);
+    }
     const bool found = search.Find(position, skipStaked, byUniqueId, id);
     m_data->searchAborted = search.WasAborted();
     return found;

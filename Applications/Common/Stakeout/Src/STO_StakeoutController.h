@@ -38,6 +38,8 @@ struct StakeoutControllerDataC {
     unsigned long displayUpdateRate = 200;
     HeightSourceT heightSource = HS_DTM_AT_POSITION;
     SDI::PositionC lastRecPtPos;
+    // The application record the stake-out stores its points under.
+    ODM::DbApplicationRefC storingApplication;
     ABL::GridConverterC grid;
     // The screen clock's tick of the last result refresh.
     long lastRefreshTick = 0;
@@ -118,6 +120,10 @@ public:
     // one when the settings say so (the list's next when the search was
     // stopped), else the list's next; true when one is chosen.
     virtual bool SelectNextPoint();
+    // The application record the stake-out stores its points under: the
+    // closest-point search passes over its points in a data job that is
+    // also the measurement job.
+    void SetStoringApplication(const ODM::DbApplicationRefC& application) { m_data->storingApplication = application; }
     // The settings record "StakeOutApplSettings" of the application record:
     // the terrain job and layer in use. False after a job error (shown).
     bool CreateDbApplSettings(const ODM::DbApplicationRefC& application);

@@ -7,6 +7,8 @@
 #include "AblSurveyJobFixture.h"
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbAbstractPointRef.h"
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbApplicationExtent.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTechnicalPointIterator.h"
@@ -184,6 +186,47 @@ TEST_F(ClosestPointSearchTest, FindsTheNearestPointOfBothFormsAsBruteForce)
         ASSERT_TRUE(search.Find(stoLocalGrid(north, east), skipStaked, false, id));
         EXPECT_EQ(id, StringC(expected->id)) << "the same point from the grid form of the position";
     }
+}
+
+// A point the stake-out stored lies nearest to where it was stored: passed
+// over when the search skips the stake-out's own points, found otherwise.
+TEST_F(ClosestPointSearchTest, TheStakeOutsOwnPointsArePassedOver)
+{
+    generate(200);
+    const auto [north0, east0] = stoProjGrid(c_stoLat0 * c_stoDeg, c_stoLon0 * c_stoDeg);
+    unsigned long stakeout = 0;
+    unsigned long measured = 0;
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbApplicationC source(u"ApplStakeout", ODM::DbApplicationC::ApplDomainKindT{3}, 10005);
+        ODM::DbApplicationC* application = ODM::DbApplicationC::CreateApplication(m_database, &source);
+        ODM::DbAbstractPointC id(u"S1");
+        ODM::DbAbstractPointRefC owner(ODM::DbAbstractPointC::CreateAbstractPoint(m_database, &id));
+        ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(m_database);
+        point->SetAbstractPoint(owner);
+        SDI::PositionC at = stoLocalGrid(north0, east0);
+        at.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT{35}); // measured
+        point->SetPosition(at);
+        point->SetCreatorApplication(ODM::DbApplicationRefC(application));
+        transaction.Checkpoint();
+        stakeout = application->GetUniqueId();
+        measured = point->GetUniqueId();
+        transaction.Commit();
+    }
+    const StoDesignPoint* expected = nearest(north0, east0, true, 0);
+    ASSERT_NE(expected, nullptr);
+    const auto unique = [](unsigned long id) { return UTL::AsciiToUnicode(std::to_string(id).c_str()); };
+
+    ClosestPointSearchC search(m_database, nullptr, nullptr);
+    StringC id;
+    ASSERT_TRUE(search.Find(stoLocalGrid(north0, east0), true, true, id));
+    EXPECT_EQ(id, unique(measured)) << "without skipping, the point stored is the nearest";
+    search.SkipPointsCreatedBy(ODM::DbApplicationExtentC(m_database, false).CreateRefForUniqueId(stakeout));
+    ASSERT_TRUE(search.Find(stoLocalGrid(north0, east0), true, true, id));
+    EXPECT_EQ(id, unique(expected->uniqueId));
+    ASSERT_TRUE(search.Find(stoWgs(c_stoLat0 * c_stoDeg, c_stoLon0 * c_stoDeg), true, true, id));
+    EXPECT_EQ(id, unique(expected->uniqueId)) << "from the WGS84 form of the position";
 }
 
 // A height-only position finds nothing; a job where every point is staked

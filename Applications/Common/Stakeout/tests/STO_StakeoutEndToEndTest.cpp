@@ -8,8 +8,8 @@
 // those of the independent solution in the same grid (PROJ), then F1
 // occupies, stops and stores. A fresh connection to the job finds the
 // staked point with its "StakeOutPointResult", the staked mark on the
-// design point, and the closest-point search from the point stored finds
-// the nearest point not staked, found by brute force. The same walk in a
+// design point, and the stake page goes on to the nearest design point
+// not staked, found by brute force. The same walk in a
 // child process killed (SIGKILL) right after the store returned leaves a
 // job that reopens with all of it.
 #include "SurveyReplayFixture.h"
@@ -360,24 +360,24 @@ TEST_F(StakeoutEndToEndTest, TheNearestDesignPointIsStakedWithTheDifferencesOfTh
     ASSERT_NO_FATAL_FAILURE(StakeTheNearestPoint(controller, staked));
     SG::StakeoutModelC& model = *controller->GetModel();
 
-    // The closest-point search from the point stored finds the nearest
-    // point of the data job not staked, by brute force. The measurement job
-    // is the data job here, so the point just stored (D1's measurement, not
-    // a staked design point) is a candidate as well, at no distance.
+    // The next design point the stake page shows is the nearest one not
+    // staked, by brute force from the point stored. The measurement job is
+    // the data job here: the point just stored, a measurement, is none.
     const std::array<double, 3> stored = truthAt(17);
-    std::string nearest = "stored";
-    double best = 0.0;
+    std::size_t nearest = 1;
+    double best = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < m_designs.size(); ++i) {
         const double distance = std::hypot(m_designs[i].GetOrd1() - stored[0], m_designs[i].GetOrd2() - stored[1]);
         if (i != 1 && distance < best) {
             best = distance;
-            nearest = ScreenTest::Utf8(c_e2eDesigns[i].id);
+            nearest = i;
         }
     }
-    ASSERT_EQ(nearest, "stored");
+    const std::string expected = ScreenTest::Utf8(c_e2eDesigns[nearest].id);
+    EXPECT_EQ(ScreenTest::Utf8(model.GetStakePtId().View()), expected) << "the next point";
     StringC found;
-    ASSERT_TRUE(controller->FindClosestStakePoint(model.GetLastStakePos(), true, true, found));
-    EXPECT_EQ(std::strtoul(ScreenTest::Utf8(found.View()).c_str(), nullptr, 10), staked.pointId);
+    ASSERT_TRUE(controller->FindClosestStakePoint(model.GetLastStakePos(), true, false, found));
+    EXPECT_EQ(ScreenTest::Utf8(found.View()), expected);
 
     GUI::AppMgntC::Instance()->DestroyAll();
     GUI::PresentationLoopC::ProcessPending();
