@@ -8,8 +8,9 @@
 //
 // Decisions of this stand-in:
 // - The device is held counted; SetDeviceProxy takes a raw proxy and
-//   counts it as well. No device after construction.
-// - The interface id is kept as given and compared as 16 bits.
+//   counts it as well. No device after construction: GetDeviceProxy hands
+//   out the counted pointer, empty until a device is set.
+// - The interface id is kept as its 16 bits, the width it is compared at.
 // - The device fit is FIT_SUITS after construction; only the check
 //   changes it.
 // - The query flag is set by the caller and cleared by the first run of
@@ -38,12 +39,12 @@ public:
 
     virtual void SetVisitorDevice(const CCF::ITF::DeviceProxyPtrT& device) { m_device = device; }
     virtual void SetDeviceProxy(CCF::ITF::DeviceProxyC* device) { m_device = device; }
-    virtual CCF::ITF::DeviceProxyC* GetDeviceProxy() const { return m_device.get(); }
+    [[nodiscard]] virtual CCF::ITF::DeviceProxyPtrT GetDeviceProxy() const { return m_device; }
 
     virtual void SetInterfaceConfig(DevicesModelC::DMC_DeviceMgntConfig kind) { m_kind = kind; }
     DevicesModelC::DMC_DeviceMgntConfig GetInterfaceConfig() const { return m_kind; }
-    void SetInterfaceConfigID(unsigned long id) { m_ulInterfaceId = id; }
-    uint16_t GetInterfaceConfigID() const { return static_cast<uint16_t>(m_ulInterfaceId); }
+    void SetInterfaceConfigID(unsigned long id) { m_usInterfaceId = static_cast<uint16_t>(id); }
+    uint16_t GetInterfaceConfigID() const { return m_usInterfaceId; }
 
     void SetQueryOnly(bool query) { m_bQueryOnly = query; }
     bool IsQueryOnly() const { return m_bQueryOnly; }
@@ -61,7 +62,7 @@ private:
     CCF::ConfigSetProxyPtrT m_proxy;
     CCF::ITF::DeviceProxyPtrT m_device;
     DevicesModelC::DMC_DeviceMgntConfig m_kind = DevicesModelC::DMC_GENERAL_2;
-    unsigned long m_ulInterfaceId = 0;
+    uint16_t m_usInterfaceId = 0;
     bool m_bQueryOnly = false;
     long m_lDeviceFit = FIT_SUITS;
     long m_lNetPort = -1;

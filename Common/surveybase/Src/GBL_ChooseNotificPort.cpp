@@ -91,4 +91,67 @@ void ChooseNotificPortControllerC::OnF1Pressed()
     (void)Close(GUI::EC_KEY_CONT, false); // refused only when closed already
 }
 
+// ----- the callers' side -----
+
+bool OpenNotificPortChooser(GUI::ControllerC& caller, long id, uint16_t port, uint32_t interfaceId,
+                            const CCF::ITF::DeviceProxyPtrT& device)
+{
+    (void)caller.DestroyController(id); // an earlier chooser, when there is one
+    auto* chooser = new ChooseNotificPortControllerC;
+    ChooseNotificPortModelC* model = chooser->GetChooserModel();
+    model->SetPort(port);
+    model->SetInterfaceConfigID(interfaceId);
+    if (device) {
+        model->SetDevice(device);
+    }
+    if (!Expect(caller.AddController(id, chooser), __FILE__, __LINE__, "AddController( 0, poChooser )")) {
+        delete chooser;
+        return false;
+    }
+    (void)caller.SetActiveController(id, true); // added just above
+    return true;
+}
+
+std::optional<NotificPortChoiceT> TakeNotificPortChoice(GUI::ControllerC& caller, long id, long code)
+{
+    std::optional<NotificPortChoiceT> choice;
+    if (code == GUI::EC_KEY_CONT) {
+        if (auto* chooser = dynamic_cast<ChooseNotificPortControllerC*>(caller.GetController(id))) {
+            choice.emplace();
+            choice->port = chooser->GetChooserModel()->GetPort();
+            if (ABL::EditPortDeviceCtrlC* ports = chooser->GetPortDeviceCtrl()) {
+                choice->device = ports->GetDevice();
+            }
+        }
+    } else if (code == GUI::EC_KEY_QUIT) {
+        (void)caller.Close(GUI::EC_KEY_QUIT, false); // refused only when closed already
+    }
+    (void)caller.DestroyController(id); // there: it just closed
+    return choice;
+}
+
+CCF::ITF::DeviceProxyPtrT DeviceOnPort(GUI::ModelC* model, long port)
+{
+    ABL::EditPortDeviceCtrlC ports;
+    (void)ports.SetModel(model); // a configuration model: never refused
+    return ports.GetDevice(port);
+}
+
+bool ActivateNotificPort(GUI::ModelC* model, uint16_t interfaceId, uint16_t port,
+                         const CCF::ITF::DeviceProxyPtrT& device)
+{
+    ABL::EditPortDeviceCtrlC ports;
+    (void)ports.SetModel(model); // a configuration model: never refused
+    ports.EnableF5OnParent(ABL::DevicesModelC::DMC_GENERAL_2, false);
+    ports.SetInterfaceId(interfaceId);
+    if (!ports.SetPort(port)) {
+        return false;
+    }
+    if (device) {
+        ports.SetDevice(device);
+    }
+    return ports.Activate();
+}
+
 } // namespace GBL
+

@@ -13,6 +13,7 @@
 #include "uikit/GUI_Dialog.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace GBL {
 
@@ -66,5 +67,32 @@ public:
 protected:
     void OnInitController() override;
 };
+
+// ----- what a page with notifications does with the chooser -----
+
+// Opens a new chooser as `caller`'s sub-controller `id` (an earlier one
+// there goes) on `port` for the notification `interfaceId`, with the device
+// the caller knows on that port (none: the port's own). False when the
+// caller refuses the sub-controller.
+[[nodiscard]] bool OpenNotificPortChooser(GUI::ControllerC& caller, long id, uint16_t port, uint32_t interfaceId,
+                                          const CCF::ITF::DeviceProxyPtrT& device);
+
+struct NotificPortChoiceT {
+    uint16_t port = 0;
+    CCF::ITF::DeviceProxyPtrT device;
+};
+
+// The chooser `id` of `caller` closed with `code`: the choice for CONT;
+// for a quit the caller quits too. The chooser goes in every case.
+std::optional<NotificPortChoiceT> TakeNotificPortChoice(GUI::ControllerC& caller, long id, long code);
+
+// The device the set of `model` (a configuration model) puts on `port`.
+CCF::ITF::DeviceProxyPtrT DeviceOnPort(GUI::ModelC* model, long port);
+
+// Puts the notification `interfaceId` on `port`, with `device` when one is
+// known, into use in the set of `model`. False when the port is not offered
+// or the set refuses it.
+[[nodiscard]] bool ActivateNotificPort(GUI::ModelC* model, uint16_t interfaceId, uint16_t port,
+                                       const CCF::ITF::DeviceProxyPtrT& device);
 
 } // namespace GBL

@@ -82,6 +82,13 @@ unsigned indexOf(const unsigned short (&tokens)[N], unsigned short token, unsign
     return found != std::end(tokens) ? static_cast<unsigned>(found - std::begin(tokens)) : fallback;
 }
 
+
+// The interface id of an input's notification.
+unsigned short InterfaceId(unsigned input)
+{
+    return input == 1 ? ConfEventInputControllerC::INTERFACE_ID_2 : ConfEventInputControllerC::INTERFACE_ID_1;
+}
+
 } // namespace
 
 // ----- port page -----
@@ -286,11 +293,9 @@ void ConfEventInputControllerC::OnInitController()
     (void)tabbed->SetModel(GetModel()); // a dialog takes any model
     (void)Expect(AddDialog(DLG_TABBED, tabbed), __FILE__, __LINE__, "AddDialog( 0, poTabbedDlg )");
     (void)SetActiveDialog(DLG_TABBED, false); // added just above
-    ABL::EditPortDeviceCtrlC ports;
-    (void)ports.SetModel(GetModel()); // a configuration model: never refused
     const ConfEventInputModelC* model = GetEventModel();
-    m_devices[0] = ports.GetDevice(model->GetNotificationPort1());
-    m_devices[1] = ports.GetDevice(model->GetNotificationPort2());
+    m_devices[0] = DeviceOnPort(GetModel(), model->GetNotificationPort1());
+    m_devices[1] = DeviceOnPort(GetModel(), model->GetNotificationPort2());
     ABL::ConfigControllerC::OnInitController();
 }
 
@@ -301,21 +306,10 @@ void ConfEventInputControllerC::OnF4Pressed()
         return;
     }
     tabbed->UpdateData();
-    (void)DestroyController(CTRL_CHOOSER); // an earlier chooser, when there is one
     const ConfEventInputModelC* model = GetEventModel();
     const uint16_t input = model->GetActivePortIndex();
-    auto* chooser = new ChooseNotificPortControllerC;
-    ChooseNotificPortModelC* choice = chooser->GetChooserModel();
-    choice->SetPort(model->GetActiveNotificationPort());
-    choice->SetInterfaceConfigID(input == 1 ? INTERFACE_ID_2 : INTERFACE_ID_1);
-    if (m_devices[input]) {
-        choice->SetDevice(m_devices[input]);
-    }
-    if (!Expect(AddController(CTRL_CHOOSER, chooser), __FILE__, __LINE__, "AddController( 0, poChooser )")) {
-        delete chooser;
-        return;
-    }
-    (void)SetActiveController(CTRL_CHOOSER, true); // added just above
+    (void)OpenNotificPortChooser(*this, CTRL_CHOOSER, model->GetActiveNotificationPort(), InterfaceId(input),
+                                 m_devices[input]); // a refusal is logged; the page stays
 }
 
 void ConfEventInputControllerC::OnActiveControllerClosed(long id, long code)
@@ -323,41 +317,20 @@ void ConfEventInputControllerC::OnActiveControllerClosed(long id, long code)
     if (id != CTRL_CHOOSER) {
         return;
     }
-    if (code == GUI::EC_KEY_CONT) {
-        auto* chooser = dynamic_cast<ChooseNotificPortControllerC*>(GetController(CTRL_CHOOSER));
+    if (const std::optional<NotificPortChoiceT> choice = TakeNotificPortChoice(*this, id, code)) {
         ConfEventInputModelC* model = GetEventModel();
-        if (chooser != nullptr) {
-            model->SetActiveNotificationPort(chooser->GetChooserModel()->GetPort());
-            if (ABL::EditPortDeviceCtrlC* ports = chooser->GetPortDeviceCtrl()) {
-                m_devices[model->GetActivePortIndex()] = ports->GetDevice();
-            }
-        }
-    } else if (code == GUI::EC_KEY_QUIT) {
-        (void)Close(GUI::EC_KEY_QUIT, false); // refused only when closed already
+        model->SetActiveNotificationPort(choice->port);
+        m_devices[model->GetActivePortIndex()] = choice->device;
     }
-    (void)DestroyController(CTRL_CHOOSER); // there: it just closed
 }
 
 bool ConfEventInputControllerC::ActivateNotificationPorts()
 {
-    const unsigned short interfaceIds[] = {INTERFACE_ID_1, INTERFACE_ID_2};
     ConfEventInputModelC* model = GetEventModel();
     for (unsigned input = 0; input < ConfEventInputModelC::INPUTS; ++input) {
         const QCF::NotifyConfigItemC& entry = model->FirstNotification(input);
-        if (!entry.isActive() || entry.getMode() == 0) {
-            continue;
-        }
-        ABL::EditPortDeviceCtrlC ports;
-        (void)ports.SetModel(model); // a configuration model: never refused
-        ports.EnableF5OnParent(ABL::DevicesModelC::DMC_GENERAL_2, false);
-        ports.SetInterfaceId(interfaceIds[input]);
-        if (!ports.SetPort(entry.getPort())) {
-            return false;
-        }
-        if (m_devices[input]) {
-            ports.SetDevice(m_devices[input]);
-        }
-        if (!ports.Activate()) {
+        if (entry.isActive() && entry.getMode() != 0 &&
+            !ActivateNotificPort(model, InterfaceId(input), entry.getPort(), m_devices[input])) {
             return false;
         }
     }

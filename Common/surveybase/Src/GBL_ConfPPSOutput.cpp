@@ -260,9 +260,7 @@ ConfigPPSOutputControllerC::~ConfigPPSOutputControllerC() { m_dialogObserver.Det
 void ConfigPPSOutputControllerC::OnInitController()
 {
     ABL::ConfigControllerC::OnInitController();
-    ABL::EditPortDeviceCtrlC ports;
-    (void)ports.SetModel(GetModel()); // a configuration model: never refused
-    m_device = ports.GetDevice(GetPPSModel()->GetNotificationPortNum());
+    m_device = DeviceOnPort(GetModel(), GetPPSModel()->GetNotificationPortNum());
 }
 
 void ConfigPPSOutputControllerC::UpdatePortKey()
@@ -293,19 +291,8 @@ void ConfigPPSOutputControllerC::OnDlgComboBoxChanged(unsigned short event, unsi
 
 void ConfigPPSOutputControllerC::OpenChooser()
 {
-    (void)DestroyController(CTRL_CHOOSER); // an earlier chooser, when there is one
-    auto* chooser = new ChooseNotificPortControllerC;
-    ChooseNotificPortModelC* model = chooser->GetChooserModel();
-    model->SetPort(GetPPSModel()->GetNotificationPortNum());
-    model->SetInterfaceConfigID(INTERFACE_ID);
-    if (m_device) {
-        model->SetDevice(m_device);
-    }
-    if (!Expect(AddController(CTRL_CHOOSER, chooser), __FILE__, __LINE__, "AddController( 0, poChooser )")) {
-        delete chooser;
-        return;
-    }
-    (void)SetActiveController(CTRL_CHOOSER, true); // added just above
+    (void)OpenNotificPortChooser(*this, CTRL_CHOOSER, GetPPSModel()->GetNotificationPortNum(), INTERFACE_ID,
+                                 m_device); // a refusal is logged; the page stays
 }
 
 void ConfigPPSOutputControllerC::OnF4Pressed()
@@ -323,18 +310,10 @@ void ConfigPPSOutputControllerC::OnActiveControllerClosed(long id, long code)
     if (id != CTRL_CHOOSER) {
         return;
     }
-    if (code == GUI::EC_KEY_CONT) {
-        auto* chooser = dynamic_cast<ChooseNotificPortControllerC*>(GetController(CTRL_CHOOSER));
-        if (chooser != nullptr) {
-            GetPPSModel()->SetNotificationPortNum(chooser->GetChooserModel()->GetPort());
-            if (ABL::EditPortDeviceCtrlC* ports = chooser->GetPortDeviceCtrl()) {
-                m_device = ports->GetDevice();
-            }
-        }
-    } else if (code == GUI::EC_KEY_QUIT) {
-        (void)Close(GUI::EC_KEY_QUIT, false); // refused only when closed already
+    if (const std::optional<NotificPortChoiceT> choice = TakeNotificPortChoice(*this, id, code)) {
+        GetPPSModel()->SetNotificationPortNum(choice->port);
+        m_device = choice->device;
     }
-    (void)DestroyController(CTRL_CHOOSER); // there: it just closed
 }
 
 void ConfigPPSOutputControllerC::ShowNotStored()
@@ -357,19 +336,9 @@ void ConfigPPSOutputControllerC::OnF1Pressed()
         OpenChooser(); // the pulse is told on no port the user has not chosen
         return;
     }
-    if (notifies) {
-        ABL::EditPortDeviceCtrlC ports;
-        (void)ports.SetModel(model); // a configuration model: never refused
-        ports.EnableF5OnParent(ABL::DevicesModelC::DMC_GENERAL_2, false);
-        ports.SetInterfaceId(INTERFACE_ID);
-        const bool portSet = ports.SetPort(model->GetNotificationPortNum());
-        if (portSet && m_device) {
-            ports.SetDevice(m_device);
-        }
-        if (!portSet || !ports.Activate()) {
-            ShowNotStored();
-            return;
-        }
+    if (notifies && !ActivateNotificPort(model, INTERFACE_ID, model->GetNotificationPortNum(), m_device)) {
+        ShowNotStored();
+        return;
     }
     if (!SaveChanges(false)) {
         ShowNotStored();

@@ -27,6 +27,7 @@
 #include "appframe/ABL_ShowMessage.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace GBL {
@@ -81,8 +82,6 @@ constexpr unsigned short TOK_PPS = 5498;
 
 constexpr long ANSWER_YES = 4;
 constexpr long BOX_ERROR = 3;
-// Network ports are numbered above the serial ones.
-constexpr unsigned char LAST_SERIAL_PORT = 5;
 constexpr std::size_t MAX_NET_PORTS = 3;
 
 bool isNotificationId(uint16_t id)
@@ -103,10 +102,11 @@ void switchOff(QCF::NotifyConfigItemC& notification)
     notification.setMode(0);
 }
 
-// Switches the first sensor entry off (unless `keepSensor`) and its first
-// notification; stored into the set. True when there was nothing to do.
+// Switches the first notification of the first sensor entry off, and the
+// sensor with it when `sensorToo`; stored into the set. True when there was
+// nothing to do.
 template <class SensorT>
-bool switchSensorOff(const CCF::ConfigSetProxyPtrT& proxy, bool keepSensor, bool notificationOnly)
+bool switchSensorOff(const CCF::ConfigSetProxyPtrT& proxy, bool sensorToo)
 {
     SensorT sensor;
     if (sensor.get(proxy) != CPI::RC_OK) {
@@ -116,7 +116,7 @@ bool switchSensorOff(const CCF::ConfigSetProxyPtrT& proxy, bool keepSensor, bool
         return true;
     }
     QCF::MeteoTiltCfgItemC& entry = sensor.m_vecItems.front();
-    if (!keepSensor && !notificationOnly) {
+    if (sensorToo) {
         entry.setActive(false);
     }
     if (!entry.m_vecNotifications.empty()) {
@@ -125,12 +125,22 @@ bool switchSensorOff(const CCF::ConfigSetProxyPtrT& proxy, bool keepSensor, bool
     return sensor.activate(proxy, true) == CPI::RC_OK;
 }
 
+// A model that cannot be read is logged and not stored: its defaults
+// would overwrite what the set holds.
 template <class ModelT>
-bool switchDeviceOff(const CCF::ConfigSetProxyPtrT& proxy, const char* loaded)
+bool loaded(ModelT& model, const CCF::ConfigSetProxyPtrT& proxy, const char* expression)
+{
+    model.SetConfigSetProxy(proxy);
+    return Expect(model.LoadConfigData(), __FILE__, __LINE__, expression);
+}
+
+template <class ModelT>
+bool switchDeviceOff(const CCF::ConfigSetProxyPtrT& proxy, const char* expression)
 {
     ModelT model;
-    model.SetConfigSetProxy(proxy);
-    (void)Expect(model.LoadConfigData(), __FILE__, __LINE__, loaded);
+    if (!loaded(model, proxy, expression)) {
+        return false;
+    }
     model.SetDeviceUsed(false);
     return model.StoreConfigData();
 }
@@ -138,8 +148,9 @@ bool switchDeviceOff(const CCF::ConfigSetProxyPtrT& proxy, const char* loaded)
 bool switchHiddenPointOff(const CCF::ConfigSetProxyPtrT& proxy)
 {
     HiddenPtConfigModelC model;
-    model.SetConfigSetProxy(proxy);
-    (void)Expect(model.LoadConfigData(), __FILE__, __LINE__, "oHPntModel.LoadConfigData()");
+    if (!loaded(model, proxy, "oHPntModel.LoadConfigData()")) {
+        return false;
+    }
     model.SetUseDevice(false);
     return model.StoreConfigData();
 }
@@ -156,17 +167,33 @@ bool switchPpsNotificationOff(const CCF::ConfigSetProxyPtrT& proxy)
     return model.StoreConfigData(); // stores entry 0 inactive with no message
 }
 
-bool switchNmeaOff(const CCF::ConfigSetProxyPtrT& proxy, bool first, bool second)
+// Every event input's first notification on `port`.
+bool switchEventNotificationsOff(const CCF::ConfigSetProxyPtrT& proxy, unsigned char port)
+{
+    ConfEventInputModelC events;
+    if (!loaded(events, proxy, "poConfEventInputModel.LoadConfigData()")) {
+        return false;
+    }
+    for (unsigned input = 0; input < ConfEventInputModelC::INPUTS; ++input) {
+        QCF::NotifyConfigItemC& notification = events.FirstNotification(input);
+        if (notification.isActive() && notification.getPort() == port) {
+            switchOff(notification);
+        }
+    }
+    return events.StoreConfigData();
+}
+
+// Every NMEA output on `port`.
+bool switchNmeaOff(const CCF::ConfigSetProxyPtrT& proxy, unsigned char port)
 {
     QCF::NmeaOutConfigC nmea;
     if (nmea.get(proxy) != CPI::RC_OK) {
         return false;
     }
-    if (first && !nmea.m_vecItems.empty()) {
-        nmea.m_vecItems[0].setActive(false);
-    }
-    if (second && nmea.m_vecItems.size() >= 2) {
-        nmea.m_vecItems[1].setActive(false);
+    for (QCF::NmeaOutConfigItemC& entry : nmea.m_vecItems) {
+        if (entry.getPort() == port) {
+            entry.setActive(false);
+        }
     }
     return nmea.activate(proxy, true) == CPI::RC_OK;
 }
@@ -182,6 +209,19 @@ bool switchFirstEntryOff(const CCF::ConfigSetProxyPtrT& proxy)
         item.m_vecItems.front().setActive(false);
     }
     return item.activate(proxy, true) == CPI::RC_OK;
+}
+
+bool switchRealTimeOff(const CCF::ConfigSetProxyPtrT& proxy)
+{
+    ConfigRealTimeModeModelC realTime;
+    if (!loaded(realTime, proxy, "oRealTimeModeModel.LoadConfigData()")) {
+        return false;
+    }
+    realTime.SetRealTimeMode(ConfigRealTimeModeModelC::RTM_None);
+    QCF::RtmeInConfigC in;
+    QCF::RtmeOutConfigC out;
+    realTime.GetConfigData(in, out);
+    return in.activate(proxy, true) == CPI::RC_OK && out.activate(proxy, true) == CPI::RC_OK;
 }
 
 bool switchInternetOff(const CCF::ConfigSetProxyPtrT& proxy)
@@ -337,74 +377,15 @@ long PortCheckC::Execute()
 
 bool PortCheckC::FreePort(unsigned long mask, const UsersT& users)
 {
-    const CCF::ConfigSetProxyPtrT proxy = GetCommonConfigSetProxy();
     const bool notificationId = isNotificationId(GetInterfaceConfigID());
+    SwitchOffT how;
+    how.port = GetPort();
+    how.freeing = true;
     // A sensor whose port also carries notifications stays while the new
     // use is not a notification itself.
-    const bool keepSensor = users.asNotification && !notificationId;
-    bool stored = true;
-    if ((mask & (USER_RTK_IN | USER_RTK_OUT)) != 0) {
-        ConfigRealTimeModeModelC realTime;
-        realTime.SetConfigSetProxy(proxy);
-        (void)Expect(realTime.LoadConfigData(), __FILE__, __LINE__, "oRealTimeModeModel.LoadConfigData()");
-        realTime.SetRealTimeMode(ConfigRealTimeModeModelC::RTM_None);
-        QCF::RtmeInConfigC in;
-        QCF::RtmeOutConfigC out;
-        realTime.GetConfigData(in, out);
-        stored &= Stored(in.activate(proxy, true) == CPI::RC_OK && out.activate(proxy, true) == CPI::RC_OK,
-                         TOK_REAL_TIME);
-    }
-    if ((mask & USER_ASCII_INPUT) != 0) {
-        stored &= Stored(switchDeviceOff<ABL::ConfigASCIIInputModelC>(proxy, "oASCIIInputModel.LoadConfigData()"),
-                         TOK_ASCII_INPUT);
-    }
-    if ((mask & USER_NMEA) != 0 && users.firstNmea) {
-        stored &= Stored(switchNmeaOff(proxy, true, false), TOK_NMEA_1);
-    }
-    if ((mask & USER_INTERNET) != 0) {
-        CCF::ITF::PortListC ports;
-        QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
-        if (CCF::ITF::CommonInterfControllerC* interfaces =
-                configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr) {
-            interfaces->getPortList(ports);
-        }
-        stored &= ReleaseNetPorts(ports);
-        stored &= Stored(switchInternetOff(proxy), TOK_INTERNET);
-    }
-    if ((mask & USER_NMEA) != 0 && !users.firstNmea) {
-        stored &= Stored(switchNmeaOff(proxy, false, true), TOK_NMEA_2);
-    }
-    if ((mask & USER_HIDDEN_POINT) != 0) {
-        stored &= Stored(switchHiddenPointOff(proxy), TOK_HIDDEN_POINT);
-    }
-    if ((mask & USER_TILT) != 0) {
-        stored &= Stored(switchSensorOff<QCF::TiltConfigC>(proxy, keepSensor, false), TOK_TILT);
-    }
-    if ((mask & USER_TILT_NOTIFY) != 0 && keepSensor) {
-        stored &= Stored(switchSensorOff<QCF::TiltConfigC>(proxy, true, true), TOK_TILT);
-    }
-    if ((mask & USER_METEO) != 0) {
-        stored &= Stored(switchSensorOff<QCF::MeteoConfigC>(proxy, keepSensor, false), TOK_METEO);
-    }
-    if ((mask & USER_METEO_NOTIFY) != 0 && keepSensor) {
-        stored &= Stored(switchSensorOff<QCF::MeteoConfigC>(proxy, true, true), TOK_METEO);
-    }
-    if ((mask & USER_PPS_NOTIFY) != 0 && !notificationId) {
-        stored &= Stored(switchPpsNotificationOff(proxy), TOK_PPS);
-    }
-    if ((mask & USER_EVENT_NOTIFY) != 0 && !notificationId) {
-        ConfEventInputModelC events;
-        events.SetConfigSetProxy(proxy);
-        (void)Expect(events.LoadConfigData(), __FILE__, __LINE__, "poConfEventInputModel.LoadConfigData()");
-        const unsigned input = firstOnPort(events.Record(0).notifications, GetPort()) ? 0 : 1;
-        switchOff(events.FirstNotification(input));
-        stored &= Stored(events.StoreConfigData(), TOK_EVENT_INPUT);
-    }
-    if ((mask & USER_EXPORT) != 0) {
-        stored &= Stored(switchDeviceOff<ABL::ConfigExportToJobModelC>(proxy, "oExportToJobModel.LoadConfigData()"),
-                         TOK_EXPORT);
-    }
-    return stored;
+    how.keepSensor = users.asNotification && !notificationId;
+    how.notificationsStay = notificationId;
+    return SwitchOffUsers(mask, how);
 }
 
 bool PortCheckC::ReleaseNetPorts(const CCF::ITF::PortListC& ports)
@@ -414,68 +395,77 @@ bool PortCheckC::ReleaseNetPorts(const CCF::ITF::PortListC& ports)
     if (configurator == nullptr) {
         return true; // no set: nobody to switch off
     }
-    // The network ports' users, each port by its own number (the list's
-    // index of an entry; its port number counts within the network ports).
-    std::vector<unsigned long> masks;
+    // The network ports' users, each port by its own number.
+    std::vector<std::pair<unsigned char, unsigned long>> users;
     for (const CCF::ITF::PortListElementC& entry : ports) {
-        if (!entry.isNetworkPort() || masks.size() >= MAX_NET_PORTS) {
+        if (!entry.isNetworkPort() || users.size() >= MAX_NET_PORTS) {
             continue;
         }
-        if (const unsigned long mask = configurator->IsPortUsed(entry.getIndex(), proxy)) {
-            masks.push_back(mask);
+        const auto port = static_cast<unsigned char>(entry.getIndex());
+        if (const unsigned long mask = configurator->IsPortUsed(port, proxy)) {
+            users.emplace_back(port, mask);
         }
     }
     bool stored = true;
-    for (const unsigned long mask : masks) {
-        if ((mask & USER_HIDDEN_POINT) != 0) {
-            stored &= Stored(switchHiddenPointOff(proxy), TOK_HIDDEN_POINT);
+    for (const auto& [port, mask] : users) {
+        SwitchOffT how;
+        how.port = port;
+        stored &= SwitchOffUsers(mask, how);
+    }
+    return stored;
+}
+
+bool PortCheckC::SwitchOffUsers(unsigned long mask, const SwitchOffT& how)
+{
+    const CCF::ConfigSetProxyPtrT proxy = GetCommonConfigSetProxy();
+    bool stored = true;
+    if (how.freeing && (mask & (USER_RTK_IN | USER_RTK_OUT)) != 0) {
+        stored &= Stored(switchRealTimeOff(proxy), TOK_REAL_TIME);
+    }
+    if (!how.freeing && (mask & USER_RTK_IN) != 0) {
+        stored &= Stored(switchFirstEntryOff<QCF::RtmeInConfigC>(proxy), TOK_REAL_TIME);
+    }
+    if (!how.freeing && (mask & USER_RTK_OUT) != 0) {
+        stored &= Stored(switchFirstEntryOff<QCF::RtmeOutConfigC>(proxy), TOK_REAL_TIME);
+    }
+    if ((mask & USER_ASCII_INPUT) != 0) {
+        stored &= Stored(switchDeviceOff<ABL::ConfigASCIIInputModelC>(proxy, "oASCIIInputModel.LoadConfigData()"),
+                         TOK_ASCII_INPUT);
+    }
+    if ((mask & USER_NMEA) != 0) {
+        QCF::NmeaOutConfigC nmea;
+        const bool first = nmea.get(proxy) == CPI::RC_OK && firstOnPort(nmea.m_vecItems, how.port);
+        stored &= Stored(switchNmeaOff(proxy, how.port), first ? TOK_NMEA_1 : TOK_NMEA_2);
+    }
+    if (how.freeing && (mask & USER_INTERNET) != 0) {
+        CCF::ITF::PortListC ports;
+        QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
+        if (CCF::ITF::CommonInterfControllerC* interfaces =
+                configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr) {
+            interfaces->getPortList(ports);
         }
-        if ((mask & USER_METEO) != 0) {
-            stored &= Stored(switchSensorOff<QCF::MeteoConfigC>(proxy, false, false), TOK_METEO);
-        }
-        if ((mask & USER_TILT) != 0) {
-            stored &= Stored(switchSensorOff<QCF::TiltConfigC>(proxy, false, false), TOK_TILT);
-        }
-        if ((mask & USER_NMEA) != 0) {
-            QCF::NmeaOutConfigC nmea;
-            const bool two = nmea.get(proxy) == CPI::RC_OK && nmea.m_vecItems.size() == 2;
-            stored &= Stored(switchNmeaOff(proxy, true, two), TOK_NMEA_1);
-        }
-        if ((mask & USER_RTK_IN) != 0) {
-            stored &= Stored(switchFirstEntryOff<QCF::RtmeInConfigC>(proxy), TOK_REAL_TIME);
-        }
-        if ((mask & USER_RTK_OUT) != 0) {
-            stored &= Stored(switchFirstEntryOff<QCF::RtmeOutConfigC>(proxy), TOK_REAL_TIME);
-        }
-        if ((mask & USER_ASCII_INPUT) != 0) {
-            stored &= Stored(switchDeviceOff<ABL::ConfigASCIIInputModelC>(proxy, "oASCIIInputModel.LoadConfigData()"),
-                             TOK_ASCII_INPUT);
-        }
-        if ((mask & USER_EXPORT) != 0) {
-            stored &= Stored(switchDeviceOff<ABL::ConfigExportToJobModelC>(proxy, "oExportToJobModel.LoadConfigData()"),
-                             TOK_EXPORT);
-        }
-        if ((mask & USER_EVENT_NOTIFY) != 0) {
-            ConfEventInputModelC events;
-            events.SetConfigSetProxy(proxy);
-            (void)Expect(events.LoadConfigData(), __FILE__, __LINE__, "poConfEventInputModel.LoadConfigData()");
-            for (unsigned input = 0; input < ConfEventInputModelC::INPUTS; ++input) {
-                QCF::NotifyConfigItemC& notification = events.FirstNotification(input);
-                if (notification.getPort() > LAST_SERIAL_PORT) {
-                    switchOff(notification);
-                }
-            }
-            stored &= Stored(events.StoreConfigData(), TOK_EVENT_INPUT);
-        }
-        if ((mask & USER_METEO_NOTIFY) != 0) {
-            stored &= Stored(switchSensorOff<QCF::MeteoConfigC>(proxy, true, true), TOK_METEO);
-        }
-        if ((mask & USER_TILT_NOTIFY) != 0) {
-            stored &= Stored(switchSensorOff<QCF::TiltConfigC>(proxy, true, true), TOK_TILT);
-        }
-        if ((mask & USER_PPS_NOTIFY) != 0) {
-            stored &= Stored(switchPpsNotificationOff(proxy), TOK_PPS);
-        }
+        stored &= ReleaseNetPorts(ports);
+        stored &= Stored(switchInternetOff(proxy), TOK_INTERNET);
+    }
+    if ((mask & USER_HIDDEN_POINT) != 0) {
+        stored &= Stored(switchHiddenPointOff(proxy), TOK_HIDDEN_POINT);
+    }
+    const bool sensorOff = !how.keepSensor;
+    if ((mask & USER_TILT) != 0 || ((mask & USER_TILT_NOTIFY) != 0 && !how.notificationsStay)) {
+        stored &= Stored(switchSensorOff<QCF::TiltConfigC>(proxy, (mask & USER_TILT) != 0 && sensorOff), TOK_TILT);
+    }
+    if ((mask & USER_METEO) != 0 || ((mask & USER_METEO_NOTIFY) != 0 && !how.notificationsStay)) {
+        stored &= Stored(switchSensorOff<QCF::MeteoConfigC>(proxy, (mask & USER_METEO) != 0 && sensorOff), TOK_METEO);
+    }
+    if ((mask & USER_PPS_NOTIFY) != 0 && !how.notificationsStay) {
+        stored &= Stored(switchPpsNotificationOff(proxy), TOK_PPS);
+    }
+    if ((mask & USER_EVENT_NOTIFY) != 0 && !how.notificationsStay) {
+        stored &= Stored(switchEventNotificationsOff(proxy, how.port), TOK_EVENT_INPUT);
+    }
+    if ((mask & USER_EXPORT) != 0) {
+        stored &= Stored(switchDeviceOff<ABL::ConfigExportToJobModelC>(proxy, "oExportToJobModel.LoadConfigData()"),
+                         TOK_EXPORT);
     }
     return stored;
 }
@@ -491,7 +481,7 @@ long PortCheckC::CheckDeviceKind(ABL::DevicesModelC::DMC_DeviceMgntConfig kind)
 
 void PortCheckC::VisitDevice()
 {
-    if (CCF::ITF::DeviceProxyC* device = GetDeviceProxy()) {
+    if (const CCF::ITF::DeviceProxyPtrT device = GetDeviceProxy()) {
         device->accept(this);
     }
 }

@@ -79,8 +79,26 @@ private:
     void Fit(CCF::ITF::DeviceProxyC* proxy, bool suited, long fit = FIT_SUITS);
     bool KindIn(std::initializer_list<unsigned> kinds) const;
     void FindUsers(unsigned long mask, UsersT& users);
+    // How SwitchOffUsers treats the users of one port.
+    struct SwitchOffT {
+        unsigned char port = 0;
+        // Freeing the checked port: the real-time mode goes to none and an
+        // internet holder gives up the network ports too. Otherwise (the
+        // network release) each real-time entry goes alone and the internet
+        // stays.
+        bool freeing = false;
+        // The sensor stays on and only its notification gives way.
+        bool keepSensor = false;
+        // The new use is a notification: notifications share the port.
+        bool notificationsStay = false;
+    };
+
     // Switches the users of the mask off; false when an item refused.
     [[nodiscard]] bool FreePort(unsigned long mask, const UsersT& users);
+    // Switches the users of `mask` on a port off, each item stored as it
+    // goes; an item that cannot be read is not stored (its defaults would
+    // replace the set's). False when an item refused.
+    [[nodiscard]] bool SwitchOffUsers(unsigned long mask, const SwitchOffT& how);
     // Records the first item that refused to be switched off.
     [[nodiscard]] bool Stored(bool stored, unsigned short nameTok);
 

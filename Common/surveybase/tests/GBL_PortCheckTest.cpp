@@ -267,4 +267,58 @@ TEST_F(PortCheckTest, AUserThatCannotBeSwitchedOffMakesTheCheckAnswerZero)
     EXPECT_FALSE(leftOver) << "the refusal was shown";
 }
 
+// Both event inputs tell their events on the port: giving the port up
+// switches both off, so the new user is alone on it.
+TEST_F(PortCheckTest, GivingUpAPortSwitchesOffEveryEventNotificationOnIt)
+{
+    const CCF::ConfigSetProxyPtrT set = OtherSet("events.xfg");
+    QCF::EventInOutConfigC events;
+    ASSERT_EQ(CPI::RC_OK, events.get(set));
+    events.m_aChannels[0].notifications = {Notification(PORT, 1)};
+    events.m_aChannels[1].notifications = {Notification(PORT, 2)};
+    ASSERT_EQ(CPI::RC_OK, events.activate(set, false));
+    ASSERT_EQ(Users(PORT, set), 0x80000000u);
+
+    auto check = NewCheck();
+    check->SetPort(PORT);
+    check->SetCommonConfigSetProxy(set);
+    check->SetInterfaceConfigID(2126);
+    ABL::MessageAnswersC::Push(YES);
+    EXPECT_EQ(check->Execute(), 1);
+    EXPECT_EQ(Users(PORT, set), 0u);
+    ASSERT_EQ(CPI::RC_OK, events.get(set));
+    for (const QCF::EventChannelCfgT& input : events.m_aChannels) {
+        ASSERT_FALSE(input.notifications.empty());
+        EXPECT_FALSE(input.notifications.front().isActive());
+        EXPECT_EQ(input.notifications.front().getMode(), 0);
+    }
+}
+
+// The network release switches off what sits on the network ports and
+// nothing on a serial port: the second NMEA output on port 2 stays.
+TEST_F(PortCheckTest, TheNetworkReleaseLeavesTheSerialPortsAlone)
+{
+    m_configurator->getCorvoInterfController()->setNetworkFlags(0x7, true);
+    const CCF::ConfigSetProxyPtrT set = OtherSet("release.xfg");
+    QCF::NmeaOutConfigC nmea;
+    QCF::NmeaOutConfigItemC onNetwork;
+    onNetwork.setActive(true);
+    onNetwork.setPort(7);
+    QCF::NmeaOutConfigItemC onSerial = onNetwork;
+    onSerial.setPort(PORT);
+    nmea.m_vecItems = {onNetwork, onSerial};
+    ASSERT_EQ(CPI::RC_OK, nmea.activate(set, false));
+    ASSERT_EQ(Users(7, set), 0x8u);
+    ASSERT_EQ(Users(PORT, set), 0x8u);
+
+    auto check = NewCheck();
+    check->SetCommonConfigSetProxy(set);
+    CCF::ITF::PortListC ports;
+    m_configurator->getCorvoInterfController()->getPortList(ports);
+    EXPECT_TRUE(check->ReleaseNetPorts(ports));
+    EXPECT_EQ(Users(7, set), 0u);
+    EXPECT_EQ(Users(PORT, set), 0x8u) << "the serial output stays";
+}
+
 } // namespace GblPortCheckTests
+
