@@ -28,6 +28,8 @@
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ChooseNotificPort.h"
 #include "GBL_ConfEventInput.h"
+#include "GBL_ConfNmeaOutput.h"
+#include "GBL_ConfTiltMeteo.h"
 #include "GBL_ConfPPSOutput.h"
 #include "GBL_ConfLog.h"
 #include "GBL_ConfigAntenna.h"
@@ -105,13 +107,17 @@ ControllerFactoryC<GBL::ConfigAntennaControllerC, 400> g_controller400;
 ControllerFactoryC<GBL::ConfEventInputControllerC, 402> g_controller402;
 ControllerFactoryC<GBL::ConfigHiddenPtCtrlC, 403> g_controller403;
 ControllerFactoryC<GBL::ConfLogControllerC, 405> g_controller405;
+ControllerFactoryC<GBL::ConfigTiltAndMeteoControllerC, 406> g_controller406;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO> g_controller407;
+ControllerFactoryC<GBL::ConfigNmeaOutputControllerC, 408> g_controller408;
+ControllerFactoryC<GBL::ConfigNmeaOutputControllerC, 409> g_controller409;
 ControllerFactoryC<GBL::ConfigPPSOutputControllerC, 412> g_controller412;
 ControllerFactoryC<GBL::ConfigPointOccupationControllerC, 413> g_controller413;
 ControllerFactoryC<GBL::QualityControlControllerC, 414> g_controller414;
 ControllerFactoryC<GBL::ConfigRealTimeModeControllerC, 415> g_controller415;
 ControllerFactoryC<GBL::ConfigSatSettingsControllerC, 418> g_controller418;
 ControllerFactoryC<GBL::ConfigSeismicRecordControllerC, 419> g_controller419;
+ControllerFactoryC<GBL::ConfigTiltAndMeteoControllerC, 420> g_controller420;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT> g_controller421;
 ControllerFactoryC<GBL::ConfigTimeInitPosControllerC, 422> g_controller422;
 ControllerFactoryC<GBL::ConfigExtOscillatorControllerC, 424> g_controller424;
@@ -147,7 +153,17 @@ ControllerCommandFactoryC<GBL::SatelliteControllerC, 413, CONTROLLER_COMMAND, 59
 ControllerCommandFactoryC<GBL::StatusTiltAndMeteoControllerC, 416, CONTROLLER_COMMAND, 4426, 4425, 0,
                           ABL::DefaultExecuteTesterC, GBL::StatusTiltAndMeteoControllerC::TYPE_TILT>
     g_command416;
+// The tilt and meteo sensor commands open the one page as the controller id
+// of their sensor.
+ControllerCommandFactoryC<GBL::ConfigTiltAndMeteoControllerC, 802, CONTROLLER_COMMAND, 5639, 5641, 0,
+                          ABL::DefaultExecuteTesterC, GBL::ConfigTiltAndMeteoControllerC::CONTROLLER_TILT>
+    g_command802;
+ControllerCommandFactoryC<GBL::ConfigNmeaOutputControllerC, 804, CONTROLLER_COMMAND, 5888, 5888> g_command804;
+ControllerCommandFactoryC<GBL::ConfigNmeaOutputControllerC, 805, CONTROLLER_COMMAND, 5886, 5886> g_command805;
 ControllerCommandFactoryC<GBL::ConfigPPSOutputControllerC, 806, CONTROLLER_COMMAND, 5534, 5533> g_command806;
+ControllerCommandFactoryC<GBL::ConfigTiltAndMeteoControllerC, 807, CONTROLLER_COMMAND, 5642, 5640, 0,
+                          ABL::DefaultExecuteTesterC, GBL::ConfigTiltAndMeteoControllerC::CONTROLLER_METEO>
+    g_command807;
 ControllerCommandFactoryC<GBL::ConfigTimeInitPosControllerC, 808, CONTROLLER_COMMAND, 5092, 5408> g_command808;
 ControllerCommandFactoryC<GBL::ConfigSatSettingsControllerC, 809, CONTROLLER_COMMAND, 6039, 6039> g_command809;
 ControllerCommandFactoryC<GBL::ConfigRingBufferControllerC, 811, CONTROLLER_COMMAND, 65535, 65535> g_command811;

@@ -15,6 +15,8 @@
 #include "GBL_ChildrenCommand.h"
 #include "GBL_ChooseNotificPort.h"
 #include "GBL_ConfEventInput.h"
+#include "GBL_ConfNmeaOutput.h"
+#include "GBL_ConfTiltMeteo.h"
 #include "GBL_ConfPPSOutput.h"
 #include "GBL_ConfLog.h"
 #include "GBL_AntennaManagementApp.h"
@@ -118,13 +120,17 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {402, typeid(GBL::ConfEventInputControllerC)},
     {403, typeid(GBL::ConfigHiddenPtCtrlC)},
     {405, typeid(GBL::ConfLogControllerC)},
+    {406, typeid(GBL::ConfigTiltAndMeteoControllerC)},
     {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
+    {408, typeid(GBL::ConfigNmeaOutputControllerC)},
+    {409, typeid(GBL::ConfigNmeaOutputControllerC)},
     {412, typeid(GBL::ConfigPPSOutputControllerC)},
     {413, typeid(GBL::ConfigPointOccupationControllerC)},
     {414, typeid(GBL::QualityControlControllerC)},
     {415, typeid(GBL::ConfigRealTimeModeControllerC)},
     {418, typeid(GBL::ConfigSatSettingsControllerC)},
     {419, typeid(GBL::ConfigSeismicRecordControllerC)},
+    {420, typeid(GBL::ConfigTiltAndMeteoControllerC)},
     {421, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {422, typeid(GBL::ConfigTimeInitPosControllerC)},
     {424, typeid(GBL::ConfigExtOscillatorControllerC)},
@@ -184,7 +190,17 @@ const CommandRowT COMMAND_ROWS[] = {
      typeid(GBL::AntennaMgtExecTesterC)},
     {602, 0, 5903, 5902, typeid(ABL::ApplicationCommandC<GBL::GpsConfigManagementAppC, 602, ABL::CnfSetMgmtExecTesterC>),
      typeid(ABL::CnfSetMgmtExecTesterC)},
+    {802, 1, 5639, 5641,
+     typeid(ABL::ControllerCommandC<GBL::ConfigTiltAndMeteoControllerC, 802, ABL::DefaultExecuteTesterC, 420>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {804, 1, 5888, 5888, typeid(ABL::ControllerCommandC<GBL::ConfigNmeaOutputControllerC, 804>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {805, 1, 5886, 5886, typeid(ABL::ControllerCommandC<GBL::ConfigNmeaOutputControllerC, 805>),
+     typeid(ABL::DefaultExecuteTesterC)},
     {806, 1, 5534, 5533, typeid(ABL::ControllerCommandC<GBL::ConfigPPSOutputControllerC, 806>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {807, 1, 5642, 5640,
+     typeid(ABL::ControllerCommandC<GBL::ConfigTiltAndMeteoControllerC, 807, ABL::DefaultExecuteTesterC, 406>),
      typeid(ABL::DefaultExecuteTesterC)},
     {808, 1, 5092, 5408, typeid(ABL::ControllerCommandC<GBL::ConfigTimeInitPosControllerC, 808>),
      typeid(ABL::DefaultExecuteTesterC)},
