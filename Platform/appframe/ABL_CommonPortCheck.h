@@ -26,6 +26,13 @@ namespace ABL {
 
 class CommonPortCheckC : public UTL::CommandI {
 public:
+    static constexpr long ID = 964;
+    // The check's answers (Execute).
+    static constexpr long RESULT_KEPT = 0;      // the port's old user stays: do not use the port
+    static constexpr long RESULT_FREE = 1;      // the port may be used and its device suits
+    static constexpr long RESULT_UNSUITED = 2;  // the port may be used, its device does not suit; query: free
+    static constexpr long RESULT_USED = 4;      // query: another interface holds the port
+
     // The device fits a check works out.
     static constexpr long FIT_RADIO = 0;      // a radio that suits
     static constexpr long FIT_PHONE = 1;      // a phone that suits

@@ -3,6 +3,7 @@
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "appframe/ABL_CommonPortCheck.h"
 #include "appframe/ABL_ConfigModel.h"
 #include "appframe/ABL_DevicesController.h"
 #include "appframe/ABL_DevicesModel.h"
@@ -10,6 +11,8 @@
 #include "appframe/ABL_SingleControllerApp.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Dialog.h"
+
+#include <memory>
 
 namespace ABL {
 
@@ -131,6 +134,22 @@ void EditPortDeviceCtrlC::RemoveDevice()
     ShowDevice();
 }
 
+bool EditPortDeviceCtrlC::PortCheckAllows(long port, const CCF::ConfigSetProxyPtrT& proxy,
+                                          const CCF::ITF::DeviceProxyPtrT& device) const
+{
+    std::unique_ptr<UTL::CommandI> command(CommandFactoryContainerC::Instance()->CreateCommandObject(CommonPortCheckC::ID));
+    auto* check = dynamic_cast<CommonPortCheckC*>(command.get());
+    if (check == nullptr) {
+        return true; // no check registered: nobody else's use to weigh
+    }
+    check->SetPort(static_cast<unsigned char>(port & 0xFF));
+    check->SetCommonConfigSetProxy(proxy);
+    check->SetVisitorDevice(device);
+    check->SetInterfaceConfig(m_deviceKind);
+    check->SetInterfaceConfigID(m_interfaceId);
+    return check->Execute() != CommonPortCheckC::RESULT_KEPT;
+}
+
 bool EditPortDeviceCtrlC::Activate()
 {
     const long port = GetPort();
@@ -139,12 +158,15 @@ bool EditPortDeviceCtrlC::Activate()
     }
     const auto* model = static_cast<const ConfigModelC*>(GetModel());
     const CCF::ConfigSetProxyPtrT proxy = model != nullptr ? model->GetConfigSetProxy() : CCF::ConfigSetProxyPtrT();
+    const CCF::ITF::DeviceProxyPtrT wanted = GetDevice();
+    if (!PortCheckAllows(port, proxy, wanted)) {
+        return false;
+    }
     CCF::PortDeviceConfigC ports;
     if (ports.get(proxy) != CPI::RC_OK) {
         return false;
     }
     const CCF::ITF::DeviceProxyPtrT onPort = ports.getDeviceOnPort(static_cast<short>(port));
-    const CCF::ITF::DeviceProxyPtrT wanted = GetDevice();
     if (wanted) {
         if (ports.setDeviceActiveOnPort(wanted, static_cast<short>(port)) != CPI::RC_OK) {
             return false;

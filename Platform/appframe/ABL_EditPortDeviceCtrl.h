@@ -16,10 +16,15 @@
 //   the port has no device until the port changes or SetDevice. The device
 //   line shows the device's name, "No device" (7728) without one; it is
 //   never edited.
-// - Activate takes the chosen port and its device into use in the edited
-//   set: the device is put active on the port, or, after RemoveDevice, the
-//   set's device on the port is taken off it. False, and the set as it
-//   was, without a chosen port or when the set refuses the port item.
+// - Activate first runs the system's port check (command 964, when one is
+//   registered) on the chosen port, its device, the device kind and the
+//   interface id: the check may ask whether the port's old user gives it up
+//   and switches that user off in the edited set; when the old user stays
+//   the activation is refused. It then takes the chosen port and its device
+//   into use in the edited set: the device is put active on the port, or,
+//   after RemoveDevice, the set's device on the port is taken off it.
+//   False, and the port item as it was, without a chosen port, when the
+//   check keeps the old user or when the set refuses the port item.
 // - The interface configuration id names the link the lines edit (2115 the
 //   real-time input, 2116 and 2186 the reference outputs); the page sets it
 //   and reads it back.
@@ -105,6 +110,8 @@ public:
     GUI::ComboLineCtrlC* GetDeviceLine() const { return m_device; }
 
 private:
+    // The port check's word on putting this control's use on `port`.
+    bool PortCheckAllows(long port, const CCF::ConfigSetProxyPtrT& proxy, const CCF::ITF::DeviceProxyPtrT& device) const;
     void OnPortChanged(unsigned short event, unsigned long param);
     void OnDeviceListClosed(unsigned short code, unsigned long result);
     void ShowDevice();

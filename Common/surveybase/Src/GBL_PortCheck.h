@@ -29,11 +29,6 @@ namespace GBL {
 
 class PortCheckC : public ABL::CommonPortCheckC, public QCF::ITF::CorvoDeviceProxyVisitorC {
 public:
-    static constexpr long ID = 964;
-    static constexpr long RESULT_KEPT = 0;
-    static constexpr long RESULT_FREE = 1;
-    static constexpr long RESULT_UNSUITED = 2;
-    static constexpr long RESULT_USED = 4;
     static constexpr unsigned long MSG_PORT_USED = 956;
 
     long Execute() override;

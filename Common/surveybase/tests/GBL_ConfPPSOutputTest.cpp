@@ -185,8 +185,9 @@ TEST_F(ConfPPSOutputTest, QuitInTheChooserLeavesThePageWithNothingStored)
     EXPECT_EQ(Stored().m_vecNotifications[0].getPort(), 1);
 }
 
-// A notification on the port of a tilt sensor: the set refuses it, the
-// page says so and stays open; after choosing no message CONT stores.
+// A notification on the port of a tilt sensor: the port check asks whether
+// the sensor gives the port up; kept, the page says so and stays open;
+// after choosing no message CONT stores.
 TEST_F(ConfPPSOutputTest, ARefusedStoreIsShownAndThePageStaysOpen)
 {
     QCF::TiltConfigC tilt;
@@ -200,7 +201,11 @@ TEST_F(ConfPPSOutputTest, ARefusedStoreIsShownAndThePageStaysOpen)
     item.m_vecNotifications = {Notification(2, 1, false)};
     Store(item);
     OpenScreen(new GBL::ConfigPPSOutputControllerC);
+    constexpr long KEEP = 8;
+    ABL::MessageAnswersC::Push(KEEP);
     Press({GUI::KEY_CURSOR_LEFT, GUI::KEY_F1}); // output on
+    long unused = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unused)) << "the port check asked";
     EXPECT_TRUE(IsOpen());
     EXPECT_EQ(ScreenTest::Utf8(ConfigScreenFixture::Screen().message), "The settings could not be stored");
     EXPECT_FALSE(Stored().m_bPPSOn);

@@ -194,10 +194,9 @@ TEST_F(ConfTiltMeteoTest, TheNotificationPortIsChosenNeverMadeUp)
     EXPECT_FALSE(IsOpen()) << "quitting the chooser leaves the page";
 }
 
-// A message on the sensor's own port is message 1901; a set that refuses
-// the sensor (its port held by an NMEA output) is said on the message line.
-// Either way the page stays and nothing is stored.
-TEST_F(ConfTiltMeteoTest, RefusalsKeepThePageOpen)
+// A message on the sensor's own port is message 1901: the page stays and
+// nothing is stored.
+TEST_F(ConfTiltMeteoTest, AMessageOnTheSensorsOwnPortIsRefused)
 {
     Put<QCF::TiltConfigC>(true, 1000, 2, true, 2, 1);
     Open(Ctl::CONTROLLER_TILT);
@@ -206,8 +205,15 @@ TEST_F(ConfTiltMeteoTest, RefusalsKeepThePageOpen)
     long unused = 0;
     EXPECT_FALSE(ABL::MessageAnswersC::Take(unused)) << "message 1901 was shown";
     EXPECT_TRUE(IsOpen());
-    CloseAll();
+}
 
+// The sensor's port held by an NMEA output: the port check asks whether
+// the output gives it up; kept, the page says so and stays with nothing
+// stored; given up, the output is switched off and the sensor stored.
+TEST_F(ConfTiltMeteoTest, APortHeldByAnotherUseIsFreedOnlyOnYes)
+{
+    constexpr long YES = 4;
+    constexpr long NO = 8;
     Put<QCF::TiltConfigC>(false, 1000, 2, true, 1, 0);
     QCF::NmeaOutConfigC nmea;
     QCF::NmeaOutConfigItemC output;
@@ -219,10 +225,22 @@ TEST_F(ConfTiltMeteoTest, RefusalsKeepThePageOpen)
     Press({GUI::KEY_CURSOR_LEFT}); // used: yes
     ASSERT_EQ(Line(Page::LINE_ON)->GetComboBoxCtrl()->GetSelectedId(), 1);
     ASSERT_TRUE(Sensor()->GetPage()->GetPortDeviceCtrl()->SetPort(3));
+    ABL::MessageAnswersC::Push(NO);
     Press({GUI::KEY_F1});
+    long unused = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unused)) << "the port check asked";
     EXPECT_TRUE(IsOpen());
     EXPECT_EQ(ScreenTest::Utf8(Screen().message), ScreenTest::Utf8(StringC(0, ABL::MSG_NOT_STORED).View()));
     EXPECT_FALSE(Read<QCF::TiltConfigC>().m_vecItems[0].isActive()) << "nothing stored";
+    EXPECT_TRUE(Read<QCF::NmeaOutConfigC>().m_vecItems[0].isActive());
+
+    ABL::MessageAnswersC::Push(YES);
+    Press({GUI::KEY_F1});
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unused));
+    EXPECT_FALSE(IsOpen());
+    EXPECT_TRUE(Read<QCF::TiltConfigC>().m_vecItems[0].isActive());
+    EXPECT_EQ(Read<QCF::TiltConfigC>().m_vecItems[0].getPort(), 3);
+    EXPECT_FALSE(Read<QCF::NmeaOutConfigC>().m_vecItems[0].isActive()) << "the output gave the port up";
 }
 
 } // namespace GblConfTiltMeteoTests
