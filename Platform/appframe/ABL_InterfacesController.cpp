@@ -1,5 +1,6 @@
 #include "appframe/ABL_InterfacesController.h"
 
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_InterfacesDialog.h"
 
 #include <algorithm>
@@ -80,6 +81,18 @@ bool InterfacesControllerC::GetInterfaceInfo(short, StringC&, StringC&, StringC&
 void InterfacesControllerC::OnSelectionChanged()
 {
     UpdateFunctionKeys();
+}
+
+void InterfacesControllerC::UpdateFunctionKeys()
+{
+    SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT));
+    SetFunctionKey(GUI::FK_SHF6, FKDef(0, TOK_QUIT));
+}
+
+void InterfacesControllerC::UnsetFunctionKeys()
+{
+    HideFunctionKey(GUI::FK_F1);
+    HideFunctionKey(GUI::FK_SHF6);
 }
 
 void InterfacesControllerC::OnListEvent(unsigned short event, unsigned long)

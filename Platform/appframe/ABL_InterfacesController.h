@@ -19,7 +19,9 @@
 //   come and go; a removed selected row passes it to the first row.
 // - A new selection runs OnSelectionChanged, whose base runs
 //   UpdateFunctionKeys; the system sets its keys there and takes them away
-//   in UnsetFunctionKeys (both do nothing in the base).
+//   in UnsetFunctionKeys. The base's own keys are F1 CONT (TOK_CONT) and
+//   SHIFT+F6 QUIT (TOK_QUIT), set by its UpdateFunctionKeys and taken away
+//   by its UnsetFunctionKeys; a variant calls them from its own.
 #include "appframe/ABL_ConfigController.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
@@ -49,8 +51,8 @@ public:
 protected:
     virtual bool GetInterfaceInfo(short id, StringC& name, StringC& port, StringC& device);
     virtual void OnSelectionChanged();
-    virtual void UpdateFunctionKeys() {}
-    virtual void UnsetFunctionKeys() {}
+    virtual void UpdateFunctionKeys();
+    virtual void UnsetFunctionKeys();
 
     void OnInitController() override;
 

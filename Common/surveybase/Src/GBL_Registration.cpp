@@ -48,6 +48,7 @@
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_GpsConfPowerUpDn.h"
 #include "GBL_GpsRefStatusCmd.h"
+#include "GBL_InterfacesEdit.h"
 #include "GBL_PortCheck.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
@@ -129,6 +130,7 @@ ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 ControllerCommandFactoryC<GBL::ConfigAntennaControllerC, 201, CONTROLLER_COMMAND, 5976, 5402> g_command201;
 ControllerCommandFactoryC<GBL::GblConfigDisplayControllerC, 206, CONTROLLER_COMMAND, 5995, 5994> g_command206;
 ControllerCommandFactoryC<GBL::ConfEventInputControllerC, 208, CONTROLLER_COMMAND, 4730, 4729> g_command208;
+ControllerCommandFactoryC<GBL::GpsConfigInterfacesEditCtrlC, 216, CONTROLLER_COMMAND, 5087, 5086> g_command216;
 ControllerCommandFactoryC<ABL::ConfLightsBeepControllerC, 218, CONTROLLER_COMMAND, 7664, 7663> g_command218;
 ControllerCommandFactoryC<GBL::ConfLogControllerC, 219, CONTROLLER_COMMAND, 5975, 5974> g_command219;
 ControllerCommandFactoryC<GBL::GpsConfPowerUpDnControllerC, 221, CONTROLLER_COMMAND, 4842, 4841> g_command221;

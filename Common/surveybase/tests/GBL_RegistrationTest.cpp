@@ -37,6 +37,7 @@
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_GpsConfPowerUpDn.h"
 #include "GBL_GpsRefStatusCmd.h"
+#include "GBL_InterfacesEdit.h"
 #include "GBL_PortCheck.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
@@ -150,6 +151,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {206, 1, 5995, 5994, typeid(ABL::ControllerCommandC<GBL::GblConfigDisplayControllerC, 206>),
      typeid(ABL::DefaultExecuteTesterC)},
     {208, 1, 4730, 4729, typeid(ABL::ControllerCommandC<GBL::ConfEventInputControllerC, 208>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {216, 1, 5087, 5086, typeid(ABL::ControllerCommandC<GBL::GpsConfigInterfacesEditCtrlC, 216>),
      typeid(ABL::DefaultExecuteTesterC)},
     {218, 1, 7664, 7663, typeid(ABL::ControllerCommandC<ABL::ConfLightsBeepControllerC, 218>),
      typeid(ABL::DefaultExecuteTesterC)},

@@ -2,6 +2,7 @@
 // system's order, filled from its answers, refreshed when asked, and the
 // system's keys following the selection.
 #include "AblTestSystem.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_InterfacesController.h"
 #include "appframe/ABL_InterfacesDialog.h"
 
@@ -23,6 +24,7 @@ class TestInterfacesC : public ABL::InterfacesControllerC {
 public:
     std::map<short, InterfaceRowT> known;
     int keyUpdates = 0;
+    void Unset() { UnsetFunctionKeys(); }
 
 protected:
     bool GetInterfaceInfo(short id, StringC& name, StringC& port, StringC& device) override
@@ -36,7 +38,11 @@ protected:
         device = it->second.device;
         return true;
     }
-    void UpdateFunctionKeys() override { ++keyUpdates; }
+    void UpdateFunctionKeys() override
+    {
+        ++keyUpdates;
+        ABL::InterfacesControllerC::UpdateFunctionKeys();
+    }
 };
 
 class InterfacesScreenTest : public ABL::TEST::AblScreenTest {
@@ -116,6 +122,20 @@ TEST_F(InterfacesScreenTest, TheSelectionStaysOnItsRowAndTheKeysFollowIt)
     EXPECT_EQ(screen->GetSelectedInterface(), 1) << "the selected row went: the first is selected";
     EXPECT_EQ(screen->keyUpdates, before + 2) << "and the keys follow";
     EXPECT_FALSE(screen->RemoveInterface(2));
+}
+
+// The framework's keys: F1 CONT closes the screen, SHIFT+F6 QUIT; a variant
+// that unsets its keys takes them away too.
+TEST_F(InterfacesScreenTest, TheFrameworksKeysAreContAndQuit)
+{
+    ASSERT_TRUE(screen->AddInterface(1));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NE(screen->GetFunctionKey(GUI::FK_F1), nullptr);
+    EXPECT_EQ(screen->GetFunctionKey(GUI::FK_F1)->usTok, ABL::TOK_CONT);
+    EXPECT_EQ(screen->GetFunctionKey(GUI::FK_SHF6)->usTok, ABL::TOK_QUIT);
+    screen->Unset();
+    EXPECT_FALSE(screen->GetFunctionKey(GUI::FK_F1)->IsDefined());
+    EXPECT_FALSE(screen->GetFunctionKey(GUI::FK_SHF6)->IsDefined());
 }
 
 } // namespace

@@ -1,0 +1,229 @@
+#include "GBL_InterfacesEdit.h"
+
+#include "GBL_Assert.h"
+#include "GBL_ConfigRadioChannelDlg.h"
+#include "GBL_ConfigRealTimeMode.h"
+#include "GBL_DeviceConfigPage.h"
+#include "GBL_DeviceSupportInfoTester.h"
+
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+#include "appframe/ABL_ConfigIPPortModel.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_InterfacesDialog.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_SystemState.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Services.h"
+#include "utilkit/UTL_LogManagement.h"
+
+#include <array>
+
+namespace GBL {
+
+namespace {
+
+constexpr const char* SOURCE = "GBL_InterfacesEdit";
+constexpr unsigned long TRACE_KEYS = 296;
+constexpr unsigned short TOK_HELP = 5489;
+constexpr unsigned short TOK_EDIT = 6365;
+constexpr unsigned short TOK_CONFIGURE = 6521;
+// "No device on this port", in a box with one acknowledge answer.
+constexpr unsigned long MSG_NO_DEVICE = 4315;
+constexpr long BOX_INFORMATION = 0;
+constexpr long ANSWER_ACKNOWLEDGE = 2;
+constexpr char16_t NOT_SUPPORTED[] = u"Interface configuration not supported";
+// The applications that hold the pages of rows 1, 2 and 7 while they run:
+// the real-time status screen and the hidden-point application.
+constexpr long APP_REAL_TIME_STATUS = 412;
+constexpr long APP_HIDDEN_POINT = 10000;
+// The framework's IP port page of a network port.
+constexpr long CTRL_IP_PORT = 428;
+constexpr unsigned FIRST_NET_PORT = 6;
+// The page of each row, by row (index 0 unused); -1: none.
+constexpr std::array<long, 15> ROW_PAGES = {-1,  415, 415, 0,   408, 409, 410, 403,
+                                            420, 406, 412, 402, 416, 431, 424};
+
+} // namespace
+
+GpsConfigInterfacesEditCtrlC::GpsConfigInterfacesEditCtrlC()
+{
+    // The set this page and every page it opens edit: the current user set.
+    (void)SetModel(new ABL::ConfigModelC); // a configuration model: taken
+}
+
+void GpsConfigInterfacesEditCtrlC::OnInitController()
+{
+    GPSConfigInterfacesControllerC::OnInitController();
+    GetInterfacesDialog()->SetHelpTok(TOK_HELP);
+    m_connector.SetControledFk(GUI::FK_SHF4, this);
+}
+
+bool GpsConfigInterfacesEditCtrlC::MayEdit(PIT_InterfaceType row) const
+{
+    switch (row) {
+    case PIT_RealTime:
+    case PIT_RealTime2:
+        return GUI::AppMgntC::Instance()->GetApplication(APP_REAL_TIME_STATUS) == nullptr;
+    case PIT_HiddenPoint:
+        return GUI::AppMgntC::Instance()->GetApplication(APP_HIDDEN_POINT) == nullptr;
+    default:
+        return row >= PIT_AsciiInput && row <= PIT_ExtOscillator;
+    }
+}
+
+void GpsConfigInterfacesEditCtrlC::OnControllerActivated()
+{
+    GPSConfigInterfacesControllerC::OnControllerActivated();
+    UpdateFunctionKeys();
+}
+
+void GpsConfigInterfacesEditCtrlC::UnsetFunctionKeys()
+{
+    GPSConfigInterfacesControllerC::UnsetFunctionKeys();
+    HideFunctionKey(GUI::FK_F3);
+    HideFunctionKey(GUI::FK_F4);
+    HideFunctionKey(GUI::FK_SHF4);
+}
+
+void GpsConfigInterfacesEditCtrlC::UpdateFunctionKeys()
+{
+    if (dynamic_cast<ConfigRadioChannelDlgC*>(GetDialog(eF4Ctrl)) != nullptr) {
+        return; // the radio's channel dialog keeps its own keys
+    }
+    DeactivateFunctionKeys();
+    UnsetFunctionKeys();
+    GPSConfigInterfacesControllerC::UpdateFunctionKeys();
+    const PIT_InterfaceType row = GetSelectedInterface();
+    if (MayEdit(row)) {
+        SetFunctionKey(GUI::FK_F3, FKDef(0, TOK_EDIT));
+    }
+
+    CCF::ITF::DeviceProxyPtrT device;
+    unsigned port = NO_PORT;
+    bool enable = GetDeviceForInterface(device, port) && device;
+    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE_KEYS,
+                             "GpsConfigInterfacesEditCtrlC::UpdateFunctionKeys1<enable:%d Port:%d>\n", enable ? 1 : 0,
+                             static_cast<int>(port));
+    if (GetPortType(port) == PORT_TYPE_NETWORK) {
+        QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
+        device = configurator != nullptr
+                     ? configurator->getCorvoInterfController()->getDeviceProxyCollection()->getNetPortDevice(
+                           static_cast<unsigned char>(port - (FIRST_NET_PORT - 1)))
+                     : CCF::ITF::DeviceProxyPtrT();
+        enable = static_cast<bool>(device);
+        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE_KEYS,
+                                 "GpsConfigInterfacesEditCtrlC::UpdateFunctionKeys2<enable:%d>\n", enable ? 1 : 0);
+    }
+    // The connect key follows the selected row: without a device the row
+    // may configure, the connector holds none.
+    CCF::ITF::DeviceProxyPtrT connected;
+    if (enable && IsInterfaceUsed(row) && DeviceSupportInfoTesterC(device).IsConfigurable()) {
+        connected = device;
+        SetFunctionKey(GUI::FK_F4, FKDef(0, TOK_CONFIGURE));
+    }
+    (void)m_connector.SetDevice(connected); // the key shows whether it took the device
+    ActivateFunctionKeys();
+}
+
+void GpsConfigInterfacesEditCtrlC::OnActiveDialogClosed(long id, long result)
+{
+    if (id == DIALOG_ID) {
+        GPSConfigInterfacesControllerC::OnActiveDialogClosed(id, result);
+        return;
+    }
+    (void)DestroyDialog(id); // a dialog destroyed inside its own Close is gone already
+    (void)SetActiveDialog(DIALOG_ID, true); // the table, there from the start
+    (void)RefreshInterface(GetSelectedInterface()); // refused only without a selected row
+    UpdateFunctionKeys();
+}
+
+void GpsConfigInterfacesEditCtrlC::OnF3Pressed()
+{
+    const PIT_InterfaceType row = GetSelectedInterface();
+    if (row < PIT_RealTime || row > PIT_ExtOscillator) {
+        GUI::DesktopC::Instance()->MessageShow(StringC(NOT_SUPPORTED));
+        return;
+    }
+    if (row == PIT_HiddenPoint && ABL::SystemStateC::Instance()->IsSensorActivated()) {
+        return; // the hidden-point page is not for a running sensor
+    }
+    GUI::ControllerC* page = ABL::ControllerFactoryContainerC::Instance()->CreateController(ROW_PAGES[row]);
+    if (page == nullptr) {
+        return;
+    }
+    if (row == PIT_RealTime2) {
+        if (auto* realTime = dynamic_cast<ConfigRealTimeModeControllerC*>(page)) {
+            realTime->ShowPage2();
+        }
+    }
+    (void)Expect(ApplyConfigSetProxy(page->GetModel()), __FILE__, __LINE__, "ApplyConfigSetProxy( pCtrl->GetModel() )");
+    if (!Expect(AddController(eF3Ctrl, page, false), __FILE__, __LINE__, "AddController( eF3Ctrl, pCtrl, false )")) {
+        delete page;
+        return;
+    }
+    (void)Expect(SetActiveController(eF3Ctrl, true), __FILE__, __LINE__, "SetActiveController( eF3Ctrl, true )");
+    UnsetFunctionKeys();
+}
+
+void GpsConfigInterfacesEditCtrlC::OnF4Pressed()
+{
+    GUI::HourGlasC hourGlass;
+    CCF::ITF::DeviceProxyPtrT device;
+    unsigned port = NO_PORT;
+    if (!GetDeviceForInterface(device, port)) {
+        GUI::DesktopC::Instance()->MessageShow(StringC(NOT_SUPPORTED));
+        return;
+    }
+    if (device) {
+        if (GetDialog(eF4Ctrl) != nullptr) {
+            (void)DestroyDialog(eF4Ctrl); // there: never refused
+        }
+        DeviceConfigPageC page(device, DeviceConfigPageC::GP_OWN_DIALOG);
+        if (page.HasPage() && page.OpenIn(*this, eF4Ctrl, GetConfigModelC()->GetConfigSetProxy())) {
+            UnsetFunctionKeys();
+        }
+        return;
+    }
+    if (GetPortType(port) == PORT_TYPE_NETWORK) {
+        GUI::ControllerC* page = ABL::ControllerFactoryContainerC::Instance()->CreateController(CTRL_IP_PORT);
+        if (page == nullptr) {
+            return;
+        }
+        if (auto* model = dynamic_cast<ABL::ConfigIPPortModelC*>(page->GetModel())) {
+            (void)Expect(model->SetNETPort(port - FIRST_NET_PORT), __FILE__, __LINE__,
+                         "poModel->SetNETPort( port - 6 )");
+        }
+        if (!Expect(AddController(eF4Ctrl, page, false), __FILE__, __LINE__, "AddController( eF4Ctrl, pCtrl, false )")) {
+            delete page;
+            return;
+        }
+        (void)Expect(SetActiveController(eF4Ctrl, true), __FILE__, __LINE__, "SetActiveController( eF4Ctrl, true )");
+        UnsetFunctionKeys();
+        return;
+    }
+    (void)ABL::ShowMessage(ABL::MsgDefC(BOX_INFORMATION, MSG_NO_DEVICE, ABL::MsgDefC::FRAMEWORK_TEXT_APP,
+                                        MSG_NO_DEVICE, 0, ANSWER_ACKNOWLEDGE)); // acknowledged only
+}
+
+void GpsConfigInterfacesEditCtrlC::OnSHF4Pressed()
+{
+    if (!m_connector.HasDevice()) {
+        return;
+    }
+    const FKDef* key = GetFunctionKey(GUI::FK_SHF4);
+    if (key == nullptr) {
+        return;
+    }
+    // The device reports a failed call or hang-up itself; the key shows
+    // the state it reached.
+    if (key->usTok == ConnectDeviceC::TOK_CONNECT) {
+        (void)m_connector.Connect();
+    } else if (key->usTok == ConnectDeviceC::TOK_DISCONNECT) {
+        (void)m_connector.DisConnect();
+    }
+}
+
+} // namespace GBL
