@@ -129,7 +129,9 @@ TEST_F(InterfacesScreenTest, TheSelectionStaysOnItsRowAndTheKeysFollowIt)
 TEST_F(InterfacesScreenTest, TheFrameworksKeysAreContAndQuit)
 {
     ASSERT_TRUE(screen->AddInterface(1));
+    ASSERT_TRUE(screen->AddInterface(2));
     GUI::PresentationLoopC::ProcessPending();
+    Press({GUI::KEY_CURSOR_DOWN});
     ASSERT_NE(screen->GetFunctionKey(GUI::FK_F1), nullptr);
     EXPECT_EQ(screen->GetFunctionKey(GUI::FK_F1)->usTok, ABL::TOK_CONT);
     EXPECT_EQ(screen->GetFunctionKey(GUI::FK_SHF6)->usTok, ABL::TOK_QUIT);
