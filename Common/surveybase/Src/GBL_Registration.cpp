@@ -21,6 +21,7 @@
 #include "GBL_BeginPanel.h"
 #include "GBL_BluetoothDevicesController.h"
 #include "GBL_DOPCtrl.h"
+#include "GBL_DevicesController.h"
 #include "GBL_HeightCtrl.h"
 #include "GBL_HiddenPtApplication.h"
 #include "GBL_OccupationCtrl.h"
@@ -49,9 +50,11 @@
 #include "GBL_GpsConfPowerUpDn.h"
 #include "GBL_GpsRefStatusCmd.h"
 #include "GBL_InterfacesEdit.h"
+#include "GBL_InterfacesStatus.h"
 #include "GBL_PortCheck.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
+#include "GBL_RemoteInterfaces.h"
 #include "GBL_StatusTiltAndMeteo.h"
 #include "GBL_ToggleMaxTrack.h"
 #include "Status/GBL_GpsStatusSurveyOccupInfo.h"
@@ -98,6 +101,7 @@ ControllerFactoryC<ABL::ConfigWizardModeControllerC, 13> g_controller13;
 ControllerFactoryC<GBL::GblUnitsFormatsControllerC, 11> g_controller11;
 ControllerFactoryC<GBL::GPSBeginPanelControllerC, 100> g_controller100;
 ControllerFactoryC<GBL::VersionControllerC, 106> g_controller106;
+ControllerFactoryC<GBL::GPSDevicesControllerC, 109> g_controller109;
 ControllerFactoryC<GBL::SurveyControllerC, 114> g_controller114;
 ControllerFactoryC<GBL::SurveyConfigControllerC, 115> g_controller115;
 ControllerFactoryC<GBL::GPSSetupRefPanelControllerC, 116> g_controller116;
@@ -116,6 +120,7 @@ ControllerFactoryC<GBL::ConfigPPSOutputControllerC, 412> g_controller412;
 ControllerFactoryC<GBL::ConfigPointOccupationControllerC, 413> g_controller413;
 ControllerFactoryC<GBL::QualityControlControllerC, 414> g_controller414;
 ControllerFactoryC<GBL::ConfigRealTimeModeControllerC, 415> g_controller415;
+ControllerFactoryC<GBL::GpsConfigRemoteInterfacesCtrlC, 416> g_controller416;
 ControllerFactoryC<GBL::ConfigSatSettingsControllerC, 418> g_controller418;
 ControllerFactoryC<GBL::ConfigSeismicRecordControllerC, 419> g_controller419;
 ControllerFactoryC<GBL::ConfigTiltAndMeteoControllerC, 420> g_controller420;
@@ -124,6 +129,7 @@ ControllerFactoryC<GBL::ConfigTimeInitPosControllerC, 422> g_controller422;
 ControllerFactoryC<GBL::ConfigExtOscillatorControllerC, 424> g_controller424;
 ControllerFactoryC<GBL::ChooseNotificPortControllerC, 425> g_controller425;
 ControllerFactoryC<GBL::ConfigRingBufferControllerC, 426> g_controller426;
+ControllerFactoryC<GBL::GpsStatusRemoteInterfacesCtrlC, 429> g_controller429;
 ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 
 // ----- controller commands -----
@@ -140,6 +146,7 @@ ControllerCommandFactoryC<GBL::ConfigRealTimeModeControllerC, 228, CONTROLLER_CO
 ControllerCommandFactoryC<GBL::ConfigSeismicRecordControllerC, 232, CONTROLLER_COMMAND, 4494, 5404> g_command232;
 ControllerCommandFactoryC<GBL::GblUnitsFormatsControllerC, 235, CONTROLLER_COMMAND, 7006, 7007> g_command235;
 ControllerCommandFactoryC<GBL::ConfigExtOscillatorControllerC, 236, CONTROLLER_COMMAND, 4721, 4720> g_command236;
+ControllerCommandFactoryC<GBL::GpsConfigInterfacesStatusCtrlC, 403, CONTROLLER_COMMAND, 5085, 5084> g_command403;
 ControllerCommandFactoryC<GBL::VersionControllerC, 404, CONTROLLER_COMMAND, 5986, 5708> g_command404;
 ControllerCommandFactoryC<GBL::StatusLoggingControllerC, 406, CONTROLLER_COMMAND, 5965, 5967> g_command406;
 // The tilt and meteo commands open the one status screen as the controller

@@ -8,6 +8,7 @@
 #include "GBL_BeginPanel.h"
 #include "GBL_BluetoothDevicesController.h"
 #include "GBL_DOPCtrl.h"
+#include "GBL_DevicesController.h"
 #include "GBL_HeightCtrl.h"
 #include "GBL_HiddenPtApplication.h"
 #include "GBL_OccupationCtrl.h"
@@ -38,9 +39,11 @@
 #include "GBL_GpsConfPowerUpDn.h"
 #include "GBL_GpsRefStatusCmd.h"
 #include "GBL_InterfacesEdit.h"
+#include "GBL_InterfacesStatus.h"
 #include "GBL_PortCheck.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
+#include "GBL_RemoteInterfaces.h"
 #include "GBL_StatusTiltAndMeteo.h"
 #include "GBL_ToggleMaxTrack.h"
 #include "Status/GBL_GpsStatusSurveyOccupInfo.h"
@@ -111,6 +114,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {11, typeid(GBL::GblUnitsFormatsControllerC)},
     {100, typeid(GBL::GPSBeginPanelControllerC)},
     {106, typeid(GBL::VersionControllerC)},
+    {109, typeid(GBL::GPSDevicesControllerC)},
     {114, typeid(GBL::SurveyControllerC)},
     {115, typeid(GBL::SurveyConfigControllerC)},
     {116, typeid(GBL::GPSSetupRefPanelControllerC)},
@@ -129,6 +133,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {413, typeid(GBL::ConfigPointOccupationControllerC)},
     {414, typeid(GBL::QualityControlControllerC)},
     {415, typeid(GBL::ConfigRealTimeModeControllerC)},
+    {416, typeid(GBL::GpsConfigRemoteInterfacesCtrlC)},
     {418, typeid(GBL::ConfigSatSettingsControllerC)},
     {419, typeid(GBL::ConfigSeismicRecordControllerC)},
     {420, typeid(GBL::ConfigTiltAndMeteoControllerC)},
@@ -137,6 +142,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {424, typeid(GBL::ConfigExtOscillatorControllerC)},
     {425, typeid(GBL::ChooseNotificPortControllerC)},
     {426, typeid(GBL::ConfigRingBufferControllerC)},
+    {429, typeid(GBL::GpsStatusRemoteInterfacesCtrlC)},
     {432, typeid(ABL::StatusInternetControllerC)},
 };
 
@@ -171,6 +177,8 @@ const CommandRowT COMMAND_ROWS[] = {
     {235, 1, 7006, 7007, typeid(ABL::ControllerCommandC<GBL::GblUnitsFormatsControllerC, 235>),
      typeid(ABL::DefaultExecuteTesterC)},
     {236, 1, 4721, 4720, typeid(ABL::ControllerCommandC<GBL::ConfigExtOscillatorControllerC, 236>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {403, 1, 5085, 5084, typeid(ABL::ControllerCommandC<GBL::GpsConfigInterfacesStatusCtrlC, 403>),
      typeid(ABL::DefaultExecuteTesterC)},
     {404, 1, 5986, 5708, typeid(ABL::ControllerCommandC<GBL::VersionControllerC, 404>), typeid(ABL::DefaultExecuteTesterC)},
     {406, 1, 5965, 5967, typeid(ABL::ControllerCommandC<GBL::StatusLoggingControllerC, 406>),
