@@ -3,6 +3,8 @@
 #include "GBL_PortCheck.h"
 
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "uikit/GUI_Services.h"
 
 namespace GBL {
@@ -21,6 +23,12 @@ ABL::DevicesControllerC::DeviceListT GPSDevicesControllerC::Classify(const Devic
     }
 }
 
+CCF::ITF::DeviceProxyCollectionC* GPSDevicesControllerC::ReceiverDevices()
+{
+    QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
+    return configurator != nullptr ? configurator->getCorvoInterfController()->getDeviceProxyCollection() : nullptr;
+}
+
 void GPSDevicesControllerC::AddNoDevice()
 {
     if (AddDevice(ABL::DevicesDialogC::DL_OTHERS, DeviceProxyPtrT())) {
@@ -37,7 +45,7 @@ void GPSDevicesControllerC::FillDeviceLists()
         FillGprsDeviceList(true);
         return;
     }
-    CCF::ITF::DeviceProxyCollectionC* devices = GetDeviceCollection();
+    CCF::ITF::DeviceProxyCollectionC* devices = ReceiverDevices();
     if (devices == nullptr || GetDevicesDialog() == nullptr) {
         return;
     }
@@ -58,7 +66,7 @@ void GPSDevicesControllerC::FillDeviceLists()
 
 void GPSDevicesControllerC::FillGprsDeviceList(bool takeFilter)
 {
-    CCF::ITF::DeviceProxyCollectionC* devices = GetDeviceCollection();
+    CCF::ITF::DeviceProxyCollectionC* devices = ReceiverDevices();
     if (GetDevicesModel() == nullptr || devices == nullptr || GetDevicesDialog() == nullptr) {
         return;
     }

@@ -34,6 +34,8 @@ private:
     DeviceListT Classify(const DeviceProxyPtrT& device) const;
     // "No device", first on the others tab.
     void AddNoDevice();
+    // The receiver's device list; null without a receiver configurator.
+    static CCF::ITF::DeviceProxyCollectionC* ReceiverDevices();
 
     bool m_gprsFilter = true;
 };
