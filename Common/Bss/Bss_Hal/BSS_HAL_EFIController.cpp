@@ -4,6 +4,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace BSS::HAL {
@@ -21,7 +22,14 @@ constexpr int SYNC_ATTEMPTS = 50;
 constexpr unsigned char SYNC_LENGTH = 15;
 constexpr unsigned char SYNC_ANSWER = 0x8F;
 constexpr const char* BOARD_NUMBER = "100200300400500K";
+// The power-up reason a simulation set; negative while none is set.
+std::atomic<int> g_simulatedPowerUp{-1};
 } // namespace
+
+void setPowerUpModeForSimulation(int mode)
+{
+    g_simulatedPowerUp = mode;
+}
 
 EFIControllerC::EFIControllerC() : m_task(TASK_ID, QUEUE_LENGTH)
 {
@@ -231,6 +239,10 @@ long EFIControllerC::SetBatteryStatus(unsigned char a, unsigned char b, unsigned
 
 long EFIControllerC::GetPowerUpMode(EFI_POWER_UP_MODE* mode)
 {
+    if (const int simulated = g_simulatedPowerUp; simulated >= 0) {
+        *mode = static_cast<EFI_POWER_UP_MODE>(simulated);
+        return RC_OK;
+    }
     unsigned char system = 0;
     long rc = GetSystemStatus(&system);
     if (rc != RC_OK) {

@@ -184,4 +184,9 @@ private:
     EFI_BATTERY_CONDITION m_cache[3];
 };
 
+// The simulated board has no registers, so it cannot tell why it powered
+// up: a simulation (the host, a test) gives the reason GetPowerUpMode
+// answers from now on; a negative value takes it back.
+void setPowerUpModeForSimulation(int mode);
+
 } // namespace BSS::HAL

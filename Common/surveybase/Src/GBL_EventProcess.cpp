@@ -2,6 +2,7 @@
 
 #include "GBL_Config.h"
 #include "GBL_Firmware.h"
+#include "GBL_WakeUpSurveyApplication.h"
 
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
@@ -16,10 +17,15 @@
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_MsgInfo.h"
 #include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_SurveyExecuteTester.h"
+#include "Api/ODM_DbDatabaseInfo.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "utilkit/UTL_TextConvert.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/RSC_Beep.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace GBL {
 
@@ -52,6 +58,8 @@ constexpr unsigned short TEMPERATURE_TOO_HIGH = 1;
 
 // The wake-up subject's real-time-clock alarm.
 constexpr unsigned long WAKE_UP_ALARM = 1;
+// The command whose preconditions a wake-up survey needs.
+constexpr long WAKE_UP_APPLICATION = 10069;
 
 // Coordinate classes and sub-classes of the position type.
 constexpr int CLASS_NAVIGATION = 40;
@@ -171,6 +179,30 @@ void GblApplicationEventProcessC::OnSystemStart(unsigned short, unsigned long)
         return;
     }
     std::fputs("Yes, we started because a wake up session\n", stdout);
+    ABL::SurveyExecuteTesterC tester;
+    tester.SetCommandId(WAKE_UP_APPLICATION);
+    if (!tester.CanExecute()) {
+        std::fputs("Preconditions for wake up session NOT fullfilled\n", stdout);
+        return;
+    }
+    std::fputs("Preconditions for wake up session fullfilled\n", stdout);
+    const StringC jobFile = WakeUpSurveyApplicationC::GetMeasJobFileName();
+    if (!jobFile.IsEmpty()) {
+        const ABL::AppSystemInfoC::eDevicesT device = WakeUpSurveyApplicationC::GetMeasJobDevice();
+        ODM::DbDatabaseInfoC job;
+        job.SetDatabaseName(UTL::NarrowToUtf8(jobFile.View()).c_str());
+        std::printf("m_strActiveMeasJob: %s\n", job.GetDatabaseName());
+        std::printf("m_eActiveMeasDevice: %d\n", static_cast<int>(device));
+        // A job that does not open leaves the measuring job as it was; the
+        // session still runs.
+        (void)ABL::AppSystemInfoC::Instance()->ActivateMeasJob(job, device);
+    }
+    auto survey = std::make_unique<WakeUpSurveyApplicationC>();
+    if (GUI::AppMgntC::Instance()->SetActiveApp(survey.get())) {
+        (void)survey.release(); // the application management owns it now
+    } else {
+        std::fputs("The wake up survey could not be started\n", stdout);
+    }
 }
 
 void GblApplicationEventProcessC::OnTemperature(unsigned short event, unsigned long)

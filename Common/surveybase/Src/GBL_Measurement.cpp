@@ -98,6 +98,8 @@ public:
     BSS::TIM::RateC rateFilter;
     // Set while positions are lost; the loss reaches the model once.
     bool positionLost = false;
+    // Set when the caller's survey modifier holds instead of the configured one.
+    bool modifierKept = false;
 };
 
 // ----- the command -----
@@ -270,6 +272,12 @@ void MeasurementC::SetSurveyModel(SurveyModelC* model)
 
 SurveyModelC* MeasurementC::GetSurveyModel() const { return m_data->model; }
 
+void MeasurementC::KeepSurveyModifier(unsigned long modifier)
+{
+    m_data->modifierKept = true;
+    m_data->model->SetSurveyModifier(modifier);
+}
+
 MeasResultsC* MeasurementC::GetMeasResults() const { return &m_data->results; }
 
 SurveyStateT MeasurementC::GetSurveyState() const
@@ -401,7 +409,9 @@ void MeasurementC::ActivateMeasurement()
     MeasurementDataC& data = *m_data;
     data.reference = IsReference();
     ReadAntennaHeights();
-    data.model->LoadSurveyModifierFromConfig();
+    if (!data.modifierKept) {
+        data.model->LoadSurveyModifierFromConfig();
+    }
     data.positionLost = false;
     if (CSC::CommonStatusControllerC* status = StatusController()) {
         data.positionObserver.AttachHandle(status->getUserPositionSubject());
@@ -858,7 +868,7 @@ void MeasurementC::OnConfigChanged(unsigned short event, unsigned long itemId)
     if (model == nullptr) {
         return;
     }
-    if (itemId == ITEM_OCCUPATION || itemId == ITEM_ALL) {
+    if ((itemId == ITEM_OCCUPATION || itemId == ITEM_ALL) && !m_data->modifierKept) {
         model->LoadSurveyModifierFromConfig();
         if ((model->GetSurveyModifier() & ABL::SurveyModelC::SM_TimedStart) != 0 && GetSurveyState() == SS_Ready) {
             SetNextFullMinute();

@@ -159,6 +159,10 @@ public:
 
     void SetSurveyModel(SurveyModelC* model);
     SurveyModelC* GetSurveyModel() const;
+    // Gives the model a survey modifier of the caller's own (an unattended
+    // run) and keeps it: neither the activation nor a change of the
+    // occupation configuration reads the configured one again.
+    void KeepSurveyModifier(unsigned long modifier);
     MeasResultsC* GetMeasResults() const;
     // The screen's point-id generator (category 0 over the survey model),
     // made on first use.

@@ -1,0 +1,164 @@
+// The unattended run of a wake-up session in the whole system: a session is
+// stored while the system runs as usual; the system is switched off and
+// powered up again by the clock alarm at the session's start. The system
+// start then runs the session: the session's set is active with its antenna
+// height, the survey screen occupies the session's point by itself and the
+// session's end (the firmware clock moved past it) switches the system off.
+// Leaving the survey first cancels the end.
+#include "GBL_SurveyController.h"
+#include "GBL_SurveyModel.h"
+#include "GBL_WakeUpModel.h"
+#include "GBL_WakeUpSurveyApplication.h"
+#include "GblFirmwareRun.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_EFIController.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
+#include "Ccf/CCF_ConfigSetConfig.h"
+#include "Qcf/QCF_AntennaConfig.h"
+#include "Qmn/QMN_FirmwareStatus.h"
+#include "Wup/WUP_Controller.h"
+#include "Wup/WUP_DataManager.h"
+#include "uikit/GUI_AppMgnt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double WAKE_UP_RUN_DAY_S = 86400.0;
+constexpr uint32_t WAKE_UP_RUN_DURATION_S = 180;
+constexpr float WAKE_UP_RUN_HEIGHT = 1.375f;
+
+// The firmware clock set to a GPS date (days).
+void setWakeUpRunClock(double gpsDays)
+{
+    const auto ms =
+        static_cast<int64_t>((gpsDays - BSS::TIM::ModJulC::GPS_EPOCH_MJD) * WAKE_UP_RUN_DAY_S * 1000.0 + 0.5);
+    (void)BSS::TIM::GpsC::fromTotalMs(ms).makeToCurrentTime(); // the simulated clock always takes it
+}
+
+class WakeUpRunTest : public GblTest::FirmwareRunTest {
+protected:
+    void TearDown() override
+    {
+        BSS::HAL::setPowerUpModeForSimulation(-1);
+        FirmwareRunTest::TearDown();
+        BSS::TIM::GpsC::c_llSysTimeOffset = 0;
+    }
+
+    // Stores session 3 (point WU7, 3 minutes, tomorrow) on the running
+    // system's active set, switches the system off and powers it up by the
+    // alarm a second after the session's start.
+    void wakeUpForTheSession()
+    {
+        ASSERT_TRUE(startFirmware()) << QMN::FirmwareStatusC::get().failure;
+        const bool stored = onScreens([&] {
+            CCF::ConfigSetConfigC active;
+            if (active.get() != CPI::RC_OK) {
+                return false;
+            }
+            BSS::TIM::ModJulC now(BSS::TIM::GpsC::getCurrentTime());
+            m_start = std::floor(now.getDate()) + 1.0 + 10.0 / 24.0;
+            WUP::InfoC session;
+            session.unSessionId = 3;
+            session.start = BSS::TIM::ModJulC(m_start);
+            session.start.setTimeBase(BSS::TIM::TB_GPS);
+            session.duration = WAKE_UP_RUN_DURATION_S;
+            session.executions = 1;
+            session.antennaHeight = WAKE_UP_RUN_HEIGHT;
+            session.pointInputMode = WUP::POINT_ENTER;
+            std::char_traits<char16_t>::copy(session.pointId, u"WU7", 4);
+            std::char_traits<char16_t>::copy(session.configName, active.getName(),
+                                             std::char_traits<char16_t>::length(active.getName()) + 1);
+            m_setName = active.getName();
+            WUP::DataManagerC* store = GBL::WakeUpModelC::GetDataManager();
+            return store != nullptr && store->newWakeUpSession(session) == CPI::RC_OK;
+        });
+        ASSERT_TRUE(stored);
+        stopFirmware();
+        joinFirmware();
+
+        BSS::HAL::setPowerUpModeForSimulation(WUP::ControllerC::POWER_UP_BY_ALARM);
+        setWakeUpRunClock(m_start + 1.0 / WAKE_UP_RUN_DAY_S);
+        ASSERT_TRUE(startFirmware()) << QMN::FirmwareStatusC::get().failure;
+    }
+
+    // The session's run, once the system start made it the active
+    // application; null otherwise.
+    static GBL::WakeUpSurveyApplicationC* run()
+    {
+        return dynamic_cast<GBL::WakeUpSurveyApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    }
+
+    double m_start = 0.0;
+    std::u16string m_setName;
+};
+
+TEST_F(WakeUpRunTest, TheAlarmRunsTheSessionOnItsPointAndItsEndSwitchesTheSystemOff)
+{
+    wakeUpForTheSession();
+    struct SeenT {
+        bool running = false;
+        unsigned short session = 0;
+        unsigned long modifier = 0;
+        std::u16string point;
+        bool occupying = false;
+        float height = 0.0f;
+        std::u16string set;
+    };
+    const SeenT seen = onScreens([] {
+        SeenT s;
+        GBL::WakeUpSurveyApplicationC* app = run();
+        if (app == nullptr || app->GetSurveyController() == nullptr) {
+            return s;
+        }
+        s.running = app->GetSingleController() == app->GetSurveyController();
+        s.session = app->GetSessionId();
+        GBL::SurveyModelC* model = app->GetSurveyController()->GetSurveyModel();
+        s.modifier = model->GetSurveyModifier();
+        s.point = std::u16string(model->GetPointId().View());
+        s.occupying = app->GetSurveyController()->GetSurveyState() == GBL::SS_Occupying;
+        QCF::AntennaConfigC antenna;
+        if (antenna.get() == CPI::RC_OK) {
+            s.height = antenna.getStaticHeight().height;
+        }
+        CCF::ConfigSetConfigC active;
+        if (active.get() == CPI::RC_OK) {
+            s.set = active.getName();
+        }
+        return s;
+    });
+    ASSERT_TRUE(seen.running) << "the system start did not run the session";
+    EXPECT_EQ(seen.session, 3);
+    EXPECT_EQ(seen.modifier, GBL::WakeUpSurveyApplicationC::RUN_MODIFIER) << "start, store and end by themselves";
+    EXPECT_EQ(seen.point, u"WU7");
+    EXPECT_TRUE(seen.occupying) << "the occupation starts at once";
+    EXPECT_FLOAT_EQ(seen.height, WAKE_UP_RUN_HEIGHT) << "the session's height is the set's";
+    EXPECT_EQ(seen.set, m_setName);
+
+    // The session's end switches the system off.
+    setWakeUpRunClock(m_start + (WAKE_UP_RUN_DURATION_S + 1.0) / WAKE_UP_RUN_DAY_S);
+    ASSERT_TRUE(TestSupport::eventually(
+        [] { return QMN::FirmwareStatusC::get().state == QMN::FirmwareStateT::SWITCHED_OFF; }))
+        << "the system runs on after the session's end";
+    joinFirmware();
+}
+
+TEST_F(WakeUpRunTest, LeavingTheSurveyFirstCancelsTheSessionsEnd)
+{
+    wakeUpForTheSession();
+    const bool left = onScreens([] {
+        GBL::WakeUpSurveyApplicationC* app = run();
+        return app != nullptr && app->GetSurveyController() != nullptr &&
+               app->GetSurveyController()->Close(GUI::EC_KEY_QUIT, false);
+    });
+    ASSERT_TRUE(left);
+    setWakeUpRunClock(m_start + (WAKE_UP_RUN_DURATION_S + 1.0) / WAKE_UP_RUN_DAY_S);
+    EXPECT_EQ(onScreens([] { return run(); }), nullptr) << "the run ends with its survey";
+    EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::RUNNING);
+}
+
+} // namespace
