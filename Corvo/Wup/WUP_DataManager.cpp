@@ -264,10 +264,11 @@ long DataManagerC::newWakeUpSession(InfoC& info)
         m_ids.release(info.unSessionId);
         return rc;
     }
+    const SnapshotT before = snapshot();
     add(new WakeUpSessionC(info));
     m_ids.take(info.unSessionId);
     activateYoungest();
-    return saveWakeUpList();
+    return saveOrRestore(before);
 }
 
 long DataManagerC::updateWakeUpSession(unsigned short id, InfoC& info)
@@ -277,6 +278,7 @@ long DataManagerC::updateWakeUpSession(unsigned short id, InfoC& info)
     if (old == nullptr || info.unSessionId != id) {
         return RC_MODIFY_MISMATCH;
     }
+    const SnapshotT before = snapshot();
     m_sessions.remove(old);
     m_ids.setCount(static_cast<unsigned short>(m_ids.getCount() - 1));
     unsigned short conflictId = 0;
@@ -287,7 +289,7 @@ long DataManagerC::updateWakeUpSession(unsigned short id, InfoC& info)
     delete old;
     add(new WakeUpSessionC(info));
     activateYoungest();
-    return saveWakeUpList();
+    return saveOrRestore(before);
 }
 
 long DataManagerC::deleteWakeUpSession(unsigned short id)
@@ -297,21 +299,23 @@ long DataManagerC::deleteWakeUpSession(unsigned short id)
     if (session == nullptr) {
         return RC_NOT_FOUND;
     }
+    const SnapshotT before = snapshot();
     const bool wasActive = session->info().active != 0;
     erase(session);
     if (wasActive) {
         setActive(getYoungest());
     }
-    return saveWakeUpList();
+    return saveOrRestore(before);
 }
 
 long DataManagerC::deleteAllWakeUpSessions()
 {
     Guard guard(m_lock);
+    const SnapshotT before = snapshot();
     clear();
     m_ids.reset(); // also ids handed out for sessions never stored
     setActive(nullptr);
-    return saveWakeUpList();
+    return saveOrRestore(before);
 }
 
 long DataManagerC::loadWakeUpList()
@@ -350,6 +354,46 @@ long DataManagerC::saveWakeUpList()
     }
     const long closed = m_file.close();
     return rc != RC_OK ? rc : closed;
+}
+
+DataManagerC::SnapshotT DataManagerC::snapshot()
+{
+    SnapshotT before;
+    for (auto* node = m_sessions.getFirst(); node != nullptr; node = m_sessions.getNext(node)) {
+        sessionAt(node)->store(before.sessions.emplace_back().data());
+    }
+    before.ids = m_ids;
+    m_lastProgrammed.store(before.lastProgrammed.data());
+    before.haveLastProgrammed = m_haveLastProgrammed;
+    return before;
+}
+
+long DataManagerC::saveOrRestore(const SnapshotT& before)
+{
+    const long rc = saveWakeUpList();
+    if (rc == RC_OK) {
+        return rc;
+    }
+    // The file still holds the list as it was before: so does memory again,
+    // and the clock's alarm is set for the session that was active.
+    clear();
+    m_iterating = false;
+    WakeUpSessionC* active = nullptr;
+    for (const RecordT& record : before.sessions) {
+        auto* session = new WakeUpSessionC;
+        session->load(record.data());
+        add(session);
+        if (session->info().active != 0) {
+            active = session;
+        }
+    }
+    m_ids = before.ids;
+    m_lastProgrammed.load(before.lastProgrammed.data());
+    m_haveLastProgrammed = before.haveLastProgrammed;
+    if (active != nullptr || m_sessions.getFirst() == nullptr) {
+        setActive(active);
+    }
+    return rc;
 }
 
 WakeUpSessionC* DataManagerC::getYoungest()

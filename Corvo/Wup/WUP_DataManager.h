@@ -3,7 +3,9 @@
 // file "wakeup.ses" on the RAM disk, the check of a new session against the
 // planned executions of all others, and the session the real-time clock is
 // set for. Every call completes its list change and file write before it
-// returns; calls from several tasks are serialised on the store's lock.
+// returns; a change the file does not take is undone in memory as well, so
+// that memory and file agree on the list. Calls from several tasks are
+// serialised on the store's lock.
 #include "Bss/Bss_Tsk/BSS_TSK_List.h"
 #include "Wup/WUP_DataIO.h"
 #include "Wup/WUP_IDManager.h"
@@ -11,8 +13,10 @@
 #include "Wup/WUP_RTCManager.h"
 #include "Wup/WUP_WakeUpSession.h"
 
+#include <array>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace BSS::TSK {
 class TimeServiceRequestC;
@@ -81,6 +85,19 @@ private:
     void erase(WakeUpSessionC* session);
     void clear();
     void activateYoungest();
+    // What a change may alter: the sessions (in list order, as the file's
+    // records), the ids and the last programmed session.
+    using RecordT = std::array<unsigned char, WakeUpSessionC::RECORD_SIZE>;
+    struct SnapshotT {
+        std::vector<RecordT> sessions;
+        IDManagerC ids;
+        RecordT lastProgrammed{};
+        bool haveLastProgrammed = false;
+    };
+    SnapshotT snapshot();
+    // Saves the list after a change; when the save fails, the list, the ids
+    // and the alarm are those of `before` again.
+    [[nodiscard]] long saveOrRestore(const SnapshotT& before);
 
     std::recursive_mutex m_lock;
     BSS::TSK::ListC m_sessions;

@@ -9,13 +9,16 @@
 #include "Wup/WUP_Controller.h"
 #include "Wup/WUP_DataManager.h"
 
+#include "KillSweep.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <mutex>
@@ -178,6 +181,10 @@ TEST_F(WakeUpStoreTest, IdsRunOutAtTwentySessionsAndComeBackWhenAllAreDeleted)
     EXPECT_EQ(store.getFreeWakeUpSessionId(id), RC_LIST_FULL);
     InfoC extra = session(1, m_tomorrow + 30, 600);
     EXPECT_EQ(store.newWakeUpSession(extra), RC_LIST_FULL);
+    // A change of a stored session that is refused leaves the count as it was.
+    InfoC clash = session(2, m_tomorrow + 2, 600);
+    EXPECT_NE(store.updateWakeUpSession(2, clash), RC_OK);
+    EXPECT_TRUE(store.isMaxNumberOfWakeUpSessionsReached());
 
     ASSERT_EQ(store.deleteWakeUpSession(5), RC_OK);
     EXPECT_EQ(store.deleteWakeUpSession(5), RC_NOT_FOUND);
@@ -242,12 +249,94 @@ TEST_F(WakeUpStoreTest, AStoreKilledWhileSavingLeavesTheLastSavedListWhole)
     ASSERT_EQ(loaded.loadWakeUpList(), RC_OK);
     EXPECT_EQ(listedIds(loaded), (std::vector<unsigned short>{1, 2, 3}));
 
-    // A save that cannot take the file's place says so and changes nothing.
+    // A save that cannot take the file's place says so and changes nothing,
+    // neither on file nor in memory: a change refused stays undone.
     const std::filesystem::path file = DataManagerC::getFilePath();
     std::filesystem::rename(file, file.string() + ".kept");
     std::filesystem::create_directory(file);
     EXPECT_EQ(store.deleteWakeUpSession(1), RC_FILE_WRITE);
     EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_EQ(listedIds(store), (std::vector<unsigned short>{1, 2, 3}));
+    InfoC moved = session(1, m_tomorrow + 0.5, 600);
+    EXPECT_EQ(store.updateWakeUpSession(1, moved), RC_FILE_WRITE);
+    InfoC first;
+    ASSERT_EQ(store.getFirstWakeUpSession(first), RC_OK);
+    EXPECT_DOUBLE_EQ(first.start.getDate(), m_tomorrow) << "the old session stays";
+    unsigned short id = 0;
+    ASSERT_EQ(store.getFreeWakeUpSessionId(id), RC_OK);
+    InfoC added = session(id, m_tomorrow + 3, 600);
+    EXPECT_EQ(store.newWakeUpSession(added), RC_FILE_WRITE);
+    EXPECT_EQ(listedIds(store), (std::vector<unsigned short>{1, 2, 3}));
+    std::filesystem::remove(file);
+    std::filesystem::rename(file.string() + ".kept", file);
+    EXPECT_EQ(store.newWakeUpSession(added), RC_OK) << "the refused session can be stored again";
+    EXPECT_EQ(listedIds(store), (std::vector<unsigned short>{1, 2, 3, 4}));
+}
+
+// Each change is killed before each of its file calls: the file then holds
+// the list before or after the change, never a third, and never one before
+// a change that returned.
+TEST_F(WakeUpStoreTest, EveryChangeKilledBeforeAFileCallLeavesTheListBeforeOrAfterIt)
+{
+    using Listing = std::vector<std::pair<unsigned short, double>>;
+    const auto listing = [](DataManagerC& store) {
+        Listing list;
+        InfoC info;
+        for (long rc = store.getFirstWakeUpSession(info); rc == RC_OK; rc = store.getNextWakeUpSession(info)) {
+            list.emplace_back(info.unSessionId, info.start.getDate());
+        }
+        return list;
+    };
+    const double day = m_tomorrow;
+    // The list after none, one, two and all three changes.
+    const std::vector<Listing> states{{{1, day}, {2, day + 1}},
+                                      {{1, day}, {2, day + 1}, {3, day + 2}},
+                                      {{2, day + 1}, {3, day + 2}, {1, day + 3}},
+                                      {{2, day + 1}, {1, day + 3}}};
+    const std::filesystem::path file = DataManagerC::getFilePath();
+    TestSupport::KillSweep sweep(file.parent_path());
+    sweep.before([&] {
+        std::filesystem::remove_all(file.parent_path());
+        DataManagerC store;
+        for (InfoC s : {session(1, day, 600), session(2, day + 1, 600)}) {
+            ASSERT_EQ(store.newWakeUpSession(s), RC_OK);
+        }
+    });
+    const auto changes = [&] {
+        DataManagerC store;
+        if (store.loadWakeUpList() != RC_OK) {
+            std::_Exit(3);
+        }
+        InfoC third = session(3, day + 2, 600);
+        InfoC moved = session(1, day + 3, 600);
+        if (store.newWakeUpSession(third) != RC_OK) {
+            std::_Exit(4);
+        }
+        TestSupport::KillSweep::note(1, 1);
+        if (store.updateWakeUpSession(1, moved) != RC_OK) {
+            std::_Exit(5);
+        }
+        TestSupport::KillSweep::note(1, 2);
+        if (store.deleteWakeUpSession(3) != RC_OK) {
+            std::_Exit(6);
+        }
+        TestSupport::KillSweep::note(1, 3);
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        DataManagerC reopened;
+        EXPECT_EQ(reopened.loadWakeUpList(), RC_OK);
+        const Listing found = listing(reopened);
+        const auto at = std::find(states.begin(), states.end(), found);
+        EXPECT_NE(at, states.end()) << "a list that no change made";
+        const auto done = static_cast<std::ptrdiff_t>(run.last(1, 0));
+        EXPECT_GE(at - states.begin(), done) << "an acknowledged change is lost";
+        EXPECT_LE(at - states.begin(), done + 1);
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run counted = sweep.sweep(changes, check);
+    EXPECT_FALSE(counted.killed());
+    EXPECT_EQ(counted.last(1, 0), 3);
 }
 
 TEST_F(WakeUpStoreTest, OfTwoSessionsDueTogetherTheLaterInTheListIsTheYoungest)
