@@ -143,6 +143,18 @@ InputValidationC::ResultT TabbedDialogC::ValidateInput(BaseCtrlC*& failed)
     return InputValidationC::IV_Valid;
 }
 
+bool TabbedDialogC::ValidatePages()
+{
+    BaseCtrlC* failed = nullptr;
+    if (ValidateInput(failed) == InputValidationC::IV_Valid) {
+        return true;
+    }
+    if (failed != nullptr && GetShownPage() != nullptr) {
+        (void)GetShownPage()->SetFocusCtrl(failed); // a line that takes no focus keeps it where it was
+    }
+    return false;
+}
+
 void TabbedDialogC::UpdateData()
 {
     for (const PageT& page : m_pages) {

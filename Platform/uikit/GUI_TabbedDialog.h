@@ -47,6 +47,10 @@ public:
     virtual bool OnPreSelectTab(unsigned char /*newIndex*/, unsigned char /*oldIndex*/) { return true; }
 
     InputValidationC::ResultT ValidateInput(BaseCtrlC*& failed) override;
+    // The check of a tabbed screen before it stores: the pages in order;
+    // the first that refuses is shown and the line it named takes the
+    // focus. False on a refusal.
+    [[nodiscard]] bool ValidatePages();
     void UpdateData() override;
     void RefreshControls() override;
     BaseDialogC* GetShownPage() const override { return GetDialogAtTabIndex(m_active); }

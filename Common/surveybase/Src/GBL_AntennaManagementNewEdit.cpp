@@ -312,18 +312,7 @@ void AntennaMgtNewEditControllerC::OnInitController()
 
 bool AntennaMgtNewEditControllerC::ValidateInput()
 {
-    GUI::StandardDialogC* pages[] = {m_poGeneral, m_poIgs};
-    for (int page = PAGE_GENERAL; page <= PAGE_IGS; ++page) {
-        GUI::BaseCtrlC* failed = nullptr;
-        if (pages[page]->ValidateInput(failed) != GUI::InputValidationC::IV_Valid) {
-            Expect(m_poTabbed->SelectPage(page), __FILE__, __LINE__, "poTabbedDlg->SelectPage( page )");
-            if (failed != nullptr) {
-                (void)pages[page]->SetFocusCtrl(failed); // a line that takes no focus keeps it where it was
-            }
-            return false;
-        }
-    }
-    return true;
+    return m_poTabbed->ValidatePages();
 }
 
 void AntennaMgtNewEditControllerC::OnF1Pressed()

@@ -87,6 +87,35 @@ TEST_F(Tabbed, TabsChangeByKeyUnlessRefusedAndPagesBringTheirKeys)
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
 }
 
+// Before a tabbed screen stores, its pages are checked in order: the first
+// that refuses is shown with the refused line in focus.
+TEST_F(Tabbed, ValidatingThePagesShowsTheFirstRefusalWithItsLineInFocus)
+{
+    auto* tabs = new GUI::TabbedDialogC();
+    ASSERT_TRUE(tabs->AddPage(Page(1, u"Name", u"A"), 6364));
+    GUI::StandardDialogC* second = Page(2, u"Code", u"B");
+    auto* note = new ComboLineCtrlC(ComboLineCtrlC::IC_String);
+    note->SetId(21);
+    note->GetTextCtrl()->SetTextStr(u"Note");
+    note->SetEmptyAllowed(false);
+    ASSERT_TRUE(second->AddCtrl(note));
+    ASSERT_TRUE(tabs->AddPage(second, 6365));
+    auto* app = new GUI::ApplicationC();
+    EXPECT_TRUE(app->AddDialog(1, tabs, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    ASSERT_TRUE(tabs->SelectPage(0));
+
+    EXPECT_FALSE(tabs->ValidatePages());
+    EXPECT_EQ(tabs->GetActivePage(), 1) << "the refusing page is shown";
+    EXPECT_EQ(second->GetFocusCtrl(), note) << "with the refused line in focus";
+
+    note->GetStringInputCtrl()->SetValueStr(u"kept");
+    ASSERT_TRUE(tabs->SelectPage(0));
+    EXPECT_TRUE(tabs->ValidatePages());
+    EXPECT_EQ(tabs->GetActivePage(), 0) << "nothing refused: the page stays";
+}
+
 // Find looks at a widget's own children only, or with the flag through
 // every level: tabbed dialog -> page -> line -> input, and a page's list.
 TEST_F(Tabbed, FindLooksAtOwnChildrenOrThroughEveryLevel)
