@@ -323,6 +323,9 @@ void AntennaMgtNewEditControllerC::OnF1Pressed()
     if (RecordOf(antenna) == nullptr || antennas == nullptr || !ValidateInput()) {
         return;
     }
+    // The pages write into the antenna's record, which for a stored antenna
+    // is the list's own: a change the list refuses must not stay in it.
+    const CDT::FIL::AntennaT before = *RecordOf(antenna);
     m_poGeneral->UpdateData();
     m_poIgs->UpdateData();
     const long result = model->IsNewAntenna() ? antennas->insert(antenna) : antennas->change(antenna);
@@ -331,7 +334,9 @@ void AntennaMgtNewEditControllerC::OnF1Pressed()
         return;
     }
     // Whatever the list refuses is said, with the name the user gave.
-    (void)ABL::ShowMessage(ABL::MsgDefC(MSG_REFUSED, 0, StringC(RecordOf(antenna)->header.name))); // an information
+    const StringC given(RecordOf(antenna)->header.name);
+    *RecordOf(antenna) = before;
+    (void)ABL::ShowMessage(ABL::MsgDefC(MSG_REFUSED, 0, given)); // an information
     Expect(m_poTabbed->SelectPage(PAGE_GENERAL), __FILE__, __LINE__, "poTabbedDlg->SelectPage( 0 )");
     if (GUI::ComboLineCtrlC* name = m_poGeneral->GetLine(AntennaMgtGeneralDialogC::LINE_NAME)) {
         (void)m_poGeneral->SetFocusCtrl(name); // a built-in's name takes no focus

@@ -155,6 +155,34 @@ TEST_F(AntennaMgtAppTest, ANewAntennaIsMadeFromTheChosenOneAndItsEntriesAreCheck
     EXPECT_EQ(StoredNames().size(), before);
 }
 
+// A change the list refuses (the antenna left it meanwhile) is said and
+// leaves the edited antenna's record as it was.
+TEST_F(AntennaMgtAppTest, AChangeTheListRefusesLeavesTheAntennaAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(AddAntenna(u"Sharer", 0));
+    AntennaMgtControllerC* list = Open();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Select(list, u"Sharer"));
+    Press({GUI::KEY_F3});
+    AntennaMgtNewEditControllerC* editor = Editor(list, AntennaMgtControllerC::CONTROLLER_EDIT);
+    ASSERT_NE(editor, nullptr) << GBL::TEST::screenDump();
+    const GBL::AntennaMgtModelC::AntennaPtrT edited = list->GetAntennaModel()->GetCurrentAntenna();
+    ASSERT_TRUE(edited && edited->getData() != nullptr);
+    ASSERT_EQ(Antennas().remove(Antennas().findByName(u"Sharer")), CPI::RC_OK);
+    ASSERT_EQ(NewestMessage(AntennaMgtNewEditControllerC::MSG_REFUSED), "");
+
+    AntennaMgtGeneralDialogC* general = editor->GetGeneralPage();
+    Enter(general, general->GetLine(AntennaMgtGeneralDialogC::LINE_NAME), "Renamed");
+    AntennaMgtIgsDialogC* igs = editor->GetIgsPage();
+    ASSERT_TRUE(editor->GetTabbedDialog()->SelectPage(AntennaMgtNewEditControllerC::PAGE_IGS));
+    GUI::PresentationLoopC::ProcessPending();
+    Enter(igs, igs->GetLine(AntennaMgtIgsDialogC::LINE_TEXT), "SN1");
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Editor(list, AntennaMgtControllerC::CONTROLLER_EDIT), editor) << "the editor stays open";
+    EXPECT_NE(NewestMessage(AntennaMgtNewEditControllerC::MSG_REFUSED), "") << "the refusal is said";
+    EXPECT_EQ(std::u16string(edited->getData()->getRecord()->header.name), u"Sharer") << "the refused change stays out";
+}
+
 TEST_F(AntennaMgtAppTest, ABuiltInAntennaKeepsItsGeneralValuesAndTakesNewIgsValues)
 {
     AntennaMgtControllerC* list = Open();
