@@ -38,6 +38,13 @@ constexpr long RC_PLANE = 10;             // plane result, no height
 constexpr long RC_PLANE_AND_HEIGHT = 11;
 constexpr long RC_SAME_POSITION = 14;
 constexpr long RC_DIFFERENT_POSITION = 15;
+// A position the caller converted into the plane failed its conversion:
+// outside the projection, outside the geoid model, outside the grid file.
+// The plane functions here answer none of these; their callers report them
+// beside the codes above.
+constexpr long RC_OUTSIDE_PROJECTION = 18;
+constexpr long RC_OUTSIDE_GEOID = 19;
+constexpr long RC_OUTSIDE_GRID_FILE = 20;
 constexpr long RC_NOT_COMPUTABLE = 21;    // positions of a kind not computable on the asked surface
 constexpr long RC_QUESTIONABLE = 24;      // hidden point: the two heights disagree
 

@@ -31,11 +31,6 @@ bool succeeded(long code)
     return code == MAT::RC_OK || code == MAT::RC_PLANE || code == MAT::RC_PLANE_AND_HEIGHT;
 }
 
-bool twoAuxiliaryPoints(HiddenPtMethodT method)
-{
-    return method == HPM_DoubleBearing || method == HPM_DoubleDistance || method == HPM_ChainageOffset;
-}
-
 long sourceOf(HiddenPtMethodT method)
 {
     switch (method) {
@@ -83,6 +78,16 @@ unsigned long HPntCalculationC::ConversionMessage(long errorKind)
     }
 }
 
+unsigned long HPntCalculationC::ResultMessage(long code)
+{
+    switch (code) {
+    case MAT::RC_OUTSIDE_PROJECTION: return MSG_OUTSIDE_PROJECTION;
+    case MAT::RC_OUTSIDE_GEOID: return MSG_OUTSIDE_GEOID;
+    case MAT::RC_OUTSIDE_GRID_FILE: return MSG_OUTSIDE_GRID_FILE;
+    default: return MSG_NOT_COMPUTABLE;
+    }
+}
+
 bool HPntCalculationC::toPlane(HPntPlaneC& plane, PosT& point, long focusLine)
 {
     HPntPlaneC::RefusalT refusal = HPntPlaneC::PR_None;
@@ -106,7 +111,7 @@ bool HPntCalculationC::decideHeights(const PosT& a, const PosT& b, bool& withHei
     }
     const bool heightA = a.GetCRS().GetHeightKind() != NO_HEIGHT;
     const bool heightB = b.GetCRS().GetHeightKind() != NO_HEIGHT;
-    const bool twoPoints = twoAuxiliaryPoints(m_model.GetMethod());
+    const bool twoPoints = UsesPointB(m_model.GetMethod());
     if ((!heightA && setA.heightDiffValid) || (twoPoints && !heightB && setB.heightDiffValid)) {
         m_message = MSG_HEIGHT_MISSING;
         m_focusLine = LINE_NONE;
@@ -139,7 +144,7 @@ long HPntCalculationC::solve(double bearing1, double bearing2, PosT a, PosT b, b
     HiddenPtChecksT& checks = m_model.GetChecks();
     const HiddenPtMethodT method = m_model.GetMethod();
 
-    if (method == HPM_BearingDistance || method == HPM_BackwardBearingDistance) {
+    if (!UsesPointB(method)) {
         return MAT::CalcHiddenPoint(p, a, bearing1, setA.horizDistance,
                                     method == HPM_BackwardBearingDistance ? 1 : 0,
                                     withHeight && setA.heightDiffValid, setA.heightDiff, i1, t1);
@@ -249,7 +254,7 @@ bool HPntCalculationC::CalculateHiddenPoint()
         return refuse(MSG_POINT_MISSING, LINE_POINT_A);
     }
     // B is asked for before it is reduced: a missing point is named as such.
-    const bool twoPoints = twoAuxiliaryPoints(method);
+    const bool twoPoints = UsesPointB(method);
     if (twoPoints && idB.IsEmpty()) {
         return refuse(MSG_POINT_MISSING, LINE_POINT_B);
     }
@@ -289,9 +294,6 @@ bool HPntCalculationC::CalculateHiddenPoint()
         }
         return refuse(MSG_NO_SOLUTION, LINE_NONE);
     case MAT::RC_SAME_POSITION: return refuse(MSG_SAME_POSITION, LINE_NONE);
-    case 18: return refuse(MSG_OUTSIDE_PROJECTION, LINE_NONE);
-    case 19: return refuse(MSG_OUTSIDE_GEOID, LINE_NONE);
-    case 20: return refuse(MSG_OUTSIDE_GRID_FILE, LINE_NONE);
     case MAT::RC_QUESTIONABLE:
         m_message = MSG_QUESTIONABLE;
         if (ABL::ShowMessage(ABL::MsgDefC(GUI::MessageDialogC::MT_Query, MSG_QUESTIONABLE, 0, 0, 0, 12)) ==
@@ -301,7 +303,7 @@ bool HPntCalculationC::CalculateHiddenPoint()
         }
         m_message = 0;
         return finish(plane, p);
-    default: return refuse(MSG_NOT_COMPUTABLE, LINE_NONE);
+    default: return refuse(ResultMessage(code), LINE_NONE);
     }
 }
 

@@ -63,6 +63,10 @@ public:
     // projection 5512, 61 outside the geoid 6202, 71 outside the grid file
     // 5513, any other 5511.
     static unsigned long ConversionMessage(long errorKind);
+    // The message of a failed survey-arithmetic code other than those the
+    // computation answers itself: outside the projection 5512, outside the
+    // geoid 6202, outside the grid file 5513, any other 464.
+    static unsigned long ResultMessage(long code);
 
 private:
     [[nodiscard]] bool refuse(unsigned long message, long focusLine);

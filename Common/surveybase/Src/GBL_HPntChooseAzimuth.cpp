@@ -25,16 +25,6 @@ constexpr ABL::ChoiceItemsT DIRECTIONS = {{5189, ChooseAzimuthDlgC::DIRECTION_TO
 constexpr long BEARING_FROM_POINT = 1;
 constexpr long BEARING_FROM_POINT_REVERSED = 3;
 
-unsigned long messageOfCode(long code)
-{
-    switch (code) {
-    case 18: return HPntCalculationC::MSG_OUTSIDE_PROJECTION;
-    case 19: return HPntCalculationC::MSG_OUTSIDE_GEOID;
-    case 20: return HPntCalculationC::MSG_OUTSIDE_GRID_FILE;
-    default: return ChooseAzimuthDlgC::MSG_NOT_COMPUTABLE;
-    }
-}
-
 } // namespace
 
 ChooseAzimuthDlgC::ChooseAzimuthDlgC(HiddenPtModelC* model, long set)
@@ -112,7 +102,7 @@ bool ChooseAzimuthDlgC::Store()
     double azimuth = 0.0, grade = 0.0, slope = 0.0, horizontal = 0.0, height = 0.0;
     const long code = MAT::Inverse(azimuth, grade, slope, horizontal, height, from, target, MAT::DIST_GRID, 0.0, 0.0, 0);
     if (code != MAT::RC_PLANE && code != MAT::RC_PLANE_AND_HEIGHT) {
-        return refuse(messageOfCode(code));
+        return refuse(HPntCalculationC::ResultMessage(code));
     }
     const long direction = ABL::SelectedChoice(m_direction);
     if (direction == DIRECTION_REVERSED) {

@@ -24,8 +24,7 @@ HPntDvceTrgDlgC::HPntDvceTrgDlgC(HiddenPtModelC* model)
     SetColonPosLong(COLON_POS);
     (void)GUI::ModelHandlerC::SetModel(model); // a hidden-point model always takes
     const bool targets = model->GetConfigModel()->GetHeightOffsetKind() == WITH_TARGET;
-    const bool pointB = model->GetMethod() == HPM_DoubleBearing || model->GetMethod() == HPM_DoubleDistance ||
-                        model->GetMethod() == HPM_ChainageOffset;
+    const bool pointB = UsesPointB(model->GetMethod());
     struct LineDefT {
         long line;
         unsigned short label;

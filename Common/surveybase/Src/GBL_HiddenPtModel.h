@@ -58,6 +58,13 @@ struct HiddenPtSetT {
     double targetHeight = 0.0;
 };
 
+// Whether a method measures from the second auxiliary point B as well as
+// from A: double bearing, double distance, chainage and offset.
+constexpr bool UsesPointB(HiddenPtMethodT method)
+{
+    return method == HPM_DoubleBearing || method == HPM_DoubleDistance || method == HPM_ChainageOffset;
+}
+
 // Check values of the computation, by method.
 struct HiddenPtChecksT {
     double distanceAB = 0.0;
