@@ -371,7 +371,11 @@ void AppSystemInfoC::setJob(UsageT usage, const ODM::DbDatabaseInfoC& info, eDev
 ODM::DbDatabaseC* AppSystemInfoC::database(UsageT usage)
 {
     JobT& job = m_jobs[usage];
-    if (job.chosen && job.database == nullptr) {
+    if (!job.chosen) {
+        m_lastJobError = "no job chosen";
+        return nullptr;
+    }
+    if (job.database == nullptr) {
         job.database = AcquireJob(job.info, job.device);
     }
     return job.database;

@@ -16,11 +16,13 @@
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
+#include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_EditTime.h"
+#include "utilkit/UTL_Format.h"
 #include "utilkit/UTL_LogManagement.h"
 
 namespace GBL {
@@ -74,7 +76,14 @@ bool HPntResultStoreC::StoreHiddenPoint()
     }
     ABL::JobHelperC job;
     ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
-    return database != nullptr && Store(id, database);
+    if (database == nullptr) {
+        // No job chosen, or it cannot be opened: the reason, shown as a
+        // failed write is.
+        const StringC reason(UTL::WidenUtf8(ABL::AppSystemInfoC::Instance()->GetLastJobError()));
+        (void)ABL::ShowMessageBox(1, MSG_DB_ERROR, ABL::MsgInfoC(reason)); // acknowledged only
+        return false;
+    }
+    return Store(id, database);
 }
 
 bool HPntResultStoreC::Store(const StringC& id, ODM::DbDatabaseC* database)
@@ -170,7 +179,7 @@ void HPntResultStoreC::writeGenericResult(ODM::DbApplicationC& application)
     const ODM::DbTechnicalPointRefC& refB = m_model.GetPointRef(HiddenPtModelC::PT_AuxB);
     const ODM::PosLineSideKindT side{config.GetLineSide() != 0 ? 1 : 0};
     const HiddenPtMethodT method = m_model.GetMethod();
-    const bool twoPoints = method != HPM_BearingDistance && method != HPM_BackwardBearingDistance;
+    const bool twoPoints = UsesPointB(method);
 
     // One accessor per method; the height part is their common base.
     ODM::DbHPntBrngDistResultAccessorC bearingDistance;

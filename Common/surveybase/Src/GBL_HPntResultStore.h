@@ -35,7 +35,8 @@ public:
     explicit HPntResultStoreC(HiddenPtModelC& model) : m_model(model) {}
 
     // Stores under the survey screen's point id; without a survey screen,
-    // or with an empty id, refused with message 66 naming the point id.
+    // or with an empty id, refused with message 66 naming the point id;
+    // without an openable measurement job, refused with the job's reason.
     [[nodiscard]] bool StoreHiddenPoint();
     // Stores the model's hidden point under `id` in `database`.
     [[nodiscard]] bool Store(const StringC& id, ODM::DbDatabaseC* database);

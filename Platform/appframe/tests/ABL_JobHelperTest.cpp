@@ -63,6 +63,7 @@ TEST_F(JobHelperTest, OpenGivesTheSystemsJobOfTheUsage)
 {
     ABL::JobHelperC helper;
     EXPECT_EQ(helper.Open(1), nullptr);
+    EXPECT_EQ(system().GetLastJobError(), "no job chosen");
     EXPECT_EQ(helper.Open(2), nullptr);
     system().SetMeasJob(createJob("Site", AppSystemInfoC::DEVICE_CF_CARD), AppSystemInfoC::DEVICE_CF_CARD);
     system().SetDataJob(createJob("Base", AppSystemInfoC::DEVICE_INTERNAL_MEMORY),
