@@ -42,6 +42,7 @@ HiddenPtApplicationC::HiddenPtApplicationC()
         HiddenPtUtilitiesC(model).CreateLocalConverter();
     }
     takeConfiguredHeights();
+    model->SetAngleOffset(config->GetAngleOffsetKind() == ANGLE_OFFSET_ALWAYS ? config->GetAngleOffset() : 0.0);
     SetCaptionTok(TOK_CAPTION);
 }
 
@@ -74,7 +75,6 @@ void HiddenPtApplicationC::takeConfiguredHeights()
         model.GetSet(set).instrumentHeight = config.GetInstrumentHeight();
         model.GetSet(set).targetHeight = config.GetTargetHeight();
     }
-    model.SetAngleOffset(config.GetAngleOffsetKind() == ANGLE_OFFSET_ALWAYS ? config.GetAngleOffset() : 0.0);
 }
 
 void HiddenPtApplicationC::OnActiveControllerClosed(long id, long code)
@@ -108,10 +108,10 @@ void HiddenPtApplicationC::OnActiveControllerClosed(long id, long code)
     if (code == RESULT_NEXT_POINT) {
         // The auxiliary points and measurements stay for the next point.
         model.SetMethod(model.GetConfigModel()->GetMethod());
-        const double angleOffset = model.GetAngleOffset();
         takeConfiguredHeights();
-        if (model.GetConfigModel()->GetAngleOffsetKind() == ANGLE_OFFSET_ALWAYS) {
-            model.SetAngleOffset(angleOffset);
+        // An offset taken for every computation stays; any other goes.
+        if (model.GetConfigModel()->GetAngleOffsetKind() != ANGLE_OFFSET_ALWAYS) {
+            model.SetAngleOffset(0.0);
         }
         model.GetSet(0).useHeight = false;
         model.GetSet(1).useHeight = false;

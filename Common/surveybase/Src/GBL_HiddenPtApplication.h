@@ -42,7 +42,7 @@ public:
 
 private:
     void openMeasurement();
-    // Instrument and target heights and the angle offset as configured.
+    // Instrument and target heights of both sets as configured.
     void takeConfiguredHeights();
 };
 

@@ -4,13 +4,15 @@
 // measured bearing and distance, F1 computes, and F1 on the results stores
 // the point in the measurement job, read back through a connection of its
 // own. Without an activated sensor the command refuses; without a
-// receiver position the sun's azimuth is refused.
+// receiver position the sun's azimuth is refused; without a measurement job
+// the store is refused with the reason.
 #include "GBL_HPntChooseAzimuth.h"
 #include "GBL_HPntDeviceTarget.h"
 #include "GBL_HPntMeasurement.h"
 #include "GBL_HPntResult.h"
 #include "GBL_HPntSlopeDistance.h"
 #include "GBL_HiddenPtApplication.h"
+#include "GBL_SurveyModel.h"
 #include "GblMeasuringFirmwareFixture.h"
 #include "GblSurveyScreen.h"
 
@@ -150,6 +152,33 @@ TEST_F(GblHiddenPtApplicationTest, ComputesAndStoresAPointByBearingAndDistance)
     EXPECT_NEAR(stored.GetCoords().GetOrd1() / kHpaDeg, 48.100240742836505, 1e-8);
     EXPECT_EQ(stored.GetCoordinateClass(), SDI::PositionC::CoordinateClassEnumT{35});
     EXPECT_EQ(stored.GetCoordinateSubClass(), SDI::PositionC::CoordinateSubClassEnumT{6});
+}
+
+// The job goes between the computation and the store: the store is refused
+// with the job's reason, the results stay open for another try and no point
+// of the id reaches the job.
+TEST_F(GblHiddenPtApplicationTest, WithoutAMeasurementJobTheStoreShowsWhyAndWritesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP8"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    HPntMeasurementDlgC& dialog = *app->GetMeasurement()->GetMeasurementDialog();
+    ABL::SelectChoice(dialog.GetLine(HPntMeasurementDlgC::LINE_METHOD), GBL::HPM_BearingDistance);
+    auto* point = static_cast<ABL::DataManagementPointCtrlC*>(dialog.GetLine(HPntMeasurementDlgC::LINE_POINT_A));
+    ASSERT_NE(point, nullptr);
+    ASSERT_TRUE(point->SelectedPoint(u"A", false));
+    ABL::ShowValue(dialog.GetLine(HPntMeasurementDlgC::LINE_BEARING_A), 0.7);
+    ABL::ShowValue(dialog.GetLine(HPntMeasurementDlgC::LINE_DISTANCE_A), 35.0);
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_NE(app->GetResults(), nullptr) << "the computation opened the results";
+
+    ABL::TEST::JobFixture::system().ClearJobs(); // no measurement job chosen any more
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    EXPECT_NE(app->GetResults(), nullptr) << "refused: the results stay open";
+    EXPECT_TRUE(loggedStarting("Message 9997: no job chosen"));
+    GBL::TEST::FreshJobC job("HIDDEN");
+    EXPECT_TRUE(ABL::TEST::pointsOf(job.database(), u"HP8", 32).empty());
 }
 
 TEST_F(GblHiddenPtApplicationTest, WithoutAnActivatedSensorTheCommandRefuses)
@@ -339,6 +368,24 @@ TEST_F(GblHiddenPtApplicationTest, NextPointKeepsTheMeasurementsAndBackKeepsTheM
     EXPECT_EQ(model.GetPointId(GBL::HiddenPtModelC::PT_AuxA), StringC(u"A")) << "the auxiliary point stays";
     EXPECT_DOUBLE_EQ(model.GetSet(0).horizDistance, 35.0) << "the distance stays";
     EXPECT_EQ(model.GetSet(0).bearingKind, 0);
+
+    // The angle offset of this point stays for the next one only while the
+    // settings take it for every computation.
+    const struct {
+        long kind;
+        double next;
+        const char16_t* id; // a new point each time: nothing averaged
+    } offsets[] = {{1, 0.25, u"HP61"}, {2, 0.0, u"HP62"}, {0, 0.0, u"HP63"}};
+    for (const auto& c : offsets) {
+        model.GetConfigModel()->SetAngleOffsetKind(c.kind);
+        ASSERT_NE(model.GetSurveyModel(), nullptr);
+        model.GetSurveyModel()->SetPointId(c.id, true);
+        ASSERT_NO_FATAL_FAILURE(computeWith(GBL::HPM_BearingDistance));
+        model.SetAngleOffset(0.25);
+        GBL::TEST::pressKeys({GUI::KEY_F5});
+        ASSERT_NE(app->GetMeasurement(), nullptr);
+        EXPECT_DOUBLE_EQ(model.GetAngleOffset(), c.next) << "angle offset kind " << c.kind;
+    }
 }
 
 } // namespace
