@@ -1,5 +1,6 @@
 #include "appframe/ABL_ConfigRS232Model.h"
 
+#include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 namespace ABL {
@@ -34,6 +35,13 @@ bool ConfigRS232ModelC::SetDevice(const DeviceProxyPtrT& device)
     }
     const DeviceProxyPtrT current = GetDevice();
     return !current || Item().setDeviceInactive(current) == CPI::RC_OK;
+}
+
+bool ConfigRS232ModelC::IsGPRSSupported()
+{
+    const DeviceProxyPtrT device = GetDevice();
+    auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(device.get());
+    return phone != nullptr && phone->getGprsCmdValidity();
 }
 
 } // namespace ABL

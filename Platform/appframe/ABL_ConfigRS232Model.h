@@ -11,6 +11,8 @@
 //   other ports' settings and devices are kept.
 // - SetDevice(device) puts the device on the chosen port (taking it off any
 //   other); a null device takes the port's device off it.
+// - IsGPRSSupported: the device on the chosen port is a phone whose command
+//   set for internet (GPRS) connections is valid.
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "appframe/ABL_ConfigItemModel.h"
@@ -31,6 +33,7 @@ public:
     // The device on the chosen port; null when there is none.
     DeviceProxyPtrT GetDevice() { return Item().getDeviceOnPort(m_port); }
     [[nodiscard]] bool SetDevice(const DeviceProxyPtrT& device);
+    bool IsGPRSSupported();
 
 private:
     short m_port = 0;

@@ -15,6 +15,7 @@
 // Rows are grouped by family and sorted by id; a screen or command joins
 // this table when its class is part of the library.
 #include "GBL_AntennaHeightCtrl.h"
+#include "GBL_AtCommandLine.h"
 #include "GBL_AntennaManagementApp.h"
 #include "GBL_AntennaManagementComboLine.h"
 #include "GBL_AtmosCtrl.h"
@@ -107,6 +108,7 @@ ControllerFactoryC<GBL::SurveyConfigControllerC, 115> g_controller115;
 ControllerFactoryC<GBL::GPSSetupRefPanelControllerC, 116> g_controller116;
 ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
 ControllerFactoryC<GBL::StatusEventInputControllerC, 120> g_controller120;
+ControllerFactoryC<GBL::ConfGSMCmdLineControllerC, 121> g_controller121;
 ControllerFactoryC<GBL::StatusRealTimeCtrlC, 122> g_controller122;
 ControllerFactoryC<GBL::ConfigAntennaControllerC, 400> g_controller400;
 ControllerFactoryC<GBL::ConfEventInputControllerC, 402> g_controller402;

@@ -3,6 +3,7 @@
 // library, and in a program that loads it with dlopen, where they must go
 // again with dlclose.
 #include "GBL_AntennaHeightCtrl.h"
+#include "GBL_AtCommandLine.h"
 #include "GBL_AntennaManagementComboLine.h"
 #include "GBL_AtmosCtrl.h"
 #include "GBL_BeginPanel.h"
@@ -120,6 +121,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {116, typeid(GBL::GPSSetupRefPanelControllerC)},
     {117, typeid(GBL::BluetoothDevicesControllerC)},
     {120, typeid(GBL::StatusEventInputControllerC)},
+    {121, typeid(GBL::ConfGSMCmdLineControllerC)},
     {122, typeid(GBL::StatusRealTimeCtrlC)},
     {400, typeid(GBL::ConfigAntennaControllerC)},
     {402, typeid(GBL::ConfEventInputControllerC)},
