@@ -225,7 +225,7 @@ std::string PhoneProxyC::hideSimCodes(std::string shown)
     return shown;
 }
 
-long PhoneProxyC::sendUserCommand(char* command, unsigned long length, char* answer, unsigned short answerSize)
+long PhoneProxyC::sendUserCommand(char* command, unsigned long timeoutMs, char* answer, unsigned short answerSize)
 {
     BSS::TSK::GuardC guard(m_mutex);
     PhoneBaseC* phone = getPhoneController();
@@ -234,12 +234,10 @@ long PhoneProxyC::sendUserCommand(char* command, unsigned long length, char* ans
     }
     // A user command may carry the SIM codes (and the phone echoes it), so
     // they are starred out of the trace.
-    const std::string shownCommand = hideSimCodes(std::string(command, strnlen(command, length)));
+    const std::string shownCommand = hideSimCodes(command != nullptr ? command : "");
     phoneTrace().logPrintf("phoneProxy.sendUserCommand: command '%s' (%ld)\n", shownCommand.c_str(),
-                           static_cast<long>(length));
-    // The phone takes a time-out, not a length: a command's length in
-    // milliseconds would end the wait before the phone can answer.
-    const long rc = phone->sendUserCommand(command, 0, answer, answerSize, true);
+                           static_cast<long>(timeoutMs));
+    const long rc = phone->sendUserCommand(command, timeoutMs, answer, answerSize, true);
     if (answerSize > 0) {
         answer[answerSize - 1] = '\0';
         phoneTrace().logPrintf("phoneProxy.sendUserCommand: answer  '%s'\n", hideSimCodes(answer).c_str());

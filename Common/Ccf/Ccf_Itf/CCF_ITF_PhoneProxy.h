@@ -49,7 +49,9 @@ public:
     [[nodiscard]] long getTASignalQuality(unsigned short& quality, unsigned short& errorRate);
     [[nodiscard]] long getStatus(char* version, unsigned short versionSize, char* netOperator, unsigned short netOperatorSize,
                    unsigned short& signalQuality, unsigned short& errorRate);
-    [[nodiscard]] long sendUserCommand(char* command, unsigned long length, char* answer, unsigned short answerSize);
+    // Sends the zero-terminated command and waits up to `timeoutMs` for the
+    // answer (0: the phone's own wait of 10 s).
+    [[nodiscard]] long sendUserCommand(char* command, unsigned long timeoutMs, char* answer, unsigned short answerSize);
 
     [[nodiscard]] long setGprsCmdValidity(bool on);
     [[nodiscard]] long setApn(const char* text);

@@ -107,15 +107,17 @@ TEST_F(PhoneProxyTest, UserCommandTraceHidesTheSimCodes)
 
     char command[] = "AT+CPIN=9876";
     char answer[64] = {};
-    EXPECT_EQ(CPI::RC_OK, phone->sendUserCommand(command, sizeof command - 1, answer, sizeof answer));
+    EXPECT_EQ(CPI::RC_OK, phone->sendUserCommand(command, 0, answer, sizeof answer));
     EXPECT_STREQ("AT+CPIN=9876\r\nOK", answer); // the caller still gets the phone's answer
-    // The phone waits its own default time, whatever the command's length.
+    // A time-out of 0 leaves the phone its own wait; any other reaches it.
     EXPECT_EQ("user AT+CPIN=9876 wait 0 echo", m_interf->controllerOn<FakePhoneC>(2)->calls.back());
+    EXPECT_EQ(CPI::RC_OK, phone->sendUserCommand(command, 60000, answer, sizeof answer));
+    EXPECT_EQ("user AT+CPIN=9876 wait 60000 echo", m_interf->controllerOn<FakePhoneC>(2)->calls.back());
     BSS::DBG::DbgLogMgrC::removeFile("phonetrc");
 
     std::ifstream in(trace);
     const std::string logged((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(std::string::npos, logged.find("phoneProxy.sendUserCommand: command 'AT+CPIN=****' (12)"));
+    EXPECT_NE(std::string::npos, logged.find("phoneProxy.sendUserCommand: command 'AT+CPIN=****' (0)"));
     EXPECT_NE(std::string::npos, logged.find("phoneProxy.sendUserCommand: answer  'AT+CPIN=****"));
     EXPECT_EQ(std::string::npos, logged.find("9876"));
 }
@@ -141,7 +143,7 @@ TEST_F(PhoneProxyTest, UserCommandTraceHidesCodesTheUserTypes)
     for (const auto& c : cases) {
         std::string command = c.command;
         char answer[64] = {};
-        EXPECT_EQ(CPI::RC_OK, phone->sendUserCommand(command.data(), command.size(), answer, sizeof answer));
+        EXPECT_EQ(CPI::RC_OK, phone->sendUserCommand(command.data(), 0, answer, sizeof answer));
     }
     BSS::DBG::DbgLogMgrC::removeFile("phonetrc");
 

@@ -1,0 +1,213 @@
+// The GSM device page on a phone at the far end of a pseudo-terminal in the
+// running firmware: the type the phone answers, the data rates by id and
+// what CONT stores, the PIN handed to the phone once however often the
+// codes are confirmed and never logged, and the answer of a free command
+// cut into the dialog's lines, waited for up to 10 s (F3) or 60 s (SHIFT F3).
+#include "GBL_Firmware.h"
+#include "GBL_GsmDevicePage.h"
+#include "GBL_PhoneDialogs.h"
+#include "GblTraceLog.h"
+#include "LinkFirmwareFixture.h"
+
+#include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
+#include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
+#include "Cdv/Cdv_Com/tests/ScriptedModem.h"
+#include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_TextLine.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Keys.h"
+#include "uikit/tests/ScreenFixture.h"
+#include "utilkit/UTL_TextConvert.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace GblGsmDevicePageTests {
+
+using Page = GBL::ConfInterfDeviceGsmDlgC;
+
+std::string Utf8(const StringC& text) { return UTL::NarrowToUtf8(text.View()); }
+
+class GsmDevicePageTest : public GBL::TEST::LinkFirmwareTest, protected ScreenTest::Keys {
+protected:
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        GBL::TEST::LinkFirmwareTest::TearDown();
+    }
+    // A GSM handset on the link port that names itself and is ready.
+    void StartPhone(CDV::COM::TEST::ScriptedModemC& handset)
+    {
+        answerAsGsm(handset);
+        handset.answer("AT+CGMI\r", {"\r\nACME\r\n\r\nOK\r\n"});
+        handset.answer("AT+CGMM\r", {"\r\nX100\r\n\r\nOK\r\n"});
+        ASSERT_NO_FATAL_FAILURE(addStation());
+        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
+        ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+        m_device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+        m_phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(m_device.get());
+        ASSERT_NE(m_phone, nullptr);
+        ASSERT_TRUE(TestSupport::eventually([&] { return m_phone->getState() == CDV::COM::CDDeviceBaseC::READY; }));
+    }
+    void OpenPage()
+    {
+        auto* app = new GUI::SingleControllerAppC;
+        ASSERT_TRUE(app->SetController(new GBL::ConfInterfDeviceGsmControllerC(m_phone)));
+        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+        ASSERT_NE(Controller(), nullptr);
+    }
+    static GBL::ConfInterfDeviceGsmControllerC* Controller()
+    {
+        auto* single = dynamic_cast<GUI::SingleControllerAppC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+        return single != nullptr ? dynamic_cast<GBL::ConfInterfDeviceGsmControllerC*>(single->GetSingleController())
+                                 : nullptr;
+    }
+    template <class DialogT>
+    static DialogT* Shown()
+    {
+        return Controller() != nullptr ? dynamic_cast<DialogT*>(Controller()->GetActiveDialog()) : nullptr;
+    }
+    static void ShiftKey(uint16_t key) { Press({GUI::KEY_SHIFT, key}); }
+
+    CCF::ITF::DeviceProxyPtrT m_device;
+    CCF::ITF::PhoneProxyC* m_phone = nullptr;
+};
+
+TEST_F(GsmDevicePageTest, ShowsThePhonesTypeAndStoresTheDataRateById)
+{
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
+    struct CaseT {
+        unsigned long stored;
+        long shownId;
+        int stepsRight;
+        unsigned long expected;
+    };
+    // Ids are the rate / 100; id 0 ("Auto") stores 0.
+    const CaseT cases[] = {{9600, 96, 1, 14400}, {56000, 560, 0, 56000}, {2400, 24, -1, 0}};
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_EQ(CPI::RC_OK, m_phone->setSpeedValue(c.stored));
+        ASSERT_EQ(CPI::RC_OK, m_phone->activateChanges());
+        ASSERT_NO_FATAL_FAILURE(OpenPage());
+        Page* page = Shown<Page>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Utf8(ABL::TextOf(page->GetLine(Page::LINE_TYPE))), "ACME X100");
+        GUI::ComboLineCtrlC* rate = page->GetLine(Page::LINE_DATA_RATE);
+        ASSERT_NE(rate, nullptr);
+        EXPECT_EQ(ABL::SelectedChoice(rate), c.shownId);
+        ASSERT_TRUE(page->SetFocusCtrl(rate));
+        for (int i = 0; i < std::abs(c.stepsRight); ++i) {
+            Press({c.stepsRight > 0 ? GUI::KEY_CURSOR_RIGHT : GUI::KEY_CURSOR_LEFT});
+        }
+        Press({GUI::KEY_F1});
+        EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "CONT closes the page";
+        EXPECT_EQ(m_phone->getSpeedValue(), c.expected);
+    }
+}
+
+TEST_F(GsmDevicePageTest, ThePinReachesThePhoneOnceAndNoLog)
+{
+    GblTest::TraceLogC trace;
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
+    // From now on the SIM asks for its PIN until it is given.
+    handset.answer("AT+CPIN?\r", {"\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n"});
+    handset.answer("AT+CPIN=7395\r", {GBL::TEST::OK_REPLY});
+    handset.answer("ATI\r", {"\r\nREADY\r\n\r\nOK\r\n"});
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Press({GUI::KEY_F3});
+        auto* codes = Shown<GBL::ConfInterfPhoneCodesDialogC>();
+        ASSERT_NE(codes, nullptr);
+        EXPECT_NE(codes->GetLine(GBL::ConfInterfPhoneCodesDialogC::LINE_PUK), nullptr);
+        if (round == 0) {
+            Type("7395");
+            Press({GUI::KEY_ENTER});
+        } else {
+            EXPECT_EQ(Utf8(ABL::TextOf(codes->GetLine(GBL::ConfInterfPhoneCodesDialogC::LINE_PIN))), "7395")
+                << "the phone's PIN is read back";
+        }
+        Press({GUI::KEY_F1});
+        EXPECT_NE(Shown<Page>(), nullptr) << "back on the page";
+        ASSERT_TRUE(handset.waitForCommand("AT+CPIN=7395\r"));
+    }
+    // A command through the phone: whatever the second CONT caused is done.
+    ShiftKey(GUI::KEY_F4);
+    Type("ATI");
+    Press({GUI::KEY_ENTER, GUI::KEY_F3});
+    EXPECT_EQ(handset.count("AT+CPIN=7395\r"), 1);
+    for (const std::string& line : trace.texts()) {
+        EXPECT_EQ(line.find("7395"), std::string::npos) << line;
+    }
+    for (const std::string& line : loggedTexts()) {
+        EXPECT_EQ(line.find("7395"), std::string::npos) << line;
+    }
+}
+
+TEST_F(GsmDevicePageTest, ALongAnswerFillsTheLinesBy32Characters)
+{
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
+    const std::string answer = std::string(32, 'A') + std::string(32, 'B') + "CCCCCC";
+    handset.answer("ATI3\r", {"\r\n" + answer + "\r\n\r\nOK\r\n"});
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    ShiftKey(GUI::KEY_F4);
+    auto* dialog = Shown<GBL::ConfInterfSendCmdDialogC>();
+    ASSERT_NE(dialog, nullptr);
+    Type("ATI3");
+    Press({GUI::KEY_ENTER, GUI::KEY_F3});
+    EXPECT_EQ(Utf8(dialog->GetAnswerLine(0)->GetTextStr()), std::string(32, 'A'));
+    EXPECT_EQ(Utf8(dialog->GetAnswerLine(1)->GetTextStr()), std::string(32, 'B'));
+    EXPECT_EQ(Utf8(dialog->GetAnswerLine(2)->GetTextStr()), "CCCCCC");
+    for (int line = 3; line < GBL::ConfInterfSendCmdDialogC::ANSWER_LINES; ++line) {
+        EXPECT_EQ(Utf8(dialog->GetAnswerLine(line)->GetTextStr()), "") << line;
+    }
+    Press({GUI::KEY_F1});
+    EXPECT_NE(Shown<Page>(), nullptr) << "back on the page";
+}
+
+// The phone answers 15 s after the command: F3 stops waiting at 10 s (the
+// phone reports an error), SHIFT F3 waits for the answer.
+TEST_F(GsmDevicePageTest, OnlyTheLongWaitGetsALateAnswer)
+{
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    ShiftKey(GUI::KEY_F4);
+    auto* dialog = Shown<GBL::ConfInterfSendCmdDialogC>();
+    ASSERT_NE(dialog, nullptr);
+    Type("ATI7");
+    Press({GUI::KEY_ENTER});
+    for (const bool longWait : {false, true}) {
+        SCOPED_TRACE(longWait);
+        const int before = handset.count("ATI7\r");
+        // The late peer: it answers the command 15 s after it arrived.
+        std::thread late([&] {
+            if (handset.waitForCommand("ATI7\r", before + 1)) {
+                std::this_thread::sleep_for(std::chrono::seconds(15));
+                handset.send("\r\nLATE\r\n\r\nOK\r\n");
+            }
+        });
+        if (longWait) {
+            ShiftKey(GUI::KEY_F3);
+        } else {
+            Press({GUI::KEY_F3});
+        }
+        late.join();
+        const std::string shown = Utf8(dialog->GetAnswerLine(0)->GetTextStr());
+        if (longWait) {
+            EXPECT_EQ(shown, "LATE");
+        } else {
+            EXPECT_EQ(shown, "ERROR") << "the phone stopped waiting";
+        }
+    }
+}
+
+} // namespace GblGsmDevicePageTests
