@@ -225,13 +225,10 @@ GUI::ComboLineCtrlC* ConfInterfDeviceGsmDlgC::GetLine(LineIdT id) const
     return nullptr;
 }
 
-void ConfInterfDeviceGsmDlgC::BuildBluetoothLines()
+void ConfInterfDeviceGsmDlgC::BuildBluetoothLines(bool wanted)
 {
     ConfInterfDeviceGsmModelC* model = GetGsmModel();
-    CCF::ITF::PhoneProxyC* phone = model->GetDeviceProxy();
-    char16_t name[CCF::ITF::DeviceProxyC::NAME_LENGTH] = {};
-    phone->getName(name);
-    if (!((!model->IsModem() && phone->getGenerator() == 0) || std::u16string_view(name) == u"GSM")) {
+    if (!wanted) {
         return;
     }
     m_bluetooth = std::make_unique<BluetoothCtrlC>();
@@ -254,9 +251,13 @@ void ConfInterfDeviceGsmDlgC::BuildDialog()
         return;
     }
     (void)InsertEmptyLine();
+    CCF::ITF::PhoneProxyC* phone = model->GetDeviceProxy();
+    char16_t name[CCF::ITF::DeviceProxyC::NAME_LENGTH] = {};
+    phone->getName(name);
+    const bool bridged = (!modem && phone->getGenerator() == 0) || std::u16string_view(name) == u"GSM";
     if (internet) {
         SetTitleTok(TOK_TITLE_INTERNET);
-        BuildBluetoothLines();
+        BuildBluetoothLines(bridged);
         if (m_bluetooth) {
             (void)InsertEmptyLine();
         }
@@ -267,7 +268,7 @@ void ConfInterfDeviceGsmDlgC::BuildDialog()
         return;
     }
     SetTitleTok(modem ? TOK_TITLE_MODEM : TOK_TITLE_PHONE);
-    BuildBluetoothLines();
+    BuildBluetoothLines(bridged);
     m_stnToDial = std::make_unique<StnToDialCtrlC>(new StnToDialModelC(model->GetDeviceProxy()));
     m_stnToDial->SetShowProtocol(!modem);
     m_stnToDial->AddToDialog(this);
@@ -427,7 +428,7 @@ ConfInterfDeviceGsmControllerC::ConfInterfDeviceGsmControllerC(CCF::ITF::PhonePr
 
 ConfInterfDeviceGsmDlgC* ConfInterfDeviceGsmControllerC::GetPage() const
 {
-    return dynamic_cast<ConfInterfDeviceGsmDlgC*>(GetDialog(eDeviceGSMDialog));
+    return dynamic_cast<ConfInterfDeviceGsmDlgC*>(GetDialog(PageDialogId()));
 }
 
 bool ConfInterfDeviceGsmControllerC::StoreConfigData()
@@ -445,11 +446,11 @@ void ConfInterfDeviceGsmControllerC::OnInitController()
         GetGsmModel()->SetReadOnly(true);
     }
     ConfInterfDeviceGsmDlgC* page = NewPage();
-    if (!Expect(AddDialog(eDeviceGSMDialog, page, true), __FILE__, __LINE__, "AddDialog( eDeviceGSMDialog, poDlg, true )")) {
+    if (!Expect(AddDialog(PageDialogId(), page, true), __FILE__, __LINE__, "AddDialog( eDeviceGSMDialog, poDlg, true )")) {
         delete page;
         return;
     }
-    (void)Expect(SetActiveDialog(eDeviceGSMDialog, true), __FILE__, __LINE__, "SetActiveDialog( eDeviceGSMDialog )");
+    (void)Expect(SetActiveDialog(PageDialogId(), true), __FILE__, __LINE__, "SetActiveDialog( eDeviceGSMDialog )");
     SetFunctionKeys();
 }
 
@@ -561,7 +562,7 @@ void ConfInterfDeviceGsmControllerC::OnActiveDialogClosed(long dialogId, long re
 {
     if (dialogId == eGsmCodesDialog || dialogId == eSendCommandDialog) {
         (void)DestroyDialog(dialogId);                 // a fresh one at the next key
-        (void)SetActiveDialog(eDeviceGSMDialog, true); // the page is there while its dialogs are
+        (void)SetActiveDialog(PageDialogId(), true); // the page is there while its dialogs are
         SetFunctionKeys();
         return;
     }

@@ -146,7 +146,8 @@ protected:
     // Dialog construction of a derived page that builds its own lines.
     struct NoBuildT {};
     ConfInterfDeviceGsmDlgC(ConfInterfDeviceGsmModelC* model, NoBuildT);
-    void BuildBluetoothLines();
+    // The bridge lines, when the phone may be reached over a bridge.
+    void BuildBluetoothLines(bool wanted);
 
     GUI::ComboLineCtrlC* m_type = nullptr;
     std::unique_ptr<BluetoothCtrlC> m_bluetooth;
@@ -180,8 +181,9 @@ public:
 protected:
     ConfInterfDeviceGsmControllerC(CCF::ITF::PhoneProxyC* phone, ConfInterfDeviceGsmModelC* model);
     void OnInitController() override;
-    // The page's dialog on its model.
+    // The page's dialog on its model, and its id.
     virtual ConfInterfDeviceGsmDlgC* NewPage();
+    virtual long PageDialogId() const { return eDeviceGSMDialog; }
     virtual void SetFunctionKeys();
     // Adds and shows a dialog over the page; its keys replace the page's.
     void OpenDialog(long id, GUI::BaseDialogC* dialog);

@@ -1,0 +1,211 @@
+// The TDMA device page on a TDMA phone at the far end of a pseudo-terminal
+// in the running firmware: the type composed of what the phone answers, the
+// information printed to the memory card byte for byte, and the
+// registration sent to the phone once, in its order, without the A-key in
+// any log.
+#include "GBL_Firmware.h"
+#include "GBL_TdmaDevicePage.h"
+#include "GBL_TdmaDialogs.h"
+#include "GblTraceLog.h"
+#include "LinkFirmwareFixture.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
+#include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
+#include "Cdv/Cdv_Com/tests/ScriptedModem.h"
+#include "appframe/ABL_TextLine.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Keys.h"
+#include "uikit/tests/ScreenFixture.h"
+#include "utilkit/UTL_TextConvert.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace GblTdmaDevicePageTests {
+
+std::string Utf8(const StringC& text) { return UTL::NarrowToUtf8(text.View()); }
+std::string Reply(const std::string& line) { return "\r\n" + line + "\r\n\r\nOK\r\n"; }
+
+class TdmaDevicePageTest : public GBL::TEST::LinkFirmwareTest, protected ScreenTest::Keys {
+protected:
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        GBL::TEST::LinkFirmwareTest::TearDown();
+    }
+    // A TDMA phone on the link port that initialises and is at home.
+    void StartPhone(CDV::COM::TEST::ScriptedModemC& handset)
+    {
+        for (const char* command : {"AT\r", "AT&FE0Q0V1X4S0=0\r", "AT*ECTS=4,4,4,4\r", "AT+FLO=2\r", "AT+COS=4,1,2,0\r",
+                                    "AT+CTA=1,1,2,0\r", "ATH\r", "AT+CPIN?\r"}) {
+            handset.answer(command, {GBL::TEST::OK_REPLY});
+        }
+        handset.answer("AT*NSERV?\r", {Reply("*NSERV: Home")});
+        handset.answer("AT*NDSN?\r", {Reply("*NDSN: 0x8A1B2C3D")});
+        handset.answer("AT*EKRD?\r", {Reply("*EKRD: KRD-0042")});
+        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"TDMA"));
+        ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+        m_device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+        m_phone = dynamic_cast<CCF::ITF::PhoneUSProxyC*>(m_device.get());
+        ASSERT_NE(m_phone, nullptr);
+        ASSERT_TRUE(TestSupport::eventually([&] { return m_phone->getState() == CDV::COM::CDDeviceBaseC::READY; }))
+            << Commands(handset);
+    }
+    static std::string Commands(CDV::COM::TEST::ScriptedModemC& handset)
+    {
+        std::string all;
+        for (const std::string& command : handset.commands()) {
+            all += command + "\n";
+        }
+        return all;
+    }
+    void OpenPage()
+    {
+        auto* app = new GUI::SingleControllerAppC;
+        ASSERT_TRUE(app->SetController(new GBL::ConfInterfDeviceTdmaControllerC(m_phone)));
+        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+        ASSERT_NE(Controller(), nullptr);
+    }
+    static GBL::ConfInterfDeviceTdmaControllerC* Controller()
+    {
+        auto* single = dynamic_cast<GUI::SingleControllerAppC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+        return single != nullptr ? dynamic_cast<GBL::ConfInterfDeviceTdmaControllerC*>(single->GetSingleController())
+                                 : nullptr;
+    }
+    template <class DialogT>
+    static DialogT* Shown()
+    {
+        return Controller() != nullptr ? dynamic_cast<DialogT*>(Controller()->GetActiveDialog()) : nullptr;
+    }
+    static void ShiftKey(uint16_t key) { Press({GUI::KEY_SHIFT, key}); }
+
+    CCF::ITF::DeviceProxyPtrT m_device;
+    CCF::ITF::PhoneUSProxyC* m_phone = nullptr;
+};
+
+TEST_F(TdmaDevicePageTest, TheTypeIsComposedOfWhatThePhoneAnswers)
+{
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
+    const std::string error = "\r\nERROR\r\n";
+    struct CaseT {
+        const char* name;
+        std::string manufacturer; // replies
+        std::string model;
+        std::string modelAndDescription;
+        std::string type;
+        std::string typeCont;
+    };
+    const CaseT cases[] = {
+        {"manufacturer and the model before the comma", Reply("+CGMI: ERICSSON"), Reply("+CGMM: DM25"),
+         Reply("*EMOD: DM25,TDMA data phone"), "ERICSSON DM25", ""},
+        {"no comma adds nothing", Reply("+CGMI: ERICSSON"), Reply("+CGMM: DM25"), Reply("*EMOD: DM25"), "ERICSSON ", ""},
+        {"only the part before the comma", error, error, Reply("*EMOD: DM25,X"), "DM25", ""},
+        {"21 characters go on two lines", Reply("+CGMI: TELEPHONICS"), Reply("+CGMM: T1"),
+         Reply("*EMOD: T1234567890,Y"), "TELEPHONICS T1234567", "890"},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        handset.answer("AT+CGMI\r", {c.manufacturer});
+        handset.answer("AT+CGMM\r", {c.model});
+        handset.answer("AT*EMOD\r", {c.modelAndDescription});
+        ASSERT_NO_FATAL_FAILURE(OpenPage());
+        auto* page = Shown<GBL::ConfInterfDeviceTdmaDlgC>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Utf8(ABL::TextOf(page->GetLine(GBL::ConfInterfDeviceGsmDlgC::LINE_TYPE))), c.type);
+        EXPECT_EQ(Utf8(ABL::TextOf(page->GetTypeContLine())), c.typeCont);
+        ShiftKey(GUI::KEY_F6);
+        EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
+    }
+}
+
+// The print replaces the file whole with four lines of a 14-character
+// prefix and CR LF; without the card's DATA folder nothing can be written
+// and the dialog says so.
+TEST_F(TdmaDevicePageTest, TheInformationIsPrintedToTheCard)
+{
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    handset.answer("AT+CGMI\r", {Reply("+CGMI: ERICSSON")});
+    handset.answer("AT+CGMM\r", {Reply("+CGMM: DM25")});
+    handset.answer("AT*EMOD\r", {Reply("*EMOD: DM25,TDMA data phone with a long name")});
+    ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    ShiftKey(GUI::KEY_F2);
+    auto* info = Shown<GBL::ConfInterfDeviceTdmaInfoDlgC>();
+    ASSERT_NE(info, nullptr);
+    using Info = GBL::ConfInterfDeviceTdmaInfoDlgC;
+    EXPECT_EQ(Utf8(ABL::TextOf(info->GetLine(Info::LINE_MODEL))), "DM25,TDMA data phone");
+    EXPECT_EQ(Utf8(ABL::TextOf(info->GetLine(Info::LINE_MODEL_CONT))), " with a long name");
+
+    const std::filesystem::path data = std::filesystem::path(BSS::HAL::PathMapC::getCFCardPath()) / "DATA";
+    std::filesystem::remove_all(data);
+    Press({GUI::KEY_F2});
+    EXPECT_EQ(Utf8(GUI::DesktopC::Instance()->GetMessage()), Utf8(StringC(0, Info::MSG_NOT_PRINTED)));
+
+    std::filesystem::create_directories(data);
+    Press({GUI::KEY_F2});
+    EXPECT_EQ(Utf8(GUI::DesktopC::Instance()->GetMessage()), Utf8(StringC(0, Info::MSG_PRINTED)));
+    const std::vector<std::uint8_t> bytes = TestSupport::readBytes(data / "TDMA Info.log");
+    const std::string golden = "Manufactor:   ERICSSON\r\n"
+                               "Model:        DM25,TDMA data phone with a long name\r\n"
+                               "ESN No.:      0x8A1B2C3D\r\n"
+                               "KRD No.:      KRD-0042\r\n";
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), golden);
+}
+
+// The registration of mode 1 reaches the phone once, field by field in its
+// order; the page's CONT afterwards sends it no more; the A-key is in no log.
+TEST_F(TdmaDevicePageTest, TheRegistrationIsSentOnceInItsOrder)
+{
+    GblTest::TraceLogC trace;
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    const std::vector<std::string> sent = {"AT*NMIN=5551234567\r", "AT*NSID=4139\r",  "AT*NAKEY=31415926535\r",
+                                           "AT*NAOLC=7\r",         "AT*NBAND=2\r",    "AT*NIPCH=333\r",
+                                           "AT*NSOC=12\r",         "AT*NSPCH=334\r"};
+    for (const std::string& command : sent) {
+        handset.answer(command, {GBL::TEST::OK_REPLY});
+    }
+    ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    ShiftKey(GUI::KEY_F3);
+    auto* registration = Shown<GBL::ConfInterfDeviceTdmaRegDlgC>();
+    ASSERT_NE(registration, nullptr);
+    using M = GBL::ConfInterfDeviceTdmaModelC;
+    EXPECT_EQ(registration->GetFieldLine(M::RF_AKEY), nullptr) << "mode 0 has no A-key";
+    Press({GUI::KEY_CURSOR_RIGHT}); // mode 1
+    ASSERT_NE(registration->GetFieldLine(M::RF_AKEY), nullptr);
+    const char* typed[] = {"5551234567", "4139", "31415926535", "7", "2", "333", "12", "334"};
+    for (int field = 0; field < M::RF_COUNT; ++field) {
+        ASSERT_TRUE(registration->SetFocusCtrl(registration->GetFieldLine(static_cast<M::RegFieldT>(field))));
+        Type(typed[field]);
+        Press({GUI::KEY_ENTER});
+    }
+    Press({GUI::KEY_F1});
+    EXPECT_NE(Shown<GBL::ConfInterfDeviceTdmaDlgC>(), nullptr) << "back on the page";
+    ASSERT_TRUE(handset.waitForCommand(sent.back()));
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
+
+    std::vector<std::string> registrations;
+    for (const std::string& command : handset.commands()) {
+        if (std::find(sent.begin(), sent.end(), command) != sent.end()) {
+            registrations.push_back(command);
+        }
+    }
+    EXPECT_EQ(registrations, sent) << "each once, in order";
+    for (const std::string& line : trace.texts()) {
+        EXPECT_EQ(line.find("31415926535"), std::string::npos) << line;
+    }
+    for (const std::string& line : loggedTexts()) {
+        EXPECT_EQ(line.find("31415926535"), std::string::npos) << line;
+    }
+}
+
+} // namespace GblTdmaDevicePageTests
