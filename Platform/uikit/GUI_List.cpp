@@ -311,8 +311,7 @@ void ListMultiColCtrlC::Select(long position, bool notify)
         return;
     }
     m_selected = position;
-    RowC row;
-    (void)RowAt(m_selected, row); // a shared iterator follows the selection at once, not at the next paint
+    FollowPosition(m_selected); // a shared iterator follows the selection at once, not at the next paint
     DesktopC::Instance()->Invalidate();
     if (notify) {
         m_subject.Notify(1, static_cast<unsigned long>(IdAt(position)));
@@ -424,7 +423,7 @@ void ListMultiColCtrlC::Paint(CanvasC& canvas, const RectT& area, bool focused)
         drawCells([&row](long id) { return row.GetCellStr(id); }, selected ? CanvasC::WHITE : TextColor());
         y += lineHeight;
     }
-    RowAt(m_selected, row); // leaves a shared iterator on the selection
+    FollowPosition(m_selected); // leaves a shared iterator on the selection
     const int markX = area.right - 4;
     if (m_first > 0) {
         canvas.Line({markX - 2, area.top + 4}, {markX, area.top + 2}, CanvasC::BLACK);
@@ -486,6 +485,11 @@ bool ListDynCtrlC::RowAt(long position, RowC& row)
     row.Clear();
     GetRow(m_iterator.get(), &row);
     return true;
+}
+
+void ListDynCtrlC::FollowPosition(long position)
+{
+    (void)MoveTo(position); // no row there (an empty list, no selection): the iterator stays where it was
 }
 
 long ListDynCtrlC::PositionOf(long rowId) const

@@ -128,6 +128,9 @@ protected:
     virtual bool RowAt(long position, RowC& row);
     virtual long IdAt(long position) const;
     virtual long PositionOf(long rowId) const;
+    // Leaves whatever follows the selection on a position of the shown
+    // order; the rows kept here follow nothing.
+    virtual void FollowPosition(long /*position*/) {}
     // Moves the selection to a position and tells the observers.
     void Select(long position, bool notify);
     long FirstShownColumn() const;
@@ -177,6 +180,8 @@ protected:
     bool RowAt(long position, RowC& row) override;
     long IdAt(long position) const override { return position; }
     long PositionOf(long rowId) const override;
+    // Stands the iterator on the position without building its row.
+    void FollowPosition(long position) override;
     bool SearchFor(const StringC& text, bool partial, long& position) override;
 
 private:
