@@ -45,12 +45,6 @@ ManageReferenceListIteratorC::ManageReferenceListIteratorC(ManageKindT kind, ODM
     SetDatabase(database);
 }
 
-ManageReferenceListIteratorC::ManageReferenceListIteratorC(const ManageReferenceListIteratorC& other)
-    : GUI::ListIteratorC(other), m_kind(other.m_kind), m_database(other.m_database), m_features(other.m_features),
-      m_at(other.m_at)
-{
-}
-
 ManageReferenceListIteratorC::~ManageReferenceListIteratorC() = default;
 
 void ManageReferenceListIteratorC::SetDatabase(ODM::DbDatabaseC* database)
@@ -98,7 +92,7 @@ void ManageReferenceListIteratorC::Refresh()
     const GUI::HourGlasC busy(true);
     try {
         ABL::TransactionManagerC transaction;
-        transaction.Begin(true, false);
+        transaction.Begin(false, true);
         ODM::DbFeatureIteratorC selection;
         Select(selection);
         Take(selection, ODM::DbFeatureRefC());
@@ -139,7 +133,7 @@ bool ManageReferenceListIteratorC::Search(const StringC& name, bool partial)
     }
     try {
         ABL::TransactionManagerC transaction;
-        transaction.Begin(true, false);
+        transaction.Begin(false, true);
         ODM::DbFeatureC probe;
         probe.SetFeatureId(name.c_str());
         probe.SetFeatureType(FeatureTypeOf(m_kind));
@@ -245,13 +239,13 @@ bool ManageReferenceListCtrlC::GetRow(GUI::ListIteratorC* iterator, GUI::RowC* r
     }
     try {
         ABL::TransactionManagerC transaction;
-        transaction.Begin(true, false);
+        transaction.Begin(false, true);
         const ODM::DbFeatureC* feature = references->GetCurrentFeature();
         if (feature == nullptr) {
             return false;
         }
         const GMP::GeometryBaseC::TypeT geometry = feature->GetGeometryType();
-        if (geometry != GMP::GeometryBaseC::ePolyline2D && geometry != GMP::GeometryBaseC::ePolyline3D) {
+        if (geometry != GMP::GeometryBaseC::ePolyline2D) {
             return false;
         }
         (void)row->SetCellStr(COL_NAME, StringC(feature->GetFeatureId())); // a fresh row takes every column
@@ -261,26 +255,6 @@ bool ManageReferenceListCtrlC::GetRow(GUI::ListIteratorC* iterator, GUI::RowC* r
         ReportJobDbError(error, __FILE__, __LINE__);
     }
     return true;
-}
-
-void ManageReferenceListCtrlC::SetDatabase(ODM::DbDatabaseC* database)
-{
-    m_database = database;
-    if (ManageReferenceListIteratorC* iterator = GetReferenceIterator()) {
-        iterator->SetDatabase(database);
-    }
-}
-
-bool ManageReferenceListCtrlC::DeleteSelectedFeature()
-{
-    ManageReferenceListIteratorC* iterator = GetReferenceIterator();
-    return iterator != nullptr && iterator->Delete();
-}
-
-ODM::DbFeatureC* ManageReferenceListCtrlC::GetSelectedFeature()
-{
-    ManageReferenceListIteratorC* iterator = GetReferenceIterator();
-    return iterator != nullptr ? iterator->GetCurrentFeature() : nullptr;
 }
 
 } // namespace STO

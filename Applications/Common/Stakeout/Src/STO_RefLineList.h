@@ -34,7 +34,7 @@ namespace STO {
 class ManageReferenceListIteratorC : public GUI::ListIteratorC {
 public:
     ManageReferenceListIteratorC(ManageKindT kind, ODM::DbDatabaseC* database);
-    ManageReferenceListIteratorC(const ManageReferenceListIteratorC& other);
+    ManageReferenceListIteratorC(const ManageReferenceListIteratorC&) = default;
     ManageReferenceListIteratorC& operator=(const ManageReferenceListIteratorC&) = delete;
     ~ManageReferenceListIteratorC() override;
 
@@ -91,11 +91,8 @@ public:
     GUI::ListIteratorC* CreateIterator() override;
     bool GetRow(GUI::ListIteratorC* iterator, GUI::RowC* row) override;
 
-    void SetDatabase(ODM::DbDatabaseC* database);
     [[nodiscard]] ODM::DbDatabaseC* GetDatabase() const { return m_database; }
     [[nodiscard]] ManageReferenceListIteratorC* GetReferenceIterator();
-    [[nodiscard]] bool DeleteSelectedFeature();
-    [[nodiscard]] ODM::DbFeatureC* GetSelectedFeature();
 
 private:
     ManageKindT m_kind;
