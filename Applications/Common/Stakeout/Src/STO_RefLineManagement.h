@@ -8,7 +8,6 @@
 #include "STO_RefLineAccessors.h"
 #include "STO_RefLineList.h"
 
-#include "Api/ODM_DbApplicationRef.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_AppBase.h"
@@ -36,15 +35,12 @@ public:
     // before that, the selection line's, which the list starts from.
     [[nodiscard]] ManageReferenceListIteratorC* GetIterator() const { return m_iterator; }
     void SetIterator(ManageReferenceListIteratorC* iterator) { m_iterator = iterator; }
-    [[nodiscard]] const ODM::DbApplicationRefC& GetApplicationRef() const { return m_application; }
-    void SetApplicationRef(const ODM::DbApplicationRefC& application) { m_application = application; }
 
 private:
     ManageKindT m_kind = MK_LINES;
     ODM::DbDatabaseC* m_database = nullptr;
     bool m_inComboBox = false;
     ManageReferenceListIteratorC* m_iterator = nullptr;
-    ODM::DbApplicationRefC m_application;
 };
 
 class ManageReferenceDlgC : public OBS::CommandC, public GUI::TableDialogC, public GUI::ModelHandlerC {
