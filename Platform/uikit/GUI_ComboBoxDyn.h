@@ -56,6 +56,8 @@ public:
     virtual ListIteratorC* CreateIterator() { return nullptr; }
     virtual void InitIterator() {}
     ListIteratorC* GetIterator();
+    // Whether the iterator was made already (GetIterator makes it).
+    bool IsIteratorMade() const { return m_made; }
     // The activation slot: runs when the whole list is asked for.
     virtual void Activate() {}
 

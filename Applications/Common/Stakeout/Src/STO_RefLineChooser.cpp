@@ -106,41 +106,12 @@ bool ManageReferenceCtrlC::RefreshList()
 
 bool ManageReferenceCtrlC::SelectedPoint(const StringC& name)
 {
-    ManageReferenceListIteratorC* iterator = m_box->GetReferenceIterator();
-    if (iterator != nullptr && iterator->IsEmpty()) {
+    const bool readBefore = m_box->IsIteratorMade();
+    const ManageReferenceListIteratorC* iterator = m_box->GetReferenceIterator(); // one made now has just read the job
+    if (readBefore && iterator != nullptr && iterator->IsEmpty()) {
         (void)RefreshList(); // an empty list has no name to keep
     }
     return m_box->SetSelectedStr(name, false);
-}
-
-bool ManageReferenceCtrlC::Advance(bool update)
-{
-    ManageReferenceListIteratorC* iterator = m_box->GetReferenceIterator();
-    const bool moved = iterator != nullptr && iterator->Advance();
-    if (moved && update) {
-        UpdateText();
-    }
-    return moved;
-}
-
-bool ManageReferenceCtrlC::StepBack(bool update)
-{
-    ManageReferenceListIteratorC* iterator = m_box->GetReferenceIterator();
-    const bool moved = iterator != nullptr && iterator->StepBack();
-    if (moved && update) {
-        UpdateText();
-    }
-    return moved;
-}
-
-void ManageReferenceCtrlC::MoveToEnd(bool toEnd, bool update)
-{
-    if (ManageReferenceListIteratorC* iterator = m_box->GetReferenceIterator()) {
-        iterator->Reset(toEnd);
-    }
-    if (update) {
-        UpdateText();
-    }
 }
 
 void ManageReferenceCtrlC::UpdateText()

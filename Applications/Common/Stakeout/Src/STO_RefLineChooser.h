@@ -57,14 +57,10 @@ public:
     // Chooses `name` (the list read again first when it is empty); false
     // when the job has no line or arc of that name.
     [[nodiscard]] bool SelectedPoint(const StringC& name);
-    [[nodiscard]] bool Advance(bool update);
-    [[nodiscard]] bool StepBack(bool update);
-    void MoveToEnd(bool toEnd, bool update);
     void UpdateText();
 
     [[nodiscard]] ManageKindT GetManageKind() const { return m_kind; }
     [[nodiscard]] ODM::DbDatabaseC* GetDatabase() const { return m_database; }
-    [[nodiscard]] ManageReferenceComboBoxC* GetComboBox() const { return m_box; }
 
 private:
     ManageKindT m_kind;
