@@ -344,38 +344,75 @@ TEST_F(RefLineManagementTest, TheChooserSelectsOrRestores)
 
 namespace {
 
-// The stake-out settings orient to a reference line of the stake-out job:
-// its selection line shows the job's lines, the chosen one is stored, and
-// a stored one is shown again.
-TEST_F(RefLineManagementTest, TheStakeoutSettingsTakeALineOfTheStakeoutJob)
+// The stake-out settings orient to a reference line of the stake-out job
+// (orientation 5) or of the measurement job (orientation 6): the selection
+// line shows that job's lines only, the chosen one is stored in that
+// orientation's slot alone, and a stored one is shown again. The two jobs
+// hold lines of other names, so that a mix-up of the jobs shows.
+TEST_F(RefLineManagementTest, TheStakeoutSettingsTakeALineOfTheJobOfTheOrientation)
 {
     storeLine(u"L1");
     storeLine(u"L2");
-    const auto open = [this](STO::GPS::OrientationT orientation, const char16_t* line) {
-        auto* controller = new STO::GPS::ConfigControllerC(nullptr, nullptr);
-        STO::GPS::ConfigModelC* model = controller->GetGpsConfigModel();
-        model->AddRef();
-        model->SetOrientation(orientation);
-        model->SetOrientLineStake(StringC(line));
-        OpenScreen(controller);
-        return model;
-    };
-    STO::GPS::ConfigModelC* model = open(STO::GPS::ORI_NORTH, u"");
-    for (int i = 0; i < 5; ++i) {
-        Press({GUI::KEY_CURSOR_RIGHT});
+    const ODM::DbDatabaseInfoC measInfo = ABL::TEST::JobFixture::createJob("measure", ABL::AppSystemInfoC::DEVICE_CF_CARD);
+    ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(measInfo, ABL::AppSystemInfoC::DEVICE_CF_CARD));
+    ODM::DbDatabaseC* const measJob = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+    ASSERT_NE(measJob, nullptr);
+    ASSERT_NE(measJob, m_database);
+    {
+        // The fixture's helpers store into m_database: pointed at the
+        // measurement job for its points and lines.
+        ODM::DbDatabaseC* const stakeJob = m_database;
+        const auto stakePoints = m_points;
+        m_database = measJob;
+        m_points.clear();
+        addPoint(u"A", placeAt(5000.0, 2000.0, 100.0));
+        addPoint(u"B", placeAt(5030.0, 2000.0, 103.0));
+        storeLine(u"M1");
+        storeLine(u"M2");
+        m_database = stakeJob;
+        m_points = stakePoints;
     }
-    EXPECT_NE(Screen().Dump().find(": L1"), std::string::npos) << Screen().Dump();
-    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
-    EXPECT_NE(Screen().Dump().find(": L2"), std::string::npos) << Screen().Dump();
-    Press({GUI::KEY_F1});
-    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "stored and closed";
-    EXPECT_EQ(model->GetOrientation(), STO::GPS::ORI_LINE_STAKE);
-    EXPECT_EQ(ScreenTest::Utf8(model->GetOrientLineStake().View()), "L2");
-    (void)model->Release();
 
-    model = open(STO::GPS::ORI_LINE_STAKE, u"L2");
-    EXPECT_NE(Screen().Dump().find(": L2"), std::string::npos) << Screen().Dump();
-    (void)model->Release();
+    struct RowT {
+        STO::GPS::OrientationT orientation;
+        const char* first;
+        const char* second;
+    };
+    for (const RowT& row : {RowT{STO::GPS::ORI_LINE_STAKE, "L1", "L2"}, RowT{STO::GPS::ORI_LINE_STORE, "M1", "M2"}}) {
+        SCOPED_TRACE(row.second);
+        const bool stake = row.orientation == STO::GPS::ORI_LINE_STAKE;
+        const auto open = [this, stake](STO::GPS::OrientationT orientation, const char* line) {
+            auto* controller = new STO::GPS::ConfigControllerC(nullptr, nullptr);
+            STO::GPS::ConfigModelC* model = controller->GetGpsConfigModel();
+            model->AddRef();
+            model->SetOrientation(orientation);
+            const StringC name(wide(line));
+            stake ? model->SetOrientLineStake(name) : model->SetOrientLineStore(name);
+            OpenScreen(controller);
+            return model;
+        };
+        STO::GPS::ConfigModelC* model = open(STO::GPS::ORI_NORTH, "");
+        for (int i = 0; i < static_cast<int>(row.orientation); ++i) {
+            Press({GUI::KEY_CURSOR_RIGHT});
+        }
+        EXPECT_NE(Screen().Dump().find(std::string(": ") + row.first), std::string::npos) << Screen().Dump();
+        Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
+        EXPECT_NE(Screen().Dump().find(std::string(": ") + row.second), std::string::npos) << Screen().Dump();
+        Press({GUI::KEY_F1});
+        EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "stored and closed";
+        EXPECT_EQ(model->GetOrientation(), row.orientation);
+        const StringC& chosen = stake ? model->GetOrientLineStake() : model->GetOrientLineStore();
+        const StringC& other = stake ? model->GetOrientLineStore() : model->GetOrientLineStake();
+        EXPECT_EQ(ScreenTest::Utf8(chosen.View()), row.second);
+        EXPECT_TRUE(other.IsEmpty()) << "the other orientation's slot stays";
+        (void)model->Release();
+
+        model = open(row.orientation, row.second);
+        EXPECT_NE(Screen().Dump().find(std::string(": ") + row.second), std::string::npos) << Screen().Dump();
+        (void)model->Release();
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
 }
 
 } // namespace
