@@ -386,8 +386,9 @@ TEST_F(RefLineManagementTest, TheStakeoutSettingsTakeALineOfTheJobOfTheOrientati
             STO::GPS::ConfigModelC* model = controller->GetGpsConfigModel();
             model->AddRef();
             model->SetOrientation(orientation);
-            const StringC name(wide(line));
-            stake ? model->SetOrientLineStake(name) : model->SetOrientLineStore(name);
+            // The settings outlive a screen: the other slot starts empty.
+            model->SetOrientLineStake(stake ? StringC(wide(line)) : StringC());
+            model->SetOrientLineStore(stake ? StringC() : StringC(wide(line)));
             OpenScreen(controller);
             return model;
         };
