@@ -390,9 +390,7 @@ long DataManagerC::saveOrRestore(const SnapshotT& before)
     m_ids = before.ids;
     m_lastProgrammed.load(before.lastProgrammed.data());
     m_haveLastProgrammed = before.haveLastProgrammed;
-    if (active != nullptr || m_sessions.getFirst() == nullptr) {
-        setActive(active);
-    }
+    setActive(active);
     return rc;
 }
 

@@ -1,6 +1,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/CCF_InfoConfig.h"
@@ -88,6 +89,16 @@ protected:
 
     TestSupport::TempDir m_root{"wupstore"};
     const double m_tomorrow = nowDays() + 1.0;
+};
+
+// The last alarm time handed to the clock, as (week, ms of week).
+class AlarmTimeRecorderC : public BSS::TSK::ObserverC {
+public:
+    AlarmTimeRecorderC() { attach(GpsC::getAlarmTimeSubject()); }
+    ~AlarmTimeRecorderC() override { detach(); }
+    void update(unsigned short week, unsigned long ms) override { last = {week, ms}; }
+
+    std::pair<unsigned short, unsigned long> last{};
 };
 
 } // namespace
@@ -267,6 +278,22 @@ TEST_F(WakeUpStoreTest, AStoreKilledWhileSavingLeavesTheLastSavedListWhole)
     InfoC added = session(id, m_tomorrow + 3, 600);
     EXPECT_EQ(store.newWakeUpSession(added), RC_FILE_WRITE);
     EXPECT_EQ(listedIds(store), (std::vector<unsigned short>{1, 2, 3}));
+    // A refused session before all others was made active while the change
+    // ran: the first session is active again, and the clock's alarm is set
+    // for it.
+    AlarmTimeRecorderC alarm;
+    BSS::TIM::YmdhmsC(first.start).makeToAlarmTime();
+    const auto firstAlarm = alarm.last;
+    InfoC earlier = session(id, m_tomorrow - 0.25, 600);
+    EXPECT_EQ(store.newWakeUpSession(earlier), RC_FILE_WRITE);
+    EXPECT_EQ(listedIds(store), (std::vector<unsigned short>{1, 2, 3}));
+    InfoC active;
+    ASSERT_EQ(store.getActiveWakeUpSessionData(active), RC_OK);
+    EXPECT_EQ(active.unSessionId, 1);
+    EXPECT_DOUBLE_EQ(active.start.getDate(), m_tomorrow);
+    ASSERT_EQ(store.getFirstWakeUpSession(first), RC_OK);
+    EXPECT_EQ(first.active, 1);
+    EXPECT_EQ(alarm.last, firstAlarm) << "the alarm is set for the first session again";
     std::filesystem::remove(file);
     std::filesystem::rename(file.string() + ".kept", file);
     EXPECT_EQ(store.newWakeUpSession(added), RC_OK) << "the refused session can be stored again";
