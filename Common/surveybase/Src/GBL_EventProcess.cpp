@@ -173,12 +173,18 @@ void GblApplicationEventProcessC::Detach()
 void GblApplicationEventProcessC::OnSystemStart(unsigned short, unsigned long)
 {
     std::fputs("Are we started because a wake up session?\n", stdout);
-    WUP::ControllerC* wakeUp = QMN::CorvoSystemAccessorC::getWakeUpController();
-    if (wakeUp == nullptr || !wakeUp->isAlarmOccured()) {
+    if (!WakeUpSurveyApplicationC::IsWakeUpSessionStart()) {
         std::fputs("No, we did not start because a wake up session\n", stdout);
         return;
     }
     std::fputs("Yes, we started because a wake up session\n", stdout);
+    // Without the session the run would take an empty set name and antenna
+    // height into the active configuration.
+    WUP::InfoC session;
+    if (!WakeUpSurveyApplicationC::GetActiveWakeUpSession(session)) {
+        std::fputs("No active wake up session: the wake up survey is not started\n", stdout);
+        return;
+    }
     ABL::SurveyExecuteTesterC tester;
     tester.SetCommandId(WAKE_UP_APPLICATION);
     if (!tester.CanExecute()) {

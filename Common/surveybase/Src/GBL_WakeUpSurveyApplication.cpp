@@ -88,11 +88,6 @@ ABL::AppSystemInfoC::eDevicesT WakeUpSurveyApplicationC::GetMeasJobDevice()
                                            : static_cast<ABL::AppSystemInfoC::eDevicesT>(0);
 }
 
-unsigned short WakeUpSurveyApplicationC::GetTickCount()
-{
-    return g_ticks;
-}
-
 WakeUpSurveyApplicationC::WakeUpSurveyApplicationC()
     : m_wakeUpObserver(&WakeUpSurveyApplicationC::OnWakeUpNotify, this),
       m_timerObserver(&WakeUpSurveyApplicationC::OnTimerNotify, this)

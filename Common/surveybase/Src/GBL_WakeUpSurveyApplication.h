@@ -52,8 +52,6 @@ public:
     SurveyControllerC* GetSurveyController() const { return m_poSurveyController; }
     unsigned short GetSessionId() const { return m_sessionId; }
     bool IsSessionEnd() const { return m_bSessionEnd; }
-    // Progress ticks told since the library was loaded.
-    static unsigned short GetTickCount();
 
 private:
     // The position of the job's point `id`; false without one.
