@@ -13,16 +13,24 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_EFIController.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
 #include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Ccf/CCF_ConfigSetConfig.h"
 #include "Qcf/QCF_AntennaConfig.h"
+#include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qmn/QMN_FirmwareStatus.h"
 #include "Wup/WUP_Controller.h"
 #include "Wup/WUP_DataManager.h"
 #include "uikit/GUI_AppMgnt.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -39,6 +47,29 @@ void setWakeUpRunClock(double gpsDays)
         static_cast<int64_t>((gpsDays - BSS::TIM::ModJulC::GPS_EPOCH_MJD) * WAKE_UP_RUN_DAY_S * 1000.0 + 0.5);
     (void)BSS::TIM::GpsC::fromTotalMs(ms).makeToCurrentTime(); // the simulated clock always takes it
 }
+
+// Counts the session ends the wake-up controller reports.
+class WakeUpRunEndsC : public BSS::TSK::ObserverC {
+public:
+    void update(unsigned short, unsigned long type) override
+    {
+        if (type == WUP::SESSION_END_REACHED) {
+            ++ends;
+        }
+    }
+    std::atomic<int> ends{0};
+};
+
+// Fires once the time service passed a given GPS time.
+class WakeUpRunWitnessC : public BSS::TSK::CommandC {
+public:
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
+    {
+        dispatch(param0, event, param);
+    }
+    void onFire(unsigned short, unsigned long) { fired = true; }
+    std::atomic<bool> fired{false};
+};
 
 class WakeUpRunTest : public GblTest::FirmwareRunTest {
 protected:
@@ -147,6 +178,33 @@ TEST_F(WakeUpRunTest, TheAlarmRunsTheSessionOnItsPointAndItsEndSwitchesTheSystem
     joinFirmware();
 }
 
+TEST_F(WakeUpRunTest, AnAlarmPowerUpWithoutASessionLeavesTheAntennaAsItWas)
+{
+    ASSERT_TRUE(startFirmware()) << QMN::FirmwareStatusC::get().failure;
+    const bool set = onScreens([] {
+        QCF::AntennaConfigC antenna;
+        if (antenna.get() != CPI::RC_OK) {
+            return false;
+        }
+        QCF::AntennaHeightT height = antenna.getStaticHeight();
+        height.height = WAKE_UP_RUN_HEIGHT;
+        antenna.setStaticHeight(height);
+        return antenna.activate(true) == CPI::RC_OK;
+    });
+    ASSERT_TRUE(set);
+    stopFirmware();
+    joinFirmware();
+
+    BSS::HAL::setPowerUpModeForSimulation(WUP::ControllerC::POWER_UP_BY_ALARM);
+    ASSERT_TRUE(startFirmware()) << QMN::FirmwareStatusC::get().failure;
+    EXPECT_EQ(onScreens([] { return run(); }), nullptr) << "a run without a session";
+    const float height = onScreens([] {
+        QCF::AntennaConfigC antenna;
+        return antenna.get() == CPI::RC_OK ? antenna.getStaticHeight().height : -1.0f;
+    });
+    EXPECT_FLOAT_EQ(height, WAKE_UP_RUN_HEIGHT) << "the antenna height was overwritten";
+}
+
 TEST_F(WakeUpRunTest, LeavingTheSurveyFirstCancelsTheSessionsEnd)
 {
     wakeUpForTheSession();
@@ -156,7 +214,27 @@ TEST_F(WakeUpRunTest, LeavingTheSurveyFirstCancelsTheSessionsEnd)
                app->GetSurveyController()->Close(GUI::EC_KEY_QUIT, false);
     });
     ASSERT_TRUE(left);
+    WUP::ControllerC* wakeUp = QMN::CorvoSystemAccessorC::getWakeUpController();
+    ASSERT_NE(wakeUp, nullptr);
+    WakeUpRunEndsC ends;
+    ends.attach(wakeUp->getWakeUpSubject());
+    // A request of our own just after the session's end: once it fired, the
+    // time service has passed the end.
+    BSS::TSK::CommandTaskC task{61, 8}; // an id no firmware task has
+    task.start(BSS::TSK::StartModeT{});
+    WakeUpRunWitnessC witness;
+    BSS::TIM::GpsTimeC after(BSS::TIM::ModJulC(m_start + (WAKE_UP_RUN_DURATION_S + 0.5) / WAKE_UP_RUN_DAY_S));
+    after.toTimeBase(BSS::TIM::TB_GPS);
+    BSS::TSK::TimeServiceRequestC request(after, &WakeUpRunWitnessC::onFire, &witness);
+    ASSERT_EQ(request.attach(&task), CPI::RC_OK);
+
     setWakeUpRunClock(m_start + (WAKE_UP_RUN_DURATION_S + 1.0) / WAKE_UP_RUN_DAY_S);
+    EXPECT_TRUE(TestSupport::eventually([&] { return witness.fired.load(); })) << "the clock never passed the end";
+    request.detach();
+    task.stop(BSS::TSK::StopModeT{});
+    EXPECT_TRUE(task.waitForStop(5000));
+    ends.detach();
+    EXPECT_EQ(ends.ends.load(), 0) << "the session's end was not cancelled";
     EXPECT_EQ(onScreens([] { return run(); }), nullptr) << "the run ends with its survey";
     EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::RUNNING);
 }
