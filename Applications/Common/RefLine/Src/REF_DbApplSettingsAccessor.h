@@ -6,18 +6,55 @@
 // key in the order of the keys below: texts empty, numbers 0.
 #include "Api/ODM_DbGenericResultAccessor.h"
 
+// Every key of the record, in the record's order: X(attribute, kind). The
+// key is "_" followed by the attribute; the kind is how its value is held
+// (Ascii text, Wide text or a Double).
+#define REF_APPL_SETTINGS_KEYS(X)                                                                                  \
+    X(Method, Ascii)                                                                                               \
+    X(RefLineID, Wide)                                                                                             \
+    X(RefLineType, Ascii)                                                                                          \
+    X(RefOffset, Double)                                                                                           \
+    X(RefShift, Double)                                                                                            \
+    X(RefHtOffset, Double)                                                                                         \
+    X(RefRotate, Double)                                                                                           \
+    X(LineStartPtID, Wide)                                                                                         \
+    X(LineStartEast, Double)                                                                                       \
+    X(LineStartNorth, Double)                                                                                      \
+    X(LineStartOrtHt, Double)                                                                                      \
+    X(LineStartEllHt, Double)                                                                                      \
+    X(LineEndPtID, Wide)                                                                                           \
+    X(LineEndEast, Double)                                                                                         \
+    X(LineEndNorth, Double)                                                                                        \
+    X(LineEndOrtHt, Double)                                                                                        \
+    X(LineEndEllHt, Double)                                                                                        \
+    X(LineLength, Double)                                                                                          \
+    X(LineAzimuth, Double)                                                                                         \
+    X(LineGrade, Double)                                                                                           \
+    X(ArcPt1ID, Wide)                                                                                              \
+    X(ArcPt1East, Double)                                                                                          \
+    X(ArcPt1North, Double)                                                                                         \
+    X(ArcPt1OrtHt, Double)                                                                                         \
+    X(ArcPt1EllHt, Double)                                                                                         \
+    X(ArcPt2ID, Wide)                                                                                              \
+    X(ArcPt2East, Double)                                                                                          \
+    X(ArcPt2North, Double)                                                                                         \
+    X(ArcPt2OrtHt, Double)                                                                                         \
+    X(ArcPt2EllHt, Double)                                                                                         \
+    X(ArcPt3ID, Wide)                                                                                              \
+    X(ArcPt3East, Double)                                                                                          \
+    X(ArcPt3North, Double)                                                                                         \
+    X(ArcPt3OrtHt, Double)                                                                                         \
+    X(ArcPt3EllHt, Double)                                                                                         \
+    X(ArcRadius, Double)
+
 namespace REF {
 
 class DbApplSettingsAccessorC : public ODM::DbGenericResultAccessorC {
 public:
-    // How a key's value is held: ASCII text, wide text or a number.
-    enum KeyKindT : int { KK_ASCII = 0, KK_WIDE = 1, KK_DOUBLE = 2 };
-    struct KeyT {
-        const char* key;
-        KeyKindT kind;
-    };
-    // Every key, in the record's order.
-    static const KeyT KEYS[36];
+    // The value each kind of key takes.
+    using AsciiT = const char*;
+    using WideT = const char16_t*;
+    using DoubleT = double;
 
     explicit DbApplSettingsAccessorC(ODM::DbGenericResultC* block = nullptr) : ODM::DbGenericResultAccessorC(block) {}
 
@@ -28,42 +65,16 @@ public:
     // 0 when the key is absent.
     [[nodiscard]] double GetRefOffset() const;
 
-    void SetMethod(const char* text);
-    void SetRefLineID(const char16_t* text);
-    void SetRefLineType(const char* text);
-    void SetRefOffset(double value);
-    void SetRefShift(double value);
-    void SetRefHtOffset(double value);
-    void SetRefRotate(double value);
-    void SetLineStartPtID(const char16_t* text);
-    void SetLineStartEast(double value);
-    void SetLineStartNorth(double value);
-    void SetLineStartOrtHt(double value);
-    void SetLineStartEllHt(double value);
-    void SetLineEndPtID(const char16_t* text);
-    void SetLineEndEast(double value);
-    void SetLineEndNorth(double value);
-    void SetLineEndOrtHt(double value);
-    void SetLineEndEllHt(double value);
-    void SetLineLength(double value);
-    void SetLineAzimuth(double value);
-    void SetLineGrade(double value);
-    void SetArcPt1ID(const char16_t* text);
-    void SetArcPt1East(double value);
-    void SetArcPt1North(double value);
-    void SetArcPt1OrtHt(double value);
-    void SetArcPt1EllHt(double value);
-    void SetArcPt2ID(const char16_t* text);
-    void SetArcPt2East(double value);
-    void SetArcPt2North(double value);
-    void SetArcPt2OrtHt(double value);
-    void SetArcPt2EllHt(double value);
-    void SetArcPt3ID(const char16_t* text);
-    void SetArcPt3East(double value);
-    void SetArcPt3North(double value);
-    void SetArcPt3OrtHt(double value);
-    void SetArcPt3EllHt(double value);
-    void SetArcRadius(double value);
+    // One setter per key. A text longer than 255 characters raises 20022
+    // and leaves the key as it was.
+#define REF_DECLARE_SETTER(Attribute, Kind) void Set##Attribute(Kind##T value);
+    REF_APPL_SETTINGS_KEYS(REF_DECLARE_SETTER)
+#undef REF_DECLARE_SETTER
+
+private:
+    void putValue(const char* key, AsciiT text);
+    void putValue(const char* key, WideT text);
+    void putValue(const char* key, DoubleT value);
 };
 
 } // namespace REF

@@ -7,6 +7,7 @@
 #include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbGenericResult.h"
 #include "Api/ODM_DbVariant.h"
+#include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 
@@ -98,6 +99,35 @@ TEST(RefApplSettingsRecord, TheDefaultsWriteEveryKeyWithItsType)
     EXPECT_EQ(record.GetRefOffset(), -1.25);
     ASSERT_TRUE(record.GetVariant("_Method", value));
     EXPECT_EQ(int(value.GetValueType()), ascii);
+}
+
+// The record's texts keep the database's limit of 255 characters: a longer
+// one is refused with 20022 and the key keeps its value.
+TEST(RefApplSettingsRecord, TextsBeyond255CharactersAreRefusedAndLeaveTheKey)
+{
+    ODM::DbFeatureC holder;
+    REF::DbApplSettingsAccessorC record;
+    record.Attach(holder.GetGenericResult(""));
+    record.InitDefaults();
+
+    const std::u16string wide255(255, u'w');
+    record.SetRefLineID(wide255.c_str());
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { record.SetRefLineID(std::u16string(256, u'x').c_str()); }), 20022u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { record.SetMethod(std::string(256, 'x').c_str()); }), 20022u);
+
+    ODM::DbVariantC value;
+    ASSERT_TRUE(record.GetVariant("_RefLineID", value));
+    unsigned length = 0;
+    const char16_t* text = value.GetWStringVal(&length);
+    EXPECT_EQ(std::u16string(text, length), wide255);
+    ASSERT_TRUE(record.GetVariant("_Method", value));
+    char method[8] = {'?'};
+    unsigned count = sizeof method;
+    value.CopyASCIIStringVal(method, count);
+    EXPECT_EQ(count, 0u) << "still the default";
+
+    REF::DbApplSettingsAccessorC detached;
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { detached.SetArcRadius(1.0); }), 20003u);
 }
 
 } // namespace
