@@ -12,9 +12,19 @@
 //   null current point.
 // - The flag of the constructor is passed as false by every caller and
 //   not looked at.
+// - CreateFilterList gives what of a setting the job database selects
+//   itself, for a selection of one's own (the stake-out's closest point):
+//   the main-point and datum filters, and the sort by point id (null: the
+//   job's own order). The list owns its filters and their handles, so a
+//   walk over it (GetFirstFilter, GetNextFilter) finds each of them. Points
+//   without coordinates and the listed unique ids are left out by the list
+//   after its selection.
+#include "Api/ODM_DbTechnicalPointFilter.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
+#include "Api/ODM_DbTechnicalPointSortCriterion.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace ODM {
@@ -28,6 +38,12 @@ class DMPointFilterSettingC;
 class PointListIteratorC {
 public:
     PointListIteratorC(ODM::DbDatabaseC* database, const DMPointFilterSettingC* setting, bool);
+
+    // The job database's filters and order of `setting` (null: the
+    // defaults).
+    static void CreateFilterList(std::unique_ptr<ODM::DbTechnicalPointFilterListC>& filters,
+                                 std::unique_ptr<ODM::DbTechnicalPointSortCriterionC>& sort,
+                                 const DMPointFilterSettingC* setting);
 
     [[nodiscard]] ODM::DbTechnicalPointRefC GetCurrentPointRef() const;
     [[nodiscard]] bool Advance();

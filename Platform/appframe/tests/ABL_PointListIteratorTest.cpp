@@ -5,6 +5,8 @@
 #include "AblJobFixture.h"
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbTechnicalPointExtent.h"
+#include "Api/ODM_DbTechnicalPointIterator.h"
 #include "SDI_Position.h"
 #include "appframe/ABL_DMPointFilterSetting.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -13,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,54 @@ TEST_F(PointListIteratorTest, TheCursorStopsAtTheEnds)
     ASSERT_TRUE(all.Advance());
     all.Reset();
     EXPECT_EQ(all.GetCurrentPointRef()->GetUniqueId(), first);
+}
+
+// A caller that builds a selection of its own walks the list CreateFilterList
+// gives and copies its filters: the copies select what the setting shows of
+// the job (the points without coordinates aside, which only the list's own
+// walk leaves out), and the sort orders by point id.
+TEST_F(PointListIteratorTest, TheFilterListCanBeWalkedAndCopied)
+{
+    storePoints();
+    const struct {
+        long coordinateType;
+        bool mainOnly;
+        std::u16string ids;
+    } cases[] = {
+        {0, false, u"W"},
+        {1, false, u"LLN"}, // a point without coordinates has the local datum kind
+        {1, true, u"LN"},
+        {DMPointFilterSettingC::c_anyCoordinateType, true, u"LNW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "coordinate type " << c.coordinateType << ", main only " << c.mainOnly);
+        DMPointFilterSettingC setting;
+        setting.SetCoordinateType(c.coordinateType);
+        setting.SetMainFilter(c.mainOnly);
+        setting.SetSortOrder(DMPointFilterSettingC::SORT_BY_POINT_ID);
+        std::unique_ptr<ODM::DbTechnicalPointFilterListC> filters;
+        std::unique_ptr<ODM::DbTechnicalPointSortCriterionC> sort;
+        PointListIteratorC::CreateFilterList(filters, sort, &setting);
+        ASSERT_NE(filters, nullptr);
+        ASSERT_NE(sort, nullptr);
+
+        ODM::DbTechnicalPointFilterListC copies(true);
+        for (ODM::DbTechnicalPointFilterC* f = filters->GetFirstFilter(); f != nullptr; f = filters->GetNextFilter()) {
+            copies.AppendFilter(f);
+        }
+        filters.reset(); // the copies stand on their own
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        ODM::DbTechnicalPointIteratorC iterator;
+        ODM::DbTechnicalPointExtentC(m_database, true).Select(&copies, sort.get(), iterator, nullptr);
+        std::u16string ids;
+        ODM::DbTechnicalPointRefC point;
+        while (iterator.Next(point)) {
+            ids += point->GetAbstractPoint()->GetPointId();
+        }
+        transaction.Commit();
+        EXPECT_EQ(ids, c.ids);
+    }
 }
 
 } // namespace

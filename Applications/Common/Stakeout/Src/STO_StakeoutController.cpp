@@ -16,6 +16,7 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_PointIdModel.h"
+#include "appframe/ABL_PointListIterator.h"
 #include "appframe/ABL_Selection.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "Api/ODM_DbApplication.h"
@@ -353,9 +354,15 @@ bool StakeoutControllerC::CheckDifferences() const
 bool StakeoutControllerC::FindClosestStakePoint(const SDI::PositionC& position, bool skipStaked, bool byUniqueId,
                                                 StringC& id)
 {
-    // The user's point filter of the list is not handed on: the search
-    // looks at every design point of the data job.
-    ClosestPointSearchC search(GetDataJob().GetDatabase(), nullptr, nullptr);
+    // The filter of the stake page's point list holds for the search as
+    // well; the search keeps its own order.
+    const StakePageDialogC* page = GetStakeDlgPage();
+    const ABL::DataManagementPointCtrlC* list = page != nullptr ? page->GetDmPointCtrl() : nullptr;
+    std::unique_ptr<ODM::DbTechnicalPointFilterListC> userFilters;
+    std::unique_ptr<ODM::DbTechnicalPointSortCriterionC> listOrder;
+    ABL::PointListIteratorC::CreateFilterList(userFilters, listOrder,
+                                              list != nullptr ? &list->GetSettings().GetPointFilterSetting() : nullptr);
+    ClosestPointSearchC search(GetDataJob().GetDatabase(), userFilters.get(), nullptr);
     if (GetDataJob().GetDatabase() == GetMeasJob().GetDatabase()) {
         search.SkipPointsCreatedBy(m_data->storingApplication);
     }

@@ -14,6 +14,9 @@
 #include "Api/ODM_DbTechnicalPointIterator.h"
 #include "CVT_ActiveCoordSys.h"
 #include "StoCoordinateSystems.h"
+#include "Api/ODM_DbTechnicalPointSortCriterion.h"
+#include "appframe/ABL_DMPointFilterSetting.h"
+#include "appframe/ABL_PointListIterator.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "utilkit/UTL_TextConvert.h"
 
@@ -185,6 +188,46 @@ TEST_F(ClosestPointSearchTest, FindsTheNearestPointOfBothFormsAsBruteForce)
 
         ASSERT_TRUE(search.Find(stoLocalGrid(north, east), skipStaked, false, id));
         EXPECT_EQ(id, StringC(expected->id)) << "the same point from the grid form of the position";
+    }
+}
+
+// The point list's setting as the job database selects it: a list of local
+// points only makes the search find the nearest local point, by brute force,
+// from either form of the position.
+TEST_F(ClosestPointSearchTest, TheListsSettingHoldsForTheSearch)
+{
+    generate(400);
+    ABL::DMPointFilterSettingC localOnly;
+    localOnly.SetCoordinateType(1);
+    std::unique_ptr<ODM::DbTechnicalPointFilterListC> filters;
+    std::unique_ptr<ODM::DbTechnicalPointSortCriterionC> order;
+    ABL::PointListIteratorC::CreateFilterList(filters, order, &localOnly);
+    ASSERT_NE(filters, nullptr);
+
+    std::mt19937 random(8307);
+    std::uniform_real_distribution<double> offset(-280.0, 280.0);
+    for (int i = 0; i < 8; ++i) {
+        const double latitude = c_stoLat0 * c_stoDeg + offset(random) / 6.3e6;
+        const double longitude = c_stoLon0 * c_stoDeg + offset(random) / 6.3e6;
+        const auto [north, east] = stoProjGrid(latitude, longitude);
+        // The local points are the even ones of the generated job.
+        const StoDesignPoint* expected = nullptr;
+        double best = std::numeric_limits<double>::infinity();
+        for (std::size_t n = 0; n < m_points.size(); n += 2) {
+            const double d = std::hypot(m_points[n].north - north, m_points[n].east - east);
+            if (!m_points[n].staked && d < best) {
+                best = d;
+                expected = &m_points[n];
+            }
+        }
+        ASSERT_NE(expected, nullptr);
+        SCOPED_TRACE(testing::Message() << "query " << i);
+        ClosestPointSearchC search(m_database, filters.get(), nullptr);
+        StringC id;
+        ASSERT_TRUE(search.Find(stoWgs(latitude, longitude), true, false, id));
+        EXPECT_EQ(id, StringC(expected->id));
+        ASSERT_TRUE(search.Find(stoLocalGrid(north, east), true, false, id));
+        EXPECT_EQ(id, StringC(expected->id));
     }
 }
 
