@@ -46,6 +46,7 @@
 
 #include <array>
 #include <cmath>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -399,14 +400,21 @@ TEST_F(StakeoutEndToEndTest, KilledRightAfterTheStoreTheJobReopensWithTheStakedP
         "/proc/self/exe", {"--gtest_filter=StakeoutEndToEndTest.KilledAfterTheStoreChild"},
         TestSupport::environmentWith({"TMPDIR=" + work.path().string(), std::string(c_e2eKillVariable) + "=" + mark.string()}),
         work / "child.txt");
+    // The child replays a whole walk: on a busy machine that takes long, so
+    // the bound is generous; a child that hangs past it is killed (by the
+    // handle's end) and its output shown.
     std::optional<int> status;
-    while (!std::filesystem::exists(mark) && !status) {
-        status = child.wait(1000);
-    }
+    const bool stored = TestSupport::eventually(
+        [&] {
+            status = child.wait(200);
+            return std::filesystem::exists(mark) || status.has_value();
+        },
+        std::chrono::minutes(15));
     ASSERT_FALSE(status.has_value()) << "the child ended on its own\n" << TestSupport::readText(work / "child.txt");
+    ASSERT_TRUE(stored) << "the child stored nothing in 15 minutes\n" << TestSupport::readText(work / "child.txt");
     child.signal(SIGKILL);
     status = child.wait(60000);
-    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(status.has_value()) << TestSupport::readText(work / "child.txt");
     ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
 
     // What the child stored, as it told it.
