@@ -21,9 +21,7 @@ public:
     ConfigModelC* GetGpsConfigModel() const { return static_cast<ConfigModelC*>(GetModel()); }
 
     // CONT: an orientation to a point or line is stored only with one
-    // chosen (message 5205 otherwise, the chooser takes the focus). The
-    // reference line choosers are not offered yet: orientations 5 and 6 are
-    // refused alike.
+    // chosen (message 5205 otherwise, the chooser takes the focus).
     void OnF1Pressed() override;
 
     void UpdateModel(unsigned long part, CPI::ArchiveC* archive) override;

@@ -19,7 +19,13 @@
 #include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_MapDrawing.h"
+#include "GMP_GeoTransformationSet.h"
 #include "GMP_Point3D.h"
+#include "GMP_Polyline2D.h"
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbFeature.h"
+#include "appframe/ABL_GridConverter.h"
+#include "appframe/ABL_TransactionManager.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "uikit/GUI_Desktop.h"
@@ -414,16 +420,52 @@ void StakeoutControllerC::CalcResults()
     }
 }
 
-bool StakeoutControllerC::RetrieveOriLine() const
+bool StakeoutControllerC::RetrieveOriLine()
 {
     StakeoutModelC* model = GetModel();
     if (model == nullptr) {
         return false;
     }
-    // Reference lines are not kept in jobs yet: every orientation line is
-    // missing, and orientations 5 and 6 are refused on F1 (5205).
     model->SetOriLine(GMP::LineC());
-    return false;
+    const auto* config = dynamic_cast<const ConfigModelC*>(model->GetConfigModel());
+    if (config == nullptr) {
+        return false;
+    }
+    const OrientationT orientation = config->GetOrientation();
+    if (orientation != ORI_LINE_STAKE && orientation != ORI_LINE_STORE) {
+        return false;
+    }
+    const bool ofDataJob = orientation == ORI_LINE_STAKE;
+    const StringC& name = ofDataJob ? config->GetOrientLineStake() : config->GetOrientLineStore();
+    ODM::DbDatabaseC* job = (ofDataJob ? GetDataJob() : GetMeasJob()).GetDatabase();
+    if (name.IsEmpty() || job == nullptr) {
+        return false;
+    }
+    // The reference line management stores a line as a polyline of one
+    // straight segment; anything else orients nothing.
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        const ODM::DbFeatureRefC feature = ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(name, job, false);
+        bool found = false;
+        if (!feature.IsNull()) {
+            const GMP::RefCountPtrC<GMP::GeometryBaseC> geometry = feature->GetGeometry();
+            const auto* polyline = dynamic_cast<const GMP::Polyline2DC*>(geometry.Get());
+            GMP::RefCountPtrC<GMP::SegmentC> first;
+            if (polyline != nullptr && polyline->GetSegmentCount() > 0 &&
+                GMP::Succeeded(polyline->GetSegment(0, first))) {
+                if (const auto* line = dynamic_cast<const GMP::LineC*>(first.Get())) {
+                    model->SetOriLine(*line);
+                    found = true;
+                }
+            }
+        }
+        transaction.Commit();
+        return found;
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, false); // without a line the orientation gives no results
+        return false;
+    }
 }
 
 bool StakeoutControllerC::InitGridConverterWithStakeOut()
@@ -447,8 +489,24 @@ bool StakeoutControllerC::ConvertStakeOut2LocalGrid()
         model->SetOriLine(GMP::LineC());
         return false;
     }
-    // A line of a local datum is in the stake-out's grid already.
-    return line.GetSpatialReference()->GetDatumKind() != 0;
+    // A line of a local datum is in the stake-out's grid already; a WGS84
+    // line (the reference lines' geographic frame) is projected into it.
+    if (line.GetSpatialReference()->GetDatumKind() != DATUM_WGS84) {
+        return true;
+    }
+    const ABL::GridConverterC* grid = GetGridConverter();
+    if (!grid->IsInitialized()) {
+        model->SetOriLine(GMP::LineC());
+        return false;
+    }
+    const GMP::GeoTransformationSetC transformations(grid->GetTransformationSet());
+    GMP::LineC projected(line);
+    if (GMP::Failed(projected.Project(transformations.GetToSpatialReference(), transformations))) {
+        model->SetOriLine(GMP::LineC());
+        return false;
+    }
+    model->SetOriLine(projected);
+    return true;
 }
 
 bool StakeoutControllerC::Store()

@@ -83,9 +83,11 @@ public:
     StakeoutCalculatorC& GetCalculator() { return m_calculator; }
     StakePageDialogC* GetStakeDlgPage() const;
 
-    // The orientation line of orientations 5 and 6 from the job, into the
-    // model; false when there is none (the model's line is then empty).
-    [[nodiscard]] bool RetrieveOriLine() const;
+    // The orientation line of orientations 5 (a reference line of the data
+    // job) and 6 (of the measurement job) by its configured name, into the
+    // model as stored; false when there is none (the model's line is then
+    // empty). A job that cannot be read gives no line.
+    [[nodiscard]] bool RetrieveOriLine();
     // The orientation point of orientations 3 (data job) and 4
     // (measurement job) from its job, in the grid, for the reference
     // direction; true without anything to do for the other orientations.
@@ -93,6 +95,10 @@ public:
     // to north; a job that could not be read changes nothing.
     bool RetrieveKnownPoint();
     [[nodiscard]] bool InitGridConverterWithStakeOut();
+    // The model's orientation line in the stake-out's grid: a WGS84 line is
+    // projected with the grid converter (false, the line emptied, before
+    // the grid is laid or when it does not project); a line of a local
+    // datum stays as it is; a line without reference is emptied.
     [[nodiscard]] bool ConvertStakeOut2LocalGrid();
 
     void CalcResults() override;

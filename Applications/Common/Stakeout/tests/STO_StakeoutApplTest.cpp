@@ -10,8 +10,14 @@
 #include "AblPointStore.h"
 #include "GblConfigScreenFixture.h"
 #include "StoArchiveBytes.h"
+#include "StoCoordinateSystems.h"
+#include "STO_RefLineDefinition.h"
 
+#include "Api/ODM_DbFeature.h"
+#include "CVT_ActiveCoordSys.h"
 #include "GBL_BeginPanel.h"
+#include "GMP_Line.h"
+#include "GMP_Point3D.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/QCF_USR_CorvoUserConfigSet.h"
 #include "appframe/ABL_BeginPanelController.h"
@@ -20,12 +26,17 @@
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_StartApplication.h"
 #include "appframe/ABL_SystemState.h"
+#include "appframe/ABL_TransactionManager.h"
 #include "appframe/tests/AblJobFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <array>
+#include <cmath>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +268,144 @@ TEST_F(StakeoutApplTest, BackFromAnotherApplicationThePointsAreReadAgain)
         transaction.Commit();
     }));
     EXPECT_EQ(config->GetOrientation(), SG::ORI_NORTH);
+}
+
+// A reference line as the reference line management stores it, from two
+// points of the job.
+void StoStoreReferenceLine(ODM::DbDatabaseC* job, const char16_t* name, unsigned long start, unsigned long end)
+{
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(true, false);
+    STO::RefLineInputT input;
+    input.kind = STO::MK_LINES;
+    input.method = STO::ManageReferenceLinesAccessorC::RLM_TWO_POINTS;
+    input.name = StringC(name);
+    input.start = ABL::TEST::pointOf(job, start);
+    input.end = ABL::TEST::pointOf(job, end);
+    ODM::DbFeatureC working;
+    (void)working.GetGenericResult("");
+    STO::RefInputLineT focus = STO::RIL_NONE;
+    ASSERT_TRUE(STO::RefLineDefinitionC::Build(input, working, focus)) << focus;
+    (void)ODM::DbFeatureC::CreateFeature(job, &working); // the job owns it
+    transaction.Commit();
+}
+
+// Orientations 5 and 6 take the reference line of their configured name as
+// the job stores it. A line stored in WGS84 is brought into the stake-out's
+// grid once that is laid, where its ends lie as PROJ puts them; a line
+// stored in the local grid stays as it is.
+TEST_F(StakeoutApplTest, TheOrientationLineIsTheStoredReferenceLine)
+{
+    using ABL::TEST::measuredAt;
+    ASSERT_NO_FATAL_FAILURE(SetReference(false));
+    const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+    (void)ABL::TEST::JobFixture::createJob("site", device, u"Site");
+    ODM::DbDatabaseInfoC listed;
+    ABL::JobHelperC jobs;
+    ASSERT_TRUE(jobs.GetFirstDatabaseInfo(device, 0, listed));
+    ABL::AppSystemInfoC::Instance()->SetMeasJob(listed, device);
+    ODM::DbDatabaseC* job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+    ASSERT_NE(job, nullptr);
+
+    // Three points in UTM zone 32, some 90 m apart; the WGS84 line is stored
+    // without a coordinate system, the grid line with one.
+    const double ends[3][2] = {{0.8100, 0.1500}, {0.81001, 0.15002}, {0.80999, 0.15003}};
+    unsigned long ids[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const char16_t id[] = {u'P', static_cast<char16_t>(u'1' + i), 0};
+        ids[i] = ABL::TEST::storeMeasurement(job, id, measuredAt(ends[i][0], ends[i][1], 0.0), 1.0 + i);
+    }
+    ASSERT_NO_FATAL_FAILURE(StoStoreReferenceLine(job, u"WGS", ids[0], ids[1]));
+    struct ActiveUtm {
+        ActiveUtm() { CVT::ActiveCoordSysC().SetActiveCoordinateSystem(STO::TEST::stoUtm32()); }
+        ~ActiveUtm() { CVT::ActiveCoordSysC().Uninitialize(); }
+    } utm;
+    ASSERT_NO_FATAL_FAILURE(StoStoreReferenceLine(job, u"GRID", ids[1], ids[2]));
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbFeatureC source;
+        source.SetFeatureId(u"BARE"); // a feature without geometry
+        (void)ODM::DbFeatureC::CreateFeature(job, &source);
+        transaction.Commit();
+    }
+
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+    ASSERT_EQ(Start10005(0, 0), ABL::START_OK);
+    GUI::PresentationLoopC::ProcessPending();
+    auto* controller = dynamic_cast<SG::StakeoutControllerC*>(ActiveStakeout()->GetController(SG::StakeoutApplC::STAKEOUT_ID));
+    ASSERT_NE(controller, nullptr);
+    SG::StakeoutModelC* model = controller->GetModel();
+    auto* config = dynamic_cast<SG::ConfigModelC*>(model->GetConfigModel());
+    ASSERT_NE(config, nullptr);
+    const auto orientTo = [&](SG::OrientationT orientation, const char16_t* stake, const char16_t* store) {
+        config->SetOrientLineStake(StringC(stake));
+        config->SetOrientLineStore(StringC(store));
+        config->SetOrientation(orientation);
+        return controller->RetrieveOriLine();
+    };
+    // The ends of the model's line, or NaNs for an empty one.
+    const auto lineEnds = [&] {
+        const GMP::LineC& line = model->GetOriLine();
+        std::array<double, 4> xy;
+        xy.fill(std::nan(""));
+        if (!line.IsEmpty()) {
+            xy = {line.GetFromPoint()->GetX(), line.GetFromPoint()->GetY(), line.GetToPoint()->GetX(),
+                  line.GetToPoint()->GetY()};
+        }
+        return xy;
+    };
+
+    const struct {
+        const char* what;
+        SG::OrientationT orientation;
+        const char16_t* stake;
+        const char16_t* store;
+        bool found;
+    } cases[] = {
+        {"the data job's line", SG::ORI_LINE_STAKE, u"WGS", u"GRID", true},
+        {"the measurement job's line", SG::ORI_LINE_STORE, u"WGS", u"GRID", true},
+        {"no name", SG::ORI_LINE_STAKE, u"", u"GRID", false},
+        {"a name the job lacks", SG::ORI_LINE_STORE, u"WGS", u"NONE", false},
+        {"a feature without a line", SG::ORI_LINE_STAKE, u"BARE", u"GRID", false},
+        {"another orientation", SG::ORI_NORTH, u"WGS", u"GRID", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(orientTo(SG::ORI_LINE_STAKE, u"WGS", u"")) << "a line before each case";
+        EXPECT_EQ(orientTo(c.orientation, c.stake, c.store), c.found);
+        EXPECT_EQ(!model->GetOriLine().IsEmpty(), c.found) << "no line left from before";
+    }
+
+    // The WGS84 line as stored: longitude and latitude of its ends.
+    ASSERT_TRUE(orientTo(SG::ORI_LINE_STAKE, u"WGS", u""));
+    const std::array<double, 4> geographic = lineEnds();
+    EXPECT_NEAR(geographic[0], ends[0][1], 1e-11);
+    EXPECT_NEAR(geographic[1], ends[0][0], 1e-11);
+    EXPECT_NEAR(geographic[2], ends[1][1], 1e-11);
+    EXPECT_NEAR(geographic[3], ends[1][0], 1e-11);
+    // Before the grid is laid it cannot be brought into it.
+    ASSERT_FALSE(controller->GetGridConverter()->IsInitialized());
+    EXPECT_FALSE(controller->ConvertStakeOut2LocalGrid());
+    EXPECT_TRUE(model->GetOriLine().IsEmpty());
+
+    ASSERT_TRUE(controller->GetGridConverter()->Initialize(measuredAt(ends[0][0], ends[0][1], 0.0)));
+    const struct {
+        const char16_t* name;
+        int from, to;
+    } lines[] = {{u"WGS", 0, 1}, {u"GRID", 1, 2}};
+    for (const auto& l : lines) {
+        SCOPED_TRACE(testing::Message() << "line from point " << l.from);
+        ASSERT_TRUE(orientTo(SG::ORI_LINE_STAKE, l.name, u""));
+        ASSERT_TRUE(controller->ConvertStakeOut2LocalGrid());
+        const std::array<double, 4> grid = lineEnds();
+        const auto [fromNorth, fromEast] = STO::TEST::stoProjGrid(ends[l.from][0], ends[l.from][1]);
+        const auto [toNorth, toEast] = STO::TEST::stoProjGrid(ends[l.to][0], ends[l.to][1]);
+        EXPECT_NEAR(grid[0], fromEast, 1e-3);
+        EXPECT_NEAR(grid[1], fromNorth, 1e-3);
+        EXPECT_NEAR(grid[2], toEast, 1e-3);
+        EXPECT_NEAR(grid[3], toNorth, 1e-3);
+    }
 }
 
 // Continue on a rover makes controller 1 once; back destroys it and shows
