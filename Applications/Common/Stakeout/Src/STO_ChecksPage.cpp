@@ -9,15 +9,6 @@ namespace STO {
 
 namespace {
 
-constexpr unsigned short TOK_POS_CHECK = 60;
-constexpr unsigned short TOK_POS_LIMIT = 61;
-constexpr unsigned short TOK_HT_CHECK = 62;
-constexpr unsigned short TOK_HT_LIMIT = 63;
-constexpr unsigned short TOK_BEEP = 64;
-constexpr unsigned short TOK_BEEP_DIST = 65;
-constexpr unsigned short TOK_YES = 54;
-constexpr unsigned short TOK_NO = 55;
-constexpr ABL::ChoiceItemsT YES_NO = {{TOK_YES, YES}, {TOK_NO, NO}};
 // A value differing by no more than this is the model's.
 constexpr double SAME_VALUE = 1e-10;
 
@@ -40,13 +31,14 @@ void take(ConfigModelC& model, ValueT current, ValueT shown, SetterT set)
 
 } // namespace
 
-ChecksPageDialogC::ChecksPageDialogC(unsigned short applicationId, ConfigModelC* model)
-    : m_posCheck(ABL::NewChoiceLine(LINE_POS_CHECK, TOK_POS_CHECK, YES_NO, applicationId)),
-      m_posLimit(distanceLine(LINE_POS_LIMIT, TOK_POS_LIMIT, 0.001, applicationId)),
-      m_htCheck(ABL::NewChoiceLine(LINE_HT_CHECK, TOK_HT_CHECK, YES_NO, applicationId)),
-      m_htLimit(distanceLine(LINE_HT_LIMIT, TOK_HT_LIMIT, 0.001, applicationId)),
-      m_beep(ABL::NewChoiceLine(LINE_BEEP, TOK_BEEP, YES_NO, applicationId)),
-      m_beepDist(distanceLine(LINE_BEEP_DIST, TOK_BEEP_DIST, 0.01, applicationId)),
+ChecksPageDialogC::ChecksPageDialogC(unsigned short applicationId, ConfigModelC* model, const TokensT& tokens)
+    : m_noToken(tokens.no),
+      m_posCheck(ABL::NewChoiceLine(LINE_POS_CHECK, tokens.posCheck, {{tokens.yes, YES}, {tokens.no, NO}}, applicationId)),
+      m_posLimit(distanceLine(LINE_POS_LIMIT, tokens.posLimit, 0.001, applicationId)),
+      m_htCheck(ABL::NewChoiceLine(LINE_HT_CHECK, tokens.htCheck, {{tokens.yes, YES}, {tokens.no, NO}}, applicationId)),
+      m_htLimit(distanceLine(LINE_HT_LIMIT, tokens.htLimit, 0.001, applicationId)),
+      m_beep(ABL::NewChoiceLine(LINE_BEEP, tokens.beep, {{tokens.yes, YES}, {tokens.no, NO}}, applicationId)),
+      m_beepDist(distanceLine(LINE_BEEP_DIST, tokens.beepDist, 0.01, applicationId)),
       m_posObserver(&ChecksPageDialogC::OnCheckChanged, this),
       m_htObserver(&ChecksPageDialogC::OnCheckChanged, this),
       m_beepObserver(&ChecksPageDialogC::OnCheckChanged, this)
@@ -76,7 +68,7 @@ ChecksPageDialogC::~ChecksPageDialogC()
 
 void ChecksPageDialogC::Follow(GUI::ComboLineCtrlC* check, GUI::ComboLineCtrlC* limit)
 {
-    const bool off = check->GetComboBoxCtrl()->GetSelectedTok() == TOK_NO;
+    const bool off = check->GetComboBoxCtrl()->GetSelectedTok() == m_noToken;
     (void)limit->SetCtrlState(off ? GUI::BaseCtrlC::CS_Disabled : GUI::BaseCtrlC::CS_ReadWrite); // valid states
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The Checks page of the stake-out settings: the position and height checks
 // with their limits and the near-point beep with its distance. A check or
-// beep set to "no" disables its value line, which keeps its value.
+// beep set to "no" disables its value line, which keeps its value. The
+// reference line application shows the same page with texts of its own.
 #include "STO_ConfigModel.h"
 
 #include "obs/OBS_Command.h"
@@ -23,7 +24,13 @@ public:
         LINE_BEEP_DIST = 6,
     };
 
-    ChecksPageDialogC(unsigned short applicationId, ConfigModelC* model);
+    // The labels of the six lines and the texts of "yes" and "no".
+    struct TokensT {
+        unsigned short posCheck, posLimit, htCheck, htLimit, beep, beepDist, yes, no;
+    };
+    static constexpr TokensT STAKEOUT_TOKENS = {60, 61, 62, 63, 64, 65, 54, 55};
+
+    ChecksPageDialogC(unsigned short applicationId, ConfigModelC* model, const TokensT& tokens = STAKEOUT_TOKENS);
     ~ChecksPageDialogC() override;
 
     void RefreshControls() override;
@@ -35,6 +42,7 @@ private:
     // The value line of a check follows its choice.
     void Follow(GUI::ComboLineCtrlC* check, GUI::ComboLineCtrlC* limit);
 
+    unsigned short m_noToken;
     GUI::ComboLineCtrlC* m_posCheck;
     GUI::ComboLineCtrlC* m_posLimit;
     GUI::ComboLineCtrlC* m_htCheck;

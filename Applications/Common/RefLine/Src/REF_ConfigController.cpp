@@ -1,0 +1,77 @@
+#include "REF_ConfigController.h"
+
+#include "STO_ConfigModel.h"
+
+#include "Cpi/CPI_Archive.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace REF {
+
+ConfigControllerC::ConfigControllerC(GUI::ControllerC* /*parent*/, bool withDefaults)
+    : ABL::AppConfigControllerC(APPLICATION_NUMBER)
+{
+    SetTxtApplicationId(static_cast<long>(APPLICATION_NUMBER));
+    if (!withDefaults) {
+        HideFunctionKey(GUI::FK_F5);
+    }
+}
+
+ConfigModelC* ConfigControllerC::GetRefConfigModel() const
+{
+    return dynamic_cast<ConfigModelC*>(GetModel());
+}
+
+bool ConfigControllerC::IsDtmJobUsed() const
+{
+    const ConfigModelC* model = GetRefConfigModel();
+    return model != nullptr && model->GetHeightSetting() == ConfigModelC::HS_DTM;
+}
+
+StringC ConfigControllerC::ReadText(CPI::ArchiveC& archive, const StringC& current)
+{
+    char16_t text[CPI::ArchiveC::MAX_READ_STRING / sizeof(char16_t)] = {};
+    const std::u16string_view kept = current.View().substr(0, std::size(text) - 1);
+    std::copy(kept.begin(), kept.end(), text);
+    archive >> text;
+    return StringC(text);
+}
+
+void ConfigControllerC::UpdateModel(unsigned long part, CPI::ArchiveC* archive)
+{
+    ConfigModelC* model = GetRefConfigModel();
+    if (model == nullptr || part > 1) {
+        return;
+    }
+    if (archive == nullptr) {
+        model->SetDisplayMaskName(StringC());
+        model->SetHeightSetting(ConfigModelC::HS_START_POINT);
+        model->SetEditHeight(STO::NO);
+    } else {
+        model->SetDisplayMaskName(ReadText(*archive, model->GetDisplayMaskName()));
+        unsigned short value = static_cast<unsigned short>(model->GetHeightSetting());
+        *archive >> value;
+        model->SetHeightSetting(static_cast<ConfigModelC::HeightSettingT>(value));
+        value = static_cast<unsigned short>(model->GetEditHeight());
+        *archive >> value;
+        model->SetEditHeight(static_cast<STO::YesNoT>(value));
+    }
+    if (auto* stakeout = dynamic_cast<STO::ConfigModelC*>(GetModel())) {
+        stakeout->SetDisplayMask(model->GetDisplayMaskName());
+        stakeout->SetEditHeight(model->GetEditHeight());
+    }
+}
+
+void ConfigControllerC::ReadModel(unsigned long part, CPI::ArchiveC* archive)
+{
+    const ConfigModelC* model = GetRefConfigModel();
+    if (model == nullptr || archive == nullptr || part > 1) {
+        return;
+    }
+    *archive << model->GetDisplayMaskName().c_str();
+    *archive << static_cast<unsigned short>(model->GetHeightSetting());
+    *archive << static_cast<unsigned short>(model->GetEditHeight());
+}
+
+} // namespace REF

@@ -1,0 +1,48 @@
+#include "REF_GPS_RefLineAppl.h"
+
+#include "REF_GPS_ConfigController.h"
+
+#include "GBL_BeginPanel.h"
+#include "GBL_Measurement.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_SystemState.h"
+
+namespace REF::GPS {
+
+bool RefLineExecTesterC::CanExecute()
+{
+    if (ABL::SystemStateC::Instance()->ShowBeginPanel(nullptr) || !GBL::MeasurementC::IsReference()) {
+        return ABL::DefaultExecuteTesterC::CanExecute();
+    }
+    if (!MessagesDisabled()) {
+        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_REFERENCE_RECEIVER, 0)); // a notice: no answer to take
+    }
+    return false;
+}
+
+void RefLineApplC::OnActiveControllerClosed(long id, long code)
+{
+    if (id == STEP_BEGIN_PANEL && code == GUI::EC_KEY_CONT && GBL::MeasurementC::IsReference()) {
+        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_CONTINUE_ON_REFERENCE, 0)); // a notice: no answer to take
+        (void)ActivateController(STEP_BEGIN_PANEL, true); // the panel stays in its slot
+        if (auto* panel = dynamic_cast<GBL::GPSBeginPanelControllerC*>(GetController(STEP_BEGIN_PANEL))) {
+            panel->SetStartFocus(BEGIN_PANEL_FOCUS_LINE);
+        }
+        return;
+    }
+    REF::RefLineApplC::OnActiveControllerClosed(id, code);
+}
+
+GUI::ControllerC* RefLineApplC::CreateConfigController(GUI::ControllerC* parent, REF::ConfigModelC* configuration,
+                                                       bool withDefaults)
+{
+    return new ConfigControllerC(parent, dynamic_cast<ConfigModelC*>(configuration), withDefaults);
+}
+
+GUI::ControllerC* RefLineApplC::CreateBeginPanelController()
+{
+    return new GBL::GPSBeginPanelControllerC(this);
+}
+
+} // namespace REF::GPS
