@@ -14,10 +14,15 @@
 #include "appframe/ABL_GridConverter.h"
 #include "GMP_CircularArc.h"
 #include "GMP_Line.h"
+#include "GMP_SpatialReference.h"
 #include "uikit/GUI_Model.h"
 #include "utilkit/String.h"
 
 #include <numbers>
+
+namespace SDI {
+class PositionC;
+}
 
 namespace REF {
 
@@ -119,7 +124,28 @@ public:
     double GetHeightShift() const { return m_heightShift; }
     void SetHeightShift(double shift) { m_heightShift = shift; }
 
+    // Relating a grid position to the reference of the task (the defined
+    // line of a line task, the defined arc of an arc task); positions take
+    // x = easting (ordinate 2), y = northing (ordinate 1), z = height.
+    // Station and offset of the position: the distance along the reference
+    // from its start (negative before it, beyond the length after its end)
+    // and across it, positive to the right of the direction of travel.
+    // False for a task of neither kind or a position the reference gives
+    // none for.
+    [[nodiscard]] bool GetStationOffset(const SDI::PositionC& position, double& station, double& offset) const;
+    // The grid point at a station and offset; false as above.
+    [[nodiscard]] bool GetPointAt(double station, double offset, GMP::Point3DC& point) const;
+    // The length of the reference; 0 for a task of neither kind.
+    [[nodiscard]] double GetReferenceLength() const;
+    // The height of the reference at a station with the configured height
+    // setting: between the heights of its ends (0) or the start's height
+    // (1); an end without height gives none (NaN). The terrain model's
+    // heights (2) are the caller's: NaN here, as without configuration.
+    [[nodiscard]] double GetReferenceHeight(double station) const;
+
 private:
+    // The reference of the task; null for a task of neither kind.
+    const GMP::SegmentC* Reference() const;
     static bool copyText(const StringC& from, StringC& to);
     static bool copyEntry(const PointEntryT& from, PointEntryT& to);
 
