@@ -1,6 +1,7 @@
 #include "REF_RefLineAppl.h"
 
-#include "Cpi/CPI_Archive.h"
+#include "REF_RefOffset.h"
+
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_BeginPanelController.h"
 #include "appframe/ABL_MsgDef.h"
@@ -13,8 +14,6 @@ namespace REF {
 namespace {
 
 constexpr long CLOSE_APPLICATION = -1;
-constexpr unsigned long OFFSETS_ARCHIVE_VERSION = 1;
-constexpr int OFFSET_COUNT = 5;
 
 // The terrain-model job of the last begin panel, kept while the library is
 // loaded.
@@ -202,15 +201,9 @@ void RefLineApplC::OnApplicationClosed(long code)
     if (const auto* panel = dynamic_cast<const ABL::BeginPanelControllerC*>(GetController(STEP_BEGIN_PANEL))) {
         dtmJobLastUsed() = panel->GetDtmJobLastUsed();
     }
-    CPI::TemporaryArchiveC offsets(APPLICATION_NUMBER, OFFSETS_ARCHIVE_PART);
-    if (offsets.SetVersionNumber(OFFSETS_ARCHIVE_VERSION)) {
-        for (int i = 0; i < OFFSET_COUNT; ++i) {
-            offsets << 0.0;
-        }
-        // The offsets only make the next start convenient: a failed store
-        // leaves the last ones, and closing goes on.
-        (void)offsets.Store();
-    }
+    // The offsets only make the next use convenient: a failed reset leaves
+    // the last ones, and closing goes on.
+    (void)StoreOffsets(OffsetsT{});
     GUI::ApplicationC::OnApplicationClosed(code);
 }
 
