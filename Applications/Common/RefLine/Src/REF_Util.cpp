@@ -1,0 +1,84 @@
+#include "REF_Util.h"
+
+#include "STO_DbErrorReport.h"
+
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbFeature.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "appframe/ABL_TransactionManager.h"
+
+#include <memory>
+
+namespace REF {
+
+namespace {
+
+constexpr unsigned long STATUS_UNUSABLE = 0x1;
+
+} // namespace
+
+StringC GetFeatureIdText(const ODM::DbFeatureRefC& feature)
+{
+    StringC id;
+    if (feature.IsNull()) {
+        return id;
+    }
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        id = StringC(feature->GetFeatureId());
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        STO::ReportJobDbError(error, __FILE__, __LINE__);
+        transaction.HandleError(error, false);
+        id = StringC();
+    }
+    return id;
+}
+
+bool GetPointIdOfTechPoint(StringC& id, const ODM::DbTechnicalPointRefC& point)
+{
+    id = StringC();
+    if (point.IsNull()) {
+        return false;
+    }
+    bool usable = false;
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        if (point.IsInDB()) {
+            const ODM::DbAbstractPointRefC abstract = point->GetAbstractPoint();
+            if (!abstract.IsNull()) {
+                id = StringC(abstract->GetPointId());
+            }
+            usable = (point->GetStatus() & STATUS_UNUSABLE) == 0;
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        STO::LogDbError(error, __FILE__, __LINE__);
+        transaction.HandleError(error, false);
+    }
+    return usable;
+}
+
+ODM::DbFeatureC* GetFeatureOfRef(const ODM::DbRefAnyC& reference)
+{
+    if (reference.IsNull()) {
+        return nullptr;
+    }
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        const ODM::DbFeatureRefC feature(reference);
+        auto copy = std::make_unique<ODM::DbFeatureC>(*feature.Ptr());
+        transaction.Commit();
+        return copy.release();
+    } catch (const ODM::DbErrorC& error) {
+        STO::LogDbError(error, __FILE__, __LINE__);
+        transaction.HandleError(error, false);
+        return nullptr;
+    }
+}
+
+} // namespace REF

@@ -1,0 +1,28 @@
+#pragma once
+// What the reference line steps read of the job by reference: a feature's
+// id, a point's id and whether the point is usable, and a copy of a
+// feature. Each runs in a job-database transaction of its own (joining the
+// task's when one is active). A job-database error is logged (two lines,
+// level 100) and the operation answers what it has: GetFeatureIdText shows
+// the error as well (message 9997) and answers the empty text.
+#include "Api/ODM_DbFeatureRef.h"
+#include "Api/ODM_DbRefAny.h"
+#include "Api/ODM_DbTechnicalPointRef.h"
+#include "utilkit/String.h"
+
+namespace ODM {
+class DbFeatureC;
+}
+
+namespace REF {
+
+// The feature's id; empty for a null reference.
+[[nodiscard]] StringC GetFeatureIdText(const ODM::DbFeatureRefC& feature);
+// `id` becomes the point id of the point's abstract point (emptied first);
+// true when the point is in the job and usable (bit 0 of its status clear).
+[[nodiscard]] bool GetPointIdOfTechPoint(StringC& id, const ODM::DbTechnicalPointRefC& point);
+// A copy of the feature the reference holds, the caller's to delete; null
+// for a null reference or on an error.
+[[nodiscard]] ODM::DbFeatureC* GetFeatureOfRef(const ODM::DbRefAnyC& reference);
+
+} // namespace REF
