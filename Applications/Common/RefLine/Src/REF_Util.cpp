@@ -1,11 +1,13 @@
 #include "REF_Util.h"
 
 #include "STO_DbErrorReport.h"
+#include "STO_TerrainHeight.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbTechnicalPoint.h"
+#include "GMP_TerrainModel.h"
 #include "appframe/ABL_TransactionManager.h"
 
 #include <memory>
@@ -15,6 +17,8 @@ namespace REF {
 namespace {
 
 constexpr unsigned long STATUS_UNUSABLE = 0x1;
+// The reference line application's message of a failed terrain-model query.
+constexpr auto MSG_DB_TERRAIN_HEIGHT = static_cast<STO::DbMessageT>(10010002);
 
 } // namespace
 
@@ -79,6 +83,11 @@ ODM::DbFeatureC* GetFeatureOfRef(const ODM::DbRefAnyC& reference)
         transaction.HandleError(error, false);
         return nullptr;
     }
+}
+
+bool DropPositionOnDtm(const GMP::RefCountPtrC<GMP::TerrainModelC>& terrain, SDI::PositionC& position)
+{
+    return STO::TerrainHeightC::Query(terrain.Get(), position, MSG_DB_TERRAIN_HEIGHT);
 }
 
 } // namespace REF

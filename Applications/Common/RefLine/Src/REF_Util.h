@@ -1,14 +1,20 @@
 #pragma once
 // What the reference line steps read of the job by reference: a feature's
 // id, a point's id and whether the point is usable, and a copy of a
-// feature. Each runs in a job-database transaction of its own (joining the
+// feature, and the height of the terrain model under a position. Each runs in a job-database transaction of its own (joining the
 // task's when one is active). A job-database error is logged (two lines,
 // level 100) and the operation answers what it has: GetFeatureIdText shows
 // the error as well (message 9997) and answers the empty text.
 #include "Api/ODM_DbFeatureRef.h"
 #include "Api/ODM_DbRefAny.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
+#include "GMP_RefCountPtr.h"
+#include "SDI_Position.h"
 #include "utilkit/String.h"
+
+namespace GMP {
+class TerrainModelC;
+}
 
 namespace ODM {
 class DbFeatureC;
@@ -24,5 +30,10 @@ namespace REF {
 // A copy of the feature the reference holds, the caller's to delete; null
 // for a null reference or on an error.
 [[nodiscard]] ODM::DbFeatureC* GetFeatureOfRef(const ODM::DbRefAnyC& reference);
+// The terrain model's height under the position's plan coordinates becomes
+// its third ordinate (height kind 2, orthometric); without a model, outside
+// it or on a job-database error (message 10010002) the third ordinate is 0
+// and the position has no height. True when the model gave a height.
+[[nodiscard]] bool DropPositionOnDtm(const GMP::RefCountPtrC<GMP::TerrainModelC>& terrain, SDI::PositionC& position);
 
 } // namespace REF

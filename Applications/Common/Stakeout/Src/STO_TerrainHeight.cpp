@@ -1,7 +1,6 @@
 #include "STO_TerrainHeight.h"
 
 #include "STO_CrsKinds.h"
-#include "STO_DbErrorReport.h"
 
 #include "GMP_Point3D.h"
 #include "GMP_TerrainModel.h"
@@ -9,7 +8,7 @@
 
 namespace STO {
 
-bool TerrainHeightC::Query(const GMP::TerrainModelC* terrain, SDI::PositionC& position)
+bool TerrainHeightC::Query(const GMP::TerrainModelC* terrain, SDI::PositionC& position, DbMessageT errorMessage)
 {
     bool found = false;
     double height = 0.0;
@@ -21,7 +20,7 @@ bool TerrainHeightC::Query(const GMP::TerrainModelC* terrain, SDI::PositionC& po
             found = terrain->DropPoint(plan, height, false, nullptr) >= 0;
             transaction.Commit();
         } catch (const ODM::DbErrorC& error) {
-            ReportDbError(error, __FILE__, __LINE__, MSG_DB_HEIGHT_QUERY);
+            ReportDbError(error, __FILE__, __LINE__, errorMessage);
             transaction.HandleError(error, false);
             found = false;
         }

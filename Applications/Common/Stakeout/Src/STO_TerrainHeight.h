@@ -6,7 +6,10 @@
 //
 // The model's triangles are read in the task's transaction (one of their
 // own when none is active). A job-database error is logged and shown
-// (message 10005001); the height then counts as not found.
+// (message 10005001, or the caller's application's message); the height
+// then counts as not found.
+#include "STO_DbErrorReport.h"
+
 #include "SDI_Position.h"
 
 namespace GMP {
@@ -20,7 +23,8 @@ public:
     // Found: ordinate 3 is the surface height, height kind 2 (orthometric).
     // Not found (outside the model, or no model): ordinate 3 is 0 and the
     // position has no height.
-    static bool Query(const GMP::TerrainModelC* terrain, SDI::PositionC& position);
+    static bool Query(const GMP::TerrainModelC* terrain, SDI::PositionC& position,
+                      DbMessageT errorMessage = MSG_DB_HEIGHT_QUERY);
 
     // The design position of a terrain-model-only stake-out: the query, and
     // with `heightOnly` the plan coordinates cleared: found, a height-only
