@@ -2,6 +2,7 @@
 
 #include "GBL_Assert.h"
 #include "GBL_ConfigRealTimeModeModel.h"
+#include "GBL_RealTimeDevicePages.h"
 #include "appframe/ABL_ConfigSetComboBoxCtrl.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "uikit/GUI_AppMgnt.h"
@@ -102,19 +103,22 @@ long GpsConfigPanelFlowC::GetFirstPanel()
     return PAGES[0].controller;
 }
 
-bool GpsConfigPanelFlowC::PageApplies() const
+bool GpsConfigPanelFlowC::PageApplies(const ABL::ConfigSetModelC& set) const
 {
     if (PAGES[m_index].controller != DEVICE_PAGE) {
         return true;
     }
-    // Asked of the factories first: a page no one registers is never made.
-    if (ABL::ControllerFactoryContainerC::Instance()->GetFactory(DEVICE_PAGE) == nullptr) {
-        return false;
-    }
-    // Made only to ask whether it can be: freed at once.
+    // Made only to ask whether it applies to the set: freed at once.
     const std::unique_ptr<GUI::ControllerC> page(
         ABL::ControllerFactoryContainerC::Instance()->CreateController(DEVICE_PAGE));
-    return page != nullptr;
+    if (page == nullptr) {
+        return false;
+    }
+    if (auto* model = dynamic_cast<ABL::ConfigModelC*>(page->GetModel())) {
+        model->SetConfigSetProxy(set.GetConfigSetProxy());
+    }
+    auto* device = dynamic_cast<ConfigBaseRTDeviceCtrlC*>(page.get());
+    return device == nullptr || device->PageApplies();
 }
 
 long GpsConfigPanelFlowC::CurrentPanel() const
@@ -136,7 +140,7 @@ long GpsConfigPanelFlowC::GetNextPanel()
     do {
         ++m_index;
     } while (m_index < ROWS && !IsShown(mode, model->IsShortWizard()));
-    if (inTable(m_index) && !PageApplies()) {
+    if (inTable(m_index) && !PageApplies(*model)) {
         ++m_index; // the antenna page after it is shown in every mode
     }
     if (m_index > ROWS) {
@@ -155,7 +159,7 @@ long GpsConfigPanelFlowC::GetPreviousPanel()
     do {
         --m_index;
     } while (m_index >= 0 && !IsShown(mode, model->IsShortWizard()));
-    if (inTable(m_index) && !PageApplies()) {
+    if (inTable(m_index) && !PageApplies(*model)) {
         --m_index; // the real-time mode page before it is shown in every mode
     }
     if (m_index < -1) {

@@ -10,9 +10,10 @@
 // wizard only (0) or is never shown (2; only a reference leaves pages out).
 // The short-wizard flag of the set is read when the wizard starts and again
 // whenever Next leaves the first page, which is where the user chooses it.
-// The real-time device page (controller 430) is shown only when it can be
-// made: until its page exists the wizard goes from the real-time mode page
-// straight to the antenna page, both ways.
+// The real-time device page (controller 430) is shown only when it applies
+// to the set (real time, with a device on the real-time port): otherwise the
+// wizard goes from the real-time mode page straight to the antenna page,
+// both ways.
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "appframe/ABL_ConfigManagementApp.h"
 #include "appframe/ABL_ConfigPanelFlow.h"
@@ -48,9 +49,9 @@ private:
     static ConfigRealTimeModeModelC::RealTimeModeT ReadRealTimeMode(const ABL::ConfigSetModelC& set);
     // Whether the current row is shown in `mode`.
     bool IsShown(ConfigRealTimeModeModelC::RealTimeModeT mode, bool shortWizard) const;
-    // Whether the row's page can be shown now (the device page: whether it
-    // can be made).
-    bool PageApplies() const;
+    // Whether the row's page can be shown for `set` now (the device page:
+    // whether it can be made and applies to the set).
+    bool PageApplies(const ABL::ConfigSetModelC& set) const;
     long CurrentPanel() const;
 
     int16_t m_index = 0;

@@ -54,6 +54,7 @@
 #include "GBL_InterfacesStatus.h"
 #include "GBL_PortCheck.h"
 #include "GBL_RealTimeModeCheckCmd.h"
+#include "GBL_RealTimeDevicePages.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_RemoteInterfaces.h"
 #include "GBL_StatusTiltAndMeteo.h"
@@ -132,6 +133,7 @@ ControllerFactoryC<GBL::ConfigExtOscillatorControllerC, 424> g_controller424;
 ControllerFactoryC<GBL::ChooseNotificPortControllerC, 425> g_controller425;
 ControllerFactoryC<GBL::ConfigRingBufferControllerC, 426> g_controller426;
 ControllerFactoryC<GBL::GpsStatusRemoteInterfacesCtrlC, 429> g_controller429;
+ControllerFactoryC<GBL::ConfigRTDeviceControllerC, 430> g_controller430;
 ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 
 // ----- controller commands -----
@@ -144,6 +146,13 @@ ControllerCommandFactoryC<GBL::ConfLogControllerC, 219, CONTROLLER_COMMAND, 5975
 ControllerCommandFactoryC<GBL::GpsConfPowerUpDnControllerC, 221, CONTROLLER_COMMAND, 4842, 4841> g_command221;
 ControllerCommandFactoryC<GBL::ConfigPointOccupationControllerC, 222, CONTROLLER_COMMAND, 5973, 5972> g_command222;
 ControllerCommandFactoryC<GBL::QualityControlControllerC, 223, CONTROLLER_COMMAND, 7182, 5971> g_command223;
+// The real-time device pages, each only in the mode of its link.
+ControllerCommandFactoryC<GBL::ConfigRef1CtrlC, 224, CONTROLLER_COMMAND, 5961, 5962, 0, GBL::ConfigRef1ExecuteTesterC>
+    g_command224;
+ControllerCommandFactoryC<GBL::ConfigRef2CtrlC, 225, CONTROLLER_COMMAND, 5960, 5959, 0, GBL::ConfigRef2ExecuteTesterC>
+    g_command225;
+ControllerCommandFactoryC<GBL::ConfigRoverCtrlC, 226, CONTROLLER_COMMAND, 5964, 5963, 0, GBL::ConfigRoverExecuteTesterC>
+    g_command226;
 ControllerCommandFactoryC<GBL::ConfigRealTimeModeControllerC, 228, CONTROLLER_COMMAND, 5978, 5977> g_command228;
 ControllerCommandFactoryC<GBL::ConfigSeismicRecordControllerC, 232, CONTROLLER_COMMAND, 4494, 5404> g_command232;
 ControllerCommandFactoryC<GBL::GblUnitsFormatsControllerC, 235, CONTROLLER_COMMAND, 7006, 7007> g_command235;

@@ -11,6 +11,7 @@
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_Archive.h"
@@ -79,7 +80,8 @@ protected:
 
 TEST_F(GblConfigWizardTest, PagesPerModeAndWizardKindForwardAndBack)
 {
-    // The real-time device page (430) is not made yet: skipped both ways.
+    // No set here has a device on its real-time port: the device page (430)
+    // is skipped both ways.
     const PanelsT shortRover = {13, 415, 400, 4, 2, 405, 413, 414, 7};
     const PanelsT shortReference = {13, 415, 400, 2, 405};
     const PanelsT fullRover = {13, 8, 11, 415, 400, 4, 2, 405, 413, 414, 7, 419, 6, 9, 10, 418, 422, 404};
@@ -106,6 +108,49 @@ TEST_F(GblConfigWizardTest, PagesPerModeAndWizardKindForwardAndBack)
         EXPECT_EQ(forward, row.pages);
         PanelsT expectedBack(row.pages.rbegin(), row.pages.rend());
         EXPECT_EQ(backward, expectedBack) << "Back from past the end to the first page, then -1";
+    }
+}
+
+// The device page (430) shows between the real-time mode page and the
+// antenna page, both ways, where the set's real-time port carries a device;
+// a set without real time, or with nothing on the port, passes it.
+TEST_F(GblConfigWizardTest, TheDevicePageShowsForADeviceOnTheRealTimePort)
+{
+    constexpr unsigned char PORT = 2;
+    const struct {
+        const char* set;
+        Mode::RealTimeModeT mode;
+        const char16_t* device;
+        PanelsT pages;
+    } rows[] = {
+        {"rover-radio", Mode::RTM_Rover, u"Satelline 3AS", {13, 415, 430, 400, 4, 2, 405, 413, 414, 7}},
+        {"reference-gateway", Mode::RTM_Reference, u"Relaygate", {13, 415, 430, 400, 2, 405}},
+        {"none-radio", Mode::RTM_None, u"Satelline 3AS", {13, 415, 400, 4, 2, 405, 413, 414, 7}},
+        {"rover-nothing", Mode::RTM_Rover, nullptr, {13, 415, 400, 4, 2, 405, 413, 414, 7}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.set);
+        const CCF::ConfigSetProxyPtrT set = SetIn(row.set, row.mode, true);
+        QCF::RtmeInConfigC in;
+        QCF::RtmeOutConfigC out;
+        ASSERT_EQ(CPI::RC_OK, in.get(set));
+        ASSERT_EQ(CPI::RC_OK, out.get(set));
+        in.m_vecItems.at(0).setPort(PORT);
+        out.m_vecItems.at(0).setPort(PORT);
+        ASSERT_EQ(CPI::RC_OK, in.activate(set, false));
+        ASSERT_EQ(CPI::RC_OK, out.activate(set, false));
+        if (row.device != nullptr) {
+            CCF::PortDeviceConfigC ports;
+            ASSERT_EQ(CPI::RC_OK, ports.get(set));
+            ASSERT_EQ(CPI::RC_OK, ports.setDeviceActiveOnPort(m_devices->Find(row.device), PORT));
+            ASSERT_EQ(CPI::RC_OK, ports.activate(set, false));
+        }
+        std::unique_ptr<GBL::GpsConfigPanelFlowC> flow = FlowOn(set);
+        PanelsT forward;
+        PanelsT backward;
+        Walk(*flow, forward, backward);
+        EXPECT_EQ(forward, row.pages);
+        EXPECT_EQ(backward, PanelsT(row.pages.rbegin(), row.pages.rend()));
     }
 }
 

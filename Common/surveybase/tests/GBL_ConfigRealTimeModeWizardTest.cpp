@@ -1,8 +1,10 @@
 // The real-time mode page (415) as a page of the configuration wizard on the
 // running firmware, driven by keys through command 602: CONT stores what the
 // keys chose and moves on, Back shows it read from the set again, and a
-// refused store keeps the wizard on the page.
+// refused store keeps the wizard on the page. A radio on the rover's port
+// brings in the device page (430) after it, showing the radio's dialog.
 #include "GBL_ConfigRealTimeModeModel.h"
+#include "GBL_ConfigRadioChannelDlg.h"
 #include "GblScreenValues.h"
 #include "LinkFirmwareFixture.h"
 #include "uikit/tests/ScreenFixture.h"
@@ -146,6 +148,50 @@ TEST_F(GblRealTimeModeWizardTest, ARefusedStoreKeepsTheWizardOnThePage)
     ASSERT_EQ(CPI::RC_OK, after.get());
     ASSERT_EQ(after.m_vecItems.size(), out.m_vecItems.size());
     EXPECT_EQ(after.m_vecItems.at(0).getPort(), GBL::TEST::LINK_PORT) << "the set as it was";
+}
+
+// A rover with a radio on its port: CONT on the mode page shows the radio's
+// dialog as the device page, ESC goes back to the mode page, CONT on the
+// dialog goes on to the antenna page and ESC from there comes back through
+// it. Without real time the wizard goes from the mode page to the antenna
+// page although the port carries the radio.
+TEST_F(GblRealTimeModeWizardTest, ARadioOnTheRoversPortShowsTheDevicePageBetweenModeAndAntenna)
+{
+    constexpr long DEVICE_PAGE = 430;
+    constexpr long ANTENNA_PAGE = 400;
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
+    ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+    ASSERT_NO_FATAL_FAILURE(OpenWizardAtRealTimeMode());
+    ASSERT_EQ(ValueOf("Real-time m"), "Rover");
+    const auto radioShown = [] {
+        GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+        GUI::ControllerC* sets = app->GetController(ABL::ConfigManagementAppC::CONTROLLER_ID);
+        GUI::ControllerC* wizard = sets->GetController(ABL::QuickAccessControllerC::WIZARD_SLOT);
+        GUI::ControllerC* page = wizard->GetController(ABL::ConfigWizardControllerC::PAGE_SLOT);
+        return dynamic_cast<GBL::Sat3ASConfigRadioDlgC*>(page->GetActiveDialog()) != nullptr;
+    };
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(WizardPage(), DEVICE_PAGE) << GUI::DesktopC::Instance()->GetScreenText().Dump();
+    EXPECT_TRUE(radioShown());
+    Press({GUI::KEY_ESC});
+    ASSERT_EQ(WizardPage(), REAL_TIME_MODE_PAGE) << "Back";
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(WizardPage(), DEVICE_PAGE);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(WizardPage(), ANTENNA_PAGE) << GUI::DesktopC::Instance()->GetScreenText().Dump();
+    Press({GUI::KEY_ESC});
+    ASSERT_EQ(WizardPage(), DEVICE_PAGE) << "Back from the antenna page";
+    EXPECT_TRUE(radioShown());
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(WizardPage(), REAL_TIME_MODE_PAGE);
+
+    Press({GUI::KEY_CURSOR_LEFT}); // Rover -> None
+    ASSERT_EQ(ValueOf("Real-time m"), "None");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Stored().GetRealTimeMode(), Rtm::RTM_None);
+    EXPECT_EQ(WizardPage(), ANTENNA_PAGE) << GUI::DesktopC::Instance()->GetScreenText().Dump();
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(WizardPage(), REAL_TIME_MODE_PAGE) << "Back passes it too";
 }
 
 } // namespace

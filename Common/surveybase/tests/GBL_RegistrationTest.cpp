@@ -43,6 +43,7 @@
 #include "GBL_InterfacesStatus.h"
 #include "GBL_PortCheck.h"
 #include "GBL_RealTimeModeCheckCmd.h"
+#include "GBL_RealTimeDevicePages.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_RemoteInterfaces.h"
 #include "GBL_StatusTiltAndMeteo.h"
@@ -145,6 +146,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {425, typeid(GBL::ChooseNotificPortControllerC)},
     {426, typeid(GBL::ConfigRingBufferControllerC)},
     {429, typeid(GBL::GpsStatusRemoteInterfacesCtrlC)},
+    {430, typeid(GBL::ConfigRTDeviceControllerC)},
     {432, typeid(ABL::StatusInternetControllerC)},
 };
 
@@ -172,6 +174,12 @@ const CommandRowT COMMAND_ROWS[] = {
      typeid(ABL::DefaultExecuteTesterC)},
     {223, 1, 7182, 5971, typeid(ABL::ControllerCommandC<GBL::QualityControlControllerC, 223>),
      typeid(ABL::DefaultExecuteTesterC)},
+    {224, 1, 5961, 5962, typeid(ABL::ControllerCommandC<GBL::ConfigRef1CtrlC, 224, GBL::ConfigRef1ExecuteTesterC>),
+     typeid(GBL::ConfigRef1ExecuteTesterC)},
+    {225, 1, 5960, 5959, typeid(ABL::ControllerCommandC<GBL::ConfigRef2CtrlC, 225, GBL::ConfigRef2ExecuteTesterC>),
+     typeid(GBL::ConfigRef2ExecuteTesterC)},
+    {226, 1, 5964, 5963, typeid(ABL::ControllerCommandC<GBL::ConfigRoverCtrlC, 226, GBL::ConfigRoverExecuteTesterC>),
+     typeid(GBL::ConfigRoverExecuteTesterC)},
     {228, 1, 5978, 5977, typeid(ABL::ControllerCommandC<GBL::ConfigRealTimeModeControllerC, 228>),
      typeid(ABL::DefaultExecuteTesterC)},
     {232, 1, 4494, 5404, typeid(ABL::ControllerCommandC<GBL::ConfigSeismicRecordControllerC, 232>),
