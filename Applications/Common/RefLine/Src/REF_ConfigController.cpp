@@ -1,11 +1,8 @@
 #include "REF_ConfigController.h"
 
-#include "STO_ConfigModel.h"
+#include "STO_ConfigController.h"
 
 #include "Cpi/CPI_Archive.h"
-
-#include <algorithm>
-#include <iterator>
 
 namespace REF {
 
@@ -29,15 +26,6 @@ bool ConfigControllerC::IsDtmJobUsed() const
     return model != nullptr && model->GetHeightSetting() == ConfigModelC::HS_DTM;
 }
 
-StringC ConfigControllerC::ReadText(CPI::ArchiveC& archive, const StringC& current)
-{
-    char16_t text[CPI::ArchiveC::MAX_READ_STRING / sizeof(char16_t)] = {};
-    const std::u16string_view kept = current.View().substr(0, std::size(text) - 1);
-    std::copy(kept.begin(), kept.end(), text);
-    archive >> text;
-    return StringC(text);
-}
-
 void ConfigControllerC::UpdateModel(unsigned long part, CPI::ArchiveC* archive)
 {
     ConfigModelC* model = GetRefConfigModel();
@@ -49,7 +37,7 @@ void ConfigControllerC::UpdateModel(unsigned long part, CPI::ArchiveC* archive)
         model->SetHeightSetting(ConfigModelC::HS_START_POINT);
         model->SetEditHeight(STO::NO);
     } else {
-        model->SetDisplayMaskName(ReadText(*archive, model->GetDisplayMaskName()));
+        model->SetDisplayMaskName(STO::ConfigControllerC::ReadText(*archive, model->GetDisplayMaskName()));
         unsigned short value = static_cast<unsigned short>(model->GetHeightSetting());
         *archive >> value;
         model->SetHeightSetting(static_cast<ConfigModelC::HeightSettingT>(value));

@@ -35,10 +35,6 @@ public:
 
     void UpdateModel(unsigned long part, CPI::ArchiveC* archive) override;
     void ReadModel(unsigned long part, CPI::ArchiveC* archive) override;
-
-protected:
-    // A wide string of the archive; a value of another tag keeps `current`.
-    static StringC ReadText(CPI::ArchiveC& archive, const StringC& current);
 };
 
 } // namespace REF

@@ -38,12 +38,14 @@ public:
     // offset given back afterwards: the defaults never change it.
     void OnF5Pressed() override;
 
+    // A wide string of the archive; a value of another tag keeps `current`.
+    // The reference line application's settings read their texts so too.
+    static StringC ReadText(CPI::ArchiveC& archive, const StringC& current);
+
 protected:
     // Gives the model the stake-out's record coordinates and reads the
     // configuration when the model holds none yet.
     void PrepareModel();
-    // A wide string of the archive; a value of another tag keeps `current`.
-    static StringC ReadText(CPI::ArchiveC& archive, const StringC& current);
 };
 
 } // namespace STO

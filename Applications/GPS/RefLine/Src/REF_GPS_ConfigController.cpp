@@ -3,6 +3,7 @@
 #include "REF_GPS_GeneralPage.h"
 #include "REF_HeightsPage.h"
 #include "STO_ChecksPage.h"
+#include "STO_ConfigController.h"
 
 #include "Cpi/CPI_Archive.h"
 #include "appframe/ABL_AppConfigLogPage.h"
@@ -118,7 +119,7 @@ void ConfigControllerC::UpdateModel(unsigned long part, CPI::ArchiveC* archive)
     auto orientation = static_cast<unsigned short>(model->GetOrientation());
     *archive >> orientation;
     model->SetOrientation(static_cast<STO::GPS::OrientationT>(orientation));
-    model->SetOrientPointStore(ReadText(*archive, model->GetOrientPointStore()));
+    model->SetOrientPointStore(STO::ConfigControllerC::ReadText(*archive, model->GetOrientPointStore()));
     auto mode = static_cast<unsigned short>(model->GetStakeMode());
     *archive >> mode;
     model->SetStakeMode(static_cast<STO::GPS::StakeModeT>(mode));
