@@ -402,3 +402,27 @@ TEST_F(RefLineApplTest, HeightSettingIsChosenOnlyFromTheBeginPanel)
 }
 
 } // namespace RefApplTests
+
+namespace RefApplTests {
+
+// The probe without a measuring step.
+class RefNoSurveyApplC : public RefProbeApplC {
+protected:
+    GUI::ControllerC* CreateSurveyController() override { return nullptr; }
+};
+
+// A next step that cannot be made leaves the user on the step that closed,
+// never on an empty screen.
+TEST_F(RefLineApplTest, AStepThatCannotBeMadeKeepsTheOneThatClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(SetReference(false));
+    auto* app = Run<RefNoSurveyApplC>(false);
+    ASSERT_EQ(app->GetActiveControllerID(), Step::STEP_DEFINITION);
+    ASSERT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false)); // task 1: measure
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(app->GetController(Step::STEP_SURVEY), nullptr);
+    EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_DEFINITION);
+    EXPECT_TRUE(Running());
+}
+
+} // namespace RefApplTests
