@@ -7,6 +7,7 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
+#include "Qcf/QCF_AntennaConfig.h"
 #include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyCollection.h"
 #include "appframe/ABL_CommandListing.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
@@ -159,6 +160,8 @@ void AntennaMgtControllerC::OnF4Pressed()
     AntennaMgtModelC configured;
     const bool wasConfigured =
         configured.LoadAntennaFromConfig() && AntennaMgtModelC::StoredName(configured.GetCurrentAntenna()) == stored;
+    QCF::AntennaConfigC before; // the item as it was, heights and all, for a refused delete
+    const bool haveBefore = before.get(model->GetConfigSetProxy()) == CPI::RC_OK;
     Expect(m_poDialog->RemoveSelectedRow(), __FILE__, __LINE__, "m_poListCtrl->RemoveRow( lRow )");
     if (wasConfigured) {
         // The list keeps the configured antenna: the configuration moves to
@@ -168,8 +171,12 @@ void AntennaMgtControllerC::OnF4Pressed()
     }
     if (!Expect(antennas->remove(antenna) == CPI::RC_OK, __FILE__, __LINE__,
                 "RC_OK == poModel->GetAntennaProxyCollection()->remove(spAntenna)")) {
-        // An antenna the list keeps keeps its row.
+        // An antenna the list keeps keeps its row, and the configuration
+        // moved away from it comes back to it as it was.
         model->SetCurrentAntenna(antenna);
+        if (wasConfigured && haveBefore) {
+            Expect(model->ActivateItem(before), __FILE__, __LINE__, "model->ActivateItem(before)");
+        }
         m_poDialog->FillTable();
         (void)m_poDialog->SelectAntenna(); // it is in the list
     }

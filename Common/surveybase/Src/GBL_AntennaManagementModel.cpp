@@ -92,6 +92,11 @@ bool AntennaMgtModelC::SetCurrentAntennaActive()
     } else {
         item.setRoverAntennaName(u"");
     }
+    return ActivateItem(item);
+}
+
+bool AntennaMgtModelC::ActivateItem(QCF::AntennaConfigC& item) const
+{
     // The active set is stored and applied; another set takes the item as
     // its proxy holds it.
     const bool active = !m_spConfigSetProxy || m_spConfigSetProxy->isActiveSets();

@@ -17,6 +17,10 @@
 
 #include <string_view>
 
+namespace QCF {
+class AntennaConfigC;
+}
+
 namespace QCF::ANT {
 class AntennaProxyCollectionC;
 }
@@ -73,6 +77,9 @@ public:
     // keeps the configured heights, no antenna clears the name. True when
     // the item was taken.
     [[nodiscard]] bool SetCurrentAntennaActive();
+    // Stores and applies `item` as the set's antenna item (the active set's
+    // applied at once); true when it was taken.
+    [[nodiscard]] bool ActivateItem(QCF::AntennaConfigC& item) const;
 
 private:
     AntennaPtrT m_spCurrentAntenna;

@@ -20,7 +20,6 @@
 #include "appframe/ABL_SurveyExecuteTester.h"
 #include "Api/ODM_DbDatabaseInfo.h"
 #include "uikit/GUI_AppMgnt.h"
-#include "utilkit/UTL_TextConvert.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/RSC_Beep.h"
 
@@ -192,11 +191,11 @@ void GblApplicationEventProcessC::OnSystemStart(unsigned short, unsigned long)
         return;
     }
     std::fputs("Preconditions for wake up session fullfilled\n", stdout);
-    const StringC jobFile = WakeUpSurveyApplicationC::GetMeasJobFileName();
-    if (!jobFile.IsEmpty()) {
+    const std::string jobFile = WakeUpSurveyApplicationC::GetMeasJobFileName();
+    if (!jobFile.empty()) {
         const ABL::AppSystemInfoC::eDevicesT device = WakeUpSurveyApplicationC::GetMeasJobDevice();
         ODM::DbDatabaseInfoC job;
-        job.SetDatabaseName(UTL::NarrowToUtf8(jobFile.View()).c_str());
+        job.SetDatabaseName(jobFile.c_str());
         std::printf("m_strActiveMeasJob: %s\n", job.GetDatabaseName());
         std::printf("m_eActiveMeasDevice: %d\n", static_cast<int>(device));
         // A job that does not open leaves the measuring job as it was; the

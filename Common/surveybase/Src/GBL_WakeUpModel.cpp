@@ -46,36 +46,34 @@ WUP::DataManagerC* WakeUpModelC::GetDataManager()
     return controller != nullptr ? controller->getDataManager() : nullptr;
 }
 
-bool WakeUpModelC::LoadSession(unsigned short id)
+bool WakeUpModelC::FindSession(unsigned short id, WUP::InfoC& info)
 {
     WUP::DataManagerC* store = GetDataManager();
-    if (store == nullptr) {
+    if (store == nullptr || id == 0) {
         return false;
     }
-    WUP::InfoC info;
     for (long rc = store->getFirstWakeUpSession(info); rc == CPI::RC_OK; rc = store->getNextWakeUpSession(info)) {
         if (info.unSessionId == id) {
-            m_info = info;
             return true;
         }
     }
     return false;
 }
 
+bool WakeUpModelC::LoadSession(unsigned short id)
+{
+    WUP::InfoC info;
+    if (!FindSession(id, info)) {
+        return false;
+    }
+    m_info = info;
+    return true;
+}
+
 void WakeUpModelC::SetPointInputMode(unsigned short id)
 {
-    m_pointInputMode = 0;
-    WUP::DataManagerC* store = GetDataManager();
-    if (store == nullptr || id == 0) {
-        return;
-    }
     WUP::InfoC info;
-    for (long rc = store->getFirstWakeUpSession(info); rc == CPI::RC_OK; rc = store->getNextWakeUpSession(info)) {
-        if (info.unSessionId == id) {
-            m_pointInputMode = info.pointInputMode;
-            return;
-        }
-    }
+    m_pointInputMode = FindSession(id, info) ? info.pointInputMode : 0;
 }
 
 WUP::POINTINPUT_T WakeUpModelC::GetPointInputMode()
@@ -118,6 +116,9 @@ bool WakeUpModelC::IsMemoryAvailable()
         return false;
     }
     BSS::HAL::MemDeviceControllerC* memory = hardware->getMemDeviceController();
+    if (!Expect(memory != nullptr, __FILE__, __LINE__, "NULL != poMemDevCtrl")) {
+        return false; // no memory device controller: no job memory either
+    }
     return memory->isAvailable(BSS::HAL::MEM_CFCARD) || memory->isAvailable(BSS::HAL::MEM_FLASH);
 }
 

@@ -64,6 +64,9 @@ public:
     static double LocalNow();
 
 private:
+    // The stored session `id` into `info`; false without a store or such a session.
+    [[nodiscard]] static bool FindSession(unsigned short id, WUP::InfoC& info);
+
     WUP::InfoC m_info;
     bool m_bNewMode = false;
     long m_pointInputMode = 0;

@@ -59,7 +59,7 @@ bool WakeUpSurveyApplicationC::GetActiveWakeUpSession(WUP::InfoC& info)
     return store != nullptr && store->getActiveWakeUpSessionData(info) == CPI::RC_OK;
 }
 
-StringC WakeUpSurveyApplicationC::GetMeasJobFileName()
+std::string WakeUpSurveyApplicationC::GetMeasJobFileName()
 {
     WUP::InfoC session;
     if (!GetActiveWakeUpSession(session)) {
@@ -71,11 +71,7 @@ StringC WakeUpSurveyApplicationC::GetMeasJobFileName()
     for (bool found = jobs.GetFirstDatabaseInfo(WakeUpModelC::GetDevice(session.jobInputDevice), JOB_KIND, info);
          found; found = jobs.GetNextDatabaseInfo(info)) {
         if (std::u16string_view(info.GetJobName()) == wanted) {
-            std::u16string name;
-            for (const char* c = info.GetDatabaseName(); *c != '\0'; ++c) {
-                name.push_back(static_cast<unsigned char>(*c));
-            }
-            return StringC(std::move(name));
+            return info.GetDatabaseName();
         }
     }
     return {};

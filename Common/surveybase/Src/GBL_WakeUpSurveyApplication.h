@@ -15,6 +15,8 @@
 #include "uikit/GUI_Timer.h"
 #include "utilkit/String.h"
 
+#include <string>
+
 namespace ODM {
 class DbDatabaseC;
 }
@@ -44,9 +46,9 @@ public:
     static bool IsWakeUpSessionStart();
     // The session whose run started the instrument; false without one.
     static bool GetActiveWakeUpSession(WUP::InfoC& info);
-    // The database name of the active session's job on its device; empty
-    // without a session or such a job.
-    static StringC GetMeasJobFileName();
+    // The database name of the active session's job on its device, as the
+    // job store names it; empty without a session or such a job.
+    static std::string GetMeasJobFileName();
     static ABL::AppSystemInfoC::eDevicesT GetMeasJobDevice();
 
     SurveyControllerC* GetSurveyController() const { return m_poSurveyController; }

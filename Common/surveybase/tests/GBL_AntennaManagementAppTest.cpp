@@ -3,6 +3,7 @@
 // (built-in ones only on the IGS page), deleted and the built-in ones
 // brought back; what the screens refuse is said and keeps them open.
 #include "GblAntennaFixture.h"
+#include "GblFirmwareScreenKeys.h"
 #include "StatusScreenProbe.h"
 #include "uikit/tests/ScreenFixture.h"
 
@@ -10,6 +11,10 @@
 #include "GBL_AntennaManagementDialog.h"
 #include "GBL_AntennaManagementNewEdit.h"
 
+#include "Cdt/CDT_DatController.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_AntennaList.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Csc/CSC_CommonSystemController.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_MessageDialog.h"
@@ -29,11 +34,11 @@ using GBL::AntennaMgtGeneralDialogC;
 using GBL::AntennaMgtIgsDialogC;
 using GBL::AntennaMgtNewEditControllerC;
 
-class AntennaMgtAppTest : public GBL::TEST::AntennaFirmwareTest, protected ScreenTest::Keys {
+class AntennaMgtAppTest : public GBL::TEST::FirmwareScreenKeys<GBL::TEST::AntennaFirmwareTest> {
 protected:
     void SetUp() override
     {
-        GBL::TEST::AntennaFirmwareTest::SetUp();
+        FirmwareScreenKeys::SetUp();
         ABL::MessageAnswersC::SetHeadless(true);
     }
 
@@ -56,29 +61,6 @@ protected:
             }
         }
         FAIL() << "no row of that antenna";
-    }
-    static void Enter(GUI::StandardDialogC* page, GUI::ComboLineCtrlC* line, const char* text)
-    {
-        ASSERT_TRUE(page->SetFocusCtrl(line)) << GBL::TEST::screenDump();
-        Type(text);
-        Press({GUI::KEY_ENTER});
-    }
-    static std::string NewestMessage(unsigned long number)
-    {
-        const std::string start = "Message " + std::to_string(number) + ":";
-        const std::vector<std::string> texts = loggedTexts();
-        for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
-            if (text->rfind(start, 0) == 0) {
-                return *text;
-            }
-        }
-        return {};
-    }
-    static CDT::FIL::AntennaT Record(const char16_t* name)
-    {
-        QCF::ANT::AntennaProxyPtrT antenna = Antennas().findByName(name);
-        EXPECT_TRUE(antenna && antenna->getData() != nullptr) << "no antenna of that name";
-        return antenna && antenna->getData() != nullptr ? *antenna->getData()->getRecord() : CDT::FIL::AntennaT{};
     }
 };
 
@@ -282,6 +264,41 @@ TEST_F(AntennaMgtAppTest, DeletingKeepsOneAntennaMovesTheConfigurationAndTheBuil
     ASSERT_NO_FATAL_FAILURE(Select(list, u"AX20 Pole"));
     Press({GUI::KEY_F1});
     EXPECT_EQ(std::u16string(Configured().getRoverAntennaName()), u"AX20 Pole");
+}
+
+// The firmware's list refuses to delete an antenna it holds as the
+// reference: the row stays, and the configuration moved away from the
+// antenna before the delete comes back to it with the heights it had.
+TEST_F(AntennaMgtAppTest, ARefusedDeleteOfTheConfiguredAntennaKeepsItsRowAndItsConfiguration)
+{
+    ASSERT_NO_FATAL_FAILURE(AddAntenna(u"Mine Pole", 0));
+    ASSERT_NO_FATAL_FAILURE(Configure(u"Mine Pole", 1.5f));
+    CSC::CommonSystemControllerC* system = CMN::CommonSystemAccessorC::getCommonSystemController();
+    ASSERT_TRUE(system != nullptr && system->getDatController() != nullptr);
+    CDT::FIL::AntennaListC* list = system->getDatController()->getAntennaList();
+    ASSERT_NE(list, nullptr);
+    std::vector<CDT::FIL::AntennaHeaderT> active;
+    list->getActiveAntenna(active);
+    ASSERT_FALSE(active.empty());
+    active.resize(1);
+    active.push_back(Antennas().findByName(u"Mine Pole")->getAntennaInformation());
+    list->setActiveAntenna(active, CDT::FIL::AntennaListC::PROTECT_REMOVE); // unnoticed by the status: no reference shown
+
+    AntennaMgtControllerC* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    GUI::ListMultiColCtrlC* table = screen->GetListDialog()->GetTable();
+    const long rows = table->GetRowCount();
+    ASSERT_EQ(table->GetCellStr(table->GetSelectedId(), AntennaMgtDialogC::COL_STORED_NAME), StringC(u"Mine Pole"));
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_YES);
+    Press({GUI::KEY_F4});
+
+    EXPECT_TRUE(Antennas().findByName(u"Mine Pole"));
+    EXPECT_EQ(table->GetRowCount(), rows) << "the refused antenna keeps its row";
+    EXPECT_EQ(table->GetCellStr(table->GetSelectedId(), AntennaMgtDialogC::COL_STORED_NAME), StringC(u"Mine Pole"));
+    const QCF::AntennaConfigC configured = Configured();
+    EXPECT_EQ(std::u16string(configured.getRoverAntennaName()), u"Mine Pole") << "the configuration comes back";
+    EXPECT_FLOAT_EQ(configured.getStaticHeight().height, 1.5f);
+    EXPECT_FLOAT_EQ(configured.getMovingHeight().height, 1.5f);
 }
 
 } // namespace GblAntennaMgtAppTests

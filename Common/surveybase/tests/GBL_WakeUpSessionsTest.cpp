@@ -6,6 +6,8 @@
 #include "GBL_WakeUpController.h"
 #include "GBL_WakeUpModel.h"
 #include "GBL_WakeUpNewEdit.h"
+#include "GBL_WakeUpSurveyApplication.h"
+#include "GblFirmwareScreenKeys.h"
 #include "LinkFirmwareFixture.h"
 #include "StatusScreenProbe.h"
 #include "uikit/tests/ScreenFixture.h"
@@ -15,6 +17,7 @@
 #include "Cpi/CPI_Archive.h"
 #include "Wup/WUP_DataManager.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "appframe/tests/AblJobFixture.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_Keys.h"
@@ -72,7 +75,7 @@ WUP::InfoC storedWakeUpSession(unsigned short id, double start, uint32_t duratio
     return info;
 }
 
-class WakeUpSessionsTest : public GBL::TEST::LinkFirmwareTest, protected ScreenTest::Keys {
+class WakeUpSessionsTest : public GBL::TEST::FirmwareScreenKeys<GBL::TEST::LinkFirmwareTest> {
 protected:
     void SetUp() override
     {
@@ -118,25 +121,6 @@ protected:
     static std::string TimeShown(WakeUpNewEditTimingDlgC* page, TimingLineT line)
     {
         return UTL::NarrowToUtf8(page->GetLine(line)->GetInputCtrl()->GetDisplayStr().View());
-    }
-    // Types `text` into a line of the editor's page and confirms it.
-    static void Enter(GUI::StandardDialogC* page, GUI::ComboLineCtrlC* line, const char* text)
-    {
-        ASSERT_TRUE(page->SetFocusCtrl(line)) << GBL::TEST::screenDump();
-        Type(text);
-        Press({GUI::KEY_ENTER});
-    }
-    // The newest message box of that number in the message log; empty when none.
-    static std::string MessageBox(unsigned long number)
-    {
-        const std::string start = "Message " + std::to_string(number) + ":";
-        const std::vector<std::string> texts = loggedTexts();
-        for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
-            if (text->rfind(start, 0) == 0) {
-                return *text;
-            }
-        }
-        return {};
     }
     // Chooses "enter a point id" and types the id.
     static void EnterPointId(WakeUpNewEditControllerC* editor, const char* id)
@@ -294,7 +278,7 @@ TEST_F(WakeUpSessionsTest, TheEditorSaysWhichTimingRuleASessionBreaksAndStaysOpe
         }
         ASSERT_EQ(Editor(list, WakeUpControllerC::eNewController), editor) << "the editor stays open";
         ASSERT_GT(loggedTexts().size(), logged);
-        const std::string said = MessageBox(row.message);
+        const std::string said = NewestMessage(row.message);
         ASSERT_FALSE(said.empty()) << "message " << row.message;
         EXPECT_NE(said.find(row.parameter), std::string::npos) << said;
         EXPECT_EQ(editor->GetTabbedDialog()->GetActivePage(), WakeUpNewEditControllerC::PAGE_TIMING);
@@ -345,7 +329,7 @@ TEST_F(WakeUpSessionsTest, StoredSessionsAreEditedAndDeletedOneByOneOrAllAtOnce)
     ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_NO);
     Press({GUI::KEY_F4});
     EXPECT_EQ(StoredIds(), (std::vector<unsigned short>{1, 2, 3}));
-    EXPECT_NE(MessageBox(67).find("1"), std::string::npos) << MessageBox(67);
+    EXPECT_NE(NewestMessage(67).find("1"), std::string::npos) << NewestMessage(67);
     ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_YES);
     Press({GUI::KEY_F4});
     EXPECT_EQ(StoredIds(), (std::vector<unsigned short>{2, 3}));
@@ -384,7 +368,7 @@ TEST_F(WakeUpSessionsTest, TwentyStoredSessionsLeaveNoRoomForANewOne)
     EXPECT_EQ(list->GetDialog()->GetTable()->GetRowCount(), 20);
     Press({GUI::KEY_F2});
     EXPECT_EQ(Editor(list, WakeUpControllerC::eNewController), nullptr);
-    EXPECT_FALSE(MessageBox(6000).empty());
+    EXPECT_FALSE(NewestMessage(6000).empty());
 }
 
 TEST_F(WakeUpSessionsTest, TheStoredPointInputModeDefaultsToSelectingAPoint)
@@ -421,6 +405,22 @@ TEST_F(WakeUpSessionsTest, TheStoredPointInputModeDefaultsToSelectingAPoint)
     EXPECT_EQ(model.GetPointInputMode(), WUP::POINT_ENTER);
     EXPECT_FALSE(model.LoadSession(9));
     EXPECT_EQ(model.GetInfo()->unSessionId, 0) << "a session not stored leaves the working one";
+}
+
+// The run opens the session's job under the database name the job store
+// gave it, byte for byte, also when that name is not ASCII.
+TEST_F(WakeUpSessionsTest, TheSessionsJobIsNamedAsTheJobStoreNamesIt)
+{
+    const char* databaseName = "B\xC3\xA4ume"; // UTF-8
+    (void)ABL::TEST::JobFixture::createJob(databaseName, ABL::AppSystemInfoC::DEVICE_CF_CARD, u"Trees");
+    WUP::InfoC session = storedWakeUpSession(5, atWakeUpTime(11, 0), 600);
+    std::char_traits<char16_t>::copy(session.jobName, u"Trees", 6);
+    session.jobInputDevice = GBL::WakeUpModelC::GetJobInput(ABL::AppSystemInfoC::DEVICE_CF_CARD);
+    ASSERT_EQ(Store()->newWakeUpSession(session), CPI::RC_OK);
+
+    EXPECT_EQ(GBL::WakeUpSurveyApplicationC::GetMeasJobFileName(), databaseName);
+    EXPECT_EQ(GBL::WakeUpSurveyApplicationC::GetMeasJobDevice(), ABL::AppSystemInfoC::DEVICE_CF_CARD);
+    ABL::AppSystemInfoC::Instance()->ClearJobs();
 }
 
 } // namespace

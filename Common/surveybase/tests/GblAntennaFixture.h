@@ -93,6 +93,13 @@ protected:
         header.creator = creator;
         ASSERT_EQ(Antennas().insert(copy), CPI::RC_OK);
     }
+    // The record of the list's antenna `name`.
+    static CDT::FIL::AntennaT Record(const char16_t* name)
+    {
+        QCF::ANT::AntennaProxyPtrT antenna = Antennas().findByName(name);
+        EXPECT_TRUE(antenna && antenna->getData() != nullptr) << "no antenna of that name";
+        return antenna && antenna->getData() != nullptr ? *antenna->getData()->getRecord() : CDT::FIL::AntennaT{};
+    }
     // The stored names of the list, in its order.
     static std::vector<std::u16string> StoredNames()
     {
