@@ -55,6 +55,7 @@ void storeAnnotations(ODM::DbTechnicalPointC& point, const AnnotationsT& annotat
 
 bool MeasResultsC::Store()
 {
+    m_dbErrorShown = false;
     SurveyModelC* model = GetSurveyModel();
     if (model == nullptr) {
         LogMessage(szLogPointNotStoredNoModel);
@@ -149,6 +150,7 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
         return true;
     } catch (const ODM::DbErrorC& error) {
         transaction.HandleError(error, m_reportDbErrors);
+        m_dbErrorShown = m_reportDbErrors;
         return false;
     }
 }

@@ -88,6 +88,8 @@ public:
     // Whether Store shows a job-database error in its box (on at first);
     // off, the error only leaves the job as it was.
     void SetReportDbErrors(bool report) { m_reportDbErrors = report; }
+    // Whether the last Store showed a job-database error in its box.
+    [[nodiscard]] bool IsDbErrorShown() const { return m_dbErrorShown; }
 
     // Averaging status bits set and cleared on the points stored next (bit
     // 0 leaves a point out of the average).
@@ -127,6 +129,7 @@ private:
     bool m_outOfLimit = false;
     bool m_averagingAllowed = false;
     bool m_reportDbErrors = true;
+    bool m_dbErrorShown = false;
 };
 
 } // namespace ABL

@@ -292,7 +292,9 @@ bool AutoLogEngineC::Store(unsigned short handle)
     results.SetTimeStamp(stamp.getDate());
     results.SetReportDbErrors(!m_refusalShown);
     if (!results.Store()) {
-        m_refusalShown = true;
+        // Only a shown box keeps the next job error quiet; a refusal that
+        // showed none (no job, no model, the sensor's data) leaves it boxed.
+        m_refusalShown = m_refusalShown || results.IsDbErrorShown();
         return false; // the id stays for the next try
     }
     m_refusalShown = false;

@@ -274,14 +274,22 @@ TEST_F(MeasResultsTest, AFailedStoreLeavesTheJobUnchangedAndSaysWhy)
     struct CaseT {
         const char* name;
         std::function<void()> arrange;
-        const char* logged;
+        const char* logged; // null: nothing logged
+        bool boxShown;      // the job-database error box
     };
+    const auto tooLongId = [this] { m_model.SetPointId(u"P23456789012345678", true); };
     const CaseT cases[] = {
-        {"no measurement job", [] { system().ClearJobs(); }, "Point not stored: no measurement job"},
+        {"no measurement job", [] { system().ClearJobs(); }, "Point not stored: no measurement job", false},
         {"measurement data refused", [this] { m_results.refuseMeasData = true; },
-         "Point not stored: the measurement data was refused"},
-        {"application of another job", [&] { m_results.SetApplication(foreign); }, "Message 9997: "},
-        {"point id too long", [this] { m_model.SetPointId(u"P23456789012345678", true); }, "Message 9997: "},
+         "Point not stored: the measurement data was refused", false},
+        {"application of another job", [&] { m_results.SetApplication(foreign); }, "Message 9997: ", true},
+        {"point id too long", tooLongId, "Message 9997: ", true},
+        {"point id too long, not reported",
+         [&] {
+             tooLongId();
+             m_results.SetReportDbErrors(false);
+         },
+         nullptr, false},
     };
     ABL::MessageAnswersC::SetHeadless(true);
     for (const CaseT& c : cases) {
@@ -291,10 +299,15 @@ TEST_F(MeasResultsTest, AFailedStoreLeavesTheJobUnchangedAndSaysWhy)
         c.arrange();
         EXPECT_FALSE(m_results.Store());
         EXPECT_FALSE(m_results.IsStoreBusy());
+        EXPECT_EQ(m_results.IsDbErrorShown(), c.boxShown);
         EXPECT_TRUE(m_model.GetPointRef().IsNull());
         const std::vector<std::string> logged = m_system.LoggedTexts();
-        ASSERT_EQ(logged.size(), before + 1);
-        EXPECT_EQ(logged.back().rfind(c.logged, 0), 0u) << logged.back();
+        if (c.logged == nullptr) {
+            EXPECT_EQ(logged.size(), before);
+        } else {
+            ASSERT_EQ(logged.size(), before + 1);
+            EXPECT_EQ(logged.back().rfind(c.logged, 0), 0u) << logged.back();
+        }
 
         reopenAll();
         {
@@ -307,6 +320,7 @@ TEST_F(MeasResultsTest, AFailedStoreLeavesTheJobUnchangedAndSaysWhy)
         }
         activate();
         m_results.refuseMeasData = false;
+        m_results.SetReportDbErrors(true);
     }
     ABL::MessageAnswersC::SetHeadless(false);
     system().ReleaseJob(other);
