@@ -133,9 +133,16 @@ BaseDialogC* TabbedDialogC::GetDialogForId(long id, int& index) const
 
 InputValidationC::ResultT TabbedDialogC::ValidateInput(BaseCtrlC*& failed)
 {
+    int page = -1;
+    return validatePages(failed, page);
+}
+
+InputValidationC::ResultT TabbedDialogC::validatePages(BaseCtrlC*& failed, int& page)
+{
     for (int i = 0; i < GetPageCount(); ++i) {
         const InputValidationC::ResultT result = GetDialogAtTabIndex(i)->ValidateInput(failed);
         if (result != InputValidationC::IV_Valid) {
+            page = i;
             (void)SelectPage(i); // shown when it can be; the result reports the failure either way
             return result;
         }
@@ -146,11 +153,14 @@ InputValidationC::ResultT TabbedDialogC::ValidateInput(BaseCtrlC*& failed)
 bool TabbedDialogC::ValidatePages()
 {
     BaseCtrlC* failed = nullptr;
-    if (ValidateInput(failed) == InputValidationC::IV_Valid) {
+    int page = -1;
+    if (validatePages(failed, page) == InputValidationC::IV_Valid) {
         return true;
     }
-    if (failed != nullptr && GetShownPage() != nullptr) {
-        (void)GetShownPage()->SetFocusCtrl(failed); // a line that takes no focus keeps it where it was
+    // The refusing page's line, also when the page could not be shown: the
+    // focus then waits on that page for the user's change of tab.
+    if (failed != nullptr) {
+        (void)GetDialogAtTabIndex(page)->SetFocusCtrl(failed); // a line that takes no focus keeps it where it was
     }
     return false;
 }

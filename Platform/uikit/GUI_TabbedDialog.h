@@ -63,6 +63,9 @@ protected:
     void OnShown(bool shown) override;
 
 private:
+    // ValidateInput, naming the refusing page's index in `page`.
+    InputValidationC::ResultT validatePages(BaseCtrlC*& failed, int& page);
+
     struct PageT {
         BaseDialogC* dialog;
         unsigned short token;

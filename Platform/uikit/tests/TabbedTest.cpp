@@ -116,6 +116,33 @@ TEST_F(Tabbed, ValidatingThePagesShowsTheFirstRefusalWithItsLineInFocus)
     EXPECT_EQ(tabs->GetActivePage(), 0) << "nothing refused: the page stays";
 }
 
+// A refusing page the tab veto keeps hidden still gets the refused line in
+// focus; the shown page keeps its own.
+TEST_F(Tabbed, ARefusingPageThatCannotBeShownTakesTheFocusOnItsOwnLine)
+{
+    auto* tabs = new VetoTabs(); // refuses the third tab
+    ASSERT_TRUE(tabs->AddPage(Page(1, u"Name", u"A"), 6364));
+    ASSERT_TRUE(tabs->AddPage(Page(2, u"Code", u"B"), 6365));
+    GUI::StandardDialogC* third = Page(3, u"Note", u"C");
+    auto* remark = new ComboLineCtrlC(ComboLineCtrlC::IC_String);
+    remark->SetId(31);
+    remark->GetTextCtrl()->SetTextStr(u"Remark");
+    remark->SetEmptyAllowed(false);
+    ASSERT_TRUE(third->AddCtrl(remark));
+    ASSERT_TRUE(tabs->AddPage(third, 6500));
+    auto* app = new GUI::ApplicationC();
+    EXPECT_TRUE(app->AddDialog(1, tabs, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    ASSERT_TRUE(tabs->SelectPage(0));
+    GUI::BaseCtrlC* shownFocus = tabs->GetDialogAtTabIndex(0)->GetFocusCtrl();
+
+    EXPECT_FALSE(tabs->ValidatePages());
+    EXPECT_EQ(tabs->GetActivePage(), 0) << "the veto keeps the first page shown";
+    EXPECT_EQ(third->GetFocusCtrl(), remark) << "the refused line waits in focus on its page";
+    EXPECT_EQ(tabs->GetDialogAtTabIndex(0)->GetFocusCtrl(), shownFocus) << "the shown page's focus is its own";
+}
+
 // Find looks at a widget's own children only, or with the flag through
 // every level: tabbed dialog -> page -> line -> input, and a page's list.
 TEST_F(Tabbed, FindLooksAtOwnChildrenOrThroughEveryLevel)
