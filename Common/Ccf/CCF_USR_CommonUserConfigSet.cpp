@@ -58,9 +58,9 @@ bool fileExists(const char* path)
     return file != nullptr;
 }
 
-// The working files of a copy, removed when the copy ends: a finished copy
-// has given them their names, and one that failed leaves none behind in the
-// set directory.
+// The working files of a copy, removed when a copy that failed ends: it
+// leaves none behind in the set directory. A finished copy has given them
+// their names.
 class WorkFilesC {
 public:
     WorkFilesC(const char* set, const char* archive) : m_set(set), m_archive(archive) {}
@@ -68,6 +68,9 @@ public:
     WorkFilesC& operator=(const WorkFilesC&) = delete;
     ~WorkFilesC()
     {
+        if (m_finished) {
+            return;
+        }
         for (const char* path : {m_set, m_archive}) {
             if (fileExists(path)) {
                 (void)BSS::HAL::PathMapC::removeFile(path); // one that stays is written over by the next copy
@@ -75,9 +78,12 @@ public:
         }
     }
 
+    void Finished() { m_finished = true; }
+
 private:
     const char* m_set;
     const char* m_archive;
+    bool m_finished = false;
 };
 } // namespace
 
@@ -386,7 +392,7 @@ long CommonUserConfigSetC::copy(const InfoConfigC& from, InfoConfigC& to, bool o
     if (!workPath(workSet, targetSet) || !workPath(workArchive, targetArchive)) {
         return CPI::RC_NOTOK;
     }
-    const WorkFilesC work(workSet, workArchive);
+    WorkFilesC work(workSet, workArchive);
     CDT::SimpleIndexedFileC set(sourceSet);
     if (const long rc = set.copy(workSet, true); rc != CPI::RC_OK) {
         return rc;
@@ -408,6 +414,7 @@ long CommonUserConfigSetC::copy(const InfoConfigC& from, InfoConfigC& to, bool o
         (archived && BSS::HAL::PathMapC::renameFile(workArchive, targetArchive, overwrite) != CPI::RC_OK)) {
         return CPI::RC_NOTOK;
     }
+    work.Finished();
     return CPI::RC_OK;
 }
 
