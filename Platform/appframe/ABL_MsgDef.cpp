@@ -59,6 +59,14 @@ MsgDefC::MsgDefC(unsigned long number, unsigned long textApp, const MsgInsertT& 
     SetShortForm(number, textApp);
 }
 
+MsgDefC::MsgDefC(unsigned long number, unsigned long textApp, std::initializer_list<MsgInsertT> inserts)
+{
+    for (const MsgInsertT& insert : inserts) {
+        m_inserts.push_back(insert.Text());
+    }
+    SetShortForm(number, textApp);
+}
+
 MsgDefC::MsgDefC(long type, unsigned long number, unsigned long textApp, unsigned long tok1, unsigned long,
                  long resultMask)
 {

@@ -2,7 +2,7 @@
 // A message the framework shows in a box: its text, box type and answers.
 //
 // Forms:
-// - MsgDefC(number, textApp [, insert [, insert]]): textApp 0 is the
+// - MsgDefC(number, textApp [, insert [, insert]] or {inserts}): textApp 0 is the
 //   framework's message `number` (text token `number` of the shared texts);
 //   any other textApp is text token `number` of that text application.
 // - MsgDefC(type, number, textApp, tok1, tok2, resultMask [, insert
@@ -27,6 +27,7 @@
 //   yes/no query).
 #include "utilkit/String.h"
 
+#include <initializer_list>
 #include <type_traits>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     MsgDefC(unsigned long number, unsigned long textApp);
     MsgDefC(unsigned long number, unsigned long textApp, const MsgInsertT& insert1);
     MsgDefC(unsigned long number, unsigned long textApp, const MsgInsertT& insert1, const MsgInsertT& insert2);
+    // The short form with any number of inserts.
+    MsgDefC(unsigned long number, unsigned long textApp, std::initializer_list<MsgInsertT> inserts);
     MsgDefC(long type, unsigned long number, unsigned long textApp, unsigned long tok1, unsigned long tok2,
             long resultMask);
     MsgDefC(long type, unsigned long number, unsigned long textApp, unsigned long tok1, unsigned long tok2,

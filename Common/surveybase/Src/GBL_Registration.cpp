@@ -59,6 +59,7 @@
 #include "GBL_RemoteInterfaces.h"
 #include "GBL_StatusTiltAndMeteo.h"
 #include "GBL_ToggleMaxTrack.h"
+#include "GBL_UtiTransferObj.h"
 #include "Status/GBL_GpsStatusSurveyOccupInfo.h"
 #include "Status/GBL_GpsStatusSurveyRealTime.h"
 #include "Status/GBL_GpsStatusTabbed.h"
@@ -195,6 +196,10 @@ ABL::ApplicationCommandFactoryC<GBL::AntennaMgtApplC, 600, PLAIN_COMMAND, 4849, 
 // The configuration-set management, not while an occupation runs.
 ABL::ApplicationCommandFactoryC<GBL::GpsConfigManagementAppC, 602, PLAIN_COMMAND, 5903, 5902, 0, ABL::CnfSetMgmtExecTesterC>
     g_command602;
+// The antenna transfer between memory devices.
+ABL::ApplicationCommandFactoryC<GBL::UtiTransferAntennaAppC, 920, UTL::CommandI::TYPE_APPLICATION, 7897, 7898, 0,
+                                ABL::DefaultExecuteTesterC>
+    g_command920;
 // The hidden point, on an activated sensor.
 ABL::ApplicationCommandFactoryC<GBL::HiddenPtApplicationC, 10060, UTL::CommandI::TYPE_APPLICATION, 5287, 5288, 0,
                                 GBL::HiddenPtExecuteTesterC>

@@ -48,6 +48,7 @@
 #include "GBL_RemoteInterfaces.h"
 #include "GBL_StatusTiltAndMeteo.h"
 #include "GBL_ToggleMaxTrack.h"
+#include "GBL_UtiTransferObj.h"
 #include "Status/GBL_GpsStatusSurveyOccupInfo.h"
 #include "Status/GBL_GpsStatusSurveyRealTime.h"
 #include "Status/GBL_GpsStatusTabbed.h"
@@ -231,6 +232,8 @@ const CommandRowT COMMAND_ROWS[] = {
      typeid(ABL::DefaultExecuteTesterC)},
     {830, 0, 65534, 65534, typeid(GBL::GpsRefMemoryStatusCmdC), NO_TESTER},
     {831, 0, 65535, 65535, typeid(GBL::GpsRefBatteryStatusCmdC), NO_TESTER},
+    {920, 2, 7897, 7898, typeid(ABL::ApplicationCommandC<GBL::UtiTransferAntennaAppC, 920>),
+     typeid(ABL::DefaultExecuteTesterC)},
     {955, 0, 65535, 65535, typeid(GBL::RealTimeModeCheckCmdC), NO_TESTER},
     {958, 0, 65534, 65534, typeid(GBL::RealTimePredictionCheckCmdC), NO_TESTER},
     {964, 0, 65535, 65535, typeid(GBL::PortCheckC), NO_TESTER},
