@@ -144,26 +144,6 @@ void RtmeInControllerLocalsC::setDeviceController(COM::DevControllerC* controlle
     m_devController = controller;
 }
 
-void RtmeInControllerLocalsC::beginRetrieval()
-{
-    std::lock_guard<std::mutex> lock(m_retrievalMutex);
-    ++m_retrievals;
-}
-
-void RtmeInControllerLocalsC::endRetrieval()
-{
-    std::lock_guard<std::mutex> lock(m_retrievalMutex);
-    if (--m_retrievals == 0) {
-        m_retrievalsEnded.notify_all();
-    }
-}
-
-void RtmeInControllerLocalsC::awaitRetrievals()
-{
-    std::unique_lock<std::mutex> lock(m_retrievalMutex);
-    m_retrievalsEnded.wait(lock, [this] { return m_retrievals == 0; });
-}
-
 RtmeInControllerC::RtmeInControllerC(RtmeInControllerLocalsC* locals) : InterfaceBaseC(INTERFACE_KIND), m_poLocals(locals)
 {
     if (m_poLocals == nullptr) {
@@ -202,7 +182,7 @@ long RtmeInControllerC::enableNtrip(bool enable, const NtripClientSettingsT* set
         auto* client = new NtripClientC(&l.m_port, settings);
         client->setDeviceController(l.getDeviceController());
         return client;
-    }, [&l] { l.awaitRetrievals(); });
+    }, [&l] { l.m_retrievals.awaitNone(); });
     return RC_OK;
 }
 
@@ -227,15 +207,12 @@ long RtmeInControllerC::getSourceTable(std::vector<SourceTableT>* table)
         if (client == nullptr) {
             return RC_NA;
         }
-        m_poLocals->beginRetrieval();
+        m_poLocals->m_retrievals.begin();
     }
     // Not under the lock: the retrieval waits up to a minute. A disable
     // meanwhile takes the client out of its place at once but keeps it
     // until the retrieval has ended, however it ends.
-    const struct RetrievalEndC {
-        RtmeInControllerLocalsC& locals;
-        ~RetrievalEndC() { locals.endRetrieval(); }
-    } retrievalEnd{*m_poLocals};
+    const BSS::TSK::UseCountC::EndC retrievalEnd(m_poLocals->m_retrievals);
     return client->getSourceTable(table);
 }
 

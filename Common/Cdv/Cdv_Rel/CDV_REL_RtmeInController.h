@@ -8,15 +8,14 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
+#include "Bss/Bss_Tsk/BSS_TSK_UseCount.h"
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
 #include "Cdv/Cdv_Rel/CDV_REL_NtripClient.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeRecords.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 namespace CDV::REL {
 
@@ -58,13 +57,10 @@ public:
     unsigned long getInterruptedEpochs() const { return m_interruptedEpochs.load(); }
     unsigned long getEngineRefusals() const { return m_engineRefusals.load(); }
 
-    // A source-table retrieval waits on the client outside the mutex: it
-    // begins under the mutex, while the client is in its place, and a
+    // A source-table retrieval waits on the client outside the mutex: a
     // client taken out of its place is stopped and deleted only once every
     // retrieval begun before has ended.
-    void beginRetrieval();
-    void endRetrieval();
-    void awaitRetrievals();
+    BSS::TSK::UseCountC m_retrievals;
 
     BSS::TSK::SubjectC m_obsMsgSubject;
     BSS::TSK::MutexC m_mutex;
@@ -88,9 +84,6 @@ private:
     COM::DevControllerC* m_devController = nullptr;
     std::atomic<unsigned long> m_interruptedEpochs{0};
     std::atomic<unsigned long> m_engineRefusals{0};
-    std::mutex m_retrievalMutex;
-    std::condition_variable m_retrievalsEnded;
-    unsigned m_retrievals = 0;
 };
 
 class RtmeInControllerC : public InterfaceBaseC {

@@ -132,6 +132,7 @@ long RtmeStatusControllerC::detachRtmeInController(CDV::REL::RtmeInControllerC* 
         event = m_numOutputs > 0 ? LINK_OUTPUT : LINK_NONE;
     }
     notifyRtme(event, LINK_CHANGED);
+    m_queries.awaitNone();
     return RC_OK;
 }
 
@@ -208,6 +209,7 @@ long RtmeStatusControllerC::detachRtmeOutController(CDV::REL::RtmeOutControllerC
     if (lastLink) {
         notifyRtme(LINK_NONE, LINK_CHANGED);
     }
+    m_queries.awaitNone();
     return RC_OK;
 }
 
@@ -225,110 +227,134 @@ void RtmeStatusControllerC::detachAllRtmeOutControllers()
     }
 }
 
+template <class ResultT, class QueryT>
+ResultT RtmeStatusControllerC::queryInput(ResultT none, QueryT query)
+{
+    CDV::REL::RtmeInControllerC* input = nullptr;
+    {
+        GuardC guard(m_mainLock);
+        if (m_input == nullptr) {
+            return none;
+        }
+        input = m_input;
+        m_queries.begin();
+    }
+    const BSS::TSK::UseCountC::EndC end(m_queries);
+    return query(*input);
+}
+
+template <class QueryT>
+long RtmeStatusControllerC::queryOutput(unsigned short index, QueryT query)
+{
+    CDV::REL::RtmeOutControllerC* output = nullptr;
+    {
+        GuardC guard(m_mainLock);
+        if (index >= m_numOutputs || m_outputs[index] == nullptr) {
+            return RC_NA;
+        }
+        output = m_outputs[index];
+        m_queries.begin();
+    }
+    const BSS::TSK::UseCountC::EndC end(m_queries);
+    return query(*output);
+}
+
 long RtmeStatusControllerC::getSourceTable(std::vector<CDV::REL::SourceTableT>* table)
 {
-    return m_input != nullptr ? m_input->getSourceTable(table) : RC_NA;
+    return queryInput(RC_NA, [&](auto& input) { return input.getSourceTable(table); });
 }
 
 bool RtmeStatusControllerC::isNtripClientOnline()
 {
-    return m_input != nullptr && m_input->isNtripClientOnline();
+    return queryInput(false, [](auto& input) { return input.isNtripClientOnline(); });
 }
 
 long RtmeStatusControllerC::getRtmeInObservationStatistics(CDV::REL::RtmeInObservationStatT* stat)
 {
-    return m_input != nullptr ? m_input->getRtmeInObservationStatistics(stat) : RC_NA;
+    return queryInput(RC_NA, [&](auto& input) { return input.getRtmeInObservationStatistics(stat); });
 }
 
 long RtmeStatusControllerC::getCurrentRtmeInObservation(CDV::REL::RtmeInObservationDataT* observation)
 {
-    return m_input != nullptr ? m_input->getCurrentRtmeInObservation(observation) : RC_NA;
+    return queryInput(RC_NA, [&](auto& input) { return input.getCurrentRtmeInObservation(observation); });
 }
 
 long RtmeStatusControllerC::getCurrentRtmeInObservationRtcmMsg1_2(CDV::REL::RtmeInRtcm1_2ObservationDataT* observation)
 {
-    return m_input != nullptr ? m_input->getCurrentRtmeInObservationRtcmMsg1_2(observation) : RC_NA;
+    return queryInput(RC_NA, [&](auto& input) { return input.getCurrentRtmeInObservationRtcmMsg1_2(observation); });
 }
 
 long RtmeStatusControllerC::getCurrentRtmeInStationInfo(CDV::REL::RtmeInReferenceStationT* station,
                                                         CDV::REL::eRefSensorType* sensor, char antennaName[32])
 {
-    return m_input != nullptr ? m_input->getCurrentRtmeInStationInfo(station, sensor, antennaName) : RC_NA;
+    return queryInput(RC_NA,
+                      [&](auto& input) { return input.getCurrentRtmeInStationInfo(station, sensor, antennaName); });
 }
 
 long RtmeStatusControllerC::getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusArvenaReferenceT* status)
 {
-    return m_input != nullptr ? m_input->getRtmeInReferenceBatteryStatus(status) : RC_NA;
+    return queryInput(RC_NA, [&](auto& input) { return input.getRtmeInReferenceBatteryStatus(status); });
 }
 
 long RtmeStatusControllerC::getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusCMRReferenceT* status)
 {
-    return m_input != nullptr ? m_input->getRtmeInReferenceBatteryStatus(status) : RC_NA;
+    return queryInput(RC_NA, [&](auto& input) { return input.getRtmeInReferenceBatteryStatus(status); });
 }
 
 long RtmeStatusControllerC::getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusArvenaReferenceT* status)
 {
-    return m_input != nullptr ? m_input->getRtmeInReferenceMemoryStatus(status) : RC_NA;
+    return queryInput(RC_NA, [&](auto& input) { return input.getRtmeInReferenceMemoryStatus(status); });
 }
 
 long RtmeStatusControllerC::getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusCMRReferenceT* status)
 {
-    return m_input != nullptr ? m_input->getRtmeInReferenceMemoryStatus(status) : RC_NA;
+    return queryInput(RC_NA, [&](auto& input) { return input.getRtmeInReferenceMemoryStatus(status); });
 }
 
 long RtmeStatusControllerC::getRtmeInReferenceLoggingRate(unsigned long* rateMs)
 {
-    return m_input != nullptr ? m_input->getRtmeInReferenceLoggingRate(rateMs) : RC_NA;
+    return queryInput(RC_NA, [&](auto& input) { return input.getRtmeInReferenceLoggingRate(rateMs); });
 }
 
 long RtmeStatusControllerC::getRtmeInReferenceId(unsigned short* id)
 {
-    return m_input != nullptr ? m_input->getRtmeInReferenceId(id) : RC_NA;
+    return queryInput(RC_NA, [&](auto& input) { return input.getRtmeInReferenceId(id); });
 }
 
 long RtmeStatusControllerC::getRtmeInTimeLastReferenceObservation(BSS::TIM::GpsC* time)
 {
-    return m_input != nullptr ? m_input->getRtmeInTimeLastReferenceObservation(time) : RC_NA;
-}
-
-CDV::REL::RtmeOutControllerC* RtmeStatusControllerC::outAt(unsigned short index) const
-{
-    return index < m_numOutputs ? m_outputs[index] : nullptr;
+    return queryInput(RC_NA, [&](auto& input) { return input.getRtmeInTimeLastReferenceObservation(time); });
 }
 
 long RtmeStatusControllerC::getRtmeOutObservationStatistics(unsigned short index,
                                                             CDV::REL::RtmeOutObservationStatT* stat)
 {
-    CDV::REL::RtmeOutControllerC* output = outAt(index);
-    return output != nullptr ? output->getRtmeOutObservationStatistics(stat) : RC_NA;
+    return queryOutput(index, [&](auto& output) { return output.getRtmeOutObservationStatistics(stat); });
 }
 
 long RtmeStatusControllerC::getCurrentRtmeOutObservation(unsigned short index,
                                                          CDV::REL::RtmeInObservationDataT* observation)
 {
-    CDV::REL::RtmeOutControllerC* output = outAt(index);
-    return output != nullptr ? output->getCurrentRtmeOutObservation(observation) : RC_NA;
+    return queryOutput(index, [&](auto& output) { return output.getCurrentRtmeOutObservation(observation); });
 }
 
 long RtmeStatusControllerC::getCurrentRtmeOutObservationRtcmMsg1_2(
     unsigned short index, CDV::REL::RtmeInRtcm1_2ObservationDataT* observation)
 {
-    CDV::REL::RtmeOutControllerC* output = outAt(index);
-    return output != nullptr ? output->getCurrentRtmeOutObservationRtcmMsg1_2(observation) : RC_NA;
+    return queryOutput(index, [&](auto& output) { return output.getCurrentRtmeOutObservationRtcmMsg1_2(observation); });
 }
 
 long RtmeStatusControllerC::getCurrentRtmeOutStationInfo(unsigned short index,
                                                          CDV::REL::RtmeInReferenceStationT* station,
                                                          CDV::REL::eRefSensorType* sensor, char antennaName[32])
 {
-    CDV::REL::RtmeOutControllerC* output = outAt(index);
-    return output != nullptr ? output->getCurrentRtmeOutStationInfo(station, sensor, antennaName) : RC_NA;
+    return queryOutput(index,
+                       [&](auto& output) { return output.getCurrentRtmeOutStationInfo(station, sensor, antennaName); });
 }
 
 long RtmeStatusControllerC::getRtmeOutPointId(unsigned short index, char* id)
 {
-    CDV::REL::RtmeOutControllerC* output = outAt(index);
-    return output != nullptr ? output->getRtmeOutPointId(id) : RC_NA;
+    return queryOutput(index, [&](auto& output) { return output.getRtmeOutPointId(id); });
 }
 
 } // namespace CSC::STA

@@ -9,6 +9,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
+#include "Bss/Bss_Tsk/BSS_TSK_UseCount.h"
 
 #include <array>
 #include <cstdint>
@@ -83,7 +84,11 @@ public:
     // The same event again within this time is dropped.
     static constexpr int64_t DEBOUNCE_MS = 90;
 
-    // `mainLock` guards the attached controllers; queries run with it held.
+    // `mainLock` guards the places of the attached controllers. A query
+    // takes its controller from its place under that lock and asks it
+    // outside, since a source-table fetch waits up to a minute; a detach
+    // returns once the queries begun before it have ended, so that the
+    // controller may go.
     explicit RtmeStatusControllerC(BSS::TSK::MutexC& mainLock);
     ~RtmeStatusControllerC();
     RtmeStatusControllerC(const RtmeStatusControllerC&) = delete;
@@ -96,7 +101,8 @@ public:
 
     // RC_OVERFLOW while one is attached, RC_NOTOK for null.
     [[nodiscard]] long attachRtmeInController(CDV::REL::RtmeInControllerC* input);
-    // RC_NA for another or none.
+    // RC_NA for another or none. Waits for the queries running on the
+    // controllers: not to be called from a query.
     [[nodiscard]] long detachRtmeInController(CDV::REL::RtmeInControllerC* input);
     void detachAllRtmeInControllers();
     // The lowest free slot; RC_OVERFLOW when all ten are taken.
@@ -138,7 +144,12 @@ public:
     BSS::TSK::SubjectC* getRtcm2VersionCheckSubject() { return &m_rtcm2VersionCheckSubject; }
 
 private:
-    CDV::REL::RtmeOutControllerC* outAt(unsigned short index) const;
+    // `query` on the input, `none` without one.
+    template <class ResultT, class QueryT>
+    ResultT queryInput(ResultT none, QueryT query);
+    // `query` on the output at `index`; RC_NA for none there.
+    template <class QueryT>
+    long queryOutput(unsigned short index, QueryT query);
     long detachOutSlot(unsigned slot);
 
     BSS::TSK::SubjectC m_ntripSubject;
@@ -157,6 +168,7 @@ private:
     NtripObserverC m_inputNtripObserver{this};
     std::array<NtripObserverC, OUT_SLOTS> m_outputNtripObservers;
     BSS::TSK::MutexC& m_mainLock;
+    BSS::TSK::UseCountC m_queries;
 };
 
 } // namespace CSC::STA

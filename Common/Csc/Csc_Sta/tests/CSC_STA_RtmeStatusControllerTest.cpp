@@ -21,8 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <future>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -157,6 +160,92 @@ TEST_F(RtmeStatusControllerTest, OutputQueriesSelectTheSlotBelowTheNumberAttache
     }
     m_status.detachAllRtmeOutControllers();
     check({{0, CPI::RC_NA, 0}});
+}
+
+// A query held inside its controller until the status announces a change
+// of the links, noting when it has left the controller.
+struct RtmeStatusHeldQueryT {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> left{false};
+
+    long hold()
+    {
+        entered.set_value();
+        released.wait();
+        left = true;
+        return CPI::RC_OK;
+    }
+};
+
+class RtmeStatusHeldInputC : public CDV::REL::RTCM3InControllerC {
+public:
+    explicit RtmeStatusHeldInputC(RtmeStatusHeldQueryT& query) : m_query(query) {}
+    long getRtmeInReferenceLoggingRate(unsigned long*) override { return m_query.hold(); }
+
+private:
+    RtmeStatusHeldQueryT& m_query;
+};
+
+class RtmeStatusHeldOutputC : public CDV::REL::RTCM3OutControllerC {
+public:
+    explicit RtmeStatusHeldOutputC(RtmeStatusHeldQueryT& query) : m_query(query) {}
+    long getCurrentRtmeOutObservationRtcmMsg1_2(CDV::REL::RtmeInRtcm1_2ObservationDataT*) override
+    {
+        return m_query.hold();
+    }
+
+private:
+    RtmeStatusHeldQueryT& m_query;
+};
+
+struct RtmeStatusReleaseOnChangeT : BSS::TSK::ObserverC {
+    explicit RtmeStatusReleaseOnChangeT(RtmeStatusHeldQueryT& query) : query(query) {}
+    void update(unsigned short, unsigned long param) override
+    {
+        if (param == RtmeStatusControllerC::LINK_CHANGED) {
+            query.release.set_value();
+        }
+    }
+    RtmeStatusHeldQueryT& query;
+};
+
+// A controller is detached while a query runs on it (on another thread):
+// the detach announces the change, which lets the query go on, and returns
+// only once the query has left the controller, so that its owner may then
+// delete it.
+TEST_F(RtmeStatusControllerTest, ADetachReturnsOnlyOnceTheQueriesRunningOnTheControllerHaveEnded)
+{
+    struct CaseT {
+        const char* name;
+        bool input;
+    };
+    for (const CaseT c : {CaseT{"input", true}, CaseT{"output", false}}) {
+        SCOPED_TRACE(c.name);
+        RtmeStatusHeldQueryT query;
+        auto input = std::make_unique<RtmeStatusHeldInputC>(query);
+        auto output = std::make_unique<RtmeStatusHeldOutputC>(query);
+        ASSERT_EQ(c.input ? m_status.attachRtmeInController(input.get()) : m_status.attachRtmeOutController(output.get()),
+                  CPI::RC_OK);
+        RtmeStatusReleaseOnChangeT releaser(query);
+        releaser.attach(m_status.getRtmeSubject());
+        std::thread asking([&] {
+            unsigned long rate = 0;
+            CDV::REL::RtmeInRtcm1_2ObservationDataT observation{};
+            EXPECT_EQ(c.input ? m_status.getRtmeInReferenceLoggingRate(&rate)
+                              : m_status.getCurrentRtmeOutObservationRtcmMsg1_2(0, &observation),
+                      CPI::RC_OK);
+        });
+        query.entered.get_future().wait();
+        ASSERT_EQ(c.input ? m_status.detachRtmeInController(input.get()) : m_status.detachRtmeOutController(output.get()),
+                  CPI::RC_OK);
+        EXPECT_TRUE(query.left) << "the detach returned while a query was still in the controller";
+        input.reset();
+        output.reset();
+        asking.join();
+        releaser.detach();
+    }
 }
 
 TEST_F(RtmeStatusControllerTest, WithoutAnInputItsQueriesAreNotAvailable)
