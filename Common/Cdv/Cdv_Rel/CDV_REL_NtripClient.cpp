@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CDV::REL {
 
@@ -256,6 +257,11 @@ void NtripClientC::changeState(uint8_t state)
     m_state = state;
     switch (state) {
     case NCS_Requesting:
+        // On from a table's connection (or a later one) to the client's own
+        // request: the table's request is over.
+        for (NtripXferProcC* fetch : m_fetches) {
+            fetch->abandon();
+        }
         sendMountPointRequest();
         m_reactor.startResending();
         break;
@@ -302,6 +308,7 @@ long NtripClientC::getSourceTable(std::vector<SourceTableT>* table)
         noDevice = m_device == nullptr || m_device->getOnlineSubject() == nullptr;
         if (!noDevice) {
             m_sourceTableRequested = true;
+            m_fetches.push_back(&transfer);
             // A device that refuses to connect gives no table to wait for.
             if (m_state == NCS_Offline) {
                 rc = m_device->connect();
@@ -330,9 +337,13 @@ long NtripClientC::getSourceTable(std::vector<SourceTableT>* table)
     {
         BSS::TSK::GuardC guard(m_mutex);
         m_sourceTableRequested = false;
+        std::erase(m_fetches, &transfer);
         if (opened) {
-            // A connection that stays up carries the client's own request next.
-            (void)m_device->disconnect();
+            // Only the link this fetch opened is closed: once the client has
+            // gone on to its own request, the connection is the stream's.
+            if (m_state == NCS_SourceTable || m_state == NCS_Offline) {
+                (void)m_device->disconnect();
+            }
         } else if (m_state == NCS_SourceTable) {
             // Still on the table's connection. Otherwise the client is
             // offline (its next connection asks for the stream) or has

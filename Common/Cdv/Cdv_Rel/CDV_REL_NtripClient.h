@@ -73,6 +73,9 @@ public:
     bool started() const { return m_started; }
     bool ended() const { return m_ended; }
     [[nodiscard]] long wait(long milliseconds) { return m_signal.wait(milliseconds); }
+    // Ends the wait without a table: the client has gone on to its own
+    // request, so no table comes for this collector any more.
+    void abandon() { m_signal.signal(); }
 
 private:
     BSS::BIO::XferProcBaseC m_signal;
@@ -104,8 +107,9 @@ public:
     ~NtripClientC() override;
 
     bool isOnline();
-    // Blocks the caller up to 60 s; the device's failure when it refuses to
-    // connect.
+    // Blocks the caller up to 60 s, less when the client gives up the
+    // table's request before (RC_NOTOK then); the device's failure when it
+    // refuses to connect.
     [[nodiscard]] long getSourceTable(std::vector<SourceTableT>* table);
 
     // Base64 of "user:password" into `out` (NUL-terminated when there is
@@ -133,6 +137,8 @@ private:
     BSS::TSK::CommandTaskC m_task;
     NtripClientLineProcC m_lineProc;
     bool m_sourceTableRequested = false;
+    // The collectors of the fetches waiting for a table.
+    std::vector<NtripXferProcC*> m_fetches;
     uint8_t m_lastReply = REPLY_NONE;
     NtripClientSettingsT m_settings;
 };

@@ -652,6 +652,45 @@ TEST_F(NtripClientTest, ATableCutShortIsAskedForAgain)
     EXPECT_STREQ(table[255].szMountpoint, "M255");
 }
 
+// A fetch that opened the link itself: the caster ends its answer without
+// a table and closes, the device connects again and the client goes on to
+// its own request there. No table can come any more: the fetch gives up at
+// once, and leaves that connection, the stream's, up.
+TEST_F(NtripClientTest, AFetchThatOpenedTheLinkLeavesUpTheConnectionTheClientMadeForItsStream)
+{
+    const NtripClientSettingsT settings = clientSettings("user", "pw", "MNT");
+    ASSERT_EQ(m_input.enableNtrip(true, &settings), RC_OK);
+    m_input.setDeviceController(&m_net.device());
+    m_events.attach(m_input.getNtripSubject());
+    m_net.start(m_listener.localPort());
+    m_input.start(BSS::TSK::StartModeT{});
+    std::vector<SourceTableT> table;
+    std::future<long> fetched = std::async(std::launch::async, [&] { return m_input.getSourceTable(&table); });
+    // A start that finds the fetch's link already up closes it first: the
+    // request comes on the connection after.
+    const auto nextRequest = [this](PeerT& peer) {
+        for (peer = PeerT(m_listener.accept()); peer.isOpen(); peer = PeerT(m_listener.accept())) {
+            const std::string request = peer.until("\r\n\r\n");
+            if (!request.empty()) {
+                return request;
+            }
+        }
+        return std::string();
+    };
+    PeerT tableLink;
+    ASSERT_EQ(nextRequest(tableLink), std::string("GET /WRONGMOUNTPOINT HTTP/1.0\r\nUser-Agent: ") + AGENT + "\r\n\r\n");
+    ASSERT_TRUE(tableLink.send("ENDSOURCETABLE\r\n"));
+    tableLink.close();
+    PeerT stream;
+    EXPECT_NE(nextRequest(stream).find("GET /MNT "), std::string::npos);
+    EXPECT_EQ(fetched.get(), CPI::RC_NOTOK) << "the fetch waited on after the client had gone on";
+    EXPECT_TRUE(table.empty());
+    ASSERT_TRUE(stream.send("ICY 200 OK\r\n\r\n"));
+    EXPECT_TRUE(m_events.waitFor({eNtripClientConnected, 0}));
+    EXPECT_TRUE(m_net.device().isOnline()) << "the fetch closed the stream's connection";
+    EXPECT_TRUE(m_input.isNtripClientOnline());
+}
+
 // The collector keeps the first whole table: what a caster sends after its
 // end (another answer to a request made meanwhile) neither empties nor
 // replaces it.
