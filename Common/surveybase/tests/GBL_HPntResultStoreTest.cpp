@@ -363,8 +363,12 @@ TEST_F(GblHPntResultStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedSto
         const HpsStoredT job = stored(u"H1");
         EXPECT_LE(job.points, 1u);
         ++(job.points == 0 ? withoutPoint : withPoint);
-        if (run.last(kFirst, 0) == 1) {
+        // The store is one transaction: the point never comes back without
+        // its result, nor a result without its point.
+        if (run.last(kFirst, 0) == 1 || job.points == 1) {
             expectWhole(job);
+        } else {
+            EXPECT_EQ(job.results, 0u);
         }
         {
             ABL::TransactionManagerC transaction;

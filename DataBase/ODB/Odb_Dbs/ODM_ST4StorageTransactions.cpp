@@ -1,13 +1,13 @@
 // The storage transaction of a task, primary keys, the "SecurityLevel"
 // parameter, the job object's lookup and the class mappers.
 //
-// The record layer keeps no transaction of its own: a storage transaction
-// is the storage's state (owner task, the storage mutex held from begin to
-// commit or abort, reserved keys, an empty cache and pending list) and the
-// units of work the transaction writes through it. Its checkpoint and
-// commit hand the project's changes to the operating system (the record
-// layer's write-back), which is what makes a returned commit survive the
-// death of the process.
+// A storage transaction is the storage's state (owner task, the storage
+// mutex held from begin to commit or abort, reserved keys, an empty cache
+// and pending list), the units of work the transaction writes through it and
+// the record layer's transaction of the job (ST4_OnStartTransaction): its
+// checkpoint and commit hand the job's changes to the operating system all
+// at once (the record layer's write-back), which is what makes a returned
+// commit survive the death of the process, and one cut short leave none.
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
 
 #include "Api/ODM_DbError.h"
@@ -264,20 +264,24 @@ void ST4StorageC::abortTransaction()
     m_cache->clear();
     while (takePendingAbstractPoint() != nullptr) {
     }
+    short rc = ST4_OK;
+    const std::uint32_t task = m_transactionTask;
     if (m_transactionActive) {
         if (m_projectHandle == 0) {
             activateWorkDB();
         }
-        const short rc = ST4_OnAbortTransaction(m_projectHandle, m_transactionTask);
-        if (rc != ST4_OK) {
-            fail(20050,
-                 "ST4_OnAbortTransaction(): cannot abort Tx in Task " + number(m_transactionTask) + ". ErrorCode = " +
-                     number(rc) + "\n",
-                 __LINE__);
-        }
+        rc = ST4_OnAbortTransaction(m_projectHandle, task);
     }
+    // Ended whatever the record layer answers: a transaction left active
+    // would keep the storage mutex from every other task.
     m_transactionLock.reset();
     m_transactionActive = false;
+    if (rc != ST4_OK) {
+        fail(20050,
+             "ST4_OnAbortTransaction(): cannot abort Tx in Task " + number(task) + ". ErrorCode = " + number(rc) +
+                 "\n",
+             __LINE__);
+    }
 }
 
 // ---------------------------------------------------------------- primary keys

@@ -1,19 +1,23 @@
 // Writing a unit of work through the class mappers in class-rank order, and
 // undoing it from its logs.
 //
-// The record layer writes every record straight into its files and keeps no
-// transaction, so the three logs a commit keeps in the unit of work (when
-// the transaction is undoable) are the only way back: the discard walks
-// them backwards. Classes are written in ascending rank and removed in
-// descending rank, so that no record is written before one it refers to,
-// nor removed after it.
+// The record layer writes every record straight into its files; what it
+// takes back is only what a process that died left uncommitted, so the three
+// logs a commit keeps in the unit of work (when the transaction is undoable)
+// are the only way back for a discard: it walks them backwards. Classes are
+// written in ascending rank and removed in descending rank, so that no
+// record is written before one it refers to, nor removed after it.
 //
-// Below "HIGH" the record layer keeps what it writes and hands it to the
-// system at a write-back, one record file after another in an order of its
-// own. So that a kill in the middle of one never leaves a record on the disk
-// whose referents are not, the commit writes back after each class group
-// (what the next group refers to is then on the disk already), and the
-// discard after each record it puts back.
+// In a job opened exclusively the storage transaction is the record layer's
+// too: what a commit writes into the job's files is there after a kill all
+// together or not at all, and the write-backs after each class group leave
+// it to the commit. Where the layer keeps no such transaction (the work
+// directory's shared files), below "HIGH" it keeps what it writes and hands
+// it to the system at a write-back, one record file after another in an
+// order of its own. So that a kill in the middle of one never leaves a
+// record on the disk whose referents are not, the commit writes back after
+// each class group (what the next group refers to is then on the disk
+// already), and the discard after each record it puts back.
 //
 // The ranks cannot order every reference: an application names a set-up
 // ranked above it (a set-up refers to technical points), a block's values
@@ -149,9 +153,9 @@ void ST4StorageC::checkUnitOfWork(const UnitOfWorkC* unitOfWork, unsigned long l
 
 void ST4StorageC::writeBackRecords()
 {
-    const short rc = ST4_OnCheckPointTransaction(m_projectHandle, m_transactionTask);
+    const short rc = ST4_WriteBackRecords(m_projectHandle);
     if (rc != ST4_OK) {
-        getRet(rc, "ST4_OnCheckPointTransaction()", 40007, kSource, __LINE__);
+        getRet(rc, "ST4_WriteBackRecords()", 40007, kSource, __LINE__);
     }
 }
 

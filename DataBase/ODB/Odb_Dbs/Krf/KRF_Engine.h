@@ -250,6 +250,43 @@ void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void
 [[nodiscard]] int KRF_ResetEngine();
 [[nodiscard]] int KRF_SetBufferPages(int count);
 
+// One transaction across several record files of one directory (a job's):
+// every change a member file takes between two commits of the group is
+// there after the next open, in all of them, or in none. A file joins by
+// KRF_JoinGroup; from then on its journal keeps its blocks from before the
+// group's transaction until KRF_CommitGroup, whatever its level (an
+// operation, a flush or a level change that would end its own transaction
+// ends none). The commit writes every member back and syncs it; its commit
+// point is the removal of the group's commit file, which the first change of
+// a second member makes and names in each member's journal. A journal that
+// names a commit file still there is rolled back at the next open; one whose
+// commit file is gone (or names another transaction) belongs to a committed
+// transaction and takes nothing back. Where only one file changed, its own
+// journal is the commit point, as outside a group. The commit file stays
+// after a writer died until the caller has opened (and so rolled back)
+// every member and removes it. Closing a member commits the group first.
+struct KRF_GroupPrivate;
+
+struct KRF_Group {
+    // `commitFileName`: the commit file, in the directory of the members.
+    explicit KRF_Group(const char* commitFileName);
+    // The members leave; what they changed since the last commit stays
+    // uncommitted until their own next transaction ends.
+    ~KRF_Group();
+    KRF_Group(const KRF_Group&) = delete;
+    KRF_Group& operator=(const KRF_Group&) = delete;
+
+    KRF_GroupPrivate* priv = nullptr;
+};
+
+// An exclusive read/write opener of a file in the commit file's directory
+// joins (its own transaction, when one runs, is completed first); a reader
+// is left as it is. -1 for a shared writer, a file of another directory or
+// one in another group.
+[[nodiscard]] int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx);
+// Commits what the members changed since the last commit; they stay members.
+[[nodiscard]] int KRF_CommitGroup(KRF_Group* group);
+
 // Copies the content of `source` into the freshly created `destination`.
 [[nodiscard]] int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destination);
 

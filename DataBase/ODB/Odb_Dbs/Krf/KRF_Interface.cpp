@@ -535,6 +535,8 @@ int KRF_CloseFile(KRF_Context* ctx)
     }
     KRF_ContextPrivate* p = ctx->priv;
     const bool reader = p->readOnly;
+    // A member's group commits before the member goes.
+    const int left = groupLeave(ctx);
     int rc = reader ? beginReadOperation(ctx) : beginOperation(ctx);
     if (rc == 0) {
         for (int i = 1; i <= kIndexCount; ++i) {
@@ -563,6 +565,9 @@ int KRF_CloseFile(KRF_Context* ctx)
     p->positionsInUse = 0;
     if (rc == 0 && closeRc != 0) {
         rc = KRF_FAILED;
+    }
+    if (rc == 0 && left != 0) {
+        rc = left;
     }
     ctx->detailResult = rc;
     return rc;

@@ -308,6 +308,12 @@ struct JournalWriter {
     std::int64_t entries = 0;
     std::vector<std::uint8_t> saved;   // by block: saved in this transaction
     std::vector<std::int64_t> savedBlocks;
+    // A member of a group writes the longer header, which names the group's
+    // transaction once its commit file is there (0 until then).
+    int headerSize = 0;
+    std::uint64_t group = 0;
+    std::uint64_t device = 0;      // of the record file, as the header names it
+    std::uint64_t inode = 0;
 };
 
 // What the outermost write operation of a context changed, so that an
@@ -352,6 +358,23 @@ struct FileOverlay {
 };
 
 }  // namespace KRF
+
+namespace KRF {
+// Longest name of a group's commit file, with its terminator: the journal
+// of a member names it.
+constexpr int kCommitNameSize = 64;
+}  // namespace KRF
+
+// A group of files with one transaction (see KRF_Group).
+struct KRF_GroupPrivate {
+    std::string commitFile;
+    std::string directory;          // of the commit file and the members
+    std::uint64_t transaction = 0;  // the name the commit file gives the running transaction
+    bool commitFileMade = false;
+    bool committing = false;        // members' journals are emptied for real
+    std::vector<KRF_Context*> members;
+    std::vector<KRF_Context*> writers;   // members whose journal holds the transaction
+};
 
 struct KRF_ContextPrivate {
     OS::LockedFileC file;
@@ -417,6 +440,7 @@ struct KRF_ContextPrivate {
     // A read/write opener journals its writes (see JournalWriter).
     bool journaled = false;
     KRF::JournalWriter journal;
+    KRF_GroupPrivate* group = nullptr;   // the group the file belongs to, if any
     std::unique_ptr<KRF::FileOverlay> overlay;
     KRF::OperationUndo undo;
 
@@ -616,6 +640,22 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter);
 [[nodiscard]] int journalTakeBack(KRF_Context* ctx, bool& tookBack);
 // Removes the journal of `fileName` (a create over a leftover).
 void journalRemove(const char* fileName);
+// Names the group's transaction in the header of a member's running journal.
+[[nodiscard]] int journalNameGroup(KRF_Context* ctx, std::uint64_t transaction);
+
+// Groups (KRF_Group.cpp).
+// A member's journal begins a transaction: the member becomes one of the
+// group's writers; the second one makes the commit file and names it in
+// the journals of the writers before it.
+[[nodiscard]] int groupWriterBegins(KRF_Context* ctx);
+// Whether `commitFile` is there and names `transaction`: a journal that
+// names it holds a transaction that did not commit.
+bool groupUncommitted(const std::string& commitFile, std::uint64_t transaction);
+// A member closes: the group is committed, and the member leaves it.
+[[nodiscard]] int groupLeave(KRF_Context* ctx);
+// The tail of a write-back: the transaction of the file's journal ends, and
+// the marker is cleared (see settleFile); a member's waits for its group.
+int finishTransaction(KRF_Context* ctx);
 int overlayRead(KRF_Context* ctx, std::int64_t offset, void* buffer, int length);
 int overlayWrite(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
 

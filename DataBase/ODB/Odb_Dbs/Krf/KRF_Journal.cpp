@@ -5,11 +5,15 @@
 // when the transaction began, its device and inode, the transaction's
 // nonce, a checksum of the header), then entries of a block number, a
 // checksum over the nonce, the number and the bytes, and the block's 1024
-// bytes. An entry is written whole before its block is overwritten, so the
+// bytes. The journal of a group's member has a 112-byte header (version 2):
+// after the nonce the group's transaction (0: not named yet) and the name of
+// the group's commit file in the journal's directory (64 bytes), then the
+// checksum. An entry is written whole before its block is overwritten, so the
 // entries up to the first one that is short or does not check out are the
 // blocks that may have changed; the nonce keeps entries of an earlier
 // transaction out.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+#include "os/FixedText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +26,9 @@ namespace {
 
 constexpr std::uint8_t kMagic[4] = {'K', 'R', 'F', 'J'};
 constexpr std::int32_t kVersion = 1;
+constexpr std::int32_t kGroupVersion = 2;
 constexpr int kJournalHeaderSize = 40;
+constexpr int kGroupHeaderSize = 44 + kCommitNameSize + 4;
 constexpr int kEntryHeaderSize = 12;
 constexpr int kEntrySize = kEntryHeaderSize + kPageSize;
 
@@ -72,6 +78,18 @@ struct FoundJournal {
     std::map<std::int64_t, std::vector<std::uint8_t>> blocks;
 };
 
+// A header as written, checked: its size (0 when it does not check out).
+int headerSizeOf(const std::uint8_t* head)
+{
+    if (std::memcmp(head, kMagic, sizeof kMagic) != 0) {
+        return 0;
+    }
+    const std::int32_t version = getI32(head + 4);
+    const int size = version == kVersion ? kJournalHeaderSize : version == kGroupVersion ? kGroupHeaderSize : 0;
+    return size != 0 && std::uint32_t(getI32(head + size - 4)) == fnv1a(kFnvBasis, head, std::size_t(size) - 4) ? size
+                                                                                                                  : 0;
+}
+
 int loadJournal(const std::string& name, FoundJournal& found)
 {
     OS::LockedFileC file;
@@ -83,12 +101,25 @@ int loadJournal(const std::string& name, FoundJournal& found)
         return -1;
     }
     found.present = true;
-    std::uint8_t head[kJournalHeaderSize];
+    std::uint8_t head[kGroupHeaderSize] = {};
     std::size_t done = 0;
-    if (file.readAt(0, head, sizeof head, done) != 0 || done != sizeof head ||
-        std::memcmp(head, kMagic, sizeof kMagic) != 0 || getI32(head + 4) != kVersion ||
-        std::uint32_t(getI32(head + 36)) != fnv1a(kFnvBasis, head, 36)) {
+    if (file.readAt(0, head, sizeof head, done) != 0 || done < std::size_t(kJournalHeaderSize)) {
         return 0;   // emptied, or its header never got written: nothing to take back
+    }
+    const int headerSize = headerSizeOf(head);
+    if (headerSize == 0 || done < std::size_t(headerSize)) {
+        return 0;
+    }
+    if (headerSize == kGroupHeaderSize) {
+        // A group's transaction whose commit file is gone committed: the
+        // journal of a member takes nothing back then.
+        const auto transaction = std::uint64_t(getI64(head + 36));
+        const auto* text = reinterpret_cast<const char*>(head + 44);
+        const std::string commitName(text, strnlen(text, kCommitNameSize));
+        const std::string commitFile = (std::filesystem::path(name).parent_path() / commitName).string();
+        if (transaction != 0 && !groupUncommitted(commitFile, transaction)) {
+            return 0;
+        }
     }
     found.hot = true;
     found.length = getI64(head + 8);
@@ -96,7 +127,7 @@ int loadJournal(const std::string& name, FoundJournal& found)
     found.inode = std::uint64_t(getI64(head + 24));
     const auto nonce = std::uint32_t(getI32(head + 32));
     std::vector<std::uint8_t> entry(kEntrySize);
-    for (std::uint64_t at = kJournalHeaderSize;; at += kEntrySize) {
+    for (std::uint64_t at = std::uint64_t(headerSize);; at += kEntrySize) {
         if (file.readAt(at, entry.data(), entry.size(), done) != 0 || done != entry.size()) {
             break;
         }
@@ -158,6 +189,28 @@ int rollBack(KRF_Context* ctx, const FoundJournal& found, const std::string& nam
     return 0;
 }
 
+// The header of the journal's transaction, in place.
+int writeJournalHeader(KRF_Context* ctx)
+{
+    JournalWriter& j = ctx->priv->journal;
+    std::uint8_t head[kGroupHeaderSize] = {};
+    std::memcpy(head, kMagic, sizeof kMagic);
+    setI32(head + 4, j.headerSize == kGroupHeaderSize ? kGroupVersion : kVersion);
+    setI64(head + 8, j.length);
+    setI64(head + 16, std::int64_t(j.device));
+    setI64(head + 24, std::int64_t(j.inode));
+    setI32(head + 32, std::int32_t(j.nonce));
+    if (j.headerSize == kGroupHeaderSize) {
+        setI64(head + 36, std::int64_t(j.group));
+        const std::string commitName = std::filesystem::path(ctx->priv->group->commitFile).filename().string();
+        OS::copyText(reinterpret_cast<char*>(head + 44), kCommitNameSize, commitName.c_str());
+    }
+    const auto size = std::size_t(j.headerSize);
+    setI32(head + size - 4, std::int32_t(fnv1a(kFnvBasis, head, size - 4)));
+    std::size_t done = 0;
+    return j.file.writeAt(0, head, size, done) != 0 || done != size ? KRF_WRITE_FAILED : 0;
+}
+
 int beginTransaction(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
@@ -181,16 +234,17 @@ int beginTransaction(KRF_Context* ctx)
     }
     j.length = std::int64_t(length);
     j.nonce = newNonce();
-    std::uint8_t head[kJournalHeaderSize] = {};
-    std::memcpy(head, kMagic, sizeof kMagic);
-    setI32(head + 4, kVersion);
-    setI64(head + 8, j.length);
-    setI64(head + 16, std::int64_t(device));
-    setI64(head + 24, std::int64_t(inode));
-    setI32(head + 32, std::int32_t(j.nonce));
-    setI32(head + 36, std::int32_t(fnv1a(kFnvBasis, head, 36)));
-    std::size_t done = 0;
-    if (j.file.writeAt(0, head, sizeof head, done) != 0 || done != sizeof head) {
+    j.group = 0;
+    j.headerSize = p->group != nullptr ? kGroupHeaderSize : kJournalHeaderSize;
+    j.device = device;
+    j.inode = inode;
+    if (p->group != nullptr) {
+        const int rc = groupWriterBegins(ctx);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    if (writeJournalHeader(ctx) != 0) {
         return KRF_WRITE_FAILED;
     }
     j.entries = 0;
@@ -226,7 +280,7 @@ int journalSave(KRF_Context* ctx, std::int64_t offset, std::int64_t length)
         }
         setI64(entry, block);
         setI32(entry + 8, std::int32_t(entryChecksum(j.nonce, block, data)));
-        if (j.file.writeAt(std::uint64_t(kJournalHeaderSize + j.entries * kEntrySize), entry, sizeof entry, done) != 0 ||
+        if (j.file.writeAt(std::uint64_t(j.headerSize + j.entries * kEntrySize), entry, sizeof entry, done) != 0 ||
             done != sizeof entry) {
             return KRF_WRITE_FAILED;
         }
@@ -258,8 +312,8 @@ int journalCommit(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
     JournalWriter& j = p->journal;
-    if (!j.active) {
-        return 0;
+    if (!j.active || (p->group != nullptr && !p->group->committing)) {
+        return 0;   // a member's transaction is its group's
     }
     // Emptied, the journal takes nothing back; at level 4 that is on disk
     // before the operation returns, so a power cut does not undo it.
@@ -295,6 +349,16 @@ void journalClose(KRF_Context* ctx)
     j.active = false;
     j.savedBlocks.clear();
     j.saved.clear();
+}
+
+int journalNameGroup(KRF_Context* ctx, std::uint64_t transaction)
+{
+    JournalWriter& j = ctx->priv->journal;
+    if (!j.active) {
+        return 0;
+    }
+    j.group = transaction;
+    return writeJournalHeader(ctx);
 }
 
 void journalRemove(const char* fileName)

@@ -1014,8 +1014,10 @@ int settleFile(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
     // A header that changed alone goes out in one write, which leaves the
-    // old header or the new one: no marker is needed for it.
-    const bool headerOnly = p->level != 4 && !p->pendingOnDisk && p->headerDirty && !hasDirtyPages(ctx);
+    // old header or the new one: no marker is needed for it, unless the
+    // write belongs to a group's transaction, which other writes follow.
+    const bool headerOnly =
+        p->level != 4 && p->group == nullptr && !p->pendingOnDisk && p->headerDirty && !hasDirtyPages(ctx);
     int rc = headerOnly ? writeHeaderRecord(ctx) : writeBackFile(ctx);
     if (rc != 0) {
         return rc;
@@ -1024,10 +1026,19 @@ int settleFile(KRF_Context* ctx)
         return -1;
     }
     p->flushPending = false;
-    if ((rc = journalCommit(ctx)) != 0) {
+    return finishTransaction(ctx);
+}
+
+int finishTransaction(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    const int rc = journalCommit(ctx);
+    if (rc != 0) {
         return rc;
     }
-    if (p->pendingOnDisk) {
+    // A group's journal still holds the transaction: the marker stays with
+    // it, or the journal would take nothing back.
+    if (p->pendingOnDisk && !p->journal.active) {
         // Everything is on disk: the file needs no check at its next open.
         // The cleared word needs no sync of its own: should a power loss
         // take it, the next open checks a file that is whole. Neither does

@@ -69,6 +69,32 @@ bool ST4I_SlotShared(int slot)
 
 namespace {
 
+// Hidden beside the job's files, as the journals are.
+std::string commitFilePath(const ST4I_SESSION& session)
+{
+    return ST4I_HostPath(std::string(session.directory) + "." + session.namePrefix + "cmt");
+}
+
+// The record files of a job that take part in its transactions: the
+// shared ones (the feature file, the work directory's) are written back at
+// the end of each operation, for their other openers.
+bool inJobTransaction(int slot)
+{
+    return isRecordFileSlot(slot) && slot != kFeatureSlot && slot != ST4I_SLOT_TRFSET &&
+           slot != ST4I_SLOT_NUMBERING;
+}
+
+// A file the project opens while its transaction runs belongs to it.
+short joinJobTransaction(ST4I_SESSION& session, int slot)
+{
+    if (!session.transaction || !inJobTransaction(slot)) {
+        return ST4_OK;
+    }
+    return KRF_JoinGroup(session.transaction.get(), session.slotContext[std::size_t(slot)].get()) == 0
+               ? ST4_OK
+               : ST4_ERR_INVALID_DATA;
+}
+
 // Slots whose state is taken from the file system whenever they are not open.
 bool stateFromFileSystem(int slot)
 {
@@ -285,7 +311,8 @@ short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
     state = ST4I_SLOT_OPEN;
     // A record and its count in the table header are two steps: a writer
     // that died between them left the count one off.
-    return leftByWriter ? ST4I_RecountTableCounts(slot) : ST4_OK;
+    const short recounted = leftByWriter ? ST4I_RecountTableCounts(slot) : ST4_OK;
+    return recounted != ST4_OK ? recounted : joinJobTransaction(session, slot);
 }
 
 // A level change flushes what waits to be written first; a short write is a
@@ -375,6 +402,9 @@ short ST4I_CreateFileSlot(int slot)
     }
     ctx->recycleNumbers = 0;  // as for an opened file
     state = ST4I_SLOT_OPEN;
+    if (rc == ST4_OK) {
+        rc = joinJobTransaction(session, slot);
+    }
     if (slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING && session.isOpen != 0 &&
         ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
         // A file the control file does not record is not used.
@@ -450,7 +480,7 @@ short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level)
     return result;
 }
 
-short ST4I_WriteBackProject(short handle)
+short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
 {
     const short rc = handle == 0 ? ST4I_SelectTrfStore(0) : ST4I_CheckProjectHandle(handle);
     if (rc != ST4_OK) {
@@ -459,15 +489,88 @@ short ST4I_WriteBackProject(short handle)
     ST4I_SESSION& session = current();
     // The records before the spatial index: a kill in between leaves a
     // record the index does not find yet, never an index entry naming no
-    // record.
+    // record. Inside the job's transaction the records are written at its
+    // commit, all files at once, and the index follows that.
+    const bool grouped = session.transaction != nullptr;
     bool written = true;
+    if (grouped) {
+        if (kind == ST4I_WRITEBACK::RECORDS) {
+            return ST4_OK;
+        }
+        written = KRF_CommitGroup(session.transaction.get()) == 0;
+        if (written && kind == ST4I_WRITEBACK::COMMIT) {
+            session.transaction.reset();
+        }
+    }
     for (int slot = 0; slot < 24; ++slot) {
         KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
-        if (ctx != nullptr && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN && KRF_FlushFile(ctx) != 0) {
+        if (ctx != nullptr && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN &&
+            !(grouped && inJobTransaction(slot)) && KRF_FlushFile(ctx) != 0) {
             written = false;
         }
     }
-    return ST4I_WriteBackGeometryFiles(session) == ST4_OK && written ? ST4_OK : ST4_ERR_CREATE;
+    return written && ST4I_WriteBackGeometryFiles(session) == ST4_OK ? ST4_OK : ST4_ERR_CREATE;
+}
+
+short ST4I_BeginJobTransaction(short handle)
+{
+    if (handle == 0) {
+        return ST4_OK;  // the work directory's files are shared
+    }
+    if (ST4I_CheckProjectHandle(handle) != ST4_OK) {
+        return ST4_ERR_NOT_OPEN;
+    }
+    ST4I_SESSION& session = current();
+    if (session.openMode != ST4_OPEN_EXCLUSIVE || session.transaction) {
+        return ST4_OK;
+    }
+    session.transaction = std::make_unique<KRF_Group>(commitFilePath(session).c_str());
+    for (int slot = 0; slot < 24; ++slot) {
+        if (session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
+            continue;
+        }
+        const short rc = joinJobTransaction(session, slot);
+        if (rc != ST4_OK) {
+            session.transaction.reset();
+            return rc;
+        }
+    }
+    return ST4_OK;
+}
+
+short ST4I_EndJobTransaction(ST4I_SESSION& session)
+{
+    if (!session.transaction) {
+        return ST4_OK;
+    }
+    const int rc = KRF_CommitGroup(session.transaction.get());
+    session.transaction.reset();
+    return rc == 0 ? ST4_OK : ST4_ERR_CREATE;
+}
+
+void ST4I_TakeBackJobTransaction()
+{
+    ST4I_SESSION& session = current();
+    const std::string commitFile = commitFilePath(session);
+    if (!ST4I_FileExists(commitFile)) {
+        return;
+    }
+    // Each file's open rolls back what its journal holds of the
+    // transaction; the commit file goes once every file is back. A file
+    // that does not open keeps it, for its own open to roll it back later.
+    bool takenBack = true;
+    for (int slot = 0; slot < 24; ++slot) {
+        if (!inJobTransaction(slot) || !ST4I_FileExists(session.slotPath(slot))) {
+            continue;
+        }
+        // A file the control file does not record took no part: none of
+        // its operations returned (see ST4I_CreateFileSlot).
+        const short rc = ST4I_OpenFileSlot(slot);
+        takenBack = takenBack && (rc == ST4_OK || rc == ST4_ERR_NOT_FOUND_DB);
+    }
+    if (takenBack) {
+        (void)ST4I_RemoveFile(commitFile);  // one left is taken up again at the next open
+    }
 }
 
 short ST4_GetSecurityLevel(short handle, ST4_SECLEVEL& level)

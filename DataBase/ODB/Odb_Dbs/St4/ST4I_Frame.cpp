@@ -405,10 +405,27 @@ short ST4_UnregisterTask()
     return rc;
 }
 
-short ST4_OnStartTransaction(short, unsigned long) { return ST4_OK; }
-short ST4_OnCommitTransaction(short handle, unsigned long) { return ST4I_WriteBackProject(handle); }
-short ST4_OnAbortTransaction(short, unsigned long) { return ST4_OK; }
-short ST4_OnCheckPointTransaction(short handle, unsigned long) { return ST4I_WriteBackProject(handle); }
+short ST4_OnStartTransaction(short handle, unsigned long) { return ST4I_BeginJobTransaction(handle); }
+
+short ST4_OnCommitTransaction(short handle, unsigned long)
+{
+    return ST4I_WriteBackProject(handle, ST4I_WRITEBACK::COMMIT);
+}
+
+short ST4_OnAbortTransaction(short handle, unsigned long)
+{
+    if (handle == 0 || ST4I_CheckProjectHandle(handle) != ST4_OK) {
+        return ST4_OK;  // no job, no job transaction
+    }
+    return ST4I_EndJobTransaction(*ST4I_Lib().current);
+}
+
+short ST4_OnCheckPointTransaction(short handle, unsigned long)
+{
+    return ST4I_WriteBackProject(handle, ST4I_WRITEBACK::CHECKPOINT);
+}
+
+short ST4_WriteBackRecords(short handle) { return ST4I_WriteBackProject(handle, ST4I_WRITEBACK::RECORDS); }
 
 void ST4_SkipGeometryUpdateOnTheFly(bool skip)
 {

@@ -82,6 +82,10 @@ struct ST4I_SESSION {
     std::array<std::unique_ptr<KRF_Context>, ST4I_SLOT_COUNT> slotContext;
     // Feature geometry file (slot 24), quad-tree file (slot 22) and trees.
     std::unique_ptr<ST4I_GEOMETRYFILES, ST4I_GeometryFilesDeleter> geometry;
+    // The job's transaction, from its start to its commit or abort, in a
+    // project opened exclusively: every record file the project opens
+    // meanwhile, but the shared ones, belongs to it.
+    std::unique_ptr<KRF_Group> transaction;
     ST4_PROJECT project = {};
     // dLastUpdate of the project when it was opened: tells close whether the
     // project changed. Kept per session, so projects of several sessions do
@@ -215,11 +219,26 @@ int ST4I_OpenRecordFile(KRF_Context* ctx, const std::string& path, std::vector<s
 // are then locked for a rewrite or delete).
 bool ST4I_SlotShared(int slot);
 [[nodiscard]] short ST4I_SetSlotSecurityLevel(int slot, int engineLevel);
+// What a write-back ends of the job's transaction, when one runs: nothing
+// (in the middle of a commit: the records wait for the commit), the
+// transaction (a checkpoint: the next one runs on), or the transaction and
+// the job's grouping of its files (the commit).
+enum class ST4I_WRITEBACK { RECORDS, CHECKPOINT, COMMIT };
 // Writes every change of the project `handle` (0: the work directory's
 // transformation-set file) back to its files, flushed to the disk: its open
-// record files, then its spatial-index trees and geometry files. 3329 for a
-// handle that is not open, 3328 when something could not be written.
-[[nodiscard]] short ST4I_WriteBackProject(short handle);
+// record files (in the job's transaction, all or none of them), then its
+// spatial-index trees and geometry files. 3329 for a handle that is not
+// open, 3328 when something could not be written (the trees then wait).
+[[nodiscard]] short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind);
+// The job's transaction of project `handle` begins (nothing for the work
+// directory's files or a project opened shared).
+[[nodiscard]] short ST4I_BeginJobTransaction(short handle);
+// The job's transaction ends with what its files hold now (an abort, whose
+// changes were taken back by the caller, or a close).
+[[nodiscard]] short ST4I_EndJobTransaction(ST4I_SESSION& session);
+// At the open of a project: a job transaction that a writer that died left
+// uncommitted is taken back in every file of the project.
+void ST4I_TakeBackJobTransaction();
 [[nodiscard]] short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release);
 [[nodiscard]] short ST4I_ReadReleaseFromFile(ST4_DBTYPE kind, const std::string& path, _ST4_RELEASE& release);
 [[nodiscard]] short ST4I_CheckRelease(ST4_DBTYPE kind, const char* name, std::uint16_t& formatMismatch,

@@ -105,7 +105,12 @@ std::int16_t nextFreeHandle(const ST4I_TASKCONTEXT& context)
 // was opened. 3349 when a file did not close.
 short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
 {
-    short rc = ST4I_CloseGeometryFiles(session, releaseGeometry);
+    // The job's transaction commits before the spatial index is stored
+    // (the files that open again later join it anew).
+    short rc = session.transaction && KRF_CommitGroup(session.transaction.get()) != 0 ? ST4_ERR_CLOSE : ST4_OK;
+    if (const short geometry = ST4I_CloseGeometryFiles(session, releaseGeometry); rc == ST4_OK) {
+        rc = geometry;
+    }
     for (int slot = 0; slot < 24; ++slot) {
         if (slot == ST4I_SLOT_TRFSET || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
             continue;
@@ -343,8 +348,10 @@ short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode)
     }
     handle = session.handle;
     preloadCoordinateSystem(handle);
-    // A spatial index left behind its records by a writer that died is
-    // rebuilt before anything searches it.
+    // A transaction a writer that died left unfinished is taken back in
+    // every file; then a spatial index left behind its records is rebuilt
+    // before anything searches it.
+    ST4I_TakeBackJobTransaction();
     rc = ST4I_RepairQuadTrees();
     if (rc != ST4_OK) {
         (void)ST4_Close(handle);  // the repair's failure is the answer
@@ -397,6 +404,7 @@ short ST4_Close(short handle)
         }
         session.isOpen = 0;
         session.handle = 0;
+        session.transaction.reset();
         ST4I_UnregisterOpenProject(session.directory, session.project.szName, session.project.szFileName);
         rc = ST4_OK;
     }

@@ -32,6 +32,13 @@ class GPSMeasDataImplC;
 [[nodiscard]] short ST4_OnCommitTransaction(short handle, unsigned long id);
 [[nodiscard]] short ST4_OnAbortTransaction(short handle, unsigned long id);
 [[nodiscard]] short ST4_OnCheckPointTransaction(short handle, unsigned long id);
+// In a project opened exclusively, a transaction (from its start to its
+// commit, checkpoint or abort) is all-or-nothing across the project's record
+// files: after the death of the process the next open finds every change it
+// made, or none. A write-back in the middle of a commit (ST4_WriteBackRecords)
+// leaves the records to the commit there; outside a transaction, and for
+// the work directory's files, it writes back as a checkpoint does.
+[[nodiscard]] short ST4_WriteBackRecords(short handle);
 void ST4_SkipGeometryUpdateOnTheFly(bool skip);
 // Releases the spatial query of an area iteration over points or features.
 [[nodiscard]] short ST4_FinalizeIteration(short handle, ST4_RECTYPE type, ST4_ITERATORSTATE& state);

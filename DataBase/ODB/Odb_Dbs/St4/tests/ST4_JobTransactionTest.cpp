@@ -1,0 +1,272 @@
+// A job's transaction across its record files: a writer adds a point, its
+// point result and a measurement of it (three record files) in one
+// transaction and is killed before (a budget of) its file-changing calls, at
+// each write-through level; the reopened job holds all three records or none,
+// and all three once the commit returned. A checkpoint commits what came
+// before it, the same way. A transaction that touches one file leaves no
+// commit file; outside a transaction every add still stands on its own.
+#include "ST4_TestSupport.h"
+
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
+#include "KillSweep.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using St4Test::sampleProject;
+using St4Test::St4Fixture;
+using TestSupport::KillSweep;
+namespace jtfs = std::filesystem;
+
+// What the writer tells the test: how many transactions returned committed.
+constexpr std::int32_t kTransactionsCommitted = 1;
+
+// The records every transaction refers to, made before the writer starts.
+struct JobReferents {
+    std::uint32_t application = 0;
+    std::uint32_t setup = 0;
+    std::uint32_t calibration = 0;
+    std::uint32_t correction = 0;
+};
+
+// How a transaction of the writer ends the one before it.
+enum class Ending { Commit, Checkpoint };
+
+// The records of the job in each of the three files.
+struct TripleCount {
+    int points = 0;
+    int results = 0;
+    int measurements = 0;
+};
+
+class JobTransactionTest : public St4Fixture {
+protected:
+    void SetUp() override
+    {
+        St4Fixture::SetUp();
+        m_pristine = m_dir / "pristine";
+    }
+
+    // The job with the referents of the triples, closed, kept as where every
+    // run starts.
+    void makeStartingJob()
+    {
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Create(job));
+        short handle = 0;
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        ST4_APPLICATION application{};
+        std::strcpy(application.szApplId, "HiddenPoint");
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, application));
+        ST4_INSTRUMENT_INFO instrument{};
+        std::strcpy(instrument.szInstrId, "TS");
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, instrument));
+        ST4_REXA_CALIBRATION calibration{};
+        calibration.lInfNum = std::int32_t(instrument.ulInfNum);
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, calibration));
+        ST4_PNTCOORD station = writerPoint("STN");
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, station, nullptr, nullptr));
+        ST4_INSTRUMENT_SETUP setup{};
+        setup.lInfNum = std::int32_t(instrument.ulInfNum);
+        setup.lTPntNum = std::int32_t(station.stCoord.ulTPntNum);
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, setup));
+        ST4_REXA_CORRECTION correction{};
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, correction));
+        ASSERT_EQ(ST4_OK, ST4_Close(handle));
+        s_referents = {application.ulApplNum, setup.ulSetupNum, calibration.ulCalNum, correction.ulSetNum};
+        jtfs::remove_all(m_pristine);
+        jtfs::copy(m_dir / "work", m_pristine, jtfs::copy_options::recursive);
+    }
+
+    void backToStart()
+    {
+        jtfs::remove_all(m_dir / "work");
+        jtfs::copy(m_pristine, m_dir / "work", jtfs::copy_options::recursive);
+        ST4_ForceProjectListRefresh(true);
+    }
+
+    static ST4_PNTCOORD writerPoint(const std::string& id)
+    {
+        ST4_PNTCOORD pair{};
+        std::snprintf(pair.stPntInfo.szPointId, sizeof pair.stPntInfo.szPointId, "%s", id.c_str());
+        pair.stCoord.ucQualityClass = 40;
+        pair.stCoord.ucCoordClass = 1;
+        pair.stCoord.dX = 100.5;
+        pair.stCoord.dY = 200.25;
+        pair.stCoord.dZ = 3.0;
+        return pair;
+    }
+
+    // Point H<n>, its point result and its measurement; throws when an add
+    // fails (the sweep then names the run).
+    static void addTriple(short handle, int n)
+    {
+        ST4_PNTCOORD point = writerPoint("H" + std::to_string(n));
+        if (ST4_Add(handle, point, nullptr, nullptr) != ST4_OK) {
+            throw std::runtime_error("point");
+        }
+        ST4_PNT_RESULTS result{};
+        result.ulApplNum = s_referents.application;
+        result.ulTPntNum = point.stCoord.ulTPntNum;
+        std::strcpy(result.szRole, "Result");
+        if (ST4_Add(handle, result) != ST4_OK) {
+            throw std::runtime_error("point result");
+        }
+        ST4_REXA_MEASUREMENT measurement{};
+        measurement.ulApplNum = s_referents.application;
+        measurement.ulTPntNum = point.stCoord.ulTPntNum;
+        measurement.ulSetupNum = s_referents.setup;
+        measurement.ulCalNum = s_referents.calibration;
+        measurement.ulCorrNum = s_referents.correction;
+        measurement.dTime = 59000.0 + n;
+        if (ST4_Add(handle, measurement) != ST4_OK) {
+            throw std::runtime_error("measurement");
+        }
+    }
+
+    // The writer: opens the job at `level` and writes `transactions` triples,
+    // one a transaction, each ended as `ending` says (the last by a commit),
+    // and ends without closing.
+    static void write(ST4_SECLEVEL level, Ending ending, int transactions)
+    {
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        short handle = 0;
+        if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK || ST4_SetSecurityLevel(handle, level) != ST4_OK ||
+            ST4_OnStartTransaction(handle, 1) != ST4_OK) {
+            throw std::runtime_error("open");
+        }
+        for (int n = 1; n <= transactions; ++n) {
+            addTriple(handle, n);
+            const bool last = n == transactions;
+            if (ending == Ending::Commit || last) {
+                if (ST4_OnCommitTransaction(handle, 1) != ST4_OK ||
+                    (!last && ST4_OnStartTransaction(handle, 1) != ST4_OK)) {
+                    throw std::runtime_error("commit");
+                }
+            } else if (ST4_OnCheckPointTransaction(handle, 1) != ST4_OK) {
+                throw std::runtime_error("checkpoint");
+            }
+            KillSweep::note(kTransactionsCommitted, n);
+        }
+    }
+
+    // The records of the three files, the station's point included.
+    static TripleCount countRecords(short handle)
+    {
+        TripleCount count;
+        ST4_ITERATORSTATE state{};
+        ST4_PNTCOORD point{};
+        for (short rc = ST4_Read(handle, point, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+             rc = ST4_Read(handle, point, state, ST4_SEQ_NEXT, 0)) {
+            ++count.points;
+        }
+        ST4_ITERATORSTATE resultState{};
+        ST4_PNT_RESULTS result{};
+        for (short rc = ST4_Read(handle, result, resultState, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+             rc = ST4_Read(handle, result, resultState, ST4_SEQ_NEXT, 0)) {
+            ++count.results;
+        }
+        ST4_ITERATORSTATE measurementState{};
+        ST4_REXA_MEASUREMENT measurement{};
+        for (short rc = ST4_Read(handle, measurement, measurementState, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+             rc = ST4_Read(handle, measurement, measurementState, ST4_SEQ_NEXT, 0)) {
+            ++count.measurements;
+        }
+        return count;
+    }
+
+    // What a killed writer left: the job opens, holds whole triples only,
+    // every one whose transaction returned, and takes a new triple.
+    void checkLeftJob(const char* level, int transactions, const KillSweep::Run& run)
+    {
+        SCOPED_TRACE(std::string(level) + ", killed before call " + std::to_string(run.killedBefore) + ": " +
+                     run.killedCall());
+        ST4_ForceProjectListRefresh(true);
+        short handle = 0;
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        const TripleCount count = countRecords(handle);
+        const int triples = count.points - 1;
+        EXPECT_EQ(triples, count.results) << "points and point results apart";
+        EXPECT_EQ(triples, count.measurements) << "points and measurements apart";
+        const auto committed = static_cast<int>(run.last(kTransactionsCommitted));
+        EXPECT_GE(triples, committed) << "a committed transaction lost";
+        EXPECT_LE(triples, std::min(committed + 1, transactions));
+        EXPECT_FALSE(jtfs::exists(m_dir / "work" / ".PRJ0001.cmt")) << "the commit file outlived the open";
+        addTriple(handle, 99);
+        const TripleCount after = countRecords(handle);
+        EXPECT_EQ(count.points + 1, after.points);
+        EXPECT_EQ(count.results + 1, after.results);
+        EXPECT_EQ(count.measurements + 1, after.measurements);
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    }
+
+    void sweep(Ending ending, int transactions)
+    {
+        makeStartingJob();
+        struct LevelT {
+            const char* name;
+            ST4_SECLEVEL level;
+        };
+        for (const LevelT& level :
+             {LevelT{"HIGH", ST4_SECLEVEL_HIGH}, LevelT{"MEDIUM", ST4_SECLEVEL_MEDIUM}, LevelT{"LOW", ST4_SECLEVEL_LOW}}) {
+            long tried = 0;
+            const KillSweep::Run whole = KillSweep(m_dir / "work")
+                                             .before([this] { backToStart(); })
+                                             .budget(40)
+                                             .sweep([&] { write(level.level, ending, transactions); },
+                                                    [&](const KillSweep::Run& run) {
+                                                        ++tried;
+                                                        checkLeftJob(level.name, transactions, run);
+                                                        return !HasFailure();
+                                                    });
+            ASSERT_FALSE(HasFailure());
+            EXPECT_EQ(transactions, whole.last(kTransactionsCommitted)) << level.name;
+            std::printf("%s: %ld of %zu kill points tried\n", level.name, tried, whole.calls.size());
+        }
+    }
+
+    static JobReferents s_referents;
+    jtfs::path m_pristine;
+};
+
+JobReferents JobTransactionTest::s_referents;
+
+TEST_F(JobTransactionTest, ATransactionOverThreeFilesIsThereWholeOrNotAtAll)
+{
+    sweep(Ending::Commit, 1);
+}
+
+TEST_F(JobTransactionTest, ACheckpointCommitsWhatCameBeforeIt)
+{
+    sweep(Ending::Checkpoint, 2);
+}
+
+// A transaction that changes one file needs no commit file: its journal
+// alone takes it back or not. One that changes several makes the commit
+// file and removes it at the commit.
+TEST_F(JobTransactionTest, OnlyATransactionOverSeveralFilesMakesACommitFile)
+{
+    makeStartingJob();
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    const jtfs::path commitFile = m_dir / "work" / ".PRJ0001.cmt";
+    ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
+    for (const char* id : {"A2", "A3"}) {
+        ST4_APPLICATION application{};
+        std::strcpy(application.szApplId, id);
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, application));
+    }
+    EXPECT_FALSE(jtfs::exists(commitFile)) << "applications alone";
+    addTriple(handle, 1);
+    EXPECT_TRUE(jtfs::exists(commitFile)) << "more files";
+    ASSERT_EQ(ST4_OK, ST4_OnCommitTransaction(handle, 1));
+    EXPECT_FALSE(jtfs::exists(commitFile)) << "after the commit";
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+}  // namespace
