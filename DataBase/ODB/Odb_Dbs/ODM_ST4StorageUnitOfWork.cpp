@@ -10,8 +10,8 @@
 //
 // In a job opened exclusively the storage transaction is the record layer's
 // too: what a commit writes into the job's files is there after a kill all
-// together or not at all, and the write-backs after each class group leave
-// it to the commit. Where the layer keeps no such transaction (the work
+// together or not at all. The write-backs after each class group leave the
+// records to the end of the unit's write, which commits them. Where the layer keeps no such transaction (the work
 // directory's shared files), below "HIGH" it keeps what it writes and hands
 // it to the system at a write-back, one record file after another in an
 // order of its own. So that a kill in the middle of one never leaves a
@@ -186,6 +186,13 @@ void ST4StorageC::commitUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
     storeObjects(*unitOfWork, true, keepLogs);
     storeObjects(*unitOfWork, false, keepLogs);
     removeDeletedObjects(*unitOfWork, keepLogs);
+    // The unit's records commit together as the last step of its write: a
+    // commit the record layer refuses fails the write, and the unit is
+    // discarded like one whose record did not write.
+    const short rc = ST4_OnCheckPointTransaction(m_projectHandle, m_transactionTask);
+    if (rc != ST4_OK) {
+        getRet(rc, "ST4_OnCheckPointTransaction()", 40007, kSource, __LINE__);
+    }
 }
 
 void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool keepLogs)
