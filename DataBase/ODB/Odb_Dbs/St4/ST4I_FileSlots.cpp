@@ -514,11 +514,10 @@ short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
 
 short ST4I_BeginJobTransaction(short handle)
 {
-    if (handle == 0) {
-        return ST4_OK;  // the work directory's files are shared
-    }
-    if (ST4I_CheckProjectHandle(handle) != ST4_OK) {
-        return ST4_ERR_NOT_OPEN;
+    // The work directory's files are shared; without a job there is no
+    // job transaction (its commit answers for the handle).
+    if (handle == 0 || ST4I_CheckProjectHandle(handle) != ST4_OK) {
+        return ST4_OK;
     }
     ST4I_SESSION& session = current();
     if (session.openMode != ST4_OPEN_EXCLUSIVE || session.transaction) {

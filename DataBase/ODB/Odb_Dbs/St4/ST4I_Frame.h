@@ -231,7 +231,7 @@ enum class ST4I_WRITEBACK { RECORDS, CHECKPOINT, COMMIT };
 // open, 3328 when something could not be written (the trees then wait).
 [[nodiscard]] short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind);
 // The job's transaction of project `handle` begins (nothing for the work
-// directory's files or a project opened shared).
+// directory's files, a project opened shared or a handle not open).
 [[nodiscard]] short ST4I_BeginJobTransaction(short handle);
 // The job's transaction ends with what its files hold now (an abort, whose
 // changes were taken back by the caller, or a close).
