@@ -201,18 +201,19 @@ bool RtmeInControllerC::isNtripClientOnline()
 long RtmeInControllerC::getSourceTable(std::vector<SourceTableT>* table)
 {
     NtripClientC* client = nullptr;
+    BSS::TSK::UseCountC::TicketT retrieval = 0;
     {
         BSS::TSK::GuardC guard(m_poLocals->m_mutex);
         client = m_poLocals->m_ntripClient;
         if (client == nullptr) {
             return RC_NA;
         }
-        m_poLocals->m_retrievals.begin();
+        retrieval = m_poLocals->m_retrievals.begin();
     }
     // Not under the lock: the retrieval waits up to a minute. A disable
     // meanwhile takes the client out of its place at once but keeps it
     // until the retrieval has ended, however it ends.
-    const BSS::TSK::UseCountC::EndC retrievalEnd(m_poLocals->m_retrievals);
+    const BSS::TSK::UseCountC::EndC retrievalEnd(m_poLocals->m_retrievals, retrieval);
     return client->getSourceTable(table);
 }
 

@@ -120,6 +120,7 @@ long RtmeStatusControllerC::attachRtmeInController(CDV::REL::RtmeInControllerC* 
 long RtmeStatusControllerC::detachRtmeInController(CDV::REL::RtmeInControllerC* input)
 {
     unsigned short event = LINK_NONE;
+    BSS::TSK::UseCountC::TicketT queriesBefore = 0;
     {
         GuardC guard(m_mainLock);
         if (input == nullptr || input != m_input) {
@@ -130,9 +131,10 @@ long RtmeStatusControllerC::detachRtmeInController(CDV::REL::RtmeInControllerC* 
         m_inputNtripObserver.detach();
         m_input = nullptr;
         event = m_numOutputs > 0 ? LINK_OUTPUT : LINK_NONE;
+        queriesBefore = m_inputQueries.mark();
     }
     notifyRtme(event, LINK_CHANGED);
-    m_queries.awaitNone();
+    m_inputQueries.awaitBegunBefore(queriesBefore);
     return RC_OK;
 }
 
@@ -191,6 +193,8 @@ long RtmeStatusControllerC::detachOutSlot(unsigned slot)
 long RtmeStatusControllerC::detachRtmeOutController(CDV::REL::RtmeOutControllerC* output)
 {
     bool lastLink = false;
+    BSS::TSK::UseCountC::TicketT queriesBefore = 0;
+    unsigned queriesSlot = 0;
     {
         GuardC guard(m_mainLock);
         if (output == nullptr) {
@@ -205,11 +209,13 @@ long RtmeStatusControllerC::detachRtmeOutController(CDV::REL::RtmeOutControllerC
         }
         detachOutSlot(slot);
         lastLink = m_input == nullptr && m_numOutputs == 0;
+        queriesBefore = m_outputQueries[slot].mark();
+        queriesSlot = slot;
     }
     if (lastLink) {
         notifyRtme(LINK_NONE, LINK_CHANGED);
     }
-    m_queries.awaitNone();
+    m_outputQueries[queriesSlot].awaitBegunBefore(queriesBefore);
     return RC_OK;
 }
 
@@ -231,15 +237,16 @@ template <class ResultT, class QueryT>
 ResultT RtmeStatusControllerC::queryInput(ResultT none, QueryT query)
 {
     CDV::REL::RtmeInControllerC* input = nullptr;
+    BSS::TSK::UseCountC::TicketT use = 0;
     {
         GuardC guard(m_mainLock);
         if (m_input == nullptr) {
             return none;
         }
         input = m_input;
-        m_queries.begin();
+        use = m_inputQueries.begin();
     }
-    const BSS::TSK::UseCountC::EndC end(m_queries);
+    const BSS::TSK::UseCountC::EndC end(m_inputQueries, use);
     return query(*input);
 }
 
@@ -247,15 +254,16 @@ template <class QueryT>
 long RtmeStatusControllerC::queryOutput(unsigned short index, QueryT query)
 {
     CDV::REL::RtmeOutControllerC* output = nullptr;
+    BSS::TSK::UseCountC::TicketT use = 0;
     {
         GuardC guard(m_mainLock);
         if (index >= m_numOutputs || m_outputs[index] == nullptr) {
             return RC_NA;
         }
         output = m_outputs[index];
-        m_queries.begin();
+        use = m_outputQueries[index].begin();
     }
-    const BSS::TSK::UseCountC::EndC end(m_queries);
+    const BSS::TSK::UseCountC::EndC end(m_outputQueries[index], use);
     return query(*output);
 }
 

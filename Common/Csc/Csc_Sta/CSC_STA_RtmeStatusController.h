@@ -168,7 +168,9 @@ private:
     NtripObserverC m_inputNtripObserver{this};
     std::array<NtripObserverC, OUT_SLOTS> m_outputNtripObservers;
     BSS::TSK::MutexC& m_mainLock;
-    BSS::TSK::UseCountC m_queries;
+    // The queries running on the input and on each output slot.
+    BSS::TSK::UseCountC m_inputQueries;
+    std::array<BSS::TSK::UseCountC, OUT_SLOTS> m_outputQueries;
 };
 
 } // namespace CSC::STA

@@ -2,6 +2,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/BSS_TSK_ReaderWriterLock.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Semaphore.h"
+#include "Bss/Bss_Tsk/BSS_TSK_UseCount.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -124,6 +125,25 @@ TEST(ReaderWriterLockC, ReadersShareWriterExcludesAndGetsInOnceReadersDrain)
     writer.get();
     EXPECT_EQ(maxReadersInside, 4);
     EXPECT_FALSE(overlap);
+}
+
+// A removal waits for the uses begun before it and for no later one: a
+// caller that keeps asking must not keep the removal waiting for ever.
+TEST(UseCountC, ARemovalWaitsForTheUsesBegunBeforeItOnly)
+{
+    UseCountC count;
+    const UseCountC::TicketT earlier = count.begin();
+    const UseCountC::TicketT removal = count.mark();
+    const UseCountC::TicketT later = count.begin();
+
+    auto waiting = std::async(std::launch::async, [&] { count.awaitBegunBefore(removal); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+        << "returned while a use begun before was running";
+    count.end(earlier);
+    ASSERT_EQ(waiting.wait_for(std::chrono::minutes(2)), std::future_status::ready)
+        << "still waiting for a use begun after the removal";
+    count.end(later);
+    count.awaitNone(); // nothing runs any more
 }
 
 TEST(ErrorBaseC, TextOnlyWhenVerbose)
