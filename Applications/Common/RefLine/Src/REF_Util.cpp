@@ -66,7 +66,7 @@ bool GetPointIdOfTechPoint(StringC& id, const ODM::DbTechnicalPointRefC& point)
     return usable;
 }
 
-ODM::DbFeatureC* GetFeatureOfRef(const ODM::DbRefAnyC& reference)
+std::unique_ptr<ODM::DbFeatureC> GetFeatureOfRef(const ODM::DbRefAnyC& reference)
 {
     if (reference.IsNull()) {
         return nullptr;
@@ -77,7 +77,7 @@ ODM::DbFeatureC* GetFeatureOfRef(const ODM::DbRefAnyC& reference)
         const ODM::DbFeatureRefC feature(reference);
         auto copy = std::make_unique<ODM::DbFeatureC>(*feature.Ptr());
         transaction.Commit();
-        return copy.release();
+        return copy;
     } catch (const ODM::DbErrorC& error) {
         STO::LogDbError(error, __FILE__, __LINE__);
         transaction.HandleError(error, false);

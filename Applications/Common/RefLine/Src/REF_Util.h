@@ -12,6 +12,8 @@
 #include "SDI_Position.h"
 #include "utilkit/String.h"
 
+#include <memory>
+
 namespace GMP {
 class TerrainModelC;
 }
@@ -27,9 +29,9 @@ namespace REF {
 // `id` becomes the point id of the point's abstract point (emptied first);
 // true when the point is in the job and usable (bit 0 of its status clear).
 [[nodiscard]] bool GetPointIdOfTechPoint(StringC& id, const ODM::DbTechnicalPointRefC& point);
-// A copy of the feature the reference holds, the caller's to delete; null
-// for a null reference or on an error.
-[[nodiscard]] ODM::DbFeatureC* GetFeatureOfRef(const ODM::DbRefAnyC& reference);
+// A copy of the feature the reference holds; null for a null reference or on
+// an error.
+[[nodiscard]] std::unique_ptr<ODM::DbFeatureC> GetFeatureOfRef(const ODM::DbRefAnyC& reference);
 // The terrain model's height under the position's plan coordinates becomes
 // its third ordinate (height kind 2, orthometric); without a model, outside
 // it or on a job-database error (message 10010002) the third ordinate is 0

@@ -52,7 +52,7 @@ TEST_F(RefUtilTest, FeatureIdAndCopy)
     EXPECT_EQ(REF::GetFeatureIdText(bend), StringC(u"Bend"));
     EXPECT_TRUE(REF::GetFeatureIdText(ODM::DbFeatureRefC()).IsEmpty());
 
-    std::unique_ptr<ODM::DbFeatureC> copy(REF::GetFeatureOfRef(FeatureRef(u"Kerb")));
+    const std::unique_ptr<ODM::DbFeatureC> copy = REF::GetFeatureOfRef(FeatureRef(u"Kerb"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(std::u16string(copy->GetFeatureId()), u"Kerb");
     EXPECT_EQ(copy->GetFeatureType(), 4);
