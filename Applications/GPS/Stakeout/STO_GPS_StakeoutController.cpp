@@ -5,6 +5,7 @@
 #include "STO_GPS_StakePageDialog.h"
 #include "STO_GPS_StakeoutDialog.h"
 #include "STO_CrsKinds.h"
+#include "STO_DbErrorReport.h"
 #include "STO_JobPointLookup.h"
 #include "STO_StakedPointStore.h"
 #include "STO_TerrainHeight.h"
@@ -463,6 +464,7 @@ bool StakeoutControllerC::RetrieveOriLine()
         transaction.Commit();
         return found;
     } catch (const ODM::DbErrorC& error) {
+        STO::LogDbError(error, __FILE__, __LINE__);
         transaction.HandleError(error, false); // without a line the orientation gives no results
         return false;
     }
