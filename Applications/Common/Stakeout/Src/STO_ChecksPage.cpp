@@ -19,6 +19,13 @@ GUI::ComboLineCtrlC* distanceLine(long id, unsigned short label, double minimum,
     return line;
 }
 
+// A check's yes/no line, the choices showing the given texts.
+GUI::ComboLineCtrlC* yesNoLine(long id, unsigned short label, const ChecksPageDialogC::TokensT& tokens,
+                               unsigned short app)
+{
+    return ABL::NewChoiceLine(id, label, {{tokens.yes, YES}, {tokens.no, NO}}, app);
+}
+
 // Takes a changed choice or distance into the model.
 template <class ValueT, class SetterT>
 void take(ConfigModelC& model, ValueT current, ValueT shown, SetterT set)
@@ -33,11 +40,11 @@ void take(ConfigModelC& model, ValueT current, ValueT shown, SetterT set)
 
 ChecksPageDialogC::ChecksPageDialogC(unsigned short applicationId, ConfigModelC* model, const TokensT& tokens)
     : m_noToken(tokens.no),
-      m_posCheck(ABL::NewChoiceLine(LINE_POS_CHECK, tokens.posCheck, {{tokens.yes, YES}, {tokens.no, NO}}, applicationId)),
+      m_posCheck(yesNoLine(LINE_POS_CHECK, tokens.posCheck, tokens, applicationId)),
       m_posLimit(distanceLine(LINE_POS_LIMIT, tokens.posLimit, 0.001, applicationId)),
-      m_htCheck(ABL::NewChoiceLine(LINE_HT_CHECK, tokens.htCheck, {{tokens.yes, YES}, {tokens.no, NO}}, applicationId)),
+      m_htCheck(yesNoLine(LINE_HT_CHECK, tokens.htCheck, tokens, applicationId)),
       m_htLimit(distanceLine(LINE_HT_LIMIT, tokens.htLimit, 0.001, applicationId)),
-      m_beep(ABL::NewChoiceLine(LINE_BEEP, tokens.beep, {{tokens.yes, YES}, {tokens.no, NO}}, applicationId)),
+      m_beep(yesNoLine(LINE_BEEP, tokens.beep, tokens, applicationId)),
       m_beepDist(distanceLine(LINE_BEEP_DIST, tokens.beepDist, 0.01, applicationId)),
       m_posObserver(&ChecksPageDialogC::OnCheckChanged, this),
       m_htObserver(&ChecksPageDialogC::OnCheckChanged, this),
