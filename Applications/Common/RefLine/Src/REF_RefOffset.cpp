@@ -28,14 +28,6 @@ constexpr double HEIGHT_RANGE = 100.0;
 // A value differing by no more than this is the model's.
 constexpr double SAME_VALUE = 1e-10;
 
-GUI::ComboLineCtrlC* newLine(long id, unsigned short label, GUI::ComboLineCtrlC::InputControlT kind, double minimum,
-                             double maximum, unsigned short app)
-{
-    GUI::ComboLineCtrlC* line = ABL::NewValueLine(id, label, kind, minimum, maximum, -1);
-    line->SetTextTok(label, app);
-    return line;
-}
-
 // Shows `value` on the line when it exists.
 void show(GUI::ComboLineCtrlC* line, double value)
 {
@@ -103,35 +95,39 @@ void RefOffsetDialogC::BuildLines()
         EndDraw();
         return;
     }
-    const auto app = GetTxtApplicationId();
     const ConfigModelC::HeightSettingT heights = settings->GetHeightSetting();
     const unsigned short heightLabel = heights == ConfigModelC::HS_DTM ? TOK_HEIGHT_DTM : TOK_HEIGHT;
-    const auto distance = GUI::ComboLineCtrlC::IC_Distance;
+    const auto offsetLine = [this](long id, unsigned short label) {
+        return AddLine(id, label, GUI::ComboLineCtrlC::IC_Distance, -OFFSET_RANGE, OFFSET_RANGE);
+    };
+    const auto heightLine = [this, heightLabel] {
+        return AddLine(LINE_HEIGHT, heightLabel, GUI::ComboLineCtrlC::IC_Distance, -HEIGHT_RANGE, HEIGHT_RANGE);
+    };
     if (model->IsArcTask()) {
-        m_arcOffset = newLine(LINE_ARC_OFFSET, TOK_ARC_OFFSET, distance, -OFFSET_RANGE, OFFSET_RANGE, app);
-        (void)AddCtrl(m_arcOffset); // new lines with ids of their own: never refused
+        m_arcOffset = offsetLine(LINE_ARC_OFFSET, TOK_ARC_OFFSET);
         (void)InsertEmptyLine();
-        m_heightShift = newLine(LINE_HEIGHT, heightLabel, distance, -HEIGHT_RANGE, HEIGHT_RANGE, app);
-        (void)AddCtrl(m_heightShift);
+        m_heightShift = heightLine();
     } else if (heights == ConfigModelC::HS_INTERPOLATED) {
-        m_lineOffset = newLine(LINE_OFFSET, TOK_LINE_OFFSET, distance, -OFFSET_RANGE, OFFSET_RANGE, app);
-        (void)AddCtrl(m_lineOffset);
+        m_lineOffset = offsetLine(LINE_OFFSET, TOK_LINE_OFFSET);
         (void)InsertEmptyLine();
-        m_heightShift = newLine(LINE_HEIGHT, TOK_HEIGHT, distance, -HEIGHT_RANGE, HEIGHT_RANGE, app);
-        (void)AddCtrl(m_heightShift);
+        m_heightShift = heightLine();
     } else {
-        m_lineOffset = newLine(LINE_OFFSET, TOK_LINE_OFFSET, distance, -OFFSET_RANGE, OFFSET_RANGE, app);
-        (void)AddCtrl(m_lineOffset);
-        m_shiftAlong = newLine(LINE_SHIFT, TOK_SHIFT, distance, -OFFSET_RANGE, OFFSET_RANGE, app);
-        (void)AddCtrl(m_shiftAlong);
-        m_heightShift = newLine(LINE_HEIGHT, heightLabel, distance, -HEIGHT_RANGE, HEIGHT_RANGE, app);
-        (void)AddCtrl(m_heightShift);
+        m_lineOffset = offsetLine(LINE_OFFSET, TOK_LINE_OFFSET);
+        m_shiftAlong = offsetLine(LINE_SHIFT, TOK_SHIFT);
+        m_heightShift = heightLine();
         (void)InsertEmptyLine();
-        m_rotation = newLine(LINE_ROTATION, TOK_ROTATION, GUI::ComboLineCtrlC::IC_Angle, 0.0, 2 * std::numbers::pi,
-                             app);
-        (void)AddCtrl(m_rotation);
+        m_rotation = AddLine(LINE_ROTATION, TOK_ROTATION, GUI::ComboLineCtrlC::IC_Angle, 0.0, 2 * std::numbers::pi);
     }
     EndDraw();
+}
+
+GUI::ComboLineCtrlC* RefOffsetDialogC::AddLine(long id, unsigned short label, GUI::ComboLineCtrlC::InputControlT kind,
+                                               double minimum, double maximum)
+{
+    GUI::ComboLineCtrlC* line = ABL::NewValueLine(id, label, kind, minimum, maximum, -1);
+    line->SetTextTok(label, GetTxtApplicationId());
+    (void)AddCtrl(line); // a new line with an id of its own: never refused
+    return line;
 }
 
 void RefOffsetDialogC::OnDialogActivated()

@@ -45,6 +45,9 @@ private:
     RefLineModelC* Model() const { return dynamic_cast<RefLineModelC*>(GetModel()); }
     // Builds the lines the task and the height setting call for.
     void BuildLines();
+    // A new value line of the page's texts, added below the others.
+    GUI::ComboLineCtrlC* AddLine(long id, unsigned short label, GUI::ComboLineCtrlC::InputControlT kind,
+                                 double minimum, double maximum);
 
     GUI::ComboLineCtrlC* m_lineOffset = nullptr;
     GUI::ComboLineCtrlC* m_arcOffset = nullptr;
