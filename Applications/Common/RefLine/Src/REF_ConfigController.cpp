@@ -4,6 +4,8 @@
 
 #include "Cpi/CPI_Archive.h"
 
+#include <cstdint>
+
 namespace REF {
 
 ConfigControllerC::ConfigControllerC(GUI::ControllerC* /*parent*/, bool withDefaults)
@@ -38,10 +40,10 @@ void ConfigControllerC::UpdateModel(unsigned long part, CPI::ArchiveC* archive)
         model->SetEditHeight(STO::NO);
     } else {
         model->SetDisplayMaskName(STO::ConfigControllerC::ReadText(*archive, model->GetDisplayMaskName()));
-        unsigned short value = static_cast<unsigned short>(model->GetHeightSetting());
+        std::uint16_t value = static_cast<std::uint16_t>(model->GetHeightSetting());
         *archive >> value;
         model->SetHeightSetting(static_cast<ConfigModelC::HeightSettingT>(value));
-        value = static_cast<unsigned short>(model->GetEditHeight());
+        value = static_cast<std::uint16_t>(model->GetEditHeight());
         *archive >> value;
         model->SetEditHeight(static_cast<STO::YesNoT>(value));
     }
@@ -58,8 +60,8 @@ void ConfigControllerC::ReadModel(unsigned long part, CPI::ArchiveC* archive)
         return;
     }
     *archive << model->GetDisplayMaskName().c_str();
-    *archive << static_cast<unsigned short>(model->GetHeightSetting());
-    *archive << static_cast<unsigned short>(model->GetEditHeight());
+    *archive << static_cast<std::uint16_t>(model->GetHeightSetting());
+    *archive << static_cast<std::uint16_t>(model->GetEditHeight());
 }
 
 } // namespace REF

@@ -7,23 +7,6 @@
 
 namespace STO {
 
-namespace {
-
-YesNoT readYesNo(CPI::ArchiveC& archive, YesNoT current)
-{
-    unsigned short value = static_cast<unsigned short>(current);
-    archive >> value;
-    return static_cast<YesNoT>(value);
-}
-
-double readDouble(CPI::ArchiveC& archive, double current)
-{
-    archive >> current;
-    return current;
-}
-
-} // namespace
-
 ConfigControllerC::ConfigControllerC(GUI::ControllerC* /*parent*/) : ABL::AppConfigControllerC(APPLICATION_NUMBER) {}
 
 bool ConfigControllerC::SetModel(GUI::ModelC* model)
@@ -61,6 +44,19 @@ StringC ConfigControllerC::ReadText(CPI::ArchiveC& archive, const StringC& curre
     std::copy(kept.begin(), kept.end(), text);
     archive >> text;
     return StringC(text);
+}
+
+YesNoT ConfigControllerC::ReadYesNo(CPI::ArchiveC& archive, YesNoT current)
+{
+    auto value = static_cast<unsigned short>(current);
+    archive >> value;
+    return static_cast<YesNoT>(value);
+}
+
+double ConfigControllerC::ReadDouble(CPI::ArchiveC& archive, double current)
+{
+    archive >> current;
+    return current;
 }
 
 void ConfigControllerC::OnF5Pressed()
@@ -104,14 +100,14 @@ void ConfigControllerC::UpdateModel(unsigned long part, CPI::ArchiveC* archive)
         return;
     }
     model->SetDisplayMask(ReadText(*archive, model->GetDisplayMask()));
-    model->SetClosestPt(readYesNo(*archive, model->GetClosestPt()));
-    model->SetPosCheck(readYesNo(*archive, model->GetPosCheck()));
-    model->SetPosLimit(readDouble(*archive, model->GetPosLimit()));
-    model->SetHtCheck(readYesNo(*archive, model->GetHtCheck()));
-    model->SetHtLimit(readDouble(*archive, model->GetHtLimit()));
-    model->SetBeepNearPt(readYesNo(*archive, model->GetBeepNearPt()));
-    model->SetBeepDist(readDouble(*archive, model->GetBeepDist()));
-    model->SetEditHeight(readYesNo(*archive, model->GetEditHeight()));
+    model->SetClosestPt(ReadYesNo(*archive, model->GetClosestPt()));
+    model->SetPosCheck(ReadYesNo(*archive, model->GetPosCheck()));
+    model->SetPosLimit(ReadDouble(*archive, model->GetPosLimit()));
+    model->SetHtCheck(ReadYesNo(*archive, model->GetHtCheck()));
+    model->SetHtLimit(ReadDouble(*archive, model->GetHtLimit()));
+    model->SetBeepNearPt(ReadYesNo(*archive, model->GetBeepNearPt()));
+    model->SetBeepDist(ReadDouble(*archive, model->GetBeepDist()));
+    model->SetEditHeight(ReadYesNo(*archive, model->GetEditHeight()));
     unsigned short dtmUse = static_cast<unsigned short>(model->GetDtmUse());
     *archive >> dtmUse;
     model->SetDtmUse(static_cast<DtmUseT>(dtmUse));

@@ -39,8 +39,12 @@ public:
     void OnF5Pressed() override;
 
     // A wide string of the archive; a value of another tag keeps `current`.
-    // The reference line application's settings read their texts so too.
+    // The reference line application's settings read their values so too.
     static StringC ReadText(CPI::ArchiveC& archive, const StringC& current);
+    // A yes/no choice (an unsigned short) and a double of the archive, read
+    // the same way.
+    static YesNoT ReadYesNo(CPI::ArchiveC& archive, YesNoT current);
+    static double ReadDouble(CPI::ArchiveC& archive, double current);
 
 protected:
     // Gives the model the stake-out's record coordinates and reads the

@@ -24,19 +24,6 @@ constexpr unsigned short TOK_HELP_CHECKS = 47;
 constexpr unsigned short TOK_HELP_HEIGHTS = 48;
 constexpr STO::ChecksPageDialogC::TokensT CHECKS_TOKENS = {25, 26, 27, 28, 29, 30, 36, 37};
 
-STO::YesNoT readYesNo(CPI::ArchiveC& archive, STO::YesNoT current)
-{
-    auto value = static_cast<unsigned short>(current);
-    archive >> value;
-    return static_cast<STO::YesNoT>(value);
-}
-
-double readDouble(CPI::ArchiveC& archive, double current)
-{
-    archive >> current;
-    return current;
-}
-
 } // namespace
 
 ConfigControllerC::ConfigControllerC(GUI::ControllerC* parent, ConfigModelC* model, bool withDefaults)
@@ -123,12 +110,12 @@ void ConfigControllerC::UpdateModel(unsigned long part, CPI::ArchiveC* archive)
     auto mode = static_cast<unsigned short>(model->GetStakeMode());
     *archive >> mode;
     model->SetStakeMode(static_cast<STO::GPS::StakeModeT>(mode));
-    model->SetPosCheck(readYesNo(*archive, model->GetPosCheck()));
-    model->SetPosLimit(readDouble(*archive, model->GetPosLimit()));
-    model->SetHtCheck(readYesNo(*archive, model->GetHtCheck()));
-    model->SetHtLimit(readDouble(*archive, model->GetHtLimit()));
-    model->SetBeepNearPt(readYesNo(*archive, model->GetBeepNearPt()));
-    model->SetBeepDist(readDouble(*archive, model->GetBeepDist()));
+    model->SetPosCheck(STO::ConfigControllerC::ReadYesNo(*archive, model->GetPosCheck()));
+    model->SetPosLimit(STO::ConfigControllerC::ReadDouble(*archive, model->GetPosLimit()));
+    model->SetHtCheck(STO::ConfigControllerC::ReadYesNo(*archive, model->GetHtCheck()));
+    model->SetHtLimit(STO::ConfigControllerC::ReadDouble(*archive, model->GetHtLimit()));
+    model->SetBeepNearPt(STO::ConfigControllerC::ReadYesNo(*archive, model->GetBeepNearPt()));
+    model->SetBeepDist(STO::ConfigControllerC::ReadDouble(*archive, model->GetBeepDist()));
 }
 
 void ConfigControllerC::ReadModel(unsigned long part, CPI::ArchiveC* archive)
