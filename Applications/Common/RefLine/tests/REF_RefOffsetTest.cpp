@@ -1,20 +1,25 @@
 // The offsets page of the definition on a headless screen: the lines each
 // task and height setting calls for, the kept offsets read at the start and
-// written by CONT only when a value changed (bytes by hand), and the
-// settings screen under SHIFT F2.
+// written by CONT only when a value changed (bytes by hand) and whole when
+// the write is killed, and the settings screen under SHIFT F2.
 #include "REF_GPS_ConfigController.h"
 #include "REF_GPS_ConfigModel.h"
 #include "REF_GPS_RefLineAppl.h"
 #include "REF_RefOffset.h"
 
+#include "Ccf/CCF_ConfigDirectory.h"
 #include "Cpi/CPI_Archive.h"
 #include "GblConfigScreenFixture.h"
+#include "KillSweep.h"
 #include "StoArchiveBytes.h"
 #include "appframe/ABL_SystemState.h"
 #include "uikit/GUI_Keys.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +153,88 @@ TEST_F(RefOffsetTest, NoChangeWritesNothing)
     unsigned long version = 0;
     ASSERT_TRUE(kept.GetVersionNumber(&version));
     EXPECT_EQ(version, 9u);
+}
+
+// The offsets' write killed before each of its file-changing calls, over a
+// missing archive, over kept offsets and over a record of another layout
+// between two records of another application: the offsets read back are
+// the old ones or the new ones (the new ones once acknowledged), and the
+// neighbours read back whole.
+TEST_F(RefOffsetTest, AWriteKilledAnywhereLeavesTheOldOrTheNewOffsets)
+{
+    constexpr std::int32_t kStored = 1;
+    constexpr unsigned long kNeighbourApp = 4711;
+    char directory[CCF::CONFIG_PATH_SIZE];
+    ASSERT_TRUE(CCF::getConfigDirectory(CCF::DEVICE_RAM_DISK, CCF::DIR_SYSTEM, directory));
+    const std::filesystem::path dir(directory);
+    const auto neighbour = [&](unsigned long key, double value) {
+        CPI::TemporaryArchiveC archive(kNeighbourApp, key, 1);
+        archive << value;
+        ASSERT_TRUE(archive.Store());
+    };
+    const auto neighbourValue = [&](unsigned long key) {
+        CPI::TemporaryArchiveC archive(kNeighbourApp, key);
+        double value = 0.0;
+        if (archive.Load()) {
+            archive >> value;
+        }
+        return value;
+    };
+    const auto same = [](const REF::OffsetsT& a, const REF::OffsetsT& b) {
+        return a.lineOffset == b.lineOffset && a.arcOffset == b.arcOffset && a.shiftAlong == b.shiftAlong &&
+               a.rotation == b.rotation && a.heightShift == b.heightShift;
+    };
+    const REF::OffsetsT fresh{-4.0, 5.5, 0.25, 1.5, 2.0};
+    struct CaseT {
+        const char* before;
+        std::function<void()> lay;
+        REF::OffsetsT old;
+        bool neighbours;
+    };
+    const CaseT cases[] = {
+        {"no archive", [] {}, {}, false},
+        {"kept offsets", [] { ASSERT_TRUE(REF::StoreOffsets({1.0, 2.0, 3.0, 0.5, -1.0})); }, {1.0, 2.0, 3.0, 0.5, -1.0},
+         false},
+        {"another layout between neighbours",
+         [&] {
+             neighbour(1, 11.0);
+             CPI::TemporaryArchiveC other(10010, 7, 9);
+             other << 4.0;
+             ASSERT_TRUE(other.Store());
+             neighbour(2, 22.0);
+         },
+         {},
+         true},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.before);
+        const auto prepare = [&] {
+            std::filesystem::remove(dir / "temp.afg");
+            c.lay();
+        };
+        const auto writer = [&] {
+            if (REF::StoreOffsets(fresh)) {
+                TestSupport::KillSweep::note(kStored, 1);
+            }
+        };
+        const auto check = [&](const TestSupport::KillSweep::Run& run) {
+            SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+            const REF::OffsetsT read = REF::LoadOffsets();
+            if (run.last(kStored, 0) != 0) {
+                EXPECT_TRUE(same(read, fresh)) << "acknowledged offsets are kept";
+            } else {
+                EXPECT_TRUE(same(read, c.old) || same(read, fresh)) << "the old or the new offsets";
+            }
+            if (c.neighbours) {
+                EXPECT_EQ(neighbourValue(1), 11.0);
+                EXPECT_EQ(neighbourValue(2), 22.0);
+            }
+            return !::testing::Test::HasFailure();
+        };
+        const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(dir).before(prepare).sweep(writer, check);
+        EXPECT_NE(whole.last(kStored, 0), 0) << "the run without a kill stored";
+        EXPECT_FALSE(whole.calls.empty());
+    }
 }
 
 // SHIFT F2 opens the settings screen of the reference's settings, made by
