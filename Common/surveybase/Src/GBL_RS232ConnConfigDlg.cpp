@@ -4,6 +4,7 @@
 
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/Qcf_Dev/QCF_ITF_HiddenPointProxy.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_EditCtrl.h"
@@ -52,8 +53,11 @@ void RS232ConnConfigDlgC::OnF1Pressed()
     }
     m_oBluetooth.ApplyDeviceBridge();
     if (m_spProxy) {
-        Expect(m_spProxy->activateChanges() == CPI::RC_OK, __FILE__, __LINE__,
-               "RC_OK == m_poProxy->activateChanges()");
+        if (!Expect(m_spProxy->activateChanges() == CPI::RC_OK, __FILE__, __LINE__,
+                    "RC_OK == m_poProxy->activateChanges()")) {
+            ShowMsgTok(ABL::MSG_NOT_STORED);
+            return; // the dialog stays with what was entered
+        }
         unsigned char bridge = 0;
         auto* instrument = dynamic_cast<QCF::ITF::HiddenPointProxyC*>(m_spProxy.get());
         if (m_spProxy->getDeviceType() == HIDDEN_POINT_DEVICE && m_spProxy->getDeviceBridge(bridge) == CPI::RC_OK &&

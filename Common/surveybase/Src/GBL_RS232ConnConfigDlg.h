@@ -2,7 +2,9 @@
 // The connection dialog of a device reached over a plain RS232 link: it
 // names the link and lets the user route it over a Bluetooth bridge. CONT
 // writes the bridge into the device's proxy and activates the change; a
-// hidden-point instrument behind a bridge is then made ready to measure.
+// hidden-point instrument behind a bridge is then made ready to measure. A
+// change the device list refuses is said on the message line and the dialog
+// stays.
 // The bridge group shows or hides its address line itself as the bridge
 // line changes.
 #include "GBL_BluetoothCtrl.h"

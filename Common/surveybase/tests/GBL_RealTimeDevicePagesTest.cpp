@@ -1,8 +1,8 @@
 // The real-time device pages over the current user set of a fresh drive
 // root: commands 224, 225 and 226 run only in the mode of their link (else
 // message 955); the device on the link's port opens the dialog of its kind,
-// a device without one opens nothing but CONT and QUIT; a refused entry
-// keeps the page open with its reason; each page as a stored image; the
+// a device without one opens nothing but CONT and QUIT; a refused entry or
+// activation keeps the page open with its reason; each page as a stored image; the
 // serial dialog's store killed before each file-changing call. Phones on a
 // scripted modem behind a pseudo-terminal open the GSM and TDMA pages, and
 // the device page closes with what they closed with.
@@ -160,9 +160,9 @@ protected:
     }
 };
 
-// Each command runs only in its mode; the reference 2 page needs output 2
-// even where output 1 runs. A refusal says 955, unless the tester is asked
-// quietly.
+// Each command runs only in its mode, and its page applies only there; the
+// reference 2 page needs output 2 even where output 1 runs. A refusal says
+// 955, unless the tester is asked quietly.
 TEST_F(RealTimeDevicePagesTest, EachCommandRunsOnlyInTheModeOfItsLink)
 {
     ASSERT_NO_FATAL_FAILURE(PutOnPort(u"RS232", LINK1_PORT));
@@ -181,6 +181,9 @@ TEST_F(RealTimeDevicePagesTest, EachCommandRunsOnlyInTheModeOfItsLink)
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.set);
         ASSERT_NO_FATAL_FAILURE(SetModeOfSet(c.mode, c.second));
+        EXPECT_EQ(GBL::ConfigRef1CtrlC().PageApplies(), c.ref1);
+        EXPECT_EQ(GBL::ConfigRef2CtrlC().PageApplies(), c.ref2);
+        EXPECT_EQ(GBL::ConfigRoverCtrlC().PageApplies(), c.rover);
         for (const auto& [id, runs] : {std::pair{224L, c.ref1}, std::pair{225L, c.ref2}, std::pair{226L, c.rover}}) {
             SCOPED_TRACE(id);
             const long refusals = TimesShown(ABL::DefaultExecuteTesterC::MSG_NOT_POSSIBLE);
@@ -297,6 +300,21 @@ TEST_F(RealTimeDevicePagesTest, ARefusedEntryKeepsThePageOpenWithItsReason)
     Press({GUI::KEY_ENTER, GUI::KEY_F1});
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
     EXPECT_EQ(StoredBridge(), std::make_pair(1, std::string("0011AABB")));
+}
+
+// A change the device list refuses (the list is gone) is said on the
+// message line, and the page stays on the dialog.
+TEST_F(RealTimeDevicePagesTest, ARefusedActivationKeepsThePageOpenWithItsReason)
+{
+    ASSERT_NO_FATAL_FAILURE(SetModeOfSet(Rtm::RTM_Rover));
+    ASSERT_NO_FATAL_FAILURE(PutOnPort(u"RS232", LINK1_PORT));
+    PageT* page = RunPage<PageT>(226);
+    ASSERT_NE(page, nullptr);
+    m_devices.reset(); // nothing can be stored from now on
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(RunningPage(226), page) << "the page stays";
+    EXPECT_EQ(Opened(*page), std::type_index(typeid(GBL::RS232ConnConfigDlgC)));
+    EXPECT_EQ(MessageLine(), ScreenTest::Utf8(StringC(0, ABL::MSG_NOT_STORED).Text()));
 }
 
 // Each page as a stored image, with the device its link carries (the
