@@ -15,14 +15,21 @@
 //   changes it.
 // - The query flag is set by the caller and cleared by the first run of
 //   the check that reads it.
+// - Ports are kept in one byte, as the configuration items keep them;
+//   PortNumber is the one narrowing of a port number to it and refuses a
+//   number that does not fit (and -1, no port chosen).
 #include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "appframe/ABL_DevicesModel.h"
 #include "utilkit/UTL_Command.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace ABL {
+
+// `port` as the byte the items and the check keep; none outside 0 to 255.
+std::optional<unsigned char> PortNumber(long port);
 
 class CommonPortCheckC : public UTL::CommandI {
 public:
@@ -39,7 +46,8 @@ public:
     static constexpr long FIT_SUITS = 2;      // any other device that suits, or none
     static constexpr long FIT_NOT_SUITED = 3; // the device does not suit the new use
 
-    void SetPort(unsigned char port) { m_ucPort = port; }
+    // False, the port as it was, for a port PortNumber refuses.
+    [[nodiscard]] bool SetPort(long port);
     unsigned char GetPort() const { return m_ucPort; }
     void SetCommonConfigSetProxy(const CCF::ConfigSetProxyPtrT& proxy) { m_proxy = proxy; }
     CCF::ConfigSetProxyPtrT GetCommonConfigSetProxy() const { return m_proxy; }

@@ -142,7 +142,9 @@ bool EditPortDeviceCtrlC::PortCheckAllows(long port, const CCF::ConfigSetProxyPt
     if (check == nullptr) {
         return true; // no check registered: nobody else's use to weigh
     }
-    check->SetPort(static_cast<unsigned char>(port & 0xFF));
+    if (!check->SetPort(port)) {
+        return false; // a port no item can keep
+    }
     check->SetCommonConfigSetProxy(proxy);
     check->SetVisitorDevice(device);
     check->SetInterfaceConfig(m_deviceKind);

@@ -111,7 +111,8 @@ public:
 
 private:
     // The port check's word on putting this control's use on `port`.
-    bool PortCheckAllows(long port, const CCF::ConfigSetProxyPtrT& proxy, const CCF::ITF::DeviceProxyPtrT& device) const;
+    [[nodiscard]] bool PortCheckAllows(long port, const CCF::ConfigSetProxyPtrT& proxy,
+                                       const CCF::ITF::DeviceProxyPtrT& device) const;
     void OnPortChanged(unsigned short event, unsigned long param);
     void OnDeviceListClosed(unsigned short code, unsigned long result);
     void ShowDevice();

@@ -1,6 +1,7 @@
 #include "GBL_ChooseNotificPort.h"
 
 #include "GBL_Assert.h"
+#include "appframe/ABL_CommonPortCheck.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 
 namespace GBL {
@@ -116,9 +117,12 @@ std::optional<NotificPortChoiceT> TakeNotificPortChoice(GUI::ControllerC& caller
 {
     std::optional<NotificPortChoiceT> choice;
     if (code == GUI::EC_KEY_CONT) {
-        if (auto* chooser = dynamic_cast<ChooseNotificPortControllerC*>(caller.GetController(id))) {
+        auto* chooser = dynamic_cast<ChooseNotificPortControllerC*>(caller.GetController(id));
+        const std::optional<unsigned char> port =
+            chooser != nullptr ? ABL::PortNumber(chooser->GetChooserModel()->GetPort()) : std::nullopt;
+        if (port) {
             choice.emplace();
-            choice->port = chooser->GetChooserModel()->GetPort();
+            choice->port = *port;
             if (ABL::EditPortDeviceCtrlC* ports = chooser->GetPortDeviceCtrl()) {
                 choice->device = ports->GetDevice();
             }
@@ -128,13 +132,6 @@ std::optional<NotificPortChoiceT> TakeNotificPortChoice(GUI::ControllerC& caller
     }
     (void)caller.DestroyController(id); // there: it just closed
     return choice;
-}
-
-CCF::ITF::DeviceProxyPtrT DeviceOnPort(GUI::ModelC* model, long port)
-{
-    ABL::EditPortDeviceCtrlC ports;
-    (void)ports.SetModel(model); // a configuration model: never refused
-    return ports.GetDevice(port);
 }
 
 bool ActivateNotificPort(GUI::ModelC* model, uint16_t interfaceId, uint16_t port,

@@ -78,16 +78,14 @@ protected:
                                           const CCF::ITF::DeviceProxyPtrT& device);
 
 struct NotificPortChoiceT {
-    uint16_t port = 0;
+    unsigned char port = 0;
     CCF::ITF::DeviceProxyPtrT device;
 };
 
-// The chooser `id` of `caller` closed with `code`: the choice for CONT;
-// for a quit the caller quits too. The chooser goes in every case.
+// The chooser `id` of `caller` closed with `code`: the choice for CONT (none
+// for a port no item can keep); for a quit the caller quits too. The
+// chooser goes in every case.
 std::optional<NotificPortChoiceT> TakeNotificPortChoice(GUI::ControllerC& caller, long id, long code);
-
-// The device the set of `model` (a configuration model) puts on `port`.
-CCF::ITF::DeviceProxyPtrT DeviceOnPort(GUI::ModelC* model, long port);
 
 // Puts the notification `interfaceId` on `port`, with `device` when one is
 // known, into use in the set of `model`. False when the port is not offered

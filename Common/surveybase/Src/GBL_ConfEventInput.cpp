@@ -2,6 +2,7 @@
 
 #include "GBL_Assert.h"
 #include "GBL_ChooseNotificPort.h"
+#include "GBL_Firmware.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -294,8 +295,8 @@ void ConfEventInputControllerC::OnInitController()
     (void)Expect(AddDialog(DLG_TABBED, tabbed), __FILE__, __LINE__, "AddDialog( 0, poTabbedDlg )");
     (void)SetActiveDialog(DLG_TABBED, false); // added just above
     const ConfEventInputModelC* model = GetEventModel();
-    m_devices[0] = DeviceOnPort(GetModel(), model->GetNotificationPort1());
-    m_devices[1] = DeviceOnPort(GetModel(), model->GetNotificationPort2());
+    m_devices[0] = DeviceOnPort(static_cast<short>(model->GetNotificationPort1()), model->GetConfigSetProxy());
+    m_devices[1] = DeviceOnPort(static_cast<short>(model->GetNotificationPort2()), model->GetConfigSetProxy());
     ABL::ConfigControllerC::OnInitController();
 }
 
@@ -308,8 +309,10 @@ void ConfEventInputControllerC::OnF4Pressed()
     tabbed->UpdateData();
     const ConfEventInputModelC* model = GetEventModel();
     const uint16_t input = model->GetActivePortIndex();
-    (void)OpenNotificPortChooser(*this, CTRL_CHOOSER, model->GetActiveNotificationPort(), InterfaceId(input),
-                                 m_devices[input]); // a refusal is logged; the page stays
+    if (!OpenNotificPortChooser(*this, CTRL_CHOOSER, model->GetActiveNotificationPort(), InterfaceId(input),
+                                m_devices[input])) {
+        ShowNotStored(); // no port to tell the event on: the page stays
+    }
 }
 
 void ConfEventInputControllerC::OnActiveControllerClosed(long id, long code)

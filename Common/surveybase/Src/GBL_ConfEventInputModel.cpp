@@ -73,9 +73,9 @@ uint16_t ConfEventInputModelC::GetActiveNotificationPort() const
     return notifications.empty() ? NO_PORT : notifications.front().getPort();
 }
 
-void ConfEventInputModelC::SetActiveNotificationPort(uint16_t port)
+void ConfEventInputModelC::SetActiveNotificationPort(unsigned char port)
 {
-    FirstNotification(m_usActivePort).setPort(static_cast<unsigned char>(port & 0xFF));
+    FirstNotification(m_usActivePort).setPort(port);
 }
 
 } // namespace GBL

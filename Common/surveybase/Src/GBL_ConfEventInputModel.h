@@ -39,7 +39,7 @@ public:
     uint16_t GetNotificationPort2() const { return notificationPort(1); }
     // The first notification port of the input of the active index.
     uint16_t GetActiveNotificationPort() const;
-    void SetActiveNotificationPort(uint16_t port);
+    void SetActiveNotificationPort(unsigned char port);
     uint16_t GetActivePortIndex() const { return m_usActivePort; }
     void SetActivePortIndex(uint16_t index) { m_usActivePort = index < INPUTS ? index : 0; }
 

@@ -5,6 +5,7 @@
 #include "GBL_ConfPPSOutput.h"
 #include "GBL_ConfigExtOscillator.h"
 #include "GBL_ConfigRealTimeModeModel.h"
+#include "GBL_Firmware.h"
 #include "GBL_HPntConfigModel.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/CCF_SerialNetConfig.h"
@@ -20,7 +21,9 @@
 #include "appframe/ABL_ConfigExportToJobModel.h"
 #include "appframe/ABL_InterfacesDialog.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace GBL {
 
@@ -90,30 +93,16 @@ bool activeEntry(const EntriesT& entries, std::size_t index, unsigned& port)
 
 } // namespace
 
-GPSConfigInterfacesControllerC::GPSConfigInterfacesControllerC(const GPSConfigInterfacesControllerC& other)
-    : ABL::InterfacesControllerC(), QCF::ITF::CorvoDeviceProxyVisitorC(other), m_oPortList(other.m_oPortList),
-      m_bSecondReference(other.m_bSecondReference), m_bSecondReferenceRow(other.m_bSecondReferenceRow)
-{
-}
-
 CCF::ConfigSetProxyPtrT GPSConfigInterfacesControllerC::PageSet() const
 {
     const auto* model = dynamic_cast<const ABL::ConfigModelC*>(GetModel());
     return model != nullptr ? model->GetConfigSetProxy() : CCF::ConfigSetProxyPtrT();
 }
 
-CCF::ITF::DeviceProxyPtrT GPSConfigInterfacesControllerC::DeviceOnPort(unsigned port) const
+StringC GPSConfigInterfacesControllerC::DeviceName(unsigned port)
 {
-    CCF::PortDeviceConfigC ports;
-    if (ports.get(PageSet()) != CPI::RC_OK || port > CCF::PortDeviceConfigC::MAX_PORT) {
-        return {};
-    }
-    return ports.getDeviceOnPort(static_cast<short>(port));
-}
-
-StringC GPSConfigInterfacesControllerC::DeviceName(unsigned port) const
-{
-    const CCF::ITF::DeviceProxyPtrT device = DeviceOnPort(port);
+    const CCF::ITF::DeviceProxyPtrT device =
+        m_bPortDevicesRead ? m_oPortDevices.getDeviceOnPort(static_cast<short>(port)) : CCF::ITF::DeviceProxyPtrT();
     if (!device) {
         return StringC(NONE);
     }
@@ -122,7 +111,7 @@ StringC GPSConfigInterfacesControllerC::DeviceName(unsigned port) const
     return StringC(name);
 }
 
-void GPSConfigInterfacesControllerC::RefreshPortList()
+void GPSConfigInterfacesControllerC::RefreshSharedItems()
 {
     m_oPortList.clear();
     QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
@@ -130,11 +119,21 @@ void GPSConfigInterfacesControllerC::RefreshPortList()
             configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr) {
         interfaces->getPortList(m_oPortList);
     }
+    m_oPortDevices = CCF::PortDeviceConfigC();
+    m_bPortDevicesRead = m_oPortDevices.get(PageSet()) == CPI::RC_OK;
+    unsigned used = NO_PORT;
+    m_bSerialInternet =
+        activeEntry(readCurrent<CCF::SerialNetConfigC>("RC_OK == oSerialNetConfig.get()").getEntries(), 0, used);
 }
 
 unsigned char GPSConfigInterfacesControllerC::GetPortType(unsigned int port)
 {
-    RefreshPortList();
+    RefreshSharedItems();
+    return PortTypeOf(port);
+}
+
+unsigned char GPSConfigInterfacesControllerC::PortTypeOf(unsigned port) const
+{
     // An entry's index is the port's number among all ports.
     for (const CCF::ITF::PortListElementC& entry : m_oPortList) {
         if (entry.getIndex() == port) {
@@ -147,7 +146,7 @@ unsigned char GPSConfigInterfacesControllerC::GetPortType(unsigned int port)
 void GPSConfigInterfacesControllerC::OnControllerActivated()
 {
     ABL::InterfacesControllerC::OnControllerActivated();
-    RefreshPortList();
+    RefreshSharedItems();
     (void)AddInterface(PIT_RealTime); // refused only when shown already
     if (m_bSecondReference && !m_bSecondReferenceRow) {
         (void)AddInterface(PIT_RealTime2); // as above
@@ -178,9 +177,86 @@ void GPSConfigInterfacesControllerC::OnControllerActivated()
 
 void GPSConfigInterfacesControllerC::RefreshAll()
 {
+    RefreshSharedItems();
     for (short id = PIT_RealTime; id <= PIT_ExtOscillator; ++id) {
         (void)RefreshInterface(id); // rows not shown are refused
     }
+}
+
+GPSConfigInterfacesControllerC::InterfaceUseT GPSConfigInterfacesControllerC::UseOf(PIT_InterfaceType id) const
+{
+    const CCF::ConfigSetProxyPtrT set = PageSet();
+    InterfaceUseT use;
+    const auto fromList = [&](const auto& entries, std::size_t index) {
+        use.used = activeEntry(entries, index, use.port);
+    };
+    switch (id) {
+    case PIT_RealTime:
+    case PIT_RealTime2: {
+        RealTimeT realTime;
+        loadRealTime(realTime, id == PIT_RealTime ? RealTimeT::RN_Reference1 : RealTimeT::RN_Reference2, set);
+        use.used = realTime.GetRealTimeMode() != RealTimeT::RTM_None;
+        if (id == PIT_RealTime || realTime.GetRealTimeMode() == RealTimeT::RTM_Reference) {
+            use.port = realTime.GetPort();
+        }
+        break;
+    }
+    case PIT_AsciiInput: {
+        ABL::ConfigASCIIInputModelC ascii(set);
+        (void)Expect(ascii.LoadConfigData(), __FILE__, __LINE__, "oASCIIInputModel.LoadConfigData()");
+        use = {ascii.IsDeviceUsed(), ascii.GetPort()};
+        break;
+    }
+    case PIT_NmeaOut1:
+    case PIT_NmeaOut2:
+        fromList(readCurrent<QCF::NmeaOutConfigC>("RC_OK == oNmeaOutConfig.get()").m_vecItems,
+                 id == PIT_NmeaOut1 ? 0 : 1);
+        break;
+    case PIT_ExportJob: {
+        ABL::ConfigExportToJobModelC exportJob(set);
+        (void)Expect(exportJob.LoadConfigData(), __FILE__, __LINE__, "oExportToJobModel.LoadConfigData()");
+        use = {exportJob.IsDeviceUsed(), exportJob.GetPort()};
+        break;
+    }
+    case PIT_HiddenPoint: {
+        HiddenPtConfigModelC hiddenPoint;
+        hiddenPoint.SetConfigSetProxy(set);
+        (void)Expect(hiddenPoint.LoadConfigData(), __FILE__, __LINE__, "oHPntModel.LoadConfigData()");
+        use.used = hiddenPoint.IsUseDevice();
+        if (use.used && hiddenPoint.GetPort() >= 0) {
+            use.port = static_cast<unsigned>(hiddenPoint.GetPort());
+        }
+        break;
+    }
+    case PIT_Tilt:
+        fromList(readCurrent<QCF::TiltConfigC>("RC_OK == oTiltConfig.get()").m_vecItems, 0);
+        break;
+    case PIT_Meteo:
+        fromList(readCurrent<QCF::MeteoConfigC>("RC_OK == oMeteoConfig.get()").m_vecItems, 0);
+        break;
+    case PIT_PpsOutput: {
+        ConfigPPSOutputModelC pps;
+        use.used = pps.GetPPSOutputConfig() && pps.Config().m_bPPSOn;
+        break;
+    }
+    case PIT_EventInput: {
+        ConfEventInputModelC events;
+        events.SetConfigSetProxy(set);
+        (void)Expect(events.LoadConfigData(), __FILE__, __LINE__, "oConfEventInputModel.LoadConfigData()");
+        bool first = false;
+        bool second = false;
+        use.used = events.GetEnabledPorts(first, second);
+        break;
+    }
+    case PIT_Remote:
+    case PIT_ExtOscillator:
+        use.used = true;
+        break;
+    case PIT_Internet:
+        fromList(readCurrent<CCF::SerialNetConfigC>("RC_OK == oSerialNetConfig.get()").getEntries(), 0);
+        break;
+    }
+    return use;
 }
 
 bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, StringC& portText, StringC& device)
@@ -190,10 +266,9 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
     device = StringC(NONE);
     unsigned port = NO_PORT;
     const CCF::ConfigSetProxyPtrT set = PageSet();
-    const auto portOf = [&](unsigned used) {
+    const auto showPort = [&](unsigned used) {
         port = used;
         (void)portText.Format(u"%d", static_cast<int>(port)); // an integer: never refused
-        device = DeviceName(port);
     };
     switch (id) {
     case PIT_RealTime: {
@@ -212,8 +287,7 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
                     }
                 }
             } else {
-                port = realTime.GetPort();
-                (void)portText.Format(u"%d", static_cast<int>(port)); // an integer: never refused
+                showPort(realTime.GetPort());
                 const StringC deviceName = realTime.GetDevice(port);
                 device = deviceName.IsEmpty() ? StringC(NONE) : deviceName;
             }
@@ -233,8 +307,7 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
         RealTimeT realTime;
         loadRealTime(realTime, RealTimeT::RN_Reference2, set);
         if (realTime.GetRealTimeMode() == RealTimeT::RTM_Reference) {
-            port = realTime.GetPort();
-            (void)portText.Format(u"%d", static_cast<int>(port)); // an integer: never refused
+            showPort(realTime.GetPort());
             const StringC deviceName = realTime.GetDevice(port);
             device = deviceName.IsEmpty() ? StringC(NONE) : deviceName;
         } else {
@@ -242,53 +315,28 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
         }
         break;
     }
-    case PIT_AsciiInput: {
-        name = text(TOK_ASCII_INPUT);
-        ABL::ConfigASCIIInputModelC ascii(set);
-        (void)Expect(ascii.LoadConfigData(), __FILE__, __LINE__, "oASCIIInputModel.LoadConfigData()");
-        if (ascii.IsDeviceUsed()) {
-            portOf(ascii.GetPort());
-        }
-        break;
-    }
+    case PIT_AsciiInput:
     case PIT_NmeaOut1:
-    case PIT_NmeaOut2: {
-        name = text(id == PIT_NmeaOut1 ? TOK_NMEA_OUT_1 : TOK_NMEA_OUT_2);
-        const auto nmea = readCurrent<QCF::NmeaOutConfigC>("RC_OK == oNmeaOutConfig.get()");
-        unsigned used = NO_PORT;
-        if (activeEntry(nmea.m_vecItems, id == PIT_NmeaOut1 ? 0 : 1, used)) {
-            portOf(used);
-        }
-        break;
-    }
-    case PIT_ExportJob: {
-        name = text(TOK_EXPORT_JOB);
-        ABL::ConfigExportToJobModelC exportJob(set);
-        (void)Expect(exportJob.LoadConfigData(), __FILE__, __LINE__, "oExportToJobModel.LoadConfigData()");
-        if (exportJob.IsDeviceUsed()) {
-            portOf(exportJob.GetPort());
-        }
-        break;
-    }
-    case PIT_HiddenPoint: {
-        name = text(TOK_HIDDEN_PT);
-        HiddenPtConfigModelC hiddenPoint;
-        hiddenPoint.SetConfigSetProxy(set);
-        (void)Expect(hiddenPoint.LoadConfigData(), __FILE__, __LINE__, "oHPntModel.LoadConfigData()");
-        if (hiddenPoint.IsUseDevice() && hiddenPoint.GetPort() >= 0) {
-            portOf(static_cast<unsigned>(hiddenPoint.GetPort()));
-        }
-        break;
-    }
+    case PIT_NmeaOut2:
+    case PIT_ExportJob:
+    case PIT_HiddenPoint:
     case PIT_Tilt:
-    case PIT_Meteo: {
-        name = text(id == PIT_Tilt ? TOK_TILT : TOK_METEO);
-        const std::vector<QCF::MeteoTiltCfgItemC> sensors =
-            id == PIT_Tilt ? readCurrent<QCF::TiltConfigC>("RC_OK == oTiltConfig.get()").m_vecItems
-                           : readCurrent<QCF::MeteoConfigC>("RC_OK == oMeteoConfig.get()").m_vecItems;
-        unsigned used = NO_PORT;
-        if (activeEntry(sensors, 0, used)) {
-            portOf(used);
+    case PIT_Meteo:
+    case PIT_Internet: {
+        static constexpr std::array<std::pair<short, unsigned short>, 8> NAMES = {{
+            {PIT_AsciiInput, TOK_ASCII_INPUT},
+            {PIT_NmeaOut1, TOK_NMEA_OUT_1},
+            {PIT_NmeaOut2, TOK_NMEA_OUT_2},
+            {PIT_ExportJob, TOK_EXPORT_JOB},
+            {PIT_HiddenPoint, TOK_HIDDEN_PT},
+            {PIT_Tilt, TOK_TILT},
+            {PIT_Meteo, TOK_METEO},
+            {PIT_Internet, TOK_INTERNET},
+        }};
+        name = text(std::find_if(NAMES.begin(), NAMES.end(), [id](const auto& row) { return row.first == id; })->second);
+        if (const InterfaceUseT use = UseOf(static_cast<PIT_InterfaceType>(id)); use.used && use.port != NO_PORT) {
+            showPort(use.port);
+            device = DeviceName(port);
         }
         break;
     }
@@ -298,8 +346,7 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
         (void)Expect(pps.GetPPSOutputConfig(), __FILE__, __LINE__, "oPPSOutputModel.GetPPSOutputConfig()");
         if (pps.Config().m_bPPSOn) {
             if (pps.GetNotificationKind() != ConfigPPSOutputModelC::NOTIFY_NONE) {
-                port = pps.GetNotificationPortNum();
-                (void)portText.Format(u"%d", static_cast<int>(port)); // an integer: never refused
+                showPort(pps.GetNotificationPortNum());
             }
             (void)device.Format(u"PPS %.2lf sec", pps.Config().m_ulPeriod * SECONDS_PER_MS); // a number: never refused
         }
@@ -319,15 +366,6 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
     case PIT_Remote:
         name = text(TOK_REMOTE);
         break;
-    case PIT_Internet: {
-        name = text(TOK_INTERNET);
-        const auto internet = readCurrent<CCF::SerialNetConfigC>("RC_OK == oSerialNetConfig.get()");
-        unsigned used = NO_PORT;
-        if (activeEntry(internet.getEntries(), 0, used)) {
-            portOf(used);
-        }
-        break;
-    }
     case PIT_ExtOscillator: {
         name = text(TOK_EXT_OSCILLATOR);
         ConfigExtOscillatorModelC oscillator;
@@ -342,7 +380,7 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
         return true;
     }
 
-    const unsigned char type = GetPortType(port);
+    const unsigned char type = PortTypeOf(port);
     if (type != PORT_TYPE_NETWORK && port == NO_PORT) {
         return true;
     }
@@ -355,9 +393,7 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
     if (port >= FIRST_NET_PORT && port < FIRST_NET_PORT + TOK_NET_PORTS.size()) {
         portText = text(TOK_NET_PORTS[port - FIRST_NET_PORT]);
     }
-    const auto internet = readCurrent<CCF::SerialNetConfigC>("RC_OK == oSerialNetConfig.get()");
-    unsigned used = NO_PORT;
-    device = text(activeEntry(internet.getEntries(), 0, used) ? TOK_INTERNET : TOK_ETHERNET);
+    device = text(m_bSerialInternet ? TOK_INTERNET : TOK_ETHERNET);
     return true;
 }
 
@@ -369,127 +405,22 @@ GPSConfigInterfacesControllerC::PIT_InterfaceType GPSConfigInterfacesControllerC
 bool GPSConfigInterfacesControllerC::GetDeviceForInterface(CCF::ITF::DeviceProxyPtrT& device, unsigned int& port)
 {
     device = CCF::ITF::DeviceProxyPtrT();
-    const CCF::ConfigSetProxyPtrT set = PageSet();
-    const auto take = [&](unsigned used) {
-        port = used;
-        device = DeviceOnPort(used);
-    };
-    unsigned used = NO_PORT;
-    switch (GetSelectedInterface()) {
-    case PIT_RealTime:
-    case PIT_RealTime2: {
-        RealTimeT realTime;
-        const bool second = GetSelectedInterface() == PIT_RealTime2;
-        loadRealTime(realTime, second ? RealTimeT::RN_Reference2 : RealTimeT::RN_Reference1, set);
-        if (!second || realTime.GetRealTimeMode() == RealTimeT::RTM_Reference) {
-            take(realTime.GetPort());
-        }
-        return true;
-    }
-    case PIT_AsciiInput: {
-        ABL::ConfigASCIIInputModelC ascii(set);
-        (void)Expect(ascii.LoadConfigData(), __FILE__, __LINE__, "oASCIIInputModel.LoadConfigData()");
-        take(ascii.GetPort());
-        return true;
-    }
-    case PIT_NmeaOut1:
-    case PIT_NmeaOut2:
-        if (activeEntry(readCurrent<QCF::NmeaOutConfigC>("RC_OK == oNmeaOutConfig.get()").m_vecItems,
-                        GetSelectedInterface() == PIT_NmeaOut1 ? 0 : 1, used)) {
-            take(used);
-        }
-        return true;
-    case PIT_ExportJob: {
-        ABL::ConfigExportToJobModelC exportJob(set);
-        (void)Expect(exportJob.LoadConfigData(), __FILE__, __LINE__, "oExportToJobModel.LoadConfigData()");
-        take(exportJob.GetPort());
-        return true;
-    }
-    case PIT_HiddenPoint: {
-        HiddenPtConfigModelC hiddenPoint;
-        hiddenPoint.SetConfigSetProxy(set);
-        (void)Expect(hiddenPoint.LoadConfigData(), __FILE__, __LINE__, "oHPntModel.LoadConfigData()");
-        if (hiddenPoint.IsUseDevice() && hiddenPoint.GetPort() != -1) {
-            take(static_cast<unsigned>(hiddenPoint.GetPort()));
-        }
-        return true;
-    }
-    case PIT_Tilt:
-        if (activeEntry(readCurrent<QCF::TiltConfigC>("RC_OK == oTiltConfig.get()").m_vecItems, 0, used)) {
-            take(used);
-        }
-        return true;
-    case PIT_Meteo:
-        if (activeEntry(readCurrent<QCF::MeteoConfigC>("RC_OK == oMeteoConfig.get()").m_vecItems, 0, used)) {
-            take(used);
-        }
-        return true;
-    case PIT_Internet:
-        if (activeEntry(readCurrent<CCF::SerialNetConfigC>("RC_OK == oSerialNetConfig.get()").getEntries(), 0,
-                        used)) {
-            take(used);
-        }
-        return true;
-    default:
+    const PIT_InterfaceType row = GetSelectedInterface();
+    const bool deviceRow = row >= PIT_RealTime && row <= PIT_Internet && row != PIT_PpsOutput &&
+                           row != PIT_EventInput && row != PIT_Remote;
+    if (!deviceRow) {
         return false;
     }
+    if (const InterfaceUseT use = UseOf(row); use.port != NO_PORT) {
+        port = use.port;
+        device = DeviceOnPort(static_cast<short>(port), PageSet());
+    }
+    return true;
 }
 
 bool GPSConfigInterfacesControllerC::IsInterfaceUsed(PIT_InterfaceType id)
 {
-    const CCF::ConfigSetProxyPtrT set = PageSet();
-    unsigned used = NO_PORT;
-    switch (id) {
-    case PIT_RealTime:
-    case PIT_RealTime2: {
-        RealTimeT realTime;
-        loadRealTime(realTime, id == PIT_RealTime ? RealTimeT::RN_Reference1 : RealTimeT::RN_Reference2, set);
-        return realTime.GetRealTimeMode() != RealTimeT::RTM_None;
-    }
-    case PIT_AsciiInput: {
-        ABL::ConfigASCIIInputModelC ascii(set);
-        (void)Expect(ascii.LoadConfigData(), __FILE__, __LINE__, "oASCIIInputModel.LoadConfigData()");
-        return ascii.IsDeviceUsed();
-    }
-    case PIT_NmeaOut1:
-    case PIT_NmeaOut2:
-        return activeEntry(readCurrent<QCF::NmeaOutConfigC>("RC_OK == oNmeaOutConfig.get()").m_vecItems,
-                           id == PIT_NmeaOut1 ? 0 : 1, used);
-    case PIT_ExportJob: {
-        ABL::ConfigExportToJobModelC exportJob(set);
-        (void)Expect(exportJob.LoadConfigData(), __FILE__, __LINE__, "oExportToJobModel.LoadConfigData()");
-        return exportJob.IsDeviceUsed();
-    }
-    case PIT_HiddenPoint: {
-        HiddenPtConfigModelC hiddenPoint;
-        hiddenPoint.SetConfigSetProxy(set);
-        (void)Expect(hiddenPoint.LoadConfigData(), __FILE__, __LINE__, "oHPntModel.LoadConfigData()");
-        return hiddenPoint.IsUseDevice();
-    }
-    case PIT_Tilt:
-        return activeEntry(readCurrent<QCF::TiltConfigC>("RC_OK == oTiltConfig.get()").m_vecItems, 0, used);
-    case PIT_Meteo:
-        return activeEntry(readCurrent<QCF::MeteoConfigC>("RC_OK == oMeteoConfig.get()").m_vecItems, 0, used);
-    case PIT_PpsOutput: {
-        ConfigPPSOutputModelC pps;
-        return pps.GetPPSOutputConfig() && pps.Config().m_bPPSOn;
-    }
-    case PIT_EventInput: {
-        ConfEventInputModelC events;
-        events.SetConfigSetProxy(set);
-        (void)Expect(events.LoadConfigData(), __FILE__, __LINE__, "oConfEventInputModel.LoadConfigData()");
-        bool first = false;
-        bool second = false;
-        return events.GetEnabledPorts(first, second);
-    }
-    case PIT_Remote:
-    case PIT_ExtOscillator:
-        return true;
-    case PIT_Internet:
-        return activeEntry(readCurrent<CCF::SerialNetConfigC>("RC_OK == oSerialNetConfig.get()").getEntries(), 0,
-                           used);
-    }
-    return false;
+    return UseOf(id).used;
 }
 
 bool GPSConfigInterfacesControllerC::ApplyConfigSetProxy(GUI::ModelC* model)
@@ -506,6 +437,7 @@ bool GPSConfigInterfacesControllerC::ApplyConfigSetProxy(GUI::ModelC* model)
 void GPSConfigInterfacesControllerC::OnActiveControllerClosed(long id, long)
 {
     const PIT_InterfaceType selected = GetSelectedInterface();
+    RefreshSharedItems(); // the sub-page may have changed them
     (void)RefreshInterface(selected); // refused only when no row is selected
     if (selected == PIT_RealTime || selected == PIT_RealTime2) {
         if (m_bSecondReference && !m_bSecondReferenceRow) {

@@ -12,6 +12,7 @@
 // output, or "-". A serial port without a device shows "Port <n>" (serial
 // port 0 as any other); a network port shows whether the internet runs
 // over a serial device or the Ethernet.
+#include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
 #include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyVisitor.h"
@@ -43,14 +44,15 @@ public:
     static constexpr unsigned char PORT_TYPE_NONE = 255;
 
     GPSConfigInterfacesControllerC() = default;
-    GPSConfigInterfacesControllerC(const GPSConfigInterfacesControllerC& other);
+    GPSConfigInterfacesControllerC(const GPSConfigInterfacesControllerC&) = delete;
+    GPSConfigInterfacesControllerC& operator=(const GPSConfigInterfacesControllerC&) = delete;
 
     void RefreshAll() override;
     PIT_InterfaceType GetSelectedInterface() const;
     // Device and port of the selected row; false for rows without a device.
     bool GetDeviceForInterface(CCF::ITF::DeviceProxyPtrT& device, unsigned int& port);
     bool IsInterfaceUsed(PIT_InterfaceType id);
-    // PORT_TYPE_* of the port in the receiver's port list.
+    // PORT_TYPE_* of the port in the receiver's port list, read anew.
     unsigned char GetPortType(unsigned int port);
     // Hands the page's configuration set to a sub-page's model; false
     // unless both models are configuration models.
@@ -64,14 +66,32 @@ protected:
     bool GetInterfaceInfo(short id, StringC& name, StringC& port, StringC& device) override;
 
 private:
+    // Whether an interface is in use and the port its device is looked up
+    // on (NO_PORT for none).
+    struct InterfaceUseT {
+        bool used = false;
+        unsigned port = NO_PORT;
+    };
+    // One reading of the row's configuration, the one answer of
+    // IsInterfaceUsed and GetDeviceForInterface and of the plain rows'
+    // texts.
+    InterfaceUseT UseOf(PIT_InterfaceType id) const;
     // The configuration set the page edits (none: the current user set).
     CCF::ConfigSetProxyPtrT PageSet() const;
-    CCF::ITF::DeviceProxyPtrT DeviceOnPort(unsigned port) const;
-    // The device's name, "-" without one.
-    StringC DeviceName(unsigned port) const;
-    void RefreshPortList();
+    // The device's name, "-" without one, from the port item of the last
+    // refresh.
+    StringC DeviceName(unsigned port);
+    // PORT_TYPE_* of the port in the port list of the last refresh.
+    unsigned char PortTypeOf(unsigned port) const;
+    // Reads what every row's texts share (the port list, the set's port
+    // item, the internet item) once for a refresh of the rows.
+    void RefreshSharedItems();
 
     CCF::ITF::PortListC m_oPortList;
+    CCF::PortDeviceConfigC m_oPortDevices;
+    bool m_bPortDevicesRead = false;
+    // The internet runs over a serial device (else over the Ethernet).
+    bool m_bSerialInternet = false;
     bool m_bSecondReference = false;
     bool m_bSecondReferenceRow = false;
 };

@@ -5,6 +5,7 @@
 #include "Cio/Cio_Nmea/CIO_NMEA_MessageName.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_CommonPortCheck.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_OnOffLine.h"
@@ -12,6 +13,8 @@
 #include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_AppBase.h"
 #include "utilkit/UTL_TextConvert.h"
+
+#include <optional>
 
 namespace GBL {
 
@@ -261,8 +264,8 @@ void ConfigNmeaOutputDlgC::UpdateData()
     QCF::NmeaOutConfigItemC entry = model->GetConfig();
     entry.setActive(IsOutputOn());
     entry.setPortKind(CCF::InterfConfigItemC::PORT_KIND_SERIAL);
-    if (const long port = m_oPortDeviceCtrl.GetPort(); port >= 0) {
-        entry.setPort(static_cast<unsigned char>(port & 0xFF));
+    if (const std::optional<unsigned char> port = ABL::PortNumber(m_oPortDeviceCtrl.GetPort())) {
+        entry.setPort(*port);
     }
     (void)UTL::UnicodeToAscii(m_poTalkerID->GetStringInputCtrl()->GetValueStr(), entry.m_acTalker); // checked before
     model->SetConfig(entry);

@@ -1,6 +1,7 @@
 #include "GBL_ConfPPSOutput.h"
 
 #include "GBL_Assert.h"
+#include "GBL_Firmware.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
@@ -114,14 +115,14 @@ uint16_t ConfigPPSOutputModelC::GetNotificationPortNum() const
     return m_oConfig.m_vecNotifications.empty() ? NO_PORT : m_oConfig.m_vecNotifications.front().getPort();
 }
 
-void ConfigPPSOutputModelC::SetNotificationPortNum(uint16_t port)
+void ConfigPPSOutputModelC::SetNotificationPortNum(unsigned char port)
 {
     if (m_oConfig.m_vecNotifications.empty()) {
         QCF::NotifyConfigItemC entry;
         entry.setDefault();
         m_oConfig.m_vecNotifications.push_back(entry);
     }
-    m_oConfig.m_vecNotifications.front().setPort(static_cast<unsigned char>(port & 0xFF));
+    m_oConfig.m_vecNotifications.front().setPort(port);
     m_bPortChosen = true;
 }
 
@@ -260,7 +261,8 @@ ConfigPPSOutputControllerC::~ConfigPPSOutputControllerC() { m_dialogObserver.Det
 void ConfigPPSOutputControllerC::OnInitController()
 {
     ABL::ConfigControllerC::OnInitController();
-    m_device = DeviceOnPort(GetModel(), GetPPSModel()->GetNotificationPortNum());
+    const ConfigPPSOutputModelC* model = GetPPSModel();
+    m_device = DeviceOnPort(static_cast<short>(model->GetNotificationPortNum()), model->GetConfigSetProxy());
 }
 
 void ConfigPPSOutputControllerC::UpdatePortKey()
@@ -291,8 +293,10 @@ void ConfigPPSOutputControllerC::OnDlgComboBoxChanged(unsigned short event, unsi
 
 void ConfigPPSOutputControllerC::OpenChooser()
 {
-    (void)OpenNotificPortChooser(*this, CTRL_CHOOSER, GetPPSModel()->GetNotificationPortNum(), INTERFACE_ID,
-                                 m_device); // a refusal is logged; the page stays
+    if (!OpenNotificPortChooser(*this, CTRL_CHOOSER, GetPPSModel()->GetNotificationPortNum(), INTERFACE_ID,
+                                m_device)) {
+        ShowNotStored(); // no port to tell the pulse on: the page stays
+    }
 }
 
 void ConfigPPSOutputControllerC::OnF4Pressed()

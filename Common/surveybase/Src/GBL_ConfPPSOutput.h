@@ -55,7 +55,7 @@ public:
     [[nodiscard]] bool SetPPSOutputConfig();
 
     uint16_t GetNotificationPortNum() const;
-    void SetNotificationPortNum(uint16_t port);
+    void SetNotificationPortNum(unsigned char port);
     // False while the notification entry is one the model made itself and
     // no port was set for it since.
     bool IsNotificationPortChosen() const { return m_bPortChosen; }

@@ -2,9 +2,11 @@
 
 #include "GBL_Assert.h"
 #include "GBL_ChooseNotificPort.h"
+#include "GBL_Firmware.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
 #include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_CommonPortCheck.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_OnOffLine.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace GBL {
 
@@ -207,8 +210,8 @@ void ConfigTiltAndMeteoDlgC::UpdateData()
     }
     model->m_bFurther = ABL::SelectedChoice(m_further) == ID_YES;
     model->m_ucSecondByte = CCF::InterfConfigItemC::PORT_KIND_SERIAL;
-    if (const long port = m_ports.GetPort(); port >= 0) {
-        model->m_ucPort = static_cast<uint8_t>(port & 0xFF);
+    if (const std::optional<unsigned char> port = ABL::PortNumber(m_ports.GetPort())) {
+        model->m_ucPort = *port;
     }
     model->m_ucNotifyKind = static_cast<uint8_t>(ABL::SelectedChoice(m_notify));
     model->Modified(true);
@@ -267,7 +270,7 @@ void ConfigTiltAndMeteoControllerC::OnInitController()
         page->SetTitleTok(TOK_METEO_TITLE);
         page->SetHelpTok(TOK_METEO_HELP);
     }
-    m_device = DeviceOnPort(model, model->m_ucNotifyPort);
+    m_device = DeviceOnPort(model->m_ucNotifyPort, model->GetConfigSetProxy());
     (void)SetActiveDialog(ID_ConfigTiltAndMeteoDlg, false); // added just above
     ABL::ConfigControllerC::OnInitController();
 }
@@ -299,10 +302,12 @@ void ConfigTiltAndMeteoControllerC::OnDlgComboBoxChanged(unsigned short event, u
 void ConfigTiltAndMeteoControllerC::OpenChooser()
 {
     const ConfigTiltAndMeteoModelC* model = GetSensorModel();
-    (void)OpenNotificPortChooser(*this, CTRL_CHOOSER, model->m_ucNotifyPort,
-                                 model->m_bTilt ? ConfigTiltAndMeteoDlgC::INTERFACE_TILT
-                                                : ConfigTiltAndMeteoDlgC::INTERFACE_METEO,
-                                 m_device); // a refusal is logged; the page stays
+    if (!OpenNotificPortChooser(*this, CTRL_CHOOSER, model->m_ucNotifyPort,
+                                model->m_bTilt ? ConfigTiltAndMeteoDlgC::INTERFACE_TILT
+                                               : ConfigTiltAndMeteoDlgC::INTERFACE_METEO,
+                                m_device)) {
+        ShowNotStored(); // no port to tell the readings on: the page stays
+    }
 }
 
 void ConfigTiltAndMeteoControllerC::OnF4Pressed()
@@ -323,7 +328,7 @@ void ConfigTiltAndMeteoControllerC::OnActiveControllerClosed(long controllerId, 
     if (const std::optional<NotificPortChoiceT> choice = TakeNotificPortChoice(*this, controllerId, reason)) {
         ConfigTiltAndMeteoModelC* model = GetSensorModel();
         model->m_ucNotifySecondByte = CCF::InterfConfigItemC::PORT_KIND_SERIAL;
-        model->m_ucNotifyPort = static_cast<uint8_t>(choice->port & 0xFF);
+        model->m_ucNotifyPort = choice->port;
         model->m_bNotifyPortChosen = true;
         m_device = choice->device;
     }

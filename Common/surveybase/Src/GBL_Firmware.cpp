@@ -52,10 +52,10 @@ unsigned long SerialNumber()
     return serial;
 }
 
-CCF::PortDeviceConfigC::DeviceProxyPtrT DeviceOnPort(short port)
+CCF::PortDeviceConfigC::DeviceProxyPtrT DeviceOnPort(short port, const CCF::ConfigSetProxyPtrT& set)
 {
     CCF::PortDeviceConfigC ports;
-    return ports.get() == CPI::RC_OK ? ports.getDeviceOnPort(port) : CCF::PortDeviceConfigC::DeviceProxyPtrT();
+    return ports.get(set) == CPI::RC_OK ? ports.getDeviceOnPort(port) : CCF::PortDeviceConfigC::DeviceProxyPtrT();
 }
 
 } // namespace GBL

@@ -1,6 +1,7 @@
 #pragma once
 // The firmware parts the link monitors and the icon bar read, each null
 // while the firmware does not run or has no such part.
+#include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 
 namespace QCF::ITF {
@@ -29,8 +30,9 @@ QSC::SVY::SurveyControllerC* SurveyController();
 BSS::HAL::CommonNvRamControllerC* NvRamController();
 // The receiver's serial number from the NV-RAM; 0 when it does not read.
 unsigned long SerialNumber();
-// The device the current user set puts on serial port `port`; null when the
-// set's port configuration does not read or nothing is on the port.
-CCF::PortDeviceConfigC::DeviceProxyPtrT DeviceOnPort(short port);
+// The device `set` (none: the current user set) puts on serial port `port`;
+// null when the set's port configuration does not read or nothing is on
+// the port.
+CCF::PortDeviceConfigC::DeviceProxyPtrT DeviceOnPort(short port, const CCF::ConfigSetProxyPtrT& set = {});
 
 } // namespace GBL

@@ -167,35 +167,37 @@ bool switchPpsNotificationOff(const CCF::ConfigSetProxyPtrT& proxy)
     return model.StoreConfigData(); // stores entry 0 inactive with no message
 }
 
-// Every event input's first notification on `port`.
+// Every event input's first notification on `port`; stored only when one
+// was on.
 bool switchEventNotificationsOff(const CCF::ConfigSetProxyPtrT& proxy, unsigned char port)
 {
     ConfEventInputModelC events;
     if (!loaded(events, proxy, "poConfEventInputModel.LoadConfigData()")) {
         return false;
     }
+    bool changed = false;
     for (unsigned input = 0; input < ConfEventInputModelC::INPUTS; ++input) {
         QCF::NotifyConfigItemC& notification = events.FirstNotification(input);
         if (notification.isActive() && notification.getPort() == port) {
             switchOff(notification);
+            changed = true;
         }
     }
-    return events.StoreConfigData();
+    return !changed || events.StoreConfigData();
 }
 
-// Every NMEA output on `port`.
-bool switchNmeaOff(const CCF::ConfigSetProxyPtrT& proxy, unsigned char port)
+// Every active NMEA output of `nmea` (as read from the set) on `port`;
+// stored only when one was on.
+bool switchNmeaOff(const CCF::ConfigSetProxyPtrT& proxy, QCF::NmeaOutConfigC& nmea, unsigned char port)
 {
-    QCF::NmeaOutConfigC nmea;
-    if (nmea.get(proxy) != CPI::RC_OK) {
-        return false;
-    }
+    bool changed = false;
     for (QCF::NmeaOutConfigItemC& entry : nmea.m_vecItems) {
-        if (entry.getPort() == port) {
+        if (entry.isActive() && entry.getPort() == port) {
             entry.setActive(false);
+            changed = true;
         }
     }
-    return nmea.activate(proxy, true) == CPI::RC_OK;
+    return !changed || nmea.activate(proxy, true) == CPI::RC_OK;
 }
 
 template <class ItemT>
@@ -434,8 +436,9 @@ bool PortCheckC::SwitchOffUsers(unsigned long mask, const SwitchOffT& how)
     }
     if ((mask & USER_NMEA) != 0) {
         QCF::NmeaOutConfigC nmea;
-        const bool first = nmea.get(proxy) == CPI::RC_OK && firstOnPort(nmea.m_vecItems, how.port);
-        stored &= Stored(switchNmeaOff(proxy, how.port), first ? TOK_NMEA_1 : TOK_NMEA_2);
+        const bool read = nmea.get(proxy) == CPI::RC_OK;
+        const bool first = read && firstOnPort(nmea.m_vecItems, how.port);
+        stored &= Stored(read && switchNmeaOff(proxy, nmea, how.port), first ? TOK_NMEA_1 : TOK_NMEA_2);
     }
     if (how.freeing && (mask & USER_INTERNET) != 0) {
         CCF::ITF::PortListC ports;

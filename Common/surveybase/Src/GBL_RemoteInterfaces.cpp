@@ -403,7 +403,7 @@ void GpsConfigRemoteInterfacesCtrlC::OnF6Pressed()
     CCF::ITF::DeviceProxyPtrT device;
     (void)GetDeviceOnSelectedPort(device); // a configuration model: found, or none
     PortCheckC check;
-    check.SetPort(port);
+    (void)check.SetPort(port); // a port byte: always taken
     check.SetCommonConfigSetProxy(set);
     check.SetInterfaceConfigID(REMOTE_INTERFACE_ID);
     check.SetInterfaceConfig(ABL::DevicesModelC::DMC_GENERAL_2);

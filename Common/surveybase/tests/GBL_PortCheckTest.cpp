@@ -152,7 +152,7 @@ TEST_F(PortCheckTest, EachUserOfThePortIsKeptOrSwitchedOffInTheCheckedSet)
         ASSERT_EQ(Users(PORT, checked), c.before);
         auto check = NewCheck();
         ASSERT_NE(check, nullptr);
-        check->SetPort(PORT);
+        ASSERT_TRUE(check->SetPort(PORT));
         check->SetCommonConfigSetProxy(checked);
         if (c.device != nullptr) {
             check->SetVisitorDevice(m_devices->Find(c.device));
@@ -178,7 +178,7 @@ TEST_F(PortCheckTest, AQueryRunReportsThenTheNextRunIsNormal)
 {
     Put(UsersT::Nmea1, {});
     auto check = NewCheck();
-    check->SetPort(PORT);
+    ASSERT_TRUE(check->SetPort(PORT));
     check->SetInterfaceConfigID(2013);
     check->SetQueryOnly(true);
     EXPECT_EQ(check->Execute(), 4);
@@ -223,7 +223,7 @@ TEST_F(PortCheckTest, AnInternetHolderFreesEveryUserOfTheNetworkPorts)
     ASSERT_EQ(Users(7, set), 0x8u);
 
     auto check = NewCheck();
-    check->SetPort(PORT);
+    ASSERT_TRUE(check->SetPort(PORT));
     check->SetCommonConfigSetProxy(set);
     check->SetInterfaceConfigID(2013);
     ABL::MessageAnswersC::Push(YES);
@@ -254,7 +254,7 @@ TEST_F(PortCheckTest, AUserThatCannotBeSwitchedOffMakesTheCheckAnswerZero)
     std::ofstream(folder.string()) << "a file where the folder was";
 
     auto check = NewCheck();
-    check->SetPort(PORT);
+    ASSERT_TRUE(check->SetPort(PORT));
     check->SetInterfaceConfigID(2013);
     ABL::MessageAnswersC::Push(YES);
     ABL::MessageAnswersC::Push(2); // the error box
@@ -280,7 +280,7 @@ TEST_F(PortCheckTest, GivingUpAPortSwitchesOffEveryEventNotificationOnIt)
     ASSERT_EQ(Users(PORT, set), 0x80000000u);
 
     auto check = NewCheck();
-    check->SetPort(PORT);
+    ASSERT_TRUE(check->SetPort(PORT));
     check->SetCommonConfigSetProxy(set);
     check->SetInterfaceConfigID(2126);
     ABL::MessageAnswersC::Push(YES);
