@@ -99,6 +99,38 @@ bool EditStringCtrlC::AcceptText(const StringC& text)
     return true;
 }
 
+void EditIpCtrlC::SetIpNetworkByteOrder(uint32_t address)
+{
+    std::u16string text;
+    for (int octet = 0; octet < 4; ++octet) {
+        if (octet > 0) {
+            text += u'.';
+        }
+        for (char c : std::to_string((address >> (8 * octet)) & 0xFF)) {
+            text += static_cast<char16_t>(c);
+        }
+    }
+    SetValueStr(StringC(text));
+}
+
+uint32_t EditIpCtrlC::GetIpNetworkByteOrder() const
+{
+    uint32_t address = 0;
+    uint32_t part = 0;
+    int octet = 0;
+    for (char16_t c : GetValueStr().View()) {
+        if (c == u'.') {
+            address |= (part & 0xFF) << (8 * octet++);
+            part = 0;
+        } else if (c >= u'0' && c <= u'9' && part <= 255) {
+            part = part * 10 + static_cast<uint32_t>(c - u'0');
+        } else {
+            return 0;
+        }
+    }
+    return octet == 3 && part <= 255 ? address | part << 24 : 0;
+}
+
 bool EditIpCtrlC::IsTypingKey(char16_t key) const
 {
     const char16_t c = TypedCharacter(key);

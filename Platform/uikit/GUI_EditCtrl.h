@@ -31,6 +31,7 @@
 #include "uikit/GUI_Config.h"
 #include "uikit/GUI_Control.h"
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -89,6 +90,10 @@ private:
 // An IP address a.b.c.d, each part 0-255.
 class EditIpCtrlC : public EditStringCtrlC {
 public:
+    // The address as stored in network byte order: octet a in the lowest
+    // byte. An input that is no address gives 0.
+    void SetIpNetworkByteOrder(uint32_t address);
+    uint32_t GetIpNetworkByteOrder() const;
     bool IsTypingKey(char16_t key) const override;
     [[nodiscard]] bool AcceptText(const StringC& text) override;
 };

@@ -52,6 +52,7 @@
 #include "GBL_GpsRefStatusCmd.h"
 #include "GBL_InterfacesEdit.h"
 #include "GBL_InterfacesStatus.h"
+#include "GBL_InternetSerial.h"
 #include "GBL_PortCheck.h"
 #include "GBL_RealTimeModeCheckCmd.h"
 #include "GBL_RealTimeDevicePages.h"
@@ -135,6 +136,7 @@ ControllerFactoryC<GBL::ChooseNotificPortControllerC, 425> g_controller425;
 ControllerFactoryC<GBL::ConfigRingBufferControllerC, 426> g_controller426;
 ControllerFactoryC<GBL::GpsStatusRemoteInterfacesCtrlC, 429> g_controller429;
 ControllerFactoryC<GBL::ConfigRTDeviceControllerC, 430> g_controller430;
+ControllerFactoryC<GBL::SerialNetConfControllerC, 431> g_controller431;
 ControllerFactoryC<ABL::StatusInternetControllerC, 432> g_controller432;
 
 // ----- controller commands -----

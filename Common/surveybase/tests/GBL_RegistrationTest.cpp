@@ -4,6 +4,7 @@
 // again with dlclose.
 #include "GBL_AntennaHeightCtrl.h"
 #include "GBL_AtCommandLine.h"
+#include "GBL_InternetSerial.h"
 #include "GBL_AntennaManagementComboLine.h"
 #include "GBL_AtmosCtrl.h"
 #include "GBL_BeginPanel.h"
@@ -148,6 +149,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {426, typeid(GBL::ConfigRingBufferControllerC)},
     {429, typeid(GBL::GpsStatusRemoteInterfacesCtrlC)},
     {430, typeid(GBL::ConfigRTDeviceControllerC)},
+    {431, typeid(GBL::SerialNetConfControllerC)},
     {432, typeid(ABL::StatusInternetControllerC)},
 };
 
