@@ -2,8 +2,10 @@
 
 #include "GBL_Assert.h"
 #include "GBL_ConfigRadioChannelDlg.h"
+#include "GBL_GsmDevicePage.h"
 #include "GBL_RS232ConnConfigDlg.h"
 #include "GBL_RelaygateConnConfigDlg.h"
+#include "GBL_TdmaDevicePage.h"
 
 #include "Ccf/Ccf_Itf/CCF_ITF_CDDevProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
@@ -112,15 +114,19 @@ void DeviceConfigPageC::visitRelaygate(CCF::ITF::RelaygateProxyC* proxy)
            "AddDialog( eF4Ctrl, new RelaygateConnConfigDlgC( poProxy, false ), false )");
 }
 
+// Phones of another class have no page here.
 void DeviceConfigPageC::visitPhone(CCF::ITF::PhoneProxyC* proxy)
 {
-    if (proxy->getDeviceProxyClass() != GSM_PROXY_CLASS) {
-        return;
+    if (proxy->getDeviceProxyClass() == GSM_PROXY_CLASS) {
+        Controller(new ConfInterfDeviceGsmControllerC(proxy),
+                   "AddController( eF4Ctrl, new ConfInterfDeviceGsmControllerC( poProxy ), false )");
     }
 }
 
-void DeviceConfigPageC::visitPhoneUS(CCF::ITF::PhoneUSProxyC*)
+void DeviceConfigPageC::visitPhoneUS(CCF::ITF::PhoneUSProxyC* proxy)
 {
+    Controller(new ConfInterfDeviceTdmaControllerC(proxy),
+               "AddController( eF4Ctrl, new ConfInterfDeviceTdmaControllerC( poProxy ), false )");
 }
 
 } // namespace GBL
