@@ -58,6 +58,9 @@ constexpr RegAccessT REG_ACCESS[Model::RF_COUNT] = {
     {[](US& p, char* t, unsigned short n) { return p.getTASPCH(t, n); }, [](US& p, const char* t) { return p.setTASPCH(t); }, "TASPCH"},
 };
 
+// Overwrites a text that held a key before it is let go or reused.
+void Wipe(std::string& text) { std::fill(text.begin(), text.end(), '\0'); }
+
 // Reads one text of the phone into `field` when the phone answers.
 long ReadInto(std::string& field, std::size_t size, US& phone, long (*get)(US&, char*, unsigned short), const char* name)
 {
@@ -81,7 +84,7 @@ ConfInterfDeviceTdmaModelC::ConfInterfDeviceTdmaModelC(CCF::ITF::PhoneProxyC* ph
 
 ConfInterfDeviceTdmaModelC::~ConfInterfDeviceTdmaModelC()
 {
-    std::fill(m_reg[RF_AKEY].begin(), m_reg[RF_AKEY].end(), '\0'); // the key leaves no trace in freed memory
+    Wipe(m_reg[RF_AKEY]); // the key leaves no trace in freed memory
 }
 
 StringC ConfInterfDeviceTdmaModelC::Text(const std::string& ascii) { return UTL::AsciiToUnicode(ascii.c_str()); }
@@ -90,7 +93,9 @@ void ConfInterfDeviceTdmaModelC::SetRegField(RegFieldT field, const StringC& tex
 {
     std::string ascii(RegFieldChars(field) + 1, '\0');
     (void)UTL::UnicodeToAscii(text, ascii.data(), ascii.size()); // cut to the field
+    Wipe(m_reg[field]);
     m_reg[field].assign(ascii.c_str());
+    Wipe(ascii);
 }
 
 void ConfInterfDeviceTdmaModelC::SetDeviceProxy(CCF::ITF::PhoneProxyC* phone)
@@ -129,13 +134,17 @@ void ConfInterfDeviceTdmaModelC::GetVisitPhone(CCF::ITF::PhoneProxyC* phone)
 
 bool ConfInterfDeviceTdmaModelC::SetVisitPhone(CCF::ITF::PhoneProxyC* phone)
 {
-    bool taken = ConfInterfDeviceGsmModelC::SetVisitPhone(phone);
+    // Settings the phone refused are said first; the registration waits
+    // for the next CONT.
+    if (!ConfInterfDeviceGsmModelC::SetVisitPhone(phone)) {
+        return false;
+    }
     auto* tdma = dynamic_cast<US*>(phone);
     if (!Expect(tdma != nullptr, __FILE__, __LINE__, "NULL != poPhoneUSProxy")) {
         return false;
     }
     if (!m_regInfoModified) {
-        return taken;
+        return true;
     }
     bool registered = true;
     for (int f = 0; f < RF_COUNT; ++f) {
@@ -146,10 +155,13 @@ bool ConfInterfDeviceTdmaModelC::SetVisitPhone(CCF::ITF::PhoneProxyC* phone)
         if (result != CPI::RC_OK) {
             UTL::LogManagementC::Log(__FILE__, __LINE__, TRACE_LEVEL, "set%s: %ld\n", REG_ACCESS[f].name, result);
             registered = false; // the others are sent still
+        } else if (f == RF_AKEY) {
+            Wipe(m_reg[f]); // the phone holds the key now: not kept, not sent again
+            m_reg[f].clear();
         }
     }
-    taken = Expect(tdma->activateChanges() == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == poPhoneUSProxy->activateChanges()") &&
-            taken;
+    const bool taken =
+        Expect(tdma->activateChanges() == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == poPhoneUSProxy->activateChanges()");
     // What the phone took is not sent again until the user changes it.
     if (registered) {
         m_regInfoModified = false;

@@ -8,7 +8,7 @@
 //
 // The registration goes to the phone once per change: the page's CONT sends
 // it again only after the user changed it again. The A-key is passed to
-// the phone and never traced.
+// the phone and never traced; once the phone took it the page forgets it.
 #include "GBL_GsmDevicePage.h"
 
 #include <string>

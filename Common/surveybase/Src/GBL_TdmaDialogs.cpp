@@ -7,6 +7,7 @@
 #include "appframe/ABL_TextLine.h"
 #include "os/ReplaceFile.h"
 #include "uikit/GUI_Control.h"
+#include "uikit/GUI_EditCtrl.h"
 #include "utilkit/UTL_TextConvert.h"
 
 #include <algorithm>
@@ -151,6 +152,9 @@ GUI::ComboLineCtrlC* ConfInterfDeviceTdmaRegDlgC::FieldLine(Model::RegFieldT fie
     if (m_fields[field] == nullptr) {
         m_fields[field] = Placed(ABL::NewTextLine(LINE_FIELD0 + field, FIELD_LABELS[field],
                                                   static_cast<long>(Model::RegFieldChars(field))));
+        if (field == Model::RF_AKEY) {
+            m_fields[field]->GetStringInputCtrl()->SetPasswordMode(true); // masked as the PIN is
+        }
     }
     return m_fields[field];
 }
@@ -256,8 +260,9 @@ void ConfInterfDeviceTdmaRegDlgC::OnF1Pressed()
             ShowMsgTok(MSG_MODE0_STORED);
         }
         if (!model->SetVisitPhone(model->GetDeviceProxy())) {
+            UpdateControls(); // what was entered, less an A-key the phone took
             ShowMsgTok(ABL::MSG_NOT_STORED);
-            return; // the page stays with what was entered
+            return; // the dialog stays
         }
     }
     (void)Close(GUI::EC_KEY_CONT); // refused only when closed already

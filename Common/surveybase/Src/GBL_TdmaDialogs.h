@@ -4,7 +4,7 @@
 // the memory card, and its registration (mode, mobile and system id and, in
 // the second mode, the A-key, overload class, band, channels and operator
 // code), written into the phone on CONT. Both read the phone anew when they
-// are built.
+// are built. The A-key line is masked as the PIN's is.
 //
 // The print replaces the file whole or not at all; a print that cannot be
 // written, also when the file cannot be made, says so (message 4431).
