@@ -9,6 +9,7 @@
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "appframe/ABL_ConfigIPPortModel.h"
+#include "appframe/ABL_DefaultExecuteTester.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_InterfacesDialog.h"
 #include "appframe/ABL_MsgDef.h"
@@ -148,10 +149,12 @@ void GpsConfigInterfacesEditCtrlC::OnF3Pressed()
         return;
     }
     if (row == PIT_HiddenPoint && ABL::SystemStateC::Instance()->IsSensorActivated()) {
-        return; // the hidden-point page is not for a running sensor
+        // The hidden-point page is not for a running sensor.
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::DefaultExecuteTesterC::MSG_NOT_POSSIBLE, 0)); // an information
+        return;
     }
     GUI::ControllerC* page = ABL::ControllerFactoryContainerC::Instance()->CreateController(ROW_PAGES[row]);
-    if (page == nullptr) {
+    if (!Expect(page != nullptr, __FILE__, __LINE__, "NULL != pCtrl")) {
         return;
     }
     if (row == PIT_RealTime2) {
@@ -189,7 +192,7 @@ void GpsConfigInterfacesEditCtrlC::OnF4Pressed()
     }
     if (GetPortType(port) == PORT_TYPE_NETWORK) {
         GUI::ControllerC* page = ABL::ControllerFactoryContainerC::Instance()->CreateController(CTRL_IP_PORT);
-        if (page == nullptr) {
+        if (!Expect(page != nullptr, __FILE__, __LINE__, "NULL != pCtrl")) {
             return;
         }
         if (auto* model = dynamic_cast<ABL::ConfigIPPortModelC*>(page->GetModel())) {

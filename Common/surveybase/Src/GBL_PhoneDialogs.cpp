@@ -190,10 +190,12 @@ void ConfInterfPhoneCodesDialogC::OnF1Pressed()
             model->SetPinCode(pin);
             model->SetPinModified(true);
         }
-        const StringC puk = ABL::TextOf(m_puk);
-        if (m_puk != nullptr && puk != model->GetPukCode()) {
-            model->SetPukCode(puk);
-            model->SetPukModified(true);
+        if (m_puk != nullptr) {
+            const StringC puk = ABL::TextOf(m_puk);
+            if (puk != model->GetPukCode()) {
+                model->SetPukCode(puk);
+                model->SetPukModified(true);
+            }
         }
         // A code the phone took is handed over once: the flag goes back.
         auto handOver = [&](bool modified, const StringC& code, long (CCF::ITF::PhoneProxyC::*set)(const char*),
