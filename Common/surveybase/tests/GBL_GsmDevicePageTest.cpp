@@ -7,7 +7,7 @@
 #include "GBL_GsmDevicePage.h"
 #include "GBL_PhoneDialogs.h"
 #include "GblTraceLog.h"
-#include "LinkFirmwareFixture.h"
+#include "PhonePageFixture.h"
 
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
@@ -16,7 +16,6 @@
 #include "appframe/ABL_TextLine.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Keys.h"
-#include "uikit/tests/ScreenFixture.h"
 #include "utilkit/UTL_TextConvert.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +30,8 @@ using Page = GBL::ConfInterfDeviceGsmDlgC;
 
 std::string Utf8(const StringC& text) { return UTL::NarrowToUtf8(text.View()); }
 
-class GsmDevicePageTest : public GBL::TEST::LinkFirmwareTest, protected ScreenTest::Keys {
+class GsmDevicePageTest : public GBL::TEST::PhonePageTest<GBL::ConfInterfDeviceGsmControllerC> {
 protected:
-    void TearDown() override
-    {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        GBL::TEST::LinkFirmwareTest::TearDown();
-    }
     // A GSM handset on the link port that names itself and is ready.
     void StartPhone(CDV::COM::TEST::ScriptedModemC& handset)
     {
@@ -53,26 +46,7 @@ protected:
         ASSERT_NE(m_phone, nullptr);
         ASSERT_TRUE(TestSupport::eventually([&] { return m_phone->getState() == CDV::COM::CDDeviceBaseC::READY; }));
     }
-    void OpenPage()
-    {
-        auto* app = new GUI::SingleControllerAppC;
-        ASSERT_TRUE(app->SetController(new GBL::ConfInterfDeviceGsmControllerC(m_phone)));
-        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-        GUI::PresentationLoopC::ProcessPending();
-        ASSERT_NE(Controller(), nullptr);
-    }
-    static GBL::ConfInterfDeviceGsmControllerC* Controller()
-    {
-        auto* single = dynamic_cast<GUI::SingleControllerAppC*>(GUI::AppMgntC::Instance()->GetActiveApp());
-        return single != nullptr ? dynamic_cast<GBL::ConfInterfDeviceGsmControllerC*>(single->GetSingleController())
-                                 : nullptr;
-    }
-    template <class DialogT>
-    static DialogT* Shown()
-    {
-        return Controller() != nullptr ? dynamic_cast<DialogT*>(Controller()->GetActiveDialog()) : nullptr;
-    }
-    static void ShiftKey(uint16_t key) { Press({GUI::KEY_SHIFT, key}); }
+    void OpenPage() { ASSERT_NO_FATAL_FAILURE(OpenPageOn(m_phone)); }
 
     CCF::ITF::DeviceProxyPtrT m_device;
     CCF::ITF::PhoneProxyC* m_phone = nullptr;

@@ -7,16 +7,18 @@
 #include "GBL_TdmaDevicePage.h"
 #include "GBL_TdmaDialogs.h"
 #include "GblTraceLog.h"
-#include "LinkFirmwareFixture.h"
+#include "PhonePageFixture.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_TextLine.h"
 #include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_EditCtrl.h"
 #include "uikit/GUI_Keys.h"
-#include "uikit/tests/ScreenFixture.h"
 #include "utilkit/UTL_TextConvert.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GblTdmaDevicePageTests {
@@ -31,24 +34,12 @@ namespace GblTdmaDevicePageTests {
 std::string Utf8(const StringC& text) { return UTL::NarrowToUtf8(text.View()); }
 std::string Reply(const std::string& line) { return "\r\n" + line + "\r\n\r\nOK\r\n"; }
 
-class TdmaDevicePageTest : public GBL::TEST::LinkFirmwareTest, protected ScreenTest::Keys {
+class TdmaDevicePageTest : public GBL::TEST::PhonePageTest<GBL::ConfInterfDeviceTdmaControllerC> {
 protected:
-    void TearDown() override
-    {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        GBL::TEST::LinkFirmwareTest::TearDown();
-    }
     // A TDMA phone on the link port that initialises and is at home.
     void StartPhone(CDV::COM::TEST::ScriptedModemC& handset)
     {
-        for (const char* command : {"AT\r", "AT&FE0Q0V1X4S0=0\r", "AT*ECTS=4,4,4,4\r", "AT+FLO=2\r", "AT+COS=4,1,2,0\r",
-                                    "AT+CTA=1,1,2,0\r", "ATH\r", "AT+CPIN?\r"}) {
-            handset.answer(command, {GBL::TEST::OK_REPLY});
-        }
-        handset.answer("AT*NSERV?\r", {Reply("*NSERV: Home")});
-        handset.answer("AT*NDSN?\r", {Reply("*NDSN: 0x8A1B2C3D")});
-        handset.answer("AT*EKRD?\r", {Reply("*EKRD: KRD-0042")});
+        answerAsTdma(handset);
         ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"TDMA"));
         ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
         m_device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
@@ -65,26 +56,7 @@ protected:
         }
         return all;
     }
-    void OpenPage()
-    {
-        auto* app = new GUI::SingleControllerAppC;
-        ASSERT_TRUE(app->SetController(new GBL::ConfInterfDeviceTdmaControllerC(m_phone)));
-        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-        GUI::PresentationLoopC::ProcessPending();
-        ASSERT_NE(Controller(), nullptr);
-    }
-    static GBL::ConfInterfDeviceTdmaControllerC* Controller()
-    {
-        auto* single = dynamic_cast<GUI::SingleControllerAppC*>(GUI::AppMgntC::Instance()->GetActiveApp());
-        return single != nullptr ? dynamic_cast<GBL::ConfInterfDeviceTdmaControllerC*>(single->GetSingleController())
-                                 : nullptr;
-    }
-    template <class DialogT>
-    static DialogT* Shown()
-    {
-        return Controller() != nullptr ? dynamic_cast<DialogT*>(Controller()->GetActiveDialog()) : nullptr;
-    }
-    static void ShiftKey(uint16_t key) { Press({GUI::KEY_SHIFT, key}); }
+    void OpenPage() { ASSERT_NO_FATAL_FAILURE(OpenPageOn(m_phone)); }
 
     CCF::ITF::DeviceProxyPtrT m_device;
     CCF::ITF::PhoneUSProxyC* m_phone = nullptr;
@@ -206,6 +178,51 @@ TEST_F(TdmaDevicePageTest, TheRegistrationIsSentOnceInItsOrder)
     for (const std::string& line : loggedTexts()) {
         EXPECT_EQ(line.find("31415926535"), std::string::npos) << line;
     }
+}
+
+// The A-key is typed masked and goes to the phone once: a registration the
+// phone refused in part keeps the dialog open with what was entered, less
+// the key the phone took, and the page's CONT sends the rest again but not
+// the key.
+TEST_F(TdmaDevicePageTest, TheAKeyIsMaskedAndSentOnlyOnce)
+{
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    const std::string key = "AT*NAKEY=27182818284\r";
+    for (const char* command : {"AT*NMIN=5551234567\r", "AT*NAKEY=27182818284\r", "AT*NSPCH=334\r"}) {
+        handset.answer(command, {GBL::TEST::OK_REPLY});
+    }
+    handset.answer("AT*NBAND=2\r", {"\r\nERROR\r\n"});
+    ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    ShiftKey(GUI::KEY_F3);
+    auto* registration = Shown<GBL::ConfInterfDeviceTdmaRegDlgC>();
+    ASSERT_NE(registration, nullptr);
+    using M = GBL::ConfInterfDeviceTdmaModelC;
+    Press({GUI::KEY_CURSOR_RIGHT}); // mode 1
+    GUI::ComboLineCtrlC* aKey = registration->GetFieldLine(M::RF_AKEY);
+    ASSERT_NE(aKey, nullptr);
+    EXPECT_TRUE(aKey->GetStringInputCtrl()->IsPasswordMode());
+    const std::pair<M::RegFieldT, const char*> typed[] = {
+        {M::RF_MIN, "5551234567"}, {M::RF_AKEY, "27182818284"}, {M::RF_BAND, "2"}, {M::RF_SPCH, "334"}};
+    for (const auto& [field, text] : typed) {
+        ASSERT_TRUE(registration->SetFocusCtrl(registration->GetFieldLine(field)));
+        Type(text);
+        Press({GUI::KEY_ENTER});
+    }
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Shown<GBL::ConfInterfDeviceTdmaRegDlgC>(), registration) << "the dialog stays";
+    EXPECT_EQ(Utf8(GUI::DesktopC::Instance()->GetMessage()), Utf8(StringC(0, ABL::MSG_NOT_STORED)));
+    EXPECT_EQ(Utf8(ABL::TextOf(aKey)), "") << "the phone took the key";
+    EXPECT_EQ(Utf8(ABL::TextOf(registration->GetFieldLine(M::RF_MIN))), "5551234567");
+    ASSERT_TRUE(registration->Close(GUI::EC_KEY_QUIT));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NE(Shown<GBL::ConfInterfDeviceTdmaDlgC>(), nullptr);
+
+    Press({GUI::KEY_F1});
+    ASSERT_TRUE(handset.waitForCommand("AT*NSPCH=334\r", 2)) << "the registration again";
+    EXPECT_NE(Shown<GBL::ConfInterfDeviceTdmaDlgC>(), nullptr) << "refused again: the page stays";
+    EXPECT_EQ(handset.count("AT*NMIN=5551234567\r"), 2);
+    EXPECT_EQ(handset.count(key), 1);
 }
 
 } // namespace GblTdmaDevicePageTests

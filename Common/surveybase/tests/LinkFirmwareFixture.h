@@ -182,6 +182,19 @@ protected:
         handset.dataModeAfter(dial);
     }
 
+    // A TDMA handset that initialises and is at home, with its serial
+    // number and KRD.
+    static void answerAsTdma(CDV::COM::TEST::ScriptedModemC& handset)
+    {
+        for (const char* command : {"AT\r", "AT&FE0Q0V1X4S0=0\r", "AT*ECTS=4,4,4,4\r", "AT+FLO=2\r", "AT+COS=4,1,2,0\r",
+                                    "AT+CTA=1,1,2,0\r", "ATH\r", "AT+CPIN?\r"}) {
+            handset.answer(command, {OK_REPLY});
+        }
+        handset.answer("AT*NSERV?\r", {"\r\n*NSERV: Home\r\n\r\nOK\r\n"});
+        handset.answer("AT*NDSN?\r", {"\r\n*NDSN: 0x8A1B2C3D\r\n\r\nOK\r\n"});
+        handset.answer("AT*EKRD?\r", {"\r\n*EKRD: KRD-0042\r\n\r\nOK\r\n"});
+    }
+
     BSS::HAL::TEST::TestRootT m_root;
     TestSupport::PtyPair m_pty;
     std::thread m_firmware;
