@@ -119,9 +119,12 @@ TEST_F(InterfacesEditTest, F3WaitsForTheRunningScreensOfItsRow)
     ABL::SystemStateC::Instance()->SetSensorActivated(true);
     ASSERT_NO_FATAL_FAILURE(Select(*page, RowT::PIT_HiddenPoint));
     EXPECT_EQ(Key(*page, GUI::FK_F3), TOK_EDIT);
+    ABL::MessageAnswersC::Push(2);
     Press({GUI::KEY_F3});
     ABL::SystemStateC::Instance()->SetSensorActivated(false);
     EXPECT_EQ(page->GetController(PageT::eF3Ctrl), nullptr) << "no hidden-point page for a running sensor";
+    long unasked = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unasked)) << "and a box says so";
 }
 
 TEST_F(InterfacesEditTest, F4OpensTheDialogOfEachKindOfDevice)
