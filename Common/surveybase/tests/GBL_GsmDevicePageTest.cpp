@@ -4,6 +4,7 @@
 // codes are confirmed and never logged, and the answer of a free command
 // cut into the dialog's lines, waited for up to 10 s (F3) or 60 s (SHIFT F3).
 #include "GBL_Firmware.h"
+#include "GBL_BluetoothCtrl.h"
 #include "GBL_GsmDevicePage.h"
 #include "GBL_PhoneDialogs.h"
 #include "GblTraceLog.h"
@@ -13,6 +14,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_TextLine.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Keys.h"
@@ -182,6 +184,33 @@ TEST_F(GsmDevicePageTest, OnlyTheLongWaitGetsALateAnswer)
             EXPECT_EQ(shown, "ERROR") << "the phone stopped waiting";
         }
     }
+}
+
+// A bridge switched on without its address is refused with a box: the page
+// stays with what was entered and the phone keeps its settings.
+TEST_F(GsmDevicePageTest, ABridgeWithoutAddressKeepsThePageOpen)
+{
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
+    ASSERT_EQ(CPI::RC_OK, m_phone->setSpeedValue(9600));
+    ASSERT_EQ(CPI::RC_OK, m_phone->activateChanges());
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    Page* page = Shown<Page>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetBluetooth(), nullptr);
+    GUI::ComboLineCtrlC* bridge = page->GetBluetooth()->GetBridgeLine();
+    ASSERT_TRUE(page->SetFocusCtrl(bridge));
+    Press({GUI::KEY_CURSOR_RIGHT});
+    ASSERT_EQ(ABL::SelectedChoice(bridge), GBL::BluetoothCtrlC::BRIDGE_ON);
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(Page::LINE_DATA_RATE)));
+    Press({GUI::KEY_CURSOR_RIGHT});
+    ABL::MessageAnswersC::Push(2);
+    Press({GUI::KEY_F1});
+    long unasked = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unasked)) << "the box was shown";
+    EXPECT_EQ(Shown<Page>(), page) << "the page stays";
+    EXPECT_EQ(ABL::SelectedChoice(page->GetLine(Page::LINE_DATA_RATE)), 144) << "with what was entered";
+    EXPECT_EQ(m_phone->getSpeedValue(), 9600u);
 }
 
 } // namespace GblGsmDevicePageTests
