@@ -32,6 +32,7 @@
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_MessageDialog.h"
+#include "uikit/GUI_Symbol.h"
 #include "uikit/RSC_Beep.h"
 #include "utilkit/UTL_Command.h"
 
@@ -46,6 +47,7 @@ constexpr long STAKEOUT_TEXTS = 10005;
 constexpr int BEEP_STORED = 1;
 constexpr long APPL_SOURCE_STAKEOUT = 10;
 constexpr unsigned long APPL_KIND_STAKEOUT = 3;
+constexpr GUI::ColorT ORI_LINE_COLOR{0, 15, 0};
 
 // Whether the receiver predicts RTK positions (command 958 answers).
 bool Predicting()
@@ -146,6 +148,7 @@ void StakeoutControllerC::OnInitController()
     if (model->GetValue(HandOver::ORIENTATION, value)) {
         config->SetOrientation(static_cast<OrientationT>(value));
     }
+    ShowOriLineOnMap();
 }
 
 void StakeoutControllerC::OnControllerActivated()
@@ -470,6 +473,30 @@ bool StakeoutControllerC::RetrieveOriLine()
     }
 }
 
+void StakeoutControllerC::ShowOriLineOnMap()
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    const StakeoutModelC* model = GetModel();
+    const ConfigModelC* config = model != nullptr ? model->GetConfigModel() : nullptr;
+    const GMP::RefCountPtrC<ABL::GraphicsLayerC> layer = map != nullptr ? map->GetGraphicsLayer() : nullptr;
+    if (config == nullptr || !layer) {
+        return;
+    }
+    layer->RemoveAllElements();
+    const OrientationT orientation = config->GetOrientation();
+    if ((orientation != ORI_LINE_STAKE && orientation != ORI_LINE_STORE) || !RetrieveOriLine()) {
+        return;
+    }
+    GMP::RefCountPtrC<GUI::LineSymbolC> symbol = new GUI::LineSymbolC;
+    symbol->SetWidth(1);
+    symbol->SetColor(ORI_LINE_COLOR);
+    symbol->SetStyle(GUI::LineSymbolC::LS_Solid);
+    GMP::RefCountPtrC<ABL::GraphicsSimpleElementC> element = new ABL::GraphicsSimpleElementC;
+    element->SetGeometry(ABL::GraphicsSimpleElementC::GeometryPtrT(new GMP::LineC(model->GetOriLine())));
+    element->SetSymbol(ABL::GraphicsSimpleElementC::SymbolPtrT(symbol.Get()));
+    (void)layer->AddElement(element); // not null
+}
+
 bool StakeoutControllerC::InitGridConverterWithStakeOut()
 {
     if (ABL::AppSystemInfoC::Instance()->GetInstrumentType() == ABL::AppSystemInfoC::INSTRUMENT_GNSS) {
@@ -683,10 +710,13 @@ void StakeoutControllerC::OnStakeoutConfigChanged(unsigned short event, unsigned
         UpdateRates();
     } else if (event == EV_ORIENT_POINT) {
         (void)RetrieveKnownPoint(); // a point it cannot find falls back to north
+    } else if (event == EV_ORIENT_LINE) {
+        ShowOriLineOnMap();
     } else if (event == EV_ORIENTATION) {
         if (param == ORI_KNOWN_POINT_STAKE || param == ORI_KNOWN_POINT_STORE) {
             (void)RetrieveKnownPoint(); // a point it cannot find falls back to north
         }
+        ShowOriLineOnMap();
         UpdateDisplay(GetSurveyState());
     }
     STO::StakeoutControllerC::OnStakeoutConfigChanged(event, param);

@@ -153,6 +153,10 @@ private:
     void ToNextPoint();
     void SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled);
     void UpdateRates();
+    // The map's graphics layer shows the orientation line of orientations 5
+    // and 6 read afresh (green, one pixel), and nothing else: a line of an
+    // orientation left before is taken away.
+    void ShowOriLineOnMap();
 
     StakeoutCalculatorC m_calculator;
 };

@@ -3,11 +3,14 @@
 // track of the current position with the arrow towards the design point,
 // a pick that becomes the design point, and the page held against a stored
 // image.
+#include "StoReferenceLineStore.h"
 #include "StoStakeScreen.h"
 
 #include "STO_GPS_StakePageDialog.h"
 #include "STO_MapViewController.h"
 
+#include "GMP_Line.h"
+#include "GMP_Point3D.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_Selection.h"
@@ -19,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +195,92 @@ TEST_F(StakeMapTest, WithoutTheStakeDialogTheControllerShowsItsMap)
     const std::string shown = Screen().Dump();
     EXPECT_NE(shown.find("D1"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Delta distance"), std::string::npos) << shown;
+}
+
+// Orientations 5 and 6 show their reference line on the map's graphics
+// layer (green, one pixel, solid), read afresh when the line's name or the
+// orientation changes; the line of the orientation left before goes, and
+// other orientations show none.
+TEST_F(StakeMapTest, TheOrientationLineIsDrawnOnTheMap)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({}));
+    ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetDataJobDatabase(false);
+    ASSERT_NE(job, nullptr);
+    const double at[3][2] = {{0.0, 0.0}, {40.0, 10.0}, {20.0, 60.0}}; // north, east
+    unsigned long ids[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const char16_t id[] = {u'R', static_cast<char16_t>(u'1' + i), 0};
+        ids[i] = ABL::TEST::storeMeasurement(job, id, STO::TEST::stakeWgs(at[i][0], at[i][1], 0.0), 1.0 + i);
+    }
+    ASSERT_NO_FATAL_FAILURE(STO::TEST::storeReferenceLine(job, u"L1", ids[0], ids[1]));
+    ASSERT_NO_FATAL_FAILURE(STO::TEST::storeReferenceLine(job, u"L2", ids[1], ids[2]));
+    const auto layer = m_controller->GetMapDialog()->GetGraphicsLayer();
+    ASSERT_TRUE(layer);
+
+    // The lines the layer shows, by the points they join ("R1-R2").
+    const auto shown = [&] {
+        std::vector<std::string> lines;
+        for (long i = 0; i < layer->GetElementCount(); ++i) {
+            const auto element = layer->GetElement(i);
+            const auto* line = dynamic_cast<const GMP::LineC*>(element->GetGeometry().Get());
+            const auto* symbol = dynamic_cast<const GUI::LineSymbolC*>(element->GetSymbol().Get());
+            if (line == nullptr || symbol == nullptr) {
+                lines.push_back("(not a line)");
+                continue;
+            }
+            EXPECT_EQ(symbol->GetWidth(), 1);
+            EXPECT_EQ(symbol->GetStyle(), 0);
+            EXPECT_EQ(symbol->GetColor().ucColor, 15);
+            std::string joins;
+            for (const GMP::Point3DC* end : {line->GetFromPoint(), line->GetToPoint()}) {
+                std::string name = "?";
+                for (int p = 0; p < 3; ++p) {
+                    const SDI::PositionC wgs = STO::TEST::stakeWgs(at[p][0], at[p][1], 0.0);
+                    if (std::abs(end->GetX() - wgs.GetCoords().GetOrd2()) < 1e-11 &&
+                        std::abs(end->GetY() - wgs.GetCoords().GetOrd1()) < 1e-11) {
+                        name = "R" + std::to_string(p + 1);
+                    }
+                }
+                joins += joins.empty() ? name : "-" + name;
+            }
+            lines.push_back(joins);
+        }
+        return lines;
+    };
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* what;
+        std::function<void(SG::ConfigModelC&)> change;
+        Lines lines;
+    } steps[] = {
+        {"orientation 5 to L1",
+         [](SG::ConfigModelC& c) {
+             c.SetOrientLineStake(StringC(u"L1"));
+             c.SetOrientation(SG::ORI_LINE_STAKE);
+         },
+         Lines{"R1-R2"}},
+        {"its line renamed to L2", [](SG::ConfigModelC& c) { c.SetOrientLineStake(StringC(u"L2")); }, Lines{"R2-R3"}},
+        {"orientation 6 to L1",
+         [](SG::ConfigModelC& c) {
+             c.SetOrientLineStore(StringC(u"L1"));
+             c.SetOrientation(SG::ORI_LINE_STORE);
+         },
+         Lines{"R1-R2"}},
+        {"orientation 6 to a line the job lacks", [](SG::ConfigModelC& c) { c.SetOrientLineStore(StringC(u"NONE")); },
+         Lines{}},
+        {"back to L1", [](SG::ConfigModelC& c) { c.SetOrientLineStore(StringC(u"L1")); }, Lines{"R1-R2"}},
+        {"orientation to a known point", [](SG::ConfigModelC& c) { c.SetOrientation(SG::ORI_KNOWN_POINT_STAKE); },
+         Lines{}},
+        {"orientation 5 again", [](SG::ConfigModelC& c) { c.SetOrientation(SG::ORI_LINE_STAKE); }, Lines{"R2-R3"}},
+        {"north", [](SG::ConfigModelC& c) { c.SetOrientation(SG::ORI_NORTH); }, Lines{}},
+    };
+    EXPECT_EQ(shown(), Lines{}) << "north";
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*Config());
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(shown(), step.lines);
+    }
 }
 
 } // namespace StoMapViewTests

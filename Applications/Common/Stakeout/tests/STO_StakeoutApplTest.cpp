@@ -11,7 +11,7 @@
 #include "GblConfigScreenFixture.h"
 #include "StoArchiveBytes.h"
 #include "StoCoordinateSystems.h"
-#include "STO_RefLineDefinition.h"
+#include "StoReferenceLineStore.h"
 
 #include "Api/ODM_DbFeature.h"
 #include "CVT_ActiveCoordSys.h"
@@ -270,26 +270,6 @@ TEST_F(StakeoutApplTest, BackFromAnotherApplicationThePointsAreReadAgain)
     EXPECT_EQ(config->GetOrientation(), SG::ORI_NORTH);
 }
 
-// A reference line as the reference line management stores it, from two
-// points of the job.
-void StoStoreReferenceLine(ODM::DbDatabaseC* job, const char16_t* name, unsigned long start, unsigned long end)
-{
-    ABL::TransactionManagerC transaction;
-    transaction.Begin(true, false);
-    STO::RefLineInputT input;
-    input.kind = STO::MK_LINES;
-    input.method = STO::ManageReferenceLinesAccessorC::RLM_TWO_POINTS;
-    input.name = StringC(name);
-    input.start = ABL::TEST::pointOf(job, start);
-    input.end = ABL::TEST::pointOf(job, end);
-    ODM::DbFeatureC working;
-    (void)working.GetGenericResult("");
-    STO::RefInputLineT focus = STO::RIL_NONE;
-    ASSERT_TRUE(STO::RefLineDefinitionC::Build(input, working, focus)) << focus;
-    (void)ODM::DbFeatureC::CreateFeature(job, &working); // the job owns it
-    transaction.Commit();
-}
-
 // Orientations 5 and 6 take the reference line of their configured name as
 // the job stores it. A line stored in WGS84 is brought into the stake-out's
 // grid once that is laid, where its ends lie as PROJ puts them; a line
@@ -315,12 +295,12 @@ TEST_F(StakeoutApplTest, TheOrientationLineIsTheStoredReferenceLine)
         const char16_t id[] = {u'P', static_cast<char16_t>(u'1' + i), 0};
         ids[i] = ABL::TEST::storeMeasurement(job, id, measuredAt(ends[i][0], ends[i][1], 0.0), 1.0 + i);
     }
-    ASSERT_NO_FATAL_FAILURE(StoStoreReferenceLine(job, u"WGS", ids[0], ids[1]));
+    ASSERT_NO_FATAL_FAILURE(storeReferenceLine(job, u"WGS", ids[0], ids[1]));
     struct ActiveUtm {
         ActiveUtm() { CVT::ActiveCoordSysC().SetActiveCoordinateSystem(STO::TEST::stoUtm32()); }
         ~ActiveUtm() { CVT::ActiveCoordSysC().Uninitialize(); }
     } utm;
-    ASSERT_NO_FATAL_FAILURE(StoStoreReferenceLine(job, u"GRID", ids[1], ids[2]));
+    ASSERT_NO_FATAL_FAILURE(storeReferenceLine(job, u"GRID", ids[1], ids[2]));
     {
         ABL::TransactionManagerC transaction;
         transaction.Begin(true, false);
