@@ -215,6 +215,20 @@ void PresentationLoopC::PostKey(uint16_t key)
     post({EventT::KindT::Key, key, {}});
 }
 
+bool PresentationLoopC::TakeQueuedKey(uint16_t key)
+{
+    LoopStateT& loop = state();
+    std::lock_guard<std::mutex> lock(loop.mutex);
+    const auto pressed = std::find_if(loop.queue.begin(), loop.queue.end(), [key](const EventT& event) {
+        return event.kind == EventT::KindT::Key && event.key == key;
+    });
+    if (pressed == loop.queue.end()) {
+        return false;
+    }
+    loop.queue.erase(pressed);
+    return true;
+}
+
 void PresentationLoopC::Post(std::function<void()> call)
 {
     post({EventT::KindT::Call, 0, std::move(call)});

@@ -50,6 +50,10 @@ public:
 
     // From any thread; dropped while no loop is bound.
     static void PostKey(uint16_t key);
+    // Takes the first press of `key` still queued out of the queue: a long
+    // operation on the loop thread sees so that the user asked it to stop.
+    // What else is queued stays, in its order. True when one was queued.
+    [[nodiscard]] static bool TakeQueuedKey(uint16_t key);
     static void Post(std::function<void()> call);
     static void Quit();
 

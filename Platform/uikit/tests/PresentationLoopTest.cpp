@@ -4,6 +4,7 @@
 
 #include "uikit/GUI_DesktopTask.h"
 #include "uikit/GUI_GuiHost.h"
+#include "uikit/GUI_Keys.h"
 #include "uikit/GUI_PegMessage.h"
 #include "uikit/GUI_SubSystem.h"
 #include "uikit/GUI_Timer.h"
@@ -13,6 +14,8 @@
 
 #include <future>
 #include <thread>
+#include <vector>
+#include <string>
 
 namespace {
 
@@ -81,6 +84,26 @@ TEST_F(PresentationLoop, CallsFromOtherThreadsRunOnTheLoopInOrder)
     EXPECT_EQ(Loop::ProcessPending(), 3u);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// A long operation takes a press of one key out of the queue; the keys and
+// calls queued around it stay, in their order.
+TEST_F(PresentationLoop, AQueuedKeyIsTakenAndTheRestStaysInOrder)
+{
+    std::vector<std::string> seen;
+    std::thread poster([&] {
+        Loop::Post([&] { seen.push_back("before"); });
+        Loop::PostKey(GUI::KEY_ESC);
+        Loop::Post([&] { seen.push_back("between"); });
+        Loop::PostKey(GUI::KEY_ESC);
+        Loop::Post([&] { seen.push_back("after"); });
+    });
+    poster.join();
+    EXPECT_FALSE(Loop::TakeQueuedKey(GUI::KEY_ENTER)) << "not queued";
+    EXPECT_TRUE(Loop::TakeQueuedKey(GUI::KEY_ESC));
+    EXPECT_EQ(Loop::ProcessPending(), 4u) << "three calls and the second press";
+    EXPECT_EQ(seen, (std::vector<std::string>{"before", "between", "after"}));
+    EXPECT_FALSE(Loop::TakeQueuedKey(GUI::KEY_ESC)) << "handled already";
 }
 
 TEST_F(PresentationLoop, ANestedLoopEndsOnItsConditionAndOuterWorkGoesOn)

@@ -16,6 +16,7 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_PointIdModel.h"
+#include "appframe/ABL_ListItertorAbortTester.h"
 #include "appframe/ABL_PointListIterator.h"
 #include "appframe/ABL_Selection.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -362,7 +363,8 @@ bool StakeoutControllerC::FindClosestStakePoint(const SDI::PositionC& position, 
     std::unique_ptr<ODM::DbTechnicalPointSortCriterionC> listOrder;
     ABL::PointListIteratorC::CreateFilterList(userFilters, listOrder,
                                               list != nullptr ? &list->GetSettings().GetPointFilterSetting() : nullptr);
-    ClosestPointSearchC search(GetDataJob().GetDatabase(), userFilters.get(), nullptr);
+    ABL::ListItertorAbortTesterC userStop;
+    ClosestPointSearchC search(GetDataJob().GetDatabase(), userFilters.get(), &userStop);
     if (GetDataJob().GetDatabase() == GetMeasJob().GetDatabase()) {
         search.SkipPointsCreatedBy(m_data->storingApplication);
     }
