@@ -8,6 +8,8 @@
 // checkpoint and commit hand the job's changes to the operating system all
 // at once (the record layer's write-back), which is what makes a returned
 // commit survive the death of the process, and one cut short leave none.
+// Each unit of work ends with such a checkpoint (commitUnitOfWork), so a
+// transaction that writes several units is all-or-nothing unit by unit.
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
 
 #include "Api/ODM_DbError.h"
