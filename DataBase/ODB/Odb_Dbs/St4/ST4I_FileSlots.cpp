@@ -290,10 +290,12 @@ short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
     const std::string host = ST4I_HostPath(path);
     const KRF_IndexDef* defs = ST4I_IndexDefs(slot);
     int rc = ST4I_OpenRecordFile(ctx, host, session.workBuffer, mode, 2, defs);
+    session.slotReadOnly[std::size_t(slot)] = 0;
     if (rc != 0 && (ctx->systemError == EACCES || ctx->systemError == EROFS || ctx->systemError == ENOSPC ||
                     ctx->systemError == EPERM)) {
         // Write-protected media or a full disk: the file is read all the same.
         rc = ST4I_OpenRecordFile(ctx, host, session.workBuffer, 'E', 1, defs);
+        session.slotReadOnly[std::size_t(slot)] = 1;
     }
     if (rc != 0) {
         return ST4_ERR_INVALID_DATA;
@@ -556,7 +558,9 @@ void ST4I_TakeBackJobTransaction()
     }
     // Each file's open rolls back what its journal holds of the
     // transaction; the commit file goes once every file is back. A file
-    // that does not open keeps it, for its own open to roll it back later.
+    // that does not open, or opens for reading only (its journal then stays
+    // on the disk, taken back in memory only), keeps it, for a later open to
+    // roll it back.
     bool takenBack = true;
     for (int slot = 0; slot < 24; ++slot) {
         if (!inJobTransaction(slot) || !ST4I_FileExists(session.slotPath(slot))) {
@@ -565,7 +569,8 @@ void ST4I_TakeBackJobTransaction()
         // A file the control file does not record took no part: none of
         // its operations returned (see ST4I_CreateFileSlot).
         const short rc = ST4I_OpenFileSlot(slot);
-        takenBack = takenBack && (rc == ST4_OK || rc == ST4_ERR_NOT_FOUND_DB);
+        takenBack = takenBack && (rc == ST4_ERR_NOT_FOUND_DB ||
+                                  (rc == ST4_OK && session.slotReadOnly[std::size_t(slot)] == 0));
     }
     if (takenBack) {
         (void)ST4I_RemoveFile(commitFile);  // one left is taken up again at the next open

@@ -80,6 +80,10 @@ struct ST4I_SESSION {
     // Engine context of each record-file slot; null for the slots that are
     // not record files (4, 5, 7, 17, 20, 22, 24).
     std::array<std::unique_ptr<KRF_Context>, ST4I_SLOT_COUNT> slotContext;
+    // Set by the open of a record-file slot that could only read its file
+    // (write-protected media or a full disk): what a writer that died left
+    // in it is read as taken back, yet still on the disk.
+    std::array<std::uint8_t, ST4I_SLOT_COUNT> slotReadOnly = {};
     // Feature geometry file (slot 24), quad-tree file (slot 22) and trees.
     std::unique_ptr<ST4I_GEOMETRYFILES, ST4I_GeometryFilesDeleter> geometry;
     // The job's transaction, from its start to its commit or abort, in a

@@ -5,11 +5,14 @@
 // and all three once the commit returned. A checkpoint commits what came
 // before it, the same way. A transaction that touches one file leaves no
 // commit file; outside a transaction every add still stands on its own.
+// An open that can only read one of the files (write-protected) leaves the
+// transaction for the next open to take back whole.
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "KillSweep.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +23,7 @@ namespace {
 
 using St4Test::sampleProject;
 using St4Test::St4Fixture;
+using St4Test::WriteProtectedProjectFile;
 using TestSupport::KillSweep;
 namespace jtfs = std::filesystem;
 
@@ -266,6 +270,50 @@ TEST_F(JobTransactionTest, OnlyATransactionOverSeveralFilesMakesACommitFile)
     EXPECT_TRUE(jtfs::exists(commitFile)) << "more files";
     ASSERT_EQ(ST4_OK, ST4_OnCommitTransaction(handle, 1));
     EXPECT_FALSE(jtfs::exists(commitFile)) << "after the commit";
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+// The writer dies just before the commit point; the next open finds the
+// point file write-protected, reads it as taken back (its journal stays) and
+// puts the others back. The commit file stays, so the open after it takes
+// the whole transaction back, the point file included.
+TEST_F(JobTransactionTest, AnOpenThatCouldOnlyReadAFileLeavesTheTransactionToTheNext)
+{
+    makeStartingJob();
+    const jtfs::path work = m_dir / "work";
+    const jtfs::path commitFile = work / ".PRJ0001.cmt";
+    KillSweep writer(work);
+    writer.before([this] { backToStart(); });
+    const auto writeOne = [] { write(ST4_SECLEVEL_HIGH, Ending::Commit, 1); };
+    const KillSweep::Run whole = writer.run(0, writeOne);
+    const auto commitPoint = std::find_if(whole.calls.begin(), whole.calls.end(), [](const std::string& call) {
+        return call.starts_with("unlink") && call.ends_with("/.PRJ0001.cmt");
+    });
+    ASSERT_NE(commitPoint, whole.calls.end());
+    ASSERT_TRUE(writer.run(long(commitPoint - whole.calls.begin()) + 1, writeOne).killed());
+    ASSERT_TRUE(jtfs::exists(commitFile));
+
+    ST4_ForceProjectListRefresh(true);
+    short handle = 0;
+    {
+        const WriteProtectedProjectFile locked(work / "PRJ0001.X01");
+        if (!locked.set()) {
+            GTEST_SKIP() << "the file system cannot write-protect the point file";
+        }
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        const TripleCount count = countRecords(handle);
+        EXPECT_EQ(count.points - 1, count.results) << "read as the transaction left nothing";
+        EXPECT_TRUE(jtfs::exists(commitFile)) << "a file read as taken back counted as put back";
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    }
+
+    ST4_ForceProjectListRefresh(true);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    const TripleCount count = countRecords(handle);
+    EXPECT_EQ(1, count.points) << "the station alone";
+    EXPECT_EQ(0, count.results);
+    EXPECT_EQ(0, count.measurements);
+    EXPECT_FALSE(jtfs::exists(commitFile));
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 

@@ -20,11 +20,6 @@
 #include "GMP_RefCountPtr.h"
 #include "KillSweep.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +33,7 @@ namespace {
 
 using St4Test::sampleProject;
 using St4Test::St4Fixture;
+using St4Test::WriteProtectedProjectFile;
 namespace fs = std::filesystem;
 using TestSupport::KillSweep;
 
@@ -647,43 +643,6 @@ protected:
     }
 
     fs::path m_pristine;
-};
-
-// A file that even this process (root, too) cannot open for writing while
-// it lives, as on write-protected media: the file system's immutable
-// attribute, taken off again at the end.
-class WriteProtectedProjectFile {
-public:
-    explicit WriteProtectedProjectFile(const fs::path& file) : m_file(file) { m_set = setAttribute(true); }
-    ~WriteProtectedProjectFile()
-    {
-        if (m_set) {
-            (void)setAttribute(false);  // nothing more to do when it stays: the temporary directory reports it
-        }
-    }
-    WriteProtectedProjectFile(const WriteProtectedProjectFile&) = delete;
-    WriteProtectedProjectFile& operator=(const WriteProtectedProjectFile&) = delete;
-    bool set() const { return m_set; }
-
-private:
-    bool setAttribute(bool on) const
-    {
-        const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return false;
-        }
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
-    fs::path m_file;
-    bool m_set = false;
 };
 
 // Suites of their own, so that the sweeps can run side by side.

@@ -5,6 +5,9 @@
 #include "os/NamedMutex.h"
 #include "os/SharedMemory.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -130,6 +133,22 @@ void St4JobFixture::TearDown()
 KRF_Context* St4JobFixture::slot(int n)
 {
     return ST4I_Lib().current->slotContext[std::size_t(n)].get();
+}
+
+bool WriteProtectedProjectFile::setAttribute(bool on) const
+{
+    const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
 
 }  // namespace St4Test

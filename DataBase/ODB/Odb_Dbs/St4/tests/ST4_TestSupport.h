@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 
+#include <filesystem>
 #include <string>
 
 namespace St4Test {
@@ -44,6 +45,29 @@ protected:
     static KRF_Context* slot(int n);
 
     short m_handle = 0;
+};
+
+// A file that even this process (root, too) cannot open for writing while
+// it lives, as on write-protected media: the file system's immutable
+// attribute, taken off again at the end.
+class WriteProtectedProjectFile {
+public:
+    explicit WriteProtectedProjectFile(const std::filesystem::path& file) : m_file(file) { m_set = setAttribute(true); }
+    ~WriteProtectedProjectFile()
+    {
+        if (m_set) {
+            (void)setAttribute(false);  // nothing more to do when it stays: the temporary directory reports it
+        }
+    }
+    WriteProtectedProjectFile(const WriteProtectedProjectFile&) = delete;
+    WriteProtectedProjectFile& operator=(const WriteProtectedProjectFile&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    bool setAttribute(bool on) const;
+
+    std::filesystem::path m_file;
+    bool m_set = false;
 };
 
 }  // namespace St4Test
