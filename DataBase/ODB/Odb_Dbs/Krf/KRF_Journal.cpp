@@ -358,7 +358,14 @@ int journalNameGroup(KRF_Context* ctx, std::uint64_t transaction)
         return 0;
     }
     j.group = transaction;
-    return writeJournalHeader(ctx);
+    const int rc = writeJournalHeader(ctx);
+    if (rc != 0) {
+        return rc;
+    }
+    // At level 4 the header naming the group outlives a power cut: a journal
+    // found without it after the commit file went would take its file back
+    // alone while the others keep the transaction.
+    return ctx->priv->level == 4 && j.file.flush() != 0 ? KRF_WRITE_FAILED : 0;
 }
 
 void journalRemove(const char* fileName)
