@@ -544,9 +544,13 @@ short ST4I_EndJobTransaction(ST4I_SESSION& session)
     if (!session.transaction) {
         return ST4_OK;
     }
-    const int rc = KRF_CommitGroup(session.transaction.get());
+    // A commit that fails keeps the files grouped: their journals still name
+    // the transaction, and the next commit (or close) tries again.
+    if (KRF_CommitGroup(session.transaction.get()) != 0) {
+        return ST4_ERR_CREATE;
+    }
     session.transaction.reset();
-    return rc == 0 ? ST4_OK : ST4_ERR_CREATE;
+    return ST4_OK;
 }
 
 void ST4I_TakeBackJobTransaction()

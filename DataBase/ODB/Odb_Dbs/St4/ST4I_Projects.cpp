@@ -106,11 +106,13 @@ std::int16_t nextFreeHandle(const ST4I_TASKCONTEXT& context)
 short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
 {
     // The job's transaction commits before the spatial index is stored
-    // (the files that open again later join it anew).
-    short rc = session.transaction && KRF_CommitGroup(session.transaction.get()) != 0 ? ST4_ERR_CLOSE : ST4_OK;
-    if (const short geometry = ST4I_CloseGeometryFiles(session, releaseGeometry); rc == ST4_OK) {
-        rc = geometry;
+    // (the files that open again later join it anew). One that does not
+    // commit keeps every file open in it, for a close that follows to try
+    // again: closed one by one, each would commit on its own.
+    if (session.transaction && KRF_CommitGroup(session.transaction.get()) != 0) {
+        return ST4_ERR_CLOSE;
     }
+    short rc = ST4I_CloseGeometryFiles(session, releaseGeometry);
     for (int slot = 0; slot < 24; ++slot) {
         if (slot == ST4I_SLOT_TRFSET || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
             continue;

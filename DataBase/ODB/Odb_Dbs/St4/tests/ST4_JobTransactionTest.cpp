@@ -6,13 +6,15 @@
 // before it, the same way. A transaction that touches one file leaves no
 // commit file; outside a transaction every add still stands on its own.
 // An open that can only read one of the files (write-protected) leaves the
-// transaction for the next open to take back whole.
+// transaction for the next open to take back whole; a commit the disk
+// refuses keeps the files in their transaction until one succeeds.
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "KillSweep.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -314,6 +316,79 @@ TEST_F(JobTransactionTest, AnOpenThatCouldOnlyReadAFileLeavesTheTransactionToThe
     EXPECT_EQ(0, count.results);
     EXPECT_EQ(0, count.measurements);
     EXPECT_FALSE(jtfs::exists(commitFile));
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+// What the writer of a refused commit tells the test.
+enum RefusedCommitNote : std::int32_t {
+    kFirstEnd = 11,   // the end of the first transaction, the disk full
+    kRetried,         // the commit that follows
+    kSecondAdded,     // the triple of a second transaction added
+    kSecondCommit,
+    kClosed,
+};
+
+// The end of a transaction over three files (an abort that keeps what the
+// files hold, at the low level, so that the records are written at the
+// commit) finds the disk full. The files stay in the transaction: the commit
+// that follows takes it whole, and a second transaction over several files
+// makes its own commit file as usual.
+TEST_F(JobTransactionTest, ACommitTheDiskRefusedKeepsItsFilesInTheTransaction)
+{
+    makeStartingJob();
+    const jtfs::path work = m_dir / "work";
+    const auto writer = [] {
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        short handle = 0;
+        if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK ||
+            ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW) != ST4_OK || ST4_OnStartTransaction(handle, 1) != ST4_OK) {
+            throw std::runtime_error("open");
+        }
+        addTriple(handle, 1);
+        KillSweep::note(kFirstEnd, ST4_OnAbortTransaction(handle, 1));
+        KillSweep::note(kRetried, ST4_OnCommitTransaction(handle, 1));
+        if (ST4_OnStartTransaction(handle, 1) != ST4_OK) {
+            throw std::runtime_error("second start");
+        }
+        try {
+            addTriple(handle, 2);
+            KillSweep::note(kSecondAdded, 1);
+        } catch (const std::runtime_error&) {
+            KillSweep::note(kSecondAdded, 0);
+        }
+        KillSweep::note(kSecondCommit, ST4_OnCommitTransaction(handle, 1));
+        KillSweep::note(kClosed, ST4_Close(handle));
+    };
+    KillSweep sweep(work);
+    sweep.before([this] { backToStart(); });
+    const KillSweep::Run whole = sweep.run(0, writer);
+    ASSERT_EQ(ST4_OK, whole.last(kFirstEnd, -1));
+    // The last write to a record file before the first commit point is the
+    // commit's own write-back.
+    const auto commitPoint = std::find_if(whole.calls.begin(), whole.calls.end(), [](const std::string& call) {
+        return call.starts_with("unlink") && call.ends_with("/.PRJ0001.cmt");
+    });
+    ASSERT_NE(commitPoint, whole.calls.end());
+    const auto writeBack = std::find_if(std::make_reverse_iterator(commitPoint), whole.calls.rend(),
+                                        [](const std::string& call) {
+                                            return call.starts_with("pwrite") && call.find(".jnl") == std::string::npos;
+                                        });
+    ASSERT_NE(writeBack, whole.calls.rend());
+    const KillSweep::Run refused = sweep.failCall(long(whole.calls.rend() - writeBack), ENOSPC).run(0, writer);
+    EXPECT_NE(ST4_OK, refused.last(kFirstEnd, ST4_OK)) << "the refused write went unreported";
+    EXPECT_EQ(ST4_OK, refused.last(kRetried, -1));
+    EXPECT_EQ(1, refused.last(kSecondAdded, -1)) << "a second transaction over several files failed";
+    EXPECT_EQ(ST4_OK, refused.last(kSecondCommit, -1));
+    EXPECT_EQ(ST4_OK, refused.last(kClosed, -1));
+    EXPECT_FALSE(jtfs::exists(work / ".PRJ0001.cmt"));
+
+    ST4_ForceProjectListRefresh(true);
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    const TripleCount count = countRecords(handle);
+    EXPECT_EQ(3, count.points) << "the station and both triples";
+    EXPECT_EQ(2, count.results);
+    EXPECT_EQ(2, count.measurements);
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 
