@@ -1,11 +1,15 @@
 #include "mathkit/MAT_Matrix.h"
 #include "mathkit/MAT_Survey.h"
 
+#include "MatSunPeer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -479,6 +483,57 @@ TEST(MatSun, AzimuthAgainstAnIndependentEphemeris)
     ASSERT_EQ(MAT::CalcWGS84SunAzimuth(azimuth, wgs84(47, 8)), MAT::RC_OK);
     EXPECT_GE(azimuth, 0);
     EXPECT_LT(azimuth, 2 * PI);
+}
+
+// The sun's azimuth against astropy (MatSunPeer.h), asked while the test
+// runs: at chosen moments for the arithmetic, and at the moments bracketing
+// the call for the azimuth of now.
+TEST(MatSun, AzimuthAgreesWithAstropy)
+{
+    struct CaseT {
+        const char* place;
+        double latDeg, lonDeg;
+        std::time_t utc; // 0: now
+    };
+    const CaseT cases[] = {
+        {"Greenwich, equinox morning", 51.4779, -0.0015, 795684600},     // 1995-03-20 07:30:00
+        {"Melbourne, at sunrise", -37.8136, 144.9631, 1060895400},        // 2003-08-14 21:10:00
+        {"Tokyo, noon", 35.6762, 139.6503, 1351824300},                    // 2012-11-02 02:45:00
+        {"Rio de Janeiro, afternoon", -22.9068, -43.1729, 1561918800},     // 2019-06-30 18:20:00
+        {"Helsinki, low winter sun", 60.1699, 24.9384, 1797508800},        // 2026-12-17 12:00:00
+        {"San Francisco, night, 2^31 - 1 s", 37.7749, -122.4194, 2147483647}, // 2038-01-19 03:14:07
+        {"Ross Island, below the horizon", -77.85, 166.67, 2389795200},   // 2045-09-23 16:00:00
+        {"Svalbard, midnight sun", 78.22, 15.65, 1782000000},              // 2026-06-21 00:00:00
+        {"Copenhagen, now", 55.6761, 12.5683, 0},
+        {"Singapore, now", 1.3521, 103.8198, 0},
+        {"Anchorage, now", 61.2181, -149.9003, 0},
+        {"Punta Arenas, now", -53.1638, -70.9171, 0},
+    };
+    std::vector<MatTest::SunQueryT> queries;
+    std::vector<double> computed;
+    for (const CaseT& c : cases) {
+        MatTest::ClockBracketT moments{static_cast<double>(c.utc), static_cast<double>(c.utc)};
+        double azimuth = -1;
+        if (c.utc != 0) {
+            azimuth = MAT::SunAzimuth(c.latDeg * DEG, c.lonDeg * DEG, c.utc);
+        } else {
+            long rc = -1;
+            moments = MatTest::aroundCall([&] { rc = MAT::CalcWGS84SunAzimuth(azimuth, wgs84(c.latDeg, c.lonDeg)); });
+            ASSERT_EQ(rc, MAT::RC_OK) << c.place;
+        }
+        EXPECT_GE(azimuth, 0) << c.place;
+        EXPECT_LT(azimuth, 2 * PI) << c.place;
+        queries.push_back({c.latDeg, c.lonDeg, moments});
+        computed.push_back(azimuth / DEG);
+    }
+    std::string failure;
+    const std::vector<MatTest::SunAzimuthsT> astropy = MatTest::astropySunAzimuths(queries, failure);
+    ASSERT_EQ(astropy.size(), queries.size()) << failure;
+    for (std::size_t k = 0; k < queries.size(); ++k) {
+        EXPECT_LE(MatTest::outsideBracketOnTheSkyDeg(computed[k], astropy[k]), MatTest::SUN_ON_THE_SKY_DEG)
+            << cases[k].place << ": " << computed[k] << " deg, astropy " << astropy[k].first << " to " << astropy[k].last
+            << " at elevation " << astropy[k].elevation;
+    }
 }
 
 TEST(MatHiddenPoint, TheFourMethodsAndHeights)

@@ -1,6 +1,7 @@
 // The differences of the GNSS stake-out for every orientation, held against
-// values computed independently with numpy, and a WGS84 design point
-// through PROJ's transverse Mercator.
+// values computed independently with numpy, a WGS84 design point through
+// PROJ's transverse Mercator, and the orientation to the sun against
+// astropy's sun and GeographicLib's meridian convergence.
 #include "STO_GPS_ConfigModel.h"
 #include "STO_GPS_StakeoutCalculator.h"
 #include "STO_GPS_StakeoutModel.h"
@@ -15,13 +16,19 @@
 #include "GMP_Triangle.h"
 #include "GMP_Vertex.h"
 #include "STO_TerrainHeight.h"
+#include "StoCoordinateSystems.h"
 #include "TestSupport.h"
+#include "mathkit/tests/MatSunPeer.h"
+
+#include "CVT_ActiveCoordSys.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <memory>
 #include <numbers>
 
@@ -402,6 +409,73 @@ TEST_F(StakeoutCalculatorTest, WGS84DesignPointAgreesWithProj)
                        1e-6);
         // The design position is kept in the grid from now on.
         EXPECT_EQ(rig.model->GetStakePos().GetCRS().GetSystemKind(), CrsT::CoordSystemKindT{3});
+    }
+}
+
+// Orientation to the sun in UTM 32 (StoCoordinateSystems.h): the
+// reference is the sun's true azimuth at the user less the zone's meridian
+// convergence there, and the angle to the design point counts from it.
+// Independently: astropy's sun at the moments bracketing CalcResults
+// (MatSunPeer.h) less the convergence the row's GeographicLib command gives
+// for PROJ's grid position of the user.
+TEST_F(StakeoutCalculatorTest, SunOrientationIsTheSunsAzimuthInTheGrid)
+{
+    constexpr double deg = std::numbers::pi / 180.0;
+    struct CaseT {
+        const char* place;
+        double latDeg, lonDeg;
+        const char* convergence; // reads "x y" (easting less 500 km, northing), prints "lat lon gamma k"
+    };
+    const CaseT cases[] = {
+        {"Oslo, near the central meridian", 59.9139, 10.7522,
+         "/usr/bin/TransverseMercatorProj -r -l 9 -k 0.9996 -e 6378388 1/297"},
+        {"Copenhagen, near the eastern edge", 55.6761, 12.5683,
+         "/usr/bin/TransverseMercatorProj -r -l 9 -k 0.9996 -e 6378388 1/297"},
+        {"Bergen, west of it", 60.3913, 5.3221, "/usr/bin/TransverseMercatorProj -r -l 9 -k 0.9996 -e 6378388 1/297"},
+        {"Milan, further south", 45.4642, 9.19, "/usr/bin/TransverseMercatorProj -r -l 9 -k 0.9996 -e 6378388 1/297"},
+    };
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(STO::TEST::stoUtm32());
+    struct ResultT {
+        bool valid;
+        double ori, dHz, dN, dE;
+    };
+    std::vector<MatTest::SunQueryT> queries;
+    std::vector<ResultT> results;
+    for (const CaseT& c : cases) {
+        StoCalcRig rig;
+        rig.config->SetOrientation(SG::ORI_SUN);
+        const SDI::PositionC user = stoPosition(2, 0, c_stoEllipsoidal, c.latDeg * deg, c.lonDeg * deg, 60.0);
+        const auto [north, east] = STO::TEST::stoProjGrid(c.latDeg * deg, c.lonDeg * deg);
+        const SDI::PositionC design = stoGrid(north + 12.0, east - 5.0, 0.0);
+        const MatTest::ClockBracketT moments = MatTest::aroundCall([&] { rig.at(user, design); });
+        const SG::StakeoutModelC& m = *rig.model;
+        queries.push_back({c.latDeg, c.lonDeg, moments});
+        results.push_back({m.GetOriAngle().IsValid() && m.GetDeltaHz().IsValid(), m.GetOriAngle().GetValue(),
+                           m.GetDeltaHz().GetValue(), m.GetDeltaNorthing().GetValue(), m.GetDeltaEasting().GetValue()});
+    }
+    CVT::ActiveCoordSysC().Uninitialize();
+    std::string failure;
+    const std::vector<MatTest::SunAzimuthsT> astropy = MatTest::astropySunAzimuths(queries, failure);
+    ASSERT_EQ(astropy.size(), queries.size()) << failure;
+    for (std::size_t k = 0; k < queries.size(); ++k) {
+        const CaseT& c = cases[k];
+        SCOPED_TRACE(c.place);
+        ASSERT_TRUE(results[k].valid);
+        const auto [north, east] = STO::TEST::stoProjGrid(c.latDeg * deg, c.lonDeg * deg);
+        char input[80];
+        std::snprintf(input, sizeof input, "%.4f %.4f", east - 500000.0, north);
+        const double gamma = MatTest::geographicLibConvergence(c.convergence, input);
+        ASSERT_FALSE(std::isnan(gamma)) << c.convergence << " did not run";
+        const MatTest::SunAzimuthsT grid{astropy[k].first - gamma, astropy[k].last - gamma, astropy[k].elevation};
+        EXPECT_LE(MatTest::outsideBracketOnTheSkyDeg(results[k].ori / deg, grid), MatTest::SUN_ON_THE_SKY_DEG)
+            << "reference " << results[k].ori / deg << " deg, astropy less " << gamma << ": " << grid.first << " to "
+            << grid.last << " at elevation " << grid.elevation;
+        // The design point lies 12 m north and 5 m west of the user in
+        // PROJ's grid of the zone (the stake-out's agrees within 1 cm).
+        EXPECT_NEAR(results[k].dN, 12.0, 1e-2);
+        EXPECT_NEAR(results[k].dE, -5.0, 1e-2);
+        const double bearing = std::atan2(results[k].dE, results[k].dN);
+        EXPECT_NEAR(std::remainder(results[k].dHz - (bearing - results[k].ori), 2.0 * std::numbers::pi), 0.0, 1e-9);
     }
 }
 
