@@ -142,11 +142,12 @@ protected:
     // The averaging page of the point just stored (controller 6), made when missing.
     void CreateAverageController();
 
-private:
-    StakeoutDialogC* GetStakeoutDialog() const;
     // What one store writes as one unit (STO_StakedPointStore.h): the
     // design point chosen on the stake page, or the typed one.
     StakedPointStoreC::UnitT StakedPoint(GBL::MeasResultsC& results);
+
+private:
+    StakeoutDialogC* GetStakeoutDialog() const;
     void ShowAveraging();
     // After a store or a skipped point: the next design point, or on a
     // terrain model only the next point id.

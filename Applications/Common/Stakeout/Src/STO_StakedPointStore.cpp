@@ -29,6 +29,9 @@ bool StakedPointStoreC::Store(const UnitT& unit)
         DbStakeOutPointResultAccessorC record;
         record.AttachPointResult(unit.results->GetPointResultRef().operator->());
         PointResultRecordC::Write(record, *unit.model, unit.design, unit.dtmHeight);
+        if (unit.moreRecords) {
+            unit.moreRecords(*unit.results->GetPointResultRef().operator->());
+        }
         if (!unit.designPoint.IsNull()) {
             step = MSG_DB_STAKED_MARK;
             unit.designPoint->ModifyStatus(PointStatus::STAKED, PointStatus::CLEARED_WHEN_STAKED);

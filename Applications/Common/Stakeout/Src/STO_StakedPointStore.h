@@ -16,6 +16,10 @@
 // point once. A database error is logged and shown under the step's
 // message (STO_DbErrorReport.h); the results report their own refusals.
 //
+// An application that keeps records of its own on the staked point writes
+// them through `moreRecords`, as part of the same unit: they reach the job
+// with the point or not at all.
+//
 // The caller reads the design point's position beforehand (it may come
 // from another job than the measurement job); a null design point (typed
 // or handed-over position, terrain model only) gets no mark.
@@ -24,8 +28,14 @@
 
 #include "Api/ODM_DbTechnicalPointRef.h"
 
+#include <functional>
+
 namespace ABL {
 class MeasResultsC;
+}
+
+namespace ODM {
+class DbPointResultC;
 }
 
 namespace STO {
@@ -41,6 +51,10 @@ public:
         bool dtmHeight = false;
         // The design point to mark as staked; null for none.
         ODM::DbTechnicalPointRefC designPoint;
+        // Writes the application's own records on the stored point's
+        // result; none when empty. A job-database error it raises fails
+        // the unit.
+        std::function<void(ODM::DbPointResultC&)> moreRecords;
     };
 
     // True once the whole unit is committed.

@@ -1,6 +1,10 @@
 #include "REF_GPS_RefLineAppl.h"
 
 #include "REF_GPS_ConfigController.h"
+#include "REF_GPS_StakeoutController.h"
+#include "REF_GPS_StakeoutModel.h"
+#include "REF_GridDefinition.h"
+#include "REF_StakeOffset.h"
 
 #include "GBL_BeginPanel.h"
 #include "GBL_Measurement.h"
@@ -43,6 +47,46 @@ GUI::ControllerC* RefLineApplC::CreateConfigController(GUI::ControllerC* parent,
 GUI::ControllerC* RefLineApplC::CreateBeginPanelController()
 {
     return new GBL::GPSBeginPanelControllerC(this);
+}
+
+RefLineApplC::~RefLineApplC()
+{
+    if (m_stakeoutModel != nullptr) {
+        (void)m_stakeoutModel->Release(); // the steps that hold it still keep it
+    }
+}
+
+StakeoutModelC* RefLineApplC::GetStakeoutModel()
+{
+    RefLineModelC* reference = GetRefLineModel();
+    if (m_stakeoutModel == nullptr && reference != nullptr) {
+        m_stakeoutModel = new StakeoutModelC(reference);
+        m_stakeoutModel->AddRef();
+    }
+    return m_stakeoutModel;
+}
+
+GUI::ControllerC* RefLineApplC::CreateStakeOffsetController()
+{
+    StakeoutModelC* model = GetStakeoutModel();
+    return model != nullptr ? new REF::StakeOffsetControllerC(this, model) : nullptr;
+}
+
+GUI::ControllerC* RefLineApplC::CreateGridDefinitionController()
+{
+    StakeoutModelC* model = GetStakeoutModel();
+    return model != nullptr ? new REF::DefGridControllerC(this, model) : nullptr;
+}
+
+GUI::ControllerC* RefLineApplC::CreateStakeoutController()
+{
+    StakeoutModelC* model = GetStakeoutModel();
+    RefLineModelC* reference = GetRefLineModel();
+    auto* configuration = reference != nullptr ? dynamic_cast<ConfigModelC*>(reference->GetConfiguration()) : nullptr;
+    if (model == nullptr || configuration == nullptr) {
+        return nullptr;
+    }
+    return new StakeoutControllerC(this, reference, configuration, model);
 }
 
 } // namespace REF::GPS

@@ -5,9 +5,11 @@
 // one the panel refuses to continue (message 451) and keeps the focus on its
 // line 7.
 //
-// The definition, measuring and stake-out steps are not part of this
-// application yet: they are made as none, so the begin panel stays and a
-// start without begin panel ends at once (code 2).
+// The definition and measuring steps are not part of this application yet:
+// they are made as none, so the begin panel stays and a start without begin
+// panel ends at once (code 2). The stake-out steps share one GNSS stake-out
+// model on the run's reference, made by the first of them and held until
+// the application goes.
 #include "REF_RefLineAppl.h"
 
 #include "appframe/ABL_DefaultExecuteTester.h"
@@ -21,10 +23,21 @@ public:
     bool CanExecute() override;
 };
 
+class StakeoutModelC;
+
 class RefLineApplC : public REF::RefLineApplC {
 public:
     static constexpr unsigned long MSG_CONTINUE_ON_REFERENCE = 451;
     static constexpr long BEGIN_PANEL_FOCUS_LINE = 7;
+
+    RefLineApplC() = default;
+    ~RefLineApplC() override;
+    RefLineApplC(const RefLineApplC&) = delete;
+    RefLineApplC& operator=(const RefLineApplC&) = delete;
+
+    // The stake-out model of the run, made on the reference when missing;
+    // null without reference.
+    StakeoutModelC* GetStakeoutModel();
 
     void OnActiveControllerClosed(long id, long code) override;
 
@@ -35,9 +48,12 @@ protected:
     GUI::ControllerC* CreateBeginPanelController() override;
     GUI::ControllerC* CreateDefinitionController() override { return nullptr; }
     GUI::ControllerC* CreateSurveyController() override { return nullptr; }
-    GUI::ControllerC* CreateStakeOffsetController() override { return nullptr; }
-    GUI::ControllerC* CreateStakeoutController() override { return nullptr; }
-    GUI::ControllerC* CreateGridDefinitionController() override { return nullptr; }
+    GUI::ControllerC* CreateStakeOffsetController() override;
+    GUI::ControllerC* CreateStakeoutController() override;
+    GUI::ControllerC* CreateGridDefinitionController() override;
+
+private:
+    StakeoutModelC* m_stakeoutModel = nullptr; // held
 };
 
 } // namespace REF::GPS
