@@ -1,14 +1,19 @@
 // The interfaces overview: the rows each receiver model shows, in their
 // order, and the texts of a row for ports of every kind (serial port 0, a
 // serial port without a device, a network port), the PPS period and the
-// event inputs, held against stored screen text.
+// event inputs, the satellite-based augmentation in use, held against
+// stored screen text; and the overview as a stored image.
 #include "GBL_ConfInterfaces.h"
+#include "GBL_ConfigRealTimeModeModel.h"
 #include "GblConfigScreenFixture.h"
 #include "Qcf/QCF_EventInOutConfig.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
 #include "Qcf/QCF_PPSOutConfig.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "Qcf/QCF_SatSettingsConfig.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,23 @@ protected:
     // Every kind of row text in the current set.
     void PutInterfaces()
     {
+        // A rover on the satellite-based augmentation, its test signal of
+        // EGNOS chosen.
+        QCF::SatSettingsConfigC satellites;
+        ASSERT_EQ(CPI::RC_OK, satellites.get());
+        satellites.setSbasOn(true);
+        satellites.setSbasSelection(4);
+        ASSERT_EQ(CPI::RC_OK, satellites.activate(false));
+        GBL::ConfigRealTimeModeModelC rover;
+        ASSERT_TRUE(rover.LoadConfigData());
+        rover.SetRealTimeMode(GBL::ConfigRealTimeModeModelC::RTM_Rover);
+        rover.SetRealTimeData(GBL::ConfigRealTimeModeModelC::RTD_WaasEgnosMsat);
+        QCF::RtmeInConfigC in;
+        QCF::RtmeOutConfigC out;
+        rover.GetConfigData(in, out);
+        ASSERT_EQ(CPI::RC_OK, in.activate(false));
+        ASSERT_EQ(CPI::RC_OK, out.activate(false));
+
         QCF::NmeaOutConfigC nmea;
         QCF::NmeaOutConfigItemC first;
         first.setActive(true);
@@ -53,11 +75,12 @@ protected:
 
 TEST_F(ConfInterfacesTest, EachModelShowsItsRowsWithTheirPortsAndDevices)
 {
-    // Serial port 0 with its number and "Port 0"; network port 7 by its
-    // name (cut by the column) with the Ethernet; serial port 3 without a
-    // device; the PPS period; event input 2 alone.
+    // The augmentation's signal without a port; serial port 0 with its
+    // number and "Port 0"; network port 7 by its name (cut by the column)
+    // with the Ethernet; serial port 3 without a device; the PPS period;
+    // event input 2 alone.
     const std::vector<std::string> common = {
-        "Interface   Port  Device",    "Real time   -     -",      "ASCII input -     -",
+        "Interface   Port  Device",    "Real time   -     EGNOS(Test)", "ASCII input -     -",
         "NMEA output 0     Port 0",    "NMEA output NetworEthernet", "Export job  -     -",
         "Hidden point-     -",         "Tilt        3     Port 3",   "Meteo       -     -",
         "PPS output  -     PPS 1.50 sec", "Event input -, 2  -",
@@ -81,7 +104,7 @@ TEST_F(ConfInterfacesTest, EachModelShowsItsRowsWithTheirPortsAndDevices)
         {10, false, rows("Internet    -     -")},
         {11, true, rows("External osc-     None")},
     };
-    PutInterfaces();
+    ASSERT_NO_FATAL_FAILURE(PutInterfaces());
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.sensorType);
         SetSensorType(c.sensorType);
@@ -91,6 +114,15 @@ TEST_F(ConfInterfacesTest, EachModelShowsItsRowsWithTheirPortsAndDevices)
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }
+}
+
+TEST_F(ConfInterfacesTest, TheOverviewAsStoredImage)
+{
+    ASSERT_NO_FATAL_FAILURE(PutInterfaces());
+    SetSensorType(3);
+    OpenScreen(new GBL::GPSConfigInterfacesControllerC);
+    ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Common/surveybase/tests/data/interfaces-overview.bmp.gz"),
+                                       "interfaces-overview");
 }
 
 // Serial port 0 is a serial port like the others; network ports exist only

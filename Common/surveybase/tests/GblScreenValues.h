@@ -1,8 +1,11 @@
 #pragma once
 // Reading the lines of the shown screen: the labels in order and the value
 // of a line, found by the start of its label (labels are cut at the
-// colon), an empty value included.
+// colon), an empty value included; moving the focus to a line.
+#include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Dialog.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_PresentationLoop.h"
 #include "uikit/tests/ScreenFixture.h"
@@ -57,6 +60,36 @@ inline bool StepTo(const std::string& label, const std::string& value)
         GUI::PresentationLoopC::ProcessPending();
     }
     return ValueOf(label) == value;
+}
+
+// The page shown: the active dialog of the innermost active controller of
+// the active application (the shown tab of a tabbed dialog); null when
+// none is shown.
+inline GUI::BaseDialogC* ShownPage()
+{
+    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+    GUI::ControllerC* screen = app != nullptr ? app->GetActiveController() : nullptr;
+    while (screen != nullptr && screen->GetActiveController() != nullptr) {
+        screen = screen->GetActiveController();
+    }
+    GUI::BaseDialogC* page = screen != nullptr ? screen->GetActiveDialog() : nullptr;
+    GUI::BaseDialogC* tab = page != nullptr ? page->GetShownPage() : nullptr;
+    return tab != nullptr ? tab : page;
+}
+
+// Moves the focus of the shown page down to line `id`; whether it got
+// there.
+inline bool FocusDownTo(long id)
+{
+    const auto focused = [id] {
+        const GUI::BaseDialogC* page = ShownPage();
+        return page != nullptr && page->GetFocusCtrl() != nullptr && page->GetFocusCtrl()->GetId() == id;
+    };
+    for (int i = 0; i < 20 && !focused(); ++i) {
+        GUI::PresentationLoopC::PostKey(GUI::KEY_CURSOR_DOWN);
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    return focused();
 }
 
 } // namespace GBL::TEST
