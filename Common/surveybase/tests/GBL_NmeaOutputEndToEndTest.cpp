@@ -1,9 +1,10 @@
 // The NMEA output page at work in the running receiver: a key script on
 // command 804 puts the first output on serial port 1 (a pseudo-terminal)
 // with talker "GN", GGA every second, VTG every 5 s and ZDA, while the
-// second output is changed elsewhere; with the rover's recording replayed,
-// pynmea2 reads the port. The sentences are counted by the receiver's own
-// clock, as its ZDA sentences tell it, never by the test's.
+// second output is changed elsewhere to GLL on serial port 2 (a second
+// pseudo-terminal); with the rover's recording replayed, pynmea2 reads both
+// ports. The sentences are counted by the receiver's own clock, as its ZDA
+// sentences tell it, never by the test's.
 #include "GBL_ConfNmeaMessages.h"
 #include "GBL_ConfNmeaOutput.h"
 #include "GblScreenValues.h"
@@ -31,6 +32,8 @@ namespace GblNmeaOutputEndToEndTests {
 
 using OWI::NMEA::TEST::ParsedT;
 
+// The port the second output is changed to.
+constexpr unsigned char SECOND_PORT = 2;
 // The list's rows by message type; VTG and ZDA are its last two rows.
 constexpr long ROW_VTG = 12;
 constexpr long ROW_ZDA = 13;
@@ -88,12 +91,14 @@ protected:
     {
         // A set-up instrument (not a production sensor) serves its ports.
         BSS::HAL::setSensorTypeForSimulation(RTK_ROVER_SENSOR);
+        BSS::HAL::ExtRS232PortC::setDevicePath(SECOND_PORT, m_secondPty.slaveName());
         RoverReplayTest::SetUp();
     }
     void TearDown() override
     {
         GUI::AppMgntC::Instance()->DestroyAll();
         RoverReplayTest::TearDown();
+        BSS::HAL::ExtRS232PortC::setDevicePath(SECOND_PORT, "");
         BSS::HAL::setSensorTypeForSimulation(0);
     }
 
@@ -149,6 +154,7 @@ protected:
         return sentences;
     }
 
+    TestSupport::PtyPair m_secondPty;
     std::vector<std::string> m_lines;
     std::string m_pending;
 };
@@ -167,7 +173,7 @@ TEST_F(NmeaOutputEndToEndTest, TheFirstOutputSetOnThePageSendsItsSentencesAtThei
         QCF::NmeaOutConfigC changed = Stored();
         QCF::NmeaOutConfigItemC second;
         second.setActive(true);
-        second.setPort(2);
+        second.setPort(SECOND_PORT);
         OS::copyText(second.m_acTalker, "GL");
         second.m_aMessageCfg[4].use = true; // GLL
         changed.m_vecItems.resize(2);
@@ -203,7 +209,7 @@ TEST_F(NmeaOutputEndToEndTest, TheFirstOutputSetOnThePageSendsItsSentencesAtThei
     EXPECT_EQ(first.m_aMessageCfg[10].rate, 5000u);
     const QCF::NmeaOutConfigItemC& second = stored.m_vecItems[1];
     EXPECT_TRUE(second.isActive()) << "the second output as changed meanwhile";
-    EXPECT_EQ(second.getPort(), 2);
+    EXPECT_EQ(second.getPort(), SECOND_PORT);
     EXPECT_STREQ(second.m_acTalker, "GL");
     EXPECT_TRUE(second.m_aMessageCfg[4].use);
 
@@ -297,6 +303,22 @@ TEST_F(NmeaOutputEndToEndTest, TheFirstOutputSetOnThePageSendsItsSentencesAtThei
     EXPECT_GE(vtgs, 1);
     EXPECT_LE(vtgs, lastSecond / 5 - firstSecond / 5 + 1) << "at most one VTG in 5 s";
     std::printf("%lld s of the receiver's clock: %d GGA, %d VTG, %d ZDA\n", seconds, ggas, vtgs, zdas);
+
+    // The second output goes on as it was changed: GLL with talker "GL"
+    // on its own port.
+    std::string other;
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        const std::vector<std::uint8_t> bytes = m_secondPty.read(4096, 200);
+        other.append(bytes.begin(), bytes.end());
+        const std::size_t at = other.find("$GLGLL,");
+        return at != std::string::npos && other.find("\r\n", at) != std::string::npos;
+    })) << "no GLL on the second output's port: " << other;
+    const std::size_t start = other.find("$GLGLL,");
+    const std::vector<ParsedT> gll =
+        OWI::NMEA::TEST::parseIndependently(other.substr(start, other.find("\r\n", start) + 2 - start));
+    ASSERT_EQ(gll.size(), 1u);
+    EXPECT_EQ(gll[0].status, "ok");
+    EXPECT_EQ(gll[0].type, "GLL");
 }
 
 } // namespace GblNmeaOutputEndToEndTests
