@@ -3,6 +3,7 @@
 // steps, the terrain-model check before the definition, the begin panel,
 // and what a close leaves behind (the offsets archive, bytes by hand; the
 // terrain-model job for the next start).
+#include "REF_DefRefTabController.h"
 #include "REF_GPS_ConfigModel.h"
 #include "REF_GPS_RefLineAppl.h"
 #include "REF_RefLineModel.h"
@@ -295,17 +296,18 @@ TEST_F(RefLineApplTest, HeightsFromTheTerrainModelNeedItsJob)
 
     GUI::AppMgntC::Instance()->DestroyAll();
     GUI::PresentationLoopC::ProcessPending();
-    // A definition that cannot be made without a begin panel leaves
-    // nothing to show: the application ends (the GNSS application offers no
-    // definition yet).
-    (void)Run<RG::RefLineApplC>(false);
-    EXPECT_FALSE(Running());
+    // Without a begin panel the definition is checked on fresh settings of
+    // its own (heights from the start point): it opens.
+    auto* alone = Run<RG::RefLineApplC>(false);
+    EXPECT_TRUE(Running());
+    EXPECT_NE(dynamic_cast<REF::DefRefTabControllerC*>(alone->GetController(Step::STEP_DEFINITION)), nullptr);
+    EXPECT_NE(alone->GetRefLineModel(), nullptr) << "the definition's reference is the application's";
 }
 
 // The begin panel: terrain-model and code items off, the settings screen's
 // model remembered. Continue on a reference receiver is refused (451), the
-// focus on line 7. The GNSS application offers no definition yet: continue
-// on a rover keeps the panel.
+// focus on line 7. Continue on a rover opens the definition on the panel's
+// settings.
 TEST_F(RefLineApplTest, BeginPanel)
 {
     ASSERT_NO_FATAL_FAILURE(SetReference(false));
@@ -322,8 +324,13 @@ TEST_F(RefLineApplTest, BeginPanel)
 
     ASSERT_TRUE(panel->Close(GUI::EC_KEY_CONT, false));
     GUI::PresentationLoopC::ProcessPending();
-    EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_BEGIN_PANEL);
-    EXPECT_TRUE(Running());
+    EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_DEFINITION);
+    ASSERT_NE(dynamic_cast<REF::DefRefTabControllerC*>(app->GetController(Step::STEP_DEFINITION)), nullptr);
+    EXPECT_EQ(app->GetRefLineModel()->GetConfiguration(), app->GetConfigModel());
+    ASSERT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_BACK, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_BEGIN_PANEL) << "back from the definition";
+    EXPECT_EQ(app->GetController(Step::STEP_DEFINITION), nullptr);
 
     ASSERT_NO_FATAL_FAILURE(SetReference(true));
     const std::size_t before = MessageCount();

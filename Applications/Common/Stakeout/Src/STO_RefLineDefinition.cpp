@@ -212,60 +212,6 @@ bool placesOf(const std::vector<ODM::DbTechnicalPointRefC>& points, std::vector<
     return false;
 }
 
-// A plane around the geographic frame for the constructions with angles and
-// distances, and the way back.
-class GeographicPlaneC {
-public:
-    GeographicPlaneC() : m_geographic(new GMP::GeographicCoordinateSystemC()) {}
-
-    [[nodiscard]] bool Open()
-    {
-        GMP::EnvelopeC world(m_geographic);
-        world.SetXYCoords(-std::numbers::pi, -std::numbers::pi / 2, std::numbers::pi, std::numbers::pi / 2);
-        return GMP::Succeeded(GMP::ProjectionHelperC::CreateProjectedCoordinateSystem(world, m_plane));
-    }
-    [[nodiscard]] bool ToPlane(GMP::Point3DC& point) const
-    {
-        return GMP::Succeeded(point.Project(m_plane, m_transformations));
-    }
-    [[nodiscard]] bool Back(GMP::SegmentC& segment) const
-    {
-        return GMP::Succeeded(segment.Project(m_geographic, m_transformations));
-    }
-    const ReferenceT& Plane() const { return m_plane; }
-
-private:
-    ReferenceT m_geographic;
-    ReferenceT m_plane;
-    GMP::GeoTransformationSetC m_transformations;
-};
-
-// Builds `segment` from `places` with `construct`, in a projected plane when
-// the places are geographic; the construction's result.
-template <class Construct>
-int32_t constructIn(GMP::SegmentC& segment, std::vector<GMP::Point3DC> places, bool geographic, Construct construct)
-{
-    if (!geographic) {
-        (void)segment.SetSpatialReference(places.front().GetSpatialReference()); // Create checks it
-        return construct(places);
-    }
-    GeographicPlaneC plane;
-    if (!plane.Open()) {
-        return GMP::E_FAIL;
-    }
-    for (GMP::Point3DC& place : places) {
-        if (!plane.ToPlane(place)) {
-            return GMP::E_FAIL;
-        }
-    }
-    (void)segment.SetSpatialReference(plane.Plane()); // Create checks it
-    const int32_t result = construct(places);
-    if (GMP::Failed(result)) {
-        return result;
-    }
-    return plane.Back(segment) ? result : GMP::E_FAIL;
-}
-
 // The line of the input into `line`, its record into the feature's block.
 bool buildLine(const RefLineInputT& input, ODM::DbFeatureC& feature, GMP::LineC& line)
 {
@@ -310,7 +256,7 @@ bool buildLine(const RefLineInputT& input, ODM::DbFeatureC& feature, GMP::LineC&
         }
         const double direction = MAT::SwitchMathSurveyAngle(record.GetAzimuth());
         const double distance = record.GetHDistGrid();
-        result = constructIn(line, places, geographic, [&](const std::vector<GMP::Point3DC>& at) {
+        result = ConstructInPlane(line, places, geographic, [&](const std::vector<GMP::Point3DC>& at) {
             return line.Create(at[0], direction, distance, elevation);
         });
     } else {
@@ -353,7 +299,7 @@ bool buildArc(const RefLineInputT& input, ODM::DbFeatureC& feature, GMP::Circula
         if (!placesOf({input.start, input.second, input.end}, places, geographic)) {
             return false;
         }
-        result = constructIn(arc, places, geographic, [&](const std::vector<GMP::Point3DC>& at) {
+        result = ConstructInPlane(arc, places, geographic, [&](const std::vector<GMP::Point3DC>& at) {
             return arc.Create(at[0], at[1], at[2]);
         });
         if (GMP::Succeeded(result)) {
@@ -365,7 +311,7 @@ bool buildArc(const RefLineInputT& input, ODM::DbFeatureC& feature, GMP::Circula
             return false;
         }
         const double radius = input.radius;
-        result = constructIn(arc, places, geographic, [&](const std::vector<GMP::Point3DC>& at) {
+        result = ConstructInPlane(arc, places, geographic, [&](const std::vector<GMP::Point3DC>& at) {
             return arc.Create(at[0], at[1], std::fabs(radius), radius > 0.0);
         });
     } else {
@@ -385,6 +331,25 @@ bool buildArc(const RefLineInputT& input, ODM::DbFeatureC& feature, GMP::Circula
 
 } // namespace
 
+GeographicPlaneC::GeographicPlaneC() : m_geographic(new GMP::GeographicCoordinateSystemC()) {}
+
+bool GeographicPlaneC::Open()
+{
+    GMP::EnvelopeC world(m_geographic);
+    world.SetXYCoords(-std::numbers::pi, -std::numbers::pi / 2, std::numbers::pi, std::numbers::pi / 2);
+    return GMP::Succeeded(GMP::ProjectionHelperC::CreateProjectedCoordinateSystem(world, m_plane));
+}
+
+bool GeographicPlaneC::ToPlane(GMP::Point3DC& point) const
+{
+    return GMP::Succeeded(point.Project(m_plane, m_transformations));
+}
+
+bool GeographicPlaneC::Back(GMP::SegmentC& segment) const
+{
+    return GMP::Succeeded(segment.Project(m_geographic, m_transformations));
+}
+
 RefLineDefinitionC::VerdictT RefLineDefinitionC::Check(const RefLineInputT& input, ODM::DbDatabaseC* database)
 {
     const StringC nameLabel(TEXT_APP, TOK_NAME_LABEL);
@@ -400,6 +365,11 @@ RefLineDefinitionC::VerdictT RefLineDefinitionC::Check(const RefLineInputT& inpu
     if (!input.stored.IsNull()) {
         return {};
     }
+    return CheckPoints(input);
+}
+
+RefLineDefinitionC::VerdictT RefLineDefinitionC::CheckPoints(const RefLineInputT& input)
+{
     const std::vector<ODM::DbTechnicalPointRefC> points = pointsOfMethod(input);
     if (points.empty()) {
         return {};

@@ -17,7 +17,15 @@
 #include "Api/ODM_DbApplicationRef.h"
 #include "Api/ODM_DbFeatureRef.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
+#include "GMP_GeoTransformationSet.h"
+#include "GMP_Point3D.h"
+#include "GMP_RefCountPtr.h"
+#include "GMP_Result.h"
+#include "GMP_Segment.h"
+#include "GMP_SpatialReference.h"
 #include "utilkit/String.h"
+
+#include <vector>
 
 namespace ODM {
 class DbDatabaseC;
@@ -25,6 +33,53 @@ class DbFeatureC;
 }
 
 namespace STO {
+
+// A plane projected around the whole geographic frame, for constructions
+// with angles and distances on geographic points, and the way back.
+class GeographicPlaneC {
+public:
+    GeographicPlaneC();
+
+    // False when the plane cannot be made.
+    [[nodiscard]] bool Open();
+    [[nodiscard]] bool ToPlane(GMP::Point3DC& point) const;
+    // The segment, built in the plane, back into the geographic frame.
+    [[nodiscard]] bool Back(GMP::SegmentC& segment) const;
+    const GMP::RefCountPtrC<GMP::SpatialReferenceC>& Plane() const { return m_plane; }
+
+private:
+    GMP::RefCountPtrC<GMP::SpatialReferenceC> m_geographic;
+    GMP::RefCountPtrC<GMP::SpatialReferenceC> m_plane;
+    GMP::GeoTransformationSetC m_transformations;
+};
+
+// Builds `segment` from `places` with `construct` (its result answered): in
+// the places' own reference, or, for geographic places, in a plane
+// projected around them and turned back into the geographic frame.
+template <class Construct>
+int32_t ConstructInPlane(GMP::SegmentC& segment, std::vector<GMP::Point3DC> places, bool geographic,
+                         Construct construct)
+{
+    if (!geographic) {
+        (void)segment.SetSpatialReference(places.front().GetSpatialReference()); // Create checks it
+        return construct(places);
+    }
+    GeographicPlaneC plane;
+    if (!plane.Open()) {
+        return GMP::E_FAIL;
+    }
+    for (GMP::Point3DC& place : places) {
+        if (!plane.ToPlane(place)) {
+            return GMP::E_FAIL;
+        }
+    }
+    (void)segment.SetSpatialReference(plane.Plane()); // Create checks it
+    const int32_t result = construct(places);
+    if (GMP::Failed(result)) {
+        return result;
+    }
+    return plane.Back(segment) ? result : GMP::E_FAIL;
+}
 
 // The lines of the input page, by id.
 enum RefInputLineT : int {
@@ -74,6 +129,9 @@ public:
     // plane position (465), an arc radius shorter than half the chord
     // (5407 with the shortest radius).
     [[nodiscard]] static VerdictT Check(const RefLineInputT& input, ODM::DbDatabaseC* database);
+    // The checks of a new object's points alone, as Check makes them after
+    // the name.
+    [[nodiscard]] static VerdictT CheckPoints(const RefLineInputT& input);
 
     // Fills `feature` (the screen's working copy) from the input; false,
     // `feature` partly filled, when no object can be built (465; 5404 for an

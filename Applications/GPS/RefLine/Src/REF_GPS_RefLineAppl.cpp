@@ -1,8 +1,11 @@
 #include "REF_GPS_RefLineAppl.h"
 
 #include "REF_GPS_ConfigController.h"
+#include "REF_GPS_ConfigModel.h"
 #include "REF_GPS_StakeoutController.h"
 #include "REF_GPS_StakeoutModel.h"
+
+#include "REF_DefRefTabController.h"
 #include "REF_GridDefinition.h"
 #include "REF_StakeOffset.h"
 
@@ -87,6 +90,21 @@ GUI::ControllerC* RefLineApplC::CreateStakeoutController()
         return nullptr;
     }
     return new StakeoutControllerC(this, reference, configuration, model);
+}
+
+GUI::ControllerC* RefLineApplC::CreateDefinitionController()
+{
+    auto* configuration = dynamic_cast<ConfigModelC*>(GetConfigModel());
+    if (configuration == nullptr) {
+        configuration = new ConfigModelC;
+    }
+    configuration->AddRef(); // held while the screen is made
+    auto* definition = new DefRefTabControllerC(this, GetRefLineModel(), configuration);
+    (void)configuration->Release(); // the reference holds it now
+    if (GetRefLineModel() == nullptr) {
+        (void)SetModel(definition->GetModel()); // the new reference becomes the application's
+    }
+    return definition;
 }
 
 } // namespace REF::GPS
