@@ -10,15 +10,23 @@
 #include "STO_GPS_StakePageDialog.h"
 #include "STO_GPS_StakeoutDialog.h"
 
+#include "GMP_DataFile.h"
+#include "GMP_TerrainModel.h"
+#include "GMP_Triangle.h"
+#include "GMP_Vertex.h"
+#include "TestSupport.h"
+
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_DisplayMask.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditCtrl.h"
 #include "uikit/GUI_MessageDialog.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/GUI_Timer.h"
 #include "uikit/tests/GoldenScreen.h"
 #include "uikit/tests/ScreenFixture.h"
 
@@ -286,6 +294,62 @@ TEST_F(StakePageTest, TerrainOnlyPageHasNoPlaneLines)
     EXPECT_EQ(Screen().keys[1], u"") << "no nearest design point";
     EXPECT_EQ(Screen().keys[2], u"") << "nothing to turn";
     EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Stake out: DTM");
+}
+
+// Terrain model only: standing outside the model the page says so at once
+// and again every 20 s of the screen's clock, not in between; back on the
+// model the message stops and the design height is the surface's again. The
+// model is one triangle of 400 m around the first position.
+TEST_F(StakePageTest, OutsideTheTerrainModelTheMessageComesEveryTwentySeconds)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({{u"D1", 4.0, 4.0, 0.0}}));
+    auto& jobs = *ABL::AppSystemInfoC::Instance();
+    ASSERT_TRUE(jobs.ActivateDTMJob(jobs.GetDataJobDbInfo(), ABL::AppSystemInfoC::DEVICE_CF_CARD));
+    auto* controller = dynamic_cast<SG::StakeoutControllerC*>(
+        ABL::ControllerFactoryContainerC::Instance()->CreateController(SG::StakeoutControllerC::CONTROLLER_ID));
+    ASSERT_NE(controller, nullptr);
+    controller->GetModel()->SetValue("DtmUse", 1L);
+    OpenScreen(controller);
+    m_controller = controller;
+    ASSERT_NE(Page(), nullptr);
+    StandAt(*controller, 0.0, 0.0, 0.0); // lays the grid here
+    SDI::PositionC origin = STO::TEST::stakeWgs(0.0, 0.0, 0.0);
+    ASSERT_TRUE(controller->GetGridConverter()->Convert(origin));
+    const double n0 = origin.GetCoords().GetOrd1(), e0 = origin.GetCoords().GetOrd2();
+    TestSupport::TempDir dir("sto-out-of-dtm");
+    GMP::DataFileC file((dir / "terrain.gdf").string().c_str());
+    ASSERT_EQ(GMP::S_OK, file.Create(nullptr));
+    GMP::RefCountPtrC<GMP::TerrainModelC> terrain(new GMP::TerrainModelC(&file));
+    ASSERT_EQ(GMP::S_OK, terrain->AddTriangle(GMP::TriangleC(GMP::VertexC(e0 - 200, n0 - 200, 480.0),
+                                                              GMP::VertexC(e0 + 200, n0 - 200, 480.0),
+                                                              GMP::VertexC(e0, n0 + 200, 480.0))));
+    controller->GetModel()->SetTerrainModel(terrain);
+
+    const std::string outside = "Outside the terrain model: no design height";
+    GUI::DesktopC& desktop = *GUI::DesktopC::Instance();
+    const auto designKind = [controller] { return controller->GetModel()->GetStakePos().GetCRS().GetSystemKind(); };
+    constexpr SDI::CoordinateReferenceSystemC::CoordSystemKindT heightOnly{4}, none{0};
+    StandAt(*controller, 0.0, 0.0, 0.0);
+    ASSERT_EQ(designKind(), heightOnly) << "on the model";
+    desktop.MessageClear();
+    StandAt(*controller, 300.0, 0.0, 0.0);
+    GUI::PresentationLoopC::AdvanceTime(GUI::TimerC::lMS_PER_TICK);
+    EXPECT_EQ(ScreenTest::Utf8(desktop.GetMessage().View()), outside) << "at once";
+    EXPECT_EQ(designKind(), none);
+    desktop.MessageClear();
+    GUI::PresentationLoopC::AdvanceTime(19000);
+    EXPECT_EQ(ScreenTest::Utf8(desktop.GetMessage().View()), "") << "not before 20 s";
+    GUI::PresentationLoopC::AdvanceTime(2000);
+    EXPECT_EQ(ScreenTest::Utf8(desktop.GetMessage().View()), outside) << "after 20 s";
+    desktop.MessageClear();
+    GUI::PresentationLoopC::AdvanceTime(20000);
+    EXPECT_EQ(ScreenTest::Utf8(desktop.GetMessage().View()), outside) << "after 40 s";
+
+    desktop.MessageClear();
+    StandAt(*controller, 10.0, 0.0, 0.0);
+    EXPECT_EQ(designKind(), heightOnly) << "back on the model";
+    GUI::PresentationLoopC::AdvanceTime(60000);
+    EXPECT_EQ(ScreenTest::Utf8(desktop.GetMessage().View()), "") << "the message stopped";
 }
 
 } // namespace StoStakePageTests
