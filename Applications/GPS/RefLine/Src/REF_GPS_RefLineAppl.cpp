@@ -4,6 +4,7 @@
 #include "REF_GPS_ConfigModel.h"
 #include "REF_GPS_StakeoutController.h"
 #include "REF_GPS_StakeoutModel.h"
+#include "REF_GPS_SurveyController.h"
 
 #include "REF_DefRefTabController.h"
 #include "REF_GridDefinition.h"
@@ -67,6 +68,12 @@ StakeoutModelC* RefLineApplC::GetStakeoutModel()
         m_stakeoutModel->AddRef();
     }
     return m_stakeoutModel;
+}
+
+GUI::ControllerC* RefLineApplC::CreateSurveyController()
+{
+    RefLineModelC* reference = GetRefLineModel();
+    return reference != nullptr ? new SurveyControllerC(this, reference) : nullptr;
 }
 
 GUI::ControllerC* RefLineApplC::CreateStakeOffsetController()

@@ -7,10 +7,9 @@
 //
 // The definition works on the begin panel's settings, or on settings of its
 // own without a begin panel; the reference it defines becomes the
-// application's. The measuring step is not part of this application yet: it
-// is made as none, so the definition stays shown. The stake-out steps share
-// one GNSS stake-out model on the run's reference, made by the first of
-// them and held until the application goes.
+// application's. The stake-out steps share one GNSS stake-out model on the
+// run's reference, made by the first of them and held until the
+// application goes.
 #include "REF_RefLineAppl.h"
 
 #include "appframe/ABL_DefaultExecuteTester.h"
@@ -48,7 +47,7 @@ public:
 protected:
     GUI::ControllerC* CreateBeginPanelController() override;
     GUI::ControllerC* CreateDefinitionController() override;
-    GUI::ControllerC* CreateSurveyController() override { return nullptr; }
+    GUI::ControllerC* CreateSurveyController() override;
     GUI::ControllerC* CreateStakeOffsetController() override;
     GUI::ControllerC* CreateStakeoutController() override;
     GUI::ControllerC* CreateGridDefinitionController() override;

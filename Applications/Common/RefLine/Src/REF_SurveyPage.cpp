@@ -1,0 +1,177 @@
+#include "REF_SurveyPage.h"
+
+#include "REF_RefLineModel.h"
+#include "REF_SurveyModel.h"
+
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_SurveyModel.h"
+#include "appframe/ABL_ValueLine.h"
+
+#include <cmath>
+
+namespace REF {
+
+namespace {
+
+constexpr unsigned short TOK_PAGE_HELP = 109;
+constexpr unsigned short TOK_PAGE_OFFSET = 94;
+constexpr unsigned short TOK_PAGE_STATION_LINE = 95;
+constexpr unsigned short TOK_PAGE_STATION_ARC = 96;
+constexpr unsigned short TOK_PAGE_DH_START = 97;
+constexpr unsigned short TOK_PAGE_DH_INTERPOLATED = 98;
+constexpr unsigned short TOK_PAGE_DH_DTM = 99;
+constexpr unsigned short TOK_PAGE_DH_EDITED = 100;
+constexpr unsigned short TOK_PAGE_REFERENCE_HEIGHT = 101;
+constexpr unsigned short TOK_PAGE_TO_REFERENCE = 102;
+constexpr unsigned short TOK_PAGE_ALONG = 103;
+constexpr unsigned short TOK_PAGE_REMAINING_LINE = 104;
+constexpr unsigned short TOK_PAGE_REMAINING_ARC = 105;
+constexpr unsigned short TOK_PAGE_TO_START = 106;
+constexpr unsigned short TOK_PAGE_TO_END = 107;
+constexpr double PAGE_RANGE = 1.0e7;
+
+void showValid(GUI::ComboLineCtrlC* line, const STO::ValueC& value)
+{
+    if (line == nullptr) {
+        return;
+    }
+    if (value.IsValid()) {
+        ABL::ShowValue(line, value.GetValue());
+    } else {
+        line->GetValueInputCtrl()->SetEmpty();
+    }
+}
+
+} // namespace
+
+SurveyPageDialogC::SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* model)
+    : m_configObserver(&SurveyPageDialogC::OnConfigChanged, this)
+{
+    SetTxtApplicationId(applicationId);
+    SetHelpTok(TOK_PAGE_HELP);
+    (void)SetModel(model); // a page takes any model
+}
+
+SurveyPageDialogC::~SurveyPageDialogC()
+{
+    m_configObserver.Detach();
+}
+
+SurveyModelC* SurveyPageDialogC::Part() const
+{
+    return dynamic_cast<SurveyModelC*>(GetModel());
+}
+
+GUI::ComboLineCtrlC* SurveyPageDialogC::AddValueLine(long id, unsigned short label)
+{
+    GUI::ComboLineCtrlC* line =
+        ABL::NewValueLine(id, label, GUI::ComboLineCtrlC::IC_Distance, -PAGE_RANGE, PAGE_RANGE, -1);
+    line->SetTextTok(label, GetTxtApplicationId());
+    (void)AddCtrl(line); // a new line with an id of its own: never refused
+    if (id != LINE_REFERENCE_HEIGHT) {
+        ABL::SetLineEditable(line, false);
+    }
+    return line;
+}
+
+void SurveyPageDialogC::BuildLines()
+{
+    BeginDraw();
+    DestroyAll();
+    m_offset = m_station = m_heightDifference = m_referenceHeight = nullptr;
+    m_toReference = m_along = m_remaining = m_toStart = m_toEnd = nullptr;
+    const SurveyModelC* part = Part();
+    const RefLineModelC* reference = part != nullptr ? part->GetRefLineModel() : nullptr;
+    const ConfigModelC* settings = reference != nullptr ? reference->GetConfiguration() : nullptr;
+    if (settings == nullptr) {
+        EndDraw();
+        return;
+    }
+    auto* survey = dynamic_cast<ABL::SurveyModelC*>(GetModel());
+    // The framework's lines; one it cannot bind to the model is left out.
+    const auto addFrameworkLine = [this, survey](long id) {
+        GUI::ComboLineCtrlC* line = ABL::ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(id, survey, 0);
+        if (line != nullptr && !AddCtrl(line)) {
+            delete line;
+        }
+    };
+    addFrameworkLine(LINE_POINT_ID);
+    addFrameworkLine(LINE_ANTENNA);
+    (void)InsertEmptyLine();
+    const bool arc = reference->IsArcTask();
+    const bool edit = settings->GetEditHeight() == STO::YES;
+    const int heights = settings->GetHeightSetting();
+    m_offset = AddValueLine(LINE_OFFSET, TOK_PAGE_OFFSET);
+    m_station = AddValueLine(LINE_STATION, arc ? TOK_PAGE_STATION_ARC : TOK_PAGE_STATION_LINE);
+    unsigned short heightLabel = TOK_PAGE_DH_EDITED;
+    if (!edit) {
+        heightLabel = heights == ConfigModelC::HS_START_POINT ? TOK_PAGE_DH_START
+                      : heights == ConfigModelC::HS_DTM       ? TOK_PAGE_DH_DTM
+                                                              : TOK_PAGE_DH_INTERPOLATED;
+    }
+    m_heightDifference = AddValueLine(LINE_HEIGHT_DIFFERENCE, heightLabel);
+    (void)InsertEmptyLine();
+    if (edit) {
+        m_referenceHeight = AddValueLine(LINE_REFERENCE_HEIGHT, TOK_PAGE_REFERENCE_HEIGHT);
+    } else {
+        addFrameworkLine(LINE_REFERENCE_HEIGHT_OF_POINT);
+    }
+    if (!arc && heights == ConfigModelC::HS_INTERPOLATED) {
+        m_toReference = AddValueLine(LINE_TO_REFERENCE, TOK_PAGE_TO_REFERENCE);
+        m_along = AddValueLine(LINE_ALONG, TOK_PAGE_ALONG);
+    }
+    m_remaining = AddValueLine(LINE_REMAINING, arc ? TOK_PAGE_REMAINING_ARC : TOK_PAGE_REMAINING_LINE);
+    m_toStart = AddValueLine(LINE_TO_START, TOK_PAGE_TO_START);
+    m_toEnd = AddValueLine(LINE_TO_END, TOK_PAGE_TO_END);
+    EndDraw();
+}
+
+void SurveyPageDialogC::OnDialogActivated()
+{
+    const SurveyModelC* part = Part();
+    RefLineModelC* reference = part != nullptr ? part->GetRefLineModel() : nullptr;
+    if (reference != nullptr && reference->GetConfiguration() != nullptr) {
+        m_configObserver.Attach(reference->GetConfiguration()->GetSubject());
+    }
+    BuildLines();
+    RefreshControls();
+    GUI::StandardDialogC::OnDialogActivated();
+}
+
+void SurveyPageDialogC::OnConfigChanged(unsigned short event, unsigned long /*param*/)
+{
+    if (event == ConfigModelC::EVENT_HEIGHT_SETTING || event == ConfigModelC::EVENT_EDIT_HEIGHT) {
+        BuildLines();
+        RefreshControls();
+    }
+}
+
+void SurveyPageDialogC::RefreshControls()
+{
+    if (const SurveyModelC* part = Part()) {
+        showValid(m_offset, part->GetOffset());
+        showValid(m_station, part->GetStation());
+        showValid(m_heightDifference, part->GetHeightDifference());
+        showValid(m_toReference, part->GetDistanceToReference());
+        showValid(m_along, part->GetDistanceAlong());
+        showValid(m_remaining, part->GetRemaining());
+        showValid(m_toStart, part->GetDistanceToStart());
+        showValid(m_toEnd, part->GetDistanceToEnd());
+        if (m_referenceHeight != nullptr && GetFocusCtrl() != m_referenceHeight) {
+            showValid(m_referenceHeight, part->GetReferenceHeight());
+        }
+    }
+    GUI::StandardDialogC::RefreshControls();
+}
+
+bool SurveyPageDialogC::TakeReferenceHeight()
+{
+    SurveyModelC* part = Part();
+    if (part == nullptr || m_referenceHeight == nullptr || m_referenceHeight->IsEmpty()) {
+        return false;
+    }
+    part->SetReferenceHeight(STO::ValueC::Of(ABL::ValueOf(m_referenceHeight)));
+    return true;
+}
+
+} // namespace REF

@@ -1,0 +1,69 @@
+#pragma once
+// The survey page of measuring relative to a reference: the point id and
+// antenna lines of the measuring screens, then where the current position
+// lies relative to the reference (offset, station, height difference, the
+// reference's height, for a line with heights along it the distances to and
+// along it, the remaining distance and the distances to the start and the
+// end). A value that is not computed leaves its line empty. With edit
+// height yes the reference height is typed here: the height difference is
+// then taken to it (the controller's height source 2) until the next
+// stored point. A change of the height setting or of edit height builds the
+// lines again.
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Dialog.h"
+#include "uikit/GUI_Model.h"
+
+namespace REF {
+
+class SurveyModelC;
+
+class SurveyPageDialogC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
+public:
+    // Line ids apart from the page's own and the framework's lines.
+    enum LineT : long {
+        LINE_POINT_ID = 150,
+        LINE_ANTENNA = 200,
+        LINE_REFERENCE_HEIGHT_OF_POINT = 215,
+        LINE_OFFSET = 11,
+        LINE_STATION = 12,
+        LINE_HEIGHT_DIFFERENCE = 13,
+        LINE_REFERENCE_HEIGHT = 14,
+        LINE_TO_REFERENCE = 15,
+        LINE_ALONG = 16,
+        LINE_REMAINING = 17,
+        LINE_TO_START = 18,
+        LINE_TO_END = 19
+    };
+
+    // `model`: the GNSS survey model, also the reference line part.
+    SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* model);
+    ~SurveyPageDialogC() override;
+
+    void OnDialogActivated() override;
+    void RefreshControls() override;
+    // A reference height typed (edit height yes): whether one was.
+    [[nodiscard]] bool TakeReferenceHeight();
+
+protected:
+    void OnConfigChanged(unsigned short event, unsigned long param);
+
+private:
+    SurveyModelC* Part() const;
+    void BuildLines();
+    GUI::ComboLineCtrlC* AddValueLine(long id, unsigned short label);
+
+    GUI::ComboLineCtrlC* m_offset = nullptr;
+    GUI::ComboLineCtrlC* m_station = nullptr;
+    GUI::ComboLineCtrlC* m_heightDifference = nullptr;
+    GUI::ComboLineCtrlC* m_referenceHeight = nullptr; // the input of edit height yes
+    GUI::ComboLineCtrlC* m_toReference = nullptr;
+    GUI::ComboLineCtrlC* m_along = nullptr;
+    GUI::ComboLineCtrlC* m_remaining = nullptr;
+    GUI::ComboLineCtrlC* m_toStart = nullptr;
+    GUI::ComboLineCtrlC* m_toEnd = nullptr;
+    OBS::ObserverC m_configObserver;
+};
+
+} // namespace REF

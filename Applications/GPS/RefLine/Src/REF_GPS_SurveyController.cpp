@@ -1,0 +1,331 @@
+#include "REF_GPS_SurveyController.h"
+
+#include "REF_GPS_ConfigController.h"
+#include "REF_RefLineAppl.h"
+#include "REF_StakeSurveySettings.h"
+#include "REF_SurveyCalculator.h"
+#include "REF_SurveyPage.h"
+#include "REF_SurveyPointStore.h"
+
+#include "GBL_InitMenuPanel.h"
+#include "GBL_MeasResults.h"
+#include "Api/ODM_DbPointResult.h"
+#include "appframe/ABL_IdGenerator.h"
+#include "appframe/ABL_MapDialog.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_EditTime.h"
+#include "uikit/GUI_MessageDialog.h"
+#include "uikit/RSC_Beep.h"
+
+namespace REF::GPS {
+
+namespace {
+
+constexpr auto SURVEY_TEXTS = static_cast<unsigned short>(REF::RefLineApplC::APPLICATION_NUMBER);
+constexpr unsigned short TOK_SURVEY_TITLE = 77;
+constexpr unsigned short TOK_MAP_HELP = 108;
+constexpr unsigned short TOK_OCCUPY = 111;
+constexpr unsigned short TOK_STOP = 92;
+constexpr unsigned short TOK_STORE = 112;
+constexpr unsigned short TOK_BACK = 85;
+constexpr unsigned short TOK_TO_STAKE = 86;
+constexpr unsigned short TOK_SETTINGS = 67;
+constexpr unsigned short TOK_INIT = 115;
+constexpr unsigned short TOK_ID_MODE_RUNNING = 6615;
+constexpr unsigned short TOK_ID_MODE_OTHER = 6613;
+constexpr unsigned long MSG_STORE_POINT = 1650;
+constexpr unsigned long APPL_KIND_SURVEY = 3;
+constexpr long APPL_SOURCE_SURVEY_TO_REFERENCE = 11;
+constexpr int BEEP_STORED = 1;
+// The measured points' results: role "measured", flag 2 cleared.
+constexpr const char* MEASURED_ROLE = "measured";
+constexpr unsigned short MEASURED_FLAG = 0x2;
+
+} // namespace
+
+SurveyControllerC::SurveyControllerC(GUI::ApplicationC* application, RefLineModelC* reference)
+    : ABL::MapControllerC(-1, nullptr, nullptr, 26),
+      m_positionObserver(&SurveyControllerC::OnPositionChanged, this)
+{
+    if (application != nullptr) {
+        SetTxtApplicationId(application->GetTxtApplicationId());
+    }
+    SetTitleTok(SURVEY_TEXTS, TOK_SURVEY_TITLE);
+    auto* model = new SurveyModelC(reference);
+    (void)SetModel(model); // a controller takes any model
+    SetSurveyModel(model);
+    auto* page = new SurveyPageDialogC(SURVEY_TEXTS, model);
+    if (AddDialog(DLG_SURVEY, page, true)) {
+        (void)SetActiveDialog(DLG_SURVEY, false); // added just above
+    } else {
+        delete page;
+    }
+    auto* map = new ABL::MapDialogC(GetMapModel());
+    map->SetHelpTok(TOK_MAP_HELP);
+    if (!SetMapDialog(map)) {
+        delete map; // refused: the map controller makes a map of its own
+    }
+    if (GBL::ConnectGsmC* gsm = GetGsmConnection()) {
+        gsm->SetControledFk(GUI::FK_SHF3, this);
+        gsm->UseRealTimeConfigForPort();
+        gsm->SetAutoConnectMode(ABL::ConnectGsmImplC::GCM_GsmConnectModeT{1});
+    }
+}
+
+SurveyControllerC::~SurveyControllerC()
+{
+    m_positionObserver.Detach();
+}
+
+void SurveyControllerC::OnInitController()
+{
+    ABL::MapControllerC::OnInitController();
+    GetIdGenerator()->GenerateFirstPointId();
+    if (SurveyModelC* model = GetModel(); model != nullptr && model->GetPointResultTemplate() == nullptr) {
+        ODM::DbPointResultC measured;
+        measured.SetRoleName(MEASURED_ROLE);
+        measured.ModifyPointResultFlag(MEASURED_FLAG, 0);
+        model->SetPointResultTemplate(measured);
+    }
+    const RefLineModelC* reference = GetModel() != nullptr ? GetModel()->GetRefLineModel() : nullptr;
+    auto* configuration = reference != nullptr ? dynamic_cast<ConfigModelC*>(reference->GetConfiguration()) : nullptr;
+    if (configuration != nullptr && GetController(CONFIG_CONTROLLER_ID) == nullptr) {
+        auto* settings = new ConfigControllerC(this, configuration, false);
+        if (!AddController(CONFIG_CONTROLLER_ID, settings, false)) {
+            delete settings;
+        }
+    }
+}
+
+void SurveyControllerC::OnControllerActivated()
+{
+    SurveyModelC* model = GetModel();
+    RefLineModelC* reference = model != nullptr ? model->GetRefLineModel() : nullptr;
+    GBL::MeasResultsC* results = GetMeasResults();
+    results->SetApplicationSource(APPL_SOURCE_SURVEY_TO_REFERENCE);
+    const auto* configuration =
+        reference != nullptr ? dynamic_cast<const ConfigModelC*>(reference->GetConfiguration()) : nullptr;
+    const unsigned long version = configuration != nullptr ? configuration->GetConfigVersionNumber() : 0;
+    const ODM::DbApplicationRefC application = CreateApplication(
+        u"ApplRefLine", ODM::DbApplicationC::ApplDomainKindT{APPL_KIND_SURVEY}, APPL_SURVEY_TO_REFERENCE, version);
+    results->SetApplication(application);
+    (void)StoreRefLineSettings(reference, application); // a job error is shown; the survey goes on without
+    if (model != nullptr) {
+        m_positionObserver.Attach(model->GetPositionSubject());
+        model->SetPointId(GetIdGenerator()->GetCurrentPointId(), true);
+    }
+    m_terrainFailed = false;
+    ABL::MapControllerC::OnControllerActivated();
+    (void)SetActiveDialog(DLG_SURVEY, true); // the survey page first, the map a key away
+    ActivateMeasurement();
+    CalcSurveyResults();
+    UpdateDisplay(GetSurveyState());
+}
+
+void SurveyControllerC::OnControllerClosed(long code)
+{
+    DeactivateMeasurement();
+    m_positionObserver.Detach();
+    ABL::MapControllerC::OnControllerClosed(code);
+}
+
+void SurveyControllerC::OnPositionChanged(unsigned short /*event*/, unsigned long /*param*/)
+{
+    CalcSurveyResults();
+}
+
+void SurveyControllerC::CalcSurveyResults()
+{
+    SurveyModelC* model = GetModel();
+    RefLineModelC* reference = model != nullptr ? model->GetRefLineModel() : nullptr;
+    if (reference == nullptr) {
+        return;
+    }
+    SDI::PositionC position = model->GetPosition();
+    const bool grid = reference->GetGridConverter()->Convert(position);
+    const std::optional<bool> found = SurveyCalculatorC::Calc(*model, position, grid, m_heightSource);
+    if (found.has_value()) {
+        m_terrainFailed = !*found;
+    }
+    if (GUI::BaseDialogC* page = GetDialog(DLG_SURVEY)) {
+        page->RefreshControls();
+    }
+}
+
+void SurveyControllerC::TakeEnteredReferenceHeight()
+{
+    auto* page = dynamic_cast<REF::SurveyPageDialogC*>(GetDialog(DLG_SURVEY));
+    if (page != nullptr && page->TakeReferenceHeight()) {
+        m_heightSource = HS_ENTERED;
+        CalcSurveyResults();
+    }
+}
+
+void SurveyControllerC::SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled)
+{
+    SetFunctionKey(key, FKDef(appId, token, enabled ? FKDef::FLAG_ENABLED : 0, this));
+}
+
+void SurveyControllerC::UpdateDisplay(GBL::SurveyStateT state)
+{
+    HideFunctionKey(GUI::FK_F2);
+    HideFunctionKey(GUI::FK_F3);
+    if (state == GBL::SS_Ready || state == GBL::SS_Occupying || state == GBL::SS_Stopped) {
+        const bool ready = state == GBL::SS_Ready;
+        SetKey(GUI::FK_F1, SURVEY_TEXTS, ready ? TOK_OCCUPY : state == GBL::SS_Occupying ? TOK_STOP : TOK_STORE, true);
+        SetKey(GUI::FK_F4, SURVEY_TEXTS, TOK_BACK, ready);
+        SetKey(GUI::FK_F5, SURVEY_TEXTS, TOK_TO_STAKE, ready);
+        SetKey(GUI::FK_SHF2, SURVEY_TEXTS, TOK_SETTINGS, ready);
+        SetKey(GUI::FK_SHF4, SURVEY_TEXTS, TOK_INIT, true);
+        const SurveyModelC* model = GetModel();
+        const bool running = model != nullptr && model->GetPointIdMode() == 1;
+        SetKey(GUI::FK_SHF5, 0, running ? TOK_ID_MODE_RUNNING : TOK_ID_MODE_OTHER, true);
+    }
+    GUI::DesktopC::Instance()->UpdateFunctionKeys();
+}
+
+bool SurveyControllerC::Store()
+{
+    SurveyModelC* model = GetModel();
+    if (model == nullptr) {
+        return false;
+    }
+    // Without an id to go from the empty id below refuses the store.
+    (void)GetIdGenerator()->GenerateNextPointIdBeforeStore(nullptr);
+    if (model->GetPointId().IsEmpty()) {
+        (void)SetActiveDialog(DLG_SURVEY, true); // the page with the point id line
+        return false;
+    }
+    if (!GBL::MeasurementC::Store()) {
+        return false;
+    }
+    GBL::MeasResultsC* results = GetMeasResults();
+    results->SetTimeStamp(GUI::EditTimeCtrlC::GetActualTime());
+    if (!SurveyPointStoreC::Store(*results, *model)) {
+        return false; // nothing of the point was kept: F1 stores it again
+    }
+    RSC::Beep(BEEP_STORED);
+    (void)GetIdGenerator()->GenerateNextPointIdAfterStore(); // an id the user types stays as it is
+    const RefLineModelC* reference = model->GetRefLineModel();
+    if (reference != nullptr && reference->GetConfiguration() != nullptr &&
+        reference->GetConfiguration()->GetEditHeight() == STO::YES) {
+        m_heightSource = HS_REFERENCE;
+    }
+    SetSurveyState(GBL::SS_Ready);
+    return true;
+}
+
+void SurveyControllerC::OnF1Pressed()
+{
+    switch (GetSurveyState()) {
+    case GBL::SS_Ready:
+        (void)StartOccupation(); // a refusal is shown by the measurement
+        break;
+    case GBL::SS_Occupying:
+        (void)StopOccupation();
+        break;
+    case GBL::SS_Stopped:
+        (void)Store(); // a refused point tells why itself
+        break;
+    default:
+        break;
+    }
+}
+
+void SurveyControllerC::OnF4Pressed()
+{
+    if (GetSurveyState() == GBL::SS_Ready) {
+        (void)Close(CODE_BACK, false); // leaving for the definition
+    }
+}
+
+void SurveyControllerC::OnF5Pressed()
+{
+    if (GetSurveyState() == GBL::SS_Ready) {
+        (void)Close(CODE_TO_STAKE_OFFSETS, false); // leaving for staking
+    }
+}
+
+void SurveyControllerC::OnSHF2Pressed()
+{
+    if (GetSurveyState() == GBL::SS_Ready) {
+        (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // made with the controller
+    }
+}
+
+void SurveyControllerC::OnSHF4Pressed()
+{
+    if (GetController(INIT_MENU_CONTROLLER_ID) == nullptr) {
+        auto* menu = new GBL::InitMenuPanelControllerC;
+        if (!AddController(INIT_MENU_CONTROLLER_ID, menu, false)) {
+            delete menu;
+        }
+    }
+    (void)SetActiveController(INIT_MENU_CONTROLLER_ID, true); // none made: nothing to show
+}
+
+void SurveyControllerC::OnSHF5Pressed()
+{
+    (void)TogglePointIdMode(); // a generator that cannot toggle keeps its mode
+    UpdateDisplay(GetSurveyState());
+}
+
+void SurveyControllerC::OnSHF6Pressed()
+{
+    (void)Close(CODE_QUIT, true); // asked first; a refusal keeps the screen
+}
+
+void SurveyControllerC::OnActiveControllerClosed(long id, long code)
+{
+    if (id == INIT_MENU_CONTROLLER_ID) {
+        auto* menu = dynamic_cast<GBL::InitMenuPanelControllerC*>(GetController(id));
+        const long mode = menu != nullptr ? static_cast<long>(menu->GetInitMode()) : 1;
+        SDI::PositionC position;
+        unsigned long uniqueId = 0;
+        if (mode == 3 && menu != nullptr) {
+            position = menu->GetInitPosition();
+            uniqueId = menu->GetUniqueID();
+            GetModel()->SetPointId(menu->GetInitPointID(), true);
+        }
+        (void)DestroyController(id); // made again on the next SHIFT F4
+        if (code == GUI::EC_KEY_CONT) {
+            if (mode == 1) {
+                InitAmbKinematic();
+            } else if (mode == 2) {
+                InitAmbStatic();
+            } else if (mode == 3) {
+                InitAmbKnownPnt(position, uniqueId);
+            }
+        }
+    }
+    ABL::MapControllerC::OnActiveControllerClosed(id, code);
+}
+
+bool SurveyControllerC::ConfirmClose(bool ask)
+{
+    const GBL::SurveyStateT state = GetSurveyState();
+    if (!ask) {
+        if (state == GBL::SS_Occupying) {
+            (void)AbortOccupation(); // leaving: an occupation that is over needs no abort
+        }
+        return true;
+    }
+    if (state == GBL::SS_Occupying) {
+        return false; // the user stops first
+    }
+    if (state == GBL::SS_Stopped) {
+        const long answer = ABL::ShowMessage(ABL::MsgDefC(MSG_STORE_POINT, 0));
+        if (answer == GUI::MessageDialogC::MBR_YES) {
+            (void)Store(); // a refused point tells why itself
+        } else if (answer == GUI::MessageDialogC::MBR_NO) {
+            SetSurveyState(GBL::SS_Ready);
+            (void)SaveCanceledPointToMdb(); // without a raw-data log there is nothing to mark
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace REF::GPS

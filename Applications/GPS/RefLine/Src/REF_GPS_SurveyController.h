@@ -1,0 +1,83 @@
+#pragma once
+// Measuring relative to a reference line or arc (step 2 of the GNSS
+// reference line application): the GNSS measuring (occupation, storing,
+// averaging, initialisation) with the survey page of the reference
+// (REF_SurveyPage.h) as its dialog 0 and a map as dialog 1. Every new
+// position is related to the reference (REF_SurveyCalculator.h) and shown.
+//
+// A stored point and its "RefLineSurveyResult" are one unit of the job
+// (REF_SurveyPointStore.h), under the application record "ApplRefLine"
+// (10011) made at every activation with its settings record
+// (REF_StakeSurveySettings.h).
+//
+// Keys: F1 occupy / stop / store, F4 back to the definition (1000), F5 to
+// staking (1001), SHIFT F2 the settings, SHIFT F4
+// initialisation, SHIFT F5 the point id mode, SHIFT F6 quit (3). While a
+// point is occupied or waits to be stored F4, F5 and SHIFT F2 are greyed.
+// Closing while a finished occupation is not stored asks first (1650) and
+// never closes at once.
+#include "REF_GPS_SurveyModel.h"
+#include "REF_RefLineModel.h"
+
+#include "GBL_Measurement.h"
+#include "appframe/ABL_MapController.h"
+#include "obs/OBS_Observer.h"
+
+#include <optional>
+
+namespace REF::GPS {
+
+class SurveyControllerC : public ABL::MapControllerC, public GBL::MeasurementC {
+public:
+    static constexpr long DLG_SURVEY = 0;
+    static constexpr long CONFIG_CONTROLLER_ID = 0;
+    static constexpr long AVERAGING_CONTROLLER_ID = 1;
+    static constexpr long INIT_MENU_CONTROLLER_ID = 2;
+    static constexpr long CODE_BACK = 1000;
+    static constexpr long CODE_TO_STAKE_OFFSETS = 1001;
+    static constexpr long CODE_QUIT = 3;
+    static constexpr unsigned long APPL_SURVEY_TO_REFERENCE = 10011;
+    // Whence the height difference is taken (REF_SurveyCalculator.h).
+    enum HeightSourceT : int32_t { HS_NONE = 0, HS_REFERENCE = 1, HS_ENTERED = 2 };
+
+    SurveyControllerC(GUI::ApplicationC* application, RefLineModelC* reference);
+    ~SurveyControllerC() override;
+
+    [[nodiscard]] SurveyModelC* GetModel() const { return dynamic_cast<SurveyModelC*>(GUI::ControllerC::GetModel()); }
+    int32_t GetHeightSource() const { return m_heightSource; }
+    // The current position related to the reference and shown.
+    void CalcSurveyResults();
+    // A reference height typed on the page: the height difference is taken
+    // to it until the next stored point.
+    void TakeEnteredReferenceHeight();
+
+    void UpdateDisplay(GBL::SurveyStateT state) override;
+    [[nodiscard]] bool Store() override;
+
+    void OnInitController() override;
+    void OnControllerActivated() override;
+    void OnControllerClosed(long code) override;
+    void OnActiveControllerClosed(long id, long code) override;
+    bool ConfirmClose(bool ask) override;
+
+    void OnF1Pressed() override;
+    void OnF4Pressed() override;
+    void OnF5Pressed() override;
+    void OnSHF2Pressed() override;
+    void OnSHF4Pressed() override;
+    void OnSHF5Pressed() override;
+    void OnSHF6Pressed() override;
+
+protected:
+    void OnPositionChanged(unsigned short event, unsigned long param);
+
+private:
+    void SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled);
+
+    OBS::ObserverC m_positionObserver;
+    int32_t m_heightSource = HS_REFERENCE;
+    // Whether the last terrain lookup failed.
+    bool m_terrainFailed = false;
+};
+
+} // namespace REF::GPS
