@@ -4,6 +4,7 @@
 #include "GBL_BluetoothCtrl.h"
 #include "GBL_Firmware.h"
 #include "GBL_PhoneDialogs.h"
+#include "GBL_SecretWipe.h"
 #include "GBL_StnToDialCtrl.h"
 #include "GBL_StnToDialModel.h"
 #include "Ccf/CCF_CommonConfigurator.h"
@@ -73,8 +74,8 @@ ConfInterfDeviceGsmModelC::ConfInterfDeviceGsmModelC(CCF::ITF::PhoneProxyC* phon
 ConfInterfDeviceGsmModelC::~ConfInterfDeviceGsmModelC()
 {
     // The codes leave no trace in freed memory.
-    std::fill(std::begin(m_pin), std::end(m_pin), '\0');
-    std::fill(std::begin(m_puk), std::end(m_puk), '\0');
+    WipeSecret(m_pin);
+    WipeSecret(m_puk);
 }
 
 void ConfInterfDeviceGsmModelC::TraceResult(const char* call, long result)
@@ -84,11 +85,19 @@ void ConfInterfDeviceGsmModelC::TraceResult(const char* call, long result)
 
 StringC ConfInterfDeviceGsmModelC::GetPinCode() const { return UTL::AsciiToUnicode(m_pin, CODE_SIZE); }
 
-void ConfInterfDeviceGsmModelC::SetPinCode(const StringC& pin) { (void)UTL::UnicodeToAscii(pin, m_pin); } // cut to the field
+void ConfInterfDeviceGsmModelC::SetPinCode(const StringC& pin)
+{
+    WipeSecret(m_pin); // nothing of a longer code before stays behind the new one
+    (void)UTL::UnicodeToAscii(pin, m_pin); // cut to the field
+}
 
 StringC ConfInterfDeviceGsmModelC::GetPukCode() const { return UTL::AsciiToUnicode(m_puk, CODE_SIZE); }
 
-void ConfInterfDeviceGsmModelC::SetPukCode(const StringC& puk) { (void)UTL::UnicodeToAscii(puk, m_puk); } // cut to the field
+void ConfInterfDeviceGsmModelC::SetPukCode(const StringC& puk)
+{
+    WipeSecret(m_puk);
+    (void)UTL::UnicodeToAscii(puk, m_puk); // cut to the field
+}
 
 void ConfInterfDeviceGsmModelC::SetAPN(const StringC& apn)
 {

@@ -2,6 +2,7 @@
 
 #include "GBL_Assert.h"
 #include "GBL_GsmDevicePage.h"
+#include "GBL_SecretWipe.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_LogTexts.h"
@@ -109,8 +110,8 @@ void ConfInterfSendCmdDialogC::SendUserCmd(unsigned long timeoutMs)
     const long result = m_phone ? m_phone->sendUserCommand(command, timeoutMs, answer, ANSWER_SIZE) : CPI::RC_NA;
     UTL::LogManagementC::Log(__FILE__, __LINE__, TRACE_LEVEL, "sendUserCommand: %ld\n", result);
     FillAnswerFields(result, answer);
-    std::fill(std::begin(command), std::end(command), '\0'); // it may have carried a code
-    std::fill(std::begin(answer), std::end(answer), '\0');
+    WipeSecret(command); // it may have carried a code
+    WipeSecret(answer);
 }
 
 void ConfInterfSendCmdDialogC::OnF1Pressed() { (void)Close(GUI::EC_KEY_CONT); } // refused only when closed already
@@ -206,7 +207,7 @@ void ConfInterfPhoneCodesDialogC::OnF1Pressed()
             char ascii[ConfInterfDeviceGsmModelC::CODE_SIZE] = {};
             (void)UTL::UnicodeToAscii(code, ascii); // at most the line's 8 characters
             const long result = (m_phone.get()->*set)(ascii);
-            std::fill(std::begin(ascii), std::end(ascii), '\0');
+            WipeSecret(ascii);
             UTL::LogManagementC::Log(__FILE__, __LINE__, TRACE_LEVEL, "%s: %ld\n", call, result);
             if (result == CPI::RC_OK) {
                 (model->*taken)(false);

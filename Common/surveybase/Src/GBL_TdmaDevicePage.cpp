@@ -3,6 +3,7 @@
 #include "GBL_Assert.h"
 #include "GBL_BluetoothCtrl.h"
 #include "GBL_PhoneDialogs.h"
+#include "GBL_SecretWipe.h"
 #include "GBL_StnToDialCtrl.h"
 #include "GBL_StnToDialModel.h"
 #include "GBL_TdmaDialogs.h"
@@ -58,9 +59,6 @@ constexpr RegAccessT REG_ACCESS[Model::RF_COUNT] = {
     {[](US& p, char* t, unsigned short n) { return p.getTASPCH(t, n); }, [](US& p, const char* t) { return p.setTASPCH(t); }, "TASPCH"},
 };
 
-// Overwrites a text that held a key before it is let go or reused.
-void Wipe(std::string& text) { std::fill(text.begin(), text.end(), '\0'); }
-
 // Reads one text of the phone into `field` when the phone answers.
 long ReadInto(std::string& field, std::size_t size, US& phone, long (*get)(US&, char*, unsigned short), const char* name)
 {
@@ -84,7 +82,7 @@ ConfInterfDeviceTdmaModelC::ConfInterfDeviceTdmaModelC(CCF::ITF::PhoneProxyC* ph
 
 ConfInterfDeviceTdmaModelC::~ConfInterfDeviceTdmaModelC()
 {
-    Wipe(m_reg[RF_AKEY]); // the key leaves no trace in freed memory
+    WipeSecret(m_reg[RF_AKEY]); // the key leaves no trace in freed memory
 }
 
 StringC ConfInterfDeviceTdmaModelC::Text(const std::string& ascii) { return UTL::AsciiToUnicode(ascii.c_str()); }
@@ -93,9 +91,9 @@ void ConfInterfDeviceTdmaModelC::SetRegField(RegFieldT field, const StringC& tex
 {
     std::string ascii(RegFieldChars(field) + 1, '\0');
     (void)UTL::UnicodeToAscii(text, ascii.data(), ascii.size()); // cut to the field
-    Wipe(m_reg[field]);
+    WipeSecret(m_reg[field]);
     m_reg[field].assign(ascii.c_str());
-    Wipe(ascii);
+    WipeSecret(ascii);
 }
 
 void ConfInterfDeviceTdmaModelC::SetDeviceProxy(CCF::ITF::PhoneProxyC* phone)
@@ -156,8 +154,7 @@ bool ConfInterfDeviceTdmaModelC::SetVisitPhone(CCF::ITF::PhoneProxyC* phone)
             UTL::LogManagementC::Log(__FILE__, __LINE__, TRACE_LEVEL, "set%s: %ld\n", REG_ACCESS[f].name, result);
             registered = false; // the others are sent still
         } else if (f == RF_AKEY) {
-            Wipe(m_reg[f]); // the phone holds the key now: not kept, not sent again
-            m_reg[f].clear();
+            WipeSecret(m_reg[f]); // the phone holds the key now: not kept, not sent again
         }
     }
     const bool taken =
