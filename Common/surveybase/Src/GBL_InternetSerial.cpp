@@ -2,6 +2,7 @@
 
 #include "GBL_Assert.h"
 #include "GBL_PortCheck.h"
+#include "GBL_SecretWipe.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -9,11 +10,14 @@
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_DevicesModel.h"
+#include "appframe/ABL_MessageLog.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_EditCtrl.h"
 #include "utilkit/UTL_TextConvert.h"
+
+#include <cstdio>
 
 namespace GBL {
 
@@ -69,7 +73,20 @@ bool SerialNetConfModelC::LoadConfigData()
 bool SerialNetConfModelC::StoreConfigData()
 {
     const CCF::ConfigSetProxyPtrT proxy = GetConfigSetProxy();
-    return m_config.checkConsistency(proxy) == CPI::RC_OK && m_config.activate(proxy, true) == CPI::RC_OK;
+    m_refusal.clear();
+    long result = m_config.checkConsistency(proxy);
+    const char* step = "consistency check";
+    if (result == CPI::RC_OK) {
+        result = m_config.activate(proxy, true);
+        step = "activation";
+    }
+    if (result != CPI::RC_OK) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Internet settings refused by the %s (result 0x%lx)", step,
+                      static_cast<unsigned long>(result));
+        m_refusal = text;
+    }
+    return result == CPI::RC_OK;
 }
 
 // ----- dialog -----
@@ -179,7 +196,7 @@ void SerialNetConfDlgC::UpdateData()
     item.setUserName(text);
     (void)UTL::UnicodeToAscii(ABL::TextOf(m_password), text); // the line holds 18 characters
     item.setPassword(text);
-    std::fill(std::begin(text), std::end(text), '\0');
+    WipeSecret(text); // it held the password
     model->SetConfig(item);
     model->Modified(true);
 }
@@ -242,12 +259,21 @@ void SerialNetConfControllerC::OnF1Pressed()
     const bool switchedOff = wasActive && !model->IsActive();
     if (switchedOff) {
         QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
-        if (CCF::ITF::CommonInterfControllerC* interfaces =
-                configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr) {
-            interfaces->getPortList(ports);
+        CCF::ITF::CommonInterfControllerC* interfaces =
+            configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr;
+        if (interfaces == nullptr) {
+            // Without the ports the network ports that ran over the link
+            // could not be freed: nothing is stored.
+            ABL::LogMessage("Internet not switched off: no interface controller to free the network ports");
+            page->ShowMsgTok(ABL::MSG_NOT_STORED);
+            return;
         }
+        interfaces->getPortList(ports);
     }
     if (!SaveChanges(false)) {
+        if (!model->GetRefusal().empty()) {
+            ABL::LogMessage(model->GetRefusal().c_str());
+        }
         page->ShowMsgTok(ABL::MSG_NOT_STORED);
         return; // the page stays with what was entered
     }

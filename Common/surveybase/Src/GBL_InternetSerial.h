@@ -18,6 +18,8 @@
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
 
+#include <string>
+
 namespace GBL {
 
 class SerialNetConfControllerC;
@@ -32,8 +34,12 @@ public:
 
     // The item of the model's set; false when it does not read.
     [[nodiscard]] bool LoadConfigData() override;
-    // Checked against the model's set, then stored and activated there.
+    // Checked against the model's set, then stored and activated there;
+    // false when the set refused the item, with the refusal kept.
     [[nodiscard]] bool StoreConfigData() override;
+    // What refused the last store, for the user: the step and its result
+    // code; empty when it was stored.
+    const std::string& GetRefusal() const { return m_refusal; }
     const CCF::PPPConfigItemC& GetConfig() const { return m_config.getEntries().front(); }
     void SetConfig(const CCF::PPPConfigItemC& item) { m_config.getEntries().front() = item; }
     bool IsActive() const { return !m_config.getEntries().empty() && GetConfig().isActive(); }
@@ -43,6 +49,7 @@ private:
     void EnsureItem();
 
     CCF::SerialNetConfigC m_config;
+    std::string m_refusal;
 };
 
 class SerialNetConfDlgC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {

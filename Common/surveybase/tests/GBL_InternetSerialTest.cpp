@@ -65,13 +65,12 @@ protected:
         screen->GetNetModel()->SetConfigSetProxy(m_set);
         OpenScreen(screen);
     }
-    static Dlg* Page()
+    static GBL::SerialNetConfControllerC* Screen()
     {
         auto* single = dynamic_cast<GUI::SingleControllerAppC*>(GUI::AppMgntC::Instance()->GetActiveApp());
-        auto* screen = single != nullptr ? dynamic_cast<GBL::SerialNetConfControllerC*>(single->GetSingleController())
-                                         : nullptr;
-        return screen != nullptr ? screen->GetPage() : nullptr;
+        return single != nullptr ? dynamic_cast<GBL::SerialNetConfControllerC*>(single->GetSingleController()) : nullptr;
     }
+    static Dlg* Page() { return Screen() != nullptr ? Screen()->GetPage() : nullptr; }
     static std::string Text(Dlg::LineIdT id) { return UTL::NarrowToUtf8(ABL::TextOf(Page()->GetLine(id)).View()); }
     static bool IsOpen() { return GUI::AppMgntC::Instance()->GetActiveApp() != nullptr; }
     // Types `text` into the line (the keypad's characters only).
@@ -100,7 +99,8 @@ TEST_F(InternetSerialTest, AUserIdOfThirtyCharactersShowsOnTwoLinesAndIsStoredWh
 }
 
 // With the connection on and a static address, an address no host may
-// have is refused on the page, which stays; off, any address is kept.
+// have is refused on the page, which stays and keeps what refused it; off,
+// any address is kept.
 TEST_F(InternetSerialTest, StaticAddressesAreCheckedWhileTheConnectionIsOn)
 {
     struct CaseT {
@@ -132,6 +132,9 @@ TEST_F(InternetSerialTest, StaticAddressesAreCheckedWhileTheConnectionIsOn)
             EXPECT_EQ(UTL::NarrowToUtf8(GUI::DesktopC::Instance()->GetMessage().View()),
                       UTL::NarrowToUtf8(StringC(0, ABL::MSG_NOT_STORED).View()));
             EXPECT_EQ(stored, CCF::NetConfigItemC::toAddress("192.168.7.7")) << "the set as it was";
+            EXPECT_EQ(Screen()->GetNetModel()->GetRefusal(),
+                      "Internet settings refused by the consistency check (result 0x200001a)")
+                << "the refusal is kept with its code";
             GUI::AppMgntC::Instance()->DestroyAll();
             GUI::PresentationLoopC::ProcessPending();
         }
