@@ -6,10 +6,12 @@
 
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_Ellipsoid.h"
+#include "CVT_EllipsoidShape.h"
 #include "CVT_Error.h"
 #include "CVT_MapProjection.h"
 #include "CVT_Projection.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -95,6 +97,27 @@ std::optional<std::pair<double, double>> wgs84LatLon(const SDI::PositionC& pos)
     }
 }
 
+// A WGS84 position as latitude, longitude (radians) and ellipsoidal
+// height: an ellipsoidal one as it is, an earth-centred cartesian one
+// (X, Y, Z) converted; none for any other kind.
+std::optional<std::array<double, 3>> wgs84Ellipsoidal(const SDI::PositionC& pos)
+{
+    const SDI::CoordinateReferenceSystemC& crs = pos.GetCRS();
+    const std::array<double, 3> ords{pos.GetCoords().GetOrd1(), pos.GetCoords().GetOrd2(), pos.GetCoords().GetOrd3()};
+    if (crs.GetDatumKind() != DATUM_WGS84) {
+        return std::nullopt;
+    }
+    if (crs.GetSystemKind() == SYSTEM_ELLIPSOIDAL) {
+        return ords;
+    }
+    if (crs.GetSystemKind() == SYSTEM_CARTESIAN) {
+        std::array<double, 3> ellipsoidal{};
+        CVT::EllipsoidShapeC::wgs84().toEllipsoidal(ords.data(), ellipsoidal.data());
+        return ellipsoidal;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 long Inverse(double& bearing, double& grade, double& slopeDist, double& horizDist, double& heightDiff,
@@ -114,29 +137,33 @@ long Inverse(double& bearing, double& grade, double& slopeDist, double& horizDis
         grade = heightDiff >= 0 ? 0.0 : PI;
         return RC_HEIGHT_ONLY;
     }
-    const bool ellipsoidal = computeOn == 1;
-    const SDI::CoordinateReferenceSystemC::CoordSystemKindT kindNeeded = ellipsoidal ? SYSTEM_ELLIPSOIDAL : SYSTEM_GRID;
-    if (a.GetSystemKind() != kindNeeded || b.GetSystemKind() != kindNeeded ||
-        (ellipsoidal && (a.GetDatumKind() != DATUM_WGS84 || b.GetDatumKind() != DATUM_WGS84))) {
-        return RC_NOT_COMPUTABLE;
-    }
     double distance = 0, azimuth = 0;
-    if (ellipsoidal) {
-        const std::optional<GeodesicT> g =
-            geodesicInverse(from.GetCoords().GetOrd1(), from.GetCoords().GetOrd2(), to.GetCoords().GetOrd1(),
-                            to.GetCoords().GetOrd2(), WGS84_A, WGS84_F);
+    double fromHeight = from.GetCoords().GetOrd3();
+    double toHeight = to.GetCoords().GetOrd3();
+    if (computeOn == 1) {
+        const std::optional<std::array<double, 3>> p = wgs84Ellipsoidal(from);
+        const std::optional<std::array<double, 3>> q = wgs84Ellipsoidal(to);
+        if (!p || !q) {
+            return RC_NOT_COMPUTABLE;
+        }
+        const std::optional<GeodesicT> g = geodesicInverse((*p)[0], (*p)[1], (*q)[0], (*q)[1], WGS84_A, WGS84_F);
         if (!g) {
             return RC_NOT_COMPUTABLE;
         }
         distance = g->distance;
         azimuth = g->azimuth;
+        fromHeight = (*p)[2];
+        toHeight = (*q)[2];
     } else {
+        if (a.GetSystemKind() != SYSTEM_GRID || b.GetSystemKind() != SYSTEM_GRID) {
+            return RC_NOT_COMPUTABLE;
+        }
         const PointT d = pointOf(to) - pointOf(from);
         distance = length(d);
         azimuth = bearingOf(d);
     }
     if (heights) {
-        heightDiff = to.GetCoords().GetOrd3() - from.GetCoords().GetOrd3();
+        heightDiff = toHeight - fromHeight;
     }
     if (distance < SAME_POSITION_TOLERANCE) {
         return RC_SAME_POSITION;

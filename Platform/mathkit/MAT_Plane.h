@@ -8,6 +8,7 @@
 namespace MAT::PLANE {
 
 // The coordinate system and datum kinds the survey functions tell apart.
+constexpr SDI::CoordinateReferenceSystemC::CoordSystemKindT SYSTEM_CARTESIAN{1};
 constexpr SDI::CoordinateReferenceSystemC::CoordSystemKindT SYSTEM_ELLIPSOIDAL{2};
 constexpr SDI::CoordinateReferenceSystemC::CoordSystemKindT SYSTEM_GRID{3};
 constexpr SDI::CoordinateReferenceSystemC::CoordSystemKindT SYSTEM_HEIGHT_ONLY{4};

@@ -57,8 +57,10 @@ enum LocationT : long { LOC_RIGHT = 0, LOC_LEFT = 1 };
 // Bearing, zenith angle (pi/2 level), slope and horizontal distance and
 // height difference from `from` to `to`. Compute-on 0: grid positions, plane
 // arithmetic. Compute-on 1: WGS84 ellipsoidal positions (latitude, longitude
-// in radians), geodesic on the WGS84 ellipsoid: the bearing is the forward
-// azimuth, the horizontal distance the geodesic length. The two unnamed
+// in radians) or WGS84 earth-centred cartesian ones (X, Y, Z, taken at their
+// latitude, longitude and ellipsoidal height), geodesic on the WGS84
+// ellipsoid: the bearing is the forward azimuth, the horizontal distance the
+// geodesic length. The two unnamed
 // values are not used.
 // Codes: 11 plane and height, 10 plane only (height outputs 0), 9 heights
 // only (height difference valid), 14 same place (bearing 0, zenith pi/2),

@@ -338,11 +338,11 @@ void ConfInterfDeviceGsmDlgC::UpdateControls()
     }
 }
 
-bool ConfInterfDeviceGsmDlgC::SaveChangedSettings()
+ConfInterfDeviceGsmDlgC::SaveResultT ConfInterfDeviceGsmDlgC::SaveChangedSettings()
 {
     ConfInterfDeviceGsmModelC* model = GetGsmModel();
     if (model == nullptr) {
-        return false;
+        return SAVE_UNCHANGED;
     }
     auto changed = [model](auto setFlag) {
         setFlag();
@@ -351,7 +351,7 @@ bool ConfInterfDeviceGsmDlgC::SaveChangedSettings()
     const bool modem = model->IsModem();
     if (!modem && m_bluetooth) {
         if (m_bluetooth->Validate() != GUI::InputValidationC::IV_Valid) {
-            return false; // the lines said why
+            return SAVE_REFUSED; // the lines said why
         }
         m_bluetooth->ApplyDeviceBridge();
         changed([&] { model->SetBluetoothModified(true); });
@@ -400,7 +400,7 @@ bool ConfInterfDeviceGsmDlgC::SaveChangedSettings()
     if (m_apn != nullptr && m_apnCont != nullptr) {
         model->SetAPN(ABL::TextOf(m_apn) + ABL::TextOf(m_apnCont));
     }
-    return model->IsModified();
+    return model->IsModified() ? SAVE_CHANGED : SAVE_UNCHANGED;
 }
 
 void ConfInterfDeviceGsmDlgC::SetStnToDial(const StringC& name)
@@ -494,10 +494,11 @@ void ConfInterfDeviceGsmControllerC::OnF1Pressed()
         return;
     }
     if (!GetGsmModel()->IsReadOnly()) {
-        if (page->GetBluetooth() != nullptr && page->GetBluetooth()->Validate() != GUI::InputValidationC::IV_Valid) {
+        const ConfInterfDeviceGsmDlgC::SaveResultT saved = page->SaveChangedSettings();
+        if (saved == ConfInterfDeviceGsmDlgC::SAVE_REFUSED) {
             return; // the bridge lines said why; the page stays with what was entered
         }
-        if (page->SaveChangedSettings() && !StoreConfigData()) {
+        if (saved == ConfInterfDeviceGsmDlgC::SAVE_CHANGED && !StoreConfigData()) {
             ShowNotStored();
             return;
         }

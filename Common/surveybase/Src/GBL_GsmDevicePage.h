@@ -128,9 +128,14 @@ public:
     explicit ConfInterfDeviceGsmDlgC(ConfInterfDeviceGsmModelC* model);
     ~ConfInterfDeviceGsmDlgC() override;
 
+    // What taking the lines into the model came to.
+    enum SaveResultT { SAVE_REFUSED, SAVE_UNCHANGED, SAVE_CHANGED };
+
     virtual void UpdateControls();
-    // The lines into the model; false when a line refuses its input.
-    [[nodiscard]] virtual bool SaveChangedSettings();
+    // The lines into the model: changed when the model is modified;
+    // refused, with nothing taken, when the bridge lines refuse their input
+    // (they say why on the screen).
+    [[nodiscard]] virtual SaveResultT SaveChangedSettings();
     bool IsInternetGprsMode();
     void SetStnToDial(const StringC& name);
     void OnDialogActivated() override;

@@ -11,12 +11,15 @@
 #include "PhonePageFixture.h"
 
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_TextLine.h"
 #include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
 #include "utilkit/UTL_TextConvert.h"
 
@@ -41,12 +44,7 @@ protected:
         handset.answer("AT+CGMI\r", {"\r\nACME\r\n\r\nOK\r\n"});
         handset.answer("AT+CGMM\r", {"\r\nX100\r\n\r\nOK\r\n"});
         ASSERT_NO_FATAL_FAILURE(addStation());
-        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
-        ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
-        m_device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
-        m_phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(m_device.get());
-        ASSERT_NE(m_phone, nullptr);
-        ASSERT_TRUE(TestSupport::eventually([&] { return m_phone->getState() == CDV::COM::CDDeviceBaseC::READY; }));
+        ASSERT_NO_FATAL_FAILURE(phoneReadyOnLinkPort(u"GSM", handset, m_device, m_phone));
     }
     void OpenPage() { ASSERT_NO_FATAL_FAILURE(OpenPageOn(m_phone)); }
 
@@ -211,6 +209,49 @@ TEST_F(GsmDevicePageTest, ABridgeWithoutAddressKeepsThePageOpen)
     EXPECT_EQ(Shown<Page>(), page) << "the page stays";
     EXPECT_EQ(ABL::SelectedChoice(page->GetLine(Page::LINE_DATA_RATE)), 144) << "with what was entered";
     EXPECT_EQ(m_phone->getSpeedValue(), 9600u);
+}
+
+// The receiver's device list refuses to change the device active on a
+// port: the phone does not take what CONT hands over. The page stays with
+// what was entered and says so, and so does the codes dialog with the
+// codes entered.
+TEST_F(GsmDevicePageTest, ARefusedActivationKeepsThePageAndTheCodesOpen)
+{
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    ASSERT_NO_FATAL_FAILURE(StartPhone(handset));
+    ASSERT_EQ(CPI::RC_OK, m_phone->setSpeedValue(9600));
+    ASSERT_EQ(CPI::RC_OK, m_phone->activateChanges());
+    CDT::FIL::DeviceListC* list = GBL::InterfaceController()->getDeviceProxyCollection()->getDeviceList();
+    ASSERT_NE(list, nullptr);
+    list->setActiveDeviceProperties(CDT::FIL::DeviceListC::PROTECT_REMOVE | CDT::FIL::DeviceListC::PROTECT_CHANGE);
+    const std::string notStored = Utf8(StringC(0, ABL::MSG_NOT_STORED));
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    Page* page = Shown<Page>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(Page::LINE_DATA_RATE)));
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1});
+    EXPECT_EQ(Shown<Page>(), page) << "the page stays";
+    EXPECT_EQ(message(), notStored);
+    EXPECT_EQ(ABL::SelectedChoice(page->GetLine(Page::LINE_DATA_RATE)), 144) << "with what was entered";
+
+    GUI::DesktopC::Instance()->MessageClear();
+    Press({GUI::KEY_F3});
+    auto* codes = Shown<GBL::ConfInterfPhoneCodesDialogC>();
+    ASSERT_NE(codes, nullptr);
+    ASSERT_TRUE(codes->SetFocusCtrl(codes->GetLine(GBL::ConfInterfPhoneCodesDialogC::LINE_PIN)));
+    Type("2468");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    EXPECT_EQ(Shown<GBL::ConfInterfPhoneCodesDialogC>(), codes) << "the codes dialog stays";
+    EXPECT_EQ(message(), notStored);
+    EXPECT_EQ(Utf8(ABL::TextOf(codes->GetLine(GBL::ConfInterfPhoneCodesDialogC::LINE_PIN))), "2468");
+
+    // Taken again, the page closes on CONT.
+    list->setActiveDeviceProperties(CDT::FIL::DeviceListC::PROTECT_REMOVE);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Shown<Page>(), page);
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
+    EXPECT_EQ(m_phone->getSpeedValue(), 14400u);
 }
 
 } // namespace GblGsmDevicePageTests

@@ -433,13 +433,9 @@ protected:
     // The phone `name` ready on the link port of a rover.
     static void PhoneOnRoverPort(const char16_t* name, CDV::COM::TEST::ScriptedModemC& handset)
     {
-        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(name));
-        ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
-        const CCF::ITF::DeviceProxyPtrT device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
-        auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(device.get());
-        ASSERT_NE(phone, nullptr);
-        ASSERT_TRUE(TestSupport::eventually([&] { return phone->getState() == CDV::COM::CDDeviceBaseC::READY; }))
-            << ::testing::PrintToString(handset.commands());
+        CCF::ITF::DeviceProxyPtrT device;
+        CCF::ITF::PhoneProxyC* phone = nullptr;
+        ASSERT_NO_FATAL_FAILURE(phoneReadyOnLinkPort(name, handset, device, phone));
     }
 };
 

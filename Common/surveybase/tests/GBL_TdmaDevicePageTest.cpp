@@ -40,21 +40,7 @@ protected:
     void StartPhone(CDV::COM::TEST::ScriptedModemC& handset)
     {
         answerAsTdma(handset);
-        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"TDMA"));
-        ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
-        m_device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
-        m_phone = dynamic_cast<CCF::ITF::PhoneUSProxyC*>(m_device.get());
-        ASSERT_NE(m_phone, nullptr);
-        ASSERT_TRUE(TestSupport::eventually([&] { return m_phone->getState() == CDV::COM::CDDeviceBaseC::READY; }))
-            << Commands(handset);
-    }
-    static std::string Commands(CDV::COM::TEST::ScriptedModemC& handset)
-    {
-        std::string all;
-        for (const std::string& command : handset.commands()) {
-            all += command + "\n";
-        }
-        return all;
+        ASSERT_NO_FATAL_FAILURE(phoneReadyOnLinkPort(u"TDMA", handset, m_device, m_phone));
     }
     void OpenPage() { ASSERT_NO_FATAL_FAILURE(OpenPageOn(m_phone)); }
 
@@ -162,6 +148,16 @@ TEST_F(TdmaDevicePageTest, TheRegistrationIsSentOnceInItsOrder)
     Press({GUI::KEY_F1});
     EXPECT_NE(Shown<GBL::ConfInterfDeviceTdmaDlgC>(), nullptr) << "back on the page";
     ASSERT_TRUE(handset.waitForCommand(sent.back()));
+    // Opened again, the dialog shows the registration without the key the
+    // phone took.
+    ShiftKey(GUI::KEY_F3);
+    registration = Shown<GBL::ConfInterfDeviceTdmaRegDlgC>();
+    ASSERT_NE(registration, nullptr);
+    ASSERT_NE(registration->GetFieldLine(M::RF_AKEY), nullptr) << "still mode 1";
+    EXPECT_EQ(Utf8(ABL::TextOf(registration->GetFieldLine(M::RF_AKEY))), "");
+    ASSERT_TRUE(registration->Close(GUI::EC_KEY_QUIT));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NE(Shown<GBL::ConfInterfDeviceTdmaDlgC>(), nullptr);
     Press({GUI::KEY_F1});
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
 

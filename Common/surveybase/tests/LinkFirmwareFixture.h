@@ -12,6 +12,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 #include "Cdt/CDT_LOG_MessageLogger.h"
+#include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -167,6 +168,20 @@ protected:
         entry.m_ucFormat = QCF::FORMAT_RTCM3;
         input.m_vecItems = {entry};
         ASSERT_EQ(CPI::RC_OK, input.activate(false));
+    }
+    // The receiver's phone `name` on the link port of a rover, ready: the
+    // device on the port (kept by the caller) and the phone as `PhoneT`.
+    template <class PhoneT>
+    static void phoneReadyOnLinkPort(const char16_t* name, CDV::COM::TEST::ScriptedModemC& handset,
+                                     CCF::ITF::DeviceProxyPtrT& device, PhoneT*& phone)
+    {
+        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(name));
+        ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+        device = GBL::DeviceOnPort(LINK_PORT);
+        phone = dynamic_cast<PhoneT*>(device.get());
+        ASSERT_NE(phone, nullptr);
+        ASSERT_TRUE(TestSupport::eventually([&] { return phone->getState() == CDV::COM::CDDeviceBaseC::READY; }))
+            << ::testing::PrintToString(handset.commands());
     }
     // A GSM handset that initialises, is unlocked and registered, and
     // connects to the station's number.

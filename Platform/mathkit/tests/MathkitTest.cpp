@@ -161,6 +161,29 @@ TEST(MatInverse, EllipsoidalAgainstGeographicLib)
               MAT::RC_SAME_POSITION);
 }
 
+// Earth-centred cartesian WGS84 positions are taken at their latitude and
+// longitude: the first case above with one or both ends as X, Y, Z (from
+// the textbook conversion of the ends at height 0); a cartesian position of
+// a local datum is not related.
+TEST(MatInverse, CartesianWgs84PositionsOnTheEllipsoid)
+{
+    const SDI::PositionC from = position(1, 0, 1, 4285639.210405, 640493.071416, 4664446.923814);
+    const SDI::PositionC to = position(1, 0, 1, 4284607.272386, 641867.942511, 4665200.808652);
+    double bearing, grade, slope, horizontal, dh;
+    for (const auto& [a, b] : {std::pair{from, to}, std::pair{wgs84(47.3, 8.5), to}}) {
+        ASSERT_EQ(MAT::Inverse(bearing, grade, slope, horizontal, dh, a, b, MAT::DIST_ELLIPSOID, 0, 0, 1),
+                  a.GetCRS().GetSystemKind() == 1 ? MAT::RC_PLANE_AND_HEIGHT : MAT::RC_PLANE);
+        EXPECT_NEAR(horizontal, 1877.101216, MM);
+        EXPECT_NEAR(angleDiff(bearing, 53.67374080242 * DEG), 0, 1e-8);
+        if (a.GetCRS().GetSystemKind() == 1) {
+            EXPECT_NEAR(dh, 0.0, MM) << "both at height 0";
+        }
+    }
+    const SDI::PositionC local = position(1, 1, 1, 4284607.272386, 641867.942511, 4665200.808652);
+    EXPECT_EQ(MAT::Inverse(bearing, grade, slope, horizontal, dh, from, local, MAT::DIST_ELLIPSOID, 0, 0, 1),
+              MAT::RC_NOT_COMPUTABLE);
+}
+
 TEST(MatTraverse, ZeroDistanceAndMissingPlane)
 {
     SDI::PositionC out = grid(9, 9);
