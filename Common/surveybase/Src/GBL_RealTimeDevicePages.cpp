@@ -15,25 +15,20 @@
 
 namespace GBL {
 
-namespace {
-
 using Rtm = ConfigRealTimeModeModelC;
 
-// Whether the current set is in `mode` for `reference`; a set that cannot
-// be read is judged by what the model holds (logged).
-bool CurrentSetIn(Rtm::RealTimeModeT mode, Rtm::ReferenceNumberT reference)
+Rtm LoadRealTimeMode(const CCF::ConfigSetProxyPtrT& set, Rtm::ReferenceNumberT reference)
 {
     Rtm model;
+    model.SetConfigSetProxy(set);
     model.SetRefNo(reference);
     (void)Expect(model.LoadConfigData(), __FILE__, __LINE__, "oRealTimeModeModel.LoadConfigData()");
-    return model.GetRealTimeMode() == mode;
+    return model;
 }
-
-} // namespace
 
 // ----- the base -----
 
-ConfigBaseRTDeviceCtrlC::ConfigBaseRTDeviceCtrlC()
+ConfigBaseRTDeviceCtrlC::ConfigBaseRTDeviceCtrlC(Rtm::ReferenceNumberT reference) : m_reference(reference)
 {
     // SHIFT F6 closes the page with EC_KEY_QUIT where what it opened has no
     // QUIT of its own.
@@ -62,15 +57,6 @@ void ConfigBaseRTDeviceCtrlC::OnActiveControllerClosed(long id, long code)
     (void)Close(code, false);             // refused only when closed already
 }
 
-Rtm ConfigBaseRTDeviceCtrlC::LoadRealTimeMode(Rtm::ReferenceNumberT reference) const
-{
-    Rtm model;
-    model.SetConfigSetProxy(PageSet());
-    model.SetRefNo(reference);
-    (void)Expect(model.LoadConfigData(), __FILE__, __LINE__, "oRealTimeModeModel.LoadConfigData()");
-    return model;
-}
-
 CCF::ITF::DeviceProxyPtrT ConfigBaseRTDeviceCtrlC::DeviceOnRealTimePort(const Rtm& model) const
 {
     CCF::PortDeviceConfigC ports;
@@ -81,13 +67,17 @@ CCF::ITF::DeviceProxyPtrT ConfigBaseRTDeviceCtrlC::DeviceOnRealTimePort(const Rt
     return ports.getDeviceOnPort(static_cast<short>(model.GetPort()));
 }
 
-void ConfigBaseRTDeviceCtrlC::OpenDeviceSettings(const Rtm& model)
+void ConfigBaseRTDeviceCtrlC::OnControllerActivated()
 {
+    ABL::ConfigControllerC::OnControllerActivated();
     if (GetDialog(eConfigDlg) != nullptr || GetController(eConfigCtrl) != nullptr) {
         return; // shown again over what it opened (a scan from the radio dialog ended)
     }
-    if (const CCF::ITF::DeviceProxyPtrT device = DeviceOnRealTimePort(model)) {
-        device->accept(this);
+    const Rtm model = LoadPageMode();
+    if (OpensDeviceIn(model)) {
+        if (const CCF::ITF::DeviceProxyPtrT device = DeviceOnRealTimePort(model)) {
+            device->accept(this);
+        }
     }
     if (GetDialog(eConfigDlg) == nullptr && GetController(eConfigCtrl) == nullptr) {
         // Nothing to set for this device: the page can only be left.
@@ -167,44 +157,9 @@ void ConfigBaseRTDeviceCtrlC::visitHiddenPoint(QCF::ITF::HiddenPointProxyC*) {}
 void ConfigBaseRTDeviceCtrlC::visitMeteo(QCF::ITF::MeteoProxyC*) {}
 void ConfigBaseRTDeviceCtrlC::visitTilt(QCF::ITF::TiltProxyC*) {}
 
-// ----- the menu pages: the current set -----
-
-bool ConfigRef1CtrlC::PageApplies()
-{
-    return CurrentSetIn(Rtm::RTM_Reference, Rtm::RN_Reference1);
-}
-
-void ConfigRef1CtrlC::OnControllerActivated()
-{
-    ConfigBaseRTDeviceCtrlC::OnControllerActivated();
-    OpenDeviceSettings(LoadRealTimeMode(Rtm::RN_Reference1));
-}
-
-bool ConfigRef2CtrlC::PageApplies()
-{
-    return CurrentSetIn(Rtm::RTM_Reference, Rtm::RN_Reference2);
-}
-
-void ConfigRef2CtrlC::OnControllerActivated()
-{
-    ConfigBaseRTDeviceCtrlC::OnControllerActivated();
-    OpenDeviceSettings(LoadRealTimeMode(Rtm::RN_Reference2));
-}
-
-bool ConfigRoverCtrlC::PageApplies()
-{
-    return CurrentSetIn(Rtm::RTM_Rover, Rtm::RN_Reference1);
-}
-
-void ConfigRoverCtrlC::OnControllerActivated()
-{
-    ConfigBaseRTDeviceCtrlC::OnControllerActivated();
-    OpenDeviceSettings(LoadRealTimeMode(Rtm::RN_Reference1));
-}
-
 // ----- the wizard's page: the set its model names -----
 
-ConfigRTDeviceControllerC::ConfigRTDeviceControllerC()
+ConfigRTDeviceControllerC::ConfigRTDeviceControllerC() : ConfigBaseRTDeviceCtrlC(Rtm::RN_Reference1)
 {
     (void)SetModel(new ABL::ConfigModelC); // a configuration model: taken
 }
@@ -215,40 +170,12 @@ CCF::ConfigSetProxyPtrT ConfigRTDeviceControllerC::PageSet() const
     return model != nullptr ? model->GetConfigSetProxy() : CCF::ConfigSetProxyPtrT();
 }
 
+bool ConfigRTDeviceControllerC::OpensDeviceIn(const Rtm& model) const { return model.GetRealTimeMode() != Rtm::RTM_None; }
+
 bool ConfigRTDeviceControllerC::PageApplies()
 {
-    const Rtm model = LoadRealTimeMode(Rtm::RN_Reference1);
-    return model.GetRealTimeMode() != Rtm::RTM_None && DeviceOnRealTimePort(model);
-}
-
-void ConfigRTDeviceControllerC::OnControllerActivated()
-{
-    ConfigBaseRTDeviceCtrlC::OnControllerActivated();
-    const Rtm model = LoadRealTimeMode(Rtm::RN_Reference1);
-    if (model.GetRealTimeMode() != Rtm::RTM_None) {
-        OpenDeviceSettings(model);
-    }
-}
-
-// ----- the commands' testers -----
-
-// The framework's check first; either refusal is said with message 955.
-bool ConfigRef1ExecuteTesterC::CanExecute()
-{
-    return (DefaultExecuteTesterC::CanExecute() && CurrentSetIn(Rtm::RTM_Reference, Rtm::RN_Reference1)) ||
-           RefuseWithMessage();
-}
-
-bool ConfigRef2ExecuteTesterC::CanExecute()
-{
-    return (DefaultExecuteTesterC::CanExecute() && CurrentSetIn(Rtm::RTM_Reference, Rtm::RN_Reference2)) ||
-           RefuseWithMessage();
-}
-
-bool ConfigRoverExecuteTesterC::CanExecute()
-{
-    return (DefaultExecuteTesterC::CanExecute() && CurrentSetIn(Rtm::RTM_Rover, Rtm::RN_Reference1)) ||
-           RefuseWithMessage();
+    const Rtm model = LoadPageMode();
+    return OpensDeviceIn(model) && DeviceOnRealTimePort(model);
 }
 
 } // namespace GBL

@@ -36,6 +36,22 @@ class BaseDialogC;
 
 namespace GBL {
 
+// The real-time slot a page looks at: the mode its set must be in and the
+// reference number it reads the port with (the rover reads with the first).
+struct RealTimeSlotT {
+    ConfigRealTimeModeModelC::RealTimeModeT mode;
+    ConfigRealTimeModeModelC::ReferenceNumberT reference;
+};
+constexpr RealTimeSlotT REFERENCE1_SLOT{ConfigRealTimeModeModelC::RTM_Reference, ConfigRealTimeModeModelC::RN_Reference1};
+constexpr RealTimeSlotT REFERENCE2_SLOT{ConfigRealTimeModeModelC::RTM_Reference, ConfigRealTimeModeModelC::RN_Reference2};
+constexpr RealTimeSlotT ROVER_SLOT{ConfigRealTimeModeModelC::RTM_Rover, ConfigRealTimeModeModelC::RN_Reference1};
+
+// The real-time mode model of `set` (empty: the current one) for
+// `reference`, loaded; a set that cannot be read leaves what the model
+// holds (logged).
+ConfigRealTimeModeModelC LoadRealTimeMode(const CCF::ConfigSetProxyPtrT& set,
+                                          ConfigRealTimeModeModelC::ReferenceNumberT reference);
+
 class ConfigBaseRTDeviceCtrlC : public ABL::ConfigControllerC, public QCF::ITF::CorvoDeviceProxyVisitorC {
 public:
     // The slot of the dialog or of the sub-page the device opens.
@@ -43,13 +59,17 @@ public:
     static constexpr long eConfigCtrl = 0;
     static constexpr unsigned short GSM_PROXY_CLASS = 12;
 
-    ConfigBaseRTDeviceCtrlC();
+    // A page that reads the real-time port with `reference`.
+    explicit ConfigBaseRTDeviceCtrlC(ConfigRealTimeModeModelC::ReferenceNumberT reference);
 
     // Whether the page has something to show for its set.
     [[nodiscard]] virtual bool PageApplies() = 0;
     // Destroys dialog 0 when there is one.
     void DiscardDialog();
 
+    // Opens the settings of the device on the page's real-time port, unless
+    // it shows them already (the page shown again).
+    void OnControllerActivated() override;
     // CONT of a page that opened nothing.
     void OnF1Pressed() override;
     // Sub-page 0 closed: it is destroyed and the page closes with its result.
@@ -73,40 +93,40 @@ public:
 protected:
     // The set the page looks at: the current one unless a model names another.
     virtual CCF::ConfigSetProxyPtrT PageSet() const { return {}; }
-    // The real-time mode model of the page's set for `reference`, loaded.
-    ConfigRealTimeModeModelC LoadRealTimeMode(ConfigRealTimeModeModelC::ReferenceNumberT reference) const;
+    // Whether the page opens the device of `model`'s real-time port.
+    virtual bool OpensDeviceIn(const ConfigRealTimeModeModelC& model) const = 0;
+    // The real-time mode model of the page's set for its reference, loaded.
+    ConfigRealTimeModeModelC LoadPageMode() const { return LoadRealTimeMode(PageSet(), m_reference); }
     // The device active on the real-time port `model` names, in the page's
     // set; null when none is (or the set cannot be read).
     CCF::ITF::DeviceProxyPtrT DeviceOnRealTimePort(const ConfigRealTimeModeModelC& model) const;
-    // Lets the device on the real-time port of `model` open its dialog or
-    // sub-page, unless one is open already (the page shown again).
-    void OpenDeviceSettings(const ConfigRealTimeModeModelC& model);
 
 private:
     void OpenDialog(GUI::BaseDialogC* dialog, const char* expression);
     void OpenController(GUI::ControllerC* controller, const char* expression);
+
+    ConfigRealTimeModeModelC::ReferenceNumberT m_reference;
+};
+
+// A menu page: the device of one slot of the current set (commands 224,
+// 225 and 226), whatever mode the set is in when the page opens.
+template <RealTimeSlotT SLOT>
+class ConfigSlotRTDeviceCtrlC : public ConfigBaseRTDeviceCtrlC {
+public:
+    ConfigSlotRTDeviceCtrlC() : ConfigBaseRTDeviceCtrlC(SLOT.reference) {}
+
+    bool PageApplies() override { return LoadPageMode().GetRealTimeMode() == SLOT.mode; }
+
+protected:
+    bool OpensDeviceIn(const ConfigRealTimeModeModelC&) const override { return true; }
 };
 
 // The page of reference 1's device (command 224).
-class ConfigRef1CtrlC : public ConfigBaseRTDeviceCtrlC {
-public:
-    bool PageApplies() override;
-    void OnControllerActivated() override;
-};
-
+using ConfigRef1CtrlC = ConfigSlotRTDeviceCtrlC<REFERENCE1_SLOT>;
 // The page of reference 2's device (command 225).
-class ConfigRef2CtrlC : public ConfigBaseRTDeviceCtrlC {
-public:
-    bool PageApplies() override;
-    void OnControllerActivated() override;
-};
-
+using ConfigRef2CtrlC = ConfigSlotRTDeviceCtrlC<REFERENCE2_SLOT>;
 // The page of the rover's correction device (command 226).
-class ConfigRoverCtrlC : public ConfigBaseRTDeviceCtrlC {
-public:
-    bool PageApplies() override;
-    void OnControllerActivated() override;
-};
+using ConfigRoverCtrlC = ConfigSlotRTDeviceCtrlC<ROVER_SLOT>;
 
 // The wizard's device page (controller 430), over the set its model names:
 // the rover input's device or reference 1's.
@@ -115,27 +135,27 @@ public:
     ConfigRTDeviceControllerC();
 
     bool PageApplies() override;
-    void OnControllerActivated() override;
 
 protected:
     CCF::ConfigSetProxyPtrT PageSet() const override;
+    bool OpensDeviceIn(const ConfigRealTimeModeModelC& model) const override;
 };
 
-// Commands 224, 225 and 226 run only in the mode of their page: reference
-// with output 1, reference with output 2, rover.
-class ConfigRef1ExecuteTesterC : public ABL::DefaultExecuteTesterC {
+// Commands 224, 225 and 226 run only in the mode of their slot: the
+// framework's check first; either refusal is said with message 955.
+template <RealTimeSlotT SLOT>
+class ConfigSlotExecuteTesterC : public ABL::DefaultExecuteTesterC {
 public:
-    bool CanExecute() override;
+    bool CanExecute() override
+    {
+        return (DefaultExecuteTesterC::CanExecute() &&
+                LoadRealTimeMode({}, SLOT.reference).GetRealTimeMode() == SLOT.mode) ||
+               RefuseWithMessage();
+    }
 };
 
-class ConfigRef2ExecuteTesterC : public ABL::DefaultExecuteTesterC {
-public:
-    bool CanExecute() override;
-};
-
-class ConfigRoverExecuteTesterC : public ABL::DefaultExecuteTesterC {
-public:
-    bool CanExecute() override;
-};
+using ConfigRef1ExecuteTesterC = ConfigSlotExecuteTesterC<REFERENCE1_SLOT>;
+using ConfigRef2ExecuteTesterC = ConfigSlotExecuteTesterC<REFERENCE2_SLOT>;
+using ConfigRoverExecuteTesterC = ConfigSlotExecuteTesterC<ROVER_SLOT>;
 
 } // namespace GBL
