@@ -24,6 +24,7 @@
 #include "STO_RefLineChooser.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_SystemState.h"
+#include "appframe/ABL_TransactionManager.h"
 #include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_Keys.h"
 
@@ -579,6 +580,84 @@ TEST_F(DefRefTest, AStoredLineFromTheJob)
     PageOf(screen)->UpdateData();
     (void)model->GetStoredLineName(text);
     EXPECT_EQ(text, StringC(u"L3"));
+}
+
+// A stored arc (three points A, D, B) taken from the job: its ends found
+// again by their coordinates, its second point from its record, the arc as
+// stored before it is moved.
+TEST_F(DefRefTest, AStoredArcFromTheJob)
+{
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        STO::RefLineInputT input;
+        input.kind = STO::MK_ARCS;
+        input.method = STO::ManageReferenceArcsAccessorC::RAM_THREE_POINTS;
+        input.name = StringC(u"K1");
+        input.start = ABL::TEST::pointOf(m_database, uniqueIdOf(u"A"));
+        input.second = ABL::TEST::pointOf(m_database, uniqueIdOf(u"D"));
+        input.end = ABL::TEST::pointOf(m_database, uniqueIdOf(u"B"));
+        ODM::DbFeatureC working;
+        (void)working.GetGenericResult("");
+        STO::RefInputLineT focus = STO::RIL_NONE;
+        ASSERT_TRUE(STO::RefLineDefinitionC::Build(input, working, focus));
+        (void)ODM::DbFeatureC::CreateFeature(m_database, &working);
+        transaction.Commit();
+    }
+    DefRefTabControllerC* screen = Open(Model::TASK_MEASURE_ARC, Model::MODE_STORED);
+    ASSERT_TRUE(PageOf(screen)->GetStoredArcCtrl()->SelectedPoint(StringC(u"K1")));
+    PageOf(screen)->ShowStoredDefinition();
+    PageOf(screen)->BuildLines(1);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(PageOf(screen)->GetStoredArcMethod(), 1);
+    EXPECT_EQ(Shown("Start poin"), "A");
+    EXPECT_EQ(Shown("Second poi"), "D");
+    EXPECT_EQ(Shown("End point"), "B");
+
+    Model* model = screen->GetRefLineModel();
+    model->AddRef(); // kept past the screen
+    model->SetArcOffset(-3.0);
+    const std::size_t mark = Mark();
+    Press({GUI::KEY_F1});
+    EXPECT_TRUE(MessagesSince(mark).empty()) << MessagesSince(mark).front();
+    StringC text;
+    (void)model->GetStoredStartText(text);
+    EXPECT_EQ(text, StringC(u"A"));
+    (void)model->GetStoredSecondText(text);
+    EXPECT_EQ(text, StringC(u"D"));
+    (void)model->GetStoredEndText(text);
+    EXPECT_EQ(text, StringC(u"B"));
+    GMP::CircularArcC arc;
+    ASSERT_TRUE(model->GetUnshiftedArc(arc));
+    EXPECT_NEAR(std::fabs(arc.GetRadius()), 15.0, 1e-6);
+    ASSERT_TRUE(model->GetDefinedArc(arc));
+    EXPECT_NEAR(std::fabs(arc.GetRadius()), 12.0, 1e-6) << "3 m to the left: towards the centre";
+    ExpectPlace(arc.GetCenterPoint(), 2000.0, 5015.0);
+    (void)model->Release();
+}
+
+// The map page takes the definition before it is shown and gives its points
+// back: a point picked on the map goes into the focused point line.
+TEST_F(DefRefTest, TheMapPageTakesAndGivesThePoints)
+{
+    DefRefTabControllerC* screen = Open(Model::TASK_STAKE_ARC);
+    screen->GetRefLineModel()->SetArcMethod(Model::AM_THREE_POINTS);
+    PageOf(screen)->RefreshControls();
+    Page* page = PageOf(screen);
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(Page::L_SECOND)));
+    page->PassToMapPage();
+    STO::ManageReferenceNewEditModelC* map = screen->GetMapModel();
+    EXPECT_FALSE(map->GetPlotMode());
+    EXPECT_EQ(map->GetManageKind(), STO::MK_ARCS);
+    EXPECT_EQ(map->GetArcMethod(), STO::ManageReferenceArcsAccessorC::RAM_THREE_POINTS);
+    EXPECT_EQ(map->GetFocusedPointField(), STO::ManageReferenceNewEditModelC::FPF_SECOND);
+    EXPECT_FALSE(map->GetStartPt().IsNull());
+
+    map->SetSecondPt(ABL::TEST::pointOf(m_database, uniqueIdOf(u"A")));
+    map->SetFocusedPointField(STO::ManageReferenceNewEditModelC::FPF_END);
+    page->TakeFromMapPage();
+    EXPECT_EQ(PointLine(screen, Page::L_SECOND)->GetSelectedPointStr(false), StringC(u"A"));
+    EXPECT_EQ(page->GetFocusCtrl(), page->GetLine(Page::L_END));
 }
 
 // The kept values written by a completion killed before any of its file
