@@ -11,7 +11,8 @@
 // design point, and the stake page goes on to the nearest design point
 // not staked, found by brute force. The same walk in a
 // child process killed (SIGKILL) right after the store returned leaves a
-// job that reopens with all of it.
+// job that reopens with all of it. Told to close after the store, the
+// stake-out ends with code 1001.
 #include "SurveyReplayFixture.h"
 #include "GblSurveyScreen.h"
 
@@ -254,8 +255,10 @@ protected:
 
     // The walk of the key script: command 10005, F2 to the nearest design
     // point D1, the differences in both stake modes at fixed epochs, then F1
-    // occupies, stops and stores. The stake-out stays open.
-    void StakeTheNearestPoint(SG::StakeoutControllerC*& stakeout, StakedT& staked)
+    // occupies, stops and stores. The stake-out stays open, unless it was
+    // told to close after the store ("StoreClose"): then it is gone and
+    // `staked` keeps only the differences.
+    void StakeTheNearestPoint(SG::StakeoutControllerC*& stakeout, StakedT& staked, bool storeClose = false)
     {
         ASSERT_TRUE(m_utm.valid());
         ASSERT_TRUE(startOrbits());
@@ -301,6 +304,12 @@ protected:
         staked.east = model.GetDeltaEasting().GetValue();
         staked.height = model.GetDeltaHt().GetValue();
         ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 17, d1));
+        if (storeClose) {
+            model.SetValue(STO::HandOver::STORE_CLOSE, true);
+            GBL::TEST::pressKeys({GUI::KEY_F1});
+            stakeout = nullptr;
+            return;
+        }
         GBL::TEST::pressKeys({GUI::KEY_F1});
         ASSERT_EQ(controller->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
         ABL::TransactionManagerC reading;
@@ -341,13 +350,19 @@ protected:
         ODM::DbVariantC designId;
         ASSERT_TRUE(record->GetVariant("_DesignPtID", designId));
 
-        const auto statusOf = [database](const char16_t* id) {
-            const auto points = ABL::TEST::pointsOf(database, id, 0);
-            return points.size() == 1 ? static_cast<unsigned long>(points[0]->GetStatus()) : 0xFFFFFFFFUL;
-        };
-        EXPECT_NE(statusOf(u"D1") & STO::PointStatus::STAKED, 0UL) << "D1 staked";
-        EXPECT_EQ(statusOf(u"D2") & STO::PointStatus::STAKED, 0UL);
-        EXPECT_EQ(statusOf(u"D3") & STO::PointStatus::STAKED, 0UL);
+        EXPECT_EQ(DesignStatus(database, u"D1") & STO::PointStatus::STAKED, STO::PointStatus::STAKED) << "D1 staked";
+        EXPECT_EQ(DesignStatus(database, u"D2") & STO::PointStatus::STAKED, 0UL);
+        EXPECT_EQ(DesignStatus(database, u"D3") & STO::PointStatus::STAKED, 0UL);
+    }
+
+    // The status of design point `id` (entered, class 30: the staked point
+    // stored under its id is a measurement); all bits set when there is not
+    // exactly one.
+    static unsigned long DesignStatus(ODM::DbDatabaseC* database, const char16_t* id)
+    {
+        constexpr unsigned long ENTERED = 1UL << 4; // class 30 in the filter's mask
+        const auto points = ABL::TEST::pointsOf(database, id, ENTERED);
+        return points.size() == 1 ? static_cast<unsigned long>(points[0]->GetStatus()) : 0xFFFFFFFFUL;
     }
 
     UtmOfCartesianC m_utm;
@@ -385,6 +400,26 @@ TEST_F(StakeoutEndToEndTest, TheNearestDesignPointIsStakedWithTheDifferencesOfTh
     GBL::SurveyController()->deactivateSurvey();
     ABL::TEST::JobFixture::system().ClearJobs();
     ExpectStakedInJob(staked);
+}
+
+// Told to close after the store, as an opener of controller 1001 may tell
+// it, the stake-out ends with code 1001 once the point is stored, and so
+// does its application; the job holds D1 staked.
+TEST_F(StakeoutEndToEndTest, StoreCloseEndsTheStakeoutWithCode1001AfterTheStore)
+{
+    ScreenTest::EventLog closes(GUI::AppMgntC::Instance()->GetAppCloseSubject());
+    SG::StakeoutControllerC* controller = nullptr;
+    StakedT staked;
+    ASSERT_NO_FATAL_FAILURE(StakeTheNearestPoint(controller, staked, true));
+    GUI::PresentationLoopC::ProcessPending();
+    const std::vector<ScreenTest::EventLog::EventT> closed = {{10005, 1001}};
+    EXPECT_EQ(closes.events, closed) << "the stake-out application, code 1001";
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
+
+    GBL::SurveyController()->deactivateSurvey();
+    ABL::TEST::JobFixture::system().ClearJobs();
+    GBL::TEST::FreshJobC job(c_e2eJob);
+    EXPECT_EQ(DesignStatus(job.database(), u"D1") & STO::PointStatus::STAKED, STO::PointStatus::STAKED) << "D1 staked";
 }
 
 constexpr const char* c_e2eKillVariable = "FS_STAKEOUT_STORED_MARK";
