@@ -11,9 +11,12 @@
 #include "appframe/ABL_DevicesDialog.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "uikit/GUI_Desktop.h"
+#include "utilkit/UTL_TextConvert.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,28 @@ protected:
         return page;
     }
     unsigned long Users(unsigned char port) { return m_configurator->IsPortUsed(port); }
+    // The device list opened by F5, with `name` chosen among the others
+    // with F1.
+    static void ChooseInList(const char16_t* name, ABL::DevicesModelC::DMC_DeviceMgntConfig kind, unsigned char port)
+    {
+        Press({GUI::KEY_F5});
+        auto* list = dynamic_cast<GBL::GPSDevicesControllerC*>(
+            GUI::AppMgntC::Instance()->GetActiveApp()->GetController(GUI::SingleControllerAppC::CONTROLLER_ID));
+        ASSERT_NE(list, nullptr) << "the device list runs";
+        ASSERT_NE(list->GetDevicesModel(), nullptr);
+        EXPECT_EQ(list->GetDevicesModel()->GetDeviceMgntConfig(), kind);
+        EXPECT_EQ(list->GetDevicesModel()->GetPort(), port);
+        GUI::ListMultiColCtrlC* others = list->GetDevicesDialog()->GetListCtrl(ABL::DevicesDialogC::DL_OTHERS);
+        long row = -1;
+        for (long r = 0; r < others->GetRowCount(); ++r) {
+            if (others->GetCellStr(r, ABL::DevicesDialogC::COL_NAME) == StringC(name)) {
+                row = r;
+            }
+        }
+        ASSERT_GE(row, 0) << "the device suits the port";
+        ASSERT_TRUE(others->SetSelectedId(row));
+        Press({GUI::KEY_F1});
+    }
     static void MeteoOnPort(unsigned char port)
     {
         QCF::MeteoConfigC meteo;
@@ -126,25 +151,30 @@ TEST_F(RemoteInterfacesTest, F5ChoosesTheDeviceOfTheReceiversPort)
     ASSERT_NE(page, nullptr);
     ASSERT_NO_FATAL_FAILURE(Select(*page, PageT::RECEIVER_PORT));
     EXPECT_EQ(Key(*page, GUI::FK_F5), TOK_CHOOSE);
-    Press({GUI::KEY_F5});
-    auto* list = dynamic_cast<GBL::GPSDevicesControllerC*>(
-        GUI::AppMgntC::Instance()->GetActiveApp()->GetController(GUI::SingleControllerAppC::CONTROLLER_ID));
-    ASSERT_NE(list, nullptr) << "the device list runs";
-    ASSERT_NE(list->GetDevicesModel(), nullptr);
-    EXPECT_EQ(list->GetDevicesModel()->GetDeviceMgntConfig(), ABL::DevicesModelC::DMC_GENERAL_7);
-    EXPECT_EQ(list->GetDevicesModel()->GetPort(), PageT::RECEIVER_PORT);
-    GUI::ListMultiColCtrlC* others = list->GetDevicesDialog()->GetListCtrl(ABL::DevicesDialogC::DL_OTHERS);
-    long hazel = -1;
-    for (long row = 0; row < others->GetRowCount(); ++row) {
-        if (others->GetCellStr(row, ABL::DevicesDialogC::COL_NAME) == StringC(u"Hazel Terminal")) {
-            hazel = row;
-        }
-    }
-    ASSERT_GE(hazel, 0) << "the field terminal suits the receiver's port";
-    ASSERT_TRUE(others->SetSelectedId(hazel));
-    Press({GUI::KEY_F1});
+    ASSERT_NO_FATAL_FAILURE(ChooseInList(u"Hazel Terminal", ABL::DevicesModelC::DMC_GENERAL_7, PageT::RECEIVER_PORT));
     EXPECT_EQ(DeviceOnPort(PageT::RECEIVER_PORT), "Hazel Terminal");
     EXPECT_EQ(Key(*page, GUI::FK_F4), FKDef::NO_KEY) << "the terminal has no page";
+}
+
+// The device list's drive is gone when the chosen device is put on the
+// port: the receiver refuses the activation, the port keeps what it had,
+// the page says so and stays.
+TEST_F(RemoteInterfacesTest, ARefusedActivationLeavesThePortAndIsShown)
+{
+    PageT* page = OpenRemote();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Select(*page, PageT::RECEIVER_PORT));
+    ASSERT_EQ(DeviceOnPort(PageT::RECEIVER_PORT), "");
+    const std::filesystem::path drive = std::filesystem::path(m_root.ramDisk("list.dev")).parent_path();
+    const std::filesystem::path away = drive.parent_path() / "RamDiskAway";
+    std::filesystem::rename(drive, away);
+    GUI::DesktopC::Instance()->MessageClear();
+    ChooseInList(u"Hazel Terminal", ABL::DevicesModelC::DMC_GENERAL_7, PageT::RECEIVER_PORT);
+    std::filesystem::rename(away, drive);
+    EXPECT_EQ(UTL::NarrowToUtf8(GUI::DesktopC::Instance()->GetMessage().View()), "The device could not be put on the port");
+    EXPECT_EQ(DeviceOnPort(PageT::RECEIVER_PORT), "") << "the port as it was";
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp()->GetController(GUI::SingleControllerAppC::CONTROLLER_ID), page)
+        << "the page stays";
 }
 
 // The status page: F5 on a port with a radio opens its status; on a port
