@@ -1,0 +1,150 @@
+// The entry page of a single stake point on the headless screen: the
+// offset, station and height difference typed go into the stake-out model,
+// CONT stakes the point they give and keeps them in the temporary archive
+// 10010/8 (bytes by hand); another task starts from 0; an empty point id is
+// refused with message 66.
+#include "REF_GPS_ConfigModel.h"
+#include "REF_GPS_RefLineAppl.h"
+#include "REF_GPS_StakeoutModel.h"
+#include "REF_RefLineModel.h"
+#include "REF_StakeOffset.h"
+
+#include "StoArchiveBytes.h"
+#include "StoStakeScreen.h"
+
+#include "Cpi/CPI_Archive.h"
+#include "GMP_Line.h"
+#include "GMP_Point3D.h"
+#include "GMP_SpatialReference.h"
+#include "appframe/ABL_SystemState.h"
+#include "uikit/GUI_Keys.h"
+#include "utilkit/UTL_Format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace RefStakeOffsetScreenTests {
+
+namespace RG = REF::GPS;
+using Step = REF::RefLineApplC::StepT;
+
+int32_t g_entryTask = REF::RefLineModelC::TASK_STAKE_LINE;
+
+// The application whose definition gives the line from (E 1000, N 2000,
+// H 100) to (E 1060, N 2080, H 110) for the task of the test.
+class RefEntryProbeC : public RG::RefLineApplC {
+protected:
+    GUI::ControllerC* CreateDefinitionController() override
+    {
+        auto* model = new REF::RefLineModelC(new RG::ConfigModelC);
+        model->SetTask(g_entryTask);
+        GMP::Point3DC start(1000.0, 2000.0, 100.0);
+        GMP::Point3DC end(1060.0, 2080.0, 110.0);
+        const GMP::RefCountPtrC<GMP::SpatialReferenceC> grid(new GMP::ProjectedCoordinateSystemC); // kinds 3, 1, 2
+        EXPECT_EQ(start.SetSpatialReference(grid), GMP::S_OK);
+        EXPECT_EQ(end.SetSpatialReference(grid), GMP::S_OK);
+        model->SetDefinedLine(GMP::LineC(start, end));
+        auto* definition = new GUI::ControllerC;
+        (void)definition->SetModel(model); // takes the first reference
+        (void)SetModel(model);
+        return definition;
+    }
+};
+
+class StakeOffsetScreenTest : public STO::TEST::StakeScreenFixture {
+protected:
+    void TearDown() override
+    {
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
+        g_entryTask = REF::RefLineModelC::TASK_STAKE_LINE;
+        StakeScreenFixture::TearDown();
+    }
+    RefEntryProbeC* OpenEntry()
+    {
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+        auto* app = new RefEntryProbeC;
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_STAKE_OFFSETS);
+        return app;
+    }
+};
+
+// The archive bytes of kept entries: four doubles, the follow flag, the task.
+std::vector<unsigned char> entryBytes(std::initializer_list<std::initializer_list<unsigned char>> doubles,
+                                      unsigned char task)
+{
+    std::vector<unsigned char> bytes;
+    for (const auto& value : doubles) {
+        STO::TEST::stoPutDouble(bytes, value);
+    }
+    bytes.insert(bytes.end(), {0x04, 0x01});                   // follows, 8-bit
+    bytes.insert(bytes.end(), {0x08, task, 0x00, 0x00, 0x00}); // task, 32-bit
+    return bytes;
+}
+
+TEST_F(StakeOffsetScreenTest, AnEnteredPointIsStakedAndKept)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    RefEntryProbeC* app = OpenEntry();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(Shown("Offset"), "0.000 m");
+    Type("S1");
+    Press({GUI::KEY_ENTER});
+    Type("2");
+    Press({GUI::KEY_ENTER});
+    Type("40");
+    Press({GUI::KEY_ENTER});
+    Type("0.5");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    ASSERT_EQ(app->GetActiveControllerID(), Step::STEP_STAKEOUT);
+    const RG::StakeoutModelC* model = app->GetStakeoutModel();
+    EXPECT_EQ(UTL::NarrowToUtf8(model->GetStakePtId().View()), "S1");
+    // numpy as in REF_StakeoutPointTest: A + 40 u + 2 r, the start's height
+    // (setting 1) plus 0.5.
+    EXPECT_NEAR(model->GetStakePos().GetCoords().GetOrd2(), 1025.6, 1e-9);
+    EXPECT_NEAR(model->GetStakePos().GetCoords().GetOrd1(), 2030.8, 1e-9);
+    EXPECT_NEAR(model->GetStakePos().GetCoords().GetOrd3(), 100.5, 1e-9);
+
+    CPI::TemporaryArchiveC kept(10010, 8);
+    ASSERT_TRUE(kept.Load());
+    unsigned long version = 0;
+    ASSERT_TRUE(kept.GetVersionNumber(&version));
+    EXPECT_EQ(version, 1u);
+    EXPECT_EQ(STO::TEST::stoArchiveData(kept),
+              entryBytes({{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40},  // offset 2
+                          {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x44, 0x40},  // station 40
+                          {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F},  // height difference 0.5
+                          {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}, // design height 0
+                         2));
+}
+
+// Entries kept for another task are not taken: the page starts from 0 and
+// keeps that at once for its own task.
+TEST_F(StakeOffsetScreenTest, AnotherTasksEntriesStartFromZero)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    ASSERT_TRUE(REF::StoreStakeEntries({3.0, 25.0, 1.0, 0.0, true, REF::RefLineModelC::TASK_STAKE_ARC}));
+    RefEntryProbeC* app = OpenEntry();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->GetStakeoutModel()->GetStation(), 0.0);
+    EXPECT_EQ(Shown("Station"), "0.000 m");
+    const REF::StakeEntriesT kept = REF::LoadStakeEntries();
+    EXPECT_EQ(kept.task, REF::RefLineModelC::TASK_STAKE_LINE);
+    EXPECT_EQ(kept.station, 0.0);
+
+    // The same task again: the entries are taken.
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_TRUE(REF::StoreStakeEntries({3.0, 25.0, 1.0, 0.0, true, REF::RefLineModelC::TASK_STAKE_LINE}));
+    app = OpenEntry();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->GetStakeoutModel()->GetStation(), 25.0);
+    EXPECT_EQ(Shown("Offset"), "3.000 m");
+}
+
+} // namespace RefStakeOffsetScreenTests
