@@ -15,6 +15,7 @@
 #include "Api/ODM_DbVariant.h"
 #include "GBL_MeasResults.h"
 #include "GMP_Line.h"
+#include "SDI_GPSMeasData.h"
 #include "GMP_Point3D.h"
 #include "GMP_SpatialReference.h"
 #include "appframe/ABL_SystemState.h"
@@ -94,6 +95,21 @@ TEST_F(SurveyScreenTest, ThePageRelatesThePositionToTheLine)
     EXPECT_NE(Shown("Offset").find("10.000"), std::string::npos) << Screen().Dump();
     EXPECT_NE(Shown("Station").find("50.000"), std::string::npos) << Screen().Dump();
     EXPECT_NE(Shown("Distance t").find("10.196"), std::string::npos) << Screen().Dump();
+
+    // Ready to occupy with the antenna set up 0.5 m higher than the one the
+    // receiver measured with: the position is taken 0.5 m lower.
+    SDI::GPSAntHeightC measuredWith, setUp;
+    measuredWith.SetHeight(1.5f, true);
+    setUp.SetHeight(2.0f, true);
+    SDI::GPSMeasDataC data;
+    data.SetAntHeight(measuredWith);
+    survey->GetModel()->SetMeasData(data);
+    survey->GetModel()->SetStaticAntHeight(setUp);
+    survey->SetSurveyState(GBL::SS_Ready);
+    survey->GetModel()->SetPosition(here);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_NEAR(model.GetHeightDifference().GetValue(), 1.5, 1e-6);
+    EXPECT_NEAR(model.GetStation().GetValue(), 50.0, 1e-6) << "the plan position stays";
 
     // The application record of the points measured here, with its settings.
     const ODM::DbApplicationRefC application = survey->GetMeasResults()->GetApplication();

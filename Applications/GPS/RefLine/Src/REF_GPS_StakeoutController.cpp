@@ -1,6 +1,7 @@
 #include "REF_GPS_StakeoutController.h"
 
 #include "REF_GPS_ConfigController.h"
+#include "REF_GPS_SurveyModel.h"
 #include "REF_RefLineAppl.h"
 #include "REF_StakeSurveySettings.h"
 #include "REF_StakeoutResultRecord.h"
@@ -101,6 +102,8 @@ void StakeoutControllerC::CalcResults()
     SDI::PositionC measured = GetModel()->GetPosition();
     if (!GetGridConverter()->Convert(measured)) {
         measured = SDI::PositionC(); // without a grid position nothing relates to the reference
+    } else if (GetSurveyState() == GBL::SS_Ready || GetSurveyState() == GBL::SS_Stopped) {
+        ReduceToStaticAntenna(*GetModel(), measured);
     }
     const SDI::PositionC& stake = GetModel()->GetStakePos();
     if (GetRefLineModel()->IsLineTask()) {

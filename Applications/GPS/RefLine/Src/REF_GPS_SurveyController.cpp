@@ -145,6 +145,9 @@ void SurveyControllerC::CalcSurveyResults()
     }
     SDI::PositionC position = model->GetPosition();
     const bool grid = reference->GetGridConverter()->Convert(position);
+    if (grid && (GetSurveyState() == GBL::SS_Ready || GetSurveyState() == GBL::SS_Stopped)) {
+        ReduceToStaticAntenna(*model, position);
+    }
     const std::optional<bool> found = SurveyCalculatorC::Calc(*model, position, grid, m_heightSource);
     if (found.has_value()) {
         m_terrainFailed = !*found;

@@ -5,6 +5,8 @@
 #include "REF_SurveyModel.h"
 
 #include "GBL_SurveyModel.h"
+#include "SDI_GPSMeasData.h"
+#include "SDI_Position.h"
 
 namespace REF::GPS {
 
@@ -14,5 +16,20 @@ public:
     SurveyModelC(const SurveyModelC&) = delete;
     SurveyModelC& operator=(const SurveyModelC&) = delete;
 };
+
+// The height of `position` for the antenna set up for static points, as the
+// measuring shows and stores it while ready and once an occupation stopped:
+// the vertical height of the antenna the receiver measured with is replaced
+// by the set-up's (which takes the measured antenna's horizontal offset).
+inline void ReduceToStaticAntenna(const GBL::SurveyModelC& model, SDI::PositionC& position)
+{
+    SDI::GPSAntHeightC measured;
+    (void)model.GetMeasData().GetAntHeight(measured); // without one the receiver measured with none
+    SDI::GPSAntHeightC setUp = model.GetStaticAntHeight();
+    setUp.SetHorzOffset(measured.GetHorzOffset());
+    SDI::CoordinatePointC coords = position.GetCoords();
+    coords.SetOrd3(coords.GetOrd3() - (setUp.GetVertAntHeight() - measured.GetVertAntHeight()));
+    position.SetCoords(coords);
+}
 
 } // namespace REF::GPS
