@@ -6,6 +6,7 @@
 #include "GBL_HPntCalculation.h"
 #include "GBL_HPntChooseAzimuth.h"
 #include "GBL_HPntDeviceTarget.h"
+#include "GBL_HPntExtAngleOffset.h"
 #include "GBL_HPntSlopeDistance.h"
 
 #include "Api/ODM_DbError.h"
@@ -49,6 +50,10 @@ constexpr ABL::ChoiceItemsT METHODS = {{5205, HPM_BearingDistance},
 constexpr ABL::ChoiceItemsT LINE_SIDES = {{5172, 0}, {5173, 1}};
 constexpr ABL::ChoiceItemsT CHAINAGE_ORIGINS = {{5171, 0}, {5170, 1}};
 constexpr double HEIGHT_DIFF_LIMIT = 100.0;
+// Device kinds whose F2 label is not recomputed (2) and that never offer
+// the angle-offset page (1, 2).
+constexpr long DEVICE_KIND_1 = 1;
+constexpr long DEVICE_KIND_2 = 2;
 constexpr double CHAINAGE_LIMIT = 1000.0;
 constexpr double DISTANCE_LIMIT = 1000.0;
 // The receiver's position kind of the last position.
@@ -411,6 +416,14 @@ void HPntMeasurementCtrlC::OnInitController()
 void HPntMeasurementCtrlC::UpdateFunctionKeys()
 {
     const long line = m_dialog->GetFocusedLine();
+    const auto* model = static_cast<const HiddenPtModelC*>(GetModel());
+    if (model != nullptr && model->GetConfigModel()->GetDeviceKind() != DEVICE_KIND_2) {
+        if (AngleOffsetPageOffered()) {
+            SetFunctionKey(GUI::FK_F2, FKDef(TOK_ANGLE_OFFSET, this));
+        } else {
+            HideFunctionKey(GUI::FK_F2);
+        }
+    }
     if (line == HPntMeasurementDlgC::LINE_BEARING_A || line == HPntMeasurementDlgC::LINE_BEARING_B) {
         SetFunctionKey(GUI::FK_F3, FKDef(TOK_SUN_AZIMUTH, this));
         SetFunctionKey(GUI::FK_F4, FKDef(TOK_BEARING_POINT, this));
@@ -438,11 +451,7 @@ void HPntMeasurementCtrlC::OnF5Pressed()
     }
     const long slot = set == 0 ? CTRL_SLOPE_A : CTRL_SLOPE_B;
     auto* page = new SlopeDistanceCtrlC(model, set);
-    if (!Expect(AddController(slot, page), __FILE__, __LINE__, "AddController( lSlot, poSlopeDistCtrl )")) {
-        delete page;
-        return;
-    }
-    (void)Expect(SetActiveController(slot), __FILE__, __LINE__, "SetActiveController( lSlot )");
+    openPage(slot, page);
 }
 
 void HPntMeasurementCtrlC::OnF4Pressed()
@@ -456,15 +465,23 @@ void HPntMeasurementCtrlC::OnF4Pressed()
     const bool first = line == HPntMeasurementDlgC::LINE_BEARING_A;
     const long slot = first ? CTRL_BEARING_1 : CTRL_BEARING_2;
     auto* page = new ChooseAzimuthCtrlC(model, first ? 0 : 1);
-    if (!Expect(AddController(slot, page), __FILE__, __LINE__, "AddController( lSlot, poChooseAzimuthCtrl )")) {
+    openPage(slot, page);
+}
+
+void HPntMeasurementCtrlC::openPage(long slot, GUI::ControllerC* page)
+{
+    if (!Expect(AddController(slot, page), __FILE__, __LINE__, "AddController( lSlot, poPageCtrl )")) {
         delete page;
         return;
     }
+    // The page's keys alone: this screen's would act on a screen not shown.
+    DeactivateFunctionKeys();
     (void)Expect(SetActiveController(slot), __FILE__, __LINE__, "SetActiveController( lSlot )");
 }
 
 void HPntMeasurementCtrlC::OnActiveControllerClosed(long id, long code)
 {
+    ActivateFunctionKeys();
     if (code == 1 && id == CTRL_HEIGHTS) {
         m_heightsFollowConfig = false; // set on their page for this point
     }
@@ -546,6 +563,29 @@ bool HPntMeasurementCtrlC::HeightsPageOffered() const
            config->GetHeightOffsetKind() != 0;
 }
 
+bool HPntMeasurementCtrlC::AngleOffsetPageOffered() const
+{
+    const auto* model = static_cast<const HiddenPtModelC*>(GetModel());
+    if (model == nullptr) {
+        return false;
+    }
+    const HiddenPtConfigModelC& config = *model->GetConfigModel();
+    const long kind = config.GetDeviceKind();
+    return kind != DEVICE_KIND_1 && kind != DEVICE_KIND_2 && config.IsUseDevice() &&
+           config.GetAngleOffsetKind() != 0 && model->GetMethod() != HPM_DoubleDistance &&
+           model->GetMethod() != HPM_ChainageOffset;
+}
+
+void HPntMeasurementCtrlC::OnF2Pressed()
+{
+    auto* model = static_cast<HiddenPtModelC*>(GetModel());
+    if (!AngleOffsetPageOffered() || !m_dialog->StoreToModel()) {
+        return;
+    }
+    auto* page = new HPntExtAngleOffsetCtrlC(model);
+    openPage(CTRL_ANGLE_OFFSET, page);
+}
+
 void HPntMeasurementCtrlC::OnF3Pressed()
 {
     const long line = m_dialog->GetFocusedLine();
@@ -558,11 +598,7 @@ void HPntMeasurementCtrlC::OnF3Pressed()
         return;
     }
     auto* page = new HPntDvceTrgCtrlC(model);
-    if (!Expect(AddController(CTRL_HEIGHTS, page), __FILE__, __LINE__, "AddController( 8, poDvceTrgCtrl )")) {
-        delete page;
-        return;
-    }
-    (void)Expect(SetActiveController(CTRL_HEIGHTS), __FILE__, __LINE__, "SetActiveController( 8 )");
+    openPage(CTRL_HEIGHTS, page);
 }
 
 void HPntMeasurementCtrlC::OnSHF2Pressed()
@@ -572,11 +608,7 @@ void HPntMeasurementCtrlC::OnSHF2Pressed()
     }
     auto* config = new ConfigHiddenPtCtrlC; // on a configuration model of its own
     config->SetTitleAndCaption(TOK_CONFIG_TITLE);
-    if (!Expect(AddController(CTRL_CONFIG, config), __FILE__, __LINE__, "AddController( 1, poConfigCtrl )")) {
-        delete config;
-        return;
-    }
-    (void)Expect(SetActiveController(CTRL_CONFIG), __FILE__, __LINE__, "SetActiveController( 1 )");
+    openPage(CTRL_CONFIG, config);
 }
 
 void HPntMeasurementCtrlC::TakeConfiguration()

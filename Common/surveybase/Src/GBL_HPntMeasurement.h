@@ -91,6 +91,8 @@ public:
     static constexpr unsigned short TOK_CONFIG_TITLE = 5331;
     static constexpr long CTRL_HEIGHTS = 8;
     static constexpr unsigned short TOK_HEIGHTS = 5217;
+    static constexpr long CTRL_ANGLE_OFFSET = 9;
+    static constexpr unsigned short TOK_ANGLE_OFFSET = 5215;
     static constexpr unsigned short TOK_SLOPE_DISTANCE = 6355;
     static constexpr unsigned short TOK_COMPUTE = 5150;
     static constexpr unsigned short TOK_SUN_AZIMUTH = 5194;
@@ -105,6 +107,7 @@ public:
 
     void OnInitController() override;
     void OnF1Pressed() override;
+    void OnF2Pressed() override;
     void OnF3Pressed() override;
     void OnF4Pressed() override;
     void OnF5Pressed() override;
@@ -117,11 +120,17 @@ public:
     [[nodiscard]] bool TakeSunAzimuth(long set);
 
 private:
+    // Adds the page in `slot` and shows it with its keys alone.
+    void openPage(long slot, GUI::ControllerC* page);
     void OnFocusChanged(unsigned short event, unsigned long param);
     void UpdateFunctionKeys();
     // Whether F3 off the bearing lines opens the heights page: a device is
     // used, heights are computed and the height offset kind is not 0.
     bool HeightsPageOffered() const;
+    // Whether F2 opens the angle-offset page: a device is used that sends
+    // no azimuth of its own (kind not 1 or 2), the angle offset is not
+    // switched off, and the method takes bearings (not 2 or 3).
+    bool AngleOffsetPageOffered() const;
     // The stored configuration taken over: its method when the screen's
     // differs, the height lines it asks for and, unless the heights were
     // set on their page, its instrument and target heights.

@@ -7,13 +7,16 @@
 // receiver position the sun's azimuth is refused; without a measurement job
 // the store is refused with the reason.
 #include "GBL_HPntChooseAzimuth.h"
+#include "GBL_HPntDeviceDeviation.h"
 #include "GBL_HPntDeviceTarget.h"
+#include "GBL_HPntExtAngleOffset.h"
 #include "GBL_HPntMeasurement.h"
 #include "GBL_HPntResult.h"
 #include "GBL_HPntSlopeDistance.h"
 #include "GBL_HiddenPtApplication.h"
 #include "GBL_SurveyModel.h"
 #include "GblMeasuringFirmwareFixture.h"
+#include "GblScreenValues.h"
 #include "GblSurveyScreen.h"
 
 #include "Api/ODM_DbApplication.h"
@@ -461,6 +464,145 @@ TEST_F(GblHiddenPtApplicationTest, TheSettingsChangedFromTheScreenRuleItAfterwar
     EXPECT_EQ(app->GetHiddenPtModel()->GetMethod(), GBL::HPM_DoubleBearing);
     EXPECT_NE(measurement.GetMeasurementDialog()->GetLine(HPntMeasurementDlgC::LINE_POINT_B), nullptr)
         << "the lines of the configured method";
+}
+
+} // namespace
+
+namespace {
+
+std::string hpaScreen()
+{
+    return GUI::DesktopC::Instance()->GetScreenText().Dump();
+}
+
+// F2 opens the angle offset of the device, F5 there the device deviation:
+// the azimuth from A to N (100 m grid north of A, so A's convergence) is
+// taken back as the angle offset and F1 keeps it in the model and the
+// stored settings.
+TEST_F(GblHiddenPtApplicationTest, TheDeviationBetweenTwoJobPointsBecomesTheAngleOffset)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP9"));
+    ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
+    (void)ABL::TEST::storeMeasurement(job, u"N", ABL::TEST::measuredAt(48.1008988454436 * kHpaDeg,
+                                                                       11.500043608749083 * kHpaDeg, 520.0), 2.0);
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HiddenPtModelC& model = *app->GetHiddenPtModel();
+    GBL::HiddenPtConfigModelC& config = *model.GetConfigModel();
+    GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
+    const double gammaA = 1.8613103669942919 * kHpaDeg;
+
+    // F2 is offered only with a device that sends no azimuth, an angle
+    // offset switched on and a method that takes bearings.
+    struct OfferT {
+        bool useDevice;
+        long deviceKind, angleKind;
+        GBL::HiddenPtMethodT method;
+        bool offered;
+    };
+    const OfferT offers[] = {
+        {true, 0, 1, GBL::HPM_BearingDistance, true},      {false, 0, 1, GBL::HPM_BearingDistance, false},
+        {true, 1, 1, GBL::HPM_BearingDistance, false},     {true, 0, 0, GBL::HPM_BearingDistance, false},
+        {true, 0, 2, GBL::HPM_DoubleDistance, false},      {true, 0, 2, GBL::HPM_DoubleBearing, true},
+    };
+    for (const OfferT& o : offers) {
+        SCOPED_TRACE(o.deviceKind * 100 + o.angleKind * 10 + o.method);
+        config.SetUseDevice(o.useDevice);
+        config.SetDeviceKind(o.deviceKind);
+        config.SetAngleOffsetKind(o.angleKind);
+        model.SetMethod(o.method);
+        measurement.GetMeasurementDialog()->RebuildLines();
+        measurement.GetMeasurementDialog()->FillFromModel();
+        GBL::TEST::pressKeys({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP}); // the keys follow the focus
+        EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().keys[1] == u"ANGLE", o.offered) << hpaScreen();
+    }
+    config.SetUseDevice(true);
+    config.SetDeviceKind(0);
+    config.SetAngleOffsetKind(1);
+    model.SetMethod(GBL::HPM_BearingDistance);
+    model.SetAngleOffset(0.5);
+    measurement.GetMeasurementDialog()->RebuildLines();
+    measurement.GetMeasurementDialog()->FillFromModel();
+    GBL::TEST::pressKeys({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP, GUI::KEY_F2});
+    auto* offsetPage = dynamic_cast<GBL::HPntExtAngleOffsetCtrlC*>(
+        measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_ANGLE_OFFSET));
+    ASSERT_NE(offsetPage, nullptr) << hpaScreen();
+    GBL::HPntExtAngleOffsetDlgC& offset = *offsetPage->GetAngleOffsetDialog();
+    EXPECT_EQ(GBL::TEST::ShownLabels(), (std::vector<std::string>{"Angle offset", "Offset"})) << hpaScreen();
+    EXPECT_EQ(GBL::TEST::ValueOf("Angle offset"), "Entered");
+    EXPECT_DOUBLE_EQ(ABL::ValueOf(offset.GetAngleLine()), 0.5) << "the model's angle offset";
+    EXPECT_EQ(offset.GetAngleLine()->GetCtrlState(), GUI::BaseCtrlC::CS_ReadWrite);
+
+    GBL::TEST::pressKeys({GUI::KEY_F5});
+    auto* deviationPage = dynamic_cast<GBL::DeviceDeviationCtrlC*>(
+        offsetPage->GetController(GBL::HPntExtAngleOffsetCtrlC::CTRL_DEVIATION));
+    ASSERT_NE(deviationPage, nullptr) << hpaScreen();
+    GBL::DeviceDeviationDlgC& deviation = *deviationPage->GetDeviationDialog();
+    EXPECT_EQ(GBL::TEST::ShownLabels(), (std::vector<std::string>{"Point A", "Point B", "Azimuth"})) << hpaScreen();
+    // Only A chosen: no azimuth, and F1 asks for B.
+    GBL::TEST::pressKeys({GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1});
+    EXPECT_EQ(GBL::TEST::ValueOf("Point A"), "A") << hpaScreen();
+    EXPECT_TRUE(deviation.GetAzimuthLine()->IsEmpty());
+    EXPECT_EQ(deviation.GetMessage(), GBL::DeviceDeviationDlgC::MSG_POINT_MISSING);
+    ASSERT_NE(offsetPage->GetController(GBL::HPntExtAngleOffsetCtrlC::CTRL_DEVIATION), nullptr) << "refused: it stays";
+    // B := N by the keys of its line.
+    (void)deviation.SetFocusCtrl(deviation.GetPointLine(GBL::DeviceDeviationDlgC::LINE_POINT_B));
+    ASSERT_TRUE(GBL::TEST::StepTo("Point B", "N")) << hpaScreen();
+    EXPECT_FALSE(deviation.GetAzimuthLine()->IsEmpty()) << hpaScreen();
+    EXPECT_NEAR(ABL::ValueOf(deviation.GetAzimuthLine()), gammaA, 1e-7);
+    // A := N as well: no direction, no azimuth.
+    (void)deviation.SetFocusCtrl(deviation.GetPointLine(GBL::DeviceDeviationDlgC::LINE_POINT_A));
+    ASSERT_TRUE(GBL::TEST::StepTo("Point A", "N")) << hpaScreen();
+    EXPECT_TRUE(deviation.GetAzimuthLine()->IsEmpty());
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    EXPECT_EQ(deviation.GetMessage(), GBL::DeviceDeviationDlgC::MSG_NO_AZIMUTH);
+    GBL::TEST::pressKeys({GUI::KEY_CURSOR_LEFT});
+    ASSERT_EQ(GBL::TEST::ValueOf("Point A"), "A") << hpaScreen();
+    EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().keys[1], u"") << "the measurement's keys do not show through";
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    EXPECT_EQ(offsetPage->GetController(GBL::HPntExtAngleOffsetCtrlC::CTRL_DEVIATION), nullptr)
+        << "the deviation page closed; refused with " << deviation.GetMessage();
+    EXPECT_NEAR(ABL::ValueOf(offset.GetAngleLine()), gammaA, 1e-7) << "the angle line took the deviation";
+    EXPECT_EQ(GBL::TEST::ValueOf("Angle offset"), "Entered") << "the kind chosen stays";
+
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    EXPECT_EQ(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_ANGLE_OFFSET), nullptr) << "the page closed";
+    EXPECT_NEAR(model.GetAngleOffset(), gammaA, 1e-7);
+    GBL::HiddenPtConfigModelC stored;
+    ASSERT_TRUE(stored.LoadConfigData());
+    EXPECT_EQ(stored.GetAngleOffsetKind(), 1);
+    EXPECT_NEAR(stored.GetAngleOffset(), gammaA, 1e-7);
+}
+
+// Switched to "None" on the page, the angle line is disabled and no angle
+// offset reaches the computation, whatever the line still shows.
+TEST_F(GblHiddenPtApplicationTest, AnAngleOffsetSwitchedOffLeavesTheModelWithoutOffset)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP10"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HiddenPtModelC& model = *app->GetHiddenPtModel();
+    GBL::HiddenPtConfigModelC& config = *model.GetConfigModel();
+    config.SetUseDevice(true);
+    config.SetAngleOffsetKind(2);
+    model.SetAngleOffset(0.3);
+    GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
+    measurement.GetMeasurementDialog()->RebuildLines();
+    GBL::TEST::pressKeys({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP, GUI::KEY_F2});
+    auto* page = dynamic_cast<GBL::HPntExtAngleOffsetCtrlC*>(
+        measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_ANGLE_OFFSET));
+    ASSERT_NE(page, nullptr) << hpaScreen();
+    EXPECT_EQ(GBL::TEST::ValueOf("Angle offset"), "From device");
+    ASSERT_TRUE(GBL::TEST::StepTo("Angle offset", "None")) << hpaScreen();
+    EXPECT_EQ(page->GetAngleOffsetDialog()->GetAngleLine()->GetCtrlState(), GUI::BaseCtrlC::CS_Disabled);
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    EXPECT_EQ(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_ANGLE_OFFSET), nullptr);
+    EXPECT_DOUBLE_EQ(model.GetAngleOffset(), 0.0);
+    GBL::HiddenPtConfigModelC stored;
+    ASSERT_TRUE(stored.LoadConfigData());
+    EXPECT_EQ(stored.GetAngleOffsetKind(), 0);
 }
 
 } // namespace

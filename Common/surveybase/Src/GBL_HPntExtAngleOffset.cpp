@@ -1,0 +1,124 @@
+#include "GBL_HPntExtAngleOffset.h"
+
+#include "GBL_Assert.h"
+#include "GBL_HPntDeviceDeviation.h"
+
+#include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_ValueLine.h"
+
+#include <numbers>
+
+namespace GBL {
+
+namespace {
+
+constexpr unsigned short TOK_KIND = 5220;
+constexpr unsigned short TOK_ANGLE = 7831;
+// No angle offset, typed, taken from the device.
+constexpr ABL::ChoiceItemsT ANGLE_OFFSET_KINDS = {{6637, 0}, {5216, 1}, {5214, 2}};
+constexpr double ANGLE_LIMIT = 2.0 * std::numbers::pi;
+
+} // namespace
+
+HPntExtAngleOffsetDlgC::HPntExtAngleOffsetDlgC(HiddenPtModelC* model)
+    : m_kind(ABL::NewChoiceLine(LINE_KIND, TOK_KIND, ANGLE_OFFSET_KINDS)),
+      m_angle(ABL::NewValueLine(LINE_ANGLE, TOK_ANGLE, GUI::ComboLineCtrlC::IC_Angle, -ANGLE_LIMIT, ANGLE_LIMIT, -1)),
+      m_kindObserver(&HPntExtAngleOffsetDlgC::OnKindChanged, this)
+{
+    SetTitleTok(TOK_TITLE);
+    SetHelpTok(TOK_HELP);
+    SetColonPosLong(COLON_POS);
+    (void)GUI::ModelHandlerC::SetModel(model); // a hidden-point model always takes
+    (void)InsertEmptyLine();
+    (void)Expect(AddCtrl(m_kind), __FILE__, __LINE__, "AddCtrl( m_poAngleOffsetKindCtrl )");
+    (void)Expect(AddCtrl(m_angle), __FILE__, __LINE__, "AddCtrl( m_poAngleOffsetCtrl )");
+    m_kindObserver.Attach(m_kind->GetSubject());
+}
+
+HPntExtAngleOffsetDlgC::~HPntExtAngleOffsetDlgC()
+{
+    m_kindObserver.Detach();
+}
+
+void HPntExtAngleOffsetDlgC::Fill()
+{
+    const auto* model = static_cast<const HiddenPtModelC*>(GetModel());
+    const long kind = model->GetConfigModel()->GetAngleOffsetKind();
+    ABL::SelectChoice(m_kind, kind);
+    ABL::ShowValue(m_angle, kind != 0 ? model->GetAngleOffset() : 0.0);
+    followKind();
+}
+
+void HPntExtAngleOffsetDlgC::ShowModelAngle()
+{
+    ABL::ShowValue(m_angle, static_cast<const HiddenPtModelC*>(GetModel())->GetAngleOffset());
+}
+
+void HPntExtAngleOffsetDlgC::followKind()
+{
+    ABL::SetLineEditable(m_angle, ABL::SelectedChoice(m_kind) != 0);
+}
+
+void HPntExtAngleOffsetDlgC::OnKindChanged(unsigned short, unsigned long)
+{
+    followKind();
+}
+
+bool HPntExtAngleOffsetDlgC::Store()
+{
+    auto* model = static_cast<HiddenPtModelC*>(GetModel());
+    HiddenPtConfigModelC& config = *model->GetConfigModel();
+    const double angle = ABL::ValueOf(m_angle);
+    config.SetAngleOffsetKind(ABL::SelectedChoice(m_kind));
+    config.SetAngleOffset(angle);
+    if (!config.StoreConfigData()) {
+        return false;
+    }
+    // "None" adds no angle, whatever the disabled line still shows.
+    model->SetAngleOffset(config.GetAngleOffsetKind() != 0 ? angle : 0.0);
+    return true;
+}
+
+HPntExtAngleOffsetCtrlC::HPntExtAngleOffsetCtrlC(HiddenPtModelC* model) : m_dialog(new HPntExtAngleOffsetDlgC(model))
+{
+    (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
+}
+
+void HPntExtAngleOffsetCtrlC::OnInitController()
+{
+    (void)Expect(AddDialog(DLG_ANGLE_OFFSET, m_dialog), __FILE__, __LINE__, "AddDialog( 0, m_poDialog )");
+    (void)Expect(SetActiveDialog(DLG_ANGLE_OFFSET), __FILE__, __LINE__, "SetActiveDialog( 0 )");
+    SetFunctionKey(GUI::FK_F1, FKDef(TOK_STORE, this));
+    SetFunctionKey(GUI::FK_F5, FKDef(TOK_DEVIATION, this));
+    m_dialog->Fill();
+}
+
+void HPntExtAngleOffsetCtrlC::OnF1Pressed()
+{
+    if (!Expect(m_dialog->Store(), __FILE__, __LINE__, "m_poDialog->Store()")) {
+        return; // the settings were not written: the page stays
+    }
+    (void)Close(1, false); // refused only when closed already
+}
+
+void HPntExtAngleOffsetCtrlC::OnF5Pressed()
+{
+    auto* page = new DeviceDeviationCtrlC(static_cast<HiddenPtModelC*>(GetModel()));
+    if (!Expect(AddController(CTRL_DEVIATION, page), __FILE__, __LINE__, "AddController( 1, poDeviationCtrl )")) {
+        delete page;
+        return;
+    }
+    DeactivateFunctionKeys(); // the deviation page's keys alone
+    (void)Expect(SetActiveController(CTRL_DEVIATION), __FILE__, __LINE__, "SetActiveController( 1 )");
+}
+
+void HPntExtAngleOffsetCtrlC::OnActiveControllerClosed(long id, long code)
+{
+    ActivateFunctionKeys();
+    (void)DestroyController(id); // the closed page goes
+    if (id == CTRL_DEVIATION && code == 1) {
+        m_dialog->ShowModelAngle();
+    }
+}
+
+} // namespace GBL
