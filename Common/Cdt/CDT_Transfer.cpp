@@ -249,22 +249,36 @@ long TransferC::transferAntennaElement(const TransferAntennaElementC& source, De
     if (source.getDevice() == target) {
         return RC_NOTOK;
     }
+    // The record and its margin must fit into what is still free there.
     const unsigned long long needed = 0ull + source.getSize() + ANTENNA_SPACE_MARGIN;
-    if (const long rc = checkSpace(target, true, needed, true, RC_NA); rc != RC_OK) {
+    if (const long rc = checkSpace(target, false, needed, true, RC_NA); rc != RC_OK) {
         return rc;
     }
     if (target == DEVICE_RAM_DISK) {
         if (m_antennaList == nullptr) {
             return RC_FATAL;
         }
-        return m_antennaList->insertAntenna(source.getAntenna(), overwrite) == RC_OK ? RC_OK : RC_TRANSFER_EXISTS;
+        return insertAntenna(*m_antennaList, source.getAntenna(), overwrite);
     }
     std::string directory;
     FIL::AntennaListC list;
     if (!kindDirectory(target, KIND_ANTENNA_LIST, directory) || !list.setup((directory + ANTENNA_LIST_FILE).c_str())) {
         return RC_FATAL;
     }
-    return list.insertAntenna(source.getAntenna(), overwrite) == RC_OK ? RC_OK : RC_TRANSFER_EXISTS;
+    return insertAntenna(list, source.getAntenna(), overwrite);
+}
+
+long TransferC::insertAntenna(FIL::AntennaListC& list, const FIL::AntennaT& antenna, bool overwrite)
+{
+    FIL::AntennaT held;
+    if (!overwrite && list.getAntenna(antenna.header, held) == RC_OK) {
+        return RC_TRANSFER_EXISTS;
+    }
+    // The list answers RC_NOTOK for a write it could not finish; that code
+    // means "the source itself" to the callers, so it is said as the list
+    // that cannot be written.
+    const long rc = list.insertAntenna(antenna, overwrite);
+    return rc == RC_NOTOK ? RC_FATAL : rc;
 }
 
 long TransferC::transferSystemRamElement(const TransferSystemRamElementC& source, DeviceType target, bool overwrite)

@@ -14,7 +14,8 @@ namespace CDT {
 
 namespace FIL {
 class AntennaListC;
-}
+struct AntennaT;
+} // namespace FIL
 
 class TransferFileElementC;
 class TransferCodelistElementC;
@@ -31,8 +32,7 @@ class TransferConfigurationElementC;
 
 class TransferC {
 public:
-    // The object exists at the target and may not be overwritten (also: the
-    // antenna list refused the insertion).
+    // The object exists at the target and may not be overwritten.
     static constexpr long RC_TRANSFER_EXISTS = 0x3400001;
     // Not enough space on the target device.
     static constexpr long RC_TRANSFER_NO_SPACE = 0x3400002;
@@ -78,6 +78,10 @@ private:
     // what may still be used) exceeds `needed`, or reaches it when `orEqual`;
     // `failure` when the figures cannot be had.
     [[nodiscard]] long checkSpace(DeviceType device, bool total, unsigned long long needed, bool orEqual, long failure) const;
+    // Inserts into an antenna list: RC_TRANSFER_EXISTS when it holds an
+    // antenna of the name and overwriting is not allowed, RC_FATAL when the
+    // list cannot be written, the list's own refusal code otherwise.
+    [[nodiscard]] static long insertAntenna(FIL::AntennaListC& list, const FIL::AntennaT& antenna, bool overwrite);
     // Plain copy of a file of `kind` between the elements' devices.
     [[nodiscard]] long copyFileElement(unsigned char kind, const TransferFileElementC& source, const TransferFileElementC& target,
                          bool overwrite) const;

@@ -300,6 +300,49 @@ TEST_F(TransferTest, AntennasGoIntoTheLiveListAndTheDevicesLists)
     EXPECT_EQ(transfer.transferAntennaElement(element, DEVICE_CF_CARD, true), RC_NA);
 }
 
+// An antenna needs its size and the margin in what is still free at the
+// destination (the device's total space says nothing about that), and a
+// destination list that cannot be written is said as such, not as an
+// antenna that is there already.
+TEST_F(TransferTest, AnAntennaNeedsFreeSpaceAndAListThatCannotBeWrittenIsSaidAsSuch)
+{
+    FIL::AntennaT antenna;
+    std::memcpy(antenna.header.name, u"Choke", sizeof(u"Choke"));
+    ASSERT_EQ(liveAntennas.insertAntenna(antenna, false), RC_OK);
+    AntennaTransferListC live(&transfer);
+    ASSERT_EQ(live.CreateList(DEVICE_RAM_DISK), RC_OK);
+    ASSERT_EQ(live.getElements().size(), 1u);
+    const TransferAntennaElementC element = live.getElements()[0];
+
+    BSS::HAL::MemDeviceControllerC& memory = *hardware.getMemDeviceController();
+    const auto card = static_cast<BSS::HAL::MemDeviceType>(DEVICE_CF_CARD);
+    unsigned long available = 0;
+    ASSERT_EQ(memory.getAvailableSpace(card, &available), RC_OK);
+    const unsigned long margin = TRANSFER_BIG - available; // what the device keeps back
+    const unsigned long needed = element.getSize() + 20000ul;
+    setSpace(TRANSFER_BIG, needed + margin - 1, 0x0F);
+    EXPECT_EQ(transfer.transferAntennaElement(element, DEVICE_CF_CARD, false), TransferC::RC_TRANSFER_NO_SPACE);
+    setSpace(TRANSFER_BIG, needed + margin, 0x0F);
+    EXPECT_EQ(transfer.transferAntennaElement(element, DEVICE_CF_CARD, false), RC_OK);
+
+    // The running system's list cannot put its edit in place: a directory
+    // with a file stands where its working copy is renamed from.
+    AntennaTransferListC onCard(&transfer);
+    ASSERT_EQ(onCard.CreateList(DEVICE_CF_CARD), RC_OK);
+    TransferAntennaElementC other = onCard.getElements()[0];
+    FIL::AntennaT renamed = other.getAntenna();
+    std::memcpy(renamed.header.name, u"Other", sizeof(u"Other"));
+    other.setAntenna(renamed);
+    const std::string working = ram + "Gps/list.500";
+    fs::remove(working);
+    fs::create_directories(working);
+    transferWriteFile(working + "/held", "x");
+    EXPECT_EQ(transfer.transferAntennaElement(other, DEVICE_RAM_DISK, false), RC_FATAL);
+    EXPECT_EQ(transfer.transferAntennaElement(onCard.getElements()[0], DEVICE_RAM_DISK, false), EXISTS)
+        << "an antenna that is there is still said as such";
+    fs::remove_all(working);
+}
+
 TEST_F(TransferTest, ListsOfFilesAreSortedByDisplayName)
 {
     transferWriteFile(cf + "Data/Gps/Geoid/north.gem", "12345");

@@ -179,7 +179,12 @@ bool UtiTransferAntennaAppC::transfer(const CDT::TransferAntennaElementC& antenn
         return false;
     }
     default:
-        (void)Expect(false, __FILE__, __LINE__, "false");
+        // Any other refusal (the destination's list cannot be written, its
+        // free space cannot be read) is said too: the user would otherwise
+        // take the open screen for a transfer still to be done.
+        UTL::LogManagementC::Log(__FILE__, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
+                                 "Antenna transfer refused: result 0x%lx\n", static_cast<unsigned long>(rc));
+        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NOT_TRANSFERRED, 0, {typeName, antenna.getName(), destination}));
         return false;
     }
 }

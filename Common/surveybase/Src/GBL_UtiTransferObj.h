@@ -41,6 +41,7 @@ public:
     static constexpr unsigned long MSG_SAME_DEVICE = 1086;
     static constexpr unsigned long MSG_OVERWRITE = 1060;
     static constexpr unsigned long MSG_NO_SPACE = 1093;
+    static constexpr unsigned long MSG_NOT_TRANSFERRED = 1094;
     static constexpr unsigned long MSG_NOTHING_ON_CARD = 1089;
     static constexpr unsigned long MSG_NOTHING_IN_SYSTEM = 1092;
     static constexpr long RESULT_TRANSFERRED = 1;

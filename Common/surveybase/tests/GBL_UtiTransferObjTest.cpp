@@ -17,6 +17,7 @@
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_MsgDef.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_EditCtrl.h"
 #include "uikit/GUI_Keys.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,13 +119,14 @@ protected:
         std::fclose(file);
         return bytes;
     }
-    // The CF card's total space (the rest as plenty).
-    static void CardSpace(unsigned long total)
+    // The CF card's total and free space (the rest as plenty).
+    static void CardSpace(unsigned long total, unsigned long free)
     {
         BSS::HAL::MemDeviceControllerC* memory =
             CMN::CommonSystemAccessorC::getCommonHWController()->getMemDeviceController();
-        memory->setFreeMemorySpace(total, total, PLENTY, PLENTY, PLENTY, PLENTY, PLENTY, PLENTY, 0x0F, true);
+        memory->setFreeMemorySpace(total, free, PLENTY, PLENTY, PLENTY, PLENTY, PLENTY, PLENTY, 0x0F, true);
     }
+    static void CardSpace(unsigned long total) { CardSpace(total, total); }
     static std::size_t Count(unsigned long message)
     {
         std::size_t count = 0;
@@ -166,6 +169,9 @@ TEST_F(UtiTransferTest, AnAntennaIsCopiedToTheCardAndReplacedThereOnlyWhenTheUse
     ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_NO);
     Press({GUI::KEY_F1});
     EXPECT_EQ(Count(UtiTransferAntennaAppC::MSG_OVERWRITE), asked + 1);
+    EXPECT_EQ(NewestMessage(UtiTransferAntennaAppC::MSG_OVERWRITE)
+                  .rfind("Message 1060: Antenna Mine Pole already exists on CF card. Overwrite this Antenna?", 0),
+              0u);
     EXPECT_TRUE(IsOpen()) << "declined: the screen stays";
     EXPECT_EQ(Bytes(*RecordIn(CardList(), u"Mine Pole")), Bytes(*copied)) << "declined: the card's copy stays";
 
@@ -190,17 +196,45 @@ TEST_F(UtiTransferTest, RefusedTransfersAreSaidAndLeaveTheScreenOpen)
     ASSERT_NO_FATAL_FAILURE(ChooseDevices(app, CDT::DEVICE_RAM_DISK, CDT::DEVICE_RAM_DISK));
     ASSERT_NO_FATAL_FAILURE(Choose(dialog, dialog->GetObjectLine(), StringC(u"Mine Pole")));
     Press({GUI::KEY_F1});
-    EXPECT_NE(NewestMessage(UtiTransferAntennaAppC::MSG_SAME_DEVICE), "");
+    EXPECT_EQ(NewestMessage(UtiTransferAntennaAppC::MSG_SAME_DEVICE)
+                  .rfind("Message 1086: Antenna Mine Pole: source and destination are the same. No Antenna copied", 0),
+              0u);
     EXPECT_TRUE(IsOpen());
 
-    // Too little space on the card: the record and the margin do not fit.
-    CardSpace(10000);
+    // Too little space on the card: the record and the margin do not fit
+    // into what is free, however big the card is.
+    for (const unsigned long total : {10000ul, PLENTY}) {
+        SCOPED_TRACE(total);
+        CardSpace(total, 10000);
+        ASSERT_NO_FATAL_FAILURE(ChooseDevices(app, CDT::DEVICE_RAM_DISK, CDT::DEVICE_CF_CARD));
+        Press({GUI::KEY_F1});
+        const std::string noSpace = NewestMessage(UtiTransferAntennaAppC::MSG_NO_SPACE);
+        EXPECT_EQ(noSpace.rfind("Message 1093: Not enough free space on CF card for the Antenna: the Antenna needs ", 0),
+                  0u)
+            << noSpace;
+        unsigned long available = 0;
+        ASSERT_EQ(CMN::CommonSystemAccessorC::getCommonHWController()->getMemDeviceController()->getAvailableSpace(
+                      BSS::HAL::MEM_CFCARD, &available),
+                  CPI::RC_OK);
+        const std::string freeKb = UTL::NarrowToUtf8(ABL::MsgInsertT(available / 1024.0).Text().View());
+        EXPECT_NE(noSpace.find(", CF card has " + freeKb + " KB free"), std::string::npos) << noSpace;
+        EXPECT_TRUE(IsOpen());
+        EXPECT_FALSE(RecordIn(CardList(), u"Mine Pole").has_value()) << "nothing reached the card";
+    }
+    CardSpace(PLENTY);
+
+    // A card list that cannot be written is said, not taken for an
+    // antenna that is there already.
+    const std::string working = CardList().substr(0, CardList().size() - 3) + "500";
+    std::filesystem::create_directories(working + "/held");
     ASSERT_NO_FATAL_FAILURE(ChooseDevices(app, CDT::DEVICE_RAM_DISK, CDT::DEVICE_CF_CARD));
     Press({GUI::KEY_F1});
-    EXPECT_NE(NewestMessage(UtiTransferAntennaAppC::MSG_NO_SPACE), "");
+    EXPECT_EQ(NewestMessage(UtiTransferAntennaAppC::MSG_NOT_TRANSFERRED)
+                  .rfind("Message 1094: Antenna Mine Pole was not transferred to CF card", 0),
+              0u);
+    EXPECT_EQ(NewestMessage(UtiTransferAntennaAppC::MSG_OVERWRITE), "") << "no question about overwriting";
     EXPECT_TRUE(IsOpen());
-    EXPECT_FALSE(RecordIn(CardList(), u"Mine Pole").has_value()) << "nothing reached the card";
-    CardSpace(PLENTY);
+    std::filesystem::remove_all(working);
 
     // A card without antennas offers only "No stations" and has nothing to
     // transfer; the internal memory's empty list says nothing.
