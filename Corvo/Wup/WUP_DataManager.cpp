@@ -424,7 +424,9 @@ void DataManagerC::activateYoungest()
 {
     WakeUpSessionC* youngest = getYoungest();
     setActive(youngest);
-    if (youngest != nullptr) {
+    // While an execution runs, the last programmed session is the one it
+    // runs: the run reads its set, job and point from it until it ends.
+    if (youngest != nullptr && !m_executionRunning) {
         setLastProgrammedWakeUpSession(*youngest);
     }
 }
@@ -434,6 +436,7 @@ void DataManagerC::countExecution(WakeUpSessionC* session)
     Guard guard(m_lock);
     session->setExecutionCount(static_cast<unsigned short>(session->getExecutionCount() + 1));
     setLastProgrammedWakeUpSession(*session);
+    m_executionRunning = true;
     if (session->getExecutionCount() >= session->info().executions) {
         erase(session);
     }
@@ -502,6 +505,7 @@ long DataManagerC::abortWakeUpSession()
     if (m_endTimer != nullptr) {
         m_endTimer->detach();
     }
+    m_executionRunning = false;
     return RC_OK;
 }
 

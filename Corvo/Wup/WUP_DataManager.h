@@ -58,14 +58,16 @@ public:
     // last one); the next youngest is made active and the list saved.
     [[nodiscard]] long setupNextWakeUpSession();
     // Counts the execution of `session` that starts now and remembers the
-    // session as the last programmed one; it is deleted after its last
-    // execution. Nothing is saved.
+    // session as the last programmed one, which sessions added or changed
+    // while the execution runs leave as it is; the session is deleted after
+    // its last execution. Nothing is saved.
     void countExecution(WakeUpSessionC* session);
     [[nodiscard]] long removeInvalidWakeupSessions();
     void setLastProgrammedWakeUpSession(WakeUpSessionC& session);
     // The last programmed session; RC_NO_SESSION when none was programmed.
     [[nodiscard]] long getActiveWakeUpSessionData(InfoC& info);
-    // Detaches the end timer of the running execution.
+    // Detaches the end timer of the running execution; the execution no
+    // longer runs.
     long abortWakeUpSession();
 
     bool isConfigInUse(const char16_t* name);
@@ -107,6 +109,8 @@ private:
     RTCManagerC m_rtcManager;
     WakeUpSessionC m_lastProgrammed;
     bool m_haveLastProgrammed = false;
+    // An execution counted by countExecution runs until it is aborted.
+    bool m_executionRunning = false;
     IDManagerC m_ids;
     DataIOC m_file;
 };

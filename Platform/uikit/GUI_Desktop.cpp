@@ -301,6 +301,13 @@ void DesktopC::PopModal(ModalWindowI* box)
     Invalidate();
 }
 
+void DesktopC::AbortModals()
+{
+    for (ModalWindowI* box : m_modals) {
+        box->AbortModal();
+    }
+}
+
 void DesktopC::SetBusy(bool busy)
 {
     m_busy += busy ? 1 : -1;

@@ -50,6 +50,8 @@ public:
     virtual void HandleModalKey(uint16_t key) = 0;
     // The label of soft key 0-5 while the box is open.
     virtual StringC ModalKeyLabel(int index) const = 0;
+    // Ends the box without an answer, as if nobody were there.
+    virtual void AbortModal() = 0;
 
 protected:
     ~ModalWindowI() = default;
@@ -111,6 +113,9 @@ public:
     void PushModal(ModalWindowI* box);
     void PopModal(ModalWindowI* box);
     bool HasModal() const { return !m_modals.empty(); }
+    // Ends every open modal box without an answer; each closes once its
+    // loop runs again.
+    void AbortModals();
     void SetBusy(bool busy);
     // While locked (a modal delay) the soft keys do nothing.
     void LockSoftKeys(bool locked) { m_softKeyLocks += locked ? 1 : -1; }

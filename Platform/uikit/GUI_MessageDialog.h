@@ -57,6 +57,7 @@ public:
     void PaintModal(CanvasC& canvas, const RectT& body) override;
     void HandleModalKey(uint16_t key) override;
     StringC ModalKeyLabel(int index) const override;
+    void AbortModal() override { Abort(); }
 
 private:
     std::vector<MessageBoxResultT> Answers() const;

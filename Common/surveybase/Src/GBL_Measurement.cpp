@@ -568,6 +568,15 @@ bool MeasurementC::StopOccupation()
     return true;
 }
 
+bool MeasurementC::EndOccupation()
+{
+    MeasurementDataC& data = *m_data;
+    if (!data.occupation) {
+        return false;
+    }
+    return data.occupation->stop(false) == CPI::RC_OK || data.occupation->stop(true) == CPI::RC_OK;
+}
+
 bool MeasurementC::AbortOccupation()
 {
     MeasurementDataC& data = *m_data;

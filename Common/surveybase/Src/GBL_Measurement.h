@@ -125,6 +125,11 @@ public:
     virtual void UpdateDisplay(SurveyStateT state) = 0;
     [[nodiscard]] virtual bool StartOccupation();
     [[nodiscard]] virtual bool StopOccupation();
+    // Stops the occupation without asking anyone: the regular stop, and the
+    // forced one when the regular stop is refused (what answering yes to
+    // StopOccupation's question does). For runs nobody attends; true when
+    // the occupation was stopped.
+    [[nodiscard]] bool EndOccupation();
     [[nodiscard]] virtual bool AbortOccupation();
     // The base part of storing: antenna height and height reduction, then
     // the quality check; false (back to SS_Ready) when the point is not to

@@ -25,6 +25,7 @@
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_PresentationLoop.h"
 #include "uikit/GUI_StopFirmware.h"
 #include "uikit/GUI_SubSystem.h"
 #include "utilkit/UTL_LogManagement.h"
@@ -192,24 +193,48 @@ void WakeUpSurveyApplicationC::OnWakeUpNotify(unsigned short, unsigned long type
     case WUP::SESSION_END_REACHED: {
         Log("WakeUp notification: WUP::SESSION_END_REACHED\n");
         m_bSessionEnd = true;
+        // Nobody attends the run: the occupation ends without a question.
         if (m_poSurveyController != nullptr) {
-            Expect(m_poSurveyController->StopOccupation(), __FILE__, __LINE__,
-                   "m_poSurveyController->StopOccupation()");
+            Expect(m_poSurveyController->EndOccupation(), __FILE__, __LINE__,
+                   "m_poSurveyController->EndOccupation()");
         }
-        if (GUI::StopFirmwareI* stop = GUI::SubSystemC::GetStopFirmwareHandler()) {
-            GUI::AppMgntC* applications = GUI::AppMgntC::Instance();
-            const bool removed = applications->RemoveApp(this);
-            stop->StopFirmware(false);
-            if (removed) {
-                Expect(applications->AddApplication(this), __FILE__, __LINE__, "AddApplication( this )");
-            }
-        }
+        SwitchOff(SWITCH_OFF_PASSES);
         break;
     }
     default:
         UTL::LogManagementC::Log(__FILE__, __LINE__, PROGRESS_LOG, "WakeUp notification: Unknown! %d \n",
                                  static_cast<int>(type));
         break;
+    }
+}
+
+void WakeUpSurveyApplicationC::SwitchOff(int passes)
+{
+    GUI::StopFirmwareI* stop = GUI::SubSystemC::GetStopFirmwareHandler();
+    if (stop == nullptr) {
+        return;
+    }
+    // A box left open would refuse the stop and keep the instrument on
+    // after the session: nobody is there to answer it. Every open box
+    // ends without an answer, and the stop follows once their loops have
+    // closed them.
+    GUI::DesktopC* desktop = GUI::DesktopC::Instance();
+    if (desktop->HasModal() && passes > 0) {
+        desktop->AbortModals();
+        GUI::PresentationLoopC::Post([passes] { SwitchOff(passes - 1); });
+        return;
+    }
+    // The run stays out of the applications that the stop closes: it may be
+    // the caller.
+    GUI::AppMgntC* applications = GUI::AppMgntC::Instance();
+    WakeUpSurveyApplicationC* run = nullptr;
+    for (long i = 0; i < applications->GetAppCount() && run == nullptr; ++i) {
+        run = dynamic_cast<WakeUpSurveyApplicationC*>(applications->GetAppAt(i));
+    }
+    const bool removed = run != nullptr && applications->RemoveApp(run);
+    stop->StopFirmware(false);
+    if (removed) {
+        Expect(applications->AddApplication(run), __FILE__, __LINE__, "AddApplication( this )");
     }
 }
 

@@ -5,8 +5,10 @@
 // opens the survey screen on the session's point with automatic start,
 // store and end, tells its progress every 20 s on the message line and,
 // when the firmware reports the session's end, stops the occupation and
-// switches the firmware off. Leaving the survey screen before that cancels
-// the session's end in the firmware.
+// switches the firmware off. Nobody attends the run, so its end waits on no
+// box: the occupation stops without the stop question, and boxes still open
+// are closed without an answer before the switch-off. Leaving the survey
+// screen before that cancels the session's end in the firmware.
 #include "Wup/WUP_Info.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "obs/OBS_Command.h"
@@ -56,6 +58,13 @@ public:
     bool IsSessionEnd() const { return m_bSessionEnd; }
 
 private:
+    // How often the switch-off closes boxes that opened again before it
+    // gives up to the stop handler's refusal.
+    static constexpr int SWITCH_OFF_PASSES = 10;
+
+    // Asks the stop handler to switch the firmware off, with the run taken
+    // out of the applications it closes; open boxes are closed first.
+    static void SwitchOff(int passes);
     // The position of the job's point `id`; false without one.
     bool GetPosition(const char16_t* id, ODM::DbDatabaseC* database, SDI::PositionC& position) const;
 

@@ -104,4 +104,30 @@ TEST_F(GblMeasurementStatesTest, StopRefusedByTheRawDataLogAndAnsweredNoKeepsRun
     GBL::SurveyController()->deactivateSurvey();
 }
 
+// A run nobody attends ends the occupation without the question: the
+// forced stop follows the refused regular one at once.
+TEST_F(GblMeasurementStatesTest, EndingTheOccupationUnattendedAsksNothing)
+{
+    DAT::DatManagerC* manager = QMN::CorvoSystemAccessorC::getCorvoDatManager();
+    ASSERT_NE(manager, nullptr);
+    DAT::MDB::MdbConfigRecorderC log;
+    log.setDefaultParams();
+    log.setMdbLogMode(2);
+    log.setLoggingRateStatic(1000);
+    ASSERT_EQ(manager->getMultiMDBControl()->setLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, log), CPI::RC_OK);
+    GBL::SurveyController()->activateSurvey();
+    ASSERT_TRUE(TestSupport::eventually([] { return GBL::SurveyController()->rawDataRefusesStop(); }));
+
+    GBL::TEST::MeasuringScreenC screen;
+    screen.ActivateMeasurement();
+    ASSERT_TRUE(screen.StartOccupation());
+    // A question would take this key (no) and keep the occupation running.
+    GUI::PresentationLoopC::PostKey(GUI::KEY_F2);
+    EXPECT_TRUE(screen.EndOccupation());
+    EXPECT_TRUE(GUI::PresentationLoopC::TakeQueuedKey(GUI::KEY_F2)) << "a box was shown";
+    ASSERT_TRUE(deliverUntil([&] { return screen.GetSurveyState() == SS_Ready; }));
+    screen.DeactivateMeasurement();
+    GBL::SurveyController()->deactivateSurvey();
+}
+
 } // namespace

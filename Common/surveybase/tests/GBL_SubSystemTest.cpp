@@ -114,6 +114,7 @@ public:
     void PaintModal(GUI::CanvasC&, const GUI::RectT&) override {}
     void HandleModalKey(uint16_t) override {}
     StringC ModalKeyLabel(int) const override { return {}; }
+    void AbortModal() override {}
 };
 
 // What the application task had done when it announced the system's start.

@@ -25,6 +25,9 @@
 #include "Wup/WUP_Controller.h"
 #include "Wup/WUP_DataManager.h"
 #include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_MessageDialog.h"
+#include "uikit/GUI_PresentationLoop.h"
 
 #include "TestSupport.h"
 
@@ -32,6 +35,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -176,6 +180,29 @@ TEST_F(WakeUpRunTest, TheAlarmRunsTheSessionOnItsPointAndItsEndSwitchesTheSystem
         [] { return QMN::FirmwareStatusC::get().state == QMN::FirmwareStateT::SWITCHED_OFF; }))
         << "the system runs on after the session's end";
     joinFirmware();
+}
+
+// A box nobody answers at the session's end is closed without an answer,
+// and the system still goes off.
+TEST_F(WakeUpRunTest, ABoxLeftOpenAtTheSessionsEndDoesNotKeepTheSystemOn)
+{
+    wakeUpForTheSession();
+    ASSERT_NE(onScreens([] { return run(); }), nullptr) << "the system start did not run the session";
+    auto answer = std::make_shared<std::atomic<long>>(-1);
+    GUI::PresentationLoopC::Post([answer] {
+        GUI::MessageDialogC box;
+        box.SetMessageStr(StringC(u"Left open"));
+        box.SetResultMask(GUI::MessageDialogC::MBR_YES | GUI::MessageDialogC::MBR_NO);
+        *answer = box.Execute();
+    });
+    ASSERT_TRUE(onScreens([] { return GUI::DesktopC::Instance()->HasModal(); })) << "the box is open";
+
+    setWakeUpRunClock(m_start + (WAKE_UP_RUN_DURATION_S + 1.0) / WAKE_UP_RUN_DAY_S);
+    ASSERT_TRUE(TestSupport::eventually(
+        [] { return QMN::FirmwareStatusC::get().state == QMN::FirmwareStateT::SWITCHED_OFF; }))
+        << "the open box kept the system on after the session's end";
+    joinFirmware();
+    EXPECT_EQ(answer->load(), GUI::MessageDialogC::MBR_NONE) << "closed without an answer";
 }
 
 TEST_F(WakeUpRunTest, AnAlarmPowerUpWithoutASessionLeavesTheAntennaAsItWas)

@@ -486,6 +486,35 @@ TEST_F(WakeUpControllerTest, APowerUpByTheAlarmRunsTheExecutionUntilItsEnd)
     EXPECT_EQ(m_events.waitFor(1), std::vector<unsigned long>{SESSION_END_REACHED});
 }
 
+// The run reads its session as the last programmed one: sessions added or
+// changed while it runs are programmed for the clock but leave it as it is.
+TEST_F(WakeUpControllerTest, SessionsEditedDuringARunLeaveTheRunningSession)
+{
+    InfoC repeated = session(4, m_tomorrow, 600, 2, 86400);
+    ASSERT_EQ(m_controller.getDataManager()->newWakeUpSession(repeated), RC_OK);
+    setClock(m_tomorrow + 5.0 / DAY_S);
+    m_controller.powerUpMode = ControllerC::POWER_UP_BY_ALARM;
+    startController();
+    DataManagerC& store = *m_controller.getDataManager();
+
+    InfoC sooner = session(5, m_tomorrow + 0.5, 600); // before the run's next execution
+    ASSERT_EQ(store.newWakeUpSession(sooner), RC_OK);
+    sooner.duration = 900;
+    ASSERT_EQ(store.updateWakeUpSession(5, sooner), RC_OK);
+    ASSERT_NE(store.getYoungest(), nullptr);
+    EXPECT_EQ(store.getYoungest()->info().unSessionId, 5) << "the clock is set for the new one";
+    InfoC active;
+    ASSERT_EQ(store.getActiveWakeUpSessionData(active), RC_OK);
+    EXPECT_EQ(active.unSessionId, 4) << "the run keeps its session";
+
+    // Once the run was left, a new session is the programmed one again.
+    EXPECT_EQ(store.abortWakeUpSession(), RC_OK);
+    InfoC later = session(6, m_tomorrow + 0.25, 600);
+    ASSERT_EQ(store.newWakeUpSession(later), RC_OK);
+    ASSERT_EQ(store.getActiveWakeUpSessionData(active), RC_OK);
+    EXPECT_EQ(active.unSessionId, 6);
+}
+
 TEST_F(WakeUpControllerTest, WhileRunningTheSessionStartsAndEndsOnTheFirmwareClock)
 {
     startController();

@@ -156,6 +156,7 @@ struct SilentBox : GUI::ModalWindowI {
     void PaintModal(GUI::CanvasC&, const GUI::RectT&) override {}
     void HandleModalKey(uint16_t) override {}
     StringC ModalKeyLabel(int) const override { return {}; }
+    void AbortModal() override {}
 };
 
 using StatusIconTouch = HeadlessScreen;
