@@ -8,17 +8,18 @@
 // device.
 #include "Ccf/CCF_AsciiInputConfig.h"
 #include "appframe/ABL_ConfigItemModel.h"
+#include "appframe/ABL_PortUse.h"
 
 namespace ABL {
 
-class ConfigASCIIInputModelC : public ConfigItemModelC<CCF::AsciiInputConfigC> {
+class ConfigASCIIInputModelC : public ConfigItemModelC<CCF::AsciiInputConfigC>, public PortUseI {
 public:
     using ConfigItemModelC::ConfigItemModelC;
 
-    bool IsDeviceUsed() const { return Item().isEnabled(); }
-    void SetDeviceUsed(bool used) { Item().setEnabled(used); }
-    unsigned char GetPort() const { return Item().getPort(); }
-    void SetPort(unsigned char port) { Item().setPort(port); }
+    bool IsDeviceUsed() const override { return Item().isEnabled(); }
+    void SetDeviceUsed(bool used) override { Item().setEnabled(used); }
+    unsigned char GetPort() const override { return Item().getPort(); }
+    void SetPort(unsigned char port) override { Item().setPort(port); }
     // Annotation 1 to 4; false for any other number.
     bool IsExternalInput(unsigned annotation) const;
     void SetExternalInput(unsigned annotation, bool external);

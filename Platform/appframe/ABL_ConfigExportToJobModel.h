@@ -8,18 +8,19 @@
 // port or the flag makes the entry when there is none.
 #include "Ccf/CCF_ExportJobConfig.h"
 #include "appframe/ABL_ConfigItemModel.h"
+#include "appframe/ABL_PortUse.h"
 
 namespace ABL {
 
-class ConfigExportToJobModelC : public ConfigItemModelC<CCF::ExportJobConfigC> {
+class ConfigExportToJobModelC : public ConfigItemModelC<CCF::ExportJobConfigC>, public PortUseI {
 public:
     using ConfigItemModelC::ConfigItemModelC;
 
-    bool IsDeviceUsed() const;
-    void SetDeviceUsed(bool used);
+    bool IsDeviceUsed() const override;
+    void SetDeviceUsed(bool used) override;
     // 0 while there is no entry.
-    unsigned char GetPort() const;
-    void SetPort(unsigned char port);
+    unsigned char GetPort() const override;
+    void SetPort(unsigned char port) override;
 
 private:
     CCF::ExportJobConfigItemC& Entry();

@@ -26,7 +26,7 @@ void ConfigPageControllerC::OnF1Pressed()
         return;
     }
     m_page->UpdateData();
-    if (!SaveChanges(false)) {
+    if (!ActivatePorts() || !SaveChanges(false)) {
         ShowNotStored();
         return;
     }

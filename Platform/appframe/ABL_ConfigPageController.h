@@ -13,11 +13,12 @@
 // - The model is loaded when the screen first opens (ConfigControllerC).
 // - CONT first ends the edit of the focused line (a value being typed is
 //   taken; one the line refuses keeps the screen open, the line saying
-//   why), then takes the page's values into the model and stores only a
-//   changed model; a store that fails leaves the screen open with the
-//   values entered and shows framework message MSG_NOT_STORED on the
-//   message line (ABL_ConfigScreenKeys.h), or what the page's own
-//   ShowNotStored shows instead.
+//   why), then takes the page's values into the model, lets the screen
+//   take what the page puts on ports into use (ActivatePorts) and stores
+//   only a changed model; a refused activation or a store that fails
+//   leaves the screen open with the values entered and shows framework
+//   message MSG_NOT_STORED on the message line (ABL_ConfigScreenKeys.h),
+//   or what the page's own ShowNotStored shows instead.
 #include "appframe/ABL_ConfigController.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -37,6 +38,10 @@ protected:
     virtual GUI::StandardDialogC* CreatePage(ConfigModelC* model) const = 0;
     // Tells the user that CONT could not store the page.
     virtual void ShowNotStored();
+    // Takes the ports and devices the page chose into use in the edited
+    // set before the model is stored; false keeps the screen open. None
+    // here.
+    [[nodiscard]] virtual bool ActivatePorts() { return true; }
     GUI::StandardDialogC* GetPage() const { return m_page; }
 
     void OnInitController() override;

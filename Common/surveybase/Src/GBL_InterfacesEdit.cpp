@@ -1,6 +1,7 @@
 #include "GBL_InterfacesEdit.h"
 
 #include "GBL_Assert.h"
+#include "GBL_ConfNmeaOutput.h"
 #include "GBL_ConfigRadioChannelDlg.h"
 #include "GBL_ConfigRealTimeMode.h"
 #include "GBL_DeviceConfigPage.h"
@@ -160,6 +161,12 @@ void GpsConfigInterfacesEditCtrlC::OnF3Pressed()
     if (row == PIT_RealTime2) {
         if (auto* realTime = dynamic_cast<ConfigRealTimeModeControllerC*>(page)) {
             realTime->ShowPage2();
+        }
+    }
+    if (row == PIT_NmeaOut1 || row == PIT_NmeaOut2) {
+        if (auto* nmea = dynamic_cast<ConfigNmeaOutputControllerC*>(page)) {
+            nmea->GetNmeaModel()->SetInterfaceType(row == PIT_NmeaOut2 ? ConfigNmeaOutputModelC::IT_SECOND
+                                                                       : ConfigNmeaOutputModelC::IT_FIRST);
         }
     }
     (void)Expect(ApplyConfigSetProxy(page->GetModel()), __FILE__, __LINE__, "ApplyConfigSetProxy( pCtrl->GetModel() )");

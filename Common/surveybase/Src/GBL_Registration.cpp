@@ -77,12 +77,15 @@
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfLightsBeepController.h"
+#include "appframe/ABL_ConfigIPPortPage.h"
 #include "appframe/ABL_ConfigWizardModePage.h"
 #include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_JobComboLine.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_PointIdLine.h"
+#include "appframe/ABL_PortUsePage.h"
 #include "appframe/ABL_QualityLine.h"
+#include "appframe/ABL_StatusAsciiInput.h"
 #include "appframe/ABL_StatusInternet.h"
 #include "appframe/ABL_ToggleFactories.h"
 
@@ -97,6 +100,7 @@ constexpr long PLAIN_COMMAND = UTL::CommandI::TYPE_PLAIN;
 constexpr long CONTROLLER_COMMAND = UTL::CommandI::TYPE_CONTROLLER;
 
 // ----- controllers -----
+ControllerFactoryC<ABL::ConfigASCIIInputControllerC, 0> g_controller0;
 ControllerFactoryC<GBL::GpsQuickAccessControllerC, 3> g_controller3;
 ControllerFactoryC<GBL::GblConfigDisplayControllerC, 4> g_controller4;
 ControllerFactoryC<ABL::ConfLightsBeepControllerC, 9> g_controller9;
@@ -110,6 +114,7 @@ ControllerFactoryC<GBL::SurveyControllerC, 114> g_controller114;
 ControllerFactoryC<GBL::SurveyConfigControllerC, 115> g_controller115;
 ControllerFactoryC<GBL::GPSSetupRefPanelControllerC, 116> g_controller116;
 ControllerFactoryC<GBL::BluetoothDevicesControllerC, 117> g_controller117;
+ControllerFactoryC<ABL::StatusAsciiInputControllerC, 119> g_controller119;
 ControllerFactoryC<GBL::StatusEventInputControllerC, 120> g_controller120;
 ControllerFactoryC<GBL::ConfGSMCmdLineControllerC, 121> g_controller121;
 ControllerFactoryC<GBL::StatusRealTimeCtrlC, 122> g_controller122;
@@ -121,6 +126,7 @@ ControllerFactoryC<GBL::ConfigTiltAndMeteoControllerC, 406> g_controller406;
 ControllerFactoryC<GBL::StatusTiltAndMeteoControllerC, GBL::StatusTiltAndMeteoControllerC::TYPE_METEO> g_controller407;
 ControllerFactoryC<GBL::ConfigNmeaOutputControllerC, 408> g_controller408;
 ControllerFactoryC<GBL::ConfigNmeaOutputControllerC, 409> g_controller409;
+ControllerFactoryC<ABL::ConfigExportToJobControllerC, 410> g_controller410;
 ControllerFactoryC<GBL::ConfigPPSOutputControllerC, 412> g_controller412;
 ControllerFactoryC<GBL::ConfigPointOccupationControllerC, 413> g_controller413;
 ControllerFactoryC<GBL::QualityControlControllerC, 414> g_controller414;
@@ -134,6 +140,7 @@ ControllerFactoryC<GBL::ConfigTimeInitPosControllerC, 422> g_controller422;
 ControllerFactoryC<GBL::ConfigExtOscillatorControllerC, 424> g_controller424;
 ControllerFactoryC<GBL::ChooseNotificPortControllerC, 425> g_controller425;
 ControllerFactoryC<GBL::ConfigRingBufferControllerC, 426> g_controller426;
+ControllerFactoryC<ABL::ConfigIPPortControllerC, 428> g_controller428;
 ControllerFactoryC<GBL::GpsStatusRemoteInterfacesCtrlC, 429> g_controller429;
 ControllerFactoryC<GBL::ConfigRTDeviceControllerC, 430> g_controller430;
 ControllerFactoryC<GBL::SerialNetConfControllerC, 431> g_controller431;

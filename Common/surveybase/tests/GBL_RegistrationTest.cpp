@@ -66,6 +66,7 @@
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfLightsBeepController.h"
+#include "appframe/ABL_ConfigIPPortPage.h"
 #include "appframe/ABL_ConfigWizardModePage.h"
 #include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_DefaultExecuteTester.h"
@@ -73,7 +74,9 @@
 #include "appframe/ABL_JobComboLine.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_PointIdLine.h"
+#include "appframe/ABL_PortUsePage.h"
 #include "appframe/ABL_QualityLine.h"
+#include "appframe/ABL_StatusAsciiInput.h"
 #include "appframe/ABL_StatusInternet.h"
 #include "appframe/ABL_ToggleFactories.h"
 #include "uikit/tests/ScreenFixture.h"
@@ -110,6 +113,7 @@ struct CommandRowT {
 };
 
 const ControllerRowT CONTROLLER_ROWS[] = {
+    {0, typeid(ABL::ConfigASCIIInputControllerC)},
     {3, typeid(GBL::GpsQuickAccessControllerC)},
     {4, typeid(GBL::GblConfigDisplayControllerC)},
     {9, typeid(ABL::ConfLightsBeepControllerC)},
@@ -123,6 +127,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {115, typeid(GBL::SurveyConfigControllerC)},
     {116, typeid(GBL::GPSSetupRefPanelControllerC)},
     {117, typeid(GBL::BluetoothDevicesControllerC)},
+    {119, typeid(ABL::StatusAsciiInputControllerC)},
     {120, typeid(GBL::StatusEventInputControllerC)},
     {121, typeid(GBL::ConfGSMCmdLineControllerC)},
     {122, typeid(GBL::StatusRealTimeCtrlC)},
@@ -134,6 +139,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {407, typeid(GBL::StatusTiltAndMeteoControllerC)},
     {408, typeid(GBL::ConfigNmeaOutputControllerC)},
     {409, typeid(GBL::ConfigNmeaOutputControllerC)},
+    {410, typeid(ABL::ConfigExportToJobControllerC)},
     {412, typeid(GBL::ConfigPPSOutputControllerC)},
     {413, typeid(GBL::ConfigPointOccupationControllerC)},
     {414, typeid(GBL::QualityControlControllerC)},
@@ -147,6 +153,7 @@ const ControllerRowT CONTROLLER_ROWS[] = {
     {424, typeid(GBL::ConfigExtOscillatorControllerC)},
     {425, typeid(GBL::ChooseNotificPortControllerC)},
     {426, typeid(GBL::ConfigRingBufferControllerC)},
+    {428, typeid(ABL::ConfigIPPortControllerC)},
     {429, typeid(GBL::GpsStatusRemoteInterfacesCtrlC)},
     {430, typeid(GBL::ConfigRTDeviceControllerC)},
     {431, typeid(GBL::SerialNetConfControllerC)},
