@@ -20,6 +20,9 @@
 #include "appframe/ABL_ConfigASCIIInputModel.h"
 #include "appframe/ABL_ConfigExportToJobModel.h"
 #include "appframe/ABL_InterfacesDialog.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "uikit/GUI_Desktop.h"
 
 #include <algorithm>
 #include <array>
@@ -29,6 +32,10 @@ namespace GBL {
 
 namespace {
 
+// "No device on this port", in a box with one acknowledge answer.
+constexpr unsigned long MSG_NO_DEVICE = 4315;
+constexpr long BOX_INFORMATION = 0;
+constexpr long ANSWER_ACKNOWLEDGE = 2;
 constexpr unsigned short TOK_REAL_TIME = 5506;
 constexpr unsigned short TOK_ASCII_INPUT = 5505;
 constexpr unsigned short TOK_NMEA_OUT_1 = 5504;
@@ -46,7 +53,6 @@ constexpr unsigned short TOK_SERIAL_PORT = 4472;
 constexpr unsigned short TOK_ETHERNET = 5413;
 // Network ports 6, 7 and 8.
 constexpr std::array<unsigned short, 3> TOK_NET_PORTS = {4312, 4311, 4310};
-constexpr unsigned FIRST_NET_PORT = 6;
 // The oscillator settings 0 to 5.
 constexpr std::array<unsigned short, 6> TOK_OSCILLATORS = {4714, 4713, 4712, 4709, 4711, 4710};
 // The augmentation systems of the satellite settings 0 to 5.
@@ -432,6 +438,36 @@ bool GPSConfigInterfacesControllerC::ApplyConfigSetProxy(GUI::ModelC* model)
     }
     page->SetConfigSetProxy(own->GetConfigSetProxy());
     return true;
+}
+
+bool GPSConfigInterfacesControllerC::RowDeviceFor(long slot, const char16_t* noPage, CCF::ITF::DeviceProxyPtrT& device,
+                                                  unsigned& port)
+{
+    if (!GetDeviceForInterface(device, port)) {
+        GUI::DesktopC::Instance()->MessageShow(StringC(noPage));
+        return false;
+    }
+    if (device && GetDialog(slot) != nullptr) {
+        (void)DestroyDialog(slot); // there: never refused
+    }
+    return true;
+}
+
+void GPSConfigInterfacesControllerC::RunSubPage(long slot, GUI::ControllerC* page, const char* addExpression,
+                                                const char* activateExpression)
+{
+    if (!Expect(AddController(slot, page, false), __FILE__, __LINE__, addExpression)) {
+        delete page;
+        return;
+    }
+    (void)Expect(SetActiveController(slot, true), __FILE__, __LINE__, activateExpression);
+    UnsetFunctionKeys();
+}
+
+void GPSConfigInterfacesControllerC::ShowNoDevice()
+{
+    (void)ABL::ShowMessage(ABL::MsgDefC(BOX_INFORMATION, MSG_NO_DEVICE, ABL::MsgDefC::FRAMEWORK_TEXT_APP,
+                                        MSG_NO_DEVICE, 0, ANSWER_ACKNOWLEDGE)); // acknowledged only
 }
 
 void GPSConfigInterfacesControllerC::OnActiveControllerClosed(long id, long)

@@ -63,7 +63,22 @@ public:
     void OnF1Pressed() override;
 
 protected:
+    // Network ports 6 to 8 are the receiver's network ports 0 to 2.
+    static constexpr unsigned FIRST_NET_PORT = 6;
+
     bool GetInterfaceInfo(short id, StringC& name, StringC& port, StringC& device) override;
+    // The device and port of the selected row for a key that opens the
+    // device's page as sub-page `slot`: false, with `noPage` on the message
+    // line, for a row kind without a device; with a device, a dialog left in
+    // `slot` is destroyed first.
+    [[nodiscard]] bool RowDeviceFor(long slot, const char16_t* noPage, CCF::ITF::DeviceProxyPtrT& device,
+                                    unsigned& port);
+    // Runs `page` as sub-page `slot` in the table's place and unsets this
+    // page's keys; a page this page refuses is logged with the add call's
+    // text and deleted.
+    void RunSubPage(long slot, GUI::ControllerC* page, const char* addExpression, const char* activateExpression);
+    // Box 4315, "No device on this port", acknowledged only.
+    static void ShowNoDevice();
 
 private:
     // Whether an interface is in use and the port its device is looked up

@@ -1,6 +1,5 @@
 #include "GBL_DeviceConfigPage.h"
 
-#include "GBL_Assert.h"
 #include "GBL_ConfigRadioChannelDlg.h"
 #include "GBL_GsmDevicePage.h"
 #include "GBL_RS232ConnConfigDlg.h"
@@ -11,9 +10,6 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
-#include "appframe/ABL_ConfigModel.h"
-#include "uikit/GUI_AppBase.h"
-#include "uikit/GUI_Dialog.h"
 
 namespace GBL {
 
@@ -24,52 +20,11 @@ constexpr unsigned short GSM_PROXY_CLASS = 12;
 } // namespace
 
 DeviceConfigPageC::DeviceConfigPageC(const CCF::ITF::DeviceProxyPtrT& device, GatewayPageT gateway)
-    : m_gateway(gateway)
+    : DeviceSubPageC("SetActiveDialog( eF4Ctrl, true )", "SetActiveController( eF4Ctrl, true )"), m_gateway(gateway)
 {
     if (device) {
         device->accept(this);
     }
-}
-
-DeviceConfigPageC::~DeviceConfigPageC()
-{
-    delete m_dialog;
-    delete m_controller;
-}
-
-bool DeviceConfigPageC::OpenIn(GUI::ControllerC& owner, long slot, const CCF::ConfigSetProxyPtrT& set)
-{
-    if (m_dialog != nullptr) {
-        if (!Expect(owner.AddDialog(slot, m_dialog, true), __FILE__, __LINE__, m_expression)) {
-            return false;
-        }
-        m_dialog = nullptr; // the owner's now
-        return Expect(owner.SetActiveDialog(slot, true), __FILE__, __LINE__, "SetActiveDialog( eF4Ctrl, true )");
-    }
-    if (m_controller != nullptr) {
-        if (auto* model = dynamic_cast<ABL::ConfigModelC*>(m_controller->GetModel())) {
-            model->SetConfigSetProxy(set);
-        }
-        if (!Expect(owner.AddController(slot, m_controller, false), __FILE__, __LINE__, m_expression)) {
-            return false;
-        }
-        m_controller = nullptr; // the owner's now
-        return Expect(owner.SetActiveController(slot, true), __FILE__, __LINE__,
-                      "SetActiveController( eF4Ctrl, true )");
-    }
-    return false;
-}
-
-void DeviceConfigPageC::Dialog(GUI::BaseDialogC* dialog, const char* expression)
-{
-    m_dialog = dialog;
-    m_expression = expression;
-}
-
-void DeviceConfigPageC::Controller(GUI::ControllerC* controller, const char* expression)
-{
-    m_controller = controller;
-    m_expression = expression;
 }
 
 // The receiver's sensors and hidden-point devices come here through the
@@ -78,10 +33,6 @@ void DeviceConfigPageC::visitRS232(CCF::ITF::RS232ProxyC* proxy)
 {
     Dialog(new RS232ConnConfigDlgC(proxy), "AddDialog( eF4Ctrl, new RS232ConnConfigDlgC( poProxy ), false )");
 }
-
-void DeviceConfigPageC::visitHazel(CCF::ITF::HazelProxyC*) {}
-void DeviceConfigPageC::visitCDDevice(CCF::ITF::CDDevProxyC*) {}
-void DeviceConfigPageC::visitConnectDevice(CCF::ITF::CnnctDevProxyC*) {}
 
 void DeviceConfigPageC::visitConnectBlue(CCF::ITF::ConnectBlueProxyC* proxy)
 {

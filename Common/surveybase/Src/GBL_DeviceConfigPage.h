@@ -15,36 +15,19 @@
 //
 // Any other device (the field terminal, a plain connect device, a phone of
 // another class) has no page here.
-#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
-#include "Ccf/CCF_ConfigBase.h"
-#include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyVisitor.h"
+#include "GBL_DeviceSubPage.h"
 
-namespace GUI {
-class BaseDialogC;
-class ControllerC;
-} // namespace GUI
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 
 namespace GBL {
 
-class DeviceConfigPageC : public QCF::ITF::CorvoDeviceProxyVisitorC {
+class DeviceConfigPageC : public DeviceSubPageC {
 public:
     enum GatewayPageT { GP_OWN_DIALOG, GP_SERIAL_DIALOG };
 
     DeviceConfigPageC(const CCF::ITF::DeviceProxyPtrT& device, GatewayPageT gateway);
-    // Deletes a page that was not opened.
-    ~DeviceConfigPageC() override;
-    DeviceConfigPageC(const DeviceConfigPageC&) = delete;
-    DeviceConfigPageC& operator=(const DeviceConfigPageC&) = delete;
-
-    bool HasPage() const { return m_dialog != nullptr || m_controller != nullptr; }
-    // Runs the page as `owner`'s sub-page `slot`, a page controller over
-    // `set`; false (logged) when the owner refuses it or there is none.
-    [[nodiscard]] bool OpenIn(GUI::ControllerC& owner, long slot, const CCF::ConfigSetProxyPtrT& set);
 
     void visitRS232(CCF::ITF::RS232ProxyC* proxy) override;
-    void visitHazel(CCF::ITF::HazelProxyC* proxy) override;
-    void visitCDDevice(CCF::ITF::CDDevProxyC* proxy) override;
-    void visitConnectDevice(CCF::ITF::CnnctDevProxyC* proxy) override;
     void visitConnectBlue(CCF::ITF::ConnectBlueProxyC* proxy) override;
     void visitRadio(CCF::ITF::RadioProxyC* proxy) override;
     void visitPacCrestRadio(CCF::ITF::PacCrestRadioProxyC* proxy) override;
@@ -54,13 +37,7 @@ public:
     void visitPhoneUS(CCF::ITF::PhoneUSProxyC* proxy) override;
 
 private:
-    void Dialog(GUI::BaseDialogC* dialog, const char* expression);
-    void Controller(GUI::ControllerC* controller, const char* expression);
-
     GatewayPageT m_gateway;
-    GUI::BaseDialogC* m_dialog = nullptr;
-    GUI::ControllerC* m_controller = nullptr;
-    const char* m_expression = "";
 };
 
 } // namespace GBL

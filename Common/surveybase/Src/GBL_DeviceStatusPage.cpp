@@ -1,6 +1,5 @@
 #include "GBL_DeviceStatusPage.h"
 
-#include "GBL_Assert.h"
 #include "GBL_DeviceConfigPage.h"
 #include "Status/GBL_GpsStatusDeviceGsm.h"
 #include "Status/GBL_GpsStatusDeviceRS232.h"
@@ -11,22 +10,16 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
-#include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Desktop.h"
 
 namespace GBL {
 
 DeviceStatusPageC::DeviceStatusPageC(const CCF::ITF::DeviceProxyPtrT& device, OthersT others)
-    : m_device(device), m_others(others)
+    : DeviceSubPageC("", "SetActiveController( eF5Ctrl, true )"), m_device(device), m_others(others)
 {
     if (device) {
         device->accept(this);
     }
-}
-
-DeviceStatusPageC::~DeviceStatusPageC()
-{
-    delete m_status;
 }
 
 bool DeviceStatusPageC::OpenIn(GUI::ControllerC& owner, long statusSlot, long configSlot,
@@ -44,21 +37,7 @@ bool DeviceStatusPageC::OpenIn(GUI::ControllerC& owner, long statusSlot, long co
         DeviceConfigPageC page(m_device, DeviceConfigPageC::GP_SERIAL_DIALOG);
         return page.OpenIn(owner, configSlot, set);
     }
-    if (m_status == nullptr) {
-        return false;
-    }
-    if (!Expect(owner.AddController(statusSlot, m_status, false), __FILE__, __LINE__, m_expression)) {
-        return false;
-    }
-    m_status = nullptr; // the owner's now
-    return Expect(owner.SetActiveController(statusSlot, true), __FILE__, __LINE__,
-                  "SetActiveController( eF5Ctrl, true )");
-}
-
-void DeviceStatusPageC::Status(GUI::ControllerC* status, const char* expression)
-{
-    m_status = status;
-    m_expression = expression;
+    return DeviceSubPageC::OpenIn(owner, statusSlot, set);
 }
 
 // Serial devices and the receiver's sensors, which the visitor hands on as
@@ -69,12 +48,9 @@ void DeviceStatusPageC::visitRS232(CCF::ITF::RS232ProxyC* proxy)
         m_configPage = true;
         return;
     }
-    Status(new StatusDeviceRS232CtrlC(proxy), "AddController( eF5Ctrl, new StatusDeviceRS232CtrlC( poProxy ), false )");
+    Controller(new StatusDeviceRS232CtrlC(proxy),
+               "AddController( eF5Ctrl, new StatusDeviceRS232CtrlC( poProxy ), false )");
 }
-
-void DeviceStatusPageC::visitHazel(CCF::ITF::HazelProxyC*) {}
-void DeviceStatusPageC::visitCDDevice(CCF::ITF::CDDevProxyC*) {}
-void DeviceStatusPageC::visitConnectDevice(CCF::ITF::CnnctDevProxyC*) {}
 
 void DeviceStatusPageC::visitConnectBlue(CCF::ITF::ConnectBlueProxyC*)
 {
@@ -84,24 +60,25 @@ void DeviceStatusPageC::visitConnectBlue(CCF::ITF::ConnectBlueProxyC*)
 // Every radio but the Satelline 3AS, the Pacific Crest PDL among them.
 void DeviceStatusPageC::visitRadio(CCF::ITF::RadioProxyC* proxy)
 {
-    Status(new StatusDeviceRadioCtrlC(proxy), "AddController( eF5Ctrl, new StatusDeviceRadioCtrlC( poProxy ), false )");
+    Controller(new StatusDeviceRadioCtrlC(proxy),
+               "AddController( eF5Ctrl, new StatusDeviceRadioCtrlC( poProxy ), false )");
 }
 
 void DeviceStatusPageC::visitSat3ASRadio(CCF::ITF::Sat3ASRadioProxyC* proxy)
 {
-    Status(new StatusDeviceSat3ASRadioCtrlC(proxy),
+    Controller(new StatusDeviceSat3ASRadioCtrlC(proxy),
            "AddController( eF5Ctrl, new StatusDeviceSat3ASRadioCtrlC( poProxy ), false )");
 }
 
 void DeviceStatusPageC::visitRelaygate(CCF::ITF::RelaygateProxyC* proxy)
 {
-    Status(new StatusDeviceRelaygateCtrlC(proxy),
+    Controller(new StatusDeviceRelaygateCtrlC(proxy),
            "AddController( eF5Ctrl, new StatusDeviceRelaygateCtrlC( poProxy ), false )");
 }
 
 void DeviceStatusPageC::visitPhone(CCF::ITF::PhoneProxyC* proxy)
 {
-    Status(new StatusDeviceGsmCtrlC(proxy), "AddController( eF5Ctrl, new StatusDeviceGsmCtrlC( poProxy ), false )");
+    Controller(new StatusDeviceGsmCtrlC(proxy), "AddController( eF5Ctrl, new StatusDeviceGsmCtrlC( poProxy ), false )");
 }
 
 void DeviceStatusPageC::visitPhoneUS(CCF::ITF::PhoneUSProxyC*)

@@ -16,27 +16,19 @@
 //                                             "Device <name> not supported"
 //
 // Any other device has no status view.
-#include "Ccf/CCF_ConfigBase.h"
-#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
-#include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyVisitor.h"
+#include "GBL_DeviceSubPage.h"
 
-namespace GUI {
-class ControllerC;
-}
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 
 namespace GBL {
 
-class DeviceStatusPageC : public QCF::ITF::CorvoDeviceProxyVisitorC {
+class DeviceStatusPageC : public DeviceSubPageC {
 public:
     // What serial devices and US phones get: a status view of their own
     // (and none for a US phone), or the configuration page.
     enum OthersT { OT_STATUS, OT_CONFIG_PAGE };
 
     DeviceStatusPageC(const CCF::ITF::DeviceProxyPtrT& device, OthersT others);
-    // Deletes a view that was not opened.
-    ~DeviceStatusPageC() override;
-    DeviceStatusPageC(const DeviceStatusPageC&) = delete;
-    DeviceStatusPageC& operator=(const DeviceStatusPageC&) = delete;
 
     // Opens what the device has: a status view as `owner`'s sub-page
     // `statusSlot`, the configuration page as `configSlot` over `set`, or
@@ -45,9 +37,6 @@ public:
                               const CCF::ConfigSetProxyPtrT& set);
 
     void visitRS232(CCF::ITF::RS232ProxyC* proxy) override;
-    void visitHazel(CCF::ITF::HazelProxyC* proxy) override;
-    void visitCDDevice(CCF::ITF::CDDevProxyC* proxy) override;
-    void visitConnectDevice(CCF::ITF::CnnctDevProxyC* proxy) override;
     void visitConnectBlue(CCF::ITF::ConnectBlueProxyC* proxy) override;
     void visitRadio(CCF::ITF::RadioProxyC* proxy) override;
     void visitSat3ASRadio(CCF::ITF::Sat3ASRadioProxyC* proxy) override;
@@ -56,12 +45,8 @@ public:
     void visitPhoneUS(CCF::ITF::PhoneUSProxyC* proxy) override;
 
 private:
-    void Status(GUI::ControllerC* status, const char* expression);
-
     CCF::ITF::DeviceProxyPtrT m_device;
     OthersT m_others;
-    GUI::ControllerC* m_status = nullptr;
-    const char* m_expression = "";
     bool m_configPage = false;
     bool m_unsupported = false;
 };

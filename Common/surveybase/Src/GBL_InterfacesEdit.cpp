@@ -32,10 +32,6 @@ constexpr unsigned long TRACE_KEYS = 296;
 constexpr unsigned short TOK_HELP = 5489;
 constexpr unsigned short TOK_EDIT = 6365;
 constexpr unsigned short TOK_CONFIGURE = 6521;
-// "No device on this port", in a box with one acknowledge answer.
-constexpr unsigned long MSG_NO_DEVICE = 4315;
-constexpr long BOX_INFORMATION = 0;
-constexpr long ANSWER_ACKNOWLEDGE = 2;
 constexpr char16_t NOT_SUPPORTED[] = u"Interface configuration not supported";
 // The applications that hold the pages of rows 1, 2 and 7 while they run:
 // the real-time status screen and the hidden-point application.
@@ -43,7 +39,6 @@ constexpr long APP_REAL_TIME_STATUS = 412;
 constexpr long APP_HIDDEN_POINT = 10000;
 // The framework's IP port page of a network port.
 constexpr long CTRL_IP_PORT = 428;
-constexpr unsigned FIRST_NET_PORT = 6;
 // The page of each row, by row (index 0 unused); -1: none.
 constexpr std::array<long, 15> ROW_PAGES = {-1,  415, 415, 0,   408, 409, 410, 403,
                                             420, 406, 412, 402, 416, 431, 424};
@@ -170,12 +165,7 @@ void GpsConfigInterfacesEditCtrlC::OnF3Pressed()
         }
     }
     (void)Expect(ApplyConfigSetProxy(page->GetModel()), __FILE__, __LINE__, "ApplyConfigSetProxy( pCtrl->GetModel() )");
-    if (!Expect(AddController(eF3Ctrl, page, false), __FILE__, __LINE__, "AddController( eF3Ctrl, pCtrl, false )")) {
-        delete page;
-        return;
-    }
-    (void)Expect(SetActiveController(eF3Ctrl, true), __FILE__, __LINE__, "SetActiveController( eF3Ctrl, true )");
-    UnsetFunctionKeys();
+    RunSubPage(eF3Ctrl, page, "AddController( eF3Ctrl, pCtrl, false )", "SetActiveController( eF3Ctrl, true )");
 }
 
 void GpsConfigInterfacesEditCtrlC::OnF4Pressed()
@@ -183,14 +173,10 @@ void GpsConfigInterfacesEditCtrlC::OnF4Pressed()
     GUI::HourGlasC hourGlass;
     CCF::ITF::DeviceProxyPtrT device;
     unsigned port = NO_PORT;
-    if (!GetDeviceForInterface(device, port)) {
-        GUI::DesktopC::Instance()->MessageShow(StringC(NOT_SUPPORTED));
+    if (!RowDeviceFor(eF4Ctrl, NOT_SUPPORTED, device, port)) {
         return;
     }
     if (device) {
-        if (GetDialog(eF4Ctrl) != nullptr) {
-            (void)DestroyDialog(eF4Ctrl); // there: never refused
-        }
         DeviceConfigPageC page(device, DeviceConfigPageC::GP_OWN_DIALOG);
         if (page.HasPage() && page.OpenIn(*this, eF4Ctrl, GetConfigModelC()->GetConfigSetProxy())) {
             UnsetFunctionKeys();
@@ -206,16 +192,10 @@ void GpsConfigInterfacesEditCtrlC::OnF4Pressed()
             (void)Expect(model->SetNETPort(port - FIRST_NET_PORT), __FILE__, __LINE__,
                          "poModel->SetNETPort( port - 6 )");
         }
-        if (!Expect(AddController(eF4Ctrl, page, false), __FILE__, __LINE__, "AddController( eF4Ctrl, pCtrl, false )")) {
-            delete page;
-            return;
-        }
-        (void)Expect(SetActiveController(eF4Ctrl, true), __FILE__, __LINE__, "SetActiveController( eF4Ctrl, true )");
-        UnsetFunctionKeys();
+        RunSubPage(eF4Ctrl, page, "AddController( eF4Ctrl, pCtrl, false )", "SetActiveController( eF4Ctrl, true )");
         return;
     }
-    (void)ABL::ShowMessage(ABL::MsgDefC(BOX_INFORMATION, MSG_NO_DEVICE, ABL::MsgDefC::FRAMEWORK_TEXT_APP,
-                                        MSG_NO_DEVICE, 0, ANSWER_ACKNOWLEDGE)); // acknowledged only
+    ShowNoDevice();
 }
 
 void GpsConfigInterfacesEditCtrlC::OnSHF4Pressed()

@@ -8,8 +8,6 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_InterfacesDialog.h"
-#include "appframe/ABL_MsgDef.h"
-#include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_StatusDeviceEth.h"
 #include "appframe/ABL_StatusInternet.h"
 #include "uikit/GUI_Desktop.h"
@@ -22,12 +20,7 @@ constexpr unsigned short TOK_CAPTION = 6915;
 constexpr unsigned short TOK_HELP = 5485;
 constexpr unsigned short TOK_INTERFACE_STATUS = 5493;
 constexpr unsigned short TOK_DEVICE_STATUS = 6949;
-// "No device on this port", in a box with one acknowledge answer.
-constexpr unsigned long MSG_NO_DEVICE = 4315;
-constexpr long BOX_INFORMATION = 0;
-constexpr long ANSWER_ACKNOWLEDGE = 2;
 constexpr long CLOSE_NO_DEVICE = 2;
-constexpr unsigned FIRST_NET_PORT = 6;
 constexpr char16_t NO_INTERFACE_STATUS[] = u"Interface configuration not supported";
 constexpr char16_t NO_DEVICE_STATUS[] = u"Interface status not supported";
 
@@ -124,26 +117,17 @@ void GpsConfigInterfacesStatusCtrlC::OnF3Pressed()
             (void)internet->SetTransmissionType(type); // one of the model's own types: taken
         }
     }
-    if (!Expect(AddController(eF3Ctrl, status, false), __FILE__, __LINE__, "AddController( eF3Ctrl, pCtrl, false )")) {
-        delete status;
-        return;
-    }
-    (void)Expect(SetActiveController(eF3Ctrl, true), __FILE__, __LINE__, "SetActiveController( eF3Ctrl, true )");
-    UnsetFunctionKeys();
+    RunSubPage(eF3Ctrl, status, "AddController( eF3Ctrl, pCtrl, false )", "SetActiveController( eF3Ctrl, true )");
 }
 
 void GpsConfigInterfacesStatusCtrlC::OnF5Pressed()
 {
     CCF::ITF::DeviceProxyPtrT device;
     unsigned port = NO_PORT;
-    if (!GetDeviceForInterface(device, port)) {
-        GUI::DesktopC::Instance()->MessageShow(StringC(NO_DEVICE_STATUS));
+    if (!RowDeviceFor(eF5Ctrl, NO_DEVICE_STATUS, device, port)) {
         return;
     }
     if (device) {
-        if (GetDialog(eF5Ctrl) != nullptr) {
-            (void)DestroyDialog(eF5Ctrl); // there: never refused
-        }
         DeviceStatusPageC status(device, DeviceStatusPageC::OT_STATUS);
         if (status.OpenIn(*this, eF5Ctrl, eF5Ctrl, GetConfigModelC()->GetConfigSetProxy())) {
             UnsetFunctionKeys();
@@ -154,17 +138,11 @@ void GpsConfigInterfacesStatusCtrlC::OnF5Pressed()
         auto* ethernet = new ABL::StatusDeviceEthControllerC;
         (void)Expect(ethernet->GetStatusModel()->SetNETPort(port - FIRST_NET_PORT), __FILE__, __LINE__,
                      "poModel->SetNETPort( port - 6 )");
-        if (!Expect(AddController(eF4Ctrl, ethernet, false), __FILE__, __LINE__,
-                    "AddController( eF4Ctrl, new StatusDeviceEthControllerC, false )")) {
-            delete ethernet;
-            return;
-        }
-        (void)Expect(SetActiveController(eF4Ctrl, true), __FILE__, __LINE__, "SetActiveController( eF4Ctrl, true )");
-        UnsetFunctionKeys();
+        RunSubPage(eF4Ctrl, ethernet, "AddController( eF4Ctrl, new StatusDeviceEthControllerC, false )",
+                   "SetActiveController( eF4Ctrl, true )");
         return;
     }
-    (void)ABL::ShowMessage(ABL::MsgDefC(BOX_INFORMATION, MSG_NO_DEVICE, ABL::MsgDefC::FRAMEWORK_TEXT_APP,
-                                        MSG_NO_DEVICE, 0, ANSWER_ACKNOWLEDGE)); // acknowledged only
+    ShowNoDevice();
     (void)Close(CLOSE_NO_DEVICE, false); // refused only when closed already
 }
 

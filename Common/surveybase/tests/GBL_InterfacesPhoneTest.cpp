@@ -28,19 +28,8 @@ constexpr uint16_t SHIFT_F4 = GUI::KEY_F10;
 constexpr uint16_t SHIFT_F6 = GUI::KEY_F12;
 constexpr unsigned short TOK_CONFIGURE = 6521;
 
-class InterfacesPhoneTest : public GBL::TEST::LinkFirmwareTest {
+class InterfacesPhoneTest : public GBL::TEST::LinkScreenTest {
 protected:
-    void SetUp() override
-    {
-        GBL::TEST::LinkFirmwareTest::SetUp();
-        ABL::MessageAnswersC::SetHeadless(true);
-    }
-    void TearDown() override
-    {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        GBL::TEST::LinkFirmwareTest::TearDown();
-    }
     static unsigned short Key(const PageT& page, GUI::FncKeys index)
     {
         const FKDef* key = page.GetFunctionKey(index);

@@ -17,19 +17,8 @@ constexpr uint16_t SHIFT_F3 = GUI::KEY_F9;
 constexpr unsigned short TOK_CONNECT = 5064;
 constexpr unsigned short TOK_DISCONNECT = 5063;
 
-class GblSurveyPhoneKeyTest : public GBL::TEST::LinkFirmwareTest {
+class GblSurveyPhoneKeyTest : public GBL::TEST::LinkScreenTest {
 protected:
-    void SetUp() override
-    {
-        GBL::TEST::LinkFirmwareTest::SetUp();
-        ABL::MessageAnswersC::SetHeadless(true);
-    }
-    void TearDown() override
-    {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        GBL::TEST::LinkFirmwareTest::TearDown();
-    }
     static unsigned short PhoneKey(const SurveyControllerC& screen)
     {
         const FKDef* key = screen.GetFunctionKey(GUI::FK_SHF3);

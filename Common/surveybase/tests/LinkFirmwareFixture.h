@@ -25,6 +25,7 @@
 #include "Qmn/tests/FirmwareRuns.h"
 #include "TestSupport.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_PresentationLoop.h"
 #include "utilkit/UTL_Format.h"
@@ -213,6 +214,24 @@ protected:
     BSS::HAL::TEST::TestRootT m_root;
     TestSupport::PtyPair m_pty;
     std::thread m_firmware;
+};
+
+// The running firmware under screens: message boxes take the answers the
+// test queues, and the screens' applications are gone before the firmware
+// stops.
+class LinkScreenTest : public LinkFirmwareTest {
+protected:
+    void SetUp() override
+    {
+        LinkFirmwareTest::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true);
+    }
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        LinkFirmwareTest::TearDown();
+    }
 };
 
 } // namespace GBL::TEST
