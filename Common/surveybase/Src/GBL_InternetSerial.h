@@ -5,9 +5,11 @@
 // address, the user ID and the password.
 //
 // A setting the set refuses (an address no host may have, a port another
-// function uses) is named on the message line and the page stays open with
-// what was entered. Switching the connection off frees the network ports
-// that ran over it.
+// function uses) is said on the message line, the refusing step with its
+// result code goes to the message log, and the page stays open with what
+// was entered. Switching the connection off frees the network ports that
+// ran over it; without the receiver's interfaces to free them nothing is
+// stored.
 #include "Ccf/CCF_PPPConfigItem.h"
 #include "Ccf/CCF_SerialNetConfig.h"
 #include "appframe/ABL_ConfigController.h"
