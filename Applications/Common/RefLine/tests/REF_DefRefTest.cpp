@@ -660,6 +660,48 @@ TEST_F(DefRefTest, TheMapPageTakesAndGivesThePoints)
     EXPECT_EQ(page->GetFocusCtrl(), page->GetLine(Page::L_END));
 }
 
+// Points in WGS84 only (no coordinate system to bring them into the grid):
+// a line mixing one with a grid point is not made; two of them make the line
+// as delivered, in the geographic frame; a line by azimuth and distance from
+// one is built in the construction plane and reaches the grid through the
+// grid converter laid at its start, 50 m long as on the ellipsoid.
+TEST_F(DefRefTest, GeographicPointsReachTheGrid)
+{
+    constexpr double degree = std::numbers::pi / 180.0;
+    addPoint(u"W1", ABL::TEST::measuredAt(47.4 * degree, 8.5 * degree, 500.0));
+    addPoint(u"W2", ABL::TEST::measuredAt(47.4003 * degree, 8.5 * degree, 503.0));
+    DefRefTabControllerC* screen = Open(Model::TASK_STAKE_LINE);
+    Model* model = screen->GetRefLineModel();
+    model->SetLineMethod(Model::LM_TWO_POINTS);
+    Choose(screen, Page::L_START, u"A");
+    Choose(screen, Page::L_END, u"W1");
+    PageOf(screen)->UpdateData();
+    EXPECT_FALSE(screen->DefineLine()) << "one point in the grid, the other not";
+
+    Choose(screen, Page::L_START, u"W1");
+    Choose(screen, Page::L_END, u"W2");
+    PageOf(screen)->UpdateData();
+    ASSERT_TRUE(screen->DefineLine());
+    GMP::LineC line;
+    ASSERT_TRUE(model->GetDefinedLine(line));
+    EXPECT_NEAR(line.GetFromPoint()->GetY(), 47.4 * degree, 1e-12) << "geographic, as delivered";
+    EXPECT_NEAR(line.GetToPoint()->GetY(), 47.4003 * degree, 1e-12);
+
+    model->SetLineMethod(Model::LM_GRADE);
+    model->SetAzimuth(0.5);
+    model->SetHorizontalDistance(50.0);
+    model->SetGrade(std::numbers::pi / 2);
+    ASSERT_TRUE(screen->DefineLine());
+    ASSERT_TRUE(model->GetDefinedLine(line));
+    EXPECT_EQ(line.GetSpatialReference()->GetDatumKind(), GMP::SpatialReferenceC::GeodeticDatumKindT{0});
+    ASSERT_TRUE(screen->InitLineGridConverter());
+    ASSERT_TRUE(screen->ConvertLine2Grid());
+    ASSERT_TRUE(model->GetDefinedLine(line));
+    EXPECT_NE(line.GetSpatialReference()->GetDatumKind(), GMP::SpatialReferenceC::GeodeticDatumKindT{0});
+    EXPECT_NEAR(line.GetLength(), 50.0, 0.05);
+    EXPECT_NEAR(line.GetDirection(), std::numbers::pi / 2 - 0.5, 1e-3);
+}
+
 // The kept values written by a completion killed before any of its file
 // changes: each archive reads back the old values or the new ones, the new
 // ones once their store returned.

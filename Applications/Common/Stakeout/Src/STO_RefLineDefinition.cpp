@@ -333,11 +333,15 @@ bool buildArc(const RefLineInputT& input, ODM::DbFeatureC& feature, GMP::Circula
 
 GeographicPlaneC::GeographicPlaneC() : m_geographic(new GMP::GeographicCoordinateSystemC()) {}
 
-bool GeographicPlaneC::Open()
+bool GeographicPlaneC::Open(const GMP::Point3DC& centre)
 {
-    GMP::EnvelopeC world(m_geographic);
-    world.SetXYCoords(-std::numbers::pi, -std::numbers::pi / 2, std::numbers::pi, std::numbers::pi / 2);
-    return GMP::Succeeded(GMP::ProjectionHelperC::CreateProjectedCoordinateSystem(world, m_plane));
+    // A zone of about 1 degree either side of the centre.
+    constexpr double halfZone = std::numbers::pi / 180.0;
+    GMP::EnvelopeC zone(m_geographic);
+    zone.SetXYCoords(centre.GetX() - halfZone, centre.GetY() - halfZone, centre.GetX() + halfZone,
+                     centre.GetY() + halfZone);
+    return !centre.IsEmpty() &&
+           GMP::Succeeded(GMP::ProjectionHelperC::CreateProjectedCoordinateSystem(zone, m_plane));
 }
 
 bool GeographicPlaneC::ToPlane(GMP::Point3DC& point) const

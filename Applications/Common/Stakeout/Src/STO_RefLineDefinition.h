@@ -34,14 +34,16 @@ class DbFeatureC;
 
 namespace STO {
 
-// A plane projected around the whole geographic frame, for constructions
-// with angles and distances on geographic points, and the way back.
+// A plane projected around a geographic point, for constructions with
+// angles and distances on geographic points, and the way back. Centred on
+// the construction's first point, its north and its metres are those at that
+// point, so an azimuth and a distance entered there are kept.
 class GeographicPlaneC {
 public:
     GeographicPlaneC();
 
     // False when the plane cannot be made.
-    [[nodiscard]] bool Open();
+    [[nodiscard]] bool Open(const GMP::Point3DC& centre);
     [[nodiscard]] bool ToPlane(GMP::Point3DC& point) const;
     // The segment, built in the plane, back into the geographic frame.
     [[nodiscard]] bool Back(GMP::SegmentC& segment) const;
@@ -65,7 +67,7 @@ int32_t ConstructInPlane(GMP::SegmentC& segment, std::vector<GMP::Point3DC> plac
         return construct(places);
     }
     GeographicPlaneC plane;
-    if (!plane.Open()) {
+    if (!plane.Open(places.front())) {
         return GMP::E_FAIL;
     }
     for (GMP::Point3DC& place : places) {
