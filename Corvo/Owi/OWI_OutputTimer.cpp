@@ -2,18 +2,34 @@
 
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Owi/OWI_CodeTables.h"
 #include "Owi/OWI_Message.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace OWI {
 
 OutputTimerC::OutputTimerC(BSS::TSK::CommandTaskC* portTask, BSS::TSK::LockC& tableLock)
     : m_portTask(portTask), m_tableLock(tableLock)
 {
+    m_clockObserver.attach(BSS::TIM::GpsC::getCurrentTimeSubject());
 }
 
 OutputTimerC::~OutputTimerC()
 {
+    m_clockObserver.detach();
+    m_clockSet.detach();
     m_timer.detach();
+}
+
+void OutputTimerC::ClockObserverC::update(unsigned short, unsigned long)
+{
+    // The table's lock is not taken here: the clock's subject is telling its
+    // observers, and the table arms its timer (an observer of the same
+    // subject) under that lock.
+    m_owner.m_clockSet.setProperties(1UL, BSS::TSK::Param0T(&OutputTimerC::onClockSet), &m_owner);
+    SYS_PANIC_UNLESS_OK(m_owner.m_clockSet.attach(m_owner.m_portTask));
 }
 
 void OutputTimerC::execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)
@@ -59,6 +75,27 @@ void OutputTimerC::onOutputTimer(unsigned short, unsigned long)
         m_queue.insert(message);
     }
     arm(top);
+}
+
+void OutputTimerC::onClockSet(unsigned short, unsigned long)
+{
+    BSS::TSK::GuardC guard(m_tableLock);
+    const int64_t now = BSS::TIM::GpsC::getCurrentTime().getTotalMs();
+    // A message's time is its key in the queue: all are taken out first.
+    std::vector<MsgBaseC*> queued;
+    while (MsgBaseC* message = m_queue.pop()) {
+        queued.push_back(message);
+    }
+    for (MsgBaseC* message : queued) {
+        const int64_t due = BSS::TIM::GpsC(message->getNextOutputWeek(), message->getNextOutputMs()).getTotalMs();
+        if (due - now > static_cast<int64_t>(decodeOutputRate(message->getRate()))) {
+            message->scheduleNextOutput();
+        }
+        m_queue.insert(message);
+    }
+    m_timer.detach();
+    m_scheduled = BSS::TIM::GpsC(IDLE_WEEK, 0);
+    reschedule();
 }
 
 } // namespace OWI

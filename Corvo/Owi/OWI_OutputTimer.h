@@ -6,9 +6,17 @@
 // times.
 //
 // The owner (the message table) calls insert, remove and reschedule under
-// its lock; onOutputTimer takes that lock itself.
+// its lock; onOutputTimer and onClockSet take that lock themselves.
+//
+// A message falls due at the next multiple of its interval after the clock
+// of the moment it was scheduled. When the clock is set back, the queued
+// times lie in what is now the future, far beyond one interval: the timer
+// would stay silent until the clock came round to them. So every setting
+// of the clock the clock's subject tells of runs onClockSet in the port
+// task, which schedules each such message again from the new time.
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Owi/OWI_MsgQueue.h"
 
@@ -38,9 +46,23 @@ public:
     void reschedule();
     // The timer fired (port task).
     void onOutputTimer(unsigned short, unsigned long);
+    // The clock was set (port task): each queued message due more than its
+    // interval after the new time is scheduled from it, and the timer is
+    // armed for the earliest.
+    void onClockSet(unsigned short, unsigned long);
     const BSS::TIM::GpsC& getScheduledTime() const { return m_scheduled; }
 
 private:
+    // Hands a setting of the clock on to the port task.
+    class ClockObserverC : public BSS::TSK::ObserverC {
+    public:
+        explicit ClockObserverC(OutputTimerC& owner) : m_owner(owner) {}
+        void update(unsigned short, unsigned long) override;
+
+    private:
+        OutputTimerC& m_owner;
+    };
+
     void arm(const BSS::TIM::GpsC& time);
 
     BSS::TSK::CommandTaskC* m_portTask;
@@ -48,6 +70,10 @@ private:
     MsgQueueC m_queue;
     BSS::TIM::GpsC m_scheduled{IDLE_WEEK, 0};
     BSS::TSK::TimeServiceRequestC m_timer;
+    // Runs onClockSet in the port task.
+    BSS::TSK::TimeServiceRequestC m_clockSet;
+    // Last, so that it is detached before the rest goes.
+    ClockObserverC m_clockObserver{*this};
 };
 
 } // namespace OWI

@@ -161,8 +161,6 @@ protected:
 
 TEST_F(NmeaOutputEndToEndTest, TheFirstOutputSetOnThePageSendsItsSentencesAtTheirRates)
 {
-    // The replay under way: the receiver's clock is the recording's.
-    ASSERT_TRUE(startOrbits());
     // Command 804: output on, port 1, talker "GN"; the list: GGA on, VTG on
     // at 5 s, ZDA on; CONT, CONT, CONT.
     ASSERT_TRUE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(804));
@@ -213,8 +211,10 @@ TEST_F(NmeaOutputEndToEndTest, TheFirstOutputSetOnThePageSendsItsSentencesAtThei
     EXPECT_STREQ(second.m_acTalker, "GL");
     EXPECT_TRUE(second.m_aMessageCfg[4].use);
 
-    // The recording's epochs: the last one's position is the one the GGA
-    // sentences carry from then on.
+    // The recording replayed: the receiver's clock goes back to the
+    // recording's time, and the output goes on from there; the last epoch's
+    // position is the one the GGA sentences carry from then on.
+    ASSERT_TRUE(startOrbits());
     constexpr std::size_t EPOCHS = 3;
     for (std::size_t k = 0; k < EPOCHS; ++k) {
         ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;

@@ -1,7 +1,7 @@
 // Output times of periodic messages, the output queue's order, the rate
 // nodes of position and observation outputs, and a port's output timer
 // sending every due message on its interval's boundaries in message-id
-// order.
+// order and coming back to a clock set back.
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -150,6 +150,47 @@ TEST_F(OwiOutputQueueTest, RateNodesFollowTheRateCode)
         EXPECT_FALSE(withoutController.isAttached());
     }
     EXPECT_EQ(ownPositions, positions.getNumOfNodes()) << "destroyed nodes leave the list";
+}
+
+// The clock set back by a year (the receiver takes the satellites' time):
+// the queued message falls due again on its interval after the new time,
+// and the timer is armed for it, not for the old time a year ahead.
+TEST_F(OwiOutputQueueTest, AClockSetBackBringsTheTimerBackToTheNewTime)
+{
+    TEST::ClockT clock(WEEK, 270000);
+    m_port.init(BSS::TSK::StartModeT{});
+    m_port.start(BSS::TSK::StartModeT{});
+    std::vector<SentT> log;
+    std::mutex logMutex;
+    BSS::TSK::MutexC tableLock;
+    OutputTimerC timer(m_port.getPortTask(), tableLock);
+    auto scheduled = [&] {
+        BSS::TSK::GuardC guard(tableLock);
+        return timer.getScheduledTime();
+    };
+    {
+        // Five minutes: the new time's boundary is far from any late pass.
+        OutputQueueProbeMsgC fiveMinutes(7, 19, m_port, &log, &logMutex);
+        {
+            BSS::TSK::GuardC guard(tableLock);
+            timer.getQueue().insert(&fiveMinutes);
+            timer.reschedule();
+        }
+        EXPECT_EQ(BSS::TIM::GpsC(WEEK, 300000), scheduled());
+        constexpr unsigned short YEAR_BEFORE = WEEK - 52;
+        (void)BSS::TIM::GpsC(YEAR_BEFORE, 10000).makeToCurrentTime();
+        const BSS::TIM::GpsC expected(YEAR_BEFORE, 300000);
+        EXPECT_TRUE(TestSupport::eventually([&] { return scheduled() == expected; }))
+            << "armed for week " << scheduled().getWeek() << ", " << scheduled().getMilliseconds() << " ms";
+        {
+            BSS::TSK::GuardC guard(tableLock);
+            timer.getQueue().remove(&fiveMinutes);
+            timer.reschedule();
+        }
+    }
+    m_port.stop(BSS::TSK::StopModeT{});
+    m_port.waitForStop(3000);
+    m_port.cleanup(BSS::TSK::StopModeT{});
 }
 
 TEST_F(OwiOutputQueueTest, TimerSendsDueMessagesOnTheirBoundariesInIdOrder)
