@@ -3,10 +3,6 @@
 #include "GBL_Assert.h"
 #include "GBL_SurveyModel.h"
 
-#include "Qcf/QCF_CorvoConfigurator.h"
-#include "Qmn/QMN_CorvoSystemAccessor.h"
-#include "appframe/ABL_ConfigScreenKeys.h"
-#include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_ValueLine.h"
 
 #include <numbers>
@@ -24,12 +20,6 @@ constexpr unsigned short TOK_CHECK_CHAINAGE_A = 5155;
 constexpr unsigned short TOK_CHECK_CHAINAGE_B = 5154;
 constexpr unsigned short TOK_CHECK_OFFSET = 5153;
 constexpr double CHECK_LIMIT = 1.0e7;
-
-bool realTimeInput()
-{
-    QCF::CorvoConfiguratorC* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
-    return configurator != nullptr && configurator->isRtmeInConfigured();
-}
 
 } // namespace
 
@@ -96,8 +86,8 @@ GUI::ComboLineCtrlC* HPntResultDlgC::GetLine(long line) const
     return nullptr;
 }
 
-HPntResultCtrlC::HPntResultCtrlC(HiddenPtModelC* model)
-    : m_dialog(new HPntResultDlgC(model, realTimeInput())), m_store(*model)
+HPntResultCtrlC::HPntResultCtrlC(HiddenPtModelC* model, bool withChecks)
+    : m_dialog(new HPntResultDlgC(model, withChecks))
 {
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
 }
@@ -106,40 +96,6 @@ void HPntResultCtrlC::OnInitController()
 {
     (void)Expect(AddDialog(DLG_RESULT, m_dialog), __FILE__, __LINE__, "AddDialog( 1, m_poDialog )");
     (void)Expect(SetActiveDialog(DLG_RESULT), __FILE__, __LINE__, "SetActiveDialog( 1 )");
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_STORE, this));
-    SetFunctionKey(GUI::FK_F5, FKDef(TOK_NEXT_POINT, this));
-    SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
-}
-
-void HPntResultCtrlC::storeAndClose(long result)
-{
-    auto* model = static_cast<HiddenPtModelC*>(GetModel());
-    ABL::IdGeneratorC* generator = model != nullptr ? model->GetIdGenerator() : nullptr;
-    if (generator != nullptr) {
-        (void)generator->GenerateNextPointIdBeforeStore(nullptr); // without a series the id stays as typed
-    }
-    if (!m_store.StoreHiddenPoint()) {
-        return; // the refusal was shown; the results stay open
-    }
-    if (generator != nullptr) {
-        (void)generator->GenerateNextPointIdAfterStore(); // without a series the id stays
-    }
-    (void)Close(result, false); // refused only when closed already
-}
-
-void HPntResultCtrlC::OnF1Pressed()
-{
-    storeAndClose(1);
-}
-
-void HPntResultCtrlC::OnF5Pressed()
-{
-    storeAndClose(RESULT_NEXT_POINT);
-}
-
-void HPntResultCtrlC::OnSHF6Pressed()
-{
-    (void)Close(2, false); // refused only when closed already
 }
 
 } // namespace GBL

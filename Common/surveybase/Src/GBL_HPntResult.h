@@ -1,12 +1,9 @@
 #pragma once
-// The results of a computed hidden point: the point id the survey screen
-// proposes and the check values of the method. F1 stores the point
-// (GBL_HPntResultStore.h) and closes with 1, F5 stores it and closes with
-// 1001 for the next point; a refused store keeps the screen open. SHIFT F6
-// goes back to the measurement with 2.
-#include "GBL_HPntResultStore.h"
+// The result page of a computed hidden point (a page of the tabbed results,
+// GBL_HPntTabbedResult.h): the point id the survey screen proposes and the
+// check values of the method.
+#include "GBL_HiddenPtModel.h"
 
-#include "obs/OBS_Command.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
@@ -36,29 +33,19 @@ private:
     std::vector<GUI::ComboLineCtrlC*> m_lines;
 };
 
-class HPntResultCtrlC : public OBS::CommandC, public GUI::ControllerC {
+class HPntResultCtrlC : public GUI::ControllerC {
 public:
     static constexpr long DLG_RESULT = 1;
-    static constexpr long RESULT_NEXT_POINT = 1001;
-    static constexpr unsigned short TOK_STORE = 6497;
-    static constexpr unsigned short TOK_NEXT_POINT = 6246;
-    static constexpr unsigned short TOK_TITLE = 5167;
 
-    explicit HPntResultCtrlC(HiddenPtModelC* model);
+    // With the check lines of the method when `withChecks`.
+    HPntResultCtrlC(HiddenPtModelC* model, bool withChecks);
 
     void OnInitController() override;
-    void OnF1Pressed() override;
-    void OnF5Pressed() override;
-    void OnSHF6Pressed() override;
 
     HPntResultDlgC* GetResultDialog() const { return m_dialog; }
-    HPntResultStoreC& GetStore() { return m_store; }
 
 private:
-    void storeAndClose(long result);
-
     HPntResultDlgC* m_dialog;
-    HPntResultStoreC m_store;
 };
 
 } // namespace GBL

@@ -2,7 +2,7 @@
 
 #include "GBL_Assert.h"
 #include "GBL_HPntMeasurement.h"
-#include "GBL_HPntResult.h"
+#include "GBL_HPntTabbedResult.h"
 
 #include "CVT_ActiveCoordSys.h"
 #include "appframe/ABL_SystemState.h"
@@ -51,9 +51,9 @@ HPntMeasurementCtrlC* HiddenPtApplicationC::GetMeasurement() const
     return dynamic_cast<HPntMeasurementCtrlC*>(GetController(CTRL_MEASUREMENT));
 }
 
-HPntResultCtrlC* HiddenPtApplicationC::GetResults() const
+HPntTabbedResultCtrlC* HiddenPtApplicationC::GetResults() const
 {
-    return dynamic_cast<HPntResultCtrlC*>(GetController(CTRL_RESULTS));
+    return dynamic_cast<HPntTabbedResultCtrlC*>(GetController(CTRL_RESULTS));
 }
 
 void HiddenPtApplicationC::openMeasurement()
@@ -89,7 +89,7 @@ void HiddenPtApplicationC::OnActiveControllerClosed(long id, long code)
         if (code == RESULT_BACK) {
             (void)Close(RESULT_BACK, false); // refused only when closed already
         } else if (code == RESULT_DONE) {
-            auto* results = new HPntResultCtrlC(&model);
+            auto* results = new HPntTabbedResultCtrlC(&model);
             if (!Expect(AddController(CTRL_RESULTS, results), __FILE__, __LINE__, "AddController( 2, poResultCtrl )")) {
                 delete results;
                 return;

@@ -12,7 +12,7 @@
 namespace GBL {
 
 class HPntMeasurementCtrlC;
-class HPntResultCtrlC;
+class HPntTabbedResultCtrlC;
 
 // Runs only on an activated sensor; otherwise message 955.
 class HiddenPtExecuteTesterC : public ABL::DefaultExecuteTesterC {
@@ -36,7 +36,7 @@ public:
 
     HiddenPtModelC* GetHiddenPtModel() const { return static_cast<HiddenPtModelC*>(GetModel()); }
     HPntMeasurementCtrlC* GetMeasurement() const;
-    HPntResultCtrlC* GetResults() const;
+    HPntTabbedResultCtrlC* GetResults() const;
 
     void OnActiveControllerClosed(long id, long code) override;
 

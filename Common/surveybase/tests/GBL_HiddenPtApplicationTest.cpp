@@ -6,12 +6,15 @@
 // own. Without an activated sensor the command refuses; without a
 // receiver position the sun's azimuth is refused; without a measurement job
 // the store is refused with the reason.
+#include "GBL_ConfigRealTimeModeModel.h"
 #include "GBL_HPntChooseAzimuth.h"
 #include "GBL_HPntDeviceDeviation.h"
 #include "GBL_HPntDeviceTarget.h"
 #include "GBL_HPntExtAngleOffset.h"
+#include "GBL_HPntMapPage.h"
 #include "GBL_HPntMeasurement.h"
 #include "GBL_HPntResult.h"
+#include "GBL_HPntTabbedResult.h"
 #include "GBL_HPntSlopeDistance.h"
 #include "GBL_HiddenPtApplication.h"
 #include "GBL_SurveyModel.h"
@@ -34,7 +37,15 @@
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_SystemState.h"
 #include "appframe/ABL_ValueLine.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "Qcf/QCF_SatSettingsConfig.h"
+#include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "appframe/tests/AblPointStore.h"
+#include "uikit/GUI_Symbol.h"
+#include "uikit/tests/GoldenScreen.h"
 #include "uikit/GUI_Keys.h"
 
 #include <gtest/gtest.h>
@@ -603,6 +614,89 @@ TEST_F(GblHiddenPtApplicationTest, AnAngleOffsetSwitchedOffLeavesTheModelWithout
     GBL::HiddenPtConfigModelC stored;
     ASSERT_TRUE(stored.LoadConfigData());
     EXPECT_EQ(stored.GetAngleOffsetKind(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A rover taking SBAS corrections (real-time input) on the active set, or
+// no real-time mode.
+void hpaRealTimeInput(bool on)
+{
+    // A receiver that takes such corrections.
+    BSS::HAL::HardwareControllerC* hardware = CMN::CommonSystemAccessorC::getCommonHWController();
+    QCF::CorvoConfiguratorC* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
+    ASSERT_NE(hardware, nullptr);
+    ASSERT_NE(configurator, nullptr);
+    ASSERT_EQ(hardware->getNvRamController()->setSensorType(0), CPI::RC_OK);
+    configurator->getSensorTypeProperties()->connect(hardware->getNvRamController()); // reads it from there
+    ASSERT_TRUE(configurator->getSensorTypeProperties()->isDGPSInEnabled());
+    QCF::SatSettingsConfigC satellites;
+    ASSERT_EQ(satellites.get(), CPI::RC_OK);
+    satellites.setSbasOn(true);
+    satellites.setSbasSelection(4);
+    ASSERT_EQ(satellites.activate(false), CPI::RC_OK);
+    GBL::ConfigRealTimeModeModelC mode;
+    ASSERT_TRUE(mode.LoadConfigData());
+    mode.SetRealTimeMode(on ? GBL::ConfigRealTimeModeModelC::RTM_Rover : GBL::ConfigRealTimeModeModelC::RTM_None);
+    mode.SetRealTimeData(GBL::ConfigRealTimeModeModelC::RTD_WaasEgnosMsat);
+    QCF::RtmeInConfigC in;
+    QCF::RtmeOutConfigC out;
+    mode.GetConfigData(in, out);
+    ASSERT_EQ(in.activate(false), CPI::RC_OK);
+}
+
+// The results have a plot page only with real-time input: the job's map
+// with the auxiliary point in a layer of its own, the hidden point with its
+// id and the line from A to it.
+TEST_F(GblHiddenPtApplicationTest, WithRealTimeInputTheResultsPlotTheConstruction)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP11"));
+    ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
+    (void)ABL::TEST::storeMeasurement(job, u"C", ABL::TEST::measuredAt(48.1003 * kHpaDeg, 11.4995 * kHpaDeg, 520.0), 2.0);
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    const auto compute = [&] {
+        HPntMeasurementDlgC& dialog = *app->GetMeasurement()->GetMeasurementDialog();
+        ABL::SelectChoice(dialog.GetLine(HPntMeasurementDlgC::LINE_METHOD), GBL::HPM_BearingDistance);
+        auto* point = static_cast<ABL::DataManagementPointCtrlC*>(dialog.GetLine(HPntMeasurementDlgC::LINE_POINT_A));
+        ASSERT_TRUE(point->SelectedPoint(u"A", false));
+        ABL::ShowValue(dialog.GetLine(HPntMeasurementDlgC::LINE_BEARING_A), 0.7);
+        ABL::ShowValue(dialog.GetLine(HPntMeasurementDlgC::LINE_DISTANCE_A), 35.0);
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_NE(app->GetResults(), nullptr);
+    };
+    ASSERT_NO_FATAL_FAILURE(hpaRealTimeInput(false));
+    ASSERT_NO_FATAL_FAILURE(compute());
+    EXPECT_EQ(app->GetResults()->GetPlotPage(), nullptr);
+    EXPECT_EQ(app->GetResults()->GetPageCount(), 1);
+    GBL::TEST::pressKeys({GUI::KEY_SHIFT, GUI::KEY_F6}); // back to the measurement
+
+    ASSERT_NO_FATAL_FAILURE(hpaRealTimeInput(true));
+    ASSERT_NO_FATAL_FAILURE(compute());
+    GBL::HPntTabbedResultCtrlC& results = *app->GetResults();
+    ASSERT_NE(results.GetPlotPage(), nullptr);
+    ASSERT_EQ(results.GetPageCount(), 2);
+    ASSERT_TRUE(results.SelectPage(1));
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::HPntMapPageControllerC& plot = *results.GetPlotPage();
+    ASSERT_TRUE(plot.GetAuxiliaryLayer());
+    std::vector<std::u16string> auxiliary;
+    for (const ABL::SurveyPointLayerC::ShownPointT& shown : plot.GetAuxiliaryLayer()->GetShownPoints()) {
+        auxiliary.emplace_back(shown.pointId.View());
+    }
+    EXPECT_EQ(auxiliary, std::vector<std::u16string>{u"A"}) << "only the auxiliary point";
+    const GMP::RefCountPtrC<ABL::GraphicsLayerC> sketch = plot.GetMapDialog()->GetGraphicsLayer();
+    ASSERT_EQ(sketch->GetElementCount(), 3) << "the point, its id and the line from A";
+    const auto* label = dynamic_cast<const GUI::TextSymbolC*>(sketch->GetElement(1)->GetSymbol().Get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), StringC(u"HP11"));
+    GBL::TEST::pressKeys({GUI::KEY_SHIFT, GUI::KEY_F4}); // fit to the sketch
+    ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Common/surveybase/tests/data/hidden-point-plot.bmp.gz"),
+                                       "hidden-point-plot");
+    ASSERT_NO_FATAL_FAILURE(hpaRealTimeInput(false));
 }
 
 } // namespace
