@@ -30,6 +30,7 @@
 #include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/Qcf_Ant/QCF_ANT_BuiltInAntennas.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+#include "Qcf/tests/MarkBelowPhaseCentre.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qmn/tests/ReplayLog.h"
 #include "Qmn/tests/ReplayPeers.h"
@@ -50,6 +51,7 @@
 
 namespace {
 
+using QCF::TEST::markBelowPhaseCentre;
 using QMN::FirmwareStateT;
 using QMN::FirmwareStatusC;
 using QMN::TEST::append;
@@ -118,20 +120,6 @@ PositionErrorT errorOfGga(const ProjCartesianC& proj, const OWI::NMEA::TEST::Par
     const double east = -std::sin(lon) * d[0] + std::cos(lon) * d[1];
     const double up = std::cos(lat) * std::cos(lon) * d[0] + std::cos(lat) * std::sin(lon) * d[1] + std::sin(lat) * d[2];
     return {std::hypot(north, east), up};
-}
-
-// How far below the L1 phase centre the mark lies for the built-in antenna
-// named `name`: its vertical offset and its L1 phase centre's height above
-// the reference point (the first of the record's phase-centre offsets).
-double markBelowPhaseCentre(const char16_t* name)
-{
-    for (const CDT::FIL::AntennaT& a : QCF::ANT::builtInAntennas()) {
-        if (std::u16string_view(a.header.name) == name) {
-            return a.offset.height1 + a.phaseCenter.constOffset.offset[0];
-        }
-    }
-    ADD_FAILURE() << "no built-in antenna of that name";
-    return 0.0;
 }
 
 class ReceiverEndToEndTest : public ::testing::Test {

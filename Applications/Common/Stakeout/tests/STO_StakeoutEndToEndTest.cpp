@@ -5,7 +5,8 @@
 // recordings (RTKLIB's kinematic solution), their grid coordinates by PROJ. Command 10005 starts the
 // stake-out (no begin panel), F2 chooses the nearest design point; at fixed
 // epochs the stake page's differences in both stake modes are held against
-// those of the independent solution in the same grid (PROJ), then F1
+// those of the independent solution in the same grid (PROJ), its height
+// brought down from the antenna's phase centre to the mark, then F1
 // occupies, stops and stores. A fresh connection to the job finds the
 // staked point with its "StakeOutPointResult", the staked mark on the
 // design point, and the stake page goes on to the nearest design point
@@ -23,6 +24,10 @@
 
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_Records.h"
+#include "Qcf/tests/MarkBelowPhaseCentre.h"
 #include "SDI_GPSMeasData.h"
 #include "Api/ODM_DbAbstractPointRef.h"
 #include "Api/ODM_DbGenericResult.h"
@@ -229,6 +234,9 @@ protected:
         ASSERT_TRUE(model.GetDeltaLength().IsValid());
         ASSERT_TRUE(model.GetDeltaCross().IsValid());
         ASSERT_TRUE(model.GetDeltaHt().IsValid());
+        SDI::GPSAntHeightC antennaHeight;
+        ASSERT_TRUE(model.GetMeasData().GetAntHeight(antennaHeight));
+        ASSERT_EQ(antennaHeight.GetVertAntHeight(), 0.0f) << "the antenna height of the measurement";
         EXPECT_NEAR(model.GetDeltaNorthing().GetValue(), dN, 0.02);
         EXPECT_NEAR(model.GetDeltaEasting().GetValue(), dE, 0.02);
         EXPECT_NEAR(model.GetDeltaDist().GetValue(), distance, 0.02);
@@ -236,10 +244,12 @@ protected:
         // Orientation north: forward is north, right is east.
         EXPECT_NEAR(model.GetDeltaLength().GetValue(), dN, 0.02);
         EXPECT_NEAR(model.GetDeltaCross().GetValue(), dE, 0.02);
-        // Heights: the engine's solution lies 0.42 m below the independent
-        // one on this replay, so the height difference is held against the
-        // design height less the height the stake-out was given (antenna
-        // height 0).
+        // Heights: the independent solution is that of the antenna's L1
+        // phase centre, the stake-out's position that of the mark below it
+        // (antenna height 0); within 3 cm, as the receiver's own fixed
+        // heights, and exactly the design height less the stake-out's own.
+        const double mark = truth[2] - m_markBelowPhaseCentre;
+        EXPECT_NEAR(model.GetDeltaHt().GetValue(), design.GetOrd3() - mark, 0.03);
         EXPECT_NEAR(model.GetDeltaHt().GetValue(), design.GetOrd3() - model.GetPosition().GetCoords().GetOrd3(), 1e-6);
     }
 
@@ -279,6 +289,11 @@ protected:
             ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
         }
         ASSERT_TRUE(StakeAt(*controller, 10));
+        // The rover antenna the firmware works with: that of the default
+        // configuration, a built-in one.
+        POS_ANT_INFO antenna{};
+        ASSERT_EQ(POS_CTL_GetAntennaInfo(&antenna), CPI::RC_OK);
+        m_markBelowPhaseCentre = QCF::TEST::markBelowPhaseCentre(antenna.name);
         GBL::TEST::pressKeys({GUI::KEY_F2});
         ASSERT_EQ(ScreenTest::Utf8(model.GetStakePtId().View()), "D1") << "F2: the nearest design point";
         const SDI::CoordinatePointC& d1 = m_designs[1];
@@ -367,6 +382,8 @@ protected:
 
     UtmOfCartesianC m_utm;
     std::vector<SDI::CoordinatePointC> m_designs;
+    // The depth of the mark below the rover antenna's L1 phase centre.
+    double m_markBelowPhaseCentre = 0.0;
 };
 
 TEST_F(StakeoutEndToEndTest, TheNearestDesignPointIsStakedWithTheDifferencesOfTheIndependentSolution)
