@@ -7,6 +7,7 @@
 #include "GBL_HPntChooseAzimuth.h"
 #include "GBL_HPntDeviceTarget.h"
 #include "GBL_HPntExtAngleOffset.h"
+#include "GBL_HPntPlane.h"
 #include "GBL_HPntSlopeDistance.h"
 
 #include "Api/ODM_DbError.h"
@@ -22,6 +23,7 @@
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_MessageDialog.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace GBL {
@@ -433,7 +435,12 @@ void HPntMeasurementCtrlC::UpdateFunctionKeys()
         } else {
             HideFunctionKey(GUI::FK_F3);
         }
-        HideFunctionKey(GUI::FK_F4);
+        const auto* shown = static_cast<const HiddenPtModelC*>(GetModel());
+        if (shown != nullptr && shown->GetMethod() == HPM_ChainageOffset) {
+            SetFunctionKey(GUI::FK_F4, FKDef(TOK_CHAINAGE_OFFSET, this));
+        } else {
+            HideFunctionKey(GUI::FK_F4);
+        }
     }
     if (slopeSetOf(line) >= 0) {
         SetFunctionKey(GUI::FK_F5, FKDef(TOK_SLOPE_DISTANCE, this));
@@ -458,8 +465,13 @@ void HPntMeasurementCtrlC::OnF4Pressed()
 {
     const long line = m_dialog->GetFocusedLine();
     auto* model = static_cast<HiddenPtModelC*>(GetModel());
-    if ((line != HPntMeasurementDlgC::LINE_BEARING_A && line != HPntMeasurementDlgC::LINE_BEARING_B) ||
-        model == nullptr || !m_dialog->StoreToModel()) {
+    if (line != HPntMeasurementDlgC::LINE_BEARING_A && line != HPntMeasurementDlgC::LINE_BEARING_B) {
+        if (model != nullptr && model->GetMethod() == HPM_ChainageOffset) {
+            (void)TakeChainageOffset(); // a refusal was shown
+        }
+        return;
+    }
+    if (model == nullptr || !m_dialog->StoreToModel()) {
         return;
     }
     const bool first = line == HPntMeasurementDlgC::LINE_BEARING_A;
@@ -529,20 +541,67 @@ void HPntMeasurementCtrlC::OnF1Pressed()
     (void)Close(1, false); // refused only when closed already
 }
 
+bool HPntMeasurementCtrlC::receiverPosition(SDI::PositionC& position)
+{
+    CSC::CommonStatusControllerC* status = StatusController();
+    return status != nullptr &&
+           status->getPosition(status->getPositionHandleLast(POSITION_KIND_LAST), position.GetImpl(), nullptr) ==
+               CPI::RC_OK;
+}
+
+bool HPntMeasurementCtrlC::TakeChainageOffset()
+{
+    auto* model = static_cast<HiddenPtModelC*>(GetModel());
+    if (model == nullptr || !m_dialog->StoreToModel()) {
+        return false;
+    }
+    SDI::PositionC position;
+    if (!receiverPosition(position)) {
+        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_POSITION, 0)); // an information
+        return false;
+    }
+    StringC ignored;
+    SDI::PositionC a;
+    SDI::PositionC b;
+    model->GetPoint(HiddenPtModelC::PT_AuxA, ignored, a);
+    model->GetPoint(HiddenPtModelC::PT_AuxB, ignored, b);
+    HPntPlaneC plane(*model);
+    HPntPlaneC::RefusalT refusal = HPntPlaneC::PR_None;
+    long errorKind = 0;
+    if (!plane.Reduce(position, refusal, errorKind) || !plane.Reduce(a, refusal, errorKind) ||
+        !plane.Reduce(b, refusal, errorKind)) {
+        (void)ABL::ShowMessage(ABL::MsgDefC(HPntCalculationC::MSG_NOT_COMPUTABLE, 0)); // an information
+        return false;
+    }
+    SDI::PositionC base;
+    double chainage = 0.0, offset = 0.0, length = 0.0, bearing = 0.0;
+    const long code = MAT::CalcLineBase(base, chainage, offset, length, bearing, a, b, position, MAT::DIST_GRID);
+    if (code != MAT::RC_OK) {
+        const unsigned long message = code == MAT::RC_NO_SOLUTION       ? MSG_NO_LINE
+                                      : code == MAT::RC_SAME_POSITION ? MSG_SAME_PLACE
+                                                                       : HPntCalculationC::ResultMessage(code);
+        (void)ABL::ShowMessage(ABL::MsgDefC(message, 0)); // an information
+        return false;
+    }
+    HiddenPtConfigModelC& config = *model->GetConfigModel();
+    config.SetLineSide(offset < 0.0 ? 1 : 0);
+    model->SetOffset(std::fabs(offset));
+    model->SetChainage(config.GetChainageOrigin() == 1 ? length - chainage : chainage);
+    m_dialog->FillFromModel();
+    return true;
+}
+
 bool HPntMeasurementCtrlC::TakeSunAzimuth(long set)
 {
     auto* model = static_cast<HiddenPtModelC*>(GetModel());
     if (model == nullptr || !m_dialog->StoreToModel()) {
         return false;
     }
-    CSC::CommonStatusControllerC* status = StatusController();
     SDI::PositionC position;
     double azimuth = 0.0;
     // Without a position the sun's azimuth is not guessed from the clock:
     // that guess knows neither the longitude nor the hemisphere.
-    if (status == nullptr ||
-        status->getPosition(status->getPositionHandleLast(POSITION_KIND_LAST), position.GetImpl(), nullptr) != CPI::RC_OK ||
-        MAT::CalcWGS84SunAzimuth(azimuth, position) != MAT::RC_OK) {
+    if (!receiverPosition(position) || MAT::CalcWGS84SunAzimuth(azimuth, position) != MAT::RC_OK) {
         (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_POSITION, 0)); // an information
         return false;
     }

@@ -100,6 +100,9 @@ public:
     static constexpr unsigned long MSG_SUN_AZIMUTH = 5185;
     static constexpr unsigned short TOK_SUN_KEEP = 5183;
     static constexpr unsigned short TOK_SUN_OPPOSITE = 5182;
+    static constexpr unsigned short TOK_CHAINAGE_OFFSET = 5206;
+    static constexpr unsigned long MSG_NO_LINE = 465;
+    static constexpr unsigned long MSG_SAME_PLACE = 466;
 
     explicit HPntMeasurementCtrlC(HiddenPtModelC* model);
 
@@ -118,8 +121,14 @@ public:
     // The sun's azimuth for bearing 1 (set 0) or 2 (set 1); refused with
     // message 1651 without a receiver position.
     [[nodiscard]] bool TakeSunAzimuth(long set);
+    // F4 with method 3: chainage and offset of the receiver's position on
+    // the line A-B into the screen, the line side taken from the offset's
+    // sign; refused with message 1651 without a receiver position.
+    [[nodiscard]] bool TakeChainageOffset();
 
 private:
+    // The receiver's last position; false without one.
+    static bool receiverPosition(SDI::PositionC& position);
     // Adds the page in `slot` and shows it with its keys alone.
     void openPage(long slot, GUI::ControllerC* page);
     void OnFocusChanged(unsigned short event, unsigned long param);

@@ -700,3 +700,36 @@ TEST_F(GblHiddenPtApplicationTest, WithRealTimeInputTheResultsPlotTheConstructio
 }
 
 } // namespace
+
+namespace {
+
+// F4 on the chainage and offset method takes the receiver's position on
+// the line A-B; without a receiver position it is refused and the typed
+// values stay.
+TEST_F(GblHiddenPtApplicationTest, ChainageAndOffsetOfThePositionAreRefusedWithoutAPosition)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP12"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HiddenPtModelC& model = *app->GetHiddenPtModel();
+    HPntMeasurementDlgC& dialog = *app->GetMeasurement()->GetMeasurementDialog();
+    model.SetMethod(GBL::HPM_BearingDistance);
+    dialog.RebuildLines();
+    dialog.FillFromModel();
+    GBL::TEST::pressKeys({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP});
+    EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().keys[3], u"") << "only for chainage and offset";
+
+    model.SetMethod(GBL::HPM_ChainageOffset);
+    dialog.RebuildLines();
+    dialog.FillFromModel();
+    ABL::ShowValue(dialog.GetLine(HPntMeasurementDlgC::LINE_CHAINAGE), 12.5);
+    dialog.FocusLine(HPntMeasurementDlgC::LINE_CHAINAGE);
+    GBL::TEST::pressKeys({});
+    EXPECT_EQ(GUI::DesktopC::Instance()->GetScreenText().keys[3], u"CH/OF") << hpaScreen();
+    GBL::TEST::pressKeys({GUI::KEY_F4});
+    EXPECT_TRUE(loggedStarting("Message 1651"));
+    EXPECT_DOUBLE_EQ(model.GetChainage(), 12.5) << "the typed chainage stays";
+}
+
+} // namespace
