@@ -197,7 +197,7 @@ bool SurveyControllerC::Store()
     }
     // Without an id to go from the empty id below refuses the store.
     (void)GetIdGenerator()->GenerateNextPointIdBeforeStore(nullptr);
-    if (model->GetPointId().IsEmpty()) {
+    if (IsPointIdEmpty()) { // message 66 has asked for an id
         (void)SetActiveDialog(DLG_SURVEY, true); // the page with the point id line
         return false;
     }

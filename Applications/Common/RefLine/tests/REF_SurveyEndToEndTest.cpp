@@ -1,0 +1,276 @@
+// Measuring relative to a reference line end to end on the replayed
+// baseline: rover 3040 in the receiver's place, base 0759 heard as RTCM 3.
+// The job "REFLINE" keeps UTM zone 54 as its coordinate system; the line
+// runs between two grid points placed around the independent solution of
+// the recordings (RTKLIB's kinematic solution, its grid coordinates by
+// PROJ). At fixed epochs the survey page's station, offset and remaining
+// distance are held against those of the independent solution (dot
+// products with the line's direction and normal), within 2 cm; F1 then
+// occupies, stops and stores, and a fresh connection to the job finds the
+// point's "RefLineSurveyResult" with the values shown when it stopped.
+#include "REF_GPS_ConfigModel.h"
+#include "REF_GPS_RefLineAppl.h"
+#include "REF_GPS_SurveyController.h"
+#include "REF_RefLineModel.h"
+
+#include "GblSurveyScreen.h"
+#include "SurveyReplayFixture.h"
+
+#include "Api/ODM_DbGenericResult.h"
+#include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbPointResultExtent.h"
+#include "Api/ODM_DbTransformationSetExtent.h"
+#include "Api/ODM_DbVariant.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "GMP_Line.h"
+#include "GMP_Point3D.h"
+#include "GMP_SpatialReference.h"
+#include "SDI_GPSMeasData.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_SystemState.h"
+#include "appframe/tests/AblJobSystem.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace RefSurveyEndToEndTests {
+
+namespace RG = REF::GPS;
+using CrsT = SDI::CoordinateReferenceSystemC;
+using Step = REF::RefLineApplC::StepT;
+
+constexpr double c_refDeg = std::numbers::pi / 180.0;
+constexpr const char* c_refJob = "REFLINE";
+// The line's ends from the independent solution of the epoch it is laid at:
+// northing and easting offsets (m).
+constexpr double c_startNorth = -20.0, c_startEast = -10.0;
+constexpr double c_endNorth = 25.0, c_endEast = 30.0;
+
+// WGS84 cartesian to UTM zone 54 north, by PROJ: northing, easting, height.
+class RefUtmOfCartesianC {
+public:
+    RefUtmOfCartesianC()
+        : m_pj(proj_create(PJ_DEFAULT_CTX,
+                           "+proj=pipeline +step +inv +proj=cart +ellps=WGS84 +step +proj=utm +zone=54 +ellps=WGS84"))
+    {
+    }
+    ~RefUtmOfCartesianC() { proj_destroy(m_pj); }
+    RefUtmOfCartesianC(const RefUtmOfCartesianC&) = delete;
+    RefUtmOfCartesianC& operator=(const RefUtmOfCartesianC&) = delete;
+    bool valid() const { return m_pj != nullptr; }
+    std::array<double, 3> of(const double xyz[3]) const
+    {
+        const PJ_COORD c = proj_trans(m_pj, PJ_FWD, proj_coord(xyz[0], xyz[1], xyz[2], 0.0));
+        return {c.enu.n, c.enu.e, c.enu.u};
+    }
+
+private:
+    PJ* m_pj;
+};
+
+// The line of the run, in the grid of the job: northing/easting of its ends.
+std::array<double, 4> g_line{};
+
+class RefLineProbeC : public RG::RefLineApplC {
+protected:
+    GUI::ControllerC* CreateDefinitionController() override
+    {
+        auto* model = new REF::RefLineModelC(new RG::ConfigModelC);
+        model->SetTask(REF::RefLineModelC::TASK_MEASURE_LINE);
+        GMP::Point3DC start(g_line[1], g_line[0], 0.0);
+        GMP::Point3DC end(g_line[3], g_line[2], 0.0);
+        const GMP::RefCountPtrC<GMP::SpatialReferenceC> grid(new GMP::ProjectedCoordinateSystemC);
+        EXPECT_EQ(start.SetSpatialReference(grid), GMP::S_OK);
+        EXPECT_EQ(end.SetSpatialReference(grid), GMP::S_OK);
+        model->SetDefinedLine(GMP::LineC(start, end));
+        auto* definition = new GUI::ControllerC;
+        (void)definition->SetModel(model); // takes the first reference
+        (void)SetModel(model);
+        return definition;
+    }
+};
+
+class SurveyEndToEndTest : public GBL::TEST::SurveyReplayTest {
+protected:
+    void SetUp() override
+    {
+        GBL::TEST::SurveyReplayTest::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true);
+    }
+    void TearDown() override
+    {
+        ABL::MessageAnswersC::SetHeadless(false);
+        ABL::MessageAnswersC::Clear();
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ABL::TEST::JobFixture::system().ClearJobs();
+        GBL::TEST::SurveyReplayTest::TearDown();
+    }
+
+    std::array<double, 3> truthAt(std::size_t k) const
+    {
+        const double* truth = RealBaseline::roverTruth(m_rover.epochs[k].time.getTotalMs() -
+                                                       m_rover.epochs.front().time.getTotalMs());
+        EXPECT_NE(truth, nullptr) << "epoch " << k;
+        return truth != nullptr ? m_utm.of(truth) : std::array<double, 3>{};
+    }
+
+    // Job "REFLINE" on the CF card as measurement job with UTM 54 current.
+    void MakeJob()
+    {
+        auto& jobs = ABL::TEST::JobFixture::system();
+        const ODM::DbDatabaseInfoC info =
+            ABL::TEST::JobFixture::createJob(c_refJob, GBL::TEST::SURVEY_JOB_DEVICE, u"REFLINE");
+        ASSERT_TRUE(jobs.ActivateMeasJob(info, GBL::TEST::SURVEY_JOB_DEVICE));
+        ODM::DbDatabaseC* database = jobs.GetMeasJobDatabase(false);
+        ASSERT_NE(database, nullptr);
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ABL::TEST::storeTransverseMercatorSystem(database, {u"UTM54", u"WGS84", 6378137.0, 298.257223563, u"UTM 54",
+                                                            141.0 * c_refDeg, 0.9996, 500000.0, 6.0 * c_refDeg});
+        transaction.Commit();
+        transaction.Begin(false, true);
+        ODM::DbTransformationSetIteratorC sets;
+        ODM::DbTransformationSetExtentC(database, false).SetupIterator(nullptr, sets);
+        ODM::DbTransformationSetRefC set;
+        ASSERT_TRUE(sets.Next(set));
+        const ODM::DbTransformationSetC current(*set.Ptr());
+        transaction.Commit();
+        ASSERT_TRUE(jobs.SetCurrentTransformationSet(current, true)) << jobs.GetLastJobError();
+    }
+
+    // Replays up to epoch k and waits until the survey model holds its
+    // position; the results are computed for it.
+    bool SurveyAt(RG::SurveyControllerC& controller, std::size_t k)
+    {
+        if (!replayUpTo(k)) {
+            return false;
+        }
+        const std::int64_t epoch = m_rover.epochs[k].time.getTotalMs();
+        const bool reached = deliverUntil([&] {
+            const SDI::GPSMeasDataC meas = controller.GetModel()->GetMeasData();
+            const SDI::GPSMeasDataImplC& data = *meas.GetImpl();
+            return controller.GetModel()->GetPosition().GetNumOfDimensions() == 3 &&
+                   BSS::TIM::GpsC(BSS::TIM::GpsC(data.time) + BSS::TIM::GpsC(data.occupationTime)).getTotalMs() ==
+                       epoch;
+        });
+        controller.CalcSurveyResults();
+        GUI::PresentationLoopC::ProcessPending();
+        return reached;
+    }
+
+    // Station, offset and remaining distance against the independent
+    // solution at epoch k.
+    void ExpectRelation(const RG::SurveyModelC& model, std::size_t k)
+    {
+        SCOPED_TRACE(testing::Message() << "epoch " << k);
+        const std::array<double, 3> truth = truthAt(k);
+        const double dN = g_line[2] - g_line[0];
+        const double dE = g_line[3] - g_line[1];
+        const double length = std::hypot(dN, dE);
+        const double alongN = dN / length, alongE = dE / length;
+        // Right of the direction of travel: (north, east) -> (-east, north).
+        const double rightN = -alongE, rightE = alongN;
+        const double pN = truth[0] - g_line[0], pE = truth[1] - g_line[1];
+        ASSERT_TRUE(model.GetStation().IsValid());
+        ASSERT_TRUE(model.GetOffset().IsValid());
+        EXPECT_NEAR(model.GetStation().GetValue(), pN * alongN + pE * alongE, 0.02);
+        EXPECT_NEAR(model.GetOffset().GetValue(), pN * rightN + pE * rightE, 0.02);
+        EXPECT_NEAR(model.GetRemaining().GetValue(), length - (pN * alongN + pE * alongE), 0.02);
+        EXPECT_NEAR(model.GetDistanceToStart().GetValue(), std::hypot(pN, pE), 0.02);
+    }
+
+    RefUtmOfCartesianC m_utm;
+};
+
+TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOffsetAndAStoredPointKeepsThem)
+{
+    ASSERT_TRUE(m_utm.valid());
+    ASSERT_TRUE(startOrbits());
+    constexpr std::size_t LAID_AT = 12;
+    ASSERT_NO_FATAL_FAILURE(MakeJob());
+    const std::array<double, 3> origin = truthAt(LAID_AT);
+    g_line = {origin[0] + c_startNorth, origin[1] + c_startEast, origin[0] + c_endNorth, origin[1] + c_endEast};
+
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+    auto* app = new RefLineProbeC;
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
+    GUI::PresentationLoopC::ProcessPending();
+    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+    ASSERT_NE(survey, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+    RG::SurveyModelC& model = *survey->GetModel();
+
+    for (std::size_t k = 0; k < 10; ++k) {
+        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+    }
+    ASSERT_TRUE(SurveyAt(*survey, 10));
+    // The reference's grid is the job's system, laid at the position.
+    ASSERT_TRUE(app->GetRefLineModel()->GetGridConverter()->Initialize(model.GetPosition()));
+    ASSERT_TRUE(SurveyAt(*survey, 12));
+    ASSERT_NO_FATAL_FAILURE(ExpectRelation(model, 12));
+    ASSERT_TRUE(SurveyAt(*survey, 14));
+    ASSERT_NO_FATAL_FAILURE(ExpectRelation(model, 14));
+
+    // F1 occupies, F1 stops, F1 stores.
+    survey->SetSurveyState(GBL::SS_Ready);
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Occupying);
+    for (std::size_t k = 15; k < 18; ++k) {
+        ASSERT_TRUE(SurveyAt(*survey, k));
+    }
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_TRUE(deliverUntil([&] { return survey->GetSurveyState() == GBL::SS_Stopped; }));
+    survey->CalcSurveyResults();
+    ASSERT_NO_FATAL_FAILURE(ExpectRelation(model, 17));
+    const double station = model.GetStation().GetValue();
+    const double offset = model.GetOffset().GetValue();
+    const double remaining = model.GetRemaining().GetValue();
+    // A new job gives no running id: without one the point is refused
+    // (message 66) and stays to be stored.
+    model.SetPointId(StringC(), true);
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    EXPECT_EQ(survey->GetSurveyState(), GBL::SS_Stopped);
+    ASSERT_FALSE(loggedTexts().empty());
+    EXPECT_EQ(loggedTexts().back().rfind("Message 66", 0), 0u) << loggedTexts().back();
+    model.SetPointId(u"P1", true);
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Ready) << testing::PrintToString(loggedTexts());
+    unsigned long resultId = 0;
+    {
+        ABL::TransactionManagerC reading;
+        reading.Begin(false, true);
+        resultId = survey->GetMeasResults()->GetPointResultRef()->GetUniqueId();
+        reading.Commit();
+    }
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::SurveyController()->deactivateSurvey();
+    ABL::TEST::JobFixture::system().ClearJobs();
+
+    GBL::TEST::FreshJobC job(c_refJob);
+    const ODM::DbPointResultRefC result =
+        ODM::DbPointResultExtentC(job.database(), false).CreateRefForUniqueId(resultId);
+    ASSERT_NE(result.Ptr(), nullptr);
+    EXPECT_EQ(std::string(result->GetRoleName()), "measured");
+    const ODM::DbGenericResultC* record = result->PeekGenericPointResData();
+    ASSERT_NE(record, nullptr) << "\"RefLineSurveyResult\"";
+    const auto number = [record](const char* key) {
+        ODM::DbVariantC value;
+        return record->GetVariant(key, value) ? value.GetDoubleVal() : std::nan("");
+    };
+    EXPECT_DOUBLE_EQ(number("_StakedDistStart"), station);
+    EXPECT_DOUBLE_EQ(number("_StakedOffset"), offset);
+    EXPECT_DOUBLE_EQ(number("_StakedDistEnd"), remaining);
+}
+
+} // namespace RefSurveyEndToEndTests
