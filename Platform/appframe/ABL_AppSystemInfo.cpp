@@ -3,6 +3,7 @@
 #include "Api/ODM_DbConnection.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbError.h"
+#include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbJobRef.h"
 #include "Cdt/CDT_FormatDevice.h"
@@ -12,6 +13,8 @@
 #include "CVT_TransformationSet.h"
 #include "GMP_CoordSysDef.h"
 #include "GMP_GeoTransformationSet.h"
+#include "GMP_TerrainModel.h"
+#include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_OdmCvtAssignment.h"
 #include "appframe/ABL_TransactionManager.h"
 
@@ -92,6 +95,7 @@ void AppSystemInfoC::ClearJobs()
         ReleaseJob(job.database);
         job = JobT();
     }
+    m_dtmLayer = StringC();
     m_lastJobError.clear();
 }
 
@@ -138,6 +142,25 @@ AppSystemInfoC::eDevicesT AppSystemInfoC::GetDataJobDevice() const
 AppSystemInfoC::eDevicesT AppSystemInfoC::GetDTMJobDevice() const
 {
     return m_jobs[USAGE_DTM].device;
+}
+
+ODM::DbFeatureRefC AppSystemInfoC::GetDTMLayerFeatureRef()
+{
+    if (m_dtmLayer.IsEmpty()) {
+        return {};
+    }
+    ODM::DbDatabaseC* database = GetDTMJobDatabase(false);
+    if (database == nullptr) {
+        return {};
+    }
+    TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    ODM::DbFeatureRefC feature = DBCommonFunctionsC::CheckIfFeatureExistsRef(m_dtmLayer, database, false);
+    if (!feature.IsNull() && dynamic_cast<const GMP::TerrainModelC*>(feature->GetGeometry().Get()) == nullptr) {
+        feature = ODM::DbFeatureRefC();
+    }
+    transaction.Commit();
+    return feature;
 }
 
 bool AppSystemInfoC::ListJobs(eDevicesT device, long kind, std::vector<ODM::DbDatabaseInfoC>& jobs)

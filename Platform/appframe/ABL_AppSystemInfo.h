@@ -24,6 +24,19 @@
 //   with Activate…Job, which the job choosers' activation runs: it takes a
 //   job only once it is open, so a refused choice keeps the job before.
 //   None is chosen at start.
+// - The system's DTM layer is the terrain model of the DTM job that the
+//   surfaces are taken from. It is named like the system's jobs are chosen,
+//   with SetDTMLayer, by whoever chooses the DTM job; a layer is a feature of
+//   the DTM job and its name the feature's id. The name stays when another
+//   DTM job is chosen (a layer of that name there serves); ClearJobs forgets
+//   it. None is named at start.
+// - GetDTMLayerFeatureRef answers the first feature of the DTM job (in the
+//   job's feature id order) whose id is the layer's name, when its geometry
+//   is a terrain model (GMP::TerrainModelC); null without a layer name, without
+//   a DTM job that opens, without such a feature or when the feature's
+//   geometry is of another kind. It reads in the task's active transaction
+//   or a read transaction of its own; the job database's errors
+//   (ODM::DbErrorC) reach the caller.
 // - Get…JobDatabase opens the chosen job for writing on its first call
 //   and keeps it open; it answers null when no job is chosen or the job
 //   cannot be opened (the reason is kept, GetLastJobError). Its argument is
@@ -43,7 +56,9 @@
 //   transient set of kind 0 without parts.
 #include "Api/ODM_DbDatabaseInfo.h"
 
+#include "Api/ODM_DbFeatureRef.h"
 #include "Api/ODM_DbTransformationSet.h"
+#include "utilkit/String.h"
 
 #include <memory>
 #include <string>
@@ -98,7 +113,9 @@ public:
     void SetMeasJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
     void SetDataJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
     void SetDTMJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
-    // Forgets the system's jobs and releases their databases.
+    // Names the system's DTM layer (empty: none).
+    void SetDTMLayer(const StringC& name) { m_dtmLayer = name; }
+    // Forgets the system's jobs and DTM layer and releases their databases.
     void ClearJobs();
 
     [[nodiscard]] ODM::DbDatabaseC* GetMeasJobDatabase(bool);
@@ -110,6 +127,9 @@ public:
     [[nodiscard]] eDevicesT GetMeasJobDevice() const;
     [[nodiscard]] eDevicesT GetDataJobDevice() const;
     [[nodiscard]] eDevicesT GetDTMJobDevice() const;
+    [[nodiscard]] const StringC& GetDTMLayerName() const { return m_dtmLayer; }
+    // The DTM layer's terrain-model feature in the DTM job, or null.
+    [[nodiscard]] ODM::DbFeatureRefC GetDTMLayerFeatureRef();
 
     // The open database of the job named by `info` (its database name) on
     // `device`, opened for writing when no one holds it yet; null, with the
@@ -181,6 +201,7 @@ private:
     JobT m_jobs[USAGE_COUNT];
     std::vector<std::unique_ptr<OpenJobT>> m_open;
     std::unique_ptr<ODM::DbTransformationSetC> m_currentSet;
+    StringC m_dtmLayer;
     std::string m_lastJobError;
 };
 

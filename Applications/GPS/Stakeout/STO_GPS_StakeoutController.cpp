@@ -77,6 +77,7 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, ConfigM
     }
     (void)STO::StakeoutControllerC::SetModel(model); // a stake-out model is always taken
     SetSurveyModel(model);
+    SetDtmModel();
 
     auto* map = new ABL::MapDialogC(GetMapModel());
     map->SetHelpTok(TOK_MAP_HELP);

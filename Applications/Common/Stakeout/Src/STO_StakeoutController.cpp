@@ -23,6 +23,7 @@
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbDatabaseInfo.h"
 #include "Api/ODM_DbError.h"
+#include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbPointResult.h"
 #include "appframe/ABL_SurveyModel.h"
 #include "uikit/GUI_Desktop.h"
@@ -466,8 +467,7 @@ bool StakeoutControllerC::CreateDbApplSettings(const ODM::DbApplicationRefC& app
         settings.AttachApplSettings(application.Ptr());
         const ODM::DbDatabaseInfoC dtmJob = ABL::AppSystemInfoC::Instance()->GetDTMJobDbInfo();
         settings.SetDtmJobName(dtmJob.GetJobName());
-        // The framework keeps no terrain layer: the layer name stays empty.
-        settings.SetDtmLayerName(u"");
+        settings.SetDtmLayerName(ABL::AppSystemInfoC::Instance()->GetDTMLayerName().c_str());
         transaction.Checkpoint();
         transaction.Commit();
         return true;
@@ -475,6 +475,27 @@ bool StakeoutControllerC::CreateDbApplSettings(const ODM::DbApplicationRefC& app
         ReportDbError(error, "STO_Stakeout", __LINE__, MSG_DB_APPL_SETTINGS);
         transaction.HandleError(error, false);
         return false;
+    }
+}
+
+void StakeoutControllerC::SetDtmModel()
+{
+    GMP::RefCountPtrC<GMP::TerrainModelC> terrain;
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false); // joins the task's transaction when one is active
+        const ODM::DbFeatureRefC feature = ABL::AppSystemInfoC::Instance()->GetDTMLayerFeatureRef();
+        if (!feature.IsNull()) {
+            terrain = dynamic_cast<GMP::TerrainModelC*>(feature->GetGeometry().Get());
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        ReportDbError(error, "STO_Stakeout", __LINE__, MSG_DB_TERRAIN_MODEL);
+        transaction.HandleError(error, false);
+        terrain = nullptr;
+    }
+    if (StakeoutModelC* model = GetModel()) {
+        model->SetTerrainModel(terrain);
     }
 }
 

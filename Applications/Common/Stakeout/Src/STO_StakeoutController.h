@@ -124,6 +124,10 @@ public:
     // closest-point search passes over its points in a data job that is
     // also the measurement job.
     void SetStoringApplication(const ODM::DbApplicationRefC& application) { m_data->storingApplication = application; }
+    // The terrain model of the system's DTM layer (ABL_AppSystemInfo.h)
+    // becomes the model's, null when there is none or after a job error
+    // (shown).
+    virtual void SetDtmModel();
     // The settings record "StakeOutApplSettings" of the application record:
     // the terrain job and layer in use. False after a job error (shown).
     bool CreateDbApplSettings(const ODM::DbApplicationRefC& application);
