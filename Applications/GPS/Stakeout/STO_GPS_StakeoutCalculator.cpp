@@ -49,10 +49,9 @@ bool convert(ABL::GridConverterC* grid, SDI::PositionC& p)
     return grid != nullptr && grid->Convert(p);
 }
 
-// The antenna correction while the user stands still (ready or stopped):
-// the height of the static antenna, measured with the current antenna's
-// horizontal offset, replaces the current antenna's height.
-double antennaCorrection(const StakeoutModelC& model)
+} // namespace
+
+double StaticAntennaCorrection(const GBL::SurveyModelC& model)
 {
     SDI::GPSAntHeightC current;
     (void)model.GetMeasData().GetAntHeight(current); // none: a zero antenna, as the measurement has
@@ -60,8 +59,6 @@ double antennaCorrection(const StakeoutModelC& model)
     held.SetHorzOffset(current.GetHorzOffset()); // a slant height is reduced with this offset
     return static_cast<double>(held.GetVertAntHeight()) - static_cast<double>(current.GetVertAntHeight());
 }
-
-} // namespace
 
 bool StakeoutCalculatorC::CalcResults(StakeoutModelC& model, StakeoutContextT& context)
 {
@@ -135,7 +132,7 @@ bool StakeoutCalculatorC::CalcResults(StakeoutModelC& model, StakeoutContextT& c
                 double h = current.GetCoords().GetOrd3();
                 const GBL::SurveyStateT state = model.GetSurveyState();
                 if (state == GBL::SS_Ready || state == GBL::SS_Stopped) {
-                    h -= antennaCorrection(model);
+                    h -= StaticAntennaCorrection(model);
                 }
                 deltaHt = ValueC::Of(S.GetCoords().GetOrd3() + ConfigModelC::GetHtOffset() - h);
             }

@@ -4,8 +4,9 @@
 // (REF_SurveyModel.h) on the run's reference.
 #include "REF_SurveyModel.h"
 
+#include "STO_GPS_StakeoutCalculator.h"
+
 #include "GBL_SurveyModel.h"
-#include "SDI_GPSMeasData.h"
 #include "SDI_Position.h"
 
 namespace REF::GPS {
@@ -23,12 +24,8 @@ public:
 // by the set-up's (which takes the measured antenna's horizontal offset).
 inline void ReduceToStaticAntenna(const GBL::SurveyModelC& model, SDI::PositionC& position)
 {
-    SDI::GPSAntHeightC measured;
-    (void)model.GetMeasData().GetAntHeight(measured); // without one the receiver measured with none
-    SDI::GPSAntHeightC setUp = model.GetStaticAntHeight();
-    setUp.SetHorzOffset(measured.GetHorzOffset());
     SDI::CoordinatePointC coords = position.GetCoords();
-    coords.SetOrd3(coords.GetOrd3() - (setUp.GetVertAntHeight() - measured.GetVertAntHeight()));
+    coords.SetOrd3(coords.GetOrd3() - STO::GPS::StaticAntennaCorrection(model));
     position.SetCoords(coords);
 }
 
