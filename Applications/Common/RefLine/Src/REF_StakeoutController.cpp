@@ -98,10 +98,7 @@ void StakeoutControllerC::InitStakeout()
         return;
     }
     if (reference->IsLineTask()) {
-        GMP::LineC line;
-        const bool defined = reference->GetDefinedLine(line);
-        m_reference->SetReferenceDirection(
-            STO::ValueC(defined, defined ? MAT::SwitchMathSurveyAngle(line.GetDirection()) : 0.0));
+        m_reference->SetReferenceDirection(ReferenceOrientation());
     } else {
         GMP::CircularArcC arc;
         const bool defined = reference->GetDefinedArc(arc);
@@ -307,6 +304,22 @@ void StakeoutControllerC::CalcHeightResults(const SDI::PositionC& measured, cons
     m_stakeout->SetDeltaHt(difference);
     const STO::ValueC referenceHeight = m_reference->GetReferenceHeight();
     m_reference->SetCurrentHeightAboveRef(STO::ValueC(referenceHeight.IsValid(), height - referenceHeight.GetValue()));
+}
+
+STO::ValueC StakeoutControllerC::ReferenceOrientation() const
+{
+    const RefLineModelC* reference = GetRefLineModel();
+    if (reference == nullptr) {
+        return {};
+    }
+    if (reference->IsLineTask()) {
+        GMP::LineC line;
+        return reference->GetDefinedLine(line) ? STO::ValueC::Of(MAT::SwitchMathSurveyAngle(line.GetDirection()))
+                                               : STO::ValueC();
+    }
+    GMP::CircularArcC arc;
+    return reference->GetDefinedArc(arc) ? STO::ValueC::Of(MAT::SwitchMathSurveyAngle(arc.GetFromDir()))
+                                         : STO::ValueC();
 }
 
 void StakeoutControllerC::WriteStakeoutResult(DbStakeoutResultAccessorC& record) const

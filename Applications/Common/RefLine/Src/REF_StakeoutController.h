@@ -92,6 +92,11 @@ public:
     // measured height above the reference.
     void CalcHeightResults(const SDI::PositionC& measured, const SDI::PositionC& stake);
 
+    // The direction the stake-out is oriented along the reference: the
+    // line's, or the arc's at its start (survey angles); invalid for an
+    // empty reference.
+    STO::ValueC ReferenceOrientation() const;
+
     // The record "RefLineStakeoutResult" of the stored point.
     void WriteStakeoutResult(DbStakeoutResultAccessorC& record) const;
 

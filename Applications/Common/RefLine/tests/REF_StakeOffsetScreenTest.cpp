@@ -5,9 +5,12 @@
 // refused with message 66.
 #include "REF_GPS_ConfigModel.h"
 #include "REF_GPS_RefLineAppl.h"
+#include "REF_GPS_StakeoutController.h"
 #include "REF_GPS_StakeoutModel.h"
 #include "REF_RefLineModel.h"
 #include "REF_StakeOffset.h"
+
+#include "STO_CrsKinds.h"
 
 #include "StoArchiveBytes.h"
 #include "StoStakeScreen.h"
@@ -16,12 +19,14 @@
 #include "GMP_Line.h"
 #include "GMP_Point3D.h"
 #include "GMP_SpatialReference.h"
+#include "SDI_GPSMeasData.h"
 #include "appframe/ABL_SystemState.h"
 #include "uikit/GUI_Keys.h"
 #include "utilkit/UTL_Format.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,6 +36,7 @@ namespace RG = REF::GPS;
 using Step = REF::RefLineApplC::StepT;
 
 int32_t g_entryTask = REF::RefLineModelC::TASK_STAKE_LINE;
+STO::YesNoT g_editHeight = STO::NO;
 
 // The application whose definition gives the line from (E 1000, N 2000,
 // H 100) to (E 1060, N 2080, H 110) for the task of the test.
@@ -38,7 +44,10 @@ class RefEntryProbeC : public RG::RefLineApplC {
 protected:
     GUI::ControllerC* CreateDefinitionController() override
     {
-        auto* model = new REF::RefLineModelC(new RG::ConfigModelC);
+        auto* settings = new RG::ConfigModelC;
+        settings->REF::ConfigModelC::SetEditHeight(g_editHeight);
+        settings->SetConfigLoaded(true); // these settings stand for the configuration set's
+        auto* model = new REF::RefLineModelC(settings);
         model->SetTask(g_entryTask);
         GMP::Point3DC start(1000.0, 2000.0, 100.0);
         GMP::Point3DC end(1060.0, 2080.0, 110.0);
@@ -59,6 +68,7 @@ protected:
     {
         ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
         g_entryTask = REF::RefLineModelC::TASK_STAKE_LINE;
+        g_editHeight = STO::NO;
         StakeScreenFixture::TearDown();
     }
     RefEntryProbeC* OpenEntry()
@@ -71,6 +81,31 @@ protected:
         GUI::PresentationLoopC::ProcessPending();
         EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_STAKE_OFFSETS);
         return app;
+    }
+    // S1 typed: offset 2, station 40 and the height line's value; CONT
+    // goes on to the stake-out.
+    RG::StakeoutControllerC* StakeS1(RefEntryProbeC& app, const char* height)
+    {
+        Type("S1");
+        Press({GUI::KEY_ENTER});
+        Type("2");
+        Press({GUI::KEY_ENTER});
+        Type("40");
+        Press({GUI::KEY_ENTER});
+        Type(height);
+        Press({GUI::KEY_ENTER, GUI::KEY_F1});
+        EXPECT_EQ(app.GetActiveControllerID(), Step::STEP_STAKEOUT);
+        return dynamic_cast<RG::StakeoutControllerC*>(app.GetController(Step::STEP_STAKEOUT));
+    }
+    // The receiver gives the local grid position N, E, H.
+    static void StandAtGrid(RG::StakeoutControllerC& stakeout, double north, double east, double height)
+    {
+        SDI::PositionC here;
+        here.SetCRS(SDI::CoordinateReferenceSystemC(STO::SYSTEM_GRID, STO::DATUM_LOCAL, STO::HEIGHT_ORTHOMETRIC));
+        here.SetCoords(SDI::CoordinatePointC(north, east, height));
+        GUI::PresentationLoopC::AdvanceTime(STO::StakeoutControllerC::REFRESH_PERIOD);
+        stakeout.GetModel()->SetPosition(here);
+        GUI::PresentationLoopC::ProcessPending();
     }
 };
 
@@ -145,6 +180,74 @@ TEST_F(StakeOffsetScreenTest, AnotherTasksEntriesStartFromZero)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->GetStakeoutModel()->GetStation(), 25.0);
     EXPECT_EQ(Shown("Offset"), "3.000 m");
+}
+
+// Oriented along the reference (orientation 6) the differences to S1 are
+// taken along and across the line; standing still, the height is that of
+// the antenna set up for static points. Independent numbers: the line's
+// unit vector u = (0.6, 0.8) and its right normal r = (0.8, -0.6) (E, N);
+// from (E 1020, N 2030) to S1 (E 1025.6, N 2030.8) is 4 along u and 4
+// along r, 32^0.5 m.
+TEST_F(StakeOffsetScreenTest, TheStakeoutIsOrientedAlongTheLine)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    RefEntryProbeC* app = OpenEntry();
+    ASSERT_NE(app, nullptr);
+    RG::StakeoutModelC* model = app->GetStakeoutModel();
+    ASSERT_NE(model->GetConfigModel(), nullptr);
+    model->GetConfigModel()->SetOrientation(STO::GPS::ORI_LINE_STORE);
+    RG::StakeoutControllerC* stakeout = StakeS1(*app, "0.5");
+    ASSERT_NE(stakeout, nullptr);
+
+    StandAtGrid(*stakeout, 2030.0, 1020.0, 105.0);
+    ASSERT_TRUE(model->GetOriAngle().IsValid());
+    EXPECT_NEAR(model->GetOriAngle().GetValue(), std::atan2(0.6, 0.8), 1e-9) << "the line's azimuth";
+    ASSERT_TRUE(model->GetDeltaDist().IsValid());
+    EXPECT_NEAR(model->GetDeltaDist().GetValue(), std::sqrt(32.0), 1e-9);
+    ASSERT_TRUE(model->GetDeltaLength().IsValid());
+    EXPECT_NEAR(model->GetDeltaLength().GetValue(), 4.0, 1e-9);
+    ASSERT_TRUE(model->GetDeltaCross().IsValid());
+    EXPECT_NEAR(model->GetDeltaCross().GetValue(), 4.0, 1e-9);
+    // Moving: the height as measured. S1 is 100 + 0.5 high.
+    EXPECT_NEAR(model->GetDeltaHt().GetValue(), -4.5, 1e-6);
+    EXPECT_NEAR(model->GetCurrentHeightAboveRef().GetValue(), 5.0, 1e-6);
+
+    // Ready, with the static set-up 0.5 m higher than the antenna measured
+    // with: the position is taken 0.5 m lower, for the difference and for
+    // the height above the line alike.
+    SDI::GPSAntHeightC measuredWith, setUp;
+    measuredWith.SetHeight(1.5f, true);
+    setUp.SetHeight(2.0f, true);
+    SDI::GPSMeasDataC data;
+    data.SetAntHeight(measuredWith);
+    model->SetMeasData(data);
+    model->SetStaticAntHeight(setUp);
+    stakeout->SetSurveyState(GBL::SS_Ready);
+    StandAtGrid(*stakeout, 2030.0, 1020.0, 105.0);
+    ASSERT_TRUE(model->GetDeltaHt().IsValid());
+    EXPECT_NEAR(model->GetDeltaHt().GetValue(), -4.0, 1e-6);
+    EXPECT_NEAR(model->GetCurrentHeightAboveRef().GetValue(), 4.5, 1e-6);
+    EXPECT_NEAR(model->GetCurrentStation().GetValue(), 36.0, 1e-9) << "the plan position stays";
+}
+
+// With edit height yes the design height typed on the entry page is what
+// the height difference is taken to, whatever the line's height there.
+TEST_F(StakeOffsetScreenTest, ATypedDesignHeightDrivesTheHeightDifference)
+{
+    g_editHeight = STO::YES;
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    RefEntryProbeC* app = OpenEntry();
+    ASSERT_NE(app, nullptr);
+    RG::StakeoutControllerC* stakeout = StakeS1(*app, "103");
+    ASSERT_NE(stakeout, nullptr);
+    const RG::StakeoutModelC* model = app->GetStakeoutModel();
+    EXPECT_EQ(model->GetDesignHeight(), 103.0);
+    EXPECT_EQ(stakeout->REF::StakeoutControllerC::GetHeightSource(), REF::StakeoutControllerC::HS_MANUAL);
+    EXPECT_TRUE(model->GetManualDesignHeight().IsValid());
+    EXPECT_EQ(model->GetManualDesignHeight().GetValue(), 103.0);
+    StandAtGrid(*stakeout, 2030.0, 1020.0, 105.0);
+    ASSERT_TRUE(model->GetDeltaHt().IsValid());
+    EXPECT_NEAR(model->GetDeltaHt().GetValue(), -2.0, 1e-6);
 }
 
 } // namespace RefStakeOffsetScreenTests

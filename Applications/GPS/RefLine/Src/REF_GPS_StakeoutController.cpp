@@ -58,6 +58,10 @@ void StakeoutControllerC::OnControllerActivated()
     m_savedPointId = GetModel()->GetPointId();
     SetGridConverter(GetRefLineModel()->GetGridConverter());
     InitStakeout();
+    // A design height typed (edit height yes) drives the height difference.
+    const REF::ConfigModelC* settings = GetRefLineModel()->GetConfiguration();
+    REF::StakeoutControllerC::SetHeightSource(settings != nullptr && settings->GetEditHeight() == STO::YES ? HS_MANUAL
+                                                                                                : HS_STAKE_POINT);
     if (IsGridTask() && GetRefStakeoutModel()->GetGridPointIdMode() == REF::StakeoutModelC::GID_RUNNING) {
         GetModel()->SetPointId(GetIdGenerator()->GetCurrentPointId(), true);
     } else if (!IsGridTask()) {
@@ -98,6 +102,11 @@ void StakeoutControllerC::CreateDbApplication()
 
 void StakeoutControllerC::CalcResults()
 {
+    const STO::GPS::ConfigModelC* config = GetModel()->GetConfigModel();
+    if (config != nullptr && config->GetOrientation() == STO::GPS::ORI_LINE_STORE) {
+        // Oriented along the reference: the line's direction, or the arc's at its start.
+        GetModel()->SetOriLineAngle(ReferenceOrientation());
+    }
     STO::GPS::StakeoutControllerC::CalcResults();
     SDI::PositionC measured = GetModel()->GetPosition();
     if (!GetGridConverter()->Convert(measured)) {
