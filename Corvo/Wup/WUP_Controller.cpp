@@ -115,6 +115,7 @@ void ControllerC::handleEFIReq(unsigned short, unsigned long)
 void ControllerC::handleTimerReq(unsigned short, unsigned long)
 {
     std::printf("WUP::ControllerC::handleTimerReq: timer for shut down\n");
+    m_store.endExecution(); // the switch-off may be refused: the run is over all the same
     m_wakeUpSubject.notify(0, SESSION_END_REACHED);
 }
 

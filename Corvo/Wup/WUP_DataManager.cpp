@@ -509,6 +509,12 @@ long DataManagerC::abortWakeUpSession()
     return RC_OK;
 }
 
+void DataManagerC::endExecution()
+{
+    Guard guard(m_lock);
+    m_executionRunning = false;
+}
+
 bool DataManagerC::isConfigInUse(const char16_t* name)
 {
     Guard guard(m_lock);

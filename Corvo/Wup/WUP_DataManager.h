@@ -69,6 +69,9 @@ public:
     // Detaches the end timer of the running execution; the execution no
     // longer runs.
     long abortWakeUpSession();
+    // The running execution reached its end: sessions added or changed from
+    // now on are programmed again, also when the system stays on.
+    void endExecution();
 
     bool isConfigInUse(const char16_t* name);
 
@@ -109,7 +112,8 @@ private:
     RTCManagerC m_rtcManager;
     WakeUpSessionC m_lastProgrammed;
     bool m_haveLastProgrammed = false;
-    // An execution counted by countExecution runs until it is aborted.
+    // An execution counted by countExecution runs until it is aborted or
+    // reaches its end.
     bool m_executionRunning = false;
     IDManagerC m_ids;
     DataIOC m_file;

@@ -484,6 +484,13 @@ TEST_F(WakeUpControllerTest, APowerUpByTheAlarmRunsTheExecutionUntilItsEnd)
 
     setClock(m_tomorrow + 601.0 / DAY_S);
     EXPECT_EQ(m_events.waitFor(1), std::vector<unsigned long>{SESSION_END_REACHED});
+
+    // Nothing switched the system off at the end: the run is over all the
+    // same, and a session added now is the programmed one.
+    InfoC later = session(6, m_tomorrow + 0.5, 600);
+    ASSERT_EQ(m_controller.getDataManager()->newWakeUpSession(later), RC_OK);
+    ASSERT_EQ(m_controller.getDataManager()->getActiveWakeUpSessionData(active), RC_OK);
+    EXPECT_EQ(active.unSessionId, 6);
 }
 
 // The run reads its session as the last programmed one: sessions added or
