@@ -39,6 +39,8 @@ constexpr unsigned short TOK_POINT_ID = 6970;
 constexpr double ENTRY_RANGE = 1000.0;
 constexpr double ENTRY_HEIGHT_RANGE = 10000.0;
 constexpr double ENTRY_SAME_VALUE = 1e-10;
+// A line's event: the user changed its value.
+constexpr unsigned short ENTRY_LINE_CHANGED = 1;
 
 GUI::ComboLineCtrlC* addEntryLine(GUI::StandardDialogC& dialog, long id, unsigned short label, double range)
 {
@@ -93,7 +95,8 @@ bool StoreStakeEntries(const StakeEntriesT& entries)
 }
 
 StakeOffsetDialogC::StakeOffsetDialogC(StakeOffsetControllerC* controller, GUI::ModelC* model)
-    : m_controller(controller)
+    : m_controller(controller), m_stationObserver(&StakeOffsetDialogC::OnStationChanged, this),
+      m_heightObserver(&StakeOffsetDialogC::OnHeightChanged, this)
 {
     SetTxtApplicationId(static_cast<unsigned short>(controller->GetTxtApplicationId()));
     SetTitleTok(TOK_ENTRY_TITLE);
@@ -101,9 +104,17 @@ StakeOffsetDialogC::StakeOffsetDialogC(StakeOffsetControllerC* controller, GUI::
     (void)SetModel(model); // a page takes any model
 }
 
+StakeOffsetDialogC::~StakeOffsetDialogC()
+{
+    m_stationObserver.Detach();
+    m_heightObserver.Detach();
+}
+
 void StakeOffsetDialogC::BuildLines()
 {
     BeginDraw();
+    m_stationObserver.Detach();
+    m_heightObserver.Detach();
     DestroyAll();
     m_pointId = m_offset = m_station = m_height = nullptr;
     const auto* part = dynamic_cast<const StakeoutModelC*>(GetModel());
@@ -128,6 +139,10 @@ void StakeOffsetDialogC::BuildLines()
         m_height = addEntryLine(*this, LINE_HEIGHT,
                                 settings->GetEditHeight() == STO::YES ? TOK_DESIGN_HEIGHT : TOK_HEIGHT_DIFFERENCE,
                                 ENTRY_HEIGHT_RANGE);
+        if (settings->GetEditHeight() == STO::YES) {
+            m_stationObserver.Attach(m_station->GetSubject());
+            m_heightObserver.Attach(m_height->GetSubject());
+        }
     }
     EndDraw();
 }
@@ -152,12 +167,31 @@ void StakeOffsetDialogC::RefreshControls()
             } else if (!m_controller->IsHeightFollowing()) {
                 ABL::ShowValue(m_height, part->GetDesignHeight());
             } else {
-                const double height = m_controller->DesignHeightAt(ABL::ValueOf(m_station));
-                ABL::ShowValue(m_height, std::isnan(height) ? 0.0 : height);
+                ShowFollowedHeight();
             }
         }
     }
     GUI::StandardDialogC::RefreshControls();
+}
+
+void StakeOffsetDialogC::ShowFollowedHeight()
+{
+    const double height = m_controller->DesignHeightAt(ABL::ValueOf(m_station));
+    ABL::ShowValue(m_height, std::isnan(height) ? 0.0 : height);
+}
+
+void StakeOffsetDialogC::OnStationChanged(unsigned short event, unsigned long /*line*/)
+{
+    if (event == ENTRY_LINE_CHANGED && m_height != nullptr && m_controller->IsHeightFollowing()) {
+        ShowFollowedHeight();
+    }
+}
+
+void StakeOffsetDialogC::OnHeightChanged(unsigned short event, unsigned long /*line*/)
+{
+    if (event == ENTRY_LINE_CHANGED) {
+        m_controller->SetHeightEdited();
+    }
 }
 
 void StakeOffsetDialogC::UpdateData()
@@ -171,13 +205,6 @@ void StakeOffsetDialogC::UpdateData()
     if (m_height != nullptr) {
         const bool design = part->GetRefLineModel()->GetConfiguration()->GetEditHeight() == STO::YES;
         if (design) {
-            // A design height typed over the followed one is the user's.
-            const bool typed = !m_height->IsEmpty() &&
-                               std::fabs(ABL::ValueOf(m_height) - m_controller->DesignHeightAt(part->GetStation())) >
-                                   ENTRY_SAME_VALUE;
-            if (typed) {
-                m_controller->SetHeightEdited();
-            }
             changed |= takeEntry(m_height, *part, &StakeoutModelC::GetDesignHeight, &StakeoutModelC::SetDesignHeight);
         } else {
             changed |= takeEntry(m_height, *part, &StakeoutModelC::GetHeightDifference,

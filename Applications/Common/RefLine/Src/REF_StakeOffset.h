@@ -15,6 +15,8 @@
 // SHIFT F2 the settings, SHIFT F5 the point id mode.
 #include "REF_StakeoutModel.h"
 
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
@@ -46,11 +48,16 @@ struct StakeEntriesT {
 // False when the archive could not be written.
 [[nodiscard]] bool StoreStakeEntries(const StakeEntriesT& entries);
 
-class StakeOffsetDialogC : public GUI::StandardDialogC, public GUI::ModelHandlerC {
+// With edit height yes the page observes its station and height lines: a
+// new station puts the reference's height there into the height line while
+// the height follows the reference; a height the user enters is his from
+// then on.
+class StakeOffsetDialogC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
 public:
     enum LineT : long { LINE_POINT_ID = 150, LINE_OFFSET = 1, LINE_STATION = 2, LINE_HEIGHT = 3 };
 
     StakeOffsetDialogC(StakeOffsetControllerC* controller, GUI::ModelC* model);
+    ~StakeOffsetDialogC() override;
 
     void OnDialogActivated() override;
     void RefreshControls() override;
@@ -60,8 +67,14 @@ public:
 
 private:
     void BuildLines();
+    // The reference's height at the station line's station, 0 where it has none.
+    void ShowFollowedHeight();
+    void OnStationChanged(unsigned short event, unsigned long line);
+    void OnHeightChanged(unsigned short event, unsigned long line);
 
     StakeOffsetControllerC* m_controller;
+    OBS::ObserverC m_stationObserver;
+    OBS::ObserverC m_heightObserver;
     GUI::ComboLineCtrlC* m_pointId = nullptr;
     GUI::ComboLineCtrlC* m_offset = nullptr;
     GUI::ComboLineCtrlC* m_station = nullptr;
@@ -89,7 +102,8 @@ public:
     void OnSHF2Pressed() override;
     void OnSHF5Pressed() override;
 
-    bool IsHeightFollowing() const { return m_heightFollows; }
+    // Until the user enters a height the height line shows the reference's.
+    bool IsHeightFollowing() const { return m_heightFollows && !m_heightEdited; }
     void SetHeightEdited() { m_heightEdited = true; }
     // The reference's height at `station` by the height setting: the start's
     // (1) or between the end heights (0); none (NaN) from the terrain model

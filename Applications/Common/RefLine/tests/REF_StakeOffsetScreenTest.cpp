@@ -250,4 +250,55 @@ TEST_F(StakeOffsetScreenTest, ATypedDesignHeightDrivesTheHeightDifference)
     EXPECT_NEAR(model->GetDeltaHt().GetValue(), -2.0, 1e-6);
 }
 
+// Edit height yes, heights between the ends (100 at station 0, 110 at 100):
+// entering a station puts the line's height there into the height line, so
+// CONT stakes at that height and it keeps following; a height the user
+// enters stays whatever station follows, and is kept as no longer following.
+TEST_F(StakeOffsetScreenTest, TheDesignHeightFollowsTheStationUntilOneIsEntered)
+{
+    g_editHeight = STO::YES;
+    struct CaseT {
+        const char* name;
+        const char* height; // entered after the station, or none
+        double designHeight;
+        bool follows;
+    };
+    const CaseT cases[] = {
+        {"station only", nullptr, 104.0, true},
+        {"height entered, then another station", "103", 103.0, false},
+    };
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefEntryProbeC* app = OpenEntry();
+        ASSERT_NE(app, nullptr);
+        RG::StakeoutModelC* model = app->GetStakeoutModel();
+        model->GetRefLineModel()->GetConfiguration()->SetHeightSetting(REF::ConfigModelC::HS_INTERPOLATED);
+        Type("S2");
+        Press({GUI::KEY_ENTER});
+        Type("0");
+        Press({GUI::KEY_ENTER});
+        Type("40");
+        Press({GUI::KEY_ENTER});
+        if (c.height != nullptr) {
+            Type(c.height);
+            Press({GUI::KEY_ENTER, GUI::KEY_CURSOR_UP});
+            const GUI::BaseDialogC* page = app->GetController(Step::STEP_STAKE_OFFSETS)->GetDialog(0);
+            ASSERT_NE(page->GetFocusCtrl(), nullptr);
+            ASSERT_EQ(page->GetFocusCtrl()->GetId(), REF::StakeOffsetDialogC::LINE_STATION);
+            Type("60");
+            Press({GUI::KEY_ENTER});
+        }
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(app->GetActiveControllerID(), Step::STEP_STAKEOUT);
+        EXPECT_EQ(model->GetDesignHeight(), c.designHeight);
+        EXPECT_EQ(model->GetManualDesignHeight().GetValue(), c.designHeight);
+        const REF::StakeEntriesT kept = REF::LoadStakeEntries();
+        EXPECT_EQ(kept.designHeight, c.designHeight);
+        EXPECT_EQ(kept.heightFollows, c.follows);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
 } // namespace RefStakeOffsetScreenTests
