@@ -45,7 +45,8 @@ void showValid(GUI::ComboLineCtrlC* line, const STO::ValueC& value)
 } // namespace
 
 SurveyPageDialogC::SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* model)
-    : m_configObserver(&SurveyPageDialogC::OnConfigChanged, this)
+    : m_configObserver(&SurveyPageDialogC::OnConfigChanged, this),
+      m_referenceHeightObserver(&SurveyPageDialogC::OnReferenceHeightChanged, this)
 {
     SetTxtApplicationId(applicationId);
     SetHelpTok(TOK_PAGE_HELP);
@@ -54,6 +55,7 @@ SurveyPageDialogC::SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* 
 
 SurveyPageDialogC::~SurveyPageDialogC()
 {
+    m_referenceHeightObserver.Detach();
     m_configObserver.Detach();
 }
 
@@ -77,6 +79,7 @@ GUI::ComboLineCtrlC* SurveyPageDialogC::AddValueLine(long id, unsigned short lab
 void SurveyPageDialogC::BuildLines()
 {
     BeginDraw();
+    m_referenceHeightObserver.Detach();
     DestroyAll();
     m_offset = m_station = m_heightDifference = m_referenceHeight = nullptr;
     m_toReference = m_along = m_remaining = m_toStart = m_toEnd = nullptr;
@@ -113,6 +116,7 @@ void SurveyPageDialogC::BuildLines()
     (void)InsertEmptyLine();
     if (edit) {
         m_referenceHeight = AddValueLine(LINE_REFERENCE_HEIGHT, TOK_PAGE_REFERENCE_HEIGHT);
+        m_referenceHeightObserver.Attach(m_referenceHeight->GetSubject());
     } else {
         addFrameworkLine(LINE_REFERENCE_HEIGHT_OF_POINT);
     }
@@ -143,6 +147,13 @@ void SurveyPageDialogC::OnConfigChanged(unsigned short event, unsigned long /*pa
     if (event == ConfigModelC::EVENT_HEIGHT_SETTING || event == ConfigModelC::EVENT_EDIT_HEIGHT) {
         BuildLines();
         RefreshControls();
+    }
+}
+
+void SurveyPageDialogC::OnReferenceHeightChanged(unsigned short event, unsigned long param)
+{
+    if (event == EV_REFERENCE_HEIGHT_EDITING || event == EV_REFERENCE_HEIGHT_ENTERED) {
+        m_referenceHeightSubject.Notify(event, param);
     }
 }
 

@@ -9,8 +9,13 @@
 // then taken to it (the controller's height source 2) until the next
 // stored point. A change of the height setting or of edit height builds the
 // lines again.
+//
+// The reference height line's events 5 (being edited) and 6 (entered) are
+// passed on to the page's reference height subject, which the controller
+// observes: the line itself is made anew whenever the lines are built.
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
+#include "obs/OBS_Subject.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
 #include "uikit/GUI_Model.h"
@@ -36,6 +41,9 @@ public:
         LINE_TO_START = 18,
         LINE_TO_END = 19
     };
+    // Events of the reference height subject.
+    static constexpr unsigned short EV_REFERENCE_HEIGHT_EDITING = 5;
+    static constexpr unsigned short EV_REFERENCE_HEIGHT_ENTERED = 6;
 
     // `model`: the GNSS survey model, also the reference line part.
     SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* model);
@@ -45,9 +53,11 @@ public:
     void RefreshControls() override;
     // A reference height typed (edit height yes): whether one was.
     [[nodiscard]] bool TakeReferenceHeight();
+    OBS::SubjectC* GetReferenceHeightSubject() { return &m_referenceHeightSubject; }
 
 protected:
     void OnConfigChanged(unsigned short event, unsigned long param);
+    void OnReferenceHeightChanged(unsigned short event, unsigned long param);
 
 private:
     SurveyModelC* Part() const;
@@ -64,6 +74,8 @@ private:
     GUI::ComboLineCtrlC* m_toStart = nullptr;
     GUI::ComboLineCtrlC* m_toEnd = nullptr;
     OBS::ObserverC m_configObserver;
+    OBS::ObserverC m_referenceHeightObserver;
+    OBS::SubjectC m_referenceHeightSubject;
 };
 
 } // namespace REF

@@ -8,16 +8,21 @@
 #include "REF_GPS_RefLineAppl.h"
 #include "REF_GPS_SurveyController.h"
 #include "REF_RefLineModel.h"
+#include "REF_SurveyPage.h"
 
 #include "StoStakeScreen.h"
+
+#include "AblTerrainFeature.h"
 
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbVariant.h"
 #include "GBL_MeasResults.h"
 #include "GMP_Line.h"
+#include "GMP_Vertex.h"
 #include "SDI_GPSMeasData.h"
 #include "GMP_Point3D.h"
 #include "GMP_SpatialReference.h"
+#include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_SystemState.h"
 #include "uikit/GUI_Keys.h"
 
@@ -69,6 +74,15 @@ protected:
         GUI::PresentationLoopC::ProcessPending();
         EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_SURVEY);
         return app;
+    }
+    // A new position in the line's local grid.
+    static void StandOnGrid(RG::SurveyControllerC& survey, double east, double north, double height)
+    {
+        SDI::PositionC here;
+        here.SetCRS(SDI::CoordinateReferenceSystemC(STO::SYSTEM_GRID, STO::DATUM_LOCAL, STO::HEIGHT_ORTHOMETRIC));
+        here.SetCoords(SDI::CoordinatePointC(north, east, height));
+        survey.GetModel()->SetPosition(here);
+        GUI::PresentationLoopC::ProcessPending();
     }
 };
 
@@ -131,6 +145,115 @@ TEST_F(SurveyScreenTest, ThePageRelatesThePositionToTheLine)
     survey->SetSurveyState(GBL::SS_Ready);
     Press({GUI::KEY_F5});
     EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_STAKE_OFFSETS);
+}
+
+// Height setting 2: the terrain model is the system's DTM layer of a real
+// DTM job (one sloping triangle in the line's grid); the height difference
+// is taken to the plane through its corners under the position, invalid off
+// the model. A layer that is no terrain model leaves the survey without one.
+TEST_F(SurveyScreenTest, HeightSettingTwoTakesTheDtmLayersSurface)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    auto& system = *ABL::AppSystemInfoC::Instance();
+    const auto card = ABL::AppSystemInfoC::DEVICE_CF_CARD;
+    ASSERT_TRUE(system.ActivateDTMJob(ABL::TEST::JobFixture::createJob("ground02", card, u"Ground job"), card));
+    ODM::DbDatabaseC* ground = system.GetDTMJobDatabase(false);
+    ASSERT_NE(ground, nullptr);
+    // Corners (E, N, H); the plane through them is solved here by Cramer's rule.
+    const double corners[3][3] = {{900.0, 1900.0, 100.0}, {1200.0, 1900.0, 106.0}, {1050.0, 2200.0, 115.0}};
+    std::vector<GMP::TriangleC> triangles;
+    triangles.emplace_back(GMP::VertexC(corners[0][0], corners[0][1], corners[0][2]),
+                           GMP::VertexC(corners[1][0], corners[1][1], corners[1][2]),
+                           GMP::VertexC(corners[2][0], corners[2][1], corners[2][2]));
+    ASSERT_NO_FATAL_FAILURE(ABL::TEST::addTerrainFeature(ground, u"Ground", triangles));
+    ASSERT_NO_FATAL_FAILURE(ABL::TEST::addPointFeature(ground, u"Marker", GMP::Point3DC(1000.0, 2000.0, 100.0)));
+    const auto surface = [&corners](double east, double north) {
+        const auto& a = corners[0];
+        const auto& b = corners[1];
+        const auto& c = corners[2];
+        const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+        const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+        const double det = ux * vy - uy * vx;
+        const double s = ((east - a[0]) * vy - (north - a[1]) * vx) / det;
+        const double t = (ux * (north - a[1]) - uy * (east - a[0])) / det;
+        return a[2] + s * uz + t * vz;
+    };
+
+    system.SetDTMLayer(StringC(u"Ground"));
+    RefSurveyProbeC* app = OpenSurvey();
+    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+    ASSERT_NE(survey, nullptr);
+    ASSERT_TRUE(survey->GetModel()->GetTerrainModel()) << "the layer's terrain model";
+    survey->GetModel()->GetRefLineModel()->GetConfiguration()->SetHeightSetting(REF::ConfigModelC::HS_DTM);
+    const RG::SurveyModelC& model = *survey->GetModel();
+    const struct {
+        double east, north, height;
+    } places[] = {{1038.0, 2034.0, 107.0}, {960.0, 1950.0, 99.0}, {1150.0, 1920.0, 110.5}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(std::to_string(place.east) + " E " + std::to_string(place.north) + " N");
+        StandOnGrid(*survey, place.east, place.north, place.height);
+        ASSERT_TRUE(model.GetHeightDifference().IsValid());
+        EXPECT_NEAR(model.GetHeightDifference().GetValue(), place.height - surface(place.east, place.north), 1e-6);
+    }
+    StandOnGrid(*survey, 1500.0, 2500.0, 107.0);
+    EXPECT_FALSE(model.GetHeightDifference().IsValid()) << "off the model";
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+
+    for (const char16_t* layer : {u"", u"Marker", u"Nowhere"}) {
+        SCOPED_TRACE(ScreenTest::Utf8(std::u16string(layer)));
+        system.SetDTMLayer(StringC(layer));
+        app = OpenSurvey();
+        survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+        ASSERT_NE(survey, nullptr);
+        EXPECT_FALSE(survey->GetModel()->GetTerrainModel());
+        survey->GetModel()->GetRefLineModel()->GetConfiguration()->SetHeightSetting(REF::ConfigModelC::HS_DTM);
+        StandOnGrid(*survey, 1038.0, 2034.0, 107.0);
+        EXPECT_FALSE(survey->GetModel()->GetHeightDifference().IsValid());
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
+// Edit height yes: the reference height line shows the line's height under
+// the position until a height is typed and entered there; the height
+// difference is then taken to the typed height, which later positions keep.
+TEST_F(SurveyScreenTest, AnEnteredReferenceHeightIsTakenAndKept)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    RefSurveyProbeC* app = OpenSurvey();
+    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+    ASSERT_NE(survey, nullptr);
+    REF::ConfigModelC& settings = *survey->GetModel()->GetRefLineModel()->GetConfiguration();
+    settings.SetHeightSetting(REF::ConfigModelC::HS_INTERPOLATED);
+    settings.SetEditHeight(STO::YES);
+    GUI::PresentationLoopC::ProcessPending();
+    const RG::SurveyModelC& model = *survey->GetModel();
+    StandOnGrid(*survey, 1038.0, 2034.0, 107.0); // station 50: the line is at 105 there
+    EXPECT_NEAR(model.GetHeightDifference().GetValue(), 2.0, 1e-6);
+    EXPECT_NE(Shown("Design hei").find("105.000"), std::string::npos) << Screen().Dump();
+
+    GUI::BaseDialogC* page = survey->GetDialog(RG::SurveyControllerC::DLG_SURVEY);
+    ASSERT_NE(page, nullptr);
+    for (int down = 0; down < 12 && (page->GetFocusCtrl() == nullptr ||
+                                     page->GetFocusCtrl()->GetId() != REF::SurveyPageDialogC::LINE_REFERENCE_HEIGHT);
+         ++down) {
+        Press({GUI::KEY_CURSOR_DOWN});
+    }
+    ASSERT_NE(page->GetFocusCtrl(), nullptr);
+    ASSERT_EQ(page->GetFocusCtrl()->GetId(), REF::SurveyPageDialogC::LINE_REFERENCE_HEIGHT) << Screen().Dump();
+    Type("103.5");
+    Press({GUI::KEY_ENTER});
+    EXPECT_EQ(survey->GetHeightSource(), RG::SurveyControllerC::HS_ENTERED);
+    ASSERT_TRUE(model.GetReferenceHeight().IsValid());
+    EXPECT_NEAR(model.GetReferenceHeight().GetValue(), 103.5, 1e-9);
+    EXPECT_NEAR(model.GetHeightDifference().GetValue(), 3.5, 1e-6);
+
+    // Off the line, elsewhere along it: the typed height stays shown and used.
+    Press({GUI::KEY_CURSOR_UP});
+    StandOnGrid(*survey, 1010.0, 2030.0, 108.0);
+    EXPECT_NEAR(model.GetHeightDifference().GetValue(), 4.5, 1e-6);
+    EXPECT_NE(Shown("Design hei").find("103.500"), std::string::npos) << Screen().Dump();
 }
 
 } // namespace RefSurveyScreenTests

@@ -7,10 +7,16 @@
 #include "REF_SurveyPage.h"
 #include "REF_SurveyPointStore.h"
 
+#include "STO_DbErrorReport.h"
+
 #include "GBL_InitMenuPanel.h"
 #include "GBL_MeasResults.h"
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbPointResult.h"
+#include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_IdGenerator.h"
+#include "appframe/ABL_TransactionManager.h"
 #include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
@@ -47,7 +53,8 @@ constexpr unsigned short MEASURED_FLAG = 0x2;
 
 SurveyControllerC::SurveyControllerC(GUI::ApplicationC* application, RefLineModelC* reference)
     : ABL::MapControllerC(-1, nullptr, nullptr, 26),
-      m_positionObserver(&SurveyControllerC::OnPositionChanged, this)
+      m_positionObserver(&SurveyControllerC::OnPositionChanged, this),
+      m_referenceHeightObserver(&SurveyControllerC::OnReferenceHeightChanged, this)
 {
     if (application != nullptr) {
         SetTxtApplicationId(application->GetTxtApplicationId());
@@ -56,8 +63,10 @@ SurveyControllerC::SurveyControllerC(GUI::ApplicationC* application, RefLineMode
     auto* model = new SurveyModelC(reference);
     (void)SetModel(model); // a controller takes any model
     SetSurveyModel(model);
+    LoadTerrainModel();
     auto* page = new SurveyPageDialogC(SURVEY_TEXTS, model);
     if (AddDialog(DLG_SURVEY, page, true)) {
+        m_referenceHeightObserver.Attach(page->GetReferenceHeightSubject());
         (void)SetActiveDialog(DLG_SURVEY, false); // added just above
     } else {
         delete page;
@@ -76,7 +85,29 @@ SurveyControllerC::SurveyControllerC(GUI::ApplicationC* application, RefLineMode
 
 SurveyControllerC::~SurveyControllerC()
 {
+    m_referenceHeightObserver.Detach();
     m_positionObserver.Detach();
+}
+
+void SurveyControllerC::LoadTerrainModel()
+{
+    GMP::RefCountPtrC<GMP::TerrainModelC> terrain;
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false); // joins the task's transaction when one is active
+        const ODM::DbFeatureRefC feature = ABL::AppSystemInfoC::Instance()->GetDTMLayerFeatureRef();
+        if (!feature.IsNull()) {
+            terrain = dynamic_cast<GMP::TerrainModelC*>(feature->GetGeometry().Get());
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        STO::ReportDbError(error, __FILE__, __LINE__, STO::MSG_DB_TERRAIN_MODEL);
+        transaction.HandleError(error, false);
+        terrain = nullptr;
+    }
+    if (SurveyModelC* model = GetModel()) {
+        model->SetTerrainModel(terrain);
+    }
 }
 
 void SurveyControllerC::OnInitController()
@@ -154,6 +185,15 @@ void SurveyControllerC::CalcSurveyResults()
     }
     if (GUI::BaseDialogC* page = GetDialog(DLG_SURVEY)) {
         page->RefreshControls();
+    }
+}
+
+void SurveyControllerC::OnReferenceHeightChanged(unsigned short event, unsigned long /*param*/)
+{
+    if (event == REF::SurveyPageDialogC::EV_REFERENCE_HEIGHT_EDITING) {
+        m_heightSource = HS_NONE;
+    } else if (event == REF::SurveyPageDialogC::EV_REFERENCE_HEIGHT_ENTERED) {
+        TakeEnteredReferenceHeight();
     }
 }
 

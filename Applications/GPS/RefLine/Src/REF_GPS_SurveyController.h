@@ -45,6 +45,10 @@ public:
 
     [[nodiscard]] SurveyModelC* GetModel() const { return dynamic_cast<SurveyModelC*>(GUI::ControllerC::GetModel()); }
     int32_t GetHeightSource() const { return m_heightSource; }
+    // The terrain model of the system's DTM layer (ABL_AppSystemInfo.h)
+    // becomes the survey model's, null when there is none or after a job
+    // error (shown).
+    void LoadTerrainModel();
     // The current position related to the reference and shown.
     void CalcSurveyResults();
     // A reference height typed on the page: the height difference is taken
@@ -70,11 +74,15 @@ public:
 
 protected:
     void OnPositionChanged(unsigned short event, unsigned long param);
+    // The page's reference height line: being edited, the height difference
+    // waits (source 0); entered, it is taken to the typed height.
+    void OnReferenceHeightChanged(unsigned short event, unsigned long param);
 
 private:
     void SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled);
 
     OBS::ObserverC m_positionObserver;
+    OBS::ObserverC m_referenceHeightObserver;
     int32_t m_heightSource = HS_REFERENCE;
     // Whether the last terrain lookup failed.
     bool m_terrainFailed = false;
