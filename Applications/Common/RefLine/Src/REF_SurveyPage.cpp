@@ -6,6 +6,7 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_SurveyModel.h"
 #include "appframe/ABL_ValueLine.h"
+#include "uikit/GUI_Desktop.h"
 
 #include <cmath>
 
@@ -29,6 +30,10 @@ constexpr unsigned short TOK_PAGE_REMAINING_ARC = 105;
 constexpr unsigned short TOK_PAGE_TO_START = 106;
 constexpr unsigned short TOK_PAGE_TO_END = 107;
 constexpr double PAGE_RANGE = 1.0e7;
+// The stake-out's text of a position outside the terrain model.
+constexpr unsigned short STAKEOUT_TEXTS = 10005;
+constexpr unsigned short TOK_OUT_OF_TERRAIN = 159;
+constexpr long TERRAIN_MESSAGE_PERIOD_MS = 20000;
 
 void showValid(GUI::ComboLineCtrlC* line, const STO::ValueC& value)
 {
@@ -46,8 +51,10 @@ void showValid(GUI::ComboLineCtrlC* line, const STO::ValueC& value)
 
 SurveyPageDialogC::SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* model)
     : m_configObserver(&SurveyPageDialogC::OnConfigChanged, this),
-      m_referenceHeightObserver(&SurveyPageDialogC::OnReferenceHeightChanged, this)
+      m_referenceHeightObserver(&SurveyPageDialogC::OnReferenceHeightChanged, this),
+      m_terrainMessageObserver(&SurveyPageDialogC::OnTerrainMessageTimer, this)
 {
+    m_terrainMessageObserver.Attach(m_terrainMessageTimer.GetSubject());
     SetTxtApplicationId(applicationId);
     SetHelpTok(TOK_PAGE_HELP);
     (void)SetModel(model); // a page takes any model
@@ -55,6 +62,8 @@ SurveyPageDialogC::SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* 
 
 SurveyPageDialogC::~SurveyPageDialogC()
 {
+    m_terrainMessageTimer.KillTimer();
+    m_terrainMessageObserver.Detach();
     m_referenceHeightObserver.Detach();
     m_configObserver.Detach();
 }
@@ -155,6 +164,20 @@ void SurveyPageDialogC::OnReferenceHeightChanged(unsigned short event, unsigned 
     if (event == EV_REFERENCE_HEIGHT_EDITING || event == EV_REFERENCE_HEIGHT_ENTERED) {
         m_referenceHeightSubject.Notify(event, param);
     }
+}
+
+void SurveyPageDialogC::ShowTerrainFailed(bool failed)
+{
+    m_terrainMessageTimer.KillTimer();
+    const SurveyModelC* part = Part();
+    if (failed && part != nullptr && part->GetTerrainModel()) { // without a model nothing lies outside it
+        m_terrainMessageTimer.SetTimer(1, TERRAIN_MESSAGE_PERIOD_MS / GUI::TimerC::lMS_PER_TICK);
+    }
+}
+
+void SurveyPageDialogC::OnTerrainMessageTimer(unsigned short /*event*/, unsigned long /*param*/)
+{
+    GUI::DesktopC::Instance()->MessageShow(TOK_OUT_OF_TERRAIN, STAKEOUT_TEXTS);
 }
 
 void SurveyPageDialogC::RefreshControls()

@@ -13,12 +13,18 @@
 // The reference height line's events 5 (being edited) and 6 (entered) are
 // passed on to the page's reference height subject, which the controller
 // observes: the line itself is made anew whenever the lines are built.
+//
+// While the lookup on the survey model's terrain model fails
+// (ShowTerrainFailed) the page shows the stake-out's "outside the terrain
+// model" text on the message line at once and again every 20 s, until the
+// lookup works again.
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "obs/OBS_Subject.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
 #include "uikit/GUI_Model.h"
+#include "uikit/GUI_Timer.h"
 
 namespace REF {
 
@@ -54,10 +60,13 @@ public:
     // A reference height typed (edit height yes): whether one was.
     [[nodiscard]] bool TakeReferenceHeight();
     OBS::SubjectC* GetReferenceHeightSubject() { return &m_referenceHeightSubject; }
+    // The terrain lookup started (true) or stopped (false) failing.
+    void ShowTerrainFailed(bool failed);
 
 protected:
     void OnConfigChanged(unsigned short event, unsigned long param);
     void OnReferenceHeightChanged(unsigned short event, unsigned long param);
+    void OnTerrainMessageTimer(unsigned short event, unsigned long param);
 
 private:
     SurveyModelC* Part() const;
@@ -76,6 +85,8 @@ private:
     OBS::ObserverC m_configObserver;
     OBS::ObserverC m_referenceHeightObserver;
     OBS::SubjectC m_referenceHeightSubject;
+    GUI::TimerC m_terrainMessageTimer;
+    OBS::ObserverC m_terrainMessageObserver;
 };
 
 } // namespace REF

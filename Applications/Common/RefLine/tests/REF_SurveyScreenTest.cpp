@@ -24,7 +24,9 @@
 #include "GMP_SpatialReference.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_SystemState.h"
+#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/GUI_Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -195,8 +197,23 @@ TEST_F(SurveyScreenTest, HeightSettingTwoTakesTheDtmLayersSurface)
         ASSERT_TRUE(model.GetHeightDifference().IsValid());
         EXPECT_NEAR(model.GetHeightDifference().GetValue(), place.height - surface(place.east, place.north), 1e-6);
     }
+    // Off the model: no height difference, and the message at once and
+    // again 20 s later, until the position is on the model again.
+    GUI::DesktopC& desktop = *GUI::DesktopC::Instance();
+    desktop.MessageClear();
     StandOnGrid(*survey, 1500.0, 2500.0, 107.0);
     EXPECT_FALSE(model.GetHeightDifference().IsValid()) << "off the model";
+    GUI::PresentationLoopC::AdvanceTime(GUI::TimerC::lMS_PER_TICK);
+    const std::string outside = "Outside the terrain model: no design height";
+    EXPECT_EQ(ScreenTest::Utf8(desktop.GetMessage().View()), outside);
+    desktop.MessageClear();
+    StandOnGrid(*survey, 1500.0, 2510.0, 107.0);
+    GUI::PresentationLoopC::AdvanceTime(20000);
+    EXPECT_EQ(ScreenTest::Utf8(desktop.GetMessage().View()), outside) << "repeated";
+    StandOnGrid(*survey, 1038.0, 2034.0, 107.0);
+    desktop.MessageClear();
+    GUI::PresentationLoopC::AdvanceTime(40000);
+    EXPECT_EQ(ScreenTest::Utf8(desktop.GetMessage().View()), "") << "on the model again";
     GUI::AppMgntC::Instance()->DestroyAll();
     GUI::PresentationLoopC::ProcessPending();
 
@@ -210,6 +227,9 @@ TEST_F(SurveyScreenTest, HeightSettingTwoTakesTheDtmLayersSurface)
         survey->GetModel()->GetRefLineModel()->GetConfiguration()->SetHeightSetting(REF::ConfigModelC::HS_DTM);
         StandOnGrid(*survey, 1038.0, 2034.0, 107.0);
         EXPECT_FALSE(survey->GetModel()->GetHeightDifference().IsValid());
+        GUI::DesktopC::Instance()->MessageClear();
+        GUI::PresentationLoopC::AdvanceTime(GUI::TimerC::lMS_PER_TICK);
+        EXPECT_EQ(ScreenTest::Utf8(GUI::DesktopC::Instance()->GetMessage().View()), "") << "no model: no message";
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }

@@ -159,6 +159,9 @@ void SurveyControllerC::OnControllerClosed(long code)
 {
     DeactivateMeasurement();
     m_positionObserver.Detach();
+    if (auto* page = dynamic_cast<REF::SurveyPageDialogC*>(GetDialog(DLG_SURVEY))) {
+        page->ShowTerrainFailed(false); // the message is not repeated off this screen
+    }
     ABL::MapControllerC::OnControllerClosed(code);
 }
 
@@ -180,10 +183,14 @@ void SurveyControllerC::CalcSurveyResults()
         ReduceToStaticAntenna(*model, position);
     }
     const std::optional<bool> found = SurveyCalculatorC::Calc(*model, position, grid, m_heightSource);
-    if (found.has_value()) {
+    auto* page = dynamic_cast<REF::SurveyPageDialogC*>(GetDialog(DLG_SURVEY));
+    if (found.has_value() && m_terrainFailed == *found) { // the lookup's success changed
         m_terrainFailed = !*found;
+        if (page != nullptr) {
+            page->ShowTerrainFailed(m_terrainFailed);
+        }
     }
-    if (GUI::BaseDialogC* page = GetDialog(DLG_SURVEY)) {
+    if (page != nullptr) {
         page->RefreshControls();
     }
 }
