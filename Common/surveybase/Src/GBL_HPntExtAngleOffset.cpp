@@ -4,7 +4,9 @@
 #include "GBL_HPntDeviceDeviation.h"
 
 #include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_ValueLine.h"
+#include "uikit/GUI_Desktop.h"
 
 #include <numbers>
 
@@ -69,9 +71,14 @@ bool HPntExtAngleOffsetDlgC::Store()
     auto* model = static_cast<HiddenPtModelC*>(GetModel());
     HiddenPtConfigModelC& config = *model->GetConfigModel();
     const double angle = ABL::ValueOf(m_angle);
+    const long storedKind = config.GetAngleOffsetKind();
+    const double storedAngle = config.GetAngleOffset();
     config.SetAngleOffsetKind(ABL::SelectedChoice(m_kind));
     config.SetAngleOffset(angle);
     if (!config.StoreConfigData()) {
+        // The measurement screen reads the configuration: it keeps what is stored.
+        config.SetAngleOffsetKind(storedKind);
+        config.SetAngleOffset(storedAngle);
         return false;
     }
     // "None" adds no angle, whatever the disabled line still shows.
@@ -95,8 +102,10 @@ void HPntExtAngleOffsetCtrlC::OnInitController()
 
 void HPntExtAngleOffsetCtrlC::OnF1Pressed()
 {
-    if (!Expect(m_dialog->Store(), __FILE__, __LINE__, "m_poDialog->Store()")) {
-        return; // the settings were not written: the page stays
+    if (!m_dialog->Store()) {
+        // The settings were not written: the page stays with what was entered.
+        GUI::DesktopC::Instance()->MessageShow(ABL::MSG_NOT_STORED);
+        return;
     }
     (void)Close(1, false); // refused only when closed already
 }

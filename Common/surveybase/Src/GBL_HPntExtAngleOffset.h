@@ -2,7 +2,8 @@
 // The angle offset of an external device: the fixed angle added to the
 // azimuths the device sends, either typed or taken from the device
 // deviation page (F5). F1 keeps kind and angle as the configured ones and
-// as the model's angle offset, and closes with 1.
+// as the model's angle offset, and closes with 1; a configuration that is
+// not written keeps the page open and says so on the message line.
 #include "GBL_HiddenPtModel.h"
 
 #include "obs/OBS_Command.h"
@@ -31,7 +32,8 @@ public:
     // The model's angle offset into the angle line.
     void ShowModelAngle();
     // Kind and angle into the configuration, which is stored, and the
-    // angle into the model; false when the configuration is not written.
+    // angle into the model; false when the configuration is not written
+    // (configuration and model then keep what they held).
     [[nodiscard]] bool Store();
 
 private:

@@ -34,6 +34,7 @@
 #include "CVT_TransformationParam.h"
 #include "CVT_TransformationSet.h"
 #include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_SystemState.h"
 #include "appframe/ABL_ValueLine.h"
@@ -614,6 +615,39 @@ TEST_F(GblHiddenPtApplicationTest, AnAngleOffsetSwitchedOffLeavesTheModelWithout
     GBL::HiddenPtConfigModelC stored;
     ASSERT_TRUE(stored.LoadConfigData());
     EXPECT_EQ(stored.GetAngleOffsetKind(), 0);
+}
+
+// An angle offset the set does not take is said on the message line; the
+// page stays with what was entered, and the configuration the measurement
+// screen reads and the model keep what they held.
+TEST_F(GblHiddenPtApplicationTest, ARefusedAngleOffsetIsShownAndKeepsTheOldOne)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP11"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HiddenPtModelC& model = *app->GetHiddenPtModel();
+    GBL::HiddenPtConfigModelC& config = *model.GetConfigModel();
+    config.SetUseDevice(true);
+    config.SetAngleOffsetKind(2);
+    config.SetAngleOffset(0.3);
+    model.SetAngleOffset(0.3);
+    GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
+    measurement.GetMeasurementDialog()->RebuildLines();
+    GBL::TEST::pressKeys({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP, GUI::KEY_F2});
+    ASSERT_NE(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_ANGLE_OFFSET), nullptr) << hpaScreen();
+    ASSERT_TRUE(GBL::TEST::StepTo("Angle offset", "None")) << hpaScreen();
+
+    // A proxy without sets: nothing can be stored into it.
+    config.SetConfigSetProxy(CCF::ConfigSetProxyPtrT(new CCF::CommonConfigSetProxyC(nullptr, nullptr, false)));
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    EXPECT_NE(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_ANGLE_OFFSET), nullptr) << "the page stays";
+    EXPECT_EQ(ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().message),
+              ScreenTest::Utf8(StringC(0, ABL::MSG_NOT_STORED).Text()));
+    EXPECT_EQ(GBL::TEST::ValueOf("Angle offset"), "None");
+    EXPECT_EQ(config.GetAngleOffsetKind(), 2);
+    EXPECT_DOUBLE_EQ(config.GetAngleOffset(), 0.3);
+    EXPECT_DOUBLE_EQ(model.GetAngleOffset(), 0.3);
 }
 
 } // namespace
