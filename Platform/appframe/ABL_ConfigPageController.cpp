@@ -26,7 +26,12 @@ void ConfigPageControllerC::OnF1Pressed()
         return;
     }
     m_page->UpdateData();
-    if (!ActivatePorts() || !SaveChanges(false)) {
+    if (!ActivatePorts()) {
+        ShowNotStored();
+        return;
+    }
+    if (!SaveChanges(false)) {
+        PutBackPorts();
         ShowNotStored();
         return;
     }

@@ -16,6 +16,7 @@
 //   why), then takes the page's values into the model, lets the screen
 //   take what the page puts on ports into use (ActivatePorts) and stores
 //   only a changed model; a refused activation or a store that fails
+//   (which puts back the ports the activation changed: all or nothing)
 //   leaves the screen open with the values entered and shows framework
 //   message MSG_NOT_STORED on the message line (ABL_ConfigScreenKeys.h),
 //   or what the page's own ShowNotStored shows instead.
@@ -42,6 +43,9 @@ protected:
     // set before the model is stored; false keeps the screen open. None
     // here.
     [[nodiscard]] virtual bool ActivatePorts() { return true; }
+    // The model was not stored: the ports and devices ActivatePorts took
+    // into use are put back as they were. None here.
+    virtual void PutBackPorts() {}
     GUI::StandardDialogC* GetPage() const { return m_page; }
 
     void OnInitController() override;

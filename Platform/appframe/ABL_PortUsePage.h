@@ -16,7 +16,10 @@
 // - The device list offers the general devices.
 // - A port the port check keeps for its old user, or a service the set
 //   refuses (a port another service uses), keeps the page open with what
-//   was entered; the message line says that nothing was stored.
+//   was entered; the message line says that nothing was stored. A refused
+//   service puts the set's ports and devices back as they were before
+//   CONT; an old user the port check switched off stays off.
+#include "Ccf/CCF_PortDeviceConfig.h"
 #include "appframe/ABL_ConfigASCIIInputModel.h"
 #include "appframe/ABL_ConfigExportToJobModel.h"
 #include "appframe/ABL_ConfigPageController.h"
@@ -25,6 +28,8 @@
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
+
+#include <optional>
 
 namespace ABL {
 
@@ -42,8 +47,12 @@ public:
 
     void RefreshControls() override;
     void UpdateData() override;
-    // True while the service is off; else the port lines' activation.
+    // True while the service is off; else the port lines' activation,
+    // after the set's ports and devices are taken as they were.
     [[nodiscard]] bool ActivatePort();
+    // The set's ports and devices as ActivatePort found them, when it took
+    // them; for a service the set refused after all.
+    void PutBackPort();
 
     EditPortDeviceCtrlC& GetPortDevice() { return m_portDevice; }
 
@@ -55,6 +64,7 @@ private:
     GUI::ComboLineCtrlC* m_use;
     EditPortDeviceCtrlC m_portDevice;
     OBS::ObserverC m_useObserver;
+    std::optional<CCF::PortDeviceConfigC> m_portsBefore;
 };
 
 // The screen of the page over a model of kind ModelT.
@@ -69,6 +79,7 @@ protected:
         return new PortUsePageC(model, title, interfaceId);
     }
     [[nodiscard]] bool ActivatePorts() override { return static_cast<PortUsePageC*>(GetPage())->ActivatePort(); }
+    void PutBackPorts() override { static_cast<PortUsePageC*>(GetPage())->PutBackPort(); }
 };
 
 // Titles are the rows' names on the interfaces page; the link ids are

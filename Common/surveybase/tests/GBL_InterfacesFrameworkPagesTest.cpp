@@ -135,6 +135,35 @@ TEST_F(InterfacesFrameworkPagesTest, TheExportJobPageTakesAPortOnlyWhenItsUserGi
     EXPECT_EQ(Row("ASCII input"), "ASCII input -     -");
 }
 
+// The set refuses the ASCII input (a pattern the receiver cannot compile)
+// after CONT put the device chosen from the list on the input's port: the
+// page stays, and the port keeps the device it had before CONT.
+TEST_F(InterfacesFrameworkPagesTest, AnAsciiInputTheSetRefusesLeavesThePortsAsTheyWere)
+{
+    ASSERT_NO_FATAL_FAILURE(PutOnPort(u"RS232", 1));
+    CCF::AsciiInputConfigC ascii;
+    ascii.setPattern(1, true, "Code", "(", false, 0);
+    ASSERT_EQ(CPI::RC_OK, ascii.activate(false));
+    PageT* page = EditPageOn(RowT::PIT_AsciiInput);
+    ASSERT_NE(page, nullptr);
+    Press({GUI::KEY_F3});
+    GUI::ControllerC* screen = page->GetController(PageT::eF3Ctrl);
+    ASSERT_NE(screen, nullptr);
+    auto* portUse = dynamic_cast<ABL::PortUsePageC*>(screen->GetActiveDialog());
+    ASSERT_NE(portUse, nullptr);
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(Shown("Port"), "1");
+    portUse->GetPortDevice().SetDevice(m_devices->Find(u"GSM")); // as the device list (F5) hands it back
+    EXPECT_EQ(Shown("Device"), "GSM");
+
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(page->GetController(PageT::eF3Ctrl), screen) << "the page stays";
+    EXPECT_EQ(MessageLine(), NotStored());
+    EXPECT_EQ(Shown("Device"), "GSM") << "what was entered stays";
+    EXPECT_FALSE(StoredAscii().isEnabled());
+    EXPECT_EQ(DeviceOnPort(1), "RS232") << "the port keeps its device";
+}
+
 // F4 on the second NMEA output on network port 7 without a device: the IP
 // port page of network port 2. A server set up by keys is stored; a
 // client's server address no host may have is refused and the page stays.
