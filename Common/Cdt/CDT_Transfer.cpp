@@ -270,15 +270,22 @@ long TransferC::transferAntennaElement(const TransferAntennaElementC& source, De
 
 long TransferC::insertAntenna(FIL::AntennaListC& list, const FIL::AntennaT& antenna, bool overwrite)
 {
-    FIL::AntennaT held;
-    if (!overwrite && list.getAntenna(antenna.header, held) == RC_OK) {
+    const auto held = [&] {
+        FIL::AntennaT found;
+        return !overwrite && list.getAntenna(antenna.header, found) == RC_OK;
+    };
+    if (held()) {
         return RC_TRANSFER_EXISTS;
     }
-    // The list answers RC_NOTOK for a write it could not finish; that code
-    // means "the source itself" to the callers, so it is said as the list
-    // that cannot be written.
     const long rc = list.insertAntenna(antenna, overwrite);
-    return rc == RC_NOTOK ? RC_FATAL : rc;
+    if (rc != RC_NOTOK) {
+        return rc;
+    }
+    // The list refuses with RC_NOTOK an antenna of a name it holds (one
+    // another task inserted since the look above) and a write it could not
+    // finish; the latter means "the source itself" to the callers, so it is
+    // said as the list that cannot be written.
+    return held() ? RC_TRANSFER_EXISTS : RC_FATAL;
 }
 
 long TransferC::transferSystemRamElement(const TransferSystemRamElementC& source, DeviceType target, bool overwrite)

@@ -16,12 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace CDT;
@@ -298,6 +301,36 @@ TEST_F(TransferTest, AntennasGoIntoTheLiveListAndTheDevicesLists)
 
     setSpace(TRANSFER_BIG, TRANSFER_BIG, 0x02);
     EXPECT_EQ(transfer.transferAntennaElement(element, DEVICE_CF_CARD, true), RC_NA);
+}
+
+// Two tasks bringing an antenna of the same new name into the running
+// system: one takes it, the other is told that it is there (and may ask to
+// overwrite), never that the list cannot be written.
+TEST_F(TransferTest, OfTwoTransfersOfOneNewAntennaTheSecondIsToldItIsThere)
+{
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        FIL::AntennaT antenna;
+        const char16_t name[] = {u'N', static_cast<char16_t>(u'0' + round / 10), static_cast<char16_t>(u'0' + round % 10),
+                                 0};
+        std::memcpy(antenna.header.name, name, sizeof(name));
+        TransferAntennaElementC element;
+        element.setDevice(DEVICE_CF_CARD);
+        element.setAntenna(antenna);
+        long results[2] = {};
+        std::latch start(2);
+        const auto bring = [&](long& result) {
+            TransferC own(transfer);
+            start.arrive_and_wait();
+            result = own.transferAntennaElement(element, DEVICE_RAM_DISK, false);
+        };
+        std::thread other(bring, std::ref(results[1]));
+        bring(results[0]);
+        other.join();
+        std::sort(std::begin(results), std::end(results));
+        EXPECT_EQ(results[0], std::min(RC_OK, EXISTS));
+        EXPECT_EQ(results[1], std::max(RC_OK, EXISTS));
+    }
 }
 
 // An antenna needs its size and the margin in what is still free at the
