@@ -123,9 +123,7 @@ protected:
 
 TEST_F(GsmNearestStationTest, F2ChoosesTheStationNearestOnTheEllipsoid)
 {
-    if (!GblTest::onPath("GeodSolve")) {
-        GTEST_SKIP() << "GeodSolve is not installed";
-    }
+    ASSERT_TRUE(GblTest::onPath("GeodSolve")) << "GeodSolve is not installed (scripts/install-deps installs it)";
     ASSERT_TRUE(startOrbits()) << "the orbits of the first epoch's satellites were not fitted";
     ASSERT_TRUE(replayUpTo(2)) << "the rover's epochs did not reach the rover store";
     double latitude = 0.0, longitude = 0.0;

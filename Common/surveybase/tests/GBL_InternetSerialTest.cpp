@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace GblInternetSerialTests {
@@ -172,6 +173,37 @@ TEST_F(InternetSerialTest, SwitchingTheConnectionOffFreesTheNetworkPorts)
             EXPECT_EQ(m_configurator->IsPortUsed(port, m_set) != 0, !switchOff && port != 6) << "port " << int(port);
         }
     }
+}
+
+// A configurator without its interface controller: the network ports that
+// ran over the link could not be freed, so switching it off stores nothing.
+class NoInterfacesConfiguratorC : public QCF::CorvoConfiguratorC {
+public:
+    CCF::ITF::CommonInterfControllerC* getCommonInterfaceController() override { return nullptr; }
+};
+
+class InternetSerialWithoutInterfacesTest : public InternetSerialTest {
+protected:
+    std::unique_ptr<QCF::CorvoConfiguratorC> MakeConfigurator() const override
+    {
+        return std::make_unique<NoInterfacesConfiguratorC>();
+    }
+};
+
+TEST_F(InternetSerialWithoutInterfacesTest, SwitchingTheConnectionOffIsNotStoredWithoutThePorts)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreLink(true, true, "192.168.1.3", ""));
+    Open();
+    ASSERT_NE(Page(), nullptr);
+    ASSERT_TRUE(Page()->SetFocusCtrl(Page()->GetLine(Dlg::LINE_INTERNET)));
+    Press({GUI::KEY_CURSOR_RIGHT});
+    ASSERT_EQ(ABL::SelectedChoice(Page()->GetLine(Dlg::LINE_INTERNET)), 0) << "off";
+    Press({GUI::KEY_F1});
+    EXPECT_TRUE(IsOpen()) << "the page stays";
+    EXPECT_EQ(UTL::NarrowToUtf8(GUI::DesktopC::Instance()->GetMessage().View()),
+              UTL::NarrowToUtf8(StringC(0, ABL::MSG_NOT_STORED).View()));
+    EXPECT_EQ(ABL::SelectedChoice(Page()->GetLine(Dlg::LINE_INTERNET)), 0) << "what was entered stays";
+    EXPECT_TRUE(Stored().getEntries().front().isActive()) << "the link stays on";
 }
 
 } // namespace GblInternetSerialTests

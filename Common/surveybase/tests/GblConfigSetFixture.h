@@ -32,7 +32,7 @@ protected:
     {
         POS::CTL::initControl();
         POS::SAT::init();
-        m_configurator = std::make_unique<QCF::CorvoConfiguratorC>();
+        m_configurator = MakeConfigurator();
         QCF::USR::CorvoUserConfigSetC* current = nullptr;
         m_configurator->getCorvoConfigSet(current);
         ASSERT_NE(current, nullptr);
@@ -41,6 +41,12 @@ protected:
         current->getInfoConfig(info);
         ASSERT_EQ(CPI::RC_OK, current->load(info.getFileName()));
         m_activeName = info.getFileName();
+    }
+
+    // The receiver configurator of the test; a test may stand in one of its own.
+    virtual std::unique_ptr<QCF::CorvoConfiguratorC> MakeConfigurator() const
+    {
+        return std::make_unique<QCF::CorvoConfiguratorC>();
     }
 
     // A set of its own named `name`, reached through a proxy.
