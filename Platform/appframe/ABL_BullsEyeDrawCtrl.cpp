@@ -120,8 +120,8 @@ void BullsEyeDrawCtrlC::DrawDesignPoint()
 void BullsEyeDrawCtrlC::DrawOriLine()
 {
     const double reach = 2.0 * m_scaleFactor;
-    const PixelT from = AtMetres(m_oriLineAngle, -reach, m_oriLineOffset);
-    const PixelT to = AtMetres(m_oriLineAngle, reach, m_oriLineOffset);
+    const PixelT from = AtMetres(Oriented(m_oriLineAngle), -reach, m_oriLineOffset);
+    const PixelT to = AtMetres(Oriented(m_oriLineAngle), reach, m_oriLineOffset);
     Line(from.x, from.y, to.x, to.y, BLACK);
 }
 
@@ -141,7 +141,7 @@ void BullsEyeDrawCtrlC::DrawOriArc()
         const double turned = sweep * (2.0 * step / ARC_STEPS - 1.0);
         const double along = radius * std::sin(turned);
         const double aside = m_oriArcOffset + side * radius * (1.0 - std::cos(turned));
-        const PixelT at = AtMetres(m_oriArcAngle, along, aside);
+        const PixelT at = AtMetres(Oriented(m_oriArcAngle), along, aside);
         if (step > 0) {
             Line(last.x, last.y, at.x, at.y, BLACK);
         }
@@ -153,7 +153,7 @@ void BullsEyeDrawCtrlC::DrawCompass()
 {
     const int length = GetScaleLength();
     for (int quarter = 0; quarter < 4; ++quarter) {
-        const double angle = m_oriAngle + quarter * std::numbers::pi / 2.0;
+        const double angle = Oriented(quarter * std::numbers::pi / 2.0);
         const PixelT inner = AtPixels(angle, length - SYMBOL_SIZE);
         const PixelT outer = AtPixels(angle, length + SYMBOL_SIZE / 2);
         Line(inner.x, inner.y, outer.x, outer.y, BLACK);
@@ -162,12 +162,19 @@ void BullsEyeDrawCtrlC::DrawCompass()
 
 void BullsEyeDrawCtrlC::DrawNorthSymbol(bool withText)
 {
-    const int x = GetDrawWidth() - 2 * SYMBOL_SIZE, top = 2, bottom = top + 3 * SYMBOL_SIZE;
-    const int headY = m_reverse ? bottom : top, tailY = m_reverse ? top : bottom;
-    const int wing = m_reverse ? -SYMBOL_SIZE / 2 : SYMBOL_SIZE / 2;
-    Line(x, headY, x, tailY, BLACK);
-    Line(x, headY, x - SYMBOL_SIZE / 2, headY + wing, BLACK);
-    Line(x, headY, x + SYMBOL_SIZE / 2, headY + wing, BLACK);
+    // An arrow of 3 symbol sizes around a fixed middle, its head to north.
+    const int x = GetDrawWidth() - 2 * SYMBOL_SIZE, top = 2, middleY = top + 3 * SYMBOL_SIZE / 2;
+    const double north = Shown(Oriented(0.0));
+    const double along = 3.0 * SYMBOL_SIZE / 2.0, wing = SYMBOL_SIZE / 2.0;
+    const auto at = [&](double ahead, double aside) {
+        return PixelT{x + static_cast<int>(std::lround(ahead * std::sin(north) + aside * std::cos(north))),
+                      middleY - static_cast<int>(std::lround(ahead * std::cos(north) - aside * std::sin(north)))};
+    };
+    const PixelT head = at(along, 0.0), tail = at(-along, 0.0);
+    Line(head.x, head.y, tail.x, tail.y, BLACK);
+    for (const PixelT side : {at(along - wing, -wing), at(along - wing, wing)}) {
+        Line(head.x, head.y, side.x, side.y, BLACK);
+    }
     if (withText) {
         Text(x - 3 * SYMBOL_SIZE / 2 - GUI::TextCtrlC::GetMaxCharacterWidth(0), top + SYMBOL_SIZE, u"N", 0, BLACK);
     }
@@ -175,7 +182,8 @@ void BullsEyeDrawCtrlC::DrawNorthSymbol(bool withText)
 
 void BullsEyeDrawCtrlC::DrawSunSymbol()
 {
-    const PixelT sun = AtPixels(m_oriAngle, GetScaleLength() - 2 * SYMBOL_SIZE);
+    // The sun is the reference direction.
+    const PixelT sun = AtPixels(Oriented(m_oriAngle), GetScaleLength() - 2 * SYMBOL_SIZE);
     Circle(sun.x, sun.y, SYMBOL_SIZE / 2, BLACK);
     for (int ray = 0; ray < 8; ++ray) {
         const double angle = ray * std::numbers::pi / 4.0;
@@ -187,7 +195,8 @@ void BullsEyeDrawCtrlC::DrawSunSymbol()
 
 void BullsEyeDrawCtrlC::DrawOriPointSymbol()
 {
-    const PixelT tip = AtPixels(m_oriAngle, GetScaleLength() - SYMBOL_SIZE);
+    // The point is the reference direction.
+    const PixelT tip = AtPixels(Oriented(m_oriAngle), GetScaleLength() - SYMBOL_SIZE);
     Line(tip.x, tip.y - SYMBOL_SIZE / 2, tip.x - SYMBOL_SIZE / 2, tip.y + SYMBOL_SIZE / 2, BLACK);
     Line(tip.x - SYMBOL_SIZE / 2, tip.y + SYMBOL_SIZE / 2, tip.x + SYMBOL_SIZE / 2, tip.y + SYMBOL_SIZE / 2, BLACK);
     Line(tip.x + SYMBOL_SIZE / 2, tip.y + SYMBOL_SIZE / 2, tip.x, tip.y - SYMBOL_SIZE / 2, BLACK);

@@ -6,9 +6,15 @@
 // pieces together in its Draw; this one only clears its area there.
 //
 // Decisions of this stand-in:
-// - Distances are metres, angles radians clockwise from north (grid north
-//   up). SetPointDistances(x, y) gives the easting and northing of the
-//   point the graphic shows relative to the design point at its centre.
+// - The graphic is drawn in the oriented frame: the reference direction
+//   of the view, whose bearing is the orientation angle, is up, so that a
+//   bearing b shows at b minus the orientation angle clockwise from the top
+//   and north at minus the orientation angle. Distances are metres, angles
+//   radians clockwise. SetPointDistances(x, y) gives the point the graphic
+//   shows relative to the design point at its centre in that frame (x to
+//   the right of the reference direction, y along it), and the arrow angle
+//   is taken from the reference direction; the orientation line and arc
+//   angles are bearings.
 // - The centre is the middle of the drawing area; the scale length is the
 //   radius of the outer ring in pixels (half the smaller side less 8 pixels)
 //   unless SetScaleLength gave one.
@@ -19,8 +25,8 @@
 //   only: scale factor type 8, scale factor 1000 m (a point put 500 m out in
 //   its direction then stands at half the scale length).
 // - The reverse view turns the graphic by half a turn (the user looks back
-//   along the line of sight): the compass, north and the orientation pieces
-//   turn with it.
+//   along the line of sight): the reference direction is down, and the
+//   compass, north and the orientation pieces turn with it.
 // - The pieces: DrawBullsEye the outer ring, the inner ring at half the
 //   scale length and a short cross at the centre; DrawBullsEyeDashes the
 //   outer ring dashed (the point is beyond it); DrawScale the scale factor
@@ -28,11 +34,11 @@
 //   DrawOriLine the orientation line (offset to the right of the centre,
 //   bearing); DrawOriArc the orientation arc (offset, bearing of its tangent,
 //   radius, positive bending right) as a polygon; DrawCompass ticks on the
-//   outer ring at the four quarters, the orientation angle turning them;
-//   DrawNorthSymbol an arrow to north at the top right, with "N" when asked;
-//   DrawSunSymbol a sun at the top of the ring where the orientation angle
-//   points; DrawOriPointSymbol a triangle there with the orientation point's
-//   id beside it; DrawArrow an arrow from the centre to the outer ring along
+//   outer ring at north, east, south and west; DrawNorthSymbol an arrow to
+//   north at the top right, with "N" when asked; DrawSunSymbol a sun inside
+//   the ring in the reference direction (the sun's); DrawOriPointSymbol a
+//   triangle there (the orientation point's direction) with the point's id
+//   beside it; DrawArrow an arrow from the centre to the outer ring along
 //   the arrow angle. All are black.
 #include "uikit/GUI_DrawCtrl.h"
 #include "utilkit/String.h"
@@ -103,7 +109,10 @@ private:
     PixelT AtMetres(double angle, double metres, double aside = 0.0) const;
     // A point `pixels` out from the centre along `angle`.
     PixelT AtPixels(double angle, double pixels) const;
-    // The screen direction of a bearing (the reverse view turns it).
+    // The direction in the oriented frame of a bearing.
+    double Oriented(double bearing) const { return bearing - m_oriAngle; }
+    // The screen direction of a direction of the oriented frame (the
+    // reverse view turns it).
     double Shown(double angle) const;
 
     bool m_valid = false;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -166,6 +167,91 @@ TEST_F(BullsEyeTest, TheArrowViewFarAwayShowsDashesAndTheArrowInsteadOfScaleAndR
     EXPECT_EQ(far[(AREA_TOP + CENTRE_Y) * GUI::FrameBufferC::WIDTH + AREA_LEFT + CENTRE_X + 30], 0u) << "the arrow";
     bullsEye->SetValid(false);
     EXPECT_EQ(Changed(far, Painted()).count > 0, true) << "compass, dashes and arrow only while valid";
+}
+
+// The pixel at `right`, `down` from the centre of the drawing.
+uint32_t At(const std::vector<uint32_t>& screen, int right, int down)
+{
+    return screen[(AREA_TOP + CENTRE_Y + down) * GUI::FrameBufferC::WIDTH + AREA_LEFT + CENTRE_X + right];
+}
+
+// Whether a pixel within one of `right`, `down` from the centre differs.
+bool ChangedNear(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int right, int down)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (At(before, right + dx, down + dy) != At(after, right + dx, down + dy)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The drawing is oriented: the sun or the orientation point, whose bearing
+// is the orientation angle, stands straight up (down when reversed) whatever
+// that bearing is, and the compass puts north at minus the orientation
+// angle. Pixels by hand: scale length 50 px, the sun's middle 12 px inside
+// the ring, the point's triangle tip 6 px inside it, compass ticks from 44
+// to 53 px out.
+TEST_F(BullsEyeTest, OrientationSymbolsStandInTheReferenceDirectionAndNorthAtMinusTheAngle)
+{
+    const double pi = std::numbers::pi;
+    const struct {
+        const char* what;
+        BullsEyeDrawCtrlC::OrientationT orientation;
+        double angle;
+        bool reverse;
+    } rows[] = {
+        {"sun at 30 degrees", BullsEyeDrawCtrlC::OT_Sun, pi / 6.0, false},
+        {"sun at 30 degrees, reversed", BullsEyeDrawCtrlC::OT_Sun, pi / 6.0, true},
+        {"point at 200 degrees", BullsEyeDrawCtrlC::OT_OriPoint, 200.0 * pi / 180.0, false},
+        {"point at 200 degrees, reversed", BullsEyeDrawCtrlC::OT_OriPoint, 200.0 * pi / 180.0, true},
+        {"point at -70 degrees", BullsEyeDrawCtrlC::OT_OriPoint, -70.0 * pi / 180.0, false},
+    };
+    bullsEye->SetOriPointId(u"K1");
+    bullsEye->SetPointDistances(0.0, 0.0);
+    bullsEye->FixScale(10.0, BullsEyeDrawCtrlC::SFT_NEAR);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        bullsEye->SetOrientationAngle(row.angle);
+        bullsEye->SetReverse(row.reverse);
+        const int up = row.reverse ? -1 : 1; // screen sign of the reference direction
+        // The symbol alone: the line view without a line draws none.
+        bullsEye->SetValid(false);
+        bullsEye->SetOrientation(BullsEyeDrawCtrlC::OT_OriLine);
+        const std::vector<uint32_t> bare = Painted();
+        bullsEye->SetOrientation(row.orientation);
+        const std::vector<uint32_t> symbol = Painted();
+        const ChangedT drawn = Changed(bare, symbol);
+        ASSERT_GT(drawn.count, 8);
+        if (row.orientation == BullsEyeDrawCtrlC::OT_Sun) {
+            const int sunY = -up * 38; // 50 - 12 px along the reference direction
+            EXPECT_EQ(drawn.left, AREA_LEFT + CENTRE_X - 6);
+            EXPECT_EQ(drawn.right, AREA_LEFT + CENTRE_X + 6);
+            EXPECT_EQ(drawn.top, AREA_TOP + CENTRE_Y + sunY - 6);
+            EXPECT_EQ(drawn.bottom, AREA_TOP + CENTRE_Y + sunY + 6);
+        } else {
+            const int tipY = -up * 44; // 50 - 6 px along the reference direction
+            EXPECT_EQ(drawn.left, AREA_LEFT + CENTRE_X - 3) << "the triangle's left corner; the id is to its right";
+            EXPECT_EQ(At(symbol, -3, tipY + 3), 0u) << "its base";
+            EXPECT_EQ(At(symbol, 3, tipY + 3), 0u);
+            EXPECT_EQ(At(symbol, 0, tipY - 3), 0u) << "its tip";
+        }
+        // The compass comes with a valid drawing; its north tick points at
+        // minus the orientation angle, not at plus it.
+        bullsEye->SetValid(true);
+        const std::vector<uint32_t> compass = Painted();
+        const auto tick = [&](double direction) {
+            const double shown = row.reverse ? direction + pi : direction;
+            return ChangedNear(symbol, compass, static_cast<int>(std::lround(52.0 * std::sin(shown))),
+                               -static_cast<int>(std::lround(52.0 * std::cos(shown))));
+        };
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            EXPECT_TRUE(tick(-row.angle + quarter * pi / 2.0)) << "tick " << quarter;
+        }
+        EXPECT_FALSE(tick(row.angle)) << "nothing at plus the angle";
+    }
 }
 
 TEST_F(BullsEyeTest, OrientationPointViewLikeTheStoredImage)
