@@ -207,6 +207,39 @@ TEST_F(StakePageTest, BullsEyeNearAndFarLikeTheStoredImages)
                                        "stake-far");
 }
 
+// Mode 1 oriented to the known point K1 of the job, due east of the user:
+// east is up, so the point's symbol stands at the top (at the bottom when
+// F3 reverses the view) and north to the left (right). The design point
+// lies 6 m north and 8 m east: ahead of the user and to his left, so the
+// rover shows below the centre and to its right (reversed: above, left).
+TEST_F(StakePageTest, BullsEyeOrientedToAKnownPointLikeTheStoredImages)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 6.0, 8.0, 0.0}, {u"K1", 0.0, 40.0, 0.0}}));
+    Config()->SetStakeMode(SG::MODE_ORTHOGONAL);
+    Config()->SetOrientPointStake(StringC(u"K1"));
+    Config()->SetOrientation(SG::ORI_KNOWN_POINT_STAKE);
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_TRUE(Page()->SelectPointId(StringC(u"D1"), false));
+    StandAt(*m_controller, 0.0, 0.0, 0.0);
+    const GBL::BullsEyeDrawCtrlC* bullsEye = Page()->GetBullsEyeCtrl();
+    ASSERT_TRUE(bullsEye != nullptr && bullsEye->IsValid());
+    EXPECT_EQ(bullsEye->GetOrientation(), GBL::BullsEyeDrawCtrlC::OT_OriPoint);
+    EXPECT_EQ(ScreenTest::Utf8(bullsEye->GetOriPointId().View()), "K1");
+    EXPECT_NEAR(bullsEye->GetOrientationAngle(), std::numbers::pi / 2.0, 1e-3) << "the bearing to K1";
+    EXPECT_NEAR(m_controller->GetModel()->GetDeltaLength().GetValue(), 8.0, 0.05) << "east is forward";
+    EXPECT_NEAR(m_controller->GetModel()->GetDeltaCross().GetValue(), -6.0, 0.05) << "north is left";
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/Stakeout/tests/data/stake-known-point.bmp.gz"),
+        "stake-known-point");
+    Press({GUI::KEY_F3});
+    ASSERT_TRUE(Page()->IsGraphicsReverse());
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/Stakeout/tests/data/stake-known-point-reversed.bmp.gz"),
+        "stake-known-point-reversed");
+    Press({GUI::KEY_F3}); // back for the other tests: the choice is the process's
+    EXPECT_FALSE(Page()->IsGraphicsReverse());
+}
+
 // Without a position the bull's-eye has nothing to show and the lines
 // stay empty: no stale number.
 TEST_F(StakePageTest, NoPositionLeavesTheLinesEmpty)
