@@ -30,13 +30,15 @@ bool StakedPointStoreC::Store(const UnitT& unit)
         record.AttachPointResult(unit.results->GetPointResultRef().operator->());
         PointResultRecordC::Write(record, *unit.model, unit.design, unit.dtmHeight);
         if (unit.moreRecords) {
+            step = unit.moreRecordsMessage;
             unit.moreRecords(*unit.results->GetPointResultRef().operator->());
         }
+        step = MSG_DB_POINT_RESULTS;
         if (!unit.designPoint.IsNull()) {
             step = MSG_DB_STAKED_MARK;
             unit.designPoint->ModifyStatus(PointStatus::STAKED, PointStatus::CLEARED_WHEN_STAKED);
+            step = MSG_DB_POINT_RESULTS;
         }
-        step = MSG_DB_POINT_RESULTS;
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {

@@ -23,6 +23,7 @@
 // The caller reads the design point's position beforehand (it may come
 // from another job than the measurement job); a null design point (typed
 // or handed-over position, terrain model only) gets no mark.
+#include "STO_DbErrorReport.h"
 #include "STO_PointResultRecord.h"
 #include "STO_StakeoutModel.h"
 
@@ -55,6 +56,8 @@ public:
         // result; none when empty. A job-database error it raises fails
         // the unit.
         std::function<void(ODM::DbPointResultC&)> moreRecords;
+        // The message a job-database error of `moreRecords` is shown under.
+        DbMessageT moreRecordsMessage = MSG_DB_POINT_RESULTS;
     };
 
     // True once the whole unit is committed.

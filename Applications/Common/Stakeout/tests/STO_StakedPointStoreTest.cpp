@@ -12,6 +12,7 @@
 
 #include "AblPointStore.h"
 #include "AblSurveyJobFixture.h"
+#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbVariant.h"
@@ -178,6 +179,15 @@ TEST_F(StakedPointStoreTest, AFailingStepLeavesNothingAndTheRetryStoresOnce)
              u.designPoint = ABL::TEST::pointOf(system().GetMeasJobDatabase(false), m_design + 1000);
          },
          "Message 10005014"},
+        {"the application's own record fails",
+         [](STO::StakedPointStoreC::UnitT& u) {
+             u.moreRecords = [](ODM::DbPointResultC&) {
+                 ODM::DbErrorC::throwSpecializedError(20003, "No generic result block is attached.", "", __FILE__,
+                                                      __LINE__);
+             };
+             u.moreRecordsMessage = static_cast<STO::DbMessageT>(10010010);
+         },
+         "Message 10010010"},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.name);

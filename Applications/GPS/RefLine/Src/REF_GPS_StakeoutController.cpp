@@ -22,6 +22,7 @@ namespace REF::GPS {
 namespace {
 
 constexpr int BEEP_STORED = 1;
+constexpr auto MSG_DB_STAKEOUT_RESULT = static_cast<STO::DbMessageT>(10010010);
 constexpr unsigned long APPL_KIND_STAKEOUT = 3;
 constexpr unsigned short STAKEOUT_TEXTS = 10005;
 constexpr auto REFLINE_TEXTS = static_cast<unsigned short>(REF::RefLineApplC::APPLICATION_NUMBER);
@@ -162,6 +163,7 @@ bool StakeoutControllerC::Store()
         record.AttachPointResult(&result);
         WriteStakeoutResult(record);
     };
+    unit.moreRecordsMessage = MSG_DB_STAKEOUT_RESULT;
     if (!STO::StakedPointStoreC::Store(unit)) {
         return false;
     }
