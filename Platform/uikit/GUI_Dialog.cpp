@@ -297,7 +297,7 @@ bool StandardDialogC::Add(BaseCtrlC* control, bool fixed)
     if (control == nullptr || control->IsAdded()) {
         return false;
     }
-    if (control->GetId() != 0 && Find(control->GetId(), false) != nullptr) {
+    if (HoldsId(control->GetId())) {
         return false;
     }
     Prepare(control);
@@ -305,6 +305,15 @@ bool StandardDialogC::Add(BaseCtrlC* control, bool fixed)
     Adopt(control);
     DesktopC::Instance()->Invalidate();
     return true;
+}
+
+bool StandardDialogC::HoldsId(long id)
+{
+    if (id == 0) {
+        return false;
+    }
+    const std::vector<WidgetC*> parts = Children();
+    return std::ranges::any_of(parts, [id](const WidgetC* part) { return part->GetId() == id; });
 }
 
 void StandardDialogC::Prepare(BaseCtrlC* control)
@@ -344,7 +353,7 @@ bool StandardDialogC::ReplaceCtrl(BaseCtrlC* old, BaseCtrlC* replacement)
     if (replacement == nullptr || replacement->IsAdded() || old == nullptr || old->GetDialog() != this) {
         return false;
     }
-    if (replacement->GetId() != 0 && replacement->GetId() != old->GetId() && Find(replacement->GetId(), false) != nullptr) {
+    if (replacement->GetId() != old->GetId() && HoldsId(replacement->GetId())) {
         return false;
     }
     for (auto* lines : {&m_fixed, &m_lines}) {

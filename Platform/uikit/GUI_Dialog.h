@@ -22,7 +22,8 @@
 // - ShowMsgTok/ShowMsgStr put the text on the desktop's message line.
 // - BeginDraw/EndDraw hold the screen's repaint until the last EndDraw.
 // - A standard dialog owns its lines: AddCtrl refuses null, a line that
-//   belongs to a dialog already and a non-zero widget id already present;
+//   belongs to a dialog already and a non-zero widget id one of its lines
+//   holds already (the dialog's own id is no line's: a line may share it);
 //   RemoveCtrl and ReplaceCtrl hand the line back to the caller. Fixed lines
 //   (AddCtrlFix) stay at the top while the others scroll.
 #include "uikit/GUI_Control.h"
@@ -158,6 +159,8 @@ protected:
 
 private:
     [[nodiscard]] bool Add(BaseCtrlC* control, bool fixed);
+    // Whether one of the dialog's own parts has the non-zero widget id.
+    [[nodiscard]] bool HoldsId(long id);
     void Prepare(BaseCtrlC* control);
 
     std::vector<BaseCtrlC*> m_fixed;

@@ -292,6 +292,27 @@ TEST_F(DialogLines, AFractionIsShownAndTypedAsAPercentage)
     EXPECT_EQ(Utf8(Screen().message), "Invalid entry") << "above the whole";
 }
 
+// A line may carry its dialog's own id: only the dialog's lines hold ids a
+// new line must not repeat. The dialog owns the line and frees it.
+TEST_F(DialogLines, LineMayShareItsDialogsId)
+{
+    GUI::StandardDialogC page;
+    page.SetId(7);
+    auto* line = Line(ComboLineCtrlC::IC_String, 7, u"Line");
+    ASSERT_TRUE(page.AddCtrl(line));
+    EXPECT_TRUE(line->IsAdded());
+    EXPECT_EQ(page.GetCtrlCount(), 1);
+    auto* other = Line(ComboLineCtrlC::IC_String, 8, u"Other");
+    ASSERT_TRUE(page.AddCtrlFix(other));
+    auto* replacement = Line(ComboLineCtrlC::IC_String, 7, u"Replacement");
+    EXPECT_FALSE(page.ReplaceCtrl(other, replacement)) << "line 7 is there already";
+    ASSERT_TRUE(page.RemoveCtrl(line));
+    delete line;
+    ASSERT_TRUE(page.ReplaceCtrl(other, replacement)) << "only the dialog itself has id 7 now";
+    EXPECT_TRUE(replacement->IsAdded());
+    delete other;
+}
+
 TEST_F(DialogLines, ManagingLinesRefusesDuplicatesAndHandsLinesBack)
 {
     GUI::StandardDialogC page;
