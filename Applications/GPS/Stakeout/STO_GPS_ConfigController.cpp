@@ -70,7 +70,7 @@ void ConfigControllerC::OnF1Pressed()
     if (needsName && general->GetSelectedName(orientation).IsEmpty()) {
         const StringC what(static_cast<unsigned short>(GetTxtApplicationId()),
                            orientation == ORI_LINE_STAKE ? TOK_LINE : TOK_POINT);
-        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NOTHING_CHOSEN, 0, what, what)); // acknowledged only
+        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NOTHING_CHOSEN, GetTxtApplicationId(), what, what)); // acknowledged only
         if (GUI::ComboLineCtrlC* selector = general->GetSelector(orientation)) {
             (void)selector->SetFocus(); // a shown chooser takes the focus
         }

@@ -634,7 +634,7 @@ void StakeoutControllerC::OnF1Pressed()
         return;
     }
     if (!GetManualStakeout() && config->GetDtmUse() != DTM_ONLY && model->GetStakePtId().IsEmpty()) {
-        ABL::ShowMessage(ABL::MsgDefC(MSG_NO_DESIGN_POINT, 0));
+        ABL::ShowMessage(ABL::MsgDefC(MSG_NO_DESIGN_POINT, GetTxtApplicationId()));
         return;
     }
     switch (GetSurveyState()) {
@@ -663,7 +663,7 @@ void StakeoutControllerC::OnF2Pressed()
         return;
     }
     if (model->GetPosition().GetNumOfDimensions() == 0) {
-        ABL::ShowMessage(ABL::MsgDefC(MSG_NO_POSITION, 0));
+        ABL::ShowMessage(ABL::MsgDefC(MSG_NO_POSITION, GetTxtApplicationId()));
         return;
     }
     StringC id;

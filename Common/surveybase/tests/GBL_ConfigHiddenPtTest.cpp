@@ -178,4 +178,16 @@ TEST_F(GblConfigHiddenPtTest, ClosingTwiceInOneActivationStoresOnce)
     stored->Release();
 }
 
+// The method list names the five methods in the order of their values.
+TEST_F(GblConfigHiddenPtTest, MethodListNamesEveryMethod)
+{
+    Open403();
+    const char* const names[] = {"Bearing and distance", "Double bearing", "Double distance", "Chainage and offset",
+                                 "Backward bearing & distance"};
+    for (const char* name : names) {
+        EXPECT_EQ(Shown("Method"), name);
+        Press({GUI::KEY_CURSOR_RIGHT});
+    }
+}
+
 } // namespace

@@ -121,7 +121,7 @@ bool RefLineApplC::CheckDtmJob(const ConfigModelC* configuration)
         ABL::AppSystemInfoC::Instance()->GetDTMJobDatabase(false) != nullptr) {
         return true;
     }
-    (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_DTM_JOB, 0)); // a notice: no answer to take
+    (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_DTM_JOB, GetTxtApplicationId())); // a notice: no answer to take
     GUI::DesktopC::Instance()->UpdateFunctionKeys();
     return false;
 }

@@ -277,7 +277,7 @@ TEST_F(RefLineApplTest, HeightsFromTheTerrainModelNeedItsJob)
         settings.SetHeightSetting(REF::ConfigModelC::HS_DTM);
         const std::size_t before = MessageCount();
         EXPECT_FALSE(app.CheckDtmJob(&settings));
-        EXPECT_TRUE(Showed(before, "Message 5204"));
+        EXPECT_TRUE(Showed(before, "Message 5204: No DTM job available"));
     }
     {
         RG::ConfigControllerC stored(nullptr, nullptr, true);
@@ -290,7 +290,7 @@ TEST_F(RefLineApplTest, HeightsFromTheTerrainModelNeedItsJob)
     const std::size_t before = MessageCount();
     ASSERT_TRUE(app->GetController(Step::STEP_BEGIN_PANEL)->Close(GUI::EC_KEY_CONT, false));
     GUI::PresentationLoopC::ProcessPending();
-    EXPECT_TRUE(Showed(before, "Message 5204"));
+    EXPECT_TRUE(Showed(before, "Message 5204: No DTM job available"));
     EXPECT_EQ(app->GetController(Step::STEP_DEFINITION), nullptr);
     EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_BEGIN_PANEL) << "the panel stays";
 

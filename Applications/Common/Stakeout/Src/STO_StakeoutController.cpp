@@ -162,7 +162,7 @@ void StakeoutControllerC::OnControllerActivated()
     }
     if (config->GetDtmUse() == DTM_ONLY) {
         // Nothing to stake without a terrain model.
-        ABL::ShowMessage(ABL::MsgDefC(MSG_NO_DTM_JOB, 0));
+        ABL::ShowMessage(ABL::MsgDefC(MSG_NO_DTM_JOB, GetTxtApplicationId()));
         GUI::DesktopC::Instance()->UpdateFunctionKeys();
         (void)Close(GUI::EC_KEY_BACK, false); // refused only while the averaging screen runs
     } else {

@@ -168,10 +168,10 @@ TEST_F(StakePageTest, KeysAndRefusals)
     EXPECT_TRUE(m_controller->GetModel()->GetStakePtId().IsEmpty()) << "the job holds no design point";
 
     Press({GUI::KEY_F1});
-    EXPECT_TRUE(Shows("Message 5203")) << ::testing::PrintToString(Messages());
+    EXPECT_TRUE(Shows("Message 5203: No design point selected")) << ::testing::PrintToString(Messages());
     EXPECT_EQ(m_controller->GetSurveyState(), GBL::SS_Ready);
     Press({GUI::KEY_F2});
-    EXPECT_TRUE(Shows("Message 5201")) << ::testing::PrintToString(Messages());
+    EXPECT_TRUE(Shows("Message 5201: No position available")) << ::testing::PrintToString(Messages());
 }
 
 TEST_F(StakePageTest, F1StartsAndStopsTheOccupationWithItsKeys)

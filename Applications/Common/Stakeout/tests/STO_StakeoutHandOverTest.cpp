@@ -99,7 +99,7 @@ TEST_F(StakeoutHandOverTest, TerrainOnlyWithoutTerrainJobCloses)
         OpenWith([](SG::StakeoutModelC& model) { model.SetValue("DtmUse", 1L); });
     ASSERT_NE(controller, nullptr);
     GUI::PresentationLoopC::ProcessPending();
-    EXPECT_TRUE(Shows("Message 5204")) << ::testing::PrintToString(Messages());
+    EXPECT_TRUE(Shows("Message 5204: No DTM job available")) << ::testing::PrintToString(Messages());
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << "closed with back";
 }
 
