@@ -5,6 +5,7 @@
 #include "STO_CrsKinds.h"
 #include "STO_DbErrorReport.h"
 #include "STO_DbStakeOutApplSettingsAccessor.h"
+#include "STO_DtmTerrainModel.h"
 #include "STO_JobPointLookup.h"
 #include "STO_StakeoutDialog.h"
 #include "STO_StakePageDialog.h"
@@ -480,20 +481,7 @@ bool StakeoutControllerC::CreateDbApplSettings(const ODM::DbApplicationRefC& app
 
 void StakeoutControllerC::SetDtmModel()
 {
-    GMP::RefCountPtrC<GMP::TerrainModelC> terrain;
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false); // joins the task's transaction when one is active
-        const ODM::DbFeatureRefC feature = ABL::AppSystemInfoC::Instance()->GetDTMLayerFeatureRef();
-        if (!feature.IsNull()) {
-            terrain = dynamic_cast<GMP::TerrainModelC*>(feature->GetGeometry().Get());
-        }
-        transaction.Commit();
-    } catch (const ODM::DbErrorC& error) {
-        ReportDbError(error, "STO_Stakeout", __LINE__, MSG_DB_TERRAIN_MODEL);
-        transaction.HandleError(error, false);
-        terrain = nullptr;
-    }
+    const GMP::RefCountPtrC<GMP::TerrainModelC> terrain = ReadDtmTerrainModel();
     if (StakeoutModelC* model = GetModel()) {
         model->SetTerrainModel(terrain);
     }

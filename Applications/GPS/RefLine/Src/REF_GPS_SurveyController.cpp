@@ -7,16 +7,12 @@
 #include "REF_SurveyPage.h"
 #include "REF_SurveyPointStore.h"
 
-#include "STO_DbErrorReport.h"
+#include "STO_DtmTerrainModel.h"
 
 #include "GBL_InitMenuPanel.h"
 #include "GBL_MeasResults.h"
-#include "Api/ODM_DbError.h"
-#include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbPointResult.h"
-#include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_IdGenerator.h"
-#include "appframe/ABL_TransactionManager.h"
 #include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
@@ -91,20 +87,7 @@ SurveyControllerC::~SurveyControllerC()
 
 void SurveyControllerC::LoadTerrainModel()
 {
-    GMP::RefCountPtrC<GMP::TerrainModelC> terrain;
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false); // joins the task's transaction when one is active
-        const ODM::DbFeatureRefC feature = ABL::AppSystemInfoC::Instance()->GetDTMLayerFeatureRef();
-        if (!feature.IsNull()) {
-            terrain = dynamic_cast<GMP::TerrainModelC*>(feature->GetGeometry().Get());
-        }
-        transaction.Commit();
-    } catch (const ODM::DbErrorC& error) {
-        STO::ReportDbError(error, __FILE__, __LINE__, STO::MSG_DB_TERRAIN_MODEL);
-        transaction.HandleError(error, false);
-        terrain = nullptr;
-    }
+    const GMP::RefCountPtrC<GMP::TerrainModelC> terrain = STO::ReadDtmTerrainModel();
     if (SurveyModelC* model = GetModel()) {
         model->SetTerrainModel(terrain);
     }
