@@ -86,12 +86,20 @@ void OutputTimerC::onClockSet(unsigned short, unsigned long)
     while (MsgBaseC* message = m_queue.pop()) {
         queued.push_back(message);
     }
+    bool movedBack = false;
     for (MsgBaseC* message : queued) {
         const int64_t due = BSS::TIM::GpsC(message->getNextOutputWeek(), message->getNextOutputMs()).getTotalMs();
         if (due - now > static_cast<int64_t>(decodeOutputRate(message->getRate()))) {
             message->scheduleNextOutput();
+            movedBack = true;
         }
         m_queue.insert(message);
+    }
+    // A clock set forward, or back by less than an interval, leaves every
+    // message where it was: the armed timer stands, and a pass it is about
+    // to make for the new time is not disturbed.
+    if (!movedBack) {
+        return;
     }
     m_timer.detach();
     m_scheduled = BSS::TIM::GpsC(IDLE_WEEK, 0);
