@@ -276,57 +276,13 @@ void StakeoutControllerC::ShowAveraging()
 
 void StakeoutControllerC::HandlePointAveraging()
 {
-    GBL::MeasResultsC* results = GetMeasResults();
-    const unsigned long count = results->GetAverageHelper()->GetNumOfPoints();
-    const bool outOfLimit = results->IsPointAveragingOutOfLimit();
-    const auto showCount = [count](unsigned short token) {
-        StringC text;
-        (void)text.Format(StringC(0, token).c_str(), count); // the text takes the count
-        GUI::DesktopC::Instance()->MessageShow(text);
-    };
-    switch (results->GetPointAveragingState()) {
-    case 0:
-        if (outOfLimit) {
-            GUI::DesktopC::Instance()->MessageShow(TOK_AVERAGE_OUT_OF_LIMIT);
-            ShowAveraging();
-        } else {
-            showCount(TOK_AVERAGED);
-        }
-        break;
-    case 1:
-        if (count == 2 && outOfLimit) {
-            GUI::DesktopC::Instance()->MessageShow(TOK_DIFFERENCE_OUT_OF_LIMIT);
-            ShowAveraging();
-        } else {
-            showCount(count == 2 ? TOK_AVERAGED : TOK_AVERAGED_COUNT);
-        }
-        break;
-    default:
-        break;
-    }
+    ReportPointAveraging([this] { ShowAveraging(); });
 }
 
 bool StakeoutControllerC::ConfirmClose(bool ask)
 {
-    const GBL::SurveyStateT state = GetSurveyState();
-    if (!ask) {
-        if (state == GBL::SS_Occupying) {
-            (void)AbortOccupation(); // leaving: an occupation that is over needs no abort
-        }
-        return true;
-    }
-    if (state == GBL::SS_Occupying) {
-        return false; // the user stops first
-    }
-    if (state == GBL::SS_Stopped) {
-        const long answer = ABL::ShowMessage(ABL::MsgDefC(MSG_STORE_POINT, 0));
-        if (answer == GUI::MessageDialogC::MBR_YES) {
-            (void)Store(); // a refused point tells why itself
-        } else if (answer == GUI::MessageDialogC::MBR_NO) {
-            SetSurveyState(GBL::SS_Ready);
-            (void)SaveCanceledPointToMdb(); // without a raw-data log there is nothing to mark
-        }
-        return false;
+    if (const std::optional<bool> decided = ConfirmCloseWhileMeasuring(ask)) {
+        return *decided;
     }
     if (ABL::ShowMessage(ABL::MsgDefC(MSG_QUIT, 0)) != GUI::MessageDialogC::MBR_YES) {
         DrawSelected(); // the map as it was

@@ -54,16 +54,10 @@ public:
     static constexpr unsigned short TOK_ID_MODE_1 = 6615;
     static constexpr unsigned short TOK_ID_MODE_OTHER = 6613;
     static constexpr unsigned short TOK_MAP_HELP = 110;
-    // System texts of the message line after an averaged store.
-    static constexpr unsigned short TOK_AVERAGED_COUNT = 6000;
-    static constexpr unsigned short TOK_DIFFERENCE_OUT_OF_LIMIT = 6001;
-    static constexpr unsigned short TOK_AVERAGE_OUT_OF_LIMIT = 6129;
-    static constexpr unsigned short TOK_AVERAGED = 6130;
     // Messages.
     static constexpr unsigned long MSG_NO_POSITION = 5201;
     static constexpr unsigned long MSG_NO_DESIGN_POINT = 5203;
     static constexpr unsigned long MSG_QUIT = 458;
-    static constexpr unsigned long MSG_STORE_POINT = 1650;
     static constexpr long PREDICTION_CHECK_COMMAND = 958;
     static constexpr long STORE_CLOSE_CODE = 1001;
     // Bits 1 to 4 of the survey settings' modifier, cleared for the stake-out.

@@ -45,9 +45,11 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_MessageDialog.h"
 #include "uikit/GUI_PresentationLoop.h"
@@ -993,6 +995,68 @@ GUI::ControllerC* MeasurementC::CreatePntAverageController(ODM::DbDatabaseC* dat
     model->SetEditPage(ABL::DMPointEditModelC::EDIT_PAGE_AVERAGING);
     model->SetTechnicalPointRef(averaging->GetAveragePoint());
     return new ABL::DMPointEditControllerC(model);
+}
+
+void MeasurementC::ReportPointAveraging(const std::function<void()>& showAveragingPage)
+{
+    constexpr unsigned short TOK_AVERAGED_COUNT = 6000;
+    constexpr unsigned short TOK_DIFFERENCE_OUT_OF_LIMIT = 6001;
+    constexpr unsigned short TOK_AVERAGE_OUT_OF_LIMIT = 6129;
+    constexpr unsigned short TOK_AVERAGED = 6130;
+    MeasResultsC& results = m_data->results;
+    const unsigned long count = results.GetAverageHelper()->GetNumOfPoints();
+    const bool outOfLimit = results.IsPointAveragingOutOfLimit();
+    const auto showCount = [count](unsigned short token) {
+        StringC text;
+        (void)text.Format(StringC(0, token).c_str(), count); // the text takes the count
+        GUI::DesktopC::Instance()->MessageShow(text);
+    };
+    switch (results.GetPointAveragingState()) {
+    case 0:
+        if (outOfLimit) {
+            GUI::DesktopC::Instance()->MessageShow(TOK_AVERAGE_OUT_OF_LIMIT);
+            showAveragingPage();
+        } else {
+            showCount(TOK_AVERAGED);
+        }
+        break;
+    case 1:
+        if (count == 2 && outOfLimit) {
+            GUI::DesktopC::Instance()->MessageShow(TOK_DIFFERENCE_OUT_OF_LIMIT);
+            showAveragingPage();
+        } else {
+            showCount(count == 2 ? TOK_AVERAGED : TOK_AVERAGED_COUNT);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<bool> MeasurementC::ConfirmCloseWhileMeasuring(bool ask)
+{
+    constexpr unsigned long MSG_STORE_POINT = 1650;
+    const SurveyStateT state = GetSurveyState();
+    if (!ask) {
+        if (state == SS_Occupying) {
+            (void)AbortOccupation(); // leaving: an occupation that is over needs no abort
+        }
+        return true;
+    }
+    if (state == SS_Occupying) {
+        return false; // the user stops first
+    }
+    if (state == SS_Stopped) {
+        const long answer = ABL::ShowMessage(ABL::MsgDefC(MSG_STORE_POINT, 0));
+        if (answer == GUI::MessageDialogC::MBR_YES) {
+            (void)Store(); // a refused point tells why itself
+        } else if (answer == GUI::MessageDialogC::MBR_NO) {
+            SetSurveyState(SS_Ready);
+            (void)SaveCanceledPointToMdb(); // without a raw-data log there is nothing to mark
+        }
+        return false;
+    }
+    return std::nullopt;
 }
 
 ODM::DbApplicationRefC MeasurementC::CreateApplication(const char16_t* name, ODM::DbApplicationC::ApplDomainKindT kind,

@@ -43,7 +43,9 @@
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_Timer.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace QSC::SVY {
 class OccupationC;
@@ -203,6 +205,20 @@ protected:
     // The point editor on the averaging page of the average point the
     // measurement results kept in `database`; null when they kept none.
     [[nodiscard]] GUI::ControllerC* CreatePntAverageController(ODM::DbDatabaseC* database);
+    // After a point was stored with averaging allowed, the averaging told on
+    // the message line (common texts): averaging state 0: 6130 with the
+    // number of averaged points, or 6129 and `showAveragingPage` when the
+    // average is out of limit; state 1: 6130 for two points within the
+    // limit, 6001 and `showAveragingPage` for two out of it, 6000 with the
+    // number for any other number; other states nothing.
+    void ReportPointAveraging(const std::function<void()>& showAveragingPage);
+    // What the measuring state decides about closing the screen: not asked,
+    // a running occupation is aborted and closing is allowed; asked, an
+    // occupation keeps the screen, and a point occupied but not stored is
+    // first offered to be stored (message 1650: yes stores it, no cancels
+    // it to the raw data) and keeps the screen either way. Nothing when
+    // the screen's own checks decide.
+    [[nodiscard]] std::optional<bool> ConfirmCloseWhileMeasuring(bool ask);
 
     MeasurementDataC& GetData() { return *m_data; }
 

@@ -34,6 +34,7 @@ constexpr double PAGE_RANGE = 1.0e7;
 constexpr unsigned short STAKEOUT_TEXTS = 10005;
 constexpr unsigned short TOK_OUT_OF_TERRAIN = 159;
 constexpr long TERRAIN_MESSAGE_PERIOD_MS = 20000;
+constexpr long REFRESH_PERIOD_MS = 500;
 
 void showValid(GUI::ComboLineCtrlC* line, const STO::ValueC& value)
 {
@@ -52,9 +53,11 @@ void showValid(GUI::ComboLineCtrlC* line, const STO::ValueC& value)
 SurveyPageDialogC::SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* model)
     : m_configObserver(&SurveyPageDialogC::OnConfigChanged, this),
       m_referenceHeightObserver(&SurveyPageDialogC::OnReferenceHeightChanged, this),
-      m_terrainMessageObserver(&SurveyPageDialogC::OnTerrainMessageTimer, this)
+      m_terrainMessageObserver(&SurveyPageDialogC::OnTerrainMessageTimer, this),
+      m_refreshObserver(&SurveyPageDialogC::OnRefreshTimer, this)
 {
     m_terrainMessageObserver.Attach(m_terrainMessageTimer.GetSubject());
+    m_refreshObserver.Attach(m_refreshTimer.GetSubject());
     SetTxtApplicationId(applicationId);
     SetHelpTok(TOK_PAGE_HELP);
     (void)SetModel(model); // a page takes any model
@@ -62,6 +65,8 @@ SurveyPageDialogC::SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* 
 
 SurveyPageDialogC::~SurveyPageDialogC()
 {
+    m_refreshTimer.KillTimer();
+    m_refreshObserver.Detach();
     m_terrainMessageTimer.KillTimer();
     m_terrainMessageObserver.Detach();
     m_referenceHeightObserver.Detach();
@@ -148,7 +153,22 @@ void SurveyPageDialogC::OnDialogActivated()
     }
     BuildLines();
     RefreshControls();
+    const long period = REFRESH_PERIOD_MS / GUI::TimerC::lMS_PER_TICK;
+    m_refreshTimer.SetTimer(period, period);
     GUI::StandardDialogC::OnDialogActivated();
+}
+
+void SurveyPageDialogC::OnShown(bool shown)
+{
+    if (!shown) {
+        m_refreshTimer.KillTimer(); // started again when the page is shown again
+    }
+    GUI::StandardDialogC::OnShown(shown);
+}
+
+void SurveyPageDialogC::OnRefreshTimer(unsigned short /*event*/, unsigned long /*param*/)
+{
+    RefreshControls();
 }
 
 void SurveyPageDialogC::OnConfigChanged(unsigned short event, unsigned long /*param*/)

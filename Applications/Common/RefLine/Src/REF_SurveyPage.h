@@ -14,6 +14,8 @@
 // passed on to the page's reference height subject, which the controller
 // observes: the line itself is made anew whenever the lines are built.
 //
+// While the page is shown a timer refreshes its values every 500 ms.
+//
 // While the lookup on the survey model's terrain model fails
 // (ShowTerrainFailed) the page shows the stake-out's "outside the terrain
 // model" text on the message line at once and again every 20 s, until the
@@ -56,6 +58,7 @@ public:
     ~SurveyPageDialogC() override;
 
     void OnDialogActivated() override;
+    void OnShown(bool shown) override;
     void RefreshControls() override;
     // A reference height typed (edit height yes): whether one was.
     [[nodiscard]] bool TakeReferenceHeight();
@@ -67,6 +70,7 @@ protected:
     void OnConfigChanged(unsigned short event, unsigned long param);
     void OnReferenceHeightChanged(unsigned short event, unsigned long param);
     void OnTerrainMessageTimer(unsigned short event, unsigned long param);
+    void OnRefreshTimer(unsigned short event, unsigned long param);
 
 private:
     SurveyModelC* Part() const;
@@ -87,6 +91,8 @@ private:
     OBS::SubjectC m_referenceHeightSubject;
     GUI::TimerC m_terrainMessageTimer;
     OBS::ObserverC m_terrainMessageObserver;
+    GUI::TimerC m_refreshTimer;
+    OBS::ObserverC m_refreshObserver;
 };
 
 } // namespace REF

@@ -253,7 +253,7 @@ TEST_F(SurveyScreenTest, AnEnteredReferenceHeightIsTakenAndKept)
     EXPECT_NEAR(model.GetHeightDifference().GetValue(), 2.0, 1e-6);
     EXPECT_NE(Shown("Design hei").find("105.000"), std::string::npos) << Screen().Dump();
 
-    GUI::BaseDialogC* page = survey->GetDialog(RG::SurveyControllerC::DLG_SURVEY);
+    GUI::BaseDialogC* page = survey->GetSurveyPage();
     ASSERT_NE(page, nullptr);
     for (int down = 0; down < 12 && (page->GetFocusCtrl() == nullptr ||
                                      page->GetFocusCtrl()->GetId() != REF::SurveyPageDialogC::LINE_REFERENCE_HEIGHT);

@@ -73,6 +73,23 @@ FieldT nextField(const ManageReferenceNewEditModelC& model, FieldT picked)
 
 } // namespace
 
+bool RestOfCircle(const GMP::CircularArcC& arc, GMP::CircularArcC& rest)
+{
+    if (arc.IsEmpty() || arc.GetFromPoint() == nullptr || arc.GetToPoint() == nullptr) {
+        return false;
+    }
+    // The middle of the rest of the circle closes it.
+    const double radius = std::fabs(arc.GetRadius());
+    const double along = (2.0 * std::numbers::pi * radius + arc.GetLength()) / 2.0;
+    GMP::Point3DC middle(arc.GetSpatialReference());
+    if (GMP::Failed(arc.ComputePointAlongCurve(along, 0.0, middle, GMP::CurveC::eProjAlongCurve,
+                                               GMP::CurveC::eExtCurveBoth))) {
+        return false;
+    }
+    (void)rest.SetSpatialReference(arc.GetSpatialReference()); // Create checks it
+    return !GMP::Failed(rest.Create(*arc.GetToPoint(), middle, *arc.GetFromPoint()));
+}
+
 RefLineMapViewControllerC::RefLineMapViewControllerC(ManageReferenceNewEditModelC* model)
     : ABL::MapControllerC(MAP_KIND, model != nullptr ? model->GetDatabase() : nullptr, nullptr, MAP_FLAGS)
 {
@@ -325,17 +342,7 @@ std::int32_t RefLineMapViewControllerC::BuildDrawing()
     if (GMP::Failed(made)) {
         return RESULT_FAIL;
     }
-    // The middle of the rest of the circle closes it.
-    const double radius = std::fabs(m_data.arc->GetRadius());
-    const double along = (2.0 * std::numbers::pi * radius + m_data.arc->GetLength()) / 2.0;
-    GMP::Point3DC middle(start.GetSpatialReference());
-    if (GMP::Failed(m_data.arc->ComputePointAlongCurve(along, 0.0, middle, GMP::CurveC::eProjAlongCurve,
-                                                       GMP::CurveC::eExtCurveBoth))) {
-        return RESULT_FAIL;
-    }
-    return GMP::Failed(m_data.complementaryArc->Create(*m_data.arc->GetToPoint(), middle, *m_data.arc->GetFromPoint()))
-               ? RESULT_FAIL
-               : 0;
+    return RestOfCircle(*m_data.arc, *m_data.complementaryArc) ? 0 : RESULT_FAIL;
 }
 
 std::int32_t RefLineMapViewControllerC::AssignDrawing()

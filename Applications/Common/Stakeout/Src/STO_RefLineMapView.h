@@ -24,6 +24,10 @@
 
 namespace STO {
 
+// The rest of the circle of `arc`: from its end through the middle of the
+// rest back to its start. False when `arc` is empty or has no circle.
+[[nodiscard]] bool RestOfCircle(const GMP::CircularArcC& arc, GMP::CircularArcC& rest);
+
 class RefLineMapViewControllerDataC {
 public:
     bool plotMode = false;

@@ -11,6 +11,7 @@
 // Sub-controllers: 0 the settings, 2 the difference check, 4 the survey
 // screen of F5, 6 a screen destroyed when it closes. Pages of the stake-out
 // dialog (dialog 0): 1 the stake page, 2 the display page, 3 the map.
+#include "STO_DisplayMaskPage.h"
 #include "STO_MapViewController.h"
 
 #include "Api/ODM_DbApplicationRef.h"
@@ -55,9 +56,9 @@ public:
     static constexpr long STAKEOUT_DIALOG_ID = 0;
     static constexpr long SURVEY_SCREEN = 114;
     // Page ids of the stake-out dialog.
-    static constexpr long PAGE_STAKE = 1;
-    static constexpr long PAGE_DISPLAY = 2;
-    static constexpr long PAGE_MAP = 3;
+    static constexpr long PAGE_STAKE = DisplayMaskPageC::PAGE_MAIN;
+    static constexpr long PAGE_DISPLAY = DisplayMaskPageC::PAGE_DISPLAY;
+    static constexpr long PAGE_MAP = DisplayMaskPageC::PAGE_MAP;
     // Results are refreshed at most this often (ms).
     static constexpr long REFRESH_PERIOD = 200;
     // The near-point beep and the out-of-terrain message repeat this often (ms).

@@ -1,8 +1,8 @@
 #include "STO_StakeoutDialog.h"
 
+#include "STO_DisplayMaskPage.h"
 #include "STO_StakeoutController.h"
 
-#include "appframe/ABL_DisplayMask.h"
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_SurveyModel.h"
@@ -60,53 +60,15 @@ GUI::BaseDialogC* StakeoutDialogC::CreateDisplayPage()
     if (model == nullptr || model->GetConfigModel() == nullptr) {
         return nullptr;
     }
-    const StringC mask = model->GetConfigModel()->GetDisplayMask();
-    for (long index = 0; index < ABL::DisplayMaskDialogC::MASK_COUNT; ++index) {
-        StringC name;
-        if (ABL::DisplayMaskDialogC::GetMaskName(index, 0, name) && name == mask) {
-            auto* page = new ABL::DisplayMaskDialogC(index, 0, GetSurveyModel());
-            page->SetTxtApplicationId(GetTxtApplicationId());
-            return page;
-        }
-    }
-    return nullptr;
+    return DisplayMaskPageC::Create(model->GetConfigModel()->GetDisplayMask(), GetSurveyModel(),
+                                    GetTxtApplicationId());
 }
 
 void StakeoutDialogC::OnDisplayMaskConfigChanged()
 {
-    const int shown = GetActivePage();
-    const int before = GetPageCount();
-    GUI::BaseDialogC* display = CreateDisplayPage();
-    if (display == nullptr && before != 3) {
-        return; // no display page before or after
-    }
-    // The pages behind the stake page are laid again: the new display page
-    // (if any) in place of the old one, then the map.
-    int index = -1;
-    GUI::BaseDialogC* map = GetDialogForId(StakeoutControllerC::PAGE_MAP, index) != nullptr ? RemovePage(index) : nullptr;
-    if (GetDialogForId(StakeoutControllerC::PAGE_DISPLAY, index) != nullptr) {
-        (void)DestroyPage(index); // found just now
-    }
-    if (display != nullptr) {
-        display->SetId(StakeoutControllerC::PAGE_DISPLAY);
-        if (!AddPage(display, TOK_DISPLAY_TAB)) {
-            delete display;
-        }
-    }
-    if (map != nullptr) {
-        m_mapAdded = AddPage(map, TOK_MAP_TAB); // taken back: its id is free again
-    }
-    const int after = GetPageCount();
-    int select = shown;
-    if (shown == 0) {
-        select = 0;
-    } else if (before == 3 && after != 3) {
-        select = shown - 1;
-    } else if (before < 3 && after != before) {
-        select = shown + 1;
-    }
-    if (select != GetActivePage()) {
-        (void)SelectPage(select); // one of the pages there are
+    const bool mapAdded = DisplayMaskPageC::Replace(*this, CreateDisplayPage(), TOK_MAP_TAB);
+    if (m_mapPage != nullptr && m_mapAdded) {
+        m_mapAdded = mapAdded;
     }
 }
 

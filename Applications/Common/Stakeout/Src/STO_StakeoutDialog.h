@@ -1,11 +1,9 @@
 #pragma once
 // The stake-out's tabbed dialog (dialog 0 of the stake-out controller): the
-// stake page (page id 1), the page of the settings' display mask (page id
-// 2, only when the mask is one of the framework's masks 0 to 3) and the map
-// (page id 3). A changed display mask replaces the display page in place;
-// the page shown stays shown, or its neighbour when it was the display
-// page. The sensor's dialog makes the stake page and the title and follows
-// the settings' changes.
+// stake page, the page of the settings' display mask and the map, laid out
+// as STO_DisplayMaskPage.h says. The sensor's dialog makes the stake page
+// and the title and follows the settings' changes.
+#include "STO_DisplayMaskPage.h"
 #include "STO_StakeoutModel.h"
 
 #include "obs/OBS_Command.h"
@@ -28,8 +26,7 @@ class StakeoutDialogC : public OBS::CommandC, public GUI::TabbedDialogC, public 
 public:
     static constexpr unsigned short TOK_STAKE_TAB = 16;
     static constexpr unsigned short TOK_MAP_TAB = 17;
-    // The display page's tab: the mask's name.
-    static constexpr unsigned short TOK_DISPLAY_TAB = 0xFFFF;
+    static constexpr unsigned short TOK_DISPLAY_TAB = DisplayMaskPageC::TOK_DISPLAY_TAB;
 
     StakeoutDialogC(unsigned long textApplicationId, StakeoutControllerC* controller, StakeoutModelC* model,
                     ABL::MapDialogC* mapPage);

@@ -1,6 +1,7 @@
 #include "REF_GPS_SurveyController.h"
 
 #include "REF_GPS_ConfigController.h"
+#include "REF_GPS_SurveyDialog.h"
 #include "REF_RefLineAppl.h"
 #include "REF_StakeSurveySettings.h"
 #include "REF_SurveyCalculator.h"
@@ -13,7 +14,9 @@
 #include "GBL_MeasResults.h"
 #include "Api/ODM_DbPointResult.h"
 #include "appframe/ABL_IdGenerator.h"
+#include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_MapDialog.h"
+#include "appframe/ABL_MapDrawing.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "uikit/GUI_Desktop.h"
@@ -26,7 +29,6 @@ namespace REF::GPS {
 namespace {
 
 constexpr auto SURVEY_TEXTS = static_cast<unsigned short>(REF::RefLineApplC::APPLICATION_NUMBER);
-constexpr unsigned short TOK_SURVEY_TITLE = 77;
 constexpr unsigned short TOK_MAP_HELP = 108;
 constexpr unsigned short TOK_OCCUPY = 111;
 constexpr unsigned short TOK_STOP = 92;
@@ -34,10 +36,11 @@ constexpr unsigned short TOK_STORE = 112;
 constexpr unsigned short TOK_BACK = 85;
 constexpr unsigned short TOK_TO_STAKE = 86;
 constexpr unsigned short TOK_SETTINGS = 67;
+constexpr unsigned short TOK_AVERAGE = 87;
+constexpr unsigned short TOK_AVERAGE_DIFFERENCE = 88;
 constexpr unsigned short TOK_INIT = 115;
 constexpr unsigned short TOK_ID_MODE_RUNNING = 6615;
 constexpr unsigned short TOK_ID_MODE_OTHER = 6613;
-constexpr unsigned long MSG_STORE_POINT = 1650;
 constexpr unsigned long APPL_KIND_SURVEY = 3;
 constexpr long APPL_SOURCE_SURVEY_TO_REFERENCE = 11;
 constexpr int BEEP_STORED = 1;
@@ -55,22 +58,22 @@ SurveyControllerC::SurveyControllerC(GUI::ApplicationC* application, RefLineMode
     if (application != nullptr) {
         SetTxtApplicationId(application->GetTxtApplicationId());
     }
-    SetTitleTok(SURVEY_TEXTS, TOK_SURVEY_TITLE);
+    SetTitleTok(SURVEY_TEXTS, REF::SurveyDialogC::TOK_TITLE);
     auto* model = new SurveyModelC(reference);
     (void)SetModel(model); // a controller takes any model
     SetSurveyModel(model);
     LoadTerrainModel();
-    auto* page = new SurveyPageDialogC(SURVEY_TEXTS, model);
-    if (AddDialog(DLG_SURVEY, page, true)) {
-        m_referenceHeightObserver.Attach(page->GetReferenceHeightSubject());
-        (void)SetActiveDialog(DLG_SURVEY, false); // added just above
-    } else {
-        delete page;
-    }
     auto* map = new ABL::MapDialogC(GetMapModel());
     map->SetHelpTok(TOK_MAP_HELP);
-    if (!SetMapDialog(map)) {
-        delete map; // refused: the map controller makes a map of its own
+    // The dialog holds the map as its page; the controller keeps the page
+    // only once the dialog is its own.
+    auto* dialog = new SurveyDialogC(SURVEY_TEXTS, this, model, map);
+    if (AddDialog(DLG_SURVEY, dialog, true)) {
+        (void)SetMapPage(map); // the first map page: taken
+        m_referenceHeightObserver.Attach(dialog->GetSurveyPage()->GetReferenceHeightSubject());
+        (void)SetActiveDialog(DLG_SURVEY, false); // added just above
+    } else {
+        delete dialog; // the map page with it: the map controller makes a map of its own
     }
     if (GBL::ConnectGsmC* gsm = GetGsmConnection()) {
         gsm->SetControledFk(GUI::FK_SHF3, this);
@@ -85,6 +88,17 @@ SurveyControllerC::~SurveyControllerC()
     m_positionObserver.Detach();
 }
 
+SurveyDialogC* SurveyControllerC::GetSurveyDialog() const
+{
+    return dynamic_cast<SurveyDialogC*>(GetDialog(DLG_SURVEY));
+}
+
+REF::SurveyPageDialogC* SurveyControllerC::GetSurveyPage() const
+{
+    const SurveyDialogC* dialog = GetSurveyDialog();
+    return dialog != nullptr ? dialog->GetSurveyPage() : nullptr;
+}
+
 void SurveyControllerC::LoadTerrainModel()
 {
     const GMP::RefCountPtrC<GMP::TerrainModelC> terrain = STO::ReadDtmTerrainModel();
@@ -96,6 +110,7 @@ void SurveyControllerC::LoadTerrainModel()
 void SurveyControllerC::OnInitController()
 {
     ABL::MapControllerC::OnInitController();
+    m_map.Prepare(*this, GetDatabase());
     GetIdGenerator()->GenerateFirstPointId();
     if (SurveyModelC* model = GetModel(); model != nullptr && model->GetPointResultTemplate() == nullptr) {
         ODM::DbPointResultC measured;
@@ -118,6 +133,7 @@ void SurveyControllerC::OnControllerActivated()
     SurveyModelC* model = GetModel();
     RefLineModelC* reference = model != nullptr ? model->GetRefLineModel() : nullptr;
     GBL::MeasResultsC* results = GetMeasResults();
+    results->SetPointAveragingAllowed(true);
     results->SetApplicationSource(APPL_SOURCE_SURVEY_TO_REFERENCE);
     const auto* configuration =
         reference != nullptr ? dynamic_cast<const ConfigModelC*>(reference->GetConfiguration()) : nullptr;
@@ -132,7 +148,10 @@ void SurveyControllerC::OnControllerActivated()
     }
     m_terrainFailed = false;
     ABL::MapControllerC::OnControllerActivated();
-    (void)SetActiveDialog(DLG_SURVEY, true); // the survey page first, the map a key away
+    if (reference != nullptr) {
+        m_map.DrawReference(GetMapDialog(), *reference);
+    }
+    (void)SetActiveDialog(DLG_SURVEY, true); // the survey page first, the map a tab away
     ActivateMeasurement();
     CalcSurveyResults();
     UpdateDisplay(GetSurveyState());
@@ -142,9 +161,10 @@ void SurveyControllerC::OnControllerClosed(long code)
 {
     DeactivateMeasurement();
     m_positionObserver.Detach();
-    if (auto* page = dynamic_cast<REF::SurveyPageDialogC*>(GetDialog(DLG_SURVEY))) {
+    if (REF::SurveyPageDialogC* page = GetSurveyPage()) {
         page->ShowTerrainFailed(false); // the message is not repeated off this screen
     }
+    m_map.Clear(GetMapDialog());
     ABL::MapControllerC::OnControllerClosed(code);
 }
 
@@ -166,7 +186,7 @@ void SurveyControllerC::CalcSurveyResults()
         ReduceToStaticAntenna(*model, position);
     }
     const std::optional<bool> found = SurveyCalculatorC::Calc(*model, position, grid, m_heightSource);
-    auto* page = dynamic_cast<REF::SurveyPageDialogC*>(GetDialog(DLG_SURVEY));
+    REF::SurveyPageDialogC* page = GetSurveyPage();
     if (found.has_value() && m_terrainFailed == *found) { // the lookup's success changed
         m_terrainFailed = !*found;
         if (page != nullptr) {
@@ -175,6 +195,9 @@ void SurveyControllerC::CalcSurveyResults()
     }
     if (page != nullptr) {
         page->RefreshControls();
+    }
+    if (GetActiveControllerID() < 0) { // not under the settings or the averaging page
+        m_map.TrackRover(GetMapDialog(), *reference, position, grid);
     }
 }
 
@@ -189,7 +212,7 @@ void SurveyControllerC::OnReferenceHeightChanged(unsigned short event, unsigned 
 
 void SurveyControllerC::TakeEnteredReferenceHeight()
 {
-    auto* page = dynamic_cast<REF::SurveyPageDialogC*>(GetDialog(DLG_SURVEY));
+    REF::SurveyPageDialogC* page = GetSurveyPage();
     if (page != nullptr && page->TakeReferenceHeight()) {
         m_heightSource = HS_ENTERED;
         CalcSurveyResults();
@@ -210,7 +233,12 @@ void SurveyControllerC::UpdateDisplay(GBL::SurveyStateT state)
         SetKey(GUI::FK_F1, SURVEY_TEXTS, ready ? TOK_OCCUPY : state == GBL::SS_Occupying ? TOK_STOP : TOK_STORE, true);
         SetKey(GUI::FK_F4, SURVEY_TEXTS, TOK_BACK, ready);
         SetKey(GUI::FK_F5, SURVEY_TEXTS, TOK_TO_STAKE, ready);
-        SetKey(GUI::FK_SHF2, SURVEY_TEXTS, TOK_SETTINGS, ready);
+        const long averaging = GetMeasResults()->GetPointAveragingState();
+        SetKey(GUI::FK_SHF2, SURVEY_TEXTS,
+               averaging == AVERAGING_AVERAGE      ? TOK_AVERAGE
+               : averaging == AVERAGING_DIFFERENCE ? TOK_AVERAGE_DIFFERENCE
+                                                   : TOK_SETTINGS,
+               ready);
         SetKey(GUI::FK_SHF4, SURVEY_TEXTS, TOK_INIT, true);
         const SurveyModelC* model = GetModel();
         const bool running = model != nullptr && model->GetPointIdMode() == 1;
@@ -240,6 +268,10 @@ bool SurveyControllerC::Store()
         return false; // nothing of the point was kept: F1 stores it again
     }
     RSC::Beep(BEEP_STORED);
+    if (results->IsPointAveragingAllowed()) {
+        HandlePointAveraging();
+    }
+    (void)ShowPointInMap(results->GetTechPointRef(), true); // the point is stored: a job error only hides it
     (void)GetIdGenerator()->GenerateNextPointIdAfterStore(); // an id the user types stays as it is
     const RefLineModelC* reference = model->GetRefLineModel();
     if (reference != nullptr && reference->GetConfiguration() != nullptr &&
@@ -283,8 +315,62 @@ void SurveyControllerC::OnF5Pressed()
 
 void SurveyControllerC::OnSHF2Pressed()
 {
-    if (GetSurveyState() == GBL::SS_Ready) {
-        (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // made with the controller
+    if (GetSurveyState() != GBL::SS_Ready) {
+        return;
+    }
+    if (GetMeasResults()->GetPointAveragingState() != AVERAGING_NONE) {
+        ShowAveragingPage();
+        return;
+    }
+    const SurveyDialogC* dialog = GetSurveyDialog();
+    if (dialog != nullptr && dialog->GetActivePage() >= 0 &&
+        dialog->GetDialogAtTabIndex(dialog->GetActivePage()) == GetMapDialog()) {
+        ABL::MapControllerC::OnSHF2Pressed(); // the map's own key
+        return;
+    }
+    (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // made with the controller
+}
+
+void SurveyControllerC::ShowAveragingPage()
+{
+    if (GetController(AVERAGING_CONTROLLER_ID) == nullptr) {
+        GUI::ControllerC* averaging = CreatePntAverageController(GetDatabase());
+        if (averaging == nullptr) {
+            return; // no averaged point kept: nothing to show
+        }
+        if (!AddController(AVERAGING_CONTROLLER_ID, averaging, false)) {
+            delete averaging;
+            return;
+        }
+    }
+    (void)SetActiveController(AVERAGING_CONTROLLER_ID, true); // made just now or before
+}
+
+void SurveyControllerC::HandlePointAveraging()
+{
+    ReportPointAveraging([this] { ShowAveragingPage(); });
+}
+
+bool SurveyControllerC::ShowPointInMap(const ODM::DbTechnicalPointRefC& point, bool stored)
+{
+    return m_map.ShowPoint(GetMapDialog(), point, stored);
+}
+
+void SurveyControllerC::OnPosStateChanged(bool available)
+{
+    m_map.ShowRover(GetMapDialog(), available);
+}
+
+void SurveyControllerC::OnMapSHF4Pressed()
+{
+    const SurveyModelC* model = GetModel();
+    ABL::MapDialogC* map = GetMapDialog();
+    GMP::Point3DC here;
+    GUI::MapPointT centre;
+    if (model != nullptr && map != nullptr &&
+        ABL::DBCommonFunctionsC::MapPosition2GeoPoint(model->GetPosition(), here) &&
+        ABL::MapDrawingC(map->GetMapView()->GetSpatialReference()).ToMap(here, here.GetSpatialReference(), centre)) {
+        map->Center(centre, true);
     }
 }
 
@@ -312,7 +398,14 @@ void SurveyControllerC::OnSHF6Pressed()
 
 void SurveyControllerC::OnActiveControllerClosed(long id, long code)
 {
-    if (id == INIT_MENU_CONTROLLER_ID) {
+    if (id == AVERAGING_CONTROLLER_ID) {
+        GBL::MeasResultsC* results = GetMeasResults();
+        if (results->GetAverageHelper()->GetNumOfPoints() < 2) {
+            results->SetPointAveragingState(AVERAGING_NONE);
+            UpdateDisplay(GetSurveyState());
+        }
+        (void)DestroyController(id); // made again when needed
+    } else if (id == INIT_MENU_CONTROLLER_ID) {
         auto* menu = dynamic_cast<GBL::InitMenuPanelControllerC*>(GetController(id));
         const long mode = menu != nullptr ? static_cast<long>(menu->GetInitMode()) : 1;
         SDI::PositionC position;
@@ -338,27 +431,7 @@ void SurveyControllerC::OnActiveControllerClosed(long id, long code)
 
 bool SurveyControllerC::ConfirmClose(bool ask)
 {
-    const GBL::SurveyStateT state = GetSurveyState();
-    if (!ask) {
-        if (state == GBL::SS_Occupying) {
-            (void)AbortOccupation(); // leaving: an occupation that is over needs no abort
-        }
-        return true;
-    }
-    if (state == GBL::SS_Occupying) {
-        return false; // the user stops first
-    }
-    if (state == GBL::SS_Stopped) {
-        const long answer = ABL::ShowMessage(ABL::MsgDefC(MSG_STORE_POINT, 0));
-        if (answer == GUI::MessageDialogC::MBR_YES) {
-            (void)Store(); // a refused point tells why itself
-        } else if (answer == GUI::MessageDialogC::MBR_NO) {
-            SetSurveyState(GBL::SS_Ready);
-            (void)SaveCanceledPointToMdb(); // without a raw-data log there is nothing to mark
-        }
-        return false;
-    }
-    return true;
+    return ConfirmCloseWhileMeasuring(ask).value_or(true);
 }
 
 } // namespace REF::GPS
