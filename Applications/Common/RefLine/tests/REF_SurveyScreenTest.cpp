@@ -8,8 +8,10 @@
 #include "REF_GPS_RefLineAppl.h"
 #include "REF_GPS_SurveyController.h"
 #include "REF_RefLineModel.h"
+#include "REF_GPS_SurveyDialog.h"
 #include "REF_SurveyPage.h"
 
+#include "STO_DisplayMaskPage.h"
 #include "StoStakeScreen.h"
 
 #include "AblTerrainFeature.h"
@@ -22,11 +24,17 @@
 #include "SDI_GPSMeasData.h"
 #include "GMP_Point3D.h"
 #include "GMP_SpatialReference.h"
+#include "GMP_CircularArc.h"
+#include "GMP_GeoTransformationSet.h"
+#include "TestSupport.h"
 #include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_DisplayMask.h"
+#include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_SystemState.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_Timer.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +60,54 @@ protected:
         EXPECT_EQ(start.SetSpatialReference(grid), GMP::S_OK);
         EXPECT_EQ(end.SetSpatialReference(grid), GMP::S_OK);
         model->SetDefinedLine(GMP::LineC(start, end));
+        Define(*model);
         auto* definition = new GUI::ControllerC;
         (void)definition->SetModel(model); // takes the first reference
         (void)SetModel(model);
         return definition;
     }
+    // What a probe defines beyond the line above.
+    virtual void Define(REF::RefLineModelC& /*model*/) {}
+};
+
+// The application whose definition lays the reference in the grid of its
+// start, 47.4 N 8.5 E (as the definition brings geographic points into the
+// grid): a line 60 m east and 80 m north, or an arc through a point 40 m
+// north and 10 m west of the start to one 80 m north of it.
+class RefSurveyGridProbeC : public RefSurveyProbeC {
+public:
+    explicit RefSurveyGridProbeC(bool arc) : m_arc(arc) {}
+
+protected:
+    void Define(REF::RefLineModelC& model) override
+    {
+        const GMP::RefCountPtrC<GMP::SpatialReferenceC> geographic(new GMP::GeographicCoordinateSystemC);
+        const auto at = [&geographic](double north, double east, double height) {
+            GMP::Point3DC point(STO::TEST::c_stakeLon + east * STO::TEST::c_stakeMetre / std::cos(STO::TEST::c_stakeLat),
+                                STO::TEST::c_stakeLat + north * STO::TEST::c_stakeMetre, height);
+            EXPECT_EQ(point.SetSpatialReference(geographic), GMP::S_OK);
+            return point;
+        };
+        ASSERT_TRUE(model.GetGridConverter()->Initialize(at(0.0, 0.0, 500.0)));
+        const GMP::GeoTransformationSetC set(model.GetGridConverter()->GetTransformationSet());
+        const auto inGrid = [&at, &set](double north, double east, double height) {
+            GMP::Point3DC point = at(north, east, height);
+            EXPECT_EQ(point.Project(set.GetToSpatialReference(), set), GMP::S_OK);
+            return point;
+        };
+        if (m_arc) {
+            model.SetTask(REF::RefLineModelC::TASK_MEASURE_ARC);
+            GMP::CircularArcC arc;
+            ASSERT_EQ(arc.Create(inGrid(0.0, 0.0, 500.0), inGrid(40.0, -10.0, 502.0), inGrid(80.0, 0.0, 504.0)),
+                      GMP::S_OK);
+            model.SetDefinedArc(arc);
+        } else {
+            model.SetDefinedLine(GMP::LineC(inGrid(0.0, 0.0, 500.0), inGrid(80.0, 60.0, 510.0)));
+        }
+    }
+
+private:
+    bool m_arc;
 };
 
 class SurveyScreenTest : public STO::TEST::StakeScreenFixture {
@@ -66,10 +117,9 @@ protected:
         ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
         StakeScreenFixture::TearDown();
     }
-    RefSurveyProbeC* OpenSurvey()
+    RefSurveyProbeC* OpenSurvey(RefSurveyProbeC* app = new RefSurveyProbeC)
     {
         ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
-        auto* app = new RefSurveyProbeC;
         EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
         GUI::PresentationLoopC::ProcessPending();
         EXPECT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
@@ -274,6 +324,156 @@ TEST_F(SurveyScreenTest, AnEnteredReferenceHeightIsTakenAndKept)
     StandOnGrid(*survey, 1010.0, 2030.0, 108.0);
     EXPECT_NEAR(model.GetHeightDifference().GetValue(), 4.5, 1e-6);
     EXPECT_NE(Shown("Design hei").find("103.500"), std::string::npos) << Screen().Dump();
+}
+
+// The survey dialog: the survey page's tab names the line or the arc of
+// the task, the display mask's page is there only for one of the
+// framework's first four masks and follows a changed mask in place, the
+// page shown staying shown; SHIFT F2 names the averaging while there is one.
+TEST_F(SurveyScreenTest, TheDialogsPagesFollowTheTaskAndTheDisplayMask)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    RefSurveyProbeC* app = OpenSurvey();
+    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+    ASSERT_NE(survey, nullptr);
+    RG::SurveyDialogC* dialog = survey->GetSurveyDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Survey to reference") << Screen().Dump();
+    const auto pageIds = [dialog] {
+        std::vector<long> ids;
+        for (int i = 0; i < dialog->GetPageCount(); ++i) {
+            ids.push_back(dialog->GetDialogAtTabIndex(i)->GetId());
+        }
+        return ids;
+    };
+    using Pages = STO::DisplayMaskPageC;
+    EXPECT_EQ(pageIds(), (std::vector<long>{Pages::PAGE_MAIN, Pages::PAGE_MAP})) << "no display mask set";
+    EXPECT_EQ(dialog->GetDialogAtTabIndex(0), survey->GetSurveyPage());
+    EXPECT_EQ(dialog->GetDialogAtTabIndex(1), survey->GetMapDialog());
+
+    REF::ConfigModelC& settings = *survey->GetModel()->GetRefLineModel()->GetConfiguration();
+    StringC first;
+    StringC fourth;
+    ASSERT_TRUE(ABL::DisplayMaskDialogC::GetMaskName(0, 0, first));
+    ASSERT_TRUE(ABL::DisplayMaskDialogC::GetMaskName(3, 0, fourth));
+    const struct {
+        const char* what;
+        StringC mask;
+        std::vector<long> pages;
+    } masks[] = {
+        {"the first mask", first, {Pages::PAGE_MAIN, Pages::PAGE_DISPLAY, Pages::PAGE_MAP}},
+        {"the fourth mask", fourth, {Pages::PAGE_MAIN, Pages::PAGE_DISPLAY, Pages::PAGE_MAP}},
+        {"a mask of another name", StringC(u"Own mask"), {Pages::PAGE_MAIN, Pages::PAGE_MAP}},
+    };
+    for (const auto& mask : masks) {
+        SCOPED_TRACE(mask.what);
+        ASSERT_TRUE(dialog->SelectPage(dialog->GetPageCount() - 1)) << "the map shown";
+        settings.SetDisplayMaskName(mask.mask);
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(pageIds(), mask.pages);
+        EXPECT_EQ(dialog->GetDialogAtTabIndex(dialog->GetActivePage()), survey->GetMapDialog()) << "still shown";
+    }
+
+    // Back to the definition, which makes the task an arc: the same dialog
+    // names the arc and keeps its pages.
+    settings.SetDisplayMaskName(first);
+    survey->SetSurveyState(GBL::SS_Ready);
+    Press({GUI::KEY_F4});
+    ASSERT_EQ(app->GetActiveControllerID(), Step::STEP_DEFINITION);
+    app->GetRefLineModel()->SetTask(REF::RefLineModelC::TASK_MEASURE_ARC);
+    GMP::CircularArcC arc;
+    {
+        GMP::Point3DC a(1000.0, 2000.0, 100.0);
+        GMP::Point3DC b(1030.0, 2040.0, 100.0);
+        GMP::Point3DC c(1000.0, 2080.0, 100.0);
+        ASSERT_EQ(arc.Create(a, b, c), GMP::S_OK);
+    }
+    app->GetRefLineModel()->SetDefinedArc(arc);
+    ASSERT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_EQ(app->GetActiveControllerID(), Step::STEP_SURVEY);
+    EXPECT_EQ(survey->GetSurveyDialog(), dialog);
+    EXPECT_EQ(pageIds(), (std::vector<long>{Pages::PAGE_MAIN, Pages::PAGE_DISPLAY, Pages::PAGE_MAP}));
+
+    // SHIFT F2 by the averaging state of the measurement results.
+    const struct {
+        long state;
+        const char16_t* label;
+    } averaging[] = {{RG::SurveyControllerC::AVERAGING_AVERAGE, u"AVG"},
+                     {RG::SurveyControllerC::AVERAGING_DIFFERENCE, u"DIFF"},
+                     {RG::SurveyControllerC::AVERAGING_NONE, u"CONF"}};
+    for (const auto& row : averaging) {
+        survey->GetMeasResults()->SetPointAveragingState(row.state);
+        survey->UpdateDisplay(GBL::SS_Ready);
+        ASSERT_NE(survey->GetFunctionKey(GUI::FK_SHF2), nullptr);
+        EXPECT_EQ(std::u16string(StringC(RG::SurveyControllerC::APPL_SURVEY_TO_REFERENCE - 1,
+                                         survey->GetFunctionKey(GUI::FK_SHF2)->usTok)
+                                     .View()),
+                  row.label);
+    }
+    // Without an averaged point kept SHIFT F2 has no page to open: the
+    // screen stays; with averaging over it opens the settings.
+    survey->GetMeasResults()->SetPointAveragingState(RG::SurveyControllerC::AVERAGING_AVERAGE);
+    survey->OnSHF2Pressed();
+    EXPECT_EQ(survey->GetController(RG::SurveyControllerC::AVERAGING_CONTROLLER_ID), nullptr);
+    EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_SURVEY);
+    // With averaging over: on the map the map's key, else the settings.
+    survey->GetMeasResults()->SetPointAveragingState(RG::SurveyControllerC::AVERAGING_NONE);
+    ASSERT_TRUE(dialog->SelectPage(dialog->GetPageCount() - 1));
+    survey->OnSHF2Pressed();
+    EXPECT_LT(survey->GetActiveControllerID(), 0) << "the map's key";
+    ASSERT_TRUE(dialog->SelectPage(0));
+    survey->OnSHF2Pressed();
+    EXPECT_EQ(survey->GetActiveControllerID(), RG::SurveyControllerC::CONFIG_CONTROLLER_ID);
+}
+
+// The map of a line and of an arc laid in the grid at 47.4 N 8.5 E, the
+// rover 10 m off the reference: the reference with its continuation, the
+// rover and its line to the foot point, as the stored images show them.
+TEST_F(SurveyScreenTest, TheMapShowsTheReferenceTheRoverAndItsLineToTheReference)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({{u"P1", 0.0, 0.0, 0.0}, {u"P2", 80.0, 60.0, 10.0}}));
+    for (const bool arc : {false, true}) {
+        SCOPED_TRACE(arc ? "arc" : "line");
+        RefSurveyProbeC* app = OpenSurvey(new RefSurveyGridProbeC(arc));
+        auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+        ASSERT_NE(survey, nullptr);
+        RG::SurveyDialogC* dialog = survey->GetSurveyDialog();
+        ASSERT_NE(dialog, nullptr);
+        ABL::MapDialogC* map = survey->GetMapDialog();
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->GetGraphicsLayer()->GetElementCount(), 2) << "the reference and its continuation";
+        ASSERT_TRUE(dialog->SelectPage(dialog->GetPageCount() - 1));
+        GUI::PresentationLoopC::ProcessPending();
+        // The grid position at station 30 and 10 m to the right, where the
+        // model places it.
+        GMP::Point3DC there;
+        ASSERT_TRUE(survey->GetModel()->GetRefLineModel()->GetPointAt(30.0, 10.0, there));
+        StandOnGrid(*survey, there.GetX(), there.GetY(), there.GetZ());
+        const RG::SurveyModelC& model = *survey->GetModel();
+        EXPECT_NEAR(model.GetStation().GetValue(), 30.0, 1e-6);
+        EXPECT_NEAR(model.GetOffset().GetValue(), 10.0, 1e-6);
+        const GMP::RefCountPtrC<ABL::TrackLayerC> track = map->GetTrackLayer();
+        EXPECT_TRUE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_ROVER));
+        EXPECT_TRUE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_FOOT_LINE));
+        ScreenTest::ExpectScreenLikeGolden(
+            TestSupport::sourcePath(arc ? "Applications/Common/RefLine/tests/data/survey-map-arc.bmp.gz"
+                                        : "Applications/Common/RefLine/tests/data/survey-map-line.bmp.gz"),
+            arc ? "survey-map-arc" : "survey-map-line");
+        survey->OnPosStateChanged(false);
+        EXPECT_FALSE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_ROVER)) << "no position";
+        EXPECT_FALSE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_FOOT_LINE));
+        ASSERT_TRUE(dialog->SelectPage(0));
+        GUI::PresentationLoopC::ProcessPending();
+        if (!arc) {
+            ScreenTest::ExpectScreenLikeGolden(
+                TestSupport::sourcePath("Applications/Common/RefLine/tests/data/survey-page-line.bmp.gz"),
+                "survey-page-line");
+        }
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_FALSE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_ROVER)) << "gone with the screen";
+    }
 }
 
 } // namespace RefSurveyScreenTests
