@@ -15,6 +15,9 @@
 //   changes it.
 // - The query flag is set by the caller and cleared by the first run of
 //   the check that reads it.
+// - PutBack undoes what the last run of the check switched off in the
+//   set, for a use the set refuses after the check freed its port; the
+//   framework's check switches nothing off and puts nothing back.
 // - Ports are kept in one byte, as the configuration items keep them;
 //   PortNumber is the one narrowing of a port number to it and refuses a
 //   number that does not fit (and -1, no port chosen).
@@ -63,6 +66,10 @@ public:
 
     void SetQueryOnly(bool query) { m_bQueryOnly = query; }
     bool IsQueryOnly() const { return m_bQueryOnly; }
+
+    // The port's old users as they were before the last run switched them
+    // off; once.
+    virtual void PutBack() {}
 
     long GetDeviceFit() const { return m_lDeviceFit; }
     // The network port of the last network-port device visited; -1 before.

@@ -8,6 +8,7 @@
 #include "appframe/ABL_DevicesController.h"
 #include "appframe/ABL_DevicesModel.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_MessageLog.h"
 #include "appframe/ABL_SingleControllerApp.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Dialog.h"
@@ -135,10 +136,10 @@ void EditPortDeviceCtrlC::RemoveDevice()
 }
 
 bool EditPortDeviceCtrlC::PortCheckAllows(long port, const CCF::ConfigSetProxyPtrT& proxy,
-                                          const CCF::ITF::DeviceProxyPtrT& device) const
+                                          const CCF::ITF::DeviceProxyPtrT& device)
 {
-    std::unique_ptr<UTL::CommandI> command(CommandFactoryContainerC::Instance()->CreateCommandObject(CommonPortCheckC::ID));
-    auto* check = dynamic_cast<CommonPortCheckC*>(command.get());
+    m_check.reset(CommandFactoryContainerC::Instance()->CreateCommandObject(CommonPortCheckC::ID));
+    auto* check = dynamic_cast<CommonPortCheckC*>(m_check.get());
     if (check == nullptr) {
         return true; // no check registered: nobody else's use to weigh
     }
@@ -161,26 +162,43 @@ bool EditPortDeviceCtrlC::Activate()
     const auto* model = static_cast<const ConfigModelC*>(GetModel());
     const CCF::ConfigSetProxyPtrT proxy = model != nullptr ? model->GetConfigSetProxy() : CCF::ConfigSetProxyPtrT();
     const CCF::ITF::DeviceProxyPtrT wanted = GetDevice();
-    if (!PortCheckAllows(port, proxy, wanted)) {
-        return false;
-    }
+    m_check.reset();
+    m_portsBefore.reset();
+    m_proxy = proxy;
     CCF::PortDeviceConfigC ports;
     if (ports.get(proxy) != CPI::RC_OK) {
+        return false; // a set whose ports cannot be read takes no device either
+    }
+    if (!PortCheckAllows(port, proxy, wanted)) {
+        return false; // the check leaves its old users as they were
+    }
+    m_portsBefore = ports;
+    const CCF::ITF::DeviceProxyPtrT onPort = ports.getDeviceOnPort(static_cast<short>(port));
+    long taken = CPI::RC_OK;
+    if (wanted) {
+        taken = ports.setDeviceActiveOnPort(wanted, static_cast<short>(port));
+    } else if (onPort) {
+        taken = ports.setDeviceInactive(onPort);
+    } else {
+        return true; // nothing to change on the port
+    }
+    if (taken != CPI::RC_OK || ports.activate(proxy, true) != CPI::RC_OK) {
+        PutBack();
         return false;
     }
-    const CCF::ITF::DeviceProxyPtrT onPort = ports.getDeviceOnPort(static_cast<short>(port));
-    if (wanted) {
-        if (ports.setDeviceActiveOnPort(wanted, static_cast<short>(port)) != CPI::RC_OK) {
-            return false;
-        }
-    } else if (onPort) {
-        if (ports.setDeviceInactive(onPort) != CPI::RC_OK) {
-            return false;
-        }
-    } else {
-        return true; // nothing to change
+    return true;
+}
+
+void EditPortDeviceCtrlC::PutBack()
+{
+    if (m_portsBefore && m_portsBefore->activate(m_proxy, true) != CPI::RC_OK) {
+        LogMessage("Ports and devices not put back after a refused store");
     }
-    return ports.activate(proxy, true) == CPI::RC_OK;
+    if (auto* check = dynamic_cast<CommonPortCheckC*>(m_check.get())) {
+        check->PutBack();
+    }
+    m_portsBefore.reset();
+    m_check.reset();
 }
 
 void EditPortDeviceCtrlC::SetCtrlState(GUI::BaseCtrlC::CtrlStateT state)

@@ -24,7 +24,12 @@
 //   into use in the edited set: the device is put active on the port, or,
 //   after RemoveDevice, the set's device on the port is taken off it.
 //   False, and the port item as it was, without a chosen port, when the
-//   check keeps the old user or when the set refuses the port item.
+//   check keeps the old user or when the set refuses the port item; old
+//   users the check switched off are then on again.
+// - PutBack, for a use the set refuses after a successful Activate: the
+//   port item as Activate found it and the old users the check switched
+//   off are put back into the edited set (all or nothing). Once per
+//   Activate; nothing without one.
 // - The interface configuration id names the link the lines edit (2115 the
 //   real-time input, 2116 and 2186 the reference outputs); the page sets it
 //   and reads it back.
@@ -48,6 +53,7 @@
 //   taken into use by Activate. Leaving the list without a choice changes
 //   nothing. Without the list's controller, or without a chosen port, F5
 //   does nothing. The kind alone (not on the parent) defines no key.
+#include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "appframe/ABL_DevicesModel.h"
 #include "uikit/GUI_FunctionKey.h"
@@ -55,6 +61,10 @@
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Model.h"
+#include "utilkit/UTL_Command.h"
+
+#include <memory>
+#include <optional>
 
 namespace GUI {
 class StandardDialogC;
@@ -92,6 +102,7 @@ public:
     CCF::ITF::DeviceProxyPtrT GetDevice(long port);
     void RemoveDevice();
     [[nodiscard]] bool Activate();
+    void PutBack();
 
     // The device kind F5 offers devices of; with `onParent` the lines'
     // dialog gets the F5 key.
@@ -110,9 +121,10 @@ public:
     GUI::ComboLineCtrlC* GetDeviceLine() const { return m_device; }
 
 private:
-    // The port check's word on putting this control's use on `port`.
+    // The port check's word on putting this control's use on `port`; the
+    // check is kept for PutBack.
     [[nodiscard]] bool PortCheckAllows(long port, const CCF::ConfigSetProxyPtrT& proxy,
-                                       const CCF::ITF::DeviceProxyPtrT& device) const;
+                                       const CCF::ITF::DeviceProxyPtrT& device);
     void OnPortChanged(unsigned short event, unsigned long param);
     void OnDeviceListClosed(unsigned short code, unsigned long result);
     void ShowDevice();
@@ -129,6 +141,11 @@ private:
     bool m_f5OnParent = false;
     // The devices model of the last device list run (DevicesModelC).
     GUI::ModelHandlerC m_deviceModel;
+    // What the last Activate changed, for PutBack: the check that ran and
+    // the set's port item before.
+    std::unique_ptr<UTL::CommandI> m_check;
+    CCF::ConfigSetProxyPtrT m_proxy;
+    std::optional<CCF::PortDeviceConfigC> m_portsBefore;
     OBS::ObserverC m_portObserver;
     OBS::ObserverC m_listObserver;
 };

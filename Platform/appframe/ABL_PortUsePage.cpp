@@ -2,11 +2,8 @@
 
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_CommonPortCheck.h"
-#include "appframe/ABL_MessageLog.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "Cpi/CPI_ResultCodes.h"
-
-#include <optional>
 
 namespace ABL {
 
@@ -68,27 +65,8 @@ void PortUsePageC::UpdateData()
     }
 }
 
-bool PortUsePageC::ActivatePort()
-{
-    m_portsBefore.reset();
-    if (!IsOn()) {
-        return true;
-    }
-    CCF::PortDeviceConfigC ports;
-    if (ports.get(static_cast<ConfigModelC*>(GetModel())->GetConfigSetProxy()) != CPI::RC_OK) {
-        return false; // a set whose ports cannot be read takes no device either
-    }
-    m_portsBefore = ports;
-    return m_portDevice.Activate();
-}
+bool PortUsePageC::ActivatePort() { return !IsOn() || m_portDevice.Activate(); }
 
-void PortUsePageC::PutBackPort()
-{
-    if (m_portsBefore &&
-        m_portsBefore->activate(static_cast<ConfigModelC*>(GetModel())->GetConfigSetProxy(), true) != CPI::RC_OK) {
-        LogMessage("Ports and devices not put back after a refused store");
-    }
-    m_portsBefore.reset();
-}
+void PortUsePageC::PutBackPort() { m_portDevice.PutBack(); }
 
 } // namespace ABL

@@ -18,7 +18,7 @@
 //   refuses (a port another service uses), keeps the page open with what
 //   was entered; the message line says that nothing was stored. A refused
 //   service puts the set's ports and devices back as they were before
-//   CONT; an old user the port check switched off stays off.
+//   CONT, and an old user the port check switched off on again.
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "appframe/ABL_ConfigASCIIInputModel.h"
 #include "appframe/ABL_ConfigExportToJobModel.h"
@@ -29,7 +29,6 @@
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
 
-#include <optional>
 
 namespace ABL {
 
@@ -47,11 +46,10 @@ public:
 
     void RefreshControls() override;
     void UpdateData() override;
-    // True while the service is off; else the port lines' activation,
-    // after the set's ports and devices are taken as they were.
+    // True while the service is off; else the port lines' activation.
     [[nodiscard]] bool ActivatePort();
-    // The set's ports and devices as ActivatePort found them, when it took
-    // them; for a service the set refused after all.
+    // The set's ports, devices and the port's old users as ActivatePort
+    // found them; for a service the set refused after all.
     void PutBackPort();
 
     EditPortDeviceCtrlC& GetPortDevice() { return m_portDevice; }
@@ -64,7 +62,6 @@ private:
     GUI::ComboLineCtrlC* m_use;
     EditPortDeviceCtrlC m_portDevice;
     OBS::ObserverC m_useObserver;
-    std::optional<CCF::PortDeviceConfigC> m_portsBefore;
 };
 
 // The screen of the page over a model of kind ModelT.

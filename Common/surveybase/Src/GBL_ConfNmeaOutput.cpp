@@ -342,6 +342,7 @@ void ConfigNmeaOutputControllerC::OnF1Pressed()
     model->ReloadSecoundConfig();
     dialog->UpdateData();
     if (!SaveChanges(false)) {
+        dialog->GetPortDeviceCtrl()->PutBack(); // all or nothing: the port and its old users as they were
         dialog->ShowMsgTok(ABL::MSG_NOT_STORED);
         return;
     }

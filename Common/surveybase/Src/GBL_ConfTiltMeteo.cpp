@@ -366,7 +366,12 @@ void ConfigTiltAndMeteoControllerC::OnF1Pressed()
             return;
         }
     }
-    if (!page->ActivatePort() || !SaveChanges(false)) {
+    if (!page->ActivatePort()) {
+        ShowNotStored();
+        return;
+    }
+    if (!SaveChanges(false)) {
+        page->GetPortDeviceCtrl()->PutBack(); // all or nothing: the port and its old users as they were
         ShowNotStored();
         return;
     }

@@ -271,6 +271,7 @@ void SerialNetConfControllerC::OnF1Pressed()
         interfaces->getPortList(ports);
     }
     if (!SaveChanges(false)) {
+        page->GetPortDevice().PutBack(); // all or nothing: the port and its old users as they were
         if (!model->GetRefusal().empty()) {
             ABL::LogMessage(model->GetRefusal().c_str());
         }

@@ -23,6 +23,7 @@
 #include "appframe/ABL_ConfigExportToJobModel.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_MessageLog.h"
 #include "appframe/ABL_MsgInfo.h"
 #include "appframe/ABL_ShowMessage.h"
 
@@ -366,7 +367,9 @@ long PortCheckC::Execute()
             }
         }
         VisitDevice();
+        m_before.Take(proxy);
         if (!FreePort(mask, users)) {
+            PutBack(); // all or nothing: the users switched off before the refusal are on again
             StringC text(0, m_usRefusedTok);
             text += StringC(u": ");
             text += StringC(0, ABL::MSG_NOT_STORED);
@@ -375,6 +378,13 @@ long PortCheckC::Execute()
         }
     }
     return GetDeviceFit() == FIT_NOT_SUITED ? RESULT_UNSUITED : RESULT_FREE;
+}
+
+void PortCheckC::PutBack()
+{
+    if (!m_before.PutBack()) {
+        ABL::LogMessage("Port check: an old user of the port could not be put back");
+    }
 }
 
 bool PortCheckC::FreePort(unsigned long mask, const UsersT& users)

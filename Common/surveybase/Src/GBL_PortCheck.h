@@ -17,7 +17,11 @@
 // A query run (SetQueryOnly) changes nothing and clears the flag.
 //
 // Everything the check reads and switches off is in the set it is given
-// (SetCommonConfigSetProxy; none: the current user set).
+// (SetCommonConfigSetProxy; none: the current user set). Before it switches
+// an old user off it takes a snapshot of the users' items: an item that
+// refuses puts the others back at once, and PutBack puts them back for a
+// new use the set refuses afterwards.
+#include "GBL_PortUsersSnapshot.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
 #include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyVisitor.h"
 #include "appframe/ABL_CommonPortCheck.h"
@@ -32,6 +36,7 @@ public:
     static constexpr unsigned long MSG_PORT_USED = 956;
 
     long Execute() override;
+    void PutBack() override;
     // The device fit of the port's device for `kind` (FIT_*); the last fit
     // when there is no device.
     long CheckDeviceKind(ABL::DevicesModelC::DMC_DeviceMgntConfig kind);
@@ -98,6 +103,7 @@ private:
     [[nodiscard]] bool Stored(bool stored, unsigned short nameTok);
 
     unsigned short m_usRefusedTok = 0;
+    PortUsersSnapshotC m_before;
 };
 
 } // namespace GBL

@@ -6,6 +6,7 @@
 #include "GBL_ConfNmeaMessages.h"
 #include "GBL_ConfNmeaOutput.h"
 #include "GblConfigScreenFixture.h"
+#include "Ccf/CCF_AsciiInputConfig.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
 #include "os/FixedText.h"
 #include "appframe/ABL_CommandFactory.h"
@@ -179,6 +180,37 @@ TEST_F(ConfNmeaOutputTest, ARefusedPortOrOutputKeepsThePageOpen)
     EXPECT_TRUE(IsOpen());
     EXPECT_EQ(ScreenTest::Utf8(Screen().message), ScreenTest::Utf8(StringC(0, ABL::MSG_NOT_STORED).View()));
     EXPECT_FALSE(Stored().m_vecItems[0].m_aMessageCfg[11].use);
+}
+
+// The output onto the port of the ASCII input: the port check asks, "yes"
+// switches the ASCII input off, and then the set refuses the output (a ZDA
+// sent by another trigger than the epoch). All or nothing: the ASCII input
+// is on its port again and the output stays off, the page open.
+TEST_F(ConfNmeaOutputTest, AnOutputTheSetRefusesLeavesThePortsOldUserOn)
+{
+    CCF::AsciiInputConfigC ascii;
+    ascii.setEnabled(true);
+    ascii.setPort(1);
+    ASSERT_EQ(CPI::RC_OK, ascii.activate(false));
+    Store({Entry(false, 1, "GP"), Entry(false, 2, "GP")});
+    Open(804);
+    QCF::NmeaOutConfigItemC shown = Page()->GetNmeaModel()->GetConfig();
+    shown.m_aMessageCfg[11].use = true; // ZDA
+    shown.m_aMessageCfg[11].outputTrigger = 1;
+    Page()->GetNmeaModel()->SetConfig(shown);
+    Press({GUI::KEY_CURSOR_RIGHT}); // output on
+
+    ABL::MessageAnswersC::Push(4); // yes: the ASCII input gives up the port
+    Press({GUI::KEY_F1});
+    long unasked = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unasked)) << "the port check asked";
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(ScreenTest::Utf8(Screen().message), ScreenTest::Utf8(StringC(0, ABL::MSG_NOT_STORED).View()));
+    EXPECT_FALSE(Stored().m_vecItems[0].isActive());
+    CCF::AsciiInputConfigC after;
+    ASSERT_EQ(CPI::RC_OK, after.get());
+    EXPECT_TRUE(after.isEnabled()) << "the old user is on again";
+    EXPECT_EQ(after.getPort(), 1);
 }
 
 // The summary: the names in use in entry order, cut at a comma into lines

@@ -164,6 +164,43 @@ TEST_F(InterfacesFrameworkPagesTest, AnAsciiInputTheSetRefusesLeavesThePortsAsTh
     EXPECT_EQ(DeviceOnPort(1), "RS232") << "the port keeps its device";
 }
 
+// The ASCII input onto the port of the job export: "yes" to the port check
+// switches the export off, then the set refuses the input (a pattern the
+// receiver cannot compile). All or nothing: the export is on its port again
+// with the port's device, and the page stays.
+TEST_F(InterfacesFrameworkPagesTest, AnAsciiInputTheSetRefusesLeavesThePortsOldUserOn)
+{
+    ASSERT_NO_FATAL_FAILURE(PutOnPort(u"RS232", 2));
+    CCF::ExportJobConfigC exporting;
+    CCF::ExportJobConfigItemC entry;
+    entry.setActive(true);
+    entry.setPort(2);
+    exporting.getItems() = {entry};
+    ASSERT_EQ(CPI::RC_OK, exporting.activate(false));
+    CCF::AsciiInputConfigC ascii;
+    ascii.setPattern(1, true, "Code", "(", false, 0);
+    ASSERT_EQ(CPI::RC_OK, ascii.activate(false));
+    PageT* page = EditPageOn(RowT::PIT_AsciiInput);
+    ASSERT_NE(page, nullptr);
+    Press({GUI::KEY_F3});
+    GUI::ControllerC* screen = page->GetController(PageT::eF3Ctrl);
+    ASSERT_NE(screen, nullptr);
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(Shown("Port"), "2");
+
+    ABL::MessageAnswersC::Push(ANSWER_YES);
+    Press({GUI::KEY_F1});
+    long unasked = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unasked)) << "the port check asked";
+    EXPECT_EQ(page->GetController(PageT::eF3Ctrl), screen) << "the page stays";
+    EXPECT_EQ(MessageLine(), NotStored());
+    EXPECT_FALSE(StoredAscii().isEnabled());
+    ASSERT_EQ(StoredExport().getItems().size(), 1u);
+    EXPECT_TRUE(StoredExport().getItems().front().isActive()) << "the old user is on again";
+    EXPECT_EQ(StoredExport().getItems().front().getPort(), 2);
+    EXPECT_EQ(DeviceOnPort(2), "RS232");
+}
+
 // F4 on the second NMEA output on network port 7 without a device: the IP
 // port page of network port 2. A server set up by keys is stored; a
 // client's server address no host may have is refused and the page stays.

@@ -10,6 +10,7 @@
 #include "Ccf/CCF_SerialNetConfig.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
 #include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_TextLine.h"
 #include "uikit/GUI_AppMgnt.h"
@@ -140,6 +141,41 @@ TEST_F(InternetSerialTest, StaticAddressesAreCheckedWhileTheConnectionIsOn)
             GUI::PresentationLoopC::ProcessPending();
         }
     }
+}
+
+// The connection switched on on the port of an NMEA output: "yes" to the
+// port check switches the output off, then the set refuses the connection
+// (a static address no host may have). All or nothing: the output is on its
+// port again, the connection off, the page open.
+TEST_F(InternetSerialTest, AConnectionTheSetRefusesLeavesThePortsOldUserOn)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreLink(false, false, "192.168.7.7", ""));
+    QCF::NmeaOutConfigC nmea;
+    QCF::NmeaOutConfigItemC output;
+    output.setActive(true);
+    output.setPort(PORT);
+    nmea.m_vecItems = {output};
+    ASSERT_EQ(CPI::RC_OK, nmea.activate(m_set, false));
+    Open();
+    ASSERT_NE(Page(), nullptr);
+    ASSERT_TRUE(Page()->SetFocusCtrl(Page()->GetLine(Dlg::LINE_INTERNET)));
+    Press({GUI::KEY_CURSOR_RIGHT});
+    ASSERT_EQ(ABL::SelectedChoice(Page()->GetLine(Dlg::LINE_INTERNET)), 1) << "on";
+    TypeInto(Dlg::LINE_ADDRESS, "127.0.0.1");
+
+    ABL::MessageAnswersC::Push(4); // yes: the output gives up the port
+    Press({GUI::KEY_F1});
+    long unasked = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unasked)) << "the port check asked";
+    EXPECT_TRUE(IsOpen()) << "the page stays";
+    EXPECT_EQ(UTL::NarrowToUtf8(GUI::DesktopC::Instance()->GetMessage().View()),
+              UTL::NarrowToUtf8(StringC(0, ABL::MSG_NOT_STORED).View()));
+    EXPECT_FALSE(Stored().getEntries().front().isActive());
+    QCF::NmeaOutConfigC after;
+    ASSERT_EQ(CPI::RC_OK, after.get(m_set));
+    ASSERT_FALSE(after.m_vecItems.empty());
+    EXPECT_TRUE(after.m_vecItems.front().isActive()) << "the old user is on again";
+    EXPECT_EQ(after.m_vecItems.front().getPort(), PORT);
 }
 
 // The network ports ran over the link: switching it off switches off their

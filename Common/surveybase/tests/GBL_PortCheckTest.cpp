@@ -243,7 +243,9 @@ TEST_F(PortCheckTest, AnInternetHolderFreesEveryUserOfTheNetworkPorts)
 }
 
 // A user that cannot be switched off (the set's file cannot be written
-// any more): the check says so and answers 0.
+// any more): the check says so and answers 0, and the port's users are as
+// they were (the output the current set took off before its store failed
+// is on again).
 TEST_F(PortCheckTest, AUserThatCannotBeSwitchedOffMakesTheCheckAnswerZero)
 {
     Put(UsersT::Nmea1, {});
@@ -265,6 +267,7 @@ TEST_F(PortCheckTest, AUserThatCannotBeSwitchedOffMakesTheCheckAnswerZero)
     std::filesystem::rename(aside, folder);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(leftOver) << "the refusal was shown";
+    EXPECT_EQ(Users(PORT, {}), 0x8u) << "all or nothing: the output keeps the port";
 }
 
 // Both event inputs tell their events on the port: giving the port up
