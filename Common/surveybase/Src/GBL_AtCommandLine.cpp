@@ -49,7 +49,8 @@ struct LineT {
     CommandT command;
     unsigned short label;
     unsigned short gprsLabel;
-    // Typing limit of each of the first two lines; 0: the command's own.
+    // Typing limit of each of the first two lines; 0: every line takes a
+    // whole command.
     long partChars;
 };
 constexpr LineT LINES[] = {
@@ -156,7 +157,12 @@ void ConfGSMCmdLineDlgC::OnInitDialog()
         }
         for (int p = 0; p < parts; ++p) {
             const unsigned short label = p > 0 ? TOK_CONTINUED : m_gprs ? line.gprsLabel : line.label;
-            const long limit = line.partChars != 0 && p + 1 < parts ? line.partChars : COMMAND_CHARS;
+            // The last line of a command with lines of its own takes what
+            // the phone keeps beyond its first lines: a longer command scrolls
+            // in it and whatever is typed still fits the phone whole.
+            const long limit = line.partChars == 0 ? COMMAND_CHARS
+                               : p + 1 < parts    ? line.partChars
+                                                  : COMMAND_CHARS - (parts - 1) * line.partChars;
             GUI::ComboLineCtrlC* control = ABL::NewTextLine(id++, label, limit);
             m_lines[line.command][p] = control;
             (void)AddCtrl(control); // a new line with an id of its own: never refused

@@ -9,9 +9,13 @@
 // A command of three lines shows 22 characters on each of the first two
 // lines and the rest on the third, in the case it was stored: a command goes
 // back to the phone exactly as it came unless the user edited its lines.
-// The stored form is limited by the phone's settings, so no line takes more
-// than a command can hold. A phone that refuses a command, or a text that
-// is not plain ASCII, is named on the message line and the page stays open.
+// A command longer than 66 characters is neither cut nor wrapped onto more
+// lines: the third line holds the rest and scrolls. The stored form is
+// limited by the phone's settings: the initialisation commands' third line
+// takes no more than the phone keeps beyond the first two, the dial
+// command's lines no more than a command can hold each. A joined command
+// the phone cannot keep, a phone that refuses a command, or a text that is
+// not plain ASCII is named on the message line and the page stays open.
 #include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "appframe/ABL_ConfigController.h"

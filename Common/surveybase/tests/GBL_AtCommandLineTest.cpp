@@ -115,6 +115,68 @@ TEST_F(AtCommandLineTest, AnEditedLineReplacesItsPartOnly)
     EXPECT_EQ(std::string(phone->getCommandInit1()), "ATZ" + std::string(LONG_INIT).substr(22));
 }
 
+// Commands beyond the three lines' 66 characters: neither cut nor spread
+// over more lines. The third line holds the rest of the longest command
+// the phone keeps, and takes no more than fits the phone beside the first
+// two lines; the dial command, whose lines take a whole command each, is
+// refused whole when its joined lines do not fit the phone.
+TEST_F(AtCommandLineTest, ACommandOverSixtySixCharactersKeepsItsRestOnTheThirdLine)
+{
+    CCF::ITF::PhoneProxyC* phone = Phone(u"GSM");
+    ASSERT_NE(phone, nullptr);
+    constexpr std::size_t MOST = CCF::ITF::PhoneDataC::TEXT_SIZE - 1; // what the phone keeps of a command
+    std::string longest;
+    while (longest.size() < MOST) {
+        longest += "at+cgdcont=1,\"ip\",\"apn\"^m";
+    }
+    longest.resize(MOST);
+    ASSERT_EQ(CPI::RC_OK, phone->setCommandInit1(longest.c_str()));
+    ASSERT_EQ(CPI::RC_OK, phone->activateChanges());
+    const std::string dial = phone->getCommandDial();
+
+    OpenScreen(PageOn(SerialWith(u"GSM")));
+    ASSERT_NE(Screen(), nullptr);
+    EXPECT_EQ(LineText(false, Model::INIT1, 2), longest.substr(2 * Model::PART_CHARS)) << "the rest, "
+                                                                                         << MOST - 44 << " characters";
+    GBL::ConfGSMCmdLineDlgC* page = Screen()->GetPage(false);
+
+    // Typed into the third line of the second initialisation: one character
+    // more than fits the phone beside the first two lines is refused, what
+    // fits is taken.
+    ASSERT_TRUE(page->SetFocusCtrl(page->Line(Model::INIT2, 2)));
+    const std::string before = LineText(false, Model::INIT2, 2);
+    const std::string fits(MOST - 2 * Model::PART_CHARS, '7');
+    Type((fits + "7").c_str());
+    Press({GUI::KEY_ENTER});
+    EXPECT_EQ(LineText(false, Model::INIT2, 2), before) << "refused";
+    Press({GUI::KEY_CE, GUI::KEY_ENTER});
+    EXPECT_EQ(LineText(false, Model::INIT2, 2), fits);
+    const std::string init2 = LineText(false, Model::INIT2, 0) + LineText(false, Model::INIT2, 1) + fits;
+
+    // Dial lines that together exceed what the phone keeps.
+    for (int part = 0; part < Model::PARTS; ++part) {
+        ASSERT_TRUE(page->SetFocusCtrl(page->Line(Model::DIAL, part)));
+        Type(std::string(40, '9').c_str());
+        Press({GUI::KEY_ENTER});
+    }
+    Press({GUI::KEY_F1});
+    EXPECT_TRUE(IsOpen()) << "a dial command of 120 characters is refused, not cut";
+    EXPECT_EQ(Utf8(GUI::DesktopC::Instance()->GetMessage()), Utf8(StringC(0, ABL::MSG_NOT_STORED)));
+    EXPECT_EQ(LineText(false, Model::DIAL, 2), std::string(40, '9')) << "what was entered stays";
+    ASSERT_EQ(CPI::RC_OK, phone->refresh());
+    EXPECT_EQ(phone->getCommandDial(), dial);
+
+    // A dial command that fits: stored with the long commands whole.
+    ASSERT_TRUE(page->SetFocusCtrl(page->Line(Model::DIAL, 2)));
+    Type("9");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    EXPECT_FALSE(IsOpen());
+    ASSERT_EQ(CPI::RC_OK, phone->refresh());
+    EXPECT_EQ(phone->getCommandInit1(), longest) << "stored back unchanged";
+    EXPECT_EQ(phone->getCommandInit2(), init2);
+    EXPECT_EQ(std::string(phone->getCommandDial()), std::string(81, '9'));
+}
+
 // A phone with an internet command set gets a second tab with its own
 // initialisation and dial commands, and no hang-up or escape lines.
 TEST_F(AtCommandLineTest, APhoneWithAnInternetCommandSetHasASecondTab)
