@@ -6,13 +6,6 @@
 
 namespace ABL {
 
-namespace {
-
-constexpr unsigned short DISCONNECT_TOK = 5063;
-constexpr unsigned short CONNECT_TOK = 5064;
-
-} // namespace
-
 ConnectGsmDataC::ConnectGsmDataC(ConnectGsmImplC* owner)
     : m_phoneStatus(&ConnectGsmImplC::OnGsmStatusChange, owner),
       m_relaygateState(&ConnectGsmImplC::OnRelaygateStatusChange, owner),
@@ -128,7 +121,7 @@ void ConnectGsmImplC::UpdateFunktionKeys()
         handler->HideFunctionKey(m_data.GetControledFk());
         return;
     }
-    handler->SetFunctionKey(m_data.GetControledFk(), FKDef(0, IsConnected() ? DISCONNECT_TOK : CONNECT_TOK));
+    handler->SetFunctionKey(m_data.GetControledFk(), FKDef(0, IsConnected() ? TOK_DISCONNECT : TOK_CONNECT));
 }
 
 void ConnectGsmImplC::OnGsmStatusChange(unsigned short, unsigned long)

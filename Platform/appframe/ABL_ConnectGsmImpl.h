@@ -10,8 +10,11 @@
 //   object decides what happens to a connection still flagged when it ends.
 // - ShowConnect: a screen has handed over a function key to control
 //   (SetControledFk); only then are function keys refreshed. The key shows
-//   token 5063 ("disconnect") while the active device is connected and 5064
-//   ("connect") otherwise, and is hidden while no device is attached.
+//   TOK_DISCONNECT while the active device is connected and TOK_CONNECT
+//   otherwise, and is hidden while no device is attached: the labels of
+//   every connect key, also the one the interfaces pages read back to tell
+//   connect from disconnect. (The menu's toggle command names its item
+//   with texts of its own.)
 // - Automatic connect modes: GCM_MANUAL (0) connects only on request;
 //   GCM_CONNECT_WHEN_STATIC (1) also connects when the receiver turns
 //   static (OnStaticModeChange, event id not 0). The static-mode observer is
@@ -92,6 +95,9 @@ private:
 class ConnectGsmImplC : public OBS::CommandC {
 public:
     enum GCM_GsmConnectModeT : int { GCM_MANUAL = 0, GCM_CONNECT_WHEN_STATIC = 1 };
+    // The connect key's labels ("CONN", "DISC").
+    static constexpr unsigned short TOK_CONNECT = 7416;
+    static constexpr unsigned short TOK_DISCONNECT = 6027;
 
     ConnectGsmImplC();
     ~ConnectGsmImplC() override;

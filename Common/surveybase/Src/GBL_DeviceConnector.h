@@ -6,8 +6,8 @@
 // other device (a Bluetooth device among them) leaves the connector without
 // a device and the key hidden.
 //
-// The key reads "CONN" (7416) while the device is not connected and "DISC"
-// (6027) while it is; a phone is followed through the receiver's phone
+// The key reads the framework's connect labels (TOK_CONNECT while the device
+// is not connected, TOK_DISCONNECT while it is); a phone is followed through the receiver's phone
 // subject, a gateway through its own state subject.
 #include "GBL_ConnectGsmImpl.h"
 
@@ -18,9 +18,6 @@ namespace GBL {
 
 class ConnectDeviceC : public ConnectGsmImplC, public QCF::ITF::CorvoDeviceProxyVisitorC {
 public:
-    static constexpr unsigned short TOK_CONNECT = 7416;
-    static constexpr unsigned short TOK_DISCONNECT = 6027;
-
     // Makes `device` the one connect and disconnect act on; true when it is
     // a phone or a gateway (a network port is kept but is not a used
     // device). Null clears the connector.

@@ -217,9 +217,10 @@ TEST_F(GsmMonitorTest, AHandleHangsUpWhenItEndsUnlessAKeyControlsTheConnection)
         handle.SetControledFk(GUI::FK_SHF3, &screen);
         handle.UseRealTimeConfigForPort();
         ASSERT_NE(nullptr, screen.GetFunctionKey(GUI::FK_SHF3));
-        EXPECT_EQ(5064, screen.GetFunctionKey(GUI::FK_SHF3)->usTok);
+        EXPECT_EQ(ABL::ConnectGsmImplC::TOK_CONNECT, screen.GetFunctionKey(GUI::FK_SHF3)->usTok);
         ASSERT_EQ(CPI::RC_OK, handle.Connect());
-        ASSERT_TRUE(deliverUntil([&] { return screen.GetFunctionKey(GUI::FK_SHF3)->usTok == 5063; }));
+        ASSERT_TRUE(deliverUntil(
+            [&] { return screen.GetFunctionKey(GUI::FK_SHF3)->usTok == ABL::ConnectGsmImplC::TOK_DISCONNECT; }));
     }
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_EQ(hangUps, handset.count("ATH\r")) << "the key's connection stays up";

@@ -14,8 +14,9 @@ namespace {
 using GBL::SurveyControllerC;
 
 constexpr uint16_t SHIFT_F3 = GUI::KEY_F9;
-constexpr unsigned short TOK_CONNECT = 5064;
-constexpr unsigned short TOK_DISCONNECT = 5063;
+// The labels of every connect key, the interfaces pages' among them.
+constexpr unsigned short TOK_CONNECT = 7416;
+constexpr unsigned short TOK_DISCONNECT = 6027;
 
 class GblSurveyPhoneKeyTest : public GBL::TEST::LinkScreenTest {
 protected:
