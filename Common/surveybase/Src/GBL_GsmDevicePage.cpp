@@ -332,7 +332,7 @@ void ConfInterfDeviceGsmDlgC::UpdateControls()
         }
     }
     if (m_apn != nullptr) {
-        const std::u16string& apn = model->GetAPN().Text();
+        const std::u16string apn = model->GetAPN().Text(); // a copy: the model hands out its text by value
         ABL::ShowText(m_apn, StringC(apn.substr(0, ucAPN_CHARS_COUNT_MAX)));
         ABL::ShowText(m_apnCont, StringC(apn.size() > ucAPN_CHARS_COUNT_MAX ? apn.substr(ucAPN_CHARS_COUNT_MAX) : u""));
     }

@@ -10,6 +10,7 @@
 #include "GblTraceLog.h"
 #include "PhonePageFixture.h"
 
+#include "Ccf/CCF_SerialNetConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
@@ -145,6 +146,84 @@ TEST_F(GsmDevicePageTest, ALongAnswerFillsTheLinesBy32Characters)
     }
     Press({GUI::KEY_F1});
     EXPECT_NE(Shown<Page>(), nullptr) << "back on the page";
+}
+
+// Internet over serial on the phone's port puts the phone in GPRS mode: the
+// receiver's PPP link takes the phone, which brings up its packet-data call
+// with the handset on the pseudo-terminal: the handset answers the APN's
+// context and the packet dial with CONNECT and is in data mode from then on
+// (the receiver's link speaks no PPP of its own: a phone in GPRS mode in
+// data mode is the link up). The page then shows the internet layout: an
+// APN of 40 characters shows 17 on its line and the remaining 23 on the
+// continuation line, CONT hands it back whole, and an edited APN reaches
+// the handset in the next context.
+TEST_F(GsmDevicePageTest, InInternetModeAnApnOf40CharactersShows17And23)
+{
+    const std::string apn = "internet.fieldlink.example-operator.net1";
+    ASSERT_EQ(apn.size(), 40u);
+    const std::string edited = apn.substr(0, Page::ucAPN_CHARS_COUNT_MAX) + "4711";
+    const auto context = [](const std::string& name) { return "AT+CGDCONT=1,\"IP\",\"" + name + "\"\r"; };
+    constexpr char PACKET_DIAL[] = "ATD*99***1#\r";
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    answerAsGsm(handset);
+    handset.answer("AT+CGMI\r", {"\r\nACME\r\n\r\nOK\r\n"});
+    handset.answer("AT+CGMM\r", {"\r\nX100\r\n\r\nOK\r\n"});
+    handset.answer(context(apn), {GBL::TEST::OK_REPLY});
+    handset.answer(context(edited), {GBL::TEST::OK_REPLY});
+    handset.answer(PACKET_DIAL, {"\r\nCONNECT\r\n"});
+    handset.dataModeAfter(PACKET_DIAL);
+
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
+    m_device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+    m_phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(m_device.get());
+    ASSERT_NE(m_phone, nullptr);
+    // The handset's command set for packet data, as the AT command page sets it.
+    const std::string init1 = m_phone->getCommandInit1();
+    ASSERT_EQ(CPI::RC_OK, m_phone->setCommandInit1I(init1.c_str()));
+    ASSERT_EQ(CPI::RC_OK, m_phone->setCommandInit2I("AT+CGDCONT=1,\"IP\",\"^N\"^M"));
+    ASSERT_EQ(CPI::RC_OK, m_phone->setCommandDialI("ATD*99***1#^M"));
+    ASSERT_EQ(CPI::RC_OK, m_phone->setGprsCmdValidity(true));
+    ASSERT_EQ(CPI::RC_OK, m_phone->setApn(apn.c_str()));
+    ASSERT_EQ(CPI::RC_OK, m_phone->activateChanges());
+    // Internet over serial on the phone's port, in force.
+    CCF::SerialNetConfigC internet;
+    CCF::PPPConfigItemC link;
+    link.setDefault();
+    link.setActive(true);
+    link.setPortKind(CCF::InterfConfigItemC::PORT_KIND_SERIAL);
+    link.setPort(GBL::TEST::LINK_PORT);
+    link.setDynamicAddresses(true);
+    internet.getEntries() = {link};
+    ASSERT_EQ(CPI::RC_OK, internet.activate(false));
+    ASSERT_TRUE(handset.waitForCommand(PACKET_DIAL)) << ::testing::PrintToString(handset.commands());
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return m_phone->isGprsMode() && m_phone->getState() == CDV::COM::CDDeviceBaseC::DATAMODE;
+    })) << "the link is up";
+    const int contexts = handset.count(context(apn));
+
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    Page* page = Shown<Page>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsInternetGprsMode());
+    ASSERT_NE(page->GetLine(Page::LINE_APN), nullptr);
+    ASSERT_NE(page->GetLine(Page::LINE_APN_CONT), nullptr);
+    EXPECT_EQ(page->GetLine(Page::LINE_DATA_RATE), nullptr) << "the internet layout";
+    EXPECT_EQ(Utf8(ABL::TextOf(page->GetLine(Page::LINE_APN))), apn.substr(0, 17));
+    EXPECT_EQ(Utf8(ABL::TextOf(page->GetLine(Page::LINE_APN_CONT))), apn.substr(17)) << "all 23 of the rest";
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
+    EXPECT_EQ(std::string(m_phone->getApn()), apn) << "handed back whole";
+    EXPECT_EQ(handset.count(context(apn)), contexts) << "an APN that did not change leaves the link up";
+
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    page = Shown<Page>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(Page::LINE_APN_CONT)));
+    Type("4711");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
+    EXPECT_EQ(std::string(m_phone->getApn()), edited);
+    EXPECT_TRUE(handset.waitForCommand(context(edited))) << "the packet-data call is made again with it";
 }
 
 // The phone answers 15 s after the command: F3 stops waiting at 10 s (the
