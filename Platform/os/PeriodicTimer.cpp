@@ -16,7 +16,8 @@ struct PeriodicTimerC::StateT {
         std::function<void()> callback;
     };
     std::mutex mutex;
-    std::condition_variable cv;
+    std::condition_variable due;      // the timer thread: an earlier event or the end
+    std::condition_variable finished; // cancel: the running event is done
     std::map<uint32_t, EventT> events;
     std::multimap<int64_t, uint32_t> byDue;
     uint32_t nextId = 1;
@@ -25,14 +26,20 @@ struct PeriodicTimerC::StateT {
     std::thread thread;
     std::thread::id threadId;
 
+    // Sleeps until the earliest event is due (with none, until one is
+    // scheduled): an idle timer costs no wake-ups.
     void loop()
     {
         using namespace std::chrono;
-        auto tick = steady_clock::now();
         std::unique_lock lock(mutex);
         while (!ending) {
-            tick += milliseconds(1);
-            cv.wait_until(lock, tick, [this] { return ending; });
+            if (byDue.empty()) {
+                due.wait(lock);
+            } else {
+                // monotonicMs() counts the steady clock's milliseconds: at
+                // this point of that clock it has reached the event's due.
+                due.wait_until(lock, steady_clock::time_point(milliseconds(byDue.begin()->first)));
+            }
             const int64_t now = monotonicMs();
             while (!ending && !byDue.empty() && byDue.begin()->first <= now) {
                 const uint32_t id = byDue.begin()->second;
@@ -44,11 +51,7 @@ struct PeriodicTimerC::StateT {
                 callback();
                 lock.lock();
                 running = 0;
-                cv.notify_all();
-            }
-            // After a long stall the ticks catch up with the clock, not one by one.
-            if (steady_clock::now() - tick > milliseconds(50)) {
-                tick = steady_clock::now();
+                finished.notify_all();
             }
         }
     }
@@ -72,7 +75,7 @@ PeriodicTimerC::~PeriodicTimerC()
         std::lock_guard lock(m_state->mutex);
         m_state->ending = true;
     }
-    m_state->cv.notify_all();
+    m_state->due.notify_one();
     if (m_state->thread.joinable()) {
         m_state->thread.join();
     }
@@ -80,17 +83,27 @@ PeriodicTimerC::~PeriodicTimerC()
 
 uint32_t PeriodicTimerC::schedule(uint32_t delayMs, std::function<void()> callback)
 {
-    std::lock_guard lock(m_state->mutex);
-    if (m_state->ending || !m_state->thread.joinable()) {
-        return 0;
-    }
-    uint32_t id = m_state->nextId++;
-    if (id == 0) {
+    uint32_t id = 0;
+    bool earliest = false;
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->ending || !m_state->thread.joinable()) {
+            return 0;
+        }
         id = m_state->nextId++;
+        if (id == 0) {
+            id = m_state->nextId++;
+        }
+        const int64_t due = monotonicMs() + delayMs;
+        earliest = m_state->byDue.empty() || due < m_state->byDue.begin()->first;
+        m_state->events.emplace(id, StateT::EventT{due, std::move(callback)});
+        m_state->byDue.emplace(due, id);
     }
-    const int64_t due = monotonicMs() + delayMs;
-    m_state->events.emplace(id, StateT::EventT{due, std::move(callback)});
-    m_state->byDue.emplace(due, id);
+    // The timer thread sleeps until the event that was the earliest: an
+    // earlier one wakes it to sleep until this one instead.
+    if (earliest) {
+        m_state->due.notify_one();
+    }
     return id;
 }
 
@@ -110,7 +123,7 @@ bool PeriodicTimerC::cancel(uint32_t id)
         return true;
     }
     if (id != 0 && std::this_thread::get_id() != m_state->threadId) {
-        m_state->cv.wait(lock, [&] { return m_state->running != id; });
+        m_state->finished.wait(lock, [&] { return m_state->running != id; });
     }
     return false;
 }

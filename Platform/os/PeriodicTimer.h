@@ -1,7 +1,7 @@
 #pragma once
-// One process-wide timer thread ticking every millisecond. It runs one-shot
-// events on its own thread; callbacks must be short (the firmware's only
-// queue work to other threads).
+// One process-wide timer thread, asleep until its earliest event is due. It
+// runs one-shot events on its own thread; callbacks must be short (the
+// firmware's only queue work to other threads).
 #include <cstdint>
 #include <functional>
 #include <memory>

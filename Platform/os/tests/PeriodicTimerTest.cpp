@@ -1,0 +1,78 @@
+#include "os/PeriodicTimer.h"
+
+#include "os/Semaphore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// A bound only a lost wake-up reaches: the events below are due within a
+// few milliseconds, the far one not for an hour.
+constexpr long LOST_MS = 600000;
+constexpr uint32_t HOUR_MS = 3600000;
+
+} // namespace
+
+// The timer sleeps until its earliest event: one scheduled earlier than
+// that must wake it, and an event cancelled before it is due never runs.
+TEST(PeriodicTimerC, AnEarlierEventWakesTheTimerThatSleepsUntilALaterOne)
+{
+    OS::PeriodicTimerC& timer = OS::PeriodicTimerC::instance();
+    std::atomic<bool> farRan{false};
+    const uint32_t far = timer.schedule(HOUR_MS, [&] { farRan = true; });
+    ASSERT_NE(far, 0u);
+
+    OS::SemaphoreC ran(0, 3);
+    std::mutex orderMutex;
+    std::vector<int> order;
+    const auto event = [&](int n) {
+        return [&, n] {
+            {
+                std::lock_guard lock(orderMutex);
+                order.push_back(n);
+            }
+            (void)ran.signal();
+        };
+    };
+    // Scheduled latest first: each one is the new earliest.
+    ASSERT_NE(timer.schedule(40, event(3)), 0u);
+    ASSERT_NE(timer.schedule(20, event(2)), 0u);
+    ASSERT_NE(timer.schedule(1, event(1)), 0u);
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(ran.wait(LOST_MS)) << "event " << k + 1 << " never ran";
+    }
+    {
+        std::lock_guard lock(orderMutex);
+        EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    }
+    EXPECT_TRUE(timer.cancel(far));
+    EXPECT_FALSE(timer.cancel(far)) << "a cancelled event is gone";
+    EXPECT_FALSE(farRan);
+}
+
+// An event that reschedules itself from its callback (a periodic request)
+// keeps the timer going after the timer has had nothing to wait for.
+TEST(PeriodicTimerC, AnEventScheduledFromACallbackRunsAfterTheTimerWentIdle)
+{
+    OS::PeriodicTimerC& timer = OS::PeriodicTimerC::instance();
+    OS::SemaphoreC done(0, 1);
+    std::atomic<int> runs{0};
+    std::function<void()> again = [&] {
+        if (++runs < 3) {
+            ASSERT_NE(timer.schedule(1, again), 0u);
+        } else {
+            (void)done.signal();
+        }
+    };
+    ASSERT_NE(timer.schedule(1, again), 0u);
+    ASSERT_TRUE(done.wait(LOST_MS));
+    EXPECT_EQ(runs, 3);
+
+    OS::SemaphoreC later(0, 1);
+    ASSERT_NE(timer.schedule(2, [&] { (void)later.signal(); }), 0u);
+    EXPECT_TRUE(later.wait(LOST_MS));
+}
