@@ -85,6 +85,48 @@ inline BSS::TSK::CommandTaskC* engineTask(POS::PositionEngineC& engine, int chil
 
 enum EngineTaskT { TASK_POSITION = 0, TASK_ORBIT = 1, TASK_AMBIGUITY = 2 };
 
+// A barrier through two tasks: it runs on the first after everything queued
+// there before it, then queues itself on the second and runs there after
+// everything the first queued. The caller waits once, not once per task.
+class ChainedBarrierC : public BSS::TSK::CommandC {
+public:
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
+    {
+        dispatch(param0, event, param);
+    }
+
+    // False when a task keeps refusing commands.
+    bool pass(BSS::TSK::CommandTaskC* first, BSS::TSK::CommandTaskC* second)
+    {
+        m_second = second;
+        m_forwarded = true;
+        if (!TestSupport::eventually(
+                [&] { return first->requestExecution(&ChainedBarrierC::forward, this, 0, 0) == CPI::RC_OK; }) ||
+            !m_done.wait(-1)) {
+            return false;
+        }
+        // The second task refused it (a full queue being worked off): the
+        // caller asks again and waits for it.
+        return m_forwarded || m_last.pass(second);
+    }
+
+private:
+    void forward(unsigned short, unsigned long)
+    {
+        if (m_second->requestExecution(&ChainedBarrierC::reached, this, 0, 0) != CPI::RC_OK) {
+            m_forwarded = false;
+            (void)m_done.signal();
+        }
+    }
+    // One pass at a time: the count goes up once and the pass takes it.
+    void reached(unsigned short, unsigned long) { (void)m_done.signal(); }
+
+    BSS::TSK::CommandTaskC* m_second = nullptr;
+    bool m_forwarded = true; // written before the post that leads to the signal
+    OS::SemaphoreC m_done{0, 1};
+    BarrierC m_last;
+};
+
 class RunningEngine {
 public:
     RunningEngine()
@@ -108,12 +150,19 @@ public:
     RunningEngine& operator=(const RunningEngine&) = delete;
 
     bool drain(EngineTaskT task) { return m_barrier.pass(engineTask(engine, task)); }
+    // Waits until `first` has worked off what was queued on it and then
+    // `second` what was queued on it until then (`first`'s posts included).
+    bool drain(EngineTaskT first, EngineTaskT second)
+    {
+        return m_chain.pass(engineTask(engine, first), engineTask(engine, second));
+    }
 
     POS::PositionEngineC engine;
 
 private:
     TestSupport::TempDir m_card{"pos_engine"};
     BarrierC m_barrier;
+    ChainedBarrierC m_chain;
 };
 
 // The real 3.3 km baseline of the test data: rover 3040 and base 0759,
@@ -220,8 +269,7 @@ public:
             !engine.drain(TASK_POSITION)) {
             return false;
         }
-        return !withBase ||
-               (deliverBase(base[k]) && engine.drain(TASK_POSITION) && engine.drain(TASK_AMBIGUITY));
+        return !withBase || (deliverBase(base[k]) && engine.drain(TASK_POSITION, TASK_AMBIGUITY));
     }
 
     ~BaselineFeedC()
