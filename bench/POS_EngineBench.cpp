@@ -96,7 +96,9 @@ private:
     static double kernelMs()
     {
         rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
+        if (getrusage(RUSAGE_SELF, &usage) != 0) {
+            return 0.0; // RUSAGE_SELF with a valid address does not fail
+        }
         return static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) * 1e-3;
     }
 
