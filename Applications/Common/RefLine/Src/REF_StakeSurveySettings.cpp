@@ -42,11 +42,38 @@ const char* methodOf(int32_t task)
     }
 }
 
-// The point's easting, northing and its height under the key of its kind.
+// One point of the reference in the record: its id (the stored text in
+// mode 1; in mode 0 the entry's text where the method takes the point from
+// its entry) and its easting, northing and height under the key of the
+// height's kind.
+using IdSetterT = void (DbApplSettingsAccessorC::*)(DbApplSettingsAccessorC::WideT);
 using SetterT = void (DbApplSettingsAccessorC::*)(double);
+using StoredTextT = bool (RefLineModelC::*)(StringC&) const;
+using EntryT = bool (RefLineModelC::*)(RefLineModelC::PointEntryT&) const;
 struct PointKeysT {
+    StoredTextT storedText;
+    EntryT entry;
+    IdSetterT id;
+    // An empty id is written too.
+    bool idAlways;
     SetterT east, north, orthometric, ellipsoidal;
 };
+
+void writePointId(DbApplSettingsAccessorC& record, const PointKeysT& keys, const RefLineModelC& model,
+                  bool fromEntry)
+{
+    StringC id;
+    if (model.GetDefinitionMode() == RefLineModelC::MODE_STORED) {
+        (void)(model.*keys.storedText)(id); // an empty text is no id
+    } else if (fromEntry) {
+        RefLineModelC::PointEntryT entry;
+        (void)(model.*keys.entry)(entry); // a typed id names its point without a job point too
+        id = entry.text;
+    }
+    if (keys.idAlways || !id.IsEmpty()) {
+        (record.*keys.id)(id.c_str());
+    }
+}
 
 void writePoint(DbApplSettingsAccessorC& record, const PointKeysT& keys, const GMP::Point3DC& point)
 {
@@ -63,16 +90,23 @@ void writePoint(DbApplSettingsAccessorC& record, const PointKeysT& keys, const G
     }
 }
 
-// The id of a reference point: the stored text in mode 1, the entry's text
-// in mode 0 (where `fromEntry` says the entry counts).
-StringC pointId(bool stored, bool storedFound, const StringC& storedText, bool fromEntry,
-                const RefLineModelC::PointEntryT& entry)
-{
-    if (stored) {
-        return storedFound ? storedText : StringC();
-    }
-    return fromEntry ? entry.text : StringC();
-}
+using RecordT = DbApplSettingsAccessorC;
+using ModelT = RefLineModelC;
+constexpr PointKeysT LINE_START = {&ModelT::GetStoredStartText, &ModelT::GetStartEntry, &RecordT::SetLineStartPtID,
+                                   true, &RecordT::SetLineStartEast, &RecordT::SetLineStartNorth,
+                                   &RecordT::SetLineStartOrtHt, &RecordT::SetLineStartEllHt};
+constexpr PointKeysT LINE_END = {&ModelT::GetStoredEndText, &ModelT::GetEndEntry, &RecordT::SetLineEndPtID,
+                                 false, &RecordT::SetLineEndEast, &RecordT::SetLineEndNorth,
+                                 &RecordT::SetLineEndOrtHt, &RecordT::SetLineEndEllHt};
+constexpr PointKeysT ARC_FIRST = {&ModelT::GetStoredStartText, &ModelT::GetStartEntry, &RecordT::SetArcPt1ID,
+                                  true, &RecordT::SetArcPt1East, &RecordT::SetArcPt1North,
+                                  &RecordT::SetArcPt1OrtHt, &RecordT::SetArcPt1EllHt};
+constexpr PointKeysT ARC_SECOND = {&ModelT::GetStoredSecondText, &ModelT::GetSecondEntry, &RecordT::SetArcPt2ID,
+                                   false, &RecordT::SetArcPt2East, &RecordT::SetArcPt2North,
+                                   &RecordT::SetArcPt2OrtHt, &RecordT::SetArcPt2EllHt};
+constexpr PointKeysT ARC_THIRD = {&ModelT::GetStoredEndText, &ModelT::GetEndEntry, &RecordT::SetArcPt3ID,
+                                  true, &RecordT::SetArcPt3East, &RecordT::SetArcPt3North,
+                                  &RecordT::SetArcPt3OrtHt, &RecordT::SetArcPt3EllHt};
 
 void writeLine(DbApplSettingsAccessorC& record, const RefLineModelC& model)
 {
@@ -80,26 +114,10 @@ void writeLine(DbApplSettingsAccessorC& record, const RefLineModelC& model)
     if (!model.GetDefinedLine(line)) {
         return;
     }
-    const bool stored = model.GetDefinitionMode() == RefLineModelC::MODE_STORED;
-    StringC text;
-    RefLineModelC::PointEntryT entry;
-    bool found = model.GetStoredStartText(text);
-    (void)model.GetStartEntry(entry);
-    record.SetLineStartPtID(pointId(stored, found, text, true, entry).c_str());
-    found = model.GetStoredEndText(text);
-    (void)model.GetEndEntry(entry);
-    const StringC endId = pointId(stored, found, text, model.GetLineMethod() == RefLineModelC::LM_TWO_POINTS, entry);
-    if (!endId.IsEmpty()) {
-        record.SetLineEndPtID(endId.c_str());
-    }
-    writePoint(record,
-               {&DbApplSettingsAccessorC::SetLineStartEast, &DbApplSettingsAccessorC::SetLineStartNorth,
-                &DbApplSettingsAccessorC::SetLineStartOrtHt, &DbApplSettingsAccessorC::SetLineStartEllHt},
-               *line.GetFromPoint());
-    writePoint(record,
-               {&DbApplSettingsAccessorC::SetLineEndEast, &DbApplSettingsAccessorC::SetLineEndNorth,
-                &DbApplSettingsAccessorC::SetLineEndOrtHt, &DbApplSettingsAccessorC::SetLineEndEllHt},
-               *line.GetToPoint());
+    writePointId(record, LINE_START, model, true);
+    writePointId(record, LINE_END, model, model.GetLineMethod() == RefLineModelC::LM_TWO_POINTS);
+    writePoint(record, LINE_START, *line.GetFromPoint());
+    writePoint(record, LINE_END, *line.GetToPoint());
     record.SetLineLength(line.GetLength());
     record.SetLineAzimuth(MAT::SwitchMathSurveyAngle(line.GetDirection()));
     GMP::VectorC vector;
@@ -115,7 +133,7 @@ bool secondArcPoint(const RefLineModelC& model, double offset, GMP::Point3DC& po
     ODM::DbTechnicalPointRefC reference;
     RefLineModelC::PointEntryT entry;
     if (model.GetDefinitionMode() == RefLineModelC::MODE_STORED) {
-        (void)model.GetStoredSecondPoint(reference);
+        (void)model.GetStoredSecondPoint(reference); // none leaves the reference null: no point below
     } else if (model.GetArcMethod() == RefLineModelC::AM_THREE_POINTS && model.GetSecondEntry(entry)) {
         reference = entry.point;
     }
@@ -144,37 +162,15 @@ void writeArc(DbApplSettingsAccessorC& record, const RefLineModelC& model)
     if (!model.GetDefinedArc(arc)) {
         return;
     }
-    const bool stored = model.GetDefinitionMode() == RefLineModelC::MODE_STORED;
-    StringC text;
-    RefLineModelC::PointEntryT entry;
-    bool found = model.GetStoredStartText(text);
-    (void)model.GetStartEntry(entry);
-    record.SetArcPt1ID(pointId(stored, found, text, true, entry).c_str());
-    found = model.GetStoredSecondText(text);
-    (void)model.GetSecondEntry(entry);
-    const StringC secondId =
-        pointId(stored, found, text, model.GetArcMethod() == RefLineModelC::AM_THREE_POINTS, entry);
-    if (!secondId.IsEmpty()) {
-        record.SetArcPt2ID(secondId.c_str());
-    }
-    found = model.GetStoredEndText(text);
-    (void)model.GetEndEntry(entry);
-    record.SetArcPt3ID(pointId(stored, found, text, true, entry).c_str());
-    writePoint(record,
-               {&DbApplSettingsAccessorC::SetArcPt1East, &DbApplSettingsAccessorC::SetArcPt1North,
-                &DbApplSettingsAccessorC::SetArcPt1OrtHt, &DbApplSettingsAccessorC::SetArcPt1EllHt},
-               *arc.GetFromPoint());
+    writePointId(record, ARC_FIRST, model, true);
+    writePointId(record, ARC_SECOND, model, model.GetArcMethod() == RefLineModelC::AM_THREE_POINTS);
+    writePointId(record, ARC_THIRD, model, true);
+    writePoint(record, ARC_FIRST, *arc.GetFromPoint());
     GMP::Point3DC second;
     if (secondArcPoint(model, record.GetRefOffset(), second)) {
-        writePoint(record,
-                   {&DbApplSettingsAccessorC::SetArcPt2East, &DbApplSettingsAccessorC::SetArcPt2North,
-                    &DbApplSettingsAccessorC::SetArcPt2OrtHt, &DbApplSettingsAccessorC::SetArcPt2EllHt},
-                   second);
+        writePoint(record, ARC_SECOND, second);
     }
-    writePoint(record,
-               {&DbApplSettingsAccessorC::SetArcPt3East, &DbApplSettingsAccessorC::SetArcPt3North,
-                &DbApplSettingsAccessorC::SetArcPt3OrtHt, &DbApplSettingsAccessorC::SetArcPt3EllHt},
-               *arc.GetToPoint());
+    writePoint(record, ARC_THIRD, *arc.GetToPoint());
     record.SetArcRadius(arc.GetRadius());
 }
 
