@@ -14,6 +14,7 @@
 #include "REF_RefLineModel.h"
 
 #include "GblSurveyScreen.h"
+#include "StoUtmOfCartesian.h"
 #include "SurveyReplayFixture.h"
 
 #include "Api/ODM_DbGenericResult.h"
@@ -33,7 +34,6 @@
 #include "uikit/GUI_Keys.h"
 
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <array>
 #include <cmath>
@@ -51,28 +51,6 @@ constexpr const char* c_refJob = "REFLINE";
 // northing and easting offsets (m).
 constexpr double c_startNorth = -20.0, c_startEast = -10.0;
 constexpr double c_endNorth = 25.0, c_endEast = 30.0;
-
-// WGS84 cartesian to UTM zone 54 north, by PROJ: northing, easting, height.
-class RefUtmOfCartesianC {
-public:
-    RefUtmOfCartesianC()
-        : m_pj(proj_create(PJ_DEFAULT_CTX,
-                           "+proj=pipeline +step +inv +proj=cart +ellps=WGS84 +step +proj=utm +zone=54 +ellps=WGS84"))
-    {
-    }
-    ~RefUtmOfCartesianC() { proj_destroy(m_pj); }
-    RefUtmOfCartesianC(const RefUtmOfCartesianC&) = delete;
-    RefUtmOfCartesianC& operator=(const RefUtmOfCartesianC&) = delete;
-    bool valid() const { return m_pj != nullptr; }
-    std::array<double, 3> of(const double xyz[3]) const
-    {
-        const PJ_COORD c = proj_trans(m_pj, PJ_FWD, proj_coord(xyz[0], xyz[1], xyz[2], 0.0));
-        return {c.enu.n, c.enu.e, c.enu.u};
-    }
-
-private:
-    PJ* m_pj;
-};
 
 // The line of the run, in the grid of the job: northing/easting of its ends.
 std::array<double, 4> g_line{};
@@ -187,7 +165,7 @@ protected:
         EXPECT_NEAR(model.GetDistanceToStart().GetValue(), std::hypot(pN, pE), 0.02);
     }
 
-    RefUtmOfCartesianC m_utm;
+    STO::TEST::UtmOfCartesianC m_utm;
 };
 
 TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOffsetAndAStoredPointKeepsThem)

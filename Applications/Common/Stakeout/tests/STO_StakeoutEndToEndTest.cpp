@@ -21,6 +21,7 @@
 #include "STO_GPS_StakeoutAppl.h"
 #include "STO_GPS_StakeoutController.h"
 #include "STO_PointStatus.h"
+#include "StoUtmOfCartesian.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
@@ -48,7 +49,6 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <array>
 #include <cmath>
@@ -76,30 +76,7 @@ using CrsT = SDI::CoordinateReferenceSystemC;
 constexpr double c_e2eDeg = std::numbers::pi / 180.0;
 constexpr const char* c_e2eJob = "STAKE";
 
-// WGS84 cartesian to UTM zone 54 north (easting, northing, ellipsoidal
-// height), by PROJ: the grid of the job's system.
-class UtmOfCartesianC {
-public:
-    UtmOfCartesianC()
-        : m_pj(proj_create(PJ_DEFAULT_CTX,
-                           "+proj=pipeline +step +inv +proj=cart +ellps=WGS84 +step +proj=utm +zone=54 +ellps=WGS84"))
-    {
-    }
-    ~UtmOfCartesianC() { proj_destroy(m_pj); }
-    UtmOfCartesianC(const UtmOfCartesianC&) = delete;
-    UtmOfCartesianC& operator=(const UtmOfCartesianC&) = delete;
-
-    bool valid() const { return m_pj != nullptr; }
-    // Northing, easting, ellipsoidal height.
-    std::array<double, 3> of(const double xyz[3]) const
-    {
-        const PJ_COORD c = proj_trans(m_pj, PJ_FWD, proj_coord(xyz[0], xyz[1], xyz[2], 0.0));
-        return {c.enu.n, c.enu.e, c.enu.u};
-    }
-
-private:
-    PJ* m_pj;
-};
+using STO::TEST::UtmOfCartesianC;
 
 // A design point: its offset in the grid from the independent solution at
 // the epoch the points are laid at.
