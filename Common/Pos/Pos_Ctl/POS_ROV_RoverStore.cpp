@@ -87,27 +87,19 @@ void changeStaticCounter(bool up)
 long POS_ROV_NewObservation(const POS_OBSERVATION& observation)
 {
     RoverStoreT& s = store();
-    unsigned short handle = 0;
-    {
-        GuardC guard(s.lock);
-        s.newest = static_cast<uint8_t>(s.newest == 0 ? RING - 1 : s.newest - 1);
-        POS_OBSERVATION& stored = s.epochs[s.newest];
-        stored = observation;
-        if (observation.kind != 0 && observation.kind != 20 && observation.time.getWeek() != 0 &&
-            observation.time < s.staticStart) {
-            s.staticStart = observation.time;
-        }
-        stored.aux_time = s.staticStart;
-        stored.status = static_cast<uint8_t>((stored.status & ~1u) | (s.staticCounter != 0 ? 1u : 0u));
-        uint8_t& sequence = s.sequence[s.newest];
-        sequence = static_cast<uint8_t>(sequence == 255 ? 1 : sequence + 1);
-        handle = static_cast<unsigned short>(sequence << 8 | s.newest);
+    GuardC guard(s.lock);
+    s.newest = static_cast<uint8_t>(s.newest == 0 ? RING - 1 : s.newest - 1);
+    POS_OBSERVATION& stored = s.epochs[s.newest];
+    stored = observation;
+    if (observation.kind != 0 && observation.kind != 20 && observation.time.getWeek() != 0 &&
+        observation.time < s.staticStart) {
+        s.staticStart = observation.time;
     }
-    // Announced once the lock is let go of: the observer's task, woken by
-    // the announcement, reads the epoch at once and would otherwise find
-    // the lock still held and sleep on it. The handle names the slot, so
-    // the observer reads this epoch (or learns that 20 newer ones took it).
-    g_observationSubject.notify(handle, 0);
+    stored.aux_time = s.staticStart;
+    stored.status = static_cast<uint8_t>((stored.status & ~1u) | (s.staticCounter != 0 ? 1u : 0u));
+    uint8_t& sequence = s.sequence[s.newest];
+    sequence = static_cast<uint8_t>(sequence == 255 ? 1 : sequence + 1);
+    g_observationSubject.notify(static_cast<unsigned short>(sequence << 8 | s.newest), 0);
     return RC_OK;
 }
 

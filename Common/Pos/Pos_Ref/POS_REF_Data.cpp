@@ -358,20 +358,14 @@ long POS_REF_NewObservation(const POS_OBSERVATION& observation)
     if (id == 0) {
         return RC_NOTOK;
     }
-    unsigned short handle = 0;
-    {
-        GuardC guard(s.obsLock);
-        s.newest = static_cast<uint8_t>(s.newest == 0 ? RING - 1 : s.newest - 1);
-        s.epochs[s.newest] = observation;
-        s.epochs[s.newest].station_id = id;
-        s.valid[s.newest] = 1;
-        uint8_t& sequence = s.sequence[s.newest];
-        sequence = static_cast<uint8_t>(sequence == 255 ? 1 : sequence + 1);
-        handle = static_cast<unsigned short>(sequence << 8 | s.newest);
-    }
-    // Announced once the lock is let go of, as the rover store does: the
-    // woken position task reads the epoch by its handle at once.
-    g_observation.notify(handle, 0);
+    GuardC guard(s.obsLock);
+    s.newest = static_cast<uint8_t>(s.newest == 0 ? RING - 1 : s.newest - 1);
+    s.epochs[s.newest] = observation;
+    s.epochs[s.newest].station_id = id;
+    s.valid[s.newest] = 1;
+    uint8_t& sequence = s.sequence[s.newest];
+    sequence = static_cast<uint8_t>(sequence == 255 ? 1 : sequence + 1);
+    g_observation.notify(static_cast<unsigned short>(sequence << 8 | s.newest), 0);
     return RC_OK;
 }
 
