@@ -9,6 +9,7 @@
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
 
 namespace GBL {
 
@@ -19,6 +20,11 @@ QCF::ITF::CorvoInterfControllerC* InterfaceController()
 }
 
 CSC::CommonStatusControllerC* StatusController()
+{
+    return CorvoStatusController();
+}
+
+QSC::STA::CorvoStatusControllerC* CorvoStatusController()
 {
     QSC::CorvoSystemControllerC* system = QMN::CorvoSystemAccessorC::getCorvoSystemController();
     return system != nullptr ? system->getCorvoStatusController() : nullptr;

@@ -10,6 +10,9 @@ class CorvoInterfControllerC;
 namespace CSC {
 class CommonStatusControllerC;
 }
+namespace QSC::STA {
+class CorvoStatusControllerC;
+}
 namespace QSC::SVY {
 class SurveyControllerC;
 }
@@ -23,6 +26,8 @@ namespace GBL {
 QCF::ITF::CorvoInterfControllerC* InterfaceController();
 // The status controller of the firmware system controller.
 CSC::CommonStatusControllerC* StatusController();
+// The same with the receiver's own operations (the external sensors' data).
+QSC::STA::CorvoStatusControllerC* CorvoStatusController();
 // The status controller of the common system controller.
 CSC::CommonStatusControllerC* CommonStatusController();
 QSC::SVY::SurveyControllerC* SurveyController();

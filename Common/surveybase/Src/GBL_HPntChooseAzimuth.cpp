@@ -3,6 +3,7 @@
 #include "GBL_Assert.h"
 #include "GBL_HPntCalculation.h"
 #include "GBL_HPntPlane.h"
+#include "GBL_HPntPointSurvey.h"
 
 #include "Api/ODM_DbError.h"
 #include "appframe/ABL_ChoiceLine.h"
@@ -117,9 +118,21 @@ bool ChooseAzimuthDlgC::Store()
     return true;
 }
 
-ChooseAzimuthCtrlC::ChooseAzimuthCtrlC(HiddenPtModelC* model, long set) : m_dialog(new ChooseAzimuthDlgC(model, set))
+bool ChooseAzimuthDlgC::IsPointLineFocused() const
+{
+    return GetFocusCtrl() == m_point;
+}
+
+void ChooseAzimuthDlgC::OnChildFocusGot(unsigned short id)
+{
+    m_focusSubject.NotifySync(id, 0);
+}
+
+ChooseAzimuthCtrlC::ChooseAzimuthCtrlC(HiddenPtModelC* model, long set)
+    : m_dialog(new ChooseAzimuthDlgC(model, set)), m_focusObserver(&ChooseAzimuthCtrlC::OnFocusChanged, this)
 {
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
+    m_focusObserver.Attach(m_dialog->GetFocusSubject());
 }
 
 void ChooseAzimuthCtrlC::OnInitController()
@@ -127,6 +140,39 @@ void ChooseAzimuthCtrlC::OnInitController()
     (void)Expect(AddDialog(DLG_AZIMUTH, m_dialog), __FILE__, __LINE__, "AddDialog( 0, m_poDialog )");
     (void)Expect(SetActiveDialog(DLG_AZIMUTH), __FILE__, __LINE__, "SetActiveDialog( 0 )");
     SetFunctionKey(GUI::FK_F1, FKDef(TOK_STORE, this));
+    OnFocusChanged(0, 0);
+}
+
+void ChooseAzimuthCtrlC::OnFocusChanged(unsigned short, unsigned long)
+{
+    if (m_dialog->IsPointLineFocused()) {
+        SetFunctionKey(GUI::FK_F5, FKDef(TOK_MEASURE_POINT, this));
+    } else {
+        HideFunctionKey(GUI::FK_F5);
+    }
+}
+
+void ChooseAzimuthCtrlC::OnF5Pressed()
+{
+    if (!m_dialog->IsPointLineFocused()) {
+        return;
+    }
+    GUI::ControllerC* survey = HPntPointSurveyC::NewSurveyScreen();
+    if (survey == nullptr ||
+        !Expect(AddController(CTRL_SURVEY, survey), __FILE__, __LINE__, "AddController( 0, poSurveyCtrl )")) {
+        delete survey;
+        return;
+    }
+    DeactivateFunctionKeys(); // the survey screen's keys alone
+    (void)Expect(SetActiveController(CTRL_SURVEY), __FILE__, __LINE__, "SetActiveController( 0 )");
+}
+
+void ChooseAzimuthCtrlC::OnActiveControllerClosed(long id, long code)
+{
+    ActivateFunctionKeys();
+    // The measured point is the one F1 takes the bearing towards.
+    (void)HPntPointSurveyC::TakeMeasuredPoint(GetController(id), code, *m_dialog->GetPointLine()); // else the choice stays
+    (void)DestroyController(id); // the closed survey screen goes
 }
 
 void ChooseAzimuthCtrlC::OnF1Pressed()

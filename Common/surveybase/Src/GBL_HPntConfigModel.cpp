@@ -1,6 +1,7 @@
 #include "GBL_HPntConfigModel.h"
 
 #include "GBL_Assert.h"
+#include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_HiddenPntConfig.h"
@@ -123,6 +124,26 @@ long HiddenPtConfigModelC::DeviceKindOf(const CCF::ITF::DeviceProxyPtrT& device)
         return row.kind;
     }
     return 0;
+}
+
+HiddenPtConfigWatchC::HiddenPtConfigWatchC(std::function<void()> changed)
+    : m_changed(std::move(changed)), m_observer(&HiddenPtConfigWatchC::OnArchiveStored, this)
+{
+    if (CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator()) {
+        m_observer.AttachHandle(configurator->getConfigSetArchiveSubject());
+    }
+}
+
+HiddenPtConfigWatchC::~HiddenPtConfigWatchC()
+{
+    m_observer.Detach();
+}
+
+void HiddenPtConfigWatchC::OnArchiveStored(unsigned short archive, unsigned long)
+{
+    if (archive == HiddenPtConfigModelC::ARCHIVE_ID) {
+        m_changed();
+    }
 }
 
 } // namespace GBL

@@ -17,7 +17,11 @@
 // configuration pages and the pages that only ask whether a device is used.
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "appframe/ABL_ConfigModel.h"
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
 #include "utilkit/String.h"
+
+#include <functional>
 
 namespace GBL {
 
@@ -110,6 +114,25 @@ private:
     long m_lDeviceKind = 0;
     long m_lLineSide = 0;
     long m_lChainageOrigin = 0;
+};
+
+// Tells a hidden-point screen that the stored settings (archive 10061 of
+// any set) changed, on the presentation task, for as long as it exists.
+class HiddenPtConfigWatchC : public OBS::CommandC {
+public:
+    explicit HiddenPtConfigWatchC(std::function<void()> changed);
+    ~HiddenPtConfigWatchC() override;
+    HiddenPtConfigWatchC(const HiddenPtConfigWatchC&) = delete;
+    HiddenPtConfigWatchC& operator=(const HiddenPtConfigWatchC&) = delete;
+
+    // Stops telling (a screen that stores the settings as it closes).
+    void Stop() { m_observer.Detach(); }
+
+private:
+    void OnArchiveStored(unsigned short archive, unsigned long application);
+
+    std::function<void()> m_changed;
+    OBS::ObserverC m_observer;
 };
 
 } // namespace GBL

@@ -2,6 +2,7 @@
 
 #include "GBL_Assert.h"
 #include "GBL_HPntPlane.h"
+#include "GBL_HPntPointSurvey.h"
 
 #include "Api/ODM_DbError.h"
 #include "appframe/ABL_DBCommonFunctions.h"
@@ -150,9 +151,22 @@ bool DeviceDeviationDlgC::Store()
     return true;
 }
 
-DeviceDeviationCtrlC::DeviceDeviationCtrlC(HiddenPtModelC* model) : m_dialog(new DeviceDeviationDlgC(model))
+long DeviceDeviationDlgC::GetFocusedLine() const
+{
+    const GUI::BaseCtrlC* focus = GetFocusCtrl();
+    return focus != nullptr ? focus->GetId() : 0;
+}
+
+void DeviceDeviationDlgC::OnChildFocusGot(unsigned short id)
+{
+    m_focusSubject.NotifySync(id, 0);
+}
+
+DeviceDeviationCtrlC::DeviceDeviationCtrlC(HiddenPtModelC* model)
+    : m_dialog(new DeviceDeviationDlgC(model)), m_focusObserver(&DeviceDeviationCtrlC::OnFocusChanged, this)
 {
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
+    m_focusObserver.Attach(m_dialog->GetFocusSubject());
 }
 
 void DeviceDeviationCtrlC::OnInitController()
@@ -160,6 +174,43 @@ void DeviceDeviationCtrlC::OnInitController()
     (void)Expect(AddDialog(DLG_DEVIATION, m_dialog), __FILE__, __LINE__, "AddDialog( 0, m_poDialog )");
     (void)Expect(SetActiveDialog(DLG_DEVIATION), __FILE__, __LINE__, "SetActiveDialog( 0 )");
     SetFunctionKey(GUI::FK_F1, FKDef(TOK_STORE, this));
+    OnFocusChanged(0, 0);
+}
+
+void DeviceDeviationCtrlC::OnFocusChanged(unsigned short, unsigned long)
+{
+    if (m_dialog->GetPointLine(m_dialog->GetFocusedLine()) != nullptr) {
+        SetFunctionKey(GUI::FK_F5, FKDef(TOK_MEASURE_POINT, this));
+    } else {
+        HideFunctionKey(GUI::FK_F5);
+    }
+}
+
+void DeviceDeviationCtrlC::OnF5Pressed()
+{
+    const long line = m_dialog->GetFocusedLine();
+    if (m_dialog->GetPointLine(line) == nullptr) {
+        return;
+    }
+    GUI::ControllerC* survey = HPntPointSurveyC::NewSurveyScreen();
+    const long slot = line == DeviceDeviationDlgC::LINE_POINT_A ? CTRL_SURVEY_A : CTRL_SURVEY_B;
+    if (survey == nullptr ||
+        !Expect(AddController(slot, survey), __FILE__, __LINE__, "AddController( lSlot, poSurveyCtrl )")) {
+        delete survey;
+        return;
+    }
+    DeactivateFunctionKeys(); // the survey screen's keys alone
+    (void)Expect(SetActiveController(slot), __FILE__, __LINE__, "SetActiveController( lSlot )");
+}
+
+void DeviceDeviationCtrlC::OnActiveControllerClosed(long id, long code)
+{
+    ActivateFunctionKeys();
+    const long line = id == CTRL_SURVEY_A ? DeviceDeviationDlgC::LINE_POINT_A : DeviceDeviationDlgC::LINE_POINT_B;
+    if (HPntPointSurveyC::TakeMeasuredPoint(GetController(id), code, *m_dialog->GetPointLine(line))) {
+        m_dialog->Recompute();
+    }
+    (void)DestroyController(id); // the closed survey screen goes
 }
 
 void DeviceDeviationCtrlC::OnF1Pressed()

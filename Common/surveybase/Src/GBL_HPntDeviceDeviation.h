@@ -1,12 +1,14 @@
 #pragma once
 // The deviation of a measuring device: the azimuth from job point A to job
 // point B, recomputed whenever either point changes, taken by F1 as the
-// model's angle offset (closing with 1).
+// model's angle offset (closing with 1). F5 on a point line measures that
+// point with the survey screen (GBL_HPntPointSurvey.h).
 #include "GBL_HiddenPtModel.h"
 
 #include "appframe/ABL_JobHelper.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
+#include "obs/OBS_Subject.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -39,6 +41,11 @@ public:
     [[nodiscard]] bool Store();
     // The message of the last refusal; 0 after a success.
     unsigned long GetMessage() const { return m_message; }
+    // The number of the focused line; 0 when none is.
+    long GetFocusedLine() const;
+    // Announces the focused line (event = its number).
+    OBS::SubjectC* GetFocusSubject() { return &m_focusSubject; }
+    void OnChildFocusGot(unsigned short id) override;
 
 private:
     void OnPointChanged(unsigned short event, unsigned long param);
@@ -51,13 +58,17 @@ private:
     GUI::ComboLineCtrlC* m_azimuth;
     OBS::ObserverC m_pointAObserver;
     OBS::ObserverC m_pointBObserver;
+    OBS::SubjectC m_focusSubject;
     unsigned long m_message = 0;
 };
 
 class DeviceDeviationCtrlC : public OBS::CommandC, public GUI::ControllerC {
 public:
     static constexpr long DLG_DEVIATION = 0;
+    static constexpr long CTRL_SURVEY_A = 1;
+    static constexpr long CTRL_SURVEY_B = 2;
     static constexpr unsigned short TOK_STORE = 6225;
+    static constexpr unsigned short TOK_MEASURE_POINT = 5289;
 
     explicit DeviceDeviationCtrlC(HiddenPtModelC* model);
 
@@ -65,9 +76,14 @@ public:
 
     void OnInitController() override;
     void OnF1Pressed() override;
+    void OnF5Pressed() override;
+    void OnActiveControllerClosed(long id, long code) override;
 
 private:
+    void OnFocusChanged(unsigned short event, unsigned long param);
+
     DeviceDeviationDlgC* m_dialog;
+    OBS::ObserverC m_focusObserver;
 };
 
 } // namespace GBL

@@ -17,12 +17,19 @@ constexpr long WITH_TARGET = 2;
 
 } // namespace
 
-HPntDvceTrgDlgC::HPntDvceTrgDlgC(HiddenPtModelC* model)
+HPntDvceTrgDlgC::HPntDvceTrgDlgC(HiddenPtModelC* model) : m_configWatch([this] { OnConfigChanged(); })
 {
     SetTitleTok(TOK_TITLE);
     SetHelpTok(TOK_HELP);
     SetColonPosLong(COLON_POS);
     (void)GUI::ModelHandlerC::SetModel(model); // a hidden-point model always takes
+    buildLines(model->GetSet(0).instrumentHeight, model->GetSet(0).targetHeight, model->GetSet(1).instrumentHeight,
+               model->GetSet(1).targetHeight);
+}
+
+void HPntDvceTrgDlgC::buildLines(double instrumentA, double targetA, double instrumentB, double targetB)
+{
+    const auto* model = static_cast<const HiddenPtModelC*>(GetModel());
     const bool targets = model->GetConfigModel()->GetHeightOffsetKind() == WITH_TARGET;
     const bool pointB = UsesPointB(model->GetMethod());
     struct LineDefT {
@@ -32,11 +39,13 @@ HPntDvceTrgDlgC::HPntDvceTrgDlgC(HiddenPtModelC* model)
         double value;
     };
     const LineDefT lines[] = {
-        {LINE_INSTRUMENT_A, TOK_INSTRUMENT_A, true, model->GetSet(0).instrumentHeight},
-        {LINE_TARGET_A, TOK_TARGET, targets, model->GetSet(0).targetHeight},
-        {LINE_INSTRUMENT_B, TOK_INSTRUMENT_B, pointB, model->GetSet(1).instrumentHeight},
-        {LINE_TARGET_B, TOK_TARGET, targets && pointB, model->GetSet(1).targetHeight},
+        {LINE_INSTRUMENT_A, TOK_INSTRUMENT_A, true, instrumentA},
+        {LINE_TARGET_A, TOK_TARGET, targets, targetA},
+        {LINE_INSTRUMENT_B, TOK_INSTRUMENT_B, pointB, instrumentB},
+        {LINE_TARGET_B, TOK_TARGET, targets && pointB, targetB},
     };
+    DestroyAll();
+    m_lines.fill(nullptr);
     for (const LineDefT& def : lines) {
         if (!def.shown) {
             continue;
@@ -47,6 +56,16 @@ HPntDvceTrgDlgC::HPntDvceTrgDlgC(HiddenPtModelC* model)
         m_lines[static_cast<std::size_t>(def.line)] = control;
         (void)Expect(AddCtrl(control), __FILE__, __LINE__, "AddCtrl( poHeightCtrl )");
     }
+}
+
+void HPntDvceTrgDlgC::OnConfigChanged()
+{
+    HiddenPtConfigModelC& config = *static_cast<HiddenPtModelC*>(GetModel())->GetConfigModel();
+    config.SetLoaded(false);
+    (void)config.LoadConfigData(); // always true: a set without the settings gives the defaults
+    const double instrument = config.GetInstrumentHeight();
+    const double target = config.GetTargetHeight();
+    buildLines(instrument, target, instrument, target);
 }
 
 GUI::ComboLineCtrlC* HPntDvceTrgDlgC::GetLine(long line) const

@@ -1,7 +1,10 @@
 #pragma once
 // The instrument and target heights of one hidden-point computation: the
 // device's height above each auxiliary point and the target's above the
-// hidden point. F1 keeps them in the model and closes with 1.
+// hidden point. F1 keeps them in the model and closes with 1. Settings
+// stored while the page is open decide its lines anew and put the
+// configured heights into them.
+#include "GBL_HPntConfigModel.h"
 #include "GBL_HiddenPtModel.h"
 
 #include "obs/OBS_Command.h"
@@ -26,7 +29,13 @@ public:
     void Store();
 
 private:
+    // The lines the method and the height offset kind ask for, showing the
+    // instrument and target heights of sets A and B.
+    void buildLines(double instrumentA, double targetA, double instrumentB, double targetB);
+    void OnConfigChanged();
+
     std::array<GUI::ComboLineCtrlC*, LINE_COUNT> m_lines{};
+    HiddenPtConfigWatchC m_configWatch;
 };
 
 class HPntDvceTrgCtrlC : public OBS::CommandC, public GUI::ControllerC {

@@ -3,6 +3,7 @@
 #include "GBL_Assert.h"
 #include "GBL_HPntDeviceDeviation.h"
 
+#include "Owi/Qdv/QDV_Data.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_ValueLine.h"
@@ -25,7 +26,8 @@ constexpr double ANGLE_LIMIT = 2.0 * std::numbers::pi;
 HPntExtAngleOffsetDlgC::HPntExtAngleOffsetDlgC(HiddenPtModelC* model)
     : m_kind(ABL::NewChoiceLine(LINE_KIND, TOK_KIND, ANGLE_OFFSET_KINDS)),
       m_angle(ABL::NewValueLine(LINE_ANGLE, TOK_ANGLE, GUI::ComboLineCtrlC::IC_Angle, -ANGLE_LIMIT, ANGLE_LIMIT, -1)),
-      m_kindObserver(&HPntExtAngleOffsetDlgC::OnKindChanged, this)
+      m_kindObserver(&HPntExtAngleOffsetDlgC::OnKindChanged, this),
+      m_device(*this, [this](const QDV::QDV_DATA& reading) { TakeReading(reading); })
 {
     SetTitleTok(TOK_TITLE);
     SetHelpTok(TOK_HELP);
@@ -64,6 +66,19 @@ void HPntExtAngleOffsetDlgC::followKind()
 void HPntExtAngleOffsetDlgC::OnKindChanged(unsigned short, unsigned long)
 {
     followKind();
+}
+
+void HPntExtAngleOffsetDlgC::OnDialogActivated()
+{
+    GUI::StandardDialogC::OnDialogActivated();
+    m_device.Follow(*static_cast<const HiddenPtModelC*>(GetModel())->GetConfigModel());
+}
+
+void HPntExtAngleOffsetDlgC::TakeReading(const QDV::QDV_DATA& reading)
+{
+    if (reading.azimuthValid != 0 && ABL::SelectedChoice(m_kind) != 0) {
+        ABL::ShowValue(m_angle, HPntDeviceDataC::OneTurn(reading.azimuth));
+    }
 }
 
 bool HPntExtAngleOffsetDlgC::Store()

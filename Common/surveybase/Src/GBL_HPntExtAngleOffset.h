@@ -3,7 +3,10 @@
 // azimuths the device sends, either typed or taken from the device
 // deviation page (F5). F1 keeps kind and angle as the configured ones and
 // as the model's angle offset, and closes with 1; a configuration that is
-// not written keeps the page open and says so on the message line.
+// not written keeps the page open and says so on the message line. While a
+// device is used and an angle offset is chosen, the azimuth of a device
+// reading becomes the angle (GBL_HPntDeviceData.h).
+#include "GBL_HPntDeviceData.h"
 #include "GBL_HiddenPtModel.h"
 
 #include "obs/OBS_Command.h"
@@ -35,14 +38,17 @@ public:
     // angle into the model; false when the configuration is not written
     // (configuration and model then keep what they held).
     [[nodiscard]] bool Store();
+    void OnDialogActivated() override;
 
 private:
     void OnKindChanged(unsigned short event, unsigned long param);
     void followKind();
+    void TakeReading(const QDV::QDV_DATA& reading);
 
     GUI::ComboLineCtrlC* m_kind;
     GUI::ComboLineCtrlC* m_angle;
     OBS::ObserverC m_kindObserver;
+    HPntDeviceDataC m_device;
 };
 
 class HPntExtAngleOffsetCtrlC : public OBS::CommandC, public GUI::ControllerC {

@@ -7,12 +7,16 @@
 #include "GBL_HPntChooseAzimuth.h"
 #include "GBL_HPntDeviceTarget.h"
 #include "GBL_HPntExtAngleOffset.h"
+#include "GBL_HPntPointSurvey.h"
 #include "GBL_HPntPlane.h"
 #include "GBL_HPntSlopeDistance.h"
 
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbTechnicalPoint.h"
+#include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
+#include "Owi/Qdv/QDV_Data.h"
+#include "Qcf/Qcf_Dev/QCF_ITF_HiddenPointProxy.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_DBCommonFunctions.h"
@@ -21,6 +25,7 @@
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/ABL_ValueLine.h"
 #include "mathkit/MAT_Survey.h"
+#include "uikit/GUI_Config.h"
 #include "uikit/GUI_MessageDialog.h"
 
 #include <cmath>
@@ -60,6 +65,8 @@ constexpr double CHAINAGE_LIMIT = 1000.0;
 constexpr double DISTANCE_LIMIT = 1000.0;
 // The receiver's position kind of the last position.
 constexpr unsigned char POSITION_KIND_LAST = 0;
+// The north the bearings refer to: magnetic north adds the declination.
+constexpr long NORTH_MAGNETIC = 1;
 // The half-height separator between the point sets.
 constexpr long HALF_LINE = 0;
 
@@ -112,6 +119,30 @@ void showHeightDiff(GUI::ComboLineCtrlC* line, bool valid, double value, const s
     }
 }
 
+// The set (0 A, 1 B) a device reading fills when `line` has the focus; -1
+// for none.
+long deviceSetOf(long line)
+{
+    switch (line) {
+    case DlgT::LINE_METHOD:
+    case DlgT::LINE_POINT_A:
+    case DlgT::LINE_HEIGHT_DIFF_A:
+    case DlgT::LINE_BEARING_A:
+    case DlgT::LINE_DISTANCE_A: return 0;
+    case DlgT::LINE_POINT_B:
+    case DlgT::LINE_HEIGHT_DIFF_B:
+    case DlgT::LINE_BEARING_B:
+    case DlgT::LINE_DISTANCE_B: return 1;
+    default: return -1;
+    }
+}
+
+// Whether F5 on `line` measures its point (A or B).
+bool isPointLine(long line)
+{
+    return line == DlgT::LINE_POINT_A || line == DlgT::LINE_POINT_B;
+}
+
 // The set (0 A, 1 B) whose slope distance a line's F5 opens; -1 for none.
 long slopeSetOf(long line)
 {
@@ -126,7 +157,9 @@ long slopeSetOf(long line)
 
 } // namespace
 
-HPntMeasurementDlgC::HPntMeasurementDlgC() : m_methodObserver(&HPntMeasurementDlgC::OnMethodChanged, this)
+HPntMeasurementDlgC::HPntMeasurementDlgC()
+    : m_methodObserver(&HPntMeasurementDlgC::OnMethodChanged, this),
+      m_device(*this, [this](const QDV::QDV_DATA& reading) { TakeReading(reading); })
 {
     m_heightRanges.fill({-HEIGHT_DIFF_LIMIT, HEIGHT_DIFF_LIMIT});
     SetTitleTok(TOK_TITLE);
@@ -157,8 +190,11 @@ GUI::ComboLineCtrlC* HPntMeasurementDlgC::GetLine(long line) const
     return line > 0 && line < LINE_COUNT ? m_lines[static_cast<std::size_t>(line)] : nullptr;
 }
 
-ABL::DataManagementPointCtrlC* HPntMeasurementDlgC::pointLine(long line) const
+ABL::DataManagementPointCtrlC* HPntMeasurementDlgC::GetPointLine(long line) const
 {
+    if (line != LINE_POINT_A && line != LINE_POINT_B) {
+        return nullptr;
+    }
     return static_cast<ABL::DataManagementPointCtrlC*>(GetLine(line));
 }
 
@@ -248,7 +284,7 @@ void HPntMeasurementDlgC::FillFromModel()
         transaction.Begin(false, true);
         for (const auto& [line, which] : {std::pair{LINE_POINT_A, HiddenPtModelC::PT_AuxA},
                                           std::pair{LINE_POINT_B, HiddenPtModelC::PT_AuxB}}) {
-            if (ABL::DataManagementPointCtrlC* points = pointLine(line)) {
+            if (ABL::DataManagementPointCtrlC* points = GetPointLine(line)) {
                 if (!model->GetPointRef(which).IsNull()) {
                     (void)points->SelectedPointRef(model->GetPointRef(which)); // a point gone: the choice stays
                 } else {
@@ -296,7 +332,7 @@ bool HPntMeasurementDlgC::StoreToModel()
         model->SetMethod(static_cast<HiddenPtMethodT>(ABL::SelectedChoice(m_lines[LINE_METHOD])));
         for (const auto& [line, which] : {std::pair{LINE_POINT_A, HiddenPtModelC::PT_AuxA},
                                           std::pair{LINE_POINT_B, HiddenPtModelC::PT_AuxB}}) {
-            const ABL::DataManagementPointCtrlC* points = pointLine(line);
+            const ABL::DataManagementPointCtrlC* points = GetPointLine(line);
             const ODM::DbTechnicalPointRefC point = points != nullptr ? points->GetSelectedPoint() : ODM::DbTechnicalPointRefC();
             SDI::PositionC position;
             // A line without a job point leaves the model's point as it was.
@@ -368,7 +404,64 @@ void HPntMeasurementDlgC::SetLineFocusUnable(long line)
 void HPntMeasurementDlgC::OnDialogActivated()
 {
     GUI::StandardDialogC::OnDialogActivated();
+    FollowDevice();
+    const HiddenPtModelC* model = GetHiddenPtModel();
+    if (model != nullptr && model->GetConfigModel()->IsUseDevice()) {
+        const CCF::PortDeviceConfigC::DeviceProxyPtrT device =
+            DeviceOnPort(static_cast<short>(model->GetConfigModel()->GetPort()));
+        if (auto* instrument = dynamic_cast<QCF::ITF::HiddenPointProxyC*>(device.get())) {
+            // A device that does not answer leaves the lines to be typed.
+            (void)Expect(instrument->initMeasurement() == CPI::RC_OK, __FILE__, __LINE__,
+                         "RC_OK == poHiddenPointProxy->initMeasurement()");
+        }
+    }
     m_focusSubject.NotifySync(static_cast<unsigned short>(GetFocusedLine()), 0);
+}
+
+void HPntMeasurementDlgC::FollowDevice()
+{
+    if (const HiddenPtModelC* model = GetHiddenPtModel()) {
+        m_device.Follow(*model->GetConfigModel());
+    }
+}
+
+void HPntMeasurementDlgC::showReading(long line, double value)
+{
+    GUI::ComboLineCtrlC* control = GetLine(line);
+    if (control != nullptr && control->GetCtrlState() != GUI::BaseCtrlC::CS_FocusUnable) {
+        ABL::ShowValue(control, value);
+    }
+}
+
+void HPntMeasurementDlgC::TakeReading(const QDV::QDV_DATA& reading)
+{
+    const HiddenPtModelC* model = GetHiddenPtModel();
+    if (model == nullptr) {
+        return;
+    }
+    const double distance = model->GetConfigModel()->GetDistanceOffset() + HPntDeviceDataC::Metres(reading);
+    const long focus = GetFocusedLine();
+    const long set = model->GetMethod() == HPM_ChainageOffset ? -1 : deviceSetOf(focus);
+    if (set < 0) {
+        if ((focus == LINE_CHAINAGE || focus == LINE_OFFSET) && reading.distanceValid != 0) {
+            showReading(focus, distance);
+        }
+        return;
+    }
+    if (reading.azimuthValid != 0) {
+        double bearing = model->GetAngleOffset() + reading.azimuth;
+        if (GUI::SettingsC::GetNorthDirectionBase() == NORTH_MAGNETIC) {
+            bearing += GUI::SettingsC::GetDeclinationMagnetic();
+        }
+        showReading(set == 0 ? LINE_BEARING_A : LINE_BEARING_B, HPntDeviceDataC::OneTurn(bearing));
+    }
+    if (reading.distanceValid != 0) {
+        showReading(set == 0 ? LINE_DISTANCE_A : LINE_DISTANCE_B, distance);
+        if (reading.inclinationValid != 0) {
+            showReading(set == 0 ? LINE_HEIGHT_DIFF_A : LINE_HEIGHT_DIFF_B,
+                        std::tan(reading.inclination) * HPntDeviceDataC::Metres(reading));
+        }
+    }
 }
 
 void HPntMeasurementDlgC::OnChildFocusGot(unsigned short id)
@@ -398,7 +491,8 @@ void HPntMeasurementDlgC::OnMethodChanged(unsigned short, unsigned long)
 // ----- controller -----
 
 HPntMeasurementCtrlC::HPntMeasurementCtrlC(HiddenPtModelC* model)
-    : m_dialog(new HPntMeasurementDlgC), m_focusObserver(&HPntMeasurementCtrlC::OnFocusChanged, this)
+    : m_dialog(new HPntMeasurementDlgC), m_focusObserver(&HPntMeasurementCtrlC::OnFocusChanged, this),
+      m_configWatch([this] { TakeConfiguration(); })
 {
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
     (void)Expect(m_dialog->SetModel(model), __FILE__, __LINE__, "m_poDialog->SetModel( poModel )");
@@ -442,7 +536,9 @@ void HPntMeasurementCtrlC::UpdateFunctionKeys()
             HideFunctionKey(GUI::FK_F4);
         }
     }
-    if (slopeSetOf(line) >= 0) {
+    if (isPointLine(line)) {
+        SetFunctionKey(GUI::FK_F5, FKDef(TOK_MEASURE_POINT, this));
+    } else if (slopeSetOf(line) >= 0) {
         SetFunctionKey(GUI::FK_F5, FKDef(TOK_SLOPE_DISTANCE, this));
     } else {
         HideFunctionKey(GUI::FK_F5);
@@ -451,7 +547,14 @@ void HPntMeasurementCtrlC::UpdateFunctionKeys()
 
 void HPntMeasurementCtrlC::OnF5Pressed()
 {
-    const long set = slopeSetOf(m_dialog->GetFocusedLine());
+    const long line = m_dialog->GetFocusedLine();
+    if (isPointLine(line)) {
+        if (GUI::ControllerC* survey = HPntPointSurveyC::NewSurveyScreen()) {
+            openPage(line == HPntMeasurementDlgC::LINE_POINT_A ? CTRL_SURVEY_A : CTRL_SURVEY_B, survey);
+        }
+        return;
+    }
+    const long set = slopeSetOf(line);
     auto* model = static_cast<HiddenPtModelC*>(GetModel());
     if (set < 0 || model == nullptr || !m_dialog->StoreToModel()) {
         return;
@@ -513,10 +616,16 @@ void HPntMeasurementCtrlC::OnActiveControllerClosed(long id, long code)
         m_dialog->WidenRange(set);
         m_dialog->FillFromModel();
     }
-    (void)DestroyController(id); // the closed page goes
-    if (code == 1 && id == CTRL_CONFIG) {
-        TakeConfiguration();
+    if (id == CTRL_SURVEY_A || id == CTRL_SURVEY_B) {
+        const long line = id == CTRL_SURVEY_A ? HPntMeasurementDlgC::LINE_POINT_A : HPntMeasurementDlgC::LINE_POINT_B;
+        ABL::DataManagementPointCtrlC* points = m_dialog->GetPointLine(line);
+        // What is on the screen stays; the measured point becomes the line's.
+        if (points != nullptr && m_dialog->StoreToModel() &&
+            HPntPointSurveyC::TakeMeasuredPoint(GetController(id), code, *points) && m_dialog->StoreToModel()) {
+            m_dialog->FillFromModel();
+        }
     }
+    (void)DestroyController(id); // the closed page goes; stored settings are taken as they change
 }
 
 void HPntMeasurementCtrlC::OnFocusChanged(unsigned short, unsigned long)
@@ -535,7 +644,9 @@ void HPntMeasurementCtrlC::OnF1Pressed()
         m_dialog->FocusLine(calculation.GetFocusLine());
         return;
     }
-    // The line side and chainage origin chosen here become the configured ones.
+    // The line side and chainage origin chosen here become the configured
+    // ones; the screen closes, so it takes nothing back from them.
+    m_configWatch.Stop();
     (void)Expect(model->GetConfigModel()->StoreConfigData(), __FILE__, __LINE__,
                  "poConfigModel->StoreConfigData()");
     (void)Close(1, false); // refused only when closed already
@@ -677,6 +788,7 @@ void HPntMeasurementCtrlC::TakeConfiguration()
         return;
     }
     HiddenPtConfigModelC& config = *model->GetConfigModel();
+    config.SetLoaded(false);
     (void)config.LoadConfigData(); // always true: a set without the settings gives the defaults
     if (model->GetMethod() != config.GetMethod()) {
         model->SetMethod(config.GetMethod());
@@ -690,6 +802,7 @@ void HPntMeasurementCtrlC::TakeConfiguration()
         }
     }
     model->SetAngleOffset(config.GetAngleOffsetKind() != 0 ? config.GetAngleOffset() : 0.0);
+    m_dialog->FollowDevice();
     UpdateFunctionKeys();
 }
 

@@ -5,7 +5,12 @@
 // computes the point (GBL_HPntCalculation.h) and, when that succeeds, keeps
 // the line side and chainage origin chosen here as the configured ones and
 // closes with 1 for the results; SHIFT F6 quits with 3. F3 on a bearing
-// line takes the sun's azimuth seen from the receiver's position.
+// line takes the sun's azimuth seen from the receiver's position. F5 on a
+// point line measures the point with the survey screen
+// (GBL_HPntPointSurvey.h). While a device is used its readings fill the
+// set of the focused line (GBL_HPntDeviceData.h). Stored settings take
+// over the screen as soon as they change.
+#include "GBL_HPntDeviceData.h"
 #include "GBL_HiddenPtModel.h"
 
 #include "appframe/ABL_JobHelper.h"
@@ -55,19 +60,33 @@ public:
     // its configuration); false when the job cannot be read.
     [[nodiscard]] bool StoreToModel();
 
+    // The point selector of line 2 or 4; null while the method has none.
+    ABL::DataManagementPointCtrlC* GetPointLine(long line) const;
+
     // Widens the height-difference line of set A (0) or B (1) to hold the
     // set's value with 1 m to spare, when it lies outside.
     void WidenRange(long set);
     void SetLineFocusUnable(long line);
 
+    // While the configuration uses a device, its readings are taken, and
+    // the device on the configured port is asked to measure.
     void OnDialogActivated() override;
     void OnChildFocusGot(unsigned short id) override;
+    // Listens to the device while the configuration uses one.
+    void FollowDevice();
+    [[nodiscard]] bool IsFollowingDevice() const { return m_device.IsListening(); }
     // Announces the focused line (event = its number, param = the method).
     OBS::SubjectC* GetFocusSubject() { return &m_focusSubject; }
 
 private:
     void OnMethodChanged(unsigned short event, unsigned long param);
-    ABL::DataManagementPointCtrlC* pointLine(long line) const;
+    // A device reading into the set of the focused line: the bearing (the
+    // angle offset and, towards magnetic north, the declination added), the
+    // horizontal distance and the height difference; with method 3 only
+    // the focused chainage or offset line takes the distance. Lines whose
+    // value came from a page are left as they are.
+    void TakeReading(const QDV::QDV_DATA& reading);
+    void showReading(long line, double value);
     void addLine(long line);
 
     std::array<GUI::ComboLineCtrlC*, LINE_COUNT> m_lines{};
@@ -76,6 +95,7 @@ private:
     ABL::JobHelperC m_job;
     OBS::SubjectC m_focusSubject;
     OBS::ObserverC m_methodObserver;
+    HPntDeviceDataC m_device;
 };
 
 class HPntMeasurementCtrlC : public OBS::CommandC, public GUI::ControllerC {
@@ -92,6 +112,9 @@ public:
     static constexpr long CTRL_HEIGHTS = 8;
     static constexpr unsigned short TOK_HEIGHTS = 5217;
     static constexpr long CTRL_ANGLE_OFFSET = 9;
+    static constexpr long CTRL_SURVEY_A = 2;
+    static constexpr long CTRL_SURVEY_B = 3;
+    static constexpr unsigned short TOK_MEASURE_POINT = 5289;
     static constexpr unsigned short TOK_ANGLE_OFFSET = 5215;
     static constexpr unsigned short TOK_SLOPE_DISTANCE = 6355;
     static constexpr unsigned short TOK_COMPUTE = 5150;
@@ -142,11 +165,13 @@ private:
     bool AngleOffsetPageOffered() const;
     // The stored configuration taken over: its method when the screen's
     // differs, the height lines it asks for and, unless the heights were
-    // set on their page, its instrument and target heights.
+    // set on their page, its instrument and target heights; the device
+    // followed as it says.
     void TakeConfiguration();
 
     HPntMeasurementDlgC* m_dialog;
     OBS::ObserverC m_focusObserver;
+    HiddenPtConfigWatchC m_configWatch;
     bool m_heightsFollowConfig = true;
 };
 

@@ -3,7 +3,9 @@
 #include "GBL_Assert.h"
 #include "GBL_SurveyModel.h"
 
+#include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_ValueLine.h"
+#include "uikit/GUI_Desktop.h"
 
 #include <numbers>
 
@@ -31,10 +33,9 @@ HPntResultDlgC::HPntResultDlgC(HiddenPtModelC* model, bool withChecks)
     auto* id = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
     id->SetId(LINE_POINT_ID);
     id->SetTextTok(TOK_POINT_ID);
-    const SurveyModelC* survey = model->GetSurveyModel();
-    id->GetStringInputCtrl()->SetValueStr(survey != nullptr ? survey->GetPointId() : StringC());
     (void)id->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // the survey screen's id, shown
     m_lines.push_back(id);
+    ShowPointId();
     (void)Expect(AddCtrl(id), __FILE__, __LINE__, "AddCtrl( poPointIdCtrl )");
     if (!withChecks) {
         return;
@@ -67,6 +68,12 @@ HPntResultDlgC::HPntResultDlgC(HiddenPtModelC* model, bool withChecks)
     }
 }
 
+void HPntResultDlgC::ShowPointId()
+{
+    const SurveyModelC* survey = static_cast<HiddenPtModelC*>(GetModel())->GetSurveyModel();
+    GetLine(LINE_POINT_ID)->GetStringInputCtrl()->SetValueStr(survey != nullptr ? survey->GetPointId() : StringC());
+}
+
 void HPntResultDlgC::addCheck(long line, unsigned short label, double value, GUI::ComboLineCtrlC::InputControlT kind)
 {
     GUI::ComboLineCtrlC* control = ABL::NewValueLine(line, label, kind, -CHECK_LIMIT, CHECK_LIMIT, 3);
@@ -87,15 +94,47 @@ GUI::ComboLineCtrlC* HPntResultDlgC::GetLine(long line) const
 }
 
 HPntResultCtrlC::HPntResultCtrlC(HiddenPtModelC* model, bool withChecks)
-    : m_dialog(new HPntResultDlgC(model, withChecks))
+    : m_dialog(new HPntResultDlgC(model, withChecks)), m_idObserver(&HPntResultCtrlC::OnPointIdChanged, this)
 {
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
+    if (ABL::IdGeneratorC* generator = model->GetIdGenerator()) {
+        m_idObserver.Attach(generator->GetSubject());
+    }
+}
+
+HPntResultCtrlC::~HPntResultCtrlC()
+{
+    m_idObserver.Detach();
 }
 
 void HPntResultCtrlC::OnInitController()
 {
     (void)Expect(AddDialog(DLG_RESULT, m_dialog), __FILE__, __LINE__, "AddDialog( 1, m_poDialog )");
     (void)Expect(SetActiveDialog(DLG_RESULT), __FILE__, __LINE__, "SetActiveDialog( 1 )");
+    labelIdModeKey();
+}
+
+void HPntResultCtrlC::labelIdModeKey()
+{
+    const SurveyModelC* survey = static_cast<HiddenPtModelC*>(GetModel())->GetSurveyModel();
+    const bool individual = survey != nullptr && survey->GetPointIdMode() == 1;
+    SetFunctionKey(GUI::FK_SHF5, FKDef(individual ? TOK_ID_MODE_1 : TOK_ID_MODE_OTHER, this));
+}
+
+void HPntResultCtrlC::OnSHF5Pressed()
+{
+    ABL::IdGeneratorC* generator = static_cast<HiddenPtModelC*>(GetModel())->GetIdGenerator();
+    if (generator == nullptr || !generator->TogglePointIdMode()) {
+        return; // without automatic ids, or with time-and-date ids, there is no other mode
+    }
+    labelIdModeKey();
+    m_dialog->ShowPointId();
+    GUI::DesktopC::Instance()->UpdateFunctionKeys();
+}
+
+void HPntResultCtrlC::OnPointIdChanged(unsigned short, unsigned long)
+{
+    m_dialog->ShowPointId();
 }
 
 } // namespace GBL

@@ -2,6 +2,7 @@
 
 #include "GBL_Assert.h"
 
+#include "Owi/Qdv/QDV_Data.h"
 #include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_Desktop.h"
 
@@ -42,7 +43,8 @@ SlopeDistanceDlgC::SlopeDistanceDlgC(HiddenPtModelC* model, long set)
                            DERIVED_LIMIT, 3)),
       m_slopeObserver(&SlopeDistanceDlgC::OnSlopeChanged, this),
       m_elevationObserver(&SlopeDistanceDlgC::OnElevationChanged, this),
-      m_gradeObserver(&SlopeDistanceDlgC::OnGradeChanged, this)
+      m_gradeObserver(&SlopeDistanceDlgC::OnGradeChanged, this),
+      m_device(*this, [this](const QDV::QDV_DATA& reading) { TakeReading(reading); })
 {
     SetTitleTok(TOK_TITLE);
     SetHelpTok(TOK_HELP);
@@ -103,6 +105,32 @@ void SlopeDistanceDlgC::OnGradeChanged(unsigned short, unsigned long)
 {
     ABL::ShowValue(m_elevation, std::atan(ABL::ValueOf(m_grade)));
     recompute();
+}
+
+void SlopeDistanceDlgC::OnDialogActivated()
+{
+    GUI::StandardDialogC::OnDialogActivated();
+    m_device.Follow(*static_cast<HiddenPtModelC*>(GetModel())->GetConfigModel());
+}
+
+void SlopeDistanceDlgC::TakeReading(const QDV::QDV_DATA& reading)
+{
+    if (reading.inclinationValid != 0) {
+        ABL::ShowValue(m_elevation, reading.inclination);
+        ABL::ShowValue(m_grade, std::tan(reading.inclination));
+    }
+    const double angle = ABL::ValueOf(m_elevation);
+    if (reading.distanceValid != 0) {
+        const double horizontal = static_cast<HiddenPtModelC*>(GetModel())->GetConfigModel()->GetDistanceOffset() +
+                                  HPntDeviceDataC::Metres(reading);
+        ABL::ShowValue(m_horizontal, horizontal);
+        ABL::ShowValue(m_slope, std::cos(angle) != 0.0 ? horizontal / std::cos(angle) : 0.0);
+    }
+    const double slope = ABL::ValueOf(m_slope);
+    ABL::ShowValue(m_heightDiff, std::sin(angle) * slope);
+    if (reading.distanceValid == 0) {
+        ABL::ShowValue(m_horizontal, std::cos(angle) * slope);
+    }
 }
 
 bool SlopeDistanceDlgC::Store()

@@ -2,7 +2,9 @@
 // The slope-distance page of one measurement set of a hidden point: a slope
 // distance and its elevation angle (or grade) reduced to the horizontal
 // distance and the height difference. F1 keeps them in the set (distance
-// kind 1) and closes with 1. The page starts empty.
+// kind 1) and closes with 1. The page starts empty. While a device is
+// used its readings fill the page (GBL_HPntDeviceData.h).
+#include "GBL_HPntDeviceData.h"
 #include "GBL_HiddenPtModel.h"
 
 #include "obs/OBS_Command.h"
@@ -26,8 +28,15 @@ public:
     GUI::ComboLineCtrlC* GetLine(long line) const;
     // The reduced values into the set; true.
     bool Store();
+    void OnDialogActivated() override;
 
 private:
+    // A device reading: its inclination as the elevation angle (and grade);
+    // its distance, with the configured offset, as the horizontal distance
+    // and, along the angle, as the slope distance; the height difference
+    // along the angle. Without a distance the slope distance stays and the
+    // horizontal distance follows the angle.
+    void TakeReading(const QDV::QDV_DATA& reading);
     void OnSlopeChanged(unsigned short event, unsigned long param);
     void OnElevationChanged(unsigned short event, unsigned long param);
     void OnGradeChanged(unsigned short event, unsigned long param);
@@ -42,6 +51,7 @@ private:
     OBS::ObserverC m_slopeObserver;
     OBS::ObserverC m_elevationObserver;
     OBS::ObserverC m_gradeObserver;
+    HPntDeviceDataC m_device;
 };
 
 class SlopeDistanceCtrlC : public OBS::CommandC, public GUI::ControllerC {

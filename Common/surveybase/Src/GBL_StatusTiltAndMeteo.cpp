@@ -1,6 +1,7 @@
 #include "GBL_StatusTiltAndMeteo.h"
 
 #include "GBL_Assert.h"
+#include "GBL_Firmware.h"
 #include "Status/GBL_StatusLines.h"
 
 #include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
@@ -9,8 +10,6 @@
 #include "Owi/Qdv/QDV_Data.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
 #include "Qcf/Qcf_Dev/QCF_ITF_SensorProxies.h"
-#include "Qmn/QMN_CorvoSystemAccessor.h"
-#include "Qsc/QSC_CorvoSystemController.h"
 #include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
 #include "os/FixedText.h"
 #include "uikit/GUI_EditCtrl.h"
@@ -24,12 +23,6 @@ constexpr unsigned short TOK_CONT = 6225;
 constexpr std::size_t IDENTIFICATION_CHARACTERS = 10;
 // The serial number a sensor proxy is asked for, in characters.
 constexpr unsigned short SERIAL_CHARACTERS = 17;
-
-QSC::STA::CorvoStatusControllerC* CorvoStatusController()
-{
-    QSC::CorvoSystemControllerC* system = QMN::CorvoSystemAccessorC::getCorvoSystemController();
-    return system != nullptr ? system->getCorvoStatusController() : nullptr;
-}
 
 // The port of the first configured sensor of the variant; false when none
 // is configured.

@@ -6,6 +6,7 @@
 #include "GBL_HPntMeasurement.h"
 #include "GBL_HiddenPtApplication.h"
 #include "GBL_SurveyModel.h"
+#include "GblHiddenPointRun.h"
 #include "GblSurveyScreen.h"
 #include "RoverReplayFixture.h"
 
@@ -19,12 +20,10 @@
 #include "uikit/GUI_MessageDialog.h"
 
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <cmath>
 #include <numbers>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -33,20 +32,6 @@ using GBL::HiddenPtApplicationC;
 using GBL::HPntMeasurementDlgC;
 
 constexpr double kHpsDeg = std::numbers::pi / 180.0;
-
-// WGS84 latitude and longitude (degrees) of a receiver position, WGS84
-// ellipsoidal as it is or geocentric through PROJ.
-std::pair<double, double> hpsLatLonDeg(const ODM::PositionC& position)
-{
-    const ODM::CoordinatePointC& c = position.getCoords();
-    if (position.getCRS().getSystemKind() == ODM::CoordinateReferenceSystemC::CoordSystemKindT{2}) {
-        return {c.getOrd1() / kHpsDeg, c.getOrd2() / kHpsDeg};
-    }
-    PJ* pj = proj_create_crs_to_crs(PJ_DEFAULT_CTX, "EPSG:4978", "EPSG:4979", nullptr);
-    const PJ_COORD out = proj_trans(pj, PJ_FWD, proj_coord(c.getOrd1(), c.getOrd2(), c.getOrd3(), 0));
-    proj_destroy(pj);
-    return {out.v[0], out.v[1]};
-}
 
 class GblHPntSunAzimuthTest : public GBL::TEST::RoverReplayTest {
 protected:
@@ -72,24 +57,12 @@ TEST_F(GblHPntSunAzimuthTest, TheSunsAzimuthAtTheReceiverOrItsOpposite)
     ASSERT_TRUE(deliverUntil([&] {
         return status->getPosition(status->getPositionHandleLast(1), &last, nullptr) == CPI::RC_OK;
     })) << "the receiver has no position";
-    const auto [latDeg, lonDeg] = hpsLatLonDeg(last);
+    const auto [latDeg, lonDeg] = GBL::TEST::receiverLatLonDeg(last);
 
     // The hidden point run from its command beside the survey screen.
     ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("SUN"));
-    auto* screen = dynamic_cast<GBL::SurveyControllerC*>(
-        ABL::ControllerFactoryContainerC::Instance()->CreateController(GBL::SurveyControllerC::ID));
-    ASSERT_NE(screen, nullptr);
-    auto* survey = new GUI::ApplicationC;
-    survey->SetType(GBL::HiddenPtModelC::APPL_SURVEY);
-    ASSERT_TRUE(survey->AddController(GBL::HiddenPtModelC::SLOT_SURVEY_SCREEN, screen, true));
-    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(survey));
-    GUI::PresentationLoopC::ProcessPending();
-    screen->GetModel()->SetPointId(u"HP1", true);
-    ABL::SystemStateC::Instance()->SetSensorActivated(true);
-    (void)ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(10060); // a refusal leaves no application
-    GUI::PresentationLoopC::ProcessPending();
-    auto* app = dynamic_cast<HiddenPtApplicationC*>(
-        GUI::AppMgntC::Instance()->GetApplication(HiddenPtApplicationC::APPLICATION_TYPE));
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::surveyApplicationProposing(u"HP1"));
+    HiddenPtApplicationC* app = GBL::TEST::runHiddenPoint();
     ASSERT_NE(app, nullptr);
     GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
     HPntMeasurementDlgC& dialog = *measurement.GetMeasurementDialog();

@@ -18,6 +18,7 @@
 #include "GBL_HPntSlopeDistance.h"
 #include "GBL_HiddenPtApplication.h"
 #include "GBL_SurveyModel.h"
+#include "GblHiddenPointRun.h"
 #include "GblMeasuringFirmwareFixture.h"
 #include "GblScreenValues.h"
 #include "GblSurveyScreen.h"
@@ -25,13 +26,6 @@
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "CVT_ActiveCoordSys.h"
-#include "CVT_ControlPointPairSet.h"
-#include "CVT_Ellipsoid.h"
-#include "CVT_EllipsoidShape.h"
-#include "CVT_Projection.h"
-#include "CVT_ProjectionParam.h"
-#include "CVT_Transformation.h"
-#include "CVT_TransformationParam.h"
 #include "CVT_TransformationSet.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
@@ -61,29 +55,6 @@ using GBL::HPntMeasurementDlgC;
 
 constexpr double kHpaDeg = std::numbers::pi / 180.0;
 
-// UTM zone 32 on WGS84 without a datum shift.
-CVT::TransformationSetC hpaUtm32()
-{
-    const CVT::EllipsoidC wgs(u"WGS84", CVT::EllipsoidShapeC::kWgs84SemiMajorAxis,
-                              CVT::EllipsoidShapeC::kWgs84Flattening);
-    CVT::TransverseMercatorPrjParamC tm;
-    tm.SetPhi0(0);
-    tm.SetLambda0(9 * kHpaDeg);
-    tm.SetScale0(0.9996);
-    tm.SetFalseE(500000);
-    tm.SetFalseN(0);
-    tm.SetZoneWidth(6 * kHpaDeg);
-    const CVT::ProjectionC projection(u"UTM32", &tm);
-    CVT::Helmert3dTrfParamC none;
-    none.SetScale(1);
-    none.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
-    CVT::ControlPointPairSetC points;
-    const CVT::TransformationC datum(u"datum", &none, points);
-    return CVT::TransformationSetC(CVT::TransformationSetC::KindT(2), &wgs, nullptr, nullptr, &projection, &datum,
-                                   nullptr, nullptr, u"UTM32", CVT::TransformationSetC::GeodeticDatumKindT(1),
-                                   CVT::ResDistNone);
-}
-
 class GblHiddenPtApplicationTest : public GBL::TEST::MeasuringFirmwareTest {
 protected:
     void TearDown() override
@@ -104,16 +75,8 @@ protected:
         ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
         ASSERT_NE(job, nullptr);
         (void)ABL::TEST::storeMeasurement(job, u"A", ABL::TEST::measuredAt(48.1 * kHpaDeg, 11.5 * kHpaDeg, 520.0), 1.0);
-        auto* screen = dynamic_cast<GBL::SurveyControllerC*>(
-            ABL::ControllerFactoryContainerC::Instance()->CreateController(GBL::SurveyControllerC::ID));
-        ASSERT_NE(screen, nullptr);
-        auto* survey = new GUI::ApplicationC;
-        survey->SetType(GBL::HiddenPtModelC::APPL_SURVEY);
-        ASSERT_TRUE(survey->AddController(GBL::HiddenPtModelC::SLOT_SURVEY_SCREEN, screen, true));
-        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(survey));
-        GUI::PresentationLoopC::ProcessPending();
-        screen->GetModel()->SetPointId(id, true);
-        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(hpaUtm32());
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::surveyApplicationProposing(id));
+        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(GBL::TEST::transverseMercatorSystem(9 * kHpaDeg)); // UTM zone 32
         m_sensorWas = ABL::SystemStateC::Instance()->IsSensorActivated();
     }
     // Runs command 10060 as the menu does, its tester first; the
@@ -764,6 +727,198 @@ TEST_F(GblHiddenPtApplicationTest, ChainageAndOffsetOfThePositionAreRefusedWitho
     GBL::TEST::pressKeys({GUI::KEY_F4});
     EXPECT_TRUE(loggedStarting("Message 1651"));
     EXPECT_DOUBLE_EQ(model.GetChainage(), 12.5) << "the typed chainage stays";
+}
+
+} // namespace
+
+namespace {
+
+// Settings stored while the screens are open (elsewhere, as another page
+// of the set would) take them over: the measurement takes the configured
+// heights; the heights page, even edited, shows the configured heights in
+// the lines the new height offset kind asks for.
+TEST_F(GblHiddenPtApplicationTest, SettingsStoredWhileTheScreensAreOpenTakeThemOver)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP13"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HiddenPtModelC& model = *app->GetHiddenPtModel();
+    GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
+
+    GBL::HiddenPtConfigModelC settings;
+    ASSERT_TRUE(settings.LoadConfigData());
+    settings.SetComputeHeights(true);
+    settings.SetHeightOffsetKind(2);
+    settings.SetInstrumentHeight(1.1);
+    settings.SetTargetHeight(0.3);
+    ASSERT_TRUE(settings.StoreConfigData());
+    GUI::PresentationLoopC::ProcessPending();
+    for (long set : {0L, 1L}) {
+        EXPECT_DOUBLE_EQ(model.GetSet(set).instrumentHeight, 1.1) << set;
+        EXPECT_DOUBLE_EQ(model.GetSet(set).targetHeight, 0.3) << set;
+    }
+    EXPECT_TRUE(model.GetConfigModel()->IsComputeHeights());
+
+    model.GetConfigModel()->SetUseDevice(true); // the heights page is offered with a device
+    GBL::TEST::pressKeys({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP, GUI::KEY_F3});
+    auto* page = dynamic_cast<GBL::HPntDvceTrgCtrlC*>(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_HEIGHTS));
+    ASSERT_NE(page, nullptr) << GUI::DesktopC::Instance()->GetScreenText().Dump();
+    GBL::HPntDvceTrgDlgC& heights = *page->GetHeightsDialog();
+    ASSERT_NE(heights.GetLine(GBL::HPntDvceTrgDlgC::LINE_TARGET_A), nullptr);
+    ABL::ShowValue(heights.GetLine(GBL::HPntDvceTrgDlgC::LINE_INSTRUMENT_A), 5.0);
+
+    settings.SetHeightOffsetKind(1);
+    settings.SetInstrumentHeight(1.25);
+    ASSERT_TRUE(settings.StoreConfigData());
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NE(heights.GetLine(GBL::HPntDvceTrgDlgC::LINE_INSTRUMENT_A), nullptr);
+    EXPECT_DOUBLE_EQ(ABL::ValueOf(heights.GetLine(GBL::HPntDvceTrgDlgC::LINE_INSTRUMENT_A)), 1.25)
+        << "the configured height over the edited one";
+    EXPECT_EQ(heights.GetLine(GBL::HPntDvceTrgDlgC::LINE_TARGET_A), nullptr) << "kind 1: no target height";
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    EXPECT_EQ(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_HEIGHTS), nullptr);
+    EXPECT_DOUBLE_EQ(model.GetSet(0).instrumentHeight, 1.25);
+}
+
+// SHIFT F5 on the results switches the survey screen's ids between the
+// running and the individual one, and back.
+TEST_F(GblHiddenPtApplicationTest, ShiftF5OnTheResultsTogglesThePointIdMode)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP14"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    HPntMeasurementDlgC& dialog = *app->GetMeasurement()->GetMeasurementDialog();
+    ABL::SelectChoice(dialog.GetLine(HPntMeasurementDlgC::LINE_METHOD), GBL::HPM_BearingDistance);
+    ASSERT_TRUE(dialog.GetPointLine(HPntMeasurementDlgC::LINE_POINT_A)->SelectedPoint(u"A", false));
+    ABL::ShowValue(dialog.GetLine(HPntMeasurementDlgC::LINE_BEARING_A), 0.7);
+    ABL::ShowValue(dialog.GetLine(HPntMeasurementDlgC::LINE_DISTANCE_A), 35.0);
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_NE(app->GetResults(), nullptr);
+    GBL::SurveyModelC* survey = app->GetHiddenPtModel()->GetSurveyModel();
+    ASSERT_NE(survey, nullptr);
+    GBL::HPntResultDlgC& result = *app->GetResults()->GetResultPage()->GetResultDialog();
+
+    const auto shownId = [&] {
+        return result.GetLine(GBL::HPntResultDlgC::LINE_POINT_ID)->GetStringInputCtrl()->GetValueStr();
+    };
+    GBL::HPntResultCtrlC& page = *app->GetResults()->GetResultPage();
+    const auto label = [](long mode) {
+        return mode == 1 ? GBL::HPntResultCtrlC::TOK_ID_MODE_1 : GBL::HPntResultCtrlC::TOK_ID_MODE_OTHER;
+    };
+    const long first = survey->GetPointIdMode();
+    for (const long mode : {first == 1 ? 0L : 1L, first}) {
+        SCOPED_TRACE(mode);
+        ASSERT_NE(page.GetFunctionKey(GUI::FK_SHF5), nullptr);
+        EXPECT_EQ(page.GetFunctionKey(GUI::FK_SHF5)->usTok, label(survey->GetPointIdMode()));
+        GBL::TEST::pressKeys({GUI::KEY_SHIFT, GUI::KEY_F5});
+        EXPECT_EQ(survey->GetPointIdMode(), mode);
+        EXPECT_EQ(shownId(), survey->GetPointId()) << "the line shows the mode's id";
+    }
+    EXPECT_EQ(page.GetFunctionKey(GUI::FK_SHF5)->usTok, label(first));
+}
+
+} // namespace
+
+namespace {
+
+// F5 on a point line of the measurement, the device deviation and the
+// bearing-point page opens the survey screen to measure that point: it
+// ends the occupation by itself, starts none unattended, never switches
+// off, and proposes the sub-screens' next id. Left with "back" (2) it
+// stored nothing: the line keeps its choice.
+TEST_F(GblHiddenPtApplicationTest, F5OnAPointLineMeasuresThePointWithTheSurveyScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP15"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HiddenPtModelC& model = *app->GetHiddenPtModel();
+    GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
+    HPntMeasurementDlgC& dialog = *measurement.GetMeasurementDialog();
+    model.SetMethod(GBL::HPM_DoubleBearing);
+    dialog.RebuildLines();
+    dialog.FillFromModel();
+    const std::string measure = ScreenTest::Utf8(StringC(0, GBL::HPntMeasurementCtrlC::TOK_MEASURE_POINT).Text());
+    const auto f5 = [] { return ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().keys[4]); };
+
+    // F5 is offered on the point line only and measures into `slot` of
+    // `page`; the screen left with 2 leaves the line's choice.
+    const auto measures = [&](GUI::ControllerC& page, GUI::StandardDialogC& shown, GUI::BaseCtrlC* other,
+                              ABL::DataManagementPointCtrlC* line, long slot) {
+        ASSERT_NE(line, nullptr);
+        (void)shown.SetFocusCtrl(other);
+        GBL::TEST::pressKeys({});
+        EXPECT_NE(f5(), measure) << hpaScreen();
+        (void)shown.SetFocusCtrl(line);
+        GBL::TEST::pressKeys({});
+        EXPECT_EQ(f5(), measure) << hpaScreen();
+        ASSERT_TRUE(line->SelectedPoint(u"A", false));
+        const StringC chosen = line->GetSelectedPointStr(true);
+        StringC proposed;
+        unsigned char cursor = 0;
+        const bool handedOut = GBL::GetNextPointId(proposed, cursor);
+
+        GBL::TEST::pressKeys({GUI::KEY_F5});
+        auto* survey = dynamic_cast<GBL::SurveyControllerC*>(page.GetController(slot));
+        ASSERT_NE(survey, nullptr) << hpaScreen();
+        const unsigned long modifier = survey->GetSurveyModel()->GetSurveyModifier();
+        EXPECT_NE(modifier & ABL::SurveyModelC::SM_EndSurvey, 0u);
+        EXPECT_EQ(modifier & (ABL::SurveyModelC::SM_EndSurveyAndOff | ABL::SurveyModelC::SM_AutoStart |
+                              ABL::SurveyModelC::SM_TimedStart),
+                  0u);
+        if (handedOut) {
+            EXPECT_EQ(survey->GetSurveyModel()->GetPointId(), proposed);
+        }
+        ASSERT_TRUE(survey->Close(2, false));
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(page.GetController(slot), nullptr) << "the survey screen went";
+        EXPECT_EQ(line->GetSelectedPointStr(true), chosen) << "back: the line keeps its choice";
+    };
+    {
+        SCOPED_TRACE("the measurement's points");
+        ASSERT_NO_FATAL_FAILURE(measures(measurement, dialog, dialog.GetLine(HPntMeasurementDlgC::LINE_METHOD),
+                                         dialog.GetPointLine(HPntMeasurementDlgC::LINE_POINT_A),
+                                         GBL::HPntMeasurementCtrlC::CTRL_SURVEY_A));
+        ASSERT_NO_FATAL_FAILURE(measures(measurement, dialog, dialog.GetLine(HPntMeasurementDlgC::LINE_BEARING_B),
+                                         dialog.GetPointLine(HPntMeasurementDlgC::LINE_POINT_B),
+                                         GBL::HPntMeasurementCtrlC::CTRL_SURVEY_B));
+    }
+    {
+        SCOPED_TRACE("the bearing point");
+        dialog.FocusLine(HPntMeasurementDlgC::LINE_BEARING_A);
+        GBL::TEST::pressKeys({GUI::KEY_F4});
+        auto* page = dynamic_cast<GBL::ChooseAzimuthCtrlC*>(measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_BEARING_1));
+        ASSERT_NE(page, nullptr);
+        GBL::ChooseAzimuthDlgC& azimuth = *page->GetAzimuthDialog();
+        ASSERT_NO_FATAL_FAILURE(measures(*page, azimuth, azimuth.GetDirectionLine(), azimuth.GetPointLine(),
+                                         GBL::ChooseAzimuthCtrlC::CTRL_SURVEY));
+        ASSERT_TRUE(page->Close(2, false));
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    {
+        SCOPED_TRACE("the device deviation");
+        // A device that sends no azimuth of its own: F2 opens the angle
+        // offset, F5 there the deviation.
+        model.GetConfigModel()->SetUseDevice(true);
+        model.GetConfigModel()->SetAngleOffsetKind(1);
+        dialog.FocusLine(HPntMeasurementDlgC::LINE_METHOD);
+        GBL::TEST::pressKeys({GUI::KEY_F2});
+        auto* offset = dynamic_cast<GBL::HPntExtAngleOffsetCtrlC*>(
+            measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_ANGLE_OFFSET));
+        ASSERT_NE(offset, nullptr) << hpaScreen();
+        GBL::TEST::pressKeys({GUI::KEY_F5});
+        auto* page = dynamic_cast<GBL::DeviceDeviationCtrlC*>(offset->GetController(GBL::HPntExtAngleOffsetCtrlC::CTRL_DEVIATION));
+        ASSERT_NE(page, nullptr) << hpaScreen();
+        GBL::DeviceDeviationDlgC& deviation = *page->GetDeviationDialog();
+        for (const long line : {GBL::DeviceDeviationDlgC::LINE_POINT_A, GBL::DeviceDeviationDlgC::LINE_POINT_B}) {
+            ASSERT_NO_FATAL_FAILURE(measures(*page, deviation, deviation.GetAzimuthLine(), deviation.GetPointLine(line),
+                                             line == GBL::DeviceDeviationDlgC::LINE_POINT_A
+                                                 ? GBL::DeviceDeviationCtrlC::CTRL_SURVEY_A
+                                                 : GBL::DeviceDeviationCtrlC::CTRL_SURVEY_B));
+        }
+    }
 }
 
 } // namespace
