@@ -230,6 +230,31 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
         resultId = survey->GetMeasResults()->GetPointResultRef()->GetUniqueId();
         reading.Commit();
     }
+    EXPECT_EQ(survey->GetSurveyMap().GetShownPoints().size(), 1u) << "the stored point on the map";
+
+    // P1 measured again: the second point keeps its own result record and
+    // joins the first on the map.
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Occupying);
+    for (std::size_t k = 18; k < 21; ++k) {
+        ASSERT_TRUE(SurveyAt(*survey, k));
+    }
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_TRUE(deliverUntil([&] { return survey->GetSurveyState() == GBL::SS_Stopped; }));
+    survey->CalcSurveyResults();
+    const double averagedStation = model.GetStation().GetValue();
+    model.SetPointId(u"P1", true);
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Ready) << testing::PrintToString(loggedTexts());
+    EXPECT_EQ(survey->GetSurveyMap().GetShownPoints().size(), 2u);
+    unsigned long averagedResultId = 0;
+    {
+        ABL::TransactionManagerC reading;
+        reading.Begin(false, true);
+        averagedResultId = survey->GetMeasResults()->GetPointResultRef()->GetUniqueId();
+        reading.Commit();
+    }
+    EXPECT_NE(averagedResultId, resultId);
     GUI::AppMgntC::Instance()->DestroyAll();
     GUI::PresentationLoopC::ProcessPending();
     GBL::SurveyController()->deactivateSurvey();
@@ -249,6 +274,14 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
     EXPECT_DOUBLE_EQ(number("_StakedDistStart"), station);
     EXPECT_DOUBLE_EQ(number("_StakedOffset"), offset);
     EXPECT_DOUBLE_EQ(number("_StakedDistEnd"), remaining);
+    const ODM::DbPointResultRefC averaged =
+        ODM::DbPointResultExtentC(job.database(), false).CreateRefForUniqueId(averagedResultId);
+    ASSERT_NE(averaged.Ptr(), nullptr);
+    const ODM::DbGenericResultC* averagedRecord = averaged->PeekGenericPointResData();
+    ASSERT_NE(averagedRecord, nullptr) << "\"RefLineSurveyResult\" of the second measurement";
+    ODM::DbVariantC value;
+    ASSERT_TRUE(averagedRecord->GetVariant("_StakedDistStart", value));
+    EXPECT_DOUBLE_EQ(value.GetDoubleVal(), averagedStation);
 }
 
 } // namespace RefSurveyEndToEndTests
