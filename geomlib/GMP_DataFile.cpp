@@ -686,44 +686,44 @@ int32_t DataObjectC::ReadCurrentRecord(DataFileDataC& file)
     };
     // An emptied object (a cache entry taken for the next object it holds)
     // has no content to keep should the read fail: it reads straight into
-    // its buffer when the record fits there, instead of through the file's
-    // scratch buffer.
-    if (m_size == 0 && m_buffer != nullptr) {
-        const int rc = read(m_buffer, m_capacity);
-        if (rc == 0) {
-            // A buffer more than half again too large is let go of, as below.
-            if (m_capacity * 2 > length * 3) {
-                auto* fitted = static_cast<uint8_t*>(std::realloc(m_buffer, length != 0 ? length : 1));
-                if (fitted != nullptr) {
-                    m_buffer = fitted;
-                    m_capacity = length;
-                }
-            }
-            m_size = length;
-            m_position = 0;
-            m_id = id;
-            m_type = type;
-            return S_OK;
-        }
-        std::memset(m_buffer, 0, m_capacity);  // emptied again
-        if (rc != KRF_BUFFER_TOO_SMALL) {
-            return E_FAIL;
-        }
+    // its buffer, and through the file's scratch buffer only when the record
+    // does not fit there (the engine then tells no more than what fitted).
+    const bool direct = m_size == 0 && m_buffer != nullptr;
+    int rc = direct ? read(m_buffer, m_capacity) : KRF_BUFFER_TOO_SMALL;
+    const bool inBuffer = rc == 0;
+    if (rc == KRF_BUFFER_TOO_SMALL) {
+        rc = read(file.m_scratch.data(), DataFileC::GetMaxObjectSize());
     }
-    if (read(file.m_scratch.data(), DataFileC::GetMaxObjectSize()) != 0) {
+    // A failed load leaves an emptied object as empty as it was (a read cut
+    // short wrote into its buffer).
+    const auto failed = [&]() {
+        if (direct) {
+            std::memset(m_buffer, 0, m_capacity);
+        }
         return E_FAIL;
+    };
+    if (rc != 0) {
+        return failed();
     }
-    // The buffer is kept while it is not more than half again too large.
-    if (m_buffer == nullptr || m_size < length || m_size * 2 > length * 3) {
-        auto* fresh = static_cast<uint8_t*>(std::malloc(length != 0 ? length : 1));
-        if (fresh == nullptr) {
-            return E_FAIL;
+    // The buffer is kept while it holds the record and is not more than
+    // half again too large.
+    if (m_buffer == nullptr || m_capacity < length || m_capacity * 2 > length * 3) {
+        const size_t room = length != 0 ? length : 1;
+        // The record read into the buffer shrinks with it; any other content is let go of.
+        auto* fitted = static_cast<uint8_t*>(inBuffer ? std::realloc(m_buffer, room) : std::malloc(room));
+        if (fitted != nullptr) {
+            if (!inBuffer) {
+                std::free(m_buffer);
+            }
+            m_buffer = fitted;
+            m_capacity = length;
+        } else if (!inBuffer) {
+            return failed();
         }
-        std::free(m_buffer);
-        m_buffer = fresh;
-        m_capacity = length;
     }
-    std::memcpy(m_buffer, file.m_scratch.data(), length);
+    if (!inBuffer) {
+        std::memcpy(m_buffer, file.m_scratch.data(), length);
+    }
     m_size = length;
     m_position = 0;
     m_id = id;
