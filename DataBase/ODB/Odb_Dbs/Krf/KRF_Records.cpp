@@ -274,7 +274,14 @@ int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRul
     for (const KRF_FieldDesc* f = fields; f->type != 'E'; ++f) {
         const std::uint8_t letter = f->type & 0x7F;
         const bool hidden = (f->type & 0x80) != 0;
-        const bool anyForm = std::strchr("BDEFHILMSUX", letter) != nullptr && letter != 0;
+        bool anyForm = false;
+        switch (letter) {
+        case 'B': case 'D': case 'E': case 'F': case 'H': case 'I': case 'L': case 'M': case 'S': case 'U': case 'X':
+            anyForm = true;
+            break;
+        default:
+            break;
+        }
         const bool plainOnly = !hidden && (letter == 'C' || letter == 'N' || letter == 'P');
         if (!anyForm && !plainOnly) {
             return KRF_BAD_FIELD_TYPE;

@@ -257,6 +257,11 @@ short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
     if (!isRecordFileSlot(slot)) {
         return ST4_ERR_INVALID_DATA;
     }
+    // An open file (before every record operation) is left as it is, its
+    // path not made again; the feature file also checks its geometry file.
+    if (slot != kFeatureSlot && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
+        return ST4_OK;
+    }
     char mode = 'E';
     const std::string path = slotFile(session, slot, mode);
     if (slot == kFeatureSlot) {

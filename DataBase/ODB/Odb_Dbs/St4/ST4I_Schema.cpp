@@ -335,9 +335,15 @@ const ST4I_INDEXPOSITION* const kPositions[25] = {
     kPos9,        kPos10,       kNoPositions, kPos12, kPos13, kPos14,       kPos15,       kPos16,       kNoPositions,
     kNoPositions, kNoPositions, kNoPositions, kPos21, kNoPositions, kPos23, kNoPositions};
 
-// The process-wide field lists, their values pointing into the images bound last.
+// The process-wide field lists, their values pointing into the images bound
+// last. Binding (before every record operation) only names the images: a
+// list is pointed at them when it is next asked for, so that an operation
+// sets the values of the lists it uses and not those of every record type.
 struct FieldLists {
     std::array<std::array<KRF_FieldDesc, 48>, 81> lists {};
+    unsigned char* images = nullptr;
+    std::uint64_t binding = 0;                       // binds made
+    std::array<std::uint64_t, 81> boundAt {};        // [type]: the bind its list follows
 };
 
 std::uint8_t gZeroByte = 0;
@@ -398,7 +404,18 @@ KRF_FieldDesc* ST4I_FieldList(ST4_RECTYPE type)
     if (info == nullptr || info->fields == nullptr) {
         return nullptr;
     }
-    return fieldLists().lists[std::size_t(type)].data();
+    FieldLists& all = fieldLists();
+    KRF_FieldDesc* list = all.lists[std::size_t(type)].data();
+    if (all.boundAt[std::size_t(type)] != all.binding && all.images != nullptr) {
+        all.boundAt[std::size_t(type)] = all.binding;
+        KRF_FieldDesc* out = list;
+        for (const ST4I_FIELDSPEC* f = info->fields; f->cType != 'E'; ++f, ++out) {
+            if (f->offset >= 0) {
+                out->value = all.images + f->offset;
+            }
+        }
+    }
+    return list;
 }
 
 const KRF_IndexDef* ST4I_IndexDefs(int slot)
@@ -413,16 +430,7 @@ const ST4I_INDEXPOSITION* ST4I_IndexPositions(int slot)
 
 void ST4I_BindImages(ST4I_IMAGES& images)
 {
-    auto* base = reinterpret_cast<unsigned char*>(&images);
-    for (const TypeRow& row : kTypes) {
-        if (row.info.fields == nullptr) {
-            continue;
-        }
-        KRF_FieldDesc* out = fieldLists().lists[std::size_t(row.type)].data();
-        for (const ST4I_FIELDSPEC* f = row.info.fields; f->cType != 'E'; ++f, ++out) {
-            if (f->offset >= 0) {
-                out->value = base + f->offset;
-            }
-        }
-    }
+    FieldLists& all = fieldLists();
+    all.images = reinterpret_cast<unsigned char*>(&images);
+    ++all.binding;
 }
