@@ -11,6 +11,7 @@
 #include "GMP_DataFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -452,9 +453,15 @@ int ST4I_LineLength(const char* text)
 
 bool ST4I_MakePointKey(char* key, std::size_t capacity, int coordClass, int qualityClass)
 {
+    // "\n<quality class>\n<coordinate class>", each in decimal.
     char suffix[16];
-    const int n = std::snprintf(suffix, sizeof suffix, "\n%u\n%u", unsigned(qualityClass & 0xFF),
-                                unsigned(coordClass & 0xFF));
+    char* end = suffix;
+    for (const unsigned value : {unsigned(qualityClass & 0xFF), unsigned(coordClass & 0xFF)}) {
+        *end++ = '\n';
+        end = std::to_chars(end, suffix + sizeof suffix, value).ptr;
+    }
+    *end = '\0';
+    const int n = int(end - suffix);
     const std::size_t id = std::size_t(ST4I_LineLength(key));
     if (id + std::size_t(n) + 1 > capacity) {
         return false;
