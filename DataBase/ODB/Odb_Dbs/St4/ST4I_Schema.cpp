@@ -390,12 +390,15 @@ short ST4I_CheckType(ST4_RECTYPE type)
 
 const ST4I_TYPEINFO* ST4I_TypeInfo(ST4_RECTYPE type)
 {
-    for (const TypeRow& row : kTypes) {
-        if (row.type == type) {
-            return &row.info;
+    // By type number: asked for on every record operation.
+    static const std::array<const ST4I_TYPEINFO*, 81> byType = [] {
+        std::array<const ST4I_TYPEINFO*, 81> made {};
+        for (const TypeRow& row : kTypes) {
+            made[std::size_t(row.type)] = &row.info;
         }
-    }
-    return nullptr;
+        return made;
+    }();
+    return type >= 0 && std::size_t(type) < byType.size() ? byType[std::size_t(type)] : nullptr;
 }
 
 KRF_FieldDesc* ST4I_FieldList(ST4_RECTYPE type)
