@@ -37,6 +37,16 @@ _ITEMID NodeRef(uint32_t index)
     return ref;
 }
 
+// The slot of a bucket that takes new entries: its last one in use.
+int32_t BucketFillSlot(const QuadTreeNodeC& bucket)
+{
+    int32_t q = eLowerLeft;
+    while (q > eUpperLeft && !bucket.GetChild(q)->IsSet()) {
+        --q;
+    }
+    return q;
+}
+
 // The four children of a node that a leaf was split into.
 [[nodiscard]] int32_t SetChildren(QuadTreeNodeC& node, const _ITEMID (&children)[4])
 {
@@ -98,22 +108,38 @@ public:
     [[nodiscard]] int32_t Insert(const QuadTreeObjectC& object, bool& structural);
     [[nodiscard]] int32_t Remove(const QuadTreeObjectC& object);
     [[nodiscard]] int32_t InsertPoint(const QuadTreePointC& point, bool& structural);
-    [[nodiscard]] int32_t FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slot, PointListHandleC& handle);
+    // The leaf that takes the point; `bucket`, when given, learns the first
+    // bucket node on the way (or keeps its value when there is none).
+    [[nodiscard]] int32_t FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slot, PointListHandleC& handle,
+                                        uint32_t* bucket = nullptr);
     [[nodiscard]] int32_t SplitPointLeaf(const LeafSlotT& slot, const PointListHandleC& handle);
+    // False for a full leaf of a split tree that a split cannot relieve: its
+    // points and the new one are one position, or its square is the smallest.
+    bool CanSplitPointLeaf(const LeafSlotT& slot, PointListHandleC& handle, const QuadTreePointC& point);
     [[nodiscard]] int32_t RemovePoint(const QuadTreePointC& point);
 
     [[nodiscard]] int32_t InsertRect(const QuadTreeRectC& rect, bool& structural);
-    [[nodiscard]] int32_t FindRectLeaves(const QuadTreeRectC& rect, std::vector<LeafSlotT>& slots);
-    [[nodiscard]] int32_t CollectRectLeaves(uint32_t index, const QuadBoxT& box, std::vector<LeafSlotT>& slots);
-    // False when the full list holds only rectangles equal to the new one:
-    // every split would copy all of them into each child again.
-    bool CanSeparate(RectListHandleC& handle, const QuadTreeRectC& rect);
+    // The leaves the rectangle reaches: of a bucket, every list when
+    // `forInsertion` is false, else only the one that takes new entries.
+    [[nodiscard]] int32_t FindRectLeaves(const QuadTreeRectC& rect, std::vector<LeafSlotT>& slots, bool forInsertion);
+    [[nodiscard]] int32_t CollectRectLeaves(uint32_t index, const QuadBoxT& box, std::vector<LeafSlotT>& slots,
+                                            bool forInsertion);
+    // True when the rectangles of the full list and the new one have a point
+    // in common: every split would copy all of them into one child again.
+    bool ShareAPoint(RectListHandleC& handle, const QuadTreeRectC& rect);
     [[nodiscard]] int32_t InsertReference(const LeafSlotT& slot, const QuadTreeRectC& rect, const _ITEMID& ref,
                                           uint32_t& lists, int& splits);
     // Removes the rectangle's references from every leaf it reaches; with
     // `ref` unset the rectangle is identified by object identifier and data
     // item on the way. Then removes it from the store.
     [[nodiscard]] int32_t RemoveRect(const QuadTreeRectC& rect, _ITEMID ref);
+
+    // Gives the full leaf `full` a new list beside it in a bucket: the next
+    // free slot of its bucket, else a new bucket node in its place that holds
+    // the full list and the new one. `target` is the new list's slot.
+    template <class Lists, class Handle>
+    [[nodiscard]] int32_t AddBucketList(QuadTreeNodeManagerC& nodes, Lists& lists, const LeafSlotT& full, Handle& handle,
+                                        LeafSlotT& target);
 
     // Grows the root towards (x, y) by one doubling; `newList` fills the
     // slot on the object's side when set.
@@ -162,7 +188,8 @@ int32_t QuadTreeDataC::CollectObjectRecords(std::vector<int32_t>& ids) const
 
 // Points --------------------------------------------------------------------------------------
 
-int32_t QuadTreeDataC::FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slot, PointListHandleC& handle)
+int32_t QuadTreeDataC::FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slot, PointListHandleC& handle,
+                                     uint32_t* bucket)
 {
     uint32_t index = 0;
     if (Failed(pointNodes->GetRootIndex(index))) {
@@ -184,7 +211,11 @@ int32_t QuadTreeDataC::FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slo
         double cx = 0;
         double cy = 0;
         node->GetCenter(cx, cy);
-        const int32_t quadrant = point.DetermineQuadrant(cx, cy);
+        if (node->IsBucket() && bucket != nullptr) {
+            *bucket = index;
+            bucket = nullptr;
+        }
+        const int32_t quadrant = node->IsBucket() ? BucketFillSlot(*node) : point.DetermineQuadrant(cx, cy);
         const _ITEMID child = *node->GetChild(quadrant);
         slot = {index, quadrant};
         if (child.IsLeaf()) {
@@ -298,7 +329,13 @@ int32_t QuadTreeDataC::InsertPoint(const QuadTreePointC& point, bool& structural
         if (handle.GetCount() < handle.GetCapacity()) {
             return handle.AddItem(&point);
         }
-        rc = SplitPointLeaf(slot, handle);
+        if (pointSplit && !CanSplitPointLeaf(slot, handle, point)) {
+            PointListHandleC added;
+            LeafSlotT target{};
+            rc = AddBucketList(*pointNodes, *pointLists, slot, added, target);
+        } else {
+            rc = SplitPointLeaf(slot, handle);
+        }
         if (Failed(rc)) {
             return rc;
         }
@@ -306,27 +343,103 @@ int32_t QuadTreeDataC::InsertPoint(const QuadTreePointC& point, bool& structural
     }
 }
 
+bool QuadTreeDataC::CanSplitPointLeaf(const LeafSlotT& slot, PointListHandleC& handle, const QuadTreePointC& point)
+{
+    const QuadTreeNodeC& owner = *pointNodes->GetNodePtr(slot.node);
+    if (owner.IsBucket()) {
+        return false;
+    }
+    const QuadBoxT square = QuadBoxT::Quadrant(owner, slot.quadrant);
+    if (!(square.xMax - square.xMin >= kMinimumSide)) {
+        return false;
+    }
+    for (uint32_t i = 0; i < handle.GetCount(); ++i) {
+        QuadTreePointC stored;
+        if (Failed(handle.GetItem(i, &stored)) || stored.GetX() != point.GetX() || stored.GetY() != point.GetY()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class Lists, class Handle>
+int32_t QuadTreeDataC::AddBucketList(QuadTreeNodeManagerC& nodes, Lists& lists, const LeafSlotT& full, Handle& handle,
+                                     LeafSlotT& target)
+{
+    int32_t rc = lists.CreateList(handle);
+    if (Failed(rc)) {
+        return rc;
+    }
+    QuadTreeNodeC owner(*nodes.GetNodePtr(full.node));
+    if (owner.IsBucket() && full.quadrant < eLowerLeft && !owner.GetChild(full.quadrant + 1)->IsSet()) {
+        target = {full.node, full.quadrant + 1};
+    } else {
+        const QuadBoxT square = QuadBoxT::Quadrant(owner, full.quadrant);
+        QuadTreeNodeC bucket;
+        bucket.SetBucket((square.xMin + square.xMax) / 2, (square.yMin + square.yMax) / 2, square.xMax - square.xMin);
+        if (Failed(rc = bucket.SetChild(eUpperLeft, *owner.GetChild(full.quadrant))) ||
+            Failed(rc = nodes.AddNode(bucket)) ||
+            Failed(rc = owner.SetChild(full.quadrant, NodeRef(nodes.GetNodeCount() - 1)))) {
+            return rc;
+        }
+        target = {nodes.GetNodeCount() - 1, eUpperRight};
+        if (Failed(rc = nodes.ReplaceNode(full.node, owner))) {
+            return rc;
+        }
+        owner = *nodes.GetNodePtr(target.node);
+    }
+    if (Failed(rc = owner.SetChild(target.quadrant, handle.GetItemID()))) {
+        return rc;
+    }
+    return nodes.ReplaceNode(target.node, owner);
+}
+
 int32_t QuadTreeDataC::RemovePoint(const QuadTreePointC& point)
 {
     LeafSlotT slot{};
     PointListHandleC handle;
-    if (FindPointLeaf(point, slot, handle) != S_OK) {
-        return E_FAIL;
-    }
-    ListBindGuardC<PointListHandleC> guard(&handle);
-    if (!guard.IsOk()) {
+    constexpr uint32_t kNoBucket = UINT32_MAX;
+    uint32_t bucket = kNoBucket;
+    if (FindPointLeaf(point, slot, handle, &bucket) != S_OK) {
         return E_FAIL;
     }
     bool removed = false;
-    for (uint32_t i = handle.GetCount(); i > 0; --i) {
-        uint32_t id = 0;
-        if (Succeeded(handle.GetObjectID(i - 1, id)) && id == point.GetObjectID()) {
-            const int32_t rc = handle.RemoveItems(i - 1, 1);
-            if (Failed(rc)) {
-                return rc;
-            }
-            removed = true;
+    int32_t rc = S_OK;
+    const auto removeFrom = [&](PointListHandleC& list) {
+        ListBindGuardC<PointListHandleC> guard(&list);
+        if (!guard.IsOk()) {
+            rc = E_FAIL;
+            return false;
         }
+        for (uint32_t i = list.GetCount(); i > 0; --i) {
+            uint32_t id = 0;
+            if (Succeeded(list.GetObjectID(i - 1, id)) && id == point.GetObjectID()) {
+                if (Failed(rc = list.RemoveItems(i - 1, 1))) {
+                    return false;
+                }
+                removed = true;
+            }
+        }
+        return true;
+    };
+    if (bucket == kNoBucket) {
+        (void)removeFrom(handle);
+    } else {
+        // The point may be in any list of its bucket.
+        const bool walked = WalkLeaves(*pointNodes, bucket, [&](const _ITEMID& leaf) {
+            PointListHandleC list;
+            if (Failed(pointLists->OpenList(leaf, &list))) {
+                rc = E_FAIL;
+                return false;
+            }
+            return removeFrom(list);
+        });
+        if (!walked && Succeeded(rc)) {
+            rc = E_FAIL;
+        }
+    }
+    if (Failed(rc)) {
+        return rc;
     }
     return removed ? S_OK : E_FAIL;
 }
@@ -359,12 +472,16 @@ int32_t QuadTreeDataC::Grow(QuadTreeNodeManagerC& nodes, double x, double y, con
 
 // Rectangles -------------------------------------------------------------------------------------
 
-int32_t QuadTreeDataC::CollectRectLeaves(uint32_t index, const QuadBoxT& box, std::vector<LeafSlotT>& slots)
+int32_t QuadTreeDataC::CollectRectLeaves(uint32_t index, const QuadBoxT& box, std::vector<LeafSlotT>& slots,
+                                         bool forInsertion)
 {
     for (int32_t q = 0; q < 4; ++q) {
         const QuadTreeNodeC* node = rectNodes->GetNodePtr(index);
         if (node == nullptr) {
             return E_FAIL;
+        }
+        if (node->IsBucket() && forInsertion && q != BucketFillSlot(*node)) {
+            continue;
         }
         if (!QuadBoxT::Quadrant(*node, q).Widened().Overlaps(box)) {
             continue;
@@ -373,11 +490,12 @@ int32_t QuadTreeDataC::CollectRectLeaves(uint32_t index, const QuadBoxT& box, st
         if (child.IsLeaf()) {
             slots.push_back({index, q});
         } else if (child.IsSet()) {
-            const int32_t rc = CollectRectLeaves(static_cast<uint32_t>(child.GetNodeIndex()), box, slots);
+            const int32_t rc =
+                CollectRectLeaves(static_cast<uint32_t>(child.GetNodeIndex()), box, slots, forInsertion);
             if (Failed(rc)) {
                 return rc;
             }
-        } else {
+        } else if (!node->IsBucket()) {
             RectListHandleC handle;
             int32_t rc = rectLists->CreateList(handle);
             QuadTreeNodeC changed(*node);
@@ -391,7 +509,7 @@ int32_t QuadTreeDataC::CollectRectLeaves(uint32_t index, const QuadBoxT& box, st
     return S_OK;
 }
 
-int32_t QuadTreeDataC::FindRectLeaves(const QuadTreeRectC& rect, std::vector<LeafSlotT>& slots)
+int32_t QuadTreeDataC::FindRectLeaves(const QuadTreeRectC& rect, std::vector<LeafSlotT>& slots, bool forInsertion)
 {
     slots.clear();
     uint32_t root = 0;
@@ -410,27 +528,29 @@ int32_t QuadTreeDataC::FindRectLeaves(const QuadTreeRectC& rect, std::vector<Lea
     if (!QuadBoxT::Square(*node).Widened().Contains(box)) {
         return S_FALSE;
     }
-    return CollectRectLeaves(root, box, slots);
+    return CollectRectLeaves(root, box, slots, forInsertion);
 }
 
-bool QuadTreeDataC::CanSeparate(RectListHandleC& handle, const QuadTreeRectC& rect)
+bool QuadTreeDataC::ShareAPoint(RectListHandleC& handle, const QuadTreeRectC& rect)
 {
     ListBindGuardC<RectListHandleC> guard(&handle);
     if (!guard.IsOk()) {
         return false;
     }
+    QuadBoxT common{rect.GetXMin(), rect.GetYMin(), rect.GetXMax(), rect.GetYMax()};
     const uint32_t count = handle.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
         QuadTreeRectC stored;
         if (Failed(handle.GetRect(i, &stored))) {
-            return true;
+            return false;
         }
-        if (stored.GetXMin() != rect.GetXMin() || stored.GetYMin() != rect.GetYMin() ||
-            stored.GetXMax() != rect.GetXMax() || stored.GetYMax() != rect.GetYMax()) {
-            return true;
+        common = {std::max(common.xMin, stored.GetXMin()), std::max(common.yMin, stored.GetYMin()),
+                  std::min(common.xMax, stored.GetXMax()), std::min(common.yMax, stored.GetYMax())};
+        if (!(common.xMin <= common.xMax && common.yMin <= common.yMax)) {
+            return false;
         }
     }
-    return false;
+    return true;
 }
 
 int32_t QuadTreeDataC::InsertReference(const LeafSlotT& slot, const QuadTreeRectC& rect, const _ITEMID& ref,
@@ -458,16 +578,27 @@ int32_t QuadTreeDataC::InsertReference(const LeafSlotT& slot, const QuadTreeRect
             return rc;
         }
     }
-    if (++splits > kMaximumRectSplits || !CanSeparate(handle, rect)) {
+    const QuadBoxT leafSquare = QuadBoxT::Quadrant(*owner, slot.quadrant);
+    if (rectSplit && (owner->IsBucket() || !(leafSquare.xMax - leafSquare.xMin >= kMinimumSide) ||
+                      ShareAPoint(handle, rect))) {
+        RectListHandleC added;
+        LeafSlotT target{};
+        int32_t rc = AddBucketList(*rectNodes, *rectLists, slot, added, target);
+        if (Succeeded(rc)) {
+            ListBindGuardC<RectListHandleC> guard(&added);
+            rc = guard.IsOk() ? added.AddItem(&ref) : E_FAIL;
+        }
+        if (Succeeded(rc)) {
+            ++lists;
+            ++splits;  // not a split, but a structural change all the same
+        }
+        return rc;
+    }
+    if (++splits > kMaximumRectSplits) {
         return GMP_E_PART_FULL;
     }
-    QuadBoxT square;
-    if (rectSplit) {
-        square = QuadBoxT::Quadrant(*owner, slot.quadrant);
-        if (!(square.xMax - square.xMin >= kMinimumSide)) {
-            return E_FAIL;
-        }
-    } else if (BoundingSquare(true, square, &rect) != S_OK) {
+    QuadBoxT square = leafSquare;
+    if (!rectSplit && BoundingSquare(true, square, &rect) != S_OK) {
         return E_FAIL;
     }
     QuadTreeNodeC node;
@@ -532,7 +663,7 @@ int32_t QuadTreeDataC::InsertRect(const QuadTreeRectC& rect, bool& structural)
             structural = true;
             break;
         }
-        const int32_t rc = FindRectLeaves(rect, slots);
+        const int32_t rc = FindRectLeaves(rect, slots, true);
         if (rc == S_OK) {
             break;
         }
@@ -575,7 +706,7 @@ int32_t QuadTreeDataC::InsertRect(const QuadTreeRectC& rect, bool& structural)
 int32_t QuadTreeDataC::RemoveRect(const QuadTreeRectC& rect, _ITEMID ref)
 {
     std::vector<LeafSlotT> slots;
-    if (FindRectLeaves(rect, slots) != S_OK) {
+    if (FindRectLeaves(rect, slots, false) != S_OK) {
         return E_FAIL;
     }
     for (const LeafSlotT& slot : slots) {

@@ -259,18 +259,29 @@ int32_t QuadTreeIteratorDataC::RingSearch(QuadBoxT box, QuadBoxT exclusion)
 
 int32_t QuadTreeIteratorDataC::NextNearest(QuadTreePointC& point, double& distance)
 {
-    if (m_openCursors.empty()) {
-        return E_FAIL;
-    }
-    if (m_openCursors.begin()->first.first > m_searchRadius) {
-        // A point nearer than this one may lie in a leaf not opened yet.
-        // Leaves that only touch the searched box by rounding are opened
-        // again rather than missed; the opened set keeps them single.
+    while (m_openCursors.empty() || m_openCursors.begin()->first.first > m_searchRadius) {
+        // A point nearer than this one, or the next point at all once the
+        // leaves opened so far are used up, may lie in a leaf not opened
+        // yet. Leaves that only touch the searched box by rounding are
+        // opened again rather than missed; the opened set keeps them single.
+        if (m_searchRadius == HUGE_VAL) {
+            if (m_openCursors.empty()) {
+                return E_FAIL;
+            }
+            break;
+        }
         const QuadBoxT searched = BoxAround(m_searchRadius);
-        const int32_t rc =
-            RingSearch(BoxAround(m_openCursors.begin()->first.first), searched.Grown(-2 * Margin(searched)));
+        const bool usedUp = m_openCursors.empty();
+        const int32_t rc = usedUp ? RingSearch(searched, QuadBoxT::Empty())
+                                  : RingSearch(BoxAround(m_openCursors.begin()->first.first),
+                                               searched.Grown(-2 * Margin(searched)));
         if (Failed(rc)) {
             return rc;
+        }
+        if (rc == S_FALSE) {
+            m_searchRadius = HUGE_VAL;  // every leaf is open
+        } else if (!usedUp) {
+            break;  // every point nearer than the first one is open now
         }
     }
     auto nearest = m_openCursors.extract(m_openCursors.begin());

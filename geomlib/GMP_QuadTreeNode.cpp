@@ -59,6 +59,11 @@ void QuadTreeNodeC::SetSquare(double cx, double cy, double side)
     m_side = side;
 }
 
+void QuadTreeNodeC::SetBucket(double cx, double cy, double side)
+{
+    SetSquare(cx, cy, -side);
+}
+
 bool QuadTreeNodeC::HasSquare() const
 {
     return !IsNAN(m_cx) && !IsNAN(m_cy) && !IsNAN(m_side);
@@ -172,6 +177,9 @@ QuadBoxT QuadBoxT::Quadrant(const QuadTreeNodeC& node, int32_t quadrant)
     double cy = 0;
     node.GetCenter(cx, cy);
     const double h = node.GetSide() / 2.0;
+    if (node.IsBucket()) {
+        return {cx - h, cy - h, cx + h, cy + h};
+    }
     switch (quadrant) {
     case eUpperLeft:
         return {cx - h, cy, cx, cy + h};

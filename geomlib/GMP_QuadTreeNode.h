@@ -17,7 +17,10 @@ class DataFileC;
 class EnvelopeC;
 
 // A square (centre and side) with four child slots, one per quadrant; a slot
-// is empty, a node reference or a leaf list.
+// is empty, a node reference or a leaf list. A bucket node holds the entries
+// of a leaf that no split can separate (they share a point): each of its
+// slots covers the whole square, and a full bucket continues in a bucket
+// node in its last slot. It is stored with its side negated.
 class QuadTreeNodeC : public PersistStreamC {
 public:
     QuadTreeNodeC();
@@ -29,6 +32,8 @@ public:
     // the X extent (the node is square).
     [[nodiscard]] int32_t SetEnvelope(const EnvelopeC& envelope);
     void SetSquare(double cx, double cy, double side);
+    void SetBucket(double cx, double cy, double side);
+    bool IsBucket() const { return m_side < 0; }
     void GetEnvelope(EnvelopeC& envelope) const;
     // Any other quadrant leaves the envelope unchanged.
     void GetQuadrantEnvelope(int32_t quadrant, EnvelopeC& envelope) const;
@@ -37,7 +42,7 @@ public:
         x = m_cx;
         y = m_cy;
     }
-    double GetSide() const { return m_side; }
+    double GetSide() const { return IsBucket() ? -m_side : m_side; }
     // The square has no NaN in it.
     bool HasSquare() const;
 
@@ -83,6 +88,7 @@ struct QuadBoxT {
     QuadBoxT Widened() const { return Grown(Tolerance()); }
     static QuadBoxT Empty();
     static QuadBoxT Of(const EnvelopeC& envelope);
+    // The quadrant square of the slot; a bucket's slots each cover its square.
     static QuadBoxT Quadrant(const QuadTreeNodeC& node, int32_t quadrant);
     static QuadBoxT Square(const QuadTreeNodeC& node);
     void ToEnvelope(EnvelopeC& envelope) const;

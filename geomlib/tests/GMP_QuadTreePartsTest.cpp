@@ -634,21 +634,30 @@ TEST_F(QuadTreeIndexTest, TheHundredAndFirstPointSplitsAtTheBoundingSquare)
     EXPECT_TRUE(m_index->TestTree());
 }
 
-TEST_F(QuadTreeIndexTest, MoreIdenticalPointsThanAListHoldsAreRefused)
+TEST_F(QuadTreeIndexTest, MoreIdenticalPointsThanAListHoldsShareABucket)
 {
     for (uint32_t i = 1; i <= 60; ++i) {
         ASSERT_EQ(S_OK, m_index->AddObject(Point(1000 + i, i, i)));
     }
-    for (uint32_t i = 1; i <= 100; ++i) {
+    // Five lists of them: the bucket's four slots and one bucket more.
+    for (uint32_t i = 1; i <= 450; ++i) {
         ASSERT_EQ(S_OK, m_index->AddObject(Point(i, 7.25, 7.25))) << i;
     }
-    EXPECT_EQ(E_FAIL, m_index->AddObject(Point(101, 7.25, 7.25)));
-    EXPECT_EQ(160u, m_index->GetObjectCount());
+    EXPECT_EQ(510u, m_index->GetObjectCount());
     EXPECT_TRUE(m_index->TestTree());
-    EXPECT_EQ(100u, Query(7.25, 7.25, 7.25, 7.25).size());
+    EXPECT_EQ(450u, Query(7.25, 7.25, 7.25, 7.25).size());
     // The point next to them still finds its place.
-    ASSERT_EQ(S_OK, m_index->AddObject(Point(102, 7.25, 7.5)));
-    EXPECT_EQ(102u, Query(7, 7, 7.5, 7.5).size());  // with the point at (7, 7)
+    ASSERT_EQ(S_OK, m_index->AddObject(Point(1102, 7.25, 7.5)));
+    EXPECT_EQ(452u, Query(7, 7, 7.5, 7.5).size());  // with the point at (7, 7)
+    // Each of them is found to go, whichever list of the bucket holds it.
+    for (uint32_t i = 1; i <= 450; i += 2) {
+        ASSERT_EQ(S_OK, m_index->RemoveObject(Point(i, 7.25, 7.25))) << i;
+    }
+    EXPECT_EQ(E_FAIL, m_index->RemoveObject(Point(1, 7.25, 7.25)));
+    EXPECT_EQ(225u, Query(7.25, 7.25, 7.25, 7.25).size());
+    ASSERT_EQ(S_OK, m_index->AddObject(Point(1, 7.25, 7.25)));
+    EXPECT_EQ(226u, Query(7.25, 7.25, 7.25, 7.25).size());
+    EXPECT_TRUE(m_index->TestTree());
 }
 
 TEST_F(QuadTreeIndexTest, CoordinatesNear1e15)
@@ -743,15 +752,28 @@ TEST_F(QuadTreeIndexTest, RectanglesInSeveralLeavesAreReportedOncePerQuery)
     EXPECT_EQ(E_FAIL, m_index->RemoveObject(Rect(500, 5, 5, 105, 85)));
 }
 
-TEST_F(QuadTreeIndexTest, RectanglesThatNoSplitCanSeparateAreRefusedCleanly)
+TEST_F(QuadTreeIndexTest, RectanglesThatNoSplitCanSeparateShareBuckets)
 {
-    for (uint32_t i = 1; i <= 100; ++i) {
-        ASSERT_EQ(S_OK, m_index->AddObject(Rect(i, 0, 0, 10, 10)));
+    // Identical boxes; lines from one station to all four sides.
+    for (const bool fromStation : {false, true}) {
+        SCOPED_TRACE(fromStation ? "lines from one station" : "identical boxes");
+        m_index = std::make_unique<QuadTreeC>(m_file.get());
+        std::vector<QuadTreeRectC> rects;
+        for (uint32_t i = 1; i <= 250; ++i) {
+            const double dx = fromStation ? (i % 2 == 0 ? 1.0 : -1.0) * (i % 13 + 1) : 10;
+            const double dy = fromStation ? (i % 4 < 2 ? 1.0 : -1.0) * (i % 7 + 1) : 10;
+            rects.push_back(Rect(i, std::min(0.0, dx), std::min(0.0, dy), std::max(0.0, dx), std::max(0.0, dy)));
+            ASSERT_EQ(S_OK, m_index->AddObject(rects.back())) << i;
+        }
+        EXPECT_EQ(250u, m_index->GetObjectCount());
+        EXPECT_TRUE(m_index->TestTree());
+        EXPECT_EQ(250u, Query(0, 0, 0, 0).size());
+        for (uint32_t i = 1; i <= 250; i += 3) {
+            ASSERT_EQ(S_OK, m_index->RemoveObject(rects[i - 1])) << i;
+        }
+        EXPECT_EQ(166u, Query(0, 0, 0, 0).size());
+        EXPECT_EQ(E_FAIL, m_index->RemoveObject(rects[0]));
     }
-    EXPECT_EQ(GMP_E_PART_FULL, m_index->AddObject(Rect(101, 0, 0, 10, 10)));
-    EXPECT_EQ(100u, m_index->GetObjectCount());
-    EXPECT_TRUE(m_index->TestTree());
-    EXPECT_EQ(100u, Query(1, 1, 2, 2).size());
 }
 
 TEST_F(QuadTreeIndexTest, ArgumentsAndQueriesOfAnEmptyIndex)

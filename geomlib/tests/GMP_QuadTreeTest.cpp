@@ -333,6 +333,113 @@ TEST_P(QuadTreeModelTest, TenThousandPointsAndOverlappingRectanglesAgreeWithASca
     ExpectQueries(random);
 }
 
+TEST_P(QuadTreeModelTest, HundredsOfObjectsAtOnePlaceAgreeWithAScan)
+{
+    std::mt19937 random(20261217u + static_cast<unsigned>(GetParam()));
+    std::uniform_real_distribution<double> uniform(0, 10000);
+    std::uniform_int_distribution<uint32_t> item(0, 0xFFFFFFFFu);
+    struct Entry {
+        bool rect;
+        ModelPoint point;
+        ModelRect box;
+    };
+    std::vector<Entry> layout;
+    for (int i = 0; i < 1500; ++i) {
+        layout.push_back({false, {uniform(random), uniform(random), item(random)}, {}});
+    }
+    // A station measured again and again, and a place whose points differ in
+    // the last bits only: no split separates either group.
+    for (int i = 0; i < 350; ++i) {
+        layout.push_back({false, {4321.5, 1234.25, item(random)}, {}});
+        double x = 7000;
+        for (int k = 0; k < i % 7; ++k) {
+            x = std::nextafter(x, 8000.0);
+        }
+        layout.push_back({false, {x, std::nextafter(6000.0, 7000.0 + i % 3), item(random)}, {}});
+    }
+    // Lines from one station to all sides, identical boxes, and small
+    // rectangles around them.
+    const QuadTreeObjectC::TypeT kinds[] = {QuadTreeObjectC::eTypeRect2, QuadTreeObjectC::eTypeRect4,
+                                            QuadTreeObjectC::eTypeRect8, QuadTreeObjectC::eTypeRect16};
+    std::uniform_real_distribution<double> reach(-400, 400);
+    for (int i = 0; i < 330; ++i) {
+        const double x = 2500 + reach(random);
+        const double y = 8000 + reach(random);
+        layout.push_back(
+            {true, {}, {std::min(2500.0, x), std::min(8000.0, y), std::max(2500.0, x), std::max(8000.0, y),
+                        item(random), kinds[i % 4]}});
+        if (i < 130) {
+            layout.push_back({true, {}, {9000, 9000, 9100, 9050, item(random), kinds[i % 4]}});
+        }
+        const double sx = uniform(random);
+        const double sy = uniform(random);
+        layout.push_back({true, {}, {sx, sy, sx + 20, sy + 20, item(random), kinds[i % 4]}});
+    }
+    std::shuffle(layout.begin(), layout.end(), random);
+    uint32_t id = 0;
+    for (const Entry& entry : layout) {
+        ++id;
+        if (entry.rect) {
+            AddRect(id, entry.box);
+        } else {
+            AddPoint(id, entry.point);
+        }
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    ExpectQueries(random);
+    ExpectEnvelopeQuery(*m_index, m_model, 4321.5, 1234.25, 4321.5, 1234.25);
+    ExpectEnvelopeQuery(*m_index, m_model, 2400, 7900, 2600, 8100);
+    ExpectEnvelopeQuery(*m_index, m_model, 9050, 9040, 9050, 9040);
+    ExpectNearest(*m_index, m_model, 7000, 6000, 400);
+    Reopen();
+    ExpectQueries(random);
+
+    // Out of the piles and back: removals, moves away and onto them.
+    std::vector<uint32_t> points;
+    for (const auto& [key, p] : m_model.points) {
+        points.push_back(key);
+    }
+    std::shuffle(points.begin(), points.end(), random);
+    for (std::size_t i = 0; i < 900; ++i) {
+        const uint32_t key = points[i];
+        const ModelPoint old = m_model.points[key];
+        if (i % 3 == 0) {
+            const ModelPoint moved = i % 2 == 0 ? ModelPoint{4321.5, 1234.25, item(random)}
+                                                : ModelPoint{uniform(random), uniform(random), item(random)};
+            ASSERT_EQ(S_OK, m_index->UpdateObject(MakePoint(key, old), MakePoint(key, moved))) << key;
+            m_model.points[key] = moved;
+        } else {
+            ASSERT_EQ(S_OK, m_index->RemoveObject(MakePoint(key, old))) << key;
+            m_model.points.erase(key);
+        }
+    }
+    std::vector<uint32_t> rects;
+    for (const auto& [key, r] : m_model.rects) {
+        rects.push_back(key);
+    }
+    std::shuffle(rects.begin(), rects.end(), random);
+    for (std::size_t i = 0; i < 400; ++i) {
+        const uint32_t key = rects[i];
+        const ModelRect old = m_model.rects[key];
+        if (i % 4 == 0) {
+            ModelRect moved{2500, 8000, 2500 + 10.0 * (i % 9), 8000 + 5.0 * (i % 5), old.item, old.type};
+            ASSERT_EQ(S_OK, m_index->UpdateObject(MakeRect(key, old), MakeRect(key, moved))) << key;
+            m_model.rects[key] = moved;
+        } else {
+            ASSERT_EQ(S_OK, m_index->RemoveObject(MakeRect(key, old))) << key;
+            m_model.rects.erase(key);
+        }
+    }
+    ExpectQueries(random);
+    ExpectEnvelopeQuery(*m_index, m_model, 4321.5, 1234.25, 4321.5, 1234.25);
+    ExpectEnvelopeQuery(*m_index, m_model, 2400, 7900, 2600, 8100);
+    Reopen();
+    ExpectQueries(random);
+    ExpectEnvelopeQuery(*m_index, m_model, 2500, 8000, 2500, 8000);
+}
+
 INSTANTIATE_TEST_SUITE_P(WriteThroughLevels, QuadTreeModelTest,
                          ::testing::Values(DataFileC::eSecurityNone, DataFileC::eSecurityNormal,
                                            DataFileC::eSecurityHigh),

@@ -553,6 +553,67 @@ TEST_F(FeaturesTest, AreaQueriesEqualBruteForce)
     check("after a reopen");
 }
 
+TEST_F(FeaturesTest, HundredsOfLinesFromOneStationAreKeptAndFound)
+{
+    // Lines from one station to every side: each line's envelope holds the
+    // station, so no split of the index separates them.
+    constexpr double kEast = 1500.0;
+    constexpr double kNorth = 5500.0;
+    struct Model {
+        double xMin, yMin, xMax, yMax;  // geometry order: east, north
+    };
+    std::map<std::uint32_t, Model> model;
+    for (int i = 0; i < 150; ++i) {
+        const double angle = i * 0.137;
+        const double length = 5.0 + i % 17;
+        const double x = kEast + length * std::cos(angle);
+        const double y = kNorth + length * std::sin(angle);
+        GMP::RefCountPtrC<GMP::Polyline2DC> line = new GMP::Polyline2DC(projected());
+        ASSERT_EQ(GMP::S_OK, line->AddSegment(GMP::LineC(GMP::Point3DC(kEast, kNorth, 0), GMP::Point3DC(x, y, 0))));
+        ST4_FEATURE f = named(("ray" + std::to_string(i)).c_str());
+        ASSERT_EQ(ST4_OK, f.SetGeometry(line.Get()));
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f)) << "line " << i;
+        model[f.ulFeatNum] = {std::min(kEast, x), std::min(kNorth, y), std::max(kEast, x), std::max(kNorth, y)};
+    }
+    const auto expectFound = [&](const char* when) {
+        // Record order corners: north, east.
+        const double station[2] = {kNorth, kEast};
+        std::set<std::uint32_t> all;
+        for (const auto& [number, m] : model) {
+            all.insert(number);
+            const double first[2] = {m.yMin, m.xMin};
+            const double second[2] = {m.yMax, m.xMax};
+            EXPECT_EQ(1u, query(1, 30, first, second).count(number)) << when << ": feature " << number;
+        }
+        EXPECT_EQ(all, query(1, 30, station, station)) << when << ": at the station";
+        // A box beside the station, east of it: the lines that reach it.
+        const double first[2] = {kNorth - 1, kEast + 4};
+        const double second[2] = {kNorth + 1, kEast + 30};
+        std::set<std::uint32_t> east;
+        for (const auto& [number, m] : model) {
+            if (m.xMax >= kEast + 4 && m.yMin <= kNorth + 1 && m.yMax >= kNorth - 1) {
+                east.insert(number);
+            }
+        }
+        EXPECT_EQ(east, query(1, 30, first, second)) << when << ": east of the station";
+    };
+    expectFound("added");
+    std::vector<std::uint32_t> numbers;
+    for (const auto& entry : model) {
+        numbers.push_back(entry.first);
+    }
+    for (std::size_t i = 0; i < numbers.size(); i += 3) {
+        ST4_FEATURE f;
+        f.ulFeatNum = numbers[i];
+        ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, f)) << numbers[i];
+        model.erase(numbers[i]);
+    }
+    expectFound("some deleted");
+    EXPECT_EQ(model.size(), featureCount());
+    reopen();
+    expectFound("reopened");
+}
+
 TEST_F(FeaturesTest, PointsMoveWithinAndBetweenTrees)
 {
     ASSERT_EQ(ST4_OK, ST4I_CreateQuadTree(0));
