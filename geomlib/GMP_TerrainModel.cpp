@@ -278,6 +278,14 @@ int32_t TerrainModelC::Delete()
     return S_OK;
 }
 
+bool TerrainModelC::IsStoredAs(const TerrainModelC& other) const
+{
+    const DataFileC* file = GetDataFile();
+    const DataFileC* otherFile = other.GetDataFile();
+    return m_index.GetID() != 0 && m_index.GetID() == other.m_index.GetID() && file != nullptr &&
+           otherFile != nullptr && *file == *otherFile;
+}
+
 int32_t TerrainModelC::GetClosestDistance(const Point3DC& point, double&, Dimension dimension) const
 {
     return UncomputedDistanceQuery(IsEmpty(), CanComputeOnCoordSystem(), CheckSpatialReference(point), point,

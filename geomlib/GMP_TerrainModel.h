@@ -57,6 +57,9 @@ public:
     // is empty afterwards. Every record of both is found before the first
     // goes: a model found damaged is left whole (E_FAIL).
     [[nodiscard]] int32_t Delete();
+    // Both models are the one stored model: the same index in the same data
+    // file (a model and its copy read back from its record).
+    bool IsStoredAs(const TerrainModelC& other) const;
 
     // Writes the index and the triangle parts into the model's data file,
     // and the model's record into `stream` when given: appended the first

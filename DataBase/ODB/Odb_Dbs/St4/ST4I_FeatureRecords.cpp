@@ -256,7 +256,13 @@ short replaceGeometry(StoredFeature& stored, ManagerPtr& manager, ManagerPtr& al
             retired.push_back(*old);
         }
     }
-    if (storedModel != nullptr && storedModel != now.Get() && storedModel->Delete() < 0) {
+    // The stored model goes unless the new geometry is that model itself
+    // (the payload that added it, or a copy read back and edited): its
+    // store then writes it back in place.
+    auto* nowModel = dynamic_cast<GMP::TerrainModelC*>(now.Get());
+    const bool ownModel =
+        storedModel != nullptr && (storedModel == nowModel || (nowModel != nullptr && storedModel->IsStoredAs(*nowModel)));
+    if (storedModel != nullptr && !ownModel && storedModel->Delete() < 0) {
         return ST4_ERR_INVALID_DATA;
     }
     return ST4I_StoreFeatureGeometry(image(), manager, alignment);

@@ -785,6 +785,55 @@ TEST_F(FeaturesTest, TerrainPolylineAndAreaFeaturesGoWithTheirGeometry)
     EXPECT_EQ(0u, featureCount());
 }
 
+// A terrain feature updated with its own terrain, as added or as read back
+// and edited, keeps it: the stored triangles are the ones the update wrote,
+// the geometry file holds no second copy, and a delete takes everything.
+TEST_F(FeaturesTest, ATerrainUpdatedWithItsOwnModelKeepsIt)
+{
+    ST4_FEATURE first = named("first");
+    GMP::RefCountPtrC<GMP::Point3DC> point = new GMP::Point3DC(10.25, 20.5, 30.75);
+    EXPECT_EQ(GMP::S_OK, point->SetSpatialReference(projected()));
+    ASSERT_EQ(ST4_OK, first.SetGeometry(point.Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, first));
+    const std::vector<std::int32_t> none = geometryObjects();
+    const auto model = terrain(10);
+    ST4_FEATURE f = named("terrain");
+    ASSERT_EQ(ST4_OK, f.SetGeometry(model.Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f));
+    const std::vector<std::int32_t> stored = geometryObjects();
+    // The payload that added it, renamed.
+    std::snprintf(f.szFeatId, sizeof f.szFeatId, "%s", "renamed");
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, f));
+    EXPECT_EQ(stored, geometryObjects());
+    reopen();
+    // Read back, edited and written again.
+    ST4_FEATURE back;
+    ASSERT_EQ(ST4_OK, read(f.ulFeatNum, back));
+    EXPECT_STREQ("renamed", back.szFeatId);
+    GeometryPtr geometry;
+    ASSERT_EQ(ST4_OK, back.GetGeometry(geometry));
+    auto* grid = dynamic_cast<GMP::TerrainModelC*>(geometry.Get());
+    ASSERT_NE(nullptr, grid);
+    ASSERT_EQ(200u, grid->GetTriangleCount());
+    const GMP::TriangleC extra(GMP::VertexC(2050, 6000, 400), GMP::VertexC(2060, 6000, 401),
+                               GMP::VertexC(2050, 6010, 402));
+    ASSERT_EQ(GMP::S_OK, grid->AddTriangle(extra));
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, back));
+    reopen();
+    ST4_FEATURE again;
+    ASSERT_EQ(ST4_OK, read(f.ulFeatNum, again));
+    ASSERT_EQ(ST4_OK, again.GetGeometry(geometry));
+    grid = dynamic_cast<GMP::TerrainModelC*>(geometry.Get());
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(201u, grid->GetTriangleCount());
+    double height = 0.0;
+    EXPECT_EQ(GMP::S_OK, grid->DropPoint(GMP::Point3DC(2012.5, 6002.5, 0), height, false, nullptr));
+    ST4_FEATURE gone;
+    gone.ulFeatNum = f.ulFeatNum;
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, gone));
+    EXPECT_EQ(none, geometryObjects()) << "nothing of the terrain is left in the geometry file";
+}
+
 // A terrain delete that finds the terrain damaged (a part of its triangles
 // gone behind its back) fails and leaves the record, its count and the
 // rest of its geometry; deleting a feature never orphans geometry.

@@ -642,6 +642,82 @@ protected:
         return areaSearch(handle, {-1000.0, -1000.0}, {1000.0, 1000.0});
     }
 
+    // Points at one position, more than a leaf of the index holds: the
+    // stake of a station measured again and again.
+    static constexpr int kPileBefore = 100;
+    static constexpr int kPileWritten = 3;
+    static constexpr Position kPileAt{-12.5, 47.25};
+
+    static ST4_PNTCOORD pilePoint(int n)
+    {
+        ST4_PNTCOORD pair = writerPoint(("S" + std::to_string(n)).c_str(), 0);
+        pair.stCoord.ucCoordSysKind = 3;  // the index of class 1
+        pair.stCoord.dX = kPileAt.first;
+        pair.stCoord.dY = kPileAt.second;
+        return pair;
+    }
+
+    // The writer of the pile: opens the project, adds S101..S103 at the
+    // pile's position, committing after each, and ends without closing.
+    static void writePile(WriterLevel level)
+    {
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        short handle = 0;
+        if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK ||
+            ST4_SetSecurityLevel(handle, projectLevel(level)) != ST4_OK) {
+            throw std::runtime_error("open");
+        }
+        if (level == WriterLevel::EngineLevel4) {
+            useEngineLevel4();
+        }
+        for (int n = kPileBefore + 1; n <= kPileBefore + kPileWritten; ++n) {
+            ST4_PNTCOORD pair = pilePoint(n);
+            if (ST4_Add(handle, pair, nullptr, nullptr) != ST4_OK) {
+                throw std::runtime_error("add");
+            }
+            if (keptWhenAdded(level)) {
+                KillSweep::note(kPointsKept, n);
+            }
+            if (ST4_OnCommitTransaction(handle, 1) != ST4_OK) {
+                throw std::runtime_error("commit");
+            }
+            KillSweep::note(kPointsKept, n);
+        }
+    }
+
+    // What a killed writer of the pile left: every point it kept is there,
+    // and the index holds at the pile's position exactly the points the
+    // records hold, to the tree, an area search and a nearest search; a
+    // point added after the kill joins them.
+    void checkPile(WriterLevel level, const KillSweep::Run& run)
+    {
+        SCOPED_TRACE(std::string(levelName(level)) + ", killed before call " + std::to_string(run.killedBefore) +
+                     ": " + run.killedCall());
+        ST4_ForceProjectListRefresh(true);
+        short handle = 0;
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        const std::int64_t kept = std::max<std::int64_t>(run.last(kPointsKept), kPileBefore);
+        std::map<std::uint32_t, Position> stored;
+        for (int n = 1; n <= kPileBefore + kPileWritten; ++n) {
+            ST4_PNTCOORD pair{};
+            const short rc = ST4_GetMain(handle, ("S" + std::to_string(n)).c_str(), pair);
+            if (n <= kept) {
+                EXPECT_EQ(ST4_OK, rc) << "S" << n << " lost";
+            }
+            if (rc == ST4_OK) {
+                stored[pair.stCoord.ulTPntNum] = {pair.stCoord.dX, pair.stCoord.dY};
+            }
+        }
+        EXPECT_EQ(stored, treeContents()) << "the tree";
+        EXPECT_EQ(stored, areaSearch(handle, kPileAt, kPileAt)) << "an area on the pile";
+        EXPECT_EQ(stored.size(), nearestSearch(handle, kPileAt).size()) << "a nearest search from the pile";
+        ST4_PNTCOORD after = pilePoint(kPileBefore + kPileWritten + 1);
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, after, nullptr, nullptr));
+        stored[after.stCoord.ulTPntNum] = kPileAt;
+        EXPECT_EQ(stored, areaSearch(handle, kPileAt, kPileAt)) << "after an add";
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    }
+
     fs::path m_pristine;
 };
 
@@ -650,6 +726,22 @@ class ProjectWriterKillTest : public KilledWriterTest {};
 class NewProjectWriterKillTest : public KilledWriterTest {};
 class CodeListWriterKillTest : public KilledWriterTest {};
 class PointIndexWriterKillTest : public KilledWriterTest {};
+class PileWriterKillTest : public KilledWriterTest {};
+
+// The writer's first point is one more than a leaf of the index holds at
+// that position: the index grows its bucket of lists there.
+TEST_F(PileWriterKillTest, PointsAtOnePlaceBeyondALeafAreIndexedAsTheRecordsHoldThem)
+{
+    short handle = 0;
+    ASSERT_TRUE(createAndOpenJob(handle));
+    for (int n = 1; n <= kPileBefore; ++n) {
+        ST4_PNTCOORD pair = pilePoint(n);
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, pair, nullptr, nullptr)) << "S" << n;
+    }
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    sweepLevels([](WriterLevel level) { writePile(level); },
+                [this](WriterLevel level, const KillSweep::Run& run) { checkPile(level, run); });
+}
 
 TEST_F(ProjectWriterKillTest, PointsOfAProjectWithASession)
 {
