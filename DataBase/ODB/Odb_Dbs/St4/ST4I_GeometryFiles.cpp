@@ -297,7 +297,9 @@ short ST4I_LoadQuadTree(int tree)
     }
     auto loaded = std::make_unique<GMP::QuadTreeC>(g.quadTreeFile.Get());
     if (loaded->Load(d.rootId, g.quadTreeFile.Get()) < 0) {
-        session.project.alQuadTreeDescId[b] = 0;
+        // The project keeps naming the tree until a new one replaces it: a
+        // control file written before that leads the next session to it
+        // again, which then fills a new tree from the records.
         g.desc[b] = ST4I_QUADTREEDESC();
         g.lost[b] = true;
         return ST4_ERR_CREATE;
@@ -459,10 +461,11 @@ short ST4I_RepairQuadTrees()
         if (ids[b] == 0 || !readDescriptor(session, b, d) || d.behind == 0) {
             continue;
         }
-        // A tree that does not load any more is made again (and filled
-        // then as well).
-        short rc = ST4I_LoadOrCreateQuadTree(tree);
-        if (rc != ST4_OK || (rc = ST4I_RebuildQuadTree(tree)) != ST4_OK) {
+        // A tree that loads is filled again; one that does not any more is
+        // made again, which fills it.
+        const short rc =
+            ST4I_LoadQuadTree(tree) == ST4_OK ? ST4I_RebuildQuadTree(tree) : ST4I_LoadOrCreateQuadTree(tree);
+        if (rc != ST4_OK) {
             return rc;
         }
         rebuilt = true;

@@ -8,6 +8,7 @@
 // them, after whose death the spatial index holds what the records hold.
 #include "ST4_TestSupport.h"
 
+#include "ODB/Odb_Dbs/St4/ST4I_Features.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
@@ -843,6 +844,40 @@ TEST_F(KilledWriterTest, ATreeThatDoesNotLoadIsFilledFromTheRecords)
                 return !HasFailure();
             });
     EXPECT_GT(tried, 0);
+}
+
+// A tree that fails to load under a change (the change is refused) is not
+// forgotten: the project as closed still names it, so the next session
+// finds it damaged and fills a new one from the records instead of
+// starting an empty tree.
+TEST_F(KilledWriterTest, ATreeThatFailedToLoadUnderAChangeIsFilledNextTime)
+{
+    const std::map<std::uint32_t, Position> added = makeIndexedJob();
+    ASSERT_EQ(std::size_t(kIndexedPoints), added.size());
+    {
+        TreeOnDisk disk;
+        ASSERT_TRUE(openTreeOnDisk(disk));
+        GMP::DataObjectC header(disk.file.Get(), disk.rootId());
+        ASSERT_EQ(GMP::S_OK, header.Delete(false));
+        ASSERT_EQ(GMP::S_OK, disk.file->Close());
+    }
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    // The index's side of taking K1 out of tree 1.
+    ST4_COORD old{};
+    old.ulTPntNum = added.begin()->first;
+    old.dX = added.begin()->second.first;
+    old.dY = added.begin()->second.second;
+    EXPECT_NE(ST4_OK, ST4I_UpdatePointQuadTree(old, ST4I_Lib().current->images.point, 1, 5))
+        << "a change of a tree that does not load";
+    // Something else of the project changes: the control file is written.
+    ST4_SESSIONINFO day{};
+    std::strcpy(day.szName, "day");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, day));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    EXPECT_EQ(added, searchedPoints(handle)) << "the next session";
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
 }
 
 // On write-protected media the project opens and reads, the spatial index
