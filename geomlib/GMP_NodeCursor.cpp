@@ -118,10 +118,11 @@ int32_t LeafCursorC<HandleT, ItemT>::Step(ItemT* item, double* distance)
         return Read(static_cast<uint32_t>(m_position), item);
     }
     for (; static_cast<uint32_t>(m_position) < count; ++m_position) {
-        if (Failed(Read(static_cast<uint32_t>(m_position), item))) {
+        bool qualifies = false;
+        if (Failed(Screen(static_cast<uint32_t>(m_position), item, qualifies))) {
             return E_FAIL;
         }
-        if (Qualifies(*item)) {
+        if (qualifies) {
             return S_OK;
         }
     }
@@ -146,16 +147,17 @@ int32_t PointNodeCursorC::Fill(const EnvelopeC& envelope, const Point3DC& refere
     const uint32_t count = m_handle->GetCount();
     m_order.reserve(count);
     for (uint32_t k = 0; k < count; ++k) {
-        QuadTreePointC point;
-        if (Failed(m_handle->GetItem(k, &point))) {
+        double x = 0;
+        double y = 0;
+        if (Failed(m_handle->GetCoords(k, x, y))) {
             return E_FAIL;
         }
-        if (!m_box.IsEmpty() && !Qualifies(point)) {
+        if (!m_box.IsEmpty() && !m_box.Contains(x, y)) {
             continue;
         }
         // Horizontal distance in the plane of the index.
-        const double dx = point.GetX() - m_refX;
-        const double dy = point.GetY() - m_refY;
+        const double dx = x - m_refX;
+        const double dy = y - m_refY;
         m_order.push_back({k, std::sqrt(dx * dx + dy * dy)});
     }
     std::sort(m_order.begin(), m_order.end(),
@@ -196,9 +198,13 @@ int32_t PointNodeCursorC::Read(uint32_t position, QuadTreePointC* item)
     return m_handle->GetItem(position, item);
 }
 
-bool PointNodeCursorC::Qualifies(const QuadTreePointC& item) const
+int32_t PointNodeCursorC::Screen(uint32_t position, QuadTreePointC* item, bool& qualifies)
 {
-    return m_box.Contains(item.GetX(), item.GetY());
+    double x = 0;
+    double y = 0;
+    const int32_t rc = m_handle->GetCoords(position, x, y);
+    qualifies = Succeeded(rc) && m_box.Contains(x, y);
+    return qualifies ? Read(position, item) : rc;
 }
 
 // Rectangle cursor ---------------------------------------------------------------------------
@@ -241,9 +247,11 @@ int32_t RectNodeCursorC::Read(uint32_t position, QuadTreeRectC* item)
     return m_handle->GetRect(position, item);
 }
 
-bool RectNodeCursorC::Qualifies(const QuadTreeRectC& item) const
+int32_t RectNodeCursorC::Screen(uint32_t position, QuadTreeRectC* item, bool& qualifies)
 {
-    return m_box.Overlaps({item.GetXMin(), item.GetYMin(), item.GetXMax(), item.GetYMax()});
+    const int32_t rc = Read(position, item);
+    qualifies = Succeeded(rc) && m_box.Overlaps({item->GetXMin(), item->GetYMin(), item->GetXMax(), item->GetYMax()});
+    return rc;
 }
 
 } // namespace GMP

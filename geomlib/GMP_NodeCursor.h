@@ -73,7 +73,9 @@ protected:
     [[nodiscard]] int32_t Step(ItemT* item, double* distance);
     uint32_t ItemCount() { return m_ordered ? static_cast<uint32_t>(m_order.size()) : m_handle->GetCount(); }
     [[nodiscard]] virtual int32_t Read(uint32_t position, ItemT* item) = 0;
-    virtual bool Qualifies(const ItemT& item) const = 0;
+    // Whether the item at `position` passes the envelope; `item` holds it
+    // when it does.
+    [[nodiscard]] virtual int32_t Screen(uint32_t position, ItemT* item, bool& qualifies) = 0;
 
     QuadBoxT m_box;
     bool m_ordered = false;
@@ -98,7 +100,9 @@ public:
 
 protected:
     [[nodiscard]] int32_t Read(uint32_t position, QuadTreePointC* item) override;
-    bool Qualifies(const QuadTreePointC& item) const override;
+    // Looks at the stored coordinates in place and reads only a point that
+    // passes.
+    [[nodiscard]] int32_t Screen(uint32_t position, QuadTreePointC* item, bool& qualifies) override;
 };
 
 class RectNodeCursorC : public LeafCursorC<RectListHandleC, QuadTreeRectC> {
@@ -117,7 +121,7 @@ public:
 
 protected:
     [[nodiscard]] int32_t Read(uint32_t position, QuadTreeRectC* item) override;
-    bool Qualifies(const QuadTreeRectC& item) const override;
+    [[nodiscard]] int32_t Screen(uint32_t position, QuadTreeRectC* item, bool& qualifies) override;
 
 private:
     SharedRectTableC* m_shared = nullptr;

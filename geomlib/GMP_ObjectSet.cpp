@@ -479,6 +479,18 @@ int32_t PointListHandleC::GetObjectID(uint32_t index, uint32_t& id)
     return guard.IsOk() ? View().GetLeadingField(index, id) : E_FAIL;
 }
 
+int32_t PointListHandleC::GetCoords(uint32_t index, double& x, double& y)
+{
+    ListBindGuardC<PointListHandleC> guard(this);
+    if (!guard.IsOk()) {
+        return E_FAIL;
+    }
+    // A stored point: the object's 12 bytes, then X and Y.
+    const uint32_t at = QuadTreeObjectC::Size();
+    const int32_t rc = View().GetDoubleField(index, at, x);
+    return Succeeded(rc) ? View().GetDoubleField(index, at + 8, y) : rc;
+}
+
 int32_t PointObjectSetMgrC::SpreadItems(PointListHandleC handles[4], double cx, double cy)
 {
     const uint32_t count = handles[0].GetCount();

@@ -226,6 +226,8 @@ public:
     // The object identifier of point `index`, read where the point is stored
     // (its record starts with it) instead of loading the whole point.
     [[nodiscard]] int32_t GetObjectID(uint32_t index, uint32_t& id);
+    // The coordinates of a stored point, read in place.
+    [[nodiscard]] int32_t GetCoords(uint32_t index, double& x, double& y);
 };
 
 class PointObjectSetMgrC : public ListSetMgrC<PointListTraits> {

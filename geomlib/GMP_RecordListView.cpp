@@ -4,6 +4,7 @@
 #include "GMP_Result.h"
 #include "GMP_Stream.h"
 
+#include <bit>
 #include <cstring>
 
 namespace GMP {
@@ -20,6 +21,15 @@ void PutU32(uint8_t* at, uint32_t value)
 uint32_t GetU32(const uint8_t* at)
 {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+double GetF64(const uint8_t* at)
+{
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) {
+        bits = bits << 8 | at[i];
+    }
+    return std::bit_cast<double>(bits);
 }
 
 constexpr uint32_t kCountOffset = 2;
@@ -57,6 +67,15 @@ int32_t RecordListViewC::GetLeadingField(uint32_t index, uint32_t& value) const
         return E_FAIL;
     }
     value = GetU32(RecordAt(index));
+    return S_OK;
+}
+
+int32_t RecordListViewC::GetDoubleField(uint32_t index, uint32_t offset, double& value) const
+{
+    if (m_buffer == nullptr || index >= m_header.count || offset + 8 > m_header.recordSize) {
+        return E_FAIL;
+    }
+    value = GetF64(RecordAt(index) + offset);
     return S_OK;
 }
 

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] int32_t GetRecord(uint32_t index, PersistStreamC& object) const;
     // The first field of a record, an unsigned 32-bit value, read in place.
     [[nodiscard]] int32_t GetLeadingField(uint32_t index, uint32_t& value) const;
+    // A 64-bit floating-point field at `offset` in a record, read in place.
+    [[nodiscard]] int32_t GetDoubleField(uint32_t index, uint32_t offset, double& value) const;
     [[nodiscard]] int32_t AppendRecord(const PersistStreamC& object);
     [[nodiscard]] int32_t SetRecord(uint32_t index, const PersistStreamC& object);
     [[nodiscard]] int32_t RemoveRecords(uint32_t first, uint32_t count);
