@@ -305,21 +305,26 @@ const char* PathMapC::drivePath(const char* derived, const char* subPath)
     if (szRootPath[0] != '\0') {
         return derived;
     }
-    // One default text per drive, built (and its directories created) on
-    // every call, as the drive may have been removed in between.
-    static std::mutex mutex;
-    static std::vector<DefaultPathT*> defaults;
-    std::lock_guard lock(mutex);
+    // One default text per drive, built once; its directories are created
+    // on every call, as the drive may have been removed in between. The
+    // texts are handed out for the life of the process, also to whatever
+    // runs at its exit: the table is never destroyed and so holds them to
+    // the end.
+    struct DefaultPathsT {
+        std::mutex mutex;
+        std::vector<std::unique_ptr<DefaultPathT>> entries;
+    };
+    static DefaultPathsT& defaults = *new DefaultPathsT;
+    std::lock_guard lock(defaults.mutex);
     DefaultPathT* entry = nullptr;
-    for (DefaultPathT* d : defaults) {
+    for (const std::unique_ptr<DefaultPathT>& d : defaults.entries) {
         if (std::strcmp(d->subPath, subPath) == 0) {
-            entry = d;
+            entry = d.get();
         }
     }
     if (entry == nullptr) {
-        entry = new DefaultPathT{subPath, {}}; // lives as long as the process
+        entry = defaults.entries.emplace_back(new DefaultPathT{subPath, {}}).get();
         OS::copyText(entry->text, (defaultRoot() + subPath).c_str());
-        defaults.push_back(entry);
     }
     if (::mkdir(entry->text, 0777) != 0 && errno != EEXIST) {
         makeDirStructure(entry->text);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,38 @@ TEST(PathMap, RootBuildsEveryDriveDirectory)
 
     EXPECT_GT(PathMapC::getRamDiskSpace(), 0ul);
     EXPECT_LE(PathMapC::getRamDiskFreeSpace(), PathMapC::getRamDiskSpace());
+}
+
+// Takes the default drives below `home` and answers whether they lie there;
+// no text it was handed stays on the stack once it has returned.
+[[gnu::noinline]] bool takeDefaultDrives(const TestSupport::TempDir& home)
+{
+    const char* const paths[] = {PathMapC::getTrueFFsPath(), PathMapC::getRamDiskPath(),
+                                 PathMapC::getInternalMemoryPath(), PathMapC::getCFCardPath()};
+    const bool below = std::all_of(std::begin(paths), std::end(paths), [&](const char* path) {
+        return std::string(path).starts_with(home.slashed()) && fs::is_directory(path);
+    });
+    return below && PathMapC::getTrueFFsPath() == paths[0];
+}
+
+// Without a root the drives are default directories below the home
+// directory; the texts handed out for them stay valid to the end of the
+// process, and a process that took them ends clean (the leak check of a
+// sanitized build runs at its exit, after the static objects are gone). The
+// run happens in a fresh process of its own, with a temporary home.
+TEST(PathMap, DefaultDrivesLastToTheEndOfTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: the home is read on first use
+    const auto run = [] {
+        const TestSupport::TempDir home("halhome");
+        if (::setenv("HOME", home.path().c_str(), 1) != 0) {
+            std::_Exit(2);
+        }
+        const bool taken = takeDefaultDrives(home);
+        fs::remove_all(home.path());
+        std::exit(taken ? 0 : 3); // the static objects' ends and the leak check run here
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 TEST(PathMap, ParseFilePath)
