@@ -163,6 +163,12 @@ bool ComboLineCtrlC::HandleKey(char16_t key)
         m_subject.Notify(6, static_cast<unsigned long>(GetId()));
         return true;
     }
+    // The key that starts an edit tells the observers.
+    const auto beginEdit = [this](const StringC& typed) {
+        m_editing = true;
+        m_typed = typed;
+        m_subject.Notify(5, static_cast<unsigned long>(GetId()));
+    };
     if (key == KEY_CURSOR_LEFT || key == KEY_CURSOR_RIGHT) {
         if (!m_input->Step(key == KEY_CURSOR_RIGHT ? 1 : -1)) {
             return false;
@@ -173,8 +179,7 @@ bool ComboLineCtrlC::HandleKey(char16_t key)
     }
     if (m_input->IsTypingKey(key)) {
         if (!m_editing) {
-            m_editing = true;
-            m_typed.Empty();
+            beginEdit(StringC());
         }
         m_typed += StringC(std::u16string(1, TypedCharacter(key)));
         DesktopC::Instance()->Invalidate();
@@ -182,8 +187,7 @@ bool ComboLineCtrlC::HandleKey(char16_t key)
     }
     if (key == KEY_PLUS_MINUS && m_input->IsNumeric()) {
         if (!m_editing) {
-            m_editing = true;
-            m_typed = m_input->GetDisplayStr();
+            beginEdit(m_input->GetDisplayStr());
         }
         std::u16string text = m_typed.Text();
         if (!text.empty() && text.front() == u'-') {
@@ -200,9 +204,8 @@ bool ComboLineCtrlC::HandleKey(char16_t key)
             std::u16string text = m_typed.Text();
             text.pop_back();
             m_typed = StringC(std::move(text));
-        } else {
-            m_editing = true;
-            m_typed.Empty();
+        } else if (!m_editing) {
+            beginEdit(StringC());
         }
         DesktopC::Instance()->Invalidate();
         return true;

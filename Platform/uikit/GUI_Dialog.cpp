@@ -209,8 +209,11 @@ void BaseDialogC::Activate()
         FocusFirst();
     }
     OnDialogActivated();
-    for (BaseCtrlC* control : FocusOrder()) {
-        control->OnPreShow();
+    for (WidgetC* child : Children()) { // a copy: a control may add or take away others
+        auto* control = dynamic_cast<BaseCtrlC*>(child);
+        if (control != nullptr && control->m_dialog == this) {
+            control->OnPreShow();
+        }
     }
     OnShow();
     OnShown(true);

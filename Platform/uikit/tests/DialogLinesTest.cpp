@@ -2,6 +2,7 @@
 // kind and control state, refused entries, scrolling.
 #include "ScreenFixture.h"
 
+#include "uikit/GUI_DrawCtrl.h"
 #include "uikit/GUI_FrameBuffer.h"
 #include "uikit/GUI_GuiHost.h"
 #include "uikit/GUI_SubSystem.h"
@@ -191,7 +192,7 @@ TEST_F(DialogLines, RefusedEntriesKeepTheFocusAndTheValue)
     EXPECT_EQ(Utf8(Screen().message), "Invalid entry");
     EXPECT_TRUE(count->HasFocus());
     EXPECT_EQ(count->GetValueInputCtrl()->GetValueStd(), 2.0);
-    EXPECT_TRUE(events.events.empty());
+    EXPECT_EQ(events.events, (std::vector<EventLog::EventT>{{5, 1}})) << "edited, neither changed nor confirmed";
     Press({GUI::KEY_CURSOR_DOWN});
     EXPECT_TRUE(count->HasFocus()) << "a refused edit holds the focus";
 
@@ -216,6 +217,55 @@ TEST_F(DialogLines, RefusedEntriesKeepTheFocusAndTheValue)
     name->GetStringInputCtrl()->SetEmpty();
     EXPECT_EQ(app->Page()->ValidateInput(failed), GUI::InputValidationC::IV_Empty);
     EXPECT_EQ(failed, name);
+}
+
+// The key that starts an edit tells the line's observers that it is being
+// edited (event 5), once per edit and before the change and the ENTER.
+TEST_F(DialogLines, TheKeyThatStartsAnEditSaysTheLineIsBeingEdited)
+{
+    struct CaseT {
+        const char* what;
+        std::vector<uint16_t> keys;
+        std::vector<EventLog::EventT> events;
+    };
+    using E = EventLog::EventT;
+    const CaseT cases[] = {
+        {"typed", {'1', '2', GUI::KEY_ENTER}, {E{5, 30}, E{1, 30}, E{6, 30}}},
+        {"sign turned", {GUI::KEY_PLUS_MINUS, GUI::KEY_ENTER}, {E{5, 30}, E{1, 30}, E{6, 30}}},
+        {"cleared, then typed", {GUI::KEY_CE, '4', GUI::KEY_CE, '3', GUI::KEY_ENTER}, {E{5, 30}, E{1, 30}, E{6, 30}}},
+        {"two edits", {'1', GUI::KEY_ENTER, GUI::KEY_CURSOR_UP, '2', GUI::KEY_ENTER},
+         {E{5, 30}, E{1, 30}, E{6, 30}, E{5, 30}, E{1, 30}, E{6, 30}}},
+        {"confirmed unedited", {GUI::KEY_ENTER}, {E{6, 30}}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComboLineCtrlC* height = nullptr;
+        auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+            height = Line(ComboLineCtrlC::IC_Float, 30, u"Height");
+            height->GetValueInputCtrl()->SetValueStd(1.5);
+            EXPECT_TRUE(page.AddCtrl(height));
+            EXPECT_TRUE(page.AddCtrl(Line(ComboLineCtrlC::IC_String, 31, u"Other")));
+        });
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        EventLog events(height->GetSubject());
+        for (const uint16_t key : c.keys) {
+            Press({key});
+        }
+        EXPECT_EQ(events.events, c.events);
+        GUI::AppMgntC::Instance()->DestroyAll();
+    }
+    // A line that is not edited says nothing of the kind.
+    ComboLineCtrlC* shown = nullptr;
+    auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+        shown = Line(ComboLineCtrlC::IC_Float, 32, u"Shown");
+        EXPECT_TRUE(shown->SetCtrlState(BaseCtrlC::CS_Selectable));
+        EXPECT_TRUE(page.AddCtrl(shown));
+    });
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    EventLog events(shown->GetSubject());
+    Press({'1', GUI::KEY_CE, GUI::KEY_PLUS_MINUS});
+    EXPECT_EQ(events.Count(5), 0u);
+    GUI::AppMgntC::Instance()->DestroyAll();
 }
 
 // A password line never shows its text: one '*' per character while it is
@@ -423,6 +473,60 @@ TEST_F(DialogLines, ChoicesFillThemselvesBeforeTheyAreShown)
     EXPECT_EQ(second->GetItemCount(), 0);
     EXPECT_EQ(second->GetSelectedId(), -1);
     EXPECT_TRUE(second->GetSelectedStr().IsEmpty());
+}
+
+// Counts how often it is about to be shown.
+template <class BaseT>
+class PreShowCounter : public BaseT {
+public:
+    using BaseT::BaseT;
+    void OnPreShow() override
+    {
+        ++shows;
+        BaseT::OnPreShow();
+    }
+    int shows = 0;
+};
+
+// Every control of a page hears that it is about to be shown, whether it
+// takes the focus or not (the drawing below the lines), each time the page
+// is shown; a control taken out of the page no longer does.
+TEST_F(DialogLines, EveryControlIsToldBeforeThePageIsShown)
+{
+    PreShowCounter<ComboLineCtrlC>* line = nullptr;
+    PreShowCounter<GUI::DrawCtrlC>* drawing = nullptr;
+    auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+        line = new PreShowCounter<ComboLineCtrlC>(ComboLineCtrlC::IC_String);
+        line->SetId(1);
+        EXPECT_TRUE(page.AddCtrl(line));
+        drawing = new PreShowCounter<GUI::DrawCtrlC>();
+        EXPECT_TRUE(page.AddMap(drawing));
+    });
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(line->shows, 1);
+    EXPECT_EQ(drawing->shows, 1);
+
+    GUI::ControllerC* controller = app->GetController(1);
+    const auto showAgain = [&] {
+        auto* other = new GUI::StandardDialogC();
+        EXPECT_TRUE(controller->AddDialog(2, other, true));
+        EXPECT_TRUE(controller->SetActiveDialog(2, true));
+        EXPECT_TRUE(controller->SetActiveDialog(1, true));
+        EXPECT_TRUE(controller->DestroyDialog(2));
+        GUI::PresentationLoopC::ProcessPending();
+    };
+    showAgain();
+    EXPECT_EQ(line->shows, 2);
+    EXPECT_EQ(drawing->shows, 2);
+
+    const std::unique_ptr<GUI::DrawCtrlC> removed(app->Page()->RemoveMap());
+    ASSERT_EQ(removed.get(), drawing);
+    showAgain();
+    EXPECT_EQ(line->shows, 3);
+    EXPECT_EQ(drawing->shows, 2) << "no longer the page's";
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
 }
 
 TEST(ChoiceItems, InsertAndRemoveKeepTheSelectedItem)
