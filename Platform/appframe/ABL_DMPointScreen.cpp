@@ -28,7 +28,15 @@ public:
 
     void OnInitController() override
     {
-        (void)AddDialog(1, m_page.release(), true); // the tab's only page, owned by no one yet: never refused
+        if (!AddDialog(1, m_page.get(), true)) {
+            // a page another screen holds stays that screen's; one no one
+            // holds goes with the tab
+            if (m_page->GetOwner() != nullptr) {
+                (void)m_page.release();
+            }
+            return;
+        }
+        (void)m_page.release(); // the tab's page now
         (void)SetActiveDialog(1, true); // added just above: never refused
     }
 

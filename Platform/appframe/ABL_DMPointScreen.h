@@ -32,7 +32,7 @@ protected:
     explicit DMPointScreenC(unsigned short titleToken);
 
     // Adds a tab showing `page` (the tab owns it); false, and the page
-    // deleted, when the tab cannot be added.
+    // deleted, when the tab cannot be added (a page another screen holds stays that screen's, the tab empty).
     bool AddDialogPage(GUI::BaseDialogC* page, unsigned short tabToken);
 
     // Whether `id` may be stored; false has told the user why.

@@ -20,7 +20,15 @@ public:
     }
     void OnInitController() override
     {
-        (void)AddDialog(1, m_owned.release(), true); // the host's only dialog, a list no one owns yet: never refused
+        if (!AddDialog(1, m_owned.get(), true)) {
+            // a list another screen holds stays that screen's; one no one
+            // holds goes with the host
+            if (m_owned->GetOwner() != nullptr) {
+                (void)m_owned.release();
+            }
+            return;
+        }
+        (void)m_owned.release(); // the host's dialog now
         (void)SetActiveDialog(1, true); // added just above
         if (ListMultiColCtrlC* list = m_table->GetTable()) {
             m_accepted.Attach(list->GetSubject());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,6 +165,47 @@ TEST_F(DMPointNewScreenTest, WithoutAJobNothingIsStored)
     EXPECT_EQ(system.LoggedTexts().back(), "Message 7065: No job: the point cannot be stored - answer 2 (default)");
     GUI::ModelC other;
     EXPECT_FALSE(screen->SetModel(&other)) << "only a new-point model";
+}
+
+// A screen that adds a page another screen holds: the page stays that
+// screen's (and ends with it), the tab that could not take it shows nothing,
+// and the point page works on.
+TEST_F(DMPointNewScreenTest, APageAnotherScreenHoldsStaysThatScreens)
+{
+    class CountedPageC : public GUI::StandardDialogC {
+    public:
+        explicit CountedPageC(int& ended) : m_ended(ended) {}
+        ~CountedPageC() override { ++m_ended; }
+
+    private:
+        int& m_ended;
+    };
+    class ForeignPageScreenC : public ABL::DMPointScreenC {
+    public:
+        explicit ForeignPageScreenC(GUI::BaseDialogC* page) : DMPointScreenC(6490)
+        {
+            EXPECT_TRUE(AddDialogPage(page, 6494));
+        }
+        bool CheckPointId(const StringC&) override { return true; }
+        bool Store() override { return true; }
+    };
+    int ended = 0;
+    auto holder = std::make_unique<GUI::ControllerC>();
+    auto* held = new CountedPageC(ended);
+    ASSERT_TRUE(holder->AddDialog(1, held, true));
+    auto* screen = new ForeignPageScreenC(held);
+    OpenScreen(screen);
+    ASSERT_TRUE(screen->SelectPage(1));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(held->GetOwner(), holder.get());
+    ASSERT_TRUE(screen->SelectPage(0));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_TRUE(screen->GetPointPage()->IsShown());
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(ended, 0);
+    holder.reset();
+    EXPECT_EQ(ended, 1);
 }
 
 } // namespace

@@ -369,5 +369,48 @@ TEST_F(Lists, ASelectionListNeverShownEndsWithItsHost)
     EXPECT_EQ(1, ended);
 }
 
-} // namespace
+// A choice that hands out a list another screen holds already.
+class HeldListChoice : public NamesChoice, public GUI::ActivateSelectionI {
+public:
+    explicit HeldListChoice(GUI::TableDialogC* held) : m_held(held) {}
+    GUI::TableDialogC* OpenList() override { return m_held; }
+    void ActivateSelection() override {}
 
+private:
+    GUI::TableDialogC* m_held;
+};
+
+// The host cannot take a list that another screen holds: the list stays
+// that screen's and ends with it, once; the host shows nothing and ESC
+// leaves it.
+TEST_F(Lists, AListAnotherScreenHoldsStaysThatScreens)
+{
+    int ended = 0;
+    auto holder = std::make_unique<GUI::ControllerC>();
+    auto* held = new CountedListChoice::CountedTable(ended);
+    ASSERT_TRUE(holder->AddDialog(1, held, true));
+    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBoxDyn);
+    EXPECT_TRUE(line->SetInputCtrl(new HeldListChoice(held)));
+    line->GetTextCtrl()->SetTextStr(u"Side");
+    auto* page = new GUI::StandardDialogC();
+    page->SetTitleStr(u"Line");
+    EXPECT_TRUE(page->AddCtrl(line));
+    auto* app = new GUI::ApplicationC();
+    EXPECT_TRUE(app->AddDialog(1, page, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+
+    Press({GUI::KEY_ENTER});
+    EXPECT_EQ(held->GetOwner(), holder.get());
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(Utf8(Screen().title), "Line");
+    EXPECT_EQ(app->GetController(GUI::ComboBoxDynCtrlC::SELECTION_ID), nullptr);
+    EXPECT_EQ(ended, 0);
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(ended, 0);
+    holder.reset();
+    EXPECT_EQ(ended, 1);
+}
+
+} // namespace
