@@ -11,8 +11,8 @@ namespace ABL {
 // (text token, value) of a line's items, in the order shown.
 using ChoiceItemsT = std::initializer_list<std::pair<unsigned short, long>>;
 
-// A new editable line with the label and the items, texts of the text
-// application `appId` (0: the common texts); the caller adds it to a page.
+// A new editable line with the label and the items, texts of the text application `appId` (0: the common texts);
+// the caller adds it to a page. Items that repeat a value: no line, std::invalid_argument names line and value.
 GUI::ComboLineCtrlC* NewChoiceLine(long id, unsigned short label, ChoiceItemsT items, unsigned short appId = 0);
 // Shows the item of the value; a value the line does not offer leaves the
 // line as it was.
