@@ -2,6 +2,8 @@
 
 #include "appframe/ABL_MapConfig.h"
 
+#include <memory>
+
 namespace ABL {
 
 namespace {
@@ -32,15 +34,21 @@ MapControllerC::~MapControllerC()
 void MapControllerC::OnInitController()
 {
     if (m_mapDialog == nullptr) {
-        (void)SetMapDialog(new MapDialogC(GetMapModel())); // the controller has no page yet
+        auto page = std::make_unique<MapDialogC>(GetMapModel());
+        if (SetMapDialog(page.get())) {
+            (void)page.release(); // the controller's dialog now
+        }
     }
-    if (m_job.GetDatabase() == nullptr) {
-        // Without a measurement job the map stays empty (AppSystemInfoC says why).
-        (void)m_job.Open(JobHelperC::USAGE_MEAS_JOB);
+    if (m_mapDialog != nullptr) {
+        if (m_job.GetDatabase() == nullptr) {
+            // Without a measurement job the map stays empty (AppSystemInfoC says why).
+            (void)m_job.Open(JobHelperC::USAGE_MEAS_JOB);
+        }
+        m_mapDialog->SetDatabase(m_job.GetDatabase());
     }
-    m_mapDialog->SetDatabase(m_job.GetDatabase());
     if (!m_mapIsPage) {
-        (void)SetActiveDialog(c_mapDialogId, true); // the map page was added above or by SetMapDialog: never refused
+        // the map page, or the screen's own dialog 1 when that left no room for a map
+        (void)SetActiveDialog(c_mapDialogId, true); // there is a dialog 1 either way
     }
 }
 

@@ -5,7 +5,7 @@
 // Decisions of this stand-in:
 // - The map page is made by OnInitController unless the page set its own
 //   before (SetMapDialog, which takes it over); it is the controller's
-//   dialog 1 and is shown. Its job is the database given to the
+//   dialog 1 and is shown (a screen with a dialog 1 of its own shows that: no map). Its job is the one given to the
 //   constructor, else the measurement job (JobHelperC::Open(1)), which the
 //   controller holds while it lives; without either the map is empty. The
 //   constructor's kind and flags are kept (GetKind, GetFlags) and change

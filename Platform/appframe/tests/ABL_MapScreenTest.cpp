@@ -292,6 +292,33 @@ TEST_F(MapScreenTest, AMapWithoutJobIsEmptyAndKeysPassOn)
     EXPECT_TRUE(map->events.empty());
 }
 
+// A screen whose dialog 1 is a page of its own has no map: the map page it
+// would get is not taken (and not kept), the screen shows its own page and
+// the map's keys and events are nothing to it.
+TEST_F(MapScreenTest, AScreenWhoseDialog1IsItsOwnPageHasNoMap)
+{
+    class OwnPageMapC : public RecordingMapC {
+    public:
+        OwnPageMapC()
+        {
+            auto* page = new GUI::StandardDialogC();
+            page->SetTitleStr(u"Own page");
+            EXPECT_TRUE(AddDialog(c_mapDialogId, page, true));
+        }
+    };
+    storePointsAndFeature();
+    auto* screen = new OwnPageMapC();
+    EXPECT_FALSE(screen->SetMapDialog(nullptr));
+    OpenScreen(screen);
+    EXPECT_EQ(screen->GetMapDialog(), nullptr);
+    EXPECT_EQ(screen->GetSelection(), nullptr);
+    EXPECT_EQ(screen->GetDlgSubject(), nullptr);
+    EXPECT_FALSE(screen->AddLayer(GMP::RefCountPtrC<GUI::LayerC>()));
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Own page");
+    Press({GUI::KEY_F2, GUI::KEY_SHIFT, GUI::KEY_F4, GUI::KEY_ENTER});
+    EXPECT_TRUE(screen->events.empty());
+}
+
 TEST_F(MapScreenTest, MapKeysRunTheControllersMapHandlers)
 {
     storePointsAndFeature();
