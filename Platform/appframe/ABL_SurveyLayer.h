@@ -11,6 +11,7 @@
 #include "uikit/GUI_MapDialog.h"
 
 #include <memory>
+#include <utility>
 
 namespace ODM {
 class DbDatabaseC;
@@ -27,6 +28,8 @@ public:
     SurveyLayerC(const SurveyLayerC& other);
 
     [[nodiscard]] DMPointFilterSettingC* GetFilterSetting() const { return m_setting.get(); }
+    // A layer made without settings gets them later (the layer's own).
+    void SetFilterSetting(std::unique_ptr<DMPointFilterSettingC> setting) { m_setting = std::move(setting); }
     [[nodiscard]] ODM::DbDatabaseC* GetDatabase() const { return m_database; }
     void SetDatabase(ODM::DbDatabaseC* database) { m_database = database; }
 

@@ -300,7 +300,10 @@ void StakePageDialogC::SetBullsEyeOriLine()
     const StakeoutModelC* model = GetGpsModel();
     const ValueC offset = model->GetOriLineOffsetStake();
     const ValueC angle = model->GetOriLineAngle();
-    m_data.bullsEye->SetOriLine(offset.GetValue(), angle.GetValue());
+    // The model keeps the design point's offset from the line (right
+    // positive); the bull's-eye, centred on the design point, takes the
+    // line's offset from its centre.
+    m_data.bullsEye->SetOriLine(-offset.GetValue(), angle.GetValue());
     m_data.bullsEye->ShowOriLine(offset.IsValid() && angle.IsValid());
 }
 

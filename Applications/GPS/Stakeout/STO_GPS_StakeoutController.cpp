@@ -61,7 +61,8 @@ bool Predicting()
 
 StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, ConfigModelC* config,
                                          StakeoutModelC* model, bool withStakeDialog,
-                                         bool withConfigController, bool withDiffCheckController)
+                                         bool withConfigController, bool withDiffCheckController,
+                                         StakeDialogFactoryT makeStakeDialog)
     : STO::StakeoutControllerC(application)
 {
     if (config == nullptr && model != nullptr) {
@@ -84,7 +85,8 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, ConfigM
     if (withStakeDialog) {
         // The stake dialog holds the map as its page; the controller keeps
         // the page only once the dialog is its own.
-        auto* dialog = new StakeoutDialogC(STAKEOUT_TEXTS, this, model, map);
+        StakeoutDialogC* dialog = makeStakeDialog != nullptr ? makeStakeDialog(this, model, map)
+                                                             : new StakeoutDialogC(STAKEOUT_TEXTS, this, model, map);
         if (AddDialog(STAKEOUT_DIALOG_ID, dialog, true)) {
             (void)SetMapPage(map); // the first map page: taken
             (void)SetActiveDialog(STAKEOUT_DIALOG_ID, false); // added just now

@@ -66,11 +66,19 @@ public:
     // (beside the target and the arrow).
     static constexpr long TRACK_THIRD = 2;
 
+    // The stake dialog a stake-out of another application shows instead of
+    // this one's, made on the controller, the model and the map page (the
+    // dialog's own, deleted with it). It runs while the controller is
+    // built: it keeps the pointers and calls nothing on the controller.
+    using StakeDialogFactoryT = StakeoutDialogC* (*)(StakeoutControllerC* controller, StakeoutModelC* model,
+                                                     ABL::MapDialogC* map);
+
     // Any pointer may be null; the defaults are controller 1001 as the
     // framework makes it by id.
     explicit StakeoutControllerC(GUI::ApplicationC* application = nullptr, ConfigModelC* config = nullptr,
                                  StakeoutModelC* model = nullptr, bool withStakeDialog = true,
-                                 bool withConfigController = true, bool withDiffCheckController = true);
+                                 bool withConfigController = true, bool withDiffCheckController = true,
+                                 StakeDialogFactoryT makeStakeDialog = nullptr);
     ~StakeoutControllerC() override;
 
     StakeoutModelC* GetModel() const { return dynamic_cast<StakeoutModelC*>(STO::StakeoutControllerC::GetModel()); }

@@ -60,6 +60,14 @@ RefLineApplC::~RefLineApplC()
     }
 }
 
+void RefLineApplC::OnPreviousAppClosed(long /*code*/)
+{
+    if (auto* stakeout = dynamic_cast<StakeoutControllerC*>(GetController(STEP_STAKEOUT))) {
+        (void)stakeout->RetrieveKnownPoint(); // a point it cannot find falls back to north
+        (void)stakeout->RetrieveLastPoint(false); // a job without points leaves the last one as it was
+    }
+}
+
 StakeoutModelC* RefLineApplC::GetStakeoutModel()
 {
     RefLineModelC* reference = GetRefLineModel();

@@ -40,6 +40,9 @@ public:
     StakeoutModelC* GetStakeoutModel();
 
     void OnActiveControllerClosed(long id, long code) override;
+    // An application started from here has closed: the stake-out (step 4)
+    // takes its known point and the job's last point afresh.
+    void OnPreviousAppClosed(long code) override;
 
     GUI::ControllerC* CreateConfigController(GUI::ControllerC* parent, REF::ConfigModelC* configuration,
                                              bool withDefaults) override;

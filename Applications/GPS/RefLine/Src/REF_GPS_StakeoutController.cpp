@@ -1,21 +1,35 @@
 #include "REF_GPS_StakeoutController.h"
 
 #include "REF_GPS_ConfigController.h"
+#include "REF_GPS_StakeoutDialog.h"
+#include "REF_ReferenceMap.h"
 #include "REF_GPS_SurveyModel.h"
 #include "REF_RefLineAppl.h"
 #include "REF_StakeSurveySettings.h"
 #include "REF_StakeoutResultRecord.h"
 
+#include "STO_CrsKinds.h"
+#include "STO_DbErrorReport.h"
 #include "STO_DiffCheck.h"
 #include "STO_StakedPointStore.h"
 
 #include "GBL_MeasResults.h"
+#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "GMP_Point3D.h"
+#include "GMP_Result.h"
+#include "appframe/ABL_GraphicsLayer.h"
 #include "appframe/ABL_IdGenerator.h"
+#include "appframe/ABL_MapDialog.h"
+#include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Dialog.h"
 #include "uikit/GUI_EditTime.h"
+#include "uikit/GUI_Symbol.h"
 #include "uikit/RSC_Beep.h"
+
+#include <memory>
 
 namespace REF::GPS {
 
@@ -26,12 +40,36 @@ constexpr auto MSG_DB_STAKEOUT_RESULT = static_cast<STO::DbMessageT>(10010010);
 constexpr unsigned long APPL_KIND_STAKEOUT = 3;
 constexpr unsigned short STAKEOUT_TEXTS = 10005;
 constexpr auto REFLINE_TEXTS = static_cast<unsigned short>(REF::RefLineApplC::APPLICATION_NUMBER);
+// The stake point's label beside its symbol (pixels).
+constexpr int STAKE_LABEL_X = 8;
+constexpr int STAKE_LABEL_Y = -15;
+
+using ElementPtrT = GMP::RefCountPtrC<ABL::GraphicsSimpleElementC>;
+
+ElementPtrT mapElement(GMP::GeometryBaseC* geometry, GUI::SymbolC* symbol)
+{
+    ElementPtrT element = new ABL::GraphicsSimpleElementC;
+    element->SetGeometry(ABL::GraphicsSimpleElementC::GeometryPtrT(geometry));
+    element->SetSymbol(ABL::GraphicsSimpleElementC::SymbolPtrT(symbol));
+    return element;
+}
+
+// The frame of the reference's coordinates; null without a reference.
+GMP::RefCountPtrC<GMP::SpatialReferenceC> frameOf(const RefLineModelC& reference)
+{
+    GMP::LineC line;
+    GMP::CircularArcC arc;
+    if (reference.IsLineTask()) {
+        return reference.GetDefinedLine(line) ? line.GetSpatialReference() : nullptr;
+    }
+    return reference.GetDefinedArc(arc) ? arc.GetSpatialReference() : nullptr;
+}
 
 } // namespace
 
 StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, RefLineModelC* reference,
                                          ConfigModelC* configuration, StakeoutModelC* model)
-    : STO::GPS::StakeoutControllerC(application, configuration, model, true, false, true),
+    : STO::GPS::StakeoutControllerC(application, configuration, model, true, false, true, &StakeoutDialogC::Make),
       REF::StakeoutControllerC(model, model)
 {
     (void)reference; // the model's reference: one reference per run
@@ -59,10 +97,6 @@ void StakeoutControllerC::OnControllerActivated()
     m_savedPointId = GetModel()->GetPointId();
     SetGridConverter(GetRefLineModel()->GetGridConverter());
     InitStakeout();
-    // A design height typed (edit height yes) drives the height difference.
-    const REF::ConfigModelC* settings = GetRefLineModel()->GetConfiguration();
-    REF::StakeoutControllerC::SetHeightSource(settings != nullptr && settings->GetEditHeight() == STO::YES ? HS_MANUAL
-                                                                                                : HS_STAKE_POINT);
     if (IsGridTask() && GetRefStakeoutModel()->GetGridPointIdMode() == REF::StakeoutModelC::GID_RUNNING) {
         GetModel()->SetPointId(GetIdGenerator()->GetCurrentPointId(), true);
     } else if (!IsGridTask()) {
@@ -75,10 +109,22 @@ void StakeoutControllerC::OnControllerActivated()
     if (IsGridTask() && GetRefStakeoutModel()->GetGridPointIdMode() == REF::StakeoutModelC::GID_STATION_OFFSET) {
         SetGridPointId();
     }
+    PrepareMap();
+}
+
+void StakeoutControllerC::OnInitController()
+{
+    STO::GPS::StakeoutControllerC::OnInitController();
+    ABL::MapDialogC* map = GetMapDialog();
+    if (map != nullptr && map->GetGraphicsLayer()) {
+        map->GetGraphicsLayer()->IgnoreExtent(true); // the map fits the points, not the reference's continuation
+    }
 }
 
 void StakeoutControllerC::OnControllerClosed(long code)
 {
+    (void)RemoveTrackObject(TRACK_TO_REFERENCE); // not drawn yet: nothing to remove
+    m_referencePoints.clear();
     if (IsGridTask()) {
         GetModel()->SetPointId(m_savedPointId, true);
     }
@@ -171,6 +217,7 @@ bool StakeoutControllerC::Store()
     if (results->IsPointAveragingAllowed()) {
         HandlePointAveraging();
     }
+    (void)ShowPointInMap(results->GetTechPointRef(), true); // stored all the same when the map cannot show it
     (void)RetrieveLastPoint(true); // the point just stored: found unless the job went meanwhile
     if (grid) {
         ToNextGridPoint(false);
@@ -234,7 +281,6 @@ void StakeoutControllerC::OnActiveControllerClosed(long id, long code)
         } else {
             (void)GetIdGenerator()->GenerateNextPointIdAfterStore(); // an id the user types stays as it is
         }
-        (void)SaveCanceledPointToMdb(); // without a raw-data log there is nothing to mark
     }
     SetSurveyState(GBL::SS_Ready);
     STO::StakeoutControllerC::OnActiveControllerClosed(id, code);
@@ -267,6 +313,171 @@ void StakeoutControllerC::UpdateDisplay(GBL::SurveyStateT state)
                    FKDef(0, survey->GetPointIdMode() == 1 ? TOK_ID_MODE_1 : TOK_ID_MODE_OTHER, FKDef::FLAG_ENABLED,
                          nullptr));
     GUI::DesktopC::Instance()->UpdateFunctionKeys();
+}
+
+bool StakeoutControllerC::ConfirmClose(bool ask)
+{
+    if (ask && GetSurveyState() == GBL::SS_Ready) {
+        GetModel()->Restore();
+        return true;
+    }
+    return STO::GPS::StakeoutControllerC::ConfirmClose(ask);
+}
+
+void StakeoutControllerC::OnStakeoutConfigChanged(unsigned short event, unsigned long param)
+{
+    // The orientation along the reference is the reference itself: no line
+    // of the job is looked up, and the map keeps showing the reference.
+    if (event == STO::EV_ORIENT_LINE) {
+        STO::StakeoutControllerC::OnStakeoutConfigChanged(event, param);
+    } else if (event == STO::EV_ORIENTATION) {
+        if (param == STO::GPS::ORI_KNOWN_POINT_STAKE || param == STO::GPS::ORI_KNOWN_POINT_STORE) {
+            (void)RetrieveKnownPoint(); // a point it cannot find falls back to north
+        }
+        UpdateDisplay(GetSurveyState());
+        STO::StakeoutControllerC::OnStakeoutConfigChanged(event, param);
+    } else {
+        STO::GPS::StakeoutControllerC::OnStakeoutConfigChanged(event, param);
+    }
+}
+
+void StakeoutControllerC::PrepareMap()
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    if (map == nullptr) {
+        return;
+    }
+    if (const GMP::RefCountPtrC<ABL::SurveyPointLayerC> points = map->GetSurveyPointLayer()) {
+        points->SetDatabase(GetMeasJob().GetDatabase());
+        points->SetSelectable(false);
+        if (points->GetFilterSetting() == nullptr) {
+            points->SetFilterSetting(std::make_unique<ABL::DMPointFilterSettingC>());
+        }
+        points->SetSpatialReference(map->GetMapView()->GetSpatialReference());
+    }
+    ShowReferencePoints();
+    DrawReference();
+    DrawStakePoint();
+}
+
+void StakeoutControllerC::ShowReferencePoints()
+{
+    const RefLineModelC* reference = GetRefLineModel();
+    RefLineModelC::PointEntryT start;
+    RefLineModelC::PointEntryT end;
+    if (!reference->GetStartEntry(start) || !reference->GetEndEntry(end) || start.point.IsNull() ||
+        end.point.IsNull()) {
+        return;
+    }
+    // A point the map cannot show is left off it.
+    (void)ShowPointInMap(start.point, false);
+    (void)ShowPointInMap(end.point, false);
+    RefLineModelC::PointEntryT second;
+    if (reference->IsArcTask() && reference->GetArcMethod() == RefLineModelC::AM_THREE_POINTS &&
+        reference->GetSecondEntry(second)) {
+        (void)ShowPointInMap(second.point, false);
+    }
+}
+
+bool StakeoutControllerC::ShowPointInMap(const ODM::DbTechnicalPointRefC& point, bool stored)
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    const GMP::RefCountPtrC<ABL::SurveyPointLayerC> points = map != nullptr ? map->GetSurveyPointLayer() : nullptr;
+    ABL::DMPointFilterSettingC* filter = points ? points->GetFilterSetting() : nullptr;
+    if (point.IsNull() || filter == nullptr) {
+        return false;
+    }
+    if (stored) {
+        (void)RemoveTrackObject(STO::TO_CURRENT_POSITION); // drawn again with the next position
+        (void)map->RedrawChanges(); // answers 0
+    }
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        (stored ? m_storedPoints : m_referencePoints).push_back(point->GetUniqueId());
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        STO::LogDbError(error, __FILE__, __LINE__);
+        transaction.HandleError(error, false); // logged just above; the map shows what it showed
+        return false;
+    }
+    std::vector<unsigned long> shown(m_storedPoints);
+    shown.insert(shown.end(), m_referencePoints.begin(), m_referencePoints.end());
+    shown.push_back(0); // the list's end
+    filter->SetReferencesToShow(shown.data());
+    filter->SetSortOrder(ABL::DMPointFilterSettingC::SORT_BY_POINT_ID);
+    filter->SetFunctionalityMode(ABL::DMPointFilterSettingC::c_onlyListedReferences);
+    return true;
+}
+
+void StakeoutControllerC::DrawReference()
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    const GMP::RefCountPtrC<ABL::GraphicsLayerC> layer = map != nullptr ? map->GetGraphicsLayer() : nullptr;
+    if (layer) {
+        (void)ReferenceMapC::DrawReference(*layer, *GetRefLineModel()); // without a reference the map shows none
+    }
+}
+
+void StakeoutControllerC::DrawStakePoint()
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    const GMP::RefCountPtrC<ABL::GraphicsLayerC> layer = map != nullptr ? map->GetGraphicsLayer() : nullptr;
+    const SDI::PositionC& stake = GetModel()->GetStakePos();
+    if (!layer || stake.GetCRS().GetSystemKind() == STO::SYSTEM_NONE) {
+        return;
+    }
+    const GMP::RefCountPtrC<GMP::SpatialReferenceC> frame = frameOf(*GetRefLineModel());
+    const auto at = [&stake, &frame] {
+        auto* point = new GMP::Point3DC(stake.GetCoords().GetOrd2(), stake.GetCoords().GetOrd1(), 0.0);
+        (void)point->SetSpatialReference(frame); // the reference's frame, as the stake point was made in
+        return point;
+    };
+    auto* label = new GUI::TextSymbolC;
+    label->SetText(GetModel()->GetStakePtId());
+    label->SetOffsetX(STAKE_LABEL_X);
+    label->SetOffsetY(STAKE_LABEL_Y);
+    (void)layer->AddElement(mapElement(at(), new GUI::PointSymbolIconC)); // not null
+    (void)layer->AddElement(mapElement(at(), label));
+}
+
+void StakeoutControllerC::FollowGridPoint()
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    const GMP::RefCountPtrC<ABL::GraphicsLayerC> layer = map != nullptr ? map->GetGraphicsLayer() : nullptr;
+    if (!layer) {
+        return;
+    }
+    const SDI::PositionC& stake = GetModel()->GetStakePos();
+    const ElementPtrT last = layer->GetElement(layer->GetElementCount() - 1);
+    const auto* label = last ? dynamic_cast<const GUI::TextSymbolC*>(last->GetSymbol().Get()) : nullptr;
+    const auto* point = last ? dynamic_cast<const GMP::Point3DC*>(last->GetGeometry().Get()) : nullptr;
+    if (label != nullptr && point != nullptr && label->GetText() == GetModel()->GetStakePtId() &&
+        point->GetX() == stake.GetCoords().GetOrd2() && point->GetY() == stake.GetCoords().GetOrd1()) {
+        return;
+    }
+    DrawReference();
+    DrawStakePoint();
+}
+
+void StakeoutControllerC::RefreshTrackPos()
+{
+    if (IsGridTask()) {
+        FollowGridPoint();
+    }
+    // The rover's line to its foot on the reference.
+    SDI::PositionC here = GetModel()->GetPosition();
+    const GMP::RefCountPtrC<GMP::LineC> toReference =
+        GetGridConverter()->Convert(here) ? ReferenceMapC::FootLine(*GetRefLineModel(), here) : nullptr;
+    if (toReference) {
+        GMP::RefCountPtrC<GUI::LineSymbolC> symbol = new GUI::LineSymbolC;
+        symbol->SetStyle(ReferenceMapC::LINE_STYLE_DASHED);
+        (void)UpdateTrackObject(TRACK_TO_REFERENCE, ABL::TrackLayerC::GeometryPtrT(toReference.Get()),
+                                ABL::TrackLayerC::SymbolPtrT(symbol.Get()), ABL::TrackLayerC::TSP_NoPath, true);
+    } else {
+        (void)RemoveTrackObject(TRACK_TO_REFERENCE); // on the reference, or no position: no line
+    }
+    STO::GPS::StakeoutControllerC::RefreshTrackPos();
 }
 
 } // namespace REF::GPS
