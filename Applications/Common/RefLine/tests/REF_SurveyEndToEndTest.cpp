@@ -13,14 +13,13 @@
 #include "REF_GPS_SurveyController.h"
 #include "REF_RefLineModel.h"
 
-#include "GblSurveyScreen.h"
+#include "RefReplayJob.h"
 #include "StoUtmOfCartesian.h"
 #include "SurveyReplayFixture.h"
 
 #include "Api/ODM_DbGenericResult.h"
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbPointResultExtent.h"
-#include "Api/ODM_DbTransformationSetExtent.h"
 #include "Api/ODM_DbVariant.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "GMP_Line.h"
@@ -29,7 +28,6 @@
 #include "SDI_GPSMeasData.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SystemState.h"
-#include "appframe/tests/AblJobSystem.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Keys.h"
 
@@ -45,8 +43,6 @@ namespace RG = REF::GPS;
 using CrsT = SDI::CoordinateReferenceSystemC;
 using Step = REF::RefLineApplC::StepT;
 
-constexpr double c_refDeg = std::numbers::pi / 180.0;
-constexpr const char* c_refJob = "REFLINE";
 // The line's ends from the independent solution of the epoch it is laid at:
 // northing and easting offsets (m).
 constexpr double c_startNorth = -20.0, c_startEast = -10.0;
@@ -100,30 +96,6 @@ protected:
         return truth != nullptr ? m_utm.of(truth) : std::array<double, 3>{};
     }
 
-    // Job "REFLINE" on the CF card as measurement job with UTM 54 current.
-    void MakeJob()
-    {
-        auto& jobs = ABL::TEST::JobFixture::system();
-        const ODM::DbDatabaseInfoC info =
-            ABL::TEST::JobFixture::createJob(c_refJob, GBL::TEST::SURVEY_JOB_DEVICE, u"REFLINE");
-        ASSERT_TRUE(jobs.ActivateMeasJob(info, GBL::TEST::SURVEY_JOB_DEVICE));
-        ODM::DbDatabaseC* database = jobs.GetMeasJobDatabase(false);
-        ASSERT_NE(database, nullptr);
-        ABL::TransactionManagerC transaction;
-        transaction.Begin(true, false);
-        ABL::TEST::storeTransverseMercatorSystem(database, {u"UTM54", u"WGS84", 6378137.0, 298.257223563, u"UTM 54",
-                                                            141.0 * c_refDeg, 0.9996, 500000.0, 6.0 * c_refDeg});
-        transaction.Commit();
-        transaction.Begin(false, true);
-        ODM::DbTransformationSetIteratorC sets;
-        ODM::DbTransformationSetExtentC(database, false).SetupIterator(nullptr, sets);
-        ODM::DbTransformationSetRefC set;
-        ASSERT_TRUE(sets.Next(set));
-        const ODM::DbTransformationSetC current(*set.Ptr());
-        transaction.Commit();
-        ASSERT_TRUE(jobs.SetCurrentTransformationSet(current, true)) << jobs.GetLastJobError();
-    }
-
     // Replays up to epoch k and waits until the survey model holds its
     // position; the results are computed for it.
     bool SurveyAt(RG::SurveyControllerC& controller, std::size_t k)
@@ -173,7 +145,7 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
     ASSERT_TRUE(m_utm.valid());
     ASSERT_TRUE(startOrbits());
     constexpr std::size_t LAID_AT = 12;
-    ASSERT_NO_FATAL_FAILURE(MakeJob());
+    ASSERT_NO_FATAL_FAILURE(REF::TEST::MakeReplayJob());
     const std::array<double, 3> origin = truthAt(LAID_AT);
     g_line = {origin[0] + c_startNorth, origin[1] + c_startEast, origin[0] + c_endNorth, origin[1] + c_endEast};
 
@@ -260,7 +232,7 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
     GBL::SurveyController()->deactivateSurvey();
     ABL::TEST::JobFixture::system().ClearJobs();
 
-    GBL::TEST::FreshJobC job(c_refJob);
+    GBL::TEST::FreshJobC job(REF::TEST::c_refReplayJob);
     const ODM::DbPointResultRefC result =
         ODM::DbPointResultExtentC(job.database(), false).CreateRefForUniqueId(resultId);
     ASSERT_NE(result.Ptr(), nullptr);

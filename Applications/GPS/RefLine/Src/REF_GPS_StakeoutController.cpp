@@ -100,7 +100,7 @@ void StakeoutControllerC::OnControllerActivated()
     if (IsGridTask() && GetRefStakeoutModel()->GetGridPointIdMode() == REF::StakeoutModelC::GID_RUNNING) {
         GetModel()->SetPointId(GetIdGenerator()->GetCurrentPointId(), true);
     } else if (!IsGridTask()) {
-        GetIdGenerator()->UpdateModel();
+        GetIdGenerator()->UpdateDataFromModel(); // the point typed on the entry page is the one stored
     }
     SetSurveyState(GBL::SS_Inactive);
     STO::GPS::StakeoutControllerC::OnControllerActivated();
@@ -114,7 +114,12 @@ void StakeoutControllerC::OnControllerActivated()
 
 void StakeoutControllerC::OnInitController()
 {
+    // The stake-out's start hands out a first id: the point typed on the
+    // entry page keeps its own.
+    const StringC typed = GetModel()->GetPointId();
+    GetIdGenerator()->UpdateDataFromModel();
     STO::GPS::StakeoutControllerC::OnInitController();
+    GetModel()->SetPointId(typed, true);
     ABL::MapDialogC* map = GetMapDialog();
     if (map != nullptr && map->GetGraphicsLayer()) {
         map->GetGraphicsLayer()->IgnoreExtent(true); // the map fits the points, not the reference's continuation
