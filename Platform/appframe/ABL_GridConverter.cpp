@@ -6,8 +6,10 @@
 #include "CVT_Error.h"
 #include "CVT_LocalGrid.h"
 #include "GMP_Point3D.h"
+#include "GMP_SpatialReference.h"
 #include "SDI_Position.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace ABL {
@@ -32,25 +34,37 @@ bool isWgs84(const SDI::PositionC& position, CrsT::CoordSystemKindT system)
 
 bool GridConverterC::Initialize(const GMP::Point3DC& start)
 {
-    return !start.IsEmpty() && layAt(start.GetY(), start.GetX());
+    if (start.IsEmpty()) {
+        return false;
+    }
+    const bool projected = start.GetSpatialReference()->GetType() == GMP::SpatialReferenceC::eProjected;
+    const bool latitudeLongitude =
+        std::abs(start.GetY()) <= std::numbers::pi / 2 && std::abs(start.GetX()) <= std::numbers::pi;
+    if (projected || !latitudeLongitude) {
+        return layAt(std::nullopt); // grid coordinates are no latitude and longitude
+    }
+    return layAt(GeographicStartT{start.GetY(), start.GetX()});
 }
 
 bool GridConverterC::Initialize(const SDI::PositionC& start)
 {
-    return isWgs84(start, c_ellipsoidal) && layAt(start.GetCoords().GetOrd1(), start.GetCoords().GetOrd2());
+    return isWgs84(start, c_ellipsoidal) &&
+           layAt(GeographicStartT{start.GetCoords().GetOrd1(), start.GetCoords().GetOrd2()});
 }
 
-bool GridConverterC::layAt(double latitude, double longitude)
+bool GridConverterC::layAt(const std::optional<GeographicStartT>& start)
 {
     try {
         CVT::TransformationSetC set;
         const CVT::ActiveCoordSysC active;
         if (active.GetProjection() != nullptr) {
             active.GetInitializedTrfSet(&set);
-        } else {
+        } else if (start) {
             const CVT::EllipsoidC wgs84(u"WGS84", CVT::EllipsoidShapeC::kWgs84SemiMajorAxis,
                                         CVT::EllipsoidShapeC::kWgs84Flattening);
-            set = CVT::LocalGridSystem(wgs84, latitude, longitude, c_zoneWidth);
+            set = CVT::LocalGridSystem(wgs84, start->latitude, start->longitude, c_zoneWidth);
+        } else {
+            return false;
         }
         CVT::ConverterC converter;
         converter.InitializeFromTransformationSet(set);

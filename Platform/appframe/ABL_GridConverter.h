@@ -18,6 +18,10 @@
 // - The start is a geometry point in the geographic frame (X longitude,
 //   Y latitude, radians) or a WGS84 ellipsoidal position; anything else,
 //   or an empty point, leaves the converter as it was and answers false.
+//   A point of a projection (a job's grid point), or one whose coordinates
+//   cannot be a latitude and longitude (metres of a local grid), is no
+//   start of a grid of its own: it starts the converter only on the active
+//   system's grid, which does not depend on the start.
 // - Convert answers whether the position is in the grid afterwards: a
 //   local grid position already is (unchanged); a WGS84 ellipsoidal or
 //   cartesian position is converted, keeping its height and height kind;
@@ -26,6 +30,8 @@
 // - Copies convert alike and independently.
 #include "CVT_Converter.h"
 #include "CVT_TransformationSet.h"
+
+#include <optional>
 
 namespace GMP {
 class Point3DC;
@@ -49,7 +55,13 @@ public:
     [[nodiscard]] const CVT::TransformationSetC& GetTransformationSet() const { return m_set; }
 
 private:
-    bool layAt(double latitude, double longitude);
+    struct GeographicStartT {
+        double latitude;
+        double longitude;
+    };
+    // Lays the active system's grid, else the local grid of a geographic
+    // start; false without either.
+    bool layAt(const std::optional<GeographicStartT>& start);
 
     CVT::TransformationSetC m_set;
     CVT::ConverterC m_converter;

@@ -11,6 +11,7 @@
 #include "CVT_Transformation.h"
 #include "CVT_TransformationParam.h"
 #include "GMP_Point3D.h"
+#include "GMP_SpatialReference.h"
 #include "SDI_Position.h"
 #include "AblAngles.h"
 
@@ -234,6 +235,56 @@ TEST(GridConverterTest, TheActiveSystemsGridIsTakenWhileThereIsOne)
     const auto [localNorth, localEast] = projNorthEast(latitude, longitude);
     EXPECT_NEAR(inLocal.GetCoords().GetOrd1(), localNorth, 1e-3);
     EXPECT_NEAR(inLocal.GetCoords().GetOrd2(), localEast, 1e-3);
+}
+
+// A start point of a local grid carries metres, not latitude and longitude:
+// without the job's system there is no grid to lay at it and the converter
+// stays as it was; under the system the grid is the system's, wherever the
+// start is. A geographic point starts the converter as always.
+TEST(GridConverterTest, AGridStartPointIsNotReadAsLatitudeAndLongitude)
+{
+    GMP::Point3DC projected(462000.0, 5254000.0, 400.0);
+    ASSERT_EQ(projected.SetSpatialReference(new GMP::ProjectedCoordinateSystemC), 0);
+    GMP::Point3DC projectedNearOrigin(0.5, 0.2, 400.0);
+    ASSERT_EQ(projectedNearOrigin.SetSpatialReference(new GMP::ProjectedCoordinateSystemC), 0);
+    const struct {
+        const char* what;
+        GMP::Point3DC start;
+    } gridStarts[] = {
+        {"a point of a projection", projected},
+        {"a projected point near the origin", projectedNearOrigin},
+        {"metres without a frame", GMP::Point3DC(462000.0, 5254000.0, 400.0)},
+        {"a northing beyond the pole", GMP::Point3DC(0.1, 2.0, 400.0)},
+    };
+    GMP::Point3DC geographicStart(c_startLongitude, c_startLatitude, 400.0);
+    ASSERT_EQ(geographicStart.SetSpatialReference(new GMP::GeographicCoordinateSystemC), 0);
+    for (const auto& c : gridStarts) {
+        SCOPED_TRACE(c.what);
+        ABL::GridConverterC idle;
+        EXPECT_FALSE(idle.Initialize(c.start));
+        EXPECT_FALSE(idle.IsInitialized());
+        ABL::GridConverterC started;
+        ASSERT_TRUE(started.Initialize(geographicStart));
+        EXPECT_FALSE(started.Initialize(c.start));
+        SDI::PositionC atStart = wgs84(c_startLatitude, c_startLongitude, 0.0);
+        ASSERT_TRUE(started.Convert(atStart));
+        EXPECT_NEAR(atStart.GetCoords().GetOrd1(), 0.0, 1e-6) << "a refused start keeps the grid it had";
+        EXPECT_NEAR(atStart.GetCoords().GetOrd2(), 0.0, 1e-6);
+    }
+
+    const ActiveUtmC utm;
+    const double latitude = c_startLatitude + 0.003 * c_deg;
+    const double longitude = c_startLongitude - 0.002 * c_deg;
+    const auto [north, east] = ActiveUtmC::projNorthEast(latitude, longitude);
+    for (const auto& c : gridStarts) {
+        SCOPED_TRACE(c.what);
+        ABL::GridConverterC underSystem;
+        ASSERT_TRUE(underSystem.Initialize(c.start));
+        SDI::PositionC position = wgs84(latitude, longitude, 480.5);
+        ASSERT_TRUE(underSystem.Convert(position));
+        EXPECT_NEAR(position.GetCoords().GetOrd1(), north, 1e-3);
+        EXPECT_NEAR(position.GetCoords().GetOrd2(), east, 1e-3);
+    }
 }
 
 } // namespace
