@@ -114,13 +114,20 @@ StringC pointIdOf(const ODM::DbTechnicalPointRefC& point)
 }
 
 // The grid converter at `start` of the defined object; at once without a
-// sensor that needs one.
+// sensor that needs one. A line of a local grid (not geographic) is used as it
+// stands (see toGrid), so it is defined even where no grid of the active system
+// starts at its first point.
 bool initGridConverter(RefLineModelC& model, const GMP::SegmentC& defined)
 {
     if (ABL::AppSystemInfoC::Instance()->GetInstrumentType() == ABL::AppSystemInfoC::INSTRUMENT_OTHER) {
         return true;
     }
-    return !defined.IsEmpty() && model.GetGridConverter()->Initialize(*defined.GetFromPoint());
+    if (defined.IsEmpty()) {
+        return false;
+    }
+    const bool started = model.GetGridConverter()->Initialize(*defined.GetFromPoint());
+    const auto reference = defined.GetSpatialReference();
+    return started || (reference && reference->GetDatumKind() != GMP::SpatialReferenceC::GeodeticDatumKindT{0});
 }
 
 // `segment` into the converter's grid when it is geographic (datum kind 0).
