@@ -134,20 +134,20 @@ std::optional<NotificPortChoiceT> TakeNotificPortChoice(GUI::ControllerC& caller
     return choice;
 }
 
-bool ActivateNotificPort(GUI::ModelC* model, uint16_t interfaceId, uint16_t port,
-                         const CCF::ITF::DeviceProxyPtrT& device)
+bool ActivateNotificPort(std::optional<ABL::EditPortDeviceCtrlC>& ports, GUI::ModelC* model, uint16_t interfaceId,
+                         uint16_t port, const CCF::ITF::DeviceProxyPtrT& device)
 {
-    ABL::EditPortDeviceCtrlC ports;
-    (void)ports.SetModel(model); // a configuration model: never refused
-    ports.EnableF5OnParent(ABL::DevicesModelC::DMC_GENERAL_2, false);
-    ports.SetInterfaceId(interfaceId);
-    if (!ports.SetPort(port)) {
+    ABL::EditPortDeviceCtrlC& control = ports.emplace();
+    (void)control.SetModel(model); // a configuration model: never refused
+    control.EnableF5OnParent(ABL::DevicesModelC::DMC_GENERAL_2, false);
+    control.SetInterfaceId(interfaceId);
+    if (!control.SetPort(port)) {
         return false;
     }
     if (device) {
-        ports.SetDevice(device);
+        control.SetDevice(device);
     }
-    return ports.Activate();
+    return control.Activate();
 }
 
 } // namespace GBL

@@ -88,9 +88,13 @@ struct NotificPortChoiceT {
 std::optional<NotificPortChoiceT> TakeNotificPortChoice(GUI::ControllerC& caller, long id, long code);
 
 // Puts the notification `interfaceId` on `port`, with `device` when one is
-// known, into use in the set of `model`. False when the port is not offered
-// or the set refuses it.
-[[nodiscard]] bool ActivateNotificPort(GUI::ModelC* model, uint16_t interfaceId, uint16_t port,
-                                       const CCF::ITF::DeviceProxyPtrT& device);
+// known, into use in the set of `model`, by a new port control in `ports`.
+// The caller keeps the control until the set has answered its page's
+// store: when that is refused, the control's PutBack puts the port item
+// and the old users its port check switched off back (all or nothing).
+// False when the port is not offered or the set refuses it; the set is
+// then as it was.
+[[nodiscard]] bool ActivateNotificPort(std::optional<ABL::EditPortDeviceCtrlC>& ports, GUI::ModelC* model,
+                                       uint16_t interfaceId, uint16_t port, const CCF::ITF::DeviceProxyPtrT& device);
 
 } // namespace GBL

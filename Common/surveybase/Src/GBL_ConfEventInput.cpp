@@ -330,14 +330,28 @@ void ConfEventInputControllerC::OnActiveControllerClosed(long id, long code)
 bool ConfEventInputControllerC::ActivateNotificationPorts()
 {
     ConfEventInputModelC* model = GetEventModel();
+    for (std::optional<ABL::EditPortDeviceCtrlC>& taken : m_notifyPorts) {
+        taken.reset();
+    }
     for (unsigned input = 0; input < ConfEventInputModelC::INPUTS; ++input) {
         const QCF::NotifyConfigItemC& entry = model->FirstNotification(input);
         if (entry.isActive() && entry.getMode() != 0 &&
-            !ActivateNotificPort(model, InterfaceId(input), entry.getPort(), m_devices[input])) {
+            !ActivateNotificPort(m_notifyPorts[input], model, InterfaceId(input), entry.getPort(), m_devices[input])) {
+            PutBackNotificationPorts(); // the refused one is as it was; the ones before it go back too
             return false;
         }
     }
     return true;
+}
+
+void ConfEventInputControllerC::PutBackNotificationPorts()
+{
+    for (auto taken = m_notifyPorts.rbegin(); taken != m_notifyPorts.rend(); ++taken) {
+        if (*taken) {
+            (*taken)->PutBack();
+            taken->reset();
+        }
+    }
 }
 
 void ConfEventInputControllerC::ShowNotStored()
@@ -362,7 +376,12 @@ void ConfEventInputControllerC::OnF1Pressed()
         (void)ABL::ShowMessage(ABL::MsgDefC(MSG_SAME_PORT, 0)); // an information: one answer
         return;
     }
-    if (!ActivateNotificationPorts() || !SaveChanges(true)) {
+    if (!ActivateNotificationPorts()) {
+        ShowNotStored();
+        return;
+    }
+    if (!SaveChanges(true)) {
+        PutBackNotificationPorts(); // all or nothing: the ports and their old users as they were
         ShowNotStored();
         return;
     }

@@ -14,6 +14,7 @@
 #include "GBL_ConfEventInputModel.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "appframe/ABL_ConfigController.h"
+#include "appframe/ABL_EditPortDeviceCtrl.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_ComboLine.h"
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace GBL {
 
@@ -117,12 +119,18 @@ protected:
 
 private:
     ConfEventInputTabbedDlgC* Tabbed() const { return dynamic_cast<ConfEventInputTabbedDlgC*>(GetActiveDialog()); }
-    // Puts each input's notification port with its device into use; false
-    // when a port refuses.
-    bool ActivateNotificationPorts();
+    // Puts each input's notification port with its device into use; false,
+    // and the ports as they were, when a port refuses.
+    [[nodiscard]] bool ActivateNotificationPorts();
+    // The notification ports and their old users as the last
+    // ActivateNotificationPorts found them, the last taken first.
+    void PutBackNotificationPorts();
     void ShowNotStored();
 
     std::array<CCF::ITF::DeviceProxyPtrT, ConfEventInputModelC::INPUTS> m_devices;
+    // What CONT put on each input's notification port, until the store's
+    // answer.
+    std::array<std::optional<ABL::EditPortDeviceCtrlC>, ConfEventInputModelC::INPUTS> m_notifyPorts;
 };
 
 } // namespace GBL

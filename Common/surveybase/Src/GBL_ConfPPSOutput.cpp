@@ -340,11 +340,15 @@ void ConfigPPSOutputControllerC::OnF1Pressed()
         OpenChooser(); // the pulse is told on no port the user has not chosen
         return;
     }
-    if (notifies && !ActivateNotificPort(model, INTERFACE_ID, model->GetNotificationPortNum(), m_device)) {
+    m_notifyPort.reset();
+    if (notifies && !ActivateNotificPort(m_notifyPort, model, INTERFACE_ID, model->GetNotificationPortNum(), m_device)) {
         ShowNotStored();
         return;
     }
     if (!SaveChanges(false)) {
+        if (m_notifyPort) {
+            m_notifyPort->PutBack(); // all or nothing: the port and its old users as they were
+        }
         ShowNotStored();
         return;
     }

@@ -24,6 +24,7 @@
 #include "uikit/GUI_Dialog.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace GBL {
 
@@ -138,6 +139,8 @@ private:
 
     OBS::MultipleObserverC m_dialogObserver;
     CCF::ITF::DeviceProxyPtrT m_device; // on the notification port
+    // What CONT put on the notification port, until the store's answer.
+    std::optional<ABL::EditPortDeviceCtrlC> m_notifyPort;
 };
 
 } // namespace GBL

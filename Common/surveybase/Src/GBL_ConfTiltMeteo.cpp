@@ -336,6 +336,14 @@ void ConfigTiltAndMeteoControllerC::OnActiveControllerClosed(long controllerId, 
 
 void ConfigTiltAndMeteoControllerC::OnSHF6Pressed() { (void)Close(GUI::EC_KEY_QUIT, false); } // once
 
+void ConfigTiltAndMeteoControllerC::PutBackNotifyPort()
+{
+    if (m_notifyPort) {
+        m_notifyPort->PutBack();
+        m_notifyPort.reset();
+    }
+}
+
 void ConfigTiltAndMeteoControllerC::ShowNotStored()
 {
     if (ConfigTiltAndMeteoDlgC* page = GetPage()) {
@@ -351,6 +359,7 @@ void ConfigTiltAndMeteoControllerC::OnF1Pressed()
     }
     page->UpdateData();
     const ConfigTiltAndMeteoModelC* model = GetSensorModel();
+    m_notifyPort.reset();
     if (model->Notifies()) {
         if (model->m_ucNotifyPort == model->m_ucPort) {
             (void)ABL::ShowMessage(ABL::MsgDefC(MSG_SAME_PORT, 0)); // an information: one answer
@@ -361,17 +370,21 @@ void ConfigTiltAndMeteoControllerC::OnF1Pressed()
             return;
         }
         const unsigned short id = model->m_bTilt ? INTERFACE_TILT_NOTIFY : INTERFACE_METEO_NOTIFY;
-        if (!ActivateNotificPort(GetModel(), id, model->m_ucNotifyPort, m_device)) {
+        if (!ActivateNotificPort(m_notifyPort, GetModel(), id, model->m_ucNotifyPort, m_device)) {
             ShowNotStored();
             return;
         }
     }
+    // All or nothing: a refusal after the notification port was taken puts
+    // the ports and their old users back, the last taken first.
     if (!page->ActivatePort()) {
+        PutBackNotifyPort();
         ShowNotStored();
         return;
     }
     if (!SaveChanges(false)) {
-        page->GetPortDeviceCtrl()->PutBack(); // all or nothing: the port and its old users as they were
+        page->GetPortDeviceCtrl()->PutBack();
+        PutBackNotifyPort();
         ShowNotStored();
         return;
     }

@@ -25,6 +25,7 @@
 #include "uikit/GUI_Dialog.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace GBL {
 
@@ -125,9 +126,13 @@ private:
     void UpdatePortKey();
     void OpenChooser();
     void ShowNotStored();
+    // The notification port and its old users as CONT found them.
+    void PutBackNotifyPort();
 
     OBS::MultipleObserverC m_dialogObserver;
     CCF::ITF::DeviceProxyPtrT m_device; // on the notification port
+    // What CONT put on the notification port, until the store's answer.
+    std::optional<ABL::EditPortDeviceCtrlC> m_notifyPort;
 };
 
 } // namespace GBL

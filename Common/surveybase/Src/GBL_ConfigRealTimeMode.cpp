@@ -469,6 +469,7 @@ void ConfigRealTimeModeDlgC::UpdateData()
 
 bool ConfigRealTimeModeDlgC::ActivatePort()
 {
+    m_taken.clear();
     const RtmT::RealTimeModeT mode = GetRealTimeMode();
     if (mode == RtmT::RTM_None) {
         return true;
@@ -482,19 +483,19 @@ bool ConfigRealTimeModeDlgC::ActivatePort()
         const bool first = model->GetRefNo() == RtmT::RN_Reference1;
         bool taken = false;
         if (first) {
-            taken = m_port.Activate();
+            taken = Take(m_port);
             if (taken) {
                 (void)m_dummyPort.SetPort(out.m_vecItems[1].getPort()); // a port of the list
                 m_dummyPort.SetInterfaceId(ITF_REFERENCE_2);
-                (void)m_dummyPort.Activate(); // the first output's result counts
+                (void)Take(m_dummyPort); // the first output's result counts
             }
         } else {
             (void)m_dummyPort.SetPort(out.m_vecItems[0].getPort());
             m_dummyPort.SetInterfaceId(ITF_REFERENCE_1);
-            taken = m_dummyPort.Activate();
+            taken = Take(m_dummyPort);
             if (taken) {
                 m_port.SetInterfaceId(ITF_REFERENCE_2);
-                taken = m_port.Activate();
+                taken = Take(m_port);
             }
         }
         if (!taken) {
@@ -506,7 +507,24 @@ bool ConfigRealTimeModeDlgC::ActivatePort()
     if (mode == RtmT::RTM_Rover && !in.m_vecItems.empty() && in.m_vecItems[0].m_ucFormat == QCF::FORMAT_SBAS) {
         m_port.RemoveDevice();
     }
-    return m_port.Activate();
+    return Take(m_port);
+}
+
+bool ConfigRealTimeModeDlgC::Take(ABL::EditPortDeviceCtrlC& port)
+{
+    if (!port.Activate()) {
+        return false; // a refused port is as it was
+    }
+    m_taken.push_back(&port);
+    return true;
+}
+
+void ConfigRealTimeModeDlgC::PutBackPort()
+{
+    for (auto port = m_taken.rbegin(); port != m_taken.rend(); ++port) {
+        (*port)->PutBack();
+    }
+    m_taken.clear();
 }
 
 void ConfigRealTimeModeDlgC::OnReferenceChanged(bool secondReference)
@@ -776,14 +794,19 @@ void ConfigRealTimeModeControllerC::OnF1Pressed()
     }
     const CCF::ConfigSetProxyPtrT proxy = model->GetConfigSetProxy();
     const bool archiveCopy = proxy && proxy->bUseCopyOfArchiveFile();
+    // All or nothing: a refusal after a port was taken puts the ports and
+    // their old users back.
     if (!m_dialog->ActivatePort() && !archiveCopy) {
+        m_dialog->PutBackPort(); // the other output's port, when it was taken
         m_dialog->ShowMsgTok(ABL::MSG_NOT_STORED); // the port or its device was refused
         return;
     }
     if (model->GetRealTimeMode() == RtmT::RTM_Reference && !CheckReferenceRates()) {
+        m_dialog->PutBackPort();
         return;
     }
     if (!SaveChanges(false)) {
+        m_dialog->PutBackPort();
         m_dialog->ShowMsgTok(ABL::MSG_NOT_STORED);
         return;
     }

@@ -56,6 +56,9 @@ public:
     // other output's port) with its device into use; true without real
     // time.
     [[nodiscard]] bool ActivatePort();
+    // The ports and their old users as the last ActivatePort found them,
+    // for a store refused after it; the last port taken goes back first.
+    void PutBackPort();
 
     RtmT::RealTimeModeT GetRealTimeMode() const;
     RtmT::RealTimeDataT GetRealTimeData() const;
@@ -76,6 +79,8 @@ public:
     ABL::EditPortDeviceCtrlC& GetPort() { return m_port; }
 
 private:
+    // `port`'s activation, noted for PutBackPort when it took the port.
+    [[nodiscard]] bool Take(ABL::EditPortDeviceCtrlC& port);
     void BuildDialog();
     // The data list of `mode` as the page offers it; the chosen format stays
     // chosen while the list holds it. Without real time, and for a
@@ -95,6 +100,8 @@ private:
     GUI::ComboLineCtrlC* m_data;
     ABL::EditPortDeviceCtrlC m_port;
     ABL::EditPortDeviceCtrlC m_dummyPort;
+    // The port controls the last ActivatePort took a port with, in order.
+    std::vector<ABL::EditPortDeviceCtrlC*> m_taken;
     GUI::ComboLineCtrlC* m_sensor;
     AntennaComboLineC* m_antenna;
     GUI::EmptyLineCtrlC* m_portSpacer;

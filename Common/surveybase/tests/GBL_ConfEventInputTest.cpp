@@ -7,6 +7,10 @@
 #include "GBL_ConfEventInput.h"
 #include "GblConfigScreenFixture.h"
 #include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_MeteoTiltConfig.h"
+#include "Qcf/QCF_NmeaOutConfig.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +203,53 @@ TEST_F(ConfEventInputTest, TwoMessagesOnOnePortAreRefused)
     EXPECT_FALSE(ABL::MessageAnswersC::Take(unanswered)) << "message 1901 took the answer";
     EXPECT_TRUE(IsOpen());
     EXPECT_EQ(Stored().m_aChannels[0].timeGuard, 0u) << "nothing stored";
+}
+
+// The first input's message on the port of an NMEA output, the second's on
+// the port of a tilt sensor: "yes" frees the first port, "no" keeps the
+// second, and the page stays with nothing stored. All or nothing: the
+// output the first check switched off is on its port again.
+TEST_F(ConfEventInputTest, ASecondPortKeptLeavesTheFirstPortsOldUserOn)
+{
+    constexpr long YES = 4;
+    constexpr long NO = 8;
+    QCF::NmeaOutConfigC nmea;
+    QCF::NmeaOutConfigItemC output;
+    output.setActive(true);
+    output.setPort(1);
+    nmea.m_vecItems = {output};
+    ASSERT_EQ(CPI::RC_OK, nmea.activate(false));
+    QCF::TiltConfigC tilt;
+    QCF::MeteoTiltCfgItemC sensor;
+    sensor.setDefault();
+    sensor.setActive(true);
+    sensor.setPort(3);
+    tilt.m_vecItems = {sensor};
+    ASSERT_EQ(CPI::RC_OK, tilt.activate(false));
+    QCF::EventInOutConfigC item;
+    item.m_aChannels[0].notifications = {Notification(2, 1)};
+    item.m_aChannels[1].notifications = {Notification(4, 2)};
+    Store(item);
+    OpenScreen(new GBL::ConfEventInputControllerC);
+    Press({GUI::KEY_F4, GUI::KEY_CURSOR_LEFT, GUI::KEY_F1}); // the first input on port 1
+    ASSERT_TRUE(Tabbed()->SelectPage(1));
+    Press({GUI::KEY_F4, GUI::KEY_CURSOR_LEFT, GUI::KEY_F1}); // the second on port 3
+
+    ABL::MessageAnswersC::Push(YES); // the output gives up the first port
+    ABL::MessageAnswersC::Push(NO);  // the sensor keeps the second
+    Press({GUI::KEY_F1});
+    long unasked = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unasked)) << "both port checks asked";
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(ScreenTest::Utf8(Screen().message), ScreenTest::Utf8(StringC(0, ABL::MSG_NOT_STORED).View()));
+    QCF::NmeaOutConfigC after;
+    ASSERT_EQ(CPI::RC_OK, after.get());
+    ASSERT_FALSE(after.m_vecItems.empty());
+    EXPECT_TRUE(after.m_vecItems[0].isActive()) << "the old user is on again";
+    EXPECT_EQ(after.m_vecItems[0].getPort(), 1);
+    QCF::TiltConfigC sensorAfter;
+    ASSERT_EQ(CPI::RC_OK, sensorAfter.get());
+    EXPECT_TRUE(sensorAfter.m_vecItems[0].isActive());
 }
 
 // A receiver with one event input shows its tab alone and keeps the

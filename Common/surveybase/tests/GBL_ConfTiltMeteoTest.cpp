@@ -6,6 +6,7 @@
 #include "GBL_ChooseNotificPort.h"
 #include "GBL_ConfTiltMeteo.h"
 #include "GblConfigScreenFixture.h"
+#include "Ccf/CCF_AsciiInputConfig.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
@@ -241,6 +242,45 @@ TEST_F(ConfTiltMeteoTest, APortHeldByAnotherUseIsFreedOnlyOnYes)
     EXPECT_TRUE(Read<QCF::TiltConfigC>().m_vecItems[0].isActive());
     EXPECT_EQ(Read<QCF::TiltConfigC>().m_vecItems[0].getPort(), 3);
     EXPECT_FALSE(Read<QCF::NmeaOutConfigC>().m_vecItems[0].isActive()) << "the output gave the port up";
+}
+
+// The notification's port held by an NMEA output and the sensor's port by
+// the ASCII input: "yes" frees the notification port, "no" keeps the
+// sensor's port, and the page stays with nothing stored. All or nothing:
+// the output the first check switched off is on its port again.
+TEST_F(ConfTiltMeteoTest, ARefusalAfterTheNotificationPortWasFreedLeavesItsOldUserOn)
+{
+    constexpr long YES = 4;
+    constexpr long NO = 8;
+    Put<QCF::TiltConfigC>(false, 1000, 3, true, 1, 1);
+    QCF::NmeaOutConfigC nmea;
+    QCF::NmeaOutConfigItemC output;
+    output.setActive(true);
+    output.setPort(1);
+    nmea.m_vecItems = {output};
+    ASSERT_EQ(CPI::RC_OK, nmea.activate(true));
+    CCF::AsciiInputConfigC ascii;
+    ascii.setEnabled(true);
+    ascii.setPort(3);
+    ASSERT_EQ(CPI::RC_OK, ascii.activate(false));
+    Open(Ctl::CONTROLLER_TILT);
+    Press({GUI::KEY_CURSOR_LEFT}); // used: yes
+    ASSERT_EQ(Line(Page::LINE_ON)->GetComboBoxCtrl()->GetSelectedId(), 1);
+    ASSERT_TRUE(PortKeyEnabled()) << "the sensor tells its readings";
+
+    ABL::MessageAnswersC::Push(YES); // the output gives up the notification port
+    ABL::MessageAnswersC::Push(NO);  // the ASCII input keeps the sensor's port
+    Press({GUI::KEY_F1});
+    long unused = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unused)) << "both port checks asked";
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(ScreenTest::Utf8(Screen().message), ScreenTest::Utf8(StringC(0, ABL::MSG_NOT_STORED).View()));
+    EXPECT_FALSE(Read<QCF::TiltConfigC>().m_vecItems[0].isActive()) << "nothing stored";
+    const QCF::NmeaOutConfigC after = Read<QCF::NmeaOutConfigC>();
+    ASSERT_FALSE(after.m_vecItems.empty());
+    EXPECT_TRUE(after.m_vecItems[0].isActive()) << "the old user is on again";
+    EXPECT_EQ(after.m_vecItems[0].getPort(), 1);
+    EXPECT_TRUE(Read<CCF::AsciiInputConfigC>().isEnabled());
 }
 
 } // namespace GblConfTiltMeteoTests

@@ -8,9 +8,11 @@
 #include "LinkFirmwareFixture.h"
 #include "uikit/tests/ScreenFixture.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Qcf/QCF_NmeaOutConfig.h"
 #include "Qcf/QCF_OccupationConfig.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Keys.h"
@@ -419,6 +421,46 @@ TEST_F(GblRealTimeModePageTest, TheReferencesRateChecksSayWhatDoesNotFit)
         EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp() == nullptr, row.stores);
         Close();
     }
+}
+
+// A reference output onto the port of an NMEA output: "yes" to the port
+// check switches the output off, then the reference's rate check refuses
+// the settings (time slicing too fast) and the page stays. All or nothing:
+// the output is on its port again.
+TEST_F(GblRealTimeModePageTest, AReferenceRefusedAfterThePortCheckLeavesThePortsOldUserOn)
+{
+    constexpr long YES = 4;
+    Rtm model = Stored();
+    model.SetRefNo(Rtm::RN_Reference1);
+    model.SetRealTimeMode(Rtm::RTM_Reference);
+    model.SetRealTimeData(Rtm::RTD_Rtcm3);
+    model.SetPort(GBL::TEST::LINK_PORT + 1);
+    model.SetTimeSlicing(true);
+    model.SetUsedRefStations(3);
+    model.SetTimeSlot(1);
+    model.SetData(500);
+    ASSERT_NO_FATAL_FAILURE(StoreModel(model));
+    QCF::NmeaOutConfigC nmea;
+    QCF::NmeaOutConfigItemC output;
+    output.setActive(true);
+    output.setPort(GBL::TEST::LINK_PORT);
+    nmea.m_vecItems = {output};
+    ASSERT_EQ(CPI::RC_OK, nmea.activate(false));
+
+    GBL::ConfigRealTimeModeControllerC* page = Open228();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->GetRtmDialog()->GetPort().SetPort(GBL::TEST::LINK_PORT)); // as the port line would
+    ABL::MessageAnswersC::Push(YES); // the output gives up the port
+    Press({GUI::KEY_F1});
+    long unasked = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unasked)) << "the port check asked";
+    EXPECT_TRUE(Shown(957)) << "the rate check refused";
+    EXPECT_NE(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the page stays";
+    QCF::NmeaOutConfigC after;
+    ASSERT_EQ(CPI::RC_OK, after.get());
+    ASSERT_FALSE(after.m_vecItems.empty());
+    EXPECT_TRUE(after.m_vecItems[0].isActive()) << "the old user is on again";
+    EXPECT_EQ(after.m_vecItems[0].getPort(), GBL::TEST::LINK_PORT);
 }
 
 } // namespace
