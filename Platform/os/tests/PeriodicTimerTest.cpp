@@ -18,7 +18,8 @@ constexpr uint32_t HOUR_MS = 3600000;
 } // namespace
 
 // The timer sleeps until its earliest event: one scheduled earlier than
-// that must wake it, and an event cancelled before it is due never runs.
+// that must wake it, events run in the order they fall due, and an event
+// cancelled before it is due never runs.
 TEST(PeriodicTimerC, AnEarlierEventWakesTheTimerThatSleepsUntilALaterOne)
 {
     OS::PeriodicTimerC& timer = OS::PeriodicTimerC::instance();
@@ -38,10 +39,12 @@ TEST(PeriodicTimerC, AnEarlierEventWakesTheTimerThatSleepsUntilALaterOne)
             (void)ran.signal();
         };
     };
-    // Scheduled latest first: each one is the new earliest.
-    ASSERT_NE(timer.schedule(40, event(3)), 0u);
-    ASSERT_NE(timer.schedule(20, event(2)), 0u);
+    // The first is the new earliest while the timer sleeps until the far one;
+    // scheduled in due order, however late each schedule call comes, they
+    // fall due in that order.
     ASSERT_NE(timer.schedule(1, event(1)), 0u);
+    ASSERT_NE(timer.schedule(20, event(2)), 0u);
+    ASSERT_NE(timer.schedule(40, event(3)), 0u);
     for (int k = 0; k < 3; ++k) {
         ASSERT_TRUE(ran.wait(LOST_MS)) << "event " << k + 1 << " never ran";
     }
