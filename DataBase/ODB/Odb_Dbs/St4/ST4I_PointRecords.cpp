@@ -100,17 +100,30 @@ short saveRaw(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const ODM::Pos
     return ST4_OK;
 }
 
-// An existing raw-measurement record given with the coordinate is pointed
-// at the record the coordinate was stored in.
-short relink(const ST4_COORD& coord, std::uint32_t recordNumber, const char* pointId)
+// The raw-measurement link a coordinate came with, taken before the add
+// saves raw data of its own (which replaces the coordinate's link).
+ST4_MDB_RECNUM givenLink(const ST4_COORD& coord)
 {
-    if (coord.ulMdbRecNum == 0 || coord.acMdbTag[0] == 0) {
+    ST4_MDB_RECNUM link{};
+    link.ulMdbRecNum = coord.ulMdbRecNum;
+    std::memcpy(link.acMdbTag, coord.acMdbTag, sizeof link.acMdbTag);
+    return link;
+}
+
+// An existing raw-measurement record given with the coordinate is pointed
+// at the record the coordinate was stored in. A record the add saved itself
+// was saved naming that record already and is not written again: its file
+// need not be reachable under the job's own path (a log running under
+// another name).
+short relink(const ST4_MDB_RECNUM& given, std::uint32_t recordNumber, const char* pointId)
+{
+    if (given.ulMdbRecNum == 0 || given.acMdbTag[0] == 0) {
         return ST4_OK;
     }
     PointData d;
     ST4I_FillMdbPointData(&d, recordNumber, pointId, false);
-    std::snprintf(d.fileExtension, sizeof d.fileExtension, "%.4s", coord.acMdbTag);
-    d.recordOffset = coord.ulMdbRecNum;
+    std::snprintf(d.fileExtension, sizeof d.fileExtension, "%.4s", given.acMdbTag);
+    d.recordOffset = given.ulMdbRecNum;
     const auto update = SDI::NexoMdbInterface::getNexoMdbInterface()->get_pfUpdateMdbPointRecord();
     return update != nullptr && update(nullptr, d) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
@@ -168,6 +181,7 @@ short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const 
     if (ownRecord && remembered != 0) {
         number = remembered;
     }
+    const ST4_MDB_RECNUM given = givenLink(coord);
     if ((rc = saveRaw(coord, raw, position, number, id)) != ST4_OK) {
         return rc;
     }
@@ -191,7 +205,7 @@ short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const 
         ST4I_SetImageParts(28, false);
     }
     if (rc == ST4_OK) {
-        rc = relink(coord, number, id);
+        rc = relink(given, number, id);
     }
     if (rc == ST4_OK) {
         rc = ST4I_CountInSession(coord.usAux1, 1);
@@ -228,6 +242,7 @@ short addPointWithCoordinate(ST4_PNTCOORD& pair, std::uint32_t remembered, int t
     std::snprintf(id, sizeof id, "%s", info.szPointId);
     ST4I_POINTIMAGE& p = session().images.point;
     p = ST4I_POINTIMAGE();
+    const ST4_MDB_RECNUM given = givenLink(coord);
     if ((rc = saveRaw(coord, raw, position, number, id)) != ST4_OK) {
         return rc;
     }
@@ -245,7 +260,7 @@ short addPointWithCoordinate(ST4_PNTCOORD& pair, std::uint32_t remembered, int t
     }
     rc = ST4I_StorePointImage(number);
     if (rc == ST4_OK) {
-        rc = relink(coord, number, id);
+        rc = relink(given, number, id);
     }
     if (rc == ST4_OK) {
         rc = ST4I_CountInSession(coord.usAux1, 1);

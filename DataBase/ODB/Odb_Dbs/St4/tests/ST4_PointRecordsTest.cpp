@@ -283,6 +283,66 @@ TEST_F(PointRecordsTest, ASaveThatKeepsNoRawRecordStoresTheCoordinateWithoutALin
     EXPECT_EQ(0, stored(a).acMdbTag[0]);
 }
 
+// A raw record the add saves itself is saved naming the record written, so
+// it is not written again: a store that cannot update it (its file is not
+// under the job's own path, as with a log running under another name) does
+// not refuse the add. A link the coordinate came with is still pointed at
+// the record written, also when raw data of its own is saved as well.
+TEST_F(PointRecordsTest, AnAddWritesNoRawRecordButTheOneItWasGiven)
+{
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD merged = coordinate(a, 40);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, merged, nullptr, nullptr));
+    const SDI::GPSMeasDataImplC raw;
+    struct Case {
+        const char* name;
+        ST4_RECTYPE type;  // 7 a further coordinate of A, 28 a new point with its first
+        bool linked;       // given with the link OLD1/77
+    };
+    const Case cases[] = {
+        {"coordinate", 7, false},
+        {"point with coordinate", 28, false},
+        {"linked coordinate", 7, true},
+        {"linked point with coordinate", 28, true},
+    };
+    std::uint8_t qualityClass = 41;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gStore.saved.clear();
+        gStore.updated.clear();
+        gStore.failUpdates = !c.linked;
+        ST4_PNTCOORD pair{};
+        pair.stCoord = coordinate(a, qualityClass++);
+        if (c.linked) {
+            pair.stCoord.ulMdbRecNum = 77;
+            std::memcpy(pair.stCoord.acMdbTag, "OLD1", 4);
+        }
+        std::uint32_t written = 0;
+        if (c.type == 7) {
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, pair.stCoord, &raw, nullptr));
+            written = pair.stCoord.ulTPntNum;
+        } else {
+            std::snprintf(pair.stPntInfo.szPointId, sizeof pair.stPntInfo.szPointId, "P%u", unsigned(qualityClass));
+            pair.stCoord.ulAPntNum = 0;
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, pair, &raw, nullptr));
+            written = pair.stPntInfo.ulPntNum;
+        }
+        ASSERT_EQ(1u, gStore.saved.size());
+        EXPECT_EQ(written, gStore.saved[0].pointValue);
+        // The coordinate links the record saved for it.
+        EXPECT_EQ(gStore.saved[0].recordOffset, stored(written).ulMdbRecNum);
+        EXPECT_EQ(0, std::strncmp(gStore.saved[0].fileExtension, stored(written).acMdbTag, 4));
+        if (c.linked) {
+            ASSERT_EQ(1u, gStore.updated.size());
+            EXPECT_EQ(77u, gStore.updated[0].recordOffset);
+            EXPECT_STREQ("OLD1", gStore.updated[0].fileExtension);
+            EXPECT_EQ(written, gStore.updated[0].pointValue);
+        } else {
+            EXPECT_TRUE(gStore.updated.empty());
+        }
+    }
+}
+
 TEST_F(PointRecordsTest, DeletesFollowTheReferenceGraph)
 {
     const std::uint32_t a = addPoint("A");
