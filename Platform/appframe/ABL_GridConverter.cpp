@@ -37,10 +37,14 @@ bool GridConverterC::Initialize(const GMP::Point3DC& start)
     if (start.IsEmpty()) {
         return false;
     }
-    const bool projected = start.GetSpatialReference()->GetType() == GMP::SpatialReferenceC::eProjected;
-    const bool latitudeLongitude =
-        std::abs(start.GetY()) <= std::numbers::pi / 2 && std::abs(start.GetX()) <= std::numbers::pi;
-    if (projected || !latitudeLongitude) {
+    // Only ellipsoidal coordinates are a latitude and longitude, whether the
+    // frame is a geographic one or an unknown one of that kind (a stored
+    // geographic line of a job without an ellipsoid); a point of a local
+    // grid carries metres, however close to its origin.
+    const bool ellipsoidal = start.GetSpatialReference()->GetSystemKind() == c_ellipsoidal;
+    const bool latitudeLongitude = ellipsoidal && std::abs(start.GetY()) <= std::numbers::pi / 2 &&
+                                   std::abs(start.GetX()) <= std::numbers::pi;
+    if (!latitudeLongitude) {
         return layAt(std::nullopt); // grid coordinates are no latitude and longitude
     }
     return layAt(GeographicStartT{start.GetY(), start.GetX()});

@@ -15,13 +15,15 @@
 //   datum shift.
 // - Either way its positions are of system kind 3 (grid) in datum kind 1
 //   (local), the local grid the job database's averaging uses as well.
-// - The start is a geometry point in the geographic frame (X longitude,
-//   Y latitude, radians) or a WGS84 ellipsoidal position; anything else,
-//   or an empty point, leaves the converter as it was and answers false.
-//   A point of a projection (a job's grid point), or one whose coordinates
-//   cannot be a latitude and longitude (metres of a local grid), is no
-//   start of a grid of its own: it starts the converter only on the active
-//   system's grid, which does not depend on the start.
+// - The start is a geometry point of ellipsoidal coordinates (X longitude,
+//   Y latitude, radians; a geographic frame, or an unknown frame of that
+//   kind) or a WGS84 ellipsoidal position; anything else, or an empty
+//   point, leaves the converter as it was and answers false. A point of a
+//   projection (a job's grid point), of an unknown grid frame (a local
+//   site grid, even near its origin) or one whose coordinates cannot be a
+//   latitude and longitude is no start of a grid of its own: it starts the
+//   converter only on the active system's grid, which does not depend on
+//   the start.
 // - Convert answers whether the position is in the grid afterwards: a
 //   local grid position already is (unchanged); a WGS84 ellipsoidal or
 //   cartesian position is converted, keeping its height and height kind;

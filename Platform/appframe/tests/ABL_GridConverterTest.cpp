@@ -61,10 +61,18 @@ std::pair<double, double> projNorthEast(double latitude, double longitude)
     return {c.enu.n, c.enu.e};
 }
 
+// A point of the geographic frame: X longitude, Y latitude (radians).
+GMP::Point3DC geographicPoint(double longitude, double latitude, double height)
+{
+    GMP::Point3DC point(longitude, latitude, height);
+    EXPECT_EQ(point.SetSpatialReference(new GMP::GeographicCoordinateSystemC), 0);
+    return point;
+}
+
 ABL::GridConverterC startedConverter()
 {
     ABL::GridConverterC converter;
-    EXPECT_TRUE(converter.Initialize(GMP::Point3DC(c_startLongitude, c_startLatitude, 400.0)));
+    EXPECT_TRUE(converter.Initialize(geographicPoint(c_startLongitude, c_startLatitude, 400.0)));
     return converter;
 }
 
@@ -160,7 +168,7 @@ TEST(GridConverterTest, ACopyConvertsOnItsOwn)
 {
     ABL::GridConverterC original = startedConverter();
     ABL::GridConverterC copy(original);
-    ASSERT_TRUE(original.Initialize(GMP::Point3DC(c_startLongitude + 1.0 * c_deg, c_startLatitude, 0.0)));
+    ASSERT_TRUE(original.Initialize(geographicPoint(c_startLongitude + 1.0 * c_deg, c_startLatitude, 0.0)));
     SDI::PositionC atStart = wgs84(c_startLatitude, c_startLongitude, 0.0);
     SDI::PositionC elsewhere(atStart);
     ASSERT_TRUE(copy.Convert(atStart));
@@ -254,10 +262,10 @@ TEST(GridConverterTest, AGridStartPointIsNotReadAsLatitudeAndLongitude)
         {"a point of a projection", projected},
         {"a projected point near the origin", projectedNearOrigin},
         {"metres without a frame", GMP::Point3DC(462000.0, 5254000.0, 400.0)},
-        {"a northing beyond the pole", GMP::Point3DC(0.1, 2.0, 400.0)},
+        {"a site grid point near its origin", GMP::Point3DC(0.5, 0.2, 400.0)},
+        {"a latitude beyond the pole", geographicPoint(0.1, 2.0, 400.0)},
     };
-    GMP::Point3DC geographicStart(c_startLongitude, c_startLatitude, 400.0);
-    ASSERT_EQ(geographicStart.SetSpatialReference(new GMP::GeographicCoordinateSystemC), 0);
+    const GMP::Point3DC geographicStart = geographicPoint(c_startLongitude, c_startLatitude, 400.0);
     for (const auto& c : gridStarts) {
         SCOPED_TRACE(c.what);
         ABL::GridConverterC idle;
@@ -285,6 +293,22 @@ TEST(GridConverterTest, AGridStartPointIsNotReadAsLatitudeAndLongitude)
         EXPECT_NEAR(position.GetCoords().GetOrd1(), north, 1e-3);
         EXPECT_NEAR(position.GetCoords().GetOrd2(), east, 1e-3);
     }
+}
+
+// Ellipsoidal coordinates in a frame without an ellipsoid (a stored
+// geographic line of a job that has none) are a latitude and longitude all
+// the same: the grid is laid at them.
+TEST(GridConverterTest, AnUnknownFrameOfEllipsoidalCoordinatesStartsAGrid)
+{
+    GMP::Point3DC start(c_startLongitude, c_startLatitude, 400.0);
+    ASSERT_EQ(start.SetSpatialReference(new GMP::UnknownCoordinateSystemC(GMP::SpatialReferenceC::CoordSystemKindT{2})),
+              0);
+    ABL::GridConverterC converter;
+    ASSERT_TRUE(converter.Initialize(start));
+    SDI::PositionC atStart = wgs84(c_startLatitude, c_startLongitude, 0.0);
+    ASSERT_TRUE(converter.Convert(atStart));
+    EXPECT_NEAR(atStart.GetCoords().GetOrd1(), 0.0, 1e-6);
+    EXPECT_NEAR(atStart.GetCoords().GetOrd2(), 0.0, 1e-6);
 }
 
 } // namespace
