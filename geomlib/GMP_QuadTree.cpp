@@ -113,9 +113,11 @@ public:
     [[nodiscard]] int32_t FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slot, PointListHandleC& handle,
                                         uint32_t* bucket = nullptr);
     [[nodiscard]] int32_t SplitPointLeaf(const LeafSlotT& slot, const PointListHandleC& handle);
-    // False for a full leaf of a split tree that a split cannot relieve: its
-    // points and the new one are one position, or its square is the smallest.
-    bool CanSplitPointLeaf(const LeafSlotT& slot, PointListHandleC& handle, const QuadTreePointC& point);
+    // S_OK when a split can relieve the full leaf of a split tree, S_FALSE
+    // when it cannot (its points and the new one are one position, or its
+    // square is the smallest); a failure when a stored point cannot be read.
+    [[nodiscard]] int32_t CanSplitPointLeaf(const LeafSlotT& slot, PointListHandleC& handle,
+                                            const QuadTreePointC& point);
     [[nodiscard]] int32_t RemovePoint(const QuadTreePointC& point);
 
     [[nodiscard]] int32_t InsertRect(const QuadTreeRectC& rect, bool& structural);
@@ -124,9 +126,10 @@ public:
     [[nodiscard]] int32_t FindRectLeaves(const QuadTreeRectC& rect, std::vector<LeafSlotT>& slots, bool forInsertion);
     [[nodiscard]] int32_t CollectRectLeaves(uint32_t index, const QuadBoxT& box, std::vector<LeafSlotT>& slots,
                                             bool forInsertion);
-    // True when the rectangles of the full list and the new one have a point
-    // in common: every split would copy all of them into one child again.
-    bool ShareAPoint(RectListHandleC& handle, const QuadTreeRectC& rect);
+    // S_OK when the rectangles of the full list and the new one have a point
+    // in common (every split would copy all of them into one child again),
+    // S_FALSE when they have none; a failure when a rectangle cannot be read.
+    [[nodiscard]] int32_t ShareAPoint(RectListHandleC& handle, const QuadTreeRectC& rect);
     [[nodiscard]] int32_t InsertReference(const LeafSlotT& slot, const QuadTreeRectC& rect, const _ITEMID& ref,
                                           uint32_t& lists, int& splits);
     // Removes the rectangle's references from every leaf it reaches; with
@@ -136,10 +139,11 @@ public:
 
     // Gives the full leaf `full` a new list beside it in a bucket: the next
     // free slot of its bucket, else a new bucket node in its place that holds
-    // the full list and the new one. `target` is the new list's slot.
+    // the full list and the new one. The list is made once everything else
+    // that can fail has passed, so that a failure leaves none behind.
     template <class Lists, class Handle>
-    [[nodiscard]] int32_t AddBucketList(QuadTreeNodeManagerC& nodes, Lists& lists, const LeafSlotT& full, Handle& handle,
-                                        LeafSlotT& target);
+    [[nodiscard]] int32_t AddBucketList(QuadTreeNodeManagerC& nodes, Lists& lists, const LeafSlotT& full,
+                                        Handle& handle);
 
     // Grows the root towards (x, y) by one doubling; `newList` fills the
     // slot on the object's side when set.
@@ -329,10 +333,13 @@ int32_t QuadTreeDataC::InsertPoint(const QuadTreePointC& point, bool& structural
         if (handle.GetCount() < handle.GetCapacity()) {
             return handle.AddItem(&point);
         }
-        if (pointSplit && !CanSplitPointLeaf(slot, handle, point)) {
+        const int32_t splittable = pointSplit ? CanSplitPointLeaf(slot, handle, point) : S_OK;
+        if (Failed(splittable)) {
+            return splittable;
+        }
+        if (splittable == S_FALSE) {
             PointListHandleC added;
-            LeafSlotT target{};
-            rc = AddBucketList(*pointNodes, *pointLists, slot, added, target);
+            rc = AddBucketList(*pointNodes, *pointLists, slot, added);
         } else {
             rc = SplitPointLeaf(slot, handle);
         }
@@ -343,55 +350,61 @@ int32_t QuadTreeDataC::InsertPoint(const QuadTreePointC& point, bool& structural
     }
 }
 
-bool QuadTreeDataC::CanSplitPointLeaf(const LeafSlotT& slot, PointListHandleC& handle, const QuadTreePointC& point)
+int32_t QuadTreeDataC::CanSplitPointLeaf(const LeafSlotT& slot, PointListHandleC& handle,
+                                         const QuadTreePointC& point)
 {
-    const QuadTreeNodeC& owner = *pointNodes->GetNodePtr(slot.node);
-    if (owner.IsBucket()) {
-        return false;
+    const QuadTreeNodeC* owner = pointNodes->GetNodePtr(slot.node);
+    if (owner == nullptr) {
+        return E_FAIL;
     }
-    const QuadBoxT square = QuadBoxT::Quadrant(owner, slot.quadrant);
+    if (owner->IsBucket()) {
+        return S_FALSE;
+    }
+    const QuadBoxT square = QuadBoxT::Quadrant(*owner, slot.quadrant);
     if (!(square.xMax - square.xMin >= kMinimumSide)) {
-        return false;
+        return S_FALSE;
     }
     for (uint32_t i = 0; i < handle.GetCount(); ++i) {
-        QuadTreePointC stored;
-        if (Failed(handle.GetItem(i, &stored)) || stored.GetX() != point.GetX() || stored.GetY() != point.GetY()) {
-            return true;
+        double x = 0;
+        double y = 0;
+        if (Failed(handle.GetCoords(i, x, y))) {
+            return E_FAIL;
+        }
+        if (x != point.GetX() || y != point.GetY()) {
+            return S_OK;
         }
     }
-    return false;
+    return S_FALSE;
 }
 
 template <class Lists, class Handle>
-int32_t QuadTreeDataC::AddBucketList(QuadTreeNodeManagerC& nodes, Lists& lists, const LeafSlotT& full, Handle& handle,
-                                     LeafSlotT& target)
+int32_t QuadTreeDataC::AddBucketList(QuadTreeNodeManagerC& nodes, Lists& lists, const LeafSlotT& full, Handle& handle)
 {
-    int32_t rc = lists.CreateList(handle);
-    if (Failed(rc)) {
-        return rc;
+    const QuadTreeNodeC* current = nodes.GetNodePtr(full.node);
+    const _ITEMID* fullList = current != nullptr ? current->GetChild(full.quadrant) : nullptr;
+    if (fullList == nullptr || !fullList->IsLeaf()) {
+        return E_FAIL;
     }
-    QuadTreeNodeC owner(*nodes.GetNodePtr(full.node));
+    QuadTreeNodeC owner(*current);
     if (owner.IsBucket() && full.quadrant < eLowerLeft && !owner.GetChild(full.quadrant + 1)->IsSet()) {
-        target = {full.node, full.quadrant + 1};
-    } else {
-        const QuadBoxT square = QuadBoxT::Quadrant(owner, full.quadrant);
-        QuadTreeNodeC bucket;
-        bucket.SetBucket((square.xMin + square.xMax) / 2, (square.yMin + square.yMax) / 2, square.xMax - square.xMin);
-        if (Failed(rc = bucket.SetChild(eUpperLeft, *owner.GetChild(full.quadrant))) ||
-            Failed(rc = nodes.AddNode(bucket)) ||
-            Failed(rc = owner.SetChild(full.quadrant, NodeRef(nodes.GetNodeCount() - 1)))) {
+        int32_t rc = lists.CreateList(handle);
+        if (Failed(rc) || Failed(rc = owner.SetChild(full.quadrant + 1, handle.GetItemID()))) {
             return rc;
         }
-        target = {nodes.GetNodeCount() - 1, eUpperRight};
-        if (Failed(rc = nodes.ReplaceNode(full.node, owner))) {
-            return rc;
-        }
-        owner = *nodes.GetNodePtr(target.node);
+        return nodes.ReplaceNode(full.node, owner);
     }
-    if (Failed(rc = owner.SetChild(target.quadrant, handle.GetItemID()))) {
+    const QuadBoxT square = QuadBoxT::Quadrant(owner, full.quadrant);
+    QuadTreeNodeC bucket;
+    bucket.SetBucket((square.xMin + square.xMax) / 2, (square.yMin + square.yMax) / 2, square.xMax - square.xMin);
+    int32_t rc = bucket.SetChild(eUpperLeft, *fullList);
+    if (Failed(rc) || Failed(rc = owner.SetChild(full.quadrant, NodeRef(nodes.GetNodeCount())))) {
         return rc;
     }
-    return nodes.ReplaceNode(target.node, owner);
+    if (Failed(rc = lists.CreateList(handle)) || Failed(rc = bucket.SetChild(eUpperRight, handle.GetItemID())) ||
+        Failed(rc = nodes.AddNode(bucket))) {
+        return rc;
+    }
+    return nodes.ReplaceNode(full.node, owner);
 }
 
 int32_t QuadTreeDataC::RemovePoint(const QuadTreePointC& point)
@@ -531,26 +544,26 @@ int32_t QuadTreeDataC::FindRectLeaves(const QuadTreeRectC& rect, std::vector<Lea
     return CollectRectLeaves(root, box, slots, forInsertion);
 }
 
-bool QuadTreeDataC::ShareAPoint(RectListHandleC& handle, const QuadTreeRectC& rect)
+int32_t QuadTreeDataC::ShareAPoint(RectListHandleC& handle, const QuadTreeRectC& rect)
 {
     ListBindGuardC<RectListHandleC> guard(&handle);
     if (!guard.IsOk()) {
-        return false;
+        return E_FAIL;
     }
     QuadBoxT common{rect.GetXMin(), rect.GetYMin(), rect.GetXMax(), rect.GetYMax()};
     const uint32_t count = handle.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
         QuadTreeRectC stored;
         if (Failed(handle.GetRect(i, &stored))) {
-            return false;
+            return E_FAIL;
         }
         common = {std::max(common.xMin, stored.GetXMin()), std::max(common.yMin, stored.GetYMin()),
                   std::min(common.xMax, stored.GetXMax()), std::min(common.yMax, stored.GetYMax())};
         if (!(common.xMin <= common.xMax && common.yMin <= common.yMax)) {
-            return false;
+            return S_FALSE;
         }
     }
-    return true;
+    return S_OK;
 }
 
 int32_t QuadTreeDataC::InsertReference(const LeafSlotT& slot, const QuadTreeRectC& rect, const _ITEMID& ref,
@@ -579,11 +592,17 @@ int32_t QuadTreeDataC::InsertReference(const LeafSlotT& slot, const QuadTreeRect
         }
     }
     const QuadBoxT leafSquare = QuadBoxT::Quadrant(*owner, slot.quadrant);
-    if (rectSplit && (owner->IsBucket() || !(leafSquare.xMax - leafSquare.xMin >= kMinimumSide) ||
-                      ShareAPoint(handle, rect))) {
+    int32_t inBucket = S_FALSE;
+    if (rectSplit) {
+        inBucket = owner->IsBucket() || !(leafSquare.xMax - leafSquare.xMin >= kMinimumSide) ? S_OK
+                                                                                              : ShareAPoint(handle, rect);
+        if (Failed(inBucket)) {
+            return inBucket;
+        }
+    }
+    if (inBucket == S_OK) {
         RectListHandleC added;
-        LeafSlotT target{};
-        int32_t rc = AddBucketList(*rectNodes, *rectLists, slot, added, target);
+        int32_t rc = AddBucketList(*rectNodes, *rectLists, slot, added);
         if (Succeeded(rc)) {
             ListBindGuardC<RectListHandleC> guard(&added);
             rc = guard.IsOk() ? added.AddItem(&ref) : E_FAIL;

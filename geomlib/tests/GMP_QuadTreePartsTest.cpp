@@ -776,6 +776,76 @@ TEST_F(QuadTreeIndexTest, RectanglesThatNoSplitCanSeparateShareBuckets)
     }
 }
 
+// A full leaf whose rectangles cannot all be read refuses the insertion
+// before it chooses between a split and a bucket: the leaf lists stay as
+// they were, instead of being spread by a split that stops half way.
+TEST_F(QuadTreeIndexTest, AFullRectangleLeafThatCannotBeReadRefusesTheInsertionUnchanged)
+{
+    // The header names the rectangle list manager, which names the store
+    // of the rectangles; the records of each are its children.
+    const auto children = [this](int32_t parent) {
+        std::vector<int32_t> ids;
+        DataObjectIteratorC iterator;
+        EXPECT_EQ(S_OK, DataObjectC(m_file.get(), parent).GetChildObjects(iterator));
+        DataObjectC child;
+        while (Succeeded(iterator.Next(child))) {
+            ids.push_back(child.GetID());
+        }
+        return ids;
+    };
+    const auto fieldAt = [this](int32_t id, int32_t offset) {
+        DataObjectC record;
+        EXPECT_EQ(S_OK, m_file->GetObjectByID(id, record));
+        record.Seek(offset, StreamC::eSeekBegin);
+        int32_t value = 0;
+        EXPECT_EQ(S_OK, record.Read(&value, 4));
+        return value;
+    };
+    const auto contents = [this](const std::vector<int32_t>& ids) {
+        std::vector<std::vector<uint8_t>> images;
+        for (const int32_t id : ids) {
+            DataObjectC record;
+            EXPECT_EQ(S_OK, m_file->GetObjectByID(id, record));
+            images.emplace_back(record.GetSize());
+            record.Seek(0, StreamC::eSeekBegin);
+            EXPECT_EQ(S_OK, record.Read(images.back().data(), record.GetSize()));
+        }
+        return images;
+    };
+    // Small boxes far away fill the first store record but 60 rectangles;
+    // then 100 boxes around one point fill a leaf of their own, the last 40
+    // of them in the store's second record.
+    const uint32_t perRecord = RectObjectDataMgrC(m_file.get(), 0).GetRectsPerObject();
+    for (uint32_t i = 1; i + 60 <= perRecord; ++i) {
+        const double x = 10000 + (i % 50) * 20.0;
+        const double y = 10000 + (i / 50) * 20.0;
+        ASSERT_EQ(S_OK, m_index->AddObject(Rect(i, x, y, x + 1, y + 1))) << i;
+    }
+    const auto around = [](uint32_t id, uint32_t n) {
+        const double a = 0.01 * (n % 7 + 1);
+        const double b = 0.01 * (n % 5 + 1);
+        return Rect(id, 100.3 - a, 100.7 - b, 100.3 + b, 100.7 + a);
+    };
+    for (uint32_t n = 0; n < 100; ++n) {
+        ASSERT_EQ(S_OK, m_index->AddObject(around(50000 + n, n))) << n;
+    }
+    ASSERT_EQ(S_OK, m_index->Store(nullptr, nullptr));
+    const int32_t rectLists = fieldAt(m_index->GetID(), 14);
+    const std::vector<int32_t> store = children(fieldAt(rectLists, 10));
+    ASSERT_EQ(2u, store.size());
+    // The second store record goes behind the index's back.
+    ASSERT_EQ(S_OK, DataObjectC(m_file.get(), store.back()).Delete(false));
+
+    QuadTreeC loaded(m_file.get());
+    ASSERT_EQ(S_OK, loaded.Load(m_index->GetID(), m_file.get()));
+    const std::vector<int32_t> collections = children(rectLists);
+    const auto before = contents(collections);
+    EXPECT_TRUE(Failed(loaded.AddObject(around(60000, 3))));
+    ASSERT_EQ(S_OK, loaded.Store(nullptr, nullptr));
+    EXPECT_EQ(collections, children(rectLists));
+    EXPECT_TRUE(before == contents(collections)) << "the leaf lists are as they were";
+}
+
 TEST_F(QuadTreeIndexTest, ArgumentsAndQueriesOfAnEmptyIndex)
 {
     EXPECT_EQ(E_INVALIDARG, m_index->AddObject(QuadTreePointC()));
