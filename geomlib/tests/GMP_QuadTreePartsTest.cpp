@@ -754,15 +754,30 @@ TEST_F(QuadTreeIndexTest, RectanglesInSeveralLeavesAreReportedOncePerQuery)
 
 TEST_F(QuadTreeIndexTest, RectanglesThatNoSplitCanSeparateShareBuckets)
 {
-    // Identical boxes; lines from one station to all four sides.
-    for (const bool fromStation : {false, true}) {
-        SCOPED_TRACE(fromStation ? "lines from one station" : "identical boxes");
+    // Identical boxes; lines from one station at the origin to all four
+    // sides; lines from a station far outside the leaves they fill (each box
+    // still holds the corner of those leaves nearest the station, so no split
+    // can separate them there either).
+    enum class ShapeT { Identical, FromStation, FromFarStation };
+    for (const ShapeT shape : {ShapeT::Identical, ShapeT::FromStation, ShapeT::FromFarStation}) {
+        SCOPED_TRACE(static_cast<int>(shape));
         m_index = std::make_unique<QuadTreeC>(m_file.get());
         std::vector<QuadTreeRectC> rects;
         for (uint32_t i = 1; i <= 250; ++i) {
-            const double dx = fromStation ? (i % 2 == 0 ? 1.0 : -1.0) * (i % 13 + 1) : 10;
-            const double dy = fromStation ? (i % 4 < 2 ? 1.0 : -1.0) * (i % 7 + 1) : 10;
-            rects.push_back(Rect(i, std::min(0.0, dx), std::min(0.0, dy), std::max(0.0, dx), std::max(0.0, dy)));
+            double dx = 10;
+            double dy = 10;
+            double sx = 0;
+            double sy = 0;
+            if (shape == ShapeT::FromStation) {
+                dx = (i % 2 == 0 ? 1.0 : -1.0) * (i % 13 + 1);
+                dy = (i % 4 < 2 ? 1.0 : -1.0) * (i % 7 + 1);
+            } else if (shape == ShapeT::FromFarStation) {
+                dx = i % 13 + 1;
+                dy = i % 7 + 1;
+                sx = -5000;
+                sy = -3000;
+            }
+            rects.push_back(Rect(i, std::min(sx, dx), std::min(sy, dy), std::max(sx, dx), std::max(sy, dy)));
             ASSERT_EQ(S_OK, m_index->AddObject(rects.back())) << i;
         }
         EXPECT_EQ(250u, m_index->GetObjectCount());
