@@ -371,7 +371,9 @@ void MeasurementC::ReadAntennaHeights()
 
 // The survey's raw-data log names its files after the measurement job, with
 // the job's texts and device: the job database finds a point's raw record by
-// the job's own path and name.
+// the job's own path and name. A log already running keeps its name and
+// device until its next start; a point stored meanwhile goes without a link
+// to its raw record, which the job could not reach.
 void MeasurementC::HandJobToFirmware()
 {
     ABL::JobHelperC job;

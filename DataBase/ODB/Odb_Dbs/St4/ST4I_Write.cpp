@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -737,20 +738,47 @@ void ST4I_JournalUndo(std::function<bool()> undo)
     ST4I_JournalStep({.kind = ST4I_WriteJournal::Step::Outside, .undo = std::move(undo)});
 }
 
-void ST4I_JournalRawRecord(const char* tag, std::uint32_t mdbNumber, std::uint32_t recordNumber,
-                           const char* pointKey, bool deleted)
+namespace {
+
+// Remembers in the open journal (if any) that the raw-measurement record
+// `d` locates is put back as `d` says.
+void journalRawUpdate(PointData d)
 {
     if (tJournal == nullptr) {
         return;
     }
-    PointData d;
-    ST4I_FillMdbPointData(&d, recordNumber, pointKey, deleted);
-    std::snprintf(d.fileExtension, sizeof d.fileExtension, "%.4s", tag);
-    d.recordOffset = mdbNumber;
     ST4I_JournalUndo([d]() mutable {
         const auto update = SDI::NexoMdbInterface::getNexoMdbInterface()->get_pfUpdateMdbPointRecord();
         return update != nullptr && update(nullptr, d) == 0;
     });
+}
+
+// Whether a record the store saved is where the job looks for it: in the
+// file that the job's path and the record's tag name. A raw-data log running
+// under another name than the job's saves into a file of that name, which
+// the job's link could not reach.
+bool savedWhereTheJobLooks(const std::string& jobPath, const PointData& d)
+{
+    const std::string savedPath(d.filePath, strnlen(d.filePath, sizeof d.filePath));
+    if (savedPath == jobPath) {
+        return true;
+    }
+    const std::string extension =
+        "." + std::string(d.fileExtension, strnlen(d.fileExtension, sizeof d.fileExtension));
+    std::error_code error;
+    return std::filesystem::equivalent(jobPath + extension, savedPath + extension, error) && !error;
+}
+
+} // namespace
+
+void ST4I_JournalRawRecord(const char* tag, std::uint32_t mdbNumber, std::uint32_t recordNumber,
+                           const char* pointKey, bool deleted)
+{
+    PointData d;
+    ST4I_FillMdbPointData(&d, recordNumber, pointKey, deleted);
+    std::snprintf(d.fileExtension, sizeof d.fileExtension, "%.4s", tag);
+    d.recordOffset = mdbNumber;
+    journalRawUpdate(d);
 }
 
 short ST4I_UpdateMdbRecord(std::uint16_t flag)
@@ -775,30 +803,42 @@ short ST4I_SaveMdbRecord(void* pointData, ST4_COORD& coord, const SDI::GPSMeasDa
     auto& d = *static_cast<PointData*>(pointData);
     const auto* mdb = SDI::NexoMdbInterface::getNexoMdbInterface();
     int rc = -1;
+    bool linked = true;
     if (coord.ulMdbRecNum != 0 || coord.acMdbTag[0] != 0) {
         std::snprintf(d.fileExtension, sizeof d.fileExtension, "%.4s", coord.acMdbTag);
         d.recordOffset = coord.ulMdbRecNum;
         const auto update = mdb->get_pfUpdateMdbPointRecord();
         rc = update != nullptr ? update(measurement, d) : -1;
     } else {
+        const std::string jobPath(d.filePath, strnlen(d.filePath, sizeof d.filePath));
         const auto save = mdb->get_pfSaveMdbPointRecord();
         rc = save != nullptr ? save(position, measurement, d) : -1;
         if (rc == 0 && (d.fileExtension[0] != 0 || d.recordOffset != 0)) {
-            // A failing later step leaves the new record marked deleted;
-            // a save that kept no record (no raw-data log) has none to mark.
-            ST4I_JournalRawRecord(d.fileExtension, d.recordOffset, d.pointValue, d.pointId, true);
+            // A failing later step leaves the new record marked deleted, in
+            // the file the store saved it in; a save that kept no record (no
+            // raw-data log) has none to mark.
+            PointData deleted = d;
+            deleted.state = 1;
+            deleted.subClassMarker = 0;
+            journalRawUpdate(deleted);
+            // A record the job could not reach by its own path stays in the
+            // store's file, and the coordinate goes without a link to it.
+            linked = savedWhereTheJobLooks(jobPath, d);
         }
     }
     if (rc != 0) {
         return -1;
     }
     if (coord.ucAux3 != 6) {
+        static constexpr char noTag[sizeof coord.acMdbTag] = {};
+        const char* tag = linked ? d.fileExtension : noTag;
+        const std::uint32_t number = linked ? d.recordOffset : 0;
         ST4I_POINTIMAGE& p = session().images.point;
-        std::memcpy(coord.acMdbTag, d.fileExtension, sizeof coord.acMdbTag);
-        coord.ulMdbRecNum = d.recordOffset;
-        std::memcpy(p.acMdbTag, d.fileExtension, sizeof coord.acMdbTag);
+        std::memcpy(coord.acMdbTag, tag, sizeof coord.acMdbTag);
+        coord.ulMdbRecNum = number;
+        std::memcpy(p.acMdbTag, tag, sizeof coord.acMdbTag);
         p.acMdbTag[4] = 0;
-        p.ulMdbRecNum = d.recordOffset;
+        p.ulMdbRecNum = number;
     }
     return ST4_OK;
 }

@@ -62,7 +62,9 @@ bool ST4I_CountedInHeader(ST4_RECTYPE type);
 // The raw-measurement link. Update: the current point image with the deleted
 // mark from `flag` 1 or its status; 0 or 3334. Save: saves or updates the
 // coordinate's raw-measurement record and takes its link into the coordinate
-// and the point image (unless sub-class 6); 0 or -1.
+// and the point image (unless sub-class 6); a new record saved into another
+// file than the one the job's path and its tag name is left unlinked (the
+// link is cleared), since the job could not follow it. 0 or -1.
 [[nodiscard]] short ST4I_UpdateMdbRecord(std::uint16_t flag);
 [[nodiscard]] short ST4I_SaveMdbRecord(void* pointData, ST4_COORD& coord, const SDI::GPSMeasDataImplC* measurement,
                                        const ODM::PositionC* position);
@@ -76,7 +78,8 @@ void ST4I_JournalUndo(std::function<bool()> undo);
 // record number and point id (`pointKey`, cut at its first newline) and the
 // deleted mark it had, sent to the update callback with no measurement. A
 // save of a new record is remembered by ST4I_SaveMdbRecord itself (put back
-// as deleted); an update of a record by its caller, which knows what it was.
+// as deleted, in the file the store saved it in); an update of a record by
+// its caller, which knows what it was.
 void ST4I_JournalRawRecord(const char* tag, std::uint32_t mdbNumber, std::uint32_t recordNumber,
                            const char* pointKey, bool deleted);
 // Fills the raw-measurement point record (cleared first) for the point record

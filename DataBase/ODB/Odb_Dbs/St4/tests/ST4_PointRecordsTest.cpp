@@ -12,6 +12,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 #include "SDI_GPSMeasData.h"
 #include "SDI_NexoMdbInterface.h"
+#include "KillSweep.h"
 #include "os/NamedMutex.h"
 #include "os/SharedMemory.h"
 
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +41,7 @@ struct RawStore {
     std::vector<PointData> updated;
     bool failUpdates = false;
     std::uint32_t nextNumber = 500;
+    std::string savesInto;  // the file path a save answers; empty: the one it was given
 };
 RawStore gStore;
 
@@ -46,6 +49,9 @@ int saveRaw(const ODM::PositionC*, const SDI::GPSMeasDataImplC*, PointData& d)
 {
     std::snprintf(d.fileExtension, sizeof d.fileExtension, "M%03u", unsigned(gStore.nextNumber % 1000));
     d.recordOffset = gStore.nextNumber++;
+    if (!gStore.savesInto.empty()) {
+        std::snprintf(d.filePath, sizeof d.filePath, "%s", gStore.savesInto.c_str());
+    }
     gStore.saved.push_back(d);
     return 0;
 }
@@ -341,6 +347,170 @@ TEST_F(PointRecordsTest, AnAddWritesNoRawRecordButTheOneItWasGiven)
             EXPECT_TRUE(gStore.updated.empty());
         }
     }
+}
+
+// A store that saves the record into another file than the one the job's
+// path and the record's tag name (a raw-data log running under another name
+// than the job's) leaves a record the job cannot reach: the coordinate goes
+// without a link, also where a file of the job's name holds other records.
+// The job's own file under another spelling is linked. An add that fails
+// after the save marks the record deleted in the file it was saved in, and
+// leaves no point or coordinate behind.
+TEST_F(PointRecordsTest, ACoordinateLinksOnlyARawRecordInTheJobsOwnFile)
+{
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD merged = coordinate(a, 40);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, merged, nullptr, nullptr));
+    auto records = [&] {
+        std::string text;
+        for (std::uint32_t n = 1; n < 16; ++n) {
+            const ST4I_POINTIMAGE p = stored(n);
+            text += std::to_string(n) + ":" + p.szKey + ":" + std::to_string(p.usInfFlags) + ":" +
+                    std::to_string(p.ulMdbRecNum) + "\n";
+        }
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string savesInto;
+        bool jobFileExists;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"another name", m_work + "OTHER", false, false},
+        {"another name beside a file of the job's name", m_work + "OTHER", true, false},
+        {"another directory", m_work + "sub/PRJ0001", false, false},
+        {"the job's file spelt otherwise", m_work + "./PRJ0001", true, true},
+    };
+    fs::create_directories(m_work + "sub");
+    const SDI::GPSMeasDataImplC raw;
+    std::uint8_t qualityClass = 41;
+    for (const Case& c : cases) {
+        for (const ST4_RECTYPE type : {ST4_RECTYPE(7), ST4_RECTYPE(28)}) {
+            for (const int failAfter : {0, -1}) {
+                SCOPED_TRACE(std::string(c.name) + ", type " + std::to_string(type) + ", fail after " +
+                             std::to_string(failAfter));
+                gStore.saved.clear();
+                gStore.updated.clear();
+                gStore.savesInto = c.savesInto;
+                char tag[8] = {};
+                std::snprintf(tag, sizeof tag, "M%03u", unsigned(gStore.nextNumber % 1000));
+                const std::uint32_t number = gStore.nextNumber;
+                std::ofstream(c.savesInto + "." + tag) << "record";
+                if (c.jobFileExists) {
+                    std::ofstream(m_work + "PRJ0001." + tag, std::ios::app) << "records";
+                }
+                const std::string before = records();
+                ST4_PNTCOORD pair{};
+                pair.stCoord = coordinate(a, qualityClass++);
+                ST4I_FailWriteAfter(failAfter);
+                short rc = ST4_OK;
+                std::uint32_t written = 0;
+                if (type == 7) {
+                    rc = ST4_Add(m_handle, pair.stCoord, &raw, nullptr);
+                    written = pair.stCoord.ulTPntNum;
+                } else {
+                    std::snprintf(pair.stPntInfo.szPointId, sizeof pair.stPntInfo.szPointId, "Q%u",
+                                  unsigned(qualityClass));
+                    pair.stCoord.ulAPntNum = 0;
+                    rc = ST4_Add(m_handle, pair, &raw, nullptr);
+                    written = pair.stPntInfo.ulPntNum;
+                }
+                ST4I_FailWriteAfter(-1);
+                ASSERT_EQ(1u, gStore.saved.size());
+                if (failAfter >= 0) {
+                    EXPECT_EQ(ST4_ERR_DISK_FULL, rc);
+                    EXPECT_EQ(before, records()) << "no point or coordinate left";
+                    ASSERT_EQ(1u, gStore.updated.size());
+                    const PointData& undone = gStore.updated[0];
+                    EXPECT_EQ(c.savesInto, undone.filePath) << "marked where it was saved";
+                    EXPECT_STREQ(tag, undone.fileExtension);
+                    EXPECT_EQ(number, undone.recordOffset);
+                    EXPECT_EQ(1, undone.state);
+                    continue;
+                }
+                ASSERT_EQ(ST4_OK, rc);
+                EXPECT_TRUE(gStore.updated.empty());
+                const ST4I_POINTIMAGE link = stored(written);
+                EXPECT_EQ(c.linked ? number : 0u, link.ulMdbRecNum);
+                EXPECT_STREQ(c.linked ? tag : "", link.acMdbTag);
+            }
+        }
+    }
+}
+
+// A writer killed before each file-changing call of its adds of coordinates
+// whose raw records the store saved into another file than the job's: the
+// job opens afterwards, every coordinate acknowledged is there, and none is
+// there with a link to such a record.
+TEST_F(PointRecordsTest, KilledAddsOfRawRecordsSavedElsewhereLeaveNoLink)
+{
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD merged = coordinate(a, 40);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, merged, nullptr, nullptr));
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    const fs::path start = m_dir / "start";
+    fs::copy(m_dir / "work", start, fs::copy_options::recursive);
+    gStore.savesInto = m_work + "OTHER";
+    constexpr std::int32_t kAdded = 1;
+    const std::uint8_t classes[] = {41, 42};
+    long tried = 0;
+    (void)TestSupport::KillSweep(m_dir / "work")
+        .before([&] {
+            fs::remove_all(m_dir / "work");
+            fs::copy(start, m_dir / "work", fs::copy_options::recursive);
+            ST4_ForceProjectListRefresh(true);
+        })
+        .sweep(
+            [&] {
+                ST4_PROJECT job = St4Test::sampleProject("Job", "PRJ0001");
+                short handle = 0;
+                if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK) {
+                    throw std::runtime_error("open");
+                }
+                const SDI::GPSMeasDataImplC raw;
+                for (const std::uint8_t qualityClass : classes) {
+                    ST4_COORD c = coordinate(a, qualityClass);
+                    if (ST4_Add(handle, c, &raw, nullptr) != ST4_OK ||
+                        ST4_OnCommitTransaction(handle, 1) != ST4_OK) {
+                        throw std::runtime_error("add");
+                    }
+                    TestSupport::KillSweep::note(kAdded, qualityClass);
+                }
+                if (ST4_Close(handle) != ST4_OK) {
+                    throw std::runtime_error("close");
+                }
+            },
+            [&](const TestSupport::KillSweep::Run& run) {
+                ++tried;
+                SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+                ST4_ForceProjectListRefresh(true);
+                EXPECT_EQ(ST4_OK, open("PRJ0001", m_handle));
+                if (m_handle == 0) {
+                    return false;
+                }
+                for (const std::uint8_t qualityClass : classes) {
+                    const std::string key = "A\n" + std::to_string(qualityClass) + "\n1";
+                    int found = 0;
+                    for (std::uint32_t n = 1; n < 8; ++n) {
+                        const ST4I_POINTIMAGE p = stored(n);
+                        if (p.szKey == key) {
+                            ++found;
+                            EXPECT_EQ(0u, p.ulMdbRecNum) << key;
+                            EXPECT_EQ(0, p.acMdbTag[0]) << key;
+                        }
+                    }
+                    EXPECT_LE(found, 1) << key;
+                    if (run.last(kAdded) >= qualityClass) {
+                        EXPECT_EQ(1, found) << key << " acknowledged";
+                    }
+                }
+                EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
+                m_handle = 0;
+                return !HasFailure();
+            });
+    EXPECT_GT(tried, 0);
 }
 
 TEST_F(PointRecordsTest, DeletesFollowTheReferenceGraph)
