@@ -10,21 +10,6 @@
 
 namespace REF {
 
-namespace {
-
-constexpr int ARROW_STYLE = 4;
-constexpr int ARROW_AT_END = 2;
-
-void addElement(ABL::GraphicsLayerC& layer, GMP::GeometryBaseC* geometry, GUI::LineSymbolC* symbol)
-{
-    GMP::RefCountPtrC<ABL::GraphicsSimpleElementC> element = new ABL::GraphicsSimpleElementC;
-    element->SetGeometry(ABL::GraphicsSimpleElementC::GeometryPtrT(geometry));
-    element->SetSymbol(ABL::GraphicsSimpleElementC::SymbolPtrT(symbol));
-    (void)layer.AddElement(element); // a new element: never null
-}
-
-} // namespace
-
 bool ReferenceMapC::DrawReference(ABL::GraphicsLayerC& layer, const RefLineModelC& model)
 {
     layer.RemoveAllElements();
@@ -34,8 +19,8 @@ bool ReferenceMapC::DrawReference(ABL::GraphicsLayerC& layer, const RefLineModel
         if (!model.GetDefinedArc(*arc) || !STO::RestOfCircle(*arc, *rest)) {
             return false;
         }
-        addElement(layer, arc.Get(), new GUI::LineSymbolC);
-        addElement(layer, rest.Get(), new GUI::LineSymbolC);
+        AddElement(layer, arc.Get(), new GUI::LineSymbolC);
+        AddElement(layer, rest.Get(), new GUI::LineSymbolC);
         return true;
     }
     if (!model.IsLineTask()) {
@@ -49,15 +34,37 @@ bool ReferenceMapC::DrawReference(ABL::GraphicsLayerC& layer, const RefLineModel
     if (GMP::Failed(continuation->Create(*line->GetFromPoint(), line->GetDirection()))) {
         return false;
     }
-    GUI::ArrowDefC arrow;
-    arrow.SetStyle(ARROW_STYLE);
-    GMP::RefCountPtrC<GUI::LineSymbolC> lineLook = new GUI::LineSymbolC;
-    lineLook->SetArrow(arrow, ARROW_AT_END);
-    addElement(layer, line.Get(), lineLook.Get());
+    AddElement(layer, line.Get(), STO::ArrowLineSymbol().Get());
     GMP::RefCountPtrC<GUI::LineSymbolC> continuationLook = new GUI::LineSymbolC;
     continuationLook->SetStyle(LINE_STYLE_DASHED);
-    addElement(layer, continuation.Get(), continuationLook.Get());
+    AddElement(layer, continuation.Get(), continuationLook.Get());
     return true;
+}
+
+void ReferenceMapC::AddElement(ABL::GraphicsLayerC& layer, GMP::GeometryBaseC* geometry, GUI::SymbolC* symbol)
+{
+    GMP::RefCountPtrC<ABL::GraphicsSimpleElementC> element = new ABL::GraphicsSimpleElementC;
+    element->SetGeometry(ABL::GraphicsSimpleElementC::GeometryPtrT(geometry));
+    element->SetSymbol(ABL::GraphicsSimpleElementC::SymbolPtrT(symbol));
+    (void)layer.AddElement(element); // a new element: never null
+}
+
+GMP::RefCountPtrC<GMP::SpatialReferenceC> ReferenceMapC::Frame(const RefLineModelC& model)
+{
+    GMP::LineC line;
+    GMP::CircularArcC arc;
+    if (model.IsLineTask()) {
+        return model.GetDefinedLine(line) ? line.GetSpatialReference() : nullptr;
+    }
+    return model.GetDefinedArc(arc) ? arc.GetSpatialReference() : nullptr;
+}
+
+GMP::Point3DC ReferenceMapC::GridPoint(const RefLineModelC& model, const SDI::PositionC& gridPosition)
+{
+    const SDI::CoordinatePointC& coords = gridPosition.GetCoords();
+    GMP::Point3DC point(coords.GetOrd2(), coords.GetOrd1(), coords.GetOrd3());
+    (void)point.SetSpatialReference(Frame(model)); // a point takes any reference
+    return point;
 }
 
 GMP::RefCountPtrC<GMP::LineC> ReferenceMapC::FootLine(const RefLineModelC& model, const SDI::PositionC& gridPosition)
@@ -68,14 +75,35 @@ GMP::RefCountPtrC<GMP::LineC> ReferenceMapC::FootLine(const RefLineModelC& model
     if (!model.GetStationOffset(gridPosition, station, offset) || !model.GetPointAt(station, 0.0, foot)) {
         return nullptr;
     }
-    const SDI::CoordinatePointC& coords = gridPosition.GetCoords();
-    GMP::Point3DC here(coords.GetOrd2(), coords.GetOrd1(), coords.GetOrd3());
-    (void)here.SetSpatialReference(foot.GetSpatialReference()); // a point takes any reference
     GMP::RefCountPtrC<GMP::LineC> line = new GMP::LineC(foot.GetSpatialReference());
-    if (GMP::Failed(line->Create(here, foot))) {
-        return nullptr; // on the reference: nothing to draw
-    }
+    // Both ends in the reference's frame with plan coordinates, as the
+    // projection above asked of the position: the line is always made.
+    (void)line->Create(GridPoint(model, gridPosition), foot);
     return line;
+}
+
+std::vector<ODM::DbTechnicalPointRefC> ReferenceMapC::ReferencePoints(const RefLineModelC& model)
+{
+    RefLineModelC::PointEntryT start;
+    RefLineModelC::PointEntryT end;
+    if (!model.GetStartEntry(start) || !model.GetEndEntry(end) || start.point.IsNull() || end.point.IsNull()) {
+        return {};
+    }
+    std::vector<ODM::DbTechnicalPointRefC> points{start.point, end.point};
+    RefLineModelC::PointEntryT second;
+    if (model.IsArcTask() && model.GetArcMethod() == RefLineModelC::AM_THREE_POINTS && model.GetSecondEntry(second) &&
+        !second.point.IsNull()) {
+        points.push_back(second.point);
+    }
+    return points;
+}
+
+void ReferenceMapC::ShowOnly(ABL::DMPointFilterSettingC& filter, std::vector<unsigned long> uniqueIds)
+{
+    uniqueIds.push_back(0); // the list's end
+    filter.SetReferencesToShow(uniqueIds.data());
+    filter.SetSortOrder(ABL::DMPointFilterSettingC::SORT_BY_POINT_ID);
+    filter.SetFunctionalityMode(ABL::DMPointFilterSettingC::c_onlyListedReferences);
 }
 
 } // namespace REF

@@ -5,12 +5,20 @@
 //   circle, each with its own line symbol;
 // - the line from a position to its foot point on the reference (the line
 //   reaching on past its ends, the arc round its circle), the survey's and
-//   the stake-out's tracking object 2.
+//   the stake-out's tracking object 2;
+// - the job points the reference was defined by, which both maps show
+//   beside the points stored in the run.
+#include "appframe/ABL_DMPointFilterSetting.h"
 #include "appframe/ABL_GraphicsLayer.h"
 
+#include "Api/ODM_DbTechnicalPointRef.h"
 #include "GMP_Line.h"
+#include "GMP_Point3D.h"
 #include "GMP_RefCountPtr.h"
+#include "GMP_SpatialReference.h"
 #include "SDI_Position.h"
+
+#include <vector>
 
 namespace REF {
 
@@ -24,10 +32,24 @@ public:
     // Empties `layer` and adds the reference of the model's task with its
     // continuation; false (the layer left empty) without a reference.
     [[nodiscard]] static bool DrawReference(ABL::GraphicsLayerC& layer, const RefLineModelC& model);
-    // The line from `gridPosition` (a position in the reference's grid) to
-    // its foot point on the reference; null when the position has none.
+    // Adds an element of `geometry` drawn with `symbol` (both taken over).
+    static void AddElement(ABL::GraphicsLayerC& layer, GMP::GeometryBaseC* geometry, GUI::SymbolC* symbol);
+    // The frame of the reference's coordinates; null without a reference.
+    [[nodiscard]] static GMP::RefCountPtrC<GMP::SpatialReferenceC> Frame(const RefLineModelC& model);
+    // `gridPosition` (a position in the reference's grid) as a point of the
+    // reference's frame.
+    [[nodiscard]] static GMP::Point3DC GridPoint(const RefLineModelC& model, const SDI::PositionC& gridPosition);
+    // The line from `gridPosition` to its foot point on the reference (of
+    // no length when the position lies on it); null when the position has
+    // no foot point.
     [[nodiscard]] static GMP::RefCountPtrC<GMP::LineC> FootLine(const RefLineModelC& model,
                                                                const SDI::PositionC& gridPosition);
+    // The job points of the reference, when both its start and its end
+    // entry hold one: start, end and, for an arc by three points, the
+    // second point; none otherwise.
+    [[nodiscard]] static std::vector<ODM::DbTechnicalPointRefC> ReferencePoints(const RefLineModelC& model);
+    // `filter` shows exactly the points of `uniqueIds`, in point id order.
+    static void ShowOnly(ABL::DMPointFilterSettingC& filter, std::vector<unsigned long> uniqueIds);
 };
 
 } // namespace REF

@@ -19,7 +19,6 @@ namespace {
 constexpr GUI::ColorT LOOK_COLOR{3, 15, 0};
 constexpr GUI::ColorT FOOT_LINE_COLOR{0, 15, 0};
 constexpr long ICON_TYPE = 1;
-constexpr long ONLY_LISTED = ABL::DMPointFilterSettingC::c_onlyListedReferences;
 constexpr unsigned long LOG_MAP = 100;
 
 void lookOnly(ABL::LayerLookC& layer)
@@ -27,6 +26,16 @@ void lookOnly(ABL::LayerLookC& layer)
     layer.SetSymbolColor(LOOK_COLOR);
     layer.SetTextColor(LOOK_COLOR);
     layer.SetSelectable(false);
+}
+
+// Tracking object `id` moved to `geometry`, made when it is not there yet.
+void placeTrackObject(ABL::TrackLayerC& track, long id, const ABL::TrackLayerC::GeometryPtrT& geometry,
+                      const ABL::TrackLayerC::SymbolPtrT& symbol)
+{
+    if (track.AddTrackingPoint(id, geometry, symbol, ABL::TrackLayerC::TSP_NoPath) < 0) {
+        (void)track.AddTrackingObject(geometry, symbol, id, ABL::TrackLayerC::TSP_NoPath,
+                                      true); // the id is free and the geometry set
+    }
 }
 
 } // namespace
@@ -64,16 +73,8 @@ void SurveyMapC::DrawReference(ABL::MapDialogC* map, const RefLineModelC& refere
         return;
     }
     (void)ReferenceMapC::DrawReference(*map->GetGraphicsLayer(), reference); // none: the layer stays empty
-    RefLineModelC::PointEntryT start;
-    RefLineModelC::PointEntryT end;
-    if (reference.GetStartEntry(start) && reference.GetEndEntry(end)) {
-        (void)ShowPoint(map, start.point, false); // a point gone from the job is not shown
-        (void)ShowPoint(map, end.point, false);
-        RefLineModelC::PointEntryT second;
-        if (reference.IsArcTask() && reference.GetArcMethod() == RefLineModelC::AM_THREE_POINTS &&
-            reference.GetSecondEntry(second)) {
-            (void)ShowPoint(map, second.point, false);
-        }
+    for (const ODM::DbTechnicalPointRefC& point : ReferenceMapC::ReferencePoints(reference)) {
+        (void)ShowPoint(map, point, false); // a point gone from the job is not shown
     }
 }
 
@@ -102,43 +103,29 @@ bool SurveyMapC::ShowPoint(ABL::MapDialogC* map, const ODM::DbTechnicalPointRefC
 
 void SurveyMapC::ShowListedPoints()
 {
-    ABL::DMPointFilterSettingC* filter = m_storedLayer->GetFilterSetting(); // made with one
-    std::vector<unsigned long> references = m_shown;
-    references.push_back(0); // the list's end
-    filter->SetReferencesToShow(references.data());
-    filter->SetSortOrder(ABL::DMPointFilterSettingC::SORT_BY_POINT_ID);
-    filter->SetFunctionalityMode(ONLY_LISTED);
+    ReferenceMapC::ShowOnly(*m_storedLayer->GetFilterSetting(), m_shown); // made with one
 }
 
 void SurveyMapC::TrackRover(ABL::MapDialogC* map, const RefLineModelC& reference, const SDI::PositionC& gridPosition,
                             bool grid)
 {
-    if (map == nullptr || !map->GetTrackLayer()) {
-        return;
+    if (map == nullptr || !map->GetTrackLayer() || !grid) {
+        return; // the rover stays where it was last shown
     }
     const GMP::RefCountPtrC<ABL::TrackLayerC> track = map->GetTrackLayer();
-    const GMP::RefCountPtrC<GMP::LineC> foot = grid ? ReferenceMapC::FootLine(reference, gridPosition) : nullptr;
-    if (!foot) {
-        (void)track->RemoveTrackingObject(TRACK_ROVER); // -1 when it was not shown
-        (void)track->RemoveTrackingObject(TRACK_FOOT_LINE);
-    } else {
-        const ABL::TrackLayerC::GeometryPtrT rover(new GMP::Point3DC(*foot->GetFromPoint()));
-        GMP::RefCountPtrC<GUI::PointSymbolIconC> icon = new GUI::PointSymbolIconC;
-        icon->SetBitmap(BITMAP_ROVER, 3, 0, 1);
-        const ABL::TrackLayerC::SymbolPtrT roverLook(icon.Get());
-        if (track->AddTrackingPoint(TRACK_ROVER, rover, roverLook, ABL::TrackLayerC::TSP_NoPath) < 0) {
-            (void)track->AddTrackingObject(rover, roverLook, TRACK_ROVER, ABL::TrackLayerC::TSP_NoPath,
-                                           true); // the id is free and the geometry set
-        }
+    const ABL::TrackLayerC::GeometryPtrT rover(new GMP::Point3DC(ReferenceMapC::GridPoint(reference, gridPosition)));
+    GMP::RefCountPtrC<GUI::PointSymbolIconC> icon = new GUI::PointSymbolIconC;
+    icon->SetBitmap(BITMAP_ROVER, 3, 0, 1);
+    placeTrackObject(*track, TRACK_ROVER, rover, ABL::TrackLayerC::SymbolPtrT(icon.Get()));
+    const GMP::RefCountPtrC<GMP::LineC> foot = ReferenceMapC::FootLine(reference, gridPosition);
+    if (foot) {
         GMP::RefCountPtrC<GUI::LineSymbolC> line = new GUI::LineSymbolC;
         line->SetColor(FOOT_LINE_COLOR);
         line->SetStyle(ReferenceMapC::LINE_STYLE_DASHED);
-        const ABL::TrackLayerC::GeometryPtrT footGeometry(foot.Get());
-        const ABL::TrackLayerC::SymbolPtrT lineLook(line.Get());
-        if (track->AddTrackingPoint(TRACK_FOOT_LINE, footGeometry, lineLook, ABL::TrackLayerC::TSP_NoPath) < 0) {
-            (void)track->AddTrackingObject(footGeometry, lineLook, TRACK_FOOT_LINE, ABL::TrackLayerC::TSP_NoPath,
-                                           true); // the id is free and the geometry set
-        }
+        placeTrackObject(*track, TRACK_FOOT_LINE, ABL::TrackLayerC::GeometryPtrT(foot.Get()),
+                         ABL::TrackLayerC::SymbolPtrT(line.Get()));
+    } else {
+        (void)track->RemoveTrackingObject(TRACK_FOOT_LINE); // -1 when it was not shown
     }
     UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_MAP,
                              "MapViewController::RefreshTrackPos, before calling RedrawChanges()\n");

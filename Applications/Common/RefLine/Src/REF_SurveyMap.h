@@ -37,7 +37,9 @@ public:
     // until the next position. False for a null point or a job error.
     bool ShowPoint(ABL::MapDialogC* map, const ODM::DbTechnicalPointRefC& point, bool stored);
     // The rover at `gridPosition` (in the reference's grid) and its line to
-    // the reference; without a grid position the rover is taken off.
+    // the reference (none without a foot point). Without a grid position
+    // both stay as they were: the rover is taken off only by a stored point
+    // and by Clear, and hidden while there is no position (ShowRover).
     void TrackRover(ABL::MapDialogC* map, const RefLineModelC& reference, const SDI::PositionC& gridPosition,
                     bool grid);
     // The rover's objects shown or hidden while there is a position.

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <proj.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -351,14 +352,35 @@ TEST_F(StakeoutScreenTest, ADesignHeightTypedOnTheStakePageDrivesTheHeightDiffer
     EXPECT_EQ(typed->GetValueStd(), 98.25);
 }
 
+// The ids of the points every point layer of `map` shows, sorted.
+std::vector<std::string> shownPointIds(ABL::MapDialogC& map)
+{
+    std::vector<std::string> ids;
+    GUI::MapViewC* view = map.GetMapView();
+    for (long i = 0; i < view->GetLayerCount(); ++i) {
+        if (const auto* points = dynamic_cast<const ABL::SurveyPointLayerC*>(view->GetLayer(i))) {
+            for (const ABL::SurveyPointLayerC::ShownPointT& point : points->GetShownPoints()) {
+                ids.push_back(UTL::NarrowToUtf8(point.pointId.View()));
+            }
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 // The map: the reference with its continuation and the stake point with
 // its id; the rover's line to the reference while there is a position; of
 // the job's points the reference's ends and, for an arc through three
-// points, its second point.
+// points, its second point, and no others, whatever the system's data job.
 TEST_F(StakeoutScreenTest, TheMapShowsTheReferenceItsPointsTheStakePointAndTheRoversLine)
 {
     ASSERT_NO_FATAL_FAILURE(MakeJob({{u"E1", 0.0, 0.0, 0.0}, {u"E2", 10.0, 0.0, 0.0}, {u"E3", 20.0, 0.0, 0.0},
                                      {u"X9", 30.0, 0.0, 0.0}}));
+    // A design job of its own as the system's data job: the stake-out
+    // relative to a reference has none.
+    const auto device = ABL::AppSystemInfoC::DEVICE_CF_CARD;
+    ASSERT_TRUE(ABL::TEST::JobFixture::system().ActivateDataJob(ABL::TEST::JobFixture::createJob("design", device),
+                                                                device));
     {
         ABL::TransactionManagerC reading;
         reading.Begin(false, true);
@@ -415,6 +437,10 @@ TEST_F(StakeoutScreenTest, TheMapShowsTheReferenceItsPointsTheStakePointAndTheRo
         EXPECT_EQ(filter->GetFunctionalityMode(), ABL::DMPointFilterSettingC::c_onlyListedReferences);
         EXPECT_EQ(filter->GetReferencesToShow(), g_entries);
         EXPECT_FALSE(map->GetSurveyPointLayer()->IsSelectable());
+        const std::vector<std::string> reference =
+            c.task == Model::TASK_STAKE_ARC ? std::vector<std::string>{"E1", "E2", "E3"}
+                                            : std::vector<std::string>{"E1", "E3"};
+        EXPECT_EQ(shownPointIds(*map), reference) << "X9 and the design job's points are not shown";
         ASSERT_TRUE(stakeout->Close(RG::StakeoutControllerC::CODE_STORED, false)); // on to the next point
         GUI::PresentationLoopC::ProcessPending();
         EXPECT_FALSE(map->GetTrackLayer()->IsTrackingObjectVisible(RG::StakeoutControllerC::TRACK_TO_REFERENCE))

@@ -11,6 +11,7 @@
 #include "REF_GPS_SurveyDialog.h"
 #include "REF_SurveyPage.h"
 
+#include "STO_CrsKinds.h"
 #include "STO_DisplayMaskPage.h"
 #include "StoStakeScreen.h"
 
@@ -470,9 +471,24 @@ TEST_F(SurveyScreenTest, TheMapShowsTheReferenceTheRoverAndItsLineToTheReference
                 TestSupport::sourcePath("Applications/Common/RefLine/tests/data/survey-page-line.bmp.gz"),
                 "survey-page-line");
         }
+        // Hidden, not taken off: shown again when the position is back. A
+        // position that cannot be brought into the grid moves nothing: the
+        // rover and its line stay.
+        survey->OnPosStateChanged(true);
+        EXPECT_TRUE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_ROVER)) << "the position back";
+        EXPECT_TRUE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_FOOT_LINE));
+        survey->GetModel()->SetPosition(SDI::PositionC());
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_TRUE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_ROVER)) << "no grid position";
+        EXPECT_TRUE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_FOOT_LINE));
+        // F4 leaves the screen for the definition: both are taken off.
+        survey->SetSurveyState(GBL::SS_Ready);
+        Press({GUI::KEY_F4});
+        ASSERT_EQ(app->GetActiveControllerID(), Step::STEP_DEFINITION);
+        EXPECT_FALSE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_ROVER)) << "gone with the screen";
+        EXPECT_FALSE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_FOOT_LINE));
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
-        EXPECT_FALSE(track->IsTrackingObjectVisible(REF::SurveyMapC::TRACK_ROVER)) << "gone with the screen";
     }
 }
 

@@ -148,8 +148,9 @@ void MapViewControllerC::OnInitController()
     }
     ODM::DbDatabaseC* measDb = data.measJob.GetDatabase();
     ODM::DbDatabaseC* dataDb = data.dataJob.GetDatabase();
-    if (dataDb != measDb) {
+    if (dataDb != nullptr && dataDb != measDb) {
         // The measured points over the design points, drawn as looked-at only.
+        // Without a data job the map's own layers stay on the measurement job.
         data.measPointLayer = new ABL::SurveyPointLayerC(measDb, nullptr);
         data.measFeatureLayer = new ABL::FeatureLayerC;
         data.measFeatureLayer->SetDatabase(measDb);

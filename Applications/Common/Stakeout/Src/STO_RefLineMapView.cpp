@@ -14,7 +14,6 @@
 #include "appframe/ABL_DMPointEditModel.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_Desktop.h"
-#include "uikit/GUI_Symbol.h"
 
 #include <cmath>
 #include <numbers>
@@ -47,15 +46,6 @@ constexpr int MAP_KEY_F3 = 2;
 constexpr int MAP_KEY_SHF4 = 9;
 constexpr int MAP_KEY_SHF5 = 10;
 
-GMP::RefCountPtrC<GUI::LineSymbolC> arrowLine()
-{
-    GUI::ArrowDefC arrow;
-    arrow.SetStyle(ARROW_STYLE);
-    GMP::RefCountPtrC<GUI::LineSymbolC> symbol = new GUI::LineSymbolC;
-    symbol->SetArrow(arrow, ARROW_POSITION);
-    return symbol;
-}
-
 // The field after the one just picked.
 FieldT nextField(const ManageReferenceNewEditModelC& model, FieldT picked)
 {
@@ -72,6 +62,15 @@ FieldT nextField(const ManageReferenceNewEditModelC& model, FieldT picked)
 }
 
 } // namespace
+
+GMP::RefCountPtrC<GUI::LineSymbolC> ArrowLineSymbol()
+{
+    GUI::ArrowDefC arrow;
+    arrow.SetStyle(ARROW_STYLE);
+    GMP::RefCountPtrC<GUI::LineSymbolC> symbol = new GUI::LineSymbolC;
+    symbol->SetArrow(arrow, ARROW_POSITION);
+    return symbol;
+}
 
 bool RestOfCircle(const GMP::CircularArcC& arc, GMP::CircularArcC& rest)
 {
@@ -127,7 +126,7 @@ void RefLineMapViewControllerC::OnInitController()
         }
     }
     m_data.graphicsLayer = new ABL::GraphicsLayerC();
-    const GMP::RefCountPtrC<GUI::LineSymbolC> symbol = arrowLine();
+    const GMP::RefCountPtrC<GUI::LineSymbolC> symbol = ArrowLineSymbol();
     m_data.element1 = new ABL::GraphicsSimpleElementC();
     m_data.element2 = new ABL::GraphicsSimpleElementC();
     for (const auto& element : {m_data.element1, m_data.element2}) {
@@ -319,7 +318,7 @@ std::int32_t RefLineMapViewControllerC::BuildDrawing()
     if (!m_data.arc) {
         m_data.arc = new GMP::CircularArcC();
         m_data.complementaryArc = new GMP::CircularArcC();
-        GMP::RefCountPtrC<GUI::LineSymbolC> own = arrowLine();
+        GMP::RefCountPtrC<GUI::LineSymbolC> own = ArrowLineSymbol();
         own->SetColor(GUI::ColorT{3, 15, 0});
         m_data.element2->SetSymbol(GMP::RefCountPtrC<GUI::SymbolC>(own.Get()));
     }

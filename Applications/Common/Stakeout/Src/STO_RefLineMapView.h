@@ -19,6 +19,7 @@
 #include "GMP_CircularArc.h"
 #include "GMP_Line.h"
 #include "GMP_RefCountPtr.h"
+#include "uikit/GUI_Symbol.h"
 
 #include <cstdint>
 
@@ -27,6 +28,8 @@ namespace STO {
 // The rest of the circle of `arc`: from its end through the middle of the
 // rest back to its start. False when `arc` is empty or has no circle.
 [[nodiscard]] bool RestOfCircle(const GMP::CircularArcC& arc, GMP::CircularArcC& rest);
+// The line symbol of a reference line or arc: an arrow at its end.
+[[nodiscard]] GMP::RefCountPtrC<GUI::LineSymbolC> ArrowLineSymbol();
 
 class RefLineMapViewControllerDataC {
 public:

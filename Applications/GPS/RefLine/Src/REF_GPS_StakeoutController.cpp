@@ -30,6 +30,7 @@
 #include "uikit/RSC_Beep.h"
 
 #include <memory>
+#include <utility>
 
 namespace REF::GPS {
 
@@ -44,27 +45,6 @@ constexpr auto REFLINE_TEXTS = static_cast<unsigned short>(REF::RefLineApplC::AP
 constexpr int STAKE_LABEL_X = 8;
 constexpr int STAKE_LABEL_Y = -15;
 
-using ElementPtrT = GMP::RefCountPtrC<ABL::GraphicsSimpleElementC>;
-
-ElementPtrT mapElement(GMP::GeometryBaseC* geometry, GUI::SymbolC* symbol)
-{
-    ElementPtrT element = new ABL::GraphicsSimpleElementC;
-    element->SetGeometry(ABL::GraphicsSimpleElementC::GeometryPtrT(geometry));
-    element->SetSymbol(ABL::GraphicsSimpleElementC::SymbolPtrT(symbol));
-    return element;
-}
-
-// The frame of the reference's coordinates; null without a reference.
-GMP::RefCountPtrC<GMP::SpatialReferenceC> frameOf(const RefLineModelC& reference)
-{
-    GMP::LineC line;
-    GMP::CircularArcC arc;
-    if (reference.IsLineTask()) {
-        return reference.GetDefinedLine(line) ? line.GetSpatialReference() : nullptr;
-    }
-    return reference.GetDefinedArc(arc) ? arc.GetSpatialReference() : nullptr;
-}
-
 } // namespace
 
 StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, RefLineModelC* reference,
@@ -73,6 +53,7 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, RefLine
       REF::StakeoutControllerC(model, model)
 {
     (void)reference; // the model's reference: one reference per run
+    HasDataJob(false); // the stake points come from the reference, the map shows the measurement job
     SetManualStakeout(true);
     auto* settings = new ConfigControllerC(this, configuration, false);
     if (!AddController(CONFIG_CONTROLLER_ID, settings, false)) {
@@ -360,28 +341,11 @@ void StakeoutControllerC::PrepareMap()
         }
         points->SetSpatialReference(map->GetMapView()->GetSpatialReference());
     }
-    ShowReferencePoints();
+    for (const ODM::DbTechnicalPointRefC& point : ReferenceMapC::ReferencePoints(*GetRefLineModel())) {
+        (void)ShowPointInMap(point, false); // a point the map cannot show is left off it
+    }
     DrawReference();
     DrawStakePoint();
-}
-
-void StakeoutControllerC::ShowReferencePoints()
-{
-    const RefLineModelC* reference = GetRefLineModel();
-    RefLineModelC::PointEntryT start;
-    RefLineModelC::PointEntryT end;
-    if (!reference->GetStartEntry(start) || !reference->GetEndEntry(end) || start.point.IsNull() ||
-        end.point.IsNull()) {
-        return;
-    }
-    // A point the map cannot show is left off it.
-    (void)ShowPointInMap(start.point, false);
-    (void)ShowPointInMap(end.point, false);
-    RefLineModelC::PointEntryT second;
-    if (reference->IsArcTask() && reference->GetArcMethod() == RefLineModelC::AM_THREE_POINTS &&
-        reference->GetSecondEntry(second)) {
-        (void)ShowPointInMap(second.point, false);
-    }
 }
 
 bool StakeoutControllerC::ShowPointInMap(const ODM::DbTechnicalPointRefC& point, bool stored)
@@ -408,10 +372,7 @@ bool StakeoutControllerC::ShowPointInMap(const ODM::DbTechnicalPointRefC& point,
     }
     std::vector<unsigned long> shown(m_storedPoints);
     shown.insert(shown.end(), m_referencePoints.begin(), m_referencePoints.end());
-    shown.push_back(0); // the list's end
-    filter->SetReferencesToShow(shown.data());
-    filter->SetSortOrder(ABL::DMPointFilterSettingC::SORT_BY_POINT_ID);
-    filter->SetFunctionalityMode(ABL::DMPointFilterSettingC::c_onlyListedReferences);
+    ReferenceMapC::ShowOnly(*filter, std::move(shown));
     return true;
 }
 
@@ -432,7 +393,7 @@ void StakeoutControllerC::DrawStakePoint()
     if (!layer || stake.GetCRS().GetSystemKind() == STO::SYSTEM_NONE) {
         return;
     }
-    const GMP::RefCountPtrC<GMP::SpatialReferenceC> frame = frameOf(*GetRefLineModel());
+    const GMP::RefCountPtrC<GMP::SpatialReferenceC> frame = ReferenceMapC::Frame(*GetRefLineModel());
     const auto at = [&stake, &frame] {
         auto* point = new GMP::Point3DC(stake.GetCoords().GetOrd2(), stake.GetCoords().GetOrd1(), 0.0);
         (void)point->SetSpatialReference(frame); // the reference's frame, as the stake point was made in
@@ -442,8 +403,8 @@ void StakeoutControllerC::DrawStakePoint()
     label->SetText(GetModel()->GetStakePtId());
     label->SetOffsetX(STAKE_LABEL_X);
     label->SetOffsetY(STAKE_LABEL_Y);
-    (void)layer->AddElement(mapElement(at(), new GUI::PointSymbolIconC)); // not null
-    (void)layer->AddElement(mapElement(at(), label));
+    ReferenceMapC::AddElement(*layer, at(), new GUI::PointSymbolIconC);
+    ReferenceMapC::AddElement(*layer, at(), label);
 }
 
 void StakeoutControllerC::FollowGridPoint()
@@ -454,7 +415,7 @@ void StakeoutControllerC::FollowGridPoint()
         return;
     }
     const SDI::PositionC& stake = GetModel()->GetStakePos();
-    const ElementPtrT last = layer->GetElement(layer->GetElementCount() - 1);
+    const GMP::RefCountPtrC<ABL::GraphicsSimpleElementC> last = layer->GetElement(layer->GetElementCount() - 1);
     const auto* label = last ? dynamic_cast<const GUI::TextSymbolC*>(last->GetSymbol().Get()) : nullptr;
     const auto* point = last ? dynamic_cast<const GMP::Point3DC*>(last->GetGeometry().Get()) : nullptr;
     if (label != nullptr && point != nullptr && label->GetText() == GetModel()->GetStakePtId() &&

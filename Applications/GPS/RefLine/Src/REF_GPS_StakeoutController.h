@@ -83,7 +83,6 @@ private:
     // The map at activation: the measurement job's points of the lists,
     // the reference's points, the reference and the stake point.
     void PrepareMap();
-    void ShowReferencePoints();
     void DrawReference();
     // The stake point and its id as the graphics layer's last two elements.
     void DrawStakePoint();
