@@ -11,7 +11,7 @@
 #include "REF_GridDefinition.h"
 #include "REF_RefLineModel.h"
 
-#include "StoStakeScreen.h"
+#include "RefScreen.h"
 
 #include "Cpi/CPI_Archive.h"
 #include "GMP_Line.h"
@@ -33,46 +33,19 @@ using Step = REF::RefLineApplC::StepT;
 
 // The application whose definition gives the line from (E 1000, N 2000)
 // to (E 1060, N 2080) for a grid task.
-class RefGridProbeC : public RG::RefLineApplC {
+class RefGridProbeC : public REF::TEST::ProbeApplC {
 protected:
-    GUI::ControllerC* CreateDefinitionController() override
+    void Define(REF::RefLineModelC& model) override
     {
-        auto* model = new REF::RefLineModelC(new RG::ConfigModelC);
-        model->SetTask(REF::RefLineModelC::TASK_GRID_LINE);
-        GMP::Point3DC start(1000.0, 2000.0, 100.0);
-        GMP::Point3DC end(1060.0, 2080.0, 110.0);
-        const GMP::RefCountPtrC<GMP::SpatialReferenceC> grid(new GMP::ProjectedCoordinateSystemC); // kinds 3, 1, 2
-        EXPECT_EQ(start.SetSpatialReference(grid), GMP::S_OK);
-        EXPECT_EQ(end.SetSpatialReference(grid), GMP::S_OK);
-        model->SetDefinedLine(GMP::LineC(start, end));
-        auto* definition = new GUI::ControllerC;
-        (void)definition->SetModel(model); // takes the first reference
-        (void)SetModel(model);
-        return definition;
+        model.SetTask(REF::RefLineModelC::TASK_GRID_LINE);
+        model.SetDefinedLine(REF::TEST::screenLine());
     }
 };
 
-class GridStakeoutScreenTest : public STO::TEST::StakeScreenFixture {
+class GridStakeoutScreenTest : public REF::TEST::ScreenFixture {
 protected:
-    void TearDown() override
-    {
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
-        StakeScreenFixture::TearDown();
-    }
-
     // The application on its grid definition step.
-    RefGridProbeC* OpenGridDefinition()
-    {
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
-        auto* app = new RefGridProbeC;
-        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-        GUI::PresentationLoopC::ProcessPending();
-        EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_DEFINITION);
-        EXPECT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
-        GUI::PresentationLoopC::ProcessPending();
-        EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_GRID_DEFINITION);
-        return app;
-    }
+    RefGridProbeC* OpenGridDefinition() { return OpenPastDefinition(new RefGridProbeC, Step::STEP_GRID_DEFINITION); }
     static std::string PointId(RefGridProbeC& app)
     {
         return UTL::NarrowToUtf8(app.GetStakeoutModel()->GetPointId().View());

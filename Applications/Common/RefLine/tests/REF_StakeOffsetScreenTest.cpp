@@ -13,7 +13,7 @@
 #include "STO_CrsKinds.h"
 
 #include "StoArchiveBytes.h"
-#include "StoStakeScreen.h"
+#include "RefScreen.h"
 
 #include "Cpi/CPI_Archive.h"
 #include "GMP_Line.h"
@@ -38,50 +38,31 @@ using Step = REF::RefLineApplC::StepT;
 int32_t g_entryTask = REF::RefLineModelC::TASK_STAKE_LINE;
 STO::YesNoT g_editHeight = STO::NO;
 
-// The application whose definition gives the line from (E 1000, N 2000,
-// H 100) to (E 1060, N 2080, H 110) for the task of the test.
-class RefEntryProbeC : public RG::RefLineApplC {
+// The application whose definition gives the screens' line for the task
+// of the test.
+class RefEntryProbeC : public REF::TEST::ProbeApplC {
 protected:
-    GUI::ControllerC* CreateDefinitionController() override
+    void Configure(RG::ConfigModelC& settings) override
     {
-        auto* settings = new RG::ConfigModelC;
-        settings->REF::ConfigModelC::SetEditHeight(g_editHeight);
-        settings->SetConfigLoaded(true); // these settings stand for the configuration set's
-        auto* model = new REF::RefLineModelC(settings);
-        model->SetTask(g_entryTask);
-        GMP::Point3DC start(1000.0, 2000.0, 100.0);
-        GMP::Point3DC end(1060.0, 2080.0, 110.0);
-        const GMP::RefCountPtrC<GMP::SpatialReferenceC> grid(new GMP::ProjectedCoordinateSystemC); // kinds 3, 1, 2
-        EXPECT_EQ(start.SetSpatialReference(grid), GMP::S_OK);
-        EXPECT_EQ(end.SetSpatialReference(grid), GMP::S_OK);
-        model->SetDefinedLine(GMP::LineC(start, end));
-        auto* definition = new GUI::ControllerC;
-        (void)definition->SetModel(model); // takes the first reference
-        (void)SetModel(model);
-        return definition;
+        settings.REF::ConfigModelC::SetEditHeight(g_editHeight);
+        settings.SetConfigLoaded(true); // these settings stand for the configuration set's
+    }
+    void Define(REF::RefLineModelC& model) override
+    {
+        model.SetTask(g_entryTask);
+        model.SetDefinedLine(REF::TEST::screenLine());
     }
 };
 
-class StakeOffsetScreenTest : public STO::TEST::StakeScreenFixture {
+class StakeOffsetScreenTest : public REF::TEST::ScreenFixture {
 protected:
     void TearDown() override
     {
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
         g_entryTask = REF::RefLineModelC::TASK_STAKE_LINE;
         g_editHeight = STO::NO;
-        StakeScreenFixture::TearDown();
+        ScreenFixture::TearDown();
     }
-    RefEntryProbeC* OpenEntry()
-    {
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
-        auto* app = new RefEntryProbeC;
-        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-        GUI::PresentationLoopC::ProcessPending();
-        EXPECT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
-        GUI::PresentationLoopC::ProcessPending();
-        EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_STAKE_OFFSETS);
-        return app;
-    }
+    RefEntryProbeC* OpenEntry() { return OpenPastDefinition(new RefEntryProbeC, Step::STEP_STAKE_OFFSETS); }
     // S1 typed: offset 2, station 40 and the height line's value; CONT
     // goes on to the stake-out.
     RG::StakeoutControllerC* StakeS1(RefEntryProbeC& app, const char* height)

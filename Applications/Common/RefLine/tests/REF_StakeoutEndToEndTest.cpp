@@ -11,6 +11,7 @@
 #include "REF_GPS_StakeoutController.h"
 #include "REF_RefLineModel.h"
 
+#include "RefProbeAppl.h"
 #include "RefReplayJob.h"
 #include "StoUtmOfCartesian.h"
 #include "SurveyReplayFixture.h"
@@ -67,22 +68,20 @@ RunT g_run;
 
 GMP::Point3DC gridPoint(double north, double east)
 {
-    GMP::Point3DC point(g_run.originEast + east, g_run.originNorth + north, 0.0);
-    const GMP::RefCountPtrC<GMP::SpatialReferenceC> grid(new GMP::ProjectedCoordinateSystemC);
-    EXPECT_EQ(point.SetSpatialReference(grid), GMP::S_OK);
-    return point;
+    return REF::TEST::plainGridPoint(g_run.originEast + east, g_run.originNorth + north, 0.0);
 }
 
-class RefStakeReplayProbeC : public RG::RefLineApplC {
+class RefStakeReplayProbeC : public REF::TEST::ProbeApplC {
 protected:
-    GUI::ControllerC* CreateDefinitionController() override
+    void Configure(RG::ConfigModelC& settings) override
     {
-        auto* settings = new RG::ConfigModelC;
-        settings->SetConfigLoaded(true); // these settings stand for the configuration set's
-        auto* model = new Model(settings);
-        model->SetTask(g_run.task);
-        if (model->IsLineTask()) {
-            model->SetDefinedLine(GMP::LineC(gridPoint(c_line[0], c_line[1]), gridPoint(c_line[2], c_line[3])));
+        settings.SetConfigLoaded(true); // these settings stand for the configuration set's
+    }
+    void Define(Model& model) override
+    {
+        model.SetTask(g_run.task);
+        if (model.IsLineTask()) {
+            model.SetDefinedLine(GMP::LineC(gridPoint(c_line[0], c_line[1]), gridPoint(c_line[2], c_line[3])));
         } else {
             const double half = c_arcRadius * std::numbers::sqrt2 / 2;
             GMP::CircularArcC arc;
@@ -90,40 +89,17 @@ protected:
                                  gridPoint(c_arcCentreNorth + half, c_arcCentreEast + half),
                                  gridPoint(c_arcCentreNorth - half, c_arcCentreEast + half)),
                       GMP::S_OK);
-            model->SetDefinedArc(arc);
+            model.SetDefinedArc(arc);
         }
-        auto* definition = new GUI::ControllerC;
-        (void)definition->SetModel(model); // takes the first reference
-        (void)SetModel(model);
-        return definition;
     }
 };
 
-class StakeoutEndToEndTest : public GBL::TEST::SurveyReplayTest, public testing::WithParamInterface<int32_t> {
+class StakeoutEndToEndTest : public REF::TEST::ReplayTest, public testing::WithParamInterface<int32_t> {
 protected:
-    void SetUp() override
-    {
-        GBL::TEST::SurveyReplayTest::SetUp();
-        ABL::MessageAnswersC::SetHeadless(true);
-    }
     void TearDown() override
     {
-        ABL::MessageAnswersC::SetHeadless(false);
-        ABL::MessageAnswersC::Clear();
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        ABL::TEST::JobFixture::system().ClearJobs();
         g_run = RunT{};
-        GBL::TEST::SurveyReplayTest::TearDown();
-    }
-
-    std::array<double, 3> truthAt(std::size_t k) const
-    {
-        const double* truth = RealBaseline::roverTruth(m_rover.epochs[k].time.getTotalMs() -
-                                                       m_rover.epochs.front().time.getTotalMs());
-        EXPECT_NE(truth, nullptr) << "epoch " << k;
-        return truth != nullptr ? m_utm.of(truth) : std::array<double, 3>{};
+        REF::TEST::ReplayTest::TearDown();
     }
 
     // Station and offset (right positive) of the independent solution at
@@ -167,8 +143,6 @@ protected:
         GUI::PresentationLoopC::ProcessPending();
         return reached;
     }
-
-    STO::TEST::UtmOfCartesianC m_utm;
 };
 
 TEST_P(StakeoutEndToEndTest, AStakedPointIsStoredWithItsRecordAndShownOnTheMap)

@@ -18,7 +18,7 @@
 
 #include "SDI_GPSMeasData.h"
 
-#include "StoStakeScreen.h"
+#include "RefScreen.h"
 
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "appframe/tests/AblPointStore.h"
@@ -56,14 +56,6 @@ std::vector<ODM::DbTechnicalPointRefC> g_points;
 std::vector<unsigned long> g_entries;
 constexpr unsigned long kEnteredClass = 16; // class 30 of the job's design points
 
-GMP::Point3DC inGrid(double east, double north, double height)
-{
-    GMP::Point3DC point(east, north, height);
-    const GMP::RefCountPtrC<GMP::SpatialReferenceC> grid(new GMP::ProjectedCoordinateSystemC); // kinds 3, 1, 2
-    EXPECT_EQ(point.SetSpatialReference(grid), GMP::S_OK);
-    return point;
-}
-
 // The grid of the run: a transverse Mercator projection on WGS84 with its
 // origin where the screens' tests stand (StoStakeScreen.h), no false
 // easting or northing. PROJ gives the WGS84 position of a grid point.
@@ -97,35 +89,35 @@ private:
 // task of the test the line from (E 10, N 20, H 100) to (E 70, N 100,
 // H 110), or the arc about (E 0, N 0), radius 50, clockwise from (0, 50,
 // H 10) to (50, 0, H 20); stake mode 1 (forward and across).
-class RefStakeProbeC : public RG::RefLineApplC {
+class RefStakeProbeC : public REF::TEST::ProbeApplC {
 protected:
-    GUI::ControllerC* CreateDefinitionController() override
+    void Configure(RG::ConfigModelC& settings) override
     {
-        auto* settings = new RG::ConfigModelC;
-        settings->SetConfigLoaded(true); // these settings stand for the configuration set's
-        settings->SetStakeMode(STO::GPS::MODE_ORTHOGONAL);
-        auto* model = new Model(settings);
-        EXPECT_TRUE(model->GetGridConverter()->Initialize(RefStakeGridC().Wgs(0.0, 0.0, 0.0)));
-        model->SetTask(g_task);
-        if (model->IsLineTask()) {
-            model->SetDefinedLine(GMP::LineC(inGrid(10.0, 20.0, 100.0), inGrid(70.0, 100.0, 110.0)));
+        settings.SetConfigLoaded(true); // these settings stand for the configuration set's
+        settings.SetStakeMode(STO::GPS::MODE_ORTHOGONAL);
+    }
+    void Define(Model& model) override
+    {
+        EXPECT_TRUE(model.GetGridConverter()->Initialize(RefStakeGridC().Wgs(0.0, 0.0, 0.0)));
+        model.SetTask(g_task);
+        if (model.IsLineTask()) {
+            model.SetDefinedLine(GMP::LineC(REF::TEST::plainGridPoint(10.0, 20.0, 100.0),
+                                            REF::TEST::plainGridPoint(70.0, 100.0, 110.0)));
         } else {
             const double diagonal = 50.0 * std::numbers::sqrt2 / 2;
             GMP::CircularArcC arc;
-            EXPECT_EQ(arc.Create(inGrid(0.0, 50.0, 10.0), inGrid(diagonal, diagonal, 15.0), inGrid(50.0, 0.0, 20.0)),
+            EXPECT_EQ(arc.Create(REF::TEST::plainGridPoint(0.0, 50.0, 10.0),
+                                 REF::TEST::plainGridPoint(diagonal, diagonal, 15.0),
+                                 REF::TEST::plainGridPoint(50.0, 0.0, 20.0)),
                       GMP::S_OK);
-            model->SetDefinedArc(arc);
-            model->SetArcMethod(Model::AM_THREE_POINTS);
+            model.SetDefinedArc(arc);
+            model.SetArcMethod(Model::AM_THREE_POINTS);
         }
         if (g_points.size() == 3) {
-            model->SetStartEntry({StringC(u"E1"), StringC(u"E1"), g_points[0]});
-            model->SetSecondEntry({StringC(u"E2"), StringC(u"E2"), g_points[1]});
-            model->SetEndEntry({StringC(u"E3"), StringC(u"E3"), g_points[2]});
+            model.SetStartEntry({StringC(u"E1"), StringC(u"E1"), g_points[0]});
+            model.SetSecondEntry({StringC(u"E2"), StringC(u"E2"), g_points[1]});
+            model.SetEndEntry({StringC(u"E3"), StringC(u"E3"), g_points[2]});
         }
-        auto* definition = new GUI::ControllerC;
-        (void)definition->SetModel(model); // takes the first reference
-        (void)SetModel(model);
-        return definition;
     }
 };
 
@@ -179,15 +171,14 @@ const StakeCaseT c_cases[] = {
      "refline-stake-arc"},
 };
 
-class StakeoutScreenTest : public STO::TEST::StakeScreenFixture {
+class StakeoutScreenTest : public REF::TEST::ScreenFixture {
 protected:
     void TearDown() override
     {
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
         g_task = Model::TASK_STAKE_LINE;
         g_points.clear();
         g_entries.clear();
-        StakeScreenFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     // Through the definition and the entry page (id, offset, station,
@@ -195,13 +186,7 @@ protected:
     RG::StakeoutControllerC* Stake(const StakeCaseT& c)
     {
         g_task = c.task;
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
-        m_app = new RefStakeProbeC;
-        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(m_app));
-        GUI::PresentationLoopC::ProcessPending();
-        EXPECT_TRUE(m_app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
-        GUI::PresentationLoopC::ProcessPending();
-        EXPECT_EQ(m_app->GetActiveControllerID(), Step::STEP_STAKE_OFFSETS);
+        m_app = OpenPastDefinition(new RefStakeProbeC, Step::STEP_STAKE_OFFSETS);
         Type(c.id);
         Press({GUI::KEY_ENTER});
         Type(c.offset);

@@ -182,6 +182,21 @@ protected:
         return found;
     }
 
+    // The job closed: the next run opens it as the system does.
+    void closeJob()
+    {
+        system().ClearJobs();
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+    }
+    // What a run left, read through a fresh connection; the job closed again.
+    RefStoredT reopened()
+    {
+        const RefStoredT job = stored();
+        closeJob();
+        return job;
+    }
+
     void expectWhole(const RefStoredT& job) const
     {
         EXPECT_EQ(job.points, 1u);
@@ -210,11 +225,7 @@ TEST_P(RefStakeoutStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStore
     counting.before([this] { prepare(); });
     const TestSupport::KillSweep::Run whole = counting.run(0, [this] { storeAndRetry(); });
     ASSERT_EQ(whole.last(kFirst, 0), 1) << "the undisturbed store";
-    reopen();
-    expectWhole(stored());
-    system().ClearJobs();
-    system().ReleaseJob(m_database);
-    m_database = nullptr;
+    expectWhole(reopened());
     const long calls = static_cast<long>(whole.calls.size());
     ASSERT_GT(calls, 0);
     std::size_t refused = 0;
@@ -223,8 +234,7 @@ TEST_P(RefStakeoutStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStore
         TestSupport::KillSweep sweep(work());
         sweep.before([this] { prepare(); }).failCall(call, ENOSPC);
         const TestSupport::KillSweep::Run run = sweep.run(0, [this] { storeAndRetry(); });
-        reopen();
-        const RefStoredT job = stored();
+        const RefStoredT job = reopened();
         if (run.last(kFirst, 0) == 1 || run.last(kRetry, 0) == 1) {
             expectWhole(job);
         } else {
@@ -232,9 +242,6 @@ TEST_P(RefStakeoutStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStore
             EXPECT_EQ(job.results, 0u);
         }
         refused += run.last(kFirst, 1) == 0 ? 1 : 0;
-        system().ClearJobs();
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
         if (::testing::Test::HasFailure()) {
             break;
         }
@@ -249,8 +256,7 @@ TEST_P(RefStakeoutStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStore
     std::size_t withPoint = 0;
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-        reopen();
-        const RefStoredT job = stored();
+        const RefStoredT job = reopened();
         EXPECT_LE(job.points, 1u);
         if (job.points == 1) {
             ++withPoint;
@@ -262,9 +268,6 @@ TEST_P(RefStakeoutStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStore
         if (run.last(kFirst, 0) == 1) {
             expectWhole(job);
         }
-        system().ClearJobs();
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
         return !::testing::Test::HasFailure();
     };
     const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work())

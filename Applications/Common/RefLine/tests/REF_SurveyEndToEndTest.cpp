@@ -13,6 +13,7 @@
 #include "REF_GPS_SurveyController.h"
 #include "REF_RefLineModel.h"
 
+#include "RefProbeAppl.h"
 #include "RefReplayJob.h"
 #include "StoUtmOfCartesian.h"
 #include "SurveyReplayFixture.h"
@@ -51,51 +52,18 @@ constexpr double c_endNorth = 25.0, c_endEast = 30.0;
 // The line of the run, in the grid of the job: northing/easting of its ends.
 std::array<double, 4> g_line{};
 
-class RefLineProbeC : public RG::RefLineApplC {
+class RefLineProbeC : public REF::TEST::ProbeApplC {
 protected:
-    GUI::ControllerC* CreateDefinitionController() override
+    void Define(REF::RefLineModelC& model) override
     {
-        auto* model = new REF::RefLineModelC(new RG::ConfigModelC);
-        model->SetTask(REF::RefLineModelC::TASK_MEASURE_LINE);
-        GMP::Point3DC start(g_line[1], g_line[0], 0.0);
-        GMP::Point3DC end(g_line[3], g_line[2], 0.0);
-        const GMP::RefCountPtrC<GMP::SpatialReferenceC> grid(new GMP::ProjectedCoordinateSystemC);
-        EXPECT_EQ(start.SetSpatialReference(grid), GMP::S_OK);
-        EXPECT_EQ(end.SetSpatialReference(grid), GMP::S_OK);
-        model->SetDefinedLine(GMP::LineC(start, end));
-        auto* definition = new GUI::ControllerC;
-        (void)definition->SetModel(model); // takes the first reference
-        (void)SetModel(model);
-        return definition;
+        model.SetTask(REF::RefLineModelC::TASK_MEASURE_LINE);
+        model.SetDefinedLine(GMP::LineC(REF::TEST::plainGridPoint(g_line[1], g_line[0], 0.0),
+                                        REF::TEST::plainGridPoint(g_line[3], g_line[2], 0.0)));
     }
 };
 
-class SurveyEndToEndTest : public GBL::TEST::SurveyReplayTest {
+class SurveyEndToEndTest : public REF::TEST::ReplayTest {
 protected:
-    void SetUp() override
-    {
-        GBL::TEST::SurveyReplayTest::SetUp();
-        ABL::MessageAnswersC::SetHeadless(true);
-    }
-    void TearDown() override
-    {
-        ABL::MessageAnswersC::SetHeadless(false);
-        ABL::MessageAnswersC::Clear();
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        ABL::TEST::JobFixture::system().ClearJobs();
-        GBL::TEST::SurveyReplayTest::TearDown();
-    }
-
-    std::array<double, 3> truthAt(std::size_t k) const
-    {
-        const double* truth = RealBaseline::roverTruth(m_rover.epochs[k].time.getTotalMs() -
-                                                       m_rover.epochs.front().time.getTotalMs());
-        EXPECT_NE(truth, nullptr) << "epoch " << k;
-        return truth != nullptr ? m_utm.of(truth) : std::array<double, 3>{};
-    }
-
     // Replays up to epoch k and waits until the survey model holds its
     // position; the results are computed for it.
     bool SurveyAt(RG::SurveyControllerC& controller, std::size_t k)
@@ -136,8 +104,6 @@ protected:
         EXPECT_NEAR(model.GetRemaining().GetValue(), length - (pN * alongN + pE * alongE), 0.02);
         EXPECT_NEAR(model.GetDistanceToStart().GetValue(), std::hypot(pN, pE), 0.02);
     }
-
-    STO::TEST::UtmOfCartesianC m_utm;
 };
 
 TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOffsetAndAStoredPointKeepsThem)

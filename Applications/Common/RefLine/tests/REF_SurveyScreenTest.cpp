@@ -13,7 +13,7 @@
 
 #include "STO_CrsKinds.h"
 #include "STO_DisplayMaskPage.h"
-#include "StoStakeScreen.h"
+#include "RefScreen.h"
 
 #include "AblTerrainFeature.h"
 
@@ -46,29 +46,14 @@ namespace RefSurveyScreenTests {
 namespace RG = REF::GPS;
 using Step = REF::RefLineApplC::StepT;
 
-// The application whose definition gives the line from (E 1000, N 2000,
-// H 100) to (E 1060, N 2080, H 110) for measuring.
-class RefSurveyProbeC : public RG::RefLineApplC {
+// The application whose definition gives the screens' line for measuring.
+class RefSurveyProbeC : public REF::TEST::ProbeApplC {
 protected:
-    GUI::ControllerC* CreateDefinitionController() override
+    void Define(REF::RefLineModelC& model) override
     {
-        auto* settings = new RG::ConfigModelC;
-        auto* model = new REF::RefLineModelC(settings);
-        model->SetTask(REF::RefLineModelC::TASK_MEASURE_LINE);
-        GMP::Point3DC start(1000.0, 2000.0, 100.0);
-        GMP::Point3DC end(1060.0, 2080.0, 110.0);
-        const GMP::RefCountPtrC<GMP::SpatialReferenceC> grid(new GMP::ProjectedCoordinateSystemC); // kinds 3, 1, 2
-        EXPECT_EQ(start.SetSpatialReference(grid), GMP::S_OK);
-        EXPECT_EQ(end.SetSpatialReference(grid), GMP::S_OK);
-        model->SetDefinedLine(GMP::LineC(start, end));
-        Define(*model);
-        auto* definition = new GUI::ControllerC;
-        (void)definition->SetModel(model); // takes the first reference
-        (void)SetModel(model);
-        return definition;
+        model.SetTask(REF::RefLineModelC::TASK_MEASURE_LINE);
+        model.SetDefinedLine(REF::TEST::screenLine());
     }
-    // What a probe defines beyond the line above.
-    virtual void Define(REF::RefLineModelC& /*model*/) {}
 };
 
 // The application whose definition lays the reference in the grid of its
@@ -82,6 +67,7 @@ public:
 protected:
     void Define(REF::RefLineModelC& model) override
     {
+        RefSurveyProbeC::Define(model);
         const GMP::RefCountPtrC<GMP::SpatialReferenceC> geographic(new GMP::GeographicCoordinateSystemC);
         const auto at = [&geographic](double north, double east, double height) {
             GMP::Point3DC point(STO::TEST::c_stakeLon + east * STO::TEST::c_stakeMetre / std::cos(STO::TEST::c_stakeLat),
@@ -111,22 +97,11 @@ private:
     bool m_arc;
 };
 
-class SurveyScreenTest : public STO::TEST::StakeScreenFixture {
+class SurveyScreenTest : public REF::TEST::ScreenFixture {
 protected:
-    void TearDown() override
-    {
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
-        StakeScreenFixture::TearDown();
-    }
     RefSurveyProbeC* OpenSurvey(RefSurveyProbeC* app = new RefSurveyProbeC)
     {
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
-        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-        GUI::PresentationLoopC::ProcessPending();
-        EXPECT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
-        GUI::PresentationLoopC::ProcessPending();
-        EXPECT_EQ(app->GetActiveControllerID(), Step::STEP_SURVEY);
-        return app;
+        return OpenPastDefinition(app, Step::STEP_SURVEY);
     }
     // A new position in the line's local grid.
     static void StandOnGrid(RG::SurveyControllerC& survey, double east, double north, double height)

@@ -1,17 +1,19 @@
 #pragma once
-// The job of the reference line's end-to-end tests on the replayed
-// baseline (rover 3040, base 0759): "REFLINE" on the survey device with
-// UTM zone 54 as its current coordinate system (StoUtmOfCartesian.h gives
-// the independent solution in it).
-#include "GblSurveyScreen.h"
+// The end-to-end tests of the reference line application on the replayed
+// baseline (rover 3040, base 0759): the job "REFLINE" on the survey device
+// with UTM zone 54 as its current coordinate system, and the fixture that
+// gives the independent solution in that grid.
+#include "StoUtm54Job.h"
+#include "StoUtmOfCartesian.h"
+#include "SurveyReplayFixture.h"
 
-#include "Api/ODM_DbTransformationSetExtent.h"
-#include "appframe/ABL_TransactionManager.h"
-#include "appframe/tests/AblJobSystem.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_SystemState.h"
+#include "uikit/GUI_AppMgnt.h"
 
 #include <gtest/gtest.h>
 
-#include <numbers>
+#include <array>
 
 namespace REF::TEST {
 
@@ -20,26 +22,40 @@ inline constexpr const char* c_refReplayJob = "REFLINE";
 // Job "REFLINE" on the survey device as measurement job with UTM 54 current.
 inline void MakeReplayJob()
 {
-    constexpr double deg = std::numbers::pi / 180.0;
-    auto& jobs = ABL::TEST::JobFixture::system();
-    const ODM::DbDatabaseInfoC info =
-        ABL::TEST::JobFixture::createJob(c_refReplayJob, GBL::TEST::SURVEY_JOB_DEVICE, u"REFLINE");
-    ASSERT_TRUE(jobs.ActivateMeasJob(info, GBL::TEST::SURVEY_JOB_DEVICE));
-    ODM::DbDatabaseC* database = jobs.GetMeasJobDatabase(false);
-    ASSERT_NE(database, nullptr);
-    ABL::TransactionManagerC transaction;
-    transaction.Begin(true, false);
-    ABL::TEST::storeTransverseMercatorSystem(
-        database, {u"UTM54", u"WGS84", 6378137.0, 298.257223563, u"UTM 54", 141.0 * deg, 0.9996, 500000.0, 6.0 * deg});
-    transaction.Commit();
-    transaction.Begin(false, true);
-    ODM::DbTransformationSetIteratorC sets;
-    ODM::DbTransformationSetExtentC(database, false).SetupIterator(nullptr, sets);
-    ODM::DbTransformationSetRefC set;
-    ASSERT_TRUE(sets.Next(set));
-    const ODM::DbTransformationSetC current(*set.Ptr());
-    transaction.Commit();
-    ASSERT_TRUE(jobs.SetCurrentTransformationSet(current, true)) << jobs.GetLastJobError();
+    STO::TEST::makeUtm54Job(c_refReplayJob, u"REFLINE", false);
 }
+
+// Message boxes answered headless; the screens, the jobs and the begin
+// panel's setting left as found.
+class ReplayTest : public GBL::TEST::SurveyReplayTest {
+protected:
+    void SetUp() override
+    {
+        GBL::TEST::SurveyReplayTest::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true);
+    }
+    void TearDown() override
+    {
+        ABL::MessageAnswersC::SetHeadless(false);
+        ABL::MessageAnswersC::Clear();
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ABL::TEST::JobFixture::system().ClearJobs();
+        GBL::TEST::SurveyReplayTest::TearDown();
+    }
+
+    // The independent solution at rover epoch k in the grid: northing,
+    // easting, ellipsoidal height.
+    std::array<double, 3> truthAt(std::size_t k) const
+    {
+        const double* truth = RealBaseline::roverTruth(m_rover.epochs[k].time.getTotalMs() -
+                                                       m_rover.epochs.front().time.getTotalMs());
+        EXPECT_NE(truth, nullptr) << "epoch " << k;
+        return truth != nullptr ? m_utm.of(truth) : std::array<double, 3>{};
+    }
+
+    STO::TEST::UtmOfCartesianC m_utm;
+};
 
 } // namespace REF::TEST

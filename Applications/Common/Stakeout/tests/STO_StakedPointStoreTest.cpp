@@ -105,6 +105,21 @@ protected:
         return unit;
     }
 
+    // The job closed: the next use opens it as the system does.
+    void closeJob()
+    {
+        system().ClearJobs();
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+    }
+    // What the job holds, read through a fresh connection; the job closed again.
+    StoStoredT reopened()
+    {
+        const StoStoredT job = stored();
+        closeJob();
+        return job;
+    }
+
     // What the reopened job holds.
     StoStoredT stored()
     {
@@ -207,9 +222,7 @@ TEST_F(StakedPointStoreTest, AFailingStepLeavesNothingAndTheRetryStoresOnce)
         expectWhole(stored());
 
         // A job of its own for the next case: D1 unstaked, no S1.
-        system().ClearJobs();
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
+        closeJob();
         m_info = createJob(("CASE" + std::to_string(&c - cases)).c_str(), ABL::AppSystemInfoC::DEVICE_CF_CARD);
         reopen();
         makeDesignPoint();
@@ -268,17 +281,13 @@ TEST_F(StakedPointStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStore
         TestSupport::KillSweep sweep(work());
         sweep.before([this] { prepare(); }).failCall(call, ENOSPC);
         const TestSupport::KillSweep::Run run = sweep.run(0, [this] { storeAndRetry(); });
-        reopen();
-        const StoStoredT job = stored();
+        const StoStoredT job = reopened();
         if (run.last(kFirst, 0) == 1 || run.last(kRetry, 0) == 1) {
             expectWhole(job);
         } else {
             expectNothing(job);
         }
         refused += run.last(kFirst, 1) == 0 ? 1 : 0;
-        system().ClearJobs();
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
         if (::testing::Test::HasFailure()) {
             break;
         }
@@ -297,16 +306,12 @@ TEST_F(StakedPointStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStore
     std::size_t withPoint = 0;
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-        reopen();
-        const StoStoredT job = stored();
+        const StoStoredT job = reopened();
         EXPECT_LE(job.points, 1u);
         ++(job.points == 0 ? withoutPoint : withPoint);
         if (run.last(kFirst, 0) == 1) {
             expectWhole(job);
         }
-        system().ClearJobs();
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
         return !::testing::Test::HasFailure();
     };
     const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work())

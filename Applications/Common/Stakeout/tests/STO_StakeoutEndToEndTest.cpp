@@ -21,6 +21,7 @@
 #include "STO_GPS_StakeoutAppl.h"
 #include "STO_GPS_StakeoutController.h"
 #include "STO_PointStatus.h"
+#include "StoUtm54Job.h"
 #include "StoUtmOfCartesian.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
@@ -73,7 +74,6 @@ namespace StoEndToEndTests {
 namespace SG = STO::GPS;
 using CrsT = SDI::CoordinateReferenceSystemC;
 
-constexpr double c_e2eDeg = std::numbers::pi / 180.0;
 constexpr const char* c_e2eJob = "STAKE";
 
 using STO::TEST::UtmOfCartesianC;
@@ -118,39 +118,21 @@ protected:
     void MakeJob(const std::array<double, 3>& origin)
     {
         // The job's name is what the stake-out hands on as its data job.
-        auto& jobs = ABL::TEST::JobFixture::system();
-        const ODM::DbDatabaseInfoC info =
-            ABL::TEST::JobFixture::createJob(c_e2eJob, GBL::TEST::SURVEY_JOB_DEVICE, u"STAKE");
-        ASSERT_TRUE(jobs.ActivateMeasJob(info, GBL::TEST::SURVEY_JOB_DEVICE));
-        ASSERT_TRUE(jobs.ActivateDataJob(info, GBL::TEST::SURVEY_JOB_DEVICE));
-        ODM::DbDatabaseC* database = jobs.GetMeasJobDatabase(false);
-        ASSERT_NE(database, nullptr);
-        ABL::TransactionManagerC transaction;
-        transaction.Begin(true, false);
-        ABL::TEST::storeTransverseMercatorSystem(database, {u"UTM54", u"WGS84", 6378137.0, 298.257223563, u"UTM 54",
-                                                            141.0 * c_e2eDeg, 0.9996, 500000.0, 6.0 * c_e2eDeg});
-        for (const E2eDesignT& design : c_e2eDesigns) {
-            SDI::PositionC position;
-            position.SetCRS(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{1}));
-            position.SetCoords(SDI::CoordinatePointC(origin[0] + design.north, origin[1] + design.east,
-                                                     origin[2] + design.height));
-            position.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT{30}); // entered
-            ODM::DbAbstractPointC source(design.id);
-            ODM::DbAbstractPointRefC owner(ODM::DbAbstractPointC::CreateAbstractPoint(database, &source));
-            ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(database);
-            point->SetAbstractPoint(owner);
-            point->SetPosition(position);
-            m_designs.push_back(position.GetCoords());
-        }
-        transaction.Commit();
-        transaction.Begin(false, true);
-        ODM::DbTransformationSetIteratorC sets;
-        ODM::DbTransformationSetExtentC(database, false).SetupIterator(nullptr, sets);
-        ODM::DbTransformationSetRefC set;
-        ASSERT_TRUE(sets.Next(set));
-        const ODM::DbTransformationSetC current(*set.Ptr());
-        transaction.Commit();
-        ASSERT_TRUE(jobs.SetCurrentTransformationSet(current, true)) << jobs.GetLastJobError();
+        ASSERT_NO_FATAL_FAILURE(STO::TEST::makeUtm54Job(c_e2eJob, u"STAKE", true, [&](ODM::DbDatabaseC* database) {
+            for (const E2eDesignT& design : c_e2eDesigns) {
+                SDI::PositionC position;
+                position.SetCRS(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{1}));
+                position.SetCoords(SDI::CoordinatePointC(origin[0] + design.north, origin[1] + design.east,
+                                                         origin[2] + design.height));
+                position.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT{30}); // entered
+                ODM::DbAbstractPointC source(design.id);
+                ODM::DbAbstractPointRefC owner(ODM::DbAbstractPointC::CreateAbstractPoint(database, &source));
+                ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(database);
+                point->SetAbstractPoint(owner);
+                point->SetPosition(position);
+                m_designs.push_back(position.GetCoords());
+            }
+        }));
     }
 
     // Command 10005 without begin panel: the stake-out on the measurement job.
