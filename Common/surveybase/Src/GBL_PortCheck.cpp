@@ -367,17 +367,27 @@ long PortCheckC::Execute()
             }
         }
         VisitDevice();
-        m_before.Take(proxy);
+        if (!m_before.Take(proxy)) {
+            // A user whose settings cannot be read could not be put back
+            // after a refusal: none is switched off.
+            ABL::LogMessage("Port check: the port's users could not be read, none switched off");
+            return Refused(users.nameTok);
+        }
         if (!FreePort(mask, users)) {
             PutBack(); // all or nothing: the users switched off before the refusal are on again
-            StringC text(0, m_usRefusedTok);
-            text += StringC(u": ");
-            text += StringC(0, ABL::MSG_NOT_STORED);
-            (void)ABL::ShowMessageBox(BOX_ERROR, ID, ABL::MsgInfoC(text)); // one answer: acknowledged
-            return RESULT_KEPT;
+            return Refused(m_usRefusedTok);
         }
     }
     return GetDeviceFit() == FIT_NOT_SUITED ? RESULT_UNSUITED : RESULT_FREE;
+}
+
+long PortCheckC::Refused(unsigned short nameTok)
+{
+    StringC text(0, nameTok);
+    text += StringC(u": ");
+    text += StringC(0, ABL::MSG_NOT_STORED);
+    (void)ABL::ShowMessageBox(BOX_ERROR, ID, ABL::MsgInfoC(text)); // one answer: acknowledged
+    return RESULT_KEPT;
 }
 
 void PortCheckC::PutBack()

@@ -20,7 +20,8 @@
 // (SetCommonConfigSetProxy; none: the current user set). Before it switches
 // an old user off it takes a snapshot of the users' items: an item that
 // refuses puts the others back at once, and PutBack puts them back for a
-// new use the set refuses afterwards.
+// new use the set refuses afterwards. When an item cannot be read for the
+// snapshot no user is switched off: the check answers 0, like a refusal.
 #include "GBL_PortUsersSnapshot.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
 #include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyVisitor.h"
@@ -99,6 +100,9 @@ private:
     // goes; an item that cannot be read is not stored (its defaults would
     // replace the set's). False when an item refused.
     [[nodiscard]] bool SwitchOffUsers(unsigned long mask, const SwitchOffT& how);
+    // Shows that the user `nameTok` stays on the port (an error box);
+    // answers RESULT_KEPT.
+    long Refused(unsigned short nameTok);
     // Records the first item that refused to be switched off.
     [[nodiscard]] bool Stored(bool stored, unsigned short nameTok);
 

@@ -2,6 +2,7 @@
 
 #include "Cpi/CPI_ResultCodes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -34,11 +35,12 @@ bool PortUserItemChanged(CCF::ConfigBaseC& before, CCF::ConfigBaseC& now)
 
 } // namespace
 
-void PortUsersSnapshotC::Take(const CCF::ConfigSetProxyPtrT& proxy)
+bool PortUsersSnapshotC::Take(const CCF::ConfigSetProxyPtrT& proxy)
 {
     m_proxy = proxy;
     std::size_t i = 0;
     std::apply([&](auto&... item) { ((m_taken[i++] = item.get(proxy) == CPI::RC_OK), ...); }, m_items);
+    return std::all_of(m_taken.begin(), m_taken.end(), [](bool taken) { return taken; });
 }
 
 bool PortUsersSnapshotC::PutBack()

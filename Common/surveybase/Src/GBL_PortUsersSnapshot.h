@@ -24,10 +24,10 @@ namespace GBL {
 
 class PortUsersSnapshotC {
 public:
-    // Reads every item of the set of `proxy` (none: the current user set).
-    // An item that cannot be read is left out: the check does not switch
-    // it off either.
-    void Take(const CCF::ConfigSetProxyPtrT& proxy);
+    // Reads every item of the set of `proxy` (none: the current user set);
+    // false when an item could not be read. Such an item is left out and
+    // could not be put back: the check then switches no user off.
+    [[nodiscard]] bool Take(const CCF::ConfigSetProxyPtrT& proxy);
     // Writes back, into the same set, each item taken that differs from
     // the snapshot; false when one was refused (the others are written all
     // the same). Nothing without a snapshot; the snapshot is used once.

@@ -8,6 +8,7 @@
 #include "GBL_PortCheck.h"
 #include "GblConfigScreenFixture.h"
 #include "Ccf/CCF_SerialNetConfig.h"
+#include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Qcf/QCF_EventInOutConfig.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
@@ -15,6 +16,7 @@
 #include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_ConfigASCIIInputModel.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_MessageAnswers.h"
 
@@ -268,6 +270,37 @@ TEST_F(PortCheckTest, AUserThatCannotBeSwitchedOffMakesTheCheckAnswerZero)
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(leftOver) << "the refusal was shown";
     EXPECT_EQ(Users(PORT, {}), 0x8u) << "all or nothing: the output keeps the port";
+}
+
+// A set whose receiver items cannot be read (a common set of no receiver):
+// the snapshot of the port's users is incomplete, so a later refusal could
+// not put them back. The check switches nobody off, says so and answers 0.
+TEST_F(PortCheckTest, AUserSetThatCannotBeSnapshotKeepsItsUsers)
+{
+    const CCF::ConfigSetProxyPtrT common(
+        new CCF::CommonConfigSetProxyC(nullptr, new CCF::USR::CommonUserConfigSetC, false));
+    QCF::NmeaOutConfigC receiverItem;
+    ASSERT_NE(receiverItem.get(common), CPI::RC_OK) << "the receiver's items cannot be read from this set";
+    ABL::ConfigASCIIInputModelC ascii;
+    ascii.SetConfigSetProxy(common);
+    ASSERT_TRUE(ascii.LoadConfigData());
+    ascii.SetDeviceUsed(true);
+    ascii.SetPort(PORT);
+    ASSERT_TRUE(ascii.StoreConfigData());
+    ASSERT_EQ(Users(PORT, common), 0x40u);
+
+    auto check = NewCheck();
+    ASSERT_TRUE(check->SetPort(PORT));
+    check->SetCommonConfigSetProxy(common);
+    check->SetInterfaceConfigID(2126);
+    ABL::MessageAnswersC::Clear();
+    ABL::MessageAnswersC::Push(YES);
+    ABL::MessageAnswersC::Push(2); // the error box
+    EXPECT_EQ(check->Execute(), 0);
+    long unasked = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unasked)) << "the question was asked and the refusal shown";
+    EXPECT_EQ(Users(PORT, common), 0x40u) << "the ASCII input keeps its port";
+    ABL::MessageAnswersC::Clear();
 }
 
 // Both event inputs tell their events on the port: giving the port up
