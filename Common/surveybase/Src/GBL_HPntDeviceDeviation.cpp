@@ -206,11 +206,19 @@ void DeviceDeviationCtrlC::OnF5Pressed()
 void DeviceDeviationCtrlC::OnActiveControllerClosed(long id, long code)
 {
     ActivateFunctionKeys();
-    const long line = id == CTRL_SURVEY_A ? DeviceDeviationDlgC::LINE_POINT_A : DeviceDeviationDlgC::LINE_POINT_B;
-    if (HPntPointSurveyC::TakeMeasuredPoint(GetController(id), code, *m_dialog->GetPointLine(line))) {
+    // Only the survey screens of the two point lines measure a point here.
+    ABL::DataManagementPointCtrlC* pointLine =
+        id == CTRL_SURVEY_A   ? m_dialog->GetPointLine(DeviceDeviationDlgC::LINE_POINT_A)
+        : id == CTRL_SURVEY_B ? m_dialog->GetPointLine(DeviceDeviationDlgC::LINE_POINT_B)
+                              : nullptr;
+    if (pointLine == nullptr) {
+        UTL::LogManagementC::Log(__FILE__, __LINE__, UTL::LogManagementC::LEVEL_ASSERT,
+                                 "Device deviation: closed controller %d measures no point line, nothing taken\n",
+                                 static_cast<int>(id));
+    } else if (HPntPointSurveyC::TakeMeasuredPoint(GetController(id), code, *pointLine)) {
         m_dialog->Recompute();
     }
-    (void)DestroyController(id); // the closed survey screen goes
+    (void)DestroyController(id); // the closed screen goes
 }
 
 void DeviceDeviationCtrlC::OnF1Pressed()

@@ -22,6 +22,7 @@
 #include "GblMeasuringFirmwareFixture.h"
 #include "GblScreenValues.h"
 #include "GblSurveyScreen.h"
+#include "GblTraceLog.h"
 
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbTechnicalPoint.h"
@@ -548,6 +549,45 @@ TEST_F(GblHiddenPtApplicationTest, TheDeviationBetweenTwoJobPointsBecomesTheAngl
     ASSERT_TRUE(stored.LoadConfigData());
     EXPECT_EQ(stored.GetAngleOffsetKind(), 1);
     EXPECT_NEAR(stored.GetAngleOffset(), gammaA, 1e-7);
+}
+
+// Only the survey screens of the two point lines measure a point on the
+// deviation page: a controller closed in another slot selects nothing, goes,
+// and the trace log says why.
+TEST_F(GblHiddenPtApplicationTest, AControllerClosedInAnotherSlotOfTheDeviationPageMeasuresNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP9"));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    GBL::HiddenPtModelC& model = *app->GetHiddenPtModel();
+    GBL::HiddenPtConfigModelC& config = *model.GetConfigModel();
+    GBL::HPntMeasurementCtrlC& measurement = *app->GetMeasurement();
+    config.SetUseDevice(true);
+    config.SetDeviceKind(0);
+    config.SetAngleOffsetKind(1);
+    model.SetMethod(GBL::HPM_BearingDistance);
+    measurement.GetMeasurementDialog()->RebuildLines();
+    measurement.GetMeasurementDialog()->FillFromModel();
+    GBL::TEST::pressKeys({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP, GUI::KEY_F2});
+    auto* offsetPage = dynamic_cast<GBL::HPntExtAngleOffsetCtrlC*>(
+        measurement.GetController(GBL::HPntMeasurementCtrlC::CTRL_ANGLE_OFFSET));
+    ASSERT_NE(offsetPage, nullptr) << hpaScreen();
+    GBL::TEST::pressKeys({GUI::KEY_F5});
+    auto* page = dynamic_cast<GBL::DeviceDeviationCtrlC*>(
+        offsetPage->GetController(GBL::HPntExtAngleOffsetCtrlC::CTRL_DEVIATION));
+    ASSERT_NE(page, nullptr) << hpaScreen();
+    const std::string pointB = GBL::TEST::ValueOf("Point B");
+
+    const GblTest::TraceLogC log;
+    constexpr long otherSlot = 3;
+    ASSERT_TRUE(page->AddController(otherSlot, new GUI::ControllerC));
+    ASSERT_TRUE(page->SetActiveController(otherSlot));
+    ASSERT_TRUE(page->GetController(otherSlot)->Close(1, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(page->GetController(otherSlot), nullptr) << "the closed controller went";
+    EXPECT_TRUE(log.mentions("closed controller 3 measures no point line")) << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(GBL::TEST::ValueOf("Point B"), pointB) << hpaScreen();
 }
 
 // Switched to "None" on the page, the angle line is disabled and no angle
