@@ -485,9 +485,15 @@ bool ConfigRealTimeModeDlgC::ActivatePort()
         if (first) {
             taken = Take(m_port);
             if (taken) {
-                (void)m_dummyPort.SetPort(out.m_vecItems[1].getPort()); // a port of the list
+                const unsigned char secondPort = out.m_vecItems[1].getPort();
+                (void)m_dummyPort.SetPort(secondPort); // a port of the list
                 m_dummyPort.SetInterfaceId(ITF_REFERENCE_2);
-                (void)Take(m_dummyPort); // the first output's result counts
+                if (!Take(m_dummyPort)) { // the first output's result counts
+                    UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_PROGRESS,
+                                             " second reference output: port %d refused (its old user kept or the "
+                                             "port not stored); the first output's port is taken\n",
+                                             static_cast<int>(secondPort));
+                }
             }
         } else {
             (void)m_dummyPort.SetPort(out.m_vecItems[0].getPort());

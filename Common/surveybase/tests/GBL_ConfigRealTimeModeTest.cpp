@@ -5,6 +5,7 @@
 #include "GBL_ConfigRealTimeMode.h"
 #include "GBL_AntennaManagementComboLine.h"
 #include "GblScreenValues.h"
+#include "GblTraceLog.h"
 #include "LinkFirmwareFixture.h"
 #include "uikit/tests/ScreenFixture.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
@@ -461,6 +462,48 @@ TEST_F(GblRealTimeModePageTest, AReferenceRefusedAfterThePortCheckLeavesThePorts
     ASSERT_FALSE(after.m_vecItems.empty());
     EXPECT_TRUE(after.m_vecItems[0].isActive()) << "the old user is on again";
     EXPECT_EQ(after.m_vecItems[0].getPort(), GBL::TEST::LINK_PORT);
+}
+
+// Two reference outputs, the second moved onto the port of an NMEA output
+// that the user keeps: the first output's port decides, and the second's
+// refusal is written to the trace log with its port.
+TEST_F(GblRealTimeModePageTest, TheSecondOutputsRefusedPortIsLogged)
+{
+    constexpr long NO = 8;
+    constexpr unsigned char NMEA_PORT = GBL::TEST::LINK_PORT;
+    const GblTest::TraceLogC log;
+    Rtm model = Stored();
+    const auto output = [](Rtm& edited, Rtm::ReferenceNumberT reference, unsigned char port) {
+        edited.SetRefNo(reference);
+        edited.SetRealTimeMode(Rtm::RTM_Reference);
+        edited.SetRealTimeData(Rtm::RTD_Rtcm3);
+        edited.SetPort(port);
+    };
+    output(model, Rtm::RN_Reference2, NMEA_PORT + 2);
+    output(model, Rtm::RN_Reference1, NMEA_PORT + 1);
+    ASSERT_NO_FATAL_FAILURE(StoreModel(model));
+    QCF::NmeaOutConfigC nmea;
+    QCF::NmeaOutConfigItemC onPort;
+    onPort.setActive(true);
+    onPort.setPort(NMEA_PORT);
+    nmea.m_vecItems = {onPort};
+    ASSERT_EQ(CPI::RC_OK, nmea.activate(false));
+
+    GBL::ConfigRealTimeModeControllerC* page = Open228();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(ValueOf("Real-time m"), "Reference") << Screen().Dump();
+    output(*page->GetRtmModel(), Rtm::RN_Reference2, NMEA_PORT); // as reference 2's page would
+    page->GetRtmModel()->SetRefNo(Rtm::RN_Reference1);
+    ABL::MessageAnswersC::Push(NO); // the NMEA output keeps its port
+    Press({GUI::KEY_F1});
+    long unasked = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(unasked)) << "the port check asked";
+    const std::string expected = "second reference output: port " + std::to_string(NMEA_PORT) + " refused";
+    EXPECT_TRUE(log.mentions(expected)) << ::testing::PrintToString(log.texts());
+    QCF::NmeaOutConfigC after;
+    ASSERT_EQ(CPI::RC_OK, after.get());
+    ASSERT_FALSE(after.m_vecItems.empty());
+    EXPECT_TRUE(after.m_vecItems[0].isActive()) << "the kept user is on";
 }
 
 } // namespace
