@@ -84,14 +84,28 @@ bool MeasResultsC::Store()
     model->SetLastAnnotation2(annotations[1]);
     model->SetLastAnnotation3(annotations[2]);
     model->SetLastAnnotation4(annotations[3]);
-    if (m_averagingAllowed && !joined) {
-        m_averaging = AverageHelperC(database, model->GetPointId(), m_techPoint, m_techPoint);
-        bool outOfLimit = false;
-        m_outOfLimit = m_averaging.CalculateAverage(outOfLimit) && outOfLimit;
-        m_averagingState = m_averaging.GetAverageMode();
+    if (!joined) {
+        AverageStoredPoint();
     }
     OnStoreFinished();
     return true;
+}
+
+void MeasResultsC::AverageStoredPoint()
+{
+    SurveyModelC* model = m_averagingAllowed ? GetSurveyModel() : nullptr;
+    if (model == nullptr || m_techPoint.IsNull()) {
+        return;
+    }
+    JobHelperC job;
+    ODM::DbDatabaseC* database = job.Open(JobHelperC::USAGE_MEAS_JOB);
+    if (database == nullptr) {
+        return;
+    }
+    m_averaging = AverageHelperC(database, model->GetPointId(), m_techPoint, m_techPoint);
+    bool outOfLimit = false;
+    m_outOfLimit = m_averaging.CalculateAverage(outOfLimit) && outOfLimit;
+    m_averagingState = m_averaging.GetAverageMode();
 }
 
 bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, AnnotationsT& annotations, bool& joined)

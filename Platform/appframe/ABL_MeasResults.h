@@ -32,9 +32,10 @@
 //   keeps its own text.
 // - After the point is committed the model's point reference and point
 //   result name the new records. With averaging allowed the id's average
-//   point is then kept (AverageHelperC, in transactions of its own: a Store
-//   joined to a caller's transaction averages nothing); the averaging
-//   state becomes the job's averaging mode. The averaging helper keeps the
+//   point is then kept (AverageHelperC, in transactions of its own); the
+//   averaging state becomes the job's averaging mode. A Store joined to a
+//   caller's transaction averages nothing itself: that caller calls
+//   AverageStoredPoint once it has committed. The averaging helper keeps the
 //   measurement job, which the system keeps open.
 // - The averaging state is held by the results: 0 before any averaging;
 //   a screen sets 2 when there is nothing to average.
@@ -100,6 +101,10 @@ public:
     [[nodiscard]] bool IsPointAveragingOutOfLimit() const { return m_outOfLimit; }
     [[nodiscard]] bool IsPointAveragingAllowed() const { return m_averagingAllowed; }
     void SetPointAveragingAllowed(bool allowed) { m_averagingAllowed = allowed; }
+    // With averaging allowed, keeps the average point of the id of the point
+    // stored last (in transactions of its own, so not inside the caller's)
+    // and takes the job's averaging mode as the averaging state.
+    void AverageStoredPoint();
 
 protected:
     // The sensor's data into the new point, inside Store's transaction;

@@ -5,6 +5,8 @@
 // "RefLineSurveyResult" on that point result are written by one
 // transaction, so the job never holds the point without its record, and a
 // store that failed leaves nothing: storing again stores the point once.
+// Once committed, the results keep the id's average point (when averaging
+// is allowed) in transactions of their own.
 // A job-database error is logged and shown (message 10010020); the results
 // report their own refusals.
 namespace ABL {

@@ -8,6 +8,9 @@
 // products with the line's direction and normal), within 2 cm; F1 then
 // occupies, stops and stores, and a fresh connection to the job finds the
 // point's "RefLineSurveyResult" with the values shown when it stopped.
+// Measured again under its id, the point is averaged: the job keeps one
+// average point at the mean of the two measurements, and each measurement
+// its own result record under "ApplRefLine".
 #include "REF_GPS_ConfigModel.h"
 #include "REF_GPS_RefLineAppl.h"
 #include "REF_GPS_SurveyController.h"
@@ -17,6 +20,7 @@
 #include "RefReplayJob.h"
 #include "StoUtmOfCartesian.h"
 #include "SurveyReplayFixture.h"
+#include "appframe/tests/AblPointStore.h"
 
 #include "Api/ODM_DbGenericResult.h"
 #include "Api/ODM_DbPointResult.h"
@@ -30,7 +34,9 @@
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SystemState.h"
 #include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
+#include "utilkit/UTL_TextConvert.h"
 
 #include <gtest/gtest.h>
 
@@ -170,8 +176,8 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
     }
     EXPECT_EQ(survey->GetSurveyMap().GetShownPoints().size(), 1u) << "the stored point on the map";
 
-    // P1 measured again: the second point keeps its own result record and
-    // joins the first on the map.
+    // P1 measured again: the two measurements are averaged, the second
+    // point keeps its own result record and joins the first on the map.
     GBL::TEST::pressKeys({GUI::KEY_F1});
     ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Occupying);
     for (std::size_t k = 18; k < 21; ++k) {
@@ -185,6 +191,9 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
     GBL::TEST::pressKeys({GUI::KEY_F1});
     ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Ready) << testing::PrintToString(loggedTexts());
     EXPECT_EQ(survey->GetSurveyMap().GetShownPoints().size(), 2u);
+    EXPECT_EQ(UTL::NarrowToUtf8(GUI::DesktopC::Instance()->GetMessage().View()), "2 positions averaged");
+    EXPECT_EQ(survey->GetMeasResults()->GetAverageHelper()->GetNumOfPoints(), 2u);
+    EXPECT_EQ(survey->GetMeasResults()->GetPointAveragingState(), RG::SurveyControllerC::AVERAGING_AVERAGE);
     unsigned long averagedResultId = 0;
     {
         ABL::TransactionManagerC reading;
@@ -220,6 +229,46 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
     ODM::DbVariantC value;
     ASSERT_TRUE(averagedRecord->GetVariant("_StakedDistStart", value));
     EXPECT_DOUBLE_EQ(value.GetDoubleVal(), averagedStation);
+    for (const ODM::DbPointResultRefC& each : {result, averaged}) {
+        ASSERT_NE(each->GetApplication().Ptr(), nullptr);
+        EXPECT_EQ(UTL::NarrowToUtf8(each->GetApplication()->GetApplId()), "ApplRefLine");
+    }
+
+    // The average point: each of latitude, longitude and height the mean of
+    // the two measurements' weighted by the inverse of its variance (its
+    // cofactor times the squared mean error of its position).
+    constexpr unsigned long CLASS_30_AVERAGE = 16, CLASS_35_MEASURED = 32;
+    const std::vector<ODM::DbTechnicalPointRefC> measured =
+        ABL::TEST::pointsOf(job.database(), u"P1", CLASS_35_MEASURED);
+    const std::vector<ODM::DbTechnicalPointRefC> average = ABL::TEST::pointsOf(job.database(), u"P1", CLASS_30_AVERAGE);
+    ASSERT_EQ(measured.size(), 2u);
+    ASSERT_EQ(average.size(), 1u);
+    struct OrdinateT {
+        const char* name;
+        double (SDI::CoordinatePointC::*value)() const;
+        float (SDI::QMatrixC::*cofactor)() const;
+        double tolerance;
+    };
+    const OrdinateT ordinates[] = {
+        {"latitude", &SDI::CoordinatePointC::GetOrd1, &SDI::QMatrixC::GetElem11, 1e-12},
+        {"longitude", &SDI::CoordinatePointC::GetOrd2, &SDI::QMatrixC::GetElem22, 1e-12},
+        {"height", &SDI::CoordinatePointC::GetOrd3, &SDI::QMatrixC::GetElem33, 1e-6},
+    };
+    const SDI::CoordinatePointC mean = average[0]->GetPosition().GetCoords();
+    for (const OrdinateT& ordinate : ordinates) {
+        SCOPED_TRACE(ordinate.name);
+        double weights = 0.0, weighted = 0.0;
+        for (const ODM::DbTechnicalPointRefC& point : measured) {
+            const SDI::PositionC position = point->GetPosition();
+            const double meanError = position.GetQuality().GetMeanError();
+            const double cofactor = (position.GetQuality().GetQMatrix().*ordinate.cofactor)();
+            ASSERT_GT(cofactor * meanError * meanError, 0.0);
+            const double weight = 1.0 / (cofactor * meanError * meanError);
+            weights += weight;
+            weighted += weight * (position.GetCoords().*ordinate.value)();
+        }
+        EXPECT_NEAR((mean.*ordinate.value)(), weighted / weights, ordinate.tolerance);
+    }
 }
 
 } // namespace RefSurveyEndToEndTests
