@@ -4,6 +4,7 @@
 #include "REF_SurveyModel.h"
 
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_MeasCtrlBase.h"
 #include "appframe/ABL_SurveyModel.h"
 #include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_Desktop.h"
@@ -53,6 +54,7 @@ void showValid(GUI::ComboLineCtrlC* line, const STO::ValueC& value)
 SurveyPageDialogC::SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* model)
     : m_configObserver(&SurveyPageDialogC::OnConfigChanged, this),
       m_referenceHeightObserver(&SurveyPageDialogC::OnReferenceHeightChanged, this),
+      m_antennaObserver(&SurveyPageDialogC::OnAntennaHeightChanged, this),
       m_terrainMessageObserver(&SurveyPageDialogC::OnTerrainMessageTimer, this),
       m_refreshObserver(&SurveyPageDialogC::OnRefreshTimer, this)
 {
@@ -69,6 +71,7 @@ SurveyPageDialogC::~SurveyPageDialogC()
     m_refreshObserver.Detach();
     m_terrainMessageTimer.KillTimer();
     m_terrainMessageObserver.Detach();
+    m_antennaObserver.Detach();
     m_referenceHeightObserver.Detach();
     m_configObserver.Detach();
 }
@@ -94,7 +97,9 @@ void SurveyPageDialogC::BuildLines()
 {
     BeginDraw();
     m_referenceHeightObserver.Detach();
+    m_antennaObserver.Detach();
     DestroyAll();
+    m_antenna = nullptr;
     m_offset = m_station = m_heightDifference = m_referenceHeight = nullptr;
     m_toReference = m_along = m_remaining = m_toStart = m_toEnd = nullptr;
     const SurveyModelC* part = Part();
@@ -106,14 +111,19 @@ void SurveyPageDialogC::BuildLines()
     }
     auto* survey = dynamic_cast<ABL::SurveyModelC*>(GetModel());
     // The framework's lines; one it cannot bind to the model is left out.
-    const auto addFrameworkLine = [this, survey](long id) {
+    const auto addFrameworkLine = [this, survey](long id) -> GUI::ComboLineCtrlC* {
         GUI::ComboLineCtrlC* line = ABL::ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(id, survey, 0);
         if (line != nullptr && !AddCtrl(line)) {
             delete line;
+            return nullptr;
         }
+        return line;
     };
-    addFrameworkLine(LINE_POINT_ID);
-    addFrameworkLine(LINE_ANTENNA);
+    (void)addFrameworkLine(LINE_POINT_ID); // the page goes on without it
+    m_antenna = addFrameworkLine(LINE_ANTENNA);
+    if (m_antenna != nullptr) {
+        m_antennaObserver.Attach(m_antenna->GetSubject());
+    }
     (void)InsertEmptyLine();
     const bool arc = reference->IsArcTask();
     const bool edit = settings->GetEditHeight() == STO::YES;
@@ -132,7 +142,7 @@ void SurveyPageDialogC::BuildLines()
         m_referenceHeight = AddValueLine(LINE_REFERENCE_HEIGHT, TOK_PAGE_REFERENCE_HEIGHT);
         m_referenceHeightObserver.Attach(m_referenceHeight->GetSubject());
     } else {
-        addFrameworkLine(LINE_REFERENCE_HEIGHT_OF_POINT);
+        (void)addFrameworkLine(LINE_REFERENCE_HEIGHT_OF_POINT); // the page goes on without it
     }
     if (!arc && heights == ConfigModelC::HS_INTERPOLATED) {
         m_toReference = AddValueLine(LINE_TO_REFERENCE, TOK_PAGE_TO_REFERENCE);
@@ -184,6 +194,20 @@ void SurveyPageDialogC::OnReferenceHeightChanged(unsigned short event, unsigned 
     if (event == EV_REFERENCE_HEIGHT_EDITING || event == EV_REFERENCE_HEIGHT_ENTERED) {
         m_referenceHeightSubject.Notify(event, param);
     }
+}
+
+void SurveyPageDialogC::OnAntennaHeightChanged(unsigned short event, unsigned long param)
+{
+    if (event != EV_ANTENNA_HEIGHT_ENTERED) {
+        return;
+    }
+    // The line hears its own event after this page (the newest observer is
+    // told first): it takes the entered height into the model now, and its
+    // own turn then finds nothing left to take.
+    if (auto* line = dynamic_cast<ABL::MeasCtrlBaseC*>(m_antenna)) {
+        line->GuiCtrlMessage(event, param);
+    }
+    m_antennaHeightSubject.Notify(event, param);
 }
 
 void SurveyPageDialogC::ShowTerrainFailed(bool failed)

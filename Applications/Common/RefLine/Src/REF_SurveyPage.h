@@ -14,6 +14,10 @@
 // passed on to the page's reference height subject, which the controller
 // observes: the line itself is made anew whenever the lines are built.
 //
+// The antenna line's event 6 (a height entered) is passed on to the page's
+// antenna height subject once the line has put the height into the survey
+// model: the measuring controller then relates its position again.
+//
 // While the page is shown a timer refreshes its values every 500 ms.
 //
 // While the lookup on the survey model's terrain model fails
@@ -52,6 +56,8 @@ public:
     // Events of the reference height subject.
     static constexpr unsigned short EV_REFERENCE_HEIGHT_EDITING = 5;
     static constexpr unsigned short EV_REFERENCE_HEIGHT_ENTERED = 6;
+    // Event of the antenna height subject.
+    static constexpr unsigned short EV_ANTENNA_HEIGHT_ENTERED = 6;
 
     // `model`: the GNSS survey model, also the reference line part.
     SurveyPageDialogC(unsigned short applicationId, GUI::ModelC* model);
@@ -63,12 +69,14 @@ public:
     // A reference height typed (edit height yes): whether one was.
     [[nodiscard]] bool TakeReferenceHeight();
     OBS::SubjectC* GetReferenceHeightSubject() { return &m_referenceHeightSubject; }
+    OBS::SubjectC* GetAntennaHeightSubject() { return &m_antennaHeightSubject; }
     // The terrain lookup started (true) or stopped (false) failing.
     void ShowTerrainFailed(bool failed);
 
 protected:
     void OnConfigChanged(unsigned short event, unsigned long param);
     void OnReferenceHeightChanged(unsigned short event, unsigned long param);
+    void OnAntennaHeightChanged(unsigned short event, unsigned long param);
     void OnTerrainMessageTimer(unsigned short event, unsigned long param);
     void OnRefreshTimer(unsigned short event, unsigned long param);
 
@@ -89,6 +97,9 @@ private:
     OBS::ObserverC m_configObserver;
     OBS::ObserverC m_referenceHeightObserver;
     OBS::SubjectC m_referenceHeightSubject;
+    GUI::ComboLineCtrlC* m_antenna = nullptr;
+    OBS::ObserverC m_antennaObserver;
+    OBS::SubjectC m_antennaHeightSubject;
     GUI::TimerC m_terrainMessageTimer;
     OBS::ObserverC m_terrainMessageObserver;
     GUI::TimerC m_refreshTimer;

@@ -302,6 +302,64 @@ TEST_F(SurveyScreenTest, AnEnteredReferenceHeightIsTakenAndKept)
     EXPECT_NE(Shown("Design hei").find("103.500"), std::string::npos) << Screen().Dump();
 }
 
+// An antenna height typed on the survey page while a finished occupation
+// waits to be stored relates the occupation's position again with the new
+// height; while ready the next position takes it.
+TEST_F(SurveyScreenTest, AnAntennaHeightEnteredWhileAPointWaitsRelatesItsPositionAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    const struct {
+        const char* what;
+        GBL::SurveyStateT state;
+        double heightDifference; // the line is at 105 at station 50
+    } cases[] = {
+        {"stopped: taken at once", GBL::SS_Stopped, 107.0 - (2.5 - 1.5) - 105.0},
+        {"ready: left to the next position", GBL::SS_Ready, 107.0 - (2.0 - 1.5) - 105.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefSurveyProbeC* app = OpenSurvey();
+        auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+        ASSERT_NE(survey, nullptr);
+        survey->GetModel()->GetRefLineModel()->GetConfiguration()->SetHeightSetting(
+            REF::ConfigModelC::HS_INTERPOLATED);
+        // Measured with the antenna 1.5 m high, set up at 2 m.
+        SDI::GPSAntHeightC measuredWith, setUp;
+        measuredWith.SetHeight(1.5f, true);
+        setUp.SetHeight(2.0f, true);
+        SDI::GPSMeasDataC data;
+        data.SetAntHeight(measuredWith);
+        survey->GetModel()->SetMeasData(data);
+        survey->GetModel()->SetStaticAntHeight(setUp);
+        survey->SetSurveyState(c.state);
+        StandOnGrid(*survey, 1038.0, 2034.0, 107.0);
+        const RG::SurveyModelC& model = *survey->GetModel();
+        ASSERT_NEAR(model.GetHeightDifference().GetValue(), 1.5, 1e-6);
+
+        GUI::BaseDialogC* page = survey->GetSurveyPage();
+        ASSERT_NE(page, nullptr);
+        // The framework's lines are known by their type.
+        for (int down = 0; down < 12 && (page->GetFocusCtrl() == nullptr ||
+                                         page->GetFocusCtrl()->GetType() != REF::SurveyPageDialogC::LINE_ANTENNA);
+             ++down) {
+            Press({GUI::KEY_CURSOR_DOWN});
+        }
+        ASSERT_NE(page->GetFocusCtrl(), nullptr);
+        ASSERT_EQ(page->GetFocusCtrl()->GetType(), REF::SurveyPageDialogC::LINE_ANTENNA) << Screen().Dump();
+        Type("2.5");
+        Press({GUI::KEY_ENTER});
+        float height = 0.0f;
+        bool vertical = false;
+        model.GetStaticAntHeight().GetHeight(height, vertical);
+        EXPECT_FLOAT_EQ(height, 2.5f) << "the line's height in the model";
+        EXPECT_NEAR(model.GetHeightDifference().GetValue(), c.heightDifference, 1e-6);
+        EXPECT_NEAR(model.GetStation().GetValue(), 50.0, 1e-6) << "the plan position stays";
+        survey->SetSurveyState(GBL::SS_Ready);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
 // The survey dialog: the survey page's tab names the line or the arc of
 // the task, the display mask's page is there only for one of the
 // framework's first four masks and follows a changed mask in place, the

@@ -53,7 +53,8 @@ constexpr unsigned short MEASURED_FLAG = 0x2;
 SurveyControllerC::SurveyControllerC(GUI::ApplicationC* application, RefLineModelC* reference)
     : ABL::MapControllerC(-1, nullptr, nullptr, 26),
       m_positionObserver(&SurveyControllerC::OnPositionChanged, this),
-      m_referenceHeightObserver(&SurveyControllerC::OnReferenceHeightChanged, this)
+      m_referenceHeightObserver(&SurveyControllerC::OnReferenceHeightChanged, this),
+      m_antennaHeightObserver(&SurveyControllerC::OnAntennaHeightEntered, this)
 {
     if (application != nullptr) {
         SetTxtApplicationId(application->GetTxtApplicationId());
@@ -71,6 +72,7 @@ SurveyControllerC::SurveyControllerC(GUI::ApplicationC* application, RefLineMode
     if (AddDialog(DLG_SURVEY, dialog, true)) {
         (void)SetMapPage(map); // the first map page: taken
         m_referenceHeightObserver.Attach(dialog->GetSurveyPage()->GetReferenceHeightSubject());
+        m_antennaHeightObserver.Attach(dialog->GetSurveyPage()->GetAntennaHeightSubject());
         (void)SetActiveDialog(DLG_SURVEY, false); // added just above
     } else {
         delete dialog; // the map page with it: the map controller makes a map of its own
@@ -84,6 +86,7 @@ SurveyControllerC::SurveyControllerC(GUI::ApplicationC* application, RefLineMode
 
 SurveyControllerC::~SurveyControllerC()
 {
+    m_antennaHeightObserver.Detach();
     m_referenceHeightObserver.Detach();
     m_positionObserver.Detach();
 }
@@ -207,6 +210,15 @@ void SurveyControllerC::OnReferenceHeightChanged(unsigned short event, unsigned 
         m_heightSource = HS_NONE;
     } else if (event == REF::SurveyPageDialogC::EV_REFERENCE_HEIGHT_ENTERED) {
         TakeEnteredReferenceHeight();
+    }
+}
+
+void SurveyControllerC::OnAntennaHeightEntered(unsigned short event, unsigned long /*param*/)
+{
+    SurveyModelC* model = GetModel();
+    if (event == REF::SurveyPageDialogC::EV_ANTENNA_HEIGHT_ENTERED && GetSurveyState() == GBL::SS_Stopped &&
+        model != nullptr) {
+        model->SetPosition(model->GetPosition()); // related again and shown (OnPositionChanged)
     }
 }
 

@@ -107,6 +107,10 @@ protected:
     // The page's reference height line: being edited, the height difference
     // waits (source 0); entered, it is taken to the typed height.
     void OnReferenceHeightChanged(unsigned short event, unsigned long param);
+    // The page's antenna height entered: a finished occupation waiting to be
+    // stored takes its position again, so the height it is related with is
+    // that of the new antenna height.
+    void OnAntennaHeightEntered(unsigned short event, unsigned long param);
 
 private:
     void SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled);
@@ -114,6 +118,7 @@ private:
 
     OBS::ObserverC m_positionObserver;
     OBS::ObserverC m_referenceHeightObserver;
+    OBS::ObserverC m_antennaHeightObserver;
     int32_t m_heightSource = HS_REFERENCE;
     // Whether the last terrain lookup failed.
     bool m_terrainFailed = false;
