@@ -178,6 +178,35 @@ TEST_F(StakedPointStoreTest, PointResultRecordAndStakedMarkReachTheJobTogether)
     expectWhole(stored());
 }
 
+// With averaging allowed, a point staked twice under its id is averaged
+// once each unit is committed: the job keeps one average point (class 30)
+// half way between the two measurements.
+TEST_F(StakedPointStoreTest, APointStakedTwiceWithAveragingAllowedIsAveraged)
+{
+    activate();
+    m_results.SetPointAveragingAllowed(true);
+    ASSERT_TRUE(STO::StakedPointStoreC::Store(unit())) << ::testing::PrintToString(m_system.LoggedTexts());
+    EXPECT_EQ(m_results.GetAverageHelper()->GetNumOfPoints(), 0u) << "one measurement: nothing to average";
+    STO::StakedPointStoreC::UnitT again = unit();
+    m_results.model.SetPosition(measuredAt(kStoLatitude + 3.02e-7, kStoLongitude, 411.0));
+    ASSERT_TRUE(STO::StakedPointStoreC::Store(again)) << ::testing::PrintToString(m_system.LoggedTexts());
+    EXPECT_EQ(m_results.GetAverageHelper()->GetNumOfPoints(), 2u);
+    EXPECT_EQ(m_results.GetPointAveragingState(), 0);
+    EXPECT_FALSE(m_results.IsPointAveragingOutOfLimit());
+
+    system().ClearJobs();
+    reopen();
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    EXPECT_EQ(pointsOf(m_database, u"S1", kStoClass35).size(), 2u);
+    constexpr unsigned long CLASS_30_AVERAGE = 16;
+    const std::vector<ODM::DbTechnicalPointRefC> average = pointsOf(m_database, u"S1", CLASS_30_AVERAGE);
+    ASSERT_EQ(average.size(), 1u);
+    EXPECT_NEAR(average[0]->GetPosition().GetCoords().GetOrd1(), kStoLatitude + 3.01e-7, 1e-12);
+    transaction.Commit();
+    closeJob();
+}
+
 // Each failing step leaves nothing, and the next store stores once.
 TEST_F(StakedPointStoreTest, AFailingStepLeavesNothingAndTheRetryStoresOnce)
 {
