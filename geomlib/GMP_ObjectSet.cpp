@@ -3,6 +3,8 @@
 #include "GMP_RectObjectSet.h"
 #include "GMP_StreamIO.h"
 
+#include <vector>
+
 namespace GMP {
 
 namespace {
@@ -151,6 +153,22 @@ int32_t ListSetCollectionC<Traits>::AttachList(const _ITEMID& id, HandleT* handl
     }
     handle->SetItemID(id);
     handle->SetOwner(m_owner);
+    return S_OK;
+}
+
+template <class Traits>
+int32_t ListSetCollectionC<Traits>::FreeList(const _ITEMID& id)
+{
+    if (id.GetObjectID() != GetID() || id.GetItemNumber() < 0) {
+        return E_FAIL;
+    }
+    uint8_t* slot = GetListSlot(static_cast<uint32_t>(id.GetItemNumber()));
+    if (slot == nullptr || m_usedLists == 0) {
+        return E_FAIL;
+    }
+    *slot = kSlotFree;
+    --m_usedLists;
+    m_changed = true;
     return S_OK;
 }
 
@@ -382,43 +400,106 @@ int32_t ListSetMgrC<Traits>::BindList(HandleT* handle)
 template <class Traits>
 int32_t ListSetMgrC<Traits>::SplitList(const _ITEMID& id, double cx, double cy, _ITEMID out[4])
 {
-    SetT* set = GetObject(id.GetObjectID());
-    if (set == nullptr) {
-        return E_FAIL;
-    }
     HandleT handles[4];
-    int32_t rc = set->AttachList(id, &handles[0]);
-    if (Failed(rc)) {
-        return rc;
-    }
-    for (int i = 1; i < 4; ++i) {
-        // The collection may have moved in the cache while lists were made.
-        set = GetObject(id.GetObjectID());
+    std::vector<ItemT> items;
+    {
+        SetT* set = GetObject(id.GetObjectID());
         if (set == nullptr) {
             return E_FAIL;
         }
-        rc = set->GetFreeListCount() > 0 ? set->AllocateList(handles[i]) : CreateList(handles[i]);
-        if (Failed(rc)) {
-            return E_FAIL;
-        }
-    }
-    {
-        ListBindGuardC<HandleT> g0(&handles[0]);
-        ListBindGuardC<HandleT> g1(&handles[1]);
-        ListBindGuardC<HandleT> g2(&handles[2]);
-        ListBindGuardC<HandleT> g3(&handles[3]);
-        if (!g0.IsOk() || !g1.IsOk() || !g2.IsOk() || !g3.IsOk()) {
-            return E_FAIL;
-        }
-        rc = SpreadItems(handles, cx, cy);
+        const int32_t rc = set->AttachList(id, &handles[0]);
         if (Failed(rc)) {
             return rc;
         }
+        ListBindGuardC<HandleT> guard(&handles[0]);
+        if (!guard.IsOk()) {
+            return E_FAIL;
+        }
+        items.resize(handles[0].GetCount());
+        for (uint32_t k = 0; k < items.size(); ++k) {
+            if (Failed(handles[0].GetItem(k, &items[k]))) {
+                return E_FAIL;
+            }
+        }
+    }
+    std::vector<SpreadT> plan(items.size());
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const int32_t rc = PlanItem(items[k], cx, cy, plan[k]);
+        if (Failed(rc)) {
+            return rc;
+        }
+    }
+    int32_t rc = S_OK;
+    int made = 1;
+    for (; made < 4; ++made) {
+        // The collection may have moved in the cache while lists were made.
+        SetT* set = GetObject(id.GetObjectID());
+        rc = set == nullptr                  ? E_FAIL
+             : set->GetFreeListCount() > 0 ? set->AllocateList(handles[made])
+                                           : CreateList(handles[made]);
+        if (Failed(rc)) {
+            break;
+        }
+    }
+    if (Succeeded(rc)) {
+        rc = SetReferenceCounts(items, plan, false);
+        if (Succeeded(rc) && Failed(rc = FillLists(handles, items, plan))) {
+            (void)SetReferenceCounts(items, plan, true);
+        }
+    }
+    if (Failed(rc)) {
+        // The lists made for the split go back; a failure here leaves an
+        // empty list that nothing refers to, which loses nothing.
+        for (int i = 1; i < made; ++i) {
+            SetT* set = GetObject(handles[i].GetItemID().GetObjectID());
+            if (set != nullptr) {
+                (void)set->FreeList(handles[i].GetItemID());
+            }
+        }
+        return rc;
     }
     for (int i = 0; i < 4; ++i) {
         out[i] = handles[i].GetItemID();
     }
     return S_OK;
+}
+
+template <class Traits>
+int32_t ListSetMgrC<Traits>::FillLists(HandleT handles[4], std::span<const ItemT> items,
+                                       std::span<const SpreadT> plan)
+{
+    ListBindGuardC<HandleT> g0(&handles[0]);
+    ListBindGuardC<HandleT> g1(&handles[1]);
+    ListBindGuardC<HandleT> g2(&handles[2]);
+    ListBindGuardC<HandleT> g3(&handles[3]);
+    if (!g0.IsOk() || !g1.IsOk() || !g2.IsOk() || !g3.IsOk()) {
+        return E_FAIL;
+    }
+    int32_t rc = S_OK;
+    uint32_t keep = 0;
+    for (uint32_t k = 0; k < items.size() && Succeeded(rc); ++k) {
+        if ((plan[k].reaches & (1u << eUpperLeft)) != 0) {
+            if (k != keep) {
+                rc = handles[0].SetItem(keep, &items[k]);
+            }
+            ++keep;
+        }
+        for (int quadrant = eUpperRight; quadrant <= eLowerLeft && Succeeded(rc); ++quadrant) {
+            if ((plan[k].reaches & (1u << quadrant)) != 0) {
+                rc = handles[quadrant].AddItem(&items[k]);
+            }
+        }
+    }
+    if (Succeeded(rc) && keep < items.size()) {
+        rc = handles[0].RemoveItems(keep, static_cast<uint32_t>(items.size()) - keep);
+    }
+    if (Failed(rc)) {
+        // Only the first `keep` places of handles[0] were written.
+        for (uint32_t k = 0; k < keep; ++k) {
+            (void)handles[0].SetItem(k, &items[k]);
+        }
+    }
+    return rc;
 }
 
 template <class Traits>
@@ -491,32 +572,10 @@ int32_t PointListHandleC::GetCoords(uint32_t index, double& x, double& y)
     return Succeeded(rc) ? View().GetDoubleField(index, at + 8, y) : rc;
 }
 
-int32_t PointObjectSetMgrC::SpreadItems(PointListHandleC handles[4], double cx, double cy)
+int32_t PointObjectSetMgrC::PlanItem(const QuadTreePointC& item, double cx, double cy, SpreadT& plan)
 {
-    const uint32_t count = handles[0].GetCount();
-    uint32_t keep = 0;
-    for (uint32_t k = 0; k < count; ++k) {
-        QuadTreePointC point;
-        if (Failed(handles[0].GetItem(k, &point))) {
-            continue;
-        }
-        const QuadTreeQuadrantT quadrant = point.DetermineQuadrant(cx, cy);
-        if (quadrant == eUpperLeft) {
-            if (k != keep) {
-                const int32_t rc = handles[0].SetItem(keep, &point);
-                if (Failed(rc)) {
-                    return rc;
-                }
-            }
-            ++keep;
-            continue;
-        }
-        const int32_t rc = handles[quadrant].AddItem(&point);
-        if (Failed(rc)) {
-            return rc;
-        }
-    }
-    return keep < count ? handles[0].RemoveItems(keep, count - keep) : S_OK;
+    plan.reaches = static_cast<uint8_t>(1u << item.DetermineQuadrant(cx, cy));
+    return S_OK;
 }
 
 } // namespace GMP

@@ -13,6 +13,7 @@
 #include "GMP_RefCount.h"
 
 #include <cstdint>
+#include <span>
 
 namespace GMP {
 
@@ -56,6 +57,8 @@ public:
     [[nodiscard]] int32_t AllocateList(HandleT& handle);
     // Fills a handle for a used slot of this collection; left detached.
     [[nodiscard]] int32_t AttachList(const _ITEMID& id, HandleT* handle);
+    // Gives a used slot of this collection back.
+    [[nodiscard]] int32_t FreeList(const _ITEMID& id);
 
     uint32_t GetFreeListCount() const { return GetSlotCount() - m_usedLists; }
     uint32_t GetUsedListCount() const { return m_usedLists; }
@@ -179,6 +182,7 @@ public:
     using SetT = typename Traits::SetT;
     using OwnerT = typename Traits::OwnerT;
     using HandleT = typename Traits::HandleT;
+    using ItemT = typename Traits::ItemT;
     using BaseT = DataObjectMgrC<SetT>;
 
     ListSetMgrC(DataFileC* file, int32_t id);
@@ -188,7 +192,9 @@ public:
     [[nodiscard]] int32_t OpenList(const _ITEMID& id, HandleT* handle);
     [[nodiscard]] int32_t BindList(HandleT* handle);
     // The list of `id` is full: its items are spread over four lists by
-    // quadrant of (cx, cy); out[0] stays `id`.
+    // quadrant of (cx, cy); out[0] stays `id`. All or nothing: every item is
+    // read before a list changes, and a failure leaves the lists (and the
+    // items' reference counts) as they were.
     [[nodiscard]] int32_t SplitList(const _ITEMID& id, double cx, double cy, _ITEMID out[4]);
 
     // A collection found gets this manager as its owner.
@@ -203,12 +209,29 @@ protected:
     // Fields a kind keeps between the list fields and the base header.
     [[nodiscard]] virtual int32_t WriteKindFields() { return S_OK; }
     [[nodiscard]] virtual int32_t ReadKindFields() { return S_OK; }
-    // Split step of the kind: spreads the items of handles[0] over the four
-    // bound lists and closes the gap in handles[0].
-    [[nodiscard]] virtual int32_t SpreadItems(HandleT handles[4], double cx, double cy) = 0;
+    // Where a split sends one item: a bit per quadrant it reaches, and the
+    // number of leaf lists that referred to it before (kinds that count).
+    struct SpreadT {
+        uint8_t reaches = 0;
+        uint32_t references = 0;
+    };
+    // Split step of the kind: what the split needs to know of one item, read
+    // without changing anything.
+    [[nodiscard]] virtual int32_t PlanItem(const ItemT& item, double cx, double cy, SpreadT& plan) = 0;
+    // Split step of a kind that counts the lists referring to an item: the
+    // counts after the planned split, or with `undo` the counts before. A
+    // failure on the way forward puts back the counts it changed.
+    [[nodiscard]] virtual int32_t SetReferenceCounts(std::span<const ItemT> /*items*/,
+                                                     std::span<const SpreadT> /*plan*/, bool /*undo*/)
+    {
+        return S_OK;
+    }
 
 private:
     OwnerT* Owner() { return static_cast<OwnerT*>(this); }
+    // Moves the planned items out of handles[0] into the new lists and closes
+    // the gap; a failure puts handles[0] back as it was.
+    [[nodiscard]] int32_t FillLists(HandleT handles[4], std::span<const ItemT> items, std::span<const SpreadT> plan);
 
     int32_t m_currentSet = -1;
     uint32_t m_listCapacity = kListCapacity;
@@ -235,7 +258,7 @@ public:
     PointObjectSetMgrC(DataFileC* file, int32_t id) : ListSetMgrC(file, id) {}
 
 protected:
-    [[nodiscard]] int32_t SpreadItems(PointListHandleC handles[4], double cx, double cy) override;
+    [[nodiscard]] int32_t PlanItem(const QuadTreePointC& item, double cx, double cy, SpreadT& plan) override;
 };
 
 } // namespace GMP

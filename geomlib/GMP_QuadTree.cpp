@@ -108,10 +108,13 @@ public:
     [[nodiscard]] int32_t Insert(const QuadTreeObjectC& object, bool& structural);
     [[nodiscard]] int32_t Remove(const QuadTreeObjectC& object);
     [[nodiscard]] int32_t InsertPoint(const QuadTreePointC& point, bool& structural);
-    // The leaf that takes the point; `bucket`, when given, learns the first
-    // bucket node on the way (or keeps its value when there is none).
-    [[nodiscard]] int32_t FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slot, PointListHandleC& handle,
-                                        uint32_t* bucket = nullptr);
+    // The leaf that holds or takes the point; `bucket`, when given, learns
+    // the first bucket node on the way (or keeps its value when there is
+    // none). S_FALSE: the point is outside the root square, or, unless
+    // `forInsertion`, in a quadrant without a leaf; an insertion gives such
+    // a quadrant a new list.
+    [[nodiscard]] int32_t FindPointLeaf(const QuadTreePointC& point, bool forInsertion, LeafSlotT& slot,
+                                        PointListHandleC& handle, uint32_t* bucket = nullptr);
     [[nodiscard]] int32_t SplitPointLeaf(const LeafSlotT& slot, const PointListHandleC& handle);
     // S_OK when a split can relieve the full leaf of a split tree, S_FALSE
     // when it cannot (its points and the new one are one position, or its
@@ -192,8 +195,8 @@ int32_t QuadTreeDataC::CollectObjectRecords(std::vector<int32_t>& ids) const
 
 // Points --------------------------------------------------------------------------------------
 
-int32_t QuadTreeDataC::FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slot, PointListHandleC& handle,
-                                     uint32_t* bucket)
+int32_t QuadTreeDataC::FindPointLeaf(const QuadTreePointC& point, bool forInsertion, LeafSlotT& slot,
+                                     PointListHandleC& handle, uint32_t* bucket)
 {
     uint32_t index = 0;
     if (Failed(pointNodes->GetRootIndex(index))) {
@@ -232,6 +235,9 @@ int32_t QuadTreeDataC::FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slo
                 return E_FAIL;
             }
             continue;
+        }
+        if (!forInsertion) {
+            return S_FALSE;
         }
         int32_t rc = pointLists->CreateList(handle);
         if (Failed(rc)) {
@@ -306,7 +312,7 @@ int32_t QuadTreeDataC::InsertPoint(const QuadTreePointC& point, bool& structural
         }
         LeafSlotT slot{};
         PointListHandleC handle;
-        int32_t rc = FindPointLeaf(point, slot, handle);
+        int32_t rc = FindPointLeaf(point, true, slot, handle);
         if (rc == S_FALSE) {
             PointListHandleC fresh;
             const QuadTreeNodeC* rootNode = pointNodes->GetNodePtr(root);
@@ -413,7 +419,7 @@ int32_t QuadTreeDataC::RemovePoint(const QuadTreePointC& point)
     PointListHandleC handle;
     constexpr uint32_t kNoBucket = UINT32_MAX;
     uint32_t bucket = kNoBucket;
-    if (FindPointLeaf(point, slot, handle, &bucket) != S_OK) {
+    if (FindPointLeaf(point, false, slot, handle, &bucket) != S_OK) {
         return E_FAIL;
     }
     bool removed = false;

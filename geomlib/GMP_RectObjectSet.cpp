@@ -2,6 +2,8 @@
 
 #include "GMP_StreamIO.h"
 
+#include <bit>
+
 namespace GMP {
 
 namespace {
@@ -346,47 +348,45 @@ int32_t RectObjectSetMgrC::ReadKindFields()
     return rc;
 }
 
-int32_t RectObjectSetMgrC::SpreadItems(RectListHandleC handles[4], double cx, double cy)
+int32_t RectObjectSetMgrC::PlanItem(const _ITEMID& item, double cx, double cy, SpreadT& plan)
 {
-    const uint32_t count = handles[0].GetCount();
-    uint32_t keep = 0;
-    for (uint32_t k = 0; k < count; ++k) {
-        _ITEMID ref;
-        if (Failed(handles[0].GetItem(k, &ref))) {
-            continue;
-        }
-        QuadTreeRectC rect;
-        int32_t rc = m_rects.ReadRect(ref, &rect);
-        if (Failed(rc)) {
-            return rc;
-        }
-        bool reaches[4];
-        rect.DetermineQuadrants(cx, cy, reaches);
-        uint32_t copies = 0;
-        if (reaches[eUpperLeft]) {
-            if (k != keep) {
-                rc = handles[0].SetItem(keep, &ref);
-                if (Failed(rc)) {
-                    return rc;
-                }
-            }
-            ++keep;
-            ++copies;
-        }
-        for (int quadrant = eUpperRight; quadrant <= eLowerLeft; ++quadrant) {
-            if (reaches[quadrant]) {
-                rc = handles[quadrant].AddItem(&ref);
-                if (Failed(rc)) {
-                    return rc;
-                }
-                ++copies;
-            }
-        }
-        if (Failed(rc = m_rects.SetRefCount(ref, rect.GetRefCount() + copies - 1))) {
-            return rc;
+    QuadTreeRectC rect;
+    const int32_t rc = m_rects.ReadRect(item, &rect);
+    if (Failed(rc)) {
+        return rc;
+    }
+    bool reaches[4];
+    rect.DetermineQuadrants(cx, cy, reaches);
+    plan.reaches = 0;
+    for (int quadrant = eUpperLeft; quadrant <= eLowerLeft; ++quadrant) {
+        if (reaches[quadrant]) {
+            plan.reaches |= static_cast<uint8_t>(1u << quadrant);
         }
     }
-    return keep < count ? handles[0].RemoveItems(keep, count - keep) : S_OK;
+    plan.references = rect.GetRefCount();
+    return S_OK;
+}
+
+int32_t RectObjectSetMgrC::SetReferenceCounts(std::span<const _ITEMID> items, std::span<const SpreadT> plan, bool undo)
+{
+    int32_t result = S_OK;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        // The split list's reference is replaced by one in each list reached.
+        const uint32_t copies = static_cast<uint32_t>(std::popcount(plan[k].reaches));
+        if (copies == 1) {
+            continue;
+        }
+        const uint32_t count = undo ? plan[k].references : plan[k].references + copies - 1;
+        const int32_t rc = m_rects.SetRefCount(items[k], count);
+        if (Failed(rc) && !undo) {
+            (void)SetReferenceCounts(items.first(k), plan.first(k), true);
+            return rc;
+        }
+        if (Failed(rc) && Succeeded(result)) {
+            result = rc;
+        }
+    }
+    return result;
 }
 
 } // namespace GMP

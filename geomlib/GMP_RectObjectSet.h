@@ -93,7 +93,9 @@ public:
 protected:
     [[nodiscard]] int32_t WriteKindFields() override;
     [[nodiscard]] int32_t ReadKindFields() override;
-    [[nodiscard]] int32_t SpreadItems(RectListHandleC handles[4], double cx, double cy) override;
+    [[nodiscard]] int32_t PlanItem(const _ITEMID& item, double cx, double cy, SpreadT& plan) override;
+    [[nodiscard]] int32_t SetReferenceCounts(std::span<const _ITEMID> items, std::span<const SpreadT> plan,
+                                             bool undo) override;
 
 private:
     RectObjectDataMgrC m_rects;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -607,6 +608,75 @@ protected:
         return sets.size();
     }
 
+    // The records a record names as its children.
+    std::vector<int32_t> ChildRecords(int32_t parent)
+    {
+        std::vector<int32_t> ids;
+        DataObjectIteratorC iterator;
+        EXPECT_EQ(S_OK, DataObjectC(m_file.get(), parent).GetChildObjects(iterator));
+        DataObjectC child;
+        while (Succeeded(iterator.Next(child))) {
+            ids.push_back(child.GetID());
+        }
+        return ids;
+    }
+
+    // The 32-bit field at `offset` of a stored record.
+    int32_t FieldAt(int32_t id, int32_t offset)
+    {
+        DataObjectC record;
+        EXPECT_EQ(S_OK, m_file->GetObjectByID(id, record));
+        record.Seek(offset, StreamC::eSeekBegin);
+        int32_t value = 0;
+        EXPECT_EQ(S_OK, record.Read(&value, 4));
+        return value;
+    }
+
+    // The stored bytes of each record.
+    std::vector<std::vector<uint8_t>> RecordImages(const std::vector<int32_t>& ids)
+    {
+        std::vector<std::vector<uint8_t>> images;
+        for (const int32_t id : ids) {
+            DataObjectC record;
+            EXPECT_EQ(S_OK, m_file->GetObjectByID(id, record));
+            images.emplace_back(record.GetSize());
+            record.Seek(0, StreamC::eSeekBegin);
+            EXPECT_EQ(S_OK, record.Read(images.back().data(), record.GetSize()));
+        }
+        return images;
+    }
+
+    // The index header names the point list manager at 6 and the rectangle
+    // list manager at 14; the latter names the store of the rectangles at
+    // 10. The records of each are its children.
+    int32_t PointListsRecord() { return FieldAt(m_index->GetID(), 6); }
+    int32_t RectListsRecord() { return FieldAt(m_index->GetID(), 14); }
+
+    // Small boxes far away fill the rectangle store's first record but 60
+    // rectangles; then `box(50000 + n, n)` for n < 100, meant to fill a leaf
+    // of their own, the last 40 of them in the store's second record, which
+    // then goes behind the index's back. Answers the store's records.
+    template <class Box>
+    std::vector<int32_t> FillALeafWhoseLastFortyCannotBeRead(Box box)
+    {
+        const uint32_t perRecord = RectObjectDataMgrC(m_file.get(), 0).GetRectsPerObject();
+        for (uint32_t i = 1; i + 60 <= perRecord; ++i) {
+            const double x = 10000 + (i % 50) * 20.0;
+            const double y = 10000 + (i / 50) * 20.0;
+            EXPECT_EQ(S_OK, m_index->AddObject(Rect(i, x, y, x + 1, y + 1))) << i;
+        }
+        for (uint32_t n = 0; n < 100; ++n) {
+            EXPECT_EQ(S_OK, m_index->AddObject(box(50000 + n, n))) << n;
+        }
+        EXPECT_EQ(S_OK, m_index->Store(nullptr, nullptr));
+        const std::vector<int32_t> store = ChildRecords(FieldAt(RectListsRecord(), 10));
+        EXPECT_EQ(2u, store.size());
+        if (store.size() == 2) {
+            EXPECT_EQ(S_OK, DataObjectC(m_file.get(), store.back()).Delete(false));
+        }
+        return store;
+    }
+
     std::unique_ptr<QuadTreeC> m_index;
 };
 
@@ -631,6 +701,52 @@ TEST_F(QuadTreeIndexTest, TheHundredAndFirstPointSplitsAtTheBoundingSquare)
     EXPECT_EQ((std::vector<uint32_t>{102}), Query(999, -1001, 1001, -999));
     EXPECT_EQ(E_FAIL, m_index->AddObject(Point(103, 1e16, 0)));
     EXPECT_EQ(102u, m_index->GetObjectCount());
+    EXPECT_TRUE(m_index->TestTree());
+}
+
+// A removal that finds nothing changes nothing: not where a list is, not in
+// a quadrant without one, not outside the root square.
+TEST_F(QuadTreeIndexTest, RemovingAPointThatIsNotThereChangesNothing)
+{
+    for (uint32_t i = 0; i < 101; ++i) {
+        ASSERT_EQ(S_OK, m_index->AddObject(Point(i + 1, i % 10, i / 10 * 2.0)));
+    }
+    // Growing towards a point far away puts the old root in the upper-left
+    // quadrant and the point's list in the lower-right one: upper right and
+    // lower left are without a list.
+    ASSERT_EQ(S_OK, m_index->AddObject(Point(200, 1000, -1000)));
+    ASSERT_EQ(S_OK, m_index->Store(nullptr, nullptr));
+    EnvelopeC root;
+    ASSERT_EQ(S_OK, m_index->GetEnvelope(root));
+    const double quarter = (root.GetXMax() - root.GetXMin()) / 4;
+    // The header, the point nodes (one chain record, named at 2 in the
+    // header) and the point list manager with its collections.
+    const auto indexRecords = [this] {
+        std::vector<int32_t> ids{m_index->GetID(), FieldAt(m_index->GetID(), 2), PointListsRecord()};
+        for (const int32_t collection : ChildRecords(PointListsRecord())) {
+            ids.push_back(collection);
+        }
+        return ids;
+    };
+    const std::vector<int32_t> records = indexRecords();
+    const auto before = RecordImages(records);
+    const struct {
+        double x, y;
+        const char* where;
+    } cases[] = {
+        {4, 4, "in a leaf"},
+        {root.GetXMax() - quarter, root.GetYMax() - quarter, "in the upper-right quadrant"},
+        {root.GetXMin() + quarter, root.GetYMin() + quarter, "in the lower-left quadrant"},
+        {1e9, 0, "outside the root square"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(E_FAIL, m_index->RemoveObject(Point(300, c.x, c.y))) << c.where;
+        ASSERT_EQ(S_OK, m_index->Store(nullptr, nullptr));
+        EXPECT_EQ(records, indexRecords()) << c.where;
+        EXPECT_TRUE(before == RecordImages(records)) << c.where;
+    }
+    EXPECT_EQ(102u, m_index->GetObjectCount());
+    EXPECT_EQ((std::vector<uint32_t>{200}), Query(999, -1001, 1001, -999));
     EXPECT_TRUE(m_index->TestTree());
 }
 
@@ -796,69 +912,60 @@ TEST_F(QuadTreeIndexTest, RectanglesThatNoSplitCanSeparateShareBuckets)
 // they were, instead of being spread by a split that stops half way.
 TEST_F(QuadTreeIndexTest, AFullRectangleLeafThatCannotBeReadRefusesTheInsertionUnchanged)
 {
-    // The header names the rectangle list manager, which names the store
-    // of the rectangles; the records of each are its children.
-    const auto children = [this](int32_t parent) {
-        std::vector<int32_t> ids;
-        DataObjectIteratorC iterator;
-        EXPECT_EQ(S_OK, DataObjectC(m_file.get(), parent).GetChildObjects(iterator));
-        DataObjectC child;
-        while (Succeeded(iterator.Next(child))) {
-            ids.push_back(child.GetID());
-        }
-        return ids;
-    };
-    const auto fieldAt = [this](int32_t id, int32_t offset) {
-        DataObjectC record;
-        EXPECT_EQ(S_OK, m_file->GetObjectByID(id, record));
-        record.Seek(offset, StreamC::eSeekBegin);
-        int32_t value = 0;
-        EXPECT_EQ(S_OK, record.Read(&value, 4));
-        return value;
-    };
-    const auto contents = [this](const std::vector<int32_t>& ids) {
-        std::vector<std::vector<uint8_t>> images;
-        for (const int32_t id : ids) {
-            DataObjectC record;
-            EXPECT_EQ(S_OK, m_file->GetObjectByID(id, record));
-            images.emplace_back(record.GetSize());
-            record.Seek(0, StreamC::eSeekBegin);
-            EXPECT_EQ(S_OK, record.Read(images.back().data(), record.GetSize()));
-        }
-        return images;
-    };
-    // Small boxes far away fill the first store record but 60 rectangles;
-    // then 100 boxes around one point fill a leaf of their own, the last 40
-    // of them in the store's second record.
-    const uint32_t perRecord = RectObjectDataMgrC(m_file.get(), 0).GetRectsPerObject();
-    for (uint32_t i = 1; i + 60 <= perRecord; ++i) {
-        const double x = 10000 + (i % 50) * 20.0;
-        const double y = 10000 + (i / 50) * 20.0;
-        ASSERT_EQ(S_OK, m_index->AddObject(Rect(i, x, y, x + 1, y + 1))) << i;
-    }
+    // 100 boxes around one point: every split would keep them together.
     const auto around = [](uint32_t id, uint32_t n) {
         const double a = 0.01 * (n % 7 + 1);
         const double b = 0.01 * (n % 5 + 1);
         return Rect(id, 100.3 - a, 100.7 - b, 100.3 + b, 100.7 + a);
     };
-    for (uint32_t n = 0; n < 100; ++n) {
-        ASSERT_EQ(S_OK, m_index->AddObject(around(50000 + n, n))) << n;
-    }
-    ASSERT_EQ(S_OK, m_index->Store(nullptr, nullptr));
-    const int32_t rectLists = fieldAt(m_index->GetID(), 14);
-    const std::vector<int32_t> store = children(fieldAt(rectLists, 10));
-    ASSERT_EQ(2u, store.size());
-    // The second store record goes behind the index's back.
-    ASSERT_EQ(S_OK, DataObjectC(m_file.get(), store.back()).Delete(false));
+    FillALeafWhoseLastFortyCannotBeRead(around);
+    ASSERT_FALSE(HasFailure());
 
     QuadTreeC loaded(m_file.get());
     ASSERT_EQ(S_OK, loaded.Load(m_index->GetID(), m_file.get()));
-    const std::vector<int32_t> collections = children(rectLists);
-    const auto before = contents(collections);
+    const std::vector<int32_t> collections = ChildRecords(RectListsRecord());
+    const auto before = RecordImages(collections);
     EXPECT_TRUE(Failed(loaded.AddObject(around(60000, 3))));
     ASSERT_EQ(S_OK, loaded.Store(nullptr, nullptr));
-    EXPECT_EQ(collections, children(rectLists));
-    EXPECT_TRUE(before == contents(collections)) << "the leaf lists are as they were";
+    EXPECT_EQ(collections, ChildRecords(RectListsRecord()));
+    EXPECT_TRUE(before == RecordImages(collections)) << "the leaf lists are as they were";
+}
+
+// The same full leaf of boxes apart from each other: the first two show at
+// once that a split can relieve it, so the split itself meets the rectangles
+// that cannot be read, after it has read 60 that can. It refuses the
+// insertion before it changes a list or a reference count.
+TEST_F(QuadTreeIndexTest, ASplitThatMeetsAnUnreadableRectangleRefusesTheInsertionUnchanged)
+{
+    const auto apart = [](uint32_t id, uint32_t n) {
+        const double x = 100.21 + (n % 10) * 0.02;
+        const double y = 100.61 + (n / 10) * 0.02;
+        return Rect(id, x, y, x + 0.005, y + 0.005);
+    };
+    const std::vector<int32_t> store = FillALeafWhoseLastFortyCannotBeRead(apart);
+    ASSERT_FALSE(HasFailure());
+
+    QuadTreeC loaded(m_file.get());
+    ASSERT_EQ(S_OK, loaded.Load(m_index->GetID(), m_file.get()));
+    const std::vector<int32_t> collections = ChildRecords(RectListsRecord());
+    const auto lists = RecordImages(collections);
+    const auto counts = RecordImages({store.front()});
+    // Apart from the first box of the leaf, and from the second.
+    EXPECT_TRUE(Failed(loaded.AddObject(apart(60000, 55))));
+    ASSERT_EQ(S_OK, loaded.Store(nullptr, nullptr));
+    EXPECT_EQ(collections, ChildRecords(RectListsRecord()));
+    EXPECT_TRUE(lists == RecordImages(collections)) << "the leaf lists are as they were";
+    EXPECT_TRUE(counts == RecordImages({store.front()})) << "the reference counts are as they were";
+    // The readable rectangles of the leaf are all still found.
+    QuadTreeIteratorC iterator;
+    ASSERT_EQ(S_OK, loaded.QueryObjects(31, Box(100.2, 100.6, 100.4, 100.72), iterator));
+    std::vector<uint32_t> found = Results(iterator);
+    std::sort(found.begin(), found.end());
+    std::vector<uint32_t> expected;
+    for (uint32_t n = 0; n < 60; ++n) {
+        expected.push_back(50000 + n);
+    }
+    EXPECT_EQ(expected, found);
 }
 
 TEST_F(QuadTreeIndexTest, ArgumentsAndQueriesOfAnEmptyIndex)
