@@ -23,6 +23,13 @@ struct PeriodicTimerC::StateT {
     uint32_t nextId = 1;
     uint32_t running = 0;
     bool ending = false;
+    // The due the timer thread sleeps until (NONE_DUE while it waits for a
+    // first event), AWAKE while it runs or looks at the events: a new event
+    // wakes it only when due before that. An event cancelled meanwhile
+    // leaves the sleep as it was; the timer then wakes once for nothing.
+    static constexpr int64_t AWAKE = INT64_MIN;
+    static constexpr int64_t NONE_DUE = INT64_MAX;
+    int64_t sleepingUntil = AWAKE;
     std::thread thread;
     std::thread::id threadId;
 
@@ -34,12 +41,15 @@ struct PeriodicTimerC::StateT {
         std::unique_lock lock(mutex);
         while (!ending) {
             if (byDue.empty()) {
+                sleepingUntil = NONE_DUE;
                 due.wait(lock);
             } else {
                 // monotonicMs() counts the steady clock's milliseconds: at
                 // this point of that clock it has reached the event's due.
-                due.wait_until(lock, steady_clock::time_point(milliseconds(byDue.begin()->first)));
+                sleepingUntil = byDue.begin()->first;
+                due.wait_until(lock, steady_clock::time_point(milliseconds(sleepingUntil)));
             }
+            sleepingUntil = AWAKE;
             const int64_t now = monotonicMs();
             while (!ending && !byDue.empty() && byDue.begin()->first <= now) {
                 const uint32_t id = byDue.begin()->second;
@@ -95,12 +105,12 @@ uint32_t PeriodicTimerC::schedule(uint32_t delayMs, std::function<void()> callba
             id = m_state->nextId++;
         }
         const int64_t due = monotonicMs() + delayMs;
-        earliest = m_state->byDue.empty() || due < m_state->byDue.begin()->first;
+        earliest = due < m_state->sleepingUntil;
         m_state->events.emplace(id, StateT::EventT{due, std::move(callback)});
         m_state->byDue.emplace(due, id);
     }
-    // The timer thread sleeps until the event that was the earliest: an
-    // earlier one wakes it to sleep until this one instead.
+    // The timer thread sleeps until the event that was the earliest when it
+    // went to sleep: an earlier one wakes it to sleep until this one instead.
     if (earliest) {
         m_state->due.notify_one();
     }

@@ -79,3 +79,26 @@ TEST(PeriodicTimerC, AnEventScheduledFromACallbackRunsAfterTheTimerWentIdle)
     ASSERT_NE(timer.schedule(2, [&] { (void)later.signal(); }), 0u);
     EXPECT_TRUE(later.wait(LOST_MS));
 }
+
+// The earliest event cancelled while the timer sleeps until it, and a later
+// one scheduled: the later one does not wake the timer, which wakes at the
+// cancelled due for nothing and must then sleep until the later event, not
+// until the far one behind it.
+TEST(PeriodicTimerC, AfterTheEarliestIsCancelledALaterEventStillRunsBeforeTheFarOne)
+{
+    OS::PeriodicTimerC& timer = OS::PeriodicTimerC::instance();
+    std::atomic<bool> farRan{false};
+    const uint32_t far = timer.schedule(HOUR_MS, [&] { farRan = true; });
+    ASSERT_NE(far, 0u);
+    std::atomic<bool> cancelledRan{false};
+    const uint32_t cancelled = timer.schedule(20, [&] { cancelledRan = true; });
+    ASSERT_NE(cancelled, 0u);
+    ASSERT_TRUE(timer.cancel(cancelled));
+
+    OS::SemaphoreC ran(0, 1);
+    ASSERT_NE(timer.schedule(60, [&] { (void)ran.signal(); }), 0u);
+    EXPECT_TRUE(ran.wait(LOST_MS)) << "the later event waited for the far one";
+    EXPECT_FALSE(cancelledRan);
+    EXPECT_TRUE(timer.cancel(far));
+    EXPECT_FALSE(farRan);
+}
