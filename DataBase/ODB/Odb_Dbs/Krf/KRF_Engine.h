@@ -264,7 +264,10 @@ void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void
 // transaction and takes nothing back. Where only one file changed, its own
 // journal is the commit point, as outside a group. The commit file stays
 // after a writer died until the caller has opened (and so rolled back)
-// every member and removes it. Closing a member commits the group first.
+// every member and removes it. Closing a member commits the group first;
+// when that commit fails the close answers its failure, and what the member
+// changed stays in the group's transaction: a later commit of the group
+// keeps it, the next open takes it back while the commit file is there.
 struct KRF_GroupPrivate;
 
 struct KRF_Group {

@@ -7,7 +7,8 @@
 // the journal of every writer; a journal names it only once it is on disk.
 // The commit writes every member back and syncs it, then removes the commit
 // file (the commit point, synced with its directory), then empties the
-// journals. A writer that dies before the removal leaves journals that
+// journals. A member whose close finds the commit failing closes with its
+// journal still naming the transaction, whatever the commit after it does. A writer that dies before the removal leaves journals that
 // roll their files back at the next open, all of them; one that dies after
 // it leaves journals that take nothing back.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
@@ -148,8 +149,19 @@ int groupLeave(KRF_Context* ctx)
     const int rc = commit(*g);
     std::erase(g->members, ctx);
     std::erase(g->writers, ctx);
-    ctx->priv->group = nullptr;
+    if (rc == 0) {
+        ctx->priv->group = nullptr;
+    }
     return rc;
+}
+
+void groupDetach(KRF_Context* ctx)
+{
+    if (KRF_GroupPrivate* g = ctx->priv->group) {
+        std::erase(g->members, ctx);
+        std::erase(g->writers, ctx);
+        ctx->priv->group = nullptr;
+    }
 }
 
 }  // namespace KRF

@@ -556,6 +556,7 @@ int KRF_CloseFile(KRF_Context* ctx)
     (void)unlockOperation(ctx);
     dropFileBuffers(ctx);
     journalClose(ctx);
+    groupDetach(ctx);
     releaseOpenerSlot(ctx);
     const int closeRc = KRF_OsClose(ctx);
     ctx->state = 'C';

@@ -651,8 +651,15 @@ void journalRemove(const char* fileName);
 // Whether `commitFile` is there and names `transaction`: a journal that
 // names it holds a transaction that did not commit.
 bool groupUncommitted(const std::string& commitFile, std::uint64_t transaction);
-// A member closes: the group is committed, and the member leaves it.
+// A member closes: the group is committed, and the member leaves it. When
+// the commit fails the member is out of the group's lists but stays bound
+// to it until groupDetach, so that the rest of its close does not end on
+// its own what it changed in the group's transaction: its journal goes on
+// naming that transaction, which a later commit of the group takes along
+// and the next open takes back while the commit file is there.
 [[nodiscard]] int groupLeave(KRF_Context* ctx);
+// The end of a member's close: it is bound to no group any more.
+void groupDetach(KRF_Context* ctx);
 // The tail of a write-back: the transaction of the file's journal ends, and
 // the marker is cleared (see settleFile); a member's waits for its group.
 int finishTransaction(KRF_Context* ctx);
