@@ -686,11 +686,19 @@ int32_t DataObjectC::ReadCurrentRecord(DataFileDataC& file)
     };
     // An emptied object (a cache entry taken for the next object it holds)
     // has no content to keep should the read fail: it reads straight into
-    // its buffer, and through the file's scratch buffer only when the record
-    // does not fit there (the engine then tells no more than what fitted).
+    // its buffer, grown to the stored length the engine reports when the
+    // record does not fit. An object with content reads through the file's
+    // scratch buffer.
     const bool direct = m_size == 0 && m_buffer != nullptr;
     int rc = direct ? read(m_buffer, m_capacity) : KRF_BUFFER_TOO_SMALL;
-    const bool inBuffer = rc == 0;
+    if (direct && rc == KRF_BUFFER_TOO_SMALL && length <= DataFileC::GetMaxObjectSize()) {
+        if (auto* grown = static_cast<uint8_t*>(std::realloc(m_buffer, length)); grown != nullptr) {
+            m_buffer = grown;
+            m_capacity = length;
+            rc = read(m_buffer, m_capacity);
+        }
+    }
+    const bool inBuffer = direct && rc == 0;
     if (rc == KRF_BUFFER_TOO_SMALL) {
         rc = read(file.m_scratch.data(), DataFileC::GetMaxObjectSize());
     }

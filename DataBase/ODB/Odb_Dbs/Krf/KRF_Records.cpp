@@ -396,14 +396,16 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
         }
         auto* out = static_cast<std::uint8_t*>(f.value);
         if (letter == 'B') {
-            // Never past the caller's buffer, whatever length the file claims.
+            // Never past the caller's buffer, whatever length the file claims;
+            // the length is the stored one, so that a caller whose buffer was
+            // too small learns how much to allocate.
             const int room = f.length > 0 ? f.length : 0;
             const int n = v.length <= room ? v.length : room;
             std::memcpy(out, v.data, std::size_t(n));
             if (v.length > room) {
                 result = KRF_BUFFER_TOO_SMALL;
             }
-            f.length = std::int16_t(n);
+            f.length = std::int16_t(v.length);
         } else if (letter == 'S') {
             if (f.length > 0) {
                 const int n = v.length + 1 <= f.length ? v.length + 1 : f.length;

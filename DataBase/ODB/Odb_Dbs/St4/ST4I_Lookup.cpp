@@ -55,7 +55,12 @@ short readCurrent(ST4_RECTYPE type)
         return ST4I_CopyRecord(nullptr, copyType, type == 21 || type == 22 ? 1 : 0);
     }
     KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
-    return KRF_ReadCurrent(ctx, ST4I_FieldList(type)) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+    KRF_FieldDesc* fields = ST4I_FieldList(type);
+    if (KRF_ReadCurrent(ctx, fields) == 0) {
+        return ST4_OK;
+    }
+    ST4I_KeepZeroBytePartRoom(fields);
+    return ST4_ERR_INVALID_DATA;
 }
 
 }  // namespace

@@ -380,6 +380,15 @@ const void* ST4I_ZeroBytePart()
     return &gZeroByte;
 }
 
+void ST4I_KeepZeroBytePartRoom(KRF_FieldDesc* list)
+{
+    for (KRF_FieldDesc* f = list; f->type != 'E'; ++f) {
+        if (f->value == &gZeroByte) {
+            f->length = 1;
+        }
+    }
+}
+
 short ST4I_CheckType(ST4_RECTYPE type)
 {
     if (type <= 0 || type > 80) {

@@ -49,5 +49,8 @@ struct ST4I_INDEXPOSITION {
 const ST4I_INDEXPOSITION* ST4I_IndexPositions(int slot);
 // The value of the constant one-byte part some field lists store.
 const void* ST4I_ZeroBytePart();
+// Gives the constant parts of `list` their room of one byte back: a read
+// that found a longer value there reported its stored length in their place.
+void ST4I_KeepZeroBytePartRoom(KRF_FieldDesc* list);
 // Points every value of the field lists into `images`.
 void ST4I_BindImages(ST4I_IMAGES& images);

@@ -478,7 +478,10 @@ TEST_F(KrfFileTest, ASameLengthUpdateOfAChunkLaidOutOtherwiseChangesNothing)
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
 }
 
-TEST_F(KrfFileTest, ByteFieldReadStopsAtTheCallersBuffer)
+// A read into a buffer too small for the stored bytes fills the buffer and
+// no more, and reports the stored length, so that the caller can size a
+// buffer and read the whole value at the second try.
+TEST_F(KrfFileTest, ByteFieldReadStopsAtTheCallersBufferAndReportsTheStoredLength)
 {
     create();
     addBlob(7, 100, 0xAB);
@@ -486,9 +489,14 @@ TEST_F(KrfFileTest, ByteFieldReadStopsAtTheCallersBuffer)
     ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
     Blob small(0, 10, 10);  // heap buffer of exactly 10 bytes
     EXPECT_EQ(KRF_ReadCurrent(&m_ctx, small.f), -28);
-    EXPECT_EQ(small.f[1].length, 10);
+    EXPECT_EQ(small.f[1].length, 100);
     EXPECT_EQ(small.bytes[9], 0xAB);
     EXPECT_EQ(small.id, 7);
+
+    Blob sized(0, std::size_t(small.f[1].length), small.f[1].length);
+    ASSERT_EQ(KRF_ReadCurrent(&m_ctx, sized.f), 0);
+    EXPECT_EQ(sized.f[1].length, 100);
+    EXPECT_EQ(std::count(sized.bytes.begin(), sized.bytes.end(), 0xAB), 100);
 }
 
 TEST_F(KrfFileTest, ByteFieldWithoutBufferReportsItsStoredLength)

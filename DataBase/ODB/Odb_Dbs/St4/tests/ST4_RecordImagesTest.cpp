@@ -3,6 +3,7 @@
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
@@ -252,6 +253,40 @@ TEST_F(RecordImagesTest, TransformationParametersComeBackUnpacked)
     const std::uint8_t expected[12] = {7, 0, 0, 0, 8, 0, 0, 0, 3, 0, 0, 0};
     EXPECT_EQ(0, std::memcmp(expected, images().transform.abParams, 12));
     EXPECT_EQ(0x5A, images().transform.abParams[12]);  // beyond the block: unchanged
+}
+
+// A damaged record whose constant one-byte part is stored longer: the read
+// is refused, and the type's field list keeps a room of one byte for that
+// part (the read reported the stored length there), so that the next read
+// stays inside it.
+TEST_F(RecordImagesTest, AConstantPartStoredLongerIsRefusedAndKeepsItsRoom)
+{
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(18));
+    ST4I_Lib().current->coordSysSlot = 18;
+    ASSERT_EQ(18, ST4I_SessionSlot(20));
+    ST4I_BindSession(*ST4I_Lib().current);
+    KRF_FieldDesc* fields = ST4I_FieldList(20);
+    int zero = -1;
+    for (int i = 0; fields[i].type != 'E'; ++i) {
+        if (fields[i].value == ST4I_ZeroBytePart()) {
+            zero = i;
+        }
+    }
+    ASSERT_GE(zero, 0);
+    std::vector<std::uint8_t> longer(40, 0);  // zeros: the part's byte stays what it is
+    fields[zero].value = longer.data();
+    fields[zero].length = std::int16_t(longer.size());
+    KRF_Context* ctx = slot(18);
+    ctx->statusByte = 16;
+    ctx->presetRecordNumber = -1;
+    const int rc = KRF_AddRecord(ctx, fields);
+    fields[zero].value = const_cast<void*>(ST4I_ZeroBytePart());
+    fields[zero].length = 1;
+    ASSERT_EQ(0, rc);
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_ReadCurrentOf(20)) << read;
+        EXPECT_EQ(1, fields[zero].length) << read;
+    }
 }
 
 TEST_F(RecordImagesTest, CodeListKeyTexts)
