@@ -6,6 +6,11 @@
 //   never share a file under a fixed temporary name. A process this run
 //   starts finds the directory set and keeps it; the directory goes, with
 //   everything in it, when the run that made it ends.
+// - the run gets a scope of its own for the named objects (shared memory,
+//   named mutexes): test programs that run at the same time never wait on
+//   each other's machine-wide locks, such as the job database's storage
+//   mutex. Processes this run starts inherit the scope; its objects are
+//   removed when the run that chose it ends.
 // - when every test that ran was skipped (their recordings are missing), it
 //   ends with SKIPPED_EXIT_CODE so that CTest shows the suite as skipped
 //   rather than passed. A failure still ends with 1.
@@ -16,7 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 // The same number as FS_TEST_SKIP_CODE in cmake/FieldSim.cmake.
@@ -34,11 +43,44 @@ std::unique_ptr<TestSupport::TempDir> runDirectory()
     setenv(TestSupport::RUN_TMPDIR_VARIABLE, directory->path().c_str(), 1);
     return directory;
 }
+
+// The run's scope of named objects, chosen unless the process was started
+// with one (by a run, or by a test that shares objects on purpose).
+class NamedObjectScope {
+public:
+    NamedObjectScope()
+    {
+        if (std::getenv(SCOPE_VARIABLE) != nullptr)
+            return;
+        m_scope = "run" + std::to_string(getpid());
+        setenv(SCOPE_VARIABLE, m_scope.c_str(), 1);
+    }
+    // The objects the run's processes left under its scope go with it.
+    ~NamedObjectScope()
+    {
+        if (m_scope.empty())
+            return;
+        const std::string prefix = "fs-" + m_scope + "-";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(prefix))
+                (void)shm_unlink(("/" + name).c_str()); // gone already: nothing to remove
+        }
+    }
+    NamedObjectScope(const NamedObjectScope&) = delete;
+    NamedObjectScope& operator=(const NamedObjectScope&) = delete;
+
+private:
+    static constexpr const char* SCOPE_VARIABLE = "FS_NAMED_OBJECT_SCOPE";
+    std::string m_scope;
+};
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::unique_ptr<TestSupport::TempDir> run = runDirectory();
+    const NamedObjectScope scope;
     ::testing::InitGoogleMock(&argc, argv);
     const int result = RUN_ALL_TESTS();
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
