@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -90,14 +91,16 @@ TEST(PeriodicTimerC, AfterTheEarliestIsCancelledALaterEventStillRunsBeforeTheFar
     std::atomic<bool> farRan{false};
     const uint32_t far = timer.schedule(HOUR_MS, [&] { farRan = true; });
     ASSERT_NE(far, 0u);
+    // Dues far above a loaded machine's delays between these calls: the
+    // cancelled event must not have fallen due before it is cancelled.
     std::atomic<bool> cancelledRan{false};
-    const uint32_t cancelled = timer.schedule(20, [&] { cancelledRan = true; });
+    const uint32_t cancelled = timer.schedule(2000, [&] { cancelledRan = true; });
     ASSERT_NE(cancelled, 0u);
     ASSERT_TRUE(timer.cancel(cancelled));
 
-    OS::SemaphoreC ran(0, 1);
-    ASSERT_NE(timer.schedule(60, [&] { (void)ran.signal(); }), 0u);
-    EXPECT_TRUE(ran.wait(LOST_MS)) << "the later event waited for the far one";
+    auto ran = std::make_shared<OS::SemaphoreC>(0, 1); // outlives the test if the event comes too late
+    ASSERT_NE(timer.schedule(4000, [ran] { (void)ran->signal(); }), 0u);
+    EXPECT_TRUE(ran->wait(LOST_MS)) << "the later event waited for the far one";
     EXPECT_FALSE(cancelledRan);
     EXPECT_TRUE(timer.cancel(far));
     EXPECT_FALSE(farRan);

@@ -77,8 +77,11 @@ GMP::RefCountPtrC<GMP::LineC> ReferenceMapC::FootLine(const RefLineModelC& model
     }
     GMP::RefCountPtrC<GMP::LineC> line = new GMP::LineC(foot.GetSpatialReference());
     // Both ends in the reference's frame with plan coordinates, as the
-    // projection above asked of the position: the line is always made.
-    (void)line->Create(GridPoint(model, gridPosition), foot);
+    // projection above asked of the position; a line that cannot be made
+    // (another frame, a coordinate that is not a number) is not drawn.
+    if (GMP::Failed(line->Create(GridPoint(model, gridPosition), foot))) {
+        return nullptr;
+    }
     return line;
 }
 

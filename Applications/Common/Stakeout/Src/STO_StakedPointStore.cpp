@@ -40,7 +40,9 @@ bool StakedPointStoreC::Store(const UnitT& unit)
             step = MSG_DB_POINT_RESULTS;
         }
         transaction.Commit();
-        unit.results->AverageStoredPoint(); // the results joined the unit: they average once it is committed
+        if (!transaction.IsJoined()) {
+            unit.results->AverageStoredPoint(); // the results joined the unit: they average once it is committed
+        }
         return true;
     } catch (const ODM::DbErrorC& error) {
         ReportDbError(error, __FILE__, __LINE__, step);
