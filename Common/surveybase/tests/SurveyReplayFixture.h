@@ -6,6 +6,11 @@
 // point (1006) with the first epoch.
 #include "RoverReplayFixture.h"
 
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "GBL_SurveyModel.h"
+#include "SDI_GPSMeasData.h"
+
+#include <cstdint>
 #include <memory>
 
 namespace GBL::TEST {
@@ -31,6 +36,17 @@ protected:
             return;
         }
         hearTheBase(*s_base);
+    }
+
+    // Whether `model` holds the 3D position of rover epoch k itself (the
+    // epochs before it may reach a screen later than their replay returned).
+    bool HoldsEpoch(const GBL::SurveyModelC& model, std::size_t k) const
+    {
+        const SDI::GPSMeasDataC meas = model.GetMeasData();
+        const SDI::GPSMeasDataImplC& data = *meas.GetImpl();
+        return model.GetPosition().GetNumOfDimensions() == 3 &&
+               BSS::TIM::GpsC(BSS::TIM::GpsC(data.time) + BSS::TIM::GpsC(data.occupationTime)).getTotalMs() ==
+                   m_rover.epochs[k].time.getTotalMs();
     }
 
 private:

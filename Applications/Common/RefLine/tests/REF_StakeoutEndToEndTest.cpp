@@ -130,15 +130,8 @@ protected:
         if (!replayUpTo(k)) {
             return false;
         }
-        const std::int64_t epoch = m_rover.epochs[k].time.getTotalMs();
         GUI::PresentationLoopC::AdvanceTime(STO::StakeoutControllerC::REFRESH_PERIOD);
-        const bool reached = deliverUntil([&] {
-            const SDI::GPSMeasDataC meas = controller.GetModel()->GetMeasData();
-            const SDI::GPSMeasDataImplC& data = *meas.GetImpl();
-            return controller.GetModel()->GetPosition().GetNumOfDimensions() == 3 &&
-                   BSS::TIM::GpsC(BSS::TIM::GpsC(data.time) + BSS::TIM::GpsC(data.occupationTime)).getTotalMs() ==
-                       epoch;
-        });
+        const bool reached = deliverUntil([&] { return HoldsEpoch(*controller.GetModel(), k); });
         controller.CalcResults();
         GUI::PresentationLoopC::ProcessPending();
         return reached;

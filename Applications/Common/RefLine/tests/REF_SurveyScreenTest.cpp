@@ -112,6 +112,16 @@ protected:
         survey.GetModel()->SetPosition(here);
         GUI::PresentationLoopC::ProcessPending();
     }
+    // Moves the page's focus down by keys until it stands on a line `is`
+    // takes (at most 12 presses); whether it got there.
+    template <typename IsT>
+    bool FocusByKeys(const GUI::BaseDialogC& page, IsT is)
+    {
+        for (int down = 0; down < 12 && (page.GetFocusCtrl() == nullptr || !is(*page.GetFocusCtrl())); ++down) {
+            Press({GUI::KEY_CURSOR_DOWN});
+        }
+        return page.GetFocusCtrl() != nullptr && is(*page.GetFocusCtrl());
+    }
 };
 
 TEST_F(SurveyScreenTest, ThePageRelatesThePositionToTheLine)
@@ -281,13 +291,9 @@ TEST_F(SurveyScreenTest, AnEnteredReferenceHeightIsTakenAndKept)
 
     GUI::BaseDialogC* page = survey->GetSurveyPage();
     ASSERT_NE(page, nullptr);
-    for (int down = 0; down < 12 && (page->GetFocusCtrl() == nullptr ||
-                                     page->GetFocusCtrl()->GetId() != REF::SurveyPageDialogC::LINE_REFERENCE_HEIGHT);
-         ++down) {
-        Press({GUI::KEY_CURSOR_DOWN});
-    }
-    ASSERT_NE(page->GetFocusCtrl(), nullptr);
-    ASSERT_EQ(page->GetFocusCtrl()->GetId(), REF::SurveyPageDialogC::LINE_REFERENCE_HEIGHT) << Screen().Dump();
+    ASSERT_TRUE(FocusByKeys(*page, [](const GUI::BaseCtrlC& line) {
+        return line.GetId() == REF::SurveyPageDialogC::LINE_REFERENCE_HEIGHT;
+    })) << Screen().Dump();
     Type("103.5");
     Press({GUI::KEY_ENTER});
     EXPECT_EQ(survey->GetHeightSource(), RG::SurveyControllerC::HS_ENTERED);
@@ -339,13 +345,9 @@ TEST_F(SurveyScreenTest, AnAntennaHeightEnteredWhileAPointWaitsRelatesItsPositio
         GUI::BaseDialogC* page = survey->GetSurveyPage();
         ASSERT_NE(page, nullptr);
         // The framework's lines are known by their type.
-        for (int down = 0; down < 12 && (page->GetFocusCtrl() == nullptr ||
-                                         page->GetFocusCtrl()->GetType() != REF::SurveyPageDialogC::LINE_ANTENNA);
-             ++down) {
-            Press({GUI::KEY_CURSOR_DOWN});
-        }
-        ASSERT_NE(page->GetFocusCtrl(), nullptr);
-        ASSERT_EQ(page->GetFocusCtrl()->GetType(), REF::SurveyPageDialogC::LINE_ANTENNA) << Screen().Dump();
+        ASSERT_TRUE(FocusByKeys(*page, [](const GUI::BaseCtrlC& line) {
+            return line.GetType() == REF::SurveyPageDialogC::LINE_ANTENNA;
+        })) << Screen().Dump();
         Type("2.5");
         Press({GUI::KEY_ENTER});
         float height = 0.0f;

@@ -21,8 +21,8 @@
 #include "STO_GPS_StakeoutAppl.h"
 #include "STO_GPS_StakeoutController.h"
 #include "STO_PointStatus.h"
+#include "StoReplayTest.h"
 #include "StoUtm54Job.h"
-#include "StoUtmOfCartesian.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
@@ -76,7 +76,6 @@ using CrsT = SDI::CoordinateReferenceSystemC;
 
 constexpr const char* c_e2eJob = "STAKE";
 
-using STO::TEST::UtmOfCartesianC;
 
 // A design point: its offset in the grid from the independent solution at
 // the epoch the points are laid at.
@@ -92,27 +91,8 @@ constexpr E2eDesignT c_e2eDesigns[] = {
     {u"D3", 24.0, -18.0, 0.25}, // 30 m
 };
 
-class StakeoutEndToEndTest : public GBL::TEST::SurveyReplayTest {
+class StakeoutEndToEndTest : public STO::TEST::ReplayTest {
 protected:
-    void TearDown() override
-    {
-        ABL::MessageAnswersC::Clear();
-        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        ABL::TEST::JobFixture::system().ClearJobs();
-        GBL::TEST::SurveyReplayTest::TearDown();
-    }
-
-    // The independent solution at rover epoch k in the grid.
-    std::array<double, 3> truthAt(std::size_t k) const
-    {
-        const double* truth = RealBaseline::roverTruth(m_rover.epochs[k].time.getTotalMs() -
-                                                       m_rover.epochs.front().time.getTotalMs());
-        EXPECT_NE(truth, nullptr) << "epoch " << k;
-        return truth != nullptr ? m_utm.of(truth) : std::array<double, 3>{};
-    }
-
     // Job "STAKE" on the CF card as measurement and data job, with UTM 54
     // made current and the design points laid around `origin` (grid).
     void MakeJob(const std::array<double, 3>& origin)
@@ -157,15 +137,8 @@ protected:
         if (!replayUpTo(k)) {
             return false;
         }
-        const std::int64_t epoch = m_rover.epochs[k].time.getTotalMs();
         GUI::PresentationLoopC::AdvanceTime(STO::StakeoutControllerC::REFRESH_PERIOD);
-        const bool reached = deliverUntil([&] {
-            const SDI::GPSMeasDataC meas = controller.GetModel()->GetMeasData();
-            const SDI::GPSMeasDataImplC& data = *meas.GetImpl();
-            return controller.GetModel()->GetPosition().GetNumOfDimensions() == 3 &&
-                   BSS::TIM::GpsC(BSS::TIM::GpsC(data.time) + BSS::TIM::GpsC(data.occupationTime)).getTotalMs() ==
-                       epoch;
-        });
+        const bool reached = deliverUntil([&] { return HoldsEpoch(*controller.GetModel(), k); });
         // The refresh throttle may have let the position pass unshown.
         controller.CalcResults();
         controller.RefreshResultControls();
@@ -339,7 +312,6 @@ protected:
         return points.size() == 1 ? static_cast<unsigned long>(points[0]->GetStatus()) : 0xFFFFFFFFUL;
     }
 
-    UtmOfCartesianC m_utm;
     std::vector<SDI::CoordinatePointC> m_designs;
     // The depth of the mark below the rover antenna's L1 phase centre.
     double m_markBelowPhaseCentre = 0.0;
