@@ -7,6 +7,7 @@
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTechnicalPointGenResultAccessor.h"
+#include "Api/ODM_DbTransaction.h"
 #include "SDI_Position.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_JobHelper.h"
@@ -74,8 +75,7 @@ bool MeasResultsC::Store()
     } busy(m_busy);
 
     AnnotationsT annotations = annotationsOf(*model);
-    bool joined = false;
-    if (!write(database, *model, annotations, joined)) {
+    if (!write(database, *model, annotations)) {
         return false;
     }
     model->SetPointRef(m_techPoint);
@@ -84,15 +84,19 @@ bool MeasResultsC::Store()
     model->SetLastAnnotation2(annotations[1]);
     model->SetLastAnnotation3(annotations[2]);
     model->SetLastAnnotation4(annotations[3]);
-    if (!joined) {
-        AverageStoredPoint();
-    }
+    AverageStoredPoint();
     OnStoreFinished();
     return true;
 }
 
 void MeasResultsC::AverageStoredPoint()
 {
+    // Inside a caller's transaction the point is not written yet: whoever
+    // commits that transaction averages it.
+    const ODM::DbTransactionC* open = ODM::DbTransactionC::Current();
+    if (open != nullptr && open->Is_active()) {
+        return;
+    }
     SurveyModelC* model = m_averagingAllowed ? GetSurveyModel() : nullptr;
     if (model == nullptr || m_techPoint.IsNull()) {
         return;
@@ -108,12 +112,12 @@ void MeasResultsC::AverageStoredPoint()
     m_averagingState = m_averaging.GetAverageMode();
 }
 
-bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, AnnotationsT& annotations, bool& joined)
+bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, AnnotationsT& annotations)
 {
     TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
-        joined = transaction.IsJoined();
+        const bool joined = transaction.IsJoined();
         const StringC pointId = model.GetPointId();
         ODM::DbAbstractPointRefC owner = DBCommonFunctionsC::GetAbstractPoint(pointId, database);
         if (owner.IsNull()) {

@@ -102,8 +102,9 @@ public:
     [[nodiscard]] bool IsPointAveragingAllowed() const { return m_averagingAllowed; }
     void SetPointAveragingAllowed(bool allowed) { m_averagingAllowed = allowed; }
     // With averaging allowed, keeps the average point of the id of the point
-    // stored last (in transactions of its own, so not inside the caller's)
-    // and takes the job's averaging mode as the averaging state.
+    // stored last (in transactions of its own) and takes the job's averaging
+    // mode as the averaging state; inside a caller's open transaction it
+    // does nothing (the point is not written yet).
     void AverageStoredPoint();
 
 protected:
@@ -117,9 +118,8 @@ private:
     using AnnotationsT = std::array<SurveyModelC::AnnotationT, SurveyModelC::NUM_ANNOTATIONS>;
 
     // Writes the point with `annotations` (the seismic record put in) and
-    // its result; whether the task's transaction was joined into `joined`.
-    [[nodiscard]] bool write(ODM::DbDatabaseC* database, SurveyModelC& model, AnnotationsT& annotations,
-                             bool& joined);
+    // its result.
+    [[nodiscard]] bool write(ODM::DbDatabaseC* database, SurveyModelC& model, AnnotationsT& annotations);
 
     ODM::DbApplicationRefC m_application;
     double m_timeStamp = 0.0;

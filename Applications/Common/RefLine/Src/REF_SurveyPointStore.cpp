@@ -34,9 +34,7 @@ bool SurveyPointStoreC::Store(ABL::MeasResultsC& results, const SurveyModelC& mo
         record.SetStakedHtOffset(model.GetHeightDifference());
         transaction.Checkpoint();
         transaction.Commit();
-        if (!transaction.IsJoined()) {
-            results.AverageStoredPoint(); // the results joined the unit: they average once it is committed
-        }
+        results.AverageStoredPoint(); // the results joined the unit: they average once it is committed
         return true;
     } catch (const ODM::DbErrorC& error) {
         STO::ReportDbError(error, __FILE__, __LINE__, MSG_DB_SURVEY_RESULT);

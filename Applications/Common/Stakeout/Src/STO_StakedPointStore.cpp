@@ -40,9 +40,7 @@ bool StakedPointStoreC::Store(const UnitT& unit)
             step = MSG_DB_POINT_RESULTS;
         }
         transaction.Commit();
-        if (!transaction.IsJoined()) {
-            unit.results->AverageStoredPoint(); // the results joined the unit: they average once it is committed
-        }
+        unit.results->AverageStoredPoint(); // the results joined the unit: they average once it is committed
         return true;
     } catch (const ODM::DbErrorC& error) {
         ReportDbError(error, __FILE__, __LINE__, step);
