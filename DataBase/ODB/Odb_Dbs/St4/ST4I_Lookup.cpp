@@ -59,7 +59,7 @@ short readCurrent(ST4_RECTYPE type)
     if (KRF_ReadCurrent(ctx, fields) == 0) {
         return ST4_OK;
     }
-    ST4I_KeepZeroBytePartRoom(fields);
+    ST4I_ResetZeroByteParts(fields);
     return ST4_ERR_INVALID_DATA;
 }
 

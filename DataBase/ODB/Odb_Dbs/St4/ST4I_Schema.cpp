@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -344,9 +345,19 @@ struct FieldLists {
     unsigned char* images = nullptr;
     std::uint64_t binding = 0;                       // binds made
     std::array<std::uint64_t, 81> boundAt {};        // [type]: the bind its list follows
+    struct ZeroPart {
+        const KRF_FieldDesc* list;
+        KRF_FieldDesc* part;
+    };
+    std::vector<ZeroPart> zeroParts;                 // the constant one-byte part of each list storing one
 };
 
-std::uint8_t gZeroByte = 0;
+// The constant one-byte part stores this value. The lists point the part at
+// a room of its own: a read puts the stored byte there, and every store sets
+// the room back to the constant first, so that no record read changes what a
+// later one stores.
+constexpr std::uint8_t kZeroBytePart = 0;
+std::uint8_t gZeroBytePartRoom = kZeroBytePart;
 
 FieldLists& fieldLists()
 {
@@ -361,7 +372,8 @@ FieldLists& fieldLists()
                 *out = {std::uint8_t(f->cType), f->ucKeyType, std::uint8_t(f->cKeyMode), f->sLength, f->ucIndex,
                         nullptr};
                 if (f->offset == ST4I_ZERO_BYTE) {
-                    out->value = &gZeroByte;
+                    out->value = &gZeroBytePartRoom;
+                    made.zeroParts.push_back({made.lists[std::size_t(row.type)].data(), out});
                 }
                 if (f->cType == 'E') {
                     break;
@@ -377,14 +389,16 @@ FieldLists& fieldLists()
 
 const void* ST4I_ZeroBytePart()
 {
-    return &gZeroByte;
+    return &gZeroBytePartRoom;
 }
 
-void ST4I_KeepZeroBytePartRoom(KRF_FieldDesc* list)
+void ST4I_ResetZeroByteParts(KRF_FieldDesc* list)
 {
-    for (KRF_FieldDesc* f = list; f->type != 'E'; ++f) {
-        if (f->value == &gZeroByte) {
-            f->length = 1;
+    for (const FieldLists::ZeroPart& zero : fieldLists().zeroParts) {
+        if (zero.list == list) {
+            zero.part->value = &gZeroBytePartRoom;
+            zero.part->length = 1;
+            gZeroBytePartRoom = kZeroBytePart;
         }
     }
 }

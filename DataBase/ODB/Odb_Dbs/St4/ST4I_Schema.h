@@ -47,10 +47,13 @@ struct ST4I_INDEXPOSITION {
     int index;
 };
 const ST4I_INDEXPOSITION* ST4I_IndexPositions(int slot);
-// The value of the constant one-byte part some field lists store.
+// Where the field lists point the constant one-byte part some of them store
+// (a read puts the stored byte there).
 const void* ST4I_ZeroBytePart();
-// Gives the constant parts of `list` their room of one byte back: a read
-// that found a longer value there reported its stored length in their place.
-void ST4I_KeepZeroBytePartRoom(KRF_FieldDesc* list);
+// Puts the constant one-byte part of `list` (a list of ST4I_FieldList) back:
+// its value to the constant and its room to one byte, which a read that found
+// another value there (or a longer one, reporting its stored length) changed.
+// Every store of such a list calls it first.
+void ST4I_ResetZeroByteParts(KRF_FieldDesc* list);
 // Points every value of the field lists into `images`.
 void ST4I_BindImages(ST4I_IMAGES& images);

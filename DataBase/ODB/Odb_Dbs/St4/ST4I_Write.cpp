@@ -418,6 +418,7 @@ short ST4I_EngineResult(int engineResult)
 
 short ST4I_StoreRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
 {
+    ST4I_ResetZeroByteParts(fields);
     const int rc = injectedFailure() ? KRF_WRITE_FAILED : KRF_AddRecord(ctx, fields);
     if (rc != 0) {
         ctx->presetRecordNumber = -1;
@@ -472,7 +473,11 @@ short changeCurrent(int slot, KRF_FieldDesc* fields, ST4I_WriteJournal::Step::Ki
             if (injectedFailure()) {
                 return KRF_WRITE_FAILED;
             }
-            return rewrite ? KRF_UpdateCurrent(ctx, fields) : KRF_DeleteCurrent(ctx, fields);
+            if (!rewrite) {
+                return KRF_DeleteCurrent(ctx, fields);
+            }
+            ST4I_ResetZeroByteParts(fields);
+            return KRF_UpdateCurrent(ctx, fields);
         },
         rewrite);
     if (rc == ST4_OK) {

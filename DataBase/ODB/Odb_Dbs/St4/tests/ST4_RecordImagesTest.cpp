@@ -6,6 +6,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -287,6 +288,60 @@ TEST_F(RecordImagesTest, AConstantPartStoredLongerIsRefusedAndKeepsItsRoom)
         EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_ReadCurrentOf(20)) << read;
         EXPECT_EQ(1, fields[zero].length) << read;
     }
+}
+
+// A record whose constant one-byte part holds another value (a damaged
+// record, or one written elsewhere) reads like any other, and what it held
+// goes into no record stored after it: a later add and a rewrite of that
+// record both store the constant.
+TEST_F(RecordImagesTest, AnOddConstantPartReadIsStoredByNoLaterRecord)
+{
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(18));
+    ST4I_Lib().current->coordSysSlot = 18;
+    ST4I_BindSession(*ST4I_Lib().current);
+    KRF_FieldDesc* fields = ST4I_FieldList(20);
+    int zero = -1;
+    for (int i = 0; fields[i].type != 'E'; ++i) {
+        if (fields[i].value == ST4I_ZeroBytePart()) {
+            zero = i;
+        }
+    }
+    ASSERT_GE(zero, 0);
+    KRF_Context* ctx = slot(18);
+    // The part's stored byte, read into a byte of the test's own.
+    const auto storedPart = [&](int record) {
+        std::uint8_t probe = 0xEE;
+        int count = 0;
+        while (fields[count].type != 'E') {
+            ++count;
+        }
+        std::vector<KRF_FieldDesc> own(fields, fields + count + 1);
+        own[std::size_t(zero)].value = &probe;
+        own[std::size_t(zero)].length = 1;
+        ctx->currentRecord = record;
+        EXPECT_EQ(0, KRF_ReadCurrent(ctx, own.data())) << record;
+        return int(probe);
+    };
+    std::vector<std::uint8_t> odd = {7};
+    const int oddRecord = add(18, 20, 16, {{zero, &odd}});
+    ASSERT_GT(oddRecord, 0);
+    ASSERT_EQ(7, storedPart(oddRecord));
+    fields[zero].value = const_cast<void*>(ST4I_ZeroBytePart());
+    fields[zero].length = 1;
+
+    ctx->currentRecord = oddRecord;
+    ASSERT_EQ(ST4_OK, ST4I_ReadCurrentOf(20));
+    ctx->statusByte = 16;
+    ctx->presetRecordNumber = -1;
+    ASSERT_EQ(ST4_OK, ST4I_AddRecord(18, ST4I_FieldList(20)));
+    const int added = ctx->currentRecord;
+    EXPECT_EQ(0, storedPart(added));
+
+    ctx->currentRecord = oddRecord;
+    ASSERT_EQ(ST4_OK, ST4I_ReadCurrentOf(20));
+    ASSERT_EQ(ST4_OK, ST4I_RewriteCurrent(18, ST4I_FieldList(20)));
+    EXPECT_EQ(0, storedPart(oddRecord));
+    EXPECT_EQ(0, storedPart(added));
 }
 
 TEST_F(RecordImagesTest, CodeListKeyTexts)
