@@ -262,4 +262,10 @@ std::int16_t fieldListSignature(const KRF_FieldDesc* fields)
     return std::int16_t(h);
 }
 
+std::int16_t listSignature(const KRF_Context* ctx, const KRF_FieldDesc* fields)
+{
+    const FieldListShape& shape = ctx->priv->fieldShape;
+    return shape.handed == fields ? shape.signature : fieldListSignature(fields);
+}
+
 }  // namespace KRF

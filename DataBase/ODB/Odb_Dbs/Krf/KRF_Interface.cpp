@@ -714,11 +714,9 @@ int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
     if (p->readOnly) {
         return KRF_READ_ONLY;
     }
-    if (ctx->validate) {
-        const int rc = checkFieldList(ctx, fields, true);
-        if (rc != 0) {
-            return rc;
-        }
+    const CheckedFieldList checked(ctx, fields, true);
+    if (checked.result() != 0) {
+        return checked.result();
     }
     WriteBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -774,11 +772,9 @@ int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
     if (!contextValid(ctx)) {
         return KRF_INVALID_CONTEXT;
     }
-    if (ctx->validate) {
-        const int rc = checkFieldList(ctx, fields, false);
-        if (rc != 0) {
-            return rc;
-        }
+    const CheckedFieldList checked(ctx, fields, false);
+    if (checked.result() != 0) {
+        return checked.result();
     }
     ReadBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -807,11 +803,9 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
     if (p->readOnly) {
         return KRF_READ_ONLY;
     }
-    if (ctx->validate) {
-        const int rc = checkFieldList(ctx, fields, true);
-        if (rc != 0) {
-            return rc;
-        }
+    const CheckedFieldList checked(ctx, fields, true);
+    if (checked.result() != 0) {
+        return checked.result();
     }
     if (ctx->currentRecord < 0) {
         return KRF_NO_CURRENT_RECORD;
@@ -949,11 +943,9 @@ int KRF_GetFieldValue(KRF_Context* ctx, int indexNumber, KRF_FieldDesc* fields, 
     if (!contextValid(ctx)) {
         return KRF_INVALID_CONTEXT;
     }
-    if (ctx->validate) {
-        const int rc = checkFieldList(ctx, fields, false);
-        if (rc != 0) {
-            return rc;
-        }
+    const CheckedFieldList checked(ctx, fields, false);
+    if (checked.result() != 0) {
+        return checked.result();
     }
     if (position < 0) {
         for (int i = 0; fields[i].type != 'E'; ++i) {

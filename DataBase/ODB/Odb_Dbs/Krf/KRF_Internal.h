@@ -363,6 +363,20 @@ namespace KRF {
 // Longest name of a group's commit file, with its terminator: the journal
 // of a member names it.
 constexpr int kCommitNameSize = 64;
+
+// The shape of the field list an opener checked last (type letter, key and
+// duplicate codes and index of each field), with the file's key types it was
+// checked against and its signature. A list of the same shape passes those
+// checks without running them again; the length rules run every time.
+struct FieldListShape {
+    std::vector<std::uint64_t> fields;   // one word a field (see shapeWord), the end not included
+    std::uint8_t keyTypes[22] = {};
+    std::int16_t signature = 0;
+    bool known = false;
+    // The list checked by the entry operation that runs: the record images it
+    // builds and checks take `signature` (see CheckedFieldList).
+    const KRF_FieldDesc* handed = nullptr;
+};
 }  // namespace KRF
 
 // A group of files with one transaction (see KRF_Group).
@@ -443,6 +457,7 @@ struct KRF_ContextPrivate {
     KRF_GroupPrivate* group = nullptr;   // the group the file belongs to, if any
     std::unique_ptr<KRF::FileOverlay> overlay;
     KRF::OperationUndo undo;
+    KRF::FieldListShape fieldShape;
 
     KRF_ContextPrivate() { std::memset(lockLetter, 'U', sizeof lockLetter); }
     int handle() const { return file.handle(); }
@@ -543,6 +558,9 @@ inline int compareKeys(const KRF_Context* ctx, int index, int keyType, const std
 int compareEntries(const KRF_Context* ctx, const std::uint8_t* a, const std::uint8_t* b);
 std::int16_t imageChecksum(const std::uint8_t* image, int length, bool signedBytes);
 std::int16_t fieldListSignature(const KRF_FieldDesc* fields);
+// The signature of `fields`: the one its check handed to the running entry
+// operation, else worked out.
+std::int16_t listSignature(const KRF_Context* ctx, const KRF_FieldDesc* fields);
 
 // Context checks.
 bool contextValid(const KRF_Context* ctx);
@@ -732,6 +750,23 @@ int holderAlive(KRF_Context* ctx, int slot);
 
 // Records.
 int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules);
+// The field list of one entry operation: checked (checkFieldList) when the
+// context validates, and, while the operation runs, its signature handed to
+// the record images the operation builds and checks.
+class CheckedFieldList {
+public:
+    CheckedFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules);
+    ~CheckedFieldList();
+    CheckedFieldList(const CheckedFieldList&) = delete;
+    CheckedFieldList& operator=(const CheckedFieldList&) = delete;
+    // 0, or the check's code.
+    [[nodiscard]] int result() const { return m_rc; }
+
+private:
+    KRF_ContextPrivate* m_p;
+    const KRF_FieldDesc* m_outer;
+    int m_rc = 0;
+};
 int fieldKeyFromList(KRF_Context* ctx, const KRF_FieldDesc* fields, int position, std::uint8_t* out);
 int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc* fields, std::uint8_t status,
                      int bufferSize);

@@ -2,6 +2,9 @@
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <limits>
 
 namespace KRF {
@@ -237,7 +240,7 @@ int checkImage(KRF_Context* ctx, const std::uint8_t* image, int length, const KR
     if (stored != imageChecksum(image, length, true) && stored != imageChecksum(image, length, false)) {
         return KRF_BAD_CHECKSUM;
     }
-    if (ctx->validate && getI16(image) != fieldListSignature(fields)) {
+    if (ctx->validate && getI16(image) != listSignature(ctx, fields)) {
         return KRF_BAD_IMAGE;
     }
     return 0;
@@ -269,8 +272,40 @@ int removeKey(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t
 
 }  // namespace
 
-int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules)
+namespace {
+
+// What the shape of a field names: its type letter (hidden bit included), key
+// and duplicate codes and index, as they lie in its first eight bytes (one
+// load and a mask, the length and padding masked out).
+static_assert(offsetof(KRF_FieldDesc, type) == 0 && offsetof(KRF_FieldDesc, keyCode) == 1 &&
+              offsetof(KRF_FieldDesc, duplicateCode) == 2 && offsetof(KRF_FieldDesc, indexNumber) == 6 &&
+              sizeof(KRF_FieldDesc) >= 8);
+constexpr std::uint64_t kShapeMask =
+    std::bit_cast<std::uint64_t>(std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0});
+
+std::uint64_t shapeWord(const KRF_FieldDesc& f)
 {
+    return loadValue<std::uint64_t>(reinterpret_cast<const std::uint8_t*>(&f)) & kShapeMask;
+}
+
+int lengthRule(const KRF_FieldDesc& f)
+{
+    if (f.length < 0 || f.length > kMaxFieldLength || (f.keyCode != 'N' && f.length > kMaxKeyLength)) {
+        return KRF_BAD_FIELD_LENGTH;
+    }
+    if ((f.type & 0x7F) == 'S' && f.value != nullptr &&
+        f.length < int(::strnlen(static_cast<const char*>(f.value), kMaxFieldLength + 1)) + 1) {
+        return KRF_VALUE_TOO_LONG;
+    }
+    return 0;
+}
+
+// Every rule, field by field; a list that passes has its shape remembered.
+int checkEveryRule(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules)
+{
+    FieldListShape& shape = ctx->priv->fieldShape;
+    shape.known = false;
+    shape.fields.clear();
     for (const KRF_FieldDesc* f = fields; f->type != 'E'; ++f) {
         const std::uint8_t letter = f->type & 0x7F;
         const bool hidden = (f->type & 0x80) != 0;
@@ -294,19 +329,62 @@ int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRul
             return KRF_BAD_DUPLICATE_CODE;
         }
         if (lengthRules) {
-            if (f->length < 0 || f->length > kMaxFieldLength || (f->keyCode != 'N' && f->length > kMaxKeyLength)) {
-                return KRF_BAD_FIELD_LENGTH;
-            }
-            if (letter == 'S' && f->value != nullptr &&
-                f->length < int(::strnlen(static_cast<const char*>(f->value), kMaxFieldLength + 1)) + 1) {
-                return KRF_VALUE_TOO_LONG;
+            const int rc = lengthRule(*f);
+            if (rc != 0) {
+                return rc;
             }
         }
         if (f->indexNumber > 15) {
             return KRF_BAD_INDEX_NUMBER;
         }
+        shape.fields.push_back(shapeWord(*f));
     }
+    std::memcpy(shape.keyTypes, ctx->priv->hdr.keyTypes, sizeof shape.keyTypes);
+    shape.signature = fieldListSignature(fields);
+    shape.known = true;
     return 0;
+}
+
+}  // namespace
+
+int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules)
+{
+    const FieldListShape& shape = ctx->priv->fieldShape;
+    if (shape.known && std::memcmp(shape.keyTypes, ctx->priv->hdr.keyTypes, sizeof shape.keyTypes) == 0) {
+        // The fields before a difference passed every rule but the length
+        // rules when the shape was remembered: a length rule they break is
+        // the first fault of the list, as the whole check would find it.
+        // The end of the list differs from every remembered field.
+        std::size_t i = 0;
+        const KRF_FieldDesc* f = fields;
+        for (; i < shape.fields.size() && shapeWord(*f) == shape.fields[i]; ++i, ++f) {
+            const int rc = lengthRules ? lengthRule(*f) : 0;
+            if (rc != 0) {
+                return rc;
+            }
+        }
+        if (i == shape.fields.size() && f->type == 'E') {
+            return 0;
+        }
+    }
+    return checkEveryRule(ctx, fields, lengthRules);
+}
+
+CheckedFieldList::CheckedFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules)
+    : m_p(ctx->priv), m_outer(ctx->priv->fieldShape.handed)
+{
+    m_p->fieldShape.handed = nullptr;
+    if (ctx->validate) {
+        m_rc = checkFieldList(ctx, fields, lengthRules);
+        if (m_rc == 0) {
+            m_p->fieldShape.handed = fields;
+        }
+    }
+}
+
+CheckedFieldList::~CheckedFieldList()
+{
+    m_p->fieldShape.handed = m_outer;
 }
 
 int fieldKeyFromList(KRF_Context* ctx, const KRF_FieldDesc* fields, int position, std::uint8_t* out)
@@ -321,7 +399,7 @@ int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc*
     if (bufferSize < 7) {
         return -1;
     }
-    setI16(image, fieldListSignature(fields));
+    setI16(image, listSignature(ctx, fields));
     setI16(image + 2, 0);
     image[4] = status;
     int off = 5;

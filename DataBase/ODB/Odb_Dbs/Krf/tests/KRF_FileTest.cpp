@@ -117,6 +117,67 @@ TEST_F(KrfFileTest, CreateAndOpenRefusals)
 
 // Record images cut into 243-byte chunks in index 19: one below, at and
 // above each of the first chunk boundaries.
+// An opener remembers the shape of the field list it checked last, so that a
+// list of that shape skips the checks of its shape: a list changed in place
+// between two calls (the same memory, other contents) is checked again, and
+// the record images take the signature of the list as it is now.
+TEST_F(KrfFileTest, AFieldListChangedInPlaceIsCheckedAgain)
+{
+    create();
+    Blob b(1, 10, 10);
+    ASSERT_EQ(KRF_AddRecord(&m_ctx, b.f), 0);
+    struct Case {
+        const char* what;
+        void (*change)(KRF_FieldDesc* f);
+        int addResult;
+        int readResult;   // reads keep no length rules
+    };
+    const Case cases[] = {
+        {"an unknown type letter", [](KRF_FieldDesc* f) { f[1].type = 'Q'; }, KRF_BAD_FIELD_TYPE, KRF_BAD_FIELD_TYPE},
+        {"a hidden plain field", [](KRF_FieldDesc* f) { f[1].type = 'P' | 0x80; }, KRF_BAD_FIELD_TYPE,
+         KRF_BAD_FIELD_TYPE},
+        {"a key of another type than its index's", [](KRF_FieldDesc* f) { f[0].keyCode = 4; },
+         KRF_KEY_TYPE_MISMATCH, KRF_KEY_TYPE_MISMATCH},
+        {"an unknown duplicate code", [](KRF_FieldDesc* f) { f[0].duplicateCode = 'Z'; }, KRF_BAD_DUPLICATE_CODE,
+         KRF_BAD_DUPLICATE_CODE},
+        {"an index above 15", [](KRF_FieldDesc* f) { f[1].indexNumber = 16; }, KRF_BAD_INDEX_NUMBER,
+         KRF_BAD_INDEX_NUMBER},
+        {"a field longer than a record allows", [](KRF_FieldDesc* f) { f[1].length = 0x7A01; }, KRF_BAD_FIELD_LENGTH,
+         0},
+        {"a key field longer than a key", [](KRF_FieldDesc* f) { f[0].length = 243; }, KRF_BAD_FIELD_LENGTH, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Blob next(2, 10, 10);
+        std::int32_t key = 1;
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+        ASSERT_EQ(KRF_ReadCurrent(&m_ctx, next.f), 0);   // the sound shape remembered
+        // Changed again before each call: a read sets the length of a byte field.
+        c.change(next.f);
+        EXPECT_EQ(KRF_ReadCurrent(&m_ctx, next.f), c.readResult);
+        c.change(next.f);
+        EXPECT_EQ(KRF_AddRecord(&m_ctx, next.f), c.addResult);
+        EXPECT_EQ(KRF_UpdateCurrent(&m_ctx, next.f), c.addResult);
+        EXPECT_EQ(KRF_ReadCurrent(&m_ctx, next.f), c.readResult) << "the second call with the list as it is";
+    }
+    // Another sound shape in the same memory: its records carry its own
+    // signature, which the first shape no longer reads.
+    Blob other(2, 10, 10);
+    ASSERT_EQ(KRF_AddRecord(&m_ctx, other.f), 0);
+    other.f[1].duplicateCode = 'D';
+    other.id = 3;
+    ASSERT_EQ(KRF_AddRecord(&m_ctx, other.f), 0);
+    EXPECT_EQ(KRF_ReadCurrent(&m_ctx, other.f), 0);
+    other.f[1].duplicateCode = 'N';
+    EXPECT_EQ(KRF_ReadCurrent(&m_ctx, other.f), KRF_BAD_IMAGE);
+    std::int32_t key = 2;
+    ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+    EXPECT_EQ(KRF_ReadCurrent(&m_ctx, other.f), 0);
+    other.f[1].duplicateCode = 'D';
+    EXPECT_EQ(KRF_ReadCurrent(&m_ctx, other.f), KRF_BAD_IMAGE);
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+}
+
 TEST_F(KrfFileTest, RecordImagesAcrossChunkBoundaries)
 {
     create();
