@@ -965,6 +965,57 @@ TEST_F(KilledWriterTest, AFileTheControlFileDoesNotRecordIsMadeAgain)
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 
+// A slot's file gets its name only once it is whole: what a writer that died
+// left under the name it makes the file under ("<name>.new", half made, or
+// whole but never named) is not taken for the slot's file, and the next
+// maker makes the file again and leaves nothing under that name.
+TEST_F(KilledWriterTest, AFileLeftUnderItsMakingNameIsNotTakenForTheSlotsFile)
+{
+    // A whole code list holding the group "OTHER", made for another project.
+    ST4_PROJECT other = sampleProject("Other", "PRJ0002");
+    ASSERT_EQ(ST4_OK, ST4_Create(other));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0002", handle));
+    ST4_CODEGROUP otherGroup{};
+    std::strcpy(otherGroup.szGroupName, "OTHER");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, otherGroup));
+    const fs::path wholeList = ST4I_Lib().current->slotPath(ST4I_SLOT_CODELIST);
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    ASSERT_TRUE(fs::exists(wholeList));
+
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    const std::string codeList = ST4I_Lib().current->slotPath(ST4I_SLOT_CODELIST);
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    const std::string making = codeList + ".new";
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "a whole file never named" : "a half-made file");
+        fs::remove(codeList);
+        if (whole) {
+            fs::copy_file(wholeList, making, fs::copy_options::overwrite_existing);
+        } else {
+            std::ofstream(making) << "left by a writer that died";
+        }
+        ST4_ForceProjectListRefresh(true);
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        ST4_ITERATORSTATE state{};
+        ST4_CODEGROUP probe = otherGroup;
+        EXPECT_NE(ST4_OK, ST4_Find(handle, probe, state, ST4_KEY_CODEGROUP_NAME, ST4_COMP_EQUAL, 0));
+        ST4_CODEGROUP group{};
+        std::strcpy(group.szGroupName, "G1");
+        EXPECT_EQ(ST4_OK, ST4_Add(handle, group));
+        std::uint32_t counted = 0;
+        EXPECT_EQ(ST4_OK, ST4_GetNumRec(handle, 14, counted));
+        EXPECT_EQ(1u, counted);
+        probe = otherGroup;
+        EXPECT_NE(ST4_OK, ST4_Find(handle, probe, state, ST4_KEY_CODEGROUP_NAME, ST4_COMP_EQUAL, 0));
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+        EXPECT_TRUE(fs::exists(codeList));
+        EXPECT_FALSE(fs::exists(making));
+    }
+}
+
 // A record file that another process made and recorded after this one read
 // the project list is taken as it is, not made again.
 TEST_F(KilledWriterTest, AFileMadeSinceTheProjectListWasReadIsKept)
