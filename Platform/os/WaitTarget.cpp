@@ -1,5 +1,7 @@
 #include "os/WaitTarget.h"
 
+#include "os/DeferredWakes.h"
+
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -42,6 +44,8 @@ void WaitTargetT::sleep(uint32_t seen, const DeadlineT& deadline)
         !m_word.compare_exchange_strong(expected, seen | SLEEPING, std::memory_order_seq_cst)) {
         return;
     }
+    // What this thread held back may be what it is about to wait for.
+    DeferredWakesC::release();
     timespec until{};
     if (deadline) {
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline->time_since_epoch()).count();
@@ -62,9 +66,14 @@ void WaitTargetT::wake()
     uint32_t word = m_word.load(std::memory_order_relaxed);
     while (!m_word.compare_exchange_weak(word, (word | SLEEPING) + 1, std::memory_order_seq_cst)) {
     }
-    if ((word & SLEEPING) != 0) {
-        (void)syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+    if ((word & SLEEPING) != 0 && !DeferredWakesC::hold(&m_word)) {
+        wakeSleepers(&m_word);
     }
+}
+
+void WaitTargetT::wakeSleepers(std::atomic<uint32_t>* word)
+{
+    (void)syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
 } // namespace OS

@@ -29,8 +29,11 @@ public:
     // Sleeps while the word holds `seen`, until woken or until `deadline`.
     // It may return early: the caller looks again.
     void sleep(uint32_t seen, const DeadlineT& deadline);
-    // Advances the word and wakes every sleeper.
+    // Advances the word and wakes every sleeper (held back while the
+    // calling thread has a DeferredWakesC open).
     void wake();
+    // The kernel's wake-up of every sleeper on `word`.
+    static void wakeSleepers(std::atomic<uint32_t>* word);
 
 private:
     static constexpr uint32_t SLEEPING = 1;

@@ -4,6 +4,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Uti/POS_UTI_Utilities.h"
+#include "os/DeferredWakes.h"
 
 #include <cstring>
 
@@ -87,6 +88,9 @@ void changeStaticCounter(bool up)
 long POS_ROV_NewObservation(const POS_OBSERVATION& observation)
 {
     RoverStoreT& s = store();
+    // The position task, woken by the announcement under the lock, starts
+    // once the lock is let go (it reads the epoch under the same lock).
+    OS::DeferredWakesC wakesAfterTheLock;
     GuardC guard(s.lock);
     s.newest = static_cast<uint8_t>(s.newest == 0 ? RING - 1 : s.newest - 1);
     POS_OBSERVATION& stored = s.epochs[s.newest];

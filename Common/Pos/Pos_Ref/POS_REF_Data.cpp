@@ -7,6 +7,7 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Uti/POS_UTI_Utilities.h"
+#include "os/DeferredWakes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -358,6 +359,9 @@ long POS_REF_NewObservation(const POS_OBSERVATION& observation)
     if (id == 0) {
         return RC_NOTOK;
     }
+    // The position task, woken by the announcement under the lock, starts
+    // once the lock is let go (it reads the epoch under the same lock).
+    OS::DeferredWakesC wakesAfterTheLock;
     GuardC guard(s.obsLock);
     s.newest = static_cast<uint8_t>(s.newest == 0 ? RING - 1 : s.newest - 1);
     s.epochs[s.newest] = observation;
