@@ -4,9 +4,11 @@
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <unistd.h>
 #include <vector>
 
@@ -119,12 +121,15 @@ public:
         return ApplySecurityLevel();
     }
 
-    // Object record: identifier (index 1, unique), type, content.
+    // Object record: identifier (index 1, unique), type, content. The
+    // engine states a byte field's length in 16 bits: a larger room is
+    // offered as the largest it can state (no object comes near it).
     KRF_FieldDesc* ObjectFields(int32_t* id, int32_t* type, void* content, uint32_t length)
     {
+        constexpr uint32_t kLargestField = std::numeric_limits<int16_t>::max();
         m_objectFields[0] = {'L', kIntegerKey, 'U', 0, kObjectIndex, id};
         m_objectFields[1] = {'L', 'N', 'N', 0, 0, type};
-        m_objectFields[2] = {'B', 'N', 'N', static_cast<int16_t>(length), 0, content};
+        m_objectFields[2] = {'B', 'N', 'N', static_cast<int16_t>(std::min(length, kLargestField)), 0, content};
         m_objectFields[3] = {'E', 0, 0, 0, 0, nullptr};
         return m_objectFields;
     }
@@ -415,6 +420,7 @@ DataObjectC& DataObjectC::operator=(const DataObjectC& other)
     }
     std::free(m_buffer);
     m_buffer = copy;
+    m_zerosPending = false;
     m_size = copy != nullptr ? other.m_size : 0;
     m_capacity = m_size;
     m_position = other.m_position <= m_size ? other.m_position : 0;
@@ -472,6 +478,7 @@ int32_t DataObjectC::Grow(uint32_t needed)
     if (grown == nullptr) {
         std::free(m_buffer);
         m_buffer = nullptr;
+        m_zerosPending = false;
         m_size = m_capacity = m_position = 0;
         return E_OUTOFMEMORY;
     }
@@ -507,6 +514,7 @@ int32_t DataObjectC::Write(const void* source, uint32_t length)
     if (length == 0) {
         return S_OK;
     }
+    WritePendingZeros(0);
     const uint64_t end = static_cast<uint64_t>(m_position) + length;
     if (end > DataFileC::GetMaxObjectSize()) {
         return E_FAIL;
@@ -538,6 +546,7 @@ void* DataObjectC::Seek(int32_t offset, StreamSeek origin)
     if (m_buffer == nullptr) {
         return nullptr;
     }
+    WritePendingZeros(0);
     int64_t target = 0;
     switch (origin) {
     case StreamC::eSeekBegin:
@@ -564,16 +573,25 @@ void* DataObjectC::Seek(int32_t offset, StreamSeek origin)
 
 int32_t DataObjectC::Clear()
 {
-    if (m_buffer != nullptr) {
-        std::memset(m_buffer, 0, m_capacity);
-    }
+    // The zeros are written when the buffer is next looked at, or by a load
+    // that writes over them (a cache entry emptied for the next object).
+    m_zerosPending = m_buffer != nullptr;
     m_size = 0;
     m_position = 0;
     return S_OK;
 }
 
+void DataObjectC::WritePendingZeros(uint32_t from)
+{
+    if (m_zerosPending) {
+        std::memset(m_buffer + from, 0, m_capacity - from);
+        m_zerosPending = false;
+    }
+}
+
 void* DataObjectC::SetNewSize(int32_t value, StreamSeek origin)
 {
+    WritePendingZeros(0);
     int64_t size = 0;
     switch (origin) {
     case StreamC::eSeekBegin:
@@ -626,6 +644,7 @@ int32_t DataObjectC::Write(StreamC& source)
         std::free(m_buffer);
         m_buffer = fresh;
         m_capacity = size;
+        m_zerosPending = false;
     }
     m_size = size;
     m_position = 0;
@@ -707,6 +726,7 @@ int32_t DataObjectC::ReadCurrentRecord(DataFileDataC& file)
     const auto failed = [&]() {
         if (direct) {
             std::memset(m_buffer, 0, m_capacity);
+            m_zerosPending = false;
         }
         return E_FAIL;
     };
@@ -732,6 +752,8 @@ int32_t DataObjectC::ReadCurrentRecord(DataFileDataC& file)
     if (!inBuffer) {
         std::memcpy(m_buffer, file.m_scratch.data(), length);
     }
+    // An emptied buffer is zero past the record, as a whole clear left it.
+    WritePendingZeros(length);
     m_size = length;
     m_position = 0;
     m_id = id;

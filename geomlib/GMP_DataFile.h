@@ -116,6 +116,8 @@ private:
     friend class DataFileC;
     friend class DataObjectIteratorC;
     [[nodiscard]] int32_t Grow(uint32_t needed);
+    // Zeroes the buffer from `from` on when a clear is still to be written.
+    void WritePendingZeros(uint32_t from);
     void Attach(DataFileDataC* file);
     // Reads the current record of the file into this object.
     [[nodiscard]] int32_t ReadCurrentRecord(DataFileDataC& file);
@@ -127,6 +129,8 @@ private:
     uint8_t* m_buffer = nullptr;
     uint32_t m_capacity = 0;
     uint32_t m_position = 0;
+    // Cleared, but the buffer's bytes not yet zeroed (m_size is 0 meanwhile).
+    bool m_zerosPending = false;
     DataFileDataC* m_file = nullptr;
 };
 

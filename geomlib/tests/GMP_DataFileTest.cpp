@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -145,6 +146,49 @@ TEST_F(DataFileTest, AnEmptiedObjectLoadsAnyObjectOrStaysEmpty)
     ASSERT_EQ(S_OK, object.Clear());
     EXPECT_EQ(E_FAIL, object.Load(big + 100, nullptr));
     EXPECT_EQ(0u, object.GetSize());
+}
+
+// A cleared object's buffer reads as zeros wherever its next content does
+// not reach: growing it after a load, a failed load or a write shows no byte
+// of what it held before the clear.
+TEST_F(DataFileTest, AClearedObjectIsZeroPastItsNextContent)
+{
+    class SizedObjectC : public DataObjectC {
+    public:
+        using DataObjectC::DataObjectC;
+        uint8_t* Resize(uint32_t size) { return static_cast<uint8_t*>(SetNewSize(static_cast<int32_t>(size), eSeekBegin)); }
+    };
+    DataFileC file(m_path.c_str());
+    ASSERT_EQ(S_OK, file.Create(nullptr));
+    constexpr uint32_t kHeld = 7000;
+    // Long enough for the buffer that held kHeld bytes to keep it.
+    const std::string record(6000, 'R');
+    const int32_t stored = StoreText(file, record);
+    struct CaseT {
+        const char* name;
+        std::string content;  // what the object holds before it grows again
+        std::function<int32_t(SizedObjectC&)> next;
+    };
+    const CaseT cases[] = {
+        {"nothing", "", [](SizedObjectC&) { return S_OK; }},
+        {"a load", record, [&](SizedObjectC& object) { return object.Load(stored, nullptr); }},
+        {"a failed load", "", [&](SizedObjectC& object) { return object.Load(stored + 100, nullptr) == E_FAIL ? S_OK : E_FAIL; }},
+        {"a write", "xyz", [](SizedObjectC& object) { return object.Write("xyz", 3); }},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        SizedObjectC object(&file);
+        const std::vector<uint8_t> old(kHeld, 0xAB);
+        ASSERT_EQ(S_OK, object.Write(old.data(), kHeld));
+        ASSERT_EQ(S_OK, object.Clear());
+        ASSERT_EQ(S_OK, c.next(object));
+        ASSERT_EQ(c.content.size(), object.GetSize());
+        const uint8_t* bytes = object.Resize(kHeld);
+        ASSERT_NE(nullptr, bytes);
+        std::string expected = c.content;
+        expected.resize(kHeld, '\0');
+        EXPECT_EQ(expected, std::string(reinterpret_cast<const char*>(bytes), kHeld));
+    }
 }
 
 TEST_F(DataFileTest, LinksDeleteRules)
