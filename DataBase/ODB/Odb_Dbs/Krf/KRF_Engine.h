@@ -268,6 +268,10 @@ void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void
 // when that commit fails the close answers its failure, and what the member
 // changed stays in the group's transaction: a later commit of the group
 // keeps it, the next open takes it back while the commit file is there.
+// Should the member's own write-back fail at that close as well (or its
+// change not be named in the transaction yet), the transaction cannot be
+// kept whole: every later commit of the group fails and leaves the commit
+// file, and the next open of each member takes its part back.
 struct KRF_GroupPrivate;
 
 struct KRF_Group {

@@ -8,13 +8,18 @@
 // The commit writes every member back and syncs it, then removes the commit
 // file (the commit point, synced with its directory), then empties the
 // journals. A member whose close finds the commit failing closes with its
-// journal still naming the transaction, whatever the commit after it does. A writer that dies before the removal leaves journals that
+// journal still naming the transaction, whatever the commit after it does;
+// when its own part did not reach the disk under that name (its write-back
+// failed too, or its journal names no transaction) the group commits no
+// more: the commit file stays, and the next open of each member takes the
+// transaction back. A writer that dies before the removal leaves journals that
 // roll their files back at the next open, all of them; one that dies after
 // it leaves journals that take nothing back.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "os/ReplaceFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <random>
 
@@ -70,6 +75,9 @@ bool changedSinceWritten(const KRF_Context* ctx)
 
 int commit(KRF_GroupPrivate& g)
 {
+    if (g.broken) {
+        return KRF_WRITE_FAILED;
+    }
     int rc = 0;
     // Every member's changes on disk, its journal still holding them (a
     // member whose pages waited in the pool becomes a writer here).
@@ -125,19 +133,24 @@ int groupWriterBegins(KRF_Context* ctx)
     return 0;
 }
 
-bool groupUncommitted(const std::string& commitFile, std::uint64_t transaction)
+int groupUncommitted(const std::string& commitFile, std::uint64_t transaction)
 {
     OS::LockedFileC file;
+    const int err = file.open(commitFile.c_str(), OS::FileAccess::Read, OS::FileShare::ReadWrite);
+    if (err == ENOENT) {
+        return 0;
+    }
     std::uint8_t bytes[kCommitFileSize];
     std::size_t done = 0;
-    if (file.open(commitFile.c_str(), OS::FileAccess::Read, OS::FileShare::ReadWrite) != 0 ||
-        file.readAt(0, bytes, sizeof bytes, done) != 0 || done != sizeof bytes ||
-        std::memcmp(bytes, kCommitMagic, sizeof kCommitMagic) != 0) {
-        return false;
+    if (err != 0 || file.readAt(0, bytes, sizeof bytes, done) != 0) {
+        return -1;
+    }
+    if (done != sizeof bytes || std::memcmp(bytes, kCommitMagic, sizeof kCommitMagic) != 0) {
+        return 0;
     }
     const std::uint8_t* at = bytes + sizeof kCommitMagic;
     const std::uint64_t named = OS::inUnsigned(at, 8, OS::ByteOrderT::LITTLE);
-    return named == transaction && OS::inUnsigned(at, 8, OS::ByteOrderT::LITTLE) == ~transaction;
+    return named == transaction && OS::inUnsigned(at, 8, OS::ByteOrderT::LITTLE) == ~transaction ? 1 : 0;
 }
 
 int groupLeave(KRF_Context* ctx)
@@ -146,18 +159,26 @@ int groupLeave(KRF_Context* ctx)
     if (g == nullptr) {
         return 0;
     }
+    const std::uint64_t transaction = g->transaction;
     const int rc = commit(*g);
     std::erase(g->members, ctx);
     std::erase(g->writers, ctx);
     if (rc == 0) {
         ctx->priv->group = nullptr;
+    } else if (g->transaction == transaction) {
+        g->leaving = ctx;  // failed before the commit point: the transaction goes on
     }
     return rc;
 }
 
-void groupDetach(KRF_Context* ctx)
+void groupDetach(KRF_Context* ctx, int closeResult)
 {
     if (KRF_GroupPrivate* g = ctx->priv->group) {
+        if (g->leaving == ctx) {
+            const JournalWriter& j = ctx->priv->journal;
+            g->broken = g->broken || closeResult != 0 || (j.active && j.group == 0);
+            g->leaving = nullptr;
+        }
         std::erase(g->members, ctx);
         std::erase(g->writers, ctx);
         ctx->priv->group = nullptr;

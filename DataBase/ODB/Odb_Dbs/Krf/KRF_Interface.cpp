@@ -555,8 +555,8 @@ int KRF_CloseFile(KRF_Context* ctx)
     }
     (void)unlockOperation(ctx);
     dropFileBuffers(ctx);
+    groupDetach(ctx, rc);
     journalClose(ctx);
-    groupDetach(ctx);
     releaseOpenerSlot(ctx);
     const int closeRc = KRF_OsClose(ctx);
     ctx->state = 'C';

@@ -386,6 +386,11 @@ struct KRF_GroupPrivate {
     std::uint64_t transaction = 0;  // the name the commit file gives the running transaction
     bool commitFileMade = false;
     bool committing = false;        // members' journals are emptied for real
+    // A member left the running transaction without its part on disk under
+    // a journal that names it (see groupDetach): the transaction cannot
+    // commit whole any more, and every commit fails, keeping the commit file.
+    bool broken = false;
+    KRF_Context* leaving = nullptr; // a closing member whose commit failed while the transaction went on
     std::vector<KRF_Context*> members;
     std::vector<KRF_Context*> writers;   // members whose journal holds the transaction
 };
@@ -666,9 +671,11 @@ void journalRemove(const char* fileName);
 // group's writers; the second one makes the commit file and names it in
 // the journals of the writers before it.
 [[nodiscard]] int groupWriterBegins(KRF_Context* ctx);
-// Whether `commitFile` is there and names `transaction`: a journal that
-// names it holds a transaction that did not commit.
-bool groupUncommitted(const std::string& commitFile, std::uint64_t transaction);
+// Whether `commitFile` is there and names `transaction` (1), so that a
+// journal that names it holds a transaction that did not commit, or not (0:
+// gone, torn or naming another); -1 when it is there but cannot be read,
+// which tells neither.
+[[nodiscard]] int groupUncommitted(const std::string& commitFile, std::uint64_t transaction);
 // A member closes: the group is committed, and the member leaves it. When
 // the commit fails the member is out of the group's lists but stays bound
 // to it until groupDetach, so that the rest of its close does not end on
@@ -676,8 +683,12 @@ bool groupUncommitted(const std::string& commitFile, std::uint64_t transaction);
 // naming that transaction, which a later commit of the group takes along
 // and the next open takes back while the commit file is there.
 [[nodiscard]] int groupLeave(KRF_Context* ctx);
-// The end of a member's close: it is bound to no group any more.
-void groupDetach(KRF_Context* ctx);
+// The end of a member's close (`closeResult`: what writing it back
+// answered), before its journal closes: it is bound to no group any more. A
+// member that leaves a transaction still running breaks it when its close
+// failed or its journal names no transaction (it takes the file back at the
+// next open whatever the group does).
+void groupDetach(KRF_Context* ctx, int closeResult);
 // The tail of a write-back: the transaction of the file's journal ends, and
 // the marker is cleared (see settleFile); a member's waits for its group.
 int finishTransaction(KRF_Context* ctx);

@@ -13,6 +13,7 @@
 // blocks that may have changed; the nonce keeps entries of an earlier
 // transaction out.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+#include "os/ConfinedName.h"
 #include "os/FixedText.h"
 
 #include <algorithm>
@@ -112,13 +113,24 @@ int loadJournal(const std::string& name, FoundJournal& found)
     }
     if (headerSize == kGroupHeaderSize) {
         // A group's transaction whose commit file is gone committed: the
-        // journal of a member takes nothing back then.
+        // journal of a member takes nothing back then. A commit file that
+        // cannot be read tells neither way, and the open waits for it; a
+        // name that leads out of the journal's directory is none the
+        // engine wrote.
         const auto transaction = std::uint64_t(getI64(head + 36));
-        const auto* text = reinterpret_cast<const char*>(head + 44);
-        const std::string commitName(text, strnlen(text, kCommitNameSize));
-        const std::string commitFile = (std::filesystem::path(name).parent_path() / commitName).string();
-        if (transaction != 0 && !groupUncommitted(commitFile, transaction)) {
-            return 0;
+        if (transaction != 0) {
+            const auto* text = reinterpret_cast<const char*>(head + 44);
+            const std::string commitName(text, strnlen(text, kCommitNameSize));
+            const std::string directory = std::filesystem::path(name).parent_path().string();
+            std::string commitFile;
+            if (OS::confineName(directory.empty() ? "./" : directory + "/", commitName.c_str(),
+                                std::size_t(kCommitNameSize) - 1, commitFile) != nullptr) {
+                return -1;
+            }
+            const int uncommitted = groupUncommitted(commitFile, transaction);
+            if (uncommitted <= 0) {
+                return uncommitted;
+            }
         }
     }
     found.hot = true;

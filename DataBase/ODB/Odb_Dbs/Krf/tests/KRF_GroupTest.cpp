@@ -1,19 +1,23 @@
-// Two record files in one group, the commit that closing the first one makes
-// failing at its commit point (the removal of the commit file): the closer
-// hears the failure, and what both files took stays one transaction. A
-// commit of the group afterwards keeps it in both files; a writer that dies
-// before that commit leaves it in neither.
+// Two record files in one group whose transaction meets a failure: the
+// commit that closing the first one makes fails (at its commit point, or at
+// the first file's own write-back), or an open after a killed writer cannot
+// read the commit file. Whatever the writer hears, what both files took
+// stays one transaction: in both files after the next opens, or in neither.
 #include "KillSweep.h"
 #include "TestSupport.h"
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,10 +48,28 @@ struct GroupRow {
     _exit(code);
 }
 
+// How the writer goes about it.
+struct GroupWriterPlan {
+    bool dies = false;              // ends after closing the first file
+    int levels[2] = {3, 3};         // security level of each member
+    bool firstUnwritable = false;   // the first file takes no writes from its close on
+};
+
+// The first member's file handle answers writes with a failure from now on
+// (reads still work), as a file on a medium gone read-only would.
+void makeUnwritable(KRF_Context& file, const std::filesystem::path& path)
+{
+    const int readOnly = ::open(path.string().c_str(), O_RDONLY | O_CLOEXEC);
+    if (readOnly < 0 || ::dup2(readOnly, file.priv->file.handle()) < 0) {
+        failGroupWriter(5);
+    }
+    ::close(readOnly);
+}
+
 // Adds the rows to both members, closes the first, then commits the group
-// and closes the second, or, with `dies`, ends there as a killed writer
-// would (nothing closed, nothing committed).
-void runGroupWriter(const std::filesystem::path& dir, bool dies)
+// and closes the second, or, when the plan `dies`, ends there as a killed
+// writer would (nothing closed, nothing committed).
+void runGroupWriter(const std::filesystem::path& dir, const GroupWriterPlan& plan)
 {
     KRF_Group group((dir / kCommitName).string().c_str());
     KRF_Context files[2];
@@ -55,7 +77,7 @@ void runGroupWriter(const std::filesystem::path& dir, bool dies)
     for (int m = 0; m < 2; ++m) {
         if (KRF_OpenFileEx(&files[m], (dir / kMembers[m]).string().c_str(), buffers[m], sizeof buffers[m], 'E', 2,
                            kGroupIdIndex) != 0 ||
-            KRF_JoinGroup(&group, &files[m]) != 0) {
+            KRF_SetSecurityLevel(&files[m], plan.levels[m]) != 0 || KRF_JoinGroup(&group, &files[m]) != 0) {
             failGroupWriter(2);
         }
     }
@@ -68,12 +90,17 @@ void runGroupWriter(const std::filesystem::path& dir, bool dies)
         }
         TestSupport::KillSweep::note(kAdded, id);
     }
+    if (plan.firstUnwritable) {
+        makeUnwritable(files[0], dir / kMembers[0]);
+    }
     TestSupport::KillSweep::note(kCloseResult, KRF_CloseFile(&files[0]));
-    if (dies) {
+    if (plan.dies) {
         _exit(0);
     }
-    TestSupport::KillSweep::note(kCommitResult, KRF_CommitGroup(&group));
-    if (KRF_CloseFile(&files[1]) != 0) {
+    const int committed = KRF_CommitGroup(&group);
+    TestSupport::KillSweep::note(kCommitResult, committed);
+    // A group that could not commit fails the close of its last member too.
+    if ((KRF_CloseFile(&files[1]) != 0) != (committed != 0)) {
         failGroupWriter(4);
     }
 }
@@ -105,37 +132,50 @@ int groupRowsIn(const std::filesystem::path& path)
     return counted && count == rows ? rows : -1;
 }
 
+// Both members empty, nothing else in the directory.
+void createMembers(const std::filesystem::path& dir)
+{
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const char* member : kMembers) {
+        KRF_Context ctx;
+        std::uint8_t buffer[1024];
+        ASSERT_EQ(KRF_CreateFileEx(&ctx, (dir / member).string().c_str(), buffer, sizeof buffer, 'E', 1,
+                                   kGroupIdIndex),
+                  0);
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    }
+}
+
+// The commit point of the first member's close, found by a counting run of
+// the unhindered writer: the first removal of the commit file (0: none).
+long commitPointOf(const TestSupport::KillSweep& counting, const std::filesystem::path& dir)
+{
+    const TestSupport::KillSweep::Run whole = counting.run(0, [&] { runGroupWriter(dir, {}); });
+    EXPECT_FALSE(whole.killed());
+    EXPECT_EQ(whole.last(kCloseResult, -99), 0) << "unhindered, the close commits";
+    for (std::size_t i = 0; i < whole.calls.size(); ++i) {
+        if (whole.calls[i].rfind("unlink", 0) == 0 && whole.calls[i].find(kCommitName) != std::string::npos) {
+            return long(i) + 1;
+        }
+    }
+    ADD_FAILURE() << ::testing::PrintToString(whole.calls);
+    return 0;
+}
+
+// The commit at the first file's close fails at its commit point: the closer
+// hears it. A commit of the group afterwards keeps the rows in both files; a
+// writer that dies before that commit leaves them in neither.
 TEST(KrfGroupTest, AFailedCommitAtAMembersCloseIsReportedAndKeepsTheTransactionWhole)
 {
     TestSupport::TempDir dir("krfgroup");
     const std::filesystem::path commitFile = dir.path() / kCommitName;
-    const auto prepare = [&] {
-        std::filesystem::remove_all(dir.path());
-        std::filesystem::create_directories(dir.path());
-        for (const char* member : kMembers) {
-            KRF_Context ctx;
-            std::uint8_t buffer[1024];
-            ASSERT_EQ(KRF_CreateFileEx(&ctx, (dir.path() / member).string().c_str(), buffer, sizeof buffer, 'E', 1,
-                                       kGroupIdIndex),
-                      0);
-            ASSERT_EQ(KRF_CloseFile(&ctx), 0);
-        }
-    };
+    const auto prepare = [&] { createMembers(dir.path()); };
 
-    // The counting run finds the commit point of the close: the first
-    // removal of the commit file.
     TestSupport::KillSweep counting(dir.path());
     counting.before(prepare);
-    const TestSupport::KillSweep::Run whole = counting.run(0, [&] { runGroupWriter(dir.path(), false); });
-    ASSERT_FALSE(whole.killed());
-    ASSERT_EQ(whole.last(kCloseResult, -99), 0) << "unhindered, the close commits";
-    long commitPoint = 0;
-    for (std::size_t i = 0; i < whole.calls.size() && commitPoint == 0; ++i) {
-        if (whole.calls[i].rfind("unlink", 0) == 0 && whole.calls[i].find(kCommitName) != std::string::npos) {
-            commitPoint = long(i) + 1;
-        }
-    }
-    ASSERT_NE(commitPoint, 0) << ::testing::PrintToString(whole.calls);
+    const long commitPoint = commitPointOf(counting, dir.path());
+    ASSERT_NE(commitPoint, 0);
 
     const struct {
         const char* what;
@@ -149,7 +189,7 @@ TEST(KrfGroupTest, AFailedCommitAtAMembersCloseIsReportedAndKeepsTheTransactionW
         SCOPED_TRACE(c.what);
         TestSupport::KillSweep failing(dir.path());
         failing.before(prepare).failCall(commitPoint, EIO);
-        const TestSupport::KillSweep::Run run = failing.run(0, [&] { runGroupWriter(dir.path(), c.dies); });
+        const TestSupport::KillSweep::Run run = failing.run(0, [&] { runGroupWriter(dir.path(), {.dies = c.dies}); });
         ASSERT_FALSE(run.killed());
         ASSERT_EQ(run.last(kAdded), kGroupRows);
         EXPECT_NE(run.last(kCloseResult, 0), 0) << "the closer hears that the commit failed";
@@ -161,6 +201,120 @@ TEST(KrfGroupTest, AFailedCommitAtAMembersCloseIsReportedAndKeepsTheTransactionW
             EXPECT_EQ(groupRowsIn(dir.path() / member), c.rowsAfter) << member;
         }
     }
+}
+
+// The first member's pages wait in the pool (level 0) until its close, whose
+// commit fails on the first member's own write-back. The close answers the
+// failure either way. Where the member's part still reaches the disk under a
+// journal that names the transaction, the group's commit afterwards keeps
+// the rows in both files; where it does not (its write-back fails again, or
+// it was the only writer, so its journal names no transaction and takes the
+// file back at the next open), the commit fails and keeps the commit file,
+// and the next opens leave the rows in neither file.
+TEST(KrfGroupTest, AMemberLeavingItsPartUnsettledKeepsTheGroupFromCommitting)
+{
+    TestSupport::TempDir dir("krfgroupleft");
+    const std::filesystem::path commitFile = dir.path() / kCommitName;
+    const auto prepare = [&] { createMembers(dir.path()); };
+    const std::string firstFile = "/" + std::string(kMembers[0]);
+    // The first write to the first file: the close's write-back.
+    const auto firstWriteOf = [&](const GroupWriterPlan& plan) {
+        TestSupport::KillSweep counting(dir.path());
+        counting.before(prepare);
+        const TestSupport::KillSweep::Run whole = counting.run(0, [&] { runGroupWriter(dir.path(), plan); });
+        EXPECT_EQ(whole.last(kCommitResult, -99), 0) << "unhindered, the group commits";
+        for (std::size_t i = 0; i < whole.calls.size(); ++i) {
+            const std::string& call = whole.calls[i];
+            if (call.rfind("pwrite", 0) == 0 && call.size() > firstFile.size() &&
+                call.compare(call.size() - firstFile.size(), firstFile.size(), firstFile) == 0) {
+                return long(i) + 1;
+            }
+        }
+        ADD_FAILURE() << ::testing::PrintToString(whole.calls);
+        return 0L;
+    };
+
+    const struct {
+        const char* what;
+        GroupWriterPlan plan;
+        bool failFirstWrite;  // else the plan makes the first file unwritable
+        bool commits;
+        bool commitFileStays;
+    } cases[] = {
+        {"one write fails, the close writes the part back: the commit keeps the rows", {.levels = {0, 3}}, true, true,
+         false},
+        {"the close cannot write the part back: the rows go from both files", {.levels = {0, 3}, .firstUnwritable = true},
+         false, false, true},
+        {"the only writer's part is named in no transaction: the rows go from both files", {.levels = {0, 0}}, true,
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::KillSweep failing(dir.path());
+        failing.before(prepare);
+        if (c.failFirstWrite) {
+            const long firstWrite = firstWriteOf(c.plan);
+            ASSERT_NE(firstWrite, 0);
+            failing.failCall(firstWrite, EIO);
+        }
+        const TestSupport::KillSweep::Run run = failing.run(0, [&] { runGroupWriter(dir.path(), c.plan); });
+        ASSERT_FALSE(run.killed());
+        ASSERT_EQ(run.last(kAdded), kGroupRows);
+        EXPECT_NE(run.last(kCloseResult, 0), 0) << "the closer hears that the commit failed";
+        EXPECT_EQ(run.last(kCommitResult, -99) == 0, c.commits);
+        EXPECT_EQ(std::filesystem::exists(commitFile), c.commitFileStays);
+        for (const char* member : kMembers) {
+            EXPECT_EQ(groupRowsIn(dir.path() / member), c.commits ? kGroupRows : 0) << member;
+        }
+    }
+}
+
+// A writer killed before its commit point leaves both journals naming the
+// transaction and the commit file there. An open with few file handles to
+// spare may run out of them after the record file and its journal, when it
+// comes to read the commit file: it must not take the transaction for
+// committed then. With every number of spare handles the open either fails
+// or takes the rows back, and the next open finds them gone.
+TEST(KrfGroupTest, AnOpenThatCannotReadTheCommitFileTakesNothingForCommitted)
+{
+    TestSupport::TempDir dir("krfgroupfds");
+    const std::filesystem::path files = dir.path();
+    TestSupport::KillSweep writer(files);
+    writer.before([&] { createMembers(files); });
+    const long commitPoint = commitPointOf(writer, files);
+    ASSERT_NE(commitPoint, 0);
+
+    bool opened = false;
+    for (int spare = 0; spare < 32 && !opened; ++spare) {
+        SCOPED_TRACE(spare);
+        // A journal holds the inode of its file: the files are not copied,
+        // but left by the killed writer anew.
+        ASSERT_TRUE(writer.run(commitPoint, [&] { runGroupWriter(files, {}); }).killed());
+        ASSERT_TRUE(std::filesystem::exists(files / kCommitName));
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            // No handle past the lowest free one and `spare` - 1 above it.
+            const int lowest = ::dup(0);
+            ::close(lowest);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = rlim_t(lowest + spare);
+            KRF_Context ctx;
+            std::uint8_t buffer[1024];
+            _exit(::setrlimit(RLIMIT_NOFILE, &limit) == 0 &&
+                          KRF_OpenFileEx(&ctx, (files / kMembers[0]).string().c_str(), buffer, sizeof buffer, 'E',
+                                         2, kGroupIdIndex) == 0
+                      ? 0
+                      : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        opened = WEXITSTATUS(status) == 0;
+        EXPECT_EQ(groupRowsIn(files / kMembers[0]), 0) << (opened ? "it opened" : "it failed");
+    }
+    EXPECT_TRUE(opened) << "with handles enough the file opens";
 }
 
 }  // namespace KrfGroupTests
