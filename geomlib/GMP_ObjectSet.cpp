@@ -398,7 +398,7 @@ int32_t ListSetMgrC<Traits>::BindList(HandleT* handle)
 }
 
 template <class Traits>
-int32_t ListSetMgrC<Traits>::SplitList(const _ITEMID& id, double cx, double cy, _ITEMID out[4])
+int32_t ListSetMgrC<Traits>::SplitList(const _ITEMID& id, double cx, double cy, const PlaceSplitT& place)
 {
     HandleT handles[4];
     std::vector<ItemT> items;
@@ -441,15 +441,22 @@ int32_t ListSetMgrC<Traits>::SplitList(const _ITEMID& id, double cx, double cy, 
             break;
         }
     }
-    if (Succeeded(rc)) {
-        rc = SetReferenceCounts(items, plan, false);
-        if (Succeeded(rc) && Failed(rc = FillLists(handles, items, plan))) {
+    if (Succeeded(rc) && Succeeded(rc = SetReferenceCounts(items, plan, false))) {
+        rc = FillLists(handles, items, plan);
+        if (Succeeded(rc)) {
+            const _ITEMID lists[4] = {handles[0].GetItemID(), handles[1].GetItemID(), handles[2].GetItemID(),
+                                      handles[3].GetItemID()};
+            if (Failed(rc = place(lists))) {
+                (void)PutBack(handles[0], items);
+            }
+        }
+        if (Failed(rc)) {
             (void)SetReferenceCounts(items, plan, true);
         }
     }
     if (Failed(rc)) {
-        // The lists made for the split go back; a failure here leaves an
-        // empty list that nothing refers to, which loses nothing.
+        // The lists made for the split go back; a failure here leaves a
+        // list that nothing refers to, which loses nothing.
         for (int i = 1; i < made; ++i) {
             SetT* set = GetObject(handles[i].GetItemID().GetObjectID());
             if (set != nullptr) {
@@ -457,9 +464,6 @@ int32_t ListSetMgrC<Traits>::SplitList(const _ITEMID& id, double cx, double cy, 
             }
         }
         return rc;
-    }
-    for (int i = 0; i < 4; ++i) {
-        out[i] = handles[i].GetItemID();
     }
     return S_OK;
 }
@@ -495,9 +499,21 @@ int32_t ListSetMgrC<Traits>::FillLists(HandleT handles[4], std::span<const ItemT
     }
     if (Failed(rc)) {
         // Only the first `keep` places of handles[0] were written.
-        for (uint32_t k = 0; k < keep; ++k) {
-            (void)handles[0].SetItem(k, &items[k]);
-        }
+        (void)PutBack(handles[0], items.first(keep));
+    }
+    return rc;
+}
+
+template <class Traits>
+int32_t ListSetMgrC<Traits>::PutBack(HandleT& first, std::span<const ItemT> items)
+{
+    ListBindGuardC<HandleT> guard(&first);
+    if (!guard.IsOk()) {
+        return E_FAIL;
+    }
+    int32_t rc = S_OK;
+    for (uint32_t k = 0; k < items.size() && Succeeded(rc); ++k) {
+        rc = k < first.GetCount() ? first.SetItem(k, &items[k]) : first.AddItem(&items[k]);
     }
     return rc;
 }

@@ -13,6 +13,7 @@
 #include "GMP_RefCount.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace GMP {
@@ -191,11 +192,15 @@ public:
     [[nodiscard]] int32_t CreateList(HandleT& handle);
     [[nodiscard]] int32_t OpenList(const _ITEMID& id, HandleT* handle);
     [[nodiscard]] int32_t BindList(HandleT* handle);
+    // Makes the tree name the four lists of a split, by quadrant (the first
+    // is the split list itself).
+    using PlaceSplitT = std::function<int32_t(const _ITEMID (&lists)[4])>;
     // The list of `id` is full: its items are spread over four lists by
-    // quadrant of (cx, cy); out[0] stays `id`. All or nothing: every item is
-    // read before a list changes, and a failure leaves the lists (and the
-    // items' reference counts) as they were.
-    [[nodiscard]] int32_t SplitList(const _ITEMID& id, double cx, double cy, _ITEMID out[4]);
+    // quadrant of (cx, cy), then `place` hands the lists to the tree. All or
+    // nothing: every item is read before a list changes, and a failure (of
+    // `place` as well) leaves the lists and the items' reference counts as
+    // they were.
+    [[nodiscard]] int32_t SplitList(const _ITEMID& id, double cx, double cy, const PlaceSplitT& place);
 
     // A collection found gets this manager as its owner.
     SetT* GetObject(int32_t id) override;
@@ -232,6 +237,9 @@ private:
     // Moves the planned items out of handles[0] into the new lists and closes
     // the gap; a failure puts handles[0] back as it was.
     [[nodiscard]] int32_t FillLists(HandleT handles[4], std::span<const ItemT> items, std::span<const SpreadT> plan);
+    // `first` holds `items` in its first places again, those it lost to a
+    // split appended.
+    [[nodiscard]] int32_t PutBack(HandleT& first, std::span<const ItemT> items);
 
     int32_t m_currentSet = -1;
     uint32_t m_listCapacity = kListCapacity;

@@ -59,6 +59,29 @@ int32_t BucketFillSlot(const QuadTreeNodeC& bucket)
     return S_OK;
 }
 
+// The tree takes the four lists of a split leaf: `node` becomes their node,
+// added below the leaf's node, or in its place while the tree is one leaf
+// (`split` not yet set, which it is then). A failure changes no node.
+[[nodiscard]] int32_t PlaceSplit(QuadTreeNodeManagerC& nodes, const LeafSlotT& slot, bool& split, QuadTreeNodeC node,
+                                 const _ITEMID (&children)[4])
+{
+    const QuadTreeNodeC* owner = nodes.GetNodePtr(slot.node);
+    int32_t rc = owner != nullptr ? SetChildren(node, children) : E_FAIL;
+    if (Failed(rc)) {
+        return rc;
+    }
+    if (!split) {
+        rc = nodes.ReplaceNode(slot.node, node);
+        split = Succeeded(rc);
+        return rc;
+    }
+    QuadTreeNodeC parent(*owner);
+    if (Failed(rc = parent.SetChild(slot.quadrant, NodeRef(nodes.GetNodeCount()))) || Failed(rc = nodes.AddNode(node))) {
+        return rc;
+    }
+    return nodes.ReplaceNode(slot.node, parent);
+}
+
 // Centre of the grown root and the slots of the new list and the old root,
 // by the quadrant of the new object against the old root's centre.
 struct GrowthT {
@@ -270,24 +293,9 @@ int32_t QuadTreeDataC::SplitPointLeaf(const LeafSlotT& slot, const PointListHand
     double cx = 0;
     double cy = 0;
     node.GetCenter(cx, cy);
-    _ITEMID lists[4];
-    int32_t rc = pointLists->SplitList(handle.GetItemID(), cx, cy, lists);
-    if (Failed(rc)) {
-        return rc;
-    }
-    if (Failed(rc = SetChildren(node, lists))) {
-        return rc;
-    }
-    if (!pointSplit) {
-        pointSplit = true;
-        return pointNodes->ReplaceNode(slot.node, node);
-    }
-    QuadTreeNodeC parent(*pointNodes->GetNodePtr(slot.node));
-    if (Failed(rc = pointNodes->AddNode(node)) ||
-        Failed(rc = parent.SetChild(slot.quadrant, NodeRef(pointNodes->GetNodeCount() - 1)))) {
-        return rc;
-    }
-    return pointNodes->ReplaceNode(slot.node, parent);
+    return pointLists->SplitList(handle.GetItemID(), cx, cy, [&](const _ITEMID (&children)[4]) {
+        return PlaceSplit(*pointNodes, slot, pointSplit, node, children);
+    });
 }
 
 int32_t QuadTreeDataC::InsertPoint(const QuadTreePointC& point, bool& structural)
@@ -631,30 +639,14 @@ int32_t QuadTreeDataC::InsertReference(const LeafSlotT& slot, const QuadTreeRect
     double cx = 0;
     double cy = 0;
     node.GetCenter(cx, cy);
-    _ITEMID children[4];
-    int32_t rc = rectLists->SplitList(handle.GetItemID(), cx, cy, children);
+    // The node of the split: a new one below the leaf's node, or that node
+    // itself when the root leaf splits.
+    const uint32_t index = rectSplit ? rectNodes->GetNodeCount() : slot.node;
+    int32_t rc = rectLists->SplitList(handle.GetItemID(), cx, cy, [&](const _ITEMID (&children)[4]) {
+        return PlaceSplit(*rectNodes, slot, rectSplit, node, children);
+    });
     if (Failed(rc)) {
         return rc;
-    }
-    if (Failed(rc = SetChildren(node, children))) {
-        return rc;
-    }
-    uint32_t index = slot.node;
-    if (rectSplit) {
-        QuadTreeNodeC parent(*owner);
-        if (Failed(rc = rectNodes->AddNode(node))) {
-            return rc;
-        }
-        index = rectNodes->GetNodeCount() - 1;
-        if (Failed(rc = parent.SetChild(slot.quadrant, NodeRef(index))) ||
-            Failed(rc = rectNodes->ReplaceNode(slot.node, parent))) {
-            return rc;
-        }
-    } else {
-        if (Failed(rc = rectNodes->ReplaceNode(slot.node, node))) {
-            return rc;
-        }
-        rectSplit = true;
     }
     bool reaches[4];
     rect.DetermineQuadrants(cx, cy, reaches);
