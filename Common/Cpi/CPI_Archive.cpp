@@ -10,7 +10,10 @@
 #include "Cpi/CPI_ArchiveData.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "os/FixedText.h"
+#include "os/ReplaceFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace CPI {
@@ -32,7 +35,6 @@ enum TagT : unsigned char {
 
 constexpr unsigned RECORD_HEADER = 18;
 constexpr unsigned RECORD_OVERHEAD = 20;
-constexpr unsigned MOVE_BLOCK = 500;
 
 // The record header after the sync bytes: application, key, length, version.
 struct RecordHeaderT {
@@ -54,70 +56,67 @@ void encodeHeader(const RecordHeaderT& header, unsigned char* raw)
     BSS::BIO::outUint16_t(cursor, CIO::QX2::calcQX2Checksum(14, raw + 2));
 }
 
+// How a search for a record ended.
+enum class SearchT { FOUND, ABSENT, CUT, READ_ERROR };
+
 // Finds the record of (application, key): its offset and header. A record
 // whose header checksum is wrong is skipped from its second sync byte on.
-bool findRecord(std::FILE* file, uint32_t application, uint32_t key, long& offset, RecordHeaderT& found)
+// CUT: the file ends inside a record header that may be the one sought (its
+// numbers are those sought, or not all there and the sync bytes lie past
+// every whole record before them, so they are no data of one).
+SearchT findRecord(std::FILE* file, uint32_t application, uint32_t key, long& offset, RecordHeaderT& found)
 {
     if (std::fseek(file, 0, SEEK_SET) != 0) {
-        return false;
+        return SearchT::READ_ERROR;
     }
+    long covered = 0; // the end of the sound records met so far
     while (CIO::QX2::SynchronizeToQX2Msg(file, nullptr) == RC_OK) {
         const long start = std::ftell(file) - 2;
         unsigned char raw[RECORD_HEADER];
         raw[0] = CIO::QX2::SYNC1;
         raw[1] = CIO::QX2::SYNC2;
-        if (std::fread(raw + 2, 1, 8, file) != 8) {
-            return false;
-        }
+        const size_t got = std::fread(raw + 2, 1, RECORD_HEADER - 2, file);
         const unsigned char* cursor = raw + 2;
-        const uint32_t app = BSS::BIO::inUint32_t(cursor);
-        const uint32_t k = BSS::BIO::inUint32_t(cursor);
-        if (app != application || k != key) {
-            // The numbers may hold the next record's sync bytes.
-            if (std::fseek(file, start + 2, SEEK_SET) != 0) {
-                return false;
+        const uint32_t app = got >= 8 ? BSS::BIO::inUint32_t(cursor) : 0;
+        const uint32_t k = got >= 8 ? BSS::BIO::inUint32_t(cursor) : 0;
+        const bool sought = got >= 8 && app == application && k == key;
+        if (got != RECORD_HEADER - 2) {
+            if (std::ferror(file) != 0) {
+                return SearchT::READ_ERROR;
             }
-            continue;
+            return sought || (got < 8 && start >= covered) ? SearchT::CUT : SearchT::ABSENT;
         }
-        if (std::fread(raw + 10, 1, 8, file) != 8) {
-            return false;
-        }
-        cursor = raw + 10;
-        found.application = app;
-        found.key = k;
-        found.length = BSS::BIO::inUint16_t(cursor);
-        found.version = BSS::BIO::inUint32_t(cursor);
-        const uint16_t checksum = BSS::BIO::inUint16_t(cursor);
-        if (checksum == CIO::QX2::calcQX2Checksum(14, raw + 2)) {
+        const uint16_t length = BSS::BIO::inUint16_t(cursor);
+        const uint32_t version = BSS::BIO::inUint32_t(cursor);
+        const bool sound = BSS::BIO::inUint16_t(cursor) == CIO::QX2::calcQX2Checksum(14, raw + 2);
+        if (sound && sought) {
+            found = RecordHeaderT{app, k, length, version};
             offset = start;
-            return true;
+            return SearchT::FOUND;
         }
-        if (std::fseek(file, start + 1, SEEK_SET) != 0) {
-            return false;
+        if (sound && start + static_cast<long>(length) > covered) {
+            covered = start + static_cast<long>(length);
+        }
+        // Another record's numbers may hold the next record's sync bytes.
+        if (std::fseek(file, start + (sought ? 1 : 2), SEEK_SET) != 0) {
+            return SearchT::READ_ERROR;
         }
     }
-    return false;
+    return std::ferror(file) != 0 ? SearchT::READ_ERROR : SearchT::ABSENT;
 }
 
-// Moves every byte after [offset, offset + length) down over it and
-// shortens the file by `length`.
-bool removeRecord(std::FILE* file, long offset, long length)
+// The whole file from its start.
+bool readWhole(std::FILE* file, std::vector<unsigned char>& bytes)
 {
     if (std::fseek(file, 0, SEEK_END) != 0) {
         return false;
     }
-    const long end = std::ftell(file);
-    unsigned char block[MOVE_BLOCK];
-    for (long from = offset + length; from < end;) {
-        const size_t part = static_cast<size_t>(end - from < static_cast<long>(MOVE_BLOCK) ? end - from : MOVE_BLOCK);
-        if (std::fseek(file, from, SEEK_SET) != 0 || std::fread(block, 1, part, file) != part ||
-            std::fseek(file, from - length, SEEK_SET) != 0 || std::fwrite(block, 1, part, file) != part) {
-            return false;
-        }
-        from += static_cast<long>(part);
+    const long size = std::ftell(file);
+    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        return false;
     }
-    return std::fflush(file) == 0 &&
-           BSS::HAL::PathMapC::sys_SetFileSize(file, static_cast<unsigned long>(end - length)) == RC_OK;
+    bytes.resize(static_cast<size_t>(size));
+    return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 bool appendPath(char* path, const char* name, const char* extension)
@@ -170,6 +169,8 @@ void ArchiveC::Clear()
     d.m_freeBytes = BUFFER_SIZE;
     d.m_position = 0;
     std::memset(d.m_buffer, 0, sizeof d.m_buffer);
+    d.m_loadResult = LOAD_OK;
+    d.m_loadFailure = "";
 }
 
 bool ArchiveC::SetVersionNumber(unsigned long version)
@@ -396,29 +397,86 @@ ArchiveC& ArchiveC::operator>>(double& value)
     return *this;
 }
 
+ArchiveC::LoadResultT ArchiveC::GetLoadResult() const
+{
+    return m_poData->m_loadResult;
+}
+
+const char* ArchiveC::GetLoadFailureReason() const
+{
+    return m_poData->m_loadFailure;
+}
+
+namespace {
+bool failLoad(ArchiveDataC& d, ArchiveC::LoadResultT result, const char* reason)
+{
+    d.m_loadResult = result;
+    d.m_loadFailure = reason;
+    return false;
+}
+} // namespace
+
+bool ArchiveC::refuseLoad(const char* reason)
+{
+    return failLoad(*m_poData, LOAD_REFUSED, reason);
+}
+
 bool ArchiveC::loadFrom(const char* path)
 {
+    ArchiveDataC& d = *m_poData;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        return false;
+        return errno == ENOENT ? failLoad(d, LOAD_NO_FILE, "no archive file")
+                               : failLoad(d, LOAD_READ_ERROR, "the archive file cannot be opened");
     }
-    ArchiveDataC& d = *m_poData;
     long offset = 0;
     RecordHeaderT header;
-    bool ok = findRecord(file, d.m_application, d.m_key, offset, header);
-    // A length below the record's own overhead marks a damaged record.
-    ok = ok && header.length >= RECORD_OVERHEAD && header.length - RECORD_OVERHEAD <= BUFFER_SIZE;
-    const size_t dataLength = ok ? header.length - RECORD_OVERHEAD : 0;
-    ok = ok && std::fseek(file, offset + static_cast<long>(RECORD_HEADER), SEEK_SET) == 0 &&
-         std::fread(d.m_buffer, 1, dataLength, file) == dataLength;
-    std::fclose(file);
-    if (!ok) {
-        return false;
+    const SearchT search = findRecord(file, d.m_application, d.m_key, offset, header);
+    // Data and checksum read aside: a failure leaves the buffer as it was.
+    std::vector<unsigned char> data;
+    LoadResultT result = LOAD_OK;
+    const char* reason = "";
+    if (search == SearchT::READ_ERROR) {
+        result = LOAD_READ_ERROR;
+        reason = "the archive file cannot be read";
+    } else if (search == SearchT::CUT) {
+        result = LOAD_DAMAGED;
+        reason = "the archive file ends inside a record header";
+    } else if (search == SearchT::ABSENT) {
+        result = LOAD_NO_RECORD;
+        reason = "no record of the archive in its file";
+    } else if (header.length < RECORD_OVERHEAD || header.length - RECORD_OVERHEAD > BUFFER_SIZE) {
+        // A length below the record's own overhead marks a damaged record.
+        result = LOAD_DAMAGED;
+        reason = "the record's length is out of range";
+    } else {
+        data.resize(header.length - RECORD_OVERHEAD + 2u);
+        if (std::fseek(file, offset + static_cast<long>(RECORD_HEADER), SEEK_SET) != 0 ||
+            std::fread(data.data(), 1, data.size(), file) != data.size()) {
+            result = std::ferror(file) != 0 ? LOAD_READ_ERROR : LOAD_DAMAGED;
+            reason = result == LOAD_DAMAGED ? "the archive file ends inside the record"
+                                            : "the archive file cannot be read";
+        } else {
+            const size_t dataLength = data.size() - 2u;
+            const uint16_t stored = static_cast<uint16_t>(data[dataLength] | data[dataLength + 1] << 8);
+            if (stored != CIO::QX2::calcQX2Checksum(static_cast<unsigned short>(dataLength), data.data())) {
+                result = LOAD_DAMAGED;
+                reason = "the record's data checksum is wrong";
+            }
+        }
     }
+    std::fclose(file);
+    if (result != LOAD_OK) {
+        return failLoad(d, result, reason);
+    }
+    const size_t dataLength = data.size() - 2u;
+    std::memcpy(d.m_buffer, data.data(), dataLength);
     d.m_freeBytes = static_cast<uint32_t>(BUFFER_SIZE - dataLength);
     d.m_position = 0;
     d.m_version = header.version;
     d.m_versionPresent = 1;
+    d.m_loadResult = LOAD_OK;
+    d.m_loadFailure = "";
     return true;
 }
 
@@ -449,38 +507,39 @@ void ArchiveC::appendRecordTo(std::vector<unsigned char>& image) const
 
 bool ArchiveC::storeTo(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb+");
-    if (file == nullptr) {
-        file = std::fopen(path, "wb+");
-    }
-    if (file == nullptr) {
+    const ArchiveDataC& d = *m_poData;
+    std::vector<unsigned char> record;
+    appendRecordTo(record);
+    // The new contents of the whole file, which then replace it at once.
+    std::vector<unsigned char> image;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr && errno != ENOENT) {
         return false;
     }
-    ArchiveDataC& d = *m_poData;
-    unsigned char raw[RECORD_HEADER];
-    unsigned char trailer[2];
-    uint32_t dataLength = 0;
-    encodeRecord(d, raw, trailer, dataLength);
-    const uint16_t recordLength = static_cast<uint16_t>(dataLength + RECORD_OVERHEAD);
-
-    long offset = 0;
-    RecordHeaderT found;
-    bool ok = true;
-    if (findRecord(file, d.m_application, d.m_key, offset, found)) {
-        if (found.length != recordLength) {
-            ok = removeRecord(file, offset, found.length);
-            offset = -1;
+    if (file != nullptr) {
+        long offset = 0;
+        RecordHeaderT found;
+        const SearchT search = findRecord(file, d.m_application, d.m_key, offset, found);
+        const bool read = search != SearchT::READ_ERROR && readWhole(file, image);
+        std::fclose(file);
+        if (!read) {
+            return false;
         }
-    } else {
-        offset = -1;
+        if (search == SearchT::FOUND) {
+            const auto start = image.begin() + offset;
+            if (found.length == record.size()) {
+                // Rewritten in place (a record cut short is made whole).
+                if (image.size() < static_cast<size_t>(offset) + record.size()) {
+                    image.resize(static_cast<size_t>(offset) + record.size());
+                }
+                std::copy(record.begin(), record.end(), image.begin() + offset);
+                return OS::replaceFile(path, image.data(), image.size()) == 0;
+            }
+            image.erase(start, start + std::min<long>(found.length, static_cast<long>(image.size()) - offset));
+        }
     }
-    ok = ok && (offset >= 0 ? std::fseek(file, offset, SEEK_SET) : std::fseek(file, 0, SEEK_END)) == 0 &&
-         std::fwrite(raw, 1, sizeof raw, file) == sizeof raw &&
-         std::fwrite(d.m_buffer, 1, dataLength, file) == dataLength &&
-         std::fwrite(trailer, 1, sizeof trailer, file) == sizeof trailer;
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    image.insert(image.end(), record.begin(), record.end());
+    return OS::replaceFile(path, image.data(), image.size()) == 0;
 }
 
 bool ConfigSetArchiveC::buildPath(char* path) const
@@ -504,9 +563,11 @@ bool storable(const ArchiveDataC& d)
 
 bool loadable(ArchiveDataC& d)
 {
-    if (d.m_state != ArchiveDataC::STATE_EMPTY || d.m_application == ArchiveC::UNUSABLE ||
-        d.m_key == ArchiveC::UNUSABLE) {
-        return false;
+    if (d.m_state != ArchiveDataC::STATE_EMPTY) {
+        return failLoad(d, ArchiveC::LOAD_REFUSED, "the archive is not empty");
+    }
+    if (d.m_application == ArchiveC::UNUSABLE || d.m_key == ArchiveC::UNUSABLE) {
+        return failLoad(d, ArchiveC::LOAD_REFUSED, "the archive's numbers are unusable");
     }
     d.m_state = ArchiveDataC::STATE_LOADED;
     return true;
@@ -526,7 +587,7 @@ void announce(BSS::TSK::SubjectC* (CCF::CommonConfiguratorC::*subject)(), const 
 bool ConfigSetArchiveC::Load()
 {
     char path[CCF::CONFIG_PATH_SIZE];
-    return loadable(*GetDataClass()) && buildPath(path) && loadFrom(path);
+    return loadable(*GetDataClass()) && (buildPath(path) || refuseLoad("no path for the archive file")) && loadFrom(path);
 }
 
 bool ConfigSetArchiveC::Store()
@@ -574,7 +635,7 @@ bool SystemArchiveC::buildPath(char* path) const
 bool SystemArchiveC::Load()
 {
     char path[CCF::CONFIG_PATH_SIZE];
-    return loadable(*GetDataClass()) && buildPath(path) && loadFrom(path);
+    return loadable(*GetDataClass()) && (buildPath(path) || refuseLoad("no path for the archive file")) && loadFrom(path);
 }
 
 bool SystemArchiveC::Store()
@@ -600,7 +661,7 @@ bool TemporaryArchiveC::buildPath(char* path)
 bool TemporaryArchiveC::Load()
 {
     char path[CCF::CONFIG_PATH_SIZE];
-    return loadable(*GetDataClass()) && buildPath(path) && loadFrom(path);
+    return loadable(*GetDataClass()) && (buildPath(path) || refuseLoad("no path for the archive file")) && loadFrom(path);
 }
 
 bool TemporaryArchiveC::Store()

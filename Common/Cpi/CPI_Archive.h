@@ -8,6 +8,11 @@
 // Record (little-endian): 0x9C 0xAE, application (4), key (4), length =
 // data + 20 (2), version (4), QX2 checksum of bytes 2-15 (2), data, QX2
 // checksum of the data (2).
+//
+// A store replaces the whole file (written aside, flushed and renamed over
+// it), so a writer that dies leaves the file as it was before or after the
+// store. A load takes a record only when it is whole and its data checksum
+// holds; otherwise it fails and says why, and nothing of the record is kept.
 #include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
 
 #include <cstdint>
@@ -39,6 +44,16 @@ public:
     ArchiveC& operator=(const ArchiveC& other);
     virtual ~ArchiveC();
 
+    // Why the last Load failed (LOAD_OK before any and after a success).
+    enum LoadResultT {
+        LOAD_OK,
+        LOAD_REFUSED,    // wrong state, unusable numbers or no path
+        LOAD_NO_FILE,    // no archive file
+        LOAD_NO_RECORD,  // the file holds no record of the numbers
+        LOAD_DAMAGED,    // the record is cut short or its data checksum is wrong
+        LOAD_READ_ERROR, // the file could not be read
+    };
+
     virtual bool Load() { return false; }
     virtual bool Store() { return false; }
     virtual void Clear();
@@ -46,6 +61,10 @@ public:
     // Appends this archive's record as a store writes it (built-in archive
     // file images).
     void appendRecordTo(std::vector<unsigned char>& image) const;
+
+    [[nodiscard]] LoadResultT GetLoadResult() const;
+    // The last load failure in words; "" after a success.
+    [[nodiscard]] const char* GetLoadFailureReason() const;
 
     bool SetVersionNumber(unsigned long version);
     bool GetVersionNumber(unsigned long* version) const;
@@ -79,7 +98,10 @@ public:
 protected:
     ArchiveDataC* GetDataClass() const { return m_poData; }
     // The record of this archive from, or into, the archive file `path`.
+    // A failed load keeps its reason and leaves the buffer empty.
     bool loadFrom(const char* path);
+    // Notes a load refused before the file is read.
+    bool refuseLoad(const char* reason);
     bool storeTo(const char* path);
 
 private:

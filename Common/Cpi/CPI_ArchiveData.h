@@ -1,6 +1,7 @@
 #pragma once
 // What an archive holds: its state, numbers, the value buffer with its
-// read/write position, the configuration-set name and the bound set proxy.
+// read/write position, the configuration-set name, the bound set proxy and
+// how the last load ended.
 #include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
 #include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Cpi/CPI_Archive.h"
@@ -25,6 +26,9 @@ public:
     char16_t m_wszConfigSetName[NAME_LENGTH] = {};
     uint16_t m_reserved = 0;
     BSS::UTI::SmartPtrC<CCF::CommonConfigSetProxyC> m_proxy;
+    // Why the last load failed, and in words (a static text).
+    ArchiveC::LoadResultT m_loadResult = ArchiveC::LOAD_OK;
+    const char* m_loadFailure = "";
 };
 
 } // namespace CPI

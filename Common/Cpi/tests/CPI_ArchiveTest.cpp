@@ -6,10 +6,15 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "../../Ccf/tests/CcfTestConfigurator.h"
 
+#include "KillSweep.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -199,6 +204,180 @@ TEST_F(ArchiveTest, RecordWithABadHeaderChecksumIsSkipped)
     CPI::TemporaryArchiveC noVersion(4, 5);
     noVersion << 1L;
     EXPECT_FALSE(noVersion.Store());
+}
+
+// The values of the records of application 9 under the keys 1 to 4, as
+// longs; a key without a record is left out.
+using Contents = std::map<unsigned long, std::vector<long>>;
+
+void storeLongs(unsigned long key, unsigned long version, const std::vector<long>& values)
+{
+    CPI::TemporaryArchiveC archive(9, key, version);
+    for (long value : values) {
+        archive << value;
+    }
+    if (!archive.Store()) {
+        std::_Exit(2);
+    }
+}
+
+// Every record whole, or an error naming what is wrong with one.
+Contents contentsOf(std::string& error)
+{
+    Contents found;
+    for (unsigned long key = 1; key <= 4; ++key) {
+        CPI::TemporaryArchiveC archive(9, key);
+        if (!archive.Load()) {
+            if (archive.GetLoadResult() != CPI::ArchiveC::LOAD_NO_RECORD) {
+                error += "key " + std::to_string(key) + ": " + archive.GetLoadFailureReason() + "; ";
+            }
+            continue;
+        }
+        std::vector<long>& values = found[key];
+        for (long value = -1;; value = -1) {
+            archive >> value;
+            if (value == -1) {
+                break;
+            }
+            values.push_back(value);
+        }
+    }
+    return found;
+}
+
+// Each store is killed before each of its file calls: the archive file then
+// opens and holds every record as before or after that store, never a
+// record half moved or half written, and never one from before a store that
+// returned.
+TEST_F(ArchiveTest, AStoreKilledBeforeAnyFileCallLeavesTheArchiveBeforeOrAfterIt)
+{
+    const std::vector<Contents> states{
+        {{1, {1}}, {2, {2}}, {3, {3}}},
+        {{1, {1}}, {2, {22, 23}}, {3, {3}}},     // moved to the end: longer
+        {{1, {11}}, {2, {22, 23}}, {3, {3}}},    // rewritten in place
+        {{2, {22, 23}}, {3, {3}}, {1, {11, 12, 13}}}, // moved from the front
+        {{2, {22, 23}}, {3, {3}}, {1, {11, 12, 13}}, {4, {4}}}, // appended
+    };
+    const std::filesystem::path file = temp();
+    TestSupport::KillSweep sweep(file.parent_path());
+    sweep.before([&] {
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+            if (entry.is_regular_file()) {
+                std::filesystem::remove(entry.path());
+            }
+        }
+        for (unsigned long key : {1ul, 2ul, 3ul}) {
+            storeLongs(key, 1, {static_cast<long>(key)});
+        }
+    });
+    const auto stores = [] {
+        storeLongs(2, 2, {22, 23});
+        TestSupport::KillSweep::note(1, 1);
+        storeLongs(1, 2, {11});
+        TestSupport::KillSweep::note(1, 2);
+        storeLongs(1, 3, {11, 12, 13});
+        TestSupport::KillSweep::note(1, 3);
+        storeLongs(4, 1, {4});
+        TestSupport::KillSweep::note(1, 4);
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        std::string error;
+        const Contents found = contentsOf(error);
+        EXPECT_EQ(error, "");
+        const auto at = std::find(states.begin(), states.end(), found);
+        EXPECT_NE(at, states.end()) << "contents that no store made";
+        const auto done = static_cast<std::ptrdiff_t>(run.last(1, 0));
+        EXPECT_GE(at - states.begin(), done) << "an acknowledged store is lost";
+        EXPECT_LE(at - states.begin(), done + 1);
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run counted = sweep.sweep(stores, check);
+    EXPECT_FALSE(counted.killed());
+    EXPECT_EQ(counted.last(1, 0), 4);
+}
+
+// A damaged archive file fails the load of the damaged record with a reason
+// and loads nothing of it; the record before it still loads, and a new store
+// of the damaged record makes it whole again.
+TEST_F(ArchiveTest, ADamagedRecordIsRefusedWithItsReasonAndNothingOfItIsRead)
+{
+    storeLongs(1, 1, {1});
+    storeLongs(2, 1, {2, 3});
+    const Bytes whole = readFile(temp());
+    ASSERT_EQ(whole.size(), 25u + 30u);
+    constexpr size_t second = 25; // where the record of key 2 starts
+    const auto cut = [&](size_t size) { return Bytes(whole.begin(), whole.begin() + static_cast<long>(size)); };
+    Bytes flipped = whole;
+    flipped[second + 18 + 3] ^= 0x01; // a data byte: its header still sound
+    using R = CPI::ArchiveC::LoadResultT;
+    const struct {
+        const char* what;
+        Bytes bytes;
+        R result;
+        const char* reason;
+    } cases[] = {
+        {"cut in the header's numbers", cut(second + 5), R::LOAD_DAMAGED, "the archive file ends inside a record header"},
+        {"cut in the header after the key", cut(second + 12), R::LOAD_DAMAGED,
+         "the archive file ends inside a record header"},
+        {"cut in the data", cut(second + 18 + 4), R::LOAD_DAMAGED, "the archive file ends inside the record"},
+        {"cut before the data checksum", cut(second + 28), R::LOAD_DAMAGED, "the archive file ends inside the record"},
+        {"a data byte changed", flipped, R::LOAD_DAMAGED, "the record's data checksum is wrong"},
+        {"cut at the record boundary", cut(second), R::LOAD_NO_RECORD, "no record of the archive in its file"},
+        {"cut after one sync byte", cut(second + 1), R::LOAD_NO_RECORD, "no record of the archive in its file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(temp(), c.bytes);
+        CPI::TemporaryArchiveC back(9, 2);
+        EXPECT_FALSE(back.Load());
+        EXPECT_EQ(back.GetLoadResult(), c.result);
+        EXPECT_STREQ(back.GetLoadFailureReason(), c.reason);
+        unsigned long version = 0;
+        EXPECT_FALSE(back.GetVersionNumber(&version));
+        long value = -1;
+        back >> value;
+        EXPECT_EQ(value, -1) << "nothing of the record is read";
+
+        CPI::TemporaryArchiveC first(9, 1);
+        EXPECT_TRUE(first.Load()) << first.GetLoadFailureReason();
+        EXPECT_EQ(first.GetLoadResult(), R::LOAD_OK);
+        EXPECT_STREQ(first.GetLoadFailureReason(), "");
+
+        for (const std::vector<long>& values : {std::vector<long>{4, 5}, std::vector<long>{6}}) {
+            storeLongs(2, 2, values);
+            std::string error;
+            EXPECT_EQ(contentsOf(error), (Contents{{1, {1}}, {2, values}}));
+            EXPECT_EQ(error, "");
+        }
+    }
+
+    std::filesystem::remove(temp());
+    CPI::TemporaryArchiveC none(9, 1);
+    EXPECT_FALSE(none.Load());
+    EXPECT_EQ(none.GetLoadResult(), R::LOAD_NO_FILE);
+    EXPECT_FALSE(none.Load());
+    EXPECT_EQ(none.GetLoadResult(), R::LOAD_REFUSED) << "a second load needs Clear()";
+    none.Clear();
+    EXPECT_EQ(none.GetLoadResult(), R::LOAD_OK);
+}
+
+// Sync bytes among a record's last data bytes are no cut record: a search
+// for another key that meets them finds no record, and no damage.
+TEST_F(ArchiveTest, SyncBytesAtTheEndOfARecordsDataAreNoDamage)
+{
+    CPI::TemporaryArchiveC archive(9, 1, 1);
+    archive << static_cast<unsigned short>(0xAE9C);
+    ASSERT_TRUE(archive.Store());
+    const Bytes bytes = readFile(temp());
+    ASSERT_EQ(bytes[bytes.size() - 4], 0x9C);
+    ASSERT_EQ(bytes[bytes.size() - 3], 0xAE);
+
+    CPI::TemporaryArchiveC other(9, 2);
+    EXPECT_FALSE(other.Load());
+    EXPECT_EQ(other.GetLoadResult(), CPI::ArchiveC::LOAD_NO_RECORD) << other.GetLoadFailureReason();
+    CPI::TemporaryArchiveC back(9, 1);
+    EXPECT_TRUE(back.Load()) << back.GetLoadFailureReason();
 }
 
 TEST_F(ArchiveTest, ConfigSetArchiveFollowsTheSetAndIsAnnounced)
