@@ -13,7 +13,7 @@ bool ConfigSetModelC::LoadShortWizardFlag()
     CPI::ConfigSetArchiveC record = ConfigSetRecord(FLAG_APPLICATION, FLAG_KEY, GetConfigSetProxy());
     bool shortWizard = false;
     unsigned long version = 0;
-    if (record.Load()) {
+    if (LoadArchive(record, "Configuration set record")) {
         if (record.GetVersionNumber(&version) && version == FLAG_VERSION) {
             record >> shortWizard;
         } else {

@@ -8,7 +8,10 @@
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "appframe/ABL_LogTexts.h"
+#include "appframe/ABL_MessageLog.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -26,7 +29,21 @@ CPI::ConfigSetArchiveC ConfigSetRecord(unsigned long application, unsigned long 
 bool LoadRecordOfVersion(CPI::ConfigSetArchiveC& archive, unsigned long version)
 {
     unsigned long stored = 0;
-    return archive.Load() && archive.GetVersionNumber(&stored) && stored == version;
+    return LoadArchive(archive, "Configuration set record") && archive.GetVersionNumber(&stored) && stored == version;
+}
+
+bool LoadArchive(CPI::ArchiveC& archive, const char* what)
+{
+    if (archive.Load()) {
+        return true;
+    }
+    const CPI::ArchiveC::LoadResultT result = archive.GetLoadResult();
+    if (result == CPI::ArchiveC::LOAD_DAMAGED || result == CPI::ArchiveC::LOAD_READ_ERROR) {
+        char line[160];
+        (void)std::snprintf(line, sizeof line, szLogArchiveNotRead, what, archive.GetLoadFailureReason()); // cut if long
+        LogMessage(line);
+    }
+    return false;
 }
 
 namespace {

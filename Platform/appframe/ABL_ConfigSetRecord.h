@@ -13,6 +13,13 @@ CPI::ConfigSetArchiveC ConfigSetRecord(unsigned long application, unsigned long 
 // Loads the record: true when the set has it in `version`, ready to be read.
 [[nodiscard]] bool LoadRecordOfVersion(CPI::ConfigSetArchiveC& archive, unsigned long version);
 
+// Loads an application's archive: true when it is ready to be read. A
+// record that is there but damaged or unreadable is noted on the message
+// log (what it holds and why), so that the loss is seen while the caller
+// goes on with its defaults; a missing file or record is no failure
+// to note (nothing kept yet).
+[[nodiscard]] bool LoadArchive(CPI::ArchiveC& archive, const char* what);
+
 // The user set of the RAM disk named `name`: the configurator's proxy on
 // its current sets when it is the active one, else a fresh proxy loaded
 // with it (for a screen that shows or edits the set before it becomes

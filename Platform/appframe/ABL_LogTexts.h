@@ -38,6 +38,10 @@ inline constexpr const char* szLogAnswerDefault = "default";
 // know, with that version; the set gets the full wizard.
 inline constexpr const char* szLogWizardFlagVersion = "Configuration set: wizard setting of unknown version %lu ignored";
 
+// An application's archive that is there but cannot be read (LoadArchive):
+// what it holds and why; the application goes on with its defaults.
+inline constexpr const char* szLogArchiveNotRead = "%s not read: %s";
+
 // Why a measured point was not stored (MeasResultsC::Store).
 inline constexpr const char* szLogPointNotStoredNoModel = "Point not stored: no survey model";
 inline constexpr const char* szLogPointNotStoredNoJob = "Point not stored: no measurement job";

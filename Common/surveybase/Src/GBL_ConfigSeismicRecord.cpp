@@ -27,7 +27,7 @@ bool StoredSwitch(const CCF::ConfigSetProxyPtrT& proxy, bool& enabled)
 {
     CPI::ConfigSetArchiveC archive =
         ABL::ConfigSetRecord(ConfigSeismicRecordModelC::ARCHIVE_APPLICATION, ConfigSeismicRecordModelC::ARCHIVE_ID, proxy);
-    if (!archive.Load()) {
+    if (!ABL::LoadArchive(archive, "Seismic record settings")) {
         enabled = false;
         return false;
     }

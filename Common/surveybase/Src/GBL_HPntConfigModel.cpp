@@ -52,7 +52,7 @@ bool HiddenPtConfigModelC::LoadConfigData()
 
     QCF::HiddenPntConfigC oHiddenPntConfig;
     (void)Expect(oHiddenPntConfig.get(proxy) == CPI::RC_OK, __FILE__, __LINE__, "0 == oHiddenPntConfig.get(poProxy)");
-    const bool archiveLoaded = archive.Load();
+    const bool archiveLoaded = ABL::LoadArchive(archive, "Hidden point settings");
     if (!archiveLoaded) {
         (void)SetDefaults();
     }

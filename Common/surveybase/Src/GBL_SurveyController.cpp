@@ -10,6 +10,7 @@
 #include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbJobRef.h"
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/QCF_RawDataLogConfig.h"
@@ -71,7 +72,7 @@ bool HourglassWanted(bool reference)
 {
     CPI::TemporaryArchiveC archive(0, SurveyControllerC::ARCHIVE_NO_HOURGLASS);
     short flag = 0;
-    if (reference || !archive.Load()) {
+    if (reference || !ABL::LoadArchive(archive, "Survey screen start")) {
         return true;
     }
     archive >> flag;

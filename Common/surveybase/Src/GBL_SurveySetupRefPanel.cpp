@@ -18,6 +18,7 @@
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_Error.h"
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Qcf/QCF_AntennaConfig.h"
@@ -381,7 +382,7 @@ void GPSSetupRefPanelControllerC::OnControllerActivated()
     ShowKeys(false);
 
     CPI::SystemArchiveC archive(ARCHIVE_APPLICATION, ARCHIVE_ID);
-    if (!archive.Load()) {
+    if (!ABL::LoadArchive(archive, "Reference setup")) {
         return; // nothing remembered: F3 stays hidden
     }
     SetupRefPanelControllerDataC& data = *m_data;

@@ -19,7 +19,7 @@ void WakeUpConfigSetC::LoadConfig()
 {
     m_pointInputMode = DEFAULT_POINT_INPUT;
     CPI::ConfigSetArchiveC archive = ABL::ConfigSetRecord(ARCHIVE_APPLICATION, ARCHIVE_ID, {});
-    if (!archive.Load()) {
+    if (!ABL::LoadArchive(archive, "Wake-up settings")) {
         return;
     }
     unsigned long version = 0;

@@ -16,6 +16,7 @@
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbFeature.h"
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 #include "GMP_GeoTransformationSet.h"
 #include "GMP_Polyline2D.h"
 #include "GMP_Result.h"
@@ -264,7 +265,7 @@ bool DefRefTabControllerC::ReadTemporaryData()
         return false;
     }
     CPI::TemporaryArchiveC archive(m_applicationNumber, TEMPORARY_ARCHIVE);
-    const bool kept = archive.Load() && hasVersion(archive);
+    const bool kept = ABL::LoadArchive(archive, "Reference line entries") && hasVersion(archive);
     const auto entry = [&] { return RefLineModelC::PointEntryT{StringC(), kept ? readText(archive) : StringC(), {}}; };
     model->SetStartEntry(entry());
     model->SetSecondEntry(entry());
@@ -315,7 +316,7 @@ bool DefRefTabControllerC::ReadConfigSetData(RefLineModelC* into)
         return false;
     }
     CPI::ConfigSetArchiveC archive(m_applicationNumber, static_cast<unsigned long>(model->GetConfigSetNumber()));
-    const bool kept = archive.Load() && hasVersion(archive);
+    const bool kept = ABL::LoadArchive(archive, "Reference line settings") && hasVersion(archive);
     if (!kept) {
         model->SetTask(RefLineModelC::TASK_MEASURE_LINE);
         model->SetDefinitionMode(RefLineModelC::MODE_NEW);

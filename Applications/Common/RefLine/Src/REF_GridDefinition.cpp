@@ -3,6 +3,7 @@
 #include "REF_RefLineAppl.h"
 
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_ValueLine.h"
@@ -171,7 +172,7 @@ void DefGridControllerC::OnInitController()
     CPI::ConfigSetArchiveC archive(RefLineApplC::APPLICATION_NUMBER, ArchivePart());
     std::uint16_t pattern = StakeoutModelC::GP_BACK_AND_FORTH;
     std::uint16_t idMode = StakeoutModelC::GID_STATION_OFFSET;
-    if (archive.Load()) {
+    if (ABL::LoadArchive(archive, "Grid settings")) {
         archive >> pattern >> idMode;
     }
     model->SetGridPattern(pattern);

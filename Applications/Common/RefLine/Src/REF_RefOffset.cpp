@@ -3,6 +3,7 @@
 #include "REF_RefLineAppl.h"
 
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 #include "appframe/ABL_ValueLine.h"
 
 #include <cmath>
@@ -57,7 +58,7 @@ OffsetsT LoadOffsets()
     OffsetsT offsets;
     CPI::TemporaryArchiveC archive(RefLineApplC::APPLICATION_NUMBER, RefLineApplC::OFFSETS_ARCHIVE_PART);
     unsigned long version = 0;
-    if (!archive.Load() || !archive.GetVersionNumber(&version) || version != ARCHIVE_VERSION) {
+    if (!ABL::LoadArchive(archive, "Reference line offsets") || !archive.GetVersionNumber(&version) || version != ARCHIVE_VERSION) {
         return offsets;
     }
     archive >> offsets.lineOffset >> offsets.arcOffset >> offsets.shiftAlong >> offsets.rotation >>

@@ -6,6 +6,7 @@
 #include "STO_StakeoutModel.h"
 
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_MsgDef.h"
@@ -72,7 +73,7 @@ StakeEntriesT LoadStakeEntries()
     StakeEntriesT entries;
     CPI::TemporaryArchiveC archive(RefLineApplC::APPLICATION_NUMBER, StakeOffsetControllerC::ENTRIES_ARCHIVE_PART);
     unsigned long version = 0;
-    if (!archive.Load() || !archive.GetVersionNumber(&version) || version != ENTRIES_VERSION) {
+    if (!ABL::LoadArchive(archive, "Stake entries") || !archive.GetVersionNumber(&version) || version != ENTRIES_VERSION) {
         return entries;
     }
     std::uint8_t follows = 1;

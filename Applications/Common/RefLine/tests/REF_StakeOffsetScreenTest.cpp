@@ -13,8 +13,10 @@
 #include "STO_CrsKinds.h"
 
 #include "StoArchiveBytes.h"
+#include "TestSupport.h"
 #include "RefScreen.h"
 
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Cpi/CPI_Archive.h"
 #include "GMP_Line.h"
 #include "GMP_Point3D.h"
@@ -26,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,6 +165,28 @@ TEST_F(StakeOffsetScreenTest, AnotherTasksEntriesStartFromZero)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->GetStakeoutModel()->GetStation(), 25.0);
     EXPECT_EQ(Shown("Offset"), "3.000 m");
+}
+
+// Kept entries damaged on the drive are not taken as values: the page starts
+// from 0 as without entries, and the message log says they were lost and why.
+TEST_F(StakeOffsetScreenTest, DamagedKeptEntriesAreReportedAndNotTaken)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    ASSERT_TRUE(REF::StoreStakeEntries({3.0, 25.0, 1.0, 0.0, true, REF::RefLineModelC::TASK_STAKE_LINE}));
+    const std::filesystem::path file = std::string(BSS::HAL::PathMapC::getRamDiskPath()) + "System/temp.afg";
+    std::vector<std::uint8_t> bytes = TestSupport::readBytes(file);
+    // The entries' record: sync bytes, application 10010 (0x271A), part 8.
+    const std::vector<std::uint8_t> head{0x9C, 0xAE, 0x1A, 0x27, 0, 0, 8, 0, 0, 0};
+    const auto record = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+    ASSERT_NE(record, bytes.end());
+    record[18 + 1 + 6] ^= 0x10; // the offset's double: 3 becomes 6
+    TestSupport::writeBytes(file, bytes);
+
+    const REF::StakeEntriesT kept = REF::LoadStakeEntries();
+    EXPECT_EQ(kept.offset, 0.0);
+    EXPECT_EQ(kept.station, 0.0);
+    EXPECT_TRUE(Shows("Stake entries not read: the record's data checksum is wrong"))
+        << ::testing::PrintToString(Messages());
 }
 
 // Oriented along the reference (orientation 6) the differences to S1 are

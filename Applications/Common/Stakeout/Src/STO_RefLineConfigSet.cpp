@@ -1,6 +1,7 @@
 #include "STO_RefLineConfigSet.h"
 
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 #include "utilkit/UTL_LogManagement.h"
 
 namespace STO {
@@ -9,7 +10,7 @@ void ManageReferenceConfigSetC::Load()
 {
     *this = ManageReferenceConfigSetC();
     CPI::ConfigSetArchiveC archive(APPLICATION, ARCHIVE_PART);
-    if (!archive.Load()) {
+    if (!ABL::LoadArchive(archive, "Reference line methods")) {
         return;
     }
     unsigned long version = 0;

@@ -4,6 +4,7 @@
 #include "STO_StakeoutModel.h"
 
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 #include "appframe/ABL_BeginPanelController.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_SystemState.h"
@@ -35,7 +36,7 @@ bool StakeoutApplC::LoadApplArchive(unsigned long part)
     m_stakeoutJobLastUsed = StringC();
     m_dtmJobLastUsed = StringC();
     CPI::ConfigSetArchiveC archive(APPLICATION_NUMBER, part);
-    if (!archive.Load()) {
+    if (!ABL::LoadArchive(archive, "Stake-out jobs")) {
         return true;
     }
     unsigned long version = 0;
