@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace CPI {
 
@@ -510,6 +511,10 @@ bool ArchiveC::storeTo(const char* path)
     const ArchiveDataC& d = *m_poData;
     std::vector<unsigned char> record;
     appendRecordTo(record);
+    // Each store reads and rewrites the whole file: one at a time, so that
+    // no store writes over a record another store wrote meanwhile.
+    static std::mutex storing;
+    const std::lock_guard<std::mutex> hold(storing);
     // The new contents of the whole file, which then replace it at once.
     std::vector<unsigned char> image;
     std::FILE* file = std::fopen(path, "rb");

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -295,6 +296,27 @@ TEST_F(ArchiveTest, AStoreKilledBeforeAnyFileCallLeavesTheArchiveBeforeOrAfterIt
     const TestSupport::KillSweep::Run counted = sweep.sweep(stores, check);
     EXPECT_FALSE(counted.killed());
     EXPECT_EQ(counted.last(1, 0), 4);
+}
+
+// Stores of two tasks into the same file, each of its own record, lose
+// neither: each store rewrites the whole file.
+TEST_F(ArchiveTest, StoresOfTwoTasksIntoOneFileKeepBothRecords)
+{
+    constexpr long STORES = 40;
+    const auto storeAll = [](unsigned long key) {
+        for (long n = 1; n <= STORES; ++n) {
+            CPI::TemporaryArchiveC archive(9, key, 1);
+            archive << n;
+            EXPECT_TRUE(archive.Store());
+        }
+    };
+    std::thread first(storeAll, 1ul);
+    std::thread second(storeAll, 2ul);
+    first.join();
+    second.join();
+    std::string error;
+    EXPECT_EQ(contentsOf(error), (Contents{{1, {STORES}}, {2, {STORES}}}));
+    EXPECT_EQ(error, "");
 }
 
 // A damaged archive file fails the load of the damaged record with a reason
