@@ -583,10 +583,27 @@ int step(KRF_Context* ctx, int index, int direction)
     return 0;
 }
 
-// Copies the data of the entry group at the position into the call buffer.
-int readGroupData(KRF_Context* ctx, int index)
+// Copies a group's data into a buffer, as much of it as the buffer holds.
+class GroupCopy final : public GroupSink {
+public:
+    GroupCopy(std::uint8_t* out, int room) : m_out(out), m_room(room) {}
+    void take(const std::uint8_t* data, int offset, int length, std::int32_t, int) override
+    {
+        const int n = std::min(length, m_room - offset);
+        if (n > 0) {
+            std::memcpy(m_out + offset, data, std::size_t(n));
+        }
+    }
+
+private:
+    std::uint8_t* m_out;
+    int m_room;
+};
+
+// Hands the data of the entry group at the position to `sink`; without one
+// only the position's entry is looked at.
+int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
 {
-    KRF_ContextPrivate* p = ctx->priv;
     Position* pos = position(ctx, index);
     const Position start = *pos;
     const int* offs = nullptr;
@@ -598,15 +615,13 @@ int readGroupData(KRF_Context* ctx, int index)
     const int keyLen = entryKeyLength(ctx, e);
     int total = entryDataLength(ctx, e);
     ctx->dataLength = 0;
-    if (total <= 0 || p->callSize <= 0) {
+    if (total <= 0 || sink == nullptr) {
         return 0;
     }
-    std::uint8_t* out = p->callData;
-    const int room = p->callSize;
-    int copied = 0;
     int result = 0;
     int expected = 0;
     total = 0;
+    int handed = 0;
     // The chunks after the first are read where the pool holds their leaves,
     // without copying each leaf into a working buffer; the position is put
     // back at the end, so the walk keeps its own place.
@@ -617,10 +632,9 @@ int readGroupData(KRF_Context* ctx, int index)
     for (;;) {
         // Every chunk of the group has its key (see sameGroup).
         const int len = e[0] - 6 - keyLen;
-        const int n = len < room - copied ? len : room - copied;
-        if (n > 0) {
-            std::memcpy(out + copied, entryKey(e) + keyLen, std::size_t(n));
-            copied += n;
+        if (len > 0) {
+            sink->take(entryKey(e) + keyLen, handed, len, leafNo, slot);
+            handed += len;
         }
         total += len;
         if ((entryChunk(e) & 0x7F) != expected) {
@@ -652,12 +666,15 @@ int readGroupData(KRF_Context* ctx, int index)
     return result;
 }
 
-int copyCallData(KRF_Context* ctx, int index, int outcome)
+// The group's data into `sink`, or into the call buffer without one.
+int copyCallData(KRF_Context* ctx, int index, int outcome, GroupSink* sink = nullptr)
 {
     if (position(ctx, index)->entryIndex != index) {
         return -1;
     }
-    const int rc = readGroupData(ctx, index);
+    KRF_ContextPrivate* p = ctx->priv;
+    GroupCopy call(p->callData, p->callSize);
+    const int rc = readGroupData(ctx, index, sink != nullptr ? sink : p->callSize > 0 ? &call : nullptr);
     return rc != 0 ? rc : outcome;
 }
 
@@ -823,7 +840,7 @@ int search(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t re
     return rc;
 }
 
-int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record)
+int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, GroupSink* sink)
 {
     if (index < 1 || index > kIndexCount) {
         return KRF_NO_SUCH_INDEX;
@@ -839,7 +856,7 @@ int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t
     if (outcome == -1) {
         return -1;
     }
-    return copyCallData(ctx, index, outcome);
+    return copyCallData(ctx, index, outcome, sink);
 }
 
 int firstEntry(KRF_Context* ctx, int index)
@@ -1079,7 +1096,7 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
 }
 
 int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record,
-                   const std::uint8_t* data, const std::uint8_t* stored, int size)
+                   const std::uint8_t* data, const std::uint8_t* stored, int size, const ChunkChanges& changes)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (p->readOnly) {
@@ -1087,9 +1104,10 @@ int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::in
     }
     const int keyLen = keyLength(indexKeyType(ctx, index), key);
     const ChunkLayout layout(keyLen, size);
-    // Every chunk whose bytes change is looked for, by a search of its own,
-    // and checked before any is written: a group laid out otherwise is left
-    // as it was. Entries keep their sizes, so nothing moves meanwhile.
+    // Every chunk whose bytes change is checked where it was found (looked
+    // for again, by a search of its own, when pages were stored since)
+    // before any is written: a group laid out otherwise is left as it was.
+    // Entries keep their sizes, so nothing moves meanwhile.
     struct Place {
         int chunk;
         std::int32_t leaf;
@@ -1100,29 +1118,50 @@ int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::in
     }
     std::array<Place, ChunkLayout::kMaxChunks> places;
     std::size_t changed = 0;
-    for (int c = 0; c < layout.chunks; ++c) {
-        const int len = layout.length(c);
-        if (len == 0 || std::memcmp(stored + layout.offset(c), data + layout.offset(c), std::size_t(len)) == 0) {
-            continue;
-        }
-        int outcome = 0;
-        int rc = search(ctx, index, key, record, c, Override::None, outcome);
-        if (rc != 0) {
-            return rc;
-        }
-        const Position* pos = position(ctx, index);
-        if (outcome != 0 || pos->entryIndex != index) {
+    const bool placesHold = changes.stores == p->pageStores;
+    for (const ChunkChange& change : changes.chunks) {
+        const int c = change.offset / layout.room;
+        const int len = c < layout.chunks ? layout.length(c) : -1;
+        if (changed == places.size() || layout.offset(c) != change.offset || len != change.length) {
             return KRF_CORRUPT_PAGE;
         }
-        const int* offs = nullptr;
-        if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
-            return rc;
+        const std::uint8_t* e = nullptr;
+        Place at{c, change.leaf, change.slot};
+        if (placesHold) {
+            std::uint8_t* page = nullptr;
+            const int* offs = nullptr;
+            const int rc = readPage(ctx, nullptr, at.leaf, &page, &offs);
+            if (rc != 0) {
+                return rc;
+            }
+            if (offs == nullptr || pageLevel(page) != 0 || at.slot < 0 || at.slot >= pageCount(page)) {
+                return KRF_CORRUPT_PAGE;
+            }
+            e = page + offs[at.slot];
+            if (!sameGroup(e, index, key, keyLen, record) || (entryChunk(e) & 0x7F) != c) {
+                return KRF_CORRUPT_PAGE;
+            }
+        } else {
+            int outcome = 0;
+            int rc = search(ctx, index, key, record, c, Override::None, outcome);
+            if (rc != 0) {
+                return rc;
+            }
+            const Position* pos = position(ctx, index);
+            if (outcome != 0 || pos->entryIndex != index) {
+                return KRF_CORRUPT_PAGE;
+            }
+            const int* offs = nullptr;
+            if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
+                return rc;
+            }
+            e = leafBuffer().b + offs[pos->slot];
+            at = Place{c, pos->leaf, pos->slot};
         }
-        const std::uint8_t* e = leafBuffer().b + offs[pos->slot];
         if (((entryChunk(e) & 0x80) != 0) != layout.last(c) || entryDataLength(ctx, e) != len) {
             return KRF_CORRUPT_PAGE;
         }
-        places[changed++] = Place{c, pos->leaf, pos->slot};
+        places[changed++] = at;
     }
     // Writes `from`'s bytes into the chunks of places[0, end).
     const auto writeChunks = [&](const std::uint8_t* from, std::size_t end, std::size_t& written) {

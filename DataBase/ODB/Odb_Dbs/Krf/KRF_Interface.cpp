@@ -105,6 +105,21 @@ int readStoredImage(KRF_Context* ctx, std::int32_t record, std::uint8_t* buffer,
     return ctx->dataLength;
 }
 
+// Hands the stored image of `record` to `sink`; its length, or a code (too
+// small when longer than `size`).
+int readStoredImage(KRF_Context* ctx, std::int32_t record, GroupSink& sink, int size)
+{
+    RecordOperation recordOp(ctx);
+    const int rc = findEntry(ctx, kRecordIndex, kEmptyKey, record, &sink);
+    if (rc != 0) {
+        return rc > 0 ? KRF_FAILED : rc;
+    }
+    if (ctx->dataLength > size) {
+        return KRF_BUFFER_TOO_SMALL;
+    }
+    return ctx->dataLength;
+}
+
 // Gives up the record lock this context holds, wherever its positions are.
 int releaseRecordLock(KRF_Context* ctx)
 {
@@ -786,9 +801,11 @@ int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
     if (ctx->currentRecord < 0) {
         return bracket.end(KRF_NO_CURRENT_RECORD);
     }
-    int rc = readStoredImage(ctx, ctx->currentRecord, ctx->recordBuffer, ctx->recordBufferSize);
+    ImageReader reader(fields, ctx->recordBuffer, ctx->recordBufferSize);
+    int rc = readStoredImage(ctx, ctx->currentRecord, reader, ctx->recordBufferSize);
     if (rc >= 0) {
-        rc = parseRecordImage(ctx->recordBuffer, fields, ctx, rc);
+        reader.finish(rc);
+        rc = parseRecordImage(ctx->recordBuffer, fields, ctx, rc, reader.diverted());
     }
     ctx->recordNumber = ctx->currentRecord;
     return bracket.end(rc);
@@ -822,14 +839,28 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
     if (rc != 0) {
         return bracket.end(rc);
     }
+    // The new image is built before any key changes, so that a record that
+    // does not fit leaves the stored keys as they were; a large value stays
+    // where the caller holds it until its bytes are written. The stored
+    // image is read against it: of an image of the same length, what its
+    // keys and checksum need and the chunks that change.
+    DivertedValue apart;
+    std::uint8_t* image = ctx->recordBuffer;
+    const int length = buildRecordImage(ctx, image, fields, ctx->statusByte, ctx->recordBufferSize, &apart);
     std::vector<std::uint8_t>& old = storedImageBuffer(ctx);
-    const int oldLength = readStoredImage(ctx, record, old.data(), int(old.size()));
+    ChunkChanges changes;
+    int oldLength = 0;
+    if (length >= 0) {
+        ImageReader reader(fields, old.data(), int(old.size()), image, length, apart, changes);
+        oldLength = readStoredImage(ctx, record, reader, int(old.size()));
+        changes.stores = p->pageStores;
+    }
+    if (length < 0 || (oldLength >= 0 && oldLength != length)) {
+        oldLength = readStoredImage(ctx, record, old.data(), int(old.size()));
+    }
     if (oldLength < 0) {
         return bracket.end(oldLength == KRF_FAILED ? KRF_RECORD_NUMBER_CLASH : oldLength);
     }
-    // The new image is built before any key changes, so that a record that
-    // does not fit leaves the stored keys as they were.
-    const int length = buildRecordImage(ctx, ctx->recordBuffer, fields, ctx->statusByte, ctx->recordBufferSize);
     if (length < 0) {
         return bracket.end(KRF_BUFFER_TOO_SMALL);
     }
@@ -841,12 +872,16 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
         // is written over them in place, or not at all, and a record left
         // as it was gets its old keys back.
         if (rc == 0 && length == oldLength) {
-            rc = rewriteEntries(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, old.data(), length);
+            for (const ChunkChange& change : changes.chunks) {
+                fillApart(image, fields, apart, change.offset, change.offset + change.length);
+            }
+            rc = rewriteEntries(ctx, kRecordIndex, kEmptyKey, record, image, old.data(), length, changes);
             if (rc != 0) {
                 undoKeyChanges(ctx, fields, keyChanges, record);
             }
         } else if (rc == 0) {
-            rc = writeEntry(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length, 5);
+            fillApart(image, fields, apart, 0, length);
+            rc = writeEntry(ctx, kRecordIndex, kEmptyKey, record, image, length, 5);
         }
     }
     ctx->recordNumber = record;

@@ -717,7 +717,31 @@ struct InsertPoint {
 };
 int search(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, int chunk, Override ov,
            int& outcome, InsertPoint* at = nullptr);
-int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
+// Receives the data of an entry group chunk by chunk, in order, from the
+// pages that hold the chunks (the bytes stay valid until the next page read).
+class GroupSink {
+public:
+    virtual ~GroupSink() = default;
+    // `length` bytes of the group's data from `offset` on: the data of the
+    // entry in slot `slot` of leaf page `leaf`.
+    virtual void take(const std::uint8_t* data, int offset, int length, std::int32_t leaf, int slot) = 0;
+};
+// A chunk of a stored group whose bytes an update changes, and where its
+// entry was found; the place holds while the context's page stores are
+// still `stores`.
+struct ChunkChange {
+    int offset;
+    int length;
+    std::int32_t leaf;
+    int slot;
+};
+struct ChunkChanges {
+    std::vector<ChunkChange> chunks;
+    std::uint64_t stores = 0;
+};
+// Lands on the group of `key` and `record`; its data go to `sink`, or to the
+// call buffer without one.
+int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, GroupSink* sink = nullptr);
 int firstEntry(KRF_Context* ctx, int index);
 int lastEntry(KRF_Context* ctx, int index);
 int nextEntry(KRF_Context* ctx, int index);
@@ -726,13 +750,13 @@ int previousEntry(KRF_Context* ctx, int index);
 // found a place that is `keyAlone` and no page changed since.
 int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, const std::uint8_t* data,
                int size, int mode, const InsertPoint* at = nullptr);
-// Overwrites the data of the entry group of `key` and `record` in place,
-// where it differs from `stored`: the `size` bytes the group holds now, as
-// read in the same operation. Only the chunks whose bytes change are looked
-// for and their leaves stored; no entry moves. -30 when a chunk is laid out
-// otherwise.
+// Overwrites the `changes` chunks of the entry group of `key` and `record`
+// (`size` bytes, as long as it is stored) with their bytes in `data`, in
+// place; `stored` holds their bytes as read in the same operation, put back
+// should a store fail. A chunk is looked for again when pages were stored
+// since it was found; no entry moves. -30 when a chunk is laid out otherwise.
 int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record,
-                   const std::uint8_t* data, const std::uint8_t* stored, int size);
+                   const std::uint8_t* data, const std::uint8_t* stored, int size, const ChunkChanges& changes);
 int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
 int deleteKey(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
 void markPositionsStale(KRF_Context* ctx);
@@ -779,9 +803,70 @@ private:
     int m_rc = 0;
 };
 int fieldKeyFromList(KRF_Context* ctx, const KRF_FieldDesc* fields, int position, std::uint8_t* out);
+// A large byte field's value kept out of an image's buffer (read into the
+// caller's buffer, or left where the caller holds it): the field, and where
+// the value lies in the image.
+struct DivertedValue {
+    int field = -1;
+    int from = 0;
+    int length = 0;
+};
+// The record image of `fields` in `image`; its length, or -1 when it does
+// not fit. With `apart`, the value of a large byte field that no key reads
+// is left out of `image` but for the bytes its checksum reads (its place
+// named in `apart`; fillApart writes it in where needed).
 int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc* fields, std::uint8_t status,
-                     int bufferSize);
-int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length);
+                     int bufferSize, DivertedValue* apart = nullptr);
+// Writes the bytes from `from` to `to` of an image that lie in its value
+// set `apart` into `image`.
+void fillApart(std::uint8_t* image, const KRF_FieldDesc* fields, const DivertedValue& apart, int from, int to);
+// Takes a stored record image from its chunks into `image`. The value of the
+// first byte field of a page or more that fits its caller's buffer goes
+// straight to that buffer (one copy of the value instead of two); its place
+// in `image` keeps older bytes, but for those the checksum reads.
+class ImageReader final : public GroupSink {
+public:
+    ImageReader(const KRF_FieldDesc* fields, std::uint8_t* image, int room);
+    // For an update: the stored image is compared with its `replacement` of
+    // `length` bytes (built with its value `apart`), and each chunk that
+    // differs is noted (`changes`) and taken whole. Of a large byte field's
+    // value that no key reads, only those chunks and the bytes the checksum
+    // reads of an image of the replacement's length are taken.
+    ImageReader(const KRF_FieldDesc* fields, std::uint8_t* image, int room, const std::uint8_t* replacement,
+                int length, const DivertedValue& apart, ChunkChanges& changes);
+    void take(const std::uint8_t* data, int offset, int length, std::int32_t leaf, int slot) override;
+    // Once the whole image of `length` bytes is taken: its last bytes, which
+    // the checksum reads, into `image` too.
+    void finish(int length);
+    const DivertedValue& diverted() const { return m_diverted; }
+
+private:
+    void toImage(const std::uint8_t* data, int from, int to);
+    void takeApart(const std::uint8_t* data, int from, int to, bool changed);
+    bool differs(const std::uint8_t* data, int offset, int length) const;
+    void lookForValue();
+
+    const KRF_FieldDesc* m_fields;
+    int m_fieldCount;
+    std::uint8_t* m_image;
+    int m_room;
+    int m_taken = 0;
+    // The next item of the image not yet passed, and the field of the last.
+    int m_next = 5;
+    int m_previous = -1;
+    bool m_looking = true;
+    DivertedValue m_diverted;
+    std::uint8_t* m_target = nullptr;
+    const std::uint8_t* m_replacement = nullptr;
+    int m_replacementLength = 0;
+    DivertedValue m_apart;
+    const std::uint8_t* m_apartValue = nullptr;
+    ChunkChanges* m_changes = nullptr;
+};
+// Copies the fields of an image into the caller's buffers; a value `diverted`
+// is there already.
+int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length,
+                     const DivertedValue& diverted = {});
 int addRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,
                   std::int32_t record);
 int removeRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,

@@ -12,6 +12,8 @@ namespace KRF {
 namespace {
 
 constexpr int kMaxFieldLength = 0x7A00;
+// The bytes at the end of an image that its checksum weighs (imageChecksum).
+constexpr int kChecksumBytes = 15;
 
 // A field's value: raw bytes (a string without its zero) and presence.
 struct FieldValue {
@@ -270,6 +272,16 @@ int removeKey(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t
     return deleteKey(ctx, index, key, record);
 }
 
+bool hasCompoundField(const KRF_FieldDesc* fields)
+{
+    for (const KRF_FieldDesc* f = fields; f->type != 'E'; ++f) {
+        if ((f->type & 0x7F) == 'X') {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace {
@@ -393,11 +405,16 @@ int fieldKeyFromList(KRF_Context* ctx, const KRF_FieldDesc* fields, int position
 }
 
 int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc* fields, std::uint8_t status,
-                     int bufferSize)
+                     int bufferSize, DivertedValue* apart)
 {
     (void)ctx;
     if (bufferSize < 7) {
         return -1;
+    }
+    // A compound key may be made of any field's value.
+    bool mayLeaveOut = apart != nullptr && !hasCompoundField(fields);
+    if (apart != nullptr) {
+        *apart = DivertedValue{};
     }
     setI16(image, listSignature(ctx, fields));
     setI16(image + 2, 0);
@@ -421,7 +438,10 @@ int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc*
             setI16(image + off, v.length);
             off += 2;
         }
-        if (v.length > 0) {
+        if (mayLeaveOut && letter == 'B' && f.keyCode == 'N' && v.length >= kPageSize) {
+            *apart = DivertedValue{i, off, v.length};
+            mayLeaveOut = false;
+        } else if (v.length > 0) {
             std::memcpy(image + off, v.data, std::size_t(v.length));
         }
         off += v.length;
@@ -431,11 +451,200 @@ int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc*
     }
     setI16(image + off, -1);
     off += 2;
+    if (apart != nullptr && apart->field >= 0) {
+        fillApart(image, fields, *apart, off - kChecksumBytes, off);
+    }
     setI16(image + 2, imageChecksum(image, off, true));
     return off;
 }
 
-int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length)
+void fillApart(std::uint8_t* image, const KRF_FieldDesc* fields, const DivertedValue& apart, int from, int to)
+{
+    if (apart.field < 0) {
+        return;
+    }
+    from = std::max(from, apart.from);
+    to = std::min(to, apart.from + apart.length);
+    if (to > from) {
+        const auto* value = static_cast<const std::uint8_t*>(fields[apart.field].value);
+        std::memcpy(image + from, value + (from - apart.from), std::size_t(to - from));
+    }
+}
+
+ImageReader::ImageReader(const KRF_FieldDesc* fields, std::uint8_t* image, int room)
+    : m_fields(fields), m_fieldCount(fieldCount(fields)), m_image(image), m_room(room)
+{
+}
+
+ImageReader::ImageReader(const KRF_FieldDesc* fields, std::uint8_t* image, int room, const std::uint8_t* replacement,
+                         int length, const DivertedValue& apart, ChunkChanges& changes)
+    : ImageReader(fields, image, room)
+{
+    m_replacement = replacement;
+    m_replacementLength = length;
+    m_apart = apart;
+    m_apartValue = apart.field >= 0 ? static_cast<const std::uint8_t*>(fields[apart.field].value) : nullptr;
+    m_changes = &changes;
+    // A compound key may be made of any field's value.
+    m_looking = !hasCompoundField(fields);
+}
+
+// Whether the stored bytes at `offset` differ from the replacement's (its
+// value set apart compared where it lies).
+bool ImageReader::differs(const std::uint8_t* data, int offset, int length) const
+{
+    const int end = offset + length;
+    if (end > m_replacementLength) {
+        return true;
+    }
+    if (m_apart.field >= 0 && offset >= m_apart.from && end <= m_apart.from + m_apart.length) {
+        // Most chunks of a large record.
+        return std::memcmp(data, m_apartValue + (offset - m_apart.from), std::size_t(length)) != 0;
+    }
+    const int from = m_apart.field >= 0 ? m_apart.from : end;
+    const int to = m_apart.field >= 0 ? m_apart.from + m_apart.length : end;
+    const int before = std::min(end, from);
+    if (before > offset && std::memcmp(data, m_replacement + offset, std::size_t(before - offset)) != 0) {
+        return true;
+    }
+    const int in = std::max(offset, from);
+    const int inEnd = std::min(end, to);
+    if (inEnd > in && std::memcmp(data + (in - offset), m_apartValue + (in - from), std::size_t(inEnd - in)) != 0) {
+        return true;
+    }
+    const int after = std::max(offset, to);
+    return end > after && std::memcmp(data + (after - offset), m_replacement + after, std::size_t(end - after)) != 0;
+}
+
+void ImageReader::toImage(const std::uint8_t* data, int from, int to)
+{
+    to = std::min(to, m_room);
+    if (to > from) {
+        std::memcpy(m_image + from, data, std::size_t(to - from));
+    }
+}
+
+// The bytes from `from` to `to` of the image, inside the value set apart.
+void ImageReader::takeApart(const std::uint8_t* data, int from, int to, bool changed)
+{
+    if (m_target != nullptr) {
+        std::memcpy(m_target + (from - m_diverted.from), data, std::size_t(to - from));
+        return;
+    }
+    // An update keeps of the value the chunks it changes and the bytes the
+    // checksum weighs.
+    const int keep = changed ? from : std::max(from, m_replacementLength - kChecksumBytes);
+    if (to > keep) {
+        toImage(data + (keep - from), keep, to);
+    }
+}
+
+void ImageReader::take(const std::uint8_t* data, int offset, int length, std::int32_t leaf, int slot)
+{
+    const int end = offset + length;
+    const bool changed = m_changes != nullptr && differs(data, offset, length);
+    if (changed) {
+        m_changes->chunks.push_back(ChunkChange{offset, length, leaf, slot});
+    }
+    const int from = m_diverted.from;
+    const int to = from + m_diverted.length;
+    if (m_diverted.field < 0) {
+        toImage(data, offset, end);
+    } else if (offset >= from && end <= to) {
+        // Most chunks of a large record.
+        takeApart(data, offset, end, changed);
+    } else {
+        toImage(data, offset, std::min(end, from));
+        const int in = std::max(offset, from);
+        const int inEnd = std::min(end, to);
+        if (inEnd > in) {
+            takeApart(data + (in - offset), in, inEnd, changed);
+        }
+        const int after = std::max(offset, to);
+        if (end > after) {
+            toImage(data + (after - offset), after, end);
+        }
+    }
+    m_taken = end;
+    if (m_looking) {
+        lookForValue();
+    }
+}
+
+// Walks the items taken so far (as imageValues does) up to the first large
+// byte field that fits its caller's buffer. A text, the end word or a damaged
+// item ends the looking: the image is then taken whole.
+void ImageReader::lookForValue()
+{
+    const int known = std::min(m_taken, m_room);
+    while (m_looking) {
+        if (m_next + 2 > known) {
+            return;
+        }
+        const int pos = getI16(m_image + m_next);
+        if (pos < 0 || pos >= m_fieldCount || pos <= m_previous) {
+            m_looking = false;
+            return;
+        }
+        const KRF_FieldDesc& f = m_fields[pos];
+        const std::uint8_t type = f.type & 0x7F;
+        int valueAt = m_next + 2;
+        int length = 0;
+        if (type == 'B') {
+            if (valueAt + 2 > known) {
+                return;
+            }
+            length = getI16(m_image + valueAt);
+            valueAt += 2;
+            if (length < 0) {
+                m_looking = false;
+                return;
+            }
+            const bool setApart = m_changes != nullptr
+                                      ? f.keyCode == 'N'
+                                      : f.value != nullptr && length <= f.length;
+            if (setApart && length >= kPageSize) {
+                m_looking = false;
+                m_diverted = DivertedValue{pos, valueAt, length};
+                if (m_changes == nullptr) {
+                    m_target = static_cast<std::uint8_t*>(f.value);
+                    // The value's first bytes came with its item.
+                    const int had = std::min(known, valueAt + length) - valueAt;
+                    if (had > 0) {
+                        std::memcpy(m_target, m_image + valueAt, std::size_t(had));
+                    }
+                }
+                return;
+            }
+        } else if (type == 'S') {
+            m_looking = false;
+            return;
+        } else if (type != 'X') {
+            length = KRF_ValueWidth(type);
+            if (length < 0) {
+                m_looking = false;
+                return;
+            }
+        }
+        m_previous = pos;
+        m_next = valueAt + length;
+    }
+}
+
+void ImageReader::finish(int length)
+{
+    if (m_target == nullptr) {
+        return;
+    }
+    const int from = std::max(m_diverted.from, length - kChecksumBytes);
+    const int to = std::min({m_diverted.from + m_diverted.length, length, m_room});
+    if (to > from) {
+        std::memcpy(m_image + from, m_target + (from - m_diverted.from), std::size_t(to - from));
+    }
+}
+
+int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length,
+                     const DivertedValue& diverted)
 {
     int rc = checkImage(ctx, image, length, fields);
     if (rc != 0) {
@@ -473,7 +682,13 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
             continue;
         }
         auto* out = static_cast<std::uint8_t*>(f.value);
-        if (letter == 'B') {
+        if (int(i) == diverted.field) {
+            // In the caller's buffer already; the item must be the one read there.
+            if (v.data != image + diverted.from || v.length != diverted.length) {
+                return KRF_BAD_IMAGE;
+            }
+            f.length = std::int16_t(v.length);
+        } else if (letter == 'B') {
             // Never past the caller's buffer, whatever length the file claims;
             // the length is the stored one, so that a caller whose buffer was
             // too small learns how much to allocate.

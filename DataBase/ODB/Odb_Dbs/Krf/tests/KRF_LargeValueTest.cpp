@@ -1,0 +1,173 @@
+// Records holding a byte value of several pages: read straight into the
+// caller's buffer, and updated in place where an image of the same length
+// changes, checked against a copy of what was written and against the file.
+#include "KRF_PageChecker.h"
+#include "TestSupport.h"
+
+#include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Index 1: the identifier, unique.
+const KRF_IndexDef kLargeValueIndex[] = {{1, 3, nullptr}, {0, 0, nullptr}};
+constexpr int kLargeRecordBuffer = 31124;
+
+// Identifier, a text before the value (or none), the value, a text after it
+// (or none).
+struct LargeRecordT {
+    std::int32_t id = 0;
+    char before[16] = {};
+    std::vector<std::uint8_t> value;
+    char after[16] = {};
+    KRF_FieldDesc f[5];
+
+    LargeRecordT(std::int32_t i, std::size_t room, bool withBefore, bool withAfter)
+        : id(i),
+          value(room),
+          f{{'L', 3, 'U', 4, 1, &id},
+            {'S', 'N', 'N', 16, 0, withBefore ? before : nullptr},
+            {'B', 'N', 'N', std::int16_t(room), 0, value.data()},
+            {'S', 'N', 'N', 16, 0, withAfter ? after : nullptr},
+            {'E', 0, 0, 0, 0, nullptr}}
+    {
+    }
+};
+
+class KrfLargeValueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = (m_dir / "large.x01").string();
+        ASSERT_EQ(KRF_CreateFileEx(&m_ctx, m_path.c_str(), m_buffer.data(), kLargeRecordBuffer, 'E', 1,
+                                   kLargeValueIndex),
+                  0);
+    }
+    // Reads record `id` whole and compares it with `expected`.
+    void expectRecord(std::int32_t id, const LargeRecordT& expected)
+    {
+        std::int32_t key = id;
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+        LargeRecordT back(0, 30000, expected.f[1].value != nullptr, expected.f[3].value != nullptr);
+        ASSERT_EQ(KRF_ReadCurrent(&m_ctx, back.f), 0);
+        EXPECT_EQ(back.id, id);
+        ASSERT_EQ(std::size_t(back.f[2].length), expected.value.size());
+        EXPECT_TRUE(std::equal(expected.value.begin(), expected.value.end(), back.value.begin()));
+        EXPECT_STREQ(back.before, expected.before);
+        EXPECT_STREQ(back.after, expected.after);
+    }
+
+    TestSupport::TempDir m_dir{"krflarge"};
+    std::string m_path;
+    std::vector<std::uint8_t> m_buffer = std::vector<std::uint8_t>(kLargeRecordBuffer);
+    KRF_Context m_ctx;
+};
+
+// Values below, at and above a page, last in the image (the checksum weighs
+// their last bytes) or followed by a text, with a text before them or not.
+TEST_F(KrfLargeValueTest, ValuesOfEverySizeReadBackWhole)
+{
+    struct CaseT {
+        std::size_t size;
+        bool before;
+        bool after;
+    };
+    const CaseT cases[] = {{1023, false, false}, {1024, false, false}, {1025, false, true}, {5000, false, false},
+                           {5000, false, true},  {5000, true, false},  {30000 - 40, false, true}};
+    std::mt19937 random(86);
+    std::int32_t id = 0;
+    std::vector<LargeRecordT> written;
+    written.reserve(std::size(cases));
+    for (const CaseT& c : cases) {
+        LargeRecordT& r = written.emplace_back(++id, c.size, c.before, c.after);
+        std::generate(r.value.begin(), r.value.end(), [&]() { return std::uint8_t(random()); });
+        if (c.before) {
+            std::strcpy(r.before, "ahead");
+        }
+        if (c.after) {
+            std::strcpy(r.after, "behind");
+        }
+        ASSERT_EQ(KRF_AddRecord(&m_ctx, r.f), 0) << c.size;
+    }
+    for (const LargeRecordT& r : written) {
+        SCOPED_TRACE(r.value.size());
+        expectRecord(r.id, r);
+    }
+    // A buffer too small for the value gets its start and the stored length.
+    std::int32_t key = 4;
+    ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+    LargeRecordT small(0, 2000, false, false);
+    EXPECT_EQ(KRF_ReadCurrent(&m_ctx, small.f), KRF_BUFFER_TOO_SMALL);
+    EXPECT_EQ(small.f[2].length, 5000);
+    EXPECT_TRUE(std::equal(small.value.begin(), small.value.end(), written[3].value.begin()));
+}
+
+// Updates of a 30000-byte value of the same length: bytes changed at its
+// start, in its middle, at its very end, across a chunk boundary, nowhere;
+// with the key changed too (the pages change between the reading and the
+// writing); then a value of another length. Each is read back, and the file
+// again after it is closed.
+TEST_F(KrfLargeValueTest, SameLengthUpdatesChangeWhatTheyChangeAndNothingElse)
+{
+    std::mt19937 random(8686);
+    LargeRecordT model(1, 30000, false, false);
+    std::generate(model.value.begin(), model.value.end(), [&]() { return std::uint8_t(random()); });
+    ASSERT_EQ(KRF_AddRecord(&m_ctx, model.f), 0);
+    // Records after it, whose chunks share its last leaf.
+    for (const std::int32_t other : {2, 3}) {
+        LargeRecordT r(other, 3000, false, true);
+        std::fill(r.value.begin(), r.value.end(), std::uint8_t(other + 1));
+        std::strcpy(r.after, "other");
+        ASSERT_EQ(KRF_AddRecord(&m_ctx, r.f), 0);
+    }
+    struct StepT {
+        const char* name;
+        std::vector<std::size_t> changed;  // offsets into the value
+        std::int32_t newId;
+    };
+    const StepT steps[] = {
+        {"first byte", {0}, 1},
+        {"middle", {15000}, 1},
+        {"last byte", {29999}, 1},
+        // The value starts at byte 15 of the image, cut every 243 bytes.
+        {"across chunk boundaries", {227, 228, 229, 470, 471}, 1},
+        {"scattered", {7, 4000, 4001, 12345, 29990}, 1},
+        {"nothing", {}, 1},
+        {"with a new key", {100, 20000}, 7},
+    };
+    for (const StepT& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::int32_t key = model.id;
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+        for (const std::size_t at : step.changed) {
+            model.value[at] = std::uint8_t(model.value[at] + 1);
+        }
+        model.id = step.newId;
+        ASSERT_EQ(KRF_UpdateCurrent(&m_ctx, model.f), 0);
+        expectRecord(model.id, model);
+    }
+    // Another length: the value shrinks by one byte.
+    std::int32_t key = model.id;
+    ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+    LargeRecordT shorter(model.id, 29999, false, false);
+    std::copy(model.value.begin(), model.value.begin() + 29999, shorter.value.begin());
+    ASSERT_EQ(KRF_UpdateCurrent(&m_ctx, shorter.f), 0);
+    expectRecord(shorter.id, shorter);
+
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer.data(), kLargeRecordBuffer, 'E', 2, kLargeValueIndex),
+              0);
+    expectRecord(shorter.id, shorter);
+}
+
+}  // namespace
