@@ -8,6 +8,12 @@
 
 namespace ODM {
 
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4GPSMeasDataContainer";
+
+}  // namespace
+
 bool isEmptyMdbRecNum(const ST4_MDB_RECNUM& recordNumber)
 {
     return recordNumber.ulMdbRecNum == 0 && recordNumber.acMdbTag[0] == 0 && recordNumber.acMdbTag[1] == 0;
@@ -54,12 +60,8 @@ void ST4GPSMeasDataContainerC::readRecord()
     SDI::GPSMeasDataImplC data;
     const short result = ST4_ReadMDBRecord(storage.getProjectHandle(), m_recordNumber, &data);
     if (result != ST4_OK) {
-        // No data then, as for a point stored without: the caller's work on
-        // the point goes on, and the reason stays for whoever asks.
         m_hasData = false;
-        m_readFailure = uniqueIdText(m_recordNumber.ulMdbRecNum) + "ST4_ReadMDBRecord()";
-        appendReturnCodeText(result, m_readFailure, m_readFailureKind, 30002);
-        return;
+        getRet(result, uniqueIdText(m_recordNumber.ulMdbRecNum) + "ST4_ReadMDBRecord()", 30002, kSource, __LINE__);
     }
     m_data = data;
 }

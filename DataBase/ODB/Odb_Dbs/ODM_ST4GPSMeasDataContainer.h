@@ -15,8 +15,6 @@
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"
 #include "ODB/Odb_Ool/ODM_GPSMeasDataContainer.h"
 
-#include <string>
-
 namespace ODM {
 
 // A record number that names no raw-data record: number 0 and the first
@@ -38,16 +36,10 @@ public:
     // Reads the data from the raw-data record when they are due, then copies
     // them to `out` (may be null) when there are some, and answers whether
     // there are. The read needs an active transaction of the calling task
-    // (20047) and the open database (20039; 20038 without its storage). A
-    // record that cannot be read leaves the container without data (the get
-    // answers false) and its reason in getReadFailure.
+    // (20047) and the open database (20039; 20038 without its storage); a
+    // failed read raises the record layer's error (default 30002) and leaves
+    // the container without data.
     bool getGPSMeasData(SDI::GPSMeasDataImplC* out) override;
-
-    // Why the read failed: the error kind the record layer's code maps to
-    // (default 30002) and the text naming the record, the call and the code;
-    // 0 and "" while no read failed.
-    [[nodiscard]] unsigned long getReadFailureKind() const { return m_readFailureKind; }
-    [[nodiscard]] const std::string& getReadFailure() const { return m_readFailure; }
 
     [[nodiscard]] const ST4_MDB_RECNUM& getRecordNumber() const { return m_recordNumber; }
     void setRecordNumber(const ST4_MDB_RECNUM& recordNumber) { m_recordNumber = recordNumber; }
@@ -59,8 +51,6 @@ private:
     // The data were given or read (or the read failed): not to be read.
     bool m_loaded = false;
     DatabaseRefC m_database;
-    unsigned long m_readFailureKind = 0;
-    std::string m_readFailure;
 };
 
 }  // namespace ODM

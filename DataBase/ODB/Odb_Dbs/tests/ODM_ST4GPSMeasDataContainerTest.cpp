@@ -140,22 +140,13 @@ TEST_F(ST4GPSMeasDataContainerTest, TheDataOfAStoredPointAreReadFromTheRawDataRe
     EXPECT_EQ(1, g_files.reads);
 }
 
-TEST_F(ST4GPSMeasDataContainerTest, ARecordThatCannotBeReadAnswersNoDataWithItsReasonAndTheRecordNumberStays)
+TEST_F(ST4GPSMeasDataContainerTest, AFailedReadIsReportedOnceAndTheRecordNumberStays)
 {
     const auto container = containerOf(&kMissing, nullptr);
-    EXPECT_EQ(0u, container->getReadFailureKind());
-    EXPECT_EQ("", container->getReadFailure());
-    // No error raised to the caller: a point whose raw-data record is gone
-    // is a point without measurement data, still to be shown, copied and
-    // written.
-    bool answer = true;
-    EXPECT_EQ(0u, dbErrorOf([&] { answer = container->getGPSMeasData(nullptr); }));
-    EXPECT_FALSE(answer);
-    EXPECT_EQ(30001u, container->getReadFailureKind());
-    const std::string& text = container->getReadFailure();
+    std::string text;
+    EXPECT_EQ(30001u, dbErrorOf([&] { (void)container->getGPSMeasData(nullptr); }, &text));
     EXPECT_NE(std::string::npos, text.find("ST4_ReadMDBRecord()")) << text;
     EXPECT_NE(std::string::npos, text.find("UniqueId   = 8 ")) << text;
-    EXPECT_NE(std::string::npos, text.find("(no data found)")) << text;
     EXPECT_EQ(1, g_files.reads);
 
     // No data, no second read, and nothing half read handed out.
