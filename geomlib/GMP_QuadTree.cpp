@@ -61,7 +61,9 @@ int32_t BucketFillSlot(const QuadTreeNodeC& bucket)
 
 // The tree takes the four lists of a split leaf: `node` becomes their node,
 // added below the leaf's node, or in its place while the tree is one leaf
-// (`split` not yet set, which it is then). A failure changes no node.
+// (`split` not yet set, which it is then). A failure before the new node is
+// added changes no node; replacing the parent after it fails only for a slot
+// that is not there, which the owner's check rules out.
 [[nodiscard]] int32_t PlaceSplit(QuadTreeNodeManagerC& nodes, const LeafSlotT& slot, bool& split, QuadTreeNodeC node,
                                  const _ITEMID (&children)[4])
 {

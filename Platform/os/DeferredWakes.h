@@ -8,7 +8,9 @@
 // starts after the lock is let go, instead of starting at once, meeting the
 // lock held and sleeping on it again. Before the thread itself sleeps
 // (WaitTargetT), the wake-ups held back so far are made, so nothing it waits
-// for can wait for them.
+// for can wait for them. Only those waits make them: inside such a scope a
+// thread blocks on nothing else (a condition variable, a plain mutex, a
+// sleep), or the thread it holds back stays asleep.
 #include <atomic>
 #include <cstdint>
 
