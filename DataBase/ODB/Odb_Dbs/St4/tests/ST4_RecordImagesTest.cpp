@@ -57,6 +57,17 @@ TEST(St4PointKey, MakeAndSplit)
 class RecordImagesTest : public St4JobFixture {
 protected:
     ST4I_IMAGES& images() { return ST4I_Lib().current->images; }
+    // The index of the field list's (last) constant one-byte part, -1 without one.
+    static int zeroPart(const KRF_FieldDesc* fields)
+    {
+        int zero = -1;
+        for (int i = 0; fields[i].type != 'E'; ++i) {
+            if (fields[i].value == ST4I_ZeroBytePart()) {
+                zero = i;
+            }
+        }
+        return zero;
+    }
     // Adds the image of `type` with the given parts in place of its 'B' fields.
     int add(int slotNumber, int type, int kind, std::initializer_list<std::pair<int, std::vector<std::uint8_t>*>> parts)
     {
@@ -267,12 +278,7 @@ TEST_F(RecordImagesTest, AConstantPartStoredLongerIsRefusedAndKeepsItsRoom)
     ASSERT_EQ(18, ST4I_SessionSlot(20));
     ST4I_BindSession(*ST4I_Lib().current);
     KRF_FieldDesc* fields = ST4I_FieldList(20);
-    int zero = -1;
-    for (int i = 0; fields[i].type != 'E'; ++i) {
-        if (fields[i].value == ST4I_ZeroBytePart()) {
-            zero = i;
-        }
-    }
+    const int zero = zeroPart(fields);
     ASSERT_GE(zero, 0);
     std::vector<std::uint8_t> longer(40, 0);  // zeros: the part's byte stays what it is
     fields[zero].value = longer.data();
@@ -300,12 +306,7 @@ TEST_F(RecordImagesTest, AnOddConstantPartReadIsStoredByNoLaterRecord)
     ST4I_Lib().current->coordSysSlot = 18;
     ST4I_BindSession(*ST4I_Lib().current);
     KRF_FieldDesc* fields = ST4I_FieldList(20);
-    int zero = -1;
-    for (int i = 0; fields[i].type != 'E'; ++i) {
-        if (fields[i].value == ST4I_ZeroBytePart()) {
-            zero = i;
-        }
-    }
+    const int zero = zeroPart(fields);
     ASSERT_GE(zero, 0);
     KRF_Context* ctx = slot(18);
     // The part's stored byte, read into a byte of the test's own.
