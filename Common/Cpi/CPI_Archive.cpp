@@ -459,7 +459,8 @@ bool ArchiveC::loadFrom(const char* path)
                                             : "the archive file cannot be read";
         } else {
             const size_t dataLength = data.size() - 2u;
-            const uint16_t stored = static_cast<uint16_t>(data[dataLength] | data[dataLength + 1] << 8);
+            const unsigned char* trailer = data.data() + dataLength;
+            const uint16_t stored = BSS::BIO::inUint16_t(trailer);
             if (stored != CIO::QX2::calcQX2Checksum(static_cast<unsigned short>(dataLength), data.data())) {
                 result = LOAD_DAMAGED;
                 reason = "the record's data checksum is wrong";
@@ -490,8 +491,8 @@ void encodeRecord(const ArchiveDataC& d, unsigned char (&raw)[RECORD_HEADER], un
     RecordHeaderT header{d.m_application, d.m_key, static_cast<uint16_t>(dataLength + RECORD_OVERHEAD), d.m_version};
     encodeHeader(header, raw);
     const uint16_t dataChecksum = CIO::QX2::calcQX2Checksum(static_cast<unsigned short>(dataLength), d.m_buffer);
-    trailer[0] = static_cast<unsigned char>(dataChecksum);
-    trailer[1] = static_cast<unsigned char>(dataChecksum >> 8);
+    unsigned char* place = trailer;
+    BSS::BIO::outUint16_t(place, dataChecksum);
 }
 } // namespace
 
