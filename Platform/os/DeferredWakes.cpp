@@ -63,4 +63,9 @@ void DeferredWakesC::release()
     }
 }
 
+int DeferredWakesC::heldWakes()
+{
+    return t_held.count;
+}
+
 } // namespace OS

@@ -28,6 +28,8 @@ public:
     static bool hold(std::atomic<uint32_t>* word);
     // Makes the calling thread's wake-ups held back so far.
     static void release();
+    // How many words' wake-ups the calling thread holds back now.
+    static int heldWakes();
 };
 
 } // namespace OS

@@ -26,6 +26,9 @@ class WaitTargetT {
 public:
     // The word as a waiter reads it before its look.
     uint32_t sequence() const { return m_word.load(std::memory_order_seq_cst); }
+    // True from a waiter's mark (it sleeps or is about to) until the next
+    // event: only then does an event make a kernel wake-up.
+    bool hasSleeper() const { return (sequence() & SLEEPING) != 0; }
     // Sleeps while the word holds `seen`, until woken or until `deadline`.
     // It may return early: the caller looks again.
     void sleep(uint32_t seen, const DeadlineT& deadline);

@@ -2,12 +2,15 @@
 #include "os/Mutex.h"
 #include "os/Semaphore.h"
 #include "os/Thread.h"
+#include "os/WaitTarget.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -29,6 +32,43 @@ bool startAnswering(OS::ThreadC* thread, OS::SemaphoreC* ping, OS::SemaphoreC* p
         0);
 }
 
+// A thread asleep on its own wait target until told to end.
+struct SleeperT {
+    OS::WaitTargetT target;
+    std::atomic<bool> ending{false};
+    OS::ThreadC thread;
+
+    // Starts the thread, which runs `onEnd` once it has seen `ending`.
+    bool start(std::function<void()> onEnd)
+    {
+        return thread.start(
+            [this, onEnd = std::move(onEnd)] {
+                for (;;) {
+                    const uint32_t seen = target.sequence();
+                    if (ending) {
+                        break;
+                    }
+                    target.sleep(seen, std::nullopt);
+                }
+                onEnd();
+            },
+            0);
+    }
+    // Returns once the thread has marked its target, sleeping or about to:
+    // from then on the event that ends it makes a wake-up.
+    void waitAsleep() const
+    {
+        while (!target.hasSleeper()) {
+            std::this_thread::yield();
+        }
+    }
+    void end()
+    {
+        ending = true;
+        target.wake();
+    }
+};
+
 } // namespace
 
 // Each count is added inside a scope (two nested, the inner one ending
@@ -36,6 +76,23 @@ bool startAnswering(OS::ThreadC* thread, OS::SemaphoreC* ping, OS::SemaphoreC* p
 // wake-up is lost.
 TEST(DeferredWakesC, AWakeUpHeldBackReachesTheSleeperWhenTheOuterScopeEnds)
 {
+    OS::SemaphoreC ended(0, 1);
+    SleeperT sleeper;
+    ASSERT_TRUE(sleeper.start([&ended] { (void)ended.signal(); }));
+    sleeper.waitAsleep();
+    {
+        OS::DeferredWakesC outer;
+        {
+            OS::DeferredWakesC inner;
+            sleeper.end();
+            EXPECT_EQ(OS::DeferredWakesC::heldWakes(), 1);
+        }
+        EXPECT_EQ(OS::DeferredWakesC::heldWakes(), 1) << "still held while the outer scope is open";
+    }
+    EXPECT_EQ(OS::DeferredWakesC::heldWakes(), 0);
+    EXPECT_TRUE(ended.wait(-1));
+    EXPECT_TRUE(sleeper.thread.waitForEnd(-1));
+
     OS::SemaphoreC ping(0, 1);
     OS::SemaphoreC pong(0, 1);
     std::atomic<int> missed{0};
@@ -62,6 +119,18 @@ TEST(DeferredWakesC, AWakeUpHeldBackReachesTheSleeperWhenTheOuterScopeEnds)
 // other thread holds until it is woken.
 TEST(DeferredWakesC, AThreadThatSleepsInsideItsScopeFirstMakesTheWakeUpsItHeldBack)
 {
+    {
+        OS::SemaphoreC ended(0, 1);
+        SleeperT sleeper;
+        ASSERT_TRUE(sleeper.start([&ended] { (void)ended.signal(); }));
+        sleeper.waitAsleep();
+        OS::DeferredWakesC scope;
+        sleeper.end();
+        EXPECT_EQ(OS::DeferredWakesC::heldWakes(), 1);
+        EXPECT_TRUE(ended.wait(-1));
+        EXPECT_EQ(OS::DeferredWakesC::heldWakes(), 0) << "made before the wait slept";
+    }
+
     OS::SemaphoreC ping(0, 1);
     OS::SemaphoreC pong(0, 1);
     std::atomic<int> missed{0};
@@ -104,6 +173,36 @@ TEST(DeferredWakesC, AThreadThatSleepsInsideItsScopeFirstMakesTheWakeUpsItHeldBa
 TEST(DeferredWakesC, MoreWakeUpsThanTheScopeKeepsAreNoneLost)
 {
     constexpr int SLEEPERS = 12;
+    {
+        std::atomic<int> ended{0};
+        std::array<SleeperT, SLEEPERS> sleepers;
+        for (SleeperT& sleeper : sleepers) {
+            ASSERT_TRUE(sleeper.start([&ended] { ++ended; }));
+        }
+        for (const SleeperT& sleeper : sleepers) {
+            sleeper.waitAsleep();
+        }
+        {
+            OS::DeferredWakesC scope;
+            for (SleeperT& sleeper : sleepers) {
+                sleeper.end();
+            }
+            const int held = OS::DeferredWakesC::heldWakes();
+            EXPECT_GT(held, 0);
+            EXPECT_LT(held, SLEEPERS) << "the scope's room is smaller than the sleepers";
+            // Those beyond the room end while the scope is open (waited for
+            // without sleeping, which would make the held wake-ups).
+            while (ended < SLEEPERS - held) {
+                std::this_thread::yield();
+            }
+            EXPECT_EQ(OS::DeferredWakesC::heldWakes(), held);
+        }
+        for (SleeperT& sleeper : sleepers) {
+            EXPECT_TRUE(sleeper.thread.waitForEnd(-1));
+        }
+        EXPECT_EQ(ended, SLEEPERS);
+    }
+
     std::array<std::unique_ptr<OS::SemaphoreC>, SLEEPERS> counts;
     std::array<OS::ThreadC, SLEEPERS> threads;
     OS::SemaphoreC taken(0, SLEEPERS);
