@@ -63,13 +63,20 @@ enum class SearchT { FOUND, ABSENT, CUT, READ_ERROR };
 // Finds the record of (application, key): its offset and header. A record
 // whose header checksum is wrong is skipped from its second sync byte on.
 // CUT: the file ends inside a record header that may be the one sought (its
-// numbers are those sought, or not all there and the sync bytes lie past
-// every whole record before them, so they are no data of one).
+// numbers are those sought, or only some of them are there and they begin
+// alike, and the sync bytes lie past every whole record before them, so
+// they are no data of one). Sync bytes with none of the numbers after them
+// begin no record that is sought.
 SearchT findRecord(std::FILE* file, uint32_t application, uint32_t key, long& offset, RecordHeaderT& found)
 {
     if (std::fseek(file, 0, SEEK_SET) != 0) {
         return SearchT::READ_ERROR;
     }
+    constexpr size_t NUMBERS = 8; // application and key, after the sync bytes
+    unsigned char soughtNumbers[NUMBERS];
+    unsigned char* place = soughtNumbers;
+    BSS::BIO::outUint32_t(place, application);
+    BSS::BIO::outUint32_t(place, key);
     long covered = 0; // the end of the sound records met so far
     while (CIO::QX2::SynchronizeToQX2Msg(file, nullptr) == RC_OK) {
         const long start = std::ftell(file) - 2;
@@ -77,21 +84,22 @@ SearchT findRecord(std::FILE* file, uint32_t application, uint32_t key, long& of
         raw[0] = CIO::QX2::SYNC1;
         raw[1] = CIO::QX2::SYNC2;
         const size_t got = std::fread(raw + 2, 1, RECORD_HEADER - 2, file);
-        const unsigned char* cursor = raw + 2;
-        const uint32_t app = got >= 8 ? BSS::BIO::inUint32_t(cursor) : 0;
-        const uint32_t k = got >= 8 ? BSS::BIO::inUint32_t(cursor) : 0;
-        const bool sought = got >= 8 && app == application && k == key;
+        // The numbers there are, as far as the file holds them, those sought.
+        const size_t numbers = std::min(got, NUMBERS);
+        const bool alike = numbers > 0 && std::memcmp(raw + 2, soughtNumbers, numbers) == 0;
+        const bool sought = alike && numbers == NUMBERS;
         if (got != RECORD_HEADER - 2) {
             if (std::ferror(file) != 0) {
                 return SearchT::READ_ERROR;
             }
-            return sought || (got < 8 && start >= covered) ? SearchT::CUT : SearchT::ABSENT;
+            return sought || (alike && start >= covered) ? SearchT::CUT : SearchT::ABSENT;
         }
+        const unsigned char* cursor = raw + 2 + NUMBERS;
         const uint16_t length = BSS::BIO::inUint16_t(cursor);
         const uint32_t version = BSS::BIO::inUint32_t(cursor);
         const bool sound = BSS::BIO::inUint16_t(cursor) == CIO::QX2::calcQX2Checksum(14, raw + 2);
         if (sound && sought) {
-            found = RecordHeaderT{app, k, length, version};
+            found = RecordHeaderT{application, key, length, version};
             offset = start;
             return SearchT::FOUND;
         }

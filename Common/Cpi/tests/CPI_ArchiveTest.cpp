@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -400,6 +401,73 @@ TEST_F(ArchiveTest, SyncBytesAtTheEndOfARecordsDataAreNoDamage)
     EXPECT_EQ(other.GetLoadResult(), CPI::ArchiveC::LOAD_NO_RECORD) << other.GetLoadFailureReason();
     CPI::TemporaryArchiveC back(9, 1);
     EXPECT_TRUE(back.Load()) << back.GetLoadFailureReason();
+}
+
+// Sync bytes that begin no record of the numbers sought (stray ones at the
+// end of the file or between two records) are no damage: the load of a
+// record the file does not hold finds none. A header cut short is a
+// damaged record only for the numbers it begins with.
+TEST_F(ArchiveTest, StraySyncBytesAreNoDamagedRecord)
+{
+    storeLongs(1, 1, {1});
+    storeLongs(2, 1, {2, 3});
+    const Bytes whole = readFile(temp());
+    ASSERT_EQ(whole.size(), 25u + 30u);
+    constexpr long second = 25; // where the record of key 2 starts
+    CPI::ArchiveC third(9, 3, 1);
+    third << 4L;
+    Bytes record;
+    third.appendRecordTo(record);
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes joined;
+        for (const Bytes& part : parts) {
+            joined.insert(joined.end(), part.begin(), part.end());
+        }
+        return joined;
+    };
+    const auto head = [&](long size) { return Bytes(record.begin(), record.begin() + size); };
+    const Bytes firstRecord(whole.begin(), whole.begin() + second);
+    const Bytes secondRecord(whole.begin() + second, whole.end());
+    using R = CPI::ArchiveC::LoadResultT;
+    const struct {
+        const char* what;
+        Bytes bytes;
+        unsigned long key;
+        R result;
+        const char* reason;
+    } cases[] = {
+        {"sync bytes at the end", join({whole, {0x9C, 0xAE}}), 3, R::LOAD_NO_RECORD,
+         "no record of the archive in its file"},
+        {"sync bytes and one more at the end", join({whole, {0x9C, 0xAE, 0x9C}}), 3, R::LOAD_NO_RECORD,
+         "no record of the archive in its file"},
+        {"sync bytes twice at the end", join({whole, {0x9C, 0xAE, 0x9C, 0xAE}}), 3, R::LOAD_NO_RECORD,
+         "no record of the archive in its file"},
+        {"sync bytes between the records", join({firstRecord, {0x9C, 0xAE}, secondRecord}), 3, R::LOAD_NO_RECORD,
+         "no record of the archive in its file"},
+        {"the sought header cut after its key", join({whole, head(10)}), 3, R::LOAD_DAMAGED,
+         "the archive file ends inside a record header"},
+        {"another header cut after its key", join({whole, head(10)}), 4, R::LOAD_NO_RECORD,
+         "no record of the archive in its file"},
+        {"the sought header cut in its key", join({whole, head(8)}), 3, R::LOAD_DAMAGED,
+         "the archive file ends inside a record header"},
+        {"another header cut in its key", join({whole, head(8)}), 4, R::LOAD_NO_RECORD,
+         "no record of the archive in its file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(temp(), c.bytes);
+        CPI::TemporaryArchiveC sought(9, c.key);
+        EXPECT_FALSE(sought.Load());
+        EXPECT_EQ(sought.GetLoadResult(), c.result);
+        EXPECT_STREQ(sought.GetLoadFailureReason(), c.reason);
+        for (const long key : {1L, 2L}) {
+            CPI::TemporaryArchiveC stored(9, static_cast<unsigned long>(key));
+            EXPECT_TRUE(stored.Load()) << stored.GetLoadFailureReason();
+            long value = 0;
+            stored >> value;
+            EXPECT_EQ(value, key);
+        }
+    }
 }
 
 TEST_F(ArchiveTest, ConfigSetArchiveFollowsTheSetAndIsAnnounced)
