@@ -356,9 +356,11 @@ TEST_F(LoggingControlTest, TheNextStartAfterAKilledLoggerContinuesTheSeries)
     const std::filesystem::path root = m_drives.logDir().parent_path().parent_path();
     TestSupport::TempDir work{"mdbcrash"};
     const std::filesystem::path ready = work / "ready";
+    // The child's own temporary folders lie in `work`: killed, it removes none.
     TestSupport::ChildProcess child(
         "/proc/self/exe", {"--gtest_filter=LoggingControlTest.KilledLoggerChild"},
-        TestSupport::environmentWith({std::string(kCrashVariable) + "=" + root.string() + "/|" + ready.string()}),
+        TestSupport::environmentWith(
+            {"TMPDIR=" + work.path().string(), std::string(kCrashVariable) + "=" + root.string() + "/|" + ready.string()}),
         work / "child.txt");
     std::error_code ec;
     const auto logged = [&] {

@@ -607,8 +607,10 @@ TEST_F(MdbFileTest, EveryAcknowledgedRecordSurvivesAKilledWriter)
 {
     TestSupport::TempDir work{"mdbkill"};
     const std::filesystem::path acknowledged = work / "acknowledged";
+    // The child's own temporary folders lie in `work`: killed, it removes none.
     TestSupport::ChildProcess child("/proc/self/exe", {"--gtest_filter=MdbFileTest.KilledWriterChild"},
-                                    TestSupport::environmentWith({std::string(kKillVariable) + "=" + work.slashed()}),
+                                    TestSupport::environmentWith({"TMPDIR=" + work.path().string(),
+                                                                  std::string(kKillVariable) + "=" + work.slashed()}),
                                     work / "child.txt");
     // Wait for a good number of acknowledged records, then kill.
     const std::filesystem::path ready = acknowledged.string() + ".ready";
