@@ -21,11 +21,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace TestSupport {
 namespace {
@@ -52,6 +54,14 @@ enum class Target {
     OpenAt,      // openat: a directory, a path, flags in 2
     OpenAt2,     // openat2: a directory, a path, struct open_how in 2
 };
+
+// Whether a call names paths it may remove, rename or make a link of (the
+// opens and the calls on a descriptor do not).
+constexpr bool renamesOrRemoves(Target target)
+{
+    return target != Target::Fd0 && target != Target::Fd2 && target != Target::Open && target != Target::OpenAt &&
+           target != Target::OpenAt2;
+}
 
 struct TracedCall {
     long number;
@@ -133,11 +143,18 @@ std::vector<sock_filter> buildFilter(bool skipSync, int syncError)
 }
 
 // The notes of the running writer, in memory shared with the test process.
+// The slots are left as the mapping comes (zero) and written one by one: a
+// run touches the pages of the notes it makes, not the whole area.
+struct NoteSlot {
+    std::int32_t what;
+    std::int64_t value;
+};
+
 struct NoteArea {
     static constexpr std::uint32_t kCapacity = 1u << 16;
-    std::atomic<std::uint32_t> count;
-    std::atomic<bool> overflow;
-    KillSweep::Note notes[kCapacity];
+    std::atomic<std::uint32_t> count{0};
+    std::atomic<bool> overflow{false};
+    NoteSlot notes[kCapacity];
 };
 
 NoteArea* g_noteArea = nullptr;   // set in the writer's child only
@@ -151,48 +168,54 @@ std::runtime_error systemError(const std::string& what)
     return std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-std::string readLink(const std::string& link)
+// Where the descriptor `fd` of a thread leads: a file's or folder's path,
+// or the working directory for AT_FDCWD.
+std::string descriptorTarget(pid_t tid, std::int32_t fd)
 {
+    char link[64];
+    if (fd == AT_FDCWD) {
+        std::snprintf(link, sizeof link, "/proc/%d/cwd", int(tid));
+    } else {
+        std::snprintf(link, sizeof link, "/proc/%d/fd/%d", int(tid), int(fd));
+    }
     char buffer[4096];
-    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+    const ssize_t n = ::readlink(link, buffer, sizeof buffer);
     return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+}
+
+// Up to `size` bytes of the stopped tracee at `address`; fewer where an
+// unmapped page begins.
+std::size_t readTracee(pid_t tid, std::uint64_t address, void* into, std::size_t size)
+{
+    iovec local{into, size};
+    iovec remote{reinterpret_cast<void*>(address), size};
+    const ssize_t n = ::process_vm_readv(tid, &local, 1, &remote, 1, 0);
+    return n > 0 ? std::size_t(n) : 0;
 }
 
 // A NUL-terminated string of the stopped tracee.
 std::string readString(pid_t tid, std::uint64_t address)
 {
-    const int mem = ::open(("/proc/" + std::to_string(tid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
-    if (mem < 0) {
-        return std::string();
-    }
     std::string text;
     char chunk[256];
     for (;;) {
-        const ssize_t n = ::pread(mem, chunk, sizeof chunk, off_t(address + text.size()));
-        if (n <= 0) {
+        const std::size_t n = readTracee(tid, address + text.size(), chunk, sizeof chunk);
+        if (n == 0) {
             break;
         }
-        const char* end = static_cast<const char*>(std::memchr(chunk, '\0', std::size_t(n)));
-        text.append(chunk, end != nullptr ? std::size_t(end - chunk) : std::size_t(n));
+        const char* end = static_cast<const char*>(std::memchr(chunk, '\0', n));
+        text.append(chunk, end != nullptr ? std::size_t(end - chunk) : n);
         if (end != nullptr || text.size() > 8192) {
             break;
         }
     }
-    ::close(mem);
     return text;
 }
 
 std::uint64_t readWord(pid_t tid, std::uint64_t address)
 {
     std::uint64_t word = 0;
-    const int mem = ::open(("/proc/" + std::to_string(tid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
-    if (mem >= 0) {
-        if (::pread(mem, &word, sizeof word, off_t(address)) != sizeof word) {
-            word = 0;
-        }
-        ::close(mem);
-    }
-    return word;
+    return readTracee(tid, address, &word, sizeof word) == sizeof word ? word : 0;
 }
 
 // Makes the call a thread is stopped in at its seccomp stop return -error
@@ -226,15 +249,43 @@ void failStoppedCall(pid_t tid, int error)
 #endif
 }
 
+// The folders the traced paths lie in, with symbolic links on the way (a
+// /tmp that is a link) resolved as the data directory's are: a run names
+// the same few again and again. Only a call that removes or renames a
+// name, or makes a link, can change what a folder's path resolves to:
+// forget() before each.
+class ResolvedFolders {
+public:
+    // `folder` resolved, or nothing when it cannot be.
+    std::optional<std::filesystem::path> resolve(const std::filesystem::path& folder)
+    {
+        const auto known = m_known.find(folder.native());
+        if (known != m_known.end()) {
+            return known->second;
+        }
+        std::error_code ec;
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, ec);
+        if (ec) {
+            return std::nullopt;
+        }
+        return m_known.emplace(folder.native(), std::move(resolved)).first->second;
+    }
+
+    void forget() { m_known.clear(); }
+
+private:
+    std::unordered_map<std::string, std::filesystem::path> m_known;
+};
+
 // What the tracer sees of one stopped call.
 class CallView {
 public:
-    CallView(pid_t tid, const std::uint64_t* args) : m_tid(tid), m_args(args) {}
-
-    std::filesystem::path descriptor(int index) const
+    CallView(pid_t tid, const std::uint64_t* args, ResolvedFolders& folders)
+        : m_tid(tid), m_args(args), m_folders(folders)
     {
-        return readLink("/proc/" + std::to_string(m_tid) + "/fd/" + std::to_string(std::int32_t(m_args[index])));
     }
+
+    std::filesystem::path descriptor(int index) const { return descriptorTarget(m_tid, std::int32_t(m_args[index])); }
 
     // The path in argument `pathIndex`, relative to the directory
     // descriptor in `dirIndex` (or the working directory when none).
@@ -243,17 +294,15 @@ public:
         std::filesystem::path p = readString(m_tid, m_args[pathIndex]);
         if (p.is_relative()) {
             const std::int32_t dirFd = dirIndex ? std::int32_t(m_args[*dirIndex]) : AT_FDCWD;
-            const std::string proc = "/proc/" + std::to_string(m_tid);
-            const std::filesystem::path base =
-                readLink(dirFd == AT_FDCWD ? proc + "/cwd" : proc + "/fd/" + std::to_string(dirFd));
+            const std::filesystem::path base = descriptorTarget(m_tid, dirFd);
             p = p.empty() ? base : base / p;
         }
         p = p.lexically_normal();
-        // Symbolic links on the way (a /tmp that is a link) resolve as the
-        // data directory's do.
-        std::error_code ec;
-        const std::filesystem::path parent = std::filesystem::weakly_canonical(p.parent_path(), ec);
-        return ec || !p.has_filename() ? p : parent / p.filename();
+        if (!p.has_filename()) {
+            return p;
+        }
+        const std::optional<std::filesystem::path> parent = m_folders.resolve(p.parent_path());
+        return parent ? *parent / p.filename() : p;
     }
 
     std::uint64_t arg(int index) const { return m_args[index]; }
@@ -262,6 +311,7 @@ public:
 private:
     pid_t m_tid;
     const std::uint64_t* m_args;
+    ResolvedFolders& m_folders;
 };
 
 // The files a stopped call changes; empty when it changes none (an open
@@ -314,7 +364,7 @@ public:
         if (p == MAP_FAILED) {
             throw systemError("cannot map the writer's notes");
         }
-        m_area = new (p) NoteArea();
+        m_area = new (p) NoteArea;
     }
     ~SharedNotes() { ::munmap(m_area, sizeof(NoteArea)); }
     SharedNotes(const SharedNotes&) = delete;
@@ -324,7 +374,12 @@ public:
     std::vector<KillSweep::Note> notes() const
     {
         const std::uint32_t n = std::min(m_area->count.load(), NoteArea::kCapacity);
-        return std::vector<KillSweep::Note>(m_area->notes, m_area->notes + n);
+        std::vector<KillSweep::Note> notes;
+        notes.reserve(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            notes.push_back(KillSweep::Note{m_area->notes[i].what, m_area->notes[i].value});
+        }
+        return notes;
     }
 
 private:
@@ -483,7 +538,7 @@ void KillSweep::note(std::int32_t what, std::int64_t value)
         area->overflow = true;
         return;
     }
-    area->notes[at] = Note{what, value};
+    area->notes[at] = NoteSlot{what, value};
     area->count.store(at + 1, std::memory_order_release);
 }
 
@@ -517,6 +572,7 @@ KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writ
     // Threads and processes the writer starts stop once when they begin;
     // that stop is the harness's, not a signal to pass on.
     std::set<pid_t> begun{pid};
+    ResolvedFolders folders;
     std::optional<int> leaderStatus;
     long counted = 0;
     for (;;) {
@@ -552,7 +608,10 @@ KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writ
                 return std::uint64_t(c.number) == info.seccomp.nr;
             });
             if (call != std::end(kCalls)) {
-                const CallView view(tid, info.seccomp.args);
+                if (renamesOrRemoves(call->target)) {
+                    folders.forget();
+                }
+                const CallView view(tid, info.seccomp.args, folders);
                 const std::vector<std::filesystem::path> files = changedFiles(*call, view);
                 if (std::any_of(files.begin(), files.end(), [&](const auto& f) { return isUnder(f, dir); })) {
                     std::string text = call->name;

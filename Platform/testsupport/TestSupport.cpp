@@ -97,7 +97,18 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw systemError("cannot open " + file.string());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks, not a byte at a time: the checks of the kill sweeps read
+    // whole record files after every kill.
+    std::vector<std::uint8_t> bytes;
+    std::error_code ec;
+    if (const std::uintmax_t size = std::filesystem::file_size(file, ec); !ec) {
+        bytes.reserve(size);
+    }
+    std::vector<char> block(1 << 16);
+    while (in.read(block.data(), std::streamsize(block.size())) || in.gcount() > 0) {
+        const auto* begin = reinterpret_cast<const std::uint8_t*>(block.data());
+        bytes.insert(bytes.end(), begin, begin + in.gcount());
+    }
     if (in.bad())
         throw systemError("cannot read " + file.string());
     return bytes;

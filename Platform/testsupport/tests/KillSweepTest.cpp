@@ -250,6 +250,44 @@ TEST(KillSweepRunTest, ADirectoryNamedWithATrailingSlashCountsItsCalls)
     EXPECT_EQ(whole.calls.size(), 2u);
 }
 
+// A path counts by where it leads when the call is made: a folder under
+// the data directory renamed away and replaced by a link to a folder
+// elsewhere leads there from then on, and a folder elsewhere replaced by a
+// link into the data directory leads into it.
+TEST(KillSweepRunTest, AFolderReplacedByALinkCountsByWhereTheLinkLeads)
+{
+    TestSupport::TempDir data("killsweep");
+    TestSupport::TempDir elsewhere("killsweepother");
+    const fs::path sub = data / "sub";
+    const fs::path way = elsewhere / "way";
+    const auto create = [](const fs::path& file) {
+        const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0644);
+        mustSucceed(fd >= 0 && ::close(fd) == 0);
+    };
+    const KillSweep::Run run = KillSweep(data.path()).run(0, [&] {
+        mustSucceed(::mkdir(sub.c_str(), 0755) == 0 && ::mkdir(way.c_str(), 0755) == 0);
+        create(sub / "a");
+        create(way / "a");
+        mustSucceed(::rename(sub.c_str(), (data / "old").c_str()) == 0);
+        mustSucceed(::symlink(elsewhere.path().c_str(), sub.c_str()) == 0);
+        create(sub / "b");
+        mustSucceed(::rename(way.c_str(), (elsewhere / "gone").c_str()) == 0);
+        mustSucceed(::symlink(data.path().c_str(), way.c_str()) == 0);
+        create(way / "c");
+    });
+    // The calls' files, without the calls' names (which differ between
+    // architectures).
+    std::vector<std::string> files;
+    for (const std::string& call : run.calls) {
+        files.push_back(call.substr(call.find(' ') + 1));
+    }
+    const std::string dir = fs::weakly_canonical(data.path()).string();
+    EXPECT_EQ(files, (std::vector<std::string>{dir + "/sub", dir + "/sub/a", dir + "/sub -> " + dir + "/old",
+                                               dir + "/sub", dir + "/c"}));
+    EXPECT_TRUE(fs::exists(elsewhere / "b"));
+    EXPECT_TRUE(fs::exists(data / "c"));
+}
+
 // With a budget the kill points spread over the run, first and last kept.
 TEST(KillSweepRunTest, BudgetSpreadsTheKillPoints)
 {
