@@ -7,10 +7,12 @@
 // declared before the lock's guard, the thread woken by the announcement
 // starts after the lock is let go, instead of starting at once, meeting the
 // lock held and sleeping on it again. Before the thread itself sleeps
-// (WaitTargetT), the wake-ups held back so far are made, so nothing it waits
-// for can wait for them. Only those waits make them: inside such a scope a
-// thread blocks on nothing else (a condition variable, a plain mutex, a
-// sleep), or the thread it holds back stays asleep.
+// (WaitTargetT, and PeriodicTimerC::cancel waiting for its running event),
+// the wake-ups held back so far are made, so nothing it waits for can wait
+// for them. Only those waits make them: inside such a scope a thread blocks
+// on nothing else for long (a condition variable, a sleep; a plain mutex
+// whose holder may sleep on the platform's waits), or the thread it holds
+// back stays asleep.
 #include <atomic>
 #include <cstdint>
 

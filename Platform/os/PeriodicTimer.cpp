@@ -1,6 +1,7 @@
 #include "os/PeriodicTimer.h"
 
 #include "os/Clock.h"
+#include "os/DeferredWakes.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -132,7 +133,10 @@ bool PeriodicTimerC::cancel(uint32_t id)
         m_state->events.erase(found);
         return true;
     }
-    if (id != 0 && std::this_thread::get_id() != m_state->threadId) {
+    if (id != 0 && std::this_thread::get_id() != m_state->threadId && m_state->running == id) {
+        // The running event may wait for a thread whose wake-up the caller
+        // holds back (a kernel wake-up: it blocks on nothing).
+        DeferredWakesC::release();
         m_state->finished.wait(lock, [&] { return m_state->running != id; });
     }
     return false;

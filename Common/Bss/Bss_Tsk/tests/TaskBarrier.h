@@ -7,6 +7,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "TestSupport.h"
+#include "os/DeferredWakes.h"
 #include "os/Semaphore.h"
 
 namespace BSS::TSK::TEST {
@@ -21,14 +22,24 @@ public:
 
     // A task that refuses commands (a full queue is being worked off) is
     // asked again; false when it keeps refusing.
-    bool pass(CommandTaskC* task)
+    bool pass(CommandTaskC* task) { return post(task) && waitPassed(); }
+
+    // The two halves of pass(), for a caller that queues the barrier behind
+    // work whose wake-ups it holds back (os/DeferredWakes) and lets them go
+    // before it waits.
+    bool post(CommandTaskC* task)
     {
-        if (!TestSupport::eventually(
-                [&] { return task->requestExecution(&BarrierC::reached, this, 0, 0) == CPI::RC_OK; })) {
+        return TestSupport::eventually([&] {
+            if (task->requestExecution(&BarrierC::reached, this, 0, 0) == CPI::RC_OK) {
+                return true;
+            }
+            // The task cannot work off its full queue while its wake-up is
+            // held back by this thread.
+            OS::DeferredWakesC::release();
             return false;
-        }
-        return m_done.wait(-1);
+        });
     }
+    bool waitPassed() { return m_done.wait(-1); }
 
 private:
     // One pass at a time: the count goes up once and the pass takes it, so

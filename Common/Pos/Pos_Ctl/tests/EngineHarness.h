@@ -20,6 +20,7 @@
 #include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "os/DeferredWakes.h"
 
 #include <chrono>
 #include <cmath>
@@ -98,16 +99,30 @@ public:
     // False when a task keeps refusing commands.
     bool pass(BSS::TSK::CommandTaskC* first, BSS::TSK::CommandTaskC* second)
     {
+        return post(first, second) && waitPassed();
+    }
+
+    // The two halves of pass(), as BarrierC's.
+    bool post(BSS::TSK::CommandTaskC* first, BSS::TSK::CommandTaskC* second)
+    {
         m_second = second;
         m_forwarded = true;
-        if (!TestSupport::eventually(
-                [&] { return first->requestExecution(&ChainedBarrierC::forward, this, 0, 0) == CPI::RC_OK; }) ||
-            !m_done.wait(-1)) {
+        return TestSupport::eventually([&] {
+            if (first->requestExecution(&ChainedBarrierC::forward, this, 0, 0) == CPI::RC_OK) {
+                return true;
+            }
+            OS::DeferredWakesC::release(); // as in BarrierC::post
+            return false;
+        });
+    }
+    bool waitPassed()
+    {
+        if (!m_done.wait(-1)) {
             return false;
         }
         // The second task refused it (a full queue being worked off): the
         // caller asks again and waits for it.
-        return m_forwarded || m_last.pass(second);
+        return m_forwarded || m_last.pass(m_second);
     }
 
 private:
@@ -155,6 +170,33 @@ public:
     bool drain(EngineTaskT first, EngineTaskT second)
     {
         return m_chain.pass(engineTask(engine, first), engineTask(engine, second));
+    }
+
+    // As drain, after `hand` has handed work to the engine (false: it was
+    // refused, and nothing is waited for). The tasks' wake-ups that `hand`
+    // makes are held back until the barrier is queued behind its work: a
+    // task is woken once for both, and the caller does not run on beside
+    // the task it woke. `hand` blocks on nothing but the platform's waits
+    // (os/DeferredWakes).
+    bool drainAfter(const std::function<bool()>& hand, EngineTaskT task)
+    {
+        {
+            OS::DeferredWakesC wakes;
+            if (!hand() || !m_barrier.post(engineTask(engine, task))) {
+                return false;
+            }
+        }
+        return m_barrier.waitPassed();
+    }
+    bool drainAfter(const std::function<bool()>& hand, EngineTaskT first, EngineTaskT second)
+    {
+        {
+            OS::DeferredWakesC wakes;
+            if (!hand() || !m_chain.post(engineTask(engine, first), engineTask(engine, second))) {
+                return false;
+            }
+        }
+        return m_chain.waitPassed();
     }
 
     POS::PositionEngineC engine;
@@ -260,16 +302,29 @@ public:
         return engine.drain(TASK_POSITION);
     }
 
-    // Epoch k: the rover's first, the base's (when given) a moment later
-    // as over a radio link; returns once both tasks have worked them off.
+    // Epoch k: the clock set to it (the orbit task's work on the step
+    // waited for), then the rover's epoch, then the base's (when given) a
+    // moment later as over a radio link; returns once both tasks have
+    // worked them off.
     bool feed(size_t k, bool withBase = true)
     {
-        setClock(rover[k].time);
-        if (!orbitsSettled(k) || POS_ROV_NewObservation(rover[k]) != CPI::RC_OK ||
-            !engine.drain(TASK_POSITION)) {
+        const auto clockSet = [&] {
+            setClock(rover[k].time);
+            return true;
+        };
+        const auto roverIn = [&] { return POS_ROV_NewObservation(rover[k]) == CPI::RC_OK; };
+        if (!engine.drainAfter(clockSet, TASK_ORBIT) || !orbitsSettled(k) ||
+            !engine.drainAfter(roverIn, TASK_POSITION)) {
             return false;
         }
-        return !withBase || (deliverBase(base[k]) && engine.drain(TASK_POSITION, TASK_AMBIGUITY));
+        if (!withBase) {
+            return true;
+        }
+        if (deliverBase) {
+            return deliverBase(base[k]) && engine.drain(TASK_POSITION, TASK_AMBIGUITY);
+        }
+        return engine.drainAfter([&] { return POS_REF_NewObservation(base[k]) == CPI::RC_OK; }, TASK_POSITION,
+                                 TASK_AMBIGUITY);
     }
 
     ~BaselineFeedC()
@@ -284,11 +339,9 @@ public:
     std::vector<POS_OBSERVATION> rover;
     std::vector<POS_OBSERVATION> base;
     std::map<uint8_t, POS_SAT_EPHEMERIS> ephemerides;
-    // How a base epoch reaches the engine: straight into the reference
-    // store, or through a correction link that a test puts in its place.
-    std::function<bool(const POS_OBSERVATION&)> deliverBase = [](const POS_OBSERVATION& epoch) {
-        return POS_REF_NewObservation(epoch) == CPI::RC_OK;
-    };
+    // How a base epoch reaches the engine: through a correction link that a
+    // test puts here; empty, straight into the reference store.
+    std::function<bool(const POS_OBSERVATION&)> deliverBase;
     // How long after an epoch's time the epoch reaches the engine.
     uint32_t clockLateMs = 200;
     RunningEngine engine;
