@@ -1,8 +1,6 @@
 #pragma once
-// What the object layer's tests share: each run of the test program has a
-// named-object scope of its own (handed on to its second processes), and
-// its object-layer mutexes are removed when it ends; a test shortens the
-// standard wait for as long as a ShortStandardWait lives; dbErrorOf tells
+// What the object layer's tests share: a test shortens the standard wait
+// for as long as a ShortStandardWait lives; dbErrorOf tells
 // which database error an action raises, carriesTextOf which failure its
 // text names; a WriterInAnotherTask holds the transaction mutex meanwhile.
 #include "Api/ODM_DbError.h"

@@ -1076,7 +1076,9 @@ void PointRecordsTest::checkWhatAWriterLeaves(WriterEnd end, int stopAfter)
         const char* saved = std::getenv("FS_NAMED_OBJECT_SCOPE");
         const std::string mine = saved;
         setenv("FS_NAMED_OBJECT_SCOPE", scope.c_str(), 1);
-        OS::SharedMemoryC::remove("DBM_FMObjPMTable");
+        for (const char* block : {"DBM_FMObjPMTable", "DBM_FMObjPMOwners"}) {
+            OS::SharedMemoryC::remove(block);
+        }
         for (const char* mutex : {"DBM_MUTEXObjPMTable", "ST4_MUTEXObjCreatePrj", "ST4_MUTEXObjOpenPrj"}) {
             OS::NamedMutexC::remove(mutex);
         }

@@ -2,9 +2,6 @@
 
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 
-#include "os/NamedMutex.h"
-#include "os/SharedMemory.h"
-
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -20,28 +17,17 @@ namespace {
 
 // Set before the first call into the layer (tests start after static
 // initialisation); a second process finds the variables set and keeps them.
+// The run's named objects are in the scope the test main gives it, and go
+// with the run.
 struct RunScope {
     RunScope()
     {
         if (std::getenv("FS_ST4_TEST_RUN") != nullptr) {
             return;
         }
-        const std::string scope = "st4test" + std::to_string(getpid());
-        setenv("FS_NAMED_OBJECT_SCOPE", scope.c_str(), 1);
         m_dir = std::make_unique<TestSupport::TempDir>("st4run-");
         setenv("TMPDIR", m_dir->path().c_str(), 1);
         setenv("FS_ST4_TEST_RUN", "1", 1);
-    }
-    ~RunScope()
-    {
-        if (!m_dir) {
-            return;  // a second process: its first process removes what they shared
-        }
-        // The run's named objects go with it (processes that still map them keep them).
-        OS::SharedMemoryC::remove("DBM_FMObjPMTable");
-        for (const char* mutex : {"DBM_MUTEXObjPMTable", "ST4_MUTEXObjCreatePrj", "ST4_MUTEXObjOpenPrj"}) {
-            OS::NamedMutexC::remove(mutex);
-        }
     }
     // The run's own temporary folder, removed with everything in it last.
     std::unique_ptr<TestSupport::TempDir> m_dir;

@@ -1,8 +1,7 @@
 #pragma once
 // What the record layer's tests share: each run of the test program gets a
-// named-object scope and a temporary directory of its own (the numbering
-// file lives in the temporary directory), handed on to second processes;
-// a fixture gives each test a fresh work directory.
+// temporary directory of its own (the numbering file lives in it), handed on
+// to second processes; a fixture gives each test a fresh work directory.
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 
