@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -226,8 +227,9 @@ TEST_F(GsmDevicePageTest, InInternetModeAnApnOf40CharactersShows17And23)
     EXPECT_TRUE(handset.waitForCommand(context(edited))) << "the packet-data call is made again with it";
 }
 
-// The phone answers 15 s after the command: F3 stops waiting at 10 s (the
-// phone reports an error), SHIFT F3 waits for the answer.
+// The phone answers late: F3 stops waiting at 10 s (the phone reports an
+// error) and the answer comes after that; SHIFT F3 waits for an answer 15 s
+// after the command.
 TEST_F(GsmDevicePageTest, OnlyTheLongWaitGetsALateAnswer)
 {
     CDV::COM::TEST::ScriptedModemC handset(m_pty);
@@ -241,10 +243,16 @@ TEST_F(GsmDevicePageTest, OnlyTheLongWaitGetsALateAnswer)
     for (const bool longWait : {false, true}) {
         SCOPED_TRACE(longWait);
         const int before = handset.count("ATI7\r");
-        // The late peer: it answers the command 15 s after it arrived.
-        std::thread late([&] {
+        // The late peer: it answers 15 s after the command arrived, past the
+        // short wait, or as soon as the page stopped waiting after F3.
+        std::promise<void> stoppedWaiting;
+        std::thread late([&, stopped = stoppedWaiting.get_future()] {
             if (handset.waitForCommand("ATI7\r", before + 1)) {
-                std::this_thread::sleep_for(std::chrono::seconds(15));
+                if (longWait) {
+                    std::this_thread::sleep_for(std::chrono::seconds(15));
+                } else {
+                    (void)stopped.wait_for(std::chrono::seconds(15));   // a page that waits on gets it at 15 s
+                }
                 handset.send("\r\nLATE\r\n\r\nOK\r\n");
             }
         });
@@ -253,6 +261,7 @@ TEST_F(GsmDevicePageTest, OnlyTheLongWaitGetsALateAnswer)
         } else {
             Press({GUI::KEY_F3});
         }
+        stoppedWaiting.set_value();
         late.join();
         const std::string shown = Utf8(dialog->GetAnswerLine(0)->GetTextStr());
         if (longWait) {
