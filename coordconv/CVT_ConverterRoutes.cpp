@@ -274,7 +274,7 @@ std::size_t indexOf(StateT state)
     return static_cast<std::size_t>(state);
 }
 
-[[noreturn]] void fail(const char* text)
+[[noreturn]] void failRoute(const char* text)
 {
     ErrorC::throwSpecializedError(10, text, false);
 }
@@ -284,7 +284,7 @@ StateT sourceState(int datum, int system)
 {
     using C = ConverterImplC;
     if (datum != C::kWgs84 && datum != C::kLocal && datum != C::kMathGrid) {
-        fail("Wrong source datum kind");
+        failRoute("Wrong source datum kind");
     }
     switch (datum) {
     case C::kWgs84:
@@ -312,7 +312,7 @@ StateT sourceState(int datum, int system)
         }
         break;
     }
-    fail("Wrong source system kind");
+    failRoute("Wrong source system kind");
 }
 
 // The state of a target system. A WGS84 system of another kind leaves a WGS84
@@ -346,7 +346,7 @@ StateT targetState(StateT source, int datum, int system)
     } else if (datum == C::kMathGrid && (system == C::kGrid || source == StateT::MathGrid)) {
         return StateT::MathGrid;
     }
-    fail("Wrong target system kind");
+    failRoute("Wrong target system kind");
 }
 
 } // namespace

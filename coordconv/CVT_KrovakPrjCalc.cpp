@@ -5,16 +5,16 @@ namespace CVT {
 
 namespace {
 
-constexpr const char* kOutsideText = "Outside of Chech. rep. & Slovakia projection";
+constexpr const char* kKrovakPrjCalcOutsideText = "Outside of Chech. rep. & Slovakia projection";
 // Bessel sphere radius and scale on the standard parallel of the cone.
-constexpr double kR = 6380703.6105;
+constexpr double kKrovakPrjCalcR = 6380703.6105;
 constexpr double kK0 = 0.9999;
 constexpr double kConeParallelDegrees = 78.5;
 constexpr double kHalfConeDegrees = 84.25;
 // Angle between the cone axis and the sphere's equator plane.
 constexpr double kAxisTiltDegrees = 59.711860247;
 constexpr double kOriginOnSphereDegrees = 49.459957293;
-constexpr double kPhi0Degrees = 49.5;
+constexpr double kKrovakPrjCalcPhi0Degrees = 49.5;
 constexpr double kFerroDegrees = 17.666666666666668;
 constexpr double kAxisLongitudeDegrees = 42.525393681;
 constexpr double kAlpha = 1.000597498372;
@@ -27,7 +27,7 @@ double coneConstant()
 
 double coneRadiusFactor()
 {
-    return kR / std::tan(kConeParallelDegrees * kDegree);
+    return kKrovakPrjCalcR / std::tan(kConeParallelDegrees * kDegree);
 }
 
 } // namespace
@@ -36,12 +36,12 @@ void KrovakPrjCalcC::geo2Grid(double lat, double lon, double& north, double& eas
 {
     if (outsideRange(lat, 0.2638888888888889 * kPi, 0.28611111111111115 * kPi)
         || outsideRange(lon, 0.06666666666666667 * kPi, 0.1277777777777778 * kPi)) {
-        throwOutside(kOutsideText);
+        throwOutside(kKrovakPrjCalcOutsideText);
     }
     const double n = coneConstant();
     const double tilt = kAxisTiltDegrees * kDegree;
     const double vDeg = kAxisLongitudeDegrees - (lon / kDegree + kFerroDegrees) * kAlpha;
-    const double d = lat / kDegree - kPhi0Degrees;
+    const double d = lat / kDegree - kKrovakPrjCalcPhi0Degrees;
     const double d2 = d * d;
     const double uDeg = kOriginOnSphereDegrees + 0.998585979496 * d + 8.650351075e-05 * d2 - 1.510901e-7 * d2 * d
         - 1.173673e-8 * d2 * d2 - 1.8e-12 * d2 * d2 * d;
@@ -59,7 +59,7 @@ void KrovakPrjCalcC::geo2Grid(double lat, double lon, double& north, double& eas
 void KrovakPrjCalcC::grid2Geo(double north, double east, double& lat, double& lon)
 {
     if (outsideRange(north, 850000.0, 1400000.0) || outsideRange(east, 100000.0, 990000.0)) {
-        throwOutside(kOutsideText);
+        throwOutside(kKrovakPrjCalcOutsideText);
     }
     const double n = coneConstant();
     const double tilt = kAxisTiltDegrees * kDegree;
@@ -72,7 +72,7 @@ void KrovakPrjCalcC::grid2Geo(double north, double east, double& lat, double& lo
     const double v = std::asin(std::cos(s) * std::sin(bigD) / std::cos(u));
     const double d = u / kDegree - kOriginOnSphereDegrees;
     const double d2 = d * d;
-    const double latDeg = kPhi0Degrees + 1.001416022789 * d - 8.687150417e-05 * d2 + 1.6707197e-7 * d2 * d
+    const double latDeg = kKrovakPrjCalcPhi0Degrees + 1.001416022789 * d - 8.687150417e-05 * d2 + 1.6707197e-7 * d2 * d
         - 1.175089e-8 * d2 * d2 - 4.2e-12 * d2 * d2 * d;
     lat = latDeg * kDegree;
     lon = ((kAxisLongitudeDegrees - v / kDegree) * kInverseAlpha - kFerroDegrees) * kDegree;

@@ -5,7 +5,7 @@ namespace CVT {
 
 namespace {
 
-constexpr const char* kOutsideText = "Outside of Malayan projection";
+constexpr const char* kMalayaPrjCalcOutsideText = "Outside of Malayan projection";
 
 RectifiedSkewedOrthoPrjParamImplC malayaParameters()
 {
@@ -33,7 +33,7 @@ void MalayaPrjCalcC::geo2Grid(double lat, double lon, double& north, double& eas
 {
     if (outsideRange(lat, 0.0, 0.045277777777777785 * kPi)
         || outsideRange(lon, 0.543888888888889 * kPi, 0.5847222222222223 * kPi)) {
-        throwOutside(kOutsideText);
+        throwOutside(kMalayaPrjCalcOutsideText);
     }
     const RectifiedSkewedOrthoPrjParamImplC p = malayaParameters();
     PointFactorsT unused;
@@ -44,7 +44,7 @@ void MalayaPrjCalcC::geo2Grid(double lat, double lon, double& north, double& eas
 void MalayaPrjCalcC::grid2Geo(double north, double east, double& lat, double& lon)
 {
     if (outsideRange(north, 0.0, 900000.0) || outsideRange(east, 0.0, 800000.0)) {
-        throwOutside(kOutsideText);
+        throwOutside(kMalayaPrjCalcOutsideText);
     }
     const RectifiedSkewedOrthoPrjParamImplC p = malayaParameters();
     ObliqueMercatorCalcC(p, ObliqueMercatorCalcC::GridT::RotatedByAzimuth, malayaEllipsoid(), PrjDirectionT::Inverse)

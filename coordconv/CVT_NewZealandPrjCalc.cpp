@@ -12,8 +12,8 @@ using Complex = std::complex<double>;
 constexpr const char* kOutsideText = "Outside of New Zealand projection";
 constexpr double kA = 6378388.0;
 constexpr double kInverseA = 1.5677942451917318e-07;
-constexpr double kFalseN = 6023150.0;
-constexpr double kFalseE = 2510000.0;
+constexpr double kNewZealandPrjCalcFalseN = 6023150.0;
+constexpr double kNewZealandPrjCalcFalseE = 2510000.0;
 
 constexpr double kForwardLatitude[10] = {0.6399175073, -0.1358797613, 0.063294409, -0.02526853, 0.0117879,
                                          -0.0055161,   0.0026906,     -0.001333,   0.00067,     -0.00034};
@@ -26,7 +26,7 @@ const Complex kInverseComplex[6] = {{1.3231270439, 0.0},         {-0.577245789, 
                                     {0.508307513, -0.112208952}, {-0.15094762, 0.18200602},
                                     {1.01418179, 1.64497696},    {1.9660549, 2.5127645}};
 
-double longitudeOfOrigin()
+double newZealandLongitudeOfOrigin()
 {
     return 173.0 * kPi / 180.0;
 }
@@ -52,9 +52,9 @@ void NewZealandPrjCalcC::geo2Grid(double lat, double lon, double& north, double&
     }
     const double dPhi = (lat * 180.0 / kPi + 41.0) * 0.036;
     const double dPsi = powerSeries(kForwardLatitude, dPhi);
-    const Complex z = powerSeries(kForwardComplex, Complex(dPsi, lon - longitudeOfOrigin()));
-    north = kFalseN + kA * z.real();
-    east = kFalseE + kA * z.imag();
+    const Complex z = powerSeries(kForwardComplex, Complex(dPsi, lon - newZealandLongitudeOfOrigin()));
+    north = kNewZealandPrjCalcFalseN + kA * z.real();
+    east = kNewZealandPrjCalcFalseE + kA * z.imag();
 }
 
 void NewZealandPrjCalcC::grid2Geo(double north, double east, double& lat, double& lon)
@@ -62,7 +62,7 @@ void NewZealandPrjCalcC::grid2Geo(double north, double east, double& lat, double
     if (outsideRange(north, 5200000.0, 6800000.0) || outsideRange(east, 1900000.0, 3100000.0)) {
         throwOutside(kOutsideText);
     }
-    const Complex z = Complex(north - kFalseN, east - kFalseE) * kInverseA;
+    const Complex z = Complex(north - kNewZealandPrjCalcFalseN, east - kNewZealandPrjCalcFalseE) * kInverseA;
     Complex zeta = powerSeries(kInverseComplex, z);
     // Two Newton steps on the forward series refine the inverse series.
     for (int step = 0; step < 2; ++step) {
@@ -78,7 +78,7 @@ void NewZealandPrjCalcC::grid2Geo(double north, double east, double& lat, double
     }
     const double dPhi = powerSeries(kInverseLatitude, zeta.real());
     lat = (dPhi * 27.77777777777778 - 41.0) * kPi / 180.0;
-    lon = longitudeOfOrigin() + zeta.imag();
+    lon = newZealandLongitudeOfOrigin() + zeta.imag();
 }
 
 } // namespace CVT

@@ -5,7 +5,7 @@ namespace CVT {
 
 namespace {
 
-constexpr const char* kOutsideText = "Outside of Swiss projection";
+constexpr const char* kSwissPrjCalcOutsideText = "Outside of Swiss projection";
 // Bessel ellipsoid and the sphere of the projection.
 constexpr double kE2 = 0.006674372231;
 constexpr double kAlpha = 1.00072913847;
@@ -32,7 +32,7 @@ void SwissPrjCalcC::geo2Grid(double lat, double lon, double& north, double& east
 {
     if (outsideRange(lat, 0.25388888888888894 * kPi, 0.26722222222222225 * kPi)
         || outsideRange(lon, 0.03222222222222222 * kPi, 0.058888888888888886 * kPi)) {
-        throwOutside(kOutsideText);
+        throwOutside(kSwissPrjCalcOutsideText);
     }
     const double e = std::sqrt(kE2);
     const double b0 = sphereLatitudeOfOrigin();
@@ -52,7 +52,7 @@ void SwissPrjCalcC::geo2Grid(double lat, double lon, double& north, double& east
 void SwissPrjCalcC::grid2Geo(double north, double east, double& lat, double& lon)
 {
     if (outsideRange(north, 0.0, 350000.0) || outsideRange(east, 400000.0, 900000.0)) {
-        throwOutside(kOutsideText);
+        throwOutside(kSwissPrjCalcOutsideText);
     }
     const double e = std::sqrt(kE2);
     const double b0 = sphereLatitudeOfOrigin();

@@ -52,7 +52,7 @@ double Mid(double lo, double hi)
     return HasRange(lo, hi) ? (lo + hi) / 2.0 : GetQuietNAN4Double();
 }
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kEnvelopePi = 3.14159265358979323846;
 // Halvings of a box whose corners do not all re-project.
 constexpr int kMaxHalvings = 32;
 
@@ -507,7 +507,7 @@ int32_t EnvelopeC::Project(const RefCountPtrC<SpatialReferenceC>& target, const 
         GMP_RectToPolar(&corners[k], &corners[t], &direction, nullptr);
         for (int step = 0; step < 3; ++step) {
             if (step > 0) {
-                direction -= kPi / 2.0;
+                direction -= kEnvelopePi / 2.0;
             }
             const double along = (t == 1 || t == 3) ? lx : ly;
             GMP_Traverse(corners[k], &corners[t], direction, along, 0.0);

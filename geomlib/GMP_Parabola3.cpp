@@ -30,8 +30,8 @@ constexpr double kAbscissaTolerance = 1e-9;
 constexpr double kRadiusSearch = 0.0001;
 constexpr double kStraightRadius = 1e10;
 constexpr double kMinimumCoefficient = 1e-10;
-constexpr int kProjectionSteps = 30;
-constexpr double kProjectionStep = 0.00002;
+constexpr int kParabola3ProjectionSteps = 30;
+constexpr double kParabola3ProjectionStep = 0.00002;
 constexpr double kFinishStep = 1e-11;
 constexpr int kFinishSteps = 5;
 const double kSqrt3 = std::sqrt(3.0);
@@ -607,10 +607,10 @@ int32_t Parabola3C::ProjectPointToCurve(const Point3DC& point, CurveProjType typ
             reference = step;
         }
         s += step;
-        if (++count > kProjectionSteps) {
+        if (++count > kParabola3ProjectionSteps) {
             return GMP_E_NO_CONVERGENCE;
         }
-        settled = std::fabs(step) < kProjectionStep;
+        settled = std::fabs(step) < kParabola3ProjectionStep;
     }
     if (Failed(result = IsExtensionValid(s, eProjAlongCurve, extension, kStationRule))) {
         return result;

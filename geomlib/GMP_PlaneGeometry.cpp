@@ -11,10 +11,10 @@ namespace GMP {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kHalfPi = kPi / 2.0;
-constexpr double kThreeHalfPi = 3.0 * kPi / 2.0;
+constexpr double kPlanePi = 3.14159265358979323846;
+constexpr double kPlaneTwoPi = 2.0 * kPlanePi;
+constexpr double kPlaneHalfPi = kPlanePi / 2.0;
+constexpr double kThreeHalfPi = 3.0 * kPlanePi / 2.0;
 constexpr double kDirectionSlack = 1e-10;
 constexpr double kVerticalSlope = 1e20;
 constexpr double kVerticalSlopeLimit = 1e19;
@@ -24,7 +24,7 @@ constexpr int32_t kMaxChordParts = 1 << 20;
 
 double Slope(double direction)
 {
-    if (std::fabs(direction - kHalfPi) < kDirectionSlack || std::fabs(direction - kThreeHalfPi) < kDirectionSlack) {
+    if (std::fabs(direction - kPlaneHalfPi) < kDirectionSlack || std::fabs(direction - kThreeHalfPi) < kDirectionSlack) {
         return kVerticalSlope;
     }
     return std::tan(direction);
@@ -40,11 +40,11 @@ void SetPlanPoint(Point3DC& point, double x, double y)
 double GMP_PolarAngle(double dx, double dy)
 {
     if (dx == 0.0) {
-        return dy > 0.0 ? kHalfPi : kThreeHalfPi;
+        return dy > 0.0 ? kPlaneHalfPi : kThreeHalfPi;
     }
     double angle = std::atan2(dy, dx);
     if (angle < 0.0) {
-        angle += kTwoPi;
+        angle += kPlaneTwoPi;
     }
     return angle;
 }
@@ -156,10 +156,10 @@ int32_t GMP_IntersectLines(Point3DC& out, const Point3DC* p1, const double& dir1
 void GMP_NormalizeAngle(double& angle)
 {
     while (angle < 0.0) {
-        angle += kTwoPi;
+        angle += kPlaneTwoPi;
     }
-    while (angle > kTwoPi) {
-        angle -= kTwoPi;
+    while (angle > kPlaneTwoPi) {
+        angle -= kPlaneTwoPi;
     }
 }
 
@@ -167,9 +167,9 @@ bool GMP_IsAngleBetween(double a, double b, double x)
 {
     double d = a - b;
     if (d < 0.0) {
-        d += kTwoPi;
+        d += kPlaneTwoPi;
     }
-    if (d > kPi) {
+    if (d > kPlanePi) {
         std::swap(a, b);
     }
     // a now lies at most pi counter-clockwise of b.
@@ -181,32 +181,32 @@ bool GMP_IsAngleBetween(double a, double b, double x)
 
 void GMP_NormalizeAngleSigned(double& angle)
 {
-    while (angle < -kPi) {
-        angle += kTwoPi;
+    while (angle < -kPlanePi) {
+        angle += kPlaneTwoPi;
     }
-    while (angle > kPi) {
-        angle -= kTwoPi;
+    while (angle > kPlanePi) {
+        angle -= kPlaneTwoPi;
     }
 }
 
 bool GMP_IsInQuadrant1(double angle)
 {
-    return angle >= 0.0 && angle <= kHalfPi;
+    return angle >= 0.0 && angle <= kPlaneHalfPi;
 }
 
 bool GMP_IsInQuadrant2(double angle)
 {
-    return angle >= kHalfPi && angle <= kPi;
+    return angle >= kPlaneHalfPi && angle <= kPlanePi;
 }
 
 bool GMP_IsInQuadrant3(double angle)
 {
-    return angle >= kPi && angle <= kThreeHalfPi;
+    return angle >= kPlanePi && angle <= kThreeHalfPi;
 }
 
 bool GMP_IsInQuadrant4(double angle)
 {
-    return angle >= kThreeHalfPi && angle <= kTwoPi;
+    return angle >= kThreeHalfPi && angle <= kPlaneTwoPi;
 }
 
 int GMP_QuadrantPair(double a, double b)
@@ -247,8 +247,8 @@ void GMP_ArcAxisCrossings(double start, double end, double radius, bool& atZero,
         return (radius > 0.0 ? normalized(start - axis) : normalized(axis - start)) <= sweep;
     };
     atZero = swept(0.0);
-    atHalfPi = swept(kHalfPi);
-    atPi = swept(kPi);
+    atHalfPi = swept(kPlaneHalfPi);
+    atPi = swept(kPlanePi);
     atThreeHalfPi = swept(kThreeHalfPi);
 }
 
@@ -266,7 +266,7 @@ int32_t GMP_ArcFromChord(const Point3DC& p1, const Point3DC& p2, const double& r
     if (std::fabs(r) - c / 2.0 >= kChordSlack) {
         delta = 2.0 * std::asin(c / (2.0 * r));
     } else {
-        delta = r >= 0.0 ? kPi : -kPi;
+        delta = r >= 0.0 ? kPlanePi : -kPlanePi;
     }
     const double psi = alpha + delta / 2.0;
     if (length != nullptr) {
@@ -324,7 +324,7 @@ int32_t GMP_CircleLengthBetweenX(double& length, double centreX, double radius, 
 
 double GMP_CircleCircumference(const double& radius)
 {
-    return kTwoPi * std::fabs(radius);
+    return kPlaneTwoPi * std::fabs(radius);
 }
 
 int32_t GMP_IntersectLineCircle(Point3DC& out1, Point3DC& out2, const Point3DC& linePoint,

@@ -28,7 +28,7 @@ namespace GMP {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kProjectionPi = 3.141592653589793;
 // Grid file paths are limited to this buffer, terminator included.
 constexpr std::size_t kPathBuffer = 260;
 
@@ -382,8 +382,8 @@ int32_t ProjectionHelperC::CreateProjectedCoordinateSystem(const EnvelopeC& area
     const double dy = area.GetDeltaY();
     double width = (dx > dy) ? dx : dy;
     width = width / 2.0 + 1e-10;
-    if (width > kPi) {
-        width = kPi;
+    if (width > kProjectionPi) {
+        width = kProjectionPi;
     }
     const CVT::ProjectionC projection = CVT::LocalTransverseMercator(centre.GetY(), centre.GetX(), width);
     if (Failed(set = system->SetProjection(&projection))) {

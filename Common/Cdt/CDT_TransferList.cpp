@@ -37,7 +37,7 @@ using FIL::KIND_GEOID_MODEL;
 using FIL::KIND_STATION_LIST;
 
 constexpr const char* STATION_LIST_FILE = "stationZento.fil";
-constexpr const char* ANTENNA_LIST_FILE = "list.ant";
+constexpr const char* TRANSFER_LIST_ANTENNA_LIST_FILE = "list.ant";
 
 void setDisplayName(TransferBaseElementC& element, const std::string& text)
 {
@@ -239,7 +239,7 @@ long AntennaTransferListC::CreateList(DeviceType device)
         if (!FIL::PathMapC::getPath(device, KIND_ANTENNA_LIST, path)) {
             return RC_NOTOK;
         }
-        const std::string file = std::string(path) + ANTENNA_LIST_FILE;
+        const std::string file = std::string(path) + TRANSFER_LIST_ANTENNA_LIST_FILE;
         if (::access(file.c_str(), F_OK) != 0) {
             return RC_NOTOK;
         }

@@ -17,7 +17,7 @@ namespace COM {
 
 namespace {
 
-constexpr const char* SOURCE = "COM_OrdexPort";
+constexpr const char* ORDEX_PORT_SOURCE = "COM_OrdexPort";
 
 } // namespace
 
@@ -55,7 +55,7 @@ OrdexConsumerC::OrdexConsumerC(CIO::COM::RawEncoderC* encoder, OrdexControllerC*
 void OrdexConsumerC::procRequest(const unsigned char* bytes, unsigned short length)
 {
     if (m_poOrdexController == nullptr) {
-        SYS_panicDbg("m_poOrdexController != 0", SYS_PANIC_TYPE, 0, 0, SOURCE, __LINE__);
+        SYS_panicDbg("m_poOrdexController != 0", SYS_PANIC_TYPE, 0, 0, ORDEX_PORT_SOURCE, __LINE__);
         return;
     }
     auto* rpc = new LocalOrdexRpcC(bytes, length, this);
@@ -99,7 +99,7 @@ void OrdexConfigC::open(BSS::BIO::ReaderC* reader, BSS::BIO::WriterC* writer, Or
 {
     if (reader == nullptr || writer == nullptr || controller == nullptr) {
         SYS_panicDbg(reader == nullptr ? "m_pReader != 0" : writer == nullptr ? "pWriter != 0" : "m_poOrdexController != 0",
-                     SYS_PANIC_TYPE, 0, 0, SOURCE, __LINE__);
+                     SYS_PANIC_TYPE, 0, 0, ORDEX_PORT_SOURCE, __LINE__);
         return;
     }
     close();

@@ -71,12 +71,12 @@ public:
 
 namespace {
 
-constexpr unsigned short CODE_INVALID_PARAMETER = 2;
-constexpr unsigned short CODE_INVALID_RESULT = 3;
+constexpr unsigned short TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER = 2;
+constexpr unsigned short TRANSFER_FUNCTIONS_CODE_INVALID_RESULT = 3;
 constexpr unsigned short CODE_TIME_OUT = 6;
 constexpr unsigned short CODE_NO_MEMORY = 9;
-constexpr unsigned short CODE_FAILED = 26;
-constexpr unsigned char CF_CARD = 1;
+constexpr unsigned short TRANSFER_FUNCTIONS_CODE_FAILED = 26;
+constexpr unsigned char TRANSFER_FUNCTIONS_CF_CARD = 1;
 constexpr unsigned char RAM_DISK = 2;
 using CDT::FIL::KIND_ANTENNA_LIST;
 using CDT::FIL::KIND_APPLICATION;
@@ -174,7 +174,7 @@ unsigned short takeInConfigSet(const std::string& path)
     CCF::InfoConfigC info;
     if (CCF::ConfigSetWrapperC().readExportableHeader(path.c_str(), info) != CPI::RC_OK) {
         removeFile(path);
-        return CODE_INVALID_RESULT;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_RESULT;
     }
     CDT::DatControllerC* data = OrdexControllerC::getDatController();
     std::error_code error;
@@ -190,14 +190,14 @@ unsigned short takeInConfigSet(const std::string& path)
                                               element, CDT::DEVICE_RAM_DISK, true, path.c_str(), &activeReplaced);
     removeFile(path);
     if (result != CPI::RC_OK && result != CPI::RC_SET_INCOMPL) {
-        return result == CDT::TransferC::RC_TRANSFER_NO_SPACE ? CODE_NO_MEMORY : CODE_FAILED;
+        return result == CDT::TransferC::RC_TRANSFER_NO_SPACE ? CODE_NO_MEMORY : TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     if (activeReplaced) {
         // The stored set replaced the active one: the peer hears whether it
         // will also be the one in use.
         OrdexControllerC* server = OrdexControllerC::getCommonOrdexController();
         if (server == nullptr || server->activateUserConfigSet(narrow(info.getName()).c_str()) != CPI::RC_OK) {
-            return CODE_FAILED;
+            return TRANSFER_FUNCTIONS_CODE_FAILED;
         }
     }
     return 0;
@@ -211,7 +211,7 @@ unsigned short takeInCoordinateSystems(const std::string& path)
     const bool loaded = exchange != nullptr && exchange->requestLoad(info, COM_GetExchangeTimeout()) == CPI::RC_OK;
     removeFile(path);
     (void)CDT::FIL::PathMapC::removeTempCoordinateSystemDir(RAM_DISK); // the next upload uses one left behind
-    return loaded ? 0 : CODE_FAILED;
+    return loaded ? 0 : TRANSFER_FUNCTIONS_CODE_FAILED;
 }
 
 // The uploaded station list joins the interface controller's stations
@@ -231,7 +231,7 @@ unsigned short takeInStations(const std::string& path)
     // A file that is no station list was set aside by the list.
     removeFile(path);
     removeFile(path + ".old");
-    return merged == CPI::RC_OK ? 0 : CODE_FAILED;
+    return merged == CPI::RC_OK ? 0 : TRANSFER_FUNCTIONS_CODE_FAILED;
 }
 
 unsigned short fileTypeOf(uint8_t listType)
@@ -304,16 +304,16 @@ unsigned short FTR_SetupList(int32_t device, int32_t kind, const char* path)
 {
     FTR::ListC& list = fileList();
     if (list.open) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     std::string directory;
     if (!kindDirectory(device, kind, directory)) {
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     std::string pattern;
     if (kind == KIND_FREE_PATH) {
         if (!CDT::FIL::PathMapC::confineName(directory, path, pattern)) {
-            return CODE_INVALID_PARAMETER;
+            return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
         }
     } else if (kind == KIND_CONFIGURATION_SET) {
         pattern = directory + (device == RAM_DISK ? "*.ffg" : "*.xfg");
@@ -390,7 +390,7 @@ unsigned short FTR_Delete(int32_t device, int32_t kind, const FTR_MODDATE& date,
     if (device == RAM_DISK && kind == KIND_CONFIGURATION_SET) {
         CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
         if (configurator == nullptr || name == nullptr) {
-            return CODE_FAILED;
+            return TRANSFER_FUNCTIONS_CODE_FAILED;
         }
         std::string wanted(name);
         wanted = wanted.substr(0, wanted.rfind('.'));
@@ -411,7 +411,7 @@ unsigned short FTR_Delete(int32_t device, int32_t kind, const FTR_MODDATE& date,
     std::string directory;
     std::string pattern;
     if (!kindDirectory(device, kind, directory) || !CDT::FIL::PathMapC::confineName(directory, name, pattern)) {
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     count = CDT::FIL::FileDeleteC().execute(pattern.c_str(), dated ? &limit : nullptr);
     return 0;
@@ -421,11 +421,11 @@ unsigned short FTR_SetupUpload(int32_t device, int32_t kind, const char* name, u
 {
     FTR::UploadC& upload = fileUpload();
     if (upload.open) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     std::string directory;
     if (!kindDirectory(device, kind, directory)) {
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     std::string path;
     const char* fixedName = nullptr;
@@ -441,7 +441,7 @@ unsigned short FTR_SetupUpload(int32_t device, int32_t kind, const char* name, u
             char temporary[CDT::FIL::PathMapC::PATH_CAPACITY];
             if (!CDT::FIL::PathMapC::createTempCoordinateSystemDir(RAM_DISK) ||
                 !CDT::FIL::PathMapC::getPath(RAM_DISK, KIND_TEMP_COORDINATE_SYSTEM, temporary)) {
-                return CODE_INVALID_PARAMETER;
+                return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
             }
             directory = temporary;
             fixedName = "trfset.dat";
@@ -457,7 +457,7 @@ unsigned short FTR_SetupUpload(int32_t device, int32_t kind, const char* name, u
     if (fixedName != nullptr) {
         path = directory + fixedName;
     } else if (!CDT::FIL::PathMapC::confineName(directory, name, path)) {
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     const long result = upload.setup(path.c_str(), blocks);
     if (result != CPI::RC_OK) {
@@ -505,17 +505,17 @@ unsigned short FTR_SetupDownload(int32_t device, int32_t kind, const char* name,
     blocks = 0;
     FTR::DownloadC& download = fileDownload();
     if (download.open) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     std::string directory;
     if (!kindDirectory(device, kind, directory)) {
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     std::string path;
     if (device == RAM_DISK && kind == KIND_CONFIGURATION_SET) {
         CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
         if (configurator == nullptr || name == nullptr) {
-            return CODE_INVALID_RESULT;
+            return TRANSFER_FUNCTIONS_CODE_INVALID_RESULT;
         }
         std::string wanted(name);
         wanted = wanted.substr(0, wanted.rfind('.'));
@@ -528,7 +528,7 @@ unsigned short FTR_SetupDownload(int32_t device, int32_t kind, const char* name,
             }
         }
         if (found == nullptr) {
-            return CODE_INVALID_RESULT;
+            return TRANSFER_FUNCTIONS_CODE_INVALID_RESULT;
         }
         CCF::InfoConfigC info = *found;
         if (CCF::ConfigSetWrapperC().packConfigSet(info, RAM_DISK, directory.c_str()) != CPI::RC_OK) {
@@ -536,7 +536,7 @@ unsigned short FTR_SetupDownload(int32_t device, int32_t kind, const char* name,
         }
         path = directory + info.getFileName() + ".xfg";
     } else if (!CDT::FIL::PathMapC::confineName(directory, name, path)) {
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     const long result = download.setup(path.c_str(), blockSize);
     if (result != CPI::RC_OK) {
@@ -564,10 +564,10 @@ unsigned short CSV_SetupDownloadJob(int32_t device, int32_t include, const char*
     files = 0;
     JobDownloadT& download = jobDownload();
     if (!download.files.empty()) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     if (!devicePresent(device) || job == nullptr) {
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     CSC::AXC::AblExchangeControllerC* exchange = CMN::CommonSystemAccessorC::getAblExchangeController();
     CSC::AXC::ExchangeJobFileListC list;
@@ -576,7 +576,7 @@ unsigned short CSV_SetupDownloadJob(int32_t device, int32_t include, const char*
         return CODE_TIME_OUT;
     }
     if (list.getResult() != 0 || list.getFileList().empty()) {
-        return CODE_INVALID_RESULT;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_RESULT;
     }
     download.files = list.getFileList();
     download.device = static_cast<unsigned char>(device);
@@ -592,21 +592,21 @@ unsigned short CSV_SetupDownloadJobFile(unsigned short file, unsigned short bloc
     blocks = 0;
     JobDownloadT& download = jobDownload();
     if (file == 0 || file > download.files.size()) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     download.transfer.abort();
     download.transfer.open = false;
     const CSC::AXC::JobFileEntryT& entry = download.files[file - 1];
     std::string path;
     if (!jobFilePath(download.device, entry.path, path)) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     const long result = download.transfer.setup(path.c_str(), blockSize);
     if (result == CDT::FIL::RC_FILE_NOT_READABLE) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     if (result != CPI::RC_OK) {
-        return CODE_INVALID_RESULT;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_RESULT;
     }
     download.transfer.open = true;
     const unsigned short fileType = fileTypeOf(entry.kind);
@@ -639,10 +639,10 @@ unsigned short CSV_SetupUploadJob(int32_t device, const char*, unsigned short fi
 {
     JobUploadT& upload = jobUpload();
     if (upload.files != 0) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     if (!devicePresent(device)) {
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     upload.device = static_cast<unsigned char>(device);
     upload.files = files;
@@ -653,21 +653,21 @@ unsigned short CSV_SetupUploadJobFile(unsigned short file, int32_t type, const c
 {
     JobUploadT& upload = jobUpload();
     if (file == 0 || file > upload.files) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     std::string directory;
     if (!kindDirectory(upload.device, type == 106 ? KIND_CODE_LIST : KIND_JOB, directory)) {
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     std::string path;
     if (type == 105 && name != nullptr && std::strncmp(name, "..\\", 3) == 0) {
         // "..\" names the directory above the job directory.
         const std::string above = std::filesystem::path(directory).parent_path().parent_path().string() + "/";
         if (!CDT::FIL::PathMapC::confineName(above, name + 3, path)) {
-            return CODE_FAILED;
+            return TRANSFER_FUNCTIONS_CODE_FAILED;
         }
     } else if ((type == 105 && name != nullptr && name[0] == '.') || !CDT::FIL::PathMapC::confineName(directory, name, path)) {
-        return type == 105 ? CODE_FAILED : CODE_INVALID_PARAMETER;
+        return type == 105 ? TRANSFER_FUNCTIONS_CODE_FAILED : TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     closeUpload(upload.transfer);
     // A job's files may lie in directories of their own, made as they come.
@@ -712,7 +712,7 @@ public:
 
 namespace {
 
-constexpr unsigned short CODE_NOT_IMPLEMENTED = 5;
+constexpr unsigned short TRANSFER_FUNCTIONS_CODE_NOT_IMPLEMENTED = 5;
 constexpr unsigned short CODE_FATAL = 4;
 constexpr unsigned char LOADED_APPS_DEVICE = 3;
 // Model files are listed by the first 30 characters of their model name.
@@ -745,7 +745,7 @@ unsigned short listFromApplication(int32_t device, int32_t kind, std::vector<CSV
     info.setRequest(static_cast<unsigned char>(device), static_cast<unsigned char>(jobs ? 0 : kind),
                     static_cast<unsigned char>(jobs ? kind / 256 : 0));
     if (exchange == nullptr || exchange->requestSystemInformationData(info, COM_GetExchangeTimeout()) != CPI::RC_OK) {
-        return CODE_INVALID_RESULT;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_RESULT;
     }
     for (const CSC::AXC::SystemInformationEntryT& e : info.getEntries()) {
         if (jobs) {
@@ -768,7 +768,7 @@ unsigned short listConfigSets(int32_t device, std::vector<CSV_LIST_ENTRY>& entri
 {
     CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
     if (configurator == nullptr) {
-        return CODE_INVALID_RESULT;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_RESULT;
     }
     CCF::ConfigSetListC sets;
     configurator->getConfigSetList(static_cast<unsigned char>(device), sets);
@@ -809,10 +809,10 @@ unsigned short listApplications(int32_t device, std::vector<CSV_LIST_ENTRY>& ent
 // has loaded.
 unsigned short listFirmware(int32_t device, std::vector<CSV_LIST_ENTRY>& entries)
 {
-    if (device == CF_CARD) {
+    if (device == TRANSFER_FUNCTIONS_CF_CARD) {
         LOD::CommonUploadC* upload = CMN::CommonSystemAccessorC::getCommonUploadInstance();
         if (upload == nullptr) {
-            return CODE_INVALID_RESULT;
+            return TRANSFER_FUNCTIONS_CODE_INVALID_RESULT;
         }
         LOD::FileInfo file;
         for (long r = upload->getFirstUploadFileFromCF(file, CDT::DEVICE_CF_CARD); r == CPI::RC_OK;
@@ -826,7 +826,7 @@ unsigned short listFirmware(int32_t device, std::vector<CSV_LIST_ENTRY>& entries
     }
     CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
     if (configurator == nullptr) {
-        return CODE_INVALID_RESULT;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_RESULT;
     }
     CCF::CommonConfiguratorC::LoadedFirmwareT kind{};
     SDI::VersionInfoC version;
@@ -842,7 +842,7 @@ unsigned short listModels(int32_t device, unsigned char kind, std::vector<CSV_LI
 {
     std::string directory;
     if (!kindDirectory(device, kind, directory)) {
-        return CODE_INVALID_RESULT;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_RESULT;
     }
     for (const CDT::FIL::ModelFileT& file : CDT::FIL::findModelFiles(directory, kind)) {
         // Without the extension (".gem", ".tesl").
@@ -858,10 +858,10 @@ unsigned short CSV_SetupList(int32_t device, int32_t kind)
 {
     CSV::ObjectListC& list = objectList();
     if (list.open) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     if (!devicePresent(device)) {
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     std::vector<CSV_LIST_ENTRY> entries;
     unsigned short code = 0;
@@ -892,10 +892,10 @@ unsigned short CSV_SetupList(int32_t device, int32_t kind)
         break;
     case 3:
     case 9:
-        code = CODE_NOT_IMPLEMENTED;
+        code = TRANSFER_FUNCTIONS_CODE_NOT_IMPLEMENTED;
         break;
     default:
-        code = CODE_INVALID_PARAMETER;
+        code = TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
         break;
     }
     if (code == 0) {
@@ -911,7 +911,7 @@ unsigned short CSV_List(CSV_LIST_ENTRY& entry)
     entry = CSV_LIST_ENTRY{};
     CSV::ObjectListC& list = objectList();
     if (!list.open) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
     if (list.next < list.entries.size()) {
         entry = list.entries[list.next++];
@@ -931,7 +931,7 @@ unsigned short CSV_AbortList()
 unsigned short CSV_Delete(int32_t device, int32_t kind, const char* name)
 {
     if (!devicePresent(device) || name == nullptr) {
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     CSC::AXC::AblExchangeControllerC* exchange = CMN::CommonSystemAccessorC::getAblExchangeController();
     long requested = CPI::RC_NOTOK;
@@ -961,22 +961,22 @@ unsigned short CSV_Delete(int32_t device, int32_t kind, const char* name)
         LOD::CommonLoaderC* loader = CMN::CommonSystemAccessorC::getCommonLoader();
         std::vector<LOD::APP::ApplicationPtr> apps;
         if (loader == nullptr || loader->getAppLoadManager()->getLoadedApps(&apps) != CPI::RC_OK) {
-            return CODE_INVALID_PARAMETER;
+            return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
         }
         for (LOD::APP::ApplicationPtr& app : apps) {
             if (std::strcmp(app->getShortName(), name) == 0) {
-                return loader->getAppLoadManager()->unloadApp(app) == CPI::RC_OK ? 0 : CODE_INVALID_RESULT;
+                return loader->getAppLoadManager()->unloadApp(app) == CPI::RC_OK ? 0 : TRANSFER_FUNCTIONS_CODE_INVALID_RESULT;
             }
         }
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     default:
-        return CODE_INVALID_PARAMETER;
+        return TRANSFER_FUNCTIONS_CODE_INVALID_PARAMETER;
     }
     if (requested != CPI::RC_OK) {
-        return CODE_FAILED;
+        return TRANSFER_FUNCTIONS_CODE_FAILED;
     }
-    return answered != 0 ? CODE_INVALID_RESULT : 0;
+    return answered != 0 ? TRANSFER_FUNCTIONS_CODE_INVALID_RESULT : 0;
 }
 
 } // namespace COM

@@ -15,8 +15,8 @@ using namespace PLANE;
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
-constexpr double TURN = 2 * PI;
+constexpr double SURVEY_PI = std::numbers::pi;
+constexpr double TURN = 2 * SURVEY_PI;
 
 // A circular arc: centre, |radius|, direction, start bearing seen from the
 // centre and sweep (0, 2*pi).
@@ -449,7 +449,7 @@ double AdjustAngle(double& angle, double lower, double upper)
 
 double SwitchMathSurveyAngle(double a)
 {
-    return normalise(PI / 2 - a);
+    return normalise(SURVEY_PI / 2 - a);
 }
 
 double ConvertDist(double value, long toUnit, long fromUnit)
@@ -469,7 +469,7 @@ long CalcHiddenPoint(SDI::PositionC& P, const SDI::PositionC& A, double bearing,
         return RC_NOT_COMPUTABLE;
     }
     const SDI::PositionC a(A);
-    P = planeResult(a, pointOf(a) + dist * unit(direction == 1 ? bearing + PI : bearing));
+    P = planeResult(a, pointOf(a) + dist * unit(direction == 1 ? bearing + SURVEY_PI : bearing));
     if (withHeight && hasHeight(a)) {
         P.SetCRS(a.GetCRS());
         P.GetCoords().SetOrd3(a.GetCoords().GetOrd3() + instrumentHeight + heightDiff - targetHeight);

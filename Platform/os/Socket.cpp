@@ -32,7 +32,7 @@ int newStreamSocket()
     return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
-std::string reason(const char* what)
+std::string socketReason(const char* what)
 {
     return std::string(what) + ": " + std::strerror(errno);
 }
@@ -68,7 +68,7 @@ bool TcpSocketC::listen(uint16_t port, std::string& error)
     close();
     m_fd = newStreamSocket();
     if (m_fd < 0) {
-        error = reason("socket");
+        error = socketReason("socket");
         return false;
     }
     // A restarted server must get its port back while old connections linger.
@@ -79,12 +79,12 @@ bool TcpSocketC::listen(uint16_t port, std::string& error)
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = htons(port);
     if (::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        error = reason("bind");
+        error = socketReason("bind");
         close();
         return false;
     }
     if (::listen(m_fd, 1) != 0) {
-        error = reason("listen");
+        error = socketReason("listen");
         close();
         return false;
     }
@@ -117,7 +117,7 @@ TcpSocketC::WaitT TcpSocketC::startConnect(uint32_t address, uint16_t port, std:
     close();
     m_fd = newStreamSocket();
     if (m_fd < 0) {
-        error = reason("socket");
+        error = socketReason("socket");
         return WaitT::Failed;
     }
     sockaddr_in remote{};
@@ -130,7 +130,7 @@ TcpSocketC::WaitT TcpSocketC::startConnect(uint32_t address, uint16_t port, std:
     if (errno == EINPROGRESS || errno == EINTR) {
         return WaitT::TimedOut;
     }
-    error = reason("connect");
+    error = socketReason("connect");
     close();
     return WaitT::Failed;
 }
@@ -151,7 +151,7 @@ TcpSocketC::WaitT TcpSocketC::waitConnected(long ms, std::string& error)
         if (failure != 0) {
             errno = failure;
         }
-        error = reason("connect");
+        error = socketReason("connect");
         close();
         return WaitT::Failed;
     }

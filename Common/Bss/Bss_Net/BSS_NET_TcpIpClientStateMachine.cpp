@@ -15,7 +15,7 @@ using CPI::RC_OK;
 using CPI::RC_TIME_OUT;
 
 namespace {
-BSS::DBG::DbgLogFileC& tcpIpLog()
+BSS::DBG::DbgLogFileC& stateMachineLog()
 {
     static BSS::DBG::DbgLogFileC log("tcp-ip");
     return log;
@@ -101,7 +101,7 @@ void TcpIpClientStateMachineC::changeState(StateT state, bool force)
         return;
     }
     leaveState(state);
-    tcpIpLog().logPrintf("Client state-change: %d -> %d\n", m_state, state);
+    stateMachineLog().logPrintf("Client state-change: %d -> %d\n", m_state, state);
     m_state = state;
     ++m_generation;
     enterState();

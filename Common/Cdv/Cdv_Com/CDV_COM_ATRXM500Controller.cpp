@@ -15,7 +15,7 @@ namespace {
 constexpr long FIRST_PAUSE_MS = 250;
 constexpr long WAKE_PAUSE_MS = 4500;
 constexpr int PROMPT_ATTEMPTS = 4;
-constexpr long ANSWER_TIMEOUT_MS = 500;
+constexpr long ATRXM500_CONTROLLER_ANSWER_TIMEOUT_MS = 500;
 
 ReplyCollectorC::JudgeT awaiting(const char* answer, bool printed)
 {
@@ -41,7 +41,7 @@ long ATRXM500ControllerC::command(unsigned char* text, unsigned short length)
     // The command goes out even when the radio never showed its prompt.
     for (int attempt = 0; attempt < PROMPT_ATTEMPTS; ++attempt) {
         ReplyCollectorC prompt(m_replyBuffer, REPLY_SIZE, m_replyFill, awaiting("MNO=3\r", false), CPI::RC_IVRESULT);
-        const long answered = hold.exchange("RCM\r", answerTimeout(ANSWER_TIMEOUT_MS), prompt);
+        const long answered = hold.exchange("RCM\r", answerTimeout(ATRXM500_CONTROLLER_ANSWER_TIMEOUT_MS), prompt);
         std::printf("ATRX: RCM written\n");
         if (answered == CPI::RC_OK) {
             std::printf("ATRX: MNO=3 recveived\n");
@@ -49,7 +49,7 @@ long ATRXM500ControllerC::command(unsigned char* text, unsigned short length)
         }
     }
     ReplyCollectorC answer(m_replyBuffer, REPLY_SIZE, m_replyFill, awaiting("END\r", true), CPI::RC_IVRESULT);
-    const long result = hold.exchange(text, length, answerTimeout(ANSWER_TIMEOUT_MS), answer);
+    const long result = hold.exchange(text, length, answerTimeout(ATRXM500_CONTROLLER_ANSWER_TIMEOUT_MS), answer);
     std::printf("ATRX: <%.*s> written\n", static_cast<int>(length), reinterpret_cast<const char*>(text));
     if (result == CPI::RC_OK) {
         std::printf("ATRX: END received\n");

@@ -14,7 +14,7 @@ namespace {
 
 constexpr char US_INIT1[] = "AT&FE0Q0V1X4S0=1^MAT*ECTS=^B,^A,^T,4^MAT+FLO=2^M";
 constexpr char US_INIT2[] = "AT+COS=4,1,2,0^MAT+CTA=1,1,2,0^M";
-constexpr unsigned long SHORT_TIMEOUT_MS = 500;
+constexpr unsigned long PHONE_US_BASE_SHORT_TIMEOUT_MS = 500;
 constexpr unsigned long SERVICE_TIMEOUT_MS = 2250;
 
 } // namespace
@@ -55,7 +55,7 @@ bool PhoneUSBaseC::handleSpecialInsert(char code, char* text, long& length)
 long PhoneUSBaseC::unblockDevice()
 {
     BSS::TSK::GuardC guard(m_mutex);
-    const long result = doAtCommandSequence("AT+CPIN?^M", SHORT_TIMEOUT_MS);
+    const long result = doAtCommandSequence("AT+CPIN?^M", PHONE_US_BASE_SHORT_TIMEOUT_MS);
     if (result != 0) {
         return result;
     }
@@ -184,7 +184,7 @@ long PhoneUSBaseC::sendSetting(const char* format, const char* value)
     }
     m_operation = OP_QUERY;
     nextEvent();
-    const long result = doAtCommandSequence(command, SHORT_TIMEOUT_MS);
+    const long result = doAtCommandSequence(command, PHONE_US_BASE_SHORT_TIMEOUT_MS);
     std::memset(command, 0, sizeof command); // may have held the key
     m_operation = OP_NONE;
     return result;

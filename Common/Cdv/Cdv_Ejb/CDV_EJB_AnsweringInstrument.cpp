@@ -10,7 +10,7 @@ namespace CDV::EJB {
 
 namespace {
 
-constexpr long ATTEMPT_PAUSE_MS = 10;
+constexpr long ANSWERING_INSTRUMENT_ATTEMPT_PAUSE_MS = 10;
 constexpr int ZEISS_ATTEMPTS = 2;
 constexpr long ZEISS_TIMEOUT_MS = 100;
 constexpr char ZEISS_OPEN[] = "A\r\n";
@@ -46,7 +46,7 @@ long AnsweringInstrumentC::exchange(const unsigned char* text, unsigned short le
         return result;
     }
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        BSS::TSK::TaskC::delay(ATTEMPT_PAUSE_MS);
+        BSS::TSK::TaskC::delay(ANSWERING_INSTRUMENT_ATTEMPT_PAUSE_MS);
         CDV::COM::ReplyCollectorC collector(m_reply.data(), static_cast<unsigned short>(m_reply.size()), m_replyFill,
                                             judge, fullVerdict);
         result = hold.exchange(text, length, timeout, collector);

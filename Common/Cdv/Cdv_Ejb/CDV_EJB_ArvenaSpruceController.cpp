@@ -11,7 +11,7 @@ namespace CDV::EJB {
 
 namespace {
 
-constexpr int ATTEMPTS = 4;
+constexpr int ARVENA_SPRUCE_CONTROLLER_ATTEMPTS = 4;
 constexpr unsigned short STEP_TIMEOUT_MS = 1000;
 constexpr unsigned short TRANSFER_TIMEOUT_MS = 10000;
 constexpr unsigned short QUERY_TIMEOUT_MS = 1500;
@@ -78,7 +78,7 @@ long ArvenaSpruceControllerC::command(const unsigned char* text, unsigned short 
                                       unsigned short timeout)
 {
     return exchange(
-        text, length, ATTEMPTS, timeout,
+        text, length, ARVENA_SPRUCE_CONTROLLER_ATTEMPTS, timeout,
         [this, rule](const unsigned char* reply, unsigned short fill) {
             return judge(rule, reinterpret_cast<const char*>(reply), fill);
         },

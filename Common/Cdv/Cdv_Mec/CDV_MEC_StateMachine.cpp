@@ -24,10 +24,10 @@ namespace CDV::MEC {
 
 namespace {
 
-constexpr uint8_t ID_REQUEST = 0x82;
+constexpr uint8_t STATE_MACHINE_ID_REQUEST = 0x82;
 constexpr uint8_t RATE_ONCE = 200;
-constexpr uint8_t RATE_ON_CHANGE = 201;
-constexpr uint8_t RATE_OFF = 251;
+constexpr uint8_t STATE_MACHINE_RATE_ON_CHANGE = 201;
+constexpr uint8_t STATE_MACHINE_RATE_OFF = 251;
 constexpr uint8_t RATE_STOP = 255;
 constexpr long TRACKING_MODE_PAUSE_MS = 1500;
 
@@ -63,21 +63,21 @@ constexpr uint16_t NO_ID = MeasEngControllerC::NO_STEP;
 const MeQX2StateMachineC::RequestStepT MeQX2StateMachineC::REQUEST_STEPS[] = {
     {"req13sync", NO_ID, 0x13, RS::FIXED, RATE_ONCE, 0, 0, true, RS::T_FF, -1, RS::ALWAYS, false, false},
     {"req13immed", 0x13, 0x13, RS::FIXED, RATE_ONCE, 0, 0, true, RS::T_FF, -1, RS::ALWAYS, false, false},
-    {"reqF0avail", 0xF0, 0xF0, RS::FIXED, RATE_ON_CHANGE, 0, 0, false, RS::T_FF, -1, RS::ALWAYS, false, false},
+    {"reqF0avail", 0xF0, 0xF0, RS::FIXED, STATE_MACHINE_RATE_ON_CHANGE, 0, 0, false, RS::T_FF, -1, RS::ALWAYS, false, false},
     {"reqF0immed", 0x1F0, 0xF0, RS::FIXED, RATE_ONCE, 1, 0, true, RS::T_FF, -1, RS::ALWAYS, false, false},
-    {"reqFA_A0avail", 0xFA, 0xFA, RS::FIXED, RATE_ON_CHANGE, 0, CIO::QX2::MSGFA_SUB_A0, false, RS::T_FF, -1,
+    {"reqFA_A0avail", 0xFA, 0xFA, RS::FIXED, STATE_MACHINE_RATE_ON_CHANGE, 0, CIO::QX2::MSGFA_SUB_A0, false, RS::T_FF, -1,
      RS::TIME_MARK_ON, false, false},
-    {"req08avail", 0x08, 0x08, RS::FIXED, RATE_ON_CHANGE, 0, 0, false, RS::T_FF, -1, RS::EVENT_INPUT_ON, false, false},
+    {"req08avail", 0x08, 0x08, RS::FIXED, STATE_MACHINE_RATE_ON_CHANGE, 0, 0, false, RS::T_FF, -1, RS::EVENT_INPUT_ON, false, false},
     {"req0D", 0x0D, 0x0D, RS::RATE_0D, 0, 0, 0, false, RS::T_CFG, 8, RS::ALWAYS, false, false},
     {"req16immed", 0x16, 0x16, RS::FIXED, RATE_ONCE, 0, 0, true, RS::T_16, -1, RS::ALWAYS, false, false},
     {"req16with5s", 0x116, 0x16, RS::RATE_16, 0, 0, 0, false, RS::T_FF, 9, RS::ALWAYS, false, false},
-    {"req14avail", 0x14, 0x14, RS::FIXED, RATE_ON_CHANGE, 1, 0, false, RS::T_FF, -1, RS::ALWAYS, true, false},
+    {"req14avail", 0x14, 0x14, RS::FIXED, STATE_MACHINE_RATE_ON_CHANGE, 1, 0, false, RS::T_FF, -1, RS::ALWAYS, true, false},
     {"req14immed", 0x114, 0x14, RS::FIXED, RATE_ONCE, 0, 0, true, RS::T_14, -1, RS::ALWAYS, true, false},
     {"req14with60/15s", 0x214, 0x14, RS::RATE_14, 0, 0, 0, false, RS::T_FF, 10, RS::ALWAYS, true, false},
     {"req15avail", 0x15, 0x15, RS::MSG15, 0, 0, 0, false, RS::T_FF, 11, RS::ALWAYS, false, false},
     {"req8Dimmed", 0x18D, 0x8D, RS::FIXED, RATE_ONCE, 0, 0, true, RS::T_16, -1, RS::ALWAYS, false, false},
     {"req20avail", 0x20, 0x20, RS::FIXED, 4, 0, 0, false, RS::T_FF, -1, RS::REQ20, false, false},
-    {"req21avail", 0x21, 0x21, RS::FIXED, RATE_ON_CHANGE, 0, 0, false, RS::T_FF, -1, RS::REQ21, false, true},
+    {"req21avail", 0x21, 0x21, RS::FIXED, STATE_MACHINE_RATE_ON_CHANGE, 0, 0, false, RS::T_FF, -1, RS::REQ21, false, true},
 };
 
 const MeQX2StateMachineC::SequencerT::StepT MeQX2StateMachineC::STEP_TABLE[STEPS] = {
@@ -573,7 +573,7 @@ void MeQX2StateMachineC::reqStopME(unsigned short noWait, unsigned long incarnat
             BSS::TSK::TaskC::delay(m_owner->m_timeoutFF);
         }
     } else {
-        rc = request(0x0D, RATE_STOP, ExpectT{ID_REQUEST, false, 0}, m_owner->m_timeoutFF);
+        rc = request(0x0D, RATE_STOP, ExpectT{STATE_MACHINE_ID_REQUEST, false, 0}, m_owner->m_timeoutFF);
     }
     if (rc == RC_OK) {
         ++m_lIncarnation;
@@ -628,11 +628,11 @@ long MeQX2StateMachineC::runRequestStep(const RequestStepT& step)
     case RS::RATE_0D: rate = CIO::QX2::encodeOutputRate(m_owner->m_rate0D); break;
     case RS::RATE_16: rate = CIO::QX2::encodeOutputRate(m_owner->m_rate16); break;
     case RS::RATE_14: rate = CIO::QX2::encodeOutputRate(m_owner->m_rate14); break;
-    case RS::MSG15: rate = m_owner->m_msg15Requested ? RATE_ON_CHANGE : RATE_OFF; break;
+    case RS::MSG15: rate = m_owner->m_msg15Requested ? STATE_MACHINE_RATE_ON_CHANGE : STATE_MACHINE_RATE_OFF; break;
     case RS::FIXED: break;
     }
     const long timeouts[] = {m_owner->m_timeoutFF, m_owner->m_timeoutCfg, m_owner->m_timeout16, m_owner->m_timeout14};
-    const ExpectT expect = step.answerIsMessage ? ExpectT{step.msgId, true, 0} : ExpectT{ID_REQUEST, false, 0};
+    const ExpectT expect = step.answerIsMessage ? ExpectT{step.msgId, true, 0} : ExpectT{STATE_MACHINE_ID_REQUEST, false, 0};
     uint8_t code = 0;
     long rc = request(step.msgId, rate, expect, timeouts[step.timeout], step.leadByte, step.param1, 0, 0, &code);
     if (rc == RC_NOTOK && step.reply4Ok && code == 4) {

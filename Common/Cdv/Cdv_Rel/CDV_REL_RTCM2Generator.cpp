@@ -18,11 +18,11 @@ using namespace CIO::RTCM2;
 
 namespace {
 
-constexpr double SPEED_OF_LIGHT = 299792458.0;
+constexpr double RTCM2_GENERATOR_SPEED_OF_LIGHT = 299792458.0;
 constexpr double LAMBDA[2] = {299792458.0 / 1575.42e6, 299792458.0 / 1227.6e6};
 constexpr uint8_t PREAMBLE = 0x66;
-constexpr int L1 = 0;
-constexpr int L2 = 1;
+constexpr int RTCM2_GENERATOR_L1 = 0;
+constexpr int RTCM2_GENERATOR_L2 = 1;
 
 long roundAway(double v) { return std::lround(v); }
 
@@ -114,7 +114,7 @@ bool RTCM2GeneratorC::codeCorrection(const POS_OBS_CHANNEL& c, Msg1EntryT* e) co
     if (!qualifiesForCorrection(c) || POS_SAT_GetEphemeris(c.uiPrn, c.issue, &ephemeris) != CPI::RC_OK) {
         return false;
     }
-    const double corr = c.range - c.vel * (m_restUs * 1e-6) - ephemeris.tgd * SPEED_OF_LIGHT;
+    const double corr = c.range - c.vel * (m_restUs * 1e-6) - ephemeris.tgd * RTCM2_GENERATOR_SPEED_OF_LIGHT;
     *e = Msg1EntryT{};
     scaleCorrection(corr, c.vel, e);
     e->uiIod = c.issue;
@@ -138,8 +138,8 @@ bool RTCM2GeneratorC::deltaCorrection(const POS_OBS_CHANNEL& fresh, const POS_OB
         return false;
     }
     const double rateDelta = old.vel - fresh.vel;
-    const double corr = (old.range - fresh.range) - oldEphemeris.tgd * SPEED_OF_LIGHT +
-                        freshEphemeris.tgd * SPEED_OF_LIGHT - rateDelta * (m_restUs * 1e-6);
+    const double corr = (old.range - fresh.range) - oldEphemeris.tgd * RTCM2_GENERATOR_SPEED_OF_LIGHT +
+                        freshEphemeris.tgd * RTCM2_GENERATOR_SPEED_OF_LIGHT - rateDelta * (m_restUs * 1e-6);
     *e = Msg2EntryT{};
     scaleCorrection(corr, rateDelta, e);
     e->uiIod = old.issue;
@@ -312,12 +312,12 @@ void recordSatellite(RtmeInObservationDataT& sent, const POS_OBS_CHANNEL& c, int
         s->uiPrn = c.uiPrn;
     }
     if (c.unAvFlags & 0x02) {
-        s->ucValid |= frequency == L1 ? RTME_L1_CODE : RTME_L2_CODE;
-        (frequency == L1 ? s->dL1Code : s->dL2Code) = c.range;
+        s->ucValid |= frequency == RTCM2_GENERATOR_L1 ? RTME_L1_CODE : RTME_L2_CODE;
+        (frequency == RTCM2_GENERATOR_L1 ? s->dL1Code : s->dL2Code) = c.range;
     }
     if (c.unAvFlags & 0x01) {
-        s->ucValid |= frequency == L1 ? RTME_L1_PHASE : RTME_L2_PHASE;
-        (frequency == L1 ? s->dL1Phase : s->dL2Phase) = c.phase;
+        s->ucValid |= frequency == RTCM2_GENERATOR_L1 ? RTME_L1_PHASE : RTME_L2_PHASE;
+        (frequency == RTCM2_GENERATOR_L1 ? s->dL1Phase : s->dL2Phase) = c.phase;
     }
 }
 
@@ -331,11 +331,11 @@ void RTCM2GeneratorC::rawMessages(const POS_OBSERVATION& epoch, EpochResultT* re
     Msg18T m18[2]{};
     Msg19T m19[2]{};
     long n18[2] = {}, n19[2] = {};
-    for (int f = L1; f <= (withL2 ? L2 : L1); ++f) {
+    for (int f = RTCM2_GENERATOR_L1; f <= (withL2 ? RTCM2_GENERATOR_L2 : RTCM2_GENERATOR_L1); ++f) {
         m18[f].header = header(18, epoch.time);
-        m18[f].obsHeader = {0, static_cast<uint8_t>(f == L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
+        m18[f].obsHeader = {0, static_cast<uint8_t>(f == RTCM2_GENERATOR_L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
         m19[f].header = header(19, epoch.time);
-        m19[f].obsHeader = {smoothingCode(epoch.smooth_int), static_cast<uint8_t>(f == L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
+        m19[f].obsHeader = {smoothingCode(epoch.smooth_int), static_cast<uint8_t>(f == RTCM2_GENERATOR_L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
     }
     POS_OBS_CHAN_ASSIGN table[32];
     POS_UTI_GetObsChanAssignment(epoch, table);
@@ -344,12 +344,12 @@ void RTCM2GeneratorC::rawMessages(const POS_OBSERVATION& epoch, EpochResultT* re
     summary.sent.ulMs = epoch.time.getMilliseconds();
     for (const POS_OBS_CHAN_ASSIGN& entry : table) {
         const uint8_t channels[2] = {entry.chan[0] != 0xFF ? entry.chan[0] : entry.chan[1], entry.chan[2]};
-        for (int f = L1; f <= (withL2 ? L2 : L1); ++f) {
+        for (int f = RTCM2_GENERATOR_L1; f <= (withL2 ? RTCM2_GENERATOR_L2 : RTCM2_GENERATOR_L1); ++f) {
             if (channels[f] == 0xFF) {
                 continue;
             }
             const POS_OBS_CHANNEL& c = epoch.chan[channels[f]];
-            ++(f == L1 ? summary.numSats : summary.numSatsL2);
+            ++(f == RTCM2_GENERATOR_L1 ? summary.numSats : summary.numSatsL2);
             recordSatellite(summary.sent, c, f);
             const uint8_t loss = lossCount(c.uiPrn, f, c.cont);
             if (n18[f] < static_cast<long>(MAX_ENTRIES)) {
@@ -375,8 +375,8 @@ void RTCM2GeneratorC::rawMessages(const POS_OBSERVATION& epoch, EpochResultT* re
     // Every message but the epoch's last says that more follow, so that a
     // receiver keeps collecting until the last one.
     if constexpr (!v21) {
-        for (int f = L1; f <= (withL2 ? L2 : L1); ++f) {
-            const bool last = f == (withL2 ? L2 : L1);
+        for (int f = RTCM2_GENERATOR_L1; f <= (withL2 ? RTCM2_GENERATOR_L2 : RTCM2_GENERATOR_L1); ++f) {
+            const bool last = f == (withL2 ? RTCM2_GENERATOR_L2 : RTCM2_GENERATOR_L1);
             for (long i = 0; i < n18[f]; ++i) {
                 m18[f].entries[i].bMultipleMsg = 1;
             }
@@ -385,7 +385,7 @@ void RTCM2GeneratorC::rawMessages(const POS_OBSERVATION& epoch, EpochResultT* re
             }
         }
     }
-    for (int f = L1; f <= (withL2 ? L2 : L1); ++f) {
+    for (int f = RTCM2_GENERATOR_L1; f <= (withL2 ? RTCM2_GENERATOR_L2 : RTCM2_GENERATOR_L1); ++f) {
         if constexpr (v21) {
             provideMsg18_v21(&m18[f], n18[f]);
             provideMsg19_v21(&m19[f], n19[f]);
@@ -415,11 +415,11 @@ void RTCM2GeneratorC::correctionMessages(const POS_OBSERVATION& fresh, const POS
     Msg20T m20[2]{};
     Msg21T m21[2]{};
     long n20[2] = {}, n21[2] = {};
-    for (int f = L1; f <= (withL2 ? L2 : L1); ++f) {
+    for (int f = RTCM2_GENERATOR_L1; f <= (withL2 ? RTCM2_GENERATOR_L2 : RTCM2_GENERATOR_L1); ++f) {
         m20[f].header = header(20, fresh.time);
-        m20[f].obsHeader = {0, static_cast<uint8_t>(f == L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
+        m20[f].obsHeader = {0, static_cast<uint8_t>(f == RTCM2_GENERATOR_L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
         m21[f].header = header(21, fresh.time);
-        m21[f].obsHeader = {smoothingCode(fresh.smooth_int), static_cast<uint8_t>(f == L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
+        m21[f].obsHeader = {smoothingCode(fresh.smooth_int), static_cast<uint8_t>(f == RTCM2_GENERATOR_L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
     }
     POS_OBS_CHAN_ASSIGN freshTable[32], oldTable[32];
     POS_UTI_GetObsChanAssignment(fresh, freshTable);
@@ -447,12 +447,12 @@ void RTCM2GeneratorC::correctionMessages(const POS_OBSERVATION& fresh, const POS
         const POS_OBSERVATION& source = sw.switched ? old : fresh;
         const POS_OBS_CHAN_ASSIGN& assign = sw.switched ? oldTable[k] : freshTable[k];
         const uint8_t channels[2] = {assign.chan[0] != 0xFF ? assign.chan[0] : assign.chan[1], assign.chan[2]};
-        for (int f = L1; f <= (withL2 ? L2 : L1); ++f) {
+        for (int f = RTCM2_GENERATOR_L1; f <= (withL2 ? RTCM2_GENERATOR_L2 : RTCM2_GENERATOR_L1); ++f) {
             if (channels[f] == 0xFF) {
                 continue;
             }
             const POS_OBS_CHANNEL& c = source.chan[channels[f]];
-            ++(f == L1 ? summary.numSats : summary.numSatsL2);
+            ++(f == RTCM2_GENERATOR_L1 ? summary.numSats : summary.numSatsL2);
             recordSatellite(summary.sent, c, f);
             const uint8_t loss = lossCount(c.uiPrn, f, c.cont);
             if (n20[f] < static_cast<long>(MAX_ENTRIES)) {
@@ -498,8 +498,8 @@ void RTCM2GeneratorC::correctionMessages(const POS_OBSERVATION& fresh, const POS
         }
     }
     if constexpr (!v21) {
-        for (int f = L1; f <= (withL2 ? L2 : L1); ++f) {
-            const bool last = f == (withL2 ? L2 : L1);
+        for (int f = RTCM2_GENERATOR_L1; f <= (withL2 ? RTCM2_GENERATOR_L2 : RTCM2_GENERATOR_L1); ++f) {
+            const bool last = f == (withL2 ? RTCM2_GENERATOR_L2 : RTCM2_GENERATOR_L1);
             for (long i = 0; i < n20[f]; ++i) {
                 m20[f].entries[i].bMultipleMsg = 1;
             }
@@ -508,7 +508,7 @@ void RTCM2GeneratorC::correctionMessages(const POS_OBSERVATION& fresh, const POS
             }
         }
     }
-    for (int f = L1; f <= (withL2 ? L2 : L1); ++f) {
+    for (int f = RTCM2_GENERATOR_L1; f <= (withL2 ? RTCM2_GENERATOR_L2 : RTCM2_GENERATOR_L1); ++f) {
         if constexpr (v21) {
             provideMsg20_v21(&m20[f], n20[f]);
             provideMsg21_v21(&m21[f], n21[f]);

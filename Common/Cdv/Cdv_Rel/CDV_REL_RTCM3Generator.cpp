@@ -13,7 +13,7 @@ using namespace CIO::RTCM3;
 
 namespace {
 
-constexpr double LIGHT_MS = 299792.458;
+constexpr double RTCM3_GENERATOR_LIGHT_MS = 299792.458;
 constexpr double LAMBDA1 = 299792458.0 / 1575.42e6;
 constexpr double LAMBDA2 = 299792458.0 / 1227.6e6;
 // The 20-bit phase fields reach 262.1 m either side of the range.
@@ -90,11 +90,11 @@ RTCM3GeneratorC::EpochSummaryT RTCM3GeneratorC::generateObservations(const POS_O
         RtmeInSatObsT* stat =
             summary.sent.ucNumSats < RTME_OBS_MAX_SATS ? &summary.sent.aSats[summary.sent.ucNumSats++] : nullptr;
         const double rho = c1.range;
-        const double ambiguity = std::floor(rho / LIGHT_MS);
+        const double ambiguity = std::floor(rho / RTCM3_GENERATOR_LIGHT_MS);
         e.uiSatId = c1.uiPrn;
         e.bL1PCode = (c1.flags & 0x20) != 0;
-        e.ulL1Pseudorange = static_cast<uint32_t>(std::floor(std::fmod(rho, LIGHT_MS) * 50.0 + 0.5));
-        const double rhoPrime = ambiguity * LIGHT_MS + e.ulL1Pseudorange * 0.02;
+        e.ulL1Pseudorange = static_cast<uint32_t>(std::floor(std::fmod(rho, RTCM3_GENERATOR_LIGHT_MS) * 50.0 + 0.5));
+        const double rhoPrime = ambiguity * RTCM3_GENERATOR_LIGHT_MS + e.ulL1Pseudorange * 0.02;
         bool moved = false;
         e.lL1PhaseMinusRange = PHASE_MISSING;
         if (c1.unAvFlags & 0x01) {

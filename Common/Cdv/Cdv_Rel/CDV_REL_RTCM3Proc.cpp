@@ -18,12 +18,12 @@ using namespace CIO::RTCM3;
 
 namespace {
 
-constexpr double LIGHT_MS = 299792.458; // one light millisecond in metres
-constexpr double LAMBDA1 = 299792458.0 / 1575.42e6;
-constexpr double LAMBDA2 = 299792458.0 / 1227.6e6;
+constexpr double RTCM3_PROC_LIGHT_MS = 299792.458; // one light millisecond in metres
+constexpr double RTCM3_PROC_LAMBDA1 = 299792458.0 / 1575.42e6;
+constexpr double RTCM3_PROC_LAMBDA2 = 299792458.0 / 1227.6e6;
 constexpr int64_t ROVER_AGE_LIMIT_MS = 300000;
-constexpr int L1 = 0;
-constexpr int L2 = 1;
+constexpr int RTCM3_PROC_L1 = 0;
+constexpr int RTCM3_PROC_L2 = 1;
 
 int16_t smoothingSeconds(const MsgHeader1T& h)
 {
@@ -131,8 +131,8 @@ bool RTCM3ProcessorC::resolveRange(const RoverT& rover, uint8_t sat, bool pCode,
         return false;
     }
     const double m = modulo * 0.02;
-    const double n = std::floor((rover.epoch.chan[chan].range - m) / LIGHT_MS + 0.5);
-    *range = m + n * LIGHT_MS;
+    const double n = std::floor((rover.epoch.chan[chan].range - m) / RTCM3_PROC_LIGHT_MS + 0.5);
+    *range = m + n * RTCM3_PROC_LIGHT_MS;
     return true;
 }
 
@@ -165,10 +165,10 @@ void RTCM3ProcessorC::fillL1(uint8_t sat, bool pCode, double range, int32_t phas
     c->range = range;
     c->unAvFlags = 0x02;
     if (phaseMinusRange != PHASE_MISSING) {
-        c->phase = (phaseMinusRange * 0.0005 + range) / LAMBDA1;
+        c->phase = (phaseMinusRange * 0.0005 + range) / RTCM3_PROC_LAMBDA1;
         c->unAvFlags |= 0x01;
     }
-    applyLock(sat, L1, lock, c);
+    applyLock(sat, RTCM3_PROC_L1, lock, c);
 }
 
 void RTCM3ProcessorC::fillL2(uint8_t sat, double l1Range, int16_t rangeDiff, int32_t phaseDiff, uint8_t lock,
@@ -181,12 +181,12 @@ void RTCM3ProcessorC::fillL2(uint8_t sat, double l1Range, int16_t rangeDiff, int
         c->flags |= 0xC0;
     }
     if (phaseDiff != PHASE_MISSING) {
-        c->phase = (phaseDiff * 0.0005 + l1Range) / LAMBDA2;
+        c->phase = (phaseDiff * 0.0005 + l1Range) / RTCM3_PROC_LAMBDA2;
         c->unAvFlags |= 0x01;
         c->flags |= 0xC0;
     }
     if (c->flags & 0x80) {
-        applyLock(sat, L2, lock, c);
+        applyLock(sat, RTCM3_PROC_L2, lock, c);
     }
 }
 
@@ -210,7 +210,7 @@ void RTCM3ProcessorC::procObservations(const MsgHeader1T& h, const EntryT* entri
         }
         double range = 0.0;
         if constexpr (extended) {
-            range = e.uiL1Ambiguity * LIGHT_MS + e.ulL1Pseudorange * 0.02;
+            range = e.uiL1Ambiguity * RTCM3_PROC_LIGHT_MS + e.ulL1Pseudorange * 0.02;
         } else if (!resolveRange(rover, e.uiSatId, e.bL1PCode, e.ulL1Pseudorange, &range)) {
             continue;
         }

@@ -15,7 +15,7 @@ namespace CIO::QX2 {
 
 namespace {
 
-constexpr unsigned BODY_OFFSET = 5;
+constexpr unsigned QX2_HI_ENCODER_BODY_OFFSET = 5;
 constexpr unsigned FRAME_OVERHEAD = 7;
 constexpr uint8_t ID_SERIAL_PORT = 0x80;
 constexpr uint8_t ID_REQUEST = 0x82;
@@ -34,7 +34,7 @@ constexpr uint8_t ID_USB_PORT = 0x9E;
 template <unsigned N>
 struct FrameBufferT {
     unsigned char bytes[N + FRAME_OVERHEAD] = {};
-    unsigned char* body() { return bytes + BODY_OFFSET; }
+    unsigned char* body() { return bytes + QX2_HI_ENCODER_BODY_OFFSET; }
     static constexpr unsigned short capacity = N + FRAME_OVERHEAD;
 };
 
@@ -59,7 +59,7 @@ void outEventBlock(unsigned char*& at, uint8_t input, uint8_t a, int32_t s, uint
 
 long QX2HiEncoderC::send(uint8_t id, unsigned char* buffer, const unsigned char* end, unsigned short capacity)
 {
-    const auto bodyLength = static_cast<unsigned short>(end - buffer - BODY_OFFSET);
+    const auto bodyLength = static_cast<unsigned short>(end - buffer - QX2_HI_ENCODER_BODY_OFFSET);
     const uint16_t length = wrapQX2Msg(id, -1, bodyLength, capacity, buffer);
     if (length == 0) {
         return CPI::RC_NOTOK; // every buffer here is sized for its message

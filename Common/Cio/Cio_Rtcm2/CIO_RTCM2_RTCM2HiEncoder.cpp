@@ -11,9 +11,9 @@ namespace CIO::RTCM2 {
 
 namespace {
 
-using BitsT = BSS::BIO::BitCollectorC;
+using EncoderBitsT = BSS::BIO::BitCollectorC;
 
-bool fillCommonHeader(BitsT& bits, const CommonHeaderT& h)
+bool putCommonHeader(EncoderBitsT& bits, const CommonHeaderT& h)
 {
     if (bits.getRemainingBits() < 48) {
         return false;
@@ -28,12 +28,12 @@ bool fillCommonHeader(BitsT& bits, const CommonHeaderT& h)
     return true;
 }
 
-void flag(BitsT& bits, uint8_t value)
+void flag(EncoderBitsT& bits, uint8_t value)
 {
     bits.pushBitsUi(value ? 1 : 0, 1);
 }
 
-bool fillMsg1Entry(BitsT& bits, const Msg1EntryT& e)
+bool putMsg1Entry(EncoderBitsT& bits, const Msg1EntryT& e)
 {
     if (bits.getRemainingBits() < 40) {
         return false;
@@ -47,7 +47,7 @@ bool fillMsg1Entry(BitsT& bits, const Msg1EntryT& e)
     return true;
 }
 
-bool fillMsg18to21Header(BitsT& bits, const Msg18to21HeaderT& h)
+bool putMsg18to21Header(EncoderBitsT& bits, const Msg18to21HeaderT& h)
 {
     if (bits.getRemainingBits() < 24) {
         return false;
@@ -59,7 +59,7 @@ bool fillMsg18to21Header(BitsT& bits, const Msg18to21HeaderT& h)
 }
 
 template <class EntryT>
-void flags22(BitsT& bits, const EntryT& e)
+void flags22(EncoderBitsT& bits, const EntryT& e)
 {
     flag(bits, e.bMultipleMsg);
     flag(bits, e.bPCode);
@@ -67,7 +67,7 @@ void flags22(BitsT& bits, const EntryT& e)
     bits.pushBitsUi(e.uiSatId & 0x1F, 5);
 }
 
-void fillEntry(BitsT& bits, const Msg18_v22_23EntryT& e)
+void putEntry(EncoderBitsT& bits, const Msg18_v22_23EntryT& e)
 {
     flags22(bits, e);
     bits.pushBitsUi(e.uiDataQuality & 7, 3);
@@ -75,7 +75,7 @@ void fillEntry(BitsT& bits, const Msg18_v22_23EntryT& e)
     bits.pushBitsUl(static_cast<uint32_t>(e.lCarrierPhase), 32);
 }
 
-void fillEntry(BitsT& bits, const Msg18_v21EntryT& e)
+void putEntry(EncoderBitsT& bits, const Msg18_v21EntryT& e)
 {
     flag(bits, e.bMultipleMsg);
     flag(bits, e.bPCode);
@@ -86,7 +86,7 @@ void fillEntry(BitsT& bits, const Msg18_v21EntryT& e)
     bits.pushBitsUl(static_cast<uint32_t>(e.lCarrierPhase), 32);
 }
 
-void fillEntry(BitsT& bits, const Msg19_v22_23EntryT& e)
+void putEntry(EncoderBitsT& bits, const Msg19_v22_23EntryT& e)
 {
     flags22(bits, e);
     bits.pushBitsUi(e.uiDataQuality & 0x0F, 4);
@@ -94,7 +94,7 @@ void fillEntry(BitsT& bits, const Msg19_v22_23EntryT& e)
     bits.pushBitsUl(e.ulPseudorange, 32);
 }
 
-void fillEntry(BitsT& bits, const Msg19_v21EntryT& e)
+void putEntry(EncoderBitsT& bits, const Msg19_v21EntryT& e)
 {
     bits.pushBitsUi(0, 1);
     flag(bits, e.bPCode);
@@ -105,7 +105,7 @@ void fillEntry(BitsT& bits, const Msg19_v21EntryT& e)
     bits.pushBitsUl(e.ulPseudorange, 32);
 }
 
-void fillEntry(BitsT& bits, const Msg20_v22_23EntryT& e)
+void putEntry(EncoderBitsT& bits, const Msg20_v22_23EntryT& e)
 {
     flags22(bits, e);
     bits.pushBitsUi(e.uiDataQuality & 7, 3);
@@ -114,7 +114,7 @@ void fillEntry(BitsT& bits, const Msg20_v22_23EntryT& e)
     bits.pushBitsUl(static_cast<uint32_t>(e.lPhaseCorr) & 0xFFFFFF, 24);
 }
 
-void fillEntry(BitsT& bits, const Msg20_v21EntryT& e)
+void putEntry(EncoderBitsT& bits, const Msg20_v21EntryT& e)
 {
     flag(bits, e.bMultipleMsg);
     flag(bits, e.bPCode);
@@ -126,7 +126,7 @@ void fillEntry(BitsT& bits, const Msg20_v21EntryT& e)
     bits.pushBitsUl(static_cast<uint32_t>(e.lPhaseCorr) & 0xFFFFFF, 24);
 }
 
-void fillEntry(BitsT& bits, const Msg21_v22_23EntryT& e)
+void putEntry(EncoderBitsT& bits, const Msg21_v22_23EntryT& e)
 {
     flags22(bits, e);
     bits.pushBitsUi(e.uiRrcScale & 1, 1);
@@ -138,7 +138,7 @@ void fillEntry(BitsT& bits, const Msg21_v22_23EntryT& e)
     bits.pushBitsUi(static_cast<uint8_t>(e.cRrc), 8);
 }
 
-void fillEntry(BitsT& bits, const Msg21_v21EntryT& e)
+void putEntry(EncoderBitsT& bits, const Msg21_v21EntryT& e)
 {
     bits.pushBitsUi(e.uiRrcScale & 1, 1);
     flag(bits, e.bPCode);
@@ -152,14 +152,14 @@ void fillEntry(BitsT& bits, const Msg21_v21EntryT& e)
     bits.pushBitsUi(static_cast<uint8_t>(e.cRrc), 8);
 }
 
-void fillTag(BitsT& bits, const char (&tag)[3])
+void putTag(EncoderBitsT& bits, const char (&tag)[3])
 {
     for (char c : tag) {
         bits.pushBitsUi(static_cast<unsigned char>(c), 8);
     }
 }
 
-void coordinate38(BitsT& bits, double value)
+void putCoordinate38(EncoderBitsT& bits, double value)
 {
     unsigned char top = 0;
     unsigned long bottom = 0;
@@ -169,7 +169,7 @@ void coordinate38(BitsT& bits, double value)
 }
 
 // Characters from `text` (zero bytes after its end), each 8 bits.
-void pushText(BitsT& bits, const char* text, unsigned length, unsigned capacity)
+void pushText(EncoderBitsT& bits, const char* text, unsigned length, unsigned capacity)
 {
     const unsigned n = static_cast<unsigned>(strnlen(text, std::min(length, capacity)));
     for (unsigned i = 0; i < length; ++i) {
@@ -203,7 +203,7 @@ void RTCM2HiEncoderC::setWritePort(BSS::BIO::WriterC* port)
     m_encoder.setWriter(port);
 }
 
-unsigned short RTCM2HiEncoderC::completeRTCM2Msg(unsigned short bufferSize, BitsT& bits)
+unsigned short RTCM2HiEncoderC::completeRTCM2Msg(unsigned short bufferSize, EncoderBitsT& bits)
 {
     const uint32_t used = 8u * bufferSize - bits.getRemainingBits();
     const unsigned fill = (24 - used % 24) % 24;
@@ -213,7 +213,7 @@ unsigned short RTCM2HiEncoderC::completeRTCM2Msg(unsigned short bufferSize, Bits
     return static_cast<unsigned short>((used + fill) / 8);
 }
 
-void RTCM2HiEncoderC::send(unsigned char* buffer, unsigned short bufferSize, BitsT& bits)
+void RTCM2HiEncoderC::send(unsigned char* buffer, unsigned short bufferSize, EncoderBitsT& bits)
 {
     const unsigned short length = completeRTCM2Msg(bufferSize, bits);
     if (bits.getOverflowBits() != 0) {
@@ -232,12 +232,12 @@ void RTCM2HiEncoderC::procMsg1(const Msg1T* m, long count)
 {
     constexpr unsigned short size = 69;
     unsigned char buffer[size];
-    BitsT bits(buffer, size, 0);
-    if (!fillCommonHeader(bits, m->header)) {
+    EncoderBitsT bits(buffer, size, 0);
+    if (!putCommonHeader(bits, m->header)) {
         return;
     }
     const long n = std::clamp<long>(count, 0, MAX_ENTRIES);
-    for (long i = 0; i < n && fillMsg1Entry(bits, m->entries[i]); ++i) {
+    for (long i = 0; i < n && putMsg1Entry(bits, m->entries[i]); ++i) {
     }
     send(buffer, size, bits);
 }
@@ -251,8 +251,8 @@ void RTCM2HiEncoderC::procMsg3(const Msg3T* m)
 {
     constexpr unsigned short size = 18;
     unsigned char buffer[size];
-    BitsT bits(buffer, size, 0);
-    if (!fillCommonHeader(bits, m->header) || bits.getRemainingBits() < 96) {
+    EncoderBitsT bits(buffer, size, 0);
+    if (!putCommonHeader(bits, m->header) || bits.getRemainingBits() < 96) {
         return;
     }
     bits.pushBitsUl(static_cast<uint32_t>(m->lX), 32);
@@ -266,13 +266,13 @@ void RTCM2HiEncoderC::encodeObservations(const RecordT& m, long count)
 {
     constexpr unsigned short size = 81;
     unsigned char buffer[size];
-    BitsT bits(buffer, size, 0);
-    if (!fillCommonHeader(bits, m.header) || !fillMsg18to21Header(bits, m.obsHeader)) {
+    EncoderBitsT bits(buffer, size, 0);
+    if (!putCommonHeader(bits, m.header) || !putMsg18to21Header(bits, m.obsHeader)) {
         return;
     }
     const long n = std::clamp<long>(count, 0, MAX_ENTRIES);
     for (long i = 0; i < n && bits.getRemainingBits() >= 48; ++i) {
-        fillEntry(bits, m.entries[i]);
+        putEntry(bits, m.entries[i]);
     }
     send(buffer, size, bits);
 }
@@ -321,8 +321,8 @@ void RTCM2HiEncoderC::procMsg22(const Msg22T* m)
 {
     constexpr unsigned short size = 15;
     unsigned char buffer[size];
-    BitsT bits(buffer, size, 0);
-    if (!fillCommonHeader(bits, m->header) || bits.getRemainingBits() < 72) {
+    EncoderBitsT bits(buffer, size, 0);
+    if (!putCommonHeader(bits, m->header) || bits.getRemainingBits() < 72) {
         return;
     }
     bits.pushBitsUi(static_cast<uint8_t>(m->cL1DeltaX), 8);
@@ -348,11 +348,11 @@ void RTCM2HiEncoderC::procMsg23(const Msg23T* m)
 {
     constexpr unsigned short size = 75;
     unsigned char buffer[size];
-    BitsT bits(buffer, size, 0);
+    EncoderBitsT bits(buffer, size, 0);
     const unsigned descLength = m->uiDescLen & 0x1F;
     const unsigned serialLength = m->uiSerialLen & 0x1F;
     const unsigned needed = 8 + 8 * descLength + 8 + (m->bSerialFollows ? 8 + 8 * serialLength : 0);
-    if (!fillCommonHeader(bits, m->header) || bits.getRemainingBits() < needed) {
+    if (!putCommonHeader(bits, m->header) || bits.getRemainingBits() < needed) {
         return;
     }
     bits.pushBitsUi(0, 1);
@@ -373,15 +373,15 @@ void RTCM2HiEncoderC::procMsg24(const Msg24T* m)
 {
     constexpr unsigned short size = 24;
     unsigned char buffer[size];
-    BitsT bits(buffer, size, 0);
-    if (!fillCommonHeader(bits, m->header) || bits.getRemainingBits() < 144) {
+    EncoderBitsT bits(buffer, size, 0);
+    if (!putCommonHeader(bits, m->header) || bits.getRemainingBits() < 144) {
         return;
     }
-    coordinate38(bits, m->dEcefX);
+    putCoordinate38(bits, m->dEcefX);
     bits.pushBitsUi(0, 2);
-    coordinate38(bits, m->dEcefY);
+    putCoordinate38(bits, m->dEcefY);
     bits.pushBitsUi(0, 2);
-    coordinate38(bits, m->dEcefZ);
+    putCoordinate38(bits, m->dEcefZ);
     flag(bits, m->bSystemFlag);
     flag(bits, m->bHeightFollows);
     if (m->bHeightFollows) {
@@ -397,12 +397,12 @@ void RTCM2HiEncoderC::procMsg59_SPVR(const Msg59SPVRT* m, long count)
     unsigned char buffer[size];
     // Entries stop where a frame ends (33 words): the 5-bit N cannot count more,
     // so the twelfth entry of this layout is left out.
-    BitsT bits(buffer, MAX_FRAME_LENGTH, 0);
-    if (!fillCommonHeader(bits, m->header) || bits.getRemainingBits() < 176) {
+    EncoderBitsT bits(buffer, MAX_FRAME_LENGTH, 0);
+    if (!putCommonHeader(bits, m->header) || bits.getRemainingBits() < 176) {
         return;
     }
     const Msg59SPVRHeaderT& h = m->spHeader;
-    fillTag(bits, h.acTag);
+    putTag(bits, h.acTag);
     bits.pushBitsUl(static_cast<uint32_t>(h.lX), 32);
     bits.pushBitsUl(static_cast<uint32_t>(h.lY), 32);
     bits.pushBitsUl(static_cast<uint32_t>(h.lZ), 32);
@@ -423,12 +423,12 @@ void RTCM2HiEncoderC::procMsg59_AdVVR(const Msg59AdVVRT* m, long count)
 {
     constexpr unsigned short size = 102;
     unsigned char buffer[size];
-    BitsT bits(buffer, MAX_FRAME_LENGTH, 0); // a frame has at most 33 words
-    if (!fillCommonHeader(bits, m->header) || bits.getRemainingBits() < 64) {
+    EncoderBitsT bits(buffer, MAX_FRAME_LENGTH, 0); // a frame has at most 33 words
+    if (!putCommonHeader(bits, m->header) || bits.getRemainingBits() < 64) {
         return;
     }
     const Msg59AdVVRHeaderT& h = m->advHeader;
-    fillTag(bits, h.acTag);
+    putTag(bits, h.acTag);
     bits.pushBitsUi(h.uiKind & 0x1F, 5);
     bits.pushBitsUi(0, 1);
     bits.pushBitsUi(h.uiSeq & 3, 2);

@@ -10,7 +10,7 @@ namespace CSC::STA {
 
 namespace {
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
-constexpr ODM::CoordinateReferenceSystemC::CoordSystemKindT ELLIPSOIDAL{2};
+constexpr ODM::CoordinateReferenceSystemC::CoordSystemKindT COMMON_STATUS_LOCALS_ELLIPSOIDAL{2};
 } // namespace
 
 CommonStatusLocalsC::CommonStatusLocalsC(BSS::TSK::CommandTaskC& statusTask, LedIC* ledInterface)
@@ -54,7 +54,7 @@ void PeriodicStatusPosRequestC::NewPos(const POS_POINT& point)
         height.vertical = configured.vertical;
         const double d = static_cast<double>(h0) - height.getVertAntHeight();
         meas.setAntHeight(height);
-        if (position.getCRS().getSystemKind() != ELLIPSOIDAL) {
+        if (position.getCRS().getSystemKind() != COMMON_STATUS_LOCALS_ELLIPSOIDAL) {
             SYS_panicRel("oPos.m_CRS.m_SystemKind == SDI::CoordinateReferenceSystemImplC::CS_Ellipsoidal",
                          SYS_PANIC_TYPE, 0, 0, "CSC_STA_CommonStatusLocals", __LINE__);
         }

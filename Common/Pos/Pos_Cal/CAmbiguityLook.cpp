@@ -22,7 +22,7 @@ constexpr double INV_L1_SQ = 27.615397775936355, INV_L2_SQ = 16.76765592736901, 
 constexpr double GAMMA = 1.6469444444444443, GAMMA_SQ = 2.7124260030864193;
 constexpr int MAX_GROUPS = 12;
 
-double roundHalfAway(double x) { return std::trunc(x < 0.0 ? x - 0.5 : x + 0.5); }
+double roundHalfAwayForLook(double x) { return std::trunc(x < 0.0 ? x - 0.5 : x + 0.5); }
 
 bool l1Phase(const EngineSettingsT& s) { return s.m_abUsePhase[0] || s.m_abUsePhase[2]; }
 
@@ -150,7 +150,7 @@ void CAmbiguityLook::defineDatum()
         if (slot < 0 || slot >= AMB_SLOTS) {
             continue;
         }
-        double value = roundHalfAway(m_Copy.pdState[first + slot]);
+        double value = roundHalfAwayForLook(m_Copy.pdState[first + slot]);
         if (current->dSignificance > 0.0) {
             const uint8_t sat = static_cast<uint8_t>(index.GetSnapSat(slot));
             for (int j = 0; j < AMB_FIX_MAX; ++j) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double HELD_VARIANCE = 0.001;
+constexpr double AMBIGUITY_TEST_HELD_VARIANCE = 0.001;
 constexpr uint8_t NO_SATELLITE = 255;
 
 // Normalised three-term recurrence of the incomplete beta function.
@@ -134,14 +134,14 @@ int16_t CAmbiguityTest::Validate(int16_t count, const double* variancesA, const 
     }
     for (int16_t i = 0; i < count; ++i) {
         const bool reference = (takesPart[0] && referenceSlots[0] == i) || (takesPart[1] && referenceSlots[1] == i);
-        if (!(variancesA[i] > HELD_VARIANCE) && !reference) {
+        if (!(variancesA[i] > AMBIGUITY_TEST_HELD_VARIANCE) && !reference) {
             continue;
         }
         const int16_t k = record->sCount++;
         record->adValue[k] = first[0].adValue[i];
         record->acSat[k] = static_cast<uint8_t>(index.GetSnapSat(i));
         record->acFreq[k] = static_cast<uint8_t>(index.GetSnapFreq(i));
-        record->asHeld[k] = variancesB[i] < HELD_VARIANCE && !reference ? 1 : 0;
+        record->asHeld[k] = variancesB[i] < AMBIGUITY_TEST_HELD_VARIANCE && !reference ? 1 : 0;
     }
 
     const double apriori = settings.m_dAprioriLimit * settings.m_dAprioriLimit;
@@ -166,7 +166,7 @@ int16_t CAmbiguityTest::Validate(int16_t count, const double* variancesA, const 
     }
 
     for (int16_t i = 0; i < count; ++i) {
-        if (variancesA[i] > HELD_VARIANCE && variancesB[i] > HELD_VARIANCE &&
+        if (variancesA[i] > AMBIGUITY_TEST_HELD_VARIANCE && variancesB[i] > AMBIGUITY_TEST_HELD_VARIANCE &&
             std::fabs(first[0].adValue[i] - last[0].adValue[i]) > 0.1) {
             record->lStatus = AMB_PASSES_DISAGREE;
             code = AMB_PASSES_DISAGREE;

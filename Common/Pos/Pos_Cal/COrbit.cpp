@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace {
-constexpr double SPEED_OF_LIGHT = 299792458.0;
+constexpr double ORBIT_SPEED_OF_LIGHT = 299792458.0;
 constexpr double SQRT_MU = 19964981.84322;
 constexpr double RELATIVITY = 4.442809305e-10;
 constexpr double TWO_OVER_C2 = 2.2253001121e-17;
@@ -82,7 +82,7 @@ uint16_t COrbit::satelliteState(uint16_t week, double secondsOfWeek, const POS::
         state->dClock -= RELATIVITY * orbit.dE * sqrtA * std::sin(e2);
     }
     state->dClockRate -= TWO_OVER_C2 * (dot(state->adPos, state->adAcc) + dot(state->adVel, state->adVel));
-    state->dGroupDelay = orbit.dTgd * SPEED_OF_LIGHT;
+    state->dGroupDelay = orbit.dTgd * ORBIT_SPEED_OF_LIGHT;
     if (iodc != nullptr) {
         *iodc = orbit.sIodc;
     }
@@ -119,10 +119,10 @@ void COrbit::rangeAndLos(const double station[3], const SatStateT& s, RangeT* ra
         u[2] = d[2] / rho;
     }
     const double* v = s.adVel;
-    range->dRange = rho - SPEED_OF_LIGHT * s.dClock;
-    range->dRate = -((u[0] - f * u[1]) * v[0] + (u[1] + f * u[0]) * v[1] + u[2] * v[2]) - SPEED_OF_LIGHT * s.dClockRate;
+    range->dRange = rho - ORBIT_SPEED_OF_LIGHT * s.dClock;
+    range->dRate = -((u[0] - f * u[1]) * v[0] + (u[1] + f * u[0]) * v[1] + u[2] * v[2]) - ORBIT_SPEED_OF_LIGHT * s.dClockRate;
     const double vu = dot(v, u);
-    range->dAcc = -dot(s.adAcc, u) - SPEED_OF_LIGHT * s.dClockAcc + (rho > 0.0 ? (dot(v, v) - vu * vu) / rho : 0.0);
+    range->dAcc = -dot(s.adAcc, u) - ORBIT_SPEED_OF_LIGHT * s.dClockAcc + (rho > 0.0 ? (dot(v, v) - vu * vu) / rho : 0.0);
     for (int i = 0; i < 3; ++i) {
         los->adUnit[i] = u[i];
         los->adRate[i] = rho > 0.0 ? -v[i] / rho - (range->dRange != 0.0 ? range->dRate / range->dRange : 0.0) * u[i]

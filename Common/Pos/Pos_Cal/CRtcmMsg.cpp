@@ -15,8 +15,8 @@ using POS::CTL::StationObsT;
 
 namespace {
 
-constexpr double LAMBDA[3] = {POS::CAL::L1_WAVELENGTH, POS::CAL::L2_WAVELENGTH, POS::CAL::L1_WAVELENGTH};
-constexpr uint32_t CODE = POS::CTL::SO_SLOT_CODE;
+constexpr double RTCM_MSG_LAMBDA[3] = {POS::CAL::L1_WAVELENGTH, POS::CAL::L2_WAVELENGTH, POS::CAL::L1_WAVELENGTH};
+constexpr uint32_t RTCM_MSG_CODE = POS::CTL::SO_SLOT_CODE;
 constexpr uint32_t DOPPLER = POS::CTL::SO_SLOT_DOPPLER;
 constexpr uint32_t FIRST_TERM = 0x80000;
 constexpr uint32_t SECOND_TERM = 0x100000;
@@ -84,7 +84,7 @@ void CRtcmMsg::reset()
 
 int16_t CRtcmMsg::checkComplete(const StationObsT& obs, bool mask[12]) const
 {
-    constexpr uint32_t all = CODE | DOPPLER | FIRST_TERM | SECOND_TERM;
+    constexpr uint32_t all = RTCM_MSG_CODE | DOPPLER | FIRST_TERM | SECOND_TERM;
     bool any = false;
     for (int k = 0; k < 12; ++k) {
         const StationObsSatT& s = obs.sat[k];
@@ -231,14 +231,14 @@ int16_t CRtcmMsg::reduce(StationObsT* records, const EngineStationsT& stations, 
                 for (int f = 0; f < frequencies; ++f) {
                     sat.flags[f] |= CORRECTIONS;
                     sat.range[f] -= ranges[k][0];
-                    sat.phase[f] -= ranges[k][0] / LAMBDA[f];
+                    sat.phase[f] -= ranges[k][0] / RTCM_MSG_LAMBDA[f];
                     sat.doppler[f] = static_cast<float>(sat.doppler[f] - ranges[k][1]);
                     sat.vel[f] = static_cast<float>(sat.vel[f] - ranges[k][1]);
                     sat.acc[f] = static_cast<float>(sat.acc[f] - ranges[k][2] / 2.0);
                     if (!firstRequested || !mask[k]) {
                         continue;
                     }
-                    if (sat.flags[f] & CODE) {
+                    if (sat.flags[f] & RTCM_MSG_CODE) {
                         sums[0].add(f, w, sat.range[f]);
                     }
                     if (sat.flags[f] & DOPPLER) {
@@ -251,7 +251,7 @@ int16_t CRtcmMsg::reduce(StationObsT* records, const EngineStationsT& stations, 
                         sums[3].add(f, w, sat.acc[f]);
                     }
                     if (dt != -1.0 && findPrevious(issue, static_cast<uint8_t>(sat.prn), f) == 0) {
-                        if (sat.flags[f] & CODE) {
+                        if (sat.flags[f] & RTCM_MSG_CODE) {
                             predicted[0].add(f, w, predictPrevious(0, sat.range[f], f, static_cast<uint8_t>(sat.prn), dt));
                         }
                         if (sat.flags[f] & FIRST_TERM) {
@@ -290,7 +290,7 @@ int16_t CRtcmMsg::reduce(StationObsT* records, const EngineStationsT& stations, 
                 double dop[3] = {}, vel[3] = {}, acc[3] = {};
                 for (int f = 0; f < frequencies; ++f) {
                     sat.range[f] -= clock[0][f];
-                    sat.phase[f] -= clock[0][f] / LAMBDA[f];
+                    sat.phase[f] -= clock[0][f] / RTCM_MSG_LAMBDA[f];
                     sat.doppler[f] = static_cast<float>(sat.doppler[f] - clock[1][f]);
                     sat.vel[f] = static_cast<float>(sat.vel[f] - clock[2][f]);
                     sat.acc[f] = static_cast<float>(sat.acc[f] - clock[3][f]);
@@ -310,14 +310,14 @@ int16_t CRtcmMsg::reduce(StationObsT* records, const EngineStationsT& stations, 
                 for (int k = 0; k < 12; ++k) {
                     const StationObsSatT& sat = rec.sat[k];
                     if (sat.prn <= 0 || sat.prn > 32 || !mask[k] || geo[k].dZenith >= m_dZenithLimit ||
-                        !(sat.flags[0] & CODE || sat.flags[1] & CODE || sat.flags[2] & CODE)) {
+                        !(sat.flags[0] & RTCM_MSG_CODE || sat.flags[1] & RTCM_MSG_CODE || sat.flags[2] & RTCM_MSG_CODE)) {
                         continue;
                     }
                     RefCorrSatT& out = rebuilt.aSat[n];
                     out.cSat = static_cast<uint8_t>(sat.prn);
                     out.cIode = sat.issue;
                     for (int f = 0; f < frequencies; ++f) {
-                        if (sat.flags[f] & CODE) {
+                        if (sat.flags[f] & RTCM_MSG_CODE) {
                             out.adCode[f] = sat.range[f];
                             out.abCodeValid[f] = 1;
                             ++rebuilt.ausWeighted[f];

@@ -35,7 +35,7 @@ BSS::TSK::SubjectC g_observationSubject;
 BSS::TSK::SubjectC g_staticFlagSubject;
 
 // Lock held; the slot of a handle or -1.
-int slotOf(const RoverStoreT& s, uint16_t handle)
+int roverSlotOf(const RoverStoreT& s, uint16_t handle)
 {
     if (handle == 0) {
         return s.sequence[s.newest] != 0 ? s.newest : -1;
@@ -111,7 +111,7 @@ long POS_ROV_GetObservation(uint16_t handle, POS_OBSERVATION* observation)
 {
     RoverStoreT& s = store();
     GuardC guard(s.lock);
-    const int slot = slotOf(s, handle);
+    const int slot = roverSlotOf(s, handle);
     if (slot < 0) {
         return RC_NA;
     }
@@ -123,7 +123,7 @@ long POS_ROV_GetCostasCN0(uint16_t handle, POS_OBS_COSTAS_CN0 table[32])
 {
     RoverStoreT& s = store();
     GuardC guard(s.lock);
-    const int slot = slotOf(s, handle);
+    const int slot = roverSlotOf(s, handle);
     if (slot < 0) {
         return RC_NA;
     }

@@ -31,7 +31,7 @@ namespace {
 constexpr double RAD_PER_DEG = 0.017453292519943295;
 constexpr double TWO_PI = 6.283185307179586;
 constexpr double HALF_PI = 1.5707963267948966;
-constexpr double PI = 3.141592653589793;
+constexpr double CALC_PI = 3.141592653589793;
 constexpr int64_t MS_PER_WEEK = 604800000;
 constexpr double SECONDS_PER_WEEK = 604800.0;
 constexpr uint8_t KIND_ROVER = 1;
@@ -139,7 +139,7 @@ void manipulate(uint8_t setting, POS_POINT* p)
         if (p->valid1 & POS_V1_COORDS) {
             lat += t;
             while (lat > HALF_PI || lat < -HALF_PI) {
-                lat = lat > HALF_PI ? PI - lat : -PI - lat;
+                lat = lat > HALF_PI ? CALC_PI - lat : -CALC_PI - lat;
                 lon = -lon;
             }
         }
@@ -150,7 +150,7 @@ void manipulate(uint8_t setting, POS_POINT* p)
     if (setting & 0x02) {
         p->valid1 |= POS_V1_COORDS;
         lon += t;
-        while (lon > PI) {
+        while (lon > CALC_PI) {
             lon -= TWO_PI;
         }
         if (velocity) {

@@ -18,7 +18,7 @@ using POS::CTL::StationObsT;
 
 namespace {
 
-constexpr int64_t MS_PER_WEEK = 604800000;
+constexpr int64_t OBS_SYNC_MS_PER_WEEK = 604800000;
 constexpr uint32_t MAX_INTERVAL_MS = 60000;
 constexpr uint8_t STREAM_ROVER = 1;
 constexpr uint8_t STREAM_REFERENCE = 2;
@@ -53,7 +53,7 @@ int64_t totalMs(const BSS::TIM::GpsC& t)
 // 0 when the two lie in different weeks or more than a minute apart.
 uint32_t intervalBetween(int64_t earlier, int64_t later)
 {
-    if (earlier / MS_PER_WEEK != later / MS_PER_WEEK || later - earlier > MAX_INTERVAL_MS || later < earlier) {
+    if (earlier / OBS_SYNC_MS_PER_WEEK != later / OBS_SYNC_MS_PER_WEEK || later - earlier > MAX_INTERVAL_MS || later < earlier) {
         return 0;
     }
     return static_cast<uint32_t>(later - earlier);

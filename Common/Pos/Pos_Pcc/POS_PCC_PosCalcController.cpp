@@ -27,7 +27,7 @@ namespace {
 
 // The name under which the engines read their debug configuration file.
 constexpr const char* ENGINE_CONFIG_NAME = "*** rizuziv.def ***";
-constexpr uint8_t KIND_ROVER = 1;
+constexpr uint8_t POS_CALC_CONTROLLER_KIND_ROVER = 1;
 constexpr uint8_t KIND_REFERENCE = 2;
 constexpr int PREPROCESSOR_ROVER = 1;
 constexpr int PREPROCESSOR_REFERENCE = 2;
@@ -173,7 +173,7 @@ void PosCalcControllerC::onRoverObservation(unsigned short selector, unsigned lo
     }
     POS::CTL::dumpStationObs(&station, 1, m_rovLog);
     // A refused epoch has failed the requests that waited on it already.
-    (void)g_calc->processEpoch(KIND_ROVER, station, frame);
+    (void)g_calc->processEpoch(POS_CALC_CONTROLLER_KIND_ROVER, station, frame);
 }
 
 void PosCalcControllerC::onReferenceObservation(unsigned short selector, unsigned long)

@@ -11,7 +11,7 @@ using namespace CPI;
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
+constexpr double UTILITIES_PI = 3.141592653589793;
 constexpr double A = 6378137.0;
 constexpr double F = 0.003352810664747;
 constexpr double MAX_SIGMA = 999.99;
@@ -51,7 +51,7 @@ long POS_UTI_CalcHorVelocityAndBearing(const POS_VELOCITY& v, POS_UTI_HOR_VERT_V
     out.hor = static_cast<float>(std::sqrt(static_cast<double>(v.north) * v.north + static_cast<double>(v.east) * v.east));
     double bearing = std::atan2(static_cast<double>(v.east), static_cast<double>(v.north));
     if (bearing < 0.0) {
-        bearing += 2.0 * PI;
+        bearing += 2.0 * UTILITIES_PI;
     }
     out.bearing = static_cast<float>(bearing);
     return RC_OK;
@@ -67,18 +67,18 @@ long POS_UTI_CalcVelBearingAndCQ(const POS_VELOCITY& v, const POS_PNT_ERR& q, PO
     if (h2 > 0.0) {
         double bearing = std::atan2(e, n);
         if (bearing < 0.0) {
-            bearing += 2.0 * PI;
+            bearing += 2.0 * UTILITIES_PI;
         }
         out->bearing = static_cast<float>(bearing);
         out->hor_cq = static_cast<float>(
             std::min(MAX_SIGMA, q.m0 * std::sqrt(std::fabs(e * e * q.q22 + 2.0 * n * e * q.q12 + n * n * q.q11)) /
                                     std::sqrt(h2)));
         out->bearing_cq = static_cast<float>(
-            std::min(PI, q.m0 * std::sqrt(std::fabs(e * e * q.q11 - 2.0 * n * e * q.q12 + n * n * q.q22)) / h2));
+            std::min(UTILITIES_PI, q.m0 * std::sqrt(std::fabs(e * e * q.q11 - 2.0 * n * e * q.q12 + n * n * q.q22)) / h2));
     } else {
         out->bearing = 0.0f;
         out->hor_cq = static_cast<float>(std::min(MAX_SIGMA, q.m0 * std::sqrt(static_cast<double>(q.q11) + q.q22)));
-        out->bearing_cq = static_cast<float>(PI);
+        out->bearing_cq = static_cast<float>(UTILITIES_PI);
     }
     out->vert = v.up;
     out->vert_cq = static_cast<float>(std::min(MAX_SIGMA, q.m0 * std::sqrt(static_cast<double>(q.q33))));
@@ -179,10 +179,10 @@ long POS_UTI_CalcOffsets(const POS_COORDS& from, const POS_COORDS& to, POS_PNT_H
     double m = 0.0, n = 0.0;
     radii(from.c[0], &m, &n);
     double dLon = to.c[1] - from.c[1];
-    if (dLon > PI) {
-        dLon -= 2.0 * PI;
-    } else if (dLon < -PI) {
-        dLon += 2.0 * PI;
+    if (dLon > UTILITIES_PI) {
+        dLon -= 2.0 * UTILITIES_PI;
+    } else if (dLon < -UTILITIES_PI) {
+        dLon += 2.0 * UTILITIES_PI;
     }
     offset->east = static_cast<float>((n + from.c[2]) * dLon * std::cos(from.c[0]));
     offset->north = static_cast<float>((to.c[0] - from.c[0]) * (m + from.c[2]));
@@ -248,11 +248,11 @@ void horizontalShift(double east, double north, POS_COORDS* point)
     }
     const double cosLat = std::cos(lat);
     lon += cosLat != 0.0 ? east / ((n + h) * cosLat) : east / (n + h);
-    lon = std::remainder(lon, 2.0 * PI);
+    lon = std::remainder(lon, 2.0 * UTILITIES_PI);
     lat += north / (m + h);
-    if (lat > PI / 2.0 || lat < -PI / 2.0) {
-        lat = lat > 0.0 ? PI - lat : -PI - lat;
-        lon += lon < 0.0 ? PI : -PI;
+    if (lat > UTILITIES_PI / 2.0 || lat < -UTILITIES_PI / 2.0) {
+        lat = lat > 0.0 ? UTILITIES_PI - lat : -UTILITIES_PI - lat;
+        lon += lon < 0.0 ? UTILITIES_PI : -UTILITIES_PI;
     }
 }
 
