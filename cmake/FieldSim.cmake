@@ -29,7 +29,11 @@ if(FS_HAVE_LLD)
 endif()
 
 # fs_add_library(<name> SHARED|MODULE|STATIC SOURCES ... [LINKS ...])
-# Sources may also be given as globs relative to the calling folder.
+# Sources may also be given as globs relative to the calling folder. They
+# compile in unity batches (fs_unity_sources below), but in the libraries
+# listed here, whose sources still compile on their own until their
+# file-local names are their own within the library.
+set(FS_UNITY_PENDING jobstore rcvcore uikit appframe surveybase stakeapp reflineapp fieldsimhost)
 function(fs_add_library name kind)
   cmake_parse_arguments(ARG "" "" "SOURCES;GLOBS;LINKS;INCLUDES" ${ARGN})
   set(srcs ${ARG_SOURCES})
@@ -38,7 +42,13 @@ function(fs_add_library name kind)
     list(FILTER found EXCLUDE REGEX "/tests/")
     list(APPEND srcs ${found})
   endforeach()
-  add_library(${name} ${kind} ${srcs})
+  if(name IN_LIST FS_UNITY_PENDING)
+    set(compiled ${srcs})
+  else()
+    fs_unity_sources(compiled ${name} ${srcs})
+  endif()
+  add_library(${name} ${kind} ${compiled})
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDES})
   if(ARG_LINKS)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
@@ -99,50 +109,63 @@ function(fs_speed_up_test_build exe)
   endif()
 endfunction()
 
-# Unity build of a test executable: its sources compile in batches, one
-# translation unit each, so GoogleTest's and the libraries' headers are
-# parsed, and their inline functions and templates generated, once per batch
-# instead of once per source (a third to over half less compile time; the
-# whole sanitised build about a third less). In a batch the sources share
-# one scope: the helpers in their anonymous namespaces need names of their
-# own within a test executable (one would also hide a header's helper of the
-# same name from the sources after it), and a file-level using-directive
-# reaches the sources after it, so a name it could make ambiguous is
-# qualified. GCC takes a fixture in an anonymous namespace of an included
-# source for one in a header (-Wsubobject-linkage): here it is the source's
-# own. -DCMAKE_UNITY_BUILD=OFF compiles every source on its own (which shows
-# a source that does not include what it uses).
+# Unity builds: a library's or a test executable's sources compile in
+# batches, one translation unit each, so the headers are parsed, and their
+# inline functions and templates generated, once per batch instead of once
+# per source (for the test executables a third to over half less compile
+# time). In a batch the sources share one scope: the helpers in their
+# anonymous namespaces and their static functions and constants need names
+# of their own within the target (one would also hide a header's helper of
+# the same name from the sources after it, or overload it without a word),
+# a macro a source defines is #undef'd at its end, and a file-level
+# using-directive reaches the sources after it, so a name it could make
+# ambiguous is qualified. GCC takes a type in an anonymous namespace of an
+# included source for one in a header (-Wsubobject-linkage): here it is the
+# source's own. Generated sources compile on their own (their rule must run
+# first); headers among the sources stay the target's own (AUTOMOC looks for
+# Q_OBJECT in the target's files, not in what a batch includes).
+# -DCMAKE_UNITY_BUILD=OFF compiles every source on its own (which
+# shows a source that does not include what it uses).
 #
 # The batches are written here, not by CMake's own unity build, whose batches
 # name every source by its absolute path: ours name it relative to the batch,
 # so a batch reads the same in every checkout of the same layout and the
 # compiler cache serves one checkout's objects to the next. A batch file is
 # rewritten only when its list changes, so a new configure recompiles nothing.
-# fs_unity_sources(<out-var> <exe> <sources>...) sets <out-var> to the files
-# the executable compiles.
-function(fs_unity_sources out exe)
+# fs_unity_sources(<out-var> <target> <sources>...) sets <out-var> to the
+# files the target compiles.
+set(FS_UNITY_BATCH_SIZE 8)
+function(fs_unity_sources out target)
   if(DEFINED CMAKE_UNITY_BUILD AND NOT CMAKE_UNITY_BUILD)
     set(${out} ${ARGN} PARENT_SCOPE)
     return()
   endif()
-  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${exe}_unity)
-  set(sources ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(sources)
+  set(compiled)
+  foreach(src IN LISTS ARGN)
+    get_source_file_property(generated ${src} GENERATED)
+    if(generated OR NOT src MATCHES "\\.cpp$")
+      list(APPEND compiled ${src})
+    else()
+      list(APPEND sources ${src})
+    endif()
+  endforeach()
   list(LENGTH sources count)
-  set(batches)
   set(start 0)
   while(start LESS count)
-    list(SUBLIST sources ${start} 8 members)
-    set(text "/* Test sources compiled as one unit; written by the build. */\n")
+    list(SUBLIST sources ${start} ${FS_UNITY_BATCH_SIZE} members)
+    set(text "/* Sources compiled as one unit; written by the build. */\n")
     foreach(src IN LISTS members)
       file(RELATIVE_PATH rel ${dir} ${src})
       string(APPEND text "#include \"${rel}\"\n")
     endforeach()
-    math(EXPR index "${start} / 8")
+    math(EXPR index "${start} / ${FS_UNITY_BATCH_SIZE}")
     file(CONFIGURE OUTPUT ${dir}/unity_${index}.cpp CONTENT "${text}" @ONLY)
-    list(APPEND batches ${dir}/unity_${index}.cpp)
-    math(EXPR start "${start} + 8")
+    list(APPEND compiled ${dir}/unity_${index}.cpp)
+    math(EXPR start "${start} + ${FS_UNITY_BATCH_SIZE}")
   endwhile()
-  set(${out} ${batches} PARENT_SCOPE)
+  set(${out} ${compiled} PARENT_SCOPE)
 endfunction()
 
 # fs_add_tests(<deliverable> GLOBS ... [LINKS ...] [LABELS ...] [TIMEOUT seconds])
