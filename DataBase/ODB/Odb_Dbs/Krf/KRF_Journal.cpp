@@ -116,7 +116,7 @@ int loadJournal(const std::string& name, FoundJournal& found)
         // journal of a member takes nothing back then. A commit file that
         // cannot be read tells neither way, and the open waits for it; a
         // name that leads out of the journal's directory is none the
-        // engine wrote.
+        // engine wrote: the header does not fit, and the open fails.
         const auto transaction = std::uint64_t(getI64(head + 36));
         if (transaction != 0) {
             const auto* text = reinterpret_cast<const char*>(head + 44);
@@ -125,7 +125,7 @@ int loadJournal(const std::string& name, FoundJournal& found)
             std::string commitFile;
             if (OS::confineName(directory.empty() ? "./" : directory + "/", commitName.c_str(),
                                 std::size_t(kCommitNameSize) - 1, commitFile) != nullptr) {
-                return -1;
+                return KRF_CORRUPT_PAGE;
             }
             const int uncommitted = groupUncommitted(commitFile, transaction);
             if (uncommitted <= 0) {

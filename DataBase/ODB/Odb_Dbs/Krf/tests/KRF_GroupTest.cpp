@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -315,6 +317,53 @@ TEST(KrfGroupTest, AnOpenThatCannotReadTheCommitFileTakesNothingForCommitted)
         EXPECT_EQ(groupRowsIn(files / kMembers[0]), 0) << (opened ? "it opened" : "it failed");
     }
     EXPECT_TRUE(opened) << "with handles enough the file opens";
+}
+
+
+// A member's journal whose header (its checksum true) names a commit file
+// outside the journal's directory was written by no writer of the engine:
+// the open fails with the code of a header that does not fit, and neither
+// the journal nor the commit file is touched.
+TEST(KrfGroupTest, AJournalNamingACommitFileOutsideItsDirectoryFailsTheOpen)
+{
+    TestSupport::TempDir dir("krfgroupname");
+    const std::filesystem::path files = dir.path() / "job";
+    TestSupport::KillSweep writer(files);
+    writer.before([&] { createMembers(files); });
+    const long commitPoint = commitPointOf(writer, files);
+    ASSERT_NE(commitPoint, 0);
+    // The header of a member's journal: its commit file's name at 44, 64
+    // bytes, then the FNV-1a checksum of what comes before it.
+    constexpr std::size_t kNameAt = 44;
+    constexpr std::size_t kNameRoom = 64;
+    const std::filesystem::path journal = files / ("." + std::string(kMembers[0]) + ".jnl");
+    for (const char* name : {"../group.cmt", "/tmp/group.cmt", "sub/../../group.cmt"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(writer.run(commitPoint, [&] { runGroupWriter(files, {}); }).killed());
+        std::vector<std::uint8_t> bytes = TestSupport::readBytes(journal);
+        ASSERT_GE(bytes.size(), kNameAt + kNameRoom + 4);
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(&bytes[kNameAt])), kCommitName);
+        std::fill_n(bytes.begin() + kNameAt, kNameRoom, std::uint8_t(0));
+        std::memcpy(&bytes[kNameAt], name, std::strlen(name));
+        std::uint32_t hash = 2166136261u;
+        for (std::size_t i = 0; i < kNameAt + kNameRoom; ++i) {
+            hash = (hash ^ bytes[i]) * 16777619u;
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            bytes[kNameAt + kNameRoom + i] = std::uint8_t(hash >> (8 * i));
+        }
+        TestSupport::writeBytes(journal, bytes);
+        const std::vector<std::uint8_t> before = TestSupport::readBytes(files / kMembers[0]);
+
+        KRF_Context ctx;
+        std::uint8_t buffer[1024];
+        EXPECT_EQ(KRF_OpenFileEx(&ctx, (files / kMembers[0]).string().c_str(), buffer, sizeof buffer, 'E', 2,
+                                 kGroupIdIndex),
+                  KRF_CORRUPT_PAGE);
+        EXPECT_EQ(TestSupport::readBytes(journal), bytes) << "the journal is kept as it was";
+        EXPECT_EQ(TestSupport::readBytes(files / kMembers[0]), before) << "the file is not rolled back";
+        EXPECT_TRUE(std::filesystem::exists(files / kCommitName));
+    }
 }
 
 }  // namespace KrfGroupTests
