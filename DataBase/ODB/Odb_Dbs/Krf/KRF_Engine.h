@@ -270,8 +270,12 @@ void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void
 // keeps it, the next open takes it back while the commit file is there.
 // Should the member's own write-back fail at that close as well (or its
 // change not be named in the transaction yet), the transaction cannot be
-// kept whole: every later commit of the group fails and leaves the commit
-// file, and the next open of each member takes its part back.
+// kept whole: the group is broken. Every later commit of the group fails
+// and leaves the commit file, and the next open of each member takes its
+// part back; meanwhile no member writes (its write-back, and so a change at
+// level 3, fails with KRF_WRITE_FAILED) and no file joins. A member that
+// changed nothing in the transaction breaks nothing, whatever its close
+// answers.
 struct KRF_GroupPrivate;
 
 struct KRF_Group {
@@ -289,10 +293,13 @@ struct KRF_Group {
 // An exclusive read/write opener of a file in the commit file's directory
 // joins (its own transaction, when one runs, is completed first); a reader
 // is left as it is. -1 for a shared writer, a file of another directory or
-// one in another group.
+// one in another group; KRF_WRITE_FAILED while the group is broken.
 [[nodiscard]] int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx);
 // Commits what the members changed since the last commit; they stay members.
 [[nodiscard]] int KRF_CommitGroup(KRF_Group* group);
+// Whether the group's transaction can no longer commit: its caller closes
+// the members, whose next opens take it back, and begins another group.
+[[nodiscard]] bool KRF_GroupBroken(const KRF_Group* group);
 
 // Copies the content of `source` into the freshly created `destination`.
 [[nodiscard]] int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destination);

@@ -10,11 +10,13 @@
 // journals. A member whose close finds the commit failing closes with its
 // journal still naming the transaction, whatever the commit after it does;
 // when its own part did not reach the disk under that name (its write-back
-// failed too, or its journal names no transaction) the group commits no
-// more: the commit file stays, and the next open of each member takes the
-// transaction back. A writer that dies before the removal leaves journals that
-// roll their files back at the next open, all of them; one that dies after
-// it leaves journals that take nothing back.
+// failed too, or its journal names no transaction) the group is broken and
+// commits no more: the commit file stays, the next open of each member takes
+// the transaction back, and until then no member writes and no file joins.
+// A member that changed nothing in the transaction leaves it as it is. A
+// writer that dies before the removal leaves journals that roll their files
+// back at the next open, all of them; one that dies after it leaves
+// journals that take nothing back.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "os/ReplaceFile.h"
 
@@ -163,8 +165,8 @@ int groupLeave(KRF_Context* ctx)
     const int rc = commit(*g);
     std::erase(g->members, ctx);
     std::erase(g->writers, ctx);
-    if (rc == 0) {
-        ctx->priv->group = nullptr;
+    if (rc == 0 || !changedSinceWritten(ctx)) {
+        ctx->priv->group = nullptr;  // committed, or nothing of it in the transaction
     } else if (g->transaction == transaction) {
         g->leaving = ctx;  // failed before the commit point: the transaction goes on
     }
@@ -214,6 +216,9 @@ int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx)
     if (p->group == g || p->readOnly) {
         return 0;
     }
+    if (g->broken) {
+        return KRF_WRITE_FAILED;
+    }
     if (!p->exclusive || !p->journaled || p->group != nullptr || directoryOf(p->filePath) != g->directory ||
         std::filesystem::path(g->commitFile).filename().string().size() >= std::size_t(KRF::kCommitNameSize)) {
         return KRF_FAILED;
@@ -233,4 +238,9 @@ int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx)
 int KRF_CommitGroup(KRF_Group* group)
 {
     return commit(*group->priv);
+}
+
+bool KRF_GroupBroken(const KRF_Group* group)
+{
+    return group->priv->broken;
 }

@@ -677,17 +677,18 @@ void journalRemove(const char* fileName);
 // which tells neither.
 [[nodiscard]] int groupUncommitted(const std::string& commitFile, std::uint64_t transaction);
 // A member closes: the group is committed, and the member leaves it. When
-// the commit fails the member is out of the group's lists but stays bound
-// to it until groupDetach, so that the rest of its close does not end on
-// its own what it changed in the group's transaction: its journal goes on
-// naming that transaction, which a later commit of the group takes along
-// and the next open takes back while the commit file is there.
+// the commit fails and the member changed something in the transaction, it
+// is out of the group's lists but stays bound to it until groupDetach, so
+// that the rest of its close does not end on its own what it changed in the
+// group's transaction: its journal goes on naming that transaction, which a
+// later commit of the group takes along and the next open takes back while
+// the commit file is there. One that changed nothing leaves at once.
 [[nodiscard]] int groupLeave(KRF_Context* ctx);
 // The end of a member's close (`closeResult`: what writing it back
 // answered), before its journal closes: it is bound to no group any more. A
-// member that leaves a transaction still running breaks it when its close
-// failed or its journal names no transaction (it takes the file back at the
-// next open whatever the group does).
+// member that leaves a transaction still running with its changes in it
+// breaks it when its close failed or its journal names no transaction (it
+// takes the file back at the next open whatever the group does).
 void groupDetach(KRF_Context* ctx, int closeResult);
 // The tail of a write-back: the transaction of the file's journal ends, and
 // the marker is cleared (see settleFile); a member's waits for its group.

@@ -271,6 +271,11 @@ int journalSave(KRF_Context* ctx, std::int64_t offset, std::int64_t length)
 {
     KRF_ContextPrivate* p = ctx->priv;
     JournalWriter& j = p->journal;
+    // A broken group's transaction is taken back whole at the next open:
+    // nothing more goes into it, from a member that wrote in it or not.
+    if (p->group != nullptr && p->group->broken) {
+        return KRF_WRITE_FAILED;
+    }
     if (!j.active) {
         const int rc = beginTransaction(ctx);
         if (rc != 0) {

@@ -366,4 +366,113 @@ TEST(KrfGroupTest, AJournalNamingACommitFileOutsideItsDirectoryFailsTheOpen)
     }
 }
 
+
+// The members of one group, opened and joined in one process.
+struct GroupMembers {
+    explicit GroupMembers(const std::filesystem::path& dir, int count, const int* levels)
+        : group((dir / kCommitName).string().c_str()), files(std::size_t(count))
+    {
+        for (int m = 0; m < count; ++m) {
+            if (m >= 2) {
+                KRF_Context made;
+                EXPECT_EQ(KRF_CreateFileEx(&made, memberPath(dir, m).c_str(), buffers[m], sizeof buffers[m], 'E', 1,
+                                           kGroupIdIndex),
+                          0);
+                EXPECT_EQ(KRF_CloseFile(&made), 0);
+            }
+            EXPECT_EQ(KRF_OpenFileEx(&files[std::size_t(m)], memberPath(dir, m).c_str(), buffers[m],
+                                     sizeof buffers[m], 'E', 2, kGroupIdIndex),
+                      0);
+            EXPECT_EQ(KRF_SetSecurityLevel(&files[std::size_t(m)], levels[m]), 0);
+            EXPECT_EQ(KRF_JoinGroup(&group, &files[std::size_t(m)]), 0);
+        }
+    }
+    static std::string memberPath(const std::filesystem::path& dir, int m)
+    {
+        return m < 2 ? (dir / kMembers[m]).string() : (dir / ("member" + std::to_string(m) + ".x01")).string();
+    }
+    // The writer's rows into the first `writers` members.
+    void addRows(int writers)
+    {
+        for (std::int32_t id = 1; id <= kGroupRows; ++id) {
+            for (int m = 0; m < writers; ++m) {
+                GroupRow row(id);
+                EXPECT_EQ(KRF_AddRecord(&files[std::size_t(m)], row.f), 0);
+            }
+        }
+    }
+
+    KRF_Group group;
+    std::vector<KRF_Context> files;
+    std::uint8_t buffers[3][1024];
+};
+
+// The first member (level 0) closes while its commit fails, and its close
+// cannot write its part back: the group is broken. The other member takes
+// no more changes (they would be taken back with the transaction), no file
+// joins, the commit fails, and the next opens leave the rows in neither file.
+TEST(KrfGroupTest, ABrokenGroupTakesNoMoreChangesAndNoMembers)
+{
+    TestSupport::TempDir dir("krfgroupbroken");
+    ASSERT_NO_FATAL_FAILURE(createMembers(dir.path()));
+    const int levels[] = {0, 3, 3};
+    GroupMembers members(dir.path(), 2, levels);
+    members.addRows(2);
+    makeUnwritable(members.files[0], dir.path() / kMembers[0]);
+    EXPECT_NE(KRF_CloseFile(&members.files[0]), 0);
+    ASSERT_TRUE(KRF_GroupBroken(&members.group));
+
+    GroupRow late(kGroupRows + 1);
+    EXPECT_LT(KRF_AddRecord(&members.files[1], late.f), 0) << "its write-back is refused";
+    KRF_Context third;
+    std::uint8_t buffer[1024];
+    ASSERT_EQ(KRF_CreateFileEx(&third, GroupMembers::memberPath(dir.path(), 2).c_str(), buffer, sizeof buffer, 'E', 2,
+                               kGroupIdIndex),
+              0);
+    EXPECT_EQ(KRF_JoinGroup(&members.group, &third), KRF_WRITE_FAILED);
+    EXPECT_EQ(KRF_CommitGroup(&members.group), KRF_WRITE_FAILED);
+    EXPECT_EQ(KRF_CloseFile(&third), 0);
+    EXPECT_NE(KRF_CloseFile(&members.files[1]), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / kCommitName));
+    for (const char* member : kMembers) {
+        EXPECT_EQ(groupRowsIn(dir.path() / member), 0) << member;
+    }
+}
+
+// A member that changed nothing closes while the group's commit fails (the
+// first member's sync), and its own close fails too (its sync): it had no
+// part in the transaction, so the group commits afterwards, the rows in both
+// files.
+TEST(KrfGroupTest, AMemberThatChangedNothingLeavesTheGroupWhole)
+{
+    TestSupport::TempDir dir("krfgroupidle");
+    ASSERT_NO_FATAL_FAILURE(createMembers(dir.path()));
+    const int levels[] = {3, 3, 3};
+    GroupMembers members(dir.path(), 3, levels);
+    members.addRows(2);
+    // A pipe takes no sync: the first and the third member's handles lead
+    // to one for the third's close.
+    int pipeEnds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int firstHandle = members.files[0].priv->file.handle();
+    const int firstFile = ::dup(firstHandle);
+    ASSERT_GE(firstFile, 0);
+    ASSERT_GE(::dup2(pipeEnds[1], firstHandle), 0);
+    ASSERT_GE(::dup2(pipeEnds[1], members.files[2].priv->file.handle()), 0);
+    EXPECT_NE(KRF_CloseFile(&members.files[2]), 0);
+    ASSERT_GE(::dup2(firstFile, firstHandle), 0);
+    ::close(firstFile);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+
+    EXPECT_FALSE(KRF_GroupBroken(&members.group));
+    EXPECT_EQ(KRF_CommitGroup(&members.group), 0);
+    EXPECT_EQ(KRF_CloseFile(&members.files[0]), 0);
+    EXPECT_EQ(KRF_CloseFile(&members.files[1]), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / kCommitName));
+    for (const char* member : kMembers) {
+        EXPECT_EQ(groupRowsIn(dir.path() / member), kGroupRows) << member;
+    }
+}
+
 }  // namespace KrfGroupTests
