@@ -504,7 +504,7 @@ short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
         if (kind == ST4I_WRITEBACK::RECORDS) {
             return ST4_OK;
         }
-        written = KRF_CommitGroup(session.transaction.get()) == 0;
+        written = ST4I_CommitJobTransaction(session) == 0;
         if (written && kind == ST4I_WRITEBACK::COMMIT) {
             session.transaction.reset();
         }
@@ -550,12 +550,32 @@ short ST4I_EndJobTransaction(ST4I_SESSION& session)
         return ST4_OK;
     }
     // A commit that fails keeps the files grouped: their journals still name
-    // the transaction, and the next commit (or close) tries again.
-    if (KRF_CommitGroup(session.transaction.get()) != 0) {
+    // the transaction, and the next commit (or close) tries again; one that
+    // can never commit is taken back.
+    if (ST4I_CommitJobTransaction(session) != 0) {
         return ST4_ERR_CREATE;
     }
     session.transaction.reset();
     return ST4_OK;
+}
+
+int ST4I_CommitJobTransaction(ST4I_SESSION& session)
+{
+    const int rc = KRF_CommitGroup(session.transaction.get());
+    if (rc == 0 || !KRF_GroupBroken(session.transaction.get())) {
+        return rc;
+    }
+    // Its files close, what they held in memory going with them (their
+    // closes fail: the group takes no more writes), and their next opens
+    // take the transaction back.
+    for (int slot = 0; slot < 24; ++slot) {
+        if (inJobTransaction(slot)) {
+            (void)ST4I_CloseFileSlot(session, slot);
+        }
+    }
+    session.transaction.reset();
+    ST4I_TakeBackJobTransaction();
+    return rc;
 }
 
 void ST4I_TakeBackJobTransaction()

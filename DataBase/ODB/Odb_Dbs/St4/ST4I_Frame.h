@@ -240,6 +240,10 @@ enum class ST4I_WRITEBACK { RECORDS, CHECKPOINT, COMMIT };
 // The job's transaction ends with what its files hold now (an abort, whose
 // changes were taken back by the caller, or a close).
 [[nodiscard]] short ST4I_EndJobTransaction(ST4I_SESSION& session);
+// Commits the session's job transaction (the engine's answer). One that can
+// no longer commit whole (a file left it with its part not on disk) is
+// taken back in every file instead and ends: the next begins afresh.
+[[nodiscard]] int ST4I_CommitJobTransaction(ST4I_SESSION& session);
 // At the open of a project: a job transaction that a writer that died left
 // uncommitted is taken back in every file of the project.
 void ST4I_TakeBackJobTransaction();

@@ -108,8 +108,10 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
     // The job's transaction commits before the spatial index is stored
     // (the files that open again later join it anew). One that does not
     // commit keeps every file open in it, for a close that follows to try
-    // again: closed one by one, each would commit on its own.
-    if (session.transaction && KRF_CommitGroup(session.transaction.get()) != 0) {
+    // again: closed one by one, each would commit on its own. One that can
+    // never commit is taken back, and the close goes on.
+    const bool committed = !session.transaction || ST4I_CommitJobTransaction(session) == 0;
+    if (!committed && session.transaction) {
         return ST4_ERR_CLOSE;
     }
     short rc = ST4I_CloseGeometryFiles(session, releaseGeometry);
@@ -127,7 +129,7 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
             session.openStamp = session.project.dLastUpdate;
         }
     }
-    return rc;
+    return committed ? rc : ST4_ERR_CLOSE;
 }
 
 // After a close: a session that holds nothing any more is let go, and the

@@ -7,19 +7,23 @@
 // commit file; outside a transaction every add still stands on its own.
 // An open that can only read one of the files (write-protected) leaves the
 // transaction for the next open to take back whole; a commit the disk
-// refuses keeps the files in their transaction until one succeeds.
+// refuses keeps the files in their transaction until one succeeds, and one
+// that can never succeed takes the transaction back for the next.
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "KillSweep.h"
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -389,6 +393,50 @@ TEST_F(JobTransactionTest, ACommitTheDiskRefusedKeepsItsFilesInTheTransaction)
     EXPECT_EQ(3, count.points) << "the station and both triples";
     EXPECT_EQ(2, count.results);
     EXPECT_EQ(2, count.measurements);
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+
+// A file of the job's transaction leaves it with its part not on disk (its
+// close cannot write it back, as on a medium gone read-only): the
+// transaction cannot commit whole. Its commit answers the failure and takes
+// it back in every file, so that the next transaction works as usual and
+// the job holds that one alone.
+TEST_F(JobTransactionTest, ATransactionThatCannotCommitWholeIsTakenBackForTheNext)
+{
+    makeStartingJob();
+    const jtfs::path commitFile = m_dir / "work" / ".PRJ0001.cmt";
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW));
+    ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
+    addTriple(handle, 1);
+    ST4I_SESSION& session = *ST4I_Lib().current;
+    constexpr int kPointSlot = 1;
+    ASSERT_TRUE(session.slotPath(kPointSlot).ends_with("PRJ0001.X01"));
+    ASSERT_EQ(ST4I_SLOT_OPEN, session.project.aucSlotState[kPointSlot]);
+    const int readOnly = ::open(session.slotPath(kPointSlot).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    ASSERT_GE(::dup2(readOnly, session.slotContext[kPointSlot]->priv->file.handle()), 0);
+    ::close(readOnly);
+    EXPECT_NE(ST4_OK, ST4I_CloseFileSlot(session, kPointSlot));
+
+    EXPECT_NE(ST4_OK, ST4_OnCommitTransaction(handle, 1)) << "the transaction cannot commit whole";
+    EXPECT_FALSE(jtfs::exists(commitFile)) << "taken back";
+    ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
+    addTriple(handle, 2);
+    EXPECT_EQ(ST4_OK, ST4_OnCommitTransaction(handle, 1));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the session that took it back" : "opened again");
+        const TripleCount count = countRecords(handle);
+        EXPECT_EQ(2, count.points) << "the station and the second triple's point";
+        EXPECT_EQ(1, count.results);
+        EXPECT_EQ(1, count.measurements);
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+        EXPECT_FALSE(jtfs::exists(commitFile));
+        ST4_ForceProjectListRefresh(true);
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    }
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 
