@@ -431,38 +431,57 @@ int32_t ListSetMgrC<Traits>::SplitList(const _ITEMID& id, double cx, double cy, 
     }
     int32_t rc = S_OK;
     int made = 1;
-    for (; made < 4; ++made) {
-        // The collection may have moved in the cache while lists were made.
-        SetT* set = GetObject(id.GetObjectID());
-        rc = set == nullptr                  ? E_FAIL
-             : set->GetFreeListCount() > 0 ? set->AllocateList(handles[made])
-                                           : CreateList(handles[made]);
-        if (Failed(rc)) {
-            break;
-        }
-    }
-    if (Succeeded(rc) && Succeeded(rc = SetReferenceCounts(items, plan, false))) {
-        rc = FillLists(handles, items, plan);
-        if (Succeeded(rc)) {
-            const _ITEMID lists[4] = {handles[0].GetItemID(), handles[1].GetItemID(), handles[2].GetItemID(),
-                                      handles[3].GetItemID()};
-            if (Failed(rc = place(lists))) {
-                (void)PutBack(handles[0], items);
-            }
-        }
-        if (Failed(rc)) {
-            (void)SetReferenceCounts(items, plan, true);
-        }
-    }
-    if (Failed(rc)) {
-        // The lists made for the split go back; a failure here leaves a
-        // list that nothing refers to, which loses nothing.
+    // The lists made for the split go back; a failure here leaves a list
+    // that nothing refers to, which loses nothing.
+    const auto freeMadeLists = [&]() {
         for (int i = 1; i < made; ++i) {
             SetT* set = GetObject(handles[i].GetItemID().GetObjectID());
             if (set != nullptr) {
                 (void)set->FreeList(handles[i].GetItemID());
             }
         }
+    };
+    bool spreading = false;
+    try {
+        for (; made < 4; ++made) {
+            // The collection may have moved in the cache while lists were made.
+            SetT* set = GetObject(id.GetObjectID());
+            rc = set == nullptr                  ? E_FAIL
+                 : set->GetFreeListCount() > 0 ? set->AllocateList(handles[made])
+                                               : CreateList(handles[made]);
+            if (Failed(rc)) {
+                break;
+            }
+        }
+        if (Succeeded(rc)) {
+            spreading = true;
+            rc = SetReferenceCounts(items, plan, false);
+        }
+        if (spreading && Succeeded(rc)) {
+            rc = FillLists(handles, items, plan);
+            if (Succeeded(rc)) {
+                const _ITEMID lists[4] = {handles[0].GetItemID(), handles[1].GetItemID(), handles[2].GetItemID(),
+                                          handles[3].GetItemID()};
+                if (Failed(rc = place(lists))) {
+                    (void)PutBack(handles[0], items);
+                }
+            }
+            if (Failed(rc)) {
+                (void)SetReferenceCounts(items, plan, true);
+            }
+        }
+    } catch (...) {
+        // Thrown (out of memory) on the way: undone the same, from wherever
+        // it came (the first list refilled whole, the counts set as before).
+        if (spreading) {
+            (void)PutBack(handles[0], items);
+            (void)SetReferenceCounts(items, plan, true);
+        }
+        freeMadeLists();
+        throw;
+    }
+    if (Failed(rc)) {
+        freeMadeLists();
         return rc;
     }
     return S_OK;

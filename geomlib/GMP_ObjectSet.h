@@ -198,8 +198,8 @@ public:
     // The list of `id` is full: its items are spread over four lists by
     // quadrant of (cx, cy), then `place` hands the lists to the tree. All or
     // nothing: every item is read before a list changes, and a failure (of
-    // `place` as well) leaves the lists and the items' reference counts as
-    // they were.
+    // `place` as well, returned or thrown) leaves the lists and the items'
+    // reference counts as they were; an exception goes on to the caller.
     [[nodiscard]] int32_t SplitList(const _ITEMID& id, double cx, double cy, const PlaceSplitT& place);
 
     // A collection found gets this manager as its owner.

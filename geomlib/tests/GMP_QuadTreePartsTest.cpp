@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -357,66 +358,84 @@ TEST_F(IndexFileTest, PointListsFillTenToASetAndSplitByQuadrant)
 
 // A split whose lists the tree cannot take is undone whole: the full list
 // holds its items in their order again, the lists made for it are free, and
-// the rectangles' reference counts are as before.
+// the rectangles' reference counts are as before. The tree refuses them, or
+// runs out of memory taking them (the exception goes on to the caller).
 TEST_F(IndexFileTest, ASplitTheTreeCannotTakeLeavesListsAndCountsAsTheyWere)
 {
-    const auto refused = [](const _ITEMID (&)[4]) { return E_FAIL; };
-    std::mt19937 random(11);
-    std::uniform_int_distribution<int> coordinate(-3, 3);
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "out of memory" : "refused");
+        const auto refused = [throws](const _ITEMID (&)[4]) -> int32_t {
+            if (throws) {
+                throw std::bad_alloc();
+            }
+            return E_FAIL;
+        };
+        // The split's answer, E_OUTOFMEMORY for the exception.
+        const auto split = [](auto& manager, const _ITEMID& id, const auto& place) -> int32_t {
+            try {
+                return manager.SplitList(id, 0, 0, place);
+            } catch (const std::bad_alloc&) {
+                return E_OUTOFMEMORY;
+            }
+        };
+        const int32_t expected = throws ? E_OUTOFMEMORY : E_FAIL;
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> coordinate(-3, 3);
 
-    PointObjectSetMgrC points(m_file.get(), 0);
-    PointListHandleC pointList;
-    ASSERT_EQ(S_OK, points.CreateList(pointList));
-    std::vector<uint32_t> pointIds;
-    for (uint32_t i = 0; i < 100; ++i) {
-        const QuadTreePointC point = Point(i, coordinate(random), coordinate(random));
-        ASSERT_EQ(S_OK, pointList.AddItem(&point));
-        pointIds.push_back(i);
-    }
-    const int32_t pointSet = pointList.GetItemID().GetObjectID();
-    const uint32_t freePointLists = points.GetObject(pointSet)->GetFreeListCount();
-    EXPECT_EQ(E_FAIL, points.SplitList(pointList.GetItemID(), 0, 0, refused));
-    EXPECT_EQ(freePointLists, points.GetObject(pointSet)->GetFreeListCount());
-    PointListHandleC pointsAfter;
-    ASSERT_EQ(S_OK, points.OpenList(pointList.GetItemID(), &pointsAfter));
-    std::vector<uint32_t> pointIdsAfter;
-    for (uint32_t i = 0; i < pointsAfter.GetCount(); ++i) {
-        QuadTreePointC point;
-        ASSERT_EQ(S_OK, pointsAfter.GetItem(i, &point));
-        pointIdsAfter.push_back(point.GetObjectID());
-    }
-    EXPECT_EQ(pointIds, pointIdsAfter);
+        PointObjectSetMgrC points(m_file.get(), 0);
+        PointListHandleC pointList;
+        ASSERT_EQ(S_OK, points.CreateList(pointList));
+        std::vector<uint32_t> pointIds;
+        for (uint32_t i = 0; i < 100; ++i) {
+            const QuadTreePointC point = Point(i, coordinate(random), coordinate(random));
+            ASSERT_EQ(S_OK, pointList.AddItem(&point));
+            pointIds.push_back(i);
+        }
+        const int32_t pointSet = pointList.GetItemID().GetObjectID();
+        const uint32_t freePointLists = points.GetObject(pointSet)->GetFreeListCount();
+        EXPECT_EQ(expected, split(points, pointList.GetItemID(), refused));
+        EXPECT_EQ(freePointLists, points.GetObject(pointSet)->GetFreeListCount());
+        PointListHandleC pointsAfter;
+        ASSERT_EQ(S_OK, points.OpenList(pointList.GetItemID(), &pointsAfter));
+        std::vector<uint32_t> pointIdsAfter;
+        for (uint32_t i = 0; i < pointsAfter.GetCount(); ++i) {
+            QuadTreePointC point;
+            ASSERT_EQ(S_OK, pointsAfter.GetItem(i, &point));
+            pointIdsAfter.push_back(point.GetObjectID());
+        }
+        EXPECT_EQ(pointIds, pointIdsAfter);
 
-    // Every third rectangle crosses the centre: the split would copy it.
-    RectObjectSetMgrC rects(m_file.get(), 0);
-    RectListHandleC rectList;
-    ASSERT_EQ(S_OK, rects.CreateList(rectList));
-    std::vector<_ITEMID> refs;
-    for (uint32_t i = 0; i < 100; ++i) {
-        const double x = coordinate(random);
-        const double y = coordinate(random);
-        const QuadTreeRectC rect = i % 3 == 0 ? Rect(i, -1, -1, 1, 1) : Rect(i, x, y, x + 0.5, y + 0.5);
-        _ITEMID ref;
-        ASSERT_EQ(S_OK, rects.GetRectDataMgr().AddRect(&rect, ref));
-        ASSERT_EQ(S_OK, rectList.AddItem(&ref));
-        refs.push_back(ref);
-    }
-    std::vector<int32_t> counts;
-    for (const _ITEMID& ref : refs) {
-        counts.push_back(rects.GetRectDataMgr().GetRefCount(ref));
-    }
-    const int32_t rectSet = rectList.GetItemID().GetObjectID();
-    const uint32_t freeRectLists = rects.GetObject(rectSet)->GetFreeListCount();
-    EXPECT_EQ(E_FAIL, rects.SplitList(rectList.GetItemID(), 0, 0, refused));
-    EXPECT_EQ(freeRectLists, rects.GetObject(rectSet)->GetFreeListCount());
-    RectListHandleC rectsAfter;
-    ASSERT_EQ(S_OK, rects.OpenList(rectList.GetItemID(), &rectsAfter));
-    ASSERT_EQ(refs.size(), rectsAfter.GetCount());
-    for (uint32_t i = 0; i < rectsAfter.GetCount(); ++i) {
-        _ITEMID ref;
-        ASSERT_EQ(S_OK, rectsAfter.GetItem(i, &ref));
-        EXPECT_TRUE(ref.IsEqual(refs[i])) << i;
-        EXPECT_EQ(counts[i], rects.GetRectDataMgr().GetRefCount(refs[i])) << i;
+        // Every third rectangle crosses the centre: the split would copy it.
+        RectObjectSetMgrC rects(m_file.get(), 0);
+        RectListHandleC rectList;
+        ASSERT_EQ(S_OK, rects.CreateList(rectList));
+        std::vector<_ITEMID> refs;
+        for (uint32_t i = 0; i < 100; ++i) {
+            const double x = coordinate(random);
+            const double y = coordinate(random);
+            const QuadTreeRectC rect = i % 3 == 0 ? Rect(i, -1, -1, 1, 1) : Rect(i, x, y, x + 0.5, y + 0.5);
+            _ITEMID ref;
+            ASSERT_EQ(S_OK, rects.GetRectDataMgr().AddRect(&rect, ref));
+            ASSERT_EQ(S_OK, rectList.AddItem(&ref));
+            refs.push_back(ref);
+        }
+        std::vector<int32_t> counts;
+        for (const _ITEMID& ref : refs) {
+            counts.push_back(rects.GetRectDataMgr().GetRefCount(ref));
+        }
+        const int32_t rectSet = rectList.GetItemID().GetObjectID();
+        const uint32_t freeRectLists = rects.GetObject(rectSet)->GetFreeListCount();
+        EXPECT_EQ(expected, split(rects, rectList.GetItemID(), refused));
+        EXPECT_EQ(freeRectLists, rects.GetObject(rectSet)->GetFreeListCount());
+        RectListHandleC rectsAfter;
+        ASSERT_EQ(S_OK, rects.OpenList(rectList.GetItemID(), &rectsAfter));
+        ASSERT_EQ(refs.size(), rectsAfter.GetCount());
+        for (uint32_t i = 0; i < rectsAfter.GetCount(); ++i) {
+            _ITEMID ref;
+            ASSERT_EQ(S_OK, rectsAfter.GetItem(i, &ref));
+            EXPECT_TRUE(ref.IsEqual(refs[i])) << i;
+            EXPECT_EQ(counts[i], rects.GetRectDataMgr().GetRefCount(refs[i])) << i;
+        }
     }
 }
 
