@@ -2,6 +2,7 @@
 // caller's buffer, and updated in place where an image of the same length
 // changes, checked against a copy of what was written and against the file.
 #include "KRF_PageChecker.h"
+#include "KillSweep.h"
 #include "TestSupport.h"
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
@@ -10,9 +11,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -168,6 +171,93 @@ TEST_F(KrfLargeValueTest, SameLengthUpdatesChangeWhatTheyChangeAndNothingElse)
     ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer.data(), kLargeRecordBuffer, 'E', 2, kLargeValueIndex),
               0);
     expectRecord(shorter.id, shorter);
+}
+
+
+// A writer rewrites values of several pages at the same length, changing a
+// few of their chunks in place, and is killed before each of its
+// file-changing calls: every record is then as before its update or as
+// after it (after it once the update returned), and the file checks out.
+TEST_F(KrfLargeValueTest, SameLengthUpdatesAreWholeOrUndoneAfterAKill)
+{
+    constexpr std::int32_t kRecords = 3;
+    constexpr std::size_t kValueSize = 5000;
+    constexpr std::int32_t kDone = 1;  // note: updates that returned
+    // Version 1 differs from version 0 in its first, a middle and its last byte.
+    const auto makeRecord = [](std::int32_t id, int version) {
+        LargeRecordT r(id, kValueSize, false, true);
+        for (std::size_t b = 0; b < kValueSize; ++b) {
+            r.value[b] = std::uint8_t(id * 37 + int(b) * 7);
+        }
+        if (version == 1) {
+            for (const std::size_t at : {std::size_t(0), kValueSize / 2, kValueSize - 1}) {
+                r.value[at] = std::uint8_t(~r.value[at]);
+            }
+        }
+        std::strcpy(r.after, "after");
+        return r;
+    };
+    for (std::int32_t id = 1; id <= kRecords; ++id) {
+        LargeRecordT r = makeRecord(id, 0);
+        ASSERT_EQ(KRF_AddRecord(&m_ctx, r.f), 0);
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const std::vector<std::uint8_t> base = TestSupport::readBytes(m_path);
+    const std::filesystem::path journal = m_dir / ".large.x01.jnl";
+
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([&] {
+        std::filesystem::remove(journal);
+        TestSupport::writeBytes(m_path, base);
+    });
+    const auto writer = [&] {
+        KRF_Context ctx;
+        if (KRF_OpenFileEx(&ctx, m_path.c_str(), m_buffer.data(), kLargeRecordBuffer, 'E', 2, kLargeValueIndex) != 0 ||
+            KRF_SetSecurityLevel(&ctx, 3) != 0) {
+            ::_exit(2);
+        }
+        for (std::int32_t id = 1; id <= kRecords; ++id) {
+            LargeRecordT r = makeRecord(id, 1);
+            std::int32_t key = id;
+            if (KRF_FindKey(&ctx, 1, &key, 3, 1) != 0 || KRF_UpdateCurrent(&ctx, r.f) != 0) {
+                ::_exit(3);
+            }
+            TestSupport::KillSweep::note(kDone, id);
+        }
+        if (KRF_CloseFile(&ctx) != 0) {
+            ::_exit(4);
+        }
+    };
+    int killed = 0;
+    const TestSupport::KillSweep::Run whole = sweep.sweep(writer, [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        ++killed;
+        const auto done = std::int32_t(run.last(kDone));
+        EXPECT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer.data(), kLargeRecordBuffer, 'E', 2,
+                                 kLargeValueIndex),
+                  0);
+        for (std::int32_t id = 1; id <= kRecords; ++id) {
+            SCOPED_TRACE("record " + std::to_string(id));
+            std::int32_t key = id;
+            EXPECT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+            LargeRecordT back(0, 30000, false, true);
+            EXPECT_EQ(KRF_ReadCurrent(&m_ctx, back.f), 0);
+            const auto isVersion = [&](int version) {
+                const LargeRecordT want = makeRecord(id, version);
+                return std::size_t(back.f[2].length) == kValueSize &&
+                       std::equal(want.value.begin(), want.value.end(), back.value.begin()) &&
+                       std::strcmp(back.after, want.after) == 0;
+            };
+            EXPECT_TRUE(id > done + 1 || isVersion(1) || (id == done + 1 && isVersion(0)));
+            EXPECT_TRUE(id <= done + 1 || isVersion(0));
+        }
+        EXPECT_EQ(KRF_CloseFile(&m_ctx), 0);
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+        EXPECT_TRUE(checked.ok()) << checked.report();
+        return !HasFailure();
+    });
+    EXPECT_EQ(whole.last(kDone), kRecords);
+    EXPECT_GT(killed, 0);
 }
 
 }  // namespace
