@@ -11,7 +11,11 @@
 // of the last flush), and a timed batch of inserts or deletes ends with the
 // index stored and the file flushed (synced); SQLite runs with its rollback
 // journal and synchronous FULL, a batch in one transaction (synced at its
-// commit): after a batch returns, both have it on disk. SQLite's R*Tree keeps
+// commit): after a batch returns, both have it on disk. Memory: our index's
+// file keeps up to KRF_MOST_SPARE_PAGES pages of 1 KB in the record engine's
+// spare tier, and SQLite's page cache is given as many bytes (by default it
+// keeps 2000 KB, about what the engine keeps of a file by default, 2048
+// pages). SQLite's R*Tree keeps
 // its boxes in single precision, rounded outwards; the exact coordinates go
 // into two auxiliary columns and decide what a query answers, as an
 // application must do to answer the same points. SQLite has no nearest
@@ -26,6 +30,7 @@
 #include "GMP_Point3D.h"
 #include "GMP_QuadTree.h"
 #include "GMP_QuadTreeIterator.h"
+#include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 #include "testsupport/TestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -217,11 +222,13 @@ public:
     explicit SqliteSideC(std::size_t n) : SideI(n)
     {
         const std::string path = scratchFile("rtree" + std::to_string(n) + ".sqlite");
+        // A negative cache size is in KB.
+        const std::string setUp = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-" +
+                                  std::to_string(KRF_MOST_SPARE_PAGES) +
+                                  ";"
+                                  "CREATE VIRTUAL TABLE pts USING rtree(id, minx, maxx, miny, maxy, +x, +y);";
         if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK ||
-            sqlite3_exec(m_db,
-                         "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-                         "CREATE VIRTUAL TABLE pts USING rtree(id, minx, maxx, miny, maxy, +x, +y);",
-                         nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(m_db, setUp.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(m_db, "INSERT INTO pts VALUES (?1, ?2, ?2, ?3, ?3, ?2, ?3)", -1, &m_insert, nullptr) !=
                 SQLITE_OK ||
             sqlite3_prepare_v2(m_db, "DELETE FROM pts WHERE id = ?1", -1, &m_delete, nullptr) != SQLITE_OK ||

@@ -118,7 +118,16 @@ public:
         }
         m_open = true;
         m_readOnly = readOnly;
-        return ApplySecurityLevel();
+        return KeepWorkingSet() == S_OK ? ApplySecurityLevel() : E_FAIL;
+    }
+
+    // An index's lists and nodes are read and changed all over the file:
+    // the engine keeps up to KRF_MOST_SPARE_PAGES of its pages in memory
+    // (never more than the file has), so that the working set of a large
+    // index is not read from the file again at every turn.
+    [[nodiscard]] int32_t KeepWorkingSet()
+    {
+        return KRF_SetSparePages(&m_context, KRF_MOST_SPARE_PAGES) == 0 ? S_OK : E_FAIL;
     }
 
     // Object record: identifier (index 1, unique), type, content. The
@@ -325,7 +334,7 @@ int32_t DataFileC::Create(const char* name)
     }
     m_data->m_open = true;
     m_data->m_readOnly = false;
-    return S_OK;
+    return m_data->KeepWorkingSet();
 }
 
 int32_t DataFileC::Open(const char* name)

@@ -249,6 +249,18 @@ void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void
                         void* scanPredecessor);
 [[nodiscard]] int KRF_ResetEngine();
 [[nodiscard]] int KRF_SetBufferPages(int count);
+// Besides the pool, each exclusive opener keeps the pages the pool lets go
+// of in a spare tier of its own (in memory about 1.8 KB a page: its bytes and
+// their entry offsets), up to a bound that starts at KRF_DEFAULT_SPARE_PAGES
+// (2 MB of pages) at every open, and never more pages than its file has.
+// KRF_SetSparePages sets that bound, from the default to KRF_MOST_SPARE_PAGES
+// (64 MB of pages); a file whose pages are read and changed all over (a
+// spatial index) keeps its working set with a larger one. A tier holding more
+// pages than the new bound lets go of those it took longest ago, writing the
+// changed ones back; the first failed write is the answer.
+constexpr int KRF_DEFAULT_SPARE_PAGES = 2048;
+constexpr int KRF_MOST_SPARE_PAGES = 65536;
+[[nodiscard]] int KRF_SetSparePages(KRF_Context* ctx, int pages);
 
 // One transaction across several record files of one directory (a job's):
 // every change a member file takes between two commits of the group is

@@ -213,8 +213,11 @@ private:
 // The second tier below the pool: pages of one exclusive opener that the
 // pool let go of, kept in memory (a dirty one unwritten below level 3) until
 // the pool takes them back, the tier is full or the file is written back.
+// It holds at most `mostPages` pages (KRF_SetSparePages), and never more than
+// the file has.
 struct SpareTier {
-    static constexpr std::size_t kMostPages = 2048;   // 2 MB of pages
+    static constexpr std::size_t kMostPages = KRF_DEFAULT_SPARE_PAGES;   // the bound of a file just opened
+    std::size_t mostPages = kMostPages;
     struct Spare {
         std::int32_t page = -1;
         bool dirty = false;

@@ -264,30 +264,40 @@ constexpr int kReadAhead = 16;
 // a write could free.
 constexpr int kNodeNeedsWrite = 1;
 
+// Moves the node of the page the context's spare tier let go of longest ago
+// into `to`, before `at`, writing the page back first when dirty - or,
+// unless `mayWrite`, refusing then (kNodeNeedsWrite). Changes nothing when
+// it fails.
+[[nodiscard]] int takeOldestNode(KRF_Context* owner, std::list<SpareTier::Spare>& to,
+                                 std::list<SpareTier::Spare>::iterator at, bool mayWrite)
+{
+    SpareTier& t = owner->priv->spares;
+    SpareTier::Spare& oldest = t.used.back();
+    if (oldest.dirty && !mayWrite) {
+        return kNodeNeedsWrite;
+    }
+    if (oldest.dirty) {
+        const int rc = writePageBytes(owner, oldest.page, oldest.data.get(), oldest.dirty);
+        if (rc != 0) {
+            return rc;
+        }
+        --t.dirtyCount;
+    }
+    t.forget(oldest.page);
+    to.splice(at, t.used, std::prev(t.used.end()));
+    return 0;
+}
+
 // Takes a node for one more page of the context's spare tier into `to`,
 // before `at`: a free node, or, when the tier holds its most pages with the
 // `pending` nodes taken for it already, the node of the page it let go of
-// longest ago, written back first when dirty - or, unless `mayWrite`,
-// refused then (kNodeNeedsWrite). Changes nothing when it fails.
+// longest ago (see takeOldestNode). Changes nothing when it fails.
 [[nodiscard]] int takeTierNode(KRF_Context* owner, std::list<SpareTier::Spare>& to,
                                std::list<SpareTier::Spare>::iterator at, std::size_t pending, bool mayWrite)
 {
     SpareTier& t = owner->priv->spares;
-    if (t.used.size() + pending >= SpareTier::kMostPages) {
-        SpareTier::Spare& oldest = t.used.back();
-        if (oldest.dirty && !mayWrite) {
-            return kNodeNeedsWrite;
-        }
-        if (oldest.dirty) {
-            const int rc = writePageBytes(owner, oldest.page, oldest.data.get(), oldest.dirty);
-            if (rc != 0) {
-                return rc;
-            }
-            --t.dirtyCount;
-        }
-        t.forget(oldest.page);
-        to.splice(at, t.used, std::prev(t.used.end()));
-        return 0;
+    if (!t.used.empty() && t.used.size() + pending >= t.mostPages) {
+        return takeOldestNode(owner, to, at, mayWrite);
     }
     std::list<SpareTier::Spare>& nodes = engine().spareNodes;
     if (nodes.empty()) {
@@ -475,6 +485,16 @@ PoolBuffer* lookup(EngineState& e, const KRF_Context* ctx, std::int32_t page, bo
     return pb;
 }
 
+// Frees the nodes not in use beyond a default tier's worth, kept for the
+// next file's tier.
+void trimFreeNodes()
+{
+    std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+    while (nodes.size() > SpareTier::kMostPages) {
+        nodes.pop_back();
+    }
+}
+
 // Change check of a shared context that holds no lock at the moment.
 void checkChangeNow(KRF_Context* ctx)
 {
@@ -517,9 +537,7 @@ void dropFileBuffers(KRF_Context* ctx)
     SpareTier& spares = ctx->priv->spares;
     std::list<SpareTier::Spare>& nodes = engine().spareNodes;
     nodes.splice(nodes.begin(), spares.used);
-    while (nodes.size() > SpareTier::kMostPages) {
-        nodes.pop_back();
-    }
+    trimFreeNodes();
     spares.forgetAll();
     spares.dirtyCount = 0;
     ctx->priv->rightmost.tree = -1;
@@ -851,9 +869,11 @@ int writeBackFile(KRF_Context* ctx)
             dirty.push_back({pb->page, pb, nullptr});
         }
     }
-    for (SpareTier::Spare& s : p->spares.used) {
-        if (s.dirty) {
-            dirty.push_back({s.page, nullptr, &s});
+    if (p->spares.dirtyCount != 0) {   // a large tier is not walked for nothing
+        for (SpareTier::Spare& s : p->spares.used) {
+            if (s.dirty) {
+                dirty.push_back({s.page, nullptr, &s});
+            }
         }
     }
     std::sort(dirty.begin(), dirty.end(), [](const Dirty& a, const Dirty& b) { return a.page > b.page; });
@@ -1135,6 +1155,28 @@ int KRF_ResetEngine()
     e.cursor = nullptr;
     e.predecessor = nullptr;
     e.poolReady = 0;
+    return 0;
+}
+
+int KRF_SetSparePages(KRF_Context* ctx, int pages)
+{
+    if (!contextValid(ctx)) {
+        return KRF_INVALID_CONTEXT;
+    }
+    if (pages < KRF_DEFAULT_SPARE_PAGES || pages > KRF_MOST_SPARE_PAGES) {
+        return KRF_FAILED;
+    }
+    SpareTier& t = ctx->priv->spares;
+    t.mostPages = std::size_t(pages);
+    while (t.used.size() > t.mostPages) {
+        std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+        const int rc = takeOldestNode(ctx, nodes, nodes.begin(), true);
+        if (rc != 0) {
+            trimFreeNodes();
+            return rc;
+        }
+    }
+    trimFreeNodes();
     return 0;
 }
 

@@ -1,0 +1,136 @@
+// The bound of an exclusive opener's spare tier: refused outside its range,
+// a raised one keeps more of the file than the default, a lowered one writes
+// the changed pages it lets go of back before it lets go of them.
+#include "KRF_PageChecker.h"
+#include "TestSupport.h"
+
+#include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Records of an id and a payload of three pages: the file is larger than a
+// default tier.
+constexpr std::int32_t kTierRecords = 800;   // about 2700 pages
+constexpr int kTierPayload = 3000;
+const KRF_IndexDef kTierDefs[] = {{1, 3, nullptr}, {2, 0, nullptr}, {0, 0, nullptr}};
+
+struct TierRec {
+    std::int32_t id = 0;
+    std::uint8_t payload[kTierPayload] = {};
+    KRF_FieldDesc f[3];
+    TierRec(std::int32_t i, int version)
+        : id(i), f{{'L', 3, 'U', 4, 1, &id}, {'B', 'N', 'N', kTierPayload, 0, payload}, {'E', 0, 0, 0, 0, nullptr}}
+    {
+        for (int b = 0; b < kTierPayload; ++b) {
+            payload[b] = std::uint8_t(i * 7 + b + version * 13);
+        }
+    }
+};
+
+class KrfSparePagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KRF_Context ctx;
+        ASSERT_EQ(KRF_CreateFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 1, kTierDefs), 0);
+        ASSERT_EQ(KRF_SetSecurityLevel(&ctx, 0), 0);
+        for (std::int32_t i = 1; i <= kTierRecords; ++i) {
+            TierRec r(i, 0);
+            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
+        }
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        ASSERT_GT(std::filesystem::file_size(m_path), (KRF_DEFAULT_SPARE_PAGES + 500) * 1024);
+    }
+
+    void open(KRF_Context& ctx)
+    {
+        ASSERT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kTierDefs), 0);
+        ASSERT_EQ(KRF_SetSecurityLevel(&ctx, 0), 0);
+    }
+
+    // Reads every record in id order: how many hold the bytes of `version`.
+    static int recordsOfVersion(KRF_Context& ctx, int version)
+    {
+        int right = 0;
+        for (int step = KRF_ReadSequential(&ctx, 1, 3); step == 0; step = KRF_ReadSequential(&ctx, 1, 1)) {
+            TierRec back(0, 0);
+            if (KRF_ReadCurrent(&ctx, back.f) == 0 && back.f[1].length == kTierPayload &&
+                std::memcmp(back.payload, TierRec(back.id, version).payload, kTierPayload) == 0) {
+                ++right;
+            }
+        }
+        return right;
+    }
+
+    TestSupport::TempDir m_dir{"krfspare"};
+    std::string m_path = (m_dir / "tier.x01").string();
+    std::uint8_t m_buffer[4096] = {};
+};
+
+TEST_F(KrfSparePagesTest, ABoundOutsideItsRangeOrOfAClosedFileIsRefused)
+{
+    KRF_Context ctx;
+    open(ctx);
+    EXPECT_EQ(KRF_SetSparePages(&ctx, KRF_DEFAULT_SPARE_PAGES - 1), KRF_FAILED);
+    EXPECT_EQ(KRF_SetSparePages(&ctx, KRF_MOST_SPARE_PAGES + 1), KRF_FAILED);
+    EXPECT_EQ(KRF_SetSparePages(&ctx, 0), KRF_FAILED);
+    EXPECT_EQ(ctx.priv->spares.mostPages, std::size_t(KRF_DEFAULT_SPARE_PAGES));
+    EXPECT_EQ(KRF_SetSparePages(&ctx, KRF_MOST_SPARE_PAGES), 0);
+    EXPECT_EQ(ctx.priv->spares.mostPages, std::size_t(KRF_MOST_SPARE_PAGES));
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    EXPECT_EQ(KRF_SetSparePages(&ctx, KRF_DEFAULT_SPARE_PAGES), KRF_INVALID_CONTEXT);
+    // The next open starts from the default.
+    open(ctx);
+    EXPECT_EQ(ctx.priv->spares.mostPages, std::size_t(KRF_DEFAULT_SPARE_PAGES));
+    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
+TEST_F(KrfSparePagesTest, ARaisedBoundKeepsMoreOfTheFileThanTheDefault)
+{
+    KRF_Context ctx;
+    open(ctx);
+    const KRF::SpareTier& tier = ctx.priv->spares;
+    EXPECT_EQ(recordsOfVersion(ctx, 0), kTierRecords);
+    EXPECT_EQ(tier.used.size(), std::size_t(KRF_DEFAULT_SPARE_PAGES));
+    ASSERT_EQ(KRF_SetSparePages(&ctx, KRF_MOST_SPARE_PAGES), 0);
+    EXPECT_EQ(recordsOfVersion(ctx, 0), kTierRecords);
+    EXPECT_GT(tier.used.size(), std::size_t(KRF_DEFAULT_SPARE_PAGES + 500));
+    EXPECT_LE(tier.used.size(), std::size_t(ctx.priv->hdr.pagesInUse));
+    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
+TEST_F(KrfSparePagesTest, ALoweredBoundWritesTheChangedPagesItLetsGoOfBack)
+{
+    KRF_Context ctx;
+    open(ctx);
+    const KRF::SpareTier& tier = ctx.priv->spares;
+    ASSERT_EQ(KRF_SetSparePages(&ctx, KRF_MOST_SPARE_PAGES), 0);
+    for (std::int32_t i = 1; i <= kTierRecords; ++i) {
+        std::int32_t id = i;
+        TierRec r(i, 1);
+        ASSERT_EQ(KRF_FindKey(&ctx, 1, &id, 'N', 1), 0);
+        ASSERT_EQ(KRF_UpdateCurrent(&ctx, r.f), 0);
+    }
+    ASSERT_GT(tier.dirtyCount, std::size_t(KRF_DEFAULT_SPARE_PAGES));
+    ASSERT_EQ(KRF_SetSparePages(&ctx, KRF_DEFAULT_SPARE_PAGES), 0);
+    EXPECT_EQ(tier.used.size(), std::size_t(KRF_DEFAULT_SPARE_PAGES));
+    EXPECT_LE(tier.dirtyCount, tier.used.size());
+    // The pages let go of come back from the file as they were changed.
+    EXPECT_EQ(recordsOfVersion(ctx, 1), kTierRecords);
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    open(ctx);
+    EXPECT_EQ(recordsOfVersion(ctx, 1), kTierRecords);
+    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
+}  // namespace
