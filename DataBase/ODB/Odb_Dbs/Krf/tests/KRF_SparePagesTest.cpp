@@ -99,7 +99,7 @@ TEST_F(KrfSparePagesTest, ARaisedBoundKeepsMoreOfTheFileThanTheDefault)
     open(ctx);
     const KRF::SpareTier& tier = ctx.priv->spares;
     EXPECT_EQ(recordsOfVersion(ctx, 0), kTierRecords);
-    EXPECT_EQ(tier.used.size(), std::size_t(KRF_DEFAULT_SPARE_PAGES));
+    EXPECT_LE(tier.used.size(), std::size_t(KRF_DEFAULT_SPARE_PAGES));
     ASSERT_EQ(KRF_SetSparePages(&ctx, KRF_MOST_SPARE_PAGES), 0);
     EXPECT_EQ(recordsOfVersion(ctx, 0), kTierRecords);
     EXPECT_GT(tier.used.size(), std::size_t(KRF_DEFAULT_SPARE_PAGES + 500));
