@@ -2,6 +2,7 @@
 // a raised one keeps more of the file than the default, a lowered one writes
 // the changed pages it lets go of back before it lets go of them.
 #include "KRF_PageChecker.h"
+#include "KillSweep.h"
 #include "TestSupport.h"
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
@@ -9,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +135,70 @@ TEST_F(KrfSparePagesTest, ALoweredBoundWritesTheChangedPagesItLetsGoOfBack)
     open(ctx);
     EXPECT_EQ(recordsOfVersion(ctx, 1), kTierRecords);
     EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
+// A writer killed before each of its file-changing calls (a budget of them
+// spread over the run: its calls are page writes alike) while it lowers the
+// bound over changed pages: it opens the file at level 0, raises the bound,
+// rewrites every record, lowers the bound (the pages let go of are written
+// back inside the transaction), flushes and closes. The file it leaves opens
+// with every record as the last flush left it: all rewritten once the flush
+// returned, none before.
+constexpr long kLoweringKillPoints = 24;
+constexpr std::int32_t kLowered = 1;   // note: the answer of the lowering
+constexpr std::int32_t kFlushed = 2;   // note: the flush returned
+
+void runLoweringWriter(const std::string& path)
+{
+    KRF_Context ctx;
+    std::uint8_t buffer[4096];
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kTierDefs) != 0 ||
+        KRF_SetSecurityLevel(&ctx, 0) != 0 || KRF_SetSparePages(&ctx, KRF_MOST_SPARE_PAGES) != 0) {
+        ::_exit(3);
+    }
+    for (std::int32_t i = 1; i <= kTierRecords; ++i) {
+        std::int32_t id = i;
+        TierRec r(i, 1);
+        if (KRF_FindKey(&ctx, 1, &id, 'N', 1) != 0 || KRF_UpdateCurrent(&ctx, r.f) != 0) {
+            ::_exit(4);
+        }
+    }
+    TestSupport::KillSweep::note(kLowered, KRF_SetSparePages(&ctx, KRF_DEFAULT_SPARE_PAGES));
+    if (KRF_FlushFile(&ctx) != 0) {
+        ::_exit(5);
+    }
+    TestSupport::KillSweep::note(kFlushed, 1);
+    if (KRF_CloseFile(&ctx) != 0) {
+        ::_exit(6);
+    }
+}
+
+TEST_F(KrfSparePagesTest, AWriterKilledWhileLoweringTheBoundLeavesTheFileAsOfItsLastFlush)
+{
+    const std::vector<std::uint8_t> base = TestSupport::readBytes(m_path);
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.budget(kLoweringKillPoints).before([&] {
+        std::filesystem::remove(m_dir / ".tier.x01.jnl");
+        TestSupport::writeBytes(m_path, base);
+    });
+    int killed = 0;
+    const TestSupport::KillSweep::Run whole = sweep.sweep(
+        [&] { runLoweringWriter(m_path); },
+        [&](const TestSupport::KillSweep::Run& run) {
+            ++killed;
+            KRF_Context ctx;
+            open(ctx);
+            const int version = run.last(kFlushed) == 1 ? 1 : 0;
+            EXPECT_EQ(recordsOfVersion(ctx, version), kTierRecords)
+                << "killed before " << run.killedCall() << ", version " << version;
+            EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+            const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+            EXPECT_TRUE(checked.ok()) << "killed before " << run.killedCall() << "\n" << checked.report();
+            return !HasFailure();
+        });
+    EXPECT_EQ(whole.last(kLowered, -99), 0);
+    EXPECT_EQ(whole.last(kFlushed), 1);
+    EXPECT_GT(killed, 0);
 }
 
 }  // namespace
