@@ -145,8 +145,8 @@ TEST_F(KrfSparePagesTest, ALoweredBoundWritesTheChangedPagesItLetsGoOfBack)
 // with every record as the last flush left it: all rewritten once the flush
 // returned, none before.
 constexpr long kLoweringKillPoints = 24;
-constexpr std::int32_t kLowered = 1;   // note: the answer of the lowering
-constexpr std::int32_t kFlushed = 2;   // note: the flush returned
+constexpr std::int32_t kLoweringAnswer = 1;   // note: the answer of the lowering
+constexpr std::int32_t kLoweringFlushed = 2;   // note: the flush returned
 
 void runLoweringWriter(const std::string& path)
 {
@@ -163,11 +163,11 @@ void runLoweringWriter(const std::string& path)
             ::_exit(4);
         }
     }
-    TestSupport::KillSweep::note(kLowered, KRF_SetSparePages(&ctx, KRF_DEFAULT_SPARE_PAGES));
+    TestSupport::KillSweep::note(kLoweringAnswer, KRF_SetSparePages(&ctx, KRF_DEFAULT_SPARE_PAGES));
     if (KRF_FlushFile(&ctx) != 0) {
         ::_exit(5);
     }
-    TestSupport::KillSweep::note(kFlushed, 1);
+    TestSupport::KillSweep::note(kLoweringFlushed, 1);
     if (KRF_CloseFile(&ctx) != 0) {
         ::_exit(6);
     }
@@ -188,7 +188,7 @@ TEST_F(KrfSparePagesTest, AWriterKilledWhileLoweringTheBoundLeavesTheFileAsOfIts
             ++killed;
             KRF_Context ctx;
             open(ctx);
-            const int version = run.last(kFlushed) == 1 ? 1 : 0;
+            const int version = run.last(kLoweringFlushed) == 1 ? 1 : 0;
             EXPECT_EQ(recordsOfVersion(ctx, version), kTierRecords)
                 << "killed before " << run.killedCall() << ", version " << version;
             EXPECT_EQ(KRF_CloseFile(&ctx), 0);
@@ -196,8 +196,8 @@ TEST_F(KrfSparePagesTest, AWriterKilledWhileLoweringTheBoundLeavesTheFileAsOfIts
             EXPECT_TRUE(checked.ok()) << "killed before " << run.killedCall() << "\n" << checked.report();
             return !HasFailure();
         });
-    EXPECT_EQ(whole.last(kLowered, -99), 0);
-    EXPECT_EQ(whole.last(kFlushed), 1);
+    EXPECT_EQ(whole.last(kLoweringAnswer, -99), 0);
+    EXPECT_EQ(whole.last(kLoweringFlushed), 1);
     EXPECT_GT(killed, 0);
 }
 
