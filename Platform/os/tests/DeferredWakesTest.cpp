@@ -76,9 +76,9 @@ struct SleeperT {
 // wake-up is lost.
 TEST(DeferredWakesC, AWakeUpHeldBackReachesTheSleeperWhenTheOuterScopeEnds)
 {
-    OS::SemaphoreC ended(0, 1);
+    std::atomic<bool> ended{false};
     SleeperT sleeper;
-    ASSERT_TRUE(sleeper.start([&ended] { (void)ended.signal(); }));
+    ASSERT_TRUE(sleeper.start([&ended] { ended = true; }));
     sleeper.waitAsleep();
     {
         OS::DeferredWakesC outer;
@@ -88,10 +88,11 @@ TEST(DeferredWakesC, AWakeUpHeldBackReachesTheSleeperWhenTheOuterScopeEnds)
             EXPECT_EQ(OS::DeferredWakesC::heldWakes(), 1);
         }
         EXPECT_EQ(OS::DeferredWakesC::heldWakes(), 1) << "still held while the outer scope is open";
+        EXPECT_FALSE(ended.load()) << "the sleeper was woken before the outer scope ended";
     }
     EXPECT_EQ(OS::DeferredWakesC::heldWakes(), 0);
-    EXPECT_TRUE(ended.wait(-1));
     EXPECT_TRUE(sleeper.thread.waitForEnd(-1));
+    EXPECT_TRUE(ended);
 
     OS::SemaphoreC ping(0, 1);
     OS::SemaphoreC pong(0, 1);
@@ -196,6 +197,7 @@ TEST(DeferredWakesC, MoreWakeUpsThanTheScopeKeepsAreNoneLost)
                 std::this_thread::yield();
             }
             EXPECT_EQ(OS::DeferredWakesC::heldWakes(), held);
+            EXPECT_EQ(ended.load(), SLEEPERS - held) << "a sleeper whose wake-up is held has ended";
         }
         for (SleeperT& sleeper : sleepers) {
             EXPECT_TRUE(sleeper.thread.waitForEnd(-1));
