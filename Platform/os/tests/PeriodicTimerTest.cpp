@@ -2,17 +2,14 @@
 
 #include "os/DeferredWakes.h"
 #include "os/Semaphore.h"
-#include "os/Thread.h"
-
-#include "TestSupport.h"
+#include "os/WaitTarget.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <string>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -22,16 +19,9 @@ namespace {
 // few milliseconds, the far one not for an hour.
 constexpr long LOST_MS = 600000;
 constexpr uint32_t HOUR_MS = 3600000;
-
-// True when the kernel has the thread `tid` of this process asleep.
-bool threadSleeps(uint32_t tid)
-{
-    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    const size_t name = stat.rfind(')'); // the state follows the name
-    return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
-}
+// A bound only a hang reaches where a test must fail rather than wait for
+// LOST_MS: the answer it waits for comes as soon as the wake-up is made.
+constexpr long HANG_MS = 10000;
 
 } // namespace
 
@@ -125,36 +115,43 @@ TEST(PeriodicTimerC, AfterTheEarliestIsCancelledALaterEventStillRunsBeforeTheFar
 
 // A cancel that waits for its event running on the timer thread, from a
 // thread holding back its wake-ups (os/DeferredWakes): the event waits for
-// a thread asleep on a count that thread added. The cancel makes the
+// a thread asleep until that thread tells it to go. The cancel makes the
 // wake-ups first, or the three wait for each other until the event gives up.
 TEST(PeriodicTimerC, ACancelWaitingForTheRunningEventFirstMakesTheWakeUpsHeldBack)
 {
     OS::PeriodicTimerC& timer = OS::PeriodicTimerC::instance();
-    OS::SemaphoreC go(0, 2);
+    OS::WaitTargetT goTarget;
+    std::atomic<bool> go{false};
     OS::SemaphoreC answered(0, 1);
     OS::SemaphoreC running(0, 1);
-    std::atomic<uint32_t> sleeper{0};
     std::thread waiter([&] {
-        sleeper = OS::ThisThread::id();
-        if (go.wait(LOST_MS)) {
-            (void)answered.signal();
+        for (;;) {
+            const uint32_t seen = goTarget.sequence();
+            if (go) {
+                break;
+            }
+            goTarget.sleep(seen, std::nullopt);
         }
+        (void)answered.signal();
     });
-    ASSERT_TRUE(TestSupport::eventually([&] { return sleeper != 0 && threadSleeps(sleeper); }));
+    // From its mark on, telling it to go makes a wake-up.
+    while (!goTarget.hasSleeper()) {
+        std::this_thread::yield();
+    }
 
     std::atomic<bool> eventGotTheAnswer{false};
     const uint32_t event = timer.schedule(0, [&] {
         (void)running.signal();
-        eventGotTheAnswer = answered.wait(LOST_MS);
+        eventGotTheAnswer = answered.wait(HANG_MS);
     });
     ASSERT_NE(event, 0u);
     ASSERT_TRUE(running.wait(LOST_MS));
     {
         OS::DeferredWakesC held;
-        ASSERT_TRUE(go.signal()); // the waiter's wake-up is held back
+        go = true;
+        goTarget.wake(); // the waiter's wake-up is held back
         EXPECT_FALSE(timer.cancel(event)) << "the event was running";
         EXPECT_TRUE(eventGotTheAnswer);
     }
-    (void)go.signal(); // wakes a waiter left asleep by the fault
     waiter.join();
 }
