@@ -183,8 +183,8 @@ std::string descriptorTarget(pid_t tid, std::int32_t fd)
     return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
 }
 
-// Up to `size` bytes of the stopped tracee at `address`; fewer where an
-// unmapped page begins.
+// Up to `size` bytes of the stopped tracee at `address`; none when they
+// cannot be read.
 std::size_t readTracee(pid_t tid, std::uint64_t address, void* into, std::size_t size)
 {
     iovec local{into, size};
@@ -196,10 +196,15 @@ std::size_t readTracee(pid_t tid, std::uint64_t address, void* into, std::size_t
 // A NUL-terminated string of the stopped tracee.
 std::string readString(pid_t tid, std::uint64_t address)
 {
+    // Each piece ends at the latest where its page does: a read across an
+    // unmapped page would fail as a whole.
+    static const std::uint64_t pageSize = std::uint64_t(::sysconf(_SC_PAGESIZE));
     std::string text;
     char chunk[256];
     for (;;) {
-        const std::size_t n = readTracee(tid, address + text.size(), chunk, sizeof chunk);
+        const std::uint64_t at = address + text.size();
+        const std::size_t piece = std::size_t(std::min<std::uint64_t>(sizeof chunk, pageSize - at % pageSize));
+        const std::size_t n = readTracee(tid, at, chunk, piece);
         if (n == 0) {
             break;
         }
@@ -252,8 +257,10 @@ void failStoppedCall(pid_t tid, int error)
 // The folders the traced paths lie in, with symbolic links on the way (a
 // /tmp that is a link) resolved as the data directory's are: a run names
 // the same few again and again. Only a call that removes or renames a
-// name, or makes a link, can change what a folder's path resolves to:
-// forget() before each.
+// name, or makes a link, can change what a folder's path resolves to, and
+// it runs only once its thread goes on: from its stop until that thread
+// stops again or ends, other threads' folders are resolved afresh and
+// nothing is kept.
 class ResolvedFolders {
 public:
     // `folder` resolved, or nothing when it cannot be.
@@ -268,13 +275,26 @@ public:
         if (ec) {
             return std::nullopt;
         }
+        if (!m_changing.empty()) {
+            return resolved;
+        }
         return m_known.emplace(folder.native(), std::move(resolved)).first->second;
     }
 
-    void forget() { m_known.clear(); }
+    // Thread `tid` stopped again or ended: the call it was stopped before
+    // has run.
+    void finished(pid_t tid) { m_changing.erase(tid); }
+    // Thread `tid` is stopped before a call that may change what folders
+    // resolve to.
+    void changing(pid_t tid)
+    {
+        m_known.clear();
+        m_changing.insert(tid);
+    }
 
 private:
     std::unordered_map<std::string, std::filesystem::path> m_known;
+    std::set<pid_t> m_changing;   // threads whose changing call may not have run yet
 };
 
 // What the tracer sees of one stopped call.
@@ -590,11 +610,13 @@ KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writ
             if (tid == pid) {
                 leaderStatus = status;
             }
+            folders.finished(tid);
             continue;
         }
         if (!WIFSTOPPED(status)) {
             continue;
         }
+        folders.finished(tid);
         const int signal = WSTOPSIG(status);
         const int event = status >> 16;
         int deliver = 0;
@@ -609,7 +631,7 @@ KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writ
             });
             if (call != std::end(kCalls)) {
                 if (renamesOrRemoves(call->target)) {
-                    folders.forget();
+                    folders.changing(tid);
                 }
                 const CallView view(tid, info.seccomp.args, folders);
                 const std::vector<std::filesystem::path> files = changedFiles(*call, view);

@@ -8,16 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/userfaultfd.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -286,6 +292,109 @@ TEST(KillSweepRunTest, AFolderReplacedByALinkCountsByWhereTheLinkLeads)
                                                dir + "/sub", dir + "/c"}));
     EXPECT_TRUE(fs::exists(elsewhere / "b"));
     EXPECT_TRUE(fs::exists(data / "c"));
+}
+
+// Whether this process may serve its own page faults, those the kernel
+// takes on its behalf included.
+bool canServeOwnFaults()
+{
+    const int fd = int(::syscall(SYS_userfaultfd, O_CLOEXEC));
+    if (fd < 0) {
+        return false;
+    }
+    uffdio_api api{};
+    api.api = UFFD_API;
+    const bool ok = ::ioctl(fd, UFFDIO_API, &api) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A link made by one thread changes where another thread's folder leads
+// only once the link call has run, which may be well after the harness saw
+// it: here the link call stays blocked in the kernel (on a page of its
+// target that a third thread serves late) while the other thread creates a
+// file in the folder that is to be. What that thread creates there after
+// the link is made counts by where the link leads.
+TEST(KillSweepRunTest, AFolderLinkedWhileAnotherThreadWritesCountsByWhereTheLinkLeads)
+{
+    if (!canServeOwnFaults()) {
+        GTEST_SKIP() << "userfaultfd is not available here";
+    }
+    TestSupport::TempDir data("killsweep");
+    TestSupport::TempDir elsewhere("killsweepother");
+    const fs::path folder = data / "x";
+    const std::string target = elsewhere.path().string();
+    const KillSweep::Run run = KillSweep(data.path()).run(0, [&] {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        const int faults = int(::syscall(SYS_userfaultfd, O_CLOEXEC));
+        uffdio_api api{};
+        api.api = UFFD_API;
+        mustSucceed(faults >= 0 && ::ioctl(faults, UFFDIO_API, &api) == 0);
+        void* late = ::mmap(nullptr, std::size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        mustSucceed(late != MAP_FAILED);
+        uffdio_register region{};
+        region.range = {reinterpret_cast<std::uint64_t>(late), std::uint64_t(page)};
+        region.mode = UFFDIO_REGISTER_MODE_MISSING;
+        mustSucceed(::ioctl(faults, UFFDIO_REGISTER, &region) == 0);
+        int faulted[2];
+        int created[2];
+        int linked[2];
+        mustSucceed(::pipe(faulted) == 0 && ::pipe(created) == 0 && ::pipe(linked) == 0);
+        char token = 0;
+
+        // Serves the target's page once the other thread has made its first file.
+        std::thread server([&] {
+            uffd_msg message{};
+            mustSucceed(::read(faults, &message, sizeof message) == sizeof message &&
+                        message.event == UFFD_EVENT_PAGEFAULT);
+            mustSucceed(::write(faulted[1], &token, 1) == 1 && ::read(created[0], &token, 1) == 1);
+            std::vector<char> content(std::size_t(page), '\0');
+            std::memcpy(content.data(), target.c_str(), target.size() + 1);
+            uffdio_copy copy{};
+            copy.dst = reinterpret_cast<std::uint64_t>(late);
+            copy.src = reinterpret_cast<std::uint64_t>(content.data());
+            copy.len = std::uint64_t(page);
+            mustSucceed(::ioctl(faults, UFFDIO_COPY, &copy) == 0);
+        });
+        // Its target is read from the late page: the call blocks there.
+        std::thread linker([&] {
+            mustSucceed(::symlink(static_cast<const char*>(late), folder.c_str()) == 0);
+            mustSucceed(::write(linked[1], &token, 1) == 1);
+        });
+        mustSucceed(::read(faulted[0], &token, 1) == 1);
+        mustSucceed(::open((folder / "before").c_str(), O_CREAT | O_WRONLY, 0644) < 0 && errno == ENOENT);
+        mustSucceed(::write(created[1], &token, 1) == 1 && ::read(linked[0], &token, 1) == 1);
+        const int fd = ::open((folder / "after").c_str(), O_CREAT | O_WRONLY, 0644);
+        mustSucceed(fd >= 0 && ::close(fd) == 0);
+        linker.join();
+        server.join();
+    });
+    std::vector<std::string> files;
+    for (const std::string& call : run.calls) {
+        files.push_back(call.substr(call.find(' ') + 1));
+    }
+    const std::string dir = fs::weakly_canonical(data.path()).string();
+    EXPECT_EQ(files, (std::vector<std::string>{dir + "/x", dir + "/x/before"}));
+    EXPECT_TRUE(fs::exists(elsewhere / "after"));
+}
+
+// A path whose end lies just before an unmapped page is read whole.
+TEST(KillSweepRunTest, APathEndingAtAnUnmappedPageIsReadWhole)
+{
+    TestSupport::TempDir data("killsweep");
+    const std::string file = (data / "edge").string();
+    const KillSweep::Run run = KillSweep(data.path()).run(0, [&] {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        char* pages = static_cast<char*>(
+            ::mmap(nullptr, std::size_t(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mustSucceed(pages != MAP_FAILED && ::munmap(pages + page, std::size_t(page)) == 0);
+        char* path = pages + page - (file.size() + 1);
+        std::memcpy(path, file.c_str(), file.size() + 1);
+        const int fd = ::open(path, O_CREAT | O_WRONLY, 0644);
+        mustSucceed(fd >= 0 && ::close(fd) == 0);
+    });
+    ASSERT_EQ(run.calls.size(), 1u);
+    EXPECT_EQ(run.calls[0].substr(run.calls[0].find(' ') + 1), fs::weakly_canonical(file).string());
 }
 
 // With a budget the kill points spread over the run, first and last kept.
