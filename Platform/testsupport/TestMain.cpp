@@ -21,10 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -50,29 +48,21 @@ class NamedObjectScope {
 public:
     NamedObjectScope()
     {
-        if (std::getenv(SCOPE_VARIABLE) != nullptr)
+        if (std::getenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE) != nullptr)
             return;
         m_scope = "run" + std::to_string(getpid());
-        setenv(SCOPE_VARIABLE, m_scope.c_str(), 1);
+        setenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE, m_scope.c_str(), 1);
     }
     // The objects the run's processes left under its scope go with it.
     ~NamedObjectScope()
     {
-        if (m_scope.empty())
-            return;
-        const std::string prefix = "fs-" + m_scope + "-";
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with(prefix))
-                (void)shm_unlink(("/" + name).c_str()); // gone already: nothing to remove
-        }
+        if (!m_scope.empty())
+            TestSupport::removeNamedObjects(m_scope);
     }
     NamedObjectScope(const NamedObjectScope&) = delete;
     NamedObjectScope& operator=(const NamedObjectScope&) = delete;
 
 private:
-    static constexpr const char* SCOPE_VARIABLE = "FS_NAMED_OBJECT_SCOPE";
     std::string m_scope;
 };
 } // namespace

@@ -5,10 +5,19 @@
 // code under test keeps under a fixed temporary name; the variable below
 // names it for the processes the run starts, which keep it. The tests' own
 // directories (TempDir) are made beside it, where $TMPDIR pointed when the
-// run began, so no test path grows.
+// run began, so no test path grows. The run also gets a scope of its own
+// for the named objects (shared memory, named mutexes), which the
+// processes it starts inherit through the second variable below.
+#include <string_view>
 
 namespace TestSupport {
 
 inline constexpr const char* RUN_TMPDIR_VARIABLE = "FS_TEST_RUN_TMPDIR";
+inline constexpr const char* NAMED_OBJECT_SCOPE_VARIABLE = "FS_NAMED_OBJECT_SCOPE";
+
+// Removes every named object of the scope `scope`: what a run, or a process
+// with a scope of its own that was killed on purpose, left behind. Objects
+// gone already are skipped.
+void removeNamedObjects(std::string_view scope);
 
 } // namespace TestSupport

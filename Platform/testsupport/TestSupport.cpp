@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -398,6 +399,17 @@ bool eventually(const std::function<bool()>& done, std::chrono::milliseconds bou
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+void removeNamedObjects(std::string_view scope)
+{
+    const std::string prefix = "fs-" + std::string(scope) + "-";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix))
+            (void)shm_unlink(("/" + name).c_str()); // gone already: nothing to remove
+    }
 }
 
 std::uint16_t freeLoopbackPort()

@@ -13,8 +13,7 @@
 #include "SDI_GPSMeasData.h"
 #include "SDI_NexoMdbInterface.h"
 #include "KillSweep.h"
-#include "os/NamedMutex.h"
-#include "os/SharedMemory.h"
+#include "TestRun.h"
 
 #include <sys/wait.h>
 
@@ -1050,14 +1049,14 @@ void PointRecordsTest::checkWhatAWriterLeaves(WriterEnd end, int stopAfter)
     ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
     // The writer gets named objects of its own: its open project is not
     // seen here once it is gone.
-    const std::string scope = std::string(std::getenv("FS_NAMED_OBJECT_SCOPE")) + "w";
+    const std::string scope = std::string(std::getenv(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE)) + "w";
     TestSupport::ChildProcess child(
         "/proc/self/exe", std::vector<std::string>{"--gtest_filter=St4PointWriter.Run"},
         TestSupport::environmentWith({std::string(kWriterVariable) + "=" + m_dir.path().string(),
                                       std::string(kStopVariable) + "=" + std::to_string(stopAfter),
                                       end == WriterEnd::ExitsWithTheProjectOpen ? std::string(kExitVariable) + "=1"
                                                                                 : std::string(kExitVariable),
-                                      "FS_NAMED_OBJECT_SCOPE=" + scope}),
+                                      std::string(TestSupport::NAMED_OBJECT_SCOPE_VARIABLE) + "=" + scope}),
         m_dir / "writer-output.txt");
     if (end == WriterEnd::Killed) {
         TestSupport::eventually([&] { return fs::exists(m_dir / "ready"); });
@@ -1072,18 +1071,7 @@ void PointRecordsTest::checkWhatAWriterLeaves(WriterEnd end, int stopAfter)
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
             << TestSupport::readText(m_dir / "writer-output.txt");
     }
-    {
-        const char* saved = std::getenv("FS_NAMED_OBJECT_SCOPE");
-        const std::string mine = saved;
-        setenv("FS_NAMED_OBJECT_SCOPE", scope.c_str(), 1);
-        for (const char* block : {"DBM_FMObjPMTable", "DBM_FMObjPMOwners"}) {
-            OS::SharedMemoryC::remove(block);
-        }
-        for (const char* mutex : {"DBM_MUTEXObjPMTable", "ST4_MUTEXObjCreatePrj", "ST4_MUTEXObjOpenPrj"}) {
-            OS::NamedMutexC::remove(mutex);
-        }
-        setenv("FS_NAMED_OBJECT_SCOPE", mine.c_str(), 1);
-    }
+    TestSupport::removeNamedObjects(scope);
     ST4_ForceProjectListRefresh(true);  // the writer made the point file
     ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
     // Points K1..Kn are there, each whole, and no others.
