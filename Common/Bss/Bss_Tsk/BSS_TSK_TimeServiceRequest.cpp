@@ -6,6 +6,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "os/Clock.h"
+#include "os/DeferredWakes.h"
 #include "os/PeriodicTimer.h"
 
 #include <cstdio>
@@ -100,8 +101,13 @@ TimeServiceRequestC::RequestTypeT TimeServiceRequestC::getType() const
 
 bool TimeServiceRequestC::cancelPending()
 {
-    // A firing that is running reschedules under the mutex; cancel until no
-    // event is left or one could not be cancelled.
+    // A firing that is running holds the mutex below while it queues its
+    // call and schedules the next event, on the platform's waits; one may
+    // be for a thread whose wake-up the caller holds back (os/DeferredWakes).
+    // Those are made first, as the timer's cancel makes them before it waits.
+    OS::DeferredWakesC::release();
+    // The firing reschedules under the mutex; cancel until no event is left
+    // or one could not be cancelled.
     for (;;) {
         uint32_t id = 0;
         {

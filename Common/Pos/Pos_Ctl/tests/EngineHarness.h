@@ -177,7 +177,12 @@ public:
     // makes are held back until the barrier is queued behind its work: a
     // task is woken once for both, and the caller does not run on beside
     // the task it woke. `hand` blocks on nothing but the platform's waits
-    // (os/DeferredWakes).
+    // (os/DeferredWakes). A clock step counts: it runs the current-time
+    // observers on the caller, the orbit manager's (a command queued to the
+    // orbit task) and that of each time-service request aligned to or
+    // waiting for a GPS time (its event cancelled and scheduled again; the
+    // cancel makes the held wake-ups before it takes the request's plain
+    // mutex).
     bool drainAfter(const std::function<bool()>& hand, EngineTaskT task)
     {
         {
