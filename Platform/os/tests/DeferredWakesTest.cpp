@@ -1,3 +1,5 @@
+#include "AsleepOnTarget.h"
+
 #include "os/DeferredWakes.h"
 #include "os/Mutex.h"
 #include "os/Semaphore.h"
@@ -36,6 +38,7 @@ bool startAnswering(OS::ThreadC* thread, OS::SemaphoreC* ping, OS::SemaphoreC* p
 struct SleeperT {
     OS::WaitTargetT target;
     std::atomic<bool> ending{false};
+    std::atomic<uint32_t> tid{0};
     OS::ThreadC thread;
 
     // Starts the thread, which runs `onEnd` once it has seen `ending`.
@@ -43,6 +46,7 @@ struct SleeperT {
     {
         return thread.start(
             [this, onEnd = std::move(onEnd)] {
+                tid = OS::ThisThread::id();
                 for (;;) {
                     const uint32_t seen = target.sequence();
                     if (ending) {
@@ -54,14 +58,9 @@ struct SleeperT {
             },
             0);
     }
-    // Returns once the thread has marked its target, sleeping or about to:
-    // from then on the event that ends it makes a wake-up.
-    void waitAsleep() const
-    {
-        while (!target.hasSleeper()) {
-            std::this_thread::yield();
-        }
-    }
+    // Returns once the thread sleeps in the kernel on its target: from then
+    // on the event that ends it makes a wake-up, and nothing else ends it.
+    void waitAsleep() const { OS::Tests::waitAsleepOn(target, tid); }
     void end()
     {
         ending = true;
