@@ -1,7 +1,10 @@
 #include "os/PeriodicTimer.h"
 
+#include "AsleepOnTarget.h"
+
 #include "os/DeferredWakes.h"
 #include "os/Semaphore.h"
+#include "os/Thread.h"
 #include "os/WaitTarget.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +127,9 @@ TEST(PeriodicTimerC, ACancelWaitingForTheRunningEventFirstMakesTheWakeUpsHeldBac
     std::atomic<bool> go{false};
     OS::SemaphoreC answered(0, 1);
     OS::SemaphoreC running(0, 1);
+    std::atomic<uint32_t> waiterId{0};
     std::thread waiter([&] {
+        waiterId = OS::ThisThread::id();
         for (;;) {
             const uint32_t seen = goTarget.sequence();
             if (go) {
@@ -134,10 +139,8 @@ TEST(PeriodicTimerC, ACancelWaitingForTheRunningEventFirstMakesTheWakeUpsHeldBac
         }
         (void)answered.signal();
     });
-    // From its mark on, telling it to go makes a wake-up.
-    while (!goTarget.hasSleeper()) {
-        std::this_thread::yield();
-    }
+    // Asleep on its target, only a wake-up lets it go.
+    OS::Tests::waitAsleepOn(goTarget, waiterId);
 
     std::atomic<bool> eventGotTheAnswer{false};
     const uint32_t event = timer.schedule(0, [&] {
