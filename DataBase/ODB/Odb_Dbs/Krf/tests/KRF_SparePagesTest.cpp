@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -126,9 +127,18 @@ TEST_F(KrfSparePagesTest, ALoweredBoundWritesTheChangedPagesItLetsGoOfBack)
     ASSERT_GT(tier.dirtyCount, std::size_t(KRF_DEFAULT_SPARE_PAGES));
     ASSERT_EQ(KRF_SetSparePages(&ctx, KRF_DEFAULT_SPARE_PAGES), 0);
     EXPECT_EQ(tier.used.size(), std::size_t(KRF_DEFAULT_SPARE_PAGES));
-    EXPECT_LE(tier.dirtyCount, tier.used.size());
+    // The changed pages kept stay changed, counted as such, until a flush.
+    const auto changedKept = [&tier] {
+        return std::size_t(std::count_if(tier.used.begin(), tier.used.end(),
+                                         [](const KRF::SpareTier::Spare& s) { return s.dirty; }));
+    };
+    EXPECT_GT(changedKept(), 0u);
+    EXPECT_EQ(tier.dirtyCount, changedKept());
     // The pages let go of come back from the file as they were changed.
     EXPECT_EQ(recordsOfVersion(ctx, 1), kTierRecords);
+    ASSERT_EQ(KRF_FlushFile(&ctx), 0);
+    EXPECT_EQ(changedKept(), 0u) << "a changed page was left in the tier by the flush";
+    EXPECT_EQ(tier.dirtyCount, 0u);
     ASSERT_EQ(KRF_CloseFile(&ctx), 0);
     const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
     EXPECT_TRUE(checked.ok()) << checked.report();
@@ -147,6 +157,7 @@ TEST_F(KrfSparePagesTest, ALoweredBoundWritesTheChangedPagesItLetsGoOfBack)
 constexpr long kLoweringKillPoints = 24;
 constexpr std::int32_t kLoweringAnswer = 1;   // note: the answer of the lowering
 constexpr std::int32_t kLoweringFlushed = 2;   // note: the flush returned
+constexpr std::int32_t kLoweringCalled = 3;    // note: the lowering is about to be called
 
 void runLoweringWriter(const std::string& path)
 {
@@ -163,6 +174,7 @@ void runLoweringWriter(const std::string& path)
             ::_exit(4);
         }
     }
+    TestSupport::KillSweep::note(kLoweringCalled, 1);
     TestSupport::KillSweep::note(kLoweringAnswer, KRF_SetSparePages(&ctx, KRF_DEFAULT_SPARE_PAGES));
     if (KRF_FlushFile(&ctx) != 0) {
         ::_exit(5);
@@ -182,10 +194,16 @@ TEST_F(KrfSparePagesTest, AWriterKilledWhileLoweringTheBoundLeavesTheFileAsOfIts
         TestSupport::writeBytes(m_path, base);
     });
     int killed = 0;
+    int killedWhileLowering = 0;   // on a write of the file or its journal
     const TestSupport::KillSweep::Run whole = sweep.sweep(
         [&] { runLoweringWriter(m_path); },
         [&](const TestSupport::KillSweep::Run& run) {
             ++killed;
+            const std::string call = run.killedCall();
+            if (run.last(kLoweringCalled) == 1 && run.last(kLoweringAnswer, -99) == -99 &&
+                call.rfind("pwrite", 0) == 0 && call.find("tier.x01") != std::string::npos) {
+                ++killedWhileLowering;
+            }
             KRF_Context ctx;
             open(ctx);
             const int version = run.last(kLoweringFlushed) == 1 ? 1 : 0;
@@ -199,6 +217,7 @@ TEST_F(KrfSparePagesTest, AWriterKilledWhileLoweringTheBoundLeavesTheFileAsOfIts
     EXPECT_EQ(whole.last(kLoweringAnswer, -99), 0);
     EXPECT_EQ(whole.last(kLoweringFlushed), 1);
     EXPECT_GT(killed, 0);
+    EXPECT_GT(killedWhileLowering, 0) << "no kill point fell inside the lowering's write-back";
 }
 
 }  // namespace
