@@ -2,6 +2,7 @@
 // session, the releases the layer carries and the write-through levels.
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
@@ -93,6 +94,19 @@ short joinJobTransaction(ST4I_SESSION& session, int slot)
     return KRF_JoinGroup(session.transaction.get(), session.slotContext[std::size_t(slot)].get()) == 0
                ? ST4_OK
                : ST4_ERR_INVALID_DATA;
+}
+
+// A file just opened while the transaction runs joins it; one the
+// transaction refuses (it can no longer commit whole) is closed again,
+// unchanged: outside the transaction its changes would commit alone.
+short joinOpenedFile(ST4I_SESSION& session, int slot)
+{
+    const short rc = joinJobTransaction(session, slot);
+    if (rc != ST4_OK) {
+        (void)KRF_CloseFile(session.slotContext[std::size_t(slot)].get());  // nothing of it changed
+        session.project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
+    }
+    return rc;
 }
 
 // Slots whose state is taken from the file system whenever they are not open.
@@ -319,7 +333,7 @@ short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
     // A record and its count in the table header are two steps: a writer
     // that died between them left the count one off.
     const short recounted = leftByWriter ? ST4I_RecountTableCounts(slot) : ST4_OK;
-    return recounted != ST4_OK ? recounted : joinJobTransaction(session, slot);
+    return recounted != ST4_OK ? recounted : joinOpenedFile(session, slot);
 }
 
 // A level change flushes what waits to be written first; a short write is a
@@ -409,9 +423,6 @@ short ST4I_CreateFileSlot(int slot)
     }
     ctx->recycleNumbers = 0;  // as for an opened file
     state = ST4I_SLOT_OPEN;
-    if (rc == ST4_OK) {
-        rc = joinJobTransaction(session, slot);
-    }
     if (slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING && session.isOpen != 0 &&
         ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
         // A file the control file does not record is not used.
@@ -420,7 +431,7 @@ short ST4I_CreateFileSlot(int slot)
         state = ST4I_SLOT_ABSENT;
         return ST4_ERR_INVALID_DATA;
     }
-    return rc;
+    return rc == ST4_OK ? joinOpenedFile(session, slot) : rc;
 }
 
 short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot)
@@ -574,7 +585,14 @@ int ST4I_CommitJobTransaction(ST4I_SESSION& session)
         }
     }
     session.transaction.reset();
+    // The take-back and the trees' refill work on the current session.
+    ST4I_SESSION* const saved = ST4I_Lib().current;
+    ST4I_Lib().current = &session;
     ST4I_TakeBackJobTransaction();
+    // Changes of the transaction went into the loaded trees too: stored as
+    // they are, the trees would name records that are gone.
+    ST4I_RefillQuadTreesTakenBack();
+    ST4I_Lib().current = saved;
     return rc;
 }
 

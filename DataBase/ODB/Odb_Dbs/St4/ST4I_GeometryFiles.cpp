@@ -436,6 +436,21 @@ short ST4I_RebuildQuadTree(int tree)
     return rc;
 }
 
+void ST4I_RefillQuadTreesTakenBack()
+{
+    ST4I_SESSION& session = current();
+    if (!session.geometry) {
+        return;
+    }
+    ST4I_GEOMETRYFILES& g = *session.geometry;
+    for (int tree = 0; std::size_t(tree) < kTreeCount; ++tree) {
+        const std::size_t b = std::size_t(tree);
+        if (g.trees[b] && g.desc[b].behind != 0 && ST4I_RebuildQuadTree(tree) != ST4_OK) {
+            g.trees[b].reset();
+        }
+    }
+}
+
 short ST4I_RepairQuadTrees()
 {
     ST4I_SESSION& session = current();

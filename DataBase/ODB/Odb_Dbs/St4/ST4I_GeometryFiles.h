@@ -69,6 +69,11 @@ GMP::QuadTreeC* ST4I_QuadTreeToChange(int tree);
 // The session's point and feature images and the positions in those files
 // are kept. 0, or the failure of the mark, a read or an insertion.
 [[nodiscard]] short ST4I_RebuildQuadTree(int tree);
+// After the current session's job transaction was taken back: every loaded
+// tree changed since its last write-back is filled again from the record
+// files as they are now. One that cannot be is let go unstored; its mark
+// behind stays on the disk for the next open to rebuild it.
+void ST4I_RefillQuadTreesTakenBack();
 // Whether a tree made for class `tree` now stands in for one the project had
 // (its descriptor is recorded, or it did not load this session).
 bool ST4I_QuadTreeReplaces(int tree);

@@ -403,14 +403,20 @@ short ST4_Close(short handle)
         if (present && rc != ST4_OK) {
             return rc;
         }
-        if (present && closeProjectFiles(session, true) != ST4_OK) {
+        const bool inTransaction = session.transaction != nullptr;
+        const short closed = present ? closeProjectFiles(session, true) : ST4_OK;
+        // A transaction that could never commit was taken back and every
+        // file closed: the close is done, and its answer tells that the
+        // transaction was lost.
+        const bool takenBack = inTransaction && !session.transaction;
+        if (closed != ST4_OK && !takenBack) {
             return ST4_ERR_CLOSE;
         }
         session.isOpen = 0;
         session.handle = 0;
         session.transaction.reset();
         ST4I_UnregisterOpenProject(session.directory, session.project.szName, session.project.szFileName);
-        rc = ST4_OK;
+        rc = closed != ST4_OK ? ST4_ERR_CLOSE : ST4_OK;
     }
     dropIdleSession(*context);
     return rc;

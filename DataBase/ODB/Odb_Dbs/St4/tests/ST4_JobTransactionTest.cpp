@@ -14,6 +14,12 @@
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "KillSweep.h"
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+#include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
+
+#include "GMP_Envelope.h"
+#include "GMP_QuadTree.h"
+#include "GMP_QuadTreeIterator.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +27,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -437,6 +444,63 @@ TEST_F(JobTransactionTest, ATransactionThatCannotCommitWholeIsTakenBackForTheNex
         ST4_ForceProjectListRefresh(true);
         ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
     }
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+// A file that opens while the transaction can no longer commit whole does not
+// join it: it is closed again (an open outside the transaction would commit
+// its changes alone), and every open that follows is refused alike. The close
+// of the project then finishes (no file is left open) and answers the lost
+// transaction.
+TEST_F(JobTransactionTest, ABrokenTransactionTakesNoFileAndItsCloseFinishes)
+{
+    makeStartingJob();
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
+    addTriple(handle, 1);
+    // Only the point file is left with changes in memory: the others have
+    // nothing for the close's flush to write.
+    ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW));
+    ST4_PNTCOORD point = writerPoint("H2");
+    point.stCoord.ucCoordSysKind = 3;  // a class the spatial index holds
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, point, nullptr, nullptr));
+    ST4I_SESSION& session = *ST4I_Lib().current;
+    constexpr int kPointSlot = 1;
+    const int readOnly = ::open(session.slotPath(kPointSlot).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    ASSERT_GE(::dup2(readOnly, session.slotContext[kPointSlot]->priv->file.handle()), 0);
+    ::close(readOnly);
+    EXPECT_NE(ST4_OK, ST4I_CloseFileSlot(session, kPointSlot));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_OpenFileSlot(kPointSlot));
+        EXPECT_EQ(ST4I_SLOT_PRESENT, session.project.aucSlotState[kPointSlot]);
+    }
+    EXPECT_EQ(ST4_ERR_CLOSE, ST4_Close(handle)) << "the transaction was lost";
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_Close(handle)) << "the first close finished";
+    ST4_ForceProjectListRefresh(true);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    const TripleCount count = countRecords(handle);
+    EXPECT_EQ(1, count.points) << "the station alone";
+    EXPECT_EQ(0, count.results);
+    EXPECT_EQ(0, count.measurements);
+    // The spatial index took the transaction's point too: it names it no
+    // more.
+    const int tree = ST4I_PointTreeOf(point.stCoord);
+    ASSERT_LT(tree, 5);
+    ASSERT_EQ(ST4_OK, ST4I_LoadQuadTree(tree));
+    const double corner[2][2] = {{-1e7, -1e7}, {1e7, 1e7}};
+    constexpr int kAnyObject = 31;
+    GMP::QuadTreeIteratorC it;
+    ASSERT_EQ(0, ST4I_QuadTree(tree)->QueryObjects(kAnyObject, ST4I_AreaEnvelope(corner[0], corner[1]), it));
+    std::set<std::uint32_t> indexed;
+    GMP::RefCountPtrC<GMP::QuadTreeObjectC> object;
+    while (it.Next(object, nullptr, true) == 0) {
+        indexed.insert(object->GetObjectID());
+    }
+    EXPECT_TRUE(indexed.empty()) << "the station is of no indexed class";
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 
