@@ -19,17 +19,30 @@
 // that takes longer holds up the next one. Beside the latency: the worst
 // wait of an epoch (its latency less its CPU time: time in hand-overs
 // between tasks) with the worst time the epoch's threads spent ready to run
-// but not running (from the kernel's per-thread scheduler statistics).
+// but not running (from the kernel's per-thread scheduler statistics), and
+// the context switches of an epoch's threads per epoch.
+//
+// Both sides run on one processor: the process keeps to the processor it
+// is on when the first benchmark starts (the engine's tasks, started
+// later, inherit it). An epoch's work is one chain of hand-overs with
+// nothing to run beside it; spread over processors each hand-over wakes a
+// task on another one, whose cost (an inter-processor interrupt, caches
+// that hold other processes' data) swings with what the machine's other
+// processors do and, on a loaded machine, outweighs the epoch's own work.
+// RTKLIB's rtkpos() runs on one thread, so on one processor either way.
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 
 #include "os/Thread.h"
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <future>
 #include <fstream>
@@ -59,6 +72,42 @@ std::vector<uint32_t> epochPathThreads(POS::PositionEngineC& engine)
         }
     }
     return ids;
+}
+
+// Keeps the process (this thread and those it starts from now on) to the
+// processor this thread is on, once; empty when done, else why not.
+const std::string& onOneProcessor()
+{
+    static const std::string refused = [] {
+        const int cpu = sched_getcpu();
+        if (cpu < 0) {
+            return std::string("processor not known: ") + std::strerror(errno);
+        }
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        return sched_setaffinity(0, sizeof(one), &one) == 0
+                   ? std::string()
+                   : std::string("not kept to one processor: ") + std::strerror(errno);
+    }();
+    return refused;
+}
+
+// The context switches the kernel counted so far for the threads given
+// (voluntary and not).
+double contextSwitches(const std::vector<uint32_t>& threads)
+{
+    double switches = 0.0;
+    for (const uint32_t id : threads) {
+        std::ifstream in("/proc/self/task/" + std::to_string(id) + "/status");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:")) {
+                switches += std::stod(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return switches;
 }
 
 // Clocks read at the start and the end of an epoch, in milliseconds.
@@ -146,10 +195,12 @@ size_t fixedEpochs(const SolutionT& solution)
 }
 
 // One run of the engine over the recording at the given mask; `epochDone`
-// gets each epoch's clocks. Empty when the data are missing or an epoch
-// was not taken.
+// gets each epoch's clocks, `switches` (when given) the context switches
+// of the epochs' threads over all epochs. Empty when the data are missing
+// or an epoch was not taken.
 std::optional<SolutionT> runOurs(int maskDegrees,
-                                 const std::function<void(const EpochClocksT&, const EpochClocksT&)>& epochDone)
+                                 const std::function<void(const EpochClocksT&, const EpochClocksT&)>& epochDone,
+                                 double* switches = nullptr)
 {
     auto run = std::make_unique<PosTest::BaselineFeedC>();
     if (!run->load() || POS_SAT_SetMinSatElevForPos(maskDegrees / 57.29577951308232) != CPI::RC_OK ||
@@ -157,6 +208,7 @@ std::optional<SolutionT> runOurs(int maskDegrees,
         return std::nullopt;
     }
     const std::vector<uint32_t> threads = epochPathThreads(run->engine.engine);
+    const double switchesBefore = switches ? contextSwitches(threads) : 0.0;
     for (size_t k = 0; k < run->rover.size(); ++k) {
         const EpochClocksT start = EpochClocksT::start(threads);
         const bool taken = run->feed(k);
@@ -165,6 +217,9 @@ std::optional<SolutionT> runOurs(int maskDegrees,
             return std::nullopt;
         }
         epochDone(start, end);
+    }
+    if (switches) {
+        *switches = contextSwitches(threads) - switchesBefore;
     }
     const int64_t firstMs = run->rover.front().time.getTotalMs();
     SolutionT solution;
@@ -364,6 +419,10 @@ const std::string& agreement([[maybe_unused]] int maskDegrees)
 // by the CPU time of their epochs.
 void engineOurs(benchmark::State& state, int maskDegrees)
 {
+    if (!onOneProcessor().empty()) {
+        state.SkipWithError(onOneProcessor().c_str());
+        return;
+    }
     if (!agreement(maskDegrees).empty()) {
         state.SkipWithError(agreement(maskDegrees).c_str());
         return;
@@ -373,18 +432,24 @@ void engineOurs(benchmark::State& state, int maskDegrees)
     std::vector<double> latencyMs, cpuMs, waitMs, queuedMs;
     double allCpuMs = 0.0;
     double kernelMs = 0.0;
+    double switches = 0.0;
+    size_t epochs = 0;
     for (auto _ : state) {
         double passCpuMs = 0.0;
         size_t passEpochs = 0;
-        const std::optional<SolutionT> solution = runOurs(maskDegrees, [&](const EpochClocksT& start, const EpochClocksT& end) {
-            ++passEpochs;
-            latencyMs.push_back(end.wall - start.wall);
-            cpuMs.push_back(end.cpu - start.cpu);
-            passCpuMs += cpuMs.back();
-            kernelMs += end.kernel - start.kernel;
-            waitMs.push_back(std::max(0.0, latencyMs.back() - cpuMs.back()));
-            queuedMs.push_back(end.queued - start.queued);
-        });
+        double passSwitches = 0.0;
+        const std::optional<SolutionT> solution = runOurs(
+            maskDegrees,
+            [&](const EpochClocksT& start, const EpochClocksT& end) {
+                ++passEpochs;
+                latencyMs.push_back(end.wall - start.wall);
+                cpuMs.push_back(end.cpu - start.cpu);
+                passCpuMs += cpuMs.back();
+                kernelMs += end.kernel - start.kernel;
+                waitMs.push_back(std::max(0.0, latencyMs.back() - cpuMs.back()));
+                queuedMs.push_back(end.queued - start.queued);
+            },
+            &passSwitches);
         if (!solution) {
             state.SkipWithError("test data missing, engine not configured or an epoch not taken");
             return;
@@ -402,6 +467,8 @@ void engineOurs(benchmark::State& state, int maskDegrees)
 #endif
         state.SetIterationTime(passCpuMs * 1e-3);
         allCpuMs += passCpuMs;
+        switches += passSwitches;
+        epochs += passEpochs;
         state.SetItemsProcessed(state.items_processed() + static_cast<int64_t>(passEpochs));
         fixed = fixedEpochs(*solution);
         solved = solution->size();
@@ -415,12 +482,17 @@ void engineOurs(benchmark::State& state, int maskDegrees)
         state.counters["kernel share"] = allCpuMs > 0.0 ? kernelMs / allCpuMs : 0.0;
         state.counters["worst wait ms"] = *std::max_element(waitMs.begin(), waitMs.end());
         state.counters["worst queued ms"] = *std::max_element(queuedMs.begin(), queuedMs.end());
+        state.counters["switches per epoch"] = switches / static_cast<double>(epochs);
     }
 }
 
 #ifdef FS_BENCH_RTKLIB
 void engineRtklib(benchmark::State& state, int maskDegrees)
 {
+    if (!onOneProcessor().empty()) {
+        state.SkipWithError(onOneProcessor().c_str());
+        return;
+    }
     if (!agreement(maskDegrees).empty()) {
         state.SkipWithError(agreement(maskDegrees).c_str());
         return;
