@@ -22,9 +22,10 @@
 // but not running (from the kernel's per-thread scheduler statistics), and
 // the context switches of an epoch's threads per epoch.
 //
-// Both sides run on one processor: the process keeps to the processor it
-// is on when the first benchmark starts (the engine's tasks, started
-// later, inherit it). An epoch's work is one chain of hand-overs with
+// Each mask is measured twice: with the process kept to one processor
+// (both sides; the engine's tasks, started later, inherit it) and free on
+// every processor it may use, as the simulator runs. An epoch's work is one
+// chain of hand-overs between the engine's tasks and the caller with
 // nothing to run beside it; spread over processors each hand-over wakes a
 // task on another one, whose cost (an inter-processor interrupt, caches
 // that hold other processes' data) swings with what the machine's other
@@ -74,23 +75,30 @@ std::vector<uint32_t> epochPathThreads(POS::PositionEngineC& engine)
     return ids;
 }
 
-// Keeps the process (this thread and those it starts from now on) to the
-// processor this thread is on, once; empty when done, else why not.
-const std::string& onOneProcessor()
+// Keeps the process (this thread and the threads it starts from now on)
+// to the processor this thread is on, or lets it run on every processor it
+// was given at the start; empty when done, else why not.
+std::string keepToProcessors(bool oneProcessor)
 {
-    static const std::string refused = [] {
+    static const std::optional<cpu_set_t> given = [] {
+        cpu_set_t all;
+        return sched_getaffinity(0, sizeof(all), &all) == 0 ? std::optional(all) : std::nullopt;
+    }();
+    if (!given) {
+        return "the processors given not known";
+    }
+    cpu_set_t wanted = *given;
+    if (oneProcessor) {
         const int cpu = sched_getcpu();
         if (cpu < 0) {
             return std::string("processor not known: ") + std::strerror(errno);
         }
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        return sched_setaffinity(0, sizeof(one), &one) == 0
-                   ? std::string()
-                   : std::string("not kept to one processor: ") + std::strerror(errno);
-    }();
-    return refused;
+        CPU_ZERO(&wanted);
+        CPU_SET(cpu, &wanted);
+    }
+    return sched_setaffinity(0, sizeof(wanted), &wanted) == 0
+               ? std::string()
+               : std::string("processors not set: ") + std::strerror(errno);
 }
 
 // The context switches the kernel counted so far for the threads given
@@ -179,6 +187,12 @@ double median(std::vector<double> values)
 }
 
 constexpr uint8_t KIND_FIXED = 8; // bits 1 to 3 of a point's solution byte
+// The first epochs of a pass, which both sides work but neither is timed
+// on: they set a side up rather than measure its work per epoch. RTKLIB's
+// first rtkpos() after rtkinit() touches its matrices' memory for the
+// first time (some 750 page faults, 25-35 ms where a later epoch takes
+// under 1 ms); the engine's first epoch starts its filters.
+constexpr size_t WARM_UP_EPOCHS = 1;
 // The elevation masks both sides run at, in degrees.
 constexpr int MASKS_DEGREES[] = {10, 11, 15};
 // A solution epoch by epoch, keyed by seconds from the first rover epoch.
@@ -195,9 +209,10 @@ size_t fixedEpochs(const SolutionT& solution)
 }
 
 // One run of the engine over the recording at the given mask; `epochDone`
-// gets each epoch's clocks, `switches` (when given) the context switches
-// of the epochs' threads over all epochs. Empty when the data are missing
-// or an epoch was not taken.
+// gets the clocks of each epoch after the first WARM_UP_EPOCHS,
+// `switches` (when given) the context switches of the epochs' threads
+// over those epochs. Empty when the data are missing or an epoch was not
+// taken.
 std::optional<SolutionT> runOurs(int maskDegrees,
                                  const std::function<void(const EpochClocksT&, const EpochClocksT&)>& epochDone,
                                  double* switches = nullptr)
@@ -208,15 +223,20 @@ std::optional<SolutionT> runOurs(int maskDegrees,
         return std::nullopt;
     }
     const std::vector<uint32_t> threads = epochPathThreads(run->engine.engine);
-    const double switchesBefore = switches ? contextSwitches(threads) : 0.0;
+    double switchesBefore = 0.0;
     for (size_t k = 0; k < run->rover.size(); ++k) {
+        if (switches && k == WARM_UP_EPOCHS) {
+            switchesBefore = contextSwitches(threads);
+        }
         const EpochClocksT start = EpochClocksT::start(threads);
         const bool taken = run->feed(k);
         const EpochClocksT end = EpochClocksT::end(threads);
         if (!taken) {
             return std::nullopt;
         }
-        epochDone(start, end);
+        if (k >= WARM_UP_EPOCHS) {
+            epochDone(start, end);
+        }
     }
     if (switches) {
         *switches = contextSwitches(threads) - switchesBefore;
@@ -318,8 +338,8 @@ public:
 
     bool loaded() const { return m_loaded && !m_epochs.empty(); }
 
-    // One run over all epochs at the given mask; `cpuMs` takes each
-    // rtkpos() call's CPU time.
+    // One run over all epochs at the given mask; `cpuMs` takes the CPU
+    // time of each rtkpos() call after the first WARM_UP_EPOCHS.
     SolutionT run(int maskDegrees, std::vector<double>* cpuMs)
     {
         prcopt_t options = prcopt_default;
@@ -336,10 +356,13 @@ public:
         rtkinit(rtk.get(), &options);
         SolutionT solution;
         const gtime_t first = m_epochs.front().front().time;
-        for (const std::vector<obsd_t>& epoch : m_epochs) {
+        for (size_t k = 0; k < m_epochs.size(); ++k) {
+            const std::vector<obsd_t>& epoch = m_epochs[k];
             const double start = processCpuMs();
             const int solved = rtkpos(rtk.get(), epoch.data(), static_cast<int>(epoch.size()), &m_nav);
-            cpuMs->push_back(processCpuMs() - start);
+            if (k >= WARM_UP_EPOCHS) {
+                cpuMs->push_back(processCpuMs() - start);
+            }
             if (solved != 0 && rtk->sol.stat != SOLQ_NONE) {
                 solution[std::llround(timediff(rtk->sol.time, first))] = {
                     rtk->sol.stat == SOLQ_FIX, {rtk->sol.rr[0], rtk->sol.rr[1], rtk->sol.rr[2]}};
@@ -348,8 +371,6 @@ public:
         rtkfree(rtk.get());
         return solution;
     }
-
-    size_t epochs() const { return m_epochs.size(); }
 
 private:
     // rnx2rtkp's default systems; the recording holds GPS only.
@@ -417,10 +438,10 @@ const std::string& agreement([[maybe_unused]] int maskDegrees)
 
 // The CPU time of one pass, as the benchmark's time: both sides are timed
 // by the CPU time of their epochs.
-void engineOurs(benchmark::State& state, int maskDegrees)
+void engineOurs(benchmark::State& state, int maskDegrees, bool oneProcessor)
 {
-    if (!onOneProcessor().empty()) {
-        state.SkipWithError(onOneProcessor().c_str());
+    if (const std::string refused = keepToProcessors(oneProcessor); !refused.empty()) {
+        state.SkipWithError(refused.c_str());
         return;
     }
     if (!agreement(maskDegrees).empty()) {
@@ -487,10 +508,10 @@ void engineOurs(benchmark::State& state, int maskDegrees)
 }
 
 #ifdef FS_BENCH_RTKLIB
-void engineRtklib(benchmark::State& state, int maskDegrees)
+void engineRtklib(benchmark::State& state, int maskDegrees, bool oneProcessor)
 {
-    if (!onOneProcessor().empty()) {
-        state.SkipWithError(onOneProcessor().c_str());
+    if (const std::string refused = keepToProcessors(oneProcessor); !refused.empty()) {
+        state.SkipWithError(refused.c_str());
         return;
     }
     if (!agreement(maskDegrees).empty()) {
@@ -512,7 +533,7 @@ void engineRtklib(benchmark::State& state, int maskDegrees)
             passCpuMs += cpuMs[k];
         }
         state.SetIterationTime(passCpuMs * 1e-3);
-        state.SetItemsProcessed(state.items_processed() + static_cast<int64_t>(rtklibBaseline().epochs()));
+        state.SetItemsProcessed(state.items_processed() + static_cast<int64_t>(cpuMs.size() - before));
         fixed = fixedEpochs(solution);
         solved = solution.size();
     }
@@ -521,21 +542,26 @@ void engineRtklib(benchmark::State& state, int maskDegrees)
     state.counters["cpu ms"] = median(cpuMs);
 }
 #else
-void engineRtklib(benchmark::State& state, int)
+void engineRtklib(benchmark::State& state, int, bool)
 {
     state.SkipWithError("RTKLIB not built in (FS_RTKLIB_SOURCE unset; bench/run fetches its sources)");
 }
 #endif
 
-// Each mask a pair of its own, named so that bench/run pairs the sides.
+// Each mask a pair on one processor ("<mask>deg") and a pair free on
+// every processor given ("<mask>deg_free"), named so that bench/run pairs
+// the sides.
 const bool registered = [] {
     for (const int mask : MASKS_DEGREES) {
-        const std::string name = "engine_real_baseline/" + std::to_string(mask) + "deg/";
-        for (const auto& [side, body] : {std::pair{"ours", &engineOurs}, std::pair{"RTKLIB", &engineRtklib}}) {
-            benchmark::RegisterBenchmark((name + side).c_str(), body, mask)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(3)
-                ->UseManualTime();
+        for (const bool oneProcessor : {true, false}) {
+            const std::string name =
+                "engine_real_baseline/" + std::to_string(mask) + (oneProcessor ? "deg/" : "deg_free/");
+            for (const auto& [side, body] : {std::pair{"ours", &engineOurs}, std::pair{"RTKLIB", &engineRtklib}}) {
+                benchmark::RegisterBenchmark((name + side).c_str(), body, mask, oneProcessor)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(3)
+                    ->UseManualTime();
+            }
         }
     }
     return true;
