@@ -45,6 +45,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <future>
 #include <fstream>
 #include <functional>
@@ -75,9 +76,9 @@ std::vector<uint32_t> epochPathThreads(POS::PositionEngineC& engine)
     return ids;
 }
 
-// Keeps the process (this thread and the threads it starts from now on)
-// to the processor this thread is on, or lets it run on every processor it
-// was given at the start; empty when done, else why not.
+// Keeps the process (its threads now and those they start from now on) to
+// the processor this thread is on, or lets it run on every processor it was
+// given at the start; empty when done, else why not.
 std::string keepToProcessors(bool oneProcessor)
 {
     static const std::optional<cpu_set_t> given = [] {
@@ -96,9 +97,15 @@ std::string keepToProcessors(bool oneProcessor)
         CPU_ZERO(&wanted);
         CPU_SET(cpu, &wanted);
     }
-    return sched_setaffinity(0, sizeof(wanted), &wanted) == 0
-               ? std::string()
-               : std::string("processors not set: ") + std::strerror(errno);
+    std::error_code listed;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", listed)) {
+        const pid_t id = static_cast<pid_t>(std::stol(task.path().filename().string()));
+        // A thread that ended since the listing has nothing left to set.
+        if (sched_setaffinity(id, sizeof(wanted), &wanted) != 0 && errno != ESRCH) {
+            return "processors of thread " + std::to_string(id) + " not set: " + std::strerror(errno);
+        }
+    }
+    return listed ? "threads not listed: " + listed.message() : std::string();
 }
 
 // The context switches the kernel counted so far for the threads given
