@@ -18,7 +18,7 @@ namespace OWI {
 
 namespace {
 
-constexpr unsigned char EXTENDED = 250;
+constexpr unsigned char MANAGER_UTILITY_MESSAGE_EXTENDED = 250;
 constexpr unsigned char DIRECTORY = 3;
 constexpr unsigned char SYSTEM_INFORMATION = 9;
 constexpr unsigned char FILE_DOWNLOAD = 142;
@@ -86,7 +86,7 @@ unsigned char ManagerUtilityMessageC::handleOutputRequest(const MsgRequestT& req
     if (request.msgClass == BY_CODE && std::strncmp(request.code, MESSAGE_LOG, sizeof request.code) == 0) {
         return pageMessageLog(request);
     }
-    if (request.msgClass != EXTENDED) {
+    if (request.msgClass != MANAGER_UTILITY_MESSAGE_EXTENDED) {
         return RESULT_DONE;
     }
     switch (request.subClass) {

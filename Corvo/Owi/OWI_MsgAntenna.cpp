@@ -30,7 +30,7 @@ constexpr size_t ANTENNA_ID_LENGTH = 16;
 
 // A configuration item the answer cannot do without.
 template <class Item>
-bool readItem(Item& item)
+bool readNeededItem(Item& item)
 {
     if (item.get() != CPI::RC_OK) {
         SYS_PANIC("rc == RC_OK:%lx, %lx", 0, 0);
@@ -59,7 +59,7 @@ long MsgAntennaHeightC::request(unsigned short, unsigned long)
     m_record.binary = isBinary() ? 1 : 0;
     if (m_source == SOURCE_CONFIGURED) {
         QCF::AntennaConfigC item;
-        if (!readItem(item)) {
+        if (!readNeededItem(item)) {
             return CPI::RC_NOTOK;
         }
         m_record.source = SOURCE_CONFIGURED;
@@ -111,7 +111,7 @@ long MsgAntennaTypeC::request(unsigned short, unsigned long)
     char16_t name[CDT::FIL::ANTENNA_NAME_LENGTH] = {};
     if (m_source != SOURCE_CONFIGURED) {
         QCF::RtmeInConfigC input;
-        if (!readItem(input)) {
+        if (!readNeededItem(input)) {
             return CPI::RC_NOTOK;
         }
         if (input.m_vecItems.empty()) {
@@ -120,7 +120,7 @@ long MsgAntennaTypeC::request(unsigned short, unsigned long)
         BSS_UTI_wcsncpy(name, input.m_vecItems.front().m_wszRefAntennaName, CDT::FIL::ANTENNA_NAME_LENGTH - 1);
     } else {
         QCF::AntennaConfigC item;
-        if (!readItem(item)) {
+        if (!readNeededItem(item)) {
             return CPI::RC_NOTOK;
         }
         BSS_UTI_wcsncpy(name, item.getRoverAntennaName(), CDT::FIL::ANTENNA_NAME_LENGTH - 1);

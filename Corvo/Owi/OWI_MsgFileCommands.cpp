@@ -27,7 +27,7 @@ namespace {
 
 using HalPathMap = BSS::HAL::PathMapC;
 
-constexpr unsigned char RAM_DISK = 2;
+constexpr unsigned char MSG_FILE_COMMANDS_RAM_DISK = 2;
 using CDT::FIL::KIND_ANTENNA_LIST;
 using CDT::FIL::KIND_CONFIGURATION_SET;
 using CDT::FIL::KIND_JOB_DATABASE;
@@ -116,7 +116,7 @@ unsigned char MsgDeleteFileC::deleteConfigurationSet(const DateT& date, const ch
     limit.day = date.day;
     const double limitDate = BSS::TIM::ModJulC(limit).getDate();
     CCF::ConfigSetListC sets;
-    configurator->getConfigSetList(RAM_DISK, sets);
+    configurator->getConfigSetList(MSG_FILE_COMMANDS_RAM_DISK, sets);
     for (size_t i = 0; i < sets.size(); ++i) {
         if (narrow(sets[i].getName()) != wanted || (date.month != 0 && sets[i].getTimeStamp() > limitDate)) {
             continue;
@@ -129,7 +129,7 @@ unsigned char MsgDeleteFileC::deleteConfigurationSet(const DateT& date, const ch
 unsigned char MsgDeleteFileC::deleteFiles(unsigned char device, unsigned char fileKind, const DateT& date,
                                           const char* name)
 {
-    if (device == RAM_DISK && fileKind == KIND_CONFIGURATION_SET) {
+    if (device == MSG_FILE_COMMANDS_RAM_DISK && fileKind == KIND_CONFIGURATION_SET) {
         return deleteConfigurationSet(date, name);
     }
     std::string directory;
@@ -238,8 +238,8 @@ unsigned char MsgTransferFileC::takeTransformationSet(const std::string& sourceD
         return RESULT_OUT_OF_RANGE;
     }
     std::string directory;
-    if (!CDT::FIL::PathMapC::createTempCoordinateSystemDir(RAM_DISK) ||
-        !getKindDirectory(RAM_DISK, KIND_TEMP_COORDINATE_SYSTEM, directory)) {
+    if (!CDT::FIL::PathMapC::createTempCoordinateSystemDir(MSG_FILE_COMMANDS_RAM_DISK) ||
+        !getKindDirectory(MSG_FILE_COMMANDS_RAM_DISK, KIND_TEMP_COORDINATE_SYSTEM, directory)) {
         return RESULT_NOT_AVAILABLE;
     }
     const std::string copy = directory + TRANSFORMATION_SET;
@@ -252,7 +252,7 @@ unsigned char MsgTransferFileC::takeTransformationSet(const std::string& sourceD
     // The set is taken; a copy or directory left behind is replaced or used
     // again by the next one.
     (void)HalPathMap::removeFile(copy.c_str());
-    (void)CDT::FIL::PathMapC::removeTempCoordinateSystemDir(RAM_DISK);
+    (void)CDT::FIL::PathMapC::removeTempCoordinateSystemDir(MSG_FILE_COMMANDS_RAM_DISK);
     return RESULT_DONE;
 }
 
@@ -265,7 +265,7 @@ unsigned char MsgTransferFileC::transfer(unsigned char fileKind, unsigned char s
         !getKindDirectory(targetDevice, fileKind, targetDirectory)) {
         return RESULT_OUT_OF_RANGE;
     }
-    if (targetDevice == RAM_DISK) {
+    if (targetDevice == MSG_FILE_COMMANDS_RAM_DISK) {
         switch (fileKind) {
         case KIND_CONFIGURATION_SET: {
             std::string pattern;
@@ -286,7 +286,7 @@ unsigned char MsgTransferFileC::transfer(unsigned char fileKind, unsigned char s
         }
         default: break;
         }
-    } else if (sourceDevice == RAM_DISK && fileKind == KIND_CONFIGURATION_SET) {
+    } else if (sourceDevice == MSG_FILE_COMMANDS_RAM_DISK && fileKind == KIND_CONFIGURATION_SET) {
         return exportSets(sourceDirectory, sourceName, targetDevice);
     }
     std::string source;

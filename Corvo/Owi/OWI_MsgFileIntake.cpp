@@ -26,7 +26,7 @@ namespace OWI {
 
 namespace {
 
-constexpr char TRANSFORMATION_SET[] = "trfset.dat";
+constexpr char MSG_FILE_INTAKE_TRANSFORMATION_SET[] = "trfset.dat";
 constexpr unsigned char LOAD_TRANSFORMATION_SET = 1;
 
 unsigned long fileSize(const std::string& path)
@@ -35,7 +35,7 @@ unsigned long fileSize(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned long>(st.st_size) : 0;
 }
 
-std::string baseName(const std::string& path)
+std::string intakeBaseName(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -61,7 +61,7 @@ int takeConfigurationSet(SubControllerC& subController, const std::string& path,
         return RESULT_OUT_OF_RANGE;
     }
     CDT::TransferConfigurationElementC element;
-    element.setFileName(baseName(path).c_str());
+    element.setFileName(intakeBaseName(path).c_str());
     element.setName(header.getName());
     element.setSecondName(header.getDescription());
     element.setSize(static_cast<uint32_t>(fileSize(path)));
@@ -114,7 +114,7 @@ unsigned char loadTransformationSet(SubControllerC& subController)
         return RESULT_NOT_AVAILABLE;
     }
     CSC::AXC::ExchangeLoadInformationC load;
-    load.setRequest(LOAD_TRANSFORMATION_SET, TRANSFORMATION_SET);
+    load.setRequest(LOAD_TRANSFORMATION_SET, MSG_FILE_INTAKE_TRANSFORMATION_SET);
     return exchange->requestLoad(load) == CPI::RC_OK && load.getResult() == 0 ? RESULT_DONE : RESULT_NOT_AVAILABLE;
 }
 

@@ -24,7 +24,7 @@ namespace OWI {
 
 namespace {
 
-constexpr unsigned char RAM_DISK = 2;
+constexpr unsigned char MSG_FILE_TRANSFER_RAM_DISK = 2;
 using CDT::FIL::KIND_ANTENNA_LIST;
 using CDT::FIL::KIND_CONFIGURATION_SET;
 using CDT::FIL::KIND_STATION_LIST;
@@ -47,7 +47,7 @@ constexpr FixedNameT FIXED_NAMES[] = {
 
 const FixedNameT* fixedName(unsigned char device, unsigned char kind)
 {
-    if (device != RAM_DISK) {
+    if (device != MSG_FILE_TRANSFER_RAM_DISK) {
         return nullptr;
     }
     for (const FixedNameT& fixed : FIXED_NAMES) {
@@ -92,10 +92,10 @@ unsigned char MsgUploadFileC::start(const UlfRequestT& request)
 {
     std::string path;
     if (const FixedNameT* fixed = fixedName(request.memDevice, request.fileKind)) {
-        if (fixed->kind == KIND_TRANSFORMATION_SET && !CDT::FIL::PathMapC::createTempCoordinateSystemDir(RAM_DISK)) {
+        if (fixed->kind == KIND_TRANSFORMATION_SET && !CDT::FIL::PathMapC::createTempCoordinateSystemDir(MSG_FILE_TRANSFER_RAM_DISK)) {
             return RESULT_OUT_OF_RANGE;
         }
-        if (!getKindDirectory(RAM_DISK, fixed->directoryKind, path)) {
+        if (!getKindDirectory(MSG_FILE_TRANSFER_RAM_DISK, fixed->directoryKind, path)) {
             return RESULT_OUT_OF_RANGE;
         }
         path += fixed->name;
@@ -133,8 +133,8 @@ int MsgUploadFileC::uploadBlock(const UlfRequestT& request, const unsigned char*
     if (rc != CPI::RC_OK) {
         return blockTransferResult(rc, RESULT_NOT_AVAILABLE);
     }
-    if (m_device == RAM_DISK && request.blockNumber == request.totalBlocks &&
-        fixedName(RAM_DISK, request.fileKind) != nullptr) {
+    if (m_device == MSG_FILE_TRANSFER_RAM_DISK && request.blockNumber == request.totalBlocks &&
+        fixedName(MSG_FILE_TRANSFER_RAM_DISK, request.fileKind) != nullptr) {
         return takeIntoSystem(request.fileKind, answer);
     }
     return RESULT_DONE;
@@ -156,7 +156,7 @@ int MsgUploadFileC::takeIntoSystem(unsigned char fileKind, const IntakeAnswerT& 
     case KIND_TRANSFORMATION_SET: {
         const unsigned char result = loadTransformationSet(port);
         (void)BSS::HAL::PathMapC::removeFile(m_path.c_str());
-        (void)CDT::FIL::PathMapC::removeTempCoordinateSystemDir(RAM_DISK);
+        (void)CDT::FIL::PathMapC::removeTempCoordinateSystemDir(MSG_FILE_TRANSFER_RAM_DISK);
         return result;
     }
     default: {
@@ -201,13 +201,13 @@ unsigned char MsgDownloadFileC::start(unsigned char device, unsigned char fileKi
         return RESULT_OUT_OF_RANGE;
     }
     std::string path;
-    if (device == RAM_DISK && fileKind == KIND_CONFIGURATION_SET) {
+    if (device == MSG_FILE_TRANSFER_RAM_DISK && fileKind == KIND_CONFIGURATION_SET) {
         QCF::CorvoConfiguratorC* configurator = m_subController->getContainer().getConfigurator();
         if (configurator == nullptr) {
             return RESULT_NOT_AVAILABLE;
         }
         CCF::ConfigSetListC sets;
-        configurator->getConfigSetList(RAM_DISK, sets);
+        configurator->getConfigSetList(MSG_FILE_TRANSFER_RAM_DISK, sets);
         const std::string wanted = withoutExtension(fileName);
         CCF::InfoConfigC info;
         bool found = false;
@@ -220,7 +220,7 @@ unsigned char MsgDownloadFileC::start(unsigned char device, unsigned char fileKi
         if (!found) {
             return RESULT_OUT_OF_RANGE;
         }
-        if (CCF::ConfigSetWrapperC().packConfigSet(info, RAM_DISK, directory.c_str()) != CPI::RC_OK) {
+        if (CCF::ConfigSetWrapperC().packConfigSet(info, MSG_FILE_TRANSFER_RAM_DISK, directory.c_str()) != CPI::RC_OK) {
             return RESULT_NOT_AVAILABLE;
         }
         path = directory + info.getFileName() + ".xfg";

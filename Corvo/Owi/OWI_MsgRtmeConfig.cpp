@@ -24,7 +24,7 @@ namespace {
 
 // Link kinds of the report; output links with reference ids are reported
 // as the kinds with ids.
-constexpr uint8_t FIRST_OUTPUT = 0;
+constexpr uint8_t MSG_RTME_CONFIG_FIRST_OUTPUT = 0;
 constexpr uint8_t INPUT = 1;
 constexpr uint8_t OTHER_OUTPUT = 10;
 constexpr uint8_t WITH_REFERENCE_IDS = 3;
@@ -156,7 +156,7 @@ long MsgRtmeConfigC::request(unsigned short, unsigned long)
         m_record = RtkRequestT();
         m_record.binary = isBinary() ? 1 : 0;
         const QCF::RtmeOutConfigItemC& link = out[i];
-        m_record.linkKind = static_cast<uint8_t>((i == 0 ? FIRST_OUTPUT : OTHER_OUTPUT) +
+        m_record.linkKind = static_cast<uint8_t>((i == 0 ? MSG_RTME_CONFIG_FIRST_OUTPUT : OTHER_OUTPUT) +
                                                  (link.m_bRefIds ? WITH_REFERENCE_IDS : 0));
         if (!fillLink(m_record, link)) {
             return CPI::RC_NOTOK;

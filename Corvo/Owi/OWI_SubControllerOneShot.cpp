@@ -56,7 +56,7 @@ unsigned char answered(long written)
     return answerResult(true, written);
 }
 
-bool byteParam(const MsgRequestT& q, unsigned i, uint8_t& value)
+bool oneShotByteParam(const MsgRequestT& q, unsigned i, uint8_t& value)
 {
     const RequestParamT* p = q.param(i);
     if (p == nullptr || p->type != PARAM_U8) {
@@ -81,7 +81,7 @@ uint32_t numberParam(const MsgRequestT& q, unsigned i)
     }
 }
 
-const char* textParam(const MsgRequestT& q, unsigned i)
+const char* oneShotTextParam(const MsgRequestT& q, unsigned i)
 {
     const RequestParamT* p = q.param(i);
     return p != nullptr && p->type == PARAM_TEXT ? p->value.text : "";
@@ -115,14 +115,14 @@ unsigned char answerTerminalIdentification(SubControllerC& port, const MsgReques
     InterfaceInfoRecT record;
     record.sensorCode = port.getContainer().getSensorCode();
     uint8_t wantsVersion = 0;
-    if (configurator != nullptr && byteParam(q, 1, wantsVersion) && (wantsVersion & 1)) {
+    if (configurator != nullptr && oneShotByteParam(q, 1, wantsVersion) && (wantsVersion & 1)) {
         unsigned long version = 0;
         record.withGuiVersion = configurator->getGUIMsgVersion(version) == CPI::RC_OK;
         record.guiVersion = record.withGuiVersion ? static_cast<uint32_t>(version) : 0;
     }
     const long written = port.getQX2Encoder().writeInterfaceInfo(record);
     uint8_t terminal = 0;
-    if (configurator != nullptr && byteParam(q, 0, terminal) && terminal >= FIRST_TERMINAL_KIND &&
+    if (configurator != nullptr && oneShotByteParam(q, 0, terminal) && terminal >= FIRST_TERMINAL_KIND &&
         terminal <= LAST_TERMINAL_KIND) {
         configurator->notifyTerminalDetection(port.getPortIndex(), terminal);
     }
@@ -186,7 +186,7 @@ unsigned char answerMemoryStatus(SubControllerC& port)
 unsigned char answerPortSettings(SubControllerC& port, const MsgRequestT& q)
 {
     uint8_t index = 0;
-    byteParam(q, 0, index); // the check made it a byte
+    oneShotByteParam(q, 0, index); // the check made it a byte
     unsigned char number = 0;
     if (!requestedPortNumber(port, index, number)) {
         return RESULT_NOT_AVAILABLE;
@@ -250,7 +250,7 @@ unsigned char answerRingBufferConfig(SubControllerC& port, const MsgRequestT& q)
         return RESULT_NOT_AVAILABLE;
     }
     uint8_t id = 0;
-    byteParam(q, 0, id);
+    oneShotByteParam(q, 0, id);
     RbfRequestT record;
     record.binary = 1;
     for (unsigned i = 0; i < QCF::RawDataRingBufferConfigC::BUFFERS; ++i) {
@@ -298,7 +298,7 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
 unsigned char answerRtmeConfig(SubControllerC& port, const MsgRequestT& q)
 {
     uint8_t mode = 0;
-    byteParam(q, 0, mode);
+    oneShotByteParam(q, 0, mode);
     MsgRtmeConfigC report(q.binary != 0, 0, RATE_ONCE, &port, true, mode);
     return report.request(0, 0) == CPI::RC_OK ? RESULT_DONE : RESULT_ANSWER_FAILED;
 }
@@ -323,7 +323,7 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
     if (request.msgClass == EXTENDED && request.subClass == subIdOf(RequestE::USR)) {
         UsrRequestT definition;
         uint8_t number = 0;
-        byteParam(request, 0, number);
+        oneShotByteParam(request, 0, number);
         if (!getMessageTable().getUserDefinedDefinition(request.binary != 0, number, definition)) {
             return RESULT_OUT_OF_RANGE;
         }
@@ -396,7 +396,7 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         case subIdOf(RequestE::CFG): return answerSensorSettings(*this, request);
         case subIdOf(RequestE::DPM): return m_sensorManager.handleOutputRequest(request);
         case subIdOf(RequestE::DCF):
-            return answerOnce(MsgDeviceConfigurationC(binary, 0, request.rate, this, true, textParam(request, 0)),
+            return answerOnce(MsgDeviceConfigurationC(binary, 0, request.rate, this, true, oneShotTextParam(request, 0)),
                               RESULT_REFUSED);
         case subIdOf(RequestE::DCT):
             return answerOnce(MsgDeviceControlC(binary, 0, request.rate, this, true, firstByte),

@@ -16,7 +16,7 @@ namespace QCF {
 template class CorvoConfigC<USR::CorvoUserConfigSetC, ExtOscillatorConfigC>;
 
 namespace {
-constexpr unsigned char RECORD_VERSION = 1;
+constexpr unsigned char EXT_OSCILLATOR_CONFIG_RECORD_VERSION = 1;
 static_assert(ExtOscillatorConfigC::RECORD_SIZE <= ExtOscillatorConfigC::MIN_ROOM);
 } // namespace
 
@@ -46,7 +46,7 @@ void ExtOscillatorConfigC::fields(CCF::RecordArchiveC& archive)
     archive.field(m_ucValueC);
 }
 
-const REC::ItemFormatT ExtOscillatorConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT ExtOscillatorConfigC::RECORD_FORMAT{{EXT_OSCILLATOR_CONFIG_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long ExtOscillatorConfigC::checkDataConsistency(USR::CorvoUserConfigSetC*)
 {

@@ -16,7 +16,7 @@ namespace QCF {
 template class CorvoConfigC<USR::CorvoUserConfigSetC, HiddenPntConfigC>;
 
 namespace {
-constexpr unsigned char RECORD_VERSION = 1;
+constexpr unsigned char HIDDEN_PNT_CONFIG_RECORD_VERSION = 1;
 static_assert(HiddenPntConfigC::RECORD_SIZE <= HiddenPntConfigC::MIN_ROOM);
 } // namespace
 
@@ -30,7 +30,7 @@ void HiddenPntConfigC::fields(CCF::RecordArchiveC& archive)
     CCF::fixedList<1>(archive, m_vecItems);
 }
 
-const REC::ItemFormatT HiddenPntConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT HiddenPntConfigC::RECORD_FORMAT{{HIDDEN_PNT_CONFIG_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 unsigned long HiddenPntConfigC::IsPortUsed(unsigned char port)
 {

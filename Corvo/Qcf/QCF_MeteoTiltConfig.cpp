@@ -17,7 +17,7 @@ template class CorvoConfigC<USR::CorvoUserConfigSetC, TiltConfigC>;
 
 namespace {
 
-constexpr unsigned char RECORD_VERSION = 1;
+constexpr unsigned char METEO_TILT_CONFIG_RECORD_VERSION = 1;
 
 } // namespace
 
@@ -34,7 +34,7 @@ void MeteoTiltConfigC::fields(CCF::RecordArchiveC& archive)
     CCF::boundedList<1>(archive, m_vecItems);
 }
 
-const REC::ItemFormatT MeteoTiltConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT MeteoTiltConfigC::RECORD_FORMAT{{METEO_TILT_CONFIG_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 unsigned long MeteoTiltConfigC::portUsers(unsigned char port, unsigned long sensorBit,
                                           unsigned long notificationBit) const

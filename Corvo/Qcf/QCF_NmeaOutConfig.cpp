@@ -15,7 +15,7 @@ template class CorvoConfigC<USR::CorvoUserConfigSetC, NmeaOutConfigC>;
 
 namespace {
 
-constexpr unsigned char RECORD_VERSION = 6;
+constexpr unsigned char NMEA_OUT_CONFIG_RECORD_VERSION = 6;
 
 // Sentence types in the order of an entry's records: 11 has none.
 constexpr uint8_t MESSAGE_TYPES[NmeaOutConfigItemC::MESSAGE_COUNT] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
@@ -85,7 +85,7 @@ void NmeaOutConfigC::fields(CCF::RecordArchiveC& archive)
     CCF::fixedList<MAX_ENTRIES>(archive, m_vecItems);
 }
 
-const REC::ItemFormatT NmeaOutConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT NmeaOutConfigC::RECORD_FORMAT{{NMEA_OUT_CONFIG_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 unsigned long NmeaOutConfigC::IsPortUsed(unsigned char port)
 {

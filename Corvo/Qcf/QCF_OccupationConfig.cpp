@@ -17,7 +17,7 @@ template class CorvoConfigC<USR::CorvoUserConfigSetC, OccupationConfigC>;
 
 namespace {
 
-constexpr unsigned char RECORD_VERSION = 2;
+constexpr unsigned char OCCUPATION_CONFIG_RECORD_VERSION = 2;
 constexpr unsigned char VERSION_WITHOUT_BEEPS = 1;
 static_assert(OccupationConfigC::RECORD_SIZE <= OccupationConfigC::MIN_ROOM);
 static_assert(OccupationConfigC::SAT_TIMES == QSC::SVY::NormalOccupationC::SAT_COUNTS);
@@ -59,7 +59,7 @@ void OccupationConfigC::fields(CCF::RecordArchiveC& archive)
     }
 }
 
-const REC::ItemFormatT OccupationConfigC::RECORD_FORMAT{{RECORD_VERSION, VERSION_WITHOUT_BEEPS}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT OccupationConfigC::RECORD_FORMAT{{OCCUPATION_CONFIG_RECORD_VERSION, VERSION_WITHOUT_BEEPS}, MIN_ROOM, MIN_ROOM};
 
 long OccupationConfigC::activateInSystem(USR::CorvoUserConfigSetC*)
 {

@@ -13,7 +13,7 @@ template class CorvoConfigC<USR::CorvoUserConfigSetC, PPSOutConfigC>;
 
 namespace {
 
-constexpr unsigned char RECORD_VERSION = 1;
+constexpr unsigned char PPS_OUT_CONFIG_RECORD_VERSION = 1;
 // Pulse modes of the engine's time mark.
 constexpr uint8_t MARK_WITHOUT_DELAY = 1;
 constexpr uint8_t MARK_WITH_DELAY = 2;
@@ -47,7 +47,7 @@ void PPSOutConfigC::fields(CCF::RecordArchiveC& archive)
     CCF::boundedList<MAX_NOTIFICATIONS>(archive, m_vecNotifications);
 }
 
-const REC::ItemFormatT PPSOutConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT PPSOutConfigC::RECORD_FORMAT{{PPS_OUT_CONFIG_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 unsigned long PPSOutConfigC::IsPortUsed(unsigned char port)
 {

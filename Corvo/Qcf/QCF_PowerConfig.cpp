@@ -12,7 +12,7 @@ namespace QCF {
 template class CorvoConfigC<USR::CorvoUserConfigSetC, PowerConfigC>;
 
 namespace {
-constexpr unsigned char RECORD_VERSION = 1;
+constexpr unsigned char POWER_CONFIG_RECORD_VERSION = 1;
 static_assert(PowerConfigC::RECORD_SIZE <= PowerConfigC::MIN_ROOM);
 } // namespace
 
@@ -39,7 +39,7 @@ void PowerConfigC::fields(CCF::RecordArchiveC& archive)
     archive.field(m_ucPreferredBattery);
 }
 
-const REC::ItemFormatT PowerConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT PowerConfigC::RECORD_FORMAT{{POWER_CONFIG_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long PowerConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

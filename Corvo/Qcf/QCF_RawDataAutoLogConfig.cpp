@@ -13,7 +13,7 @@ static_assert(RawDataAutoLogConfigC::RECORD_SIZE <= RawDataAutoLogConfigC::MIN_R
 template class CorvoConfigC<USR::CorvoUserConfigSetC, RawDataAutoLogConfigC>;
 
 namespace {
-constexpr unsigned char RECORD_VERSION = 1;
+constexpr unsigned char RAW_DATA_AUTO_LOG_CONFIG_RECORD_VERSION = 1;
 }
 
 RawDataAutoLogConfigC::RawDataAutoLogConfigC()
@@ -37,7 +37,7 @@ void RawDataAutoLogConfigC::fields(CCF::RecordArchiveC& archive)
     archive.field(m_data.beepCriteria);
 }
 
-const REC::ItemFormatT RawDataAutoLogConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT RawDataAutoLogConfigC::RECORD_FORMAT{{RAW_DATA_AUTO_LOG_CONFIG_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long RawDataAutoLogConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

@@ -14,7 +14,7 @@ static_assert(RawDataLogConfigC::RECORD_SIZE <= RawDataLogConfigC::MIN_ROOM);
 template class CorvoConfigC<USR::CorvoUserConfigSetC, RawDataLogConfigC>;
 
 namespace {
-constexpr unsigned char RECORD_VERSION = 4;
+constexpr unsigned char RAW_DATA_LOG_CONFIG_RECORD_VERSION = 4;
 }
 
 RawDataLogConfigC::RawDataLogConfigC()
@@ -44,7 +44,7 @@ void RawDataLogConfigC::fields(CCF::RecordArchiveC& archive)
     archive.bytes(m_data.text, TEXT_SIZE);
 }
 
-const REC::ItemFormatT RawDataLogConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT RawDataLogConfigC::RECORD_FORMAT{{RAW_DATA_LOG_CONFIG_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long RawDataLogConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

@@ -13,7 +13,7 @@ static_assert(RawDataRingBufferConfigC::RECORD_SIZE <= RawDataRingBufferConfigC:
 template class CorvoConfigC<USR::CorvoUserConfigSetC, RawDataRingBufferConfigC>;
 
 namespace {
-constexpr unsigned char RECORD_VERSION = 4;
+constexpr unsigned char RAW_DATA_RING_BUFFER_CONFIG_RECORD_VERSION = 4;
 // Without continue flag, number of files and file split time.
 constexpr unsigned char OLD_RECORD_VERSION = 3;
 } // namespace
@@ -56,7 +56,7 @@ void RawDataRingBufferConfigC::fields(CCF::RecordArchiveC& archive)
     }
 }
 
-const REC::ItemFormatT RawDataRingBufferConfigC::RECORD_FORMAT{{RECORD_VERSION, OLD_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT RawDataRingBufferConfigC::RECORD_FORMAT{{RAW_DATA_RING_BUFFER_CONFIG_RECORD_VERSION, OLD_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long RawDataRingBufferConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

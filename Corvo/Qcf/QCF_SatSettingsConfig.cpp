@@ -12,7 +12,7 @@ static_assert(SatSettingsConfigC::RECORD_SIZE <= SatSettingsConfigC::MIN_ROOM);
 template class CorvoConfigC<USR::CorvoUserConfigSetC, SatSettingsConfigC>;
 
 namespace {
-constexpr unsigned char RECORD_VERSION = 3;
+constexpr unsigned char SAT_SETTINGS_CONFIG_RECORD_VERSION = 3;
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 } // namespace
 
@@ -46,7 +46,7 @@ void SatSettingsConfigC::fields(CCF::RecordArchiveC& archive)
     archive.flagBits({&m_bFlag});
 }
 
-const REC::ItemFormatT SatSettingsConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT SatSettingsConfigC::RECORD_FORMAT{{SAT_SETTINGS_CONFIG_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long SatSettingsConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

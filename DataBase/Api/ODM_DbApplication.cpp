@@ -15,7 +15,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbApplicationKindT>();
+const bool g_dbApplicationHandlesEntered = registerKindHandles<DbApplicationKindT>();
 
 }  // namespace
 

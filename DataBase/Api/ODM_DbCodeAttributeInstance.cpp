@@ -8,7 +8,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbCodeAttributeInstanceKindT>();
+const bool g_dbCodeAttributeInstanceHandlesEntered = registerKindHandles<DbCodeAttributeInstanceKindT>();
 
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbCodeDescriptorKindT>();
+const bool g_dbCodeDescriptorHandlesEntered = registerKindHandles<DbCodeDescriptorKindT>();
 
 }  // namespace
 

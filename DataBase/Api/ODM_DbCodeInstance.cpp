@@ -12,7 +12,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbCodeInstanceKindT>();
+const bool g_dbCodeInstanceHandlesEntered = registerKindHandles<DbCodeInstanceKindT>();
 
 }  // namespace
 

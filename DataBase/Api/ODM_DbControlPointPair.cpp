@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kSource = "DataBase/Api/ODM_DbControlPointPair";
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbControlPointPairKindT>();
+const bool g_dbControlPointPairHandlesEntered = registerKindHandles<DbControlPointPairKindT>();
 
 }  // namespace
 

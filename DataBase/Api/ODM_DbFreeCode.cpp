@@ -9,7 +9,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbFreeCodeKindT>();
+const bool g_dbFreeCodeHandlesEntered = registerKindHandles<DbFreeCodeKindT>();
 
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/Api/ODM_DbGenericResultAccessor";
+constexpr const char* kDbGenericResultAccessorSource = "DataBase/Api/ODM_DbGenericResultAccessor";
 
 } // namespace
 
@@ -41,7 +41,7 @@ DbGenericResultAccessorC::~DbGenericResultAccessorC() = default;
 
 GenericResultAccessorC* DbGenericResultAccessorC::GetImpl() const
 {
-    return checkedImpl<GenericResultAccessorC>(API::BaseC::GetImpl(), kSource, __LINE__);
+    return checkedImpl<GenericResultAccessorC>(API::BaseC::GetImpl(), kDbGenericResultAccessorSource, __LINE__);
 }
 
 const char* DbGenericResultAccessorC::GetAccessorName() const
@@ -215,7 +215,7 @@ DbGenericResultC* DbGenericResultAccessorC::GetGenericResult() const
 void DbGenericResultAccessorC::AssertPointer(const char* function) const
 {
     if (GetImpl()->getBlock() == nullptr) {
-        DbErrorC::throwSpecializedError(20003, "No generic result block is attached.", function, kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20003, "No generic result block is attached.", function, kDbGenericResultAccessorSource, __LINE__);
     }
 }
 

@@ -7,7 +7,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbJobAttachmentKindT>();
+const bool g_dbJobAttachmentHandlesEntered = registerKindHandles<DbJobAttachmentKindT>();
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbProjectionKindT>();
+const bool g_dbProjectionHandlesEntered = registerKindHandles<DbProjectionKindT>();
 
 const ProjectionParamC* blockOf(const DbProjectionParamC* parameters)
 {

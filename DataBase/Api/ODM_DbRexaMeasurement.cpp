@@ -9,7 +9,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbRexaMeasurementKindT>();
+const bool g_dbRexaMeasurementHandlesEntered = registerKindHandles<DbRexaMeasurementKindT>();
 
 }  // namespace
 

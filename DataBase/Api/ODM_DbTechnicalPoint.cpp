@@ -10,7 +10,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbTechnicalPointKindT>();
+const bool g_dbTechnicalPointHandlesEntered = registerKindHandles<DbTechnicalPointKindT>();
 
 }  // namespace
 

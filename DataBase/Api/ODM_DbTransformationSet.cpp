@@ -13,7 +13,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbTransformationSetKindT>();
+const bool g_dbTransformationSetHandlesEntered = registerKindHandles<DbTransformationSetKindT>();
 
 }  // namespace
 

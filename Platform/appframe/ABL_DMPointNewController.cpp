@@ -14,7 +14,7 @@ namespace ABL {
 
 namespace {
 
-constexpr unsigned short TOK_TITLE = 7061;
+constexpr unsigned short DM_POINT_NEW_CONTROLLER_TOK_TITLE = 7061;
 constexpr unsigned long MSG_STORE_ANOTHER = 7064;
 constexpr unsigned long MSG_NO_JOB = 7065;
 constexpr long QUERY = 2;
@@ -23,7 +23,7 @@ constexpr long YES = 4;
 
 } // namespace
 
-DMPointNewControllerC::DMPointNewControllerC() : DMPointScreenC(TOK_TITLE)
+DMPointNewControllerC::DMPointNewControllerC() : DMPointScreenC(DM_POINT_NEW_CONTROLLER_TOK_TITLE)
 {
     (void)SetModel(nullptr); // an empty model of its own: never refused
 }

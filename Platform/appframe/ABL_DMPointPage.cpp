@@ -11,11 +11,11 @@ using CrsT = SDI::CoordinateReferenceSystemC;
 constexpr unsigned short TOK_POINT_ID = 6970;
 constexpr unsigned short TOK_NORTHING = 6481;
 constexpr unsigned short TOK_EASTING = 6482;
-constexpr unsigned short TOK_HEIGHT = 6598;
+constexpr unsigned short DM_POINT_PAGE_TOK_HEIGHT = 6598;
 constexpr unsigned short TOK_LATITUDE = 7220;
 constexpr unsigned short TOK_LONGITUDE = 7221;
 constexpr long MAX_POINT_ID = 16;
-constexpr CrsT::CoordSystemKindT WGS84_GEOGRAPHIC{2};
+constexpr CrsT::CoordSystemKindT DM_POINT_PAGE_WGS84_GEOGRAPHIC{2};
 
 GUI::ComboLineCtrlC* NewLine(long id, GUI::ComboLineCtrlC::InputControlT kind)
 {
@@ -45,7 +45,7 @@ DMPointPageC::DMPointPageC()
 {
     m_id->SetTextTok(TOK_POINT_ID);
     m_id->GetStringInputCtrl()->SetCharsCountMax(MAX_POINT_ID);
-    m_height->SetTextTok(TOK_HEIGHT);
+    m_height->SetTextTok(DM_POINT_PAGE_TOK_HEIGHT);
     (void)AddCtrl(m_id); // a new line with an id of its own: never refused
     (void)AddCtrl(m_first); // a new line with an id of its own: never refused
     (void)AddCtrl(m_second); // a new line with an id of its own: never refused
@@ -60,7 +60,7 @@ void DMPointPageC::ShowPoint(const StringC& id, const SDI::PositionC& position)
     if (!known) {
         m_position.SetCRS(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{2}));
     }
-    m_geographic = m_position.GetCRS().GetSystemKind() == WGS84_GEOGRAPHIC;
+    m_geographic = m_position.GetCRS().GetSystemKind() == DM_POINT_PAGE_WGS84_GEOGRAPHIC;
     for (GUI::ComboLineCtrlC* line : {m_first, m_second}) {
         auto* input = new GUI::EditValueCtrlC(m_geographic ? GUI::EditValueCtrlC::Q_Angle
                                                            : GUI::EditValueCtrlC::Q_Distance);

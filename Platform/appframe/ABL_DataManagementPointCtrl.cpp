@@ -11,7 +11,7 @@ namespace ABL {
 
 namespace {
 
-constexpr unsigned short TOK_POINT_ID = 6970;
+constexpr unsigned short DATA_MANAGEMENT_POINT_CTRL_TOK_POINT_ID = 6970;
 
 } // namespace
 
@@ -57,7 +57,7 @@ DataManagementPointCtrlC::DataManagementPointCtrlC(ODM::DbDatabaseC* database, c
         m_settings = *settings;
     }
     (void)SetInputCtrl(m_box); // never refused: the box is not null
-    SetTextTok(TOK_POINT_ID);
+    SetTextTok(DATA_MANAGEMENT_POINT_CTRL_TOK_POINT_ID);
     (void)SetCtrlState(CS_ReadWrite); // a valid state: never refused
 }
 

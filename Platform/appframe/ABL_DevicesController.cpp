@@ -14,7 +14,7 @@ namespace ABL {
 
 namespace {
 
-constexpr unsigned short TOK_TITLE = 7729;
+constexpr unsigned short DEVICES_CONTROLLER_TOK_TITLE = 7729;
 constexpr unsigned short TOK_NO_DEVICE = 7728;
 constexpr unsigned short WHOLE_TEXT = 0xFFFF;
 
@@ -27,7 +27,7 @@ bool SameEntry(const DevicesModelC::DeviceProxyPtrT& a, const DevicesModelC::Dev
 
 DevicesControllerC::DevicesControllerC()
 {
-    SetTitleTok(0, TOK_TITLE);
+    SetTitleTok(0, DEVICES_CONTROLLER_TOK_TITLE);
     for (auto& observer : m_listObservers) {
         observer = std::make_unique<OBS::ObserverC>(&DevicesControllerC::OnListEvent, this);
     }

@@ -9,7 +9,7 @@ namespace {
 constexpr unsigned short TOK_NAME = 5540;
 constexpr unsigned short TOK_TYPE = 5388;
 constexpr unsigned short TAB_TOKENS[DevicesDialogC::DL_COUNT] = {7725, 7726, 7727};
-constexpr int NAME_CHARACTERS = 18;
+constexpr int DEVICES_DIALOG_NAME_CHARACTERS = 18;
 constexpr int TYPE_CHARACTERS = 14;
 
 } // namespace
@@ -20,7 +20,7 @@ DevicesDialogC::DevicesDialogC()
     for (const unsigned short tab : TAB_TOKENS) {
         auto* list = new GUI::ListMultiColCtrlC();
         GUI::ListConfigColsC columns;
-        (void)columns.AddCol(static_cast<short>(character * NAME_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_NAME); // the columns' ids differ: never refused
+        (void)columns.AddCol(static_cast<short>(character * DEVICES_DIALOG_NAME_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_NAME); // the columns' ids differ: never refused
         (void)columns.AddCol(static_cast<short>(character * TYPE_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_TYPE); // the columns' ids differ: never refused
         list->AddColConfig(columns, true);
         list->AddColTok(TOK_NAME, 0, COL_NAME);

@@ -7,7 +7,7 @@ namespace ABL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 6915;   // "Status"
+constexpr unsigned short GPS_STATUS_POSITION_TOK_CAPTION = 6915;   // "Status"
 constexpr unsigned short TOK_TITLE = 5966;     // "Position status"
 constexpr unsigned short TOK_POSITION_TAB = 7187;
 constexpr unsigned short TOK_REFERENCE_TAB = 7944;
@@ -122,7 +122,7 @@ private:
 StatusPositionTabbedDlgC::StatusPositionTabbedDlgC(const GPSStatusPositionControllerC& screen)
     : m_screen(&screen), m_position(new PositionPageC)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(GPS_STATUS_POSITION_TOK_CAPTION);
     SetTitleTok(TOK_TITLE);
     (void)AddPage(m_position, TOK_POSITION_TAB); // a new page of its own: never refused
     if (screen.IsRtmeInConfigured()) {

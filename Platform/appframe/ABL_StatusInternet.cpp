@@ -15,14 +15,14 @@ constexpr unsigned short TOK_STATE = 7713;
 constexpr unsigned short TOK_OWN_IP = 7714;
 constexpr unsigned short TOK_PEER_IP = 7707;
 constexpr unsigned short TOK_ETHERNET = 5413;
-constexpr unsigned short TOK_TITLE = 7716;
+constexpr unsigned short STATUS_INTERNET_TOK_TITLE = 7716;
 constexpr unsigned short TOK_ONLINE = 7715;
 constexpr unsigned short TOK_OFFLINE = 8301;
-constexpr unsigned short TOK_CONNECTED = 7708;
+constexpr unsigned short STATUS_INTERNET_TOK_CONNECTED = 7708;
 constexpr unsigned short TOK_NOT_CONNECTED = 7717;
 // By transmission type.
 constexpr unsigned short TOK_LINK_KIND[] = {7718, 7719, 4212};
-constexpr auto STRING = GUI::ComboLineCtrlC::IC_String;
+constexpr auto STATUS_INTERNET_STRING = GUI::ComboLineCtrlC::IC_String;
 
 } // namespace
 
@@ -36,12 +36,12 @@ bool StatusInternetModelC::SetTransmissionType(unsigned char type)
 }
 
 StatusInternetDlgC::StatusInternetDlgC(StatusInternetModelC* model)
-    : StatusPageC({{TOK_LINK, STRING},
-                   {TOK_STATE, STRING},
-                   {TOK_OWN_IP, STRING},
-                   {TOK_PEER_IP, STRING},
-                   {TOK_ONLINE, STRING},
-                   {TOK_ETHERNET, STRING}})
+    : StatusPageC({{TOK_LINK, STATUS_INTERNET_STRING},
+                   {TOK_STATE, STATUS_INTERNET_STRING},
+                   {TOK_OWN_IP, STATUS_INTERNET_STRING},
+                   {TOK_PEER_IP, STATUS_INTERNET_STRING},
+                   {TOK_ONLINE, STATUS_INTERNET_STRING},
+                   {TOK_ETHERNET, STATUS_INTERNET_STRING}})
 {
     (void)SetModel(model); // the page takes any model: Fill reads only its own kind
 }
@@ -63,9 +63,9 @@ void StatusInternetDlgC::Fill(CSC::CommonStatusControllerC* status)
         SetBaseLineText(LINE_ONLINE, FormatDuration(BSS::TIM::GpsC::getCurrentTime().getTotalMs() - link.upTime.getTotalMs()));
     }
     const bool ethernet = (status->getOnlineFlags() & CSC::STA::NetStatusControllerC::NET_CONNECTED) != 0;
-    SetBaseLineText(LINE_ETHERNET, StringC(0, ethernet ? TOK_CONNECTED : TOK_NOT_CONNECTED));
+    SetBaseLineText(LINE_ETHERNET, StringC(0, ethernet ? STATUS_INTERNET_TOK_CONNECTED : TOK_NOT_CONNECTED));
 }
 
-StatusInternetControllerC::StatusInternetControllerC() : StatusScreenC(TOK_TITLE) {}
+StatusInternetControllerC::StatusInternetControllerC() : StatusScreenC(STATUS_INTERNET_TOK_TITLE) {}
 
 } // namespace ABL

@@ -15,7 +15,7 @@ namespace STO::GPS {
 
 namespace {
 
-constexpr double TWO_PI = 2.0 * std::numbers::pi;
+constexpr double STAKEOUT_CALCULATOR_TWO_PI = 2.0 * std::numbers::pi;
 // Ordinate differences below this count as none.
 constexpr double ZERO_DISTANCE = 1e-10;
 
@@ -115,7 +115,7 @@ bool StakeoutCalculatorC::CalcResults(StakeoutModelC& model, StakeoutContextT& c
                                              0.0, 0);
                 if (rc == MAT::RC_PLANE || rc == MAT::RC_PLANE_AND_HEIGHT) {
                     double angle = bearing - ref;
-                    deltaHz = ValueC::Of(MAT::AdjustAngle(angle, 0.0, TWO_PI));
+                    deltaHz = ValueC::Of(MAT::AdjustAngle(angle, 0.0, STAKEOUT_CALCULATOR_TWO_PI));
                 }
             }
             if (config->GetOrientation() == ORI_TRAVEL && !m_refAngleLocked) {
@@ -143,7 +143,7 @@ bool StakeoutCalculatorC::CalcResults(StakeoutModelC& model, StakeoutContextT& c
             if (config->GetOrientation() == ORI_TRAVEL &&
                 ComputePointDirection(context.grid, S, P, direction)) {
                 double arrow = direction - ref;
-                arrowAngle = ValueC::Of(MAT::AdjustAngle(arrow, 0.0, TWO_PI));
+                arrowAngle = ValueC::Of(MAT::AdjustAngle(arrow, 0.0, STAKEOUT_CALCULATOR_TWO_PI));
             }
         }
     }

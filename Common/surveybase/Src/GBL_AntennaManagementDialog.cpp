@@ -18,7 +18,7 @@ struct MountingT {
 // In the order they are looked for.
 constexpr MountingT MOUNTINGS[] = {{u"Pole", 4728}, {u"Tripod", 4726}, {u"Pillar", 4727}};
 
-constexpr unsigned short TOK_CAPTION = 7499;
+constexpr unsigned short ANTENNA_MANAGEMENT_DIALOG_TOK_CAPTION = 7499;
 constexpr unsigned short TOK_TITLE = 4873;
 constexpr unsigned short TOK_HELP = 4872;
 constexpr unsigned short TOK_NAME = 4871;
@@ -57,7 +57,7 @@ StringC AntennaMgtDialogC::CreatorText(unsigned char creator)
 
 AntennaMgtDialogC::AntennaMgtDialogC(AntennaMgtModelC* model) : m_poModel(model)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(ANTENNA_MANAGEMENT_DIALOG_TOK_CAPTION);
     SetTitleTok(TOK_TITLE);
     SetHelpTok(TOK_HELP);
     auto* list = new GUI::ListMultiColCtrlC();

@@ -26,7 +26,7 @@ constexpr unsigned short TOK_TAB_GENERAL = 5254;
 constexpr unsigned short TOK_TAB_IGS = 4857;
 constexpr unsigned short TOK_HELP_GENERAL = 4866;
 constexpr unsigned short TOK_HELP_IGS = 4867;
-constexpr unsigned short TOK_NAME = 5540;
+constexpr unsigned short ANTENNA_MANAGEMENT_NEW_EDIT_TOK_NAME = 5540;
 constexpr unsigned short TOK_HORIZONTAL = 4862;
 constexpr unsigned short TOK_VERTICAL = 4863;
 constexpr unsigned short TOK_L1 = 4864;
@@ -41,7 +41,7 @@ constexpr long NAME_CHARS = 16;
 constexpr long IGS_CHARS = 31;
 constexpr long DECIMALS = 4;
 constexpr unsigned char CREATOR_USER = 0;
-constexpr unsigned char CREATOR_BUILT_IN = 1;
+constexpr unsigned char ANTENNA_MANAGEMENT_NEW_EDIT_CREATOR_BUILT_IN = 1;
 constexpr std::uint8_t VARIATION_KINDS = 0x0E;
 // The offsets of the phase-centre record the screen edits.
 constexpr int PC_L1 = 0;
@@ -90,7 +90,7 @@ AntennaMgtGeneralDialogC::AntennaMgtGeneralDialogC(AntennaMgtModelC* model)
         return;
     }
     const bool isNew = model->IsNewAntenna();
-    m_lines[LINE_NAME] = NewLine(GUI::ComboLineCtrlC::IC_String, LINE_NAME, TOK_NAME);
+    m_lines[LINE_NAME] = NewLine(GUI::ComboLineCtrlC::IC_String, LINE_NAME, ANTENNA_MANAGEMENT_NEW_EDIT_TOK_NAME);
     m_lines[LINE_NAME]->GetStringInputCtrl()->SetCharsCountMax(NAME_CHARS);
     if (!isNew) {
         m_lines[LINE_NAME]->GetStringInputCtrl()->SetValueStr(AntennaMgtModelC::DisplayName(model->GetCurrentAntenna()));
@@ -118,7 +118,7 @@ AntennaMgtGeneralDialogC::AntennaMgtGeneralDialogC(AntennaMgtModelC* model)
         (void)copy->SetSelectedId(COPY_VARIATIONS); // offered just above
         Expect(AddCtrl(m_lines[LINE_TEXT]) && AddCtrl(m_lines[LINE_COPY]), __FILE__, __LINE__,
                "AddCtrl( m_poCopyCtrl )");
-    } else if (record->header.creator == CREATOR_BUILT_IN) {
+    } else if (record->header.creator == ANTENNA_MANAGEMENT_NEW_EDIT_CREATOR_BUILT_IN) {
         for (GUI::ComboLineCtrlC* line : m_lines) {
             if (line != nullptr) {
                 (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // shown, not changed
@@ -141,7 +141,7 @@ void AntennaMgtGeneralDialogC::UpdateData()
     }
     const bool isNew = model->IsNewAntenna();
     // A built-in antenna's line shows its display name: its stored name stays.
-    if (isNew || record->header.creator != CREATOR_BUILT_IN) {
+    if (isNew || record->header.creator != ANTENNA_MANAGEMENT_NEW_EDIT_CREATOR_BUILT_IN) {
         OS::copyText(record->header.name, m_lines[LINE_NAME]->GetStringInputCtrl()->GetValueStr().c_str());
     }
     record->offset.height2 = ValueOf(m_lines[LINE_HORIZONTAL]);

@@ -16,9 +16,9 @@ namespace {
 
 using CommandT = ConfGSMCmdLineModelC::CommandT;
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 4301;
-constexpr unsigned short TOK_HELP = 4302;
+constexpr unsigned short AT_COMMAND_LINE_TOK_CAPTION = 7546;
+constexpr unsigned short AT_COMMAND_LINE_TOK_TITLE = 4301;
+constexpr unsigned short AT_COMMAND_LINE_TOK_HELP = 4302;
 constexpr unsigned short TOK_TAB_NORMAL = 8283;
 constexpr unsigned short TOK_TAB_GPRS = 8284;
 constexpr unsigned short TOK_CONTINUED = 5431;
@@ -117,9 +117,9 @@ bool ConfGSMCmdLineModelC::StoreConfigData()
 
 ConfGSMCmdLineDlgC::ConfGSMCmdLineDlgC(ConfGSMCmdLineModelC* model, bool gprs) : m_gprs(gprs)
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(AT_COMMAND_LINE_TOK_CAPTION);
+    SetTitleTok(AT_COMMAND_LINE_TOK_TITLE);
+    SetHelpTok(AT_COMMAND_LINE_TOK_HELP);
     SetColonPosLong(COLON_POSITION);
     (void)SetModel(model); // a page takes any model
 }
@@ -240,9 +240,9 @@ void ConfGSMCmdLineControllerC::OnInitController()
     auto* serial = dynamic_cast<ABL::ConfigRS232ModelC*>(GetModel());
     if (serial != nullptr && serial->IsGPRSSupported()) {
         m_tabbed = new GUI::TabbedDialogC;
-        m_tabbed->SetCaptionTok(TOK_CAPTION);
-        m_tabbed->SetTitleTok(TOK_TITLE);
-        m_tabbed->SetHelpTok(TOK_HELP);
+        m_tabbed->SetCaptionTok(AT_COMMAND_LINE_TOK_CAPTION);
+        m_tabbed->SetTitleTok(AT_COMMAND_LINE_TOK_TITLE);
+        m_tabbed->SetHelpTok(AT_COMMAND_LINE_TOK_HELP);
         m_gprsPage = new ConfGSMCmdLineDlgC(commands, true);
         // New pages of a new tabbed dialog: never refused.
         (void)m_tabbed->AddPage(m_page, TOK_TAB_NORMAL);

@@ -20,13 +20,13 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 4746;
+constexpr unsigned short CONF_EVENT_INPUT_TOK_CAPTION = 7546;
+constexpr unsigned short CONF_EVENT_INPUT_TOK_TITLE = 4746;
 constexpr unsigned short TOK_PORT1 = 4745;
 constexpr unsigned short TOK_PORT2 = 4744;
-constexpr unsigned short TOK_HELP = 4705;
+constexpr unsigned short CONF_EVENT_INPUT_TOK_HELP = 4705;
 constexpr short COLON_POS = 108;
-constexpr unsigned short TOK_SAVE = 6224;
+constexpr unsigned short CONF_EVENT_INPUT_TOK_SAVE = 6224;
 constexpr unsigned short TOK_PORT_KEY = 5517;
 
 constexpr unsigned short TOK_INFO_TO_LOG = 4743;
@@ -106,7 +106,7 @@ ConfPortDlgC::ConfPortDlgC(uint16_t portIndex, ConfEventInputModelC* model, GUI:
       m_biasObserver(&ConfPortDlgC::OnBiasChanged, this), m_notifyObserver(&ConfPortDlgC::OnNotifyChanged, this)
 {
     SetColonPosLong(COLON_POS);
-    SetHelpTok(TOK_HELP);
+    SetHelpTok(CONF_EVENT_INPUT_TOK_HELP);
     for (GUI::ComboLineCtrlC* line : {m_pctrlInfoToLog, m_pctrlPolarity, m_pctrlBiasIntern, m_pctrlInternBias,
                                       m_pctrlExternBias, m_pctrlTimeGuard, m_pctrlNotifyMsg}) {
         (void)AddCtrl(line); // a new line with an id of its own: never refused
@@ -245,8 +245,8 @@ void ConfPortDlgC::ApplyNotifyRule(bool chosenNow)
 
 ConfEventInputTabbedDlgC::ConfEventInputTabbedDlgC(GUI::FunctionKeyEventI* keys) : m_keys(keys)
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
+    SetCaptionTok(CONF_EVENT_INPUT_TOK_CAPTION);
+    SetTitleTok(CONF_EVENT_INPUT_TOK_TITLE);
 }
 
 void ConfEventInputTabbedDlgC::OnInitDialog()
@@ -288,7 +288,7 @@ ConfEventInputControllerC::ConfEventInputControllerC()
 void ConfEventInputControllerC::OnInitController()
 {
     SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_SHF1, FKDef(0, TOK_SAVE, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_SHF1, FKDef(0, CONF_EVENT_INPUT_TOK_SAVE, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, ABL::TOK_QUIT));
     auto* tabbed = new ConfEventInputTabbedDlgC(this);
     (void)tabbed->SetModel(GetModel()); // a dialog takes any model

@@ -24,9 +24,9 @@ namespace {
 
 using ModeT = ConfigRealTimeModeModelC::RealTimeModeT;
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 7286;
-constexpr unsigned short TOK_HELP = 5782;
+constexpr unsigned short CONF_LOG_TOK_CAPTION = 7546;
+constexpr unsigned short CONF_LOG_TOK_TITLE = 7286;
+constexpr unsigned short CONF_LOG_TOK_HELP = 5782;
 constexpr unsigned short TOK_MODE = 8044;
 constexpr unsigned short TOK_LOG_AFTER = 8045;
 constexpr unsigned short TOK_LOG_FOR_MINIMUM = 8046;
@@ -172,9 +172,9 @@ ConfLogDlgC::ConfLogDlgC(ConfLogModelC* model)
       m_rate(ABL::NewChoiceLine(LINE_RATE, TOK_RATE, {})),
       m_modeObserver(&ConfLogDlgC::OnModeChanged, this)
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(CONF_LOG_TOK_CAPTION);
+    SetTitleTok(CONF_LOG_TOK_TITLE);
+    SetHelpTok(CONF_LOG_TOK_HELP);
     m_logAfter->GetValueInputCtrl()->SetValueStd(LOG_AFTER_FALLBACK_S);
     for (long index = 0; index < static_cast<long>(std::size(RATES)); ++index) {
         (void)m_rate->GetComboBoxCtrl()->AddItemStr(StringC(RATES[index]), index); // the ids differ: never refused
@@ -312,7 +312,7 @@ ConfLogFilesDlgC::ConfLogFilesDlgC(ConfLogModelC* model)
       m_deleteObserver(&ConfLogFilesDlgC::OnLineChanged, this)
 {
     SetColonPosLong(FILES_COLON_POSITION);
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(CONF_LOG_TOK_CAPTION);
     SetTitleTok(TOK_FILES_TITLE);
     SetHelpTok(TOK_FILES_HELP);
     for (long id = 0; id < static_cast<long>(std::size(DELETE_AFTER)); ++id) {

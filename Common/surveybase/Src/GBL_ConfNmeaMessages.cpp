@@ -15,7 +15,7 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short CONF_NMEA_MESSAGES_TOK_CAPTION = 7546;
 // The list.
 constexpr unsigned short TOK_LIST_TITLE = 5879;
 constexpr unsigned short TOK_LIST_HELP = 5878;
@@ -37,7 +37,7 @@ constexpr unsigned short TOK_USE_MSG = 5855;
 constexpr unsigned short TOK_OUTPUT = 5875;
 constexpr unsigned short TOK_OUTPUT_DELAY = 7307;
 constexpr unsigned short TOK_POINT_TYPE = 5844;
-constexpr unsigned short TOK_RATE = 5876;
+constexpr unsigned short CONF_NMEA_MESSAGES_TOK_RATE = 5876;
 constexpr unsigned short TOK_CQ_CTRL = 7305;
 constexpr unsigned short TOK_MAX_CQ = 7306;
 constexpr double MAX_CQ_MIN = 0.001;
@@ -54,7 +54,7 @@ struct RateT {
     long id;
     unsigned short token;
 };
-constexpr RateT RATES[] = {{-50, 7809},  {-100, 7810}, {-200, 7811}, {-500, 7814}, {1, 7813},    {2, 7812},
+constexpr RateT CONF_NMEA_MESSAGES_RATES[] = {{-50, 7809},  {-100, 7810}, {-200, 7811}, {-500, 7814}, {1, 7813},    {2, 7812},
                            {3, 7817},    {4, 7816},    {5, 7815},    {6, 7818},    {10, 7819},   {12, 7311},
                            {15, 7821},   {20, 7820},   {30, 7822},   {60, 7823},   {120, 7314},  {180, 7312},
                            {240, 5851},  {300, 7313},  {360, 7315},  {600, 7316},  {720, 7317},  {900, 5854},
@@ -77,7 +77,7 @@ void SetCell(GUI::ListMultiColCtrlC* table, long row, long column, const StringC
 ConfigNmeaMessagesDlgC::ConfigNmeaMessagesDlgC(ConfigNmeaOutputModelC* model)
     : m_poListMultiCol(new GUI::ListMultiColCtrlC)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(CONF_NMEA_MESSAGES_TOK_CAPTION);
     SetTitleTok(TOK_LIST_TITLE);
     SetHelpTok(TOK_LIST_HELP);
     (void)SetModel(model); // a page takes any model
@@ -272,7 +272,7 @@ ConfigNmeaMsgSendModelC::ConfigNmeaMsgSendModelC()
 long ConfigNmeaMsgSendDlgC::RateId(uint32_t rateMs)
 {
     const long id = rateMs > 999 ? static_cast<long>(rateMs / 1000) : -static_cast<long>(rateMs);
-    const bool listed = std::any_of(std::begin(RATES), std::end(RATES), [&](const RateT& rate) { return rate.id == id; });
+    const bool listed = std::any_of(std::begin(CONF_NMEA_MESSAGES_RATES), std::end(CONF_NMEA_MESSAGES_RATES), [&](const RateT& rate) { return rate.id == id; });
     return listed && RateMs(id) == rateMs ? id : RATE_NONE;
 }
 
@@ -287,7 +287,7 @@ ConfigNmeaMsgSendDlgC::ConfigNmeaMsgSendDlgC(ConfigNmeaMsgSendModelC* model)
       m_poOutputCtrl(ABL::NewChoiceLine(LINE_OUTPUT, TOK_OUTPUT, TRIGGERS)),
       m_poPntTypeCtrl(ABL::NewChoiceLine(LINE_POINT_TYPE, TOK_POINT_TYPE, POINT_TYPES)),
       m_poDelayCtrl(ABL::NewValueLine(LINE_DELAY, TOK_OUTPUT_DELAY, GUI::ComboLineCtrlC::IC_Value, 0.0, 1.0, 1)),
-      m_poEmptyLineCtrl(new GUI::TextCtrlC), m_poRateCtrl(ABL::NewChoiceLine(LINE_RATE, TOK_RATE, {})),
+      m_poEmptyLineCtrl(new GUI::TextCtrlC), m_poRateCtrl(ABL::NewChoiceLine(LINE_RATE, CONF_NMEA_MESSAGES_TOK_RATE, {})),
       m_poCqControlCtrl(ABL::NewChoiceLine(LINE_CQ, TOK_CQ_CTRL, CQ_CONTROLS)),
       m_poMaxCqCtrl(ABL::NewValueLine(LINE_MAX_CQ, TOK_MAX_CQ, GUI::ComboLineCtrlC::IC_Distance, MAX_CQ_MIN,
                                       MAX_CQ_MAX, 3)),
@@ -296,7 +296,7 @@ ConfigNmeaMsgSendDlgC::ConfigNmeaMsgSendDlgC(ConfigNmeaMsgSendModelC* model)
       m_outputObserver(&ConfigNmeaMsgSendDlgC::OnOutputChanged, this),
       m_rateObserver(&ConfigNmeaMsgSendDlgC::OnRateChanged, this)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(CONF_NMEA_MESSAGES_TOK_CAPTION);
     SetTitleTok(TOK_SEND_TITLE);
     SetHelpTok(TOK_SEND_HELP);
     m_poNmeaMessageCtrl->SetId(LINE_NAME);
@@ -304,7 +304,7 @@ ConfigNmeaMsgSendDlgC::ConfigNmeaMsgSendDlgC(ConfigNmeaMsgSendModelC* model)
     SetState(m_poNmeaMessageCtrl, GUI::BaseCtrlC::CS_FocusUnable);
     m_poDelayCtrl->GetValueInputCtrl()->SetUnitStr(StringC(u"sec"));
     m_poEmptyLineCtrl->SetId(LINE_EMPTY);
-    for (const RateT& rate : RATES) {
+    for (const RateT& rate : CONF_NMEA_MESSAGES_RATES) {
         (void)m_poRateCtrl->GetComboBoxCtrl()->AddItemTok(rate.token, 0, rate.id); // ids differ
     }
     // New lines with ids of their own: never refused.

@@ -14,9 +14,9 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short CONF_PPS_OUTPUT_TOK_CAPTION = 7546;
 constexpr unsigned short TOK_TITLE = 5527;
-constexpr unsigned short TOK_HELP = 5526;
+constexpr unsigned short CONF_PPS_OUTPUT_TOK_HELP = 5526;
 constexpr unsigned short TOK_ON = 5531;
 constexpr unsigned short TOK_PERIOD = 5532;
 constexpr unsigned short TOK_POLARITY = 5659;
@@ -137,9 +137,9 @@ ConfigPPSOutputDlgC::ConfigPPSOutputDlgC(ConfigPPSOutputModelC* model)
       m_notify(ABL::NewChoiceLine(LINE_NOTIFY, TOK_NOTIFY, NOTIFICATIONS)),
       m_lineObserver(&ConfigPPSOutputDlgC::OnComboBoxChanged, this)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(CONF_PPS_OUTPUT_TOK_CAPTION);
     SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetHelpTok(CONF_PPS_OUTPUT_TOK_HELP);
     for (std::size_t i = 0; i < std::size(PERIODS); ++i) {
         (void)m_period->GetComboBoxCtrl()->AddItemStr(StringC(PERIODS[i].text), static_cast<long>(i)); // ids differ
     }

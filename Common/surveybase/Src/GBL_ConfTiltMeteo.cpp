@@ -21,21 +21,21 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short CONF_TILT_METEO_TOK_CAPTION = 7546;
 constexpr unsigned short TOK_TILT_TITLE = 5441;
 constexpr unsigned short TOK_TILT_HELP = 5635;
 constexpr unsigned short TOK_METEO_TITLE = 5442;
 constexpr unsigned short TOK_METEO_HELP = 5443;
-constexpr unsigned short TOK_ON = 5637;
+constexpr unsigned short CONF_TILT_METEO_TOK_ON = 5637;
 constexpr unsigned short TOK_RATE = 5638;
 constexpr unsigned short TOK_FURTHER = 5636;
-constexpr unsigned short TOK_NOTIFY = 5530;
-constexpr unsigned short TOK_PORT_KEY = 5517;
+constexpr unsigned short CONF_TILT_METEO_TOK_NOTIFY = 5530;
+constexpr unsigned short CONF_TILT_METEO_TOK_PORT_KEY = 5517;
 constexpr long ID_YES = 1;
 constexpr long ID_NO = 0;
 
-constexpr ABL::ChoiceItemsT YES_NO = {{ABL::OnOffLineCtrlC::TOK_YES, ID_YES}, {ABL::OnOffLineCtrlC::TOK_NO, ID_NO}};
-constexpr ABL::ChoiceItemsT NOTIFICATIONS = {{6637, ConfigTiltAndMeteoModelC::NOTIFY_NONE},
+constexpr ABL::ChoiceItemsT CONF_TILT_METEO_YES_NO = {{ABL::OnOffLineCtrlC::TOK_YES, ID_YES}, {ABL::OnOffLineCtrlC::TOK_NO, ID_NO}};
+constexpr ABL::ChoiceItemsT CONF_TILT_METEO_NOTIFICATIONS = {{6637, ConfigTiltAndMeteoModelC::NOTIFY_NONE},
                                              {5525, ConfigTiltAndMeteoModelC::NOTIFY_BINARY}};
 
 // The rates offered, by their ids; the tilt sensor is offered all, the
@@ -123,7 +123,7 @@ struct SensorItemT {
 ConfigTiltAndMeteoDlgC::ConfigTiltAndMeteoDlgC(ConfigTiltAndMeteoModelC* model)
     : m_lineObserver(&ConfigTiltAndMeteoDlgC::OnComboBoxChanged, this)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(CONF_TILT_METEO_TOK_CAPTION);
     (void)SetModel(model); // a page takes any model
 }
 
@@ -133,15 +133,15 @@ void ConfigTiltAndMeteoDlgC::OnInitDialog()
 {
     const ConfigTiltAndMeteoModelC* model = Model();
     const bool tilt = model == nullptr || model->m_bTilt;
-    m_on = ABL::NewChoiceLine(LINE_ON, TOK_ON, YES_NO);
+    m_on = ABL::NewChoiceLine(LINE_ON, CONF_TILT_METEO_TOK_ON, CONF_TILT_METEO_YES_NO);
     m_rate = ABL::NewChoiceLine(LINE_RATE, TOK_RATE, {});
     for (const RateT& rate : RATES) {
         if (tilt || rate.id >= FIRST_METEO_RATE) {
             (void)m_rate->GetComboBoxCtrl()->AddItemStr(StringC(rate.text), rate.id); // ids differ
         }
     }
-    m_further = ABL::NewChoiceLine(LINE_FURTHER, TOK_FURTHER, YES_NO);
-    m_notify = ABL::NewChoiceLine(LINE_NOTIFY, TOK_NOTIFY, NOTIFICATIONS);
+    m_further = ABL::NewChoiceLine(LINE_FURTHER, TOK_FURTHER, CONF_TILT_METEO_YES_NO);
+    m_notify = ABL::NewChoiceLine(LINE_NOTIFY, CONF_TILT_METEO_TOK_NOTIFY, CONF_TILT_METEO_NOTIFICATIONS);
     m_ports.EnableF5OnParent(tilt ? ABL::DevicesModelC::DMC_TILT : ABL::DevicesModelC::DMC_METEO, true);
     m_ports.SetInterfaceId(tilt ? INTERFACE_TILT : INTERFACE_METEO);
     (void)m_ports.SetModel(GetModel()); // a configuration model: never refused
@@ -229,7 +229,7 @@ ConfigTiltAndMeteoControllerC::ConfigTiltAndMeteoControllerC()
 {
     (void)SetModel(new ConfigTiltAndMeteoModelC); // a configuration model: never refused
     SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_F4, FKDef(0, TOK_PORT_KEY, 0, this));
+    SetFunctionKey(GUI::FK_F4, FKDef(0, CONF_TILT_METEO_TOK_PORT_KEY, 0, this));
 }
 
 ConfigTiltAndMeteoControllerC::~ConfigTiltAndMeteoControllerC() { m_dialogObserver.Detach(); }

@@ -15,9 +15,9 @@ namespace {
 
 using Rtm = ConfigRealTimeModeModelC;
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 7596;
-constexpr unsigned short TOK_HELP = 5786;
+constexpr unsigned short CONFIG_ADD_REF_OPTIONS_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_ADD_REF_OPTIONS_TOK_TITLE = 7596;
+constexpr unsigned short CONFIG_ADD_REF_OPTIONS_TOK_HELP = 5786;
 constexpr short COLON_POSITION = 171;
 constexpr unsigned short P_REF_STN_ID_TOK = 7566;
 constexpr unsigned short P_TIME_SLICING_TOK = 7598;
@@ -177,9 +177,9 @@ ConfigAddRefOptionsDlgC::ConfigAddRefOptionsDlgC(ConfigAddRefOptionsModelC* mode
       m_useNtripObserver(&ConfigAddRefOptionsDlgC::OnUseNtripChanged, this)
 {
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(CONFIG_ADD_REF_OPTIONS_TOK_CAPTION);
+    SetTitleTok(CONFIG_ADD_REF_OPTIONS_TOK_TITLE);
+    SetHelpTok(CONFIG_ADD_REF_OPTIONS_TOK_HELP);
     SetColonPosLong(COLON_POSITION);
     (void)Expect(AddCtrl(m_refStnId), __FILE__, __LINE__, "AddCtrl( m_poRefStnId )");
     (void)InsertEmptyLine();

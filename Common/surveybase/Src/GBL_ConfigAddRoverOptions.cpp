@@ -22,25 +22,25 @@ using Rtm = ConfigRealTimeModeModelC;
 using In = QCF::RtmeInConfigItemC;
 using DevicePtrT = CCF::PortDeviceConfigC::DeviceProxyPtrT;
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 7564;
-constexpr unsigned short TOK_HELP = 5781;
-constexpr short COLON_POSITION = 171;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_TOK_TITLE = 7564;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_TOK_HELP = 5781;
+constexpr short CONFIG_ADD_ROVER_OPTIONS_COLON_POSITION = 171;
 constexpr unsigned short P_ACCEPT_REF_TOK = 7565;
-constexpr unsigned short P_REF_STN_ID_TOK = 7566;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_P_REF_STN_ID_TOK = 7566;
 constexpr unsigned short P_REF_NETWORK_TOK = 7567;
 constexpr unsigned short P_SEND_USER_ID_TOK = 7568;
 constexpr unsigned short P_USER_ID1_TOK = 5057;
 constexpr unsigned short P_USER_ID2_TOK = 5056;
-constexpr unsigned short P_USE_NTRIP_TOK = 8251;
-constexpr unsigned short P_RTCM_VERSION_TOK = 7571;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_P_USE_NTRIP_TOK = 8251;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_P_RTCM_VERSION_TOK = 7571;
 constexpr unsigned short P_BITS_PER_BYTE_TOK = 7570;
 constexpr unsigned short V_USER_DEFINED_TOK = 7574;
 constexpr unsigned short V_FIRST_RECEIVED_TOK = 7573;
 constexpr unsigned short V_ANY_RECEIVED_TOK = 7572;
 constexpr unsigned short V_NONE1_TOK = 7556;
-constexpr unsigned short V_YES_TOK = 6431;
-constexpr unsigned short V_NO_TOK = 6432;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_V_YES_TOK = 6431;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_V_NO_TOK = 6432;
 constexpr unsigned short TOK_FIRST_STATION_KEY = 7575;
 constexpr unsigned short TOK_SCAN_KEY = 4574;
 constexpr int LOG_PROGRESS = 4;
@@ -100,7 +100,7 @@ GUI::ComboLineCtrlC* NewNetworkLine()
 
 GUI::ComboLineCtrlC* NewRtcmVersionLine()
 {
-    GUI::ComboLineCtrlC* line = NewListLine(ConfigAddRoverOptionsDlgC::VL_RtcmVersion, P_RTCM_VERSION_TOK);
+    GUI::ComboLineCtrlC* line = NewListLine(ConfigAddRoverOptionsDlgC::VL_RtcmVersion, CONFIG_ADD_ROVER_OPTIONS_P_RTCM_VERSION_TOK);
     for (const auto& [text, version] : {std::pair{u"1.x", QCF::RTCM1_x}, std::pair{u"2.1", QCF::RTCM2_1},
                                         std::pair{u"2.2", QCF::RTCM2_2}, std::pair{u"2.3", QCF::RTCM2_3}}) {
         (void)line->GetComboBoxCtrl()->AddItemStr(StringC(text), version); // the versions differ
@@ -116,13 +116,13 @@ GUI::ComboLineCtrlC* NewBitsPerByteLine()
     return line;
 }
 
-void Select(GUI::ComboLineCtrlC* line, long value, const char* expression)
+void SelectRoverOption(GUI::ComboLineCtrlC* line, long value, const char* expression)
 {
     // A value the line does not offer is refused: the line keeps its choice.
     (void)Expect(line->GetComboBoxCtrl()->SetSelectedId(value), __FILE__, __LINE__, expression);
 }
 
-long Selected(const GUI::ComboLineCtrlC* line)
+long SelectedRoverOption(const GUI::ComboLineCtrlC* line)
 {
     return line->GetComboBoxCtrl()->GetSelectedId();
 }
@@ -133,7 +133,7 @@ template <class WriteT>
 void TakeChoice(const GUI::ComboLineCtrlC* line, WriteT write)
 {
     if (!line->GetComboBoxCtrl()->IsEmpty()) {
-        write(Selected(line));
+        write(SelectedRoverOption(line));
     }
 }
 
@@ -262,11 +262,11 @@ ConfigAddRoverOptionsDlgC::ConfigAddRoverOptionsDlgC(ConfigAddRoverOptionsModelC
                                       {{V_USER_DEFINED_TOK, In::ACCEPT_USERDEF},
                                        {V_FIRST_RECEIVED_TOK, In::ACCEPT_1ST},
                                        {V_ANY_RECEIVED_TOK, In::ACCEPT_ANY}})),
-      m_refStnId(ABL::NewValueLine(VL_RefStnId, P_REF_STN_ID_TOK, GUI::ComboLineCtrlC::IC_Integer, 0, 4095, 0)),
+      m_refStnId(ABL::NewValueLine(VL_RefStnId, CONFIG_ADD_ROVER_OPTIONS_P_REF_STN_ID_TOK, GUI::ComboLineCtrlC::IC_Integer, 0, 4095, 0)),
       m_refNetwork(NewNetworkLine()),
-      m_sendUserId(ABL::NewChoiceLine(VL_SendUserId, P_SEND_USER_ID_TOK, {{V_YES_TOK, 1}, {V_NO_TOK, 0}})),
+      m_sendUserId(ABL::NewChoiceLine(VL_SendUserId, P_SEND_USER_ID_TOK, {{CONFIG_ADD_ROVER_OPTIONS_V_YES_TOK, 1}, {CONFIG_ADD_ROVER_OPTIONS_V_NO_TOK, 0}})),
       m_userId1(NewTextLine(VL_UserId1, P_USER_ID1_TOK)), m_userId2(NewTextLine(VL_UserId2, P_USER_ID2_TOK)),
-      m_useNtrip(ABL::NewChoiceLine(VL_UseNtrip, P_USE_NTRIP_TOK, {{V_NO_TOK, 0}, {V_YES_TOK, 1}})),
+      m_useNtrip(ABL::NewChoiceLine(VL_UseNtrip, CONFIG_ADD_ROVER_OPTIONS_P_USE_NTRIP_TOK, {{CONFIG_ADD_ROVER_OPTIONS_V_NO_TOK, 0}, {CONFIG_ADD_ROVER_OPTIONS_V_YES_TOK, 1}})),
       m_rtcmVersion(NewRtcmVersionLine()), m_bitsPerByte(NewBitsPerByteLine()),
       m_acceptanceObserver(&ConfigAddRoverOptionsDlgC::OnAcceptanceChanged, this),
       m_sendUserIdObserver(&ConfigAddRoverOptionsDlgC::OnSendUserIdChanged, this),
@@ -276,10 +276,10 @@ ConfigAddRoverOptionsDlgC::ConfigAddRoverOptionsDlgC(ConfigAddRoverOptionsModelC
       m_scanObserver(&ConfigAddRoverOptionsDlgC::OnRefStationScanned, this)
 {
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
-    SetCaptionTok(TOK_CAPTION); // the screen's, as its reference variant's page
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
-    SetColonPosLong(COLON_POSITION);
+    SetCaptionTok(CONFIG_ADD_ROVER_OPTIONS_TOK_CAPTION); // the screen's, as its reference variant's page
+    SetTitleTok(CONFIG_ADD_ROVER_OPTIONS_TOK_TITLE);
+    SetHelpTok(CONFIG_ADD_ROVER_OPTIONS_TOK_HELP);
+    SetColonPosLong(CONFIG_ADD_ROVER_OPTIONS_COLON_POSITION);
     (void)Expect(AddCtrl(m_acceptance), __FILE__, __LINE__, "AddCtrl( m_poAcceptRef )");
     (void)Expect(AddCtrl(m_refStnId), __FILE__, __LINE__, "AddCtrl( m_poRefStnId )");
     (void)InsertEmptyLine();
@@ -339,7 +339,7 @@ GUI::ComboLineCtrlC* ConfigAddRoverOptionsDlgC::GetLine(LineT line) const
 
 int ConfigAddRoverOptionsDlgC::GetUseNtrip() const
 {
-    return static_cast<int>(Selected(m_useNtrip));
+    return static_cast<int>(SelectedRoverOption(m_useNtrip));
 }
 
 void ConfigAddRoverOptionsDlgC::OnDialogActivated()
@@ -395,17 +395,17 @@ void ConfigAddRoverOptionsDlgC::RefreshControls()
 {
     const ConfigAddRoverOptionsModelC* model = GetRoverModel();
     if (model != nullptr) {
-        Select(m_acceptance, model->GetRefAcceptance(), "SetSelectedId( GetRefAcceptance() )");
+        SelectRoverOption(m_acceptance, model->GetRefAcceptance(), "SetSelectedId( GetRefAcceptance() )");
         ApplyAcceptanceRule(model->GetRefAcceptance());
         ABL::ShowValue(m_refStnId, model->GetRefStnId());
-        Select(m_refNetwork, model->GetRefNetwork(), "SetSelectedId( GetRefNetwork() )");
-        Select(m_sendUserId, model->IsUserIdSent() ? 1 : 0, "SetSelectedId( IsUserIdSent() )");
+        SelectRoverOption(m_refNetwork, model->GetRefNetwork(), "SetSelectedId( GetRefNetwork() )");
+        SelectRoverOption(m_sendUserId, model->IsUserIdSent() ? 1 : 0, "SetSelectedId( IsUserIdSent() )");
         ApplySendUserIdRule(model->IsUserIdSent());
         m_userId1->GetStringInputCtrl()->SetValueStr(model->GetUserId(true));
         m_userId2->GetStringInputCtrl()->SetValueStr(model->GetUserId(false));
-        Select(m_useNtrip, model->GetCasterType(), "SetSelectedId( GetCasterType() )");
-        Select(m_rtcmVersion, model->GetRtcmVersion(), "SetSelectedId( GetRtcmVersion() )");
-        Select(m_bitsPerByte, model->IsEightBitsPerByte() ? 1 : 0, "SetSelectedId( IsEightBitsPerByte() )");
+        SelectRoverOption(m_useNtrip, model->GetCasterType(), "SetSelectedId( GetCasterType() )");
+        SelectRoverOption(m_rtcmVersion, model->GetRtcmVersion(), "SetSelectedId( GetRtcmVersion() )");
+        SelectRoverOption(m_bitsPerByte, model->IsEightBitsPerByte() ? 1 : 0, "SetSelectedId( IsEightBitsPerByte() )");
     }
     if (IsRealTimeConfigLocked()) {
         for (GUI::ComboLineCtrlC* line : {m_acceptance, m_refStnId, m_refNetwork, m_sendUserId, m_userId1, m_userId2,
@@ -462,14 +462,14 @@ void ConfigAddRoverOptionsDlgC::ApplySendUserIdRule(bool send)
 void ConfigAddRoverOptionsDlgC::OnAcceptanceChanged(unsigned short event, unsigned long)
 {
     if (event == 1) {
-        ApplyAcceptanceRule(static_cast<unsigned char>(Selected(m_acceptance)));
+        ApplyAcceptanceRule(static_cast<unsigned char>(SelectedRoverOption(m_acceptance)));
     }
 }
 
 void ConfigAddRoverOptionsDlgC::OnSendUserIdChanged(unsigned short event, unsigned long)
 {
     if (event == 1) {
-        ApplySendUserIdRule(Selected(m_sendUserId) == 1);
+        ApplySendUserIdRule(SelectedRoverOption(m_sendUserId) == 1);
     }
 }
 

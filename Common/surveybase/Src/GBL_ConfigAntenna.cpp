@@ -14,9 +14,9 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 6731;
-constexpr unsigned short TOK_HELP = 6730;
+constexpr unsigned short CONFIG_ANTENNA_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_ANTENNA_TOK_TITLE = 6731;
+constexpr unsigned short CONFIG_ANTENNA_TOK_HELP = 6730;
 constexpr unsigned short TOK_STATIC_HEIGHT = 6732;
 constexpr unsigned short TOK_VERTICAL_OFFSET = 6733;
 constexpr unsigned short TOK_MEAS_TYPE = 6734;
@@ -85,9 +85,9 @@ ConfigAntennaDlgC::ConfigAntennaDlgC(ConfigAntennaModelC* model)
       m_antennaObserver(&ConfigAntennaDlgC::OnAntennaChanged, this),
       m_measTypeObserver(&ConfigAntennaDlgC::OnMeasTypeChanged, this)
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(CONFIG_ANTENNA_TOK_CAPTION);
+    SetTitleTok(CONFIG_ANTENNA_TOK_TITLE);
+    SetHelpTok(CONFIG_ANTENNA_TOK_HELP);
     m_antenna->SetId(LINE_ANTENNA);
     m_antenna->SetAntennaKind(AntennaComboLineC::AK_Receiver);
     if (model != nullptr) {

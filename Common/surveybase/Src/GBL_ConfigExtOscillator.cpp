@@ -14,8 +14,8 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 4706;
+constexpr unsigned short CONFIG_EXT_OSCILLATOR_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_EXT_OSCILLATOR_TOK_TITLE = 4706;
 constexpr unsigned short TOK_OSCILLATOR = 4719;
 constexpr unsigned short TOK_SECOND_CHOICE = 4718;
 constexpr unsigned short TOK_HEADING = 4717;
@@ -67,8 +67,8 @@ ConfigExtOscillatorDlgC::ConfigExtOscillatorDlgC(ConfigExtOscillatorModelC* mode
       m_heading(new GUI::TextCtrlC(StringC(0, TOK_HEADING))),
       m_oscillatorObserver(&ConfigExtOscillatorDlgC::OnComboBoxChanged, this)
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
+    SetCaptionTok(CONFIG_EXT_OSCILLATOR_TOK_CAPTION);
+    SetTitleTok(CONFIG_EXT_OSCILLATOR_TOK_TITLE);
     (void)AddCtrl(m_oscillator); // a new line with an id of its own: never refused
     (void)AddCtrl(m_secondChoice); // as above
     m_heading->SetId(LINE_HEADING);

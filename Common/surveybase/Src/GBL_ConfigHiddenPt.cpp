@@ -15,8 +15,8 @@ namespace GBL {
 namespace {
 
 // Main page.
-constexpr unsigned short TOK_TITLE = 5332;
-constexpr unsigned short TOK_HELP = 5330;
+constexpr unsigned short CONFIG_HIDDEN_PT_TOK_TITLE = 5332;
+constexpr unsigned short CONFIG_HIDDEN_PT_TOK_HELP = 5330;
 constexpr unsigned short TOK_CAPTION_HIDDEN_POINT = 5333;
 constexpr unsigned short TOK_METHOD = 5300;
 constexpr unsigned short TOK_POS_STD_DEV = 5328;
@@ -76,8 +76,8 @@ ConfigHiddenPtDialogC::ConfigHiddenPtDialogC()
       m_useDeviceObserver(&ConfigHiddenPtDialogC::OnUseDeviceChanged, this)
 {
     SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetTitleTok(CONFIG_HIDDEN_PT_TOK_TITLE);
+    SetHelpTok(CONFIG_HIDDEN_PT_TOK_HELP);
     (void)addLine(this, m_method);
     (void)InsertEmptyLineHalf();
     (void)addLine(this, m_posStdDev);

@@ -17,8 +17,8 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short HELP_TOK = 8281;
-constexpr short COLON_POSITION = 81;
+constexpr unsigned short CONFIG_NTRIP_HELP_TOK = 8281;
+constexpr short CONFIG_NTRIP_COLON_POSITION = 81;
 constexpr unsigned short P_USER_ID_TOK = 7569;
 constexpr unsigned short P_CONTINUE_TOK = 5431;
 constexpr unsigned short P_PASSWORD_TOK = 8253;
@@ -54,8 +54,8 @@ void ShowText(GUI::ComboLineCtrlC* line, const StringC& text)
 
 ConfigNTripDlgC::ConfigNTripDlgC(ConfigAddOptionsModelC* model, ModeT mode) : m_mode(mode)
 {
-    SetHelpTok(HELP_TOK);
-    SetColonPosLong(COLON_POSITION);
+    SetHelpTok(CONFIG_NTRIP_HELP_TOK);
+    SetColonPosLong(CONFIG_NTRIP_COLON_POSITION);
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
     if (mode == NM_Client) {
         m_pUserIdCtrl = NewNtripLine(LID_UserId, P_USER_ID_TOK);

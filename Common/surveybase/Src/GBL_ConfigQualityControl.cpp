@@ -14,9 +14,9 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 7183;
-constexpr unsigned short TOK_HELP = 7184;
+constexpr unsigned short CONFIG_QUALITY_CONTROL_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_QUALITY_CONTROL_TOK_TITLE = 7183;
+constexpr unsigned short CONFIG_QUALITY_CONTROL_TOK_HELP = 7184;
 constexpr unsigned short TOK_CQ_CONTROL = 7188;
 constexpr unsigned short TOK_CQ_MAXIMUM = 7190;
 constexpr unsigned short TOK_DOP_KIND = 7191;
@@ -29,7 +29,7 @@ constexpr ABL::ChoiceItemsT CQ_CONTROLS = {{6637, ConfigC::CQ_Off},
                                            {7192, ConfigC::CQ_PositionAndHeight}};
 // By the DOP kinds of the position engine: 1 PDOP, 2 GDOP, 3 HDOP, 4 VDOP.
 constexpr ABL::ChoiceItemsT DOP_KINDS = {{6637, 0}, {7197, 2}, {7195, 1}, {7196, 3}, {7198, 4}};
-constexpr ABL::ChoiceItemsT YES_NO = {{ABL::OnOffLineCtrlC::TOK_YES, 1}, {ABL::OnOffLineCtrlC::TOK_NO, 0}};
+constexpr ABL::ChoiceItemsT CONFIG_QUALITY_CONTROL_YES_NO = {{ABL::OnOffLineCtrlC::TOK_YES, 1}, {ABL::OnOffLineCtrlC::TOK_NO, 0}};
 constexpr double CQ_MAXIMUM_MIN = 0.001;
 constexpr double CQ_MAXIMUM_MAX = 99.999;
 constexpr double DOP_LIMIT_MIN = 2.0;
@@ -92,13 +92,13 @@ QualityControlDialogC::QualityControlDialogC(QualityControlModelC* model)
       m_dopKind(ABL::NewChoiceLine(LINE_DOP_KIND, TOK_DOP_KIND, DOP_KINDS)),
       m_dopLimit(ABL::NewValueLine(LINE_DOP_LIMIT, TOK_DOP_LIMIT, GUI::ComboLineCtrlC::IC_Float, DOP_LIMIT_MIN,
                                    DOP_LIMIT_MAX, -1)),
-      m_positionSwitch(ABL::NewChoiceLine(LINE_POSITION_SWITCH, TOK_POSITION_SWITCH, YES_NO)),
+      m_positionSwitch(ABL::NewChoiceLine(LINE_POSITION_SWITCH, TOK_POSITION_SWITCH, CONFIG_QUALITY_CONTROL_YES_NO)),
       m_cqControlObserver(&QualityControlDialogC::OnChoiceChanged, this),
       m_dopKindObserver(&QualityControlDialogC::OnChoiceChanged, this)
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(CONFIG_QUALITY_CONTROL_TOK_CAPTION);
+    SetTitleTok(CONFIG_QUALITY_CONTROL_TOK_TITLE);
+    SetHelpTok(CONFIG_QUALITY_CONTROL_TOK_HELP);
     (void)AddCtrl(m_cqControl); // new lines with ids of their own: never refused
     (void)AddCtrl(m_cqMaximum);
     (void)InsertEmptyLine();

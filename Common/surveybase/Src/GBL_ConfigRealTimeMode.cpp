@@ -30,11 +30,11 @@ namespace {
 using RtmT = ConfigRealTimeModeModelC;
 
 constexpr unsigned long LOG_PROGRESS = 4;
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 7547;
+constexpr unsigned short CONFIG_REAL_TIME_MODE_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_REAL_TIME_MODE_TOK_TITLE = 7547;
 constexpr unsigned short TOK_TITLE_REFERENCE_2 = 7603;
-constexpr unsigned short TOK_HELP = 5776;
-constexpr short COLON_POSITION = 108;
+constexpr unsigned short CONFIG_REAL_TIME_MODE_TOK_HELP = 5776;
+constexpr short CONFIG_REAL_TIME_MODE_COLON_POSITION = 108;
 constexpr unsigned short TOK_MODE = 7548;
 constexpr unsigned short TOK_DATA = 7549;
 constexpr unsigned short TOK_SENSOR = 7553;
@@ -183,10 +183,10 @@ ConfigRealTimeModeDlgC::ConfigRealTimeModeDlgC()
       m_modeObserver(&ConfigRealTimeModeDlgC::OnRealTimeModeChanged, this),
       m_dataObserver(&ConfigRealTimeModeDlgC::OnRealTimeDataChanged, this)
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
-    SetColonPosLong(COLON_POSITION);
+    SetCaptionTok(CONFIG_REAL_TIME_MODE_TOK_CAPTION);
+    SetTitleTok(CONFIG_REAL_TIME_MODE_TOK_TITLE);
+    SetHelpTok(CONFIG_REAL_TIME_MODE_TOK_HELP);
+    SetColonPosLong(CONFIG_REAL_TIME_MODE_COLON_POSITION);
     m_antenna->SetId(LINE_ANTENNA);
     m_antenna->SetTextTok(TOK_ANTENNA);
     m_antenna->SetAntennaKind(AntennaComboLineC::AK_Reference);
@@ -547,7 +547,7 @@ void ConfigRealTimeModeDlgC::OnReferenceChanged(bool secondReference)
             (void)modes->InsertItemTok(0, V_ROVER_TOK, 0, RtmT::RTM_Rover); // refused when listed already
         }
         model->SetRefNo(RtmT::RN_Reference1);
-        SetTitleTok(TOK_TITLE);
+        SetTitleTok(CONFIG_REAL_TIME_MODE_TOK_TITLE);
         m_port.SetInterfaceId(ITF_REFERENCE_1);
     }
     ABL::SelectChoice(m_mode, model->GetRealTimeMode());

@@ -10,7 +10,7 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_RTME_IN_FLAG_PAGE_TOK_CAPTION = 7546;
 constexpr short COLON_POSITION = 171;
 constexpr unsigned short TOK_YES = 6431;
 constexpr unsigned short TOK_NO = 6432;
@@ -35,7 +35,7 @@ void ConfigRtmeInFlagModelC::SetFlag(bool on)
 ConfigRtmeInFlagDlgC::ConfigRtmeInFlagDlgC(const RtmeInFlagPageT& page)
     : m_flag(ABL::NewChoiceLine(LINE_FLAG, page.label, {{TOK_YES, ID_YES}, {TOK_NO, ID_NO}}))
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(CONFIG_RTME_IN_FLAG_PAGE_TOK_CAPTION);
     SetTitleTok(page.title);
     SetHelpTok(page.help);
     SetColonPosLong(COLON_POSITION);

@@ -11,9 +11,9 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 4526;
-constexpr unsigned short TOK_HELP = 4524;
+constexpr unsigned short CONFIG_SBAS_TRACKING_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_SBAS_TRACKING_TOK_TITLE = 4526;
+constexpr unsigned short CONFIG_SBAS_TRACKING_TOK_HELP = 4524;
 constexpr unsigned short TOK_SBAS = 4585;
 constexpr unsigned short TOK_CHANGE_SBAS = 4580;
 constexpr long LINE_SBAS = 1;
@@ -27,9 +27,9 @@ ConfigSBAS_TrackingDlgC::ConfigSBAS_TrackingDlgC()
     : m_sbas(ABL::NewChoiceLine(LINE_SBAS, TOK_SBAS,
                                 {{4584, ID_OFF}, {4583, 1}, {4581, 2}, {4582, 3}, {4579, 4}, {4364, 5}, {8131, 6}}))
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(CONFIG_SBAS_TRACKING_TOK_CAPTION);
+    SetTitleTok(CONFIG_SBAS_TRACKING_TOK_TITLE);
+    SetHelpTok(CONFIG_SBAS_TRACKING_TOK_HELP);
     (void)InsertEmptyLine();
     (void)Expect(AddCtrl(m_sbas), __FILE__, __LINE__, "AddCtrl( m_poSBAS )");
 }

@@ -18,9 +18,9 @@ namespace GBL {
 namespace {
 
 // Settings page.
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 6039;
-constexpr unsigned short TOK_HELP = 6038;
+constexpr unsigned short CONFIG_SAT_SETTINGS_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_SAT_SETTINGS_TOK_TITLE = 6039;
+constexpr unsigned short CONFIG_SAT_SETTINGS_TOK_HELP = 6038;
 constexpr unsigned short TOK_TRACKING = 6037;
 constexpr unsigned short TOK_NORMAL = 6033;
 constexpr unsigned short TOK_MAXIMUM = 6032;
@@ -96,9 +96,9 @@ ConfigSatSettingsDlgC::ConfigSatSettingsDlgC()
       m_health(ABL::NewChoiceLine(LINE_HEALTH, TOK_HEALTH,
                                   {{TOK_HEALTH_AUTOMATIC, HEALTH_AUTOMATIC}, {TOK_HEALTH_USER, HEALTH_USER}}))
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(CONFIG_SAT_SETTINGS_TOK_CAPTION);
+    SetTitleTok(CONFIG_SAT_SETTINGS_TOK_TITLE);
+    SetHelpTok(CONFIG_SAT_SETTINGS_TOK_HELP);
     m_cutOff->SetId(LINE_CUT_OFF);
     m_cutOff->SetTextTok(TOK_CUT_OFF);
     GUI::EditValueCtrlC* cutOff = m_cutOff->GetValueInputCtrl();

@@ -15,12 +15,12 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 4498;
-constexpr unsigned short TOK_HELP = 4497;
+constexpr unsigned short CONFIG_SEISMIC_RECORD_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_SEISMIC_RECORD_TOK_TITLE = 4498;
+constexpr unsigned short CONFIG_SEISMIC_RECORD_TOK_HELP = 4497;
 constexpr unsigned short TOK_STORE_SEISMIC_RECORD = 4496;
 using ABL::TOK_QUIT;
-constexpr short COLON_POSITION = 189;
+constexpr short CONFIG_SEISMIC_RECORD_COLON_POSITION = 189;
 
 // The stored switch of the proxy's set; false when its archive does not load.
 bool StoredSwitch(const CCF::ConfigSetProxyPtrT& proxy, bool& enabled)
@@ -80,10 +80,10 @@ bool ConfigSeismicRecordModelC::StoreConfigData()
 ConfigSeismicRecordDlgC::ConfigSeismicRecordDlgC(ConfigSeismicRecordModelC* model)
     : m_poSeismicRecordCtrl(ABL::NewOnOffLine(LINE_SWITCH, TOK_STORE_SEISMIC_RECORD))
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
-    SetColonPosLong(COLON_POSITION);
+    SetCaptionTok(CONFIG_SEISMIC_RECORD_TOK_CAPTION);
+    SetTitleTok(CONFIG_SEISMIC_RECORD_TOK_TITLE);
+    SetHelpTok(CONFIG_SEISMIC_RECORD_TOK_HELP);
+    SetColonPosLong(CONFIG_SEISMIC_RECORD_COLON_POSITION);
     (void)InsertEmptyLine();
     (void)AddCtrl(m_poSeismicRecordCtrl); // a new line with an id of its own: never refused
     (void)SetModel(model);                // a page takes any model

@@ -16,7 +16,7 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short CONT_TOK = 6225;
+constexpr unsigned short CONFIG_STN_TO_DIAL_MGNT_CONTROLLER_CONT_TOK = 6225;
 constexpr unsigned short NEW_TOK = 6364;
 constexpr unsigned short EDIT_TOK = 6365;
 constexpr unsigned short DELETE_TOK = 6500;
@@ -42,7 +42,7 @@ ConfigStnToDialMgntControllerC::ConfigStnToDialMgntControllerC(StnToDialModelC* 
     : m_tableObserver(&ConfigStnToDialMgntControllerC::OnTableEvent, this)
 {
     (void)SetModel(model); // any model is taken
-    SetFunctionKey(GUI::FK_F1, FKDef(CONT_TOK, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(CONFIG_STN_TO_DIAL_MGNT_CONTROLLER_CONT_TOK, this));
     SetFunctionKey(GUI::FK_F2, FKDef(NEW_TOK, this));
     SetFunctionKey(GUI::FK_SHF2, FKDef(FIRST_TOK, this));
     SetFunctionKey(GUI::FK_SHF3, FKDef(LAST_TOK, this));

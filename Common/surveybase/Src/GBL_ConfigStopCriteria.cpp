@@ -10,7 +10,7 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_STOP_CRITERIA_TOK_CAPTION = 7546;
 constexpr short COLON_POS = 180;
 constexpr unsigned short TOK_REAL_TIME_TITLE = 7967;
 constexpr unsigned short TOK_REAL_TIME_HELP = 5775;
@@ -18,7 +18,7 @@ constexpr unsigned short TOK_POST_PROCESS_TITLE = 7977;
 constexpr unsigned short TOK_POST_PROCESS_HELP = 5778;
 constexpr unsigned short TOK_INFO_AUTO_STOP = 7965;
 constexpr unsigned short TOK_INFO_NO_AUTO_STOP = 5955;
-constexpr double MS_PER_MINUTE = 60000.0;
+constexpr double CONFIG_STOP_CRITERIA_MS_PER_MINUTE = 60000.0;
 constexpr double MS_PER_SECOND = 1000.0;
 // A quality differing by no more than this is the same.
 constexpr double QUALITY_TOLERANCE = 0.001;
@@ -41,7 +41,7 @@ long whole(const GUI::ComboLineCtrlC* line)
 // minute is exactly 6000 ms however the line's value is held.
 uint32_t milliseconds(double minutes)
 {
-    return static_cast<uint32_t>(std::llround(minutes * MS_PER_MINUTE));
+    return static_cast<uint32_t>(std::llround(minutes * CONFIG_STOP_CRITERIA_MS_PER_MINUTE));
 }
 
 bool expectModel(const ConfigPointOccupationModelC* model)
@@ -57,7 +57,7 @@ StopCriteriaDlgC::StopCriteriaDlgC(ConfigPointOccupationModelC* model, unsigned 
                                    unsigned short info)
 {
     (void)GUI::ModelHandlerC::SetModel(model); // a page takes any model
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(CONFIG_STOP_CRITERIA_TOK_CAPTION);
     SetTitleTok(title);
     SetHelpTok(help);
     SetColonPosLong(COLON_POS);
@@ -158,7 +158,7 @@ ConfigPostProcessCriteriaTimeDlgC::ConfigPostProcessCriteriaTimeDlgC(ConfigPoint
 void ConfigPostProcessCriteriaTimeDlgC::UpdateControls()
 {
     if (const ConfigPointOccupationModelC* model = GetModel(); expectModel(model)) {
-        ABL::ShowValue(m_time, model->GetTimeStop() / MS_PER_MINUTE);
+        ABL::ShowValue(m_time, model->GetTimeStop() / CONFIG_STOP_CRITERIA_MS_PER_MINUTE);
     }
 }
 
@@ -228,7 +228,7 @@ void ConfigPostProcessCriteriaSatellitesDlgC::UpdateControls()
         uint32_t times[ConfigPointOccupationModelC::SAT_TIMES];
         model->GetSatellitesTime(times);
         for (unsigned entry = 0; entry < ConfigPointOccupationModelC::SAT_TIMES; ++entry) {
-            ABL::ShowValue(m_times[entry], times[entry] / MS_PER_MINUTE);
+            ABL::ShowValue(m_times[entry], times[entry] / CONFIG_STOP_CRITERIA_MS_PER_MINUTE);
         }
     }
 }

@@ -23,7 +23,7 @@ namespace {
 constexpr unsigned short TOK_CAPTION = 7546;
 constexpr unsigned short TOK_TITLE = 4843;
 constexpr unsigned short TOK_HELP = 4840;
-constexpr short COLON_POSITION = 126;
+constexpr short GPS_CONF_POWER_UP_DN_COLON_POSITION = 126;
 constexpr unsigned short P_START_SCREEN_TOK = 4837;
 constexpr unsigned short TOK_MAIN_MENU = 4827;
 constexpr unsigned short P_START_PULSE_TOK = 4836;
@@ -138,7 +138,7 @@ ConfPowerUpDlgC::ConfPowerUpDlgC(GpsConfPowerUpDnModelC* model)
       m_pctrlStartPulse(newHeading(0, P_START_PULSE_TOK))
 {
     SetHelpTok(TOK_HELP);
-    SetColonPosLong(COLON_POSITION);
+    SetColonPosLong(GPS_CONF_POWER_UP_DN_COLON_POSITION);
     if (isReferenceReceiver()) {
         (void)m_pctrlStartScreen->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state: never refused
     } else {
@@ -195,7 +195,7 @@ ConfPowerDownDlgC::ConfPowerDownDlgC(GpsConfPowerUpDnModelC* model)
       m_pctrlSetPrim(ABL::NewChoiceLine(LINE_BATTERY, P_SET_PRIM_TOK, BATTERIES))
 {
     SetHelpTok(TOK_HELP);
-    SetColonPosLong(COLON_POSITION);
+    SetColonPosLong(GPS_CONF_POWER_UP_DN_COLON_POSITION);
     (void)AddCtrl(m_pctrlPowerFail); // a new line with an id of its own: never refused
     (void)AddCtrl(m_pctrlRecovery); // as above
     (void)InsertEmptyLine();

@@ -33,7 +33,7 @@ constexpr long ANSWERS_YES_NO = 12;
 constexpr long ANSWER_NO = 8;
 constexpr unsigned long MSG_CONVERSION_FAILED = 1654;
 // The receiver's position kind that includes an older position.
-constexpr unsigned char POSITION_KIND_LAST = 1;
+constexpr unsigned char INIT_MENU_PANEL_POSITION_KIND_LAST = 1;
 // The coordinate sub-class of a position with fixed ambiguities.
 constexpr long SUB_CLASS_FIXED = 4;
 // The menu's subject: an item was chosen.
@@ -45,7 +45,7 @@ SDI::PositionC lastPosition()
     SDI::PositionC position;
     CSC::CommonStatusControllerC* status = StatusController();
     if (status == nullptr ||
-        status->getPosition(status->getPositionHandleLast(POSITION_KIND_LAST), position.GetImpl(), nullptr) != CPI::RC_OK) {
+        status->getPosition(status->getPositionHandleLast(INIT_MENU_PANEL_POSITION_KIND_LAST), position.GetImpl(), nullptr) != CPI::RC_OK) {
         return SDI::PositionC();
     }
     return position;

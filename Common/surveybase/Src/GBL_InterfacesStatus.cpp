@@ -17,7 +17,7 @@ namespace GBL {
 namespace {
 
 constexpr unsigned short TOK_CAPTION = 6915;
-constexpr unsigned short TOK_HELP = 5485;
+constexpr unsigned short INTERFACES_STATUS_TOK_HELP = 5485;
 constexpr unsigned short TOK_INTERFACE_STATUS = 5493;
 constexpr unsigned short TOK_DEVICE_STATUS = 6949;
 constexpr long CLOSE_NO_DEVICE = 2;
@@ -53,7 +53,7 @@ void GpsConfigInterfacesStatusCtrlC::OnInitController()
 {
     GPSConfigInterfacesControllerC::OnInitController();
     GetInterfacesDialog()->SetCaptionTok(TOK_CAPTION);
-    GetInterfacesDialog()->SetHelpTok(TOK_HELP);
+    GetInterfacesDialog()->SetHelpTok(INTERFACES_STATUS_TOK_HELP);
 }
 
 void GpsConfigInterfacesStatusCtrlC::OnControllerActivated()

@@ -23,9 +23,9 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short INTERNET_SERIAL_TOK_CAPTION = 7546;
 constexpr unsigned short TOK_TITLE = 8322;
-constexpr unsigned short TOK_HELP = 5887;
+constexpr unsigned short INTERNET_SERIAL_TOK_HELP = 5887;
 constexpr short COLON_POSITION = 99;
 constexpr unsigned short P_INTERNET_TOK = 8286;
 constexpr unsigned short P_IP_ADDRESS_TOK = 4648;
@@ -104,9 +104,9 @@ SerialNetConfDlgC::SerialNetConfDlgC(SerialNetConfModelC* model, SerialNetConfCo
       m_addressTypeObserver(&SerialNetConfDlgC::OnAddrTypeChoosed, this),
       m_controller(controller)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(INTERNET_SERIAL_TOK_CAPTION);
     SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetHelpTok(INTERNET_SERIAL_TOK_HELP);
     SetColonPosLong(COLON_POSITION);
     (void)SetModel(model); // a page takes any model
     m_address->SetId(LINE_ADDRESS);

@@ -21,7 +21,7 @@ namespace GBL {
 namespace {
 
 constexpr unsigned long TRACE_LEVEL = 4;
-constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short PHONE_DIALOGS_TOK_CAPTION = 7546;
 constexpr unsigned short TOK_SEND_TITLE = 5433;
 constexpr unsigned short TOK_SEND_HELP = 5434;
 constexpr unsigned short TOK_COMMAND = 5432;
@@ -56,7 +56,7 @@ ConfInterfSendCmdDialogC::ConfInterfSendCmdDialogC(CCF::ITF::PhoneProxyC* phone)
       m_command(ABL::NewTextLine(1, TOK_COMMAND, INPUT_CHARS)),
       m_commandCont(ABL::NewTextLine(2, TOK_CONTINUED, INPUT_CHARS))
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(PHONE_DIALOGS_TOK_CAPTION);
     SetTitleTok(TOK_SEND_TITLE);
     SetHelpTok(TOK_SEND_HELP);
     SetColonPosLong(SEND_COLON_POSITION);
@@ -132,7 +132,7 @@ ConfInterfPhoneCodesDialogC::ConfInterfPhoneCodesDialogC(ConfInterfDeviceGsmMode
                                                          CCF::ITF::PhoneProxyC* phone)
     : m_type(type), m_phone(phone)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(PHONE_DIALOGS_TOK_CAPTION);
     SetTitleTok(type == PDT_GSM ? TOK_CODES_TITLE_GSM : TOK_CODES_TITLE_TDMA);
     SetHelpTok(type == PDT_GSM ? TOK_CODES_HELP_GSM : TOK_CODES_HELP_TDMA);
     (void)SetModel(model); // a dialog takes any model

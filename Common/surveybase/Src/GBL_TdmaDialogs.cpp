@@ -18,7 +18,7 @@ namespace {
 
 using Model = ConfInterfDeviceTdmaModelC;
 
-constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short TDMA_DIALOGS_TOK_CAPTION = 7546;
 constexpr unsigned short TOK_INFO_TITLE = 5387;
 constexpr unsigned short TOK_INFO_HELP = 5362;
 constexpr unsigned short TOK_REG_TITLE = 5372;
@@ -53,7 +53,7 @@ void ShowSplit(GUI::ComboLineCtrlC* first, GUI::ComboLineCtrlC* rest, const Stri
 
 ConfInterfDeviceTdmaInfoDlgC::ConfInterfDeviceTdmaInfoDlgC(ConfInterfDeviceTdmaModelC* model)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(TDMA_DIALOGS_TOK_CAPTION);
     SetTitleTok(TOK_INFO_TITLE);
     SetHelpTok(TOK_INFO_HELP);
     (void)SetModel(model); // a dialog takes any model
@@ -115,7 +115,7 @@ ConfInterfDeviceTdmaRegDlgC::ConfInterfDeviceTdmaRegDlgC(ConfInterfDeviceTdmaMod
     : m_mode(Placed(ABL::NewChoiceLine(LINE_MODE, TOK_MODE, MODES))),
       m_modeObserver(&ConfInterfDeviceTdmaRegDlgC::OnComboBoxChanged, this)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(TDMA_DIALOGS_TOK_CAPTION);
     SetTitleTok(TOK_REG_TITLE);
     SetHelpTok(TOK_REG_HELP);
     (void)SetModel(model); // a dialog takes any model

@@ -14,9 +14,9 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 5258;
-constexpr unsigned short TOK_TITLE = 5346;
-constexpr unsigned short TOK_HELP = 5344;
+constexpr unsigned short WAKE_UP_CONTROLLER_TOK_CAPTION = 5258;
+constexpr unsigned short WAKE_UP_CONTROLLER_TOK_TITLE = 5346;
+constexpr unsigned short WAKE_UP_CONTROLLER_TOK_HELP = 5344;
 constexpr unsigned short TOK_SESSION_ID = 5340;
 constexpr unsigned short TOK_START_DATE = 5341;
 constexpr unsigned short TOK_START_TIME = 5342;
@@ -47,9 +47,9 @@ const char16_t WakeUpDlgC::ACTIVE_FLAG[] = u"*";
 WakeUpDlgC::WakeUpDlgC(WakeUpModelC* model)
 {
     (void)SetModel(model); // any model is taken
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(WAKE_UP_CONTROLLER_TOK_CAPTION);
+    SetTitleTok(WAKE_UP_CONTROLLER_TOK_TITLE);
+    SetHelpTok(WAKE_UP_CONTROLLER_TOK_HELP);
     auto* list = new GUI::ListMultiColCtrlC();
     GUI::ListConfigColsC columns;
     (void)columns.AddCol(27, GUI::ListConfigColsC::AL_LEFT, colSessionId); // distinct ids: never refused
@@ -115,7 +115,7 @@ WakeUpControllerC::WakeUpControllerC() : m_tableObserver(&WakeUpControllerC::OnT
 {
     auto* model = new WakeUpModelC;
     (void)SetModel(model); // a new model is always taken
-    SetTitleTok(0, TOK_TITLE);
+    SetTitleTok(0, WAKE_UP_CONTROLLER_TOK_TITLE);
     RefreshFktKeys();
 }
 
@@ -286,7 +286,7 @@ void WakeUpControllerC::OnActiveControllerClosed(long id, long code)
 WakeUpApplC::WakeUpApplC()
 {
     SetType(APPLICATION_TYPE);
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(WAKE_UP_CONTROLLER_TOK_CAPTION);
     Expect(SetController(new WakeUpControllerC), __FILE__, __LINE__, "SetController( new WakeUpControllerC )");
 }
 

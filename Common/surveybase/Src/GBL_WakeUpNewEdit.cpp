@@ -59,7 +59,7 @@ constexpr unsigned short TOK_DATE = 5341;
 constexpr unsigned short TOK_START = 6674;
 constexpr unsigned short TOK_DURATION = 5338;
 constexpr unsigned short TOK_END = 6678;
-constexpr unsigned short TOK_REPEAT = 5335;
+constexpr unsigned short WAKE_UP_NEW_EDIT_TOK_REPEAT = 5335;
 constexpr unsigned short TOK_INTERVAL = 5336;
 constexpr long MIN_REPEAT = 1;
 constexpr long MAX_REPEAT = 366;
@@ -433,7 +433,7 @@ WakeUpNewEditTimingDlgC::WakeUpNewEditTimingDlgC(WakeUpModelC* model)
         {LINE_START, GUI::ComboLineCtrlC::IC_Time, TOK_START},
         {LINE_DURATION, GUI::ComboLineCtrlC::IC_Time, TOK_DURATION},
         {LINE_END, GUI::ComboLineCtrlC::IC_Time, TOK_END},
-        {LINE_REPEAT, GUI::ComboLineCtrlC::IC_Integer, TOK_REPEAT},
+        {LINE_REPEAT, GUI::ComboLineCtrlC::IC_Integer, WAKE_UP_NEW_EDIT_TOK_REPEAT},
         {LINE_INTERVAL, GUI::ComboLineCtrlC::IC_Time, TOK_INTERVAL},
     };
     for (const LineDefT& def : LINES) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 constexpr double KMH_PER_MPS = 3.6;
-constexpr uint16_t STATION_ID_MASK = 0x1FFF;
+constexpr uint16_t MSG_STANDARD_STATION_ID_MASK = 0x1FFF;
 constexpr unsigned MASK_BITS = 32;
 
 // Modes by solution: fixed, differential, navigated, none.
@@ -99,7 +99,7 @@ void MsgGNSC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC
         unsigned short id = 0;
         if ((solution == SolutionT::FIXED || solution == SolutionT::DIFFERENTIAL) && status != nullptr &&
             status->getRtmeInReferenceId(&id) == CPI::RC_OK) {
-            m_record.stationId = id & STATION_ID_MASK;
+            m_record.stationId = id & MSG_STANDARD_STATION_ID_MASK;
             m_record.stationValid = true;
             BSS::TIM::GpsC last;
             if (status->getRtmeInTimeLastReferenceObservation(&last) == CPI::RC_OK) {

@@ -6,7 +6,7 @@ namespace OWI::NMEA {
 
 namespace {
 
-constexpr unsigned short CQ_3D = 3;
+constexpr unsigned short MSG_SURVEY_CQ_3D = 3;
 // GGK with the "$PTNL" header reports a float solution as 4.
 constexpr uint32_t PTNL_FLOAT_QUALITY = 4;
 
@@ -34,7 +34,7 @@ void fillCommon(const POS::GPSMeasDataC& meas, SurveyRecordT& record)
 void fillCoordinateQuality(const POS::PositionC& position, SurveyRecordT& record)
 {
     float quality = 0.0f;
-    if (position.getNumOfDimensions() == 3 && position.calculateCQ(CQ_3D, quality)) {
+    if (position.getNumOfDimensions() == 3 && position.calculateCQ(MSG_SURVEY_CQ_3D, quality)) {
         record.dopOrQuality = quality;
         record.dopOrQualityValid = true;
     }

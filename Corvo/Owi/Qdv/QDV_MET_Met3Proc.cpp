@@ -8,11 +8,11 @@
 namespace QDV::MET {
 
 namespace {
-constexpr unsigned char LF = 0x0A;
+constexpr unsigned char MET3_PROC_LF = 0x0A;
 constexpr std::string_view SET_UP_ECHO = "$PASHS,\r\n";
 } // namespace
 
-DecoderC::DecoderC() : BSS::BIO::DecoderC(BUFFER_SIZE, BSS::BIO::ReadLimitsC(-1, LF)) {}
+DecoderC::DecoderC() : BSS::BIO::DecoderC(BUFFER_SIZE, BSS::BIO::ReadLimitsC(-1, MET3_PROC_LF)) {}
 
 unsigned short DecoderC::decode(const unsigned char* buffer, unsigned short length)
 {

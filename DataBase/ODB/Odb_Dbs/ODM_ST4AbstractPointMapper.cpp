@@ -19,7 +19,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4AbstractPointMapper";
+constexpr const char* kST4AbstractPointMapperSource = "DataBase/ODB/Odb_Dbs/ODM_ST4AbstractPointMapper";
 // Point ids are 16 characters, 48 bytes of UTF-8.
 constexpr unsigned int kPointIdBytes = 3 * AbstractPointC::MAX_POINT_ID_SIZE;
 // The status bits the object keeps; the top two are the record layer's.
@@ -29,12 +29,12 @@ AbstractPointC& asAbstractPoint(d_ObjectC* object)
 {
     auto* point = dynamic_cast<AbstractPointC*>(object);
     if (point == nullptr) {
-        DbErrorC::throwSpecializedError(20005, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20005, "", "", kST4AbstractPointMapperSource, __LINE__);
     }
     return *point;
 }
 
-const ST4StorageC::MapperEntryT<ST4AbstractPointMapperC> kMapperEntry(DCI_AbstractPoint);
+const ST4StorageC::MapperEntryT<ST4AbstractPointMapperC> kAbstractPointMapperEntry(DCI_AbstractPoint);
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void ST4AbstractPointMapperC::insertPoint(d_ObjectC* abstractPoint)
     objectToRecord(abstractPoint, record);
     const short result = ST4_Add(m_storage.getProjectHandle(), record);
     if (result != ST4_OK) {
-        getRet(result, uniqueIdText(abstractPoint->get_object_id().get_unique_id()) + "ST4_Add()", 40001, kSource,
+        getRet(result, uniqueIdText(abstractPoint->get_object_id().get_unique_id()) + "ST4_Add()", 40001, kST4AbstractPointMapperSource,
                __LINE__);
     }
 }
@@ -61,7 +61,7 @@ void ST4AbstractPointMapperC::objectToRecord(d_ObjectC* abstractPoint, ST4_PNTIN
     const AbstractPointC& point = asAbstractPoint(abstractPoint);
     record = ST4_PNTINFO{};
     putUtf8Field(WStringC<AbstractPointC::MAX_POINT_ID_SIZE>(point.getPointId()), record.szPointId, kPointIdBytes,
-                 kSource, __LINE__);
+                 kST4AbstractPointMapperSource, __LINE__);
     record.ulPntNum = point.get_unique_id();
     record.usInfFlags = point.getStatus();
 }
@@ -74,7 +74,7 @@ d_ObjectC* ST4AbstractPointMapperC::read(const ObjectIdC& id)
     if (const ST4StorageCacheC::EntryC* cached = m_storage.getCache()->get(id)) {
         const std::uint16_t size = ST4StorageCacheC::getEntrySize(cached);
         if (size != sizeof(ST4_PNTCOORD) && size != sizeof(ST4_PNTINFO)) {
-            DbErrorC::throwSpecializedError(20005, "", "", kSource, __LINE__);
+            DbErrorC::throwSpecializedError(20005, "", "", kST4AbstractPointMapperSource, __LINE__);
         }
         std::memcpy(&record, cached->getImage(), size);
     } else {
@@ -93,11 +93,11 @@ d_ObjectC* ST4AbstractPointMapperC::read(const ObjectIdC& id)
             (void)ST4_FreeBlobMemory(handle, record);
         }
         if (result != ST4_OK) {
-            getRet(result, uniqueIdText(id.get_unique_id()) + "ST4_Find()", 30002, kSource, __LINE__);
+            getRet(result, uniqueIdText(id.get_unique_id()) + "ST4_Find()", 30002, kST4AbstractPointMapperSource, __LINE__);
         }
     }
     const auto pointId = getUtf8Field<AbstractPointC::MAX_POINT_ID_SIZE>(
-        record.stPntInfo.szPointId, sizeof record.stPntInfo.szPointId, kSource, __LINE__);
+        record.stPntInfo.szPointId, sizeof record.stPntInfo.szPointId, kST4AbstractPointMapperSource, __LINE__);
     return new AbstractPointC(id, pointId.wcstr(), std::uint16_t(record.stPntInfo.usInfFlags & kStatusMask));
 }
 
@@ -113,7 +113,7 @@ void ST4AbstractPointMapperC::update(d_ObjectC* object)
         getRet(result,
                "d_ObjectC::ObjectIdC.ClassID    = " + std::to_string(int(DCI_AbstractPoint)) + " " +
                    uniqueIdText(object->get_object_id().get_unique_id()),
-               40002, kSource, __LINE__);
+               40002, kST4AbstractPointMapperSource, __LINE__);
     }
 }
 
@@ -124,7 +124,7 @@ long ST4AbstractPointMapperC::remove(const ObjectIdC& id)
     record.ulPntNum = id.get_unique_id();
     const short result = ST4_DelByKey(m_storage.getProjectHandle(), record);
     if (result != ST4_OK) {
-        getRet(result, "ST4_DelByKey()", 40003, kSource, __LINE__);
+        getRet(result, "ST4_DelByKey()", 40003, kST4AbstractPointMapperSource, __LINE__);
     }
     return 0;
 }

@@ -11,7 +11,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4ApplicationExtentImpl";
+constexpr const char* kST4ApplicationExtentImplSource = "DataBase/ODB/Odb_Dbs/ODM_ST4ApplicationExtentImpl";
 
 }  // namespace
 
@@ -35,11 +35,11 @@ bool ST4ApplicationExtentImplC::find(IteratorImplI* iterator, d_ObjectC* object,
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     checkTransaction();
     if (sort == nullptr) {
-        DbErrorC::throwSpecializedError(20003, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20003, "", "", kST4ApplicationExtentImplSource, __LINE__);
     }
     auto* impl = dynamic_cast<ST4ApplicationIteratorImplC*>(iterator);
     if (impl == nullptr) {
-        DbErrorC::throwSpecializedError(20009, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20009, "", "", kST4ApplicationExtentImplSource, __LINE__);
     }
     return impl->FW_find(object, toKeyType(sort->getSortKey()), sort->getSortOrder(), comparison);
 }

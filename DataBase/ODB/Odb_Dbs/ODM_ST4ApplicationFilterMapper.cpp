@@ -14,15 +14,15 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4ApplicationFilterMapper";
+constexpr const char* kST4ApplicationFilterMapperSource = "DataBase/ODB/Odb_Dbs/ODM_ST4ApplicationFilterMapper";
 constexpr std::size_t kMostTypes = std::size(ST4_APPLFILTER{}.aulTypes);
 constexpr std::uint32_t kDomainKinds = 4;
 // A domain kind no application has: a filter that excludes every kind.
 constexpr std::uint8_t kNoDomainKind = 99;
 
-[[noreturn]] void refuse(unsigned long code, unsigned long line)
+[[noreturn]] void refuseFilter(unsigned long code, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, "", "", kSource, line);
+    DbErrorC::throwSpecializedError(code, "", "", kST4ApplicationFilterMapperSource, line);
 }
 
 void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4ApplicationFilterWrapperC>& wrapper)
@@ -32,7 +32,7 @@ void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4ApplicationFil
     } else if (const auto* domain = dynamic_cast<const ApplDomainFilterC*>(&filter)) {
         mapDomainKind(*domain, wrapper);
     } else {
-        refuse(20005, __LINE__);
+        refuseFilter(20005, __LINE__);
     }
 }
 
@@ -41,11 +41,11 @@ void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4ApplicationFil
 std::unique_ptr<ST4ApplicationFilterWrapperC> mapApplicationFilter(const AnyFilterC* filter)
 {
     if (filter == nullptr) {
-        refuse(20003, __LINE__);
+        refuseFilter(20003, __LINE__);
     }
     std::unique_ptr<ST4ApplicationFilterWrapperC> wrapper;
     mapEachFilter<FilterListC<ApplicationC, FT_ApplicationList>>(
-        *filter, kSource, [&wrapper](const AnyFilterC& single) { mapSingleFilter(single, wrapper); });
+        *filter, kST4ApplicationFilterMapperSource, [&wrapper](const AnyFilterC& single) { mapSingleFilter(single, wrapper); });
     return wrapper;
 }
 
@@ -56,7 +56,7 @@ void mapApplTypeFilter(const ApplTypeFilterC& filter, std::unique_ptr<ST4Applica
         return;
     }
     if (count > kMostTypes) {
-        refuse(20012, __LINE__);
+        refuseFilter(20012, __LINE__);
     }
     ST4_APPLFILTER& record = editMade(wrapper);
     std::fill(std::begin(record.aulTypes), std::end(record.aulTypes), 0u);
@@ -74,7 +74,7 @@ void mapDomainKind(const ApplDomainFilterC& filter, std::unique_ptr<ST4Applicati
         return;
     }
     if ((mask >> kDomainKinds) != 0) {
-        refuse(20006, __LINE__);
+        refuseFilter(20006, __LINE__);
     }
     std::uint8_t kinds[kDomainKinds] = {};
     std::uint16_t count = 0;

@@ -9,7 +9,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4ApplicationIteratorImpl";
+constexpr const char* kST4ApplicationIteratorImplSource = "DataBase/ODB/Odb_Dbs/ODM_ST4ApplicationIteratorImpl";
 
 }  // namespace
 
@@ -22,11 +22,11 @@ ST4ApplicationIteratorImplC::ST4ApplicationIteratorImplC(const DatabaseRefC& dat
 bool ST4ApplicationIteratorImplC::FW_find(d_ObjectC* object, ST4_KEYTYPE key, SortorderEnumT order, int comparison)
 {
     if (object == nullptr) {
-        DbErrorC::throwSpecializedError(20003, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20003, "", "", kST4ApplicationIteratorImplSource, __LINE__);
     }
     auto* application = dynamic_cast<ApplicationC*>(object);
     if (application == nullptr) {
-        DbErrorC::throwSpecializedError(20005, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20005, "", "", kST4ApplicationIteratorImplSource, __LINE__);
     }
     // The search record's parts are the mapper's, freed when the search is over.
     ST4_APPLICATION search{};

@@ -23,16 +23,16 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4ApplicationMapper";
+constexpr const char* kST4ApplicationMapperSource = "DataBase/ODB/Odb_Dbs/ODM_ST4ApplicationMapper";
 constexpr unsigned int kApplIdBytes = 3 * ApplicationC::MAX_APPL_ID_SIZE;
 
-const ST4StorageC::MapperEntryT<ST4ApplicationMapperC> kMapperEntry(DCI_Application);
+const ST4StorageC::MapperEntryT<ST4ApplicationMapperC> kApplicationMapperEntry(DCI_Application);
 
 ApplicationC& asApplication(d_ObjectC* object)
 {
     auto* application = dynamic_cast<ApplicationC*>(object);
     if (application == nullptr) {
-        DbErrorC::throwSpecializedError(20005, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20005, "", "", kST4ApplicationMapperSource, __LINE__);
     }
     return *application;
 }
@@ -53,7 +53,7 @@ void ST4ApplicationMapperC::insert(d_ObjectC* object)
     objectToRecord(asApplication(object), record, blobs);
     const short result = ST4_Add(m_storage.getProjectHandle(), record);
     if (result != ST4_OK) {
-        getRet(result, "ST4_Add()", 40001, kSource, __LINE__);
+        getRet(result, "ST4_Add()", 40001, kST4ApplicationMapperSource, __LINE__);
     }
 }
 
@@ -63,7 +63,7 @@ d_ObjectC* ST4ApplicationMapperC::read(const ObjectIdC& id)
     MapperCheckerC::checkForUpdate(m_storage, DCI_Application, id);
     if (const ST4StorageCacheC::EntryC* cached = m_storage.getCache()->get(id)) {
         if (ST4StorageCacheC::getEntrySize(cached) != sizeof(ST4_APPLICATION)) {
-            DbErrorC::throwSpecializedError(20005, "", "", kSource, __LINE__);
+            DbErrorC::throwSpecializedError(20005, "", "", kST4ApplicationMapperSource, __LINE__);
         }
         // The image's parts stay the cache's.
         ST4_APPLICATION record{};
@@ -93,7 +93,7 @@ d_ObjectC* ST4ApplicationMapperC::read(const ObjectIdC& id)
         }
     } parts{handle, record};
     if (result != ST4_OK) {
-        getRet(result, "ST4_Find()", 30002, kSource, __LINE__);
+        getRet(result, "ST4_Find()", 30002, kST4ApplicationMapperSource, __LINE__);
     }
     return recordToObject(record, id).release();
 }
@@ -106,7 +106,7 @@ void ST4ApplicationMapperC::update(d_ObjectC* object)
     objectToRecord(asApplication(object), record, blobs);
     const short result = ST4_Update(m_storage.getProjectHandle(), record);
     if (result != ST4_OK) {
-        getRet(result, "ST4_Update()", 40002, kSource, __LINE__);
+        getRet(result, "ST4_Update()", 40002, kST4ApplicationMapperSource, __LINE__);
     }
 }
 
@@ -117,7 +117,7 @@ long ST4ApplicationMapperC::remove(const ObjectIdC& id)
     record.ulApplNum = id.get_unique_id();
     const short result = ST4_DelByKey(m_storage.getProjectHandle(), record);
     if (result != ST4_OK) {
-        getRet(result, "ST4_DelByKey()", 40003, kSource, __LINE__);
+        getRet(result, "ST4_DelByKey()", 40003, kST4ApplicationMapperSource, __LINE__);
     }
     return 0;
 }
@@ -132,7 +132,7 @@ void ST4ApplicationMapperC::objectToRecord(ApplicationC& application, ST4_APPLIC
 {
     record = ST4_APPLICATION{};
     putUtf8Field(WStringC<ApplicationC::MAX_APPL_ID_SIZE>(application.getApplId()), record.szApplId, kApplIdBytes,
-                 kSource, __LINE__);
+                 kST4ApplicationMapperSource, __LINE__);
     application.sync_references();
     record.ulApplNum = application.get_unique_id();
     record.ulInfo = application.getInstrumentInfo().get_object_id().get_unique_id();
@@ -153,7 +153,7 @@ void ST4ApplicationMapperC::objectToRecord(ApplicationC& application, ST4_APPLIC
 std::unique_ptr<ApplicationC> ST4ApplicationMapperC::recordToObject(const ST4_APPLICATION& record, const ObjectIdC& id)
 {
     const auto applId =
-        getUtf8Field<ApplicationC::MAX_APPL_ID_SIZE>(record.szApplId, sizeof record.szApplId, kSource, __LINE__);
+        getUtf8Field<ApplicationC::MAX_APPL_ID_SIZE>(record.szApplId, sizeof record.szApplId, kST4ApplicationMapperSource, __LINE__);
     const DatabaseRefC database = m_storage.getDatabaseRef();
     std::unique_ptr<GenericResultC> settings =
         blobToBlock(record.pBlob, record.usBlobLen, database, ApplicationC::c_blockCapacity);

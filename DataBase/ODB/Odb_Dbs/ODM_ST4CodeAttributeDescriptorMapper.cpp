@@ -16,7 +16,7 @@ namespace {
 
 constexpr unsigned int kNameBytes = 3 * CodeAttributeDescriptorC::MAX_ATTR_DESCR_NAME_SIZE;
 
-const ST4StorageC::MapperEntryT<ST4CodeAttributeDescriptorMapperC> kMapperEntry(DCI_CodeAttributeDescriptor);
+const ST4StorageC::MapperEntryT<ST4CodeAttributeDescriptorMapperC> kCodeAttributeDescriptorMapperEntry(DCI_CodeAttributeDescriptor);
 
 // Rows of the table printDBG prints: status bits 0 to 7.
 constexpr char kStatusLetters[] = "CRMSFHDU";

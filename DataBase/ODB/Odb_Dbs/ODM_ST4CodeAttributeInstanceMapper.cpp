@@ -12,7 +12,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4CodeAttributeInstanceMapperC> kMapperEntry(DCI_CodeAttributeInstance);
+const ST4StorageC::MapperEntryT<ST4CodeAttributeInstanceMapperC> kCodeAttributeInstanceMapperEntry(DCI_CodeAttributeInstance);
 
 }  // namespace
 

@@ -18,7 +18,7 @@ constexpr unsigned int kDescriptionBytes = 3 * CodeDescriptorC::MAX_DESCRIPTION_
 // How an empty description is stored: the record layer keeps no empty one.
 constexpr char16_t kEmptyDescription[] = u"\uFFFF";
 
-const ST4StorageC::MapperEntryT<ST4CodeDescriptorMapperC> kMapperEntry(DCI_CodeDescriptor);
+const ST4StorageC::MapperEntryT<ST4CodeDescriptorMapperC> kCodeDescriptorMapperEntry(DCI_CodeDescriptor);
 
 }  // namespace
 

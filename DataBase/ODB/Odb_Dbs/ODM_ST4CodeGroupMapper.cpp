@@ -12,7 +12,7 @@ namespace {
 
 constexpr unsigned int kNameBytes = 3 * CodeGroupC::MAX_NAME_SIZE;
 
-const ST4StorageC::MapperEntryT<ST4CodeGroupMapperC> kMapperEntry(DCI_CodeGroup);
+const ST4StorageC::MapperEntryT<ST4CodeGroupMapperC> kCodeGroupMapperEntry(DCI_CodeGroup);
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4CodeInstanceMapperC> kMapperEntry(DCI_CodeInstance);
+const ST4StorageC::MapperEntryT<ST4CodeInstanceMapperC> kCodeInstanceMapperEntry(DCI_CodeInstance);
 
 // The class of an owner of `ownerType`; DCI_None for an owner type the
 // record layer knows no class of.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr unsigned int kPointIdBytes = 3 * TransformationControlPointC::MAX_POINT_ID_SIZE;
 
-const ST4StorageC::MapperEntryT<ST4ControlPointPairMapperC> kMapperEntry(DCI_ControlPointPair);
+const ST4StorageC::MapperEntryT<ST4ControlPointPairMapperC> kControlPointPairMapperEntry(DCI_ControlPointPair);
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr unsigned int kNameBytes = 3 * EllipsoidC::MAX_ELLIPSOID_NAME_SIZE;
 
-const ST4StorageC::MapperEntryT<ST4EllipsoidMapperC> kMapperEntry(DCI_Ellipsoid);
+const ST4StorageC::MapperEntryT<ST4EllipsoidMapperC> kEllipsoidMapperEntry(DCI_Ellipsoid);
 
 }  // namespace
 

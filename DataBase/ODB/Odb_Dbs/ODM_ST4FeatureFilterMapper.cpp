@@ -13,7 +13,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureFilterMapper";
+constexpr const char* kST4FeatureFilterMapperSource = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureFilterMapper";
 // The feature status bits (the others are the record layer's own).
 constexpr std::uint32_t kStatusBits = 0xEE86u;
 constexpr std::size_t kMostGeometryTypes = std::size(ST4_FEATUREFILTER{}.aulRef2);
@@ -26,7 +26,7 @@ using FeatureFilterListC = FilterListC<FeatureC, FT_FeatureList>;
 
 [[noreturn]] void refuse(unsigned long code, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, "", "", kSource, line);
+    DbErrorC::throwSpecializedError(code, "", "", kST4FeatureFilterMapperSource, line);
 }
 
 // Maps `filter` onto the wrapper, or answers it as a rest filter.
@@ -79,7 +79,7 @@ FeatureFilterMappingT mapFeatureFilter(const AnyFilterC* filter)
         refuse(20003, __LINE__);
     }
     FeatureFilterMappingT mapping;
-    mapEachFilter<FeatureFilterListC>(*filter, kSource, [&mapping](const AnyFilterC& single) {
+    mapEachFilter<FeatureFilterListC>(*filter, kST4FeatureFilterMapperSource, [&mapping](const AnyFilterC& single) {
         keepRest(mapSingleFilter(single, mapping.wrapper), mapping.rest);
     });
     return mapping;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr unsigned int kFeatureIdBytes = 3 * FeatureC::MAX_FEATURE_ID_SIZE;
 
-const ST4StorageC::MapperEntryT<ST4FeatureMapperC> kMapperEntry(DCI_Feature);
+const ST4StorageC::MapperEntryT<ST4FeatureMapperC> kFeatureMapperEntry(DCI_Feature);
 
 // The nine feature status bits printDBG shows, with their letters.
 constexpr struct {

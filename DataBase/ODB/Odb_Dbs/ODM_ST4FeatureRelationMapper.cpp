@@ -12,7 +12,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4FeatureRelationMapperC> kMapperEntry(DCI_FeatureRelation);
+const ST4StorageC::MapperEntryT<ST4FeatureRelationMapperC> kFeatureRelationMapperEntry(DCI_FeatureRelation);
 
 // The role flags printDBG shows, with their letters.
 constexpr struct {

@@ -14,7 +14,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4FeatureResultMapperC> kMapperEntry(DCI_FeatureResult);
+const ST4StorageC::MapperEntryT<ST4FeatureResultMapperC> kFeatureResultMapperEntry(DCI_FeatureResult);
 
 }  // namespace
 

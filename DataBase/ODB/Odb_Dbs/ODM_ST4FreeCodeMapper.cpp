@@ -10,7 +10,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4FreeCodeMapperC> kMapperEntry(DCI_FreeCode);
+const ST4StorageC::MapperEntryT<ST4FreeCodeMapperC> kFreeCodeMapperEntry(DCI_FreeCode);
 
 }  // namespace
 

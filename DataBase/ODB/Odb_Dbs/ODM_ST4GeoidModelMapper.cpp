@@ -9,7 +9,7 @@ namespace {
 
 constexpr unsigned int kNameBytes = 3 * GeoidModelC::MAX_GEOIDMODEL_NAME_SIZE;
 
-const ST4StorageC::MapperEntryT<ST4GeoidModelMapperC> kMapperEntry(DCI_GeoidModel);
+const ST4StorageC::MapperEntryT<ST4GeoidModelMapperC> kGeoidModelMapperEntry(DCI_GeoidModel);
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr unsigned int kAntennaNameBytes = 3 * GpsReferenceStationC::MAX_LEN_ANTENNA_NAME;
 
-const ST4StorageC::MapperEntryT<ST4GpsReferenceStationMapperC> kMapperEntry(DCI_GpsReferenceStation);
+const ST4StorageC::MapperEntryT<ST4GpsReferenceStationMapperC> kGpsReferenceStationMapperEntry(DCI_GpsReferenceStation);
 
 }  // namespace
 

@@ -13,7 +13,7 @@ namespace {
 constexpr unsigned kNameSize = 16;
 constexpr unsigned int kNameBytes = 3 * kNameSize;
 
-const ST4StorageC::MapperEntryT<ST4InstrumentInfoMapperC> kMapperEntry(DCI_InstrumentInfo);
+const ST4StorageC::MapperEntryT<ST4InstrumentInfoMapperC> kInstrumentInfoMapperEntry(DCI_InstrumentInfo);
 
 }  // namespace
 

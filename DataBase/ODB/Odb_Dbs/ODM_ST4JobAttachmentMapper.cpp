@@ -13,7 +13,7 @@ namespace {
 
 constexpr unsigned int kIdentifierBytes = 3 * JobAttachmentC::MAX_IDENTIFIER_SIZE;
 
-const ST4StorageC::MapperEntryT<ST4JobAttachmentMapperC> kMapperEntry(DCI_JobAttachment);
+const ST4StorageC::MapperEntryT<ST4JobAttachmentMapperC> kJobAttachmentMapperEntry(DCI_JobAttachment);
 
 }  // namespace
 

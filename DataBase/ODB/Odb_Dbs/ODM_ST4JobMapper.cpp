@@ -23,7 +23,7 @@ constexpr unsigned int kCommentBytes = 3 * JobC::MAX_COMMENT_SIZE;
 // The sort keys of code descriptors a job names.
 constexpr std::int32_t kCodeDescriptorSortKeys = 5;
 
-const ST4StorageC::MapperEntryT<ST4JobMapperC> kMapperEntry(DCI_Job);
+const ST4StorageC::MapperEntryT<ST4JobMapperC> kJobMapperEntry(DCI_Job);
 
 [[noreturn]] void notImplemented(unsigned long line)
 {

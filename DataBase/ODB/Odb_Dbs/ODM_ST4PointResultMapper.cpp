@@ -13,7 +13,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4PointResultMapperC> kMapperEntry(DCI_PointResult);
+const ST4StorageC::MapperEntryT<ST4PointResultMapperC> kPointResultMapperEntry(DCI_PointResult);
 
 }  // namespace
 

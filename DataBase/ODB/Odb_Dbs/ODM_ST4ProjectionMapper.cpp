@@ -15,9 +15,9 @@ namespace ODM {
 
 namespace {
 
-constexpr unsigned int kNameBytes = 3 * ProjectionC::MAX_NAME_LENGTH;
+constexpr unsigned int kST4ProjectionMapperNameBytes = 3 * ProjectionC::MAX_NAME_LENGTH;
 
-const ST4StorageC::MapperEntryT<ST4ProjectionMapperC> kMapperEntry(DCI_Projection);
+const ST4StorageC::MapperEntryT<ST4ProjectionMapperC> kProjectionMapperEntry(DCI_Projection);
 
 [[noreturn]] void raiseUnknownBlock(unsigned long line)
 {
@@ -121,7 +121,7 @@ void ST4ProjectionMapperC::objectToRecord(ProjectionC& projection, ST4_MAPPRJ& r
     const WStringC<ProjectionC::MAX_NAME_LENGTH> name(projection.getName());
     // Every byte, padding too: the record is compared and stored whole.
     std::memset(&record, 0, sizeof record);
-    putUtf8Field(name, record.szName, kNameBytes, c_source, __LINE__);
+    putUtf8Field(name, record.szName, kST4ProjectionMapperNameBytes, c_source, __LINE__);
     record.ulPrjNum = projection.get_unique_id();
     record.ucKind = std::uint8_t(projection.getProjectionKind());
     const ProjectionParamC& parameters = *projection.getProjectionParameters();

@@ -9,7 +9,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4RexaCalibrationMapperC> kMapperEntry(DCI_RexaCalibration);
+const ST4StorageC::MapperEntryT<ST4RexaCalibrationMapperC> kRexaCalibrationMapperEntry(DCI_RexaCalibration);
 
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4RexaCorrectionMapperC> kMapperEntry(DCI_RexaCorrection);
+const ST4StorageC::MapperEntryT<ST4RexaCorrectionMapperC> kRexaCorrectionMapperEntry(DCI_RexaCorrection);
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4RexaInstrumentSetupMapperC> kMapperEntry(DCI_RexaInstrumentSetup);
+const ST4StorageC::MapperEntryT<ST4RexaInstrumentSetupMapperC> kRexaInstrumentSetupMapperEntry(DCI_RexaInstrumentSetup);
 
 using SourceT = RexaSetupDataC::DataSourceKindT;
 

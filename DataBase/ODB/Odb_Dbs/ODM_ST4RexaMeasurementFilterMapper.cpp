@@ -10,7 +10,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4RexaMeasurementFilterMapper";
+constexpr const char* kST4RexaMeasurementFilterMapperSource = "DataBase/ODB/Odb_Dbs/ODM_ST4RexaMeasurementFilterMapper";
 constexpr std::uint32_t kStatusBits = 0x7FE6;
 // The record filter's mask modes: every bit set, no bit set.
 constexpr std::int32_t kAllOfMask = 1;
@@ -18,7 +18,7 @@ constexpr std::int32_t kNoneOfMask = 2;
 
 [[noreturn]] void refuse(unsigned long code, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, "", "", kSource, line);
+    DbErrorC::throwSpecializedError(code, "", "", kST4RexaMeasurementFilterMapperSource, line);
 }
 
 void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4RexaMeasurementFilterWrapperC>& wrapper)
@@ -43,7 +43,7 @@ std::unique_ptr<ST4RexaMeasurementFilterWrapperC> mapRexaMeasFilter(const AnyFil
     }
     std::unique_ptr<ST4RexaMeasurementFilterWrapperC> wrapper;
     mapEachFilter<FilterListC<RexaMeasurementC, FT_RexaMeasurementList>>(
-        *filter, kSource, [&wrapper](const AnyFilterC& single) { mapSingleFilter(single, wrapper); });
+        *filter, kST4RexaMeasurementFilterMapperSource, [&wrapper](const AnyFilterC& single) { mapSingleFilter(single, wrapper); });
     return wrapper;
 }
 

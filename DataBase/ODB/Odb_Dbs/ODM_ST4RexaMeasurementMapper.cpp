@@ -19,7 +19,7 @@ namespace {
 constexpr unsigned kNameSize = 16;
 constexpr unsigned int kNameBytes = 3 * kNameSize;
 
-const ST4StorageC::MapperEntryT<ST4RexaMeasurementMapperC> kMapperEntry(DCI_RexaMeasurement);
+const ST4StorageC::MapperEntryT<ST4RexaMeasurementMapperC> kRexaMeasurementMapperEntry(DCI_RexaMeasurement);
 
 using DataT = RexaMeasDataC;
 

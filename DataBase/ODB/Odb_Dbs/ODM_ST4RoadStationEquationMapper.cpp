@@ -10,7 +10,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4RoadStationEquationMapperC> kMapperEntry(DCI_RoadStationEquation);
+const ST4StorageC::MapperEntryT<ST4RoadStationEquationMapperC> kRoadStationEquationMapperEntry(DCI_RoadStationEquation);
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4RoadStationingMapperC> kMapperEntry(DCI_RoadStationing);
+const ST4StorageC::MapperEntryT<ST4RoadStationingMapperC> kRoadStationingMapperEntry(DCI_RoadStationing);
 
 }  // namespace
 

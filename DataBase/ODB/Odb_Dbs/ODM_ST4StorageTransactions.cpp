@@ -32,12 +32,12 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4Storage";
+constexpr const char* kST4StorageTransactionsSource = "DataBase/ODB/Odb_Dbs/ODM_ST4Storage";
 constexpr const char* kSecurityLevel = "SecurityLevel";
 
-[[noreturn]] void fail(unsigned long code, const std::string& message, unsigned long line)
+[[noreturn]] void failTransaction(unsigned long code, const std::string& message, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kST4StorageTransactionsSource, line);
 }
 
 // A number as the messages write it: decimal and one blank.
@@ -46,7 +46,7 @@ std::string number(long long value)
     return std::to_string(value) + " ";
 }
 
-std::string text(const char* value)
+std::string transactionText(const char* value)
 {
     return value != nullptr ? value : "";
 }
@@ -184,7 +184,7 @@ void ST4StorageC::beginTransaction(bool allowDirtyReadOnly)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (m_accessStatus == AS_Not_Open) {
-        fail(20039, "", __LINE__);
+        failTransaction(20039, "", __LINE__);
     }
     // A read-only transaction that allows dirty reads starts nothing here.
     if (allowDirtyReadOnly) {
@@ -195,7 +195,7 @@ void ST4StorageC::beginTransaction(bool allowDirtyReadOnly)
         if (m_transactionTask == task) {
             return;
         }
-        fail(20048, "A concurring task (" + number(m_transactionTask) + ") has already started a transaction.\n",
+        failTransaction(20048, "A concurring task (" + number(m_transactionTask) + ") has already started a transaction.\n",
              __LINE__);
     }
     // The calling task holds the storage mutex already: granted at once.
@@ -209,7 +209,7 @@ void ST4StorageC::beginTransaction(bool allowDirtyReadOnly)
     }
     const short rc = ST4_OnStartTransaction(m_projectHandle, task);
     if (rc != ST4_OK) {
-        fail(20050,
+        failTransaction(20050,
              "ST4_OnStartTransaction(): cannot start Tx in Task " + number(task) + ". ErrorCode = " + number(rc) +
                  "\n",
              __LINE__);
@@ -220,10 +220,10 @@ void ST4StorageC::checkpointTransaction()
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (m_accessStatus == AS_Not_Open) {
-        fail(20039, "", __LINE__);
+        failTransaction(20039, "", __LINE__);
     }
     if (!m_transactionActive) {
-        fail(20047, "", __LINE__);
+        failTransaction(20047, "", __LINE__);
     }
     m_cache->clear();
     while (takePendingAbstractPoint() != nullptr) {
@@ -233,7 +233,7 @@ void ST4StorageC::checkpointTransaction()
     }
     const short rc = ST4_OnCheckPointTransaction(m_projectHandle, m_transactionTask);
     if (rc != ST4_OK) {
-        fail(20050,
+        failTransaction(20050,
              "ST4_OnCheckPointTransaction(): cannot checkpoint Tx in Task " + number(m_transactionTask) +
                  ". ErrorCode = " + number(rc) + "\n",
              __LINE__);
@@ -251,7 +251,7 @@ void ST4StorageC::commitTransaction()
     }
     const short rc = ST4_OnCommitTransaction(m_projectHandle, m_transactionTask);
     if (rc != ST4_OK) {
-        fail(20050,
+        failTransaction(20050,
              "ST4_OnCommitTransaction(): cannot commit Tx in Task " + number(m_transactionTask) + ". ErrorCode = " +
                  number(rc) + "\n",
              __LINE__);
@@ -279,7 +279,7 @@ void ST4StorageC::abortTransaction()
     m_transactionLock.reset();
     m_transactionActive = false;
     if (rc != ST4_OK) {
-        fail(20050,
+        failTransaction(20050,
              "ST4_OnAbortTransaction(): cannot abort Tx in Task " + number(task) + ". ErrorCode = " + number(rc) +
                  "\n",
              __LINE__);
@@ -292,13 +292,13 @@ void ST4StorageC::checkKeyAccess(const char* message, DomainClassIDEnumT classId
 {
     const std::string reason = std::string(message) + number(classId) + "\n";
     if (m_accessStatus == AS_Not_Open) {
-        fail(20039, reason, line);
+        failTransaction(20039, reason, line);
     }
     if (m_accessStatus == AS_Read_Only) {
-        fail(20041, reason, line);
+        failTransaction(20041, reason, line);
     }
     if (!m_transactionActive) {
-        fail(20047, reason, line);
+        failTransaction(20047, reason, line);
     }
 }
 
@@ -354,12 +354,12 @@ std::uint32_t ST4StorageC::newPrimaryKey(DomainClassIDEnumT classId)
     checkKeyAccess("Cannot reserve pkey for class id ", classId, __LINE__);
     const KeyFetchT fetch = keySource(classId);
     if (fetch == nullptr) {
-        fail(10003, "Cannot get pkey for class id " + number(classId) + "\n", __LINE__);
+        failTransaction(10003, "Cannot get pkey for class id " + number(classId) + "\n", __LINE__);
     }
     std::uint32_t key = 0;
     const short rc = fetch(m_projectHandle, key);
     if (rc != ST4_OK) {
-        getRet(rc, "ST4_GetPrimaryKey()", 10004, kSource, __LINE__);
+        getRet(rc, "ST4_GetPrimaryKey()", 10004, kST4StorageTransactionsSource, __LINE__);
     }
     return key;
 }
@@ -370,20 +370,20 @@ void ST4StorageC::setParameter(const char* name, const char16_t* value)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (name == nullptr || *name == '\0') {
-        fail(20016, "parameter:\nParameterName        = ''\n", __LINE__);
+        failTransaction(20016, "parameter:\nParameterName        = ''\n", __LINE__);
     }
     if (std::strcmp(name, kSecurityLevel) != 0) {
-        fail(20007, "parameter:\nParameterName        = '" + text(name) + "' (is invalid)\n", __LINE__);
+        failTransaction(20007, "parameter:\nParameterName        = '" + transactionText(name) + "' (is invalid)\n", __LINE__);
     }
     if (m_accessStatus == AS_Not_Open) {
-        fail(20039, "", __LINE__);
+        failTransaction(20039, "", __LINE__);
     }
     const std::u16string_view wanted = value != nullptr ? std::u16string_view(value) : std::u16string_view();
     const auto chosen = std::find_if(std::begin(kSecurityLevels), std::end(kSecurityLevels),
                                      [wanted](const SecurityLevelT& level) { return level.name == wanted; });
     if (value == nullptr || chosen == std::end(kSecurityLevels)) {
-        fail(20007,
-             "parameter:\nParameterName        = '" + text(name) + "' (value of this parameter is invalid)\n",
+        failTransaction(20007,
+             "parameter:\nParameterName        = '" + transactionText(name) + "' (value of this parameter is invalid)\n",
              __LINE__);
     }
     if (m_projectHandle == 0) {
@@ -391,7 +391,7 @@ void ST4StorageC::setParameter(const char* name, const char16_t* value)
     }
     const short rc = ST4_SetSecurityLevel(m_projectHandle, chosen->level);
     if (rc != ST4_OK) {
-        fail(30008, "ST4_SetSecurityLevel() returns " + number(rc) + "(cannot set security level)\n", __LINE__);
+        failTransaction(30008, "ST4_SetSecurityLevel() returns " + number(rc) + "(cannot set security level)\n", __LINE__);
     }
 }
 
@@ -399,13 +399,13 @@ const char16_t* ST4StorageC::getParameter(const char* name)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (name == nullptr || *name == '\0') {
-        fail(20016, "parameter:\nParameterName        = '" + text(name) + "'\n", __LINE__);
+        failTransaction(20016, "parameter:\nParameterName        = '" + transactionText(name) + "'\n", __LINE__);
     }
     if (std::strcmp(name, kSecurityLevel) != 0) {
         return nullptr;
     }
     if (m_accessStatus == AS_Not_Open) {
-        fail(20039, "", __LINE__);
+        failTransaction(20039, "", __LINE__);
     }
     if (m_projectHandle == 0) {
         activateWorkDB();
@@ -426,10 +426,10 @@ ObjectIdC ST4StorageC::lookupObject(const char* name)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (name == nullptr || *name == '\0') {
-        fail(20028, "parameter:\nName        = '" + text(name) + "'\n", __LINE__);
+        failTransaction(20028, "parameter:\nName        = '" + transactionText(name) + "'\n", __LINE__);
     }
     if (m_accessStatus == AS_Not_Open) {
-        fail(20039, "Cannot look for registered persistent object '" + text(name) + "'\n", __LINE__);
+        failTransaction(20039, "Cannot look for registered persistent object '" + transactionText(name) + "'\n", __LINE__);
     }
     if (std::strcmp(name, "JOB") == 0) {
         return ObjectIdC(m_database, DCI_Job, m_jobUniqueId);
@@ -468,13 +468,13 @@ ClassMapperI* ST4StorageC::createClassMapper(DomainClassIDEnumT classId)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (m_accessStatus == AS_Not_Open) {
-        fail(20039, "", __LINE__);
+        failTransaction(20039, "", __LINE__);
     }
     if (const auto known = m_classMappers.find(classId); known != m_classMappers.end()) {
         return known->second.get();
     }
     if (classId <= DCI_None || classId > DCI_Last) {
-        fail(10003, "Cannot create class mapper of type " + number(classId) + "\n", __LINE__);
+        failTransaction(10003, "Cannot create class mapper of type " + number(classId) + "\n", __LINE__);
     }
     ClassMapperMakerT maker;
     {
@@ -484,7 +484,7 @@ ClassMapperI* ST4StorageC::createClassMapper(DomainClassIDEnumT classId)
     }
     std::unique_ptr<ClassMapperI> mapper = maker ? maker(*this) : nullptr;
     if (!mapper) {
-        fail(10001, "", __LINE__);
+        failTransaction(10001, "", __LINE__);
     }
     return m_classMappers.emplace(classId, std::move(mapper)).first->second.get();
 }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr unsigned int kNameBytes = 3 * TESSELModelC::MAX_TESSELMODEL_NAME_SIZE;
 
-const ST4StorageC::MapperEntryT<ST4TESSELModelMapperC> kMapperEntry(DCI_TESSELModel);
+const ST4StorageC::MapperEntryT<ST4TESSELModelMapperC> kTESSELModelMapperEntry(DCI_TESSELModel);
 
 }  // namespace
 

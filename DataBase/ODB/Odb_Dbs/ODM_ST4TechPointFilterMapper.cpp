@@ -16,7 +16,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4TechPointFilterMapper";
+constexpr const char* kST4TechPointFilterMapperSource = "DataBase/ODB/Odb_Dbs/ODM_ST4TechPointFilterMapper";
 // Point ids are 16 characters, 48 bytes of UTF-8.
 constexpr unsigned int kPointIdBytes = 3 * AbstractPointC::MAX_POINT_ID_SIZE;
 // The status bits a filter may name.
@@ -30,7 +30,7 @@ using BlockT = ST4PointFilterBlockT;
 
 [[noreturn]] void refuse(unsigned long code, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, "", "", kSource, line);
+    DbErrorC::throwSpecializedError(code, "", "", kST4TechPointFilterMapperSource, line);
 }
 
 // The UTF-8 form of a point id of a filter.
@@ -38,7 +38,7 @@ ST4PointFilterBlockT::PointIdT pointIdOf(const char16_t* text)
 {
     ST4PointFilterBlockT::PointIdT id{};
     putUtf8Field(WStringC<AbstractPointC::MAX_POINT_ID_SIZE>(text), *reinterpret_cast<ST4_POINTID*>(id.data()),
-                 kPointIdBytes, kSource, __LINE__);
+                 kPointIdBytes, kST4TechPointFilterMapperSource, __LINE__);
     return id;
 }
 
@@ -256,7 +256,7 @@ TechPointFilterMappingT mapTechPointFilter(const AnyFilterC* filter)
     }
     TechPointFilterMappingT mapping;
     TranslationC translation(mapping);
-    mapEachFilter<TechPointFilterListC>(*filter, kSource,
+    mapEachFilter<TechPointFilterListC>(*filter, kST4TechPointFilterMapperSource,
                                         [&translation](const AnyFilterC& single) { translation.map(single); });
     translation.finish();
     return mapping;

@@ -19,7 +19,7 @@ namespace ODM {
 
 namespace {
 
-const ST4StorageC::MapperEntryT<ST4TechPointMapperC> kMapperEntry(DCI_TechnicalPoint);
+const ST4StorageC::MapperEntryT<ST4TechPointMapperC> kTechPointMapperEntry(DCI_TechnicalPoint);
 
 // The undulation memento is valid.
 constexpr std::uint8_t kUndulationValid = 0x02;

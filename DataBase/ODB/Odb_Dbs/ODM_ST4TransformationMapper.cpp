@@ -13,9 +13,9 @@ namespace ODM {
 
 namespace {
 
-constexpr unsigned int kNameBytes = 3 * TransformationC::MAX_NAME_LENGTH;
+constexpr unsigned int kST4TransformationMapperNameBytes = 3 * TransformationC::MAX_NAME_LENGTH;
 
-const ST4StorageC::MapperEntryT<ST4TransformationMapperC> kMapperEntry(DCI_Transformation);
+const ST4StorageC::MapperEntryT<ST4TransformationMapperC> kTransformationMapperEntry(DCI_Transformation);
 
 using H3 = Helmert3dTrfParamC;
 using H2 = Helmert2dTrfParamC;
@@ -94,7 +94,7 @@ void ST4TransformationMapperC::objectToRecord(TransformationC& transformation, S
 {
     const WStringC<TransformationC::MAX_NAME_LENGTH> name(transformation.getName());
     record = ST4_TRANSFORM{};
-    putUtf8Field(name, record.szName, kNameBytes, c_source, __LINE__);
+    putUtf8Field(name, record.szName, kST4TransformationMapperNameBytes, c_source, __LINE__);
     record.ulTrfNum = transformation.get_unique_id();
     record.ucAttr = transformation.getStatus();
     record.dTime = transformation.getModificationTime();

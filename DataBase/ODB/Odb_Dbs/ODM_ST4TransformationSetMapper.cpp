@@ -9,9 +9,9 @@ namespace ODM {
 
 namespace {
 
-constexpr unsigned int kNameBytes = 3 * TransformationSetC::MAX_NAME_LENGTH;
+constexpr unsigned int kST4TransformationSetMapperNameBytes = 3 * TransformationSetC::MAX_NAME_LENGTH;
 
-const ST4StorageC::MapperEntryT<ST4TransformationSetMapperC> kMapperEntry(DCI_TransformationSet);
+const ST4StorageC::MapperEntryT<ST4TransformationSetMapperC> kTransformationSetMapperEntry(DCI_TransformationSet);
 
 // A reference to the record of `uniqueId` (0: none) of T's class.
 template <class T>
@@ -38,7 +38,7 @@ void ST4TransformationSetMapperC::objectToRecord(TransformationSetC& set, ST4_TR
 {
     const WStringC<TransformationSetC::MAX_NAME_LENGTH> name(set.getName());
     record = ST4_TRFSET{};
-    putUtf8Field(name, record.szName, kNameBytes, c_source, __LINE__);
+    putUtf8Field(name, record.szName, kST4TransformationSetMapperNameBytes, c_source, __LINE__);
     record.ulTrfSetNum = set.get_unique_id();
     record.ucAttr1 = static_cast<std::uint8_t>(set.getKind());
     record.ucAttr4 = static_cast<std::uint8_t>(set.getResidualDistributionKind());

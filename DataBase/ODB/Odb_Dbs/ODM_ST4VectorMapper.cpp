@@ -12,7 +12,7 @@ namespace {
 
 constexpr unsigned int kVectorIdBytes = 48;
 
-const ST4StorageC::MapperEntryT<ST4VectorMapperC> kMapperEntry(DCI_Vector);
+const ST4StorageC::MapperEntryT<ST4VectorMapperC> kVectorMapperEntry(DCI_Vector);
 
 }  // namespace
 

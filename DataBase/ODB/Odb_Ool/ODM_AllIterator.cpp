@@ -21,7 +21,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_AllIterator";
+constexpr const char* kAllIteratorSource = "DataBase/ODB/Odb_Ool/ODM_AllIterator";
 
 // The sort keys of the sub-selections: each by application, then time.
 constexpr int32_t kMeasurementsByTime = 2;
@@ -46,7 +46,7 @@ enum StepT : int32_t {
 
 [[noreturn]] void raise(unsigned long code, const char* message, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kAllIteratorSource, line);
 }
 
 // One kind's selection of the application's objects, by its time key.

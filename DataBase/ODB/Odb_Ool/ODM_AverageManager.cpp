@@ -27,7 +27,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_AverageManager";
+constexpr const char* kAverageManagerSource = "DataBase/ODB/Odb_Ool/ODM_AverageManager";
 // Coordinate class masks of the technical point filter.
 constexpr uint32_t kAverageClassMask = 16;
 constexpr uint32_t kAveragedClassMask = 32;
@@ -88,7 +88,7 @@ std::vector<CrsT> priorityList(int32_t preferredDatum)
 
 [[noreturn]] void raise(unsigned long code, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, "", "", kSource, line);
+    DbErrorC::throwSpecializedError(code, "", "", kAverageManagerSource, line);
 }
 
 using EntryC = AveragePointListEntryC;

@@ -10,7 +10,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_CodeAttributeDescriptor";
+constexpr const char* kCodeAttributeDescriptorSource = "DataBase/ODB/Odb_Ool/ODM_CodeAttributeDescriptor";
 constexpr const char* kContainerName = "CodeAttributeDescriptorC";
 constexpr const char* kConstructorLimit = "CodeAttributeDescriptorC::CodeAttributeDescriptorC()\n"
                                           "String attribute 'm_wstrAttrDescrName' has max size "
@@ -30,7 +30,7 @@ std::string choiceKey(std::size_t index)
 
 CodeAttributeDescriptorC::CodeAttributeDescriptorC(const char16_t* name)
 {
-    takeText(m_wstrAttrDescrName, name, kConstructorLimit, kSource, __LINE__);
+    takeText(m_wstrAttrDescrName, name, kConstructorLimit, kCodeAttributeDescriptorSource, __LINE__);
 }
 
 CodeAttributeDescriptorC::CodeAttributeDescriptorC(const CodeAttributeDescriptorC& other)
@@ -53,7 +53,7 @@ CodeAttributeDescriptorC::CodeAttributeDescriptorC(const ObjectIdC& storedId, co
                                                    const d_RefC<CodeDescriptorC>& codeDescriptor)
     : PersistentObjectT(storedId), m_codeDescriptor(codeDescriptor), m_status(status)
 {
-    takeText(m_wstrAttrDescrName, name, kConstructorLimit, kSource, __LINE__);
+    takeText(m_wstrAttrDescrName, name, kConstructorLimit, kCodeAttributeDescriptorSource, __LINE__);
     if (container == nullptr) {
         return;
     }
@@ -76,19 +76,19 @@ CodeAttributeDescriptorC::CodeAttributeDescriptorC(const ObjectIdC& storedId, co
     while (load(choiceKey(m_choiceList.size()), item)) {
         // A list the setters would not have let grow this far.
         if (m_choiceList.size() == MAX_NUMBER_OF_CHOICE_LIST_ITEMS) {
-            DbErrorC::throwSpecializedError(20031, "", "", kSource, __LINE__);
+            DbErrorC::throwSpecializedError(20031, "", "", kCodeAttributeDescriptorSource, __LINE__);
         }
         m_choiceList.push_back(item);
     }
     if (checkConsistency() != CC_Consistent) {
-        DbErrorC::throwSpecializedError(20025, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20025, "", "", kCodeAttributeDescriptorSource, __LINE__);
     }
 }
 
 CodeAttributeDescriptorC& CodeAttributeDescriptorC::operator=(const CodeAttributeDescriptorC& other)
 {
     if (&other != this) {
-        beginAssignment({&other.m_codeDescriptor}, kSource, __LINE__);
+        beginAssignment({&other.m_codeDescriptor}, kCodeAttributeDescriptorSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_codeDescriptor = other.m_codeDescriptor;
         m_wstrAttrDescrName = other.m_wstrAttrDescrName;
@@ -115,12 +115,12 @@ void CodeAttributeDescriptorC::setAttrDescrName(const char16_t* name)
     assignText(m_wstrAttrDescrName, name,
                "CodeAttributeDescriptorC::setAttrDescrName()\n"
                "String attribute 'm_wstrAttrDescrName' has max size 'MAX_ATTR_DESCR_NAME_SIZE'\n",
-               kSource, __LINE__);
+               kCodeAttributeDescriptorSource, __LINE__);
 }
 
 void CodeAttributeDescriptorC::setCodeDescriptor(const d_RefC<CodeDescriptorC>& codeDescriptor)
 {
-    assignReference(m_codeDescriptor, codeDescriptor, "", kSource, __LINE__);
+    assignReference(m_codeDescriptor, codeDescriptor, "", kCodeAttributeDescriptorSource, __LINE__);
 }
 
 void CodeAttributeDescriptorC::modifyCodeAttrDescrStatus(uint16_t set, uint16_t clear)
@@ -172,7 +172,7 @@ void CodeAttributeDescriptorC::append2ChoiceList(const VariantC& value)
         return;
     }
     if (m_choiceList.size() >= MAX_NUMBER_OF_CHOICE_LIST_ITEMS) {
-        DbErrorC::throwSpecializedError(20031, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20031, "", "", kCodeAttributeDescriptorSource, __LINE__);
     }
     mark_modified();
     takeKindOf(value);
@@ -254,7 +254,7 @@ CodeAttributeDescriptorC::ConsistencyCheckResulT CodeAttributeDescriptorC::check
 
 CodeAttributeInstanceC* CodeAttributeDescriptorC::createAttributeInstance(bool transient)
 {
-    d_DatabaseC* database = databaseForNewObject(*this, transient, kSource, __LINE__);
+    d_DatabaseC* database = databaseForNewObject(*this, transient, kCodeAttributeDescriptorSource, __LINE__);
     auto* instance = new (database, "CodeAttributeInstanceC") CodeAttributeInstanceC();
     if ((m_status & SB_DefaultRequired) != 0) {
         instance->setAttributeValue(m_default);
@@ -272,7 +272,7 @@ std::unique_ptr<GenericResultC> CodeAttributeDescriptorC::peekValueContainer() c
         DbErrorC::throwSpecializedError(20031,
                                         "CodeAttributeDescriptorC::peekValueContainer()\n"
                                         "The ChoiceList has max size 'MAX_NUMBER_OF_CHOICE_LIST_ITEMS'\n",
-                                        "", kSource, __LINE__);
+                                        "", kCodeAttributeDescriptorSource, __LINE__);
     }
     std::unique_ptr<GenericResultC> container;
     const auto store = [&container](const std::string& key, const VariantC& value) {

@@ -8,7 +8,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_CodeAttributeParentFilters";
+constexpr const char* kCodeAttributeParentFiltersSource = "DataBase/ODB/Odb_Ool/ODM_CodeAttributeParentFilters";
 
 }  // namespace
 
@@ -20,7 +20,7 @@ CodeAttributeDescriptorParentFilterC::CodeAttributeDescriptorParentFilterC(const
 bool CodeAttributeDescriptorParentFilterC::meets_condition(const CodeAttributeDescriptorC* descriptor) const
 {
     if (descriptor == nullptr) {
-        DbErrorC::throwSpecializedError(20003, "CodeAttributeDescriptorParentFilterC::meets_condition\n", "", kSource,
+        DbErrorC::throwSpecializedError(20003, "CodeAttributeDescriptorParentFilterC::meets_condition\n", "", kCodeAttributeParentFiltersSource,
                                         __LINE__);
     }
     return descriptor->getCodeDescriptor().get_object_id() == m_parent.get_object_id();
@@ -39,7 +39,7 @@ CodeAttributeInstanceParentFilterC::CodeAttributeInstanceParentFilterC(const d_R
 bool CodeAttributeInstanceParentFilterC::meets_condition(const CodeAttributeInstanceC* instance) const
 {
     if (instance == nullptr) {
-        DbErrorC::throwSpecializedError(20003, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20003, "", "", kCodeAttributeParentFiltersSource, __LINE__);
     }
     return instance->getCodeInstance().get_object_id() == m_parent.get_object_id();
 }

@@ -8,7 +8,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_CodeDescriptor";
+constexpr const char* kCodeDescriptorSource = "DataBase/ODB/Odb_Ool/ODM_CodeDescriptor";
 constexpr const char* kConstructorCodeIdLimit =
     "CodeDescriptorC::CodeDescriptorC()\nString attribute 'm_wstrCodeId' has max size 'MAX_CODE_ID_SIZE'\n";
 constexpr const char* kConstructorDescriptionLimit =
@@ -26,7 +26,7 @@ CodeDescriptorC::CodeDescriptorC() : m_shortCut(CodeShortcutC::c_noShortcut)
 
 CodeDescriptorC::CodeDescriptorC(const char16_t* codeId) : m_shortCut(CodeShortcutC::c_noShortcut)
 {
-    takeText(m_wstrCodeId, codeId, kConstructorCodeIdLimit, kSource, __LINE__);
+    takeText(m_wstrCodeId, codeId, kConstructorCodeIdLimit, kCodeDescriptorSource, __LINE__);
 }
 
 CodeDescriptorC::CodeDescriptorC(const CodeDescriptorC& other)
@@ -58,14 +58,14 @@ CodeDescriptorC::CodeDescriptorC(const ObjectIdC& storedId, IntendedUseKindT int
       m_displayAttributes(displayAttributes),
       m_status(status)
 {
-    takeText(m_wstrCodeId, codeId, kConstructorCodeIdLimit, kSource, __LINE__);
-    takeText(m_wstrDescription, description, kConstructorDescriptionLimit, kSource, __LINE__);
+    takeText(m_wstrCodeId, codeId, kConstructorCodeIdLimit, kCodeDescriptorSource, __LINE__);
+    takeText(m_wstrDescription, description, kConstructorDescriptionLimit, kCodeDescriptorSource, __LINE__);
 }
 
 CodeDescriptorC& CodeDescriptorC::operator=(const CodeDescriptorC& other)
 {
     if (&other != this) {
-        beginAssignment({&other.m_codeGroup}, kSource, __LINE__);
+        beginAssignment({&other.m_codeGroup}, kCodeDescriptorSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_intendedUse = other.m_intendedUse;
         m_wstrCodeId = other.m_wstrCodeId;
@@ -88,17 +88,17 @@ CodeDescriptorC::~CodeDescriptorC()
 
 void CodeDescriptorC::setCodeId(const char16_t* codeId)
 {
-    assignText(m_wstrCodeId, codeId, kSetCodeIdLimit, kSource, __LINE__);
+    assignText(m_wstrCodeId, codeId, kSetCodeIdLimit, kCodeDescriptorSource, __LINE__);
 }
 
 void CodeDescriptorC::setDescription(const char16_t* description)
 {
-    assignText(m_wstrDescription, description, kSetDescriptionLimit, kSource, __LINE__);
+    assignText(m_wstrDescription, description, kSetDescriptionLimit, kCodeDescriptorSource, __LINE__);
 }
 
 void CodeDescriptorC::setCodeGroup(const d_RefC<CodeGroupC>& codeGroup)
 {
-    assignReference(m_codeGroup, codeGroup, "", kSource, __LINE__);
+    assignReference(m_codeGroup, codeGroup, "", kCodeDescriptorSource, __LINE__);
 }
 
 void CodeDescriptorC::setShortCut(uint32_t shortCut)
@@ -113,7 +113,7 @@ void CodeDescriptorC::setWcharShortCut(const char16_t* shortCut)
     checkStringLength(wideTextLength(shortCut), MAX_ALPHA_SHORTCUT,
                       "CodeDescriptorC::setWcharShortCut()\n"
                       "String attribute 'm_wstrShortCut' has max size 'MAX_ALPHA_SHORTCUT'\n",
-                      kSource, __LINE__);
+                      kCodeDescriptorSource, __LINE__);
     mark_modified();
     m_wstrShortCut = CodeShortcutC::narrowed(shortCut);
     m_shortCut = CodeShortcutC::toNumber(m_wstrShortCut.wcstr());
@@ -146,7 +146,7 @@ void CodeDescriptorC::modifyStatus(uint16_t set, uint16_t clear)
 
 CodeInstanceC* CodeDescriptorC::createCodeInstance(bool transient)
 {
-    d_DatabaseC* database = databaseForNewObject(*this, transient, kSource, __LINE__);
+    d_DatabaseC* database = databaseForNewObject(*this, transient, kCodeDescriptorSource, __LINE__);
     auto* instance = new (database, "CodeInstanceC") CodeInstanceC();
     instance->setDescriptor(d_RefC<CodeDescriptorC>(this));
     return instance;

@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_CodeGroup";
+constexpr const char* kCodeGroupSource = "DataBase/ODB/Odb_Ool/ODM_CodeGroup";
 constexpr const char* kConstructorLimit =
     "CodeGroupC::CodeGroupC()\nString attribute 'm_wstrName' has max size 'MAX_NAME_SIZE'\n";
 constexpr const char* kSetNameLimit = "CodeGroupC::setName()\nString attribute 'm_wstrName' has max size 'MAX_NAME_SIZE'\n";
@@ -13,7 +13,7 @@ constexpr const char* kSetNameLimit = "CodeGroupC::setName()\nString attribute '
 
 CodeGroupC::CodeGroupC(const char16_t* name)
 {
-    takeText(m_wstrName, name, kConstructorLimit, kSource, __LINE__);
+    takeText(m_wstrName, name, kConstructorLimit, kCodeGroupSource, __LINE__);
 }
 
 CodeGroupC::CodeGroupC(const CodeGroupC& other)
@@ -24,7 +24,7 @@ CodeGroupC::CodeGroupC(const CodeGroupC& other)
 CodeGroupC::CodeGroupC(const ObjectIdC& storedId, const char16_t* name, uint8_t status)
     : PersistentObjectT(storedId), m_status(status)
 {
-    takeText(m_wstrName, name, kConstructorLimit, kSource, __LINE__);
+    takeText(m_wstrName, name, kConstructorLimit, kCodeGroupSource, __LINE__);
 }
 
 CodeGroupC::~CodeGroupC()
@@ -34,7 +34,7 @@ CodeGroupC::~CodeGroupC()
 
 void CodeGroupC::setName(const char16_t* name)
 {
-    assignText(m_wstrName, name, kSetNameLimit, kSource, __LINE__);
+    assignText(m_wstrName, name, kSetNameLimit, kCodeGroupSource, __LINE__);
 }
 
 void CodeGroupC::modifyStatus(uint8_t set, uint8_t clear)

@@ -7,7 +7,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_CodeInstParentFilter";
+constexpr const char* kCodeInstParentFilterSource = "DataBase/ODB/Odb_Ool/ODM_CodeInstParentFilter";
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void CodeInstParentFilterC::setParent(const d_RefC<FeatureC>& feature)
 
 void CodeInstParentFilterC::setParent(const d_Ref_AnyC& parent, int32_t parentType)
 {
-    CodeInstanceC::checkOwnerType(parentType, kSource, __LINE__);
+    CodeInstanceC::checkOwnerType(parentType, kCodeInstParentFilterSource, __LINE__);
     m_parent = parent;
     m_parentType = parentType;
 }
@@ -43,7 +43,7 @@ bool CodeInstParentFilterC::meets_condition(const CodeInstanceC* instance) const
 {
     if (instance == nullptr) {
         DbErrorC::throwSpecializedError(20003, "CodeInstParentFilterC::meets_condition(const CodeInstanceC*)\n", "",
-                                        kSource, __LINE__);
+                                        kCodeInstParentFilterSource, __LINE__);
     }
     return instance->getOwnerType() == m_parentType
            && instance->getOwner().get_object_id().get_unique_id() == m_parent.get_object_id().get_unique_id();

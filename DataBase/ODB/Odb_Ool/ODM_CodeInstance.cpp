@@ -6,7 +6,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_CodeInstance";
+constexpr const char* kCodeInstanceSource = "DataBase/ODB/Odb_Ool/ODM_CodeInstance";
 
 }  // namespace
 
@@ -41,7 +41,7 @@ CodeInstanceC::CodeInstanceC(const ObjectIdC& storedId, const d_RefC<CodeDescrip
 CodeInstanceC& CodeInstanceC::operator=(const CodeInstanceC& other)
 {
     if (&other != this) {
-        beginAssignment({&other.m_descriptor, &other.m_owner}, kSource, __LINE__);
+        beginAssignment({&other.m_descriptor, &other.m_owner}, kCodeInstanceSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_descriptor = other.m_descriptor;
         m_owner = other.m_owner;
@@ -59,7 +59,7 @@ CodeInstanceC::~CodeInstanceC()
 
 void CodeInstanceC::setDescriptor(const d_RefC<CodeDescriptorC>& descriptor)
 {
-    assignReference(m_descriptor, descriptor, "", kSource, __LINE__);
+    assignReference(m_descriptor, descriptor, "", kCodeInstanceSource, __LINE__);
 }
 
 void CodeInstanceC::setOwner(const d_RefC<AbstractPointC>& point)
@@ -79,8 +79,8 @@ void CodeInstanceC::setOwner(const d_RefC<FeatureC>& feature)
 
 void CodeInstanceC::setOwner(const d_Ref_AnyC& owner, int32_t ownerType)
 {
-    checkOwnerType(ownerType, kSource, __LINE__);
-    assignReference(m_owner, owner, "", kSource, __LINE__);
+    checkOwnerType(ownerType, kCodeInstanceSource, __LINE__);
+    assignReference(m_owner, owner, "", kCodeInstanceSource, __LINE__);
     m_ownerType = ownerType;
 }
 

@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_ControlPointPair";
+constexpr const char* kControlPointPairSource = "DataBase/ODB/Odb_Ool/ODM_ControlPointPair";
 
 }  // namespace
 
@@ -17,7 +17,7 @@ ControlPointPairC::ControlPointPairC(const d_RefC<TransformationC>& transformati
       m_oDestinationPoint(destinationPoint),
       m_oDestinationResidual(destinationResidual)
 {
-    checkReferenceDatabase(*this, transformation, "", kSource, __LINE__);
+    checkReferenceDatabase(*this, transformation, "", kControlPointPairSource, __LINE__);
     m_oTransformation = transformation;
 }
 
@@ -47,7 +47,7 @@ ControlPointPairC::ControlPointPairC(const ObjectIdC& storedId, const d_RefC<Tra
 ControlPointPairC& ControlPointPairC::operator=(const ControlPointPairC& other)
 {
     if (&other != this) {
-        beginAssignment({&other.m_oTransformation}, kSource, __LINE__);
+        beginAssignment({&other.m_oTransformation}, kControlPointPairSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_oTransformation = other.m_oTransformation;
         m_ulStatus = other.m_ulStatus;
@@ -65,7 +65,7 @@ ControlPointPairC::~ControlPointPairC()
 
 void ControlPointPairC::setTransformation(const d_RefC<TransformationC>& transformation)
 {
-    assignReference(m_oTransformation, transformation, "", kSource, __LINE__);
+    assignReference(m_oTransformation, transformation, "", kControlPointPairSource, __LINE__);
 }
 
 void ControlPointPairC::modifyStatus(uint32_t set, uint32_t clear)

@@ -7,7 +7,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_ControlPointPairFilter";
+constexpr const char* kControlPointPairFilterSource = "DataBase/ODB/Odb_Ool/ODM_ControlPointPairFilter";
 
 }  // namespace
 
@@ -19,7 +19,7 @@ CtrlPntPairStatusFilterC::CtrlPntPairStatusFilterC(uint32_t positiveMask, uint32
 bool CtrlPntPairStatusFilterC::meets_condition(const ControlPointPairC* pair) const
 {
     if (pair == nullptr) {
-        DbErrorC::throwSpecializedError(20003, "CtrlPntPairStatusFilterC::meets_condition\n", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20003, "CtrlPntPairStatusFilterC::meets_condition\n", "", kControlPointPairFilterSource, __LINE__);
     }
     const uint32_t status = pair->getStatus();
     const bool anyPositive = m_ulPositiveMask == 0 || (status & m_ulPositiveMask) != 0;
@@ -39,7 +39,7 @@ CtrlPntPairParentFilterC::CtrlPntPairParentFilterC(const d_RefC<TransformationC>
 bool CtrlPntPairParentFilterC::meets_condition(const ControlPointPairC* pair) const
 {
     if (pair == nullptr) {
-        DbErrorC::throwSpecializedError(20003, "CtrlPntPairParentFilterC::meets_condition\n", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20003, "CtrlPntPairParentFilterC::meets_condition\n", "", kControlPointPairFilterSource, __LINE__);
     }
     return pair->getTransformation().get_object_id() == m_oParent.get_object_id();
 }

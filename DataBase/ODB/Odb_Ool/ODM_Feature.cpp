@@ -6,7 +6,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Feature";
+constexpr const char* kFeatureSource = "DataBase/ODB/Odb_Ool/ODM_Feature";
 
 }  // namespace
 
@@ -47,7 +47,7 @@ FeatureC::FeatureC(const ObjectIdC& storedId, const char16_t* featureId,
       m_geometryType(geometryType)
 {
     std::unique_ptr<GenericResultC> owned(block);
-    takeText(m_featureId, featureId, "", kSource, __LINE__);
+    takeText(m_featureId, featureId, "", kFeatureSource, __LINE__);
     m_block.replace(std::move(owned));
 }
 
@@ -55,7 +55,7 @@ FeatureC& FeatureC::operator=(const FeatureC& other)
 {
     if (&other != this) {
         std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
-        beginAssignment({&other.m_creatorApplication}, kSource, __LINE__);
+        beginAssignment({&other.m_creatorApplication}, kFeatureSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_featureId = other.m_featureId;
         m_creatorApplication = other.m_creatorApplication;
@@ -80,12 +80,12 @@ FeatureC::~FeatureC()
 
 void FeatureC::setFeatureId(const char16_t* featureId)
 {
-    assignText(m_featureId, featureId, "", kSource, __LINE__);
+    assignText(m_featureId, featureId, "", kFeatureSource, __LINE__);
 }
 
 void FeatureC::setCreatorApplication(const d_RefC<ApplicationC>& application)
 {
-    assignReference(m_creatorApplication, application, "", kSource, __LINE__);
+    assignReference(m_creatorApplication, application, "", kFeatureSource, __LINE__);
 }
 
 void FeatureC::setCreationTime(double time)

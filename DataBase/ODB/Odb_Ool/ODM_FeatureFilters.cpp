@@ -7,7 +7,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_FeatureFilters";
+constexpr const char* kFeatureFiltersSource = "DataBase/ODB/Odb_Ool/ODM_FeatureFilters";
 
 // Kinds 0 and 4 carry no plane position to compare or measure from.
 bool isPlaneless(const CoordinateReferenceSystemC& crs)
@@ -110,14 +110,14 @@ AnyFilterC* FeatureCodeDescriptorFilterC::clone() const
 
 FeatureDistanceSortFilterC::FeatureDistanceSortFilterC() : RecordFilterT(FT_FeatureDistanceSort)
 {
-    DbErrorC::throwSpecializedError(20001, "", "", kSource, __LINE__);
+    DbErrorC::throwSpecializedError(20001, "", "", kFeatureFiltersSource, __LINE__);
 }
 
 FeatureDistanceSortFilterC::FeatureDistanceSortFilterC(const CoordinateReferenceSystemC& crs,
                                                        const CoordinatePointC& referencePoint)
     : RecordFilterT(FT_FeatureDistanceSort), m_crs(crs), m_referencePoint(referencePoint)
 {
-    DbErrorC::throwSpecializedError(20001, "", "", kSource, __LINE__);
+    DbErrorC::throwSpecializedError(20001, "", "", kFeatureFiltersSource, __LINE__);
 }
 
 FeatureFilterCheckResultT FeatureDistanceSortFilterC::checkConsistency() const
@@ -142,7 +142,7 @@ FeatureApplicationFilterC::FeatureApplicationFilterC(const d_RefC<ApplicationC>&
 bool FeatureApplicationFilterC::meets_condition(const FeatureC* feature) const
 {
     if (feature == nullptr) {
-        DbErrorC::throwSpecializedError(20003, "FeatureApplicationFilterC::meets_condition\n", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20003, "FeatureApplicationFilterC::meets_condition\n", "", kFeatureFiltersSource, __LINE__);
     }
     return feature->getCreatorApplication().get_object_id().get_unique_id()
            == m_application.get_object_id().get_unique_id();

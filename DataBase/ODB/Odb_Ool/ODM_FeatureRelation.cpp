@@ -6,7 +6,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_FeatureRelation";
+constexpr const char* kFeatureRelationSource = "DataBase/ODB/Odb_Ool/ODM_FeatureRelation";
 
 }  // namespace
 
@@ -36,7 +36,7 @@ FeatureRelationC& FeatureRelationC::operator=(const FeatureRelationC& other)
 {
     if (&other != this) {
         std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
-        beginAssignment({&other.m_parent, &other.m_child}, kSource, __LINE__);
+        beginAssignment({&other.m_parent, &other.m_child}, kFeatureRelationSource, __LINE__);
         m_block.replace(std::move(block));
         PersistentObjectT::operator=(other);
         m_parent = other.m_parent;
@@ -54,12 +54,12 @@ FeatureRelationC::~FeatureRelationC()
 
 void FeatureRelationC::setParentFeature(const d_RefC<FeatureC>& parent)
 {
-    assignReference(m_parent, parent, "", kSource, __LINE__);
+    assignReference(m_parent, parent, "", kFeatureRelationSource, __LINE__);
 }
 
 void FeatureRelationC::setChildFeature(const d_RefC<FeatureC>& child)
 {
-    assignReference(m_child, child, "", kSource, __LINE__);
+    assignReference(m_child, child, "", kFeatureRelationSource, __LINE__);
 }
 
 void FeatureRelationC::setChildSequenceNumber(uint32_t number)

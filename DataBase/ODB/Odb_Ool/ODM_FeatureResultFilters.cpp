@@ -10,16 +10,16 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_FeatureResultFilters";
+constexpr const char* kFeatureResultFiltersSource = "DataBase/ODB/Odb_Ool/ODM_FeatureResultFilters";
 
 // A role name to select by: there is none to read behind null (20003), and
 // one over the attribute's limit could never match (20027).
 std::string checkedFilterRoleName(const char* roleName, unsigned long line)
 {
     if (roleName == nullptr) {
-        DbErrorC::throwSpecializedError(20003, "", "", kSource, line);
+        DbErrorC::throwSpecializedError(20003, "", "", kFeatureResultFiltersSource, line);
     }
-    checkStringLength(std::strlen(roleName), FeatureResultC::MAX_ROLE_ID_SIZE, "", kSource, line);
+    checkStringLength(std::strlen(roleName), FeatureResultC::MAX_ROLE_ID_SIZE, "", kFeatureResultFiltersSource, line);
     return roleName;
 }
 

@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_FreeCode";
+constexpr const char* kFreeCodeSource = "DataBase/ODB/Odb_Ool/ODM_FreeCode";
 
 }  // namespace
 
@@ -23,7 +23,7 @@ FreeCodeC::FreeCodeC(const ObjectIdC& storedId, double timeStamp, const d_RefC<A
 FreeCodeC& FreeCodeC::operator=(const FreeCodeC& other)
 {
     if (&other != this) {
-        beginAssignment({&other.m_creatorApplication}, kSource, __LINE__);
+        beginAssignment({&other.m_creatorApplication}, kFreeCodeSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_timeStamp = other.m_timeStamp;
         m_creatorApplication = other.m_creatorApplication;
@@ -43,7 +43,7 @@ void FreeCodeC::setTimeStamp(double timeStamp)
 
 void FreeCodeC::setCreatorApplication(const d_RefC<ApplicationC>& application)
 {
-    assignReference(m_creatorApplication, application, "", kSource, __LINE__);
+    assignReference(m_creatorApplication, application, "", kFreeCodeSource, __LINE__);
 }
 
 void FreeCodeC::release_owned_parts()

@@ -11,7 +11,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_GenericResultAccessor";
+constexpr const char* kGenericResultAccessorSource = "DataBase/ODB/Odb_Ool/ODM_GenericResultAccessor";
 
 // The owner to attach to; 20003 for none.
 template <class Owner>
@@ -19,7 +19,7 @@ Owner& ownerOf(Owner* owner, unsigned long line)
 {
     if (owner == nullptr) {
         DbErrorC::throwSpecializedError(20003, "GenericResultAccessorC: no owner of a block was given.\n", "",
-                                        kSource, line);
+                                        kGenericResultAccessorSource, line);
     }
     return *owner;
 }
@@ -150,7 +150,7 @@ GenericResultC& GenericResultAccessorC::block() const
 {
     if (m_block == nullptr) {
         DbErrorC::throwSpecializedError(20003, "GenericResultAccessorC: no generic result block is attached.\n", "",
-                                        kSource, __LINE__);
+                                        kGenericResultAccessorSource, __LINE__);
     }
     return *m_block;
 }

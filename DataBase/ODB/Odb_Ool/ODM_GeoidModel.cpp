@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_GeoidModel";
+constexpr const char* kGeoidModelSource = "DataBase/ODB/Odb_Ool/ODM_GeoidModel";
 
 }  // namespace
 
@@ -35,7 +35,7 @@ GeoidModelC::GeoidModelC(const ObjectIdC& storedId, const char16_t* name, const 
 GeoidModelC& GeoidModelC::operator=(const GeoidModelC& other)
 {
     if (&other != this) {
-        beginAssignment({}, kSource, __LINE__);
+        beginAssignment({}, kGeoidModelSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_wstrName = other.m_wstrName;
         m_strFileName = other.m_strFileName;
@@ -55,24 +55,24 @@ void GeoidModelC::takeTexts(const char16_t* name, const char* fileName)
 {
     takeText(m_wstrName, name,
              "GeoidModelC::Constructor()\nString attribute 'm_wstrName' has max size 'MAX_GEOIDMODEL_NAME_SIZE'\n",
-             kSource, __LINE__);
+             kGeoidModelSource, __LINE__);
     m_strFileName = checkedFileName(
         fileName, "GeoidModelC::Constructor()\nString attribute 'm_strFileName' has max size 'MAX_FILE_NAME_SIZE'\n",
-        kSource, __LINE__);
+        kGeoidModelSource, __LINE__);
 }
 
 void GeoidModelC::setName(const char16_t* name)
 {
     assignText(m_wstrName, name,
                "GeoidModelC::setName()\nString attribute 'm_wstrName' has max size 'MAX_GEOIDMODEL_NAME_SIZE'\n",
-               kSource, __LINE__);
+               kGeoidModelSource, __LINE__);
 }
 
 void GeoidModelC::setFileName(const char* fileName)
 {
     assignFileName(m_strFileName, fileName,
                    "GeoidModelC::setFileName()\nString attribute 'm_strFileName' has max size 'MAX_FILE_NAME_SIZE'\n",
-                   kSource, __LINE__);
+                   kGeoidModelSource, __LINE__);
 }
 
 void GeoidModelC::setSystemKind(CoordSystemKindT kind)

@@ -6,7 +6,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_GpsReferenceStation";
+constexpr const char* kGpsReferenceStationSource = "DataBase/ODB/Odb_Ool/ODM_GpsReferenceStation";
 
 static_assert(SDI::GPSRefStationDataImplC::kAntennaDescriptionSize == GpsReferenceStationC::MAX_LEN_ANTENNA_NAME + 1,
               "the receiver's antenna name is the station's with its terminator");
@@ -53,13 +53,13 @@ GpsReferenceStationC::GpsReferenceStationC(const ObjectIdC& storedId, uint16_t r
     takeText(m_wstrAntennaName, antennaName,
              "GpsReferenceStationC::GpsReferenceStationC()\n"
              "String attribute 'm_wstrAntennaName' has max size 'MAX_LEN_ANTENNA_NAME'\n",
-             kSource, __LINE__);
+             kGpsReferenceStationSource, __LINE__);
 }
 
 GpsReferenceStationC& GpsReferenceStationC::operator=(const GpsReferenceStationC& other)
 {
     if (&other != this) {
-        beginAssignment({&other.m_stationPoint}, kSource, __LINE__);
+        beginAssignment({&other.m_stationPoint}, kGpsReferenceStationSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_referenceId = other.m_referenceId;
         m_referencePositionType = other.m_referencePositionType;
@@ -117,7 +117,7 @@ void GpsReferenceStationC::setAntennaName(const char16_t* name)
     assignText(m_wstrAntennaName, name,
                "GpsReferenceStationC::setAntennaName()\n"
                "String attribute 'm_wstrAntennaName' has max size 'MAX_LEN_ANTENNA_NAME'\n",
-               kSource, __LINE__);
+               kGpsReferenceStationSource, __LINE__);
 }
 
 void GpsReferenceStationC::setAntennaType(uint8_t type)
@@ -142,7 +142,7 @@ void GpsReferenceStationC::setMeasuringPoint(ReferencePositionTypeT point)
 
 void GpsReferenceStationC::setStationPoint(const d_RefC<TechnicalPointC>& point)
 {
-    assignReference(m_stationPoint, point, "", kSource, __LINE__);
+    assignReference(m_stationPoint, point, "", kGpsReferenceStationSource, __LINE__);
 }
 
 void GpsReferenceStationC::getStationData(SDI::GPSRefStationDataC& out) const

@@ -6,7 +6,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_InStream";
+constexpr const char* kInStreamSource = "DataBase/ODB/Odb_Ool/ODM_InStream";
 
 } // namespace
 
@@ -18,7 +18,7 @@ InStreamC::InStreamC(const unsigned char* buffer, std::size_t length)
 void InStreamC::check(unsigned long line) const
 {
     if (!good()) {
-        DbErrorC::throwSpecializedError(30006, "", "", kSource, line);
+        DbErrorC::throwSpecializedError(30006, "", "", kInStreamSource, line);
     }
 }
 

@@ -6,7 +6,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_JobAttachment";
+constexpr const char* kJobAttachmentSource = "DataBase/ODB/Odb_Ool/ODM_JobAttachment";
 
 }  // namespace
 
@@ -24,7 +24,7 @@ JobAttachmentC::JobAttachmentC(const ObjectIdC& storedId, KindT kind, const char
     : PersistentObjectT(storedId), m_kind(kind)
 {
     std::unique_ptr<GenericResultC> owned(block);
-    takeText(m_identifier, identifier, "", kSource, __LINE__);
+    takeText(m_identifier, identifier, "", kJobAttachmentSource, __LINE__);
     if (filePath != nullptr) {
         m_filePath.assignField(filePath, MAX_FILE_NAME_SIZE);
     }
@@ -35,7 +35,7 @@ JobAttachmentC& JobAttachmentC::operator=(const JobAttachmentC& other)
 {
     if (&other != this) {
         std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
-        beginAssignment({}, kSource, __LINE__);
+        beginAssignment({}, kJobAttachmentSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_kind = other.m_kind;
         m_identifier = other.m_identifier;
@@ -57,12 +57,12 @@ void JobAttachmentC::setKind(KindT kind)
 
 void JobAttachmentC::setIdentifier(const char16_t* identifier)
 {
-    assignText(m_identifier, identifier, "", kSource, __LINE__);
+    assignText(m_identifier, identifier, "", kJobAttachmentSource, __LINE__);
 }
 
 void JobAttachmentC::setFilePath(const char* filePath)
 {
-    assignFileName(m_filePath, filePath, "", kSource, __LINE__);
+    assignFileName(m_filePath, filePath, "", kJobAttachmentSource, __LINE__);
 }
 
 void JobAttachmentC::setGenericResult(GenericResultC* block)

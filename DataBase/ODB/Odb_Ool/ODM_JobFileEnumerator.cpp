@@ -17,7 +17,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_JobFileEnumerator";
+constexpr const char* kJobFileEnumeratorSource = "DataBase/ODB/Odb_Ool/ODM_JobFileEnumerator";
 
 constexpr std::uint8_t kDatabaseFiles = 1;
 constexpr std::uint8_t kModelFiles = 2;
@@ -31,7 +31,7 @@ constexpr std::int32_t kListedAttachment = 2;
 
 [[noreturn]] void fail(unsigned long code, const std::string& message, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kJobFileEnumeratorSource, line);
 }
 
 // The next model of the walk that names a file: its name into `info`.

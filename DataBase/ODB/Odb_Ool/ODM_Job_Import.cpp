@@ -44,7 +44,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Job_Import";
+constexpr const char* kJob_ImportSource = "DataBase/ODB/Odb_Ool/ODM_Job_Import";
 // Free codes, which an application's import leaves behind.
 constexpr uint32_t kFreeCodesExcluded = 0x40;
 // The sort keys the code list is matched by, and the comparison of a find
@@ -56,7 +56,7 @@ constexpr int kEqualKey = 1;
 
 [[noreturn]] void raise(unsigned long code, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, "", "", kSource, line);
+    DbErrorC::throwSpecializedError(code, "", "", kJob_ImportSource, line);
 }
 
 // The copy the memento maps `source` to; null when none.

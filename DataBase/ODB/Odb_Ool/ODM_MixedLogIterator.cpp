@@ -17,7 +17,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_MixedLogIterator";
+constexpr const char* kMixedLogIteratorSource = "DataBase/ODB/Odb_Ool/ODM_MixedLogIterator";
 
 // The sort keys of the selections: by time, or by application and time.
 constexpr int32_t kTechPointsByTime = 2;
@@ -27,9 +27,9 @@ constexpr int32_t kFreeCodesByApplication = 2;
 constexpr int32_t kFeaturesByTime = 2;
 constexpr int32_t kFeaturesByApplication = 4;
 
-[[noreturn]] void raise(unsigned long code, const char* message, unsigned long line)
+[[noreturn]] void raiseLogError(unsigned long code, const char* message, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kMixedLogIteratorSource, line);
 }
 
 // An ascending selection of one kind installed in `iterator`.
@@ -86,7 +86,7 @@ d_Iterator_Ref_BaseC& MixedLogIteratorC::operator=(const d_Iterator_Ref_BaseC& o
 {
     const auto* log = dynamic_cast<const MixedLogIteratorC*>(&other);
     if (log == nullptr) {
-        raise(20003, "MixedLogIteratorC::operator=()\nCopy source is no mixed-log iterator.\n", __LINE__);
+        raiseLogError(20003, "MixedLogIteratorC::operator=()\nCopy source is no mixed-log iterator.\n", __LINE__);
     }
     return *this = *log;
 }
@@ -120,7 +120,7 @@ void MixedLogIteratorC::setup(d_DatabaseC* database, const d_RefC<ApplicationC>*
                               DbAbortTesterI* abortTester)
 {
     if (database == nullptr) {
-        raise(20033, "MixedLogIteratorC::setup\nParameter: d_DatabaseC* = NULL was passed.\n", __LINE__);
+        raiseLogError(20033, "MixedLogIteratorC::setup\nParameter: d_DatabaseC* = NULL was passed.\n", __LINE__);
     }
     m_database = database;
     m_techPointExtent.reset();
@@ -273,7 +273,7 @@ void MixedLogIteratorC::step(bool forward)
 void MixedLogIteratorC::requireCurrent(const char* caller) const
 {
     if (!m_hasElement) {
-        raise(20010, caller, __LINE__);
+        raiseLogError(20010, caller, __LINE__);
     }
 }
 

@@ -9,7 +9,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_OutStream";
+constexpr const char* kOutStreamSource = "DataBase/ODB/Odb_Ool/ODM_OutStream";
 constexpr std::size_t kFirstGrowth = 64;
 constexpr std::size_t kMaxStringLength = std::numeric_limits<uint16_t>::max();
 
@@ -38,7 +38,7 @@ void OutStreamC::reserve(std::size_t n)
 void OutStreamC::check(unsigned long line) const
 {
     if (bad()) {
-        DbErrorC::throwSpecializedError(30005, "", "", kSource, line);
+        DbErrorC::throwSpecializedError(30005, "", "", kOutStreamSource, line);
     }
 }
 
@@ -69,7 +69,7 @@ void OutStreamC::putString(std::string_view text)
 {
     if (text.size() > kMaxStringLength) {
         DbErrorC::throwSpecializedError(30005, "A string of more than 65535 bytes has no length field.\n", "",
-                                        kSource, __LINE__);
+                                        kOutStreamSource, __LINE__);
     }
     reserve(2 + text.size());
     m_sink.u16(static_cast<uint16_t>(text.size()));
@@ -81,7 +81,7 @@ void OutStreamC::putWString(std::u16string_view text)
 {
     if (text.size() > kMaxStringLength) {
         DbErrorC::throwSpecializedError(30005, "A string of more than 65535 characters has no length field.\n", "",
-                                        kSource, __LINE__);
+                                        kOutStreamSource, __LINE__);
     }
     reserve(2 + 2 * text.size());
     m_sink.u16(static_cast<uint16_t>(text.size()));

@@ -6,18 +6,18 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_PointResultFilter";
+constexpr const char* kPointResultFiltersSource = "DataBase/ODB/Odb_Ool/ODM_PointResultFilter";
 
 }  // namespace
 
 PointResRolenameFilterC::PointResRolenameFilterC(const char* roleName)
-    : PointResRecordFilterC(FT_PointResRolename), m_roleName(PointResultC::roleNameOf(roleName, kSource, __LINE__))
+    : PointResRecordFilterC(FT_PointResRolename), m_roleName(PointResultC::roleNameOf(roleName, kPointResultFiltersSource, __LINE__))
 {
 }
 
 void PointResRolenameFilterC::setRolename(const char* roleName)
 {
-    m_roleName = PointResultC::roleNameOf(roleName, kSource, __LINE__);
+    m_roleName = PointResultC::roleNameOf(roleName, kPointResultFiltersSource, __LINE__);
 }
 
 AnyFilterC* PointResRolenameFilterC::clone() const

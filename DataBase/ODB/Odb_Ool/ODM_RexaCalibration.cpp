@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_RexaCalibration";
+constexpr const char* kRexaCalibrationSource = "DataBase/ODB/Odb_Ool/ODM_RexaCalibration";
 
 }  // namespace
 
@@ -22,7 +22,7 @@ RexaCalibrationC::RexaCalibrationC(const ObjectIdC& storedId, const RexaCalibrat
 RexaCalibrationC& RexaCalibrationC::operator=(const RexaCalibrationC& other)
 {
     if (&other != this) {
-        beginAssignment({&other.m_instrumentInfo}, kSource, __LINE__);
+        beginAssignment({&other.m_instrumentInfo}, kRexaCalibrationSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_data = other.m_data;
         m_instrumentInfo = other.m_instrumentInfo;
@@ -42,7 +42,7 @@ void RexaCalibrationC::setRexaCalibrationData(const RexaCalibrationDataC& data)
 
 void RexaCalibrationC::setInstrumentInfo(const d_RefC<InstrumentInfoC>& instrumentInfo)
 {
-    assignReference(m_instrumentInfo, instrumentInfo, "", kSource, __LINE__);
+    assignReference(m_instrumentInfo, instrumentInfo, "", kRexaCalibrationSource, __LINE__);
 }
 
 void RexaCalibrationC::release_owned_parts()

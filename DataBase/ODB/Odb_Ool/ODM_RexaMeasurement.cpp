@@ -8,7 +8,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_RexaMeasurement";
+constexpr const char* kRexaMeasurementSource = "DataBase/ODB/Odb_Ool/ODM_RexaMeasurement";
 
 }  // namespace
 
@@ -49,7 +49,7 @@ RexaMeasurementC& RexaMeasurementC::operator=(const RexaMeasurementC& other)
         std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
         beginAssignment({&other.m_resultTechPoint, &other.m_setup, &other.m_calibration, &other.m_application,
                          &other.m_correction},
-                        kSource, __LINE__);
+                        kRexaMeasurementSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_resultTechPoint = other.m_resultTechPoint;
         m_setup = other.m_setup;
@@ -70,27 +70,27 @@ RexaMeasurementC::~RexaMeasurementC()
 
 void RexaMeasurementC::setResultTechPoint(const d_RefC<TechnicalPointC>& point)
 {
-    assignReference(m_resultTechPoint, point, "", kSource, __LINE__);
+    assignReference(m_resultTechPoint, point, "", kRexaMeasurementSource, __LINE__);
 }
 
 void RexaMeasurementC::setRexaInstrumentSetup(const d_RefC<RexaInstrumentSetupC>& setup)
 {
-    assignReference(m_setup, setup, "", kSource, __LINE__);
+    assignReference(m_setup, setup, "", kRexaMeasurementSource, __LINE__);
 }
 
 void RexaMeasurementC::setRexaCalibration(const d_RefC<RexaCalibrationC>& calibration)
 {
-    assignReference(m_calibration, calibration, "", kSource, __LINE__);
+    assignReference(m_calibration, calibration, "", kRexaMeasurementSource, __LINE__);
 }
 
 void RexaMeasurementC::setApplication(const d_RefC<ApplicationC>& application)
 {
-    assignReference(m_application, application, "", kSource, __LINE__);
+    assignReference(m_application, application, "", kRexaMeasurementSource, __LINE__);
 }
 
 void RexaMeasurementC::setRexaCorrection(const d_RefC<RexaCorrectionC>& correction)
 {
-    assignReference(m_correction, correction, "", kSource, __LINE__);
+    assignReference(m_correction, correction, "", kRexaMeasurementSource, __LINE__);
 }
 
 void RexaMeasurementC::setRexaMeasData(const RexaMeasDataC& data)

@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_RoadStationEquation";
+constexpr const char* kRoadStationEquationSource = "DataBase/ODB/Odb_Ool/ODM_RoadStationEquation";
 
 }  // namespace
 
@@ -30,7 +30,7 @@ RoadStationEquationC::RoadStationEquationC(const ObjectIdC& storedId, const d_Re
 RoadStationEquationC& RoadStationEquationC::operator=(const RoadStationEquationC& other)
 {
     if (&other != this) {
-        beginAssignment({&other.m_centerline}, kSource, __LINE__);
+        beginAssignment({&other.m_centerline}, kRoadStationEquationSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_centerline = other.m_centerline;
         m_stationScopeId = other.m_stationScopeId;
@@ -47,7 +47,7 @@ RoadStationEquationC::~RoadStationEquationC()
 
 void RoadStationEquationC::setCenterline(const d_RefC<FeatureC>& centerline)
 {
-    assignReference(m_centerline, centerline, "", kSource, __LINE__);
+    assignReference(m_centerline, centerline, "", kRoadStationEquationSource, __LINE__);
 }
 
 void RoadStationEquationC::setStationScopeId(uint16_t stationScopeId)

@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_RoadStationing";
+constexpr const char* kRoadStationingSource = "DataBase/ODB/Odb_Ool/ODM_RoadStationing";
 
 }  // namespace
 
@@ -35,7 +35,7 @@ RoadStationingC::RoadStationingC(const ObjectIdC& storedId, const d_RefC<Feature
 RoadStationingC& RoadStationingC::operator=(const RoadStationingC& other)
 {
     if (&other != this) {
-        beginAssignment({&other.m_centerline, &other.m_polyline}, kSource, __LINE__);
+        beginAssignment({&other.m_centerline, &other.m_polyline}, kRoadStationingSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_centerline = other.m_centerline;
         m_polyline = other.m_polyline;
@@ -54,12 +54,12 @@ RoadStationingC::~RoadStationingC()
 
 void RoadStationingC::setCenterline(const d_RefC<FeatureC>& centerline)
 {
-    assignReference(m_centerline, centerline, "", kSource, __LINE__);
+    assignReference(m_centerline, centerline, "", kRoadStationingSource, __LINE__);
 }
 
 void RoadStationingC::setPolyline(const d_RefC<FeatureC>& polyline)
 {
-    assignReference(m_polyline, polyline, "", kSource, __LINE__);
+    assignReference(m_polyline, polyline, "", kRoadStationingSource, __LINE__);
 }
 
 void RoadStationingC::setSegmentNum(uint32_t segmentNum)

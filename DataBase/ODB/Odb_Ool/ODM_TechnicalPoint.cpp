@@ -9,7 +9,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_TechnicalPoint";
+constexpr const char* kTechnicalPointSource = "DataBase/ODB/Odb_Ool/ODM_TechnicalPoint";
 
 }  // namespace
 
@@ -61,7 +61,7 @@ TechnicalPointC& TechnicalPointC::operator=(const TechnicalPointC& other)
     if (writeData && !m_container) {
         container = newContainer(nullptr);
     }
-    beginAssignment({&other.m_abstractPoint, &other.m_creatorApplication}, kSource, __LINE__);
+    beginAssignment({&other.m_abstractPoint, &other.m_creatorApplication}, kTechnicalPointSource, __LINE__);
     noteMove();
     PersistentObjectT::operator=(other);
     m_abstractPoint = other.m_abstractPoint;
@@ -91,7 +91,7 @@ TechnicalPointC::~TechnicalPointC()
 void TechnicalPointC::setAbstractPoint(const d_Ref_AnyC& abstractPoint)
 {
     const d_RefC<AbstractPointC> typed(abstractPoint);
-    checkReferenceDatabase(*this, typed, "", kSource, __LINE__);
+    checkReferenceDatabase(*this, typed, "", kTechnicalPointSource, __LINE__);
     mark_modified();
     noteMove();
     m_abstractPoint = typed;
@@ -126,7 +126,7 @@ void TechnicalPointC::setTimeStamp(double timeStamp)
 
 void TechnicalPointC::setCreatorApplication(const d_RefC<ApplicationC>& application)
 {
-    assignReference(m_creatorApplication, application, "", kSource, __LINE__);
+    assignReference(m_creatorApplication, application, "", kTechnicalPointSource, __LINE__);
 }
 
 void TechnicalPointC::modifyStatus(uint32_t set, uint32_t clear)

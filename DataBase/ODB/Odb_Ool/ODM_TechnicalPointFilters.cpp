@@ -7,21 +7,21 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_TechnicalPointFilter";
+constexpr const char* kTechnicalPointFiltersSource = "DataBase/ODB/Odb_Ool/ODM_TechnicalPointFilter";
 // Points of this coordinate class never lie in a rectangle.
 constexpr PositionC::CoordinateClassEnumT kClassOutsideRectangles = PositionC::CoordinateClassEnumT{50};
 
 // A point id of at most 16 characters: 20027 otherwise, nothing stored.
 TechPointIdFilterC::PointIdT pointIdOf(const char16_t* pointId)
 {
-    checkStringLength(wideTextLength(pointId), AbstractPointC::MAX_POINT_ID_SIZE, "", kSource, __LINE__);
+    checkStringLength(wideTextLength(pointId), AbstractPointC::MAX_POINT_ID_SIZE, "", kTechnicalPointFiltersSource, __LINE__);
     return TechPointIdFilterC::PointIdT(pointId);
 }
 
 void checkPoint(const TechnicalPointC* point, const char* filter)
 {
     if (point == nullptr) {
-        DbErrorC::throwSpecializedError(20003, filter, "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20003, filter, "", kTechnicalPointFiltersSource, __LINE__);
     }
 }
 

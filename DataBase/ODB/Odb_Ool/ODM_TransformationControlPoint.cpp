@@ -6,7 +6,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_TransformationControlPoint";
+constexpr const char* kTransformationControlPointSource = "DataBase/ODB/Odb_Ool/ODM_TransformationControlPoint";
 constexpr const char* kPointIdLimit =
     "TransformationControlPointC::setPointId()\n"
     "Parameter 'wszNewPointId': string length exceeds MAX_POINT_ID_SIZE\n";
@@ -28,7 +28,7 @@ TransformationControlPointC::TransformationControlPointC(const char16_t* pointId
 
 void TransformationControlPointC::setPointId(const char16_t* pointId)
 {
-    checkStringLength(wideTextLength(pointId), MAX_POINT_ID_SIZE, kPointIdLimit, kSource, __LINE__);
+    checkStringLength(wideTextLength(pointId), MAX_POINT_ID_SIZE, kPointIdLimit, kTransformationControlPointSource, __LINE__);
     m_wstrPointId = WStringC<MAX_POINT_ID_SIZE>(pointId);
 }
 

@@ -10,14 +10,14 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_TransformationFilter";
+constexpr const char* kTransformationFilterSource = "DataBase/ODB/Odb_Ool/ODM_TransformationFilter";
 // Room the kind list has from the start.
 constexpr std::size_t kReservedKinds = 4;
 
 void requireTransformation(const TransformationC* transformation, unsigned long line)
 {
     if (transformation == nullptr) {
-        DbErrorC::throwSpecializedError(20003, "", "", kSource, line);
+        DbErrorC::throwSpecializedError(20003, "", "", kTransformationFilterSource, line);
     }
 }
 
@@ -53,7 +53,7 @@ TrfKindFilterC::TrfKindFilterC(TransformationKindT kind, bool exclusionMode) : T
 TransformationKindT TrfKindFilterC::getTransformationKindAt(int32_t index) const
 {
     if (static_cast<uint32_t>(index) >= m_kinds.size()) {
-        DbErrorC::throwSpecializedError(20031, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20031, "", "", kTransformationFilterSource, __LINE__);
     }
     return m_kinds[static_cast<uint32_t>(index)];
 }

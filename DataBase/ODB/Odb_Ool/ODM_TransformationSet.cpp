@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_TransformationSet";
+constexpr const char* kTransformationSetSource = "DataBase/ODB/Odb_Ool/ODM_TransformationSet";
 
 }  // namespace
 
@@ -17,7 +17,7 @@ TransformationSetC::TransformationSetC(KindT kind, const char16_t* name, uint8_t
       m_targetDatum(targetDatum),
       m_residualDistributionKind(residualDistributionKind)
 {
-    takeText(m_name, name, "", kSource, __LINE__);
+    takeText(m_name, name, "", kTransformationSetSource, __LINE__);
 }
 
 TransformationSetC::TransformationSetC(const ObjectIdC& storedId, KindT kind,
@@ -43,7 +43,7 @@ TransformationSetC::TransformationSetC(const ObjectIdC& storedId, KindT kind,
       m_localTransformation(localTransformation),
       m_residualDistributionKind(residualDistributionKind)
 {
-    takeText(m_name, name, "", kSource, __LINE__);
+    takeText(m_name, name, "", kTransformationSetSource, __LINE__);
 }
 
 TransformationSetC::TransformationSetC(const TransformationSetC& other)
@@ -69,7 +69,7 @@ TransformationSetC& TransformationSetC::operator=(const TransformationSetC& othe
     if (&other != this) {
         beginAssignment({&other.m_referenceEllipsoid, &other.m_geoidModel, &other.m_tesselModel, &other.m_projection,
                          &other.m_datumTransformation, &other.m_projectedTransformation, &other.m_localTransformation},
-                        kSource, __LINE__);
+                        kTransformationSetSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_kind = other.m_kind;
         m_name = other.m_name;
@@ -100,7 +100,7 @@ void TransformationSetC::setKind(KindT kind)
 
 void TransformationSetC::setName(const char16_t* name)
 {
-    assignText(m_name, name, "", kSource, __LINE__);
+    assignText(m_name, name, "", kTransformationSetSource, __LINE__);
 }
 
 void TransformationSetC::setModificationTime(double time)
@@ -125,37 +125,37 @@ void TransformationSetC::setResidualDistributionKind(ResidualDistributionKindT k
 
 void TransformationSetC::setReferenceEllipsoid(const d_RefC<EllipsoidC>& ellipsoid)
 {
-    assignReference(m_referenceEllipsoid, ellipsoid, "", kSource, __LINE__);
+    assignReference(m_referenceEllipsoid, ellipsoid, "", kTransformationSetSource, __LINE__);
 }
 
 void TransformationSetC::setGeoidModel(const d_RefC<GeoidModelC>& model)
 {
-    assignReference(m_geoidModel, model, "", kSource, __LINE__);
+    assignReference(m_geoidModel, model, "", kTransformationSetSource, __LINE__);
 }
 
 void TransformationSetC::setTESSELModel(const d_RefC<TESSELModelC>& model)
 {
-    assignReference(m_tesselModel, model, "", kSource, __LINE__);
+    assignReference(m_tesselModel, model, "", kTransformationSetSource, __LINE__);
 }
 
 void TransformationSetC::setProjection(const d_RefC<ProjectionC>& projection)
 {
-    assignReference(m_projection, projection, "", kSource, __LINE__);
+    assignReference(m_projection, projection, "", kTransformationSetSource, __LINE__);
 }
 
 void TransformationSetC::setDatumTransformation(const d_RefC<TransformationC>& transformation)
 {
-    assignReference(m_datumTransformation, transformation, "", kSource, __LINE__);
+    assignReference(m_datumTransformation, transformation, "", kTransformationSetSource, __LINE__);
 }
 
 void TransformationSetC::setProjectedTransformation(const d_RefC<TransformationC>& transformation)
 {
-    assignReference(m_projectedTransformation, transformation, "", kSource, __LINE__);
+    assignReference(m_projectedTransformation, transformation, "", kTransformationSetSource, __LINE__);
 }
 
 void TransformationSetC::setLocalTransformation(const d_RefC<TransformationC>& transformation)
 {
-    assignReference(m_localTransformation, transformation, "", kSource, __LINE__);
+    assignReference(m_localTransformation, transformation, "", kTransformationSetSource, __LINE__);
 }
 
 void TransformationSetC::release_owned_parts()

@@ -6,7 +6,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Vector";
+constexpr const char* kVectorSource = "DataBase/ODB/Odb_Ool/ODM_Vector";
 
 }  // namespace
 
@@ -18,7 +18,7 @@ bool VectorC::BearingC::isEqual(const BearingC& other) const
 
 VectorC::VectorC(const char16_t* vectorId)
 {
-    takeText(m_wstrVectorId, vectorId, "", kSource, __LINE__);
+    takeText(m_wstrVectorId, vectorId, "", kVectorSource, __LINE__);
 }
 
 VectorC::VectorC(const VectorC& other)
@@ -57,13 +57,13 @@ VectorC::VectorC(const ObjectIdC& storedId, const char16_t* vectorId, const d_Re
       m_slopeAngle(slopeAngle),
       m_timeStamp(timeStamp)
 {
-    takeText(m_wstrVectorId, vectorId, "", kSource, __LINE__);
+    takeText(m_wstrVectorId, vectorId, "", kVectorSource, __LINE__);
 }
 
 VectorC& VectorC::operator=(const VectorC& other)
 {
     if (&other != this) {
-        beginAssignment({&other.m_basePoint, &other.m_endPoint}, kSource, __LINE__);
+        beginAssignment({&other.m_basePoint, &other.m_endPoint}, kVectorSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_wstrVectorId = other.m_wstrVectorId;
         m_basePoint = other.m_basePoint;
@@ -89,17 +89,17 @@ VectorC::~VectorC()
 
 void VectorC::setVectorId(const char16_t* vectorId)
 {
-    assignText(m_wstrVectorId, vectorId, "", kSource, __LINE__);
+    assignText(m_wstrVectorId, vectorId, "", kVectorSource, __LINE__);
 }
 
 void VectorC::setBasePoint(const d_RefC<TechnicalPointC>& point)
 {
-    assignReference(m_basePoint, point, "", kSource, __LINE__);
+    assignReference(m_basePoint, point, "", kVectorSource, __LINE__);
 }
 
 void VectorC::setEndPoint(const d_RefC<TechnicalPointC>& point)
 {
-    assignReference(m_endPoint, point, "", kSource, __LINE__);
+    assignReference(m_endPoint, point, "", kVectorSource, __LINE__);
 }
 
 void VectorC::setHorizDistMode(HorizDistModeT mode)

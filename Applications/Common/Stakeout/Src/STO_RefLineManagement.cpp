@@ -15,7 +15,7 @@ namespace STO {
 
 namespace {
 
-constexpr unsigned short TEXT_APP = 10005;
+constexpr unsigned short REF_LINE_MANAGEMENT_TEXT_APP = 10005;
 constexpr unsigned short TOK_TITLE_LINES = 201;
 constexpr unsigned short TOK_TITLE_ARCS = 202;
 constexpr unsigned short TOK_HELP_LINES = 199;
@@ -38,7 +38,7 @@ constexpr unsigned short EVENT_ACCEPTED = 2;
 ManageReferenceDlgC::ManageReferenceDlgC(ManageReferenceModelC* model)
     : m_listObserver(&ManageReferenceDlgC::OnListEvent, this)
 {
-    SetTxtApplicationId(TEXT_APP);
+    SetTxtApplicationId(REF_LINE_MANAGEMENT_TEXT_APP);
     (void)SetModel(model); // a dialog takes any model
     const ManageKindT kind = model->GetManageKind();
     SetHelpTok(kind == MK_ARCS ? TOK_HELP_ARCS : TOK_HELP_LINES);
@@ -54,8 +54,8 @@ ManageReferenceDlgC::ManageReferenceDlgC(ManageReferenceModelC* model)
     (void)columns.AddCol(COLUMN_WIDTH, GUI::ListConfigColsC::AL_RIGHT, ManageReferenceListCtrlC::COL_DATE);
     (void)m_list->AddColConfig(columns, true);
     (void)m_list->SetConfig(0); // the configuration just added
-    m_list->AddColTok(TOK_COLUMN_NAME, TEXT_APP, ManageReferenceListCtrlC::COL_NAME);
-    m_list->AddColTok(TOK_COLUMN_DATE, TEXT_APP, ManageReferenceListCtrlC::COL_DATE);
+    m_list->AddColTok(TOK_COLUMN_NAME, REF_LINE_MANAGEMENT_TEXT_APP, ManageReferenceListCtrlC::COL_NAME);
+    m_list->AddColTok(TOK_COLUMN_DATE, REF_LINE_MANAGEMENT_TEXT_APP, ManageReferenceListCtrlC::COL_DATE);
     m_list->SetSearchMode(true);
     (void)AddTable(m_list); // the table's only list
     m_listObserver.Attach(m_list->GetSubject());
@@ -94,14 +94,14 @@ ManageReferenceControllerC::~ManageReferenceControllerC() = default;
 
 void ManageReferenceControllerC::OnInitController()
 {
-    SetTxtApplicationId(TEXT_APP);
+    SetTxtApplicationId(REF_LINE_MANAGEMENT_TEXT_APP);
     if (GetReferenceModel() == nullptr) {
         (void)SetModel(new ManageReferenceModelC()); // a controller takes any model
     }
     ManageReferenceModelC* model = GetReferenceModel();
-    SetTitleTok(TEXT_APP, model->GetManageKind() == MK_ARCS ? TOK_TITLE_ARCS : TOK_TITLE_LINES);
-    SetFunctionKey(GUI::FK_F1, GUI::FKDef(TEXT_APP, TOK_KEY_CONTINUE, GUI::FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_F2, GUI::FKDef(TEXT_APP, TOK_KEY_NEW, GUI::FKDef::FLAG_ENABLED, this));
+    SetTitleTok(REF_LINE_MANAGEMENT_TEXT_APP, model->GetManageKind() == MK_ARCS ? TOK_TITLE_ARCS : TOK_TITLE_LINES);
+    SetFunctionKey(GUI::FK_F1, GUI::FKDef(REF_LINE_MANAGEMENT_TEXT_APP, TOK_KEY_CONTINUE, GUI::FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F2, GUI::FKDef(REF_LINE_MANAGEMENT_TEXT_APP, TOK_KEY_NEW, GUI::FKDef::FLAG_ENABLED, this));
     m_dialog = new ManageReferenceDlgC(model);
     (void)AddDialog(DIALOG_LIST, m_dialog, true); // the controller's only dialog
     (void)SetActiveDialog(DIALOG_LIST, true);     // added just above
@@ -113,8 +113,8 @@ void ManageReferenceControllerC::RefreshFunctionKeys()
     const ManageReferenceModelC* model = GetReferenceModel();
     const ManageReferenceListIteratorC* iterator = model != nullptr ? model->GetIterator() : nullptr;
     if (iterator != nullptr && !iterator->IsEmpty()) {
-        SetFunctionKey(GUI::FK_F3, GUI::FKDef(TEXT_APP, TOK_KEY_EDIT, GUI::FKDef::FLAG_ENABLED, this));
-        SetFunctionKey(GUI::FK_F4, GUI::FKDef(TEXT_APP, TOK_KEY_DELETE, GUI::FKDef::FLAG_ENABLED, this));
+        SetFunctionKey(GUI::FK_F3, GUI::FKDef(REF_LINE_MANAGEMENT_TEXT_APP, TOK_KEY_EDIT, GUI::FKDef::FLAG_ENABLED, this));
+        SetFunctionKey(GUI::FK_F4, GUI::FKDef(REF_LINE_MANAGEMENT_TEXT_APP, TOK_KEY_DELETE, GUI::FKDef::FLAG_ENABLED, this));
     } else {
         HideFunctionKey(GUI::FK_F3);
         HideFunctionKey(GUI::FK_F4);
@@ -172,7 +172,7 @@ void ManageReferenceControllerC::OnF4Pressed()
     if (model == nullptr || list == nullptr || model->GetIterator() == nullptr || model->GetIterator()->IsEmpty()) {
         return;
     }
-    const StringC kind(TEXT_APP, model->GetManageKind() == MK_ARCS ? TOK_KIND_ARC : TOK_KIND_LINE);
+    const StringC kind(REF_LINE_MANAGEMENT_TEXT_APP, model->GetManageKind() == MK_ARCS ? TOK_KIND_ARC : TOK_KIND_LINE);
     const StringC text = kind + StringC(u" ") + model->GetIterator()->GetElementStr();
     if (ABL::ShowMessage(ABL::MsgDefC(MSG_CONFIRM_DELETE, 0, text)) != GUI::MessageDialogC::MBR_YES) {
         return;

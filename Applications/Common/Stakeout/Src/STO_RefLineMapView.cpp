@@ -26,7 +26,7 @@ using LinesC = ManageReferenceLinesAccessorC;
 using ArcsC = ManageReferenceArcsAccessorC;
 using FieldT = ManageReferenceNewEditModelC::FocusedPointFieldT;
 
-constexpr unsigned short TEXT_APP = 10005;
+constexpr unsigned short REF_LINE_MAP_VIEW_TEXT_APP = 10005;
 constexpr long MAP_KIND = 10;
 constexpr unsigned long MAP_FLAGS = 65535;
 constexpr long SURVEY_POINT_LAYER_ID = 1;
@@ -94,9 +94,9 @@ RefLineMapViewControllerC::RefLineMapViewControllerC(ManageReferenceNewEditModel
 {
     m_data.model = model;
     (void)SetModel(model); // a page takes the screen's model
-    SetMapFunctionKey(MAP_KEY_F3, GUI::FKDef(TEXT_APP, TOK_VIEW_POINT, GUI::FKDef::FLAG_ENABLED, nullptr));
-    SetMapFunctionKey(MAP_KEY_SHF4, GUI::FKDef(TEXT_APP, TOK_FIT, GUI::FKDef::FLAG_ENABLED, nullptr));
-    SetMapFunctionKey(MAP_KEY_SHF5, GUI::FKDef(TEXT_APP, TOK_REDRAW, GUI::FKDef::FLAG_ENABLED, nullptr));
+    SetMapFunctionKey(MAP_KEY_F3, GUI::FKDef(REF_LINE_MAP_VIEW_TEXT_APP, TOK_VIEW_POINT, GUI::FKDef::FLAG_ENABLED, nullptr));
+    SetMapFunctionKey(MAP_KEY_SHF4, GUI::FKDef(REF_LINE_MAP_VIEW_TEXT_APP, TOK_FIT, GUI::FKDef::FLAG_ENABLED, nullptr));
+    SetMapFunctionKey(MAP_KEY_SHF5, GUI::FKDef(REF_LINE_MAP_VIEW_TEXT_APP, TOK_REDRAW, GUI::FKDef::FLAG_ENABLED, nullptr));
 }
 
 RefLineMapViewControllerC::~RefLineMapViewControllerC() = default;
@@ -114,7 +114,7 @@ GUI::MapViewC* RefLineMapViewControllerC::GetMapView() const
 
 void RefLineMapViewControllerC::OnInitController()
 {
-    SetTxtApplicationId(TEXT_APP);
+    SetTxtApplicationId(REF_LINE_MAP_VIEW_TEXT_APP);
     ABL::MapControllerC::OnInitController();
     GUI::MapViewC* view = GetMapView();
     if (view == nullptr) {
@@ -146,7 +146,7 @@ void RefLineMapViewControllerC::SetPlotMode(bool plotMode)
     if (plotMode) {
         HideMapFunctionKeys(MAP_KEY_F2);
     } else {
-        SetMapFunctionKey(MAP_KEY_F2, GUI::FKDef(TEXT_APP, TOK_PICK, GUI::FKDef::FLAG_ENABLED, nullptr));
+        SetMapFunctionKey(MAP_KEY_F2, GUI::FKDef(REF_LINE_MAP_VIEW_TEXT_APP, TOK_PICK, GUI::FKDef::FLAG_ENABLED, nullptr));
     }
     ActivateFunctionKeys();
 }
@@ -190,9 +190,9 @@ void RefLineMapViewControllerC::UpdateMessageLine()
     }
     switch (m_data.model->GetFocusedPointField()) {
     case FieldT::FPF_NONE:
-    case FieldT::FPF_START: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_START, TEXT_APP); break;
-    case FieldT::FPF_SECOND: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_SECOND, TEXT_APP); break;
-    case FieldT::FPF_END: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_END, TEXT_APP); break;
+    case FieldT::FPF_START: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_START, REF_LINE_MAP_VIEW_TEXT_APP); break;
+    case FieldT::FPF_SECOND: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_SECOND, REF_LINE_MAP_VIEW_TEXT_APP); break;
+    case FieldT::FPF_END: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_END, REF_LINE_MAP_VIEW_TEXT_APP); break;
     }
 }
 

@@ -31,7 +31,7 @@ namespace {
 using LinesC = ManageReferenceLinesAccessorC;
 using ArcsC = ManageReferenceArcsAccessorC;
 
-constexpr unsigned short TEXT_APP = 10005;
+constexpr unsigned short REF_LINE_NEW_EDIT_SCREEN_TEXT_APP = 10005;
 constexpr unsigned short TOK_NAME = 194;
 constexpr unsigned short TOK_METHOD = 7461;
 constexpr unsigned short TOK_START = 182;
@@ -81,7 +81,7 @@ GUI::ComboLineCtrlC* valueLine(RefInputLineT id, GUI::ComboLineCtrlC::InputContr
 {
     auto* line = new GUI::ComboLineCtrlC(kind);
     line->SetId(id);
-    line->SetTextTok(token, TEXT_APP);
+    line->SetTextTok(token, REF_LINE_NEW_EDIT_SCREEN_TEXT_APP);
     return line;
 }
 
@@ -138,7 +138,7 @@ double gradeOfZenith(double zenith)
 ManageNewEditInputDlgC::ManageNewEditInputDlgC(ManageReferenceNewEditModelC* model)
     : m_methodObserver(&ManageNewEditInputDlgC::OnMethodChanged, this)
 {
-    SetTxtApplicationId(TEXT_APP);
+    SetTxtApplicationId(REF_LINE_NEW_EDIT_SCREEN_TEXT_APP);
     (void)SetModel(model); // the page takes the screen's model
     const bool arc = model->GetManageKind() == MK_ARCS;
     const bool stored = !model->GetNewMode();
@@ -204,7 +204,7 @@ void ManageNewEditInputDlgC::MakeLines()
     GUI::ComboLineCtrlC* method = valueLine(RIL_METHOD, GUI::ComboLineCtrlC::IC_ComboBox, TOK_METHOD);
     for (const MethodEntryT& entry : arc ? std::span<const MethodEntryT>(ARC_METHODS)
                                          : std::span<const MethodEntryT>(LINE_METHODS)) {
-        (void)method->GetComboBoxCtrl()->AddItemTok(entry.token, TEXT_APP, entry.method); // ids of their own
+        (void)method->GetComboBoxCtrl()->AddItemTok(entry.token, REF_LINE_NEW_EDIT_SCREEN_TEXT_APP, entry.method); // ids of their own
     }
     int preset = model->GetMethod();
     if (stored && model->GetFeature() != nullptr) {
@@ -232,7 +232,7 @@ void ManageNewEditInputDlgC::MakeLines()
                              const ODM::DbTechnicalPointRefC& preset) {
         auto* line = new ABL::DataManagementPointCtrlC(model->GetDatabase(), &settings);
         line->SetId(id);
-        line->SetTextTok(token, TEXT_APP);
+        line->SetTextTok(token, REF_LINE_NEW_EDIT_SCREEN_TEXT_APP);
         if (stored) {
             (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
         } else if (!preset.IsNull()) {
@@ -429,7 +429,7 @@ void ManageNewEditInputDlgC::RefreshControls()
             allValid = allValid && valid;
         }
         if (!allValid) {
-            (void)ABL::ShowMessage(ABL::MsgDefC(3, TOK_POINT_GONE, TEXT_APP, 162, 163, 2)); // acknowledged only
+            (void)ABL::ShowMessage(ABL::MsgDefC(3, TOK_POINT_GONE, REF_LINE_NEW_EDIT_SCREEN_TEXT_APP, 162, 163, 2)); // acknowledged only
         }
     }
     GUI::StandardDialogC::RefreshControls();
@@ -555,7 +555,7 @@ void ManageNewEditInputDlgC::ShowModelPoints()
 ManageNewEditInputControllerC::ManageNewEditInputControllerC(ManageReferenceNewEditModelC* model)
     : m_dialog(new ManageNewEditInputDlgC(model))
 {
-    SetTxtApplicationId(TEXT_APP);
+    SetTxtApplicationId(REF_LINE_NEW_EDIT_SCREEN_TEXT_APP);
     (void)SetModel(model);
     (void)AddDialog(DIALOG_ID, m_dialog, true); // the controller's only dialog: never refused
 }
@@ -569,7 +569,7 @@ void ManageNewEditInputControllerC::OnInitController()
 
 ManageReferenceNewEditControllerC::ManageReferenceNewEditControllerC(ManageReferenceNewEditModelC* model)
 {
-    SetTxtApplicationId(TEXT_APP);
+    SetTxtApplicationId(REF_LINE_NEW_EDIT_SCREEN_TEXT_APP);
     (void)SetModel(model);
 }
 
@@ -613,8 +613,8 @@ void ManageReferenceNewEditControllerC::OnInitController()
     ManageReferenceNewEditModelC* model = GetReferenceModel();
     ReadConfigSetData();
     const bool arc = model->GetManageKind() == MK_ARCS;
-    SetTitleTok(TEXT_APP, model->GetNewMode() ? (arc ? 176 : 174) : (arc ? 179 : 175));
-    SetFunctionKey(GUI::FK_F1, GUI::FKDef(TEXT_APP, TOK_STORE, GUI::FKDef::FLAG_ENABLED, this));
+    SetTitleTok(REF_LINE_NEW_EDIT_SCREEN_TEXT_APP, model->GetNewMode() ? (arc ? 176 : 174) : (arc ? 179 : 175));
+    SetFunctionKey(GUI::FK_F1, GUI::FKDef(REF_LINE_NEW_EDIT_SCREEN_TEXT_APP, TOK_STORE, GUI::FKDef::FLAG_ENABLED, this));
     m_input = new ManageNewEditInputControllerC(model);
     m_input->SetRunInTabbedDialog();
     if (!AddPage(m_input, TOK_TAB_INPUT)) {

@@ -40,7 +40,7 @@ constexpr int BEEP_STORED = 1;
 constexpr auto MSG_DB_STAKEOUT_RESULT = static_cast<STO::DbMessageT>(10010010);
 constexpr unsigned long APPL_KIND_STAKEOUT = 3;
 constexpr unsigned short STAKEOUT_TEXTS = 10005;
-constexpr auto REFLINE_TEXTS = static_cast<unsigned short>(REF::RefLineApplC::APPLICATION_NUMBER);
+constexpr auto STAKEOUT_CONTROLLER_REFLINE_TEXTS = static_cast<unsigned short>(REF::RefLineApplC::APPLICATION_NUMBER);
 // The stake point's label beside its symbol (pixels).
 constexpr int STAKE_LABEL_X = 8;
 constexpr int STAKE_LABEL_Y = -15;
@@ -285,8 +285,8 @@ void StakeoutControllerC::UpdateDisplay(GBL::SurveyStateT state)
     const bool grid = IsGridTask();
     HideFunctionKey(GUI::FK_F2);
     if (ready && grid) {
-        SetFunctionKey(GUI::FK_F4, FKDef(REFLINE_TEXTS, TOK_NEXT_STATION, FKDef::FLAG_ENABLED, nullptr));
-        SetFunctionKey(GUI::FK_F5, FKDef(REFLINE_TEXTS, TOK_NEXT_ROW, FKDef::FLAG_ENABLED, nullptr));
+        SetFunctionKey(GUI::FK_F4, FKDef(STAKEOUT_CONTROLLER_REFLINE_TEXTS, TOK_NEXT_STATION, FKDef::FLAG_ENABLED, nullptr));
+        SetFunctionKey(GUI::FK_F5, FKDef(STAKEOUT_CONTROLLER_REFLINE_TEXTS, TOK_NEXT_ROW, FKDef::FLAG_ENABLED, nullptr));
     } else if (ready) {
         HideFunctionKey(GUI::FK_F4);
         SetFunctionKey(GUI::FK_F5, FKDef(STAKEOUT_TEXTS, TOK_SURVEY, FKDef::FLAG_ENABLED, nullptr));

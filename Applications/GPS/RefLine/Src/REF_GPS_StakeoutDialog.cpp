@@ -10,8 +10,8 @@ namespace REF::GPS {
 
 namespace {
 
-constexpr unsigned short STAKEOUT_TEXTS = 10005;
-constexpr auto REFLINE_TEXTS = static_cast<unsigned short>(REF::RefLineApplC::APPLICATION_NUMBER);
+constexpr unsigned short STAKEOUT_DIALOG_STAKEOUT_TEXTS = 10005;
+constexpr auto STAKEOUT_DIALOG_REFLINE_TEXTS = static_cast<unsigned short>(REF::RefLineApplC::APPLICATION_NUMBER);
 
 } // namespace
 
@@ -24,7 +24,7 @@ StakeoutDialogC::StakeoutDialogC(unsigned long textApplicationId, STO::GPS::Stak
 STO::GPS::StakeoutDialogC* StakeoutDialogC::Make(STO::GPS::StakeoutControllerC* controller,
                                                  STO::GPS::StakeoutModelC* model, ABL::MapDialogC* mapPage)
 {
-    return new StakeoutDialogC(STAKEOUT_TEXTS, controller, dynamic_cast<StakeoutModelC*>(model), mapPage);
+    return new StakeoutDialogC(STAKEOUT_DIALOG_STAKEOUT_TEXTS, controller, dynamic_cast<StakeoutModelC*>(model), mapPage);
 }
 
 RefLineModelC* StakeoutDialogC::Reference() const
@@ -56,7 +56,7 @@ void StakeoutDialogC::OnDialogActivated()
     GUI::BaseDialogC* page = GetDialogForId(STO::StakeoutControllerC::PAGE_STAKE, index);
     const RefLineModelC* reference = Reference();
     if (page != nullptr && reference != nullptr) {
-        page->SetTitleStr(StringC(REFLINE_TEXTS, reference->IsArcTask() ? TOK_PAGE_ARC : TOK_PAGE_LINE));
+        page->SetTitleStr(StringC(STAKEOUT_DIALOG_REFLINE_TEXTS, reference->IsArcTask() ? TOK_PAGE_ARC : TOK_PAGE_LINE));
     }
     STO::GPS::StakeoutDialogC::OnDialogActivated();
 }

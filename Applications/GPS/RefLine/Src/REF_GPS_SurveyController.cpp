@@ -43,7 +43,7 @@ constexpr unsigned short TOK_ID_MODE_RUNNING = 6615;
 constexpr unsigned short TOK_ID_MODE_OTHER = 6613;
 constexpr unsigned long APPL_KIND_SURVEY = 3;
 constexpr long APPL_SOURCE_SURVEY_TO_REFERENCE = 11;
-constexpr int BEEP_STORED = 1;
+constexpr int SURVEY_CONTROLLER_BEEP_STORED = 1;
 // The measured points' results: role "measured", flag 2 cleared.
 constexpr const char* MEASURED_ROLE = "measured";
 constexpr unsigned short MEASURED_FLAG = 0x2;
@@ -279,7 +279,7 @@ bool SurveyControllerC::Store()
     if (!SurveyPointStoreC::Store(*results, *model)) {
         return false; // nothing of the point was kept: F1 stores it again
     }
-    RSC::Beep(BEEP_STORED);
+    RSC::Beep(SURVEY_CONTROLLER_BEEP_STORED);
     if (results->IsPointAveragingAllowed()) {
         HandlePointAveraging();
     }

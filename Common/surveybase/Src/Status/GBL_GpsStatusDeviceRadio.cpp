@@ -11,7 +11,7 @@ namespace GBL {
 namespace {
 
 // The version the satellite radio reports, in characters.
-constexpr unsigned short VERSION_CHARACTERS = 256;
+constexpr unsigned short GPS_STATUS_DEVICE_RADIO_VERSION_CHARACTERS = 256;
 
 GUI::ComboLineCtrlC* AddFrequency(GUI::StandardDialogC& page, unsigned short label)
 {
@@ -103,7 +103,7 @@ void StatusDeviceSat3ASRadioDlgC::UpdateControls()
     if (Sat3AS() == nullptr) {
         return;
     }
-    char version[VERSION_CHARACTERS + 1] = {};
+    char version[GPS_STATUS_DEVICE_RADIO_VERSION_CHARACTERS + 1] = {};
     if (Sat3AS()->getVersion(version, sizeof version) == CPI::RC_OK) {
         StatusLines::ShowAscii(m_version, version);
     } else {

@@ -23,9 +23,9 @@ namespace GBL {
 namespace {
 
 constexpr unsigned short TOK_CAPTION = 6915;
-constexpr unsigned short TOK_CONT = 6225;
-constexpr auto STRING = GUI::ComboLineCtrlC::IC_String;
-constexpr auto INTEGER = GUI::ComboLineCtrlC::IC_Integer;
+constexpr unsigned short GPS_STATUS_SURVEY_OCCUP_INFO_TOK_CONT = 6225;
+constexpr auto GPS_STATUS_SURVEY_OCCUP_INFO_STRING = GUI::ComboLineCtrlC::IC_String;
+constexpr auto GPS_STATUS_SURVEY_OCCUP_INFO_INTEGER = GUI::ComboLineCtrlC::IC_Integer;
 constexpr auto VALUE = GUI::ComboLineCtrlC::IC_Value;
 constexpr auto TIME = GUI::ComboLineCtrlC::IC_Time;
 constexpr auto FRACTION = GUI::ComboLineCtrlC::IC_Fraction;
@@ -138,11 +138,11 @@ void StaSurveyStaticDlgC::BuildDialog()
     m_timeToGo = StatusLines::Add(*this, 8107, TIME); // P_TIME_TO_GO_TOK
     (void)InsertEmptyLine();
     m_timeAtPoint = StatusLines::Add(*this, 6173, TIME); // P_TIME_AT_POINT_STATIC_TOK
-    m_cycleSlips = StatusLines::Add(*this, 8108, STRING); // P_CYCLE_SLIPS_TOK
+    m_cycleSlips = StatusLines::Add(*this, 8108, GPS_STATUS_SURVEY_OCCUP_INFO_STRING); // P_CYCLE_SLIPS_TOK
     m_gdop = AddDecimalLine(*this, 6885, nullptr);        // P_GDOP_TOK
     (void)InsertEmptyLine();
     m_rate = AddDecimalLine(*this, 6172, u"s");                 // P_OBS_REC_RATE_TOK
-    m_observations = StatusLines::Add(*this, 6171, INTEGER);    // P_STATIC_OBS_TOK
+    m_observations = StatusLines::Add(*this, 6171, GPS_STATUS_SURVEY_OCCUP_INFO_INTEGER);    // P_STATIC_OBS_TOK
 }
 
 void StaSurveyStaticDlgC::UpdateControls(unsigned long staticRateMs)
@@ -223,7 +223,7 @@ void StaSurveyMovingDlgC::BuildDialog()
     m_gdop = AddDecimalLine(*this, 6885, nullptr); // P_GDOP_TOK
     (void)InsertEmptyLine();
     m_rate = AddDecimalLine(*this, 6172, u"s");              // P_OBS_REC_RATE_TOK
-    m_observations = StatusLines::Add(*this, 6167, INTEGER); // P_MOVING_OBS_TOK
+    m_observations = StatusLines::Add(*this, 6167, GPS_STATUS_SURVEY_OCCUP_INFO_INTEGER); // P_MOVING_OBS_TOK
 }
 
 void StaSurveyMovingDlgC::RefreshControls()
@@ -291,7 +291,7 @@ void StaSurveyOccupInfoControllerC::OnControllerActivated()
         page->BuildDialog();
         page->RefreshControls();
     }
-    SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(0, GPS_STATUS_SURVEY_OCCUP_INFO_TOK_CONT, FKDef::FLAG_ENABLED, this));
     if (status != nullptr) {
         m_staticFlagObserver.AttachHandle(status->getStaticFlagSubject());
     }

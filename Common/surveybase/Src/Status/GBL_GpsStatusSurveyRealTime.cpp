@@ -52,11 +52,11 @@ constexpr const char* SOURCE = "GBL_GpsStatusSurveyRealTime";
 using ModelT = ConfigRealTimeModeModelC;
 using LineKindT = GUI::ComboLineCtrlC::InputControlT;
 
-constexpr unsigned short TOK_CONT = 6225;
+constexpr unsigned short GPS_STATUS_SURVEY_REAL_TIME_TOK_CONT = 6225;
 constexpr unsigned short TOK_DATA_KEY = 7625;
 constexpr unsigned short TOK_REF1_KEY = 7581;
 constexpr unsigned short TOK_REF2_KEY = 7582;
-constexpr unsigned short TOK_CAPTION = 6915;
+constexpr unsigned short GPS_STATUS_SURVEY_REAL_TIME_TOK_CAPTION = 6915;
 constexpr unsigned short TOK_TITLE = 6073;
 constexpr unsigned short TOK_HELP = 4292;
 constexpr unsigned short TOK_TITLE_REF1 = 4289;
@@ -294,7 +294,7 @@ void StatusRealTimeCtrlC::OnControllerActivated()
         (void)Close(GUI::EC_KEY_BACK, false); // refused only by a screen closing already
         return;
     }
-    SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(0, GPS_STATUS_SURVEY_REAL_TIME_TOK_CONT, FKDef::FLAG_ENABLED, this));
     const long format = m_model->GetRealTimeData();
     if (format != ModelT::RTD_None && format != ModelT::RTD_WaasEgnosMsat) {
         SetFunctionKey(GUI::FK_F4, FKDef(0, TOK_DATA_KEY, FKDef::FLAG_ENABLED, this));
@@ -311,7 +311,7 @@ void StatusRealTimeCtrlC::OnControllerActivated()
     }
 
     m_tabs = new TabsC(*this);
-    m_tabs->SetCaptionTok(TOK_CAPTION);
+    m_tabs->SetCaptionTok(GPS_STATUS_SURVEY_REAL_TIME_TOK_CAPTION);
     Expect(m_tabs->AddPage(new StatusRTGeneralDlgC(m_model.get()), TT_GENERAL_TOK), SOURCE, __LINE__,
            "AddPage(new StatusRTGeneralDlgC(m_poConfigRealTimeModeModel), TT_GENERAL_TOK)");
     unsigned short referenceTab = TT_STAT_RT_REFERENCE_TOK;
@@ -454,7 +454,7 @@ StatusRTGeneralDlgC::StatusRTGeneralDlgC(ConfigRealTimeModeModelC* model) : Stat
 
 void StatusRTGeneralDlgC::BuildDialog()
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(GPS_STATUS_SURVEY_REAL_TIME_TOK_CAPTION);
     SetTitleTok(TOK_TITLE);
     SetHelpTok(TOK_HELP);
     SetColonPosLong(144);
@@ -528,7 +528,7 @@ StringC StatusRTReferenceDlgC::ReceiverTypeName(unsigned code)
 
 void StatusRTReferenceDlgC::BuildDialog()
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(GPS_STATUS_SURVEY_REAL_TIME_TOK_CAPTION);
     SetTitleTok(TOK_TITLE);
     SetHelpTok(TOK_HELP);
     SetColonPosLong(126);
@@ -596,7 +596,7 @@ StatusRTDataDlgC::StatusRTDataDlgC(ConfigRealTimeModeModelC* model) : StatusRTPa
 void StatusRTDataDlgC::BuildDialog()
 {
     const bool reference = IsReference(m_model);
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(GPS_STATUS_SURVEY_REAL_TIME_TOK_CAPTION);
     SetTitleTok(reference ? 4255 : 4278);
     SetHelpTok(reference ? 4254 : 4277);
     SetColonPosLong(126);
@@ -722,7 +722,7 @@ void StatusRTDataDlgC::OnF3Pressed()
 StatusRTPageCtrlC::StatusRTPageCtrlC(ConfigRealTimeModeModelC* model, long dialogId)
     : m_model(model), m_dialogId(dialogId)
 {
-    SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(0, GPS_STATUS_SURVEY_REAL_TIME_TOK_CONT, FKDef::FLAG_ENABLED, this));
 }
 
 void StatusRTPageCtrlC::OnInitController()

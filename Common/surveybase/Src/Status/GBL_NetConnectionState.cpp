@@ -18,8 +18,8 @@ namespace GBL {
 
 namespace {
 
-constexpr const char* SOURCE = "GBL_NetConnectionState";
-constexpr unsigned long TRACE = 4;
+constexpr const char* NET_CONNECTION_STATE_SOURCE = "GBL_NetConnectionState";
+constexpr unsigned long NET_CONNECTION_STATE_TRACE = 4;
 constexpr unsigned short CASTER_CONNECTED_TOK = 8343;
 constexpr unsigned long MSG_NTRIP_AUTHENTICATION = 979;
 constexpr unsigned long MSG_NTRIP_MOUNT_POINT = 980;
@@ -30,7 +30,7 @@ constexpr unsigned short OFFLINE_TOK = 8301;
 
 void LogAttaching(const void* handle)
 {
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::Attach -> attaching handle <%p>\n",
+    UTL::LogManagementC::Log(NET_CONNECTION_STATE_SOURCE, __LINE__, NET_CONNECTION_STATE_TRACE, "NetConnectionStateC::Attach -> attaching handle <%p>\n",
                              handle);
 }
 
@@ -61,7 +61,7 @@ void NetConnectionStateC::Attach()
 {
     CSC::CommonStatusControllerC* status = CommonStatusController();
     if (status == nullptr) {
-        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::Attach -->>>  NO poStatusController !!!\n");
+        UTL::LogManagementC::Log(NET_CONNECTION_STATE_SOURCE, __LINE__, NET_CONNECTION_STATE_TRACE, "NetConnectionStateC::Attach -->>>  NO poStatusController !!!\n");
         return;
     }
     LogAttaching(status->getNtripSubject());
@@ -74,13 +74,13 @@ void NetConnectionStateC::Attach()
         LogAttaching(online);
         m_online.AttachHandle(online);
     } else {
-        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::Attach -> onlineSubject is NULL \n");
+        UTL::LogManagementC::Log(NET_CONNECTION_STATE_SOURCE, __LINE__, NET_CONNECTION_STATE_TRACE, "NetConnectionStateC::Attach -> onlineSubject is NULL \n");
     }
 }
 
 void NetConnectionStateC::OnNtripStatusChange(unsigned short state, unsigned long)
 {
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::OnNtripStatusChange<%d>\n", state);
+    UTL::LogManagementC::Log(NET_CONNECTION_STATE_SOURCE, __LINE__, NET_CONNECTION_STATE_TRACE, "NetConnectionStateC::OnNtripStatusChange<%d>\n", state);
     switch (state) {
     case 0:
     case 3:
@@ -103,7 +103,7 @@ void NetConnectionStateC::OnNtripStatusChange(unsigned short state, unsigned lon
 
 void NetConnectionStateC::OnNetStatusChange(unsigned short netPort, unsigned long state)
 {
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::OnNetStatusChange<%d,%lu>\n", netPort,
+    UTL::LogManagementC::Log(NET_CONNECTION_STATE_SOURCE, __LINE__, NET_CONNECTION_STATE_TRACE, "NetConnectionStateC::OnNetStatusChange<%d,%lu>\n", netPort,
                              state);
     if (state > 1) {
         return;
@@ -113,12 +113,12 @@ void NetConnectionStateC::OnNetStatusChange(unsigned short netPort, unsigned lon
     (void)text.Format(StringC(0, up ? NET_CONNECTED_TOK : NET_DISCONNECTED_TOK), netPort); // a bad text shows as written
     GUI::DesktopC::Instance()->MessageShow(text);
     ABL::LogMessage(Formatted(up ? ABL::szLogNetxConnected : ABL::szLogNetxDisconnected, netPort).c_str());
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::OnNetStatusChange<%s>\n", text.View());
+    UTL::LogManagementC::Log(NET_CONNECTION_STATE_SOURCE, __LINE__, NET_CONNECTION_STATE_TRACE, "NetConnectionStateC::OnNetStatusChange<%s>\n", text.View());
 }
 
 void NetConnectionStateC::OnOnlineStatusChange(unsigned short event, unsigned long flags)
 {
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "NetConnectionStateC::OnOnlineStatusChange(%d,%lu)\n", event,
+    UTL::LogManagementC::Log(NET_CONNECTION_STATE_SOURCE, __LINE__, NET_CONNECTION_STATE_TRACE, "NetConnectionStateC::OnOnlineStatusChange(%d,%lu)\n", event,
                              flags);
     const bool online = (flags & 1) != 0;
     GUI::DesktopC::Instance()->MessageShow(online ? ONLINE_TOK : OFFLINE_TOK);

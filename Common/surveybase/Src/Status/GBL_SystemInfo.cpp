@@ -15,7 +15,7 @@ namespace GBL {
 
 namespace {
 
-constexpr auto STRING = GUI::ComboLineCtrlC::IC_String;
+constexpr auto SYSTEM_INFO_STRING = GUI::ComboLineCtrlC::IC_String;
 
 // The version page's own lines: (widget id, label, version entry).
 struct VersionLineT {
@@ -41,7 +41,7 @@ QCF::CorvoVersionC ReadVersion()
 
 GUI::ComboLineCtrlC* AddLine(GUI::StandardDialogC& page, long id, unsigned short label)
 {
-    GUI::ComboLineCtrlC* line = StatusLines::Add(page, label, STRING);
+    GUI::ComboLineCtrlC* line = StatusLines::Add(page, label, SYSTEM_INFO_STRING);
     line->SetId(id);
     return line;
 }

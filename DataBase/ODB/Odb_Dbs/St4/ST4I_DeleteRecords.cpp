@@ -24,7 +24,7 @@ constexpr std::uint16_t kPointInfoPart = ST4I_POINT_PART;
 constexpr std::uint16_t kCoordinatePart = ST4I_COORD_PART;
 constexpr int kPointSlot = ST4I_POINT_SLOT;
 
-ST4I_SESSION& session()
+ST4I_SESSION& deleteSession()
 {
     return *ST4I_Lib().current;
 }
@@ -39,7 +39,7 @@ struct DeleteRule {
     bool plainFail;  // a failed removal answers 3334
 };
 
-const DeleteRule kRules[] = {
+const DeleteRule kDeleteRecordsRules[] = {
     {11, Select::Handle, true, false, true},   {12, Select::Handle, true, false, true},
     {14, Select::Project, true, true, false},  {15, Select::Project, true, true, false},
     {17, Select::Project, true, true, false},  {20, Select::TrfStore, false, true, false},
@@ -56,17 +56,17 @@ const DeleteRule kRules[] = {
     {55, Select::Handle, true, false, true},
 };
 
-const DeleteRule& ruleOf(ST4_RECTYPE type)
+const DeleteRule& deleteRuleOf(ST4_RECTYPE type)
 {
-    for (const DeleteRule& rule : kRules) {
+    for (const DeleteRule& rule : kDeleteRecordsRules) {
         if (rule.type == type) {
             return rule;
         }
     }
-    return kRules[0];
+    return kDeleteRecordsRules[0];
 }
 
-short selectStore(Select select, short handle)
+short deleteSelectStore(Select select, short handle)
 {
     return select == Select::TrfStore ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
 }
@@ -75,7 +75,7 @@ short selectStore(Select select, short handle)
 short removeCurrent(ST4_RECTYPE type, std::uint32_t key)
 {
     const int slot = ST4I_SessionSlot(type);
-    KRF_Context* ctx = session().slotContext[std::size_t(slot)].get();
+    KRF_Context* ctx = deleteSession().slotContext[std::size_t(slot)].get();
     ctx->currentRecord = std::int32_t(key);
     const int kind = ST4I_TypeInfo(type)->kind;
     ctx->statusByte = kind >= 0 ? std::uint8_t(kind) : 0;
@@ -88,7 +88,7 @@ short deleteCoordinate(ST4_COORD& caller)
     if (ST4I_FindRecordByKey(7, &caller) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    ST4I_POINTIMAGE& p = session().images.point;
+    ST4I_POINTIMAGE& p = deleteSession().images.point;
     ST4_COORD stored{};
     (void)ST4I_CopyPointRecord(stored, 2);
     caller.dX = stored.dX;
@@ -116,7 +116,7 @@ short deleteCoordinate(ST4_COORD& caller)
     if (ST4I_MovePointInTree(key, tree, stored.dX, stored.dY, 5, 0, 0) != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
     }
-    session().slotContext[kPointSlot]->currentRecord = std::int32_t(key);
+    deleteSession().slotContext[kPointSlot]->currentRecord = std::int32_t(key);
     const bool keepsPoint = (p.usInfFlags & kPointInfoPart) != 0;
     std::uint32_t recordNumber = key;
     if (keepsPoint) {
@@ -170,12 +170,12 @@ short deleteSessionInfo(ST4_SESSIONINFO& caller)
     if (ST4I_FindRecordByKey(5, &caller) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    const ST4I_SESSIONINFOIMAGE& image = session().images.sessionInfo;
+    const ST4I_SESSIONINFOIMAGE& image = deleteSession().images.sessionInfo;
     if (image.ulPointCount != 0 || image.usValue != 0) {
         return ST4_ERR_RELATION;
     }
     caller = image.rec;
-    session().slotContext[0]->currentRecord = std::int32_t(caller.usSessionNum);
+    deleteSession().slotContext[0]->currentRecord = std::int32_t(caller.usSessionNum);
     return ST4I_DeleteCurrent(0, ST4I_FieldList(5));
 }
 
@@ -183,8 +183,8 @@ short deleteSessionInfo(ST4_SESSIONINFO& caller)
 
 short ST4I_DeleteTyped(short handle, ST4_RECTYPE type, void* record)
 {
-    const DeleteRule& rule = ruleOf(type);
-    short rc = selectStore(rule.select, handle);
+    const DeleteRule& rule = deleteRuleOf(type);
+    short rc = deleteSelectStore(rule.select, handle);
     if (rc != ST4_OK) {
         return rc;
     }
@@ -214,7 +214,7 @@ short ST4I_DeletePoint(short handle, ST4_RECTYPE type, void* record)
     if (rc != ST4_OK) {
         return rc;
     }
-    ST4I_BindSession(session());
+    ST4I_BindSession(deleteSession());
     ST4I_WriteJournal journal;
     switch (type) {
     case 5: rc = deleteSessionInfo(*static_cast<ST4_SESSIONINFO*>(record)); break;
@@ -231,7 +231,7 @@ namespace {
 template <typename Mark>
 short markPointRecord(Mark mark)
 {
-    ST4I_POINTIMAGE& p = session().images.point;
+    ST4I_POINTIMAGE& p = deleteSession().images.point;
     if (ST4I_CopyRecord(nullptr, 28, 1) != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
     }

@@ -20,7 +20,7 @@
 
 namespace {
 
-ST4I_SESSION& session()
+ST4I_SESSION& findSession()
 {
     return *ST4I_Lib().current;
 }
@@ -55,7 +55,7 @@ short readCurrent(ST4_FEATURE& out)
     const std::int32_t number = ctx->currentRecord;
     dropParts(out);
     const short rc = ST4I_CopyRecord(&out, 9, 1);
-    ST4_FEATURE& image = session().images.feature;
+    ST4_FEATURE& image = findSession().images.feature;
     out.record() = image.record();
     image.pBlob = nullptr;  // the buffer is the reader's
     image.usBlobLen = 0;
@@ -68,7 +68,7 @@ short readCurrent(ST4_FEATURE& out)
 // areas and type 7).
 bool passesTreeType(std::int32_t code)
 {
-    const ST4I_STOREDFILTER<ST4_FEATUREFILTER>& stored = session().filters.feature;
+    const ST4I_STOREDFILTER<ST4_FEATUREFILTER>& stored = findSession().filters.feature;
     const ST4_FEATUREFILTER& f = stored.filter;
     if (stored.active == 0 || f.lRef2Mode == 0 || f.usRef2Count == 0) {
         return true;
@@ -135,8 +135,8 @@ short readIndexed(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std:
     }
     for (;;) {
         // A feature that its key already rejects is not read.
-        const bool keyRejects = ST4I_PretestFeatureFilter(ST4I_FeatureFile(), session().readIndex[9],
-                                                          session().images.feature) != ST4_OK;
+        const bool keyRejects = ST4I_PretestFeatureFilter(ST4I_FeatureFile(), findSession().readIndex[9],
+                                                          findSession().images.feature) != ST4_OK;
         if (!keyRejects) {
             if ((rc = readCurrent(out)) != ST4_OK) {
                 return rc;
@@ -180,7 +180,7 @@ short areaFind(ST4_ITERATORSTATE& state, int restore)
 {
     ST4I_SetGroupReadIndex(9, 9);
     state.indexNumber = 9;
-    const ST4_FILTERRECT& area = session().filters.feature.filter.astRects[0];
+    const ST4_FILTERRECT& area = findSession().filters.feature.filter.astRects[0];
     const int tree = area.ucCoordClass == 0 && area.ucCoordSysKind == 2   ? 0
                      : area.ucCoordClass == 1 && area.ucCoordSysKind == 3 ? 1
                      : area.ucCoordClass == 2 && area.ucCoordSysKind == 3 ? 2
@@ -237,12 +237,12 @@ short position(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, ST4_FEAT
     record.szFeatId[48] = 0;
     // The key is built from the caller's values in the image; the image's
     // own values come back afterwards.
-    ST4_FEATURE& image = session().images.feature;
+    ST4_FEATURE& image = findSession().images.feature;
     const ST4_FEATUREDATA kept = image.record();
     image.record() = record.record();
     image.pBlob = nullptr;
     image.usBlobLen = 0;
-    ST4I_BindSession(session());
+    ST4I_BindSession(findSession());
     std::uint8_t key[256] = {};
     const int built = KRF_GetFieldValue(ctx, index, ST4I_FieldList(9), -1, key);
     image.record() = kept;
@@ -281,7 +281,7 @@ short ST4I_ReadFeature(short handle, ST4_FEATURE& record, int sequence, ST4_ITER
     }
     if (!area) {
         state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);
-        state.indexNumber = std::uint16_t(session().readIndex[9]);
+        state.indexNumber = std::uint16_t(findSession().readIndex[9]);
     }
     ST4I_RecordPosition(9, state.recordNumber, state.indexNumber, sequence);
     deliver(record, read);
@@ -298,7 +298,7 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
     if (ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    ST4I_SESSION& s = session();
+    ST4I_SESSION& s = findSession();
     const int restore = s.readIndex[9];
     const ST4I_STOREDFILTER<ST4_FEATUREFILTER>& filter = s.filters.feature;
     if (filter.active != 0 && key == ST4_KEY_AREA) {

@@ -14,14 +14,14 @@ namespace {
 constexpr std::uint16_t kPointInfoPart = 0x4000;
 constexpr std::uint16_t kCoordinatePart = 0x8000;
 
-ST4I_SESSION& session()
+ST4I_SESSION& lookupSession()
 {
     return *ST4I_Lib().current;
 }
 
 KRF_Context* slotContext(int slot)
 {
-    return session().slotContext[std::size_t(slot)].get();
+    return lookupSession().slotContext[std::size_t(slot)].get();
 }
 
 bool coordSysType(ST4_RECTYPE type)
@@ -49,7 +49,7 @@ bool readByCopy(ST4_RECTYPE type)
 // Reads the current record of the type's file into its image.
 short readCurrent(ST4_RECTYPE type)
 {
-    ST4I_BindSession(session());
+    ST4I_BindSession(lookupSession());
     if (readByCopy(type)) {
         const ST4_RECTYPE copyType = type == 6 || type == 7 ? 28 : type;
         return ST4I_CopyRecord(nullptr, copyType, type == 21 || type == 22 ? 1 : 0);
@@ -68,10 +68,10 @@ short readCurrent(ST4_RECTYPE type)
 void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number)
 {
     if (type == 6 || type == 7 || type == 28) {
-        session().images.point.ulPntNum = std::uint32_t(number);
-        session().images.point.ulTPntNum = std::uint32_t(number);
+        lookupSession().images.point.ulPntNum = std::uint32_t(number);
+        lookupSession().images.point.ulTPntNum = std::uint32_t(number);
     } else if (type == 5) {
-        session().images.sessionInfo.rec.usSessionNum = std::uint16_t(number);
+        lookupSession().images.sessionInfo.rec.usSessionNum = std::uint16_t(number);
     } else {
         const auto key = std::uint32_t(number);
         std::memcpy(ST4I_ImageRecord(type), &key, sizeof key);
@@ -128,7 +128,7 @@ bool nameKey(ST4_RECTYPE type, void* record, std::string& key)
 // The stored key text of the code-list image of a type.
 const char* codeKeyOfImage(ST4_RECTYPE type)
 {
-    ST4I_IMAGES& im = session().images;
+    ST4I_IMAGES& im = lookupSession().images;
     return type == 14 ? im.codeGroup.szKey : type == 15 ? im.codeDescriptor.szKey : im.attribDescriptor.szKey;
 }
 
@@ -151,7 +151,7 @@ std::uint32_t ST4I_RecordKey(ST4_RECTYPE type, const void* record)
 
 void* ST4I_ImageRecord(ST4_RECTYPE type)
 {
-    ST4I_IMAGES& im = session().images;
+    ST4I_IMAGES& im = lookupSession().images;
     switch (type) {
     case 5: return &im.sessionInfo.rec;
     case 6: case 7: case 28: return &im.point;
@@ -220,7 +220,7 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
         int node = -1;
         const short rc = ST4I_FindProjectInList(*static_cast<ST4_PROJECT*>(record), node);
         if (rc == ST4_OK) {
-            ST4_PROJECT& project = session().project;
+            ST4_PROJECT& project = lookupSession().project;
             const std::uint8_t globalState = project.aucSlotState[ST4I_SLOT_TRFSET];
             project = ST4I_Lib().currentContext->currentProjectList().nodes[std::size_t(node)];
             project.aucSlotState[ST4I_SLOT_TRFSET] = globalState;
@@ -249,7 +249,7 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
     if (kind >= 0 && ctx->statusByte != kind) {
         return ST4_ERR_NOT_FOUND;
     }
-    const std::uint16_t flags = session().images.point.usInfFlags;
+    const std::uint16_t flags = lookupSession().images.point.usInfFlags;
     if ((type == 6 && (flags & kPointInfoPart) == 0) || (type == 7 && (flags & kCoordinatePart) == 0)) {
         return ST4_ERR_NOT_FOUND;
     }
@@ -262,13 +262,13 @@ short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t
 {
     const int direction = step == 3 ? 1 : step == 4 ? 2 : step;
     KRF_Context* ctx = slotContext(slot);
-    if (codeListType(type) && session().readIndex[std::size_t(type)] == 1) {
+    if (codeListType(type) && lookupSession().readIndex[std::size_t(type)] == 1) {
         if (readCurrent(type) != ST4_OK) {
             return ST4_ERR_NOT_FOUND;
         }
         return codeKeyOfImage(type)[0] == '0' + tag ? ST4_OK : ST4_ERR_NOT_FOUND;
     }
-    const int index = session().readIndex[std::size_t(type)];
+    const int index = lookupSession().readIndex[std::size_t(type)];
     for (int current = ST4I_CurrentTag(ctx); current != tag; current = ST4I_CurrentTag(ctx)) {
         if (KRF_ReadSequential(ctx, index, direction) != 0) {
             return ST4_ERR_NOT_FOUND;
@@ -290,7 +290,7 @@ short ST4I_StepRecord(int slot, int step, ST4_RECTYPE type, std::uint8_t tag)
 {
     KRF_Context* ctx = slotContext(slot);
     const std::int32_t remembered = ctx->currentRecord;
-    const int index = session().readIndex[std::size_t(type)];
+    const int index = lookupSession().readIndex[std::size_t(type)];
     if (KRF_ReadSequential(ctx, index, step) == 0) {
         if (tag == 0) {
             return ST4_OK;
@@ -327,7 +327,7 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
         const short check = ST4I_CheckType(type);
         return check != ST4_OK ? check : ST4_ERR_NOT_IMPLEMENTED;
     }
-    ST4I_SESSION& s = session();
+    ST4I_SESSION& s = lookupSession();
     const int slot = codeListType(type) ? s.codeListSlot : s.coordSysSlot;
     KRF_Context* ctx = slotContext(slot);
     const std::uint8_t tag = tagOf(type);
@@ -399,7 +399,7 @@ short ST4I_FindPointKeyVariant(const char* pointId, int /*coordClass*/, int qual
         return ST4_ERR_NOT_FOUND;
     }
     KRF_Context* ctx = slotContext(1);
-    ST4I_POINTIMAGE& p = session().images.point;
+    ST4I_POINTIMAGE& p = lookupSession().images.point;
     const std::size_t idLength = std::strlen(pointId);
     for (int variant = 0; variant <= 3; ++variant) {
         char key[64];
@@ -443,7 +443,7 @@ short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record)
     if (ST4I_OpenFileSlot(slot) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    ST4I_SESSION& s = session();
+    ST4I_SESSION& s = lookupSession();
     ST4I_BindSession(s);
     KRF_Context* ctx = slotContext(slot);
     KRF_FieldDesc* fields = ST4I_FieldList(type);

@@ -23,19 +23,19 @@ namespace {
 
 using PointData = SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA;
 
-constexpr std::uint16_t kPointInfoPart = ST4I_POINT_PART;
-constexpr std::uint16_t kCoordinatePart = ST4I_COORD_PART;
-constexpr std::uint16_t kDeleted = ST4I_POINT_DELETED;
+constexpr std::uint16_t kPointUpdatesPointInfoPart = ST4I_POINT_PART;
+constexpr std::uint16_t kPointUpdatesCoordinatePart = ST4I_COORD_PART;
+constexpr std::uint16_t kPointUpdatesDeleted = ST4I_POINT_DELETED;
 constexpr int kNoTree = 5;
 
-ST4I_SESSION& session()
+ST4I_SESSION& pointUpdateSession()
 {
     return *ST4I_Lib().current;
 }
 
 ST4I_POINTIMAGE& image()
 {
-    return session().images.point;
+    return pointUpdateSession().images.point;
 }
 
 void freePart(ST4I_POINTIMAGE& p)
@@ -96,7 +96,7 @@ std::vector<std::int32_t> recordsOfPoint(const char* id, std::uint32_t point)
             break;
         }
         freePart(p);
-        if (p.ulPntNum == point || ((p.usInfFlags & kCoordinatePart) != 0 && p.ulAPntNum == point)) {
+        if (p.ulPntNum == point || ((p.usInfFlags & kPointUpdatesCoordinatePart) != 0 && p.ulAPntNum == point)) {
             records.push_back(number);
         }
         ctx->currentRecord = number;
@@ -121,7 +121,7 @@ short rewritePointUnder(const char* id, std::uint16_t callerFlags)
         freePart(p);
         return ST4_ERR_INVALID_DATA;
     }
-    constexpr std::uint16_t kKept = kPointInfoPart | kCoordinatePart | kDeleted;
+    constexpr std::uint16_t kKept = kPointUpdatesPointInfoPart | kPointUpdatesCoordinatePart | kPointUpdatesDeleted;
     p.usInfFlags = std::uint16_t((callerFlags & ~kKept) | (p.usInfFlags & kKept));
     short rc = rewritePointImage(number);
     if (rc == ST4_OK && linked(p.ulMdbRecNum, p.acMdbTag)) {
@@ -148,7 +148,7 @@ short updatePointInfo(ST4_PNTINFO& info)
     if (std::strcmp(oldId.text, info.szPointId) != 0) {
         // A new id must be free, but for an abstract point marked deleted.
         if (KRF_FindKey(ST4I_PointFile(), 1, info.szPointId, 'S', 3) >= 0 && readRecordOf(info.szPointId)) {
-            const bool deletedPoint = (p.usInfFlags & (kPointInfoPart | kDeleted)) == (kPointInfoPart | kDeleted);
+            const bool deletedPoint = (p.usInfFlags & (kPointUpdatesPointInfoPart | kPointUpdatesDeleted)) == (kPointUpdatesPointInfoPart | kPointUpdatesDeleted);
             freePart(p);
             if (!deletedPoint) {
                 return ST4_ERR_DUPLICATE;
@@ -186,7 +186,7 @@ short rehomePoint(std::uint32_t point, const char* id, std::uint16_t pointFlags)
                 return ST4_ERR_INVALID_DATA;
             }
             if (std::uint32_t(number) == newNumber) {
-                p.usInfFlags |= kPointInfoPart;
+                p.usInfFlags |= kPointUpdatesPointInfoPart;
             }
             p.ulAPntNum = newNumber;
             const short rc = rewritePointImage(std::uint32_t(number));
@@ -199,7 +199,7 @@ short rehomePoint(std::uint32_t point, const char* id, std::uint16_t pointFlags)
         p = ST4I_POINTIMAGE();
         std::snprintf(p.szKey, sizeof p.szKey, "%s", id);
         (void)ST4I_MakePointKey(p.szKey, sizeof p.szKey, 0, 0);  // shorter than any coordinate's key
-        p.usInfFlags = std::uint16_t((pointFlags | kPointInfoPart) & ~kCoordinatePart);
+        p.usInfFlags = std::uint16_t((pointFlags | kPointUpdatesPointInfoPart) & ~kPointUpdatesCoordinatePart);
         const short rc = ST4I_StorePointImage(0);
         if (rc != ST4_OK) {
             return rc;
@@ -211,7 +211,7 @@ short rehomePoint(std::uint32_t point, const char* id, std::uint16_t pointFlags)
 
 // The raw-measurement record of a coordinate with raw data: the linked one
 // updated, or a new one saved, for record `number` of point `pointId`.
-short saveRaw(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const ODM::PositionC* position,
+short saveUpdatedRaw(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const ODM::PositionC* position,
               std::uint32_t number, const char* pointId, const char* storedId, bool storedMark)
 {
     PointData d;
@@ -273,7 +273,7 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
     const bool otherPoint = target != oldPoint;
     PointId targetId = storedId;
     if (otherPoint) {
-        if (!ST4I_ReadPointRecord(target) || (p.usInfFlags & kPointInfoPart) == 0) {
+        if (!ST4I_ReadPointRecord(target) || (p.usInfFlags & kPointUpdatesPointInfoPart) == 0) {
             return ST4_ERR_RELATION;
         }
         targetId = PointId(p.szKey);
@@ -285,7 +285,7 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
     }
     coord.ulAPntNum = target;
     coord.ulTPntNum = number;
-    const bool sharesPoint = (before.usInfFlags & kPointInfoPart) != 0;
+    const bool sharesPoint = (before.usInfFlags & kPointUpdatesPointInfoPart) != 0;
     short rc = ST4_OK;
     if (otherPoint && sharesPoint && (rc = rehomePoint(oldPoint, storedId.text, before.usInfFlags)) != ST4_OK) {
         return rc;
@@ -298,8 +298,8 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
         return ST4_ERR_INVALID_DATA;  // the id and its classes do not fit the key
     }
     p.ulPntNum = before.ulPntNum;
-    p.usInfFlags = !otherPoint && sharesPoint ? before.usInfFlags : kCoordinatePart;
-    if (rawPresent && (rc = saveRaw(coord, raw, position, number, targetId.text, storedId.text, storedMark)) != ST4_OK) {
+    p.usInfFlags = !otherPoint && sharesPoint ? before.usInfFlags : kPointUpdatesCoordinatePart;
+    if (rawPresent && (rc = saveUpdatedRaw(coord, raw, position, number, targetId.text, storedId.text, storedMark)) != ST4_OK) {
         return rc;
     }
     if (ST4I_MovePointInTree(number, ST4I_PointTreeOf(stored), stored.dX, stored.dY, ST4I_PointTreeOf(coord),
@@ -324,7 +324,7 @@ short updatePoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPSMe
     if (rc != ST4_OK) {
         return rc;
     }
-    ST4I_BindSession(session());
+    ST4I_BindSession(pointUpdateSession());
     ST4I_WriteJournal journal;
     if (type == 6) {
         return journal.finish(updatePointInfo(*static_cast<ST4_PNTINFO*>(record)));

@@ -22,19 +22,19 @@
 
 namespace {
 
-constexpr std::uint16_t kPointInfoPart = 0x4000;
-constexpr std::uint16_t kCoordinatePart = 0x8000;
+constexpr std::uint16_t kReadPointPointInfoPart = 0x4000;
+constexpr std::uint16_t kReadPointCoordinatePart = 0x8000;
 constexpr std::uint32_t kNotTaken = 0x80000001u;  // status bits 0 and 31
-constexpr int kPointSlot = 1;
+constexpr int kReadPointPointSlot = 1;
 
-ST4I_SESSION& session()
+ST4I_SESSION& readPointSession()
 {
     return *ST4I_Lib().current;
 }
 
-ST4I_POINTIMAGE& image()
+ST4I_POINTIMAGE& readPointImage()
 {
-    return session().images.point;
+    return readPointSession().images.point;
 }
 
 const ST4I_STOREDFILTER<ST4_PNTFILTER>& filter()
@@ -49,7 +49,7 @@ bool mainOnly()
 
 std::uint16_t viewBit(ST4_RECTYPE type)
 {
-    return type == 6 ? kPointInfoPart : type == 7 ? kCoordinatePart : 0;
+    return type == 6 ? kReadPointPointInfoPart : type == 7 ? kReadPointCoordinatePart : 0;
 }
 
 // The point id of a stored key (its text before the first newline).
@@ -76,14 +76,14 @@ short readCurrent(bool parts)
 short viewStep(int sequence, ST4_RECTYPE type)
 {
     KRF_Context* ctx = ST4I_PointFile();
-    const int index = session().readIndex[std::size_t(type)];
+    const int index = readPointSession().readIndex[std::size_t(type)];
     const int onward = sequence == 3 || sequence == 1 ? 1 : 2;
     int rc = KRF_ReadSequential(ctx, index, sequence);
     while (rc == 0) {
         if (readCurrent(false) != ST4_OK) {
             return ST4_ERR_NO_DATA;
         }
-        if ((image().usInfFlags & viewBit(type)) == viewBit(type)) {
+        if ((readPointImage().usInfFlags & viewBit(type)) == viewBit(type)) {
             return ST4_OK;
         }
         rc = KRF_ReadSequential(ctx, index, onward);
@@ -94,13 +94,13 @@ short viewStep(int sequence, ST4_RECTYPE type)
 // Steps on in `direction` until the point id differs from `id`.
 short stepToNextPointId(int direction, const std::string& id, ST4_RECTYPE type)
 {
-    if (session().readIndex[std::size_t(type)] != 1) {
+    if (readPointSession().readIndex[std::size_t(type)] != 1) {
         return viewStep(direction, type);
     }
     short rc = ST4_OK;
     do {
         rc = viewStep(direction, type);
-    } while (rc == ST4_OK && idOfKey(image().szKey) == id);
+    } while (rc == ST4_OK && idOfKey(readPointImage().szKey) == id);
     return rc;
 }
 
@@ -124,8 +124,8 @@ short stepByCoordClass(int direction, ST4_RECTYPE type)
         if (readCurrent(false) != ST4_OK) {
             return ST4_ERR_NO_DATA;
         }
-        char key[sizeof image().szKey];
-        std::memcpy(key, image().szKey, sizeof key);
+        char key[sizeof readPointImage().szKey];
+        std::memcpy(key, readPointImage().szKey, sizeof key);
         std::uint8_t coordClass = 0;
         std::uint8_t qualityClass = 0;
         ST4I_SplitPointKey(key, coordClass, qualityClass);
@@ -133,7 +133,7 @@ short stepByCoordClass(int direction, ST4_RECTYPE type)
             point = key;
             seen.clear();
         }
-        const bool passes = (image().usInfFlags & viewBit(type)) == viewBit(type) &&
+        const bool passes = (readPointImage().usInfFlags & viewBit(type)) == viewBit(type) &&
                             (f.lClassMode == 0 || ST4I_TestCoordClassList(coordClass) == ST4_OK) &&
                             (f.lQualityMode == 0 || ST4I_TestQualityClassList(qualityClass) == ST4_OK);
         if (passes) {
@@ -183,7 +183,7 @@ short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE 
                   std::uint32_t& candidate)
 {
     KRF_Context* ctx = ST4I_PointFile();
-    const int index = session().readIndex[std::size_t(type)];
+    const int index = readPointSession().readIndex[std::size_t(type)];
     const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;
     const ST4_PNTFILTER& f = filter().filter;
     short rc = ST4_OK;
@@ -191,23 +191,23 @@ short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE 
         rc = ctx->currentRecord >= 0 ? ST4_OK : ST4_ERR_NO_DATA;
     } else if (mainOnly() && index == 1 && (sequence == 1 || sequence == 2) && readCurrent(false) == ST4_OK) {
         // The record the iteration stands on stood for its whole point.
-        rc = stepToNextPointId(direction, idOfKey(image().szKey), type);
+        rc = stepToNextPointId(direction, idOfKey(readPointImage().szKey), type);
     } else if ((sequence == 3 || sequence == 4) && index == 1 && filter().active != 0 && f.usIdCount == 1 &&
                f.pulPntNums == nullptr && f.pacPointIds != nullptr) {
         // One point id asked for: straight to its records.
         const std::string id(f.pacPointIds[0], strnlen(f.pacPointIds[0], sizeof(ST4_POINTID)));
         rc = KRF_FindKey(ctx, 1, id.c_str(), 'S', 3) >= 0 && readCurrent(false) == ST4_OK &&
-                     idOfKey(image().szKey) == id
+                     idOfKey(readPointImage().szKey) == id
                  ? ST4_OK
                  : ST4_ERR_NO_DATA;
         if (rc == ST4_OK && sequence == 4) {
             while (KRF_ReadSequential(ctx, 1, 1) == 0 && readCurrent(false) == ST4_OK &&
-                   idOfKey(image().szKey) == id) {
+                   idOfKey(readPointImage().szKey) == id) {
             }
             rc = KRF_ReadSequential(ctx, 1, 2) == 0 ? ST4_OK : ST4_ERR_NO_DATA;
         }
         if (rc == ST4_OK && readCurrent(false) == ST4_OK &&
-            (image().usInfFlags & viewBit(type)) != viewBit(type)) {
+            (readPointImage().usInfFlags & viewBit(type)) != viewBit(type)) {
             rc = viewStep(direction, type);
         }
     } else {
@@ -222,7 +222,7 @@ short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE 
             rc = ST4_ERR_NO_DATA;
             break;
         }
-        if ((image().usInfFlags & viewBit(type)) != viewBit(type)) {
+        if ((readPointImage().usInfFlags & viewBit(type)) != viewBit(type)) {
             rc = ST4_ERR_NO_DATA;  // not of the view
             break;
         }
@@ -297,7 +297,7 @@ short readByArea(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE t
 void ST4I_PointImageOut(ST4_PNTCOORD& record)
 {
     ST4I_CopyPointInfo(record.stPntInfo, 2);
-    if ((image().usInfFlags & kCoordinatePart) != 0) {
+    if ((readPointImage().usInfFlags & kReadPointCoordinatePart) != 0) {
         (void)ST4I_CopyPointRecord(record.stCoord, 2);
     } else {
         record.stCoord = ST4_COORD();
@@ -317,7 +317,7 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
     if ((rc = ST4I_EnsureTypeRelease(28)) != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(kPointSlot) != ST4_OK) {
+    if (ST4I_OpenFileSlot(kReadPointPointSlot) != ST4_OK) {
         return ST4_ERR_NO_DATA;
     }
     const ST4_PNTCOORD saved = record;
@@ -325,7 +325,7 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
     if (ST4I_ReadRecord(type, &record, &state) == ST4_ERR_INVALID_DATA) {
         sequence = ST4I_SequenceAfterGone(type, state, sequence);
     }
-    const int index = session().readIndex[std::size_t(type)];
+    const int index = readPointSession().readIndex[std::size_t(type)];
     RecordBudgetC records(budget);
     std::uint32_t candidate = 0;
     rc = index == 9 ? readByArea(handle, record, sequence, type, records, state.recordNumber, candidate)
@@ -450,14 +450,14 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
         return rc;
     }
     out = ST4_PNTCOORD();
-    if (pointId == nullptr || ST4I_OpenFileSlot(kPointSlot) != ST4_OK) {
+    if (pointId == nullptr || ST4I_OpenFileSlot(kReadPointPointSlot) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     const ST4I_STOREDFILTER<ST4_PNTFILTER>& stored = filter();
     const bool collect = stored.active != 0 && stored.filter.usMainByQuality != 0;
     KRF_Context* ctx = ST4I_PointFile();
     // The file and the point image are given back as they were.
-    const ST4I_POINTIMAGE savedImage = image();
+    const ST4I_POINTIMAGE savedImage = readPointImage();
     const std::int32_t savedRecord = ctx->currentRecord;
 
     const std::string id(pointId, strnlen(pointId, 48));
@@ -471,8 +471,8 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
             rc = ST4_ERR_INVALID_DATA;
             break;
         }
-        char key[sizeof image().szKey];
-        std::memcpy(key, image().szKey, sizeof key);
+        char key[sizeof readPointImage().szKey];
+        std::memcpy(key, readPointImage().szKey, sizeof key);
         std::uint8_t coordClass = 0;
         std::uint8_t qualityClass = 0;
         if (ST4I_SplitPointKey(key, coordClass, qualityClass) == 0 || key != id) {
@@ -480,7 +480,7 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
         }
         const bool listed = (stored.filter.lQualityMode == 0 || ST4I_TestQualityClassList(qualityClass) == ST4_OK) &&
                             (stored.filter.lClassMode == 0 || ST4I_TestCoordClassList(coordClass) == ST4_OK);
-        if (listed && (image().usInfFlags & kCoordinatePart) != 0 && (image().ulTPntStatus & kNotTaken) == 0) {
+        if (listed && (readPointImage().usInfFlags & kReadPointCoordinatePart) != 0 && (readPointImage().ulTPntStatus & kNotTaken) == 0) {
             ST4_PNTCOORD record{};
             ST4I_PointImageOut(record);
             if (ST4I_TestPointFilter(28, record, 1) == ST4_OK) {
@@ -514,11 +514,11 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
     }
     // Back onto the record that was current, in the index the point
     // iteration steps on.
-    image() = savedImage;
+    readPointImage() = savedImage;
     if (savedRecord > 0) {
         ctx->currentRecord = -1;
         (void)ST4I_RestoreTablePosition(28);
-        image() = savedImage;
+        readPointImage() = savedImage;
     }
     ctx->currentRecord = savedRecord;
     return rc;

@@ -70,7 +70,7 @@ const UpdateRule& ruleOf(ST4_RECTYPE type)
     return kRules[0];
 }
 
-ST4I_SESSION& session()
+ST4I_SESSION& updateSession()
 {
     return *ST4I_Lib().current;
 }
@@ -89,7 +89,7 @@ short runCheck(Check check, const UpdateRule& rule, void* record)
         if (type == 17) {
             // Only a new name is checked against the descriptor's attributes.
             const auto& r = *static_cast<const ST4_ATTRIB_DESCRIPTOR*>(record);
-            if (std::strcmp(session().images.attribDescriptor.rec.szAttrName, r.szAttrName) == 0) {
+            if (std::strcmp(updateSession().images.attribDescriptor.rec.szAttrName, r.szAttrName) == 0) {
                 return ST4_OK;
             }
         }
@@ -129,7 +129,7 @@ short ST4I_UpdateTyped(short handle, ST4_RECTYPE type, void* record)
     if ((rc = ST4I_FindRecordByKey(type, record)) != ST4_OK) {
         return rule.store == Store::CoordSys ? rc : ST4_ERR_NOT_FOUND;
     }
-    ST4I_BindSession(session());
+    ST4I_BindSession(updateSession());
     ST4I_CopyIntoImage(type, record);
     std::unique_ptr<std::uint8_t[]> packed;
     std::uint16_t packedLength = 0;
@@ -147,7 +147,7 @@ short ST4I_UpdateTyped(short handle, ST4_RECTYPE type, void* record)
         }
     }
     const int slot = ST4I_SessionSlot(type);
-    KRF_Context* ctx = session().slotContext[std::size_t(slot)].get();
+    KRF_Context* ctx = updateSession().slotContext[std::size_t(slot)].get();
     const int kind = ST4I_TypeInfo(type)->kind;
     ctx->statusByte = kind >= 0 ? std::uint8_t(kind) : 0;
     KRF_FieldDesc* fields = ST4I_FieldList(type);
@@ -175,8 +175,8 @@ short DBM_Update(short handle, ST4_SESSIONINFO& record)
         return ST4_ERR_NOT_FOUND;
     }
     // The structure's part; the session's coordinate count stays as stored.
-    session().images.sessionInfo.rec = record;
-    ST4I_BindSession(session());
+    updateSession().images.sessionInfo.rec = record;
+    ST4I_BindSession(updateSession());
     return ST4I_RewriteCurrent(0, ST4I_FieldList(5));
 }
 
