@@ -30,10 +30,7 @@ endif()
 
 # fs_add_library(<name> SHARED|MODULE|STATIC SOURCES ... [LINKS ...])
 # Sources may also be given as globs relative to the calling folder. They
-# compile in unity batches (fs_unity_sources below), but in the libraries
-# listed here, whose sources still compile on their own until their
-# file-local names are their own within the library.
-set(FS_UNITY_PENDING jobstore rcvcore uikit appframe surveybase stakeapp reflineapp fieldsimhost)
+# compile in unity batches (fs_unity_sources below).
 function(fs_add_library name kind)
   cmake_parse_arguments(ARG "" "" "SOURCES;GLOBS;LINKS;INCLUDES" ${ARGN})
   set(srcs ${ARG_SOURCES})
@@ -42,11 +39,7 @@ function(fs_add_library name kind)
     list(FILTER found EXCLUDE REGEX "/tests/")
     list(APPEND srcs ${found})
   endforeach()
-  if(name IN_LIST FS_UNITY_PENDING)
-    set(compiled ${srcs})
-  else()
-    fs_unity_sources(compiled ${name} ${srcs})
-  endif()
+  fs_unity_sources(compiled ${name} ${srcs})
   add_library(${name} ${kind} ${compiled})
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDES})
