@@ -7,6 +7,7 @@
 #include "CVT_EllipsoidImpl.h"
 #include "CVT_EllipsoidShape.h"
 #include "CVT_Error.h"
+#include "CVT_FieldAccessor.h"
 #include "CVT_GeoidImpl.h"
 #include "CVT_GeoidModel.h"
 #include "CVT_GeoidModelImpl.h"
@@ -32,7 +33,7 @@ namespace CVT {
 
 namespace {
 
-[[noreturn]] void fail(long kind, const char* text)
+[[noreturn]] void failConversion(long kind, const char* text)
 {
     ErrorC::throwSpecializedError(kind, text, false);
 }
@@ -240,7 +241,7 @@ void ConverterImplC::initGeoid()
         m_geoidModel.reset();
     }
     if (m_geoid == nullptr) {
-        fail(ErrorC::kGeoidFailure, "No Geoid File");
+        failConversion(ErrorC::kGeoidFailure, "No Geoid File");
     }
 }
 
@@ -268,7 +269,7 @@ void ConverterImplC::initTessel()
         m_tesselModel.reset();
     }
     if (m_tessel == nullptr) {
-        fail(ErrorC::kTesselFailure, "No TESSEL File");
+        failConversion(ErrorC::kTesselFailure, "No TESSEL File");
     }
 }
 
@@ -277,14 +278,14 @@ void ConverterImplC::initTessel()
 void ConverterImplC::requireEllipsoid() const
 {
     if (m_ellipsoid == nullptr) {
-        fail(10, kNoEllipsoid);
+        failConversion(10, kNoEllipsoid);
     }
 }
 
 TesselImplC& ConverterImplC::tessel()
 {
     if (m_tessel == nullptr) {
-        fail(ErrorC::kTesselFailure, "No TESSEL File");
+        failConversion(ErrorC::kTesselFailure, "No TESSEL File");
     }
     return *m_tessel;
 }
@@ -342,7 +343,7 @@ void ConverterImplC::lookUpUndulation(const double* point, bool orthometric, flo
 {
     try {
         if (m_geoid == nullptr) {
-            fail(ErrorC::kGeoidFailure, "No Geoid File");
+            failConversion(ErrorC::kGeoidFailure, "No Geoid File");
         }
         und = m_geoid->getUndulation(orthometric, point);
         valid = true;
@@ -489,7 +490,7 @@ void ConverterImplC::transformWGS84Cartesian2LocalCartesian(const double* input,
                                                             double* out)
 {
     if (m_datum != nullptr && m_datum->kind() != TrfHelmert3d) {
-        fail(10, "Wrong Transformation Type -> Calc not possible");
+        failConversion(10, "Wrong Transformation Type -> Calc not possible");
     }
     const double in[3] = {input[0], input[1], input[2]};
     const int heightKind = datumHeightKind();
@@ -581,7 +582,7 @@ void ConverterImplC::transformLocalCartesian2WGS84Cartesian(const double* input,
                                                             double* out)
 {
     if (m_datum != nullptr && m_datum->kind() != TrfHelmert3d) {
-        fail(10, "Wrong Transformation Type. Calculation not possible");
+        failConversion(10, "Wrong Transformation Type. Calculation not possible");
     }
     const double in[3] = {input[0], input[1], input[2]};
     double c[3] = {in[0], in[1], in[2]};
@@ -662,7 +663,7 @@ void ConverterImplC::convertLocalEllipsoidal2LocalGrid(const double* input, bool
                                                        double* out)
 {
     if (m_projection == nullptr) {
-        fail(12, "No map projection -> Calc not possible");
+        failConversion(12, "No map projection -> Calc not possible");
     }
     requireEllipsoid();
     const double in[3] = {input[0], input[1], input[2]};
@@ -713,7 +714,7 @@ void ConverterImplC::convertLocalGrid2LocalEllipsoidal(const double* in, bool& o
                                                        double* out)
 {
     if (m_projection == nullptr) {
-        fail(12, "No map projection -> Calc not possible");
+        failConversion(12, "No map projection -> Calc not possible");
     }
     requireEllipsoid();
     double b[3] = {in[0], in[1], in[2]};
@@ -930,10 +931,10 @@ void ConverterImplC::convert2(ODM::PositionC source, const CrsT& target, ODM::Po
     result.setCRS(target);
     convertPosition2(source, result);
     if (result.getCRS().getDatumKind() != target.getDatumKind()) {
-        fail(13, "Wrong datum kind");
+        failConversion(13, "Wrong datum kind");
     }
     if (result.getCRS().getSystemKind() != target.getSystemKind()) {
-        fail(14, "Wrong system kind");
+        failConversion(14, "Wrong system kind");
     }
     if (target.getSystemKind() == kEllipsoidal && target.getDatumKind() == kWgs84 &&
         result.getCRS().getHeightKind() != kNoHeight) {
@@ -964,7 +965,7 @@ void ConverterImplC::convertHeight2(const CrsT& target, ODM::PositionC& position
 {
     CrsT& own = position.getCRS();
     if (target.getHeightKind() == kNoHeight || own.getHeightKind() == kNoHeight) {
-        fail(15, "Wrong height kind");
+        failConversion(15, "Wrong height kind");
     }
     if (own.getSystemKind() == kHeightOnly) {
         if (own.getHeightKind() == target.getHeightKind()) {
@@ -972,10 +973,10 @@ void ConverterImplC::convertHeight2(const CrsT& target, ODM::PositionC& position
         }
         const ODM::UndulationMementoC& memento = position.getUndulationMemento();
         if (!memento.isValid()) {
-            fail(16, "Undulation not valid");
+            failConversion(16, "Undulation not valid");
         }
         if (memento.getGeodeticDatum() != own.getDatumKind()) {
-            fail(16, "Undulation has wrong datum");
+            failConversion(16, "Undulation has wrong datum");
         }
         ODM::CoordinatePointC& c = position.getCoords();
         if (target.getHeightKind() == kOrthometric) {
@@ -990,7 +991,7 @@ void ConverterImplC::convertHeight2(const CrsT& target, ODM::PositionC& position
     const bool done = target.getHeightKind() == kOrthometric ? transform2OrthoHgt(position)
                                                               : transform2EllipsHgt(position);
     if (!done) {
-        fail(15, "Wrong height kind");
+        failConversion(15, "Wrong height kind");
     }
 }
 
@@ -1095,12 +1096,6 @@ template <class Handle, class Impl>
 Handle* handleOrNull(Impl* impl)
 {
     return impl != nullptr ? static_cast<Handle*>(impl->GetApiBase()) : nullptr;
-}
-
-template <class Handle>
-auto implOf(const Handle* handle) -> decltype(handle->GetImpl())
-{
-    return handle != nullptr ? handle->GetImpl() : nullptr;
 }
 
 } // namespace

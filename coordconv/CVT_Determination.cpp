@@ -8,6 +8,7 @@
 #include "CVT_EllipsoidImpl.h"
 #include "CVT_EllipsoidShape.h"
 #include "CVT_Error.h"
+#include "CVT_FieldAccessor.h"
 #include "CVT_GeoidModel.h"
 #include "CVT_GeoidModelImpl.h"
 #include "CVT_Matrix.h"
@@ -38,7 +39,7 @@ constexpr int kStatusBoth = 3;
 // unknowns are rescaled) means the normal matrix is singular for doubles.
 constexpr double kMaxVarianceInflation = 1e13;
 
-[[noreturn]] void fail(long kind, const char* text)
+[[noreturn]] void failDetermination(long kind, const char* text)
 {
     ErrorC::throwSpecializedError(kind, text, false);
 }
@@ -55,12 +56,12 @@ constexpr double kMaxVarianceInflation = 1e13;
 
 void allFixed()
 {
-    fail(50, "all parameres fixed -> no determination possible");
+    failDetermination(50, "all parameres fixed -> no determination possible");
 }
 
 void tooFew()
 {
-    fail(51, "not enough observations -> no determination possible");
+    failDetermination(51, "not enough observations -> no determination possible");
 }
 
 // The least-squares solution with unit weights.
@@ -83,7 +84,7 @@ MatrixC invertChecked(const MatrixC& n, bool positiveDefinite = true)
         const double inflation = n(i, i) * inverse(i, i);
         if (!std::isfinite(inflation) || (positiveDefinite && !(inflation > 0.0)) ||
             std::fabs(inflation) > kMaxVarianceInflation) {
-            fail(50, "singular normal matrix -> no determination possible");
+            failDetermination(50, "singular normal matrix -> no determination possible");
         }
     }
     return inverse;
@@ -868,7 +869,7 @@ void DeterminationImplC::determineAffineCol3DParameter(ControlPointPairSetImplC&
         if (pair.usesHeight()) {
             const int32_t r3 = w + k;
             if (r3 >= v) {
-                fail(50, "Wrong Transformation Control Point Set");
+                failDetermination(50, "Wrong Transformation Control Point Set");
             }
             const double row3[9] = {0, 0, 0, 0, item.n, item.e, 0, 0, 1};
             for (int32_t j = 0; j < 9; ++j) {
@@ -962,7 +963,7 @@ void DeterminationImplC::requireConverter(bool datum) const
 {
     if (converter.getRefEllipsoid() == nullptr || converter.getProjection() == nullptr ||
         (datum && converter.getDatumTransformation() == nullptr)) {
-        fail(50, "not initialisized -> no determination possible");
+        failDetermination(50, "not initialisized -> no determination possible");
     }
 }
 
@@ -992,12 +993,6 @@ DeterminationC::~DeterminationC() = default;
 
 namespace {
 
-template <class Handle>
-auto implOf(const Handle* handle) -> decltype(handle->GetImpl())
-{
-    return handle != nullptr ? handle->GetImpl() : nullptr;
-}
-
 void installGeoidOnly(DeterminationImplC& determination, int kind, const GeoidModelC* geoid)
 {
     TransformationSetImplC set;
@@ -1010,7 +1005,7 @@ void installDatumChain(DeterminationImplC& determination, int kind, const Ellips
                        const ProjectionC* projection, const TransformationC* datum, const GeoidModelC* geoid)
 {
     if (ellipsoid == nullptr || projection == nullptr || datum == nullptr) {
-        fail(50, "ellipsoid, projection or datum transformation not set");
+        failDetermination(50, "ellipsoid, projection or datum transformation not set");
     }
     TransformationSetImplC set;
     set.setReferenceEllipsoid(ellipsoid->GetImpl());
@@ -1049,7 +1044,7 @@ void DeterminationC::InitClassical(const EllipsoidC* ellipsoid, const Projection
                                    const GeoidModelC* geoid, const TESSELModelC* grid)
 {
     if (ellipsoid == nullptr || projection == nullptr) {
-        fail(50, "ellipsoid or projection not set");
+        failDetermination(50, "ellipsoid or projection not set");
     }
     TransformationSetImplC set;
     set.setReferenceEllipsoid(ellipsoid->GetImpl());
@@ -1080,7 +1075,7 @@ void DeterminationC::InitComplete(const EllipsoidC* ellipsoid, const ProjectionC
                                   const GeoidModelC* geoid, const TESSELModelC* grid)
 {
     if (ellipsoid == nullptr || projection == nullptr) {
-        fail(50, "ellipsoid or projection not set");
+        failDetermination(50, "ellipsoid or projection not set");
     }
     TransformationSetImplC set;
     set.setReferenceEllipsoid(ellipsoid->GetImpl());

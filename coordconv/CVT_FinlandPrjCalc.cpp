@@ -7,9 +7,9 @@ namespace CVT {
 
 namespace {
 
-constexpr const char* kOutsideText = "Outside of Finish projection";
+constexpr const char* kFinlandOutsideText = "Outside of Finish projection";
 // International ellipsoid; A1 is the rectifying radius at scale 1.
-constexpr double kE2 = 0.006722670022333227;
+constexpr double kFinlandE2 = 0.006722670022333227;
 constexpr double kA1 = 6367654.500057584;
 constexpr double kInverseA1 = 1.5704369638631568e-07;
 constexpr double kUniformMeridianDegrees = 27.0;
@@ -20,7 +20,7 @@ constexpr double kInverseSeries[4] = {0.0008412763388185882, 5.956192977992011e-
 
 double eccentricity()
 {
-    return std::sqrt(kE2);
+    return std::sqrt(kFinlandE2);
 }
 
 double zoneMeridian(int zone)
@@ -75,7 +75,7 @@ void FinlandPrjCalcC::geo2Grid(double lat, double lon, double& north, double& ea
 {
     if (outsideRange(lat, 0.32722222222222225 * kPi, 0.39499999999999996 * kPi)
         || outsideRange(lon, 0.10555555555555556 * kPi, 0.18333333333333335 * kPi)) {
-        throwOutside(kOutsideText);
+        throwOutside(kFinlandOutsideText);
     }
     const double uniformMeridian = kUniformMeridianDegrees * kDegree;
     double xi = 0.0;
@@ -113,7 +113,7 @@ void FinlandPrjCalcC::geo2Grid(double lat, double lon, double& north, double& ea
 void FinlandPrjCalcC::grid2Geo(double north, double east, double& lat, double& lon)
 {
     if (outsideRange(north, 6543210.0, 7883400.0) || outsideRange(east, 530000.0, 4675000.0)) {
-        throwOutside(kOutsideText);
+        throwOutside(kFinlandOutsideText);
     }
     const double uniformMeridian = kUniformMeridianDegrees * kDegree;
     const int zone = static_cast<uint8_t>(east * 1e-6);

@@ -17,8 +17,8 @@ constexpr double kOriginOnSphereDegrees = 49.459957293;
 constexpr double kKrovakPrjCalcPhi0Degrees = 49.5;
 constexpr double kFerroDegrees = 17.666666666666668;
 constexpr double kAxisLongitudeDegrees = 42.525393681;
-constexpr double kAlpha = 1.000597498372;
-constexpr double kInverseAlpha = 0.9994028584191224;
+constexpr double kKrovakAlpha = 1.000597498372;
+constexpr double kKrovakInverseAlpha = 0.9994028584191224;
 
 double coneConstant()
 {
@@ -40,7 +40,7 @@ void KrovakPrjCalcC::geo2Grid(double lat, double lon, double& north, double& eas
     }
     const double n = coneConstant();
     const double tilt = kAxisTiltDegrees * kDegree;
-    const double vDeg = kAxisLongitudeDegrees - (lon / kDegree + kFerroDegrees) * kAlpha;
+    const double vDeg = kAxisLongitudeDegrees - (lon / kDegree + kFerroDegrees) * kKrovakAlpha;
     const double d = lat / kDegree - kKrovakPrjCalcPhi0Degrees;
     const double d2 = d * d;
     const double uDeg = kOriginOnSphereDegrees + 0.998585979496 * d + 8.650351075e-05 * d2 - 1.510901e-7 * d2 * d
@@ -75,7 +75,7 @@ void KrovakPrjCalcC::grid2Geo(double north, double east, double& lat, double& lo
     const double latDeg = kKrovakPrjCalcPhi0Degrees + 1.001416022789 * d - 8.687150417e-05 * d2 + 1.6707197e-7 * d2 * d
         - 1.175089e-8 * d2 * d2 - 4.2e-12 * d2 * d2 * d;
     lat = latDeg * kDegree;
-    lon = ((kAxisLongitudeDegrees - v / kDegree) * kInverseAlpha - kFerroDegrees) * kDegree;
+    lon = ((kAxisLongitudeDegrees - v / kDegree) * kKrovakInverseAlpha - kFerroDegrees) * kDegree;
 }
 
 } // namespace CVT

@@ -9,7 +9,7 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr const char* kOutsideText = "Outside of New Zealand projection";
+constexpr const char* kNewZealandOutsideText = "Outside of New Zealand projection";
 constexpr double kA = 6378388.0;
 constexpr double kInverseA = 1.5677942451917318e-07;
 constexpr double kNewZealandPrjCalcFalseN = 6023150.0;
@@ -48,7 +48,7 @@ void NewZealandPrjCalcC::geo2Grid(double lat, double lon, double& north, double&
 {
     if (outsideRange(lat, -0.26666666666666666 * kPi, -0.18611111111111112 * kPi)
         || outsideRange(lon, 0.9155555555555557 * kPi, 0.9966666666666667 * kPi)) {
-        throwOutside(kOutsideText);
+        throwOutside(kNewZealandOutsideText);
     }
     const double dPhi = (lat * 180.0 / kPi + 41.0) * 0.036;
     const double dPsi = powerSeries(kForwardLatitude, dPhi);
@@ -60,7 +60,7 @@ void NewZealandPrjCalcC::geo2Grid(double lat, double lon, double& north, double&
 void NewZealandPrjCalcC::grid2Geo(double north, double east, double& lat, double& lon)
 {
     if (outsideRange(north, 5200000.0, 6800000.0) || outsideRange(east, 1900000.0, 3100000.0)) {
-        throwOutside(kOutsideText);
+        throwOutside(kNewZealandOutsideText);
     }
     const Complex z = Complex(north - kNewZealandPrjCalcFalseN, east - kNewZealandPrjCalcFalseE) * kInverseA;
     Complex zeta = powerSeries(kInverseComplex, z);

@@ -5,7 +5,7 @@ namespace CVT {
 
 namespace {
 
-constexpr const char* kOutsideText = "Outside of Romania projection";
+constexpr const char* kRomaniaOutsideText = "Outside of Romania projection";
 constexpr double kInversePi = 0.3183098861837907;
 constexpr double kOrigin = 500000.0;
 
@@ -60,7 +60,7 @@ void RomaniaPrjCalcC::geo2Grid(double lat, double lon, double& north, double& ea
 {
     if (outsideRange(lat, 0.24166666666666667 * kPi, 0.26944444444444443 * kPi)
         || outsideRange(lon, 0.11111111111111112 * kPi, 0.16666666666666669 * kPi)) {
-        throwOutside(kOutsideText);
+        throwOutside(kRomaniaOutsideText);
     }
     const double c = (lat * kInversePi * 180.0 - 46.0) * 0.36;
     const double d = (lon * kInversePi * 180.0 - 25.0) * 0.36;
@@ -71,7 +71,7 @@ void RomaniaPrjCalcC::geo2Grid(double lat, double lon, double& north, double& ea
 void RomaniaPrjCalcC::grid2Geo(double north, double east, double& lat, double& lon)
 {
     if (outsideRange(north, 200000.0, 800000.0) || outsideRange(east, 90000.0, 910000.0)) {
-        throwOutside(kOutsideText);
+        throwOutside(kRomaniaOutsideText);
     }
     const double c = (north - kOrigin) * 1e-05;
     const double d = (east - kOrigin) * 1e-05;

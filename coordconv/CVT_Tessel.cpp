@@ -32,7 +32,7 @@ double radiansFromDegrees(double value)
     return value * kPi * 0.005555555555555556;
 }
 
-[[noreturn]] void fail(const char* text)
+[[noreturn]] void failTessel(const char* text)
 {
     ErrorC::throwSpecializedError(ErrorC::kTesselFailure, text, false);
 }
@@ -172,7 +172,7 @@ void TesselInterpolationImplC::locate()
         }
         c.load();
         if (!c.loaded) {
-            fail("The File is not open");
+            failTessel("The File is not open");
         }
     }
     outside();
@@ -227,11 +227,11 @@ double TesselInterpolationImplC::biquadratic(unsigned k) const
 void TesselInterpolationImplC::interpolate(double* o)
 {
     if (cache == nullptr) {
-        fail("The File is not open");
+        failTessel("The File is not open");
     }
     const uint32_t method = cache->header().interpolMethod;
     if (method != 1 && method != 2 && method != 4 && method != 8) {
-        fail("Wrong Interpolation Method");
+        failTessel("Wrong Interpolation Method");
     }
     locate();
     switch (method) {
@@ -269,16 +269,16 @@ void TesselInterpolationImplC::interpolate(double* o)
 void TesselInterpolationImplC::inverseInterpolate(double* b)
 {
     if (cache == nullptr) {
-        fail("The File is not open");
+        failTessel("The File is not open");
     }
     const TesselFileBodyImplC& header = cache->header();
     const double eps = inverseTolerance(header.method);
     const uint32_t method = header.interpolMethod;
     if (method != 1 && method != 2 && method != 4 && method != 8) {
-        fail("Wrong Interpolation Method");
+        failTessel("Wrong Interpolation Method");
     }
     if (method == 2 && ellipsoid == nullptr) {
-        fail("No ellipsoid is set!");
+        failTessel("No ellipsoid is set!");
     }
     const unsigned values = method == 2 ? 3 : 2;
     // A starting buffer of ones marks corrections already found.
@@ -316,7 +316,7 @@ void TesselInterpolationImplC::inverseInterpolate(double* b)
             return;
         }
     }
-    fail("Tessel inverse does not converge");
+    failTessel("Tessel inverse does not converge");
 }
 
 // --- reader
@@ -361,7 +361,7 @@ void TesselImplC::openTesselFile(const char* fileName, const char* mode)
 void TesselImplC::setTesselActive()
 {
     if (!field.file.isOpen()) {
-        fail("The fieldfile is not open");
+        failTessel("The fieldfile is not open");
     }
     field.readFileBody();
     field.bodyIsRead = true;
@@ -409,7 +409,7 @@ void TesselImplC::ensureMainWindow(double x, double y)
     mainCache.field = field;
     mainCache.load();
     if (!mainCache.loaded) {
-        fail("The File is not open");
+        failTessel("The File is not open");
     }
 }
 
@@ -465,7 +465,7 @@ bool TesselImplC::selectSubGrid()
         sub.positionEast = e;
         sub.load();
         if (!sub.loaded) {
-            fail("Subgrid is not loaded");
+            failTessel("Subgrid is not loaded");
         }
     }
     // On the sub-grid's northern or eastern border the main grid answers.
@@ -507,7 +507,7 @@ void TesselImplC::interpoBck(const double in[3], double* corrections)
     if ((header.method & 1) != 0) {
         // The input is a cartesian position.
         if (ellipsoid == nullptr) {
-            fail("No ellipsoid is set!");
+            failTessel("No ellipsoid is set!");
         }
         double ell[3];
         LocalDatumC(ellipsoid.get(), datum.get()).toEllipsoidal((header.coordType & 4) != 0, in, ell);
@@ -574,7 +574,7 @@ void TesselImplC::getDiffValues(const double southWest[3], const double northEas
     mainCache.field = field;
     mainCache.loadRectangle();
     if (!mainCache.loaded) {
-        fail("The fieldfile is not open");
+        failTessel("The fieldfile is not open");
     }
     if ((field.header.tesselFlag & TesselFileBodyImplC::kSubGrids) != 0) {
         // Index loop: loading a sub-grid reads through the main window's file.

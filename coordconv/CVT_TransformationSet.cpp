@@ -3,6 +3,7 @@
 #include "API_HandleT.h"
 #include "CVT_Ellipsoid.h"
 #include "CVT_EllipsoidImpl.h"
+#include "CVT_FieldAccessor.h"
 #include "CVT_GeoidModelImpl.h"
 #include "CVT_ProjectionImpl.h"
 #include "CVT_TESSELModelImpl.h"
@@ -20,12 +21,6 @@ void storeCopy(std::unique_ptr<Impl>& slot, const Impl* value)
 {
     std::unique_ptr<Impl> copy = value != nullptr ? std::make_unique<Impl>(*value) : nullptr;
     slot = std::move(copy);
-}
-
-template <class Handle>
-auto implOf(const Handle* handle) -> decltype(handle->GetImpl())
-{
-    return handle != nullptr ? handle->GetImpl() : nullptr;
 }
 
 } // namespace

@@ -45,7 +45,7 @@ double referenceValue(const GeoidSpecT& s, double phi, double lambda, const std:
     return sum;
 }
 
-std::unique_ptr<GeoidC> openReader(const std::string& file)
+std::unique_ptr<GeoidC> openGeoidReader(const std::string& file)
 {
     auto reader = std::make_unique<GeoidC>();
     reader->OpenGeoidFile(file.c_str(), "rb");
@@ -64,7 +64,7 @@ TEST(Geoid, UndulationsEqualTheReferenceAcrossTheWholeArea)
     for (uint8_t sepType : {uint8_t{1}, uint8_t{2}, uint8_t{3}, uint8_t{4}}) {
         GeoidSpecT layout;
         layout.sepType = sepType;
-        auto reader = openReader(dir.write("g.bin", geoidFile(layout)));
+        auto reader = openGeoidReader(dir.write("g.bin", geoidFile(layout)));
         const auto stored = [&](uint32_t r, uint32_t c) { return storedSeparation(layout, r, c); };
         // Interior, then the first and last cells at every edge, the corners
         // on the area's limits and a jump back into the middle.
@@ -130,7 +130,7 @@ TEST(Geoid, MissingNodesOutsidePointsAndSpread)
     GeoidSpecT layout;
     layout.sepType = 4;
     layout.missing = [](uint32_t r, uint32_t c) { return r == 6 && c == 5; };
-    auto reader = openReader(dir.write("g.bin", geoidFile(layout)));
+    auto reader = openGeoidReader(dir.write("g.bin", geoidFile(layout)));
     const char* invalid = "Invalid values inside biquadrat interpolation";
     const char* outside = "Point is outside of Geoid file";
     expectError([&] { undulationAt(*reader, 43.0, 6.25); }, 60, invalid);
@@ -144,7 +144,7 @@ TEST(Geoid, MissingNodesOutsidePointsAndSpread)
         steep.sepType = 4;
         steep.baseValue = 0.0f;
         steep.separation = [spread](uint32_t r, uint32_t c) { return r == 5 && c == 4 ? spread : 0.0; };
-        auto r = openReader(dir.write("s.bin", geoidFile(steep)));
+        auto r = openGeoidReader(dir.write("s.bin", geoidFile(steep)));
         if (spread == 50.0) {
             EXPECT_NO_THROW(undulationAt(*r, 42.5, 6.0));
         } else {
@@ -197,7 +197,7 @@ TEST(Geoid, CopiesShareTheFileAndCloseItOnce)
 {
     TempDirC dir;
     GeoidSpecT layout;
-    auto reader = openReader(dir.write("g.bin", geoidFile(layout)));
+    auto reader = openGeoidReader(dir.write("g.bin", geoidFile(layout)));
     const float expected = undulationAt(*reader, 42.6, 6.1);
     {
         GeoidC copy(*reader);

@@ -98,7 +98,7 @@ double refQuadratic(const NodeValueT& v, double t, double u)
     return sum;
 }
 
-TesselC openReader(const std::string& file)
+TesselC openTesselReader(const std::string& file)
 {
     TesselC reader;
     reader.TESSEL_OpenTesselFile(file.c_str(), "rb");
@@ -129,7 +129,7 @@ TEST(Tessel, ForwardCorrectionsOfEveryValueTypeAndMethod)
                 const double w = wave(k, i, j);
                 return tc.type <= 2 ? std::round(w * tc.scale) : w;
             };
-            TesselC reader = openReader(dir.write("grid.bin", fieldFile(g)));
+            TesselC reader = openTesselReader(dir.write("grid.bin", fieldFile(g)));
             for (const auto& p : points) {
                 const double in[3] = {g.lower + p[0] * g.gNS, g.left + p[1] * g.gEW, 400.0};
                 double out[3] = {0, 0, 0};
@@ -185,7 +185,7 @@ TEST(Tessel, RadiansMissingValuesAndTheGridBorder)
     g.raw = [](unsigned k, uint32_t i, uint32_t j) {
         return i == 4 && j == 4 && k == 0 ? 32767.0 : std::round(wave(k, i, j) * 1000);
     };
-    TesselC reader = openReader(dir.write("grid.bin", fieldFile(g)));
+    TesselC reader = openTesselReader(dir.write("grid.bin", fieldFile(g)));
 
     // (0.8, 0.15) radians is looked up at 45.8366236, 8.5943669 degrees.
     const double rad[3] = {0.8, 0.15, 0.0};
@@ -206,7 +206,7 @@ TEST(Tessel, RadiansMissingValuesAndTheGridBorder)
     expectError([&] { reader.TESSEL_InterpoFwd(at(2.5, -0.5).data(), out); }, 71, "Point is outside of the grid");
     g.method = 0;
     g.gNS = 0.125; // exact in binary: the point lies exactly on the last row
-    TesselC degrees = openReader(dir.write("degrees.bin", fieldFile(g)));
+    TesselC degrees = openTesselReader(dir.write("degrees.bin", fieldFile(g)));
     const double lastRow[3] = {45.5 + 9 * 0.125, 8.55, 0};
     expectError([&] { degrees.TESSEL_InterpoFwd(lastRow, out); }, 70, "Tessel conv factor is invalid");
 
@@ -242,7 +242,7 @@ TEST(Tessel, SubGridsAnswerInsideTheirCellAndFallBackToTheMainGrid)
     file.text("", 32);
     putArea(file, sub);
     putNodes(file, sub);
-    TesselC reader = openReader(dir.write("grid.bin", file));
+    TesselC reader = openTesselReader(dir.write("grid.bin", file));
 
     const NodeValueT mainFirst = [&](int i, int j) { return g.decoded(0, i, j); };
     const NodeValueT subFirst = [&](int i, int j) { return sub.decoded(0, i, j); };
@@ -268,7 +268,7 @@ TEST(Tessel, SubGridsAnswerInsideTheirCellAndFallBackToTheMainGrid)
     EXPECT_EQ(reader.GetImpl()->numSubGrids, 1);
 
     // Preloading a rectangle reads its sub-grids whole.
-    TesselC preload = openReader(dir.write("grid2.bin", file));
+    TesselC preload = openTesselReader(dir.write("grid2.bin", file));
     const double sw[3] = {1.5, 1.5, 0};
     const double ne[3] = {3.5, 3.5, 0};
     preload.TESSEL_GetDiffValues(sw, ne);
@@ -279,7 +279,7 @@ TEST(Tessel, SubGridsAnswerInsideTheirCellAndFallBackToTheMainGrid)
 
     // A sub-grid position beyond the file is refused, not followed.
     subAt = 1 << 20;
-    TesselC broken = openReader(dir.write("grid3.bin", fieldFile(g)));
+    TesselC broken = openTesselReader(dir.write("grid3.bin", fieldFile(g)));
     const double in[3] = {2.3, 2.6, 0};
     double out[2];
     EXPECT_EQ(test::errorKindOf([&] { broken.TESSEL_InterpoFwd(in, out); }), 70) << "a sub-grid beyond the file was read";
@@ -293,7 +293,7 @@ TEST(Tessel, InverseCorrectionsCarryThePointBack)
     g.raw = [](unsigned k, uint32_t i, uint32_t j) { return 0.02 * wave(k, i, j); };
     for (uint32_t method : {1u, 4u, 8u}) {
         g.interpolMethod = method;
-        TesselC reader = openReader(dir.write("grid.bin", fieldFile(g)));
+        TesselC reader = openTesselReader(dir.write("grid.bin", fieldFile(g)));
         const double given[3] = {46.537, 7.611, 0};
         double b[3] = {0, 0, 0};
         reader.TESSEL_InterpoBck(given, b);
@@ -314,7 +314,7 @@ TEST(Tessel, InverseCorrectionsCarryThePointBack)
     g.interpolMethod = 1;
     g.method = 4;
     g.raw = [](unsigned k, uint32_t, uint32_t) { return k == 0 ? 0.003 : -0.002; };
-    TesselC constant = openReader(dir.write("const.bin", fieldFile(g)));
+    TesselC constant = openTesselReader(dir.write("const.bin", fieldFile(g)));
     const double given[3] = {46.5, 7.5, 0};
     double b[3] = {0, 0, 0};
     constant.TESSEL_InterpoBck(given, b);
@@ -327,7 +327,7 @@ TEST(Tessel, InverseCorrectionsCarryThePointBack)
     three.interpolMethod = 2;
     three.values.assign(3, BaseValueT{0, -1e9, 1e9, 8});
     three.raw = [](unsigned k, uint32_t i, uint32_t j) { return 3.0 * wave(k, i, j); };
-    TesselC reader = openReader(dir.write("three.bin", fieldFile(three)));
+    TesselC reader = openTesselReader(dir.write("three.bin", fieldFile(three)));
     const double point[3] = {46.61, 7.77, 500.0};
     double c[3] = {0, 0, 0};
     expectError([&] { reader.TESSEL_InterpoBck(point, c); }, 70, "No ellipsoid is set!");
@@ -378,7 +378,7 @@ TEST(Tessel, InverseOfACartesianPosition)
     g.method = 1;
     g.values.assign(2, BaseValueT{0, -1e9, 1e9, 8});
     g.raw = [](unsigned k, uint32_t i, uint32_t j) { return 1e-4 * wave(k, i, j); };
-    TesselC reader = openReader(dir.write("grid.bin", fieldFile(g)));
+    TesselC reader = openTesselReader(dir.write("grid.bin", fieldFile(g)));
     const double a = 6377397.155, f = 1 / 299.1528128, e2 = f * (2 - f);
     const double lat = 46.63 * kDeg, lon = 7.81 * kDeg, h = 300;
     const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
@@ -412,7 +412,7 @@ TEST(Tessel, RefusedCallsAndHeaders)
     g.values.assign(2, BaseValueT{0, -1e9, 1e9, 8});
     g.raw = wave;
     g.interpolMethod = 3;
-    TesselC wrong = openReader(dir.write("wrong.bin", fieldFile(g)));
+    TesselC wrong = openTesselReader(dir.write("wrong.bin", fieldFile(g)));
     const double in[3] = {46.5, 7.5, 0};
     double out[3] = {0, 0, 0};
     expectError([&] { wrong.TESSEL_InterpoFwd(in, out); }, 70, "Wrong Interpolation Method");
