@@ -21,7 +21,7 @@ using namespace curve;
 namespace {
 
 constexpr double kRadiusMismatch = 0.001;
-constexpr double kCircleTolerance = 0.0001;
+constexpr double kArcCircleTolerance = 0.0001;
 
 } // namespace
 
@@ -600,7 +600,7 @@ int32_t CircularArcC::AppendAccepted(Point3DC (&candidates)[2], SegmentExtension
         // Touching circles give the same point twice.
         if (candidate.IsEmpty() ||
             (i == 1 && !candidates[0].IsEmpty() &&
-             GMP_RectToPolar(&candidates[0], &candidate, nullptr, nullptr) < kCircleTolerance)) {
+             GMP_RectToPolar(&candidates[0], &candidate, nullptr, nullptr) < kArcCircleTolerance)) {
             continue;
         }
         (void)candidate.SetSpatialReference(GetSpatialReference());  // never null
@@ -629,7 +629,7 @@ int32_t CircularArcC::IntersectLine(const LineC& line, SegmentExtension extensio
     Point3DC candidates[2];
     int32_t result = GMP_IntersectLineCircle(candidates[0], candidates[1], *line.GetFromPoint(),
                                              line.GetDirection(), m_data->centre, m_data->radius,
-                                             kCircleTolerance);
+                                             kArcCircleTolerance);
     if (Failed(result)) {
         return result;
     }

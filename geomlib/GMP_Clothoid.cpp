@@ -20,12 +20,12 @@ using namespace curve;
 namespace {
 
 constexpr double kDefinitionSeries = 0.0001;
-constexpr double kDefinitionEnd = 0.002;
+constexpr double kClothoidDefinitionEnd = 0.002;
 constexpr int kTermLimit = 15;
 constexpr int kMaximumTerms = 9;
-constexpr int kProjectionSteps = 35;
-constexpr double kProjectionStep = 0.00002;
-constexpr double kStraightRadius = 1000000.0;
+constexpr int kClothoidProjectionSteps = 35;
+constexpr double kClothoidProjectionStep = 0.00002;
+constexpr double kClothoidStraightRadius = 1000000.0;
 
 // One series by the ratio of consecutive terms; `numeratorShift` and
 // `denominatorShift` select the x (-3, +1) or y (-1, +3) series.
@@ -132,7 +132,7 @@ int32_t ClothoidC::CalcDirectionAtDist(double& direction, double station, double
         if (l > 0.000001) {
             *radius = d.fullRadius * d.fullLength / l;
         } else {
-            *radius = d.fullRadius > 0.0 ? kStraightRadius : -kStraightRadius;
+            *radius = d.fullRadius > 0.0 ? kClothoidStraightRadius : -kClothoidStraightRadius;
         }
     }
     return S_OK;
@@ -365,13 +365,13 @@ int32_t ClothoidC::BuildFromCoords()
 {
     switch (m_def.kind) {
     case eFullEntry:
-        return BuildFullEntryFromCoordsAndRadius(kDefinitionSeries, kDefinitionEnd);
+        return BuildFullEntryFromCoordsAndRadius(kDefinitionSeries, kClothoidDefinitionEnd);
     case eFullExit:
-        return BuildFullExitFromCoordsAndRadius(kDefinitionSeries, kDefinitionEnd);
+        return BuildFullExitFromCoordsAndRadius(kDefinitionSeries, kClothoidDefinitionEnd);
     case ePartialEntry:
-        return BuildPartialEntryFromCoordsAndRadii(kDefinitionSeries, kDefinitionEnd);
+        return BuildPartialEntryFromCoordsAndRadii(kDefinitionSeries, kClothoidDefinitionEnd);
     case ePartialExit:
-        return BuildPartialExitFromCoordsAndRadii(kDefinitionSeries, kDefinitionEnd);
+        return BuildPartialExitFromCoordsAndRadii(kDefinitionSeries, kClothoidDefinitionEnd);
     }
     return E_NOTIMPL;
 }
@@ -472,10 +472,10 @@ int32_t ClothoidC::ProjectPointToCurve(const Point3DC& point, CurveProjType type
             previous = step;
         }
         s += step;
-        if (++count > kProjectionSteps) {
+        if (++count > kClothoidProjectionSteps) {
             return GMP_E_NO_CONVERGENCE;
         }
-        settled = std::fabs(step) < kProjectionStep;
+        settled = std::fabs(step) < kClothoidProjectionStep;
     }
     if (station != nullptr) {
         *station = s;

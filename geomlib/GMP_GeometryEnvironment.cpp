@@ -18,7 +18,7 @@ namespace GMP {
 namespace {
 
 // Paths the data file keeps are limited to this buffer, terminator included.
-constexpr std::size_t kPathBuffer = 260;
+constexpr std::size_t kDataFilePathBuffer = 260;
 
 GeometryEnvironmentC* g_instance = nullptr;
 RefCountPtrC<SpatialReferenceC> g_defaultUnknown;
@@ -124,7 +124,7 @@ DataFileC* GeometryEnvironmentC::GetSwapFile(bool create)
         path += '/';
     }
     path += "XXXXXX";
-    if (path.size() >= kPathBuffer) {
+    if (path.size() >= kDataFilePathBuffer) {
         return nullptr;
     }
     // The system makes the unique name by creating the file; the data file

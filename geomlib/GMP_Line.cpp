@@ -24,7 +24,7 @@ namespace {
 
 constexpr double kEndless = 1e10;
 constexpr double kSameDirection = 0.0001;
-constexpr double kCircleTolerance = 0.0001;
+constexpr double kLineCircleTolerance = 0.0001;
 
 } // namespace
 
@@ -342,7 +342,7 @@ int32_t LineC::IntersectCircle(const CircularArcC& arc, SegmentExtension extensi
     }
     Point3DC candidates[2];
     result = GMP_IntersectLineCircle(candidates[0], candidates[1], *GetFromPoint(), GetDirection(),
-                                     *copy.GetCenterPoint(), copy.GetRadius(), kCircleTolerance);
+                                     *copy.GetCenterPoint(), copy.GetRadius(), kLineCircleTolerance);
     if (Failed(result)) {
         return result;
     }

@@ -24,8 +24,8 @@ constexpr double kParameterLimit = 0.0001;
 // so that a point and its projection name the same station.
 constexpr double kInversionTolerance = 1e-9;
 constexpr int kInversionEvaluations = 51;
-constexpr double kProjectionStep = 0.0002;
-constexpr int kProjectionSteps = 10;
+constexpr double kParabola2ProjectionStep = 0.0002;
+constexpr int kParabola2ProjectionSteps = 10;
 // A point this far outside the x range is before or beyond the element.
 constexpr double kProjectionMargin = 1.0;
 
@@ -483,10 +483,10 @@ int32_t Parabola2C::ProjectPointToCurve(const Point3DC& point, CurveProjType typ
             r = std::fabs(std::sin(delta) * r);
             break;
         }
-        if (++count > kProjectionSteps) {
+        if (++count > kParabola2ProjectionSteps) {
             return GMP_E_NO_CONVERGENCE;
         }
-        settled = std::fabs(step) < kProjectionStep;
+        settled = std::fabs(step) < kParabola2ProjectionStep;
     }
     if (Failed(result = IsExtensionValid(s, eProjAlongCurve, extension, kStationRule))) {
         return result;

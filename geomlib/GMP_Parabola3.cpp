@@ -20,7 +20,7 @@ using namespace curve;
 namespace {
 
 constexpr double kDefinitionSolver = 0.0001;
-constexpr double kDefinitionEnd = 0.002;
+constexpr double kParabola3DefinitionEnd = 0.002;
 constexpr double kBasicSolver = 0.0002;
 constexpr int kSolverPasses = 100;
 constexpr int kAbscissaEvaluations = 20;
@@ -28,7 +28,7 @@ constexpr int kAbscissaEvaluations = 20;
 // that a point, its direction and its projection name the same station.
 constexpr double kAbscissaTolerance = 1e-9;
 constexpr double kRadiusSearch = 0.0001;
-constexpr double kStraightRadius = 1e10;
+constexpr double kParabola3StraightRadius = 1e10;
 constexpr double kMinimumCoefficient = 1e-10;
 constexpr int kParabola3ProjectionSteps = 30;
 constexpr double kParabola3ProjectionStep = 0.00002;
@@ -208,7 +208,7 @@ int32_t CalcCubicRadius(double c, double x, double& radius)
         return GMP_E_ELEMENT_INCONSISTENT;
     }
     if (std::fabs(x) < 0.0001) {
-        radius = kStraightRadius;
+        radius = kParabola3StraightRadius;
         return S_OK;
     }
     const double t = 3.0 * c * x * x;
@@ -339,12 +339,12 @@ int32_t Parabola3C::BuildFromCoords()
 {
     switch (m_def.kind) {
     case eFullEntry:
-        return BuildFullEntryFromCoordsAndRadius(kDefinitionSolver, kDefinitionEnd);
+        return BuildFullEntryFromCoordsAndRadius(kDefinitionSolver, kParabola3DefinitionEnd);
     case eFullExit:
-        return BuildFullExitFromCoordsAndRadius(kDefinitionSolver, kDefinitionEnd);
+        return BuildFullExitFromCoordsAndRadius(kDefinitionSolver, kParabola3DefinitionEnd);
     case ePartialEntry:
     case ePartialExit:
-        return BuildPartialFromCoordsAndRadius(kDefinitionEnd);
+        return BuildPartialFromCoordsAndRadius(kParabola3DefinitionEnd);
     }
     return E_NOTIMPL;
 }

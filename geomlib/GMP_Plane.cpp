@@ -20,11 +20,6 @@ constexpr double kRayStep = 0.1;
 constexpr double kRayLength = 1e10;
 constexpr double kFullTurn = 6.283185307179586;
 
-bool HasAllCoordinates(const VertexC& v)
-{
-    return !IsNAN(v.GetX()) && !IsNAN(v.GetY()) && !IsNAN(v.GetZ());
-}
-
 } // namespace
 
 PlaneC::PlaneC(const PlaneC& other)

@@ -30,7 +30,7 @@ namespace {
 
 constexpr double kProjectionPi = 3.141592653589793;
 // Grid file paths are limited to this buffer, terminator included.
-constexpr std::size_t kPathBuffer = 260;
+constexpr std::size_t kGridFilePathBuffer = 260;
 
 // What a prepared converter depends on besides the kinds handed to each
 // conversion: the set's definition, the projected reference's ellipsoid,
@@ -75,12 +75,12 @@ bool JoinGridPath(const char* directory, const char* fileName, std::string& path
     } else if (root.back() != '/') {
         root += '/';
     }
-    return OS::confineName(root, fileName, kPathBuffer - 1, path) == nullptr && path.size() < kPathBuffer;
+    return OS::confineName(root, fileName, kGridFilePathBuffer - 1, path) == nullptr && path.size() < kGridFilePathBuffer;
 }
 
 std::string ReadDirectory(const CoordSysDefI& definition, bool geoid)
 {
-    char buffer[kPathBuffer] = {};
+    char buffer[kGridFilePathBuffer] = {};
     const int32_t result = geoid ? definition.GetGeoidDirectory(buffer, sizeof buffer)
                                  : definition.GetTESSELDirectory(buffer, sizeof buffer);
     return Succeeded(result) ? std::string(buffer) : std::string();

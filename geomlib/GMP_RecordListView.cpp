@@ -3,34 +3,13 @@
 #include "GMP_PersistStream.h"
 #include "GMP_Result.h"
 #include "GMP_Stream.h"
+#include "GMP_StreamIO.h"
 
-#include <bit>
 #include <cstring>
 
 namespace GMP {
 
 namespace {
-
-void PutU32(uint8_t* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
-
-uint32_t GetU32(const uint8_t* at)
-{
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
-double GetF64(const uint8_t* at)
-{
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) {
-        bits = bits << 8 | at[i];
-    }
-    return std::bit_cast<double>(bits);
-}
 
 constexpr uint32_t kCountOffset = 2;
 

@@ -15,8 +15,8 @@ namespace GMP {
 
 namespace {
 
-constexpr uint32_t kEntriesPerBlock = 10;
-constexpr uint32_t kEntryBytes = 24;
+constexpr uint32_t kSegmentEntriesPerBlock = 10;
+constexpr uint32_t kSegmentEntryBytes = 24;
 constexpr uint16_t kTableFormat = 1;
 
 struct PartEntryT {
@@ -228,7 +228,7 @@ int32_t SegmentsPartManagerC::GetPartInfoByPartID(int32_t id, _PARTINFO& info) c
 namespace {
 
 // Rebuilds a part from its stored object.
-int32_t ReadStoredPart(DataFileC& file, int32_t id, SegmentsPartC& part)
+int32_t ReadStoredSegmentsPart(DataFileC& file, int32_t id, SegmentsPartC& part)
 {
     DataObjectC object;
     if (Failed(file.GetObjectByID(id, object))) {
@@ -250,7 +250,7 @@ int32_t SegmentsPartManagerC::GetPart(uint32_t index, SegmentsPartC& part) const
     if (file == nullptr || index >= m_data->entries.size()) {
         return E_FAIL;
     }
-    const int32_t result = ReadStoredPart(*file, m_data->entries[index].id, part);
+    const int32_t result = ReadStoredSegmentsPart(*file, m_data->entries[index].id, part);
     if (Failed(result)) {
         return result;
     }
@@ -277,7 +277,7 @@ int32_t SegmentsPartManagerC::GetPartBySegmentIndex(uint32_t segmentIndex, Segme
     if (file == nullptr) {
         return E_UNEXPECTED;
     }
-    if (Failed(ReadStoredPart(*file, d->entries[index].id, part))) {
+    if (Failed(ReadStoredSegmentsPart(*file, d->entries[index].id, part))) {
         return E_FAIL;
     }
     part.SetID(d->entries[index].id);
@@ -288,11 +288,11 @@ int32_t SegmentsPartManagerC::GetPartBySegmentIndex(uint32_t segmentIndex, Segme
 int32_t SegmentsPartManagerC::MakeRoom(uint32_t count)
 {
     SegmentsPartManagerDataC* d = m_data;
-    const uint32_t blocks = (uint32_t(d->entries.size()) + count) / kEntriesPerBlock + 1;
+    const uint32_t blocks = (uint32_t(d->entries.size()) + count) / kSegmentEntriesPerBlock + 1;
     if (!d->hasTable || blocks > d->blocks) {
         d->blocks = blocks;
     }
-    d->entries.reserve(size_t(d->blocks) * kEntriesPerBlock);
+    d->entries.reserve(size_t(d->blocks) * kSegmentEntriesPerBlock);
     d->hasTable = true;
     return S_OK;
 }
@@ -503,7 +503,7 @@ void SegmentsPartManagerC::GetVersion(unsigned char& major, unsigned char& minor
 
 uint32_t SegmentsPartManagerC::TableByteSize() const
 {
-    return m_data->hasTable ? 4 + kEntryBytes * uint32_t(m_data->entries.size()) : 0;
+    return m_data->hasTable ? 4 + kSegmentEntryBytes * uint32_t(m_data->entries.size()) : 0;
 }
 
 void SegmentsPartManagerC::EnvelopeToSave(EnvelopeC& envelope) const
@@ -594,7 +594,7 @@ int32_t SegmentsPartManagerC::Load(StreamC& stream)
             return result;
         }
         // A table whose size does not match its count is not ours to guess at.
-        if (tableBytes != 4 + uint64_t(kEntryBytes) * count) {
+        if (tableBytes != 4 + uint64_t(kSegmentEntryBytes) * count) {
             return E_FAIL;
         }
         entries.resize(count);
@@ -610,7 +610,7 @@ int32_t SegmentsPartManagerC::Load(StreamC& stream)
     d->hasTable = tableBytes != 0;
     d->entries = std::move(entries);
     // Room is made counting the entries just read as already held.
-    d->blocks = d->hasTable ? uint32_t(2 * d->entries.size()) / kEntriesPerBlock + 1 : 1;
+    d->blocks = d->hasTable ? uint32_t(2 * d->entries.size()) / kSegmentEntriesPerBlock + 1 : 1;
     d->segmentCount = 0;
     for (const PartEntryT& entry : d->entries) {
         d->segmentCount += entry.count;

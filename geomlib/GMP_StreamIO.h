@@ -23,6 +23,39 @@ class StreamC;
 [[nodiscard]] int32_t ReadI32(StreamC& stream, int32_t& value);
 [[nodiscard]] int32_t ReadF64(StreamC& stream, double& value);
 
+// The same little-endian fields in a byte buffer.
+inline uint32_t GetU32(const uint8_t* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+inline void PutU32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        at[i] = uint8_t(value >> (8 * i));
+    }
+}
+
+inline double GetF64(const uint8_t* at)
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) {
+        bits |= uint64_t(at[i]) << (8 * i);
+    }
+    double value = 0.0;
+    std::memcpy(&value, &bits, 8);
+    return value;
+}
+
+inline void PutF64(uint8_t* at, double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, 8);
+    for (int i = 0; i < 8; ++i) {
+        at[i] = uint8_t(bits >> (8 * i));
+    }
+}
+
 // Offset of the stream position from the start of the content; -1 when the
 // stream has no content buffer.
 int64_t StreamOffset(StreamC& stream);

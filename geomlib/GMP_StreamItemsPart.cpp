@@ -10,19 +10,7 @@ namespace GMP {
 
 namespace {
 
-constexpr uint32_t kEntryBytes = 8;
-
-uint32_t GetU32(const uint8_t* at)
-{
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
-void PutU32(uint8_t* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        at[i] = uint8_t(value >> (8 * i));
-    }
-}
+constexpr uint32_t kStreamItemEntryBytes = 8;
 
 } // namespace
 
@@ -62,7 +50,7 @@ StreamItemsPartC::~StreamItemsPartC()
 
 uint32_t StreamItemsPartC::TableSize() const
 {
-    return 4 + kEntryBytes * m_data->count;
+    return 4 + kStreamItemEntryBytes * m_data->count;
 }
 
 void StreamItemsPartC::ResetTable()
@@ -98,7 +86,7 @@ int32_t StreamItemsPartC::Write(const void* source, uint32_t length)
             return E_INVALIDARG;
         }
         const uint32_t count = GetU32(bytes);
-        const uint64_t table = 4 + uint64_t(kEntryBytes) * count;
+        const uint64_t table = 4 + uint64_t(kStreamItemEntryBytes) * count;
         if (length > GetMaxSize() || length < table || table * 2 >= GetMaxSize()) {
             return E_INVALIDARG;
         }
@@ -177,7 +165,7 @@ int32_t StreamItemsPartC::AddItem(const PersistStreamC& item)
     if (size == 0) {
         return E_FAIL;
     }
-    if (GetUnusedSize() < uint64_t(size) + kEntryBytes) {
+    if (GetUnusedSize() < uint64_t(size) + kStreamItemEntryBytes) {
         return GMP_E_PART_FULL;
     }
     const uint32_t oldSize = GetSize();
@@ -187,7 +175,7 @@ int32_t StreamItemsPartC::AddItem(const PersistStreamC& item)
         return E_FAIL;
     }
     // The entry goes at the end of the table; the items move up behind it.
-    if (StreamC::Seek(int32_t(TableSize()), eSeekBegin) == nullptr || Failed(StreamC::Insert(kEntryBytes))) {
+    if (StreamC::Seek(int32_t(TableSize()), eSeekBegin) == nullptr || Failed(StreamC::Insert(kStreamItemEntryBytes))) {
         SetNewSize(int32_t(oldSize), eSeekBegin);
         return E_OUTOFMEMORY;
     }
@@ -208,7 +196,7 @@ int32_t StreamItemsPartC::GetItem(uint32_t index, PersistStreamC& item)
         return E_FAIL;
     }
     const auto* entry =
-        static_cast<const uint8_t*>(StreamC::Seek(int32_t(4 + kEntryBytes * (index - d->firstIndex)), eSeekBegin));
+        static_cast<const uint8_t*>(StreamC::Seek(int32_t(4 + kStreamItemEntryBytes * (index - d->firstIndex)), eSeekBegin));
     if (entry == nullptr || StreamC::Seek(int32_t(TableSize() + GetU32(entry)), eSeekBegin) == nullptr) {
         return E_UNEXPECTED;
     }

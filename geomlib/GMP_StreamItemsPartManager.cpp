@@ -11,7 +11,7 @@ namespace GMP {
 
 namespace {
 
-constexpr uint32_t kEntriesPerBlock = 10;
+constexpr uint32_t kStreamItemEntriesPerBlock = 10;
 constexpr uint16_t kFormat = 1;
 
 struct ItemPartEntryT {
@@ -21,7 +21,7 @@ struct ItemPartEntryT {
 };
 
 // Rebuilds a part from its stored object.
-int32_t ReadStoredPart(DataFileC& file, int32_t id, StreamItemsPartC& part)
+int32_t ReadStoredStreamItemsPart(DataFileC& file, int32_t id, StreamItemsPartC& part)
 {
     DataObjectC object;
     if (Failed(file.GetObjectByID(id, object))) {
@@ -136,7 +136,7 @@ int32_t StreamItemsPartManagerC::GetPart(uint32_t index, StreamItemsPartC& part)
     if (d->file == nullptr || index >= d->entries.size()) {
         return E_FAIL;
     }
-    const int32_t result = ReadStoredPart(*d->file, d->entries[index].id, part);
+    const int32_t result = ReadStoredStreamItemsPart(*d->file, d->entries[index].id, part);
     if (Failed(result)) {
         return result;
     }
@@ -163,7 +163,7 @@ int32_t StreamItemsPartManagerC::GetPartByItemIndex(uint32_t itemIndex, StreamIt
         return E_UNEXPECTED;
     }
     part.Clear();
-    if (Failed(ReadStoredPart(*d->file, d->entries[index].id, part))) {
+    if (Failed(ReadStoredStreamItemsPart(*d->file, d->entries[index].id, part))) {
         return E_FAIL;
     }
     part.SetID(d->entries[index].id);
@@ -182,7 +182,7 @@ int32_t StreamItemsPartManagerC::AddPart(StreamItemsPartC& part)
     if (Failed(object.Write(part)) || Failed(object.Store(nullptr, nullptr))) {
         return E_FAIL;
     }
-    const uint32_t blocks = (uint32_t(d->entries.size()) + 1) / kEntriesPerBlock + 1;
+    const uint32_t blocks = (uint32_t(d->entries.size()) + 1) / kStreamItemEntriesPerBlock + 1;
     if (!d->hasTable || blocks > d->blocks) {
         d->blocks = blocks;
     }
@@ -357,7 +357,7 @@ int32_t StreamItemsPartManagerC::Load(StreamC& stream)
     }
     d->hasTable = table != 0;
     d->entries = std::move(entries);
-    d->blocks = uint32_t(2 * d->entries.size()) / kEntriesPerBlock + 1;
+    d->blocks = uint32_t(2 * d->entries.size()) / kStreamItemEntriesPerBlock + 1;
     d->itemCount = 0;
     for (const ItemPartEntryT& entry : d->entries) {
         d->itemCount += entry.count;

@@ -43,11 +43,6 @@ double DistanceToSegment(const VertexC& p, const VertexC& a, const VertexC& b)
     return std::hypot(p.GetX() - (a.GetX() + t * dx), p.GetY() - (a.GetY() + t * dy));
 }
 
-bool HasAllCoordinates(const VertexC& v)
-{
-    return !IsNAN(v.GetX()) && !IsNAN(v.GetY()) && !IsNAN(v.GetZ());
-}
-
 bool HasPlanPosition(const VertexC& v)
 {
     return !IsNAN(v.GetX()) && !IsNAN(v.GetY());

@@ -229,4 +229,9 @@ int32_t VertexC::LoadVertex(StreamC& stream)
     return S_OK;
 }
 
+bool HasAllCoordinates(const VertexC& v)
+{
+    return !IsNAN(v.GetX()) && !IsNAN(v.GetY()) && !IsNAN(v.GetZ());
+}
+
 } // namespace GMP

@@ -59,4 +59,7 @@ private:
     mutable bool m_dirty = false;
 };
 
+// True when none of the vertex's coordinates is unset.
+bool HasAllCoordinates(const VertexC& v);
+
 } // namespace GMP

@@ -37,7 +37,7 @@ const Point3DC D = Plan(20, 0);
 const Point3DC E = Plan(30, 0);
 const Point3DC F = Plan(30, 10);
 
-RefCountPtrC<RingC> Square(double x, double y, double side, RingC::RingTypeT type)
+RefCountPtrC<RingC> SquareRing(double x, double y, double side, RingC::RingTypeT type)
 {
     RefCountPtrC<RingC> ring = new RingC();
     EXPECT_EQ(S_OK, ring->SetType(type));
@@ -123,19 +123,19 @@ TEST_F(Area, AreaAndLengthWithHolesAndIslands)
     EXPECT_TRUE(IsNAN(empty.GetLength()));
 
     Area2DC area;
-    RefCountPtrC<RingC> outer = Square(0, 0, 10, RingC::eRingOuter);
-    ASSERT_EQ(S_OK, outer->AddRing(Square(3, 3, 4, RingC::eRingInner)));
+    RefCountPtrC<RingC> outer = SquareRing(0, 0, 10, RingC::eRingOuter);
+    ASSERT_EQ(S_OK, outer->AddRing(SquareRing(3, 3, 4, RingC::eRingInner)));
     ASSERT_EQ(S_OK, area.AddRing(outer));
-    EXPECT_EQ(E_INVALIDARG, area.AddRing(Square(0, 0, 1, RingC::eRingInner)));
+    EXPECT_EQ(E_INVALIDARG, area.AddRing(SquareRing(0, 0, 1, RingC::eRingInner)));
     EXPECT_EQ(E_INVALIDARG, area.AddRing(nullptr));
     EXPECT_FALSE(outer->GetParentRing());
     EXPECT_DOUBLE_EQ(84.0, area.GetArea());
     EXPECT_DOUBLE_EQ(40.0, area.GetLength());
 
     // A second outer ring with a hole that holds an island.
-    RefCountPtrC<RingC> second = Square(20, 0, 10, RingC::eRingOuter);
-    RefCountPtrC<RingC> hole = Square(21, 1, 8, RingC::eRingInner);
-    ASSERT_EQ(S_OK, hole->AddRing(Square(22, 2, 2, RingC::eRingOuter)));
+    RefCountPtrC<RingC> second = SquareRing(20, 0, 10, RingC::eRingOuter);
+    RefCountPtrC<RingC> hole = SquareRing(21, 1, 8, RingC::eRingInner);
+    ASSERT_EQ(S_OK, hole->AddRing(SquareRing(22, 2, 2, RingC::eRingOuter)));
     ASSERT_EQ(S_OK, second->AddRing(hole));
     ASSERT_EQ(S_OK, area.AddRing(second));
     EXPECT_DOUBLE_EQ(84.0 + 100.0 - 64.0 + 4.0, area.GetArea());
@@ -182,7 +182,7 @@ TEST_F(Area, EnvelopeStaysInTheAreasSystem)
     for (const EnvelopeCaseT& c : cases) {
         SCOPED_TRACE(c.what);
         Area2DC area(grid);
-        const RefCountPtrC<RingC> rings[] = {Square(0, 0, 10, RingC::eRingOuter), Square(20, 0, 10, RingC::eRingOuter)};
+        const RefCountPtrC<RingC> rings[] = {SquareRing(0, 0, 10, RingC::eRingOuter), SquareRing(20, 0, 10, RingC::eRingOuter)};
         const RefCountPtrC<SpatialReferenceC> references[] = {c.first, c.second};
         for (int i = 0; i < 2; ++i) {
             if (references[i]) {
@@ -203,9 +203,9 @@ TEST_F(Area, EnvelopeStaysInTheAreasSystem)
 Area2DC TwoRings()
 {
     Area2DC area;
-    RefCountPtrC<RingC> outer = Square(0, 0, 10, RingC::eRingOuter);
-    RefCountPtrC<RingC> hole = Square(2, 2, 6, RingC::eRingInner);
-    EXPECT_EQ(S_OK, hole->AddRing(Square(4, 4, 2, RingC::eRingOuter)));
+    RefCountPtrC<RingC> outer = SquareRing(0, 0, 10, RingC::eRingOuter);
+    RefCountPtrC<RingC> hole = SquareRing(2, 2, 6, RingC::eRingInner);
+    EXPECT_EQ(S_OK, hole->AddRing(SquareRing(4, 4, 2, RingC::eRingOuter)));
     EXPECT_EQ(S_OK, outer->AddRing(hole));
     EXPECT_EQ(S_OK, area.AddRing(outer));
     EXPECT_EQ(S_OK, area.AddSegment(LineC(Plan(20, 0), Plan(25, 0))));
@@ -245,7 +245,7 @@ TEST_F(Area, SegmentStreamRoundTrip)
 
     stream.Seek(0, StreamC::eSeekBegin);
     Area2DC loaded;
-    EXPECT_EQ(S_OK, loaded.AddRing(Square(50, 50, 1, RingC::eRingOuter)));
+    EXPECT_EQ(S_OK, loaded.AddRing(SquareRing(50, 50, 1, RingC::eRingOuter)));
     ASSERT_EQ(S_OK, loaded.Load(stream));
     ASSERT_EQ(S_OK, loaded.LoadSegments(stream));
     EXPECT_FALSE(loaded.IsDirty());

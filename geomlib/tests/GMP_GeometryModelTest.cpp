@@ -30,7 +30,7 @@ namespace {
 using namespace GMP;
 using Crs = SDI::CoordinateReferenceSystemC;
 constexpr double kGeometryModelPi = 3.14159265358979323846;
-const double kNaN = GetQuietNAN4Double();
+const double kUnset = GetQuietNAN4Double();
 
 // A minimal concrete segment: the base holds all the behaviour under test.
 class PlainSegmentC : public SegmentC {
@@ -183,16 +183,16 @@ TEST(GeometryBase, CopyIsAFreshCountedObject)
 
 TEST(Vertex, EmptinessEqualityAndDirtyMark)
 {
-    Point3DC heightOnly(kNaN, kNaN, 5);
+    Point3DC heightOnly(kUnset, kUnset, 5);
     EXPECT_FALSE(heightOnly.IsEmpty());
     double x = 0, y = 0, z = 0;
     EXPECT_EQ(S_OK, heightOnly.GetCoords(&x, &y, &z));
     EXPECT_TRUE(std::isnan(x));
     EXPECT_EQ(5.0, z);
-    EXPECT_TRUE(Point3DC(4, kNaN, kNaN).IsEmpty());
+    EXPECT_TRUE(Point3DC(4, kUnset, kUnset).IsEmpty());
 
-    Point3DC a(1, kNaN, 2);
-    Point3DC b(1, kNaN, 2);
+    Point3DC a(1, kUnset, 2);
+    Point3DC b(1, kUnset, 2);
     EXPECT_TRUE(a == b);
     b.SetID(5);
     EXPECT_FALSE(a == b);
@@ -212,7 +212,7 @@ TEST(Point, DistancesByDimension)
     EXPECT_DOUBLE_EQ(13.0, d);
     EXPECT_EQ(E_INVALIDARG, a.VertexC::GetClosestDistance(b, d, GeometryC::Dimension(3)));
     EXPECT_EQ(E_NOTIMPL, a.GetClosestDistance(b, d, GeometryC::eDim3D));
-    EXPECT_EQ(S_OK, a.GetClosestDistance(Point3DC(3, 4, kNaN), d, GeometryC::eDim2D));
+    EXPECT_EQ(S_OK, a.GetClosestDistance(Point3DC(3, 4, kUnset), d, GeometryC::eDim2D));
     EXPECT_DOUBLE_EQ(5.0, d);
     Point3DC other(3, 4, 0);
     EXPECT_EQ(S_OK, other.SetSpatialReference(Geographic()));
@@ -224,7 +224,7 @@ TEST(Point, DistancesByDimension)
 
 TEST(Point, TransformsApplyOnlyOnExactSuccess)
 {
-    Point3DC heightOnly(kNaN, kNaN, 5);
+    Point3DC heightOnly(kUnset, kUnset, 5);
     EXPECT_EQ(S_OK, heightOnly.Move(TranslationC(1, 1, 1)));
     EXPECT_EQ(6.0, heightOnly.GetZ());
     EXPECT_TRUE(std::isnan(heightOnly.GetX()));
@@ -232,7 +232,7 @@ TEST(Point, TransformsApplyOnlyOnExactSuccess)
     Point3DC empty;
     EXPECT_EQ(GMP_E_EMPTY, empty.Move(TranslationC(1, 1, 1)));
 
-    Point3DC plan(1, 0, kNaN);
+    Point3DC plan(1, 0, kUnset);
     EXPECT_EQ(GMP_E_COORD_SYSTEM, plan.Rotate(RotationC(0.1, 0, 0), nullptr));
     EXPECT_EQ(1.0, plan.GetX());
     EXPECT_EQ(S_OK, plan.Scale(ScaleC(2, 0, 1)));
@@ -261,7 +261,7 @@ TEST(Vector, AnglesAndLengths)
         {0, 0, 5, 3 * kGeometryModelPi / 2, 3 * kGeometryModelPi / 2, 0, 0, 5},
         {1, 0, 0, kGeometryModelPi / 2, 0, kGeometryModelPi / 2, 1, 1},
         {0, -1, 0, kGeometryModelPi, 3 * kGeometryModelPi / 2, kGeometryModelPi / 2, 1, 1},
-        {3, 4, kNaN, std::atan2(3.0, 4.0), std::atan2(4.0, 3.0), kNaN, 5, kNaN},
+        {3, 4, kUnset, std::atan2(3.0, 4.0), std::atan2(4.0, 3.0), kUnset, 5, kUnset},
     };
     for (const Case& c : cases) {
         const VectorC v(c.x, c.y, c.z);
@@ -275,21 +275,21 @@ TEST(Vector, AnglesAndLengths)
         EXPECT_TRUE(same(c.space, v.GetLength(GeometryC::eDim3D)));
         EXPECT_TRUE(std::isnan(v.GetLength(GeometryC::Dimension(3))));
     }
-    EXPECT_TRUE(VectorC(kNaN, 4, kNaN).IsEmpty());
-    EXPECT_EQ(E_FAIL, VectorC(kNaN, 4, kNaN).GetComponents(nullptr, nullptr, nullptr));
-    EXPECT_FALSE(VectorC(kNaN, kNaN, 2).IsEmpty());
+    EXPECT_TRUE(VectorC(kUnset, 4, kUnset).IsEmpty());
+    EXPECT_EQ(E_FAIL, VectorC(kUnset, 4, kUnset).GetComponents(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(VectorC(kUnset, kUnset, 2).IsEmpty());
 }
 
 TEST(TransformOperands, RotationConventionsAndMissingCoordinates)
 {
-    Point3DC p[1] = {Point3DC(1, 0, kNaN)};
+    Point3DC p[1] = {Point3DC(1, 0, kUnset)};
     const RotationC quarter(0, 0, kGeometryModelPi / 2);
     ASSERT_EQ(S_OK, quarter.Rotate(1, p, p, nullptr));
     EXPECT_NEAR(0.0, p[0].GetX(), 1e-15);
     EXPECT_NEAR(-1.0, p[0].GetY(), 1e-15);
     EXPECT_TRUE(std::isnan(p[0].GetZ()));
 
-    Point3DC q[1] = {Point3DC(kNaN, 2, 3)};
+    Point3DC q[1] = {Point3DC(kUnset, 2, 3)};
     EXPECT_EQ(GMP_E_EMPTY, quarter.Rotate(1, q, q, nullptr));
     EXPECT_EQ(S_OK, RotationC().Rotate(1, q, q, nullptr));
     EXPECT_TRUE(std::isnan(q[0].GetX()));
@@ -355,7 +355,7 @@ TEST(Envelope, SettersUnionContainmentOverlap)
     EnvelopeC unit;
     unit.SetXYCoords(0, 0, 1, 1);
     bool inside = false;
-    EXPECT_EQ(S_OK, unit.Contains(Point3DC(1, 1, kNaN), inside, GeometryC::eDim2D));
+    EXPECT_EQ(S_OK, unit.Contains(Point3DC(1, 1, kUnset), inside, GeometryC::eDim2D));
     EXPECT_TRUE(inside);
     PlainSegmentC segment;
     EXPECT_EQ(S_OK, segment.SetFromPoint(Point3DC(0, 0, 0)));
@@ -419,7 +419,7 @@ TEST(Multipoint, EnableFlagsAndObjectSizeLimit)
     EXPECT_EQ(E_NOTIMPL, set.Move(TranslationC()));
 
     double d = 0;
-    EXPECT_EQ(E_INVALIDARG, set.GetClosestDistance(Point3DC(1, kNaN, 1), d, GeometryC::eDim2D));
+    EXPECT_EQ(E_INVALIDARG, set.GetClosestDistance(Point3DC(1, kUnset, 1), d, GeometryC::eDim2D));
     EXPECT_TRUE(std::isnan(d));
 
     // Fill close to the limit, then a batch that would pass it is undone.

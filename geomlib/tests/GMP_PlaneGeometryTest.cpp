@@ -9,7 +9,7 @@
 namespace {
 
 using namespace GMP;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfTurn = 3.14159265358979323846;
 const double kNaN = GetQuietNAN4Double();
 
 TEST(PlaneGeometry, RectToPolarDirections)
@@ -18,8 +18,8 @@ TEST(PlaneGeometry, RectToPolarDirections)
         double x, y, direction, distance;
     };
     const Case cases[] = {
-        {0, 0, 3 * kPi / 2, 0}, {-1, 0, kPi, 1}, {0, -1, 3 * kPi / 2, 1},
-        {1, -1, 7 * kPi / 4, std::sqrt(2.0)}, {0, 2, kPi / 2, 2},
+        {0, 0, 3 * kHalfTurn / 2, 0}, {-1, 0, kHalfTurn, 1}, {0, -1, 3 * kHalfTurn / 2, 1},
+        {1, -1, 7 * kHalfTurn / 4, std::sqrt(2.0)}, {0, 2, kHalfTurn / 2, 2},
     };
     const Point3DC origin(0, 0, kNaN);
     for (const Case& c : cases) {
@@ -58,17 +58,17 @@ TEST(PlaneGeometry, IntersectLines)
     Point3DC out;
     double s1 = 0;
     double s2 = 0;
-    ASSERT_EQ(S_OK, GMP_IntersectLines(out, &origin, 0.0, &other, kPi / 2, &s1, &s2));
+    ASSERT_EQ(S_OK, GMP_IntersectLines(out, &origin, 0.0, &other, kHalfTurn / 2, &s1, &s2));
     EXPECT_NEAR(5.0, out.GetX(), 1e-9);
     EXPECT_NEAR(0.0, out.GetY(), 1e-9);
     EXPECT_TRUE(std::isnan(out.GetZ()));
     EXPECT_NEAR(5.0, s1, 1e-9);
     EXPECT_NEAR(-5.0, s2, 1e-9);
-    EXPECT_EQ(GMP_E_PARALLEL, GMP_IntersectLines(out, &origin, 0.0, &other, kPi, nullptr, nullptr));
+    EXPECT_EQ(GMP_E_PARALLEL, GMP_IntersectLines(out, &origin, 0.0, &other, kHalfTurn, nullptr, nullptr));
     const Point3DC empty;
     EXPECT_EQ(E_UNEXPECTED, GMP_IntersectLines(out, &empty, 0.0, &other, 1.0, nullptr, nullptr));
     // A vertical first line.
-    ASSERT_EQ(S_OK, GMP_IntersectLines(out, &other, kPi / 2, &origin, kPi / 4, nullptr, nullptr));
+    ASSERT_EQ(S_OK, GMP_IntersectLines(out, &other, kHalfTurn / 2, &origin, kHalfTurn / 4, nullptr, nullptr));
     EXPECT_NEAR(5.0, out.GetX(), 1e-9);
     EXPECT_NEAR(5.0, out.GetY(), 1e-9);
 }
@@ -80,11 +80,11 @@ TEST(PlaneGeometry, ArcFromChord)
     double length = 0, psi = 0, delta = 0, chordDirection = 0, chord = 0;
     Point3DC centre;
     ASSERT_EQ(S_OK, GMP_ArcFromChord(p1, p2, 1.0, &length, &psi, &delta, &centre, &chordDirection, &chord));
-    EXPECT_DOUBLE_EQ(kPi, delta);
-    EXPECT_DOUBLE_EQ(kPi / 2, psi);
+    EXPECT_DOUBLE_EQ(kHalfTurn, delta);
+    EXPECT_DOUBLE_EQ(kHalfTurn / 2, psi);
     EXPECT_NEAR(1.0, centre.GetX(), 1e-15);
     EXPECT_NEAR(0.0, centre.GetY(), 1e-15);
-    EXPECT_DOUBLE_EQ(kPi, length);
+    EXPECT_DOUBLE_EQ(kHalfTurn, length);
     EXPECT_EQ(2.0, chord);
     EXPECT_EQ(GMP_E_RADIUS_TOO_SMALL, GMP_ArcFromChord(p1, p2, 0.9, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
 }
@@ -114,13 +114,13 @@ TEST(PlaneGeometry, AnglesAndQuadrants)
 {
     double angle = -0.1;
     GMP_NormalizeAngle(angle);
-    EXPECT_DOUBLE_EQ(2 * kPi - 0.1, angle);
-    angle = 2 * kPi;
+    EXPECT_DOUBLE_EQ(2 * kHalfTurn - 0.1, angle);
+    angle = 2 * kHalfTurn;
     GMP_NormalizeAngle(angle);
-    EXPECT_EQ(2 * kPi, angle);
+    EXPECT_EQ(2 * kHalfTurn, angle);
     angle = 4.0;
     GMP_NormalizeAngleSigned(angle);
-    EXPECT_DOUBLE_EQ(4.0 - 2 * kPi, angle);
+    EXPECT_DOUBLE_EQ(4.0 - 2 * kHalfTurn, angle);
 
     struct Case {
         double a, b;

@@ -24,7 +24,7 @@ namespace {
 using namespace GMP;
 using namespace GMP::test;
 
-constexpr CurveC::CurveProjType kAlong = CurveC::eProjAlongCurve;
+constexpr CurveC::CurveProjType kAlongPolyline = CurveC::eProjAlongCurve;
 
 class Polyline : public ::testing::Test {
 protected:
@@ -117,7 +117,7 @@ TEST_F(Polyline, StationLookup)
     for (const Along& c : {Along{10, S_OK, 10, 0}, Along{10.0001, S_OK, 10.0001, 0}, Along{15.0003, S_FALSE, 0, 0},
                            Along{-0.0001, S_OK, -0.0001, 0}, Along{12, S_OK, 10, 2}}) {
         Point3DC point;
-        const int32_t result = polyline.ComputePointAlongCurve(c.distance, 0, point, kAlong, CurveC::eExtCurveBoth);
+        const int32_t result = polyline.ComputePointAlongCurve(c.distance, 0, point, kAlongPolyline, CurveC::eExtCurveBoth);
         EXPECT_EQ(c.result, result) << c.distance;
         if (result == S_OK) {
             EXPECT_NEAR(c.x, point.GetX(), 1e-9) << c.distance;
@@ -138,15 +138,15 @@ TEST_F(Polyline, ProjectionKeepsTheFirstOfEqualOffsets)
     Point3DC foot;
     double station = 0.0;
     double offset = 0.0;
-    ASSERT_EQ(S_OK, polyline.ProjectPointToCurve(Plan(5, 2), kAlong, foot, CurveC::eExtNone, &station, &offset,
+    ASSERT_EQ(S_OK, polyline.ProjectPointToCurve(Plan(5, 2), kAlongPolyline, foot, CurveC::eExtNone, &station, &offset,
                                                  nullptr));
     EXPECT_DOUBLE_EQ(5.0, station);
     EXPECT_DOUBLE_EQ(2.0, std::fabs(offset));
     EXPECT_EQ(5.0, foot.GetX());
     EXPECT_EQ(0.0, foot.GetY());
-    EXPECT_EQ(E_INVALIDARG, polyline.ProjectPointToCurve(Plan(GetQuietNAN4Double(), 1), kAlong, foot,
+    EXPECT_EQ(E_INVALIDARG, polyline.ProjectPointToCurve(Plan(GetQuietNAN4Double(), 1), kAlongPolyline, foot,
                                                          CurveC::eExtNone, nullptr, nullptr, nullptr));
-    EXPECT_EQ(E_FAIL, Polyline2DC().ProjectPointToCurve(Plan(1, 1), kAlong, foot, CurveC::eExtNone, nullptr,
+    EXPECT_EQ(E_FAIL, Polyline2DC().ProjectPointToCurve(Plan(1, 1), kAlongPolyline, foot, CurveC::eExtNone, nullptr,
                                                          nullptr, nullptr));
 }
 
@@ -207,7 +207,7 @@ TEST_F(Polyline, LineStationsAndOffsetsMatchADirectComputation)
         double station = 0.0;
         double offset = 0.0;
         const int32_t result =
-            polyline.ProjectPointToCurve(Plan(px, py), kAlong, foot, CurveC::eExtNone, &station, &offset, nullptr);
+            polyline.ProjectPointToCurve(Plan(px, py), kAlongPolyline, foot, CurveC::eExtNone, &station, &offset, nullptr);
         ASSERT_EQ(expected.found ? S_OK : result, result) << probe;
         if (!expected.found) {
             continue;
@@ -216,7 +216,7 @@ TEST_F(Polyline, LineStationsAndOffsetsMatchADirectComputation)
         EXPECT_NEAR(expected.offset, offset, 1e-6) << probe;
         // Back from station and offset to the probe.
         Point3DC back;
-        ASSERT_EQ(S_OK, polyline.ComputePointAlongCurve(station, offset, back, kAlong, CurveC::eExtNone)) << probe;
+        ASSERT_EQ(S_OK, polyline.ComputePointAlongCurve(station, offset, back, kAlongPolyline, CurveC::eExtNone)) << probe;
         EXPECT_NEAR(px, back.GetX(), 1e-6) << probe;
         EXPECT_NEAR(py, back.GetY(), 1e-6) << probe;
     }

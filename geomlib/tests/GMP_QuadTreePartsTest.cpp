@@ -31,7 +31,7 @@ namespace {
 
 using namespace GMP;
 
-std::vector<uint8_t> Saved(const PersistStreamC& object)
+std::vector<uint8_t> SavedBytes(const PersistStreamC& object)
 {
     StreamC stream(1000);
     EXPECT_EQ(S_OK, object.Save(stream, true, true));
@@ -117,12 +117,12 @@ TEST(QuadTreeObjects, TypesRecordsAndItemIdentifiers)
     EXPECT_EQ(E_INVALIDARG, QuadTreePointC(0, 0).SetType(QuadTreeObjectC::eTypeRect2));
     rect.SetDataItem(7);
     rect.SetRefCount(3);
-    const std::vector<uint8_t> bytes = Saved(rect);
+    const std::vector<uint8_t> bytes = SavedBytes(rect);
     ASSERT_EQ(48u, bytes.size());
     // Object identifier, then the type before the data item.
     EXPECT_EQ((std::vector<uint8_t>{4, 3, 2, 1, 4, 0, 0, 0, 7, 0, 0, 0}), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12));
     EXPECT_EQ((std::vector<uint8_t>{3, 0, 0, 0}), std::vector<uint8_t>(bytes.end() - 4, bytes.end()));
-    EXPECT_EQ(28u, Saved(QuadTreePointC(1, 2)).size());
+    EXPECT_EQ(28u, SavedBytes(QuadTreePointC(1, 2)).size());
 
     StreamC stream(1000);
     ASSERT_EQ(S_OK, rect.Save(stream, true, true));
