@@ -1,9 +1,10 @@
 #include "KRF_PageChecker.h"
 
+#include "TestSupport.h"
+
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <set>
 
 namespace KrfTest {
@@ -297,8 +298,11 @@ std::string CheckedFile::report() const
 CheckedFile checkRecordFile(const std::string& path, bool interrupted)
 {
     Checker c;
-    std::ifstream in(path, std::ios::binary);
-    c.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A missing file is reported below as one too short.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        c.file = TestSupport::readBytes(path);
+    }
     if (c.file.size() < 2048) {
         c.problem("file shorter than header block and one page");
         return c.out;
