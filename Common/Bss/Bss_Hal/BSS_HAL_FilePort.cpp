@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace BSS::HAL {
@@ -12,10 +14,18 @@ namespace BSS::HAL {
 using BSS::TSK::GuardC;
 using CPI::RC_OK;
 
+FileSioSimC::FileSioSimC(const std::string& name, unsigned char taskId)
+    : SioSimDriverC(name, taskId), m_writes(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+}
+
 FileSioSimC::~FileSioSimC()
 {
     if (m_fd >= 0) {
         ::close(m_fd);
+    }
+    if (m_writes >= 0) {
+        ::close(m_writes);
     }
 }
 
@@ -28,6 +38,26 @@ void FileSioSimC::openClose(int open)
     }
     if (open) {
         m_fd = ::open(m_name.c_str(), O_RDONLY | O_CLOEXEC);
+        // The file opened now is the one watched (a watch that fails
+        // leaves the loop looking again after RETRY_MS).
+        if (m_fd >= 0 && m_writes >= 0) {
+            (void)::inotify_add_watch(m_writes, m_name.c_str(), IN_MODIFY);
+        }
+    }
+}
+
+void FileSioSimC::waitForGrowth()
+{
+    if (m_writes < 0) {
+        delay(RETRY_MS);
+        return;
+    }
+    pollfd writes{m_writes, POLLIN, 0};
+    if (::poll(&writes, 1, static_cast<int>(RETRY_MS)) > 0) {
+        // The writes told of so far; the next read looks at all of them.
+        alignas(inotify_event) char events[4096];
+        while (::read(m_writes, events, sizeof events) > 0) {
+        }
     }
 }
 
@@ -44,7 +74,7 @@ void FileSioSimC::main()
             // End of the file (or not open): what is held goes out, and
             // reading goes on from here once more bytes are appended.
             announceHeld();
-            delay(RETRY_MS);
+            waitForGrowth();
             continue;
         }
         (void)storeByte(byte, RETRY_MS, true); // false only when stopping dropped it, which is counted

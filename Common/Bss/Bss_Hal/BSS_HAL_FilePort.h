@@ -8,11 +8,12 @@
 
 namespace BSS::HAL {
 
-// Reads the file one byte at a time and follows its growth.
+// Reads the file one byte at a time and follows its growth: at the end of
+// the file it waits until the file is written to, or for RETRY_MS.
 class FileSioSimC : public SioSimDriverC {
 public:
     static constexpr long RETRY_MS = 550;
-    FileSioSimC(const std::string& name, unsigned char taskId) : SioSimDriverC(name, taskId) {}
+    FileSioSimC(const std::string& name, unsigned char taskId);
     ~FileSioSimC() override;
 
 protected:
@@ -20,7 +21,14 @@ protected:
     void openClose(int open) override;
 
 private:
+    // Waits at the end of the file for a write to it (or RETRY_MS).
+    void waitForGrowth();
+
     int m_fd = -1;
+    // Tells of writes to the file; kept for the driver's life, so that the
+    // reading loop never waits on a descriptor closed under it. -1 when the
+    // host gives none (the loop then looks again after RETRY_MS).
+    int m_writes = -1;
 };
 
 class FilePortC : public ExtSioPortC {
