@@ -2,6 +2,7 @@
 
 #include "Bss/Bss_Tsk/BSS_SysServiceError.h"
 #include "Bss/Bss_Tsk/BSS_TSK_ComponentLog.h"
+#include "Bss/Bss_Tsk/BSS_TSK_DelayClock.h"
 #include "Bss/Bss_Tsk/BSS_TSK_TaskMgr.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 
@@ -9,10 +10,8 @@
 #include "os/Thread.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <exception>
-#include <thread>
 
 namespace BSS::TSK {
 
@@ -174,7 +173,7 @@ TaskC* TaskC::getSelf()
 
 void TaskC::delay(long milliseconds)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    DelayClockC::sleep(milliseconds);
 }
 
 void TaskC::endRun(RunStateT& run)

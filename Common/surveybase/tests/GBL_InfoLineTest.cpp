@@ -12,6 +12,7 @@
 
 #include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
 #include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
+#include "Qmn/tests/FirmwareRuns.h"
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_ControlPointPairSet.h"
 #include "CVT_Ellipsoid.h"
@@ -73,8 +74,7 @@ protected:
     {
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
-        stopFirmware();
-        m_firmware.join();
+        QMN::TEST::stopFirmwareAndJoin(m_firmware);
         m_firmware = std::thread(mainFirmware);
         ASSERT_TRUE(TestSupport::eventually([] {
             const auto status = QMN::FirmwareStatusC::get();

@@ -70,8 +70,7 @@ protected:
     void TearDown() override
     {
         if (m_firmware.joinable()) {
-            stopFirmware();
-            m_firmware.join();
+            QMN::TEST::stopFirmwareAndJoin(m_firmware);
         }
         m_factory.reset();
         GUI::SubSystemC::SetRunning(false);

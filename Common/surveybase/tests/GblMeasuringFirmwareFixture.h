@@ -11,6 +11,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qmn/QMN_FirmwareStatus.h"
 #include "Qmn/QMN_MainFirmware.h"
+#include "Qmn/tests/FirmwareRuns.h"
 #include "TestSupport.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_PresentationLoop.h"
@@ -46,8 +47,7 @@ protected:
             GUI::PresentationLoopC::Unbind();
         }
         if (m_firmware.joinable()) {
-            stopFirmware();
-            m_firmware.join();
+            QMN::TEST::stopFirmwareAndJoin(m_firmware);
         }
         BSS::HAL::setSerialNoForSimulation(0);
     }

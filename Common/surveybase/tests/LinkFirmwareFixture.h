@@ -82,8 +82,7 @@ protected:
             GUI::PresentationLoopC::Unbind();
         }
         if (m_firmware.joinable()) {
-            stopFirmware();
-            m_firmware.join();
+            QMN::TEST::stopFirmwareAndJoin(m_firmware);
         }
         GUI::DesktopC::Instance()->Reset();
         BSS::HAL::ExtRS232PortC::setDevicePath(LINK_PORT, "");

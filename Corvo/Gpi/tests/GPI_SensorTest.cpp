@@ -85,8 +85,7 @@ protected:
     void stop()
     {
         if (m_firmware.joinable()) {
-            stopFirmware();
-            m_firmware.join();
+            QMN::TEST::stopFirmwareAndJoin(m_firmware);
         }
     }
 

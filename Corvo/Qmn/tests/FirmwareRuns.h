@@ -1,8 +1,13 @@
 #pragma once
-// The wait of the tests that run the firmware (mainFirmware on a thread of
-// their own): until it runs and its first heartbeat has come.
+// The waits of the tests that run the firmware (mainFirmware on a thread of
+// their own): until it runs and its first heartbeat has come, and until it
+// has stopped.
+#include "Bss/Bss_Tsk/tests/DelaysFallDue.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Qmn/QMN_FirmwareStatus.h"
 #include "TestSupport.h"
+
+#include <thread>
 
 namespace QMN::TEST {
 
@@ -13,6 +18,16 @@ inline bool firmwareRunsEventually()
         const FirmwareStatusT status = FirmwareStatusC::get();
         return status.state == FirmwareStateT::RUNNING && status.heartbeats > 0;
     });
+}
+
+// Stops the firmware and waits for its thread to end. The fixed waits of
+// its way down (ports settling, the power controller's pause) fall due at
+// once: what a test checks after the stop does not depend on them.
+inline void stopFirmwareAndJoin(std::thread& firmware)
+{
+    BSS::TSK::TEST::DelaysFallDueC delays;
+    stopFirmware();
+    firmware.join();
 }
 
 } // namespace QMN::TEST

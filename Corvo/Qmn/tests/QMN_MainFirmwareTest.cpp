@@ -63,8 +63,7 @@ protected:
     void TearDown() override
     {
         if (m_firmware.joinable()) {
-            stopFirmware();
-            m_firmware.join();
+            QMN::TEST::stopFirmwareAndJoin(m_firmware);
         }
         BSS::DBG::DbgLogMgrC::removeFile("Component");
     }
@@ -74,11 +73,7 @@ protected:
         m_firmware = std::thread(mainFirmware);
     }
     static bool waitUntilRunning() { return QMN::TEST::firmwareRunsEventually(); }
-    void stopAndJoin()
-    {
-        stopFirmware();
-        m_firmware.join();
-    }
+    void stopAndJoin() { QMN::TEST::stopFirmwareAndJoin(m_firmware); }
     std::string readLog()
     {
         BSS::DBG::DbgLogMgrC::removeFile("Component");

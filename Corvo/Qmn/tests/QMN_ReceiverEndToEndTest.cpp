@@ -127,8 +127,7 @@ protected:
     void TearDown() override
     {
         if (m_firmware.joinable()) {
-            stopFirmware();
-            m_firmware.join();
+            QMN::TEST::stopFirmwareAndJoin(m_firmware);
         }
         BSS::HAL::ExtRS232PortC::setDevicePath(CORRECTION_PORT, "");
         BSS::HAL::ExtRS232PortC::setDevicePath(NMEA_PORT, "");

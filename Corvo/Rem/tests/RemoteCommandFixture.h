@@ -54,8 +54,7 @@ protected:
     {
         m_executed.detach();
         if (m_firmware.joinable()) {
-            stopFirmware();
-            m_firmware.join();
+            QMN::TEST::stopFirmwareAndJoin(m_firmware);
         }
         BSS::HAL::ExtRS232PortC::setDevicePath(REMOTE_PORT, "");
         BSS::HAL::setSerialNoForSimulation(0);

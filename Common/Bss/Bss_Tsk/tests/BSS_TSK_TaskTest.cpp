@@ -1,5 +1,8 @@
 #include "Bss/Bss_Tsk/BSS_SysServiceError.h"
+#include "Bss/Bss_Tsk/BSS_TSK_DelayClock.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
+#include "DelaysFallDue.h"
+#include "TestSupport.h"
 #include "TestTaskManager.h"
 #include "os/Thread.h"
 
@@ -7,7 +10,9 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <thread>
 
 using namespace BSS::TSK;
 
@@ -124,4 +129,72 @@ TEST_F(TaskTest, KillOfAnIdleTaskOnlySetsTheState)
     task.kill(StopModeT{});
     EXPECT_EQ(task.getState(), SysComponentC::STATE_INITIALISED);
     EXPECT_FALSE(task.isRunning());
+}
+
+// Task delays on the manual delay clock.
+namespace {
+
+// A wait far above a loaded machine's delays for a delay to begin.
+constexpr std::chrono::minutes DELAY_BEGINS_BOUND(1);
+
+class DelayClockTest : public testing::Test {
+protected:
+    void TearDown() override { DelayClockC::setReal(); }
+};
+
+} // namespace
+
+TEST_F(DelayClockTest, AManualDelayEndsOnlyOnceTheClockReachesItsEnd)
+{
+    DelayClockC::setManual();
+    std::atomic<bool> ended{false};
+    std::thread sleeper([&] {
+        TaskC::delay(1000);
+        ended = true;
+    });
+    long due = 0;
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
+    EXPECT_EQ(due, 1000);
+    DelayClockC::advance(999);
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
+    EXPECT_EQ(due, 1);
+    EXPECT_FALSE(ended);
+    DelayClockC::advance(1);
+    sleeper.join();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(DelayClockC::waitForDelay(due, std::chrono::milliseconds(0))) << "no delay waits any more";
+}
+
+TEST_F(DelayClockTest, TheEarliestEndFallsDueFirstAndDelaysFallingDueEndTheRest)
+{
+    DelayClockC::setManual();
+    std::thread longer([] { TaskC::delay(60000); });
+    long due = 0;
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
+    std::thread shorter([] { TaskC::delay(11000); });
+    // The earliest waiting delay is the one just begun.
+    EXPECT_TRUE(TestSupport::eventually([&] { return DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND) && due == 11000; }));
+    DelayClockC::advance(11000);
+    shorter.join();
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
+    EXPECT_EQ(due, 49000) << "the longer delay still waits";
+    {
+        BSS::TSK::TEST::DelaysFallDueC delays;
+        longer.join();
+        TaskC::delay(0); // nothing to wait for
+    }
+    EXPECT_FALSE(DelayClockC::isManual());
+}
+
+TEST_F(DelayClockTest, TheMachinesClockAgainEndsTheManualDelaysAndHasNoneToWaitFor)
+{
+    DelayClockC::setManual();
+    std::thread sleeper([] { TaskC::delay(3600000); });
+    long due = 0;
+    ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
+    DelayClockC::setReal();
+    sleeper.join(); // would wait an hour without the change of clock
+    EXPECT_FALSE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND)) << "answers at once on the machine's clock";
+    DelayClockC::advance(1000); // nothing to move
+    TaskC::delay(1);            // the machine's clock
 }
