@@ -1,13 +1,16 @@
-# Registers one CTest test per GoogleTest suite of a test executable, run
-# after each build of the executable (see fs_register_test_suites in
-# FieldSim.cmake). A test process per suite instead of per test keeps the
-# start-up of the sanitised libraries from dominating the run; the failing
-# tests are still named in the suite's output ("[  FAILED  ] Suite.Test"),
-# and scripts/test lists them at the end.
+# Registers the suites of a GoogleTest executable with CTest, run after each
+# build of the executable (see fs_register_test_suites in FieldSim.cmake).
+# Starting a test process costs about a second of CPU with the sanitised
+# libraries loaded, so a CTest test runs up to TEST_GROUP_SIZE consecutive
+# suites of the listing in one process. It is named by the suites it runs,
+# "<prefix><Suite>,<prefix><Suite>,...", so `ctest -R <prefix><Suite>`
+# finds it; the failing tests are still named in its output
+# ("[  FAILED  ] Suite.Test"), and scripts/test lists them at the end.
 #
 # Expects: TEST_EXECUTABLE, TEST_WORKING_DIR, TEST_PREFIX, CTEST_FILE, TEST_LABELS
 # (comma-separated), TEST_ENVIRONMENT,
-# TEST_TIMEOUT (seconds per test, 0 for CTest's default), TEST_SKIP_CODE.
+# TEST_TIMEOUT (seconds per test, 0 for CTest's default), TEST_SKIP_CODE,
+# TEST_GROUP_SIZE (suites per CTest test).
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" TEST_LABELS "${TEST_LABELS}")
 
@@ -38,17 +41,44 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-set(script "")
+# The groups: consecutive suites of the listing, TEST_GROUP_SIZE at most.
+set(groups)
+set(group)
 foreach(suite IN LISTS suites)
-  set(name "${TEST_PREFIX}${suite}")
-  string(APPEND script "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
+  list(LENGTH group size)
+  if(size EQUAL TEST_GROUP_SIZE)
+    string(REPLACE ";" "," group "${group}")
+    list(APPEND groups "${group}")
+    set(group)
+  endif()
+  list(APPEND group ${suite})
+endforeach()
+if(group)
+  string(REPLACE ";" "," group "${group}")
+  list(APPEND groups "${group}")
+endif()
+
+set(script "")
+foreach(group IN LISTS groups)
+  string(REPLACE "," ";" members "${group}")
+  set(names)
+  set(filters)
+  set(count 0)
+  foreach(suite IN LISTS members)
+    list(APPEND names "${TEST_PREFIX}${suite}")
+    list(APPEND filters "${suite}.*")
+    math(EXPR count "${count} + ${count_${suite}}")
+  endforeach()
+  string(REPLACE ";" "," name "${names}")
+  string(REPLACE ";" ":" filter "${filters}")
+  string(APPEND script "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
   set(properties "LABELS [==[${TEST_LABELS}]==] SKIP_RETURN_CODE ${TEST_SKIP_CODE} WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]")
   if(TEST_ENVIRONMENT)
     string(APPEND properties " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]")
   endif()
   if(TEST_TIMEOUT GREATER 0)
-    # The bound of one test holds for each test of the suite.
-    math(EXPR timeout "${TEST_TIMEOUT} * ${count_${suite}}")
+    # The bound of one test holds for each test the process runs.
+    math(EXPR timeout "${TEST_TIMEOUT} * ${count}")
     string(APPEND properties " TIMEOUT ${timeout}")
   endif()
   string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
