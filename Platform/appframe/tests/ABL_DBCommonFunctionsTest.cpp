@@ -89,10 +89,13 @@ protected:
         transaction.Commit();
     }
 
+    // The job's system made active stays the process's active system: it
+    // ends with the test, so later tests of the process convert as before.
     void TearDown() override
     {
         m_reading.reset();
         system().ReleaseJob(m_database);
+        CVT::ActiveCoordSysC().Uninitialize();
         JobFixture::TearDown();
     }
 
