@@ -643,6 +643,10 @@ int recoverFile(KRF_Context* ctx);
 // Saves the blocks of [offset, offset + length) not yet saved in this
 // transaction, beginning one when none runs.
 int journalSave(KRF_Context* ctx, std::int64_t offset, std::int64_t length);
+// Saves the blocks named (block 0 the header block, page n block n + 1) not
+// yet saved, in the order given; neighbouring blocks are read together and
+// the entries written together.
+[[nodiscard]] int journalSaveBlocks(KRF_Context* ctx, const std::int64_t* blocks, std::size_t count);
 // Syncs the saved blocks to disk (before the record file is overwritten, at
 // level 4).
 int journalSync(KRF_Context* ctx);

@@ -267,7 +267,96 @@ int beginTransaction(KRF_Context* ctx)
 
 }  // namespace
 
-int journalSave(KRF_Context* ctx, std::int64_t offset, std::int64_t length)
+namespace {
+
+// Entries a save gathers before it writes them, in one write.
+constexpr std::size_t kStagedEntries = 64;
+
+bool blockSaved(const JournalWriter& j, std::int64_t block)
+{
+    return std::size_t(block) < j.saved.size() && j.saved[std::size_t(block)] != 0;
+}
+
+void markSaved(JournalWriter& j, std::int64_t block, std::uint8_t mark)
+{
+    if (std::size_t(block) >= j.saved.size()) {
+        j.saved.resize(std::size_t(block) + 1 + std::size_t(block) / 2, 0);
+    }
+    j.saved[std::size_t(block)] = mark;
+}
+
+// Reads the file's bytes of each staged entry's block (its number already in
+// the entry) into the entry: the blocks of a run that follow each other up
+// or down in one read. Bytes the file does not have read as zeros.
+[[nodiscard]] int readStagedBlocks(KRF_ContextPrivate* p, std::uint8_t* staged, std::size_t count)
+{
+    const JournalWriter& j = p->journal;
+    const auto blockAt = [staged](std::size_t i) { return getI64(staged + i * kEntrySize); };
+    const auto whole = [&j](std::int64_t block) { return (block + 1) * kPageSize <= j.length; };
+    for (std::size_t i = 0; i < count;) {
+        const std::int64_t first = blockAt(i);
+        std::int64_t step = 0;
+        std::size_t n = 1;
+        if (whole(first) && i + 1 < count && (blockAt(i + 1) == first + 1 || blockAt(i + 1) == first - 1)) {
+            step = blockAt(i + 1) - first;
+            while (i + n < count && blockAt(i + n) == first + step * std::int64_t(n) &&
+                   whole(first + step * std::int64_t(n))) {
+                ++n;
+            }
+        }
+        // The buffers from the lowest block of the run up.
+        void* buffers[kStagedEntries];
+        for (std::size_t k = 0; k < n; ++k) {
+            buffers[k] = staged + (step < 0 ? i + n - 1 - k : i + k) * kEntrySize + kEntryHeaderSize;
+        }
+        const std::int64_t lowest = step < 0 ? first - std::int64_t(n - 1) : first;
+        const auto length = std::size_t(std::min<std::int64_t>(kPageSize, j.length - lowest * kPageSize));
+        std::size_t done = 0;
+        if (p->file.readScattered(std::uint64_t(lowest) * kPageSize, buffers, n, length, done) != 0) {
+            return -1;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t got = std::min(length, done - std::min(done, k * length));
+            std::memset(static_cast<std::uint8_t*>(buffers[k]) + got, 0, kPageSize - got);
+        }
+        i += n;
+    }
+    return 0;
+}
+
+// Writes the staged entries behind those the journal holds, and counts them.
+[[nodiscard]] int writeStagedEntries(KRF_ContextPrivate* p, std::uint8_t* staged, std::size_t count)
+{
+    JournalWriter& j = p->journal;
+    int rc = readStagedBlocks(p, staged, count);
+    for (std::size_t i = 0; rc == 0 && i < count; ++i) {
+        std::uint8_t* entry = staged + i * kEntrySize;
+        setI32(entry + 8, std::int32_t(entryChecksum(j.nonce, getI64(entry), entry + kEntryHeaderSize)));
+    }
+    const std::size_t bytes = count * kEntrySize;
+    std::size_t done = 0;
+    if (rc == 0 && (j.file.writeAt(std::uint64_t(j.headerSize + j.entries * kEntrySize), staged, bytes, done) != 0 ||
+                    done != bytes)) {
+        rc = KRF_WRITE_FAILED;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t block = getI64(staged + i * kEntrySize);
+        if (rc == 0) {
+            j.savedBlocks.push_back(block);
+        } else {
+            markSaved(j, block, 0);
+        }
+    }
+    if (rc == 0) {
+        j.entries += std::int64_t(count);
+        j.unsynced = true;
+    }
+    return rc;
+}
+
+}  // namespace
+
+int journalSaveBlocks(KRF_Context* ctx, const std::int64_t* blocks, std::size_t count)
 {
     KRF_ContextPrivate* p = ctx->priv;
     JournalWriter& j = p->journal;
@@ -282,34 +371,42 @@ int journalSave(KRF_Context* ctx, std::int64_t offset, std::int64_t length)
             return rc;
         }
     }
-    const std::int64_t end = std::min(offset + length, j.length);
-    std::uint8_t entry[kEntrySize];
-    for (std::int64_t block = offset / kPageSize; block * kPageSize < end; ++block) {
-        if (std::size_t(block) < j.saved.size() && j.saved[std::size_t(block)] != 0) {
+    // Kept from one save to the next: a write-back saves many blocks.
+    static std::vector<std::uint8_t>& staged = *new std::vector<std::uint8_t>(kStagedEntries * kEntrySize);
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t block = blocks[i];
+        if (block * kPageSize >= j.length || blockSaved(j, block)) {
             continue;
         }
-        std::uint8_t* data = entry + kEntryHeaderSize;
-        std::memset(data, 0, kPageSize);
-        std::size_t done = 0;
-        const auto want = std::size_t(std::min<std::int64_t>(kPageSize, j.length - block * kPageSize));
-        if (p->file.readAt(std::uint64_t(block) * kPageSize, data, want, done) != 0) {
-            return -1;
+        markSaved(j, block, 1);
+        setI64(staged.data() + held * kEntrySize, block);
+        if (++held == kStagedEntries) {
+            const int rc = writeStagedEntries(p, staged.data(), held);
+            if (rc != 0) {
+                return rc;
+            }
+            held = 0;
         }
-        setI64(entry, block);
-        setI32(entry + 8, std::int32_t(entryChecksum(j.nonce, block, data)));
-        if (j.file.writeAt(std::uint64_t(j.headerSize + j.entries * kEntrySize), entry, sizeof entry, done) != 0 ||
-            done != sizeof entry) {
-            return KRF_WRITE_FAILED;
-        }
-        ++j.entries;
-        j.unsynced = true;
-        if (std::size_t(block) >= j.saved.size()) {
-            j.saved.resize(std::size_t(block) + 1 + std::size_t(block) / 2, 0);
-        }
-        j.saved[std::size_t(block)] = 1;
-        j.savedBlocks.push_back(block);
     }
-    return 0;
+    return held != 0 ? writeStagedEntries(p, staged.data(), held) : 0;
+}
+
+int journalSave(KRF_Context* ctx, std::int64_t offset, std::int64_t length)
+{
+    std::int64_t blocks[kStagedEntries];
+    std::size_t count = 0;
+    for (std::int64_t block = offset / kPageSize; block * kPageSize < offset + length; ++block) {
+        blocks[count++] = block;
+        if (count == kStagedEntries) {
+            const int rc = journalSaveBlocks(ctx, blocks, count);
+            if (rc != 0) {
+                return rc;
+            }
+            count = 0;
+        }
+    }
+    return journalSaveBlocks(ctx, blocks, count);
 }
 
 int journalSync(KRF_Context* ctx)

@@ -863,6 +863,7 @@ int writeBackFile(KRF_Context* ctx)
     // statics may be gone.
     static std::vector<Dirty>& dirty = *new std::vector<Dirty>;
     static std::vector<std::uint8_t>& run = *new std::vector<std::uint8_t>;
+    static std::vector<std::int64_t>& blocks = *new std::vector<std::int64_t>;
     dirty.clear();
     for (PoolBuffer* pb = engine().head; pb != nullptr; pb = pb->next) {
         if (pb->owner == ctx && pb->handle == p->handle() && pb->dirty) {
@@ -896,10 +897,11 @@ int writeBackFile(KRF_Context* ctx)
         // Every block this write-back overwrites (the header block with the
         // marker too) is saved first: at level 4 one sync of the journal
         // then covers them all, before the marker's write.
-        rc = journalSave(ctx, 0, kHeaderRecordSize);
-        for (std::size_t i = 0; rc == 0 && i < dirty.size(); ++i) {
-            rc = journalSave(ctx, pageOffset(dirty[i].page), kPageSize);
+        blocks.assign(1, 0);
+        for (const Dirty& d : dirty) {
+            blocks.push_back(pageOffset(d.page) / kPageSize);
         }
+        rc = journalSaveBlocks(ctx, blocks.data(), blocks.size());
     }
     if (rc == 0 && !dirty.empty()) {
         rc = writeUpdateMarker(ctx);

@@ -837,18 +837,24 @@ struct AheadRec {
     }
 };
 
-// The file of every record in version 0, written at level 0.
-void makeAheadFile(const std::string& path)
+// A file of the records 1 to `records` in version 0, written at level 0.
+void makeRecordsFile(const std::string& path, std::int32_t records)
 {
     KRF_Context ctx;
     std::uint8_t buffer[4096];
     ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
     ASSERT_EQ(KRF_SetSecurityLevel(&ctx, 0), 0);
-    for (std::int32_t i = 1; i <= kAheadRecords; ++i) {
+    for (std::int32_t i = 1; i <= records; ++i) {
         AheadRec r(i);
         ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
     }
     ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
+// The file of every record in version 0, larger than a spare tier.
+void makeAheadFile(const std::string& path)
+{
+    ASSERT_NO_FATAL_FAILURE(makeRecordsFile(path, kAheadRecords));
     ASSERT_GT(std::filesystem::file_size(path), (KRF::SpareTier::kMostPages + 100) * 1024);
 }
 
@@ -1076,6 +1082,88 @@ TEST_P(KrfReadingWriterTest, ChangesHeldWhileReadingAreWholeOrUndoneAfterAKill)
 
 INSTANTIATE_TEST_SUITE_P(Levels, KrfReadingWriterTest, ::testing::Values(0, 1),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// One flush of many changed pages: the pages of the first kFlushRunRecords
+// records lie side by side (more than the journal gathers for one write),
+// then every fortieth record's pages, apart. A writer rewrites them all in
+// place and flushes once, killed before each of its file-changing calls: the
+// file it leaves holds every record in the version before the flush or
+// every one in the version after it, and checks out whole.
+constexpr std::int32_t kFlushRunRecords = 40;
+constexpr std::int32_t kFlushLastRecord = 160;   // the file's records
+constexpr std::int32_t kFlushDone = 12;   // note: the flush returned 0
+
+bool rewrittenByFlush(std::int32_t id)
+{
+    return id <= kFlushRunRecords || (id <= kFlushLastRecord && id % 40 == 0);
+}
+
+void runManyPagesFlush(const std::string& path)
+{
+    if (KRF_SetBufferPages(kWriterPoolPages) != 0) {
+        failWriter(2);
+    }
+    KRF_Context ctx;
+    std::uint8_t buffer[4096];
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
+        KRF_SetSecurityLevel(&ctx, 0) != 0) {
+        failWriter(3);
+    }
+    for (std::int32_t id = 1; id <= kFlushLastRecord; ++id) {
+        std::int32_t key = id;
+        AheadRec r(id, 1);
+        if (rewrittenByFlush(id) && (KRF_FindKey(&ctx, 1, &key, 'N', 1) != 0 || KRF_UpdateCurrent(&ctx, r.f) != 0)) {
+            failWriter(4);
+        }
+    }
+    TestSupport::KillSweep::note(kFlushDone, KRF_FlushFile(&ctx) == 0 ? 1 : 0);
+    if (KRF_CloseFile(&ctx) != 0) {
+        failWriter(6);
+    }
+}
+
+TEST(KrfManyPagesFlushTest, AFlushKilledAnywhereLeavesEveryChangeOrNone)
+{
+    TestSupport::TempDir dir{"krfmanyflush"};
+    const std::string path = (dir / "many.x01").string();
+    ASSERT_NO_FATAL_FAILURE(makeRecordsFile(path, kFlushLastRecord));
+    const std::vector<std::uint8_t> base = TestSupport::readBytes(path);
+    TestSupport::KillSweep sweep(dir.path());
+    sweep.quickOnRequest(kQuickKillPoints).before([&] {
+        std::filesystem::remove(dir / ".many.x01.jnl");
+        TestSupport::writeBytes(path, base);
+    });
+    const TestSupport::KillSweep::Run whole = sweep.sweep(
+        [&] { runManyPagesFlush(path); },
+        [&](const TestSupport::KillSweep::Run& run) {
+            SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+            KRF_Context ctx;
+            std::uint8_t buffer[4096];
+            EXPECT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+            std::set<int> versions;
+            for (std::int32_t id = 1; id <= kFlushLastRecord; ++id) {
+                std::int32_t key = id;
+                AheadRec back(0);
+                EXPECT_EQ(KRF_FindKey(&ctx, 1, &key, 'N', 1), 0) << "record " << id;
+                EXPECT_EQ(KRF_ReadCurrent(&ctx, back.f), 0) << "record " << id;
+                if (rewrittenByFlush(id)) {
+                    versions.insert(back.version());
+                } else {
+                    EXPECT_EQ(back.version(), 0) << "record " << id;
+                }
+            }
+            EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+            EXPECT_TRUE(versions == std::set<int>{0} || versions == std::set<int>{1})
+                << "records of the flush in " << versions.size() << " versions, the first " << *versions.begin();
+            if (run.last(kFlushDone) == 1) {
+                EXPECT_EQ(versions, std::set<int>{1}) << "a flush that returned was taken back";
+            }
+            const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path);
+            EXPECT_TRUE(checked.ok()) << checked.report();
+            return !HasFailure();
+        });
+    EXPECT_EQ(whole.last(kFlushDone), 1);
+}
 
 }  // namespace
 
