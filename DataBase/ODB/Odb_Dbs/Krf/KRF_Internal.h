@@ -221,12 +221,33 @@ struct SpareTier {
     struct Spare {
         std::int32_t page = -1;
         bool dirty = false;
+        std::uint64_t placed = 0;   // `placements` when it last came to the front
         EntryIndex entries;
         PageBytes data;
     };
     using Iterator = std::list<Spare>::iterator;
-    std::list<Spare> used;   // most recently let go of first
+    // Most recently let go of or looked at first; a full tier gives up the
+    // last. A page looked at in place comes to the front only once it may
+    // have fallen behind the first quarter: the list stays in the order of
+    // use but for the pages near its front, and a page looked at again and
+    // again costs no relinking (its neighbours' links mostly lie in memory
+    // the cache does not hold).
+    std::list<Spare> used;
     std::size_t dirtyCount = 0;   // pages of `used` marked dirty
+    std::uint64_t placements = 0;   // nodes put at the front so far
+
+    // The front node came to the front.
+    void placedFront() { used.front().placed = ++placements; }
+    // The page of `it` was looked at.
+    void lookedAt(Iterator it)
+    {
+        // No more nodes lie before it than came to the front after it:
+        // within the first quarter it stays where it is.
+        if (placements - it->placed > used.size() / 4) {
+            used.splice(used.begin(), used, it);
+            placedFront();
+        }
+    }
 
     // The spare of a page, or used.end(). The index is a table by page
     // number: a look-up costs no hashing and an entry no allocation.

@@ -343,6 +343,7 @@ int letGo(PoolBuffer* pb)
     s.data.swap(pb->data);   // pb's bytes are not looked at again before it takes another page
     s.entries.copyFrom(pb->entries);
     t.remember(t.used.begin());
+    t.placedFront();
     return 0;
 }
 
@@ -390,6 +391,7 @@ int readMissing(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
                 s.entries.forget();
                 t.used.splice(t.used.begin(), incoming, incoming.begin());
                 t.remember(t.used.begin());
+                t.placedFront();
             }
             return 0;
         }
@@ -610,7 +612,7 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
         SpareTier& t = p->spares;
         const SpareTier::Iterator spare = t.find(page);
         if (spare != t.used.end()) {
-            t.used.splice(t.used.begin(), t.used, spare);
+            t.lookedAt(spare);
             *out = spare->data.get();
             if (entries != nullptr) {
                 *entries = spare->entries.of(spare->data.get(), kPageSize);
