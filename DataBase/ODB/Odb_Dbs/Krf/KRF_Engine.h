@@ -250,7 +250,7 @@ void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void
 [[nodiscard]] int KRF_ResetEngine();
 [[nodiscard]] int KRF_SetBufferPages(int count);
 // Besides the pool, each exclusive opener keeps the pages the pool lets go
-// of in a spare tier of its own (in memory about 1.8 KB a page: its bytes and
+// of in a spare tier of its own (in memory about 1.5 KB a page: its bytes and
 // their entry offsets), up to a bound that starts at KRF_DEFAULT_SPARE_PAGES
 // (2 MB of pages) at every open, and never more pages than its file has.
 // KRF_SetSparePages sets that bound, from the default to KRF_MOST_SPARE_PAGES

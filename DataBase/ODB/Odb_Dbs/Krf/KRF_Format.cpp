@@ -109,7 +109,7 @@ void initPage(std::uint8_t* p, int level, std::int32_t leftChild)
     setI16(p + 16, kEntryAreaSize);
 }
 
-bool entryOffsets(const std::uint8_t* p, int* offsets, int room)
+bool entryOffsets(const std::uint8_t* p, EntryOffset* offsets, int room)
 {
     const int count = pageCount(p);
     // A page may hold one entry past its limit between insert and split.
@@ -121,10 +121,10 @@ bool entryOffsets(const std::uint8_t* p, int* offsets, int room)
         if (off >= room - 1 || p[off] < 6 || p[off + 1] < 1 || p[off + 1] > kIndexCount) {
             return false;
         }
-        offsets[i] = off;
+        offsets[i] = EntryOffset(off);
         off += p[off] + 1;
     }
-    offsets[count] = off;
+    offsets[count] = EntryOffset(off);
     return off <= room && pageFree(p) == kEntryAreaSize - (off - kEntriesOffset);
 }
 
@@ -145,7 +145,7 @@ void EntryIndex::copyFrom(const EntryIndex& other)
         valid = true;
         count = other.count;
         free = other.free;
-        std::memcpy(at, other.at, sizeof(int) * std::size_t(count + 1));
+        std::memcpy(at, other.at, sizeof(EntryOffset) * std::size_t(count + 1));
     }
 }
 

@@ -70,7 +70,7 @@ bool sameGroup(const std::uint8_t* e, int index, const std::uint8_t* key, int ke
 }
 
 // First entry not smaller than the target: binary search.
-int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const int* offs, int count, const Target& t,
+int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const EntryOffset* offs, int count, const Target& t,
                int& full, int& keyOnly)
 {
     const int keyType = indexKeyType(ctx, t.index);
@@ -142,7 +142,7 @@ int treeOfIndex(const KRF_ContextPrivate* p, int index) { return p->hdr.treeOf[i
 // when `hops` links were followed already and the file has no more pages
 // than that: the chain then runs in a loop.
 int followLink(KRF_Context* ctx, WorkPage* buffer, const std::uint8_t*& page, std::int32_t& from, int direction,
-               std::int32_t& hops, const int*& offs)
+               std::int32_t& hops, const EntryOffset*& offs)
 {
     // Taken before the read, which may reuse the buffer `page` is in.
     const std::int32_t link = direction > 0 ? pageNext(page) : pagePrev(page);
@@ -165,7 +165,7 @@ int followLink(KRF_Context* ctx, WorkPage* buffer, const std::uint8_t*& page, st
 }
 
 int followLink(KRF_Context* ctx, WorkPage& page, std::int32_t& from, int direction, std::int32_t& hops,
-               const int*& offs)
+               const EntryOffset*& offs)
 {
     const std::uint8_t* b = page.b;
     return followLink(ctx, &page, b, from, direction, hops, offs);
@@ -176,7 +176,7 @@ int followLink(KRF_Context* ctx, WorkPage& page, std::int32_t& from, int directi
 void insertAt(WorkPage& page, int slot, const std::uint8_t* entry)
 {
     EntryIndex& x = page.entries;
-    int* offs = x.at;
+    EntryOffset* offs = x.at;
     const int count = pageCount(page.b);
     const int size = entry[0] + 1;
     const int at = offs[slot];
@@ -185,7 +185,7 @@ void insertAt(WorkPage& page, int slot, const std::uint8_t* entry)
     setI16(page.b + 14, count + 1);
     setI16(page.b + 16, pageFree(page.b) - size);
     for (int i = count; i >= slot; --i) {
-        offs[i + 1] = offs[i] + size;
+        offs[i + 1] = EntryOffset(offs[i] + size);
     }
     if (offs[count + 1] > kPageSize) {
         page.overflowClear = false;
@@ -204,7 +204,7 @@ void insertAt(WorkPage& page, int slot, const std::uint8_t* entry)
 void removeAt(WorkPage& page, int slot)
 {
     EntryIndex& x = page.entries;
-    int* offs = x.at;
+    EntryOffset* offs = x.at;
     const int count = pageCount(page.b);
     const int size = offs[slot + 1] - offs[slot];
     const int end = offs[count];
@@ -213,7 +213,7 @@ void removeAt(WorkPage& page, int slot)
     setI16(page.b + 14, count - 1);
     setI16(page.b + 16, pageFree(page.b) + size);
     for (int i = slot; i < count; ++i) {
-        offs[i] = offs[i + 1] - size;
+        offs[i] = EntryOffset(offs[i + 1] - size);
     }
     x.count = count - 1;
     x.free = pageFree(page.b);
@@ -249,7 +249,7 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
         if (newNo >= p->hdr.pagesInUse) {
             return KRF_BAD_NEW_PAGE;
         }
-        const int* offs = pageEntries(*page);
+        const EntryOffset* offs = pageEntries(*page);
         if (offs == nullptr) {
             return KRF_CORRUPT_PAGE;
         }
@@ -337,7 +337,7 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
         }
         const std::int32_t parentNo = p->path[level + 1];
         std::uint8_t* pb = nullptr;
-        const int* parentOffs = nullptr;
+        const EntryOffset* parentOffs = nullptr;
         if ((rc = readPage(ctx, &parentPage, parentNo, &pb, &parentOffs)) != 0) {
             return rc;
         }
@@ -371,7 +371,7 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
 // descent's path is the one remembered for it. Checked on a working
 // buffer's copy or the pool's, so that a target that goes elsewhere costs no
 // copy and no use of the pool.
-bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage*& leaf, const int*& offs)
+bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage*& leaf, const EntryOffset*& offs)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (p->rightmost.tree != treeOfIndex(p, t.index)) {
@@ -379,7 +379,7 @@ bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage*& leaf, cons
     }
     const std::int32_t leafNo = p->rightmost.path[0];
     WorkPage* holder = &leafHolder(ctx, leafNo);
-    const int* held = nullptr;
+    const EntryOffset* held = nullptr;
     const std::uint8_t* page = nullptr;
     if (holder->id.matches(ctx, p->handle(), leafNo)) {
         page = holder->b;
@@ -416,7 +416,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
         return KRF_OUT_OF_MEMORY;
     }
     WorkPage* leafPage = &leafBuffer();
-    const int* offs = nullptr;
+    const EntryOffset* offs = nullptr;
     int full = 1;
     int keyOnly = 1;
     int slot = -1;
@@ -518,7 +518,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
 }
 
 // Reads the leaf of a position into the leaf buffer; the entry offsets too.
-int loadPositionLeaf(KRF_Context* ctx, const Position* pos, const int*& offs)
+int loadPositionLeaf(KRF_Context* ctx, const Position* pos, const EntryOffset*& offs)
 {
     if (pos->leaf < 0) {
         return KRF_NO_CURRENT_RECORD;
@@ -538,7 +538,7 @@ int loadPositionLeaf(KRF_Context* ctx, const Position* pos, const int*& offs)
 int step(KRF_Context* ctx, int index, int direction)
 {
     Position* pos = position(ctx, index);
-    const int* offs = nullptr;
+    const EntryOffset* offs = nullptr;
     int rc = loadPositionLeaf(ctx, pos, offs);
     if (rc != 0) {
         return rc;
@@ -606,7 +606,7 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
 {
     Position* pos = position(ctx, index);
     const Position start = *pos;
-    const int* offs = nullptr;
+    const EntryOffset* offs = nullptr;
     int rc = loadPositionLeaf(ctx, pos, offs);
     if (rc != 0) {
         return rc;
@@ -727,7 +727,7 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
     WorkPage parent;
     WorkPage page;
     std::uint8_t* data = nullptr;
-    const int* offs = nullptr;
+    const EntryOffset* offs = nullptr;
     int rc = readPage(ctx, &parent, parentNo, &data, &offs);
     if (rc == 0) {
         rc = readPage(ctx, &page, pageNo, &data);
@@ -744,7 +744,7 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
     // only one of them lies on the path.
     WorkPage neighbour;
     if (pageLeftChild(parent.b) == pageNo && pagePrev(parent.b) != -1) {
-        const int* neighbourOffs = nullptr;
+        const EntryOffset* neighbourOffs = nullptr;
         if ((rc = readPage(ctx, &neighbour, pagePrev(parent.b), &data, &neighbourOffs)) != 0 ||
             neighbourOffs == nullptr) {
             return rc != 0 ? rc : KRF_CORRUPT_PAGE;
@@ -984,7 +984,7 @@ int previousEntry(KRF_Context* ctx, int index)
     }
     if (pos->removed && pos->slot >= 0) {
         // The slot before a removed entry holds the entry to take.
-        const int* offs = nullptr;
+        const EntryOffset* offs = nullptr;
         if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
             return rc;
         }
@@ -1069,7 +1069,7 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
         }
         WorkPage& leaf = leafHolder(ctx, place.leaf);
         std::uint8_t* page = nullptr;
-        const int* offs = nullptr;
+        const EntryOffset* offs = nullptr;
         if ((rc = readPage(ctx, &leaf, place.leaf, &page, &offs)) != 0) {
             break;
         }
@@ -1129,7 +1129,7 @@ int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::in
         Place at{c, change.leaf, change.slot};
         if (placesHold) {
             std::uint8_t* page = nullptr;
-            const int* offs = nullptr;
+            const EntryOffset* offs = nullptr;
             const int rc = readPage(ctx, nullptr, at.leaf, &page, &offs);
             if (rc != 0) {
                 return rc;
@@ -1151,7 +1151,7 @@ int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::in
             if (outcome != 0 || pos->entryIndex != index) {
                 return KRF_CORRUPT_PAGE;
             }
-            const int* offs = nullptr;
+            const EntryOffset* offs = nullptr;
             if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
                 return rc;
             }
@@ -1169,7 +1169,7 @@ int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::in
         for (written = 0; written < end; ++written) {
             const Place& at = places[written];
             std::uint8_t* page = nullptr;
-            const int* offs = nullptr;
+            const EntryOffset* offs = nullptr;
             int rc = readPage(ctx, &leaf, at.leaf, &page, &offs);
             if (rc == 0 && offs == nullptr) {
                 rc = KRF_CORRUPT_PAGE;
@@ -1212,7 +1212,7 @@ int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int
         return -1;
     }
     const int keyLen = keyLength(indexKeyType(ctx, index), key);
-    const int* offs = nullptr;
+    const EntryOffset* offs = nullptr;
     WorkPage& leaf = leafBuffer();
     std::int32_t leafNo = pos->leaf;
     const int slot = pos->slot;

@@ -95,10 +95,14 @@ inline int pageLevel(const std::uint8_t* p) { return getI16(p + 12); }
 inline int pageCount(const std::uint8_t* p) { return getI16(p + 14); }
 inline int pageFree(const std::uint8_t* p) { return getI16(p + 16); }
 void initPage(std::uint8_t* p, int level, std::int32_t leftChild);
+// The byte offset of an entry within a page buffer (at most
+// kPageSize + kPageOverflow): 16 bits hold it.
+using EntryOffset = std::uint16_t;
+static_assert(kPageSize + kPageOverflow <= 0xFFFF);
 // Byte offsets of the entries of a page whose buffer holds `room` bytes;
 // false when the page is corrupt. Also false when the free bytes disagree
 // with the entries (a page of zeros).
-bool entryOffsets(const std::uint8_t* p, int* offsets, int room = kPageSize + kPageOverflow);
+bool entryOffsets(const std::uint8_t* p, EntryOffset* offsets, int room = kPageSize + kPageOverflow);
 constexpr int kMaxOffsets = kMaxEntries + kPageOverflow / 7 + 2;
 
 // The entry offsets of a page buffer, kept beside its bytes so that a page
@@ -110,10 +114,10 @@ struct EntryIndex {
     bool valid = false;   // the walk found the entries sound
     int count = 0;
     int free = 0;
-    int at[kMaxOffsets];
+    EntryOffset at[kMaxOffsets];
     void forget() { known = false; }
     // The offsets of `page` (null when it is corrupt), walked when not known.
-    const int* of(const std::uint8_t* page, int room)
+    const EntryOffset* of(const std::uint8_t* page, int room)
     {
         if (!known || count != pageCount(page) || free != pageFree(page)) {
             walk(page, room);
@@ -149,7 +153,7 @@ struct WorkPage {
     bool overflowClear = false;
 };
 // The entry offsets of a working page; null when the page is corrupt.
-inline const int* pageEntries(WorkPage& wp) { return wp.entries.of(wp.b, kPageSize + kPageOverflow); }
+inline const EntryOffset* pageEntries(WorkPage& wp) { return wp.entries.of(wp.b, kPageSize + kPageOverflow); }
 
 // The bytes of one page, on the heap: the pool and the spare tier hand a
 // page over by exchanging their blocks instead of copying the bytes. Null
@@ -623,11 +627,11 @@ int ensurePool();
 // tier's, not to be changed, valid until the next page is read or stored);
 // with `entries`, also its entry offsets (null when corrupt).
 int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out,
-             const int** entries = nullptr);
+             const EntryOffset** entries = nullptr);
 // The pool's copy of a page it holds, without counting a use and without
 // reading the file (null when the pool does not hold it); its entry offsets
 // in `entries` (null when corrupt). Not to be changed.
-const std::uint8_t* peekPage(KRF_Context* ctx, std::int32_t page, const int** entries);
+const std::uint8_t* peekPage(KRF_Context* ctx, std::int32_t page, const EntryOffset** entries);
 int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page);
 int allocatePage(KRF_Context* ctx, std::int32_t& page);
 int freePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page);

@@ -584,7 +584,7 @@ int ensurePool()
     return 0;
 }
 
-int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out, const int** entries)
+int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out, const EntryOffset** entries)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (page < 0) {
@@ -654,7 +654,7 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
     return 0;
 }
 
-const std::uint8_t* peekPage(KRF_Context* ctx, std::int32_t page, const int** entries)
+const std::uint8_t* peekPage(KRF_Context* ctx, std::int32_t page, const EntryOffset** entries)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (page < 0 || page >= p->hdr.pagesInUse || engine().bufferSetting == 0 || !engine().poolReady) {

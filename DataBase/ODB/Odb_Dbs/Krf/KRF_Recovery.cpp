@@ -26,7 +26,6 @@ namespace KRF {
 namespace {
 
 using PageImage = std::array<std::uint8_t, kPageSize + kPageOverflow>;
-constexpr int kOffsetSlots = kMaxEntries + kPageOverflow / 7 + 2;
 
 // Entries removed from a leaf, by slot.
 using SlotSet = std::set<int>;
@@ -156,7 +155,7 @@ private:
     // A page of `level` whose entries fill it as its counts say.
     bool sound(const PageImage& image, int level) const
     {
-        int offs[kOffsetSlots];
+        EntryOffset offs[kMaxOffsets];
         if (pageLevel(image.data()) != level || pageCount(image.data()) > kMaxEntries ||
             !entryOffsets(image.data(), offs) || pageFree(image.data()) < 0) {
             return false;
@@ -215,7 +214,7 @@ private:
                 setI32(image.data() + 8, prev);
                 m_changed.insert(n);
             }
-            int offs[kOffsetSlots];
+            EntryOffset offs[kMaxOffsets];
             entryOffsets(image.data(), offs);
             for (int i = 0; i < pageCount(image.data()); ++i) {
                 const std::uint8_t* e = image.data() + offs[i];
@@ -241,7 +240,7 @@ private:
             const std::uint8_t* previous = nullptr;
             for (const std::int32_t n : chain) {
                 const std::uint8_t* page = m_leaves.at(n).data();
-                int offs[kOffsetSlots];
+                EntryOffset offs[kMaxOffsets];
                 entryOffsets(page, offs);
                 for (int i = 0; i < pageCount(page); ++i) {
                     const std::uint8_t* e = page + offs[i];
@@ -266,7 +265,7 @@ private:
         for (Group& g : m_groups) {
             const auto [n, slot] = g.entries.back();
             const std::uint8_t* page = m_leaves.at(n).data();
-            int offs[kOffsetSlots];
+            EntryOffset offs[kMaxOffsets];
             entryOffsets(page, offs);
             if ((entryChunk(page + offs[slot]) & 0x80) == 0) {
                 g.complete = false;
@@ -313,7 +312,7 @@ private:
     static void removeSlots(PageImage& image, const SlotSet& slots)
     {
         std::uint8_t* page = image.data();
-        int offs[kOffsetSlots];
+        EntryOffset offs[kMaxOffsets];
         entryOffsets(page, offs);
         const int count = pageCount(page);
         PageImage kept{};
@@ -364,7 +363,7 @@ private:
     const std::uint8_t* entryAt(std::int32_t leaf, bool last) const
     {
         const std::uint8_t* page = m_leaves.at(leaf).data();
-        int offs[kOffsetSlots];
+        EntryOffset offs[kMaxOffsets];
         entryOffsets(page, offs);
         return page + offs[last ? pageCount(page) - 1 : 0];
     }
