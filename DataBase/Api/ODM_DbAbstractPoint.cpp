@@ -10,7 +10,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbAbstractPointKindT>();
+const bool g_dbAbstractPointHandlesEntered = registerKindHandles<DbAbstractPointKindT>();
 
 } // namespace
 

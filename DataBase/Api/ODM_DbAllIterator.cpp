@@ -7,7 +7,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kAllIteratorSource = "DataBase/Api/ODM_DbAllIterator";
+constexpr const char* kDbAllIteratorSource = "DataBase/Api/ODM_DbAllIterator";
 
 }  // namespace
 
@@ -34,7 +34,7 @@ DbAllIteratorC& DbAllIteratorC::operator=(const DbAllIteratorC& other)
 
 AllIteratorC* DbAllIteratorC::GetImpl() const
 {
-    return checkedImpl<AllIteratorC>(API::BaseC::GetImpl(), kAllIteratorSource, __LINE__);
+    return checkedImpl<AllIteratorC>(API::BaseC::GetImpl(), kDbAllIteratorSource, __LINE__);
 }
 
 DbAllIteratorC::ItemTypeEnumT DbAllIteratorC::GetTypeOfCurrentItem() const

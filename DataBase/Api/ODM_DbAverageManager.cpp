@@ -12,7 +12,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/Api/ODM_DbAverageManager";
+constexpr const char* kDbAverageManagerSource = "DataBase/Api/ODM_DbAverageManager";
 
 d_DatabaseC* databaseOf(const DbDatabaseC* database)
 {
@@ -68,7 +68,7 @@ DbAverageManagerC::DbAverageManagerC() : API::BaseC(new AverageManagerC()) {}
 
 AverageManagerC* DbAverageManagerC::GetImpl() const
 {
-    return checkedImpl<AverageManagerC>(API::BaseC::GetImpl(), kSource, __LINE__);
+    return checkedImpl<AverageManagerC>(API::BaseC::GetImpl(), kDbAverageManagerSource, __LINE__);
 }
 
 void DbAverageManagerC::SetDatabase(const DbDatabaseC* database)

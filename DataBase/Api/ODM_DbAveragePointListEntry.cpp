@@ -9,7 +9,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/Api/ODM_DbAveragePointListEntry";
+constexpr const char* kDbAveragePointListEntrySource = "DataBase/Api/ODM_DbAveragePointListEntry";
 
 }  // namespace
 
@@ -29,7 +29,7 @@ DbAveragePointListEntryC::DbAveragePointListEntryC(const DbAveragePointListEntry
 
 AveragePointListEntryC* DbAveragePointListEntryC::GetImpl() const
 {
-    return checkedImpl<AveragePointListEntryC>(API::BaseC::GetImpl(), kSource, __LINE__);
+    return checkedImpl<AveragePointListEntryC>(API::BaseC::GetImpl(), kDbAveragePointListEntrySource, __LINE__);
 }
 
 bool DbAveragePointListEntryC::DiffersTempStatusFromOrigStatus() const

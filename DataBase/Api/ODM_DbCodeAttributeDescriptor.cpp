@@ -9,7 +9,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbCodeAttributeDescriptorKindT>();
+const bool g_dbCodeAttributeDescriptorHandlesEntered = registerKindHandles<DbCodeAttributeDescriptorKindT>();
 
 }  // namespace
 

@@ -7,7 +7,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbCodeGroupKindT>();
+const bool g_dbCodeGroupHandlesEntered = registerKindHandles<DbCodeGroupKindT>();
 
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/Api/ODM_DbControlPointPair";
+constexpr const char* kDbControlPointPairSource = "DataBase/Api/ODM_DbControlPointPair";
 
 // The family's handles, entered when the library is loaded.
 const bool g_dbControlPointPairHandlesEntered = registerKindHandles<DbControlPointPairKindT>();
@@ -41,7 +41,7 @@ DbTransformationControlPointC& DbTransformationControlPointC::operator=(const Db
 
 TransformationControlPointC* DbTransformationControlPointC::GetImpl() const
 {
-    return checkedImpl<TransformationControlPointC>(API::BaseC::GetImpl(), kSource, __LINE__);
+    return checkedImpl<TransformationControlPointC>(API::BaseC::GetImpl(), kDbControlPointPairSource, __LINE__);
 }
 
 DbControlPointPairC::DbControlPointPairC(const DbTransformationRefC& transformation, std::uint8_t status,

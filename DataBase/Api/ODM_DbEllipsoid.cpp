@@ -7,7 +7,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbEllipsoidKindT>();
+const bool g_dbEllipsoidHandlesEntered = registerKindHandles<DbEllipsoidKindT>();
 
 }  // namespace
 

@@ -12,7 +12,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kExtentSource = "DataBase/Api/ODM_DbExtentBase";
+constexpr const char* kDbExtentSource = "DataBase/Api/ODM_DbExtentBase";
 // The comparison that asks for the very record of the pattern.
 constexpr int kSameRecord = 6;
 
@@ -29,7 +29,7 @@ DbExtentBaseC::DbExtentBaseC(API::ImplObjectC* impl) : API::BaseC(impl)
 
 d_Extent_BaseC* DbExtentBaseC::GetImpl() const
 {
-    return checkedImpl<d_Extent_BaseC>(API::BaseC::GetImpl(), kExtentSource, __LINE__);
+    return checkedImpl<d_Extent_BaseC>(API::BaseC::GetImpl(), kDbExtentSource, __LINE__);
 }
 
 unsigned long DbExtentBaseC::Cardinality() const
@@ -81,7 +81,7 @@ bool DbExtentBaseC::lockedFind(d_Iterator_Ref_BaseC& iterator, d_ObjectC* patter
 {
     ObjectLayerLockC lock(NamedMutexC::getTransactionMutex());
     if (sort == nullptr) {
-        raiseHandleError(20003, "", kExtentSource, __LINE__);
+        raiseHandleError(20003, "", kDbExtentSource, __LINE__);
     }
     iterator.check_impl("DbExtentBaseC::Find()\n");
     d_Iterator_Ref_BaseC probe;

@@ -8,7 +8,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/Api/ODM_DbGenericResult";
+constexpr const char* kDbGenericResultSource = "DataBase/Api/ODM_DbGenericResult";
 
 } // namespace
 
@@ -19,7 +19,7 @@ DbGenericResultC::DbGenericResultC(const char* resultType, unsigned capacity)
 
 GenericResultC* DbGenericResultC::GetImpl() const
 {
-    return checkedImpl<GenericResultC>(API::BaseC::GetImpl(), kSource, __LINE__);
+    return checkedImpl<GenericResultC>(API::BaseC::GetImpl(), kDbGenericResultSource, __LINE__);
 }
 
 const char* DbGenericResultC::GetResultType() const

@@ -7,7 +7,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kIteratorSource = "DataBase/Api/ODM_DbIterator_Ref_Base";
+constexpr const char* kDbIteratorSource = "DataBase/Api/ODM_DbIterator_Ref_Base";
 
 }  // namespace
 
@@ -17,7 +17,7 @@ DbIterator_Ref_BaseC::DbIterator_Ref_BaseC(API::ImplObjectC* impl) : API::BaseC(
 
 d_Iterator_Ref_BaseC* DbIterator_Ref_BaseC::GetImpl() const
 {
-    return checkedImpl<d_Iterator_Ref_BaseC>(API::BaseC::GetImpl(), kIteratorSource, __LINE__);
+    return checkedImpl<d_Iterator_Ref_BaseC>(API::BaseC::GetImpl(), kDbIteratorSource, __LINE__);
 }
 
 void DbIterator_Ref_BaseC::Reset(bool toEnd)

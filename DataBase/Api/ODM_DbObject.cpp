@@ -7,7 +7,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kObjectSource = "DataBase/Api/ODM_DbObject";
+constexpr const char* kDbObjectSource = "DataBase/Api/ODM_DbObject";
 
 bool isPersistent(const d_ObjectC* object)
 {
@@ -36,14 +36,14 @@ d_ObjectC* DbObjectC::GetImpl() const
     if (held == nullptr) {
         return nullptr;
     }
-    return checkedImpl<d_ObjectC>(held, kObjectSource, __LINE__);
+    return checkedImpl<d_ObjectC>(held, kDbObjectSource, __LINE__);
 }
 
 d_ObjectC* DbObjectC::heldObject(unsigned long line) const
 {
     d_ObjectC* object = GetImpl();
     if (object == nullptr) {
-        raiseHandleError(20003, "", kObjectSource, line);
+        raiseHandleError(20003, "", kDbObjectSource, line);
     }
     return object;
 }

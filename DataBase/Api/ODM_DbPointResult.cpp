@@ -8,7 +8,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbPointResultKindT>();
+const bool g_dbPointResultHandlesEntered = registerKindHandles<DbPointResultKindT>();
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace {
 // The family's handles, entered when the library is loaded.
 const bool g_dbProjectionHandlesEntered = registerKindHandles<DbProjectionKindT>();
 
-const ProjectionParamC* blockOf(const DbProjectionParamC* parameters)
+const ProjectionParamC* projectionBlockOf(const DbProjectionParamC* parameters)
 {
     return parameters != nullptr ? parameters->GetImpl() : nullptr;
 }
@@ -18,7 +18,7 @@ const ProjectionParamC* blockOf(const DbProjectionParamC* parameters)
 
 DbProjectionC::DbProjectionC(const char16_t* name, double modificationTime, std::uint8_t status,
                              const DbProjectionParamC* parameters)
-    : DbRecordT(new ProjectionC(name, modificationTime, status, blockOf(parameters)))
+    : DbRecordT(new ProjectionC(name, modificationTime, status, projectionBlockOf(parameters)))
 {
 }
 
@@ -39,7 +39,7 @@ DbProjectionC* DbProjectionC::CreateProjection(DbDatabaseC* database, DbProjecti
 
 void DbProjectionC::SetProjectionParameters(const DbProjectionParamC* parameters)
 {
-    GetImpl()->setProjectionParameters(blockOf(parameters));
+    GetImpl()->setProjectionParameters(projectionBlockOf(parameters));
 }
 
 const DbProjectionParamC* DbProjectionC::GetProjectionParameters() const

@@ -8,7 +8,7 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbRexaCalibrationKindT>();
+const bool g_dbRexaCalibrationHandlesEntered = registerKindHandles<DbRexaCalibrationKindT>();
 
 }  // namespace
 

@@ -6,7 +6,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/Api/ODM_DbAveragePointList";
+constexpr const char* kDbSimpleAveragePointListSource = "DataBase/Api/ODM_DbAveragePointList";
 
 }  // namespace
 
@@ -66,7 +66,7 @@ unsigned long DbSimpleAveragePointListC::GetSize() const
 
 AveragePointListI* DbSimpleAveragePointListC::GetImplVirtual() const
 {
-    return checkedImpl<AveragePointListI>(API::BaseC::GetImpl(), kSource, __LINE__);
+    return checkedImpl<AveragePointListI>(API::BaseC::GetImpl(), kDbSimpleAveragePointListSource, __LINE__);
 }
 
 }  // namespace ODM

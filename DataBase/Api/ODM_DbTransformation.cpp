@@ -8,9 +8,9 @@ namespace ODM {
 namespace {
 
 // The family's handles, entered when the library is loaded.
-const bool g_handlesEntered = registerKindHandles<DbTransformationKindT>();
+const bool g_dbTransformationHandlesEntered = registerKindHandles<DbTransformationKindT>();
 
-const TransformationParamC* blockOf(const DbTransformationParamC* parameters)
+const TransformationParamC* transformationBlockOf(const DbTransformationParamC* parameters)
 {
     return parameters != nullptr ? parameters->GetImpl() : nullptr;
 }
@@ -19,7 +19,7 @@ const TransformationParamC* blockOf(const DbTransformationParamC* parameters)
 
 DbTransformationC::DbTransformationC(const char16_t* name, double modificationTime, std::uint8_t status,
                                      const DbTransformationParamC* parameters)
-    : DbRecordT(new TransformationC(name, modificationTime, status, blockOf(parameters)))
+    : DbRecordT(new TransformationC(name, modificationTime, status, transformationBlockOf(parameters)))
 {
 }
 
@@ -40,7 +40,7 @@ DbTransformationC* DbTransformationC::CreateTransformation(DbDatabaseC* database
 
 void DbTransformationC::SetTransformationParameters(const DbTransformationParamC* parameters)
 {
-    GetImpl()->setTransformationParameters(blockOf(parameters));
+    GetImpl()->setTransformationParameters(transformationBlockOf(parameters));
 }
 
 const DbTransformationParamC* DbTransformationC::GetTransformationParameters() const

@@ -8,7 +8,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/Api/ODM_DbVariant";
+constexpr const char* kDbVariantSource = "DataBase/Api/ODM_DbVariant";
 
 } // namespace
 
@@ -50,7 +50,7 @@ DbVariantC::DbVariantC(ValueTypeT /*type: the string's own*/, const char16_t* te
 
 VariantC* DbVariantC::GetImpl() const
 {
-    return checkedImpl<VariantC>(API::BaseC::GetImpl(), kSource, __LINE__);
+    return checkedImpl<VariantC>(API::BaseC::GetImpl(), kDbVariantSource, __LINE__);
 }
 
 bool DbVariantC::operator==(const DbVariantC& other) const

@@ -9,27 +9,27 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_MapperChecker";
+constexpr const char* kMapperCheckerSource = "DataBase/ODB/Odb_Dbs/ODM_MapperChecker";
 
-[[noreturn]] void refuse(unsigned long code, unsigned long line)
+[[noreturn]] void refuseMapping(unsigned long code, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, "", "", kSource, line);
+    DbErrorC::throwSpecializedError(code, "", "", kMapperCheckerSource, line);
 }
 
 void checkIdOfClass(DomainClassIDEnumT classId, const ObjectIdC& id)
 {
     if (!id.has_class_id(classId)) {
-        refuse(20005, __LINE__);
+        refuseMapping(20005, __LINE__);
     }
     if (id.is_null()) {
-        refuse(20014, __LINE__);
+        refuseMapping(20014, __LINE__);
     }
 }
 
 const d_ObjectC& nonNull(const d_ObjectC* object)
 {
     if (object == nullptr) {
-        refuse(20003, __LINE__);
+        refuseMapping(20003, __LINE__);
     }
     return *object;
 }
@@ -39,12 +39,12 @@ const d_ObjectC& nonNull(const d_ObjectC* object)
 void MapperCheckerC::checkWriteAccess(ST4StorageC& storage)
 {
     switch (storage.getAccessStatus()) {
-    case AS_Not_Open: refuse(20039, __LINE__);
-    case AS_Read_Only: refuse(20041, __LINE__);
+    case AS_Not_Open: refuseMapping(20039, __LINE__);
+    case AS_Read_Only: refuseMapping(20041, __LINE__);
     default: break;
     }
     if (!storage.isTransactionActive()) {
-        refuse(20047, __LINE__);
+        refuseMapping(20047, __LINE__);
     }
 }
 
@@ -52,7 +52,7 @@ void MapperCheckerC::checkClassId(ST4StorageC& storage, DomainClassIDEnumT class
 {
     checkWriteAccess(storage);
     if (!nonNull(object).get_object_id().has_class_id(classId)) {
-        refuse(20005, __LINE__);
+        refuseMapping(20005, __LINE__);
     }
 }
 
@@ -60,7 +60,7 @@ void MapperCheckerC::checkForUpdate(ST4StorageC& storage, DomainClassIDEnumT cla
 {
     checkIdOfClass(classId, id);
     if (storage.getAccessStatus() == AS_Not_Open) {
-        refuse(20039, __LINE__);
+        refuseMapping(20039, __LINE__);
     }
 }
 

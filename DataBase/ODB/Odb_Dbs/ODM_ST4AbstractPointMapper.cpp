@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kST4AbstractPointMapperSource = "DataBase/ODB/Odb_Dbs/ODM_ST4AbstractPointMapper";
 // Point ids are 16 characters, 48 bytes of UTF-8.
-constexpr unsigned int kPointIdBytes = 3 * AbstractPointC::MAX_POINT_ID_SIZE;
+constexpr unsigned int kAbstractPointIdBytes = 3 * AbstractPointC::MAX_POINT_ID_SIZE;
 // The status bits the object keeps; the top two are the record layer's.
 constexpr std::uint16_t kStatusMask = 0x3FFF;
 
@@ -60,7 +60,7 @@ void ST4AbstractPointMapperC::objectToRecord(d_ObjectC* abstractPoint, ST4_PNTIN
 {
     const AbstractPointC& point = asAbstractPoint(abstractPoint);
     record = ST4_PNTINFO{};
-    putUtf8Field(WStringC<AbstractPointC::MAX_POINT_ID_SIZE>(point.getPointId()), record.szPointId, kPointIdBytes,
+    putUtf8Field(WStringC<AbstractPointC::MAX_POINT_ID_SIZE>(point.getPointId()), record.szPointId, kAbstractPointIdBytes,
                  kST4AbstractPointMapperSource, __LINE__);
     record.ulPntNum = point.get_unique_id();
     record.usInfFlags = point.getStatus();

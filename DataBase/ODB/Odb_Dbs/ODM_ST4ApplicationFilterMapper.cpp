@@ -25,7 +25,7 @@ constexpr std::uint8_t kNoDomainKind = 99;
     DbErrorC::throwSpecializedError(code, "", "", kST4ApplicationFilterMapperSource, line);
 }
 
-void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4ApplicationFilterWrapperC>& wrapper)
+void mapSingleApplicationFilter(const AnyFilterC& filter, std::unique_ptr<ST4ApplicationFilterWrapperC>& wrapper)
 {
     if (const auto* type = dynamic_cast<const ApplTypeFilterC*>(&filter)) {
         mapApplTypeFilter(*type, wrapper);
@@ -45,7 +45,7 @@ std::unique_ptr<ST4ApplicationFilterWrapperC> mapApplicationFilter(const AnyFilt
     }
     std::unique_ptr<ST4ApplicationFilterWrapperC> wrapper;
     mapEachFilter<FilterListC<ApplicationC, FT_ApplicationList>>(
-        *filter, kST4ApplicationFilterMapperSource, [&wrapper](const AnyFilterC& single) { mapSingleFilter(single, wrapper); });
+        *filter, kST4ApplicationFilterMapperSource, [&wrapper](const AnyFilterC& single) { mapSingleApplicationFilter(single, wrapper); });
     return wrapper;
 }
 

@@ -14,12 +14,12 @@ namespace ODM {
 
 namespace {
 
-constexpr unsigned int kNameBytes = 3 * CodeAttributeDescriptorC::MAX_ATTR_DESCR_NAME_SIZE;
+constexpr unsigned int kST4CodeAttributeDescriptorMapperNameBytes = 3 * CodeAttributeDescriptorC::MAX_ATTR_DESCR_NAME_SIZE;
 
 const ST4StorageC::MapperEntryT<ST4CodeAttributeDescriptorMapperC> kCodeAttributeDescriptorMapperEntry(DCI_CodeAttributeDescriptor);
 
 // Rows of the table printDBG prints: status bits 0 to 7.
-constexpr char kStatusLetters[] = "CRMSFHDU";
+constexpr char kAttributeStatusLetters[] = "CRMSFHDU";
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void ST4CodeAttributeDescriptorMapperC::objectToRecord(CodeAttributeDescriptorC&
 {
     record = ST4_ATTRIB_DESCRIPTOR{};
     putUtf8Field(WStringC<CodeAttributeDescriptorC::MAX_ATTR_DESCR_NAME_SIZE>(descriptor.getAttrDescrName()),
-                 record.szAttrName, kNameBytes, c_source, __LINE__);
+                 record.szAttrName, kST4CodeAttributeDescriptorMapperNameBytes, c_source, __LINE__);
     const CodeAttributeDescriptorC::ConsistencyCheckResulT consistency = descriptor.checkConsistency();
     if (consistency != CodeAttributeDescriptorC::CC_Consistent) {
         DbErrorC::throwSpecializedError(40008,
@@ -70,7 +70,7 @@ void ST4CodeAttributeDescriptorMapperC::printDBG()
                  [](const ST4_ATTRIB_DESCRIPTOR& record) {
                      char flags[9] = {};
                      for (unsigned bit = 0; bit < 8; ++bit) {
-                         flags[bit] = (record.usFlags & (1u << bit)) != 0 ? kStatusLetters[bit] : '.';
+                         flags[bit] = (record.usFlags & (1u << bit)) != 0 ? kAttributeStatusLetters[bit] : '.';
                      }
                      std::printf("  %2lu   |  %6s  | %s | %2lu  \n", static_cast<unsigned long>(record.ulAttrDescrNum),
                                  record.szAttrName, flags, static_cast<unsigned long>(record.ulCodeDescrNum));

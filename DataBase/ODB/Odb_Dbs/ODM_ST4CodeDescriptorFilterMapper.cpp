@@ -14,24 +14,24 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeDescriptorFilterMapper";
+constexpr const char* kST4CodeDescriptorFilterMapperSource = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeDescriptorFilterMapper";
 constexpr std::uint8_t kIntendedUses = 7;
 // An intended use no code descriptor has: a filter that excludes every use.
 constexpr std::uint8_t kNoIntendedUse = 99;
 
-[[noreturn]] void refuse(unsigned long code, unsigned long line)
+[[noreturn]] void refuseCodeDescriptorFilter(unsigned long code, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, "", "", kSource, line);
+    DbErrorC::throwSpecializedError(code, "", "", kST4CodeDescriptorFilterMapperSource, line);
 }
 
-void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4CodeDescriptorFilterWrapperC>& wrapper)
+void mapSingleCodeDescriptorFilter(const AnyFilterC& filter, std::unique_ptr<ST4CodeDescriptorFilterWrapperC>& wrapper)
 {
     if (const auto* use = dynamic_cast<const CodeDescrIntendedUseFilterC*>(&filter)) {
         mapCodeDescrIntendedUseFilter(*use, wrapper);
     } else if (const auto* group = dynamic_cast<const CodeDescrGroupFilterC*>(&filter)) {
         mapCodeDescrGroupFilter(*group, wrapper);
     } else {
-        refuse(20005, __LINE__);
+        refuseCodeDescriptorFilter(20005, __LINE__);
     }
 }
 
@@ -40,11 +40,11 @@ void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4CodeDescriptor
 std::unique_ptr<ST4CodeDescriptorFilterWrapperC> mapCodeDescriptorFilter(const AnyFilterC* filter)
 {
     if (filter == nullptr) {
-        refuse(20003, __LINE__);
+        refuseCodeDescriptorFilter(20003, __LINE__);
     }
     std::unique_ptr<ST4CodeDescriptorFilterWrapperC> wrapper;
     mapEachFilter<FilterListC<CodeDescriptorC, FT_CodeDescriptorList>>(
-        *filter, kSource, [&wrapper](const AnyFilterC& single) { mapSingleFilter(single, wrapper); });
+        *filter, kST4CodeDescriptorFilterMapperSource, [&wrapper](const AnyFilterC& single) { mapSingleCodeDescriptorFilter(single, wrapper); });
     return wrapper;
 }
 
@@ -89,7 +89,7 @@ void mapCodeDescrIntendedUseFilter(const CodeDescrIntendedUseFilterC& filter,
 std::vector<std::uint8_t> mapIntendedUseKind(std::uint32_t mask)
 {
     if ((mask >> kIntendedUses) != 0) {
-        refuse(20006, __LINE__);
+        refuseCodeDescriptorFilter(20006, __LINE__);
     }
     std::vector<std::uint8_t> uses;
     for (std::uint8_t use = 0; use < kIntendedUses; ++use) {

@@ -10,7 +10,7 @@ namespace ODM {
 
 namespace {
 
-constexpr unsigned int kNameBytes = 3 * CodeGroupC::MAX_NAME_SIZE;
+constexpr unsigned int kST4CodeGroupMapperNameBytes = 3 * CodeGroupC::MAX_NAME_SIZE;
 
 const ST4StorageC::MapperEntryT<ST4CodeGroupMapperC> kCodeGroupMapperEntry(DCI_CodeGroup);
 
@@ -25,7 +25,7 @@ ExtentImplI* ST4CodeGroupMapperC::createExtentImpl()
 void ST4CodeGroupMapperC::objectToRecord(CodeGroupC& group, ST4_CODEGROUP& record, BlobsT& /*blobs*/)
 {
     record = ST4_CODEGROUP{};
-    putUtf8Field(WStringC<CodeGroupC::MAX_NAME_SIZE>(group.getName()), record.szGroupName, kNameBytes, c_source,
+    putUtf8Field(WStringC<CodeGroupC::MAX_NAME_SIZE>(group.getName()), record.szGroupName, kST4CodeGroupMapperNameBytes, c_source,
                  __LINE__);
     record.ulGroupNum = group.get_unique_id();
     record.ucGroupFlag = group.getStatus();

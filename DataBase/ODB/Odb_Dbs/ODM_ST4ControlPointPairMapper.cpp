@@ -12,7 +12,7 @@ namespace ODM {
 
 namespace {
 
-constexpr unsigned int kPointIdBytes = 3 * TransformationControlPointC::MAX_POINT_ID_SIZE;
+constexpr unsigned int kControlPointIdBytes = 3 * TransformationControlPointC::MAX_POINT_ID_SIZE;
 
 const ST4StorageC::MapperEntryT<ST4ControlPointPairMapperC> kControlPointPairMapperEntry(DCI_ControlPointPair);
 
@@ -55,7 +55,7 @@ void ST4ControlPointPairMapperC::controlPointToBlock(const TransformationControl
                                                      const ControlPointBlockT& block)
 {
     putUtf8Field(WStringC<TransformationControlPointC::MAX_POINT_ID_SIZE>(point.getPointId()), block.pointId,
-                 kPointIdBytes, c_source, __LINE__);
+                 kControlPointIdBytes, c_source, __LINE__);
     PositionC position;
     position.setCRS(point.getCoordinateReferenceSystem());
     position.setCoords(point.getCoordinatePoint());

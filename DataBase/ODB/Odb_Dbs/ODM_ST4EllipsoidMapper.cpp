@@ -7,7 +7,7 @@ namespace ODM {
 
 namespace {
 
-constexpr unsigned int kNameBytes = 3 * EllipsoidC::MAX_ELLIPSOID_NAME_SIZE;
+constexpr unsigned int kST4EllipsoidMapperNameBytes = 3 * EllipsoidC::MAX_ELLIPSOID_NAME_SIZE;
 
 const ST4StorageC::MapperEntryT<ST4EllipsoidMapperC> kEllipsoidMapperEntry(DCI_Ellipsoid);
 
@@ -22,7 +22,7 @@ ExtentImplI* ST4EllipsoidMapperC::createExtentImpl()
 void ST4EllipsoidMapperC::objectToRecord(EllipsoidC& ellipsoid, ST4_REFELLIPS& record, BlobsT& /*blobs*/)
 {
     record = ST4_REFELLIPS{};
-    putUtf8Field(WStringC<EllipsoidC::MAX_ELLIPSOID_NAME_SIZE>(ellipsoid.getName()), record.szName, kNameBytes,
+    putUtf8Field(WStringC<EllipsoidC::MAX_ELLIPSOID_NAME_SIZE>(ellipsoid.getName()), record.szName, kST4EllipsoidMapperNameBytes,
                  c_source, __LINE__);
     record.ulEllipsNum = ellipsoid.get_unique_id();
     record.dTime = ellipsoid.getLastModified();

@@ -14,7 +14,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4ExtentBaseImpl";
+constexpr const char* kST4ExtentBaseImplSource = "DataBase/ODB/Odb_Dbs/ODM_ST4ExtentBaseImpl";
 
 }  // namespace
 
@@ -22,7 +22,7 @@ ST4StorageC& st4StorageOf(const DatabaseRefC& database)
 {
     auto* storage = dynamic_cast<ST4StorageC*>(&d_DatabaseC::openStorageOf(database, __LINE__));
     if (storage == nullptr) {
-        DbErrorC::throwSpecializedError(20038, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20038, "", "", kST4ExtentBaseImplSource, __LINE__);
     }
     return *storage;
 }
@@ -31,7 +31,7 @@ void enlistInCurrentTransaction(const DatabaseRefC& database)
 {
     d_TransactionC* transaction = d_TransactionC::current();
     if (transaction == nullptr || !transaction->is_active()) {
-        DbErrorC::throwSpecializedError(20047, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20047, "", "", kST4ExtentBaseImplSource, __LINE__);
     }
     transaction->enlist_database(database);
 }
@@ -77,14 +77,14 @@ std::uint32_t ST4ExtentBaseImplC::countRecords(ST4_RECTYPE type)
     std::uint32_t records = 0;
     const short result = ST4_GetNumRec(m_projectHandle, type, records);
     if (result != ST4_OK) {
-        getRet(result, ": Call to ST4_GetNumRec() failed!", 30000, kSource, __LINE__);
+        getRet(result, ": Call to ST4_GetNumRec() failed!", 30000, kST4ExtentBaseImplSource, __LINE__);
     }
     return records;
 }
 
 void ST4ExtentBaseImplC::throwReadError(short code, const std::string& message, unsigned long line) const
 {
-    getRet(code, message + "An attempt to access the database for reading data failed\n", 20000, kSource, line);
+    getRet(code, message + "An attempt to access the database for reading data failed\n", 20000, kST4ExtentBaseImplSource, line);
 }
 
 }  // namespace ODM

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kST4FeatureFilterMapperSource = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureFilterMapper";
 // The feature status bits (the others are the record layer's own).
-constexpr std::uint32_t kStatusBits = 0xEE86u;
+constexpr std::uint32_t kFeatureStatusBits = 0xEE86u;
 constexpr std::size_t kMostGeometryTypes = std::size(ST4_FEATUREFILTER{}.aulRef2);
 constexpr std::size_t kMostFeatureTypes = 16;
 // Geometry type mask bits 13 to 16 stand for the types 14 to 17.
@@ -24,13 +24,13 @@ constexpr unsigned kLastGeometryBit = 16;
 
 using FeatureFilterListC = FilterListC<FeatureC, FT_FeatureList>;
 
-[[noreturn]] void refuse(unsigned long code, unsigned long line)
+[[noreturn]] void refuseFeatureFilter(unsigned long code, unsigned long line)
 {
     DbErrorC::throwSpecializedError(code, "", "", kST4FeatureFilterMapperSource, line);
 }
 
 // Maps `filter` onto the wrapper, or answers it as a rest filter.
-const FilterC<FeatureC>* mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
+const FilterC<FeatureC>* mapSingleFeatureFilter(const AnyFilterC& filter, std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
 {
     if (const auto* status = dynamic_cast<const FeatureStatusFilterC*>(&filter)) {
         mapFeatureStatusFilter(*status, wrapper);
@@ -49,7 +49,7 @@ const FilterC<FeatureC>* mapSingleFilter(const AnyFilterC& filter, std::unique_p
     } else if (const auto* tested = dynamic_cast<const FilterC<FeatureC>*>(&filter); tested && !filter.isFilterList()) {
         return tested;  // the application filter and any other test of loaded features
     } else {
-        refuse(20005, __LINE__);
+        refuseFeatureFilter(20005, __LINE__);
     }
     return nullptr;
 }
@@ -76,19 +76,19 @@ void fillSystem(const CoordinateReferenceSystemC& system, std::uint8_t& datum, s
 FeatureFilterMappingT mapFeatureFilter(const AnyFilterC* filter)
 {
     if (filter == nullptr) {
-        refuse(20003, __LINE__);
+        refuseFeatureFilter(20003, __LINE__);
     }
     FeatureFilterMappingT mapping;
     mapEachFilter<FeatureFilterListC>(*filter, kST4FeatureFilterMapperSource, [&mapping](const AnyFilterC& single) {
-        keepRest(mapSingleFilter(single, mapping.wrapper), mapping.rest);
+        keepRest(mapSingleFeatureFilter(single, mapping.wrapper), mapping.rest);
     });
     return mapping;
 }
 
 std::uint32_t mapFeatureStatusMask(std::uint32_t filterMask)
 {
-    if ((filterMask & ~kStatusBits) != 0) {
-        refuse(20006, __LINE__);
+    if ((filterMask & ~kFeatureStatusBits) != 0) {
+        refuseFeatureFilter(20006, __LINE__);
     }
     return filterMask;
 }
@@ -117,7 +117,7 @@ void mapFeatureGeometryTypeFilter(const FeatureGeometryTypeFilterC& filter,
         return;
     }
     if ((mask >> (kLastGeometryBit + 1)) != 0) {
-        refuse(20006, __LINE__);
+        refuseFeatureFilter(20006, __LINE__);
     }
     std::uint32_t types[kMostGeometryTypes] = {};
     std::uint16_t count = 0;
@@ -139,7 +139,7 @@ void mapFeatureTypeFilter(const FeatureTypeFilterC& filter, std::unique_ptr<ST4F
         return;
     }
     if (count > kMostFeatureTypes) {
-        refuse(20012, __LINE__);
+        refuseFeatureFilter(20012, __LINE__);
     }
     ST4_FEATUREFILTER& record = editMade(wrapper).filter;
     std::fill(std::begin(record.aucTypes), std::end(record.aucTypes), std::uint8_t(0));
@@ -155,7 +155,7 @@ void mapFeatureRectangleFilter(const FeatureRectangleFilterC& filter,
 {
     // Swapped corners are mapped as they are: the record layer orders them.
     if (filter.checkConsistency() == FCR_InappropriateSystem) {
-        refuse(20024, __LINE__);
+        refuseFeatureFilter(20024, __LINE__);
     }
     mapFilterRectangle(filter.getRectangle(), editMade(wrapper).filter.astRects[0]);
 }
@@ -180,7 +180,7 @@ void mapFeatureDistanceSortFilter(const FeatureDistanceSortFilterC& filter,
                                   std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
 {
     if (filter.checkConsistency() == FCR_InappropriateSystem) {
-        refuse(20024, __LINE__);
+        refuseFeatureFilter(20024, __LINE__);
     }
     mapSortPoint(filter.getCRS(), filter.getReferencePoint(), editMade(wrapper).filter.stSort);
 }

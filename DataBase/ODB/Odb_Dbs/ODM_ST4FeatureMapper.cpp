@@ -25,7 +25,7 @@ const ST4StorageC::MapperEntryT<ST4FeatureMapperC> kFeatureMapperEntry(DCI_Featu
 constexpr struct {
     std::uint32_t bit;
     char letter;
-} kStatusLetters[] = {{0x2, 'R'},   {0x4, 'L'},    {0x80, 'I'},   {0x200, 'W'},  {0x400, 'T'},
+} kFeatureStatusLetters[] = {{0x2, 'R'},   {0x4, 'L'},    {0x80, 'I'},   {0x200, 'W'},  {0x400, 'T'},
                       {0x800, 'S'}, {0x2000, '1'}, {0x4000, '2'}, {0x8000, '3'}};
 
 }  // namespace
@@ -87,9 +87,9 @@ void ST4FeatureMapperC::printDBG()
     printRecords(">>>>>> STORED Features >>>>>\n\n"
                  "FeatNu |  FeatId   | ApplN | FeaTy | Color | PntKi | Status    | Time \n",
                  [](const ST4_FEATURE& record) {
-                     char status[std::size(kStatusLetters)];
-                     for (std::size_t i = 0; i < std::size(kStatusLetters); ++i) {
-                         status[i] = (record.ulStatus & kStatusLetters[i].bit) != 0 ? kStatusLetters[i].letter : '.';
+                     char status[std::size(kFeatureStatusLetters)];
+                     for (std::size_t i = 0; i < std::size(kFeatureStatusLetters); ++i) {
+                         status[i] = (record.ulStatus & kFeatureStatusLetters[i].bit) != 0 ? kFeatureStatusLetters[i].letter : '.';
                      }
                      std::printf("  %3lu  | %8s  |  %3lu  |  %3d  |  %3d  |  %3d  | %c%c%c%c%c%c%c%c%c | %4.4f \n",
                                  static_cast<unsigned long>(record.ulFeatNum), record.szFeatId,

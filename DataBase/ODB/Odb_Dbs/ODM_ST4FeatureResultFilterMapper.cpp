@@ -18,36 +18,36 @@ struct FeatureResultFilterKindsT {
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureResultFilterMapper";
 };
 
-using MappingT = ST4ResultFilterMappingT<FeatureResultFilterKindsT>;
+using FeatureMappingT = ST4ResultFilterMappingT<FeatureResultFilterKindsT>;
 
 }  // namespace
 
 std::unique_ptr<ST4FeatureResultFilterWrapperC> mapFeatureResultFilter(const AnyFilterC* filter)
 {
-    return MappingT::map(filter);
+    return FeatureMappingT::map(filter);
 }
 
 void mapFeatureResultRolenameFilter(const FeatureResRolenameFilterC& filter,
                                     std::unique_ptr<ST4FeatureResultFilterWrapperC>& wrapper)
 {
-    MappingT::mapRolename(filter, wrapper);
+    FeatureMappingT::mapRolename(filter, wrapper);
 }
 
 void mapFeatureResultStatusFilter(const FeatureResStatusFilterC& filter,
                                   std::unique_ptr<ST4FeatureResultFilterWrapperC>& wrapper)
 {
-    MappingT::mapStatus(filter, wrapper);
+    FeatureMappingT::mapStatus(filter, wrapper);
 }
 
 void mapFeatureResultParentFilter(const FeatureResParentFilterC& filter,
                                   std::unique_ptr<ST4FeatureResultFilterWrapperC>& wrapper)
 {
-    MappingT::mapParent(filter, wrapper);
+    FeatureMappingT::mapParent(filter, wrapper);
 }
 
 std::uint16_t mapFeatureResultStatusMask(std::uint16_t filterMask)
 {
-    return MappingT::statusMask(filterMask);
+    return FeatureMappingT::statusMask(filterMask);
 }
 
 }  // namespace ODM

@@ -10,7 +10,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4GPSMeasDataContainer";
+constexpr const char* kST4GPSMeasDataContainerSource = "DataBase/ODB/Odb_Dbs/ODM_ST4GPSMeasDataContainer";
 
 }  // namespace
 
@@ -61,7 +61,7 @@ void ST4GPSMeasDataContainerC::readRecord()
     const short result = ST4_ReadMDBRecord(storage.getProjectHandle(), m_recordNumber, &data);
     if (result != ST4_OK) {
         m_hasData = false;
-        getRet(result, uniqueIdText(m_recordNumber.ulMdbRecNum) + "ST4_ReadMDBRecord()", 30002, kSource, __LINE__);
+        getRet(result, uniqueIdText(m_recordNumber.ulMdbRecNum) + "ST4_ReadMDBRecord()", 30002, kST4GPSMeasDataContainerSource, __LINE__);
     }
     m_data = data;
 }

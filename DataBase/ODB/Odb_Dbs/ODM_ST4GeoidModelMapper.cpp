@@ -7,7 +7,7 @@ namespace ODM {
 
 namespace {
 
-constexpr unsigned int kNameBytes = 3 * GeoidModelC::MAX_GEOIDMODEL_NAME_SIZE;
+constexpr unsigned int kST4GeoidModelMapperNameBytes = 3 * GeoidModelC::MAX_GEOIDMODEL_NAME_SIZE;
 
 const ST4StorageC::MapperEntryT<ST4GeoidModelMapperC> kGeoidModelMapperEntry(DCI_GeoidModel);
 
@@ -22,7 +22,7 @@ ExtentImplI* ST4GeoidModelMapperC::createExtentImpl()
 void ST4GeoidModelMapperC::objectToRecord(GeoidModelC& model, ST4_GEOIDMODEL& record, BlobsT& /*blobs*/)
 {
     record = ST4_GEOIDMODEL{};
-    putUtf8Field(WStringC<GeoidModelC::MAX_GEOIDMODEL_NAME_SIZE>(model.getName()), record.szName, kNameBytes,
+    putUtf8Field(WStringC<GeoidModelC::MAX_GEOIDMODEL_NAME_SIZE>(model.getName()), record.szName, kST4GeoidModelMapperNameBytes,
                  c_source, __LINE__);
     putNarrowField(model.getFileName(), record.szFileName, c_source, __LINE__);
     record.ulGeoidNum = model.get_unique_id();

@@ -10,8 +10,8 @@ namespace ODM {
 
 namespace {
 
-constexpr unsigned kNameSize = 16;
-constexpr unsigned int kNameBytes = 3 * kNameSize;
+constexpr unsigned kInstrumentNameSize = 16;
+constexpr unsigned int kST4InstrumentInfoMapperNameBytes = 3 * kInstrumentNameSize;
 
 const ST4StorageC::MapperEntryT<ST4InstrumentInfoMapperC> kInstrumentInfoMapperEntry(DCI_InstrumentInfo);
 
@@ -27,7 +27,7 @@ void ST4InstrumentInfoMapperC::objectToRecord(InstrumentInfoC& info, ST4_INSTRUM
 {
     const InstrumentInfoDataC data = info.getInstrumentInfoData();
     record = ST4_INSTRUMENT_INFO{};
-    putUtf8Field(WStringC<kNameSize>(data.getInstrumentName()), record.szInstrId, kNameBytes, c_source, __LINE__);
+    putUtf8Field(WStringC<kInstrumentNameSize>(data.getInstrumentName()), record.szInstrId, kST4InstrumentInfoMapperNameBytes, c_source, __LINE__);
     putNarrowField(data.getInstrumentType(), record.szInstrType, c_source, __LINE__);
     putNarrowField(data.getInstrumentFamily(), record.szText1, c_source, __LINE__);
     putNarrowField(data.getInstrumentSerialNum(), record.szText2, c_source, __LINE__);
@@ -46,7 +46,7 @@ void ST4InstrumentInfoMapperC::objectToRecord(InstrumentInfoC& info, ST4_INSTRUM
 std::unique_ptr<InstrumentInfoC> ST4InstrumentInfoMapperC::recordToObject(const ST4_INSTRUMENT_INFO& record,
                                                                           const ObjectIdC& id)
 {
-    const auto name = getUtf8Field<kNameSize>(record.szInstrId, sizeof record.szInstrId, c_source, __LINE__);
+    const auto name = getUtf8Field<kInstrumentNameSize>(record.szInstrId, sizeof record.szInstrId, c_source, __LINE__);
     const char* type = getNarrowField(record.szInstrType, c_source, __LINE__);
     const char* family = getNarrowField(record.szText1, c_source, __LINE__);
     const char* serial = getNarrowField(record.szText2, c_source, __LINE__);

@@ -15,7 +15,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4IteratorBaseImpl";
+constexpr const char* kST4IteratorBaseImplSource = "DataBase/ODB/Odb_Dbs/ODM_ST4IteratorBaseImpl";
 
 }  // namespace
 
@@ -78,7 +78,7 @@ void ST4IteratorBaseImplC::get_element(d_Ref_AnyC& out)
 bool ST4IteratorBaseImplC::beginRead()
 {
     if (!m_records) {
-        DbErrorC::throwSpecializedError(20009, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20009, "", "", kST4IteratorBaseImplSource, __LINE__);
     }
     enlistInCurrentTransaction(m_database);
     if (m_storage->getProjectHandle() == 0) {
@@ -175,7 +175,7 @@ void ST4IteratorBaseImplC::cacheRecord()
 
 void ST4IteratorBaseImplC::throwReadError(short code, const std::string& message, unsigned long line) const
 {
-    getRet(code, message + "An attempt to acces database for reading data failed\n", 20000, kSource, line);
+    getRet(code, message + "An attempt to acces database for reading data failed\n", 20000, kST4IteratorBaseImplSource, line);
 }
 
 }  // namespace ODM

@@ -18,36 +18,36 @@ struct PointResultFilterKindsT {
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4PointResultFilterMapper";
 };
 
-using MappingT = ST4ResultFilterMappingT<PointResultFilterKindsT>;
+using PointMappingT = ST4ResultFilterMappingT<PointResultFilterKindsT>;
 
 }  // namespace
 
 std::unique_ptr<ST4PointResultFilterWrapperC> mapPointResultFilter(const AnyFilterC* filter)
 {
-    return MappingT::map(filter);
+    return PointMappingT::map(filter);
 }
 
 void mapPointResRolenameFilter(const PointResRolenameFilterC& filter,
                                std::unique_ptr<ST4PointResultFilterWrapperC>& wrapper)
 {
-    MappingT::mapRolename(filter, wrapper);
+    PointMappingT::mapRolename(filter, wrapper);
 }
 
 void mapPointResStatusFilter(const PointResStatusFilterC& filter,
                              std::unique_ptr<ST4PointResultFilterWrapperC>& wrapper)
 {
-    MappingT::mapStatus(filter, wrapper);
+    PointMappingT::mapStatus(filter, wrapper);
 }
 
 void mapPointResParentFilter(const PointResParentFilterC& filter,
                              std::unique_ptr<ST4PointResultFilterWrapperC>& wrapper)
 {
-    MappingT::mapParent(filter, wrapper);
+    PointMappingT::mapParent(filter, wrapper);
 }
 
 std::uint16_t mapPointResultStatusMask(std::uint16_t filterMask)
 {
-    return MappingT::statusMask(filterMask);
+    return PointMappingT::statusMask(filterMask);
 }
 
 }  // namespace ODM

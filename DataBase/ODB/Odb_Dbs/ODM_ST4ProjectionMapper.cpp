@@ -73,7 +73,7 @@ const auto kDoubleStereographic =
 // Calls visit(block class, fields) with the layout of `kind`; 20006 for a
 // kind without one.
 template <class VisitT>
-void withLayout(int kind, VisitT visit, unsigned long line)
+void withProjectionLayout(int kind, VisitT visit, unsigned long line)
 {
     switch (kind) {
     case PRJ_Undefined: return visit(std::type_identity<UndefinedPrjParamC>{}, std::tuple<>{});
@@ -125,7 +125,7 @@ void ST4ProjectionMapperC::objectToRecord(ProjectionC& projection, ST4_MAPPRJ& r
     record.ulPrjNum = projection.get_unique_id();
     record.ucKind = std::uint8_t(projection.getProjectionKind());
     const ProjectionParamC& parameters = *projection.getProjectionParameters();
-    withLayout(
+    withProjectionLayout(
         parameters.getProjectionKind(),
         [&](auto block, const auto& fields) {
             putParams(record.abParams, static_cast<const typename decltype(block)::type&>(parameters), fields);
@@ -143,7 +143,7 @@ std::unique_ptr<ProjectionC> ST4ProjectionMapperC::recordToObject(const ST4_MAPP
         raiseUnknownBlock(__LINE__);
     }
     std::unique_ptr<ProjectionParamC> parameters;
-    withLayout(
+    withProjectionLayout(
         record.ucKind,
         [&](auto block, const auto& fields) {
             auto typed = emptyBlock<typename decltype(block)::type>();

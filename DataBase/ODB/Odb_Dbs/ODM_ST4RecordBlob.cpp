@@ -12,7 +12,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4RecordBlob";
+constexpr const char* kST4RecordBlobSource = "DataBase/ODB/Odb_Dbs/ODM_ST4RecordBlob";
 
 // The bytes written to `stream` in a buffer of their own; null and size 0
 // for none. Over 65535 bytes: 20029.
@@ -23,7 +23,7 @@ std::unique_ptr<std::uint8_t[]> streamToBlob(const OutStreamC& stream, std::uint
         return nullptr;
     }
     if (bytes > 0xFFFF) {
-        DbErrorC::throwSpecializedError(20029, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20029, "", "", kST4RecordBlobSource, __LINE__);
     }
     auto blob = std::make_unique<std::uint8_t[]>(bytes);
     std::memcpy(blob.get(), stream.data(), bytes);

@@ -11,17 +11,17 @@ namespace ODM {
 namespace {
 
 constexpr const char* kST4RexaMeasurementFilterMapperSource = "DataBase/ODB/Odb_Dbs/ODM_ST4RexaMeasurementFilterMapper";
-constexpr std::uint32_t kStatusBits = 0x7FE6;
+constexpr std::uint32_t kMeasurementStatusBits = 0x7FE6;
 // The record filter's mask modes: every bit set, no bit set.
 constexpr std::int32_t kAllOfMask = 1;
 constexpr std::int32_t kNoneOfMask = 2;
 
-[[noreturn]] void refuse(unsigned long code, unsigned long line)
+[[noreturn]] void refuseMeasurementFilter(unsigned long code, unsigned long line)
 {
     DbErrorC::throwSpecializedError(code, "", "", kST4RexaMeasurementFilterMapperSource, line);
 }
 
-void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4RexaMeasurementFilterWrapperC>& wrapper)
+void mapSingleMeasurementFilter(const AnyFilterC& filter, std::unique_ptr<ST4RexaMeasurementFilterWrapperC>& wrapper)
 {
     if (const auto* status = dynamic_cast<const RexaMeasStatusFilterC*>(&filter)) {
         mapRexaMeasStatusFilter(*status, wrapper);
@@ -30,7 +30,7 @@ void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4RexaMeasuremen
     } else if (const auto* parent = dynamic_cast<const RexaMeasParentFilterC*>(&filter)) {
         mapRexaMeasParentFilter(*parent, wrapper);
     } else {
-        refuse(20005, __LINE__);
+        refuseMeasurementFilter(20005, __LINE__);
     }
 }
 
@@ -39,11 +39,11 @@ void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4RexaMeasuremen
 std::unique_ptr<ST4RexaMeasurementFilterWrapperC> mapRexaMeasFilter(const AnyFilterC* filter)
 {
     if (filter == nullptr) {
-        refuse(20003, __LINE__);
+        refuseMeasurementFilter(20003, __LINE__);
     }
     std::unique_ptr<ST4RexaMeasurementFilterWrapperC> wrapper;
     mapEachFilter<FilterListC<RexaMeasurementC, FT_RexaMeasurementList>>(
-        *filter, kST4RexaMeasurementFilterMapperSource, [&wrapper](const AnyFilterC& single) { mapSingleFilter(single, wrapper); });
+        *filter, kST4RexaMeasurementFilterMapperSource, [&wrapper](const AnyFilterC& single) { mapSingleMeasurementFilter(single, wrapper); });
     return wrapper;
 }
 
@@ -82,8 +82,8 @@ void mapRexaMeasParentFilter(const RexaMeasParentFilterC& filter,
 
 std::uint32_t mapRexaMeasStatusMask(std::uint32_t filterMask)
 {
-    if ((filterMask & ~kStatusBits) != 0) {
-        refuse(20006, __LINE__);
+    if ((filterMask & ~kMeasurementStatusBits) != 0) {
+        refuseMeasurementFilter(20006, __LINE__);
     }
     return filterMask;
 }

@@ -16,8 +16,8 @@ namespace ODM {
 
 namespace {
 
-constexpr unsigned kNameSize = 16;
-constexpr unsigned int kNameBytes = 3 * kNameSize;
+constexpr unsigned kMeasurementNameSize = 16;
+constexpr unsigned int kST4RexaMeasurementMapperNameBytes = 3 * kMeasurementNameSize;
 
 const ST4StorageC::MapperEntryT<ST4RexaMeasurementMapperC> kRexaMeasurementMapperEntry(DCI_RexaMeasurement);
 
@@ -36,7 +36,7 @@ void ST4RexaMeasurementMapperC::objectToRecord(RexaMeasurementC& measurement, ST
 {
     const DataT data = measurement.getRexaMeasData();
     record = ST4_REXA_MEASUREMENT{};
-    putUtf8Field(WStringC<kNameSize>(data.getReflectorName()), record.szText, kNameBytes, c_source, __LINE__);
+    putUtf8Field(WStringC<kMeasurementNameSize>(data.getReflectorName()), record.szText, kST4RexaMeasurementMapperNameBytes, c_source, __LINE__);
     measurement.sync_references();
     record.ulMeasNum = measurement.get_unique_id();
     record.ulApplNum = measurement.getApplication().get_object_id().get_unique_id();
@@ -82,7 +82,7 @@ std::unique_ptr<RexaMeasurementC> ST4RexaMeasurementMapperC::recordToObject(cons
     const DatabaseRefC database = m_storage.getDatabaseRef();
     std::unique_ptr<GenericResultC> block =
         blobToBlock(record.pBlob, record.usBlobLen, database, RexaMeasurementC::c_blockCapacity);
-    const auto name = getUtf8Field<kNameSize>(record.szText, sizeof record.szText, c_source, __LINE__);
+    const auto name = getUtf8Field<kMeasurementNameSize>(record.szText, sizeof record.szText, c_source, __LINE__);
     const d_RefC<TechnicalPointC> point(ObjectIdC(database, DCI_TechnicalPoint, record.ulTPntNum));
     const d_RefC<RexaInstrumentSetupC> setup(ObjectIdC(database, DCI_RexaInstrumentSetup, record.ulSetupNum));
     const d_RefC<RexaCalibrationC> calibration(ObjectIdC(database, DCI_RexaCalibration, record.ulCalNum));

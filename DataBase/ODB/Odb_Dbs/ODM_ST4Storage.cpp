@@ -30,7 +30,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4Storage";
+constexpr const char* kST4StorageSource = "DataBase/ODB/Odb_Dbs/ODM_ST4Storage";
 
 // Storages alive in the process, and every name createUniqueName produced;
 // both guarded by the storage mutex.
@@ -41,14 +41,14 @@ std::set<std::string>& producedNames()
     return names;
 }
 
-[[noreturn]] void fail(unsigned long code, const std::string& message, unsigned long line)
+[[noreturn]] void failStorage(unsigned long code, const std::string& message, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kST4StorageSource, line);
 }
 
 [[noreturn]] void failedCall(short result, const char* call, unsigned long defaultCode, unsigned long line)
 {
-    getRet(result, call, defaultCode, kSource, line);
+    getRet(result, call, defaultCode, kST4StorageSource, line);
 }
 
 std::string text(const char* value)
@@ -212,14 +212,14 @@ bool ST4StorageC::isValidDatabaseName(const char* name)
 void ST4StorageC::checkDatabaseName(const char* name, unsigned long line) const
 {
     if (!isValidDatabaseName(name)) {
-        fail(20042, "parameter:\nDB-Name        = '" + text(name) + "'\n", line);
+        failStorage(20042, "parameter:\nDB-Name        = '" + text(name) + "'\n", line);
     }
 }
 
 void ST4StorageC::checkConnected(const std::string& message, unsigned long line) const
 {
     if (!m_connected) {
-        fail(20038, message, line);
+        failStorage(20038, message, line);
     }
 }
 
@@ -251,10 +251,10 @@ void ST4StorageC::connect(const char* address)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (!isValidAddress(address)) {
-        fail(20036, "parameter:\nAddress        = '" + text(address) + "'\n", __LINE__);
+        failStorage(20036, "parameter:\nAddress        = '" + text(address) + "'\n", __LINE__);
     }
     if (m_connected) {
-        fail(20035, "Already connected to " + text(address) + "\n", __LINE__);
+        failStorage(20035, "Already connected to " + text(address) + "\n", __LINE__);
     }
     std::string copy = address;
     while (copy.size() >= 2 && (copy.back() == '/' || copy.back() == '\\')) {
@@ -293,7 +293,7 @@ void ST4StorageC::createUniqueName(char* name)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (name == nullptr) {
-        fail(20003, "parameter:\nName        = NULL\n", __LINE__);
+        failStorage(20003, "parameter:\nName        = NULL\n", __LINE__);
     }
     checkConnected("", __LINE__);
     activateWorkDB();
@@ -329,15 +329,15 @@ void ST4StorageC::copyCodelist(const char* targetName, const char* targetDirecto
     const char* message = "ST4_CopyCodelist() failed!\n";
     switch (result) {
     case ST4_ERR_ALREADY_OPEN:
-        fail(20040, message, __LINE__);
+        failStorage(20040, message, __LINE__);
     case ST4_ERR_NO_DATA:
-        fail(30001, message, __LINE__);
+        failStorage(30001, message, __LINE__);
     case ST4_ERR_FORMAT:
-        fail(20044, message, __LINE__);
+        failStorage(20044, message, __LINE__);
     case 3357:
-        fail(30015, message, __LINE__);
+        failStorage(30015, message, __LINE__);
     case ST4_ERR_MEANING:
-        fail(30024, message, __LINE__);
+        failStorage(30024, message, __LINE__);
     default:
         failedCall(result, message, 30000, __LINE__);
     }
@@ -376,7 +376,7 @@ void ST4StorageC::removeDatabase(const char* name)
     checkDatabaseName(name, __LINE__);
     checkConnected("Cannot remove database '" + text(name) + "'\n", __LINE__);
     if (isOpenInAnyStorage(makeDatabaseKey(name))) {
-        fail(30016, "Cannot remove open database '" + text(name) + "'\n", __LINE__);
+        failStorage(30016, "Cannot remove open database '" + text(name) + "'\n", __LINE__);
     }
     activateWorkDB();
     if (isGlobalTrafoSet(name)) {
@@ -416,10 +416,10 @@ void ST4StorageC::openDatabase(const char* name, AccessStatusEnumT access, const
     checkDatabaseName(name, __LINE__);
     checkConnected("Cannot open database '" + text(name) + "'\n", __LINE__);
     if (m_accessStatus != AS_Not_Open) {
-        fail(20040, "Cannot open database '" + text(name) + "'\n", __LINE__);
+        failStorage(20040, "Cannot open database '" + text(name) + "'\n", __LINE__);
     }
     if (access == AS_Not_Open) {
-        fail(20043, "parameter:\nAccessStatus        = 'AS_Not_Open'\n", __LINE__);
+        failStorage(20043, "parameter:\nAccessStatus        = 'AS_Not_Open'\n", __LINE__);
     }
     activateWorkDB();
     m_databaseName = name;
@@ -448,11 +448,11 @@ void ST4StorageC::openDatabase(const char* name, AccessStatusEnumT access, const
         break;
     case ST4StorageRegistryC::OC_Refused:
         forgetOpenDatabase();
-        fail(30016, "The database'" + text(name) + "' was already opened by an other task.\n", __LINE__);
+        failStorage(30016, "The database'" + text(name) + "' was already opened by an other task.\n", __LINE__);
     }
     if (result == ST4_ERR_NOT_FOUND) {
         forgetOpenDatabase();
-        fail(30015, "ST4_Open( Project )", __LINE__);
+        failStorage(30015, "ST4_Open( Project )", __LINE__);
     }
     if (result != ST4_OK) {
         forgetOpenDatabase();
@@ -515,7 +515,7 @@ unsigned long ST4StorageC::getOpenDatabaseSize()
     checkConnected("Cannot get size of database '" + m_databaseName + "'\n", __LINE__);
     activateWorkDB();
     if (!isOpenInAnyStorage(getDatabaseKey())) {
-        fail(20039, "Cannot get size of a closed database using this function.\n", __LINE__);
+        failStorage(20039, "Cannot get size of a closed database using this function.\n", __LINE__);
     }
     unsigned long size = 0;
     const short result = ST4_GetSizeOfOpenProject(m_projectHandle, size, 0);
@@ -533,7 +533,7 @@ unsigned long ST4StorageC::getDatabaseSize(const char* name)
     activateWorkDB();
     const short handle = ST4StorageRegistryC::getInstance()->getHandle(makeDatabaseKey(name));
     if (handle == -1) {
-        fail(20039, "Cannot get size of a closed database using this function.\n", __LINE__);
+        failStorage(20039, "Cannot get size of a closed database using this function.\n", __LINE__);
     }
     unsigned long size = 0;
     const short result = ST4_GetSizeOfOpenProject(handle, size, 0);
@@ -549,7 +549,7 @@ ST4_PROJECT ST4StorageC::closedProjectToMeasure(const char* name)
     checkConnected("Cannot get size of database '" + text(name) + "'\n", __LINE__);
     activateWorkDB();
     if (isOpenInAnyStorage(makeDatabaseKey(name))) {
-        fail(30016,
+        failStorage(30016,
              "Cannot get size of database while database is open using this function.\ndatabase'" + text(name),
              __LINE__);
     }
@@ -591,15 +591,15 @@ unsigned long ST4StorageC::getTrafoSetSize(const d_Ref_AnyC& transformationSet)
     const bool wholeSet = transformationSet.is_null();
     const unsigned long key = wholeSet ? 0 : transformationSet.get_object_id().get_unique_id();
     if (!isOpenInAnyStorage(getDatabaseKey())) {
-        fail(20039, "", __LINE__);
+        failStorage(20039, "", __LINE__);
     }
     unsigned long size = 0;
     const short result = ST4_GetSizeOfTrafoSet(m_projectHandle, size, wholeSet ? 1 : 0, key);
     if (result == ST4_ERR_NO_DATA) {
-        fail(20013, "", __LINE__);
+        failStorage(20013, "", __LINE__);
     }
     if (result == ST4_ERR_INVALID_DATA) {
-        fail(30000, "", __LINE__);
+        failStorage(30000, "", __LINE__);
     }
     if (result != ST4_OK) {
         failedCall(result, "ST4_GetSizeOfTrafoSet()", 30000, __LINE__);
@@ -616,7 +616,7 @@ bool ST4StorageC::getDatabaseFiles(const char* name, FileInfoC& info, bool next)
     info.clear();
     ST4_FILEINFO file{};
     if (isOpenInAnyStorage(makeDatabaseKey(name))) {
-        fail(30016,
+        failStorage(30016,
              "Cannot get file of a database while database is open - \ndatabase'" + text(name) +
                  "' was already opened by an other task.\n",
              __LINE__);
@@ -645,9 +645,9 @@ void ST4StorageC::fillDatabaseInfo(const ST4_PROJECT& project, DatabaseInfoC& in
     info.setCreator(nullptr);
     info.setDescription(nullptr);
     info.setDatabaseName(project.szFileName);
-    info.setJobName(getUtf8Field<255>(project.szName, sizeof project.szName, kSource, __LINE__).wcstr());
-    info.setCreator(getUtf8Field<255>(project.szCreator, sizeof project.szCreator, kSource, __LINE__).wcstr());
-    info.setDescription(getUtf8Field<255>(project.szComment, sizeof project.szComment, kSource, __LINE__).wcstr());
+    info.setJobName(getUtf8Field<255>(project.szName, sizeof project.szName, kST4StorageSource, __LINE__).wcstr());
+    info.setCreator(getUtf8Field<255>(project.szCreator, sizeof project.szCreator, kST4StorageSource, __LINE__).wcstr());
+    info.setDescription(getUtf8Field<255>(project.szComment, sizeof project.szComment, kST4StorageSource, __LINE__).wcstr());
     info.setCreationTime(project.dCreationTime);
     info.setKind(std::int32_t(project.usKind));
     info.setSubKind(std::int32_t(project.usSubKind));
@@ -682,7 +682,7 @@ bool ST4StorageC::getNextDatabaseInfo(DatabaseInfoC& info)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (!m_infoEnumerationActive) {
-        fail(20011, "", __LINE__);
+        failStorage(20011, "", __LINE__);
     }
     checkConnected("Cannot get database info from storage.\n", __LINE__);
     m_infoEnumerationActive = false;
@@ -713,23 +713,23 @@ void ST4StorageC::compactDatabase(const DatabaseInfoC& info, const char* targetD
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     checkConnected("", __LINE__);
     if (!isValidDatabaseName(info.getDatabaseName())) {
-        fail(20042, "", __LINE__);
+        failStorage(20042, "", __LINE__);
     }
     if (m_accessStatus != AS_Not_Open) {
-        fail(20040, "", __LINE__);
+        failStorage(20040, "", __LINE__);
     }
     activateWorkDB();
     // Only a code-list database (kind 1) has a file to compact: its code list.
     if (info.getKind() != 1) {
-        fail(20042, "", __LINE__);
+        failStorage(20042, "", __LINE__);
     }
     std::string reason;
     const short result = ST4CompactWithReason(ST4_DBTYPE_CODELISTFILE, info.getDatabaseName(), targetDirectory, reason);
     if (result == ST4_ERR_NOT_INITIALISED) {
-        fail(20042, "", __LINE__);
+        failStorage(20042, "", __LINE__);
     }
     if (result != ST4_OK) {
-        fail(30020, reason, __LINE__);
+        failStorage(30020, reason, __LINE__);
     }
 }
 
@@ -738,12 +738,12 @@ void ST4StorageC::compactGlobalTrafoSet(const char* targetDirectory)
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     checkConnected("", __LINE__);
     if (m_accessStatus != AS_Not_Open) {
-        fail(20040, "", __LINE__);
+        failStorage(20040, "", __LINE__);
     }
     activateWorkDB();
     std::string reason;
     if (ST4CompactWithReason(ST4_DBTYPE_GLOBALTRFSET, c_globalTrafoSetName, targetDirectory, reason) != ST4_OK) {
-        fail(30020, reason, __LINE__);
+        failStorage(30020, reason, __LINE__);
     }
 }
 

@@ -9,7 +9,7 @@ namespace ODM {
 
 namespace {
 
-LazyInstanceC<ST4StorageRegistryC> g_instance;
+LazyInstanceC<ST4StorageRegistryC> g_st4StorageRegistryInstance;
 
 bool sameDatabase(const std::string& a, const std::string& b)
 {
@@ -20,13 +20,13 @@ bool sameDatabase(const std::string& a, const std::string& b)
 
 ST4StorageRegistryC* ST4StorageRegistryC::getInstance()
 {
-    return g_instance.get([] { return ObjectLayerLockC(NamedMutexC::getST4StorageRegistryMutex()); },
+    return g_st4StorageRegistryInstance.get([] { return ObjectLayerLockC(NamedMutexC::getST4StorageRegistryMutex()); },
                           [] { return new ST4StorageRegistryC(); });
 }
 
 void ST4StorageRegistryC::deleteInstance()
 {
-    g_instance.destroy();
+    g_st4StorageRegistryInstance.destroy();
 }
 
 ST4StorageRegistryC::OpenCheckT ST4StorageRegistryC::checkOpen(const ST4StorageC* /*storage*/,

@@ -55,12 +55,12 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4Storage";
+constexpr const char* kST4StorageUnitOfWorkSource = "DataBase/ODB/Odb_Dbs/ODM_ST4Storage";
 constexpr const char* kNoMapperText = "Storage did not return valid class mapper.";
 
-[[noreturn]] void fail(unsigned long code, const char* message, unsigned long line)
+[[noreturn]] void failUnitOfWork(unsigned long code, const char* message, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kST4StorageUnitOfWorkSource, line);
 }
 
 // The storage's mapper of one class for the length of one use; handed back
@@ -71,7 +71,7 @@ public:
         : m_storage(storage), m_mapper(storage.createClassMapper(classId))
     {
         if (m_mapper == nullptr) {
-            fail(20003, kNoMapperText, __LINE__);
+            failUnitOfWork(20003, kNoMapperText, __LINE__);
         }
     }
     ~BorrowedMapperC() { m_storage.releaseClassMapper(m_mapper); }
@@ -85,7 +85,7 @@ public:
     {
         auto* mapper = dynamic_cast<PointMapperT*>(m_mapper);
         if (mapper == nullptr) {
-            fail(20003, kNoMapperText, __LINE__);
+            failUnitOfWork(20003, kNoMapperText, __LINE__);
         }
         return *mapper;
     }
@@ -141,13 +141,13 @@ std::int32_t ST4StorageC::classRank(DomainClassIDEnumT classId)
 void ST4StorageC::checkUnitOfWork(const UnitOfWorkC* unitOfWork, unsigned long line) const
 {
     if (m_accessStatus == AS_Not_Open) {
-        fail(20039, "", line);
+        failUnitOfWork(20039, "", line);
     }
     if (!m_transactionActive) {
-        fail(20047, "", line);
+        failUnitOfWork(20047, "", line);
     }
     if (unitOfWork == nullptr) {
-        fail(20003, "parameter:\nUnitOfWorkC        = NULL\n", line);
+        failUnitOfWork(20003, "parameter:\nUnitOfWorkC        = NULL\n", line);
     }
 }
 
@@ -155,7 +155,7 @@ void ST4StorageC::writeBackRecords()
 {
     const short rc = ST4_WriteBackRecords(m_projectHandle);
     if (rc != ST4_OK) {
-        getRet(rc, "ST4_WriteBackRecords()", 40007, kSource, __LINE__);
+        getRet(rc, "ST4_WriteBackRecords()", 40007, kST4StorageUnitOfWorkSource, __LINE__);
     }
 }
 
@@ -191,7 +191,7 @@ void ST4StorageC::commitUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
     // discarded like one whose record did not write.
     const short rc = ST4_OnCheckPointTransaction(m_projectHandle, m_transactionTask);
     if (rc != ST4_OK) {
-        getRet(rc, "ST4_OnCheckPointTransaction()", 40007, kSource, __LINE__);
+        getRet(rc, "ST4_OnCheckPointTransaction()", 40007, kST4StorageUnitOfWorkSource, __LINE__);
     }
 }
 
@@ -297,7 +297,7 @@ void ST4StorageC::insertPendingAbstractPoints(UnitOfWorkC& unitOfWork, bool keep
             }
         }
         if (referring == nullptr) {
-            fail(20026, "Cannot create a new AbstractPoint that is not refered to by any TechnicalPoint.\n", __LINE__);
+            failUnitOfWork(20026, "Cannot create a new AbstractPoint that is not refered to by any TechnicalPoint.\n", __LINE__);
         }
         ST4_PNTINFO record{};
         {
@@ -306,7 +306,7 @@ void ST4StorageC::insertPendingAbstractPoints(UnitOfWorkC& unitOfWork, bool keep
         }
         const short rc = ST4_Add(m_projectHandle, record);
         if (rc != ST4_OK) {
-            getRet(rc, "", 40001, kSource, __LINE__);
+            getRet(rc, "", 40001, kST4StorageUnitOfWorkSource, __LINE__);
         }
         writeBackRecords();
         referringObject->sync_references();

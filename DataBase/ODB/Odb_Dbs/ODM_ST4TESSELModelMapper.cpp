@@ -7,7 +7,7 @@ namespace ODM {
 
 namespace {
 
-constexpr unsigned int kNameBytes = 3 * TESSELModelC::MAX_TESSELMODEL_NAME_SIZE;
+constexpr unsigned int kST4TESSELModelMapperNameBytes = 3 * TESSELModelC::MAX_TESSELMODEL_NAME_SIZE;
 
 const ST4StorageC::MapperEntryT<ST4TESSELModelMapperC> kTESSELModelMapperEntry(DCI_TESSELModel);
 
@@ -22,7 +22,7 @@ ExtentImplI* ST4TESSELModelMapperC::createExtentImpl()
 void ST4TESSELModelMapperC::objectToRecord(TESSELModelC& model, ST4_TESSEL& record, BlobsT& /*blobs*/)
 {
     record = ST4_TESSEL{};
-    putUtf8Field(WStringC<TESSELModelC::MAX_TESSELMODEL_NAME_SIZE>(model.getName()), record.szName, kNameBytes,
+    putUtf8Field(WStringC<TESSELModelC::MAX_TESSELMODEL_NAME_SIZE>(model.getName()), record.szName, kST4TESSELModelMapperNameBytes,
                  c_source, __LINE__);
     putNarrowField(model.getFileName(), record.szFileName1, c_source, __LINE__);
     putNarrowField(model.getOriginalFileName(), record.szFileName2, c_source, __LINE__);

@@ -18,9 +18,9 @@ namespace {
 
 constexpr const char* kST4TechPointFilterMapperSource = "DataBase/ODB/Odb_Dbs/ODM_ST4TechPointFilterMapper";
 // Point ids are 16 characters, 48 bytes of UTF-8.
-constexpr unsigned int kPointIdBytes = 3 * AbstractPointC::MAX_POINT_ID_SIZE;
+constexpr unsigned int kFilterPointIdBytes = 3 * AbstractPointC::MAX_POINT_ID_SIZE;
 // The status bits a filter may name.
-constexpr std::uint32_t kStatusBits = 0x3F;
+constexpr std::uint32_t kTechPointStatusBits = 0x3F;
 // Coordinate class mask bits 0 to 7 select these classes.
 constexpr std::uint8_t kClassOfBit[] = {50, 15, 20, 25, 30, 35, 40, 45};
 constexpr std::size_t kMostInstrumentGroups = 7;
@@ -28,17 +28,17 @@ constexpr std::size_t kMostInstrumentGroups = 7;
 using TechPointFilterListC = FilterListC<TechnicalPointC, FT_TechPointList>;
 using BlockT = ST4PointFilterBlockT;
 
-[[noreturn]] void refuse(unsigned long code, unsigned long line)
+[[noreturn]] void refuseTechPointFilter(unsigned long code, unsigned long line)
 {
     DbErrorC::throwSpecializedError(code, "", "", kST4TechPointFilterMapperSource, line);
 }
 
 // The UTF-8 form of a point id of a filter.
-ST4PointFilterBlockT::PointIdT pointIdOf(const char16_t* text)
+ST4PointFilterBlockT::PointIdT filterPointIdOf(const char16_t* text)
 {
     ST4PointFilterBlockT::PointIdT id{};
     putUtf8Field(WStringC<AbstractPointC::MAX_POINT_ID_SIZE>(text), *reinterpret_cast<ST4_POINTID*>(id.data()),
-                 kPointIdBytes, kST4TechPointFilterMapperSource, __LINE__);
+                 kFilterPointIdBytes, kST4TechPointFilterMapperSource, __LINE__);
     return id;
 }
 
@@ -80,7 +80,7 @@ public:
             mapRectangles(*rectangle);
         } else if (const auto* distance = dynamic_cast<const TechPointDistanceSortFilterC*>(&filter)) {
             if (distance->checkConsistency() != TPC_Consistent) {
-                refuse(20024, __LINE__);
+                refuseTechPointFilter(20024, __LINE__);
             }
             mapSortPoint(distance->getCRS(), distance->getReferencePoint(), block().filter.stSort);
         } else if (const auto* instruments = dynamic_cast<const TechPointInstrumentGroupFilterC*>(&filter)) {
@@ -89,7 +89,7 @@ public:
                    tested != nullptr && !filter.isFilterList()) {
             keepRest(*tested);  // the application filter and any other test of loaded points
         } else {
-            refuse(20005, __LINE__);
+            refuseTechPointFilter(20005, __LINE__);
         }
     }
 
@@ -119,7 +119,7 @@ private:
         if (text == nullptr || text[0] == 0) {
             return;
         }
-        const ST4PointFilterBlockT::PointIdT id = pointIdOf(text);
+        const ST4PointFilterBlockT::PointIdT id = filterPointIdOf(text);
         if (filter.getUseWildcardsFlag()) {
             std::memcpy(block().filter.szIdPattern, id.data(), id.size());
             return;
@@ -131,8 +131,8 @@ private:
 
     void mapStatus(std::uint32_t positive, std::uint32_t negative)
     {
-        if (((positive | negative) & ~kStatusBits) != 0) {
-            refuse(20006, __LINE__);
+        if (((positive | negative) & ~kTechPointStatusBits) != 0) {
+            refuseTechPointFilter(20006, __LINE__);
         }
         ST4_PNTFILTER& record = block().filter;
         if (positive != 0) {
@@ -152,7 +152,7 @@ private:
             return;
         }
         if (mask > 0xFF) {
-            refuse(20006, __LINE__);
+            refuseTechPointFilter(20006, __LINE__);
         }
         ST4_PNTFILTER& record = block().filter;
         std::uint16_t count = 0;
@@ -172,8 +172,8 @@ private:
         if ((start == nullptr || start[0] == 0) && (end == nullptr || end[0] == 0)) {
             return;
         }
-        const ST4PointFilterBlockT::PointIdT first = pointIdOf(start);
-        const ST4PointFilterBlockT::PointIdT last = pointIdOf(end);
+        const ST4PointFilterBlockT::PointIdT first = filterPointIdOf(start);
+        const ST4PointFilterBlockT::PointIdT last = filterPointIdOf(end);
         block().idRanges.assign(1, {first, last});
         block().filter.usIdRangeCount = 1;
         block().filter.pacIdRanges = reinterpret_cast<const ST4_POINTID(*)[2]>(block().idRanges.data());
@@ -209,7 +209,7 @@ private:
     void mapRectangles(const TechPointRectangleFilterC& filter)
     {
         if (filter.checkConsistency() == TPC_InvalidSystemKind) {
-            refuse(20024, __LINE__);
+            refuseTechPointFilter(20024, __LINE__);
         }
         ST4_PNTFILTER& record = block().filter;
         static_assert(TechPointRectangleFilterC::c_maxAppended <= std::size(decltype(record.astRects){}),
@@ -233,7 +233,7 @@ private:
             return;
         }
         if (count > kMostInstrumentGroups) {
-            refuse(20012, __LINE__);
+            refuseTechPointFilter(20012, __LINE__);
         }
         ST4_PNTFILTER& record = block().filter;
         for (std::size_t i = 0; i < count; ++i) {
@@ -252,7 +252,7 @@ private:
 TechPointFilterMappingT mapTechPointFilter(const AnyFilterC* filter)
 {
     if (filter == nullptr) {
-        refuse(20003, __LINE__);
+        refuseTechPointFilter(20003, __LINE__);
     }
     TechPointFilterMappingT mapping;
     TranslationC translation(mapping);

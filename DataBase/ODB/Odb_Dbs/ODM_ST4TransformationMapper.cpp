@@ -67,7 +67,7 @@ const auto kAffineCol3d = std::make_tuple(
 // Calls visit(block class, fields) with the layout of `kind`; 20006 for a
 // kind without one.
 template <class VisitT>
-void withLayout(int kind, VisitT visit, unsigned long line)
+void withTransformationLayout(int kind, VisitT visit, unsigned long line)
 {
     switch (kind) {
     case TRF_Undefined: return visit(std::type_identity<UndefinedTrfParamC>{}, std::tuple<>{});
@@ -101,7 +101,7 @@ void ST4TransformationMapperC::objectToRecord(TransformationC& transformation, S
     record.ucKind = static_cast<std::uint8_t>(transformation.getTransformationKind());
     transformation.sync_references();
     const TransformationParamC& parameters = *transformation.getTransformationParameters();
-    withLayout(
+    withTransformationLayout(
         transformation.getTransformationKind(),
         [&](auto block, const auto& fields) {
             putParams(record.abParams, static_cast<const typename decltype(block)::type&>(parameters), fields);
@@ -121,7 +121,7 @@ std::unique_ptr<TransformationC> ST4TransformationMapperC::recordToObject(const 
     const auto name =
         getUtf8Field<TransformationC::MAX_NAME_LENGTH>(record.szName, sizeof record.szName, c_source, __LINE__);
     std::unique_ptr<TransformationParamC> parameters;
-    withLayout(
+    withTransformationLayout(
         record.ucKind,
         [&](auto block, const auto& fields) {
             auto typed = std::make_unique<typename decltype(block)::type>();

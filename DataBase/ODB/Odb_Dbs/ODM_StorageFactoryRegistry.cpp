@@ -9,7 +9,7 @@ namespace ODM {
 
 namespace {
 
-LazyInstanceC<StorageFactoryRegistryC> g_instance;
+LazyInstanceC<StorageFactoryRegistryC> g_storageFactoryRegistryInstance;
 // Guards the making only. Not a named mutex: factories enter themselves
 // while the library loads, before a program may have set up what scopes
 // the machine-wide names.
@@ -19,18 +19,18 @@ std::mutex g_making;
 
 StorageFactoryRegistryC* StorageFactoryRegistryC::getInstance()
 {
-    return g_instance.get([] { return std::lock_guard<std::mutex>(g_making); },
+    return g_storageFactoryRegistryInstance.get([] { return std::lock_guard<std::mutex>(g_making); },
                           [] { return new StorageFactoryRegistryC; });
 }
 
 bool StorageFactoryRegistryC::exists()
 {
-    return g_instance.find() != nullptr;
+    return g_storageFactoryRegistryInstance.find() != nullptr;
 }
 
 void StorageFactoryRegistryC::deleteInstance()
 {
-    g_instance.destroy();
+    g_storageFactoryRegistryInstance.destroy();
 }
 
 bool StorageFactoryRegistryC::registerFactory(const std::string& name, AbstractStorageFactoryI* factory)
@@ -45,7 +45,7 @@ bool StorageFactoryRegistryC::removeFactory(const std::string& name)
 {
     const bool removed = m_factories.erase(name) != 0;
     if (m_factories.empty()) {
-        g_instance.forget(this);
+        g_storageFactoryRegistryInstance.forget(this);
         delete this;
     }
     return removed;

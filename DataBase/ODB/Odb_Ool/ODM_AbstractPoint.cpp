@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_AbstractPoint";
+constexpr const char* kAbstractPointSource = "DataBase/ODB/Odb_Ool/ODM_AbstractPoint";
 
 }  // namespace
 
@@ -12,7 +12,7 @@ AbstractPointC::AbstractPointC(const char16_t* pointId)
 {
     takeText(m_wstrPointId, pointId,
              "AbstractPointC::AbstractPointC()\nString attribute 'm_wstrPointId' has max size 'MAX_POINT_ID_SIZE'\n",
-             kSource, __LINE__);
+             kAbstractPointSource, __LINE__);
 }
 
 AbstractPointC::AbstractPointC(const AbstractPointC& other)
@@ -34,7 +34,7 @@ void AbstractPointC::setPointId(const char16_t* pointId)
 {
     assignText(m_wstrPointId, pointId,
                "AbstractPointC::setPointId()\nString attribute 'm_wstrPointId' has max size 'MAX_POINT_ID_SIZE'\n",
-               kSource, __LINE__);
+               kAbstractPointSource, __LINE__);
 }
 
 void AbstractPointC::modifyStatus(uint16_t set, uint16_t clear)

@@ -21,12 +21,12 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kAllIteratorSource = "DataBase/ODB/Odb_Ool/ODM_AllIterator";
+constexpr const char* kAllIteratorAllIteratorSource = "DataBase/ODB/Odb_Ool/ODM_AllIterator";
 
 // The sort keys of the sub-selections: each by application, then time.
 constexpr int32_t kMeasurementsByTime = 2;
 constexpr int32_t kPointResultsByTime = 3;
-constexpr int32_t kFreeCodesByTime = 2;
+constexpr int32_t kAllFreeCodesByTime = 2;
 constexpr int32_t kFeatureResultsByTime = 2;
 
 // Where the sequence stands between two calls.
@@ -44,9 +44,9 @@ enum StepT : int32_t {
     S_MeasurementEmit,
 };
 
-[[noreturn]] void raise(unsigned long code, const char* message, unsigned long line)
+[[noreturn]] void raiseIteration(unsigned long code, const char* message, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, message, "", kAllIteratorSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kAllIteratorAllIteratorSource, line);
 }
 
 // One kind's selection of the application's objects, by its time key.
@@ -89,7 +89,7 @@ d_Iterator_Ref_BaseC& AllIteratorC::operator=(const d_Iterator_Ref_BaseC& other)
 {
     const auto* all = dynamic_cast<const AllIteratorC*>(&other);
     if (all == nullptr) {
-        raise(20003, "AllIteratorC::operator=()\nCopy source is no all-items iterator.\n", __LINE__);
+        raiseIteration(20003, "AllIteratorC::operator=()\nCopy source is no all-items iterator.\n", __LINE__);
     }
     return *this = *all;
 }
@@ -134,7 +134,7 @@ void AllIteratorC::deleteExtents()
 void AllIteratorC::setDatabase(d_DatabaseC* database)
 {
     if (database == nullptr) {
-        raise(20033, "AllIteratorC::setDatabase\nParameter: d_DatabaseC* = NULL was passed.\n", __LINE__);
+        raiseIteration(20033, "AllIteratorC::setDatabase\nParameter: d_DatabaseC* = NULL was passed.\n", __LINE__);
     }
     m_database = database;
     deleteExtents();
@@ -156,14 +156,14 @@ void AllIteratorC::selectRelatedItems(DbAbortTesterI* abortTester)
 {
     deleteExtents();
     if (m_application.is_null()) {
-        raise(20014, "AllIteratorC::selectRelatedItems\nNo creator application.\n", __LINE__);
+        raiseIteration(20014, "AllIteratorC::selectRelatedItems\nNo creator application.\n", __LINE__);
     }
     m_measurementExtent = selectByApplication<RexaMeasurementC, FT_RexaMeasurementList>(
         m_database, RexaMeasParentFilterC(m_application), kMeasurementsByTime, m_measurements, abortTester);
     m_pointResultExtent = selectByApplication<PointResultC, FT_PointResultList>(
         m_database, PointResParentFilterC(m_application), kPointResultsByTime, m_pointResults, abortTester);
     m_freeCodeExtent = selectByApplication<FreeCodeC, FT_FreeCodeList>(
-        m_database, FreeCodeApplicationFilterC(m_application), kFreeCodesByTime, m_freeCodes, abortTester);
+        m_database, FreeCodeApplicationFilterC(m_application), kAllFreeCodesByTime, m_freeCodes, abortTester);
     m_featureResultExtent = selectByApplication<FeatureResultC, FT_FeatureResultList>(
         m_database, FeatureResParentFilterC(m_application), kFeatureResultsByTime, m_featureResults, abortTester);
     reset(false);
@@ -172,7 +172,7 @@ void AllIteratorC::selectRelatedItems(DbAbortTesterI* abortTester)
 void AllIteratorC::reset(bool flag)
 {
     if (m_application.is_null()) {
-        raise(20014, "AllIteratorC::reset\nNo creator application.\n", __LINE__);
+        raiseIteration(20014, "AllIteratorC::reset\nNo creator application.\n", __LINE__);
     }
     m_instrumentInfo = m_application->getInstrumentInfo();
     m_setup = m_application->getInstrumentSetup();
@@ -193,7 +193,7 @@ void AllIteratorC::reset(bool flag)
 void AllIteratorC::advance()
 {
     if (!m_hasCurrent || m_type == IT_None) {
-        raise(20010, "AllIteratorC::advance\nThere is no current item.\n", __LINE__);
+        raiseIteration(20010, "AllIteratorC::advance\nThere is no current item.\n", __LINE__);
     }
     switch (m_type) {
     case IT_RexaMeasurement:
@@ -218,7 +218,7 @@ void AllIteratorC::advance()
 
 void AllIteratorC::step_back()
 {
-    raise(20001, "AllIteratorC::step_back\nThe all-items iterator walks forward only.\n", __LINE__);
+    raiseIteration(20001, "AllIteratorC::step_back\nThe all-items iterator walks forward only.\n", __LINE__);
 }
 
 void AllIteratorC::takeMeasurementCandidate(bool keepDoneReference)
@@ -363,7 +363,7 @@ AllIteratorC::ItemTypeEnumT AllIteratorC::generate()
             m_step = S_Choose;
             break;
         default:
-            raise(20001, "AllIteratorC::generate\nUnknown step of the sequence.\n", __LINE__);
+            raiseIteration(20001, "AllIteratorC::generate\nUnknown step of the sequence.\n", __LINE__);
         }
     }
 }
@@ -371,7 +371,7 @@ AllIteratorC::ItemTypeEnumT AllIteratorC::generate()
 void AllIteratorC::requireCurrent(const char* caller) const
 {
     if (!m_hasCurrent) {
-        raise(20010, caller, __LINE__);
+        raiseIteration(20010, caller, __LINE__);
     }
 }
 

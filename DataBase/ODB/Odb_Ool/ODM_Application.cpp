@@ -14,13 +14,13 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Application";
+constexpr const char* kApplicationSource = "DataBase/ODB/Odb_Ool/ODM_Application";
 
 // The type a constructor takes: 20051 over the highest type.
 uint32_t constructedApplType(uint32_t applType, unsigned long line)
 {
     if (applType > ApplicationC::c_lastApplType) {
-        DbErrorC::throwSpecializedError(20051, "", "", kSource, line);
+        DbErrorC::throwSpecializedError(20051, "", "", kApplicationSource, line);
     }
     return applType;
 }
@@ -44,7 +44,7 @@ ApplicationC::ApplicationC(ApplDomainKindT domainKind, uint32_t applType)
 ApplicationC::ApplicationC(const char16_t* applId, ApplDomainKindT domainKind, uint32_t applType)
     : m_domainKind(domainKind), m_applType(0)
 {
-    takeText(m_applId, applId, "", kSource, __LINE__);
+    takeText(m_applId, applId, "", kApplicationSource, __LINE__);
     m_applType = constructedApplType(applType, __LINE__);
 }
 
@@ -84,7 +84,7 @@ ApplicationC::ApplicationC(const ObjectIdC& storedId, const char16_t* applId, ui
 {
     std::unique_ptr<GenericResultC> ownedSettings(settings);
     std::unique_ptr<GenericResultC> ownedResult(result);
-    takeText(m_applId, applId, "", kSource, __LINE__);
+    takeText(m_applId, applId, "", kApplicationSource, __LINE__);
     m_settings.replace(std::move(ownedSettings));
     m_result.replace(std::move(ownedResult));
 }
@@ -94,7 +94,7 @@ ApplicationC& ApplicationC::operator=(const ApplicationC& other)
     if (&other != this) {
         std::unique_ptr<GenericResultC> settings = m_settings.copyOf(other.m_settings);
         std::unique_ptr<GenericResultC> result = m_result.copyOf(other.m_result);
-        beginAssignment({&other.m_instrumentInfo, &other.m_instrumentSetup}, kSource, __LINE__);
+        beginAssignment({&other.m_instrumentInfo, &other.m_instrumentSetup}, kApplicationSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_applId = other.m_applId;
         m_version = other.m_version;
@@ -119,7 +119,7 @@ ApplicationC::~ApplicationC()
 
 void ApplicationC::setApplId(const char16_t* applId)
 {
-    assignText(m_applId, applId, "", kSource, __LINE__);
+    assignText(m_applId, applId, "", kApplicationSource, __LINE__);
 }
 
 void ApplicationC::setVersion(uint32_t version)
@@ -136,7 +136,7 @@ void ApplicationC::setApplType(uint32_t applType)
 {
     const bool holdsSystemType = m_applType != 0 && m_applType < c_firstFreeApplType;
     if (holdsSystemType || applType < c_firstFreeApplType || applType > c_lastApplType) {
-        DbErrorC::throwSpecializedError(20051, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20051, "", "", kApplicationSource, __LINE__);
     }
     assignValue(m_applType, applType);
 }
@@ -163,12 +163,12 @@ void ApplicationC::setModificationTime(double time)
 
 void ApplicationC::setInstrumentInfo(const d_RefC<InstrumentInfoC>& instrumentInfo)
 {
-    assignReference(m_instrumentInfo, instrumentInfo, "", kSource, __LINE__);
+    assignReference(m_instrumentInfo, instrumentInfo, "", kApplicationSource, __LINE__);
 }
 
 void ApplicationC::setInstrumentSetup(const d_RefC<RexaInstrumentSetupC>& instrumentSetup)
 {
-    assignReference(m_instrumentSetup, instrumentSetup, "", kSource, __LINE__);
+    assignReference(m_instrumentSetup, instrumentSetup, "", kApplicationSource, __LINE__);
 }
 
 bool ApplicationC::hasPointResults() const

@@ -86,7 +86,7 @@ std::vector<CrsT> priorityList(int32_t preferredDatum)
     return list;
 }
 
-[[noreturn]] void raise(unsigned long code, unsigned long line)
+[[noreturn]] void raiseAverage(unsigned long code, unsigned long line)
 {
     DbErrorC::throwSpecializedError(code, "", "", kAverageManagerSource, line);
 }
@@ -185,7 +185,7 @@ const AbstractPointC& abstractPointOf(const TechnicalPointC& point)
     const d_RefC<AbstractPointC> abstractPoint(point.getAbstractPoint());
     const AbstractPointC* loaded = abstractPoint.is_null() ? nullptr : abstractPoint.get();
     if (loaded == nullptr) {
-        raise(20014, __LINE__);
+        raiseAverage(20014, __LINE__);
     }
     return *loaded;
 }
@@ -214,7 +214,7 @@ void AverageManagerC::setPreferredDatum(DatumKindT datum)
 d_RefC<TechnicalPointC> AverageManagerC::getAveragePoint(d_DatabaseC* database, const TechnicalPointC* point)
 {
     if (database == nullptr || point == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     return getAveragePoint(database, abstractPointOf(*point).getPointId(), point->getPosition().getCRS());
 }
@@ -223,7 +223,7 @@ d_RefC<TechnicalPointC> AverageManagerC::getAveragePoint(d_DatabaseC* database, 
                                                          const CoordinateReferenceSystemC& crs)
 {
     if (database == nullptr || pointId == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     TechPointIdFilterC idFilter(pointId, false);
     TechPointCoordinateClassFilterC classFilter(kAverageClassMask);
@@ -252,7 +252,7 @@ uint32_t AverageManagerC::buildAvrgPointList(d_DatabaseC* database, const Techni
                                              const TechPointCoordinateSystemFilterC* crsFilter, bool markOnly)
 {
     if (database == nullptr || point == nullptr || list == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     TechPointIdFilterC idFilter(abstractPointOf(*point).getPointId(), false);
     TechPointCoordinateClassFilterC classFilter(kAveragedClassMask);
@@ -309,7 +309,7 @@ uint32_t AverageManagerC::buildAvrgPointList(d_DatabaseC* database, const Techni
 uint32_t AverageManagerC::countEntriesWithModifiedStatus(AveragePointListI* list)
 {
     if (list == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     const std::vector<AveragePointListEntryC*> entries = list->entries();
     return static_cast<uint32_t>(std::count_if(entries.begin(), entries.end(), [](const AveragePointListEntryC* e) {
@@ -320,7 +320,7 @@ uint32_t AverageManagerC::countEntriesWithModifiedStatus(AveragePointListI* list
 uint32_t AverageManagerC::transferTempStatusToTechPoints(AveragePointListI* list)
 {
     if (list == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     uint32_t changed = 0;
     for (AveragePointListEntryC* entry : list->entries()) {
@@ -539,18 +539,18 @@ CoordinateReferenceSystemC AverageManagerC::autoDetermineTargetCRS(AveragePointL
                                                                    const TechPointCoordinateSystemFilterC* filter)
 {
     if (list == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     if (list->getSize() == 0) {
-        raise(20004, __LINE__);
+        raiseAverage(20004, __LINE__);
     }
     if (m_poConverter == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     const std::vector<EntryC*> entries = list->entries();
     const auto firstEligible = std::find_if(entries.begin(), entries.end(), [](const EntryC* e) { return isEligible(*e); });
     if (firstEligible == entries.end()) {
-        raise(20004, __LINE__);
+        raiseAverage(20004, __LINE__);
     }
     const auto eligible = std::count_if(entries.begin(), entries.end(), [](const EntryC* e) { return isEligible(*e); });
     if (eligible == 1) {
@@ -568,13 +568,13 @@ CoordinateReferenceSystemC AverageManagerC::autoDetermineTargetCRS(AveragePointL
 uint32_t AverageManagerC::homogenizeAvrgPointList(AveragePointListI* list, const CoordinateReferenceSystemC& target)
 {
     if (list == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     if (list->getSize() == 0) {
-        raise(20004, __LINE__);
+        raiseAverage(20004, __LINE__);
     }
     if (m_poConverter == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     uint32_t failed = 0;
     for (EntryC* entry : list->entries()) {
@@ -817,7 +817,7 @@ void AverageManagerC::setupLocalGrid(const PositionC& origin)
     switch (origin.getCRS().getSystemKind()) {
     case 1:
         if (m_poConverter == nullptr) {
-            raise(20003, __LINE__);
+            raiseAverage(20003, __LINE__);
         }
         if (!convertPosition(origin, crsOf(2, ellipsoid != &m_oWgs84Ellipsoid ? 1 : 0, 0), ellipsoidal,
                              *m_poConverter)) {
@@ -1051,11 +1051,11 @@ void AverageManagerC::fillCalcInfo(AveragePointListI& list, CalcInfoT& report)
 bool AverageManagerC::calculateAveragePosition(AveragePointListI* list, PositionC* position, CalcInfoT* report)
 {
     if (position == nullptr || list == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     const std::vector<EntryC*> entries = list->entries();
     if (entries.empty()) {
-        raise(20004, __LINE__);
+        raiseAverage(20004, __LINE__);
     }
     for (EntryC* entry : entries) {
         entry->m_dDiffOrd1 = entry->m_dDiffOrd2 = entry->m_dDiffOrd3 = 0.0;
@@ -1064,7 +1064,7 @@ bool AverageManagerC::calculateAveragePosition(AveragePointListI* list, Position
     }
     if (entries.size() == 1) {
         if (!isEntryUsed(*entries.front(), nullptr, false)) {
-            raise(20004, __LINE__);
+            raiseAverage(20004, __LINE__);
         }
         *position = averagedPosition(entries.front()->m_oHomoPosition);
         return true;
@@ -1075,7 +1075,7 @@ bool AverageManagerC::calculateAveragePosition(AveragePointListI* list, Position
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(used),
                  [](const EntryC* e) { return isEntryUsed(*e, nullptr, false); });
     if (used.empty()) {
-        raise(20004, __LINE__);
+        raiseAverage(20004, __LINE__);
     }
     CrsT resultCrs;
     bool systemSettled = false;
@@ -1096,7 +1096,7 @@ bool AverageManagerC::calculateAveragePosition(AveragePointListI* list, Position
         }
     }
     if (resultCrs.getSystemKind() == 1) {
-        raise(20000, __LINE__);
+        raiseAverage(20000, __LINE__);
     }
     for (const EntryC* entry : used) {
         const PositionC& homo = entry->m_oHomoPosition;
@@ -1104,7 +1104,7 @@ bool AverageManagerC::calculateAveragePosition(AveragePointListI* list, Position
         if (homo.getCoordinateClass() != c_averagedClass ||
             (hasHorizontal(dimensions) && !sameSystemAndDatum(homo.getCRS(), resultCrs)) ||
             (hasHeight(dimensions) && homo.getCRS().getHeightKind() != resultCrs.getHeightKind())) {
-            raise(20000, __LINE__);
+            raiseAverage(20000, __LINE__);
         }
     }
     std::array<bool, 3> weights = {false, false, false};
@@ -1245,7 +1245,7 @@ void AverageManagerC::recalcAveragePosition(const TechnicalPointC* point, Positi
 {
     if (m_poDatabase == nullptr || m_poAveragePointList == nullptr || m_poAveragePointPrototype == nullptr ||
         position == nullptr || point == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     const EmptiedListC emptied(*m_poAveragePointList);
     const bool exists = !getAveragePoint(m_poDatabase, point).is_null();
@@ -1259,13 +1259,13 @@ void AverageManagerC::recalcAveragePosition(const TechnicalPointC* point, Positi
 d_RefC<TechnicalPointC> AverageManagerC::maintainAveragePoint(const d_RefC<TechnicalPointC>& point)
 {
     if (m_poDatabase == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     if (point.get_object_id().is_null()) {
-        raise(20013, __LINE__);
+        raiseAverage(20013, __LINE__);
     }
     if (m_poAveragePointList == nullptr || m_poAveragePointPrototype == nullptr) {
-        raise(20003, __LINE__);
+        raiseAverage(20003, __LINE__);
     }
     // A failure in either transaction or between them leaves no entries behind.
     const EmptiedListC emptied(*m_poAveragePointList);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kCodeAttributeDescriptorSource = "DataBase/ODB/Odb_Ool/ODM_CodeAttributeDescriptor";
 constexpr const char* kContainerName = "CodeAttributeDescriptorC";
-constexpr const char* kConstructorLimit = "CodeAttributeDescriptorC::CodeAttributeDescriptorC()\n"
+constexpr const char* kAttributeConstructorLimit = "CodeAttributeDescriptorC::CodeAttributeDescriptorC()\n"
                                           "String attribute 'm_wstrAttrDescrName' has max size "
                                           "'MAX_ATTR_DESCR_NAME_SIZE'\n";
 
@@ -30,7 +30,7 @@ std::string choiceKey(std::size_t index)
 
 CodeAttributeDescriptorC::CodeAttributeDescriptorC(const char16_t* name)
 {
-    takeText(m_wstrAttrDescrName, name, kConstructorLimit, kCodeAttributeDescriptorSource, __LINE__);
+    takeText(m_wstrAttrDescrName, name, kAttributeConstructorLimit, kCodeAttributeDescriptorSource, __LINE__);
 }
 
 CodeAttributeDescriptorC::CodeAttributeDescriptorC(const CodeAttributeDescriptorC& other)
@@ -53,7 +53,7 @@ CodeAttributeDescriptorC::CodeAttributeDescriptorC(const ObjectIdC& storedId, co
                                                    const d_RefC<CodeDescriptorC>& codeDescriptor)
     : PersistentObjectT(storedId), m_codeDescriptor(codeDescriptor), m_status(status)
 {
-    takeText(m_wstrAttrDescrName, name, kConstructorLimit, kCodeAttributeDescriptorSource, __LINE__);
+    takeText(m_wstrAttrDescrName, name, kAttributeConstructorLimit, kCodeAttributeDescriptorSource, __LINE__);
     if (container == nullptr) {
         return;
     }

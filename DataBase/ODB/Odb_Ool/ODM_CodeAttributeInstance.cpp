@@ -6,7 +6,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_CodeAttributeInstance";
+constexpr const char* kCodeAttributeInstanceSource = "DataBase/ODB/Odb_Ool/ODM_CodeAttributeInstance";
 
 }  // namespace
 
@@ -28,7 +28,7 @@ CodeAttributeInstanceC::CodeAttributeInstanceC(const ObjectIdC& storedId,
 CodeAttributeInstanceC& CodeAttributeInstanceC::operator=(const CodeAttributeInstanceC& other)
 {
     if (&other != this) {
-        beginAssignment({&other.m_descriptor, &other.m_codeInstance}, kSource, __LINE__);
+        beginAssignment({&other.m_descriptor, &other.m_codeInstance}, kCodeAttributeInstanceSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_descriptor = other.m_descriptor;
         m_codeInstance = other.m_codeInstance;
@@ -44,12 +44,12 @@ CodeAttributeInstanceC::~CodeAttributeInstanceC()
 
 void CodeAttributeInstanceC::setCodeAttributeDescriptor(const d_RefC<CodeAttributeDescriptorC>& descriptor)
 {
-    assignReference(m_descriptor, descriptor, "", kSource, __LINE__);
+    assignReference(m_descriptor, descriptor, "", kCodeAttributeInstanceSource, __LINE__);
 }
 
 void CodeAttributeInstanceC::setCodeInstance(const d_RefC<CodeInstanceC>& codeInstance)
 {
-    assignReference(m_codeInstance, codeInstance, "", kSource, __LINE__);
+    assignReference(m_codeInstance, codeInstance, "", kCodeAttributeInstanceSource, __LINE__);
 }
 
 void CodeAttributeInstanceC::setAttributeValue(const VariantC& value)

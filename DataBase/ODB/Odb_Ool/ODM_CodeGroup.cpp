@@ -5,7 +5,7 @@ namespace ODM {
 namespace {
 
 constexpr const char* kCodeGroupSource = "DataBase/ODB/Odb_Ool/ODM_CodeGroup";
-constexpr const char* kConstructorLimit =
+constexpr const char* kCodeGroupConstructorLimit =
     "CodeGroupC::CodeGroupC()\nString attribute 'm_wstrName' has max size 'MAX_NAME_SIZE'\n";
 constexpr const char* kSetNameLimit = "CodeGroupC::setName()\nString attribute 'm_wstrName' has max size 'MAX_NAME_SIZE'\n";
 
@@ -13,7 +13,7 @@ constexpr const char* kSetNameLimit = "CodeGroupC::setName()\nString attribute '
 
 CodeGroupC::CodeGroupC(const char16_t* name)
 {
-    takeText(m_wstrName, name, kConstructorLimit, kCodeGroupSource, __LINE__);
+    takeText(m_wstrName, name, kCodeGroupConstructorLimit, kCodeGroupSource, __LINE__);
 }
 
 CodeGroupC::CodeGroupC(const CodeGroupC& other)
@@ -24,7 +24,7 @@ CodeGroupC::CodeGroupC(const CodeGroupC& other)
 CodeGroupC::CodeGroupC(const ObjectIdC& storedId, const char16_t* name, uint8_t status)
     : PersistentObjectT(storedId), m_status(status)
 {
-    takeText(m_wstrName, name, kConstructorLimit, kCodeGroupSource, __LINE__);
+    takeText(m_wstrName, name, kCodeGroupConstructorLimit, kCodeGroupSource, __LINE__);
 }
 
 CodeGroupC::~CodeGroupC()

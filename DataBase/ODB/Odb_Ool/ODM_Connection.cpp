@@ -15,11 +15,11 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Connection";
+constexpr const char* kConnectionSource = "DataBase/ODB/Odb_Ool/ODM_Connection";
 
 [[noreturn]] void throwConnectionError(unsigned long code, unsigned long line, const char* message = "")
 {
-    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kConnectionSource, line);
 }
 
 }  // namespace

@@ -10,19 +10,19 @@ namespace ODM {
 
 namespace {
 
-LazyInstanceC<DatabaseRegistryC> g_instance;
+LazyInstanceC<DatabaseRegistryC> g_databaseRegistryInstance;
 
 } // namespace
 
 DatabaseRegistryC* DatabaseRegistryC::getInstance()
 {
-    return g_instance.get([] { return ObjectLayerLockC(NamedMutexC::getDbRegistryMutex()); },
+    return g_databaseRegistryInstance.get([] { return ObjectLayerLockC(NamedMutexC::getDbRegistryMutex()); },
                           [] { return new DatabaseRegistryC(); });
 }
 
 void DatabaseRegistryC::deleteInstance()
 {
-    g_instance.destroy();
+    g_databaseRegistryInstance.destroy();
 }
 
 DatabaseRegistryC::~DatabaseRegistryC()

@@ -4,8 +4,8 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Ellipsoid";
-constexpr const char* kConstructorLimit =
+constexpr const char* kEllipsoidSource = "DataBase/ODB/Odb_Ool/ODM_Ellipsoid";
+constexpr const char* kEllipsoidConstructorLimit =
     "EllipsoidC::Constructor()\nString attribute 'm_wstrName' has max size 'MAX_ELLIPSOID_NAME_SIZE'\n";
 
 }  // namespace
@@ -14,7 +14,7 @@ EllipsoidC::EllipsoidC(const char16_t* name, double semiMajorAxis, double flatte
                        uint8_t status)
     : m_semiMajorAxis(semiMajorAxis), m_flattening(flattening), m_lastModified(lastModified), m_status(status)
 {
-    takeText(m_wstrName, name, kConstructorLimit, kSource, __LINE__);
+    takeText(m_wstrName, name, kEllipsoidConstructorLimit, kEllipsoidSource, __LINE__);
 }
 
 EllipsoidC::EllipsoidC(const EllipsoidC& other)
@@ -35,13 +35,13 @@ EllipsoidC::EllipsoidC(const ObjectIdC& storedId, const char16_t* name, double s
       m_lastModified(lastModified),
       m_status(status)
 {
-    takeText(m_wstrName, name, kConstructorLimit, kSource, __LINE__);
+    takeText(m_wstrName, name, kEllipsoidConstructorLimit, kEllipsoidSource, __LINE__);
 }
 
 EllipsoidC& EllipsoidC::operator=(const EllipsoidC& other)
 {
     if (&other != this) {
-        beginAssignment({}, kSource, __LINE__);
+        beginAssignment({}, kEllipsoidSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_wstrName = other.m_wstrName;
         m_semiMajorAxis = other.m_semiMajorAxis;
@@ -61,7 +61,7 @@ void EllipsoidC::setName(const char16_t* name)
 {
     assignText(m_wstrName, name,
                "EllipsoidC::setName()\nString attribute 'm_wstrName' has max size 'MAX_ELLIPSOID_NAME_SIZE'\n",
-               kSource, __LINE__);
+               kEllipsoidSource, __LINE__);
 }
 
 void EllipsoidC::setSemiMajorAxis(double axis)

@@ -8,7 +8,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_FeatureResult";
+constexpr const char* kFeatureResultSource = "DataBase/ODB/Odb_Ool/ODM_FeatureResult";
 
 // The role name a text gives: null is the empty name; 20027 over the limit.
 std::string checkedRoleName(const char* roleName, unsigned long line)
@@ -18,7 +18,7 @@ std::string checkedRoleName(const char* roleName, unsigned long line)
     }
     checkStringLength(std::strlen(roleName), FeatureResultC::MAX_ROLE_ID_SIZE,
                       "FeatureResultC::setRoleName()\nString attribute 'm_strRoleName' has max size 'MAX_ROLE_ID_SIZE'\n",
-                      kSource, line);
+                      kFeatureResultSource, line);
     return roleName;
 }
 
@@ -55,7 +55,7 @@ FeatureResultC& FeatureResultC::operator=(const FeatureResultC& other)
 {
     if (&other != this) {
         std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
-        beginAssignment({&other.m_application, &other.m_feature}, kSource, __LINE__);
+        beginAssignment({&other.m_application, &other.m_feature}, kFeatureResultSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_application = other.m_application;
         m_feature = other.m_feature;
@@ -75,12 +75,12 @@ FeatureResultC::~FeatureResultC()
 
 void FeatureResultC::setApplication(const d_RefC<ApplicationC>& application)
 {
-    assignReference(m_application, application, "", kSource, __LINE__);
+    assignReference(m_application, application, "", kFeatureResultSource, __LINE__);
 }
 
 void FeatureResultC::setFeature(const d_RefC<FeatureC>& feature)
 {
-    assignReference(m_feature, feature, "", kSource, __LINE__);
+    assignReference(m_feature, feature, "", kFeatureResultSource, __LINE__);
 }
 
 void FeatureResultC::setRoleName(const char* roleName)

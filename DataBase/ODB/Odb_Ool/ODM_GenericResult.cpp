@@ -14,7 +14,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_GenericResult";
+constexpr const char* kGenericResultSource = "DataBase/ODB/Odb_Ool/ODM_GenericResult";
 // The 16-bit length and count fields of the BLOB.
 constexpr std::size_t kMaxFieldValue = std::numeric_limits<uint16_t>::max();
 // Version, result type length, pair count.
@@ -22,7 +22,7 @@ constexpr uint32_t kHeaderBytes = 5;
 
 [[noreturn]] void raiseResultError(unsigned long code, unsigned long line, const std::string& message = "")
 {
-    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kGenericResultSource, line);
 }
 
 bool isReference(const VariantC& value)

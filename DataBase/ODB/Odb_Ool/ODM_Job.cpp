@@ -7,21 +7,21 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Job";
+constexpr const char* kJobSource = "DataBase/ODB/Odb_Ool/ODM_Job";
 
 }  // namespace
 
 JobC::JobC(const ObjectIdC& storedId, const TextsT& texts, const ValuesT& values)
     : PersistentObjectT(storedId), m_values(values)
 {
-    takeText(m_name, texts.name, "", kSource, __LINE__);
-    takeText(m_creator, texts.creator, "", kSource, __LINE__);
-    takeText(m_fieldParty, texts.fieldParty, "", kSource, __LINE__);
-    takeText(m_client, texts.client, "", kSource, __LINE__);
-    takeText(m_street, texts.street, "", kSource, __LINE__);
-    takeText(m_mapReference, texts.mapReference, "", kSource, __LINE__);
-    takeText(m_comment, texts.comment, "", kSource, __LINE__);
-    takeText(m_codelistName, texts.codelistName, "", kSource, __LINE__);
+    takeText(m_name, texts.name, "", kJobSource, __LINE__);
+    takeText(m_creator, texts.creator, "", kJobSource, __LINE__);
+    takeText(m_fieldParty, texts.fieldParty, "", kJobSource, __LINE__);
+    takeText(m_client, texts.client, "", kJobSource, __LINE__);
+    takeText(m_street, texts.street, "", kJobSource, __LINE__);
+    takeText(m_mapReference, texts.mapReference, "", kJobSource, __LINE__);
+    takeText(m_comment, texts.comment, "", kJobSource, __LINE__);
+    takeText(m_codelistName, texts.codelistName, "", kJobSource, __LINE__);
 }
 
 JobC& JobC::operator=(const JobC& other)
@@ -50,44 +50,44 @@ JobC::~JobC()
 void JobC::setName(const char16_t* name)
 {
     if (wideTextLength(name) == 0) {
-        DbErrorC::throwSpecializedError(20028, "", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(20028, "", "", kJobSource, __LINE__);
     }
-    assignText(m_name, name, "", kSource, __LINE__);
+    assignText(m_name, name, "", kJobSource, __LINE__);
 }
 
 void JobC::setCreator(const char16_t* creator)
 {
-    assignText(m_creator, creator, "", kSource, __LINE__);
+    assignText(m_creator, creator, "", kJobSource, __LINE__);
 }
 
 void JobC::setFieldParty(const char16_t* fieldParty)
 {
-    assignText(m_fieldParty, fieldParty, "", kSource, __LINE__);
+    assignText(m_fieldParty, fieldParty, "", kJobSource, __LINE__);
 }
 
 void JobC::setClient(const char16_t* client)
 {
-    assignText(m_client, client, "", kSource, __LINE__);
+    assignText(m_client, client, "", kJobSource, __LINE__);
 }
 
 void JobC::setStreet(const char16_t* street)
 {
-    assignText(m_street, street, "", kSource, __LINE__);
+    assignText(m_street, street, "", kJobSource, __LINE__);
 }
 
 void JobC::setMapReference(const char16_t* mapReference)
 {
-    assignText(m_mapReference, mapReference, "", kSource, __LINE__);
+    assignText(m_mapReference, mapReference, "", kJobSource, __LINE__);
 }
 
 void JobC::setComment(const char16_t* comment)
 {
-    assignText(m_comment, comment, "", kSource, __LINE__);
+    assignText(m_comment, comment, "", kJobSource, __LINE__);
 }
 
 void JobC::setCodelistName(const char16_t* codelistName)
 {
-    assignText(m_codelistName, codelistName, "", kSource, __LINE__);
+    assignText(m_codelistName, codelistName, "", kJobSource, __LINE__);
 }
 
 void JobC::setTimeZone(float timeZone)

@@ -29,7 +29,7 @@ constexpr std::uint8_t kOtherFiles = 8;
 constexpr std::int32_t kFileAttachment = 1;
 constexpr std::int32_t kListedAttachment = 2;
 
-[[noreturn]] void fail(unsigned long code, const std::string& message, unsigned long line)
+[[noreturn]] void failEnumeration(unsigned long code, const std::string& message, unsigned long line)
 {
     DbErrorC::throwSpecializedError(code, message, "", kJobFileEnumeratorSource, line);
 }
@@ -84,7 +84,7 @@ StorageI& JobFileEnumeratorC::storage(unsigned long line)
 {
     StorageI* storage = m_connection != nullptr ? m_connection->getStorage() : nullptr;
     if (storage == nullptr) {
-        fail(20003, "Nullpointer to storage.\n", line);
+        failEnumeration(20003, "Nullpointer to storage.\n", line);
     }
     return *storage;
 }
@@ -92,7 +92,7 @@ StorageI& JobFileEnumeratorC::storage(unsigned long line)
 bool JobFileEnumeratorC::queryFirstFile(FileInfoC& info, const char* name, std::uint8_t flags)
 {
     if (name == nullptr) {
-        fail(20003, "Nullpointer to database name.\n", __LINE__);
+        failEnumeration(20003, "Nullpointer to database name.\n", __LINE__);
     }
     m_databaseName = name;
     StorageI& jobs = storage(__LINE__);
@@ -102,7 +102,7 @@ bool JobFileEnumeratorC::queryFirstFile(FileInfoC& info, const char* name, std::
     // it neither counts as open elsewhere nor shows in another job's list.
     endWalks();
     if (jobs.checkDatabase(name)) {
-        fail(30016, "Database is already open: '" + m_databaseName + "'\n", __LINE__);
+        failEnumeration(30016, "Database is already open: '" + m_databaseName + "'\n", __LINE__);
     }
     m_queryFlags = flags;
     for (std::uint8_t group = kDatabaseFiles; group <= kOtherFiles; group = std::uint8_t(group << 1)) {
@@ -118,7 +118,7 @@ bool JobFileEnumeratorC::queryFirstFile(FileInfoC& info, const char* name, std::
 bool JobFileEnumeratorC::queryNextFile(FileInfoC& info)
 {
     if (!m_active) {
-        fail(20011, "The JobFileEnumerator is not active.\n", __LINE__);
+        failEnumeration(20011, "The JobFileEnumerator is not active.\n", __LINE__);
     }
     m_active = false;
     std::uint8_t group = m_currentGroup;

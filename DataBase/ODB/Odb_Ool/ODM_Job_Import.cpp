@@ -54,7 +54,7 @@ constexpr int32_t kCodeDescriptorsByCodeId = 1;
 constexpr int32_t kCodeDescriptorsByShortcut = 4;
 constexpr int kEqualKey = 1;
 
-[[noreturn]] void raise(unsigned long code, unsigned long line)
+[[noreturn]] void raiseImport(unsigned long code, unsigned long line)
 {
     DbErrorC::throwSpecializedError(code, "", "", kJob_ImportSource, line);
 }
@@ -135,10 +135,10 @@ struct KeyedSelectionT {
 void checkJobs(const d_DatabaseC* source, const d_DatabaseC* destination, bool importCodes, unsigned long line)
 {
     if (source == nullptr || destination == nullptr) {
-        raise(20003, line);
+        raiseImport(20003, line);
     }
     if (importCodes) {
-        raise(20001, line);
+        raiseImport(20001, line);
     }
 }
 
@@ -642,7 +642,7 @@ unsigned long JobC::importTransformationSet(const d_RefC<TransformationSetC>& se
                                             JobImportMementoC& memento)
 {
     if (destination == nullptr) {
-        raise(20033, __LINE__);
+        raiseImport(20033, __LINE__);
     }
     if (set.is_null() || isMapped(memento, set)) {
         return 0;

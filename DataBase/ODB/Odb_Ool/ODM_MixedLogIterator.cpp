@@ -22,7 +22,7 @@ constexpr const char* kMixedLogIteratorSource = "DataBase/ODB/Odb_Ool/ODM_MixedL
 // The sort keys of the selections: by time, or by application and time.
 constexpr int32_t kTechPointsByTime = 2;
 constexpr int32_t kTechPointsByApplication = 3;
-constexpr int32_t kFreeCodesByTime = 1;
+constexpr int32_t kMixedLogFreeCodesByTime = 1;
 constexpr int32_t kFreeCodesByApplication = 2;
 constexpr int32_t kFeaturesByTime = 2;
 constexpr int32_t kFeaturesByApplication = 4;
@@ -142,7 +142,7 @@ void MixedLogIteratorC::setup(d_DatabaseC* database, const d_RefC<ApplicationC>*
     if (!m_restricted) {
         m_techPointExtent = selectAscending<TechnicalPointC>(database, &status, kTechPointsByTime, m_techPoints,
                                                              abortTester);
-        m_freeCodeExtent = selectAscending<FreeCodeC>(database, nullptr, kFreeCodesByTime, m_freeCodes, abortTester);
+        m_freeCodeExtent = selectAscending<FreeCodeC>(database, nullptr, kMixedLogFreeCodesByTime, m_freeCodes, abortTester);
         m_featureExtent = selectAscending<FeatureC>(database, nullptr, kFeaturesByTime, m_features, abortTester);
     } else {
         TechPointApplicationFilterC byApplication(m_application);

@@ -12,7 +12,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_ObjectLayerLock";
+constexpr const char* kObjectLayerLockSource = "DataBase/ODB/Odb_Ool/ODM_ObjectLayerLock";
 
 // How long a yield waits for a waiter to take the mutex it gave up.
 constexpr std::chrono::milliseconds c_handOverWait{100};
@@ -21,7 +21,7 @@ constexpr std::chrono::milliseconds c_handOverWait{100};
 {
     const std::string message =
         std::string("Mutex '") + mutex.get_name() + "' failed for Task " + std::to_string(getCurrentTaskId()) + " \n";
-    DbErrorC::throwSpecializedError(result == NamedMutexC::LR_TimedOut ? 30010 : 30012, message, "", kSource, line);
+    DbErrorC::throwSpecializedError(result == NamedMutexC::LR_TimedOut ? 30010 : 30012, message, "", kObjectLayerLockSource, line);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ constexpr std::chrono::milliseconds c_handOverWait{100};
 ObjectLayerLockC::ObjectLayerLockC(NamedMutexC* mutex, unsigned long ms)
 {
     if (mutex == nullptr) {
-        DbErrorC::throwSpecializedError(30012, "The passed mutex object must not be NULL.\n", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(30012, "The passed mutex object must not be NULL.\n", "", kObjectLayerLockSource, __LINE__);
     }
     const NamedMutexC::LockResultT result = mutex->lock(ms);
     if (result != NamedMutexC::LR_Locked) {
@@ -48,7 +48,7 @@ ObjectLayerLockC::~ObjectLayerLockC()
 void ObjectLayerLockC::yield(NamedMutexC* second)
 {
     if (m_mutex == nullptr) {
-        DbErrorC::throwSpecializedError(30012, "The mutex object must not be NULL.\n", "", kSource, __LINE__);
+        DbErrorC::throwSpecializedError(30012, "The mutex object must not be NULL.\n", "", kObjectLayerLockSource, __LINE__);
     }
     const auto waiting = [&] { return m_mutex->waiting() + (second != nullptr ? second->waiting() : 0); };
     const unsigned waitedBefore = waiting();

@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_PointResult";
+constexpr const char* kPointResultSource = "DataBase/ODB/Odb_Ool/ODM_PointResult";
 
 }  // namespace
 
@@ -39,7 +39,7 @@ PointResultC::PointResultC(const ObjectIdC& storedId, const char* roleName, uint
       m_timeStamp(timeStamp)
 {
     std::unique_ptr<GenericResultC> owned(block);
-    m_strRoleName = roleNameOf(roleName, kSource, __LINE__);
+    m_strRoleName = roleNameOf(roleName, kPointResultSource, __LINE__);
     m_block.replace(std::move(owned));
 }
 
@@ -47,7 +47,7 @@ PointResultC& PointResultC::operator=(const PointResultC& other)
 {
     if (&other != this) {
         std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
-        beginAssignment({&other.m_technicalPoint, &other.m_application}, kSource, __LINE__);
+        beginAssignment({&other.m_technicalPoint, &other.m_application}, kPointResultSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_strRoleName = other.m_strRoleName;
         m_sequenceNumber = other.m_sequenceNumber;
@@ -67,7 +67,7 @@ PointResultC::~PointResultC()
 
 void PointResultC::setRoleName(const char* roleName)
 {
-    std::string name = roleNameOf(roleName, kSource, __LINE__);
+    std::string name = roleNameOf(roleName, kPointResultSource, __LINE__);
     assignValue(m_strRoleName, name);
 }
 
@@ -78,12 +78,12 @@ void PointResultC::setSequenceNumber(uint32_t sequenceNumber)
 
 void PointResultC::setTechnicalPoint(const d_RefC<TechnicalPointC>& point)
 {
-    assignReference(m_technicalPoint, point, "", kSource, __LINE__);
+    assignReference(m_technicalPoint, point, "", kPointResultSource, __LINE__);
 }
 
 void PointResultC::setApplication(const d_RefC<ApplicationC>& application)
 {
-    assignReference(m_application, application, "", kSource, __LINE__);
+    assignReference(m_application, application, "", kPointResultSource, __LINE__);
 }
 
 void PointResultC::modifyPointResultFlag(uint16_t set, uint16_t clear)

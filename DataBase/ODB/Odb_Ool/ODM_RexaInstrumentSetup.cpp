@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_RexaInstrumentSetup";
+constexpr const char* kRexaInstrumentSetupSource = "DataBase/ODB/Odb_Ool/ODM_RexaInstrumentSetup";
 
 }  // namespace
 
@@ -38,7 +38,7 @@ RexaInstrumentSetupC& RexaInstrumentSetupC::operator=(const RexaInstrumentSetupC
 {
     if (&other != this) {
         beginAssignment({&other.m_station, &other.m_sourceStation, &other.m_backSide, &other.m_instrumentInfo},
-                        kSource, __LINE__);
+                        kRexaInstrumentSetupSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_data = other.m_data;
         m_modificationTime = other.m_modificationTime;
@@ -67,22 +67,22 @@ void RexaInstrumentSetupC::setModificationTime(double time)
 
 void RexaInstrumentSetupC::setStationTechPoint(const d_RefC<TechnicalPointC>& point)
 {
-    assignReference(m_station, point, "", kSource, __LINE__);
+    assignReference(m_station, point, "", kRexaInstrumentSetupSource, __LINE__);
 }
 
 void RexaInstrumentSetupC::setSourceStationTechPoint(const d_RefC<TechnicalPointC>& point)
 {
-    assignReference(m_sourceStation, point, "", kSource, __LINE__);
+    assignReference(m_sourceStation, point, "", kRexaInstrumentSetupSource, __LINE__);
 }
 
 void RexaInstrumentSetupC::setBackSideTechPoint(const d_RefC<TechnicalPointC>& point)
 {
-    assignReference(m_backSide, point, "", kSource, __LINE__);
+    assignReference(m_backSide, point, "", kRexaInstrumentSetupSource, __LINE__);
 }
 
 void RexaInstrumentSetupC::setInstrumentInfo(const d_RefC<InstrumentInfoC>& instrumentInfo)
 {
-    assignReference(m_instrumentInfo, instrumentInfo, "", kSource, __LINE__);
+    assignReference(m_instrumentInfo, instrumentInfo, "", kRexaInstrumentSetupSource, __LINE__);
 }
 
 void RexaInstrumentSetupC::release_owned_parts()

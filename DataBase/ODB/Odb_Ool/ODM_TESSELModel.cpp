@@ -4,7 +4,7 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_TESSELModel";
+constexpr const char* kTESSELModelSource = "DataBase/ODB/Odb_Ool/ODM_TESSELModel";
 
 }  // namespace
 
@@ -35,7 +35,7 @@ TESSELModelC::TESSELModelC(const ObjectIdC& storedId, const char16_t* name, cons
 TESSELModelC& TESSELModelC::operator=(const TESSELModelC& other)
 {
     if (&other != this) {
-        beginAssignment({}, kSource, __LINE__);
+        beginAssignment({}, kTESSELModelSource, __LINE__);
         PersistentObjectT::operator=(other);
         m_wstrName = other.m_wstrName;
         m_strFileName = other.m_strFileName;
@@ -55,28 +55,28 @@ void TESSELModelC::takeTexts(const char16_t* name, const char* fileName, const c
 {
     takeText(m_wstrName, name,
              "TESSELModelC::Constructor()\nString attribute 'm_wstrName' has max size 'MAX_TESSELMODEL_NAME_SIZE'\n",
-             kSource, __LINE__);
+             kTESSELModelSource, __LINE__);
     m_strFileName = checkedFileName(
         fileName, "TESSELModelC::Constructor()\nString attribute 'm_strFileName' has max size 'MAX_FILE_NAME_SIZE'\n",
-        kSource, __LINE__);
+        kTESSELModelSource, __LINE__);
     m_strOriginalFileName = checkedFileName(
         originalFileName,
         "TESSELModelC::Constructor()\nString attribute 'm_strOriginalFileName' has max size 'MAX_FILE_NAME_SIZE'\n",
-        kSource, __LINE__);
+        kTESSELModelSource, __LINE__);
 }
 
 void TESSELModelC::setName(const char16_t* name)
 {
     assignText(m_wstrName, name,
                "TESSELModelC::setName()\nString attribute 'm_wstrName' has max size 'MAX_TESSELMODEL_NAME_SIZE'\n",
-               kSource, __LINE__);
+               kTESSELModelSource, __LINE__);
 }
 
 void TESSELModelC::setFileName(const char* fileName)
 {
     assignFileName(m_strFileName, fileName,
                    "TESSELModelC::setFileName()\nString attribute 'm_strFileName' has max size 'MAX_FILE_NAME_SIZE'\n",
-                   kSource, __LINE__);
+                   kTESSELModelSource, __LINE__);
 }
 
 void TESSELModelC::setOriginalFileName(const char* fileName)
@@ -84,7 +84,7 @@ void TESSELModelC::setOriginalFileName(const char* fileName)
     assignFileName(
         m_strOriginalFileName, fileName,
         "TESSELModelC::setOriginalFileName()\nString attribute 'm_strOriginalFileName' has max size 'MAX_FILE_NAME_SIZE'\n",
-        kSource, __LINE__);
+        kTESSELModelSource, __LINE__);
 }
 
 void TESSELModelC::setModelKind(TESSELModelKindT kind)

@@ -8,7 +8,7 @@ namespace ODM {
 
 namespace {
 
-LazyInstanceC<TaskContextRegistryC> g_instance;
+LazyInstanceC<TaskContextRegistryC> g_taskContextRegistryInstance;
 
 }  // namespace
 
@@ -17,13 +17,13 @@ TaskContextRegistryC::~TaskContextRegistryC() = default;
 
 TaskContextRegistryC* TaskContextRegistryC::getInstance()
 {
-    return g_instance.get([] { return ObjectLayerLockC(NamedMutexC::getTaskContextMutex()); },
+    return g_taskContextRegistryInstance.get([] { return ObjectLayerLockC(NamedMutexC::getTaskContextMutex()); },
                           [] { return new TaskContextRegistryC; });
 }
 
 void TaskContextRegistryC::deleteInstance()
 {
-    g_instance.destroy();
+    g_taskContextRegistryInstance.destroy();
 }
 
 TaskContextC* TaskContextRegistryC::getContext()

@@ -11,11 +11,11 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Variant";
+constexpr const char* kVariantSource = "DataBase/ODB/Odb_Ool/ODM_Variant";
 
 [[noreturn]] void raiseVariantError(unsigned long code, unsigned long line, const char* message = "")
 {
-    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kVariantSource, line);
 }
 
 // Characters of a string setter's text: `count`, or up to the terminator

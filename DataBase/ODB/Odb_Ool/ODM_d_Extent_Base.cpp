@@ -13,11 +13,11 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kExtentSource = "DataBase/ODB/Odb_Ool/ODM_d_Extent_Base";
+constexpr const char* kDExtentBaseExtentSource = "DataBase/ODB/Odb_Ool/ODM_d_Extent_Base";
 
 [[noreturn]] void raiseExtentError(unsigned long code, const char* message, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, message, "", kExtentSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kDExtentBaseExtentSource, line);
 }
 
 } // namespace

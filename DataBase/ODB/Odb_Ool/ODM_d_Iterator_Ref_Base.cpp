@@ -8,11 +8,11 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kIteratorSource = "DataBase/ODB/Odb_Ool/ODM_d_Iterator_Ref_Base";
+constexpr const char* kDIteratorRefBaseIteratorSource = "DataBase/ODB/Odb_Ool/ODM_d_Iterator_Ref_Base";
 
 [[noreturn]] void raiseIteratorError(unsigned long code, const char* message, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, message == nullptr ? "" : message, "", kIteratorSource, line);
+    DbErrorC::throwSpecializedError(code, message == nullptr ? "" : message, "", kDIteratorRefBaseIteratorSource, line);
 }
 
 } // namespace

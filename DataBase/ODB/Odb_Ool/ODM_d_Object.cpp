@@ -11,11 +11,11 @@ namespace ODM {
 
 namespace {
 
-constexpr const char* kObjectSource = "DataBase/ODB/Odb_Ool/ODM_d_Object";
+constexpr const char* kDObjectObjectSource = "DataBase/ODB/Odb_Ool/ODM_d_Object";
 
 [[noreturn]] void raiseObjectError(unsigned long code, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(code, "", "", kObjectSource, line);
+    DbErrorC::throwSpecializedError(code, "", "", kDObjectObjectSource, line);
 }
 
 // The calling task's transaction when it is active, else null.

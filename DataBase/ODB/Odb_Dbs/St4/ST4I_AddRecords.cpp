@@ -17,10 +17,10 @@
 
 namespace {
 
-enum class Store : std::uint8_t { Project, CodeList, CoordSys };
+enum class AddStore : std::uint8_t { Project, CodeList, CoordSys };
 
 // The checks of an add, run in the order a type lists them.
-enum Check : std::uint8_t {
+enum AddCheck : std::uint8_t {
     End,
     Validate,     // the type's text rules (3334)
     Number,       // a given record number must be free (3340)
@@ -33,13 +33,13 @@ enum Check : std::uint8_t {
 struct AddRule {
     ST4_RECTYPE type;
     std::size_t size;  // of the structure
-    Store store;
+    AddStore store;
     bool release;      // the release table gets an entry for the type
-    Check checks[6];
+    AddCheck checks[6];
 };
 
-#define RULE(type, structure, store, release, ...) {type, sizeof(structure), Store::store, release, {__VA_ARGS__, End}}
-const AddRule kRules[] = {
+#define RULE(type, structure, store, release, ...) {type, sizeof(structure), AddStore::store, release, {__VA_ARGS__, End}}
+const AddRule kAddRules[] = {
     RULE(33, ST4_FREECODE, Project, false, Number, Validate, References),
     RULE(14, ST4_CODEGROUP, CodeList, true, Number, NameUnique),
     RULE(15, ST4_CODE_DESCRIPTOR, CodeList, true, References, Number, NameUnique),
@@ -70,35 +70,30 @@ const AddRule kRules[] = {
 };
 #undef RULE
 
-const AddRule& ruleOf(ST4_RECTYPE type)
+const AddRule& addRuleOf(ST4_RECTYPE type)
 {
-    for (const AddRule& rule : kRules) {
+    for (const AddRule& rule : kAddRules) {
         if (rule.type == type) {
             return rule;
         }
     }
-    return kRules[0];  // every caller passes a type of the table
+    return kAddRules[0];  // every caller passes a type of the table
 }
 
-ST4I_SESSION& session()
+short selectAddStore(AddStore store, short handle)
 {
-    return *ST4I_Lib().current;
-}
-
-short selectStore(Store store, short handle)
-{
-    return store == Store::CoordSys ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
+    return store == AddStore::CoordSys ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
 }
 
 // Opens the type's file, creating it where the store allows.
-short openOrCreate(Store store, int slot)
+short openOrCreate(AddStore store, int slot)
 {
     const short rc = ST4I_OpenFileSlot(slot);
     if (rc == ST4_OK) {
         return ST4_OK;
     }
-    if ((store == Store::CoordSys && rc != ST4_ERR_NOT_FOUND_DB) ||
-        (store == Store::CodeList && slot != ST4I_SLOT_CODELIST)) {
+    if ((store == AddStore::CoordSys && rc != ST4_ERR_NOT_FOUND_DB) ||
+        (store == AddStore::CodeList && slot != ST4I_SLOT_CODELIST)) {
         return rc;
     }
     return ST4I_CreateFileSlot(slot);
@@ -126,7 +121,7 @@ short sameNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
     if (found != ST4_OK) {
         return ST4_OK;
     }
-    ST4I_SESSION& s = session();
+    ST4I_SESSION& s = ST4I_Session();
     KRF_Context* ctx = s.slotContext[std::size_t(s.coordSysSlot)].get();
     const std::uint8_t tag = std::uint8_t(ST4I_TypeInfo(type)->kind);
     if (s.coordSysSlot == ST4I_SLOT_TRFSET) {
@@ -159,7 +154,7 @@ short codeNumberRule(const ST4_CODE_DESCRIPTOR& r, std::uint32_t own)
     if (r.ulShortcut == 2147483647u) {
         return ST4_OK;
     }
-    KRF_Context* ctx = session().slotContext[std::size_t(session().codeListSlot)].get();
+    KRF_Context* ctx = ST4I_Session().slotContext[std::size_t(ST4I_Session().codeListSlot)].get();
     for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 2, &r.ulShortcut)) {
         ctx->currentRecord = number;
         if (ST4I_CurrentTag(ctx) == 4 && std::uint32_t(number) != own) {
@@ -172,8 +167,8 @@ short codeNumberRule(const ST4_CODE_DESCRIPTOR& r, std::uint32_t own)
 // No other attribute of the same code descriptor has the name.
 short attributeNameRule(const ST4_ATTRIB_DESCRIPTOR& r, std::uint32_t own)
 {
-    KRF_Context* ctx = session().slotContext[std::size_t(session().codeListSlot)].get();
-    const ST4_ATTRIB_DESCRIPTOR& image = session().images.attribDescriptor.rec;
+    KRF_Context* ctx = ST4I_Session().slotContext[std::size_t(ST4I_Session().codeListSlot)].get();
+    const ST4_ATTRIB_DESCRIPTOR& image = ST4I_Session().images.attribDescriptor.rec;
     char name[sizeof r.szAttrName];
     std::snprintf(name, sizeof name, "%s", r.szAttrName);
     for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 2, &r.ulCodeDescrNum)) {
@@ -193,7 +188,7 @@ short attributeNameRule(const ST4_ATTRIB_DESCRIPTOR& r, std::uint32_t own)
 
 short vectorNameRule(const ST4_VECTOR& r, std::uint32_t own)
 {
-    KRF_Context* ctx = session().slotContext[9].get();
+    KRF_Context* ctx = ST4I_Session().slotContext[9].get();
     for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 1, r.szVectorId)) {
         if (std::uint32_t(number) != own) {
             return ST4_ERR_DUPLICATE;
@@ -208,7 +203,7 @@ short uniqueNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
     case 14: {
         const short rc = ST4I_CheckUnique(14, record, 1);
         if (rc == ST4_OK) {
-            return std::uint32_t(session().slotContext[std::size_t(session().codeListSlot)]->currentRecord) != own
+            return std::uint32_t(ST4I_Session().slotContext[std::size_t(ST4I_Session().codeListSlot)]->currentRecord) != own
                        ? ST4_ERR_DUPLICATE
                        : ST4_OK;
         }
@@ -236,7 +231,7 @@ short uniqueNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
 // A project holds one coordinate system: counter 3 of its header.
 short singleTrfSetRule()
 {
-    ST4I_SESSION& s = session();
+    ST4I_SESSION& s = ST4I_Session();
     if (s.coordSysSlot != ST4I_SLOT_COORDSYS) {
         return ST4_OK;
     }
@@ -247,7 +242,7 @@ short singleTrfSetRule()
     return header.aulCounts[3] == 0 ? ST4_OK : ST4_ERR_DUPLICATE;
 }
 
-short runCheck(Check check, ST4_RECTYPE type, void* record)
+short runAddCheck(AddCheck check, ST4_RECTYPE type, void* record)
 {
     switch (check) {
     case Validate:
@@ -305,7 +300,7 @@ short ST4I_UniqueAmongOthers(ST4_RECTYPE type, void* record, std::uint32_t own)
 // Copies a structure into its type's session image, with its key texts.
 void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record)
 {
-    ST4I_IMAGES& im = session().images;
+    ST4I_IMAGES& im = ST4I_Session().images;
     switch (type) {
     case 14: ST4I_StoreKeyedText(3, const_cast<void*>(record), 1); break;
     case 15:
@@ -320,14 +315,14 @@ void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record)
         std::snprintf(im.trfControl.szKey, sizeof im.trfControl.szKey, "%d", int(im.trfControl.rec.ulTrfNum));
         break;
     default:
-        std::memcpy(ST4I_ImageRecord(type), record, ruleOf(type).size);
+        std::memcpy(ST4I_ImageRecord(type), record, addRuleOf(type).size);
         break;
     }
 }
 
 void ST4I_CopyFromImage(ST4_RECTYPE type, void* record)
 {
-    ST4I_IMAGES& im = session().images;
+    ST4I_IMAGES& im = ST4I_Session().images;
     switch (type) {
     case 14: ST4I_StoreKeyedText(3, record, 2); break;
     case 15: ST4I_StoreKeyedText(4, record, 2); break;
@@ -344,7 +339,7 @@ void ST4I_CopyFromImage(ST4_RECTYPE type, void* record)
         break;
     }
     default:
-        std::memcpy(record, ST4I_ImageRecord(type), ruleOf(type).size);
+        std::memcpy(record, ST4I_ImageRecord(type), addRuleOf(type).size);
         break;
     }
 }
@@ -352,12 +347,12 @@ void ST4I_CopyFromImage(ST4_RECTYPE type, void* record)
 // The general add worker of every structure but the points and features.
 short ST4I_AddTyped(short handle, ST4_RECTYPE type, void* record)
 {
-    const AddRule& rule = ruleOf(type);
+    const AddRule& rule = addRuleOf(type);
     short rc = ST4_OK;
-    if (rule.store != Store::Project && (rc = ST4I_ValidateRecord(type, record)) != ST4_OK) {
+    if (rule.store != AddStore::Project && (rc = ST4I_ValidateRecord(type, record)) != ST4_OK) {
         return rc;
     }
-    if ((rc = selectStore(rule.store, handle)) != ST4_OK) {
+    if ((rc = selectAddStore(rule.store, handle)) != ST4_OK) {
         return rc;
     }
     if (rule.release && (rc = ST4I_EnsureTypeRelease(type)) != ST4_OK) {
@@ -367,12 +362,12 @@ short ST4I_AddTyped(short handle, ST4_RECTYPE type, void* record)
     if ((rc = openOrCreate(rule.store, slot)) != ST4_OK) {
         return rc;
     }
-    for (const Check* check = rule.checks; *check != End; ++check) {
-        if ((rc = runCheck(*check, type, record)) != ST4_OK) {
+    for (const AddCheck* check = rule.checks; *check != End; ++check) {
+        if ((rc = runAddCheck(*check, type, record)) != ST4_OK) {
             return rc;
         }
     }
-    ST4I_SESSION& s = session();
+    ST4I_SESSION& s = ST4I_Session();
     ST4I_BindSession(s);
     const std::uint32_t given = ST4I_RecordKey(type, record);
     ST4I_CopyIntoImage(type, record);
@@ -416,7 +411,7 @@ short ST4I_AddSessionInfo(short handle, ST4_SESSIONINFO& record)
     if (rc != ST4_OK || (ST4I_OpenFileSlot(0) != ST4_OK && (rc = ST4I_CreateFileSlot(0)) != ST4_OK)) {
         return rc;
     }
-    ST4I_SESSION& s = session();
+    ST4I_SESSION& s = ST4I_Session();
     ST4I_BindSession(s);
     s.images.sessionInfo.rec = record;
     s.images.sessionInfo.ulPointCount = 0;

@@ -20,40 +20,32 @@
 
 namespace {
 
-constexpr std::uint16_t kPointInfoPart = ST4I_POINT_PART;
-constexpr std::uint16_t kCoordinatePart = ST4I_COORD_PART;
-constexpr int kPointSlot = ST4I_POINT_SLOT;
 
-ST4I_SESSION& deleteSession()
-{
-    return *ST4I_Lib().current;
-}
-
-enum class Select : std::uint8_t { Handle, Project, TrfStore };
+enum class DeleteSelect : std::uint8_t { Handle, Project, TrfStore };
 
 struct DeleteRule {
     ST4_RECTYPE type;
-    Select select;
+    DeleteSelect select;
     bool checked;    // incoming references refuse the delete
     bool returns;    // the stored record is copied into the caller's structure
     bool plainFail;  // a failed removal answers 3334
 };
 
 const DeleteRule kDeleteRecordsRules[] = {
-    {11, Select::Handle, true, false, true},   {12, Select::Handle, true, false, true},
-    {14, Select::Project, true, true, false},  {15, Select::Project, true, true, false},
-    {17, Select::Project, true, true, false},  {20, Select::TrfStore, false, true, false},
-    {21, Select::TrfStore, true, true, false}, {22, Select::TrfStore, true, true, false},
-    {23, Select::TrfStore, true, true, false}, {32, Select::TrfStore, true, true, false},
-    {33, Select::Handle, true, false, true},   {36, Select::TrfStore, false, true, false},
-    {40, Select::TrfStore, true, true, false}, {41, Select::Handle, true, false, true},
-    {42, Select::Handle, true, false, true},   {43, Select::Handle, true, false, true},
-    {44, Select::Handle, true, false, true},   {45, Select::Handle, true, false, true},
-    {46, Select::Handle, true, false, true},   {47, Select::Handle, true, false, true},
-    {48, Select::Handle, true, false, true},   {49, Select::Handle, true, false, true},
-    {50, Select::Handle, false, false, true},  {52, Select::Handle, true, false, true},
-    {53, Select::Handle, true, false, true},   {54, Select::Handle, true, false, true},
-    {55, Select::Handle, true, false, true},
+    {11, DeleteSelect::Handle, true, false, true},   {12, DeleteSelect::Handle, true, false, true},
+    {14, DeleteSelect::Project, true, true, false},  {15, DeleteSelect::Project, true, true, false},
+    {17, DeleteSelect::Project, true, true, false},  {20, DeleteSelect::TrfStore, false, true, false},
+    {21, DeleteSelect::TrfStore, true, true, false}, {22, DeleteSelect::TrfStore, true, true, false},
+    {23, DeleteSelect::TrfStore, true, true, false}, {32, DeleteSelect::TrfStore, true, true, false},
+    {33, DeleteSelect::Handle, true, false, true},   {36, DeleteSelect::TrfStore, false, true, false},
+    {40, DeleteSelect::TrfStore, true, true, false}, {41, DeleteSelect::Handle, true, false, true},
+    {42, DeleteSelect::Handle, true, false, true},   {43, DeleteSelect::Handle, true, false, true},
+    {44, DeleteSelect::Handle, true, false, true},   {45, DeleteSelect::Handle, true, false, true},
+    {46, DeleteSelect::Handle, true, false, true},   {47, DeleteSelect::Handle, true, false, true},
+    {48, DeleteSelect::Handle, true, false, true},   {49, DeleteSelect::Handle, true, false, true},
+    {50, DeleteSelect::Handle, false, false, true},  {52, DeleteSelect::Handle, true, false, true},
+    {53, DeleteSelect::Handle, true, false, true},   {54, DeleteSelect::Handle, true, false, true},
+    {55, DeleteSelect::Handle, true, false, true},
 };
 
 const DeleteRule& deleteRuleOf(ST4_RECTYPE type)
@@ -66,16 +58,16 @@ const DeleteRule& deleteRuleOf(ST4_RECTYPE type)
     return kDeleteRecordsRules[0];
 }
 
-short deleteSelectStore(Select select, short handle)
+short deleteSelectStore(DeleteSelect select, short handle)
 {
-    return select == Select::TrfStore ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
+    return select == DeleteSelect::TrfStore ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
 }
 
 // Removes the current record of the type's file, then its header count.
 short removeCurrent(ST4_RECTYPE type, std::uint32_t key)
 {
     const int slot = ST4I_SessionSlot(type);
-    KRF_Context* ctx = deleteSession().slotContext[std::size_t(slot)].get();
+    KRF_Context* ctx = ST4I_Session().slotContext[std::size_t(slot)].get();
     ctx->currentRecord = std::int32_t(key);
     const int kind = ST4I_TypeInfo(type)->kind;
     ctx->statusByte = kind >= 0 ? std::uint8_t(kind) : 0;
@@ -88,7 +80,7 @@ short deleteCoordinate(ST4_COORD& caller)
     if (ST4I_FindRecordByKey(7, &caller) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    ST4I_POINTIMAGE& p = deleteSession().images.point;
+    ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     ST4_COORD stored{};
     (void)ST4I_CopyPointRecord(stored, 2);
     caller.dX = stored.dX;
@@ -116,8 +108,8 @@ short deleteCoordinate(ST4_COORD& caller)
     if (ST4I_MovePointInTree(key, tree, stored.dX, stored.dY, 5, 0, 0) != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
     }
-    deleteSession().slotContext[kPointSlot]->currentRecord = std::int32_t(key);
-    const bool keepsPoint = (p.usInfFlags & kPointInfoPart) != 0;
+    ST4I_Session().slotContext[ST4I_POINT_SLOT]->currentRecord = std::int32_t(key);
+    const bool keepsPoint = (p.usInfFlags & ST4I_POINT_PART) != 0;
     std::uint32_t recordNumber = key;
     if (keepsPoint) {
         // The point stays: the record loses its coordinate part.
@@ -125,12 +117,12 @@ short deleteCoordinate(ST4_COORD& caller)
         p = ST4I_POINTIMAGE();
         p.ulPntNum = point.ulPntNum;
         std::memcpy(p.szKey, point.szKey, sizeof p.szKey);
-        p.usInfFlags = std::uint16_t(point.usInfFlags & ~kCoordinatePart);
+        p.usInfFlags = std::uint16_t(point.usInfFlags & ~ST4I_COORD_PART);
         (void)ST4I_MakePointKey(p.szKey, sizeof p.szKey, 0, 0);
         rc = ST4I_RewritePointRecord();
         recordNumber = point.ulPntNum;
     } else {
-        rc = ST4I_DeleteCurrent(kPointSlot, ST4I_FieldList(28));
+        rc = ST4I_DeleteCurrent(ST4I_POINT_SLOT, ST4I_FieldList(28));
     }
     if (rc != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
@@ -162,7 +154,7 @@ short deletePointInfo(ST4_PNTINFO& caller)
     if (ST4I_FindRecordByKey(6, &caller) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    return ST4I_DeleteCurrent(kPointSlot, ST4I_FieldList(28));
+    return ST4I_DeleteCurrent(ST4I_POINT_SLOT, ST4I_FieldList(28));
 }
 
 short deleteSessionInfo(ST4_SESSIONINFO& caller)
@@ -170,12 +162,12 @@ short deleteSessionInfo(ST4_SESSIONINFO& caller)
     if (ST4I_FindRecordByKey(5, &caller) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    const ST4I_SESSIONINFOIMAGE& image = deleteSession().images.sessionInfo;
+    const ST4I_SESSIONINFOIMAGE& image = ST4I_Session().images.sessionInfo;
     if (image.ulPointCount != 0 || image.usValue != 0) {
         return ST4_ERR_RELATION;
     }
     caller = image.rec;
-    deleteSession().slotContext[0]->currentRecord = std::int32_t(caller.usSessionNum);
+    ST4I_Session().slotContext[0]->currentRecord = std::int32_t(caller.usSessionNum);
     return ST4I_DeleteCurrent(0, ST4I_FieldList(5));
 }
 
@@ -190,7 +182,7 @@ short ST4I_DeleteTyped(short handle, ST4_RECTYPE type, void* record)
     }
     rc = ST4I_FindRecordByKey(type, record);
     if (rc != ST4_OK) {
-        return rule.select == Select::TrfStore ? rc : ST4_ERR_NOT_FOUND;
+        return rule.select == DeleteSelect::TrfStore ? rc : ST4_ERR_NOT_FOUND;
     }
     const std::uint32_t key = ST4I_RecordKey(type, record);
     if (rule.checked && (rc = ST4I_CheckDeleteReferences(type, record, 2)) != ST4_OK) {
@@ -214,7 +206,7 @@ short ST4I_DeletePoint(short handle, ST4_RECTYPE type, void* record)
     if (rc != ST4_OK) {
         return rc;
     }
-    ST4I_BindSession(deleteSession());
+    ST4I_BindSession(ST4I_Session());
     ST4I_WriteJournal journal;
     switch (type) {
     case 5: rc = deleteSessionInfo(*static_cast<ST4_SESSIONINFO*>(record)); break;
@@ -231,7 +223,7 @@ namespace {
 template <typename Mark>
 short markPointRecord(Mark mark)
 {
-    ST4I_POINTIMAGE& p = deleteSession().images.point;
+    ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     if (ST4I_CopyRecord(nullptr, 28, 1) != ST4_OK) {
         return ST4_ERR_INVALID_DATA;
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool passesIds(const ST4_FEATUREFILTER& f, const char* id)
+bool passesFeatureIds(const ST4_FEATUREFILTER& f, const char* id)
 {
     if (f.usIdCount == 0 || f.pacFeatIds == nullptr) {
         return true;
@@ -92,7 +92,7 @@ short ST4I_MatchFeatureFilter(ST4_FEATURE& feature, int part)
         passes = ST4I_PassesList(f.lRef2Mode, f.usRef2Count, f.aulRef2, feature.ulRef2);
     }
     if (part != 1) {
-        passes = passesIds(f, feature.szFeatId) && passes;
+        passes = passesFeatureIds(f, feature.szFeatId) && passes;
     }
     if (part != 0) {
         return passes ? ST4_OK : ST4_ERR_NOT_FOUND;

@@ -20,11 +20,6 @@
 
 namespace {
 
-ST4I_SESSION& findSession()
-{
-    return *ST4I_Lib().current;
-}
-
 // Frees the variable part a read handed to `f`.
 void dropParts(ST4_FEATURE& f)
 {
@@ -46,7 +41,7 @@ struct ReadFeatureT {
 
 // The current record of the feature file into `out` with both its parts;
 // the image keeps the record part. 3346 when it is no feature.
-short readCurrent(ST4_FEATURE& out)
+short readCurrentFeature(ST4_FEATURE& out)
 {
     KRF_Context* ctx = ST4I_FeatureFile();
     if (ctx->currentRecord < 0 || ST4I_CurrentTag(ctx) != ST4I_FEATURE_TAG) {
@@ -55,7 +50,7 @@ short readCurrent(ST4_FEATURE& out)
     const std::int32_t number = ctx->currentRecord;
     dropParts(out);
     const short rc = ST4I_CopyRecord(&out, 9, 1);
-    ST4_FEATURE& image = findSession().images.feature;
+    ST4_FEATURE& image = ST4I_Session().images.feature;
     out.record() = image.record();
     image.pBlob = nullptr;  // the buffer is the reader's
     image.usBlobLen = 0;
@@ -68,7 +63,7 @@ short readCurrent(ST4_FEATURE& out)
 // areas and type 7).
 bool passesTreeType(std::int32_t code)
 {
-    const ST4I_STOREDFILTER<ST4_FEATUREFILTER>& stored = findSession().filters.feature;
+    const ST4I_STOREDFILTER<ST4_FEATUREFILTER>& stored = ST4I_Session().filters.feature;
     const ST4_FEATUREFILTER& f = stored.filter;
     if (stored.active == 0 || f.lRef2Mode == 0 || f.usRef2Count == 0) {
         return true;
@@ -102,7 +97,7 @@ short readArea(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std::ui
         short rc = ST4_OK;
         if (passesTreeType(object->GetType())) {
             ST4I_FeatureFile()->currentRecord = std::int32_t(object->GetObjectID());
-            if ((rc = readCurrent(out)) != ST4_OK) {
+            if ((rc = readCurrentFeature(out)) != ST4_OK) {
                 return rc;
             }
             rc = ST4I_MatchFeatureFilter(out, 0);
@@ -123,7 +118,7 @@ short readArea(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std::ui
 }
 
 // One step through the feature file's read index.
-short readIndexed(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std::uint32_t budget)
+short readIndexedFeature(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std::uint32_t budget)
 {
     const short back = ST4I_ReadRecord(9, &out, &state);
     RecordBudgetC records(budget);
@@ -135,10 +130,10 @@ short readIndexed(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std:
     }
     for (;;) {
         // A feature that its key already rejects is not read.
-        const bool keyRejects = ST4I_PretestFeatureFilter(ST4I_FeatureFile(), findSession().readIndex[9],
-                                                          findSession().images.feature) != ST4_OK;
+        const bool keyRejects = ST4I_PretestFeatureFilter(ST4I_FeatureFile(), ST4I_Session().readIndex[9],
+                                                          ST4I_Session().images.feature) != ST4_OK;
         if (!keyRejects) {
-            if ((rc = readCurrent(out)) != ST4_OK) {
+            if ((rc = readCurrentFeature(out)) != ST4_OK) {
                 return rc;
             }
             if (ST4I_MatchFeatureFilter(out, 0) == ST4_OK) {
@@ -147,7 +142,7 @@ short readIndexed(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std:
         }
         if (records.isUsedUp()) {
             // The caller gets the record examined last, whole.
-            return keyRejects && (rc = readCurrent(out)) != ST4_OK ? rc : ST4_ERR_BUDGET;
+            return keyRejects && (rc = readCurrentFeature(out)) != ST4_OK ? rc : ST4_ERR_BUDGET;
         }
         dropParts(out);
         if (direction == 0 || ST4I_StepRecord(ST4I_FEATURE_SLOT, direction, 9, ST4I_FEATURE_TAG) != ST4_OK) {
@@ -180,7 +175,7 @@ short areaFind(ST4_ITERATORSTATE& state, int restore)
 {
     ST4I_SetGroupReadIndex(9, 9);
     state.indexNumber = 9;
-    const ST4_FILTERRECT& area = findSession().filters.feature.filter.astRects[0];
+    const ST4_FILTERRECT& area = ST4I_Session().filters.feature.filter.astRects[0];
     const int tree = area.ucCoordClass == 0 && area.ucCoordSysKind == 2   ? 0
                      : area.ucCoordClass == 1 && area.ucCoordSysKind == 3 ? 1
                      : area.ucCoordClass == 2 && area.ucCoordSysKind == 3 ? 2
@@ -224,12 +219,12 @@ int indexOfKey(ST4_KEYTYPE key)
 
 // Positions on the key of the caller's feature: 0; 3347 when nothing is
 // at the key; 3334 when the key led to no feature (a filter may read on).
-short position(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, ST4_FEATURE& read)
+short positionFeature(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, ST4_FEATURE& read)
 {
     KRF_Context* ctx = ST4I_FeatureFile();
     if (index == 19) {
         ctx->currentRecord = std::int32_t(record.ulFeatNum);
-        if (KRF_GetCurrentStatus(ctx) != 0 || ctx->statusByte != ST4I_FEATURE_TAG || readCurrent(read) != ST4_OK) {
+        if (KRF_GetCurrentStatus(ctx) != 0 || ctx->statusByte != ST4I_FEATURE_TAG || readCurrentFeature(read) != ST4_OK) {
             return comparison == ST4_COMP_EQUAL ? ST4_ERR_NOT_FOUND : ST4_ERR_INVALID_DATA;
         }
         return ST4_OK;
@@ -237,12 +232,12 @@ short position(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, ST4_FEAT
     record.szFeatId[48] = 0;
     // The key is built from the caller's values in the image; the image's
     // own values come back afterwards.
-    ST4_FEATURE& image = findSession().images.feature;
+    ST4_FEATURE& image = ST4I_Session().images.feature;
     const ST4_FEATUREDATA kept = image.record();
     image.record() = record.record();
     image.pBlob = nullptr;
     image.usBlobLen = 0;
-    ST4I_BindSession(findSession());
+    ST4I_BindSession(ST4I_Session());
     std::uint8_t key[256] = {};
     const int built = KRF_GetFieldValue(ctx, index, ST4I_FieldList(9), -1, key);
     image.record() = kept;
@@ -255,7 +250,7 @@ short position(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, ST4_FEAT
             return ST4_ERR_INVALID_DATA;
         }
     }
-    return readCurrent(read) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+    return readCurrentFeature(read) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
 
 }  // namespace
@@ -270,7 +265,7 @@ short ST4I_ReadFeature(short handle, ST4_FEATURE& record, int sequence, ST4_ITER
     const ST4_ITERATORSTATE saved = state;
     ReadFeatureT read;
     const bool area = state.indexNumber == 9;
-    rc = area ? readArea(read.feature, sequence, state, budget) : readIndexed(read.feature, sequence, state, budget);
+    rc = area ? readArea(read.feature, sequence, state, budget) : readIndexedFeature(read.feature, sequence, state, budget);
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
         if (!area) {
             ST4I_ForgetPosition(9);
@@ -281,7 +276,7 @@ short ST4I_ReadFeature(short handle, ST4_FEATURE& record, int sequence, ST4_ITER
     }
     if (!area) {
         state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);
-        state.indexNumber = std::uint16_t(findSession().readIndex[9]);
+        state.indexNumber = std::uint16_t(ST4I_Session().readIndex[9]);
     }
     ST4I_RecordPosition(9, state.recordNumber, state.indexNumber, sequence);
     deliver(record, read);
@@ -298,7 +293,7 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
     if (ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    ST4I_SESSION& s = findSession();
+    ST4I_SESSION& s = ST4I_Session();
     const int restore = s.readIndex[9];
     const ST4I_STOREDFILTER<ST4_FEATUREFILTER>& filter = s.filters.feature;
     if (filter.active != 0 && key == ST4_KEY_AREA) {
@@ -320,7 +315,7 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
     ST4I_SetGroupReadIndex(9, index);
     state.indexNumber = std::uint16_t(index);
     ReadFeatureT read;
-    rc = position(record, index, comparison, read.feature);
+    rc = positionFeature(record, index, comparison, read.feature);
     if (rc == ST4_OK && filter.active == 0) {
         state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);
         ST4I_RecordPosition(9, state.recordNumber, index, 0);

@@ -31,14 +31,9 @@ constexpr int kGeometryField = 19;
 using GeometryPtr = GMP::RefCountPtrC<GMP::GeometryBaseC>;
 using ManagerPtr = GMP::RefCountPtrC<GMP::SegmentsPartManagerST4C>;
 
-ST4I_SESSION& session()
+ST4_FEATURE& featureImage()
 {
-    return *ST4I_Lib().current;
-}
-
-ST4_FEATURE& image()
-{
-    return session().images.feature;
+    return ST4I_Session().images.feature;
 }
 
 // The caller's feature into the session's image: the record part as it is
@@ -46,7 +41,7 @@ ST4_FEATURE& image()
 // a copy of the payload.
 void setImage(const ST4_FEATURE& from)
 {
-    ST4_FEATURE& im = image();
+    ST4_FEATURE& im = featureImage();
     im.record() = from.record();
     if (im.pData != nullptr && from.pData != nullptr) {
         *im.pData = *from.pData;
@@ -59,7 +54,7 @@ public:
     BoundParts()
     {
         ST4I_SetImageParts(9, true);
-        const FeatureDataC* data = image().pData;
+        const FeatureDataC* data = featureImage().pData;
         KRF_FieldDesc& geometry = ST4I_FieldList(9)[kGeometryField];
         const bool present = data != nullptr && data->stream != nullptr && data->streamLength != 0;
         geometry.value = present ? data->stream : nullptr;
@@ -88,7 +83,7 @@ short nameRule(const char* name, int geometryType, std::uint32_t own)
         if (ST4I_ReadCurrentOf(9) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
-        if (int(image().ulRef2) == geometryType) {
+        if (int(featureImage().ulRef2) == geometryType) {
             return ST4_ERR_DUPLICATE;
         }
     }
@@ -184,10 +179,10 @@ struct StoredFeature {
         if (ST4I_CopyRecord(&feature, 9, 1) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
-        feature.record() = image().record();
+        feature.record() = featureImage().record();
         // The image forgets the buffer the copy now owns.
-        image().pBlob = nullptr;
-        image().usBlobLen = 0;
+        featureImage().pBlob = nullptr;
+        featureImage().usBlobLen = 0;
         (void)feature.GetGeometry(geometry);
         if (!dynamic_cast<GMP::GeometryC*>(geometry.Get())) {
             geometry = nullptr;
@@ -217,22 +212,22 @@ GMP::SegmentCollectionC* segmentsOf(const GeometryPtr& geometry)
 short replaceGeometry(StoredFeature& stored, ManagerPtr& manager, ManagerPtr& alignment,
                       std::vector<ManagerPtr>& retired)
 {
-    FeatureDataC& data = *image().pData;
+    FeatureDataC& data = *featureImage().pData;
     GeometryPtr now;
-    (void)image().GetGeometry(now);
+    (void)featureImage().GetGeometry(now);
     const ManagerPtr& oldMain = stored.feature.pData->segmentsManager;
     const ManagerPtr& oldAlignment = stored.feature.pData->alignmentSegmentsManager;
     auto* storedModel = dynamic_cast<GMP::TerrainModelC*>(stored.geometry.Get());
     if (!now) {
         if (storedModel != nullptr) {
-            return storedModel->Delete() < 0 ? ST4_ERR_INVALID_DATA : ST4I_StoreFeatureGeometry(image(), manager, alignment);
+            return storedModel->Delete() < 0 ? ST4_ERR_INVALID_DATA : ST4I_StoreFeatureGeometry(featureImage(), manager, alignment);
         }
         for (const ManagerPtr* old : {&oldMain, &oldAlignment}) {
             if (*old) {
                 retired.push_back(*old);
             }
         }
-        return ST4I_StoreFeatureGeometry(image(), manager, alignment);
+        return ST4I_StoreFeatureGeometry(featureImage(), manager, alignment);
     }
     GMP::SegmentCollectionC* list = segmentsOf(now);
     if (list != nullptr && list->GetSegmentsPartManager() != nullptr && data.segmentsManager &&
@@ -265,14 +260,14 @@ short replaceGeometry(StoredFeature& stored, ManagerPtr& manager, ManagerPtr& al
     if (storedModel != nullptr && !ownModel && storedModel->Delete() < 0) {
         return ST4_ERR_INVALID_DATA;
     }
-    return ST4I_StoreFeatureGeometry(image(), manager, alignment);
+    return ST4I_StoreFeatureGeometry(featureImage(), manager, alignment);
 }
 
 }  // namespace
 
 KRF_Context* ST4I_FeatureFile()
 {
-    return session().slotContext[ST4I_FEATURE_SLOT].get();
+    return ST4I_Session().slotContext[ST4I_FEATURE_SLOT].get();
 }
 
 short ST4I_AddFeature(short handle, ST4_FEATURE& r)
@@ -294,21 +289,21 @@ short ST4I_AddFeature(short handle, ST4_FEATURE& r)
     if (ST4I_CheckReferences(9, &r, 1) != ST4_OK) {
         return ST4_ERR_RELATION;
     }
-    ST4I_SESSION& s = session();
+    ST4I_SESSION& s = ST4I_Session();
     ST4I_BindSession(s);
     setImage(r);
     ManagerPtr manager;
     ManagerPtr alignment;
-    if ((rc = ST4I_StoreFeatureGeometry(image(), manager, alignment)) != ST4_OK) {
+    if ((rc = ST4I_StoreFeatureGeometry(featureImage(), manager, alignment)) != ST4_OK) {
         removeParts(manager, alignment);
         return rc;
     }
-    image().ulRef2 = std::uint32_t(image().GetGeometryType());
+    featureImage().ulRef2 = std::uint32_t(featureImage().GetGeometryType());
     std::uint32_t number = r.ulFeatNum;
     TreeEntry entry;
     ST4I_WriteJournal journal;
     if (s.quadTreeSwitch == 1) {
-        rc = entry.add(image(), number);
+        rc = entry.add(featureImage(), number);
     }
     KRF_Context* ctx = ST4I_FeatureFile();
     if (rc == ST4_OK) {
@@ -326,7 +321,7 @@ short ST4I_AddFeature(short handle, ST4_FEATURE& r)
     }
     entry.keep();
     number = std::uint32_t(ctx->recordNumber);
-    image().ulFeatNum = number;
+    featureImage().ulFeatNum = number;
     r.ulFeatNum = number;
     for (const ManagerPtr* m : {&manager, &alignment}) {
         if (*m) {
@@ -367,7 +362,7 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     if ((rc = findFeature(r)) != ST4_OK) {
         return rc;
     }
-    ST4I_SESSION& s = session();
+    ST4I_SESSION& s = ST4I_Session();
     ST4I_BindSession(s);
     setImage(r);
     ManagerPtr manager;
@@ -385,8 +380,8 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
         return fail(rc);
     }
     GeometryPtr now;
-    (void)image().GetGeometry(now);
-    const int type = image().GetGeometryType();
+    (void)featureImage().GetGeometry(now);
+    const int type = featureImage().GetGeometryType();
     if (s.quadTreeSwitch == 1) {
         GMP::EnvelopeC envelope;
         const std::uint8_t treeClass = ST4I_FeatureGeometryClass(now, envelope);
@@ -409,8 +404,8 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     if ((rc = findFeature(r)) != ST4_OK) {
         return fail(rc);
     }
-    image().record() = r.record();
-    image().ulRef2 = std::uint32_t(type);
+    featureImage().record() = r.record();
+    featureImage().ulRef2 = std::uint32_t(type);
     BoundParts parts;
     ST4I_FeatureFile()->statusByte = ST4I_FEATURE_TAG;
     if ((rc = ST4I_RewriteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(9))) != ST4_OK) {
@@ -465,7 +460,7 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
         data.alignmentSegmentsManager = stored.feature.pData->alignmentSegmentsManager;
     }
     ST4I_WriteJournal journal;
-    if (session().quadTreeSwitch == 1 && stored.treeClass != 5) {
+    if (ST4I_Session().quadTreeSwitch == 1 && stored.treeClass != 5) {
         if ((rc = ST4I_LoadQuadTree(stored.treeClass)) != ST4_OK) {
             return journal.finish(rc);
         }

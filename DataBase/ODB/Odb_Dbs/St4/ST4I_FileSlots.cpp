@@ -20,11 +20,6 @@ constexpr const char* kReleaseDate = "Oct 25 2004";
 
 enum ReleaseIndex { kControlFile, kProject, kCodeList, kTransformationSet, kProjectList };
 
-ST4I_SESSION& current()
-{
-    return *ST4I_Lib().current;
-}
-
 bool isRecordFileSlot(int slot)
 {
     return slot >= 0 && slot < 24 && ST4I_IndexDefs(slot) != nullptr;
@@ -64,7 +59,7 @@ std::string slotFile(const ST4I_SESSION& session, int slot, char& mode)
 bool ST4I_SlotShared(int slot)
 {
     char mode = 'E';
-    (void)slotFile(current(), slot, mode);
+    (void)slotFile(ST4I_Session(), slot, mode);
     return mode == 'S' || slot == kFeatureSlot;
 }
 
@@ -347,7 +342,7 @@ short levelChangeResult(int engineRc)
 
 short ST4I_OpenFileSlot(int slot)
 {
-    ST4I_SESSION& session = current();
+    ST4I_SESSION& session = ST4I_Session();
     if (isGeometryFileSlot(slot)) {
         return ST4I_OpenGeometryFile(slot);
     }
@@ -373,7 +368,7 @@ short ST4I_OpenFileSlot(int slot)
 
 short ST4I_CreateFileSlot(int slot)
 {
-    ST4I_SESSION& session = current();
+    ST4I_SESSION& session = ST4I_Session();
     if (isGeometryFileSlot(slot)) {
         return ST4I_CreateGeometryFile(slot);
     }
@@ -447,7 +442,7 @@ short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot)
 
 short ST4I_SetSlotSecurityLevel(int slot, int engineLevel)
 {
-    ST4I_SESSION& session = current();
+    ST4I_SESSION& session = ST4I_Session();
     if (isGeometryFileSlot(slot)) {
         return ST4I_SetGeometryLevel(session, engineLevel);
     }
@@ -480,7 +475,7 @@ short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level)
     if (rc != ST4_OK) {
         return ST4_ERR_NOT_OPEN;
     }
-    ST4I_SESSION& session = current();
+    ST4I_SESSION& session = ST4I_Session();
     // Every file gets the level it can take; the first that cannot is
     // reported. The session, whose level the files opened later take, keeps
     // its level then: a file that could not flush still holds changes that
@@ -504,7 +499,7 @@ short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
     if (rc != ST4_OK) {
         return handle == 0 ? rc : ST4_ERR_NOT_OPEN;
     }
-    ST4I_SESSION& session = current();
+    ST4I_SESSION& session = ST4I_Session();
     // The records before the spatial index: a kill in between leaves a
     // record the index does not find yet, never an index entry naming no
     // record. Inside the job's transaction the records are written at its
@@ -537,7 +532,7 @@ short ST4I_BeginJobTransaction(short handle)
     if (handle == 0 || ST4I_CheckProjectHandle(handle) != ST4_OK) {
         return ST4_OK;
     }
-    ST4I_SESSION& session = current();
+    ST4I_SESSION& session = ST4I_Session();
     if (session.openMode != ST4_OPEN_EXCLUSIVE || session.transaction) {
         return ST4_OK;
     }
@@ -598,7 +593,7 @@ int ST4I_CommitJobTransaction(ST4I_SESSION& session)
 
 void ST4I_TakeBackJobTransaction()
 {
-    ST4I_SESSION& session = current();
+    ST4I_SESSION& session = ST4I_Session();
     const std::string commitFile = commitFilePath(session);
     if (!ST4I_FileExists(commitFile)) {
         return;
@@ -630,7 +625,7 @@ short ST4_GetSecurityLevel(short handle, ST4_SECLEVEL& level)
         level = ST4_SECLEVEL_HIGH;
         return ST4_ERR_NOT_OPEN;
     }
-    const int engineLevel = current().securityLevel;
+    const int engineLevel = ST4I_Session().securityLevel;
     level = engineLevel == 3 ? ST4_SECLEVEL_HIGH : engineLevel == 1 ? ST4_SECLEVEL_MEDIUM : ST4_SECLEVEL_LOW;
     return ST4_OK;
 }
@@ -725,7 +720,7 @@ short ST4I_CheckRelease(ST4_DBTYPE kind, const char* name, std::uint16_t& format
 
 short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
 {
-    ST4I_SESSION& session = current();
+    ST4I_SESSION& session = ST4I_Session();
     if (type < 0 || type >= ST4I_RECTYPE_COUNT) {
         return ST4_ERR_PARAMETER;
     }

@@ -158,6 +158,18 @@ struct ST4I_LIBRARY {
 // on first use, as loading the library did.
 ST4I_LIBRARY& ST4I_Lib();
 
+// The session of the call under way, and the record-engine context of one of
+// its slots.
+inline ST4I_SESSION& ST4I_Session()
+{
+    return *ST4I_Lib().current;
+}
+
+inline KRF_Context* ST4I_SlotContext(int slot)
+{
+    return ST4I_Session().slotContext[std::size_t(slot)].get();
+}
+
 // Frame (task contexts and sessions).
 [[nodiscard]] short ST4I_GetTaskContext(ST4I_TASKCONTEXT*& context);
 [[nodiscard]] short ST4I_GetCurrentSession(ST4I_SESSION*& session);

@@ -61,11 +61,6 @@ constexpr int kQuadTreeSlot = 22;
 constexpr int kFeatureGeometrySlot = 24;
 constexpr std::size_t kPackedDescriptor = 9;
 
-ST4I_SESSION& currentGeometrySession()
-{
-    return *ST4I_Lib().current;
-}
-
 ST4I_GEOMETRYFILES& geometry(ST4I_SESSION& session)
 {
     if (!session.geometry) {
@@ -173,7 +168,7 @@ bool storeDescriptor(ST4I_SESSION& session, std::size_t b)
 
 short ST4I_OpenGeometryFile(int slot)
 {
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     if (slot == kGeometryFilesFeatureSlot || slot == kFeatureGeometrySlot) {
         const short rc = openFeatureGeometry(session);
         if (rc != ST4_OK || slot == kFeatureGeometrySlot) {
@@ -206,7 +201,7 @@ short ST4I_OpenGeometryFile(int slot)
 
 short ST4I_CreateGeometryFile(int slot)
 {
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     ST4I_GEOMETRYFILES& g = geometry(session);
     if (slot == kGeometryFilesFeatureSlot || slot == kFeatureGeometrySlot) {
         if (!g.featureFile) {
@@ -254,13 +249,13 @@ short ST4I_CreateGeometryFile(int slot)
 
 GMP::DataFileC* ST4I_FeatureGeometryFile()
 {
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     return session.geometry ? session.geometry->featureFile.Get() : nullptr;
 }
 
 bool ST4I_QuadTreeLoaded(int tree)
 {
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     return tree >= 0 && std::size_t(tree) < kTreeCount && session.geometry && session.geometry->trees[std::size_t(tree)] != nullptr;
 }
 
@@ -272,7 +267,7 @@ short ST4I_LoadQuadTree(int tree)
     if (ST4I_QuadTreeLoaded(tree)) {
         return ST4_OK;
     }
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     short rc = ST4I_OpenGeometryFile(kQuadTreeSlot);
     if (rc == ST4_ERR_NOT_FOUND_DB) {
         return rc;
@@ -317,7 +312,7 @@ short ST4I_LoadQuadTree(int tree)
 
 short ST4I_CreateQuadTree(int tree, bool behind)
 {
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     short rc = ST4I_OpenGeometryFile(kQuadTreeSlot);
     if (rc == ST4_ERR_NOT_FOUND_DB) {
         rc = ST4I_CreateGeometryFile(kQuadTreeSlot);
@@ -368,7 +363,7 @@ short ST4I_StoreQuadTree(int tree)
     if (!ST4I_QuadTreeLoaded(tree)) {
         return ST4_OK;
     }
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     ST4I_GEOMETRYFILES& g = *session.geometry;
     const std::size_t b = std::size_t(tree);
     short rc = g.trees[b]->Store(g.quadTreeFile.Get(), nullptr) < 0 ? ST4_ERR_CREATE : ST4_OK;
@@ -385,7 +380,7 @@ short ST4I_StoreQuadTree(int tree)
 
 bool ST4I_QuadTreeReplaces(int tree)
 {
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     if (tree < 0 || std::size_t(tree) >= kTreeCount) {
         return false;
     }
@@ -395,7 +390,7 @@ bool ST4I_QuadTreeReplaces(int tree)
 
 bool ST4I_QuadTreeFileReadOnly()
 {
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     return session.geometry && session.geometry->quadTreeFile && session.geometry->quadTreeFile->IsReadOnly();
 }
 
@@ -409,7 +404,7 @@ short ST4I_RebuildQuadTree(int tree)
     // made again in the middle of an operation (its first change or search
     // found it damaged) leaves that operation's images, file positions and
     // journal as they were.
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     ST4I_JournalPause outsideTheOperation;
     const ST4I_POINTIMAGE pointImage = session.images.point;
     const ST4_FEATUREDATA featureImage = session.images.feature.record();
@@ -438,7 +433,7 @@ short ST4I_RebuildQuadTree(int tree)
 
 void ST4I_RefillQuadTreesTakenBack()
 {
-    ST4I_SESSION& session = current();
+    ST4I_SESSION& session = ST4I_Session();
     if (!session.geometry) {
         return;
     }
@@ -453,7 +448,7 @@ void ST4I_RefillQuadTreesTakenBack()
 
 short ST4I_RepairQuadTrees()
 {
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     const auto& ids = session.project.alQuadTreeDescId;
     if (std::all_of(std::begin(ids), std::end(ids), [](auto id) { return id == 0; })) {
         return ST4_OK;
@@ -578,7 +573,7 @@ short ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel)
 
 std::uint32_t ST4I_AddSpatialIterator(GMP::QuadTreeIteratorC* iterator)
 {
-    auto& list = geometry(currentGeometrySession()).spatialIterators;
+    auto& list = geometry(ST4I_Session()).spatialIterators;
     list.emplace_back(iterator);
     return std::uint32_t(list.size() - 1);
 }
@@ -589,7 +584,7 @@ short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corne
     if (!ST4I_QuadTreeLoaded(tree)) {
         return ST4_ERR_NOT_FOUND;
     }
-    const GMP::QuadTreeC& index = *geometry(currentGeometrySession()).trees[std::size_t(tree)];
+    const GMP::QuadTreeC& index = *geometry(ST4I_Session()).trees[std::size_t(tree)];
     auto query = std::make_unique<GMP::QuadTreeIteratorC>();
     GMP::EnvelopeC envelope;
     int32_t rc = 0;
@@ -613,7 +608,7 @@ short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corne
 
 GMP::QuadTreeIteratorC* ST4I_SpatialIterator(std::uint32_t entry)
 {
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     if (!session.geometry || entry >= session.geometry->spatialIterators.size()) {
         return nullptr;
     }
@@ -622,7 +617,7 @@ GMP::QuadTreeIteratorC* ST4I_SpatialIterator(std::uint32_t entry)
 
 std::size_t ST4I_SpatialIteratorCount()
 {
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     return session.geometry ? session.geometry->spatialIterators.size() : 0;
 }
 
@@ -638,7 +633,7 @@ short ST4_FinalizeIteration(short handle, ST4_RECTYPE type, ST4_ITERATORSTATE& s
     if (state.indexNumber != 9) {
         return ST4_ERR_INVALID_DATA;
     }
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     if (session.geometry && state.recordNumber < session.geometry->spatialIterators.size()) {
         auto& list = session.geometry->spatialIterators;
         list[state.recordNumber].reset();
@@ -666,7 +661,7 @@ GMP::EnvelopeC ST4I_AreaEnvelope(const double first[2], const double second[2])
 
 GMP::QuadTreeC* ST4I_QuadTree(int tree)
 {
-    return ST4I_QuadTreeLoaded(tree) ? geometry(currentGeometrySession()).trees[std::size_t(tree)].get() : nullptr;
+    return ST4I_QuadTreeLoaded(tree) ? geometry(ST4I_Session()).trees[std::size_t(tree)].get() : nullptr;
 }
 
 GMP::QuadTreeC* ST4I_QuadTreeToChange(int tree)
@@ -674,7 +669,7 @@ GMP::QuadTreeC* ST4I_QuadTreeToChange(int tree)
     if (!ST4I_QuadTreeLoaded(tree)) {
         return nullptr;
     }
-    ST4I_SESSION& session = currentGeometrySession();
+    ST4I_SESSION& session = ST4I_Session();
     ST4I_GEOMETRYFILES& g = *session.geometry;
     const std::size_t b = std::size_t(tree);
     if (g.desc[b].behind == 0) {

@@ -2,6 +2,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
@@ -11,18 +12,6 @@
 
 namespace {
 
-constexpr std::uint16_t kPointInfoPart = 0x4000;
-constexpr std::uint16_t kCoordinatePart = 0x8000;
-
-ST4I_SESSION& lookupSession()
-{
-    return *ST4I_Lib().current;
-}
-
-KRF_Context* slotContext(int slot)
-{
-    return lookupSession().slotContext[std::size_t(slot)].get();
-}
 
 bool coordSysType(ST4_RECTYPE type)
 {
@@ -47,14 +36,14 @@ bool readByCopy(ST4_RECTYPE type)
 }
 
 // Reads the current record of the type's file into its image.
-short readCurrent(ST4_RECTYPE type)
+short readCurrentRecord(ST4_RECTYPE type)
 {
-    ST4I_BindSession(lookupSession());
+    ST4I_BindSession(ST4I_Session());
     if (readByCopy(type)) {
         const ST4_RECTYPE copyType = type == 6 || type == 7 ? 28 : type;
         return ST4I_CopyRecord(nullptr, copyType, type == 21 || type == 22 ? 1 : 0);
     }
-    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     KRF_FieldDesc* fields = ST4I_FieldList(type);
     if (KRF_ReadCurrent(ctx, fields) == 0) {
         return ST4_OK;
@@ -68,10 +57,10 @@ short readCurrent(ST4_RECTYPE type)
 void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number)
 {
     if (type == 6 || type == 7 || type == 28) {
-        lookupSession().images.point.ulPntNum = std::uint32_t(number);
-        lookupSession().images.point.ulTPntNum = std::uint32_t(number);
+        ST4I_Session().images.point.ulPntNum = std::uint32_t(number);
+        ST4I_Session().images.point.ulTPntNum = std::uint32_t(number);
     } else if (type == 5) {
-        lookupSession().images.sessionInfo.rec.usSessionNum = std::uint16_t(number);
+        ST4I_Session().images.sessionInfo.rec.usSessionNum = std::uint16_t(number);
     } else {
         const auto key = std::uint32_t(number);
         std::memcpy(ST4I_ImageRecord(type), &key, sizeof key);
@@ -128,11 +117,11 @@ bool nameKey(ST4_RECTYPE type, void* record, std::string& key)
 // The stored key text of the code-list image of a type.
 const char* codeKeyOfImage(ST4_RECTYPE type)
 {
-    ST4I_IMAGES& im = lookupSession().images;
+    ST4I_IMAGES& im = ST4I_Session().images;
     return type == 14 ? im.codeGroup.szKey : type == 15 ? im.codeDescriptor.szKey : im.attribDescriptor.szKey;
 }
 
-std::uint8_t tagOf(ST4_RECTYPE type)
+std::uint8_t lookupTagOf(ST4_RECTYPE type)
 {
     return std::uint8_t(ST4I_TypeInfo(type)->kind);
 }
@@ -151,7 +140,7 @@ std::uint32_t ST4I_RecordKey(ST4_RECTYPE type, const void* record)
 
 void* ST4I_ImageRecord(ST4_RECTYPE type)
 {
-    ST4I_IMAGES& im = lookupSession().images;
+    ST4I_IMAGES& im = ST4I_Session().images;
     switch (type) {
     case 5: return &im.sessionInfo.rec;
     case 6: case 7: case 28: return &im.point;
@@ -189,7 +178,7 @@ void* ST4I_ImageRecord(ST4_RECTYPE type)
 
 short ST4I_ReadCurrentOf(ST4_RECTYPE type)
 {
-    return readCurrent(type);
+    return readCurrentRecord(type);
 }
 
 int ST4I_CurrentTag(KRF_Context* ctx)
@@ -220,7 +209,7 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
         int node = -1;
         const short rc = ST4I_FindProjectInList(*static_cast<ST4_PROJECT*>(record), node);
         if (rc == ST4_OK) {
-            ST4_PROJECT& project = lookupSession().project;
+            ST4_PROJECT& project = ST4I_Session().project;
             const std::uint8_t globalState = project.aucSlotState[ST4I_SLOT_TRFSET];
             project = ST4I_Lib().currentContext->currentProjectList().nodes[std::size_t(node)];
             project.aucSlotState[ST4I_SLOT_TRFSET] = globalState;
@@ -236,21 +225,21 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
     if (coordSysType(type) && opened == ST4_ERR_FORMAT) {
         return ST4_ERR_FORMAT;
     }
-    KRF_Context* ctx = slotContext(slot);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
     const std::uint32_t key = ST4I_RecordKey(type, record);
     if (key == 0 || key > 0x7fffffffu) {
         return ST4_ERR_NOT_FOUND;
     }
     ctx->currentRecord = std::int32_t(key);
-    if (readCurrent(type) != ST4_OK) {
+    if (readCurrentRecord(type) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     const int kind = ST4I_TypeInfo(type)->kind;
     if (kind >= 0 && ctx->statusByte != kind) {
         return ST4_ERR_NOT_FOUND;
     }
-    const std::uint16_t flags = lookupSession().images.point.usInfFlags;
-    if ((type == 6 && (flags & kPointInfoPart) == 0) || (type == 7 && (flags & kCoordinatePart) == 0)) {
+    const std::uint16_t flags = ST4I_Session().images.point.usInfFlags;
+    if ((type == 6 && (flags & ST4I_POINT_PART) == 0) || (type == 7 && (flags & ST4I_COORD_PART) == 0)) {
         return ST4_ERR_NOT_FOUND;
     }
     ctx->currentRecord = std::int32_t(key);
@@ -261,14 +250,14 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
 short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t tag)
 {
     const int direction = step == 3 ? 1 : step == 4 ? 2 : step;
-    KRF_Context* ctx = slotContext(slot);
-    if (codeListType(type) && lookupSession().readIndex[std::size_t(type)] == 1) {
-        if (readCurrent(type) != ST4_OK) {
+    KRF_Context* ctx = ST4I_SlotContext(slot);
+    if (codeListType(type) && ST4I_Session().readIndex[std::size_t(type)] == 1) {
+        if (readCurrentRecord(type) != ST4_OK) {
             return ST4_ERR_NOT_FOUND;
         }
         return codeKeyOfImage(type)[0] == '0' + tag ? ST4_OK : ST4_ERR_NOT_FOUND;
     }
-    const int index = lookupSession().readIndex[std::size_t(type)];
+    const int index = ST4I_Session().readIndex[std::size_t(type)];
     for (int current = ST4I_CurrentTag(ctx); current != tag; current = ST4I_CurrentTag(ctx)) {
         if (KRF_ReadSequential(ctx, index, direction) != 0) {
             return ST4_ERR_NOT_FOUND;
@@ -282,15 +271,15 @@ void ST4I_ReturnToRecord(int slot, int /*step*/, ST4_RECTYPE /*type*/, std::int3
     // A failed step leaves the engine without a current record; the record
     // that was current is made current again by its number.
     if (recordNumber > 0) {
-        slotContext(slot)->currentRecord = recordNumber;
+        ST4I_SlotContext(slot)->currentRecord = recordNumber;
     }
 }
 
 short ST4I_StepRecord(int slot, int step, ST4_RECTYPE type, std::uint8_t tag)
 {
-    KRF_Context* ctx = slotContext(slot);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
     const std::int32_t remembered = ctx->currentRecord;
-    const int index = lookupSession().readIndex[std::size_t(type)];
+    const int index = ST4I_Session().readIndex[std::size_t(type)];
     if (KRF_ReadSequential(ctx, index, step) == 0) {
         if (tag == 0) {
             return ST4_OK;
@@ -327,10 +316,10 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
         const short check = ST4I_CheckType(type);
         return check != ST4_OK ? check : ST4_ERR_NOT_IMPLEMENTED;
     }
-    ST4I_SESSION& s = lookupSession();
+    ST4I_SESSION& s = ST4I_Session();
     const int slot = codeListType(type) ? s.codeListSlot : s.coordSysSlot;
-    KRF_Context* ctx = slotContext(slot);
-    const std::uint8_t tag = tagOf(type);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
+    const std::uint8_t tag = lookupTagOf(type);
     const int kind = type == 15 ? static_cast<ST4_CODE_DESCRIPTOR*>(record)->ucIntendedUse : 0;
     short result = ST4_ERR_NOT_FOUND;
     if (type == 15) {
@@ -340,7 +329,7 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
         if (rc < 0 && rc != KRF_FAILED) {
             return ST4_ERR_INVALID_DATA;
         }
-        while (rc >= 0 && ST4I_CurrentTag(ctx) == tag && readCurrent(15) == ST4_OK) {
+        while (rc >= 0 && ST4I_CurrentTag(ctx) == tag && readCurrentRecord(15) == ST4_OK) {
             const char* stored = codeKeyOfImage(15);
             const bool sameName = ST4I_MatchCodeKey(key.c_str(), 0, stored) == ST4_OK;
             if (mode != 1) {
@@ -360,7 +349,7 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
         for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 1, key.c_str())) {
             ctx->currentRecord = number;
             if (ST4I_CurrentTag(ctx) == tag) {
-                result = readCurrent(type) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+                result = readCurrentRecord(type) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
                 ctx->currentRecord = number;
                 break;
             }
@@ -377,7 +366,7 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
         while (rc >= 0) {
             if (ST4I_CurrentTag(ctx) == tag) {
                 const std::int32_t number = ctx->currentRecord;
-                result = readCurrent(type) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+                result = readCurrentRecord(type) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
                 ctx->currentRecord = number;
                 break;
             }
@@ -398,8 +387,8 @@ short ST4I_FindPointKeyVariant(const char* pointId, int /*coordClass*/, int qual
     if (ST4I_OpenFileSlot(1) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    KRF_Context* ctx = slotContext(1);
-    ST4I_POINTIMAGE& p = lookupSession().images.point;
+    KRF_Context* ctx = ST4I_SlotContext(1);
+    ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     const std::size_t idLength = std::strlen(pointId);
     for (int variant = 0; variant <= 3; ++variant) {
         char key[64];
@@ -417,7 +406,7 @@ short ST4I_FindPointKeyVariant(const char* pointId, int /*coordClass*/, int qual
             if (std::strncmp(p.szKey, pointId, idLength) != 0 || p.szKey[idLength] != '\n') {
                 break;
             }
-            if ((p.usInfFlags & kCoordinatePart) == 0) {
+            if ((p.usInfFlags & ST4I_COORD_PART) == 0) {
                 continue;
             }
             if (first) {
@@ -443,11 +432,11 @@ short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record)
     if (ST4I_OpenFileSlot(slot) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    ST4I_SESSION& s = lookupSession();
+    ST4I_SESSION& s = ST4I_Session();
     ST4I_BindSession(s);
-    KRF_Context* ctx = slotContext(slot);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
     KRF_FieldDesc* fields = ST4I_FieldList(type);
-    const std::uint8_t tag = tagOf(type);
+    const std::uint8_t tag = lookupTagOf(type);
     const std::uint32_t ownKey = ST4I_RecordKey(type, record);
     std::vector<std::int32_t> candidates;
     if (type == 11) {
@@ -467,7 +456,7 @@ short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record)
     }
     for (std::int32_t number : candidates) {
         ctx->currentRecord = number;
-        if (std::uint32_t(number) == ownKey || ST4I_CurrentTag(ctx) != tag || readCurrent(type) != ST4_OK) {
+        if (std::uint32_t(number) == ownKey || ST4I_CurrentTag(ctx) != tag || readCurrentRecord(type) != ST4_OK) {
             continue;
         }
         bool same = false;

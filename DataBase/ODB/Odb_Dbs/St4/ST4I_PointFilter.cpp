@@ -16,7 +16,7 @@ const ST4I_STOREDFILTER<ST4_PNTFILTER>& pointFilter()
     return ST4I_Filters().point;
 }
 
-bool passesIds(const ST4_PNTFILTER& f, ST4_RECTYPE type, const ST4_PNTCOORD& record)
+bool passesPointIds(const ST4_PNTFILTER& f, ST4_RECTYPE type, const ST4_PNTCOORD& record)
 {
     if (f.usIdCount == 0) {
         return true;
@@ -178,7 +178,7 @@ short ST4I_TestPointFilter(ST4_RECTYPE type, const ST4_PNTCOORD& record, int rea
     }
     const ST4_PNTFILTER& f = stored.filter;
     const char* id = record.stPntInfo.szPointId;
-    bool passes = passesIds(f, type, record);
+    bool passes = passesPointIds(f, type, record);
     if (passes && type != 7) {
         passes = passesRanges(f, id) && (f.szIdPattern[0] == 0 || ST4I_MatchWildcard(f.szIdPattern, id) == ST4_OK);
     }

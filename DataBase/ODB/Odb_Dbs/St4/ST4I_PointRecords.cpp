@@ -24,17 +24,9 @@ namespace {
 
 using PointData = SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA;
 
-constexpr std::uint16_t kPointInfoPart = ST4I_POINT_PART;
-constexpr std::uint16_t kCoordinatePart = ST4I_COORD_PART;
 constexpr std::uint16_t kDeleted = ST4I_POINT_DELETED;
 constexpr std::size_t kLongestId = 48;
-constexpr int kPointSlot = ST4I_POINT_SLOT;
 constexpr std::uint8_t kSubClassKeepsLink = 6;
-
-ST4I_SESSION& session()
-{
-    return *ST4I_Lib().current;
-}
 
 KRF_Context* pointFile()
 {
@@ -49,7 +41,7 @@ bool readPoint(std::uint32_t number)
 // Whether record `number` carries the part (0x4000 point, 0x8000 coordinate).
 bool numberInUse(std::uint32_t number, std::uint16_t part)
 {
-    return readPoint(number) && (session().images.point.usInfFlags & part) != 0;
+    return readPoint(number) && (ST4I_Session().images.point.usInfFlags & part) != 0;
 }
 
 // A point id is taken when a point-table record carries it in its key.
@@ -59,7 +51,7 @@ bool idTaken(const char* id)
     if (KRF_FindKey(ctx, 1, id, 'S', 3) < 0 || ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK) {
         return false;
     }
-    const char* key = session().images.point.szKey;
+    const char* key = ST4I_Session().images.point.szKey;
     const std::size_t length = std::strlen(id);
     return std::strncmp(key, id, length) == 0 && key[length] == '\n';
 }
@@ -136,8 +128,8 @@ short addPointInfo(ST4_PNTINFO& info, std::uint32_t remembered)
     if (idTaken(info.szPointId)) {
         return ST4_ERR_DUPLICATE;
     }
-    ST4I_POINTIMAGE& p = session().images.point;
-    info.usInfFlags = std::uint16_t((info.usInfFlags | kPointInfoPart) & ~(kCoordinatePart | kDeleted));
+    ST4I_POINTIMAGE& p = ST4I_Session().images.point;
+    info.usInfFlags = std::uint16_t((info.usInfFlags | ST4I_POINT_PART) & ~(ST4I_COORD_PART | kDeleted));
     p = ST4I_POINTIMAGE();
     ST4I_CopyPointInfo(info, 1);
     if (!ST4I_MakePointKey(p.szKey, sizeof p.szKey, 0, 0)) {
@@ -158,7 +150,7 @@ short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const 
     if (ST4I_CheckReferences(7, &coord, 1) != ST4_OK) {
         return ST4_ERR_RELATION;
     }
-    ST4I_POINTIMAGE& p = session().images.point;
+    ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     if (!readPoint(coord.ulAPntNum)) {
         return ST4_ERR_RELATION;
     }
@@ -172,7 +164,7 @@ short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const 
         return ST4_ERR_RELATION;
     }
     const ST4I_POINTIMAGE point = p;
-    const bool ownRecord = (point.usInfFlags & kCoordinatePart) != 0;
+    const bool ownRecord = (point.usInfFlags & ST4I_COORD_PART) != 0;
     std::uint32_t number = point.ulPntNum;
     short rc = ST4_OK;
     if (ownRecord && remembered == 0 && (rc = nextNumber(number)) != ST4_OK) {
@@ -192,7 +184,7 @@ short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const 
         return ST4_ERR_INVALID_DATA;  // the id and its classes do not fit the key
     }
     p.ulPntNum = ownRecord ? number : point.ulPntNum;
-    p.usInfFlags = ownRecord ? kCoordinatePart : std::uint16_t(point.usInfFlags | kCoordinatePart);
+    p.usInfFlags = ownRecord ? ST4I_COORD_PART : std::uint16_t(point.usInfFlags | ST4I_COORD_PART);
     if ((rc = ST4I_MovePointInTree(number, 5, 0, 0, tree, coord.dX, coord.dY)) != ST4_OK) {
         return rc;
     }
@@ -230,7 +222,7 @@ short addPointWithCoordinate(ST4_PNTCOORD& pair, std::uint32_t remembered, int t
     if (ST4I_CheckReferences(28, &pair, 1) != ST4_OK) {
         return ST4_ERR_RELATION;
     }
-    info.usInfFlags = std::uint16_t((info.usInfFlags | kPointInfoPart | kCoordinatePart) & ~kDeleted);
+    info.usInfFlags = std::uint16_t((info.usInfFlags | ST4I_POINT_PART | ST4I_COORD_PART) & ~kDeleted);
     std::uint32_t number = remembered;
     short rc = ST4_OK;
     if (number == 0 && (rc = nextNumber(number)) != ST4_OK) {
@@ -240,7 +232,7 @@ short addPointWithCoordinate(ST4_PNTCOORD& pair, std::uint32_t remembered, int t
     coord.ulAPntNum = number;
     char id[sizeof info.szPointId];
     std::snprintf(id, sizeof id, "%s", info.szPointId);
-    ST4I_POINTIMAGE& p = session().images.point;
+    ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     p = ST4I_POINTIMAGE();
     const ST4_MDB_RECNUM given = givenLink(coord);
     if ((rc = saveRaw(coord, raw, position, number, id)) != ST4_OK) {
@@ -283,7 +275,7 @@ bool ST4I_ValidPointId(const char* id)
 
 KRF_Context* ST4I_PointFile()
 {
-    return session().slotContext[kPointSlot].get();
+    return ST4I_Session().slotContext[ST4I_POINT_SLOT].get();
 }
 
 bool ST4I_ReadPointRecord(std::uint32_t number)
@@ -301,7 +293,7 @@ short ST4I_StorePointImage(std::uint32_t number)
     ctx->statusByte = 0;
     ctx->presetRecordNumber = number != 0 ? std::int32_t(number) : -1;
     ST4I_SetImageParts(28, true);
-    const short rc = ST4I_AddRecord(kPointSlot, ST4I_FieldList(28));
+    const short rc = ST4I_AddRecord(ST4I_POINT_SLOT, ST4I_FieldList(28));
     ST4I_SetImageParts(28, false);
     return rc;
 }
@@ -320,7 +312,7 @@ short ST4I_CountInSession(std::uint16_t sessionNumber, int delta)
     if (rc != ST4_OK) {
         return delta < 0 ? ST4_OK : rc;
     }
-    std::uint32_t& count = session().images.sessionInfo.ulPointCount;
+    std::uint32_t& count = ST4I_Session().images.sessionInfo.ulPointCount;
     count = delta < 0 && count == 0 ? 0 : std::uint32_t(std::int64_t(count) + delta);
     return ST4I_RewriteCurrent(0, ST4I_FieldList(5));
 }
@@ -331,19 +323,19 @@ namespace {
 // session records whose count differs.
 short recount(KRF_Context* sessions, KRF_Context* points)
 {
-    ST4I_BindSession(session());
+    ST4I_BindSession(ST4I_Session());
     std::map<std::uint16_t, std::uint32_t> counts;
-    const ST4I_POINTIMAGE& p = session().images.point;
+    const ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     for (int rc = KRF_ReadSequential(points, 19, 3); rc == 0; rc = KRF_ReadSequential(points, 19, 1)) {
         if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
-        if ((p.usInfFlags & kCoordinatePart) != 0 && p.usAux1 != 0) {
+        if ((p.usInfFlags & ST4I_COORD_PART) != 0 && p.usAux1 != 0) {
             ++counts[p.usAux1];
         }
     }
     KRF_FieldDesc* fields = ST4I_FieldList(5);
-    std::uint32_t& stored = session().images.sessionInfo.ulPointCount;
+    std::uint32_t& stored = ST4I_Session().images.sessionInfo.ulPointCount;
     for (int rc = KRF_ReadSequential(sessions, 19, 3); rc == 0; rc = KRF_ReadSequential(sessions, 19, 1)) {
         if (KRF_ReadCurrent(sessions, fields) != 0) {
             return ST4_ERR_INVALID_DATA;
@@ -365,16 +357,16 @@ short recount(KRF_Context* sessions, KRF_Context* points)
 
 short ST4I_RecountSessions()
 {
-    if (ST4I_OpenFileSlot(0) != ST4_OK || ST4I_OpenFileSlot(kPointSlot) != ST4_OK) {
+    if (ST4I_OpenFileSlot(0) != ST4_OK || ST4I_OpenFileSlot(ST4I_POINT_SLOT) != ST4_OK) {
         return ST4_OK;  // no sessions, or no coordinates to count
     }
     // A file may be opened in the middle of an operation: its images, file
     // positions and journal stay as they were.
     ST4I_JournalPause outsideTheOperation;
-    ST4I_IMAGES& images = session().images;
+    ST4I_IMAGES& images = ST4I_Session().images;
     const ST4I_POINTIMAGE pointImage = images.point;
     const ST4I_SESSIONINFOIMAGE sessionImage = images.sessionInfo;
-    KRF_Context* sessions = session().slotContext[0].get();
+    KRF_Context* sessions = ST4I_Session().slotContext[0].get();
     KRF_Context* points = pointFile();
     const std::int32_t sessionPosition = sessions->currentRecord;
     const std::int32_t pointPosition = points->currentRecord;
@@ -388,13 +380,13 @@ short ST4I_RecountSessions()
 
 int ST4I_PointTreeOf(const ST4_COORD& coord)
 {
-    const int tree = session().quadTreeSwitch != 0 ? ST4I_CoordClassOfRecord(coord) : 5;
+    const int tree = ST4I_Session().quadTreeSwitch != 0 ? ST4I_CoordClassOfRecord(coord) : 5;
     return tree > 2 ? 5 : tree;
 }
 
 short ST4I_AddPointsToQuadTree(int tree)
 {
-    const short opened = ST4I_OpenFileSlot(kPointSlot);
+    const short opened = ST4I_OpenFileSlot(ST4I_POINT_SLOT);
     if (opened != ST4_OK) {
         return opened == ST4_ERR_NOT_FOUND_DB ? ST4_OK : opened;
     }
@@ -402,15 +394,15 @@ short ST4I_AddPointsToQuadTree(int tree)
     if (index == nullptr) {
         return ST4_ERR_INVALID_DATA;
     }
-    ST4I_BindSession(session());
-    const ST4I_POINTIMAGE& p = session().images.point;
+    ST4I_BindSession(ST4I_Session());
+    const ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     KRF_Context* points = pointFile();
     for (int rc = KRF_ReadSequential(points, 1, 3); rc == 0; rc = KRF_ReadSequential(points, 1, 1)) {
         ST4_COORD coord{};
         if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK || ST4I_CopyPointRecord(coord, 0) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
-        if ((p.usInfFlags & kCoordinatePart) == 0 || ST4I_PointTreeOf(coord) != tree) {
+        if ((p.usInfFlags & ST4I_COORD_PART) == 0 || ST4I_PointTreeOf(coord) != tree) {
             continue;
         }
         if (index->AddObject(ST4I_TreePoint(p.dX, p.dY, p.ulTPntNum)) < 0) {
@@ -459,21 +451,21 @@ short ST4I_AddPoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPS
     if (rc != ST4_OK || (rc = ST4I_EnsureTypeRelease(28)) != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(kPointSlot) != ST4_OK && (rc = ST4I_CreateFileSlot(kPointSlot)) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_POINT_SLOT) != ST4_OK && (rc = ST4I_CreateFileSlot(ST4I_POINT_SLOT)) != ST4_OK) {
         return rc;
     }
-    ST4I_BindSession(session());
+    ST4I_BindSession(ST4I_Session());
     auto* pair = static_cast<ST4_PNTCOORD*>(record);
     std::uint32_t given = 0;
-    std::uint16_t part = kPointInfoPart;
+    std::uint16_t part = ST4I_POINT_PART;
     if (type == 6) {
         given = static_cast<ST4_PNTINFO*>(record)->ulPntNum;
     } else if (type == 7) {
         given = static_cast<ST4_COORD*>(record)->ulTPntNum;
-        part = kCoordinatePart;
+        part = ST4I_COORD_PART;
     } else {
         given = pair->stPntInfo.ulPntNum != 0 ? pair->stPntInfo.ulPntNum : pair->stCoord.ulTPntNum;
-        part = pair->stPntInfo.ulPntNum != 0 ? kPointInfoPart : kCoordinatePart;
+        part = pair->stPntInfo.ulPntNum != 0 ? ST4I_POINT_PART : ST4I_COORD_PART;
     }
     if (given != 0 && numberInUse(given, part)) {
         return ST4_ERR_DUPLICATE;

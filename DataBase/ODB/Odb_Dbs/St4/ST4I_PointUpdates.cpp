@@ -28,14 +28,9 @@ constexpr std::uint16_t kPointUpdatesCoordinatePart = ST4I_COORD_PART;
 constexpr std::uint16_t kPointUpdatesDeleted = ST4I_POINT_DELETED;
 constexpr int kNoTree = 5;
 
-ST4I_SESSION& pointUpdateSession()
+ST4I_POINTIMAGE& pointImage()
 {
-    return *ST4I_Lib().current;
-}
-
-ST4I_POINTIMAGE& image()
-{
-    return pointUpdateSession().images.point;
+    return ST4I_Session().images.point;
 }
 
 void freePart(ST4I_POINTIMAGE& p)
@@ -70,7 +65,7 @@ short rewritePointImage(std::uint32_t number)
 // Reads the current point record with its part; false at another point id.
 bool readRecordOf(const char* id)
 {
-    ST4I_POINTIMAGE& p = image();
+    ST4I_POINTIMAGE& p = pointImage();
     if (ST4I_CopyRecord(nullptr, 28, 1) != ST4_OK) {
         return false;
     }
@@ -88,7 +83,7 @@ bool readRecordOf(const char* id)
 std::vector<std::int32_t> recordsOfPoint(const char* id, std::uint32_t point)
 {
     KRF_Context* ctx = ST4I_PointFile();
-    ST4I_POINTIMAGE& p = image();
+    ST4I_POINTIMAGE& p = pointImage();
     std::vector<std::int32_t> records;
     for (int rc = KRF_FindKey(ctx, 1, id, 'S', 3); rc >= 0; rc = KRF_ReadSequential(ctx, 1, 1)) {
         const std::int32_t number = ctx->currentRecord;
@@ -109,7 +104,7 @@ std::vector<std::int32_t> recordsOfPoint(const char* id, std::uint32_t point)
 // its raw-measurement record takes the new id.
 short rewritePointUnder(const char* id, std::uint16_t callerFlags)
 {
-    ST4I_POINTIMAGE& p = image();
+    ST4I_POINTIMAGE& p = pointImage();
     const std::uint32_t number = std::uint32_t(ST4I_PointFile()->currentRecord);
     std::uint8_t coordClass = 0;
     std::uint8_t qualityClass = 0;
@@ -142,7 +137,7 @@ short updatePointInfo(ST4_PNTINFO& info)
     if (ST4I_FindRecordByKey(6, &info) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    ST4I_POINTIMAGE& p = image();
+    ST4I_POINTIMAGE& p = pointImage();
     const std::uint32_t point = info.ulPntNum;
     const PointId oldId(p.szKey);
     if (std::strcmp(oldId.text, info.szPointId) != 0) {
@@ -174,7 +169,7 @@ short updatePointInfo(ST4_PNTINFO& info)
 // its own is added. Its code instances follow the new number.
 short rehomePoint(std::uint32_t point, const char* id, std::uint16_t pointFlags)
 {
-    ST4I_POINTIMAGE& p = image();
+    ST4I_POINTIMAGE& p = pointImage();
     std::vector<std::int32_t> others = recordsOfPoint(id, point);
     std::erase(others, std::int32_t(point));
     std::uint32_t newNumber = 0;
@@ -236,7 +231,7 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
     if (ST4I_FindRecordByKey(7, &coord) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    ST4I_POINTIMAGE& p = image();
+    ST4I_POINTIMAGE& p = pointImage();
     const ST4I_POINTIMAGE before = p;
     const std::uint32_t number = coord.ulTPntNum;
     const PointId storedId(before.szKey);
@@ -324,7 +319,7 @@ short updatePoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPSMe
     if (rc != ST4_OK) {
         return rc;
     }
-    ST4I_BindSession(pointUpdateSession());
+    ST4I_BindSession(ST4I_Session());
     ST4I_WriteJournal journal;
     if (type == 6) {
         return journal.finish(updatePointInfo(*static_cast<ST4_PNTINFO*>(record)));

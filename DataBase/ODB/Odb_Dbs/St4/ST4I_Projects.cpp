@@ -49,11 +49,6 @@ bool directoryExists(const char* path)
     return ::stat(ST4I_HostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-ST4I_SESSION& current()
-{
-    return *ST4I_Lib().current;
-}
-
 void makeCurrent(ST4I_SESSION& session)
 {
     ST4I_Lib().current = &session;
@@ -266,7 +261,7 @@ void preloadReference(short handle, std::uint32_t number, std::uint32_t Record::
 // opening it creates no file.
 void preloadCoordinateSystem(short handle)
 {
-    if (current().project.aucSlotState[ST4I_SLOT_COORDSYS] == ST4I_SLOT_ABSENT) {
+    if (ST4I_Session().project.aucSlotState[ST4I_SLOT_COORDSYS] == ST4I_SLOT_ABSENT) {
         return;
     }
     ST4_TRFSET set{};
@@ -301,7 +296,7 @@ short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode)
     if (rc != ST4_OK) {
         return rc;
     }
-    ST4I_SESSION& session = current();
+    ST4I_SESSION& session = ST4I_Session();
     // The project as its list knows it: the shared table is checked and
     // written with the listed names, whatever part of them the caller gave.
     ST4I_PROJECTLIST* list = nullptr;
@@ -395,7 +390,7 @@ short ST4_Close(short handle)
         if (ST4I_CheckProjectHandle(handle) != ST4_OK) {
             return ST4_ERR_NOT_OPEN;
         }
-        ST4I_SESSION& session = current();
+        ST4I_SESSION& session = ST4I_Session();
         const bool present = directoryExists(session.directory);
         // A flush that failed on the way to the highest level is the only
         // word that changes may not be on the disk: answered like a failed
@@ -431,7 +426,7 @@ short ST4_CloseAllPrjFiles(short handle)
     if (ST4I_CheckProjectHandle(handle) != ST4_OK) {
         return ST4_ERR_NOT_OPEN;
     }
-    ST4I_SESSION& session = current();
+    ST4I_SESSION& session = ST4I_Session();
     const std::uint16_t level = session.securityLevel;
     // The close writes what is left; a flush that failed before it is
     // reported all the same.

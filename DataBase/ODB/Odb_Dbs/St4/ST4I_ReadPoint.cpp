@@ -27,14 +27,9 @@ constexpr std::uint16_t kReadPointCoordinatePart = 0x8000;
 constexpr std::uint32_t kNotTaken = 0x80000001u;  // status bits 0 and 31
 constexpr int kReadPointPointSlot = 1;
 
-ST4I_SESSION& readPointSession()
-{
-    return *ST4I_Lib().current;
-}
-
 ST4I_POINTIMAGE& readPointImage()
 {
-    return readPointSession().images.point;
+    return ST4I_Session().images.point;
 }
 
 const ST4I_STOREDFILTER<ST4_PNTFILTER>& filter()
@@ -53,14 +48,14 @@ std::uint16_t viewBit(ST4_RECTYPE type)
 }
 
 // The point id of a stored key (its text before the first newline).
-std::string idOfKey(const char* key)
+std::string pointIdOfKey(const char* key)
 {
     return std::string(key, std::strcspn(key, "\n"));
 }
 
 // Reads the current record of the point file into the image; with `parts`
 // the coordinate's variable-length part too.
-short readCurrent(bool parts)
+short readCurrentPoint(bool parts)
 {
     KRF_Context* ctx = ST4I_PointFile();
     if (ctx->currentRecord < 0) {
@@ -76,11 +71,11 @@ short readCurrent(bool parts)
 short viewStep(int sequence, ST4_RECTYPE type)
 {
     KRF_Context* ctx = ST4I_PointFile();
-    const int index = readPointSession().readIndex[std::size_t(type)];
+    const int index = ST4I_Session().readIndex[std::size_t(type)];
     const int onward = sequence == 3 || sequence == 1 ? 1 : 2;
     int rc = KRF_ReadSequential(ctx, index, sequence);
     while (rc == 0) {
-        if (readCurrent(false) != ST4_OK) {
+        if (readCurrentPoint(false) != ST4_OK) {
             return ST4_ERR_NO_DATA;
         }
         if ((readPointImage().usInfFlags & viewBit(type)) == viewBit(type)) {
@@ -94,13 +89,13 @@ short viewStep(int sequence, ST4_RECTYPE type)
 // Steps on in `direction` until the point id differs from `id`.
 short stepToNextPointId(int direction, const std::string& id, ST4_RECTYPE type)
 {
-    if (readPointSession().readIndex[std::size_t(type)] != 1) {
+    if (ST4I_Session().readIndex[std::size_t(type)] != 1) {
         return viewStep(direction, type);
     }
     short rc = ST4_OK;
     do {
         rc = viewStep(direction, type);
-    } while (rc == ST4_OK && idOfKey(readPointImage().szKey) == id);
+    } while (rc == ST4_OK && pointIdOfKey(readPointImage().szKey) == id);
     return rc;
 }
 
@@ -121,7 +116,7 @@ short stepByCoordClass(int direction, ST4_RECTYPE type)
     std::set<std::uint8_t> seen;
     std::string point;
     for (;;) {
-        if (readCurrent(false) != ST4_OK) {
+        if (readCurrentPoint(false) != ST4_OK) {
             return ST4_ERR_NO_DATA;
         }
         char key[sizeof readPointImage().szKey];
@@ -183,30 +178,30 @@ short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE 
                   std::uint32_t& candidate)
 {
     KRF_Context* ctx = ST4I_PointFile();
-    const int index = readPointSession().readIndex[std::size_t(type)];
+    const int index = ST4I_Session().readIndex[std::size_t(type)];
     const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;
     const ST4_PNTFILTER& f = filter().filter;
     short rc = ST4_OK;
     if (sequence == 0) {
         rc = ctx->currentRecord >= 0 ? ST4_OK : ST4_ERR_NO_DATA;
-    } else if (mainOnly() && index == 1 && (sequence == 1 || sequence == 2) && readCurrent(false) == ST4_OK) {
+    } else if (mainOnly() && index == 1 && (sequence == 1 || sequence == 2) && readCurrentPoint(false) == ST4_OK) {
         // The record the iteration stands on stood for its whole point.
-        rc = stepToNextPointId(direction, idOfKey(readPointImage().szKey), type);
+        rc = stepToNextPointId(direction, pointIdOfKey(readPointImage().szKey), type);
     } else if ((sequence == 3 || sequence == 4) && index == 1 && filter().active != 0 && f.usIdCount == 1 &&
                f.pulPntNums == nullptr && f.pacPointIds != nullptr) {
         // One point id asked for: straight to its records.
         const std::string id(f.pacPointIds[0], strnlen(f.pacPointIds[0], sizeof(ST4_POINTID)));
-        rc = KRF_FindKey(ctx, 1, id.c_str(), 'S', 3) >= 0 && readCurrent(false) == ST4_OK &&
-                     idOfKey(readPointImage().szKey) == id
+        rc = KRF_FindKey(ctx, 1, id.c_str(), 'S', 3) >= 0 && readCurrentPoint(false) == ST4_OK &&
+                     pointIdOfKey(readPointImage().szKey) == id
                  ? ST4_OK
                  : ST4_ERR_NO_DATA;
         if (rc == ST4_OK && sequence == 4) {
-            while (KRF_ReadSequential(ctx, 1, 1) == 0 && readCurrent(false) == ST4_OK &&
-                   idOfKey(readPointImage().szKey) == id) {
+            while (KRF_ReadSequential(ctx, 1, 1) == 0 && readCurrentPoint(false) == ST4_OK &&
+                   pointIdOfKey(readPointImage().szKey) == id) {
             }
             rc = KRF_ReadSequential(ctx, 1, 2) == 0 ? ST4_OK : ST4_ERR_NO_DATA;
         }
-        if (rc == ST4_OK && readCurrent(false) == ST4_OK &&
+        if (rc == ST4_OK && readCurrentPoint(false) == ST4_OK &&
             (readPointImage().usInfFlags & viewBit(type)) != viewBit(type)) {
             rc = viewStep(direction, type);
         }
@@ -218,7 +213,7 @@ short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE 
             break;
         }
         candidate = std::uint32_t(ctx->currentRecord);
-        if ((rc = readCurrent(type != 6)) != ST4_OK) {
+        if ((rc = readCurrentPoint(type != 6)) != ST4_OK) {
             rc = ST4_ERR_NO_DATA;
             break;
         }
@@ -269,7 +264,7 @@ short readByArea(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE t
         }
         candidate = object->GetObjectID();
         ctx->currentRecord = std::int32_t(candidate);
-        if (readCurrent(true) != ST4_OK) {
+        if (readCurrentPoint(true) != ST4_OK) {
             return ST4_ERR_NO_DATA;
         }
         ST4I_PointImageOut(record);
@@ -325,7 +320,7 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
     if (ST4I_ReadRecord(type, &record, &state) == ST4_ERR_INVALID_DATA) {
         sequence = ST4I_SequenceAfterGone(type, state, sequence);
     }
-    const int index = readPointSession().readIndex[std::size_t(type)];
+    const int index = ST4I_Session().readIndex[std::size_t(type)];
     RecordBudgetC records(budget);
     std::uint32_t candidate = 0;
     rc = index == 9 ? readByArea(handle, record, sequence, type, records, state.recordNumber, candidate)
@@ -345,7 +340,7 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
         // main coordinate of its point was handed out instead.
         KRF_Context* ctx = ST4I_PointFile();
         ctx->currentRecord = std::int32_t(candidate);
-        (void)readCurrent(false);
+        (void)readCurrentPoint(false);
         ctx->currentRecord = std::int32_t(candidate);
         state.recordNumber = candidate;
     }
@@ -467,7 +462,7 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
     rc = ST4_OK;
     int found = KRF_FindKey(ctx, 1, id.c_str(), 'S', 3);
     while (found >= 0 && !answered) {
-        if (readCurrent(false) != ST4_OK) {
+        if (readCurrentPoint(false) != ST4_OK) {
             rc = ST4_ERR_INVALID_DATA;
             break;
         }

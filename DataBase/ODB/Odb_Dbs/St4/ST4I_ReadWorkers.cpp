@@ -19,16 +19,6 @@
 
 namespace {
 
-ST4I_SESSION& session()
-{
-    return *ST4I_Lib().current;
-}
-
-KRF_Context* slotContext(int slot)
-{
-    return session().slotContext[std::size_t(slot)].get();
-}
-
 bool pointType(ST4_RECTYPE type)
 {
     return type == 6 || type == 7 || type == 28;
@@ -116,7 +106,7 @@ void forGroup(ST4_RECTYPE type, Visit visit)
 
 void setReadIndex(ST4_RECTYPE type, int index)
 {
-    forGroup(type, [index](ST4_RECTYPE member) { session().readIndex[std::size_t(member)] = index; });
+    forGroup(type, [index](ST4_RECTYPE member) { ST4I_Session().readIndex[std::size_t(member)] = index; });
 }
 
 // Whether the file of the type has index `index` (19: the record numbers).
@@ -145,7 +135,7 @@ bool hasParts(ST4_RECTYPE type)
     }
 }
 
-std::uint8_t tagOf(ST4_RECTYPE type)
+std::uint8_t readTagOf(ST4_RECTYPE type)
 {
     const int kind = ST4I_TypeInfo(pointType(type) ? 28 : type)->kind;
     return std::uint8_t(kind > 0 ? kind : 0);
@@ -155,12 +145,12 @@ std::uint8_t tagOf(ST4_RECTYPE type)
 void imageKey(ST4_RECTYPE type, int index, std::uint8_t (&key)[256])
 {
     std::memset(key, 0, sizeof key);
-    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     if (index == 19) {
         std::memcpy(key, &ctx->currentRecord, sizeof ctx->currentRecord);
         return;
     }
-    ST4I_BindSession(session());
+    ST4I_BindSession(ST4I_Session());
     (void)KRF_GetFieldValue(ctx, index, ST4I_FieldList(pointType(type) ? 28 : type), -1, key);
 }
 
@@ -174,8 +164,8 @@ bool standsOn(ST4_RECTYPE type, std::uint32_t number, int index)
     if (positionType < 0) {
         return false;
     }
-    const ST4I_POSITION& p = session().positions[std::size_t(positionType)];
-    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    const ST4I_POSITION& p = ST4I_Session().positions[std::size_t(positionType)];
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     std::uint8_t key[256];
     return p.recordNumber == number && p.indexNumber == index && ctx->currentRecord == std::int32_t(number) &&
            KRF_GetCurrentKey(ctx, index, key, int(sizeof key)) == 0;
@@ -186,7 +176,7 @@ bool standsOn(ST4_RECTYPE type, std::uint32_t number, int index)
 // that still stands there is not searched again.
 short returnTo(ST4_RECTYPE type, std::uint32_t number, int index)
 {
-    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     const bool standing = index != 19 && standsOn(type, number, index);
     ctx->currentRecord = std::int32_t(number);
     if (ST4I_ReadCurrentOf(pointType(type) ? 28 : type) != ST4_OK) {
@@ -217,7 +207,7 @@ short selectStore(Select select, short handle)
 // begin with the kind's digit.
 short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
 {
-    KRF_Context* ctx = slotContext(slot);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
     char text[4];
     if (sequence == 3) {
         std::snprintf(text, sizeof text, "%u", unsigned(tag));
@@ -235,7 +225,7 @@ short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
     if (ST4I_ReadCurrentOf(type) != ST4_OK) {
         return ST4_ERR_NO_DATA;
     }
-    const ST4I_IMAGES& im = session().images;
+    const ST4I_IMAGES& im = ST4I_Session().images;
     const char* key = type == 14 ? im.codeGroup.szKey : type == 15 ? im.codeDescriptor.szKey : im.attribDescriptor.szKey;
     return key[0] == char('0' + tag) ? ST4_OK : ST4_ERR_NO_DATA;
 }
@@ -244,9 +234,9 @@ short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
 short step(ST4_RECTYPE type, int sequence)
 {
     const int slot = ST4I_SessionSlot(type);
-    const std::uint8_t tag = tagOf(type);
+    const std::uint8_t tag = readTagOf(type);
     if ((type == 14 || type == 15 || type == 17) && (sequence == 3 || sequence == 4) &&
-        session().readIndex[std::size_t(type)] == 1) {
+        ST4I_Session().readIndex[std::size_t(type)] == 1) {
         return positionOnCodeKind(tag, sequence, slot);
     }
     return ST4I_StepRecord(slot, sequence, type, tag) == ST4_OK ? ST4_OK : ST4_ERR_NO_DATA;
@@ -254,10 +244,10 @@ short step(ST4_RECTYPE type, int sequence)
 
 // The current record of the type's file into its image, with the parts the
 // caller will own; 3346 when the file holds no such record.
-short readIndexed(ST4_RECTYPE type)
+short readIndexedRecord(ST4_RECTYPE type)
 {
-    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
-    const std::uint8_t tag = tagOf(type);
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
+    const std::uint8_t tag = readTagOf(type);
     if (ctx->currentRecord < 0 || (tag != 0 && ST4I_CurrentTag(ctx) != tag)) {
         return ST4_ERR_NO_DATA;
     }
@@ -294,8 +284,8 @@ short testFilter(ST4_RECTYPE type)
 // the type's read index; 0 for the others.
 short pretest(ST4_RECTYPE type)
 {
-    KRF_Context* file = slotContext(ST4I_SessionSlot(type));
-    const int index = session().readIndex[std::size_t(type)];
+    KRF_Context* file = ST4I_SlotContext(ST4I_SessionSlot(type));
+    const int index = ST4I_Session().readIndex[std::size_t(type)];
     void* image = ST4I_ImageRecord(type);
     switch (type) {
     case 15: return ST4I_PretestCodeDescrFilter(file, index, *static_cast<ST4_CODE_DESCRIPTOR*>(image));
@@ -343,7 +333,7 @@ short ST4I_ReadRecord(ST4_RECTYPE type, const void* /*record*/, const ST4_ITERAT
     }
     rc = returnTo(type, state->recordNumber, index);
     if (rc == ST4_OK) {
-        ST4I_POSITION& p = session().positions[std::size_t(positionType)];
+        ST4I_POSITION& p = ST4I_Session().positions[std::size_t(positionType)];
         p.recordNumber = state->recordNumber;
         p.indexNumber = std::uint16_t(index);
         imageKey(type, index, p.key);
@@ -357,7 +347,7 @@ int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int
     if (sequence != 1 && sequence != 2) {
         return sequence;
     }
-    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     const int index = state.indexNumber;
     if (index == 19) {
         // A lookup of a missing number leaves the record-number index on the
@@ -369,7 +359,7 @@ int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int
         }
         return sequence;
     }
-    const ST4I_POSITION& p = session().positions[std::size_t(ST4I_PositionType(type))];
+    const ST4I_POSITION& p = ST4I_Session().positions[std::size_t(ST4I_PositionType(type))];
     if (p.recordNumber != state.recordNumber || p.indexNumber != index) {
         return sequence;  // its key is not known any more
     }
@@ -385,7 +375,7 @@ void ST4I_RecordPosition(ST4_RECTYPE type, std::uint32_t recordNumber, int index
     if (positionType < 0) {
         return;
     }
-    ST4I_POSITION& p = session().positions[std::size_t(positionType)];
+    ST4I_POSITION& p = ST4I_Session().positions[std::size_t(positionType)];
     p.recordNumber = recordNumber;
     p.indexNumber = std::uint16_t(index);
     p.lastSequence = sequence;
@@ -402,7 +392,7 @@ void ST4I_ForgetPosition(ST4_RECTYPE type)
 {
     const int positionType = ST4I_PositionType(type);
     if (positionType >= 0) {
-        session().positions[std::size_t(positionType)].recordNumber = 0;
+        ST4I_Session().positions[std::size_t(positionType)].recordNumber = 0;
     }
 }
 
@@ -417,7 +407,7 @@ short ST4I_RestoreTablePosition(ST4_RECTYPE type)
     if (!listed) {
         return ST4_ERR_NOT_IMPLEMENTED;
     }
-    const int index = session().readIndex[std::size_t(type)];
+    const int index = ST4I_Session().readIndex[std::size_t(type)];
     const bool supported = index == 19 || (index == 1 && type != 7) || (index == 3 && (type == 7 || type == 28));
     if (!supported) {
         return ST4_ERR_BAD_INDEX;
@@ -426,11 +416,11 @@ short ST4I_RestoreTablePosition(ST4_RECTYPE type)
     std::uint32_t number = 0;
     std::memcpy(&number, image, sizeof number);
     if (type == 7) {
-        number = session().images.point.ulTPntNum;
+        number = ST4I_Session().images.point.ulTPntNum;
     } else if (type == 5) {
-        number = session().images.sessionInfo.rec.usSessionNum;  // a 16-bit number
+        number = ST4I_Session().images.sessionInfo.rec.usSessionNum;  // a 16-bit number
     }
-    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     if (number == 0 || ctx->currentRecord == std::int32_t(number)) {
         return ST4_OK;
     }
@@ -463,7 +453,7 @@ void ST4I_SetGroupReadIndex(ST4_RECTYPE type, int index)
 
 short ST4I_ReadTypeRecord(ST4_RECTYPE type)
 {
-    return readIndexed(type);
+    return readIndexedRecord(type);
 }
 
 short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence, ST4_ITERATORSTATE& state,
@@ -494,15 +484,15 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
         // A record that its key already rejects is not read.
         const bool keyRejects = filtered && pretest(type) != ST4_OK;
         if (keyRejects) {
-            ST4I_SetImageNumber(type, slotContext(slot)->currentRecord);
+            ST4I_SetImageNumber(type, ST4I_SlotContext(slot)->currentRecord);
         } else {
-            rc = readIndexed(type);
-            if (rc != ST4_OK && type == 15 && slotContext(slot)->currentRecord >= 0 &&
-                ST4I_CurrentTag(slotContext(slot)) == tagOf(type)) {
+            rc = readIndexedRecord(type);
+            if (rc != ST4_OK && type == 15 && ST4I_SlotContext(slot)->currentRecord >= 0 &&
+                ST4I_CurrentTag(ST4I_SlotContext(slot)) == readTagOf(type)) {
                 // A code descriptor that is there but cannot be read is passed
                 // over like one the filter rejects: one damaged entry does not
                 // hide the rest of the code list.
-                ST4I_SetImageNumber(type, slotContext(slot)->currentRecord);
+                ST4I_SetImageNumber(type, ST4I_SlotContext(slot)->currentRecord);
                 rc = ST4_OK;
             } else if (rc != ST4_OK || !filtered || testFilter(type) == ST4_OK) {
                 break;
@@ -510,7 +500,7 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
         }
         if (records.isUsedUp()) {
             // The caller gets the record examined last, whole.
-            rc = keyRejects && readIndexed(type) != ST4_OK && type != 15 ? ST4_ERR_NO_DATA : ST4_ERR_BUDGET;
+            rc = keyRejects && readIndexedRecord(type) != ST4_OK && type != 15 ? ST4_ERR_NO_DATA : ST4_ERR_BUDGET;
             break;
         }
         if (!keyRejects && hasParts(type)) {
@@ -524,9 +514,9 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
         state = saved;
         return ST4_ERR_NO_DATA;
     }
-    const std::int32_t number = slotContext(slot)->currentRecord;
+    const std::int32_t number = ST4I_SlotContext(slot)->currentRecord;
     state.recordNumber = std::uint32_t(number);
-    state.indexNumber = std::uint16_t(session().readIndex[std::size_t(type)]);
+    state.indexNumber = std::uint16_t(ST4I_Session().readIndex[std::size_t(type)]);
     ST4I_RecordPosition(type, state.recordNumber, state.indexNumber, sequence);
     ST4I_CopyFromImage(type, record);
     return rc;
@@ -580,7 +570,7 @@ short ST4_Read(short handle, ST4_SESSIONINFO& record, ST4_SEQUENCE sequence)
     if (sequence != ST4_SEQ_CURRENT && ST4I_StepRecord(0, sequence, 5, 0) != ST4_OK) {
         return ST4_ERR_NO_DATA;
     }
-    KRF_Context* ctx = slotContext(0);
+    KRF_Context* ctx = ST4I_SlotContext(0);
     if (ctx->currentRecord < 0) {
         return ST4_ERR_NO_DATA;
     }
@@ -589,8 +579,8 @@ short ST4_Read(short handle, ST4_SESSIONINFO& record, ST4_SEQUENCE sequence)
         return rc;
     }
     ctx->currentRecord = number;
-    session().images.sessionInfo.rec.usSessionNum = std::uint16_t(number);
-    record = session().images.sessionInfo.rec;
+    ST4I_Session().images.sessionInfo.rec.usSessionNum = std::uint16_t(number);
+    record = ST4I_Session().images.sessionInfo.rec;
     return ST4_OK;
 }
 
@@ -601,11 +591,11 @@ short ST4_ReadMDBRecord(short handle, const ST4_MDB_RECNUM& link, SDI::GPSMeasDa
         return rc;
     }
     SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA block{};
-    std::string prefix = session().namePrefix;
+    std::string prefix = ST4I_Session().namePrefix;
     if (!prefix.empty() && prefix.back() == '.') {
         prefix.pop_back();
     }
-    std::snprintf(block.filePath, sizeof block.filePath, "%s%s", session().directory, prefix.c_str());
+    std::snprintf(block.filePath, sizeof block.filePath, "%s%s", ST4I_Session().directory, prefix.c_str());
     std::snprintf(block.fileExtension, sizeof block.fileExtension, "%.4s", link.acMdbTag);
     block.recordOffset = link.ulMdbRecNum;
     auto read = SDI::NexoMdbInterface::getNexoMdbInterface()->get_pfReadMdbPointRecord();

@@ -13,16 +13,6 @@
 
 namespace {
 
-ST4I_SESSION& referencesSession()
-{
-    return *ST4I_Lib().current;
-}
-
-KRF_Context* referencesSlotContext(int slot)
-{
-    return referencesSession().slotContext[std::size_t(slot)].get();
-}
-
 // How a reference must hold.
 enum Need : std::uint8_t { Optional, Required, RequiredInMode1 };
 
@@ -121,7 +111,7 @@ short lookUp(ST4_RECTYPE target, std::uint32_t key)
         return ST4I_FindRecordByKey(5, &probe);
     }
     const short rc = ST4I_FindRecordByKey(target, &key);
-    if (rc == ST4_OK && target == 6 && (referencesSession().images.point.usInfFlags & 0x0001) != 0) {
+    if (rc == ST4_OK && target == 6 && (ST4I_Session().images.point.usInfFlags & 0x0001) != 0) {
         return ST4_ERR_NOT_FOUND;  // a point marked deleted takes no new coordinate
     }
     return rc;
@@ -138,7 +128,7 @@ short checkRow(const OutgoingRef& row, const void* record, int mode)
         return lookUp(row.target, key);
     }
     // The coordinate system of a coordinate lives in the project's own file.
-    ST4I_SESSION& s = referencesSession();
+    ST4I_SESSION& s = ST4I_Session();
     s.coordSysSlot = ST4I_SLOT_COORDSYS;
     return lookUp(20, key);
 }
@@ -187,7 +177,7 @@ short ST4I_CheckReferences(ST4_RECTYPE type, const void* record, int mode)
         return checkRows(7, &coord, 2);
     }
     case 20: {
-        ST4I_IMAGES& im = referencesSession().images;
+        ST4I_IMAGES& im = ST4I_Session().images;
         im.ellipsoid = {};
         im.mapProjection = {};
         im.transform = {};
@@ -282,11 +272,11 @@ std::vector<std::int32_t> candidates(KRF_Context* ctx, const IncomingRef& row, s
     }
     if (row.referring == 49 && row.index == 2) {
         // The compound owner key, built from the owner kind and number.
-        ST4_CODE_INSTANCE& image = referencesSession().images.codeInstance;
+        ST4_CODE_INSTANCE& image = ST4I_Session().images.codeInstance;
         image.ucOwnerType = row.deleted == 6 ? 1 : row.deleted == 33 ? 2 : 3;
         image.ulOwnerNum = key;
         std::uint8_t compound[256] = {};
-        ST4I_BindSession(referencesSession());
+        ST4I_BindSession(ST4I_Session());
         if (KRF_GetFieldValue(ctx, 2, ST4I_FieldList(49), -1, compound) != 0) {
             return records;
         }
@@ -305,14 +295,14 @@ short checkIncoming(const IncomingRef& row, std::uint32_t key)
     if (opened != ST4_OK) {
         return opened;
     }
-    KRF_Context* ctx = referencesSlotContext(slot);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
     const int tag = ST4I_TypeInfo(row.referring)->kind;
     for (std::int32_t number : candidates(ctx, row, key)) {
         ctx->currentRecord = number;
         if (tag >= 0 && ST4I_CurrentTag(ctx) != tag) {
             continue;  // another type sharing the file or the index
         }
-        if (ST4I_ReadCurrentOf(row.referring) == ST4_OK && row.names(referencesSession().images, key)) {
+        if (ST4I_ReadCurrentOf(row.referring) == ST4_OK && row.names(ST4I_Session().images, key)) {
             return ST4_ERR_RELATION;
         }
     }
@@ -323,8 +313,8 @@ short checkIncoming(const IncomingRef& row, std::uint32_t key)
 // coordinate); the walk follows the point id in index 1 of the point file.
 short checkPointCoordinates(std::uint32_t key, int mode)
 {
-    KRF_Context* ctx = referencesSlotContext(1);
-    ST4I_POINTIMAGE& p = referencesSession().images.point;
+    KRF_Context* ctx = ST4I_SlotContext(1);
+    ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     ctx->currentRecord = std::int32_t(key);
     if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK) {
         return ST4_OK;
@@ -348,8 +338,8 @@ short checkPointCoordinates(std::uint32_t key, int mode)
 // A kind-5 transformation other than `key` that names `key` as a component.
 short checkComponentUse(std::uint32_t key)
 {
-    KRF_Context* ctx = referencesSlotContext(referencesSession().coordSysSlot);
-    ST4_TRANSFORM& t = referencesSession().images.transform;
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_Session().coordSysSlot);
+    ST4_TRANSFORM& t = ST4I_Session().images.transform;
     for (int rc = KRF_ReadSequential(ctx, 19, 3); rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
         const std::int32_t number = ctx->currentRecord;
         if (ST4I_CurrentTag(ctx) != 17 || std::uint32_t(number) == key || ST4I_CopyRecord(nullptr, 21, 1) != ST4_OK) {
@@ -370,8 +360,8 @@ short checkComponentUse(std::uint32_t key)
 
 short ST4I_CheckTrfSetReferences(ST4_RECTYPE type, std::uint32_t key)
 {
-    KRF_Context* ctx = referencesSlotContext(referencesSession().coordSysSlot);
-    const ST4_TRFSET& set = referencesSession().images.trfSet.rec;
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_Session().coordSysSlot);
+    const ST4_TRFSET& set = ST4I_Session().images.trfSet.rec;
     for (int rc = KRF_ReadSequential(ctx, 19, 3); rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
         if (ST4I_CurrentTag(ctx) != 16) {
             continue;
@@ -405,7 +395,7 @@ short ST4I_CheckDeleteReferences(ST4_RECTYPE type, const void* record, int mode)
         // Control point pairs of the transformation: any entry of its number.
         char text[16];
         std::snprintf(text, sizeof text, "%u", key);
-        KRF_Context* ctx = referencesSlotContext(referencesSession().coordSysSlot);
+        KRF_Context* ctx = ST4I_SlotContext(ST4I_Session().coordSysSlot);
         rc = KRF_FindKey(ctx, 1, text, 'S', 1) == 0 ? ST4_ERR_RELATION : ST4_OK;
         if (rc == ST4_OK) {
             rc = ST4I_CheckTrfSetReferences(21, key);
@@ -432,7 +422,7 @@ short ST4I_CheckDeleteReferences(ST4_RECTYPE type, const void* record, int mode)
     }
     // The delete workers rely on the record being current again.
     const int slot = ST4I_SessionSlot(type);
-    referencesSlotContext(slot)->currentRecord = std::int32_t(key);
+    ST4I_SlotContext(slot)->currentRecord = std::int32_t(key);
     return rc;
 }
 
@@ -506,7 +496,7 @@ short ST4I_ValidateCodeDescriptorText(ST4_CODE_DESCRIPTOR& record, std::uint32_t
 {
     const short rc = ST4I_CheckUnique(15, &record, 1);
     if (rc == ST4_OK) {
-        foundKey = referencesSession().images.codeDescriptor.rec.ulCodeDescrNum;
+        foundKey = ST4I_Session().images.codeDescriptor.rec.ulCodeDescrNum;
     }
     return rc;
 }

@@ -16,20 +16,20 @@
 
 namespace {
 
-enum class Store : std::uint8_t { Project, CodeList, CoordSys };
+enum class UpdateStore : std::uint8_t { Project, CodeList, CoordSys };
 
 // The checks of an update, in the order a type lists them.
-enum Check : std::uint8_t { End, Validate, Found, NameUnique, Link, References };
+enum UpdateCheck : std::uint8_t { End, Validate, Found, NameUnique, Link, References };
 
 struct UpdateRule {
     ST4_RECTYPE type;
-    Store store;
+    UpdateStore store;
     bool keepsExtension;  // rewritten keeping the stored extension part
-    Check checks[5];
+    UpdateCheck checks[5];
 };
 
-#define RULE(type, store, keeps, ...) {type, Store::store, keeps, {__VA_ARGS__, End}}
-const UpdateRule kRules[] = {
+#define RULE(type, store, keeps, ...) {type, UpdateStore::store, keeps, {__VA_ARGS__, End}}
+const UpdateRule kUpdateRules[] = {
     RULE(14, CodeList, true, NameUnique, Found),
     RULE(33, Project, false, Validate, References, Found),
     RULE(15, CodeList, true, NameUnique, References, Found),
@@ -60,22 +60,17 @@ const UpdateRule kRules[] = {
 };
 #undef RULE
 
-const UpdateRule& ruleOf(ST4_RECTYPE type)
+const UpdateRule& updateRuleOf(ST4_RECTYPE type)
 {
-    for (const UpdateRule& rule : kRules) {
+    for (const UpdateRule& rule : kUpdateRules) {
         if (rule.type == type) {
             return rule;
         }
     }
-    return kRules[0];
+    return kUpdateRules[0];
 }
 
-ST4I_SESSION& updateSession()
-{
-    return *ST4I_Lib().current;
-}
-
-short runCheck(Check check, const UpdateRule& rule, void* record)
+short runUpdateCheck(UpdateCheck check, const UpdateRule& rule, void* record)
 {
     const ST4_RECTYPE type = rule.type;
     switch (check) {
@@ -83,13 +78,13 @@ short runCheck(Check check, const UpdateRule& rule, void* record)
         return ST4I_ValidateRecord(type, record) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
     case Found: {
         const short rc = ST4I_FindRecordByKey(type, record);
-        return rc == ST4_OK || rule.store == Store::CoordSys ? rc : ST4_ERR_NOT_FOUND;
+        return rc == ST4_OK || rule.store == UpdateStore::CoordSys ? rc : ST4_ERR_NOT_FOUND;
     }
     case NameUnique:
         if (type == 17) {
             // Only a new name is checked against the descriptor's attributes.
             const auto& r = *static_cast<const ST4_ATTRIB_DESCRIPTOR*>(record);
-            if (std::strcmp(updateSession().images.attribDescriptor.rec.szAttrName, r.szAttrName) == 0) {
+            if (std::strcmp(ST4I_Session().images.attribDescriptor.rec.szAttrName, r.szAttrName) == 0) {
                 return ST4_OK;
             }
         }
@@ -108,28 +103,28 @@ short runCheck(Check check, const UpdateRule& rule, void* record)
 
 short ST4I_UpdateTyped(short handle, ST4_RECTYPE type, void* record)
 {
-    const UpdateRule& rule = ruleOf(type);
+    const UpdateRule& rule = updateRuleOf(type);
     short rc = ST4_OK;
-    if (rule.store != Store::Project && (rc = ST4I_ValidateRecord(type, record)) != ST4_OK) {
+    if (rule.store != UpdateStore::Project && (rc = ST4I_ValidateRecord(type, record)) != ST4_OK) {
         return rc;
     }
-    rc = rule.store == Store::CoordSys ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
+    rc = rule.store == UpdateStore::CoordSys ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
     if (rc != ST4_OK) {
         return rc;
     }
-    if (rule.store == Store::CoordSys && ST4I_OpenFileSlot(ST4I_SessionSlot(type)) == ST4_ERR_FORMAT) {
+    if (rule.store == UpdateStore::CoordSys && ST4I_OpenFileSlot(ST4I_SessionSlot(type)) == ST4_ERR_FORMAT) {
         return ST4_ERR_FORMAT;
     }
-    for (const Check* check = rule.checks; *check != End; ++check) {
-        if ((rc = runCheck(*check, rule, record)) != ST4_OK) {
+    for (const UpdateCheck* check = rule.checks; *check != End; ++check) {
+        if ((rc = runUpdateCheck(*check, rule, record)) != ST4_OK) {
             return rc;
         }
     }
     // The checks moved the file: the record is made current again.
     if ((rc = ST4I_FindRecordByKey(type, record)) != ST4_OK) {
-        return rule.store == Store::CoordSys ? rc : ST4_ERR_NOT_FOUND;
+        return rule.store == UpdateStore::CoordSys ? rc : ST4_ERR_NOT_FOUND;
     }
-    ST4I_BindSession(updateSession());
+    ST4I_BindSession(ST4I_Session());
     ST4I_CopyIntoImage(type, record);
     std::unique_ptr<std::uint8_t[]> packed;
     std::uint16_t packedLength = 0;
@@ -147,7 +142,7 @@ short ST4I_UpdateTyped(short handle, ST4_RECTYPE type, void* record)
         }
     }
     const int slot = ST4I_SessionSlot(type);
-    KRF_Context* ctx = updateSession().slotContext[std::size_t(slot)].get();
+    KRF_Context* ctx = ST4I_Session().slotContext[std::size_t(slot)].get();
     const int kind = ST4I_TypeInfo(type)->kind;
     ctx->statusByte = kind >= 0 ? std::uint8_t(kind) : 0;
     KRF_FieldDesc* fields = ST4I_FieldList(type);
@@ -175,8 +170,8 @@ short DBM_Update(short handle, ST4_SESSIONINFO& record)
         return ST4_ERR_NOT_FOUND;
     }
     // The structure's part; the session's coordinate count stays as stored.
-    updateSession().images.sessionInfo.rec = record;
-    ST4I_BindSession(updateSession());
+    ST4I_Session().images.sessionInfo.rec = record;
+    ST4I_BindSession(ST4I_Session());
     return ST4I_RewriteCurrent(0, ST4I_FieldList(5));
 }
 

@@ -23,16 +23,6 @@ using PointData = SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA;
 int gFailAfter = -1;
 thread_local ST4I_WriteJournal* tJournal = nullptr;
 
-ST4I_SESSION& writeSession()
-{
-    return *ST4I_Lib().current;
-}
-
-KRF_Context* writeSlotContext(int slot)
-{
-    return writeSession().slotContext[std::size_t(slot)].get();
-}
-
 // Whether the write at hand fails, as a test asked (ST4I_FailWriteAfter); it
 // fails as a short write does.
 bool injectedFailure()
@@ -50,7 +40,7 @@ bool injectedFailure()
 
 void touchProject()
 {
-    writeSession().project.dLastUpdate = ST4I_CurrentMjd();
+    ST4I_Session().project.dLastUpdate = ST4I_CurrentMjd();
 }
 
 std::size_t valueSize(const KRF_FieldDesc& f)
@@ -325,7 +315,7 @@ void ST4I_WriteJournal::undo()
     tJournal = nullptr;  // the undo itself is not remembered
     const int savedFault = gFailAfter;
     gFailAfter = -1;
-    ST4I_BindSession(writeSession());
+    ST4I_BindSession(ST4I_Session());
     // A step that cannot be taken back leaves the project changed: said, not
     // hidden, while the caller still reports the failure that started the undo.
     int notUndone = 0;
@@ -428,14 +418,14 @@ short ST4I_StoreRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
 
 short ST4I_AddRecord(int slot, KRF_FieldDesc* fields)
 {
-    ST4I_SESSION& s = writeSession();
+    ST4I_SESSION& s = ST4I_Session();
     if (s.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
         const short rc = ST4I_OpenFileSlot(slot);
         if (rc != ST4_OK) {
             return rc;
         }
     }
-    KRF_Context* ctx = writeSlotContext(slot);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
     const short rc = ST4I_StoreRecord(ctx, fields);
     if (rc != ST4_OK) {
         return rc;
@@ -456,7 +446,7 @@ namespace {
 // back.
 short changeCurrent(int slot, KRF_FieldDesc* fields, ST4I_WriteJournal::Step::Kind kind)
 {
-    KRF_Context* ctx = writeSlotContext(slot);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
     std::uint8_t tag = 0;
     const std::int32_t record = ctx->currentRecord;
     std::optional<FieldValues> before;
@@ -524,13 +514,13 @@ int extensionField(const KRF_FieldDesc* fields)
 
 short rewriteKeepingExtension(ST4_RECTYPE type, int slot)
 {
-    ST4I_SESSION& s = writeSession();
+    ST4I_SESSION& s = ST4I_Session();
     ST4I_BindSession(s);
     KRF_FieldDesc* fields = ST4I_FieldList(type);
     const WriteTypeRow* row = writeTypeRow(type);
     ST4I_EXTENSION* ext = row != nullptr && row->extension != nullptr ? row->extension(s.images) : nullptr;
     const int field = extensionField(fields);
-    KRF_Context* ctx = writeSlotContext(slot);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
     std::vector<std::uint8_t> kept;
     if (ext != nullptr && field >= 0) {
         // The stored length, as a read of the current record reports it.
@@ -588,12 +578,12 @@ short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner)
     if (oldOwner == newOwner) {
         return ST4_OK;
     }
-    ST4I_SESSION& s = writeSession();
+    ST4I_SESSION& s = ST4I_Session();
     if (ST4I_OpenFileSlot(14) != ST4_OK) {
         return ST4_OK;
     }
     ST4I_BindSession(s);
-    KRF_Context* ctx = writeSlotContext(14);
+    KRF_Context* ctx = ST4I_SlotContext(14);
     KRF_FieldDesc* fields = ST4I_FieldList(49);
     ST4_CODE_INSTANCE& image = s.images.codeInstance;
     std::uint8_t key[256] = {};
@@ -627,7 +617,7 @@ short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta)
         return ST4_OK;
     }
     const int slot = ST4I_SessionSlot(type);
-    KRF_Context* ctx = writeSlotContext(slot);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
     ST4I_WriteJournal::Step step{
         .kind = ST4I_WriteJournal::Step::Header, .slot = slot, .ctx = ctx, .layout = place->layout};
     void* header = place->layout == 1 ? static_cast<void*>(&step.table) : &step.codes;
@@ -662,7 +652,7 @@ short ST4I_RecountTableCounts(int slot)
     if (counted.empty()) {
         return ST4_OK;
     }
-    KRF_Context* ctx = writeSlotContext(slot);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
     const int layout = counted.front()->count->layout;
     ST4I_TABLEHEADER table{};
     ST4I_CODELISTHEADER codes{};
@@ -715,7 +705,7 @@ short ST4I_TableCount(ST4_RECTYPE type, std::uint32_t& count)
     ST4I_TABLEHEADER table = {};
     ST4I_CODELISTHEADER codes = {};
     void* header = place->layout == 1 ? static_cast<void*>(&table) : &codes;
-    const short rc = ST4I_ReadTableHeader(writeSlotContext(ST4I_SessionSlot(type)), header, place->layout);
+    const short rc = ST4I_ReadTableHeader(ST4I_SlotContext(ST4I_SessionSlot(type)), header, place->layout);
     if (rc == ST4_OK) {
         count = *counterOf(table, codes, *place);
     }
@@ -729,7 +719,7 @@ void ST4I_FillMdbPointData(void* pointData, std::uint32_t recordNumber, const ch
     d.pointValue = recordNumber;
     const std::size_t idLength = std::strcspn(pointKey, "\n");
     std::snprintf(d.pointId, sizeof d.pointId, "%.*s", int(std::min(idLength, sizeof d.pointId - 1)), pointKey);
-    const ST4I_SESSION& s = writeSession();
+    const ST4I_SESSION& s = ST4I_Session();
     std::string prefix = s.namePrefix;
     if (!prefix.empty() && prefix.back() == '.') {
         prefix.pop_back();
@@ -788,9 +778,9 @@ void ST4I_JournalRawRecord(const char* tag, std::uint32_t mdbNumber, std::uint32
 
 short ST4I_UpdateMdbRecord(std::uint16_t flag)
 {
-    ST4I_POINTIMAGE& p = writeSession().images.point;
+    ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     PointData d;
-    ST4I_FillMdbPointData(&d, std::uint32_t(writeSlotContext(1)->currentRecord), p.szKey,
+    ST4I_FillMdbPointData(&d, std::uint32_t(ST4I_SlotContext(1)->currentRecord), p.szKey,
                           flag == 1 || (p.ulTPntStatus & 0x01) != 0);
     std::snprintf(d.fileExtension, sizeof d.fileExtension, "%.4s", p.acMdbTag);
     d.recordOffset = p.ulMdbRecNum;
@@ -838,7 +828,7 @@ short ST4I_SaveMdbRecord(void* pointData, ST4_COORD& coord, const SDI::GPSMeasDa
         static constexpr char noTag[sizeof coord.acMdbTag] = {};
         const char* tag = linked ? d.fileExtension : noTag;
         const std::uint32_t number = linked ? d.recordOffset : 0;
-        ST4I_POINTIMAGE& p = writeSession().images.point;
+        ST4I_POINTIMAGE& p = ST4I_Session().images.point;
         std::memcpy(coord.acMdbTag, tag, sizeof coord.acMdbTag);
         coord.ulMdbRecNum = number;
         std::memcpy(p.acMdbTag, tag, sizeof coord.acMdbTag);

@@ -4,6 +4,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Features.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Read.h"
@@ -18,16 +19,6 @@
 #include <vector>
 
 namespace {
-
-ST4I_SESSION& session()
-{
-    return *ST4I_Lib().current;
-}
-
-KRF_Context* slotContext(int slot)
-{
-    return session().slotContext[std::size_t(slot)].get();
-}
 
 // How a key positions its type's file.
 enum class KeyKind {
@@ -151,7 +142,7 @@ bool filterActive(ST4_RECTYPE type)
     }
 }
 
-std::uint8_t tagOf(ST4_RECTYPE type)
+std::uint8_t findTagOf(ST4_RECTYPE type)
 {
     const int kind = ST4I_TypeInfo(type)->kind;
     return std::uint8_t(kind > 0 ? kind : 0);
@@ -174,12 +165,12 @@ void structureKey(ST4_RECTYPE type, const void* record, int index, std::uint8_t 
     // Raw bytes: the feature image's payload pointer is the same before and
     // after, no feature being keyed here.
     std::vector<std::uint8_t> saved(sizeof(ST4I_IMAGES));
-    std::memcpy(saved.data(), static_cast<const void*>(&session().images), saved.size());
+    std::memcpy(saved.data(), static_cast<const void*>(&ST4I_Session().images), saved.size());
     ST4I_CopyIntoImage(type, record);
-    ST4I_BindSession(session());
+    ST4I_BindSession(ST4I_Session());
     std::memset(key, 0, sizeof key);
-    (void)KRF_GetFieldValue(slotContext(ST4I_SessionSlot(type)), index, ST4I_FieldList(type), -1, key);
-    std::memcpy(static_cast<void*>(&session().images), saved.data(), saved.size());
+    (void)KRF_GetFieldValue(ST4I_SlotContext(ST4I_SessionSlot(type)), index, ST4I_FieldList(type), -1, key);
+    std::memcpy(static_cast<void*>(&ST4I_Session().images), saved.data(), saved.size());
 }
 
 double timeOf(ST4_RECTYPE type, const void* record)
@@ -204,12 +195,12 @@ const char* nameOf(ST4_RECTYPE type, const void* record)
 
 // Puts the file of the type on the key; 0 positioned on a record of the
 // type (read into its image), 3347 nothing there, 3334 found but unreadable.
-short position(const KeyRow& row, void* record, int comparison)
+short positionByKey(const KeyRow& row, void* record, int comparison)
 {
     const ST4_RECTYPE type = row.type;
     const int slot = ST4I_SessionSlot(type);
-    KRF_Context* ctx = slotContext(slot);
-    const std::uint8_t tag = tagOf(type);
+    KRF_Context* ctx = ST4I_SlotContext(slot);
+    const std::uint8_t tag = findTagOf(type);
     switch (row.kind) {
     case KeyKind::Number: {
         if (type >= 20 && type <= 40 && type != 33) {
@@ -311,11 +302,11 @@ short findTyped(short handle, ST4_RECTYPE type, void* record, std::size_t size, 
     if (row == nullptr) {
         return ST4_ERR_INVALID_KEY;
     }
-    const int restore = session().readIndex[std::size_t(ST4I_PositionType(type))];
+    const int restore = ST4I_Session().readIndex[std::size_t(ST4I_PositionType(type))];
     ST4I_SetGroupReadIndex(type, row->index);
     state.indexNumber = std::uint16_t(row->index);
     std::vector<std::uint8_t> wanted(static_cast<std::uint8_t*>(record), static_cast<std::uint8_t*>(record) + size);
-    const short positioned = position(*row, record, comparison);
+    const short positioned = positionByKey(*row, record, comparison);
     const bool keySearchFailed = positioned != ST4_OK && row->kind == KeyKind::Index;
     const auto notFound = [&](short result) {
         state.recordNumber = 0;
@@ -353,11 +344,11 @@ short findTyped(short handle, ST4_RECTYPE type, void* record, std::size_t size, 
                                                                                   : notFound(ST4_ERR_INVALID_DATA);
     }
     const int slot = ST4I_SessionSlot(type);
-    const std::int32_t number = slotContext(slot)->currentRecord;
+    const std::int32_t number = ST4I_SlotContext(slot)->currentRecord;
     if (ST4I_ReadTypeRecord(type) != ST4_OK) {
         return notFound(ST4_ERR_INVALID_DATA);
     }
-    slotContext(slot)->currentRecord = number;
+    ST4I_SlotContext(slot)->currentRecord = number;
     state.recordNumber = std::uint32_t(number);
     ST4I_RecordPosition(type, state.recordNumber, row->index, 0);
     ST4I_CopyFromImage(type, record);
@@ -366,7 +357,6 @@ short findTyped(short handle, ST4_RECTYPE type, void* record, std::size_t size, 
 
 // ---- points -----------------------------------------------------------
 
-constexpr int kPointSlot = 1;
 
 // Which quad tree an area of a coordinate class and system kind searches.
 int treeOfPair(std::uint8_t coordClass, std::uint8_t coordSysKind)
@@ -439,10 +429,10 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
     if ((rc = ST4I_EnsureTypeRelease(28)) != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(kPointSlot) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_POINT_SLOT) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
-    const int restore = session().readIndex[std::size_t(type)];
+    const int restore = ST4I_Session().readIndex[std::size_t(type)];
     ST4I_STOREDFILTER<ST4_PNTFILTER>& stored = ST4I_Filters().point;
     const ST4_PNTFILTER& f = stored.filter;
     const bool anyArea = f.astRects[0].lActive != 0 || f.astRects[1].lActive != 0 || f.astRects[2].lActive != 0;
@@ -451,7 +441,7 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
     }
     const bool pointInfo = type == 6;
     const bool coordinate = type == 7;
-    KRF_Context* ctx = slotContext(kPointSlot);
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_POINT_SLOT);
     const auto fail = [&](short result) {
         state.recordNumber = 0;
         ST4I_SetGroupReadIndex(type, restore);
@@ -489,7 +479,7 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
         const int mode = comparison == ST4_COMP_EQUAL || comparison == ST4_COMP_LESS_EQUAL ? 3 : comparison;
         int found = KRF_FindKey(ctx, 1, id.c_str(), 'S', mode);
         const auto idReached = [&]() {
-            return found >= 0 && ST4I_CopyRecord(nullptr, 28, 0) == ST4_OK ? idOfKey(session().images.point.szKey)
+            return found >= 0 && ST4I_CopyRecord(nullptr, 28, 0) == ST4_OK ? idOfKey(ST4I_Session().images.point.szKey)
                                                                             : std::string("\x01\x02");
         };
         if (comparison == ST4_COMP_LESS_EQUAL && idReached() != id) {
@@ -508,7 +498,7 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
         if (comparison == ST4_COMP_EQUAL && idReached() != id) {
             return fail(ST4_ERR_NOT_FOUND);
         }
-        if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK || std::strchr(session().images.point.szKey, '\n') == nullptr) {
+        if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK || std::strchr(ST4I_Session().images.point.szKey, '\n') == nullptr) {
             return fail(ST4_ERR_NOT_FOUND);
         }
         break;
@@ -521,11 +511,11 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
         index = key == ST4_KEY_POINT_TIME ? 3 : 4;
         ST4I_SetGroupReadIndex(type, index);
         state.indexNumber = std::uint16_t(index);
-        ST4I_POINTIMAGE& im = session().images.point;
+        ST4I_POINTIMAGE& im = ST4I_Session().images.point;
         const ST4I_POINTIMAGE kept = im;
         im.ulApplNum = record.stCoord.ulApplNum;
         im.dTime = record.stCoord.dTime;
-        ST4I_BindSession(session());
+        ST4I_BindSession(ST4I_Session());
         std::uint8_t searched[256] = {};
         (void)KRF_GetFieldValue(ctx, index, ST4I_FieldList(28), -1, searched);
         im = kept;
@@ -651,8 +641,8 @@ short ST4_Find(short handle, ST4_SESSIONINFO& record, ST4_KEYTYPE key, ST4_COMPT
     if (row == nullptr) {
         return ST4_ERR_INVALID_KEY;
     }
-    session().readIndex[5] = row->index;
-    KRF_Context* ctx = slotContext(0);
+    ST4I_Session().readIndex[5] = row->index;
+    KRF_Context* ctx = ST4I_SlotContext(0);
     if (row->kind == KeyKind::Number) {
         ctx->currentRecord = record.usSessionNum;
         if (record.usSessionNum == 0 || ST4I_ReadCurrentOf(5) != ST4_OK) {
@@ -670,7 +660,7 @@ short ST4_Find(short handle, ST4_SESSIONINFO& record, ST4_KEYTYPE key, ST4_COMPT
         }
         ctx->currentRecord = number;
     }
-    session().images.sessionInfo.rec.usSessionNum = std::uint16_t(ctx->currentRecord);
-    record = session().images.sessionInfo.rec;
+    ST4I_Session().images.sessionInfo.rec.usSessionNum = std::uint16_t(ctx->currentRecord);
+    record = ST4I_Session().images.sessionInfo.rec;
     return ST4_OK;
 }
