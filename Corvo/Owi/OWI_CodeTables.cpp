@@ -55,7 +55,7 @@ unsigned char indexOf(const std::array<unsigned long, N>& table, unsigned long m
 }
 
 // Codes 1..8.
-constexpr std::array<unsigned long, 8> MODEM_SPEEDS = {2400, 4800, 9600, 14400, 19200, 28800, 38400, 48000};
+constexpr std::array<unsigned long, 8> CODE_TABLES_MODEM_SPEEDS = {2400, 4800, 9600, 14400, 19200, 28800, 38400, 48000};
 constexpr unsigned char OTHER_MODEM_CODE = 9;
 
 // Indices 0..37 in half hours; index 30 is not a zone of its own.
@@ -144,8 +144,8 @@ unsigned char encodeDeletionAge(unsigned long milliseconds)
 
 unsigned char encodeModemSpeed(unsigned long bitsPerSecond)
 {
-    for (unsigned char code = 1; code <= MODEM_SPEEDS.size(); ++code) {
-        if (MODEM_SPEEDS[code - 1] == bitsPerSecond) {
+    for (unsigned char code = 1; code <= CODE_TABLES_MODEM_SPEEDS.size(); ++code) {
+        if (CODE_TABLES_MODEM_SPEEDS[code - 1] == bitsPerSecond) {
             return code;
         }
     }

@@ -27,7 +27,7 @@ namespace {
 
 // NV-RAM user blocks.
 constexpr unsigned char REFERENCE_FLAG_BLOCK = 2;
-constexpr unsigned char OCCUPATION_MARK_BLOCK = 3;
+constexpr unsigned char MANAGER_POINT_MESSAGE_OCCUPATION_MARK_BLOCK = 3;
 constexpr unsigned char REFERENCE_REQUEST_BLOCK = 5;
 // Tags of the stored reference request (the request's QX2 subclass).
 constexpr unsigned char PPR_TAG = 175;
@@ -361,7 +361,7 @@ bool ManagerPointMessageC::storeReference(const unsigned char* packed, unsigned 
 void ManagerPointMessageC::writeOccupationMark(unsigned char running)
 {
     QSS::HAL::CorvoNvRamControllerC* nvRam = m_container.getNvRamController();
-    if (nvRam != nullptr && nvRam->writeUserDefData(OCCUPATION_MARK_BLOCK, &running, sizeof running) != CPI::RC_OK) {
+    if (nvRam != nullptr && nvRam->writeUserDefData(MANAGER_POINT_MESSAGE_OCCUPATION_MARK_BLOCK, &running, sizeof running) != CPI::RC_OK) {
         std::fprintf(stderr, "owi: NV-RAM did not keep the occupation mark %u; a restart finds the one before\n",
                      unsigned(running));
     }

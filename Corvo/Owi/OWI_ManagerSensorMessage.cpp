@@ -11,12 +11,12 @@ namespace OWI {
 
 namespace {
 
-constexpr unsigned char EXTENDED = 250;
+constexpr unsigned char MANAGER_SENSOR_MESSAGE_EXTENDED = 250;
 constexpr unsigned char DEVICE_PORTS = 171;
 
 enum : unsigned char { LOAD_FIRMWARE = 1, LOAD_APPLICATION = 2, LOAD_LANGUAGE = 4, LOAD_FIRMWARE_TOO = 5 };
 
-bool byteParam(const MsgRequestT& request, unsigned i, unsigned char& value)
+bool readByteParam(const MsgRequestT& request, unsigned i, unsigned char& value)
 {
     const RequestParamT* p = request.param(i);
     if (p == nullptr || p->type != PARAM_U8) {
@@ -34,13 +34,13 @@ ManagerSensorMessageC::~ManagerSensorMessageC() = default;
 
 unsigned char ManagerSensorMessageC::handleOutputRequest(const MsgRequestT& request)
 {
-    if (request.msgClass != EXTENDED || request.subClass != DEVICE_PORTS) {
+    if (request.msgClass != MANAGER_SENSOR_MESSAGE_EXTENDED || request.subClass != DEVICE_PORTS) {
         return RESULT_DONE;
     }
     unsigned char usage = 0;
     unsigned char listKind = 0;
     unsigned char type = 0;
-    if (!byteParam(request, 0, usage) || !byteParam(request, 1, listKind) || !byteParam(request, 2, type)) {
+    if (!readByteParam(request, 0, usage) || !readByteParam(request, 1, listKind) || !readByteParam(request, 2, type)) {
         return RESULT_OUT_OF_RANGE;
     }
     const bool binary = request.binary != 0;
@@ -48,7 +48,7 @@ unsigned char ManagerSensorMessageC::handleOutputRequest(const MsgRequestT& requ
     if (type == MsgDevicePortManagerC::STOP) {
         list.reset();
         if (binary) {
-            m_subController.getQX2Encoder().writeAcknowledge(EXTENDED, DEVICE_PORTS, RESULT_DONE);
+            m_subController.getQX2Encoder().writeAcknowledge(MANAGER_SENSOR_MESSAGE_EXTENDED, DEVICE_PORTS, RESULT_DONE);
         } else {
             m_subController.getTextEncoder().sendAck("DPM", RESULT_DONE);
         }

@@ -22,7 +22,7 @@ namespace OWI {
 
 namespace {
 
-constexpr unsigned char RAM_DISK = 2;
+constexpr unsigned char MSG_DIRECTORY_OF_MEMORY_RAM_DISK = 2;
 using CDT::FIL::KIND_CONFIGURATION_SET;
 using CDT::FIL::KIND_RAW_DATA_ALIAS;
 using CDT::FIL::KIND_RING_BUFFER_ALIAS;
@@ -104,7 +104,7 @@ unsigned char MsgDirectoryOfMemoryC::start(unsigned char device, unsigned char f
             return RESULT_OUT_OF_RANGE;
         }
     } else if (fileKind == KIND_CONFIGURATION_SET) {
-        search = directory + (device == RAM_DISK ? "*.ffg" : "*.xfg");
+        search = directory + (device == MSG_DIRECTORY_OF_MEMORY_RAM_DISK ? "*.ffg" : "*.xfg");
     } else if (withTimes(fileKind) && currentOnly) {
         if (!findCurrentFile(fileKind)) {
             return sendEmptyPage();

@@ -58,7 +58,7 @@ const FixedNameT* fixedName(unsigned char device, unsigned char kind)
     return nullptr;
 }
 
-std::string withoutExtension(const char* name)
+std::string fileNameWithoutExtension(const char* name)
 {
     std::string text(name);
     const size_t dot = text.find_last_of('.');
@@ -208,7 +208,7 @@ unsigned char MsgDownloadFileC::start(unsigned char device, unsigned char fileKi
         }
         CCF::ConfigSetListC sets;
         configurator->getConfigSetList(MSG_FILE_TRANSFER_RAM_DISK, sets);
-        const std::string wanted = withoutExtension(fileName);
+        const std::string wanted = fileNameWithoutExtension(fileName);
         CCF::InfoConfigC info;
         bool found = false;
         for (size_t i = 0; i < sets.size() && !found; ++i) {

@@ -33,7 +33,7 @@ unsigned char ask(SubControllerC& port, CSC::AXC::ExchangeDatabaseActionC& actio
     return action.getResult() != 0 ? RESULT_REFUSED : RESULT_DONE;
 }
 
-unsigned char byteParam(const MsgRequestT& request, unsigned index)
+unsigned char geoByteParam(const MsgRequestT& request, unsigned index)
 {
     const RequestParamT* p = request.param(index);
     return p != nullptr && p->type == PARAM_U8 ? p->value.u8 : 0;
@@ -68,15 +68,15 @@ unsigned char MsgGeoDatabaseC::execute(const GdbRequestT& request)
 
 unsigned char MsgGeoDatabaseC::query(const MsgRequestT& request)
 {
-    if (byteParam(request, 0) != DATABASE_ACTION) {
+    if (geoByteParam(request, 0) != DATABASE_ACTION) {
         return RESULT_OUT_OF_RANGE;
     }
     CSC::AXC::ExchangeDatabaseActionC action;
     action.setActionGroup(0);
     action.setAction(QUERY);
-    const unsigned char selector = byteParam(request, 1);
+    const unsigned char selector = geoByteParam(request, 1);
     action.setSelector(selector);
-    action.setOption(byteParam(request, 2));
+    action.setOption(geoByteParam(request, 2));
     if (const RequestParamT* name = request.param(3); selector == 1 && name != nullptr && name->type == PARAM_TEXT) {
         action.setName(0, name->value.text);
     }

@@ -26,7 +26,7 @@ enum : unsigned char { MODE_SMOOTH_DEFAULT = 1, MODE_UNSMOOTHED = 2 };
 constexpr uint8_t SMOOTHED_STATUS = 0x02;
 constexpr uint16_t NEWEST_EPOCH = 0;
 
-CSC::RateControllerC* rateControllerOf(SubControllerC* port)
+CSC::RateControllerC* observationRateControllerOf(SubControllerC* port)
 {
     QSC::CorvoSystemControllerC* system = port != nullptr ? port->getContainer().getSystemController() : nullptr;
     return system != nullptr ? system->getRateController() : nullptr;
@@ -36,7 +36,7 @@ CSC::RateControllerC* rateControllerOf(SubControllerC* port)
 
 MsgObservationC::MsgObservationC(bool binary, unsigned char msgId, unsigned char rate, SubControllerC* subController,
                                  bool active)
-    : MsgBaseC(binary, msgId, rate, subController, active), m_rateController(rate, rateControllerOf(subController))
+    : MsgBaseC(binary, msgId, rate, subController, active), m_rateController(rate, observationRateControllerOf(subController))
 {
     if (rate == RATE_ONCE) {
         // A once-only answer sends the newest epoch as read and is gone
@@ -64,7 +64,7 @@ MsgObservationC::MsgObservationC(bool binary, unsigned char msgId, unsigned char
             (void)m_preprocessor->SetSmoothingInterval(1);
             m_smoothing = false;
         } else {
-            CSC::RateControllerC* rates = rateControllerOf(subController);
+            CSC::RateControllerC* rates = observationRateControllerOf(subController);
             const unsigned long interval = rate == RATE_ON_NEW_DATA
                                                ? (rates != nullptr ? rates->getCurrObsRate() : 0)
                                                : decodeOutputRate(rate);

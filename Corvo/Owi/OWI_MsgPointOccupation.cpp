@@ -25,7 +25,7 @@ namespace OWI {
 namespace {
 
 // NV-RAM user block that is 1 while a remote occupation runs.
-constexpr unsigned char OCCUPATION_RUNNING_BLOCK = 6;
+constexpr unsigned char MSG_POINT_OCCUPATION_OCCUPATION_RUNNING_BLOCK = 6;
 // Network ports 1 to 3 are addressed as ports 6 to 8.
 constexpr unsigned char FIRST_NET_PORT = 6;
 // Online states of a device: offline (0, 2) and online (1, 3).
@@ -48,7 +48,7 @@ constexpr unsigned char LLK_REPLY_ID = 138;
 
 void writeRunningMark(QSS::HAL::CorvoNvRamControllerC& nvRam, unsigned char running)
 {
-    nvRam.writeUserDefData(OCCUPATION_RUNNING_BLOCK, &running, sizeof running);
+    nvRam.writeUserDefData(MSG_POINT_OCCUPATION_OCCUPATION_RUNNING_BLOCK, &running, sizeof running);
 }
 
 } // namespace

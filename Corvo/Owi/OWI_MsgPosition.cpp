@@ -26,8 +26,8 @@ namespace OWI {
 namespace {
 
 // getPositionHandleLast: any position, and the handle of none.
-constexpr unsigned char ANY_POSITION = 2;
-constexpr unsigned short NO_POSITION = 0xFFFF;
+constexpr unsigned char MSG_POSITION_ANY_POSITION = 2;
+constexpr unsigned short MSG_POSITION_NO_POSITION = 0xFFFF;
 // Velocities are reported for positions of this sub-class only.
 constexpr int SUBCLASS_WITH_VELOCITY = 7;
 
@@ -55,8 +55,8 @@ CSC::RateControllerC* ratesOf(SubControllerC* port)
 // there is none or it cannot be read.
 bool lastPosition(CSC::CommonStatusControllerC& status, POS::PositionC& position, POS::GPSMeasDataC& meas)
 {
-    const unsigned short handle = status.getPositionHandleLast(ANY_POSITION);
-    return handle != NO_POSITION && status.getPosition(handle, &position, &meas) == CPI::RC_OK;
+    const unsigned short handle = status.getPositionHandleLast(MSG_POSITION_ANY_POSITION);
+    return handle != MSG_POSITION_NO_POSITION && status.getPosition(handle, &position, &meas) == CPI::RC_OK;
 }
 
 uint8_t positionType(const ODM::PositionC& position, const SDI::GPSMeasDataImplC& meas)

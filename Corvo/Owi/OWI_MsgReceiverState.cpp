@@ -17,7 +17,7 @@ namespace OWI {
 
 namespace {
 
-constexpr unsigned short FIRST_OUTPUT = 0;
+constexpr unsigned short MSG_RECEIVER_STATE_FIRST_OUTPUT = 0;
 enum : uint8_t { GEODETIC = 0, CARTESIAN = 1 };
 
 } // namespace
@@ -88,7 +88,7 @@ long MsgPostProcessingRefC::request(unsigned short, unsigned long)
     unsigned char kind = 0;
     unsigned long pointNumber = 0;
     POS::PositionC position;
-    if (status->getRtmeOutPointId(FIRST_OUTPUT, pointId) != CPI::RC_OK ||
+    if (status->getRtmeOutPointId(MSG_RECEIVER_STATE_FIRST_OUTPUT, pointId) != CPI::RC_OK ||
         status->getRefOutPosition(kind, position, &pointNumber, nullptr, nullptr, nullptr) != CPI::RC_OK) {
         return output();
     }

@@ -20,7 +20,7 @@ namespace {
 
 using CDT::FIL::KIND_RING_BUFFER;
 
-const char* baseName(const std::string& path)
+const char* ringFileBaseName(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
@@ -70,7 +70,7 @@ unsigned char MsgDownloadRingBufferC::sendBlock()
     m_reply.fileNumber = m_files.getFileNumber();
     m_reply.blockCount = block.blocks;
     m_reply.blockNumber = block.block;
-    copyName(m_reply.fileName, baseName(m_files.getFile().path));
+    copyName(m_reply.fileName, ringFileBaseName(m_files.getFile().path));
     const long sent =
         m_binary ? m_subController->getQX2Encoder().writeRingBufferBlock(m_reply, block.buffer, block.length)
                  : m_subController->getTextEncoder().encodeRBD(m_reply, block.buffer, block.length);

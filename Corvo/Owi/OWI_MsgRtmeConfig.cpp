@@ -25,7 +25,7 @@ namespace {
 // Link kinds of the report; output links with reference ids are reported
 // as the kinds with ids.
 constexpr uint8_t MSG_RTME_CONFIG_FIRST_OUTPUT = 0;
-constexpr uint8_t INPUT = 1;
+constexpr uint8_t MSG_RTME_CONFIG_INPUT = 1;
 constexpr uint8_t OTHER_OUTPUT = 10;
 constexpr uint8_t WITH_REFERENCE_IDS = 3;
 // RTCM input options: six or eight data bits a byte.
@@ -139,7 +139,7 @@ long MsgRtmeConfigC::request(unsigned short, unsigned long)
         const QCF::RtmeInConfigItemC& link = input.m_vecItems.front();
         m_record = RtkRequestT();
         m_record.binary = isBinary() ? 1 : 0;
-        m_record.linkKind = INPUT;
+        m_record.linkKind = MSG_RTME_CONFIG_INPUT;
         if (!fillLink(m_record, link)) {
             return CPI::RC_NOTOK;
         }

@@ -45,7 +45,7 @@ constexpr unsigned char STATE_VISIBLE = 1;
 constexpr unsigned char STATE_TRACKED = 3;
 constexpr unsigned char STATE_USED = 7;
 constexpr unsigned char LAST_POSITION = 1;
-constexpr unsigned short NO_POSITION = 0xFFFF;
+constexpr unsigned short MSG_SATELLITE_NO_POSITION = 0xFFFF;
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 
 QCF::SatSettingsConfigC readSatSettings()
@@ -162,7 +162,7 @@ long MsgSatelliteVisibilityC::request(unsigned short, unsigned long)
     }
     POS::GPSMeasDataC measurement;
     const unsigned short handle = m_status->getPositionHandleLast(LAST_POSITION);
-    if (handle != NO_POSITION) {
+    if (handle != MSG_SATELLITE_NO_POSITION) {
         POS::PositionC position;
         // A position gone from the ring meanwhile leaves the measurement empty: no satellite counts as used.
         (void)m_status->getPosition(handle, &position, &measurement);

@@ -49,7 +49,7 @@ constexpr uint8_t NO_ASCII_MODE = 255;
 constexpr uint8_t INPUT_OPTION_HEIGHT_FILTER = 2;
 
 template <class Item>
-Item readItem()
+Item readSensorItem()
 {
     Item item;
     if (item.get() != CPI::RC_OK) {
@@ -80,7 +80,7 @@ struct SensorSwitchT {
 template <class Item, std::size_t N>
 bool readSensorSwitch(const char* const (&devices)[N], SensorSwitchT& sensor)
 {
-    const Item item = readItem<Item>();
+    const Item item = readSensorItem<Item>();
     if (item.m_vecItems.empty()) {
         sensor = SensorSwitchT{};
         return true;
@@ -91,7 +91,7 @@ bool readSensorSwitch(const char* const (&devices)[N], SensorSwitchT& sensor)
     if (sensor.on == 0) {
         return true;
     }
-    CCF::PortDeviceConfigC ports = readItem<CCF::PortDeviceConfigC>();
+    CCF::PortDeviceConfigC ports = readSensorItem<CCF::PortDeviceConfigC>();
     CCF::PortDeviceConfigC::DeviceProxyPtrT device = ports.getDeviceOnPort(sensor.port);
     if (!device) {
         return false;
@@ -106,7 +106,7 @@ bool readSensorSwitch(const char* const (&devices)[N], SensorSwitchT& sensor)
 template <class Item>
 bool readSensorSetting(uint8_t& rate, uint8_t& flag)
 {
-    const Item item = readItem<Item>();
+    const Item item = readSensorItem<Item>();
     if (item.m_vecItems.empty()) {
         return false;
     }
@@ -123,7 +123,7 @@ long MsgCurrentConfigurationC::request(unsigned short, unsigned long)
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    const CCF::InfoConfigC info = readItem<CCF::InfoConfigC>();
+    const CCF::InfoConfigC info = readSensorItem<CCF::InfoConfigC>();
     m_record = CurrentConfigurationRecT{};
     BSS_UTI_WCharToAscii(info.getName(), m_record.name, sizeof m_record.name - 1);
     BSS_UTI_WCharToAscii(info.getDescription(), m_record.description, sizeof m_record.description - 1);
@@ -180,12 +180,12 @@ long MsgControlC::request(unsigned short, unsigned long)
         m_record.tiltDevice = tilt.device;
     }
     if (m_selection & GROUP_ASCII_INPUT) {
-        const CCF::AsciiInputConfigC ascii = readItem<CCF::AsciiInputConfigC>();
+        const CCF::AsciiInputConfigC ascii = readSensorItem<CCF::AsciiInputConfigC>();
         m_record.asciiOn = ascii.isEnabled() ? 1 : 0;
         m_record.asciiParameter = ascii.getPort();
     }
     if (m_selection & GROUP_REAL_TIME_INPUT) {
-        const QCF::RtmeInConfigC input = readItem<QCF::RtmeInConfigC>();
+        const QCF::RtmeInConfigC input = readSensorItem<QCF::RtmeInConfigC>();
         const QCF::RtmeInConfigItemC link = input.m_vecItems.empty() ? QCF::RtmeInConfigItemC{} : input.m_vecItems.front();
         m_record.rtmeOption = link.m_ucEngineFlags == INPUT_OPTION_HEIGHT_FILTER ? 1 : 0;
     }
@@ -229,11 +229,11 @@ long MsgConfigurationC::collect(uint32_t selection)
     }
     m_record.flags |= selection & GROUP_ZERO_BYTE;
     if (selection & GROUP_SATELLITE) {
-        m_record.satelliteOption = readItem<QCF::SatSettingsConfigC>().getTrackingMode() != 0 ? 1 : 0;
+        m_record.satelliteOption = readSensorItem<QCF::SatSettingsConfigC>().getTrackingMode() != 0 ? 1 : 0;
         m_record.flags |= GROUP_SATELLITE;
     }
     if (selection & GROUP_ASCII_INPUT) {
-        const unsigned mode = readItem<CCF::AsciiInputConfigC>().getTrigger();
+        const unsigned mode = readSensorItem<CCF::AsciiInputConfigC>().getTrigger();
         const uint8_t code = mode < std::size(ASCII_MODE_CODES) ? ASCII_MODE_CODES[mode] : NO_ASCII_MODE;
         if (code != NO_ASCII_MODE) {
             m_record.asciiMode = code;

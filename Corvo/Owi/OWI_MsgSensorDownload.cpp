@@ -20,7 +20,7 @@ constexpr unsigned char FIRMWARE_FILES = 118;
 constexpr unsigned char APPLICATION_FILES = 119;
 constexpr unsigned char LANGUAGE_FILES = 121;
 
-constexpr unsigned char LOAD_LANGUAGE = 0;
+constexpr unsigned char MSG_SENSOR_DOWNLOAD_LOAD_LANGUAGE = 0;
 
 } // namespace
 
@@ -79,7 +79,7 @@ unsigned char MsgStartLanguageDownloadC::start(unsigned char device, const char*
         return RESULT_NOT_AVAILABLE;
     }
     CSC::AXC::ExchangeLoadInformationC load;
-    load.setRequest(LOAD_LANGUAGE, path.c_str());
+    load.setRequest(MSG_SENSOR_DOWNLOAD_LOAD_LANGUAGE, path.c_str());
     if (m_exchange->requestLoad(load) != CPI::RC_OK) {
         return RESULT_REFUSED;
     }

@@ -38,7 +38,7 @@ namespace {
 
 using HalPathMap = BSS::HAL::PathMapC;
 
-constexpr unsigned char RAM_DISK = 2;
+constexpr unsigned char MSG_SYSTEM_RAM_DISK = 2;
 constexpr unsigned char FLASH_DISK = 3;
 using CDT::FIL::KIND_ANTENNA_LIST;
 using CDT::FIL::KIND_APPLICATION;
@@ -125,7 +125,7 @@ unsigned char MsgSystemInformationC::listConfigurationSets(unsigned char device)
 
 unsigned char MsgSystemInformationC::listAntennas(unsigned char device, const std::string& directory)
 {
-    if (device == RAM_DISK) {
+    if (device == MSG_SYSTEM_RAM_DISK) {
         QCF::CorvoConfiguratorC* configurator = m_subController->getContainer().getConfigurator();
         QCF::ANT::AntennaProxyCollectionC* antennas =
             configurator != nullptr ? configurator->getAntennaProxyCollection() : nullptr;
@@ -157,7 +157,7 @@ unsigned char MsgSystemInformationC::listAntennas(unsigned char device, const st
 
 unsigned char MsgSystemInformationC::listVersions(unsigned char device)
 {
-    if (device == RAM_DISK) {
+    if (device == MSG_SYSTEM_RAM_DISK) {
         QCF::CorvoConfiguratorC* configurator = m_subController->getContainer().getConfigurator();
         if (configurator == nullptr) {
             return RESULT_NOT_AVAILABLE;

@@ -17,7 +17,7 @@ namespace OWI {
 namespace {
 
 // The last position of any kind.
-constexpr unsigned char ANY_POSITION = 2;
+constexpr unsigned char MSG_USER_DEFINED_ANY_POSITION = 2;
 constexpr unsigned short NO_POSITION_HANDLE = 0xFFFF;
 // Framing byte of a definition that sends the whole sentence.
 constexpr uint8_t WHOLE_SENTENCE = 1;
@@ -58,7 +58,7 @@ long MsgUserDefinedC::request(unsigned short, unsigned long)
     if (status == nullptr) {
         return CPI::RC_FATAL;
     }
-    const unsigned short handle = status->getPositionHandleLast(ANY_POSITION);
+    const unsigned short handle = status->getPositionHandleLast(MSG_USER_DEFINED_ANY_POSITION);
     BSS::TIM::YmdhmsC now = BSS::TIM::YmdhmsC::getCurrentTime();
     now.toTimeBase(BSS::TIM::TB_UTC);
     if (handle == NO_POSITION_HANDLE) {

@@ -78,7 +78,7 @@ constexpr ModelT HIDDEN_POINT_KINDS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3},
 constexpr unsigned short HIDDEN_POINT_TYPE_OF_KIND[] = {1014, 1013, 1011, 1010};
 
 // Modem speeds in bit/s by index.
-constexpr unsigned long MODEM_SPEEDS[] = {0, 2400, 4800, 9600, 14400, 19200};
+constexpr unsigned long PROCESSOR_DEVICES_MODEM_SPEEDS[] = {0, 2400, 4800, 9600, 14400, 19200};
 
 constexpr const char* STATION_PREFIX = "OWI_Station_";
 constexpr unsigned char MAX_STATION_INDEX = 4;
@@ -90,7 +90,7 @@ constexpr unsigned char CARTESIAN_INPUT = 0x02;
 constexpr unsigned CONNECT_ATTEMPTS = 3;
 constexpr long CONNECT_PAUSE_MS = 3000;
 
-CCF::ITF::CommonInterfControllerC* interfacesOf(SubControllerC& port)
+CCF::ITF::CommonInterfControllerC* portInterfacesOf(SubControllerC& port)
 {
     QCF::CorvoConfiguratorC* configurator = port.getContainer().getConfigurator();
     return configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr;
@@ -163,7 +163,7 @@ bool applyCommands(CCF::ITF::PhoneProxyC& phone, CCF::ITF::DeviceProxyCollection
 }
 
 // The gateway value that the request carries.
-bool applyGateway(CCF::ITF::RelaygateProxyC& gateway, const DcfRequestT& request)
+bool applyGatewayRequest(CCF::ITF::RelaygateProxyC& gateway, const DcfRequestT& request)
 {
     using DataT = CCF::ITF::RelaygateDevDataC;
     switch (request.gatewayKind) {
@@ -224,7 +224,7 @@ bool applySettings(CCF::ITF::DeviceProxyC& device, CCF::ITF::DeviceProxyCollecti
     }
     case CLASS_GATEWAY: {
         auto* gateway = dynamic_cast<CCF::ITF::RelaygateProxyC*>(&device);
-        return gateway != nullptr && applyGateway(*gateway, request);
+        return gateway != nullptr && applyGatewayRequest(*gateway, request);
     }
     default: return true;
     }
@@ -331,8 +331,8 @@ unsigned char controlDialler(CCF::ITF::PhoneProxyC& phone, CCF::ITF::StationProx
     }
     if (isPhone) {
         applyStationPosition(station->getData()->getRecord().data, request);
-        if (request.speedCode >= std::size(MODEM_SPEEDS) ||
-            phone.setSpeedValue(MODEM_SPEEDS[request.speedCode]) != CPI::RC_OK ||
+        if (request.speedCode >= std::size(PROCESSOR_DEVICES_MODEM_SPEEDS) ||
+            phone.setSpeedValue(PROCESSOR_DEVICES_MODEM_SPEEDS[request.speedCode]) != CPI::RC_OK ||
             phone.setConnectionElement(request.connectionElement) != CPI::RC_OK) {
             return RESULT_NOT_AVAILABLE;
         }
@@ -348,7 +348,7 @@ unsigned char controlDialler(CCF::ITF::PhoneProxyC& phone, CCF::ITF::StationProx
 // cannot take it, 8 when the port settings cannot be activated.
 unsigned char assignDeviceToPort(SubControllerC& port, const DpmRequestT& request)
 {
-    CCF::ITF::CommonInterfControllerC* interfaces = interfacesOf(port);
+    CCF::ITF::CommonInterfControllerC* interfaces = portInterfacesOf(port);
     if (interfaces == nullptr) {
         return RESULT_NOT_AVAILABLE;
     }
@@ -373,7 +373,7 @@ unsigned char assignDeviceToPort(SubControllerC& port, const DpmRequestT& reques
 // left in the device list.
 unsigned char configureDevice(SubControllerC& port, const DcfRequestT& request)
 {
-    CCF::ITF::CommonInterfControllerC* interfaces = interfacesOf(port);
+    CCF::ITF::CommonInterfControllerC* interfaces = portInterfacesOf(port);
     if (interfaces == nullptr) {
         return RESULT_NOT_AVAILABLE;
     }
@@ -404,7 +404,7 @@ unsigned char configureDevice(SubControllerC& port, const DcfRequestT& request)
 // connection is tried up to three times, 3 s apart.
 unsigned char controlDevice(SubControllerC& port, const DctRequestT& request)
 {
-    CCF::ITF::CommonInterfControllerC* interfaces = interfacesOf(port);
+    CCF::ITF::CommonInterfControllerC* interfaces = portInterfacesOf(port);
     CCF::ITF::StationProxyCollectionC* stations =
         interfaces != nullptr ? interfaces->getStationProxyCollection() : nullptr;
     if (stations == nullptr) {

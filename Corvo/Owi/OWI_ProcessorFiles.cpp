@@ -19,7 +19,7 @@ namespace OWI {
 
 namespace {
 
-constexpr unsigned char LOAD_FIRMWARE = 1;
+constexpr unsigned char PROCESSOR_FILES_LOAD_FIRMWARE = 1;
 // After a firmware load has started, the receiver answers and restarts only
 // once this time has passed.
 constexpr unsigned long FIRMWARE_RESTART_DELAY_MS = 60000;
@@ -107,7 +107,7 @@ int ProcessorC::carryOutLOD(const LodRequestT& request, const RequestKindT& kind
         devices.releaseDeviceAccess(device);
         return result;
     };
-    if (request.loadKind != LOAD_FIRMWARE) {
+    if (request.loadKind != PROCESSOR_FILES_LOAD_FIRMWARE) {
         return load();
     }
     // This port's requests go on being read and answered during the wait.

@@ -497,7 +497,7 @@ unsigned long splitIntervalFor(unsigned long seconds)
 }
 
 // Block 7: the survey information of the last logging session.
-constexpr unsigned char SURVEY_INFO_BLOCK = 7;
+constexpr unsigned char PROCESSOR_SETTINGS_SURVEY_INFO_BLOCK = 7;
 // Database action that looks a job up.
 constexpr unsigned char JOB_QUERY = 4;
 
@@ -560,7 +560,7 @@ int ProcessorC::carryOutLOG(const LogRequestT& r, const RequestKindT&)
     // The survey information of an interrupted session comes back from
     // NV-RAM: a session it could not keep is refused before the items change.
     QSS::HAL::CorvoNvRamControllerC* nvRam = container.getNvRamController();
-    if (nvRam != nullptr && nvRam->writeUserDefData(SURVEY_INFO_BLOCK, &survey, sizeof survey) != CPI::RC_OK) {
+    if (nvRam != nullptr && nvRam->writeUserDefData(PROCESSOR_SETTINGS_SURVEY_INFO_BLOCK, &survey, sizeof survey) != CPI::RC_OK) {
         return RESULT_REFUSED;
     }
     instrument.setInstrumentId(r.instrumentId);

@@ -56,7 +56,7 @@ static_assert(sizeof(USER_DEFINITION) - 1 == 143);
 
 // --- parameters of message requests ---------------------------------------
 
-bool byteParam(const MsgRequestT& q, unsigned i, unsigned low, unsigned high)
+bool byteParamInRange(const MsgRequestT& q, unsigned i, unsigned low, unsigned high)
 {
     const RequestParamT* p = q.param(i);
     return p != nullptr && p->type == PARAM_U8 && in(p->value.u8, low, high);
@@ -618,8 +618,8 @@ unsigned char RequestVerificationC::procMessageRequest(const MsgRequestT& q) con
     case idOf(RequestE::INI):
     case idOf(RequestE::NmeaOutput):
     case 241: return verdict(once);
-    case idOf(RequestE::CUT): return verdict(q.binary == 0 || (count(q, 1, 2) && byteParam(q, 0, 0, 127)));
-    case idOf(RequestE::Class136): return verdict(count(q, 0, 2) && byteParam(q, 0, 0, 31));
+    case idOf(RequestE::CUT): return verdict(q.binary == 0 || (count(q, 1, 2) && byteParamInRange(q, 0, 0, 127)));
+    case idOf(RequestE::Class136): return verdict(count(q, 0, 2) && byteParamInRange(q, 0, 0, 31));
     case 178: return verdict(q.portMask <= 1 && once);
     case 250: return checkMessageClass250(q);
     default: return UNSUPPORTED;
@@ -631,15 +631,15 @@ unsigned char RequestVerificationC::checkMessageClass250(const MsgRequestT& q) c
     const bool once = q.rate == RATE_ONCE;
     // A file kind parameter that file requests accept on the device parameter.
     const auto fileOnDevice = [&q](unsigned kindParam) {
-        return byteParam(q, kindParam, 0, 255) && isAcceptedFileKind(q.params[kindParam].value.u8) &&
+        return byteParamInRange(q, kindParam, 0, 255) && isAcceptedFileKind(q.params[kindParam].value.u8) &&
                isFileKindForDevice(q.params[kindParam].value.u8, q.params[0].value.u8);
     };
     switch (q.subClass) {
     case 2:
     case subIdOf(RequestE::AHT):
-    case subIdOf(RequestE::ANT): return verdict(byteParam(q, 0, 0, 1));
+    case subIdOf(RequestE::ANT): return verdict(byteParamInRange(q, 0, 0, 1));
     case 3:
-        return verdict(once && count(q, 3, 4) && byteParam(q, 0, 0, 2) && fileOnDevice(1) && byteParam(q, 2, 0, 3) &&
+        return verdict(once && count(q, 3, 4) && byteParamInRange(q, 0, 0, 2) && fileOnDevice(1) && byteParamInRange(q, 2, 0, 3) &&
                        (q.params[1].value.u8 != 200 || textParam(q, 3)));
     case 5:
     case 16:
@@ -650,18 +650,18 @@ unsigned char RequestVerificationC::checkMessageClass250(const MsgRequestT& q) c
     case subIdOf(RequestE::CNF):
     case subIdOf(RequestE::OPC): return verdict(once);
     case 7:
-    case 8: return verdict(count(q, 1, 1) && byteParam(q, 0, 0, 1));
+    case 8: return verdict(count(q, 1, 1) && byteParamInRange(q, 0, 0, 1));
     case 9:
-        if (!(once && count(q, 2, 3) && byteParam(q, 0, 0, 3))) {
+        if (!(once && count(q, 2, 3) && byteParamInRange(q, 0, 0, 3))) {
             return OUT;
         }
         if (!isAvailable(q.params[0].value.u8)) {
             return NO_DEVICE;
         }
-        return verdict(byteParam(q, 1, 0, 11) && (q.paramCount == 2 || byteParam(q, 2, 0, 2)));
-    case subIdOf(RequestE::PRT): return verdict(once && count(q, 1, 2) && byteParam(q, 0, 0, 7));
+        return verdict(byteParamInRange(q, 1, 0, 11) && (q.paramCount == 2 || byteParamInRange(q, 2, 0, 2)));
+    case subIdOf(RequestE::PRT): return verdict(once && count(q, 1, 2) && byteParamInRange(q, 0, 0, 7));
     case 142:
-        if (!(once && count(q, 5, 5) && byteParam(q, 0, 0, 2))) {
+        if (!(once && count(q, 5, 5) && byteParamInRange(q, 0, 0, 2))) {
             return OUT;
         }
         if (!isAvailable(q.params[0].value.u8)) {
@@ -673,44 +673,44 @@ unsigned char RequestVerificationC::checkMessageClass250(const MsgRequestT& q) c
             return UNSUPPORTED;
         }
         return verdict(once);
-    case subIdOf(RequestE::USR): return verdict(once && count(q, 1, 1) && byteParam(q, 0, 1, 10));
+    case subIdOf(RequestE::USR): return verdict(once && count(q, 1, 1) && byteParamInRange(q, 0, 1, 10));
     case subIdOf(RequestE::JOB): {
-        if (!(once && count(q, 5, 5) && textParam(q, 1) && byteParam(q, 2, 0, 3))) {
+        if (!(once && count(q, 5, 5) && textParam(q, 1) && byteParamInRange(q, 2, 0, 3))) {
             return OUT;
         }
-        if (q.params[2].value.u8 == 3 && !byteParam(q, 0, 0, 2)) {
+        if (q.params[2].value.u8 == 3 && !byteParamInRange(q, 0, 0, 2)) {
             return OUT;
         }
         const auto device = numericParam(q, 0);
         if (!device || *device < 0 || *device > 255 || !isAvailable(static_cast<unsigned char>(*device))) {
             return NO_DEVICE;
         }
-        return verdict(wordParam(q, 3, 1, 1800) && byteParam(q, 4, 0, 3));
+        return verdict(wordParam(q, 3, 1, 1800) && byteParamInRange(q, 4, 0, 3));
     }
     case 160: return verdict(q.rate == RATE_ON_NEW_DATA);
-    case subIdOf(RequestE::RBF): return verdict(once && count(q, 1, 1) && byteParam(q, 0, 0, 9));
-    case subIdOf(RequestE::RBC): return verdict(once && count(q, 1, 1) && byteParam(q, 0, 255, 255));
+    case subIdOf(RequestE::RBF): return verdict(once && count(q, 1, 1) && byteParamInRange(q, 0, 0, 9));
+    case subIdOf(RequestE::RBC): return verdict(once && count(q, 1, 1) && byteParamInRange(q, 0, 255, 255));
     case 164:
-        return verdict(once && count(q, 4, 4) && byteParam(q, 0, 0, 1) && byteParam(q, 1, 0, 9) &&
-                       wordParam(q, 2, 0, 1800) && byteParam(q, 3, 0, 3));
+        return verdict(once && count(q, 4, 4) && byteParamInRange(q, 0, 0, 1) && byteParamInRange(q, 1, 0, 9) &&
+                       wordParam(q, 2, 0, 1800) && byteParamInRange(q, 3, 0, 3));
     case subIdOf(RequestE::CTL): return verdict(once && bitsParam(q, 0, 0x66));
     case subIdOf(RequestE::CFG): return verdict(once && count(q, 1, 1) && bitsParam(q, 0, 0x3E));
     case subIdOf(RequestE::DPM): {
-        const bool deviceClass = byteParam(q, 0, 100, 111) || byteParam(q, 0, 200, 200);
-        return verdict(once && deviceClass && byteParam(q, 1, 1, m_receiver.extraPorts ? 9 : 6) &&
-                       byteParam(q, 2, 0, 3));
+        const bool deviceClass = byteParamInRange(q, 0, 100, 111) || byteParamInRange(q, 0, 200, 200);
+        return verdict(once && deviceClass && byteParamInRange(q, 1, 1, m_receiver.extraPorts ? 9 : 6) &&
+                       byteParamInRange(q, 2, 0, 3));
     }
     case subIdOf(RequestE::DCF): return verdict(once && textParam(q, 0));
-    case subIdOf(RequestE::DCT): return verdict(once && byteParam(q, 0, 0, 4));
+    case subIdOf(RequestE::DCT): return verdict(once && byteParamInRange(q, 0, 0, 4));
     case subIdOf(RequestE::GDB): {
-        if (!(once && byteParam(q, 0, 100, 100) && byteParam(q, 1, 0, 1) && byteParam(q, 2, 0, 1))) {
+        if (!(once && byteParamInRange(q, 0, 100, 100) && byteParamInRange(q, 1, 0, 1) && byteParamInRange(q, 2, 0, 1))) {
             return OUT;
         }
         const bool named = q.params[1].value.u8 == 1;
         return verdict(named ? (count(q, 4, 4) && textParam(q, 3)) : count(q, 3, 3));
     }
-    case subIdOf(RequestE::PPR): return verdict(once && byteParam(q, 0, 0, 1));
-    case subIdOf(RequestE::CMD): return verdict(once && byteParam(q, 0, 0, 0));
+    case subIdOf(RequestE::PPR): return verdict(once && byteParamInRange(q, 0, 0, 1));
+    case subIdOf(RequestE::CMD): return verdict(once && byteParamInRange(q, 0, 0, 0));
     default: return UNSUPPORTED;
     }
 }

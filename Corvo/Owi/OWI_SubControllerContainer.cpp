@@ -32,9 +32,9 @@ constexpr RequestEntryT NMEA_OUTPUT = catalogueEntry(RequestE::NmeaOutput);
 constexpr RequestEntryT USER_DEFINED = catalogueEntry(RequestE::USR);
 // NV-RAM user blocks: a remote occupation runs (6), the occupation flag
 // (3), the survey information of the running occupation (7).
-constexpr unsigned char OCCUPATION_RUNNING_BLOCK = 6;
-constexpr unsigned char OCCUPATION_MARK_BLOCK = 3;
-constexpr unsigned char SURVEY_INFO_BLOCK = 7;
+constexpr unsigned char SUB_CONTROLLER_CONTAINER_OCCUPATION_RUNNING_BLOCK = 6;
+constexpr unsigned char SUB_CONTROLLER_CONTAINER_OCCUPATION_MARK_BLOCK = 3;
+constexpr unsigned char SUB_CONTROLLER_CONTAINER_SURVEY_INFO_BLOCK = 7;
 
 } // namespace
 
@@ -117,7 +117,7 @@ void SubControllerContainerC::resumeOccupation()
     }
     if (!m_hardware->wasIrregularShutdown()) {
         const unsigned char cleared = 0;
-        for (unsigned char block : {OCCUPATION_RUNNING_BLOCK, OCCUPATION_MARK_BLOCK}) {
+        for (unsigned char block : {SUB_CONTROLLER_CONTAINER_OCCUPATION_RUNNING_BLOCK, SUB_CONTROLLER_CONTAINER_OCCUPATION_MARK_BLOCK}) {
             // Runs at start: nobody to answer, so a mark left set is told.
             if (const long rc = nvRam->writeUserDefData(block, &cleared, sizeof cleared); rc != CPI::RC_OK) {
                 std::fprintf(stderr, "owi: the occupation mark in NV-RAM block %u was not cleared (%ld)\n",
@@ -128,14 +128,14 @@ void SubControllerContainerC::resumeOccupation()
     }
     unsigned char running = 0;
     unsigned short size = sizeof running;
-    if (nvRam->readUserDefData(OCCUPATION_RUNNING_BLOCK, &running, &size) != CPI::RC_OK || size != 1 ||
+    if (nvRam->readUserDefData(SUB_CONTROLLER_CONTAINER_OCCUPATION_RUNNING_BLOCK, &running, &size) != CPI::RC_OK || size != 1 ||
         running != 1) {
         return;
     }
     m_pointManager->restoreReference();
     DAT::MDB::SurveyInfoDataT survey;
     size = sizeof survey;
-    if (nvRam->readUserDefData(SURVEY_INFO_BLOCK, &survey, &size) != CPI::RC_OK || size != sizeof survey ||
+    if (nvRam->readUserDefData(SUB_CONTROLLER_CONTAINER_SURVEY_INFO_BLOCK, &survey, &size) != CPI::RC_OK || size != sizeof survey ||
         m_systemController == nullptr || m_datManager == nullptr ||
         m_datManager->getMultiMDBControl()->setSurveyInfoData(survey) != CPI::RC_OK) {
         return;

@@ -43,7 +43,7 @@ namespace {
 
 constexpr unsigned char TERMINAL_IDENTIFICATION = 178;
 constexpr unsigned char OUTPUT_SETTING = idOf(RequestE::OutputSetting);
-constexpr unsigned char EXTENDED = 250;
+constexpr unsigned char SUB_CONTROLLER_ONE_SHOT_EXTENDED = 250;
 constexpr unsigned char TIME_DATE_INITIAL_POSITION = idOf(RequestE::INI);
 // Terminals that announce themselves with these values are reported to the
 // configurator.
@@ -283,7 +283,7 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
         return RESULT_UNKNOWN;
     }
     switch (q.msgClass) {
-    case EXTENDED: break;
+    case SUB_CONTROLLER_ONE_SHOT_EXTENDED: break;
     default: return RESULT_UNKNOWN;
     }
     switch (q.subClass) {
@@ -320,7 +320,7 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         }
         return answered(getQX2Encoder().writeOutputSetting(getContainer().getPortMask(getPortIndex())));
     }
-    if (request.msgClass == EXTENDED && request.subClass == subIdOf(RequestE::USR)) {
+    if (request.msgClass == SUB_CONTROLLER_ONE_SHOT_EXTENDED && request.subClass == subIdOf(RequestE::USR)) {
         UsrRequestT definition;
         uint8_t number = 0;
         oneShotByteParam(request, 0, number);
@@ -332,7 +332,7 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
     }
     // The composed answers exist in binary form; their text bodies are not
     // part of this build.
-    const bool composed = request.msgClass == EXTENDED &&
+    const bool composed = request.msgClass == SUB_CONTROLLER_ONE_SHOT_EXTENDED &&
                           (request.subClass == 5 || request.subClass == 16 ||
                            request.subClass == subIdOf(RequestE::PRT) || request.subClass == subIdOf(RequestE::PUR) ||
                            request.subClass == subIdOf(RequestE::OPC) || request.subClass == subIdOf(RequestE::RBF) ||
@@ -355,7 +355,7 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         return answerOnce(MsgSatelliteDataC(binary, 0, request.rate, this, true, firstByte), RESULT_ANSWER_FAILED);
     default: break;
     }
-    if (request.msgClass == EXTENDED) {
+    if (request.msgClass == SUB_CONTROLLER_ONE_SHOT_EXTENDED) {
         switch (request.subClass) {
         case 2:
         case 7:

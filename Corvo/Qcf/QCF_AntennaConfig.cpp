@@ -13,7 +13,7 @@ static_assert(AntennaConfigC::RECORD_SIZE <= AntennaConfigC::MIN_ROOM);
 template class CorvoConfigC<USR::CorvoUserConfigSetC, AntennaConfigC>;
 
 namespace {
-constexpr unsigned char RECORD_VERSION = 2;
+constexpr unsigned char ANTENNA_CONFIG_RECORD_VERSION = 2;
 }
 
 AntennaConfigC::AntennaConfigC()
@@ -46,7 +46,7 @@ void AntennaConfigC::fields(CCF::RecordArchiveC& archive)
     archive.countedText(m_wszRoverName, NAME_LENGTH);
 }
 
-const REC::ItemFormatT AntennaConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT AntennaConfigC::RECORD_FORMAT{{ANTENNA_CONFIG_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long AntennaConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

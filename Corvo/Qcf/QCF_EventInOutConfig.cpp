@@ -17,7 +17,7 @@ template class CorvoConfigC<USR::CorvoUserConfigSetC, EventInOutConfigC>;
 
 namespace {
 
-constexpr unsigned char RECORD_VERSION = 3;
+constexpr unsigned char EVENT_IN_OUT_CONFIG_RECORD_VERSION = 3;
 constexpr unsigned char ONE_CHANNEL_VERSION = 1;
 // The raw-data log of the survey, whose event channels the modes describe.
 constexpr unsigned char SURVEY_LOG_SLOT = 10;
@@ -68,7 +68,7 @@ void EventInOutConfigC::fields(CCF::RecordArchiveC& archive)
     }
 }
 
-const REC::ItemFormatT EventInOutConfigC::RECORD_FORMAT{{RECORD_VERSION, ONE_CHANNEL_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT EventInOutConfigC::RECORD_FORMAT{{EVENT_IN_OUT_CONFIG_RECORD_VERSION, ONE_CHANNEL_VERSION}, MIN_ROOM, MIN_ROOM};
 
 unsigned long EventInOutConfigC::IsPortUsed(unsigned char port)
 {

@@ -13,7 +13,7 @@ static_assert(PositionConfigC::RECORD_SIZE <= PositionConfigC::MIN_ROOM);
 template class CorvoConfigC<USR::CorvoUserConfigSetC, PositionConfigC>;
 
 namespace {
-constexpr unsigned char RECORD_VERSION = 2;
+constexpr unsigned char POSITION_CONFIG_RECORD_VERSION = 2;
 }
 
 PositionConfigC::PositionConfigC()
@@ -40,7 +40,7 @@ void PositionConfigC::fields(CCF::RecordArchiveC& archive)
     archive.field(m_dValue);
 }
 
-const REC::ItemFormatT PositionConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
+const REC::ItemFormatT PositionConfigC::RECORD_FORMAT{{POSITION_CONFIG_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long PositionConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

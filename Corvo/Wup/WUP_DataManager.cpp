@@ -19,14 +19,14 @@ constexpr unsigned char DEVICE_RAM_DISK = 2;
 using CDT::FIL::KIND_SYSTEM;
 
 constexpr const char* FILE_NAME = "wakeup.ses";
-constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr double DATA_MANAGER_SECONDS_PER_DAY = 86400.0;
 constexpr double MARGIN_OTHER_S = 60.0;
 constexpr double MARGIN_REPETITION_S = 180.0;
 
 // Whole seconds of a date given in days.
 int64_t wholeSeconds(double days)
 {
-    return static_cast<int64_t>(std::floor(days * SECONDS_PER_DAY + 0.5));
+    return static_cast<int64_t>(std::floor(days * DATA_MANAGER_SECONDS_PER_DAY + 0.5));
 }
 
 bool sameText(const char16_t* a, const char16_t* b, size_t capacity)
@@ -51,7 +51,7 @@ struct PlannedT {
     uint16_t executions;
     uint16_t count;
 
-    double nextStart() const { return start + static_cast<double>(interval) * count / SECONDS_PER_DAY; }
+    double nextStart() const { return start + static_cast<double>(interval) * count / DATA_MANAGER_SECONDS_PER_DAY; }
 };
 
 // Index of the session whose next start is earliest, the later one in the
@@ -230,19 +230,19 @@ long DataManagerC::check(const InfoC& info, bool modify, unsigned short& conflic
     }
 
     size_t index = youngestOf(plan);
-    double previousEnd = plan[index].nextStart() + plan[index].duration / SECONDS_PER_DAY;
+    double previousEnd = plan[index].nextStart() + plan[index].duration / DATA_MANAGER_SECONDS_PER_DAY;
     unsigned short previousId = plan[index].id;
     const unsigned short firstId = previousId;
     advancePlan(plan, index);
     while (!plan.empty()) {
         index = youngestOf(plan);
         const PlannedT& next = plan[index];
-        const double margin = (next.id == previousId ? MARGIN_REPETITION_S : MARGIN_OTHER_S) / SECONDS_PER_DAY;
+        const double margin = (next.id == previousId ? MARGIN_REPETITION_S : MARGIN_OTHER_S) / DATA_MANAGER_SECONDS_PER_DAY;
         if (wholeSeconds(next.nextStart()) < wholeSeconds(previousEnd + margin)) {
             conflictId = next.id != 0 ? next.id : previousId;
             return next.id == firstId ? RC_CONFLICT_REPETITION : RC_CONFLICT;
         }
-        previousEnd = next.nextStart() + next.duration / SECONDS_PER_DAY;
+        previousEnd = next.nextStart() + next.duration / DATA_MANAGER_SECONDS_PER_DAY;
         previousId = next.id;
         advancePlan(plan, index);
     }

@@ -5,11 +5,11 @@
 namespace WUP {
 
 namespace {
-constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr double WAKE_UP_SESSION_SECONDS_PER_DAY = 86400.0;
 
 BSS::TIM::ModJulC shifted(const BSS::TIM::ModJulC& date, double seconds)
 {
-    BSS::TIM::ModJulC result(date.getDate() + seconds / SECONDS_PER_DAY);
+    BSS::TIM::ModJulC result(date.getDate() + seconds / WAKE_UP_SESSION_SECONDS_PER_DAY);
     result.setTimeBase(date.getTimeBase());
     return result;
 }

@@ -17,7 +17,7 @@ namespace OWI::NMEA {
 
 namespace {
 constexpr double FRACTIONS_PER_MINUTE = 1e7;
-constexpr double FULL_TURN_DEGREES = 360.0;
+constexpr double NMEA_FORMAT_FULL_TURN_DEGREES = 360.0;
 
 // ",DD" or ",-DD" (width `degreeDigits`), then "MM.MMMMMMM".
 char* appendAngle(char* cursor, const char* end, double radians, int degreeDigits)
@@ -204,7 +204,7 @@ void printGridSentence(const SurveyRecordT& r, int valueDecimals, BodyPrinterC& 
 bool splitDegreesMinutes(double radians, DegreesMinutesT& out)
 {
     const double x = radians * POS::CAL::RAD_TO_DEG;
-    if (!std::isfinite(x) || std::fabs(x) > FULL_TURN_DEGREES) {
+    if (!std::isfinite(x) || std::fabs(x) > NMEA_FORMAT_FULL_TURN_DEGREES) {
         return false;
     }
     const double a = std::fabs(x);

@@ -47,7 +47,7 @@ char modeOf(const ModesT& modes, SolutionT solution)
     }
 }
 
-constexpr unsigned FULL_TURN_DEGREES = 360;
+constexpr unsigned NMEA_MSG_STANDARD_FULL_TURN_DEGREES = 360;
 
 // An angle of the engine (radians, a float's bits) in whole degrees.
 unsigned wholeDegrees(uint32_t bits)
@@ -195,7 +195,7 @@ void MsgGSVC::fillRecord(const POS::PositionC&, const POS::GPSMeasDataC&)
         entry.number = static_cast<uint16_t>(i + 1);
         entry.elevation = static_cast<uint8_t>(wholeDegrees(sat.elevation));
         // An azimuth just short of a full turn rounds to north (0), not to 360.
-        entry.azimuth = static_cast<uint16_t>(wholeDegrees(sat.azimuth) % FULL_TURN_DEGREES);
+        entry.azimuth = static_cast<uint16_t>(wholeDegrees(sat.azimuth) % NMEA_MSG_STANDARD_FULL_TURN_DEGREES);
         if ((sat.flags & CSC::SatStatT::ROVER_MEASURED) != 0 && sat.roverCN0[0] > 0.0f) {
             entry.signal = static_cast<uint8_t>(sat.roverCN0[0] + 0.5f);
             entry.signalValid = true;

@@ -21,7 +21,7 @@ bool readRealTimeInputs(SubControllerC& subController, QCF::RtmeInConfigC& item)
     return subController.getContainer().getConfigurator() != nullptr && item.get() == CPI::RC_OK;
 }
 
-bool breaksSentence(const char* text)
+bool textBreaksSentence(const char* text)
 {
     return std::any_of(text, text + std::strlen(text), [](char c) {
         return c == ',' || c == '*' || c == '\r' || c == '\n';
@@ -80,7 +80,7 @@ long MsgUIDC::output()
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    if (breaksSentence(m_userId1) || breaksSentence(m_userId2)) {
+    if (textBreaksSentence(m_userId1) || textBreaksSentence(m_userId2)) {
         return CPI::RC_IVPARAM;
     }
     char buffer[EncoderC::TALKER_BODY_OFFSET + 2 * USER_ID_SIZE + EncoderC::TRAILER_SIZE];
