@@ -9,7 +9,7 @@
 namespace {
 
 constexpr size_t PATH_SIZE = 261;
-constexpr size_t LINE_SIZE = 256;
+constexpr size_t LOAD_ROM_IMAGE_LINE_SIZE = 256;
 
 // A data line: four blanks, then "0x.." values separated by commas. Stores
 // the values of the line and returns their count; parsing stops at the
@@ -21,7 +21,7 @@ unsigned long parseDataLine(char* line, unsigned char* bytes)
     }
     unsigned long count = 0;
     char* save = nullptr;
-    for (char* token = strtok_r(line, ", \t\r\n", &save); token != nullptr && count < LINE_SIZE;
+    for (char* token = strtok_r(line, ", \t\r\n", &save); token != nullptr && count < LOAD_ROM_IMAGE_LINE_SIZE;
          token = strtok_r(nullptr, ", \t\r\n", &save)) {
         if (std::strncmp(token, "0x", 2) != 0) {
             break;
@@ -44,8 +44,8 @@ void CMN_LDR_LoadRomImage()
     }
     std::printf("... erasing ...\r\n");
     std::printf("... programming ...\r\n");
-    char line[LINE_SIZE + 1];
-    unsigned char bytes[LINE_SIZE];
+    char line[LOAD_ROM_IMAGE_LINE_SIZE + 1];
+    unsigned char bytes[LOAD_ROM_IMAGE_LINE_SIZE];
     unsigned long total = 0;
     while (std::fgets(line, sizeof line, file) != nullptr) {
         if (std::strstr(line, "ulSeg0Length") != nullptr) {

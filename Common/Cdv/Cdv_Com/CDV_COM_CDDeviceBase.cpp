@@ -25,14 +25,14 @@ constexpr char ADDRESS_PLACEHOLDER[] = "^#";
 constexpr char PRESENCE_COMMAND[] = "AT\r";
 constexpr unsigned long PRE_CONNECT_TIMEOUT_MS = 4000;
 constexpr unsigned long CONNECT_TIMEOUT_MS = 70000;
-constexpr unsigned long ESCAPE_TIMEOUT_MS = 4000;
+constexpr unsigned long CD_DEVICE_BASE_ESCAPE_TIMEOUT_MS = 4000;
 constexpr unsigned long PRESENCE_TIMEOUT_MS = 1500;
 constexpr unsigned long MODE_CHECK_TIMEOUT_MS = 500;
 constexpr unsigned long USER_COMMAND_TIMEOUT_MS = 3000;
-constexpr long ESCAPE_PAUSE_MS = 1000;
+constexpr long CD_DEVICE_BASE_ESCAPE_PAUSE_MS = 1000;
 constexpr long DATA_MODE_SETTLE_MS = 3000;
 // A device answered on this step; it is asked again on the third step.
-constexpr unsigned char IDLE_STEPS_BEFORE_CHECK = 2;
+constexpr unsigned char CD_DEVICE_BASE_IDLE_STEPS_BEFORE_CHECK = 2;
 
 // Commands whose argument is a PIN, PUK or password.
 constexpr std::string_view SECRET_COMMANDS[] = {"+CPIN", "+CPWD", "+CLCK", "*AGFP", "AKEY"};
@@ -270,7 +270,7 @@ void CDDeviceBaseC::setState(PhoneStatusT state)
 
 void CDDeviceBaseC::presenceTest()
 {
-    if (m_idleCycles++ < IDLE_STEPS_BEFORE_CHECK) {
+    if (m_idleCycles++ < CD_DEVICE_BASE_IDLE_STEPS_BEFORE_CHECK) {
         return;
     }
     if (traces(DEBUG_CYCLE)) {
@@ -303,7 +303,7 @@ void CDDeviceBaseC::handleCommandQueueTimeout()
                 // Only makes sure of command mode, which a module may be in already.
                 (void)request(m_preConnectCommand, PRE_CONNECT_TIMEOUT_MS, nullptr);
                 writeEmpty();
-                BSS::TSK::TaskC::delay(ESCAPE_PAUSE_MS);
+                BSS::TSK::TaskC::delay(CD_DEVICE_BASE_ESCAPE_PAUSE_MS);
             }
             if (request(m_connectCommand, CONNECT_TIMEOUT_MS, nullptr) != CPI::RC_OK) {
                 return; // tried again on the next step
@@ -318,9 +318,9 @@ void CDDeviceBaseC::handleCommandQueueTimeout()
             }
         } else {
             // A device in command mode already answers the escape with an error.
-            (void)request(m_escapeCommand, ESCAPE_TIMEOUT_MS, nullptr);
+            (void)request(m_escapeCommand, CD_DEVICE_BASE_ESCAPE_TIMEOUT_MS, nullptr);
             writeEmpty();
-            BSS::TSK::TaskC::delay(ESCAPE_PAUSE_MS);
+            BSS::TSK::TaskC::delay(CD_DEVICE_BASE_ESCAPE_PAUSE_MS);
             if (request(PRESENCE_COMMAND, PRESENCE_TIMEOUT_MS, nullptr) == CPI::RC_OK) {
                 setState(READY);
             }
@@ -352,11 +352,11 @@ long CDDeviceBaseC::toCommandMode()
     if (traces(DEBUG_MODE)) {
         std::printf("Base.toCommandMode\n");
     }
-    long result = request(m_escapeCommand, ESCAPE_TIMEOUT_MS, nullptr);
+    long result = request(m_escapeCommand, CD_DEVICE_BASE_ESCAPE_TIMEOUT_MS, nullptr);
     writeEmpty();
-    BSS::TSK::TaskC::delay(ESCAPE_PAUSE_MS);
+    BSS::TSK::TaskC::delay(CD_DEVICE_BASE_ESCAPE_PAUSE_MS);
     if (result != CPI::RC_OK) {
-        BSS::TSK::TaskC::delay(ESCAPE_PAUSE_MS);
+        BSS::TSK::TaskC::delay(CD_DEVICE_BASE_ESCAPE_PAUSE_MS);
         result = request(PRESENCE_COMMAND, MODE_CHECK_TIMEOUT_MS, nullptr);
     }
     if (result == CPI::RC_OK) {

@@ -24,7 +24,7 @@ constexpr unsigned short SIGNAL_ANSWER_LENGTH = 5;
 constexpr long COMMAND_SETTLE_MS = 500;
 constexpr long GUARD_MS = 1050;
 constexpr long ENTER_SETTLE_MS = 500;
-constexpr long ANSWER_TIMEOUT_MS = 200;
+constexpr long FRAME_RADIO_ANSWER_TIMEOUT_MS = 200;
 constexpr long STORE_TIMEOUT_MS = 4000;
 constexpr int RFM_ENTER_TRIES = 4;
 constexpr long RFM_PAUSE_MS = 1750;
@@ -110,7 +110,7 @@ long FrameRadioC::dialogue(unsigned char* frame, unsigned short length, unsigned
     }
     result = enterCommandState(hold);
     if (result == CPI::RC_OK) {
-        result = exchangeFrame(hold, frame, length, replyLength, answerTimeout(ANSWER_TIMEOUT_MS));
+        result = exchangeFrame(hold, frame, length, replyLength, answerTimeout(FRAME_RADIO_ANSWER_TIMEOUT_MS));
         if (store) {
             result = acknowledged(result, m_replyCode, m_replyValue, frame[1]);
             if (result == CPI::RC_OK) {
@@ -127,7 +127,7 @@ long FrameRadioC::dialogue(unsigned char* frame, unsigned short length, unsigned
     }
     // The radio leaves its command state whatever happened; its answer
     // says nothing about the command.
-    (void)exchangeFrame(hold, LEAVE_FRAME, sizeof LEAVE_FRAME, ANSWER_LENGTH, answerTimeout(ANSWER_TIMEOUT_MS));
+    (void)exchangeFrame(hold, LEAVE_FRAME, sizeof LEAVE_FRAME, ANSWER_LENGTH, answerTimeout(FRAME_RADIO_ANSWER_TIMEOUT_MS));
     if (result != CPI::RC_OK) {
         hold.discardWr();
     }

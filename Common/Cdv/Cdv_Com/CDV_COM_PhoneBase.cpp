@@ -44,11 +44,11 @@ constexpr unsigned long SIM_QUERY_TIMEOUT_MS = 200; // a SIM that may have no PI
 constexpr unsigned long CODE_TIMEOUT_MS = 14000;
 constexpr unsigned long REGISTRATION_TIMEOUT_MS = 2250;
 constexpr unsigned long CALL_TIMEOUT_MS = 70000;
-constexpr unsigned long ESCAPE_TIMEOUT_MS = 4000;
+constexpr unsigned long PHONE_BASE_ESCAPE_TIMEOUT_MS = 4000;
 constexpr long INIT_PAUSE_MS = 500;
 constexpr long UNBLOCK_PAUSE_MS = 3000;
 constexpr long REGISTRATION_PAUSE_MS = 2000;
-constexpr long ESCAPE_PAUSE_MS = 1000;
+constexpr long PHONE_BASE_ESCAPE_PAUSE_MS = 1000;
 constexpr long HANGUP_RETRY_PAUSE_MS = 1500;
 constexpr long GUARD_PAUSE_MS = 250;
 constexpr long SETUP_BEGIN_BOUND_MS = 2 * static_cast<long>(PhoneBaseC::STEP_INTERVAL_MS);
@@ -56,7 +56,7 @@ constexpr unsigned UNBLOCK_RETRYING_AFTER = 6;
 constexpr unsigned UNBLOCK_ATTEMPTS = 46;
 constexpr unsigned REGISTRATION_QUERIES = 39;
 constexpr unsigned char SEARCH_STEPS = 80;
-constexpr unsigned char IDLE_STEPS_BEFORE_CHECK = 2;
+constexpr unsigned char PHONE_BASE_IDLE_STEPS_BEFORE_CHECK = 2;
 
 constexpr unsigned char DEBUG_REQUEST = RS232ControllerC::DEBUG_REQUEST;
 constexpr unsigned char DEBUG_STATE = RS232ControllerC::DEBUG_STATE;
@@ -324,7 +324,7 @@ void PhoneBaseC::handleCommandQueueTimeout()
         readyStep();
         break;
     case DIALING:
-        if (m_idleCycles++ >= IDLE_STEPS_BEFORE_CHECK) {
+        if (m_idleCycles++ >= PHONE_BASE_IDLE_STEPS_BEFORE_CHECK) {
             if (traces(DEBUG_CYCLE)) {
                 std::printf("Phone.dialing -> ready\n");
             }
@@ -461,7 +461,7 @@ void PhoneBaseC::searchingStep()
 void PhoneBaseC::readyStep()
 {
     BSS::TSK::CondGuardC hold(m_port != nullptr ? m_port->getExclAccessLock() : nullptr);
-    if (m_idleCycles++ < IDLE_STEPS_BEFORE_CHECK) {
+    if (m_idleCycles++ < PHONE_BASE_IDLE_STEPS_BEFORE_CHECK) {
         return;
     }
     if (m_phoneType == PT_NO_NETWORK) {
@@ -503,7 +503,7 @@ void PhoneBaseC::readyStep()
 void PhoneBaseC::commandModeStep()
 {
     BSS::TSK::CondGuardC hold(m_port != nullptr ? m_port->getExclAccessLock() : nullptr);
-    if (detectNoCarrier() || m_idleCycles++ < IDLE_STEPS_BEFORE_CHECK) {
+    if (detectNoCarrier() || m_idleCycles++ < PHONE_BASE_IDLE_STEPS_BEFORE_CHECK) {
         return;
     }
     if (traces(DEBUG_CYCLE)) {
@@ -955,7 +955,7 @@ long PhoneBaseC::toCommandMode()
     long result = RC_PHONE_ERROR;
     if (serial != nullptr && serial->isActive()) {
         for (int round = 0; round < 2 && result != 0; ++round) {
-            result = doAtCommandSequence(m_escapeCommand, ESCAPE_TIMEOUT_MS);
+            result = doAtCommandSequence(m_escapeCommand, PHONE_BASE_ESCAPE_TIMEOUT_MS);
             if (result == 0) {
                 break;
             }
@@ -963,7 +963,7 @@ long PhoneBaseC::toCommandMode()
                 result = RC_PHONE_ERROR;
                 break;
             }
-            BSS::TSK::TaskC::delay(ESCAPE_PAUSE_MS);
+            BSS::TSK::TaskC::delay(PHONE_BASE_ESCAPE_PAUSE_MS);
             result = doAtCommandSequence(PRESENCE_SEQUENCE, SHORT_TIMEOUT_MS);
         }
         if (result == 0) {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int ATTEMPTS = 4;
 constexpr long ATTEMPT_PAUSE_MS = 10;
-constexpr long ANSWER_TIMEOUT_MS = 100;
+constexpr long SL_RADIO_ANSWER_TIMEOUT_MS = 100;
 constexpr long CLOSING_PAUSE_MS = 10;
 // The channel answer reads from its sign: at least the sign and two digits.
 constexpr unsigned short CHANNEL_TEXT_MIN = 3;
@@ -48,7 +48,7 @@ long SLRadioC::attempts(PortHoldC& hold, const unsigned char* text, unsigned sho
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
         BSS::TSK::TaskC::delay(ATTEMPT_PAUSE_MS);
         ReplyCollectorC collector(m_replyBuffer, REPLY_SIZE, m_replyFill, judge, CPI::RC_IVRESULT);
-        result = hold.exchange(text, length, answerTimeout(ANSWER_TIMEOUT_MS), collector);
+        result = hold.exchange(text, length, answerTimeout(SL_RADIO_ANSWER_TIMEOUT_MS), collector);
         if (result == CPI::RC_OK) {
             return result;
         }

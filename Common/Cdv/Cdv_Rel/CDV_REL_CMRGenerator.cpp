@@ -13,14 +13,14 @@ using namespace CIO::CMR;
 
 namespace {
 
-constexpr double LIGHT_MS = 299792.458;
-constexpr double LAMBDA1 = 299792458.0 / 1575.42e6;
-constexpr double LAMBDA2 = 299792458.0 / 1227.6e6;
+constexpr double CMR_GENERATOR_LIGHT_MS = 299792.458;
+constexpr double CMR_GENERATOR_LAMBDA1 = 299792458.0 / 1575.42e6;
+constexpr double CMR_GENERATOR_LAMBDA2 = 299792458.0 / 1227.6e6;
 // The 20-bit carrier-minus-code fields reach 2048 cycles (1024 for a
 // half-cycle L2 phase) either side: 240 m holds on both frequencies.
-constexpr double PHASE_REACH_M = 240.0;
+constexpr double CMR_GENERATOR_PHASE_REACH_M = 240.0;
 
-int32_t roundAway(double v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t cmrRoundAway(double v) { return static_cast<int32_t>(std::lround(v)); }
 double roundHalfUp(double v) { return std::floor(v + 0.5); }
 
 void putCoordinates(const POS_REF_POINT& point, float antennaHeight, const POS_PNT_HORZ_OFFSET& offset, double& x,
@@ -29,9 +29,9 @@ void putCoordinates(const POS_REF_POINT& point, float antennaHeight, const POS_P
     x = point.point.coords.c[0] * 1000.0;
     y = point.point.coords.c[1] * 1000.0;
     z = point.point.coords.c[2] * 1000.0;
-    height = static_cast<int16_t>(roundAway(antennaHeight * 1000.0));
-    east = static_cast<int16_t>(roundAway(offset.east * 1000.0));
-    north = static_cast<int16_t>(roundAway(offset.north * 1000.0));
+    height = static_cast<int16_t>(cmrRoundAway(antennaHeight * 1000.0));
+    east = static_cast<int16_t>(cmrRoundAway(offset.east * 1000.0));
+    north = static_cast<int16_t>(cmrRoundAway(offset.north * 1000.0));
     accuracy = CMRGeneratorC::accuracyCode(point.point);
 }
 
@@ -112,13 +112,13 @@ RtmeOutEpochSummaryT CMRGeneratorC::generateObservations(const POS_OBSERVATION& 
         const uint8_t sat = c1.uiPrn;
         e.uiPrn = sat % 32;
         e.bPCode = pCode;
-        e.ulL1Range = static_cast<uint32_t>(roundHalfUp(std::fmod(c1.range, LIGHT_MS) / LAMBDA1 * 8.0));
-        const double wholeRange = roundHalfUp(c1.range / LAMBDA1 * 8.0) / 8.0; // cycles
+        e.ulL1Range = static_cast<uint32_t>(roundHalfUp(std::fmod(c1.range, CMR_GENERATOR_LIGHT_MS) / CMR_GENERATOR_LAMBDA1 * 8.0));
+        const double wholeRange = roundHalfUp(c1.range / CMR_GENERATOR_LAMBDA1 * 8.0) / 8.0; // cycles
         bool moved = false;
         if (c1.unAvFlags & 0x01) {
             e.bPhaseValid = true;
-            const double phase = m_phases.align(sat, 0, c1.phase, LAMBDA1, wholeRange * LAMBDA1, PHASE_REACH_M, &moved);
-            e.lL1CarrierMinusCode = roundAway((wholeRange - phase) * 256.0);
+            const double phase = m_phases.align(sat, 0, c1.phase, CMR_GENERATOR_LAMBDA1, wholeRange * CMR_GENERATOR_LAMBDA1, CMR_GENERATOR_PHASE_REACH_M, &moved);
+            e.lL1CarrierMinusCode = cmrRoundAway((wholeRange - phase) * 256.0);
         }
         e.uiL1Snr = (c1.unAvFlags & 0x10) ? l1SnrCode(c1.sn) : 0;
         e.uiL1SlipCount = slipCount(sat, 0, c1.cont, moved);
@@ -137,7 +137,7 @@ RtmeOutEpochSummaryT CMRGeneratorC::generateObservations(const POS_OBSERVATION& 
             e.bL2PCode = (c2->flags & 0x04) != 0;
             e.bL2PhaseFull = (c2->flags & 0x02) == 0;
             if (c2->unAvFlags & 0x02) {
-                const int32_t diff = roundAway((c2->range - LAMBDA1 * wholeRange) * 100.0);
+                const int32_t diff = cmrRoundAway((c2->range - CMR_GENERATOR_LAMBDA1 * wholeRange) * 100.0);
                 // Beyond the 16-bit field the difference cannot be sent.
                 e.bL2CodeValid = diff >= INT16_MIN && diff <= INT16_MAX;
                 e.nL2MinusL1Range = e.bL2CodeValid ? static_cast<int16_t>(diff) : 0;
@@ -146,9 +146,9 @@ RtmeOutEpochSummaryT CMRGeneratorC::generateObservations(const POS_OBSERVATION& 
             if (c2->unAvFlags & 0x01) {
                 e.bL2PhaseValid = true;
                 const double phase =
-                    m_phases.align(sat, 1, c2->phase, LAMBDA2, wholeRange * LAMBDA1, PHASE_REACH_M, &moved);
+                    m_phases.align(sat, 1, c2->phase, CMR_GENERATOR_LAMBDA2, wholeRange * CMR_GENERATOR_LAMBDA1, CMR_GENERATOR_PHASE_REACH_M, &moved);
                 e.lL2CarrierMinusCode =
-                    roundAway((LAMBDA1 * wholeRange / LAMBDA2 - phase) * 256.0 * (e.bL2PhaseFull ? 1 : 2));
+                    cmrRoundAway((CMR_GENERATOR_LAMBDA1 * wholeRange / CMR_GENERATOR_LAMBDA2 - phase) * 256.0 * (e.bL2PhaseFull ? 1 : 2));
             }
             e.uiL2Snr = (c2->unAvFlags & 0x10) ? l2SnrCode(c2->sn) : 0;
             e.uiL2SlipCount = slipCount(sat, 1, c2->cont, moved);
@@ -169,16 +169,16 @@ RtmeOutEpochSummaryT CMRGeneratorC::generateObservations(const POS_OBSERVATION& 
         if (m_format == EXTENDED && (c1.unAvFlags & 0x300) == 0x300) {
             Arvena7_0ChanT& x = extras[extraCount++];
             x.uiPrn = e.uiPrn;
-            x.lL1Velocity = roundAway(c1.vel / LAMBDA1 * 1638.4);
-            x.nL1Acceleration = static_cast<int16_t>(roundAway(c1.acc / LAMBDA1 * 10485.76));
+            x.lL1Velocity = cmrRoundAway(c1.vel / CMR_GENERATOR_LAMBDA1 * 1638.4);
+            x.nL1Acceleration = static_cast<int16_t>(cmrRoundAway(c1.acc / CMR_GENERATOR_LAMBDA1 * 10485.76));
             if (c2 != nullptr && (c2->unAvFlags & 0x300) == 0x300) {
                 if (c2->uiPrn != c1.uiPrn) {
                     SYS_PANIC("rPosObsChanL1.uiPrn == rPosObsChanL2.uiPrn", c1.uiPrn, c2->uiPrn);
                     continue;
                 }
                 x.bL2Present = true;
-                x.nL2VelocityDiff = static_cast<int16_t>(roundAway((c2->vel - c1.vel) / LAMBDA1 * 1638.4));
-                x.nL2AccelerationDiff = static_cast<int16_t>(roundAway((c2->acc - c1.acc) / LAMBDA1 * 10485.76));
+                x.nL2VelocityDiff = static_cast<int16_t>(cmrRoundAway((c2->vel - c1.vel) / CMR_GENERATOR_LAMBDA1 * 1638.4));
+                x.nL2AccelerationDiff = static_cast<int16_t>(cmrRoundAway((c2->acc - c1.acc) / CMR_GENERATOR_LAMBDA1 * 10485.76));
             }
         }
     }

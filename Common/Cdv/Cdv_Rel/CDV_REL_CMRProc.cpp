@@ -17,15 +17,15 @@ using namespace CIO::CMR;
 
 namespace {
 
-constexpr double LIGHT_MS = 299792.458; // one light millisecond in metres
-constexpr double SPEED_OF_LIGHT = 299792458.0;
-constexpr double LAMBDA1 = SPEED_OF_LIGHT / 1575.42e6;
-constexpr double LAMBDA2 = SPEED_OF_LIGHT / 1227.6e6;
-constexpr int64_t ROVER_AGE_LIMIT_MS = 300000;
-constexpr int L1 = 0;
-constexpr int L2 = 1;
+constexpr double CMR_PROC_LIGHT_MS = 299792.458; // one light millisecond in metres
+constexpr double CMR_PROC_SPEED_OF_LIGHT = 299792458.0;
+constexpr double CMR_PROC_LAMBDA1 = CMR_PROC_SPEED_OF_LIGHT / 1575.42e6;
+constexpr double CMR_PROC_LAMBDA2 = CMR_PROC_SPEED_OF_LIGHT / 1227.6e6;
+constexpr int64_t CMR_PROC_ROVER_AGE_LIMIT_MS = 300000;
+constexpr int CMR_PROC_L1 = 0;
+constexpr int CMR_PROC_L2 = 1;
 
-uint16_t contOf(double lockSeconds)
+uint16_t cmrContOf(double lockSeconds)
 {
     return static_cast<uint16_t>(std::min(65535.0, std::round(lockSeconds * 20.0)));
 }
@@ -108,7 +108,7 @@ void CMRProcessorC::applyLock(uint8_t sat, int frequency, uint8_t slipCount, con
     uint8_t& remembered = m_slipCount[sat - 1][frequency];
     if (start.getWeek() != 0 && remembered == slipCount && !(time < start)) {
         c->flags |= 0x01;
-        c->cont = contOf((time.getTotalMs() - start.getTotalMs()) * 0.001);
+        c->cont = cmrContOf((time.getTotalMs() - start.getTotalMs()) * 0.001);
         return;
     }
     c->cont = 0;
@@ -157,7 +157,7 @@ void CMRProcessorC::procCMR0(const CMR0HdrT* h, const CMR0ChanT* entries, unsign
     bool usable = POS_ROV_GetObservation(0, &rover) == CPI::RC_OK && (rover.status & 0x02);
     if (usable) {
         const int64_t age = rover.time.getTotalMs() - time.getTotalMs();
-        usable = age < ROVER_AGE_LIMIT_MS && -age < ROVER_AGE_LIMIT_MS;
+        usable = age < CMR_PROC_ROVER_AGE_LIMIT_MS && -age < CMR_PROC_ROVER_AGE_LIMIT_MS;
     }
     if (usable) {
         POS_UTI_GetObsChanAssignment(rover, table);
@@ -175,16 +175,16 @@ void CMRProcessorC::procCMR0(const CMR0HdrT* h, const CMR0ChanT* entries, unsign
             POS_OBS_CHANNEL& c1 = epoch.chan[n++];
             c1.uiPrn = prn;
             c1.flags = 0x80 | (e.bPCode ? 0x20 : 0);
-            applyLock(prn, L1, e.uiL1SlipCount, time, &c1);
-            const double modulo = e.ulL1Range * LAMBDA1 / 8.0;
+            applyLock(prn, CMR_PROC_L1, e.uiL1SlipCount, time, &c1);
+            const double modulo = e.ulL1Range * CMR_PROC_LAMBDA1 / 8.0;
             double offset = rover.chan[roverChan].range - modulo;
             if (clockKnown) {
-                offset += epoch.clk_offs * SPEED_OF_LIGHT;
+                offset += epoch.clk_offs * CMR_PROC_SPEED_OF_LIGHT;
             }
-            c1.range = modulo + std::floor(offset / LIGHT_MS + 0.5) * LIGHT_MS;
+            c1.range = modulo + std::floor(offset / CMR_PROC_LIGHT_MS + 0.5) * CMR_PROC_LIGHT_MS;
             c1.unAvFlags = 0x02;
             if (e.bPhaseValid) {
-                c1.phase = c1.range / LAMBDA1 - e.lL1CarrierMinusCode / 256.0;
+                c1.phase = c1.range / CMR_PROC_LAMBDA1 - e.lL1CarrierMinusCode / 256.0;
                 c1.unAvFlags |= 0x01;
             }
             if (e.uiL1Snr != 0) {
@@ -193,8 +193,8 @@ void CMRProcessorC::procCMR0(const CMR0HdrT* h, const CMR0ChanT* entries, unsign
             }
             c1.unAvFlags |= 0x10;
             if (extra != nullptr) {
-                c1.vel = static_cast<float>(extra->lL1Velocity * LAMBDA1 / 1638.4);
-                c1.acc = static_cast<float>(extra->nL1Acceleration * LAMBDA1 / 10485.76);
+                c1.vel = static_cast<float>(extra->lL1Velocity * CMR_PROC_LAMBDA1 / 1638.4);
+                c1.acc = static_cast<float>(extra->nL1Acceleration * CMR_PROC_LAMBDA1 / 10485.76);
                 c1.unAvFlags |= 0x300;
             }
             if (!e.bL2Present || n >= POS_OBS_CHANNELS) {
@@ -203,14 +203,14 @@ void CMRProcessorC::procCMR0(const CMR0HdrT* h, const CMR0ChanT* entries, unsign
             POS_OBS_CHANNEL& c2 = epoch.chan[n++];
             c2.uiPrn = prn;
             c2.flags = 0xC0 | (e.bL2PhaseFull ? 0 : 0x02) | (e.bL2PCode ? 0x04 : 0);
-            applyLock(prn, L2, e.uiL2SlipCount, time, &c2);
+            applyLock(prn, CMR_PROC_L2, e.uiL2SlipCount, time, &c2);
             if (e.bL2CodeAvail && e.bL2CodeValid) {
                 c2.range = c1.range + e.nL2MinusL1Range * 0.01;
                 c2.unAvFlags |= 0x02;
             }
             if (e.bL2PhaseValid) {
                 const double unit = e.bL2PhaseFull ? 256.0 : 512.0;
-                c2.phase = (c1.range - e.lL2CarrierMinusCode * LAMBDA2 / unit) / LAMBDA2;
+                c2.phase = (c1.range - e.lL2CarrierMinusCode * CMR_PROC_LAMBDA2 / unit) / CMR_PROC_LAMBDA2;
                 c2.unAvFlags |= 0x01;
             }
             if (e.uiL2Snr != 0) {
@@ -218,8 +218,8 @@ void CMRProcessorC::procCMR0(const CMR0HdrT* h, const CMR0ChanT* entries, unsign
                 c2.unAvFlags |= 0x10;
             }
             if (extra != nullptr && extra->bL2Present) {
-                c2.vel = static_cast<float>(c1.vel + extra->nL2VelocityDiff * LAMBDA1 / 1638.4);
-                c2.acc = static_cast<float>(c1.acc + extra->nL2AccelerationDiff * LAMBDA1 / 10485.76);
+                c2.vel = static_cast<float>(c1.vel + extra->nL2VelocityDiff * CMR_PROC_LAMBDA1 / 1638.4);
+                c2.acc = static_cast<float>(c1.acc + extra->nL2AccelerationDiff * CMR_PROC_LAMBDA1 / 10485.76);
                 c2.unAvFlags |= 0x300;
             }
         }

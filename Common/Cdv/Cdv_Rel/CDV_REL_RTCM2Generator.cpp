@@ -19,12 +19,12 @@ using namespace CIO::RTCM2;
 namespace {
 
 constexpr double RTCM2_GENERATOR_SPEED_OF_LIGHT = 299792458.0;
-constexpr double LAMBDA[2] = {299792458.0 / 1575.42e6, 299792458.0 / 1227.6e6};
+constexpr double RTCM_2_GENERATOR_LAMBDA[2] = {299792458.0 / 1575.42e6, 299792458.0 / 1227.6e6};
 constexpr uint8_t PREAMBLE = 0x66;
 constexpr int RTCM2_GENERATOR_L1 = 0;
 constexpr int RTCM2_GENERATOR_L2 = 1;
 
-long roundAway(double v) { return std::lround(v); }
+long rtcm2RoundAway(double v) { return std::lround(v); }
 
 // Code of the first threshold a value is at or below; `above` beyond.
 template <size_t N>
@@ -38,7 +38,7 @@ uint8_t codeOf(float value, const float (&limits)[N], uint8_t above)
     return above;
 }
 
-uint8_t smoothingCode(int16_t seconds)
+uint8_t rtcm2SmoothingCode(int16_t seconds)
 {
     if (seconds < 0 || seconds >= 900) {
         return 3;
@@ -95,12 +95,12 @@ void scaleCorrection(double c, double rate, Msg1EntryT* e)
 {
     if (std::fabs(c) <= 655.34 && std::fabs(rate) <= 0.254) {
         e->uiScaleFactor = 0;
-        e->nPrc = static_cast<int16_t>(-roundAway(c * 50.0));
-        e->cRrc = static_cast<int8_t>(-roundAway(rate * 499.99997f));
+        e->nPrc = static_cast<int16_t>(-rtcm2RoundAway(c * 50.0));
+        e->cRrc = static_cast<int8_t>(-rtcm2RoundAway(rate * 499.99997f));
     } else {
         e->uiScaleFactor = 1;
-        e->nPrc = static_cast<int16_t>(-std::clamp(roundAway(c * 3.125), -32767L, 32767L));
-        e->cRrc = static_cast<int8_t>(-std::clamp(roundAway(rate * 31.249998f), -127L, 127L));
+        e->nPrc = static_cast<int16_t>(-std::clamp(rtcm2RoundAway(c * 3.125), -32767L, 32767L));
+        e->cRrc = static_cast<int8_t>(-std::clamp(rtcm2RoundAway(rate * 31.249998f), -127L, 127L));
     }
 }
 
@@ -292,7 +292,7 @@ bool phaseEntry(const POS_OBS_CHANNEL& c, int frequency, EntryT* e)
     }
     e->uiSatId = c.uiPrn % 32;
     e->bPCode = (c.flags & 0x60) != 0;
-    e->uiDataQuality = RTCM2GeneratorC::phaseQuality(c.ph_rms * 1e-5 / LAMBDA[frequency]);
+    e->uiDataQuality = RTCM2GeneratorC::phaseQuality(c.ph_rms * 1e-5 / RTCM_2_GENERATOR_LAMBDA[frequency]);
     return true;
 }
 
@@ -335,7 +335,7 @@ void RTCM2GeneratorC::rawMessages(const POS_OBSERVATION& epoch, EpochResultT* re
         m18[f].header = header(18, epoch.time);
         m18[f].obsHeader = {0, static_cast<uint8_t>(f == RTCM2_GENERATOR_L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
         m19[f].header = header(19, epoch.time);
-        m19[f].obsHeader = {smoothingCode(epoch.smooth_int), static_cast<uint8_t>(f == RTCM2_GENERATOR_L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
+        m19[f].obsHeader = {rtcm2SmoothingCode(epoch.smooth_int), static_cast<uint8_t>(f == RTCM2_GENERATOR_L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
     }
     POS_OBS_CHAN_ASSIGN table[32];
     POS_UTI_GetObsChanAssignment(epoch, table);
@@ -419,7 +419,7 @@ void RTCM2GeneratorC::correctionMessages(const POS_OBSERVATION& fresh, const POS
         m20[f].header = header(20, fresh.time);
         m20[f].obsHeader = {0, static_cast<uint8_t>(f == RTCM2_GENERATOR_L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
         m21[f].header = header(21, fresh.time);
-        m21[f].obsHeader = {smoothingCode(fresh.smooth_int), static_cast<uint8_t>(f == RTCM2_GENERATOR_L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
+        m21[f].obsHeader = {rtcm2SmoothingCode(fresh.smooth_int), static_cast<uint8_t>(f == RTCM2_GENERATOR_L1 ? 0 : 2), static_cast<uint32_t>(m_restUs)};
     }
     POS_OBS_CHAN_ASSIGN freshTable[32], oldTable[32];
     POS_UTI_GetObsChanAssignment(fresh, freshTable);
@@ -459,7 +459,7 @@ void RTCM2GeneratorC::correctionMessages(const POS_OBSERVATION& fresh, const POS
                 auto& e = m20[f].entries[n20[f]];
                 if (phaseEntry(c, f, &e)) {
                     e.uiLossCount = loss;
-                    e.lPhaseCorr = static_cast<int32_t>(-roundAway(c.phase * 256.0));
+                    e.lPhaseCorr = static_cast<int32_t>(-rtcm2RoundAway(c.phase * 256.0));
                     e.uiIod = c.issue;
                     ++n20[f];
                 }
@@ -490,10 +490,10 @@ void RTCM2GeneratorC::correctionMessages(const POS_OBSERVATION& fresh, const POS
                     e.uiDataQuality = codeOf(sigma, kQuality, 7);
                 }
                 e.nPrc = static_cast<int16_t>(
-                    -std::clamp(roundAway(c.range * (e.uiPrcScale ? 3.125 : 50.0)), -32767L, 32767L));
+                    -std::clamp(rtcm2RoundAway(c.range * (e.uiPrcScale ? 3.125 : 50.0)), -32767L, 32767L));
                 e.uiRrcScale = std::fabs(c.vel) > 0.254 ? 1 : 0;
                 e.cRrc = static_cast<int8_t>(
-                    -std::clamp(roundAway(c.vel * (e.uiRrcScale ? 31.249998f : 499.99997f)), -127L, 127L));
+                    -std::clamp(rtcm2RoundAway(c.vel * (e.uiRrcScale ? 31.249998f : 499.99997f)), -127L, 127L));
             }
         }
     }
@@ -535,7 +535,7 @@ void RTCM2GeneratorC::generateMsg3And22(const POS_REF_POINT& point, const POS_AN
     const POS_COORDS& x = point.point.coords;
     long whole[3];
     for (int k = 0; k < 3; ++k) {
-        whole[k] = roundAway(x.c[k] * 100.0);
+        whole[k] = rtcm2RoundAway(x.c[k] * 100.0);
     }
     if (m_config.version != eRtcm2V21 && sendsRtk()) {
         Msg22T m{};
@@ -599,9 +599,9 @@ void RTCM2GeneratorC::generateMsg24(const POS_REF_POINT& point, float antennaHei
     }
     Msg24T m{};
     m.header = header(24, BSS::TIM::GpsC::getCurrentTime());
-    m.dEcefX = static_cast<double>(roundAway(point.point.coords.c[0] * 10000.0));
-    m.dEcefY = static_cast<double>(roundAway(point.point.coords.c[1] * 10000.0));
-    m.dEcefZ = static_cast<double>(roundAway(point.point.coords.c[2] * 10000.0));
+    m.dEcefX = static_cast<double>(rtcm2RoundAway(point.point.coords.c[0] * 10000.0));
+    m.dEcefY = static_cast<double>(rtcm2RoundAway(point.point.coords.c[1] * 10000.0));
+    m.dEcefZ = static_cast<double>(rtcm2RoundAway(point.point.coords.c[2] * 10000.0));
     if (antennaHeight >= 0.0f && antennaHeight <= 26.2144f) {
         m.bHeightFollows = 1;
         m.ulAntennaHeight = static_cast<uint32_t>(antennaHeight * 10000.0);

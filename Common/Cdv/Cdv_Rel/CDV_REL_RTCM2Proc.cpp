@@ -19,7 +19,7 @@ using namespace CIO::RTCM2;
 
 namespace {
 
-constexpr double SPEED_OF_LIGHT = 299792458.0;
+constexpr double RTCM_2_PROC_SPEED_OF_LIGHT = 299792458.0;
 constexpr int64_t CORRECTION_AGE_LIMIT_MS = 300000;
 
 BSS::TIM::GpsC zCountTime(uint16_t zCount)
@@ -191,7 +191,7 @@ void RTCM2ProcessorC::buildMsg1Epoch()
         POS_OBS_CHANNEL& ch = epoch.chan[n++];
         ch.uiPrn = prn;
         ch.flags = 0x85;
-        ch.range = -(c.dPrc - ephemeris.tgd * SPEED_OF_LIGHT);
+        ch.range = -(c.dPrc - ephemeris.tgd * RTCM_2_PROC_SPEED_OF_LIGHT);
         ch.vel = -c.fRrc;
         ch.issue = static_cast<uint8_t>(c.iodInUse);
         ch.time_offset = m_msg9 ? static_cast<int16_t>(age / 100) : 0;

@@ -15,10 +15,10 @@ using namespace CIO::RTCM2;
 
 namespace {
 
-constexpr int L1 = 0;
-constexpr int L2 = 1;
-constexpr double LIGHT_MS = 299792.458;
-constexpr double LAMBDA[2] = {299792458.0 / 1575.42e6, 299792458.0 / 1227.6e6};
+constexpr int RTCM_2_PROC_RTK_L1 = 0;
+constexpr int RTCM_2_PROC_RTK_L2 = 1;
+constexpr double RTCM_2_PROC_RTK_LIGHT_MS = 299792.458;
+constexpr double RTCM_2_PROC_RTK_LAMBDA[2] = {299792458.0 / 1575.42e6, 299792458.0 / 1227.6e6};
 constexpr uint32_t LOCK_TIME_LIMIT_MS = 3276749;
 
 bool anyGlonass(const auto* entries, long count)
@@ -33,7 +33,7 @@ bool anyGlonass(const auto* entries, long count)
 
 uint16_t phaseSigma(int frequency, uint8_t quality)
 {
-    const double metres = LAMBDA[frequency] * std::exp(quality / std::sqrt(3.0)) / 256.0;
+    const double metres = RTCM_2_PROC_RTK_LAMBDA[frequency] * std::exp(quality / std::sqrt(3.0)) / 256.0;
     return static_cast<uint16_t>(std::min(65535.0, std::round(metres * 1e5)));
 }
 
@@ -128,8 +128,8 @@ void RTCM2ProcessorC::procRtk(RtkKindT kind, bool code, const CommonHeaderT& hea
     const uint32_t key = obsHeader.ulTimeOfMeasurement + header.unZCount * 600000u;
     if (m_rtk.kind != kind || m_rtk.stationId != station || m_rtk.key != key) {
         const bool onlyTime = m_rtk.kind == kind && m_rtk.stationId == station;
-        if (onlyTime && corrections && m_rtk.code[L1].present && m_rtk.phase[L1].present &&
-            m_rtk.phase[L2].present) {
+        if (onlyTime && corrections && m_rtk.code[RTCM_2_PROC_RTK_L1].present && m_rtk.phase[RTCM_2_PROC_RTK_L1].present &&
+            m_rtk.phase[RTCM_2_PROC_RTK_L2].present) {
             m_bL2Msg21Optional = true;
             deliverRtk();
         }
@@ -138,7 +138,7 @@ void RTCM2ProcessorC::procRtk(RtkKindT kind, bool code, const CommonHeaderT& hea
         m_rtk.stationId = station;
         m_rtk.key = key;
     }
-    const int frequency = obsHeader.uiFreqIndicator == 0 ? L1 : obsHeader.uiFreqIndicator == 2 ? L2 : -1;
+    const int frequency = obsHeader.uiFreqIndicator == 0 ? RTCM_2_PROC_RTK_L1 : obsHeader.uiFreqIndicator == 2 ? RTCM_2_PROC_RTK_L2 : -1;
     if (frequency < 0 || glonass) {
         return;
     }
@@ -148,10 +148,10 @@ void RTCM2ProcessorC::procRtk(RtkKindT kind, bool code, const CommonHeaderT& hea
     slot.obsHeader = obsHeader;
     slot.count = count;
     std::copy(entries, entries + count, slot.entries);
-    if (code && corrections && frequency == L2) {
+    if (code && corrections && frequency == RTCM_2_PROC_RTK_L2) {
         m_bL2Msg21Optional = false;
     }
-    if (!code && (kind == RTK_18_V21 || kind == RTK_20_V21) && frequency == L1 && count > 0 &&
+    if (!code && (kind == RTK_18_V21 || kind == RTK_20_V21) && frequency == RTCM_2_PROC_RTK_L1 && count > 0 &&
         entries[count - 1].bMultipleMsg && m_locals != nullptr) {
         m_locals->m_versionCheckSubject.notify(0, 0);
     }
@@ -165,10 +165,10 @@ bool RTCM2ProcessorC::rtkComplete() const
 {
     const RtkEpochT& e = m_rtk;
     if (e.kind == RTK_18_V21 || e.kind == RTK_18_V22) {
-        return e.phase[L1].present && e.code[L1].present && e.phase[L2].present && e.code[L2].present;
+        return e.phase[RTCM_2_PROC_RTK_L1].present && e.code[RTCM_2_PROC_RTK_L1].present && e.phase[RTCM_2_PROC_RTK_L2].present && e.code[RTCM_2_PROC_RTK_L2].present;
     }
-    return e.phase[L1].present && e.code[L1].present && e.phase[L2].present &&
-           (e.code[L2].present || m_bL2Msg21Optional);
+    return e.phase[RTCM_2_PROC_RTK_L1].present && e.code[RTCM_2_PROC_RTK_L1].present && e.phase[RTCM_2_PROC_RTK_L2].present &&
+           (e.code[RTCM_2_PROC_RTK_L2].present || m_bL2Msg21Optional);
 }
 
 void RTCM2ProcessorC::applyRtkLock(uint8_t sat, int frequency, uint8_t lossCount, POS_OBS_CHANNEL* c)
@@ -192,9 +192,9 @@ bool RTCM2ProcessorC::fillFrom18_19(int f, const RtkEntryT& p, const RtkEntryT* 
         return false;
     }
     const uint8_t sat = p.uiSatId == 0 ? 32 : p.uiSatId;
-    const double lambda = LAMBDA[f];
+    const double lambda = RTCM_2_PROC_RTK_LAMBDA[f];
     c->uiPrn = sat;
-    c->flags |= f == L2 ? 0xC0 : (0x80 | (p.bPCode ? 0x20 : 0));
+    c->flags |= f == RTCM_2_PROC_RTK_L2 ? 0xC0 : (0x80 | (p.bPCode ? 0x20 : 0));
     c->range = code->ulRange * 0.02;
     c->unAvFlags = 0x02;
     PhaseT& record = m_phases[sat - 1][f];
@@ -210,9 +210,9 @@ bool RTCM2ProcessorC::fillFrom18_19(int f, const RtkEntryT& p, const RtkEntryT* 
     c->phase = record.offset - p.lPhase / 256.0;
     c->unAvFlags |= 0x01;
     applyRtkLock(sat, f, p.uiLossCount, c);
-    const double differenceMs = (lambda * c->phase - c->range) / LIGHT_MS;
+    const double differenceMs = (lambda * c->phase - c->range) / RTCM_2_PROC_RTK_LIGHT_MS;
     if (std::fabs(differenceMs) > 0.5) {
-        c->phase -= std::round(differenceMs) * LIGHT_MS / lambda;
+        c->phase -= std::round(differenceMs) * RTCM_2_PROC_RTK_LIGHT_MS / lambda;
     }
     c->ph_rms = phaseSigma(f, p.uiDataQuality);
     c->rng_rms = mm(0.02 * std::exp(0.4 * code->uiDataQuality));
@@ -226,12 +226,12 @@ bool RTCM2ProcessorC::fillFrom18_19(int f, const RtkEntryT& p, const RtkEntryT* 
 
 bool RTCM2ProcessorC::fillFrom20_21(int f, const RtkEntryT& p, const RtkEntryT* code, POS_OBS_CHANNEL* c)
 {
-    if (code == nullptr && f == L1) {
+    if (code == nullptr && f == RTCM_2_PROC_RTK_L1) {
         return false;
     }
     const uint8_t sat = p.uiSatId == 0 ? 32 : p.uiSatId;
     c->uiPrn = sat;
-    c->flags |= f == L2 ? 0xC0 : (0x80 | (p.bPCode ? 0x20 : 0));
+    c->flags |= f == RTCM_2_PROC_RTK_L2 ? 0xC0 : (0x80 | (p.bPCode ? 0x20 : 0));
     if (code != nullptr) {
         c->range = -code->nPrc * (code->uiPrcScale ? 0.32 : 0.02);
         c->vel = static_cast<float>(-code->cRrc * (code->uiRrcScale ? 0.032 : 0.002));
@@ -267,7 +267,7 @@ void RTCM2ProcessorC::deliverRtk()
 {
     const bool corrections = m_rtk.kind == RTK_20_V21 || m_rtk.kind == RTK_20_V22;
     const bool v21 = m_rtk.kind == RTK_18_V21 || m_rtk.kind == RTK_20_V21;
-    const RtkMessageT& l1Code = m_rtk.code[L1];
+    const RtkMessageT& l1Code = m_rtk.code[RTCM_2_PROC_RTK_L1];
     POS_OBSERVATION epoch{};
     BSS::TIM::GpsC time;
     time.setFromRTCMZCount(l1Code.header.unZCount);
@@ -284,7 +284,7 @@ void RTCM2ProcessorC::deliverRtk()
         epoch.status2 |= 5;
     }
     uint8_t smoothing = l1Code.obsHeader.uiSmoothingInterval;
-    const RtkMessageT& l2Code = m_rtk.code[L2];
+    const RtkMessageT& l2Code = m_rtk.code[RTCM_2_PROC_RTK_L2];
     if (l2Code.present &&
         (l2Code.obsHeader.uiSmoothingInterval == 3 || (smoothing != 3 && l2Code.obsHeader.uiSmoothingInterval < smoothing))) {
         smoothing = l2Code.obsHeader.uiSmoothingInterval;
@@ -295,7 +295,7 @@ void RTCM2ProcessorC::deliverRtk()
         epoch.status |= 4;
     }
     int n = 0;
-    for (int f = L1; f <= L2; ++f) {
+    for (int f = RTCM_2_PROC_RTK_L1; f <= RTCM_2_PROC_RTK_L2; ++f) {
         const RtkMessageT& phase = m_rtk.phase[f];
         const RtkMessageT& code = m_rtk.code[f];
         for (unsigned i = 0; i < phase.count && n < POS_OBS_CHANNELS; ++i) {

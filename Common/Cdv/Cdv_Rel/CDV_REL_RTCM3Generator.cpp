@@ -14,14 +14,14 @@ using namespace CIO::RTCM3;
 namespace {
 
 constexpr double RTCM3_GENERATOR_LIGHT_MS = 299792.458;
-constexpr double LAMBDA1 = 299792458.0 / 1575.42e6;
-constexpr double LAMBDA2 = 299792458.0 / 1227.6e6;
+constexpr double RTCM_3_GENERATOR_LAMBDA1 = 299792458.0 / 1575.42e6;
+constexpr double RTCM_3_GENERATOR_LAMBDA2 = 299792458.0 / 1227.6e6;
 // The 20-bit phase fields reach 262.1 m either side of the range.
-constexpr double PHASE_REACH_M = 262.0;
+constexpr double RTCM_3_GENERATOR_PHASE_REACH_M = 262.0;
 
-int32_t roundAway(double v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t rtcm3RoundAway(double v) { return static_cast<int32_t>(std::lround(v)); }
 
-uint8_t smoothingCode(int16_t seconds)
+uint8_t rtcm3SmoothingCode(int16_t seconds)
 {
     if (seconds == -1) {
         return 0;
@@ -67,7 +67,7 @@ RTCM3GeneratorC::EpochSummaryT RTCM3GeneratorC::generateObservations(const POS_O
     header.unMsgNum = m_compact ? (m_dual ? 1003 : 1001) : (m_dual ? 1004 : 1002);
     header.unStationId = m_stationId;
     header.ulEpochTime = epoch.time.getMilliseconds();
-    header.uiSmoothingInterval = smoothingCode(epoch.smooth_int);
+    header.uiSmoothingInterval = rtcm3SmoothingCode(epoch.smooth_int);
     Msg1004EntryT entries[MAX_OBS_SATELLITES] = {};
     POS_OBS_CHAN_ASSIGN table[32];
     POS_UTI_GetObsChanAssignment(epoch, table);
@@ -98,8 +98,8 @@ RTCM3GeneratorC::EpochSummaryT RTCM3GeneratorC::generateObservations(const POS_O
         bool moved = false;
         e.lL1PhaseMinusRange = PHASE_MISSING;
         if (c1.unAvFlags & 0x01) {
-            const double phase = m_phases.align(c1.uiPrn, 0, c1.phase, LAMBDA1, rhoPrime, PHASE_REACH_M, &moved);
-            e.lL1PhaseMinusRange = roundAway((LAMBDA1 * phase - rhoPrime) * 2000.0);
+            const double phase = m_phases.align(c1.uiPrn, 0, c1.phase, RTCM_3_GENERATOR_LAMBDA1, rhoPrime, RTCM_3_GENERATOR_PHASE_REACH_M, &moved);
+            e.lL1PhaseMinusRange = rtcm3RoundAway((RTCM_3_GENERATOR_LAMBDA1 * phase - rhoPrime) * 2000.0);
         }
         e.uiL1LockTime = moved ? 0 : lockIndicatorOfCont(c1.cont);
         e.uiL1Ambiguity = static_cast<uint8_t>(static_cast<long>(ambiguity) & 0xFF);
@@ -118,7 +118,7 @@ RTCM3GeneratorC::EpochSummaryT RTCM3GeneratorC::generateObservations(const POS_O
         const POS_OBS_CHANNEL& c2 = epoch.chan[entry.chan[2]];
         bool withL2 = false;
         if (c2.unAvFlags & 0x02) {
-            const int32_t diff = roundAway((c2.range - rhoPrime) * 50.0);
+            const int32_t diff = rtcm3RoundAway((c2.range - rhoPrime) * 50.0);
             // Outside the 14-bit field the difference cannot be sent.
             e.nL2MinusL1Range = (diff > -0x2000 && diff < 0x2000) ? static_cast<int16_t>(diff) : L2_RANGE_MISSING;
             withL2 = e.nL2MinusL1Range != L2_RANGE_MISSING;
@@ -126,8 +126,8 @@ RTCM3GeneratorC::EpochSummaryT RTCM3GeneratorC::generateObservations(const POS_O
         e.uiL2CodeInd = static_cast<uint8_t>((c2.flags >> 5) & 2);
         moved = false;
         if (c2.unAvFlags & 0x01) {
-            const double phase = m_phases.align(c1.uiPrn, 1, c2.phase, LAMBDA2, rhoPrime, PHASE_REACH_M, &moved);
-            e.lL2PhaseMinusL1Range = roundAway((LAMBDA2 * phase - rhoPrime) * 2000.0);
+            const double phase = m_phases.align(c1.uiPrn, 1, c2.phase, RTCM_3_GENERATOR_LAMBDA2, rhoPrime, RTCM_3_GENERATOR_PHASE_REACH_M, &moved);
+            e.lL2PhaseMinusL1Range = rtcm3RoundAway((RTCM_3_GENERATOR_LAMBDA2 * phase - rhoPrime) * 2000.0);
             withL2 = true;
         }
         e.uiL2LockTime = moved ? 0 : lockIndicatorOfCont(c2.cont);

@@ -21,7 +21,7 @@ namespace {
 constexpr double RTCM3_PROC_LIGHT_MS = 299792.458; // one light millisecond in metres
 constexpr double RTCM3_PROC_LAMBDA1 = 299792458.0 / 1575.42e6;
 constexpr double RTCM3_PROC_LAMBDA2 = 299792458.0 / 1227.6e6;
-constexpr int64_t ROVER_AGE_LIMIT_MS = 300000;
+constexpr int64_t RTCM_3_PROC_ROVER_AGE_LIMIT_MS = 300000;
 constexpr int RTCM3_PROC_L1 = 0;
 constexpr int RTCM3_PROC_L2 = 1;
 
@@ -31,7 +31,7 @@ int16_t smoothingSeconds(const MsgHeader1T& h)
     return h.bSmoothing ? kSeconds[h.uiSmoothingInterval & 7] : -1;
 }
 
-uint16_t contOf(double lockSeconds)
+uint16_t rtcm3ContOf(double lockSeconds)
 {
     return static_cast<uint16_t>(std::min(65535.0, std::round(lockSeconds * 20.0)));
 }
@@ -114,7 +114,7 @@ void RTCM3ProcessorC::loadRover(RoverT* rover) const
         return;
     }
     const int64_t age = rover->epoch.time.getTotalMs() - m_epochTime.getTotalMs();
-    if (age >= ROVER_AGE_LIMIT_MS || -age >= ROVER_AGE_LIMIT_MS) {
+    if (age >= RTCM_3_PROC_ROVER_AGE_LIMIT_MS || -age >= RTCM_3_PROC_ROVER_AGE_LIMIT_MS) {
         return;
     }
     POS_UTI_GetObsChanAssignment(rover->epoch, rover->table);
@@ -154,7 +154,7 @@ void RTCM3ProcessorC::applyLock(uint8_t sat, int frequency, uint8_t indicator, P
     if (continuous) {
         channel->flags |= 0x01;
     }
-    channel->cont = contOf(lockSeconds);
+    channel->cont = rtcm3ContOf(lockSeconds);
 }
 
 void RTCM3ProcessorC::fillL1(uint8_t sat, bool pCode, double range, int32_t phaseMinusRange, uint8_t lock,

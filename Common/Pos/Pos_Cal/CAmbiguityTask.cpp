@@ -27,7 +27,7 @@ namespace {
 
 constexpr int ROVER = 1;
 constexpr int FRAME_ECEF = 1;
-constexpr int TROPO_SCALE_MODEL = 5;
+constexpr int AMBIGUITY_TASK_TROPO_SCALE_MODEL = 5;
 
 bool entryUsed(const EngineSettingsT& s, int entry) { return s.m_abUseCode[entry] || s.m_abUsePhase[entry]; }
 
@@ -203,7 +203,7 @@ int16_t CAmbiguityTask::SetUpFilter(KalmanFilterT* f, EngineSettingsT& s, uint16
 {
     const int16_t clocks = CountClockStates(s);
     const int16_t ambs = static_cast<int16_t>(s.m_sMaxAmbSats * phaseFrequencies(s));
-    const int16_t tropos = s.m_meteo.lModel == TROPO_SCALE_MODEL && s.m_lFloatOnly == 1 ? 1 : 0;
+    const int16_t tropos = s.m_meteo.lModel == AMBIGUITY_TASK_TROPO_SCALE_MODEL && s.m_lFloatOnly == 1 ? 1 : 0;
     const int16_t ionos = s.m_lIonoStates == 2 ? s.m_sMaxAmbSats : 0;
     const int16_t rc = m_peers->pStorage->Dimension(f, static_cast<int16_t>(clocks + 3 + tropos + ionos + ambs));
     if (rc != 0) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-double roundHalfAway(double x) { return std::trunc(x < 0.0 ? x - 0.5 : x + 0.5); }
+double roundSlipHalfAway(double x) { return std::trunc(x < 0.0 ? x - 0.5 : x + 0.5); }
 
 } // namespace
 
@@ -43,13 +43,13 @@ CCycleSlip::DecisionT CCycleSlip::decide(double x, double sigma, bool halfCycle)
         return {SLIP_WITHIN_BOUND, 0.0, 9.0};
     }
     if (bound < 0.3 && !halfCycle) {
-        const double n = roundHalfAway(x);
+        const double n = roundSlipHalfAway(x);
         if (std::fabs(x - n) < bound) {
             return {SLIP_REPAIR, n, 100.0};
         }
     }
     if (bound < 0.2 && halfCycle) {
-        const double n = roundHalfAway(2.0 * x) / 2.0;
+        const double n = roundSlipHalfAway(2.0 * x) / 2.0;
         if (std::fabs(x - n) < bound) {
             return {SLIP_REPAIR, n, 9.0};
         }

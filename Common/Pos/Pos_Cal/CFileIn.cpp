@@ -10,17 +10,17 @@
 
 namespace {
 
-constexpr int LINE_SIZE = 119;
+constexpr int FILE_IN_LINE_SIZE = 119;
 constexpr int SMOOTH_TABLE = 10;
 
 enum class KindT { Text, Real, Short, UShort };
 
 struct ValueT {
-    char text[LINE_SIZE + 1];
+    char text[FILE_IN_LINE_SIZE + 1];
     double real;
     int16_t s;
     uint16_t us;
-    char line[LINE_SIZE + 1];
+    char line[FILE_IN_LINE_SIZE + 1];
 };
 
 struct KeyT {
@@ -39,7 +39,7 @@ bool readList(const ValueT& v, double* table)
     if (colon == nullptr || v.s > SMOOTH_TABLE) {
         return false;
     }
-    char rest[LINE_SIZE + 1];
+    char rest[FILE_IN_LINE_SIZE + 1];
     std::strcpy(rest, colon + 1);
     char* save = nullptr;
     char* word = strtok_r(rest, " \t\r\n", &save); // the count
@@ -265,7 +265,7 @@ int32_t CFileIn::ReadSettingsFile(std::FILE* file, EngineSettingsT* settings)
 {
     ValueT value{};
     while (!POS::CAL::isEngineFileEnd(file)) {
-        if (POS::CAL::readEngineLine(value.line, LINE_SIZE, file) == nullptr) {
+        if (POS::CAL::readEngineLine(value.line, FILE_IN_LINE_SIZE, file) == nullptr) {
             break;
         }
         for (char* c = value.line; *c != '\0'; ++c) {

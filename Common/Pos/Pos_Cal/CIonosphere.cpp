@@ -3,7 +3,7 @@
 #include <cmath>
 
 namespace {
-constexpr double PI = 3.141592653589793;
+constexpr double IONOSPHERE_PI = 3.141592653589793;
 constexpr double SPEED_OF_LIGHT = 299792458.0;
 constexpr double DEG_TO_RAD = 0.017453292519943295;
 constexpr double SECONDS_PER_DAY = 86400.0;
@@ -36,9 +36,9 @@ int CIonosphere::klobuchar(double secondsOfWeek, double elevationDeg, double azi
     if (period < 72000.0) {
         period = 72000.0;
     }
-    const double x = 2.0 * PI * (t - 50400.0) / period;
+    const double x = 2.0 * IONOSPHERE_PI * (t - 50400.0) / period;
     const double f = 1.0 + 0.51602 * std::pow(1.67552 - e, 3.0);
-    if (std::fabs(x) > PI / 2.0) {
+    if (std::fabs(x) > IONOSPHERE_PI / 2.0) {
         *delay = f * 1.49896229;
     } else {
         *delay = f * (amplitude * std::cos(x) + 5e-9) * SPEED_OF_LIGHT;

@@ -28,10 +28,10 @@ constexpr double IF_PHASE1 = 0.4844358892320762, IF_PHASE2 = -0.3774825110899295
 constexpr double IF_VAR1 = 6.4807299306944515, IF_VAR2 = 2.38927437036813;
 constexpr uint32_t CODE_USABLE = 0x8000, PHASE_USABLE = 0x4000, HALF_CYCLE = 0x10;
 constexpr uint32_t AVAIL_UNSMOOTHED = 0x20;
-constexpr int TROPO_SCALE_MODEL = 5, TROPO_NO_HEIGHT_MODEL = 6;
+constexpr int MEASUREMENT_UPDATE_TROPO_SCALE_MODEL = 5, TROPO_NO_HEIGHT_MODEL = 6;
 
 int8_t frequencyCode(int entry) { return entry == 1 ? 1 : 0; }
-bool anyOf(const uint8_t flags[3]) { return flags[0] || flags[1] || flags[2]; }
+bool anyFlagOf(const uint8_t flags[3]) { return flags[0] || flags[1] || flags[2]; }
 
 // Weight factor of the signal-to-noise values (quarter dB-Hz) of two
 // channels: (60 / C/N0)^4 above 20 dB-Hz, else 1.
@@ -67,7 +67,7 @@ void geometryRow(const EngineSettingsT& s, const POS::CAL::EngineStationsT& geo,
     for (int i = 0; i < 3; ++i) {
         position[i] = g.adLos[i] - (s.m_meteo.lModel != TROPO_NO_HEIGHT_MODEL ? g.dTropoDh * up[i] : 0.0);
     }
-    if (s.m_meteo.lModel == TROPO_SCALE_MODEL && s.m_lFloatOnly == 1 && f->sTropos > 0) {
+    if (s.m_meteo.lModel == MEASUREMENT_UPDATE_TROPO_SCALE_MODEL && s.m_lFloatOnly == 1 && f->sTropos > 0) {
         f->pdRow[f->sClocks + 3] = g.dTropoWet;
     }
 }
@@ -245,7 +245,7 @@ int16_t CMeasurementUpdate::UpdateCode(const FloatEpochT& e, const int8_t refLis
     const POS::CTL::StationObsT& refObs = e.pObs[0];
     const POS::CTL::StationObsT& rovObs = e.pObs[1];
     const bool l1Phase = s.m_abUsePhase[0] || s.m_abUsePhase[2];
-    const bool fixedCheck = anyOf(s.m_abUsePhase) && !m_peers->pFlags->isFlag5();
+    const bool fixedCheck = anyFlagOf(s.m_abUsePhase) && !m_peers->pFlags->isFlag5();
     const int16_t fixedCount = fixedCheck ? index.CountFixed(l1Phase ? 0 : 1) : 0;
     const bool singleAmb = s.m_lSingleAmbMode == 1;
     const bool ionoFree = singleAmb && (s.m_abUseCode[0] || s.m_abUseCode[2]) && s.m_abUseCode[1];
@@ -361,7 +361,7 @@ int16_t CMeasurementUpdate::UpdateEpoch(const FloatEpochT& e, PhaseCountsT* coun
     };
     int16_t minPhase[3] = {s.m_asMinPhaseSats[0], s.m_asMinPhaseSats[1], s.m_asMinPhaseSats[2]};
     int dopEntry = -1;
-    if (anyOf(s.m_abUsePhase)) {
+    if (anyFlagOf(s.m_abUsePhase)) {
         for (int p = 0; p < 3 && dopEntry < 0; ++p) {
             dopEntry = s.m_abUsePhase[p] ? p : -1;
         }

@@ -13,7 +13,7 @@ constexpr double EARTH_ROTATION_OVER_C = 2.432387742e-13;
 constexpr double HALF_WEEK = 302400.0;
 constexpr double WEEK = 604800.0;
 
-double wrapHalfWeek(double dt)
+double orbitWrapHalfWeek(double dt)
 {
     if (dt < -HALF_WEEK) {
         return dt + WEEK;
@@ -66,7 +66,7 @@ uint16_t COrbit::satelliteState(uint16_t week, double secondsOfWeek, const POS::
         state->adJerk[c] = j;
     }
 
-    const double dtc = wrapHalfWeek(t - orbit.dClockRefTime);
+    const double dtc = orbitWrapHalfWeek(t - orbit.dClockRefTime);
     for (int k = orbit.uiClockDegree; k >= 0; --k) {
         const double af = orbit.adClock[k];
         state->dClock = state->dClock * dtc + af;
@@ -95,7 +95,7 @@ double COrbit::satelliteClock(double secondsOfWeek, int prn, const POS::ORB::Orb
         return 0.0;
     }
     const POS::ORB::OrbitT& orbit = slots[map[prn]];
-    const double dtc = wrapHalfWeek(secondsOfWeek - orbit.dClockRefTime);
+    const double dtc = orbitWrapHalfWeek(secondsOfWeek - orbit.dClockRefTime);
     double clock = 0.0;
     for (int k = orbit.uiClockDegree; k >= 0; --k) {
         clock = clock * dtc + orbit.adClock[k];

@@ -13,14 +13,14 @@ using BSS::TSK::GuardC;
 
 namespace {
 
-constexpr int RING = 20;
+constexpr int ROVER_STORE_RING = 20;
 
 struct RoverStoreT {
     BSS::TSK::MutexC lock;
     uint8_t staticCounter = 0;
     POS_GPS_TIME staticStart;
-    POS_OBSERVATION epochs[RING]{};
-    uint8_t sequence[RING]{};
+    POS_OBSERVATION epochs[ROVER_STORE_RING]{};
+    uint8_t sequence[ROVER_STORE_RING]{};
     uint8_t newest = 0;
     uint8_t measurementCount = 0;
 };
@@ -41,7 +41,7 @@ int roverSlotOf(const RoverStoreT& s, uint16_t handle)
         return s.sequence[s.newest] != 0 ? s.newest : -1;
     }
     const int slot = handle & 0xFF;
-    if (slot >= RING || handle < 256 || (handle >> 8) != s.sequence[slot]) {
+    if (slot >= ROVER_STORE_RING || handle < 256 || (handle >> 8) != s.sequence[slot]) {
         return -1;
     }
     return slot;
@@ -92,7 +92,7 @@ long POS_ROV_NewObservation(const POS_OBSERVATION& observation)
     // once the lock is let go (it reads the epoch under the same lock).
     OS::DeferredWakesC wakesAfterTheLock;
     GuardC guard(s.lock);
-    s.newest = static_cast<uint8_t>(s.newest == 0 ? RING - 1 : s.newest - 1);
+    s.newest = static_cast<uint8_t>(s.newest == 0 ? ROVER_STORE_RING - 1 : s.newest - 1);
     POS_OBSERVATION& stored = s.epochs[s.newest];
     stored = observation;
     if (observation.kind != 0 && observation.kind != 20 && observation.time.getWeek() != 0 &&

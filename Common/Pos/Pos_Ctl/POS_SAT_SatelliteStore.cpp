@@ -12,7 +12,7 @@ using BSS::TSK::GuardC;
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
+constexpr double SATELLITE_STORE_PI = 3.141592653589793;
 constexpr double GM = 3.986005e14;
 constexpr double EARTH_RATE = 7.2921151467e-5;
 constexpr double MIN_SEMI_MAJOR_AXIS = 2e7;
@@ -123,7 +123,7 @@ UtcParamsT decodeUtc(const POS_SAT_ALM_PAGE& p, uint16_t almanacWeek)
     return utc;
 }
 
-double wrapHalfWeek(double dt)
+double satelliteWrapHalfWeek(double dt)
 {
     if (dt > 302400.0) {
         return dt - 604800.0;
@@ -277,7 +277,7 @@ long init()
         ElevationStoreT& s = elevationStore();
         GuardC guard(s.lock);
         for (int i = 0; i < 32; ++i) {
-            s.table[i] = POS_SAT_ELEV_AZIMUTH{0, static_cast<float>(-PI), 0.0f, 0};
+            s.table[i] = POS_SAT_ELEV_AZIMUTH{0, static_cast<float>(-SATELLITE_STORE_PI), 0.0f, 0};
             s.prns[i] = static_cast<uint8_t>(i + 1);
             s.work[i] = static_cast<uint8_t>(i == 0 ? 32 : i);
         }
@@ -303,7 +303,7 @@ long satPosFromEphemeris(const POS_SAT_EPHEMERIS& e, double secondsOfWeek, doubl
 {
     const KeplerT k{e.sqrt_a, e.e,     e.m0,  e.delta_n, e.omega, e.omega0, e.omega_dot, e.i0,
                     e.idot,   e.cuc,   e.cus, e.crc,     e.crs,   e.cic,    e.cis,       static_cast<double>(e.toe)};
-    return keplerPosition(k, wrapHalfWeek(secondsOfWeek - e.toe), xyz);
+    return keplerPosition(k, satelliteWrapHalfWeek(secondsOfWeek - e.toe), xyz);
 }
 
 long satPosFromAlmanac(const POS_SAT_ALM_ORBIT_DATA& a, uint16_t week, double secondsOfWeek, double xyz[3])
@@ -367,7 +367,7 @@ void setElevationTable(const POS_SAT_ELEV_AZIMUTH table[32])
             s.table[i].valid = 0;
         }
         if (s.table[i].valid == 0) {
-            s.table[i].elev = static_cast<float>(-PI);
+            s.table[i].elev = static_cast<float>(-SATELLITE_STORE_PI);
         }
     }
     bool ordered = true;
@@ -473,12 +473,12 @@ long POS_SAT_GetAlmOrbitData(uint8_t prn, POS_SAT_ALM_ORBIT_DATA* data)
     data->ref_time = s.almanac.ref_time;
     data->health = entryByte(e, 8);
     data->e = entryUnsigned(e, 2, 2) * std::ldexp(1.0, -21);
-    data->incl = (signExtend(entryUnsigned(e, 5, 2), 16) * std::ldexp(1.0, -19) + 0.3) * PI;
-    data->omega_dot = static_cast<float>(signExtend(entryUnsigned(e, 9, 2), 16) * std::ldexp(1.0, -38) * PI);
+    data->incl = (signExtend(entryUnsigned(e, 5, 2), 16) * std::ldexp(1.0, -19) + 0.3) * SATELLITE_STORE_PI;
+    data->omega_dot = static_cast<float>(signExtend(entryUnsigned(e, 9, 2), 16) * std::ldexp(1.0, -38) * SATELLITE_STORE_PI);
     data->sqrt_a = entryUnsigned(e, 11, 3) * std::ldexp(1.0, -11);
-    data->omega0 = signExtend(entryUnsigned(e, 14, 3), 24) * std::ldexp(1.0, -23) * PI;
-    data->omega = signExtend(entryUnsigned(e, 17, 3), 24) * std::ldexp(1.0, -23) * PI;
-    data->m0 = signExtend(entryUnsigned(e, 20, 3), 24) * std::ldexp(1.0, -23) * PI;
+    data->omega0 = signExtend(entryUnsigned(e, 14, 3), 24) * std::ldexp(1.0, -23) * SATELLITE_STORE_PI;
+    data->omega = signExtend(entryUnsigned(e, 17, 3), 24) * std::ldexp(1.0, -23) * SATELLITE_STORE_PI;
+    data->m0 = signExtend(entryUnsigned(e, 20, 3), 24) * std::ldexp(1.0, -23) * SATELLITE_STORE_PI;
     data->af0 = static_cast<float>(
         signExtend((static_cast<uint32_t>(entryByte(e, 25)) << 3) | ((b23 >> 2) & 7u), 11) * std::ldexp(1.0, -20));
     data->af1 = static_cast<float>(

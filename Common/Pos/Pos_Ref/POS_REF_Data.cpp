@@ -18,7 +18,7 @@ using BSS::TSK::GuardC;
 
 namespace {
 
-constexpr int RING = 6;
+constexpr int DATA_RING = 6;
 constexpr uint8_t SF_POSITION = 0x01;
 constexpr uint8_t SF_HEIGHT_CORR = 0x02;
 constexpr uint8_t SF_VR_CORR = 0x04;
@@ -42,9 +42,9 @@ struct StoreT {
     POS_REF_PARAMETER_CFG cfg{};
 
     BSS::TSK::MutexC obsLock;
-    POS_OBSERVATION epochs[RING]{};
-    uint8_t sequence[RING]{};
-    uint8_t valid[RING]{};
+    POS_OBSERVATION epochs[DATA_RING]{};
+    uint8_t sequence[DATA_RING]{};
+    uint8_t valid[DATA_RING]{};
     uint8_t newest = 0;
 
     BSS::TSK::MutexC outLock;
@@ -58,7 +58,7 @@ struct StoreT {
     bool enforced = false;
 };
 
-StoreT& store()
+StoreT& refStore()
 {
     static StoreT s;
     return s;
@@ -159,12 +159,12 @@ uint32_t acceptStation(StoreT& s, uint32_t linkId)
 }
 
 // Observation lock held; the slot of a handle or -1.
-int slotOf(const StoreT& s, uint16_t handle)
+int refSlotOf(const StoreT& s, uint16_t handle)
 {
     int slot = -1;
     if (handle == 0) {
         slot = s.sequence[s.newest] != 0 ? s.newest : -1;
-    } else if ((handle & 0xFF) < RING && handle >= 256 && (handle >> 8) == s.sequence[handle & 0xFF]) {
+    } else if ((handle & 0xFF) < DATA_RING && handle >= 256 && (handle >> 8) == s.sequence[handle & 0xFF]) {
         slot = handle & 0xFF;
     }
     return slot >= 0 && s.valid[slot] ? slot : -1;
@@ -252,7 +252,7 @@ BSS::TSK::SubjectC* getOutRequestSubject() { return &g_outRequest; }
 
 long init()
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     {
         GuardC guard(s.rtLock);
         s.rtCfg = POS_REF_RTIME_CFG{0, 1};
@@ -285,7 +285,7 @@ long cleanup() { return RC_OK; }
 
 long getVirtualRefCorrection(uint32_t station, POS_REF_VR_CORRECTION* correction)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     if (!matches(s.station, station) || !(s.station.flags & SF_VR_CORR)) {
         return RC_NA;
@@ -296,7 +296,7 @@ long getVirtualRefCorrection(uint32_t station, POS_REF_VR_CORRECTION* correction
 
 long getReferencePositionL1(uint32_t station, POS_COORDS* coords, uint32_t* normalisedId)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     if (matches(s.station, station) && (s.station.flags & SF_POSITION) && hasCoords(s.station.point)) {
         POS_REF_POINT p = s.station.point;
@@ -325,7 +325,7 @@ long getOutPositionL1(POS_COORDS* coords)
 
 uint32_t getOutRate(int slot)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.rtLock);
     if (slot < 0 || slot >= OUT_REQUEST_SLOTS || s.requests[slot] == nullptr) {
         return 0;
@@ -335,7 +335,7 @@ uint32_t getOutRate(int slot)
 
 void handOutObservations(int slot, const POS_OBSERVATION* sets, uint8_t count)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.rtLock);
     if (count == 0 || slot < 0 || slot >= OUT_REQUEST_SLOTS || s.requests[slot] == nullptr) {
         return;
@@ -350,7 +350,7 @@ void handOutObservations(int slot, const POS_OBSERVATION* sets, uint8_t count)
 
 long POS_REF_NewObservation(const POS_OBSERVATION& observation)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     uint32_t id = 0;
     {
         GuardC guard(s.refLock);
@@ -363,7 +363,7 @@ long POS_REF_NewObservation(const POS_OBSERVATION& observation)
     // once the lock is let go (it reads the epoch under the same lock).
     OS::DeferredWakesC wakesAfterTheLock;
     GuardC guard(s.obsLock);
-    s.newest = static_cast<uint8_t>(s.newest == 0 ? RING - 1 : s.newest - 1);
+    s.newest = static_cast<uint8_t>(s.newest == 0 ? DATA_RING - 1 : s.newest - 1);
     s.epochs[s.newest] = observation;
     s.epochs[s.newest].station_id = id;
     s.valid[s.newest] = 1;
@@ -375,9 +375,9 @@ long POS_REF_NewObservation(const POS_OBSERVATION& observation)
 
 long POS_REF_GetObservation(uint16_t handle, POS_OBSERVATION* observation)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.obsLock);
-    const int slot = slotOf(s, handle);
+    const int slot = refSlotOf(s, handle);
     if (slot < 0) {
         return RC_NA;
     }
@@ -387,9 +387,9 @@ long POS_REF_GetObservation(uint16_t handle, POS_OBSERVATION* observation)
 
 long POS_REF_GetObsNumSats(uint16_t handle, POS_OBS_NUM_SATS* counts)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.obsLock);
-    const int slot = slotOf(s, handle);
+    const int slot = refSlotOf(s, handle);
     if (slot < 0) {
         return RC_NA;
     }
@@ -399,9 +399,9 @@ long POS_REF_GetObsNumSats(uint16_t handle, POS_OBS_NUM_SATS* counts)
 
 long POS_REF_GetCostasCN0(uint16_t handle, POS_OBS_COSTAS_CN0 table[32])
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.obsLock);
-    const int slot = slotOf(s, handle);
+    const int slot = refSlotOf(s, handle);
     if (slot < 0) {
         return RC_NA;
     }
@@ -411,7 +411,7 @@ long POS_REF_GetCostasCN0(uint16_t handle, POS_OBS_COSTAS_CN0 table[32])
 
 long POS_REF_NewPosition(const POS_REF_POINT& point, const float* antennaHeight, const POS_PNT_HORZ_OFFSET* offset)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     const uint32_t id = acceptStation(s, static_cast<uint32_t>(point.station_id));
     if (id == 0) {
@@ -498,7 +498,7 @@ long POS_REF_NewPosition(const POS_REF_POINT& point, const float* antennaHeight,
 
 long POS_REF_GetPosition(uint32_t station, uint8_t want, POS_REF_POINT* point)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     const StationT& st = s.station;
     if (!(st.flags & SF_POSITION) || !matches(st, station)) {
@@ -525,7 +525,7 @@ long POS_REF_GetPosition(uint32_t station, uint8_t want, POS_REF_POINT* point)
 
 long POS_REF_GetStationData(uint32_t station, POS_REF_STATION_DATA* data)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     const StationT& st = s.station;
     if (!(st.flags & SF_POSITION) || !hasCoords(st.point) || !matches(st, station)) {
@@ -542,7 +542,7 @@ long POS_REF_GetStationData(uint32_t station, POS_REF_STATION_DATA* data)
 long POS_REF_SetDbInfo(uint32_t normalisedId, uint32_t dbId, const char16_t* name)
 {
     constexpr int NAME_CHARS = 17;
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     StationT& st = s.station;
     if (normalisedId == 0 || normalisedId != st.paramStationId || !(st.flags & SF_POSITION)) {
@@ -576,7 +576,7 @@ long POS_REF_SetDbInfo(uint32_t normalisedId, uint32_t dbId, const char16_t* nam
 
 long POS_REF_SetParameterCfg(const POS_REF_PARAMETER_CFG& cfg)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     StationT& st = s.station;
     const bool corrected = (st.flags & SF_POSITION) && (st.flags & SF_HEIGHT_CORR);
@@ -640,7 +640,7 @@ long POS_REF_SetParameterCfg(const POS_REF_PARAMETER_CFG& cfg)
 
 long POS_REF_GetParameterCfg(POS_REF_PARAMETER_CFG* cfg)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     *cfg = s.cfg;
     return RC_OK;
@@ -648,7 +648,7 @@ long POS_REF_GetParameterCfg(POS_REF_PARAMETER_CFG* cfg)
 
 long POS_REF_NewParameters(const POS_REF_PARAMETERS& parameters)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     const uint32_t id = acceptStation(s, parameters.station_id);
     if (id == 0) {
@@ -665,7 +665,7 @@ long POS_REF_NewParameters(const POS_REF_PARAMETERS& parameters)
 
 long POS_REF_GetParameters(uint32_t station, POS_REF_PARAMETERS* parameters)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     if (!matches(s.station, station)) {
         return RC_NA;
@@ -678,7 +678,7 @@ long POS_REF_GetParameters(uint32_t station, POS_REF_PARAMETERS* parameters)
 
 long POS_REF_GetRcvdParameters(uint32_t station, POS_REF_PARAMETERS* parameters)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     if (!matches(s.station, station)) {
         return RC_NA;
@@ -691,7 +691,7 @@ long POS_REF_GetRcvdParameters(uint32_t station, POS_REF_PARAMETERS* parameters)
 
 long POS_REF_NewVirtualRefStnCorr(const POS_REF_VR_CORRECTION& correction)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.refLock);
     const uint32_t id = acceptStation(s, correction.station_id);
     if (id == 0) {
@@ -708,7 +708,7 @@ long POS_REF_NewVirtualRefStnCorr(const POS_REF_VR_CORRECTION& correction)
 
 long POS_REF_SetRealtimeCfg(const POS_REF_RTIME_CFG& cfg)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.rtLock);
     if (cfg.rt_input != s.rtCfg.rt_input) {
         GuardC refGuard(s.refLock);
@@ -723,7 +723,7 @@ long POS_REF_SetRealtimeCfg(const POS_REF_RTIME_CFG& cfg)
 
 long POS_REF_GetRealtimeCfg(POS_REF_RTIME_CFG* cfg)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.rtLock);
     *cfg = s.rtCfg;
     return RC_OK;
@@ -731,7 +731,7 @@ long POS_REF_GetRealtimeCfg(POS_REF_RTIME_CFG* cfg)
 
 long POS_REF_EnforceRefMode(bool on)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     bool changed = false;
     {
         GuardC guard(s.rtLock);
@@ -746,7 +746,7 @@ long POS_REF_EnforceRefMode(bool on)
 
 bool POS_REF_GetRefModeFlag()
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.rtLock);
     return s.enforced || s.requestCount != 0;
 }
@@ -756,7 +756,7 @@ long POS_REF_RegisterOutObsRequest(POS_REF_COutObsRequest* request)
     if (request == nullptr) {
         return RC_NOTOK;
     }
-    StoreT& s = store();
+    StoreT& s = refStore();
     {
         GuardC guard(s.rtLock);
         int slot = 0;
@@ -791,7 +791,7 @@ int requestSlot(const StoreT& s, const POS_REF_COutObsRequest* request)
 
 long POS_REF_UnregisterOutObsRequest(POS_REF_COutObsRequest* request)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     {
         GuardC guard(s.rtLock);
         const int slot = requestSlot(s, request);
@@ -808,7 +808,7 @@ long POS_REF_UnregisterOutObsRequest(POS_REF_COutObsRequest* request)
 
 long POS_REF_UpdateOutObsRequest(POS_REF_COutObsRequest* request)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.rtLock);
     const int slot = requestSlot(s, request);
     if (slot < 0) {
@@ -833,7 +833,7 @@ POS_ANT_INFO currentAntenna()
 
 long POS_REF_SetOutPosition(const POS_REF_POINT& point)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     {
         GuardC guard(s.rtLock);
         if (s.requestCount != 0) {
@@ -855,7 +855,7 @@ long POS_REF_SetOutPosition(const POS_REF_POINT& point)
 long POS_REF_GetOutPosition(uint8_t want, POS_REF_POINT* point, float* antennaHeight, POS_PNT_HORZ_OFFSET* offset)
 {
     const POS_ANT_INFO antenna = currentAntenna();
-    StoreT& s = store();
+    StoreT& s = refStore();
     GuardC guard(s.outLock);
     if (!s.outValid) {
         return RC_NA;
@@ -895,7 +895,7 @@ long POS_REF_GetOutPosition(uint8_t want, POS_REF_POINT* point, float* antennaHe
 
 long POS_REF_GetOutAntenna(POS_ANT_INFO* antenna)
 {
-    StoreT& s = store();
+    StoreT& s = refStore();
     {
         GuardC guard(s.outLock);
         if (!s.outValid) {
