@@ -8,14 +8,14 @@ namespace GBL {
 
 namespace {
 
-constexpr double HEIGHT_LIMIT = 100.0; // metres either way
+constexpr double ANTENNA_HEIGHT_CTRL_HEIGHT_LIMIT = 100.0; // metres either way
 
 } // namespace
 
 AntennaHeightCtrlBaseC::AntennaHeightCtrlBaseC(long id, unsigned short label, const HeightT& height)
     : InfoLineCtrlC(IC_Distance, id, label, CS_ReadWrite, true), m_height(height)
 {
-    Value().SetRangeStd(-HEIGHT_LIMIT, HEIGHT_LIMIT);
+    Value().SetRangeStd(-ANTENNA_HEIGHT_CTRL_HEIGHT_LIMIT, ANTENNA_HEIGHT_CTRL_HEIGHT_LIMIT);
 }
 
 void AntennaHeightCtrlBaseC::Bind(SurveyModelC& model)

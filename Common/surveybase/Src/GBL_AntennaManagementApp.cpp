@@ -20,11 +20,11 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7499;
-constexpr unsigned short TOK_CONT = 6225;
-constexpr unsigned short TOK_NEW = 6364;
-constexpr unsigned short TOK_EDIT = 6365;
-constexpr unsigned short TOK_DELETE = 6500;
+constexpr unsigned short ANTENNA_MANAGEMENT_APP_TOK_CAPTION = 7499;
+constexpr unsigned short ANTENNA_MANAGEMENT_APP_TOK_CONT = 6225;
+constexpr unsigned short ANTENNA_MANAGEMENT_APP_TOK_NEW = 6364;
+constexpr unsigned short ANTENNA_MANAGEMENT_APP_TOK_EDIT = 6365;
+constexpr unsigned short ANTENNA_MANAGEMENT_APP_TOK_DELETE = 6500;
 constexpr unsigned short TOK_DEFAULTS = 6435;
 constexpr unsigned short TOK_LAST_ANTENNA = 4847;
 constexpr unsigned short LIST_ACCEPTED = 2;
@@ -44,8 +44,8 @@ AntennaMgtControllerC::AntennaMgtControllerC(AntennaMgtModelC* model)
     : m_listObserver(&AntennaMgtControllerC::OnListEvent, this)
 {
     (void)SetModel(model != nullptr ? model : new AntennaMgtModelC); // any model is taken
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_CONT, this));
-    SetFunctionKey(GUI::FK_F2, FKDef(TOK_NEW, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(ANTENNA_MANAGEMENT_APP_TOK_CONT, this));
+    SetFunctionKey(GUI::FK_F2, FKDef(ANTENNA_MANAGEMENT_APP_TOK_NEW, this));
     SetFunctionKey(GUI::FK_SHF5, FKDef(TOK_DEFAULTS, this));
     SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
 }
@@ -67,8 +67,8 @@ void AntennaMgtControllerC::OnInitController()
 void AntennaMgtControllerC::UpdateFunctionKeys()
 {
     if (m_poDialog != nullptr && m_poDialog->GetTable()->GetRowCount() != 0) {
-        SetFunctionKey(GUI::FK_F3, FKDef(TOK_EDIT, this));
-        SetFunctionKey(GUI::FK_F4, FKDef(TOK_DELETE, this));
+        SetFunctionKey(GUI::FK_F3, FKDef(ANTENNA_MANAGEMENT_APP_TOK_EDIT, this));
+        SetFunctionKey(GUI::FK_F4, FKDef(ANTENNA_MANAGEMENT_APP_TOK_DELETE, this));
     } else {
         HideFunctionKey(GUI::FK_F3);
         HideFunctionKey(GUI::FK_F4);
@@ -223,7 +223,7 @@ void AntennaMgtControllerC::OnActiveControllerClosed(long id, long code)
 AntennaMgtApplC::AntennaMgtApplC()
 {
     SetType(APPLICATION_TYPE);
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(ANTENNA_MANAGEMENT_APP_TOK_CAPTION);
 }
 
 void AntennaMgtApplC::OnInitApplication()

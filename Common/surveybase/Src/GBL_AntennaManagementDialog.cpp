@@ -19,14 +19,14 @@ struct MountingT {
 constexpr MountingT MOUNTINGS[] = {{u"Pole", 4728}, {u"Tripod", 4726}, {u"Pillar", 4727}};
 
 constexpr unsigned short ANTENNA_MANAGEMENT_DIALOG_TOK_CAPTION = 7499;
-constexpr unsigned short TOK_TITLE = 4873;
-constexpr unsigned short TOK_HELP = 4872;
+constexpr unsigned short ANTENNA_MANAGEMENT_DIALOG_TOK_TITLE = 4873;
+constexpr unsigned short ANTENNA_MANAGEMENT_DIALOG_TOK_HELP = 4872;
 constexpr unsigned short TOK_NAME = 4871;
 constexpr unsigned short TOK_CREATOR = 4870;
 constexpr unsigned short TOK_USER_DEFINED = 4868;
 constexpr unsigned short TOK_BUILT_IN = 4869;
 constexpr unsigned short TOK_UNKNOWN = 6528;
-constexpr short COLUMN_WIDTH = 153;
+constexpr short ANTENNA_MANAGEMENT_DIALOG_COLUMN_WIDTH = 153;
 constexpr int SORT_DESCENDING = 4;
 constexpr long UNKNOWN_ROW = -2;
 
@@ -58,13 +58,13 @@ StringC AntennaMgtDialogC::CreatorText(unsigned char creator)
 AntennaMgtDialogC::AntennaMgtDialogC(AntennaMgtModelC* model) : m_poModel(model)
 {
     SetCaptionTok(ANTENNA_MANAGEMENT_DIALOG_TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetTitleTok(ANTENNA_MANAGEMENT_DIALOG_TOK_TITLE);
+    SetHelpTok(ANTENNA_MANAGEMENT_DIALOG_TOK_HELP);
     auto* list = new GUI::ListMultiColCtrlC();
     list->SetSortMode(SORT_DESCENDING);
     GUI::ListConfigColsC columns;
-    (void)columns.AddCol(COLUMN_WIDTH, GUI::ListConfigColsC::AL_LEFT, COL_DISPLAY_NAME); // distinct ids
-    (void)columns.AddCol(COLUMN_WIDTH, GUI::ListConfigColsC::AL_RIGHT, COL_CREATOR);
+    (void)columns.AddCol(ANTENNA_MANAGEMENT_DIALOG_COLUMN_WIDTH, GUI::ListConfigColsC::AL_LEFT, COL_DISPLAY_NAME); // distinct ids
+    (void)columns.AddCol(ANTENNA_MANAGEMENT_DIALOG_COLUMN_WIDTH, GUI::ListConfigColsC::AL_RIGHT, COL_CREATOR);
     (void)list->AddColConfig(columns, true);
     list->AddColTok(TOK_NAME, 0, COL_DISPLAY_NAME);
     list->AddColTok(TOK_CREATOR, 0, COL_CREATOR);

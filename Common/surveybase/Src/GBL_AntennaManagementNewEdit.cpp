@@ -19,15 +19,15 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_TITLE_NEW = 4856;
-constexpr unsigned short TOK_TITLE_EDIT = 4725;
-constexpr unsigned short TOK_STORE = 6497;
-constexpr unsigned short TOK_TAB_GENERAL = 5254;
+constexpr unsigned short ANTENNA_MANAGEMENT_NEW_EDIT_TOK_TITLE_NEW = 4856;
+constexpr unsigned short ANTENNA_MANAGEMENT_NEW_EDIT_TOK_TITLE_EDIT = 4725;
+constexpr unsigned short ANTENNA_MANAGEMENT_NEW_EDIT_TOK_STORE = 6497;
+constexpr unsigned short ANTENNA_MANAGEMENT_NEW_EDIT_TOK_TAB_GENERAL = 5254;
 constexpr unsigned short TOK_TAB_IGS = 4857;
-constexpr unsigned short TOK_HELP_GENERAL = 4866;
+constexpr unsigned short ANTENNA_MANAGEMENT_NEW_EDIT_TOK_HELP_GENERAL = 4866;
 constexpr unsigned short TOK_HELP_IGS = 4867;
 constexpr unsigned short ANTENNA_MANAGEMENT_NEW_EDIT_TOK_NAME = 5540;
-constexpr unsigned short TOK_HORIZONTAL = 4862;
+constexpr unsigned short ANTENNA_MANAGEMENT_NEW_EDIT_TOK_HORIZONTAL = 4862;
 constexpr unsigned short TOK_VERTICAL = 4863;
 constexpr unsigned short TOK_L1 = 4864;
 constexpr unsigned short TOK_L2 = 4865;
@@ -39,7 +39,7 @@ constexpr unsigned short TOK_IGS_TEXT = 7926;
 constexpr unsigned short TOK_IGS_NUMBER = 4858;
 constexpr long NAME_CHARS = 16;
 constexpr long IGS_CHARS = 31;
-constexpr long DECIMALS = 4;
+constexpr long ANTENNA_MANAGEMENT_NEW_EDIT_DECIMALS = 4;
 constexpr unsigned char CREATOR_USER = 0;
 constexpr unsigned char ANTENNA_MANAGEMENT_NEW_EDIT_CREATOR_BUILT_IN = 1;
 constexpr std::uint8_t VARIATION_KINDS = 0x0E;
@@ -67,7 +67,7 @@ GUI::ComboLineCtrlC* NumberLine(long id, unsigned short label, double minimum, d
 {
     GUI::ComboLineCtrlC* line = NewLine(GUI::ComboLineCtrlC::IC_Float, id, label);
     line->GetValueInputCtrl()->SetRangeStd(minimum, maximum);
-    line->GetValueInputCtrl()->SetDecimalPlaces(DECIMALS);
+    line->GetValueInputCtrl()->SetDecimalPlaces(ANTENNA_MANAGEMENT_NEW_EDIT_DECIMALS);
     line->GetValueInputCtrl()->SetValueStd(value);
     return line;
 }
@@ -84,7 +84,7 @@ float ValueOf(const GUI::ComboLineCtrlC* line)
 AntennaMgtGeneralDialogC::AntennaMgtGeneralDialogC(AntennaMgtModelC* model)
 {
     (void)SetModel(model); // any model is taken
-    SetHelpTok(TOK_HELP_GENERAL);
+    SetHelpTok(ANTENNA_MANAGEMENT_NEW_EDIT_TOK_HELP_GENERAL);
     CDT::FIL::AntennaT* record = RecordOf(model->GetCurrentAntenna());
     if (record == nullptr) {
         return;
@@ -97,7 +97,7 @@ AntennaMgtGeneralDialogC::AntennaMgtGeneralDialogC(AntennaMgtModelC* model)
     }
     Expect(AddCtrl(m_lines[LINE_NAME]), __FILE__, __LINE__, "AddCtrl( m_poNameCtrl )");
     (void)InsertEmptyLineHalf();
-    m_lines[LINE_HORIZONTAL] = NumberLine(LINE_HORIZONTAL, TOK_HORIZONTAL, 0.0, 1.0, record->offset.height2);
+    m_lines[LINE_HORIZONTAL] = NumberLine(LINE_HORIZONTAL, ANTENNA_MANAGEMENT_NEW_EDIT_TOK_HORIZONTAL, 0.0, 1.0, record->offset.height2);
     m_lines[LINE_VERTICAL] = NumberLine(LINE_VERTICAL, TOK_VERTICAL, -100.0, 100.0, record->offset.height1);
     m_lines[LINE_L1] = NumberLine(LINE_L1, TOK_L1, -0.5, 0.5, record->phaseCenter.constOffset.offset[PC_L1]);
     for (LineT line : {LINE_HORIZONTAL, LINE_VERTICAL, LINE_L1}) {
@@ -295,12 +295,12 @@ GUI::InputValidationC::ResultT AntennaMgtIgsDialogC::ValidateInput(GUI::BaseCtrl
 AntennaMgtNewEditControllerC::AntennaMgtNewEditControllerC(AntennaMgtModelC* model)
 {
     (void)SetModel(model); // any model is taken
-    SetTitleTok(0, model->IsNewAntenna() ? TOK_TITLE_NEW : TOK_TITLE_EDIT);
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_STORE, this));
+    SetTitleTok(0, model->IsNewAntenna() ? ANTENNA_MANAGEMENT_NEW_EDIT_TOK_TITLE_NEW : ANTENNA_MANAGEMENT_NEW_EDIT_TOK_TITLE_EDIT);
+    SetFunctionKey(GUI::FK_F1, FKDef(ANTENNA_MANAGEMENT_NEW_EDIT_TOK_STORE, this));
     m_poTabbed = new GUI::TabbedDialogC;
     m_poGeneral = new AntennaMgtGeneralDialogC(model);
     m_poIgs = new AntennaMgtIgsDialogC(model);
-    Expect(m_poTabbed->AddPage(m_poGeneral, TOK_TAB_GENERAL) && m_poTabbed->AddPage(m_poIgs, TOK_TAB_IGS), __FILE__,
+    Expect(m_poTabbed->AddPage(m_poGeneral, ANTENNA_MANAGEMENT_NEW_EDIT_TOK_TAB_GENERAL) && m_poTabbed->AddPage(m_poIgs, TOK_TAB_IGS), __FILE__,
            __LINE__, "poTabbedDlg->AddPage( ... )");
 }
 

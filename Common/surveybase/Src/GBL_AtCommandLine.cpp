@@ -21,9 +21,9 @@ constexpr unsigned short AT_COMMAND_LINE_TOK_TITLE = 4301;
 constexpr unsigned short AT_COMMAND_LINE_TOK_HELP = 4302;
 constexpr unsigned short TOK_TAB_NORMAL = 8283;
 constexpr unsigned short TOK_TAB_GPRS = 8284;
-constexpr unsigned short TOK_CONTINUED = 5431;
+constexpr unsigned short AT_COMMAND_LINE_TOK_CONTINUED = 5431;
 constexpr unsigned short TOK_KEY_CONT = 6497;
-constexpr short COLON_POSITION = 81;
+constexpr short AT_COMMAND_LINE_COLON_POSITION = 81;
 // What a stored command can hold (its terminating zero aside).
 constexpr long COMMAND_CHARS = CCF::ITF::PhoneDataC::TEXT_SIZE - 1;
 
@@ -53,7 +53,7 @@ struct LineT {
     // whole command.
     long partChars;
 };
-constexpr LineT LINES[] = {
+constexpr LineT AT_COMMAND_LINE_LINES[] = {
     {ConfGSMCmdLineModelC::INIT1, 4307, 4307, ConfGSMCmdLineModelC::PART_CHARS},
     {ConfGSMCmdLineModelC::INIT2, 4306, 4306, ConfGSMCmdLineModelC::PART_CHARS},
     {ConfGSMCmdLineModelC::DIAL, 4305, 8285, 0},
@@ -120,7 +120,7 @@ ConfGSMCmdLineDlgC::ConfGSMCmdLineDlgC(ConfGSMCmdLineModelC* model, bool gprs) :
     SetCaptionTok(AT_COMMAND_LINE_TOK_CAPTION);
     SetTitleTok(AT_COMMAND_LINE_TOK_TITLE);
     SetHelpTok(AT_COMMAND_LINE_TOK_HELP);
-    SetColonPosLong(COLON_POSITION);
+    SetColonPosLong(AT_COMMAND_LINE_COLON_POSITION);
     (void)SetModel(model); // a page takes any model
 }
 
@@ -147,7 +147,7 @@ GUI::ComboLineCtrlC* ConfGSMCmdLineDlgC::Line(CommandT command, int part) const
 void ConfGSMCmdLineDlgC::OnInitDialog()
 {
     long id = 1;
-    for (const LineT& line : LINES) {
+    for (const LineT& line : AT_COMMAND_LINE_LINES) {
         const int parts = ConfGSMCmdLineModelC::PartsOf(line.command);
         if (m_gprs && parts == 1) {
             continue; // hang-up and escape have no variant of their own
@@ -156,7 +156,7 @@ void ConfGSMCmdLineDlgC::OnInitDialog()
             (void)InsertEmptyLineHalf();
         }
         for (int p = 0; p < parts; ++p) {
-            const unsigned short label = p > 0 ? TOK_CONTINUED : m_gprs ? line.gprsLabel : line.label;
+            const unsigned short label = p > 0 ? AT_COMMAND_LINE_TOK_CONTINUED : m_gprs ? line.gprsLabel : line.label;
             // The last line of a command with lines of its own takes what
             // the phone keeps beyond its first lines: a longer command scrolls
             // in it and whatever is typed still fits the phone whole.

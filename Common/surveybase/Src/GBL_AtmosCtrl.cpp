@@ -7,8 +7,8 @@ namespace GBL {
 
 namespace {
 
-constexpr long DECIMALS = 2;
-constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
+constexpr long ATMOS_CTRL_DECIMALS = 2;
+constexpr double ATMOS_CTRL_NONE = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
@@ -16,7 +16,7 @@ AtmosCtrlBaseC::AtmosCtrlBaseC(long id, const ValueT& value)
     : InfoLineCtrlC(value.kind, id, value.label, CS_ReadWrite, true), m_value(value)
 {
     Value().SetRangeStd(value.minimum, value.maximum);
-    Value().SetDecimalPlaces(DECIMALS);
+    Value().SetDecimalPlaces(ATMOS_CTRL_DECIMALS);
     if (!std::isnan(value.initial)) {
         Value().SetValueStd(value.initial);
     }
@@ -43,7 +43,7 @@ AtmosPresCtrlC::AtmosPresCtrlC()
 
 RelHumidCtrlC::RelHumidCtrlC()
     : AtmosCtrlBaseC(COMBO_LINE_ID,
-                     {IC_Value, 6994, 0.0, 100.0, NONE, &SurveyModelC::GetRelHumidity, &SurveyModelC::SetRelHumidity})
+                     {IC_Value, 6994, 0.0, 100.0, ATMOS_CTRL_NONE, &SurveyModelC::GetRelHumidity, &SurveyModelC::SetRelHumidity})
 {
     Value().SetUnitStr(u"%");
 }

@@ -13,7 +13,7 @@ namespace {
 
 using ConditionT = ABL::AutoPntsConfigModelC::AutoLogConditionT;
 
-constexpr unsigned short TOK_HELP = 8183;
+constexpr unsigned short AUTO_POINTS_PAGE_TOK_HELP = 8183;
 constexpr unsigned short TOK_ON_OFF = 7799;
 constexpr unsigned short TOK_CONDITION = 7801;
 constexpr unsigned short TOK_STORE_KIND = 7802;
@@ -21,9 +21,9 @@ constexpr unsigned short TOK_AUTO_START = 4894;
 constexpr unsigned short TOK_CQ_MONITORING = 4895;
 constexpr unsigned short TOK_CQ_LIMIT = 4893;
 constexpr unsigned short TOK_BEEP = 4892;
-constexpr unsigned short TOK_INTERVAL = 7800;
+constexpr unsigned short AUTO_POINTS_PAGE_TOK_INTERVAL = 7800;
 constexpr unsigned short TOK_DISTANCE_DIFF = 4976;
-constexpr unsigned short TOK_HEIGHT_DIFF = 4977;
+constexpr unsigned short AUTO_POINTS_PAGE_TOK_HEIGHT_DIFF = 4977;
 constexpr unsigned short TOK_STATIONARY_LIMIT = 8163;
 constexpr unsigned short TOK_STATIONARY_TIME = 8164;
 constexpr unsigned short TOK_BEEP_CQ_EXCEEDED = 4890;
@@ -34,20 +34,20 @@ constexpr ABL::ChoiceItemsT CONDITIONS = {{6667, ABL::AutoPntsConfigModelC::ALC_
                                           {7803, ABL::AutoPntsConfigModelC::ALC_DistanceAndHeight},
                                           {8161, ABL::AutoPntsConfigModelC::ALC_StopAndGo},
                                           {8162, ABL::AutoPntsConfigModelC::ALC_NoParameters}};
-constexpr ABL::ChoiceItemsT STORE_KINDS = {{6683, ABL::AutoPntsConfigModelC::ALS_RawData},
+constexpr ABL::ChoiceItemsT AUTO_POINTS_PAGE_STORE_KINDS = {{6683, ABL::AutoPntsConfigModelC::ALS_RawData},
                                            {7808, ABL::AutoPntsConfigModelC::ALS_Job}};
-constexpr ABL::ChoiceItemsT AUTO_START = {{7806, 1}, {7807, 0}};
-constexpr ABL::ChoiceItemsT BEEPS = {{4891, AutoPntsConfigModelC::BB_PointStored},
+constexpr ABL::ChoiceItemsT AUTO_POINTS_PAGE_AUTO_START = {{7806, 1}, {7807, 0}};
+constexpr ABL::ChoiceItemsT AUTO_POINTS_PAGE_BEEPS = {{4891, AutoPntsConfigModelC::BB_PointStored},
                                      {TOK_BEEP_CQ_EXCEEDED, AutoPntsConfigModelC::BB_CQExceeded},
                                      {4889, AutoPntsConfigModelC::BB_Never}};
 // The CQ-exceeded beep sits second in the list.
 constexpr int BEEP_CQ_EXCEEDED_INDEX = 1;
 // Interval ids: the interval in units of 10 ms.
-constexpr ABL::ChoiceItemsT INTERVALS = {{7809, 5},   {7810, 10},   {7811, 20},   {7814, 50},   {7813, 100},
+constexpr ABL::ChoiceItemsT AUTO_POINTS_PAGE_INTERVALS = {{7809, 5},   {7810, 10},   {7811, 20},   {7814, 50},   {7813, 100},
                                          {7812, 200}, {7817, 300},  {7816, 400},  {7815, 500},  {7818, 600},
                                          {7819, 1000}, {7821, 1500}, {7820, 2000}, {7822, 3000}, {7823, 6000}};
-constexpr unsigned long MS_PER_INTERVAL_ID = 10;
-constexpr unsigned long MS_PER_SECOND = 1000;
+constexpr unsigned long AUTO_POINTS_PAGE_MS_PER_INTERVAL_ID = 10;
+constexpr unsigned long AUTO_POINTS_PAGE_MS_PER_SECOND = 1000;
 constexpr double DIFF_MIN = 0.1;
 constexpr double DIFF_MAX = 10000.0;
 constexpr double STATIONARY_LIMIT_MIN = 0.001;
@@ -94,16 +94,16 @@ AutoPointsPageC::AutoPointsPageC(AutoPntsConfigModelC* model)
       m_condition(ABL::NewChoiceLine(LINE_CONDITION, TOK_CONDITION, CONDITIONS)),
       m_first(newHiddenLine(LINE_FIRST_VALUE)),
       m_second(newHiddenLine(LINE_SECOND_VALUE)),
-      m_storeKind(ABL::NewChoiceLine(LINE_STORE_KIND, TOK_STORE_KIND, STORE_KINDS)),
-      m_autoStart(ABL::NewChoiceLine(LINE_AUTO_START, TOK_AUTO_START, AUTO_START)),
+      m_storeKind(ABL::NewChoiceLine(LINE_STORE_KIND, TOK_STORE_KIND, AUTO_POINTS_PAGE_STORE_KINDS)),
+      m_autoStart(ABL::NewChoiceLine(LINE_AUTO_START, TOK_AUTO_START, AUTO_POINTS_PAGE_AUTO_START)),
       m_monitoring(newOnOffLine(LINE_CQ_MONITORING, TOK_CQ_MONITORING)),
       m_cqLimit(newDistanceLine(LINE_CQ_LIMIT, TOK_CQ_LIMIT, CQ_LIMIT_MIN, CQ_LIMIT_MAX)),
-      m_beep(ABL::NewChoiceLine(LINE_BEEP, TOK_BEEP, BEEPS)),
+      m_beep(ABL::NewChoiceLine(LINE_BEEP, TOK_BEEP, AUTO_POINTS_PAGE_BEEPS)),
       m_onOffObserver(&AutoPointsPageC::OnOnOffChanged, this),
       m_conditionObserver(&AutoPointsPageC::OnConditionChanged, this),
       m_monitoringObserver(&AutoPointsPageC::OnMonitoringChanged, this)
 {
-    SetHelpTok(TOK_HELP);
+    SetHelpTok(AUTO_POINTS_PAGE_TOK_HELP);
     for (GUI::ComboLineCtrlC* line :
          {m_onOff, m_condition, m_first, m_second, m_storeKind, m_autoStart, m_monitoring, m_cqLimit, m_beep}) {
         (void)Expect(AddCtrl(line), __FILE__, __LINE__, "AddCtrl( poLine )");
@@ -160,7 +160,7 @@ void AutoPointsPageC::UpdateData()
     model->SetCondition(static_cast<ConditionT>(condition));
     switch (condition) {
     case ABL::AutoPntsConfigModelC::ALC_Time:
-        model->SetTimeDiff(static_cast<unsigned long>(ABL::SelectedChoice(m_first)) * MS_PER_INTERVAL_ID);
+        model->SetTimeDiff(static_cast<unsigned long>(ABL::SelectedChoice(m_first)) * AUTO_POINTS_PAGE_MS_PER_INTERVAL_ID);
         break;
     case ABL::AutoPntsConfigModelC::ALC_Distance: model->SetDistanceDiff(ABL::ValueOf(m_first)); break;
     case ABL::AutoPntsConfigModelC::ALC_HeightDiff: model->SetHeightDiff(ABL::ValueOf(m_first)); break;
@@ -170,7 +170,7 @@ void AutoPointsPageC::UpdateData()
         break;
     case ABL::AutoPntsConfigModelC::ALC_StopAndGo:
         model->SetStationaryLimit(ABL::ValueOf(m_first));
-        model->SetStationaryTime(static_cast<unsigned long>(ABL::ValueOf(m_second) * MS_PER_SECOND + 0.5));
+        model->SetStationaryTime(static_cast<unsigned long>(ABL::ValueOf(m_second) * AUTO_POINTS_PAGE_MS_PER_SECOND + 0.5));
         break;
     default: break;
     }
@@ -224,16 +224,16 @@ void AutoPointsPageC::BuildValueLines(long condition)
     GUI::ComboLineCtrlC* first = nullptr;
     GUI::ComboLineCtrlC* second = nullptr;
     switch (condition) {
-    case ABL::AutoPntsConfigModelC::ALC_Time: first = ABL::NewChoiceLine(LINE_FIRST_VALUE, TOK_INTERVAL, INTERVALS); break;
+    case ABL::AutoPntsConfigModelC::ALC_Time: first = ABL::NewChoiceLine(LINE_FIRST_VALUE, AUTO_POINTS_PAGE_TOK_INTERVAL, AUTO_POINTS_PAGE_INTERVALS); break;
     case ABL::AutoPntsConfigModelC::ALC_Distance:
-        first = newDistanceLine(LINE_FIRST_VALUE, TOK_INTERVAL, DIFF_MIN, DIFF_MAX);
+        first = newDistanceLine(LINE_FIRST_VALUE, AUTO_POINTS_PAGE_TOK_INTERVAL, DIFF_MIN, DIFF_MAX);
         break;
     case ABL::AutoPntsConfigModelC::ALC_HeightDiff:
-        first = newDistanceLine(LINE_FIRST_VALUE, TOK_INTERVAL, DIFF_MIN, DIFF_MAX);
+        first = newDistanceLine(LINE_FIRST_VALUE, AUTO_POINTS_PAGE_TOK_INTERVAL, DIFF_MIN, DIFF_MAX);
         break;
     case ABL::AutoPntsConfigModelC::ALC_DistanceAndHeight:
         first = newDistanceLine(LINE_FIRST_VALUE, TOK_DISTANCE_DIFF, DIFF_MIN, DIFF_MAX);
-        second = newDistanceLine(LINE_SECOND_VALUE, TOK_HEIGHT_DIFF, DIFF_MIN, DIFF_MAX);
+        second = newDistanceLine(LINE_SECOND_VALUE, AUTO_POINTS_PAGE_TOK_HEIGHT_DIFF, DIFF_MIN, DIFF_MAX);
         break;
     case ABL::AutoPntsConfigModelC::ALC_StopAndGo: {
         first = newDistanceLine(LINE_FIRST_VALUE, TOK_STATIONARY_LIMIT, STATIONARY_LIMIT_MIN, STATIONARY_LIMIT_MAX);
@@ -269,7 +269,7 @@ void AutoPointsPageC::ShowValues(long condition)
     }
     switch (condition) {
     case ABL::AutoPntsConfigModelC::ALC_Time:
-        ABL::SelectChoice(m_first, static_cast<long>(model->GetTimeDiff() / MS_PER_INTERVAL_ID));
+        ABL::SelectChoice(m_first, static_cast<long>(model->GetTimeDiff() / AUTO_POINTS_PAGE_MS_PER_INTERVAL_ID));
         break;
     case ABL::AutoPntsConfigModelC::ALC_Distance: m_first->GetValueInputCtrl()->SetValueStd(model->GetDistanceDiff()); break;
     case ABL::AutoPntsConfigModelC::ALC_HeightDiff: m_first->GetValueInputCtrl()->SetValueStd(model->GetHeightDiff()); break;
@@ -279,7 +279,7 @@ void AutoPointsPageC::ShowValues(long condition)
         break;
     case ABL::AutoPntsConfigModelC::ALC_StopAndGo:
         m_first->GetValueInputCtrl()->SetValueStd(model->GetStationaryLimit());
-        m_second->GetValueInputCtrl()->SetValueStd(static_cast<double>(model->GetStationaryTime()) / MS_PER_SECOND);
+        m_second->GetValueInputCtrl()->SetValueStd(static_cast<double>(model->GetStationaryTime()) / AUTO_POINTS_PAGE_MS_PER_SECOND);
         break;
     default: break;
     }

@@ -14,22 +14,22 @@ constexpr unsigned long VALUE_DISCONNECTED = 2;
 constexpr unsigned short LINK_UP_TOK = 4789;
 constexpr unsigned short LINK_DOWN_TOK = 4788;
 
-BluetoothConnectionStateC* g_instance = nullptr;
+BluetoothConnectionStateC* g_bluetoothConnectionStateInstance = nullptr;
 
 } // namespace
 
 BluetoothConnectionStateC* BluetoothConnectionStateC::Instance()
 {
-    if (g_instance == nullptr) {
-        g_instance = new BluetoothConnectionStateC;
+    if (g_bluetoothConnectionStateInstance == nullptr) {
+        g_bluetoothConnectionStateInstance = new BluetoothConnectionStateC;
     }
-    return g_instance;
+    return g_bluetoothConnectionStateInstance;
 }
 
 void BluetoothConnectionStateC::Cleanup()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_bluetoothConnectionStateInstance;
+    g_bluetoothConnectionStateInstance = nullptr;
 }
 
 BluetoothConnectionStateC::BluetoothConnectionStateC() : m_observer(&BluetoothConnectionStateC::Update, this)

@@ -8,9 +8,9 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 4671;
-constexpr unsigned short TOK_HELP = 4670;
+constexpr unsigned short CHOOSE_NOTIFIC_PORT_TOK_CAPTION = 7546;
+constexpr unsigned short CHOOSE_NOTIFIC_PORT_TOK_TITLE = 4671;
+constexpr unsigned short CHOOSE_NOTIFIC_PORT_TOK_HELP = 4670;
 constexpr unsigned short TOK_SAVE = 6224;
 
 } // namespace
@@ -19,9 +19,9 @@ constexpr unsigned short TOK_SAVE = 6224;
 
 ChooseNotificPortDlgC::ChooseNotificPortDlgC()
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(CHOOSE_NOTIFIC_PORT_TOK_CAPTION);
+    SetTitleTok(CHOOSE_NOTIFIC_PORT_TOK_TITLE);
+    SetHelpTok(CHOOSE_NOTIFIC_PORT_TOK_HELP);
     (void)InsertEmptyLine(GUI::DialogC::GetDefaultCtrlHeight()); // a plain line: never refused
     m_port.EnableF5OnParent(ABL::DevicesModelC::DMC_GENERAL_2, true);
     (void)Expect(m_port.AddToDialog(this), __FILE__, __LINE__, "m_oPortDeviceCtrl.AddToDialog( this )");

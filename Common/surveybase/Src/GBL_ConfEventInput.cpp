@@ -25,12 +25,12 @@ constexpr unsigned short CONF_EVENT_INPUT_TOK_TITLE = 4746;
 constexpr unsigned short TOK_PORT1 = 4745;
 constexpr unsigned short TOK_PORT2 = 4744;
 constexpr unsigned short CONF_EVENT_INPUT_TOK_HELP = 4705;
-constexpr short COLON_POS = 108;
+constexpr short CONF_EVENT_INPUT_COLON_POS = 108;
 constexpr unsigned short CONF_EVENT_INPUT_TOK_SAVE = 6224;
-constexpr unsigned short TOK_PORT_KEY = 5517;
+constexpr unsigned short CONF_EVENT_INPUT_TOK_PORT_KEY = 5517;
 
 constexpr unsigned short TOK_INFO_TO_LOG = 4743;
-constexpr unsigned short TOK_POLARITY = 5659;
+constexpr unsigned short CONF_EVENT_INPUT_TOK_POLARITY = 5659;
 constexpr unsigned short TOK_BIAS_INTERN = 4742;
 constexpr unsigned short TOK_INTERN_BIAS = 4741;
 constexpr unsigned short TOK_EXTERN_BIAS = 4740;
@@ -97,7 +97,7 @@ unsigned short InterfaceId(unsigned input)
 ConfPortDlgC::ConfPortDlgC(uint16_t portIndex, ConfEventInputModelC* model, GUI::FunctionKeyEventI* keys)
     : m_usPortIndex(portIndex), m_keys(keys),
       m_pctrlInfoToLog(newTokenLine(LINE_INFO_TO_LOG, TOK_INFO_TO_LOG, {4737, 4736, 4735, 4734, 4733})),
-      m_pctrlPolarity(newTokenLine(LINE_POLARITY, TOK_POLARITY, {V_NEGATIVE_EDGE, V_POSITIVE_EDGE})),
+      m_pctrlPolarity(newTokenLine(LINE_POLARITY, CONF_EVENT_INPUT_TOK_POLARITY, {V_NEGATIVE_EDGE, V_POSITIVE_EDGE})),
       m_pctrlBiasIntern(newTokenLine(LINE_BIAS_INTERN, TOK_BIAS_INTERN, {V_USER_BIAS, V_FACTORY_BIAS})),
       m_pctrlInternBias(newNumberLine(LINE_INTERN_BIAS, TOK_INTERN_BIAS, -BIAS_LIMIT, BIAS_LIMIT, u"ns")),
       m_pctrlExternBias(newNumberLine(LINE_EXTERN_BIAS, TOK_EXTERN_BIAS, -BIAS_LIMIT, BIAS_LIMIT, u"ns")),
@@ -105,7 +105,7 @@ ConfPortDlgC::ConfPortDlgC(uint16_t portIndex, ConfEventInputModelC* model, GUI:
       m_pctrlNotifyMsg(newTokenLine(LINE_NOTIFY_MSG, TOK_NOTIFY_MSG, {V_NONE, V_BINARY, V_ASCII})),
       m_biasObserver(&ConfPortDlgC::OnBiasChanged, this), m_notifyObserver(&ConfPortDlgC::OnNotifyChanged, this)
 {
-    SetColonPosLong(COLON_POS);
+    SetColonPosLong(CONF_EVENT_INPUT_COLON_POS);
     SetHelpTok(CONF_EVENT_INPUT_TOK_HELP);
     for (GUI::ComboLineCtrlC* line : {m_pctrlInfoToLog, m_pctrlPolarity, m_pctrlBiasIntern, m_pctrlInternBias,
                                       m_pctrlExternBias, m_pctrlTimeGuard, m_pctrlNotifyMsg}) {
@@ -237,7 +237,7 @@ void ConfPortDlgC::ApplyNotifyRule(bool chosenNow)
     }
     entry.setActive(notifies);
     entry.setMode(static_cast<unsigned char>(indexOf(MESSAGES, message, 0)));
-    SetFunctionKey(GUI::FK_F4, FKDef(0, TOK_PORT_KEY, notifies ? FKDef::FLAG_ENABLED : 0, this));
+    SetFunctionKey(GUI::FK_F4, FKDef(0, CONF_EVENT_INPUT_TOK_PORT_KEY, notifies ? FKDef::FLAG_ENABLED : 0, this));
     ActivateFunctionKeys();
 }
 

@@ -33,32 +33,32 @@ namespace GBL {
 namespace {
 
 // "No device on this port", in a box with one acknowledge answer.
-constexpr unsigned long MSG_NO_DEVICE = 4315;
-constexpr long BOX_INFORMATION = 0;
-constexpr long ANSWER_ACKNOWLEDGE = 2;
-constexpr unsigned short TOK_REAL_TIME = 5506;
-constexpr unsigned short TOK_ASCII_INPUT = 5505;
+constexpr unsigned long CONF_INTERFACES_MSG_NO_DEVICE = 4315;
+constexpr long CONF_INTERFACES_BOX_INFORMATION = 0;
+constexpr long CONF_INTERFACES_ANSWER_ACKNOWLEDGE = 2;
+constexpr unsigned short CONF_INTERFACES_TOK_REAL_TIME = 5506;
+constexpr unsigned short CONF_INTERFACES_TOK_ASCII_INPUT = 5505;
 constexpr unsigned short TOK_NMEA_OUT_1 = 5504;
 constexpr unsigned short TOK_NMEA_OUT_2 = 5503;
 constexpr unsigned short TOK_EXPORT_JOB = 5501;
 constexpr unsigned short TOK_HIDDEN_PT = 5500;
-constexpr unsigned short TOK_TILT = 5502;
-constexpr unsigned short TOK_METEO = 5499;
+constexpr unsigned short CONF_INTERFACES_TOK_TILT = 5502;
+constexpr unsigned short CONF_INTERFACES_TOK_METEO = 5499;
 constexpr unsigned short TOK_PPS_OUTPUT = 5498;
-constexpr unsigned short TOK_EVENT_INPUT = 5497;
+constexpr unsigned short CONF_INTERFACES_TOK_EVENT_INPUT = 5497;
 constexpr unsigned short TOK_REMOTE = 5496;
-constexpr unsigned short TOK_INTERNET = 8286;
+constexpr unsigned short CONF_INTERFACES_TOK_INTERNET = 8286;
 constexpr unsigned short TOK_EXT_OSCILLATOR = 4141;
 constexpr unsigned short TOK_SERIAL_PORT = 4472;
-constexpr unsigned short TOK_ETHERNET = 5413;
+constexpr unsigned short CONF_INTERFACES_TOK_ETHERNET = 5413;
 // Network ports 6, 7 and 8.
-constexpr std::array<unsigned short, 3> TOK_NET_PORTS = {4312, 4311, 4310};
+constexpr std::array<unsigned short, 3> CONF_INTERFACES_TOK_NET_PORTS = {4312, 4311, 4310};
 // The oscillator settings 0 to 5.
 constexpr std::array<unsigned short, 6> TOK_OSCILLATORS = {4714, 4713, 4712, 4709, 4711, 4710};
 // The augmentation systems of the satellite settings 0 to 5.
-constexpr std::array<const char16_t*, 6> SBAS_NAMES = {u"WAAS/EGNOS/MSAS", u"WAAS",       u"EGNOS",
+constexpr std::array<const char16_t*, 6> CONF_INTERFACES_SBAS_NAMES = {u"WAAS/EGNOS/MSAS", u"WAAS",       u"EGNOS",
                                                        u"MSAS",            u"EGNOS(Test)", u"WAAS(Test)"};
-constexpr char16_t NONE[] = u"-";
+constexpr char16_t CONF_INTERFACES_NONE[] = u"-";
 constexpr double SECONDS_PER_MS = 0.001;
 
 using RealTimeT = ConfigRealTimeModeModelC;
@@ -110,7 +110,7 @@ StringC GPSConfigInterfacesControllerC::DeviceName(unsigned port)
     const CCF::ITF::DeviceProxyPtrT device =
         m_bPortDevicesRead ? m_oPortDevices.getDeviceOnPort(static_cast<short>(port)) : CCF::ITF::DeviceProxyPtrT();
     if (!device) {
-        return StringC(NONE);
+        return StringC(CONF_INTERFACES_NONE);
     }
     char16_t name[CCF::ITF::DeviceProxyC::NAME_LENGTH] = {};
     device->getName(name);
@@ -267,9 +267,9 @@ GPSConfigInterfacesControllerC::InterfaceUseT GPSConfigInterfacesControllerC::Us
 
 bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, StringC& portText, StringC& device)
 {
-    name = StringC(NONE);
-    portText = StringC(NONE);
-    device = StringC(NONE);
+    name = StringC(CONF_INTERFACES_NONE);
+    portText = StringC(CONF_INTERFACES_NONE);
+    device = StringC(CONF_INTERFACES_NONE);
     unsigned port = NO_PORT;
     const CCF::ConfigSetProxyPtrT set = PageSet();
     const auto showPort = [&](unsigned used) {
@@ -278,7 +278,7 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
     };
     switch (id) {
     case PIT_RealTime: {
-        name = text(TOK_REAL_TIME);
+        name = text(CONF_INTERFACES_TOK_REAL_TIME);
         RealTimeT realTime;
         loadRealTime(realTime, RealTimeT::RN_Reference1, set);
         const RealTimeT::RealTimeModeT mode = realTime.GetRealTimeMode();
@@ -288,14 +288,14 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
                 if (Expect(satellites.get(set) == CPI::RC_OK, __FILE__, __LINE__,
                            "RC_OK == oSatSettings.get( poItfMgtModel->GetConfigSetProxy() )")) {
                     const unsigned selection = satellites.getSbasSelection();
-                    if (selection < SBAS_NAMES.size()) {
-                        device = StringC(SBAS_NAMES[selection]);
+                    if (selection < CONF_INTERFACES_SBAS_NAMES.size()) {
+                        device = StringC(CONF_INTERFACES_SBAS_NAMES[selection]);
                     }
                 }
             } else {
                 showPort(realTime.GetPort());
                 const StringC deviceName = realTime.GetDevice(port);
-                device = deviceName.IsEmpty() ? StringC(NONE) : deviceName;
+                device = deviceName.IsEmpty() ? StringC(CONF_INTERFACES_NONE) : deviceName;
             }
         }
         m_bSecondReference = false;
@@ -309,13 +309,13 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
         break;
     }
     case PIT_RealTime2: {
-        name = text(TOK_REAL_TIME) + StringC(u" 2");
+        name = text(CONF_INTERFACES_TOK_REAL_TIME) + StringC(u" 2");
         RealTimeT realTime;
         loadRealTime(realTime, RealTimeT::RN_Reference2, set);
         if (realTime.GetRealTimeMode() == RealTimeT::RTM_Reference) {
             showPort(realTime.GetPort());
             const StringC deviceName = realTime.GetDevice(port);
-            device = deviceName.IsEmpty() ? StringC(NONE) : deviceName;
+            device = deviceName.IsEmpty() ? StringC(CONF_INTERFACES_NONE) : deviceName;
         } else {
             m_bSecondReference = false;
         }
@@ -330,14 +330,14 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
     case PIT_Meteo:
     case PIT_Internet: {
         static constexpr std::array<std::pair<short, unsigned short>, 8> NAMES = {{
-            {PIT_AsciiInput, TOK_ASCII_INPUT},
+            {PIT_AsciiInput, CONF_INTERFACES_TOK_ASCII_INPUT},
             {PIT_NmeaOut1, TOK_NMEA_OUT_1},
             {PIT_NmeaOut2, TOK_NMEA_OUT_2},
             {PIT_ExportJob, TOK_EXPORT_JOB},
             {PIT_HiddenPoint, TOK_HIDDEN_PT},
-            {PIT_Tilt, TOK_TILT},
-            {PIT_Meteo, TOK_METEO},
-            {PIT_Internet, TOK_INTERNET},
+            {PIT_Tilt, CONF_INTERFACES_TOK_TILT},
+            {PIT_Meteo, CONF_INTERFACES_TOK_METEO},
+            {PIT_Internet, CONF_INTERFACES_TOK_INTERNET},
         }};
         name = text(std::find_if(NAMES.begin(), NAMES.end(), [id](const auto& row) { return row.first == id; })->second);
         if (const InterfaceUseT use = UseOf(static_cast<PIT_InterfaceType>(id)); use.used && use.port != NO_PORT) {
@@ -359,14 +359,14 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
         break;
     }
     case PIT_EventInput: {
-        name = text(TOK_EVENT_INPUT);
+        name = text(CONF_INTERFACES_TOK_EVENT_INPUT);
         ConfEventInputModelC events;
         events.SetConfigSetProxy(set);
         (void)Expect(events.LoadConfigData(), __FILE__, __LINE__, "oConfEventInputModel.LoadConfigData()");
         bool first = false;
         bool second = false;
         (void)events.GetEnabledPorts(first, second); // the two flags tell it all
-        portText = StringC(first ? u"1" : NONE) + StringC(u", ") + StringC(second ? u"2" : NONE);
+        portText = StringC(first ? u"1" : CONF_INTERFACES_NONE) + StringC(u", ") + StringC(second ? u"2" : CONF_INTERFACES_NONE);
         break;
     }
     case PIT_Remote:
@@ -391,15 +391,15 @@ bool GPSConfigInterfacesControllerC::GetInterfaceInfo(short id, StringC& name, S
         return true;
     }
     if (type == PORT_TYPE_SERIAL) {
-        if (device == StringC(NONE)) {
+        if (device == StringC(CONF_INTERFACES_NONE)) {
             (void)device.Format(text(TOK_SERIAL_PORT), static_cast<int>(port)); // one integer field
         }
         return true;
     }
-    if (port >= FIRST_NET_PORT && port < FIRST_NET_PORT + TOK_NET_PORTS.size()) {
-        portText = text(TOK_NET_PORTS[port - FIRST_NET_PORT]);
+    if (port >= FIRST_NET_PORT && port < FIRST_NET_PORT + CONF_INTERFACES_TOK_NET_PORTS.size()) {
+        portText = text(CONF_INTERFACES_TOK_NET_PORTS[port - FIRST_NET_PORT]);
     }
-    device = text(m_bSerialInternet ? TOK_INTERNET : TOK_ETHERNET);
+    device = text(m_bSerialInternet ? CONF_INTERFACES_TOK_INTERNET : CONF_INTERFACES_TOK_ETHERNET);
     return true;
 }
 
@@ -466,8 +466,8 @@ void GPSConfigInterfacesControllerC::RunSubPage(long slot, GUI::ControllerC* pag
 
 void GPSConfigInterfacesControllerC::ShowNoDevice()
 {
-    (void)ABL::ShowMessage(ABL::MsgDefC(BOX_INFORMATION, MSG_NO_DEVICE, ABL::MsgDefC::FRAMEWORK_TEXT_APP,
-                                        MSG_NO_DEVICE, 0, ANSWER_ACKNOWLEDGE)); // acknowledged only
+    (void)ABL::ShowMessage(ABL::MsgDefC(CONF_INTERFACES_BOX_INFORMATION, CONF_INTERFACES_MSG_NO_DEVICE, ABL::MsgDefC::FRAMEWORK_TEXT_APP,
+                                        CONF_INTERFACES_MSG_NO_DEVICE, 0, CONF_INTERFACES_ANSWER_ACKNOWLEDGE)); // acknowledged only
 }
 
 void GPSConfigInterfacesControllerC::OnActiveControllerClosed(long id, long)

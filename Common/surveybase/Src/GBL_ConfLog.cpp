@@ -27,39 +27,39 @@ using ModeT = ConfigRealTimeModeModelC::RealTimeModeT;
 constexpr unsigned short CONF_LOG_TOK_CAPTION = 7546;
 constexpr unsigned short CONF_LOG_TOK_TITLE = 7286;
 constexpr unsigned short CONF_LOG_TOK_HELP = 5782;
-constexpr unsigned short TOK_MODE = 8044;
+constexpr unsigned short CONF_LOG_TOK_MODE = 8044;
 constexpr unsigned short TOK_LOG_AFTER = 8045;
 constexpr unsigned short TOK_LOG_FOR_MINIMUM = 8046;
-constexpr unsigned short TOK_RATE = 8047;
+constexpr unsigned short CONF_LOG_TOK_RATE = 8047;
 constexpr unsigned short TOK_FILES_TITLE = 8048;
 constexpr unsigned short TOK_FILES_HELP = 5780;
 constexpr short FILES_COLON_POSITION = 171;
 constexpr unsigned short TOK_SPLIT = 6155;
-constexpr unsigned short TOK_INTERVAL = 8049;
+constexpr unsigned short CONF_LOG_TOK_INTERVAL = 8049;
 constexpr unsigned short TOK_TRACKS = 8050;
-constexpr unsigned short TOK_DELETE = 8051;
+constexpr unsigned short CONF_LOG_TOK_DELETE = 8051;
 constexpr unsigned short TOK_DELETE_AFTER = 6154;
 constexpr unsigned short TOK_NO_REAL_TIME = 5924;
-constexpr unsigned short V_YES_TOK = ABL::OnOffLineCtrlC::TOK_YES;
-constexpr unsigned short V_NO_TOK = ABL::OnOffLineCtrlC::TOK_NO;
+constexpr unsigned short CONF_LOG_V_YES_TOK = ABL::OnOffLineCtrlC::TOK_YES;
+constexpr unsigned short CONF_LOG_V_NO_TOK = ABL::OnOffLineCtrlC::TOK_NO;
 constexpr unsigned short TOK_OFF = 4889;
-constexpr unsigned short TOK_STATIC = 8055;
+constexpr unsigned short CONF_LOG_TOK_STATIC = 8055;
 constexpr unsigned short TOK_ALWAYS = 8056;
 constexpr unsigned short TOK_NO_REFERENCE = 8057;
-constexpr long BOX_QUERY = 2;
-constexpr long ANSWER_NO = 8;
+constexpr long CONF_LOG_BOX_QUERY = 2;
+constexpr long CONF_LOG_ANSWER_NO = 8;
 
-constexpr uint32_t MS_PER_SECOND = 1000;
-constexpr uint32_t MS_PER_MINUTE = 60000;
+constexpr uint32_t CONF_LOG_MS_PER_SECOND = 1000;
+constexpr uint32_t CONF_LOG_MS_PER_MINUTE = 60000;
 constexpr uint32_t LOG_AFTER_MIN_S = 1, LOG_AFTER_MAX_S = 30000, LOG_AFTER_FALLBACK_S = 5;
 constexpr uint32_t LOG_FOR_MIN_MIN = 5, LOG_FOR_MAX_MIN = 180;
 constexpr uint32_t RATE_MIN_MS = 50, RATE_MAX_MS = 300000, RATE_FALLBACK_MS = 5000;
-constexpr const char16_t* RATES[] = {u"0.05s", u"0.1s",  u"0.2s",  u"0.5s",  u"1.0s",   u"2.0s",   u"3.0s",
+constexpr const char16_t* CONF_LOG_RATES[] = {u"0.05s", u"0.1s",  u"0.2s",  u"0.5s",  u"1.0s",   u"2.0s",   u"3.0s",
                                      u"4.0s",  u"5.0s",  u"6.0s",  u"10.0s", u"12.0s",  u"15.0s",  u"20.0s",
                                      u"30.0s", u"60.0s", u"120.0s", u"180.0s", u"240.0s", u"300.0s"};
 
 // The split intervals: the item id is the interval in milliseconds.
-constexpr ABL::ChoiceItemsT INTERVALS = {{4509, 60000},    {4508, 300000},   {8059, 600000},   {8060, 1800000},
+constexpr ABL::ChoiceItemsT CONF_LOG_INTERVALS = {{4509, 60000},    {4508, 300000},   {8059, 600000},   {8060, 1800000},
                                          {8061, 3600000},  {8062, 7200000},  {8063, 10800000}, {8066, 21600000},
                                          {8064, 43200000}, {8065, 86400000}};
 constexpr long INTERVAL_FALLBACK_MS = 600000;
@@ -72,17 +72,17 @@ struct DeleteAfterT {
 constexpr DeleteAfterT DELETE_AFTER[] = {
     {8067, 0, 86400000}, {8068, 0, 172800000}, {8069, 1, 0}, {6131, 4, 172800000}};
 constexpr long DA_ONE_DAY = 0, DA_TWO_DAYS = 1, DA_ONE_WEEK = 2, DA_FOUR_WEEKS_TWO_DAYS = 3;
-constexpr ABL::ChoiceItemsT YES_NO = {{V_YES_TOK, 1}, {V_NO_TOK, 0}};
+constexpr ABL::ChoiceItemsT CONF_LOG_YES_NO = {{CONF_LOG_V_YES_TOK, 1}, {CONF_LOG_V_NO_TOK, 0}};
 
 // The mode line's token for a stored mode in a real-time mode.
 unsigned short modeToken(long realTimeMode, uint8_t mode)
 {
     if (realTimeMode == ModeT::RTM_Reference) {
-        return mode == ConfLogModelC::LM_Off ? V_NO_TOK : V_YES_TOK;
+        return mode == ConfLogModelC::LM_Off ? CONF_LOG_V_NO_TOK : CONF_LOG_V_YES_TOK;
     }
     switch (mode) {
     case ConfLogModelC::LM_Off: return TOK_OFF;
-    case ConfLogModelC::LM_Static: return TOK_STATIC;
+    case ConfLogModelC::LM_Static: return CONF_LOG_TOK_STATIC;
     case ConfLogModelC::LM_Always: return TOK_ALWAYS;
     default: return realTimeMode == ModeT::RTM_Rover ? TOK_NO_REFERENCE : TOK_ALWAYS;
     }
@@ -93,9 +93,9 @@ bool modeOfToken(unsigned short token, uint8_t& mode)
 {
     switch (token) {
     case TOK_OFF:
-    case V_NO_TOK: mode = ConfLogModelC::LM_Off; return true;
-    case TOK_STATIC:
-    case V_YES_TOK: mode = ConfLogModelC::LM_Static; return true;
+    case CONF_LOG_V_NO_TOK: mode = ConfLogModelC::LM_Off; return true;
+    case CONF_LOG_TOK_STATIC:
+    case CONF_LOG_V_YES_TOK: mode = ConfLogModelC::LM_Static; return true;
     case TOK_ALWAYS: mode = ConfLogModelC::LM_Always; return true;
     case TOK_NO_REFERENCE: mode = ConfLogModelC::LM_NoReference; return true;
     default: mode = ConfLogModelC::LM_Off; return false;
@@ -134,10 +134,10 @@ void ConfLogModelC::ReadItem(const QCF::RawDataLogConfigC& item, bool receiverSt
 {
     const QCF::RawDataLogConfigC::DataT& data = item.getData();
     m_ucLogMode = data.logMode;
-    m_oLogAfter = inRange(data.logAfterTime, LOG_AFTER_MIN_S * MS_PER_SECOND, LOG_AFTER_MAX_S * MS_PER_SECOND,
-                          LOG_AFTER_FALLBACK_S * MS_PER_SECOND);
-    m_oLogForMinimum = inRange(data.logForMinimum, LOG_FOR_MIN_MIN * MS_PER_MINUTE, LOG_FOR_MAX_MIN * MS_PER_MINUTE,
-                               LOG_FOR_MIN_MIN * MS_PER_MINUTE);
+    m_oLogAfter = inRange(data.logAfterTime, LOG_AFTER_MIN_S * CONF_LOG_MS_PER_SECOND, LOG_AFTER_MAX_S * CONF_LOG_MS_PER_SECOND,
+                          LOG_AFTER_FALLBACK_S * CONF_LOG_MS_PER_SECOND);
+    m_oLogForMinimum = inRange(data.logForMinimum, LOG_FOR_MIN_MIN * CONF_LOG_MS_PER_MINUTE, LOG_FOR_MAX_MIN * CONF_LOG_MS_PER_MINUTE,
+                               LOG_FOR_MIN_MIN * CONF_LOG_MS_PER_MINUTE);
     const uint32_t rate = receiverStatic ? data.staticRate : data.kinematicRate;
     m_ulRate = rate >= RATE_MIN_MS && rate <= RATE_MAX_MS ? rate : RATE_FALLBACK_MS;
     m_bSplitFiles = data.splitFiles;
@@ -166,18 +166,18 @@ void ConfLogModelC::WriteItem(QCF::RawDataLogConfigC& item) const
 // ----- main dialog -----
 
 ConfLogDlgC::ConfLogDlgC(ConfLogModelC* model)
-    : m_mode(ABL::NewChoiceLine(LINE_MODE, TOK_MODE, {})),
+    : m_mode(ABL::NewChoiceLine(LINE_MODE, CONF_LOG_TOK_MODE, {})),
       m_logAfter(newValueLine(LINE_LOG_AFTER, TOK_LOG_AFTER, LOG_AFTER_MIN_S, LOG_AFTER_MAX_S, u"s")),
       m_logForMinimum(newValueLine(LINE_LOG_FOR_MINIMUM, TOK_LOG_FOR_MINIMUM, LOG_FOR_MIN_MIN, LOG_FOR_MAX_MIN, u"min")),
-      m_rate(ABL::NewChoiceLine(LINE_RATE, TOK_RATE, {})),
+      m_rate(ABL::NewChoiceLine(LINE_RATE, CONF_LOG_TOK_RATE, {})),
       m_modeObserver(&ConfLogDlgC::OnModeChanged, this)
 {
     SetCaptionTok(CONF_LOG_TOK_CAPTION);
     SetTitleTok(CONF_LOG_TOK_TITLE);
     SetHelpTok(CONF_LOG_TOK_HELP);
     m_logAfter->GetValueInputCtrl()->SetValueStd(LOG_AFTER_FALLBACK_S);
-    for (long index = 0; index < static_cast<long>(std::size(RATES)); ++index) {
-        (void)m_rate->GetComboBoxCtrl()->AddItemStr(StringC(RATES[index]), index); // the ids differ: never refused
+    for (long index = 0; index < static_cast<long>(std::size(CONF_LOG_RATES)); ++index) {
+        (void)m_rate->GetComboBoxCtrl()->AddItemStr(StringC(CONF_LOG_RATES[index]), index); // the ids differ: never refused
     }
     (void)SetModel(model); // a page takes any model
     FillModes();
@@ -199,9 +199,9 @@ uint32_t ConfLogDlgC::RateOfText(const StringC& text)
     }
     float seconds = 0.0f;
     if (std::sscanf(ascii.c_str(), "%f", &seconds) != 1) {
-        seconds = static_cast<float>(RATE_FALLBACK_MS) / MS_PER_SECOND;
+        seconds = static_cast<float>(RATE_FALLBACK_MS) / CONF_LOG_MS_PER_SECOND;
     }
-    return static_cast<uint32_t>(static_cast<double>(seconds) * MS_PER_SECOND + 0.5);
+    return static_cast<uint32_t>(static_cast<double>(seconds) * CONF_LOG_MS_PER_SECOND + 0.5);
 }
 
 void ConfLogDlgC::FillModes()
@@ -214,8 +214,8 @@ void ConfLogDlgC::FillModes()
     m_realTimeMode = realTimeMode;
     GUI::ComboBoxCtrlC* box = m_mode->GetComboBoxCtrl();
     box->RemoveAllItems();
-    static constexpr unsigned short ROVER[] = {TOK_OFF, TOK_STATIC, TOK_ALWAYS, TOK_NO_REFERENCE};
-    static constexpr unsigned short REFERENCE[] = {V_YES_TOK, V_NO_TOK};
+    static constexpr unsigned short ROVER[] = {TOK_OFF, CONF_LOG_TOK_STATIC, TOK_ALWAYS, TOK_NO_REFERENCE};
+    static constexpr unsigned short REFERENCE[] = {CONF_LOG_V_YES_TOK, CONF_LOG_V_NO_TOK};
     std::span<const unsigned short> tokens(ROVER);
     if (realTimeMode == ModeT::RTM_Reference) {
         tokens = REFERENCE;
@@ -230,7 +230,7 @@ void ConfLogDlgC::FillModes()
 bool ConfLogDlgC::IsLoggingOff() const
 {
     const unsigned short token = m_mode->GetComboBoxCtrl()->GetSelectedTok();
-    return token == TOK_OFF || token == V_NO_TOK;
+    return token == TOK_OFF || token == CONF_LOG_V_NO_TOK;
 }
 
 void ConfLogDlgC::RefreshControls()
@@ -241,11 +241,11 @@ void ConfLogDlgC::RefreshControls()
                      __FILE__, __LINE__, "poModeCombo->SetSelectedId( usToken )");
         m_logAfter->GetValueInputCtrl()->SetValueStd(model->GetLogAfter().getMilliseconds() * 0.001);
         m_logForMinimum->GetValueInputCtrl()->SetValueStd(model->GetLogForMinimum().getMilliseconds() /
-                                                          static_cast<double>(MS_PER_MINUTE));
+                                                          static_cast<double>(CONF_LOG_MS_PER_MINUTE));
         // A stored rate no text shows exactly selects nothing.
         m_rate->GetComboBoxCtrl()->SetEmpty();
-        for (long index = 0; index < static_cast<long>(std::size(RATES)); ++index) {
-            if (RateOfText(StringC(RATES[index])) == model->GetLoggingRate()) {
+        for (long index = 0; index < static_cast<long>(std::size(CONF_LOG_RATES)); ++index) {
+            if (RateOfText(StringC(CONF_LOG_RATES[index])) == model->GetLoggingRate()) {
                 (void)m_rate->GetComboBoxCtrl()->SetSelectedId(index); // listed: never refused
             }
         }
@@ -267,10 +267,10 @@ void ConfLogDlgC::UpdateData()
     // Only the milliseconds are edited; the weeks stay.
     const BSS::TIM::GpsC logAfter(
         model->GetLogAfter().getWeek(),
-        static_cast<uint32_t>(m_logAfter->GetValueInputCtrl()->GetValueStd() * MS_PER_SECOND + 0.5));
+        static_cast<uint32_t>(m_logAfter->GetValueInputCtrl()->GetValueStd() * CONF_LOG_MS_PER_SECOND + 0.5));
     const BSS::TIM::GpsC logForMinimum(
         model->GetLogForMinimum().getWeek(),
-        static_cast<uint32_t>(m_logForMinimum->GetValueInputCtrl()->GetValueStd() * MS_PER_MINUTE + 0.5));
+        static_cast<uint32_t>(m_logForMinimum->GetValueInputCtrl()->GetValueStd() * CONF_LOG_MS_PER_MINUTE + 0.5));
     const uint32_t rate =
         m_rate->GetComboBoxCtrl()->IsEmpty() ? model->GetLoggingRate() : RateOfText(m_rate->GetComboBoxCtrl()->GetSelectedStr());
     changed = changed || logAfter != model->GetLogAfter() || logForMinimum != model->GetLogForMinimum() ||
@@ -303,10 +303,10 @@ void ConfLogDlgC::ApplyMode()
 // ----- files dialog -----
 
 ConfLogFilesDlgC::ConfLogFilesDlgC(ConfLogModelC* model)
-    : m_split(ABL::NewChoiceLine(LINE_SPLIT, TOK_SPLIT, YES_NO)),
-      m_interval(ABL::NewChoiceLine(LINE_INTERVAL, TOK_INTERVAL, INTERVALS)),
-      m_tracks(ABL::NewChoiceLine(LINE_TRACKS, TOK_TRACKS, YES_NO)),
-      m_delete(ABL::NewChoiceLine(LINE_DELETE, TOK_DELETE, YES_NO)),
+    : m_split(ABL::NewChoiceLine(LINE_SPLIT, TOK_SPLIT, CONF_LOG_YES_NO)),
+      m_interval(ABL::NewChoiceLine(LINE_INTERVAL, CONF_LOG_TOK_INTERVAL, CONF_LOG_INTERVALS)),
+      m_tracks(ABL::NewChoiceLine(LINE_TRACKS, TOK_TRACKS, CONF_LOG_YES_NO)),
+      m_delete(ABL::NewChoiceLine(LINE_DELETE, CONF_LOG_TOK_DELETE, CONF_LOG_YES_NO)),
       m_deleteAfter(ABL::NewChoiceLine(LINE_DELETE_AFTER, TOK_DELETE_AFTER, {})),
       m_splitObserver(&ConfLogFilesDlgC::OnLineChanged, this),
       m_deleteObserver(&ConfLogFilesDlgC::OnLineChanged, this)
@@ -493,8 +493,8 @@ void ConfLogControllerC::OnF1Pressed()
     }
     if (realTimeModeOf(model->GetConfigSetProxy()) == ModeT::RTM_None &&
         m_poDialog->GetModeLine()->GetComboBoxCtrl()->GetSelectedTok() == TOK_OFF) {
-        if (ABL::ShowMessageBox(BOX_QUERY, MSG_NO_REAL_TIME_NO_LOGGING, ABL::MsgInfoC(0, TOK_NO_REAL_TIME)) ==
-            ANSWER_NO) {
+        if (ABL::ShowMessageBox(CONF_LOG_BOX_QUERY, MSG_NO_REAL_TIME_NO_LOGGING, ABL::MsgInfoC(0, TOK_NO_REAL_TIME)) ==
+            CONF_LOG_ANSWER_NO) {
             (void)Expect(m_poDialog->SetFocusCtrl(m_poDialog->GetModeLine()), __FILE__, __LINE__,
                          "SetFocusCtrl( poModeLine )");
             return;

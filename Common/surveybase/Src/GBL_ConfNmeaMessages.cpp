@@ -27,11 +27,11 @@ constexpr unsigned short TOK_EDIT_KEY = 6365;
 constexpr unsigned short TOK_TOGGLE_KEY = 7775;
 constexpr unsigned short TOK_EPOCH = 5862;
 constexpr unsigned short TOK_IMMEDIATELY = 5859;
-constexpr unsigned short TOK_POINT = 5860;
+constexpr unsigned short CONF_NMEA_MESSAGES_TOK_POINT = 5860;
 constexpr const char16_t* NOT_APPLICABLE = u"----";
 // The settings page.
-constexpr unsigned short TOK_SEND_TITLE = 5857;
-constexpr unsigned short TOK_SEND_HELP = 5858;
+constexpr unsigned short CONF_NMEA_MESSAGES_TOK_SEND_TITLE = 5857;
+constexpr unsigned short CONF_NMEA_MESSAGES_TOK_SEND_HELP = 5858;
 constexpr unsigned short TOK_NMEA_MESSAGE = 5856;
 constexpr unsigned short TOK_USE_MSG = 5855;
 constexpr unsigned short TOK_OUTPUT = 5875;
@@ -47,14 +47,14 @@ constexpr ABL::ChoiceItemsT TRIGGERS = {{7309, ConfigNmeaMsgSendDlgC::TRIGGER_EP
                                         {7310, ConfigNmeaMsgSendDlgC::TRIGGER_IMMEDIATELY},
                                         {7308, ConfigNmeaMsgSendDlgC::TRIGGER_POINT}};
 constexpr ABL::ChoiceItemsT POINT_TYPES = {{5846, 3}, {5847, 1}, {5845, 2}};
-constexpr ABL::ChoiceItemsT CQ_CONTROLS = {{6637, 0}, {5849, 1}, {4099, 2}, {5848, 3}};
+constexpr ABL::ChoiceItemsT CONF_NMEA_MESSAGES_CQ_CONTROLS = {{6637, 0}, {5849, 1}, {4099, 2}, {5848, 3}};
 
 // The rate list: negative ids are milliseconds, positive ones seconds.
-struct RateT {
+struct NmeaRateT {
     long id;
     unsigned short token;
 };
-constexpr RateT CONF_NMEA_MESSAGES_RATES[] = {{-50, 7809},  {-100, 7810}, {-200, 7811}, {-500, 7814}, {1, 7813},    {2, 7812},
+constexpr NmeaRateT CONF_NMEA_MESSAGES_RATES[] = {{-50, 7809},  {-100, 7810}, {-200, 7811}, {-500, 7814}, {1, 7813},    {2, 7812},
                            {3, 7817},    {4, 7816},    {5, 7815},    {6, 7818},    {10, 7819},   {12, 7311},
                            {15, 7821},   {20, 7820},   {30, 7822},   {60, 7823},   {120, 7314},  {180, 7312},
                            {240, 5851},  {300, 7313},  {360, 7315},  {600, 7316},  {720, 7317},  {900, 5854},
@@ -134,7 +134,7 @@ void ConfigNmeaMessagesDlgC::RefreshTable()
             (void)rate.Format(u"%7.2f", message.rate * 0.001); // a valid format
         }
         SetCell(m_poListMultiCol, row, NMEA_Rate, rate);
-        const unsigned short triggers[] = {TOK_EPOCH, TOK_IMMEDIATELY, TOK_POINT};
+        const unsigned short triggers[] = {TOK_EPOCH, TOK_IMMEDIATELY, CONF_NMEA_MESSAGES_TOK_POINT};
         if (message.outputTrigger < std::size(triggers)) {
             SetCell(m_poListMultiCol, row, NMEA_Output, StringC(0, triggers[message.outputTrigger]));
         }
@@ -272,7 +272,7 @@ ConfigNmeaMsgSendModelC::ConfigNmeaMsgSendModelC()
 long ConfigNmeaMsgSendDlgC::RateId(uint32_t rateMs)
 {
     const long id = rateMs > 999 ? static_cast<long>(rateMs / 1000) : -static_cast<long>(rateMs);
-    const bool listed = std::any_of(std::begin(CONF_NMEA_MESSAGES_RATES), std::end(CONF_NMEA_MESSAGES_RATES), [&](const RateT& rate) { return rate.id == id; });
+    const bool listed = std::any_of(std::begin(CONF_NMEA_MESSAGES_RATES), std::end(CONF_NMEA_MESSAGES_RATES), [&](const NmeaRateT& rate) { return rate.id == id; });
     return listed && RateMs(id) == rateMs ? id : RATE_NONE;
 }
 
@@ -288,7 +288,7 @@ ConfigNmeaMsgSendDlgC::ConfigNmeaMsgSendDlgC(ConfigNmeaMsgSendModelC* model)
       m_poPntTypeCtrl(ABL::NewChoiceLine(LINE_POINT_TYPE, TOK_POINT_TYPE, POINT_TYPES)),
       m_poDelayCtrl(ABL::NewValueLine(LINE_DELAY, TOK_OUTPUT_DELAY, GUI::ComboLineCtrlC::IC_Value, 0.0, 1.0, 1)),
       m_poEmptyLineCtrl(new GUI::TextCtrlC), m_poRateCtrl(ABL::NewChoiceLine(LINE_RATE, CONF_NMEA_MESSAGES_TOK_RATE, {})),
-      m_poCqControlCtrl(ABL::NewChoiceLine(LINE_CQ, TOK_CQ_CTRL, CQ_CONTROLS)),
+      m_poCqControlCtrl(ABL::NewChoiceLine(LINE_CQ, TOK_CQ_CTRL, CONF_NMEA_MESSAGES_CQ_CONTROLS)),
       m_poMaxCqCtrl(ABL::NewValueLine(LINE_MAX_CQ, TOK_MAX_CQ, GUI::ComboLineCtrlC::IC_Distance, MAX_CQ_MIN,
                                       MAX_CQ_MAX, 3)),
       m_poLine4Ctrl(m_poDelayCtrl), m_useObserver(&ConfigNmeaMsgSendDlgC::OnUseMsgChanged, this),
@@ -297,14 +297,14 @@ ConfigNmeaMsgSendDlgC::ConfigNmeaMsgSendDlgC(ConfigNmeaMsgSendModelC* model)
       m_rateObserver(&ConfigNmeaMsgSendDlgC::OnRateChanged, this)
 {
     SetCaptionTok(CONF_NMEA_MESSAGES_TOK_CAPTION);
-    SetTitleTok(TOK_SEND_TITLE);
-    SetHelpTok(TOK_SEND_HELP);
+    SetTitleTok(CONF_NMEA_MESSAGES_TOK_SEND_TITLE);
+    SetHelpTok(CONF_NMEA_MESSAGES_TOK_SEND_HELP);
     m_poNmeaMessageCtrl->SetId(LINE_NAME);
     m_poNmeaMessageCtrl->SetTextTok(TOK_NMEA_MESSAGE);
     SetState(m_poNmeaMessageCtrl, GUI::BaseCtrlC::CS_FocusUnable);
     m_poDelayCtrl->GetValueInputCtrl()->SetUnitStr(StringC(u"sec"));
     m_poEmptyLineCtrl->SetId(LINE_EMPTY);
-    for (const RateT& rate : CONF_NMEA_MESSAGES_RATES) {
+    for (const NmeaRateT& rate : CONF_NMEA_MESSAGES_RATES) {
         (void)m_poRateCtrl->GetComboBoxCtrl()->AddItemTok(rate.token, 0, rate.id); // ids differ
     }
     // New lines with ids of their own: never refused.

@@ -20,8 +20,8 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_HELP = 5887;
+constexpr unsigned short CONF_NMEA_OUTPUT_TOK_CAPTION = 7546;
+constexpr unsigned short CONF_NMEA_OUTPUT_TOK_HELP = 5887;
 constexpr unsigned short TOK_TITLE_FIRST = 5888;
 constexpr unsigned short TOK_TITLE_SECOND = 5886;
 constexpr unsigned short TOK_OUTPUT_NMEA = 5885;
@@ -37,7 +37,7 @@ bool isTalkerChar(char16_t c)
     return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
-void SetState(GUI::BaseCtrlC* line, GUI::BaseCtrlC::CtrlStateT state)
+void SetOutputState(GUI::BaseCtrlC* line, GUI::BaseCtrlC::CtrlStateT state)
 {
     (void)Expect(line->SetCtrlState(state), __FILE__, __LINE__, "SetCtrlState( eState )");
 }
@@ -95,8 +95,8 @@ ConfigNmeaOutputDlgC::ConfigNmeaOutputDlgC(ConfigNmeaOutputModelC* model, Config
       m_poTalkerID(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
       m_poMessages(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)), m_poController(controller)
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(CONF_NMEA_OUTPUT_TOK_CAPTION);
+    SetHelpTok(CONF_NMEA_OUTPUT_TOK_HELP);
     // New lines with ids of their own: never refused.
     (void)AddCtrl(m_poOutputNmea);
     m_outputObserver.Attach(m_poOutputNmea->GetSubject());
@@ -111,7 +111,7 @@ ConfigNmeaOutputDlgC::ConfigNmeaOutputDlgC(ConfigNmeaOutputModelC* model, Config
     m_poMessages->SetId(LINE_MESSAGES);
     m_poMessages->SetTextTok(TOK_MESSAGES);
     m_poMessages->SetEmptyAllowed(true);
-    SetState(m_poMessages, GUI::BaseCtrlC::CS_FocusUnable);
+    SetOutputState(m_poMessages, GUI::BaseCtrlC::CS_FocusUnable);
     (void)AddCtrl(m_poMessages);
     (void)SetModel(model); // a page takes any model
     SetFunctionKey(GUI::FK_F2, FKDef(0, TOK_MESSAGES_KEY, FKDef::FLAG_ENABLED, this));
@@ -146,11 +146,11 @@ void ConfigNmeaOutputDlgC::OnOutputNMEAChanged(unsigned short event, unsigned lo
     }
     const bool on = IsOutputOn();
     m_oPortDeviceCtrl.SetCtrlState(on ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
-    SetState(m_poTalkerID, on ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
-    SetState(m_poMessages, on ? GUI::BaseCtrlC::CS_FocusUnable : GUI::BaseCtrlC::CS_Disabled);
+    SetOutputState(m_poTalkerID, on ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_Disabled);
+    SetOutputState(m_poMessages, on ? GUI::BaseCtrlC::CS_FocusUnable : GUI::BaseCtrlC::CS_Disabled);
     for (GUI::ComboLineCtrlC* line : m_apoMessagesCont) {
         if (line != nullptr) {
-            SetState(line, on ? GUI::BaseCtrlC::CS_FocusUnable : GUI::BaseCtrlC::CS_Disabled);
+            SetOutputState(line, on ? GUI::BaseCtrlC::CS_FocusUnable : GUI::BaseCtrlC::CS_Disabled);
         }
     }
     if (on) {
@@ -215,7 +215,7 @@ void ConfigNmeaOutputDlgC::RefreshMessagesControl()
         line->SetId(LINE_MESSAGES_MORE + static_cast<long>(slot));
         line->SetAutoColon(false);
         line->GetStringInputCtrl()->SetValueStr(text);
-        SetState(line, on ? GUI::BaseCtrlC::CS_FocusUnable : GUI::BaseCtrlC::CS_Disabled);
+        SetOutputState(line, on ? GUI::BaseCtrlC::CS_FocusUnable : GUI::BaseCtrlC::CS_Disabled);
         if (!Expect(AddCtrl(line), __FILE__, __LINE__, "AddCtrl( m_apoMessagesCont[i] )")) {
             delete line;
             break;

@@ -15,19 +15,19 @@ namespace GBL {
 namespace {
 
 constexpr unsigned short CONF_PPS_OUTPUT_TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 5527;
+constexpr unsigned short CONF_PPS_OUTPUT_TOK_TITLE = 5527;
 constexpr unsigned short CONF_PPS_OUTPUT_TOK_HELP = 5526;
 constexpr unsigned short TOK_ON = 5531;
 constexpr unsigned short TOK_PERIOD = 5532;
-constexpr unsigned short TOK_POLARITY = 5659;
+constexpr unsigned short CONF_PPS_OUTPUT_TOK_POLARITY = 5659;
 constexpr unsigned short TOK_OFFSET_ON = 5529;
-constexpr unsigned short TOK_OFFSET = 5528;
+constexpr unsigned short CONF_PPS_OUTPUT_TOK_OFFSET = 5528;
 constexpr unsigned short TOK_OFFSET_UNIT = 5516;
 constexpr unsigned short TOK_NOTIFY = 5530;
-constexpr unsigned short TOK_PORT_KEY = 5517;
+constexpr unsigned short CONF_PPS_OUTPUT_TOK_PORT_KEY = 5517;
 constexpr double OFFSET_MAX = 10000.0;
 
-constexpr ABL::ChoiceItemsT YES_NO = {{6431, ConfigPPSOutputDlgC::ID_YES}, {6432, ConfigPPSOutputDlgC::ID_NO}};
+constexpr ABL::ChoiceItemsT CONF_PPS_OUTPUT_YES_NO = {{6431, ConfigPPSOutputDlgC::ID_YES}, {6432, ConfigPPSOutputDlgC::ID_NO}};
 constexpr ABL::ChoiceItemsT POLARITIES = {{5657, 0}, {5658, 1}};
 constexpr ABL::ChoiceItemsT NOTIFICATIONS = {{6637, ConfigPPSOutputModelC::NOTIFY_NONE},
                                              {5525, ConfigPPSOutputModelC::NOTIFY_BINARY},
@@ -129,16 +129,16 @@ void ConfigPPSOutputModelC::SetNotificationPortNum(unsigned char port)
 // ----- dialog -----
 
 ConfigPPSOutputDlgC::ConfigPPSOutputDlgC(ConfigPPSOutputModelC* model)
-    : m_on(ABL::NewChoiceLine(LINE_ON, TOK_ON, YES_NO)),
+    : m_on(ABL::NewChoiceLine(LINE_ON, TOK_ON, CONF_PPS_OUTPUT_YES_NO)),
       m_period(ABL::NewChoiceLine(LINE_PERIOD, TOK_PERIOD, {})),
-      m_polarity(ABL::NewChoiceLine(LINE_POLARITY, TOK_POLARITY, POLARITIES)),
-      m_offsetOn(ABL::NewChoiceLine(LINE_OFFSET_ON, TOK_OFFSET_ON, YES_NO)),
-      m_offset(ABL::NewValueLine(LINE_OFFSET, TOK_OFFSET, GUI::ComboLineCtrlC::IC_Value, 0.0, OFFSET_MAX, 0)),
+      m_polarity(ABL::NewChoiceLine(LINE_POLARITY, CONF_PPS_OUTPUT_TOK_POLARITY, POLARITIES)),
+      m_offsetOn(ABL::NewChoiceLine(LINE_OFFSET_ON, TOK_OFFSET_ON, CONF_PPS_OUTPUT_YES_NO)),
+      m_offset(ABL::NewValueLine(LINE_OFFSET, CONF_PPS_OUTPUT_TOK_OFFSET, GUI::ComboLineCtrlC::IC_Value, 0.0, OFFSET_MAX, 0)),
       m_notify(ABL::NewChoiceLine(LINE_NOTIFY, TOK_NOTIFY, NOTIFICATIONS)),
       m_lineObserver(&ConfigPPSOutputDlgC::OnComboBoxChanged, this)
 {
     SetCaptionTok(CONF_PPS_OUTPUT_TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
+    SetTitleTok(CONF_PPS_OUTPUT_TOK_TITLE);
     SetHelpTok(CONF_PPS_OUTPUT_TOK_HELP);
     for (std::size_t i = 0; i < std::size(PERIODS); ++i) {
         (void)m_period->GetComboBoxCtrl()->AddItemStr(StringC(PERIODS[i].text), static_cast<long>(i)); // ids differ
@@ -253,7 +253,7 @@ ConfigPPSOutputControllerC::ConfigPPSOutputControllerC()
     m_dialogObserver.AddSubject(page->GetSubject());
     SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, ABL::TOK_QUIT));
-    SetFunctionKey(GUI::FK_F4, FKDef(0, TOK_PORT_KEY, 0, this));
+    SetFunctionKey(GUI::FK_F4, FKDef(0, CONF_PPS_OUTPUT_TOK_PORT_KEY, 0, this));
 }
 
 ConfigPPSOutputControllerC::~ConfigPPSOutputControllerC() { m_dialogObserver.Detach(); }

@@ -27,7 +27,7 @@ constexpr unsigned short TOK_TILT_HELP = 5635;
 constexpr unsigned short TOK_METEO_TITLE = 5442;
 constexpr unsigned short TOK_METEO_HELP = 5443;
 constexpr unsigned short CONF_TILT_METEO_TOK_ON = 5637;
-constexpr unsigned short TOK_RATE = 5638;
+constexpr unsigned short CONF_TILT_METEO_TOK_RATE = 5638;
 constexpr unsigned short TOK_FURTHER = 5636;
 constexpr unsigned short CONF_TILT_METEO_TOK_NOTIFY = 5530;
 constexpr unsigned short CONF_TILT_METEO_TOK_PORT_KEY = 5517;
@@ -40,12 +40,12 @@ constexpr ABL::ChoiceItemsT CONF_TILT_METEO_NOTIFICATIONS = {{6637, ConfigTiltAn
 
 // The rates offered, by their ids; the tilt sensor is offered all, the
 // meteo sensor those from FIRST_METEO_RATE on.
-struct RateT {
+struct TiltMeteoRateT {
     long id;
     uint32_t ms;
     const char16_t* text;
 };
-constexpr RateT RATES[] = {
+constexpr TiltMeteoRateT CONF_TILT_METEO_RATES[] = {
     {1, 50, u"0.05s"},        {2, 100, u"0.1s"},        {3, 200, u"0.2s"},        {4, 500, u"0.5s"},
     {5, 1000, u"1.0s"},       {6, 2000, u"2.0s"},       {7, 3000, u"3.0s"},       {8, 4000, u"4.0s"},
     {9, 5000, u"5.0s"},       {10, 6000, u"6.0s"},      {11, 10000, u"10.0s"},    {12, 12000, u"12.0s"},
@@ -134,8 +134,8 @@ void ConfigTiltAndMeteoDlgC::OnInitDialog()
     const ConfigTiltAndMeteoModelC* model = Model();
     const bool tilt = model == nullptr || model->m_bTilt;
     m_on = ABL::NewChoiceLine(LINE_ON, CONF_TILT_METEO_TOK_ON, CONF_TILT_METEO_YES_NO);
-    m_rate = ABL::NewChoiceLine(LINE_RATE, TOK_RATE, {});
-    for (const RateT& rate : RATES) {
+    m_rate = ABL::NewChoiceLine(LINE_RATE, CONF_TILT_METEO_TOK_RATE, {});
+    for (const TiltMeteoRateT& rate : CONF_TILT_METEO_RATES) {
         if (tilt || rate.id >= FIRST_METEO_RATE) {
             (void)m_rate->GetComboBoxCtrl()->AddItemStr(StringC(rate.text), rate.id); // ids differ
         }
@@ -167,10 +167,10 @@ void ConfigTiltAndMeteoDlgC::RefreshControls()
     }
     ABL::SelectChoice(m_on, model->m_bOn ? ID_YES : ID_NO);
     (void)m_ports.SetPort(model->m_ucPort); // a port not offered shows none
-    const auto* rate = std::find_if(std::begin(RATES), std::end(RATES),
-                                    [&](const RateT& r) { return r.ms == model->m_ulRate; });
+    const auto* rate = std::find_if(std::begin(CONF_TILT_METEO_RATES), std::end(CONF_TILT_METEO_RATES),
+                                    [&](const TiltMeteoRateT& r) { return r.ms == model->m_ulRate; });
     m_rate->GetComboBoxCtrl()->SetEmpty(); // kept as stored until the user picks one
-    if (rate != std::end(RATES)) {
+    if (rate != std::end(CONF_TILT_METEO_RATES)) {
         ABL::SelectChoice(m_rate, rate->id);
     }
     ABL::SelectChoice(m_further, model->m_bFurther ? ID_YES : ID_NO);
@@ -203,8 +203,8 @@ void ConfigTiltAndMeteoDlgC::UpdateData()
     model->m_bOn = ABL::SelectedChoice(m_on) == ID_YES;
     if (!m_rate->GetComboBoxCtrl()->IsEmpty()) {
         const long id = ABL::SelectedChoice(m_rate);
-        const auto* rate = std::find_if(std::begin(RATES), std::end(RATES), [&](const RateT& r) { return r.id == id; });
-        if (rate != std::end(RATES)) {
+        const auto* rate = std::find_if(std::begin(CONF_TILT_METEO_RATES), std::end(CONF_TILT_METEO_RATES), [&](const TiltMeteoRateT& r) { return r.id == id; });
+        if (rate != std::end(CONF_TILT_METEO_RATES)) {
             model->m_ulRate = rate->ms;
         }
     }

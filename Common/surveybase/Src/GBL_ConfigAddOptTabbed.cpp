@@ -17,7 +17,7 @@ namespace {
 constexpr int USE_NTRIP = 1;
 constexpr unsigned short TOK_ROVER_TITLE = 7564;
 constexpr unsigned short TOK_REFERENCE_TITLE = 7596;
-constexpr unsigned short TT_GENERAL_TOK = 5254;
+constexpr unsigned short CONFIG_ADD_OPT_TABBED_TT_GENERAL_TOK = 5254;
 constexpr unsigned short TT_NTRIP_TOK = 8252;
 
 } // namespace
@@ -44,7 +44,7 @@ void ConfigAddOptTabbedControllerC::AddTabs(GUI::ControllerC* general, OBS::Subj
                                             unsigned short title)
 {
     SetTitleTok(0, title);
-    if (Expect(AddPage(general, TT_GENERAL_TOK), __FILE__, __LINE__, "AddPage( poGeneralCtrl, TT_GENERAL_TOK )")) {
+    if (Expect(AddPage(general, CONFIG_ADD_OPT_TABBED_TT_GENERAL_TOK), __FILE__, __LINE__, "AddPage( poGeneralCtrl, CONFIG_ADD_OPT_TABBED_TT_GENERAL_TOK )")) {
         m_useNtripObserver.Attach(useNtrip);
     } else {
         delete general;

@@ -18,7 +18,7 @@ using Rtm = ConfigRealTimeModeModelC;
 constexpr unsigned short CONFIG_ADD_REF_OPTIONS_TOK_CAPTION = 7546;
 constexpr unsigned short CONFIG_ADD_REF_OPTIONS_TOK_TITLE = 7596;
 constexpr unsigned short CONFIG_ADD_REF_OPTIONS_TOK_HELP = 5786;
-constexpr short COLON_POSITION = 171;
+constexpr short CONFIG_ADD_REF_OPTIONS_COLON_POSITION = 171;
 constexpr unsigned short P_REF_STN_ID_TOK = 7566;
 constexpr unsigned short P_TIME_SLICING_TOK = 7598;
 constexpr unsigned short P_USED_REF_STATIONS_TOK = 7600;
@@ -26,8 +26,8 @@ constexpr unsigned short P_TIME_SLOT_TOK = 7599;
 constexpr unsigned short P_USE_NTRIP_TOK = 8251;
 constexpr unsigned short P_END_OF_MESSAGE_TOK = 7601;
 constexpr unsigned short P_RTCM_VERSION_TOK = 7571;
-constexpr unsigned short V_YES_TOK = 6431;
-constexpr unsigned short V_NO_TOK = 6432;
+constexpr unsigned short CONFIG_ADD_REF_OPTIONS_V_YES_TOK = 6431;
+constexpr unsigned short CONFIG_ADD_REF_OPTIONS_V_NO_TOK = 6432;
 constexpr unsigned short V_NOTHING_TOK = 7602;
 constexpr unsigned short V_CR_TOK = 7612;
 
@@ -163,11 +163,11 @@ void ConfigAddRefOptionsModelC::SetNtripMountPnt(const StringC& mountPoint)
 
 ConfigAddRefOptionsDlgC::ConfigAddRefOptionsDlgC(ConfigAddRefOptionsModelC* model)
     : m_refStnId(ABL::NewValueLine(RL_RefStnId, P_REF_STN_ID_TOK, GUI::ComboLineCtrlC::IC_Integer, 0, 1023, 0)),
-      m_timeSlicing(ABL::NewChoiceLine(RL_TimeSlicing, P_TIME_SLICING_TOK, {{V_YES_TOK, 1}, {V_NO_TOK, 0}})),
+      m_timeSlicing(ABL::NewChoiceLine(RL_TimeSlicing, P_TIME_SLICING_TOK, {{CONFIG_ADD_REF_OPTIONS_V_YES_TOK, 1}, {CONFIG_ADD_REF_OPTIONS_V_NO_TOK, 0}})),
       m_usedRefStations(NewTextChoiceLine(RL_UsedRefStations, P_USED_REF_STATIONS_TOK,
                                           {{u"2", FEWEST_STATIONS}, {u"3", THIRD}, {u"4", FOURTH}})),
       m_timeSlot(NewTextChoiceLine(RL_TimeSlot, P_TIME_SLOT_TOK, {{u"2", FEWEST_STATIONS}})),
-      m_useNtrip(ABL::NewChoiceLine(RL_UseNtrip, P_USE_NTRIP_TOK, {{V_NO_TOK, 0}, {V_YES_TOK, 1}})),
+      m_useNtrip(ABL::NewChoiceLine(RL_UseNtrip, P_USE_NTRIP_TOK, {{CONFIG_ADD_REF_OPTIONS_V_NO_TOK, 0}, {CONFIG_ADD_REF_OPTIONS_V_YES_TOK, 1}})),
       m_endOfMessage(ABL::NewChoiceLine(RL_EndOfMessage, P_END_OF_MESSAGE_TOK,
                                         {{V_NOTHING_TOK, Rtm::EOM_None}, {V_CR_TOK, Rtm::EOM_CarriageReturn}})),
       m_rtcmVersion(NewTextChoiceLine(RL_RtcmVersion, P_RTCM_VERSION_TOK,
@@ -180,7 +180,7 @@ ConfigAddRefOptionsDlgC::ConfigAddRefOptionsDlgC(ConfigAddRefOptionsModelC* mode
     SetCaptionTok(CONFIG_ADD_REF_OPTIONS_TOK_CAPTION);
     SetTitleTok(CONFIG_ADD_REF_OPTIONS_TOK_TITLE);
     SetHelpTok(CONFIG_ADD_REF_OPTIONS_TOK_HELP);
-    SetColonPosLong(COLON_POSITION);
+    SetColonPosLong(CONFIG_ADD_REF_OPTIONS_COLON_POSITION);
     (void)Expect(AddCtrl(m_refStnId), __FILE__, __LINE__, "AddCtrl( m_poRefStnId )");
     (void)InsertEmptyLine();
     (void)Expect(AddCtrl(m_timeSlicing), __FILE__, __LINE__, "AddCtrl( m_poTimeSlicing )");

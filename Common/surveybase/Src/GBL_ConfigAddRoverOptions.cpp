@@ -38,18 +38,18 @@ constexpr unsigned short P_BITS_PER_BYTE_TOK = 7570;
 constexpr unsigned short V_USER_DEFINED_TOK = 7574;
 constexpr unsigned short V_FIRST_RECEIVED_TOK = 7573;
 constexpr unsigned short V_ANY_RECEIVED_TOK = 7572;
-constexpr unsigned short V_NONE1_TOK = 7556;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_V_NONE1_TOK = 7556;
 constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_V_YES_TOK = 6431;
 constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_V_NO_TOK = 6432;
 constexpr unsigned short TOK_FIRST_STATION_KEY = 7575;
 constexpr unsigned short TOK_SCAN_KEY = 4574;
-constexpr int LOG_PROGRESS = 4;
+constexpr int CONFIG_ADD_ROVER_OPTIONS_LOG_PROGRESS = 4;
 
 // Radios and telephones: the devices a station can be scanned behind.
 constexpr unsigned short RADIO_FIRST = 1000;
-constexpr unsigned short PHONE_FIRST = 1007;
-constexpr unsigned short PHONE_LAST = 1009;
-constexpr unsigned short PHONE_CONNECTED = 9;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_PHONE_FIRST = 1007;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_PHONE_LAST = 1009;
+constexpr unsigned short CONFIG_ADD_ROVER_OPTIONS_PHONE_CONNECTED = 9;
 
 // The device the real-time mode model's set puts on its real-time port;
 // null without one or when the port configuration cannot be read.
@@ -65,7 +65,7 @@ DevicePtrT DeviceOnRtmPort(const Rtm* rtm)
 
 CCF::ITF::PhoneProxyC* PhoneOf(const DevicePtrT& device)
 {
-    if (!device || device->getDeviceType() < PHONE_FIRST || device->getDeviceType() > PHONE_LAST) {
+    if (!device || device->getDeviceType() < CONFIG_ADD_ROVER_OPTIONS_PHONE_FIRST || device->getDeviceType() > CONFIG_ADD_ROVER_OPTIONS_PHONE_LAST) {
         return nullptr;
     }
     return dynamic_cast<CCF::ITF::PhoneProxyC*>(device.get());
@@ -92,7 +92,7 @@ GUI::ComboLineCtrlC* NewNetworkLine()
 {
     GUI::ComboLineCtrlC* line = NewListLine(ConfigAddRoverOptionsDlgC::VL_RefNetwork, P_REF_NETWORK_TOK);
     GUI::ComboBoxCtrlC* box = line->GetComboBoxCtrl();
-    (void)box->AddItemTok(V_NONE1_TOK, 0, QCF::SERVICE_NONE); // the ids of the list differ
+    (void)box->AddItemTok(CONFIG_ADD_ROVER_OPTIONS_V_NONE1_TOK, 0, QCF::SERVICE_NONE); // the ids of the list differ
     (void)box->AddItemStr(StringC(u"VRS"), QCF::SERVICE_VRS);
     (void)box->AddItemStr(StringC(u"FKP"), QCF::SERVICE_FKP);
     return line;
@@ -139,7 +139,7 @@ void TakeChoice(const GUI::ComboLineCtrlC* line, WriteT write)
 
 void Log(int line, const char* text)
 {
-    UTL::LogManagementC::Log(__FILE__, line, LOG_PROGRESS, "%s", text);
+    UTL::LogManagementC::Log(__FILE__, line, CONFIG_ADD_ROVER_OPTIONS_LOG_PROGRESS, "%s", text);
 }
 
 } // namespace
@@ -499,7 +499,7 @@ void ConfigAddRoverOptionsDlgC::OnF6Pressed()
     if (!device || interfaces == nullptr) {
         return;
     }
-    if (CCF::ITF::PhoneProxyC* phone = PhoneOf(device); phone != nullptr && phone->getState() != PHONE_CONNECTED) {
+    if (CCF::ITF::PhoneProxyC* phone = PhoneOf(device); phone != nullptr && phone->getState() != CONFIG_ADD_ROVER_OPTIONS_PHONE_CONNECTED) {
         // The scan starts when the phone reports the connection.
         m_phoneObserver.AttachHandle(interfaces->getPhoneSubject());
         if (Expect(phone->connect() == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == poPhoneProxy->connect()")) {
@@ -529,7 +529,7 @@ void ConfigAddRoverOptionsDlgC::OnPhoneStateChanged(unsigned short, unsigned lon
     const ConfigAddRoverOptionsModelC* model = GetRoverModel();
     const Rtm* rtm = model != nullptr ? model->GetRtmModel() : nullptr;
     CCF::ITF::PhoneProxyC* phone = PhoneOf(DeviceOnRtmPort(rtm));
-    if (phone == nullptr || phone->getState() != PHONE_CONNECTED) {
+    if (phone == nullptr || phone->getState() != CONFIG_ADD_ROVER_OPTIONS_PHONE_CONNECTED) {
         return; // waits for the next state
     }
     if (StartScan(static_cast<unsigned char>(rtm->GetPort()))) {
@@ -645,7 +645,7 @@ void ConfigAddRoverOptionsControllerC::SetScanKeys(unsigned char acceptance)
         SetFunctionKey(GUI::FK_F6, FKDef(0, TOK_FIRST_STATION_KEY, enabled, GetPageDialog()));
     } else if (acceptance == In::ACCEPT_USERDEF) {
         const DevicePtrT device = DeviceOnRtmPort(GetRtmModel());
-        if (device && device->getDeviceType() >= RADIO_FIRST && device->getDeviceType() <= PHONE_LAST) {
+        if (device && device->getDeviceType() >= RADIO_FIRST && device->getDeviceType() <= CONFIG_ADD_ROVER_OPTIONS_PHONE_LAST) {
             SetFunctionKey(GUI::FK_F5, FKDef(0, TOK_SCAN_KEY, enabled, this));
         }
     }

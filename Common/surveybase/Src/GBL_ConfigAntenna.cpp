@@ -26,17 +26,17 @@ using ABL::TOK_QUIT;
 constexpr ABL::ChoiceItemsT MEAS_TYPES = {{6737, ConfigAntennaDlgC::MT_Vertical}, {6736, ConfigAntennaDlgC::MT_Slope}};
 constexpr double HEIGHT_MIN = 0.0;
 constexpr double HEIGHT_MAX = 100.0;
-constexpr long USER_DECIMALS = -1;
+constexpr long CONFIG_ANTENNA_USER_DECIMALS = -1;
 
-GUI::ComboLineCtrlC* newDistanceLine(long id, unsigned short label, double minimum, double maximum)
+GUI::ComboLineCtrlC* newAntennaDistanceLine(long id, unsigned short label, double minimum, double maximum)
 {
-    return ABL::NewValueLine(id, label, GUI::ComboLineCtrlC::IC_Distance, minimum, maximum, USER_DECIMALS);
+    return ABL::NewValueLine(id, label, GUI::ComboLineCtrlC::IC_Distance, minimum, maximum, CONFIG_ANTENNA_USER_DECIMALS);
 }
 
 // A line that only shows the antenna list's value, empty without one.
 GUI::ComboLineCtrlC* newOffsetLine(long id, unsigned short label)
 {
-    GUI::ComboLineCtrlC* line = newDistanceLine(id, label, -HEIGHT_MAX, HEIGHT_MAX);
+    GUI::ComboLineCtrlC* line = newAntennaDistanceLine(id, label, -HEIGHT_MAX, HEIGHT_MAX);
     (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
     line->SetEmptyAllowed(true);
     return line;
@@ -77,11 +77,11 @@ bool ConfigAntennaModelC::StoreConfigData()
 
 ConfigAntennaDlgC::ConfigAntennaDlgC(ConfigAntennaModelC* model)
     : m_antenna(new AntennaComboLineC),
-      m_staticHeight(newDistanceLine(LINE_STATIC_HEIGHT, TOK_STATIC_HEIGHT, HEIGHT_MIN, HEIGHT_MAX)),
+      m_staticHeight(newAntennaDistanceLine(LINE_STATIC_HEIGHT, TOK_STATIC_HEIGHT, HEIGHT_MIN, HEIGHT_MAX)),
       m_verticalOffset(newOffsetLine(LINE_VERTICAL_OFFSET, TOK_VERTICAL_OFFSET)),
       m_measType(ABL::NewChoiceLine(LINE_MEAS_TYPE, TOK_MEAS_TYPE, MEAS_TYPES)),
       m_horizontalOffset(newOffsetLine(LINE_HORIZONTAL_OFFSET, TOK_HORIZONTAL_OFFSET)),
-      m_movingHeight(newDistanceLine(LINE_MOVING_HEIGHT, TOK_MOVING_HEIGHT, HEIGHT_MIN, HEIGHT_MAX)),
+      m_movingHeight(newAntennaDistanceLine(LINE_MOVING_HEIGHT, TOK_MOVING_HEIGHT, HEIGHT_MIN, HEIGHT_MAX)),
       m_antennaObserver(&ConfigAntennaDlgC::OnAntennaChanged, this),
       m_measTypeObserver(&ConfigAntennaDlgC::OnMeasTypeChanged, this)
 {

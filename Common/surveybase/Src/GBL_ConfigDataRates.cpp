@@ -25,15 +25,15 @@ namespace {
 using RtmModelT = ConfigRealTimeModeModelC;
 using ItemsT = std::initializer_list<std::pair<const char16_t*, long>>;
 
-constexpr unsigned short TOK_TITLE = 7583;
-constexpr unsigned short TOK_HELP = 5785;
-constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_DATA_RATES_TOK_TITLE = 7583;
+constexpr unsigned short CONFIG_DATA_RATES_TOK_HELP = 5785;
+constexpr unsigned short CONFIG_DATA_RATES_TOK_CAPTION = 7546;
 constexpr unsigned short TOK_FORMAT = 7549;
 // Wide enough for the longest label, as on the other real-time sub-pages.
-constexpr short COLON_POSITION = 171;
+constexpr short CONFIG_DATA_RATES_COLON_POSITION = 171;
 constexpr unsigned short TOK_COMPACT = 7595;
 constexpr unsigned short TOK_EXTENDED = 7597;
-constexpr int HALF_LINE = -1;
+constexpr int CONFIG_DATA_RATES_HALF_LINE = -1;
 
 const ItemsT FAST_RATES = {{u"0.1s", 1},   {u"0.2s", 2},   {u"0.5s", 5},   {u"1.0s", 10},  {u"2.0s", 20},
                            {u"3.0s", 30},  {u"4.0s", 40},  {u"5.0s", 50},  {u"6.0s", 60},  {u"10.0s", 100},
@@ -107,7 +107,7 @@ struct LineDefT {
 };
 
 // Indexed by control number; line 0 (the format's name) is not a value.
-const LineDefT LINES[ConfigDataRatesDlgC::DRL_Count] = {
+const LineDefT CONFIG_DATA_RATES_LINES[ConfigDataRatesDlgC::DRL_Count] = {
     {TOK_FORMAT, nullptr, 0, V_Count},     {7587, &FAST_RATES, 100, V_Data},
     {7585, &SLOW_RATES, 1000, V_Coords},   {7584, &SLOW_RATES, 1000, V_Info},
     {7586, nullptr, 1, V_MessageType},     {7588, &FAST_RATES, 100, V_Rate1_9},
@@ -117,9 +117,9 @@ const LineDefT LINES[ConfigDataRatesDlgC::DRL_Count] = {
     {7611, &POSITION_MESSAGES, 1, V_Messages},
 };
 
-const ValueDefT& ValueOf(int number)
+const ValueDefT& RateValueOf(int number)
 {
-    return VALUES[LINES[number].value];
+    return VALUES[CONFIG_DATA_RATES_LINES[number].value];
 }
 
 // The value lines of each format after the format's name, in order
@@ -134,29 +134,29 @@ struct FormatLayoutT {
 using DL = ConfigDataRatesDlgC;
 const FormatLayoutT LAYOUTS[] = {
     /* 0 */ {u"", {}, false},
-    /* 1 */ {u"Arvena", {DL::DRL_Data, HALF_LINE, DL::DRL_Coords, HALF_LINE, DL::DRL_Info}, false},
-    /* 2 */ {u"CMR", {DL::DRL_Data, HALF_LINE, DL::DRL_Coords, HALF_LINE, DL::DRL_Info}, false},
+    /* 1 */ {u"Arvena", {DL::DRL_Data, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Coords, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Info}, false},
+    /* 2 */ {u"CMR", {DL::DRL_Data, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Coords, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Info}, false},
     /* 3 */ {u"CMR+", {DL::DRL_Data}, false},
     /* 4 */ {u"", {}, false},
     /* 5 */
-    {u"RTCM v3", {DL::DRL_Data, DL::DRL_MessageType, HALF_LINE, DL::DRL_Coords, HALF_LINE, DL::DRL_Info}, false},
+    {u"RTCM v3", {DL::DRL_Data, DL::DRL_MessageType, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Coords, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Info}, false},
     /* 6 */
-    {u"RTCM 1,2 (v2.x)", {DL::DRL_Rate1_9, HALF_LINE, DL::DRL_Rate2, DL::DRL_Rate2Repeat, HALF_LINE, DL::DRL_Coords},
+    {u"RTCM 1,2 (v2.x)", {DL::DRL_Rate1_9, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Rate2, DL::DRL_Rate2Repeat, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Coords},
      true},
     /* 7 */
     {u"RTCM 9,2 (v2.x)",
-     {DL::DRL_Rate9, DL::DRL_SatsRate9, HALF_LINE, DL::DRL_Rate2, DL::DRL_Rate2Repeat, HALF_LINE, DL::DRL_Coords},
+     {DL::DRL_Rate9, DL::DRL_SatsRate9, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Rate2, DL::DRL_Rate2Repeat, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Coords},
      true},
-    /* 8 */ {u"RTCM 18,19 (v2.x)", {DL::DRL_Rate18_19, HALF_LINE, DL::DRL_Coords}, true},
-    /* 9 */ {u"RTCM 20,21 (v2.x)", {DL::DRL_Rate20_21, HALF_LINE, DL::DRL_Coords}, true},
+    /* 8 */ {u"RTCM 18,19 (v2.x)", {DL::DRL_Rate18_19, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Coords}, true},
+    /* 9 */ {u"RTCM 20,21 (v2.x)", {DL::DRL_Rate20_21, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Coords}, true},
     /* 10 */
     {u"RTCM 1,2,18,19 v2",
-     {DL::DRL_Rate18_19, HALF_LINE, DL::DRL_Rate1_9, HALF_LINE, DL::DRL_Rate2, DL::DRL_Rate2Repeat, HALF_LINE,
+     {DL::DRL_Rate18_19, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Rate1_9, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Rate2, DL::DRL_Rate2Repeat, CONFIG_DATA_RATES_HALF_LINE,
       DL::DRL_Coords},
      true},
     /* 11 */
     {u"RTCM 1,2,20,21 v2",
-     {DL::DRL_Rate20_21, HALF_LINE, DL::DRL_Rate1_9, HALF_LINE, DL::DRL_Rate2, DL::DRL_Rate2Repeat, HALF_LINE,
+     {DL::DRL_Rate20_21, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Rate1_9, CONFIG_DATA_RATES_HALF_LINE, DL::DRL_Rate2, DL::DRL_Rate2Repeat, CONFIG_DATA_RATES_HALF_LINE,
       DL::DRL_Coords},
      true},
 };
@@ -167,9 +167,9 @@ const FormatLayoutT& LayoutOf(RtmModelT::RealTimeDataT format)
     return index < std::size(LAYOUTS) ? LAYOUTS[index] : LAYOUTS[0];
 }
 
-GUI::ComboLineCtrlC* NewLine(int number)
+GUI::ComboLineCtrlC* NewRateLine(int number)
 {
-    const LineDefT& def = LINES[number];
+    const LineDefT& def = CONFIG_DATA_RATES_LINES[number];
     if (number == DL::DRL_Format) {
         auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
         line->SetId(number + 1);
@@ -301,10 +301,10 @@ unsigned char ConfigDataRatesModelC::GetRtcmVersion() const
 
 ConfigDataRatesDlgC::ConfigDataRatesDlgC()
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
-    SetColonPosLong(COLON_POSITION);
+    SetCaptionTok(CONFIG_DATA_RATES_TOK_CAPTION);
+    SetTitleTok(CONFIG_DATA_RATES_TOK_TITLE);
+    SetHelpTok(CONFIG_DATA_RATES_TOK_HELP);
+    SetColonPosLong(CONFIG_DATA_RATES_COLON_POSITION);
 }
 
 bool ConfigDataRatesDlgC::SetModel(GUI::ModelC* model)
@@ -334,13 +334,13 @@ void ConfigDataRatesDlgC::BuildDialog()
         numbers.push_back(DRL_Messages);
     }
     auto add = [this](int number) {
-        m_lines[static_cast<std::size_t>(number)] = NewLine(number);
+        m_lines[static_cast<std::size_t>(number)] = NewRateLine(number);
         (void)Expect(AddCtrl(m_lines[static_cast<std::size_t>(number)]), __FILE__, __LINE__, "AddCtrl( poLine )");
     };
     add(DRL_Format);
     (void)InsertEmptyLineHalf();
     for (int number : numbers) {
-        if (number == HALF_LINE) {
+        if (number == CONFIG_DATA_RATES_HALF_LINE) {
             (void)InsertEmptyLineHalf();
         } else {
             add(number);
@@ -357,7 +357,7 @@ void ConfigDataRatesDlgC::RefreshControls()
         for (int number = DRL_Data; number < DRL_Count; ++number) {
             GUI::ComboLineCtrlC* line = m_lines[static_cast<std::size_t>(number)];
             if (line != nullptr) {
-                const long id = static_cast<long>(ValueOf(number).get(*model) / LINES[number].unit);
+                const long id = static_cast<long>(RateValueOf(number).get(*model) / CONFIG_DATA_RATES_LINES[number].unit);
                 (void)Expect(line->GetComboBoxCtrl()->SetSelectedId(id), __FILE__, __LINE__,
                              "poLine->GetComboBoxCtrl()->SetSelectedId( lId )");
             }
@@ -384,7 +384,7 @@ void ConfigDataRatesDlgC::UpdateData()
         // A stored value the list does not offer shows no item; it stays.
         if (line != nullptr && !line->GetComboBoxCtrl()->IsEmpty()) {
             const auto id = static_cast<unsigned long>(line->GetComboBoxCtrl()->GetSelectedId());
-            ValueOf(number).set(*model, id * LINES[number].unit);
+            RateValueOf(number).set(*model, id * CONFIG_DATA_RATES_LINES[number].unit);
         }
     }
     model->Modified(true);
@@ -455,7 +455,7 @@ void ConfigDataRatesControllerC::OnF1Pressed()
     if (rtm != nullptr && modified) {
         for (int number = ConfigDataRatesDlgC::DRL_Data; number < ConfigDataRatesDlgC::DRL_Count; ++number) {
             if (m_dialog->GetLine(number) != nullptr) {
-                const ValueDefT& value = ValueOf(number);
+                const ValueDefT& value = RateValueOf(number);
                 value.toRtm(*rtm, value.get(*model));
             }
         }

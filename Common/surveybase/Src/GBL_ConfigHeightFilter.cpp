@@ -4,10 +4,10 @@ namespace GBL {
 
 namespace {
 
-constexpr RtmeInFlagPageT PAGE = {0x02, 7578, 5783, 7579, &ConfigRealTimeModeModelC::SetHeightFilterUsed};
+constexpr RtmeInFlagPageT CONFIG_HEIGHT_FILTER_PAGE = {0x02, 7578, 5783, 7579, &ConfigRealTimeModeModelC::SetHeightFilterUsed};
 
 } // namespace
 
-ConfigHeightFilterControllerC::ConfigHeightFilterControllerC() : ConfigRtmeInFlagControllerC(PAGE) {}
+ConfigHeightFilterControllerC::ConfigHeightFilterControllerC() : ConfigRtmeInFlagControllerC(CONFIG_HEIGHT_FILTER_PAGE) {}
 
 } // namespace GBL

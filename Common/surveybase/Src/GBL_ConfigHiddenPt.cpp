@@ -18,19 +18,19 @@ namespace {
 constexpr unsigned short CONFIG_HIDDEN_PT_TOK_TITLE = 5332;
 constexpr unsigned short CONFIG_HIDDEN_PT_TOK_HELP = 5330;
 constexpr unsigned short TOK_CAPTION_HIDDEN_POINT = 5333;
-constexpr unsigned short TOK_METHOD = 5300;
+constexpr unsigned short CONFIG_HIDDEN_PT_TOK_METHOD = 5300;
 constexpr unsigned short TOK_POS_STD_DEV = 5328;
 constexpr unsigned short TOK_COMPUTE_HEIGHTS = 5327;
 constexpr unsigned short TOK_HGT_STD_DEV = 5326;
 constexpr unsigned short TOK_USE_DEVICE = 5637;
 constexpr unsigned short TOK_OFFSETS_KEY = 5325;
-constexpr ABL::ChoiceItemsT METHODS = {{5205, HPM_BearingDistance},
+constexpr ABL::ChoiceItemsT CONFIG_HIDDEN_PT_METHODS = {{5205, HPM_BearingDistance},
                                        {5204, HPM_DoubleBearing},
                                        {5203, HPM_DoubleDistance},
                                        {5202, HPM_ChainageOffset},
                                        {5201, HPM_BackwardBearingDistance}};
 // Listed "Yes" first, unlike the framework's on/off line.
-constexpr ABL::ChoiceItemsT YES_NO = {{ABL::OnOffLineCtrlC::TOK_YES, ConfigHiddenPtDialogC::ID_YES},
+constexpr ABL::ChoiceItemsT CONFIG_HIDDEN_PT_YES_NO = {{ABL::OnOffLineCtrlC::TOK_YES, ConfigHiddenPtDialogC::ID_YES},
                                       {ABL::OnOffLineCtrlC::TOK_NO, ConfigHiddenPtDialogC::ID_NO}};
 constexpr double STD_DEV_MIN = 0.001;
 constexpr double STD_DEV_MAX = 10.0;
@@ -46,13 +46,13 @@ constexpr unsigned short TOK_DISTANCE_OFFSET = 5221;
 constexpr unsigned short TOK_ANGLE_OFFSET_KIND = 5220;
 constexpr unsigned short TOK_ANGLE_OFFSET = 7831;
 constexpr ABL::ChoiceItemsT HEIGHT_OFFSET_KINDS = {{6637, 0}, {5219, 1}, {5218, 2}};
-constexpr ABL::ChoiceItemsT ANGLE_OFFSET_KINDS = {{6637, 0}, {5216, 1}, {5214, 2}};
+constexpr ABL::ChoiceItemsT CONFIG_HIDDEN_PT_ANGLE_OFFSET_KINDS = {{6637, 0}, {5216, 1}, {5214, 2}};
 constexpr double OFFSET_LIMIT = 50.0;
 // Devices that deliver an azimuth of their own take no angle offset here.
 constexpr long DEVICE_KIND_ANGLE_1 = 1;
 constexpr long DEVICE_KIND_ANGLE_2 = 2;
 
-GUI::ComboLineCtrlC* newDistanceLine(long id, unsigned short label, double minimum, double maximum)
+GUI::ComboLineCtrlC* newHiddenPtDistanceLine(long id, unsigned short label, double minimum, double maximum)
 {
     return ABL::NewValueLine(id, label, GUI::ComboLineCtrlC::IC_Distance, minimum, maximum, 3);
 }
@@ -67,11 +67,11 @@ bool addLine(GUI::StandardDialogC* dialog, GUI::ComboLineCtrlC* line)
 // ----- main page -----
 
 ConfigHiddenPtDialogC::ConfigHiddenPtDialogC()
-    : m_method(ABL::NewChoiceLine(LINE_METHOD, TOK_METHOD, METHODS)),
-      m_posStdDev(newDistanceLine(LINE_POS_STD_DEV, TOK_POS_STD_DEV, STD_DEV_MIN, STD_DEV_MAX)),
-      m_computeHeights(ABL::NewChoiceLine(LINE_COMPUTE_HEIGHTS, TOK_COMPUTE_HEIGHTS, YES_NO)),
-      m_hgtStdDev(newDistanceLine(LINE_HGT_STD_DEV, TOK_HGT_STD_DEV, STD_DEV_MIN, STD_DEV_MAX)),
-      m_useDevice(ABL::NewChoiceLine(LINE_USE_DEVICE, TOK_USE_DEVICE, YES_NO)),
+    : m_method(ABL::NewChoiceLine(LINE_METHOD, CONFIG_HIDDEN_PT_TOK_METHOD, CONFIG_HIDDEN_PT_METHODS)),
+      m_posStdDev(newHiddenPtDistanceLine(LINE_POS_STD_DEV, TOK_POS_STD_DEV, STD_DEV_MIN, STD_DEV_MAX)),
+      m_computeHeights(ABL::NewChoiceLine(LINE_COMPUTE_HEIGHTS, TOK_COMPUTE_HEIGHTS, CONFIG_HIDDEN_PT_YES_NO)),
+      m_hgtStdDev(newHiddenPtDistanceLine(LINE_HGT_STD_DEV, TOK_HGT_STD_DEV, STD_DEV_MIN, STD_DEV_MAX)),
+      m_useDevice(ABL::NewChoiceLine(LINE_USE_DEVICE, TOK_USE_DEVICE, CONFIG_HIDDEN_PT_YES_NO)),
       m_computeHeightsObserver(&ConfigHiddenPtDialogC::OnComputeHeightsChanged, this),
       m_useDeviceObserver(&ConfigHiddenPtDialogC::OnUseDeviceChanged, this)
 {
@@ -308,9 +308,9 @@ void ConfigHiddenPtCtrlC::OnF1Pressed()
 
 DeviceOffsetDlgC::DeviceOffsetDlgC(HiddenPtConfigModelC* model)
     : m_heightKind(ABL::NewChoiceLine(LINE_HEIGHT_OFFSET_KIND, TOK_HEIGHT_OFFSET_KIND, HEIGHT_OFFSET_KINDS)),
-      m_instrumentHeight(newDistanceLine(LINE_INSTRUMENT_HEIGHT, TOK_INSTRUMENT_HEIGHT, -OFFSET_LIMIT, OFFSET_LIMIT)),
-      m_targetHeight(newDistanceLine(LINE_TARGET_HEIGHT, TOK_TARGET_HEIGHT, -OFFSET_LIMIT, OFFSET_LIMIT)),
-      m_distanceOffset(newDistanceLine(LINE_DISTANCE_OFFSET, TOK_DISTANCE_OFFSET, -OFFSET_LIMIT, OFFSET_LIMIT)),
+      m_instrumentHeight(newHiddenPtDistanceLine(LINE_INSTRUMENT_HEIGHT, TOK_INSTRUMENT_HEIGHT, -OFFSET_LIMIT, OFFSET_LIMIT)),
+      m_targetHeight(newHiddenPtDistanceLine(LINE_TARGET_HEIGHT, TOK_TARGET_HEIGHT, -OFFSET_LIMIT, OFFSET_LIMIT)),
+      m_distanceOffset(newHiddenPtDistanceLine(LINE_DISTANCE_OFFSET, TOK_DISTANCE_OFFSET, -OFFSET_LIMIT, OFFSET_LIMIT)),
       m_heightKindObserver(&DeviceOffsetDlgC::OnListChanged, this),
       m_angleKindObserver(&DeviceOffsetDlgC::OnListChanged, this)
 {
@@ -326,7 +326,7 @@ DeviceOffsetDlgC::DeviceOffsetDlgC(HiddenPtConfigModelC* model)
     (void)InsertEmptyLine();
     const long deviceKind = model != nullptr ? model->GetDeviceKind() : 0;
     if (deviceKind != DEVICE_KIND_ANGLE_1 && deviceKind != DEVICE_KIND_ANGLE_2) {
-        m_angleKind = ABL::NewChoiceLine(LINE_ANGLE_OFFSET_KIND, TOK_ANGLE_OFFSET_KIND, ANGLE_OFFSET_KINDS);
+        m_angleKind = ABL::NewChoiceLine(LINE_ANGLE_OFFSET_KIND, TOK_ANGLE_OFFSET_KIND, CONFIG_HIDDEN_PT_ANGLE_OFFSET_KINDS);
         m_angleOffset = ABL::NewValueLine(LINE_ANGLE_OFFSET, TOK_ANGLE_OFFSET, GUI::ComboLineCtrlC::IC_Angle,
                                      -2 * std::numbers::pi, 2 * std::numbers::pi, -1);
         (void)addLine(this, m_angleKind);

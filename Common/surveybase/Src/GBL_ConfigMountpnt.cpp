@@ -17,23 +17,23 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short CAPTION_TOK = 7546;
+constexpr unsigned short CONFIG_MOUNTPNT_CAPTION_TOK = 7546;
 constexpr unsigned short LIST_TITLE_TOK = 8305;
-constexpr unsigned short HELP_TOK = 8307;
+constexpr unsigned short CONFIG_MOUNTPNT_HELP_TOK = 8307;
 constexpr unsigned short P_MOUNTPOINT_TOK = 8260;
 constexpr unsigned short P_NTRIP_IDENT_TOK = 8306;
-constexpr unsigned short CONT_TOK = 6225;
+constexpr unsigned short CONFIG_MOUNTPNT_CONT_TOK = 6225;
 constexpr unsigned short DETAILS_TOK = 8291;
 constexpr unsigned short PREVIOUS_TOK = 8273;
 constexpr unsigned short NEXT_TOK = 8274;
-constexpr unsigned short TT_GENERAL_TOK = 5254;
+constexpr unsigned short CONFIG_MOUNTPNT_TT_GENERAL_TOK = 5254;
 constexpr unsigned short TT_NTRIP_LOCATION_TOK = 8292;
 constexpr unsigned short TT_NTRIP_MISC_TOK = 8293;
 constexpr short CW_13 = 117;
 constexpr short CW_19 = 171;
 constexpr short DETAILS_COLON = 99;
 
-using Model = ConfigMountpntModelC;
+using MountpntModel = ConfigMountpntModelC;
 
 StringC Text(const char* field, std::size_t size)
 {
@@ -130,9 +130,9 @@ bool ConfigMountpntModelC::LoadSourceTable()
 
 NtripSrcTableDlgC::NtripSrcTableDlgC(ConfigMountpntModelC* model)
 {
-    SetCaptionTok(CAPTION_TOK);
+    SetCaptionTok(CONFIG_MOUNTPNT_CAPTION_TOK);
     SetTitleTok(LIST_TITLE_TOK);
-    SetHelpTok(HELP_TOK);
+    SetHelpTok(CONFIG_MOUNTPNT_HELP_TOK);
     Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poMountpntModel )");
 }
 
@@ -169,11 +169,11 @@ void NtripSrcTableDlgC::OnDialogActivated()
     const StringC& wanted = model->m_oMountpntText;
     const auto count = static_cast<unsigned short>(model->GetEntries().size());
     for (unsigned short i = 0; i < count; ++i) {
-        const StringC mountpoint = model->GetMountpntValue(i, Model::MFT_Mountpnt);
+        const StringC mountpoint = model->GetMountpntValue(i, MountpntModel::MFT_Mountpnt);
         Expect(list->AddRow(i), __FILE__, __LINE__, "poList->AddRow( i )");
         Expect(list->SetCellStr(i, COL_Mountpnt, mountpoint), __FILE__, __LINE__,
                "poList->SetCellStr( i, COL_Mountpnt, oStr )");
-        Expect(list->SetCellStr(i, COL_Ident, model->GetMountpntValue(i, Model::MFT_Ident)), __FILE__, __LINE__,
+        Expect(list->SetCellStr(i, COL_Ident, model->GetMountpntValue(i, MountpntModel::MFT_Ident)), __FILE__, __LINE__,
                "poList->SetCellStr( i, COL_Ident, oStr )");
         if (selected == 0 && !wanted.IsEmpty() && mountpoint.Compare(wanted, true) == 0) {
             selected = i;
@@ -199,7 +199,7 @@ void NtripSrcTableDlgC::SelectRow(long row)
 NtripSrcTableControllerC::NtripSrcTableControllerC(ConfigMountpntModelC* model)
 {
     Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poMountpntModel )");
-    SetFunctionKey(GUI::FK_F1, FKDef(CONT_TOK, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(CONFIG_MOUNTPNT_CONT_TOK, this));
     SetFunctionKey(GUI::FK_F3, FKDef(DETAILS_TOK, this));
 }
 
@@ -248,7 +248,7 @@ void NtripSrcTableControllerC::OnActiveControllerClosed(long id, long code)
 MountpntPageDlgC::MountpntPageDlgC(ConfigMountpntModelC* model, std::vector<LineT> lines)
     : m_layout(std::move(lines))
 {
-    SetHelpTok(HELP_TOK);
+    SetHelpTok(CONFIG_MOUNTPNT_HELP_TOK);
     SetColonPosLong(DETAILS_COLON);
     Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poMountpntModel )");
     for (const LineT& line : m_layout) {
@@ -266,14 +266,14 @@ void MountpntPageDlgC::RefreshControls()
     auto* model = static_cast<ConfigMountpntModelC*>(GetModel());
     if (model != nullptr) {
         const auto index = static_cast<unsigned short>(model->m_sSelectedIndex);
-        const std::u16string details = model->GetMountpntValue(index, Model::MFT_FormatDetails).Text();
+        const std::u16string details = model->GetMountpntValue(index, MountpntModel::MFT_FormatDetails).Text();
         for (std::size_t i = 0; i < m_layout.size(); ++i) {
             const short field = m_layout[i].field;
             if (field == FIELD_EMPTY_LINE) {
                 continue;
             }
             StringC text;
-            if (field == Model::MFT_FormatDetails) {
+            if (field == MountpntModel::MFT_FormatDetails) {
                 text = StringC(details.substr(0, DETAILS_CHARACTERS));
             } else if (field == FIELD_DETAILS_REST) {
                 text = details.size() > DETAILS_CHARACTERS ? StringC(details.substr(DETAILS_CHARACTERS)) : StringC();
@@ -297,25 +297,25 @@ void MountpntTabbedDlgC::OnInitDialog()
     if (!Expect(model != nullptr, __FILE__, __LINE__, "NULL != poMountpntModel")) {
         return;
     }
-    SetCaptionTok(CAPTION_TOK);
+    SetCaptionTok(CONFIG_MOUNTPNT_CAPTION_TOK);
     using P = MountpntPageDlgC;
     const std::vector<P::LineT> general = {
-        {8306, Model::MFT_Ident},         {0, P::FIELD_EMPTY_LINE},        {8261, Model::MFT_Format},
-        {8262, Model::MFT_FormatDetails}, {5431, P::FIELD_DETAILS_REST},   {8263, Model::MFT_Authentication},
-        {8314, Model::MFT_Nmea},          {8265, Model::MFT_Fee},          {8266, Model::MFT_Carrier},
-        {5933, Model::MFT_NavSystem},
+        {8306, MountpntModel::MFT_Ident},         {0, P::FIELD_EMPTY_LINE},        {8261, MountpntModel::MFT_Format},
+        {8262, MountpntModel::MFT_FormatDetails}, {5431, P::FIELD_DETAILS_REST},   {8263, MountpntModel::MFT_Authentication},
+        {8314, MountpntModel::MFT_Nmea},          {8265, MountpntModel::MFT_Fee},          {8266, MountpntModel::MFT_Carrier},
+        {5933, MountpntModel::MFT_NavSystem},
     };
     const std::vector<P::LineT> location = {
-        {8267, Model::MFT_Network},   {8268, Model::MFT_Country},  {7220, Model::MFT_Latitude},
-        {7221, Model::MFT_Longitude}, {8269, Model::MFT_Solution},
+        {8267, MountpntModel::MFT_Network},   {8268, MountpntModel::MFT_Country},  {7220, MountpntModel::MFT_Latitude},
+        {7221, MountpntModel::MFT_Longitude}, {8269, MountpntModel::MFT_Solution},
     };
     const std::vector<P::LineT> miscellaneous = {
-        {8270, Model::MFT_Generator},
-        {8271, Model::MFT_Compression},
-        {8272, Model::MFT_Bitrate},
-        {8315, Model::MFT_Misc},
+        {8270, MountpntModel::MFT_Generator},
+        {8271, MountpntModel::MFT_Compression},
+        {8272, MountpntModel::MFT_Bitrate},
+        {8315, MountpntModel::MFT_Misc},
     };
-    Expect(AddPage(new P(model, general), TT_GENERAL_TOK), __FILE__, __LINE__, "AddPage( poGeneralDlg )");
+    Expect(AddPage(new P(model, general), CONFIG_MOUNTPNT_TT_GENERAL_TOK), __FILE__, __LINE__, "AddPage( poGeneralDlg )");
     Expect(AddPage(new P(model, location), TT_NTRIP_LOCATION_TOK), __FILE__, __LINE__, "AddPage( poLocationDlg )");
     Expect(AddPage(new P(model, miscellaneous), TT_NTRIP_MISC_TOK), __FILE__, __LINE__, "AddPage( poMiscellDlg )");
     RefreshPages();
@@ -327,7 +327,7 @@ void MountpntTabbedDlgC::ShowTitle()
         StringC title;
         (void)title.Format(u"%s: %s", StringC(0, P_MOUNTPOINT_TOK),
                            model->GetMountpntValue(static_cast<unsigned short>(model->m_sSelectedIndex),
-                                                   Model::MFT_Mountpnt));
+                                                   MountpntModel::MFT_Mountpnt));
         SetTitleStr(title);
     }
 }
@@ -343,7 +343,7 @@ void MountpntTabbedDlgC::RefreshPages()
 MountpntControllerC::MountpntControllerC(ConfigMountpntModelC* model)
 {
     Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poMountpntModel )");
-    SetFunctionKey(GUI::FK_F1, FKDef(CONT_TOK, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(CONFIG_MOUNTPNT_CONT_TOK, this));
     if (model == nullptr) {
         return;
     }

@@ -19,9 +19,9 @@ namespace {
 
 constexpr unsigned short CONFIG_NTRIP_HELP_TOK = 8281;
 constexpr short CONFIG_NTRIP_COLON_POSITION = 81;
-constexpr unsigned short P_USER_ID_TOK = 7569;
-constexpr unsigned short P_CONTINUE_TOK = 5431;
-constexpr unsigned short P_PASSWORD_TOK = 8253;
+constexpr unsigned short CONFIG_NTRIP_P_USER_ID_TOK = 7569;
+constexpr unsigned short CONFIG_NTRIP_P_CONTINUE_TOK = 5431;
+constexpr unsigned short CONFIG_NTRIP_P_PASSWORD_TOK = 8253;
 constexpr unsigned short P_MOUNTPNT_TOK = 8280;
 constexpr unsigned short SOURCE_TABLE_KEY_TOK = 8254;
 constexpr unsigned long MSG_NO_SOURCE_TABLE = 978;
@@ -58,10 +58,10 @@ ConfigNTripDlgC::ConfigNTripDlgC(ConfigAddOptionsModelC* model, ModeT mode) : m_
     SetColonPosLong(CONFIG_NTRIP_COLON_POSITION);
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
     if (mode == NM_Client) {
-        m_pUserIdCtrl = NewNtripLine(LID_UserId, P_USER_ID_TOK);
-        m_pUserIdContCtrl = NewNtripLine(LID_UserIdCont, P_CONTINUE_TOK);
+        m_pUserIdCtrl = NewNtripLine(LID_UserId, CONFIG_NTRIP_P_USER_ID_TOK);
+        m_pUserIdContCtrl = NewNtripLine(LID_UserIdCont, CONFIG_NTRIP_P_CONTINUE_TOK);
     }
-    m_pPasswordCtrl = NewNtripLine(LID_Password, P_PASSWORD_TOK);
+    m_pPasswordCtrl = NewNtripLine(LID_Password, CONFIG_NTRIP_P_PASSWORD_TOK);
     m_pPasswordCtrl->GetStringInputCtrl()->SetPasswordMode(true);
     m_pMountpntCtrl = NewNtripLine(LID_Mountpnt, P_MOUNTPNT_TOK);
 

@@ -23,9 +23,9 @@ namespace {
 using OccupationT = QCF::OccupationConfigC;
 using RealTime = ConfigRealTimeModeModelC;
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 7955;
-constexpr unsigned short TOK_HELP = 5779;
+constexpr unsigned short CONFIG_POINT_OCCUPATION_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_POINT_OCCUPATION_TOK_TITLE = 7955;
+constexpr unsigned short CONFIG_POINT_OCCUPATION_TOK_HELP = 5779;
 constexpr unsigned short TOK_PNT_OCCUPATION = 7947;
 constexpr unsigned short TOK_AUTO_OCCUPY = 7948;
 constexpr unsigned short TOK_AUTO_STOP = 7949;
@@ -38,7 +38,7 @@ constexpr unsigned short TOK_END_SURVEY = 7953;
 constexpr unsigned short TOK_CRITERIA_KEY = 7954;
 constexpr long NO = 0;
 constexpr long YES = 1;
-constexpr ABL::ChoiceItemsT YES_NO = {{ABL::OnOffLineCtrlC::TOK_NO, NO}, {ABL::OnOffLineCtrlC::TOK_YES, YES}};
+constexpr ABL::ChoiceItemsT CONFIG_POINT_OCCUPATION_YES_NO = {{ABL::OnOffLineCtrlC::TOK_NO, NO}, {ABL::OnOffLineCtrlC::TOK_YES, YES}};
 constexpr ABL::ChoiceItemsT OCCUPATIONS = {{7956, OccupationT::NORMAL_OCCUPATION},
                                            {7958, OccupationT::INSTANTANEOUS_OCCUPATION}};
 constexpr ABL::ChoiceItemsT AUTO_OCCUPY = {{ABL::OnOffLineCtrlC::TOK_NO, OccupationT::NO_AUTO_OCCUPY},
@@ -51,19 +51,19 @@ constexpr ABL::ChoiceItemsT END_SURVEY = {{8078, OccupationT::MANUAL_SURVEY_END}
 constexpr unsigned short TOK_NO_INDICATOR = 6637;
 constexpr unsigned short TOK_ACCURACY = 7957;
 constexpr unsigned short TOK_POSITIONS = 7962;
-constexpr unsigned short TOK_TIME = 6399;
+constexpr unsigned short CONFIG_POINT_OCCUPATION_TOK_TIME = 6399;
 constexpr unsigned short TOK_OBSERVATIONS = 7961;
 constexpr unsigned short TOK_SATELLITE_TIME = 7960;
 constexpr ABL::ChoiceItemsT REFERENCE_CRITERIA = {{TOK_NO_INDICATOR, QCF::NO_INDICATOR}};
 constexpr ABL::ChoiceItemsT ROVER_AUTO_STOP = {{TOK_ACCURACY, QCF::ACCURACY_INDICATOR},
                                                {TOK_POSITIONS, QCF::NUM_POS_INDICATOR}};
-constexpr ABL::ChoiceItemsT NONE_AUTO_STOP = {{TOK_TIME, QCF::TIME_INDICATOR},
+constexpr ABL::ChoiceItemsT NONE_AUTO_STOP = {{CONFIG_POINT_OCCUPATION_TOK_TIME, QCF::TIME_INDICATOR},
                                               {TOK_OBSERVATIONS, QCF::STO_OBS_INDICATOR},
                                               {TOK_SATELLITE_TIME, QCF::SAT_TIME_INDICATOR}};
 constexpr ABL::ChoiceItemsT ROVER_MANUAL_STOP = {{TOK_NO_INDICATOR, QCF::NO_INDICATOR},
                                                  {TOK_POSITIONS, QCF::NUM_POS_INDICATOR}};
 constexpr ABL::ChoiceItemsT NONE_MANUAL_STOP = {{TOK_NO_INDICATOR, QCF::NO_INDICATOR},
-                                                {TOK_TIME, QCF::TIME_INDICATOR},
+                                                {CONFIG_POINT_OCCUPATION_TOK_TIME, QCF::TIME_INDICATOR},
                                                 {TOK_OBSERVATIONS, QCF::STO_OBS_INDICATOR},
                                                 {TOK_SATELLITE_TIME, QCF::SAT_TIME_INDICATOR}};
 
@@ -104,20 +104,20 @@ void disable(GUI::ComboLineCtrlC* line)
 ConfigPointOccupationDlgC::ConfigPointOccupationDlgC(ConfigPointOccupationModelC* model)
     : m_pntOccupation(ABL::NewChoiceLine(LINE_PNT_OCCUPATION, TOK_PNT_OCCUPATION, OCCUPATIONS)),
       m_autoOccupy(ABL::NewChoiceLine(LINE_AUTO_OCCUPY, TOK_AUTO_OCCUPY, AUTO_OCCUPY)),
-      m_autoStop(ABL::NewChoiceLine(LINE_AUTO_STOP, TOK_AUTO_STOP, YES_NO)),
+      m_autoStop(ABL::NewChoiceLine(LINE_AUTO_STOP, TOK_AUTO_STOP, CONFIG_POINT_OCCUPATION_YES_NO)),
       m_stopCriteria(ABL::NewChoiceLine(LINE_STOP_CRITERIA, TOK_STOP_CRITERIA, {})),
-      m_beepOnStop(ABL::NewChoiceLine(LINE_BEEP_ON_STOP, TOK_BEEP_ON_STOP, YES_NO)),
-      m_autoStore(ABL::NewChoiceLine(LINE_AUTO_STORE, TOK_AUTO_STORE, YES_NO)),
-      m_beepOnStore(ABL::NewChoiceLine(LINE_BEEP_ON_STORE, TOK_BEEP_ON_STORE, YES_NO)),
+      m_beepOnStop(ABL::NewChoiceLine(LINE_BEEP_ON_STOP, TOK_BEEP_ON_STOP, CONFIG_POINT_OCCUPATION_YES_NO)),
+      m_autoStore(ABL::NewChoiceLine(LINE_AUTO_STORE, TOK_AUTO_STORE, CONFIG_POINT_OCCUPATION_YES_NO)),
+      m_beepOnStore(ABL::NewChoiceLine(LINE_BEEP_ON_STORE, TOK_BEEP_ON_STORE, CONFIG_POINT_OCCUPATION_YES_NO)),
       m_endSurvey(ABL::NewChoiceLine(LINE_END_SURVEY, TOK_END_SURVEY, END_SURVEY)),
       m_pntOccupationObserver(&ConfigPointOccupationDlgC::OnPointOccupationModeChanged, this),
       m_autoStopObserver(&ConfigPointOccupationDlgC::OnAutoStopModeChanged, this),
       m_staticFlagObserver(&ConfigPointOccupationDlgC::OnStateChange, this)
 {
     (void)GUI::ModelHandlerC::SetModel(model); // a page takes any model
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(CONFIG_POINT_OCCUPATION_TOK_CAPTION);
+    SetTitleTok(CONFIG_POINT_OCCUPATION_TOK_TITLE);
+    SetHelpTok(CONFIG_POINT_OCCUPATION_TOK_HELP);
     (void)AddCtrl(m_pntOccupation); // new lines with ids of their own: never refused
     (void)InsertEmptyLineHalf();
     (void)AddCtrl(m_autoOccupy);

@@ -20,10 +20,10 @@ constexpr unsigned short CONFIG_QUALITY_CONTROL_TOK_HELP = 7184;
 constexpr unsigned short TOK_CQ_CONTROL = 7188;
 constexpr unsigned short TOK_CQ_MAXIMUM = 7190;
 constexpr unsigned short TOK_DOP_KIND = 7191;
-constexpr unsigned short TOK_DOP_LIMIT = 7189;
+constexpr unsigned short CONFIG_QUALITY_CONTROL_TOK_DOP_LIMIT = 7189;
 constexpr unsigned short TOK_POSITION_SWITCH = 7187;
 using ABL::TOK_QUIT;
-constexpr ABL::ChoiceItemsT CQ_CONTROLS = {{6637, ConfigC::CQ_Off},
+constexpr ABL::ChoiceItemsT CONFIG_QUALITY_CONTROL_CQ_CONTROLS = {{6637, ConfigC::CQ_Off},
                                            {7194, ConfigC::CQ_Position},
                                            {7193, ConfigC::CQ_Height},
                                            {7192, ConfigC::CQ_PositionAndHeight}};
@@ -86,11 +86,11 @@ bool QualityControlModelC::StoreConfigData()
 // ----- dialog -----
 
 QualityControlDialogC::QualityControlDialogC(QualityControlModelC* model)
-    : m_cqControl(ABL::NewChoiceLine(LINE_CQ_CONTROL, TOK_CQ_CONTROL, CQ_CONTROLS)),
+    : m_cqControl(ABL::NewChoiceLine(LINE_CQ_CONTROL, TOK_CQ_CONTROL, CONFIG_QUALITY_CONTROL_CQ_CONTROLS)),
       m_cqMaximum(ABL::NewValueLine(LINE_CQ_MAXIMUM, TOK_CQ_MAXIMUM, GUI::ComboLineCtrlC::IC_Distance, CQ_MAXIMUM_MIN,
                                     CQ_MAXIMUM_MAX, 3)),
       m_dopKind(ABL::NewChoiceLine(LINE_DOP_KIND, TOK_DOP_KIND, DOP_KINDS)),
-      m_dopLimit(ABL::NewValueLine(LINE_DOP_LIMIT, TOK_DOP_LIMIT, GUI::ComboLineCtrlC::IC_Float, DOP_LIMIT_MIN,
+      m_dopLimit(ABL::NewValueLine(LINE_DOP_LIMIT, CONFIG_QUALITY_CONTROL_TOK_DOP_LIMIT, GUI::ComboLineCtrlC::IC_Float, DOP_LIMIT_MIN,
                                    DOP_LIMIT_MAX, -1)),
       m_positionSwitch(ABL::NewChoiceLine(LINE_POSITION_SWITCH, TOK_POSITION_SWITCH, CONFIG_QUALITY_CONTROL_YES_NO)),
       m_cqControlObserver(&QualityControlDialogC::OnChoiceChanged, this),

@@ -4,10 +4,10 @@ namespace GBL {
 
 namespace {
 
-constexpr RtmeInFlagPageT PAGE = {0x01, 7577, 5777, 7576, &ConfigRealTimeModeModelC::SetPredictionUsed};
+constexpr RtmeInFlagPageT CONFIG_RTK_PREDICTION_PAGE = {0x01, 7577, 5777, 7576, &ConfigRealTimeModeModelC::SetPredictionUsed};
 
 } // namespace
 
-ConfigRTKPredictionControllerC::ConfigRTKPredictionControllerC() : ConfigRtmeInFlagControllerC(PAGE) {}
+ConfigRTKPredictionControllerC::ConfigRTKPredictionControllerC() : ConfigRtmeInFlagControllerC(CONFIG_RTK_PREDICTION_PAGE) {}
 
 } // namespace GBL

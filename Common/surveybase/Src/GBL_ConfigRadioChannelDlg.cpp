@@ -23,16 +23,16 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short CAPTION_TOK = 7546;
-constexpr unsigned short TITLE_TOK = 7539;
-constexpr unsigned short HELP_TOK = 5784;
+constexpr unsigned short CONFIG_RADIO_CHANNEL_DLG_CAPTION_TOK = 7546;
+constexpr unsigned short CONFIG_RADIO_CHANNEL_DLG_TITLE_TOK = 7539;
+constexpr unsigned short CONFIG_RADIO_CHANNEL_DLG_HELP_TOK = 5784;
 constexpr unsigned short P_RADIO_TYPE_TOK = 7540;
 constexpr unsigned short P_CHANNEL_TOK = 7541;
 constexpr unsigned short P_ACT_FREQ_TOK = 7542;
-constexpr unsigned short CONT_TOK = 6225;
+constexpr unsigned short CONFIG_RADIO_CHANNEL_DLG_CONT_TOK = 6225;
 constexpr unsigned short SCAN_TOK = 6093;
-constexpr short COLON_POSITION = 117;
-constexpr int GAP_HEIGHT = 12;
+constexpr short CONFIG_RADIO_CHANNEL_DLG_COLON_POSITION = 117;
+constexpr int CONFIG_RADIO_CHANNEL_DLG_GAP_HEIGHT = 12;
 
 bool SensorActivated()
 {
@@ -51,11 +51,11 @@ ConfigRadioChannelDlgC::ConfigRadioChannelDlgC(CCF::ITF::RadioProxyC* proxy)
     : m_spRadio(proxy), m_oChannelObserver(&ConfigRadioChannelDlgC::OnChannelChanged, this),
       m_oScanObserver(&ConfigRadioChannelDlgC::OnScanRefStationClosed, this)
 {
-    SetCaptionTok(CAPTION_TOK);
-    SetTitleTok(TITLE_TOK);
-    SetHelpTok(HELP_TOK);
-    SetColonPosLong(COLON_POSITION);
-    (void)InsertEmptyLine(GAP_HEIGHT);
+    SetCaptionTok(CONFIG_RADIO_CHANNEL_DLG_CAPTION_TOK);
+    SetTitleTok(CONFIG_RADIO_CHANNEL_DLG_TITLE_TOK);
+    SetHelpTok(CONFIG_RADIO_CHANNEL_DLG_HELP_TOK);
+    SetColonPosLong(CONFIG_RADIO_CHANNEL_DLG_COLON_POSITION);
+    (void)InsertEmptyLine(CONFIG_RADIO_CHANNEL_DLG_GAP_HEIGHT);
     m_poRadioTypeCtrl = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
     m_poRadioTypeCtrl->SetTextTok(P_RADIO_TYPE_TOK);
     Expect(m_poRadioTypeCtrl->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable), __FILE__, __LINE__,
@@ -65,12 +65,12 @@ ConfigRadioChannelDlgC::ConfigRadioChannelDlgC(CCF::ITF::RadioProxyC* proxy)
             ABL::DevicesModelC::GetDeviceTypeAsString(m_spRadio.get(), 0xFFFF));
     }
     Expect(AddCtrl(m_poRadioTypeCtrl), __FILE__, __LINE__, "AddCtrl( m_poRadioTypeCtrl )");
-    (void)InsertEmptyLine(GAP_HEIGHT);
+    (void)InsertEmptyLine(CONFIG_RADIO_CHANNEL_DLG_GAP_HEIGHT);
     m_poChannelCtrl = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_Integer);
     m_poChannelCtrl->SetTextTok(P_CHANNEL_TOK);
     Expect(AddCtrl(m_poChannelCtrl), __FILE__, __LINE__, "AddCtrl( m_poChannelCtrl )");
     m_oChannelObserver.Attach(m_poChannelCtrl->GetSubject());
-    SetFunctionKey(GUI::FK_F1, FKDef(CONT_TOK, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(CONFIG_RADIO_CHANNEL_DLG_CONT_TOK, this));
     if (!RtmeOutConfigured()) {
         SetFunctionKey(GUI::FK_F5, FKDef(SCAN_TOK, this));
         if (SensorActivated()) {

@@ -29,19 +29,19 @@ namespace {
 
 using RtmT = ConfigRealTimeModeModelC;
 
-constexpr unsigned long LOG_PROGRESS = 4;
+constexpr unsigned long CONFIG_REAL_TIME_MODE_LOG_PROGRESS = 4;
 constexpr unsigned short CONFIG_REAL_TIME_MODE_TOK_CAPTION = 7546;
 constexpr unsigned short CONFIG_REAL_TIME_MODE_TOK_TITLE = 7547;
 constexpr unsigned short TOK_TITLE_REFERENCE_2 = 7603;
 constexpr unsigned short CONFIG_REAL_TIME_MODE_TOK_HELP = 5776;
 constexpr short CONFIG_REAL_TIME_MODE_COLON_POSITION = 108;
-constexpr unsigned short TOK_MODE = 7548;
+constexpr unsigned short CONFIG_REAL_TIME_MODE_TOK_MODE = 7548;
 constexpr unsigned short TOK_DATA = 7549;
 constexpr unsigned short TOK_SENSOR = 7553;
 constexpr unsigned short TOK_ANTENNA = 7552;
 constexpr unsigned short V_ROVER_TOK = 7554;
 constexpr unsigned short V_REFERENCE_TOK = 7557;
-constexpr unsigned short V_NONE1_TOK = 7556;
+constexpr unsigned short CONFIG_REAL_TIME_MODE_V_NONE1_TOK = 7556;
 constexpr unsigned short V_UNKNOWN_TOK = 6528;
 constexpr long LINE_MODE = 1;
 constexpr long LINE_DATA = 2;
@@ -56,7 +56,7 @@ constexpr unsigned short TOK_TO_REFERENCE_2 = 7581;
 constexpr unsigned short TOK_TO_REFERENCE_1 = 7582;
 constexpr unsigned short TOK_PREDICTION = 7563;
 constexpr unsigned short TOK_HEIGHT_FILTER = 6474;
-constexpr unsigned short TOK_SBAS = 4586;
+constexpr unsigned short CONFIG_REAL_TIME_MODE_TOK_SBAS = 4586;
 using ABL::TOK_QUIT;
 
 // Messages.
@@ -71,8 +71,8 @@ constexpr unsigned short M_TIME_SLICING_RATE_TOK = 4577;
 constexpr unsigned short M_TIME_SLICE_TOK = 4576;
 constexpr unsigned short M_DATA_RATE_PROPOSAL_TOK = 4001;
 constexpr unsigned short M_GENERAL_DEVICE_ERROR_TOK = 4129;
-constexpr long BOX_INFORMATION = 0;
-constexpr long BOX_ERROR = 3;
+constexpr long CONFIG_REAL_TIME_MODE_BOX_INFORMATION = 0;
+constexpr long CONFIG_REAL_TIME_MODE_BOX_ERROR = 3;
 constexpr uint8_t CHECK_TIME_SLICING_RATE = 1;
 constexpr uint8_t CHECK_TIME_SLICE = 2;
 constexpr uint8_t CHECK_DATA_RATE = 3;
@@ -103,7 +103,7 @@ constexpr DataEntryT REFERENCE_DATA[] = {
 // A reference whose receiver sends no RTK corrections.
 constexpr DataEntryT CODE_ONLY_DATA[] = {{RtmT::RTD_Rtcm1_2, u"RTCM 1,2 v2"}, {RtmT::RTD_Rtcm9_2, u"RTCM 9,2 v2"}};
 // The SBAS entry by SBAS system.
-constexpr std::array<const char16_t*, 6> SBAS_NAMES = {u"WAAS/EGNOS/MSAS", u"WAAS",        u"EGNOS",
+constexpr std::array<const char16_t*, 6> CONFIG_REAL_TIME_MODE_SBAS_NAMES = {u"WAAS/EGNOS/MSAS", u"WAAS",        u"EGNOS",
                                                        u"MSAS",            u"EGNOS(Test)", u"WAAS(Test)"};
 
 // The reference receivers in the order the sensor line lists them; the
@@ -144,7 +144,7 @@ bool OffersRover(QCF::SensorTypePropertiesC* sensor)
                           "RC_OK == oSatSettings.get(poModel->GetConfigSetProxy())");
 }
 
-void SetState(GUI::BaseCtrlC* line, GUI::BaseCtrlC::CtrlStateT state)
+void SetModeState(GUI::BaseCtrlC* line, GUI::BaseCtrlC::CtrlStateT state)
 {
     (void)line->SetCtrlState(state); // a state of the enumeration
 }
@@ -177,7 +177,7 @@ unsigned short RateLabelOf(RtmT::RealTimeDataT data)
 // ----- dialog -----
 
 ConfigRealTimeModeDlgC::ConfigRealTimeModeDlgC()
-    : m_mode(ABL::NewChoiceLine(LINE_MODE, TOK_MODE, {})), m_data(ABL::NewChoiceLine(LINE_DATA, TOK_DATA, {})),
+    : m_mode(ABL::NewChoiceLine(LINE_MODE, CONFIG_REAL_TIME_MODE_TOK_MODE, {})), m_data(ABL::NewChoiceLine(LINE_DATA, TOK_DATA, {})),
       m_sensor(ABL::NewChoiceLine(LINE_SENSOR, TOK_SENSOR, {})), m_antenna(new AntennaComboLineC),
       m_portSpacer(new GUI::EmptyLineCtrlC(0)), m_sensorSpacer(new GUI::EmptyLineCtrlC(0)),
       m_modeObserver(&ConfigRealTimeModeDlgC::OnRealTimeModeChanged, this),
@@ -263,7 +263,7 @@ void ConfigRealTimeModeDlgC::BuildDialog()
         (void)Expect(modes->AddItemTok(V_REFERENCE_TOK, 0, RtmT::RTM_Reference) >= 0, __FILE__, __LINE__,
                      "V_REFERENCE_TOK");
     }
-    (void)Expect(modes->AddItemTok(V_NONE1_TOK, 0, RtmT::RTM_None) >= 0, __FILE__, __LINE__, "V_NONE1_TOK");
+    (void)Expect(modes->AddItemTok(CONFIG_REAL_TIME_MODE_V_NONE1_TOK, 0, RtmT::RTM_None) >= 0, __FILE__, __LINE__, "CONFIG_REAL_TIME_MODE_V_NONE1_TOK");
 
     // The list of the model's mode; without real time the reference list.
     m_data->GetComboBoxCtrl()->RemoveAllItems();
@@ -296,8 +296,8 @@ void ConfigRealTimeModeDlgC::FillDataList(RtmT::RealTimeModeT mode)
         }
         QCF::SatSettingsConfigC satellites;
         if (ReadSatSettings(GetRtmModel(), satellites) && satellites.isSbasOn() &&
-            satellites.getSbasSelection() < SBAS_NAMES.size()) {
-            AddDataItem(box, RtmT::RTD_WaasEgnosMsat, SBAS_NAMES[satellites.getSbasSelection()]);
+            satellites.getSbasSelection() < CONFIG_REAL_TIME_MODE_SBAS_NAMES.size()) {
+            AddDataItem(box, RtmT::RTD_WaasEgnosMsat, CONFIG_REAL_TIME_MODE_SBAS_NAMES[satellites.getSbasSelection()]);
         }
     } else if (sensor != nullptr && sensor->isRTKOutEnabled()) {
         for (const DataEntryT& entry : REFERENCE_DATA) {
@@ -412,8 +412,8 @@ void ConfigRealTimeModeDlgC::ApplyDataStates(RtmT::RealTimeDataT data)
     default: return; // the reference-only formats change nothing
     }
     m_port.SetCtrlState(port);
-    SetState(m_sensor, reference);
-    SetState(m_antenna, reference);
+    SetModeState(m_sensor, reference);
+    SetModeState(m_antenna, reference);
 }
 
 void ConfigRealTimeModeDlgC::RefreshControls()
@@ -435,7 +435,7 @@ void ConfigRealTimeModeDlgC::RefreshControls()
     ApplyDataStates(GetRealTimeData());
     if (IsRealTimeConfigLocked()) {
         for (GUI::BaseCtrlC* line : std::initializer_list<GUI::BaseCtrlC*>{m_mode, m_data, m_sensor, m_antenna}) {
-            SetState(line, GUI::BaseCtrlC::CS_Disabled);
+            SetModeState(line, GUI::BaseCtrlC::CS_Disabled);
         }
         if (mode != RtmT::RTM_None) {
             m_port.SetCtrlState(GUI::BaseCtrlC::CS_Disabled);
@@ -489,7 +489,7 @@ bool ConfigRealTimeModeDlgC::ActivatePort()
                 (void)m_dummyPort.SetPort(secondPort); // a port of the list
                 m_dummyPort.SetInterfaceId(ITF_REFERENCE_2);
                 if (!Take(m_dummyPort)) { // the first output's result counts
-                    UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_PROGRESS,
+                    UTL::LogManagementC::Log(__FILE__, __LINE__, CONFIG_REAL_TIME_MODE_LOG_PROGRESS,
                                              " second reference output: port %d refused (its old user kept or the "
                                              "port not stored); the first output's port is taken\n",
                                              static_cast<int>(secondPort));
@@ -565,8 +565,8 @@ void ConfigRealTimeModeDlgC::ManageWaasColumn(bool sbasOn, unsigned sbasSystem)
     }
     GUI::ComboBoxCtrlC* box = m_data->GetComboBoxCtrl();
     (void)box->RemoveItem(RtmT::RTD_WaasEgnosMsat); // not listed while SBAS was off
-    if (sbasOn && sbasSystem < SBAS_NAMES.size()) {
-        AddDataItem(box, RtmT::RTD_WaasEgnosMsat, SBAS_NAMES[sbasSystem]);
+    if (sbasOn && sbasSystem < CONFIG_REAL_TIME_MODE_SBAS_NAMES.size()) {
+        AddDataItem(box, RtmT::RTD_WaasEgnosMsat, CONFIG_REAL_TIME_MODE_SBAS_NAMES[sbasSystem]);
     }
     ABL::SelectChoice(m_data, model->GetRealTimeData());
     ApplyDataStates(GetRealTimeData());
@@ -616,7 +616,7 @@ bool ConfigRealTimeModeControllerC::LoadConfigData()
 
 bool ConfigRealTimeModeControllerC::StoreConfigData()
 {
-    UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_PROGRESS,
+    UTL::LogManagementC::Log(__FILE__, __LINE__, CONFIG_REAL_TIME_MODE_LOG_PROGRESS,
                              " entered ConfigRealTimeModeControllerC::StoreConfigData(void)\n");
     const RtmT* model = GetRtmModel();
     if (model == nullptr) {
@@ -631,10 +631,10 @@ bool ConfigRealTimeModeControllerC::StoreConfigData()
     }
     const bool inStored =
         Expect(in.activate(proxy, true) == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == oRtmeIn.activate(poConfigSetProxy)");
-    UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_PROGRESS, " real-time input stored\n");
+    UTL::LogManagementC::Log(__FILE__, __LINE__, CONFIG_REAL_TIME_MODE_LOG_PROGRESS, " real-time input stored\n");
     const bool outStored = Expect(out.activate(proxy, true) == CPI::RC_OK, __FILE__, __LINE__,
                                   "RC_OK == oRtmeOut.activate(poConfigSetProxy)");
-    UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_PROGRESS, " real-time output stored\n");
+    UTL::LogManagementC::Log(__FILE__, __LINE__, CONFIG_REAL_TIME_MODE_LOG_PROGRESS, " real-time output stored\n");
     return inStored && outStored;
 }
 
@@ -697,7 +697,7 @@ void ConfigRealTimeModeControllerC::SetFunctionKeys()
                          : (mode == RtmT::RTM_None && secondReference ? TOK_TO_REFERENCE_1 : 0));
     define(GUI::FK_SHF3, rover && !codeOnly && rtkIn ? TOK_PREDICTION : 0);
     define(GUI::FK_SHF4, rover && !sbas && !codeOnly ? TOK_HEIGHT_FILTER : 0);
-    define(GUI::FK_SHF5, TOK_SBAS);
+    define(GUI::FK_SHF5, CONFIG_REAL_TIME_MODE_TOK_SBAS);
     define(GUI::FK_SHF6, TOK_QUIT); // leaves without storing, as every configuration page
     ActivateFunctionKeys();
 }
@@ -748,7 +748,7 @@ bool ConfigRealTimeModeControllerC::CheckReferenceRates()
     case CHECK_TIME_SLICING_RATE: {
         const unsigned short label = RateLabelOf(data);
         (void)text.Format(StringC(0, M_TIME_SLICING_RATE_TOK), label != 0 ? StringC(0, label) : StringC());
-        (void)ABL::ShowMessageBox(BOX_INFORMATION, MSG_TIME_SLICING_RATE, ABL::MsgInfoC(text));
+        (void)ABL::ShowMessageBox(CONFIG_REAL_TIME_MODE_BOX_INFORMATION, MSG_TIME_SLICING_RATE, ABL::MsgInfoC(text));
         return false;
     }
     case CHECK_TIME_SLICE: {
@@ -756,7 +756,7 @@ bool ConfigRealTimeModeControllerC::CheckReferenceRates()
         unsigned long baud = 0;
         (void)out.GetRealtimeOutTimeSliceProposal(item, stations, &baud); // the numbers as far as known
         (void)text.Format(StringC(0, M_TIME_SLICE_TOK), baud, static_cast<int>(stations));
-        (void)ABL::ShowMessageBox(BOX_INFORMATION, MSG_TIME_SLICE, ABL::MsgInfoC(text));
+        (void)ABL::ShowMessageBox(CONFIG_REAL_TIME_MODE_BOX_INFORMATION, MSG_TIME_SLICE, ABL::MsgInfoC(text));
         return false;
     }
     case CHECK_DATA_RATE: {
@@ -766,11 +766,11 @@ bool ConfigRealTimeModeControllerC::CheckReferenceRates()
         (void)text.Format(StringC(0, M_DATA_RATE_PROPOSAL_TOK),
                           StringC(index < RATE_FORMAT_NAMES.size() ? RATE_FORMAT_NAMES[index] : u""), rate * 0.001,
                           proposedBaud, proposedRate * 0.001, baud);
-        (void)ABL::ShowMessageBox(BOX_ERROR, MSG_RATE_PROPOSAL, ABL::MsgInfoC(text));
+        (void)ABL::ShowMessageBox(CONFIG_REAL_TIME_MODE_BOX_ERROR, MSG_RATE_PROPOSAL, ABL::MsgInfoC(text));
         return true;
     }
     default:
-        (void)ABL::ShowMessageBox(BOX_INFORMATION, MSG_DEVICE_ERROR, ABL::MsgInfoC(0, M_GENERAL_DEVICE_ERROR_TOK));
+        (void)ABL::ShowMessageBox(CONFIG_REAL_TIME_MODE_BOX_INFORMATION, MSG_DEVICE_ERROR, ABL::MsgInfoC(0, M_GENERAL_DEVICE_ERROR_TOK));
         return true;
     }
 }

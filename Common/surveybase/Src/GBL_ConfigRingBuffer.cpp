@@ -18,9 +18,9 @@ namespace {
 
 using BufferT = QCF::RawDataRingBufferConfigC::RingBuffConfigDataT;
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 4386;
-constexpr unsigned short TOK_HELP = 4385;
+constexpr unsigned short CONFIG_RING_BUFFER_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_RING_BUFFER_TOK_TITLE = 4386;
+constexpr unsigned short CONFIG_RING_BUFFER_TOK_HELP = 4385;
 constexpr unsigned short P_BUFFER_NO_TOK = 4383;
 constexpr unsigned short P_PROMPT_STATUS_TOK = 4367;
 constexpr unsigned short P_RINGBUF_CONFIG_TOK = 8234;
@@ -42,18 +42,18 @@ constexpr ABL::ChoiceItemsT KINDS = {{8237, ConfigRingBufferDlgC::KIND_DATA_INTE
                                      {8238, ConfigRingBufferDlgC::KIND_FILES}};
 // Rates: the id is the rate in units of 10 ms.
 constexpr uint32_t MS_PER_RATE_ID = 10;
-constexpr ABL::ChoiceItemsT RATES = {{7809, 5},     {7810, 10},    {7811, 20},    {7814, 50},    {7813, 100},
+constexpr ABL::ChoiceItemsT CONFIG_RING_BUFFER_RATES = {{7809, 5},     {7810, 10},    {7811, 20},    {7814, 50},    {7813, 100},
                                      {7812, 200},   {7817, 300},   {7816, 400},   {7815, 500},   {7818, 600},
                                      {7819, 1000},  {7311, 1200},  {7821, 1500},  {7820, 2000},  {7822, 3000},
                                      {7823, 6000},  {7314, 12000}, {7312, 18000}, {5851, 24000}, {7313, 30000}};
 constexpr ABL::ChoiceItemsT DYNAMICS = {{8041, 0}, {8042, 1}};
 // Data intervals: the id is the interval in units of 10 minutes.
-constexpr uint32_t MS_PER_INTERVAL_ID = 600000;
+constexpr uint32_t CONFIG_RING_BUFFER_MS_PER_INTERVAL_ID = 600000;
 constexpr ABL::ChoiceItemsT DATA_INTERVALS = {
     {8059, 1},   {8060, 3},   {8061, 6},   {8062, 12},  {8063, 18},   {8066, 36},   {8064, 72},   {8067, 144}, {8068, 288},
     {4379, 432}, {4378, 576}, {4376, 720}, {4377, 864}, {4374, 1008}, {4375, 2016}, {4373, 3024}, {4371, 4032}};
 // File lengths: the id is the length in minutes.
-constexpr uint32_t MS_PER_MINUTE = 60000;
+constexpr uint32_t CONFIG_RING_BUFFER_MS_PER_MINUTE = 60000;
 constexpr ABL::ChoiceItemsT FILE_LENGTHS = {{4509, 1},  {4508, 5},   {8059, 10},  {8060, 30},  {8061, 60},
                                             {8062, 120}, {8063, 180}, {8066, 360}, {8064, 720}, {8065, 1440}};
 
@@ -107,7 +107,7 @@ ConfigRingBufferDlgC::ConfigRingBufferDlgC(ConfigRingBufferModelC* model, GUI::F
       m_poBufferNoCtrl(ABL::NewChoiceLine(LINE_BUFFER_NO, P_BUFFER_NO_TOK, {})),
       m_poStatusCtrl(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
       m_poConfigCtrl(ABL::NewChoiceLine(LINE_KIND, P_RINGBUF_CONFIG_TOK, KINDS)),
-      m_poLogRateCtrl(ABL::NewChoiceLine(LINE_RATE, P_LOG_RATE_TOK, RATES)),
+      m_poLogRateCtrl(ABL::NewChoiceLine(LINE_RATE, P_LOG_RATE_TOK, CONFIG_RING_BUFFER_RATES)),
       m_poDynamicsCtrl(ABL::NewChoiceLine(LINE_DYNAMICS, P_DYNAMICS_TOK, DYNAMICS)),
       m_poDeviceCtrl(ABL::NewChoiceLine(LINE_DEVICE, P_DEVICE_TOK, {{TOK_CF_CARD, BSS::HAL::MEM_CFCARD}})),
       m_poDataIntervalCtrl(ABL::NewChoiceLine(LINE_DATA_INTERVAL, P_DATA_INTERVAL_TOK, DATA_INTERVALS)),
@@ -116,9 +116,9 @@ ConfigRingBufferDlgC::ConfigRingBufferDlgC(ConfigRingBufferModelC* model, GUI::F
       m_bufferNoObserver(&ConfigRingBufferDlgC::OnBufferNoChanged, this),
       m_configObserver(&ConfigRingBufferDlgC::OnConfigurationChanged, this)
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(CONFIG_RING_BUFFER_TOK_CAPTION);
+    SetTitleTok(CONFIG_RING_BUFFER_TOK_TITLE);
+    SetHelpTok(CONFIG_RING_BUFFER_TOK_HELP);
     for (long buffer = 0; buffer < static_cast<long>(QCF::RawDataRingBufferConfigC::BUFFERS); ++buffer) {
         StringC text;
         (void)text.Format(u"%ld", buffer);
@@ -197,13 +197,13 @@ void ConfigRingBufferDlgC::RefreshBufferControls()
     ShowKindLine(m_poFileLengthCtrl, files);
     ShowKindLine(m_poNoOfFilesCtrl, files);
     if (dataInterval) {
-        select(m_poDataIntervalCtrl, static_cast<long>(buffer.dataIntervalTime.getMilliseconds() / MS_PER_INTERVAL_ID));
+        select(m_poDataIntervalCtrl, static_cast<long>(buffer.dataIntervalTime.getMilliseconds() / CONFIG_RING_BUFFER_MS_PER_INTERVAL_ID));
     }
     if (files) {
-        uint32_t minutes = buffer.fileSplitTime.getMilliseconds() / MS_PER_MINUTE;
+        uint32_t minutes = buffer.fileSplitTime.getMilliseconds() / CONFIG_RING_BUFFER_MS_PER_MINUTE;
         if (minutes == 0) {
             minutes = 1;
-            buffer.fileSplitTime = BSS::TIM::GpsC(buffer.fileSplitTime.getWeek(), MS_PER_MINUTE);
+            buffer.fileSplitTime = BSS::TIM::GpsC(buffer.fileSplitTime.getWeek(), CONFIG_RING_BUFFER_MS_PER_MINUTE);
             m_oConfigEdit.setBuffer(selected, buffer);
         }
         select(m_poFileLengthCtrl, static_cast<long>(minutes));
@@ -247,10 +247,10 @@ void ConfigRingBufferDlgC::UpdateBufferData()
     if (buffer.continueFlag == KIND_DATA_INTERVAL && ABL::SelectedChoice(m_poDataIntervalCtrl) > 0) {
         buffer.dataIntervalTime =
             BSS::TIM::GpsC(buffer.dataIntervalTime.getWeek(),
-                           static_cast<uint32_t>(ABL::SelectedChoice(m_poDataIntervalCtrl)) * MS_PER_INTERVAL_ID);
+                           static_cast<uint32_t>(ABL::SelectedChoice(m_poDataIntervalCtrl)) * CONFIG_RING_BUFFER_MS_PER_INTERVAL_ID);
     } else if (buffer.continueFlag == KIND_FILES && ABL::SelectedChoice(m_poFileLengthCtrl) > 0) {
         buffer.fileSplitTime = BSS::TIM::GpsC(
-            buffer.fileSplitTime.getWeek(), static_cast<uint32_t>(ABL::SelectedChoice(m_poFileLengthCtrl)) * MS_PER_MINUTE);
+            buffer.fileSplitTime.getWeek(), static_cast<uint32_t>(ABL::SelectedChoice(m_poFileLengthCtrl)) * CONFIG_RING_BUFFER_MS_PER_MINUTE);
         buffer.numberOfFiles = static_cast<uint8_t>(m_poNoOfFilesCtrl->GetValueInputCtrl()->GetValueStd());
     }
     m_oConfigEdit.setBuffer(selected, buffer);

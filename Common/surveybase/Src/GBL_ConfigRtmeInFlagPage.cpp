@@ -11,7 +11,7 @@ namespace GBL {
 namespace {
 
 constexpr unsigned short CONFIG_RTME_IN_FLAG_PAGE_TOK_CAPTION = 7546;
-constexpr short COLON_POSITION = 171;
+constexpr short CONFIG_RTME_IN_FLAG_PAGE_COLON_POSITION = 171;
 constexpr unsigned short TOK_YES = 6431;
 constexpr unsigned short TOK_NO = 6432;
 constexpr long LINE_FLAG = 1;
@@ -38,7 +38,7 @@ ConfigRtmeInFlagDlgC::ConfigRtmeInFlagDlgC(const RtmeInFlagPageT& page)
     SetCaptionTok(CONFIG_RTME_IN_FLAG_PAGE_TOK_CAPTION);
     SetTitleTok(page.title);
     SetHelpTok(page.help);
-    SetColonPosLong(COLON_POSITION);
+    SetColonPosLong(CONFIG_RTME_IN_FLAG_PAGE_COLON_POSITION);
     (void)InsertEmptyLine();
     (void)Expect(AddCtrl(m_flag), __FILE__, __LINE__, "AddCtrl( m_poFlag )");
 }

@@ -14,17 +14,17 @@ namespace {
 constexpr unsigned short CONFIG_SBAS_TRACKING_TOK_CAPTION = 7546;
 constexpr unsigned short CONFIG_SBAS_TRACKING_TOK_TITLE = 4526;
 constexpr unsigned short CONFIG_SBAS_TRACKING_TOK_HELP = 4524;
-constexpr unsigned short TOK_SBAS = 4585;
+constexpr unsigned short CONFIG_SBAS_TRACKING_TOK_SBAS = 4585;
 constexpr unsigned short TOK_CHANGE_SBAS = 4580;
 constexpr long LINE_SBAS = 1;
-constexpr long ANSWER_YES = 4;
+constexpr long CONFIG_SBAS_TRACKING_ANSWER_YES = 4;
 constexpr long EC_NOT_STORED = 2;
 constexpr long QUERY_BOX = 2;
 
 } // namespace
 
 ConfigSBAS_TrackingDlgC::ConfigSBAS_TrackingDlgC()
-    : m_sbas(ABL::NewChoiceLine(LINE_SBAS, TOK_SBAS,
+    : m_sbas(ABL::NewChoiceLine(LINE_SBAS, CONFIG_SBAS_TRACKING_TOK_SBAS,
                                 {{4584, ID_OFF}, {4583, 1}, {4581, 2}, {4582, 3}, {4579, 4}, {4364, 5}, {8131, 6}}))
 {
     SetCaptionTok(CONFIG_SBAS_TRACKING_TOK_CAPTION);
@@ -71,7 +71,7 @@ void ConfigSBAS_TrackingCtrlC::OnControllerActivated()
 
 void ConfigSBAS_TrackingCtrlC::OnF1Pressed()
 {
-    if (ABL::ShowMessageBox(QUERY_BOX, MSG_CHANGE_SBAS, ABL::MsgInfoC(0, TOK_CHANGE_SBAS)) != ANSWER_YES) {
+    if (ABL::ShowMessageBox(QUERY_BOX, MSG_CHANGE_SBAS, ABL::MsgInfoC(0, TOK_CHANGE_SBAS)) != CONFIG_SBAS_TRACKING_ANSWER_YES) {
         (void)Close(EC_NOT_STORED, false); // refused only when closed already
         return;
     }

@@ -62,7 +62,7 @@ constexpr uint8_t STATUS_HEALTHY = CSC::SatStatT::L2_HEALTHY;
 // unhealthy) and back; F5 steps through them in this order.
 constexpr unsigned short USER_CHOICES[] = {P_AUTO_TOK, P_OK_TOK, P_BAD_TOK};
 
-StringC Text(unsigned short token)
+StringC TokenText(unsigned short token)
 {
     return StringC(0, token);
 }
@@ -71,14 +71,14 @@ StringC Text(unsigned short token)
 int ChoiceOfCell(const StringC& cell)
 {
     for (int choice = 0; choice < static_cast<int>(std::size(USER_CHOICES)); ++choice) {
-        if (cell == Text(USER_CHOICES[choice])) {
+        if (cell == TokenText(USER_CHOICES[choice])) {
             return choice;
         }
     }
     return -1;
 }
 
-void SetCell(GUI::ListMultiColCtrlC* table, long row, long column, const StringC& text)
+void SetSatCell(GUI::ListMultiColCtrlC* table, long row, long column, const StringC& text)
 {
     (void)Expect(table->SetCellStr(row, column, text), __FILE__, __LINE__, "SetCellStr( lRow, lColumn, oText )");
 }
@@ -327,20 +327,20 @@ void ConfigSatTrackingDlgC::RefreshTable()
         StringC number;
         (void)number.Format(u"%02d", static_cast<int>(prn)); // a valid format
         if (m_table->GetCellStr(prn, GST_SatNum) != number) {
-            SetCell(m_table, prn, GST_SatNum, number);
+            SetSatCell(m_table, prn, GST_SatNum, number);
         }
         if (statusKnown) {
             const uint8_t flags = status.sats[prn - 1].flags;
             if ((flags & STATUS_KNOWN) == 0) {
-                SetCell(m_table, prn, GST_System, Text(P_NA_TOK));
-                SetCell(m_table, prn, GST_User, Text(P_UNDEFINED_TOK));
+                SetSatCell(m_table, prn, GST_System, TokenText(P_NA_TOK));
+                SetSatCell(m_table, prn, GST_User, TokenText(P_UNDEFINED_TOK));
                 continue;
             }
-            SetCell(m_table, prn, GST_System, Text((flags & STATUS_HEALTHY) != 0 ? P_OK_TOK : P_UNHEALTHY_TOK));
+            SetSatCell(m_table, prn, GST_System, TokenText((flags & STATUS_HEALTHY) != 0 ? P_OK_TOK : P_UNHEALTHY_TOK));
         }
         const uint8_t choice = item.getSatelliteHealth(static_cast<unsigned>(prn));
         if (choice < std::size(USER_CHOICES)) {
-            SetCell(m_table, prn, GST_User, Text(USER_CHOICES[choice]));
+            SetSatCell(m_table, prn, GST_User, TokenText(USER_CHOICES[choice]));
         }
     }
     m_table->Refresh();
@@ -365,7 +365,7 @@ void ConfigSatTrackingDlgC::UpdateCycleKey()
     if (m_table == nullptr) {
         return;
     }
-    const bool enable = m_table->GetCellStr(m_table->GetSelectedId(), GST_System) != Text(P_NA_TOK);
+    const bool enable = m_table->GetCellStr(m_table->GetSelectedId(), GST_System) != TokenText(P_NA_TOK);
     const FKDef* key = GetFunctionKey(GUI::FK_F5);
     if (key != nullptr && key->IsEnabled() == enable) {
         return;
@@ -389,7 +389,7 @@ void ConfigSatTrackingDlgC::OnF5Pressed()
         return; // not a choice of the user: left as it is
     }
     const auto next = static_cast<std::size_t>(choice + 1) % std::size(USER_CHOICES);
-    SetCell(m_table, row, GST_User, Text(USER_CHOICES[next]));
+    SetSatCell(m_table, row, GST_User, TokenText(USER_CHOICES[next]));
     m_table->Refresh();
 }
 

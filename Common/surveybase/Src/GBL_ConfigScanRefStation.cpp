@@ -15,22 +15,22 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short CAPTION_TOK = 7546;
-constexpr unsigned short TITLE_TOK = 4573;
-constexpr unsigned short HELP_TOK = 4570;
+constexpr unsigned short CONFIG_SCAN_REF_STATION_CAPTION_TOK = 7546;
+constexpr unsigned short CONFIG_SCAN_REF_STATION_TITLE_TOK = 4573;
+constexpr unsigned short CONFIG_SCAN_REF_STATION_HELP_TOK = 4570;
 constexpr unsigned short P_STN_ID_TOK = 4572;
 constexpr unsigned short P_LATENCY_TOK = 4571;
 constexpr unsigned short P_DATA_FORMAT_TOK = 4569;
-constexpr unsigned short CONT_TOK = 6225;
+constexpr unsigned short CONFIG_SCAN_REF_STATION_CONT_TOK = 6225;
 constexpr unsigned short CHANNEL_DOWN_TOK = 4473;
 constexpr unsigned short CHANNEL_UP_TOK = 4474;
 constexpr short CW_8 = 72;
 constexpr short CW_10 = 90;
 constexpr short CW_12 = 108;
 // Telephone devices: modem, GSM and US phones.
-constexpr unsigned short PHONE_FIRST = 1007;
-constexpr unsigned short PHONE_LAST = 1009;
-constexpr unsigned short PHONE_CONNECTED = 9;
+constexpr unsigned short CONFIG_SCAN_REF_STATION_PHONE_FIRST = 1007;
+constexpr unsigned short CONFIG_SCAN_REF_STATION_PHONE_LAST = 1009;
+constexpr unsigned short CONFIG_SCAN_REF_STATION_PHONE_CONNECTED = 9;
 
 using RTD = ConfigRealTimeModeModelC;
 
@@ -67,9 +67,9 @@ ConfigScanRefStationDlgC::ConfigScanRefStationDlgC(short openedFrom, const Devic
       m_phoneObserver(&ConfigScanRefStationDlgC::OnPhoneStateChanged, this), m_openedFrom(openedFrom),
       m_device(device)
 {
-    SetCaptionTok(CAPTION_TOK);
-    SetTitleTok(TITLE_TOK);
-    SetHelpTok(HELP_TOK);
+    SetCaptionTok(CONFIG_SCAN_REF_STATION_CAPTION_TOK);
+    SetTitleTok(CONFIG_SCAN_REF_STATION_TITLE_TOK);
+    SetHelpTok(CONFIG_SCAN_REF_STATION_HELP_TOK);
 }
 
 ConfigScanRefStationDlgC::~ConfigScanRefStationDlgC()
@@ -107,12 +107,12 @@ bool ConfigScanRefStationDlgC::IsPhone() const
         return false;
     }
     const unsigned short type = m_device->getDeviceType();
-    return type >= PHONE_FIRST && type <= PHONE_LAST && dynamic_cast<CCF::ITF::PhoneProxyC*>(m_device.get()) != nullptr;
+    return type >= CONFIG_SCAN_REF_STATION_PHONE_FIRST && type <= CONFIG_SCAN_REF_STATION_PHONE_LAST && dynamic_cast<CCF::ITF::PhoneProxyC*>(m_device.get()) != nullptr;
 }
 
 bool ConfigScanRefStationDlgC::IsConnectedPhone() const
 {
-    return IsPhone() && static_cast<CCF::ITF::PhoneProxyC*>(m_device.get())->getState() == PHONE_CONNECTED;
+    return IsPhone() && static_cast<CCF::ITF::PhoneProxyC*>(m_device.get())->getState() == CONFIG_SCAN_REF_STATION_PHONE_CONNECTED;
 }
 
 void ConfigScanRefStationDlgC::EmptyList()
@@ -300,7 +300,7 @@ ConfigScanRefStationControllerC::ConfigScanRefStationControllerC(short openedFro
     Expect(AddDialog(SRSD_ScanRefStation, new ConfigScanRefStationDlgC(openedFrom, device), true) &&
                SetActiveDialog(SRSD_ScanRefStation, false),
            __FILE__, __LINE__, "AddDialog( SRSD_ScanRefStation, poDlg )");
-    SetFunctionKey(GUI::FK_F1, FKDef(CONT_TOK, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(CONFIG_SCAN_REF_STATION_CONT_TOK, this));
 }
 
 ConfigScanRefStationDlgC* ConfigScanRefStationControllerC::GetScanDialog() const

@@ -11,7 +11,7 @@ namespace GBL {
 namespace {
 
 constexpr unsigned short CONFIG_STOP_CRITERIA_TOK_CAPTION = 7546;
-constexpr short COLON_POS = 180;
+constexpr short CONFIG_STOP_CRITERIA_COLON_POS = 180;
 constexpr unsigned short TOK_REAL_TIME_TITLE = 7967;
 constexpr unsigned short TOK_REAL_TIME_HELP = 5775;
 constexpr unsigned short TOK_POST_PROCESS_TITLE = 7977;
@@ -19,13 +19,13 @@ constexpr unsigned short TOK_POST_PROCESS_HELP = 5778;
 constexpr unsigned short TOK_INFO_AUTO_STOP = 7965;
 constexpr unsigned short TOK_INFO_NO_AUTO_STOP = 5955;
 constexpr double CONFIG_STOP_CRITERIA_MS_PER_MINUTE = 60000.0;
-constexpr double MS_PER_SECOND = 1000.0;
+constexpr double CONFIG_STOP_CRITERIA_MS_PER_SECOND = 1000.0;
 // A quality differing by no more than this is the same.
 constexpr double QUALITY_TOLERANCE = 0.001;
 constexpr double QUALITY_MIN = 0.005;
 constexpr double QUALITY_MAX = 50.0;
 constexpr double MINUTES_MAX = 1440.0;
-constexpr long USER_DECIMALS = -1;
+constexpr long CONFIG_STOP_CRITERIA_USER_DECIMALS = -1;
 
 unsigned short realTimeInfo(const ConfigPointOccupationModelC* model)
 {
@@ -60,7 +60,7 @@ StopCriteriaDlgC::StopCriteriaDlgC(ConfigPointOccupationModelC* model, unsigned 
     SetCaptionTok(CONFIG_STOP_CRITERIA_TOK_CAPTION);
     SetTitleTok(title);
     SetHelpTok(help);
-    SetColonPosLong(COLON_POS);
+    SetColonPosLong(CONFIG_STOP_CRITERIA_COLON_POS);
     (void)InsertEmptyLine();
     (void)AddCtrl(new GUI::TextCtrlC(StringC(0, info))); // a new line: never refused
     (void)InsertEmptyLine();
@@ -81,9 +81,9 @@ GUI::ComboLineCtrlC* StopCriteriaDlgC::AddValueLine(long id, unsigned short labe
 ConfigRealTimeStopCriteriaAccuracyDlgC::ConfigRealTimeStopCriteriaAccuracyDlgC(ConfigPointOccupationModelC* model)
     : StopCriteriaDlgC(model, TOK_REAL_TIME_TITLE, TOK_REAL_TIME_HELP, realTimeInfo(model)),
       m_positionQuality(AddValueLine(LINE_POSITION_QUALITY, 7966, GUI::ComboLineCtrlC::IC_Distance, QUALITY_MIN,
-                                     QUALITY_MAX, USER_DECIMALS)),
+                                     QUALITY_MAX, CONFIG_STOP_CRITERIA_USER_DECIMALS)),
       m_heightQuality(AddValueLine(LINE_HEIGHT_QUALITY, 7969, GUI::ComboLineCtrlC::IC_Distance, QUALITY_MIN,
-                                   QUALITY_MAX, USER_DECIMALS))
+                                   QUALITY_MAX, CONFIG_STOP_CRITERIA_USER_DECIMALS))
 {
     (void)InsertEmptyLine();
     (void)AddCtrl(new GUI::TextCtrlC(StringC(0, 7968))); // a new line: never refused
@@ -188,7 +188,7 @@ void ConfigPostProcessCriteriaPositionsDlgC::UpdateControls()
 {
     if (const ConfigPointOccupationModelC* model = GetModel(); expectModel(model)) {
         ABL::ShowValue(m_observations, model->GetNumberObservations());
-        ABL::ShowValue(m_loggingRate, model->GetLoggingRate() / MS_PER_SECOND);
+        ABL::ShowValue(m_loggingRate, model->GetLoggingRate() / CONFIG_STOP_CRITERIA_MS_PER_SECOND);
     }
 }
 

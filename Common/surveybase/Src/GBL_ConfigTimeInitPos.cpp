@@ -14,14 +14,14 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 6043;
-constexpr unsigned short TOK_HELP = 6042;
+constexpr unsigned short CONFIG_TIME_INIT_POS_TOK_CAPTION = 7546;
+constexpr unsigned short CONFIG_TIME_INIT_POS_TOK_TITLE = 6043;
+constexpr unsigned short CONFIG_TIME_INIT_POS_TOK_HELP = 6042;
 constexpr unsigned short TOK_ZONE = 6041;
-constexpr unsigned short TOK_TIME = 6916;
-constexpr unsigned short TOK_DATE = 6040;
-constexpr int GAP_HEIGHT = 12;
-constexpr unsigned long MS_PER_MINUTE = 60000;
+constexpr unsigned short CONFIG_TIME_INIT_POS_TOK_TIME = 6916;
+constexpr unsigned short CONFIG_TIME_INIT_POS_TOK_DATE = 6040;
+constexpr int CONFIG_TIME_INIT_POS_GAP_HEIGHT = 12;
+constexpr unsigned long CONFIG_TIME_INIT_POS_MS_PER_MINUTE = 60000;
 
 // Set at start: the first refresh of the page in this run shows the stored
 // zone.
@@ -51,14 +51,14 @@ bool ConfigTimeInitPosModelC::StoreConfigData()
 
 ConfigTimeInitPosDlgC::ConfigTimeInitPosDlgC(ConfigTimeInitPosModelC* model)
     : m_zone(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox)),
-      m_time(newShownLine(LINE_TIME, TOK_TIME, GUI::ComboLineCtrlC::IC_Time)),
-      m_date(newShownLine(LINE_DATE, TOK_DATE, GUI::ComboLineCtrlC::IC_String)),
+      m_time(newShownLine(LINE_TIME, CONFIG_TIME_INIT_POS_TOK_TIME, GUI::ComboLineCtrlC::IC_Time)),
+      m_date(newShownLine(LINE_DATE, CONFIG_TIME_INIT_POS_TOK_DATE, GUI::ComboLineCtrlC::IC_String)),
       m_zoneObserver(&ConfigTimeInitPosDlgC::OnTimeZoneChanged, this),
       m_timerObserver(&ConfigTimeInitPosDlgC::OnTimer, this)
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetCaptionTok(CONFIG_TIME_INIT_POS_TOK_CAPTION);
+    SetTitleTok(CONFIG_TIME_INIT_POS_TOK_TITLE);
+    SetHelpTok(CONFIG_TIME_INIT_POS_TOK_HELP);
     m_zone->SetId(LINE_ZONE);
     m_zone->SetTextTok(TOK_ZONE);
     for (uint8_t zone = 0; zone < BSS::TIM::TimeZoneC::ZONE_COUNT; ++zone) {
@@ -67,10 +67,10 @@ ConfigTimeInitPosDlgC::ConfigTimeInitPosDlgC(ConfigTimeInitPosModelC* model)
     (void)m_zone->GetComboBoxCtrl()->SetSelectedId(BSS::TIM::TimeZoneC::UTC_ZONE); // listed just above
     (void)AddCtrlFix(m_zone); // a new line with an id of its own: never refused
     (void)AddCtrlFix(m_time); // as above
-    (void)InsertEmptyLineFix(GAP_HEIGHT);
+    (void)InsertEmptyLineFix(CONFIG_TIME_INIT_POS_GAP_HEIGHT);
     (void)AddCtrlFix(m_date); // as above
-    (void)InsertEmptyLineFix(GAP_HEIGHT);
-    (void)InsertEmptyLineFix(GAP_HEIGHT);
+    (void)InsertEmptyLineFix(CONFIG_TIME_INIT_POS_GAP_HEIGHT);
+    (void)InsertEmptyLineFix(CONFIG_TIME_INIT_POS_GAP_HEIGHT);
     m_zoneObserver.Attach(m_zone->GetComboBoxCtrl()->GetSubject());
     m_timerObserver.Attach(m_timer.GetSubject());
     (void)SetModel(model); // a page takes any model
@@ -129,7 +129,7 @@ void ConfigTimeInitPosDlgC::OnTimeZoneChanged(unsigned short, unsigned long)
     const long zone = m_zone->GetComboBoxCtrl()->GetSelectedId();
     if (zone >= 0 && zone < BSS::TIM::TimeZoneC::ZONE_COUNT) {
         const short shift = BSS::TIM::TimeZoneC(static_cast<uint8_t>(zone)).getTimeShift();
-        const auto ms = static_cast<uint32_t>(std::abs(shift)) * MS_PER_MINUTE;
+        const auto ms = static_cast<uint32_t>(std::abs(shift)) * CONFIG_TIME_INIT_POS_MS_PER_MINUTE;
         if (shift < 0) {
             now -= ms;
         } else {

@@ -17,18 +17,18 @@ namespace GBL {
 
 namespace {
 
-using DevicePtrT = ABL::ConnectGsmDataC::DevicePtrT;
+using GsmDevicePtrT = ABL::ConnectGsmDataC::DevicePtrT;
 
-constexpr const char* SOURCE = "GBL_ConnectGsmImpl";
-constexpr unsigned long TRACE = 4;
-constexpr unsigned char FIRST_NET_PORT = 6;
+constexpr const char* CONNECT_GSM_IMPL_SOURCE = "GBL_ConnectGsmImpl";
+constexpr unsigned long CONNECT_GSM_IMPL_TRACE = 4;
+constexpr unsigned char CONNECT_GSM_IMPL_FIRST_NET_PORT = 6;
 constexpr unsigned char NET_PORT_OFFSET = 5;
 constexpr unsigned short DISCONNECT_MENU_TOK = 5063;
 constexpr unsigned short CONNECT_MENU_TOK = 5064;
 
 // The network port device of `port` (6 and above) while the serial network
 // is configured and its first entry enabled.
-DevicePtrT NetPortDevice(unsigned char port)
+GsmDevicePtrT NetPortDevice(unsigned char port)
 {
     CCF::SerialNetConfigC serialNet;
     if (serialNet.get() != CPI::RC_OK || serialNet.getEntries().empty() || !serialNet.getEntries().front().isActive()) {
@@ -36,7 +36,7 @@ DevicePtrT NetPortDevice(unsigned char port)
     }
     QCF::ITF::CorvoInterfControllerC* interf = InterfaceController();
     return interf != nullptr ? interf->getDeviceProxyCollection()->getNetPortDevice(port - NET_PORT_OFFSET)
-                             : DevicePtrT();
+                             : GsmDevicePtrT();
 }
 
 } // namespace
@@ -44,11 +44,11 @@ DevicePtrT NetPortDevice(unsigned char port)
 ConnectGsmImplC::ConnectGsmImplC()
 {
     if (QCF::ITF::CorvoInterfControllerC* interf = InterfaceController()) {
-        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "ConnectGsmImplC::ConnectGsmImplC -> attaching handle <%p>\n",
+        UTL::LogManagementC::Log(CONNECT_GSM_IMPL_SOURCE, __LINE__, CONNECT_GSM_IMPL_TRACE, "ConnectGsmImplC::ConnectGsmImplC -> attaching handle <%p>\n",
                                  interf->getNetPortSubject());
         GetData().NetStatusObserver().AttachHandle(interf->getNetPortSubject());
     } else {
-        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE,
+        UTL::LogManagementC::Log(CONNECT_GSM_IMPL_SOURCE, __LINE__, CONNECT_GSM_IMPL_TRACE,
                                  "ConnectGsmImplC::ConnectGsmImplC -->>>  NO  poCorvoInterfaceController !!!\n");
     }
 }
@@ -69,21 +69,21 @@ API::BaseC* ConnectGsmImplC::GetApiBase() const
 
 void ConnectGsmImplC::SetPort(unsigned char port)
 {
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "ConnectGsmImplC::SetPort <%d>\n", port);
+    UTL::LogManagementC::Log(CONNECT_GSM_IMPL_SOURCE, __LINE__, CONNECT_GSM_IMPL_TRACE, "ConnectGsmImplC::SetPort <%d>\n", port);
     ABL::ConnectGsmDataC& data = GetData();
     data.SetPort(port);
     data.PhoneStatusObserver().Detach();
     data.RelaygateStateObserver().Detach();
     data.SetNetPortDevice({});
 
-    DevicePtrT serial;
-    if (port < FIRST_NET_PORT) {
+    GsmDevicePtrT serial;
+    if (port < CONNECT_GSM_IMPL_FIRST_NET_PORT) {
         serial = DeviceOnPort(port);
     }
     if (serial) {
         data.SetPortDevice(serial);
         data.SetRelaygate(serial);
-        data.SetActiveDevice(IsGSMAttached() ? data.GetPortDevice() : (data.GetRelaygate() != nullptr ? serial : DevicePtrT()));
+        data.SetActiveDevice(IsGSMAttached() ? data.GetPortDevice() : (data.GetRelaygate() != nullptr ? serial : GsmDevicePtrT()));
         ABL::ConnectGsmImplC::SetPort(port);
         data.SetUsedDevice(IsGSMAttached() ? ABL::ConnectGsmDataC::UD_PHONE : ABL::ConnectGsmDataC::UD_RELAYGATE);
     } else {
@@ -91,8 +91,8 @@ void ConnectGsmImplC::SetPort(unsigned char port)
         data.SetRelaygate({});
         data.SetActiveDevice({});
         data.SetUsedDevice(ABL::ConnectGsmDataC::UD_NONE);
-        if (port >= FIRST_NET_PORT) {
-            const DevicePtrT device = NetPortDevice(port);
+        if (port >= CONNECT_GSM_IMPL_FIRST_NET_PORT) {
+            const GsmDevicePtrT device = NetPortDevice(port);
             if (auto* netPort = dynamic_cast<CCF::ITF::NetPortDeviceProxyC*>(device.get())) {
                 data.SetNetPort(netPort->getNetPortNumber());
                 data.SetNetPortDevice(device);
@@ -127,20 +127,20 @@ void ConnectGsmImplC::FollowStaticMode()
 
 void ConnectGsmImplC::UseRealTimeConfigForPort()
 {
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "ConnectGsmImplC::UseRealTimeConfigForPort \n");
+    UTL::LogManagementC::Log(CONNECT_GSM_IMPL_SOURCE, __LINE__, CONNECT_GSM_IMPL_TRACE, "ConnectGsmImplC::UseRealTimeConfigForPort \n");
     const RealTimeLinkT link = ReadRealTimeLink();
     if (link.mode == RealTimeLinkT::RTM_NONE) {
         return;
     }
     SetPort(link.port);
-    if (const DevicePtrT& active = GetData().GetActiveDevice()) {
+    if (const GsmDevicePtrT& active = GetData().GetActiveDevice()) {
         (void)active->refresh(); // a device that no longer matches is found again at the next SetPort
     }
 }
 
 void ConnectGsmImplC::SetAutoConnectMode(GCM_GsmConnectModeT mode)
 {
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "ConnectGsmImplC::SetAutoConnectMode \n");
+    UTL::LogManagementC::Log(CONNECT_GSM_IMPL_SOURCE, __LINE__, CONNECT_GSM_IMPL_TRACE, "ConnectGsmImplC::SetAutoConnectMode \n");
     if (mode == GetAutoConnectMode()) {
         return;
     }
@@ -153,7 +153,7 @@ void ConnectGsmImplC::SetAutoConnectMode(GCM_GsmConnectModeT mode)
 
 bool ConnectGsmImplC::ShowFunctionKeys()
 {
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "ConnectGsmImplC::ShowFunctionKeys \n");
+    UTL::LogManagementC::Log(CONNECT_GSM_IMPL_SOURCE, __LINE__, CONNECT_GSM_IMPL_TRACE, "ConnectGsmImplC::ShowFunctionKeys \n");
     return GetData().ShowConnect();
 }
 
@@ -206,7 +206,7 @@ void ConnectGsmC::SetAutoConnectMode(ABL::ConnectGsmImplC::GCM_GsmConnectModeT m
 
 void ToggleGsmConnect()
 {
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "ToggleGsmConnect \n");
+    UTL::LogManagementC::Log(CONNECT_GSM_IMPL_SOURCE, __LINE__, CONNECT_GSM_IMPL_TRACE, "ToggleGsmConnect \n");
     ConnectGsmImplC toggle;
     toggle.UseRealTimeConfigForPort();
     if (toggle.IsConnected()) {

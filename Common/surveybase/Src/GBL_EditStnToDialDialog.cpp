@@ -16,21 +16,21 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short CAPTION_TOK = 7546;
+constexpr unsigned short EDIT_STN_TO_DIAL_DIALOG_CAPTION_TOK = 7546;
 constexpr unsigned short EDIT_TITLE_TOK = 4685;
 constexpr unsigned short EDIT_HELP_TOK = 4686;
 constexpr unsigned short NEW_TITLE_TOK = 4687;
 constexpr unsigned short NEW_HELP_TOK = 4689;
-constexpr unsigned short NAME_TOK = 5540;
-constexpr unsigned short NUMBER_TOK = 4690;
-constexpr unsigned short PROTOCOL_TOK = 6101;
+constexpr unsigned short EDIT_STN_TO_DIAL_DIALOG_NAME_TOK = 5540;
+constexpr unsigned short EDIT_STN_TO_DIAL_DIALOG_NUMBER_TOK = 4690;
+constexpr unsigned short EDIT_STN_TO_DIAL_DIALOG_PROTOCOL_TOK = 6101;
 constexpr unsigned short AVAILABILITY_TOK = 4688;
 constexpr unsigned short NAME_TEXT_TOK = 4595;
 constexpr unsigned short NUMBER_TEXT_TOK = 4594;
-constexpr short COLON_POSITION = 99;
+constexpr short EDIT_STN_TO_DIAL_DIALOG_COLON_POSITION = 99;
 constexpr unsigned long MSG_NAME_EXISTS = 65;
-constexpr unsigned long MSG_NO_VALUE = 66;
-constexpr unsigned short SELECTION_CHANGED = 1;
+constexpr unsigned long EDIT_STN_TO_DIAL_DIALOG_MSG_NO_VALUE = 66;
+constexpr unsigned short EDIT_STN_TO_DIAL_DIALOG_SELECTION_CHANGED = 1;
 constexpr unsigned char AVAILABLE = 1;
 
 // Availability texts by their value.
@@ -92,16 +92,16 @@ EditStnToDialDialogC::EditStnToDialDialogC(StnToDialModelC* model, bool editing)
     : m_poModel(model), m_bEditing(editing),
       m_availabilityObserver(&EditStnToDialDialogC::OnAvailabilityChanged, this)
 {
-    SetCaptionTok(CAPTION_TOK);
+    SetCaptionTok(EDIT_STN_TO_DIAL_DIALOG_CAPTION_TOK);
     SetTitleTok(editing ? EDIT_TITLE_TOK : NEW_TITLE_TOK);
     SetHelpTok(editing ? EDIT_HELP_TOK : NEW_HELP_TOK);
-    SetColonPosLong(COLON_POSITION);
-    m_poName = NewStringLine(L_NAME, NAME_TOK, StnToDialModelC::NAME_CHARACTERS);
+    SetColonPosLong(EDIT_STN_TO_DIAL_DIALOG_COLON_POSITION);
+    m_poName = NewStringLine(L_NAME, EDIT_STN_TO_DIAL_DIALOG_NAME_TOK, StnToDialModelC::NAME_CHARACTERS);
     Expect(AddCtrl(m_poName), __FILE__, __LINE__, "AddCtrl( m_poName )");
     (void)InsertEmptyLine();
-    m_poNumber = NewStringLine(L_NUMBER, NUMBER_TOK, StnToDialModelC::NUMBER_CHARACTERS);
+    m_poNumber = NewStringLine(L_NUMBER, EDIT_STN_TO_DIAL_DIALOG_NUMBER_TOK, StnToDialModelC::NUMBER_CHARACTERS);
     Expect(AddCtrl(m_poNumber), __FILE__, __LINE__, "AddCtrl( m_poNumber )");
-    m_poProtocol = NewChoiceLine(L_PROTOCOL, PROTOCOL_TOK, StnToDialModelC::PROTOCOL_TOKS);
+    m_poProtocol = NewChoiceLine(L_PROTOCOL, EDIT_STN_TO_DIAL_DIALOG_PROTOCOL_TOK, StnToDialModelC::PROTOCOL_TOKS);
     Expect(AddCtrl(m_poProtocol), __FILE__, __LINE__, "AddCtrl( m_poProtocol )");
     (void)InsertEmptyLine();
     m_poAvailability = NewChoiceLine(L_AVAILABILITY, AVAILABILITY_TOK, AVAILABILITY_TOKS);
@@ -189,7 +189,7 @@ void EditStnToDialDialogC::ShowCoordinates(bool shown)
 
 void EditStnToDialDialogC::OnAvailabilityChanged(unsigned short event, unsigned long)
 {
-    if (event == SELECTION_CHANGED) {
+    if (event == EDIT_STN_TO_DIAL_DIALOG_SELECTION_CHANGED) {
         ShowCoordinates(m_poAvailability->GetComboBoxCtrl()->GetSelectedId() != 0);
     }
 }
@@ -229,10 +229,10 @@ GUI::InputValidationC::ResultT EditStnToDialDialogC::ValidateInput(GUI::BaseCtrl
         return GUI::InputValidationC::IV_Invalid;
     };
     if (m_poName->IsEmpty()) {
-        return refuse(m_poName, ABL::MsgDefC(MSG_NO_VALUE, 0, StringC(0, NAME_TEXT_TOK)));
+        return refuse(m_poName, ABL::MsgDefC(EDIT_STN_TO_DIAL_DIALOG_MSG_NO_VALUE, 0, StringC(0, NAME_TEXT_TOK)));
     }
     if (m_poNumber->IsEmpty()) {
-        return refuse(m_poNumber, ABL::MsgDefC(MSG_NO_VALUE, 0, StringC(0, NUMBER_TEXT_TOK)));
+        return refuse(m_poNumber, ABL::MsgDefC(EDIT_STN_TO_DIAL_DIALOG_MSG_NO_VALUE, 0, StringC(0, NUMBER_TEXT_TOK)));
     }
     const StringC name = m_poName->GetStringInputCtrl()->GetValueStr();
     const bool renamed = !m_bEditing || name.Compare(m_oEditedName, true) != 0;

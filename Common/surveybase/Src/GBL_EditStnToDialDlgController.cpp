@@ -8,7 +8,7 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short CONT_TOK = 6497;
+constexpr unsigned short EDIT_STN_TO_DIAL_DLG_CONTROLLER_CONT_TOK = 6497;
 
 } // namespace
 
@@ -16,7 +16,7 @@ EditStnToDialDlgControllerC::EditStnToDialDlgControllerC(StnToDialModelC* model,
     : m_eType(type)
 {
     (void)SetModel(model); // any model is taken
-    SetFunctionKey(GUI::FK_F1, FKDef(CONT_TOK, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(EDIT_STN_TO_DIAL_DLG_CONTROLLER_CONT_TOK, this));
     SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
 }
 

@@ -38,7 +38,7 @@ constexpr unsigned short TOK_WAKE_UP_SESSION = 4972;
 constexpr unsigned short TOK_FLOAT_LOST = 4390;
 constexpr unsigned short TOK_FIX_LOST = 4391;
 constexpr unsigned short TOK_LOSS_OF_LOCK = 4389;
-constexpr unsigned short TOK_DOP_LIMIT = 8104;
+constexpr unsigned short EVENT_PROCESS_TOK_DOP_LIMIT = 8104;
 constexpr unsigned short TOK_REF_LINK_DOWN = 4388;
 constexpr unsigned short TOK_BAD_REF_POSITION = 4387;
 
@@ -46,12 +46,12 @@ constexpr unsigned short TOK_BAD_REF_POSITION = 4387;
 constexpr unsigned long MSG_LESS_FIVE_SATS = 1723;
 constexpr unsigned long MSG_FIVE_SATS_AGAIN = 1724;
 constexpr unsigned long MSG_WAAS_RESET = 974;
-constexpr long BOX_INFORMATION = 0;
+constexpr long EVENT_PROCESS_BOX_INFORMATION = 0;
 
 // The temperature warnings: framework messages 56 and 57, warning boxes
 // with one acknowledge answer.
 constexpr long BOX_WARNING = 1;
-constexpr long ANSWER_ACKNOWLEDGE = 2;
+constexpr long EVENT_PROCESS_ANSWER_ACKNOWLEDGE = 2;
 constexpr unsigned long NO_SECOND_TOKEN = 0xFFFF;
 constexpr unsigned short TEMPERATURE_TOO_HIGH = 1;
 
@@ -77,7 +77,7 @@ void showOnMessageLine(unsigned short token)
 
 void showBox(unsigned short token, unsigned long number)
 {
-    (void)ABL::ShowMessageBox(BOX_INFORMATION, number, ABL::MsgInfoC(0, token)); // an information: nothing to decide
+    (void)ABL::ShowMessageBox(EVENT_PROCESS_BOX_INFORMATION, number, ABL::MsgInfoC(0, token)); // an information: nothing to decide
 }
 
 void attachTo(OBS::ObserverC& observer, BSS::TSK::SubjectC* subject)
@@ -215,7 +215,7 @@ void GblApplicationEventProcessC::OnTemperature(unsigned short event, unsigned l
     const bool tooHigh = event == TEMPERATURE_TOO_HIGH;
     (void)ABL::ShowMessage(ABL::MsgDefC(BOX_WARNING, tooHigh ? 56 : 57, ABL::MsgDefC::FRAMEWORK_TEXT_APP,
                                         tooHigh ? 5295 : 5294, NO_SECOND_TOKEN,
-                                        ANSWER_ACKNOWLEDGE)); // a warning: nothing to decide
+                                        EVENT_PROCESS_ANSWER_ACKNOWLEDGE)); // a warning: nothing to decide
     ABL::LogMessage(tooHigh ? ABL::szLogInstrumentTempHigh : ABL::szLogInstrumentTempLow);
 }
 
@@ -243,7 +243,7 @@ void GblApplicationEventProcessC::OnDopLimit(unsigned short, unsigned long)
     double maximum = 0.0;
     ConfigC::GetActiveSetCQ(control, maximum);
     if (control != ConfigC::CQ_Off) {
-        showOnMessageLine(TOK_DOP_LIMIT);
+        showOnMessageLine(EVENT_PROCESS_TOK_DOP_LIMIT);
     }
 }
 

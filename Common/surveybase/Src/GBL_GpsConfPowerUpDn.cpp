@@ -20,9 +20,9 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 4843;
-constexpr unsigned short TOK_HELP = 4840;
+constexpr unsigned short GPS_CONF_POWER_UP_DN_TOK_CAPTION = 7546;
+constexpr unsigned short GPS_CONF_POWER_UP_DN_TOK_TITLE = 4843;
+constexpr unsigned short GPS_CONF_POWER_UP_DN_TOK_HELP = 4840;
 constexpr short GPS_CONF_POWER_UP_DN_COLON_POSITION = 126;
 constexpr unsigned short P_START_SCREEN_TOK = 4837;
 constexpr unsigned short TOK_MAIN_MENU = 4827;
@@ -32,10 +32,10 @@ constexpr unsigned short P_PWR_FAIL_TOK = 4832;
 constexpr unsigned short P_RECOVERY_TOK = 4831;
 constexpr unsigned short P_PRIM_EXT_BATT_TOK = 4830;
 constexpr unsigned short P_SET_PRIM_TOK = 4829;
-constexpr unsigned short V_YES_TOK = 6431;
-constexpr unsigned short V_NO_TOK = 6432;
+constexpr unsigned short GPS_CONF_POWER_UP_DN_V_YES_TOK = 6431;
+constexpr unsigned short GPS_CONF_POWER_UP_DN_V_NO_TOK = 6432;
 constexpr unsigned long APP_NAME_INDEX = 1;
-constexpr ABL::ChoiceItemsT YES_NO = {{V_YES_TOK, 1}, {V_NO_TOK, 0}};
+constexpr ABL::ChoiceItemsT GPS_CONF_POWER_UP_DN_YES_NO = {{GPS_CONF_POWER_UP_DN_V_YES_TOK, 1}, {GPS_CONF_POWER_UP_DN_V_NO_TOK, 0}};
 constexpr ABL::ChoiceItemsT RECOVERY = {{4645, 1}, {4644, 0}}; // always, after a sudden loss only
 constexpr ABL::ChoiceItemsT BATTERIES = {{4820, GpsConfPowerUpDnModelC::BAT_ExternalA},
                                         {4822, GpsConfPowerUpDnModelC::BAT_ExternalB},
@@ -75,7 +75,7 @@ GUI::TextCtrlC* newHeading(long id, unsigned short token)
     return heading;
 }
 
-void select(GUI::ComboLineCtrlC* line, long value)
+void selectValue(GUI::ComboLineCtrlC* line, long value)
 {
     (void)Expect(line->GetComboBoxCtrl()->SetSelectedId(value), __FILE__, __LINE__,
                  "poCombo->SetSelectedId( lValue )");
@@ -137,7 +137,7 @@ ConfPowerUpDlgC::ConfPowerUpDlgC(GpsConfPowerUpDnModelC* model)
     : m_pctrlStartScreen(ABL::NewChoiceLine(LINE_START_SCREEN, P_START_SCREEN_TOK, {{TOK_NO_START_SCREEN, 0}})),
       m_pctrlStartPulse(newHeading(0, P_START_PULSE_TOK))
 {
-    SetHelpTok(TOK_HELP);
+    SetHelpTok(GPS_CONF_POWER_UP_DN_TOK_HELP);
     SetColonPosLong(GPS_CONF_POWER_UP_DN_COLON_POSITION);
     if (isReferenceReceiver()) {
         (void)m_pctrlStartScreen->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state: never refused
@@ -153,7 +153,7 @@ ConfPowerUpDlgC::ConfPowerUpDlgC(GpsConfPowerUpDnModelC* model)
     (void)InsertEmptyLine();
     (void)AddCtrl(m_pctrlStartPulse); // as above
     for (unsigned port = 0; port < GpsConfPowerUpDnModelC::PORTS; ++port) {
-        m_pctrlPort[port] = ABL::NewChoiceLine(LINE_PORT_1 + static_cast<long>(port), P_PORT_TOKS[port], YES_NO);
+        m_pctrlPort[port] = ABL::NewChoiceLine(LINE_PORT_1 + static_cast<long>(port), P_PORT_TOKS[port], GPS_CONF_POWER_UP_DN_YES_NO);
         (void)AddCtrl(m_pctrlPort[port]); // as above
     }
     (void)SetModel(model); // a page takes any model
@@ -167,7 +167,7 @@ void ConfPowerUpDlgC::RefreshControls()
             m_pctrlStartScreen->GetComboBoxCtrl()->SetEmpty();
         }
         for (unsigned port = 0; port < GpsConfPowerUpDnModelC::PORTS; ++port) {
-            select(m_pctrlPort[port], model->GetWakeUpByPulse(port) ? 1 : 0);
+            selectValue(m_pctrlPort[port], model->GetWakeUpByPulse(port) ? 1 : 0);
         }
     }
     GUI::StandardDialogC::RefreshControls();
@@ -194,7 +194,7 @@ ConfPowerDownDlgC::ConfPowerDownDlgC(GpsConfPowerUpDnModelC* model)
       m_pctrlPrimExtBatt(newHeading(LINE_BATTERY_HEADING, P_PRIM_EXT_BATT_TOK)),
       m_pctrlSetPrim(ABL::NewChoiceLine(LINE_BATTERY, P_SET_PRIM_TOK, BATTERIES))
 {
-    SetHelpTok(TOK_HELP);
+    SetHelpTok(GPS_CONF_POWER_UP_DN_TOK_HELP);
     SetColonPosLong(GPS_CONF_POWER_UP_DN_COLON_POSITION);
     (void)AddCtrl(m_pctrlPowerFail); // a new line with an id of its own: never refused
     (void)AddCtrl(m_pctrlRecovery); // as above
@@ -210,10 +210,10 @@ void ConfPowerDownDlgC::RefreshControls()
     m_pctrlPrimExtBatt->SetInvisible(!reference);
     m_pctrlSetPrim->SetInvisible(!reference);
     if (const GpsConfPowerUpDnModelC* model = Model()) {
-        select(m_pctrlRecovery, model->GetRecoveryAlways() ? 1 : 0);
+        selectValue(m_pctrlRecovery, model->GetRecoveryAlways() ? 1 : 0);
         if (reference) {
             const uint8_t battery = model->GetPreferredBattery();
-            select(m_pctrlSetPrim, battery <= GpsConfPowerUpDnModelC::BAT_ExternalA
+            selectValue(m_pctrlSetPrim, battery <= GpsConfPowerUpDnModelC::BAT_ExternalA
                                        ? battery
                                        : static_cast<long>(GpsConfPowerUpDnModelC::BAT_ExternalB));
         }
@@ -238,8 +238,8 @@ void ConfPowerDownDlgC::UpdateData()
 
 ConfPowerUpDnTabbedDlgC::ConfPowerUpDnTabbedDlgC(GpsConfPowerUpDnModelC* model) : m_poModel(model)
 {
-    SetCaptionTok(TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
+    SetCaptionTok(GPS_CONF_POWER_UP_DN_TOK_CAPTION);
+    SetTitleTok(GPS_CONF_POWER_UP_DN_TOK_TITLE);
 }
 
 void ConfPowerUpDnTabbedDlgC::OnInitDialog()

@@ -38,14 +38,14 @@ namespace {
 using PhoneC = CDV::COM::PhoneBaseC;
 using DevicePtrT = CCF::PortDeviceConfigC::DeviceProxyPtrT;
 
-constexpr const char* SOURCE = "GBL_GsmConnectionState";
-constexpr unsigned long TRACE = 4;
+constexpr const char* GSM_CONNECTION_STATE_SOURCE = "GBL_GsmConnectionState";
+constexpr unsigned long GSM_CONNECTION_STATE_TRACE = 4;
 constexpr unsigned long RC_CONNECTED = 2;
 constexpr unsigned long RC_READY = 3;
 constexpr unsigned long RC_COMMAND_MODE_1 = 5;
 constexpr unsigned long RC_COMMAND_MODE_2 = 6;
 constexpr unsigned long RC_COMMAND_MODE_3 = 8;
-constexpr unsigned long RC_DATA_MODE = 9;
+constexpr unsigned long GSM_CONNECTION_STATE_RC_DATA_MODE = 9;
 constexpr unsigned long MSG_NO_NETWORK = 1855;
 constexpr unsigned long MSG_TASOC_ZERO = 1858;
 constexpr unsigned short STATION_NAME_MAX = 100;
@@ -67,7 +67,7 @@ const TextRowT TEXT_ROWS[] = {
     {RC_COMMAND_MODE_2, 5265, ABL::szLogPhoneCommandMode, LabelT::NONE, false},
     {RC_COMMAND_MODE_3, 5265, ABL::szLogPhoneCommandMode, LabelT::NONE, false},
     {PhoneC::RC_PHONE_NO_CARRIER, 5265, ABL::szLogPhoneCommandMode, LabelT::NONE, false},
-    {RC_DATA_MODE, 5264, ABL::szLogPhoneDataMode, LabelT::NONE, true},
+    {GSM_CONNECTION_STATE_RC_DATA_MODE, 5264, ABL::szLogPhoneDataMode, LabelT::NONE, true},
     {PhoneC::RC_PHONE_CONNECT, 6026, ABL::szLogPhoneConnect, LabelT::NONE, true},
     {PhoneC::RC_PHONE_UNBLOCK_RECOVERED, 6022, nullptr, LabelT::NONE, false},
     {PhoneC::RC_PHONE_NO_ANSWER, 6018, nullptr, LabelT::NONE, false},
@@ -116,7 +116,7 @@ std::string StationNumber(CCF::ITF::PhoneProxyC& phone)
     }
     QCF::ITF::CorvoInterfControllerC* interf = InterfaceController();
     CCF::ITF::StationProxyCollectionC* stations = interf != nullptr ? interf->getStationProxyCollection() : nullptr;
-    if (!Expect(stations != nullptr, SOURCE, __LINE__, "NULL != poStationProxyCollection")) {
+    if (!Expect(stations != nullptr, GSM_CONNECTION_STATE_SOURCE, __LINE__, "NULL != poStationProxyCollection")) {
         return {};
     }
     CCF::ITF::StationProxyPtrT station = stations->findByName(name);
@@ -131,7 +131,7 @@ std::string StationNumber(CCF::ITF::PhoneProxyC& phone)
 void LogDialing(unsigned char port, const std::string& number)
 {
     if (!number.empty()) {
-        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE,
+        UTL::LogManagementC::Log(GSM_CONNECTION_STATE_SOURCE, __LINE__, GSM_CONNECTION_STATE_TRACE,
                                  "GsmConnectionStateC::OnGsmStatusChange(), Port %d: Dialing #%s\n", port,
                                  number.c_str());
     }
@@ -199,13 +199,13 @@ void GsmConnectionStateC::OnGsmStatusChange(unsigned short port, unsigned long r
     if (port != ownPort) {
         return;
     }
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "OnGsmStatusChange ulPhoneRcT =  %lu\n", resultCode);
+    UTL::LogManagementC::Log(GSM_CONNECTION_STATE_SOURCE, __LINE__, GSM_CONNECTION_STATE_TRACE, "OnGsmStatusChange ulPhoneRcT =  %lu\n", resultCode);
     const StringC prefix = PortPrefix(ownPort);
 
     DevicePtrT& device = m_record->device;
     if (device) {
         const long rc = device->refresh();
-        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "refresh() = %lx\n", rc);
+        UTL::LogManagementC::Log(GSM_CONNECTION_STATE_SOURCE, __LINE__, GSM_CONNECTION_STATE_TRACE, "refresh() = %lx\n", rc);
         if (rc == CPI::RC_NOTOK) {
             device = DeviceOnPort(ownPort);
         }

@@ -33,8 +33,8 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned long TRACE_LEVEL = 4;
-constexpr unsigned short TOK_CAPTION = 7546;
+constexpr unsigned long GSM_DEVICE_PAGE_TRACE_LEVEL = 4;
+constexpr unsigned short GSM_DEVICE_PAGE_TOK_CAPTION = 7546;
 constexpr unsigned short TOK_HELP_MODEM = 4030;
 constexpr unsigned short TOK_HELP_PHONE = 6063;
 constexpr unsigned short TOK_TYPE_MODEM = 4029;
@@ -43,26 +43,26 @@ constexpr unsigned short TOK_TYPE_PHONE = 6104;
 constexpr unsigned short TOK_TITLE_INTERNET = 8289;
 constexpr unsigned short TOK_TITLE_MODEM = 4031;
 constexpr unsigned short TOK_TITLE_PHONE = 6105;
-constexpr unsigned short TOK_AUTO_CONNECT = 4525;
+constexpr unsigned short GSM_DEVICE_PAGE_TOK_AUTO_CONNECT = 4525;
 constexpr unsigned short TOK_DATA_RATE = 6097;
 constexpr unsigned short TOK_CONNECTION = 6098;
 constexpr unsigned short TOK_APN = 6102;
-constexpr unsigned short TOK_CONTINUED = 5431;
+constexpr unsigned short GSM_DEVICE_PAGE_TOK_CONTINUED = 5431;
 constexpr unsigned short TOK_RATE_AUTO = 6096;
 constexpr unsigned short TOK_RATE_UNIT = 6095;
-constexpr unsigned short TOK_KEY_NEAR = 6094;
-constexpr unsigned short TOK_KEY_CODES = 5376;
-constexpr unsigned short TOK_KEY_COMMAND = 6092;
+constexpr unsigned short GSM_DEVICE_PAGE_TOK_KEY_NEAR = 6094;
+constexpr unsigned short GSM_DEVICE_PAGE_TOK_KEY_CODES = 5376;
+constexpr unsigned short GSM_DEVICE_PAGE_TOK_KEY_COMMAND = 6092;
 // The bit the port check sets for a port carrying an internet connection.
 constexpr unsigned long PORT_USED_BY_INTERNET = 0x800;
 constexpr unsigned short NO_POSITION_HANDLE = 0xFFFF;
 constexpr std::size_t TA_TEXT_SIZE = 20;
 
-constexpr ABL::ChoiceItemsT OFF_ON = {{6432, 0}, {6431, 1}};
+constexpr ABL::ChoiceItemsT GSM_DEVICE_PAGE_OFF_ON = {{6432, 0}, {6431, 1}};
 constexpr ABL::ChoiceItemsT CONNECTIONS = {{6099, 0}, {6100, 1}};
 // The data rates offered behind "Auto", in bit/s; a rate's id is its value
 // / 100.
-constexpr unsigned long RATES[] = {2400, 4800, 9600, 14400, 28800, 38400, 48000, 56000};
+constexpr unsigned long GSM_DEVICE_PAGE_RATES[] = {2400, 4800, 9600, 14400, 28800, 38400, 48000, 56000};
 constexpr unsigned long RATE_ID_UNIT = 100;
 
 } // namespace
@@ -80,7 +80,7 @@ ConfInterfDeviceGsmModelC::~ConfInterfDeviceGsmModelC()
 
 void ConfInterfDeviceGsmModelC::TraceResult(const char* call, long result)
 {
-    UTL::LogManagementC::Log(__FILE__, __LINE__, TRACE_LEVEL, "%s: %ld\n", call, result);
+    UTL::LogManagementC::Log(__FILE__, __LINE__, GSM_DEVICE_PAGE_TRACE_LEVEL, "%s: %ld\n", call, result);
 }
 
 StringC ConfInterfDeviceGsmModelC::GetPinCode() const { return UTL::AsciiToUnicode(m_pin, CODE_SIZE); }
@@ -194,7 +194,7 @@ bool ConfInterfDeviceGsmModelC::SetVisitPhone(CCF::ITF::PhoneProxyC* phone)
 
 ConfInterfDeviceGsmDlgC::ConfInterfDeviceGsmDlgC(ConfInterfDeviceGsmModelC* model, NoBuildT)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(GSM_DEVICE_PAGE_TOK_CAPTION);
     (void)SetModel(model); // a page takes any model
     if (model != nullptr) {
         model->GetVisitPhone(model->GetDeviceProxy());
@@ -271,7 +271,7 @@ void ConfInterfDeviceGsmDlgC::BuildDialog()
             (void)InsertEmptyLine();
         }
         m_apn = ABL::NewTextLine(LINE_APN, TOK_APN, ucAPN_CHARS_COUNT_MAX);
-        m_apnCont = ABL::NewTextLine(LINE_APN_CONT, TOK_CONTINUED, ucAPN_CHARS_COUNT_MAX);
+        m_apnCont = ABL::NewTextLine(LINE_APN_CONT, GSM_DEVICE_PAGE_TOK_CONTINUED, ucAPN_CHARS_COUNT_MAX);
         (void)AddCtrl(m_apn);     // new lines with ids of their own: never refused
         (void)AddCtrl(m_apnCont);
         return;
@@ -282,7 +282,7 @@ void ConfInterfDeviceGsmDlgC::BuildDialog()
     m_stnToDial->SetShowProtocol(!modem);
     m_stnToDial->AddToDialog(this);
     (void)InsertEmptyLine();
-    m_autoConnect = ABL::NewChoiceLine(LINE_AUTO_CONNECT, TOK_AUTO_CONNECT, OFF_ON);
+    m_autoConnect = ABL::NewChoiceLine(LINE_AUTO_CONNECT, GSM_DEVICE_PAGE_TOK_AUTO_CONNECT, GSM_DEVICE_PAGE_OFF_ON);
     (void)AddCtrl(m_autoConnect); // a new line with an id of its own: never refused
     if (modem) {
         return;
@@ -290,7 +290,7 @@ void ConfInterfDeviceGsmDlgC::BuildDialog()
     (void)InsertEmptyLine();
     m_dataRate = ABL::NewChoiceLine(LINE_DATA_RATE, TOK_DATA_RATE, {{TOK_RATE_AUTO, 0}});
     const StringC unit(0, TOK_RATE_UNIT);
-    for (unsigned long rate : RATES) {
+    for (unsigned long rate : GSM_DEVICE_PAGE_RATES) {
         (void)m_dataRate->GetComboBoxCtrl()->AddItemStr(StringC(UTL::AsciiToUnicode(std::to_string(rate).c_str())) + u" " + unit,
                                                         static_cast<long>(rate / RATE_ID_UNIT)); // ids differ
     }
@@ -470,12 +470,12 @@ void ConfInterfDeviceGsmControllerC::SetFunctionKeys()
     const unsigned char editable = readOnly ? 0 : FKDef::FLAG_ENABLED;
     SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
     if (m_phone && !m_phone->isGprsMode()) {
-        SetFunctionKey(GUI::FK_F2, FKDef(0, TOK_KEY_NEAR, editable, this));
+        SetFunctionKey(GUI::FK_F2, FKDef(0, GSM_DEVICE_PAGE_TOK_KEY_NEAR, editable, this));
     }
     if (!model->IsModem()) {
-        SetFunctionKey(GUI::FK_F3, FKDef(0, TOK_KEY_CODES, editable, this));
+        SetFunctionKey(GUI::FK_F3, FKDef(0, GSM_DEVICE_PAGE_TOK_KEY_CODES, editable, this));
     }
-    SetFunctionKey(GUI::FK_SHF4, FKDef(0, TOK_KEY_COMMAND, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_SHF4, FKDef(0, GSM_DEVICE_PAGE_TOK_KEY_COMMAND, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, ABL::TOK_QUIT));
     ActivateFunctionKeys();
 }

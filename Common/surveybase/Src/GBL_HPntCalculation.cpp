@@ -16,14 +16,14 @@ namespace {
 using CrsT = SDI::CoordinateReferenceSystemC;
 using PosT = SDI::PositionC;
 
-constexpr double TWO_PI = 2.0 * std::numbers::pi;
+constexpr double H_PNT_CALCULATION_TWO_PI = 2.0 * std::numbers::pi;
 constexpr CrsT::HeightKindT NO_HEIGHT{0};
 // Quality of a computed point: horizontal and, with a height, 3-D status.
 constexpr unsigned long QUALITY_PLANE = 3;
 constexpr unsigned long QUALITY_WITH_HEIGHT = 7;
 // The height message: an information with one acknowledge answer.
 constexpr long BOX_INFO = 0;
-constexpr long ANSWER_ACKNOWLEDGE = 2;
+constexpr long H_PNT_CALCULATION_ANSWER_ACKNOWLEDGE = 2;
 constexpr unsigned long NO_TOKEN = 65535;
 
 bool succeeded(long code)
@@ -116,7 +116,7 @@ bool HPntCalculationC::decideHeights(const PosT& a, const PosT& b, bool& withHei
         m_message = MSG_HEIGHT_MISSING;
         m_focusLine = LINE_NONE;
         (void)ABL::ShowMessage(ABL::MsgDefC(BOX_INFO, MSG_HEIGHT_MISSING, 0, TOK_HEIGHT_MISSING_ITEM, NO_TOKEN,
-                                            ANSWER_ACKNOWLEDGE)); // acknowledged only
+                                            H_PNT_CALCULATION_ANSWER_ACKNOWLEDGE)); // acknowledged only
         return false;
     }
     if (!twoPoints) {
@@ -196,7 +196,7 @@ long HPntCalculationC::solve(double bearing1, double bearing2, PosT a, PosT b, b
         double gamma = 0.0;
         if (MAT::CalcMeridianConvergence(a, gamma)) {
             o4 += gamma;
-            (void)MAT::AdjustAngle(o4, 0.0, TWO_PI); // reduced in place
+            (void)MAT::AdjustAngle(o4, 0.0, H_PNT_CALCULATION_TWO_PI); // reduced in place
         }
         checks.angle = o4;
     } else {

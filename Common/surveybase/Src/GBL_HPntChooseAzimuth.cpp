@@ -19,7 +19,7 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_POINT = 5190;
+constexpr unsigned short H_PNT_CHOOSE_AZIMUTH_TOK_POINT = 5190;
 constexpr unsigned short TOK_DIRECTION = 5191;
 constexpr ABL::ChoiceItemsT DIRECTIONS = {{5189, ChooseAzimuthDlgC::DIRECTION_TOWARDS},
                                           {5188, ChooseAzimuthDlgC::DIRECTION_REVERSED}};
@@ -37,7 +37,7 @@ ChooseAzimuthDlgC::ChooseAzimuthDlgC(HiddenPtModelC* model, long set)
     (void)m_job.Open(ABL::JobHelperC::USAGE_MEAS_JOB); // without a job the line lists nothing
     m_point = new ABL::DataManagementPointCtrlC(m_job.GetDatabase(), nullptr);
     m_point->SetId(LINE_POINT);
-    m_point->SetTextTok(TOK_POINT);
+    m_point->SetTextTok(H_PNT_CHOOSE_AZIMUTH_TOK_POINT);
     const HiddenPtModelC::PointT which = set == 0 ? HiddenPtModelC::PT_Bearing1 : HiddenPtModelC::PT_Bearing2;
     if (!model->GetPointRef(which).IsNull()) {
         ABL::TransactionManagerC transaction;

@@ -11,7 +11,7 @@ namespace {
 constexpr unsigned short TOK_INSTRUMENT_A = 5178;
 constexpr unsigned short TOK_INSTRUMENT_B = 5177;
 constexpr unsigned short TOK_TARGET = 5222;
-constexpr double HEIGHT_LIMIT = 100.0;
+constexpr double H_PNT_DEVICE_TARGET_HEIGHT_LIMIT = 100.0;
 // Height offset kind with target heights.
 constexpr long WITH_TARGET = 2;
 
@@ -51,7 +51,7 @@ void HPntDvceTrgDlgC::buildLines(double instrumentA, double targetA, double inst
             continue;
         }
         GUI::ComboLineCtrlC* control =
-            ABL::NewValueLine(def.line, def.label, GUI::ComboLineCtrlC::IC_Distance, -HEIGHT_LIMIT, HEIGHT_LIMIT, 3);
+            ABL::NewValueLine(def.line, def.label, GUI::ComboLineCtrlC::IC_Distance, -H_PNT_DEVICE_TARGET_HEIGHT_LIMIT, H_PNT_DEVICE_TARGET_HEIGHT_LIMIT, 3);
         ABL::ShowValue(control, def.value);
         m_lines[static_cast<std::size_t>(def.line)] = control;
         (void)Expect(AddCtrl(control), __FILE__, __LINE__, "AddCtrl( poHeightCtrl )");

@@ -18,13 +18,13 @@ namespace {
 constexpr unsigned short TOK_KIND = 5220;
 constexpr unsigned short TOK_ANGLE = 7831;
 // No angle offset, typed, taken from the device.
-constexpr ABL::ChoiceItemsT ANGLE_OFFSET_KINDS = {{6637, 0}, {5216, 1}, {5214, 2}};
+constexpr ABL::ChoiceItemsT H_PNT_EXT_ANGLE_OFFSET_ANGLE_OFFSET_KINDS = {{6637, 0}, {5216, 1}, {5214, 2}};
 constexpr double ANGLE_LIMIT = 2.0 * std::numbers::pi;
 
 } // namespace
 
 HPntExtAngleOffsetDlgC::HPntExtAngleOffsetDlgC(HiddenPtModelC* model)
-    : m_kind(ABL::NewChoiceLine(LINE_KIND, TOK_KIND, ANGLE_OFFSET_KINDS)),
+    : m_kind(ABL::NewChoiceLine(LINE_KIND, TOK_KIND, H_PNT_EXT_ANGLE_OFFSET_ANGLE_OFFSET_KINDS)),
       m_angle(ABL::NewValueLine(LINE_ANGLE, TOK_ANGLE, GUI::ComboLineCtrlC::IC_Angle, -ANGLE_LIMIT, ANGLE_LIMIT, -1)),
       m_kindObserver(&HPntExtAngleOffsetDlgC::OnKindChanged, this),
       m_device(*this, [this](const QDV::QDV_DATA& reading) { TakeReading(reading); })

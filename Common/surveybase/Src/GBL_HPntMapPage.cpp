@@ -54,7 +54,7 @@ std::optional<GMP::Point3DC> plotPoint(const SDI::PositionC& position)
 }
 
 // The line between two points of the geographic frame, in that frame.
-GMP::LineC* newLine(const GMP::Point3DC& from, const GMP::Point3DC& to)
+GMP::LineC* newMapLine(const GMP::Point3DC& from, const GMP::Point3DC& to)
 {
     auto* line = new GMP::LineC(from.GetSpatialReference());
     (void)line->Create(from, to); // ends of the line's frame with plane coordinates: taken
@@ -76,7 +76,7 @@ ElementPtrT newConstructionLine(const GMP::Point3DC& from, const GMP::Point3DC& 
     GUI::ArrowDefC arrow;
     arrow.SetStyle(arrowStyle);
     symbol->SetArrow(arrow, ARROW_AT_END);
-    return newElement(newLine(from, to), symbol);
+    return newElement(newMapLine(from, to), symbol);
 }
 
 } // namespace
@@ -218,7 +218,7 @@ void HPntMapPageControllerC::drawSketch()
     }
     case HPM_ChainageOffset: {
         if (pointA && pointB) {
-            (void)layer->AddElement(newElement(newLine(*pointA, *pointB), new GUI::LineSymbolC)); // not null
+            (void)layer->AddElement(newElement(newMapLine(*pointA, *pointB), new GUI::LineSymbolC)); // not null
         }
         if (const std::optional<GMP::Point3DC> base = plotPoint(model->GetBasePoint())) {
             (void)layer->AddElement(newConstructionLine(*base, *hidden, 0)); // not null

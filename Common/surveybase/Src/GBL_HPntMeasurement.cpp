@@ -37,19 +37,19 @@ namespace {
 
 using DlgT = HPntMeasurementDlgC;
 
-constexpr double TWO_PI = 2.0 * std::numbers::pi;
-constexpr unsigned short TOK_METHOD = 7461;
-constexpr unsigned short TOK_POINT = 6476;
+constexpr double H_PNT_MEASUREMENT_TWO_PI = 2.0 * std::numbers::pi;
+constexpr unsigned short H_PNT_MEASUREMENT_TOK_METHOD = 7461;
+constexpr unsigned short H_PNT_MEASUREMENT_TOK_POINT = 6476;
 constexpr unsigned short TOK_POINT_A = 5211;
 constexpr unsigned short TOK_POINT_B = 5210;
-constexpr unsigned short TOK_HEIGHT_DIFF = 5181;
+constexpr unsigned short H_PNT_MEASUREMENT_TOK_HEIGHT_DIFF = 5181;
 constexpr unsigned short TOK_CHAINAGE = 5208;
-constexpr unsigned short TOK_OFFSET = 7831;
+constexpr unsigned short H_PNT_MEASUREMENT_TOK_OFFSET = 7831;
 constexpr unsigned short TOK_LINE_SIDE = 5209;
 constexpr unsigned short TOK_CHAINAGE_ORIGIN = 5207;
 constexpr unsigned short TOK_BEARING = 5543;
 constexpr unsigned short TOK_DISTANCE = 5200;
-constexpr ABL::ChoiceItemsT METHODS = {{5205, HPM_BearingDistance},
+constexpr ABL::ChoiceItemsT H_PNT_MEASUREMENT_METHODS = {{5205, HPM_BearingDistance},
                                        {5204, HPM_DoubleBearing},
                                        {5203, HPM_DoubleDistance},
                                        {5202, HPM_ChainageOffset},
@@ -64,11 +64,11 @@ constexpr long DEVICE_KIND_2 = 2;
 constexpr double CHAINAGE_LIMIT = 1000.0;
 constexpr double DISTANCE_LIMIT = 1000.0;
 // The receiver's position kind of the last position.
-constexpr unsigned char POSITION_KIND_LAST = 0;
+constexpr unsigned char H_PNT_MEASUREMENT_POSITION_KIND_LAST = 0;
 // The north the bearings refer to: magnetic north adds the declination.
 constexpr long NORTH_MAGNETIC = 1;
 // The half-height separator between the point sets.
-constexpr long HALF_LINE = 0;
+constexpr long H_PNT_MEASUREMENT_HALF_LINE = 0;
 
 // The lines of each method in screen order after the method line.
 const std::vector<long>& linesOf(HiddenPtMethodT method)
@@ -76,12 +76,12 @@ const std::vector<long>& linesOf(HiddenPtMethodT method)
     static const std::vector<long> bearingDistance = {DlgT::LINE_POINT_A, DlgT::LINE_BEARING_A,
                                                       DlgT::LINE_DISTANCE_A, DlgT::LINE_HEIGHT_DIFF_A};
     static const std::vector<long> doubleBearing = {DlgT::LINE_POINT_A,   DlgT::LINE_BEARING_A,
-                                                    DlgT::LINE_HEIGHT_DIFF_A, HALF_LINE,
+                                                    DlgT::LINE_HEIGHT_DIFF_A, H_PNT_MEASUREMENT_HALF_LINE,
                                                     DlgT::LINE_POINT_B,   DlgT::LINE_BEARING_B,
                                                     DlgT::LINE_HEIGHT_DIFF_B};
     static const std::vector<long> doubleDistance = {
-        DlgT::LINE_POINT_A, DlgT::LINE_DISTANCE_A, DlgT::LINE_HEIGHT_DIFF_A, HALF_LINE,
-        DlgT::LINE_POINT_B, DlgT::LINE_DISTANCE_B, DlgT::LINE_HEIGHT_DIFF_B, HALF_LINE,
+        DlgT::LINE_POINT_A, DlgT::LINE_DISTANCE_A, DlgT::LINE_HEIGHT_DIFF_A, H_PNT_MEASUREMENT_HALF_LINE,
+        DlgT::LINE_POINT_B, DlgT::LINE_DISTANCE_B, DlgT::LINE_HEIGHT_DIFF_B, H_PNT_MEASUREMENT_HALF_LINE,
         DlgT::LINE_LINE_SIDE};
     static const std::vector<long> chainageOffset = {DlgT::LINE_POINT_A,        DlgT::LINE_HEIGHT_DIFF_A,
                                                      DlgT::LINE_POINT_B,        DlgT::LINE_HEIGHT_DIFF_B,
@@ -102,7 +102,7 @@ bool isHeightLine(long line)
     return line == DlgT::LINE_HEIGHT_DIFF_A || line == DlgT::LINE_HEIGHT_DIFF_B;
 }
 
-GUI::ComboLineCtrlC* newDistanceLine(long line, unsigned short label, double minimum, double maximum)
+GUI::ComboLineCtrlC* newMeasurementDistanceLine(long line, unsigned short label, double minimum, double maximum)
 {
     return ABL::NewValueLine(line, label, GUI::ComboLineCtrlC::IC_Distance, minimum, maximum, 3);
 }
@@ -218,31 +218,31 @@ void HPntMeasurementDlgC::addLine(long line)
         model->GetMethod() == HPM_BearingDistance || model->GetMethod() == HPM_BackwardBearingDistance;
     GUI::ComboLineCtrlC* control = nullptr;
     switch (line) {
-    case LINE_METHOD: control = ABL::NewChoiceLine(line, TOK_METHOD, METHODS); break;
+    case LINE_METHOD: control = ABL::NewChoiceLine(line, H_PNT_MEASUREMENT_TOK_METHOD, H_PNT_MEASUREMENT_METHODS); break;
     case LINE_POINT_A:
     case LINE_POINT_B: {
         auto* points = new ABL::DataManagementPointCtrlC(m_job.GetDatabase(), nullptr);
         points->SetId(line);
-        points->SetTextTok(line == LINE_POINT_B ? TOK_POINT_B : single ? TOK_POINT : TOK_POINT_A);
+        points->SetTextTok(line == LINE_POINT_B ? TOK_POINT_B : single ? H_PNT_MEASUREMENT_TOK_POINT : TOK_POINT_A);
         control = points;
         break;
     }
     case LINE_HEIGHT_DIFF_A:
     case LINE_HEIGHT_DIFF_B: {
         const std::pair<double, double>& range = m_heightRanges[line == LINE_HEIGHT_DIFF_A ? 0 : 1];
-        control = newDistanceLine(line, TOK_HEIGHT_DIFF, range.first, range.second);
+        control = newMeasurementDistanceLine(line, H_PNT_MEASUREMENT_TOK_HEIGHT_DIFF, range.first, range.second);
         break;
     }
-    case LINE_CHAINAGE: control = newDistanceLine(line, TOK_CHAINAGE, -CHAINAGE_LIMIT, CHAINAGE_LIMIT); break;
-    case LINE_OFFSET: control = newDistanceLine(line, TOK_OFFSET, 0.0, CHAINAGE_LIMIT); break;
+    case LINE_CHAINAGE: control = newMeasurementDistanceLine(line, TOK_CHAINAGE, -CHAINAGE_LIMIT, CHAINAGE_LIMIT); break;
+    case LINE_OFFSET: control = newMeasurementDistanceLine(line, H_PNT_MEASUREMENT_TOK_OFFSET, 0.0, CHAINAGE_LIMIT); break;
     case LINE_LINE_SIDE: control = ABL::NewChoiceLine(line, TOK_LINE_SIDE, LINE_SIDES); break;
     case LINE_CHAINAGE_ORIGIN: control = ABL::NewChoiceLine(line, TOK_CHAINAGE_ORIGIN, CHAINAGE_ORIGINS); break;
     case LINE_BEARING_A:
     case LINE_BEARING_B:
-        control = ABL::NewValueLine(line, TOK_BEARING, GUI::ComboLineCtrlC::IC_Angle, 0.0, TWO_PI, -1);
+        control = ABL::NewValueLine(line, TOK_BEARING, GUI::ComboLineCtrlC::IC_Angle, 0.0, H_PNT_MEASUREMENT_TWO_PI, -1);
         break;
     case LINE_DISTANCE_A:
-    case LINE_DISTANCE_B: control = newDistanceLine(line, TOK_DISTANCE, 0.0, DISTANCE_LIMIT); break;
+    case LINE_DISTANCE_B: control = newMeasurementDistanceLine(line, TOK_DISTANCE, 0.0, DISTANCE_LIMIT); break;
     default: return;
     }
     m_lines[static_cast<std::size_t>(line)] = control;
@@ -261,7 +261,7 @@ void HPntMeasurementDlgC::RebuildLines()
     addLine(LINE_METHOD);
     const bool heights = model->GetConfigModel()->IsComputeHeights();
     for (const long line : linesOf(model->GetMethod())) {
-        if (line == HALF_LINE) {
+        if (line == H_PNT_MEASUREMENT_HALF_LINE) {
             (void)InsertEmptyLineHalf();
         } else if (!isHeightLine(line) || heights) {
             addLine(line);
@@ -656,7 +656,7 @@ bool HPntMeasurementCtrlC::receiverPosition(SDI::PositionC& position)
 {
     CSC::CommonStatusControllerC* status = StatusController();
     return status != nullptr &&
-           status->getPosition(status->getPositionHandleLast(POSITION_KIND_LAST), position.GetImpl(), nullptr) ==
+           status->getPosition(status->getPositionHandleLast(H_PNT_MEASUREMENT_POSITION_KIND_LAST), position.GetImpl(), nullptr) ==
                CPI::RC_OK;
 }
 

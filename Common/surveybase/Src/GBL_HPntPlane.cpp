@@ -12,15 +12,15 @@ using CrsT = SDI::CoordinateReferenceSystemC;
 constexpr CrsT::CoordSystemKindT SYSTEM_GRID{3};
 constexpr CrsT::GeodeticDatumKindT DATUM_WGS84{0};
 constexpr CrsT::GeodeticDatumKindT DATUM_LOCAL{1};
-constexpr long SYSTEM_KIND_STORED = 1;
-constexpr long SYSTEM_KIND_STORED_OTHER = 9;
+constexpr long H_PNT_PLANE_SYSTEM_KIND_STORED = 1;
+constexpr long H_PNT_PLANE_SYSTEM_KIND_STORED_OTHER = 9;
 
 } // namespace
 
 HPntPlaneC::HPntPlaneC(HiddenPtModelC& model)
 {
     const long kind = static_cast<long>(m_active.GetKind());
-    m_local = kind == SYSTEM_KIND_STORED || kind == SYSTEM_KIND_STORED_OTHER;
+    m_local = kind == H_PNT_PLANE_SYSTEM_KIND_STORED || kind == H_PNT_PLANE_SYSTEM_KIND_STORED_OTHER;
     if (!m_local) {
         m_converter = &m_active;
         return;

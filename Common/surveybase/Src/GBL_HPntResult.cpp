@@ -13,7 +13,7 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_POINT_ID = 6970;
+constexpr unsigned short H_PNT_RESULT_TOK_POINT_ID = 6970;
 constexpr unsigned short TOK_CHECK_DIST_AB = 5159;
 constexpr unsigned short TOK_CHECK_ANGLE = 5158;
 constexpr unsigned short TOK_CHECK_DIST_A = 5157;
@@ -32,7 +32,7 @@ HPntResultDlgC::HPntResultDlgC(HiddenPtModelC* model, bool withChecks)
     (void)GUI::ModelHandlerC::SetModel(model); // a hidden-point model always takes
     auto* id = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
     id->SetId(LINE_POINT_ID);
-    id->SetTextTok(TOK_POINT_ID);
+    id->SetTextTok(H_PNT_RESULT_TOK_POINT_ID);
     (void)id->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // the survey screen's id, shown
     m_lines.push_back(id);
     ShowPointId();

@@ -29,7 +29,7 @@ namespace GBL {
 
 namespace {
 
-constexpr const char* SOURCE = "GBL_HPntResult";
+constexpr const char* H_PNT_RESULT_STORE_SOURCE = "GBL_HPntResult";
 constexpr unsigned long H_PNT_RESULT_STORE_LEVEL_DB_ERROR = 100;
 constexpr const char16_t* APPLICATION_NAME = u"HiddenPoint";
 constexpr const char* ROLE_NAME = "HiddenPoint";
@@ -102,7 +102,7 @@ bool HPntResultStoreC::Store(const StringC& id, ODM::DbDatabaseC* database)
             m_averaged = m_averaging.CalculateAverage(outOfLimit);
         } catch (const ODM::DbErrorC& error) {
             // The point is stored; only its average is not.
-            UTL::LogManagementC::Log(SOURCE, __LINE__, H_PNT_RESULT_STORE_LEVEL_DB_ERROR, "Exception catched (%d)\n",
+            UTL::LogManagementC::Log(H_PNT_RESULT_STORE_SOURCE, __LINE__, H_PNT_RESULT_STORE_LEVEL_DB_ERROR, "Exception catched (%d)\n",
                                      static_cast<long>(error.GetKind()));
             (void)ABL::ShowMessageBox(1, MSG_DB_ERROR, ABL::DBErrorMsgInfoC(error)); // acknowledged only
         }
@@ -158,9 +158,9 @@ bool HPntResultStoreC::write(const StringC& id, ODM::DbDatabaseC* database, ODM:
         m_stored = stored;
         return true;
     } catch (const ODM::DbErrorC& error) {
-        UTL::LogManagementC::Log(SOURCE, __LINE__, H_PNT_RESULT_STORE_LEVEL_DB_ERROR, "Exception catched (%d)\n",
+        UTL::LogManagementC::Log(H_PNT_RESULT_STORE_SOURCE, __LINE__, H_PNT_RESULT_STORE_LEVEL_DB_ERROR, "Exception catched (%d)\n",
                                  static_cast<long>(error.GetKind()));
-        UTL::LogManagementC::Log(SOURCE, __LINE__, H_PNT_RESULT_STORE_LEVEL_DB_ERROR, "Error string: (%s)\n", error.what());
+        UTL::LogManagementC::Log(H_PNT_RESULT_STORE_SOURCE, __LINE__, H_PNT_RESULT_STORE_LEVEL_DB_ERROR, "Error string: (%s)\n", error.what());
         transaction.HandleError(error, true); // shown as message 9997 with the error's text
         return false;
     }

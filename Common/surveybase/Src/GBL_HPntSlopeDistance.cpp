@@ -16,8 +16,8 @@ namespace {
 constexpr unsigned short TOK_SLOPE = 5197;
 constexpr unsigned short TOK_ELEVATION = 5196;
 constexpr unsigned short TOK_GRADE = 5079;
-constexpr unsigned short TOK_HORIZONTAL = 5195;
-constexpr unsigned short TOK_HEIGHT_DIFF = 5181;
+constexpr unsigned short H_PNT_SLOPE_DISTANCE_TOK_HORIZONTAL = 5195;
+constexpr unsigned short H_PNT_SLOPE_DISTANCE_TOK_HEIGHT_DIFF = 5181;
 constexpr double SLOPE_LIMIT = 1000.0;
 constexpr double GRADE_LIMIT = 100.0;
 constexpr double DERIVED_LIMIT = 1000.0;
@@ -37,9 +37,9 @@ SlopeDistanceDlgC::SlopeDistanceDlgC(HiddenPtModelC* model, long set)
       m_elevation(newLine(LINE_ELEVATION, TOK_ELEVATION, GUI::ComboLineCtrlC::IC_Angle, -std::numbers::pi / 2,
                           std::numbers::pi / 2, -1)),
       m_grade(newLine(LINE_GRADE, TOK_GRADE, GUI::ComboLineCtrlC::IC_Fraction, -GRADE_LIMIT, GRADE_LIMIT, 1)),
-      m_horizontal(newLine(LINE_HORIZONTAL, TOK_HORIZONTAL, GUI::ComboLineCtrlC::IC_Distance, -DERIVED_LIMIT,
+      m_horizontal(newLine(LINE_HORIZONTAL, H_PNT_SLOPE_DISTANCE_TOK_HORIZONTAL, GUI::ComboLineCtrlC::IC_Distance, -DERIVED_LIMIT,
                            DERIVED_LIMIT, 3)),
-      m_heightDiff(newLine(LINE_HEIGHT_DIFF, TOK_HEIGHT_DIFF, GUI::ComboLineCtrlC::IC_Distance, -DERIVED_LIMIT,
+      m_heightDiff(newLine(LINE_HEIGHT_DIFF, H_PNT_SLOPE_DISTANCE_TOK_HEIGHT_DIFF, GUI::ComboLineCtrlC::IC_Distance, -DERIVED_LIMIT,
                            DERIVED_LIMIT, 3)),
       m_slopeObserver(&SlopeDistanceDlgC::OnSlopeChanged, this),
       m_elevationObserver(&SlopeDistanceDlgC::OnElevationChanged, this),

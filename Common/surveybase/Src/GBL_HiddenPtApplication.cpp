@@ -12,8 +12,8 @@ namespace GBL {
 namespace {
 
 // Coordinate systems stored without a projection compute on a local grid.
-constexpr long SYSTEM_KIND_STORED = 1;
-constexpr long SYSTEM_KIND_STORED_OTHER = 9;
+constexpr long HIDDEN_PT_APPLICATION_SYSTEM_KIND_STORED = 1;
+constexpr long HIDDEN_PT_APPLICATION_SYSTEM_KIND_STORED_OTHER = 9;
 // The angle offset kind whose offset every computation takes.
 constexpr long ANGLE_OFFSET_ALWAYS = 1;
 
@@ -38,7 +38,7 @@ HiddenPtApplicationC::HiddenPtApplicationC()
     (void)Expect(SetModel(model), __FILE__, __LINE__, "SetModel( poModel )");
     openMeasurement();
     const long systemKind = static_cast<long>(CVT::ActiveCoordSysC().GetKind());
-    if (systemKind == SYSTEM_KIND_STORED || systemKind == SYSTEM_KIND_STORED_OTHER) {
+    if (systemKind == HIDDEN_PT_APPLICATION_SYSTEM_KIND_STORED || systemKind == HIDDEN_PT_APPLICATION_SYSTEM_KIND_STORED_OTHER) {
         HiddenPtUtilitiesC(model).CreateLocalConverter();
     }
     takeConfiguredHeights();

@@ -22,7 +22,7 @@ namespace GBL {
 namespace {
 
 // The receiver's position kind of the last position.
-constexpr unsigned char POSITION_KIND_LAST = 0;
+constexpr unsigned char HIDDEN_PT_MODEL_POSITION_KIND_LAST = 0;
 // The local grid's zone: 6 degrees.
 constexpr double ZONE_WIDTH = 6.0 * std::numbers::pi / 180.0;
 // The id template category of points measured from a sub-screen.
@@ -92,7 +92,7 @@ void HiddenPtUtilitiesC::CreateLocalConverter()
     CSC::CommonStatusControllerC* status = StatusController();
     SDI::PositionC position;
     if (status == nullptr ||
-        status->getPosition(status->getPositionHandleLast(POSITION_KIND_LAST), position.GetImpl(), nullptr) != CPI::RC_OK) {
+        status->getPosition(status->getPositionHandleLast(HIDDEN_PT_MODEL_POSITION_KIND_LAST), position.GetImpl(), nullptr) != CPI::RC_OK) {
         m_model->SetLocalConverter(nullptr);
         return;
     }

@@ -34,8 +34,8 @@ namespace {
 
 using PhoneC = CDV::COM::PhoneBaseC;
 
-constexpr const char* SOURCE = "GBL_IconStatus";
-constexpr unsigned long TRACE = 4;
+constexpr const char* ICON_STATUS_SOURCE = "GBL_IconStatus";
+constexpr unsigned long ICON_STATUS_TRACE = 4;
 constexpr unsigned short ICON_ON = 0x8000;
 
 // Icon 0.
@@ -88,11 +88,11 @@ constexpr unsigned short ITEM_RTME_OUT = 2116;
 constexpr unsigned short ITEM_EXT_OSCILLATOR = 2120;
 constexpr unsigned long ITEM_ALL = 0xFFFE;
 
-constexpr unsigned long RC_DATA_MODE = 9;
+constexpr unsigned long ICON_STATUS_RC_DATA_MODE = 9;
 constexpr unsigned long RC_LINK_DISCONNECTED = 2;
 constexpr unsigned long RC_DIALING = 7;
 
-IconStatusC* g_instance = nullptr;
+IconStatusC* g_iconStatusInstance = nullptr;
 
 GUI::DesktopC& Desktop()
 {
@@ -119,27 +119,27 @@ bool InRange(unsigned short value, unsigned short low, unsigned short high)
 
 IconStatusC* IconStatusC::Instance()
 {
-    if (g_instance == nullptr) {
-        g_instance = new IconStatusC;
+    if (g_iconStatusInstance == nullptr) {
+        g_iconStatusInstance = new IconStatusC;
     }
-    return g_instance;
+    return g_iconStatusInstance;
 }
 
 void IconStatusC::Cleanup()
 {
-    if (g_instance == nullptr) {
+    if (g_iconStatusInstance == nullptr) {
         return;
     }
-    g_instance->m_positionType.Detach();
-    g_instance->m_online.Detach();
-    g_instance->m_realTimeLink.Detach();
-    g_instance->m_staticFlag.Detach();
-    g_instance->m_battery.Detach();
-    g_instance->m_config.Detach();
-    g_instance->m_phoneStatus.Detach();
-    g_instance->m_tcpip.Detach();
-    delete g_instance;
-    g_instance = nullptr;
+    g_iconStatusInstance->m_positionType.Detach();
+    g_iconStatusInstance->m_online.Detach();
+    g_iconStatusInstance->m_realTimeLink.Detach();
+    g_iconStatusInstance->m_staticFlag.Detach();
+    g_iconStatusInstance->m_battery.Detach();
+    g_iconStatusInstance->m_config.Detach();
+    g_iconStatusInstance->m_phoneStatus.Detach();
+    g_iconStatusInstance->m_tcpip.Detach();
+    delete g_iconStatusInstance;
+    g_iconStatusInstance = nullptr;
 }
 
 IconStatusC::IconStatusC()
@@ -464,10 +464,10 @@ void IconStatusC::OnOnlineStatusChanged(unsigned short, unsigned long)
     unsigned short word = Desktop().IconStatusGet(ICON_LINK);
     if (IsConnectedToNet()) {
         word |= ICON_ON | ONLINE_BIT;
-        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "GBL::IconStatusC::OnOnlineStatusChanged <show @>\n ");
+        UTL::LogManagementC::Log(ICON_STATUS_SOURCE, __LINE__, ICON_STATUS_TRACE, "GBL::IconStatusC::OnOnlineStatusChanged <show @>\n ");
     } else {
         word &= ~ONLINE_BIT;
-        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "GBL::IconStatusC::OnOnlineStatusChanged <hide @>\n ");
+        UTL::LogManagementC::Log(ICON_STATUS_SOURCE, __LINE__, ICON_STATUS_TRACE, "GBL::IconStatusC::OnOnlineStatusChanged <hide @>\n ");
     }
     Desktop().IconStatusSet(ICON_LINK, word);
 }
@@ -514,7 +514,7 @@ void IconStatusC::OnGsmStatusChange(unsigned short event, unsigned long resultCo
     if ((event & BluetoothConnectionStateC::BRIDGE_EVENT) != 0) {
         const unsigned short port = static_cast<unsigned short>(event - BluetoothConnectionStateC::BRIDGE_EVENT);
         BluetoothConnectionStateC* links = BluetoothConnectionStateC::Instance();
-        if (resultCode == RC_DATA_MODE) {
+        if (resultCode == ICON_STATUS_RC_DATA_MODE) {
             links->SetLinkConnected(port);
         } else if (resultCode == RC_LINK_DISCONNECTED) {
             links->ClearLinkConnected(port);
@@ -535,7 +535,7 @@ void IconStatusC::OnGsmStatusChange(unsigned short event, unsigned long resultCo
         m_step = 0;
         StartLinkTimer();
         break;
-    case RC_DATA_MODE:
+    case ICON_STATUS_RC_DATA_MODE:
     case PhoneC::RC_PHONE_CONNECT:
     case PhoneC::RC_PHONE_DISCONNECT_FAILED:
         MoveToStep(LAST_STEP);

@@ -20,17 +20,17 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_TITLE = 6091;
-constexpr unsigned short TOK_HELP = 6090;
-constexpr unsigned short TOK_MOVING = 6112;
-constexpr unsigned short TOK_STATIC = 6111;
+constexpr unsigned short INIT_MENU_PANEL_TOK_TITLE = 6091;
+constexpr unsigned short INIT_MENU_PANEL_TOK_HELP = 6090;
+constexpr unsigned short INIT_MENU_PANEL_TOK_MOVING = 6112;
+constexpr unsigned short INIT_MENU_PANEL_TOK_STATIC = 6111;
 constexpr unsigned short TOK_KNOWN_POINT = 6110;
 // Asked before an initialisation would give up fixed ambiguities.
 constexpr unsigned long MSG_FIXED = 1653;
 constexpr unsigned long TOK_FIXED = 6109;
-constexpr long BOX_QUERY = 2;
+constexpr long INIT_MENU_PANEL_BOX_QUERY = 2;
 constexpr long ANSWERS_YES_NO = 12;
-constexpr long ANSWER_NO = 8;
+constexpr long INIT_MENU_PANEL_ANSWER_NO = 8;
 constexpr unsigned long MSG_CONVERSION_FAILED = 1654;
 // The receiver's position kind that includes an older position.
 constexpr unsigned char INIT_MENU_PANEL_POSITION_KIND_LAST = 1;
@@ -65,9 +65,9 @@ public:
 
 SurveyInitMenuC::SurveyInitMenuC()
 {
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
-    for (const auto& [token, mode] : {std::pair{TOK_MOVING, IM_Moving}, std::pair{TOK_STATIC, IM_Static},
+    SetTitleTok(INIT_MENU_PANEL_TOK_TITLE);
+    SetHelpTok(INIT_MENU_PANEL_TOK_HELP);
+    for (const auto& [token, mode] : {std::pair{INIT_MENU_PANEL_TOK_MOVING, IM_Moving}, std::pair{INIT_MENU_PANEL_TOK_STATIC, IM_Static},
                                      std::pair{TOK_KNOWN_POINT, IM_KnownPoint}}) {
         (void)Expect(AddItemTok(token, 0, mode), __FILE__, __LINE__, "AddItemTok( usToken, 0, lMode )");
     }
@@ -134,8 +134,8 @@ void InitMenuPanelControllerC::ChooseMode(long mode)
         return;
     }
     if (lastPosition().GetCoordinateSubClass() == SUB_CLASS_FIXED &&
-        ABL::ShowMessage(ABL::MsgDefC(BOX_QUERY, MSG_FIXED, ABL::MsgDefC::FRAMEWORK_TEXT_APP, TOK_FIXED, 0,
-                                      ANSWERS_YES_NO)) == ANSWER_NO) {
+        ABL::ShowMessage(ABL::MsgDefC(INIT_MENU_PANEL_BOX_QUERY, MSG_FIXED, ABL::MsgDefC::FRAMEWORK_TEXT_APP, TOK_FIXED, 0,
+                                      ANSWERS_YES_NO)) == INIT_MENU_PANEL_ANSWER_NO) {
         (void)Close(GUI::EC_KEY_BACK, false); // refused only when closed already
         return;
     }

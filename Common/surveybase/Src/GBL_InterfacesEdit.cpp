@@ -27,18 +27,18 @@ namespace GBL {
 
 namespace {
 
-constexpr const char* SOURCE = "GBL_InterfacesEdit";
+constexpr const char* INTERFACES_EDIT_SOURCE = "GBL_InterfacesEdit";
 constexpr unsigned long TRACE_KEYS = 296;
-constexpr unsigned short TOK_HELP = 5489;
-constexpr unsigned short TOK_EDIT = 6365;
-constexpr unsigned short TOK_CONFIGURE = 6521;
+constexpr unsigned short INTERFACES_EDIT_TOK_HELP = 5489;
+constexpr unsigned short INTERFACES_EDIT_TOK_EDIT = 6365;
+constexpr unsigned short INTERFACES_EDIT_TOK_CONFIGURE = 6521;
 constexpr char16_t NOT_SUPPORTED[] = u"Interface configuration not supported";
 // The applications that hold the pages of rows 1, 2 and 7 while they run:
 // the real-time status screen and the hidden-point application.
 constexpr long APP_REAL_TIME_STATUS = 412;
 constexpr long APP_HIDDEN_POINT = 10000;
 // The framework's IP port page of a network port.
-constexpr long CTRL_IP_PORT = 428;
+constexpr long INTERFACES_EDIT_CTRL_IP_PORT = 428;
 // The page of each row, by row (index 0 unused); -1: none.
 constexpr std::array<long, 15> ROW_PAGES = {-1,  415, 415, 0,   408, 409, 410, 403,
                                             420, 406, 412, 402, 416, 431, 424};
@@ -54,7 +54,7 @@ GpsConfigInterfacesEditCtrlC::GpsConfigInterfacesEditCtrlC()
 void GpsConfigInterfacesEditCtrlC::OnInitController()
 {
     GPSConfigInterfacesControllerC::OnInitController();
-    GetInterfacesDialog()->SetHelpTok(TOK_HELP);
+    GetInterfacesDialog()->SetHelpTok(INTERFACES_EDIT_TOK_HELP);
     m_connector.SetControledFk(GUI::FK_SHF4, this);
 }
 
@@ -95,13 +95,13 @@ void GpsConfigInterfacesEditCtrlC::UpdateFunctionKeys()
     GPSConfigInterfacesControllerC::UpdateFunctionKeys();
     const PIT_InterfaceType row = GetSelectedInterface();
     if (MayEdit(row)) {
-        SetFunctionKey(GUI::FK_F3, FKDef(0, TOK_EDIT));
+        SetFunctionKey(GUI::FK_F3, FKDef(0, INTERFACES_EDIT_TOK_EDIT));
     }
 
     CCF::ITF::DeviceProxyPtrT device;
     unsigned port = NO_PORT;
     bool enable = GetDeviceForInterface(device, port) && device;
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE_KEYS,
+    UTL::LogManagementC::Log(INTERFACES_EDIT_SOURCE, __LINE__, TRACE_KEYS,
                              "GpsConfigInterfacesEditCtrlC::UpdateFunctionKeys1<enable:%d Port:%d>\n", enable ? 1 : 0,
                              static_cast<int>(port));
     if (GetPortType(port) == PORT_TYPE_NETWORK) {
@@ -111,7 +111,7 @@ void GpsConfigInterfacesEditCtrlC::UpdateFunctionKeys()
                            static_cast<unsigned char>(port - (FIRST_NET_PORT - 1)))
                      : CCF::ITF::DeviceProxyPtrT();
         enable = static_cast<bool>(device);
-        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE_KEYS,
+        UTL::LogManagementC::Log(INTERFACES_EDIT_SOURCE, __LINE__, TRACE_KEYS,
                                  "GpsConfigInterfacesEditCtrlC::UpdateFunctionKeys2<enable:%d>\n", enable ? 1 : 0);
     }
     // The connect key follows the selected row: without a device the row
@@ -119,7 +119,7 @@ void GpsConfigInterfacesEditCtrlC::UpdateFunctionKeys()
     CCF::ITF::DeviceProxyPtrT connected;
     if (enable && IsInterfaceUsed(row) && DeviceSupportInfoTesterC(device).IsConfigurable()) {
         connected = device;
-        SetFunctionKey(GUI::FK_F4, FKDef(0, TOK_CONFIGURE));
+        SetFunctionKey(GUI::FK_F4, FKDef(0, INTERFACES_EDIT_TOK_CONFIGURE));
     }
     (void)m_connector.SetDevice(connected); // the key shows whether it took the device
     ActivateFunctionKeys();
@@ -184,7 +184,7 @@ void GpsConfigInterfacesEditCtrlC::OnF4Pressed()
         return;
     }
     if (GetPortType(port) == PORT_TYPE_NETWORK) {
-        GUI::ControllerC* page = ABL::ControllerFactoryContainerC::Instance()->CreateController(CTRL_IP_PORT);
+        GUI::ControllerC* page = ABL::ControllerFactoryContainerC::Instance()->CreateController(INTERFACES_EDIT_CTRL_IP_PORT);
         if (!Expect(page != nullptr, __FILE__, __LINE__, "NULL != pCtrl")) {
             return;
         }

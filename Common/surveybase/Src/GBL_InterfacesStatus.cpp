@@ -16,11 +16,11 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 6915;
+constexpr unsigned short INTERFACES_STATUS_TOK_CAPTION = 6915;
 constexpr unsigned short INTERFACES_STATUS_TOK_HELP = 5485;
 constexpr unsigned short TOK_INTERFACE_STATUS = 5493;
-constexpr unsigned short TOK_DEVICE_STATUS = 6949;
-constexpr long CLOSE_NO_DEVICE = 2;
+constexpr unsigned short INTERFACES_STATUS_TOK_DEVICE_STATUS = 6949;
+constexpr long INTERFACES_STATUS_CLOSE_NO_DEVICE = 2;
 constexpr char16_t NO_INTERFACE_STATUS[] = u"Interface configuration not supported";
 constexpr char16_t NO_DEVICE_STATUS[] = u"Interface status not supported";
 
@@ -52,7 +52,7 @@ GpsConfigInterfacesStatusCtrlC::GpsConfigInterfacesStatusCtrlC()
 void GpsConfigInterfacesStatusCtrlC::OnInitController()
 {
     GPSConfigInterfacesControllerC::OnInitController();
-    GetInterfacesDialog()->SetCaptionTok(TOK_CAPTION);
+    GetInterfacesDialog()->SetCaptionTok(INTERFACES_STATUS_TOK_CAPTION);
     GetInterfacesDialog()->SetHelpTok(INTERFACES_STATUS_TOK_HELP);
 }
 
@@ -84,7 +84,7 @@ void GpsConfigInterfacesStatusCtrlC::UpdateFunctionKeys()
     const bool deviceStatus = GetPortType(port) == PORT_TYPE_NETWORK
                                   ? found
                                   : found && IsInterfaceUsed(row) && DeviceSupportInfoTesterC(device).HasStatus();
-    SetFunctionKey(GUI::FK_F5, FKDef(0, TOK_DEVICE_STATUS, deviceStatus ? FKDef::FLAG_ENABLED : 0, nullptr));
+    SetFunctionKey(GUI::FK_F5, FKDef(0, INTERFACES_STATUS_TOK_DEVICE_STATUS, deviceStatus ? FKDef::FLAG_ENABLED : 0, nullptr));
     ActivateFunctionKeys();
 }
 
@@ -143,7 +143,7 @@ void GpsConfigInterfacesStatusCtrlC::OnF5Pressed()
         return;
     }
     ShowNoDevice();
-    (void)Close(CLOSE_NO_DEVICE, false); // refused only when closed already
+    (void)Close(INTERFACES_STATUS_CLOSE_NO_DEVICE, false); // refused only when closed already
 }
 
 } // namespace GBL

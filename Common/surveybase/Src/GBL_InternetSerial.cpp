@@ -24,15 +24,15 @@ namespace GBL {
 namespace {
 
 constexpr unsigned short INTERNET_SERIAL_TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 8322;
+constexpr unsigned short INTERNET_SERIAL_TOK_TITLE = 8322;
 constexpr unsigned short INTERNET_SERIAL_TOK_HELP = 5887;
-constexpr short COLON_POSITION = 99;
+constexpr short INTERNET_SERIAL_COLON_POSITION = 99;
 constexpr unsigned short P_INTERNET_TOK = 8286;
 constexpr unsigned short P_IP_ADDRESS_TOK = 4648;
 constexpr unsigned short P_SET_IP_ADDRESS_TOK = 8287;
-constexpr unsigned short P_USER_ID_TOK = 7569;
-constexpr unsigned short P_CONTINUE_TOK = 5431;
-constexpr unsigned short P_PASSWORD_TOK = 8253;
+constexpr unsigned short INTERNET_SERIAL_P_USER_ID_TOK = 7569;
+constexpr unsigned short INTERNET_SERIAL_P_CONTINUE_TOK = 5431;
+constexpr unsigned short INTERNET_SERIAL_P_PASSWORD_TOK = 8253;
 constexpr unsigned short V_STATIC_TOK = 8041;
 constexpr unsigned short V_DYNAMIC_TOK = 8298;
 constexpr long INTERNET_OFF = ABL::OnOffLineCtrlC::ID_OFF;
@@ -97,17 +97,17 @@ SerialNetConfDlgC::SerialNetConfDlgC(SerialNetConfModelC* model, SerialNetConfCo
                                        {{V_STATIC_TOK, SerialNetConfModelC::ADT_Static},
                                         {V_DYNAMIC_TOK, SerialNetConfModelC::ADT_Dynamic}})),
       m_address(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
-      m_user(ABL::NewTextLine(LINE_USER, P_USER_ID_TOK, m_unMaxUserIDLen)),
-      m_userCont(ABL::NewTextLine(LINE_USER_CONT, P_CONTINUE_TOK, m_unMaxUserIDLen)),
-      m_password(ABL::NewTextLine(LINE_PASSWORD, P_PASSWORD_TOK, m_unMaxPasswordLen)),
+      m_user(ABL::NewTextLine(LINE_USER, INTERNET_SERIAL_P_USER_ID_TOK, m_unMaxUserIDLen)),
+      m_userCont(ABL::NewTextLine(LINE_USER_CONT, INTERNET_SERIAL_P_CONTINUE_TOK, m_unMaxUserIDLen)),
+      m_password(ABL::NewTextLine(LINE_PASSWORD, INTERNET_SERIAL_P_PASSWORD_TOK, m_unMaxPasswordLen)),
       m_internetObserver(&SerialNetConfDlgC::OnInternetChoosed, this),
       m_addressTypeObserver(&SerialNetConfDlgC::OnAddrTypeChoosed, this),
       m_controller(controller)
 {
     SetCaptionTok(INTERNET_SERIAL_TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
+    SetTitleTok(INTERNET_SERIAL_TOK_TITLE);
     SetHelpTok(INTERNET_SERIAL_TOK_HELP);
-    SetColonPosLong(COLON_POSITION);
+    SetColonPosLong(INTERNET_SERIAL_COLON_POSITION);
     (void)SetModel(model); // a page takes any model
     m_address->SetId(LINE_ADDRESS);
     m_address->SetTextTok(P_SET_IP_ADDRESS_TOK);

@@ -20,7 +20,7 @@ bool instantaneous(const SurveyModelC& model)
     return (model.GetSurveyModifier() & ABL::SurveyModelC::SM_Instant) != 0;
 }
 
-bool realTimeInput()
+bool occupationRealTimeInput()
 {
     QCF::CorvoConfiguratorC* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
     return configurator != nullptr && configurator->isRtmeInConfigured();
@@ -44,7 +44,7 @@ void MeasuredRTKPosCtrlC::ModelMessage(unsigned short, unsigned long)
     if (model == nullptr) {
         return;
     }
-    Show(!instantaneous(*model) && realTimeInput() && model->GetSurveyState() != SS_Ready);
+    Show(!instantaneous(*model) && occupationRealTimeInput() && model->GetSurveyState() != SS_Ready);
     Value().SetValueStd(static_cast<double>(model->GetStaticEpochs()));
 }
 

@@ -20,14 +20,14 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned long TRACE_LEVEL = 4;
+constexpr unsigned long PHONE_DIALOGS_TRACE_LEVEL = 4;
 constexpr unsigned short PHONE_DIALOGS_TOK_CAPTION = 7546;
-constexpr unsigned short TOK_SEND_TITLE = 5433;
-constexpr unsigned short TOK_SEND_HELP = 5434;
+constexpr unsigned short PHONE_DIALOGS_TOK_SEND_TITLE = 5433;
+constexpr unsigned short PHONE_DIALOGS_TOK_SEND_HELP = 5434;
 constexpr unsigned short TOK_COMMAND = 5432;
-constexpr unsigned short TOK_CONTINUED = 5431;
+constexpr unsigned short PHONE_DIALOGS_TOK_CONTINUED = 5431;
 constexpr unsigned short TOK_KEY_SEND = 5430;
-constexpr unsigned short TOK_KEY_CLEAR = 6434;
+constexpr unsigned short PHONE_DIALOGS_TOK_KEY_CLEAR = 6434;
 constexpr unsigned short TOK_SENT = 5272;
 constexpr unsigned short TOK_NO_ANSWER = 5273;
 constexpr unsigned short TOK_PIN = 5374;
@@ -54,11 +54,11 @@ void EmptyFocusedLine(const GUI::BaseDialogC& dialog, std::initializer_list<GUI:
 ConfInterfSendCmdDialogC::ConfInterfSendCmdDialogC(CCF::ITF::PhoneProxyC* phone)
     : m_phone(phone),
       m_command(ABL::NewTextLine(1, TOK_COMMAND, INPUT_CHARS)),
-      m_commandCont(ABL::NewTextLine(2, TOK_CONTINUED, INPUT_CHARS))
+      m_commandCont(ABL::NewTextLine(2, PHONE_DIALOGS_TOK_CONTINUED, INPUT_CHARS))
 {
     SetCaptionTok(PHONE_DIALOGS_TOK_CAPTION);
-    SetTitleTok(TOK_SEND_TITLE);
-    SetHelpTok(TOK_SEND_HELP);
+    SetTitleTok(PHONE_DIALOGS_TOK_SEND_TITLE);
+    SetHelpTok(PHONE_DIALOGS_TOK_SEND_HELP);
     SetColonPosLong(SEND_COLON_POSITION);
     // New lines with ids of their own or none: never refused.
     (void)AddCtrlFix(m_command);
@@ -71,7 +71,7 @@ ConfInterfSendCmdDialogC::ConfInterfSendCmdDialogC(CCF::ITF::PhoneProxyC* phone)
     SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F3, FKDef(0, TOK_KEY_SEND, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_SHF3, FKDef(0, TOK_KEY_SEND, FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_F5, FKDef(0, TOK_KEY_CLEAR, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F5, FKDef(0, PHONE_DIALOGS_TOK_KEY_CLEAR, FKDef::FLAG_ENABLED, this));
 }
 
 void ConfInterfSendCmdDialogC::ClearAnswerFields()
@@ -108,7 +108,7 @@ void ConfInterfSendCmdDialogC::SendUserCmd(unsigned long timeoutMs)
     char answer[ANSWER_SIZE] = {};
     ClearAnswerFields();
     const long result = m_phone ? m_phone->sendUserCommand(command, timeoutMs, answer, ANSWER_SIZE) : CPI::RC_NA;
-    UTL::LogManagementC::Log(__FILE__, __LINE__, TRACE_LEVEL, "sendUserCommand: %ld\n", result);
+    UTL::LogManagementC::Log(__FILE__, __LINE__, PHONE_DIALOGS_TRACE_LEVEL, "sendUserCommand: %ld\n", result);
     FillAnswerFields(result, answer);
     WipeSecret(command); // it may have carried a code
     WipeSecret(answer);
@@ -139,7 +139,7 @@ ConfInterfPhoneCodesDialogC::ConfInterfPhoneCodesDialogC(ConfInterfDeviceGsmMode
     BuildDialog();
     UpdateControls();
     SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_F5, FKDef(0, TOK_KEY_CLEAR, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F5, FKDef(0, PHONE_DIALOGS_TOK_KEY_CLEAR, FKDef::FLAG_ENABLED, this));
 }
 
 ConfInterfDeviceGsmModelC* ConfInterfPhoneCodesDialogC::Model() const
@@ -208,7 +208,7 @@ void ConfInterfPhoneCodesDialogC::OnF1Pressed()
             (void)UTL::UnicodeToAscii(code, ascii); // at most the line's 8 characters
             const long result = (m_phone.get()->*set)(ascii);
             WipeSecret(ascii);
-            UTL::LogManagementC::Log(__FILE__, __LINE__, TRACE_LEVEL, "%s: %ld\n", call, result);
+            UTL::LogManagementC::Log(__FILE__, __LINE__, PHONE_DIALOGS_TRACE_LEVEL, "%s: %ld\n", call, result);
             if (result == CPI::RC_OK) {
                 (model->*taken)(false);
             } else {

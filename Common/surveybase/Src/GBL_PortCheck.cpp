@@ -69,20 +69,20 @@ constexpr uint16_t ID_METEO_NOTIFY = 2193;
 constexpr uint16_t ID_TILT_NOTIFY = 2194;
 
 // The users' names.
-constexpr unsigned short TOK_INTERNET = 8286;
+constexpr unsigned short PORT_CHECK_TOK_INTERNET = 8286;
 constexpr unsigned short TOK_HIDDEN_POINT = 5500;
-constexpr unsigned short TOK_METEO = 5499;
-constexpr unsigned short TOK_TILT = 5502;
+constexpr unsigned short PORT_CHECK_TOK_METEO = 5499;
+constexpr unsigned short PORT_CHECK_TOK_TILT = 5502;
 constexpr unsigned short TOK_NMEA_1 = 5504;
 constexpr unsigned short TOK_NMEA_2 = 5503;
-constexpr unsigned short TOK_REAL_TIME = 5506;
-constexpr unsigned short TOK_ASCII_INPUT = 5505;
+constexpr unsigned short PORT_CHECK_TOK_REAL_TIME = 5506;
+constexpr unsigned short PORT_CHECK_TOK_ASCII_INPUT = 5505;
 constexpr unsigned short TOK_EXPORT = 5501;
-constexpr unsigned short TOK_EVENT_INPUT = 5497;
+constexpr unsigned short PORT_CHECK_TOK_EVENT_INPUT = 5497;
 constexpr unsigned short TOK_PPS = 5498;
 
-constexpr long ANSWER_YES = 4;
-constexpr long BOX_ERROR = 3;
+constexpr long PORT_CHECK_ANSWER_YES = 4;
+constexpr long PORT_CHECK_BOX_ERROR = 3;
 constexpr std::size_t MAX_NET_PORTS = 3;
 
 bool isNotificationId(uint16_t id)
@@ -272,17 +272,17 @@ void PortCheckC::FindUsers(unsigned long mask, UsersT& users)
         CCF::SerialNetConfigC internet;
         (void)Expect(internet.get(proxy) == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == oSerialNetConfig.get()");
         users.used = firstOnPort(internet.getEntries(), port);
-        users.nameTok = TOK_INTERNET;
+        users.nameTok = PORT_CHECK_TOK_INTERNET;
         users.sameInterface = id == ID_INTERNET;
     }
     if ((mask & USER_HIDDEN_POINT) != 0) {
         found(TOK_HIDDEN_POINT, id == ID_HIDDEN_POINT);
     }
     if ((mask & USER_METEO) != 0) {
-        found(TOK_METEO, id == ID_METEO);
+        found(PORT_CHECK_TOK_METEO, id == ID_METEO);
     }
     if ((mask & USER_TILT) != 0) {
-        found(TOK_TILT, id == ID_TILT);
+        found(PORT_CHECK_TOK_TILT, id == ID_TILT);
     }
     if ((mask & USER_NMEA) != 0) {
         QCF::NmeaOutConfigC nmea;
@@ -292,7 +292,7 @@ void PortCheckC::FindUsers(unsigned long mask, UsersT& users)
               (id == ID_NMEA_1 && users.firstNmea) || (id == ID_NMEA_2 && !users.firstNmea));
     }
     if ((mask & USER_RTK_IN) != 0) {
-        found(TOK_REAL_TIME, id == ID_RTK_IN);
+        found(PORT_CHECK_TOK_REAL_TIME, id == ID_RTK_IN);
         users.keep = id == ID_RTK_OUT_1 || id == ID_RTK_OUT_2;
     }
     if ((mask & USER_RTK_OUT) != 0) {
@@ -304,11 +304,11 @@ void PortCheckC::FindUsers(unsigned long mask, UsersT& users)
         QCF::RtmeOutConfigC out;
         realTime.GetConfigData(in, out);
         const bool first = firstOnPort(out.m_vecItems, port);
-        found(TOK_REAL_TIME, (id == ID_RTK_OUT_1 && first) || (id == ID_RTK_OUT_2 && !first));
+        found(PORT_CHECK_TOK_REAL_TIME, (id == ID_RTK_OUT_1 && first) || (id == ID_RTK_OUT_2 && !first));
         users.keep = id == ID_RTK_IN;
     }
     if ((mask & USER_ASCII_INPUT) != 0) {
-        found(TOK_ASCII_INPUT, id == ID_ASCII_INPUT);
+        found(PORT_CHECK_TOK_ASCII_INPUT, id == ID_ASCII_INPUT);
     }
     if ((mask & USER_EXPORT) != 0) {
         found(TOK_EXPORT, id == ID_EXPORT);
@@ -319,15 +319,15 @@ void PortCheckC::FindUsers(unsigned long mask, UsersT& users)
         events.SetConfigSetProxy(proxy);
         (void)Expect(events.LoadConfigData(), __FILE__, __LINE__, "poConfEventInputModel.LoadConfigData()");
         const bool first = firstOnPort(events.Record(0).notifications, port);
-        found(TOK_EVENT_INPUT, (id == ID_EVENT_NOTIFY_1 && first) || (id == ID_EVENT_NOTIFY_2 && !first));
+        found(PORT_CHECK_TOK_EVENT_INPUT, (id == ID_EVENT_NOTIFY_1 && first) || (id == ID_EVENT_NOTIFY_2 && !first));
     }
     if ((mask & USER_METEO_NOTIFY) != 0) {
         users.asNotification = true;
-        found(TOK_METEO, id == ID_METEO);
+        found(PORT_CHECK_TOK_METEO, id == ID_METEO);
     }
     if ((mask & USER_TILT_NOTIFY) != 0) {
         users.asNotification = true;
-        found(TOK_TILT, id == ID_TILT);
+        found(PORT_CHECK_TOK_TILT, id == ID_TILT);
     }
     if ((mask & USER_PPS_NOTIFY) != 0) {
         users.asNotification = true;
@@ -362,7 +362,7 @@ long PortCheckC::Execute()
         }
         if (!users.sameInterface && !users.keep) {
             const StringC name(0, users.nameTok);
-            if (ABL::ShowMessage(ABL::MsgDefC(MSG_PORT_USED, 0, name, name)) != ANSWER_YES) {
+            if (ABL::ShowMessage(ABL::MsgDefC(MSG_PORT_USED, 0, name, name)) != PORT_CHECK_ANSWER_YES) {
                 return RESULT_KEPT;
             }
         }
@@ -386,7 +386,7 @@ long PortCheckC::Refused(unsigned short nameTok)
     StringC text(0, nameTok);
     text += StringC(u": ");
     text += StringC(0, ABL::MSG_NOT_STORED);
-    (void)ABL::ShowMessageBox(BOX_ERROR, ID, ABL::MsgInfoC(text)); // one answer: acknowledged
+    (void)ABL::ShowMessageBox(PORT_CHECK_BOX_ERROR, ID, ABL::MsgInfoC(text)); // one answer: acknowledged
     return RESULT_KEPT;
 }
 
@@ -442,17 +442,17 @@ bool PortCheckC::SwitchOffUsers(unsigned long mask, const SwitchOffT& how)
     const CCF::ConfigSetProxyPtrT proxy = GetCommonConfigSetProxy();
     bool stored = true;
     if (how.freeing && (mask & (USER_RTK_IN | USER_RTK_OUT)) != 0) {
-        stored &= Stored(switchRealTimeOff(proxy), TOK_REAL_TIME);
+        stored &= Stored(switchRealTimeOff(proxy), PORT_CHECK_TOK_REAL_TIME);
     }
     if (!how.freeing && (mask & USER_RTK_IN) != 0) {
-        stored &= Stored(switchFirstEntryOff<QCF::RtmeInConfigC>(proxy), TOK_REAL_TIME);
+        stored &= Stored(switchFirstEntryOff<QCF::RtmeInConfigC>(proxy), PORT_CHECK_TOK_REAL_TIME);
     }
     if (!how.freeing && (mask & USER_RTK_OUT) != 0) {
-        stored &= Stored(switchFirstEntryOff<QCF::RtmeOutConfigC>(proxy), TOK_REAL_TIME);
+        stored &= Stored(switchFirstEntryOff<QCF::RtmeOutConfigC>(proxy), PORT_CHECK_TOK_REAL_TIME);
     }
     if ((mask & USER_ASCII_INPUT) != 0) {
         stored &= Stored(switchDeviceOff<ABL::ConfigASCIIInputModelC>(proxy, "oASCIIInputModel.LoadConfigData()"),
-                         TOK_ASCII_INPUT);
+                         PORT_CHECK_TOK_ASCII_INPUT);
     }
     if ((mask & USER_NMEA) != 0) {
         QCF::NmeaOutConfigC nmea;
@@ -468,23 +468,23 @@ bool PortCheckC::SwitchOffUsers(unsigned long mask, const SwitchOffT& how)
             interfaces->getPortList(ports);
         }
         stored &= ReleaseNetPorts(ports);
-        stored &= Stored(switchInternetOff(proxy), TOK_INTERNET);
+        stored &= Stored(switchInternetOff(proxy), PORT_CHECK_TOK_INTERNET);
     }
     if ((mask & USER_HIDDEN_POINT) != 0) {
         stored &= Stored(switchHiddenPointOff(proxy), TOK_HIDDEN_POINT);
     }
     const bool sensorOff = !how.keepSensor;
     if ((mask & USER_TILT) != 0 || ((mask & USER_TILT_NOTIFY) != 0 && !how.notificationsStay)) {
-        stored &= Stored(switchSensorOff<QCF::TiltConfigC>(proxy, (mask & USER_TILT) != 0 && sensorOff), TOK_TILT);
+        stored &= Stored(switchSensorOff<QCF::TiltConfigC>(proxy, (mask & USER_TILT) != 0 && sensorOff), PORT_CHECK_TOK_TILT);
     }
     if ((mask & USER_METEO) != 0 || ((mask & USER_METEO_NOTIFY) != 0 && !how.notificationsStay)) {
-        stored &= Stored(switchSensorOff<QCF::MeteoConfigC>(proxy, (mask & USER_METEO) != 0 && sensorOff), TOK_METEO);
+        stored &= Stored(switchSensorOff<QCF::MeteoConfigC>(proxy, (mask & USER_METEO) != 0 && sensorOff), PORT_CHECK_TOK_METEO);
     }
     if ((mask & USER_PPS_NOTIFY) != 0 && !how.notificationsStay) {
         stored &= Stored(switchPpsNotificationOff(proxy), TOK_PPS);
     }
     if ((mask & USER_EVENT_NOTIFY) != 0 && !how.notificationsStay) {
-        stored &= Stored(switchEventNotificationsOff(proxy, how.port), TOK_EVENT_INPUT);
+        stored &= Stored(switchEventNotificationsOff(proxy, how.port), PORT_CHECK_TOK_EVENT_INPUT);
     }
     if ((mask & USER_EXPORT) != 0) {
         stored &= Stored(switchDeviceOff<ABL::ConfigExportToJobModelC>(proxy, "oExportToJobModel.LoadConfigData()"),

@@ -13,11 +13,11 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short CAPTION_TOK = 7546;
-constexpr unsigned short HELP_TOK = 5818;
+constexpr unsigned short RS_232_CONN_CONFIG_DLG_CAPTION_TOK = 7546;
+constexpr unsigned short RS_232_CONN_CONFIG_DLG_HELP_TOK = 5818;
 constexpr unsigned short P_INTERFACE_TOK = 7551;
-constexpr unsigned short CONT_TOK = 6225;
-constexpr int GAP_HEIGHT = 12;
+constexpr unsigned short RS_232_CONN_CONFIG_DLG_CONT_TOK = 6225;
+constexpr int RS_232_CONN_CONFIG_DLG_GAP_HEIGHT = 12;
 // A hidden-point instrument of the first kind, the one measured over a
 // bridge.
 constexpr unsigned short HIDDEN_POINT_DEVICE = 1014;
@@ -26,18 +26,18 @@ constexpr unsigned short HIDDEN_POINT_DEVICE = 1014;
 
 RS232ConnConfigDlgC::RS232ConnConfigDlgC(CCF::ITF::RS232ProxyC* proxy) : m_spProxy(proxy)
 {
-    SetCaptionTok(CAPTION_TOK);
+    SetCaptionTok(RS_232_CONN_CONFIG_DLG_CAPTION_TOK);
     SetTitleStr(u"RS232 Connection");
-    SetHelpTok(HELP_TOK);
+    SetHelpTok(RS_232_CONN_CONFIG_DLG_HELP_TOK);
     m_poRS232Ctrl = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
     m_poRS232Ctrl->SetTextTok(P_INTERFACE_TOK);
     m_poRS232Ctrl->GetStringInputCtrl()->SetValueStr(u"RS232");
     Expect(m_poRS232Ctrl->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable), __FILE__, __LINE__,
            "m_poRS232Ctrl->SetCtrlState( CS_FocusUnable )");
     Expect(AddCtrl(m_poRS232Ctrl), __FILE__, __LINE__, "AddCtrl( m_poRS232Ctrl )");
-    (void)InsertEmptyLine(GAP_HEIGHT);
+    (void)InsertEmptyLine(RS_232_CONN_CONFIG_DLG_GAP_HEIGHT);
     m_oBluetooth.AddToDialog(this);
-    SetFunctionKey(GUI::FK_F1, FKDef(CONT_TOK, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(RS_232_CONN_CONFIG_DLG_CONT_TOK, this));
 }
 
 void RS232ConnConfigDlgC::OnDialogActivated()

@@ -12,7 +12,7 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short NO_RESPONSE_TOK = 7543;
+constexpr unsigned short RADIO_CHANNEL_ANSWER_NO_RESPONSE_TOK = 7543;
 constexpr unsigned short NOT_SWITCHED_TOK = 7544;
 constexpr unsigned short SWITCHED_TO_TOK = 7545;
 
@@ -47,7 +47,7 @@ void ShowRadioAnswer(GUI::BaseDialogC& dialog, unsigned int port, RadioAnswerT a
         LogPortMessage(prefix, ABL::szLogRadioChannelNotSwitched);
         return;
     case RadioAnswerT::NoResponse:
-        dialog.ShowMsgStr(prefix + StringC(0, NO_RESPONSE_TOK));
+        dialog.ShowMsgStr(prefix + StringC(0, RADIO_CHANNEL_ANSWER_NO_RESPONSE_TOK));
         LogPortMessage(prefix, ABL::szLogNoResponseFromRadio);
         return;
     }

@@ -20,9 +20,9 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short CAPTION_TOK = 7546;
-constexpr unsigned short TITLE_TOK = 4097;
-constexpr unsigned short HELP_TOK = 4096;
+constexpr unsigned short RELAYGATE_CONN_CONFIG_DLG_CAPTION_TOK = 7546;
+constexpr unsigned short RELAYGATE_CONN_CONFIG_DLG_TITLE_TOK = 4097;
+constexpr unsigned short RELAYGATE_CONN_CONFIG_DLG_HELP_TOK = 4096;
 constexpr unsigned short P_PROFILE_TOK = 4245;
 constexpr unsigned short P_PROFILE_NO_TOK = 4244;
 constexpr unsigned short P_REF_SELECT_TOK = 4095;
@@ -32,11 +32,11 @@ constexpr unsigned short P_FREQUENCY_TOK = 6055;
 constexpr unsigned short P_STATION_NO_TOK = 4088;
 constexpr unsigned short SERVER_ADDRESS_NAME_TOK = 4087;
 constexpr unsigned short V_NONE_TOK = 6637;
-constexpr unsigned short NO_RESPONSE_TOK = 5273;
-constexpr unsigned short CONT_TOK = 6225;
-constexpr unsigned long MSG_NO_VALUE = 66;
-constexpr short COLON_POSITION = 99;
-constexpr unsigned short SELECTION_CHANGED = 1;
+constexpr unsigned short RELAYGATE_CONN_CONFIG_DLG_NO_RESPONSE_TOK = 5273;
+constexpr unsigned short RELAYGATE_CONN_CONFIG_DLG_CONT_TOK = 6225;
+constexpr unsigned long RELAYGATE_CONN_CONFIG_DLG_MSG_NO_VALUE = 66;
+constexpr short RELAYGATE_CONN_CONFIG_DLG_COLON_POSITION = 99;
+constexpr unsigned short RELAYGATE_CONN_CONFIG_DLG_SELECTION_CHANGED = 1;
 constexpr long NO_PROFILE = -1;
 
 using Device = CCF::ITF::RelaygateDevDataC;
@@ -52,14 +52,14 @@ constexpr SelectionItemT SELECTIONS[] = {
     {4090, Device::SELECTION_SERVER_ADDRESS},
 };
 
-GUI::ComboLineCtrlC* NewChoiceLine(unsigned short label)
+GUI::ComboLineCtrlC* NewRelaygateChoiceLine(unsigned short label)
 {
     auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox);
     line->SetTextTok(label);
     return line;
 }
 
-GUI::ComboLineCtrlC* NewTextLine(unsigned short label, long maxCharacters, const char* value)
+GUI::ComboLineCtrlC* NewRelaygateTextLine(unsigned short label, long maxCharacters, const char* value)
 {
     auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
     line->SetTextTok(label);
@@ -82,12 +82,12 @@ RelaygateConnConfigDlgC::RelaygateConnConfigDlgC(CCF::ITF::RelaygateProxyC* prox
       m_oSelectionObserver(&RelaygateConnConfigDlgC::OnRefSelectChanged, this), m_poProxy(proxy),
       m_bContinueWithoutAnswer(continueWithoutAnswer)
 {
-    SetCaptionTok(CAPTION_TOK);
-    SetTitleTok(TITLE_TOK);
-    SetHelpTok(HELP_TOK);
-    SetColonPosLong(COLON_POSITION);
+    SetCaptionTok(RELAYGATE_CONN_CONFIG_DLG_CAPTION_TOK);
+    SetTitleTok(RELAYGATE_CONN_CONFIG_DLG_TITLE_TOK);
+    SetHelpTok(RELAYGATE_CONN_CONFIG_DLG_HELP_TOK);
+    SetColonPosLong(RELAYGATE_CONN_CONFIG_DLG_COLON_POSITION);
     (void)InsertEmptyLine();
-    m_poProfileCtrl = NewChoiceLine(P_PROFILE_TOK);
+    m_poProfileCtrl = NewRelaygateChoiceLine(P_PROFILE_TOK);
     Expect(AddCtrl(m_poProfileCtrl), __FILE__, __LINE__, "AddCtrl( m_poProfileCtrl )");
     (void)InsertEmptyLineHalf();
     m_poProfileNoCtrl = ABL::NewValueLine(0, P_PROFILE_NO_TOK, GUI::ComboLineCtrlC::IC_Integer, 0, 255, 0);
@@ -97,7 +97,7 @@ RelaygateConnConfigDlgC::RelaygateConnConfigDlgC(CCF::ITF::RelaygateProxyC* prox
     Expect(AddCtrl(m_poProfileNoCtrl), __FILE__, __LINE__, "AddCtrl( m_poProfileNoCtrl )");
     (void)InsertEmptyLine();
     (void)InsertEmptyLineHalf();
-    m_poRefSelectCtrl = NewChoiceLine(P_REF_SELECT_TOK);
+    m_poRefSelectCtrl = NewRelaygateChoiceLine(P_REF_SELECT_TOK);
     for (const SelectionItemT& item : SELECTIONS) {
         Expect(m_poRefSelectCtrl->GetComboBoxCtrl()->AddItemTok(item.token, 0, item.id) >= 0, __FILE__, __LINE__,
                "m_poRefSelectCtrl->AddItemTok( ... ) >= 0");
@@ -105,7 +105,7 @@ RelaygateConnConfigDlgC::RelaygateConnConfigDlgC(CCF::ITF::RelaygateProxyC* prox
     Expect(AddCtrl(m_poRefSelectCtrl), __FILE__, __LINE__, "AddCtrl( m_poRefSelectCtrl )");
     m_oProfileObserver.Attach(m_poProfileCtrl->GetSubject());
     m_oSelectionObserver.Attach(m_poRefSelectCtrl->GetSubject());
-    SetFunctionKey(GUI::FK_F1, FKDef(CONT_TOK, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(RELAYGATE_CONN_CONFIG_DLG_CONT_TOK, this));
 }
 
 RelaygateConnConfigDlgC::~RelaygateConnConfigDlgC()
@@ -132,13 +132,13 @@ void RelaygateConnConfigDlgC::RefreshControls()
         Expect(profiles->AddItemTok(V_NONE_TOK, 0, NO_PROFILE) >= 0 && profiles->SetSelectedId(NO_PROFILE), __FILE__,
                __LINE__, "m_poProfileCtrl->AddItemTok( V_NONE_TOK ) >= 0");
         m_poProfileNoCtrl->GetValueInputCtrl()->SetEmpty();
-        OnRefSelectChanged(SELECTION_CHANGED, 0);
+        OnRefSelectChanged(RELAYGATE_CONN_CONFIG_DLG_SELECTION_CHANGED, 0);
         if (!m_bContinueWithoutAnswer) {
             DisableFunctionKey(GUI::FK_F1);
         }
         m_oProfileObserver.Detach();
         m_bNoAnswer = true;
-        ShowMsgTok(NO_RESPONSE_TOK);
+        ShowMsgTok(RELAYGATE_CONN_CONFIG_DLG_NO_RESPONSE_TOK);
         ABL::LogMessage(ABL::szLogNoResponseFromDevice);
         return;
     }
@@ -152,20 +152,20 @@ void RelaygateConnConfigDlgC::RefreshControls()
     ABL::ShowValue(m_poProfileNoCtrl, current);
     Expect(m_poRefSelectCtrl->GetComboBoxCtrl()->SetSelectedId(m_poProxy->getSelection()), __FILE__, __LINE__,
            "m_poRefSelectCtrl->SetSelectedId( m_poProxy->getSelection() )");
-    OnRefSelectChanged(SELECTION_CHANGED, 0);
+    OnRefSelectChanged(RELAYGATE_CONN_CONFIG_DLG_SELECTION_CHANGED, 0);
     StandardDialogC::RefreshControls();
 }
 
 void RelaygateConnConfigDlgC::OnProfileChanged(unsigned short event, unsigned long)
 {
-    if (event == SELECTION_CHANGED) {
+    if (event == RELAYGATE_CONN_CONFIG_DLG_SELECTION_CHANGED) {
         ABL::ShowValue(m_poProfileNoCtrl, static_cast<double>(m_poProfileCtrl->GetComboBoxCtrl()->GetSelectedId()));
     }
 }
 
 void RelaygateConnConfigDlgC::OnRefSelectChanged(unsigned short event, unsigned long)
 {
-    if (event != SELECTION_CHANGED) {
+    if (event != RELAYGATE_CONN_CONFIG_DLG_SELECTION_CHANGED) {
         return;
     }
     if (m_poRefInputCtrl != nullptr) {
@@ -179,14 +179,14 @@ void RelaygateConnConfigDlgC::OnRefSelectChanged(unsigned short event, unsigned 
         char number[Device::PHONE_NUMBER_SIZE] = {};
         Expect(proxy && m_poProxy->getPhoneNumber(number) == CPI::RC_OK, __FILE__, __LINE__,
                "RC_OK == m_poProxy->getPhoneNumber( szPhoneNo )");
-        m_poRefInputCtrl = NewTextLine(P_PHONE_NO_TOK, PHONE_NO_LEN_MAX, number);
+        m_poRefInputCtrl = NewRelaygateTextLine(P_PHONE_NO_TOK, PHONE_NO_LEN_MAX, number);
         break;
     }
     case Device::SELECTION_SERVER_ADDRESS: {
         char address[Device::SERVER_ADDRESS_SIZE] = {};
         Expect(proxy && m_poProxy->getServerAdress(address) == CPI::RC_OK, __FILE__, __LINE__,
                "RC_OK == m_poProxy->getServerAdress( szServerAdr )");
-        m_poRefInputCtrl = NewTextLine(P_SERVER_ADR_TOK, SERVER_ADR_LEN_MAX, address);
+        m_poRefInputCtrl = NewRelaygateTextLine(P_SERVER_ADR_TOK, SERVER_ADR_LEN_MAX, address);
         break;
     }
     case Device::SELECTION_FREQUENCY:
@@ -211,7 +211,7 @@ bool RelaygateConnConfigDlgC::StoreSettings()
     switch (selection) {
     case Device::SELECTION_PHONE_NUMBER:
         if (m_poRefInputCtrl->IsEmpty()) {
-            (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_VALUE, 0, StringC(0, P_PHONE_NO_TOK))); // acknowledged only
+            (void)ABL::ShowMessage(ABL::MsgDefC(RELAYGATE_CONN_CONFIG_DLG_MSG_NO_VALUE, 0, StringC(0, P_PHONE_NO_TOK))); // acknowledged only
             (void)m_poRefInputCtrl->SetFocus();
             return false;
         }
@@ -220,7 +220,7 @@ bool RelaygateConnConfigDlgC::StoreSettings()
         break;
     case Device::SELECTION_SERVER_ADDRESS:
         if (m_poRefInputCtrl->IsEmpty()) {
-            (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_VALUE, 0, StringC(0, SERVER_ADDRESS_NAME_TOK))); // acknowledged
+            (void)ABL::ShowMessage(ABL::MsgDefC(RELAYGATE_CONN_CONFIG_DLG_MSG_NO_VALUE, 0, StringC(0, SERVER_ADDRESS_NAME_TOK))); // acknowledged
             (void)m_poRefInputCtrl->SetFocus();
             return false;
         }

@@ -30,8 +30,8 @@ namespace {
 
 using DevicePtrT = CCF::PortDeviceConfigC::DeviceProxyPtrT;
 
-constexpr const char* SOURCE = "GBL_RelaygateConnectionState";
-constexpr unsigned long TRACE = 4;
+constexpr const char* RELAYGATE_CONNECTION_STATE_SOURCE = "GBL_RelaygateConnectionState";
+constexpr unsigned long RELAYGATE_CONNECTION_STATE_TRACE = 4;
 constexpr unsigned short STATE_DEBUG = 1;
 constexpr unsigned short STATE_RESULT = 17;
 constexpr unsigned short STATE_DIALING_PHONE = 18;
@@ -135,7 +135,7 @@ void RelaygateConnectionStateC::OnRelaygateStatusChange(unsigned short state, un
 {
     const unsigned char port = m_record->port;
     const StringC prefix = PortPrefix(port);
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE,
+    UTL::LogManagementC::Log(RELAYGATE_CONNECTION_STATE_SOURCE, __LINE__, RELAYGATE_CONNECTION_STATE_TRACE,
                              "RelaygateConnectionStateC::OnRelaygateStatusChange(), notification captured: <%d>\n",
                              state);
     if (state == STATE_REFUSED) {
@@ -156,7 +156,7 @@ void RelaygateConnectionStateC::OnRelaygateStatusChange(unsigned short state, un
         return;
     }
     if (state == STATE_DEBUG) {
-        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE,
+        UTL::LogManagementC::Log(RELAYGATE_CONNECTION_STATE_SOURCE, __LINE__, RELAYGATE_CONNECTION_STATE_TRACE,
                                  "RelaygateConnectionStateC::OnRelaygateStatusChange(), Relaygate debug text: <%d>\n",
                                  state);
         ShowPortMessage(prefix, StringC(), nullptr);
@@ -171,7 +171,7 @@ void RelaygateConnectionStateC::OnRelaygateStatusChange(unsigned short state, un
                            address[0] != '\0';
         ShowPortMessage(prefix, StringC(0, DIALING_TOK) + UTL::AsciiToUnicode(address), nullptr);
         if (known) {
-            UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE,
+            UTL::LogManagementC::Log(RELAYGATE_CONNECTION_STATE_SOURCE, __LINE__, RELAYGATE_CONNECTION_STATE_TRACE,
                                      "RelaygateConnectionStateC::OnRelaygateStatusChange(), Port %d: Dialing #%s\n",
                                      port, address);
         }
@@ -200,7 +200,7 @@ void RelaygateConnectionStateC::handleNAKMessage(unsigned long code)
     const unsigned short groupToken =
         code < 0x1000000 ? 8119 : (group >= 1 && group <= 5 ? static_cast<unsigned short>(8119 + group) : 8125);
     StringC format;
-    if (!Expect(format.LoadTxt(0, NAK_TOK), SOURCE, __LINE__, "strTmp.LoadTxt(0, M_RELAYGATE_NAK_TOK)")) {
+    if (!Expect(format.LoadTxt(0, NAK_TOK), RELAYGATE_CONNECTION_STATE_SOURCE, __LINE__, "strTmp.LoadTxt(0, M_RELAYGATE_NAK_TOK)")) {
         return;
     }
     StringC groupText;

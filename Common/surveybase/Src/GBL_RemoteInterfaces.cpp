@@ -32,20 +32,20 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_TITLE = 4067;
-constexpr unsigned short TOK_HELP = 5489;
+constexpr unsigned short REMOTE_INTERFACES_TOK_TITLE = 4067;
+constexpr unsigned short REMOTE_INTERFACES_TOK_HELP = 5489;
 constexpr unsigned short TOK_STATUS_CAPTION = 6915;
 constexpr unsigned short TOK_STATUS_HELP = 5485;
-constexpr unsigned short TOK_CONFIGURE = 6521;
-constexpr unsigned short TOK_DEVICE_STATUS = 6949;
+constexpr unsigned short REMOTE_INTERFACES_TOK_CONFIGURE = 6521;
+constexpr unsigned short REMOTE_INTERFACES_TOK_DEVICE_STATUS = 6949;
 constexpr unsigned short TOK_CHOOSE = 6949;
 constexpr unsigned short TOK_FREE = 7775;
 constexpr unsigned short TOK_NO_USER = 4314;
 constexpr unsigned short TOK_RECEIVER_PORT = 4313;
-constexpr unsigned short TOK_ETHERNET = 5413;
+constexpr unsigned short REMOTE_INTERFACES_TOK_ETHERNET = 5413;
 // Network ports 6, 7 and 8.
-constexpr std::array<unsigned short, 3> TOK_NET_PORTS = {4312, 4311, 4310};
-constexpr unsigned char FIRST_NET_PORT = 6;
+constexpr std::array<unsigned short, 3> REMOTE_INTERFACES_TOK_NET_PORTS = {4312, 4311, 4310};
+constexpr unsigned char REMOTE_INTERFACES_FIRST_NET_PORT = 6;
 // The sensor type whose receiver has the network ports.
 constexpr unsigned short SENSOR_WITH_NETWORK = 11;
 // The interface that uses a port, by the set's port-user mask.
@@ -60,17 +60,17 @@ constexpr std::array<std::pair<unsigned long, unsigned short>, 9> PORT_USERS = {
     {0x80, 5501}, // export
     {0x800, 8286} // internet
 }};
-constexpr long CTRL_IP_PORT = 428;
-constexpr unsigned long MSG_NO_DEVICE = 4315;
-constexpr long BOX_INFORMATION = 0;
-constexpr long ANSWER_ACKNOWLEDGE = 2;
-constexpr long CLOSE_NO_DEVICE = 2;
+constexpr long REMOTE_INTERFACES_CTRL_IP_PORT = 428;
+constexpr unsigned long REMOTE_INTERFACES_MSG_NO_DEVICE = 4315;
+constexpr long REMOTE_INTERFACES_BOX_INFORMATION = 0;
+constexpr long REMOTE_INTERFACES_ANSWER_ACKNOWLEDGE = 2;
+constexpr long REMOTE_INTERFACES_CLOSE_NO_DEVICE = 2;
 constexpr char16_t NO_CONFIGURATION[] = u"Interface configuration not supported";
 constexpr char16_t NOT_FREED[] = u"The port could not be freed";
 constexpr char16_t NOT_PUT[] = u"The device could not be put on the port";
-constexpr char16_t NONE[] = u"-";
+constexpr char16_t REMOTE_INTERFACES_NONE[] = u"-";
 
-StringC text(unsigned short token)
+StringC remoteText(unsigned short token)
 {
     StringC loaded;
     (void)Expect(loaded.LoadTxt(0, token), __FILE__, __LINE__, "strName.LoadTxt( 0, token )");
@@ -79,8 +79,8 @@ StringC text(unsigned short token)
 
 void showBoxNoDevice()
 {
-    (void)ABL::ShowMessage(ABL::MsgDefC(BOX_INFORMATION, MSG_NO_DEVICE, ABL::MsgDefC::FRAMEWORK_TEXT_APP,
-                                        MSG_NO_DEVICE, 0, ANSWER_ACKNOWLEDGE)); // acknowledged only
+    (void)ABL::ShowMessage(ABL::MsgDefC(REMOTE_INTERFACES_BOX_INFORMATION, REMOTE_INTERFACES_MSG_NO_DEVICE, ABL::MsgDefC::FRAMEWORK_TEXT_APP,
+                                        REMOTE_INTERFACES_MSG_NO_DEVICE, 0, REMOTE_INTERFACES_ANSWER_ACKNOWLEDGE)); // acknowledged only
 }
 
 } // namespace
@@ -113,8 +113,8 @@ unsigned char GpsConfigRemoteInterfacesCtrlC::GetSelectedPort() const
 void GpsConfigRemoteInterfacesCtrlC::OnInitController()
 {
     ABL::InterfacesControllerC::OnInitController();
-    GetInterfacesDialog()->SetHelpTok(TOK_HELP);
-    GetInterfacesDialog()->SetTitleTok(TOK_TITLE);
+    GetInterfacesDialog()->SetHelpTok(REMOTE_INTERFACES_TOK_HELP);
+    GetInterfacesDialog()->SetTitleTok(REMOTE_INTERFACES_TOK_TITLE);
     m_connector.SetControledFk(GUI::FK_SHF4, this);
 }
 
@@ -183,15 +183,15 @@ bool GpsConfigRemoteInterfacesCtrlC::IsPortUsedByInterface(unsigned char port)
 bool GpsConfigRemoteInterfacesCtrlC::GetInterfaceInfo(short id, StringC& name, StringC& portText, StringC& device)
 {
     const auto port = static_cast<unsigned char>(id);
-    name = text(TOK_NO_USER);
-    portText = StringC(NONE);
-    device = StringC(NONE);
+    name = remoteText(TOK_NO_USER);
+    portText = StringC(REMOTE_INTERFACES_NONE);
+    device = StringC(REMOTE_INTERFACES_NONE);
     if (port >= 1 && port <= 3) {
         (void)portText.Format(u"%d", static_cast<int>(port)); // an integer: never refused
     } else if (port == RECEIVER_PORT) {
-        portText = text(TOK_RECEIVER_PORT);
-    } else if (port >= FIRST_NET_PORT && port < FIRST_NET_PORT + TOK_NET_PORTS.size()) {
-        portText = text(TOK_NET_PORTS[port - FIRST_NET_PORT]);
+        portText = remoteText(TOK_RECEIVER_PORT);
+    } else if (port >= REMOTE_INTERFACES_FIRST_NET_PORT && port < REMOTE_INTERFACES_FIRST_NET_PORT + REMOTE_INTERFACES_TOK_NET_PORTS.size()) {
+        portText = remoteText(REMOTE_INTERFACES_TOK_NET_PORTS[port - REMOTE_INTERFACES_FIRST_NET_PORT]);
     }
     CCF::PortDeviceConfigC ports;
     if (ports.get(PageSet()) == CPI::RC_OK) {
@@ -202,7 +202,7 @@ bool GpsConfigRemoteInterfacesCtrlC::GetInterfaceInfo(short id, StringC& name, S
         }
     }
     if (GetPortType(port) == 1) {
-        device = text(TOK_ETHERNET);
+        device = remoteText(REMOTE_INTERFACES_TOK_ETHERNET);
     }
     QCF::CorvoConfiguratorC* configurator = QCF::CorvoConfigBaseC::getCorvoConfigurator();
     if (configurator != nullptr && dynamic_cast<const ABL::ConfigModelC*>(GetModel()) != nullptr) {
@@ -210,7 +210,7 @@ bool GpsConfigRemoteInterfacesCtrlC::GetInterfaceInfo(short id, StringC& name, S
         const unsigned long users = configurator->IsPortUsed(port, set);
         for (const auto& [mask, token] : PORT_USERS) {
             if (users == mask) {
-                name = text(token);
+                name = remoteText(token);
             }
         }
     }
@@ -238,7 +238,7 @@ void GpsConfigRemoteInterfacesCtrlC::UpdateFunctionKeys()
     const bool used = IsPortUsedByInterface(port);
     const DeviceSupportInfoTesterC support(device);
     if (found && (network || support.IsConfigurable())) {
-        SetFunctionKey(GUI::FK_F4, FKDef(0, TOK_CONFIGURE));
+        SetFunctionKey(GUI::FK_F4, FKDef(0, REMOTE_INTERFACES_TOK_CONFIGURE));
     }
     if (!used && !network) {
         SetFunctionKey(GUI::FK_F5, FKDef(0, TOK_CHOOSE));
@@ -303,12 +303,12 @@ void GpsConfigRemoteInterfacesCtrlC::OnF4Pressed()
         showBoxNoDevice();
         return;
     }
-    GUI::ControllerC* ipPort = ABL::ControllerFactoryContainerC::Instance()->CreateController(CTRL_IP_PORT);
+    GUI::ControllerC* ipPort = ABL::ControllerFactoryContainerC::Instance()->CreateController(REMOTE_INTERFACES_CTRL_IP_PORT);
     if (ipPort == nullptr) {
         return;
     }
     if (auto* model = dynamic_cast<ABL::ConfigIPPortModelC*>(ipPort->GetModel())) {
-        (void)Expect(model->SetNETPort(port - FIRST_NET_PORT), __FILE__, __LINE__, "poModel->SetNETPort( port - 6 )");
+        (void)Expect(model->SetNETPort(port - REMOTE_INTERFACES_FIRST_NET_PORT), __FILE__, __LINE__, "poModel->SetNETPort( port - 6 )");
     }
     if (!Expect(AddController(eF4Ctrl, ipPort, false), __FILE__, __LINE__, "AddController( eF4Ctrl, pCtrl, false )")) {
         delete ipPort;
@@ -449,7 +449,7 @@ void GpsStatusRemoteInterfacesCtrlC::UpdateFunctionKeys()
     CCF::ITF::DeviceProxyPtrT device;
     const bool found = GetDeviceOnSelectedPort(device);
     if (found && (GetPortType(GetSelectedPort()) == 1 || DeviceSupportInfoTesterC(device).HasStatus())) {
-        SetFunctionKey(GUI::FK_F5, FKDef(0, TOK_DEVICE_STATUS));
+        SetFunctionKey(GUI::FK_F5, FKDef(0, REMOTE_INTERFACES_TOK_DEVICE_STATUS));
     }
     ActivateFunctionKeys();
 }
@@ -474,11 +474,11 @@ void GpsStatusRemoteInterfacesCtrlC::OnF5Pressed()
     }
     if (GetPortType(port) != 1) {
         showBoxNoDevice();
-        (void)Close(CLOSE_NO_DEVICE, false); // refused only when closed already
+        (void)Close(REMOTE_INTERFACES_CLOSE_NO_DEVICE, false); // refused only when closed already
         return;
     }
     auto* ethernet = new ABL::StatusDeviceEthControllerC;
-    (void)Expect(ethernet->GetStatusModel()->SetNETPort(port - FIRST_NET_PORT), __FILE__, __LINE__,
+    (void)Expect(ethernet->GetStatusModel()->SetNETPort(port - REMOTE_INTERFACES_FIRST_NET_PORT), __FILE__, __LINE__,
                  "poModel->SetNETPort( port - 6 )");
     if (!Expect(AddController(eF5Ctrl, ethernet, false), __FILE__, __LINE__,
                 "AddController( eF5Ctrl, new StatusDeviceEthControllerC, false )")) {

@@ -18,7 +18,7 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CONT = 6225;
+constexpr unsigned short STATUS_TILT_AND_METEO_TOK_CONT = 6225;
 // The identification a sensor sends, in characters.
 constexpr std::size_t IDENTIFICATION_CHARACTERS = 10;
 // The serial number a sensor proxy is asked for, in characters.
@@ -193,7 +193,7 @@ StatusTiltAndMeteoControllerC::StatusTiltAndMeteoControllerC()
 {
     (void)Expect(GUI::ControllerC::SetModel(new StatusTiltAndMeteoModelC), __FILE__, __LINE__,
                  "GUI::ControllerC::SetModel(poModel)");
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_CONT, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(STATUS_TILT_AND_METEO_TOK_CONT, this));
 }
 
 void StatusTiltAndMeteoControllerC::OnInitController()

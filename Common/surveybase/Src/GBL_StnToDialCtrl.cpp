@@ -18,11 +18,11 @@ namespace {
 
 constexpr unsigned short STATION_TOK = 6103;
 constexpr unsigned short TEL_NUMBER_TOK = 4690;
-constexpr unsigned short PROTOCOL_TOK = 6101;
+constexpr unsigned short STN_TO_DIAL_CTRL_PROTOCOL_TOK = 6101;
 // The choice's one item without stations.
 constexpr unsigned short NO_STATION_TOK = 5927;
 
-GUI::ComboLineCtrlC* NewLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label)
+GUI::ComboLineCtrlC* NewStationLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label)
 {
     auto* line = new GUI::ComboLineCtrlC(kind);
     line->SetId(id);
@@ -33,13 +33,13 @@ GUI::ComboLineCtrlC* NewLine(GUI::ComboLineCtrlC::InputControlT kind, long id, u
 // A shown text only: the station decides it.
 GUI::ComboLineCtrlC* NewShownLine(long id, unsigned short label)
 {
-    GUI::ComboLineCtrlC* line = NewLine(GUI::ComboLineCtrlC::IC_String, id, label);
+    GUI::ComboLineCtrlC* line = NewStationLine(GUI::ComboLineCtrlC::IC_String, id, label);
     (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
     line->SetEmptyAllowed(true);
     return line;
 }
 
-void ShowText(GUI::ComboLineCtrlC* line, const StringC& text)
+void ShowStationText(GUI::ComboLineCtrlC* line, const StringC& text)
 {
     if (line != nullptr) {
         line->GetStringInputCtrl()->SetValueStr(text);
@@ -49,9 +49,9 @@ void ShowText(GUI::ComboLineCtrlC* line, const StringC& text)
 } // namespace
 
 StnToDialCtrlC::StnToDialCtrlC(StnToDialModelC* model)
-    : m_station(NewLine(GUI::ComboLineCtrlC::IC_ComboBox, LINE_Station, STATION_TOK)),
+    : m_station(NewStationLine(GUI::ComboLineCtrlC::IC_ComboBox, LINE_Station, STATION_TOK)),
       m_telNumber(NewShownLine(LINE_TelNumber, TEL_NUMBER_TOK)),
-      m_protocol(NewShownLine(LINE_Protocol, PROTOCOL_TOK)),
+      m_protocol(NewShownLine(LINE_Protocol, STN_TO_DIAL_CTRL_PROTOCOL_TOK)),
       m_managerTableObserver(&StnToDialCtrlC::OnStationChanged, this),
       m_managerObserver(&StnToDialCtrlC::OnStationChanged, this),
       m_comboObserver(&StnToDialCtrlC::OnComboBoxOpen, this),
@@ -233,7 +233,7 @@ StringC StnToDialCtrlC::GetTelNumberStr() const
 
 void StnToDialCtrlC::SetTelNumberStr(const StringC& number)
 {
-    ShowText(m_telNumber, number);
+    ShowStationText(m_telNumber, number);
 }
 
 void StnToDialCtrlC::AddStationSubject(OBS::SubjectC* subject)
@@ -261,17 +261,17 @@ void StnToDialCtrlC::RefreshControls()
         (void)Expect(choice->AddItemTok(NO_STATION_TOK, 0, 0) >= 0, __FILE__, __LINE__,
                      "AddItemTok( NO_STATION_TOK, 0, 0 ) >= 0");
         (void)choice->SetSelectedId(0); // the one item
-        ShowText(m_telNumber, StringC());
-        ShowText(m_protocol, StringC());
+        ShowStationText(m_telNumber, StringC());
+        ShowStationText(m_protocol, StringC());
         return;
     }
     if (model == nullptr) {
         return;
     }
     (void)choice->SetSelectedStr(model->GetStationName()); // a name not in the list chooses nothing
-    ShowText(m_telNumber, model->GetTelNumber());
+    ShowStationText(m_telNumber, model->GetTelNumber());
     const unsigned char protocol = model->GetProtocolType();
-    ShowText(m_protocol, protocol < std::size(StnToDialModelC::PROTOCOL_TOKS)
+    ShowStationText(m_protocol, protocol < std::size(StnToDialModelC::PROTOCOL_TOKS)
                              ? StringC(0, StnToDialModelC::PROTOCOL_TOKS[protocol])
                              : StringC());
 }

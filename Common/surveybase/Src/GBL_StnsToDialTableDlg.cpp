@@ -8,12 +8,12 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short CAPTION_TOK = 7546;
-constexpr unsigned short TITLE_TOK = 4692;
-constexpr unsigned short HELP_TOK = 4691;
-constexpr unsigned short NAME_TOK = 5540;
-constexpr unsigned short NUMBER_TOK = 4690;
-constexpr short COLUMN_WIDTH = 153;
+constexpr unsigned short STNS_TO_DIAL_TABLE_DLG_CAPTION_TOK = 7546;
+constexpr unsigned short STNS_TO_DIAL_TABLE_DLG_TITLE_TOK = 4692;
+constexpr unsigned short STNS_TO_DIAL_TABLE_DLG_HELP_TOK = 4691;
+constexpr unsigned short STNS_TO_DIAL_TABLE_DLG_NAME_TOK = 5540;
+constexpr unsigned short STNS_TO_DIAL_TABLE_DLG_NUMBER_TOK = 4690;
+constexpr short STNS_TO_DIAL_TABLE_DLG_COLUMN_WIDTH = 153;
 constexpr int CONFIGURATION = 0;
 
 } // namespace
@@ -21,16 +21,16 @@ constexpr int CONFIGURATION = 0;
 StnsToDialTableDlgC::StnsToDialTableDlgC(StnToDialModelC* model)
     : m_poModel(model), m_listObserver(&StnsToDialTableDlgC::OnListEvent, this)
 {
-    SetCaptionTok(CAPTION_TOK);
-    SetTitleTok(TITLE_TOK);
-    SetHelpTok(HELP_TOK);
+    SetCaptionTok(STNS_TO_DIAL_TABLE_DLG_CAPTION_TOK);
+    SetTitleTok(STNS_TO_DIAL_TABLE_DLG_TITLE_TOK);
+    SetHelpTok(STNS_TO_DIAL_TABLE_DLG_HELP_TOK);
     auto* list = new GUI::ListMultiColCtrlC();
     GUI::ListConfigColsC columns;
-    (void)columns.AddCol(COLUMN_WIDTH, GUI::ListConfigColsC::AL_LEFT, COL_NAME);    // distinct ids: never refused
-    (void)columns.AddCol(COLUMN_WIDTH, GUI::ListConfigColsC::AL_RIGHT, COL_NUMBER); // distinct ids: never refused
+    (void)columns.AddCol(STNS_TO_DIAL_TABLE_DLG_COLUMN_WIDTH, GUI::ListConfigColsC::AL_LEFT, COL_NAME);    // distinct ids: never refused
+    (void)columns.AddCol(STNS_TO_DIAL_TABLE_DLG_COLUMN_WIDTH, GUI::ListConfigColsC::AL_RIGHT, COL_NUMBER); // distinct ids: never refused
     (void)list->AddColConfig(columns, true);
-    list->AddColTok(NAME_TOK, 0, COL_NAME);
-    list->AddColTok(NUMBER_TOK, 0, COL_NUMBER);
+    list->AddColTok(STNS_TO_DIAL_TABLE_DLG_NAME_TOK, 0, COL_NAME);
+    list->AddColTok(STNS_TO_DIAL_TABLE_DLG_NUMBER_TOK, 0, COL_NUMBER);
     (void)list->SetConfig(CONFIGURATION); // the configuration just added
     (void)AddTable(list);                 // the table's only list
     m_listObserver.Attach(list->GetSubject());

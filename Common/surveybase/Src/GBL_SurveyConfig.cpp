@@ -20,9 +20,9 @@ using ItemT = QCF::RawDataAutoLogConfigC::DataT;
 
 // (item value, model value) of the fields the two count differently.
 using PairsT = std::initializer_list<std::pair<uint8_t, long>>;
-constexpr PairsT STORE_KINDS = {{0, ABL::AutoPntsConfigModelC::ALS_RawData}, {1, ABL::AutoPntsConfigModelC::ALS_Job}};
-constexpr PairsT AUTO_START = {{0, 1}, {1, 0}};
-constexpr PairsT BEEPS = {{0, AutoPntsConfigModelC::BB_PointStored},
+constexpr PairsT SURVEY_CONFIG_STORE_KINDS = {{0, ABL::AutoPntsConfigModelC::ALS_RawData}, {1, ABL::AutoPntsConfigModelC::ALS_Job}};
+constexpr PairsT SURVEY_CONFIG_AUTO_START = {{0, 1}, {1, 0}};
+constexpr PairsT SURVEY_CONFIG_BEEPS = {{0, AutoPntsConfigModelC::BB_PointStored},
                           {1, AutoPntsConfigModelC::BB_CQExceeded},
                           {2, AutoPntsConfigModelC::BB_Never}};
 
@@ -96,11 +96,11 @@ void AutoPntsConfigModelC::ReadItem(const QCF::RawDataAutoLogConfigC& item)
     SetHeightDiff(data.criteriaHeightDiff);
     SetStationaryLimit(data.stopAndGoPosition);
     SetStationaryTime(data.stopAndGoTime.getAsMilliseconds());
-    SetStoreKind(static_cast<AutoLogStoreKindT>(toModel(STORE_KINDS, data.pointStorageType, GetStoreKind())));
-    SetAutoStartMode(toModel(AUTO_START, data.startCriteria, m_bAutoStart ? 1 : 0) != 0);
+    SetStoreKind(static_cast<AutoLogStoreKindT>(toModel(SURVEY_CONFIG_STORE_KINDS, data.pointStorageType, GetStoreKind())));
+    SetAutoStartMode(toModel(SURVEY_CONFIG_AUTO_START, data.startCriteria, m_bAutoStart ? 1 : 0) != 0);
     m_bMonitoringCQ = data.cqMonitorOn;
     m_d3DCQLimit = data.cqLimit;
-    m_eBeep = static_cast<BeepBehaviourT>(toModel(BEEPS, data.beepCriteria, m_eBeep));
+    m_eBeep = static_cast<BeepBehaviourT>(toModel(SURVEY_CONFIG_BEEPS, data.beepCriteria, m_eBeep));
 }
 
 void AutoPntsConfigModelC::WriteItem(QCF::RawDataAutoLogConfigC& item) const
@@ -115,11 +115,11 @@ void AutoPntsConfigModelC::WriteItem(QCF::RawDataAutoLogConfigC& item) const
     data.criteriaHeightDiff = static_cast<float>(GetHeightDiff());
     data.stopAndGoPosition = static_cast<float>(GetStationaryLimit());
     data.stopAndGoTime = BSS::TIM::GpsC(0, GetStationaryTime());
-    data.pointStorageType = toItem(STORE_KINDS, GetStoreKind(), data.pointStorageType);
-    data.startCriteria = toItem(AUTO_START, m_bAutoStart ? 1 : 0, data.startCriteria);
+    data.pointStorageType = toItem(SURVEY_CONFIG_STORE_KINDS, GetStoreKind(), data.pointStorageType);
+    data.startCriteria = toItem(SURVEY_CONFIG_AUTO_START, m_bAutoStart ? 1 : 0, data.startCriteria);
     data.cqMonitorOn = m_bMonitoringCQ;
     data.cqLimit = static_cast<float>(m_d3DCQLimit);
-    data.beepCriteria = toItem(BEEPS, m_eBeep, data.beepCriteria);
+    data.beepCriteria = toItem(SURVEY_CONFIG_BEEPS, m_eBeep, data.beepCriteria);
     item.setData(data);
 }
 

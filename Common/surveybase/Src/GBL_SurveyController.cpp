@@ -45,7 +45,7 @@ namespace {
 
 constexpr char16_t NOT_IMPLEMENTED[] = u"Not implemented";
 constexpr unsigned long PREDICTION_CHECK_COMMAND = 958;
-constexpr unsigned long LOG_PROGRESS = 4;
+constexpr unsigned long SURVEY_CONTROLLER_LOG_PROGRESS = 4;
 constexpr unsigned long APPL_KIND_SURVEY = 3;
 constexpr unsigned long ARCHIVE_VERSION = 1;
 constexpr unsigned short CODE_CHANGED_EVENT = 8;
@@ -248,7 +248,7 @@ void SurveyControllerC::OnControllerActivated()
     if (!data.referenceSurvey && data.automaticPointIds) {
         GetIdGenerator()->UpdateModel();
     }
-    UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_PROGRESS,
+    UTL::LogManagementC::Log(__FILE__, __LINE__, SURVEY_CONTROLLER_LOG_PROGRESS,
                              "SurveyControllerC::OnControllerActivated: SHFK3 will be set\n");
     ConnectGsmC* gsm = GetGsmConnection();
     gsm->SetControledFk(GUI::FK_SHF3, this);
@@ -413,11 +413,11 @@ void SurveyControllerC::OnSHF3Pressed()
     ConnectGsmC* gsm = GetGsmConnection();
     if (gsm->IsConnected()) {
         const long result = gsm->Disconnect();
-        UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_PROGRESS,
+        UTL::LogManagementC::Log(__FILE__, __LINE__, SURVEY_CONTROLLER_LOG_PROGRESS,
                                  "SurveyControllerC::OnSHF3Pressed: ->Disconnect <%d>\n", static_cast<int>(result));
     } else {
         const long result = gsm->Connect();
-        UTL::LogManagementC::Log(__FILE__, __LINE__, LOG_PROGRESS,
+        UTL::LogManagementC::Log(__FILE__, __LINE__, SURVEY_CONTROLLER_LOG_PROGRESS,
                                  "SurveyControllerC::OnSHF3Pressed: ->Connect <%d>\n", static_cast<int>(result));
     }
 }

@@ -41,23 +41,23 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_TITLE = 7444;
-constexpr unsigned short TOK_CONT = 6225;
+constexpr unsigned short SURVEY_SETUP_REF_PANEL_TOK_TITLE = 7444;
+constexpr unsigned short SURVEY_SETUP_REF_PANEL_TOK_CONT = 6225;
 constexpr unsigned short TOK_RECREATE = 5581;
-constexpr unsigned short TOK_NEW = 7445;
+constexpr unsigned short SURVEY_SETUP_REF_PANEL_TOK_NEW = 7445;
 constexpr unsigned short TOK_PANEL_HELP = 5773;
 constexpr unsigned short TOK_NEW_POINT_TITLE = 7448;
-constexpr unsigned short TOK_STORE = 6497;
+constexpr unsigned short SURVEY_SETUP_REF_PANEL_TOK_STORE = 6497;
 constexpr unsigned short TOK_COORDINATES_PAGE = 6494;
 constexpr unsigned short TOK_NEW_POINT_HELP = 5772;
 constexpr unsigned short TOK_SURVEY_HELP = 5774;
-constexpr unsigned short TOK_POINT_ID = 6970;
-constexpr unsigned long MSG_NO_VALUE = 66;
+constexpr unsigned short SURVEY_SETUP_REF_PANEL_TOK_POINT_ID = 6970;
+constexpr unsigned long SURVEY_SETUP_REF_PANEL_MSG_NO_VALUE = 66;
 constexpr unsigned long MSG_NO_POINT_SELECTED = 463;
 constexpr unsigned long MSG_NO_POSITION = 1651;
 constexpr unsigned long MSG_POINT_MOVED = 1656;
 constexpr unsigned long MSG_DB_ERROR = 9997;
-constexpr long BOX_ERROR = 3;
+constexpr long SURVEY_SETUP_REF_PANEL_BOX_ERROR = 3;
 constexpr unsigned long APPLICATION_SURVEY = 10001;
 constexpr const char16_t* APPLICATION_SURVEY_NAME = u"ApplSurvey";
 constexpr ODM::DbApplicationC::ApplDomainKindT DOMAIN_APPLICATION{3};
@@ -66,11 +66,11 @@ constexpr unsigned long POINT_ID_CLASSES = 64;
 constexpr SDI::PositionC::CoordinateClassEnumT CLASS_REFERENCE{15};
 constexpr SDI::PositionC::CoordinateSubClassEnumT SUBCLASS_REFERENCE{10};
 constexpr SDI::PositionC::CoordinateClassEnumT CLASS_MEASURED{40};
-constexpr unsigned char POSITION_KIND_LAST = 1;
+constexpr unsigned char SURVEY_SETUP_REF_PANEL_POSITION_KIND_LAST = 1;
 
 void ShowDbError(const ODM::DbErrorC& error)
 {
-    (void)ABL::ShowMessageBox(BOX_ERROR, MSG_DB_ERROR, ABL::DBErrorMsgInfoC(error)); // acknowledged only
+    (void)ABL::ShowMessageBox(SURVEY_SETUP_REF_PANEL_BOX_ERROR, MSG_DB_ERROR, ABL::DBErrorMsgInfoC(error)); // acknowledged only
 }
 
 // Shows the message of a conversion error by its kind.
@@ -86,7 +86,7 @@ void ShowConversionError(const CVT::ErrorC& error)
     (void)ABL::ShowMessage(ABL::MsgDefC(message, 0)); // acknowledged only
 }
 
-SDI::PositionC Wgs84Cartesian(const SDI::PositionC& position)
+SDI::PositionC RefWgs84Cartesian(const SDI::PositionC& position)
 {
     SDI::PositionC converted;
     CVT::ActiveCoordSysC().Convert2WGS84CartesianPosition(position, converted);
@@ -137,7 +137,7 @@ SetupRefPanelDialogC::SetupRefPanelDialogC(GPSSetupRefPanelControllerC* panel, O
     m_heightModel->AddRef();
     SetHelpTok(TOK_PANEL_HELP);
     m_points->SetId(LINE_POINT);
-    m_points->SetTextTok(TOK_POINT_ID);
+    m_points->SetTextTok(SURVEY_SETUP_REF_PANEL_TOK_POINT_ID);
     (void)AddCtrl(m_points); // new lines with ids of their own: never refused
     (void)InsertEmptyLine();
     (void)AddCtrl(m_antennaHeight);
@@ -208,7 +208,7 @@ SurveyRefDlgC::SurveyRefDlgC(SurveyModelC* model)
     m_model->AddRef();
     SetHelpTok(TOK_SURVEY_HELP);
     m_pointId->SetId(LINE_POINT_ID);
-    m_pointId->SetTextTok(TOK_POINT_ID);
+    m_pointId->SetTextTok(SURVEY_SETUP_REF_PANEL_TOK_POINT_ID);
     // New lines with ids of their own: never refused.
     (void)AddCtrl(m_pointId);
     (void)InsertEmptyLine();
@@ -244,7 +244,7 @@ NewRefPointDialogC::NewRefPointDialogC(const SDI::PositionC& position)
 {
     SetHelpTok(TOK_NEW_POINT_HELP);
     m_pointId->SetId(LINE_POINT_ID);
-    m_pointId->SetTextTok(TOK_POINT_ID);
+    m_pointId->SetTextTok(SURVEY_SETUP_REF_PANEL_TOK_POINT_ID);
     m_pointId->GetStringInputCtrl()->SetCharsCountMax(POINT_ID_LENGTH);
     m_pointId->SetEmptyAllowed(true);
     (void)AddCtrl(m_pointId); // a new line with an id of its own: never refused
@@ -262,7 +262,7 @@ GUI::InputValidationC::ResultT NewRefPointDialogC::ValidateInput(GUI::BaseCtrlC*
     const StringC id = GetPointId();
     failed = m_pointId;
     if (id.IsEmpty()) {
-        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_VALUE, 0, StringC(0, TOK_POINT_ID))); // acknowledged only
+        (void)ABL::ShowMessage(ABL::MsgDefC(SURVEY_SETUP_REF_PANEL_MSG_NO_VALUE, 0, StringC(0, SURVEY_SETUP_REF_PANEL_TOK_POINT_ID))); // acknowledged only
         (void)SetFocusCtrl(m_pointId); // the id line takes the focus
         return GUI::InputValidationC::IV_Invalid;
     }
@@ -295,7 +295,7 @@ NewRefPointContollerC::NewRefPointContollerC(const SDI::PositionC& position)
     : m_coordinates(new HereCoordContollerC(position)), m_position(position)
 {
     SetTitleTok(0, TOK_NEW_POINT_TITLE);
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_STORE, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(SURVEY_SETUP_REF_PANEL_TOK_STORE, this));
     // Quitting the new point quits the set-up as well (code 3).
     SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
     (void)Expect(AddPage(m_coordinates, TOK_COORDINATES_PAGE), __FILE__, __LINE__,
@@ -354,13 +354,13 @@ SetupRefPanelDialogC* GPSSetupRefPanelControllerC::Panel() const
 void GPSSetupRefPanelControllerC::ShowKeys(bool withRecreate)
 {
     m_recreateShown = withRecreate;
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_CONT, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(SURVEY_SETUP_REF_PANEL_TOK_CONT, this));
     if (withRecreate) {
         SetFunctionKey(GUI::FK_F3, FKDef(TOK_RECREATE, this));
     } else {
         HideFunctionKey(GUI::FK_F3);
     }
-    SetFunctionKey(GUI::FK_F4, FKDef(TOK_NEW, this));
+    SetFunctionKey(GUI::FK_F4, FKDef(SURVEY_SETUP_REF_PANEL_TOK_NEW, this));
     ActivateFunctionKeys();
 }
 
@@ -373,7 +373,7 @@ void GPSSetupRefPanelControllerC::OnControllerActivated()
     if (m_database == nullptr) {
         m_database = m_job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
     }
-    SetTitleTok(0, TOK_TITLE);
+    SetTitleTok(0, SURVEY_SETUP_REF_PANEL_TOK_TITLE);
     if (Panel() != nullptr) {
         (void)DestroyDialog(DLG_PANEL); // a fresh page for this activation
     }
@@ -421,7 +421,7 @@ void GPSSetupRefPanelControllerC::CheckStoredPoint()
         }
         SDI::CoordinatePointC job;
         try {
-            job = Wgs84Cartesian(point->GetPosition()).GetCoords();
+            job = RefWgs84Cartesian(point->GetPosition()).GetCoords();
         } catch (const CVT::ErrorC&) {
             ShowKeys(true);
             return;
@@ -542,7 +542,7 @@ void GPSSetupRefPanelControllerC::OnF1Pressed()
         SDI::PositionC cartesian;
         try {
             ellipsoidal = Wgs84Ellipsoidal(position);
-            cartesian = Wgs84Cartesian(position);
+            cartesian = RefWgs84Cartesian(position);
         } catch (const CVT::ErrorC& error) {
             ShowConversionError(error);
             return;
@@ -581,7 +581,7 @@ void GPSSetupRefPanelControllerC::OnF4Pressed()
     ODM::PositionC last;
     SDI::GPSMeasDataImplC meas;
     if (status == nullptr ||
-        status->getPosition(status->getPositionHandleLast(POSITION_KIND_LAST), &last, &meas) != CPI::RC_OK) {
+        status->getPosition(status->getPositionHandleLast(SURVEY_SETUP_REF_PANEL_POSITION_KIND_LAST), &last, &meas) != CPI::RC_OK) {
         (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_POSITION, 0)); // acknowledged only
         return;
     }

@@ -22,19 +22,19 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned long TRACE_LEVEL = 4;
-constexpr unsigned short TOK_CAPTION = 7546;
-constexpr unsigned short TOK_TITLE = 5391;
-constexpr unsigned short TOK_HELP = 5390;
+constexpr unsigned long TDMA_DEVICE_PAGE_TRACE_LEVEL = 4;
+constexpr unsigned short TDMA_DEVICE_PAGE_TOK_CAPTION = 7546;
+constexpr unsigned short TDMA_DEVICE_PAGE_TOK_TITLE = 5391;
+constexpr unsigned short TDMA_DEVICE_PAGE_TOK_HELP = 5390;
 constexpr unsigned short TOK_TYPE = 5388;
 constexpr unsigned short TOK_TYPE_CONT = 5382;
-constexpr unsigned short TOK_AUTO_CONNECT = 4525;
-constexpr unsigned short TOK_KEY_NEAR = 6094;
-constexpr unsigned short TOK_KEY_CODES = 7842;
+constexpr unsigned short TDMA_DEVICE_PAGE_TOK_AUTO_CONNECT = 4525;
+constexpr unsigned short TDMA_DEVICE_PAGE_TOK_KEY_NEAR = 6094;
+constexpr unsigned short TDMA_DEVICE_PAGE_TOK_KEY_CODES = 7842;
 constexpr unsigned short TOK_KEY_INFO = 5365;
 constexpr unsigned short TOK_KEY_REGISTRATION = 5389;
-constexpr unsigned short TOK_KEY_COMMAND = 6092;
-constexpr ABL::ChoiceItemsT OFF_ON = {{6432, 0}, {6431, 1}};
+constexpr unsigned short TDMA_DEVICE_PAGE_TOK_KEY_COMMAND = 6092;
+constexpr ABL::ChoiceItemsT TDMA_DEVICE_PAGE_OFF_ON = {{6432, 0}, {6431, 1}};
 constexpr std::size_t TA_SHORT = 20;
 constexpr std::size_t TA_LONG = 40;
 constexpr std::size_t TA_FIELD = 19;
@@ -64,7 +64,7 @@ long ReadInto(std::string& field, std::size_t size, US& phone, long (*get)(US&, 
 {
     std::string buffer(size + 1, '\0');
     const long result = get(phone, buffer.data(), static_cast<unsigned short>(size));
-    UTL::LogManagementC::Log(__FILE__, __LINE__, TRACE_LEVEL, "get%s: %ld\n", name, result);
+    UTL::LogManagementC::Log(__FILE__, __LINE__, TDMA_DEVICE_PAGE_TRACE_LEVEL, "get%s: %ld\n", name, result);
     if (result == CPI::RC_OK) {
         field.assign(buffer.c_str());
     }
@@ -151,7 +151,7 @@ bool ConfInterfDeviceTdmaModelC::SetVisitPhone(CCF::ITF::PhoneProxyC* phone)
         }
         const long result = REG_ACCESS[f].set(*tdma, m_reg[f].c_str());
         if (result != CPI::RC_OK) {
-            UTL::LogManagementC::Log(__FILE__, __LINE__, TRACE_LEVEL, "set%s: %ld\n", REG_ACCESS[f].name, result);
+            UTL::LogManagementC::Log(__FILE__, __LINE__, TDMA_DEVICE_PAGE_TRACE_LEVEL, "set%s: %ld\n", REG_ACCESS[f].name, result);
             registered = false; // the others are sent still
         } else if (f == RF_AKEY) {
             WipeSecret(m_reg[f]); // the phone holds the key now: not kept, not sent again
@@ -171,8 +171,8 @@ bool ConfInterfDeviceTdmaModelC::SetVisitPhone(CCF::ITF::PhoneProxyC* phone)
 ConfInterfDeviceTdmaDlgC::ConfInterfDeviceTdmaDlgC(ConfInterfDeviceTdmaModelC* model)
     : ConfInterfDeviceGsmDlgC(model, NoBuildT{})
 {
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetTitleTok(TDMA_DEVICE_PAGE_TOK_TITLE);
+    SetHelpTok(TDMA_DEVICE_PAGE_TOK_HELP);
     BuildDialog();
     UpdateControls();
 }
@@ -204,7 +204,7 @@ void ConfInterfDeviceTdmaDlgC::BuildDialog()
         m_stnToDial->AddToDialog(this);
     }
     (void)InsertEmptyLine();
-    m_autoConnect = place(ABL::NewChoiceLine(LINE_AUTO_CONNECT, TOK_AUTO_CONNECT, OFF_ON));
+    m_autoConnect = place(ABL::NewChoiceLine(LINE_AUTO_CONNECT, TDMA_DEVICE_PAGE_TOK_AUTO_CONNECT, TDMA_DEVICE_PAGE_OFF_ON));
     (void)AddCtrl(m_autoConnect); // a new line with an id of its own: never refused
 }
 
@@ -236,11 +236,11 @@ void ConfInterfDeviceTdmaControllerC::SetFunctionKeys()
 {
     const unsigned char editable = GetTdmaModel()->IsReadOnly() ? 0 : FKDef::FLAG_ENABLED;
     SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_F2, FKDef(0, TOK_KEY_NEAR, editable, this));
-    SetFunctionKey(GUI::FK_F3, FKDef(0, TOK_KEY_CODES, editable, this));
+    SetFunctionKey(GUI::FK_F2, FKDef(0, TDMA_DEVICE_PAGE_TOK_KEY_NEAR, editable, this));
+    SetFunctionKey(GUI::FK_F3, FKDef(0, TDMA_DEVICE_PAGE_TOK_KEY_CODES, editable, this));
     SetFunctionKey(GUI::FK_SHF2, FKDef(0, TOK_KEY_INFO, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_SHF3, FKDef(0, TOK_KEY_REGISTRATION, FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_SHF4, FKDef(0, TOK_KEY_COMMAND, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_SHF4, FKDef(0, TDMA_DEVICE_PAGE_TOK_KEY_COMMAND, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, ABL::TOK_QUIT));
     ActivateFunctionKeys();
 }

@@ -24,8 +24,8 @@ constexpr unsigned short TOK_INFO_HELP = 5362;
 constexpr unsigned short TOK_REG_TITLE = 5372;
 constexpr unsigned short TOK_REG_HELP = 5373;
 constexpr unsigned short TOK_KEY_PRINT = 5380;
-constexpr unsigned short TOK_KEY_CLEAR = 6434;
-constexpr unsigned short TOK_MODE = 5368;
+constexpr unsigned short TDMA_DIALOGS_TOK_KEY_CLEAR = 6434;
+constexpr unsigned short TDMA_DIALOGS_TOK_MODE = 5368;
 constexpr ABL::ChoiceItemsT MODES = {{5364, Model::TRM_MODE0}, {5363, Model::TRM_MODE1}};
 // The labels of the registration fields, in field order.
 constexpr unsigned short FIELD_LABELS[Model::RF_COUNT] = {5370, 5369, 5371, 5367, 5366, 5141, 5139, 5140};
@@ -112,7 +112,7 @@ void ConfInterfDeviceTdmaInfoDlgC::OnF2Pressed()
 // ----- registration -----
 
 ConfInterfDeviceTdmaRegDlgC::ConfInterfDeviceTdmaRegDlgC(ConfInterfDeviceTdmaModelC* model)
-    : m_mode(Placed(ABL::NewChoiceLine(LINE_MODE, TOK_MODE, MODES))),
+    : m_mode(Placed(ABL::NewChoiceLine(LINE_MODE, TDMA_DIALOGS_TOK_MODE, MODES))),
       m_modeObserver(&ConfInterfDeviceTdmaRegDlgC::OnComboBoxChanged, this)
 {
     SetCaptionTok(TDMA_DIALOGS_TOK_CAPTION);
@@ -134,7 +134,7 @@ ConfInterfDeviceTdmaRegDlgC::ConfInterfDeviceTdmaRegDlgC(ConfInterfDeviceTdmaMod
     m_modeObserver.Attach(m_mode->GetSubject());
     UpdateControls();
     SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_F5, FKDef(0, TOK_KEY_CLEAR, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F5, FKDef(0, TDMA_DIALOGS_TOK_KEY_CLEAR, FKDef::FLAG_ENABLED, this));
 }
 
 ConfInterfDeviceTdmaRegDlgC::~ConfInterfDeviceTdmaRegDlgC()

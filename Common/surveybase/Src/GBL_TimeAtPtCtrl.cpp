@@ -18,7 +18,7 @@ bool realTimeOutput()
     return configurator != nullptr && configurator->isRtmeOutConfigured();
 }
 
-long long milliseconds(const SDI::GPSTimeC& time)
+long long gpsMilliseconds(const SDI::GPSTimeC& time)
 {
     return static_cast<long long>(time.getWeek()) * SDI::GPSTimeC::MSECS_PER_WEEK + time.getMilliseconds();
 }
@@ -83,7 +83,7 @@ void TimeAtPtCtrlC::ModelMessage(unsigned short, unsigned long)
             BSS::TIM::GpsTimeC now;
             now.setFromCurrentTime();
             (void)now.toTimeBase(BSS::TIM::TB_LOCAL); // a known base: never refused
-            const long long left = milliseconds(model->GetStartTime()) - milliseconds(now);
+            const long long left = gpsMilliseconds(model->GetStartTime()) - gpsMilliseconds(now);
             if (left >= 0) {
                 shown = BSS::TIM::GpsC(0, static_cast<unsigned long>(left));
             }

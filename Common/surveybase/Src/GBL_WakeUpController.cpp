@@ -21,10 +21,10 @@ constexpr unsigned short TOK_SESSION_ID = 5340;
 constexpr unsigned short TOK_START_DATE = 5341;
 constexpr unsigned short TOK_START_TIME = 5342;
 constexpr unsigned short TOK_REPEAT = 5335;
-constexpr unsigned short TOK_CONT = 6225;
-constexpr unsigned short TOK_NEW = 6364;
-constexpr unsigned short TOK_EDIT = 6365;
-constexpr unsigned short TOK_DELETE = 6500;
+constexpr unsigned short WAKE_UP_CONTROLLER_TOK_CONT = 6225;
+constexpr unsigned short WAKE_UP_CONTROLLER_TOK_NEW = 6364;
+constexpr unsigned short WAKE_UP_CONTROLLER_TOK_EDIT = 6365;
+constexpr unsigned short WAKE_UP_CONTROLLER_TOK_DELETE = 6500;
 constexpr unsigned short TOK_DELETE_ALL = 5252;
 constexpr unsigned short TOK_DELETE_SESSION = 4956;
 constexpr unsigned short TOK_DELETE_ALL_SESSIONS = 4957;
@@ -135,13 +135,13 @@ void WakeUpControllerC::OnInitController()
 
 void WakeUpControllerC::RefreshFktKeys()
 {
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_CONT, this));
-    SetFunctionKey(GUI::FK_F2, FKDef(TOK_NEW, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(WAKE_UP_CONTROLLER_TOK_CONT, this));
+    SetFunctionKey(GUI::FK_F2, FKDef(WAKE_UP_CONTROLLER_TOK_NEW, this));
     WUP::DataManagerC* store = WakeUpModelC::GetDataManager();
     WUP::InfoC first;
     if (store != nullptr && store->getFirstWakeUpSession(first) == CPI::RC_OK) {
-        SetFunctionKey(GUI::FK_F3, FKDef(TOK_EDIT, this));
-        SetFunctionKey(GUI::FK_F4, FKDef(TOK_DELETE, this));
+        SetFunctionKey(GUI::FK_F3, FKDef(WAKE_UP_CONTROLLER_TOK_EDIT, this));
+        SetFunctionKey(GUI::FK_F4, FKDef(WAKE_UP_CONTROLLER_TOK_DELETE, this));
         SetFunctionKey(GUI::FK_SHF4, FKDef(TOK_DELETE_ALL, this));
     } else {
         HideFunctionKey(GUI::FK_F3);

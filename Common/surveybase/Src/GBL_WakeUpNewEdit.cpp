@@ -33,11 +33,11 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_TITLE_NEW = 5339;
-constexpr unsigned short TOK_TITLE_EDIT = 5334;
-constexpr unsigned short TOK_STORE = 6497;
-constexpr unsigned short TOK_TAB_GENERAL = 5254;
-constexpr unsigned short TOK_HELP_GENERAL = 5253;
+constexpr unsigned short WAKE_UP_NEW_EDIT_TOK_TITLE_NEW = 5339;
+constexpr unsigned short WAKE_UP_NEW_EDIT_TOK_TITLE_EDIT = 5334;
+constexpr unsigned short WAKE_UP_NEW_EDIT_TOK_STORE = 6497;
+constexpr unsigned short WAKE_UP_NEW_EDIT_TOK_TAB_GENERAL = 5254;
+constexpr unsigned short WAKE_UP_NEW_EDIT_TOK_HELP_GENERAL = 5253;
 constexpr unsigned short TOK_TAB_TIMING = 5337;
 constexpr unsigned short TOK_HELP_TIMING = 5249;
 
@@ -47,7 +47,7 @@ constexpr unsigned short TOK_POINT_INPUT = 5036;
 constexpr unsigned short TOK_SELECT_POINT = 5257;
 constexpr unsigned short TOK_ENTER_POINT = 5256;
 constexpr unsigned short TOK_TEMPLATE_POINT = 5255;
-constexpr unsigned short TOK_POINT = 6970;
+constexpr unsigned short WAKE_UP_NEW_EDIT_TOK_POINT = 6970;
 constexpr unsigned short TOK_ANTENNA_HEIGHT = 6991;
 constexpr unsigned short TOK_TEMPLATE_RUNNING = 6124;
 constexpr unsigned short TOK_TEMPLATE_TIME = 6123;
@@ -55,16 +55,16 @@ constexpr long POINT_ID_CHARS = 16;
 constexpr double MIN_ANTENNA_HEIGHT = -20.0;
 constexpr double MAX_ANTENNA_HEIGHT = 20.0;
 
-constexpr unsigned short TOK_DATE = 5341;
+constexpr unsigned short WAKE_UP_NEW_EDIT_TOK_DATE = 5341;
 constexpr unsigned short TOK_START = 6674;
 constexpr unsigned short TOK_DURATION = 5338;
 constexpr unsigned short TOK_END = 6678;
 constexpr unsigned short WAKE_UP_NEW_EDIT_TOK_REPEAT = 5335;
-constexpr unsigned short TOK_INTERVAL = 5336;
+constexpr unsigned short WAKE_UP_NEW_EDIT_TOK_INTERVAL = 5336;
 constexpr long MIN_REPEAT = 1;
 constexpr long MAX_REPEAT = 366;
 
-constexpr long JOB_KIND = 0;
+constexpr long WAKE_UP_NEW_EDIT_JOB_KIND = 0;
 constexpr long TEMPLATE_RUNNING = 1;
 constexpr long TEMPLATE_TIME = 2;
 constexpr double SECONDS_PER_DAY = 86400.0;
@@ -95,7 +95,7 @@ long CurrentTemplate(CDT::IDG::IdGeneratorC& generator)
     return handle;
 }
 
-GUI::ComboLineCtrlC* NewLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label)
+GUI::ComboLineCtrlC* NewWakeUpLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label)
 {
     auto* line = new GUI::ComboLineCtrlC(kind);
     line->SetId(id);
@@ -125,7 +125,7 @@ WakeUpNewEditGeneralDlgC::WakeUpNewEditGeneralDlgC(WakeUpModelC* model)
       m_configSetObserver(&WakeUpNewEditGeneralDlgC::OnConfigSetChanged, this)
 {
     (void)SetModel(model); // any model is taken
-    SetHelpTok(TOK_HELP_GENERAL);
+    SetHelpTok(WAKE_UP_NEW_EDIT_TOK_HELP_GENERAL);
     const WUP::InfoC& info = *model->GetInfo();
     const bool isNew = model->GetNewMode();
 
@@ -158,7 +158,7 @@ WakeUpNewEditGeneralDlgC::WakeUpNewEditGeneralDlgC(WakeUpModelC* model)
         }
         m_jobObserver.Attach(m_poJobCtrl->GetSubject());
     } else {
-        m_poJobCtrl = NewLine(GUI::ComboLineCtrlC::IC_String, LINE_JOB, TOK_JOB);
+        m_poJobCtrl = NewWakeUpLine(GUI::ComboLineCtrlC::IC_String, LINE_JOB, TOK_JOB);
         m_poJobCtrl->GetStringInputCtrl()->SetCharsCountMax(POINT_ID_CHARS);
         m_poJobCtrl->GetStringInputCtrl()->SetValueStr(isNew ? StringC(0, TOK_NO_JOB) : StringC(info.jobName));
         (void)m_poJobCtrl->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
@@ -166,7 +166,7 @@ WakeUpNewEditGeneralDlgC::WakeUpNewEditGeneralDlgC(WakeUpModelC* model)
     Expect(AddCtrl(m_poJobCtrl), __FILE__, __LINE__, "AddCtrl( m_poJobCtrl )");
     (void)InsertEmptyLine();
 
-    m_poPtInputCtrl = NewLine(GUI::ComboLineCtrlC::IC_ComboBox, LINE_POINT_INPUT, TOK_POINT_INPUT);
+    m_poPtInputCtrl = NewWakeUpLine(GUI::ComboLineCtrlC::IC_ComboBox, LINE_POINT_INPUT, TOK_POINT_INPUT);
     GUI::ComboBoxCtrlC* modes = m_poPtInputCtrl->GetComboBoxCtrl();
     if (m_bMemory) {
         (void)modes->AddItemTok(TOK_SELECT_POINT, 0, WUP::POINT_SELECT); // distinct ids: never refused
@@ -185,7 +185,7 @@ WakeUpNewEditGeneralDlgC::WakeUpNewEditGeneralDlgC(WakeUpModelC* model)
     BuildPointLine();
     (void)InsertEmptyLine();
 
-    m_poAntHeightCtrl = NewLine(GUI::ComboLineCtrlC::IC_Distance, LINE_ANTENNA, TOK_ANTENNA_HEIGHT);
+    m_poAntHeightCtrl = NewWakeUpLine(GUI::ComboLineCtrlC::IC_Distance, LINE_ANTENNA, TOK_ANTENNA_HEIGHT);
     m_poAntHeightCtrl->GetValueInputCtrl()->SetRangeStd(MIN_ANTENNA_HEIGHT, MAX_ANTENNA_HEIGHT);
     Expect(AddCtrl(m_poAntHeightCtrl), __FILE__, __LINE__, "AddCtrl( m_poAntHeightCtrl )");
     RefreshControls();
@@ -218,7 +218,7 @@ void WakeUpNewEditGeneralDlgC::ReopenJob()
     m_job.Close();
     ODM::DbDatabaseInfoC info;
     if (ABL::JobComboLineC* jobs = JobCombo(); jobs != nullptr && jobs->GetSelectedJob(info)) {
-        (void)m_job.Open(info, jobs->GetDevice(), JOB_KIND); // a job that does not open lists no points
+        (void)m_job.Open(info, jobs->GetDevice(), WAKE_UP_NEW_EDIT_JOB_KIND); // a job that does not open lists no points
     }
 }
 
@@ -233,13 +233,13 @@ void WakeUpNewEditGeneralDlgC::BuildPointLine()
     } else {
         GUI::ComboLineCtrlC* line = nullptr;
         if (stringLine) {
-            line = NewLine(GUI::ComboLineCtrlC::IC_String, LINE_POINT_ID, TOK_POINT);
+            line = NewWakeUpLine(GUI::ComboLineCtrlC::IC_String, LINE_POINT_ID, WAKE_UP_NEW_EDIT_TOK_POINT);
             line->GetStringInputCtrl()->SetCharsCountMax(POINT_ID_CHARS);
         } else {
             ReopenJob();
             auto* list = new ABL::DataManagementPointCtrlC(m_job.GetDatabase(), nullptr);
             list->SetId(LINE_POINT_LIST);
-            list->SetTextTok(TOK_POINT);
+            list->SetTextTok(WAKE_UP_NEW_EDIT_TOK_POINT);
             if (first && !Model()->GetNewMode()) {
                 (void)list->SelectedPoint(StringC(Model()->GetInfo()->pointId), true); // a point gone: none chosen
             }
@@ -331,7 +331,7 @@ void WakeUpNewEditGeneralDlgC::OnJobChanged(unsigned short event, unsigned long)
         ReopenJob();
         auto* list = new ABL::DataManagementPointCtrlC(m_job.GetDatabase(), nullptr);
         list->SetId(LINE_POINT_LIST);
-        list->SetTextTok(TOK_POINT);
+        list->SetTextTok(WAKE_UP_NEW_EDIT_TOK_POINT);
         BeginDraw();
         Expect(ReplaceCtrl(old, list), __FILE__, __LINE__, "ReplaceCtrl( poOldCtrl, poNewCtrl )");
         EndDraw();
@@ -429,15 +429,15 @@ WakeUpNewEditTimingDlgC::WakeUpNewEditTimingDlgC(WakeUpModelC* model)
         unsigned short label;
     };
     static const LineDefT LINES[] = {
-        {LINE_DATE, GUI::ComboLineCtrlC::IC_Date, TOK_DATE},
+        {LINE_DATE, GUI::ComboLineCtrlC::IC_Date, WAKE_UP_NEW_EDIT_TOK_DATE},
         {LINE_START, GUI::ComboLineCtrlC::IC_Time, TOK_START},
         {LINE_DURATION, GUI::ComboLineCtrlC::IC_Time, TOK_DURATION},
         {LINE_END, GUI::ComboLineCtrlC::IC_Time, TOK_END},
         {LINE_REPEAT, GUI::ComboLineCtrlC::IC_Integer, WAKE_UP_NEW_EDIT_TOK_REPEAT},
-        {LINE_INTERVAL, GUI::ComboLineCtrlC::IC_Time, TOK_INTERVAL},
+        {LINE_INTERVAL, GUI::ComboLineCtrlC::IC_Time, WAKE_UP_NEW_EDIT_TOK_INTERVAL},
     };
     for (const LineDefT& def : LINES) {
-        m_lines[def.id] = NewLine(def.kind, def.id, def.label);
+        m_lines[def.id] = NewWakeUpLine(def.kind, def.id, def.label);
         m_lines[def.id]->GetInputCtrl()->SetEmpty();
     }
     static_cast<GUI::EditTimeCtrlC*>(m_lines[LINE_DURATION]->GetInputCtrl())->SetRange(MIN_DURATION, MAX_DURATION);
@@ -596,13 +596,13 @@ GUI::InputValidationC::ResultT WakeUpNewEditTimingDlgC::ValidateInput(GUI::BaseC
 WakeUpNewEditControllerC::WakeUpNewEditControllerC(WakeUpModelC* model)
 {
     (void)SetModel(model); // any model is taken
-    SetTitleTok(0, model->GetNewMode() ? TOK_TITLE_NEW : TOK_TITLE_EDIT);
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_STORE, this));
+    SetTitleTok(0, model->GetNewMode() ? WAKE_UP_NEW_EDIT_TOK_TITLE_NEW : WAKE_UP_NEW_EDIT_TOK_TITLE_EDIT);
+    SetFunctionKey(GUI::FK_F1, FKDef(WAKE_UP_NEW_EDIT_TOK_STORE, this));
     ValidateSession();
     m_poTabbed = new GUI::TabbedDialogC;
     m_poGeneral = new WakeUpNewEditGeneralDlgC(model);
     m_poTiming = new WakeUpNewEditTimingDlgC(model);
-    Expect(m_poTabbed->AddPage(m_poGeneral, TOK_TAB_GENERAL), __FILE__, __LINE__,
+    Expect(m_poTabbed->AddPage(m_poGeneral, WAKE_UP_NEW_EDIT_TOK_TAB_GENERAL), __FILE__, __LINE__,
            "poTabbedDlg->AddPage( poGeneralDlg, TT_GENERAL_TOK )");
     Expect(m_poTabbed->AddPage(m_poTiming, TOK_TAB_TIMING), __FILE__, __LINE__,
            "poTabbedDlg->AddPage( poTimingDlg, TT_TIMING_TOK )");
@@ -655,7 +655,7 @@ void WakeUpNewEditControllerC::ValidateSession()
     bool pointExists = false;
     if (jobExists) {
         ABL::JobHelperC job;
-        if (ODM::DbDatabaseC* database = job.Open(StringC(info.jobName), device, JOB_KIND)) {
+        if (ODM::DbDatabaseC* database = job.Open(StringC(info.jobName), device, WAKE_UP_NEW_EDIT_JOB_KIND)) {
             try {
                 ABL::TransactionManagerC transaction;
                 transaction.Begin(false, true);

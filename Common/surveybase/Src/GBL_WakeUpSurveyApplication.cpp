@@ -36,12 +36,12 @@ namespace {
 
 constexpr unsigned short TOK_PROGRESS = 4973;
 constexpr unsigned long PROGRESS_LOG = 4;
-constexpr long JOB_KIND = 0;
+constexpr long WAKE_UP_SURVEY_APPLICATION_JOB_KIND = 0;
 
 // Progress ticks told since the library was loaded.
 unsigned short g_ticks = 0;
 
-void Log(const char* text)
+void LogWakeUp(const char* text)
 {
     UTL::LogManagementC::Log(__FILE__, __LINE__, PROGRESS_LOG, "%s", text);
 }
@@ -69,7 +69,7 @@ std::string WakeUpSurveyApplicationC::GetMeasJobFileName()
     ABL::JobHelperC jobs;
     ODM::DbDatabaseInfoC info;
     const std::u16string_view wanted(session.jobName);
-    for (bool found = jobs.GetFirstDatabaseInfo(WakeUpModelC::GetDevice(session.jobInputDevice), JOB_KIND, info);
+    for (bool found = jobs.GetFirstDatabaseInfo(WakeUpModelC::GetDevice(session.jobInputDevice), WAKE_UP_SURVEY_APPLICATION_JOB_KIND, info);
          found; found = jobs.GetNextDatabaseInfo(info)) {
         if (std::u16string_view(info.GetJobName()) == wanted) {
             return info.GetDatabaseName();
@@ -185,13 +185,13 @@ bool WakeUpSurveyApplicationC::GetPosition(const char16_t* id, ODM::DbDatabaseC*
 
 void WakeUpSurveyApplicationC::OnWakeUpNotify(unsigned short, unsigned long type)
 {
-    Log("WakeUpSurveyApplicationC::OnWakeUpNotify\n");
+    LogWakeUp("WakeUpSurveyApplicationC::OnWakeUpNotify\n");
     switch (type) {
     case WUP::RTC_ALARM:
-        Log("WakeUp notification: WUP::RTC_ALARM\n");
+        LogWakeUp("WakeUp notification: WUP::RTC_ALARM\n");
         break;
     case WUP::SESSION_END_REACHED: {
-        Log("WakeUp notification: WUP::SESSION_END_REACHED\n");
+        LogWakeUp("WakeUp notification: WUP::SESSION_END_REACHED\n");
         m_bSessionEnd = true;
         // Nobody attends the run: the occupation ends without a question.
         if (m_poSurveyController != nullptr) {

@@ -12,7 +12,7 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CONT = 6225;
+constexpr unsigned short GPS_STATUS_DEVICE_TOK_CONT = 6225;
 constexpr unsigned short TOK_BLUETOOTH_OFF = 4137;
 constexpr unsigned short TOK_BLUETOOTH_ON = 4138;
 constexpr unsigned short SERIAL_PORT_TOKENS[] = {5883, 5881, 5882};
@@ -31,7 +31,7 @@ StatusDeviceCtrlBaseC::StatusDeviceCtrlBaseC(GUI::BaseDialogC* page, bool runsIn
 {
     (void)AddDialog(DIALOG_ID, page, true); // a free id of a new controller: taken
     (void)SetActiveDialog(DIALOG_ID, false); // the dialog was just added: taken
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_CONT, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(GPS_STATUS_DEVICE_TOK_CONT, this));
     ActivateFunctionKeys();
 }
 

@@ -19,8 +19,8 @@ constexpr unsigned short TOK_VERSION = 4238;
 // size and the terminator.
 constexpr std::size_t SERVICE_CHARACTERS = 20;
 constexpr std::size_t STATUS_CHARACTERS = 32;
-constexpr auto STRING = GUI::ComboLineCtrlC::IC_String;
-constexpr auto INTEGER = GUI::ComboLineCtrlC::IC_Integer;
+constexpr auto GPS_STATUS_DEVICE_RELAYGATE_STRING = GUI::ComboLineCtrlC::IC_String;
+constexpr auto GPS_STATUS_DEVICE_RELAYGATE_INTEGER = GUI::ComboLineCtrlC::IC_Integer;
 
 unsigned short MediumToken(unsigned medium)
 {
@@ -43,15 +43,15 @@ StatusDeviceRelaygateDlgC::StatusDeviceRelaygateDlgC(CCF::ITF::RelaygateProxyC* 
     SetCaptionTok(6915);
     SetTitleTok(4247);
     SetHelpTok(4246);
-    m_name = StatusLines::Add(*this, 5540, STRING);
+    m_name = StatusLines::Add(*this, 5540, GPS_STATUS_DEVICE_RELAYGATE_STRING);
     (void)InsertEmptyLine();
-    m_port = StatusLines::Add(*this, 7550, STRING);
+    m_port = StatusLines::Add(*this, 7550, GPS_STATUS_DEVICE_RELAYGATE_STRING);
     (void)InsertEmptyLine();
-    m_profile = StatusLines::Add(*this, 4245, STRING);
-    m_profileNo = StatusLines::Add(*this, 4244, INTEGER);
+    m_profile = StatusLines::Add(*this, 4245, GPS_STATUS_DEVICE_RELAYGATE_STRING);
+    m_profileNo = StatusLines::Add(*this, 4244, GPS_STATUS_DEVICE_RELAYGATE_INTEGER);
     (void)InsertEmptyLine();
-    m_medium = StatusLines::Add(*this, 4243, STRING);
-    m_errorRate = StatusLines::Add(*this, 4240, INTEGER);
+    m_medium = StatusLines::Add(*this, 4243, GPS_STATUS_DEVICE_RELAYGATE_STRING);
+    m_errorRate = StatusLines::Add(*this, 4240, GPS_STATUS_DEVICE_RELAYGATE_INTEGER);
     SetFunctionKey(GUI::FK_F3, FKDef(TOK_ACCOUNT, this));
     SetFunctionKey(GUI::FK_F4, FKDef(TOK_VERSION, this));
 }
@@ -131,12 +131,12 @@ void StatusDeviceRelaygateSubDlgC::OnSHF6Pressed()
 StatusDeviceRelaygateAccountDlgC::StatusDeviceRelaygateAccountDlgC(CCF::ITF::RelaygateProxyC* gateway)
     : StatusDeviceRelaygateSubDlgC(gateway, 4237, 4236)
 {
-    m_account = StatusLines::Add(*this, 4235, INTEGER);
+    m_account = StatusLines::Add(*this, 4235, GPS_STATUS_DEVICE_RELAYGATE_INTEGER);
     (void)InsertEmptyLine();
-    m_provider = StatusLines::Add(*this, 4234, STRING);
-    m_service = StatusLines::Add(*this, 4233, STRING);
+    m_provider = StatusLines::Add(*this, 4234, GPS_STATUS_DEVICE_RELAYGATE_STRING);
+    m_service = StatusLines::Add(*this, 4233, GPS_STATUS_DEVICE_RELAYGATE_STRING);
     (void)InsertEmptyLine();
-    m_creditUnits = StatusLines::Add(*this, 4232, INTEGER);
+    m_creditUnits = StatusLines::Add(*this, 4232, GPS_STATUS_DEVICE_RELAYGATE_INTEGER);
     m_creditTime = StatusLines::Add(*this, 4231, GUI::ComboLineCtrlC::IC_Value);
     m_creditTime->GetValueInputCtrl()->SetUnitStr(u"min");
     m_creditTime->GetValueInputCtrl()->SetDecimalPlaces(0);
@@ -176,11 +176,11 @@ void StatusDeviceRelaygateAccountDlgC::RefreshControls()
 StatusDeviceRelaygateVersionDlgC::StatusDeviceRelaygateVersionDlgC(CCF::ITF::RelaygateProxyC* gateway)
     : StatusDeviceRelaygateSubDlgC(gateway, 4230, 4229)
 {
-    m_type = StatusLines::Add(*this, 5565, STRING);
-    m_serial = StatusLines::Add(*this, 5425, STRING);
+    m_type = StatusLines::Add(*this, 5565, GPS_STATUS_DEVICE_RELAYGATE_STRING);
+    m_serial = StatusLines::Add(*this, 5425, GPS_STATUS_DEVICE_RELAYGATE_STRING);
     (void)InsertEmptyLine();
-    m_version = StatusLines::Add(*this, 4228, STRING);
-    m_date = StatusLines::Add(*this, 4227, STRING);
+    m_version = StatusLines::Add(*this, 4228, GPS_STATUS_DEVICE_RELAYGATE_STRING);
+    m_date = StatusLines::Add(*this, 4227, GPS_STATUS_DEVICE_RELAYGATE_STRING);
 }
 
 void StatusDeviceRelaygateVersionDlgC::RefreshControls()

@@ -22,11 +22,11 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CAPTION = 6915;
+constexpr unsigned short GPS_STATUS_SURVEY_OCCUP_INFO_TOK_CAPTION = 6915;
 constexpr unsigned short GPS_STATUS_SURVEY_OCCUP_INFO_TOK_CONT = 6225;
 constexpr auto GPS_STATUS_SURVEY_OCCUP_INFO_STRING = GUI::ComboLineCtrlC::IC_String;
 constexpr auto GPS_STATUS_SURVEY_OCCUP_INFO_INTEGER = GUI::ComboLineCtrlC::IC_Integer;
-constexpr auto VALUE = GUI::ComboLineCtrlC::IC_Value;
+constexpr auto GPS_STATUS_SURVEY_OCCUP_INFO_VALUE = GUI::ComboLineCtrlC::IC_Value;
 constexpr auto TIME = GUI::ComboLineCtrlC::IC_Time;
 constexpr auto FRACTION = GUI::ComboLineCtrlC::IC_Fraction;
 // The raw-data log's observation logging: static only, static and moving.
@@ -38,7 +38,7 @@ constexpr unsigned char POSITION_KIND_STATIC_KEPT = 1;
 
 GUI::ComboLineCtrlC* AddDecimalLine(GUI::StandardDialogC& page, unsigned short token, const char16_t* unit)
 {
-    GUI::ComboLineCtrlC* line = StatusLines::Add(page, token, VALUE);
+    GUI::ComboLineCtrlC* line = StatusLines::Add(page, token, GPS_STATUS_SURVEY_OCCUP_INFO_VALUE);
     line->GetValueInputCtrl()->SetDecimalPlaces(1);
     if (unit != nullptr) {
         line->GetValueInputCtrl()->SetUnitStr(unit);
@@ -123,7 +123,7 @@ bool ProgressInUse()
 StaSurveyStaticDlgC::StaSurveyStaticDlgC()
     : m_survey(SurveyController()), m_status(StatusController()), m_refresh(*this, REFRESH_MS)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(GPS_STATUS_SURVEY_OCCUP_INFO_TOK_CAPTION);
     SetTitleTok(8105);
     SetHelpTok(6117);
 }
@@ -208,7 +208,7 @@ void StaSurveyStaticDlgC::RefreshControls()
 
 StaSurveyMovingDlgC::StaSurveyMovingDlgC() : m_survey(SurveyController()), m_refresh(*this, REFRESH_MS)
 {
-    SetCaptionTok(TOK_CAPTION);
+    SetCaptionTok(GPS_STATUS_SURVEY_OCCUP_INFO_TOK_CAPTION);
     SetTitleTok(6170);
     SetHelpTok(6116);
 }

@@ -47,7 +47,7 @@ namespace GBL {
 
 namespace {
 
-constexpr const char* SOURCE = "GBL_GpsStatusSurveyRealTime";
+constexpr const char* GPS_STATUS_SURVEY_REAL_TIME_SOURCE = "GBL_GpsStatusSurveyRealTime";
 
 using ModelT = ConfigRealTimeModeModelC;
 using LineKindT = GUI::ComboLineCtrlC::InputControlT;
@@ -57,12 +57,12 @@ constexpr unsigned short TOK_DATA_KEY = 7625;
 constexpr unsigned short TOK_REF1_KEY = 7581;
 constexpr unsigned short TOK_REF2_KEY = 7582;
 constexpr unsigned short GPS_STATUS_SURVEY_REAL_TIME_TOK_CAPTION = 6915;
-constexpr unsigned short TOK_TITLE = 6073;
-constexpr unsigned short TOK_HELP = 4292;
+constexpr unsigned short GPS_STATUS_SURVEY_REAL_TIME_TOK_TITLE = 6073;
+constexpr unsigned short GPS_STATUS_SURVEY_REAL_TIME_TOK_HELP = 4292;
 constexpr unsigned short TOK_TITLE_REF1 = 4289;
 constexpr unsigned short TOK_TITLE_REF2 = 4287;
 constexpr unsigned short TOK_TITLE_REFERENCE = 4291;
-constexpr unsigned short TT_GENERAL_TOK = 5254;
+constexpr unsigned short GPS_STATUS_SURVEY_REAL_TIME_TT_GENERAL_TOK = 5254;
 constexpr unsigned short TT_STAT_RT_DEVICE_TOK = 4285;
 constexpr unsigned short TT_STAT_RT_REFERENCE_TOK = 4284;
 constexpr unsigned short TT_STAT_RT_REFERENCE_VRS_TOK = 4261;
@@ -94,7 +94,7 @@ constexpr uint8_t NETWORK_FKP = 2;
 constexpr std::array<const char16_t*, 12> FORMAT_NAMES{
     u"",         u"Arvena",         u"CMR",            u"CMR+",           u"CMR/CMR+",       u"RTCM v3",
     u"RTCM 1,2(v2.x)", u"RTCM 9,2(v2.x)", u"RTCM 18,19 v2.x", u"RTCM 20,21 v2.x", u"RTCM 1,2,18,19", u"RTCM 1,2,20,21"};
-constexpr std::array<const char16_t*, 6> SBAS_NAMES{u"WAAS/EGNOS/MSAS", u"WAAS", u"EGNOS",
+constexpr std::array<const char16_t*, 6> GPS_STATUS_SURVEY_REAL_TIME_SBAS_NAMES{u"WAAS/EGNOS/MSAS", u"WAAS", u"EGNOS",
                                                    u"MSAS",            u"EGNOS(Test)", u"WAAS(Test)"};
 
 // Reference receiver models by type code 1 to 18.
@@ -170,12 +170,12 @@ StringC FormatName(const ModelT* model)
         return {};
     }
     QCF::SatSettingsConfigC settings;
-    if (!Expect(settings.get(model->GetConfigSetProxy()) == CPI::RC_OK, SOURCE, __LINE__,
+    if (!Expect(settings.get(model->GetConfigSetProxy()) == CPI::RC_OK, GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__,
                 "RC_OK == oSatSettings.get(m_poConfigRealTimeModeModel->GetConfigSetProxy())")) {
         return {};
     }
     const unsigned selection = settings.getSbasSelection();
-    return settings.isSbasOn() && selection < SBAS_NAMES.size() ? StringC(SBAS_NAMES[selection]) : StringC();
+    return settings.isSbasOn() && selection < GPS_STATUS_SURVEY_REAL_TIME_SBAS_NAMES.size() ? StringC(GPS_STATUS_SURVEY_REAL_TIME_SBAS_NAMES[selection]) : StringC();
 }
 
 // The network kind of the first correction input entry.
@@ -245,7 +245,7 @@ GUI::BaseDialogC* CreateDevicePage(const ModelT* model)
         }
     }
     CCF::PortDeviceConfigC devices;
-    if (!Expect(devices.get(model->GetConfigSetProxy()) == CPI::RC_OK, SOURCE, __LINE__,
+    if (!Expect(devices.get(model->GetConfigSetProxy()) == CPI::RC_OK, GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__,
                 "RC_OK == oPortDeviceConfig.get( m_poConfigRealTimeModeModel->GetConfigSetProxy() )")) {
         return nullptr;
     }
@@ -303,7 +303,7 @@ void StatusRealTimeCtrlC::OnControllerActivated()
     QCF::RtmeOutConfigC out;
     m_model->GetConfigData(in, out);
     if (mode == ModelT::RTM_Rover) {
-        SetTitleTok(0, TOK_TITLE);
+        SetTitleTok(0, GPS_STATUS_SURVEY_REAL_TIME_TOK_TITLE);
     } else if (out.m_vecItems.size() > 1 && out.m_vecItems[1].isActive()) {
         SetReferenceTitle(m_showRef2 != 0);
     } else {
@@ -312,8 +312,8 @@ void StatusRealTimeCtrlC::OnControllerActivated()
 
     m_tabs = new TabsC(*this);
     m_tabs->SetCaptionTok(GPS_STATUS_SURVEY_REAL_TIME_TOK_CAPTION);
-    Expect(m_tabs->AddPage(new StatusRTGeneralDlgC(m_model.get()), TT_GENERAL_TOK), SOURCE, __LINE__,
-           "AddPage(new StatusRTGeneralDlgC(m_poConfigRealTimeModeModel), TT_GENERAL_TOK)");
+    Expect(m_tabs->AddPage(new StatusRTGeneralDlgC(m_model.get()), GPS_STATUS_SURVEY_REAL_TIME_TT_GENERAL_TOK), GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__,
+           "AddPage(new StatusRTGeneralDlgC(m_poConfigRealTimeModeModel), GPS_STATUS_SURVEY_REAL_TIME_TT_GENERAL_TOK)");
     unsigned short referenceTab = TT_STAT_RT_REFERENCE_TOK;
     if (mode == ModelT::RTM_Rover) {
         const uint8_t network = in.m_vecItems.empty() ? 0 : in.m_vecItems.front().m_ucService;
@@ -322,7 +322,7 @@ void StatusRealTimeCtrlC::OnControllerActivated()
                                                 : TT_STAT_RT_REFERENCE_TOK;
     }
     AddDeviceAndReferencePages(referenceTab);
-    Expect(AddDialog(0, m_tabs, true) && SetActiveDialog(0, true), SOURCE, __LINE__,
+    Expect(AddDialog(0, m_tabs, true) && SetActiveDialog(0, true), GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__,
            "AddDialog(0, poTabbedDialog) && SetActiveDialog(0)");
     m_configObserver.Attach(ABL::GetConfigSubject());
     ActivateFunctionKeys();
@@ -341,13 +341,13 @@ void StatusRealTimeCtrlC::SetReferenceTitle(bool second)
 void StatusRealTimeCtrlC::AddDeviceAndReferencePages(unsigned short referenceTab)
 {
     if (GUI::BaseDialogC* device = CreateDevicePage(m_model.get())) {
-        if (!Expect(m_tabs->AddPage(device, TT_STAT_RT_DEVICE_TOK), SOURCE, __LINE__,
+        if (!Expect(m_tabs->AddPage(device, TT_STAT_RT_DEVICE_TOK), GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__,
                     "AddPage(poDeviceDlg, TT_STAT_RT_DEVICE_TOK)")) {
             delete device;
         }
     }
     auto* reference = new StatusRTReferenceDlgC(m_model.get());
-    if (!Expect(m_tabs->AddPage(reference, referenceTab), SOURCE, __LINE__,
+    if (!Expect(m_tabs->AddPage(reference, referenceTab), GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__,
                 "AddPage(new StatusRTReferenceDlgC(m_poConfigRealTimeModeModel), usTabTok)")) {
         delete reference;
     }
@@ -387,14 +387,14 @@ void StatusRealTimeCtrlC::OnF4Pressed()
         return;
     }
     auto* data = new StatusRTDataCtrlC(m_model.get());
-    if (!Expect(AddController(DATA_CONTROLLER_ID, data, false), SOURCE, __LINE__,
+    if (!Expect(AddController(DATA_CONTROLLER_ID, data, false), GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__,
                 "AddController(0, poDataCtrl, false)")) {
         delete data;
         return;
     }
     // The data screen's keys alone while it is shown.
     DeactivateFunctionKeys();
-    Expect(SetActiveController(DATA_CONTROLLER_ID, true), SOURCE, __LINE__, "SetActiveController(0, true)");
+    Expect(SetActiveController(DATA_CONTROLLER_ID, true), GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__, "SetActiveController(0, true)");
 }
 
 void StatusRealTimeCtrlC::OnF5Pressed()
@@ -406,7 +406,7 @@ void StatusRealTimeCtrlC::OnF5Pressed()
     UpdateGeneralPage();
     // The device and reference pages belong to the output shown: made anew.
     while (m_tabs->GetPageCount() > 1) {
-        Expect(m_tabs->DestroyPage(m_tabs->GetPageCount() - 1), SOURCE, __LINE__, "DestroyPage(iTab)");
+        Expect(m_tabs->DestroyPage(m_tabs->GetPageCount() - 1), GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__, "DestroyPage(iTab)");
     }
     AddDeviceAndReferencePages(TT_STAT_RT_REFERENCE_TOK);
     UpdateGeneralPage();
@@ -455,8 +455,8 @@ StatusRTGeneralDlgC::StatusRTGeneralDlgC(ConfigRealTimeModeModelC* model) : Stat
 void StatusRTGeneralDlgC::BuildDialog()
 {
     SetCaptionTok(GPS_STATUS_SURVEY_REAL_TIME_TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetTitleTok(GPS_STATUS_SURVEY_REAL_TIME_TOK_TITLE);
+    SetHelpTok(GPS_STATUS_SURVEY_REAL_TIME_TOK_HELP);
     SetColonPosLong(144);
     const bool reference = IsReference(m_model);
     m_format = AddLine(*this, 4283, GUI::ComboLineCtrlC::IC_String);
@@ -466,7 +466,7 @@ void StatusRTGeneralDlgC::BuildDialog()
     auto* heading = new GUI::TextCtrlC;
     heading->SetTextTok(4281);
     (void)heading->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state: never refused
-    if (!Expect(AddCtrl(heading), SOURCE, __LINE__, "AddCtrl(poText)")) {
+    if (!Expect(AddCtrl(heading), GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__, "AddCtrl(poText)")) {
         delete heading;
     }
     m_age = AddLine(*this, reference ? 4256 : 4280, GUI::ComboLineCtrlC::IC_Value, 1, u"sec");
@@ -529,8 +529,8 @@ StringC StatusRTReferenceDlgC::ReceiverTypeName(unsigned code)
 void StatusRTReferenceDlgC::BuildDialog()
 {
     SetCaptionTok(GPS_STATUS_SURVEY_REAL_TIME_TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetTitleTok(GPS_STATUS_SURVEY_REAL_TIME_TOK_TITLE);
+    SetHelpTok(GPS_STATUS_SURVEY_REAL_TIME_TOK_HELP);
     SetColonPosLong(126);
     m_name = AddLine(*this, 6970, GUI::ComboLineCtrlC::IC_String);
     m_stationId = AddLine(*this, 7566, GUI::ComboLineCtrlC::IC_Integer);
@@ -538,7 +538,7 @@ void StatusRTReferenceDlgC::BuildDialog()
     InsertEmptyLineHalf();
     m_centre = AddLine(*this, 4259, GUI::ComboLineCtrlC::IC_String);
     InsertEmptyLineHalf();
-    Expect(m_coordinates.Place(*this), SOURCE, __LINE__, "AddCtrl(&m_oCoordinateCtrl)");
+    Expect(m_coordinates.Place(*this), GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__, "AddCtrl(&m_oCoordinateCtrl)");
     m_coordinates.SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable);
     InsertEmptyLineHalf();
     m_text = AddLine(*this, 7552, GUI::ComboLineCtrlC::IC_String);
@@ -727,7 +727,7 @@ StatusRTPageCtrlC::StatusRTPageCtrlC(ConfigRealTimeModeModelC* model, long dialo
 
 void StatusRTPageCtrlC::OnInitController()
 {
-    Expect(AddDialog(m_dialogId, CreatePage(m_model), true) && SetActiveDialog(m_dialogId, true), SOURCE, __LINE__,
+    Expect(AddDialog(m_dialogId, CreatePage(m_model), true) && SetActiveDialog(m_dialogId, true), GPS_STATUS_SURVEY_REAL_TIME_SOURCE, __LINE__,
            "AddDialog(iDlgId, poDlg) && SetActiveDialog(iDlgId)");
 }
 

@@ -21,8 +21,8 @@ namespace GBL {
 
 namespace {
 
-constexpr const char* SOURCE = "GBL_GpsStatusTabbed";
-constexpr unsigned long TRACE = 4;
+constexpr const char* GPS_STATUS_TABBED_SOURCE = "GBL_GpsStatusTabbed";
+constexpr unsigned long GPS_STATUS_TABBED_TRACE = 4;
 
 constexpr unsigned short TOK_SATELLITES_ON = 6378;
 constexpr unsigned short TOK_TRACKED = 6377;
@@ -124,7 +124,7 @@ bool SatelliteControllerC::FillSatelliteStatus()
     CSC::CommonStatusControllerC* status = StatusController();
     CSC::SatelliteStatusT satellites;
     if (status == nullptr || status->getSatelliteStatus(satellites) != CPI::RC_OK) {
-        UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "No satellite status\n");
+        UTL::LogManagementC::Log(GPS_STATUS_TABBED_SOURCE, __LINE__, GPS_STATUS_TABBED_TRACE, "No satellite status\n");
         return false;
     }
     uint32_t usedL1 = 0;
@@ -136,7 +136,7 @@ bool SatelliteControllerC::FillSatelliteStatus()
         usedL2 = meas.m_ulSatsL2;
     }
     static_cast<SatModelC*>(GetSatModel())->Fill(satellites, usedL1, usedL2);
-    UTL::LogManagementC::Log(SOURCE, __LINE__, TRACE, "Satellite status got\n");
+    UTL::LogManagementC::Log(GPS_STATUS_TABBED_SOURCE, __LINE__, GPS_STATUS_TABBED_TRACE, "Satellite status got\n");
     return true;
 }
 

@@ -34,7 +34,7 @@ void LogAttaching(const void* handle)
                              handle);
 }
 
-std::string Formatted(const char* format, unsigned short netPort)
+std::string FormattedPort(const char* format, unsigned short netPort)
 {
     StringC text;
     (void)text.Format(UTL::WidenUtf8(format).c_str(), netPort); // the log texts are well formed
@@ -112,7 +112,7 @@ void NetConnectionStateC::OnNetStatusChange(unsigned short netPort, unsigned lon
     StringC text;
     (void)text.Format(StringC(0, up ? NET_CONNECTED_TOK : NET_DISCONNECTED_TOK), netPort); // a bad text shows as written
     GUI::DesktopC::Instance()->MessageShow(text);
-    ABL::LogMessage(Formatted(up ? ABL::szLogNetxConnected : ABL::szLogNetxDisconnected, netPort).c_str());
+    ABL::LogMessage(FormattedPort(up ? ABL::szLogNetxConnected : ABL::szLogNetxDisconnected, netPort).c_str());
     UTL::LogManagementC::Log(NET_CONNECTION_STATE_SOURCE, __LINE__, NET_CONNECTION_STATE_TRACE, "NetConnectionStateC::OnNetStatusChange<%s>\n", text.View());
 }
 

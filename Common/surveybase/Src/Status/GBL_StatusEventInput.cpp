@@ -14,7 +14,7 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_CONT = 6225;
+constexpr unsigned short STATUS_EVENT_INPUT_TOK_CONT = 6225;
 constexpr unsigned short TOK_RESET = 4219;
 
 QSC::EVT::EventControllerC* EventController()
@@ -149,7 +149,7 @@ void StatusEventInputControllerC::OnControllerActivated()
                      "), true )");
         (void)SetActiveDialog(DIALOG_ID); // the dialog was just added: taken
     }
-    SetFunctionKey(GUI::FK_F1, FKDef(TOK_CONT, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(STATUS_EVENT_INPUT_TOK_CONT, this));
     SetFunctionKey(GUI::FK_F5, FKDef(TOK_RESET, this));
     RefreshPage();
 }

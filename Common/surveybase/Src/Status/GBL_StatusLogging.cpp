@@ -24,24 +24,24 @@ namespace GBL {
 
 namespace {
 
-constexpr unsigned short TOK_STATIC = 8041;
-constexpr unsigned short TOK_MOVING = 8042;
-constexpr unsigned short TOK_HELP = 7928;
+constexpr unsigned short STATUS_LOGGING_TOK_STATIC = 8041;
+constexpr unsigned short STATUS_LOGGING_TOK_MOVING = 8042;
+constexpr unsigned short STATUS_LOGGING_TOK_HELP = 7928;
 constexpr double MAX_COUNT = 10000000.0;
-constexpr auto STRING = GUI::ComboLineCtrlC::IC_String;
-constexpr auto INTEGER = GUI::ComboLineCtrlC::IC_Integer;
-constexpr auto VALUE = GUI::ComboLineCtrlC::IC_Value;
+constexpr auto STATUS_LOGGING_STRING = GUI::ComboLineCtrlC::IC_String;
+constexpr auto STATUS_LOGGING_INTEGER = GUI::ComboLineCtrlC::IC_Integer;
+constexpr auto STATUS_LOGGING_VALUE = GUI::ComboLineCtrlC::IC_Value;
 
 GUI::ComboLineCtrlC* AddCount(GUI::StandardDialogC& page, unsigned short token)
 {
-    GUI::ComboLineCtrlC* line = StatusLines::Add(page, token, INTEGER);
+    GUI::ComboLineCtrlC* line = StatusLines::Add(page, token, STATUS_LOGGING_INTEGER);
     line->GetValueInputCtrl()->SetRangeStd(0.0, MAX_COUNT);
     return line;
 }
 
 GUI::ComboLineCtrlC* AddSeconds(GUI::StandardDialogC& page, unsigned short token, long decimals)
 {
-    GUI::ComboLineCtrlC* line = StatusLines::Add(page, token, VALUE);
+    GUI::ComboLineCtrlC* line = StatusLines::Add(page, token, STATUS_LOGGING_VALUE);
     line->GetValueInputCtrl()->SetUnitStr(u"sec");
     line->GetValueInputCtrl()->SetDecimalPlaces(decimals);
     return line;
@@ -79,10 +79,10 @@ unsigned short ReferenceTabToken()
 
 StatusLoggingGeneralDlgC::StatusLoggingGeneralDlgC()
 {
-    SetHelpTok(TOK_HELP);
+    SetHelpTok(STATUS_LOGGING_TOK_HELP);
     SetColonPosLong(162);
-    m_logging = StatusLines::Add(*this, 7930, STRING);
-    m_mode = StatusLines::Add(*this, 7931, STRING);
+    m_logging = StatusLines::Add(*this, 7930, STATUS_LOGGING_STRING);
+    m_mode = StatusLines::Add(*this, 7931, STATUS_LOGGING_STRING);
     m_intervalCount = AddCount(*this, 7932);
     (void)InsertEmptyLineHalf();
     m_firstCount = AddCount(*this, 7933);
@@ -129,7 +129,7 @@ void StatusLoggingGeneralDlgC::RefreshControls()
     }
     m_mode->SetInvisible(!logging);
     m_intervalCount->SetInvisible(!logging);
-    StatusLines::ShowToken(m_mode, staticMode ? TOK_STATIC : TOK_MOVING);
+    StatusLines::ShowToken(m_mode, staticMode ? STATUS_LOGGING_TOK_STATIC : STATUS_LOGGING_TOK_MOVING);
     StatusLines::ShowNumber(m_intervalCount, static_cast<double>(intervalCount));
     StatusLines::ShowNumber(m_firstCount, static_cast<double>(first));
     StatusLines::ShowNumber(m_secondCount, static_cast<double>(second));
@@ -146,16 +146,16 @@ void StatusLoggingGeneralDlgC::RefreshControls()
 
 StatusLoggingRingBufferDlgC::StatusLoggingRingBufferDlgC(int bufferNo) : m_bufferNo(bufferNo)
 {
-    SetHelpTok(TOK_HELP);
+    SetHelpTok(STATUS_LOGGING_TOK_HELP);
     SetColonPosLong(144);
-    StatusLines::ShowNumber(StatusLines::Add(*this, 7937, INTEGER), bufferNo);
+    StatusLines::ShowNumber(StatusLines::Add(*this, 7937, STATUS_LOGGING_INTEGER), bufferNo);
     (void)InsertEmptyLine();
-    m_count = StatusLines::Add(*this, 7939, INTEGER);
-    m_mode = StatusLines::Add(*this, 7940, STRING);
+    m_count = StatusLines::Add(*this, 7939, STATUS_LOGGING_INTEGER);
+    m_mode = StatusLines::Add(*this, 7940, STATUS_LOGGING_STRING);
     m_rate = AddSeconds(*this, 7941, 2);
     (void)InsertEmptyLine();
-    m_first = StatusLines::Add(*this, 7942, STRING);
-    m_last = StatusLines::Add(*this, 7943, STRING);
+    m_first = StatusLines::Add(*this, 7942, STATUS_LOGGING_STRING);
+    m_last = StatusLines::Add(*this, 7943, STATUS_LOGGING_STRING);
 }
 
 void StatusLoggingRingBufferDlgC::RefreshControls()
@@ -166,7 +166,7 @@ void StatusLoggingRingBufferDlgC::RefreshControls()
                  "RC_OK == QMN::CorvoSystemAccessorC::getCorvoSystemController()->getSurveyController()-> "
                  "getRingBufferStatus( m_iBufferNo, vBufferStatusData )");
     StatusLines::ShowNumber(m_count, status.files);
-    StatusLines::ShowToken(m_mode, status.dynamicMode != 0 ? TOK_MOVING : TOK_STATIC);
+    StatusLines::ShowToken(m_mode, status.dynamicMode != 0 ? STATUS_LOGGING_TOK_MOVING : STATUS_LOGGING_TOK_STATIC);
     StatusLines::ShowNumber(m_rate, status.interval * 0.001);
     StatusLines::ShowText(m_first, LocalTimeText(status.slotStart));
     StatusLines::ShowText(m_last, LocalTimeText(status.lastEpoch));
@@ -177,7 +177,7 @@ void StatusLoggingRingBufferDlgC::RefreshControls()
 
 StatusLoggingReferenceDlgC::StatusLoggingReferenceDlgC()
 {
-    SetHelpTok(TOK_HELP);
+    SetHelpTok(STATUS_LOGGING_TOK_HELP);
     SetColonPosLong(171);
     (void)InsertEmptyLine();
     m_rate = AddSeconds(*this, 7945, 1);

@@ -39,7 +39,7 @@ QCF::CorvoVersionC ReadVersion()
     return version;
 }
 
-GUI::ComboLineCtrlC* AddLine(GUI::StandardDialogC& page, long id, unsigned short label)
+GUI::ComboLineCtrlC* AddInfoLine(GUI::StandardDialogC& page, long id, unsigned short label)
 {
     GUI::ComboLineCtrlC* line = StatusLines::Add(page, label, SYSTEM_INFO_STRING);
     line->SetId(id);
@@ -81,9 +81,9 @@ GblInstrumentInfoDialogC::GblInstrumentInfoDialogC()
     if (status == nullptr || status->getMESerialNumber(meSerial) != CPI::RC_OK) {
         meSerial[0] = '\0';
     }
-    StatusLines::ShowAscii(AddLine(*this, LINE_ME_SERIAL_NO, 5418), meSerial);
+    StatusLines::ShowAscii(AddInfoLine(*this, LINE_ME_SERIAL_NO, 5418), meSerial);
     const bool ethernet = configurator != nullptr && configurator->getSensorTypeProperties()->isEthernetAvail();
-    StatusLines::ShowToken(AddLine(*this, LINE_ETHERNET, 5413), ethernet ? ABL::OnOffLineCtrlC::TOK_YES : ABL::OnOffLineCtrlC::TOK_NO);
+    StatusLines::ShowToken(AddInfoLine(*this, LINE_ETHERNET, 5413), ethernet ? ABL::OnOffLineCtrlC::TOK_YES : ABL::OnOffLineCtrlC::TOK_NO);
 }
 
 GblVersionDialogC::GblVersionDialogC(const QCF::CorvoVersionC& version)
@@ -101,7 +101,7 @@ GblVersionDialogC::GblVersionDialogC(const QCF::CorvoVersionC& version)
     SetBaseLineText(LINE_BUILD, build);
     (void)InsertEmptyLine();
     for (const VersionLineT& line : VERSION_LINES) {
-        StatusLines::ShowText(AddLine(*this, line.id, line.label), VersionText(version.words[line.entry]));
+        StatusLines::ShowText(AddInfoLine(*this, line.id, line.label), VersionText(version.words[line.entry]));
     }
 }
 
