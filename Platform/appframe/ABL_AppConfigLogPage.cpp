@@ -12,7 +12,7 @@ constexpr unsigned short TOK_FORMAT_NAME = 7490;
 constexpr unsigned short TOK_NO = 6030;
 constexpr unsigned short TOK_YES = 6031;
 
-GUI::ComboLineCtrlC* newLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label)
+GUI::ComboLineCtrlC* newLogPageLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label)
 {
     auto* line = new GUI::ComboLineCtrlC(kind);
     line->SetId(id);
@@ -27,9 +27,9 @@ GUI::ComboLineCtrlC* newLine(GUI::ComboLineCtrlC::InputControlT kind, long id, u
 } // namespace
 
 AppConfigLogPageC::AppConfigLogPageC(AppConfigModelC* model)
-    : m_logFile(newLine(GUI::ComboLineCtrlC::IC_ComboBox, LINE_LOG_FILE, TOK_LOG_FILE)),
-      m_logName(newLine(GUI::ComboLineCtrlC::IC_String, LINE_LOG_NAME, TOK_LOG_NAME)),
-      m_formatName(newLine(GUI::ComboLineCtrlC::IC_String, LINE_FORMAT_NAME, TOK_FORMAT_NAME))
+    : m_logFile(newLogPageLine(GUI::ComboLineCtrlC::IC_ComboBox, LINE_LOG_FILE, TOK_LOG_FILE)),
+      m_logName(newLogPageLine(GUI::ComboLineCtrlC::IC_String, LINE_LOG_NAME, TOK_LOG_NAME)),
+      m_formatName(newLogPageLine(GUI::ComboLineCtrlC::IC_String, LINE_FORMAT_NAME, TOK_FORMAT_NAME))
 {
     (void)m_logFile->GetComboBoxCtrl()->AddItemTok(TOK_NO, 0, 0); // the items' values differ: never refused
     (void)m_logFile->GetComboBoxCtrl()->AddItemTok(TOK_YES, 0, 1); // the items' values differ: never refused

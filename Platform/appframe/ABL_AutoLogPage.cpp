@@ -6,9 +6,9 @@
 namespace ABL {
 
 namespace {
-constexpr long MAX_POINT_ID = 16;
+constexpr long AUTO_LOG_PAGE_MAX_POINT_ID = 16;
 // The line's subject tells a confirmed entry with this event.
-constexpr unsigned short EV_ENTER = 6;
+constexpr unsigned short AUTO_LOG_PAGE_EV_ENTER = 6;
 } // namespace
 
 AutoLogPageC::AutoLogPageC(AutoLogEngineC* engine, AutoLogModelC* model, SurveyModelC* surveyModel)
@@ -30,7 +30,7 @@ AutoLogPageC::AutoLogPageC(AutoLogEngineC* engine, AutoLogModelC* model, SurveyM
     }
     m_pointId->SetId(LINE_POINT_ID);
     m_pointId->SetTextTok(TOK_POINT_ID);
-    m_pointId->GetStringInputCtrl()->SetCharsCountMax(MAX_POINT_ID);
+    m_pointId->GetStringInputCtrl()->SetCharsCountMax(AUTO_LOG_PAGE_MAX_POINT_ID);
     m_stored->SetId(LINE_STORED);
     m_stored->SetTextTok(TOK_STORED);
     (void)m_stored->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
@@ -97,7 +97,7 @@ void AutoLogPageC::OnModelChanged(unsigned short, unsigned long) { RefreshContro
 void AutoLogPageC::OnPointIdTyped(unsigned short event, unsigned long)
 {
     SurveyModelC* points = pointModel();
-    if (event == EV_ENTER && points != nullptr) {
+    if (event == AUTO_LOG_PAGE_EV_ENTER && points != nullptr) {
         points->SetPointId(m_pointId->GetStringInputCtrl()->GetValueStr(), true);
     }
 }

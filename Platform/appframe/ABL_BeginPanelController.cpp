@@ -13,7 +13,7 @@ namespace ABL {
 namespace {
 
 constexpr unsigned short TOK_CONF = 5630;
-constexpr unsigned long MSG_NO_VALUE = 66;
+constexpr unsigned long BEGIN_PANEL_CONTROLLER_MSG_NO_VALUE = 66;
 constexpr unsigned long MSG_JOB_NOT_OPENED = 7848;
 constexpr unsigned long MSG_SET_NOT_ACTIVATED = 7849;
 
@@ -127,7 +127,7 @@ bool BeginPanelControllerC::takeJob(BeginPanelDialogC& page, long widgetId, cons
                                     eDevicesT device)
 {
     if (job.GetDatabaseName() == nullptr || *job.GetDatabaseName() == 0) {
-        return refuse(page, widgetId, MSG_NO_VALUE, page.GetLine(widgetId)->GetTextCtrl()->GetTextStr());
+        return refuse(page, widgetId, BEGIN_PANEL_CONTROLLER_MSG_NO_VALUE, page.GetLine(widgetId)->GetTextCtrl()->GetTextStr());
     }
     if (!(AppSystemInfoC::Instance()->*activate)(job, device)) {
         return refuse(page, widgetId, MSG_JOB_NOT_OPENED, jobName(job));

@@ -44,7 +44,7 @@ private:
     ODM::DbDatabaseInfoC m_first;
 };
 
-GUI::ComboLineCtrlC* newLine(long id, unsigned short token, GUI::EditCtrlC* input)
+GUI::ComboLineCtrlC* newDynamicListLine(long id, unsigned short token, GUI::EditCtrlC* input)
 {
     auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBoxDyn);
     (void)line->SetInputCtrl(input); // never null here
@@ -63,14 +63,14 @@ ODM::DbDatabaseInfoC chosenJob(const GUI::ComboLineCtrlC* line)
 
 BeginPanelDialogC::BeginPanelDialogC(const ODM::DbDatabaseInfoC& measJob, bool withDataJob,
                                      const ODM::DbDatabaseInfoC& dataJob)
-    : m_measJob(newLine(W_MEAS_JOB, TOK_JOB,
+    : m_measJob(newDynamicListLine(W_MEAS_JOB, TOK_JOB,
                         new JobChoiceC(AppSystemInfoC::Instance()->GetMeasJobDevice(), measJob))),
-      m_configSet(new ConfigSetComboBoxCtrlC), m_configSetLine(newLine(W_CONFIG_SET, TOK_CONFIG_SET, m_configSet)),
+      m_configSet(new ConfigSetComboBoxCtrlC), m_configSetLine(newDynamicListLine(W_CONFIG_SET, TOK_CONFIG_SET, m_configSet)),
       m_configSetObserver(&BeginPanelDialogC::OnConfigSetChanged, this)
 {
     (void)AddCtrl(m_measJob); // a new line with an id of its own: never refused
     if (withDataJob) {
-        m_dataJob = newLine(W_DATA_JOB, TOK_DATA_JOB,
+        m_dataJob = newDynamicListLine(W_DATA_JOB, TOK_DATA_JOB,
                             new JobChoiceC(AppSystemInfoC::Instance()->GetDataJobDevice(), dataJob));
         (void)AddCtrl(m_dataJob); // a new line with an id of its own: never refused
     }

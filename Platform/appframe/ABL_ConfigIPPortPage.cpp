@@ -19,13 +19,13 @@ constexpr unsigned short TOK_SERVER = 7741;
 constexpr unsigned short TOK_SERVER_ADDRESS = 7749;
 constexpr unsigned short TOK_SERVER_PORT = 7742;
 constexpr unsigned short TOK_AUTO_CONNECT = 7750;
-constexpr unsigned short TOK_INTERFACE = 7705;
+constexpr unsigned short CONFIG_IP_PORT_PAGE_TOK_INTERFACE = 7705;
 constexpr unsigned short TOK_AUTOMATIC = 4817;
-constexpr unsigned short TOK_ETHERNET = 5413;
+constexpr unsigned short CONFIG_IP_PORT_PAGE_TOK_ETHERNET = 5413;
 constexpr unsigned short TOK_INTERNET = 8286;
 constexpr unsigned short TOK_LOCAL_PORT = 7743;
 // "Network 1" to "Network 3", by port index.
-constexpr std::array<unsigned short, NetT::PORT_COUNT> TOK_PORT_NAME = {4312, 4311, 4310};
+constexpr std::array<unsigned short, NetT::PORT_COUNT> CONFIG_IP_PORT_PAGE_TOK_PORT_NAME = {4312, 4311, 4310};
 constexpr double LAST_TCP_PORT = 65535;
 
 GUI::ComboLineCtrlC* newTcpPortLine(long id, unsigned short label)
@@ -45,15 +45,15 @@ ConfigIPPortPageC::ConfigIPPortPageC(ConfigIPPortModelC* model)
       m_serverAddress(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
       m_serverPort(newTcpPortLine(LINE_SERVER_PORT, TOK_SERVER_PORT)),
       m_autoConnect(NewOnOffLine(LINE_AUTO_CONNECT, TOK_AUTO_CONNECT)),
-      m_interface(NewChoiceLine(LINE_INTERFACE, TOK_INTERFACE,
+      m_interface(NewChoiceLine(LINE_INTERFACE, CONFIG_IP_PORT_PAGE_TOK_INTERFACE,
                                 {{TOK_AUTOMATIC, NetT::INTERFACE_AUTO},
-                                 {TOK_ETHERNET, NetT::INTERFACE_ETHERNET},
+                                 {CONFIG_IP_PORT_PAGE_TOK_ETHERNET, NetT::INTERFACE_ETHERNET},
                                  {TOK_INTERNET, NetT::INTERFACE_SERIAL_NET}})),
       m_localPort(newTcpPortLine(LINE_LOCAL_PORT, TOK_LOCAL_PORT)),
       m_modeObserver(&ConfigIPPortPageC::OnModeChanged, this)
 {
     if (model != nullptr) {
-        SetTitleTok(TOK_PORT_NAME[model->GetNETPort()]);
+        SetTitleTok(CONFIG_IP_PORT_PAGE_TOK_PORT_NAME[model->GetNETPort()]);
     }
     m_serverAddress->SetId(LINE_SERVER_ADDRESS);
     m_serverAddress->SetTextTok(TOK_SERVER_ADDRESS);

@@ -27,12 +27,12 @@ namespace {
 using CrsT = SDI::CoordinateReferenceSystemC;
 
 constexpr CrsT::CoordSystemKindT c_noSystem{0};
-constexpr CrsT::CoordSystemKindT c_ellipsoidal{2};
-constexpr CrsT::GeodeticDatumKindT c_wgs84{0};
+constexpr CrsT::CoordSystemKindT c_dbCommonFunctionsEllipsoidal{2};
+constexpr CrsT::GeodeticDatumKindT c_dbCommonFunctionsWgs84{0};
 constexpr CrsT::HeightKindT c_ellipsoidalHeight{1};
 constexpr CrsT::HeightKindT c_orthometricHeight{2};
-constexpr CrsT::CoordSystemKindT c_grid{3};
-constexpr CrsT::GeodeticDatumKindT c_local{1};
+constexpr CrsT::CoordSystemKindT c_dbCommonFunctionsGrid{3};
+constexpr CrsT::GeodeticDatumKindT c_dbCommonFunctionsLocal{1};
 constexpr std::uint8_t c_geographicReference = 1;
 constexpr long c_datumLocal = 1;
 // Two places closer than this in plan are one point (metres; radians times
@@ -67,7 +67,7 @@ ODM::DbTechnicalPointRefC firstOf(const StringC& id, ODM::DbDatabaseC* database,
 bool localGridOf(const SDI::PositionC& position, SDI::PositionC& grid)
 {
     const CrsT& crs = position.GetCRS();
-    if (crs.GetSystemKind() == c_grid && crs.GetDatumKind() == c_local) {
+    if (crs.GetSystemKind() == c_dbCommonFunctionsGrid && crs.GetDatumKind() == c_dbCommonFunctionsLocal) {
         grid = position;
         return true;
     }
@@ -92,7 +92,7 @@ GMP::RefCountPtrC<GMP::SpatialReferenceC> localGridReference(CrsT::HeightKindT h
         own = GMP::RefCountPtrC<GMP::SpatialReferenceC>(
             new GMP::ProjectedCoordinateSystemC(static_cast<const GMP::ProjectedCoordinateSystemC&>(*active)));
     } else {
-        own = GMP::RefCountPtrC<GMP::SpatialReferenceC>(new GMP::UnknownCoordinateSystemC(c_grid));
+        own = GMP::RefCountPtrC<GMP::SpatialReferenceC>(new GMP::UnknownCoordinateSystemC(c_dbCommonFunctionsGrid));
     }
     (void)own->SetHeightKind(height); // a kind the reference refuses leaves its own
     return own;
@@ -150,7 +150,7 @@ bool DBCommonFunctionsC::MapPosition2GeoPoint(const SDI::PositionC& position, GM
         return false;
     }
     SDI::PositionC wgs84(position);
-    if (crs.GetSystemKind() != c_ellipsoidal || crs.GetDatumKind() != c_wgs84) {
+    if (crs.GetSystemKind() != c_dbCommonFunctionsEllipsoidal || crs.GetDatumKind() != c_dbCommonFunctionsWgs84) {
         try {
             CVT::ActiveCoordSysC().Convert2WGS84EllipsoidalPosition(position, wgs84);
         } catch (const CVT::ErrorC&) {

@@ -15,17 +15,17 @@ namespace ABL {
 
 namespace {
 
-constexpr unsigned short TOK_TITLE = 7060;
+constexpr unsigned short DM_POINT_EDIT_CONTROLLER_TOK_TITLE = 7060;
 constexpr unsigned short TOK_AVERAGING = 7066;
 constexpr int AVERAGING_TAB = 1;
 constexpr unsigned long MSG_NAME_USED = 65;
-constexpr unsigned long MSG_NO_POINT = 463;
+constexpr unsigned long DM_POINT_EDIT_CONTROLLER_MSG_NO_POINT = 463;
 constexpr unsigned short TOK_TOO_FEW = 6000;
 constexpr unsigned long FEWEST_AVERAGED = 2;
 
 } // namespace
 
-DMPointEditControllerC::DMPointEditControllerC(DMPointEditModelC* model) : DMPointScreenC(TOK_TITLE)
+DMPointEditControllerC::DMPointEditControllerC(DMPointEditModelC* model) : DMPointScreenC(DM_POINT_EDIT_CONTROLLER_TOK_TITLE)
 {
     (void)SetModel(model); // a point edit model or null: never refused
 }
@@ -147,7 +147,7 @@ bool DMPointEditControllerC::HasPoint() const
 {
     const DMPointEditModelC* model = GetPointEditModel();
     if (model == nullptr || model->GetDatabase() == nullptr || model->GetTechnicalPointRef().IsNull()) {
-        (void)ShowMessage(MsgDefC(MSG_NO_POINT, 0)); // acknowledged: nothing to choose
+        (void)ShowMessage(MsgDefC(DM_POINT_EDIT_CONTROLLER_MSG_NO_POINT, 0)); // acknowledged: nothing to choose
         return false;
     }
     return true;
@@ -188,7 +188,7 @@ bool DMPointEditControllerC::Store()
         ODM::DbAbstractPointC* abstractPoint = point != nullptr ? point->GetAbstractPoint().Ptr() : nullptr;
         if (abstractPoint == nullptr) {
             transaction.Commit();
-            (void)ShowMessage(MsgDefC(MSG_NO_POINT, 0)); // the point is gone from the job
+            (void)ShowMessage(MsgDefC(DM_POINT_EDIT_CONTROLLER_MSG_NO_POINT, 0)); // the point is gone from the job
             return false;
         }
         if (id != StringC(abstractPoint->GetPointId())) {

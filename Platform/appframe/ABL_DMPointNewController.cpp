@@ -18,7 +18,7 @@ constexpr unsigned short DM_POINT_NEW_CONTROLLER_TOK_TITLE = 7061;
 constexpr unsigned long MSG_STORE_ANOTHER = 7064;
 constexpr unsigned long MSG_NO_JOB = 7065;
 constexpr long QUERY = 2;
-constexpr long YES_NO = 12;
+constexpr long DM_POINT_NEW_CONTROLLER_YES_NO = 12;
 constexpr long YES = 4;
 
 } // namespace
@@ -95,7 +95,7 @@ bool DMPointNewControllerC::CheckPointId(const StringC& id)
         return false;
     }
     return !held || ShowMessage(MsgDefC(QUERY, MSG_STORE_ANOTHER, MsgDefC::FRAMEWORK_TEXT_APP, MSG_STORE_ANOTHER, 0,
-                                        YES_NO, id)) == YES;
+                                        DM_POINT_NEW_CONTROLLER_YES_NO, id)) == YES;
 }
 
 bool DMPointNewControllerC::Store()

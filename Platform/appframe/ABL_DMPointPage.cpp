@@ -8,13 +8,13 @@ namespace {
 
 using CrsT = SDI::CoordinateReferenceSystemC;
 
-constexpr unsigned short TOK_POINT_ID = 6970;
+constexpr unsigned short DM_POINT_PAGE_TOK_POINT_ID = 6970;
 constexpr unsigned short TOK_NORTHING = 6481;
 constexpr unsigned short TOK_EASTING = 6482;
 constexpr unsigned short DM_POINT_PAGE_TOK_HEIGHT = 6598;
 constexpr unsigned short TOK_LATITUDE = 7220;
 constexpr unsigned short TOK_LONGITUDE = 7221;
-constexpr long MAX_POINT_ID = 16;
+constexpr long DM_POINT_PAGE_MAX_POINT_ID = 16;
 constexpr CrsT::CoordSystemKindT DM_POINT_PAGE_WGS84_GEOGRAPHIC{2};
 
 GUI::ComboLineCtrlC* NewLine(long id, GUI::ComboLineCtrlC::InputControlT kind)
@@ -43,8 +43,8 @@ DMPointPageC::DMPointPageC()
       m_second(NewLine(LINE_SECOND, GUI::ComboLineCtrlC::IC_Distance)),
       m_height(NewLine(LINE_HEIGHT, GUI::ComboLineCtrlC::IC_Distance))
 {
-    m_id->SetTextTok(TOK_POINT_ID);
-    m_id->GetStringInputCtrl()->SetCharsCountMax(MAX_POINT_ID);
+    m_id->SetTextTok(DM_POINT_PAGE_TOK_POINT_ID);
+    m_id->GetStringInputCtrl()->SetCharsCountMax(DM_POINT_PAGE_MAX_POINT_ID);
     m_height->SetTextTok(DM_POINT_PAGE_TOK_HEIGHT);
     (void)AddCtrl(m_id); // a new line with an id of its own: never refused
     (void)AddCtrl(m_first); // a new line with an id of its own: never refused

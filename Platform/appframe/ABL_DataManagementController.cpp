@@ -13,10 +13,10 @@ namespace ABL {
 
 namespace {
 
-constexpr unsigned short TOK_TITLE = 7062;
+constexpr unsigned short DATA_MANAGEMENT_CONTROLLER_TOK_TITLE = 7062;
 constexpr unsigned short TOK_POINTS = 7063;
-constexpr unsigned short TOK_POINT_ID = 6970;
-constexpr unsigned long MSG_NO_POINT = 463;
+constexpr unsigned short DATA_MANAGEMENT_CONTROLLER_TOK_POINT_ID = 6970;
+constexpr unsigned long DATA_MANAGEMENT_CONTROLLER_MSG_NO_POINT = 463;
 constexpr long COL_ID = 0;
 constexpr int ID_CHARACTERS = 26;
 constexpr unsigned short LIST_ACCEPTED = 2;
@@ -56,7 +56,7 @@ DataManagementControllerC::DataManagementControllerC(ODM::DbDatabaseC* database,
     model->SetPointListIterator(points);
     model->SetSettings(settings);
     (void)SetModel(model); // a data-management model: never refused
-    SetTitleTok(0, TOK_TITLE);
+    SetTitleTok(0, DATA_MANAGEMENT_CONTROLLER_TOK_TITLE);
 }
 
 DataManagementControllerC::~DataManagementControllerC() = default;
@@ -76,7 +76,7 @@ GUI::TabbedDialogC* DataManagementControllerC::CreateDlg()
     (void)columns.AddCol(static_cast<short>(GUI::TextCtrlC::GetMaxCharacterWidth(0) * ID_CHARACTERS),
                          GUI::ListConfigColsC::AL_LEFT, COL_ID); // the only column: never refused
     m_list->AddColConfig(columns, true);
-    m_list->AddColTok(TOK_POINT_ID, 0, COL_ID);
+    m_list->AddColTok(DATA_MANAGEMENT_CONTROLLER_TOK_POINT_ID, 0, COL_ID);
     m_list->SetSearchMode(true);
     auto* page = new GUI::TableDialogC;
     (void)page->AddTable(m_list); // the page's first list: never refused
@@ -115,7 +115,7 @@ void DataManagementControllerC::Choose()
     PointListIteratorC* points = model != nullptr ? model->GetPointListIterator() : nullptr;
     const long chosen = m_list != nullptr ? m_list->GetSelectedId() : -1;
     if (points == nullptr || chosen < 0 || static_cast<std::size_t>(chosen) >= points->GetCount()) {
-        (void)ShowMessage(MsgDefC(MSG_NO_POINT, 0)); // acknowledged: nothing to choose
+        (void)ShowMessage(MsgDefC(DATA_MANAGEMENT_CONTROLLER_MSG_NO_POINT, 0)); // acknowledged: nothing to choose
         return;
     }
     points->Reset();

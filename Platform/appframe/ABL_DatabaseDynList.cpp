@@ -7,7 +7,7 @@ namespace ABL {
 
 namespace {
 
-constexpr int NAME_CHARACTERS = 26;
+constexpr int DATABASE_DYN_LIST_NAME_CHARACTERS = 26;
 
 } // namespace
 
@@ -15,7 +15,7 @@ DatabaseDynListC::DatabaseDynListC(AppSystemInfoC::eDevicesT device, long kind, 
     : m_device(device), m_kind(kind), m_subKind(subKind)
 {
     GUI::ListConfigColsC columns;
-    (void)columns.AddCol(static_cast<short>(GUI::TextCtrlC::GetMaxCharacterWidth(0) * NAME_CHARACTERS),
+    (void)columns.AddCol(static_cast<short>(GUI::TextCtrlC::GetMaxCharacterWidth(0) * DATABASE_DYN_LIST_NAME_CHARACTERS),
                          GUI::ListConfigColsC::AL_LEFT, COL_NAME); // the only column: never refused
     AddColConfig(columns, true);
     SetSearchMode(true);

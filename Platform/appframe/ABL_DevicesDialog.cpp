@@ -7,7 +7,7 @@ namespace ABL {
 namespace {
 
 constexpr unsigned short TOK_NAME = 5540;
-constexpr unsigned short TOK_TYPE = 5388;
+constexpr unsigned short DEVICES_DIALOG_TOK_TYPE = 5388;
 constexpr unsigned short TAB_TOKENS[DevicesDialogC::DL_COUNT] = {7725, 7726, 7727};
 constexpr int DEVICES_DIALOG_NAME_CHARACTERS = 18;
 constexpr int TYPE_CHARACTERS = 14;
@@ -24,7 +24,7 @@ DevicesDialogC::DevicesDialogC()
         (void)columns.AddCol(static_cast<short>(character * TYPE_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_TYPE); // the columns' ids differ: never refused
         list->AddColConfig(columns, true);
         list->AddColTok(TOK_NAME, 0, COL_NAME);
-        list->AddColTok(TOK_TYPE, 0, COL_TYPE);
+        list->AddColTok(DEVICES_DIALOG_TOK_TYPE, 0, COL_TYPE);
         auto* page = new GUI::TableDialogC;
         (void)page->AddTable(list); // a new page takes its one list
         (void)AddPage(page, tab);   // a new page with a widget id of its own

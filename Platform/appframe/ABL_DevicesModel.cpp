@@ -18,7 +18,7 @@ constexpr unsigned short TOK_METEO = 5499;
 constexpr unsigned short TOK_TILT = 5502;
 constexpr unsigned short TOK_RELAY_GATEWAY = 4247;
 constexpr unsigned short TOK_BLUETOOTH = 4795;
-constexpr unsigned short TOK_ETHERNET = 5413;
+constexpr unsigned short DEVICES_MODEL_TOK_ETHERNET = 5413;
 constexpr unsigned short TOK_OTHER = 7724;
 
 // Device types from `first` to `last` are named by `token`.
@@ -32,7 +32,7 @@ constexpr TypeNameT TYPE_NAMES[] = {
     {1000, 1006, TOK_RADIO},       {1007, 1007, TOK_MODEM},   {1008, 1008, TOK_GSM_PHONE},
     {1009, 1009, TOK_TDMA_PHONE},  {1010, 1014, TOK_HIDDEN_POINT}, {1015, 1015, TOK_METEO},
     {1016, 1017, TOK_TILT},        {1018, 1018, TOK_RELAY_GATEWAY}, {1019, 1019, TOK_BLUETOOTH},
-    {32000, 32000, TOK_ETHERNET},
+    {32000, 32000, DEVICES_MODEL_TOK_ETHERNET},
 };
 
 unsigned short TypeToken(CCF::ITF::DeviceProxyC& proxy)

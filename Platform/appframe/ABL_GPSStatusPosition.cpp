@@ -8,7 +8,7 @@ namespace ABL {
 namespace {
 
 constexpr unsigned short GPS_STATUS_POSITION_TOK_CAPTION = 6915;   // "Status"
-constexpr unsigned short TOK_TITLE = 5966;     // "Position status"
+constexpr unsigned short GPS_STATUS_POSITION_TOK_TITLE = 5966;     // "Position status"
 constexpr unsigned short TOK_POSITION_TAB = 7187;
 constexpr unsigned short TOK_REFERENCE_TAB = 7944;
 constexpr unsigned short TOK_TIME = 6916;
@@ -123,7 +123,7 @@ StatusPositionTabbedDlgC::StatusPositionTabbedDlgC(const GPSStatusPositionContro
     : m_screen(&screen), m_position(new PositionPageC)
 {
     SetCaptionTok(GPS_STATUS_POSITION_TOK_CAPTION);
-    SetTitleTok(TOK_TITLE);
+    SetTitleTok(GPS_STATUS_POSITION_TOK_TITLE);
     (void)AddPage(m_position, TOK_POSITION_TAB); // a new page of its own: never refused
     if (screen.IsRtmeInConfigured()) {
         m_reference = new ReferencePageC;
@@ -144,7 +144,7 @@ void StatusPositionTabbedDlgC::RefreshControls()
 GPSStatusPositionControllerC::GPSStatusPositionControllerC()
     : MapControllerC(-1, nullptr, nullptr, 0), m_positionObserver(&GPSStatusPositionControllerC::OnPositionEvent, this)
 {
-    SetTitleTok(0, TOK_TITLE);
+    SetTitleTok(0, GPS_STATUS_POSITION_TOK_TITLE);
     SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
 }
 

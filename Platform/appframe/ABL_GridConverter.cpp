@@ -19,15 +19,15 @@ namespace {
 using CrsT = SDI::CoordinateReferenceSystemC;
 
 constexpr CrsT::CoordSystemKindT c_cartesian{1};
-constexpr CrsT::CoordSystemKindT c_ellipsoidal{2};
-constexpr CrsT::CoordSystemKindT c_grid{3};
-constexpr CrsT::GeodeticDatumKindT c_wgs84{0};
-constexpr CrsT::GeodeticDatumKindT c_local{1};
+constexpr CrsT::CoordSystemKindT c_gridConverterEllipsoidal{2};
+constexpr CrsT::CoordSystemKindT c_gridConverterGrid{3};
+constexpr CrsT::GeodeticDatumKindT c_gridConverterWgs84{0};
+constexpr CrsT::GeodeticDatumKindT c_gridConverterLocal{1};
 constexpr double c_zoneWidth = 6.0 * std::numbers::pi / 180.0;
 
 bool isWgs84(const SDI::PositionC& position, CrsT::CoordSystemKindT system)
 {
-    return position.GetCRS().GetSystemKind() == system && position.GetCRS().GetDatumKind() == c_wgs84;
+    return position.GetCRS().GetSystemKind() == system && position.GetCRS().GetDatumKind() == c_gridConverterWgs84;
 }
 
 } // namespace
@@ -41,7 +41,7 @@ bool GridConverterC::Initialize(const GMP::Point3DC& start)
     // frame is a geographic one or an unknown one of that kind (a stored
     // geographic line of a job without an ellipsoid); a point of a local
     // grid carries metres, however close to its origin.
-    const bool ellipsoidal = start.GetSpatialReference()->GetSystemKind() == c_ellipsoidal;
+    const bool ellipsoidal = start.GetSpatialReference()->GetSystemKind() == c_gridConverterEllipsoidal;
     const bool latitudeLongitude = ellipsoidal && std::abs(start.GetY()) <= std::numbers::pi / 2 &&
                                    std::abs(start.GetX()) <= std::numbers::pi;
     if (!latitudeLongitude) {
@@ -52,7 +52,7 @@ bool GridConverterC::Initialize(const GMP::Point3DC& start)
 
 bool GridConverterC::Initialize(const SDI::PositionC& start)
 {
-    return isWgs84(start, c_ellipsoidal) &&
+    return isWgs84(start, c_gridConverterEllipsoidal) &&
            layAt(GeographicStartT{start.GetCoords().GetOrd1(), start.GetCoords().GetOrd2()});
 }
 
@@ -84,10 +84,10 @@ bool GridConverterC::layAt(const std::optional<GeographicStartT>& start)
 bool GridConverterC::Convert(SDI::PositionC& position)
 {
     const CrsT& crs = position.GetCRS();
-    if (crs.GetSystemKind() == c_grid && crs.GetDatumKind() == c_local) {
+    if (crs.GetSystemKind() == c_gridConverterGrid && crs.GetDatumKind() == c_gridConverterLocal) {
         return true;
     }
-    if (!m_initialized || !(isWgs84(position, c_ellipsoidal) || isWgs84(position, c_cartesian))) {
+    if (!m_initialized || !(isWgs84(position, c_gridConverterEllipsoidal) || isWgs84(position, c_cartesian))) {
         return false;
     }
     const bool cartesian = crs.GetSystemKind() == c_cartesian;
@@ -97,7 +97,7 @@ bool GridConverterC::Convert(SDI::PositionC& position)
     try {
         // An ellipsoidal height stays what it is: only the horizontal part
         // goes into the grid.
-        m_converter.Convert2(position, CrsT(c_grid, c_local, cartesian ? heightKind : CrsT::HeightKindT{0}), result);
+        m_converter.Convert2(position, CrsT(c_gridConverterGrid, c_gridConverterLocal, cartesian ? heightKind : CrsT::HeightKindT{0}), result);
     } catch (const CVT::ErrorC&) {
         return false;
     }

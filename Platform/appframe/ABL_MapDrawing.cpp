@@ -21,7 +21,7 @@ namespace ABL {
 
 namespace {
 
-constexpr GUI::ColorT c_black{0, 0, 0};
+constexpr GUI::ColorT c_mapDrawingBlack{0, 0, 0};
 
 } // namespace
 
@@ -128,7 +128,7 @@ void MapDrawingC::Draw(GUI::MapDialogC& map, const std::vector<ChainT>& chains, 
 {
     const auto* text = dynamic_cast<const GUI::TextSymbolC*>(symbol);
     const bool icon = dynamic_cast<const GUI::PointSymbolIconC*>(symbol) != nullptr;
-    const GUI::ColorT& color = symbol != nullptr ? symbol->GetColor() : c_black;
+    const GUI::ColorT& color = symbol != nullptr ? symbol->GetColor() : c_mapDrawingBlack;
     for (const ChainT& chain : chains) {
         if (text != nullptr) {
             const int width = GUI::CanvasC::TextWidth(text->GetText().View());

@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<unsigned long, 10> FRAMEWORK_QUESTIONS = {67, 956, 958, 973, 1060, 1650, 1652, 1656, 1728, 1731};
 
 constexpr long ACKNOWLEDGE = GUI::MessageDialogC::MBR_CONT;
-constexpr long YES_NO = GUI::MessageDialogC::MBR_YES | GUI::MessageDialogC::MBR_NO;
+constexpr long MSG_DEF_YES_NO = GUI::MessageDialogC::MBR_YES | GUI::MessageDialogC::MBR_NO;
 
 // Whether `text` is a whole decimal number (an optional minus sign, then
 // digits); its value into `number`.
@@ -94,7 +94,7 @@ void MsgDefC::SetShortForm(unsigned long number, unsigned long textApp)
     m_token = static_cast<unsigned short>(number);
     const bool question = textApp == 0 && std::ranges::find(FRAMEWORK_QUESTIONS, number) != FRAMEWORK_QUESTIONS.end();
     m_type = question ? GUI::MessageDialogC::MT_Query : GUI::MessageDialogC::MT_Info;
-    m_mask = question ? YES_NO : ACKNOWLEDGE;
+    m_mask = question ? MSG_DEF_YES_NO : ACKNOWLEDGE;
 }
 
 void MsgDefC::SetLongForm(long type, unsigned long number, unsigned long textApp, unsigned long tok1, long resultMask)

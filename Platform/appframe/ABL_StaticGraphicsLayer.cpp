@@ -10,7 +10,7 @@ namespace ABL {
 
 namespace {
 
-constexpr GUI::ColorT c_black{0, 0, 0};
+constexpr GUI::ColorT c_staticGraphicsLayerBlack{0, 0, 0};
 constexpr int c_margin = 3;
 
 } // namespace
@@ -40,13 +40,13 @@ void StaticGraphicsLayerC::DrawScaleBar(GUI::MapDialogC& map) const
     const int pixels = static_cast<int>(std::lround(length * map.GetScale()));
     const int y = area.bottom - c_margin - 1;
     const int right = area.right - c_margin - 1;
-    map.LineAt({right - pixels, y}, {right, y}, c_black);
-    map.LineAt({right - pixels, y - 3}, {right - pixels, y}, c_black);
-    map.LineAt({right, y - 3}, {right, y}, c_black);
+    map.LineAt({right - pixels, y}, {right, y}, c_staticGraphicsLayerBlack);
+    map.LineAt({right - pixels, y - 3}, {right - pixels, y}, c_staticGraphicsLayerBlack);
+    map.LineAt({right, y - 3}, {right, y}, c_staticGraphicsLayerBlack);
     char text[32];
     std::snprintf(text, sizeof text, "%g m", length);
     const std::u16string label(text, text + std::char_traits<char>::length(text));
-    map.TextAt({right - GUI::CanvasC::TextWidth(label), y - 3 - GUI::CanvasC::LineHeight()}, label, c_black);
+    map.TextAt({right - GUI::CanvasC::TextWidth(label), y - 3 - GUI::CanvasC::LineHeight()}, label, c_staticGraphicsLayerBlack);
 }
 
 void StaticGraphicsLayerC::Draw(GUI::MapDialogC& map)
@@ -55,11 +55,11 @@ void StaticGraphicsLayerC::Draw(GUI::MapDialogC& map)
     if (m_northArrow) {
         const int x = area.right - c_margin - 8;
         const int top = area.top + c_margin;
-        map.TextAt({x - 4, top}, u"N", c_black);
+        map.TextAt({x - 4, top}, u"N", c_staticGraphicsLayerBlack);
         const int tip = top + GUI::CanvasC::LineHeight();
-        map.LineAt({x, tip}, {x, tip + 16}, c_black);
-        map.LineAt({x - 3, tip + 4}, {x, tip}, c_black);
-        map.LineAt({x + 3, tip + 4}, {x, tip}, c_black);
+        map.LineAt({x, tip}, {x, tip + 16}, c_staticGraphicsLayerBlack);
+        map.LineAt({x - 3, tip + 4}, {x, tip}, c_staticGraphicsLayerBlack);
+        map.LineAt({x + 3, tip + 4}, {x, tip}, c_staticGraphicsLayerBlack);
     }
     if (m_scaleBar) {
         DrawScaleBar(map);

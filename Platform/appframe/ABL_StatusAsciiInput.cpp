@@ -9,23 +9,23 @@ namespace ABL {
 
 namespace {
 
-constexpr unsigned short TOK_PORT = 4220;
+constexpr unsigned short STATUS_ASCII_INPUT_TOK_PORT = 4220;
 // "Input 1" to "Input 4".
 constexpr unsigned short TOK_INPUT_1 = 7744;
 constexpr unsigned short TOK_INPUT_2 = 7745;
 constexpr unsigned short TOK_INPUT_3 = 7746;
 constexpr unsigned short TOK_INPUT_4 = 7747;
-constexpr unsigned short TOK_TITLE = 7748;
-constexpr auto STRING = GUI::ComboLineCtrlC::IC_String;
+constexpr unsigned short STATUS_ASCII_INPUT_TOK_TITLE = 7748;
+constexpr auto STATUS_ASCII_INPUT_STRING = GUI::ComboLineCtrlC::IC_String;
 
 } // namespace
 
 StatusAsciiInputDlgC::StatusAsciiInputDlgC()
-    : StatusPageC({{TOK_PORT, STRING},
-                   {TOK_INPUT_1, STRING},
-                   {TOK_INPUT_2, STRING},
-                   {TOK_INPUT_3, STRING},
-                   {TOK_INPUT_4, STRING}})
+    : StatusPageC({{STATUS_ASCII_INPUT_TOK_PORT, STATUS_ASCII_INPUT_STRING},
+                   {TOK_INPUT_1, STATUS_ASCII_INPUT_STRING},
+                   {TOK_INPUT_2, STATUS_ASCII_INPUT_STRING},
+                   {TOK_INPUT_3, STATUS_ASCII_INPUT_STRING},
+                   {TOK_INPUT_4, STATUS_ASCII_INPUT_STRING}})
 {
 }
 
@@ -46,6 +46,6 @@ void StatusAsciiInputDlgC::Fill(CSC::CommonStatusControllerC* status)
     }
 }
 
-StatusAsciiInputControllerC::StatusAsciiInputControllerC() : StatusScreenBaseC(TOK_TITLE) {}
+StatusAsciiInputControllerC::StatusAsciiInputControllerC() : StatusScreenBaseC(STATUS_ASCII_INPUT_TOK_TITLE) {}
 
 } // namespace ABL

@@ -4,15 +4,15 @@ namespace ABL {
 
 namespace {
 
-constexpr unsigned short TOK_DEVICE = 7704;
-constexpr unsigned short TOK_TYPE = 5388;
+constexpr unsigned short STATUS_DEVICE_DLG_TOK_DEVICE = 7704;
+constexpr unsigned short STATUS_DEVICE_DLG_TOK_TYPE = 5388;
 constexpr unsigned short STATUS_DEVICE_DLG_TOK_PORT = 4220;
 
 } // namespace
 
 StatusDeviceDlgC::StatusDeviceDlgC()
-    : ReadOnlyLinesPageC({{TOK_DEVICE, GUI::ComboLineCtrlC::IC_String},
-                          {TOK_TYPE, GUI::ComboLineCtrlC::IC_String},
+    : ReadOnlyLinesPageC({{STATUS_DEVICE_DLG_TOK_DEVICE, GUI::ComboLineCtrlC::IC_String},
+                          {STATUS_DEVICE_DLG_TOK_TYPE, GUI::ComboLineCtrlC::IC_String},
                           {STATUS_DEVICE_DLG_TOK_PORT, GUI::ComboLineCtrlC::IC_Integer}})
 {
 }

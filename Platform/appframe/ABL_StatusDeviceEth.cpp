@@ -8,16 +8,16 @@ namespace ABL {
 
 namespace {
 
-constexpr unsigned short TOK_PORT = 4220;
+constexpr unsigned short STATUS_DEVICE_ETH_TOK_PORT = 4220;
 constexpr unsigned short TOK_TCP_PORT = 7706;
 constexpr unsigned short TOK_PEER = 7707;
 constexpr unsigned short TOK_CONNECTED = 7708;
 constexpr unsigned short TOK_RECEIVED = 7709;
 constexpr unsigned short TOK_SENT = 7710;
-constexpr unsigned short TOK_TITLE = 7711;
+constexpr unsigned short STATUS_DEVICE_ETH_TOK_TITLE = 7711;
 // "Network 1" to "Network 3", by index.
-constexpr unsigned short TOK_PORT_NAME[StatusDeviceEthModelC::PORT_COUNT] = {4312, 4311, 4310};
-constexpr auto STRING = GUI::ComboLineCtrlC::IC_String;
+constexpr unsigned short STATUS_DEVICE_ETH_TOK_PORT_NAME[StatusDeviceEthModelC::PORT_COUNT] = {4312, 4311, 4310};
+constexpr auto STATUS_DEVICE_ETH_STRING = GUI::ComboLineCtrlC::IC_String;
 
 StringC Number(unsigned long value)
 {
@@ -38,12 +38,12 @@ bool StatusDeviceEthModelC::SetNETPort(unsigned index)
 }
 
 StatusDeviceEthDlgC::StatusDeviceEthDlgC(StatusDeviceEthModelC* model)
-    : StatusPageC({{TOK_PORT, STRING},
-                   {TOK_TCP_PORT, STRING},
-                   {TOK_PEER, STRING},
-                   {TOK_CONNECTED, STRING},
-                   {TOK_RECEIVED, STRING},
-                   {TOK_SENT, STRING}})
+    : StatusPageC({{STATUS_DEVICE_ETH_TOK_PORT, STATUS_DEVICE_ETH_STRING},
+                   {TOK_TCP_PORT, STATUS_DEVICE_ETH_STRING},
+                   {TOK_PEER, STATUS_DEVICE_ETH_STRING},
+                   {TOK_CONNECTED, STATUS_DEVICE_ETH_STRING},
+                   {TOK_RECEIVED, STATUS_DEVICE_ETH_STRING},
+                   {TOK_SENT, STATUS_DEVICE_ETH_STRING}})
 {
     (void)SetModel(model); // the page takes any model: Fill reads only its own kind
 }
@@ -54,7 +54,7 @@ void StatusDeviceEthDlgC::Fill(CSC::CommonStatusControllerC* status)
     if (model == nullptr) {
         return;
     }
-    SetBaseLineText(LINE_PORT, StringC(0, TOK_PORT_NAME[model->GetNETPort()]));
+    SetBaseLineText(LINE_PORT, StringC(0, STATUS_DEVICE_ETH_TOK_PORT_NAME[model->GetNETPort()]));
     BSS::NET::PortStatus port;
     if (status == nullptr ||
         status->getNetPortStatus(static_cast<unsigned char>(model->GetNETPort() + 1), port) != CPI::RC_OK) {
@@ -71,6 +71,6 @@ void StatusDeviceEthDlgC::Fill(CSC::CommonStatusControllerC* status)
     SetBaseLineText(LINE_SENT, Number(port.bytesSent));
 }
 
-StatusDeviceEthControllerC::StatusDeviceEthControllerC() : StatusScreenC(TOK_TITLE) {}
+StatusDeviceEthControllerC::StatusDeviceEthControllerC() : StatusScreenC(STATUS_DEVICE_ETH_TOK_TITLE) {}
 
 } // namespace ABL

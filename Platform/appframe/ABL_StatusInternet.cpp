@@ -14,7 +14,7 @@ constexpr unsigned short TOK_LINK = 7712;
 constexpr unsigned short TOK_STATE = 7713;
 constexpr unsigned short TOK_OWN_IP = 7714;
 constexpr unsigned short TOK_PEER_IP = 7707;
-constexpr unsigned short TOK_ETHERNET = 5413;
+constexpr unsigned short STATUS_INTERNET_TOK_ETHERNET = 5413;
 constexpr unsigned short STATUS_INTERNET_TOK_TITLE = 7716;
 constexpr unsigned short TOK_ONLINE = 7715;
 constexpr unsigned short TOK_OFFLINE = 8301;
@@ -41,7 +41,7 @@ StatusInternetDlgC::StatusInternetDlgC(StatusInternetModelC* model)
                    {TOK_OWN_IP, STATUS_INTERNET_STRING},
                    {TOK_PEER_IP, STATUS_INTERNET_STRING},
                    {TOK_ONLINE, STATUS_INTERNET_STRING},
-                   {TOK_ETHERNET, STATUS_INTERNET_STRING}})
+                   {STATUS_INTERNET_TOK_ETHERNET, STATUS_INTERNET_STRING}})
 {
     (void)SetModel(model); // the page takes any model: Fill reads only its own kind
 }

@@ -6,9 +6,9 @@
 namespace ABL {
 
 namespace {
-constexpr long MAX_POINT_ID = 16;
+constexpr long SURVEY_TABBED_DLG_MAX_POINT_ID = 16;
 // The line's subject tells a confirmed entry with this event.
-constexpr unsigned short EV_ENTER = 6;
+constexpr unsigned short SURVEY_TABBED_DLG_EV_ENTER = 6;
 } // namespace
 
 SurveyTabbedDlgC::SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen)
@@ -24,7 +24,7 @@ SurveyTabbedDlgC::SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen
     }
     m_pointId->SetId(LINE_POINT_ID);
     m_pointId->SetTextTok(TOK_POINT_ID);
-    m_pointId->GetStringInputCtrl()->SetCharsCountMax(MAX_POINT_ID);
+    m_pointId->GetStringInputCtrl()->SetCharsCountMax(SURVEY_TABBED_DLG_MAX_POINT_ID);
     (void)m_pointId->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state
     (void)m_page->AddCtrl(m_pointId);                              // a new page takes its first line
     for (std::size_t i = 0; i < INFO_LINES.size(); ++i) {
@@ -81,7 +81,7 @@ void SurveyTabbedDlgC::OnPointIdChanged(unsigned short, unsigned long) { Refresh
 
 void SurveyTabbedDlgC::OnPointIdTyped(unsigned short event, unsigned long)
 {
-    if (event == EV_ENTER && m_model != nullptr) {
+    if (event == SURVEY_TABBED_DLG_EV_ENTER && m_model != nullptr) {
         m_model->SetPointId(m_pointId->GetStringInputCtrl()->GetValueStr(), true);
     }
 }

@@ -10,17 +10,17 @@ constexpr unsigned short TOK_EQUIPMENT_NO = 7688;
 constexpr unsigned short TOK_FIRMWARE = 7689;
 constexpr unsigned short TOK_BUILD = 7690;
 constexpr unsigned short TOK_VERSION = 7691;
-constexpr auto STRING = GUI::ComboLineCtrlC::IC_String;
+constexpr auto SYSTEM_INFO_PAGES_STRING = GUI::ComboLineCtrlC::IC_String;
 
 } // namespace
 
 InstrumentInfoDialogC::InstrumentInfoDialogC()
-    : ReadOnlyLinesPageC({{TOK_INSTRUMENT, STRING}, {TOK_SERIAL_NO, STRING}, {TOK_EQUIPMENT_NO, STRING}})
+    : ReadOnlyLinesPageC({{TOK_INSTRUMENT, SYSTEM_INFO_PAGES_STRING}, {TOK_SERIAL_NO, SYSTEM_INFO_PAGES_STRING}, {TOK_EQUIPMENT_NO, SYSTEM_INFO_PAGES_STRING}})
 {
 }
 
-VersionDialogC::VersionDialogC() : ReadOnlyLinesPageC({{TOK_FIRMWARE, STRING}, {TOK_BUILD, STRING}}) {}
+VersionDialogC::VersionDialogC() : ReadOnlyLinesPageC({{TOK_FIRMWARE, SYSTEM_INFO_PAGES_STRING}, {TOK_BUILD, SYSTEM_INFO_PAGES_STRING}}) {}
 
-ApplVersionDialogC::ApplVersionDialogC() : ReadOnlyLinesPageC({{TOK_VERSION, STRING}, {0, STRING}}) {}
+ApplVersionDialogC::ApplVersionDialogC() : ReadOnlyLinesPageC({{TOK_VERSION, SYSTEM_INFO_PAGES_STRING}, {0, SYSTEM_INFO_PAGES_STRING}}) {}
 
 } // namespace ABL
