@@ -49,7 +49,7 @@ int findListener(unsigned short port)
     return -1;
 }
 
-QString errorText()
+QString socketErrorText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -102,7 +102,7 @@ bool CVncListener::restrict(QString& reason)
     // descriptor, which the platform keeps watching for connections.
     const int fresh = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fresh < 0 || ::dup3(fresh, listener, O_CLOEXEC) < 0) {
-        reason = QStringLiteral("the VNC socket cannot be replaced: %1").arg(errorText());
+        reason = QStringLiteral("the VNC socket cannot be replaced: %1").arg(socketErrorText());
         if (fresh >= 0) {
             ::close(fresh);
         }
@@ -116,7 +116,7 @@ bool CVncListener::restrict(QString& reason)
         reason = QStringLiteral("the VNC server cannot listen on %1, port %2: %3")
                      .arg(want.address)
                      .arg(want.port)
-                     .arg(errorText());
+                     .arg(socketErrorText());
         return false;
     }
     return true;

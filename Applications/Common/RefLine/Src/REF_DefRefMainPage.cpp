@@ -36,15 +36,15 @@ namespace {
 using LinesC = STO::ManageReferenceLinesAccessorC;
 using ArcsC = STO::ManageReferenceArcsAccessorC;
 
-constexpr unsigned short STAKEOUT_TEXTS = 10005;
-constexpr unsigned short TOK_HELP = 53;
+constexpr unsigned short DEF_REF_MAIN_PAGE_STAKEOUT_TEXTS = 10005;
+constexpr unsigned short DEF_REF_MAIN_PAGE_TOK_HELP = 53;
 constexpr unsigned short TOK_TASK = 55;
 constexpr unsigned short TOK_FIRST_TASK = 56;
 constexpr unsigned short TOK_MODE = 62;
 constexpr unsigned short TOK_MODE_NEW = 63;
 constexpr unsigned short TOK_MODE_STORED = 64;
 constexpr unsigned short TOK_KEY_OFFSETS = 65;
-constexpr unsigned short TOK_KEY_CONFIG = 67;
+constexpr unsigned short DEF_REF_MAIN_PAGE_TOK_KEY_CONFIG = 67;
 constexpr unsigned short TOK_STORED_LINE = 169;
 constexpr unsigned short TOK_STORED_ARC = 170;
 // Texts of the system's table.
@@ -62,7 +62,7 @@ constexpr unsigned short TOK_RADIUS = 5041;
 constexpr long FORMAT_BEARING = 3;
 constexpr long POINT_SORT_ORDER = 4;
 constexpr unsigned short EVENT_CHANGED = 1;
-constexpr double SAME_VALUE = 1e-10;
+constexpr double DEF_REF_MAIN_PAGE_SAME_VALUE = 1e-10;
 
 constexpr unsigned long MSG_NO_STORED = 5406;
 
@@ -159,7 +159,7 @@ void take(const GUI::ComboLineCtrlC* line, RefLineModelC& model, double (RefLine
     if (convert != nullptr) {
         value = convert(value);
     }
-    if (std::fabs(value - (model.*get)()) > SAME_VALUE) {
+    if (std::fabs(value - (model.*get)()) > DEF_REF_MAIN_PAGE_SAME_VALUE) {
         (model.*set)(value);
         model.Modified(true);
     }
@@ -167,7 +167,7 @@ void take(const GUI::ComboLineCtrlC* line, RefLineModelC& model, double (RefLine
 
 void showApplication(unsigned long token, unsigned long button1, unsigned long button2)
 {
-    (void)ABL::ShowMessage(ABL::MsgDefC(0, token, STAKEOUT_TEXTS, button1, button2, 2)); // acknowledged only
+    (void)ABL::ShowMessage(ABL::MsgDefC(0, token, DEF_REF_MAIN_PAGE_STAKEOUT_TEXTS, button1, button2, 2)); // acknowledged only
 }
 
 } // namespace
@@ -202,7 +202,7 @@ DefRefMainPageDialogC::DefRefMainPageDialogC(GUI::AppBaseC* parent, RefLineModel
         SetTxtApplicationId(static_cast<unsigned short>(parent->GetTxtApplicationId()));
     }
     (void)SetModel(model); // a page takes any model
-    SetHelpTok(TOK_HELP);
+    SetHelpTok(DEF_REF_MAIN_PAGE_TOK_HELP);
     (void)m_job.Open(ABL::JobHelperC::USAGE_MEAS_JOB); // none: the lines list no points
     MakeLines();
     SelectDefaultPoints();
@@ -732,7 +732,7 @@ DefRefMainPageControllerC::DefRefMainPageControllerC(GUI::ControllerC* parent, R
     }
     const long app = GetTxtApplicationId();
     SetFunctionKey(GUI::FK_F4, GUI::FKDef(app, TOK_KEY_OFFSETS, GUI::FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_SHF2, GUI::FKDef(app, TOK_KEY_CONFIG, GUI::FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_SHF2, GUI::FKDef(app, DEF_REF_MAIN_PAGE_TOK_KEY_CONFIG, GUI::FKDef::FLAG_ENABLED, this));
 }
 
 void DefRefMainPageControllerC::OnInitController()

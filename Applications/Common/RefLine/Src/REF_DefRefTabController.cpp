@@ -40,11 +40,11 @@ namespace REF {
 
 namespace {
 
-constexpr unsigned long ARCHIVE_VERSION = 1;
-constexpr unsigned short TOK_TITLE = 50;
+constexpr unsigned long DEF_REF_TAB_CONTROLLER_ARCHIVE_VERSION = 1;
+constexpr unsigned short DEF_REF_TAB_CONTROLLER_TOK_TITLE = 50;
 constexpr unsigned short TOK_TAB_MAIN = 51;
 constexpr unsigned short TOK_TAB_MAP = 52;
-constexpr unsigned short TOK_KEY_CONT = 68;
+constexpr unsigned short DEF_REF_TAB_CONTROLLER_TOK_KEY_CONT = 68;
 constexpr unsigned long LOG_LEVEL = 100;
 constexpr int32_t SET_WITH_INSTRUMENT = 3;
 constexpr int32_t SET_WITHOUT_INSTRUMENT = 2;
@@ -71,7 +71,7 @@ uint16_t readChoice(CPI::ArchiveC& archive, uint16_t fallback)
 bool hasVersion(const CPI::ArchiveC& archive)
 {
     unsigned long version = 0;
-    return archive.GetVersionNumber(&version) && version == ARCHIVE_VERSION;
+    return archive.GetVersionNumber(&version) && version == DEF_REF_TAB_CONTROLLER_ARCHIVE_VERSION;
 }
 
 void logPoint(const char* format, const GMP::Point3DC& point)
@@ -165,8 +165,8 @@ DefRefTabControllerC::DefRefTabControllerC(GUI::ApplicationC* application, RefLi
     m_mapModel->AddRef();
     (void)SetModel(model); // the screen takes any model
     model->SetConfigSetNumber(ConfigSetNumber());
-    SetTitleTok(static_cast<unsigned short>(GetTxtApplicationId()), TOK_TITLE);
-    SetFunctionKey(GUI::FK_F1, GUI::FKDef(GetTxtApplicationId(), TOK_KEY_CONT, GUI::FKDef::FLAG_ENABLED, this));
+    SetTitleTok(static_cast<unsigned short>(GetTxtApplicationId()), DEF_REF_TAB_CONTROLLER_TOK_TITLE);
+    SetFunctionKey(GUI::FK_F1, GUI::FKDef(GetTxtApplicationId(), DEF_REF_TAB_CONTROLLER_TOK_KEY_CONT, GUI::FKDef::FLAG_ENABLED, this));
     m_mainPage = new DefRefMainPageControllerC(this, model, m_mapModel);
     m_mainPage->SetRunInTabbedDialog();
     if (!AddPage(m_mainPage, TOK_TAB_MAIN)) {
@@ -294,7 +294,7 @@ bool DefRefTabControllerC::SaveTemporaryData()
         return true;
     }
     CPI::TemporaryArchiveC archive(m_applicationNumber, TEMPORARY_ARCHIVE);
-    if (!archive.SetVersionNumber(ARCHIVE_VERSION)) {
+    if (!archive.SetVersionNumber(DEF_REF_TAB_CONTROLLER_ARCHIVE_VERSION)) {
         return false;
     }
     RefLineModelC::PointEntryT entry;
@@ -348,7 +348,7 @@ bool DefRefTabControllerC::SaveConfigSetData()
     const bool line = model->IsLineTask();
     const bool arc = model->IsArcTask();
     CPI::ConfigSetArchiveC archive(m_applicationNumber, static_cast<unsigned long>(stored.GetConfigSetNumber()));
-    if (!archive.SetVersionNumber(ARCHIVE_VERSION)) {
+    if (!archive.SetVersionNumber(DEF_REF_TAB_CONTROLLER_ARCHIVE_VERSION)) {
         return false;
     }
     StringC lineName;

@@ -13,21 +13,21 @@ namespace REF {
 
 namespace {
 
-constexpr unsigned long ARCHIVE_VERSION = 1;
-constexpr unsigned short TOK_TITLE = 69;
-constexpr unsigned short TOK_HELP = 70;
+constexpr unsigned long REF_OFFSET_ARCHIVE_VERSION = 1;
+constexpr unsigned short REF_OFFSET_TOK_TITLE = 69;
+constexpr unsigned short REF_OFFSET_TOK_HELP = 70;
 constexpr unsigned short TOK_LINE_OFFSET = 71;
 constexpr unsigned short TOK_ARC_OFFSET = 72;
 constexpr unsigned short TOK_SHIFT = 73;
 constexpr unsigned short TOK_HEIGHT = 74;
 constexpr unsigned short TOK_ROTATION = 75;
 constexpr unsigned short TOK_HEIGHT_DTM = 76;
-constexpr unsigned short TOK_KEY_CONT = 68;
-constexpr unsigned short TOK_KEY_CONFIG = 67;
+constexpr unsigned short REF_OFFSET_TOK_KEY_CONT = 68;
+constexpr unsigned short REF_OFFSET_TOK_KEY_CONFIG = 67;
 constexpr double OFFSET_RANGE = 1000.0;
 constexpr double HEIGHT_RANGE = 100.0;
 // A value differing by no more than this is the model's.
-constexpr double SAME_VALUE = 1e-10;
+constexpr double REF_OFFSET_SAME_VALUE = 1e-10;
 
 // Shows `value` on the line when it exists.
 void show(GUI::ComboLineCtrlC* line, double value)
@@ -38,14 +38,14 @@ void show(GUI::ComboLineCtrlC* line, double value)
 }
 
 // Takes the line's value into the model when it differs.
-void take(const GUI::ComboLineCtrlC* line, RefLineModelC& model, double (RefLineModelC::*get)() const,
+void takeOffset(const GUI::ComboLineCtrlC* line, RefLineModelC& model, double (RefLineModelC::*get)() const,
           void (RefLineModelC::*set)(double))
 {
     if (line == nullptr) {
         return;
     }
     const double shown = ABL::ValueOf(line);
-    if (std::fabs(shown - (model.*get)()) > SAME_VALUE) {
+    if (std::fabs(shown - (model.*get)()) > REF_OFFSET_SAME_VALUE) {
         (model.*set)(shown);
         model.Modified(true);
     }
@@ -58,7 +58,7 @@ OffsetsT LoadOffsets()
     OffsetsT offsets;
     CPI::TemporaryArchiveC archive(RefLineApplC::APPLICATION_NUMBER, RefLineApplC::OFFSETS_ARCHIVE_PART);
     unsigned long version = 0;
-    if (!ABL::LoadArchive(archive, "Reference line offsets") || !archive.GetVersionNumber(&version) || version != ARCHIVE_VERSION) {
+    if (!ABL::LoadArchive(archive, "Reference line offsets") || !archive.GetVersionNumber(&version) || version != REF_OFFSET_ARCHIVE_VERSION) {
         return offsets;
     }
     archive >> offsets.lineOffset >> offsets.arcOffset >> offsets.shiftAlong >> offsets.rotation >>
@@ -69,7 +69,7 @@ OffsetsT LoadOffsets()
 bool StoreOffsets(const OffsetsT& offsets)
 {
     CPI::TemporaryArchiveC archive(RefLineApplC::APPLICATION_NUMBER, RefLineApplC::OFFSETS_ARCHIVE_PART);
-    if (!archive.SetVersionNumber(ARCHIVE_VERSION)) {
+    if (!archive.SetVersionNumber(REF_OFFSET_ARCHIVE_VERSION)) {
         return false;
     }
     archive << offsets.lineOffset << offsets.arcOffset << offsets.shiftAlong << offsets.rotation
@@ -80,8 +80,8 @@ bool StoreOffsets(const OffsetsT& offsets)
 RefOffsetDialogC::RefOffsetDialogC(GUI::ControllerC* controller, RefLineModelC* model)
 {
     SetTxtApplicationId(static_cast<unsigned short>(controller->GetTxtApplicationId()));
-    SetTitleTok(TOK_TITLE);
-    SetHelpTok(TOK_HELP);
+    SetTitleTok(REF_OFFSET_TOK_TITLE);
+    SetHelpTok(REF_OFFSET_TOK_HELP);
     (void)SetModel(model); // a page takes any model
 }
 
@@ -156,11 +156,11 @@ void RefOffsetDialogC::UpdateData()
     if (model == nullptr) {
         return;
     }
-    take(m_lineOffset, *model, &RefLineModelC::GetLineOffset, &RefLineModelC::SetLineOffset);
-    take(m_arcOffset, *model, &RefLineModelC::GetArcOffset, &RefLineModelC::SetArcOffset);
-    take(m_shiftAlong, *model, &RefLineModelC::GetShiftAlong, &RefLineModelC::SetShiftAlong);
-    take(m_rotation, *model, &RefLineModelC::GetRotation, &RefLineModelC::SetRotation);
-    take(m_heightShift, *model, &RefLineModelC::GetHeightShift, &RefLineModelC::SetHeightShift);
+    takeOffset(m_lineOffset, *model, &RefLineModelC::GetLineOffset, &RefLineModelC::SetLineOffset);
+    takeOffset(m_arcOffset, *model, &RefLineModelC::GetArcOffset, &RefLineModelC::SetArcOffset);
+    takeOffset(m_shiftAlong, *model, &RefLineModelC::GetShiftAlong, &RefLineModelC::SetShiftAlong);
+    takeOffset(m_rotation, *model, &RefLineModelC::GetRotation, &RefLineModelC::SetRotation);
+    takeOffset(m_heightShift, *model, &RefLineModelC::GetHeightShift, &RefLineModelC::SetHeightShift);
     GUI::StandardDialogC::UpdateData();
 }
 
@@ -174,8 +174,8 @@ RefOffsetControllerC::RefOffsetControllerC(GUI::ControllerC* parent, RefLineMode
         (void)SetActiveDialog(DLG_OFFSETS, false); // added just above
     }
     const long app = GetTxtApplicationId();
-    SetFunctionKey(GUI::FK_F1, GUI::FKDef(app, TOK_KEY_CONT, GUI::FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_SHF2, GUI::FKDef(app, TOK_KEY_CONFIG, GUI::FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, GUI::FKDef(app, REF_OFFSET_TOK_KEY_CONT, GUI::FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_SHF2, GUI::FKDef(app, REF_OFFSET_TOK_KEY_CONFIG, GUI::FKDef::FLAG_ENABLED, this));
 }
 
 void RefOffsetControllerC::OnInitController()

@@ -32,7 +32,7 @@ constexpr unsigned short TOK_PAGE_TO_START = 106;
 constexpr unsigned short TOK_PAGE_TO_END = 107;
 constexpr double PAGE_RANGE = 1.0e7;
 // The stake-out's text of a position outside the terrain model.
-constexpr unsigned short STAKEOUT_TEXTS = 10005;
+constexpr unsigned short SURVEY_PAGE_STAKEOUT_TEXTS = 10005;
 constexpr unsigned short TOK_OUT_OF_TERRAIN = 159;
 constexpr long TERRAIN_MESSAGE_PERIOD_MS = 20000;
 constexpr long REFRESH_PERIOD_MS = 500;
@@ -221,7 +221,7 @@ void SurveyPageDialogC::ShowTerrainFailed(bool failed)
 
 void SurveyPageDialogC::OnTerrainMessageTimer(unsigned short /*event*/, unsigned long /*param*/)
 {
-    GUI::DesktopC::Instance()->MessageShow(TOK_OUT_OF_TERRAIN, STAKEOUT_TEXTS);
+    GUI::DesktopC::Instance()->MessageShow(TOK_OUT_OF_TERRAIN, SURVEY_PAGE_STAKEOUT_TEXTS);
 }
 
 void SurveyPageDialogC::RefreshControls()

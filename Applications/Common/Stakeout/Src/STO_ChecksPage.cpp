@@ -10,7 +10,7 @@ namespace STO {
 namespace {
 
 // A value differing by no more than this is the model's.
-constexpr double SAME_VALUE = 1e-10;
+constexpr double CHECKS_PAGE_SAME_VALUE = 1e-10;
 
 GUI::ComboLineCtrlC* distanceLine(long id, unsigned short label, double minimum, unsigned short app)
 {
@@ -122,7 +122,7 @@ void ChecksPageDialogC::UpdateData()
     const auto yesNo = [](const GUI::ComboLineCtrlC* line) { return static_cast<YesNoT>(ABL::SelectedChoice(line)); };
     const auto distance = [](const GUI::ComboLineCtrlC* line, double current) {
         const double shown = ABL::ValueOf(line);
-        return std::fabs(shown - current) > SAME_VALUE ? shown : current;
+        return std::fabs(shown - current) > CHECKS_PAGE_SAME_VALUE ? shown : current;
     };
     take(*model, model->GetPosCheck(), yesNo(m_posCheck), &ConfigModelC::SetPosCheck);
     take(*model, model->GetPosLimit(), distance(m_posLimit, model->GetPosLimit()), &ConfigModelC::SetPosLimit);

@@ -25,7 +25,7 @@ constexpr unsigned short TOK_HELP = 132;
 // Its first character marks a line whose limit is exceeded.
 constexpr unsigned short TOK_MARKER = 150;
 constexpr unsigned short TOK_BACK = 129;
-constexpr unsigned short TOK_STORE = 101;
+constexpr unsigned short DIFF_CHECK_TOK_STORE = 101;
 constexpr unsigned short TOK_SKIP = 130;
 
 } // namespace
@@ -174,7 +174,7 @@ DiffCheckControllerC::DiffCheckControllerC(GUI::ControllerC* parent)
                                           : static_cast<long>(ConfigControllerC::APPLICATION_NUMBER));
     const long app = GetTxtApplicationId();
     SetFunctionKey(GUI::FK_F1, FKDef(app, TOK_BACK, FKDef::FLAG_ENABLED, this));
-    SetFunctionKey(GUI::FK_F3, FKDef(app, TOK_STORE, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F3, FKDef(app, DIFF_CHECK_TOK_STORE, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F4, FKDef(app, TOK_SKIP, FKDef::FLAG_ENABLED, this));
 }
 

@@ -18,7 +18,7 @@ constexpr unsigned short TOK_YES = 54;
 constexpr unsigned short TOK_NO = 55;
 constexpr unsigned short TOK_DTM_ONLY = 68;
 constexpr unsigned short TOK_DTM_WITH_POINTS = 69;
-constexpr double SAME_VALUE = 1e-10;
+constexpr double HEIGHTS_PAGE_SAME_VALUE = 1e-10;
 
 // Whether the active application shows its begin panel (its controller 0).
 bool beginPanelShown()
@@ -74,7 +74,7 @@ void HeightsPageDialogC::UpdateData()
         return;
     }
     const double offset = ABL::ValueOf(m_offset);
-    if (std::fabs(offset - ConfigModelC::GetHtOffset()) > SAME_VALUE) {
+    if (std::fabs(offset - ConfigModelC::GetHtOffset()) > HEIGHTS_PAGE_SAME_VALUE) {
         ConfigModelC::SetHtOffset(offset);
         model->Modified(true);
     }

@@ -23,15 +23,15 @@ namespace STO {
 
 namespace {
 
-constexpr unsigned long MAP_FLAGS = 31;
+constexpr unsigned long MAP_VIEW_CONTROLLER_MAP_FLAGS = 31;
 constexpr unsigned long LOG_LEVEL = 100;
 constexpr GUI::ColorT SYMBOL_COLOR{3, 0, 0};
 constexpr GUI::ColorT TEXT_COLOR{3, 15, 0};
 constexpr GUI::ColorT INVERSE_TEXT_COLOR{3, 0, 0};
 constexpr GUI::ColorT TRACK_COLOR{0, 15, 1};
 constexpr long ICON_TYPE = 1;
-constexpr int ARROW_STYLE = 4;
-constexpr int ARROW_POSITION = 2;
+constexpr int MAP_VIEW_CONTROLLER_ARROW_STYLE = 4;
+constexpr int MAP_VIEW_CONTROLLER_ARROW_POSITION = 2;
 constexpr double TOO_LARGE = 999999.5;
 constexpr char16_t NO_VALUE[] = u":     -----";
 constexpr char16_t TOO_LARGE_VALUE[] = u":XXXXXX.XXX";
@@ -83,7 +83,7 @@ GUI::TextSymbolC* textOf(const GMP::RefCountPtrC<ABL::StaticGraphicsSimpleElemen
 } // namespace
 
 MapViewControllerC::MapViewControllerC(GUI::ApplicationC* /*application*/)
-    : ABL::MapControllerC(-1, nullptr, nullptr, MAP_FLAGS), m_data(std::make_unique<MapViewControllerDataC>())
+    : ABL::MapControllerC(-1, nullptr, nullptr, MAP_VIEW_CONTROLLER_MAP_FLAGS), m_data(std::make_unique<MapViewControllerDataC>())
 {
 }
 
@@ -274,9 +274,9 @@ void MapViewControllerC::RefreshTrackObjects(StakeoutModelC& model, bool heightO
     }
     GUI::ArrowDefC head;
     head.SetColor(TRACK_COLOR);
-    head.SetStyle(ARROW_STYLE);
+    head.SetStyle(MAP_VIEW_CONTROLLER_ARROW_STYLE);
     GMP::RefCountPtrC<GUI::LineSymbolC> line = new GUI::LineSymbolC;
-    line->SetArrow(head, ARROW_POSITION);
+    line->SetArrow(head, MAP_VIEW_CONTROLLER_ARROW_POSITION);
     (void)UpdateTrackObject(TO_CURRENT_POSITION, currentGeometry, targetSymbol, ABL::TrackLayerC::TSP_NoPath, true);
     // Shown: the arrow is what tells the user the way to the design point.
     (void)UpdateTrackObject(TO_DIRECTION_ARROW, ABL::TrackLayerC::GeometryPtrT(arrow.Get()),

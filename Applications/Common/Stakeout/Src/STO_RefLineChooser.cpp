@@ -8,7 +8,7 @@ namespace STO {
 
 namespace {
 
-constexpr unsigned short TEXT_APP = 10005;
+constexpr unsigned short REF_LINE_CHOOSER_TEXT_APP = 10005;
 constexpr unsigned short TOK_LABEL_LINE = 204;
 constexpr unsigned short TOK_LABEL_ARC = 205;
 
@@ -78,7 +78,7 @@ ManageReferenceCtrlC::ManageReferenceCtrlC(ManageKindT kind, ODM::DbDatabaseC* d
 {
     (void)SetInputCtrl(m_box); // a fresh line takes its input
     (void)SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state
-    SetTextTok(kind == MK_ARCS ? TOK_LABEL_ARC : TOK_LABEL_LINE, TEXT_APP);
+    SetTextTok(kind == MK_ARCS ? TOK_LABEL_ARC : TOK_LABEL_LINE, REF_LINE_CHOOSER_TEXT_APP);
 }
 
 ODM::DbFeatureRefC ManageReferenceCtrlC::GetSelectedPoint()

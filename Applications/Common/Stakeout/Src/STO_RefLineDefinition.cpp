@@ -36,7 +36,7 @@ using LinesC = ManageReferenceLinesAccessorC;
 using ArcsC = ManageReferenceArcsAccessorC;
 using ReferenceT = GMP::RefCountPtrC<GMP::SpatialReferenceC>;
 
-constexpr unsigned long TEXT_APP = 10005;
+constexpr unsigned long REF_LINE_DEFINITION_TEXT_APP = 10005;
 constexpr unsigned short TOK_NAME_LABEL = 194;
 constexpr unsigned long MSG_NAME_TAKEN = 65;
 constexpr unsigned long MSG_NO_NAME = 66;
@@ -63,12 +63,12 @@ void showFramework(unsigned long number, const StringC& text)
 // An application message of the stake-out (acknowledged only).
 void showApplication(unsigned long token, unsigned long button1, unsigned long button2)
 {
-    (void)ABL::ShowMessage(ABL::MsgDefC(0, token, TEXT_APP, button1, button2, 2));
+    (void)ABL::ShowMessage(ABL::MsgDefC(0, token, REF_LINE_DEFINITION_TEXT_APP, button1, button2, 2));
 }
 
 void showApplication(unsigned long token, unsigned long button1, unsigned long button2, const StringC& argument)
 {
-    (void)ABL::ShowMessage(ABL::MsgDefC(0, token, TEXT_APP, button1, button2, 2, argument));
+    (void)ABL::ShowMessage(ABL::MsgDefC(0, token, REF_LINE_DEFINITION_TEXT_APP, button1, button2, 2, argument));
 }
 
 bool isArc(const RefLineInputT& input)
@@ -356,7 +356,7 @@ bool GeographicPlaneC::Back(GMP::SegmentC& segment) const
 
 RefLineDefinitionC::VerdictT RefLineDefinitionC::Check(const RefLineInputT& input, ODM::DbDatabaseC* database)
 {
-    const StringC nameLabel(TEXT_APP, TOK_NAME_LABEL);
+    const StringC nameLabel(REF_LINE_DEFINITION_TEXT_APP, TOK_NAME_LABEL);
     if (input.name.IsEmpty()) {
         showFramework(MSG_NO_NAME, nameLabel);
         return {CHECK_REFUSED, RIL_NAME};

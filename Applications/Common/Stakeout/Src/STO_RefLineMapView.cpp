@@ -28,10 +28,10 @@ using FieldT = ManageReferenceNewEditModelC::FocusedPointFieldT;
 
 constexpr unsigned short REF_LINE_MAP_VIEW_TEXT_APP = 10005;
 constexpr long MAP_KIND = 10;
-constexpr unsigned long MAP_FLAGS = 65535;
+constexpr unsigned long REF_LINE_MAP_VIEW_MAP_FLAGS = 65535;
 constexpr long SURVEY_POINT_LAYER_ID = 1;
-constexpr int ARROW_STYLE = 4;
-constexpr int ARROW_POSITION = 2;
+constexpr int REF_LINE_MAP_VIEW_ARROW_STYLE = 4;
+constexpr int REF_LINE_MAP_VIEW_ARROW_POSITION = 2;
 constexpr unsigned short TOK_VIEW_POINT = 6365;
 constexpr unsigned short TOK_FIT = 4765;
 constexpr unsigned short TOK_REDRAW = 7031;
@@ -66,9 +66,9 @@ FieldT nextField(const ManageReferenceNewEditModelC& model, FieldT picked)
 GMP::RefCountPtrC<GUI::LineSymbolC> ArrowLineSymbol()
 {
     GUI::ArrowDefC arrow;
-    arrow.SetStyle(ARROW_STYLE);
+    arrow.SetStyle(REF_LINE_MAP_VIEW_ARROW_STYLE);
     GMP::RefCountPtrC<GUI::LineSymbolC> symbol = new GUI::LineSymbolC;
-    symbol->SetArrow(arrow, ARROW_POSITION);
+    symbol->SetArrow(arrow, REF_LINE_MAP_VIEW_ARROW_POSITION);
     return symbol;
 }
 
@@ -90,7 +90,7 @@ bool RestOfCircle(const GMP::CircularArcC& arc, GMP::CircularArcC& rest)
 }
 
 RefLineMapViewControllerC::RefLineMapViewControllerC(ManageReferenceNewEditModelC* model)
-    : ABL::MapControllerC(MAP_KIND, model != nullptr ? model->GetDatabase() : nullptr, nullptr, MAP_FLAGS)
+    : ABL::MapControllerC(MAP_KIND, model != nullptr ? model->GetDatabase() : nullptr, nullptr, REF_LINE_MAP_VIEW_MAP_FLAGS)
 {
     m_data.model = model;
     (void)SetModel(model); // a page takes the screen's model

@@ -45,7 +45,7 @@ constexpr unsigned short TOK_SECOND = 186;
 constexpr unsigned short TOK_RADIUS = 6689;
 constexpr unsigned short TOK_TAB_INPUT = 187;
 constexpr unsigned short TOK_TAB_MAP = 5542;
-constexpr unsigned short TOK_STORE = 6497;
+constexpr unsigned short REF_LINE_NEW_EDIT_SCREEN_TOK_STORE = 6497;
 constexpr unsigned short TOK_POINT_GONE = 5413;
 constexpr long NAME_CHARS = 16;
 // The horizontal angle format whose azimuth line says "bearing".
@@ -614,7 +614,7 @@ void ManageReferenceNewEditControllerC::OnInitController()
     ReadConfigSetData();
     const bool arc = model->GetManageKind() == MK_ARCS;
     SetTitleTok(REF_LINE_NEW_EDIT_SCREEN_TEXT_APP, model->GetNewMode() ? (arc ? 176 : 174) : (arc ? 179 : 175));
-    SetFunctionKey(GUI::FK_F1, GUI::FKDef(REF_LINE_NEW_EDIT_SCREEN_TEXT_APP, TOK_STORE, GUI::FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, GUI::FKDef(REF_LINE_NEW_EDIT_SCREEN_TEXT_APP, REF_LINE_NEW_EDIT_SCREEN_TOK_STORE, GUI::FKDef::FLAG_ENABLED, this));
     m_input = new ManageNewEditInputControllerC(model);
     m_input->SetRunInTabbedDialog();
     if (!AddPage(m_input, TOK_TAB_INPUT)) {
