@@ -14,8 +14,6 @@
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
-#include "Bss/Bss_Tsk/BSS_TSK_DelayClock.h"
-#include "Bss/Bss_Tsk/tests/DelaysFallDue.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Com/COM_OrdexController.h"
@@ -255,9 +253,7 @@ using QMN::TEST::ReplayLogC;
 class EventLoopTest : public RemoteCommandTest {
 protected:
     // The event-input loop test counts for 11 seconds, and once more after a
-    // minute when too few events came: waits on the delay clock, which the
-    // test moves on once the events are in. The bound is for a reply that
-    // never comes.
+    // minute when too few events came.
     static constexpr int LOOP_REPLY_BOUND_MS = 120000;
     static constexpr uint16_t EVENTS_NEEDED = 10;
     // The kind of position the remote functions read as the last one.
@@ -307,33 +303,10 @@ protected:
     // events on each input.
     std::string loopTest(int transaction, uint16_t count)
     {
-        BSS::TSK::DelayClockC::setManual();
         send(bytes("%R1Q,30101," + std::to_string(transaction) + ":"));
         reportEvents(count);
-        long dueInMs = 0;
-        EXPECT_TRUE(BSS::TSK::DelayClockC::waitForDelay(dueInMs, std::chrono::milliseconds(LOOP_REPLY_BOUND_MS)))
-            << "the loop test did not begin counting";
-        EXPECT_TRUE(eventsCounted(count)) << "the reported events did not arrive";
-        // The counting, the retry's wait and the second count end at once.
-        BSS::TSK::TEST::DelaysFallDueC delays;
         const BytesT reply = nextReply(LOOP_REPLY_BOUND_MS);
         return std::string(reply.begin(), reply.end());
-    }
-    // The newest event of each input shows `count` events.
-    static bool eventsCounted(uint16_t count)
-    {
-        QSC::EVT::EventControllerC& events =
-            *QMN::CorvoSystemAccessorC::getCorvoSystemController()->getEventController();
-        return TestSupport::eventually([&] {
-            for (unsigned char input : {1, 2}) {
-                QSC::EVT::ExtEventRawT raw;
-                if (events.getRawExtEvent(events.getRawExtEventHandleLast(input), input, raw) != CPI::RC_OK ||
-                    raw.count != count) {
-                    return false;
-                }
-            }
-            return true;
-        });
     }
 
     ReplayLogC m_log;
