@@ -200,7 +200,9 @@ TEST_F(DeviceStatusTest, TheSatelliteRadioPageShowsItsChannelAndRenewsItsFrequen
 {
     CDV::COM::TEST::ScriptedModemC radio(m_pty);
     radio.answer("SL&N?\r", {"CH:-05\r\n"});
-    radio.answer("SL&F?\r", {"438.1250 MHz\r\n", "438.2500 MHz\r\n"});
+    // One frequency until the page has shown it: a query the controller repeats
+    // after a slow answer gets the same reply.
+    radio.answer("SL&F?\r", {"438.1250 MHz\r\n"});
     radio.answer("SL&C?\r", {"step 25 kHz 433.0000 MHz\r\n"});
     radio.answer("SL%V?\r", {"V3.44.12\r\n"});
     ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"Satelline 3AS"));
@@ -213,6 +215,7 @@ TEST_F(DeviceStatusTest, TheSatelliteRadioPageShowsItsChannelAndRenewsItsFrequen
     EXPECT_EQ(shownValue(TOK_VERSION), "V3.44.12");
     EXPECT_EQ(shownValue(TOK_FREQUENCY), "438.1250 MHz") << GBL::TEST::screenDump();
     EXPECT_EQ(shownValue(TOK_CENTRE), "433.0000 MHz");
+    radio.answer("SL&F?\r", {"438.2500 MHz\r\n"});
     GUI::PresentationLoopC::AdvanceTime(GBL::StatusDeviceRadioDlgC::REFRESH_MS);
     EXPECT_EQ(shownValue(TOK_FREQUENCY), "438.2500 MHz") << "renewed: " << GBL::TEST::screenDump();
 
