@@ -14,6 +14,8 @@
 #include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
 #include "Cpi/CPI_ResultCodes.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,10 +43,12 @@ constexpr long EXISTS = TransferC::RC_TRANSFER_EXISTS;
 constexpr long NO_SPACE = TransferC::RC_TRANSFER_NO_SPACE;
 constexpr unsigned long TRANSFER_BIG = 100ul * 1024 * 1024;
 
+// A whole file as text, to compare with the bytes a test wrote; throws when
+// the file is not there.
 std::string transferReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes = TestSupport::readBytes(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 // The directory of a file kind on a device, as the drives spell it.

@@ -7,6 +7,7 @@
 #include "../../Ccf/tests/CcfTestConfigurator.h"
 
 #include "KillSweep.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -23,12 +23,6 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-Bytes readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void writeFile(const std::string& path, const Bytes& bytes)
 {
@@ -52,7 +46,7 @@ TEST_F(ArchiveTest, RecordEqualsTheGoldenBytesAndReadsBack)
     // Header checksum: -(4+3+2+1 + 5 + 0x17 + 1) = 0xFFD9; data: -(6+0x34+0x12) = 0xFFB4.
     const Bytes golden{0x9C, 0xAE, 0x04, 0x03, 0x02, 0x01, 0x05, 0x00, 0x00, 0x00, 0x17, 0x00, 0x01,
                        0x00, 0x00, 0x00, 0xD9, 0xFF, 0x06, 0x34, 0x12, 0xB4, 0xFF};
-    EXPECT_EQ(readFile(temp()), golden);
+    EXPECT_EQ(TestSupport::readBytes(temp()), golden);
 
     CPI::TemporaryArchiveC back(0x01020304, 5);
     ASSERT_TRUE(back.Load());
@@ -119,7 +113,7 @@ TEST_F(ArchiveTest, ValuesBeyondTheFreeBytesAreDroppedAndAFullArchiveStores)
     archive << static_cast<unsigned char>(4);    // needs 2
     archive << static_cast<unsigned char>(5);    // needs 2: one byte left, dropped
     ASSERT_TRUE(archive.Store());
-    EXPECT_EQ(readFile(temp()).size(), 20u + 10239u);
+    EXPECT_EQ(TestSupport::readBytes(temp()).size(), 20u + 10239u);
 
     CPI::TemporaryArchiveC back(1, 1);
     ASSERT_TRUE(back.Load());
@@ -142,7 +136,7 @@ TEST_F(ArchiveTest, ValuesBeyondTheFreeBytesAreDroppedAndAFullArchiveStores)
     ASSERT_TRUE(full.Store());
     CPI::TemporaryArchiveC fullBack(2, 2);
     ASSERT_TRUE(fullBack.Load());
-    EXPECT_EQ(readFile(temp()).size(), 10259u + 10260u);
+    EXPECT_EQ(TestSupport::readBytes(temp()).size(), 10259u + 10260u);
 }
 
 TEST_F(ArchiveTest, RewrittenInPlaceOrMovedToTheEndWhenTheLengthChanges)
@@ -152,13 +146,13 @@ TEST_F(ArchiveTest, RewrittenInPlaceOrMovedToTheEndWhenTheLengthChanges)
         archive << static_cast<long>(key);
         ASSERT_TRUE(archive.Store());
     }
-    const Bytes before = readFile(temp());
+    const Bytes before = TestSupport::readBytes(temp());
     ASSERT_EQ(before.size(), 3u * 25u);
 
     CPI::TemporaryArchiveC same(9, 2, 2);
     same << 22L;
     ASSERT_TRUE(same.Store());
-    Bytes after = readFile(temp());
+    Bytes after = TestSupport::readBytes(temp());
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after[25 + 6], 2);  // key 2 still second
     EXPECT_EQ(after[25 + 19], 22); // with the new value
@@ -166,7 +160,7 @@ TEST_F(ArchiveTest, RewrittenInPlaceOrMovedToTheEndWhenTheLengthChanges)
     CPI::TemporaryArchiveC longer(9, 1, 3);
     longer << 11L << 12L;
     ASSERT_TRUE(longer.Store());
-    after = readFile(temp());
+    after = TestSupport::readBytes(temp());
     ASSERT_EQ(after.size(), 25u + 25u + 30u);
     EXPECT_EQ(after[6], 2);      // key 2 moved to the front
     EXPECT_EQ(after[50 + 6], 1); // key 1 now last
@@ -185,13 +179,13 @@ TEST_F(ArchiveTest, RecordWithABadHeaderChecksumIsSkipped)
     CPI::TemporaryArchiveC first(4, 4, 1);
     first << 1L;
     ASSERT_TRUE(first.Store());
-    Bytes damaged = readFile(temp());
+    Bytes damaged = TestSupport::readBytes(temp());
     damaged[16] ^= 0xFF;
     std::filesystem::remove(temp());
     CPI::TemporaryArchiveC good(4, 4, 2);
     good << 2L;
     ASSERT_TRUE(good.Store());
-    const Bytes goodRecord = readFile(temp());
+    const Bytes goodRecord = TestSupport::readBytes(temp());
     damaged.insert(damaged.end(), goodRecord.begin(), goodRecord.end());
     writeFile(temp(), damaged);
 
@@ -327,7 +321,7 @@ TEST_F(ArchiveTest, ADamagedRecordIsRefusedWithItsReasonAndNothingOfItIsRead)
 {
     storeLongs(1, 1, {1});
     storeLongs(2, 1, {2, 3});
-    const Bytes whole = readFile(temp());
+    const Bytes whole = TestSupport::readBytes(temp());
     ASSERT_EQ(whole.size(), 25u + 30u);
     constexpr size_t second = 25; // where the record of key 2 starts
     const auto cut = [&](size_t size) { return Bytes(whole.begin(), whole.begin() + static_cast<long>(size)); };
@@ -392,7 +386,7 @@ TEST_F(ArchiveTest, SyncBytesAtTheEndOfARecordsDataAreNoDamage)
     CPI::TemporaryArchiveC archive(9, 1, 1);
     archive << static_cast<unsigned short>(0xAE9C);
     ASSERT_TRUE(archive.Store());
-    const Bytes bytes = readFile(temp());
+    const Bytes bytes = TestSupport::readBytes(temp());
     ASSERT_EQ(bytes[bytes.size() - 4], 0x9C);
     ASSERT_EQ(bytes[bytes.size() - 3], 0xAE);
 
@@ -411,7 +405,7 @@ TEST_F(ArchiveTest, StraySyncBytesAreNoDamagedRecord)
 {
     storeLongs(1, 1, {1});
     storeLongs(2, 1, {2, 3});
-    const Bytes whole = readFile(temp());
+    const Bytes whole = TestSupport::readBytes(temp());
     ASSERT_EQ(whole.size(), 25u + 30u);
     constexpr long second = 25; // where the record of key 2 starts
     CPI::ArchiveC third(9, 3, 1);
@@ -490,7 +484,7 @@ TEST_F(ArchiveTest, ConfigSetArchiveFollowsTheSetAndIsAnnounced)
     CPI::ConfigSetArchiveC archive(3, 4, 1);
     archive << 42L;
     ASSERT_TRUE(archive.Store());
-    EXPECT_FALSE(readFile(root.ramDisk("Config/job7.afg")).empty());
+    EXPECT_FALSE(TestSupport::readBytes(root.ramDisk("Config/job7.afg")).empty());
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0], (std::pair<unsigned short, unsigned long>(4, 3)));
 
@@ -504,7 +498,7 @@ TEST_F(ArchiveTest, ConfigSetArchiveFollowsTheSetAndIsAnnounced)
     copy.SetConfigSetProxy(fresh);
     copy << 43L;
     ASSERT_TRUE(copy.Store());
-    EXPECT_FALSE(readFile(root.ramDisk("Config/Temp/job8.afg")).empty());
+    EXPECT_FALSE(TestSupport::readBytes(root.ramDisk("Config/Temp/job8.afg")).empty());
     EXPECT_EQ(recorder.events.size(), 1u);
     recorder.detach();
 }

@@ -16,10 +16,10 @@
 #include "Qcf/tests/QcfTestRoot.h"
 #include "appframe/tests/AblTestSystem.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,8 +63,7 @@ protected:
     // The bytes of a file of the RAM disk's configuration folder.
     std::vector<unsigned char> ConfigFile(const std::string& name) const
     {
-        std::ifstream in(m_root.ramDisk("Config/" + name), std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return TestSupport::readBytes(m_root.ramDisk("Config/" + name));
     }
 
     void SetSensorType(unsigned short sensorType)

@@ -17,15 +17,15 @@
 #include "appframe/ABL_QuickAccessController.h"
 
 #include "KillSweep.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -83,10 +83,17 @@ protected:
     }
 
     std::string Config(const std::string& name) const { return configRoot.ramDisk(("Config/" + name).c_str()); }
+    // The bytes of a file. One that cannot be read fails the running test
+    // with the reason and reads as empty, so a check after a kill goes on
+    // and its failure names the kill point.
     static std::vector<unsigned char> Bytes(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        try {
+            return TestSupport::readBytes(path);
+        } catch (const std::runtime_error& error) {
+            ADD_FAILURE() << error.what();
+            return {};
+        }
     }
     // Every record of the set file but its information record; an empty
     // map when the file does not open.

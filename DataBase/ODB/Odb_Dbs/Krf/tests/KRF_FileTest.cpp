@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <fstream>
 #include <cstring>
-#include <iterator>
 #include <map>
 #include <numeric>
 #include <random>
@@ -20,12 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::uint8_t> readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void patchBytes(const std::string& path, long offset, const std::vector<std::uint8_t>& bytes)
 {
@@ -79,7 +72,7 @@ TEST_F(KrfFileTest, NewFileIsHeaderBlockAndTenPagesWithAnEmptyRootLeaf)
     m_path = (m_dir / "kind2.x01").string();
     ASSERT_EQ(KRF_CreateFile(&m_ctx, m_path.c_str(), 'E', 2, kIdIndex), 0);
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
-    const std::vector<std::uint8_t> b = readBytes(m_path);
+    const std::vector<std::uint8_t> b = TestSupport::readBytes(m_path);
     ASSERT_EQ(b.size(), 11u * 1024);
     EXPECT_EQ(fileLe32(b, 4), 86);
     EXPECT_EQ(b[11], 1);  // byte-order word of kind 2
@@ -498,7 +491,7 @@ TEST_F(KrfFileTest, ASameLengthUpdateOfAChunkLaidOutOtherwiseChangesNothing)
     create();
     addBlob(1, 600, 0x11);  // an image of 617 bytes: chunks of 243, 243, 131
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
-    std::vector<std::uint8_t> bytes = readBytes(m_path);
+    std::vector<std::uint8_t> bytes = TestSupport::readBytes(m_path);
     const std::vector<std::uint8_t> second = {250, 19, 1, 1, 0, 0, 0, 0};
     const std::vector<std::uint8_t> third = {138, 19, 0x82, 1, 0, 0, 0, 0};
     const auto at = std::search(bytes.begin(), bytes.end(), second.begin(), second.end());
@@ -607,7 +600,7 @@ TEST_F(KrfFileTest, CorruptImageAndBadFieldListsAreRefused)
     EXPECT_EQ(m_ctx.currentRecord, -1);
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
 
-    std::vector<std::uint8_t> bytes = readBytes(m_path);
+    std::vector<std::uint8_t> bytes = TestSupport::readBytes(m_path);
     const auto at = std::search(bytes.begin(), bytes.end(), b.bytes.begin(), b.bytes.end());
     ASSERT_NE(at, bytes.end());
     // The checksum weighs the last bytes of an image: change the last payload byte.
@@ -696,7 +689,7 @@ TEST_F(KrfFileTest, ChangeCounterWrapsToOne)
     ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex), 0);
     ASSERT_EQ(KRF_SetNextRecordNumber(&m_ctx, 9), 0);
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
-    const std::vector<std::uint8_t> b = readBytes(m_path);
+    const std::vector<std::uint8_t> b = TestSupport::readBytes(m_path);
     EXPECT_GE(fileLe32(b, 0), 1);
     EXPECT_EQ(fileLe32(b, 44), 9);
 }
@@ -734,13 +727,13 @@ TEST_F(KrfFileTest, AnOpenReportsWhetherItRepairedAFileLeftByADeadWriter)
     // The file as a writer that died now would leave it: written, not settled.
     const std::string left = (m_dir / "left.x01").string();
     const std::string leftShared = (m_dir / "shared.x01").string();
-    TestSupport::writeBytes(left, readBytes(m_path));
-    TestSupport::writeBytes(leftShared, readBytes(m_path));
+    TestSupport::writeBytes(left, TestSupport::readBytes(m_path));
+    TestSupport::writeBytes(leftShared, TestSupport::readBytes(m_path));
     // Written back and whole, but not closed: the writer's emptied journal
     // is still beside it.
     ASSERT_EQ(KRF_FlushFile(&m_ctx), 0);
     const std::string between = (m_dir / "between.x01").string();
-    TestSupport::writeBytes(between, readBytes(m_path));
+    TestSupport::writeBytes(between, TestSupport::readBytes(m_path));
     TestSupport::writeBytes(m_dir / ".between.x01.jnl", TestSupport::readBytes(m_dir / ".file.x01.jnl"));
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
     struct Case {
@@ -778,7 +771,7 @@ TEST_F(KrfFileTest, ASharedWriterRepairsAFileLeftByADeadWriterOnceAlone)
     create();
     addBlob(1, 8, 1);
     const std::string left = (m_dir / "left.x01").string();
-    TestSupport::writeBytes(left, readBytes(m_path));
+    TestSupport::writeBytes(left, TestSupport::readBytes(m_path));
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
     KRF_Context reader;
     ASSERT_EQ(KRF_OpenFileEx(&reader, left.c_str(), m_buffer, sizeof m_buffer, 'S', 1, kIdIndex), 0);
@@ -811,7 +804,7 @@ TEST_F(KrfFileTest, AFileClosedCleanlyThenMarkedAsLeftByADeadWriterKeepsEveryRec
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
     const KrfTest::CheckedFile before = KrfTest::checkRecordFile(m_path);
     ASSERT_TRUE(before.ok()) << before.report();
-    ASSERT_GT(readBytes(m_path)[28], 1) << "a tree of more than one level";
+    ASSERT_GT(TestSupport::readBytes(m_path)[28], 1) << "a tree of more than one level";
     ASSERT_GT(before.freeNumbers, 0);
 
     patchBytes(m_path, KRF::kMarkerOffset,
@@ -967,7 +960,7 @@ TEST_P(KrfReclaimTest, DeletingEveryRecord)
         addBlob(id, 60, std::uint8_t(id));
     }
     ASSERT_EQ(KRF_FlushFile(&m_ctx), 0);
-    const std::int32_t grownHeight = readBytes(m_path)[28];
+    const std::int32_t grownHeight = TestSupport::readBytes(m_path)[28];
     ASSERT_GT(grownHeight, 1);
     std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
     for (std::size_t n = 0; n < ids.size(); ++n) {
@@ -986,7 +979,7 @@ TEST_P(KrfReclaimTest, DeletingEveryRecord)
     EXPECT_EQ(KRF_FindKey(&m_ctx, 1, &any, 3, 3), -1);
     EXPECT_EQ(KRF_ReadSequential(&m_ctx, 1, 3), -1);
     ASSERT_EQ(KRF_FlushFile(&m_ctx), 0);
-    const std::vector<std::uint8_t> bytes = readBytes(m_path);
+    const std::vector<std::uint8_t> bytes = TestSupport::readBytes(m_path);
     if (GetParam() == 1) {
         EXPECT_LE(fileLe32(bytes, 28), grownHeight);
         EXPECT_NE(fileLe32(bytes, 60), -1) << "emptied pages were freed";
