@@ -21,9 +21,10 @@ struct ManualDelayClockT {
     std::multiset<int64_t> ends;
 };
 
+// Never destroyed: a task thread left running at exit may still delay on it.
 ManualDelayClockT& manualDelayClock()
 {
-    static ManualDelayClockT clock;
+    static ManualDelayClockT& clock = *new ManualDelayClockT;
     return clock;
 }
 

@@ -142,13 +142,37 @@ protected:
     void TearDown() override { DelayClockC::setReal(); }
 };
 
+// A thread that delays on the manual clock. A test left early (a failed
+// assertion) turns the machine's clock back on first, so the sleeper ends
+// and is joined instead of terminating the process.
+class DelayingThreadC {
+public:
+    template <class Body>
+    explicit DelayingThreadC(Body body) : m_thread(std::move(body))
+    {
+    }
+    ~DelayingThreadC()
+    {
+        if (m_thread.joinable()) {
+            DelayClockC::setReal();
+            m_thread.join();
+        }
+    }
+    DelayingThreadC(const DelayingThreadC&) = delete;
+    DelayingThreadC& operator=(const DelayingThreadC&) = delete;
+    void join() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
 } // namespace
 
 TEST_F(DelayClockTest, AManualDelayEndsOnlyOnceTheClockReachesItsEnd)
 {
     DelayClockC::setManual();
     std::atomic<bool> ended{false};
-    std::thread sleeper([&] {
+    DelayingThreadC sleeper([&] {
         TaskC::delay(1000);
         ended = true;
     });
@@ -168,10 +192,10 @@ TEST_F(DelayClockTest, AManualDelayEndsOnlyOnceTheClockReachesItsEnd)
 TEST_F(DelayClockTest, TheEarliestEndFallsDueFirstAndDelaysFallingDueEndTheRest)
 {
     DelayClockC::setManual();
-    std::thread longer([] { TaskC::delay(60000); });
+    DelayingThreadC longer([] { TaskC::delay(60000); });
     long due = 0;
     ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
-    std::thread shorter([] { TaskC::delay(11000); });
+    DelayingThreadC shorter([] { TaskC::delay(11000); });
     // The earliest waiting delay is the one just begun.
     EXPECT_TRUE(TestSupport::eventually([&] { return DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND) && due == 11000; }));
     DelayClockC::advance(11000);
@@ -189,7 +213,7 @@ TEST_F(DelayClockTest, TheEarliestEndFallsDueFirstAndDelaysFallingDueEndTheRest)
 TEST_F(DelayClockTest, TheMachinesClockAgainEndsTheManualDelaysAndHasNoneToWaitFor)
 {
     DelayClockC::setManual();
-    std::thread sleeper([] { TaskC::delay(3600000); });
+    DelayingThreadC sleeper([] { TaskC::delay(3600000); });
     long due = 0;
     ASSERT_TRUE(DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND));
     DelayClockC::setReal();
