@@ -62,7 +62,9 @@ endfunction()
 # longest suite. The suites are listed after each build of the executable.
 # TIMEOUT bounds each test of a suite (a CTest test's bound is that times the
 # number of tests it runs). A CTest test whose tests were all skipped
-# (missing recordings) shows as skipped, not as passed.
+# (missing recordings) shows as skipped, not as passed; a suite skipped whole
+# beside suites that ran is named in the output (Platform/testsupport/TestMain.cpp)
+# and listed at the end of ./scripts/test.
 set(FS_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/FieldSimTestSuites.cmake)
 set(FS_TEST_SKIP_CODE 77) # kept in step with Platform/testsupport/TestMain.cpp
 set(FS_SUITES_PER_PROCESS 8)

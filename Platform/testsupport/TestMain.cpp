@@ -12,14 +12,17 @@
 //   mutex. Processes this run starts inherit the scope; its objects are
 //   removed when the run that chose it ends.
 // - when every test that ran was skipped (their recordings are missing), it
-//   ends with SKIPPED_EXIT_CODE so that CTest shows the suite as skipped
-//   rather than passed. A failure still ends with 1.
+//   ends with SKIPPED_EXIT_CODE so that CTest shows the test as skipped
+//   rather than passed. A failure still ends with 1. Each suite whose tests
+//   were all skipped is named on a line of its own (SKIPPED_SUITE_MARK,
+//   which scripts/test looks for), also when other suites of the process ran.
 #include "TestRun.h"
 #include "TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -28,6 +31,8 @@
 namespace {
 // The same number as FS_TEST_SKIP_CODE in cmake/FieldSim.cmake.
 constexpr int SKIPPED_EXIT_CODE = 77;
+// The same text as scripts/test looks for.
+constexpr const char* SKIPPED_SUITE_MARK = "[ SUITE SKIPPED ]";
 
 // The run's own temporary directory, made under $TMPDIR (or /tmp) unless
 // the process was started by a run that has one. It is set only once made:
@@ -74,6 +79,14 @@ int main(int argc, char** argv)
     ::testing::InitGoogleMock(&argc, argv);
     const int result = RUN_ALL_TESTS();
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    // A process runs several suites: one whose tests were all skipped
+    // (missing recordings) is named, so it does not pass unseen beside
+    // suites that ran.
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+        if (suite.test_to_run_count() > 0 && suite.skipped_test_count() == suite.test_to_run_count())
+            std::printf("%s %s\n", SKIPPED_SUITE_MARK, suite.name());
+    }
     if (result == 0 && unit.successful_test_count() == 0 && unit.skipped_test_count() > 0)
         return SKIPPED_EXIT_CODE;
     return result;
