@@ -123,7 +123,7 @@ const ValueDefT& RateValueOf(int number)
 }
 
 // The value lines of each format after the format's name, in order
-// (HALF_LINE: half an empty line). The RTCM 2 formats add the reference
+// (CONFIG_DATA_RATES_HALF_LINE: half an empty line). The RTCM 2 formats add the reference
 // position messages when the RTCM version is 2.3.
 struct FormatLayoutT {
     const char16_t* name;

@@ -151,7 +151,7 @@ long selectedValue(const GUI::ComboLineCtrlC* line)
 }
 
 // Takes the line's value into the model when it differs by more than
-// SAME_VALUE; `convert` turns the shown value into the model's.
+// DEF_REF_MAIN_PAGE_SAME_VALUE; `convert` turns the shown value into the model's.
 void take(const GUI::ComboLineCtrlC* line, RefLineModelC& model, double (RefLineModelC::*get)() const,
           void (RefLineModelC::*set)(double), double (*convert)(double) = nullptr)
 {

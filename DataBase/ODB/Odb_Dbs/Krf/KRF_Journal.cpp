@@ -371,7 +371,9 @@ int journalSaveBlocks(KRF_Context* ctx, const std::int64_t* blocks, std::size_t 
             return rc;
         }
     }
-    // Kept from one save to the next: a write-back saves many blocks.
+    // Kept from one save to the next: a write-back saves many blocks. One
+    // buffer serves every file, like the engine's other state (engine()):
+    // its callers use the engine from one thread at a time.
     static std::vector<std::uint8_t>& staged = *new std::vector<std::uint8_t>(kStagedEntries * kEntrySize);
     std::size_t held = 0;
     for (std::size_t i = 0; i < count; ++i) {
