@@ -313,7 +313,7 @@ void markSaved(JournalWriter& j, std::int64_t block, std::uint8_t mark)
         const auto length = std::size_t(std::min<std::int64_t>(kPageSize, j.length - lowest * kPageSize));
         std::size_t done = 0;
         if (p->file.readScattered(std::uint64_t(lowest) * kPageSize, buffers, n, length, done) != 0) {
-            return -1;
+            return KRF_FAILED;
         }
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t got = std::min(length, done - std::min(done, k * length));
