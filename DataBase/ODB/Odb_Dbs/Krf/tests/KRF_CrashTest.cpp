@@ -1086,19 +1086,23 @@ INSTANTIATE_TEST_SUITE_P(Levels, KrfReadingWriterTest, ::testing::Values(0, 1),
 // One flush of many changed pages: the pages of the first kFlushRunRecords
 // records lie side by side (more than the journal gathers for one write),
 // then every fortieth record's pages, apart. A writer rewrites them all in
-// place and flushes once, killed before each of its file-changing calls: the
-// file it leaves holds every record in the version before the flush or
-// every one in the version after it, and checks out whole.
+// place and flushes once, killed before each of its file-changing calls.
+// At level 0 the flush is the transaction: the file it leaves holds every
+// record in the version before the flush or every one in the version after
+// it. At level 4 each rewrite is one, synced before it returns: the records
+// whose rewrite returned are in the version after it, the next one in
+// either, the rest as they were. Either way the file checks out whole.
 constexpr std::int32_t kFlushRunRecords = 40;
 constexpr std::int32_t kFlushLastRecord = 160;   // the file's records
 constexpr std::int32_t kFlushDone = 12;   // note: the flush returned 0
+constexpr std::int32_t kFlushRewritten = 13;   // note: rewrites that returned
 
 bool rewrittenByFlush(std::int32_t id)
 {
     return id <= kFlushRunRecords || (id <= kFlushLastRecord && id % 40 == 0);
 }
 
-void runManyPagesFlush(const std::string& path)
+void runManyPagesFlush(const std::string& path, int level)
 {
     if (KRF_SetBufferPages(kWriterPoolPages) != 0) {
         failWriter(2);
@@ -1106,15 +1110,20 @@ void runManyPagesFlush(const std::string& path)
     KRF_Context ctx;
     std::uint8_t buffer[4096];
     if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
-        KRF_SetSecurityLevel(&ctx, 0) != 0) {
+        KRF_SetSecurityLevel(&ctx, level) != 0) {
         failWriter(3);
     }
+    std::int64_t rewritten = 0;
     for (std::int32_t id = 1; id <= kFlushLastRecord; ++id) {
+        if (!rewrittenByFlush(id)) {
+            continue;
+        }
         std::int32_t key = id;
         AheadRec r(id, 1);
-        if (rewrittenByFlush(id) && (KRF_FindKey(&ctx, 1, &key, 'N', 1) != 0 || KRF_UpdateCurrent(&ctx, r.f) != 0)) {
+        if (KRF_FindKey(&ctx, 1, &key, 'N', 1) != 0 || KRF_UpdateCurrent(&ctx, r.f) != 0) {
             failWriter(4);
         }
+        TestSupport::KillSweep::note(kFlushRewritten, ++rewritten);
     }
     TestSupport::KillSweep::note(kFlushDone, KRF_FlushFile(&ctx) == 0 ? 1 : 0);
     if (KRF_CloseFile(&ctx) != 0) {
@@ -1122,8 +1131,11 @@ void runManyPagesFlush(const std::string& path)
     }
 }
 
-TEST(KrfManyPagesFlushTest, AFlushKilledAnywhereLeavesEveryChangeOrNone)
+class KrfManyPagesFlushTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(KrfManyPagesFlushTest, AFlushKilledAnywhereLeavesEveryChangeOrNone)
 {
+    const int level = GetParam();
     TestSupport::TempDir dir{"krfmanyflush"};
     const std::string path = (dir / "many.x01").string();
     ASSERT_NO_FATAL_FAILURE(makeRecordsFile(path, kFlushLastRecord));
@@ -1134,29 +1146,47 @@ TEST(KrfManyPagesFlushTest, AFlushKilledAnywhereLeavesEveryChangeOrNone)
         TestSupport::writeBytes(path, base);
     });
     const TestSupport::KillSweep::Run whole = sweep.sweep(
-        [&] { runManyPagesFlush(path); },
+        [&] { runManyPagesFlush(path, level); },
         [&](const TestSupport::KillSweep::Run& run) {
             SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
             KRF_Context ctx;
             std::uint8_t buffer[4096];
-            EXPECT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
-            std::set<int> versions;
+            // At level 4 a plain open of a file left inside an operation is
+            // refused; the open for repair takes it back.
+            int opened = KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs);
+            if (level == 4 && opened == KRF_INTERRUPTED) {
+                opened = KRF_OpenFileForRepair(&ctx, path.c_str(), buffer, sizeof buffer, 2, kDefs);
+            }
+            EXPECT_EQ(opened, 0);
+            // The versions of the rewritten records, in the order of their rewrites.
+            std::vector<int> versions;
             for (std::int32_t id = 1; id <= kFlushLastRecord; ++id) {
                 std::int32_t key = id;
                 AheadRec back(0);
                 EXPECT_EQ(KRF_FindKey(&ctx, 1, &key, 'N', 1), 0) << "record " << id;
                 EXPECT_EQ(KRF_ReadCurrent(&ctx, back.f), 0) << "record " << id;
                 if (rewrittenByFlush(id)) {
-                    versions.insert(back.version());
+                    versions.push_back(back.version());
                 } else {
                     EXPECT_EQ(back.version(), 0) << "record " << id;
                 }
             }
             EXPECT_EQ(KRF_CloseFile(&ctx), 0);
-            EXPECT_TRUE(versions == std::set<int>{0} || versions == std::set<int>{1})
-                << "records of the flush in " << versions.size() << " versions, the first " << *versions.begin();
+            const auto after = std::size_t(std::count(versions.begin(), versions.end(), 1));
+            EXPECT_TRUE(std::all_of(versions.begin(), versions.begin() + std::ptrdiff_t(after),
+                                    [](int v) { return v == 1; }) &&
+                        std::all_of(versions.begin() + std::ptrdiff_t(after), versions.end(),
+                                    [](int v) { return v == 0; }))
+                << after << " records of the flush rewritten, not the first ones";
+            if (level == 4) {
+                const auto returned = std::size_t(run.last(kFlushRewritten));
+                EXPECT_TRUE(after == returned || after == returned + 1)
+                    << after << " records rewritten, " << returned << " rewrites returned";
+            } else {
+                EXPECT_TRUE(after == 0 || after == versions.size()) << after << " records of the flush rewritten";
+            }
             if (run.last(kFlushDone) == 1) {
-                EXPECT_EQ(versions, std::set<int>{1}) << "a flush that returned was taken back";
+                EXPECT_EQ(after, versions.size()) << "a flush that returned was taken back";
             }
             const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path);
             EXPECT_TRUE(checked.ok()) << checked.report();
@@ -1164,6 +1194,9 @@ TEST(KrfManyPagesFlushTest, AFlushKilledAnywhereLeavesEveryChangeOrNone)
         });
     EXPECT_EQ(whole.last(kFlushDone), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, KrfManyPagesFlushTest, ::testing::Values(0, 4),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
 
