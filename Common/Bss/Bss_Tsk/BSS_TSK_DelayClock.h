@@ -3,7 +3,7 @@
 // clock unless a test makes it manual: a delay begun then ends only once the
 // test has moved the manual clock to its end, so the firmware's fixed waits
 // (a port's settling time, counting pulses for seconds) cost no wall time
-// and still end in the order of their ends. Delays begun before a change of
+// and still fall due in the order of their ends. Delays begun before a change of
 // clock keep the clock they began on, except that making the clock real
 // again ends every delay waiting on the manual one.
 #include <chrono>

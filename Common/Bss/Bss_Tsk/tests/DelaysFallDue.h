@@ -1,7 +1,10 @@
 #pragma once
 // While it lives, task delays wait on the manual delay clock, and a thread
-// of its own moves that clock to the end of each delay as soon as one
-// waits: the firmware's fixed waits end at once, in the order of their ends.
+// of its own moves that clock to the end of the earliest delay as soon as
+// one waits: the firmware's fixed waits end at once. The clock reaches the
+// ends in their order, but the thread moves it on without waiting for the
+// delays it ended to resume, so tasks whose delays end at different times
+// may go on in any order.
 #include "Bss/Bss_Tsk/BSS_TSK_DelayClock.h"
 
 #include <chrono>
