@@ -1,5 +1,6 @@
 #include "Bss/Bss_Tsk/BSS_TSK_DelayClock.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -12,11 +13,13 @@ namespace {
 
 // The manual clock: its time and the ends of the delays waiting on it.
 // One condition serves both sides: sleepers wait for the time to reach
-// their end, the test waits for a sleeper.
+// their end, the test waits for a sleeper. `manual` changes only under the
+// mutex; a delay reads it first without the mutex, so that delays on the
+// machine's clock never contend for it.
 struct ManualDelayClockT {
     std::mutex mutex;
     std::condition_variable changed;
-    bool manual = false;
+    std::atomic<bool> manual = false;
     int64_t nowMs = 0;
     std::multiset<int64_t> ends;
 };
@@ -36,17 +39,20 @@ void DelayClockC::sleep(long milliseconds)
         return;
     }
     ManualDelayClockT& clock = manualDelayClock();
-    std::unique_lock lock(clock.mutex);
-    if (!clock.manual) {
-        lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        return;
+    // Checked again under the mutex: a clock made real meanwhile is the
+    // machine's for this delay too.
+    if (clock.manual) {
+        std::unique_lock lock(clock.mutex);
+        if (clock.manual) {
+            const int64_t end = clock.nowMs + milliseconds;
+            const auto entry = clock.ends.insert(end);
+            clock.changed.notify_all();
+            clock.changed.wait(lock, [&] { return !clock.manual || clock.nowMs >= end; });
+            clock.ends.erase(entry);
+            return;
+        }
     }
-    const int64_t end = clock.nowMs + milliseconds;
-    const auto entry = clock.ends.insert(end);
-    clock.changed.notify_all();
-    clock.changed.wait(lock, [&] { return !clock.manual || clock.nowMs >= end; });
-    clock.ends.erase(entry);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void DelayClockC::setManual()
@@ -66,9 +72,7 @@ void DelayClockC::setReal()
 
 bool DelayClockC::isManual()
 {
-    ManualDelayClockT& clock = manualDelayClock();
-    std::lock_guard lock(clock.mutex);
-    return clock.manual;
+    return manualDelayClock().manual;
 }
 
 void DelayClockC::advance(long milliseconds)

@@ -210,6 +210,24 @@ TEST_F(DelayClockTest, TheEarliestEndFallsDueFirstAndDelaysFallingDueEndTheRest)
     EXPECT_FALSE(DelayClockC::isManual());
 }
 
+TEST_F(DelayClockTest, ATaskDelayingOnTheMachinesClockTakesTheManualOneOnceItIsSet)
+{
+    std::atomic<bool> stop{false};
+    DelayingThreadC sleeper([&] {
+        while (!stop) {
+            TaskC::delay(5);
+        }
+    });
+    DelayClockC::setManual();
+    long due = 0;
+    const bool waits = DelayClockC::waitForDelay(due, DELAY_BEGINS_BOUND);
+    stop = true;
+    ASSERT_TRUE(waits) << "the task's next delay waits on the manual clock";
+    EXPECT_EQ(due, 5);
+    DelayClockC::advance(due);
+    sleeper.join();
+}
+
 TEST_F(DelayClockTest, TheMachinesClockAgainEndsTheManualDelaysAndHasNoneToWaitFor)
 {
     DelayClockC::setManual();
