@@ -36,24 +36,30 @@ void FileSioSimC::openClose(int open)
         ::close(m_fd);
         m_fd = -1;
     }
+    if (m_watch >= 0) {
+        // Fails only when the file is gone, which took its watch with it.
+        (void)::inotify_rm_watch(m_writes, m_watch);
+        m_watch = -1;
+    }
     if (open) {
         m_fd = ::open(m_name.c_str(), O_RDONLY | O_CLOEXEC);
         // The file opened now is the one watched (a watch that fails
-        // leaves the loop looking again after RETRY_MS).
+        // leaves the loop looking again after the growth wait).
         if (m_fd >= 0 && m_writes >= 0) {
-            (void)::inotify_add_watch(m_writes, m_name.c_str(), IN_MODIFY);
+            m_watch = ::inotify_add_watch(m_writes, m_name.c_str(), IN_MODIFY);
         }
     }
 }
 
 void FileSioSimC::waitForGrowth()
 {
+    const long bound = m_growthWaitMs;
     if (m_writes < 0) {
-        delay(RETRY_MS);
+        delay(bound);
         return;
     }
     pollfd writes{m_writes, POLLIN, 0};
-    if (::poll(&writes, 1, static_cast<int>(RETRY_MS)) > 0) {
+    if (::poll(&writes, 1, static_cast<int>(bound)) > 0) {
         // The writes told of so far; the next read looks at all of them.
         alignas(inotify_event) char events[4096];
         while (::read(m_writes, events, sizeof events) > 0) {
@@ -63,21 +69,35 @@ void FileSioSimC::waitForGrowth()
 
 void FileSioSimC::main()
 {
+    unsigned char block[READ_BLOCK];
+    std::size_t next = 0;
+    std::size_t count = 0;
+    int fd = -1;
     while (!stopping()) {
-        int fd = -1;
-        {
-            std::lock_guard lock(m_driverMutex);
-            fd = m_fd;
+        if (next == count) {
+            {
+                std::lock_guard lock(m_driverMutex);
+                fd = m_fd;
+            }
+            const ssize_t got = fd < 0 ? -1 : ::read(fd, block, sizeof block);
+            if (got <= 0) {
+                // End of the file (or not open): what is held goes out, and
+                // reading goes on from here once more bytes are appended.
+                announceHeld();
+                waitForGrowth();
+                continue;
+            }
+            next = 0;
+            count = static_cast<std::size_t>(got);
         }
-        unsigned char byte = 0;
-        if (fd < 0 || ::read(fd, &byte, 1) != 1) {
-            // End of the file (or not open): what is held goes out, and
-            // reading goes on from here once more bytes are appended.
-            announceHeld();
-            waitForGrowth();
-            continue;
+        (void)storeByte(block[next++], RETRY_MS, true); // false only when stopping dropped it, which is counted
+    }
+    // The bytes read but not stored are left to the file for the next start.
+    if (next < count) {
+        std::lock_guard lock(m_driverMutex);
+        if (m_fd == fd) {
+            (void)::lseek(fd, -static_cast<off_t>(count - next), SEEK_CUR); // fails only on a file opened since
         }
-        (void)storeByte(byte, RETRY_MS, true); // false only when stopping dropped it, which is counted
     }
 }
 
