@@ -61,7 +61,7 @@ endfunction()
 # sweeps) keeps one suite per process, so no test grows far beyond its
 # longest suite. The suites are listed after each build of the executable.
 # TIMEOUT bounds each test of a suite (a CTest test's bound is that times the
-# number of tests it runs). A CTest test whose tests were all skipped
+# number of tests it runs, up to a ceiling: FieldSimTestSuites.cmake). A CTest test whose tests were all skipped
 # (missing recordings) shows as skipped, not as passed; a suite skipped whole
 # beside suites that ran is named in the output (Platform/testsupport/TestMain.cpp)
 # and listed at the end of ./scripts/test.

@@ -14,6 +14,15 @@
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" TEST_LABELS "${TEST_LABELS}")
 
+# The most a CTest test with a per-test bound may run, in seconds: the bound
+# of each test times the tests of the group would let a hung group (900 s a
+# test, hundreds of tests) run for hours.
+# Measured 2026-12-18: the longest group (surveybase's GblHPnt... suites)
+# took 346 s of wall in a `ctest -j12` run of the surveybase, fieldsimhost and
+# stakeapp tests pinned to 6 cores, the machine at a one-minute load of 29
+# to 51 (median 39); the ceiling leaves five times that.
+set(GROUP_TIMEOUT_CEILING 1800)
+
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${TEST_WORKING_DIR}"
@@ -77,8 +86,16 @@ foreach(group IN LISTS groups)
     string(APPEND properties " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]")
   endif()
   if(TEST_TIMEOUT GREATER 0)
-    # The bound of one test holds for each test the process runs.
+    # The bound of one test holds for each test the process runs, up to the
+    # ceiling (or the bound of one test, if that is larger).
     math(EXPR timeout "${TEST_TIMEOUT} * ${count}")
+    set(ceiling ${GROUP_TIMEOUT_CEILING})
+    if(TEST_TIMEOUT GREATER ceiling)
+      set(ceiling ${TEST_TIMEOUT})
+    endif()
+    if(timeout GREATER ceiling)
+      set(timeout ${ceiling})
+    endif()
     string(APPEND properties " TIMEOUT ${timeout}")
   endif()
   string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
