@@ -1,10 +1,16 @@
 #pragma once
 // The fixture of the end-to-end tests on the replayed baseline (rover 3040,
 // base 0759) that run a stake-out or a survey screen in a UTM 54 job: the
-// screens, the jobs and the begin panel's setting left as found, and the
-// independent solution in that grid.
+// screens, the jobs, the coordinate system the job made current and the
+// begin panel's setting left as found, and the independent solution in that
+// grid.
 #include "StoUtmOfCartesian.h"
 #include "SurveyReplayFixture.h"
+
+#include "CVT_ActiveCoordSys.h"
+#include "GMP_CoordSysDef.h"
+#include "GMP_GeoTransformationSet.h"
+#include "GMP_Result.h"
 
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SystemState.h"
@@ -27,6 +33,11 @@ protected:
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
         ABL::TEST::JobFixture::system().ClearJobs();
+        // The job's UTM 54 (makeUtm54Job) stays the process's active system
+        // in both libraries: it ends with the test, so that later tests of
+        // the process lay their grids where they stand.
+        CVT::ActiveCoordSysC().Uninitialize();
+        EXPECT_EQ(GMP::GetActiveCoordSysDef()->SetGeoTransformationSet(GMP::GeoTransformationSetC()), GMP::S_OK);
         GBL::TEST::SurveyReplayTest::TearDown();
     }
 

@@ -2,7 +2,8 @@
 // The job of the end-to-end tests on the replayed baseline: made on the
 // survey device as the measurement job (and the data job when asked) with
 // UTM zone 54 as its current coordinate system, the grid
-// StoUtmOfCartesian.h gives the independent solution in.
+// StoUtmOfCartesian.h gives the independent solution in. The system stays
+// the process's active one until ReplayTest's tear-down ends it.
 #include "GblSurveyScreen.h"
 
 #include "Api/ODM_DbTransformationSetExtent.h"
