@@ -168,19 +168,43 @@ private:
     std::unique_ptr<std::uint8_t[]> m_block;
 };
 
+constexpr std::size_t kCacheLine = 64;
+
+// Allocates each object (a list's node) at the start of a cache line, so that
+// the fields at its start share one line.
+template <class T>
+struct CacheLineAllocator {
+    using value_type = T;
+    CacheLineAllocator() = default;
+    template <class U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{kCacheLine})); }
+    void deallocate(T* at, std::size_t) noexcept { ::operator delete(at, std::align_val_t{kCacheLine}); }
+    template <class U>
+    bool operator==(const CacheLineAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
 // Pool buffers form a list from the most recently used (head) to the least
-// (tail), which a miss hands out.
-struct PoolBuffer {
+// (tail), which a miss hands out. What a look-up and a read of the page touch
+// (identity, links, the bytes' address, the offsets' counts) lie in the
+// buffer's first cache line.
+struct alignas(kCacheLine) PoolBuffer {
     const KRF_Context* owner = nullptr;
     int handle = -1;
     std::int32_t page = -1;
-    bool dirty = false;
     PoolBuffer* next = nullptr;
     PoolBuffer* prev = nullptr;
-    std::int32_t stamp = 0;
-    EntryIndex entries;
     PageBytes data;
+    std::int32_t stamp = 0;
+    bool dirty = false;
+    EntryIndex entries;
 };
+static_assert(offsetof(PoolBuffer, entries) + offsetof(EntryIndex, at) <= kCacheLine);
 
 // The page a pool buffer holds: file context, open handle, page number.
 struct PoolKey {
@@ -222,21 +246,26 @@ private:
 struct SpareTier {
     static constexpr std::size_t kMostPages = KRF_DEFAULT_SPARE_PAGES;   // the bound of a file just opened
     std::size_t mostPages = kMostPages;
+    // A page looked at in place touches the node's list links, its bytes'
+    // address, `placed`, `page` and the offsets' counts: with the links
+    // before them (the list's node) they fill the node's first cache line.
     struct Spare {
+        PageBytes data;
+        std::uint64_t placed = 0;   // `placements` when it last came to the front
         std::int32_t page = -1;
         bool dirty = false;
-        std::uint64_t placed = 0;   // `placements` when it last came to the front
         EntryIndex entries;
-        PageBytes data;
     };
-    using Iterator = std::list<Spare>::iterator;
+    static_assert(2 * sizeof(void*) + offsetof(Spare, entries) + offsetof(EntryIndex, at) <= kCacheLine);
+    using List = std::list<Spare, CacheLineAllocator<Spare>>;
+    using Iterator = List::iterator;
     // Most recently let go of or looked at first; a full tier gives up the
     // last. A page looked at in place comes to the front only once it may
     // have fallen behind the first quarter: the list stays in the order of
     // use but for the pages near its front, and a page looked at again and
     // again costs no relinking (its neighbours' links mostly lie in memory
     // the cache does not hold).
-    std::list<Spare> used;
+    List used;
     std::size_t dirtyCount = 0;   // pages of `used` marked dirty
     std::uint64_t placements = 0;   // nodes put at the front so far
 
@@ -283,8 +312,9 @@ struct EngineState {
     PoolBuffer* predecessor = nullptr;
     PoolIndex held;
     // Nodes of the spare tiers not in use, kept for the next file's tier
-    // (at most a full tier's worth) so that a file does not allocate them anew.
-    std::list<SpareTier::Spare> spareNodes;
+    // (at most a full tier's worth, also across a reset of the engine) so that
+    // a file does not allocate them anew.
+    SpareTier::List spareNodes;
 };
 EngineState& engine();
 WorkPage& leafBuffer();

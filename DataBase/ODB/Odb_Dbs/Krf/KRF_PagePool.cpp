@@ -268,8 +268,8 @@ constexpr int kNodeNeedsWrite = 1;
 // into `to`, before `at`, writing the page back first when dirty - or,
 // unless `mayWrite`, refusing then (kNodeNeedsWrite). Changes nothing when
 // it fails.
-[[nodiscard]] int takeOldestNode(KRF_Context* owner, std::list<SpareTier::Spare>& to,
-                                 std::list<SpareTier::Spare>::iterator at, bool mayWrite)
+[[nodiscard]] int takeOldestNode(KRF_Context* owner, SpareTier::List& to,
+                                 SpareTier::Iterator at, bool mayWrite)
 {
     SpareTier& t = owner->priv->spares;
     SpareTier::Spare& oldest = t.used.back();
@@ -292,14 +292,14 @@ constexpr int kNodeNeedsWrite = 1;
 // before `at`: a free node, or, when the tier holds its most pages with the
 // `pending` nodes taken for it already, the node of the page it let go of
 // longest ago (see takeOldestNode). Changes nothing when it fails.
-[[nodiscard]] int takeTierNode(KRF_Context* owner, std::list<SpareTier::Spare>& to,
-                               std::list<SpareTier::Spare>::iterator at, std::size_t pending, bool mayWrite)
+[[nodiscard]] int takeTierNode(KRF_Context* owner, SpareTier::List& to,
+                               SpareTier::Iterator at, std::size_t pending, bool mayWrite)
 {
     SpareTier& t = owner->priv->spares;
     if (!t.used.empty() && t.used.size() + pending >= t.mostPages) {
         return takeOldestNode(owner, to, at, mayWrite);
     }
-    std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+    SpareTier::List& nodes = engine().spareNodes;
     if (nodes.empty()) {
         nodes.emplace_front();
     }
@@ -373,7 +373,7 @@ int readMissing(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
             ++run;
         }
     }
-    std::list<SpareTier::Spare> incoming;
+    SpareTier::List incoming;
     void* blocks[kReadAhead] = {pb->data.get()};
     int taken = 1;
     while (taken < run && takeTierNode(ctx, incoming, incoming.end(), incoming.size(), false) == 0) {
@@ -395,7 +395,7 @@ int readMissing(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
             }
             return 0;
         }
-        std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+        SpareTier::List& nodes = engine().spareNodes;
         nodes.splice(nodes.begin(), incoming);
         // A run that reaches past the file's end (pages counted, not yet
         // written) is read as the one page asked for; a read that failed
@@ -424,7 +424,7 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
         pb->dirty = s.dirty;
     }
     t.dirtyCount -= s.dirty ? 1 : 0;
-    std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+    SpareTier::List& nodes = engine().spareNodes;
     nodes.splice(nodes.begin(), t.used, it);
     t.forget(page);
     return true;
@@ -491,7 +491,7 @@ PoolBuffer* lookup(EngineState& e, const KRF_Context* ctx, std::int32_t page, bo
 // next file's tier.
 void trimFreeNodes()
 {
-    std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+    SpareTier::List& nodes = engine().spareNodes;
     while (nodes.size() > SpareTier::kMostPages) {
         nodes.pop_back();
     }
@@ -537,7 +537,7 @@ void dropFileBuffers(KRF_Context* ctx)
         }
     }
     SpareTier& spares = ctx->priv->spares;
-    std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+    SpareTier::List& nodes = engine().spareNodes;
     nodes.splice(nodes.begin(), spares.used);
     trimFreeNodes();
     spares.forgetAll();
@@ -1155,7 +1155,9 @@ int KRF_ResetEngine()
     }
     e.tail = nullptr;
     e.held.clear();
-    e.spareNodes.clear();
+    // The free tier nodes stay: they hold no page (whoever takes one gives it
+    // its page number, offsets and bytes), and freeing them would cost a
+    // forked child that resets the engine a copy of each one's memory.
     e.cursor = nullptr;
     e.predecessor = nullptr;
     e.poolReady = 0;
@@ -1173,7 +1175,7 @@ int KRF_SetSparePages(KRF_Context* ctx, int pages)
     SpareTier& t = ctx->priv->spares;
     t.mostPages = std::size_t(pages);
     while (t.used.size() > t.mostPages) {
-        std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+        SpareTier::List& nodes = engine().spareNodes;
         const int rc = takeOldestNode(ctx, nodes, nodes.begin(), true);
         if (rc != 0) {
             trimFreeNodes();

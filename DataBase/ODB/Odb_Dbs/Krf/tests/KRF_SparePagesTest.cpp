@@ -220,4 +220,37 @@ TEST_F(KrfSparePagesTest, AWriterKilledWhileLoweringTheBoundLeavesTheFileAsOfIts
     EXPECT_GT(killedWhileLowering, 0) << "no kill point fell inside the lowering's write-back";
 }
 
+// A reset of the engine keeps the free tier nodes, which still hold the bytes
+// of the pages of a file closed before it: the file, changed on disk after
+// the reset, reads as the disk now holds it.
+TEST_F(KrfSparePagesTest, AFileChangedAfterAnEngineResetReadsAsItIsOnDisk)
+{
+    const std::vector<std::uint8_t> first = TestSupport::readBytes(m_path);
+    KRF_Context ctx;
+    open(ctx);
+    for (std::int32_t i = 1; i <= kTierRecords; ++i) {
+        std::int32_t id = i;
+        TierRec r(i, 1);
+        ASSERT_EQ(KRF_FindKey(&ctx, 1, &id, 'N', 1), 0);
+        ASSERT_EQ(KRF_UpdateCurrent(&ctx, r.f), 0);
+    }
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    const std::vector<std::uint8_t> changed = TestSupport::readBytes(m_path);
+    TestSupport::writeBytes(m_path, first);
+
+    open(ctx);
+    EXPECT_EQ(recordsOfVersion(ctx, 0), kTierRecords);
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    const std::size_t freeNodes = KRF::engine().spareNodes.size();
+    ASSERT_GT(freeNodes, 0u);
+    ASSERT_EQ(KRF_ResetEngine(), 0);
+    EXPECT_EQ(KRF::engine().spareNodes.size(), freeNodes);
+
+    TestSupport::writeBytes(m_path, changed);
+    open(ctx);
+    EXPECT_EQ(recordsOfVersion(ctx, 1), kTierRecords);
+    EXPECT_EQ(recordsOfVersion(ctx, 0), 0);
+    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
 }  // namespace
