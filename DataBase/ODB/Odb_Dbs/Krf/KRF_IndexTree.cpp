@@ -65,8 +65,10 @@ std::int32_t childOf(const std::uint8_t* e) { return getI32(e + e[0] - 3); }
 // bytes are those of the group's key has that key, without measuring it again.
 bool sameGroup(const std::uint8_t* e, int index, const std::uint8_t* key, int keyLen, std::int32_t record)
 {
+    // The record index's key is one byte: compared without a call.
+    const std::uint8_t* k = entryKey(e);
     return entryIndex(e) == index && entryRecord(e) == record && e[0] - 6 >= keyLen &&
-           std::memcmp(entryKey(e), key, std::size_t(keyLen)) == 0;
+           (keyLen == 0 || (k[0] == key[0] && (keyLen == 1 || std::memcmp(k + 1, key + 1, std::size_t(keyLen - 1)) == 0)));
 }
 
 // First entry not smaller than the target: binary search.

@@ -907,7 +907,9 @@ private:
     void toImage(const std::uint8_t* data, int from, int to);
     void takeApart(const std::uint8_t* data, int from, int to, bool changed);
     bool differs(const std::uint8_t* data, int offset, int length) const;
+    void takeAnyChunk(const std::uint8_t* data, int offset, int length, std::int32_t leaf, int slot);
     void lookForValue();
+    void setFastWindow();
 
     const KRF_FieldDesc* m_fields;
     int m_fieldCount;
@@ -925,6 +927,12 @@ private:
     DivertedValue m_apart;
     const std::uint8_t* m_apartValue = nullptr;
     ChunkChanges* m_changes = nullptr;
+    // The bytes of the image whose chunks take the short way: inside the
+    // value diverted to the caller's buffer, or, for an update, inside the
+    // values set apart on both sides and before the bytes the checksum reads.
+    // Empty until a value is diverted.
+    int m_fastFrom = 1;
+    int m_fastTo = 0;
 };
 // Copies the fields of an image into the caller's buffers; a value `diverted`
 // is there already.

@@ -542,6 +542,27 @@ void ImageReader::takeApart(const std::uint8_t* data, int from, int to, bool cha
 void ImageReader::take(const std::uint8_t* data, int offset, int length, std::int32_t leaf, int slot)
 {
     const int end = offset + length;
+    if (offset >= m_fastFrom && end <= m_fastTo) {
+        // Most chunks of a large record: taken as takeAnyChunk would, without
+        // its range checks; a chunk an update changes goes the general way.
+        if (m_target != nullptr) {
+            std::memcpy(m_target + (offset - m_diverted.from), data, std::size_t(length));
+            m_taken = end;
+            return;
+        }
+        if (std::memcmp(data, m_apartValue + (offset - m_apart.from), std::size_t(length)) == 0) {
+            m_taken = end;
+            return;
+        }
+    }
+    takeAnyChunk(data, offset, length, leaf, slot);
+}
+
+// Kept out of take, so that its short way saves no registers for this one.
+[[gnu::noinline]] void ImageReader::takeAnyChunk(const std::uint8_t* data, int offset, int length, std::int32_t leaf,
+                                                 int slot)
+{
+    const int end = offset + length;
     const bool changed = m_changes != nullptr && differs(data, offset, length);
     if (changed) {
         m_changes->chunks.push_back(ChunkChange{offset, length, leaf, slot});
@@ -614,6 +635,7 @@ void ImageReader::lookForValue()
                         std::memcpy(m_target, m_image + valueAt, std::size_t(had));
                     }
                 }
+                setFastWindow();
                 return;
             }
         } else if (type == 'S') {
@@ -628,6 +650,23 @@ void ImageReader::lookForValue()
         }
         m_previous = pos;
         m_next = valueAt + length;
+    }
+}
+
+void ImageReader::setFastWindow()
+{
+    int from = m_diverted.from;
+    int to = m_diverted.from + m_diverted.length;
+    if (m_changes != nullptr) {
+        if (m_apart.field < 0) {
+            return;
+        }
+        from = std::max(from, m_apart.from);
+        to = std::min({to, m_apart.from + m_apart.length, m_replacementLength - kChecksumBytes});
+    }
+    if (to > from) {
+        m_fastFrom = from;
+        m_fastTo = to;
     }
 }
 
