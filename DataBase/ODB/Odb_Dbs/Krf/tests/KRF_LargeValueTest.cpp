@@ -174,6 +174,72 @@ TEST_F(KrfLargeValueTest, SameLengthUpdatesChangeWhatTheyChangeAndNothingElse)
 }
 
 
+// Updates to an image of the same length whose large value moved by a byte:
+// a short byte value before it grows by one and the large value loses its
+// first or its last byte. Without its first byte the large value's bytes keep
+// their places in the image (only the chunk of the short value and the
+// lengths change); without its last byte every chunk after the short value
+// changes. Chunks are compared where they lie in the image, so either way
+// what is read back, and the file after it is closed, is the new record.
+TEST_F(KrfLargeValueTest, SameLengthImageWithItsValueMovedReadsBackAsWritten)
+{
+    // Identifier, a short byte value, the large value.
+    struct MovingRecordT {
+        std::int32_t id = 0;
+        std::vector<std::uint8_t> head;
+        std::vector<std::uint8_t> value;
+        KRF_FieldDesc f[4];
+
+        MovingRecordT(std::int32_t i, std::size_t headSize, std::size_t valueSize)
+            : id(i),
+              head(headSize, std::uint8_t(0x5A)),
+              value(valueSize),
+              f{{'L', 3, 'U', 4, 1, &id},
+                {'B', 'N', 'N', std::int16_t(headSize), 0, head.data()},
+                {'B', 'N', 'N', std::int16_t(valueSize), 0, value.data()},
+                {'E', 0, 0, 0, 0, nullptr}}
+        {
+        }
+    };
+    std::mt19937 random(868);
+    const bool losesFirstByte[] = {true, false};
+    std::int32_t id = 0;
+    std::vector<MovingRecordT> written;
+    written.reserve(std::size(losesFirstByte));
+    const auto expectMoving = [&](const MovingRecordT& expected) {
+        std::int32_t key = expected.id;
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+        MovingRecordT back(0, 16, 30000);
+        ASSERT_EQ(KRF_ReadCurrent(&m_ctx, back.f), 0);
+        EXPECT_EQ(back.id, expected.id);
+        ASSERT_EQ(std::size_t(back.f[1].length), expected.head.size());
+        ASSERT_EQ(std::size_t(back.f[2].length), expected.value.size());
+        EXPECT_TRUE(std::equal(expected.head.begin(), expected.head.end(), back.head.begin()));
+        EXPECT_TRUE(std::equal(expected.value.begin(), expected.value.end(), back.value.begin()));
+    };
+    for (const bool first : losesFirstByte) {
+        SCOPED_TRACE(first ? "first byte dropped" : "last byte dropped");
+        MovingRecordT stored(++id, 4, 29000);
+        std::generate(stored.value.begin(), stored.value.end(), [&]() { return std::uint8_t(random()); });
+        ASSERT_EQ(KRF_AddRecord(&m_ctx, stored.f), 0);
+        MovingRecordT& moved = written.emplace_back(id, stored.head.size() + 1, stored.value.size() - 1);
+        std::copy_n(stored.value.begin() + (first ? 1 : 0), moved.value.size(), moved.value.begin());
+        std::int32_t key = id;
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+        ASSERT_EQ(KRF_UpdateCurrent(&m_ctx, moved.f), 0);
+        expectMoving(moved);
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer.data(), kLargeRecordBuffer, 'E', 2, kLargeValueIndex),
+              0);
+    for (const MovingRecordT& r : written) {
+        SCOPED_TRACE(r.id);
+        expectMoving(r);
+    }
+}
+
 // A writer rewrites values of several pages at the same length, changing a
 // few of their chunks in place, and is killed before each of its
 // file-changing calls: every record is then as before its update or as
