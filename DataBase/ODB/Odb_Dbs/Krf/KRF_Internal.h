@@ -59,6 +59,13 @@ inline std::uint16_t getU16(const std::uint8_t* p)
 inline std::int16_t getI16(const std::uint8_t* p) { return std::int16_t(getU16(p)); }
 inline std::int32_t getI32(const std::uint8_t* p)
 {
+    // On a little-endian host one load: the compiler does not merge the
+    // byte reads of the general form into one.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::int32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
     return std::int32_t(std::uint32_t(OS::inUnsigned(p, 4, OS::ByteOrderT::LITTLE)));
 }
 inline void setI16(std::uint8_t* p, std::int32_t v) { OS::outUnsigned(p, std::uint16_t(v), 2, OS::ByteOrderT::LITTLE); }
