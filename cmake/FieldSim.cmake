@@ -49,17 +49,17 @@ function(fs_add_library name kind)
 endfunction()
 
 # fs_register_test_suites(<executable> <deliverable> [LABELS ...] [TIMEOUT seconds]
-#                         [SUITES_PER_PROCESS n])
+#                         [ALONE suites...])
 # Registers the GoogleTest executable with CTest. A CTest test runs up to
-# SUITES_PER_PROCESS (default FS_SUITES_PER_PROCESS) consecutive suites in
-# one process and is named by them, "<deliverable>.<Suite>,<deliverable>.<Suite>...":
+# FS_SUITES_PER_PROCESS consecutive suites in one process and is named by
+# them, "<deliverable>.<Suite>,<deliverable>.<Suite>...":
 # `ctest -R <deliverable>` runs one library and `ctest -R <deliverable>.<Suite>`
 # the test that runs the suite. Starting a process with the sanitised
 # libraries costs about a second of CPU, mostly the loader writing their
 # relocated data and AddressSanitizer registering their globals; several
-# suites per process pay it once. A library whose suites run long (kill
-# sweeps) keeps one suite per process, so no test grows far beyond its
-# longest suite. The suites are listed after each build of the executable.
+# suites per process pay it once. The suites named in ALONE (kill sweeps
+# of minutes) run in a process of their own, so no test grows far beyond
+# its longest suite. The suites are listed after each build of the executable.
 # TIMEOUT bounds each test of a suite (a CTest test's bound is that times the
 # number of tests it runs, up to a ceiling: FieldSimTestSuites.cmake). A CTest test whose tests were all skipped
 # (missing recordings) shows as skipped, not as passed; a suite skipped whole
@@ -69,17 +69,14 @@ set(FS_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/FieldSimTestSuites.cmake)
 set(FS_TEST_SKIP_CODE 77) # kept in step with Platform/testsupport/TestMain.cpp
 set(FS_SUITES_PER_PROCESS 8)
 function(fs_register_test_suites exe deliverable)
-  cmake_parse_arguments(ARG "" "TIMEOUT;SUITES_PER_PROCESS" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;ALONE" ${ARGN})
   set(timeout 0)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
   endif()
-  set(group_size ${FS_SUITES_PER_PROCESS})
-  if(ARG_SUITES_PER_PROCESS)
-    set(group_size ${ARG_SUITES_PER_PROCESS})
-  endif()
   set(labels ${deliverable} ${ARG_LABELS})
   string(REPLACE ";" "," labels "${labels}")
+  string(REPLACE ";" "," alone "${ARG_ALONE}")
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites)
   add_custom_command(TARGET ${exe} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
@@ -91,7 +88,8 @@ function(fs_register_test_suites exe deliverable)
       -DTEST_ENVIRONMENT=FS_BINARY_DIR=${CMAKE_BINARY_DIR}
       -DTEST_TIMEOUT=${timeout}
       -DTEST_SKIP_CODE=${FS_TEST_SKIP_CODE}
-      -DTEST_GROUP_SIZE=${group_size}
+      -DTEST_GROUP_SIZE=${FS_SUITES_PER_PROCESS}
+      -DTEST_ALONE=${alone}
       -P ${FS_TEST_SUITES_SCRIPT}
     BYPRODUCTS ${base}.cmake
     VERBATIM)
@@ -178,7 +176,7 @@ function(fs_unity_sources out target)
 endfunction()
 
 # fs_add_tests(<deliverable> GLOBS ... [LINKS ...] [LABELS ...] [TIMEOUT seconds]
-#              [SUITES_PER_PROCESS n])
+#              [ALONE suites...])
 # One GoogleTest executable per deliverable, named <deliverable>_tests and
 # registered with CTest by fs_register_test_suites. TIMEOUT bounds each test
 # (for tests that run whole programs).
@@ -186,7 +184,7 @@ function(fs_add_tests deliverable)
   if(NOT FS_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT;SUITES_PER_PROCESS" "SOURCES;GLOBS;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;GLOBS;LINKS;LABELS;ALONE" ${ARGN})
   set(srcs ${ARG_SOURCES})
   foreach(g IN LISTS ARG_GLOBS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${g})
@@ -205,8 +203,8 @@ function(fs_add_tests deliverable)
   if(ARG_TIMEOUT)
     list(APPEND options TIMEOUT ${ARG_TIMEOUT})
   endif()
-  if(ARG_SUITES_PER_PROCESS)
-    list(APPEND options SUITES_PER_PROCESS ${ARG_SUITES_PER_PROCESS})
+  if(ARG_ALONE)
+    list(APPEND options ALONE ${ARG_ALONE})
   endif()
   fs_register_test_suites(${exe} ${deliverable} LABELS ${ARG_LABELS} ${options})
 endfunction()

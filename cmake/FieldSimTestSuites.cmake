@@ -10,7 +10,8 @@
 # Expects: TEST_EXECUTABLE, TEST_WORKING_DIR, TEST_PREFIX, CTEST_FILE, TEST_LABELS
 # (comma-separated), TEST_ENVIRONMENT,
 # TEST_TIMEOUT (seconds per test, 0 for CTest's default), TEST_SKIP_CODE,
-# TEST_GROUP_SIZE (suites per CTest test).
+# TEST_GROUP_SIZE (suites per CTest test), TEST_ALONE (comma-separated suites
+# that run in a process of their own, such as kill sweeps of minutes).
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" TEST_LABELS "${TEST_LABELS}")
 
@@ -50,10 +51,21 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# The groups: consecutive suites of the listing, TEST_GROUP_SIZE at most.
+# The groups: consecutive suites of the listing, TEST_GROUP_SIZE at most;
+# a suite of TEST_ALONE is a group of its own.
+string(REPLACE "," ";" alone "${TEST_ALONE}")
+foreach(suite IN LISTS alone)
+  if(NOT suite IN_LIST suites)
+    message(FATAL_ERROR "${TEST_EXECUTABLE} has no suite ${suite} to run alone")
+  endif()
+endforeach()
 set(groups)
 set(group)
 foreach(suite IN LISTS suites)
+  if(suite IN_LIST alone)
+    list(APPEND groups "${suite}")
+    continue()
+  endif()
   list(LENGTH group size)
   if(size EQUAL TEST_GROUP_SIZE)
     string(REPLACE ";" "," group "${group}")
