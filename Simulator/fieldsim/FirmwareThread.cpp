@@ -43,12 +43,16 @@ bool CFirmwareThread::start(QString& reason)
 
     // The previous run has ended: only its thread's end is left to collect.
     join();
+    // From here on the status is the new run's: whoever watches it must not
+    // take the outcome of the previous run for this one's.
+    QMN::FirmwareStatusC::begin();
     m_active = true;
     try {
         m_thread = std::thread(&CFirmwareThread::run, this, state.pcCardPath.toStdString(), state.remoteGuiPortEnabled,
                                state.remoteGuiPortIndex);
     } catch (const std::system_error& error) {
         m_active = false;
+        QMN::FirmwareStatusC::fail("firmware thread start", std::current_exception());
         reason = QString::fromLocal8Bit(error.what());
         return false;
     }

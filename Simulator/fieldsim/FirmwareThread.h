@@ -20,6 +20,8 @@ public:
 
     // StartFirmware; false with the reason when the thread could not begin.
     // While the thread of an earlier start still runs, nothing is done.
+    // Otherwise the firmware status is the new run's when this returns
+    // (STARTING, or FAILED when the thread could not begin).
     bool start(QString& reason);
     // Waits for the thread of the last start to end (at program exit).
     void join();

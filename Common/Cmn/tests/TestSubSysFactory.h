@@ -4,6 +4,7 @@
 // sub-system does, and counts what the root asked of it.
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Bss/Bss_Tsk/ERR_ErrorBase.h"
+#include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/CMN_SubSysFactoryI.h"
 
 #include <memory>
@@ -45,6 +46,31 @@ public:
 private:
     MakesT m_makes;
     std::unique_ptr<FactoryComponentC> m_component;
+};
+
+// Registers a factory in one slot for the guard's life. A registration that
+// no system run has dropped (the run never came) is dropped at the end, so
+// that no later test of the process meets a factory that has gone. The
+// factory must outlive the guard and every run that may still use it.
+class FactoryRegistrationC {
+public:
+    FactoryRegistrationC(short id, CMN::SubSysFactoryI* factory) : m_id(id), m_factory(factory)
+    {
+        CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(m_id, m_factory);
+    }
+    ~FactoryRegistrationC()
+    {
+        CMN::SubSysFactoryContainerC* factories = CMN::SubSysFactoryContainerC::getInstance();
+        if (factories->getSubSysFactory(m_id) == m_factory) {
+            factories->removeSubSysFactory(m_id);
+        }
+    }
+    FactoryRegistrationC(const FactoryRegistrationC&) = delete;
+    FactoryRegistrationC& operator=(const FactoryRegistrationC&) = delete;
+
+private:
+    short m_id;
+    CMN::SubSysFactoryI* m_factory;
 };
 
 } // namespace CMN::TEST

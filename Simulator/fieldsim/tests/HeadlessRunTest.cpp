@@ -3,6 +3,7 @@
 // off, and with AUTOSTOP the program ends by itself with 0.
 #include "HostFixture.h"
 
+#include "FirmwareThread.h"
 #include "HostDialogs.h"
 #include "MainFrame.h"
 #include "SimApp.h"
@@ -139,7 +140,7 @@ TEST_F(HeadlessRun, AFailedStartIsShownWithItsReasonAndTheRunStillEnds)
     writeQuietProfile();
     // A sub-system whose creation fails, so that the system start fails.
     CMN::TEST::TestSubSysFactoryC failing(CMN::TEST::TestSubSysFactoryC::MakesT::FAILURE);
-    CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(3, &failing);
+    const CMN::TEST::FactoryRegistrationC registration(3, &failing);
 
     ArgumentsT arguments{"fieldsim", "AUTOSTART", "AUTOSTOP"};
     QString shown;
@@ -157,6 +158,35 @@ TEST_F(HeadlessRun, AFailedStartIsShownWithItsReasonAndTheRunStillEnds)
     EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::FAILED);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("The firmware could not be started:"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("0x3300042"))) << shown.toStdString();
+
+    // The next start is reported as a run of its own from the moment it is
+    // asked for: whoever watches the status does not take the failure above
+    // for its outcome. That run starts and is switched off.
+    ArgumentsT again{"fieldsim", "AUTOSTOP"};
+    bool sawRunning = false;
+    {
+        CSimApp app(again.count, again.pointers.data());
+        ASSERT_EQ(app.initInstance(), 0);
+        QString reason;
+        ASSERT_TRUE(CFirmwareThread::instance().start(reason)) << reason.toStdString();
+        EXPECT_NE(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::FAILED)
+            << QMN::FirmwareStatusC::get().failure;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
+            if (status.state == QMN::FirmwareStateT::FAILED) {
+                ADD_FAILURE() << "firmware start failed: " << status.failure;
+                QCoreApplication::exit(2); // a failed run ends by itself
+            } else if (!sawRunning && status.state == QMN::FirmwareStateT::RUNNING) {
+                sawRunning = true;
+                app.mainFrame()->switchOffAndClose();
+            }
+        });
+        poll.start(20);
+        EXPECT_EQ(app.run(), 0);
+    }
+    EXPECT_TRUE(sawRunning);
+    EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::SWITCHED_OFF);
 }
 
 } // namespace
