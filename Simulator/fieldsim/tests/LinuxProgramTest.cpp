@@ -258,6 +258,16 @@ protected:
         nvram.cleanup(BSS::TSK::StopModeT{});
     }
 
+    // The bound of a run in this process (its timer goes with the window):
+    // the test fails and the run is switched off. Leaving the event loop
+    // while the firmware runs would not end the test: the program's end
+    // waits for the firmware thread, which runs on.
+    static void endRunThatDidNotEnd(CSimApp& app)
+    {
+        ADD_FAILURE() << "the run did not end";
+        app.mainFrame()->switchOffAndClose();
+    }
+
     // Runs the simulator in this process with AUTOSTART; once the firmware
     // runs, `whenRunning` is done once (it is to end the run). Answers the
     // event loop's exit code and whether `whenRunning` was done; the window
@@ -286,10 +296,7 @@ protected:
             }
         });
         poll.start(20);
-        QTimer::singleShot(RUN_BOUND_MS, [] {
-            ADD_FAILURE() << "the run did not end";
-            QCoreApplication::exit(3);
-        });
+        QTimer::singleShot(RUN_BOUND_MS, app.mainFrame(), [&app] { endRunThatDidNotEnd(app); });
         const int exitCode = app.run();
         EXPECT_FALSE(app.mainFrame()->isVisible());
         return {exitCode, done};
@@ -589,7 +596,7 @@ TEST_F(ProgramRun, FileExitWhileTheFirmwareRunsSwitchesOffAndEndsTheProgram)
         }
         if (exit == nullptr) {
             ADD_FAILURE() << "no File > Exit";
-            QCoreApplication::exit(4);
+            app.mainFrame()->switchOffAndClose();
             return;
         }
         exit->trigger();
@@ -623,10 +630,7 @@ TEST_F(ProgramRun, AFreshProfileOffscreenWithAutoStartReachesTheRunningFirmware)
             }
         });
         poll.start(20);
-        QTimer::singleShot(RUN_BOUND_MS, [] {
-            ADD_FAILURE() << "the run did not end";
-            QCoreApplication::exit(3);
-        });
+        QTimer::singleShot(RUN_BOUND_MS, app.mainFrame(), [&app] { endRunThatDidNotEnd(app); });
         exitCode = app.run();
     }
     const std::string log = ::testing::internal::GetCapturedStderr();
