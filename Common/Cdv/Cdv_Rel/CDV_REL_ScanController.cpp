@@ -129,7 +129,7 @@ ScanControllerC::~ScanControllerC()
 
 void ScanControllerC::setReader(BSS::BIO::ReaderC* reader)
 {
-    BSS::TSK::GuardC guard(m_mutex);
+    BSS::TSK::GuardC guard(m_readerMutex);
     if (reader == m_reader) {
         return;
     }

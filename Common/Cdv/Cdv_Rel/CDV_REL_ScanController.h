@@ -117,7 +117,12 @@ private:
     RtmeInScanInfoT m_list[MAX_ENTRIES] = {};
     unsigned char m_count = 0;
     BSS::TSK::SubjectC m_subject;
+    // Guards the station list. The reader's task takes it while it holds
+    // the reader's consumer list (a message arriving), so it is never held
+    // while attaching to or detaching from a reader.
     BSS::TSK::MutexC m_mutex;
+    // Guards m_reader: taken only by setReader, before the reader's list.
+    BSS::TSK::MutexC m_readerMutex;
     BSS::BIO::ReaderC* m_reader = nullptr;
     CIO::RTCM2::RTCM2DecoderC m_rtcm2Decoder;
     CIO::RTCM2::RTCM2HiDecoderC m_rtcm2HiDecoder;
