@@ -752,9 +752,11 @@ protected:
     TEST::RamDiskT disk;
     std::vector<MsgFactoryRowT> factories = probeFactories();
     std::unique_ptr<QCF::CorvoConfiguratorC> configurator;
-    ControllerC owi{factories};
+    // Lent to the port it serves: they outlive the controller, whose port
+    // lets go of its reader when it goes.
     TEST::NullReaderC reader;
     TEST::NullWriterC writer;
+    ControllerC owi{factories};
     unsigned char portNumber = 0;
 };
 
