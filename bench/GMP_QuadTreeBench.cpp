@@ -1,11 +1,14 @@
 // The spatial index of the geometry library against two R-trees on the same
 // workload, at 10^4, 10^5 and 10^6 points spread over a 100 km square: SQLite's
-// R*Tree module in a file and boost's R-tree in memory. At each size the
-// index is filled with all points but the last 2000; then the last 2000 are
-// inserted (timed), envelope queries of about 85 points each are answered,
-// the ten nearest points to a position are found in order of distance, and
-// 2000 points are deleted (timed) and put back. The three sizes show how the
-// cost of one insert, query or delete grows with the points held.
+// R*Tree module in a file and boost's R-tree in memory. At each size a new
+// index is filled with all points in one batch (timed once: the first
+// benchmark of its size); then the last 2000 are taken out and inserted again
+// (timed), envelope queries of about 85 points each are answered (the box
+// scaled to the size), the ten nearest points to a position are found in
+// order of distance, and 2000 points are deleted (timed) and put back. Each
+// benchmark reports the wall and CPU time of one operation (counters "us per
+// op" and "CPU us per op": one point inserted or deleted, one query); the
+// three sizes show how that cost grows with the points held.
 //
 // Durability: ours is a record file at write-through level 0 (its records as
 // of the last flush), and a timed batch of inserts or deletes ends with the
@@ -40,8 +43,10 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -90,12 +95,15 @@ const WorkloadT& workload(std::size_t n)
             const double x = coordinate(random);
             w.points.push_back({x, coordinate(random)});
         }
-        std::mt19937 probeRandom(38);
-        for (int i = 0; i < kProbes; ++i) {
-            const double x = coordinate(probeRandom);
-            w.probes.push_back({x, coordinate(probeRandom)});
-        }
         w.querySide = kSide * std::sqrt(kPointsPerQuery / double(n));
+        // A probe is the lower left corner of a query box that lies inside the
+        // square, so that a box holds about as many points at every size.
+        std::mt19937 probeRandom(38);
+        std::uniform_real_distribution<double> corner(0, kSide - w.querySide);
+        for (int i = 0; i < kProbes; ++i) {
+            const double x = corner(probeRandom);
+            w.probes.push_back({x, corner(probeRandom)});
+        }
     }
     return w;
 }
@@ -391,11 +399,15 @@ private:
 
 enum class SideT { Ours, Sqlite, Boost };
 
-// The index of one side and size, made on first use.
-SideI& side(SideT which, std::size_t n)
+// The index of one side and size, made on first use, or made anew (empty)
+// when `fresh`.
+SideI& side(SideT which, std::size_t n, bool fresh = false)
 {
     static std::map<std::pair<SideT, std::size_t>, std::unique_ptr<SideI>> made;
     std::unique_ptr<SideI>& held = made[{which, n}];
+    if (fresh) {
+        held.reset();  // closes the file before a new one takes its name
+    }
     if (!held) {
         switch (which) {
         case SideT::Ours:
@@ -456,21 +468,88 @@ bool readyForQueries(benchmark::State& state, SideI& index, std::size_t n)
     return true;
 }
 
+// The wall and the process's CPU time of the timed parts of a benchmark,
+// reported per operation.
+class OpClockC {
+public:
+    void Start()
+    {
+        m_wallStart = std::chrono::steady_clock::now();
+        m_cpuStart = CpuNow();
+    }
+    void Stop()
+    {
+        m_wall += std::chrono::steady_clock::now() - m_wallStart;
+        m_cpu += CpuNow() - m_cpuStart;
+    }
+    void Report(benchmark::State& state, int64_t operations) const
+    {
+        state.SetItemsProcessed(operations);
+        if (operations > 0) {
+            state.counters["us per op"] = std::chrono::duration<double, std::micro>(m_wall).count() / double(operations);
+            state.counters["CPU us per op"] = std::chrono::duration<double, std::micro>(m_cpu).count() / double(operations);
+        }
+    }
+
+private:
+    static std::chrono::nanoseconds CpuNow()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
+
+    std::chrono::steady_clock::time_point m_wallStart;
+    std::chrono::nanoseconds m_cpuStart{0};
+    std::chrono::steady_clock::duration m_wall{0};
+    std::chrono::nanoseconds m_cpu{0};
+};
+
+// A new index filled with all n points in one batch (one iteration: at 10^6
+// points the batch takes tens of seconds). The indexes the other benchmarks
+// of the size use are these.
+void fill(benchmark::State& state, SideT which, std::size_t n)
+{
+    OpClockC clock;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SideI& index = side(which, n, true);
+        state.ResumeTiming();
+        clock.Start();
+        const bool filled = index.HoldFirst(n);
+        clock.Stop();
+        if (!filled || index.Count() != n) {
+            state.SkipWithError("points missing after the fill");
+            return;
+        }
+    }
+    clock.Report(state, state.iterations() * int64_t(n));
+}
+
 // The last kBatch points inserted into an index holding the others (taken
-// out again, untimed, before each iteration).
+// out again, untimed, before each iteration). The counts are checked outside
+// the timing (SQLite's count walks the whole R*Tree).
 void insertBatch(benchmark::State& state, SideT which, std::size_t n)
 {
     SideI& index = side(which, n);
+    OpClockC clock;
     for (auto _ : state) {
         state.PauseTiming();
-        const bool emptied = index.HoldFirst(n - kBatch);
+        const bool emptied = index.HoldFirst(n - kBatch) && index.Count() == n - kBatch;
         state.ResumeTiming();
-        if (!emptied || !index.HoldFirst(n) || index.Count() != n) {
-            state.SkipWithError("points missing after the inserts");
-            break;
+        clock.Start();
+        const bool filled = index.HoldFirst(n);
+        clock.Stop();
+        if (!emptied || !filled) {
+            state.SkipWithError("the inserts failed");
+            return;
         }
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(kBatch));
+    if (index.Count() != n) {
+        state.SkipWithError("points missing after the inserts");
+        return;
+    }
+    clock.Report(state, state.iterations() * int64_t(kBatch));
 }
 
 // kBatch points deleted from the full index (put back, untimed, before each
@@ -478,16 +557,24 @@ void insertBatch(benchmark::State& state, SideT which, std::size_t n)
 void deleteBatch(benchmark::State& state, SideT which, std::size_t n)
 {
     SideI& index = side(which, n);
+    OpClockC clock;
     for (auto _ : state) {
         state.PauseTiming();
-        const bool filled = index.HoldFirst(n);
+        const bool filled = index.HoldFirst(n) && index.Count() == n;
         state.ResumeTiming();
-        if (!filled || !index.HoldFirst(n - kBatch) || index.Count() != n - kBatch) {
-            state.SkipWithError("points left after the deletes");
-            break;
+        clock.Start();
+        const bool emptied = index.HoldFirst(n - kBatch);
+        clock.Stop();
+        if (!filled || !emptied) {
+            state.SkipWithError("the deletes failed");
+            return;
         }
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(kBatch));
+    if (index.Count() != n - kBatch) {
+        state.SkipWithError("points left after the deletes");
+        return;
+    }
+    clock.Report(state, state.iterations() * int64_t(kBatch));
 }
 
 void envelopeQueries(benchmark::State& state, SideT which, std::size_t n)
@@ -499,6 +586,8 @@ void envelopeQueries(benchmark::State& state, SideT which, std::size_t n)
     const WorkloadT& w = index.Work();
     std::vector<uint32_t> ids;
     int64_t found = 0;
+    OpClockC clock;
+    clock.Start();
     for (auto _ : state) {
         for (const auto& [x, y] : w.probes) {
             ids.clear();
@@ -509,7 +598,8 @@ void envelopeQueries(benchmark::State& state, SideT which, std::size_t n)
             found += int64_t(ids.size());
         }
     }
-    state.SetItemsProcessed(state.iterations() * kProbes);
+    clock.Stop();
+    clock.Report(state, state.iterations() * kProbes);
     state.counters["points per query"] = double(found) / double(state.iterations() * kProbes);
 }
 
@@ -520,6 +610,8 @@ void nearestQueries(benchmark::State& state, SideT which, std::size_t n)
         return;
     }
     std::vector<uint32_t> ids;
+    OpClockC clock;
+    clock.Start();
     for (auto _ : state) {
         for (const auto& [x, y] : index.Work().probes) {
             ids.clear();
@@ -530,13 +622,15 @@ void nearestQueries(benchmark::State& state, SideT which, std::size_t n)
             benchmark::DoNotOptimize(ids.data());
         }
     }
-    state.SetItemsProcessed(state.iterations() * kProbes);
+    clock.Stop();
+    clock.Report(state, state.iterations() * kProbes);
 }
 
 } // namespace
 
-// Inserts and deletes are timed by the wall clock (a batch ends with a sync),
-// queries by CPU time.
+// Fills, inserts and deletes are timed by the wall clock (a batch ends with a
+// sync), queries by CPU time. Benchmarks of one size name it as 10^k (bench/run
+// shows how each operation's cost grows over the sizes).
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -545,6 +639,12 @@ int main(int argc, char** argv)
     for (const auto& [n, size] : {std::pair<std::size_t, const char*>{10000, "10^4"}, {100000, "10^5"},
                                   {1000000, "10^6"}}) {
         const std::string batch = std::to_string(kBatch);
+        for (const auto& [which, name] : sides) {
+            benchmark::RegisterBenchmark(("Fill with " + std::string(size) + " points/" + name).c_str(), fill, which, n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
+        }
         for (const auto& [which, name] : sides) {
             benchmark::RegisterBenchmark(("Insert " + batch + " into " + size + " points/" + name).c_str(), insertBatch,
                                          which, n)
