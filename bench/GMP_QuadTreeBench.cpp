@@ -511,24 +511,29 @@ private:
 void fill(benchmark::State& state, SideT which, std::size_t n)
 {
     OpClockC clock;
+    SideI* index = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
-        SideI& index = side(which, n, true);
+        index = &side(which, n, true);
         state.ResumeTiming();
         clock.Start();
-        const bool filled = index.HoldFirst(n);
+        const bool filled = index->HoldFirst(n);
         clock.Stop();
-        if (!filled || index.Count() != n) {
-            state.SkipWithError("points missing after the fill");
+        if (!filled) {
+            state.SkipWithError("the fill failed");
             return;
         }
+    }
+    if (index == nullptr || index->Count() != n) {
+        state.SkipWithError("points missing after the fill");
+        return;
     }
     clock.Report(state, state.iterations() * int64_t(n));
 }
 
 // The last kBatch points inserted into an index holding the others (taken
 // out again, untimed, before each iteration). The counts are checked outside
-// the timing (SQLite's count walks the whole R*Tree).
+// the timing (SQLite counts the points of an R*Tree by a scan of it).
 void insertBatch(benchmark::State& state, SideT which, std::size_t n)
 {
     SideI& index = side(which, n);
