@@ -99,7 +99,7 @@ int loadJournal(const std::string& name, FoundJournal& found)
         return 0;
     }
     if (err != 0) {
-        return -1;
+        return KRF_FAILED;
     }
     found.present = true;
     std::uint8_t head[kGroupHeaderSize] = {};
@@ -161,7 +161,7 @@ int readMarker(KRF_Context* ctx, std::uint16_t& marker)
     std::uint8_t word[2] = {};
     std::size_t done = 0;
     if (ctx->priv->file.readAt(kMarkerOffset, word, sizeof word, done) != 0 || done != sizeof word) {
-        return -1;
+        return KRF_FAILED;
     }
     marker = getU16(word);
     return 0;
@@ -418,7 +418,7 @@ int journalSync(KRF_Context* ctx)
         return 0;
     }
     if (j.file.flush() != 0) {
-        return -1;
+        return KRF_FAILED;
     }
     j.unsynced = false;
     return 0;
@@ -582,7 +582,7 @@ int overlayRead(KRF_Context* ctx, std::int64_t offset, void* buffer, int length)
         } else {
             std::size_t done = 0;
             if (p->file.readAt(std::uint64_t(pos), to, n, done) != 0) {
-                return -1;
+                return KRF_FAILED;
             }
             std::memset(to + done, 0, n - done);
         }
