@@ -1,5 +1,6 @@
 // The correction format scan on the real recordings and on made streams.
 #include "Cdv/Cdv_Rel/CDV_REL_ScanController.h"
+#include "Bss/Bss_Bio/BSS_BIO_ReadConsumer.h"
 #include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
 #include "Cio/Cio_Rtcm3/CIO_RTCM3_RTCM3HiEncoder.h"
 #include "Bss/Bss_Net/tests/NetTestPeers.h"
@@ -7,12 +8,29 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace CDV::REL;
+
+// One RTCM 3 observation message of `station`.
+RelTest::BytesT observationOf(uint16_t station)
+{
+    RelTest::BufferWriterC bytes;
+    CIO::RTCM3::RTCM3HiEncoderC encoder(&bytes);
+    CIO::RTCM3::MsgHeader1T h{};
+    h.unMsgNum = 1004;
+    h.unStationId = station;
+    encoder.proc1004(&h, nullptr, 0);
+    return bytes.take();
+}
 
 struct EntryT {
     uint16_t station;
@@ -123,6 +141,104 @@ TEST(CorrectionScan, TheListStopsAtTenStationsUntilReinit)
     port.feed(stream);
     EXPECT_EQ(entries(scan).size(), 10u);
     scan.setReader(nullptr);
+}
+
+// Holds the first delivery it gets until released: the reader's consumer
+// list stays taken meanwhile, as on a reader's task while a message is on its
+// way through the consumers after this one.
+class HeldDeliveryC : public BSS::BIO::ReadConsumerC {
+public:
+    void procReadData(const unsigned char*, unsigned short) override
+    {
+        if (!m_holding.exchange(false)) {
+            return;
+        }
+        m_entered.set_value();
+        m_released.wait();
+    }
+    std::future<void> entered() { return m_entered.get_future(); }
+    void release() { m_release.set_value(); }
+
+private:
+    std::atomic<bool> m_holding{true};
+    std::promise<void> m_entered;
+    std::promise<void> m_release;
+    std::shared_future<void> m_released{m_release.get_future().share()};
+};
+
+// Tells when a consumer first begins to leave it.
+class DetachTellingReaderC : public RelTest::FeedReaderC {
+public:
+    void detach(BSS::BIO::ReadConsumerC* consumer) override
+    {
+        if (!m_told.exchange(true)) {
+            m_detaching.set_value();
+        }
+        FeedReaderC::detach(consumer);
+    }
+    std::future<void> detaching() { return m_detaching.get_future(); }
+
+private:
+    std::atomic<bool> m_told{false};
+    std::promise<void> m_detaching;
+};
+
+// Closing the scan (its reader set to none) while a station's message is
+// being delivered: the delivery holds the reader's consumer list and comes,
+// through the decoders, to the station list; the close detaches from the
+// reader, which waits for that list. The close must not hold the station
+// list while it waits, or neither ends. The delivery is held inside the list
+// until the close has begun to detach, so that the two always meet.
+//
+// The bound only tells a run that never ends from one that ends: both
+// threads normally finish at once after the release. A run that does not end
+// fails the test and leaves the two threads, and what they use, behind.
+TEST(CorrectionScan, ClosingTheScanWhileAStationsMessageIsDeliveredEndsBoth)
+{
+    constexpr auto neverEnds = std::chrono::seconds(60);
+    struct SharedT {
+        const RelTest::BytesT message = observationOf(7);
+        ScanControllerC scan;
+        DetachTellingReaderC port;
+        HeldDeliveryC held;
+    };
+    auto shared = std::make_unique<SharedT>();
+    SharedT& s = *shared;
+    s.port.attach(&s.held); // ahead of the scan's decoders in the list
+    s.scan.setReader(&s.port);
+    std::future<void> entered = s.held.entered();
+    std::future<void> detaching = s.port.detaching();
+
+    std::packaged_task<void()> delivery([&s] { s.port.feed(s.message); });
+    std::future<void> delivered = delivery.get_future();
+    std::thread readerTask(std::move(delivery));
+    const bool held = entered.wait_for(neverEnds) == std::future_status::ready;
+
+    std::packaged_task<void()> close([&s] { s.scan.setReader(nullptr); });
+    std::future<void> closed = close.get_future();
+    std::thread presentation(std::move(close));
+    const bool closing = held && detaching.wait_for(neverEnds) == std::future_status::ready;
+    s.held.release();
+
+    const auto deadline = std::chrono::steady_clock::now() + neverEnds;
+    const bool deliveryEnded = delivered.wait_until(deadline) == std::future_status::ready;
+    const bool closeEnded = closed.wait_until(deadline) == std::future_status::ready;
+    if (!deliveryEnded || !closeEnded) {
+        ADD_FAILURE() << "the delivery " << (deliveryEnded ? "ended" : "did not end") << ", the close "
+                      << (closeEnded ? "ended" : "did not end") << " (the delivery was "
+                      << (held ? "held" : "never held") << ", the close " << (closing ? "detaching" : "not detaching")
+                      << ")";
+        readerTask.detach();
+        presentation.detach();
+        (void)shared.release(); // still in use by the threads left behind
+        return;
+    }
+    readerTask.join();
+    presentation.join();
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(closing);
+    EXPECT_EQ(entries(s.scan), (std::vector<EntryT>{{7, eRtcm3}})) << "the held message still reached the list";
+    s.port.detach(&s.held);
 }
 
 } // namespace
