@@ -90,7 +90,11 @@ void FileSioSimC::main()
             next = 0;
             count = static_cast<std::size_t>(got);
         }
-        (void)storeByte(block[next++], RETRY_MS, true); // false only when stopping dropped it, which is counted
+        // False only when stopping found no room for the byte: it stays
+        // with the bytes not stored, for the file.
+        if (storeByte(block[next], RETRY_MS, true)) {
+            ++next;
+        }
     }
     // The bytes read but not stored are left to the file for the next start.
     if (next < count) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -25,8 +26,31 @@ public:
     TextConsumerC() : ReadConsumerC(BSS::BIO::ReadLimitsC(-1, '\r')) {}
     void procReadData(const unsigned char* data, unsigned short length) override
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        if (m_hold) {
+            m_held = true;
+            m_cv.notify_all();
+            m_cv.wait(lock, [&] { return !m_hold; });
+        }
         m_text.append(reinterpret_cast<const char*>(data), length);
+        m_cv.notify_all();
+    }
+    // The next delivery waits in the consumer until release(): meanwhile the
+    // reader task takes no bytes out of its ring.
+    void holdNextDelivery()
+    {
+        std::lock_guard lock(m_mutex);
+        m_hold = true;
+    }
+    bool waitUntilHeld()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(60), [&] { return m_held; });
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_hold = false;
         m_cv.notify_all();
     }
     bool waitFor(const std::string& text, std::chrono::milliseconds bound = std::chrono::seconds(10))
@@ -44,58 +68,93 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::string m_text;
+    bool m_hold = false;
+    bool m_held = false;
 };
 
-TEST(FilePort, ReplaysTheFileThenFollowsAppendedBytes)
-{
-    BSS::TSK::TEST::ensureTaskManager();
-    TEST::TestRootT root;
-    const std::string file = root.dir() + "replay.txt";
-    std::ofstream(file, std::ios::binary) << "hello\rworld\r";
+// A replay port on a file of the test's root, read by a reader task into a
+// text consumer.
+class ReplayPortTest : public ::testing::Test {
+protected:
+    ReplayPortTest() { BSS::TSK::TEST::ensureTaskManager(); }
+    ~ReplayPortTest() override
     {
-        FilePortC port(file.c_str(), 13);
-        ReaderTaskC reader(2, &port);
-        TextConsumerC consumer;
-        reader.attach(&consumer);
-        reader.start(BSS::TSK::StartModeT{});
-        EXPECT_TRUE(consumer.waitFor("hello\rworld\r")) << consumer.text();
-        std::ofstream(file, std::ios::binary | std::ios::app) << "more\r";
-        EXPECT_TRUE(consumer.waitFor("hello\rworld\rmore\r")) << consumer.text();
-        reader.detach(&consumer);
-        reader.stop(BSS::TSK::StopModeT{});
-        reader.waitForStop(3000);
+        if (m_reader) {
+            m_reader->detach(&m_consumer);
+            m_reader->stop(BSS::TSK::StopModeT{});
+            m_reader->waitForStop(3000);
+        }
     }
+    // Writes `content` to the file, then starts the port and its reader.
+    void startReplay(const std::string& content)
+    {
+        std::ofstream(m_file, std::ios::binary) << content;
+        m_port = std::make_unique<FilePortC>(m_file.c_str(), 13);
+        m_reader = std::make_unique<ReaderTaskC>(2, m_port.get());
+        m_reader->attach(&m_consumer);
+        m_reader->start(BSS::TSK::StartModeT{});
+    }
+    void append(const std::string& text) const { std::ofstream(m_file, std::ios::binary | std::ios::app) << text; }
+
+    TEST::TestRootT m_root;
+    const std::string m_file = m_root.dir() + "replay.txt";
+    TextConsumerC m_consumer;
+    std::unique_ptr<FilePortC> m_port;
+    std::unique_ptr<ReaderTaskC> m_reader;
+};
+
+TEST_F(ReplayPortTest, ReplaysTheFileThenFollowsAppendedBytes)
+{
+    startReplay("hello\rworld\r");
+    EXPECT_TRUE(m_consumer.waitFor("hello\rworld\r")) << m_consumer.text();
+    append("more\r");
+    EXPECT_TRUE(m_consumer.waitFor("hello\rworld\rmore\r")) << m_consumer.text();
 }
 
-TEST(FilePort, AWriteToTheFileWakesTheReaderWaitingAtItsEnd)
+TEST_F(ReplayPortTest, AWriteToTheFileWakesTheReaderWaitingAtItsEnd)
 {
-    BSS::TSK::TEST::ensureTaskManager();
-    TEST::TestRootT root;
-    const std::string file = root.dir() + "replay.txt";
-    std::ofstream(file, std::ios::binary) << "first\r";
-    FilePortC port(file.c_str(), 13);
-    ReaderTaskC reader(2, &port);
-    TextConsumerC consumer;
-    reader.attach(&consumer);
-    reader.start(BSS::TSK::StartModeT{});
-    EXPECT_TRUE(consumer.waitFor("first\r")) << consumer.text();
+    startReplay("first\r");
+    EXPECT_TRUE(m_consumer.waitFor("first\r")) << m_consumer.text();
     // A wait at the end of the file that outlasts the waits below: once the
     // reader has come back from the wait begun before (a write ends it, or
     // its usual bound), appended bytes come only through the wake.
     constexpr std::chrono::minutes longWait(10);
-    port.getDriverTask()->setGrowthWaitMs(std::chrono::milliseconds(longWait).count());
-    std::ofstream(file, std::ios::binary | std::ios::app) << "second\r";
-    EXPECT_TRUE(consumer.waitFor("first\rsecond\r")) << consumer.text();
-    std::ofstream(file, std::ios::binary | std::ios::app) << "third\r";
-    EXPECT_TRUE(consumer.waitFor("first\rsecond\rthird\r", longWait / 5)) << consumer.text();
+    m_port->getDriverTask()->setGrowthWaitMs(std::chrono::milliseconds(longWait).count());
+    append("second\r");
+    EXPECT_TRUE(m_consumer.waitFor("first\rsecond\r")) << m_consumer.text();
+    append("third\r");
+    EXPECT_TRUE(m_consumer.waitFor("first\rsecond\rthird\r", longWait / 5)) << m_consumer.text();
     // The usual wait again; a last write ends the long one, so that the
     // reader stops.
-    port.getDriverTask()->setGrowthWaitMs(FileSioSimC::RETRY_MS);
-    std::ofstream(file, std::ios::binary | std::ios::app) << "last\r";
-    EXPECT_TRUE(consumer.waitFor("first\rsecond\rthird\rlast\r", longWait / 5)) << consumer.text();
-    reader.detach(&consumer);
-    reader.stop(BSS::TSK::StopModeT{});
-    reader.waitForStop(3000);
+    m_port->getDriverTask()->setGrowthWaitMs(FileSioSimC::RETRY_MS);
+    append("last\r");
+    EXPECT_TRUE(m_consumer.waitFor("first\rsecond\rthird\rlast\r", longWait / 5)) << m_consumer.text();
+}
+
+// The reading loop stopped while the reader task takes nothing (its ring is
+// full) leaves the bytes it read and could not store to the file: started
+// again, it delivers them, and the consumer gets the whole file.
+TEST_F(ReplayPortTest, BytesReadButNotStoredAtAStopComeAfterTheRestart)
+{
+    std::string content;
+    for (int line = 0; content.size() < 3 * ReaderTaskC::RING_SIZE; ++line) {
+        content += "line " + std::to_string(line) + "\r";
+    }
+    m_consumer.holdNextDelivery();
+    startReplay(content);
+    ASSERT_TRUE(m_consumer.waitUntilHeld());
+    // The ring fills up behind the held delivery, and the loop waits for room.
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        unsigned long full = 0;
+        m_reader->getStatistics(&full, nullptr, nullptr, nullptr, nullptr);
+        return full > 0;
+    }));
+    FileSioSimC& driver = *m_port->getDriverTask();
+    driver.stopReading();
+    driver.start(BSS::TSK::StartModeT{});
+    m_consumer.release();
+    EXPECT_TRUE(m_consumer.waitFor(content, std::chrono::seconds(60)))
+        << m_consumer.text().size() << " of " << content.size() << " bytes";
 }
 
 // The inotify watches of this process on the file at `path`.
