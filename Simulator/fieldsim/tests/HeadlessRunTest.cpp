@@ -102,6 +102,7 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
             EXPECT_TRUE(app.mainFrame()->isVisible());
         });
         poll.start(20);
+        boundRun(app);
         exitCode = app.run();
     }
     EXPECT_EQ(exitCode, 0);
@@ -150,6 +151,7 @@ TEST_F(HeadlessRun, AFailedStartIsShownWithItsReasonAndTheRunStillEnds)
         ASSERT_EQ(app.initInstance(), 0);
         ShownMessagesC messages;
         QApplication::instance()->installEventFilter(&messages);
+        boundRun(app);
         exitCode = app.run();
         QApplication::instance()->removeEventFilter(&messages);
         shown = messages.text;
@@ -183,6 +185,7 @@ TEST_F(HeadlessRun, AFailedStartIsShownWithItsReasonAndTheRunStillEnds)
             }
         });
         poll.start(20);
+        boundRun(app);
         EXPECT_EQ(app.run(), 0);
     }
     EXPECT_TRUE(sawRunning);

@@ -3,6 +3,7 @@
 // settings and the data root in a temporary folder of their own.
 #include <QSettings>
 #include <QString>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// Bounds against a run that never ends; no test measures how fast anything is.
+inline constexpr int RUN_BOUND_MS = 120000;
 
 class HostFixture : public ::testing::Test {
 protected:
@@ -39,6 +43,21 @@ protected:
             }
         }
         m_temp.reset();
+    }
+
+    // Bounds a run of the simulator `app` in this process: after RUN_BOUND_MS
+    // the test fails and the run is switched off. Leaving the event loop
+    // while the firmware runs would not end the test: the program's end
+    // waits for the firmware thread, which runs on. The timer goes with the
+    // window, so it cannot fire into a later test. (A template: the tests
+    // that run no simulator need not see its header.)
+    template <class AppT>
+    static void boundRun(AppT& app)
+    {
+        QTimer::singleShot(RUN_BOUND_MS, app.mainFrame(), [&app] {
+            ADD_FAILURE() << "the run did not end";
+            app.mainFrame()->switchOffAndClose();
+        });
     }
 
     std::string path(const std::string& name) const { return m_dir + "/" + name; }

@@ -49,8 +49,6 @@
 
 namespace {
 
-// Bounds against a run that never ends; no test measures how fast anything is.
-constexpr int RUN_BOUND_MS = 120000;
 // A switch-off ends in the sanitizer's leak scan of the whole heap (about
 // 6 MB of the VNC platform's screen buffers among it), which alone takes over
 // ten seconds on a loaded machine; the program itself ends in about one.
@@ -258,16 +256,6 @@ protected:
         nvram.cleanup(BSS::TSK::StopModeT{});
     }
 
-    // The bound of a run in this process (its timer goes with the window):
-    // the test fails and the run is switched off. Leaving the event loop
-    // while the firmware runs would not end the test: the program's end
-    // waits for the firmware thread, which runs on.
-    static void endRunThatDidNotEnd(CSimApp& app)
-    {
-        ADD_FAILURE() << "the run did not end";
-        app.mainFrame()->switchOffAndClose();
-    }
-
     // Runs the simulator in this process with AUTOSTART; once the firmware
     // runs, `whenRunning` is done once (it is to end the run). Answers the
     // event loop's exit code and whether `whenRunning` was done; the window
@@ -296,7 +284,7 @@ protected:
             }
         });
         poll.start(20);
-        QTimer::singleShot(RUN_BOUND_MS, app.mainFrame(), [&app] { endRunThatDidNotEnd(app); });
+        boundRun(app);
         const int exitCode = app.run();
         EXPECT_FALSE(app.mainFrame()->isVisible());
         return {exitCode, done};
@@ -630,7 +618,7 @@ TEST_F(ProgramRun, AFreshProfileOffscreenWithAutoStartReachesTheRunningFirmware)
             }
         });
         poll.start(20);
-        QTimer::singleShot(RUN_BOUND_MS, app.mainFrame(), [&app] { endRunThatDidNotEnd(app); });
+        boundRun(app);
         exitCode = app.run();
     }
     const std::string log = ::testing::internal::GetCapturedStderr();
