@@ -602,6 +602,45 @@ private:
     int m_room;
 };
 
+// The remembered image of the record whose first chunk lies at `at` (see
+// RecordMemory), checked against the leaves stored since it was taken; null
+// when there is none or it no longer holds.
+RecordMemory::Image* rememberedImage(KRF_Context* ctx, int index, const Position& at, int keyLen)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    RecordMemory& memory = p->records;
+    RecordMemory::Image* image = memory.find(at.record);
+    if (image == nullptr) {
+        return nullptr;
+    }
+    const RecordMemory::Chunk& first = image->chunks.front();
+    bool holds = first.leaf == at.leaf && first.slot == at.slot;
+    std::int32_t unchanged = -1;   // a leaf not stored since
+    for (std::size_t c = 0; holds && c < image->chunks.size(); ++c) {
+        const RecordMemory::Chunk& chunk = image->chunks[c];
+        if (chunk.leaf == unchanged || memory.lastStored(chunk.leaf) <= image->stamp) {
+            unchanged = chunk.leaf;
+            continue;
+        }
+        std::uint8_t* page = nullptr;
+        const EntryOffset* offs = nullptr;
+        holds = readPage(ctx, nullptr, chunk.leaf, &page, &offs) == 0 && offs != nullptr && pageLevel(page) == 0 &&
+                chunk.slot >= 0 && chunk.slot < pageCount(page);
+        const std::uint8_t* e = holds ? page + offs[chunk.slot] : nullptr;
+        holds = holds && sameGroup(e, index, at.key, keyLen, at.record) && (entryChunk(e) & 0x7F) == int(c) &&
+                ((entryChunk(e) & 0x80) != 0) == (c + 1 == image->chunks.size()) &&
+                e[0] - 6 - keyLen == chunk.length &&
+                std::memcmp(entryKey(e) + keyLen, image->bytes.data() + chunk.offset, std::size_t(chunk.length)) == 0;
+    }
+    if (!holds) {
+        image->held = false;
+        return nullptr;
+    }
+    image->stamp = p->pageStores;
+    image->used = ++memory.uses;
+    return image;
+}
+
 // Hands the data of the entry group at the position to `sink`; without one
 // only the position's entry is looked at.
 int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
@@ -620,6 +659,20 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
     if (total <= 0 || sink == nullptr) {
         return 0;
     }
+    // A record of more than one chunk, of an exclusive opener, may be
+    // remembered (see RecordMemory).
+    const bool rememberable = index == kRecordIndex && ctx->priv->exclusive && (entryChunk(e) & 0x80) == 0;
+    if (const RecordMemory::Image* image = rememberable ? rememberedImage(ctx, index, start, keyLen) : nullptr) {
+        const int count = int(image->chunks.size());
+        for (int c = 0; c < count;) {
+            c += sink->takeChunks(image->bytes.data(), image->chunks.data() + c, count - c);
+        }
+        ctx->dataLength = int(image->bytes.size());
+        ctx->recordNumber = start.record;
+        return 0;
+    }
+    // The walk over the chunks is remembered when the record is large.
+    RecordMemory::Image* taken = rememberable ? &ctx->priv->records.startWalk(start.record) : nullptr;
     int result = 0;
     int expected = 0;
     total = 0;
@@ -634,6 +687,10 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
     for (;;) {
         // Every chunk of the group has its key (see sameGroup).
         const int len = e[0] - 6 - keyLen;
+        if (taken != nullptr) {
+            taken->chunks.push_back(RecordMemory::Chunk{handed, len, leafNo, slot});
+            taken->bytes.insert(taken->bytes.end(), entryKey(e) + keyLen, entryKey(e) + keyLen + std::max(len, 0));
+        }
         if (len > 0) {
             sink->take(entryKey(e) + keyLen, handed, len, leafNo, slot);
             handed += len;
@@ -665,6 +722,10 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
     ctx->dataLength = total;
     *pos = start;
     ctx->recordNumber = start.record;
+    if (taken != nullptr && result == 0 && taken->chunks.size() >= RecordMemory::kLeastChunks &&
+        int(taken->bytes.size()) == total) {
+        ctx->priv->records.keepWalk(ctx->priv->pageStores);
+    }
     return result;
 }
 

@@ -245,6 +245,97 @@ private:
     int m_bits = 0;
 };
 
+// Stored images of large records as an exclusive opener last read or wrote
+// them, with the leaf and slot of each chunk: a read or an update of such a
+// record hands its chunks on from here instead of walking its leaves again.
+// An image holds while none of its leaves was stored since it was taken (each
+// page's store stamp); a leaf stored since is read again, and each of the
+// record's chunks on it must still lie there with the same bytes, else the
+// record is walked. Dropping the file's pages or undoing an operation
+// forgets every image.
+struct RecordMemory {
+    static constexpr std::size_t kImages = 32;   // about 1 MB of records of the largest size
+    static constexpr std::size_t kLeastChunks = 8;   // records of fewer chunks are walked
+    struct Chunk {
+        int offset;
+        int length;
+        std::int32_t leaf;
+        int slot;
+    };
+    struct Image {
+        std::int32_t record = -1;
+        bool held = false;
+        std::uint64_t stamp = 0;   // the page stores when it was taken
+        std::uint64_t used = 0;
+        std::vector<std::uint8_t> bytes;
+        std::vector<Chunk> chunks;
+    };
+    Image images[kImages];
+    Image walked;   // the image a walk takes, kept once it is whole
+    std::uint64_t uses = 0;
+    std::vector<std::uint64_t> storedAt;   // per page: the page stores at its last store
+
+    void pageStored(std::int32_t page, std::uint64_t stamp)
+    {
+        if (std::size_t(page) >= storedAt.size()) {
+            storedAt.resize(std::size_t(page) + 1024, 0);
+        }
+        storedAt[std::size_t(page)] = stamp;
+    }
+    std::uint64_t lastStored(std::int32_t page) const
+    {
+        return std::size_t(page) < storedAt.size() ? storedAt[std::size_t(page)] : 0;
+    }
+    Image* find(std::int32_t record)
+    {
+        for (Image& image : images) {
+            if (image.held && image.record == record) {
+                return &image;
+            }
+        }
+        return nullptr;
+    }
+    // Starts taking the image of `record` as a walk hands its chunks on.
+    Image& startWalk(std::int32_t record)
+    {
+        walked.record = record;
+        walked.bytes.clear();
+        walked.chunks.clear();
+        return walked;
+    }
+    // Keeps the image the walk took, as of the page stores `stamp`: in place
+    // of the record's own, else of one not held, else of the one used least
+    // recently.
+    void keepWalk(std::uint64_t stamp)
+    {
+        Image* slot = find(walked.record);
+        for (std::size_t i = 0; slot == nullptr && i < kImages; ++i) {
+            slot = images[i].held ? nullptr : &images[i];
+        }
+        if (slot == nullptr) {
+            slot = &images[0];
+            for (Image& image : images) {
+                slot = image.used < slot->used ? &image : slot;
+            }
+        }
+        std::swap(slot->bytes, walked.bytes);
+        std::swap(slot->chunks, walked.chunks);
+        slot->record = walked.record;
+        slot->stamp = stamp;
+        slot->used = ++uses;
+        slot->held = true;
+    }
+    // Forgets every image and gives back their memory.
+    void forget()
+    {
+        for (Image& image : images) {
+            image = Image{};
+        }
+        walked = Image{};
+        storedAt = {};
+    }
+};
+
 // The second tier below the pool: pages of one exclusive opener that the
 // pool let go of, kept in memory (a dirty one unwritten below level 3) until
 // the pool takes them back, the tier is full or the file is written back.
@@ -501,6 +592,7 @@ struct KRF_ContextPrivate {
         std::int32_t path[KRF::kMaxLevels] = {};
     } rightmost;
     std::uint64_t pageStores = 0;   // pages stored or dropped: an insert point older than that is void
+    KRF::RecordMemory records;        // exclusive openers only
 
     int slot = -1;
     int operationLock = 0;   // 0 none, 1 shared, 2 exclusive
@@ -795,6 +887,16 @@ public:
     // `length` bytes of the group's data from `offset` on: the data of the
     // entry in slot `slot` of leaf page `leaf`.
     virtual void take(const std::uint8_t* data, int offset, int length, std::int32_t leaf, int slot) = 0;
+    // The first of `count` remembered chunks lying one after the other in
+    // `image` (see RecordMemory), or more of them at once; how many it took.
+    virtual int takeChunks(const std::uint8_t* image, const RecordMemory::Chunk* chunks, int count)
+    {
+        (void)count;
+        if (chunks->length > 0) {
+            take(image + chunks->offset, chunks->offset, chunks->length, chunks->leaf, chunks->slot);
+        }
+        return 1;
+    }
 };
 // A chunk of a stored group whose bytes an update changes, and where its
 // entry was found; the place holds while the context's page stores are
@@ -905,6 +1007,7 @@ public:
     ImageReader(const KRF_FieldDesc* fields, std::uint8_t* image, int room, const std::uint8_t* replacement,
                 int length, const DivertedValue& apart, ChunkChanges& changes);
     void take(const std::uint8_t* data, int offset, int length, std::int32_t leaf, int slot) override;
+    int takeChunks(const std::uint8_t* image, const RecordMemory::Chunk* chunks, int count) override;
     // Once the whole image of `length` bytes is taken: its last bytes, which
     // the checksum reads, into `image` too.
     void finish(int length);

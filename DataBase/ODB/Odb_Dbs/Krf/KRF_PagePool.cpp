@@ -544,6 +544,7 @@ void dropFileBuffers(KRF_Context* ctx)
     spares.dirtyCount = 0;
     ctx->priv->rightmost.tree = -1;
     ++ctx->priv->pageStores;
+    ctx->priv->records.forget();
     forgetIdentities(ctx, handle);
 }
 
@@ -683,6 +684,7 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
     }
     p->headerDirty = true;
     ++p->pageStores;
+    p->records.pageStored(page, p->pageStores);
     buffer->id = PageIdentity{ctx, p->handle(), page};
     // Any other working buffer holding this page now holds an old copy.
     for (WorkPage& wp : workingPages) {
@@ -1029,6 +1031,7 @@ int undoOperation(KRF_Context* ctx)
     forgetIdentities(ctx, p->handle());
     p->rightmost.tree = -1;
     ++p->pageStores;
+    p->records.forget();
     markPositionsStale(ctx);
     const int header = headerChanged(ctx);
     return rc != 0 ? rc : header;

@@ -558,6 +558,40 @@ void ImageReader::take(const std::uint8_t* data, int offset, int length, std::in
     takeAnyChunk(data, offset, length, leaf, slot);
 }
 
+// A run of chunks inside the bytes of the short way is taken as take would
+// take each of them, in one copy, or for an update in one comparison; a run
+// that differs is taken again chunk by chunk. A run holds at most kRun
+// chunks: an update's comparison then finds a change among few, and a copy
+// stays below the length where the C library copies byte by byte (rep movsb).
+int ImageReader::takeChunks(const std::uint8_t* image, const RecordMemory::Chunk* chunks, int count)
+{
+    constexpr int kRun = 16;
+    const int most = std::min(count, kRun);
+    int n = 0;
+    while (n < most && chunks[n].length > 0 && chunks[n].offset >= m_fastFrom &&
+           chunks[n].offset + chunks[n].length <= m_fastTo) {
+        ++n;
+    }
+    if (n < 2) {
+        return GroupSink::takeChunks(image, chunks, count);
+    }
+    const int from = chunks[0].offset;
+    const int end = chunks[n - 1].offset + chunks[n - 1].length;
+    if (m_target != nullptr) {
+        std::memcpy(m_target + (from - m_diverted.from), image + from, std::size_t(end - from));
+        m_taken = end;
+        return n;
+    }
+    if (std::memcmp(image + from, m_apartValue + (from - m_apart.from), std::size_t(end - from)) == 0) {
+        m_taken = end;
+        return n;
+    }
+    for (int i = 0; i < n; ++i) {
+        take(image + chunks[i].offset, chunks[i].offset, chunks[i].length, chunks[i].leaf, chunks[i].slot);
+    }
+    return n;
+}
+
 // Kept out of take, so that its short way saves no registers for this one.
 [[gnu::noinline]] void ImageReader::takeAnyChunk(const std::uint8_t* data, int offset, int length, std::int32_t leaf,
                                                  int slot)

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -237,6 +238,117 @@ TEST_F(KrfLargeValueTest, SameLengthImageWithItsValueMovedReadsBackAsWritten)
     for (const MovingRecordT& r : written) {
         SCOPED_TRACE(r.id);
         expectMoving(r);
+    }
+}
+
+// An exclusive opener remembers the stored images of the large records it
+// read or wrote last and hands their chunks on from memory while their leaves
+// hold them. Random reads and updates of more large records than it
+// remembers, mixed with what changes their leaves under them (a neighbour's
+// update, another length, a delete and an add again, small records added
+// behind them, an update refused for a key another record holds): every read
+// gives the model's record, and so does the file once closed and checked.
+TEST_F(KrfLargeValueTest, LargeRecordsReadAfterEveryKindOfChangeMatchTheModel)
+{
+    struct StoredT {
+        std::vector<std::uint8_t> value;
+        std::string after;
+    };
+    constexpr std::int32_t kLarge = 20;
+    std::mt19937 random(8600);
+    const auto fresh = [&]() {
+        StoredT s;
+        s.value.resize(2000 + random() % 28000);
+        std::generate(s.value.begin(), s.value.end(), [&]() { return std::uint8_t(random()); });
+        s.after = "v" + std::to_string(random() % 1000);
+        return s;
+    };
+    // A record's field list points into it: each is made where it is used.
+    const auto fill = [](LargeRecordT& r, const StoredT& s) {
+        std::copy(s.value.begin(), s.value.end(), r.value.begin());
+        std::strcpy(r.after, s.after.c_str());
+    };
+    const auto find = [&](std::int32_t id) {
+        std::int32_t key = id;
+        return KRF_FindKey(&m_ctx, 1, &key, 3, 1);
+    };
+    std::map<std::int32_t, StoredT> model;
+    for (std::int32_t id = 1; id <= kLarge; ++id) {
+        model[id] = fresh();
+        LargeRecordT r(id, model[id].value.size(), false, true);
+        fill(r, model[id]);
+        ASSERT_EQ(KRF_AddRecord(&m_ctx, r.f), 0);
+    }
+    const auto expectModel = [&](std::int32_t id) {
+        SCOPED_TRACE("record " + std::to_string(id));
+        LargeRecordT expected(id, model.at(id).value.size(), false, true);
+        fill(expected, model.at(id));
+        expectRecord(id, expected);
+    };
+    std::int32_t small = 1000;
+    for (int op = 0; op < 400 && !HasFailure(); ++op) {
+        SCOPED_TRACE("operation " + std::to_string(op));
+        const std::int32_t id = 1 + std::int32_t(random() % kLarge);
+        StoredT& s = model.at(id);
+        switch (random() % 8) {
+        case 0:
+        case 1:
+        case 2: {  // a few bytes of the same length
+            for (auto n = random() % 4; n > 0; --n) {
+                s.value[random() % s.value.size()] ^= std::uint8_t(1 + random() % 255);
+            }
+            ASSERT_EQ(find(id), 0);
+            LargeRecordT r(id, s.value.size(), false, true);
+            fill(r, s);
+            ASSERT_EQ(KRF_UpdateCurrent(&m_ctx, r.f), 0);
+            break;
+        }
+        case 3: {  // another length
+            s.value.resize(2000 + random() % 28000, std::uint8_t(op));
+            ASSERT_EQ(find(id), 0);
+            LargeRecordT r(id, s.value.size(), false, true);
+            fill(r, s);
+            ASSERT_EQ(KRF_UpdateCurrent(&m_ctx, r.f), 0);
+            break;
+        }
+        case 4: {  // deleted and added again
+            ASSERT_EQ(find(id), 0);
+            LargeRecordT old(id, s.value.size(), false, true);
+            fill(old, s);
+            ASSERT_EQ(KRF_DeleteCurrent(&m_ctx, old.f), 0);
+            s = fresh();
+            LargeRecordT r(id, s.value.size(), false, true);
+            fill(r, s);
+            ASSERT_EQ(KRF_AddRecord(&m_ctx, r.f), 0);
+            break;
+        }
+        case 5: {  // a small record behind the others
+            LargeRecordT r(++small, 100, false, true);
+            std::fill(r.value.begin(), r.value.end(), std::uint8_t(small));
+            ASSERT_EQ(KRF_AddRecord(&m_ctx, r.f), 0);
+            break;
+        }
+        case 6: {  // refused: the key of another record, with changed bytes
+            ASSERT_EQ(find(id), 0);
+            LargeRecordT r(id % kLarge + 1, s.value.size(), false, true);
+            fill(r, s);
+            r.value[random() % r.value.size()] ^= 0xFF;
+            EXPECT_NE(KRF_UpdateCurrent(&m_ctx, r.f), 0);
+            break;
+        }
+        default:  // read only
+            break;
+        }
+        expectModel(id);
+        expectModel(1 + std::int32_t(random() % kLarge));
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer.data(), kLargeRecordBuffer, 'E', 2, kLargeValueIndex),
+              0);
+    for (std::int32_t id = 1; id <= kLarge; ++id) {
+        expectModel(id);
     }
 }
 
