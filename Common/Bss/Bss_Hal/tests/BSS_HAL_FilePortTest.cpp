@@ -79,6 +79,9 @@ protected:
     ReplayPortTest() { BSS::TSK::TEST::ensureTaskManager(); }
     ~ReplayPortTest() override
     {
+        // A test that failed while a delivery was held leaves the reader task
+        // inside the consumer, where a detach would wait for it without end.
+        m_consumer.release();
         if (m_reader) {
             m_reader->detach(&m_consumer);
             m_reader->stop(BSS::TSK::StopModeT{});
