@@ -75,6 +75,7 @@ TEST_F(PluginLoad, TheStartLoadsTheStakeoutAndTheRunningSystemStartsItByCommand1
             }
         });
         poll.start(20);
+        boundRun(app); // after the wait above, for a switch-off that does not end
         exitCode = app.run();
     }
     EXPECT_EQ(exitCode, 0);
