@@ -113,7 +113,8 @@ void Win32FileSioSimC::main()
             announceHeld();
             continue;
         }
-        // False only for bytes read before a discard or a close: they go with it.
+        // False for bytes read before a discard or a close, which go with it,
+        // and for bytes a stop found no room for: the device cannot take them back.
         (void)storeBytes(buffer.get(), static_cast<unsigned long>(count), IDLE_WAIT_MS);
     }
 }

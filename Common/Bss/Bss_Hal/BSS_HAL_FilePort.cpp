@@ -90,8 +90,9 @@ void FileSioSimC::main()
             next = 0;
             count = static_cast<std::size_t>(got);
         }
-        // False only when stopping found no room for the byte: it stays
-        // with the bytes not stored, for the file.
+        // A byte not stored (a stop found no room for it, or the region went
+        // while it waited) stays with the bytes not stored: tried again, or
+        // after a stop left to the file.
         if (storeByte(block[next], RETRY_MS, true)) {
             ++next;
         }

@@ -145,7 +145,6 @@ bool SioSimDriverC::storeLocked(std::unique_lock<std::mutex>& lock, unsigned cha
             lock.lock();
         }
         if (m_regionFree == 0 && m_stop) {
-            ++m_dropped;
             return false;
         }
     }

@@ -43,8 +43,6 @@ public:
     void stopReading();
     static constexpr long WAIT_UNTIL_ENDED = -1;
     const std::string& getName() const { return m_name; }
-    // Bytes dropped because no receive region was given before stopping.
-    unsigned long getDroppedBytes() const { return m_dropped; }
 
 protected:
     [[nodiscard]] long callbackInstall(long which, SioCallbackT callback, void* argument, SioCallbackT* oldCallback,
@@ -55,12 +53,15 @@ protected:
 
     // Stores one byte, asking for a receive region when the current one is
     // full (every `retryMs`; with `waitEveryRequest` also after a region was
-    // given); announces at the limits. False when stopping dropped the byte.
+    // given); announces at the limits. False when the byte was not stored:
+    // a stop found no room for it, or the region was dropped (a discard or
+    // a close) while it waited for room. The caller decides what becomes of it.
     [[nodiscard]] bool storeByte(unsigned char byte, long retryMs, bool waitEveryRequest);
     // Stores the bytes of one read as one piece under the driver mutex, so
     // that a discard or a close comes before or after them; the bytes still
     // to store when the region is dropped meanwhile (while waiting for room)
-    // are dropped with it. False when not every byte was stored.
+    // are dropped with it, and so are those a stop finds no room for. False
+    // when not every byte was stored.
     [[nodiscard]] bool storeBytes(const unsigned char* bytes, unsigned long count, long retryMs);
     void announceHeld();
     // Forgets the current receive region and the bytes held in it.
@@ -88,7 +89,6 @@ private:
     unsigned long m_regionDrops = 0; // how often the region was dropped
     BSS::BIO::ReadLimitsC m_limits;
     std::atomic<bool> m_stop{false};
-    std::atomic<unsigned long> m_dropped{0};
 };
 
 } // namespace BSS::HAL
