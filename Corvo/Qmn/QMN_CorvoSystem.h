@@ -90,6 +90,7 @@ private:
     std::unique_ptr<TST::SEN::TestControllerC> m_testController;
     std::unique_ptr<REM::COX::CorvoOrdexC> m_corvoOrdex;
     // Built after the two above, added before them.
+    // After m_configurator: goes first, as it reads and writes the configurator's ports.
     std::unique_ptr<OWI::ControllerC> m_owiController;
     std::unique_ptr<WUP::ControllerC> m_wakeUpController;
     // Not a component: read around the configurator's configure.

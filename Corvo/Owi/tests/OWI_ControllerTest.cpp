@@ -22,8 +22,8 @@ using namespace CPI;
 class OwiControllerTest : public testing::Test {
 protected:
     TEST::RamDiskT m_disk;
+    TEST::NullWriterC m_writer; // outlives the controller's ports that write to it
     ControllerC m_controller;
-    TEST::NullWriterC m_writer;
 };
 
 TEST_F(OwiControllerTest, PortsComeAndGoByIndex)
