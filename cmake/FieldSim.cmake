@@ -104,13 +104,14 @@ endfunction()
 
 # The test sources are most of the compile time of a sanitised build, and
 # most of theirs is code generation for the expanded test macros, not
-# parsing: they compile at -O1 (what AddressSanitizer recommends), the
-# libraries they test keep the build type's optimisation. The checks of
+# parsing: they compile without optimisation (-O0, a third less compile time
+# than -O1; the work a test drives runs in the libraries), the libraries they
+# test keep the build type's optimisation. The checks of
 # UndefinedBehaviorSanitizer more than double a test source's compile time
 # and would only watch the test's own code: test sources keep the other
 # sanitisers, the libraries under test keep every check.
 function(fs_speed_up_test_build exe)
-  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   if(FS_SANITIZE MATCHES "undefined")
     target_compile_options(${exe} PRIVATE -fno-sanitize=undefined)
   endif()
