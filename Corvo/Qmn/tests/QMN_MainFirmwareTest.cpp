@@ -198,7 +198,7 @@ TEST_F(MainFirmwareTest, RemoteOccupationMarksAreClearedAfterARegularShutdownOnl
 TEST_F(MainFirmwareTest, FailedStartIsReportedWithItsReasonAndEndsTheRun)
 {
     TestSubSysFactoryC failing(TestSubSysFactoryC::MakesT::FAILURE);
-    CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(2, &failing);
+    const CMN::TEST::FactoryRegistrationC registration(2, &failing);
     start();
     m_firmware.join(); // returns by itself
 
