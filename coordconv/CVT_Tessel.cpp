@@ -5,6 +5,7 @@
 #include "CVT_Ellipsoid.h"
 #include "CVT_EllipsoidImpl.h"
 #include "CVT_Error.h"
+#include "CVT_ProjectionMath.h"
 #include "CVT_TesselImpl.h"
 #include "CVT_Transformation.h"
 #include "CVT_TransformationImpl.h"
@@ -19,8 +20,6 @@ template class API::HandleT<CVT::TesselInterpolationC, CVT::TesselInterpolationI
 namespace CVT {
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 double degreesFromRadians(double value)
 {
