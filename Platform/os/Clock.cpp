@@ -1,5 +1,6 @@
 #include "os/Clock.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace OS {
@@ -10,10 +11,33 @@ int64_t monotonicMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int64_t utcNow100ns()
+namespace {
+
+// The held moment; 0 while the clock runs.
+std::atomic<int64_t> g_heldUtc100ns{0};
+
+int64_t systemUtc100ns()
 {
     using namespace std::chrono;
     return duration_cast<duration<int64_t, std::ratio<1, 10000000>>>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+int64_t utcNow100ns()
+{
+    const int64_t held = g_heldUtc100ns.load(std::memory_order_relaxed);
+    return held != 0 ? held : systemUtc100ns();
+}
+
+UtcClockHoldC::UtcClockHoldC()
+{
+    g_heldUtc100ns.store(systemUtc100ns(), std::memory_order_relaxed);
+}
+
+UtcClockHoldC::~UtcClockHoldC()
+{
+    g_heldUtc100ns.store(0, std::memory_order_relaxed);
 }
 
 } // namespace OS

@@ -10,4 +10,16 @@ int64_t monotonicMs();
 // The host's UTC clock in units of 100 ns since 1970-01-01 00:00:00 UTC.
 int64_t utcNow100ns();
 
+// Holds the host's UTC clock where it stands while the hold lives, for a
+// test whose result depends on the time between two settings of the
+// firmware's clock (which runs on from the host's): utcNow100ns answers
+// the moment of the hold. One hold at a time; the monotonic clock runs on.
+class UtcClockHoldC {
+public:
+    UtcClockHoldC();
+    ~UtcClockHoldC();
+    UtcClockHoldC(const UtcClockHoldC&) = delete;
+    UtcClockHoldC& operator=(const UtcClockHoldC&) = delete;
+};
+
 } // namespace OS

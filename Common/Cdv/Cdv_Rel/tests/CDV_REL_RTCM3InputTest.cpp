@@ -8,6 +8,7 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -244,8 +245,11 @@ TEST_F(RTCM3InputTest, AntennaDescriptorReplacesTheWholeName)
 }
 
 // Reception statistics follow the firmware clock: one message a second.
+// The host's clock is held, so that each message arrives at the moment the
+// test sets however long the machine takes to pass it on.
 TEST_F(RTCM3InputTest, MessageIntervalAndQualityFollowTheStream)
 {
+    const OS::UtcClockHoldC hold;
     RtmeInObservationStatT stat{};
     BSS::TIM::GpsC last;
     EXPECT_EQ(m_input.getRtmeInObservationStatistics(&stat), CPI::RC_NA);
