@@ -257,7 +257,10 @@ void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void
 // (64 MB of pages); a file whose pages are read and changed all over (a
 // spatial index) keeps its working set with a larger one. A tier holding more
 // pages than the new bound lets go of those it took longest ago, writing the
-// changed ones back; the first failed write is the answer.
+// changed ones back; the first failed write is the answer. The opener also
+// remembers the stored images of the large records it read or wrote last,
+// one for every 64 pages of the bound (some 1 MB at the default, 33 MB at the
+// largest bound, in memory besides the pages).
 constexpr int KRF_DEFAULT_SPARE_PAGES = 2048;
 constexpr int KRF_MOST_SPARE_PAGES = 65536;
 [[nodiscard]] int KRF_SetSparePages(KRF_Context* ctx, int pages);

@@ -633,11 +633,11 @@ RecordMemory::Image* rememberedImage(KRF_Context* ctx, int index, const Position
                 std::memcmp(entryKey(e) + keyLen, image->bytes.data() + chunk.offset, std::size_t(chunk.length)) == 0;
     }
     if (!holds) {
-        image->held = false;
+        memory.release(*image);
         return nullptr;
     }
     image->stamp = p->pageStores;
-    image->used = ++memory.uses;
+    memory.used(*image);
     return image;
 }
 

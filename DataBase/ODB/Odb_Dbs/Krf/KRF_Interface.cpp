@@ -868,16 +868,16 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
         RecordOperation recordOp(ctx);
         std::vector<KeyChange> keyChanges;
         rc = updateRecordKeys(ctx, fields, old.data(), oldLength, record, keyChanges);
-        // The stored image remembered for the record (see RecordMemory),
-        // while none of its leaves was stored since it was read.
-        RecordMemory::Image* remembered = p->records.find(record);
-        if (remembered != nullptr && rc == 0 && length == oldLength &&
-            std::all_of(remembered->chunks.begin(), remembered->chunks.end(), [&](const RecordMemory::Chunk& c) {
-                return p->records.lastStored(c.leaf) <= remembered->stamp;
-            })) {
-            remembered->held = int(remembered->bytes.size()) == length;
-        } else if (remembered != nullptr) {
-            remembered->held = false;
+        // The stored image remembered for the record (see RecordMemory)
+        // holds on while none of its leaves was stored since it was read
+        // and the new image keeps its length.
+        if (RecordMemory::Image* remembered = p->records.find(record);
+            remembered != nullptr &&
+            !(rc == 0 && length == oldLength && int(remembered->bytes.size()) == length &&
+              std::all_of(remembered->chunks.begin(), remembered->chunks.end(), [&](const RecordMemory::Chunk& c) {
+                  return p->records.lastStored(c.leaf) <= remembered->stamp;
+              }))) {
+            p->records.release(*remembered);
         }
         // An image of the same length keeps the stored chunks' layout: it
         // is written over them in place, or not at all, and a record left
@@ -890,7 +890,7 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
             if (rc != 0) {
                 undoKeyChanges(ctx, fields, keyChanges, record);
             }
-            if (remembered != nullptr && remembered->held && rc == 0) {
+            if (RecordMemory::Image* remembered = p->records.find(record); remembered != nullptr && rc == 0) {
                 // What the record's chunks now hold, where they lie.
                 for (const ChunkChange& change : changes.chunks) {
                     std::memcpy(remembered->bytes.data() + change.offset, image + change.offset,
@@ -898,7 +898,7 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
                 }
                 remembered->stamp = p->pageStores;
             } else if (remembered != nullptr) {
-                remembered->held = false;
+                p->records.release(*remembered);
             }
         } else if (rc == 0) {
             fillApart(image, fields, apart, 0, length);

@@ -253,8 +253,13 @@ private:
 // record's chunks on it must still lie there with the same bytes, else the
 // record is walked. Dropping the file's pages or undoing an operation
 // forgets every image.
+// It keeps an image for every kPagesPerImage pages of the spare tier's bound
+// (KRF_SetSparePages): a record is at most 128 chunks of 244 bytes (some
+// 33 KB with its chunks' places), so the images take at most about a third
+// of the memory the tier may (some 1.5 KB a page): 32 images, about 1 MB, at
+// the bound of a file just opened, 1024, about 33 MB, at the largest bound.
 struct RecordMemory {
-    static constexpr std::size_t kImages = 32;   // about 1 MB of records of the largest size
+    static constexpr std::size_t kPagesPerImage = 64;
     static constexpr std::size_t kLeastChunks = 8;   // records of fewer chunks are walked
     struct Chunk {
         int offset;
@@ -266,13 +271,14 @@ struct RecordMemory {
         std::int32_t record = -1;
         bool held = false;
         std::uint64_t stamp = 0;   // the page stores when it was taken
-        std::uint64_t used = 0;
         std::vector<std::uint8_t> bytes;
         std::vector<Chunk> chunks;
     };
-    Image images[kImages];
+    using List = std::list<Image>;
+    std::size_t mostImages = KRF_DEFAULT_SPARE_PAGES / kPagesPerImage;
+    List images;   // the one used last first, those no longer held last
+    std::map<std::int32_t, List::iterator> byRecord;
     Image walked;   // the image a walk takes, kept once it is whole
-    std::uint64_t uses = 0;
     std::vector<std::uint64_t> storedAt;   // per page: the page stores at its last store
 
     void pageStored(std::int32_t page, std::uint64_t stamp)
@@ -288,12 +294,16 @@ struct RecordMemory {
     }
     Image* find(std::int32_t record)
     {
-        for (Image& image : images) {
-            if (image.held && image.record == record) {
-                return &image;
-            }
-        }
-        return nullptr;
+        const auto at = byRecord.find(record);
+        return at != byRecord.end() && at->second->held ? &*at->second : nullptr;
+    }
+    // `image` (of find) was used: it is the last to be given up.
+    void used(Image& image) { images.splice(images.begin(), images, byRecord.at(image.record)); }
+    // `image` (of find) no longer holds: it is the first to be given up.
+    void release(Image& image)
+    {
+        image.held = false;
+        images.splice(images.end(), images, byRecord.at(image.record));
     }
     // Starts taking the image of `record` as a walk hands its chunks on.
     Image& startWalk(std::int32_t record)
@@ -304,33 +314,42 @@ struct RecordMemory {
         return walked;
     }
     // Keeps the image the walk took, as of the page stores `stamp`: in place
-    // of the record's own, else of one not held, else of the one used least
-    // recently.
+    // of the record's own, else in a new one while fewer than mostImages are
+    // kept, else in place of the last (one no longer held, or the one used
+    // least recently).
     void keepWalk(std::uint64_t stamp)
     {
-        Image* slot = find(walked.record);
-        for (std::size_t i = 0; slot == nullptr && i < kImages; ++i) {
-            slot = images[i].held ? nullptr : &images[i];
-        }
-        if (slot == nullptr) {
-            slot = &images[0];
-            for (Image& image : images) {
-                slot = image.used < slot->used ? &image : slot;
+        auto at = byRecord.find(walked.record);
+        if (at == byRecord.end()) {
+            if (images.size() < mostImages) {
+                images.emplace_back();
+            } else {
+                byRecord.erase(images.back().record);
             }
+            at = byRecord.emplace(walked.record, std::prev(images.end())).first;
         }
-        std::swap(slot->bytes, walked.bytes);
-        std::swap(slot->chunks, walked.chunks);
-        slot->record = walked.record;
-        slot->stamp = stamp;
-        slot->used = ++uses;
-        slot->held = true;
+        Image& slot = *at->second;
+        std::swap(slot.bytes, walked.bytes);
+        std::swap(slot.chunks, walked.chunks);
+        slot.record = walked.record;
+        slot.stamp = stamp;
+        slot.held = true;
+        used(slot);
+    }
+    // Keeps at most `most` images from now on, giving up the last ones.
+    void bound(std::size_t most)
+    {
+        mostImages = most;
+        while (images.size() > mostImages) {
+            byRecord.erase(images.back().record);
+            images.pop_back();
+        }
     }
     // Forgets every image and gives back their memory.
     void forget()
     {
-        for (Image& image : images) {
-            image = Image{};
-        }
+        images.clear();
+        byRecord.clear();
         walked = Image{};
         storedAt = {};
     }

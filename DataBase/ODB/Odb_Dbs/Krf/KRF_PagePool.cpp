@@ -1177,6 +1177,7 @@ int KRF_SetSparePages(KRF_Context* ctx, int pages)
     }
     SpareTier& t = ctx->priv->spares;
     t.mostPages = std::size_t(pages);
+    ctx->priv->records.bound(t.mostPages / RecordMemory::kPagesPerImage);
     while (t.used.size() > t.mostPages) {
         SpareTier::List& nodes = engine().spareNodes;
         const int rc = takeOldestNode(ctx, nodes, nodes.begin(), true);

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -349,6 +351,60 @@ TEST_F(KrfLargeValueTest, LargeRecordsReadAfterEveryKindOfChangeMatchTheModel)
               0);
     for (std::int32_t id = 1; id <= kLarge; ++id) {
         expectModel(id);
+    }
+}
+
+// The spare tier's bound sets how many large records an opener remembers: 32
+// at the bound of a file just opened, all of these 100 at the largest bound,
+// 32 again once it is lowered. Under each bound, rounds of same-length updates
+// and reads over every record (each read the record the last update wrote,
+// remembered or walked) give what was written, and so does the file once
+// closed and checked.
+TEST_F(KrfLargeValueTest, TheSpareTierBoundSetsHowManyLargeRecordsAreRemembered)
+{
+    constexpr std::int32_t kRecords = 100;
+    struct BoundT {
+        int sparePages;
+        std::size_t remembered;
+    };
+    const BoundT bounds[] = {
+        {KRF_DEFAULT_SPARE_PAGES, 32}, {KRF_MOST_SPARE_PAGES, std::size_t(kRecords)}, {KRF_DEFAULT_SPARE_PAGES, 32}};
+    std::mt19937 random(8601);
+    std::map<std::int32_t, std::vector<std::uint8_t>> model;
+    const auto record = [&](std::int32_t id) {
+        auto r = std::make_unique<LargeRecordT>(id, model.at(id).size(), false, false);
+        std::copy(model.at(id).begin(), model.at(id).end(), r->value.begin());
+        return r;
+    };
+    for (std::int32_t id = 1; id <= kRecords; ++id) {
+        model[id].resize(5000 + random() % 20000);
+        std::generate(model[id].begin(), model[id].end(), [&]() { return std::uint8_t(random()); });
+        ASSERT_EQ(KRF_AddRecord(&m_ctx, record(id)->f), 0);
+    }
+    for (const BoundT& bound : bounds) {
+        SCOPED_TRACE("spare pages " + std::to_string(bound.sparePages));
+        ASSERT_EQ(KRF_SetSparePages(&m_ctx, bound.sparePages), 0);
+        for (int round = 0; round < 3 && !HasFailure(); ++round) {
+            for (std::int32_t id = 1; id <= kRecords && !HasFailure(); ++id) {
+                SCOPED_TRACE("record " + std::to_string(id));
+                std::vector<std::uint8_t>& value = model.at(id);
+                value[random() % value.size()] ^= std::uint8_t(1 + random() % 255);
+                std::int32_t key = id;
+                ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+                ASSERT_EQ(KRF_UpdateCurrent(&m_ctx, record(id)->f), 0);
+                expectRecord(id, *record(id));
+            }
+        }
+        EXPECT_EQ(m_ctx.priv->records.images.size(), bound.remembered);
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer.data(), kLargeRecordBuffer, 'E', 2, kLargeValueIndex),
+              0);
+    for (std::int32_t id = 1; id <= kRecords; ++id) {
+        SCOPED_TRACE("record " + std::to_string(id));
+        expectRecord(id, *record(id));
     }
 }
 
