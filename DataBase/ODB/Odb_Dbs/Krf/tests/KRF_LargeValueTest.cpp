@@ -256,7 +256,7 @@ TEST_F(KrfLargeValueTest, LargeRecordsReadAfterEveryKindOfChangeMatchTheModel)
         std::vector<std::uint8_t> value;
         std::string after;
     };
-    constexpr std::int32_t kLarge = 20;
+    constexpr std::int32_t kLarge = 40; // more than the 32 a file just opened remembers
     std::mt19937 random(8600);
     const auto fresh = [&]() {
         StoredT s;
