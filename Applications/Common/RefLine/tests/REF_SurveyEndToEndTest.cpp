@@ -71,13 +71,24 @@ protected:
 class SurveyEndToEndTest : public REF::TEST::ReplayTest {
 protected:
     // Replays up to epoch k and waits until the survey model holds its
-    // position; the results are computed for it.
+    // position; the results are computed for it. A failure says which of
+    // the two never came.
     bool SurveyAt(RG::SurveyControllerC& controller, std::size_t k)
     {
         if (!replayUpTo(k)) {
+            ADD_FAILURE() << "epoch " << k << " did not pass the position engine";
             return false;
         }
         const bool reached = deliverUntil([&] { return HoldsEpoch(*controller.GetModel(), k); });
+        if (!reached) {
+            const SDI::GPSMeasDataC meas = controller.GetModel()->GetMeasData();
+            const SDI::GPSMeasDataImplC& data = *meas.GetImpl();
+            ADD_FAILURE() << "the survey model never held epoch " << k << " (at "
+                          << m_rover.epochs[k].time.getTotalMs() << " ms); it holds "
+                          << controller.GetModel()->GetPosition().GetNumOfDimensions() << " dimensions at "
+                          << BSS::TIM::GpsC(BSS::TIM::GpsC(data.time) + BSS::TIM::GpsC(data.occupationTime)).getTotalMs()
+                          << " ms";
+        }
         controller.CalcSurveyResults();
         GUI::PresentationLoopC::ProcessPending();
         return reached;
