@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace GBL::TEST {
 
@@ -42,14 +43,24 @@ protected:
     // epochs before it may reach a screen later than their replay returned).
     bool HoldsEpoch(const GBL::SurveyModelC& model, std::size_t k) const
     {
-        const SDI::GPSMeasDataC meas = model.GetMeasData();
-        const SDI::GPSMeasDataImplC& data = *meas.GetImpl();
-        return model.GetPosition().GetNumOfDimensions() == 3 &&
-               BSS::TIM::GpsC(BSS::TIM::GpsC(data.time) + BSS::TIM::GpsC(data.occupationTime)).getTotalMs() ==
-                   m_rover.epochs[k].time.getTotalMs();
+        return model.GetPosition().GetNumOfDimensions() == 3 && heldMs(model) == m_rover.epochs[k].time.getTotalMs();
+    }
+    // What `model` holds against rover epoch k, for a failure's message.
+    std::string HeldAgainst(const GBL::SurveyModelC& model, std::size_t k) const
+    {
+        return "the survey model holds " + std::to_string(model.GetPosition().GetNumOfDimensions()) +
+               " dimensions at " + std::to_string(heldMs(model)) + " ms, epoch " + std::to_string(k) + " is at " +
+               std::to_string(m_rover.epochs[k].time.getTotalMs()) + " ms";
     }
 
 private:
+    static int64_t heldMs(const GBL::SurveyModelC& model)
+    {
+        const SDI::GPSMeasDataC meas = model.GetMeasData();
+        const SDI::GPSMeasDataImplC& data = *meas.GetImpl();
+        return BSS::TIM::GpsC(BSS::TIM::GpsC(data.time) + BSS::TIM::GpsC(data.occupationTime)).getTotalMs();
+    }
+
     static inline std::unique_ptr<BaseFramesT> s_base;
 };
 

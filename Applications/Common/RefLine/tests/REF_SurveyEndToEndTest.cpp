@@ -81,13 +81,7 @@ protected:
         }
         const bool reached = deliverUntil([&] { return HoldsEpoch(*controller.GetModel(), k); });
         if (!reached) {
-            const SDI::GPSMeasDataC meas = controller.GetModel()->GetMeasData();
-            const SDI::GPSMeasDataImplC& data = *meas.GetImpl();
-            ADD_FAILURE() << "the survey model never held epoch " << k << " (at "
-                          << m_rover.epochs[k].time.getTotalMs() << " ms); it holds "
-                          << controller.GetModel()->GetPosition().GetNumOfDimensions() << " dimensions at "
-                          << BSS::TIM::GpsC(BSS::TIM::GpsC(data.time) + BSS::TIM::GpsC(data.occupationTime)).getTotalMs()
-                          << " ms";
+            ADD_FAILURE() << HeldAgainst(*controller.GetModel(), k);
         }
         controller.CalcSurveyResults();
         GUI::PresentationLoopC::ProcessPending();

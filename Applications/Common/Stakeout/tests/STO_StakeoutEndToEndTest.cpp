@@ -135,10 +135,14 @@ protected:
     bool StakeAt(SG::StakeoutControllerC& controller, std::size_t k)
     {
         if (!replayUpTo(k)) {
+            ADD_FAILURE() << "epoch " << k << " did not pass the position engine";
             return false;
         }
         GUI::PresentationLoopC::AdvanceTime(STO::StakeoutControllerC::REFRESH_PERIOD);
         const bool reached = deliverUntil([&] { return HoldsEpoch(*controller.GetModel(), k); });
+        if (!reached) {
+            ADD_FAILURE() << HeldAgainst(*controller.GetModel(), k);
+        }
         // The refresh throttle may have let the position pass unshown.
         controller.CalcResults();
         controller.RefreshResultControls();
