@@ -82,12 +82,15 @@ protected:
         }
         return m_log->startOrbits(m_rover.epochs.front(), nav);
     }
-    // Appends rover epochs up to `k` (from the next one not appended yet)
-    // and waits until the rover store has taken them, the reference store
-    // the base epochs replayed beside them, and the position engine has
-    // worked them off: what it derives from an epoch (the satellites'
+    // Replays rover epochs up to `k` (from the next one not replayed yet),
+    // each with what goes beside it, and works each off before the next:
+    // the rover store has taken it, the reference store the base epochs
+    // replayed beside it, and the position engine and the solver are done
+    // with it. What the engine derives from an epoch (the satellites'
     // elevations and azimuths among it) is then that of epoch `k`, not of
-    // one before it, and its solution the same however loaded the machine.
+    // one before it, and its solution the same however loaded the machine:
+    // the solver still at work on one epoch when the position task takes
+    // the next would publish its solution over the next one's.
     bool replayUpTo(std::size_t k)
     {
         for (; m_appended <= k; ++m_appended) {
@@ -101,27 +104,11 @@ protected:
                 m_baseAppended += alongside.baseEpochs;
             }
             m_log->append(bytes);
+            if (!workedOff(m_appended + 1)) {
+                return false;
+            }
         }
-        if (!m_roverEpochs->waitFor(k + 1) || !m_baseEpochs->waitFor(m_baseAppended)) {
-            return false;
-        }
-        // A store tells its newest observer first: the counter hears of
-        // the epoch before the engine has queued its work on it. An observer
-        // attached waits until that notification has reached every one.
-        {
-            const QMN::TEST::SubjectCounterC rover(POS::ROV::getObservationSubject());
-            const QMN::TEST::SubjectCounterC base(POS::REF::getObservationSubject());
-        }
-        POS::PositionEngineC* engine = QMN::TEST::firmwarePositionEngine();
-        if (engine == nullptr) {
-            return false;
-        }
-        // The position task hands the solver its pair at the end of its
-        // step, so the solver's queue holds it once the position task passed.
-        BSS::TSK::CommandTaskC* position = PosTest::engineTask(*engine, PosTest::TASK_POSITION);
-        BSS::TSK::CommandTaskC* ambiguities = PosTest::engineTask(*engine, PosTest::TASK_AMBIGUITY);
-        BSS::TSK::TEST::BarrierC barrier;
-        return position != nullptr && ambiguities != nullptr && barrier.pass(position) && barrier.pass(ambiguities);
+        return true;
     }
 
     // The rover hears base 0759 as RTCM 3 on the link port: its antenna
@@ -167,6 +154,33 @@ protected:
     std::function<AlongsideT(std::size_t k)> m_alongside;
 
 private:
+    // Whether the stores hold `roverEpochs` rover epochs and every base
+    // epoch replayed so far, and the position engine and the solver have
+    // worked off the last of them.
+    bool workedOff(std::size_t roverEpochs)
+    {
+        if (!m_roverEpochs->waitFor(roverEpochs) || !m_baseEpochs->waitFor(m_baseAppended)) {
+            return false;
+        }
+        // A store tells its newest observer first: the counter hears of
+        // the epoch before the engine has queued its work on it. An observer
+        // attached waits until that notification has reached every one.
+        {
+            const QMN::TEST::SubjectCounterC rover(POS::ROV::getObservationSubject());
+            const QMN::TEST::SubjectCounterC base(POS::REF::getObservationSubject());
+        }
+        POS::PositionEngineC* engine = QMN::TEST::firmwarePositionEngine();
+        if (engine == nullptr) {
+            return false;
+        }
+        // The position task hands the solver its pair at the end of its
+        // step, so the solver's queue holds it once the position task passed.
+        BSS::TSK::CommandTaskC* position = PosTest::engineTask(*engine, PosTest::TASK_POSITION);
+        BSS::TSK::CommandTaskC* ambiguities = PosTest::engineTask(*engine, PosTest::TASK_AMBIGUITY);
+        BSS::TSK::TEST::BarrierC barrier;
+        return position != nullptr && ambiguities != nullptr && barrier.pass(position) && barrier.pass(ambiguities);
+    }
+
     std::optional<QMN::TEST::ReplayLogC> m_log;
     std::optional<QMN::TEST::SubjectCounterC> m_roverEpochs;
     std::optional<QMN::TEST::SubjectCounterC> m_baseEpochs;
