@@ -307,6 +307,8 @@ TEST_P(RingTest, ARingIsAnsweredWithOrWithoutAutoAnswer)
         return phone.getState() == CDDeviceBaseC::DATAMODE;
     }, std::chrono::milliseconds(PHONE_BOUND_MS)));
     EXPECT_EQ(sendsAta ? 1 : 0, peer.count("ATA\r"));
+    // The phone's task tells of the connection after it shows the data mode.
+    EXPECT_TRUE(m_events.waitForCount(3));
     EXPECT_EQ((std::vector<long>{CDDeviceBaseC::INITIALISATION, P::RC_PHONE_RING, P::RC_PHONE_CONNECT}),
               m_events.codes());
 }
