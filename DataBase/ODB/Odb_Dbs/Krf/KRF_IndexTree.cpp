@@ -409,7 +409,9 @@ bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage*& leaf, cons
 // Lands on the first entry not smaller than the target. Also reports where
 // the target would be inserted; with `land` false it stops there, for a
 // caller that places an entry and needs no landing (the leaves behind may be
-// a long run of emptied ones).
+// a long run of emptied ones). The leaves are looked at where the pool holds
+// them: a caller that changes the leaf reads it into a working buffer
+// itself, and a search that only reads costs no copy.
 int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bool land = true)
 {
     KRF_ContextPrivate* p = ctx->priv;
@@ -417,7 +419,8 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
     if (pos == nullptr) {
         return KRF_OUT_OF_MEMORY;
     }
-    WorkPage* leafPage = &leafBuffer();
+    WorkPage* leafPage = nullptr;
+    const std::uint8_t* leaf = nullptr;
     const EntryOffset* offs = nullptr;
     int full = 1;
     int keyOnly = 1;
@@ -429,8 +432,9 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
     // Appending ascending targets: the rightmost leaf, whatever was searched
     // since the descent that found it.
     if (appendsToRightmost(ctx, t, leafPage, offs)) {
+        leaf = leafPage->b;
         leafNo = p->path[0];
-        slot = pageCount(leafPage->b);
+        slot = pageCount(leaf);
     } else {
         const int tree = treeOfIndex(p, t.index);
         std::int32_t pageNo = p->hdr.treeRoot[tree];
@@ -466,18 +470,19 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
             --level;
         }
         std::uint8_t* page = nullptr;
-        int rc = readPage(ctx, leafPage, pageNo, &page, &offs);
+        int rc = readPage(ctx, nullptr, pageNo, &page, &offs);
         if (rc != 0) {
             return rc;
         }
-        if (pageLevel(leafPage->b) != 0 || pageCount(leafPage->b) > kMaxEntries || offs == nullptr) {
+        if (pageLevel(page) != 0 || pageCount(page) > kMaxEntries || offs == nullptr) {
             return KRF_CORRUPT_PAGE;
         }
+        leaf = page;
         p->path[0] = pageNo;
         leafNo = pageNo;
-        slot = lowerBound(ctx, leafPage->b, offs, pageCount(leafPage->b), t, full, keyOnly);
-        keyAlone = keyAlone && (slot == pageCount(leafPage->b) || keyOnly != 0);
-        if (pageNext(leafPage->b) == -1) {
+        slot = lowerBound(ctx, leaf, offs, pageCount(leaf), t, full, keyOnly);
+        keyAlone = keyAlone && (slot == pageCount(leaf) || keyOnly != 0);
+        if (pageNext(leaf) == -1) {
             p->rightmost.tree = tree;
             std::memcpy(p->rightmost.path, p->path, sizeof p->path);
         }
@@ -490,8 +495,8 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
     }
 
     // Past the end of the leaf: the first entry of a following non-empty leaf.
-    while (slot >= pageCount(leafPage->b)) {
-        if (pageNext(leafPage->b) == -1) {
+    while (slot >= pageCount(leaf)) {
+        if (pageNext(leaf) == -1) {
             pos->leaf = leafNo < p->hdr.pagesPresent ? leafNo : -1;
             pos->slot = slot;
             pos->entryIndex = t.index + 1;
@@ -499,19 +504,16 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
             outcome = -1;
             return 0;
         }
-        const int rc = followLink(ctx, *leafPage, leafNo, 1, pos->hops, offs);
+        const int rc = followLink(ctx, nullptr, leaf, leafNo, 1, pos->hops, offs);
         if (rc != 0) {
             return rc;
         }
-        if (pageCount(leafPage->b) > kMaxEntries) {
+        if (pageCount(leaf) > kMaxEntries) {
             return KRF_CORRUPT_PAGE;
         }
         slot = 0;
     }
-    if ((offs = pageEntries(*leafPage)) == nullptr) {
-        return KRF_CORRUPT_PAGE;
-    }
-    const std::uint8_t* e = leafPage->b + offs[slot];
+    const std::uint8_t* e = leaf + offs[slot];
     compareEntry(ctx, e, t, full, keyOnly);
     setPositionFromEntry(ctx, pos, leafNo, slot, e);
     pos->removed = 0;
@@ -519,21 +521,31 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
     return 0;
 }
 
-// Reads the leaf of a position into the leaf buffer; the entry offsets too.
-int loadPositionLeaf(KRF_Context* ctx, const Position* pos, const EntryOffset*& offs)
+// Reads the leaf of a position into `buffer` (null: looked at where the pool
+// holds it, see readPage); its bytes in `page`, its entry offsets in `offs`.
+int readPositionLeaf(KRF_Context* ctx, const Position* pos, WorkPage* buffer, const std::uint8_t*& page,
+                     const EntryOffset*& offs)
 {
     if (pos->leaf < 0) {
         return KRF_NO_CURRENT_RECORD;
     }
-    std::uint8_t* page = nullptr;
-    const int rc = readPage(ctx, &leafBuffer(), pos->leaf, &page, &offs);
+    std::uint8_t* data = nullptr;
+    const int rc = readPage(ctx, buffer, pos->leaf, &data, &offs);
     if (rc != 0) {
         return rc;
     }
-    if (pageLevel(leafBuffer().b) != 0 || offs == nullptr) {
+    if (pageLevel(data) != 0 || offs == nullptr) {
         return KRF_CORRUPT_PAGE;
     }
+    page = data;
     return 0;
+}
+
+// Reads the leaf of a position into the leaf buffer; the entry offsets too.
+int loadPositionLeaf(KRF_Context* ctx, const Position* pos, const EntryOffset*& offs)
+{
+    const std::uint8_t* page = nullptr;
+    return readPositionLeaf(ctx, pos, &leafBuffer(), page, offs);
 }
 
 // One step of a position to the next (+1) or previous (-1) entry of the tree.
@@ -647,12 +659,15 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
 {
     Position* pos = position(ctx, index);
     const Position start = *pos;
+    // The leaves are only read: looked at where the pool holds them, without
+    // copying each into a working buffer.
+    const std::uint8_t* page = nullptr;
     const EntryOffset* offs = nullptr;
-    int rc = loadPositionLeaf(ctx, pos, offs);
+    int rc = readPositionLeaf(ctx, pos, nullptr, page, offs);
     if (rc != 0) {
         return rc;
     }
-    const std::uint8_t* e = leafBuffer().b + offs[pos->slot];
+    const std::uint8_t* e = page + offs[pos->slot];
     const int keyLen = entryKeyLength(ctx, e);
     int total = entryDataLength(ctx, e);
     ctx->dataLength = 0;
@@ -662,14 +677,22 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
     // A record of more than one chunk, of an exclusive opener, may be
     // remembered (see RecordMemory).
     const bool rememberable = index == kRecordIndex && ctx->priv->exclusive && (entryChunk(e) & 0x80) == 0;
-    if (const RecordMemory::Image* image = rememberable ? rememberedImage(ctx, index, start, keyLen) : nullptr) {
-        const int count = int(image->chunks.size());
-        for (int c = 0; c < count;) {
-            c += sink->takeChunks(image->bytes.data(), image->chunks.data() + c, count - c);
+    if (rememberable) {
+        if (const RecordMemory::Image* image = rememberedImage(ctx, index, start, keyLen)) {
+            const int count = int(image->chunks.size());
+            for (int c = 0; c < count;) {
+                c += sink->takeChunks(image->bytes.data(), image->chunks.data() + c, count - c);
+            }
+            ctx->dataLength = int(image->bytes.size());
+            ctx->recordNumber = start.record;
+            return 0;
         }
-        ctx->dataLength = int(image->bytes.size());
-        ctx->recordNumber = start.record;
-        return 0;
+        // The check read the leaves of the image's chunks, after which the
+        // pool may hold the position's leaf elsewhere.
+        if ((rc = readPositionLeaf(ctx, pos, nullptr, page, offs)) != 0) {
+            return rc;
+        }
+        e = page + offs[pos->slot];
     }
     // The walk over the chunks is remembered when the record is large.
     RecordMemory::Image* taken = rememberable ? &ctx->priv->records.startWalk(start.record) : nullptr;
@@ -677,10 +700,7 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
     int expected = 0;
     total = 0;
     int handed = 0;
-    // The chunks after the first are read where the pool holds their leaves,
-    // without copying each leaf into a working buffer; the position is put
-    // back at the end, so the walk keeps its own place.
-    const std::uint8_t* page = leafBuffer().b;
+    // The position is put back at the end, so the walk keeps its own place.
     std::int32_t leafNo = pos->leaf;
     int slot = pos->slot;
     std::int32_t hops = 0;
