@@ -18,22 +18,42 @@ struct Target {
 
 int sign(long a) { return a < 0 ? -1 : a > 0 ? 1 : 0; }
 
-// Compares an entry with the target: the full result and the key-only result.
-// `keyType` is that of the target's index.
-inline void compareEntry(const KRF_Context* ctx, const std::uint8_t* e, const Target& t, int keyType, int& full,
-                         int& keyOnly)
+// The order of an entry's key against the target's, whatever the key type,
+// and the overrides that put the target before or after every key.
+struct AnyKeyOrder {
+    const KRF_Context* ctx;
+    const Target& t;
+    int keyType;
+    int operator()(const std::uint8_t* key) const
+    {
+        if (t.ov == Override::BeforeAll) {
+            return 1;
+        }
+        if (t.ov == Override::AfterAll) {
+            return -1;
+        }
+        return compareKeys(ctx, t.index, keyType, key, t.key);
+    }
+};
+
+// The same for a key of type `Type` and no override, the type known when
+// compiled: the steps of a search need no dispatch on it.
+template <int Type>
+struct ScalarKeyOrder {
+    const std::uint8_t* target;
+    int operator()(const std::uint8_t* key) const { return compareScalar(Type, key, target); }
+};
+
+// Compares an entry with the target, its key by `keyOrder`: the full result
+// and the key-only result.
+template <class KeyOrder>
+inline void compareEntryBy(const std::uint8_t* e, const Target& t, const KeyOrder& keyOrder, int& full, int& keyOnly)
 {
     if (entryIndex(e) != t.index) {
         full = keyOnly = sign(long(entryIndex(e)) - t.index);
         return;
     }
-    if (t.ov == Override::BeforeAll) {
-        keyOnly = 1;
-    } else if (t.ov == Override::AfterAll) {
-        keyOnly = -1;
-    } else {
-        keyOnly = compareKeys(ctx, t.index, keyType, entryKey(e), t.key);
-    }
+    keyOnly = keyOrder(entryKey(e));
     full = keyOnly;
     if (full == 0) {
         full = sign(long(entryRecord(e)) - long(t.record));
@@ -45,7 +65,7 @@ inline void compareEntry(const KRF_Context* ctx, const std::uint8_t* e, const Ta
 
 void compareEntry(const KRF_Context* ctx, const std::uint8_t* e, const Target& t, int& full, int& keyOnly)
 {
-    compareEntry(ctx, e, t, indexKeyType(ctx, t.index), full, keyOnly);
+    compareEntryBy(e, t, AnyKeyOrder{ctx, t, indexKeyType(ctx, t.index)}, full, keyOnly);
 }
 
 int entryKeyLength(const KRF_Context* ctx, const std::uint8_t* e)
@@ -72,10 +92,10 @@ bool sameGroup(const std::uint8_t* e, int index, const std::uint8_t* key, int ke
 }
 
 // First entry not smaller than the target: binary search.
-int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const EntryOffset* offs, int count, const Target& t,
-               int& full, int& keyOnly)
+template <class KeyOrder>
+int lowerBoundBy(const std::uint8_t* page, const EntryOffset* offs, int count, const Target& t, const KeyOrder& keyOrder,
+                 int& full, int& keyOnly)
 {
-    const int keyType = indexKeyType(ctx, t.index);
     int lo = 0;
     int hi = count;
     full = keyOnly = 1;
@@ -83,7 +103,7 @@ int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const EntryOffs
         const int mid = (lo + hi) / 2;
         int f = 0;
         int k = 0;
-        compareEntry(ctx, page + offs[mid], t, keyType, f, k);
+        compareEntryBy(page + offs[mid], t, keyOrder, f, k);
         if (f < 0) {
             lo = mid + 1;
         } else {
@@ -96,9 +116,24 @@ int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const EntryOffs
         }
     }
     if (lo < count) {
-        compareEntry(ctx, page + offs[lo], t, keyType, full, keyOnly);
+        compareEntryBy(page + offs[lo], t, keyOrder, full, keyOnly);
     }
     return lo;
+}
+
+// The key types searched most, text (the record index's) and 32-bit
+// integers, are ordered by a comparison made for their type.
+int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const EntryOffset* offs, int count, const Target& t,
+               int& full, int& keyOnly)
+{
+    const int keyType = indexKeyType(ctx, t.index);
+    if (t.ov == Override::None && keyType == 0) {
+        return lowerBoundBy(page, offs, count, t, ScalarKeyOrder<0>{t.key}, full, keyOnly);
+    }
+    if (t.ov == Override::None && keyType == 3) {
+        return lowerBoundBy(page, offs, count, t, ScalarKeyOrder<3>{t.key}, full, keyOnly);
+    }
+    return lowerBoundBy(page, offs, count, t, AnyKeyOrder{ctx, t, keyType}, full, keyOnly);
 }
 
 void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, int slot, const std::uint8_t* e)
