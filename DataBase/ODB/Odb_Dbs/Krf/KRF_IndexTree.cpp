@@ -689,9 +689,14 @@ RecordMemory::Image* rememberedImage(KRF_Context* ctx, int index, const Position
 }
 
 // Hands the data of the entry group at the position to `sink`; without one
-// only the position's entry is looked at.
+// nothing is read (the search or step that placed the position looked at
+// its entry).
 int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
 {
+    ctx->dataLength = 0;
+    if (sink == nullptr) {
+        return 0;
+    }
     Position* pos = position(ctx, index);
     const Position start = *pos;
     // The leaves are only read: looked at where the pool holds them, without
@@ -705,8 +710,7 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
     const std::uint8_t* e = page + offs[pos->slot];
     const int keyLen = entryKeyLength(ctx, e);
     int total = entryDataLength(ctx, e);
-    ctx->dataLength = 0;
-    if (total <= 0 || sink == nullptr) {
+    if (total <= 0) {
         return 0;
     }
     // A record of more than one chunk, of an exclusive opener, may be
