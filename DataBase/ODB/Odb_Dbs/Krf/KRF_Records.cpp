@@ -723,7 +723,8 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
     if (rc != 0) {
         return rc;
     }
-    std::vector<FieldValue> values;
+    // Kept from one read to the next, like the values of addRecordKeys.
+    static std::vector<FieldValue>& values = *new std::vector<FieldValue>;
     if ((rc = imageValues(image, length, fields, values)) != 0) {
         return rc;
     }
