@@ -646,6 +646,30 @@ struct KRF_ContextPrivate {
 
 namespace KRF {
 
+// KRF_ValueWidth, inline: the record walks ask it for every item.
+inline int valueWidth(std::uint8_t type)
+{
+    switch (type & 0x7F) {
+    case 'C':
+    case 'N':
+        return 1;
+    case 'D':
+        return 8;
+    case 'F':
+    case 'I':
+    case 'L':
+    case 'P':
+        return 4;
+    case 'H':
+    case 'U':
+        return 2;
+    case 'M':
+        return 6;
+    default:
+        return -1;
+    }
+}
+
 inline int indexKeyType(const KRF_Context* ctx, int index) { return ctx->priv->hdr.keyTypes[index] & 31; }
 
 // Format helpers.

@@ -30,7 +30,7 @@ FieldValue valueFromList(const KRF_FieldDesc& f)
     }
     v.data = static_cast<const std::uint8_t*>(f.value);
     v.present = true;
-    const int w = KRF_ValueWidth(f.type);
+    const int w = valueWidth(f.type);
     if ((f.type & 0x7F) == 'B') {
         v.length = f.length > 0 ? f.length : 0;
     } else if ((f.type & 0x7F) == 'S') {
@@ -74,7 +74,7 @@ bool isEmptyValue(const KRF_FieldDesc& f)
     case 'X':
         return false;
     default: {
-        const int w = KRF_ValueWidth(f.type);
+        const int w = valueWidth(f.type);
         for (int i = 0; i < w; ++i) {
             if (v[i] != 0) {
                 return false;
@@ -122,7 +122,7 @@ int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fiel
             }
             v.length = int(static_cast<const std::uint8_t*>(zero) - (image + off));
         } else {
-            v.length = KRF_ValueWidth(type);
+            v.length = valueWidth(type);
         }
         if (v.length < 0 || off + v.length > length) {
             return KRF_BAD_IMAGE;
@@ -676,7 +676,7 @@ void ImageReader::lookForValue()
             m_looking = false;
             return;
         } else if (type != 'X') {
-            length = KRF_ValueWidth(type);
+            length = valueWidth(type);
             if (length < 0) {
                 m_looking = false;
                 return;
@@ -737,8 +737,8 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
             if (f->length > 0) {
                 static_cast<std::uint8_t*>(f->value)[0] = 0;
             }
-        } else if (KRF_ValueWidth(letter) > 0) {
-            std::memset(f->value, 0, std::size_t(KRF_ValueWidth(letter)));
+        } else if (valueWidth(letter) > 0) {
+            std::memset(f->value, 0, std::size_t(valueWidth(letter)));
         }
     }
     ctx->statusByte = image[4];
@@ -974,23 +974,5 @@ int releaseRecordNumber(KRF_Context* ctx, std::int32_t record)
 
 int KRF_ValueWidth(std::uint8_t type)
 {
-    switch (type & 0x7F) {
-    case 'C':
-    case 'N':
-        return 1;
-    case 'D':
-        return 8;
-    case 'F':
-    case 'I':
-    case 'L':
-    case 'P':
-        return 4;
-    case 'H':
-    case 'U':
-        return 2;
-    case 'M':
-        return 6;
-    default:
-        return -1;
-    }
+    return KRF::valueWidth(type);
 }
