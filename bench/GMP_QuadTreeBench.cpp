@@ -230,8 +230,11 @@ public:
     explicit SqliteSideC(std::size_t n) : SideI(n)
     {
         const std::string path = scratchFile("rtree" + std::to_string(n) + ".sqlite");
-        // A negative cache size is in KB.
-        const std::string setUp = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-" +
+        // A negative cache size is in KB. The file is held as the index's
+        // data file holds it (locking_mode EXCLUSIVE): without it every query
+        // takes the lock, checks for another writer and gives the lock back.
+        const std::string setUp = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA locking_mode=EXCLUSIVE;"
+                                  " PRAGMA cache_size=-" +
                                   std::to_string(KRF_MOST_SPARE_PAGES) +
                                   ";"
                                   "CREATE VIRTUAL TABLE pts USING rtree(id, minx, maxx, miny, maxy, +x, +y);";

@@ -17,7 +17,8 @@
 // per insert makes 10^5 a matter of minutes spent waiting for the disk. Each
 // fill is checked (the file's record count) before its time counts; each
 // lookup reads the key, the name and the payload on both sides and checks
-// them against the key looked for.
+// them against the key looked for, SQLite's with the file held as the
+// engine's exclusive opener holds it (locking_mode EXCLUSIVE).
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 #include "testsupport/TestSupport.h"
 
@@ -231,6 +232,12 @@ void lookupSqlite(benchmark::State& state, std::size_t records)
     const std::string path = scratchFile("lookup.sqlite");
     sqlite3* db = openSqlite(path, kSqliteFileTransaction.pragmas);
     fillSqlite(db, keys);
+    // The file held as the engine's exclusive opener holds it: without this
+    // every statement takes the file's lock, checks whether another writer
+    // changed the file, and gives the lock back.
+    if (sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::abort();
+    }
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT id, name, payload FROM t WHERE id = ?", -1, &select, nullptr);
     Row row;

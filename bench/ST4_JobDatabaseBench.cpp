@@ -144,7 +144,9 @@ void JobDatabase_AddAndReadPoints_sqlite(benchmark::State& state)
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
             fail("sqlite open");
         }
-        exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+        // The file held as the job's exclusive open holds it (locking_mode
+        // EXCLUSIVE): without it each read takes the lock and gives it back.
+        exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;");
         exec(db, create);
         exec(db, "CREATE INDEX point_key ON points(f0); CREATE INDEX point_time ON points(f7);");
         exec(db, "BEGIN");
