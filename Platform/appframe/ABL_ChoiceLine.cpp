@@ -1,8 +1,6 @@
 #include "appframe/ABL_ChoiceLine.h"
 
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 namespace ABL {
 
@@ -13,10 +11,8 @@ GUI::ComboLineCtrlC* NewChoiceLine(long id, unsigned short label, ChoiceItemsT i
     line->SetTextTok(label, appId);
     (void)line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state: never refused
     for (const auto& [token, value] : items) {
-        if (line->GetComboBoxCtrl()->AddItemTok(token, appId, value) < 0) {
-            throw std::invalid_argument("choice line " + std::to_string(id) + " offers the value " +
-                                        std::to_string(value) + " twice");
-        }
+        // A value already offered is refused by the list itself: the line keeps the first item of it.
+        static_cast<void>(line->GetComboBoxCtrl()->AddItemTok(token, appId, value));
     }
     return line.release();
 }

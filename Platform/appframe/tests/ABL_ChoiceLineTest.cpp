@@ -1,12 +1,10 @@
 // The choice lines of the configuration pages: items by value, and a table
-// that offers a value twice refused with a reason instead of losing an item.
+// that offers a value twice costs the repeated item, never the program.
 #include "appframe/ABL_ChoiceLine.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 namespace {
 
@@ -22,25 +20,25 @@ TEST(ChoiceLineTest, ItemsAreChosenByTheirValues)
     EXPECT_EQ(ABL::SelectedChoice(line.get()), 5) << "a value not offered leaves the line as it was";
 }
 
-TEST(ChoiceLineTest, AValueOfferedTwiceIsRefusedWithItsLineAndValue)
+TEST(ChoiceLineTest, AValueOfferedTwiceIsOfferedOnceUnderItsFirstTextAndTheLineStillWorks)
 {
     const struct {
         const char* what;
         ABL::ChoiceItemsT items;
+        int count;
     } cases[] = {
-        {"next to each other", {{101, 1}, {102, 1}}},
-        {"apart, under another text", {{101, 0}, {102, 4}, {103, 0}}},
+        {"next to each other", {{101, 1}, {102, 1}}, 1},
+        {"apart, under another text", {{101, 0}, {102, 4}, {103, 0}}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            delete ABL::NewChoiceLine(31, 100, c.items);
-            ADD_FAILURE() << "made a line that lost an item";
-        } catch (const std::invalid_argument& error) {
-            const std::string reason = error.what();
-            EXPECT_NE(reason.find("31"), std::string::npos) << reason;
-            EXPECT_NE(reason.find("twice"), std::string::npos) << reason;
-        }
+        std::unique_ptr<GUI::ComboLineCtrlC> line;
+        ASSERT_NO_THROW(line.reset(ABL::NewChoiceLine(31, 100, c.items)));
+        GUI::ComboBoxCtrlC* list = line->GetComboBoxCtrl();
+        EXPECT_EQ(list->GetItemCount(), c.count);
+        ABL::SelectChoice(line.get(), c.items.begin()->second);
+        EXPECT_EQ(ABL::SelectedChoice(line.get()), c.items.begin()->second);
+        EXPECT_EQ(list->GetSelectedTok(), 101) << "the value keeps the text of its first item";
     }
 }
 
