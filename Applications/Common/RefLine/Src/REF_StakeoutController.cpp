@@ -292,18 +292,22 @@ void StakeoutControllerC::CalcArcResults(const SDI::PositionC& measured, const S
 
 void StakeoutControllerC::CalcHeightResults(const SDI::PositionC& measured, const SDI::PositionC& stake)
 {
+    // An empty measured point (no fix yet, or outside the grid) has no height: no difference is
+    // taken to it, whatever the design height.
+    const bool measuredHeight = hasHeight(measured);
     const double height = measured.GetCoords().GetOrd3();
     STO::ValueC difference;
     if (m_heightSource == HS_STAKE_POINT) {
-        const bool both = m_reference->IsHeightGiven() && hasHeight(stake) && hasHeight(measured);
+        const bool both = m_reference->IsHeightGiven() && hasHeight(stake) && measuredHeight;
         difference = STO::ValueC(both, stake.GetCoords().GetOrd3() - height);
     } else if (m_heightSource == HS_MANUAL) {
         const STO::ValueC design = m_reference->GetManualDesignHeight();
-        difference = STO::ValueC(design.IsValid(), design.GetValue() - height);
+        difference = STO::ValueC(design.IsValid() && measuredHeight, design.GetValue() - height);
     }
     m_stakeout->SetDeltaHt(difference);
     const STO::ValueC referenceHeight = m_reference->GetReferenceHeight();
-    m_reference->SetCurrentHeightAboveRef(STO::ValueC(referenceHeight.IsValid(), height - referenceHeight.GetValue()));
+    m_reference->SetCurrentHeightAboveRef(
+        STO::ValueC(referenceHeight.IsValid() && measuredHeight, height - referenceHeight.GetValue()));
 }
 
 STO::ValueC StakeoutControllerC::ReferenceOrientation() const

@@ -198,6 +198,34 @@ protected:
         EXPECT_EQ(m_app->GetActiveControllerID(), Step::STEP_STAKEOUT);
         return dynamic_cast<RG::StakeoutControllerC*>(m_app->GetController(Step::STEP_STAKEOUT));
     }
+    // As Stake, then edit height yes and `height` typed as the design
+    // height on the stake page.
+    RG::StakeoutControllerC* StakeWithDesignHeight(const StakeCaseT& c, const char* height)
+    {
+        RG::StakeoutControllerC* stakeout = Stake(c);
+        if (stakeout == nullptr) {
+            return nullptr;
+        }
+        auto* settings = dynamic_cast<RG::ConfigModelC*>(m_app->GetStakeoutModel()->GetConfigModel());
+        EXPECT_NE(settings, nullptr);
+        if (settings == nullptr) {
+            return nullptr;
+        }
+        settings->REF::ConfigModelC::SetEditHeight(STO::YES);
+        settings->STO::GPS::ConfigModelC::SetEditHeight(STO::YES); // the page is built again with the input line
+        GUI::PresentationLoopC::ProcessPending();
+        RG::StakePageDialogC* page = Page(*stakeout);
+        EXPECT_NE(page, nullptr);
+        if (page == nullptr || page->GetHtCtrl() == nullptr) {
+            ADD_FAILURE() << "no design height line";
+            return nullptr;
+        }
+        EXPECT_EQ(stakeout->REF::StakeoutControllerC::GetHeightSource(), REF::StakeoutControllerC::HS_MANUAL);
+        EXPECT_TRUE(page->SetFocusCtrl(page->GetHtCtrl()));
+        Type(height);
+        Press({GUI::KEY_ENTER});
+        return stakeout;
+    }
     // The receiver gives the position of grid E, N and height H; the
     // screen's clock moves on so that the stake-out takes it.
     void StandAt(RG::StakeoutControllerC& stakeout, double east, double north, double height) const
@@ -311,21 +339,10 @@ TEST_F(StakeoutScreenTest, ADesignHeightTypedOnTheStakePageDrivesTheHeightDiffer
 {
     ASSERT_NO_FATAL_FAILURE(MakeJob({}));
     const StakeCaseT& line = c_cases[0];
-    RG::StakeoutControllerC* stakeout = Stake(line);
+    RG::StakeoutControllerC* stakeout = StakeWithDesignHeight(line, "98.25");
     ASSERT_NE(stakeout, nullptr);
     RG::StakeoutModelC* model = m_app->GetStakeoutModel();
-    auto* settings = dynamic_cast<RG::ConfigModelC*>(model->GetConfigModel());
-    ASSERT_NE(settings, nullptr);
-    settings->REF::ConfigModelC::SetEditHeight(STO::YES);
-    settings->STO::GPS::ConfigModelC::SetEditHeight(STO::YES); // the page is built again with the input line
-    GUI::PresentationLoopC::ProcessPending();
     RG::StakePageDialogC* page = Page(*stakeout);
-    ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->GetHtCtrl(), nullptr);
-    EXPECT_EQ(stakeout->REF::StakeoutControllerC::GetHeightSource(), REF::StakeoutControllerC::HS_MANUAL);
-    ASSERT_TRUE(page->SetFocusCtrl(page->GetHtCtrl()));
-    Type("98.25");
-    Press({GUI::KEY_ENTER});
     ASSERT_TRUE(model->GetManualDesignHeight().IsValid());
     EXPECT_EQ(model->GetManualDesignHeight().GetValue(), 98.25);
     StandAt(*stakeout, line.roverEast, line.roverNorth, line.roverHeight);
@@ -335,6 +352,39 @@ TEST_F(StakeoutScreenTest, ADesignHeightTypedOnTheStakePageDrivesTheHeightDiffer
     ASSERT_NE(typed, nullptr);
     ASSERT_FALSE(typed->IsEmpty()) << "the typed height stays shown";
     EXPECT_EQ(typed->GetValueStd(), 98.25);
+}
+
+// Edit height yes: a position the grid cannot take (none before a fix, or
+// one in a system the grid converter does not know) gives no cut or fill,
+// not the design height taken to a height of 0; the next grid position
+// gives it again.
+TEST_F(StakeoutScreenTest, WithoutAGridPositionThereIsNoCutOrFill)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeJob({}));
+    const StakeCaseT& line = c_cases[0];
+    RG::StakeoutControllerC* stakeout = StakeWithDesignHeight(line, "98.25");
+    ASSERT_NE(stakeout, nullptr);
+    RG::StakeoutModelC* model = m_app->GetStakeoutModel();
+    const GUI::EditValueCtrlC* shown = Page(*stakeout)->GetDeltaHtCtrl()->GetValueInputCtrl();
+    ASSERT_NE(shown, nullptr);
+    using CrsT = SDI::CoordinateReferenceSystemC;
+    SDI::PositionC unknownSystem = m_grid.Wgs(line.roverEast, line.roverNorth, line.roverHeight);
+    unknownSystem.SetCRS(CrsT(CrsT::CoordSystemKindT{2}, CrsT::GeodeticDatumKindT{7}, CrsT::HeightKindT{1}));
+    const struct {
+        const char* what;
+        SDI::PositionC position;
+    } cases[] = {{"before a fix", SDI::PositionC()}, {"in a system the grid does not know", unknownSystem}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandAt(*stakeout, line.roverEast, line.roverNorth, line.roverHeight);
+        ASSERT_TRUE(model->GetDeltaHt().IsValid());
+        GUI::PresentationLoopC::AdvanceTime(STO::StakeoutControllerC::REFRESH_PERIOD);
+        model->SetPosition(c.position);
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_FALSE(model->GetDeltaHt().IsValid());
+        EXPECT_TRUE(shown->IsEmpty()) << "shown: " << shown->GetValueStd();
+        EXPECT_FALSE(model->GetCurrentHeightAboveRef().IsValid());
+    }
 }
 
 // The ids of the points every point layer of `map` shows, sorted.
