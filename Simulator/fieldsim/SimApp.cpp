@@ -54,10 +54,8 @@ int CSimApp::initInstance()
 {
     CComLineInfo commandLine;
     commandLine.parse(QApplication::arguments().mid(1));
-    if (!commandLine.unknown.isEmpty()) {
-        std::fprintf(stderr, "%s (unknown: %s)\n", qUtf8Printable(CComLineInfo::USAGE),
-                     qUtf8Printable(commandLine.unknown.join(QLatin1Char(' '))));
-        return 2;
+    if (const std::optional<int> status = commandLine.answerBeforeStart()) {
+        return *status;
     }
     QString reason;
     if (!CVncListener::restrict(reason)) {

@@ -1,6 +1,7 @@
 // The simulator as a Linux program: without a display, or with one that does
 // not answer, it says in one line how to run it (and so does the start
-// script, before it builds); an unknown argument gets the usage line and 2;
+// script, before it builds); --help prints the usage line and ends with 0,
+// an unknown argument gets the usage line and 2;
 // one simulator per data folder, whose root and lock stay while the system
 // runs; the VNC server listens on the loopback
 // address unless told otherwise; the firmware's lines reach a redirected
@@ -331,7 +332,7 @@ TEST_F(ProgramRun, ADisplayThatDoesNotAnswerGetsTheSameLineFromTheProgramAndTheS
 TEST_F(ProgramRun, AnUnknownArgumentGetsTheUsageLineAndStatusTwo)
 {
     writeQuietProfile();
-    for (const char* argument : {"--help", "AUTOSTRAT", "--autostart"}) {
+    for (const char* argument : {"-help", "AUTOSTRAT", "--autostart"}) {
         SCOPED_TRACE(argument);
         auto child = start({"BEEPOFF", argument});
         const std::optional<int> status = child->wait(RUN_BOUND_MS);
@@ -341,6 +342,26 @@ TEST_F(ProgramRun, AnUnknownArgumentGetsTheUsageLineAndStatusTwo)
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
         EXPECT_EQ(text.rfind(CComLineInfo::USAGE.toStdString(), 0), 0u) << text;
         EXPECT_NE(text.find(argument), std::string::npos) << text;
+    }
+}
+
+// Help is asked for also without a display: the usage line alone on
+// standard output, and 0; beside it nothing starts.
+TEST_F(ProgramRun, HelpPrintsTheUsageOnStandardOutputAndEndsWithZero)
+{
+    for (const char* argument : {"--help", "-h"}) {
+        SCOPED_TRACE(argument);
+        const std::filesystem::path errors = path("errors.txt");
+        TestSupport::ChildProcess child("/bin/sh",
+                                        {"-c", "exec \"$0\" BEEPOFF \"$1\" 2>\"$2\"", m_program.string(), argument,
+                                         errors.string()},
+                                        TestSupport::environmentWith({"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}),
+                                        output());
+        const std::optional<int> status = child.wait(RUN_BOUND_MS);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+        EXPECT_EQ(TestSupport::readText(output()), CComLineInfo::USAGE.toStdString() + "\n");
+        EXPECT_EQ(TestSupport::readText(errors), "");
     }
 }
 
