@@ -302,7 +302,6 @@ ConfigAddRoverOptionsDlgC::ConfigAddRoverOptionsDlgC(ConfigAddRoverOptionsModelC
 ConfigAddRoverOptionsDlgC::~ConfigAddRoverOptionsDlgC()
 {
     StopScanningForRefStn();
-    HangUpOwnCall();
     m_acceptanceObserver.Detach();
     m_sendUserIdObserver.Detach();
     m_useNtripObserver.Detach();
@@ -351,8 +350,8 @@ void ConfigAddRoverOptionsDlgC::OnDialogActivated()
 
 void ConfigAddRoverOptionsDlgC::OnDialogClosed(long code)
 {
+    // A call dialled for the scan stays up: it is the link the rover has just set up.
     StopScanningForRefStn();
-    HangUpOwnCall();
     GUI::StandardDialogC::OnDialogClosed(code);
 }
 
@@ -502,9 +501,7 @@ void ConfigAddRoverOptionsDlgC::OnF6Pressed()
     if (CCF::ITF::PhoneProxyC* phone = PhoneOf(device); phone != nullptr && phone->getState() != CONFIG_ADD_ROVER_OPTIONS_PHONE_CONNECTED) {
         // The scan starts when the phone reports the connection.
         m_phoneObserver.AttachHandle(interfaces->getPhoneSubject());
-        if (Expect(phone->connect() == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == poPhoneProxy->connect()")) {
-            m_dialledPhone = device;
-        }
+        (void)Expect(phone->connect() == CPI::RC_OK, __FILE__, __LINE__, "RC_OK == poPhoneProxy->connect()");
         return;
     }
     (void)StartScan(static_cast<unsigned char>(rtm->GetPort())); // a refused start is logged there
@@ -528,7 +525,8 @@ void ConfigAddRoverOptionsDlgC::OnPhoneStateChanged(unsigned short, unsigned lon
 {
     const ConfigAddRoverOptionsModelC* model = GetRoverModel();
     const Rtm* rtm = model != nullptr ? model->GetRtmModel() : nullptr;
-    CCF::ITF::PhoneProxyC* phone = PhoneOf(DeviceOnRtmPort(rtm));
+    const DevicePtrT device = DeviceOnRtmPort(rtm); // held: the phone lives as long as its handle
+    CCF::ITF::PhoneProxyC* phone = PhoneOf(device);
     if (phone == nullptr || phone->getState() != CONFIG_ADD_ROVER_OPTIONS_PHONE_CONNECTED) {
         return; // waits for the next state
     }
@@ -574,15 +572,6 @@ void ConfigAddRoverOptionsDlgC::StopScanningForRefStn()
     }
     m_scanObserver.Detach();
     m_phoneObserver.Detach();
-}
-
-void ConfigAddRoverOptionsDlgC::HangUpOwnCall()
-{
-    if (m_dialledPhone) {
-        (void)Expect(m_dialledPhone->disconnect() == CPI::RC_OK, __FILE__, __LINE__,
-                     "RC_OK == poPhoneProxy->disconnect()");
-        m_dialledPhone = DevicePtrT();
-    }
 }
 
 // ----- controller -----

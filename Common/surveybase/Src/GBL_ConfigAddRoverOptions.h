@@ -12,8 +12,8 @@
 // the port is dialled first; the scan starts when it reports the
 // connection) and takes the id and format of the first station heard; with
 // a station given by id, F5 on a radio or telephone port opens the station
-// scan screen to pick one. A call this page placed is hung up when the
-// page closes; a call it found up is left alone.
+// scan screen to pick one. A call this page placed for its scan stays up
+// when the page closes: it is the link the rover has just set up.
 //
 // A set whose input cannot be read, or that refuses the store, is said on
 // CONT and keeps the screen open: nothing read from defaults is stored and
@@ -125,7 +125,7 @@ public:
     }
 
     void OnDialogActivated() override;
-    // Stops a scan and hangs up a call this page placed.
+    // Stops a scan; a call placed for it stays up.
     void OnDialogClosed(long code) override;
     void RefreshControls() override;
     // The lines into the model (the RTCM ones for RTCM v2 only), which is
@@ -148,7 +148,6 @@ private:
     void ApplySendUserIdRule(bool send);
     void StopScanningForRefStn();
     [[nodiscard]] bool StartScan(unsigned char port);
-    void HangUpOwnCall();
     void OnAcceptanceChanged(unsigned short event, unsigned long param);
     void OnSendUserIdChanged(unsigned short event, unsigned long param);
     void OnUseNtripChanged(unsigned short event, unsigned long param);
@@ -168,8 +167,6 @@ private:
     GUI::EmptyLineCtrlC* m_rtcmSpacer = nullptr;
     // Whether the RTCM lines are in the dialog (which then owns them).
     bool m_rtcmShown = true;
-    // The phone this page dialled for its scan: hung up when the page closes.
-    CCF::PortDeviceConfigC::DeviceProxyPtrT m_dialledPhone;
     OBS::ObserverC m_acceptanceObserver;
     OBS::ObserverC m_sendUserIdObserver;
     OBS::ObserverC m_useNtripObserver;

@@ -253,6 +253,68 @@ TEST_F(ScanRefStationTest, TheRoverOptionsTakeTheFirstStationHeardOnF6)
     (void)rtm->Release(); // the test's reference
 }
 
+// The rover options' scan behind a phone that is down: F6 dials, the scan
+// starts on the connection and takes the first station heard; CONT closes
+// the page and the call stays up, the link the rover has just set up.
+TEST_F(ScanRefStationTest, TheRoverOptionsKeepUpTheCallTheyDialledForTheirScan)
+{
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    answerAsGsm(handset);
+    ASSERT_NO_FATAL_FAILURE(addStation());
+    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
+    ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+    ASSERT_TRUE(handset.waitForCommand("AT+CBST=71,0,1\r")) << "the phone initialised";
+    {
+        QCF::RtmeInConfigC input;
+        ASSERT_EQ(CPI::RC_OK, input.get());
+        input.m_vecItems.at(0).m_ucAcceptance = QCF::RtmeInConfigItemC::ACCEPT_1ST;
+        ASSERT_EQ(CPI::RC_OK, input.activate(false));
+    }
+    const ConfigScanRefStationDlgC::DeviceT device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+    auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(device.get());
+    ASSERT_NE(nullptr, phone);
+    const std::string dial = std::string("ATD") + GBL::TEST::STATION_NUMBER + "\r";
+    const int hangUpsBefore = handset.count("ATH\r");
+    auto* rtm = new ConfigRealTimeModeModelC;
+    rtm->AddRef(); // read after the screen has gone
+    ASSERT_TRUE(rtm->LoadConfigData());
+    auto* screen = new GBL::ConfAddRoverOptTabbedControllerC;
+    screen->SetRtmModel(rtm);
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(screen));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::ConfigAddRoverOptionsDlgC* page = screen->GetRoverPage()->GetPageDialog();
+
+    press(GUI::KEY_F6);
+    ASSERT_TRUE(handset.waitForCommand(dial)) << "the phone dialled first";
+    ASSERT_TRUE(deliverUntil([&] { return page->IsScanning(); })) << "the scan on the connection";
+    send(basePosition());
+    std::size_t next = 0;
+    ASSERT_TRUE(deliverUntil([&] {
+        if (next < baseEpochs().size()) {
+            send(baseEpochs()[next++]);
+        }
+        return !page->IsScanning();
+    })) << GBL::TEST::screenDump();
+    EXPECT_EQ(GBL::TEST::ValueOf("Reference station ID"), std::to_string(RelTest::BASE_RTCM3_STATION));
+    press(GUI::KEY_F1);
+    ASSERT_EQ(nullptr, GUI::AppMgntC::Instance()->GetActiveApp());
+    EXPECT_EQ(rtm->GetRealTimeData(), ConfigRealTimeModeModelC::RTD_Rtcm3);
+    EXPECT_EQ(9, phone->getState());
+
+    // The phone works off its requests in turn: a hang-up the page had asked
+    // for would come before the test's own, which the test awaits.
+    ASSERT_EQ(CPI::RC_OK, phone->disconnect());
+    ASSERT_TRUE(handset.waitForCommand("ATH\r", hangUpsBefore + 1));
+    ASSERT_TRUE(deliverUntil([&] { return phone->getState() != 9; }));
+    ASSERT_EQ(CPI::RC_OK, phone->connect());
+    ASSERT_TRUE(handset.waitForCommand(dial, 2));
+    ASSERT_TRUE(deliverUntil([&] { return phone->getState() == 9; }));
+    EXPECT_EQ(hangUpsBefore + 1, handset.count("ATH\r")) << "the page hung up the call it dialled";
+    (void)rtm->Release(); // the test's reference
+}
+
 // Behind a phone: a phone that is down is dialled and the scan starts on
 // its connection; the screen hangs up what it dialled, and leaves up a call
 // it found up.
