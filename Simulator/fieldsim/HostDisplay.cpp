@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,4 +90,26 @@ void CHostDisplay::warn(QWidget* parent, const QString& title, const QString& te
     }
     QApplication::beep();
     QMessageBox::warning(parent, title, text);
+}
+
+void CHostDisplay::refuse(const QString& reason)
+{
+    std::fprintf(stderr, "fieldsim: %s\n", qUtf8Printable(reason));
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), reason, QMessageBox::Ok);
+    if (!isUnseen()) {
+        QApplication::beep();
+        box.exec();
+        return;
+    }
+    // The platform's note that it keeps no size hints would be the only
+    // other line of the run.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtWarningMsg || text != QLatin1String("This plugin does not support propagateSizeHints()")) {
+            previous(type, context, text);
+        }
+    });
+    QTimer::singleShot(0, &box, &QMessageBox::accept);
+    box.exec();
+    qInstallMessageHandler(previous);
 }

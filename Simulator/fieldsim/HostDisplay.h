@@ -37,4 +37,10 @@ public:
     // A warning: beeps and shows it in a message box, or on a platform
     // nobody sees writes it to the log.
     static void warn(QWidget* parent, const QString& title, const QString& text);
+    // Why the program cannot run, said before it ends: "fieldsim: <reason>"
+    // on standard error, and the reason in a message box (beeping) that
+    // waits for OK, so that a program started from a desktop launcher is
+    // not gone without a word. On a platform nobody sees the box closes
+    // itself as soon as it is shown: standard error is read there.
+    static void refuse(const QString& reason);
 };

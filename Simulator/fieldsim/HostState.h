@@ -19,9 +19,13 @@ struct CSimHostState {
     static QString defaultDataRoot();
 
     // Reads the paths and flags of the "Configuration" section; a path that
-    // fails the path check falls back to its default. The data root and the
-    // PC-card path are handed to the drive map.
-    void loadFromProfile(QWidget* messageParent);
+    // fails the path check falls back to its default, saying so in a box.
+    // The data root and the PC-card path are handed to the drive map. When
+    // a path and its default both cannot be used, nothing more is checked
+    // or handed over, the paths keep what is stored, and the answer says
+    // which folder cannot be used and why (the program cannot run then);
+    // empty otherwise.
+    [[nodiscard]] QString loadFromProfile(QWidget* messageParent);
     // Writes them back (at the main window's end).
     void saveToProfile() const;
 

@@ -67,7 +67,6 @@ CMainFrame::CMainFrame() : m_mdi(new QMdiArea(this))
 
     CSimHostState& state = CSimHostState::instance();
     state.debugWriting = true;
-    state.loadFromProfile(this);
     state.releaseMode = true;
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));

@@ -16,5 +16,12 @@ QString checkedPathOrDefault(const QString& path, const QString& defaultPath, QW
 // The same check without messages: empty when usable, else the message.
 QString pathProblem(const QString& path, const QString& defaultPath);
 
+// Why the folder cannot hold data, as the rest of a sentence that names it
+// ("is not writable: Permission denied", "cannot be created: /srv is not
+// writable: Read-only file system"); empty when it can, after it and any
+// missing parents were made. Writable means writable for this process, as
+// the file system answers (a read-only mount refuses also the superuser).
+QString folderProblem(const QString& folder);
+
 // `path` with a trailing '/'.
 QString withTrailingSeparator(const QString& path);

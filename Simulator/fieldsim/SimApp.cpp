@@ -69,6 +69,11 @@ int CSimApp::initInstance()
     CExceptionLog::AppendToLogfile(1);
 
     m_mainFrame = std::make_unique<CMainFrame>();
+    CSimHostState& state = CSimHostState::instance();
+    if (const QString failure = state.loadFromProfile(m_mainFrame.get()); !failure.isEmpty()) {
+        CHostDisplay::refuse(failure);
+        return 1;
+    }
     // Loads the survey application base, whose screens and commands
     // register as it loads.
     LoadSpecializedBL();
@@ -76,9 +81,8 @@ int CSimApp::initInstance()
     m_plugins = std::make_unique<CPluginModules>(QCoreApplication::applicationDirPath().toStdString());
     m_signals = std::make_unique<CHostSignals>([this](int /*signal*/) { m_mainFrame->switchOffAndClose(); });
 
-    CSimHostState& state = CSimHostState::instance();
     if (!state.dataRootLock.take(state.dataRoot, reason)) {
-        std::fprintf(stderr, "fieldsim: %s\n", qUtf8Printable(reason));
+        CHostDisplay::refuse(reason);
         return 1;
     }
     state.endRequested = false;

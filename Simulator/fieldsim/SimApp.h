@@ -17,14 +17,16 @@ public:
     // plug-ins.
     ~CSimApp();
 
-    // Opens the windows, loads the survey application base and the plug-ins
-    // (PluginModules.h), applies the switches and, with AUTOSTART, asks
-    // for the firmware's start. On a platform nobody sees, the first-start
-    // warning goes to the log instead of a dialog. 0 when the program runs;
-    // else the exit status, its reason written to standard error: 2 for an
-    // unknown argument (with the usage line), 1 when the data folder is in
-    // use by another simulator or the VNC server cannot be kept to its
-    // address.
+    // Opens the windows, reads the profile, loads the survey application
+    // base and the plug-ins (PluginModules.h), takes the data folder's lock,
+    // applies the switches and, with AUTOSTART, asks for the firmware's
+    // start. On a platform nobody sees, the first-start warning goes to the
+    // log instead of a dialog. 0 when the program runs; else the exit
+    // status, its reason written to standard error: 0 for help and 2 for an
+    // unknown argument (with the usage line, ComLineInfo.h), 1 when the VNC
+    // server cannot be kept to its address, and 1 when a data folder cannot
+    // be used or the data folder is in use by another simulator, said in a
+    // message box as well (CHostDisplay::refuse).
     [[nodiscard]] int initInstance();
     // The event loop; 0 at once when a signal ended the program during the start.
     int run();

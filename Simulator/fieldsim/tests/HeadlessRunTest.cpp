@@ -40,19 +40,6 @@ struct EventRecorderC : BSS::TSK::ObserverC {
     std::vector<std::pair<unsigned short, unsigned long>> events;
 };
 
-// Keeps the text of every message box that appears.
-class ShownMessagesC : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(watched); box != nullptr && event->type() == QEvent::Show) {
-            text += box->text();
-        }
-        return false;
-    }
-    QString text;
-};
-
 TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwitchOff)
 {
     writeQuietProfile();
@@ -150,11 +137,9 @@ TEST_F(HeadlessRun, AFailedStartIsShownWithItsReasonAndTheRunStillEnds)
         CSimApp app(arguments.count, arguments.pointers.data());
         ASSERT_EQ(app.initInstance(), 0);
         ShownMessagesC messages;
-        QApplication::instance()->installEventFilter(&messages);
         boundRun(app);
         exitCode = app.run();
-        QApplication::instance()->removeEventFilter(&messages);
-        shown = messages.text;
+        shown = messages.texts.join(QString());
     }
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::FAILED);

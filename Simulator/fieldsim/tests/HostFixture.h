@@ -1,8 +1,12 @@
 #pragma once
 // Host tests run on Qt's offscreen platform with the home folder, the
 // settings and the data root in a temporary folder of their own.
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -17,6 +21,25 @@
 
 // Bounds against a run that never ends; no test measures how fast anything is.
 inline constexpr int RUN_BOUND_MS = 120000;
+
+// The title and text of every message box that appears while it lives
+// (the application object must exist).
+class ShownMessagesC : public QObject {
+public:
+    ShownMessagesC() { QApplication::instance()->installEventFilter(this); }
+    ~ShownMessagesC() override { QApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box != nullptr && event->type() == QEvent::Show) {
+            titles.append(box->windowTitle());
+            texts.append(box->text());
+        }
+        return false;
+    }
+    QStringList titles;
+    QStringList texts;
+};
 
 class HostFixture : public ::testing::Test {
 protected:

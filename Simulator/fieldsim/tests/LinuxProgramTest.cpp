@@ -37,6 +37,7 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <linux/capability.h>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -46,6 +47,7 @@
 #include <sstream>
 #include <unistd.h>
 #include <utility>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 namespace {
@@ -384,10 +386,118 @@ TEST_F(ProgramRun, ASecondSimulatorOnTheSameDataFolderNamesTheFirstAndEndsWithOn
         << text;
     EXPECT_EQ(lockHolderIn(path("root")), first->pid());
 
+    // Started from a desktop launcher, where nobody reads standard error,
+    // the same line stands in a box.
+    {
+        ArgumentsT arguments{"fieldsim"};
+        CSimApp app(arguments.count, arguments.pointers.data());
+        const ShownMessagesC messages;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(app.initInstance(), 1);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), text);
+        ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(QStringLiteral("fieldsim: ") + messages.texts[0] + QLatin1Char('\n'), QString::fromStdString(text));
+        EXPECT_FALSE(messages.titles[0].isEmpty());
+    }
+
     // The lock goes with its holder, also when it is killed.
     first->signal(SIGKILL);
     ASSERT_TRUE(first->wait(RUN_BOUND_MS));
     expectASimulatorTakesTheRoot();
+}
+
+// While it lives, the calling thread is refused what the permission bits
+// refuse, also as the superuser: CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH
+// leave its effective capabilities (they stay permitted and come back).
+class PermissionBitsOnly {
+public:
+    PermissionBitsOnly()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~PermissionBitsOnly()
+    {
+        if (m_reduced) {
+            (void)::syscall(SYS_capset, &m_header, m_saved);
+        }
+    }
+    PermissionBitsOnly(const PermissionBitsOnly&) = delete;
+    PermissionBitsOnly& operator=(const PermissionBitsOnly&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_reduced = false;
+};
+
+// A data folder the program cannot write to is said once, in a box and on
+// standard error, with the folder and the reason, and the program ends with
+// 1: no box offers the folder that failed as the one to use instead.
+TEST_F(ProgramRun, ADataFolderThatCannotBeWrittenIsSaidOnceAndTheProgramEndsWithOne)
+{
+    namespace fs = std::filesystem;
+    const std::string documents = path("Documents");
+    const std::string root = documents + "/SystemZento/GPSZento";
+    const std::string stored = path("stored");
+    struct CaseT {
+        const char* what;
+        std::string readOnly;    // made with no write permission
+        std::string storedRoot;  // the profile's data root, empty for none
+        std::string said;
+    };
+    const CaseT cases[] = {
+        {"the default data folder is read-only", root, "",
+         "the data folder " + root + "/ is not writable: Permission denied"},
+        {"the folder it is to be made in is read-only", documents, "",
+         "the data folder " + root + "/ cannot be created: " + documents + " is not writable: Permission denied"},
+        {"the stored data folder and the default's parent are read-only", documents, stored,
+         "the data folder " + stored + "/ cannot be used, and its default " + root + "/ cannot be created: " +
+             documents + " is not writable: Permission denied"},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(documents);
+        fs::create_directories(c.readOnly);
+        fs::create_directories(stored);
+        fs::permissions(stored, fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(c.readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+        {
+            QSettings settings(QStringLiteral("Arvena Meridex"), QStringLiteral("GPSZento Simulator"));
+            settings.clear();
+            settings.setValue(QStringLiteral("Configuration/bSimShowWarning"), 0);
+            if (!c.storedRoot.empty()) {
+                settings.setValue(QStringLiteral("Configuration/DeviceRootPathRelease"),
+                                  QString::fromStdString(c.storedRoot));
+            }
+        }
+        ArgumentsT arguments{"fieldsim"};
+        int status = -1;
+        std::string errors;
+        QStringList titles, texts;
+        {
+            CSimApp app(arguments.count, arguments.pointers.data());
+            const ShownMessagesC messages;
+            ::testing::internal::CaptureStderr();
+            {
+                const PermissionBitsOnly bitsOnly;
+                status = app.initInstance();
+            }
+            errors = ::testing::internal::GetCapturedStderr();
+            titles = messages.titles;
+            texts = messages.texts;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(errors, "fieldsim: " + c.said + "\n");
+        EXPECT_EQ(texts, QStringList{QString::fromStdString(c.said)});
+        EXPECT_FALSE(titles.value(0).isEmpty());
+        fs::permissions(c.readOnly, fs::perms::owner_all);
+        fs::permissions(stored, fs::perms::owner_all);
+    }
 }
 
 // The root edit of the data paths dialog, which shows `root`.

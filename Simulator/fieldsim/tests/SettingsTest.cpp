@@ -25,7 +25,7 @@ protected:
 TEST_F(Settings, DefaultsAreUsedWithoutStoredValuesAndWrittenBackUnderThePartsKeys)
 {
     CSimHostState state;
-    state.loadFromProfile(nullptr);
+    EXPECT_EQ(state.loadFromProfile(nullptr), QString());
     const QString root = QString::fromStdString(m_dir) + QStringLiteral("/Documents/SystemZento/GPSZento/");
     EXPECT_EQ(CSimHostState::defaultDataRoot(), root);
     EXPECT_EQ(state.dataRoot, root);
@@ -60,7 +60,7 @@ TEST_F(Settings, StoredValuesComeBackAndPathsGetTheirSeparator)
         stored.setValue(QStringLiteral("Configuration/bSimShowWarning"), 2); // only 1 means yes
     }
     CSimHostState state;
-    state.loadFromProfile(nullptr);
+    EXPECT_EQ(state.loadFromProfile(nullptr), QString());
     EXPECT_EQ(state.dataRoot, qpath("devices/"));
     EXPECT_EQ(state.pcCardPath, qpath("card/"));
     EXPECT_EQ(state.macroPath, qpath("macros/"));
@@ -70,7 +70,7 @@ TEST_F(Settings, StoredValuesComeBackAndPathsGetTheirSeparator)
 
     state.saveToProfile();
     CSimHostState again;
-    again.loadFromProfile(nullptr);
+    EXPECT_EQ(again.loadFromProfile(nullptr), QString());
     EXPECT_EQ(again.dataRoot, state.dataRoot);
     EXPECT_EQ(again.measDataOn, 1);
     EXPECT_EQ(profile().value(QStringLiteral("Configuration/bSimShowWarning")).toInt(), 0);

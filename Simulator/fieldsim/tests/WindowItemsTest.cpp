@@ -89,7 +89,7 @@ TEST_F(WindowItems, ASavedPathThatFallsBackFindsItsDefaultFolderMade)
     settings.sync();
     ::testing::internal::CaptureStderr();
     CSimHostState state;
-    state.loadFromProfile(nullptr);
+    EXPECT_EQ(state.loadFromProfile(nullptr), QString());
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(state.pcCardPath, state.defaultPcCardPath) << log;
     EXPECT_TRUE(QFileInfo(state.defaultPcCardPath).isDir()) << state.defaultPcCardPath.toStdString();
