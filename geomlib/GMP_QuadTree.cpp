@@ -1065,6 +1065,18 @@ int32_t QuadTreeC::QueryObjects(int32_t typeMask, const EnvelopeC& envelope, Qua
 int32_t QuadTreeC::GetClosestObjects(int32_t typeMask, const EnvelopeC& envelope, const Point3DC& reference,
                                      QuadTreeIteratorC& iterator) const
 {
+    return ClosestObjects(typeMask, envelope, reference, false, iterator);
+}
+
+int32_t QuadTreeC::GetClosestObjectsOnEllipsoid(int32_t typeMask, const Point3DC& reference,
+                                                QuadTreeIteratorC& iterator) const
+{
+    return ClosestObjects(typeMask, EnvelopeC(), reference, true, iterator);
+}
+
+int32_t QuadTreeC::ClosestObjects(int32_t typeMask, const EnvelopeC& envelope, const Point3DC& reference,
+                                  bool onEllipsoid, QuadTreeIteratorC& iterator) const
+{
     if (m_data == nullptr) {
         return E_UNEXPECTED;
     }
@@ -1080,7 +1092,7 @@ int32_t QuadTreeC::GetClosestObjects(int32_t typeMask, const EnvelopeC& envelope
         return E_FAIL;
     }
     return iterator.GetData()->Init(typeMask, envelope, reference, m_data->pointNodes, m_data->pointLists,
-                                    m_data->rectNodes, m_data->rectLists);
+                                    m_data->rectNodes, m_data->rectLists, onEllipsoid);
 }
 
 int32_t QuadTreeC::GetEnvelope(EnvelopeC& envelope) const

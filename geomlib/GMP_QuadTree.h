@@ -41,6 +41,14 @@ public:
     // must be empty.
     [[nodiscard]] int32_t GetClosestObjects(int32_t typeMask, const EnvelopeC& envelope, const Point3DC& reference,
                                             QuadTreeIteratorC& iterator) const;
+    // For a tree of WGS84 longitudes (X) and latitudes (Y) in radians: the
+    // points by increasing distance on the ellipsoid from `reference` (the
+    // iterator's distance: the straight line between the two points on the
+    // ellipsoid, m). Plain distances of longitudes and latitudes would rank
+    // a point a degree of longitude away at 60 degrees north as far as one a
+    // degree of latitude away, twice its distance.
+    [[nodiscard]] int32_t GetClosestObjectsOnEllipsoid(int32_t typeMask, const Point3DC& reference,
+                                                       QuadTreeIteratorC& iterator) const;
     [[nodiscard]] int32_t GetEnvelope(EnvelopeC& envelope) const;
     uint32_t GetObjectCount() const;
 
@@ -67,6 +75,8 @@ protected:
     QuadTreeC& operator=(const QuadTreeC&) { return *this; }
 
 private:
+    [[nodiscard]] int32_t ClosestObjects(int32_t typeMask, const EnvelopeC& envelope, const Point3DC& reference,
+                                         bool onEllipsoid, QuadTreeIteratorC& iterator) const;
     // Stores the index after an insertion as the write-through level asks:
     // always at level 2, after a new root, growth or split at level 1.
     [[nodiscard]] int32_t WriteBack(bool structural);

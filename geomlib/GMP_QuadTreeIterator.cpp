@@ -2,9 +2,12 @@
 
 #include "GMP_Numeric.h"
 
+#include "CVT_EllipsoidShape.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 
 namespace GMP {
 
@@ -65,6 +68,11 @@ QuadTreeIteratorDataC& QuadTreeIteratorDataC::operator=(const QuadTreeIteratorDa
     m_refY = other.m_refY;
     m_envelope = other.m_envelope;
     m_leaf = other.m_leaf;
+    m_onEllipsoid = other.m_onEllipsoid;
+    std::copy(std::begin(other.m_refCartesian), std::end(other.m_refCartesian), std::begin(m_refCartesian));
+    m_ranked = other.m_ranked;
+    m_lastPlanar = other.m_lastPlanar;
+    m_planarDone = other.m_planarDone;
     ConnectCursors();
     return *this;
 }
@@ -78,7 +86,7 @@ int32_t QuadTreeIteratorDataC::Init(int32_t typeMask, const EnvelopeC& envelope,
                                     const RefCountPtrC<QuadTreeNodeManagerC>& pointNodes,
                                     const RefCountPtrC<PointObjectSetMgrC>& pointLists,
                                     const RefCountPtrC<QuadTreeNodeManagerC>& rectNodes,
-                                    const RefCountPtrC<RectObjectSetMgrC>& rectLists)
+                                    const RefCountPtrC<RectObjectSetMgrC>& rectLists, bool onEllipsoid)
 {
     if ((typeMask & ~QuadTreeObjectC::eTypeAll) != 0) {
         return E_INVALIDARG;
@@ -126,7 +134,10 @@ int32_t QuadTreeIteratorDataC::Init(int32_t typeMask, const EnvelopeC& envelope,
     if (nearest) {
         m_refX = reference.GetX();
         m_refY = reference.GetY();
+        const double ellipsoidal[3] = {m_refY, m_refX, 0.0};
+        CVT::EllipsoidShapeC::wgs84().toCartesian(ellipsoidal, m_refCartesian);
     }
+    m_onEllipsoid = nearest && onEllipsoid;
     return Reset();
 }
 
@@ -153,6 +164,9 @@ int32_t QuadTreeIteratorDataC::Reset()
 {
     m_leaf = -1;
     m_phase = ePhaseNone;
+    m_ranked.clear();
+    m_lastPlanar = 0;
+    m_planarDone = false;
     if (m_pointLists && NearestMode()) {
         m_openCursors.clear();
         m_openedLeaves.clear();
@@ -298,6 +312,57 @@ int32_t QuadTreeIteratorDataC::NextNearest(QuadTreePointC& point, double& distan
     return S_OK;
 }
 
+double QuadTreeIteratorDataC::LeastEllipsoidDistance(double planar) const
+{
+    // A point at least `planar` away in the plane is at least planar/sqrt(2)
+    // away in latitude or in longitude. In latitude the central angle is at
+    // least that; in longitude (at most pi - |lon0| once over the date line)
+    // the haversine's longitude term is at least cos(lat0) cos(lat) hav(dLon),
+    // with |lat| below |lat0| + planar/sqrt(2). The central angle gives the
+    // chord on a sphere that the ellipsoid lies outside of (radius
+    // a (1 - e2), the least radius of curvature), less 1 % for the latitudes
+    // being geodetic ones.
+    const double side = planar / std::numbers::sqrt2;
+    const auto hav = [](double angle) { return std::pow(std::sin(angle / 2), 2); };
+    const double latitudeTerm = hav(std::min(side, std::numbers::pi));
+    const double longitude = std::clamp(std::min(side, std::numbers::pi - std::fabs(m_refX)), 0.0, std::numbers::pi);
+    const double farthestLatitude = std::min(std::numbers::pi / 2, std::fabs(m_refY) + side);
+    const double longitudeTerm =
+        std::max(0.0, std::cos(m_refY) * std::cos(farthestLatitude)) * hav(longitude);
+    const double central = 2 * std::asin(std::sqrt(std::clamp(std::min(latitudeTerm, longitudeTerm), 0.0, 1.0)));
+    const CVT::EllipsoidShapeC& wgs84 = CVT::EllipsoidShapeC::wgs84();
+    return 0.99 * 2 * wgs84.a * (1 - wgs84.e2) * std::sin(central / 2);
+}
+
+int32_t QuadTreeIteratorDataC::NextOnEllipsoid(QuadTreePointC& point, double& distance)
+{
+    for (;;) {
+        if (!m_ranked.empty() && (m_planarDone || m_ranked.begin()->first <= LeastEllipsoidDistance(m_lastPlanar))) {
+            auto nearest = m_ranked.begin();
+            distance = nearest->first;
+            point = nearest->second;
+            m_ranked.erase(nearest);
+            return S_OK;
+        }
+        if (m_planarDone) {
+            return E_FAIL;
+        }
+        QuadTreePointC candidate;
+        double planar = 0;
+        if (Failed(NextNearest(candidate, planar))) {
+            m_planarDone = true; // the end, or a leaf that cannot be read: what was proposed still comes
+            continue;
+        }
+        m_lastPlanar = planar;
+        const double ellipsoidal[3] = {candidate.GetY(), candidate.GetX(), 0.0};
+        double cartesian[3];
+        CVT::EllipsoidShapeC::wgs84().toCartesian(ellipsoidal, cartesian);
+        const double chord = std::hypot(cartesian[0] - m_refCartesian[0], cartesian[1] - m_refCartesian[1],
+                                        cartesian[2] - m_refCartesian[2]);
+        m_ranked.emplace(chord, candidate);
+    }
+}
+
 int32_t QuadTreeIteratorDataC::NextPoint(QuadTreePointC& point, double& distance)
 {
     distance = 0;
@@ -337,7 +402,9 @@ int32_t QuadTreeIteratorDataC::Next(RefCountPtrC<QuadTreeObjectC>& out, double* 
     double found = 0;
     if (m_phase == ePhasePoints) {
         QuadTreePointC point;
-        const int32_t rc = NearestMode() ? NextNearest(point, found) : NextPoint(point, found);
+        const int32_t rc = !NearestMode() ? NextPoint(point, found)
+                           : m_onEllipsoid ? NextOnEllipsoid(point, found)
+                                           : NextNearest(point, found);
         if (Failed(rc)) {
             return rc;
         }

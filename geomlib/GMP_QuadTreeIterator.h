@@ -3,7 +3,16 @@
 // mode: the points inside the query envelope, then the rectangles that
 // overlap it, each rectangle once. Nearest mode: the points in order of
 // increasing horizontal distance from a reference point, found by searching
-// boxes that grow in rings around it. The iterator holds its own references
+// boxes that grow in rings around it; on the ellipsoid (a tree of WGS84
+// longitudes and latitudes), the points by increasing distance on the
+// ellipsoid: the plane order of longitudes and latitudes proposes the
+// candidates, each ranked by its straight-line distance on the ellipsoid,
+// and a candidate is handed out once no point not yet proposed can be
+// nearer (a bound from the plane distance of the last one proposed, which
+// near a pole or across the date line reaches every point before it
+// holds). The straight line orders as the geodesic does for points whose
+// geodesic distances differ by more than 0.02 mm at 10 km, 2 cm at 100 km.
+// The iterator holds its own references
 // to the index's managers, so it outlives the index object that started it.
 
 #include "GMP_Envelope.h"
@@ -28,7 +37,7 @@ public:
                                const RefCountPtrC<QuadTreeNodeManagerC>& pointNodes,
                                const RefCountPtrC<PointObjectSetMgrC>& pointLists,
                                const RefCountPtrC<QuadTreeNodeManagerC>& rectNodes,
-                               const RefCountPtrC<RectObjectSetMgrC>& rectLists);
+                               const RefCountPtrC<RectObjectSetMgrC>& rectLists, bool onEllipsoid = false);
     [[nodiscard]] int32_t Reset();
     [[nodiscard]] int32_t Next(RefCountPtrC<QuadTreeObjectC>& out, double* distance, bool reuse);
 
@@ -38,6 +47,10 @@ private:
     bool NearestMode() const { return !m_reference.IsEmpty(); }
     [[nodiscard]] int32_t NextPoint(QuadTreePointC& point, double& distance);
     [[nodiscard]] int32_t NextNearest(QuadTreePointC& point, double& distance);
+    [[nodiscard]] int32_t NextOnEllipsoid(QuadTreePointC& point, double& distance);
+    // The least straight-line distance on the ellipsoid (m) from the
+    // reference of a point at least `planar` (radians) from it in the plane.
+    double LeastEllipsoidDistance(double planar) const;
     [[nodiscard]] int32_t NextRect(QuadTreeRectC& rect);
     [[nodiscard]] int32_t OpenPointLeaf(const _ITEMID& leaf);
     [[nodiscard]] int32_t OpenRectLeaf(const _ITEMID& leaf);
@@ -77,6 +90,15 @@ private:
     double m_refY = 0;
     EnvelopeC m_envelope;
     int32_t m_leaf = -1;
+    // Nearest on the ellipsoid: the reference as earth-centred X, Y, Z; the
+    // candidates proposed and not yet handed out, by their distance; the
+    // plane distance of the last one proposed; whether the plane order is
+    // used up.
+    bool m_onEllipsoid = false;
+    double m_refCartesian[3] = {0, 0, 0};
+    std::multimap<double, QuadTreePointC> m_ranked;
+    double m_lastPlanar = 0;
+    bool m_planarDone = false;
 };
 
 class QuadTreeIteratorC {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -438,6 +439,71 @@ TEST_P(QuadTreeModelTest, HundredsOfObjectsAtOnePlaceAgreeWithAScan)
     Reopen();
     ExpectQueries(random);
     ExpectEnvelopeQuery(*m_index, m_model, 2500, 8000, 2500, 8000);
+}
+
+// Nearest on the ellipsoid, for a tree of WGS84 longitudes and latitudes:
+// every point in the order of a sort by the straight line between the
+// points on the ellipsoid (earth-centred coordinates worked out here), from
+// places where that order is furthest from the plain one: at 60 degrees
+// north, by the date line (the nearest points across it) and by the pole
+// (the nearest points half the longitudes away).
+TEST(QuadTreeOnEllipsoidTest, PointsComeByTheirDistanceOnTheEllipsoid)
+{
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    TestSupport::TempDir dir{"quadtree-ellipsoid"};
+    const std::string path = (dir / "index.gdf").string();
+    DataFileC file(path.c_str());
+    ASSERT_EQ(S_OK, file.Create(nullptr));
+    QuadTreeC index(&file);
+    std::map<uint32_t, std::pair<double, double>> points; // longitude, latitude
+    std::mt19937 random(20261219u);
+    const auto add = [&](double lonDegrees, double latDegrees) {
+        const uint32_t id = static_cast<uint32_t>(points.size() + 1);
+        points[id] = {lonDegrees * kDegree, latDegrees * kDegree};
+        ASSERT_EQ(S_OK, index.AddObject(MakePoint(id, {lonDegrees * kDegree, latDegrees * kDegree, 0})));
+    };
+    std::uniform_real_distribution<double> near(-1.0, 1.0);
+    for (const auto& [lon, lat] : {std::pair{10.0, 60.0}, std::pair{179.9, -20.0}, std::pair{-45.0, 89.5}}) {
+        for (int i = 0; i < 150; ++i) {
+            double east = lon + near(random) * 2;
+            east = east > 180 ? east - 360 : east;
+            ASSERT_NO_FATAL_FAILURE(add(east, std::min(89.99, lat + near(random))));
+        }
+    }
+    for (int i = 0; i < 40; ++i) { // the poleward half of the longitudes
+        ASSERT_NO_FATAL_FAILURE(add(135.0 + near(random) * 40, 89.0 + near(random) * 0.9));
+    }
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_NO_FATAL_FAILURE(add(near(random) * 180, near(random) * 90));
+    }
+    const auto cartesian = [](double lon, double lat) {
+        const double a = 6378137.0;
+        const double e2 = 0.00669437999014;
+        const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
+        return std::array<double, 3>{n * std::cos(lat) * std::cos(lon), n * std::cos(lat) * std::sin(lon),
+                                     n * (1 - e2) * std::sin(lat)};
+    };
+    for (const auto& [lon, lat] : {std::pair{10.2, 60.1}, std::pair{-179.95, -20.3}, std::pair{-45.0, 89.7}}) {
+        SCOPED_TRACE(::testing::Message() << "from " << lon << " " << lat);
+        const std::array<double, 3> from = cartesian(lon * kDegree, lat * kDegree);
+        std::vector<std::pair<double, uint32_t>> sorted;
+        for (const auto& [id, p] : points) {
+            const std::array<double, 3> to = cartesian(p.first, p.second);
+            sorted.emplace_back(std::hypot(to[0] - from[0], to[1] - from[1], to[2] - from[2]), id);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        QuadTreeIteratorC iterator;
+        ASSERT_EQ(S_OK, index.GetClosestObjectsOnEllipsoid(QuadTreeObjectC::eTypePoint,
+                                                           Point3DC(lon * kDegree, lat * kDegree, 0), iterator));
+        RefCountPtrC<QuadTreeObjectC> object;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            double distance = -1;
+            ASSERT_EQ(S_OK, iterator.Next(object, &distance, true)) << "result " << i;
+            EXPECT_EQ(sorted[i].second, object->GetObjectID()) << "result " << i << " at " << sorted[i].first << " m";
+            EXPECT_NEAR(sorted[i].first, distance, 1e-6);
+        }
+        EXPECT_EQ(E_FAIL, iterator.Next(object, nullptr, true));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WriteThroughLevels, QuadTreeModelTest,

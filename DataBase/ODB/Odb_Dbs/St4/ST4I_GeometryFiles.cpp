@@ -589,10 +589,12 @@ short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corne
     GMP::EnvelopeC envelope;
     int32_t rc = 0;
     if (nearest) {
-        // A nearest-first query ranks the whole tree from its point.
+        // A nearest-first query ranks the whole tree from its point; tree 0
+        // holds WGS84 latitudes and longitudes, ranked on the ellipsoid.
         const GMP::QuadTreePointC near = ST4I_TreePoint(nearX, nearY, 0);
-        rc = index.GetClosestObjects(typeMask, envelope,
-                                     GMP::Point3DC(near.GetX(), near.GetY(), GMP::GetQuietNAN4Double()), *query);
+        const GMP::Point3DC from(near.GetX(), near.GetY(), GMP::GetQuietNAN4Double());
+        rc = tree == 0 ? index.GetClosestObjectsOnEllipsoid(typeMask, from, *query)
+                       : index.GetClosestObjects(typeMask, envelope, from, *query);
     } else {
         if (area) {
             envelope = ST4I_AreaEnvelope(&corners[0], &corners[2]);

@@ -97,7 +97,8 @@ std::size_t ST4I_SpatialIteratorCount();
 // those inside the area of corners (dX0, dY0)-(dX1, dY1) in record order
 // (corners in any order; `area` false: the whole tree), or with `nearest`
 // the points by increasing distance from (nearX, nearY), also in record
-// order (dX, dY). Its entry number in `entry`; 0, or 3347 when the tree
+// order (dX, dY): in the plane, or for tree 0 (WGS84 latitudes and
+// longitudes) on the ellipsoid. Its entry number in `entry`; 0, or 3347 when the tree
 // refuses the query.
 [[nodiscard]] short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corners)[4], bool nearest,
                                        double nearX, double nearY, std::uint32_t& entry);

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -399,6 +401,91 @@ TEST_F(ST4TechPointSelectionTest, TheSpatialOrderIsNearestFirstByPlaneDistance)
     // forwards only.
     EXPECT_EQ(20030u, OdmTest::dbErrorOf([&] { (void)selected<TechnicalPointC>(nullptr, ODM::SO_Ascending, 4); }));
     EXPECT_EQ(20001u, OdmTest::dbErrorOf([&] { (void)selected<TechnicalPointC>(&filter, ODM::SO_Descending, 4); }));
+}
+
+// Nearest first among WGS84 points at 60 degrees north: by distance on the
+// ellipsoid, GeographicLib's GeodSolve (-i) giving the distances. A degree
+// of longitude there is half a degree of latitude: the points of the job
+// lie where the plain order of latitudes and longitudes differs.
+class ST4NearestOnEllipsoidTest : public OdmTest::ST4MapperFixture {};
+
+TEST_F(ST4NearestOnEllipsoidTest, WgsPointsComeNearestFirstOnTheEllipsoid)
+{
+    if (std::system("command -v GeodSolve > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "GeodSolve is not installed";
+    }
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    const double lat0 = 60.0;
+    const double lon0 = 10.0;
+    // Offsets in degrees (latitude, longitude) from the reference, up to
+    // some 25 km: north and east pairs whose plain order is the wrong one,
+    // and points drawn at random around.
+    std::vector<std::pair<double, double>> offsets = {{0.010, 0.0}, {0.0, 0.015}, {-0.020, 0.0}, {0.0, -0.030},
+                                                      {0.1, 0.0},   {0.0, 0.17},  {0.05, 0.07},  {-0.08, -0.11}};
+    std::mt19937 random(20261219);
+    std::uniform_real_distribution<double> dLat(-0.2, 0.2);
+    std::uniform_real_distribution<double> dLon(-0.4, 0.4);
+    while (offsets.size() < 60) {
+        offsets.emplace_back(dLat(random), dLon(random));
+    }
+    const std::string input = m_work + "/geodsolve-in.txt";
+    const std::string output = m_work + "/geodsolve-out.txt";
+    {
+        std::FILE* lines = std::fopen(input.c_str(), "w");
+        ASSERT_NE(lines, nullptr);
+        for (const auto& [north, east] : offsets) {
+            std::fprintf(lines, "%.12f %.12f %.12f %.12f\n", lat0, lon0, lat0 + north, lon0 + east);
+        }
+        std::fclose(lines);
+    }
+    ASSERT_EQ(0, std::system(("GeodSolve -i -p 6 < " + input + " > " + output).c_str()));
+    std::vector<double> distances;
+    {
+        std::FILE* lines = std::fopen(output.c_str(), "r");
+        ASSERT_NE(lines, nullptr);
+        double azimuth1 = 0.0, azimuth2 = 0.0, distance = 0.0;
+        while (std::fscanf(lines, "%lf %lf %lf", &azimuth1, &azimuth2, &distance) == 3) {
+            distances.push_back(distance);
+        }
+        std::fclose(lines);
+    }
+    ASSERT_EQ(offsets.size(), distances.size());
+
+    const std::vector<std::uint32_t> keys = commit([&] {
+        std::vector<ODM::d_ObjectC*> made;
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            const std::u16string id = u"W" + std::u16string(1, char16_t(u'A' + i % 26)) + char16_t(u'0' + i / 26);
+            auto* owner = new (m_database.get(), "AbstractPointC") ODM::AbstractPointC(id.c_str());
+            auto* point = new (m_database.get(), "TechnicalPointC") TechnicalPointC();
+            point->setAbstractPoint(ODM::d_Ref_AnyC(owner));
+            point->setPosition(ODM::PositionC(
+                crsOf(2, 0, 1),
+                ODM::CoordinatePointC((lat0 + offsets[i].first) * kDegree, (lon0 + offsets[i].second) * kDegree, 100.0),
+                ODM::CoordinateQualityC(), ODM::UndulationMementoC(), SDIPositionT::CoordinateClassEnumT(35),
+                SDIPositionT::InstrumentGroupKindT(0), SDIPositionT::CoordinateSubClassEnumT(0),
+                SDIPositionT::CoordinateSourceEnumT(0), SDIPositionT::CoordinateSourceEnumT(0)));
+            made.push_back(point);
+        }
+        return made;
+    });
+    std::vector<std::pair<double, std::uint32_t>> want;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        want.emplace_back(distances[i], keys[i]);
+    }
+    std::sort(want.begin(), want.end());
+    for (std::size_t i = 1; i < want.size(); ++i) {
+        ASSERT_GT(want[i].first - want[i - 1].first, 1e-3) << "two points at one distance: no order to check";
+    }
+    EXPECT_LT(distances[1], distances[0]) << "east 0.015 degrees is nearer than north 0.010 degrees";
+
+    begin();
+    const ODM::TechPointDistanceSortFilterC filter(crsOf(2, 0, 1),
+                                                   ODM::CoordinatePointC(lat0 * kDegree, lon0 * kDegree, 0.0));
+    const std::vector<std::uint32_t> got = selected<TechnicalPointC>(&filter, ODM::SO_Ascending, 4);
+    ASSERT_EQ(want.size(), got.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(want[i].second, got[i]) << "position " << i << ", " << want[i].first << " m";
+    }
 }
 
 TEST_F(ST4TechPointSelectionTest, FiltersTheRecordLayerCannotTakeAreRefused)
