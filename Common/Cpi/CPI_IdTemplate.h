@@ -5,8 +5,9 @@
 namespace CPI {
 
 // Current identifier generator categories, in the order the configuration
-// keeps their unique ids.
-enum eIdTemplateCategory {
+// keeps their unique ids. Any int is a value of the type: one outside the
+// five is reported by whoever takes it.
+enum eIdTemplateCategory : int {
     ID_CAT_SURVEY_POINTS = 0,
     ID_CAT_AUTO_POINTS = 1,
     ID_CAT_AUXILIARY_POINTS = 2,

@@ -40,29 +40,6 @@ std::string storeDirectory()
     return path;
 }
 
-// Bytes of a parameter's value by type; 0 for an unknown type.
-unsigned short paramWidth(unsigned char type)
-{
-    switch (type) {
-    case PARAM_U8:
-    case PARAM_I8:
-        return 1;
-    case PARAM_U16:
-    case PARAM_I16:
-        return 2;
-    case PARAM_U32:
-    case PARAM_I32:
-    case PARAM_FLOAT:
-        return 4;
-    case PARAM_DOUBLE:
-        return 8;
-    case PARAM_TEXT:
-        return PARAM_TEXT_SIZE;
-    default:
-        return 0;
-    }
-}
-
 void writeParam(unsigned char*& cursor, const RequestParamT& param)
 {
     using namespace BSS::BIO;

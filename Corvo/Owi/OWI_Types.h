@@ -82,6 +82,30 @@ struct RequestParamT {
     } value{};
 };
 
+// Bytes of a parameter's value by type (only they carry it: the rest of the
+// union is undetermined); 0 for an unknown type.
+constexpr unsigned short paramWidth(unsigned char type)
+{
+    switch (type) {
+    case PARAM_U8:
+    case PARAM_I8:
+        return 1;
+    case PARAM_U16:
+    case PARAM_I16:
+        return 2;
+    case PARAM_U32:
+    case PARAM_I32:
+    case PARAM_FLOAT:
+        return 4;
+    case PARAM_DOUBLE:
+        return 8;
+    case PARAM_TEXT:
+        return PARAM_TEXT_SIZE;
+    default:
+        return 0;
+    }
+}
+
 // A request for a message output on ports (class, subclass within class
 // 250, or a three-letter code in class 0).
 struct MsgRequestT {

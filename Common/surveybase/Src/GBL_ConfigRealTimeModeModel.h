@@ -20,7 +20,7 @@ class ConfigRealTimeModeModelC : public ABL::ConfigModelC {
 public:
     enum RealTimeModeT { RTM_Rover = 0, RTM_Reference = 1, RTM_None = 2 };
     enum ReferenceNumberT { RN_Reference1 = 0, RN_Reference2 = 1 };
-    enum EndOfMessageT { EOM_None = 0, EOM_CarriageReturn = 1 };
+    enum EndOfMessageT : int { EOM_None = 0, EOM_CarriageReturn = 1 }; // any int: another value is ignored
     // The stored end-of-message characters.
     static constexpr uint16_t END_NONE = 0xFFFF;
     static constexpr uint16_t END_CARRIAGE_RETURN = 13;

@@ -38,8 +38,7 @@ void expectSameOutput(const MsgRequestT& expected, const MsgRequestT& actual)
     ASSERT_EQ(expected.paramCount, actual.paramCount);
     for (unsigned char i = 0; i < expected.paramCount; ++i) {
         EXPECT_EQ(expected.params[i].type, actual.params[i].type);
-        EXPECT_EQ(0, std::memcmp(&expected.params[i].value, &actual.params[i].value,
-                                 expected.params[i].type == PARAM_TEXT ? PARAM_TEXT_SIZE : 8));
+        EXPECT_EQ(0, std::memcmp(&expected.params[i].value, &actual.params[i].value, paramWidth(expected.params[i].type)));
     }
 }
 

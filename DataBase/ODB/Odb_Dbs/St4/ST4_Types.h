@@ -49,7 +49,7 @@ constexpr short ST4_ERR_NO_MORE_KEYS = 3367;
 constexpr short ST4_ERR_BUDGET = 3368;
 constexpr short ST4_ERR_MEANING = 3369;
 
-enum INIT_MODE { ST4_INIT_DEFAULT = 0 };
+enum INIT_MODE : int { ST4_INIT_DEFAULT = 0 }; // any int: a caller's other mode is refused, not undefined
 
 // Mode in which the record files of an opened project are opened.
 enum ST4_OPENMODE { ST4_OPEN_EXCLUSIVE = 'E', ST4_OPEN_SHARED = 'S' };

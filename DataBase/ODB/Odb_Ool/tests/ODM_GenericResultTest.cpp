@@ -154,8 +154,8 @@ TEST_F(EveryTypeBlock, SerializesAsPythonStructPacksIt)
     EXPECT_EQ(OdmTest::serializedBytes(block), expected);
     EXPECT_EQ(block.getPayLoadSize(), expected.size());
 
+    DatabaseRegistryEntryC otherEntry(nullptr, 2); // outlives the block that refers to it
     GenericResultC back(nullptr, GenericResultC::kDefaultCapacity);
-    DatabaseRegistryEntryC otherEntry(nullptr, 2);
     back.setDatabase(DatabaseRefC(&otherEntry));
     readBlob(back, expected);
     EXPECT_STREQ(back.getResultType(), "AllTypes");
