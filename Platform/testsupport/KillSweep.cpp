@@ -540,11 +540,16 @@ KillSweep& KillSweep::rotate(long turn)
 
 KillSweep& KillSweep::quickOnRequest(long killPoints)
 {
+    return budget(requestedTurn() ? killPoints : 0);
+}
+
+std::optional<long> KillSweep::requestedTurn()
+{
     const char* chosen = std::getenv("FS_KILL_SWEEP");
-    if (chosen != nullptr && std::strncmp(chosen, "turn:", 5) == 0) {
-        return budget(killPoints).rotate(std::strtol(chosen + 5, nullptr, 10));
+    if (chosen == nullptr || std::strncmp(chosen, "turn:", 5) != 0) {
+        return std::nullopt;
     }
-    return budget(0);
+    return std::strtol(chosen + 5, nullptr, 10);
 }
 
 void KillSweep::note(std::int32_t what, std::int64_t value)
@@ -690,11 +695,17 @@ std::vector<long> KillSweep::killPoints(long calls) const
         }
         return points;
     }
-    if (m_turn) {
+    if (const std::optional<long> turn = m_turn ? m_turn : requestedTurn()) {
+        // The first and the last call (the creating open, the final rename
+        // or close) are tried in every turn.
         const long stride = (calls + m_budget - 1) / m_budget;
-        for (long n = 1 + (*m_turn % stride + stride) % stride; n <= calls; n += stride) {
-            points.push_back(n);
+        points.push_back(1);
+        for (long n = 1 + (*turn % stride + stride) % stride; n <= calls; n += stride) {
+            if (n != 1 && n != calls) {
+                points.push_back(n);
+            }
         }
+        points.push_back(calls);
         return points;
     }
     for (long i = 0; i < m_budget; ++i) {

@@ -35,8 +35,11 @@
 // sweep() makes one counting run, then kills at every call (or, with a
 // budget, at that many calls spread evenly over the run, first and last
 // included, or turning with rotate()) until a run finishes without being
-// killed. FS_KILL_SWEEP=full
-// in the environment lifts every budget, for the full sweep on request.
+// killed. In the environment, FS_KILL_SWEEP=full lifts every budget, for the
+// full sweep on request, and FS_KILL_SWEEP=turn:N turns every budgeted sweep
+// to turn N (unless the test chose its turn): consecutive turns together try
+// every call. ./scripts/test sets the turn from the commit, so that
+// consecutive runs of the test command cover every kill point.
 // A writer that fails on its own (exits with a status other than 0, throws,
 // or dies of another signal) makes run() and sweep() throw
 // std::runtime_error naming the run.
@@ -97,7 +100,8 @@ public:
     KillSweep& budget(long killPoints);
     // With a budget, the kill points are every stride-th call (the calls
     // over the budget, rounded up) from an offset that moves on with
-    // `turn`: `stride` consecutive turns together try every call once.
+    // `turn`, and the first and the last call: `stride` consecutive turns
+    // together try every call.
     KillSweep& rotate(long turn);
     // Every kill point, unless FS_KILL_SWEEP=turn:N in the environment asks
     // for a quick run: then about `killPoints` of them, those of turn N
@@ -122,6 +126,9 @@ public:
     std::vector<long> killPoints(long calls) const;
 
 private:
+    // N of FS_KILL_SWEEP=turn:N in the environment.
+    static std::optional<long> requestedTurn();
+
     std::filesystem::path m_dir;
     std::function<void()> m_prepare;
     bool m_skipSync = true;

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -397,12 +398,32 @@ TEST(KillSweepRunTest, APathEndingAtAnUnmappedPageIsReadWhole)
     EXPECT_EQ(run.calls[0].substr(run.calls[0].find(' ') + 1), fs::weakly_canonical(file).string());
 }
 
+// FS_KILL_SWEEP as a test needs it for its scope (nullptr: unset), whatever
+// the run was started with.
+class SweepRequest {
+public:
+    explicit SweepRequest(const char* value)
+    {
+        if (const char* before = std::getenv("FS_KILL_SWEEP")) {
+            m_before = before;
+        }
+        EXPECT_EQ(value != nullptr ? setenv("FS_KILL_SWEEP", value, 1) : unsetenv("FS_KILL_SWEEP"), 0);
+    }
+    ~SweepRequest()
+    {
+        EXPECT_EQ(m_before ? setenv("FS_KILL_SWEEP", m_before->c_str(), 1) : unsetenv("FS_KILL_SWEEP"), 0);
+    }
+    SweepRequest(const SweepRequest&) = delete;
+    SweepRequest& operator=(const SweepRequest&) = delete;
+
+private:
+    std::optional<std::string> m_before;
+};
+
 // With a budget the kill points spread over the run, first and last kept.
 TEST(KillSweepRunTest, BudgetSpreadsTheKillPoints)
 {
-    if (const char* full = std::getenv("FS_KILL_SWEEP"); full != nullptr && std::strcmp(full, "full") == 0) {
-        GTEST_SKIP() << "FS_KILL_SWEEP=full lifts the budget";
-    }
+    const SweepRequest none(nullptr);
     TestSupport::TempDir data("killsweep");
     KillSweep sweep(data.path());
     EXPECT_EQ(sweep.killPoints(4), (std::vector<long>{1, 2, 3, 4}));
@@ -412,30 +433,54 @@ TEST(KillSweepRunTest, BudgetSpreadsTheKillPoints)
 }
 
 // With a budget and a turn, the kill points are every stride-th call from an
-// offset that moves on with the turn; as many turns as the stride together
-// try every call once.
+// offset that moves on with the turn, and the first and the last call; as
+// many turns as the stride together try every call.
 TEST(KillSweepRunTest, TurningKillPointsCoverEveryCallOverTheirTurns)
 {
-    if (const char* full = std::getenv("FS_KILL_SWEEP"); full != nullptr && std::strcmp(full, "full") == 0) {
-        GTEST_SKIP() << "FS_KILL_SWEEP=full lifts the budget";
-    }
+    const SweepRequest none(nullptr);
     TestSupport::TempDir data("killsweep");
     KillSweep sweep(data.path());
     sweep.budget(5).rotate(0);
-    EXPECT_EQ(sweep.killPoints(101), (std::vector<long>{1, 22, 43, 64, 85}));
+    EXPECT_EQ(sweep.killPoints(101), (std::vector<long>{1, 22, 43, 64, 85, 101}));
     EXPECT_EQ(sweep.killPoints(4), (std::vector<long>{1, 2, 3, 4})) << "within the budget: every call";
     sweep.rotate(20);
-    EXPECT_EQ(sweep.killPoints(101), (std::vector<long>{21, 42, 63, 84}));
+    EXPECT_EQ(sweep.killPoints(101), (std::vector<long>{1, 21, 42, 63, 84, 101}));
     std::vector<int> tried(102, 0);
     for (long turn = 1000; turn < 1021; ++turn) {
         sweep.rotate(turn);
         const std::vector<long> points = sweep.killPoints(101);
-        EXPECT_LE(points.size(), 5u);
+        EXPECT_LE(points.size(), 7u);
         for (const long n : points) {
             ++tried[std::size_t(n)];
         }
     }
-    EXPECT_EQ(std::count(tried.begin() + 1, tried.end(), 1), 101) << "every call once";
+    EXPECT_EQ(std::count(tried.begin() + 2, tried.end() - 1, 1), 99) << "every call between once";
+    EXPECT_EQ(tried[1], 21) << "the first call in every turn";
+    EXPECT_EQ(tried[101], 21) << "the last call in every turn";
+}
+
+// FS_KILL_SWEEP=turn:N turns a budgeted sweep that chose no turn itself, so
+// that the test command, which sets N from the commit, covers every call
+// over consecutive runs; a turn the test chose stays.
+TEST(KillSweepRunTest, TheRequestedTurnTurnsABudgetedSweep)
+{
+    TestSupport::TempDir data("killsweep");
+    {
+        const SweepRequest turn("turn:20");
+        KillSweep chosen(data.path());
+        chosen.budget(5);
+        EXPECT_EQ(chosen.killPoints(101), (std::vector<long>{1, 21, 42, 63, 84, 101}));
+        chosen.rotate(0);
+        EXPECT_EQ(chosen.killPoints(101), (std::vector<long>{1, 22, 43, 64, 85, 101})) << "the test's own turn";
+        KillSweep quick(data.path());
+        quick.quickOnRequest(5);
+        EXPECT_EQ(quick.killPoints(101), (std::vector<long>{1, 21, 42, 63, 84, 101}));
+    }
+    const SweepRequest none(nullptr);
+    EXPECT_EQ(KillSweep(data.path()).budget(5).killPoints(101), (std::vector<long>{1, 26, 51, 76, 101}))
+        << "without a turn: spread evenly";
+    EXPECT_EQ(KillSweep(data.path()).quickOnRequest(5).killPoints(7), (std::vector<long>{1, 2, 3, 4, 5, 6, 7}))
+        << "without a turn: every call";
 }
 
 // The failed call returns its error to the writer without running, stays
