@@ -21,6 +21,11 @@ if(FS_SANITIZE)
   endif()
 endif()
 
+# GCC takes a type in an anonymous namespace of a source in a unity batch for
+# one in a header (-Wsubobject-linkage, see the unity builds below); clang,
+# the project's compiler, has no such warning.
+set(FS_UNITY_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+
 # lld links the large test executables in about half the time of ld.bfd.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld FS_HAVE_LLD)
@@ -41,7 +46,7 @@ function(fs_add_library name kind)
   endforeach()
   fs_unity_sources(compiled ${name} ${srcs})
   add_library(${name} ${kind} ${compiled})
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${name} PRIVATE ${FS_UNITY_OPTIONS})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDES})
   if(ARG_LINKS)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
@@ -127,9 +132,7 @@ endfunction()
 # the same name from the sources after it, or overload it without a word),
 # a macro a source defines is #undef'd at its end, and a file-level
 # using-directive reaches the sources after it, so a name it could make
-# ambiguous is qualified. GCC takes a type in an anonymous namespace of an
-# included source for one in a header (-Wsubobject-linkage): here it is the
-# source's own. Generated sources compile on their own (their rule must run
+# ambiguous is qualified. Generated sources compile on their own (their rule must run
 # first); headers among the sources stay the target's own (AUTOMOC looks for
 # Q_OBJECT in the target's files, not in what a batch includes).
 # -DCMAKE_UNITY_BUILD=OFF compiles every source on its own (which
@@ -199,7 +202,7 @@ function(fs_add_tests deliverable)
   add_executable(${exe} ${compiled})
   target_link_libraries(${exe} PRIVATE ${deliverable} ${ARG_LINKS} testsupport testmain)
   fs_speed_up_test_build(${exe})
-  target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${exe} PRIVATE ${FS_UNITY_OPTIONS})
   set(options)
   if(ARG_TIMEOUT)
     list(APPEND options TIMEOUT ${ARG_TIMEOUT})

@@ -14,7 +14,7 @@ class MemDeviceControllerC;
 
 namespace CSC {
 
-class SystemMonitorerC : public BSS::TSK::CommandC {
+class SystemMonitorerC final : public BSS::TSK::CommandC {
 public:
     static constexpr unsigned char TASK_ID = 18;
     static constexpr unsigned short QUEUE_LENGTH = 48;

@@ -14,7 +14,7 @@ class CommandTaskC;
 
 namespace OWI {
 
-class DelayedWorkC : public BSS::TSK::CommandC {
+class DelayedWorkC final : public BSS::TSK::CommandC {
 public:
     explicit DelayedWorkC(std::function<void()> work) : m_work(std::move(work)) {}
     ~DelayedWorkC() { m_timer.detach(); }

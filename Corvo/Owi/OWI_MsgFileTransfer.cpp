@@ -69,8 +69,10 @@ std::string fileNameWithoutExtension(const char* name)
 
 // --- upload ------------------------------------------------------------------
 
-MsgUploadFileC::MsgUploadFileC(SubControllerC* subController, bool binary)
-    : CDT::FIL::FileUploadC(MAX_BLOCK), m_subController(subController), m_binary(binary)
+// An upload answers through the request's result code, the same in either
+// encoding: the encoding only picks the object.
+MsgUploadFileC::MsgUploadFileC(SubControllerC* subController, bool /*binary*/)
+    : CDT::FIL::FileUploadC(MAX_BLOCK), m_subController(subController)
 {
     if (subController == nullptr) {
         SYS_PANIC("pSubController != 0:%lx, %lx", 0, 0);

@@ -34,7 +34,6 @@ private:
     void stop();
 
     SubControllerC* m_subController;
-    bool m_binary;
     unsigned char m_device = 2;
     bool m_running = false;
     std::string m_path;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(Ellipsoid, CopiesAreIndependentAndPairsDeleteEachOther)
     copy = original;
     EXPECT_EQ(copy.GetSemiMajorAxis(), kWgs84A);
     EXPECT_NE(copy.GetImpl(), original.GetImpl());
-    copy = copy;
+    copy = std::as_const(copy); // assigned to itself
     EXPECT_EQ(std::u16string(copy.GetName()), u"WGS84");
 
     // An implementation object that handed out its handle takes it along.

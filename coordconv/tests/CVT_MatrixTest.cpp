@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(Matrix, ResizeModesAndProducts)
         }
     }
     MatrixC copy(a);
-    copy = copy;
+    copy = std::as_const(copy); // assigned to itself
     EXPECT_EQ(copy(2, 1), 6.0);
 }
 

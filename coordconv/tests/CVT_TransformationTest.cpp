@@ -22,6 +22,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(ControlPoints, IdentifiersStatusAndIndependentCopies)
     ControlPointPairSetC copy(set);
     copy.At(1).ModifyStatus(0, 3);
     EXPECT_EQ(set.At(1).GetStatus(), 2u);
-    copy = copy;
+    copy = std::as_const(copy); // assigned to itself
     EXPECT_EQ(copy.GetNumItems(), 2u);
     set.Clear();
     EXPECT_TRUE(set.IsEmpty());
@@ -481,7 +482,7 @@ TEST(TransformationSet, DefaultsAndDeepCopies)
     EXPECT_EQ(copy.GetResidualDistributionKind(), ResDistInverseDistance);
     copy.SetDatumTransformation(nullptr);
     EXPECT_EQ(copy.GetDatumTransformation(), nullptr);
-    copy = copy;
+    copy = std::as_const(copy); // assigned to itself
     EXPECT_NE(copy.GetLocalTransformation(), nullptr);
 }
 

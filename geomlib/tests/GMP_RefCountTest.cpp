@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST(RefCountPtr, SelfAssignmentKeepsTheObject)
     GMP::RefCountPtrC<CountedC> p(new CountedC(&destroyed));
     CountedC* raw = p.Get();
     p = raw;
-    p = p;
+    p = std::as_const(p); // assigned to itself
     EXPECT_EQ(0, destroyed);
     EXPECT_EQ(1u, p->GetReferenceCount());
 }

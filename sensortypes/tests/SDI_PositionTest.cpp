@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(HandleOwnership, HandleAndImplementationDestroyEachOtherExactlyOnce)
         EXPECT_NE(a.GetImpl(), b.GetImpl());
         b.GetImpl()->value = 7;
         a = b;
-        a = a;
+        a = std::as_const(a); // assigned to itself
         EXPECT_EQ(a.GetImpl()->value, 7);
         b.GetImpl()->value = 8;
         EXPECT_EQ(a.GetImpl()->value, 7);

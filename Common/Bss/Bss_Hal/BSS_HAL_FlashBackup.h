@@ -12,14 +12,12 @@ public:
     // Block starts in flash, after the image's layout.
     static constexpr unsigned long BLOCK_OFFSETS[3] = {0, 10240, 11264};
 
-    explicit FlashBackupC(FlashControllerC* flash) : m_flash(flash) {}
+    // The controller of the flash the blocks would be backed up in; there is
+    // none to keep.
+    explicit FlashBackupC(FlashControllerC* /*flash*/) {}
 
     [[nodiscard]] bool restoreWithFlashBackup(void* block, unsigned short blockNumber);
     void updateFlash(const void* data, unsigned long length);
-
-private:
-    FlashControllerC* m_flash;
-    unsigned char* m_flashStart = nullptr;
 };
 
 } // namespace BSS::HAL

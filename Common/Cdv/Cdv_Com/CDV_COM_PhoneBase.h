@@ -192,8 +192,10 @@ protected:
     // or a control character) could send other commands, so it is not sent.
     static bool isSendableCode(const char* code);
     // Sends one command (already built) and waits for its final reply line;
-    // RC_OK with the line's code in m_lastReply.
+    // RC_OK with the line's code in m_lastReply. The device's request with
+    // a reply buffer stays callable beside it.
     [[nodiscard]] long request(const char* command, unsigned long timeout);
+    using ConnectDevBaseC::request;
     // The answer starts after `prefix`, trimmed; cleared without it.
     void extractAnswer(const char* prefix);
     // Cuts the characters of `set` off both ends of the answer.

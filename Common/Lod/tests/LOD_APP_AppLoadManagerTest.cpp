@@ -374,7 +374,7 @@ std::future<long> onThread(WorkT work)
 // Holds the stop of application APP_ID at the point where it holds the
 // application's lock, before it looks up the application's dependencies,
 // until an uninstall from another task has begun.
-class StopHolderC : public AppEventListenerI {
+class StopHolderC final : public AppEventListenerI {
 public:
     void afterStopping(ApplicationPtr& app) override
     {

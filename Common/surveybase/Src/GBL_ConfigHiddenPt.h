@@ -75,7 +75,7 @@ public:
     explicit ConfigHiddenPtBaseCtrlC(HiddenPtConfigModelC* model = nullptr);
     ~ConfigHiddenPtBaseCtrlC() override;
 
-    HiddenPtConfigModelC* GetConfigModel() const { return static_cast<HiddenPtConfigModelC*>(GetModel()); }
+    HiddenPtConfigModelC* GetConfigModel() const override { return static_cast<HiddenPtConfigModelC*>(GetModel()); }
     ConfigHiddenPtDialogC* GetConfigDialog() const { return m_dialog; }
 
     bool CanRun(unsigned long flags) const override;

@@ -25,7 +25,7 @@ public:
     void OnDialogActivated() override;
     // The selected row's name and number into the model, then the rest of
     // that station from the list.
-    void UpdateData();
+    void UpdateData() override;
     // Selects the row of the model's station; none when it has no row.
     void SelectModelsStation();
     // A row for the model's station, appended and selected.

@@ -61,7 +61,7 @@ private:
     SubSystemC m_subSystem;
 };
 
-class GBLFactoryC : public ABL::SubSysFactoryC {
+class GBLFactoryC final : public ABL::SubSysFactoryC {
 public:
     static constexpr short SUBSYSTEM_ID = 0;
 

@@ -582,7 +582,7 @@ void SurveyControllerC::HandlePointAveraging()
     MeasResultsC* results = GetMeasResults();
     const unsigned long count = results->GetAverageHelper()->GetNumOfPoints();
     const bool outOfLimit = results->IsPointAveragingOutOfLimit();
-    auto showCount = [this, count](unsigned short token) {
+    auto showCount = [count](unsigned short token) {
         StringC text;
         (void)text.Format(StringC(0, token).c_str(), count); // the text takes the count
         GUI::DesktopC::Instance()->MessageShow(text);

@@ -56,7 +56,11 @@ protected:
     {
         std::unique_ptr<GUI::ControllerC> made(ABL::ControllerFactoryContainerC::Instance()->CreateController(id));
         EXPECT_NE(made, nullptr) << id;
-        return made != nullptr ? std::type_index(typeid(*made)) : std::type_index(typeid(void));
+        if (made == nullptr) {
+            return std::type_index(typeid(void));
+        }
+        const GUI::ControllerC& object = *made; // typeid of the object, not of a call
+        return std::type_index(typeid(object));
     }
 
     std::vector<std::shared_ptr<void>> m_probes;

@@ -303,7 +303,8 @@ TEST_F(RegistrationTest, ControllersMakeTheirScreens)
     for (const ControllerRowT& row : CONTROLLER_ROWS) {
         std::unique_ptr<GUI::ControllerC> controller(ABL::ControllerFactoryContainerC::Instance()->CreateController(row.id));
         ASSERT_NE(controller, nullptr) << "controller " << row.id;
-        EXPECT_EQ(std::type_index(typeid(*controller)), row.controller) << "controller " << row.id;
+        const auto& made = *controller; // typeid of the object, not of a call
+        EXPECT_EQ(std::type_index(typeid(made)), row.controller) << "controller " << row.id;
     }
 }
 
@@ -321,7 +322,8 @@ TEST_F(RegistrationTest, CommandsHaveTheirTypeTokensAndTester)
         }
         const std::unique_ptr<UTL::CommandI> command(factory->CreateCommandObject());
         ASSERT_NE(command, nullptr) << "command " << row.id;
-        EXPECT_EQ(std::type_index(typeid(*command)), row.command) << "command " << row.id;
+        const auto& made = *command; // typeid of the object, not of a call
+        EXPECT_EQ(std::type_index(typeid(made)), row.command) << "command " << row.id;
         EXPECT_EQ(command->GetCommandId(), row.id);
         const std::unique_ptr<UTL::ExecuteTesterI> tester = command->CreateExecuteTester();
         if (row.tester == NO_TESTER) {
@@ -329,7 +331,8 @@ TEST_F(RegistrationTest, CommandsHaveTheirTypeTokensAndTester)
             continue;
         }
         ASSERT_NE(tester, nullptr) << "command " << row.id;
-        EXPECT_EQ(std::type_index(typeid(*tester)), row.tester) << "command " << row.id;
+        const auto& madeTester = *tester; // typeid of the object, not of a call
+        EXPECT_EQ(std::type_index(typeid(madeTester)), row.tester) << "command " << row.id;
     }
 }
 
@@ -343,7 +346,8 @@ TEST_F(RegistrationTest, ComboLinesMakeTheirLines)
         EXPECT_EQ(factory->GetValue(), 0) << "combo line " << row.id;
         std::unique_ptr<GUI::ComboLineCtrlC> line(ABL::ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(row.id));
         ASSERT_NE(line, nullptr) << "combo line " << row.id;
-        EXPECT_EQ(std::type_index(typeid(*line)), row.line) << "combo line " << row.id;
+        const auto& made = *line; // typeid of the object, not of a call
+        EXPECT_EQ(std::type_index(typeid(made)), row.line) << "combo line " << row.id;
     }
 }
 

@@ -46,7 +46,7 @@ long translate(long listResult)
 
 } // namespace
 
-AntennaProxyCollectionC::AntennaProxyCollectionC(BSS::TSK::CommandTaskC* task) : m_poTask(task)
+AntennaProxyCollectionC::AntennaProxyCollectionC(BSS::TSK::CommandTaskC* task)
 {
     if (task == nullptr) {
         SYS_panicRel("poCommandTask != 0", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);

@@ -89,7 +89,6 @@ private:
     void removeActiveRefAntennaForDat();
     void addDefaultAntennasToList(bool overwrite);
 
-    BSS::TSK::CommandTaskC* m_poTask;
     BSS::TSK::ObserverCmdGenC m_listObserver;
     BSS::TSK::ObserverCmdGenC m_activeObserver;
     BSS::TSK::ObserverCmdGenC m_refParamsObserver;

@@ -22,6 +22,7 @@ public:
     ApplTypeFilterC();
     ApplTypeFilterC(uint32_t applType, bool exclusionMode);
     ApplTypeFilterC(const ApplTypeFilterC& other) = default;
+    ApplTypeFilterC& operator=(const ApplTypeFilterC& other) = default;
 
     // The same type may be listed twice.
     void appendApplicationType(uint32_t applType) { m_applTypes.append(applType); }
@@ -46,6 +47,7 @@ public:
     ApplDomainFilterC() : ApplDomainFilterC(0, false) {}
     ApplDomainFilterC(uint32_t domainMask, bool exclusionMode);
     ApplDomainFilterC(const ApplDomainFilterC& other) = default;
+    ApplDomainFilterC& operator=(const ApplDomainFilterC& other) = default;
 
     uint32_t getApplicationDomain() const { return m_domainMask; }
     void setApplicationDomain(uint32_t domainMask) { m_domainMask = domainMask; }

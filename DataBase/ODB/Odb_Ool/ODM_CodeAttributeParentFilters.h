@@ -13,6 +13,7 @@ class CodeAttributeDescriptorParentFilterC : public FilterC<CodeAttributeDescrip
 public:
     explicit CodeAttributeDescriptorParentFilterC(const d_RefC<CodeDescriptorC>& parent);
     CodeAttributeDescriptorParentFilterC(const CodeAttributeDescriptorParentFilterC& other) = default;
+    CodeAttributeDescriptorParentFilterC& operator=(const CodeAttributeDescriptorParentFilterC& other) = default;
 
     void setParent(const d_RefC<CodeDescriptorC>& parent) { m_parent = parent; }
     d_RefC<CodeDescriptorC> getParent() const { return m_parent; }
@@ -32,6 +33,7 @@ class CodeAttributeInstanceParentFilterC : public FilterC<CodeAttributeInstanceC
 public:
     explicit CodeAttributeInstanceParentFilterC(const d_RefC<CodeInstanceC>& parent);
     CodeAttributeInstanceParentFilterC(const CodeAttributeInstanceParentFilterC& other) = default;
+    CodeAttributeInstanceParentFilterC& operator=(const CodeAttributeInstanceParentFilterC& other) = default;
 
     void setParent(const d_RefC<CodeInstanceC>& parent) { m_parent = parent; }
     d_RefC<CodeInstanceC> getParent() const { return m_parent; }

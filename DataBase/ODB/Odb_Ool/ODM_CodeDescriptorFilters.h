@@ -26,6 +26,7 @@ public:
 protected:
     CodeDescrRecordFilterC(FilterTypeEnumT filterType, bool exclusionMode);
     CodeDescrRecordFilterC(const CodeDescrRecordFilterC& other) = default;
+    CodeDescrRecordFilterC& operator=(const CodeDescrRecordFilterC& other) = default;
 
 private:
     bool m_exclusionMode;
@@ -35,6 +36,7 @@ class CodeDescrIntendedUseFilterC : public CodeDescrRecordFilterC {
 public:
     CodeDescrIntendedUseFilterC(uint32_t intendedUseMask, bool exclusionMode);
     CodeDescrIntendedUseFilterC(const CodeDescrIntendedUseFilterC& other) = default;
+    CodeDescrIntendedUseFilterC& operator=(const CodeDescrIntendedUseFilterC& other) = default;
 
     uint32_t getIntendedUse() const { return m_intendedUseMask; }
     void setIntendedUse(uint32_t intendedUseMask) { m_intendedUseMask = intendedUseMask; }
@@ -52,6 +54,7 @@ public:
     CodeDescrGroupFilterC();
     CodeDescrGroupFilterC(const d_RefC<CodeGroupC>& codeGroup, bool exclusionMode);
     CodeDescrGroupFilterC(const CodeDescrGroupFilterC& other) = default;
+    CodeDescrGroupFilterC& operator=(const CodeDescrGroupFilterC& other) = default;
 
     // At the end, no duplicate check.
     void appendCodeGroup(const d_RefC<CodeGroupC>& codeGroup) { m_codeGroups.append(codeGroup); }

@@ -16,6 +16,7 @@ public:
     // An owner type outside 0 to 3 is 20006.
     CodeInstParentFilterC(const d_Ref_AnyC& parent, int32_t parentType);
     CodeInstParentFilterC(const CodeInstParentFilterC& other) = default;
+    CodeInstParentFilterC& operator=(const CodeInstParentFilterC& other) = default;
 
     void setParent(const d_RefC<AbstractPointC>& point);
     void setParent(const d_RefC<FreeCodeC>& freeCode);

@@ -13,6 +13,7 @@ class CtrlPntPairStatusFilterC : public FilterC<ControlPointPairC> {
 public:
     CtrlPntPairStatusFilterC(uint32_t positiveMask, uint32_t negativeMask);
     CtrlPntPairStatusFilterC(const CtrlPntPairStatusFilterC& other) = default;
+    CtrlPntPairStatusFilterC& operator=(const CtrlPntPairStatusFilterC& other) = default;
 
     uint32_t getPositiveMask() const { return m_ulPositiveMask; }
     void setPositiveMask(uint32_t mask) { m_ulPositiveMask = mask; }
@@ -35,6 +36,7 @@ class CtrlPntPairParentFilterC : public FilterC<ControlPointPairC> {
 public:
     explicit CtrlPntPairParentFilterC(const d_RefC<TransformationC>& parent);
     CtrlPntPairParentFilterC(const CtrlPntPairParentFilterC& other) = default;
+    CtrlPntPairParentFilterC& operator=(const CtrlPntPairParentFilterC& other) = default;
 
     d_RefC<TransformationC> getParent() const { return m_oParent; }
     void setParent(const d_RefC<TransformationC>& parent) { m_oParent = parent; }

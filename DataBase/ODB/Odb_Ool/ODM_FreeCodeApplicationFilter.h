@@ -11,6 +11,7 @@ class FreeCodeApplicationFilterC : public FilterC<FreeCodeC> {
 public:
     explicit FreeCodeApplicationFilterC(const d_Ref_AnyC& application);
     FreeCodeApplicationFilterC(const FreeCodeApplicationFilterC& other) = default;
+    FreeCodeApplicationFilterC& operator=(const FreeCodeApplicationFilterC& other) = default;
 
     d_Ref_AnyC getApplication() const { return m_application; }
 

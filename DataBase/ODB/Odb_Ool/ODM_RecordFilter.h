@@ -15,6 +15,7 @@ public:
 protected:
     explicit RecordFilterT(FilterTypeEnumT filterType) : FilterC<T>(filterType, false) {}
     RecordFilterT(const RecordFilterT& other) = default;
+    RecordFilterT& operator=(const RecordFilterT& other) = default;
 };
 
 }  // namespace ODM

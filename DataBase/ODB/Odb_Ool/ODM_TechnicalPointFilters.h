@@ -43,6 +43,7 @@ public:
     TechPointIdFilterC();
     TechPointIdFilterC(const char16_t* comparison, bool useWildcards);
     TechPointIdFilterC(const TechPointIdFilterC& other) = default;
+    TechPointIdFilterC& operator=(const TechPointIdFilterC& other) = default;
 
     const char16_t* getComparisonString() const { return m_wstrComparison.wcstr(); }
     void setComparisonString(const char16_t* comparison);
@@ -61,6 +62,7 @@ public:
     // Bits of `positiveMask` must be set, bits of `negativeMask` clear.
     TechPointStatusFilterC(uint32_t positiveMask, uint32_t negativeMask);
     TechPointStatusFilterC(const TechPointStatusFilterC& other) = default;
+    TechPointStatusFilterC& operator=(const TechPointStatusFilterC& other) = default;
 
     uint32_t getPositiveMask() const { return m_positiveMask; }
     void setPositiveMask(uint32_t mask) { m_positiveMask = mask; }
@@ -79,6 +81,7 @@ public:
     // Bit 0 selects coordinate class 50, bits 1 to 7 classes 15 to 45.
     explicit TechPointCoordinateClassFilterC(uint32_t mask);
     TechPointCoordinateClassFilterC(const TechPointCoordinateClassFilterC& other) = default;
+    TechPointCoordinateClassFilterC& operator=(const TechPointCoordinateClassFilterC& other) = default;
 
     uint32_t getCoordinateClass() const { return m_mask; }
     void setCoordinateClass(uint32_t mask) { m_mask = mask; }
@@ -93,6 +96,7 @@ class TechPointMainPointFilterC : public TechPointRecordFilterC {
 public:
     TechPointMainPointFilterC();
     TechPointMainPointFilterC(const TechPointMainPointFilterC& other) = default;
+    TechPointMainPointFilterC& operator=(const TechPointMainPointFilterC& other) = default;
 
     [[nodiscard]] AnyFilterC* clone() const override;
 };
@@ -105,6 +109,7 @@ public:
     TechPointIdRangeFilterC();
     TechPointIdRangeFilterC(const char16_t* startPointId, const char16_t* endPointId);
     TechPointIdRangeFilterC(const TechPointIdRangeFilterC& other) = default;
+    TechPointIdRangeFilterC& operator=(const TechPointIdRangeFilterC& other) = default;
 
     const char16_t* getStartPointId() const { return m_wstrStartPt.wcstr(); }
     void setStartPointId(const char16_t* pointId);
@@ -126,6 +131,7 @@ public:
     TechPointCoordinateSystemFilterC(const CoordinateReferenceSystemC& crs, bool ignoreHeightKind,
                                      bool ignoreDatumKind, bool ignoreSystemKind);
     TechPointCoordinateSystemFilterC(const TechPointCoordinateSystemFilterC& other) = default;
+    TechPointCoordinateSystemFilterC& operator=(const TechPointCoordinateSystemFilterC& other) = default;
 
     const CoordinateReferenceSystemC& getCoordinateReferenceSystem() const { return m_crs; }
     void setCoordinateReferenceSystem(const CoordinateReferenceSystemC& crs) { m_crs = crs; }
@@ -154,6 +160,7 @@ public:
     TechPointTimeRangeFilterC();
     TechPointTimeRangeFilterC(double startDateTime, double endDateTime);
     TechPointTimeRangeFilterC(const TechPointTimeRangeFilterC& other) = default;
+    TechPointTimeRangeFilterC& operator=(const TechPointTimeRangeFilterC& other) = default;
 
     double getStartDateTime() const { return m_startDateTime; }
     void setStartDateTime(double dateTime) { m_startDateTime = dateTime; }
@@ -174,6 +181,7 @@ public:
     TechPointApplicationFilterC();
     explicit TechPointApplicationFilterC(const d_RefC<ApplicationC>& application);
     TechPointApplicationFilterC(const TechPointApplicationFilterC& other) = default;
+    TechPointApplicationFilterC& operator=(const TechPointApplicationFilterC& other) = default;
 
     d_RefC<ApplicationC> getApplication() const { return m_application; }
     void setApplication(const d_RefC<ApplicationC>& application) { m_application = application; }
@@ -192,6 +200,7 @@ public:
     TechPointCodeGroupFilterC();
     explicit TechPointCodeGroupFilterC(const d_RefC<CodeGroupC>& codeGroup);
     TechPointCodeGroupFilterC(const TechPointCodeGroupFilterC& other) = default;
+    TechPointCodeGroupFilterC& operator=(const TechPointCodeGroupFilterC& other) = default;
 
     void appendCodeGroup(const d_RefC<CodeGroupC>& codeGroup) { m_codeGroups.append(codeGroup); }
     int getCount() const { return m_codeGroups.getCount(); }
@@ -209,6 +218,7 @@ public:
     TechPointCodeDescriptorFilterC();
     explicit TechPointCodeDescriptorFilterC(const d_RefC<CodeDescriptorC>& codeDescriptor);
     TechPointCodeDescriptorFilterC(const TechPointCodeDescriptorFilterC& other) = default;
+    TechPointCodeDescriptorFilterC& operator=(const TechPointCodeDescriptorFilterC& other) = default;
 
     void appendCodeDescriptor(const d_RefC<CodeDescriptorC>& codeDescriptor)
     {
@@ -245,6 +255,7 @@ public:
     TechPointRectangleFilterC();
     explicit TechPointRectangleFilterC(const RectangleC& rectangle);
     TechPointRectangleFilterC(const TechPointRectangleFilterC& other) = default;
+    TechPointRectangleFilterC& operator=(const TechPointRectangleFilterC& other) = default;
 
     // The first rectangle.
     const RectangleC& getRectangle() const { return m_rectangle; }
@@ -276,6 +287,7 @@ class TechPointDistanceSortFilterC : public TechPointRecordFilterC {
 public:
     TechPointDistanceSortFilterC(const CoordinateReferenceSystemC& crs, const CoordinatePointC& referencePoint);
     TechPointDistanceSortFilterC(const TechPointDistanceSortFilterC& other) = default;
+    TechPointDistanceSortFilterC& operator=(const TechPointDistanceSortFilterC& other) = default;
 
     const CoordinateReferenceSystemC& getCRS() const { return m_crs; }
     void setCRS(const CoordinateReferenceSystemC& crs) { m_crs = crs; }
@@ -299,6 +311,7 @@ public:
     // Without exclusion the listed groups pass, with it they are left out.
     TechPointInstrumentGroupFilterC(InstrumentGroupKindT group, bool exclusionMode);
     TechPointInstrumentGroupFilterC(const TechPointInstrumentGroupFilterC& other) = default;
+    TechPointInstrumentGroupFilterC& operator=(const TechPointInstrumentGroupFilterC& other) = default;
 
     void appendInstrumentGroup(InstrumentGroupKindT group) { m_groups.append(group); }
     int getCount() const { return m_groups.getCount(); }

@@ -13,6 +13,7 @@ class TrfStatusFilterC : public FilterC<TransformationC> {
 public:
     TrfStatusFilterC(uint8_t positiveMask, uint8_t negativeMask);
     TrfStatusFilterC(const TrfStatusFilterC& other) = default;
+    TrfStatusFilterC& operator=(const TrfStatusFilterC& other) = default;
 
     uint8_t getPositiveMask() const { return m_positiveMask; }
     void setPositiveMask(uint8_t mask) { m_positiveMask = mask; }
@@ -36,6 +37,7 @@ public:
     TrfKindFilterC();
     TrfKindFilterC(TransformationKindT kind, bool exclusionMode);
     TrfKindFilterC(const TrfKindFilterC& other) = default;
+    TrfKindFilterC& operator=(const TrfKindFilterC& other) = default;
 
     void appendTransformationKind(TransformationKindT kind) { m_kinds.push_back(kind); }
     void clearTransformationKinds() { m_kinds.clear(); }

@@ -189,8 +189,7 @@ void DefRefMainPageDialogC::InJob(Read read)
 
 DefRefMainPageDialogC::DefRefMainPageDialogC(GUI::AppBaseC* parent, RefLineModelC* model,
                                              STO::ManageReferenceNewEditModelC* mapModel)
-    : m_parent(parent),
-      m_mapModel(mapModel),
+    : m_mapModel(mapModel),
       m_taskObserver(&DefRefMainPageDialogC::OnTaskChanged, this),
       m_modeObserver(&DefRefMainPageDialogC::OnModeChanged, this),
       m_lineMethodObserver(&DefRefMainPageDialogC::OnLineMethodChanged, this),

@@ -122,7 +122,6 @@ private:
     void OnArcMethodChanged(unsigned short event, unsigned long param);
     void OnStoredChanged(unsigned short event, unsigned long param);
 
-    GUI::AppBaseC* m_parent;
     STO::ManageReferenceNewEditModelC* m_mapModel;
     ABL::JobHelperC m_job;
     int32_t m_storedLineMethod = 0;

@@ -381,7 +381,7 @@ TEST_F(RefLineManagementTest, TheStakeoutSettingsTakeALineOfTheJobOfTheOrientati
     for (const RowT& row : {RowT{STO::GPS::ORI_LINE_STAKE, "L1", "L2"}, RowT{STO::GPS::ORI_LINE_STORE, "M1", "M2"}}) {
         SCOPED_TRACE(row.second);
         const bool stake = row.orientation == STO::GPS::ORI_LINE_STAKE;
-        const auto open = [this, stake](STO::GPS::OrientationT orientation, const char* line) {
+        const auto open = [stake](STO::GPS::OrientationT orientation, const char* line) {
             auto* controller = new STO::GPS::ConfigControllerC(nullptr, nullptr);
             STO::GPS::ConfigModelC* model = controller->GetGpsConfigModel();
             model->AddRef();

@@ -23,6 +23,7 @@ namespace {
 // Receives commands and records, per poster, the sequence numbers it ran.
 class RecordingReceiverC : public CommandC {
 public:
+    virtual ~RecordingReceiverC() = default; // GatedReceiverC derives from it
     void execute(Param0T param0, unsigned short event, unsigned long param) override { dispatch(param0, event, param); }
 
     void onCommand(unsigned short poster, unsigned long sequence)

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <utility>
 
 using namespace BSS::UTI;
 
@@ -34,7 +35,7 @@ TEST(SmartPtrC, LastReleaseDeletesAndSelfAssignmentKeepsAlive)
             SmartPtrC<CountedT> copy(first);
             EXPECT_EQ(first->getRefCount(), 2u);
         }
-        first = first;
+        first = std::as_const(first); // assigned to itself
         first = first.get();
         EXPECT_EQ(first->getRefCount(), 1u);
         EXPECT_EQ(alive, 1);

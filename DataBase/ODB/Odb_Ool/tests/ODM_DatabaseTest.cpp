@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(DatabaseTest, ExtentOfAClassWithoutMapper)
     EXPECT_EQ(copy.cardinality(), 3u);
     EXPECT_FALSE(copy.is_empty());
     EXPECT_TRUE(copy.get_include_subclasses());
-    copy = copy;
+    copy = std::as_const(copy); // assigned to itself
     EXPECT_EQ(copy.cardinality(), 3u);
 }
 
@@ -221,7 +222,7 @@ TEST(IteratorBaseTest, ChecksItsImplementationAndEnds)
     EXPECT_EQ(OdmTest::dbErrorOf([&] { invalid.advance(); }), 20009u);
     EXPECT_EQ(OdmTest::dbErrorOf([&] { (void)invalid.not_done(); }), 20009u);
     EXPECT_EQ(OdmTest::dbErrorOf([&] { invalid.reset(false); }), 20009u);
-    invalid = invalid;
+    invalid = std::as_const(invalid); // assigned to itself
 
     ODM::d_Iterator_Ref_BaseC other;
     EXPECT_EQ(OdmTest::dbErrorOf([&] { other = invalid; }), 20003u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(ObjectIdTest, CopiesAndAssignmentsCountTheirHolds)
         EXPECT_EQ(m_first.get_entry()->getUseCount(), base + 2);
         c = a;
         EXPECT_EQ(m_first.get_entry()->getUseCount(), base + 3);
-        c = c;
+        c = std::as_const(c); // assigned to itself
         b = a;
         EXPECT_EQ(m_first.get_entry()->getUseCount(), base + 3);
     }

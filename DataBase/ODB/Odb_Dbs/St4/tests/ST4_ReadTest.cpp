@@ -1493,7 +1493,7 @@ TEST_F(FilteredFamiliesTest, RecordsTheirKeysRejectAreNotRead)
         const std::vector<std::uint32_t>& wanted;
     };
     const auto reader = [this](auto record) {
-        return [this, record](std::optional<ST4_KEYTYPE> key, bool backwards) {
+        return [this](std::optional<ST4_KEYTYPE> key, bool backwards) {
             return readAll<decltype(record)>(0, backwards, key);
         };
     };
