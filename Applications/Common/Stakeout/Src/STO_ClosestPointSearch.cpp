@@ -22,6 +22,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace STO {
 
@@ -59,6 +60,19 @@ private:
     bool m_aborted = false;
 };
 
+// Records of one application: every run (and every activation) of the
+// stake-out makes a record of its own, with the same id and type.
+bool sameApplication(const ODM::DbApplicationC& one, const ODM::DbApplicationC& other)
+{
+    if (one.GetUniqueId() == other.GetUniqueId()) {
+        return true;
+    }
+    const char16_t* oneId = one.GetApplId();
+    const char16_t* otherId = other.GetApplId();
+    return one.GetApplType() == other.GetApplType() && one.GetApplDomainKind() == other.GetApplDomainKind() &&
+           oneId != nullptr && otherId != nullptr && std::u16string_view(oneId) == std::u16string_view(otherId);
+}
+
 } // namespace
 
 ClosestPointSearchC::ClosestPointSearchC(ODM::DbDatabaseC* dataJob, ODM::DbTechnicalPointFilterListC* userFilters,
@@ -84,8 +98,7 @@ bool ClosestPointSearchC::Find(const SDI::PositionC& position, bool skipStaked, 
     AbortWatchC abort(m_abort);
     try {
         transaction.Begin(true, false);
-        const ODM::DbApplicationC* skipped = m_skipCreator.IsNull() ? nullptr : m_skipCreator.Ptr();
-        const unsigned long skipCreator = skipped != nullptr ? skipped->GetUniqueId() : 0;
+        const ODM::DbApplicationC* skipCreator = m_skipCreator.IsNull() ? nullptr : m_skipCreator.Ptr();
         ODM::DbTechnicalPointRefC gridCandidate, wgsCandidate;
         if (grid) {
             gridCandidate = candidateNear(*grid, skipStaked, skipCreator, abort);
@@ -123,7 +136,8 @@ bool ClosestPointSearchC::Find(const SDI::PositionC& position, bool skipStaked, 
 }
 
 ODM::DbTechnicalPointRefC ClosestPointSearchC::candidateNear(const SDI::PositionC& position, bool skipStaked,
-                                                             unsigned long skipCreator, ODM::DbAbortTesterI& abort)
+                                                             const ODM::DbApplicationC* skipCreator,
+                                                             ODM::DbAbortTesterI& abort)
 {
     ODM::DbTechnicalPointFilterListC filters(true);
     if (m_userFilters != nullptr) {
@@ -147,11 +161,11 @@ ODM::DbTechnicalPointRefC ClosestPointSearchC::candidateNear(const SDI::Position
         if (element.IsNull() || (skipStaked && (element->GetStatus() & PointStatus::STAKED) != 0)) {
             continue;
         }
-        if (skipCreator != 0) {
+        if (skipCreator != nullptr) {
             const ODM::DbApplicationRefC creator = element->GetCreatorApplication();
             const ODM::DbApplicationC* made = creator.IsNull() ? nullptr : creator.Ptr();
-            if (made != nullptr && made->GetUniqueId() == skipCreator) {
-                continue; // one of the stake-out's own measurements
+            if (made != nullptr && sameApplication(*made, *skipCreator)) {
+                continue; // one of the stake-out's own measurements, of this run or an earlier one
             }
         }
         return element;

@@ -10,8 +10,10 @@
 //
 // When the data job is also the job the stake-out stores into, the points
 // it stored there are measurements, not design points: the search passes
-// over the points whose creator is the stake-out's application record
-// (SkipPointsCreatedBy), or it would propose the point just stored.
+// over the points whose creator is the stake-out's application record or
+// another record of the same application (an earlier run, or an earlier
+// activation of this one: each makes its own record) (SkipPointsCreatedBy),
+// or it would propose the point just stored or one staked before.
 //
 // Candidates found in WGS84 are compared on the ellipsoid, those in the grid
 // in the plane. A database error is logged and shown (message 10005015);
@@ -43,16 +45,17 @@ public:
     // True when a point was found: `id` then holds its unique id in decimal
     // (byUniqueId) or the point id of its abstract point.
     [[nodiscard]] bool Find(const SDI::PositionC& position, bool skipStaked, bool byUniqueId, StringC& id);
-    // The points this application record of the job created are passed
-    // over (a null record: none is).
+    // The points this application record of the job created, or another
+    // record of the same application (same id, type and domain kind), are
+    // passed over (a null record: none is).
     void SkipPointsCreatedBy(const ODM::DbApplicationRefC& application) { m_skipCreator = application; }
     // Whether the user stopped the last search.
     bool WasAborted() const { return m_aborted; }
 
 private:
     // The first point in distance order from `position`, or a null reference.
-    ODM::DbTechnicalPointRefC candidateNear(const SDI::PositionC& position, bool skipStaked, unsigned long skipCreator,
-                                            ODM::DbAbortTesterI& abort);
+    ODM::DbTechnicalPointRefC candidateNear(const SDI::PositionC& position, bool skipStaked,
+                                            const ODM::DbApplicationC* skipCreator, ODM::DbAbortTesterI& abort);
     [[nodiscard]] bool chooseNearer(const SDI::PositionC& position, const ODM::DbTechnicalPointRefC& grid,
                                     const ODM::DbTechnicalPointRefC& wgs, bool& gridNearer) const;
 

@@ -231,20 +231,25 @@ TEST_F(ClosestPointSearchTest, TheListsSettingHoldsForTheSearch)
     }
 }
 
-// A point the stake-out stored lies nearest to where it was stored: passed
-// over when the search skips the stake-out's own points, found otherwise.
+// Points the stake-out stored lie nearest to where they were stored: passed
+// over when the search skips the stake-out's own points, found otherwise;
+// those an earlier run of it stored (another record of the same
+// application) as well, while a point another application measured there
+// is found.
 TEST_F(ClosestPointSearchTest, TheStakeOutsOwnPointsArePassedOver)
 {
     generate(200);
-    const auto [north0, east0] = stoProjGrid(c_stoLat0 * c_stoDeg, c_stoLon0 * c_stoDeg);
-    unsigned long stakeout = 0;
-    unsigned long measured = 0;
-    {
+    const std::pair<double, double> grid0 = stoProjGrid(c_stoLat0 * c_stoDeg, c_stoLon0 * c_stoDeg);
+    const double north0 = grid0.first;
+    const double east0 = grid0.second;
+    // A measured point at the position of the search, stored by a new
+    // record of the application `name` (type `type`); its record and point.
+    const auto storeMeasured = [&](const char16_t* name, unsigned long type, const char16_t* pointId) {
         ABL::TransactionManagerC transaction;
         transaction.Begin(true, false);
-        ODM::DbApplicationC source(u"ApplStakeout", ODM::DbApplicationC::ApplDomainKindT{3}, 10005);
+        ODM::DbApplicationC source(name, ODM::DbApplicationC::ApplDomainKindT{3}, type);
         ODM::DbApplicationC* application = ODM::DbApplicationC::CreateApplication(m_database, &source);
-        ODM::DbAbstractPointC id(u"S1");
+        ODM::DbAbstractPointC id(pointId);
         ODM::DbAbstractPointRefC owner(ODM::DbAbstractPointC::CreateAbstractPoint(m_database, &id));
         ODM::DbTechnicalPointC* point = ODM::DbTechnicalPointC::CreateTechnicalPoint(m_database);
         point->SetAbstractPoint(owner);
@@ -253,23 +258,35 @@ TEST_F(ClosestPointSearchTest, TheStakeOutsOwnPointsArePassedOver)
         point->SetPosition(at);
         point->SetCreatorApplication(ODM::DbApplicationRefC(application));
         transaction.Checkpoint();
-        stakeout = application->GetUniqueId();
-        measured = point->GetUniqueId();
+        const std::pair<unsigned long, unsigned long> made{application->GetUniqueId(), point->GetUniqueId()};
         transaction.Commit();
-    }
+        return made;
+    };
     const StoDesignPoint* expected = nearest(north0, east0, true, 0);
     ASSERT_NE(expected, nullptr);
     const auto unique = [](unsigned long id) { return UTL::AsciiToUnicode(std::to_string(id).c_str()); };
+    const auto [earlierRun, stakedBefore] = storeMeasured(u"ApplStakeout", 10005, u"S1");
+    const std::pair<unsigned long, unsigned long> now = storeMeasured(u"ApplStakeout", 10005, u"S2");
+    const unsigned long thisRun = now.first;
+    const unsigned long stakedNow = now.second;
+    const auto skipThisRun = [&](ClosestPointSearchC& search) {
+        search.SkipPointsCreatedBy(ODM::DbApplicationExtentC(m_database, false).CreateRefForUniqueId(thisRun));
+    };
+    ASSERT_NE(earlierRun, thisRun);
 
     ClosestPointSearchC search(m_database, nullptr, nullptr);
     StringC id;
     ASSERT_TRUE(search.Find(stoLocalGrid(north0, east0), true, true, id));
-    EXPECT_EQ(id, unique(measured)) << "without skipping, the point stored is the nearest";
-    search.SkipPointsCreatedBy(ODM::DbApplicationExtentC(m_database, false).CreateRefForUniqueId(stakeout));
+    EXPECT_TRUE(id == unique(stakedBefore) || id == unique(stakedNow)) << "without skipping, a point stored is the nearest";
+    skipThisRun(search);
     ASSERT_TRUE(search.Find(stoLocalGrid(north0, east0), true, true, id));
-    EXPECT_EQ(id, unique(expected->uniqueId));
+    EXPECT_EQ(id, unique(expected->uniqueId)) << "neither the point just stored nor one of an earlier run";
     ASSERT_TRUE(search.Find(stoWgs(c_stoLat0 * c_stoDeg, c_stoLon0 * c_stoDeg), true, true, id));
     EXPECT_EQ(id, unique(expected->uniqueId)) << "from the WGS84 form of the position";
+
+    const unsigned long surveyed = storeMeasured(u"ApplSurvey", 10001, u"V1").second;
+    ASSERT_TRUE(search.Find(stoLocalGrid(north0, east0), true, true, id));
+    EXPECT_EQ(id, unique(surveyed)) << "another application's point is one to stake";
 }
 
 // A height-only position finds nothing; a job where every point is staked
