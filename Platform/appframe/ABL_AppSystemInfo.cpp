@@ -6,9 +6,11 @@
 #include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbJobRef.h"
+#include "Api/ODM_DbTransformationSet.h"
 #include "Cdt/CDT_FormatDevice.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "CVT_ActiveCoordSys.h"
+#include "Cpi/CPI_Sensor.h"
 #include "CVT_Error.h"
 #include "CVT_TransformationSet.h"
 #include "GMP_CoordSysDef.h"
@@ -17,7 +19,12 @@
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_OdmCvtAssignment.h"
 #include "appframe/ABL_TransactionManager.h"
+#include "utilkit/UTL_TextConvert.h"
 
+#include <algorithm>
+
+#include <cctype>
+#include <cstring>
 #include <string_view>
 
 namespace ABL {
@@ -279,6 +286,98 @@ ODM::DbDatabaseC* AppSystemInfoC::AcquireJob(const ODM::DbDatabaseInfoC& info, e
     open->users = 1;
     m_open.push_back(std::move(open));
     return m_open.back()->database.get();
+}
+
+std::string AppSystemInfoC::newDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection)
+{
+    constexpr std::size_t NAME_CHARACTERS = 8;
+    // Room for the name, the suffix and the storage's unique mark.
+    char name[65] = {};
+    std::string base;
+    const bool allAscii = std::all_of(jobName.View().begin(), jobName.View().end(), [](char16_t c) { return c < 0x80; });
+    for (const char16_t c : jobName.View()) {
+        if (!allAscii || base.size() == NAME_CHARACTERS) {
+            break;
+        }
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == u'-' || c == u'_') {
+            base.push_back(static_cast<char>(c));
+        }
+    }
+    char16_t instrument[5] = {};
+    if (CPI::SensorC* sensor = CPI::SensorC::GetInstance(); sensor != nullptr && sensor->GetInstrumentId(instrument)) {
+        StringC id(instrument);
+        id.Trim();
+        char suffix[5] = {};
+        (void)UTL::UnicodeToAscii(id, suffix); // a character outside ASCII stands as '?', which a file name takes
+        if (!base.empty()) {
+            base.push_back('_');
+        }
+        base += suffix;
+    }
+    std::strncpy(name, base.c_str(), sizeof name - 1);
+    connection.ProduceUniqueDatabaseName(name);
+    return name;
+}
+
+bool AppSystemInfoC::CreateJob(const StringC& jobName, eDevicesT device, ODM::DbDatabaseInfoC& made)
+{
+    StringC name(jobName);
+    name.Trim();
+    if (name.IsEmpty()) {
+        m_lastJobError = "no job name";
+        return false;
+    }
+    ODM::DbDatabaseInfoC named;
+    named.SetJobName(name.c_str());
+    ODM::DbDatabaseInfoC existing;
+    if (FindJob(named, device, 0, existing)) {
+        m_lastJobError = "a job of that name is on device " + std::to_string(device);
+        return false;
+    }
+    ODM::DbDatabaseInfoC created;
+    try {
+        ODM::DbConnectionC connection;
+        if (!connect(connection, device)) {
+            return false;
+        }
+        created.SetDatabaseName(newDatabaseName(name, connection).c_str());
+        connection.CreateDatabase(created);
+    } catch (const ODM::DbErrorC& error) {
+        m_lastJobError = error.what();
+        return false;
+    }
+    ODM::DbDatabaseC* database = AcquireJob(created, device);
+    if (database == nullptr) {
+        return false;
+    }
+    bool written = true;
+    try {
+        // The name and the coordinate system become known in one commit.
+        TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        database->GetJobObject()->SetName(name.c_str());
+        ODM::DbTransformationSetC wgs84(ODM::DbTransformationSetC::KindT(0), NEW_JOB_COORD_SYSTEM, 0,
+                                        ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
+                                        ODM::DbTransformationSetC::ResidualDistributionKindT(0));
+        (void)ODM::DbTransformationSetC::CreateTransformationSet(database, &wgs84); // the job owns it
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        m_lastJobError = error.what();
+        written = false;
+    }
+    ReleaseJob(database);
+    if (!written) {
+        // What was made is an empty job: it goes again, and the reason stays.
+        const std::string reason = m_lastJobError;
+        (void)RemoveJob(created, device);
+        m_lastJobError = reason;
+        return false;
+    }
+    if (!FindJob(created, device, 0, made)) {
+        return false;
+    }
+    m_lastJobError.clear();
+    return true;
 }
 
 bool AppSystemInfoC::RemoveJob(const ODM::DbDatabaseInfoC& info, eDevicesT device)

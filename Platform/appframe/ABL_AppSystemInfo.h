@@ -46,6 +46,24 @@
 //   database through AcquireJob and lets it go through ReleaseJob; the last
 //   user's release closes it. Choosing another job for a usage releases
 //   the one it replaces. Nobody else closes or deletes these databases.
+// - CreateJob makes a job of kind 0 whose job name is the name given, on a
+//   device's job directory, through the job storage's own calls: the
+//   database is created, then its job record named and its coordinate
+//   system stored in one commit, so a creation cut short leaves either no
+//   job or a complete empty job without name and coordinate system, which
+//   opens like any other and is listed by its database name (the job
+//   lists, ABL_DatabaseListIterator.h), to be used or deleted. The job
+//   storage keeps no other set-up a job needs before points are stored in
+//   it (its record layer's sessions are optional references that the job
+//   records leave empty).
+// - A new job's database name is made from its job name: the name's
+//   letters, digits, '-' and '_' when it is all ASCII (so that no typed
+//   character reaches a file name), at most 8 of them, then "_" and the
+//   instrument's id when it can be read, made unique by the storage
+//   (ODM::DbConnectionC::ProduceUniqueDatabaseName).
+// - A new job holds one coordinate system, NEW_JOB_COORD_SYSTEM ("WGS84":
+//   kind 0, target datum 1, no parts): positions as the receiver measures
+//   them. The current coordinate system is not changed by it.
 // - The current coordinate system is a transient copy of a stored
 //   transformation set, kept with the references to its parts.
 //   SetCurrentTransformationSet converts it (OdmCvtAssignmentC) and makes
@@ -136,6 +154,12 @@ public:
     // reason kept, when it cannot be opened. Each non-null answer is one
     // more user, to be let go with ReleaseJob.
     [[nodiscard]] ODM::DbDatabaseC* AcquireJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
+    // Makes a new job of kind 0 named `jobName` on `device` and describes it
+    // in `made` as the storage lists it; false, with the reason kept and no
+    // job made, for an empty name or one a job of the device has already,
+    // and when the storage refuses.
+    [[nodiscard]] bool CreateJob(const StringC& jobName, eDevicesT device, ODM::DbDatabaseInfoC& made);
+    static constexpr const char16_t* NEW_JOB_COORD_SYSTEM = u"WGS84";
     // Removes the job `info` names (its database name) from `device`; false,
     // with the reason kept, while the process holds it open or when the
     // storage refuses.
@@ -194,6 +218,9 @@ private:
     // job storage. The storage's errors (ODM::DbErrorC) reach the caller.
     [[nodiscard]] bool connect(ODM::DbConnectionC& connection, eDevicesT device);
     void setJob(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device);
+    // The database name of a new job named `jobName`, made unique on
+    // `connection`.
+    static std::string newDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection);
     bool activate(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device);
     ODM::DbDatabaseC* database(UsageT usage);
     unsigned long countJobs();

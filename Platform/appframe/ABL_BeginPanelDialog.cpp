@@ -2,6 +2,8 @@
 
 #include "appframe/ABL_ConfigSetComboBoxCtrl.h"
 #include "appframe/ABL_DatabaseListIterator.h"
+#include "appframe/ABL_JobManagementController.h"
+#include "uikit/GUI_ComboBoxDyn.h"
 #include "uikit/GUI_ComboLine.h"
 #include "utilkit/UTL_Format.h"
 
@@ -14,10 +16,31 @@ constexpr unsigned short TOK_DATA_JOB = 5702;
 constexpr unsigned short TOK_CONFIG_SET = 7850;
 
 // The jobs of kind 0 on one device; first on the job a description names.
-class JobChoiceC : public GUI::ComboBoxDynCtrlC {
+// ENTER opens the job screen to pick one on (or to make a new one).
+class JobChoiceC : public GUI::ComboBoxDynCtrlC, public GUI::ActivateSelectionI {
 public:
     JobChoiceC(AppSystemInfoC::eDevicesT device, const ODM::DbDatabaseInfoC& first) : m_device(device), m_first(first)
     {
+    }
+
+    GUI::TableDialogC* OpenList() override { return nullptr; }
+    GUI::ControllerC* OpenChooser() override
+    {
+        m_chooser = new JobManagementControllerC;
+        m_chooser->PickFor(m_device, Chosen());
+        return m_chooser;
+    }
+    void ActivateSelection() override {}
+    void ChooserClosed(long code) override
+    {
+        // The jobs are read again: the screen may have made or deleted some.
+        const ODM::DbDatabaseInfoC shown = Chosen();
+        const ODM::DbDatabaseInfoC picked = m_chooser != nullptr && code == GUI::EC_KEY_CONT ? m_chooser->GetChosenJob() : shown;
+        m_chooser = nullptr; // the toolkit ends it
+        m_first = picked;
+        (void)Reload(); // the line makes its jobs itself: never refused
+        InitIterator();
+        Changed();
     }
 
     GUI::ListIteratorC* CreateIterator() override { return new DatabaseListIteratorC(m_device, 0, 0); }
@@ -42,6 +65,8 @@ public:
 private:
     AppSystemInfoC::eDevicesT m_device;
     ODM::DbDatabaseInfoC m_first;
+    // While the job screen is open.
+    JobManagementControllerC* m_chooser = nullptr;
 };
 
 GUI::ComboLineCtrlC* newDynamicListLine(long id, unsigned short token, GUI::EditCtrlC* input)

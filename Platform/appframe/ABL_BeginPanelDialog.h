@@ -10,6 +10,11 @@
 //   depends on the set.
 // - A job line's choice is the job's description as the system lists it
 //   (an empty one when the device holds no job).
+// - ENTER on a job line opens the job screen (ABL_JobManagementController.h)
+//   in combo-box mode for the line's device: the job picked there, or made
+//   there, is the line's choice when it closes with CONT; otherwise the
+//   line keeps its choice. Either way the line reads the device's jobs
+//   again.
 #include "Api/ODM_DbDatabaseInfo.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "obs/OBS_Observer.h"

@@ -45,8 +45,10 @@ void DatabaseListIteratorC::read()
     for (const ODM::DbDatabaseInfoC& info : jobs) {
         if (info.GetSubKind() == m_subKind) {
             const char16_t* name = info.GetJobName();
-            m_jobs.push_back({info, StringC(name != nullptr ? name : u""),
-                              StringC(UTL::WidenUtf8(info.GetDatabaseName()))});
+            const StringC databaseName(UTL::WidenUtf8(info.GetDatabaseName()));
+            // A job whose creation was cut short has no name yet: it shows
+            // as its database.
+            m_jobs.push_back({info, name != nullptr && *name != 0 ? StringC(name) : databaseName, databaseName});
         }
     }
     m_at = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The job databases of one kind and sub kind on a storage device, as the
 // choices of a list or job line: each element is a job, shown by its job
-// name; its unique text is its database name.
+// name (a job without one, as a creation cut short leaves it, by its
+// database name); its unique text is its database name.
 //
 // Decisions of this stand-in:
 // - The jobs are read when the iterator is made, when its device changes

@@ -79,6 +79,8 @@
 #include "appframe/ABL_ConfLightsBeepController.h"
 #include "appframe/ABL_ConfigIPPortPage.h"
 #include "appframe/ABL_ConfigWizardModePage.h"
+#include "appframe/ABL_JobManagementController.h"
+#include "appframe/ABL_NewJobController.h"
 #include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_JobComboLine.h"
 #include "appframe/ABL_OnOffLine.h"
@@ -252,6 +254,13 @@ GBL::ToggleMaxTrackC g_command24;
 // ----- the framework's own commands, made and dropped with ours -----
 ABL::ToggleTouchScreenFactoryC g_toggleTouchScreen;
 ABL::ToggleScreenIllumFactoryC g_toggleScreenIllum;
+// The job screens: the jobs of a device, a new job.
+ControllerCommandFactoryC<ABL::JobManagementControllerC, ABL::JobManagementControllerC::COMMAND_ID, CONTROLLER_COMMAND,
+                          ABL::JobManagementControllerC::TOK_TITLE, ABL::JobManagementControllerC::TOK_MENU>
+    g_command940;
+ControllerCommandFactoryC<ABL::NewJobControllerC, ABL::NewJobControllerC::COMMAND_ID, CONTROLLER_COMMAND,
+                          ABL::NewJobControllerC::TOK_TITLE, ABL::NewJobControllerC::TOK_MENU>
+    g_command941;
 
 // ----- the framework's own combo lines, made and dropped with ours -----
 ABL::JobComboLineFactoryC g_comboLine62;
