@@ -257,6 +257,49 @@ TEST_F(BeginPanelScreenTest, ItemsSwitchedOffAndTheConfigurationScreenOnF2)
     EXPECT_EQ(closed.stakeoutJob, "Old") << "no data job taken over";
 }
 
+// ENTER on the job line opens the job screen for the line's device: a job
+// made there is the line's at once, one picked there with CONT too, ESC
+// keeps the line's job; CONT on the panel then makes the line's job the
+// measurement job. So a new job, then the survey, is a matter of keys.
+TEST_F(BeginPanelScreenTest, TheJobLineOpensTheJobScreenToMakeOrPickTheJob)
+{
+    CreateJobs({"Site", "Road"});
+    OpenPanel();
+    ASSERT_EQ(Shown("Job"), "Road") << "the first job of the card";
+    Press({GUI::KEY_ENTER});
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Jobs (CF card)");
+    EXPECT_EQ(ScreenTest::Utf8(Screen().keys[1]), "NEW");
+    EXPECT_EQ(ScreenTest::Utf8(Screen().keys[2]), "") << "no data job chosen here";
+    EXPECT_EQ(ScreenTest::Utf8(Screen().keys[5]), "") << "the line's device only";
+
+    Press({GUI::KEY_F2});
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "New job");
+    Type("NEW 7");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Begin") << Screen().Dump();
+    EXPECT_EQ(Shown("Job"), "NEW 7");
+    Devices& devices = *Devices::Instance();
+    EXPECT_EQ(devices.GetMeasJobDatabase(false), nullptr) << "the panel takes the job over, on CONT";
+
+    // Picked on the screen (the jobs stand in the order of their database
+    // names: NEW 7, Road, Site), or kept on ESC. A choice made on the job
+    // screen moves the focus on to the next line, the data job's.
+    Press({GUI::KEY_CURSOR_UP, GUI::KEY_ENTER, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_F1});
+    EXPECT_EQ(Shown("Job"), "Site");
+    EXPECT_EQ(Shown("Data job"), "Road") << "untouched";
+    Press({GUI::KEY_CURSOR_UP, GUI::KEY_ENTER, GUI::KEY_CURSOR_UP, GUI::KEY_ESC});
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Begin");
+    EXPECT_EQ(Shown("Job"), "Site");
+    Press({GUI::KEY_CURSOR_UP, GUI::KEY_ENTER, GUI::KEY_CURSOR_UP, GUI::KEY_CURSOR_UP, GUI::KEY_ENTER});
+    ASSERT_EQ(Shown("Job"), "NEW 7") << "ENTER on a row picks it";
+
+    Press({GUI::KEY_F1});
+    EXPECT_TRUE(system.LoggedTexts().empty()) << system.LoggedTexts().front();
+    EXPECT_EQ(closed.code, GUI::EC_KEY_CONT);
+    EXPECT_EQ(ScreenTest::Utf8(devices.GetMeasJobDbInfo().GetJobName()), "NEW 7");
+    EXPECT_EQ(ABL::TEST::JobFixture::nameOf(devices.GetMeasJobDatabase(false)), closed.measJob);
+}
+
 // The panel as it opens on two jobs, pixel by pixel, against the stored
 // image.
 TEST_F(BeginPanelScreenTest, ThePanelShowsTheStoredImage)
