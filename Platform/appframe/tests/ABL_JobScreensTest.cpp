@@ -352,4 +352,20 @@ TEST_F(JobScreensTest, DeleteAsksFirstAndKeepsAJobInUse)
     EXPECT_EQ(Jobs::nameOf(Devices::Instance()->GetMeasJobDatabase(false)), "M");
 }
 
+// The job list and the new-job page, pixel by pixel, against the stored
+// images.
+TEST_F(JobScreensTest, TheScreensShowTheStoredImages)
+{
+    CreateJobs({"Road"});
+    ASSERT_TRUE(Devices::Instance()->ActivateMeasJob(Jobs::createJob("Bridge", CARD, u"Bridge"), CARD));
+    ASSERT_TRUE(Devices::Instance()->ActivateDataJob(Jobs::createJob("Quay", CARD, u"Quay"), CARD));
+    RunCommand(JobManagementControllerC::COMMAND_ID);
+    ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Platform/appframe/tests/data/job-list.bmp.gz"),
+                                       "appframe-job-list");
+    Press({GUI::KEY_F2});
+    Type("NORTH");
+    ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Platform/appframe/tests/data/new-job.bmp.gz"),
+                                       "appframe-new-job");
+}
+
 } // namespace
