@@ -314,8 +314,20 @@ std::string AppSystemInfoC::newDatabaseName(const StringC& jobName, ODM::DbConne
         }
         base += suffix;
     }
-    std::strncpy(name, base.c_str(), sizeof name - 1);
-    connection.ProduceUniqueDatabaseName(name);
+    // The storage's names are unique in this process; one that another
+    // process made from the same name in the same second is passed over.
+    std::vector<std::string> taken;
+    ODM::DbDatabaseInfoC info;
+    for (bool more = connection.GetFirstDatabaseInfo(info, false); more; more = connection.GetNextDatabaseInfo(info)) {
+        taken.emplace_back(nameOf(info));
+    }
+    const auto isTaken = [&taken](const char* candidate) {
+        return std::find(taken.begin(), taken.end(), candidate) != taken.end();
+    };
+    do {
+        std::strncpy(name, base.c_str(), sizeof name - 1);
+        connection.ProduceUniqueDatabaseName(name);
+    } while (isTaken(name));
     return name;
 }
 
@@ -327,10 +339,11 @@ bool AppSystemInfoC::CreateJob(const StringC& jobName, eDevicesT device, ODM::Db
         m_lastJobError = "no job name";
         return false;
     }
-    ODM::DbDatabaseInfoC named;
-    named.SetJobName(name.c_str());
-    ODM::DbDatabaseInfoC existing;
-    if (FindJob(named, device, 0, existing)) {
+    std::vector<ODM::DbDatabaseInfoC> jobs;
+    if (!ListJobs(device, 0, jobs)) {
+        return false;
+    }
+    if (std::any_of(jobs.begin(), jobs.end(), [&name](const ODM::DbDatabaseInfoC& job) { return jobNameOf(job) == name.View(); })) {
         m_lastJobError = "a job of that name is on device " + std::to_string(device);
         return false;
     }
@@ -352,15 +365,20 @@ bool AppSystemInfoC::CreateJob(const StringC& jobName, eDevicesT device, ODM::Db
     }
     bool written = true;
     try {
-        // The name and the coordinate system become known in one commit.
-        TransactionManagerC transaction;
-        transaction.Begin(true, false);
-        database->GetJobObject()->SetName(name.c_str());
+        // The job database writes each of its record files on its own, so
+        // the coordinate system is committed first and the name last: a
+        // job with a name is whole.
+        TransactionManagerC system;
+        system.Begin(true, false);
         ODM::DbTransformationSetC wgs84(ODM::DbTransformationSetC::KindT(0), NEW_JOB_COORD_SYSTEM, 0,
                                         ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
                                         ODM::DbTransformationSetC::ResidualDistributionKindT(0));
         (void)ODM::DbTransformationSetC::CreateTransformationSet(database, &wgs84); // the job owns it
-        transaction.Commit();
+        system.Commit();
+        TransactionManagerC named;
+        named.Begin(true, false);
+        database->GetJobObject()->SetName(name.c_str());
+        named.Commit();
     } catch (const ODM::DbErrorC& error) {
         m_lastJobError = error.what();
         written = false;

@@ -48,11 +48,13 @@
 //   the one it replaces. Nobody else closes or deletes these databases.
 // - CreateJob makes a job of kind 0 whose job name is the name given, on a
 //   device's job directory, through the job storage's own calls: the
-//   database is created, then its job record named and its coordinate
-//   system stored in one commit, so a creation cut short leaves either no
-//   job or a complete empty job without name and coordinate system, which
-//   opens like any other and is listed by its database name (the job
-//   lists, ABL_DatabaseListIterator.h), to be used or deleted. The job
+//   database is created, its coordinate system committed, then its job
+//   record named in a commit of its own (the storage writes each record
+//   file on its own, so the name comes last). A creation cut short leaves
+//   no job, or a job with its name and coordinate system, or an empty job
+//   without a name (with or without the coordinate system), which opens
+//   like any other and is listed by its database name (the job lists,
+//   ABL_DatabaseListIterator.h), to be used or deleted. The job
 //   storage keeps no other set-up a job needs before points are stored in
 //   it (its record layer's sessions are optional references that the job
 //   records leave empty).
@@ -219,7 +221,8 @@ private:
     [[nodiscard]] bool connect(ODM::DbConnectionC& connection, eDevicesT device);
     void setJob(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device);
     // The database name of a new job named `jobName`, made unique on
-    // `connection`.
+    // `connection` and not yet a database of its directory. The storage's
+    // errors (ODM::DbErrorC) reach the caller.
     static std::string newDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection);
     bool activate(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device);
     ODM::DbDatabaseC* database(UsageT usage);

@@ -5,9 +5,6 @@
 // a fresh job database instance finds of a job made on the screen.
 #include "AblJobFixture.h"
 #include "AblTestSystem.h"
-#include "Api/ODM_DbTransformationSetExtent.h"
-#include "Api/ODM_DbTransformationSetIterator.h"
-#include "Api/ODM_DbTransformationSetRef.h"
 #include "appframe/ABL_BeginPanelController.h"
 #include "appframe/ABL_BeginPanelDialog.h"
 #include "appframe/ABL_CommandFactory.h"
@@ -45,47 +42,6 @@ using JobsCommandT = ABL::ControllerCommandFactoryC<JobManagementControllerC, Jo
 using NewJobCommandT = ABL::ControllerCommandFactoryC<NewJobControllerC, NewJobControllerC::COMMAND_ID,
                                                       UTL::CommandI::TYPE_CONTROLLER, NewJobControllerC::TOK_TITLE,
                                                       NewJobControllerC::TOK_MENU>;
-
-// What a fresh job database instance on the device's directory finds of a
-// job: its job name and the names of its coordinate systems.
-struct StoredJobT {
-    bool found = false;
-    std::string jobName;
-    std::vector<std::string> coordinateSystems;
-};
-
-StoredJobT readFresh(const char* databaseName, Devices::eDevicesT device)
-{
-    StoredJobT stored;
-    ODM::DbConnectionC connection;
-    EXPECT_TRUE(connection.SelectStorageType(nullptr));
-    connection.Connect(Devices::Instance()->GetDatabasePath(device, 0).c_str());
-    ODM::DbDatabaseInfoC info;
-    for (bool more = connection.GetFirstDatabaseInfo(info, false); more; more = connection.GetNextDatabaseInfo(info)) {
-        if (std::string(info.GetDatabaseName()) != databaseName) {
-            continue;
-        }
-        stored.found = true;
-        ODM::DbDatabaseC database(databaseName);
-        database.UseConnection(&connection);
-        database.Open(databaseName, ODM::AS_Read_Only);
-        ODM::DbTransactionC transaction;
-        transaction.Begin(false, true);
-        const char16_t* name = database.GetJobObject()->GetName();
-        stored.jobName = UTL::NarrowToUtf8(name != nullptr ? name : u"");
-        ODM::DbTransformationSetIteratorC sets;
-        ODM::DbTransformationSetExtentC(&database, false).SetupIterator(nullptr, sets);
-        ODM::DbTransformationSetRefC set;
-        while (sets.Next(set)) {
-            stored.coordinateSystems.push_back(UTL::NarrowToUtf8(set->GetName()));
-            EXPECT_EQ(static_cast<long>(set->GetKind()), 0);
-        }
-        transaction.Commit();
-        database.Close();
-        break;
-    }
-    return stored;
-}
 
 class JobScreensTest : public ABL::TEST::AblScreenTest {
 protected:
@@ -222,7 +178,7 @@ TEST_F(JobScreensTest, ANewJobIsMadeFromAGoodNameAndBadNamesAreRefused)
 
     Press({GUI::KEY_ESC});
     Devices::Instance()->ClearJobs(); // the process lets the job go
-    const StoredJobT stored = readFresh(databaseName.c_str(), CARD);
+    const Jobs::StoredJobT stored = Jobs::readFresh(databaseName.c_str(), CARD);
     ASSERT_TRUE(stored.found);
     EXPECT_EQ(stored.jobName, "NORTH 1.B");
     EXPECT_EQ(stored.coordinateSystems, std::vector<std::string>{"WGS84"});
