@@ -8,7 +8,10 @@
 
 #include "Ccf/CCF_InfoConfig.h"
 #include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+#include "GBL_SurveyController.h"
+
 #include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_JobHelper.h"
 #include "appframe/tests/AblJobFixture.h"
 #include "uikit/GUI_Keys.h"
 #include "utilkit/UTL_Format.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace GblBeginPanelTests {
 
@@ -157,6 +161,50 @@ TEST_F(BeginPanelTest, TheAntennaLineFollowsTheChosenSetAndContMakesTheChoiceIts
     CCF::ConfigSetProxyPtrT reread = OtherSet();
     ASSERT_EQ(reread->load(CCF::CommonConfigSetProxyC::CCF_CONFIG_SET_USER, &info), CPI::RC_OK);
     EXPECT_EQ(std::u16string(Configured(reread).getRoverAntennaName()), u"SX11 Pole");
+}
+
+// New job, then survey, from the keys: ENTER on the job line opens the job
+// screen, NEW asks the name, CONT there makes the job the line's and CONT on
+// the panel the measurement job, with its coordinate system; the survey
+// screen then opens on it.
+TEST_F(BeginPanelTest, ANewJobMadeFromTheJobLineIsTheJobTheSurveyMeasuresInto)
+{
+    OpenPanel();
+    ASSERT_EQ(Shown("Job"), "Site");
+    Press({GUI::KEY_ENTER, GUI::KEY_F2});
+    ASSERT_EQ(UTL::NarrowToUtf8(GUI::DesktopC::Instance()->GetScreenText().title), "New job");
+    for (const char c : std::string("DAY 1")) {
+        GUI::PresentationLoopC::PostKey(static_cast<uint16_t>(c));
+    }
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Shown("Job"), "DAY 1");
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(closedWith, GUI::EC_KEY_CONT);
+    ABL::AppSystemInfoC& jobs = *ABL::AppSystemInfoC::Instance();
+    EXPECT_EQ(UTL::NarrowToUtf8(jobs.GetMeasJobDbInfo().GetJobName()), "DAY 1");
+    ABL::JobHelperC measJob;
+    ASSERT_NE(measJob.Open(ABL::JobHelperC::USAGE_MEAS_JOB), nullptr) << jobs.GetLastJobError();
+
+    auto* survey = ABL::ControllerFactoryContainerC::Instance()->CreateController(GBL::SurveyControllerC::ID);
+    ASSERT_NE(survey, nullptr);
+    auto* app = new GUI::SingleControllerAppC;
+    app->SetApplicationNumber(static_cast<long>(GBL::SurveyControllerC::APPL_SURVEY));
+    ASSERT_TRUE(app->SetController(survey));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), app) << "the survey screen is shown";
+    EXPECT_EQ(UTL::NarrowToUtf8(GUI::DesktopC::Instance()->GetScreenText().message), "");
+
+    const std::string databaseName = jobs.GetMeasJobDbInfo().GetDatabaseName();
+    measJob.Close();
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    jobs.ClearJobs();
+    const ABL::TEST::JobFixture::StoredJobT stored =
+        ABL::TEST::JobFixture::readFresh(databaseName.c_str(), jobs.GetMeasJobDevice());
+    EXPECT_TRUE(stored.found);
+    EXPECT_EQ(stored.jobName, "DAY 1");
+    EXPECT_EQ(stored.coordinateSystems, std::vector<std::string>{"WGS84"});
 }
 
 TEST_F(BeginPanelTest, EnterOnTheSetLinePutsTheFocusOnTheAntennaWhenThePanelComesBack)

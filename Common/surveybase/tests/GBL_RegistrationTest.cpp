@@ -77,6 +77,8 @@
 #include "appframe/ABL_PortUsePage.h"
 #include "appframe/ABL_QualityLine.h"
 #include "appframe/ABL_StatusAsciiInput.h"
+#include "appframe/ABL_JobManagementController.h"
+#include "appframe/ABL_NewJobController.h"
 #include "appframe/ABL_StatusInternet.h"
 #include "appframe/ABL_ToggleFactories.h"
 #include "uikit/tests/ScreenFixture.h"
@@ -242,6 +244,11 @@ const CommandRowT COMMAND_ROWS[] = {
     {830, 0, 65534, 65534, typeid(GBL::GpsRefMemoryStatusCmdC), NO_TESTER},
     {831, 0, 65535, 65535, typeid(GBL::GpsRefBatteryStatusCmdC), NO_TESTER},
     {920, 2, 7897, 7898, typeid(ABL::ApplicationCommandC<GBL::UtiTransferAntennaAppC, 920>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    // The framework's job screens.
+    {940, 1, 7852, 7863, typeid(ABL::ControllerCommandC<ABL::JobManagementControllerC, 940>),
+     typeid(ABL::DefaultExecuteTesterC)},
+    {941, 1, 7853, 7864, typeid(ABL::ControllerCommandC<ABL::NewJobControllerC, 941>),
      typeid(ABL::DefaultExecuteTesterC)},
     {955, 0, 65535, 65535, typeid(GBL::RealTimeModeCheckCmdC), NO_TESTER},
     {958, 0, 65534, 65534, typeid(GBL::RealTimePredictionCheckCmdC), NO_TESTER},
