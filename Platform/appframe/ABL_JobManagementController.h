@@ -14,8 +14,8 @@
 // - CONT makes the selected job the system's measurement job and closes
 //   with EC_KEY_CONT; DATA makes it the data job and stays, the list
 //   showing the new use. A job that cannot be opened is reported with
-//   message 7848 and changes nothing; CONT or DATA on an empty list
-//   reports message 66 naming the job.
+//   message 7848 and changes nothing; CONT, DATA or DELETE on an empty
+//   list reports message 66 naming the job.
 // - A job made on the new-job screen is the system's measurement job at
 //   once; the list then stands on it.
 // - DELETE asks message 67 ("Delete Job <name>?") and deletes the job on
