@@ -17,10 +17,38 @@
 //   proxy (empty: the active set). The configuration-set name is the name
 //   the pages show for that set.
 // - Reference counted like every screen model (GUI_Model.h).
+//
+// The log file (GenerateLogfile). With log-file generation on, each run of
+// the application adds one section to the plain text file named by the log
+// file name (UTF-8, lines ending in "\n"), in the job folder of the device
+// that holds the job; earlier sections are kept. The format file is not
+// read: every section has the one layout below, whatever format file is
+// named. A section:
+//
+//     [<application id>] <job name> <date and time written, YYYY-MM-DD hh:mm:ss>
+//     <point id>;<first ordinate>;<second ordinate>;<third ordinate or empty>
+//       <key>=<value>
+//       ...
+//     (one point line, with its result's values below it, for every point
+//      result the run's application record stored, in the order stored)
+//     <count> results
+//     (an empty line)
+//
+// Ordinates with four decimals as stored (northing and easting, or latitude
+// and longitude in radians with ten); values in the result record's key
+// order: numbers with six decimals, texts as they are, flags as "yes" or
+// "no". The file is replaced whole (written beside, flushed, renamed), so
+// a run's section is in it entire or not at all; the job keeps every
+// result either way.
 #include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Ccf/CCF_ConfigBase.h"
 #include "uikit/GUI_Model.h"
 #include "utilkit/String.h"
+
+namespace ODM {
+class DbApplicationRefC;
+class DbDatabaseC;
+}
 
 namespace ABL {
 
@@ -57,6 +85,13 @@ public:
     const StringC& GetConfigSetName() const { return m_configSetName; }
     bool IsConfigLoaded() const { return m_loaded; }
     void SetConfigLoaded(bool loaded) { m_loaded = loaded; }
+
+    // With log-file generation on, adds the section of `application`'s run
+    // in `database` to the log file (above). True when written, or when
+    // generation is off; false, the reason in the trace log
+    // (UTL_LogManagement.h), when the job cannot be read or the file not
+    // written.
+    [[nodiscard]] bool GenerateLogfile(ODM::DbDatabaseC* database, const ODM::DbApplicationRefC& application) const;
 
 private:
     unsigned long m_key = 0;

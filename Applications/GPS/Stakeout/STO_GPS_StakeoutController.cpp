@@ -18,6 +18,7 @@
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_IdGenerator.h"
+#include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_MapDrawing.h"
 #include "GMP_GeoTransformationSet.h"
@@ -175,6 +176,12 @@ void StakeoutControllerC::OnControllerClosed(long code)
 {
     DeactivateMeasurement();
     STO::StakeoutControllerC::OnControllerClosed(code);
+    if (const StakeoutModelC* model = GetModel(); model != nullptr && model->GetConfigModel() != nullptr) {
+        ABL::JobHelperC job;
+        // Not written: the reason is in the trace log; the job holds every result the log lists.
+        (void)model->GetConfigModel()->GenerateLogfile(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB),
+                                                       GetMeasResults()->GetApplication());
+    }
 }
 
 void StakeoutControllerC::ToNextPoint()

@@ -56,9 +56,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -219,6 +221,7 @@ protected:
         SG::ConfigModelC& config = *model.GetConfigModel();
         config.SetOrientation(SG::ORI_NORTH);
         config.SetClosestPt(STO::YES);
+        config.SetLogFileGeneration(m_logFile);
 
         // The epochs before the solution fixed.
         for (std::size_t k = 0; k < 10; ++k) {
@@ -317,6 +320,8 @@ protected:
     }
 
     std::vector<SDI::CoordinatePointC> m_designs;
+    // Whether the stake-out writes its log file.
+    bool m_logFile = false;
     // The depth of the mark below the rover antenna's L1 phase centre.
     double m_markBelowPhaseCentre = 0.0;
 };
@@ -372,6 +377,31 @@ TEST_F(StakeoutEndToEndTest, StoreCloseEndsTheStakeoutWithCode1001AfterTheStore)
     ABL::TEST::JobFixture::system().ClearJobs();
     GBL::TEST::FreshJobC job(c_e2eJob);
     EXPECT_EQ(DesignStatus(job.database(), u"D1") & STO::PointStatus::STAKED, STO::PointStatus::STAKED) << "D1 staked";
+}
+
+// With the log file on, closing the stake-out writes the run's log beside
+// the job: the point staked with the differences shown when it was stored.
+TEST_F(StakeoutEndToEndTest, ClosedWithTheLogFileOnTheRunIsLoggedBesideTheJob)
+{
+    m_logFile = true;
+    SG::StakeoutControllerC* controller = nullptr;
+    StakedT staked;
+    ASSERT_NO_FATAL_FAILURE(StakeTheNearestPoint(controller, staked, true));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
+    const std::string folder =
+        ABL::TEST::JobFixture::system().GetDatabasePath(ABL::AppSystemInfoC::DEVICE_CF_CARD, 0);
+    std::ifstream file(folder + "/Stkout.txt", std::ios::binary);
+    ASSERT_TRUE(file) << folder;
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log.rfind("[ApplStakeout] STAKE ", 0), 0u) << log;
+    char difference[64];
+    std::snprintf(difference, sizeof difference, "  _StakeDiffEast=%.6f\n", staked.north);
+    EXPECT_NE(log.find(difference), std::string::npos) << log;
+    EXPECT_NE(log.find("  _DesignPtID=D1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\n1 results\n\n"), std::string::npos) << log;
+    GBL::SurveyController()->deactivateSurvey();
+    ABL::TEST::JobFixture::system().ClearJobs();
 }
 
 constexpr const char* c_e2eKillVariable = "FS_STAKEOUT_STORED_MARK";

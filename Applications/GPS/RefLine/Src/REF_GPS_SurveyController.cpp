@@ -14,6 +14,7 @@
 #include "GBL_MeasResults.h"
 #include "Api/ODM_DbPointResult.h"
 #include "appframe/ABL_IdGenerator.h"
+#include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_MapDrawing.h"
@@ -169,6 +170,15 @@ void SurveyControllerC::OnControllerClosed(long code)
     }
     m_map.Clear(GetMapDialog());
     ABL::MapControllerC::OnControllerClosed(code);
+    const RefLineModelC* reference = GetModel() != nullptr ? GetModel()->GetRefLineModel() : nullptr;
+    const auto* configuration =
+        reference != nullptr ? dynamic_cast<const ConfigModelC*>(reference->GetConfiguration()) : nullptr;
+    if (configuration != nullptr) {
+        ABL::JobHelperC job;
+        // Not written: the reason is in the trace log; the job holds every result the log lists.
+        (void)configuration->GenerateLogfile(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB),
+                                             GetMeasResults()->GetApplication());
+    }
 }
 
 void SurveyControllerC::OnPositionChanged(unsigned short /*event*/, unsigned long /*param*/)
