@@ -29,7 +29,13 @@
 //   not be made, its tester refused or it could not start what it stands
 //   for. CanExecute asks a fresh command of the factory (false when none
 //   can be made).
-// - A list or menu token of 65535 or 65534 means no text.
+// - A list or menu token of 65535 or 65534 means no text; the menu text is
+//   the menu token of the text application of the command's application id
+//   (0: the shared texts).
+// - StartsApplication answers whether the factory's commands start an
+//   application (ApplicationCommandFactoryC, whatever command type it
+//   records: plug-ins and some framework rows pass 0). The program menu
+//   lists these; the main menu the other commands with a menu text.
 // - Factories register in the constructor and withdraw in the destructor
 //   (ABL_FactoryContainer.h); a factory refused for a taken id stays
 //   unregistered and is reported as a panic.
@@ -70,6 +76,7 @@ public:
     [[nodiscard]] virtual bool ExecuteCommand();
     virtual bool IsAvailable() const { return true; }
     [[nodiscard]] virtual bool CanExecute();
+    virtual bool StartsApplication() const { return false; }
 
 private:
     unsigned short m_listTok;
@@ -204,6 +211,7 @@ public:
     {
         return new (std::nothrow) ApplicationCommandC<App, id, Tester>(type, static_cast<long>(applId));
     }
+    bool StartsApplication() const override { return true; }
 };
 
 template <void (*function)(), long id, unsigned short listTok, unsigned short menuTok, unsigned long applId = 0,

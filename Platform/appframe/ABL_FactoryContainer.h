@@ -35,6 +35,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace GUI {
 class ComboLineCtrlC;
@@ -65,6 +66,18 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_factories.size();
+    }
+    // The keys registered now, in ascending order (the menus list the
+    // registry with it; a key may be withdrawn before its factory is asked).
+    std::vector<KeyT> GetKeys() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<KeyT> keys;
+        keys.reserve(m_factories.size());
+        for (const auto& entry : m_factories) {
+            keys.push_back(entry.first);
+        }
+        return keys;
     }
 
 protected:

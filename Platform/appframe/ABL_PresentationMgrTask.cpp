@@ -3,6 +3,7 @@
 #include "appframe/ABL_ConfLightsBeepModel.h"
 #include "appframe/ABL_ConfigDisplayModel.h"
 #include "appframe/ABL_FrameworkSubjects.h"
+#include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_UnitsFormatsModel.h"
 
 namespace ABL {
@@ -35,12 +36,14 @@ void PresentationMgrTaskC::OnLoopStart()
 {
     applyStoredDisplaySettings();
     m_setWatch.Attach();
+    InstallMenuKeys();
     OnTaskStart();
 }
 
 void PresentationMgrTaskC::OnLoopEnd()
 {
     m_setWatch.Detach();
+    RemoveMenuKeys();
     OnTaskEnd();
 }
 

@@ -10,7 +10,9 @@
 //   bound and the desktop shown; OnTaskEnd when the loop has ended, before
 //   the remaining applications are deleted. Derived tasks call the base
 //   first. The framework's own part of both is the desktop itself, which
-//   the toolkit shows and takes down around them.
+//   the toolkit shows and takes down around them, and its menu keys (PROG
+//   and USER, ABL_MenuKeys.h), installed before OnTaskStart and taken away
+//   before OnTaskEnd.
 // - Before OnTaskStart the framework hands the display settings stored in
 //   the active configuration set (units and formats, display, lights and
 //   beep) to the toolkit; a setting without a record gets its default. It

@@ -84,6 +84,7 @@ void DesktopC::Reset()
     }
     m_blocked.fill(false);
     m_modals.clear();
+    m_menuKeys = nullptr;
     m_shift = false;
     m_drawHold = 0;
     m_busy = 0;
@@ -267,6 +268,9 @@ void DesktopC::HandleKey(uint16_t key)
     }
     const ShownT shown = Shown();
     if (shown.dialog != nullptr && shown.dialog->HandleKey(key)) {
+        return;
+    }
+    if (m_menuKeys && m_menuKeys(key)) {
         return;
     }
     if ((key == KEY_CURSOR_LEFT || key == KEY_CURSOR_RIGHT) && ShownTabbedController(shown) != nullptr) {

@@ -13,6 +13,11 @@
 //   with SHIFT), F7-F12 soft keys 6-11. The other keys go to the shown
 //   dialog; ESC that no dialog takes closes the shown controller (or the
 //   application) with code 2, asking ConfirmClose.
+// - A key the shown dialog does not take, with no modal box open, goes to
+//   the menu-key handler when one is set (SetMenuKeyHandler: the
+//   application framework opens its menus with PROG and USER), before the
+//   desktop's own use of it; the handler answers whether it took the key.
+//   Reset drops the handler.
 // - A message stays on the message line until the next key or message.
 // - Status icons: 16-bit words drawn as pictures (GUI_StatusIcon.h), right
 //   to left in the order 8, 4, 3, 2, 1, 0, each in a cell of the title bar
@@ -33,8 +38,10 @@
 #include "utilkit/UTL_Command.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GUI {
@@ -117,6 +124,8 @@ public:
     // loop runs again.
     void AbortModals();
     void SetBusy(bool busy);
+    using MenuKeyHandlerT = std::function<bool(uint16_t key)>;
+    void SetMenuKeyHandler(MenuKeyHandlerT handler) { m_menuKeys = std::move(handler); }
     // While locked (a modal delay) the soft keys do nothing.
     void LockSoftKeys(bool locked) { m_softKeyLocks += locked ? 1 : -1; }
     ScreenTextT GetScreenText();
@@ -146,6 +155,7 @@ private:
     std::array<std::unique_ptr<UTL::CommandI>, ICON_COUNT> m_commands;
     std::array<bool, FK_COUNT> m_blocked{};
     std::vector<ModalWindowI*> m_modals;
+    MenuKeyHandlerT m_menuKeys;
     bool m_shift = false;
     bool m_changed = true;
     int m_drawHold = 0;

@@ -96,7 +96,7 @@ TEST_F(ConfNmeaOutputTest, EachCommandStoresItsOwnOutputAndKeepsTheOther)
         const char* title;
         unsigned short interfaceId;
     };
-    const CaseT cases[] = {{804, 0, "NMEA output", 2126}, {805, 1, "NMEA output", 2196}};
+    const CaseT cases[] = {{804, 0, "NMEA output 1", 2126}, {805, 1, "NMEA output 2", 2196}};
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.command);
         Store({Entry(false, 1, "GP"), Entry(false, 2, "GP")});
