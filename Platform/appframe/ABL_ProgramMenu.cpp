@@ -4,6 +4,7 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_SurveyApplication.h"
 #include "appframe/ABL_SurveyExecuteTester.h"
+#include "uikit/GUI_AppMgnt.h"
 
 #include <algorithm>
 
@@ -51,6 +52,14 @@ void ProgramMenuC::OnF1Pressed()
 void ProgramMenuC::Choose(std::size_t line)
 {
     const long id = m_commands[line];
+    GUI::AppMgntC* apps = GUI::AppMgntC::Instance();
+    if (GUI::ApplicationC* running = apps->GetApplication(id); running != nullptr && running != this) {
+        // Shown again on top, as it was left.
+        if (apps->RemoveApp(running) && apps->AddApplication(running)) {
+            (void)Close(GUI::EC_KEY_CONT, false); // beneath it; refused only when closed already
+        }
+        return;
+    }
     if (id != LINE_SURVEY) {
         (void)StartFromMenu(*this, id); // a refusal showed why; the menu stays
         return;

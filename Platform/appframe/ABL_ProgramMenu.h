@@ -11,6 +11,11 @@
 // Keys: the digit of a line, or ENTER or F1 (CONT) on the selected line,
 // starts it (ABL_MenuPage.h); ESC closes the menu. The lines are read when
 // the menu opens.
+//
+// Decision of this stand-in: an application that runs already (an
+// application of the line's command id as its type, below the menu) is not
+// started a second time: choosing its line shows it again on top, as it was
+// left, and the menu closes.
 #include "appframe/ABL_MenuPage.h"
 #include "uikit/GUI_AppBase.h"
 

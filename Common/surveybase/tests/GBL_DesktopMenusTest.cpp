@@ -189,6 +189,15 @@ protected:
         }
         return lines;
     }
+    static std::size_t HiddenPointLine()
+    {
+        const std::vector<LineT> lines = ProgramLines();
+        std::size_t line = 0;
+        while (line < lines.size() && lines[line].command != 10060) {
+            ++line;
+        }
+        return line;
+    }
     // A menu's row as the screen shows it: the digit of lines 1 to 9, then
     // the text.
     static std::string Row(std::size_t index, const char* text)
@@ -367,11 +376,7 @@ TEST_P(DesktopMenusTest, EveryMainMenuLineStartsItsScreenAndClosingItReturnsToTh
 TEST_P(DesktopMenusTest, ARefusedCommandShowsItsTestersMessageAndTheMenuStays)
 {
     ABL::MessageAnswersC::SetHeadless(false); // the box on screen, answered by a key
-    const std::vector<LineT> lines = ProgramLines();
-    std::size_t hiddenPoint = 0;
-    while (lines[hiddenPoint].command != 10060) {
-        ++hiddenPoint;
-    }
+    const std::size_t hiddenPoint = HiddenPointLine();
     GUI::KeyScriptC script;
     script.SetKeys({GUI::KEY_PROG, static_cast<uint16_t>('1' + hiddenPoint), GUI::KEY_ENTER, GUI::KEY_ESC});
     std::vector<GUI::ScreenTextT> looks;
@@ -391,7 +396,8 @@ TEST_P(DesktopMenusTest, ARefusedCommandShowsItsTestersMessageAndTheMenuStays)
 // The survey opens on its begin panel; CONT takes the job and shows the
 // survey screen in the survey application's slot, with the settings of the
 // panel's CONF screen. A menu opened over it and left with ESC shows it
-// again; ESC on the screen goes back to the panel, ESC there to the desktop.
+// again, and so does its own line; ESC on the screen goes back to the
+// panel, ESC there to the desktop.
 TEST_P(DesktopMenusTest, TheSurveyStartsOnItsBeginPanelThenItsScreen)
 {
     GBL::TEST::activateSurveyJob("MENUS");
@@ -418,6 +424,16 @@ TEST_P(DesktopMenusTest, TheSurveyStartsOnItsBeginPanelThenItsScreen)
     Press({GUI::KEY_ESC});
     EXPECT_EQ(Active(), survey);
     ASSERT_EQ(ShownScreen(), survey->GetController(ABL::SurveyApplicationC::SLOT_SURVEY_SCREEN));
+    Press({GUI::KEY_PROG, '1'});
+    EXPECT_EQ(Active(), survey) << "the running survey shown again, not a second one";
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 1);
+    ASSERT_EQ(ShownScreen(), survey->GetController(ABL::SurveyApplicationC::SLOT_SURVEY_SCREEN));
+    // The survey screen holds the sensor: the hidden point starts over it.
+    Press({GUI::KEY_PROG, static_cast<uint16_t>('1' + HiddenPointLine())});
+    ASSERT_NE(Active(), nullptr);
+    EXPECT_EQ(Active()->GetType(), 10060);
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(Active(), survey);
 
     ABL::MessageAnswersC::Push(4); // yes, leave the survey
     Press({GUI::KEY_ESC});
