@@ -264,8 +264,9 @@ protected:
         case OutcomeT::Opens: {
             ASSERT_NE(Active(), nullptr);
             EXPECT_EQ(Active()->GetType(), line.command) << "the application of the command";
-            ASSERT_NE(ShownScreen(), nullptr);
-            EXPECT_EQ(std::type_index(typeid(*ShownScreen())), *line.screen);
+            const GUI::AppBaseC* screen = ShownScreen();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(std::type_index(typeid(*screen)), *line.screen);
             EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 1) << "the menu went";
             EXPECT_TRUE(EscapeToDesktop()) << "closing the screen returns to the desktop";
             break;
