@@ -53,14 +53,16 @@ constexpr long STATUS[] = {
     407, // meteo sensor
     416, // tilt sensor
 };
-// The job screens take their rows here.
-constexpr std::span<const long> JOBS{};
+constexpr long JOBS[] = {
+    940, // the jobs of a device: choose, delete
+    941, // a new job
+};
 
 struct GroupRowT {
     unsigned short titleTok;
     std::span<const long> commands;
 };
-constexpr GroupRowT GROUPING[] = {{7546, CONFIGURATION}, {6068, STATUS}, {8461, JOBS}};
+constexpr GroupRowT GROUPING[] = {{7546, CONFIGURATION}, {6068, STATUS}, {7852, JOBS}};
 // "Other": the commands the grouping places nowhere.
 constexpr unsigned short TOK_OTHER = 7724;
 

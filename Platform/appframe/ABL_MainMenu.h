@@ -1,8 +1,9 @@
 #pragma once
 // The main menu (the USER key): the registered commands that do not start
 // an application (those are the program menu's), grouped as a surveyor
-// looks for them: Configuration, Status, Jobs, and Other for a command the
-// grouping places nowhere. The lines come from the registry when the menu
+// looks for them: Configuration (the receiver's settings pages and
+// switches), Status (the status screens), Jobs (the framework's job
+// screens), and Other for a command the grouping places nowhere. The lines come from the registry when the menu
 // opens (id, menu text, IsAvailable: ABL_MenuPage.h), so a command
 // registered later has its line without a change here; only which group a
 // command belongs to, and its place there, is the table of this file's

@@ -38,8 +38,10 @@
 #include "Status/GBL_SystemInfo.h"
 
 #include "appframe/ABL_ConfLightsBeepController.h"
+#include "appframe/ABL_JobManagementController.h"
 #include "appframe/ABL_MainMenu.h"
 #include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_NewJobController.h"
 #include "appframe/ABL_ProgramMenu.h"
 #include "appframe/ABL_QuickAccessController.h"
 #include "appframe/ABL_SurveyApplication.h"
@@ -137,11 +139,16 @@ const LineT STATUS_LINES[] = {
     {"Tilt sensor status", 416, OutcomeT::Opens, typeid(GBL::StatusTiltAndMeteoControllerC)},  // controller 421
 };
 
+const LineT JOB_LINES[] = {
+    {"Jobs of the device", 940, OutcomeT::Opens, typeid(ABL::JobManagementControllerC)},
+    {"Make a new job", 941, OutcomeT::Opens, typeid(ABL::NewJobControllerC)},
+};
+
 struct GroupT {
     const char* title;
     std::span<const LineT> lines;
 };
-const GroupT GROUPS[] = {{"Configuration", CONFIGURATION_LINES}, {"Status", STATUS_LINES}};
+const GroupT GROUPS[] = {{"Configuration", CONFIGURATION_LINES}, {"Status", STATUS_LINES}, {"Jobs", JOB_LINES}};
 
 constexpr long MSG_NOT_POSSIBLE = 955;
 
