@@ -636,8 +636,9 @@ void CAmbiguityTask::PublishSolution(const EngineSettingsT& s, int32_t mode)
         std::memcpy(rec.aucCounters, &m_Counts, sizeof m_Counts);
     }
     CCompInfo& store = *m_peers->pStore;
-    store.storeRecord(rec, FLOAT_RECORD);
-    store.setSlot(1, FLOAT_RECORD, 0);
+    // The position task may have handed out a later epoch meanwhile; its
+    // solution stays the rover's output.
+    store.publishRecord(rec, FLOAT_RECORD, 1, 0);
     if (s.m_lFloatOnly == 1) {
         store.takeSnapshot(CCompInfo::SLOTS);
     }

@@ -1,6 +1,7 @@
 #include "Pos/Pos_Cal/CCompInfo.h"
 
 #include "Pos/Pos_Cal/COSShellPsi.h"
+#include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
 
 #include <cmath>
 #include <cstring>
@@ -186,6 +187,21 @@ void CCompInfo::storeRecord(const CompInfoRecT& record, int index)
     lock();
     m_records[index] = record;
     unlock();
+}
+
+bool CCompInfo::publishRecord(const CompInfoRecT& record, int index, int slot, int kind)
+{
+    const bool known = slot >= 0 && slot < SLOTS && (kind == 0 || kind == 1);
+    lock();
+    const uint8_t current = known ? m_slots[slot][kind] : COMP_NO_RECORD;
+    const bool later = current != COMP_NO_RECORD && m_records[current].dTime != -1.0 &&
+                       POS::CAL::wrapWeek(m_records[current].dTime - record.dTime) > 0.005;
+    m_records[index] = record;
+    if (known && !later) {
+        m_slots[slot][kind] = static_cast<uint8_t>(index);
+    }
+    unlock();
+    return known && !later;
 }
 
 int16_t CCompInfo::getPosition(int index, double xyz[3]) const

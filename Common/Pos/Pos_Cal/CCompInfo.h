@@ -71,6 +71,12 @@ public:
     void getSlotPair(int slot, uint32_t* pair);
     void setStatus(int record, int16_t code);
     void storeRecord(const CompInfoRecT& record, int index);
+    // Locked as one: stores the record at `index` and maps it to the slot's
+    // kind, unless the slot maps a record of a later epoch: a solver that
+    // lags behind the position task keeps its older solution from standing
+    // in for the epoch the position task hands out. False when the later
+    // record stays mapped.
+    bool publishRecord(const CompInfoRecT& record, int index, int slot, int kind);
     int32_t getQuality(int index) const { return m_records[index].lQuality; }
     int16_t getSolutionStation(int index) const { return m_records[index].sSolutionStation; }
     double getTime(int index) const { return m_records[index].dTime; }

@@ -91,24 +91,16 @@ protected:
     // one before it, and its solution the same however loaded the machine:
     // the solver still at work on one epoch when the position task takes
     // the next would publish its solution over the next one's.
-    bool replayUpTo(std::size_t k)
+    bool replayUpTo(std::size_t k) { return replay(k, true); }
+    // As replayUpTo, each epoch worked off by the stores and the position
+    // task only: for a test that holds the solver back.
+    bool replayPastTheSolver(std::size_t k) { return replay(k, false); }
+
+    // The ambiguity solver's task of the running firmware; null without one.
+    static BSS::TSK::CommandTaskC* solverTask()
     {
-        for (; m_appended <= k; ++m_appended) {
-            // The recording's receiver held lock on every epoch it wrote.
-            POS_OBSERVATION epoch = m_rover.epochs.at(m_appended);
-            epoch.status |= CDV::MEC::TEST::EPOCH_LOCKED;
-            QMN::TEST::BytesT bytes = m_log->epoch(epoch);
-            if (m_alongside) {
-                const AlongsideT alongside = m_alongside(m_appended);
-                QMN::TEST::append(bytes, alongside.bytes);
-                m_baseAppended += alongside.baseEpochs;
-            }
-            m_log->append(bytes);
-            if (!workedOff(m_appended + 1)) {
-                return false;
-            }
-        }
-        return true;
+        POS::PositionEngineC* engine = QMN::TEST::firmwarePositionEngine();
+        return engine != nullptr ? PosTest::engineTask(*engine, PosTest::TASK_AMBIGUITY) : nullptr;
     }
 
     // The rover hears base 0759 as RTCM 3 on the link port: its antenna
@@ -154,10 +146,30 @@ protected:
     std::function<AlongsideT(std::size_t k)> m_alongside;
 
 private:
+    bool replay(std::size_t k, bool solverToo)
+    {
+        for (; m_appended <= k; ++m_appended) {
+            // The recording's receiver held lock on every epoch it wrote.
+            POS_OBSERVATION epoch = m_rover.epochs.at(m_appended);
+            epoch.status |= CDV::MEC::TEST::EPOCH_LOCKED;
+            QMN::TEST::BytesT bytes = m_log->epoch(epoch);
+            if (m_alongside) {
+                const AlongsideT alongside = m_alongside(m_appended);
+                QMN::TEST::append(bytes, alongside.bytes);
+                m_baseAppended += alongside.baseEpochs;
+            }
+            m_log->append(bytes);
+            if (!workedOff(m_appended + 1, solverToo)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Whether the stores hold `roverEpochs` rover epochs and every base
-    // epoch replayed so far, and the position engine and the solver have
-    // worked off the last of them.
-    bool workedOff(std::size_t roverEpochs)
+    // epoch replayed so far, and the position engine (and with `solverToo`
+    // the solver) has worked off the last of them.
+    bool workedOff(std::size_t roverEpochs, bool solverToo)
     {
         if (!m_roverEpochs->waitFor(roverEpochs) || !m_baseEpochs->waitFor(m_baseAppended)) {
             return false;
@@ -176,9 +188,10 @@ private:
         // The position task hands the solver its pair at the end of its
         // step, so the solver's queue holds it once the position task passed.
         BSS::TSK::CommandTaskC* position = PosTest::engineTask(*engine, PosTest::TASK_POSITION);
-        BSS::TSK::CommandTaskC* ambiguities = PosTest::engineTask(*engine, PosTest::TASK_AMBIGUITY);
+        BSS::TSK::CommandTaskC* ambiguities = solverTask();
         BSS::TSK::TEST::BarrierC barrier;
-        return position != nullptr && ambiguities != nullptr && barrier.pass(position) && barrier.pass(ambiguities);
+        return position != nullptr && ambiguities != nullptr && barrier.pass(position) &&
+               (!solverToo || barrier.pass(ambiguities));
     }
 
     std::optional<QMN::TEST::ReplayLogC> m_log;

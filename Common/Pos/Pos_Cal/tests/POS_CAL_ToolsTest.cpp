@@ -81,6 +81,38 @@ TEST(CompInfo, SlotsRecordsAndSnapshot)
     info->cleanup();
 }
 
+TEST(CompInfo, PublishedSolutionOfAnEarlierEpochLeavesTheLaterOneMapped)
+{
+    struct Case {
+        double mappedTime; // -1: nothing mapped
+        double publishedTime;
+        bool mapped;
+    };
+    const Case cases[] = {
+        {-1.0, 1000.0, true},       // an empty slot takes it
+        {1000.0, 1000.0, true},     // the same epoch
+        {1000.0, 1000.004, true},   // the same epoch within 5 ms
+        {1000.0, 1030.0, true},     // a later epoch
+        {1030.0, 1000.0, false},    // an earlier one: the position task's later solution stays
+        {5.0, 604795.0, false},     // earlier across the week's end
+        {604795.0, 5.0, true},      // later across the week's end
+    };
+    for (const Case& c : cases) {
+        CCompInfo info;
+        ASSERT_EQ(info.init(false), 0);
+        if (c.mappedTime != -1.0) {
+            info.storeRecord(recordAt3040(c.mappedTime), 2);
+            info.setSlot(1, 2, 0);
+        }
+        const CompInfoRecT published = recordAt3040(c.publishedTime);
+        EXPECT_EQ(info.publishRecord(published, 1, 1, 0), c.mapped) << c.mappedTime << " " << c.publishedTime;
+        EXPECT_EQ(info.getSlot(1, 0), c.mapped ? 1 : 2) << c.mappedTime << " " << c.publishedTime;
+        CompInfoRecT record;
+        ASSERT_EQ(info.getRecord(&record, 1), 0);
+        EXPECT_EQ(record.dTime, c.publishedTime) << "the record is kept either way";
+    }
+}
+
 TEST(CompInfo, CovarianceRoundTripAndVelocityInLocalFrame)
 {
     CCompInfo info;
