@@ -796,7 +796,8 @@ bool MeasurementC::CheckCompleteReferenceData()
     if (status->getRefStationData(position, station) != CPI::RC_OK || station.m_szStationName[0] != 0) {
         return true;
     }
-    return ABL::ShowMessage(ABL::MsgDefC(MSG_NO_STATION_NAME, 0)) != GUI::MessageDialogC::MBR_NO;
+    // A box ended without an answer (MBR_NONE) does not go on.
+    return ABL::ShowMessage(ABL::MsgDefC(MSG_NO_STATION_NAME, 0)) == GUI::MessageDialogC::MBR_YES;
 }
 
 void MeasurementC::OnRefStationData(unsigned short event, unsigned long)

@@ -185,7 +185,7 @@ public:
     // Whether the current user set sends corrections (a reference receiver).
     static bool IsReference();
     // With a real-time input whose station sent no name, whether the user
-    // goes on all the same (message 1731); true otherwise.
+    // answered yes to going on all the same (message 1731); true otherwise.
     [[nodiscard]] bool CheckCompleteReferenceData();
     // Whether the point has no id to be stored under (time-and-date ids
     // always have one); then message 66 has asked for it and the point-id

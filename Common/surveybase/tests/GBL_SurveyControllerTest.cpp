@@ -17,6 +17,7 @@
 #include "GMP_Point3D.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qcf/QCF_RawDataAutoLogConfig.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "appframe/ABL_CodeConfigSet.h"
@@ -28,6 +29,7 @@
 #include "appframe/tests/AblPointStore.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/GUI_MessageDialog.h"
 #include "uikit/tests/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +263,44 @@ TEST_F(GblSurveyControllerTest, TheRawDataHintComesAtTheFirstOccupationOnly)
     GBL::TEST::pressKeys({GUI::KEY_F1});
     EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Occupying);
     EXPECT_EQ(LoggedCount("Message 1712: "), 1) << "once per screen";
+}
+
+// A rover hearing a station that sent no name asks before the survey
+// closes whether to go on without it (message 1731): only a yes goes on. A
+// box that ends without an answer (a wake-up session's end closes it) is
+// no answer, and the screen stays.
+TEST_F(GblSurveyControllerTest, AStationWithoutANameClosesTheSurveyOnlyOnYes)
+{
+    RoverOnPortOne();
+    constexpr uint32_t STATION = 759;
+    POS_REF_PARAMETERS parameters{};
+    parameters.station_id = STATION;
+    parameters.rcv_type = 17;
+    POS_REF_POINT point{};
+    point.station_id = STATION;
+    point.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
+    point.point.valid1 = POS_V1_COORDS;
+    point.point.coords = POS_COORDS{{-3978000.0, 3383000.0, 3650000.0}};
+    ASSERT_EQ(CPI::RC_OK, POS_REF_NewParameters(parameters));
+    ASSERT_EQ(CPI::RC_OK, POS_REF_NewPosition(point, nullptr, nullptr));
+    SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready);
+
+    const struct {
+        long answer;
+        bool closes;
+    } cases[] = {
+        {GUI::MessageDialogC::MBR_YES, true},
+        {GUI::MessageDialogC::MBR_NO, false},
+        {GUI::MessageDialogC::MBR_NONE, false},
+    };
+    for (const auto& c : cases) {
+        const int asked = LoggedCount("Message 1731: ");
+        ABL::MessageAnswersC::Push(c.answer);
+        EXPECT_EQ(screen->ConfirmClose(false), c.closes) << "answer " << c.answer;
+        EXPECT_EQ(LoggedCount("Message 1731: "), asked + 1) << "answer " << c.answer;
+    }
 }
 
 // SHIFT+F4 opens the initialisation menu; its choice starts the firmware's
