@@ -3,6 +3,9 @@
 #include "GBL_Assert.h"
 #include "appframe/ABL_ConfigSetRecord.h"
 
+#include <cmath>
+#include <limits>
+
 namespace GBL {
 
 ConfigC* ConfigC::m_poConfig = nullptr;
@@ -42,14 +45,20 @@ void ConfigC::Init()
 
 bool ConfigC::Load(CCF::ConfigSetProxyPtrT& proxy)
 {
+    Init();
     CPI::ConfigSetArchiveC archive = ABL::ConfigSetRecord(ARCHIVE_APPLICATION, ARCHIVE_ID, proxy);
     if (!ABL::LoadRecordOfVersion(archive, ARCHIVE_VERSION)) {
-        Init();
-        return true;
+        // A set that keeps no record yet has the defaults by right.
+        const CPI::ArchiveC::LoadResultT result = archive.GetLoadResult();
+        return result == CPI::ArchiveC::LOAD_NO_FILE || result == CPI::ArchiveC::LOAD_NO_RECORD;
     }
-    unsigned long control = CQ_Off;
-    double maximum = DEFAULT_CQ_MAXIMUM;
+    // A value of another type leaves its target as it is.
+    unsigned long control = CPI::ArchiveC::UNUSABLE;
+    double maximum = std::numeric_limits<double>::quiet_NaN();
     archive >> control >> maximum;
+    if (control > CQ_PositionAndHeight || !std::isfinite(maximum)) {
+        return false;
+    }
     m_cqControl = static_cast<CQControlT>(control);
     m_cqMaximum = maximum;
     return true;

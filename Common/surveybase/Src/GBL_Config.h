@@ -4,7 +4,10 @@
 // They live per configuration set in the set's application archive (0,
 // 135): version 1, the control mode (unsigned 32 bits), the maximum
 // (double). A missing, unreadable or foreign archive reads as the defaults
-// (off, 0.05 m).
+// (off, 0.05 m); only a missing one (nothing kept yet) is no failure: a
+// record that is damaged, of another version or holds values of another
+// type or out of range makes Load answer false, so that its callers tell
+// of the check that went back to off.
 //
 // One instance serves the process: the quality control page loads it from
 // the set it edits and stores it back, so after that page ran on another
@@ -41,8 +44,8 @@ public:
 
     // Reads both values of the proxy's set (empty proxy: the active set);
     // the defaults when its archive is missing, unreadable or of another
-    // version. Always true.
-    bool Load(CCF::ConfigSetProxyPtrT& proxy);
+    // version. False when a record was there and could not be used.
+    [[nodiscard]] bool Load(CCF::ConfigSetProxyPtrT& proxy);
     // Writes both values into the proxy's set; false when they could not be
     // written.
     [[nodiscard]] bool Store(CCF::ConfigSetProxyPtrT& proxy);

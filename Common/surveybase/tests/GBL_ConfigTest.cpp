@@ -5,10 +5,12 @@
 #include "GBL_Config.h"
 #include "GblConfigSetFixture.h"
 #include "Cpi/CPI_Archive.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,30 +57,65 @@ TEST_F(GblConfigTest, StoredRecordEqualsTheHandWrittenBytesAndReadsBack)
     EXPECT_EQ(fresh->GetCQMaximum(), 0.25);
 }
 
-TEST_F(GblConfigTest, MissingOrForeignArchiveReadsAsDefaults)
+// Whatever the set holds, the check falls back to its defaults (off, 0.05
+// m); only a set that keeps nothing yet loads without a failure, so that a
+// record that is there and cannot be used is told of, not taken silently
+// for a check switched off.
+TEST_F(GblConfigTest, ARecordThatCannotBeUsedLoadsTheDefaultsAndFails)
 {
-    CCF::ConfigSetProxyPtrT other = OtherSet("other");
+    CCF::ConfigSetProxyPtrT active;
     ConfigC* config = ConfigC::Instance();
     const struct {
         const char* what;
-        bool write;
-        unsigned long version;
+        void (*write)();
+        bool loaded;
     } cases[] = {
-        {"no archive", false, 0},
-        {"version 2", true, 2},
-        {"version 0", true, 0},
+        {"no archive", nullptr, true},
+        {"version 2", [] { WriteArchive(CCF::ConfigSetProxyPtrT(), 2, ConfigC::CQ_Height, 0.5); }, false},
+        {"version 0", [] { WriteArchive(CCF::ConfigSetProxyPtrT(), 0, ConfigC::CQ_Height, 0.5); }, false},
+        {"values of another type",
+         [] {
+             CPI::ConfigSetArchiveC archive(0, 135, 1);
+             archive << 0.5 << 2ul;
+             ASSERT_TRUE(archive.Store());
+         },
+         false},
+        {"no such control", [] { WriteArchive(CCF::ConfigSetProxyPtrT(), 1, 7, 0.5); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.write) {
-            WriteArchive(other, c.version, ConfigC::CQ_Height, 0.5);
+        if (c.write != nullptr) {
+            c.write();
         }
         config->SetCQControl(ConfigC::CQ_Position);
         config->SetCQMaximum(9.0);
-        EXPECT_TRUE(config->Load(other));
+        EXPECT_EQ(config->Load(active), c.loaded);
         EXPECT_EQ(config->GetCQControl(), ConfigC::CQ_Off);
         EXPECT_EQ(config->GetCQMaximum(), 0.05);
     }
+}
+
+TEST_F(GblConfigTest, ADamagedRecordLoadsTheDefaultsAndFails)
+{
+    WriteArchive(CCF::ConfigSetProxyPtrT(), 1, ConfigC::CQ_Height, 0.5);
+    // The record's header (sync, application 0, archive 135); its data
+    // begins after the 18 bytes of the header and is cut off by a byte
+    // changed in the value.
+    const std::string name = m_activeName + ".afg";
+    std::vector<unsigned char> file = ConfigFile(name);
+    const std::vector<unsigned char> header{0x9C, 0xAE, 0x00, 0x00, 0x00, 0x00, 0x87, 0x00, 0x00, 0x00};
+    const auto at = std::search(file.begin(), file.end(), header.begin(), header.end());
+    ASSERT_NE(at, file.end());
+    ASSERT_LT(static_cast<std::size_t>(at - file.begin()) + 20, file.size());
+    at[19] ^= 0x01; // the control's lowest byte: the data checksum no longer holds
+    TestSupport::writeBytes(m_root.ramDisk("Config/" + name), file);
+
+    CCF::ConfigSetProxyPtrT active;
+    ConfigC* config = ConfigC::Instance();
+    config->SetCQControl(ConfigC::CQ_Position);
+    EXPECT_FALSE(config->Load(active));
+    EXPECT_EQ(config->GetCQControl(), ConfigC::CQ_Off);
+    EXPECT_EQ(config->GetCQMaximum(), 0.05);
 }
 
 TEST_F(GblConfigTest, StoreAndLoadKeepEachSetsValues)
