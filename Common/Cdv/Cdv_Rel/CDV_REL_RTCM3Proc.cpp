@@ -175,6 +175,10 @@ void RTCM3ProcessorC::fillL2(uint8_t sat, double l1Range, int16_t rangeDiff, int
                              POS_OBS_CHANNEL* c)
 {
     c->uiPrn = sat;
+    // An L2 channel without code and phase still takes its slot; its signal
+    // kind stays L2, or it would read as an L1 channel of the satellite and
+    // stand in for the one that holds its L1 values.
+    c->flags = 0x40;
     if (rangeDiff != L2_RANGE_MISSING) {
         c->range = rangeDiff * 0.02 + l1Range;
         c->unAvFlags |= 0x02;

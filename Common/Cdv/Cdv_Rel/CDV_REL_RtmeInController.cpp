@@ -117,7 +117,7 @@ long RtmeInControllerLocalsC::getObservationStatistics(RtmeInObservationStatT* s
         return RC_NA;
     }
     stat->ucNumSatsLow = counts.num_sats;
-    stat->ucNumSatsHigh = counts.num_l1;
+    stat->ucNumSatsHigh = counts.num_l2;
     return RC_OK;
 }
 

@@ -8,8 +8,8 @@
 namespace CDV::REL {
 
 struct RtmeInObservationStatT {
-    uint8_t ucNumSatsLow;  // low byte of the engine's satellite count
-    uint8_t ucNumSatsHigh; // high byte
+    uint8_t ucNumSatsLow;  // satellites of the reference epoch
+    uint8_t ucNumSatsHigh; // those of them with a valid second-signal measurement
     uint32_t ulAge;        // milliseconds since the last message
     double dQuality;       // percent of the expected messages received
 };

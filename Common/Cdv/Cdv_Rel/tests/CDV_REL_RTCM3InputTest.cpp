@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -275,6 +276,45 @@ TEST_F(RTCM3InputTest, MessageIntervalAndQualityFollowTheStream)
     send1004(start + 72 * 1000, false, {entry(3)});
     ASSERT_EQ(m_input.getRtmeInObservationStatistics(&stat), CPI::RC_OK);
     EXPECT_LT(stat.dQuality, 100.0);
+}
+
+// A base that tracks G03 on L1 only, G07 and G12 on both signals: the
+// status counts three satellites, two of them with the second signal, and
+// the current epoch holds G03 with its first signal's values.
+TEST_F(RTCM3InputTest, ASatelliteWithoutTheSecondSignalCountsAndShowsOnTheFirst)
+{
+    const OS::UtcClockHoldC hold;
+    Msg1004EntryT l1Only = entry(3);
+    l1Only.nL2MinusL1Range = L2_RANGE_MISSING;
+    l1Only.lL2PhaseMinusL1Range = PHASE_MISSING;
+    l1Only.uiL2Cnr = 0;
+    // The statistics start once two intervals agree.
+    for (uint32_t k = 0; k < 4; ++k) {
+        m_clock.set(WEEK, EPOCH_MS + k * 1000 + 20);
+        send1004(EPOCH_MS + k * 1000, false, {l1Only, entry(7), entry(12)});
+    }
+    RtmeInObservationStatT stat{};
+    ASSERT_EQ(m_input.getRtmeInObservationStatistics(&stat), CPI::RC_OK);
+    EXPECT_EQ(stat.ucNumSatsLow, 3) << "all satellites";
+    EXPECT_EQ(stat.ucNumSatsHigh, 2) << "those with the second signal";
+
+    RtmeInObservationDataT epoch{};
+    ASSERT_EQ(m_input.getCurrentRtmeInObservation(&epoch), CPI::RC_OK);
+    ASSERT_EQ(epoch.ucNumSats, 3);
+    const struct {
+        uint8_t prn;
+        uint8_t valid;
+    } expected[] = {
+        {3, RTME_L1_PHASE | RTME_L1_CODE},
+        {7, RTME_L1_PHASE | RTME_L1_CODE | RTME_L2_PHASE | RTME_L2_CODE},
+        {12, RTME_L1_PHASE | RTME_L1_CODE | RTME_L2_PHASE | RTME_L2_CODE},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(epoch.aSats[i].uiPrn, expected[i].prn) << i;
+        EXPECT_EQ(epoch.aSats[i].ucValid, expected[i].valid) << "G" << int(expected[i].prn);
+    }
+    const double range = 70 * 299792.458 + 1000003 * 0.02;
+    EXPECT_NEAR(epoch.aSats[0].dL1Code, range, 1e-6);
 }
 
 } // namespace
