@@ -7,7 +7,7 @@
 
 namespace ABL {
 
-std::vector<MapDrawingC::ChainT> FeatureLayerC::ReadChains() const
+std::vector<MapDrawingC::ChainT> FeatureLayerC::ReadChains(double tolerance) const
 {
     std::vector<MapDrawingC::ChainT> chains;
     if (m_database == nullptr) {
@@ -22,7 +22,7 @@ std::vector<MapDrawingC::ChainT> FeatureLayerC::ReadChains() const
         while (iterator.Next(feature)) {
             const GMP::RefCountPtrC<GMP::GeometryBaseC> geometry = feature->GetGeometry();
             if (geometry) {
-                std::vector<MapDrawingC::ChainT> own = drawing.ChainsOf(*geometry);
+                std::vector<MapDrawingC::ChainT> own = drawing.ChainsOf(*geometry, tolerance);
                 chains.insert(chains.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
             }
         }
@@ -42,7 +42,7 @@ void FeatureLayerC::Draw(GUI::MapDialogC& map)
 {
     GUI::LineSymbolC symbol;
     symbol.SetColor(m_symbolColor);
-    MapDrawingC::Draw(map, ReadChains(), &symbol);
+    MapDrawingC::Draw(map, ReadChains(MapDrawingC::PixelOf(map)), &symbol);
 }
 
 } // namespace ABL

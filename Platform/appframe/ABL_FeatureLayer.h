@@ -35,8 +35,9 @@ public:
     void Draw(GUI::MapDialogC& map) override;
 
 private:
-    // The chains of every feature's geometry, read afresh.
-    [[nodiscard]] std::vector<MapDrawingC::ChainT> ReadChains() const;
+    // The chains of every feature's geometry, read afresh; curved elements
+    // within `tolerance`.
+    [[nodiscard]] std::vector<MapDrawingC::ChainT> ReadChains(double tolerance = 0.0) const;
 
     ODM::DbDatabaseC* m_database;
 };

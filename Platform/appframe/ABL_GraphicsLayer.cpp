@@ -21,7 +21,7 @@ void GraphicsLayerC::Draw(GUI::MapDialogC& map)
     const MapDrawingC drawing(GetSpatialReference());
     for (const ElementPtrT& element : m_elements) {
         if (element->GetGeometry()) {
-            MapDrawingC::Draw(map, drawing.ChainsOf(*element->GetGeometry()), element->GetSymbol().Get());
+            MapDrawingC::Draw(map, drawing.ChainsOf(*element->GetGeometry(), MapDrawingC::PixelOf(map)), element->GetSymbol().Get());
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "GMP_Curve.h"
 #include "GMP_GeoTransformationSet.h"
+#include "GMP_Line.h"
 #include "GMP_Multipoint.h"
 #include "GMP_Point3D.h"
 #include "GMP_ProjectionHelper.h"
@@ -15,6 +16,7 @@
 #include "GMP_Segment.h"
 #include "GMP_SegmentCollection.h"
 
+#include <cmath>
 #include <string>
 
 namespace ABL {
@@ -75,7 +77,7 @@ bool MapDrawingC::PrepareSteps(const GUI::SpatialReferencePtrT& reference) const
     return GMP::Succeeded(m_steps.emplace_back().Init(from, m_target, GMP::GeoTransformationSetC()));
 }
 
-std::vector<MapDrawingC::ChainT> MapDrawingC::ChainsOf(const GMP::GeometryBaseC& geometry) const
+std::vector<MapDrawingC::ChainT> MapDrawingC::ChainsOf(const GMP::GeometryBaseC& geometry, double tolerance) const
 {
     std::vector<ChainT> chains;
     const auto* whole = dynamic_cast<const GMP::GeometryC*>(&geometry);
@@ -94,6 +96,63 @@ std::vector<MapDrawingC::ChainT> MapDrawingC::ChainsOf(const GMP::GeometryBaseC&
             chains.push_back(std::move(chain));
         }
     };
+    // A curve from its start to its end; a curved one (anything but a
+    // straight line) with a tolerance followed piece by piece, each piece
+    // halved until its middle lies within the tolerance of its chord.
+    const auto curveChain = [&](const GMP::CurveC& curve) {
+        const double length = curve.GetLength();
+        if (tolerance <= 0.0 || dynamic_cast<const GMP::LineC*>(&curve) != nullptr || !(length > 0.0)) {
+            chainOf({curve.GetFromPoint(), curve.GetToPoint()});
+            return;
+        }
+        const auto at = [&](double station, GUI::MapPointT& mapPoint) {
+            GMP::Point3DC point;
+            return GMP::Succeeded(curve.ComputePointAlongCurve(station, 0.0, point, GMP::CurveC::eProjAlongCurve,
+                                                               GMP::CurveC::eExtNone)) &&
+                   ToMap(point, reference, mapPoint);
+        };
+        ChainT chain;
+        GUI::MapPointT start;
+        if (!at(0.0, start)) {
+            chainOf({curve.GetFromPoint(), curve.GetToPoint()});
+            return;
+        }
+        chain.push_back(start);
+        // Pieces still to draw, the next one last: (from, to) stations, depth.
+        struct PieceT {
+            double from, to;
+            GUI::MapPointT end;
+            int depth;
+        };
+        constexpr int FIRST_PIECES = 4;
+        constexpr int MOST_HALVINGS = 14;
+        std::vector<PieceT> pieces;
+        for (int i = FIRST_PIECES; i > 0; --i) {
+            GUI::MapPointT end;
+            const double to = length * i / FIRST_PIECES;
+            if (!at(to, end)) {
+                chainOf({curve.GetFromPoint(), curve.GetToPoint()});
+                return;
+            }
+            pieces.push_back({length * (i - 1) / FIRST_PIECES, to, end, 0});
+        }
+        while (!pieces.empty()) {
+            const PieceT piece = pieces.back();
+            pieces.pop_back();
+            const GUI::MapPointT& begin = chain.back();
+            const double middle = (piece.from + piece.to) / 2;
+            GUI::MapPointT onCurve;
+            if (piece.depth < MOST_HALVINGS && at(middle, onCurve) &&
+                std::hypot(onCurve.x - (begin.x + piece.end.x) / 2, onCurve.y - (begin.y + piece.end.y) / 2) >
+                    tolerance) {
+                pieces.push_back({middle, piece.to, piece.end, piece.depth + 1});
+                pieces.push_back({piece.from, middle, onCurve, piece.depth + 1});
+                continue;
+            }
+            chain.push_back(piece.end);
+        }
+        chains.push_back(std::move(chain));
+    };
     if (const auto* point = dynamic_cast<const GMP::Point3DC*>(&geometry)) {
         chainOf({point});
     } else if (const auto* multipoint = dynamic_cast<const GMP::MultipointC*>(&geometry)) {
@@ -104,11 +163,11 @@ std::vector<MapDrawingC::ChainT> MapDrawingC::ChainsOf(const GMP::GeometryBaseC&
         for (uint32_t i = 0; i < segments->GetSegmentCount(); ++i) {
             GMP::RefCountPtrC<GMP::SegmentC> segment;
             if (GMP::Succeeded(segments->GetSegment(i, segment)) && segment) {
-                chainOf({segment->GetFromPoint(), segment->GetToPoint()});
+                curveChain(*segment);
             }
         }
     } else if (const auto* curve = dynamic_cast<const GMP::CurveC*>(&geometry)) {
-        chainOf({curve->GetFromPoint(), curve->GetToPoint()});
+        curveChain(*curve);
     }
     return chains;
 }

@@ -15,9 +15,12 @@
 //   coordinate system shifts the datum has its features drawn off its
 //   points by that shift.
 // - A geometry is drawn as chains of vertices: a point or each point of a
-//   multipoint alone; a curve (line, arc, ...) from its start to its end; a
-//   polyline segment by segment, each from its start to its end. Curved
-//   segments are thus drawn as their chords.
+//   multipoint alone; a curve (line, arc, clothoid, ...) from its start to
+//   its end; a polyline segment by segment. Given a tolerance (the layers
+//   drawing give a pixel), a curved element is followed piece by piece, each
+//   piece halved (up to 14 times) until the curve's point in its middle lies
+//   within the tolerance of its chord; without one (extents), every element
+//   goes from its start to its end.
 // - Symbols: a line symbol draws the chains as one-pixel lines in its
 //   colour (width, pattern and arrows are kept by the symbol, not drawn);
 //   a point icon draws a circle of 3 pixels around each vertex in its
@@ -53,9 +56,12 @@ public:
     // converted.
     [[nodiscard]] bool ToMap(const GMP::Point3DC& point, const GUI::SpatialReferencePtrT& reference,
                              GUI::MapPointT& mapPoint) const;
-    // The vertex chains of `geometry` in the target frame.
-    [[nodiscard]] std::vector<ChainT> ChainsOf(const GMP::GeometryBaseC& geometry) const;
+    // The vertex chains of `geometry` in the target frame; curved elements
+    // within `tolerance` (target units; 0: as chords).
+    [[nodiscard]] std::vector<ChainT> ChainsOf(const GMP::GeometryBaseC& geometry, double tolerance = 0.0) const;
     [[nodiscard]] static GUI::MapExtentT ExtentOf(const std::vector<ChainT>& chains);
+    // One pixel of the painting of `map`, in map units.
+    [[nodiscard]] static double PixelOf(const GUI::MapDialogC& map) { return map.GetScale() > 0.0 ? 1.0 / map.GetScale() : 0.0; }
     static void Draw(GUI::MapDialogC& map, const std::vector<ChainT>& chains, const GUI::SymbolC* symbol);
     // Runs `read` in the task's active transaction or a read transaction
     // of its own; false on a job error, logged as the job's `what` not read.
