@@ -181,7 +181,7 @@ long NetConfigC::checkDataConsistency(SYS::CommonSystemConfigSetC*)
                 (entry.interface == INTERFACE_SERIAL_NET && !serialNetAvailable())) {
                 return CPI::RC_NOTOK;
             }
-        } else if (entry.mode != MODE_CLIENT || !NetConfigItemC::isValidHostAddress(entry.remoteAddress)) {
+        } else if (entry.mode != MODE_CLIENT || !NetConfigItemC::isValidPeerAddress(entry.remoteAddress)) {
             return CPI::RC_NOTOK;
         }
     }

@@ -36,4 +36,9 @@ bool NetConfigItemC::isValidHostAddress(uint32_t address)
     return first != 0 && first != 127 && first != 255;
 }
 
+bool NetConfigItemC::isValidPeerAddress(uint32_t address)
+{
+    return isValidHostAddress(address) || firstOctet(address) == 127;
+}
+
 } // namespace CCF

@@ -31,6 +31,10 @@ public:
     static unsigned char firstOctet(uint32_t address) { return static_cast<unsigned char>(address & 0xFF); }
     // A host address: its first octet is none of 0, 127 and 255.
     static bool isValidHostAddress(uint32_t address);
+    // A peer a client may connect to: a host address or the loopback. The
+    // receiver's network is the PC's here, and the PC's loopback is where
+    // peers on the same PC (a caster, a reference) listen.
+    static bool isValidPeerAddress(uint32_t address);
 
 private:
     uint32_t m_uiAddress = 0;

@@ -191,7 +191,9 @@ TEST(NetConfig, ConsistencyFollowsModeInterfaceAndClientAddress)
     const CaseT cases[] = {
         {"mode none", true, true, NetConfigC::MODE_NONE, 0, "192.168.0.1", CPI::RC_NOTOK},
         {"client", false, true, NetConfigC::MODE_CLIENT, 0, "192.168.0.1", CPI::RC_OK},
-        {"client to loopback", true, true, NetConfigC::MODE_CLIENT, 0, "127.0.0.1", CPI::RC_NOTOK},
+        {"client to loopback", true, true, NetConfigC::MODE_CLIENT, 0, "127.0.0.1", CPI::RC_OK},
+        {"client to this network", true, true, NetConfigC::MODE_CLIENT, 0, "0.1.2.3", CPI::RC_NOTOK},
+        {"client to broadcast", true, true, NetConfigC::MODE_CLIENT, 0, "255.255.255.255", CPI::RC_NOTOK},
         {"server ignores remote", true, true, NetConfigC::MODE_SERVER, 0, "127.0.0.1", CPI::RC_OK},
         {"server Ethernet without it", false, true, NetConfigC::MODE_SERVER, 1, "192.168.0.1", CPI::RC_NOTOK},
         {"server Ethernet", true, false, NetConfigC::MODE_SERVER, 1, "192.168.0.1", CPI::RC_OK},

@@ -53,8 +53,7 @@ protected:
         m_caster.emplace(input, m_casterPort, std::string(USER) + ":" + PASSWORD, MOUNT_POINT);
         ASSERT_TRUE(m_caster->running());
         ASSERT_NO_FATAL_FAILURE(RelTest::RealCasterT::awaitListening(m_casterPort));
-        // The network configuration takes no loopback peer: network port 1
-        // is set as that configuration sets it.
+        // Network port 1 is set as the network configuration sets it.
         BSS::NET::NetPortCfgT client;
         client.mode = BSS::NET::NETPORT_CLIENT;
         client.client.remoteAddress = htonl(INADDR_LOOPBACK);

@@ -1,9 +1,8 @@
 #pragma once
 // The running firmware as a rover whose correction input is an NTRIP client
 // on network port 1 (port 6), logged in at a scripted caster on loopback
-// (ScriptedCaster.h) that serves the given source table. The network
-// configuration takes no loopback peer: the port is set on the interface
-// controller as that configuration sets it.
+// (ScriptedCaster.h) that serves the given source table. The port is set
+// on the interface controller as the network configuration sets it.
 #include "LinkFirmwareFixture.h"
 #include "ScriptedCaster.h"
 

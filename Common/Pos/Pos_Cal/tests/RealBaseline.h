@@ -34,21 +34,30 @@ constexpr uint32_t kBaseStation = 759;
         TS_REQUIRE_DATA(::RealBaseline::kNavFile);   \
     } while (0)
 
-// Both stations' recordings carried to their nominal epochs, and the
-// broadcast ephemerides; false when the recordings are not there.
-inline bool load(PosTest::RinexObsFile* rover, PosTest::RinexObsFile* base, std::vector<POS_SAT_EPHEMERIS>* nav)
+// Both stations' recordings below `dataDir` carried to their nominal
+// epochs, and the broadcast ephemerides; false when one of the recordings
+// is not there.
+inline bool loadFrom(const std::filesystem::path& dataDir, PosTest::RinexObsFile* rover, PosTest::RinexObsFile* base,
+                     std::vector<POS_SAT_EPHEMERIS>* nav)
 {
     for (const char* name : {kRoverFile, kBaseFile, kNavFile}) {
-        if (!TestSupport::dataPresent(name)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(dataDir / name, ec)) {
             return false;
         }
     }
-    *rover = PosTest::readRinexObs(TestSupport::dataPath(kRoverFile).string(), 0, 10000);
-    *base = PosTest::readRinexObs(TestSupport::dataPath(kBaseFile).string(), kBaseStation, 10000);
+    *rover = PosTest::readRinexObs((dataDir / kRoverFile).string(), 0, 10000);
+    *base = PosTest::readRinexObs((dataDir / kBaseFile).string(), kBaseStation, 10000);
     PosTest::alignToNominalTime(&rover->epochs);
     PosTest::alignToNominalTime(&base->epochs);
-    *nav = PosTest::readRinexNav(TestSupport::dataPath(kNavFile).string());
+    *nav = PosTest::readRinexNav((dataDir / kNavFile).string());
     return true;
+}
+
+// The same from the shared data folder.
+inline bool load(PosTest::RinexObsFile* rover, PosTest::RinexObsFile* base, std::vector<POS_SAT_EPHEMERIS>* nav)
+{
+    return loadFrom(TestSupport::dataDir(), rover, base, nav);
 }
 
 // Reference: RTKLIB 2.4.3 rnx2rtkp in DGPS mode, L1, 10 degree mask, base
