@@ -365,8 +365,10 @@ protected:
 constexpr long kQuickKillPoints = 50;
 // A shared writer journals every operation, so it makes about three times
 // the calls of an exclusive one, in the same few kinds each operation: its
-// sweep kills before this many of them, spread over the run and among them
-// every kind of call it makes (checked); FS_KILL_SWEEP=full tries them all.
+// sweep kills before this many of them (spread over the run, or a turn's),
+// and before the first call of each kind the sample missed, so that every
+// kind of call it makes is tried in every run; FS_KILL_SWEEP=full tries
+// them all.
 constexpr long kSharedKillPoints = 120;
 
 // The kind of a call: the call and the names of the files it changes,
@@ -410,28 +412,30 @@ void KrfKillSweepTest::sweepKilledWriter(char mode)
         TestSupport::writeBytes(m_path, m_base);
     });
     const std::string path = m_path.string();
+    const auto writer = [&] { runChangeWriter(path, change(), level(), mode); };
     int killed = 0;
-    const TestSupport::KillSweep::Run whole = sweep.sweep(
-        [&] { runChangeWriter(path, change(), level(), mode); },
-        [&](const TestSupport::KillSweep::Run& run) {
-            ++killed;
-            check(run);
-            return !HasFatalFailure();
-        });
+    const auto checkKilled = [&](const TestSupport::KillSweep::Run& run) {
+        ++killed;
+        check(run);
+        return !HasFatalFailure();
+    };
+    const TestSupport::KillSweep::Run whole = sweep.sweep(writer, checkKilled);
     EXPECT_EQ(whole.last(kDone), kChanged);
     EXPECT_GT(killed, 0);
-    std::printf("%d of %zu kill points tried\n", killed, whole.calls.size());
-    if (m_shared) {
-        std::set<std::string> made;
+    if (m_shared && !HasFatalFailure()) {
         std::set<std::string> tried;
-        for (const std::string& call : whole.calls) {
-            made.insert(callKind(call, m_dir.path()));
-        }
         for (const long point : sweep.killPoints(long(whole.calls.size()))) {
             tried.insert(callKind(whole.calls[std::size_t(point - 1)], m_dir.path()));
         }
-        EXPECT_EQ(made, tried) << "kinds of call the sweep never killed the writer before";
+        for (std::size_t n = 0; n < whole.calls.size(); ++n) {
+            if (tried.insert(callKind(whole.calls[n], m_dir.path())).second) {
+                const TestSupport::KillSweep::Run run = sweep.run(long(n + 1), writer);
+                ASSERT_TRUE(run.killed()) << "the writer made fewer calls than its counting run";
+                ASSERT_TRUE(checkKilled(run));
+            }
+        }
     }
+    std::printf("%d of %zu kill points tried\n", killed, whole.calls.size());
 }
 
 std::string changeName(Change change)
