@@ -1,5 +1,7 @@
 #include "CVT_TransverseMercatorCalc.h"
 
+#include "CVT_Error.h"
+
 namespace CVT {
 
 namespace {
@@ -152,6 +154,45 @@ void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, do
 }
 
 void TransverseMercatorCalcC::grid2Geo(double north, double east, double& lat, double& lon) const
+{
+    inverseSeries(north, east, lat, lon);
+    // The inverse series undo the forward ones to a tenth of a millimetre
+    // within REFINED_BEYOND of the central meridian (1.7 degrees), and drift
+    // apart beyond, the faster the nearer the pole (0.12 m at 6.9 degrees
+    // and 46 N, 15 mm at 5.7 degrees and 80 N, kilometres at 30 degrees):
+    // there the series' answer starts Newton steps on the forward series, so
+    // that a point taken into the grid comes back to the millimetre wherever
+    // the zone reaches.
+    if (std::fabs(lon - m_p.lambda0) <= REFINED_BEYOND) {
+        return;
+    }
+    try {
+        for (int step = 0; step < MOST_REFINEMENTS; ++step) {
+            double n = 0.0, e = 0.0, nPhi = 0.0, ePhi = 0.0, nLambda = 0.0, eLambda = 0.0;
+            geo2Grid(lat, lon, n, e);
+            const double dN = north - n;
+            const double dE = east - e;
+            if (std::hypot(dN, dE) < REFINED_TO) {
+                return;
+            }
+            constexpr double h = 1e-7; // rad: about 0.6 m, where the series are smooth to well below that
+            geo2Grid(lat + h, lon, nPhi, ePhi);
+            geo2Grid(lat, lon + h, nLambda, eLambda);
+            const double a = (nPhi - n) / h, b = (nLambda - n) / h;
+            const double c = (ePhi - e) / h, d = (eLambda - e) / h;
+            const double determinant = a * d - b * c;
+            if (!(std::fabs(determinant) > 0.0)) {
+                return;
+            }
+            lat += (d * dN - b * dE) / determinant;
+            lon += (a * dE - c * dN) / determinant;
+        }
+    } catch (const ErrorC&) {
+        // A step beyond the zone: the series' answer stands.
+    }
+}
+
+void TransverseMercatorCalcC::inverseSeries(double north, double east, double& lat, double& lon) const
 {
     const double mu = (north - m_p.falseN + m_m0) * m_muPerMetre;
     // Footpoint latitude: the fixed point of φ = μ − S(φ)/m_a. Started from

@@ -20,9 +20,17 @@ public:
     void geo2Grid(double lat, double lon, double& north, double& east, PointFactorsT& factors) const;
     // The same without the point's scale and convergence.
     void geo2Grid(double lat, double lon, double& north, double& east) const;
+    // The inverse of geo2Grid to REFINED_TO wherever the zone reaches: the
+    // inverse series, refined more than REFINED_BEYOND from the central
+    // meridian.
     void grid2Geo(double north, double east, double& lat, double& lon) const;
 
+    static constexpr double REFINED_BEYOND = 0.03; // rad of longitude
+    static constexpr double REFINED_TO = 1e-6;     // m
+    static constexpr int MOST_REFINEMENTS = 6;
+
 private:
+    void inverseSeries(double north, double east, double& lat, double& lon) const;
     // What the forward series of a point are made of.
     struct PointTermsT {
         double dl;     // longitude from the central meridian

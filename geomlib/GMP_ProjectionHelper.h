@@ -71,7 +71,17 @@ public:
     static bool CheckSpatialReference(const RefCountPtrC<SpatialReferenceC>& a,
                                       const RefCountPtrC<SpatialReferenceC>& b);
     // A projected reference centred on a geographic area (X longitude,
-    // Y latitude, radians).
+    // Y latitude, radians): a transverse Mercator about the area's centre,
+    // zone width half the larger extent, at most pi. A point goes into it
+    // and back to a tenth of a millimetre out to about 57 degrees from its
+    // central meridian (the grids' inverse series refined on their forward
+    // ones, CVT_TransverseMercatorCalc.h); further out the transverse
+    // Mercator's series fold over and at 90 degrees it has no image, so a
+    // plane for the whole earth cannot keep every point. Its grid north
+    // turns from true north by the meridian convergence, about the
+    // longitude from the centre times the sine of the latitude (5 degrees
+    // at 7 degrees and 46 N): a direction or distance that must hold at a
+    // point is taken in a plane laid at that point.
     [[nodiscard]] static int32_t CreateProjectedCoordinateSystem(const EnvelopeC& area, RefCountPtrC<SpatialReferenceC>& result);
 
 private:

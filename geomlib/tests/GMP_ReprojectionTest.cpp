@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -503,6 +505,59 @@ TEST_F(Reprojection, ConversionErrorsLeaveThePointAsItWas)
     EXPECT_EQ(point.GetY(), 2.0);
     EXPECT_EQ(point.GetZ(), 3.0);
     EXPECT_EQ(point.GetSpatialReference().Get(), heights.Get());
+}
+
+} // namespace
+
+namespace {
+
+// The plane made for the whole earth (a transverse Mercator about the
+// meridian 0, zone width pi): a point taken into it comes back to a tenth
+// of a millimetre as far out as 57 degrees from its central meridian, near
+// the pole too; its eastings and northings are within 0.3 mm of PROJ's
+// exact transverse Mercator within 311 km of that meridian and within 1 cm
+// at 534 km (PROJ 9.1.1, proj_trans of +proj=tmerc +ellps=WGS84 +lat_0=0
+// +lon_0=0 +k=1 +x_0=0 +y_0=0).
+TEST(ProjectionHelperPlane, TheWholeEarthsPlaneGivesItsPointsBack)
+{
+    const RefCountPtrC<SpatialReferenceC> wgs84 = new GeographicCoordinateSystemC();
+    EnvelopeC area(wgs84);
+    area.SetXYCoords(-std::numbers::pi, -std::numbers::pi / 2, std::numbers::pi, std::numbers::pi / 2);
+    RefCountPtrC<SpatialReferenceC> plane;
+    ASSERT_EQ(S_OK, ProjectionHelperC::CreateProjectedCoordinateSystem(area, plane));
+    ProjectionHelperC there;
+    ProjectionHelperC back;
+    ASSERT_EQ(S_OK, there.Init(wgs84, plane, GeoTransformationSetC()));
+    ASSERT_EQ(S_OK, back.Init(plane, wgs84, GeoTransformationSetC()));
+    const struct {
+        double lon, lat;        // rad
+        double east, north;     // PROJ, m; NaN: not compared
+        double tolerance;       // m
+    } cases[] = {
+        {0.03, 0.8, 133540.387151, 5079363.839858, 3e-4},
+        {0.07, 0.8, 311588.314562, 5085756.214482, 3e-4},
+        {0.12, 0.8, 534125.512955, 5100970.981641, 1e-2},
+        {0.2, 1.3, kNoHeight, kNoHeight, 0.0},
+        {0.1, 1.4, kNoHeight, kNoHeight, 0.0},
+        {0.029, 1.5, kNoHeight, kNoHeight, 0.0},
+        {1.0, 0.3, kNoHeight, kNoHeight, 0.0},
+        {-0.6, -0.9, kNoHeight, kNoHeight, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lon << " " << c.lat);
+        Point3DC point(wgs84);
+        point.SetCoords(c.lon, c.lat, 0.0);
+        Point3DC inPlane;
+        ASSERT_EQ(S_OK, there.Project(point, inPlane));
+        if (!IsNAN(c.east)) {
+            EXPECT_NEAR(inPlane.GetX(), c.east, c.tolerance);
+            EXPECT_NEAR(inPlane.GetY(), c.north, c.tolerance);
+        }
+        Point3DC again;
+        ASSERT_EQ(S_OK, back.Project(inPlane, again));
+        EXPECT_NEAR((again.GetX() - c.lon) * 6378137.0 * std::cos(c.lat), 0.0, 1e-4);
+        EXPECT_NEAR((again.GetY() - c.lat) * 6378137.0, 0.0, 1e-4);
+    }
 }
 
 } // namespace

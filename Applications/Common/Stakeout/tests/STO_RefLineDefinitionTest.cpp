@@ -382,11 +382,10 @@ TEST_F(RefLineDefinitionTest, EveryMethodBuildsTheObjectNumpyGives)
 namespace {
 
 // Points with WGS84 coordinates only (no local system is active): a line by
-// azimuth and distance is built in a plane that projects the whole earth
-// and stored geographic. Its length is held against GeographicLib's inverse
-// problem run on its two ends (GeodSolve -i); the plane's grid north is not
-// the meridian so far from the plane's centre, so only the length is held,
-// and the ends within 0.5 m.
+// azimuth and distance is built in a plane laid at its first point and
+// stored geographic. Its length and its azimuth at the start are held
+// against GeographicLib's inverse problem run on its two ends (GeodSolve
+// -i), and its start comes back from the plane to the millimetre.
 TEST_F(RefLineDefinitionTest, GeographicPointsGiveAGeographicLine)
 {
     addPoint(u"W", ABL::TEST::measuredAt(0.8, 0.12, 400.0));
@@ -405,9 +404,9 @@ TEST_F(RefLineDefinitionTest, GeographicPointsGiveAGeographicLine)
     EXPECT_EQ(segment->GetSpatialReference()->GetType(), GMP::SpatialReferenceC::eGeographic);
     const GMP::Point3DC* from = segment->GetFromPoint();
     const GMP::Point3DC* to = segment->GetToPoint();
-    // The start goes through the plane and back: within 0.5 m of the point.
-    EXPECT_NEAR(from->GetX(), 0.12, 0.5 / (6378137.0 * std::cos(0.8)));
-    EXPECT_NEAR(from->GetY(), 0.8, 0.5 / 6378137.0);
+    // The start goes through the plane and back: within a millimetre of the point.
+    EXPECT_NEAR(from->GetX(), 0.12, 1e-3 / (6378137.0 * std::cos(0.8)));
+    EXPECT_NEAR(from->GetY(), 0.8, 1e-3 / 6378137.0);
     std::string geodesic;
     const double degree = std::numbers::pi / 180.0;
     char ends[160];
@@ -422,7 +421,8 @@ TEST_F(RefLineDefinitionTest, GeographicPointsGiveAGeographicLine)
     ASSERT_TRUE(GblTest::runTool({"GeodSolve", "-i", "-p", "9"}, input, geodesic));
     double azimuth1 = 0.0, azimuth2 = 0.0, length = 0.0;
     ASSERT_EQ(std::sscanf(geodesic.c_str(), "%lf %lf %lf", &azimuth1, &azimuth2, &length), 3) << geodesic;
-    EXPECT_NEAR(length, 100.0, 0.5) << geodesic;
+    EXPECT_NEAR(length, 100.0, 1e-3) << geodesic;
+    EXPECT_NEAR(azimuth1, 90.0, 1e-4) << "grid north is true north at the plane's centre: " << geodesic;
     EXPECT_NEAR(to->GetZ(), 402.0, 1e-6);
 }
 
