@@ -352,6 +352,8 @@ ArchiveC& ArchiveC::operator>>(char& value)
     return *this;
 }
 
+uint32_t ArchiveC::GetReadPosition() const { return m_poData->m_position; }
+
 ArchiveC& ArchiveC::operator>>(unsigned char& value) { return getValue(TAG_UCHAR, value); }
 
 ArchiveC& ArchiveC::operator>>(bool& value)

@@ -83,6 +83,9 @@ public:
     ArchiveC& operator<<(double value);
 
     // A value of another tag leaves the target and the position unchanged.
+    // The read position (bytes of the data taken so far) tells a reader
+    // whether a value was taken.
+    [[nodiscard]] uint32_t GetReadPosition() const;
     ArchiveC& operator>>(char* value);
     ArchiveC& operator>>(char16_t* value);
     ArchiveC& operator>>(char& value);

@@ -4,7 +4,7 @@
 
 const std::vector<std::string>& CPluginModules::names()
 {
-    static const std::vector<std::string> plugins{"stakeapp", "reflineapp"};
+    static const std::vector<std::string> plugins{"stakeapp", "reflineapp", "calcapp"};
     return plugins;
 }
 

@@ -41,6 +41,8 @@ TEST_F(PluginLoad, TheStartLoadsTheStakeoutAndTheRunningSystemStartsItByCommand1
         EXPECT_NE(ABL::ControllerFactoryContainerC::Instance()->GetFactory(1001), nullptr);
         EXPECT_NE(ABL::CommandFactoryContainerC::Instance()->GetFactory(10010), nullptr)
             << "the reference line application registered as the program loaded it";
+        EXPECT_NE(ABL::CommandFactoryContainerC::Instance()->GetFactory(10020), nullptr)
+            << "the calculations application registered as the program loaded it";
 
         // A firmware that never gets to run fails the test instead of holding it.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

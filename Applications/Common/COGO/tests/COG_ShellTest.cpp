@@ -1,0 +1,422 @@
+// The calculations application's shell on the receiver's screens: its
+// registrations (once linked, and coming and going with dlopen), the menu
+// reached from the program menu, the begin panel, the shared settings and
+// their record (bytes written out by hand), the quality of computed points
+// and the modify value screen.
+#include "COG_CogoApplication.h"
+#include "COG_ConfigController.h"
+#include "COG_ModifyValue.h"
+
+#include "GblConfigScreenFixture.h"
+
+#include "Cpi/CPI_Archive.h"
+#include "SDI_Position.h"
+#include "appframe/ABL_BeginPanelController.h"
+#include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_StartApplication.h"
+#include "appframe/ABL_SystemState.h"
+#include "testsupport/TestSupport.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Config.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+extern "C" unsigned long Start10020(unsigned long a, unsigned long b);
+
+namespace CogShellTests {
+
+using ScreenTest::Utf8;
+
+// The ids the library registers, as the load probe names them.
+const std::vector<std::string> REGISTERED = {"m10020", "c5004"};
+
+class CogoShellTest : public GBL::TEST::ConfigScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigScreenFixture::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true);
+        ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
+    }
+    void TearDown() override
+    {
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
+        GUI::ConfigC::SetFormatAngleHoriz(0);
+        ConfigScreenFixture::TearDown();
+    }
+    static COG::CogoApplicationC* Cogo()
+    {
+        return dynamic_cast<COG::CogoApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    }
+    static std::vector<std::string> Lines() { return Utf8(Screen().lines); }
+    static bool Shows(const std::string& text)
+    {
+        for (const std::string& line : Lines()) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<std::string> Messages() { return m_system.LoggedTexts(); }
+    // The data of the set's (10020, 1) record, its header and checksum left out.
+    static std::vector<unsigned char> StoredRecord()
+    {
+        CPI::ConfigSetArchiveC archive(10020, 1);
+        EXPECT_TRUE(archive.Load()) << archive.GetLoadFailureReason();
+        std::vector<unsigned char> image;
+        archive.appendRecordTo(image);
+        return {image.begin() + 18, image.end() - 2};
+    }
+};
+
+TEST_F(CogoShellTest, RegistrationsStandWhileLinked)
+{
+    ABL::CommandFactoryI* command = ABL::CommandFactoryContainerC::Instance()->GetFactory(10020);
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->StartsApplication());
+    EXPECT_EQ(command->GetCommandType(), 2);
+    EXPECT_EQ(command->GetListTok(), 0);
+    EXPECT_EQ(command->GetMenuTok(), 1);
+    EXPECT_EQ(command->GetApplId(), 10020u);
+    std::unique_ptr<GUI::ControllerC> made(ABL::ControllerFactoryContainerC::Instance()->CreateController(5004));
+    EXPECT_NE(dynamic_cast<COG::ModifyValueControllerC*>(made.get()), nullptr);
+}
+
+// A program that links what the host links loads the plug-in with dlopen:
+// its ids come with the load and go with the unload.
+TEST(CogoLoadTest, LoadingRegistersTheIdsAndUnloadingWithdrawsThem)
+{
+    const std::filesystem::path probe =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "surveybase_loadprobe";
+    TestSupport::TempDir dir("cogoprobe");
+    const std::filesystem::path output = dir.path() / "probe.txt";
+    std::vector<std::string> arguments = {TestSupport::builtModule("calcapp").string()};
+    arguments.insert(arguments.end(), REGISTERED.begin(), REGISTERED.end());
+    {
+        TestSupport::ChildProcess child(probe, arguments, TestSupport::environmentWith({}), output);
+        const std::optional<int> status = child.wait(120000);
+        ASSERT_TRUE(status.has_value()) << "the probe did not end";
+        ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << TestSupport::readText(output);
+    }
+    std::istringstream stages(TestSupport::readText(output));
+    std::vector<std::vector<std::string>> words;
+    for (std::string line; std::getline(stages, line);) {
+        std::istringstream in(line);
+        words.emplace_back(std::istream_iterator<std::string>(in), std::istream_iterator<std::string>());
+    }
+    ASSERT_EQ(words.size(), 3u) << TestSupport::readText(output);
+    // Stage name, three counts, then the keys registered.
+    const auto keys = [&](std::size_t stage) { return std::vector<std::string>(words[stage].begin() + 4, words[stage].end()); };
+    EXPECT_EQ(keys(0), std::vector<std::string>{});
+    EXPECT_EQ(keys(1), REGISTERED);
+    EXPECT_EQ(keys(2), std::vector<std::string>{});
+    EXPECT_EQ(words[2][1], words[0][1]) << "as many controllers as before";
+    EXPECT_EQ(words[2][2], words[0][2]) << "as many commands as before";
+}
+
+// From the desktop: PROG lists the application under its menu text, its
+// digit starts it and the calculation menu shows its six items.
+TEST_F(CogoShellTest, TheProgramMenuStartsTheCalculationsMenu)
+{
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+    Press({GUI::KEY_PROG});
+    ASSERT_EQ(Utf8(Screen().title), "Applications");
+    const std::vector<std::string> rows = Lines();
+    std::size_t line = rows.size();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].find("COGO") != std::string::npos) {
+            line = i;
+        }
+    }
+    ASSERT_LT(line, rows.size()) << Screen().Dump();
+    Press({static_cast<uint16_t>('1' + line)});
+    ASSERT_NE(Cogo(), nullptr) << Screen().Dump();
+    EXPECT_EQ(Cogo()->GetType(), 10020);
+    EXPECT_EQ(Utf8(Screen().title), "COGO");
+    const std::vector<std::string> items = {"Inverse", "Traverse", "Intersections", "Line calculation",
+                                            "Arc calculation", "Quit"};
+    for (const std::string& item : items) {
+        EXPECT_TRUE(Shows(item)) << item << "\n" << Screen().Dump();
+    }
+    ASSERT_NE(Cogo()->GetFunctionKey(GUI::FK_SHF2), nullptr);
+    EXPECT_EQ(Cogo()->GetFunctionKey(GUI::FK_SHF2)->GetLabel(), StringC(u"CONF"));
+    // An item whose screen this build does not register does nothing.
+    Press({'2'});
+    EXPECT_EQ(Cogo()->GetActiveController(), nullptr);
+    EXPECT_TRUE(Shows("Quit"));
+    Press({'6'});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << "Quit closes the application";
+}
+
+// With the begin panel: it comes first, CONT shows the menu, ESC on the
+// menu steps back to the panel and ESC there closes the application.
+TEST_F(CogoShellTest, TheBeginPanelComesBeforeTheMenu)
+{
+    ASSERT_EQ(Start10020(0, 0), ABL::START_OK);
+    GUI::PresentationLoopC::ProcessPending();
+    COG::CogoApplicationC* app = Cogo();
+    ASSERT_NE(app, nullptr);
+    auto* panel = dynamic_cast<ABL::BeginPanelControllerC*>(app->GetController(COG::CogoApplicationC::SLOT_BEGIN_PANEL));
+    ASSERT_NE(panel, nullptr) << "controller 100 of the survey base";
+    EXPECT_EQ(app->GetActiveControllerID(), COG::CogoApplicationC::SLOT_BEGIN_PANEL);
+    EXPECT_FALSE(panel->IsConfigOn(ABL::BeginPanelControllerC::CI_CODES));
+    EXPECT_NE(panel->GetController(ABL::BeginPanelControllerC::CONFIG_PANEL_ID), nullptr) << "its settings screen";
+    ASSERT_NE(panel->GetFunctionKey(GUI::FK_SHF2), nullptr);
+    EXPECT_FALSE(panel->GetFunctionKey(GUI::FK_SHF2)->IsDefined()) << "SHIFT F2 hidden on the panel";
+
+    ASSERT_TRUE(panel->Close(GUI::EC_KEY_CONT, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(app->GetActiveController(), nullptr);
+    EXPECT_TRUE(Shows("Inverse")) << Screen().Dump();
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(Cogo(), app);
+    EXPECT_EQ(app->GetActiveControllerID(), COG::CogoApplicationC::SLOT_BEGIN_PANEL) << Screen().Dump();
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0);
+}
+
+// SHIFT F2 on the menu: the settings page on this receiver (instrument type
+// 1) has four lines, the survey option left out; a set without the record
+// shows the defaults; CONT stores the record, bytes as written out here,
+// and leaves the values in the run's model.
+TEST_F(CogoShellTest, SettingsScreenStoresTheRecord)
+{
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+    ASSERT_EQ(Start10020(0, 0), ABL::START_OK);
+    GUI::PresentationLoopC::ProcessPending();
+    COG::CogoApplicationC* app = Cogo();
+    ASSERT_NE(app, nullptr);
+    COG::ConfigModelC* model = app->GetConfigModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->m_bUseOffsets);
+    EXPECT_FALSE(model->m_bSurveyModifierBit0);
+    EXPECT_EQ(model->m_usDistanceKind, 0);
+    EXPECT_DOUBLE_EQ(model->m_dPositionQuality, 0.3);
+    EXPECT_DOUBLE_EQ(model->m_dHeightQuality, 0.3);
+
+    Press({GUI::KEY_SHIFT, GUI::KEY_F2});
+    auto* settings = dynamic_cast<COG::ConfigControllerC*>(app->GetController(COG::CogoApplicationC::SLOT_CONFIG));
+    ASSERT_NE(settings, nullptr) << Screen().Dump();
+    EXPECT_EQ(app->GetActiveControllerID(), COG::CogoApplicationC::SLOT_CONFIG);
+    EXPECT_EQ(Shown("Offsets"), "Yes");
+    EXPECT_EQ(Shown("Survey option"), "(no line)");
+    EXPECT_EQ(Shown("Distance"), "Grid");
+    EXPECT_EQ(Shown("Position quality"), "0.300 m") << Screen().Dump() << "END";
+    EXPECT_EQ(Shown("Height quality"), "0.300 m");
+    EXPECT_EQ(Utf8(Screen().keys[0]), "CONT");
+
+    COG::ConfigDialogC* page = settings->GetSettingsPage();
+    ABL::SelectChoice(page->GetLine(COG::ConfigDialogC::LINE_DISTANCE_KIND), 2);
+    ABL::SelectChoice(page->GetLine(COG::ConfigDialogC::LINE_OFFSETS), 0);
+    model->m_bSurveyModifierBit0 = true; // loaded so: kept although no line shows it
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(app->GetActiveController(), nullptr) << "back on the menu";
+    EXPECT_EQ(model->m_usDistanceKind, 2) << "the kind comes back in the run's model";
+    EXPECT_FALSE(model->m_bUseOffsets);
+    EXPECT_TRUE(model->IsModified());
+
+    const std::vector<unsigned char> expected = {
+        0x05, 0x00,                                                 // offsets
+        0x05, 0x01,                                                 // survey option
+        0x07, 0x02, 0x00,                                           // distance kind
+        0x0B, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0xD3, 0x3F,       // position quality 0.3
+        0x0B, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0xD3, 0x3F,       // height quality 0.3
+        0x05, 0x00,                                                 // no log file
+        0x02, 0x02, 0x00, 0x00, 0x00,                               // log file name ""
+        0x02, 0x02, 0x00, 0x00, 0x00,                               // format file name ""
+    };
+    EXPECT_EQ(StoredRecord(), expected);
+    // A new run reads them back.
+    COG::ConfigModelC* again = new COG::ConfigModelC;
+    again->AddRef();
+    EXPECT_FALSE(again->m_bUseOffsets);
+    EXPECT_TRUE(again->m_bSurveyModifierBit0);
+    EXPECT_EQ(again->m_usDistanceKind, 2);
+    EXPECT_DOUBLE_EQ(again->m_dHeightQuality, 0.3);
+    (void)again->Release();
+}
+
+// Records the model cannot use give the defaults, never a quality of 0.
+TEST_F(CogoShellTest, AnUnusableRecordGivesTheDefaults)
+{
+    struct CaseT {
+        const char* what;
+        bool bools; // written with their tag, else as unsigned chars
+        unsigned short kind;
+        double position;
+        double height;
+        bool usable;
+    };
+    const CaseT cases[] = {
+        {"a usable record", true, 1, 0.05, 1.5, true},
+        {"another tag", false, 1, 0.05, 1.5, false},
+        {"distance kind 3", true, 3, 0.05, 1.5, false},
+        {"quality 0", true, 1, 0.0, 1.5, false},
+        {"quality above 10", true, 1, 0.05, 10.5, false},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPI::ConfigSetArchiveC archive(10020, 1, 0);
+        if (c.bools) {
+            archive << false << true;
+        } else {
+            archive << static_cast<unsigned char>(0) << static_cast<unsigned char>(1);
+        }
+        archive << c.kind << c.position << c.height;
+        ASSERT_TRUE(archive.Store());
+        auto* model = new COG::ConfigModelC;
+        model->AddRef();
+        EXPECT_EQ(model->m_bUseOffsets, !c.usable);
+        EXPECT_EQ(model->m_bSurveyModifierBit0, c.usable);
+        EXPECT_EQ(model->m_usDistanceKind, c.usable ? 1 : 0);
+        EXPECT_DOUBLE_EQ(model->m_dPositionQuality, c.usable ? 0.05 : 0.3);
+        EXPECT_DOUBLE_EQ(model->m_dHeightQuality, c.usable ? 1.5 : 0.3);
+        // The settings screen's own reading agrees.
+        COG::ConfigControllerC screen(model);
+        model->m_dPositionQuality = 7;
+        EXPECT_EQ(screen.LoadConfigData(), true) << "the record is there";
+        EXPECT_DOUBLE_EQ(model->m_dPositionQuality, c.usable ? 0.05 : 0.3);
+        (void)model->Release();
+    }
+}
+
+TEST_F(CogoShellTest, ComputedPointsGetTheConfiguredQuality)
+{
+    COG::ConfigModelC* config = new COG::ConfigModelC; // no set current: the defaults
+    config->AddRef();
+    ASSERT_DOUBLE_EQ(config->m_dPositionQuality, 0.3);
+    struct CaseT {
+        int heightKind;
+        uint32_t q33;
+        unsigned long status;
+    };
+    for (const CaseT& c : {CaseT{1, 0x3DB851EC, 7}, CaseT{2, 0x3DB851EC, 7}, CaseT{0, 0, 3}}) {
+        SCOPED_TRACE(c.heightKind);
+        SDI::PositionC position;
+        position.GetCRS().SetHeightKind(SDI::CoordinateReferenceSystemC::HeightKindT{c.heightKind});
+        COG::CogoApplicationC::ComputeCQ(config, position);
+        const SDI::QMatrixC q = position.GetQuality().GetQMatrix();
+        EXPECT_EQ(std::bit_cast<uint32_t>(q.GetElem11()), 0x3D3851ECu); // 0.045 as float
+        EXPECT_EQ(std::bit_cast<uint32_t>(q.GetElem22()), 0x3D3851ECu);
+        EXPECT_EQ(std::bit_cast<uint32_t>(q.GetElem33()), c.q33); // 0.09 as float
+        EXPECT_EQ(q.GetElem12(), 0.0f);
+        EXPECT_EQ(position.GetQuality().GetStatus(), c.status);
+        EXPECT_EQ(position.GetQuality().GetMeanError(), 1.0f);
+    }
+    SDI::PositionC untouched;
+    untouched.GetQuality().SetStatus(5);
+    COG::CogoApplicationC::ComputeCQ(nullptr, untouched);
+    EXPECT_EQ(untouched.GetQuality().GetStatus(), 5u);
+    (void)config->Release();
+}
+
+// The modify value screen opened as an input screen opens it: by its id,
+// its model filled, keys typed into its lines.
+class CogoModifyValueTest : public CogoShellTest {
+protected:
+    COG::ModifyValueControllerC* Open(short kind, short distanceKind, double input)
+    {
+        auto* screen = dynamic_cast<COG::ModifyValueControllerC*>(
+            ABL::ControllerFactoryContainerC::Instance()->CreateController(5004));
+        EXPECT_NE(screen, nullptr);
+        screen->GetValueModel()->m_sValueKind = kind;
+        screen->GetValueModel()->m_sDistanceKind = distanceKind;
+        screen->GetValueModel()->m_dInputValue = input;
+        m_model = screen->GetValueModel();
+        m_model->AddRef();
+        OpenScreen(screen);
+        return screen;
+    }
+    void TearDown() override
+    {
+        if (m_model != nullptr) {
+            (void)m_model->Release();
+        }
+        CogoShellTest::TearDown();
+    }
+    void Enter(COG::ModifyValueControllerC* screen, COG::ModifyValueDialogC::LineT line, const char* text)
+    {
+        ASSERT_TRUE(screen->GetValueDialog()->SetFocusCtrl(screen->GetValueDialog()->GetLine(line)));
+        Type(text);
+        Press({GUI::KEY_ENTER});
+    }
+    COG::ModifyValueModelC* m_model = nullptr;
+};
+
+TEST_F(CogoModifyValueTest, TheValueIsChangedByArithmetic)
+{
+    struct CaseT {
+        const char* what;
+        long format;
+        short kind;
+        double input;
+        const char* multiply;
+        const char* divide;
+        const char* add;
+        double output;
+    };
+    const CaseT cases[] = {
+        {"nothing entered", 0, 2, 10.0, nullptr, nullptr, nullptr, 10.0},
+        {"factor 2, add 0.5", 0, 2, 10.0, "2", nullptr, "0.5", 20.5},
+        {"factor 2, add 0.5 from south", 2, 2, 10.0, "2", nullptr, "0.5", 20.5},
+        {"divisor 0 counts 1", 0, 3, 10.0, "2", "0", "0.5", 20.5},
+        {"a bearing from south", 2, 1, 1.0, "2", nullptr, nullptr, 2.0 + std::numbers::pi},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        GUI::ConfigC::SetFormatAngleHoriz(c.format);
+        COG::ModifyValueControllerC* screen = Open(c.kind, 0, c.input);
+        EXPECT_EQ(Utf8(Screen().title), "Modify value") << Screen().Dump();
+        if (c.multiply != nullptr) {
+            Enter(screen, COG::ModifyValueDialogC::LINE_MULTIPLY, c.multiply);
+        }
+        if (c.divide != nullptr) {
+            Enter(screen, COG::ModifyValueDialogC::LINE_DIVIDE, c.divide);
+            EXPECT_TRUE(screen->GetValueDialog()->GetLine(COG::ModifyValueDialogC::LINE_DIVIDE)->GetValueInputCtrl()->IsEmpty())
+                << "a divisor of 0 is emptied";
+        }
+        if (c.add != nullptr) {
+            Enter(screen, COG::ModifyValueDialogC::LINE_ADD, c.add);
+        }
+        Press({GUI::KEY_F1});
+        EXPECT_NEAR(m_model->m_dOutputValue, c.output, 1e-12);
+        EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << "F1 closed it";
+        (void)m_model->Release();
+        m_model = nullptr;
+    }
+}
+
+TEST_F(CogoModifyValueTest, LabelsAndLimits)
+{
+    // A horizontal distance in the ellipsoid kind is labelled so.
+    COG::ModifyValueControllerC* screen = Open(2, 1, 10.0);
+    EXPECT_EQ(Shown("Ellipsoid distance"), "10.000 m") << Screen().Dump();
+    // An output below 0 is refused with the limits, upper first; the screen stays.
+    Enter(screen, COG::ModifyValueDialogC::LINE_SUBTRACT, "20");
+    EXPECT_DOUBLE_EQ(m_model->m_dOutputValue, -10.0);
+    const std::size_t before = Messages().size();
+    Press({GUI::KEY_F1});
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_NE(messages.back().find("between 30000000.000 m and 0.000 m"), std::string::npos) << messages.back();
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 1) << "the screen stays";
+}
+
+} // namespace CogShellTests
