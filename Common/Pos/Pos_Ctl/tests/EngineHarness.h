@@ -223,11 +223,15 @@ public:
         int64_t ms;
         uint8_t kind; // bits 1 to 3 of the point's solution byte
         double xyz[3];
+        bool moving = false;  // the point carries a velocity
+        POS_VELOCITY velocity{}; // north, east, up (m/s)
     };
 
     // Collects what the periodic request delivers.
     class CollectingRequestC : public POS_CTL_CPeriodicPosRequest {
     public:
+        static constexpr uint8_t VELOCITY_VALID = 0x02; // of the point's valid2
+
         unsigned long GetRate() override { return 1000; }
         void NewPos(const POS_POINT& point) override
         {
@@ -235,7 +239,8 @@ public:
             POS_CTL_Geo2Cart(point.coords, &xyz);
             std::lock_guard<std::mutex> lock(m_mutex);
             positions.push_back(PositionT{point.epoch_time.getTotalMs(), static_cast<uint8_t>(point.solution & 0x0E),
-                                          {xyz.c[0], xyz.c[1], xyz.c[2]}});
+                                          {xyz.c[0], xyz.c[1], xyz.c[2]}, (point.valid2 & VELOCITY_VALID) != 0,
+                                          point.velocity});
         }
         void CalcFailed(BSS::TIM::GpsC, BSS::TIM::GpsC, bool) override
         {

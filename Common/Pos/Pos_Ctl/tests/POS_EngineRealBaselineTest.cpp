@@ -7,6 +7,7 @@
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Pos/Pos_Pcc/POS_PCC_NswCfg.h"
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -34,6 +36,8 @@ using RealBaseline::kStaticRover;
 constexpr uint8_t KIND_CODE = 2;
 constexpr uint8_t KIND_FLOAT = 4;
 constexpr uint8_t KIND_FIXED = 8;
+// Bit 1 of a rover epoch's status: the measurement engine held its time.
+constexpr uint8_t SYNCHRONISED = 0x02;
 
 class Events : public BSS::TSK::ObserverC {
 public:
@@ -116,6 +120,72 @@ TEST_F(EngineRealBaselineTest, CodeDifferentialPositionsAgreeWithIndependentDgps
         EXPECT_LT(std::abs(neu[i]), 0.2) << "mean, axis " << i;
         EXPECT_LT(std::abs(spread[i] - kRefSpreadNeu[i]), 0.2) << "spread, axis " << i << ": " << spread[i];
     }
+}
+
+// The recorded rover carried along a straight line: every epoch's codes and
+// carriers lengthened by the change of the antenna's distance to each
+// satellite as it goes at 1.5 m/s on a course of 60 degrees (east of north)
+// from its recorded place. The satellites are placed from their broadcast
+// ephemerides; an error in that placement enters the distance change only
+// in the second order (metres of orbit error, millimetres over the run).
+// The velocity the engine derives from the carriers' rates gives the course
+// and speed that VTG shows.
+TEST_F(EngineRealBaselineTest, ARoverOnAStraightLineShowsItsCourseAndSpeed)
+{
+    constexpr double SPEED = 1.5;                              // m/s
+    constexpr double COURSE = 60.0 * std::numbers::pi / 180.0; // rad
+    constexpr double C = 299792458.0;
+    const double lambda[3] = {C / 1575.42e6, C / 1575.42e6, C / 1227.6e6}; // C/A, P, L2
+    POS_COORDS geo{};
+    POS_CTL_Cart2Geo(POS_COORDS{{kRefMean[0], kRefMean[1], kRefMean[2]}}, &geo);
+    const double lat = geo.c[0], lon = geo.c[1];
+    // The local north and east directions in ECEF.
+    const double north[3] = {-std::sin(lat) * std::cos(lon), -std::sin(lat) * std::sin(lon), std::cos(lat)};
+    const double east[3] = {-std::sin(lon), std::cos(lon), 0.0};
+    const int64_t start = m_run->rover.front().time.getTotalMs();
+    for (POS_OBSERVATION& epoch : m_run->rover) {
+        // Time-synchronised, as the measurement engine marks the epochs of
+        // a receiver in lock: only those are preprocessed, and the carriers'
+        // rates come from the preprocessing.
+        epoch.status |= SYNCHRONISED;
+        const double t = (epoch.time.getTotalMs() - start) * 0.001;
+        double at[3];
+        for (int i = 0; i < 3; ++i) {
+            at[i] = kRefMean[i] + SPEED * t * (std::cos(COURSE) * north[i] + std::sin(COURSE) * east[i]);
+        }
+        for (POS_OBS_CHANNEL& c : epoch.chan) {
+            const auto eph = m_run->ephemerides.find(c.uiPrn);
+            const uint8_t signal = POS_ChannelSignal(c);
+            double sat[3];
+            if (c.uiPrn == 0 || signal == POS_SIG_INVALID || eph == m_run->ephemerides.end() ||
+                POS::SAT::satPosFromEphemeris(eph->second, epoch.time.getMilliseconds() * 0.001, sat) != RC_OK) {
+                continue;
+            }
+            const double change = std::hypot(sat[0] - at[0], sat[1] - at[1], sat[2] - at[2]) -
+                                  std::hypot(sat[0] - kRefMean[0], sat[1] - kRefMean[1], sat[2] - kRefMean[2]);
+            c.range += change;
+            c.phase += change / lambda[signal];
+        }
+    }
+    configureRover(false);
+    for (size_t k = 0; k < epochs(); ++k) {
+        feed(k);
+    }
+    // The carriers' noise gives the velocity about 2 mm/s. The first rate,
+    // from the first two epochs, is left out: it is about 0.1 m/s off.
+    int moving = 0;
+    for (const PositionT& p : m_run->request.positions) {
+        if (!p.moving || moving++ == 0) {
+            continue;
+        }
+        const double speed = std::hypot(p.velocity.north, p.velocity.east);
+        const double course = std::atan2(p.velocity.east, p.velocity.north);
+        EXPECT_NEAR(speed, SPEED, 0.005) << "at " << p.ms << " ms";
+        EXPECT_NEAR(course, COURSE, 0.05 * std::numbers::pi / 180.0) << "at " << p.ms << " ms";
+        EXPECT_NEAR(p.velocity.up, 0.0, 0.01) << "at " << p.ms << " ms";
+    }
+    // The first epochs give no carrier rate yet.
+    EXPECT_GE(moving, 110) << "of " << m_run->request.positions.size() << " positions";
 }
 
 // Where the independent processor fixed too, its position is the reference;
