@@ -129,6 +129,56 @@ protected:
         GUI::PresentationLoopC::PostKey(key);
         GUI::PresentationLoopC::ProcessPending();
     }
+    // A GSM handset on the link port, set up as the rover's real-time
+    // device and initialised; the port's device and its phone.
+    void gsmOnLinkPort(CDV::COM::TEST::ScriptedModemC& handset, ConfigScanRefStationDlgC::DeviceT& device,
+                       CCF::ITF::PhoneProxyC*& phone)
+    {
+        answerAsGsm(handset);
+        ASSERT_NO_FATAL_FAILURE(addStation());
+        ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
+        ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
+        ASSERT_TRUE(handset.waitForCommand("AT+CBST=71,0,1\r")) << "the phone initialised";
+        device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
+        phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(device.get());
+        ASSERT_NE(nullptr, phone);
+    }
+    // The rover options screen over the set's real-time input with
+    // "first received" (and CMR as the format it starts from, with `cmr`),
+    // alone in an application; its General page. `rtm` is the screen's
+    // real-time mode model, with a reference of the caller's.
+    static void openRoverOptions(bool cmr, ConfigRealTimeModeModelC*& rtm, GBL::ConfigAddRoverOptionsDlgC*& page)
+    {
+        QCF::RtmeInConfigC input;
+        ASSERT_EQ(CPI::RC_OK, input.get());
+        input.m_vecItems.at(0).m_ucAcceptance = QCF::RtmeInConfigItemC::ACCEPT_1ST;
+        if (cmr) {
+            input.m_vecItems.at(0).m_ucFormat = QCF::FORMAT_CMR; // Arvena: the scan finds what the base sends
+        }
+        ASSERT_EQ(CPI::RC_OK, input.activate(false));
+        rtm = new ConfigRealTimeModeModelC;
+        rtm->AddRef(); // read after the screen has gone
+        ASSERT_TRUE(rtm->LoadConfigData());
+        auto* screen = new GBL::ConfAddRoverOptTabbedControllerC;
+        screen->SetRtmModel(rtm);
+        auto* app = new GUI::SingleControllerAppC;
+        ASSERT_TRUE(app->SetController(screen));
+        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+        page = screen->GetRoverPage()->GetPageDialog();
+    }
+    // Sends the base's position and epochs until the page's scan has taken a station.
+    bool hearBaseUntilTaken(const GBL::ConfigAddRoverOptionsDlgC& page)
+    {
+        send(basePosition());
+        std::size_t next = 0;
+        return deliverUntil([&] {
+            if (next < baseEpochs().size()) {
+                send(baseEpochs()[next++]);
+            }
+            return !page.IsScanning();
+        });
+    }
     // The radio on the link port, waiting for the scripted radio's answers
     // as long as a loaded machine may take to deliver them: the screen asks
     // for the channel when it opens and shows the channel keys by the answer.
@@ -211,35 +261,14 @@ TEST_F(ScanRefStationTest, TheRoverOptionsTakeTheFirstStationHeardOnF6)
 {
     ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"RS232"));
     ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
-    {
-        QCF::RtmeInConfigC input;
-        ASSERT_EQ(CPI::RC_OK, input.get());
-        input.m_vecItems.at(0).m_ucAcceptance = QCF::RtmeInConfigItemC::ACCEPT_1ST;
-        input.m_vecItems.at(0).m_ucFormat = QCF::FORMAT_CMR; // Arvena: the scan finds what the base sends
-        ASSERT_EQ(CPI::RC_OK, input.activate(false));
-    }
-    auto* rtm = new ConfigRealTimeModeModelC;
-    rtm->AddRef(); // read after the screen has gone
-    ASSERT_TRUE(rtm->LoadConfigData());
+    ConfigRealTimeModeModelC* rtm = nullptr;
+    GBL::ConfigAddRoverOptionsDlgC* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openRoverOptions(true, rtm, page));
     ASSERT_EQ(rtm->GetRealTimeData(), ConfigRealTimeModeModelC::RTD_Arvena);
-    auto* screen = new GBL::ConfAddRoverOptTabbedControllerC;
-    screen->SetRtmModel(rtm);
-    auto* app = new GUI::SingleControllerAppC;
-    ASSERT_TRUE(app->SetController(screen));
-    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-    GUI::PresentationLoopC::ProcessPending();
-    GBL::ConfigAddRoverOptionsDlgC* page = screen->GetRoverPage()->GetPageDialog();
 
     press(GUI::KEY_F6);
     ASSERT_TRUE(page->IsScanning()) << GBL::TEST::screenDump();
-    send(basePosition());
-    std::size_t next = 0;
-    ASSERT_TRUE(deliverUntil([&] {
-        if (next < baseEpochs().size()) {
-            send(baseEpochs()[next++]);
-        }
-        return !page->IsScanning();
-    })) << GBL::TEST::screenDump();
+    ASSERT_TRUE(hearBaseUntilTaken(*page)) << GBL::TEST::screenDump();
     EXPECT_EQ(GBL::TEST::ValueOf("Reference station ID"), std::to_string(RelTest::BASE_RTCM3_STATION));
     EXPECT_EQ(GBL::TEST::ValueOf("RTCM version"), "(no line)") << "RTCM v3 has no RTCM 2 lines";
 
@@ -259,44 +288,19 @@ TEST_F(ScanRefStationTest, TheRoverOptionsTakeTheFirstStationHeardOnF6)
 TEST_F(ScanRefStationTest, TheRoverOptionsKeepUpTheCallTheyDialledForTheirScan)
 {
     CDV::COM::TEST::ScriptedModemC handset(m_pty);
-    answerAsGsm(handset);
-    ASSERT_NO_FATAL_FAILURE(addStation());
-    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
-    ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
-    ASSERT_TRUE(handset.waitForCommand("AT+CBST=71,0,1\r")) << "the phone initialised";
-    {
-        QCF::RtmeInConfigC input;
-        ASSERT_EQ(CPI::RC_OK, input.get());
-        input.m_vecItems.at(0).m_ucAcceptance = QCF::RtmeInConfigItemC::ACCEPT_1ST;
-        ASSERT_EQ(CPI::RC_OK, input.activate(false));
-    }
-    const ConfigScanRefStationDlgC::DeviceT device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
-    auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(device.get());
-    ASSERT_NE(nullptr, phone);
+    ConfigScanRefStationDlgC::DeviceT device;
+    CCF::ITF::PhoneProxyC* phone = nullptr;
+    ASSERT_NO_FATAL_FAILURE(gsmOnLinkPort(handset, device, phone));
     const std::string dial = std::string("ATD") + GBL::TEST::STATION_NUMBER + "\r";
     const int hangUpsBefore = handset.count("ATH\r");
-    auto* rtm = new ConfigRealTimeModeModelC;
-    rtm->AddRef(); // read after the screen has gone
-    ASSERT_TRUE(rtm->LoadConfigData());
-    auto* screen = new GBL::ConfAddRoverOptTabbedControllerC;
-    screen->SetRtmModel(rtm);
-    auto* app = new GUI::SingleControllerAppC;
-    ASSERT_TRUE(app->SetController(screen));
-    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-    GUI::PresentationLoopC::ProcessPending();
-    GBL::ConfigAddRoverOptionsDlgC* page = screen->GetRoverPage()->GetPageDialog();
+    ConfigRealTimeModeModelC* rtm = nullptr;
+    GBL::ConfigAddRoverOptionsDlgC* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openRoverOptions(false, rtm, page));
 
     press(GUI::KEY_F6);
     ASSERT_TRUE(handset.waitForCommand(dial)) << "the phone dialled first";
     ASSERT_TRUE(deliverUntil([&] { return page->IsScanning(); })) << "the scan on the connection";
-    send(basePosition());
-    std::size_t next = 0;
-    ASSERT_TRUE(deliverUntil([&] {
-        if (next < baseEpochs().size()) {
-            send(baseEpochs()[next++]);
-        }
-        return !page->IsScanning();
-    })) << GBL::TEST::screenDump();
+    ASSERT_TRUE(hearBaseUntilTaken(*page)) << GBL::TEST::screenDump();
     EXPECT_EQ(GBL::TEST::ValueOf("Reference station ID"), std::to_string(RelTest::BASE_RTCM3_STATION));
     press(GUI::KEY_F1);
     ASSERT_EQ(nullptr, GUI::AppMgntC::Instance()->GetActiveApp());
@@ -321,14 +325,9 @@ TEST_F(ScanRefStationTest, TheRoverOptionsKeepUpTheCallTheyDialledForTheirScan)
 TEST_F(ScanRefStationTest, BehindAPhoneTheScanDialsFirstAndHangsUpOnlyItsOwnCall)
 {
     CDV::COM::TEST::ScriptedModemC handset(m_pty);
-    answerAsGsm(handset);
-    ASSERT_NO_FATAL_FAILURE(addStation());
-    ASSERT_NO_FATAL_FAILURE(putDeviceOnLinkPort(u"GSM"));
-    ASSERT_NO_FATAL_FAILURE(roverOnLinkPort());
-    ASSERT_TRUE(handset.waitForCommand("AT+CBST=71,0,1\r")) << "the phone initialised";
-    ConfigScanRefStationDlgC::DeviceT device = GBL::DeviceOnPort(GBL::TEST::LINK_PORT);
-    auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(device.get());
-    ASSERT_NE(nullptr, phone);
+    ConfigScanRefStationDlgC::DeviceT device;
+    CCF::ITF::PhoneProxyC* phone = nullptr;
+    ASSERT_NO_FATAL_FAILURE(gsmOnLinkPort(handset, device, phone));
     const std::string dial = std::string("ATD") + GBL::TEST::STATION_NUMBER + "\r";
 
     const int hangUpsBefore = handset.count("ATH\r");
