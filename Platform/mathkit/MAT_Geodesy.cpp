@@ -118,10 +118,72 @@ std::optional<std::array<double, 3>> wgs84Ellipsoidal(const SDI::PositionC& pos)
     return std::nullopt;
 }
 
+// Reduction of grid distances by the active coordinate system: the mean
+// scale factor of its projection along a line (Simpson's rule over the
+// ends and the middle; 1 without a projection) and the Gaussian radius
+// sqrt(M N) of its ellipsoid at the line's middle (without a projection,
+// where no latitude is known, the mean radius (2a + b) / 3).
+struct ReductionT {
+    double scale = 1.0;
+    double radius = 0.0;
+};
+
+std::optional<ReductionT> reductionAlong(PointT from, PointT to)
+{
+    try {
+        CVT::ActiveCoordSysC system;
+        CVT::EllipsoidC* ellipsoid = system.GetRefEllipsoid();
+        const double a = ellipsoid != nullptr ? ellipsoid->GetSemiMajorAxis() : WGS84_A;
+        const double f = ellipsoid != nullptr ? ellipsoid->GetFlattening() : WGS84_F;
+        CVT::ProjectionC* projection = system.GetProjection();
+        ReductionT reduction;
+        if (projection == nullptr || ellipsoid == nullptr || projection->GetProjectionKind() == CVT::PrjUndefined) {
+            reduction.radius = a * (3 - f) / 3;
+            return reduction;
+        }
+        CVT::MapProjectionC calculator(projection, ellipsoid);
+        const PointT middle = 0.5 * (from + to);
+        reduction.scale = (calculator.GetPosScaleFactor(true, from.n, from.e) +
+                           4 * calculator.GetPosScaleFactor(true, middle.n, middle.e) +
+                           calculator.GetPosScaleFactor(true, to.n, to.e)) / 6;
+        double lat = 0, lon = 0;
+        calculator.Grid2Geo(middle.n, middle.e, lat, lon);
+        const double e2 = f * (2 - f);
+        const double w = 1 - e2 * std::sin(lat) * std::sin(lat);
+        reduction.radius = a * std::sqrt(1 - e2) / w; // sqrt(M N)
+        return reduction;
+    } catch (const CVT::ErrorC&) {
+        return std::nullopt;
+    }
+}
+
+// Ground (kind 2) or ellipsoid (kind 4) distance per metre of grid
+// distance at the mean height `height`; 1 for the grid.
+double kindPerGrid(DistanceKindT kind, const ReductionT& r, double height)
+{
+    if (kind == DIST_REDUCED) {
+        return 1 / r.scale;
+    }
+    if (kind == DIST_GROUND) {
+        return (r.radius + height) / (r.radius * r.scale);
+    }
+    return 1.0;
+}
+
+bool reduces(DistanceKindT kind) { return kind == DIST_REDUCED || kind == DIST_GROUND; }
+
+// The mean height of the ends that have one; 0 when neither has.
+double meanHeight(const SDI::PositionC& a, const SDI::PositionC& b)
+{
+    const bool ha = hasHeight(a), hb = hasHeight(b);
+    const double sum = (ha ? a.GetCoords().GetOrd3() : 0.0) + (hb ? b.GetCoords().GetOrd3() : 0.0);
+    return ha || hb ? sum / ((ha ? 1 : 0) + (hb ? 1 : 0)) : 0.0;
+}
+
 } // namespace
 
 long Inverse(double& bearing, double& grade, double& slopeDist, double& horizDist, double& heightDiff,
-             const SDI::PositionC& from, const SDI::PositionC& to, DistanceKindT, double, double, long computeOn)
+             const SDI::PositionC& from, const SDI::PositionC& to, DistanceKindT kind, double, double, long computeOn)
 {
     bearing = slopeDist = horizDist = heightDiff = 0;
     grade = PI / 2;
@@ -161,6 +223,13 @@ long Inverse(double& bearing, double& grade, double& slopeDist, double& horizDis
         const PointT d = pointOf(to) - pointOf(from);
         distance = length(d);
         azimuth = bearingOf(d);
+        if (reduces(kind) && distance >= SAME_POSITION_TOLERANCE) {
+            const std::optional<ReductionT> reduction = reductionAlong(pointOf(from), pointOf(to));
+            if (!reduction) {
+                return RC_NOT_COMPUTABLE;
+            }
+            distance *= kindPerGrid(kind, *reduction, meanHeight(from, to));
+        }
     }
     if (heights) {
         heightDiff = toHeight - fromHeight;
@@ -187,6 +256,44 @@ long Inverse(SDI::RexaMeasDataC& meas, const SDI::PositionC& from, const SDI::Po
     meas.SetHorizontalDistance(valid ? horizontal : 0.0);
     meas.SetHeightDiff(valid ? dh : 0.0);
     return code;
+}
+
+long Traverse(SDI::PositionC& out, const SDI::PositionC& from, double horizDist, double bearing, bool withHeight,
+              double heightDiff, DistanceKindT kind)
+{
+    const unsigned short dims = from.GetNumOfDimensions();
+    if (from.GetCRS().GetSystemKind() == SYSTEM_HEIGHT_ONLY || dims < 2) {
+        return RC_HEIGHT_ONLY;
+    }
+    if (!isGrid(from)) {
+        return RC_NOT_COMPUTABLE;
+    }
+    const SDI::PositionC start(from);
+    if (std::fabs(horizDist) < SAME_POSITION_TOLERANCE) {
+        out = start;
+        return RC_SAME_POSITION;
+    }
+    const PointT origin = pointOf(start);
+    double grid = horizDist;
+    if (reduces(kind)) {
+        // The scale along the leg depends on where it ends: a few rounds
+        // settle it far below a millimetre.
+        const double height = hasHeight(start) ? start.GetCoords().GetOrd3() + (withHeight ? heightDiff / 2 : 0.0) : 0.0;
+        for (int round = 0; round < 4; ++round) {
+            const std::optional<ReductionT> reduction = reductionAlong(origin, origin + grid * unit(bearing));
+            if (!reduction) {
+                return RC_NOT_COMPUTABLE;
+            }
+            grid = horizDist / kindPerGrid(kind, *reduction, height);
+        }
+    }
+    out = planeResult(start, origin + grid * unit(bearing));
+    if (withHeight && hasHeight(start)) {
+        out.SetCRS(start.GetCRS());
+        out.GetCoords().SetOrd3(start.GetCoords().GetOrd3() + heightDiff);
+        return RC_PLANE_AND_HEIGHT;
+    }
+    return RC_PLANE;
 }
 
 bool CalcMeridianConvergence(const SDI::PositionC& pos, double& gamma)

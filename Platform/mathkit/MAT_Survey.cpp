@@ -127,30 +127,6 @@ bool allGrid(std::initializer_list<const SDI::PositionC*> positions)
 
 } // namespace
 
-long Traverse(SDI::PositionC& out, const SDI::PositionC& from, double horizDist, double bearing, bool withHeight,
-              double heightDiff, DistanceKindT)
-{
-    const unsigned short dims = from.GetNumOfDimensions();
-    if (from.GetCRS().GetSystemKind() == SYSTEM_HEIGHT_ONLY || dims < 2) {
-        return RC_HEIGHT_ONLY;
-    }
-    if (!isGrid(from)) {
-        return RC_NOT_COMPUTABLE;
-    }
-    const SDI::PositionC start(from);
-    if (std::fabs(horizDist) < SAME_POSITION_TOLERANCE) {
-        out = start;
-        return RC_SAME_POSITION;
-    }
-    out = planeResult(start, pointOf(start) + horizDist * unit(bearing));
-    if (withHeight && hasHeight(start)) {
-        out.SetCRS(start.GetCRS());
-        out.GetCoords().SetOrd3(start.GetCoords().GetOrd3() + heightDiff);
-        return RC_PLANE_AND_HEIGHT;
-    }
-    return RC_PLANE;
-}
-
 long CalcLineBase(SDI::PositionC& foot, double& along, double& offset, double& length, double& bearing,
                   const SDI::PositionC& start, const SDI::PositionC& end, const SDI::PositionC& point, DistanceKindT)
 {

@@ -18,9 +18,17 @@
 // - Two positions closer than SAME_POSITION_TOLERANCE horizontally count as
 //   the same place (code 14).
 // - Distance kinds: 0 grid distance; 1 on the ellipsoid (Inverse with
-//   compute-on 1). Kinds 2 and 4 (grid distances reduced to the ground or
-//   the ellipsoid) are answered as grid distances: this library knows no
-//   reduction for them.
+//   compute-on 1). Inverse and Traverse on grid positions also know kind 4,
+//   the distance on the ellipsoid: the grid distance over the mean scale
+//   factor of the active system's projection along the line (Simpson's
+//   rule over its ends and middle; CVT::MapProjectionC::GetPosScaleFactor),
+//   and kind 2, the distance at the ground: that times (R + h) / R, R the
+//   Gaussian radius sqrt(M N) of the system's ellipsoid at the line's
+//   middle, h the mean height of the ends that have one. Traverse takes its
+//   distance in the kind and goes the grid distance it stands for. Without
+//   a projection the scale is 1 and R the ellipsoid's mean radius
+//   (2a + b) / 3; a line the projection cannot take answers 21. The other
+//   functions work in the grid for every kind.
 #include "SDI_Position.h"
 #include "SDI_RexaData.h"
 
@@ -56,7 +64,8 @@ enum LocationT : long { LOC_RIGHT = 0, LOC_LEFT = 1 };
 
 // Bearing, zenith angle (pi/2 level), slope and horizontal distance and
 // height difference from `from` to `to`. Compute-on 0: grid positions, plane
-// arithmetic. Compute-on 1: WGS84 ellipsoidal positions (latitude, longitude
+// arithmetic, the horizontal distance (and the slope distance and zenith
+// angle with it) in `kind` (above), the bearing a grid bearing. Compute-on 1: WGS84 ellipsoidal positions (latitude, longitude
 // in radians) or WGS84 earth-centred cartesian ones (X, Y, Z, taken at their
 // latitude, longitude and ellipsoidal height), geodesic on the WGS84
 // ellipsoid: the bearing is the forward azimuth, the horizontal distance the
@@ -77,8 +86,9 @@ enum LocationT : long { LOC_RIGHT = 0, LOC_LEFT = 1 };
 
 // The point `horizDist` from `from` in direction `bearing`; with height, the
 // result's height is from's height + heightDiff (11) when from has one.
-// Codes 10/11; 14 for a zero distance (out equals from); 9 when from has no
-// plane position; 21 for positions that are not grid positions.
+// The distance is of `kind` (above). Codes 10/11; 14 for a zero distance
+// (out equals from); 9 when from has no plane position; 21 for positions
+// that are not grid positions.
 [[nodiscard]] long Traverse(SDI::PositionC& out, const SDI::PositionC& from, double horizDist, double bearing, bool withHeight,
               double heightDiff, DistanceKindT kind);
 

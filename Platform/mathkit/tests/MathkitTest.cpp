@@ -9,6 +9,7 @@
 #include <ctime>
 #include <limits>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -749,4 +750,139 @@ TEST_F(MatConvergence, AgainstProj)
     }
     CVT::ActiveCoordSysC().SetActiveCoordinateSystem(zoneOnWgs84(false));
     EXPECT_FALSE(MAT::CalcMeridianConvergence(wgs84(48, 10), gamma));
+}
+
+// Distance kinds 4 (ellipsoid) and 2 (ground) on the transverse Mercator
+// zone above, held against GeographicLib (geographiclib-tools): grid
+// coordinates by TransverseMercatorProj, geodesics by GeodSolve.
+namespace {
+
+std::vector<double> geographicLib(const std::string& program, const std::vector<std::string>& options,
+                                  const std::string& input)
+{
+    std::vector<std::string> args = {"/usr/bin/" + program};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"-p", "9", "--input-string", input});
+    std::string output;
+    std::vector<double> fields;
+    if (!MatTest::peerOutput(args, output)) {
+        ADD_FAILURE() << program << " (geographiclib-tools) is needed: " << output;
+        return fields;
+    }
+    std::istringstream in(output);
+    for (double v = 0; in >> v;) {
+        fields.push_back(v);
+    }
+    return fields;
+}
+
+std::string degrees(std::initializer_list<double> values)
+{
+    std::ostringstream out;
+    out.precision(15);
+    for (double v : values) {
+        out << v << ' ';
+    }
+    return out.str();
+}
+
+// The zone's grid position of a WGS84 point (degrees), with a height.
+SDI::PositionC zoneGrid(double latDeg, double lonDeg, double h)
+{
+    const std::vector<double> xy =
+        geographicLib("TransverseMercatorProj", {"-k", "1", "-l", "9"}, degrees({latDeg, lonDeg}));
+    return xy.size() >= 2 ? grid(xy[1], xy[0] + 3500000, h) : grid(0, 0, h);
+}
+
+// sqrt(M N) of WGS84 at a latitude (degrees).
+double gaussianRadius(double latDeg)
+{
+    const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+    const double s = std::sin(latDeg * DEG);
+    return a * std::sqrt(1 - e2) / (1 - e2 * s * s);
+}
+
+struct LegT {
+    double lat1, lon1, lat2, lon2, h1, h2;
+};
+// Lines up to 10 km, near the central meridian and 250 km off it (scale
+// 1.0008), north and south.
+const LegT LEGS[] = {
+    {48.0, 10.0, 48.05, 10.1, 400.0, 600.0},
+    {48.0, 10.0, 48.0004, 10.0007, 1200.0, 1200.0},
+    {47.95, 12.3, 47.99, 12.36, 0.0, 2500.0},
+    {-35.2, 12.3, -35.25, 12.32, 100.0, 50.0},
+};
+
+class MatDistanceKinds : public MatConvergence {};
+
+} // namespace
+
+TEST_F(MatDistanceKinds, InverseOnTheEllipsoidAndAtTheGround)
+{
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(zoneOnWgs84(true));
+    for (const LegT& leg : LEGS) {
+        SCOPED_TRACE(degrees({leg.lat1, leg.lon1, leg.lat2, leg.lon2}));
+        const std::vector<double> geodesic =
+            geographicLib("GeodSolve", {"-i"}, degrees({leg.lat1, leg.lon1, leg.lat2, leg.lon2}));
+        ASSERT_EQ(geodesic.size(), 3u);
+        const SDI::PositionC from = zoneGrid(leg.lat1, leg.lon1, leg.h1);
+        const SDI::PositionC to = zoneGrid(leg.lat2, leg.lon2, leg.h2);
+        double bearing, grade, slope, horizontal, dh;
+        ASSERT_EQ(MAT::Inverse(bearing, grade, slope, horizontal, dh, from, to, MAT::DIST_REDUCED, 0, 0, 0),
+                  MAT::RC_PLANE_AND_HEIGHT);
+        EXPECT_NEAR(horizontal, geodesic[2], MM) << "kind 4: the geodesic";
+        EXPECT_NEAR(angleDiff(bearing, std::atan2(e(to) - e(from), n(to) - n(from))), 0, TIGHT) << "a grid bearing";
+        EXPECT_NEAR(dh, leg.h2 - leg.h1, TIGHT);
+        EXPECT_NEAR(slope, std::hypot(horizontal, dh), TIGHT);
+
+        const double r = gaussianRadius((leg.lat1 + leg.lat2) / 2);
+        ASSERT_EQ(MAT::Inverse(bearing, grade, slope, horizontal, dh, from, to, MAT::DIST_GROUND, 0, 0, 0),
+                  MAT::RC_PLANE_AND_HEIGHT);
+        EXPECT_NEAR(horizontal, geodesic[2] * (r + (leg.h1 + leg.h2) / 2) / r, MM) << "kind 2: at the mean height";
+
+        ASSERT_EQ(MAT::Inverse(bearing, grade, slope, horizontal, dh, from, to, MAT::DIST_GRID, 0, 0, 0),
+                  MAT::RC_PLANE_AND_HEIGHT);
+        EXPECT_NEAR(horizontal, distance(from, to), TIGHT) << "kind 0: the grid";
+    }
+    // Without a projection there is no scale: kind 4 is the grid distance,
+    // kind 2 reduced by the ellipsoid's mean radius.
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(zoneOnWgs84(false));
+    const SDI::PositionC a = grid(1000, 2000, 300), b = grid(4000, 6000, 500);
+    double bearing, grade, slope, horizontal, dh;
+    ASSERT_EQ(MAT::Inverse(bearing, grade, slope, horizontal, dh, a, b, MAT::DIST_REDUCED, 0, 0, 0),
+              MAT::RC_PLANE_AND_HEIGHT);
+    EXPECT_NEAR(horizontal, 5000, TIGHT);
+    const double mean = 6378137.0 * (3 - 1 / 298.257223563) / 3;
+    ASSERT_EQ(MAT::Inverse(bearing, grade, slope, horizontal, dh, a, b, MAT::DIST_GROUND, 0, 0, 0),
+              MAT::RC_PLANE_AND_HEIGHT);
+    EXPECT_NEAR(horizontal, 5000 * (mean + 400) / mean, TIGHT);
+}
+
+TEST_F(MatDistanceKinds, TraverseGoesTheDistanceOfItsKind)
+{
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(zoneOnWgs84(true));
+    struct CaseT {
+        double lat, lon, azimuthDeg, metres, h;
+    };
+    const CaseT cases[] = {
+        {48.0, 10.0, 30.0, 5000.0, 400.0},
+        {47.95, 12.3, 250.0, 9500.0, 2500.0},
+        {-35.2, 12.3, 135.0, 800.0, 0.0},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(degrees({c.lat, c.lon, c.azimuthDeg, c.metres}));
+        const std::vector<double> end = geographicLib("GeodSolve", {}, degrees({c.lat, c.lon, c.azimuthDeg, c.metres}));
+        ASSERT_EQ(end.size(), 3u);
+        const SDI::PositionC from = zoneGrid(c.lat, c.lon, c.h);
+        const SDI::PositionC expected = zoneGrid(end[0], end[1], c.h);
+        const double bearing = std::atan2(e(expected) - e(from), n(expected) - n(from));
+        SDI::PositionC out;
+        ASSERT_EQ(MAT::Traverse(out, from, c.metres, bearing, false, 0.0, MAT::DIST_REDUCED), MAT::RC_PLANE);
+        EXPECT_NEAR(distance(out, expected), 0, MM) << "kind 4: the geodesic's end";
+        const double r = gaussianRadius((c.lat + end[0]) / 2);
+        ASSERT_EQ(MAT::Traverse(out, from, c.metres * (r + c.h) / r, bearing, false, 0.0, MAT::DIST_GROUND),
+                  MAT::RC_PLANE);
+        EXPECT_NEAR(distance(out, expected), 0, MM) << "kind 2: the ground distance at the start's height";
+    }
 }
