@@ -11,9 +11,10 @@
 // When the data job is also the job the stake-out stores into, the points
 // it stored there are measurements, not design points: the search passes
 // over the points whose creator is the stake-out's application record or
-// another record of the same application (an earlier run, or an earlier
-// activation of this one: each makes its own record) (SkipPointsCreatedBy),
-// or it would propose the point just stored or one staked before.
+// another record of the same application (an earlier run, or this run
+// before another application was shown over it: each showing of the
+// stake-out makes a record of its own) (SkipPointsCreatedBy), or it would
+// propose the point just stored or one staked before.
 //
 // Candidates found in WGS84 are compared on the ellipsoid, those in the grid
 // in the plane. A database error is logged and shown (message 10005015);
