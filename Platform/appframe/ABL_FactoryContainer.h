@@ -34,6 +34,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <vector>
 #include <utility>
 #include <vector>
 

@@ -13,8 +13,8 @@
 //   sensor models are.
 // - The survey modifier, the annotations, the exit code and the F4 exit
 //   key are stored without notification: their writers and readers are
-//   the screen itself. The F4 key is unlabelled (0, 0) until set; setting
-//   it sets the exit code too.
+//   the screen itself. There is no F4 key (token 0xFFFF) until one is set;
+//   setting it sets the exit code too.
 // - The position is held here so that the measurement results can read
 //   it; a sensor model that keeps its own overrides the three position
 //   operations together.
@@ -149,7 +149,7 @@ private:
     std::array<AnnotationT, NUM_ANNOTATIONS> m_lastAnnotations;
     long m_exitCode = 0;
     unsigned short m_exitKeyApp = 0;
-    unsigned short m_exitKeyToken = 0;
+    unsigned short m_exitKeyToken = 0xFFFF;
     unsigned long m_restriction = 0;
     OBS::SubjectC m_positionSubject;
     OBS::SubjectC m_pointResultSubject;

@@ -1,0 +1,88 @@
+// Every screen registered with the framework, opened alone by its id on the
+// running firmware with a measurement job: nothing it shows (title, body,
+// message line, the soft keys of both levels) and no box it opens stands for
+// a text that is missing from the text tables ("[<application>:<token>]").
+#include "GblMeasuringFirmwareFixture.h"
+#include "GblSurveyScreen.h"
+
+#include "GBL_Config.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_PresentationLoop.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+
+class GblScreenTextsTest : public GBL::TEST::MeasuringFirmwareTest {
+protected:
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        if (GBL::SurveyController() != nullptr) {
+            GBL::SurveyController()->deactivateSurvey();
+        }
+        ABL::TEST::JobFixture::system().ClearJobs();
+        GBL::ConfigC::Cleanup();
+        GBL::TEST::MeasuringFirmwareTest::TearDown();
+    }
+};
+
+// What the shown screen says: its text and the labels of all twelve soft keys.
+std::string shownTexts()
+{
+    GUI::DesktopC& desktop = *GUI::DesktopC::Instance();
+    std::string texts = desktop.GetScreenText().Dump();
+    for (int key = 0; key < 12; ++key) {
+        if (const FKDef* definition = desktop.FKDefinitionGet(key)) {
+            texts += "key " + std::to_string(key) + ": " + ScreenTest::Utf8(definition->GetLabel().View()) + "\n";
+        }
+    }
+    return texts;
+}
+
+TEST_F(GblScreenTextsTest, NoRegisteredScreenShowsAMissingText)
+{
+    GBL::TEST::activateSurveyJob("TEXTS");
+    const std::regex missing(R"(\[\d+:\d+\])");
+    std::set<std::string> logged;
+    for (const std::string& line : loggedTexts()) {
+        logged.insert(line);
+    }
+    const std::vector<long> ids = ABL::ControllerFactoryContainerC::Instance()->GetKeys();
+    ASSERT_FALSE(ids.empty());
+    for (long id : ids) {
+        SCOPED_TRACE("controller " + std::to_string(id));
+        GUI::ControllerC* controller = ABL::ControllerFactoryContainerC::Instance()->CreateController(id);
+        ASSERT_NE(controller, nullptr);
+        auto* app = new GUI::SingleControllerAppC;
+        app->SetApplicationNumber(static_cast<long>(GBL::SurveyControllerC::APPL_SURVEY));
+        if (!app->SetController(controller)) {
+            ADD_FAILURE() << "the screen cannot be opened";
+            delete controller;
+            delete app;
+            continue;
+        }
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+        std::string texts = shownTexts();
+        // Boxes give their default answer here and are logged.
+        for (const std::string& line : loggedTexts()) {
+            if (logged.insert(line).second) {
+                texts += "box: " + line + "\n";
+            }
+        }
+        EXPECT_FALSE(std::regex_search(texts, missing)) << texts;
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
+} // namespace
