@@ -8,7 +8,11 @@
 //   shut-down is active (SystemStateC): nothing new starts while the
 //   screens are being readied for a firmware stop. Otherwise it allows.
 // - RefuseWithMessage shows framework message 955 unless the tester's
-//   messages are disabled (menus probing quietly) and answers false.
+//   messages are disabled (menus probing quietly) and answers false. The
+//   box is titled with the menu text of the refused command (its type's
+//   word when the command has none). A tester that knows why it refuses
+//   gives the shared text that says so in place of "Not possible now"; the
+//   message keeps its number.
 #include "utilkit/UTL_Command.h"
 
 namespace ABL {
@@ -20,7 +24,7 @@ public:
     bool CanExecute() override;
 
 protected:
-    bool RefuseWithMessage();
+    bool RefuseWithMessage(unsigned short textToken = MSG_NOT_POSSIBLE);
 };
 
 } // namespace ABL

@@ -70,6 +70,16 @@ public:
     MsgDefC(long type, unsigned long number, unsigned long textApp, unsigned long tok1, unsigned long tok2,
             long resultMask, const MsgInsertT& insert1, const MsgInsertT& insert2);
 
+    // The box's title: text `token` of text application `appId`. Without
+    // one (token 0xFFFF) the box shows the word of its type.
+    void SetTitle(unsigned short appId, unsigned short token)
+    {
+        m_titleApp = appId;
+        m_titleToken = token;
+    }
+    unsigned short GetTitleApp() const { return m_titleApp; }
+    unsigned short GetTitleToken() const { return m_titleToken; }
+
     unsigned long GetNumber() const { return m_number; }
     long GetType() const { return m_type; }
     long GetResultMask() const { return m_mask; }
@@ -85,6 +95,8 @@ private:
     unsigned short m_token = 0;
     long m_type = 0;
     long m_mask = 0;
+    unsigned short m_titleApp = 0;
+    unsigned short m_titleToken = 0xFFFF;
     std::vector<StringC> m_inserts;
 };
 

@@ -35,7 +35,8 @@ void logAnswer(unsigned long number, const StringC& text, long answer, const cha
     LogMessage(line);
 }
 
-long present(long type, unsigned long number, const StringC& text, long mask)
+long present(long type, unsigned long number, const StringC& text, long mask, unsigned short titleApp = 0,
+             unsigned short titleToken = 0xFFFF)
 {
     long answer = 0;
     if (MessageAnswersC::Take(answer)) {
@@ -48,7 +49,8 @@ long present(long type, unsigned long number, const StringC& text, long mask)
         return answer;
     }
     MessageDialogC box;
-    box.SetMessageTitle(type, 0xFFFF);
+    box.SetTxtApplicationId(titleApp);
+    box.SetMessageTitle(type, titleToken);
     box.SetMessageStr(text);
     box.SetResultMask(mask);
     return box.Execute();
@@ -58,7 +60,8 @@ long present(long type, unsigned long number, const StringC& text, long mask)
 
 long ShowMessage(const MsgDefC& message)
 {
-    return present(message.GetType(), message.GetNumber(), message.GetText(), message.GetResultMask());
+    return present(message.GetType(), message.GetNumber(), message.GetText(), message.GetResultMask(),
+                   message.GetTitleApp(), message.GetTitleToken());
 }
 
 long ShowMessageBox(long type, unsigned long number, const MsgInfoC& info)

@@ -12,6 +12,7 @@
 #include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/tests/GoldenScreen.h"
 #include "uikit/tests/ScreenFixture.h"
@@ -215,20 +216,28 @@ TEST_F(RealTimeStatusTest, RoverPagesShowTheBaseStreamAsAnIndependentDecoderRead
     EXPECT_EQ(screen(), nullptr);
 }
 
-TEST_F(RealTimeStatusTest, WithoutRealTimeTheCommandIsRefusedWithItsMessage)
+// The real-time link icon runs the command: without real time its box is
+// titled with the screen it does not open and says why.
+TEST_F(RealTimeStatusTest, WithoutRealTimeTheIconsCommandIsRefusedInABoxThatSaysWhy)
 {
-    ABL::MessageAnswersC::SetHeadless(true);
-    EXPECT_FALSE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(412));
-    GUI::PresentationLoopC::ProcessPending();
-    EXPECT_EQ(screen(), nullptr);
-    EXPECT_TRUE(deliverUntil([] {
-        for (const std::string& text : loggedTexts()) {
-            if (text.find("Not possible now") != std::string::npos) {
-                return true;
+    ABL::MessageAnswersC::SetHeadless(false);
+    GUI::DesktopC& desktop = *GUI::DesktopC::Instance();
+    desktop.SetCommand(3, ABL::CommandFactoryContainerC::Instance()->CreateCommandObject(412));
+    std::string box; // the box's rows, each trimmed, after one blank
+    GUI::PresentationLoopC::Post([&] {
+        for (const std::string& line : ScreenTest::Utf8(desktop.GetScreenText().lines)) {
+            const std::size_t first = line.find_first_not_of(' ');
+            if (first != std::string::npos) {
+                box += " " + line.substr(first, line.find_last_not_of(' ') + 1 - first);
             }
         }
-        return false;
-    }));
+        desktop.AbortModals();
+    });
+    EXPECT_FALSE(desktop.ChooseIcon(3));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(box, " Real-time status Not possible now: no real-time mode is set");
+    ABL::MessageAnswersC::SetHeadless(true);
     // Reached another way, the screen closes itself as it opens.
     auto* app = new GUI::SingleControllerAppC;
     ASSERT_TRUE(app->SetController(new GBL::StatusRealTimeCtrlC));

@@ -774,7 +774,7 @@ bool StatusRealExecuteTesterC::CanExecute()
         return true;
     }
     if (check->Execute() == ModelT::RTM_None) {
-        return RefuseWithMessage();
+        return RefuseWithMessage(TOK_NO_REAL_TIME_MODE);
     }
     return true;
 }

@@ -188,9 +188,12 @@ protected:
     StatusRTPageC* CreatePage(ConfigRealTimeModeModelC* model) const override;
 };
 
-// Command 412 runs only while the current set has real time configured.
+// Command 412 runs only while the current set has real time configured;
+// refused, its box says that no real-time mode is set.
 class StatusRealExecuteTesterC : public ABL::DefaultExecuteTesterC {
 public:
+    static constexpr unsigned short TOK_NO_REAL_TIME_MODE = 9950;
+
     bool CanExecute() override;
 };
 
