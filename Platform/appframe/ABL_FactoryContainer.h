@@ -80,6 +80,12 @@ public:
         }
         return keys;
     }
+    // The registrations now, by key.
+    std::vector<std::pair<KeyT, FactoryT*>> GetEntries() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return {m_factories.begin(), m_factories.end()};
+    }
 
 protected:
     FactoryContainerC() = default;

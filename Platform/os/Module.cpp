@@ -69,4 +69,14 @@ bool ModuleC::close()
     return true;
 }
 
+bool ModuleC::isLoaded(const char* path)
+{
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        return false;
+    }
+    dlclose(handle); // the look took a reference of its own
+    return true;
+}
+
 } // namespace OS

@@ -27,6 +27,10 @@ public:
 
     const std::string& lastError() const { return m_lastError; }
 
+    // Whether the module at `path` is mapped in this process now (opened by
+    // anyone and not yet released by the loader).
+    static bool isLoaded(const char* path);
+
 private:
     void* m_handle = nullptr;
     std::string m_lastError;

@@ -16,8 +16,8 @@ std::string CPluginModules::modulePath(const std::string& programDir, const std:
 CPluginModules::CPluginModules(const std::string& programDir)
 {
     for (const std::string& name : names()) {
-        auto module = std::make_unique<OS::ModuleC>();
-        if (!module->open(modulePath(programDir, name).c_str())) {
+        auto module = std::make_unique<ABL::PluginModuleC>();
+        if (!module->open(modulePath(programDir, name))) {
             m_failures.push_back(name + ": " + module->lastError());
             std::fprintf(stderr, "fieldsim: plug-in %s not loaded, its applications are missing: %s\n", name.c_str(),
                          module->lastError().c_str());

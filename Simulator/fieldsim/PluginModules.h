@@ -11,7 +11,7 @@
 //
 // A plug-in that cannot be loaded leaves its applications out; the program
 // runs on and says which one and why on standard error.
-#include "os/Module.h"
+#include "appframe/ABL_PluginModule.h"
 
 #include <memory>
 #include <string>
@@ -34,6 +34,6 @@ public:
     const std::vector<std::string>& failures() const { return m_failures; }
 
 private:
-    std::vector<std::unique_ptr<OS::ModuleC>> m_modules;
+    std::vector<std::unique_ptr<ABL::PluginModuleC>> m_modules;
     std::vector<std::string> m_failures;
 };

@@ -1,7 +1,8 @@
 // The library's registrations with the framework's three containers, held
 // against a table written out by hand: in this program, which links the
-// library, and in a program that loads it with dlopen, where they must go
-// again with dlclose.
+// library, and in a program that loads it as the host loads a plug-in,
+// where they must go again with the unload, also while another holder keeps
+// the library mapped, and come back with the next load.
 #include "GBL_AntennaHeightCtrl.h"
 #include "GBL_AtCommandLine.h"
 #include "GBL_InternetSerial.h"
@@ -396,7 +397,8 @@ TEST(RegistrationLoadTest, LoadingRegistersTheTableAndUnloadingWithdrawsIt)
     std::ostringstream loaded;
     loaded << "loaded " << std::size(CONTROLLER_ROWS) << ' ' << std::size(COMMAND_ROWS) << ' '
            << std::size(COMBO_LINE_ROWS) << all;
-    const std::string expected = "before 0 0 0\n" + loaded.str() + "\nunloaded 0 0 0\n";
+    const std::string expected = "before 0 0 0\n" + loaded.str() + "\nunloaded 0 0 0\n" + loaded.str() +
+                                 "\nkept 0 0 0\n" + loaded.str() + "\nkept 0 0 0\nreleased 0 0 0\n";
     EXPECT_EQ(TestSupport::readText(output), expected);
 }
 

@@ -1,15 +1,21 @@
-// Loads a library with dlopen and unloads it again, and tells after each
-// step which of the framework's factory ids are registered: the way the
-// host meets the survey application base, for tests that must see its
-// registrations come with the load and go with the unload.
+// Loads a library as the host loads a plug-in and unloads it again, and
+// tells after each step which of the framework's factory ids are
+// registered: the way the host meets the survey application base, for
+// tests that must see its registrations come with the load and go with the
+// unload, also while another holder keeps the library mapped.
 //
 // Usage: SurveybaseLoadProbe <library> <key>...
 // A key is the container's letter and the id: "c9" (controller 9), "m218"
 // (command 218), "l200" (combo line 200 of the shared texts). Each stage
 // prints one line: the stage's name, the three containers' counts and the
-// keys registered, e.g. "loaded 2 3 0 c9 m218". Exit status 0 when the
-// library loaded and unloaded, 1 otherwise (with the reason on stderr).
+// keys registered, e.g. "loaded 2 3 0 c9 m218". The stages: before,
+// loaded, unloaded; loaded again and held by a second, plain holder;
+// unloaded while that holder keeps the image ("kept"); loaded again and
+// unloaded again while it is kept; released by the holder. Exit status 0
+// when every load and unload succeeded, 1 otherwise (with the reason on
+// stderr).
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_PluginModule.h"
 #include "os/Module.h"
 
 #include <cstdio>
@@ -50,17 +56,34 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <library> <key>...\n", argv[0]);
         return 1;
     }
-    report("before", argc - 2, argv + 2);
-    OS::ModuleC library;
-    if (!library.open(argv[1])) {
-        std::fprintf(stderr, "%s\n", library.lastError().c_str());
+    const int keyCount = argc - 2;
+    char** keys = argv + 2;
+    ABL::PluginModuleC library;
+    auto step = [&](bool load, const char* stage) {
+        const bool done = load ? library.open(argv[1]) : library.close();
+        if (!done) {
+            std::fprintf(stderr, "%s: %s\n", stage, library.lastError().c_str());
+            return false;
+        }
+        report(stage, keyCount, keys);
+        return true;
+    };
+    report("before", keyCount, keys);
+    if (!step(true, "loaded") || !step(false, "unloaded") || !step(true, "loaded")) {
         return 1;
     }
-    report("loaded", argc - 2, argv + 2);
-    if (!library.close()) {
-        std::fprintf(stderr, "%s\n", library.lastError().c_str());
+    OS::ModuleC holder;
+    if (!holder.open(argv[1])) {
+        std::fprintf(stderr, "held: %s\n", holder.lastError().c_str());
         return 1;
     }
-    report("unloaded", argc - 2, argv + 2);
+    if (!step(false, "kept") || !step(true, "loaded") || !step(false, "kept")) {
+        return 1;
+    }
+    if (!holder.close()) {
+        std::fprintf(stderr, "released: %s\n", holder.lastError().c_str());
+        return 1;
+    }
+    report("released", keyCount, keys);
     return 0;
 }
