@@ -14,6 +14,15 @@ namespace {
 // pixel stays well inside int.
 constexpr double c_far = 1024.0;
 
+// The pixel colour of a layer's colour drawn straight on the map, whose
+// background is white: white (15), the layers' drawing colour, is drawn
+// black. A text on a box of its own keeps the palette's colours, so that a
+// white text on a dark box stays white.
+uint32_t onMap(const ColorT& color)
+{
+    return (color.ucColor & 0x0F) == 15 ? CanvasC::BLACK : color.Rgb();
+}
+
 } // namespace
 
 void MapExtentT::Include(const MapExtentT& other)
@@ -149,7 +158,7 @@ void MapDialogC::Line(const MapPointT& from, const MapPointT& to, const ColorT& 
 void MapDialogC::Circle(const MapPointT& centre, int radiusPixels, const ColorT& color)
 {
     if (m_canvas != nullptr && IsNear(Pixel(centre))) {
-        m_canvas->Circle(ToScreen(centre), radiusPixels, color.Rgb());
+        m_canvas->Circle(ToScreen(centre), radiusPixels, onMap(color));
     }
 }
 
@@ -173,7 +182,7 @@ void MapDialogC::TextOn(const MapPointT& at, const StringC& text, const ColorT& 
 void MapDialogC::LineAt(const PointT& from, const PointT& to, const ColorT& color)
 {
     if (m_canvas != nullptr) {
-        m_canvas->Line(from, to, color.Rgb());
+        m_canvas->Line(from, to, onMap(color));
     }
 }
 
@@ -186,7 +195,7 @@ void MapDialogC::TextAt(const PointT& at, const StringC& text, const ColorT& col
         m_canvas->FillRect({at.x, at.y, at.x + CanvasC::TextWidth(text.View()), at.y + CanvasC::LineHeight()},
                            background->Rgb());
     }
-    m_canvas->Text(at.x, at.y, text.View(), color.Rgb());
+    m_canvas->Text(at.x, at.y, text.View(), background != nullptr ? color.Rgb() : onMap(color));
 }
 
 void MapDialogC::Paint(CanvasC& canvas, const RectT& body)

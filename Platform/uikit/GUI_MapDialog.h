@@ -25,6 +25,11 @@
 //   Lines are drawn only where they cross the map's area; points, circles
 //   and texts only while they lie near it (ToScreen keeps a far point at
 //   that distance), however far in the map is zoomed.
+// - The map's background is white. The primitives draw a colour through the
+//   palette (ColorT::Rgb), except that white (15), the colour the layers
+//   draw their points, lines and ids in, is drawn black; a text on a box of
+//   its own (TextOn, TextAt with a background) keeps the palette's colours,
+//   so a white id on a dark box stays white.
 #include "uikit/GUI_Dialog.h"
 #include "uikit/GUI_DrawCtrl.h"
 #include "utilkit/UTL_RefCounter.h"
