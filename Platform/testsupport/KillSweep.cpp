@@ -543,6 +543,20 @@ KillSweep& KillSweep::quickOnRequest(long killPoints)
     return budget(requestedTurn() ? killPoints : 0);
 }
 
+KillSweep& KillSweep::turnAfter(const KillSweep& outer, long outerCalls)
+{
+    const std::optional<long> turn = outer.m_turn ? outer.m_turn : requestedTurn();
+    if (turn && m_budget > 0) {
+        m_turn = *turn / outer.stride(outerCalls);
+    }
+    return *this;
+}
+
+long KillSweep::stride(long calls) const
+{
+    return m_budget > 0 && calls > m_budget ? (calls + m_budget - 1) / m_budget : 1;
+}
+
 std::optional<long> KillSweep::requestedTurn()
 {
     const char* chosen = std::getenv("FS_KILL_SWEEP");
@@ -698,7 +712,7 @@ std::vector<long> KillSweep::killPoints(long calls) const
     if (const std::optional<long> turn = m_turn ? m_turn : requestedTurn()) {
         // The first and the last call (the creating open, the final rename
         // or close) are tried in every turn.
-        const long stride = (calls + m_budget - 1) / m_budget;
+        const long stride = this->stride(calls);
         points.push_back(1);
         for (long n = 1 + (*turn % stride + stride) % stride; n <= calls; n += stride) {
             if (n != 1 && n != calls) {

@@ -39,7 +39,9 @@
 // full sweep on request, and FS_KILL_SWEEP=turn:N turns every budgeted sweep
 // to turn N (unless the test chose its turn): consecutive turns together try
 // every call. ./scripts/test sets the turn from the commit, so that
-// consecutive runs of the test command cover every kill point.
+// consecutive runs of the test command cover every kill point; a sweep of
+// what each kill of another sweep left turns with it (turnAfter), so that
+// consecutive runs cover every pair.
 // A writer that fails on its own (exits with a status other than 0, throws,
 // or dies of another signal) makes run() and sweep() throw
 // std::runtime_error naming the run.
@@ -107,6 +109,12 @@ public:
     // for a quick run: then about `killPoints` of them, those of turn N
     // (rotate); the turns 0 to stride-1 together try every point.
     KillSweep& quickOnRequest(long killPoints);
+    // For a sweep run after each kill of another one's (a repair killed
+    // after the writer was): with a budget in both, when `outer` turns
+    // over a writer making `outerCalls` counted calls with stride s, this
+    // one takes turn N / s in the outer's turn N, so that consecutive turns
+    // together try every pair of kill points.
+    KillSweep& turnAfter(const KillSweep& outer, long outerCalls);
 
     // Called by the writer: records a note for the test. Does nothing
     // outside a run (the writer can also run on its own).
@@ -128,6 +136,8 @@ public:
 private:
     // N of FS_KILL_SWEEP=turn:N in the environment.
     static std::optional<long> requestedTurn();
+    // The stride of a budgeted sweep over `calls` calls (1: every call).
+    long stride(long calls) const;
 
     std::filesystem::path m_dir;
     std::function<void()> m_prepare;

@@ -12,6 +12,14 @@
 // entries up to the first one that is short or does not check out are the
 // blocks that may have changed; the nonce keeps entries of an earlier
 // transaction out.
+//
+// A rollback is a repair that can itself be killed before any of its
+// writes: it puts every block back with the file's marker word left set,
+// and only then the marker as it was before the transaction, and removes
+// the journal last. Cut short anywhere, it leaves the journal and a set
+// marker, and the next open runs it again from the start to the same file
+// (also when the marker put back is a repair's, still set); a journal left
+// beside a cleared marker is stale and goes.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "os/ConfinedName.h"
 #include "os/FixedText.h"
@@ -178,26 +186,52 @@ bool stillHot(KRF_Context* ctx, const FoundJournal& found, std::uint16_t marker)
            inode == found.inode && (marker == kUpdateMarker || marker == kPendingMarker);
 }
 
-const std::uint8_t kCleared[2] = {0, 0};
+// The marker word that the file had before the journal's transaction: the
+// one of the journal's copy of block 0 (a repair's transaction began with
+// the marker set, and the file it takes back still needs that repair), or
+// cleared when block 0 was not changed.
+std::uint16_t markerBefore(const FoundJournal& found)
+{
+    const auto first = found.blocks.find(0);
+    return first != found.blocks.end() && found.length >= kMarkerOffset + 2 ? getU16(first->second.data() + kMarkerOffset)
+                                                                             : 0;
+}
 
-// Every block back, the file cut to its length and its marker cleared (taken
-// back, the file is complete), all on disk before the journal goes: a
-// rollback that is cut short runs again.
-int rollBack(KRF_Context* ctx, const FoundJournal& found, const std::string& name)
+// Every block back and the file cut to its length, the marker word still as
+// the file has it (set); on disk, then the marker as it was before the
+// transaction, on disk; then the journal goes. The file keeps its marker
+// until every block is back, so a rollback cut short anywhere is found hot
+// again and runs again from the start, with the same result: a journal left
+// after the marker was put back holds nothing the file lacks.
+int rollBack(KRF_Context* ctx, const FoundJournal& found, const std::string& name, std::uint16_t marker)
 {
     KRF_ContextPrivate* p = ctx->priv;
+    std::uint8_t held[2];
+    setI16(held, marker);
+    std::vector<std::uint8_t> image;
     for (const auto& [block, data] : found.blocks) {
         const int bytes = int(std::min<std::int64_t>(kPageSize, found.length - block * kPageSize));
-        const int rc = writeUnjournaled(ctx, block * kPageSize, data.data(), bytes);
+        const std::uint8_t* bytesBack = data.data();
+        if (block == 0 && bytes >= kMarkerOffset + 2) {
+            image.assign(data.begin(), data.end());
+            std::memcpy(image.data() + kMarkerOffset, held, sizeof held);
+            bytesBack = image.data();
+        }
+        const int rc = writeUnjournaled(ctx, block * kPageSize, bytesBack, bytes);
         if (rc != 0) {
             return rc;
         }
     }
-    if (p->file.truncate(std::uint64_t(found.length)) != 0 ||
-        writeUnjournaled(ctx, kMarkerOffset, kCleared, sizeof kCleared) != 0 || flushChecked(ctx) != 0) {
+    if (p->file.truncate(std::uint64_t(found.length)) != 0 || flushChecked(ctx) != 0) {
         return KRF_WRITE_FAILED;
     }
-    (void)OS::LockedFileC::remove(name.c_str());  // one left takes nothing back: the marker is cleared
+    const std::uint16_t before = markerBefore(found);
+    std::uint8_t word[2];
+    setI16(word, before);
+    if (before != marker && (writeUnjournaled(ctx, kMarkerOffset, word, sizeof word) != 0 || flushChecked(ctx) != 0)) {
+        return KRF_WRITE_FAILED;
+    }
+    (void)OS::LockedFileC::remove(name.c_str());  // one left takes nothing back: the file is as before it
     return 0;
 }
 
@@ -520,13 +554,15 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter)
     if (p->readOnly) {
         p->overlay = std::make_unique<FileOverlay>();
         p->overlay->length = found.length;
+        std::uint8_t word[2];
+        setI16(word, markerBefore(found));
         p->overlay->blocks = std::move(found.blocks);
-        return overlayWrite(ctx, kMarkerOffset, kCleared, sizeof kCleared);
+        return overlayWrite(ctx, kMarkerOffset, word, sizeof word);
     }
     if (!p->exclusive) {
         return KRF_NEEDS_REPAIR;
     }
-    if ((rc = rollBack(ctx, found, name)) != 0) {
+    if ((rc = rollBack(ctx, found, name, marker)) != 0) {
         return rc;
     }
     leftByWriter = true;
@@ -558,7 +594,7 @@ int journalTakeBack(KRF_Context* ctx, bool& tookBack)
     if (marker == kUpdateMarker) {
         return KRF_INTERRUPTED;
     }
-    if ((rc = rollBack(ctx, found, name)) != 0) {
+    if ((rc = rollBack(ctx, found, name, marker)) != 0) {
         return rc;
     }
     tookBack = true;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -438,6 +439,89 @@ void KrfKillSweepTest::sweepKilledWriter(char mode)
     std::printf("%d of %zu kill points tried\n", killed, whole.calls.size());
 }
 
+// The open that repairs what a killed writer left, as the check's writer
+// makes it, then the close.
+void runRepairingOpen(const std::string& path, int level)
+{
+    KRF_Context ctx;
+    std::uint8_t buffer[2048];
+    int rc = KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs);
+    if (level == 4 && rc == KRF_INTERRUPTED) {
+        rc = KRF_OpenFileForRepair(&ctx, path.c_str(), buffer, sizeof buffer, 2, kDefs);
+    }
+    if (rc != 0) {
+        failWriter(7);
+    }
+    if (KRF_CloseFile(&ctx) != 0) {
+        failWriter(8);
+    }
+}
+
+// The writer killed before each of its calls, then the open that repairs
+// what it left killed before each of the repair's calls: the next open
+// finishes the repair, and finds every record as the writer was told.
+class KrfRepairKillSweepTest : public KrfKillSweepTest {};
+
+// A sample of the pairs in every run, turning with FS_KILL_SWEEP=turn:N so
+// that consecutive turns try every pair; FS_KILL_SWEEP=full tries them all.
+constexpr long kWriterKillPoints = 12;
+constexpr long kRepairKillPoints = 12;
+
+TEST_P(KrfRepairKillSweepTest, ARepairKilledAnywhereIsFinishedByTheNextOpen)
+{
+    TestSupport::KillSweep writerSweep(m_dir.path());
+    writerSweep.budget(kWriterKillPoints).before([this] {
+        std::filesystem::remove(m_journal);
+        TestSupport::writeBytes(m_path, m_base);
+    });
+    // What each kill of the writer left: the file, its journal, the notes.
+    struct Left {
+        TestSupport::KillSweep::Run run;
+        std::vector<std::uint8_t> file;
+        std::optional<std::vector<std::uint8_t>> journal;
+    };
+    std::vector<Left> lefts;
+    const std::string path = m_path.string();
+    const TestSupport::KillSweep::Run whole = writerSweep.sweep(
+        [&] { runChangeWriter(path, change(), level(), 'E'); },
+        [&](const TestSupport::KillSweep::Run& run) {
+            Left left{run, TestSupport::readBytes(m_path), std::nullopt};
+            if (std::filesystem::exists(m_journal)) {
+                left.journal = TestSupport::readBytes(m_journal);
+            }
+            lefts.push_back(std::move(left));
+            return true;
+        });
+    ASSERT_EQ(whole.last(kDone), kChanged);
+    long pairs = 0;
+    long repairCalls = 0;
+    for (const Left& left : lefts) {
+        SCOPED_TRACE("writer killed before call " + std::to_string(left.run.killedBefore) + ": " +
+                     left.run.killedCall());
+        TestSupport::KillSweep repairSweep(m_dir.path());
+        repairSweep.budget(kRepairKillPoints).turnAfter(writerSweep, long(whole.calls.size())).before([&] {
+            std::filesystem::remove(m_journal);
+            TestSupport::writeBytes(m_path, left.file);
+            if (left.journal) {
+                TestSupport::writeBytes(m_journal, *left.journal);
+            }
+        });
+        const TestSupport::KillSweep::Run repair = repairSweep.sweep(
+            [&] { runRepairingOpen(path, level()); },
+            [&](const TestSupport::KillSweep::Run&) {
+                ++pairs;
+                check(left.run);
+                return !HasFatalFailure();
+            });
+        repairCalls += long(repair.calls.size());
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    std::printf("%zu writer kill points of %zu, %ld repair kill points of %ld\n", lefts.size(), whole.calls.size(),
+                pairs, repairCalls);
+}
+
 std::string changeName(Change change)
 {
     switch (change) {
@@ -793,6 +877,14 @@ INSTANTIATE_TEST_SUITE_P(Changes, KrfFailedCallTest,
                          ::testing::Combine(::testing::Values(Change::Add, Change::Update, Change::Rewrite,
                                                               Change::Delete),
                                             ::testing::Values(0, 1, 2, 3, 4)),
+                         [](const auto& info) {
+                             return changeName(std::get<0>(info.param)) + "Level" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Repairs, KrfRepairKillSweepTest,
+                         ::testing::Combine(::testing::Values(Change::Add, Change::Update, Change::Delete),
+                                            ::testing::Values(3, 4)),
                          [](const auto& info) {
                              return changeName(std::get<0>(info.param)) + "Level" +
                                     std::to_string(std::get<1>(info.param));
