@@ -2,7 +2,7 @@
 // reader repairs a file without writing to it.
 //
 // Journal layout: a 40-byte header (magic, version, the record file's length
-// when the transaction began, its device and inode, the transaction's
+// when the transaction began, its device and inode (not read back), the transaction's
 // nonce, a checksum of the header), then entries of a block number, a
 // checksum over the nonce, the number and the bytes, and the block's 1024
 // bytes. The journal of a group's member has a 112-byte header (version 2):
@@ -82,8 +82,6 @@ struct FoundJournal {
     bool present = false;
     bool hot = false;   // holds a transaction
     std::int64_t length = 0;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
     std::map<std::int64_t, std::vector<std::uint8_t>> blocks;
 };
 
@@ -143,8 +141,6 @@ int loadJournal(const std::string& name, FoundJournal& found)
     }
     found.hot = true;
     found.length = getI64(head + 8);
-    found.device = std::uint64_t(getI64(head + 16));
-    found.inode = std::uint64_t(getI64(head + 24));
     const auto nonce = std::uint32_t(getI32(head + 32));
     std::vector<std::uint8_t> entry(kEntrySize);
     for (std::uint64_t at = std::uint64_t(headerSize);; at += kEntrySize) {
@@ -176,14 +172,14 @@ int readMarker(KRF_Context* ctx, std::uint16_t& marker)
 }
 
 // The writer sets its marker before its first write of a transaction: a
-// file without it was not changed under this journal, nor was another file
-// of the same name.
-bool stillHot(KRF_Context* ctx, const FoundJournal& found, std::uint16_t marker)
+// file without it was not changed under this journal. A journal belongs to
+// the file of its name in its folder, whatever the file's device and inode
+// (those of the header are written, not read): a copy of a job's folder
+// made after a writer died (a backup, a transfer) opens to the state the
+// folder itself opens to.
+bool stillHot(const FoundJournal& found, std::uint16_t marker)
 {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    return found.hot && ctx->priv->file.identity(device, inode) == 0 && device == found.device &&
-           inode == found.inode && (marker == kUpdateMarker || marker == kPendingMarker);
+    return found.hot && (marker == kUpdateMarker || marker == kPendingMarker);
 }
 
 // The marker word that the file had before the journal's transaction: the
@@ -542,7 +538,7 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter)
     if (!forRepair && marker == kUpdateMarker) {
         return KRF_INTERRUPTED;
     }
-    if (!stillHot(ctx, found, marker)) {
+    if (!stillHot(found, marker)) {
         if (p->exclusive && !p->readOnly) {
             // Its writer did not close the file: the file is whole, but what
             // the writer kept beside it (in other files) may be one step on.
@@ -586,7 +582,7 @@ int journalTakeBack(KRF_Context* ctx, bool& tookBack)
     if ((rc = readMarker(ctx, marker)) != 0) {
         return rc;
     }
-    if (!stillHot(ctx, found, marker)) {
+    if (!stillHot(found, marker)) {
         return 0;  // nothing of it reached the file: the next transaction writes over it
     }
     // A level 4 operation cut short waits for the open for repair, as it

@@ -371,6 +371,8 @@ constexpr long kQuickKillPoints = 50;
 // kind of call it makes is tried in every run; FS_KILL_SWEEP=full tries
 // them all.
 constexpr long kSharedKillPoints = 120;
+// Kill points of the sweep whose check opens a copy.
+constexpr long kCopyKillPoints = 30;
 
 // The kind of a call: the call and the names of the files it changes,
 // without their folder.
@@ -398,6 +400,34 @@ TEST_P(KrfKillSweepTest, EveryChangeOfASharedWriterIsWholeOrUndoneAfterAKill)
     }
     m_shared = true;
     sweepKilledWriter('S');
+}
+
+// A copy of the file and its journal made after the kill (new inodes, as
+// a backup or a transfer of the job's folder makes them) opens to the same
+// records as the file left in place.
+TEST_P(KrfKillSweepTest, ACopyOfWhatAKilledWriterLeftOpensAlike)
+{
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.budget(kCopyKillPoints).before([this] {
+        std::filesystem::remove(m_journal);
+        TestSupport::writeBytes(m_path, m_base);
+    });
+    const std::string path = m_path.string();
+    int journals = 0;
+    sweep.sweep([&] { runChangeWriter(path, change(), level(), 'E'); },
+                [&](const TestSupport::KillSweep::Run& run) {
+                    for (const std::filesystem::path& file : {m_path, m_journal}) {
+                        if (std::filesystem::exists(file)) {
+                            const std::filesystem::path copy = file.string() + ".copy";
+                            std::filesystem::copy_file(file, copy);
+                            std::filesystem::rename(copy, file);
+                        }
+                    }
+                    journals += std::filesystem::exists(m_journal) ? 1 : 0;
+                    check(run);
+                    return !HasFatalFailure();
+                });
+    EXPECT_GT(journals, 0) << "no kill left a journal to copy";
 }
 
 void KrfKillSweepTest::sweepKilledWriter(char mode)
