@@ -529,6 +529,9 @@ struct OperationUndo {
 // of a file that needs repair repairs it here, without writing to the file.
 struct FileOverlay {
     std::int64_t length = 0;
+    // The nonce of the dead writer's journal whose blocks these are (1 for
+    // a nonce of 0), 0 for an overlay of a reader's own repair.
+    std::uint32_t journalNonce = 0;
     std::map<std::int64_t, std::vector<std::uint8_t>> blocks;   // by block number
 };
 
@@ -865,6 +868,13 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter);
 // then; the file is as before that operation). -40 when that writer worked
 // at level 4: the file waits for the open for repair.
 [[nodiscard]] int journalTakeBack(KRF_Context* ctx, bool& tookBack);
+// At the start of a shared reader's read operation, under its share of the
+// operation lock (no live writer is inside an operation then): a journal
+// that holds a transaction beside a file whose marker is set was left by a
+// shared writer that died inside an operation, and the reader reads the
+// file through it (the blocks as before that operation) until a writer has
+// taken it back; `changed` when what the reader reads changed.
+[[nodiscard]] int journalFollow(KRF_Context* ctx, bool& changed);
 // Removes the journal of `fileName` (a create over a leftover).
 void journalRemove(const char* fileName);
 // Names the group's transaction in the header of a member's running journal.

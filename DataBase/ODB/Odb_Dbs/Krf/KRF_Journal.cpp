@@ -82,6 +82,7 @@ struct FoundJournal {
     bool present = false;
     bool hot = false;   // holds a transaction
     std::int64_t length = 0;
+    std::uint32_t nonce = 0;
     std::map<std::int64_t, std::vector<std::uint8_t>> blocks;
 };
 
@@ -142,6 +143,7 @@ int loadJournal(const std::string& name, FoundJournal& found)
     found.hot = true;
     found.length = getI64(head + 8);
     const auto nonce = std::uint32_t(getI32(head + 32));
+    found.nonce = nonce;
     std::vector<std::uint8_t> entry(kEntrySize);
     for (std::uint64_t at = std::uint64_t(headerSize);; at += kEntrySize) {
         if (file.readAt(at, entry.data(), entry.size(), done) != 0 || done != entry.size()) {
@@ -229,6 +231,20 @@ int rollBack(KRF_Context* ctx, const FoundJournal& found, const std::string& nam
     }
     (void)OS::LockedFileC::remove(name.c_str());  // one left takes nothing back: the file is as before it
     return 0;
+}
+
+// A reader reads the file through the journal's blocks, as it was before
+// the journal's transaction.
+int readThrough(KRF_Context* ctx, FoundJournal&& found)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    std::uint8_t word[2];
+    setI16(word, markerBefore(found));
+    p->overlay = std::make_unique<FileOverlay>();
+    p->overlay->length = found.length;
+    p->overlay->journalNonce = found.nonce != 0 ? found.nonce : 1;
+    p->overlay->blocks = std::move(found.blocks);
+    return overlayWrite(ctx, kMarkerOffset, word, sizeof word);
 }
 
 // The header of the journal's transaction, in place.
@@ -548,12 +564,7 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter)
         return 0;
     }
     if (p->readOnly) {
-        p->overlay = std::make_unique<FileOverlay>();
-        p->overlay->length = found.length;
-        std::uint8_t word[2];
-        setI16(word, markerBefore(found));
-        p->overlay->blocks = std::move(found.blocks);
-        return overlayWrite(ctx, kMarkerOffset, word, sizeof word);
+        return readThrough(ctx, std::move(found));
     }
     if (!p->exclusive) {
         return KRF_NEEDS_REPAIR;
@@ -563,6 +574,36 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter)
     }
     leftByWriter = true;
     return 0;
+}
+
+int journalFollow(KRF_Context* ctx, bool& changed)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    changed = false;
+    if (p->overlay != nullptr && p->overlay->journalNonce == 0) {
+        return 0;  // the reader's own repair of the file
+    }
+    std::uint16_t marker = 0;
+    int rc = readMarker(ctx, marker);
+    FoundJournal found;
+    if (rc == 0 && (marker == kUpdateMarker || marker == kPendingMarker)) {
+        rc = loadJournal(journalName(p->filePath), found);
+    }
+    if (rc != 0) {
+        return rc;
+    }
+    if (!stillHot(found, marker)) {
+        // Taken back by a writer, or never left: the file is whole.
+        changed = p->overlay != nullptr;
+        p->overlay.reset();
+        return 0;
+    }
+    const std::uint32_t nonce = found.nonce != 0 ? found.nonce : 1;
+    if (p->overlay != nullptr && p->overlay->journalNonce == nonce) {
+        return 0;
+    }
+    changed = true;
+    return readThrough(ctx, std::move(found));
 }
 
 int journalTakeBack(KRF_Context* ctx, bool& tookBack)

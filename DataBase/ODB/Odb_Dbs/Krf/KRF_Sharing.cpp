@@ -191,6 +191,17 @@ int checkChange(KRF_Context* ctx)
     if (p->exclusive || p->noChangeDetection) {
         return 0;
     }
+    if (p->readOnly) {
+        // A reader does not read what a writer that died inside an
+        // operation left half written.
+        bool changed = false;
+        if (journalFollow(ctx, changed) != 0) {
+            return KRF_NO_RESOURCE;
+        }
+        if (changed) {
+            return reloadHeader(ctx);
+        }
+    }
     std::uint8_t counter[4];
     if (readAt(ctx, 0, counter, 4) != 0 || getI32(counter) == 0) {
         return KRF_NO_RESOURCE;

@@ -774,11 +774,16 @@ class KrfSurvivorTest : public KrfKillSweepTest {
 protected:
     void TearDown() override { closeSurvivor(); }
 
-    void openSurvivor()
+    // `access` 2 for a writer, 1 for a reader.
+    void openSurvivor(int access = 2)
     {
-        ASSERT_EQ(KRF_OpenFileEx(&m_survivor, m_path.c_str(), m_survivorBuffer, sizeof m_survivorBuffer, 'S', 2, kDefs),
-                  0);
+        ASSERT_EQ(
+            KRF_OpenFileEx(&m_survivor, m_path.c_str(), m_survivorBuffer, sizeof m_survivorBuffer, 'S', access, kDefs),
+            0);
         m_survivorOpen = true;
+        if (access == 1) {
+            return;
+        }
         ASSERT_EQ(KRF_SetSecurityLevel(&m_survivor, level()), 0);
         m_survivor.writeUnlocked = 1;
     }
@@ -830,6 +835,37 @@ protected:
         EXPECT_TRUE(checked.ok()) << checked.report();
     }
 
+    // A shared writer that makes change 1 and dies without closing.
+    void runDyingSharedWriter(const std::string& path, int writerLevel) const
+    {
+        KRF_InitEngineState();  // the survivor's pool is the test process's, not the writer's
+        if (KRF_SetBufferPages(kWriterPoolPages) != 0) {
+            failWriter(2);
+        }
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kDefs) != 0 ||
+            KRF_SetSecurityLevel(&ctx, writerLevel) != 0) {
+            failWriter(3);
+        }
+        ctx.writeUnlocked = 1;
+        std::int32_t id = changedId(change(), 1);
+        int rc = 0;
+        if (change() == Change::Add) {
+            Rec r(id, false);
+            rc = KRF_AddRecord(&ctx, r.f);
+        } else if ((rc = KRF_FindKey(&ctx, 1, &id, 'N', 1)) == 0) {
+            Rec r(id, change() == Change::Delete, versionAfter(change(), 1));
+            rc = change() == Change::Delete ? KRF_DeleteCurrent(&ctx, r.f) : KRF_UpdateCurrent(&ctx, r.f);
+        }
+        if (rc != 0) {
+            failWriter(4);
+        }
+        TestSupport::KillSweep::note(kDone, 1);
+        // Dies without closing: the survivor's slot and locks are all that is left.
+        ::_exit(0);
+    }
+
     KRF_Context m_survivor;
     std::uint8_t m_survivorBuffer[2048] = {};
     bool m_survivorOpen = false;
@@ -850,34 +886,7 @@ TEST_P(KrfSurvivorTest, ASharedWriterDyingInAChangeLeavesItWholeOrUndoneToAnOpen
     const int writerLevel = level();
     int killed = 0;
     const TestSupport::KillSweep::Run whole = sweep.sweep(
-        [&] {
-            KRF_InitEngineState();  // the survivor's pool is the test process's, not the writer's
-            if (KRF_SetBufferPages(kWriterPoolPages) != 0) {
-                failWriter(2);
-            }
-            KRF_Context ctx;
-            std::uint8_t buffer[2048];
-            if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kDefs) != 0 ||
-                KRF_SetSecurityLevel(&ctx, writerLevel) != 0) {
-                failWriter(3);
-            }
-            ctx.writeUnlocked = 1;
-            std::int32_t id = changedId(change(), 1);
-            int rc = 0;
-            if (change() == Change::Add) {
-                Rec r(id, false);
-                rc = KRF_AddRecord(&ctx, r.f);
-            } else if ((rc = KRF_FindKey(&ctx, 1, &id, 'N', 1)) == 0) {
-                Rec r(id, change() == Change::Delete, versionAfter(change(), 1));
-                rc = change() == Change::Delete ? KRF_DeleteCurrent(&ctx, r.f) : KRF_UpdateCurrent(&ctx, r.f);
-            }
-            if (rc != 0) {
-                failWriter(4);
-            }
-            TestSupport::KillSweep::note(kDone, 1);
-            // Dies without closing: the survivor's slot and locks are all that is left.
-            ::_exit(0);
-        },
+        [&] { runDyingSharedWriter(path, writerLevel); },
         [&](const TestSupport::KillSweep::Run& run) {
             ++killed;
             checkSurvivor(run);
@@ -886,6 +895,62 @@ TEST_P(KrfSurvivorTest, ASharedWriterDyingInAChangeLeavesItWholeOrUndoneToAnOpen
     EXPECT_EQ(whole.last(kDone), 1);
     EXPECT_GT(killed, 0);
     std::printf("%d of %zu kill points tried\n", killed, whole.calls.size());
+}
+
+// A reader that stays open reads the dead writer's change whole or not at
+// all, before a writer takes it back and after.
+TEST_P(KrfSurvivorTest, ASharedWriterDyingInAChangeLeavesItWholeOrAbsentToAReaderThatStays)
+{
+    // A writer open beside the reader takes the change back with its own.
+    KRF_Context writer;
+    std::uint8_t writerBuffer[2048];
+    bool writerOpen = false;
+    const auto closeWriter = [&] {
+        if (writerOpen) {
+            writerOpen = false;
+            EXPECT_EQ(KRF_CloseFile(&writer), 0);
+        }
+    };
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([&] {
+        closeSurvivor();
+        closeWriter();
+        std::filesystem::remove(m_journal);
+        TestSupport::writeBytes(m_path, m_base);
+        openSurvivor(1);
+        ASSERT_EQ(KRF_OpenFileEx(&writer, m_path.c_str(), writerBuffer, sizeof writerBuffer, 'S', 2, kDefs), 0);
+        writerOpen = true;
+        ASSERT_EQ(KRF_SetSecurityLevel(&writer, level()), 0);
+        writer.writeUnlocked = 1;
+    });
+    const std::string path = m_path.string();
+    const int writerLevel = level();
+    bool readThroughJournal = false;
+    sweep.sweep([&] { runDyingSharedWriter(path, writerLevel); },
+                [&](const TestSupport::KillSweep::Run& run) {
+                    SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+                    const bool done = run.last(kDone) == 1;
+                    const auto versions = [&](int k) -> std::set<int> {
+                        if (k == 1) {
+                            return done ? std::set<int>{versionAfter(change(), 1)}
+                                        : std::set<int>{versionBefore(change(), 1), versionAfter(change(), 1)};
+                        }
+                        return {versionBefore(change(), k)};
+                    };
+                    readThroughJournal = readThroughJournal || std::filesystem::exists(m_journal);
+                    verifyRecords(m_survivor, versions);
+                    if (HasFatalFailure()) {
+                        return false;
+                    }
+                    Rec fresh(kRecords + 1, false);
+                    EXPECT_EQ(KRF_AddRecord(&writer, fresh.f), 0);
+                    Rec gone(kRecords + 1, true);
+                    EXPECT_EQ(KRF_DeleteCurrent(&writer, gone.f), 0);
+                    verifyRecords(m_survivor, versions);
+                    return !HasFatalFailure();
+                });
+    closeWriter();
+    EXPECT_TRUE(readThroughJournal) << "no kill left a journal";
 }
 
 // A shared writer works at level 1 at levels 2 and 3; at level 4 a change
