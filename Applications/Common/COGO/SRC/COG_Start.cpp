@@ -3,6 +3,7 @@
 // loading it registers them once, however the library came in, and
 // unloading withdraws them (in the reverse order).
 #include "COG_CogoApplication.h"
+#include "COG_Inverse.h"
 #include "COG_ModifyValue.h"
 #include "COG_Texts.h"
 
@@ -20,11 +21,28 @@ namespace {
 
 const ABL::ApplicationCommandFactoryC<CogoApplicationC, CogoApplicationC::APPLICATION_NUMBER, 2, 0, 1, TXT::APP>
     g_cogoCommand;
+const ABL::ControllerCommandFactoryC<InverseControllerC, InverseControllerC::APPLICATION_TYPE, 1, 25, 24, TXT::APP>
+    g_inverseCommand;
 const ABL::ControllerFactoryC<ModifyValueControllerC, ModifyValueControllerC::CONTROLLER_ID> g_modifyValue;
+const ABL::ControllerFactoryC<InverseControllerC, InverseControllerC::CONTROLLER_ID> g_inverse;
+
+// A calculation screen run alone as an application of its own.
+template <class T>
+class SingleControllerAppC : public GUI::SingleControllerAppC {
+public:
+    void OnInitApplication() override { (void)SetController(new T); }
+};
 
 } // namespace
 
 } // namespace COG
+
+extern "C" __attribute__((visibility("default"))) unsigned long Start10021(unsigned long a, unsigned long b)
+{
+    return ABL::StartApplication(new (std::nothrow) COG::SingleControllerAppC<COG::InverseControllerC>,
+                                 new (std::nothrow) ABL::DefaultExecuteTesterC,
+                                 COG::InverseControllerC::APPLICATION_TYPE, a, b);
+}
 
 extern "C" __attribute__((visibility("default"))) unsigned long Start10020(unsigned long a, unsigned long b)
 {

@@ -1,0 +1,265 @@
+#include "COG_InverseInput.h"
+
+#include "COG_ConfigModel.h"
+#include "COG_Inverse.h"
+#include "COG_Texts.h"
+
+#include "appframe/ABL_DMSettings.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Config.h"
+
+#include <iterator>
+#include <numbers>
+
+namespace COG {
+
+namespace {
+
+constexpr unsigned short INV_TOK_FROM = 6;
+constexpr unsigned short INV_TOK_TO = 7;
+constexpr unsigned short INV_TOK_TITLE = 10;
+constexpr unsigned short INV_TOK_BEARING_FROM_SOUTH = 23;
+constexpr unsigned short INV_TOK_HELP = 35;
+constexpr unsigned long INV_MSG_NO_POINT = 5510;
+constexpr long INV_FORMAT_GON_BEARING = 3;
+constexpr short INV_COLON_POSITION = 150; // pixels: room for the longest label
+
+// The result lines: id, input kind and label, in the order shown (the
+// coordinate differences as the coordinate order has them).
+struct InvResultRowT {
+    InverseInputDialogC::LineT id;
+    GUI::ComboLineCtrlC::InputControlT kind;
+    unsigned short label;
+};
+constexpr InvResultRowT INV_RESULTS[] = {
+    {InverseInputDialogC::LINE_BEARING, GUI::ComboLineCtrlC::IC_Bearing, TXT::BEARING},
+    {InverseInputDialogC::LINE_HORIZ_DIST, GUI::ComboLineCtrlC::IC_Distance, TXT::DISTANCE_LABELS[0]},
+    {InverseInputDialogC::LINE_DIFF_HEIGHT, GUI::ComboLineCtrlC::IC_Distance, 15},
+    {InverseInputDialogC::LINE_SLOPE_DIST, GUI::ComboLineCtrlC::IC_Distance, 16},
+    {InverseInputDialogC::LINE_GRADE, GUI::ComboLineCtrlC::IC_Grade, 20},
+    {InverseInputDialogC::LINE_DIFF_EASTING, GUI::ComboLineCtrlC::IC_Distance, 18},
+    {InverseInputDialogC::LINE_DIFF_NORTHING, GUI::ComboLineCtrlC::IC_Distance, 19},
+};
+
+ABL::DataManagementPointCtrlC* invPointLine(long id, unsigned short label)
+{
+    ABL::JobHelperC job;
+    ABL::DMSettingsC settings;
+    settings.GetPointFilterSetting().SetNoNonePoints(true);
+    auto* line = new ABL::DataManagementPointCtrlC(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB), &settings);
+    line->SetId(id);
+    line->SetTextTok(label, TXT::APP);
+    return line;
+}
+
+void invShow(GUI::ComboLineCtrlC* line, double value) { line->GetValueInputCtrl()->SetValueStd(value); }
+void invEmpty(GUI::ComboLineCtrlC* line) { line->GetValueInputCtrl()->SetEmpty(); }
+
+} // namespace
+
+InverseInputDialogC::InverseInputDialogC()
+{
+    SetTxtApplicationId(TXT::APP);
+    SetHelpTok(INV_TOK_HELP);
+    SetColonPosLong(INV_COLON_POSITION);
+    BuildDialog();
+}
+
+void InverseInputDialogC::BuildDialog()
+{
+    m_from = invPointLine(CCF_FROM, INV_TOK_FROM);
+    m_to = invPointLine(CCF_TO, INV_TOK_TO);
+    // New lines with ids of their own: never refused.
+    (void)AddCtrlFix(m_from);
+    (void)AddCtrlFix(m_to);
+    (void)InsertEmptyLineFix(GetDefaultCtrlHeight() / 2);
+    const bool northFirst = GUI::ConfigC::GetFormatGrid() != 0;
+    for (std::size_t i = 0; i < std::size(INV_RESULTS); ++i) {
+        const InvResultRowT& row = INV_RESULTS[i];
+        auto* line = new GUI::ComboLineCtrlC(row.kind);
+        line->SetId(row.id);
+        line->SetTextTok(row.label, TXT::APP);
+        (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
+        line->SetEmptyAllowed(true);
+        invEmpty(line);
+        m_results[i] = line;
+    }
+    if (GUI::ConfigC::GetFormatAngleHoriz() == INV_FORMAT_GON_BEARING) {
+        m_results[0]->SetTextTok(INV_TOK_BEARING_FROM_SOUTH, TXT::APP);
+    }
+    for (std::size_t i = 0; i < 5; ++i) {
+        (void)AddCtrl(m_results[i]);
+    }
+    (void)InsertEmptyLineHalf();
+    (void)AddCtrl(m_results[northFirst ? 6 : 5]);
+    (void)AddCtrl(m_results[northFirst ? 5 : 6]);
+}
+
+InverseModelC* InverseInputDialogC::Model() const { return dynamic_cast<InverseModelC*>(GetModel()); }
+
+GUI::ComboLineCtrlC* InverseInputDialogC::GetResultLine(LineT line) const
+{
+    for (std::size_t i = 0; i < std::size(INV_RESULTS); ++i) {
+        if (INV_RESULTS[i].id == line) {
+            return m_results[i];
+        }
+    }
+    return nullptr;
+}
+
+OBS::SubjectC* InverseInputDialogC::GetFromChangeSubject() const { return m_from->GetSubject(); }
+OBS::SubjectC* InverseInputDialogC::GetToChangeSubject() const { return m_to->GetSubject(); }
+
+ConfigModelC* InverseInputDialogC::GetConfigModel() const
+{
+    InverseModelC* model = Model();
+    if (model == nullptr) {
+        return nullptr;
+    }
+    if (model->GetConfigModel() == nullptr) {
+        model->SetConfigModel(new ConfigModelC); // run alone: the set's settings
+    }
+    return model->GetConfigModel();
+}
+
+void InverseInputDialogC::ChangePrompDistanceType()
+{
+    const ConfigModelC* config = GetConfigModel();
+    if (config != nullptr && config->m_usDistanceKind < std::size(TXT::DISTANCE_LABELS)) {
+        GetResultLine(LINE_HORIZ_DIST)->SetTextTok(TXT::DISTANCE_LABELS[config->m_usDistanceKind], TXT::APP);
+    }
+}
+
+void InverseInputDialogC::ResetResultControls()
+{
+    for (GUI::ComboLineCtrlC* line : m_results) {
+        invEmpty(line);
+    }
+}
+
+void InverseInputDialogC::RefreshControls()
+{
+    (void)GetConfigModel();
+    const InverseModelC* model = Model();
+    if (model != nullptr) {
+        (void)m_from->SelectedPoint(model->m_fromId, false); // an id the job lacks leaves the line
+        (void)m_to->SelectedPoint(model->m_toId, false);
+        ResetResultControls();
+        const double upright = std::numbers::pi / 2;
+        if (model->m_heightsValid) {
+            invShow(GetResultLine(LINE_DIFF_HEIGHT), model->m_heightDiff);
+            if (model->m_positionsValid) {
+                invShow(GetResultLine(LINE_GRADE), model->m_samePosition ? upright : model->m_grade);
+                invShow(GetResultLine(LINE_SLOPE_DIST), model->m_slopeDist);
+            }
+        }
+        if (model->m_positionsValid) {
+            invShow(GetResultLine(LINE_BEARING), model->m_bearing);
+            invShow(GetResultLine(LINE_HORIZ_DIST), model->m_horizDist);
+            invShow(GetResultLine(LINE_DIFF_NORTHING), model->m_diffNorthing);
+            invShow(GetResultLine(LINE_DIFF_EASTING), model->m_diffEasting);
+        }
+        if (model->m_samePosition) {
+            invEmpty(GetResultLine(LINE_BEARING));
+            invShow(GetResultLine(LINE_GRADE), upright);
+        }
+    }
+    GUI::StandardDialogC::RefreshControls();
+}
+
+void InverseInputDialogC::UpdateData()
+{
+    InverseModelC* model = Model();
+    if (model == nullptr) {
+        return;
+    }
+    model->m_fromId = m_from->GetSelectedPointStr(false);
+    model->m_from = m_from->GetSelectedPoint();
+    model->m_toId = m_to->GetSelectedPointStr(false);
+    model->m_to = m_to->GetSelectedPoint();
+}
+
+void InverseInputDialogC::MoveFocusToCtrl(long focus)
+{
+    if (focus == CCF_FROM || focus == CCF_TO) {
+        (void)SetFocusCtrl(focus == CCF_FROM ? m_from : m_to); // a line of this page
+    }
+}
+
+void InverseInputDialogC::OnChildFocusGot(unsigned short id)
+{
+    m_focus = id == CCF_FROM ? CCF_FROM : CCF_TO;
+    if (InverseModelC* model = Model()) {
+        model->m_activeInput = m_focus;
+    }
+}
+
+void InverseInputDialogC::OnShown(bool shown)
+{
+    if (shown) {
+        ChangePrompDistanceType();
+        m_from->GetSubject()->Notify(0, 0); // recompute and show
+        if (const InverseModelC* model = Model()) {
+            MoveFocusToCtrl(model->m_activeInput);
+        }
+    }
+    GUI::StandardDialogC::OnShown(shown);
+}
+
+InverseInputControllerC::InverseInputControllerC() : m_dialog(new InverseInputDialogC)
+{
+    SetTxtApplicationId(TXT::APP);
+    SetTitleTok(TXT::APP, INV_TOK_TITLE);
+    SetRunInTabbedDialog();
+    (void)AddDialog(DLG_INPUT, m_dialog); // the first dialog: taken
+    (void)SetActiveDialog(DLG_INPUT, false);
+}
+
+bool InverseInputControllerC::SetModel(GUI::ModelC* model)
+{
+    if (!GUI::ControllerC::SetModel(model) || !m_dialog->SetModel(model)) {
+        return false;
+    }
+    m_dialog->RefreshControls();
+    return true;
+}
+
+long InverseInputControllerC::Validate()
+{
+    const auto* model = dynamic_cast<const InverseModelC*>(GetModel());
+    if (model == nullptr) {
+        return IVE_OK;
+    }
+    const long result = model->m_fromId.IsEmpty() ? IVE_NO_FROM : (model->m_toId.IsEmpty() ? IVE_NO_TO : IVE_OK);
+    if (result != IVE_OK) {
+        (void)ABL::ShowMessage(ABL::MsgDefC(INV_MSG_NO_POINT, TXT::APP)); // a notice
+        m_dialog->MoveFocusToCtrl(InverseInputDialogC::CCF_FROM);
+    }
+    return result;
+}
+
+void InverseInputControllerC::UpdateData() { m_dialog->UpdateData(); }
+
+void InverseInputControllerC::InitFromModel(bool reset)
+{
+    if (reset) {
+        m_dialog->ResetResultControls();
+    } else {
+        m_dialog->RefreshControls();
+    }
+}
+
+void InverseInputControllerC::OnControllerActivated()
+{
+    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+    if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
+        app->SetCaptionTok(TXT::CAPTION);
+    }
+}
+
+} // namespace COG

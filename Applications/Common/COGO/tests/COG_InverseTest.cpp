@@ -1,0 +1,502 @@
+// The inverse on the receiver's screens, reached from the calculations
+// menu, on points of a real job in UTM zone 32 on WGS84: what it shows and
+// stores equals numpy's arithmetic on PROJ's grid coordinates, its
+// ellipsoid distance GeographicLib's geodesic (GeodSolve), its ground
+// distance that at the points' mean height; the keys of a value not
+// computed are absent. A point outside the zone is refused with 5512 and
+// nothing is stored.
+#include "COG_CogoApplication.h"
+#include "COG_Inverse.h"
+#include "COG_InverseRecords.h"
+
+#include "GblConfigScreenFixture.h"
+#include "KillSweep.h"
+
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "CVT_ActiveCoordSys.h"
+#include "CVT_ControlPointPairSet.h"
+#include "CVT_Ellipsoid.h"
+#include "CVT_Projection.h"
+#include "CVT_ProjectionParam.h"
+#include "CVT_Transformation.h"
+#include "CVT_TransformationParam.h"
+#include "CVT_TransformationSet.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_StartApplication.h"
+#include "appframe/ABL_SystemState.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "appframe/tests/AblJobFixture.h"
+#include "appframe/tests/AblPointStore.h"
+#include "testsupport/TestSupport.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+extern "C" unsigned long Start10020(unsigned long a, unsigned long b);
+
+namespace CogInverseTests {
+
+constexpr double DEG = std::numbers::pi / 180;
+constexpr double MM = 1e-3;
+
+// UTM 32 on WGS84, reached from WGS84 without a datum shift.
+CVT::TransformationSetC utm32Wgs84()
+{
+    const CVT::EllipsoidC wgs(u"WGS84", 6378137.0, 1 / 298.257223563);
+    CVT::UtmPrjParamC zone;
+    zone.SetZoneNumber(32);
+    zone.SetHemisphere(CVT::UtmPrjParamC::Northern);
+    const CVT::ProjectionC projection(u"UTM 32", &zone);
+    CVT::Helmert3dTrfParamC none;
+    none.SetScale(1);
+    none.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
+    CVT::ControlPointPairSetC points;
+    const CVT::TransformationC datum(u"none", &none, points);
+    return CVT::TransformationSetC(CVT::TransformationSetC::KindT(2), &wgs, nullptr, nullptr, &projection, &datum,
+                                   nullptr, nullptr, u"UTM32", CVT::TransformationSetC::GeodeticDatumKindT(1),
+                                   CVT::ResDistNone);
+}
+
+struct PlaceT {
+    const char16_t* id;
+    double latDeg, lonDeg, h;
+};
+
+// PROJ's northing and easting of a place in the zone.
+std::pair<double, double> projGrid(const PlaceT& p)
+{
+    static const std::unique_ptr<PJ, PJ* (*)(PJ*)> pj(proj_create(PJ_DEFAULT_CTX, "+proj=utm +zone=32 +ellps=WGS84"),
+                                                      proj_destroy);
+    const PJ_COORD c = proj_trans(pj.get(), PJ_FWD, proj_coord(p.lonDeg * DEG, p.latDeg * DEG, 0, 0));
+    return {c.enu.n, c.enu.e};
+}
+
+// A program's output, or nothing when it did not run or failed.
+std::optional<std::string> peer(const std::vector<std::string>& args)
+{
+    TestSupport::TempDir dir("cog-peer");
+    const std::filesystem::path out = dir.path() / "output";
+    TestSupport::ChildProcess child(args.front(), std::vector<std::string>(args.begin() + 1, args.end()),
+                                    TestSupport::environmentWith({}), out);
+    const std::optional<int> status = child.wait(10 * 60 * 1000); // a bound for a hung peer only
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        ADD_FAILURE() << args.front() << " failed: " << TestSupport::readText(out);
+        return std::nullopt;
+    }
+    return TestSupport::readText(out);
+}
+
+struct ExpectedT {
+    double bearing, horizontal, dh, slope, grade, de, dn;
+};
+
+// numpy's inverse of the two places on PROJ's grid (inverse_expected.py).
+ExpectedT numpyInverse(const PlaceT& a, const PlaceT& b)
+{
+    TestSupport::TempDir dir("cog-numpy");
+    const std::filesystem::path input = dir.path() / "pairs.txt";
+    {
+        std::ofstream file(input);
+        file.precision(17);
+        const auto [n1, e1] = projGrid(a);
+        const auto [n2, e2] = projGrid(b);
+        file << n1 << ' ' << e1 << ' ' << a.h << ' ' << n2 << ' ' << e2 << ' ' << b.h << '\n';
+    }
+    ExpectedT x{};
+    const std::optional<std::string> out =
+        peer({"/usr/bin/python3",
+              TestSupport::sourcePath("Applications/Common/COGO/tests/inverse_expected.py").string(), input.string()});
+    std::istringstream in(out.value_or(""));
+    EXPECT_TRUE(in >> x.bearing >> x.horizontal >> x.dh >> x.slope >> x.grade >> x.de >> x.dn)
+        << "python3 with numpy (python3-numpy) is needed: " << out.value_or("");
+    return x;
+}
+
+// GeographicLib's geodesic length between the places.
+double geodesic(const PlaceT& a, const PlaceT& b)
+{
+    std::ostringstream line;
+    line.precision(15);
+    line << a.latDeg << ' ' << a.lonDeg << ' ' << b.latDeg << ' ' << b.lonDeg;
+    const std::optional<std::string> out =
+        peer({"/usr/bin/GeodSolve", "-i", "-p", "9", "--input-string", line.str()});
+    std::istringstream in(out.value_or(""));
+    double azi1 = 0, azi2 = 0, s12 = std::nan("");
+    in >> azi1 >> azi2 >> s12;
+    return s12;
+}
+
+double gaussianRadius(double latDeg)
+{
+    const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+    const double s = std::sin(latDeg * DEG);
+    return a * std::sqrt(1 - e2) / (1 - e2 * s * s);
+}
+
+// Some 9 km apart, near the zone's central meridian.
+const PlaceT A{u"A", 48.0, 9.5, 500.0};
+const PlaceT B{u"B", 48.05, 9.6, 620.0};
+const PlaceT FAR{u"FAR", 48.0, 60.0, 100.0}; // 51 degrees east of the zone
+
+class CogoInverseTest : public GBL::TEST::ConfigScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigScreenFixture::SetUp();
+        SetSensorType(0);
+        ABL::MessageAnswersC::SetHeadless(true);
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        (void)ABL::TEST::JobFixture::createJob("cogo", device, u"Cogo");
+        ODM::DbDatabaseInfoC listed;
+        ABL::JobHelperC jobs;
+        ASSERT_TRUE(jobs.GetFirstDatabaseInfo(device, 0, listed));
+        ABL::AppSystemInfoC::Instance()->SetMeasJob(listed, device);
+        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        ASSERT_NE(m_job, nullptr);
+        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(utm32Wgs84());
+    }
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        CVT::ActiveCoordSysC().Uninitialize();
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(true);
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        ConfigScreenFixture::TearDown();
+    }
+    void Store(const PlaceT& p, int heightKind = 1)
+    {
+        SDI::PositionC position = ABL::TEST::measuredAt(p.latDeg * DEG, p.lonDeg * DEG, p.h);
+        if (heightKind == 0) {
+            position.GetCRS().SetHeightKind(SDI::CoordinateReferenceSystemC::HeightKindT{0});
+        }
+        (void)ABL::TEST::storeMeasurement(m_job, p.id, position, ++m_time);
+    }
+    // The menu's first item, from the desktop.
+    COG::InverseControllerC* OpenInverse()
+    {
+        EXPECT_EQ(Start10020(0, 0), ABL::START_OK);
+        GUI::PresentationLoopC::ProcessPending();
+        Press({'1'});
+        auto* app = dynamic_cast<COG::CogoApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+        EXPECT_NE(app, nullptr);
+        auto* inverse = app != nullptr ? dynamic_cast<COG::InverseControllerC*>(
+                                             app->GetController(COG::CogoApplicationC::SLOT_INVERSE))
+                                       : nullptr;
+        EXPECT_NE(inverse, nullptr) << Screen().Dump();
+        return inverse;
+    }
+    // Chooses the points as a key on the line does.
+    static void Choose(COG::InverseControllerC* inverse, const char16_t* from, const char16_t* to)
+    {
+        COG::InverseInputDialogC* page = inverse->GetInputPage()->GetDialog();
+        for (auto [line, id] : {std::pair{page->GetFromPointDataManagementCtrl(), from},
+                                std::pair{page->GetToPointDataManagementCtrl(), to}}) {
+            line->RefreshList();
+            ASSERT_TRUE(line->SelectedPoint(StringC(id), false)) << Utf8(std::u16string(id));
+            line->GetSubject()->Notify(1, static_cast<unsigned long>(line->GetId()));
+        }
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    static std::string Utf8(const std::u16string& s) { return ScreenTest::Utf8(s); }
+    // What a reader of the reopened job finds of an inverse record.
+    struct StoredT {
+        std::set<std::string> keys;
+        double bearing, horizontal, dh, slope, grade, de, dn, created;
+        StringC quadrant, from, to, record;
+        unsigned long recordType = 0;
+    };
+    std::vector<StoredT> Records()
+    {
+        std::vector<StoredT> found;
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        for (const ODM::DbPointResultRefC& result : ABL::TEST::pointResultsOf(m_job)) {
+            if (std::string(result->GetRoleName()) != "PointTo") {
+                continue;
+            }
+            COG::DbCogoInversePointResultAccessorC r(const_cast<ODM::DbGenericResultC*>(result->PeekGenericPointResData()));
+            StoredT s;
+            char key[64] = {};
+            ODM::DbVariantC value;
+            for (bool more = r.GetFirstVariant(key, value); more; more = r.GetNextVariant(key, value)) {
+                s.keys.insert(key);
+            }
+            s.bearing = r.GetBearing();
+            s.horizontal = r.GetHorizDist();
+            s.dh = r.GetDiffHeight();
+            s.slope = r.GetSlopeDist();
+            s.grade = r.GetGrade();
+            s.de = r.GetDiffEasting();
+            s.dn = r.GetDiffNorthing();
+            s.created = r.GetCreationTime();
+            s.quadrant = r.GetQuadrant();
+            if (!r.GetPoint1().IsNull()) {
+                s.from = StringC(r.GetPoint1()->GetAbstractPoint()->GetPointId());
+            }
+            s.to = StringC(result->GetTechnicalPoint()->GetAbstractPoint()->GetPointId());
+            const ODM::DbApplicationRefC run = result->GetApplication();
+            if (!run.IsNull()) {
+                s.record = StringC(run->GetApplId());
+                s.recordType = run->GetApplType();
+            }
+            found.push_back(s);
+        }
+        transaction.Commit();
+        return found;
+    }
+    std::vector<std::string> Messages() { return m_system.LoggedTexts(); }
+
+    ODM::DbDatabaseC* m_job = nullptr;
+    double m_time = 0;
+};
+
+TEST_F(CogoInverseTest, ShownAndStoredAsNumpyComputesOnProjGrid)
+{
+    Store(A);
+    Store(B);
+    COG::InverseControllerC* inverse = OpenInverse();
+    ASSERT_NE(inverse, nullptr);
+    EXPECT_EQ(Utf8(Screen().title), "Inverse");
+    Choose(inverse, u"A", u"B");
+    const ExpectedT x = numpyInverse(A, B);
+    COG::InverseModelC* model = inverse->GetInverseModel();
+    EXPECT_TRUE(model->m_positionsValid);
+    EXPECT_TRUE(model->m_heightsValid);
+    EXPECT_NEAR(model->m_horizDist, x.horizontal, MM);
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.3f m", x.horizontal);
+    EXPECT_EQ(Shown("Horizontal distance"), shown) << Screen().Dump();
+    std::snprintf(shown, sizeof shown, "%.3f m", x.dh);
+    EXPECT_EQ(Shown("Height difference"), shown);
+
+    Press({GUI::KEY_F1});
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 1u) << Screen().Dump();
+    const StoredT& r = records[0];
+    EXPECT_EQ(r.keys, (std::set<std::string>{"_Point1", "_Bearing", "_Quadrant", "_HorizDist", "_DiffEasting",
+                                             "_DiffNorthing", "_DiffHeight", "_SlopeDist", "_Grade", "_CreationTime"}));
+    EXPECT_NEAR(r.bearing, x.bearing, 1e-9);
+    EXPECT_EQ(r.quadrant, StringC(u"NE"));
+    EXPECT_NEAR(r.horizontal, x.horizontal, MM);
+    EXPECT_NEAR(r.dh, x.dh, MM);
+    EXPECT_NEAR(r.slope, x.slope, MM);
+    EXPECT_NEAR(r.grade, x.grade, 1e-9);
+    EXPECT_NEAR(r.de, x.de, MM);
+    EXPECT_NEAR(r.dn, x.dn, MM);
+    EXPECT_GT(r.created, 0.0);
+    EXPECT_EQ(r.from, StringC(u"A"));
+    EXPECT_EQ(r.to, StringC(u"B"));
+    EXPECT_EQ(r.record, StringC(u"COGO"));
+    EXPECT_EQ(r.recordType, 10021u);
+}
+
+// Kind 4 is GeographicLib's geodesic, kind 2 that at the mean height.
+TEST_F(CogoInverseTest, EllipsoidAndGroundDistances)
+{
+    Store(A);
+    Store(B);
+    COG::InverseControllerC* inverse = OpenInverse();
+    ASSERT_NE(inverse, nullptr);
+    COG::InverseModelC* model = inverse->GetInverseModel();
+    ASSERT_NE(model->GetConfigModel(), nullptr);
+    const double s12 = geodesic(A, B);
+    const double r = gaussianRadius((A.latDeg + B.latDeg) / 2);
+    struct CaseT {
+        unsigned short kind;
+        double expected;
+        const char* label;
+    };
+    for (const CaseT& c : {CaseT{1, s12, "Ellipsoid distance"}, CaseT{2, s12 * (r + (A.h + B.h) / 2) / r, "Ground distance"}}) {
+        SCOPED_TRACE(c.kind);
+        model->GetConfigModel()->m_usDistanceKind = c.kind;
+        Choose(inverse, u"A", u"B");
+        EXPECT_NEAR(model->m_horizDist, c.expected, MM);
+        Press({GUI::KEY_F1});
+        EXPECT_NEAR(Records().back().horizontal, c.expected, MM);
+    }
+}
+
+// A point without a height, and two at one place: the keys of what was not
+// computed are absent.
+TEST_F(CogoInverseTest, KeysOfValuesNotComputedAreAbsent)
+{
+    Store(A);
+    Store(PlaceT{u"P2D", 48.01, 9.51, 0.0}, 0);
+    Store(PlaceT{u"TWIN", A.latDeg, A.lonDeg, 530.0});
+    COG::InverseControllerC* inverse = OpenInverse();
+    ASSERT_NE(inverse, nullptr);
+    Choose(inverse, u"A", u"P2D");
+    Press({GUI::KEY_F1});
+    Choose(inverse, u"A", u"TWIN");
+    Press({GUI::KEY_F1});
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    // A position without a height: no height difference, slope or grade.
+    EXPECT_EQ(records[0].keys, (std::set<std::string>{"_Point1", "_Bearing", "_Quadrant", "_HorizDist", "_DiffEasting",
+                                                      "_DiffNorthing", "_CreationTime"}));
+    // One place: the distance, no bearing or quadrant, the grade 0.
+    EXPECT_EQ(records[1].keys, (std::set<std::string>{"_Point1", "_HorizDist", "_DiffEasting", "_DiffNorthing",
+                                                      "_DiffHeight", "_SlopeDist", "_Grade", "_CreationTime"}));
+    EXPECT_EQ(records[1].grade, 0.0);
+    EXPECT_NEAR(records[1].dh, 30.0, MM);
+}
+
+TEST_F(CogoInverseTest, APointOutsideTheZoneIsRefusedAndNothingStored)
+{
+    Store(A);
+    Store(FAR);
+    COG::InverseControllerC* inverse = OpenInverse();
+    ASSERT_NE(inverse, nullptr);
+    Choose(inverse, u"A", u"FAR");
+    const std::size_t before = Messages().size();
+    Press({GUI::KEY_F1});
+    const std::vector<std::string> messages = Messages();
+    ASSERT_GT(messages.size(), before);
+    EXPECT_EQ(messages[before].rfind("Message 5512", 0), 0u) << messages[before];
+    EXPECT_TRUE(Records().empty());
+}
+
+// Opened by the traverse, the inverse closes with 1 once it stored.
+TEST_F(CogoInverseTest, OpenedByACalculationItClosesOnceStored)
+{
+    Store(A);
+    Store(B);
+    auto* inverse = dynamic_cast<COG::InverseControllerC*>(
+        ABL::ControllerFactoryContainerC::Instance()->CreateController(COG::InverseControllerC::CONTROLLER_ID));
+    ASSERT_NE(inverse, nullptr);
+    inverse->GetInverseModel()->m_callingApplication = 10022;
+    auto* app = new GUI::SingleControllerAppC;
+    long closedWith = 0;
+    struct Watch : OBS::CommandC {
+        long* code;
+        void On(unsigned short event, unsigned long) { *code = event; }
+    } watch;
+    watch.code = &closedWith;
+    OBS::ObserverC observer(&Watch::On, &watch);
+    observer.Attach(app->GetOnApplicationClosedSubject());
+    ASSERT_TRUE(app->SetController(inverse));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    Choose(inverse, u"A", u"B");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Records().size(), 1u);
+    EXPECT_EQ(closedWith, 1);
+}
+
+// F1's store killed before each of its file calls: the job reopens with the
+// inverse whole or absent, and whole once F1 returned having stored.
+class CogoInverseSweep : public CogoInverseTest {
+protected:
+    static constexpr std::int32_t kStored = 1;
+    static std::filesystem::path work()
+    {
+        return ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetMeasJobDevice(), 0);
+    }
+    // A new job with the two points, closed.
+    void prepare()
+    {
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        std::filesystem::remove_all(work());
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        m_info = ABL::TEST::JobFixture::createJob("sweep", device, u"Sweep");
+        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device));
+        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        Store(A);
+        Store(B);
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        m_job = nullptr;
+    }
+    // The screen from the menu, the points chosen, F1.
+    void storeWithF1()
+    {
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        if (!ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) {
+            return;
+        }
+        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        COG::InverseControllerC* inverse = OpenInverse();
+        if (inverse == nullptr) {
+            return;
+        }
+        Choose(inverse, u"A", u"B");
+        Press({GUI::KEY_F1});
+        TestSupport::KillSweep::note(kStored, inverse->GetInverseModel()->AreResultsStored() ? 1 : 0);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+    }
+    std::vector<StoredT> reopened()
+    {
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) << "the job opens";
+        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        std::vector<StoredT> records = m_job != nullptr ? Records() : std::vector<StoredT>{};
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        m_job = nullptr;
+        return records;
+    }
+    static bool whole(const StoredT& r)
+    {
+        return r.keys.size() == 10 && r.from == StringC(u"A") && r.to == StringC(u"B") && r.recordType == 10021;
+    }
+    ODM::DbDatabaseInfoC m_info;
+};
+
+TEST_F(CogoInverseSweep, AStoreKilledAnywhereLeavesTheInverseWholeOrAbsent)
+{
+    std::size_t absent = 0;
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        const std::vector<StoredT> records = reopened();
+        EXPECT_LE(records.size(), 1u);
+        if (records.empty()) {
+            ++absent;
+            EXPECT_NE(run.last(kStored, 0), 1) << "acknowledged, then lost";
+        } else {
+            EXPECT_TRUE(whole(records[0]));
+        }
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run counted = TestSupport::KillSweep(work())
+                                                    .before([this] { prepare(); })
+                                                    .budget(24)
+                                                    .sweep([this] { storeWithF1(); }, check);
+    EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
+    const std::vector<StoredT> records = reopened();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(whole(records[0]));
+    EXPECT_GT(absent, 0u) << "no kill came before the store";
+}
+
+TEST(CogoQuadrantTest, ABoundaryBearingBelongsToTheQuadrantItBegins)
+{
+    const double q = std::numbers::pi / 2;
+    const struct {
+        double bearing;
+        const char16_t* quadrant;
+    } cases[] = {{0, u"NE"}, {q, u"SE"}, {2 * q, u"SW"}, {3 * q, u"NW"}, {4 * q, u"NE"}, {-0.1, u"NW"}, {0.5, u"NE"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(COG::InverseControllerC::DetermineQuadrant(c.bearing), StringC(c.quadrant)) << c.bearing;
+    }
+}
+
+} // namespace CogInverseTests
