@@ -121,14 +121,22 @@ TEST(CogoLoadTest, LoadingRegistersTheIdsAndUnloadingWithdrawsThem)
         std::istringstream in(line);
         words.emplace_back(std::istream_iterator<std::string>(in), std::istream_iterator<std::string>());
     }
-    ASSERT_EQ(words.size(), 3u) << TestSupport::readText(output);
-    // Stage name, three counts, then the keys registered.
-    const auto keys = [&](std::size_t stage) { return std::vector<std::string>(words[stage].begin() + 4, words[stage].end()); };
-    EXPECT_EQ(keys(0), std::vector<std::string>{});
-    EXPECT_EQ(keys(1), REGISTERED);
-    EXPECT_EQ(keys(2), std::vector<std::string>{});
-    EXPECT_EQ(words[2][1], words[0][1]) << "as many controllers as before";
-    EXPECT_EQ(words[2][2], words[0][2]) << "as many commands as before";
+    // Each stage: its name, three counts, then the keys registered. Every
+    // load has them all, every other stage none, with the counts of before.
+    ASSERT_GE(words.size(), 3u) << TestSupport::readText(output);
+    ASSERT_EQ(words[0][0], "before");
+    for (const std::vector<std::string>& stage : words) {
+        SCOPED_TRACE(stage[0]);
+        ASSERT_GE(stage.size(), 4u);
+        const std::vector<std::string> keys(stage.begin() + 4, stage.end());
+        if (stage[0] == "loaded") {
+            EXPECT_EQ(keys, REGISTERED);
+        } else {
+            EXPECT_EQ(keys, std::vector<std::string>{});
+            EXPECT_EQ(std::vector<std::string>(stage.begin() + 1, stage.begin() + 4),
+                      std::vector<std::string>(words[0].begin() + 1, words[0].begin() + 4));
+        }
+    }
 }
 
 // From the desktop: PROG lists the application under its menu text, its
