@@ -1,4 +1,5 @@
-// Every screen registered with the framework, opened alone by its id on the
+// Every screen registered with the framework, the survey application
+// plug-ins loaded as the program loads them, opened alone by its id on the
 // running firmware with a measurement job: nothing it shows (title, body,
 // message line, the soft keys of both levels) and no box it opens stands for
 // a text that is missing from the text tables ("[<application>:<token>]").
@@ -7,6 +8,7 @@
 
 #include "GBL_Config.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_PluginModule.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_PresentationLoop.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <regex>
 #include <set>
 #include <string>
@@ -22,6 +25,14 @@ namespace {
 
 class GblScreenTextsTest : public GBL::TEST::MeasuringFirmwareTest {
 protected:
+    void SetUp() override
+    {
+        for (const char* name : {"stakeapp", "reflineapp", "calcapp"}) {
+            ABL::PluginModuleC& plugin = m_plugins.emplace_back();
+            ASSERT_TRUE(plugin.open(TestSupport::builtModule(name).string())) << plugin.lastError();
+        }
+        MeasuringFirmwareTest::SetUp();
+    }
     void TearDown() override
     {
         GUI::AppMgntC::Instance()->DestroyAll();
@@ -32,7 +43,10 @@ protected:
         ABL::TEST::JobFixture::system().ClearJobs();
         GBL::ConfigC::Cleanup();
         GBL::TEST::MeasuringFirmwareTest::TearDown();
+        m_plugins.clear(); // their screens went with the applications
     }
+
+    std::list<ABL::PluginModuleC> m_plugins;
 };
 
 // What the shown screen says: its text and the labels of all twelve soft keys.
