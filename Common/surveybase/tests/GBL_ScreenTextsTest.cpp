@@ -35,13 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        if (GBL::SurveyController() != nullptr) {
-            GBL::SurveyController()->deactivateSurvey();
-        }
-        ABL::TEST::JobFixture::system().ClearJobs();
-        GBL::ConfigC::Cleanup();
+        GBL::TEST::closeSurveyScreensAndJobs();
         GBL::TEST::MeasuringFirmwareTest::TearDown();
         m_plugins.clear(); // their screens went with the applications
     }

@@ -66,13 +66,7 @@ class GblSurveyControllerTest : public GBL::TEST::MeasuringFirmwareTest {
 protected:
     void TearDown() override
     {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        if (GBL::SurveyController() != nullptr) {
-            GBL::SurveyController()->deactivateSurvey();
-        }
-        ABL::TEST::JobFixture::system().ClearJobs();
-        GBL::ConfigC::Cleanup();
+        GBL::TEST::closeSurveyScreensAndJobs();
         GBL::TEST::MeasuringFirmwareTest::TearDown();
     }
 

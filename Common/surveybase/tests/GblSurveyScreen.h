@@ -3,6 +3,7 @@
 // and activated as the measurement job on the CF card, the screen opened
 // by its id in an application of the survey's number, keys, and the job
 // read back through a fresh connection of its own.
+#include "GBL_Config.h"
 #include "GBL_SurveyController.h"
 
 #include "Api/ODM_DbConnection.h"
@@ -107,6 +108,20 @@ inline void startSurveyRawDataLog()
               CPI::RC_OK);
     GBL::SurveyController()->activateSurvey();
     ASSERT_TRUE(TestSupport::eventually([] { return GBL::SurveyController()->isLoggingRawData(); }));
+}
+
+// What a test of the survey screens leaves behind, gone before the firmware
+// stops: the applications, the survey's measurement, the jobs and the
+// survey configuration.
+inline void closeSurveyScreensAndJobs()
+{
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    if (GBL::SurveyController() != nullptr) {
+        GBL::SurveyController()->deactivateSurvey();
+    }
+    ABL::TEST::JobFixture::system().ClearJobs();
+    GBL::ConfigC::Cleanup();
 }
 
 } // namespace GBL::TEST
