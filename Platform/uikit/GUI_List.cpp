@@ -74,7 +74,12 @@ bool ListMultiColCtrlC::SetConfig(int index)
 
 void ListMultiColCtrlC::AddColTok(unsigned short token, unsigned short appId, long columnId)
 {
-    m_headings[columnId] = StringC(appId, token);
+    AddColStr(StringC(appId, token), columnId);
+}
+
+void ListMultiColCtrlC::AddColStr(const StringC& heading, long columnId)
+{
+    m_headings[columnId] = heading;
     DesktopC::Instance()->Invalidate();
 }
 

@@ -94,6 +94,8 @@ public:
     [[nodiscard]] bool SetConfig(int index);
     int GetConfig() const { return m_config; }
     void AddColTok(unsigned short token, unsigned short appId, long columnId);
+    // A heading given as text (one that joins a token with a unit, say).
+    void AddColStr(const StringC& heading, long columnId);
 
     [[nodiscard]] bool AddRow(long rowId);
     [[nodiscard]] bool RemoveRow(long rowId);

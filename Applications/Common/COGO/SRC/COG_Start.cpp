@@ -4,6 +4,8 @@
 // unloading withdraws them (in the reverse order).
 #include "COG_CogoApplication.h"
 #include "COG_Inverse.h"
+#include "COG_LastInverse.h"
+#include "COG_LastInverseTest.h"
 #include "COG_ModifyValue.h"
 #include "COG_Texts.h"
 
@@ -25,6 +27,8 @@ const ABL::ControllerCommandFactoryC<InverseControllerC, InverseControllerC::APP
     g_inverseCommand;
 const ABL::ControllerFactoryC<ModifyValueControllerC, ModifyValueControllerC::CONTROLLER_ID> g_modifyValue;
 const ABL::ControllerFactoryC<InverseControllerC, InverseControllerC::CONTROLLER_ID> g_inverse;
+const ABL::ControllerFactoryC<LastInverseControllerC, LastInverseControllerC::CONTROLLER_ID> g_lastInverse;
+const ABL::ControllerFactoryC<LastInverseTestControllerC, LastInverseTestControllerC::CONTROLLER_ID> g_lastInverseTest;
 
 // A calculation screen run alone as an application of its own.
 template <class T>

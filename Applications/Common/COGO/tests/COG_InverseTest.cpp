@@ -8,6 +8,8 @@
 #include "COG_CogoApplication.h"
 #include "COG_Inverse.h"
 #include "COG_InverseRecords.h"
+#include "COG_LastInverse.h"
+#include "COG_LastInverseTest.h"
 
 #include "GblConfigScreenFixture.h"
 #include "KillSweep.h"
@@ -16,6 +18,7 @@
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "CVT_ActiveCoordSys.h"
+#include "mathkit/MAT_Survey.h"
 #include "CVT_ControlPointPairSet.h"
 #include "CVT_Ellipsoid.h"
 #include "CVT_Projection.h"
@@ -32,7 +35,9 @@
 #include "appframe/tests/AblJobFixture.h"
 #include "appframe/tests/AblPointStore.h"
 #include "testsupport/TestSupport.h"
+#include "uikit/GUI_Config.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/GUI_MessageDialog.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -485,6 +490,100 @@ TEST_F(CogoInverseSweep, AStoreKilledAnywhereLeavesTheInverseWholeOrAbsent)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(whole(records[0]));
     EXPECT_GT(absent, 0u) << "no kill came before the store";
+}
+
+// The last inverse list opened from the test screen (5002) with F4 on its
+// distance line: every load lists the job's inverses once; a same place
+// lists "-----" as bearing; a bearing counted from south adds pi; search;
+// F1 hands the distance back; a delete stays deleted in the reopened job.
+TEST_F(CogoInverseTest, TheLastInverseListListsHandsBackAndDeletes)
+{
+    const PlaceT a1{u"A1", 48.0, 9.5, 500.0}, b2{u"B2", 48.01, 9.52, 510.0}, c3{u"C3", 48.02, 9.5, 505.0};
+    const PlaceT twin{u"TWIN", c3.latDeg, c3.lonDeg, 540.0};
+    for (const PlaceT& p : {a1, b2, c3, twin}) {
+        Store(p);
+    }
+    COG::InverseControllerC* inverse = OpenInverse();
+    ASSERT_NE(inverse, nullptr);
+    for (auto [from, to] : {std::pair{u"A1", u"B2"}, std::pair{u"B2", u"C3"}, std::pair{u"C3", u"TWIN"},
+                            std::pair{u"A1", u"TWIN"}}) {
+        Choose(inverse, from, to);
+        Press({GUI::KEY_F1});
+    }
+    const std::vector<StoredT> stored = Records();
+    ASSERT_EQ(stored.size(), 4u);
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+
+    auto* test = dynamic_cast<COG::LastInverseTestControllerC*>(
+        ABL::ControllerFactoryContainerC::Instance()->CreateController(COG::LastInverseTestControllerC::CONTROLLER_ID));
+    ASSERT_NE(test, nullptr);
+    OpenScreen(test);
+    EXPECT_EQ(Utf8(Screen().title), "Last Inverse Test");
+    EXPECT_EQ(test->GetTestModel()->m_sFocusedLine, 0) << "no line had the focus";
+    ASSERT_TRUE(test->GetTestDialog()->SetFocusCtrl(test->GetTestDialog()->GetLine(2)));
+    EXPECT_EQ(test->GetTestModel()->m_sFocusedLine, 2);
+    Press({GUI::KEY_F4});
+    auto* list = dynamic_cast<COG::LastInverseControllerC*>(test->GetController(COG::LastInverseTestControllerC::LIST_ID));
+    ASSERT_NE(list, nullptr) << Screen().Dump();
+    COG::LastInverseDynListCtrl* rows = list->GetTable()->GetList();
+    EXPECT_EQ(rows->GetConfig(), 1) << "the distance column";
+    EXPECT_EQ(rows->GetRowCount(), 4);
+    std::unique_ptr<GUI::ListIteratorC> again(rows->CreateIterator());
+    EXPECT_EQ(again->GetItemCount(), 4u) << "a second load lists each inverse once";
+    again.reset();
+    EXPECT_EQ(list->GetListModel()->GetEntries().size(), 4u);
+
+    // Rows: the same place without bearing; from south, a bearing turned by pi.
+    GUI::RowC row;
+    auto* iterator = dynamic_cast<COG::PointResultIteratorC*>(rows->GetIterator());
+    ASSERT_NE(iterator, nullptr);
+    ASSERT_TRUE(iterator->Search(StringC(u"C3"), false));
+    ASSERT_TRUE(rows->GetRow(iterator, &row));
+    EXPECT_EQ(row.GetCellStr(COG::LastInverseModelC::COL_BEARING), StringC(u"-----"));
+    EXPECT_EQ(row.GetCellStr(COG::LastInverseModelC::COL_TO), StringC(u"TWIN"));
+    ASSERT_TRUE(iterator->Search(StringC(u"B2"), false));
+    GUI::ConfigC::SetFormatAngleHoriz(2);
+    ASSERT_TRUE(rows->GetRow(iterator, &row));
+    double turned = stored[1].bearing + std::numbers::pi;
+    (void)MAT::AdjustAngle(turned, 0.0, 2 * std::numbers::pi);
+    EXPECT_EQ(row.GetCellStr(COG::LastInverseModelC::COL_BEARING), GUI::EditAngleCtrlC::Value2String(turned, 8, false));
+    GUI::ConfigC::SetFormatAngleHoriz(0);
+    // Partial search: the smallest id from the text on, else the first.
+    ASSERT_TRUE(iterator->Search(StringC(u"B"), true));
+    EXPECT_EQ(iterator->GetElementStr(), StringC(u"B2"));
+    ASSERT_TRUE(iterator->Search(StringC(u"Z"), true));
+    EXPECT_EQ(iterator->GetElementStr(), StringC(u"A1"));
+
+    // F1 on B2 -> C3 (chosen in the list) hands its distance back to the test screen.
+    ASSERT_TRUE(rows->SetSelectedStr(StringC(u"B2"), false));
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(test->GetController(COG::LastInverseTestControllerC::LIST_ID), nullptr);
+    EXPECT_NEAR(test->GetTestModel()->m_dHorizDist, stored[1].horizontal, 1e-9);
+    EXPECT_EQ(test->GetTestModel()->m_dBearing, 0.0) << "the distance mode takes the distance only";
+
+    // Delete C3 -> TWIN: gone from the list and from the reopened job.
+    Press({GUI::KEY_F4});
+    list = dynamic_cast<COG::LastInverseControllerC*>(test->GetController(COG::LastInverseTestControllerC::LIST_ID));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->GetTable()->GetList()->SetSelectedStr(StringC(u"C3"), false));
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_YES);
+    Press({GUI::KEY_F4});
+    EXPECT_EQ(list->GetListModel()->GetEntries().size(), 3u);
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    ABL::AppSystemInfoC::Instance()->ClearJobs();
+    const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+    ODM::DbDatabaseInfoC listed;
+    ABL::JobHelperC jobs;
+    ASSERT_TRUE(jobs.GetFirstDatabaseInfo(device, 0, listed));
+    ABL::AppSystemInfoC::Instance()->SetMeasJob(listed, device);
+    m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+    const std::vector<StoredT> left = Records();
+    ASSERT_EQ(left.size(), 3u);
+    for (const StoredT& r : left) {
+        EXPECT_FALSE(r.from == StringC(u"C3")) << "deleted";
+    }
 }
 
 TEST(CogoQuadrantTest, ABoundaryBearingBelongsToTheQuadrantItBegins)

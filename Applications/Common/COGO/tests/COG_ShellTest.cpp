@@ -44,7 +44,7 @@ namespace CogShellTests {
 using ScreenTest::Utf8;
 
 // The ids the library registers, as the load probe names them.
-const std::vector<std::string> REGISTERED = {"m10020", "m10021", "c5004", "c5000"};
+const std::vector<std::string> REGISTERED = {"m10020", "m10021", "c5004", "c5000", "c5001", "c5002"};
 
 class CogoShellTest : public GBL::TEST::ConfigScreenFixture {
 protected:
