@@ -36,9 +36,11 @@ public:
     // Reads the data from the raw-data record when they are due, then copies
     // them to `out` (may be null) when there are some, and answers whether
     // there are. The read needs an active transaction of the calling task
-    // (20047) and the open database (20039; 20038 without its storage); a
-    // failed read raises the record layer's error (default 30002) and leaves
-    // the container without data.
+    // (20047) and the open database (20039; 20038 without its storage). A
+    // record the raw-data files cannot give (its file gone, or no point
+    // record at its place: a link left from a log since removed) reads as
+    // no data; any other failed read raises the record layer's error
+    // (default 30002). Either leaves the container without data.
     bool getGPSMeasData(SDI::GPSMeasDataImplC* out) override;
 
     [[nodiscard]] const ST4_MDB_RECNUM& getRecordNumber() const { return m_recordNumber; }

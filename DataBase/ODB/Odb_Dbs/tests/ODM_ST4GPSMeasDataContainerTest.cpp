@@ -140,13 +140,13 @@ TEST_F(ST4GPSMeasDataContainerTest, TheDataOfAStoredPointAreReadFromTheRawDataRe
     EXPECT_EQ(1, g_files.reads);
 }
 
-TEST_F(ST4GPSMeasDataContainerTest, AFailedReadIsReportedOnceAndTheRecordNumberStays)
+// A link to a raw-data record that is not there (its log removed since)
+// reads as a point without raw data: no error, nothing handed out.
+TEST_F(ST4GPSMeasDataContainerTest, ADanglingLinkReadsAsNoRawDataOnceAndTheRecordNumberStays)
 {
     const auto container = containerOf(&kMissing, nullptr);
-    std::string text;
-    EXPECT_EQ(30001u, dbErrorOf([&] { (void)container->getGPSMeasData(nullptr); }, &text));
-    EXPECT_NE(std::string::npos, text.find("ST4_ReadMDBRecord()")) << text;
-    EXPECT_NE(std::string::npos, text.find("UniqueId   = 8 ")) << text;
+    EXPECT_TRUE(container->hasGPSMeasData()) << "still to be read";
+    EXPECT_EQ(0u, dbErrorOf([&] { EXPECT_FALSE(container->getGPSMeasData(nullptr)); }));
     EXPECT_EQ(1, g_files.reads);
 
     // No data, no second read, and nothing half read handed out.
