@@ -6,6 +6,7 @@
 
 #include "Api/ODM_DbError.h"
 
+#include "GMP_CoordSysDef.h"
 #include "GMP_Curve.h"
 #include "GMP_GeoTransformationSet.h"
 #include "GMP_Line.h"
@@ -61,9 +62,22 @@ bool MapDrawingC::ToMap(const GMP::Point3DC& point, const GUI::SpatialReferenceP
 
 bool MapDrawingC::PrepareSteps(const GUI::SpatialReferencePtrT& reference) const
 {
+    m_steps.clear();
+    // A reference of the job's local datum goes through the job's system
+    // (the active one) into WGS84, shifting the datum, and from there into
+    // the target, a plane laid on WGS84 coordinates.
+    const GMP::RefCountPtrC<GMP::CoordSysDefI> active = GMP::GetActiveCoordSysDef();
+    const GMP::GeoTransformationSetC* set = active ? active->GetGeoTransformationSet() : nullptr;
+    if (set != nullptr && set->GetFromSpatialReference() && set->GetToSpatialReference() &&
+        reference->GetDatumKind() != GMP::SpatialReferenceC::GeodeticDatumKindT{0}) {
+        GMP::RefCountPtrC<GMP::SpatialReferenceC> wgs84 = new GMP::GeographicCoordinateSystemC();
+        if (GMP::Succeeded(m_steps.emplace_back().Init(reference, wgs84, *set))) {
+            return GMP::Succeeded(m_steps.emplace_back().Init(wgs84, m_target, GMP::GeoTransformationSetC()));
+        }
+        m_steps.clear(); // not of the job's datum: as any other reference
+    }
     // A conversion runs through one projection: from a grid it goes to the
     // geographic coordinates of the grid's own datum first.
-    m_steps.clear();
     GUI::SpatialReferencePtrT from = reference;
     if (reference->GetType() == GMP::SpatialReferenceC::eProjected) {
         GMP::RefCountPtrC<GMP::SpatialReferenceC> geographic = new GMP::GeographicCoordinateSystemC();

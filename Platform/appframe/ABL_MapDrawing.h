@@ -8,12 +8,14 @@
 //   is converted into the target spatial reference unless it is in that
 //   reference already (the same object, or an equal geographic one), the
 //   target is null or the point's reference is unknown (kind 0): then its
-//   X and Y are taken as they are. Points are converted without datum
-//   shift (an empty transformation set), a grid's points through the
-//   geographic coordinates of its own ellipsoid and datum kind; a point
-//   that cannot be converted is left off the map. So a job whose
-//   coordinate system shifts the datum has its features drawn off its
-//   points by that shift.
+//   X and Y are taken as they are. A point of a local datum goes, while a
+//   coordinate system is active (the job's), through that system into
+//   WGS84 geographic coordinates, shifting the datum, and from there into
+//   the target (the map's plane is laid on WGS84 coordinates), so that a
+//   feature of the job's grid lies on the measured points it was made
+//   from. Any other point is converted without datum shift, a grid's
+//   points through the geographic coordinates of its own ellipsoid and
+//   datum kind; a point that cannot be converted is left off the map.
 // - A geometry is drawn as chains of vertices: a point or each point of a
 //   multipoint alone; a curve (line, arc, clothoid, ...) from its start to
 //   its end; a polyline segment by segment. Given a tolerance (the layers

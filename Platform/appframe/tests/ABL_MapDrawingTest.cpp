@@ -1,10 +1,25 @@
 // A curved element on the map: an arc is followed to within the tolerance
 // the drawing layers give (a pixel), each vertex on the circle and each
 // chord's middle within the tolerance of it; without a tolerance it is its
-// chord, as extents take it. A straight line stays two vertices.
+// chord, as extents take it. A straight line stays two vertices. In a job
+// whose coordinate system shifts the datum, a vertex of its grid lands on
+// the map where the WGS84 point it stands for does (PROJ's datum shift).
 #include "appframe/ABL_MapDrawing.h"
 
+#include "CVT_ActiveCoordSys.h"
+#include "CVT_ControlPointPairSet.h"
+#include "CVT_Ellipsoid.h"
+#include "CVT_Projection.h"
+#include "CVT_ProjectionParam.h"
+#include "CVT_Transformation.h"
+#include "CVT_TransformationParam.h"
+#include "CVT_TransformationSet.h"
 #include "GMP_CircularArc.h"
+#include "GMP_CoordSysDef.h"
+#include "GMP_Envelope.h"
+#include "GMP_GeoTransformationSet.h"
+#include "GMP_ProjectionHelper.h"
+#include "GMP_SpatialReference.h"
 #include "GMP_Line.h"
 #include "GMP_Point3D.h"
 #include "GMP_Result.h"
@@ -12,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -55,6 +71,77 @@ TEST(MapDrawingTest, AnArcIsFollowedWithinTheToleranceAndALineIsItsChord)
     const std::vector<ABL::MapDrawingC::ChainT> straight = drawing.ChainsOf(line, 0.01);
     ASSERT_EQ(straight.size(), 1u);
     EXPECT_EQ(straight[0].size(), 2u);
+}
+
+// Bessel, a Gauss-Krueger zone at 9 degrees east and a shift from WGS84 by
+// translation, made the active system as a job's is; PROJ (cs2cs) gives
+//   +proj=longlat +datum=WGS84 +to +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1
+//   +x_0=3500000 +y_0=0 +ellps=bessel +towgs84=582,105,414
+//   10.2 48.5 400 -> 3588668.238249 5374274.620876 400.662887
+class ActiveGaussKruegerC {
+public:
+    ActiveGaussKruegerC()
+    {
+        const CVT::EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
+        CVT::TransverseMercatorPrjParamC tm;
+        tm.SetPhi0(0);
+        tm.SetLambda0(9 * (std::numbers::pi / 180.0));
+        tm.SetScale0(1);
+        tm.SetFalseE(3500000);
+        tm.SetFalseN(0);
+        tm.SetZoneWidth(3 * (std::numbers::pi / 180.0));
+        const CVT::ProjectionC projection(u"GK", &tm);
+        CVT::Helmert3dTrfParamC shift;
+        shift.SetShiftdX(-582);
+        shift.SetShiftdY(-105);
+        shift.SetShiftdZ(-414);
+        shift.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
+        CVT::ControlPointPairSetC none;
+        const CVT::TransformationC datum(u"datum", &shift, none);
+        const CVT::TransformationSetC set(CVT::TransformationSetC::KindT(2), &bessel, nullptr, nullptr, &projection,
+                                          &datum, nullptr, nullptr, u"GK",
+                                          CVT::TransformationSetC::GeodeticDatumKindT(1), CVT::ResDistNone);
+        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(set);
+        m_set = GMP::GeoTransformationSetC(set);
+        EXPECT_EQ(GMP::GetActiveCoordSysDef()->SetGeoTransformationSet(m_set), GMP::S_OK);
+    }
+    ~ActiveGaussKruegerC()
+    {
+        CVT::ActiveCoordSysC().Uninitialize();
+        (void)GMP::GetActiveCoordSysDef()->SetGeoTransformationSet(GMP::GeoTransformationSetC());
+    }
+    ActiveGaussKruegerC(const ActiveGaussKruegerC&) = delete;
+    ActiveGaussKruegerC& operator=(const ActiveGaussKruegerC&) = delete;
+
+    GMP::RefCountPtrC<GMP::SpatialReferenceC> Grid() const { return m_set.GetToSpatialReference(); }
+
+private:
+    GMP::GeoTransformationSetC m_set;
+};
+
+TEST(MapDrawingTest, InADatumShiftingSystemAGridVertexLandsWhereItsWgs84PointDoes)
+{
+    const ActiveGaussKruegerC system;
+    constexpr double degree = std::numbers::pi / 180.0;
+    // The map's working grid, laid on the points' longitudes and latitudes as the map page lays it.
+    const GMP::RefCountPtrC<GMP::SpatialReferenceC> wgs84 = new GMP::GeographicCoordinateSystemC();
+    GMP::EnvelopeC area(wgs84);
+    area.SetXYCoords(10.19 * degree, 48.49 * degree, 10.21 * degree, 48.51 * degree);
+    GMP::RefCountPtrC<GMP::SpatialReferenceC> working;
+    ASSERT_EQ(GMP::ProjectionHelperC::CreateProjectedCoordinateSystem(area, working), GMP::S_OK);
+    const ABL::MapDrawingC drawing(working);
+
+    GMP::Point3DC measured(wgs84);
+    measured.SetCoords(10.2 * degree, 48.5 * degree, 400.0);
+    GUI::MapPointT ofPoint;
+    ASSERT_TRUE(drawing.ToMap(measured, wgs84, ofPoint));
+    ASSERT_TRUE(system.Grid());
+    GMP::Point3DC vertex(system.Grid());
+    vertex.SetCoords(3588668.238249, 5374274.620876, 400.662887);
+    GUI::MapPointT ofVertex;
+    ASSERT_TRUE(drawing.ToMap(vertex, system.Grid(), ofVertex)) << "a vertex of the job's grid is drawn";
+    EXPECT_NEAR(ofVertex.x, ofPoint.x, 1e-3);
+    EXPECT_NEAR(ofVertex.y, ofPoint.y, 1e-3);
 }
 
 } // namespace
