@@ -252,12 +252,12 @@ TEST_F(InterfacesFrameworkPagesTest, TheIpPortPageSetsUpTheNetworkPortOfTheRow)
     EXPECT_EQ(Shown("Mode"), "Server");
     EXPECT_EQ(Shown("Local port"), "6000");
     Press({GUI::KEY_CURSOR_LEFT, GUI::KEY_CURSOR_DOWN});
-    Type("127.0.0.1");
+    Type("255.255.255.255"); // the broadcast address is no server
     Press({GUI::KEY_ENTER, GUI::KEY_F1});
     EXPECT_NE(page->GetController(PageT::eF4Ctrl), nullptr) << "the page stays";
     EXPECT_EQ(MessageLine(), NotStored());
     EXPECT_EQ(Shown("Mode"), "Client");
-    EXPECT_EQ(Shown("Server IP"), "127.0.0.1");
+    EXPECT_EQ(Shown("Server IP"), "255.255.255.255");
     EXPECT_EQ(stored().mode, CCF::NetConfigC::MODE_SERVER) << "the set as it was";
 }
 

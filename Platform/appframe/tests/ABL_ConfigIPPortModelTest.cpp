@@ -32,10 +32,10 @@ TEST(ConfigIPPortModelTest, APortsSetUpIsStoredAndTheOthersKept)
     entry.localPort = 6011;
     ASSERT_TRUE(edited.StoreConfigData());
 
-    // A client to the loopback address is refused and nothing is written.
+    // A client to the broadcast address is refused and nothing is written.
     ASSERT_TRUE(edited.SetNETPort(2));
     edited.GetPortEntry().mode = NetConfigC::MODE_CLIENT;
-    edited.GetPortEntry().remoteAddress = CCF::NetConfigItemC::toAddress("127.0.0.1");
+    edited.GetPortEntry().remoteAddress = CCF::NetConfigItemC::toAddress("255.255.255.255");
     EXPECT_FALSE(edited.StoreConfigData());
 
     NetConfigC item; // index 1 is network port 7, the item's second entry
@@ -52,7 +52,7 @@ TEST(ConfigIPPortModelTest, APortsSetUpIsStoredAndTheOthersKept)
     EXPECT_EQ(reread.GetPortEntry().mode, first.mode);
     EXPECT_EQ(reread.GetPortEntry().localPort, first.localPort);
     ASSERT_TRUE(reread.SetNETPort(2));
-    EXPECT_NE(reread.GetPortEntry().remoteAddress, CCF::NetConfigItemC::toAddress("127.0.0.1"));
+    EXPECT_NE(reread.GetPortEntry().remoteAddress, CCF::NetConfigItemC::toAddress("255.255.255.255"));
 }
 
 } // namespace
