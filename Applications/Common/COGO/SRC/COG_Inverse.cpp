@@ -33,6 +33,7 @@ namespace {
 
 constexpr unsigned short INVC_TOK_INPUT_TAB = 3;
 constexpr unsigned short INVC_TOK_TITLE = 3;
+constexpr unsigned short INVC_TOK_MAP_TAB = 41;
 constexpr unsigned short INVC_TOK_STORE = 6497;
 constexpr const char* INVC_LOG_SOURCE = "COG_Inverse";
 constexpr unsigned long INVC_LOG_LEVEL = 100;
@@ -100,6 +101,31 @@ InverseControllerC::InverseControllerC()
     if (!AddPage(m_input, INVC_TOK_INPUT_TAB)) {
         delete m_input;
         m_input = nullptr;
+        return;
+    }
+    m_map = new InverseMapViewControllerC;
+    (void)m_map->SetModel(model); // a map takes the screen's model
+    m_map->SetActiveControl(InverseInputDialogC::CCF_FROM);
+    if (!AddPage(m_map, INVC_TOK_MAP_TAB)) {
+        delete m_map;
+        m_map = nullptr;
+    }
+}
+
+void InverseControllerC::OnTabChange(unsigned char newIndex, unsigned char oldIndex)
+{
+    GUI::TabbedControllerC::OnTabChange(newIndex, oldIndex);
+    if (m_input == nullptr || m_map == nullptr) {
+        return;
+    }
+    if (newIndex == TAB_INPUT && oldIndex == TAB_MAP) {
+        m_input->GetDialog()->RefreshControls();
+        OnFromToChanged(0, 0);
+    } else if (newIndex == TAB_MAP) {
+        if (const InverseModelC* model = GetInverseModel()) {
+            m_map->SetActiveControl(model->m_activeInput);
+        }
+        m_map->OnMapActivated();
     }
 }
 

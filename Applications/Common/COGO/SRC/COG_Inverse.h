@@ -1,5 +1,5 @@
 #pragma once
-// The inverse (controller 5000): bearing, quadrant, distances, grade and
+// The inverse (controller 5000), an input page and a map page: bearing, quadrant, distances, grade and
 // the coordinate differences between two points of the measurement job,
 // recomputed whenever a point changes, stored on F1.
 //
@@ -19,6 +19,7 @@
 // that fails shows MSG_NOT_STORED and the screen stays.
 #include "COG_CogoModel.h"
 #include "COG_InverseInput.h"
+#include "COG_InverseMapView.h"
 
 #include "Api/ODM_DbApplicationRef.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
@@ -79,11 +80,15 @@ public:
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     InverseModelC* GetInverseModel() const { return dynamic_cast<InverseModelC*>(GetModel()); }
     InverseInputControllerC* GetInputPage() const { return m_input; }
+    InverseMapViewControllerC* GetMapPage() const { return m_map; }
+    static constexpr int TAB_INPUT = 0;
+    static constexpr int TAB_MAP = 1;
 
     void OnControllerActivated() override;
     void OnF1Pressed() override;
     void OnSHF2Pressed() override;
     void OnControllerClosed(long code) override;
+    void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
 
     [[nodiscard]] IVE_InvValidationErrors CalculateResults(bool report);
     [[nodiscard]] bool StoreResults();
@@ -95,6 +100,7 @@ private:
     void SetDefaultPoints();
 
     InverseInputControllerC* m_input;
+    InverseMapViewControllerC* m_map = nullptr;
     OBS::MultipleObserverC m_pointLines;
 };
 

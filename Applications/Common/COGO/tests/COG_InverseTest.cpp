@@ -7,6 +7,7 @@
 // nothing is stored.
 #include "COG_CogoApplication.h"
 #include "COG_Inverse.h"
+#include "COG_InverseMapView.h"
 #include "COG_InverseRecords.h"
 #include "COG_LastInverse.h"
 #include "COG_LastInverseTest.h"
@@ -38,6 +39,7 @@
 #include "uikit/GUI_Config.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_MessageDialog.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -158,7 +160,7 @@ double gaussianRadius(double latDeg)
 // Some 9 km apart, near the zone's central meridian.
 const PlaceT A{u"A", 48.0, 9.5, 500.0};
 const PlaceT B{u"B", 48.05, 9.6, 620.0};
-const PlaceT FAR{u"FAR", 48.0, 60.0, 100.0}; // 51 degrees east of the zone
+const PlaceT OUTSIDE_ZONE{u"FAR", 48.0, 60.0, 100.0}; // 51 degrees east of the zone
 
 class CogoInverseTest : public GBL::TEST::ConfigScreenFixture {
 protected:
@@ -368,7 +370,7 @@ TEST_F(CogoInverseTest, KeysOfValuesNotComputedAreAbsent)
 TEST_F(CogoInverseTest, APointOutsideTheZoneIsRefusedAndNothingStored)
 {
     Store(A);
-    Store(FAR);
+    Store(OUTSIDE_ZONE);
     COG::InverseControllerC* inverse = OpenInverse();
     ASSERT_NE(inverse, nullptr);
     Choose(inverse, u"A", u"FAR");
@@ -584,6 +586,57 @@ TEST_F(CogoInverseTest, TheLastInverseListListsHandsBackAndDeletes)
     for (const StoredT& r : left) {
         EXPECT_FALSE(r.from == StringC(u"C3")) << "deleted";
     }
+}
+
+// The map page: the prompt asks for the from point, then the to point; the
+// cursor and ENTER pick them; the arrowed line is drawn between them; F3
+// opens a fresh editor of the picked point each time; the input page shows
+// the results for the picked points.
+TEST_F(CogoInverseTest, TheMapPicksTheTwoPointsAndDrawsTheLine)
+{
+    Store(A);
+    Store(B);
+    Store(PlaceT{u"C", 48.03, 9.52, 480.0});
+    COG::InverseControllerC* inverse = OpenInverse();
+    ASSERT_NE(inverse, nullptr);
+    Choose(inverse, u"C", u"C");
+    ASSERT_TRUE(inverse->SelectPage(COG::InverseControllerC::TAB_MAP));
+    GUI::PresentationLoopC::ProcessPending();
+    COG::InverseMapViewControllerC* map = inverse->GetMapPage();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Utf8(Screen().message), "Choose the from point") << Screen().Dump();
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_ENTER});
+    EXPECT_EQ(inverse->GetInverseModel()->m_fromId, StringC(u"A"));
+    EXPECT_EQ(Utf8(Screen().message), "Choose the to point");
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_ENTER});
+    EXPECT_EQ(inverse->GetInverseModel()->m_toId, StringC(u"B"));
+    EXPECT_EQ(Utf8(Screen().message), "Choose the from point");
+    ASSERT_NE(map->GetLine(), nullptr);
+    EXPECT_FALSE(map->GetLine()->IsEmpty()) << "the line A to B";
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4}); // fits the line
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/COGO/tests/data/inverse-map.bmp.gz"), "inverse-map");
+
+    // F3 twice: a fresh editor of the picked point each time.
+    map->OnMapF3Pressed();
+    GUI::ControllerC* first = map->GetController(COG::COGOMapViewControllerC::EDIT_CONTROLLER_ID);
+    ASSERT_NE(first, nullptr);
+    map->OnMapF3Pressed();
+    ASSERT_NE(map->GetController(COG::COGOMapViewControllerC::EDIT_CONTROLLER_ID), nullptr);
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(map->GetController(COG::COGOMapViewControllerC::EDIT_CONTROLLER_ID), nullptr) << Screen().Dump();
+
+    // A pick with nothing selected is ignored.
+    map->GetSurveyPointLayer()->GetSelection()->RemoveAll();
+    map->OnMapEvent(COG::COGOMapViewControllerC::EVENT_PICK, 0);
+    EXPECT_EQ(map->GetActiveControl(), COG::InverseInputDialogC::CCF_FROM);
+
+    ASSERT_TRUE(inverse->SelectPage(COG::InverseControllerC::TAB_INPUT));
+    GUI::PresentationLoopC::ProcessPending();
+    const ExpectedT x = numpyInverse(A, B);
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.3f m", x.horizontal);
+    EXPECT_EQ(Shown("Horizontal distance"), shown) << Screen().Dump();
 }
 
 TEST(CogoQuadrantTest, ABoundaryBearingBelongsToTheQuadrantItBegins)

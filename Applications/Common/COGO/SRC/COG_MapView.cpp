@@ -1,0 +1,131 @@
+#include "COG_MapView.h"
+
+#include "COG_Texts.h"
+
+#include "Api/ODM_DbError.h"
+#include "appframe/ABL_DMPointEditController.h"
+#include "appframe/ABL_DMPointEditModel.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "utilkit/UTL_LogManagement.h"
+
+namespace COG {
+
+namespace {
+
+constexpr long MV_MAP_KIND = 10;
+constexpr unsigned long MV_MAP_FLAGS = 0xFFFF;
+constexpr long MV_SURVEY_POINT_LAYER = 1;
+constexpr unsigned short MV_TOK_EDIT = 6365;
+constexpr unsigned short MV_TOK_FIT = 4765;
+constexpr unsigned short MV_TOK_REDRAW = 7031;
+constexpr int MV_KEY_F3 = 2;
+constexpr int MV_KEY_SHF4 = 9;
+constexpr int MV_KEY_SHF5 = 10;
+
+} // namespace
+
+COGOMapViewControllerC::COGOMapViewControllerC() : ABL::MapControllerC(MV_MAP_KIND, nullptr, nullptr, MV_MAP_FLAGS)
+{
+    SetMapFunctionKey(MV_KEY_F3, FKDef(TXT::APP, MV_TOK_EDIT, FKDef::FLAG_ENABLED, nullptr));
+    SetMapFunctionKey(MV_KEY_SHF4, FKDef(TXT::APP, MV_TOK_FIT, FKDef::FLAG_ENABLED, nullptr));
+    SetMapFunctionKey(MV_KEY_SHF5, FKDef(TXT::APP, MV_TOK_REDRAW, FKDef::FLAG_ENABLED, nullptr));
+}
+
+COGOMapViewControllerC::~COGOMapViewControllerC() = default;
+
+GUI::MapViewC* COGOMapViewControllerC::GetMapView() const
+{
+    return GetMapDialog() != nullptr ? GetMapDialog()->GetMapView() : nullptr;
+}
+
+void COGOMapViewControllerC::OnInitController()
+{
+    SetTxtApplicationId(TXT::APP);
+    ABL::MapControllerC::OnInitController();
+    GUI::MapViewC* view = GetMapView();
+    if (view == nullptr) {
+        return;
+    }
+    for (long i = 0; i < view->GetLayerCount(); ++i) {
+        if (view->GetLayer(i)->GetLayerId() == MV_SURVEY_POINT_LAYER) {
+            m_surveyPoints = dynamic_cast<ABL::SurveyPointLayerC*>(view->GetLayer(i));
+        }
+    }
+    m_graphics = new ABL::GraphicsLayerC();
+    m_graphics->SetSpatialReference(view->GetSpatialReference());
+    (void)AddLayer(GMP::RefCountPtrC<GUI::LayerC>(m_graphics.Get())); // a new layer of the shown map
+}
+
+void COGOMapViewControllerC::OnEventArrived(unsigned short event, unsigned long parameter)
+{
+    OnMapEvent(event, parameter);
+}
+
+void COGOMapViewControllerC::RefreshMap()
+{
+    if (GetMapDialog() != nullptr) {
+        GetMapDialog()->Draw();
+    }
+}
+
+void COGOMapViewControllerC::FitResults(bool /*always*/)
+{
+    GUI::MapViewC* view = GetMapView();
+    if (view == nullptr || !m_graphics) {
+        return;
+    }
+    // The calculation's drawing alone decides the zoom.
+    for (long i = 0; i < view->GetLayerCount(); ++i) {
+        view->GetLayer(i)->IgnoreExtent(view->GetLayer(i) != m_graphics.Get());
+    }
+    GetMapDialog()->Fit();
+    for (long i = 0; i < view->GetLayerCount(); ++i) {
+        view->GetLayer(i)->IgnoreExtent(false);
+    }
+}
+
+void COGOMapViewControllerC::OnMapF3Pressed()
+{
+    ABL::SelectionC* selection = GetSelection();
+    if (!m_surveyPoints || selection == nullptr || selection->GetCount() == 0) {
+        return;
+    }
+    ODM::DbTechnicalPointRefC point;
+    try {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false); // joins the task's transaction when one is active
+        point = selection->GetTechPointRef(0);
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        UTL::LogManagementC::Log("COG_Inverse", __LINE__, 100, "DB error: %s\n", error.what());
+        return;
+    }
+    if (point.IsNull()) {
+        return;
+    }
+    if (GetController(EDIT_CONTROLLER_ID) != nullptr) {
+        (void)DestroyController(EDIT_CONTROLLER_ID); // a fresh editor each time
+    }
+    auto* model = new ABL::DMPointEditModelC;
+    model->SetDatabase(m_surveyPoints->GetDatabase());
+    model->SetTechnicalPointRef(point);
+    auto* editor = new ABL::DMPointEditControllerC(model);
+    if (!AddController(EDIT_CONTROLLER_ID, editor, false)) {
+        delete editor;
+        return;
+    }
+    (void)SetActiveController(EDIT_CONTROLLER_ID, true); // added just above
+}
+
+void COGOMapViewControllerC::OnMapSHF4Pressed() { FitResults(true); }
+
+void COGOMapViewControllerC::OnMapSHF5Pressed() { RefreshMap(); }
+
+void COGOMapViewControllerC::OnActiveControllerClosed(long id, long code)
+{
+    RefreshApplicationData();
+    FitResults(true);
+    ABL::MapControllerC::OnActiveControllerClosed(id, code); // the closed editor is destroyed
+}
+
+} // namespace COG

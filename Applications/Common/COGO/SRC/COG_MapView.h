@@ -1,0 +1,57 @@
+#pragma once
+// The base of the calculations' map pages: the job's map with a graphics
+// layer of the calculation's own on top, the survey point layer (layer 1)
+// through which picks arrive, a fit to the drawn calculation (SHIFT F4),
+// a redraw (SHIFT F5) and the editor of the picked point (F3, child 99; a
+// new one each time). Picks come as the map's event 1 with the point
+// selected (cursor keys and ENTER on the map, ABL_MapDialog.h); a pick
+// with an empty selection is ignored. Derived pages draw in
+// RefreshApplicationData and take picks in OnMapEvent.
+//
+// The plot mode of the result-only maps is not built yet: every page here
+// picks.
+#include "appframe/ABL_GraphicsLayer.h"
+#include "appframe/ABL_MapController.h"
+#include "appframe/ABL_SurveyPointLayer.h"
+#include "GMP_RefCountPtr.h"
+
+namespace GUI {
+class MapViewC;
+}
+
+namespace COG {
+
+class COGOMapViewControllerC : public ABL::MapControllerC {
+public:
+    static constexpr long EDIT_CONTROLLER_ID = 99;
+    static constexpr unsigned short EVENT_PICK = 1;
+
+    COGOMapViewControllerC();
+    ~COGOMapViewControllerC() override;
+
+    GUI::MapViewC* GetMapView() const;
+    GMP::RefCountPtrC<ABL::SurveyPointLayerC> GetSurveyPointLayer() const { return m_surveyPoints; }
+    GMP::RefCountPtrC<ABL::GraphicsLayerC> GetGraphicsLayer() const { return m_graphics; }
+    void SetActiveControlID(long id) { m_activeControl = id; }
+    long GetActiveControlID() const { return m_activeControl; }
+
+    virtual void OnMapEvent(unsigned short /*event*/, unsigned long /*parameter*/) {}
+    virtual void OnMapActivated() {}
+    virtual void RefreshMap();
+    virtual void FitResults(bool always);
+    virtual void RefreshApplicationData() {}
+
+    void OnInitController() override;
+    void OnEventArrived(unsigned short event, unsigned long parameter) override;
+    void OnMapF3Pressed() override;
+    void OnMapSHF4Pressed() override;
+    void OnMapSHF5Pressed() override;
+    void OnActiveControllerClosed(long id, long code) override;
+
+private:
+    long m_activeControl = 0;
+    GMP::RefCountPtrC<ABL::GraphicsLayerC> m_graphics;
+    GMP::RefCountPtrC<ABL::SurveyPointLayerC> m_surveyPoints;
+};
+
+} // namespace COG
