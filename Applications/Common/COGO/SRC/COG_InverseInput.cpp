@@ -63,7 +63,11 @@ void invEmpty(GUI::ComboLineCtrlC* line) { line->GetValueInputCtrl()->SetEmpty()
 } // namespace
 
 InverseInputDialogC::InverseInputDialogC()
+    : m_coordOrder(&InverseInputDialogC::OnCoordOrderChanged, this),
+      m_angleFormat(&InverseInputDialogC::OnHorizAngleFormatChanged, this)
 {
+    m_coordOrder.Attach(GUI::ConfigC::GetCoordOrderSubject());
+    m_angleFormat.Attach(GUI::ConfigC::GetFormatAngleHorizSubject());
     SetTxtApplicationId(TXT::APP);
     SetHelpTok(INV_TOK_HELP);
     SetColonPosLong(INV_COLON_POSITION);
@@ -78,7 +82,6 @@ void InverseInputDialogC::BuildDialog()
     (void)AddCtrlFix(m_from);
     (void)AddCtrlFix(m_to);
     (void)InsertEmptyLineFix(GetDefaultCtrlHeight() / 2);
-    const bool northFirst = GUI::ConfigC::GetFormatGrid() != 0;
     for (std::size_t i = 0; i < std::size(INV_RESULTS); ++i) {
         const InvResultRowT& row = INV_RESULTS[i];
         auto* line = new GUI::ComboLineCtrlC(row.kind);
@@ -89,15 +92,34 @@ void InverseInputDialogC::BuildDialog()
         invEmpty(line);
         m_results[i] = line;
     }
-    if (GUI::ConfigC::GetFormatAngleHoriz() == INV_FORMAT_GON_BEARING) {
-        m_results[0]->SetTextTok(INV_TOK_BEARING_FROM_SOUTH, TXT::APP);
-    }
+    OnHorizAngleFormatChanged(0, 0);
     for (std::size_t i = 0; i < 5; ++i) {
         (void)AddCtrl(m_results[i]);
     }
     (void)InsertEmptyLineHalf();
-    (void)AddCtrl(m_results[northFirst ? 6 : 5]);
+    AddDifferenceLines();
+}
+
+void InverseInputDialogC::AddDifferenceLines()
+{
+    const bool northFirst = GUI::ConfigC::GetFormatGrid() != 0;
+    (void)AddCtrl(m_results[northFirst ? 6 : 5]); // lines of this page, not shown now
     (void)AddCtrl(m_results[northFirst ? 5 : 6]);
+}
+
+void InverseInputDialogC::OnCoordOrderChanged(unsigned short /*event*/, unsigned long /*parameter*/)
+{
+    BeginDraw();
+    (void)RemoveCtrl(GetResultLine(LINE_DIFF_EASTING)); // both are lines of this page
+    (void)RemoveCtrl(GetResultLine(LINE_DIFF_NORTHING));
+    AddDifferenceLines();
+    EndDraw();
+}
+
+void InverseInputDialogC::OnHorizAngleFormatChanged(unsigned short /*event*/, unsigned long /*parameter*/)
+{
+    const bool fromSouth = GUI::ConfigC::GetFormatAngleHoriz() == INV_FORMAT_GON_BEARING;
+    GetResultLine(LINE_BEARING)->SetTextTok(fromSouth ? INV_TOK_BEARING_FROM_SOUTH : TXT::BEARING, TXT::APP);
 }
 
 InverseModelC* InverseInputDialogC::Model() const { return dynamic_cast<InverseModelC*>(GetModel()); }

@@ -5,6 +5,7 @@
 #include "COG_CogoModel.h"
 
 #include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -38,6 +39,10 @@ public:
     void MoveFocusToCtrl(long focus);
     void ChangePrompDistanceType();
     void OnChildFocusGot(unsigned short id) override;
+    // The coordinate order puts the northing or the easting difference
+    // first; the bearing's label follows the horizontal angle format.
+    void OnCoordOrderChanged(unsigned short event, unsigned long parameter);
+    void OnHorizAngleFormatChanged(unsigned short event, unsigned long parameter);
 
     OBS::SubjectC* GetFromChangeSubject() const;
     OBS::SubjectC* GetToChangeSubject() const;
@@ -52,11 +57,14 @@ protected:
 
 private:
     InverseModelC* Model() const;
+    void AddDifferenceLines();
 
     ABL::DataManagementPointCtrlC* m_from = nullptr;
     ABL::DataManagementPointCtrlC* m_to = nullptr;
     GUI::ComboLineCtrlC* m_results[7] = {};
     long m_focus = CCF_FROM;
+    OBS::ObserverC m_coordOrder;
+    OBS::ObserverC m_angleFormat;
 };
 
 class InverseInputControllerC : public GUI::ControllerC {

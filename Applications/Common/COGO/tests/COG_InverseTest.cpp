@@ -639,6 +639,40 @@ TEST_F(CogoInverseTest, TheMapPicksTheTwoPointsAndDrawsTheLine)
     EXPECT_EQ(Shown("Horizontal distance"), shown) << Screen().Dump();
 }
 
+// The shown order of the coordinate differences and the bearing's label
+// follow the settings while the screen is open.
+TEST_F(CogoInverseTest, TheLinesFollowTheCoordinateOrderAndTheAngleFormat)
+{
+    Store(A);
+    Store(B);
+    COG::InverseControllerC* inverse = OpenInverse();
+    ASSERT_NE(inverse, nullptr);
+    Choose(inverse, u"A", u"B");
+    const auto position = [](const std::string& label) {
+        const std::vector<std::string> lines = ScreenTest::Utf8(Screen().lines);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].rfind(label, 0) == 0) {
+                return static_cast<long>(i);
+            }
+        }
+        return -1L;
+    };
+    const long gridFormat = GUI::ConfigC::GetFormatGrid();
+    for (const long format : {0L, 1L}) {
+        SCOPED_TRACE(format);
+        GUI::ConfigC::SetFormatGrid(format);
+        GUI::PresentationLoopC::ProcessPending();
+        ASSERT_GE(position("Delta E"), 0) << Screen().Dump();
+        EXPECT_EQ(position("Delta N") < position("Delta E"), format != 0) << Screen().Dump();
+    }
+    GUI::ConfigC::SetFormatGrid(gridFormat);
+    EXPECT_GE(position("Azimuth"), 0);
+    GUI::ConfigC::SetFormatAngleHoriz(3);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_GE(position("Bearing"), 0) << Screen().Dump();
+    GUI::ConfigC::SetFormatAngleHoriz(0);
+}
+
 TEST(CogoQuadrantTest, ABoundaryBearingBelongsToTheQuadrantItBegins)
 {
     const double q = std::numbers::pi / 2;
