@@ -46,5 +46,6 @@ inline constexpr const char* szLogArchiveNotRead = "%s not read: %s";
 inline constexpr const char* szLogPointNotStoredNoModel = "Point not stored: no survey model";
 inline constexpr const char* szLogPointNotStoredNoJob = "Point not stored: no measurement job";
 inline constexpr const char* szLogPointNotStoredMeasData = "Point not stored: the measurement data was refused";
+inline constexpr const char* szLogPointNotStoredCode = "Point not stored: its code does not fit the point";
 
 } // namespace ABL

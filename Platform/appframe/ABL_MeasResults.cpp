@@ -118,6 +118,10 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
     try {
         transaction.Begin(true, false);
         const bool joined = transaction.IsJoined();
+        if (!model.GetCodes().CheckForMismatch()) {
+            LogMessage(szLogPointNotStoredCode);
+            return false; // told in its box; the transaction ends unwritten
+        }
         const StringC pointId = model.GetPointId();
         ODM::DbAbstractPointRefC owner = DBCommonFunctionsC::GetAbstractPoint(pointId, database);
         if (owner.IsNull()) {
@@ -141,6 +145,9 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
             annotations[3].text = record;
         }
         storeAnnotations(*point, annotations);
+        if (!model.GetCodes().Store(database, owner, m_timeStamp)) {
+            return false; // told in its box; the transaction ends unwritten
+        }
 
         ODM::DbPointResultC* result = nullptr;
         if (const ODM::DbPointResultC* prepared = model.GetPointResultTemplate()) {

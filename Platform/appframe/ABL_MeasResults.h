@@ -25,6 +25,9 @@
 //   model's point result template (role name, flags, result block) when it
 //   has one, else the role name "Measured"; then that point, the
 //   application and the time stamp.
+// - The model's point code is written with the point (ABL_CodesStore.h):
+//   a code that does not fit the point (its box tells why) or fails to be
+//   written leaves the job as it was and Store answers false.
 // - Annotations whose control word is active are stored as the point's
 //   annotations 1 to 4, and become the model's last annotations. When
 //   annotation 4 carries the seismic record (AC_SEISMIC), WriteSeismicRecord

@@ -20,6 +20,7 @@ SurveyModelC::SurveyModelC(const SurveyModelC& other)
       m_pointResultTemplate(other.m_pointResultTemplate),
       m_pointRef(other.m_pointRef),
       m_quickCode(other.m_quickCode),
+      m_codes(other.m_codes),
       m_autoStored(other.m_autoStored),
       m_modifier(other.m_modifier),
       m_annotations(other.m_annotations),

@@ -32,8 +32,15 @@
 // - The quick-code descriptor is the code quick coding chose last (null:
 //   none); it is stored without notification, the page's quick-code
 //   subject telling the screen.
+// - The point code is the code the next point is stored with, with its
+//   attribute values as entered (ABL_CodesStore.h). It stays after a
+//   store, so that the next point is offered the same code; choosing one
+//   reads the job's code list (a transaction of the calling task) and
+//   tells nobody: the screen that changes it notifies the code-changed
+//   subject.
 // - Copies (for derived models) copy the values and have subjects of their
 //   own without observers.
+#include "appframe/ABL_CodesStore.h"
 #include "appframe/ABL_PointIdModel.h"
 
 #include "Api/ODM_DbCodeDescriptorRef.h"
@@ -100,6 +107,13 @@ public:
     virtual ODM::DbCodeDescriptorRefC GetQuickCodeDescriptorRef() const { return m_quickCode; }
     virtual void SetQuickCodeDescriptorRef(const ODM::DbCodeDescriptorRefC& code) { m_quickCode = code; }
 
+    // The code of the next point and its attribute values.
+    virtual CodesStoreC& GetCodes() { return m_codes; }
+    virtual const CodesStoreC& GetCodes() const { return m_codes; }
+    // The point code (null: none), its attributes set to their defaults.
+    virtual void SetPointCodeValue(const ODM::DbCodeDescriptorRefC& code) { m_codes.SetCode(code); }
+    virtual ODM::DbCodeDescriptorRefC GetPointCodeValue() const { return m_codes.GetCode(); }
+
     virtual void SetSurveyModifier(unsigned long modifier) { m_modifier = modifier; }
     virtual unsigned long GetSurveyModifier() const { return m_modifier; }
 
@@ -143,6 +157,7 @@ private:
     std::optional<ODM::DbPointResultC> m_pointResultTemplate;
     ODM::DbTechnicalPointRefC m_pointRef;
     ODM::DbCodeDescriptorRefC m_quickCode;
+    CodesStoreC m_codes;
     unsigned long m_autoStored = 0;
     unsigned long m_modifier = 0;
     std::array<AnnotationT, NUM_ANNOTATIONS> m_annotations;

@@ -1,6 +1,7 @@
 #include "appframe/ABL_SurveyTabbedDlg.h"
 
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_TextLine.h"
 #include "utilkit/UTL_LogManagement.h"
 
 namespace ABL {
@@ -16,8 +17,10 @@ SurveyTabbedDlgC::SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen
       m_screen(screen),
       m_page(new GUI::StandardDialogC),
       m_pointId(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
+      m_codeLine(NewTextLine(LINE_CODE, CodesStoreC::TOK_CODE, 0)),
       m_pointIdObserver(&SurveyTabbedDlgC::OnPointIdChanged, this),
-      m_typedObserver(&SurveyTabbedDlgC::OnPointIdTyped, this)
+      m_typedObserver(&SurveyTabbedDlgC::OnPointIdTyped, this),
+      m_codesObserver(&SurveyTabbedDlgC::OnCodesChanged, this)
 {
     if (m_model != nullptr) {
         m_model->AddRef();
@@ -27,6 +30,8 @@ SurveyTabbedDlgC::SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen
     m_pointId->GetStringInputCtrl()->SetCharsCountMax(SURVEY_TABBED_DLG_MAX_POINT_ID);
     (void)m_pointId->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state
     (void)m_page->AddCtrl(m_pointId);                              // a new page takes its first line
+    (void)m_codeLine->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
+    (void)m_page->AddCtrl(m_codeLine);                               // a new id of the page
     for (std::size_t i = 0; i < INFO_LINES.size(); ++i) {
         GUI::ComboLineCtrlC* line =
             ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(INFO_LINES[i], m_model);
@@ -44,6 +49,11 @@ SurveyTabbedDlgC::SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen
     }
     (void)AddPage(m_page, TOK_SURVEY_TAB); // a new dialog takes its first page
     if (m_model != nullptr) {
+        m_codePage = new CodePageDialogC(&m_model->GetCodes());
+        (void)AddPage(m_codePage, CodesStoreC::TOK_CODE); // and its second
+        m_codesObserver.Attach(m_codePage->GetCodesChangedSubject());
+    }
+    if (m_model != nullptr) {
         m_pointIdObserver.Attach(m_model->GetPointIdSubject());
     }
     m_typedObserver.Attach(m_pointId->GetSubject());
@@ -54,6 +64,7 @@ SurveyTabbedDlgC::~SurveyTabbedDlgC()
 {
     m_pointIdObserver.Detach();
     m_typedObserver.Detach();
+    m_codesObserver.Detach();
     if (m_model != nullptr) {
         m_model->Release();
     }
@@ -74,10 +85,21 @@ void SurveyTabbedDlgC::RefreshControls()
     if (m_model != nullptr && !m_pointId->IsEditing()) {
         m_pointId->GetStringInputCtrl()->SetValueStr(m_model->GetPointId());
     }
+    if (m_model != nullptr) {
+        ShowText(m_codeLine, m_model->GetCodes().GetCodeId());
+    }
     GUI::TabbedDialogC::RefreshControls();
 }
 
 void SurveyTabbedDlgC::OnPointIdChanged(unsigned short, unsigned long) { RefreshControls(); }
+
+void SurveyTabbedDlgC::OnCodesChanged(unsigned short, unsigned long)
+{
+    RefreshControls();
+    if (m_model != nullptr) {
+        m_model->GetCodeChangedSubject()->Notify(CodePageDialogC::CODES_CHANGED, 0);
+    }
+}
 
 void SurveyTabbedDlgC::OnPointIdTyped(unsigned short event, unsigned long)
 {

@@ -13,10 +13,16 @@
 // - The point id line edits the model's point id: ENTER hands the typed id
 //   to the model, which notifies; the line follows the model's point-id
 //   subject.
+// - The survey page's code line (LINE_CODE, "Code", not focused) shows the
+//   model's point code; the second page (tab "Code") is the code page over
+//   the model's codes (ABL_CodePageDialog.h). A change made there shows on
+//   the code line and is told on the model's code-changed subject
+//   (event 8).
 // - The quick-code subject is the page's own; quick codes are not offered
 //   by this page, so nothing notifies it yet.
 // - The screen given is kept for its owner's use (GetScreen) and changes
 //   nothing here.
+#include "appframe/ABL_CodePageDialog.h"
 #include "appframe/ABL_SurveyModel.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
@@ -34,6 +40,7 @@ public:
     static constexpr unsigned short TOK_SURVEY_TAB = 6414;
     static constexpr unsigned short TOK_POINT_ID = 6970;
     static constexpr long LINE_POINT_ID = 1;
+    static constexpr long LINE_CODE = 2;
     // The info lines of the survey display, by combo-line id.
     static constexpr std::array<long, 3> INFO_LINES = {200, 209, 212};
 
@@ -45,21 +52,26 @@ public:
     [[nodiscard]] OBS::SubjectC* GetQuickCodeSubject() { return &m_quickCodeSubject; }
     // The page's line of the combo-line id; null when it is left out.
     [[nodiscard]] GUI::ComboLineCtrlC* GetInfoLine(long comboLineId) const;
+    [[nodiscard]] CodePageDialogC* GetCodePage() const { return m_codePage; }
 
     void RefreshControls() override;
 
 private:
     void OnPointIdChanged(unsigned short event, unsigned long param);
     void OnPointIdTyped(unsigned short event, unsigned long param);
+    void OnCodesChanged(unsigned short event, unsigned long param);
 
     SurveyModelC* m_model;
     GUI::ControllerC* m_screen;
     GUI::StandardDialogC* m_page;
     GUI::ComboLineCtrlC* m_pointId;
+    GUI::ComboLineCtrlC* m_codeLine;
+    CodePageDialogC* m_codePage = nullptr;
     std::array<GUI::ComboLineCtrlC*, INFO_LINES.size()> m_infoLines{};
     OBS::SubjectC m_quickCodeSubject;
     OBS::ObserverC m_pointIdObserver;
     OBS::ObserverC m_typedObserver;
+    OBS::ObserverC m_codesObserver;
 };
 
 } // namespace ABL

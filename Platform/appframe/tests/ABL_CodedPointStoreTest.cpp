@@ -1,0 +1,320 @@
+// A measured point stored with its code: a code list made through the job
+// database (a group, a point code with attributes of three types, one with
+// a range and a default, and a line code), the survey model's code chosen
+// and its attributes entered as text, the point stored through the
+// framework's results and read back after the job was reopened. Refused
+// codes and values store nothing and say why; a store killed at any file
+// call leaves the point with all its code records, or nothing of it.
+#include "appframe/ABL_MeasResults.h"
+
+#include "AblPointStore.h"
+#include "AblSurveyJobFixture.h"
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbApplicationExtent.h"
+#include "Api/ODM_DbCodeAttributeDescriptor.h"
+#include "Api/ODM_DbCodeAttributeInstance.h"
+#include "Api/ODM_DbCodeAttributeInstanceExtent.h"
+#include "Api/ODM_DbCodeAttributeInstanceIterator.h"
+#include "Api/ODM_DbCodeAttributeInstanceSet.h"
+#include "Api/ODM_DbCodeDescriptor.h"
+#include "Api/ODM_DbCodeDescriptorExtent.h"
+#include "Api/ODM_DbCodeGroup.h"
+#include "Api/ODM_DbCodeInstance.h"
+#include "Api/ODM_DbCodeInstanceExtent.h"
+#include "Api/ODM_DbCodeInstanceIterator.h"
+#include "Api/ODM_DbCodeInstanceSet.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_SurveyModel.h"
+#include "appframe/ABL_TransactionManager.h"
+
+#include "KillSweep.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ODM::VariantC;
+
+constexpr double c_codedLatitude = 0.8;
+constexpr double c_codedLongitude = 0.12;
+constexpr unsigned long c_codedClass = 32;
+
+class CodedResultsC : public ABL::MeasResultsC {
+public:
+    ABL::SurveyModelC* GetSurveyModel() override { return model; }
+    ABL::SurveyModelC* model = nullptr;
+};
+
+struct CodeListT {
+    unsigned long tree = 0;  // point code: Height (1 to 30 m, default 5), Species, Count
+    unsigned long fence = 0; // line code
+};
+
+// The job's code list, made as the office would.
+CodeListT makeCodeList(ODM::DbDatabaseC* database)
+{
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(true, false);
+    ODM::DbCodeGroupC* group = ODM::DbCodeGroupC::CreateCodeGroup(database);
+    group->SetName(u"TOPO");
+    const auto code = [&](const char16_t* id, long use) {
+        ODM::DbCodeDescriptorC* made = ODM::DbCodeDescriptorC::CreateCodeDescriptor(database);
+        made->SetCodeId(id);
+        made->SetIntendedUse(ODM::DbCodeDescriptorC::IntendedUseKindT(use));
+        made->SetCodeGroup(ODM::DbCodeGroupRefC(group));
+        return made;
+    };
+    ODM::DbCodeDescriptorC* tree = code(u"TREE", 2);
+    ODM::DbCodeDescriptorC* fence = code(u"FENCE", 4);
+    const auto attribute = [&](const char16_t* name) {
+        ODM::DbCodeAttributeDescriptorC* made = ODM::DbCodeAttributeDescriptorC::CreateCodeAttributeDescriptor(database);
+        made->SetAttrDescrName(name);
+        made->SetCodeDescriptor(ODM::DbCodeDescriptorRefC(tree));
+        return made;
+    };
+    ODM::DbCodeAttributeDescriptorC* height = attribute(u"Height");
+    height->SetRangeFrom(ODM::DbVariantC(VariantC::VT_Double, 1.0, VariantC::PQ_Length));
+    height->SetRangeTo(ODM::DbVariantC(VariantC::VT_Double, 30.0, VariantC::PQ_Length));
+    height->SetDefault(ODM::DbVariantC(VariantC::VT_Double, 5.0, VariantC::PQ_Length));
+    height->ModifyCodeAttrDescrStatus(ODM::DbCodeAttributeDescriptorC::SB_Range |
+                                          ODM::DbCodeAttributeDescriptorC::SB_DefaultRequired,
+                                      0);
+    attribute(u"Species")->SetDefault(ODM::DbVariantC(VariantC::VT_ASCIIString, "ASH", 0xFFFFFFFFu));
+    attribute(u"Count")->SetDefault(ODM::DbVariantC(VariantC::VT_UShort, static_cast<unsigned short>(1), VariantC::PQ_None));
+    transaction.Checkpoint();
+    const CodeListT list{tree->GetUniqueId(), fence->GetUniqueId()};
+    transaction.Commit();
+    return list;
+}
+
+// What the job keeps of the codes of the abstract point `id`: each code
+// instance's code id with its attribute values as text.
+struct StoredCodeT {
+    std::u16string codeId;
+    long ownerType = 0;
+    std::vector<std::string> values;
+};
+
+std::string valueText(const ODM::DbVariantC& value)
+{
+    switch (value.GetValueType()) {
+    case VariantC::VT_Double: return std::to_string(value.GetDoubleVal());
+    case VariantC::VT_UShort: return std::to_string(value.GetUShortVal());
+    case VariantC::VT_ASCIIString: {
+        char text[256] = {};
+        unsigned count = 255;
+        value.CopyASCIIStringVal(text, count);
+        return std::string(text, count);
+    }
+    default: return "type " + std::to_string(value.GetValueType());
+    }
+}
+
+std::vector<StoredCodeT> codesOf(ODM::DbDatabaseC* database, const char16_t* id)
+{
+    std::vector<StoredCodeT> found;
+    const auto points = ABL::TEST::pointsOf(database, id, c_codedClass);
+    if (points.empty()) {
+        return found;
+    }
+    ODM::DbCodeInstanceIteratorC instances;
+    points.front()->GetAbstractPoint()->GetCodeInstanceSet()->SetupIterator(nullptr, instances);
+    for (ODM::DbCodeInstanceRefC instance; instances.Next(instance);) {
+        StoredCodeT code{instance->GetDescriptor()->GetCodeId(), static_cast<long>(instance->GetOwnerType()), {}};
+        ODM::DbCodeAttributeInstanceIteratorC values;
+        instance->GetCodeAttributeInstanceSet()->SetupIterator(nullptr, values);
+        for (ODM::DbCodeAttributeInstanceRefC value; values.Next(value);) {
+            const std::u16string_view name(value->GetCodeAttributeDescriptor()->GetAttrDescrName());
+            code.values.push_back(std::string(name.begin(), name.end()) + "=" + valueText(value->GetAttributeValue()));
+        }
+        found.push_back(code);
+    }
+    return found;
+}
+
+unsigned long countOf(ODM::DbDatabaseC* database)
+{
+    return ODM::DbCodeInstanceExtentC(database, false).Count(nullptr, nullptr, nullptr) +
+           ODM::DbCodeAttributeInstanceExtentC(database, false).Count(nullptr, nullptr, nullptr);
+}
+
+class CodedPointStoreTest : public ABL::TEST::SurveyJobFixture {
+protected:
+    void SetUp() override
+    {
+        SurveyJobFixture::SetUp();
+        m_codes = makeCodeList(m_database);
+        m_application = makeApplication(m_database);
+        m_results.model = &m_model;
+        activate();
+    }
+    // The job measured into again, with the application of the test's run.
+    void activate()
+    {
+        ASSERT_TRUE(system().ActivateMeasJob(m_info, ABL::AppSystemInfoC::DEVICE_CF_CARD));
+        m_results.SetApplication(
+            ODM::DbApplicationExtentC(system().GetMeasJobDatabase(false), false).CreateRefForUniqueId(m_application));
+    }
+    static unsigned long makeApplication(ODM::DbDatabaseC* database)
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbApplicationC source(u"ApplSurvey", ODM::DbApplicationC::ApplDomainKindT{3}, 10001);
+        const ODM::DbApplicationC* made = ODM::DbApplicationC::CreateApplication(database, &source);
+        transaction.Checkpoint();
+        const unsigned long uniqueId = made->GetUniqueId();
+        transaction.Commit();
+        return uniqueId;
+    }
+
+    // The model measured `id` with code `code` and the attribute texts.
+    void measureCoded(const char16_t* id, unsigned long code, std::vector<const char16_t*> texts)
+    {
+        m_model.SetPointId(id, true);
+        m_model.SetPosition(ABL::TEST::measuredAt(c_codedLatitude, c_codedLongitude, 410.0));
+        ODM::DbDatabaseC* job = system().GetMeasJobDatabase(false);
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        m_model.SetPointCodeValue(ODM::DbCodeDescriptorExtentC(job, false).CreateRefForUniqueId(code));
+        for (unsigned i = 0; i < texts.size(); ++i) {
+            m_model.GetCodes().SetAttributeText(i, texts[i]);
+        }
+        transaction.Commit();
+    }
+
+    ABL::SurveyModelC m_model;
+    CodedResultsC m_results;
+    CodeListT m_codes;
+    unsigned long m_application = 0;
+};
+
+} // namespace
+
+TEST_F(CodedPointStoreTest, ThePointIsStoredWithItsCodeAndTheAttributeValuesEntered)
+{
+    measureCoded(u"T1", m_codes.tree, {u"12.5", u"OAK", u"3"});
+    ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+    // A value left empty takes the default where one is asked for; the code
+    // stays chosen for the next point.
+    measureCoded(u"T2", m_codes.tree, {u"", u"ELM", u"7"});
+    ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+    EXPECT_EQ(std::u16string(m_model.GetCodes().GetCodeId().c_str()), u"TREE");
+
+    system().ClearJobs();
+    reopen();
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    const auto first = codesOf(m_database, u"T1");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].codeId, u"TREE");
+    EXPECT_EQ(first[0].ownerType, 1) << "owned by the abstract point";
+    EXPECT_EQ(first[0].values, (std::vector<std::string>{"Height=12.500000", "Species=OAK", "Count=3"}));
+    const auto second = codesOf(m_database, u"T2");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].values, (std::vector<std::string>{"Height=5.000000", "Species=ELM", "Count=7"}));
+    transaction.Commit();
+}
+
+TEST_F(CodedPointStoreTest, ACodeOrValueThatDoesNotFitThePointStoresNothingAndSaysWhy)
+{
+    const struct {
+        const char* what;
+        bool line;
+        std::vector<const char16_t*> texts;
+        const char* message;
+    } cases[] = {
+        {"a height above its range", false, {u"45", u"OAK", u"3"}, "Height: 45 is outside 1 to 30"},
+        {"a height below its range", false, {u"0.5", u"OAK", u"3"}, "Height: 0.5 is outside 1 to 30"},
+        {"a count that is no number", false, {u"12", u"OAK", u"three"}, "Count: three is not a value of this attribute"},
+        {"a count beyond its type", false, {u"12", u"OAK", u"70000"}, "Count: 70000 is not a value of this attribute"},
+        {"a line code", true, {}, "FENCE is not a point code"},
+    };
+    ABL::MessageAnswersC::SetHeadless(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        measureCoded(u"R1", c.line ? m_codes.fence : m_codes.tree, c.texts);
+        EXPECT_FALSE(m_results.Store());
+        bool told = false;
+        for (const std::string& text : m_system.LoggedTexts()) {
+            told = told || text.find(c.message) != std::string::npos;
+        }
+        EXPECT_TRUE(told) << m_system.LoggedTexts().back();
+    }
+    ABL::MessageAnswersC::SetHeadless(false);
+
+    system().ClearJobs();
+    reopen();
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    EXPECT_TRUE(ABL::TEST::pointsOf(m_database, u"R1", c_codedClass).empty());
+    EXPECT_EQ(countOf(m_database), 0u) << "no code record without its point";
+    transaction.Commit();
+}
+
+TEST_F(CodedPointStoreTest, ACodedStoreKilledAnywhereLeavesThePointWithAllItsCodeRecordsOrNothing)
+{
+    constexpr std::int32_t kStored = 1;
+    const ABL::AppSystemInfoC::eDevicesT device = ABL::AppSystemInfoC::DEVICE_CF_CARD;
+    const std::filesystem::path work = system().GetDatabasePath(device, 0);
+    system().ClearJobs();
+    system().ReleaseJob(m_database);
+    m_database = nullptr;
+    std::size_t leftBefore = 0;
+    std::size_t leftAfter = 0;
+    const auto prepare = [&] {
+        system().ClearJobs();
+        std::filesystem::remove_all(work);
+        m_info = createJob("KILL", device);
+        reopen();
+        m_codes = makeCodeList(m_database);
+        m_application = makeApplication(m_database);
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+    };
+    const auto writer = [&] {
+        activate();
+        measureCoded(u"T1", m_codes.tree, {u"12.5", u"OAK", u"3"});
+        if (m_results.Store()) {
+            TestSupport::KillSweep::note(kStored, 1);
+        }
+        system().ClearJobs();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) -> bool {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        reopen();
+        {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(false, true);
+            const auto points = ABL::TEST::pointsOf(m_database, u"T1", c_codedClass);
+            const auto codes = codesOf(m_database, u"T1");
+            if (points.empty()) {
+                EXPECT_EQ(countOf(m_database), 0u) << "code records without their point";
+                ++leftBefore;
+            } else {
+                EXPECT_EQ(codes.size(), 1u);
+                EXPECT_TRUE(!codes.empty() && codes[0].values.size() == 3u) << "the point without all its attribute values";
+                EXPECT_EQ(countOf(m_database), 4u);
+                ++leftAfter;
+            }
+            if (run.last(kStored, 0) != 0) {
+                EXPECT_EQ(points.size(), 1u) << "Store answered true";
+            }
+            transaction.Commit();
+        }
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole =
+        TestSupport::KillSweep(work).before(prepare).budget(24).sweep(writer, check);
+    EXPECT_NE(whole.last(kStored, 0), 0) << "the unkilled run stored the point";
+    EXPECT_GT(leftBefore, 0u);
+    EXPECT_GT(leftAfter, 0u);
+    reopen();
+}
