@@ -16,8 +16,12 @@
 #include "Qcf/QCF_OccupationConfig.h"
 #include "SDI_InstrumentInfo.h"
 #include "TestSupport.h"
+#include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "appframe/tests/AblCodeList.h"
 #include "appframe/tests/AblPointStore.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/tests/ScreenFixture.h"
 #include "uikit/GUI_Keys.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -75,6 +80,8 @@ protected:
     void TearDown() override
     {
         ABL::MessageAnswersC::Clear();
+        ABL::MessageAnswersC::SetHeadless(false);
+        ABL::RemoveMenuKeys();
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
         ABL::TEST::JobFixture::system().ClearJobs();
@@ -98,16 +105,36 @@ protected:
         int epochs = 0;          // replayed while the occupation ran
         double truthMean[3] = {}; // the independent solution over those epochs
     };
+    // What a run does besides: on the new job before the screen opens, and
+    // on the screen before the store key. With `fromDesktop` the screen is
+    // reached by keys (PROG, the survey's line, CONT on its begin panel).
+    struct ScriptT {
+        std::function<void()> onJob;
+        std::function<void(SurveyControllerC&)> beforeStore;
+        bool fromDesktop = false;
+    };
     // On a new job "REPLAY": F1 at a fixed epoch, the occupation stops by
     // itself after five positions, line 200 raises the static antenna
     // height to 0.300 m and F1 stores point K1.
-    void OccupyAndStore(OccupiedT& result)
+    void OccupyAndStore(OccupiedT& result) { OccupyAndStore(result, ScriptT()); }
+    void OccupyAndStore(OccupiedT& result, const ScriptT& script)
     {
         ASSERT_TRUE(startOrbits());
         ASSERT_NO_FATAL_FAILURE(StopAfterFivePositions());
         ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("REPLAY"));
-        SurveyControllerC* screen = GBL::TEST::openSurveyScreen();
-        ASSERT_NE(screen, nullptr);
+        if (script.onJob) {
+            ASSERT_NO_FATAL_FAILURE(script.onJob());
+        }
+        SurveyControllerC* screen = nullptr;
+        if (script.fromDesktop) {
+            ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
+            GBL::TEST::pressKeys({GUI::KEY_PROG, '1', GUI::KEY_F1});
+            GUI::ApplicationC* survey = GUI::AppMgntC::Instance()->GetActiveApp();
+            screen = survey != nullptr ? dynamic_cast<SurveyControllerC*>(survey->ShownLeaf()) : nullptr;
+        } else {
+            screen = GBL::TEST::openSurveyScreen();
+        }
+        ASSERT_NE(screen, nullptr) << GUI::DesktopC::Instance()->GetScreenText().Dump();
         ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
         screen->GetModel()->SetPointId(u"K1", true);
 
@@ -161,6 +188,10 @@ protected:
         bool vertical = false;
         screen->GetModel()->GetStaticAntHeight().GetHeight(height, vertical);
         ASSERT_FLOAT_EQ(height, 0.3f);
+        if (script.beforeStore) {
+            ASSERT_NO_FATAL_FAILURE(script.beforeStore(*screen));
+            return;
+        }
         GBL::TEST::pressKeys({GUI::KEY_F1});
         ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
     }
@@ -346,3 +377,67 @@ TEST_F(GblSurveyEndToEndTest, KilledAfterTheStoreChild)
 }
 
 } // namespace
+
+// The survey reached from the desktop by keys on a job with a code list:
+// cursor right shows the code page, where the code TREE and its attributes
+// are chosen by keys. A height outside its limits is refused with its
+// message and F1 stores nothing; mended, F1 stores K1, and a fresh
+// connection finds the point's code with the values entered, once; the
+// code stays chosen for the next point and shows on the survey page.
+TEST_F(GblSurveyEndToEndTest, ACodeChosenByKeysOnTheCodePageIsStoredWithThePoint)
+{
+    ABL::MessageAnswersC::SetHeadless(true);
+    OccupiedT occupied;
+    ScriptT script;
+    script.fromDesktop = true;
+    script.onJob = [] {
+        ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
+        ASSERT_NE(job, nullptr);
+        (void)ABL::TEST::makeCodeList(job);
+    };
+    script.beforeStore = [](SurveyControllerC& screen) {
+        const auto shows = [](const char* text) {
+            return GUI::DesktopC::Instance()->GetScreenText().Dump().find(text) != std::string::npos;
+        };
+        GBL::TEST::pressKeys({GUI::KEY_CURSOR_RIGHT});
+        ASSERT_TRUE(shows("Code group")) << GUI::DesktopC::Instance()->GetScreenText().Dump();
+        GBL::TEST::pressKeys({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN});
+        ASSERT_TRUE(shows("TREE")) << GUI::DesktopC::Instance()->GetScreenText().Dump();
+        ScreenTest::Keys::Type("45");
+        GBL::TEST::pressKeys({GUI::KEY_ENTER});
+        ScreenTest::Keys::Type("OAK");
+        GBL::TEST::pressKeys({GUI::KEY_ENTER});
+        ScreenTest::Keys::Type("3");
+        GBL::TEST::pressKeys({GUI::KEY_ENTER});
+        const std::string refusal = "Height: 45 is outside 1 to 30";
+        ASSERT_NE(loggedTexts().back().find(refusal), std::string::npos) << loggedTexts().back();
+
+        const std::size_t before = loggedTexts().size();
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        EXPECT_EQ(screen.GetSurveyState(), GBL::SS_Stopped) << "refused: nothing stored";
+        bool told = false;
+        for (std::size_t i = before; i < loggedTexts().size(); ++i) {
+            told = told || loggedTexts()[i].find(refusal) != std::string::npos;
+        }
+        EXPECT_TRUE(told) << "the store tells the refused value";
+
+        GBL::TEST::pressKeys({GUI::KEY_CURSOR_UP, GUI::KEY_CURSOR_UP});
+        ScreenTest::Keys::Type("12.5");
+        GBL::TEST::pressKeys({GUI::KEY_ENTER, GUI::KEY_F1});
+        ASSERT_EQ(screen.GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+        EXPECT_EQ(std::u16string(screen.GetModel()->GetCodes().GetCodeId().c_str()), u"TREE") << "offered again";
+        GBL::TEST::pressKeys({GUI::KEY_CURSOR_LEFT});
+        EXPECT_TRUE(shows("TREE")) << "the survey page's code line\n" << GUI::DesktopC::Instance()->GetScreenText().Dump();
+    };
+    ASSERT_NO_FATAL_FAILURE(OccupyAndStore(occupied, script));
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+
+    GBL::TEST::FreshJobC job("REPLAY");
+    EXPECT_EQ(ABL::TEST::pointsOf(job.database(), u"K1", 32).size(), 1u);
+    const auto codes = ABL::TEST::codesOf(job.database(), u"K1", 32);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].codeId, u"TREE");
+    EXPECT_EQ(codes[0].values, (std::vector<std::string>{"Height=12.500000", "Species=OAK", "Count=3"}));
+    EXPECT_EQ(ABL::TEST::codeRecordsOf(job.database()), 4u) << "the refused store wrote no code record";
+}

@@ -7,27 +7,13 @@
 // call leaves the point with all its code records, or nothing of it.
 #include "appframe/ABL_MeasResults.h"
 
-#include "AblPointStore.h"
+#include "AblCodeList.h"
 #include "AblSurveyJobFixture.h"
-#include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbApplicationExtent.h"
-#include "Api/ODM_DbCodeAttributeDescriptor.h"
-#include "Api/ODM_DbCodeAttributeInstance.h"
-#include "Api/ODM_DbCodeAttributeInstanceExtent.h"
-#include "Api/ODM_DbCodeAttributeInstanceIterator.h"
-#include "Api/ODM_DbCodeAttributeInstanceSet.h"
-#include "Api/ODM_DbCodeDescriptor.h"
 #include "Api/ODM_DbCodeDescriptorExtent.h"
-#include "Api/ODM_DbCodeGroup.h"
-#include "Api/ODM_DbCodeInstance.h"
-#include "Api/ODM_DbCodeInstanceExtent.h"
-#include "Api/ODM_DbCodeInstanceIterator.h"
-#include "Api/ODM_DbCodeInstanceSet.h"
-#include "Api/ODM_DbTechnicalPoint.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SurveyModel.h"
-#include "appframe/ABL_TransactionManager.h"
 
 #include "KillSweep.h"
 
@@ -39,7 +25,6 @@
 
 namespace {
 
-using ODM::VariantC;
 
 constexpr double c_codedLatitude = 0.8;
 constexpr double c_codedLongitude = 0.12;
@@ -51,105 +36,12 @@ public:
     ABL::SurveyModelC* model = nullptr;
 };
 
-struct CodeListT {
-    unsigned long tree = 0;  // point code: Height (1 to 30 m, default 5), Species, Count
-    unsigned long fence = 0; // line code
-};
-
-// The job's code list, made as the office would.
-CodeListT makeCodeList(ODM::DbDatabaseC* database)
-{
-    ABL::TransactionManagerC transaction;
-    transaction.Begin(true, false);
-    ODM::DbCodeGroupC* group = ODM::DbCodeGroupC::CreateCodeGroup(database);
-    group->SetName(u"TOPO");
-    const auto code = [&](const char16_t* id, long use) {
-        ODM::DbCodeDescriptorC* made = ODM::DbCodeDescriptorC::CreateCodeDescriptor(database);
-        made->SetCodeId(id);
-        made->SetIntendedUse(ODM::DbCodeDescriptorC::IntendedUseKindT(use));
-        made->SetCodeGroup(ODM::DbCodeGroupRefC(group));
-        return made;
-    };
-    ODM::DbCodeDescriptorC* tree = code(u"TREE", 2);
-    ODM::DbCodeDescriptorC* fence = code(u"FENCE", 4);
-    const auto attribute = [&](const char16_t* name) {
-        ODM::DbCodeAttributeDescriptorC* made = ODM::DbCodeAttributeDescriptorC::CreateCodeAttributeDescriptor(database);
-        made->SetAttrDescrName(name);
-        made->SetCodeDescriptor(ODM::DbCodeDescriptorRefC(tree));
-        return made;
-    };
-    ODM::DbCodeAttributeDescriptorC* height = attribute(u"Height");
-    height->SetRangeFrom(ODM::DbVariantC(VariantC::VT_Double, 1.0, VariantC::PQ_Length));
-    height->SetRangeTo(ODM::DbVariantC(VariantC::VT_Double, 30.0, VariantC::PQ_Length));
-    height->SetDefault(ODM::DbVariantC(VariantC::VT_Double, 5.0, VariantC::PQ_Length));
-    height->ModifyCodeAttrDescrStatus(ODM::DbCodeAttributeDescriptorC::SB_Range |
-                                          ODM::DbCodeAttributeDescriptorC::SB_DefaultRequired,
-                                      0);
-    attribute(u"Species")->SetDefault(ODM::DbVariantC(VariantC::VT_ASCIIString, "ASH", 0xFFFFFFFFu));
-    attribute(u"Count")->SetDefault(ODM::DbVariantC(VariantC::VT_UShort, static_cast<unsigned short>(1), VariantC::PQ_None));
-    transaction.Checkpoint();
-    const CodeListT list{tree->GetUniqueId(), fence->GetUniqueId()};
-    transaction.Commit();
-    return list;
-}
-
-// What the job keeps of the codes of the abstract point `id`: each code
-// instance's code id with its attribute values as text.
-struct StoredCodeT {
-    std::u16string codeId;
-    long ownerType = 0;
-    std::vector<std::string> values;
-};
-
-std::string valueText(const ODM::DbVariantC& value)
-{
-    switch (value.GetValueType()) {
-    case VariantC::VT_Double: return std::to_string(value.GetDoubleVal());
-    case VariantC::VT_UShort: return std::to_string(value.GetUShortVal());
-    case VariantC::VT_ASCIIString: {
-        char text[256] = {};
-        unsigned count = 255;
-        value.CopyASCIIStringVal(text, count);
-        return std::string(text, count);
-    }
-    default: return "type " + std::to_string(value.GetValueType());
-    }
-}
-
-std::vector<StoredCodeT> codesOf(ODM::DbDatabaseC* database, const char16_t* id)
-{
-    std::vector<StoredCodeT> found;
-    const auto points = ABL::TEST::pointsOf(database, id, c_codedClass);
-    if (points.empty()) {
-        return found;
-    }
-    ODM::DbCodeInstanceIteratorC instances;
-    points.front()->GetAbstractPoint()->GetCodeInstanceSet()->SetupIterator(nullptr, instances);
-    for (ODM::DbCodeInstanceRefC instance; instances.Next(instance);) {
-        StoredCodeT code{instance->GetDescriptor()->GetCodeId(), static_cast<long>(instance->GetOwnerType()), {}};
-        ODM::DbCodeAttributeInstanceIteratorC values;
-        instance->GetCodeAttributeInstanceSet()->SetupIterator(nullptr, values);
-        for (ODM::DbCodeAttributeInstanceRefC value; values.Next(value);) {
-            const std::u16string_view name(value->GetCodeAttributeDescriptor()->GetAttrDescrName());
-            code.values.push_back(std::string(name.begin(), name.end()) + "=" + valueText(value->GetAttributeValue()));
-        }
-        found.push_back(code);
-    }
-    return found;
-}
-
-unsigned long countOf(ODM::DbDatabaseC* database)
-{
-    return ODM::DbCodeInstanceExtentC(database, false).Count(nullptr, nullptr, nullptr) +
-           ODM::DbCodeAttributeInstanceExtentC(database, false).Count(nullptr, nullptr, nullptr);
-}
-
 class CodedPointStoreTest : public ABL::TEST::SurveyJobFixture {
 protected:
     void SetUp() override
     {
         SurveyJobFixture::SetUp();
-        m_codes = makeCodeList(m_database);
+        m_codes = ABL::TEST::makeCodeList(m_database);
         m_application = makeApplication(m_database);
         m_results.model = &m_model;
         activate();
@@ -190,7 +82,7 @@ protected:
 
     ABL::SurveyModelC m_model;
     CodedResultsC m_results;
-    CodeListT m_codes;
+    ABL::TEST::CodeListT m_codes;
     unsigned long m_application = 0;
 };
 
@@ -210,12 +102,12 @@ TEST_F(CodedPointStoreTest, ThePointIsStoredWithItsCodeAndTheAttributeValuesEnte
     reopen();
     ABL::TransactionManagerC transaction;
     transaction.Begin(false, true);
-    const auto first = codesOf(m_database, u"T1");
+    const auto first = ABL::TEST::codesOf(m_database, u"T1", c_codedClass);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].codeId, u"TREE");
     EXPECT_EQ(first[0].ownerType, 1) << "owned by the abstract point";
     EXPECT_EQ(first[0].values, (std::vector<std::string>{"Height=12.500000", "Species=OAK", "Count=3"}));
-    const auto second = codesOf(m_database, u"T2");
+    const auto second = ABL::TEST::codesOf(m_database, u"T2", c_codedClass);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].values, (std::vector<std::string>{"Height=5.000000", "Species=ELM", "Count=7"}));
     transaction.Commit();
@@ -253,7 +145,7 @@ TEST_F(CodedPointStoreTest, ACodeOrValueThatDoesNotFitThePointStoresNothingAndSa
     ABL::TransactionManagerC transaction;
     transaction.Begin(false, true);
     EXPECT_TRUE(ABL::TEST::pointsOf(m_database, u"R1", c_codedClass).empty());
-    EXPECT_EQ(countOf(m_database), 0u) << "no code record without its point";
+    EXPECT_EQ(ABL::TEST::codeRecordsOf(m_database), 0u) << "no code record without its point";
     transaction.Commit();
 }
 
@@ -272,7 +164,7 @@ TEST_F(CodedPointStoreTest, ACodedStoreKilledAnywhereLeavesThePointWithAllItsCod
         std::filesystem::remove_all(work);
         m_info = createJob("KILL", device);
         reopen();
-        m_codes = makeCodeList(m_database);
+        m_codes = ABL::TEST::makeCodeList(m_database);
         m_application = makeApplication(m_database);
         system().ReleaseJob(m_database);
         m_database = nullptr;
@@ -292,14 +184,14 @@ TEST_F(CodedPointStoreTest, ACodedStoreKilledAnywhereLeavesThePointWithAllItsCod
             ABL::TransactionManagerC transaction;
             transaction.Begin(false, true);
             const auto points = ABL::TEST::pointsOf(m_database, u"T1", c_codedClass);
-            const auto codes = codesOf(m_database, u"T1");
+            const auto codes = ABL::TEST::codesOf(m_database, u"T1", c_codedClass);
             if (points.empty()) {
-                EXPECT_EQ(countOf(m_database), 0u) << "code records without their point";
+                EXPECT_EQ(ABL::TEST::codeRecordsOf(m_database), 0u) << "code records without their point";
                 ++leftBefore;
             } else {
                 EXPECT_EQ(codes.size(), 1u);
                 EXPECT_TRUE(!codes.empty() && codes[0].values.size() == 3u) << "the point without all its attribute values";
-                EXPECT_EQ(countOf(m_database), 4u);
+                EXPECT_EQ(ABL::TEST::codeRecordsOf(m_database), 4u);
                 ++leftAfter;
             }
             if (run.last(kStored, 0) != 0) {
