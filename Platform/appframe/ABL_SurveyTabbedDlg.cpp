@@ -1,6 +1,7 @@
 #include "appframe/ABL_SurveyTabbedDlg.h"
 
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_SystemState.h"
 #include "appframe/ABL_TextLine.h"
 #include "utilkit/UTL_LogManagement.h"
 
@@ -10,6 +11,7 @@ namespace {
 constexpr long SURVEY_TABBED_DLG_MAX_POINT_ID = 16;
 // The line's subject tells a confirmed entry with this event.
 constexpr unsigned short SURVEY_TABBED_DLG_EV_ENTER = 6;
+constexpr int SURVEY_TABBED_DLG_CODE_PAGE = 1;
 } // namespace
 
 SurveyTabbedDlgC::SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen)
@@ -18,9 +20,11 @@ SurveyTabbedDlgC::SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen
       m_page(new GUI::StandardDialogC),
       m_pointId(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
       m_codeLine(NewTextLine(LINE_CODE, CodesStoreC::TOK_CODE, 0)),
+      m_quickCodes(model),
       m_pointIdObserver(&SurveyTabbedDlgC::OnPointIdChanged, this),
       m_typedObserver(&SurveyTabbedDlgC::OnPointIdTyped, this),
-      m_codesObserver(&SurveyTabbedDlgC::OnCodesChanged, this)
+      m_codesObserver(&SurveyTabbedDlgC::OnCodesChanged, this),
+      m_codeLineObserver(&SurveyTabbedDlgC::OnCodeLineEntered, this)
 {
     if (m_model != nullptr) {
         m_model->AddRef();
@@ -30,8 +34,6 @@ SurveyTabbedDlgC::SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen
     m_pointId->GetStringInputCtrl()->SetCharsCountMax(SURVEY_TABBED_DLG_MAX_POINT_ID);
     (void)m_pointId->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite); // a valid state
     (void)m_page->AddCtrl(m_pointId);                              // a new page takes its first line
-    (void)m_codeLine->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
-    (void)m_page->AddCtrl(m_codeLine);                               // a new id of the page
     for (std::size_t i = 0; i < INFO_LINES.size(); ++i) {
         GUI::ComboLineCtrlC* line =
             ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(INFO_LINES[i], m_model);
@@ -47,6 +49,9 @@ SurveyTabbedDlgC::SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen
         }
         m_infoLines[i] = line;
     }
+    (void)m_codeLine->SetCtrlState(GUI::BaseCtrlC::CS_Selectable); // a valid state
+    (void)m_page->AddCtrl(m_codeLine);                              // a new id of the page
+    m_codeLineObserver.Attach(m_codeLine->GetSubject());
     (void)AddPage(m_page, TOK_SURVEY_TAB); // a new dialog takes its first page
     if (m_model != nullptr) {
         m_codePage = new CodePageDialogC(&m_model->GetCodes());
@@ -65,6 +70,7 @@ SurveyTabbedDlgC::~SurveyTabbedDlgC()
     m_pointIdObserver.Detach();
     m_typedObserver.Detach();
     m_codesObserver.Detach();
+    m_codeLineObserver.Detach();
     if (m_model != nullptr) {
         m_model->Release();
     }
@@ -99,6 +105,42 @@ void SurveyTabbedDlgC::OnCodesChanged(unsigned short, unsigned long)
     if (m_model != nullptr) {
         m_model->GetCodeChangedSubject()->Notify(CodePageDialogC::CODES_CHANGED, 0);
     }
+}
+
+void SurveyTabbedDlgC::OnCodeLineEntered(unsigned short event, unsigned long)
+{
+    if (event == SURVEY_TABBED_DLG_EV_ENTER && m_codePage != nullptr) {
+        (void)SelectPage(SURVEY_TABBED_DLG_CODE_PAGE); // the page added second
+    }
+}
+
+void SurveyTabbedDlgC::OnDialogActivated()
+{
+    m_quickCodes.InitQuickCoding();
+    GUI::TabbedDialogC::OnDialogActivated();
+}
+
+bool SurveyTabbedDlgC::OnKeyPress(char16_t key, bool pressed)
+{
+    if (!pressed || !m_quickCodes.IsQuickCodeEnabled() || SystemStateC::Instance()->IsGuiInEditMode()) {
+        return true;
+    }
+    const GUI::BaseDialogC* page = GetShownPage();
+    const auto* line = page != nullptr ? dynamic_cast<const GUI::ComboLineCtrlC*>(page->GetFocusCtrl()) : nullptr;
+    if (line != nullptr && line->GetCtrlState() == GUI::BaseCtrlC::CS_ReadWrite && line->GetInputCtrl() != nullptr &&
+        line->GetInputCtrl()->IsTypingKey(key)) {
+        return true; // the line's own typing
+    }
+    bool handled = true;
+    if (!m_quickCodes.SetKeyCode(key, handled)) {
+        return handled;
+    }
+    if (m_codePage != nullptr) {
+        m_codePage->Reload();
+    }
+    RefreshControls();
+    m_quickCodeSubject.Notify(0, 0);
+    return false;
 }
 
 void SurveyTabbedDlgC::OnPointIdTyped(unsigned short event, unsigned long)

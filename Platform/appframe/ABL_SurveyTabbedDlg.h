@@ -13,16 +13,21 @@
 // - The point id line edits the model's point id: ENTER hands the typed id
 //   to the model, which notifies; the line follows the model's point-id
 //   subject.
-// - The survey page's code line (LINE_CODE, "Code", not focused) shows the
-//   model's point code; the second page (tab "Code") is the code page over
-//   the model's codes (ABL_CodePageDialog.h). A change made there shows on
-//   the code line and is told on the model's code-changed subject
-//   (event 8).
-// - The quick-code subject is the page's own; quick codes are not offered
-//   by this page, so nothing notifies it yet.
+// - The survey page's last line (LINE_CODE, "Code", selectable, not edited)
+//   shows the model's point code; ENTER on it shows the second page (tab
+//   "Code"), the code page over the model's codes (ABL_CodePageDialog.h). A
+//   change made there shows on the code line and is told on the model's
+//   code-changed subject (event 8).
+// - Quick codes (ABL_QuickCodeHandler.h): the table is read each time the
+//   dialog is activated. A key reaches the handler while quick coding is
+//   enabled, no line is being edited and the focused line would not take
+//   the key as typing (the point id and the antenna height take digits; the
+//   code line takes none); a key the handler takes is used up, the code
+//   page shows the new code and the quick-code subject is told (event 0).
 // - The screen given is kept for its owner's use (GetScreen) and changes
 //   nothing here.
 #include "appframe/ABL_CodePageDialog.h"
+#include "appframe/ABL_QuickCodeHandler.h"
 #include "appframe/ABL_SurveyModel.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
@@ -55,11 +60,14 @@ public:
     [[nodiscard]] CodePageDialogC* GetCodePage() const { return m_codePage; }
 
     void RefreshControls() override;
+    void OnDialogActivated() override;
+    bool OnKeyPress(char16_t key, bool pressed) override;
 
 private:
     void OnPointIdChanged(unsigned short event, unsigned long param);
     void OnPointIdTyped(unsigned short event, unsigned long param);
     void OnCodesChanged(unsigned short event, unsigned long param);
+    void OnCodeLineEntered(unsigned short event, unsigned long param);
 
     SurveyModelC* m_model;
     GUI::ControllerC* m_screen;
@@ -68,10 +76,12 @@ private:
     GUI::ComboLineCtrlC* m_codeLine;
     CodePageDialogC* m_codePage = nullptr;
     std::array<GUI::ComboLineCtrlC*, INFO_LINES.size()> m_infoLines{};
+    QuickCodeHandlerC m_quickCodes;
     OBS::SubjectC m_quickCodeSubject;
     OBS::ObserverC m_pointIdObserver;
     OBS::ObserverC m_typedObserver;
     OBS::ObserverC m_codesObserver;
+    OBS::ObserverC m_codeLineObserver;
 };
 
 } // namespace ABL

@@ -328,25 +328,27 @@ TEST_F(GblAutoLoggingTest, TheAutoPointsPageKeysFollowTheEngineAndTheSettings)
         int pages;
         unsigned short f1, f3;
     };
+    // After the survey page and the code page.
+    constexpr int AUTO_POINTS_PAGE = 2;
     const StepT steps[] = {
-        {"the survey page at the start: the screen's keys", [] {}, true, true, 2, SurveyControllerC::TOK_OCCUPY,
+        {"the survey page at the start: the screen's keys", [] {}, true, true, 3, SurveyControllerC::TOK_OCCUPY,
          FKDef::NO_KEY},
-        {"the auto-points page while the engine runs", [&] { select(1); }, true, true, 2,
+        {"the auto-points page while the engine runs", [&] { select(AUTO_POINTS_PAGE); }, true, true, 3,
          ABL::AutoLogPageC::TOK_STOP, ABL::AutoLogPageC::TOK_STORE},
-        {"F1 stops it", [] { GBL::TEST::pressKeys({GUI::KEY_F1}); }, true, false, 2, ABL::AutoLogPageC::TOK_START,
+        {"F1 stops it", [] { GBL::TEST::pressKeys({GUI::KEY_F1}); }, true, false, 3, ABL::AutoLogPageC::TOK_START,
          FKDef::NO_KEY},
-        {"F1 starts it again", [] { GBL::TEST::pressKeys({GUI::KEY_F1}); }, true, true, 2,
+        {"F1 starts it again", [] { GBL::TEST::pressKeys({GUI::KEY_F1}); }, true, true, 3,
          ABL::AutoLogPageC::TOK_STOP, ABL::AutoLogPageC::TOK_STORE},
-        {"back on the survey page", [&] { select(0); }, true, true, 2, SurveyControllerC::TOK_OCCUPY, FKDef::NO_KEY},
+        {"back on the survey page", [&] { select(0); }, true, true, 3, SurveyControllerC::TOK_OCCUPY, FKDef::NO_KEY},
         {"auto points switched off: engine and page go",
-         [&] { settings->SetAutoLogAvailable(false); }, false, false, 1,
+         [&] { settings->SetAutoLogAvailable(false); }, false, false, 2,
          SurveyControllerC::TOK_OCCUPY, FKDef::NO_KEY},
         {"switched on: made, started and shown",
-         [&] { settings->SetAutoLogAvailable(true); }, true, true, 2,
+         [&] { settings->SetAutoLogAvailable(true); }, true, true, 3,
          ABL::AutoLogPageC::TOK_STOP, ABL::AutoLogPageC::TOK_STORE},
         {"the store kind turns to the receiver's logging: stopped",
          [&] { settings->SetStoreKind(ABL::AutoPntsConfigModelC::ALS_RawData); }, true,
-         false, 2, ABL::AutoLogPageC::TOK_START, FKDef::NO_KEY},
+         false, 3, ABL::AutoLogPageC::TOK_START, FKDef::NO_KEY},
     };
     for (const StepT& step : steps) {
         SCOPED_TRACE(step.what);

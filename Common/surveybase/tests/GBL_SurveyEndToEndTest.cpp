@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -112,6 +113,9 @@ protected:
         std::function<void()> onJob;
         std::function<void(SurveyControllerC&)> beforeStore;
         bool fromDesktop = false;
+        // The keys that start the occupation, the focus back on the point id
+        // after them.
+        std::vector<uint16_t> startKeys{GUI::KEY_F1};
     };
     // On a new job "REPLAY": F1 at a fixed epoch, the occupation stops by
     // itself after five positions, line 200 raises the static antenna
@@ -144,8 +148,11 @@ protected:
             ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
         }
         GUI::PresentationLoopC::ProcessPending();
-        GBL::TEST::pressKeys({GUI::KEY_F1});
-        ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Occupying);
+        for (const uint16_t key : script.startKeys) {
+            GUI::PresentationLoopC::PostKey(key);
+        }
+        GUI::PresentationLoopC::ProcessPending();
+        ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Occupying) << GUI::DesktopC::Instance()->GetScreenText().Dump();
 
         // Epoch by epoch until the occupation stopped.
         const int64_t first = m_rover.epochs.front().time.getTotalMs();
@@ -440,4 +447,37 @@ TEST_F(GblSurveyEndToEndTest, ACodeChosenByKeysOnTheCodePageIsStoredWithThePoint
     EXPECT_EQ(codes[0].codeId, u"TREE");
     EXPECT_EQ(codes[0].values, (std::vector<std::string>{"Height=12.500000", "Species=OAK", "Count=3"}));
     EXPECT_EQ(ABL::TEST::codeRecordsOf(job.database()), 4u) << "the refused store wrote no code record";
+}
+
+// Quick coding from the desktop: with the focus on the survey page's code
+// line, the digit of the point code TREE starts the occupation as F1 does,
+// and F1 stores K1 with that code, its attributes at their defaults.
+TEST_F(GblSurveyEndToEndTest, AQuickCodeDigitOccupiesAndTheStoredPointCarriesItsCode)
+{
+    ABL::MessageAnswersC::SetHeadless(true);
+    OccupiedT occupied;
+    ScriptT script;
+    script.fromDesktop = true;
+    script.onJob = [] {
+        ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
+        ASSERT_NE(job, nullptr);
+        (void)ABL::TEST::makeCodeList(job);
+    };
+    // Down to the last line (the code line), its quick code, back up.
+    script.startKeys.assign(8, GUI::KEY_CURSOR_DOWN);
+    script.startKeys.push_back('1');
+    script.startKeys.insert(script.startKeys.end(), 8, GUI::KEY_CURSOR_UP);
+    script.beforeStore = [](SurveyControllerC& screen) {
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_EQ(screen.GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    };
+    ASSERT_NO_FATAL_FAILURE(OccupyAndStore(occupied, script));
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+
+    GBL::TEST::FreshJobC job("REPLAY");
+    const auto codes = ABL::TEST::codesOf(job.database(), u"K1", 32);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].codeId, u"TREE");
+    EXPECT_EQ(codes[0].values, (std::vector<std::string>{"Height=5.000000", "Species=ASH", "Count=1"}));
 }

@@ -2,7 +2,7 @@
 // A job's code list made as the office would, through the job database:
 // group TOPO with the point code TREE (attributes Height, 1 to 30 m with the
 // default 5 m and a range test; Species, text, default ASH; Count, a whole
-// number, default 1) and the line code FENCE; and what the job keeps of
+// number, default 1) and the line code FENCE, quick codes 1 and 2; and what the job keeps of
 // the codes of a point, read back.
 #include "AblPointStore.h"
 #include "Api/ODM_DbAbstractPoint.h"
@@ -37,15 +37,16 @@ inline CodeListT makeCodeList(ODM::DbDatabaseC* database)
     transaction.Begin(true, false);
     ODM::DbCodeGroupC* group = ODM::DbCodeGroupC::CreateCodeGroup(database);
     group->SetName(u"TOPO");
-    const auto code = [&](const char16_t* id, long use) {
+    const auto code = [&](const char16_t* id, long use, unsigned long shortcut) {
         ODM::DbCodeDescriptorC* made = ODM::DbCodeDescriptorC::CreateCodeDescriptor(database);
         made->SetCodeId(id);
         made->SetIntendedUse(ODM::DbCodeDescriptorC::IntendedUseKindT(use));
         made->SetCodeGroup(ODM::DbCodeGroupRefC(group));
+        made->SetShortCut(shortcut);
         return made;
     };
-    ODM::DbCodeDescriptorC* tree = code(u"TREE", 2);
-    ODM::DbCodeDescriptorC* fence = code(u"FENCE", 4);
+    ODM::DbCodeDescriptorC* tree = code(u"TREE", 2, 1);
+    ODM::DbCodeDescriptorC* fence = code(u"FENCE", 4, 2);
     const auto attribute = [&](const char16_t* name) {
         ODM::DbCodeAttributeDescriptorC* made = ODM::DbCodeAttributeDescriptorC::CreateCodeAttributeDescriptor(database);
         made->SetAttrDescrName(name);
