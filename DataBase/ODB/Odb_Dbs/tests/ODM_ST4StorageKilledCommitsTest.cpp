@@ -1,7 +1,10 @@
 // A writer committing units of work through the record-layer storage is
 // killed before (a budget of) its file-changing calls, at each security
 // level; the job it leaves opens, every record reads, no record refers to
-// one that is not there, and every commit that returned is there.
+// one that is not there, and every commit that returned is there. At
+// "HIGH" the restart that repairs what the writer left (connect, open,
+// close) is killed in turn before its calls, and the next open finds the
+// same.
 #include "ODM_ST4StandInMappers.h"
 
 #include "Api/ODM_DbError.h"
@@ -200,6 +203,67 @@ TEST_F(ST4StorageKilledCommitsTest, EveryReturnedCommitSurvivesAndNothingRefersT
         EXPECT_EQ(kKilledWriterCommits, whole.last(kCommitsReturned)) << level.name;
         std::printf("%s: %ld of %zu kill points tried\n", level.name, tried, whole.calls.size());
     }
+}
+
+// The restart after a kill: the job opened and closed again, which repairs
+// what the killed writer left.
+void restartJob(const std::string& work)
+{
+    ODM::d_DatabaseC database("Job");
+    ODM::ST4StorageC storage;
+    storage.connect(work.c_str());
+    storage.refreshDatabaseList(true);
+    storage.openDatabase("Job", ODM::AS_Read_Write, database.get_database_ref());
+    storage.setParameter("SecurityLevel", u"HIGH");
+    storage.closeDatabase();
+}
+
+TEST_F(ST4StorageKilledCommitsTest, ARestartKilledAnywhereIsFinishedByTheNextOpen)
+{
+    // A sample of the pairs in every run, turning with FS_KILL_SWEEP=turn:N
+    // so that consecutive turns try every pair; FS_KILL_SWEEP=full tries
+    // them all.
+    constexpr long kWriterKillPoints = 8;
+    constexpr long kRestartKillPoints = 8;
+    const std::filesystem::path left = m_dir / "left";
+    std::vector<KillSweep::Run> runs;
+    KillSweep writerSweep(m_work);
+    writerSweep.before([this] { makeEmptyJob(); }).budget(kWriterKillPoints);
+    const KillSweep::Run whole = writerSweep.sweep(
+        [&] { writeKilledCommits(m_work, u"HIGH"); },
+        [&](const KillSweep::Run& run) {
+            // What the kill left, kept for the restart's sweep.
+            const std::filesystem::path kept = left / std::to_string(runs.size());
+            std::filesystem::create_directories(kept);
+            std::filesystem::copy(m_work, kept, std::filesystem::copy_options::recursive);
+            runs.push_back(run);
+            return true;
+        });
+    ASSERT_EQ(kKilledWriterCommits, whole.last(kCommitsReturned));
+    long pairs = 0;
+    long restartCalls = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::filesystem::path kept = left / std::to_string(i);
+        KillSweep restartSweep(m_work);
+        restartSweep.budget(kRestartKillPoints).turnAfter(writerSweep, long(whole.calls.size())).before([&] {
+            std::filesystem::remove_all(m_work);
+            std::filesystem::create_directories(m_work);
+            std::filesystem::copy(kept, m_work, std::filesystem::copy_options::recursive);
+        });
+        const KillSweep::Run restart = restartSweep.sweep([&] { restartJob(m_work); },
+                                                          [&](const KillSweep::Run& killed) {
+                                                              ++pairs;
+                                                              SCOPED_TRACE("restart killed before call " +
+                                                                           std::to_string(killed.killedBefore) +
+                                                                           ": " + killed.killedCall());
+                                                              checkLeftJob("HIGH", runs[i]);
+                                                              return !HasFailure();
+                                                          });
+        restartCalls += long(restart.calls.size());
+        ASSERT_FALSE(HasFailure());
+    }
+    std::printf("%zu writer kill points of %zu, %ld restart kill points of %ld\n", runs.size(), whole.calls.size(),
+                pairs, restartCalls);
 }
 
 }  // namespace
