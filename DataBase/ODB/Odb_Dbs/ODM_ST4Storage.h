@@ -26,12 +26,16 @@
 // process reopens with its last committed state, or is refused as damaged;
 // it never opens empty.
 //
-// A commit cut short is not undone as a whole. The record layer keeps no
-// transaction across a job's files: each record file takes back, at its
-// next open, only what it had not finished (an operation cut short, and at
-// the lower levels what followed its last write-back; the feature file,
-// opened shared, finishes every operation before it returns), so a commit
-// is atomic per record, not per unit of work. What
+// A commit cut short. In a job opened exclusively, the storage transaction
+// is the record layer's job transaction: every record file of the job but
+// the shared ones, and the job's own record (its control file, staged
+// beside it and put in place after the commit point), are there after a
+// kill with all of the commit or none of it (St4/ST4I_Frame.h,
+// ST4I_WriteControlFileSafe). The shared files keep no transaction across
+// files: the feature file (features, their geometry and relations) and the
+// work directory's TRFSET.DAT finish each operation before it returns, and
+// a job opened shared writes operation by operation; there a commit is
+// atomic per record, not per unit of work. What
 // a kill leaves: every commit that returned, and of the one cut short some
 // of its records, each whole or absent, and never one whose referents are
 // not there: a unit of work writes its classes in rank order (referenced
@@ -43,8 +47,9 @@
 // again (St4/ST4I_GeometryFiles.h), so every record that is there is found
 // by the spatial searches.
 //
-// Storage transactions and units of work. The record layer keeps no
-// transaction; a storage transaction is the storage's state (the owner
+// Storage transactions and units of work. The record layer's transaction
+// ends at each checkpoint (every unit of work ends with one) and cannot be
+// undone once it ended; a storage transaction is the storage's state (the owner
 // task holds the storage mutex from begin to commit or abort, reserved
 // keys, an empty cache) and the units of work written through it. An
 // undoable commit logs in the unit of work what it inserted, rewrote and

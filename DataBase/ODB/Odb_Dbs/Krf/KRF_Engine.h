@@ -312,6 +312,13 @@ struct KRF_Group {
 [[nodiscard]] int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx);
 // Commits what the members changed since the last commit; they stay members.
 [[nodiscard]] int KRF_CommitGroup(KRF_Group* group);
+// For a caller with a change of its own in the group's transaction (a file
+// it writes aside before the commit and puts in place after it): the
+// commit file is made now, when it is not there yet, and named in the
+// journal of every member that writes, so that the commit point is its
+// removal however many members change. While the commit file is there the
+// caller's change is to be taken back, once it is gone to be finished.
+[[nodiscard]] int KRF_MakeGroupCommitFile(KRF_Group* group);
 // Whether the group's transaction can no longer commit: its caller closes
 // the members, whose next opens take it back, and begins another group.
 [[nodiscard]] bool KRF_GroupBroken(const KRF_Group* group);

@@ -110,22 +110,36 @@ int commit(KRF_GroupPrivate& g)
     return rc;
 }
 
+// The commit file made, synced, and named in the journal of every writer
+// of the transaction so far.
+int ensureCommitFile(KRF_GroupPrivate& g)
+{
+    if (g.commitFileMade) {
+        return 0;
+    }
+    const int rc = makeCommitFile(g);
+    if (rc != 0) {
+        return rc;
+    }
+    g.commitFileMade = true;
+    for (KRF_Context* writer : g.writers) {
+        const int named = journalNameGroup(writer, g.transaction);
+        if (named != 0) {
+            return named;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int groupWriterBegins(KRF_Context* ctx)
 {
     KRF_GroupPrivate& g = *ctx->priv->group;
-    if (!g.commitFileMade && !g.writers.empty()) {
-        const int rc = makeCommitFile(g);
+    if (!g.writers.empty()) {
+        const int rc = ensureCommitFile(g);
         if (rc != 0) {
             return rc;
-        }
-        g.commitFileMade = true;
-        for (KRF_Context* writer : g.writers) {
-            const int named = journalNameGroup(writer, g.transaction);
-            if (named != 0) {
-                return named;
-            }
         }
     }
     if (g.commitFileMade) {
@@ -238,6 +252,11 @@ int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx)
 int KRF_CommitGroup(KRF_Group* group)
 {
     return commit(*group->priv);
+}
+
+int KRF_MakeGroupCommitFile(KRF_Group* group)
+{
+    return group->priv->broken ? KRF_WRITE_FAILED : ensureCommitFile(*group->priv);
 }
 
 bool KRF_GroupBroken(const KRF_Group* group)

@@ -3,6 +3,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "os/ByteCursor.h"
 #include "os/ByteSink.h"
+#include "os/ReplaceFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -320,6 +321,13 @@ short ST4I_WriteControlFileSafe(const ST4_PROJECT& project)
         return rc == ST4_OK ? ST4_ERR_NOT_FOUND : rc;
     }
     ST4_PROJECT& stored = list->nodes[std::size_t(node)];
+    if (session != nullptr && session->transaction) {
+        session->stagedProject = project;
+        session->controlStaged = true;
+        stored = project;
+        takeIntoSession(*session, project);
+        return ST4_OK;
+    }
     const std::string path = ST4I_ControlFilePath(list->directory, stored.szFileName);
     // The new control file takes the old one's place in one step: a reader
     // sees the old record or the new one, and a failure keeps the old file.
@@ -335,6 +343,62 @@ short ST4I_WriteControlFileSafe(const ST4_PROJECT& project)
     if (session != nullptr) {
         takeIntoSession(*session, project);
     }
+    return ST4_OK;
+}
+
+std::string ST4I_StagedControlFilePath(const ST4I_SESSION& session)
+{
+    return ST4I_HostPath(std::string(session.directory) + "." + session.namePrefix + "ncf");
+}
+
+short ST4I_StageControlFile(ST4I_SESSION& session)
+{
+    const std::string path = ST4I_ControlFilePath(session.directory, session.project.szFileName);
+    ST4_PROJECT merged;
+    short rc = ST4I_ReadControlFile(path, merged);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4I_CopyCallerPart(merged, session.stagedProject);
+    std::vector<std::uint8_t> bytes;
+    if (!packControlFile(merged, bytes)) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    const int error = ST4I_ReplaceFile(ST4I_StagedControlFilePath(session), bytes);
+    return error == 0 ? ST4_OK : writeErrorCode(error);
+}
+
+short ST4I_PlaceStagedControlFile(ST4I_SESSION& session)
+{
+    const std::string staged = ST4I_StagedControlFilePath(session);
+    if (!ST4I_FileExists(staged)) {
+        session.controlStaged = false;
+        return ST4_OK;
+    }
+    const std::string path = ST4I_ControlFilePath(session.directory, session.project.szFileName);
+    ST4_PROJECT placed;
+    if (ST4I_ReadControlFile(staged, placed) != ST4_OK) {
+        // Cut short before it was whole: it was written before the commit
+        // point, which was then never reached.
+        return ST4I_RemoveFile(staged) == 0 ? ST4_OK : ST4_ERR_CREATE;
+    }
+    if (ST4I_RenameFile(staged, ST4I_HostPath(path)) != 0 ||
+        (session.securityLevel == 3 && OS::flushDirectoryOf(ST4I_HostPath(path).c_str()) != 0)) {
+        return ST4_ERR_CREATE;
+    }
+    session.controlStaged = false;
+    // The number is the list's and the file name the file's own, neither
+    // is in it.
+    placed.usProjectNum = session.project.usProjectNum;
+    std::memcpy(placed.szFileName, session.project.szFileName, sizeof placed.szFileName);
+    ST4I_PROJECTLIST* list = nullptr;
+    int node = -1;
+    ST4I_SESSION* holder = nullptr;
+    (void)findNodeAndSession(session.project, list, node, holder);  // the list may not hold it yet
+    if (list != nullptr && node >= 0) {
+        ST4I_CopyCallerPart(list->nodes[std::size_t(node)], placed);
+    }
+    takeIntoSession(session, placed);
     return ST4_OK;
 }
 

@@ -567,7 +567,22 @@ short ST4I_EndJobTransaction(ST4I_SESSION& session)
 
 int ST4I_CommitJobTransaction(ST4I_SESSION& session)
 {
-    const int rc = KRF_CommitGroup(session.transaction.get());
+    // The job's record goes with the transaction's records: staged before
+    // the commit point (the commit file, made for it), in place after it.
+    int rc = 0;
+    if (session.controlStaged) {
+        rc = KRF_MakeGroupCommitFile(session.transaction.get());
+        if (rc == 0 && ST4I_StageControlFile(session) != ST4_OK) {
+            rc = KRF_WRITE_FAILED;
+        }
+    }
+    if (rc == 0) {
+        rc = KRF_CommitGroup(session.transaction.get());
+    }
+    if (rc == 0 && session.controlStaged && ST4I_PlaceStagedControlFile(session) != ST4_OK) {
+        // Committed: the next open puts it in place.
+        return KRF_WRITE_FAILED;
+    }
     if (rc == 0 || !KRF_GroupBroken(session.transaction.get())) {
         return rc;
     }
@@ -596,6 +611,8 @@ void ST4I_TakeBackJobTransaction()
     ST4I_SESSION& session = ST4I_Session();
     const std::string commitFile = commitFilePath(session);
     if (!ST4I_FileExists(commitFile)) {
+        // A job record staged for a transaction that committed takes its place.
+        (void)ST4I_PlaceStagedControlFile(session);  // one that cannot is placed at the next open
         return;
     }
     // Each file's open rolls back what its journal holds of the
@@ -615,7 +632,13 @@ void ST4I_TakeBackJobTransaction()
                                   (rc == ST4_OK && session.slotReadOnly[std::size_t(slot)] == 0));
     }
     if (takenBack) {
-        (void)ST4I_RemoveFile(commitFile);  // one left is taken up again at the next open
+        // The job record staged for the transaction goes with it, before
+        // the commit file that says it did not commit.
+        const std::string staged = ST4I_StagedControlFilePath(session);
+        if (!ST4I_FileExists(staged) || ST4I_RemoveFile(staged) == 0) {
+            (void)ST4I_RemoveFile(commitFile);  // one left is taken up again at the next open
+        }
+        session.controlStaged = false;
     }
 }
 

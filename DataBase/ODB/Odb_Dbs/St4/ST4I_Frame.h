@@ -90,6 +90,10 @@ struct ST4I_SESSION {
     // project opened exclusively: every record file the project opens
     // meanwhile, but the shared ones, belongs to it.
     std::unique_ptr<KRF_Group> transaction;
+    // The job's own record as a change of the running transaction made it
+    // (ST4I_WriteControlFileSafe): the control file takes it at the commit.
+    bool controlStaged = false;
+    ST4_PROJECT stagedProject = {};
     ST4_PROJECT project = {};
     // dLastUpdate of the project when it was opened: tells close whether the
     // project changed. Kept per session, so projects of several sessions do
@@ -199,7 +203,24 @@ int ST4I_OpenProjectCount();  // -1 when the table cannot be read
 [[nodiscard]] short ST4I_WriteControlFile(const std::string& path, const ST4_PROJECT& project);
 [[nodiscard]] short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project);
 [[nodiscard]] short ST4I_UpdateControlFileTail(const ST4_PROJECT& project);
+// The project's record (the caller's part) in its control file, replaced in
+// one step. Inside the job's transaction of the project's session it is
+// part of that transaction: kept in the session (read back from there at
+// once), written beside the control file before the transaction's commit
+// point and put in its place after it (ST4I_StageControlFile,
+// ST4I_PlaceStagedControlFile), so that after a kill the job holds it
+// together with the transaction's records, or neither.
 [[nodiscard]] short ST4I_WriteControlFileSafe(const ST4_PROJECT& project);
+// Before the commit point of the session's job transaction: the control
+// file as the disk holds it, with the record the transaction gave it,
+// written (flushed) under the staged name beside it.
+[[nodiscard]] short ST4I_StageControlFile(ST4I_SESSION& session);
+// After the commit point (or at the open after a writer died past it): the
+// staged file takes the control file's place, and the project's list entry
+// and session take its record. None staged: nothing to do.
+[[nodiscard]] short ST4I_PlaceStagedControlFile(ST4I_SESSION& session);
+// The staged control file: hidden beside the job's files.
+std::string ST4I_StagedControlFilePath(const ST4I_SESSION& session);
 [[nodiscard]] short ST4I_ReadProjectList(ST4I_PROJECTLIST*& list);
 [[nodiscard]] short ST4I_NumberProjects(ST4I_TASKCONTEXT& context);
 void ST4I_SortProjectList(std::vector<ST4_PROJECT>& nodes);

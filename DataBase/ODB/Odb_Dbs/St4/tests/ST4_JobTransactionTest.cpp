@@ -263,6 +263,92 @@ TEST_F(JobTransactionTest, ACheckpointCommitsWhatCameBeforeIt)
     sweep(Ending::Checkpoint, 2);
 }
 
+// Two unrelated records in two files: a point and the job's own record
+// (its comment, kept in the control file). Each transaction adds point
+// C<n> and sets the comment to "C<n>"; killed anywhere, the job the writer
+// leaves names the last point it holds, and holds every point whose
+// transaction returned.
+constexpr int kCommentTransactions = 2;
+
+void writePointsAndComments(ST4_SECLEVEL level)
+{
+    ST4_PROJECT job{};
+    std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
+    short handle = 0;
+    if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK || ST4_SetSecurityLevel(handle, level) != ST4_OK ||
+        ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0) != ST4_OK) {
+        throw std::runtime_error("open");
+    }
+    for (int n = 1; n <= kCommentTransactions; ++n) {
+        const std::string id = "C" + std::to_string(n);
+        ST4_PNTCOORD point{};
+        std::snprintf(point.stPntInfo.szPointId, sizeof point.stPntInfo.szPointId, "%s", id.c_str());
+        point.stCoord.ucQualityClass = 40;
+        point.stCoord.ucCoordClass = 1;
+        std::snprintf(job.szComment, sizeof job.szComment, "%s", id.c_str());
+        short rc = ST4_OnStartTransaction(handle, 1);
+        rc = rc != ST4_OK ? rc : ST4_Add(handle, point, nullptr, nullptr);
+        rc = rc != ST4_OK ? rc : ST4_Update(job);
+        rc = rc != ST4_OK ? rc : ST4_OnCommitTransaction(handle, 1);
+        if (rc != ST4_OK) {
+            throw std::runtime_error("transaction " + id + " answered " + std::to_string(rc));
+        }
+        KillSweep::note(kTransactionsCommitted, n);
+    }
+}
+
+TEST_F(JobTransactionTest, APointAndTheJobsCommentAreThereTogetherOrNotAtAll)
+{
+    makeStartingJob();
+    struct LevelT {
+        const char* name;
+        ST4_SECLEVEL level;
+    };
+    for (const LevelT& level :
+         {LevelT{"HIGH", ST4_SECLEVEL_HIGH}, LevelT{"MEDIUM", ST4_SECLEVEL_MEDIUM}, LevelT{"LOW", ST4_SECLEVEL_LOW}}) {
+        long tried = 0;
+        const KillSweep::Run whole =
+            KillSweep(m_dir / "work")
+                .before([this] { backToStart(); })
+                .quickOnRequest(40)
+                .sweep([&] { writePointsAndComments(level.level); },
+                       [&](const KillSweep::Run& run) {
+                           ++tried;
+                           SCOPED_TRACE(std::string(level.name) + ", killed before call " +
+                                        std::to_string(run.killedBefore) + ": " + run.killedCall());
+                           ST4_ForceProjectListRefresh(true);
+                           short handle = 0;
+                           EXPECT_EQ(ST4_OK, open("PRJ0001", handle));
+                           std::set<std::string> points;
+                           ST4_ITERATORSTATE state{};
+                           ST4_PNTCOORD point{};
+                           for (short rc = ST4_Read(handle, point, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+                                rc = ST4_Read(handle, point, state, ST4_SEQ_NEXT, 0)) {
+                               if (point.stPntInfo.szPointId[0] == 'C') {
+                                   points.insert(point.stPntInfo.szPointId);
+                               }
+                           }
+                           ST4_PROJECT job{};
+                           std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
+                           EXPECT_EQ(ST4_OK, ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+                           EXPECT_EQ(ST4_OK, ST4_Close(handle));
+                           const auto committed = int(run.last(kTransactionsCommitted));
+                           const int held = int(points.size());
+                           EXPECT_GE(held, committed) << "a committed transaction lost";
+                           EXPECT_LE(held, std::min(committed + 1, kCommentTransactions));
+                           const std::string named = held == 0 ? std::string(sampleProject("Job", "PRJ0001").szComment)
+                                                               : "C" + std::to_string(held);
+                           EXPECT_EQ(named, job.szComment) << "the comment and the points apart";
+                           EXPECT_FALSE(jtfs::exists(m_dir / "work" / ".PRJ0001.cmt"))
+                               << "the commit file outlived the open";
+                           return !HasFailure();
+                       });
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(kCommentTransactions, whole.last(kTransactionsCommitted)) << level.name;
+        std::printf("%s: %ld of %zu kill points tried\n", level.name, tried, whole.calls.size());
+    }
+}
+
 // A transaction that changes one file needs no commit file: its journal
 // alone takes it back or not. One that changes several makes the commit
 // file and removes it at the commit.
