@@ -20,8 +20,8 @@ bool isEmptyMdbRecNum(const ST4_MDB_RECNUM& recordNumber)
 }
 
 ST4GPSMeasDataContainerC::ST4GPSMeasDataContainerC(const DatabaseRefC& database, const ST4_MDB_RECNUM* recordNumber,
-                                                   const SDI::GPSMeasDataImplC* data)
-    : GPSMeasDataContainerC(data), m_loaded(data != nullptr), m_database(database)
+                                                   const SDI::GPSMeasDataImplC* data, std::uint32_t owner)
+    : GPSMeasDataContainerC(data), m_owner(owner), m_loaded(data != nullptr), m_database(database)
 {
     if (recordNumber != nullptr && !isEmptyMdbRecNum(*recordNumber)) {
         m_recordNumber = *recordNumber;
@@ -58,7 +58,7 @@ void ST4GPSMeasDataContainerC::readRecord()
     m_loaded = true;
     // Read aside, so that a failed read leaves nothing half read behind.
     SDI::GPSMeasDataImplC data;
-    const short result = ST4_ReadMDBRecord(storage.getProjectHandle(), m_recordNumber, &data);
+    const short result = ST4_ReadMDBRecord(storage.getProjectHandle(), m_recordNumber, &data, m_owner);
     if (result != ST4_OK) {
         m_hasData = false;
         if (result == ST4_ERR_NO_DATA) {

@@ -24,10 +24,12 @@ namespace ODM {
 class ST4GPSMeasDataContainerC : public GPSMeasDataContainerC {
 public:
     // The point's database; the record number of its raw-data record (null
-    // or empty: none); data given (null: none). Given data are loaded; a
-    // record number without data has data to be read.
+    // or empty: none); data given (null: none); the number of the point's
+    // coordinate record, which its raw-data record names (0: not known,
+    // any record is taken). Given data are loaded; a record number without
+    // data has data to be read.
     ST4GPSMeasDataContainerC(const DatabaseRefC& database, const ST4_MDB_RECNUM* recordNumber,
-                             const SDI::GPSMeasDataImplC* data);
+                             const SDI::GPSMeasDataImplC* data, std::uint32_t owner = 0);
     ST4GPSMeasDataContainerC(const ST4GPSMeasDataContainerC& other) = default;
 
     [[nodiscard]] GPSMeasDataContainerC* clone() const override;
@@ -38,8 +40,9 @@ public:
     // there are. The read needs an active transaction of the calling task
     // (20047) and the open database (20039; 20038 without its storage). A
     // record the raw-data files cannot give (its file gone, or no point
-    // record at its place: a link left from a log since removed) reads as
-    // no data; any other failed read raises the record layer's error
+    // record at its place: a link left from a log since removed), or one
+    // that names another coordinate (the file since written again), reads
+    // as no data; any other failed read raises the record layer's error
     // (default 30002). Either leaves the container without data.
     bool getGPSMeasData(SDI::GPSMeasDataImplC* out) override;
 
@@ -50,6 +53,7 @@ private:
     void readRecord();
 
     ST4_MDB_RECNUM m_recordNumber{};
+    std::uint32_t m_owner = 0;
     // The data were given or read (or the read failed): not to be read.
     bool m_loaded = false;
     DatabaseRefC m_database;

@@ -147,7 +147,8 @@ std::unique_ptr<TechnicalPointC> ST4TechPointMapperC::recordToObject(const ST4_P
     const ST4_MDB_RECNUM number = recordNumberOf(record);
     std::unique_ptr<GPSMeasDataContainerC> container;
     if (!isEmptyMdbRecNum(number)) {
-        container = std::make_unique<ST4GPSMeasDataContainerC>(database, &number, nullptr);
+        // The raw-data record names the coordinate record it belongs to.
+        container = std::make_unique<ST4GPSMeasDataContainerC>(database, &number, nullptr, record.ulTPntNum);
     }
     const d_RefC<AbstractPointC> abstractPoint(ObjectIdC(database, DCI_AbstractPoint, record.ulAPntNum));
     const d_RefC<ApplicationC> application(ObjectIdC(database, DCI_Application, record.ulApplNum));

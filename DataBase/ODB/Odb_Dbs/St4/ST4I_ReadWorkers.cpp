@@ -584,7 +584,7 @@ short ST4_Read(short handle, ST4_SESSIONINFO& record, ST4_SEQUENCE sequence)
     return ST4_OK;
 }
 
-short ST4_ReadMDBRecord(short handle, const ST4_MDB_RECNUM& link, SDI::GPSMeasDataImplC* data)
+short ST4_ReadMDBRecord(short handle, const ST4_MDB_RECNUM& link, SDI::GPSMeasDataImplC* data, std::uint32_t owner)
 {
     const short rc = ST4I_CheckProjectHandle(handle);
     if (rc != ST4_OK) {
@@ -600,5 +600,8 @@ short ST4_ReadMDBRecord(short handle, const ST4_MDB_RECNUM& link, SDI::GPSMeasDa
     block.recordOffset = link.ulMdbRecNum;
     auto read = SDI::NexoMdbInterface::getNexoMdbInterface()->get_pfReadMdbPointRecord();
     const int outcome = read != nullptr ? read(data, block) : -1;
-    return outcome == 0 ? ST4_OK : ST4_ERR_NO_DATA;
+    if (outcome != 0 || (owner != 0 && block.pointValue != 0 && block.pointValue != owner)) {
+        return ST4_ERR_NO_DATA;
+    }
+    return ST4_OK;
 }

@@ -23,6 +23,8 @@ int readRawRecord(SDI::GPSMeasDataImplC* data, BlockT& block)
         return -1;
     }
     *data = found->second;
+    const auto owner = files.owners.find(block.recordOffset);
+    block.pointValue = owner != files.owners.end() ? owner->second : 0;
     return 0;
 }
 
@@ -35,6 +37,7 @@ int saveRawRecord(const ODM::PositionC* /*position*/, const SDI::GPSMeasDataImpl
     RawDataFilesT& files = rawDataFiles();
     const auto number = std::uint32_t(100 + files.records.size());
     files.records[number] = *data;
+    files.owners[number] = block.pointValue;
     std::snprintf(block.fileExtension, sizeof block.fileExtension, "M01");
     block.recordOffset = number;
     return 0;
@@ -51,6 +54,7 @@ int updateRawRecord(const SDI::GPSMeasDataImplC* data, BlockT& block)
     if (data != nullptr) {
         found->second = *data;
     }
+    files.owners[block.recordOffset] = block.pointValue;
     return 0;
 }
 

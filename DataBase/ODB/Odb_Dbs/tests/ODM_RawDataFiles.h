@@ -3,7 +3,9 @@
 // records in memory: while a RawDataFilesC lives, the record layer's
 // raw-data callbacks save, read and update records of the table (files of
 // extension "M01", by record number); a record not in the table fails to
-// read. The callbacks before it come back when it ends.
+// read. A record keeps the coordinate record number it was saved or
+// updated for and gives it back on a read, as the raw-data files keep it
+// in the record. The callbacks before it come back when it ends.
 #include "SDI_GPSMeasData.h"
 #include "SDI_NexoMdbInterface.h"
 
@@ -14,6 +16,7 @@ namespace OdmTest {
 
 struct RawDataFilesT {
     std::map<std::uint32_t, SDI::GPSMeasDataImplC> records;
+    std::map<std::uint32_t, std::uint32_t> owners; // record -> the coordinate record it names
     int reads = 0;
     SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA lastBlock{};
 };

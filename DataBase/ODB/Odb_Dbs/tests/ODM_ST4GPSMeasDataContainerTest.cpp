@@ -174,6 +174,65 @@ TEST_F(ST4GPSMeasDataContainerTest, ADanglingLinkReadsAsNoRawDataOnceAndTheRecor
     EXPECT_EQ(1, g_files.reads);
 }
 
+// A link whose record names another coordinate (the raw-data file written
+// again since) is not the point's: it reads as no raw data, never as the
+// other point's. A record that names none, or a container that does not
+// know its coordinate, takes the record.
+TEST_F(ST4GPSMeasDataContainerTest, ALinkToAnotherCoordinatesRecordReadsAsNoRawData)
+{
+    constexpr std::uint32_t OWNER = 41;
+    const struct {
+        const char* what;
+        bool stamped;
+        std::uint32_t owner;
+        bool hasData;
+    } cases[] = {
+        {"the owner's record", true, OWNER, true},
+        {"another coordinate's record", true, OWNER + 1, false},
+        {"the coordinate not known", true, 0, true},
+        {"a record that names none", false, OWNER + 1, true},
+    };
+    for (const auto& c : cases) {
+        if (c.stamped) {
+            g_files.owners[kStored.ulMdbRecNum] = OWNER;
+        } else {
+            g_files.owners.erase(kStored.ulMdbRecNum);
+        }
+        const auto container =
+            std::make_unique<ST4GPSMeasDataContainerC>(storage().getDatabaseRef(), &kStored, nullptr, c.owner);
+        SDI::GPSMeasDataImplC out = occupationData(5, 9.0f);
+        EXPECT_EQ(0u, dbErrorOf([&] { EXPECT_EQ(c.hasData, container->getGPSMeasData(&out)) << c.what; }))
+            << c.what;
+        expectSameGPSMeasData(c.hasData ? g_files.records[kStored.ulMdbRecNum] : occupationData(5, 9.0f), out);
+    }
+}
+
+// The raw-data record saved with a coordinate names the coordinate's record
+// number, the owner a point loaded from its job reads it with.
+TEST_F(ST4GPSMeasDataContainerTest, TheRecordSavedForACoordinateNamesItAndOnlyItReadsIt)
+{
+    const SDI::GPSMeasDataImplC data = occupationData(2260, 1.375f);
+    m_transaction->abort();
+    storage().beginTransaction(false);
+    ST4_PNTCOORD point{};
+    std::strcpy(point.stPntInfo.szPointId, "RAW2");
+    point.stCoord.ucCoordClass = 1;
+    ASSERT_EQ(ST4_OK, ST4_Add(handle(), point, &data, nullptr));
+    storage().commitTransaction();
+    const std::uint32_t number = point.stCoord.ulTPntNum;
+    const std::uint32_t record = point.stCoord.ulMdbRecNum;
+    EXPECT_EQ(number, g_files.owners[record]) << "the saved record names its coordinate";
+    reopen();
+    m_transaction->begin();
+    const ST4_MDB_RECNUM link{record, {'M', '0', '1', 0}};
+    for (const std::uint32_t owner : {number, number + 1}) {
+        const auto container =
+            std::make_unique<ST4GPSMeasDataContainerC>(storage().getDatabaseRef(), &link, nullptr, owner);
+        SDI::GPSMeasDataImplC out;
+        EXPECT_EQ(owner == number, container->getGPSMeasData(&out)) << owner;
+    }
+}
+
 TEST_F(ST4GPSMeasDataContainerTest, AReadNeedsAnActiveTransactionAndTheOpenJob)
 {
     const auto container = containerOf(&kStored, nullptr);
