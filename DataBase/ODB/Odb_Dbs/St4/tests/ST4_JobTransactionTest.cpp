@@ -4,7 +4,8 @@
 // each write-through level; the reopened job holds all three records or none,
 // and all three once the commit returned. A checkpoint commits what came
 // before it, the same way. A transaction that touches one file leaves no
-// commit file; outside a transaction every add still stands on its own.
+// commit file; outside a transaction every add still stands on its own. A
+// copy of the job's folder made after the kill opens the same way.
 // An open that can only read one of the files (write-protected) leaves the
 // transaction for the next open to take back whole; a commit the disk
 // refuses keeps the files in their transaction until one succeeds, and one
@@ -222,7 +223,9 @@ protected:
         EXPECT_EQ(ST4_OK, ST4_Close(handle));
     }
 
-    void sweep(Ending ending, int transactions)
+    // `copied`: the job is opened from a copy of the work directory made
+    // after the kill (every file, hidden ones too, as a backup makes it).
+    void sweep(Ending ending, int transactions, bool copied = false)
     {
         makeStartingJob();
         struct LevelT {
@@ -238,6 +241,9 @@ protected:
                                              .sweep([&] { write(level.level, ending, transactions); },
                                                     [&](const KillSweep::Run& run) {
                                                         ++tried;
+                                                        if (copied) {
+                                                            copyWorkInPlace();
+                                                        }
                                                         checkLeftJob(level.name, transactions, run);
                                                         return !HasFailure();
                                                     });
@@ -245,6 +251,18 @@ protected:
             EXPECT_EQ(transactions, whole.last(kTransactionsCommitted)) << level.name;
             std::printf("%s: %ld of %zu kill points tried\n", level.name, tried, whole.calls.size());
         }
+    }
+
+    // The work directory replaced by a copy of itself: the same names, new
+    // files.
+    void copyWorkInPlace()
+    {
+        const jtfs::path work = m_dir / "work";
+        const jtfs::path copy = m_dir / "copy";
+        jtfs::remove_all(copy);
+        jtfs::copy(work, copy, jtfs::copy_options::recursive);
+        jtfs::remove_all(work);
+        jtfs::rename(copy, work);
     }
 
     static JobReferents s_referents;
@@ -256,6 +274,11 @@ JobReferents JobTransactionTest::s_referents;
 TEST_F(JobTransactionTest, ATransactionOverThreeFilesIsThereWholeOrNotAtAll)
 {
     sweep(Ending::Commit, 1);
+}
+
+TEST_F(JobTransactionTest, ACopyOfTheJobMadeAfterAKillOpensToTheSameTransactions)
+{
+    sweep(Ending::Commit, 1, true);
 }
 
 TEST_F(JobTransactionTest, ACheckpointCommitsWhatCameBeforeIt)
