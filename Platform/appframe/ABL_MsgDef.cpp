@@ -10,8 +10,11 @@ namespace ABL {
 
 namespace {
 
-// The framework's messages that ask (yes or no); the others inform.
-constexpr std::array<unsigned long, 10> FRAMEWORK_QUESTIONS = {67, 956, 958, 973, 1060, 1650, 1652, 1656, 1728, 1731};
+// The framework's messages that ask (yes or no); the others inform. 458
+// asks whether to leave a measuring application: answered with only an
+// acknowledge, its screens could never be left by their keys.
+constexpr std::array<unsigned long, 11> FRAMEWORK_QUESTIONS = {67,   458,  956,  958,  973, 1060,
+                                                               1650, 1652, 1656, 1728, 1731};
 
 constexpr long ACKNOWLEDGE = GUI::MessageDialogC::MBR_CONT;
 constexpr long MSG_DEF_YES_NO = GUI::MessageDialogC::MBR_YES | GUI::MessageDialogC::MBR_NO;
