@@ -11,6 +11,7 @@
 #include "SDI_Position.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_LogTexts.h"
 #include "appframe/ABL_MessageLog.h"
 #include "appframe/ABL_SurveyModel.h"
@@ -169,6 +170,9 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
         } else {
             transaction.Checkpoint();
             m_techPoint = ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
+            // A line or an area that cannot take the point leaves it out;
+            // the point is stored all the same.
+            (void)LinesAreasManagerC::AddPointToOpenLinesAndAreas(m_techPoint);
             m_pointResult = ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(result->GetUniqueId());
         }
         transaction.Commit();

@@ -28,6 +28,9 @@
 // - The model's point code is written with the point (ABL_CodesStore.h):
 //   a code that does not fit the point (its box tells why) or fails to be
 //   written leaves the job as it was and Store answers false.
+// - A point stored in a transaction of its own joins the open lines and
+//   areas of coding (ABL_LinesAreasManager.h) in that transaction; a store
+//   joined to a caller's transaction leaves that to the caller.
 // - Annotations whose control word is active are stored as the point's
 //   annotations 1 to 4, and become the model's last annotations. When
 //   annotation 4 carries the seismic record (AC_SEISMIC), WriteSeismicRecord

@@ -16,6 +16,9 @@
 #include "Qcf/QCF_OccupationConfig.h"
 #include "SDI_InstrumentInfo.h"
 #include "TestSupport.h"
+#include "Api/ODM_DbFeature.h"
+#include "appframe/ABL_DBCommonFunctions.h"
+#include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/tests/AblCodeList.h"
@@ -480,4 +483,44 @@ TEST_F(GblSurveyEndToEndTest, AQuickCodeDigitOccupiesAndTheStoredPointCarriesIts
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0].codeId, u"TREE");
     EXPECT_EQ(codes[0].values, (std::vector<std::string>{"Height=5.000000", "Species=ASH", "Count=1"}));
+}
+
+// Line coding from the desktop: on the code line the digit of the line
+// code FENCE starts no occupation but opens a line of that code; F1 then
+// occupies and stores K1, which the line holds.
+TEST_F(GblSurveyEndToEndTest, ALineQuickCodeOpensALineThatTheNextStoredPointJoins)
+{
+    ABL::MessageAnswersC::SetHeadless(true);
+    ABL::LinesAreasManagerC::CloseAll();
+    OccupiedT occupied;
+    ScriptT script;
+    script.fromDesktop = true;
+    script.onJob = [] {
+        ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
+        ASSERT_NE(job, nullptr);
+        (void)ABL::TEST::makeCodeList(job);
+    };
+    script.startKeys.assign(8, GUI::KEY_CURSOR_DOWN);
+    script.startKeys.push_back('2');
+    script.startKeys.insert(script.startKeys.end(), 8, GUI::KEY_CURSOR_UP);
+    script.startKeys.push_back(GUI::KEY_F1);
+    script.beforeStore = [](SurveyControllerC& screen) {
+        EXPECT_EQ(ABL::LinesAreasManagerC::GetOpenLines().size(), 1u);
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_EQ(screen.GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    };
+    ASSERT_NO_FATAL_FAILURE(OccupyAndStore(occupied, script));
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    ABL::LinesAreasManagerC::CloseAll();
+
+    GBL::TEST::FreshJobC job("REPLAY");
+    const ODM::DbFeatureRefC line = ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(u"FENCE1", job.database(), false);
+    ASSERT_FALSE(line.IsNull());
+    EXPECT_EQ(line->GetFeatureType(), ABL::LinesAreasManagerC::FEATURE_LINE);
+    const auto held = ABL::LinesAreasManagerC::GetPoints(line);
+    const auto points = ABL::TEST::pointsOf(job.database(), u"K1", 32);
+    ASSERT_EQ(held.size(), 1u);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(held[0]->GetUniqueId(), points[0]->GetUniqueId());
 }

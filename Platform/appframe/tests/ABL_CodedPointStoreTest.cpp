@@ -12,6 +12,12 @@
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbApplicationExtent.h"
 #include "Api/ODM_DbCodeDescriptorExtent.h"
+#include "Api/ODM_DbFeature.h"
+#include "Api/ODM_DbFeatureExtent.h"
+#include "Api/ODM_DbFeatureIterator.h"
+#include "appframe/ABL_CodeConfigSet.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SurveyModel.h"
 
@@ -40,6 +46,7 @@ class CodedPointStoreTest : public ABL::TEST::SurveyJobFixture {
 protected:
     void SetUp() override
     {
+        ABL::LinesAreasManagerC::CloseAll();
         SurveyJobFixture::SetUp();
         m_codes = ABL::TEST::makeCodeList(m_database);
         m_application = makeApplication(m_database);
@@ -85,6 +92,13 @@ protected:
     ABL::TEST::CodeListT m_codes;
     unsigned long m_application = 0;
 };
+
+// The unique id of the measured point `id`; 0 when there is none.
+unsigned long pointIdOf(ODM::DbDatabaseC* database, const char16_t* id)
+{
+    const auto points = ABL::TEST::pointsOf(database, id, c_codedClass);
+    return points.empty() ? 0 : points.front()->GetUniqueId();
+}
 
 } // namespace
 
@@ -209,4 +223,59 @@ TEST_F(CodedPointStoreTest, ACodedStoreKilledAnywhereLeavesThePointWithAllItsCod
     EXPECT_GT(leftBefore, 0u);
     EXPECT_GT(leftAfter, 0u);
     reopen();
+}
+
+// Line coding: command 39 opens a line of the code stored last as line code,
+// command 40 an area; the two points stored next join both, in the order
+// stored, and read back after the job was reopened. A line code the job
+// does not know opens nothing and says why.
+TEST_F(CodedPointStoreTest, ALineCodeThenTwoPointsMakesALineFeatureHoldingBothInOrder)
+{
+    ABL::CodeConfigSetC codes;
+    ASSERT_TRUE(codes.LoadTempConfig());
+    codes.SetLastStoredLineCode(u"FENCE");
+    codes.SetLastStoredAreaCode(u"FENCE");
+    ASSERT_TRUE(codes.SaveTempConfig());
+    ASSERT_TRUE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(ABL::LinesAreasManagerC::COMMAND_LINE_CODING));
+    ASSERT_TRUE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(ABL::LinesAreasManagerC::COMMAND_AREA_CODING)) << m_system.LoggedTexts().back();
+    measureCoded(u"F1", m_codes.tree, {});
+    ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+    measureCoded(u"F2", m_codes.tree, {});
+    ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+
+    ABL::MessageAnswersC::SetHeadless(true);
+    codes.SetLastStoredLineCode(u"WALL");
+    ASSERT_TRUE(codes.SaveTempConfig());
+    EXPECT_FALSE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(ABL::LinesAreasManagerC::COMMAND_LINE_CODING));
+    EXPECT_NE(m_system.LoggedTexts().back().find("WALL: no code of this id in the job"), std::string::npos)
+        << m_system.LoggedTexts().back();
+    ABL::MessageAnswersC::SetHeadless(false);
+    EXPECT_EQ(ABL::LinesAreasManagerC::GetOpenLines().size(), 1u) << "the line open before stays open";
+
+    system().ClearJobs();
+    reopen();
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    const std::vector<unsigned long> stored{pointIdOf(m_database, u"F1"), pointIdOf(m_database, u"F2")};
+    ODM::DbFeatureIteratorC features;
+    ODM::DbFeatureExtentC(m_database, false).SetupIterator(nullptr, features);
+    std::vector<unsigned> types;
+    for (ODM::DbFeatureRefC feature; features.Next(feature);) {
+        SCOPED_TRACE("feature type " + std::to_string(feature->GetFeatureType()));
+        types.push_back(feature->GetFeatureType());
+        EXPECT_EQ(std::u16string(feature->GetFeatureId()), types.size() == 1 ? u"FENCE1" : u"FENCE2");
+        std::vector<unsigned long> held;
+        for (const ODM::DbTechnicalPointRefC& point : ABL::LinesAreasManagerC::GetPoints(feature)) {
+            held.push_back(point->GetUniqueId());
+        }
+        EXPECT_EQ(held, stored);
+        ODM::DbCodeInstanceIteratorC instances;
+        feature->GetCodeInstanceSet()->SetupIterator(nullptr, instances);
+        ODM::DbCodeInstanceRefC instance;
+        ASSERT_TRUE(instances.Next(instance));
+        EXPECT_EQ(std::u16string(instance->GetDescriptor()->GetCodeId()), u"FENCE");
+        EXPECT_EQ(static_cast<long>(instance->GetOwnerType()), 3);
+    }
+    EXPECT_EQ(types, (std::vector<unsigned>{ABL::LinesAreasManagerC::FEATURE_LINE, ABL::LinesAreasManagerC::FEATURE_AREA}));
+    transaction.Commit();
 }

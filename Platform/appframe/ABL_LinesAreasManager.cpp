@@ -1,0 +1,241 @@
+#include "appframe/ABL_LinesAreasManager.h"
+
+#include "Api/ODM_DbCodeDescriptor.h"
+#include "Api/ODM_DbCodeDescriptorExtent.h"
+#include "Api/ODM_DbCodeDescriptorIterator.h"
+#include "Api/ODM_DbCodeInstance.h"
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbFeature.h"
+#include "Api/ODM_DbFeatureExtent.h"
+#include "Api/ODM_DbGenericResult.h"
+#include "Api/ODM_DbVariant.h"
+#include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_CodeConfigSet.h"
+#include "appframe/ABL_DBCommonFunctions.h"
+#include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "uikit/GUI_EditTime.h"
+#include "utilkit/UTL_TextTable.h"
+
+#include <string>
+
+namespace ABL {
+
+namespace {
+
+// An open feature: its job (the open database and the job's name, so that
+// a job opened again, even at the same address, is another) and unique id.
+struct OpenFeatureT {
+    ODM::DbDatabaseC* database = nullptr;
+    std::string jobName;
+    unsigned long uniqueId = 0;
+};
+
+std::string measJobName()
+{
+    const ODM::DbDatabaseInfoC info = AppSystemInfoC::Instance()->GetMeasJobDbInfo();
+    const char* name = info.GetDatabaseName();
+    return name != nullptr ? name : "";
+}
+
+OpenFeatureT& openLine()
+{
+    static OpenFeatureT feature;
+    return feature;
+}
+
+OpenFeatureT& openArea()
+{
+    static OpenFeatureT feature;
+    return feature;
+}
+
+// Keys of a caller's block may not start with '_' (the job's own).
+std::string pointKey(unsigned index) { return "P" + std::to_string(index); }
+
+// The feature `open` names, when it is of the measurement job.
+std::vector<ODM::DbFeatureRefC> openIn(const OpenFeatureT& open)
+{
+    JobHelperC job;
+    ODM::DbDatabaseC* database = job.Open(JobHelperC::USAGE_MEAS_JOB);
+    if (database == nullptr || database != open.database || open.jobName != measJobName() || open.uniqueId == 0) {
+        return {};
+    }
+    return {ODM::DbFeatureExtentC(database, false).CreateRefForUniqueId(open.uniqueId)};
+}
+
+// The code id with the first number that names no feature of the job yet,
+// the code id cut so that both fit a feature id.
+StringC freeFeatureId(const StringC& codeId, ODM::DbDatabaseC* database)
+{
+    constexpr std::size_t maxFeatureId = 16;
+    for (unsigned number = 1;; ++number) {
+        StringC digits;
+        (void)digits.Format(u"%u", number);
+        const std::size_t room = maxFeatureId - digits.GetLength();
+        const StringC id = StringC(codeId.View().substr(0, room)) + digits;
+        if (DBCommonFunctionsC::CheckIfFeatureExistsRef(id, database, false).IsNull()) {
+            return id;
+        }
+    }
+}
+
+bool openFeature(const StringC& codeId, unsigned char type, OpenFeatureT& open)
+{
+    if (codeId.IsEmpty()) {
+        (void)ShowMessage(MsgDefC(LinesAreasManagerC::MSG_NO_CODE_CHOSEN, 0)); // acknowledged only
+        return false;
+    }
+    JobHelperC job;
+    ODM::DbDatabaseC* database = job.Open(JobHelperC::USAGE_MEAS_JOB);
+    if (database == nullptr) {
+        (void)ShowMessage(MsgDefC(LinesAreasManagerC::MSG_NO_SUCH_CODE, 0, codeId)); // acknowledged only
+        return false;
+    }
+    TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        ODM::DbCodeDescriptorRefC code;
+        ODM::DbCodeDescriptorIteratorC each;
+        ODM::DbCodeDescriptorExtentC(database, false).SetupIterator(nullptr, each);
+        for (ODM::DbCodeDescriptorRefC candidate; code.IsNull() && each.Next(candidate);) {
+            if (StringC(candidate->GetCodeId()) == codeId) {
+                code = candidate;
+            }
+        }
+        if (code.IsNull()) {
+            (void)ShowMessage(MsgDefC(LinesAreasManagerC::MSG_NO_SUCH_CODE, 0, codeId)); // acknowledged only
+            return false; // the transaction ends unwritten
+        }
+        ODM::DbFeatureC* feature = ODM::DbFeatureC::CreateFeature(database);
+        feature->SetFeatureId(freeFeatureId(codeId, database).c_str());
+        feature->SetFeatureType(type);
+        feature->SetStoredPointKind(LinesAreasManagerC::KIND_MEASURED);
+        const double now = GUI::EditTimeCtrlC::GetActualTime();
+        feature->SetCreationTime(now);
+        feature->SetModificationTime(now);
+        ODM::DbCodeInstanceC* instance = code->CreateCodeInstance(false);
+        instance->SetOwner(ODM::DbFeatureRefC(feature));
+        instance->SetLastEditTime(now);
+        transaction.Checkpoint();
+        const unsigned long uniqueId = feature->GetUniqueId();
+        transaction.Commit();
+        open = {database, measJobName(), uniqueId};
+        return true;
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return false;
+    }
+}
+
+long addPoint(const ODM::DbTechnicalPointRefC& point, const ODM::DbFeatureRefC& feature)
+{
+    try {
+        if (feature->GetStoredPointKind() != LinesAreasManagerC::KIND_MEASURED) {
+            return LinesAreasManagerC::ADD_SKIPPED;
+        }
+        ODM::DbGenericResultC block(*feature->GetGenericResult(LinesAreasManagerC::c_pointsBlock));
+        unsigned count = 0;
+        for (ODM::DbVariantC value; block.GetVariant(pointKey(count).c_str(), value);) {
+            ++count;
+        }
+        ODM::DbVariantC reference(ODM::VariantC::VT_TechPointRef, point);
+        block.SetVariant(pointKey(count).c_str(), reference);
+        feature->SetGenericResult(new ODM::DbGenericResultC(block));
+        feature->SetModificationTime(GUI::EditTimeCtrlC::GetActualTime());
+        return LinesAreasManagerC::ADD_ADDED;
+    } catch (const ODM::DbErrorC&) {
+        return LinesAreasManagerC::ADD_FAILED; // the block is full, or the job refused: left to the caller
+    }
+}
+
+// The framework's line and area coding: a new feature of the code stored
+// last as line or area code.
+class CodingCmdC : public UTL::CommandI {
+public:
+    explicit CodingCmdC(bool area) : m_area(area) {}
+    long Execute() override
+    {
+        CodeConfigSetC codes;
+        (void)codes.LoadTempConfig(); // the temporary configuration always loads
+        const bool opened = m_area ? LinesAreasManagerC::OpenArea(codes.GetLastStoredAreaCode())
+                                   : LinesAreasManagerC::OpenLine(codes.GetLastStoredLineCode());
+        return opened ? 0 : EXECUTE_REFUSED;
+    }
+
+private:
+    bool m_area;
+};
+
+class LineCodingCmdC : public CodingCmdC {
+public:
+    LineCodingCmdC() : CodingCmdC(false) {}
+};
+
+class AreaCodingCmdC : public CodingCmdC {
+public:
+    AreaCodingCmdC() : CodingCmdC(true) {}
+};
+
+// Offered in no menu: the measuring screens run them.
+const CommandFactoryC<LineCodingCmdC, LinesAreasManagerC::COMMAND_LINE_CODING, UTL::CommandI::TYPE_PLAIN,
+                      UTL::TextTableC::NO_TEXT, UTL::TextTableC::NO_TEXT>
+    g_lineCoding;
+const CommandFactoryC<AreaCodingCmdC, LinesAreasManagerC::COMMAND_AREA_CODING, UTL::CommandI::TYPE_PLAIN,
+                      UTL::TextTableC::NO_TEXT, UTL::TextTableC::NO_TEXT>
+    g_areaCoding;
+
+} // namespace
+
+bool LinesAreasManagerC::OpenLine(const StringC& codeId) { return openFeature(codeId, FEATURE_LINE, openLine()); }
+bool LinesAreasManagerC::OpenArea(const StringC& codeId) { return openFeature(codeId, FEATURE_AREA, openArea()); }
+std::vector<ODM::DbFeatureRefC> LinesAreasManagerC::GetOpenLines() { return openIn(openLine()); }
+std::vector<ODM::DbFeatureRefC> LinesAreasManagerC::GetOpenAreas() { return openIn(openArea()); }
+
+void LinesAreasManagerC::CloseAll()
+{
+    openLine() = {};
+    openArea() = {};
+}
+
+long LinesAreasManagerC::AddPointToLine(const ODM::DbTechnicalPointRefC& point, const ODM::DbFeatureRefC& line)
+{
+    return addPoint(point, line);
+}
+
+long LinesAreasManagerC::AddPointToArea(const ODM::DbTechnicalPointRefC& point, const ODM::DbFeatureRefC& area)
+{
+    return addPoint(point, area);
+}
+
+bool LinesAreasManagerC::AddPointToOpenLinesAndAreas(const ODM::DbTechnicalPointRefC& point)
+{
+    for (const ODM::DbFeatureRefC& line : GetOpenLines()) {
+        if (AddPointToLine(point, line) == ADD_FAILED) {
+            return false;
+        }
+    }
+    for (const ODM::DbFeatureRefC& area : GetOpenAreas()) {
+        if (AddPointToArea(point, area) == ADD_FAILED) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<ODM::DbTechnicalPointRefC> LinesAreasManagerC::GetPoints(const ODM::DbFeatureRefC& feature)
+{
+    std::vector<ODM::DbTechnicalPointRefC> points;
+    const ODM::DbGenericResultC* block = feature->PeekGenericResult();
+    if (block == nullptr) {
+        return points;
+    }
+    for (ODM::DbVariantC value; block->GetVariant(pointKey(static_cast<unsigned>(points.size())).c_str(), value);) {
+        points.push_back(value.GetTechPointRefVal());
+    }
+    return points;
+}
+
+} // namespace ABL
