@@ -72,6 +72,7 @@
 #include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_DefaultExecuteTester.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_JobComboLine.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_PointIdLine.h"
@@ -299,6 +300,11 @@ const ComboLineRowT COMBO_LINE_ROWS[] = {
     {215, 6598, typeid(GBL::HeightCtrlC)},
 };
 
+// Beside the survey base's commands, the framework's own, there with or
+// without the survey base: line and area coding.
+const long FRAMEWORK_COMMANDS[] = {ABL::LinesAreasManagerC::COMMAND_LINE_CODING,
+                                   ABL::LinesAreasManagerC::COMMAND_AREA_CODING};
+
 // A drive root of its own: command 6's menu text asks the (absent)
 // firmware, which the survey base's trace log records.
 class RegistrationTest : public ScreenTest::HeadlessScreen {
@@ -318,7 +324,10 @@ TEST_F(RegistrationTest, ControllersMakeTheirScreens)
 
 TEST_F(RegistrationTest, CommandsHaveTheirTypeTokensAndTester)
 {
-    EXPECT_EQ(ABL::CommandFactoryContainerC::Instance()->GetCount(), std::size(COMMAND_ROWS));
+    for (const long id : FRAMEWORK_COMMANDS) {
+        EXPECT_NE(ABL::CommandFactoryContainerC::Instance()->GetFactory(id), nullptr) << "command " << id;
+    }
+    EXPECT_EQ(ABL::CommandFactoryContainerC::Instance()->GetCount(), std::size(COMMAND_ROWS) + std::size(FRAMEWORK_COMMANDS));
     for (const CommandRowT& row : COMMAND_ROWS) {
         ABL::CommandFactoryI* factory = ABL::CommandFactoryContainerC::Instance()->GetFactory(row.id);
         ASSERT_NE(factory, nullptr) << "command " << row.id;
@@ -395,10 +404,11 @@ TEST(RegistrationLoadTest, LoadingRegistersTheTableAndUnloadingWithdrawsIt)
         all += " " + key;
     }
     std::ostringstream loaded;
-    loaded << "loaded " << std::size(CONTROLLER_ROWS) << ' ' << std::size(COMMAND_ROWS) << ' '
-           << std::size(COMBO_LINE_ROWS) << all;
-    const std::string expected = "before 0 0 0\n" + loaded.str() + "\nunloaded 0 0 0\n" + loaded.str() +
-                                 "\nkept 0 0 0\n" + loaded.str() + "\nkept 0 0 0\nreleased 0 0 0\n";
+    const std::string framework = " 0 " + std::to_string(std::size(FRAMEWORK_COMMANDS)) + " 0\n";
+    loaded << "loaded " << std::size(CONTROLLER_ROWS) << ' ' << std::size(COMMAND_ROWS) + std::size(FRAMEWORK_COMMANDS)
+           << ' ' << std::size(COMBO_LINE_ROWS) << all;
+    const std::string expected = "before" + framework + loaded.str() + "\nunloaded" + framework + loaded.str() +
+                                 "\nkept" + framework + loaded.str() + "\nkept" + framework + "released" + framework;
     EXPECT_EQ(TestSupport::readText(output), expected);
 }
 

@@ -15,8 +15,6 @@
 #include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbFeatureExtent.h"
 #include "Api/ODM_DbFeatureIterator.h"
-#include "appframe/ABL_CodeConfigSet.h"
-#include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SurveyModel.h"
@@ -225,28 +223,22 @@ TEST_F(CodedPointStoreTest, ACodedStoreKilledAnywhereLeavesThePointWithAllItsCod
     reopen();
 }
 
-// Line coding: command 39 opens a line of the code stored last as line code,
-// command 40 an area; the two points stored next join both, in the order
-// stored, and read back after the job was reopened. A line code the job
-// does not know opens nothing and says why.
+// Line coding: a line and an area opened for the line code FENCE (as
+// commands 39 and 40 open them, which the survey screen's tests run); the
+// two points stored next join both, in the order stored, and read back
+// after the job was reopened. A line code the job does not know opens
+// nothing and says why.
 TEST_F(CodedPointStoreTest, ALineCodeThenTwoPointsMakesALineFeatureHoldingBothInOrder)
 {
-    ABL::CodeConfigSetC codes;
-    ASSERT_TRUE(codes.LoadTempConfig());
-    codes.SetLastStoredLineCode(u"FENCE");
-    codes.SetLastStoredAreaCode(u"FENCE");
-    ASSERT_TRUE(codes.SaveTempConfig());
-    ASSERT_TRUE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(ABL::LinesAreasManagerC::COMMAND_LINE_CODING));
-    ASSERT_TRUE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(ABL::LinesAreasManagerC::COMMAND_AREA_CODING)) << m_system.LoggedTexts().back();
+    ASSERT_TRUE(ABL::LinesAreasManagerC::OpenLine(u"FENCE"));
+    ASSERT_TRUE(ABL::LinesAreasManagerC::OpenArea(u"FENCE")) << m_system.LoggedTexts().back();
     measureCoded(u"F1", m_codes.tree, {});
     ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
     measureCoded(u"F2", m_codes.tree, {});
     ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
 
     ABL::MessageAnswersC::SetHeadless(true);
-    codes.SetLastStoredLineCode(u"WALL");
-    ASSERT_TRUE(codes.SaveTempConfig());
-    EXPECT_FALSE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(ABL::LinesAreasManagerC::COMMAND_LINE_CODING));
+    EXPECT_FALSE(ABL::LinesAreasManagerC::OpenLine(u"WALL"));
     EXPECT_NE(m_system.LoggedTexts().back().find("WALL: no code of this id in the job"), std::string::npos)
         << m_system.LoggedTexts().back();
     ABL::MessageAnswersC::SetHeadless(false);
