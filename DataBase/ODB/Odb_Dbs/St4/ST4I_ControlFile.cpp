@@ -368,38 +368,67 @@ short ST4I_StageControlFile(ST4I_SESSION& session)
     return error == 0 ? ST4_OK : writeErrorCode(error);
 }
 
-short ST4I_PlaceStagedControlFile(ST4I_SESSION& session)
+namespace {
+
+// The project's list entry and its session take the record of its control
+// file, `fromFile` (read at `path`).
+short takeRecordOfFile(ST4I_SESSION& session, const std::string& path)
 {
-    const std::string staged = ST4I_StagedControlFilePath(session);
-    if (!ST4I_FileExists(staged)) {
-        session.controlStaged = false;
-        return ST4_OK;
+    ST4_PROJECT fromFile;
+    const short rc = ST4I_ReadControlFile(path, fromFile);
+    if (rc != ST4_OK) {
+        return rc;
     }
-    const std::string path = ST4I_ControlFilePath(session.directory, session.project.szFileName);
-    ST4_PROJECT placed;
-    if (ST4I_ReadControlFile(staged, placed) != ST4_OK) {
-        // Cut short before it was whole: it was written before the commit
-        // point, which was then never reached.
-        return ST4I_RemoveFile(staged) == 0 ? ST4_OK : ST4_ERR_CREATE;
-    }
-    if (ST4I_RenameFile(staged, ST4I_HostPath(path)) != 0 ||
-        (session.securityLevel == 3 && OS::flushDirectoryOf(ST4I_HostPath(path).c_str()) != 0)) {
-        return ST4_ERR_CREATE;
-    }
-    session.controlStaged = false;
-    // The number is the list's and the file name the file's own, neither
+    // The number is the list's and the file name the file's own: neither
     // is in it.
-    placed.usProjectNum = session.project.usProjectNum;
-    std::memcpy(placed.szFileName, session.project.szFileName, sizeof placed.szFileName);
+    fromFile.usProjectNum = session.project.usProjectNum;
+    std::memcpy(fromFile.szFileName, session.project.szFileName, sizeof fromFile.szFileName);
     ST4I_PROJECTLIST* list = nullptr;
     int node = -1;
     ST4I_SESSION* holder = nullptr;
     (void)findNodeAndSession(session.project, list, node, holder);  // the list may not hold it yet
     if (list != nullptr && node >= 0) {
-        ST4I_CopyCallerPart(list->nodes[std::size_t(node)], placed);
+        ST4I_CopyCallerPart(list->nodes[std::size_t(node)], fromFile);
     }
-    takeIntoSession(session, placed);
+    takeIntoSession(session, fromFile);
     return ST4_OK;
+}
+
+}  // namespace
+
+short ST4I_PlaceStagedControlFile(ST4I_SESSION& session)
+{
+    const std::string staged = ST4I_StagedControlFilePath(session);
+    session.controlStaged = false;
+    if (!ST4I_FileExists(staged)) {
+        return ST4_OK;
+    }
+    const std::string path = ST4I_HostPath(ST4I_ControlFilePath(session.directory, session.project.szFileName));
+    ST4_PROJECT placed;
+    if (ST4I_ReadControlFile(staged, placed) != ST4_OK) {
+        // Written whole before the commit point (in one step), so only a
+        // power cut below "HIGH" leaves it unreadable: the job keeps the
+        // record it had.
+        return ST4I_RemoveFile(staged) == 0 ? ST4_OK : ST4_ERR_CREATE;
+    }
+    if (ST4I_RenameFile(staged, path) != 0 ||
+        (session.securityLevel == 3 && OS::flushDirectoryOf(path.c_str()) != 0)) {
+        session.controlStaged = true;
+        return ST4_ERR_CREATE;
+    }
+    return takeRecordOfFile(session, path);
+}
+
+short ST4I_DropStagedControlFile(ST4I_SESSION& session)
+{
+    const std::string staged = ST4I_StagedControlFilePath(session);
+    if (ST4I_FileExists(staged) && ST4I_RemoveFile(staged) != 0) {
+        return ST4_ERR_CREATE;
+    }
+    const bool wasStaged = session.controlStaged;
+    session.controlStaged = false;
+    return wasStaged ? takeRecordOfFile(session, ST4I_ControlFilePath(session.directory, session.project.szFileName))
+                     : ST4_OK;
 }
 
 short ST4I_ValidateProject(const ST4_PROJECT& p)

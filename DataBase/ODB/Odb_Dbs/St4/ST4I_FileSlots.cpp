@@ -631,14 +631,10 @@ void ST4I_TakeBackJobTransaction()
         takenBack = takenBack && (rc == ST4_ERR_NOT_FOUND_DB ||
                                   (rc == ST4_OK && session.slotReadOnly[std::size_t(slot)] == 0));
     }
-    if (takenBack) {
-        // The job record staged for the transaction goes with it, before
-        // the commit file that says it did not commit.
-        const std::string staged = ST4I_StagedControlFilePath(session);
-        if (!ST4I_FileExists(staged) || ST4I_RemoveFile(staged) == 0) {
-            (void)ST4I_RemoveFile(commitFile);  // one left is taken up again at the next open
-        }
-        session.controlStaged = false;
+    // The job record staged for the transaction goes with it, before the
+    // commit file that says it did not commit.
+    if (takenBack && ST4I_DropStagedControlFile(session) == ST4_OK) {
+        (void)ST4I_RemoveFile(commitFile);  // one left is taken up again at the next open
     }
 }
 

@@ -219,6 +219,9 @@ int ST4I_OpenProjectCount();  // -1 when the table cannot be read
 // staged file takes the control file's place, and the project's list entry
 // and session take its record. None staged: nothing to do.
 [[nodiscard]] short ST4I_PlaceStagedControlFile(ST4I_SESSION& session);
+// A transaction taken back: its staged control file goes, and the list
+// entry and session take the record of the control file again.
+[[nodiscard]] short ST4I_DropStagedControlFile(ST4I_SESSION& session);
 // The staged control file: hidden beside the job's files.
 std::string ST4I_StagedControlFilePath(const ST4I_SESSION& session);
 [[nodiscard]] short ST4I_ReadProjectList(ST4I_PROJECTLIST*& list);

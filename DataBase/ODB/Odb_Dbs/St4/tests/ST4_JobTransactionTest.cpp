@@ -527,6 +527,13 @@ TEST_F(JobTransactionTest, ATransactionThatCannotCommitWholeIsTakenBackForTheNex
     ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW));
     ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
     addTriple(handle, 1);
+    // The job's record changes in the lost transaction too.
+    ST4_PROJECT job{};
+    std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+    const std::string comment = job.szComment;
+    std::snprintf(job.szComment, sizeof job.szComment, "lost");
+    ASSERT_EQ(ST4_OK, ST4_Update(job));
     ST4I_SESSION& session = *ST4I_Lib().current;
     constexpr int kPointSlot = 1;
     ASSERT_TRUE(session.slotPath(kPointSlot).ends_with("PRJ0001.X01"));
@@ -548,6 +555,8 @@ TEST_F(JobTransactionTest, ATransactionThatCannotCommitWholeIsTakenBackForTheNex
         EXPECT_EQ(2, count.points) << "the station and the second triple's point";
         EXPECT_EQ(1, count.results);
         EXPECT_EQ(1, count.measurements);
+        ASSERT_EQ(ST4_OK, ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+        EXPECT_EQ(comment, job.szComment) << "the job's record of the lost transaction";
         EXPECT_EQ(ST4_OK, ST4_Close(handle));
         EXPECT_FALSE(jtfs::exists(commitFile));
         ST4_ForceProjectListRefresh(true);
