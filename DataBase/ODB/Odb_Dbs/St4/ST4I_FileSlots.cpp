@@ -357,13 +357,22 @@ short ST4I_OpenFileSlot(int slot)
     // counts taken again when a writer that died left either.
     const int partner = slot == 0 ? ST4I_POINT_SLOT : 0;
     bool partnerLeftByWriter = false;
+    short partnerOpened = ST4_OK;
     if (session.project.aucSlotState[partner] == ST4I_SLOT_PRESENT) {
-        // A partner that does not open is not used now: its own open reports
-        // that when it is first needed, and acts on a writer's traces then.
-        // Traces it showed before failing later in its open are acted on here.
-        (void)openRecordSlot(session, partner, partnerLeftByWriter);
+        // Traces the partner showed before failing later in its open are
+        // acted on here too.
+        partnerOpened = openRecordSlot(session, partner, partnerLeftByWriter);
     }
-    return leftByWriter || partnerLeftByWriter ? ST4I_RecountSessions() : ST4_OK;
+    if (!leftByWriter && !partnerLeftByWriter) {
+        // A partner that does not open is not used now: its own open
+        // reports that when it is first needed.
+        return ST4_OK;
+    }
+    // The counts are taken again, which needs both: a partner that is
+    // there and does not open leaves them as the dead writer left them,
+    // and the open says so.
+    const short recounted = ST4I_RecountSessions();
+    return partnerOpened != ST4_OK && partnerOpened != ST4_ERR_NOT_FOUND_DB ? partnerOpened : recounted;
 }
 
 short ST4I_CreateFileSlot(int slot)

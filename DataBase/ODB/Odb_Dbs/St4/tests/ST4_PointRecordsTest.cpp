@@ -3,6 +3,7 @@
 // killed in the middle of its adds.
 #include "ST4_TestSupport.h"
 
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
@@ -217,6 +218,37 @@ TEST_F(PointRecordsTest, SessionsCountTheirOwnCoordinates)
     EXPECT_EQ(1u, pointCount(one.usSessionNum));
     ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, c));
     EXPECT_EQ(ST4_OK, ST4_DelByKey(m_handle, one));
+}
+
+// The coordinates and their sessions' counts are opened together: when a
+// writer that died left its traces in the coordinate file, the counts are
+// taken again, and a session file that then does not open makes the open
+// of the coordinates fail (the counts cannot be made right), not pass.
+TEST_F(PointRecordsTest, ASessionFileThatDoesNotOpenWhenTheCountsNeedTakingAgainIsReported)
+{
+    ST4_SESSIONINFO one{};
+    std::strcpy(one.szName, "one");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, one));
+    ST4_COORD c = coordinate(addPoint("A"), 40);
+    c.usAux1 = one.usSessionNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr));
+    const std::string sessions = ST4I_Lib().current->slotPath(0);
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    // The coordinate file as a writer that died before it wrote everything
+    // back leaves it (its marker set, no journal), the session file torn.
+    std::vector<std::uint8_t> file = TestSupport::readBytes(points);
+    ASSERT_GT(file.size(), 1012u);
+    file[1010] = std::uint8_t(KRF::kPendingMarker & 0xff);
+    file[1011] = std::uint8_t(KRF::kPendingMarker >> 8);
+    TestSupport::writeBytes(points, file);
+    std::vector<std::uint8_t> torn = TestSupport::readBytes(sessions);
+    std::fill(torn.begin(), torn.begin() + 1024, std::uint8_t(0xA5));
+    TestSupport::writeBytes(sessions, torn);
+
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    EXPECT_NE(ST4_OK, ST4I_OpenFileSlot(ST4I_POINT_SLOT)) << "counts left unchecked";
 }
 
 TEST_F(PointRecordsTest, RawMeasurementsFollowTheRecordsWritten)
