@@ -19,6 +19,10 @@
 //   both. Without a job framework message 7065 answers; a job database
 //   error shows the database error box (9997); either way nothing is
 //   stored and the screen stays open.
+// - A deriving screen may run the store inside a transaction of its own
+//   (to write what belongs to the point with it): the store then joins it
+//   and writes no checkpoint, so the point reaches the job with the rest
+//   of that transaction's work or not at all.
 #include "appframe/ABL_DMPointNewModel.h"
 #include "appframe/ABL_DMPointScreen.h"
 

@@ -84,4 +84,13 @@ void ConfigModelC::SetDefaults()
     m_dHeightQuality = 0.3;
 }
 
+MAT::DistanceKindT ConfigModelC::ArithmeticDistanceKind(unsigned short configured)
+{
+    switch (configured) {
+    case 1: return MAT::DIST_REDUCED;
+    case 2: return MAT::DIST_GROUND;
+    default: return MAT::DIST_GRID;
+    }
+}
+
 } // namespace COG

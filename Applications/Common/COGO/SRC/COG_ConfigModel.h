@@ -16,6 +16,7 @@
 // is not used: the defaults are put in place (a quality of 0 would give
 // computed points a quality they do not have).
 #include "appframe/ABL_AppConfigModel.h"
+#include "mathkit/MAT_Survey.h"
 
 namespace CPI {
 class ArchiveC;
@@ -44,6 +45,9 @@ public:
     bool ReadItems(CPI::ArchiveC* archive);
     void WriteItems(CPI::ArchiveC& archive) const;
     void SetDefaults();
+    // A distance kind of the settings as the arithmetic counts it (grid,
+    // on the ellipsoid, at the ground; any other: grid).
+    static MAT::DistanceKindT ArithmeticDistanceKind(unsigned short configured);
 
     bool m_bUseOffsets = false;
     bool m_bSurveyModifierBit0 = false;

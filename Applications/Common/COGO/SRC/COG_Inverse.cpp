@@ -1,6 +1,7 @@
 #include "COG_Inverse.h"
 
 #include "COG_ConfigController.h"
+#include "COG_ConfigModel.h"
 #include "COG_InverseRecords.h"
 #include "COG_Texts.h"
 
@@ -62,16 +63,6 @@ unsigned long conversionMessage(long kind)
 }
 
 int heightKindOf(const SDI::PositionC& position) { return static_cast<int>(position.GetCRS().GetHeightKind()); }
-
-// The settings' distance kind as the arithmetic counts it.
-MAT::DistanceKindT arithmeticKind(unsigned short configured)
-{
-    switch (configured) {
-    case 1: return MAT::DIST_REDUCED;
-    case 2: return MAT::DIST_GROUND;
-    default: return MAT::DIST_GRID;
-    }
-}
 
 void showConversionError(const CVT::ErrorC& error)
 {
@@ -321,7 +312,7 @@ IVE_InvValidationErrors InverseControllerC::CalculateResults(bool report)
                             heightKindOf(from) == heightKindOf(to);
     const long code = MAT::Inverse(model->m_bearing, model->m_grade, model->m_slopeDist, model->m_horizDist,
                                    model->m_heightDiff, from, to,
-                                   arithmeticKind(config != nullptr ? config->m_usDistanceKind : 0), 0.0, 0.0, 0);
+                                   ConfigModelC::ArithmeticDistanceKind(config != nullptr ? config->m_usDistanceKind : 0), 0.0, 0.0, 0);
     switch (code) {
     case MAT::RC_HEIGHT_ONLY: model->m_positionsValid = false; break;
     case MAT::RC_PLANE: model->m_heightsValid = false; break;

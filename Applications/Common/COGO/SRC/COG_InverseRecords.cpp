@@ -1,44 +1,12 @@
 #include "COG_InverseRecords.h"
 
+#include "COG_RecordValues.h"
+
 #include "Api/ODM_DbGenericResult.h"
 
 namespace COG {
 
-namespace {
-
-using InvVariantT = ODM::VariantC;
-
-double invDoubleOf(const ODM::DbGenericResultAccessorC& accessor, const char* key)
-{
-    ODM::DbVariantC value;
-    return accessor.GetVariant(key, value) ? value.GetDoubleVal() : 0.0;
-}
-
-StringC invWideOf(const ODM::DbGenericResultAccessorC& accessor, const char* key)
-{
-    ODM::DbVariantC value;
-    if (!accessor.GetVariant(key, value)) {
-        return StringC();
-    }
-    unsigned count = 0;
-    const char16_t* text = value.GetWStringVal(&count);
-    return text != nullptr ? StringC(std::u16string_view(text, count)) : StringC();
-}
-
-bool invHas(const ODM::DbGenericResultAccessorC& accessor, const char* key)
-{
-    ODM::DbVariantC value;
-    return accessor.GetVariant(key, value);
-}
-
-ODM::DbVariantC invLength(double value) { return ODM::DbVariantC(InvVariantT::VT_Double, value, InvVariantT::PQ_Length); }
-ODM::DbVariantC invAngle(double value) { return ODM::DbVariantC(InvVariantT::VT_Double, value, InvVariantT::PQ_Angle); }
-ODM::DbVariantC invWide(const char16_t* text)
-{
-    return ODM::DbVariantC(InvVariantT::VT_WString, text, InvVariantT::kUpToTerminator);
-}
-
-} // namespace
+using InvVariantT = REC::VariantT;
 
 DbCogoInverseApplSettingsAccessorC::DbCogoInverseApplSettingsAccessorC(ODM::DbGenericResultC* block)
     : ODM::DbGenericResultAccessorC(block)
@@ -84,20 +52,20 @@ const char* DbCogoInverseApplSettingsAccessorC::GetPlanificationMode()
 
 void DbCogoInverseApplSettingsAccessorC::SetHeightReduction(double value)
 {
-    put("DbCogoInverseApplSettingsAccessorC::SetHeightReduction()\n", c_szKEY_HEIGHT_REDUCTION, invLength(value));
+    put("DbCogoInverseApplSettingsAccessorC::SetHeightReduction()\n", c_szKEY_HEIGHT_REDUCTION, REC::Length(value));
 }
 
 double DbCogoInverseApplSettingsAccessorC::GetHeightReduction() const
 {
-    return invDoubleOf(*this, c_szKEY_HEIGHT_REDUCTION);
+    return REC::DoubleOf(*this, c_szKEY_HEIGHT_REDUCTION);
 }
 
 void DbCogoInverseApplSettingsAccessorC::SetTask(const char16_t* task)
 {
-    put("DbCogoInverseApplSettingsAccessorC::SetTask()\n", c_szKEY_TASK, invWide(task));
+    put("DbCogoInverseApplSettingsAccessorC::SetTask()\n", c_szKEY_TASK, REC::Wide(task));
 }
 
-StringC DbCogoInverseApplSettingsAccessorC::GetTask() const { return invWideOf(*this, c_szKEY_TASK); }
+StringC DbCogoInverseApplSettingsAccessorC::GetTask() const { return REC::WideOf(*this, c_szKEY_TASK); }
 
 DbCogoInversePointResultAccessorC::DbCogoInversePointResultAccessorC(ODM::DbGenericResultC* block)
     : ODM::DbGenericResultAccessorC(block)
@@ -116,7 +84,7 @@ void DbCogoInversePointResultAccessorC::InitDefaults()
     SetPoint1(ODM::DbTechnicalPointRefC());
     for (const char* key : {c_szKEY_BEARING, c_szKEY_HORIZ_DIST, c_szKEY_SLOPE_DIST, c_szKEY_GRADE, c_szKEY_DIFF_HEIGHT,
                             c_szKEY_DIFF_EASTING, c_szKEY_DIFF_NORTHING, c_szKEY_CREATION_TIME}) {
-        put("DbCogoInversePointResultAccessorC::InitDefaults()\n", key, invLength(0.0));
+        put("DbCogoInversePointResultAccessorC::InitDefaults()\n", key, REC::Length(0.0));
     }
 }
 
@@ -129,13 +97,12 @@ void DbCogoInversePointResultAccessorC::put(const char* setter, const char* key,
 void DbCogoInversePointResultAccessorC::SetPoint1(const ODM::DbTechnicalPointRefC& point)
 {
     put("DbCogoInversePointResultAccessorC::SetPoint1()\n", c_szKEY_POINT1,
-        ODM::DbVariantC(InvVariantT::VT_TechPointRef, point));
+        REC::Point(point));
 }
 
 ODM::DbTechnicalPointRefC DbCogoInversePointResultAccessorC::GetPoint1() const
 {
-    ODM::DbVariantC value;
-    return GetVariant(c_szKEY_POINT1, value) ? value.GetTechPointRefVal() : ODM::DbTechnicalPointRefC();
+    return REC::PointOf(*this, c_szKEY_POINT1);
 }
 
 #define COG_INVERSE_VALUE(Name, Key, Make)                                                              \
@@ -143,40 +110,40 @@ ODM::DbTechnicalPointRefC DbCogoInversePointResultAccessorC::GetPoint1() const
     {                                                                                                 \
         put("DbCogoInversePointResultAccessorC::Set" #Name "()\n", Key, Make(value));                 \
     }                                                                                                 \
-    double DbCogoInversePointResultAccessorC::Get##Name() const { return invDoubleOf(*this, Key); }
+    double DbCogoInversePointResultAccessorC::Get##Name() const { return REC::DoubleOf(*this, Key); }
 
-COG_INVERSE_VALUE(Bearing, c_szKEY_BEARING, invAngle)
-COG_INVERSE_VALUE(HorizDist, c_szKEY_HORIZ_DIST, invLength)
-COG_INVERSE_VALUE(DiffEasting, c_szKEY_DIFF_EASTING, invLength)
-COG_INVERSE_VALUE(DiffNorthing, c_szKEY_DIFF_NORTHING, invLength)
-COG_INVERSE_VALUE(DiffHeight, c_szKEY_DIFF_HEIGHT, invLength)
-COG_INVERSE_VALUE(SlopeDist, c_szKEY_SLOPE_DIST, invLength)
-COG_INVERSE_VALUE(Grade, c_szKEY_GRADE, invAngle)
+COG_INVERSE_VALUE(Bearing, c_szKEY_BEARING, REC::Angle)
+COG_INVERSE_VALUE(HorizDist, c_szKEY_HORIZ_DIST, REC::Length)
+COG_INVERSE_VALUE(DiffEasting, c_szKEY_DIFF_EASTING, REC::Length)
+COG_INVERSE_VALUE(DiffNorthing, c_szKEY_DIFF_NORTHING, REC::Length)
+COG_INVERSE_VALUE(DiffHeight, c_szKEY_DIFF_HEIGHT, REC::Length)
+COG_INVERSE_VALUE(SlopeDist, c_szKEY_SLOPE_DIST, REC::Length)
+COG_INVERSE_VALUE(Grade, c_szKEY_GRADE, REC::Angle)
 
 #undef COG_INVERSE_VALUE
 
 void DbCogoInversePointResultAccessorC::SetCreationTime(double value)
 {
     put("DbCogoInversePointResultAccessorC::SetCreationTime()\n", c_szKEY_CREATION_TIME,
-        ODM::DbVariantC(InvVariantT::VT_Double, value, InvVariantT::PQ_Time));
+        REC::Time(value));
 }
 
-double DbCogoInversePointResultAccessorC::GetCreationTime() const { return invDoubleOf(*this, c_szKEY_CREATION_TIME); }
+double DbCogoInversePointResultAccessorC::GetCreationTime() const { return REC::DoubleOf(*this, c_szKEY_CREATION_TIME); }
 
 void DbCogoInversePointResultAccessorC::SetQuadrant(const char16_t* quadrant)
 {
-    put("DbCogoInversePointResultAccessorC::SetQuadrant()\n", c_szKEY_QUADRANT, invWide(quadrant));
+    put("DbCogoInversePointResultAccessorC::SetQuadrant()\n", c_szKEY_QUADRANT, REC::Wide(quadrant));
 }
 
-StringC DbCogoInversePointResultAccessorC::GetQuadrant() const { return invWideOf(*this, c_szKEY_QUADRANT); }
+StringC DbCogoInversePointResultAccessorC::GetQuadrant() const { return REC::WideOf(*this, c_szKEY_QUADRANT); }
 
-bool DbCogoInversePointResultAccessorC::SolutionHasHeight() const { return invHas(*this, c_szKEY_DIFF_HEIGHT); }
+bool DbCogoInversePointResultAccessorC::SolutionHasHeight() const { return REC::Has(*this, c_szKEY_DIFF_HEIGHT); }
 
-bool DbCogoInversePointResultAccessorC::SolutionHasPosition() const { return invHas(*this, c_szKEY_HORIZ_DIST); }
+bool DbCogoInversePointResultAccessorC::SolutionHasPosition() const { return REC::Has(*this, c_szKEY_HORIZ_DIST); }
 
 bool DbCogoInversePointResultAccessorC::SolutionHasSamePoints() const
 {
-    return SolutionHasPosition() && !invHas(*this, c_szKEY_BEARING);
+    return SolutionHasPosition() && !REC::Has(*this, c_szKEY_BEARING);
 }
 
 } // namespace COG

@@ -8,6 +8,8 @@
 #include "COG_LastInverseTest.h"
 #include "COG_ModifyValue.h"
 #include "COG_Texts.h"
+#include "COG_Traverse.h"
+#include "COG_TraverseResult.h"
 
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ControllerFactory.h"
@@ -25,9 +27,13 @@ const ABL::ApplicationCommandFactoryC<CogoApplicationC, CogoApplicationC::APPLIC
     g_cogoCommand;
 const ABL::ControllerCommandFactoryC<InverseControllerC, InverseControllerC::APPLICATION_TYPE, 1, 25, 24, TXT::APP>
     g_inverseCommand;
+const ABL::ControllerCommandFactoryC<TraverseControllerC, TraverseControllerC::APPLICATION_TYPE, 1, 82, 83, TXT::APP>
+    g_traverseCommand;
 const ABL::ControllerFactoryC<ModifyValueControllerC, ModifyValueControllerC::CONTROLLER_ID> g_modifyValue;
 const ABL::ControllerFactoryC<InverseControllerC, InverseControllerC::CONTROLLER_ID> g_inverse;
 const ABL::ControllerFactoryC<LastInverseControllerC, LastInverseControllerC::CONTROLLER_ID> g_lastInverse;
+const ABL::ControllerFactoryC<TraverseControllerC, TraverseControllerC::CONTROLLER_ID> g_traverse;
+const ABL::ControllerFactoryC<TraverseResultControllerC, TraverseResultControllerC::CONTROLLER_ID> g_traverseResult;
 const ABL::ControllerFactoryC<LastInverseTestControllerC, LastInverseTestControllerC::CONTROLLER_ID> g_lastInverseTest;
 
 // A calculation screen run alone as an application of its own.
@@ -46,6 +52,13 @@ extern "C" __attribute__((visibility("default"))) unsigned long Start10021(unsig
     return ABL::StartApplication(new (std::nothrow) COG::SingleControllerAppC<COG::InverseControllerC>,
                                  new (std::nothrow) ABL::DefaultExecuteTesterC,
                                  COG::InverseControllerC::APPLICATION_TYPE, a, b);
+}
+
+extern "C" __attribute__((visibility("default"))) unsigned long Start10022(unsigned long a, unsigned long b)
+{
+    return ABL::StartApplication(new (std::nothrow) COG::SingleControllerAppC<COG::TraverseControllerC>,
+                                 new (std::nothrow) ABL::DefaultExecuteTesterC,
+                                 COG::TraverseControllerC::APPLICATION_TYPE, a, b);
 }
 
 extern "C" __attribute__((visibility("default"))) unsigned long Start10020(unsigned long a, unsigned long b)

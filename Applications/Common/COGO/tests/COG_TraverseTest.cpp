@@ -1,0 +1,657 @@
+// The traverse: its arithmetic against numpy on a plane grid and, for the
+// distance on the ellipsoid, against GeographicLib's geodesic between
+// PROJ's positions; the screen reached from the program menu on a real job
+// in UTM zone 32, continued legs and side shots stored with their records,
+// read back from the reopened job; a store killed before each of its file
+// calls or failing in one leaves the point whole or absent.
+#include "COG_CogoApplication.h"
+#include "COG_ConfigModel.h"
+#include "COG_Traverse.h"
+#include "COG_TraverseInput.h"
+#include "COG_TraverseRecords.h"
+#include "COG_TraverseResult.h"
+
+#include "CogoJobFixture.h"
+#include "KillSweep.h"
+
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbTechnicalPointIterator.h"
+#include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Config.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace CogTraverseTests {
+
+using namespace CogTest;
+using ScreenTest::Utf8;
+
+constexpr double PI = std::numbers::pi;
+constexpr double MM = 1e-3;
+
+SDI::PositionC gridAt(double n, double e)
+{
+    using CrsT = SDI::CoordinateReferenceSystemC;
+    return SDI::PositionC(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{0}),
+                          SDI::CoordinatePointC(n, e, 0), SDI::CoordinateQualityC(), SDI::UndulationMementoC());
+}
+
+struct LegT {
+    double direction, distance, offset;
+    bool useOffsets;
+};
+
+// numpy's points of the legs from (n, e) (traverse_expected.py).
+std::vector<std::pair<double, double>> numpyTraverse(double n, double e, const std::vector<LegT>& legs)
+{
+    TestSupport::TempDir dir("cog-numpy");
+    const std::filesystem::path input = dir.path() / "legs.txt";
+    {
+        std::ofstream file(input);
+        file.precision(17);
+        for (const LegT& leg : legs) {
+            file << n << ' ' << e << ' ' << leg.direction << ' ' << leg.distance << ' ' << leg.offset << ' '
+                 << (leg.useOffsets ? 1 : 0) << '\n';
+        }
+    }
+    const std::optional<std::string> out =
+        peer({"/usr/bin/python3",
+              TestSupport::sourcePath("Applications/Common/COGO/tests/traverse_expected.py").string(), input.string()});
+    std::istringstream in(out.value_or(""));
+    std::vector<std::pair<double, double>> points;
+    for (double pn = 0, pe = 0; in >> pn >> pe;) {
+        points.emplace_back(pn, pe);
+    }
+    EXPECT_EQ(points.size(), legs.size()) << "python3 with numpy (python3-numpy) is needed: " << out.value_or("");
+    return points;
+}
+
+// Every quadrant, with and without offsets, a zero distance with an offset
+// either side and without one: as numpy has them, of class 35, sub-class 7
+// and source 30.
+TEST(CogoTraverseArithmetic, GridPointsAsNumpyHasThem)
+{
+    std::vector<LegT> legs;
+    for (double direction : {0.0, 0.4, PI / 2, 2.1, PI, 3.9, 3 * PI / 2, 5.8}) {
+        for (double offset : {0.0, 7.25, -4.5}) {
+            for (bool use : {true, false}) {
+                legs.push_back({direction, 123.456, offset, use});
+                legs.push_back({direction, 0.0, offset, use});
+            }
+        }
+    }
+    const double n0 = 5318000.125, e0 = 537000.5;
+    const std::vector<std::pair<double, double>> expected = numpyTraverse(n0, e0, legs);
+    ASSERT_EQ(expected.size(), legs.size());
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        const LegT& leg = legs[i];
+        SCOPED_TRACE(::testing::Message() << "direction " << leg.direction << " distance " << leg.distance
+                                          << " offset " << leg.offset << " offsets " << leg.useOffsets);
+        SDI::PositionC out;
+        ASSERT_EQ(COG::TraverseControllerC::Compute(out, gridAt(n0, e0), leg.direction, leg.distance, leg.offset, 0,
+                                                    leg.useOffsets),
+                  COG::TVE_OK);
+        EXPECT_NEAR(out.GetCoords().GetOrd1(), expected[i].first, 1e-6);
+        EXPECT_NEAR(out.GetCoords().GetOrd2(), expected[i].second, 1e-6);
+        EXPECT_EQ(static_cast<long>(out.GetCoordinateClass()), 35);
+        EXPECT_EQ(static_cast<long>(out.GetCoordinateSubClass()), 7);
+        EXPECT_EQ(static_cast<long>(out.GetCoordinateSourcePos()), 30);
+    }
+    // A From point of a height only computes nothing: code 4, message 5508 on the From line.
+    using CrsT = SDI::CoordinateReferenceSystemC;
+    const SDI::PositionC heightOnly(CrsT(CrsT::CoordSystemKindT{4}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{1}),
+                                    SDI::CoordinatePointC(0, 0, 12.0), SDI::CoordinateQualityC(),
+                                    SDI::UndulationMementoC());
+    SDI::PositionC kept = gridAt(1, 2);
+    const COG::TVE_TrvValidationErrors code =
+        COG::TraverseControllerC::Compute(kept, heightOnly, 1.0, 10.0, 0.0, 0, true);
+    EXPECT_EQ(code, COG::TVE_FROM_HEIGHT_ONLY);
+    EXPECT_EQ(COG::TraverseControllerC::MessageOf(code), 5508u);
+    EXPECT_EQ(COG::TraverseControllerC::FocusOf(code), COG::TraverseInputDialogC::CCF_FROM);
+    EXPECT_EQ(kept.GetCoords().GetOrd1(), 1.0) << "the previous point is kept";
+}
+
+// The direction kept in the record, the quadrant and the leg's direction in
+// the angle method.
+TEST(CogoTraverseArithmetic, DirectionsAndQuadrants)
+{
+    EXPECT_EQ(COG::TraverseResultControllerC::StoredDirection(2 * PI - 1e-11), 0.0);
+    EXPECT_EQ(COG::TraverseResultControllerC::StoredDirection(2 * PI - 1e-9), 2 * PI - 1e-9);
+    const std::pair<double, const char16_t*> quadrants[] = {
+        {0.0, u"NE"}, {PI / 2 - 1e-12, u"NE"}, {PI / 2, u"SE"}, {PI, u"SW"}, {3 * PI / 2, u"NW"}, {-0.1, u"NW"}};
+    for (const auto& [direction, quadrant] : quadrants) {
+        EXPECT_EQ(COG::TraverseResultControllerC::DetermineQuadrant(direction), StringC(quadrant)) << direction;
+    }
+    COG::TraverseModelC model;
+    model.m_method = COG::TraverseModelC::METHOD_ANGLE;
+    model.m_azimuth = 6.0;
+    model.m_horizAngle = 1.0;
+    EXPECT_NEAR(model.Direction(), 7.0 - 2 * PI, 1e-12);
+    model.m_method = COG::TraverseModelC::METHOD_AZIMUTH;
+    EXPECT_EQ(model.Direction(), 6.0);
+}
+
+// What a reader of the job finds of a stored traverse point.
+struct StoredT {
+    StringC id, from, quadrant, record;
+    std::set<std::string> keys;
+    double direction = 0, distance = 0, offset = 0, created = 0, n = 0, e = 0;
+    long coordinateClass = 0, subClass = 0, source = 0;
+    unsigned long recordType = 0, qualityStatus = 0;
+    float q11 = 0, q22 = 0, q33 = 0;
+    bool creatorIsRecord = false;
+    StringC task;
+};
+
+class CogoTraverseTest : public CogoJobTest {
+protected:
+    void SetUp() override
+    {
+        CogoJobTest::SetUp();
+        ABL::InstallMenuKeys();
+        GUI::ConfigC::SetFormatAngleHoriz(1); // decimal degrees
+    }
+    void TearDown() override
+    {
+        GUI::ConfigC::SetFormatAngleHoriz(0);
+        CogoJobTest::TearDown();
+    }
+    static COG::CogoApplicationC* Cogo()
+    {
+        return dynamic_cast<COG::CogoApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    }
+    // PROG, the COGO line, then the traverse item.
+    COG::TraverseControllerC* OpenTraverse()
+    {
+        Press({GUI::KEY_PROG});
+        const std::vector<std::string> rows = Utf8(Screen().lines);
+        std::size_t line = rows.size();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].find("COGO") != std::string::npos) {
+                line = i;
+            }
+        }
+        EXPECT_LT(line, rows.size()) << Screen().Dump();
+        Press({static_cast<uint16_t>('1' + line), '2'});
+        COG::CogoApplicationC* app = Cogo();
+        auto* traverse = app != nullptr ? dynamic_cast<COG::TraverseControllerC*>(
+                                              app->GetController(COG::CogoApplicationC::SLOT_TRAVERSE))
+                                        : nullptr;
+        EXPECT_NE(traverse, nullptr) << Screen().Dump();
+        return traverse;
+    }
+    static COG::TraverseInputDialogC* Page(COG::TraverseControllerC* traverse)
+    {
+        return traverse->GetInputPage()->GetDialog();
+    }
+    // Chooses a point on a point line as its keys do.
+    static void Choose(ABL::DataManagementPointCtrlC* line, const char16_t* id)
+    {
+        line->RefreshList();
+        ASSERT_TRUE(line->SelectedPoint(StringC(id), false)) << Utf8(std::u16string(id));
+        line->GetSubject()->Notify(1, static_cast<unsigned long>(line->GetId()));
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    // Types a value into a line of the page.
+    static void Enter(COG::TraverseControllerC* traverse, long line, const char* text)
+    {
+        ASSERT_TRUE(Page(traverse)->SetFocusCtrl(Page(traverse)->GetLine(line))) << line;
+        const bool negative = text[0] == '-';
+        Type(negative ? text + 1 : text);
+        if (negative) {
+            Press({GUI::KEY_PLUS_MINUS}); // the sign of what was typed
+        }
+        Press({GUI::KEY_ENTER});
+    }
+    // On the result screen: the id typed, then STORE.
+    static void StoreAs(const char* id)
+    {
+        Type(id);
+        Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    }
+    std::vector<StoredT> Records()
+    {
+        std::vector<StoredT> found;
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        for (const ODM::DbPointResultRefC& result : ABL::TEST::pointResultsOf(m_job)) {
+            if (std::string(result->GetRoleName()) != "PointCalculated") {
+                continue;
+            }
+            COG::DbCogoTraversePointResultAccessorC r(
+                const_cast<ODM::DbGenericResultC*>(result->PeekGenericPointResData()));
+            StoredT s;
+            char key[64] = {};
+            ODM::DbVariantC value;
+            for (bool more = r.GetFirstVariant(key, value); more; more = r.GetNextVariant(key, value)) {
+                s.keys.insert(key);
+            }
+            s.direction = r.GetDirection();
+            s.distance = r.GetHorizDist();
+            s.offset = r.GetOffset();
+            s.created = r.GetCreationTime();
+            s.quadrant = r.GetQuadrant();
+            if (!r.GetPointFrom().IsNull()) {
+                s.from = StringC(r.GetPointFrom()->GetAbstractPoint()->GetPointId());
+            }
+            const ODM::DbTechnicalPointRefC point = result->GetTechnicalPoint();
+            s.id = StringC(point->GetAbstractPoint()->GetPointId());
+            const SDI::PositionC& position = point->GetPosition();
+            s.n = position.GetCoords().GetOrd1();
+            s.e = position.GetCoords().GetOrd2();
+            s.coordinateClass = static_cast<long>(position.GetCoordinateClass());
+            s.subClass = static_cast<long>(position.GetCoordinateSubClass());
+            s.source = static_cast<long>(position.GetCoordinateSourcePos());
+            s.qualityStatus = position.GetQuality().GetStatus();
+            s.q11 = position.GetQuality().GetQMatrix().GetElem11();
+            s.q22 = position.GetQuality().GetQMatrix().GetElem22();
+            s.q33 = position.GetQuality().GetQMatrix().GetElem33();
+            const ODM::DbApplicationRefC run = result->GetApplication();
+            if (!run.IsNull()) {
+                s.record = StringC(run->GetApplId());
+                s.recordType = run->GetApplType();
+                s.creatorIsRecord = !point->GetCreatorApplication().IsNull() &&
+                                    point->GetCreatorApplication()->GetUniqueId() == run->GetUniqueId();
+                COG::DbCogoTraverseApplSettingsAccessorC settings(
+                    const_cast<ODM::DbGenericResultC*>(run->PeekGenericResult()));
+                s.task = settings.GetTask();
+            }
+            found.push_back(s);
+        }
+        transaction.Commit();
+        return found;
+    }
+    void Reopen()
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ODM::DbDatabaseInfoC info;
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        ABL::JobHelperC jobs;
+        ASSERT_TRUE(jobs.GetFirstDatabaseInfo(device, 0, info));
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(info, device));
+        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        ASSERT_NE(m_job, nullptr);
+    }
+    static std::pair<double, double> Grid(const PlaceT& place) { return projGrid(place); }
+};
+
+const PlaceT A{u"A", 48.0, 9.5, 500.0};
+const PlaceT B{u"B", 48.01, 9.51, 520.0};
+
+// Azimuth method from the program menu: three continued legs and two side
+// shots; each From point is the last continued point, each record holds
+// the leg; the points are of class 35 with the settings' quality and the
+// run's record as creator; after reopening the job every key reads back.
+TEST_F(CogoTraverseTest, ContinuedLegsAndSideShotsAreStoredWithTheirRecords)
+{
+    Store(A);
+    Store(B);
+    COG::TraverseControllerC* traverse = OpenTraverse();
+    ASSERT_NE(traverse, nullptr);
+    EXPECT_EQ(Utf8(Screen().title), "Traverse") << Screen().Dump();
+    COG::TraverseModelC* model = traverse->GetTraverseModel();
+    EXPECT_EQ(model->m_method, COG::TraverseModelC::METHOD_AZIMUTH);
+    EXPECT_EQ(model->m_activeControl, COG::TraverseInputDialogC::CCF_FROM);
+    EXPECT_EQ(Page(traverse)->GetFocusedId(), COG::TraverseInputDialogC::CCF_FROM) << "the focus starts on From";
+    Choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
+
+    struct StepT {
+        const char* key;       // F1 continue, F3 side shot
+        const char* azimuth;   // degrees
+        const char* distance;  // metres
+        const char* offset;
+        const char* id;
+        const char16_t* from;
+    };
+    const StepT steps[] = {
+        {"F1", "30", "100", "0", "T1", u"A"},   {"F3", "120", "25.5", "2", "S1", u"T1"},
+        {"F3", "200", "10", "-1.5", "S2", u"T1"}, {"F1", "95", "80.25", "0", "T2", u"T1"},
+        {"F1", "300", "60", "3", "T3", u"T2"},
+    };
+    std::vector<LegT> legs;
+    std::vector<std::pair<double, double>> starts;
+    std::pair<double, double> at = Grid(A);
+    for (const StepT& step : steps) {
+        SCOPED_TRACE(step.id);
+        Enter(traverse, COG::TraverseInputDialogC::CCF_AZIMUTH, step.azimuth);
+        Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, step.distance);
+        Enter(traverse, COG::TraverseInputDialogC::CCF_OFFSET, step.offset);
+        Press({std::string(step.key) == "F1" ? GUI::KEY_F1 : GUI::KEY_F3});
+        ASSERT_EQ(Utf8(Screen().title), "New point") << Screen().Dump();
+        StoreAs(step.id);
+        ASSERT_EQ(Utf8(Screen().title), "Traverse") << Screen().Dump();
+        legs.push_back({std::stod(step.azimuth) * DEG, std::stod(step.distance), std::stod(step.offset), true});
+        starts.push_back(at);
+        const SDI::PositionC& stored = model->m_calculatedPosition;
+        if (std::string(step.key) == "F1") {
+            at = {stored.GetCoords().GetOrd1(), stored.GetCoords().GetOrd2()};
+            EXPECT_EQ(Utf8(model->m_fromId), step.id) << "the continued point is the next From point";
+        } else {
+            EXPECT_EQ(model->m_fromId, StringC(step.from)) << "a side shot keeps the From point";
+        }
+    }
+    ASSERT_EQ(model->m_legs.size(), 5u);
+    EXPECT_EQ(model->m_legs[1].m_storeMode, 2);
+    EXPECT_EQ(model->m_legs[2].m_storeMode, 2);
+    EXPECT_EQ(model->m_legs[2].m_fromId, StringC(u"T1"));
+    EXPECT_EQ(model->m_legs[3].m_storeMode, 1);
+
+    Reopen();
+    std::vector<StoredT> records = Records();
+    ASSERT_EQ(records.size(), 5u);
+    std::map<std::string, StoredT> byId;
+    for (const StoredT& r : records) {
+        byId[Utf8(r.id)] = r;
+    }
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const StepT& step = steps[i];
+        SCOPED_TRACE(step.id);
+        ASSERT_EQ(byId.count(step.id), 1u);
+        const StoredT& r = byId[step.id];
+        // Each leg from its own start, on numpy's plane (the grid kind).
+        const std::vector<std::pair<double, double>> x = numpyTraverse(starts[i].first, starts[i].second, {legs[i]});
+        ASSERT_EQ(x.size(), 1u);
+        EXPECT_NEAR(r.n, x[0].first, MM);
+        EXPECT_NEAR(r.e, x[0].second, MM);
+        EXPECT_EQ(r.from, StringC(step.from));
+        EXPECT_NEAR(r.direction, legs[i].direction, 1e-9);
+        EXPECT_NEAR(r.distance, legs[i].distance, 1e-9);
+        EXPECT_NEAR(r.offset, legs[i].offset, 1e-9);
+        EXPECT_EQ(r.keys, (std::set<std::string>{"_PointFrom", "_CreationTime", "_Direction", "_HorizDist", "_Offset",
+                                                 "_Quadrant"}));
+        EXPECT_GT(r.created, 0.0);
+        EXPECT_EQ(r.coordinateClass, 35);
+        EXPECT_EQ(r.subClass, 7);
+        EXPECT_EQ(r.source, 30);
+        EXPECT_EQ(r.q11, static_cast<float>(0.5 * 0.3 * 0.3));
+        EXPECT_EQ(r.q22, static_cast<float>(0.5 * 0.3 * 0.3));
+        EXPECT_EQ(r.record, StringC(u"COGO"));
+        EXPECT_EQ(r.recordType, 10022u);
+        EXPECT_TRUE(r.creatorIsRecord);
+        EXPECT_EQ(r.task, StringC(u"Traverse"));
+    }
+    EXPECT_EQ(byId["T1"].quadrant, StringC(u"NE"));
+    EXPECT_EQ(byId["S1"].quadrant, StringC(u"SE"));
+    EXPECT_EQ(byId["S2"].quadrant, StringC(u"SW"));
+    EXPECT_EQ(byId["T3"].quadrant, StringC(u"NW"));
+}
+
+// The angle method: the To and angle lines come between From and the
+// azimuth; the backsight is the grid bearing A->B; the leg goes in the
+// backsight plus the angle, and that is its record's direction; F1 keeps
+// the To point and turns from the new From point. The method is kept in
+// the set's record (10022, 0), version 1, one 16-bit value.
+TEST_F(CogoTraverseTest, TheAngleMethodTurnsFromTheBacksight)
+{
+    Store(A);
+    Store(B);
+    COG::TraverseControllerC* traverse = OpenTraverse();
+    ASSERT_NE(traverse, nullptr);
+    COG::TraverseModelC* model = traverse->GetTraverseModel();
+    COG::TraverseInputDialogC* page = Page(traverse);
+    EXPECT_EQ(Shown("Backsight"), "(no line)") << "the azimuth method has no To line";
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(COG::TraverseInputDialogC::CCF_METHOD)));
+    Press({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(page->GetMethodFromDialog(), COG::TraverseModelC::METHOD_ANGLE) << Screen().Dump();
+    EXPECT_NE(Shown("Backsight"), "(no line)") << Screen().Dump();
+    EXPECT_NE(Shown("Horizontal angle"), "(no line)");
+    {
+        CPI::ConfigSetArchiveC archive(10022, 0);
+        ASSERT_TRUE(archive.Load());
+        unsigned long version = 0;
+        ASSERT_TRUE(archive.GetVersionNumber(&version));
+        EXPECT_EQ(version, 1u);
+        unsigned short method = 9;
+        archive >> method;
+        EXPECT_EQ(method, 1);
+    }
+    Choose(page->GetFromPointDataManagementCtrl(), u"A");
+    Choose(page->GetToPointDataManagementCtrl(), u"B");
+    const auto [na, ea] = Grid(A);
+    const auto [nb, eb] = Grid(B);
+    const double backsight = std::fmod(std::atan2(eb - ea, nb - na) + 2 * PI, 2 * PI);
+    EXPECT_NEAR(model->m_azimuth, backsight, 1e-9);
+    EXPECT_TRUE(model->m_directionKnown);
+    Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_ANGLE, "90");
+    Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, "50");
+    Enter(traverse, COG::TraverseInputDialogC::CCF_OFFSET, "0");
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.4f", (backsight + PI / 2) / DEG);
+    EXPECT_NE(Shown("Azimuth").find(shown), std::string::npos) << Shown("Azimuth") << " " << shown;
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Utf8(Screen().title), "New point") << Screen().Dump();
+    StoreAs("P1");
+    EXPECT_EQ(model->m_fromId, StringC(u"P1"));
+    EXPECT_EQ(model->m_toId, StringC(u"B")) << "the To point stays";
+    ASSERT_EQ(model->m_legs.size(), 1u);
+    EXPECT_NEAR(model->m_legs[0].m_direction, backsight + PI / 2, 1e-9) << "the leg's own direction";
+    const std::vector<std::pair<double, double>> x = numpyTraverse(na, ea, {{backsight + PI / 2, 50.0, 0.0, true}});
+    ASSERT_EQ(x.size(), 1u);
+    std::vector<StoredT> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].n, x[0].first, MM);
+    EXPECT_NEAR(records[0].e, x[0].second, MM);
+    EXPECT_NEAR(records[0].direction, backsight + PI / 2, 1e-9);
+    // The backsight from the new From point P1 to B.
+    const double p1b = std::fmod(std::atan2(eb - x[0].second, nb - x[0].first) + 2 * PI, 2 * PI);
+    EXPECT_NEAR(model->m_azimuth, p1b, 1e-9);
+}
+
+// A job of one point proposes it as From and To; a job without points
+// refuses the calculation with 5510 on the From line and opens nothing.
+TEST_F(CogoTraverseTest, TheProposedPointsAndAMissingFromPoint)
+{
+    Store(A);
+    COG::TraverseControllerC* traverse = OpenTraverse();
+    ASSERT_NE(traverse, nullptr);
+    EXPECT_EQ(traverse->GetTraverseModel()->m_fromId, StringC(u"A"));
+    EXPECT_EQ(traverse->GetTraverseModel()->m_toId, StringC(u"A")) << "one point is proposed for both";
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+
+    const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+    const ODM::DbDatabaseInfoC empty = ABL::TEST::JobFixture::createJob("empty", device, u"Empty");
+    ABL::AppSystemInfoC::Instance()->ClearJobs();
+    ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(empty, device));
+    m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+    traverse = OpenTraverse();
+    ASSERT_NE(traverse, nullptr);
+    const std::size_t before = m_system.LoggedTexts().size();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID), nullptr);
+    const std::vector<std::string> messages = m_system.LoggedTexts();
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_NE(messages.back().find("No point selected"), std::string::npos) << messages.back();
+    EXPECT_EQ(Page(traverse)->GetFocusedId(), COG::TraverseInputDialogC::CCF_FROM);
+}
+
+// The distance on the ellipsoid (settings' kind 1): the point is as far
+// from the From point along GeographicLib's geodesic as entered.
+TEST_F(CogoTraverseTest, TheEllipsoidDistanceIsTheGeodesic)
+{
+    const auto [n, e] = Grid(A);
+    SDI::PositionC from = gridAt(n, e);
+    for (double direction : {0.3, 2.5, 4.4}) {
+        SDI::PositionC out;
+        ASSERT_EQ(COG::TraverseControllerC::Compute(out, from, direction, 1500.0, 0.0, 1, true), COG::TVE_OK);
+        static const std::unique_ptr<PJ, PJ* (*)(PJ*)> pj(
+            proj_create(PJ_DEFAULT_CTX, "+proj=utm +zone=32 +ellps=WGS84"), proj_destroy);
+        PJ_COORD grid{};
+        grid.enu.e = out.GetCoords().GetOrd2();
+        grid.enu.n = out.GetCoords().GetOrd1();
+        const PJ_COORD geo = proj_trans(pj.get(), PJ_INV, grid);
+        std::ostringstream line;
+        line.precision(15);
+        line << A.latDeg << ' ' << A.lonDeg << ' ' << geo.lp.phi / DEG << ' ' << geo.lp.lam / DEG;
+        const std::optional<std::string> answer =
+            peer({"/usr/bin/GeodSolve", "-i", "-p", "9", "--input-string", line.str()});
+        std::istringstream in(answer.value_or(""));
+        double azi1 = 0, azi2 = 0, s12 = std::nan("");
+        in >> azi1 >> azi2 >> s12;
+        EXPECT_NEAR(s12, 1500.0, MM) << direction;
+    }
+}
+
+// STORE killed before each file call of its transaction: the job reopens
+// with the point, its quality, creator and record whole, or with none of
+// them; whole once the store returned. One failed write among working ones:
+// nothing is stored and the screen stays; the retry stores the point once.
+class CogoTraverseSweep : public CogoTraverseTest {
+protected:
+    static constexpr std::int32_t kStored = 1;
+    static constexpr std::int32_t kLegs = 2;
+    static std::filesystem::path work()
+    {
+        return ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetMeasJobDevice(), 0);
+    }
+    // A new job with the From point, closed.
+    void prepare()
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        std::filesystem::remove_all(work());
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        m_info = ABL::TEST::JobFixture::createJob("sweep", device, u"Sweep");
+        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device));
+        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        Store(A);
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        m_job = nullptr;
+    }
+    // The writer: the traverse from the menu, a leg, the result screen
+    // with the id K1, then STORE; and again when the screen stayed.
+    void store(bool retry)
+    {
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        if (!ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) {
+            return;
+        }
+        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        COG::TraverseControllerC* screen = OpenTraverse();
+        if (screen == nullptr) {
+            return;
+        }
+        Choose(Page(screen)->GetFromPointDataManagementCtrl(), u"A");
+        Enter(screen, COG::TraverseInputDialogC::CCF_AZIMUTH, "45");
+        Enter(screen, COG::TraverseInputDialogC::CCF_HORIZ_DIST, "20");
+        Press({GUI::KEY_F1});
+        StoreAs("K1");
+        const bool first = screen->GetTraverseModel()->m_legs.size() == 1;
+        TestSupport::KillSweep::note(kStored, first ? 1 : 0);
+        if (retry && !first) {
+            Press({GUI::KEY_F1}); // the screen stayed with the id
+        }
+        TestSupport::KillSweep::note(kLegs, static_cast<std::int64_t>(screen->GetTraverseModel()->m_legs.size()));
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+    }
+    // The points of id K1, and the traverse records.
+    std::pair<std::size_t, std::vector<StoredT>> reopened()
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) << "the job opens";
+        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        std::size_t points = 0;
+        std::vector<StoredT> records;
+        if (m_job != nullptr) {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(false, true);
+            ODM::DbTechnicalPointIteratorC iterator;
+            ODM::DbTechnicalPointExtentC(m_job, true).Select(nullptr, nullptr, iterator, nullptr);
+            for (ODM::DbTechnicalPointRefC point; iterator.Next(point);) {
+                points += StringC(point->GetAbstractPoint()->GetPointId()) == StringC(u"K1") ? 1 : 0;
+            }
+            transaction.Commit();
+            records = Records();
+        }
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        m_job = nullptr;
+        return {points, records};
+    }
+    static bool whole(const StoredT& r)
+    {
+        return r.keys.size() == 6 && r.from == StringC(u"A") && r.id == StringC(u"K1") && r.recordType == 10022 &&
+               r.creatorIsRecord && r.qualityStatus != 0 && r.coordinateClass == 35;
+    }
+    ODM::DbDatabaseInfoC m_info;
+};
+
+TEST_F(CogoTraverseSweep, AStoreKilledAnywhereLeavesThePointWholeOrAbsent)
+{
+    std::size_t absent = 0;
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        const auto [points, records] = reopened();
+        EXPECT_EQ(points, records.size()) << "a point without its record, or a record without its point";
+        if (records.empty()) {
+            ++absent;
+            EXPECT_NE(run.last(kStored, 0), 1) << "acknowledged, then lost";
+        } else {
+            EXPECT_EQ(records.size(), 1u);
+            EXPECT_TRUE(whole(records[0]));
+        }
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run counted = TestSupport::KillSweep(work())
+                                                    .before([this] { prepare(); })
+                                                    .budget(24)
+                                                    .sweep([this] { store(false); }, check);
+    EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
+    const auto [points, records] = reopened();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(points, 1u);
+    EXPECT_TRUE(whole(records[0]));
+    EXPECT_GT(absent, 0u) << "no kill came before the store";
+}
+
+TEST_F(CogoTraverseSweep, AFailedWriteStoresNothingAndTheRetryStoresOnce)
+{
+    const auto writer = [this] { store(true); };
+    TestSupport::KillSweep counting(work());
+    counting.before([this] { prepare(); });
+    const long calls = static_cast<long>(counting.run(0, writer).calls.size());
+    ASSERT_GT(calls, 10);
+    // The store makes the last calls of the run: one of them fails.
+    std::size_t retried = 0;
+    for (long call = calls - calls / 4; call <= calls; call += std::max(1L, calls / 40)) {
+        SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed");
+        const TestSupport::KillSweep::Run run =
+            TestSupport::KillSweep(work()).before([this] { prepare(); }).failCall(call, EIO).run(0, writer);
+        const auto [points, records] = reopened();
+        EXPECT_EQ(points, records.size()) << "a point without its record, or a record without its point";
+        EXPECT_EQ(records.size(), static_cast<std::size_t>(run.last(kLegs, 0))) << "what was kept is what is there";
+        EXPECT_LE(records.size(), 1u) << "stored once";
+        if (!records.empty()) {
+            EXPECT_TRUE(whole(records[0]));
+        }
+        if (run.last(kStored, 1) == 0 && run.last(kLegs, 0) == 1) {
+            ++retried;
+        }
+    }
+    EXPECT_GT(retried, 0u) << "no failed call refused a first store that the retry made";
+}
+
+} // namespace CogTraverseTests
