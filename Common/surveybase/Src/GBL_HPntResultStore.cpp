@@ -1,5 +1,9 @@
 #include "GBL_HPntResultStore.h"
 
+#include "Api/ODM_DbTechnicalPointExtent.h"
+#include "appframe/ABL_CodesControllerConfig.h"
+#include "appframe/ABL_LinesAreasManager.h"
+
 #include "GBL_SurveyModel.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
@@ -117,6 +121,9 @@ bool HPntResultStoreC::write(const StringC& id, ODM::DbDatabaseC* database, ODM:
     ABL::TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
+        if (m_codes != nullptr && !m_codes->CheckMissmatch(id)) {
+            return false; // told in its box; nothing written
+        }
         ODM::DbAbstractPointRefC owner = ABL::DBCommonFunctionsC::GetAbstractPoint(id, database);
         if (owner.IsNull()) {
             ODM::DbAbstractPointC source(id.c_str());
@@ -141,6 +148,9 @@ bool HPntResultStoreC::write(const StringC& id, ODM::DbDatabaseC* database, ODM:
         point->SetTimeStamp(now);
         point->SetAbstractPoint(owner);
         point->SetCreatorApplication(ODM::DbApplicationRefC(application));
+        if (m_codes != nullptr && !m_codes->Store(database, ODM::DbTechnicalPointRefC(point), now)) {
+            return false; // told in its box; the transaction ends unwritten
+        }
 
         ODM::DbPointResultC* result = ODM::DbPointResultC::CreatePointResult(database);
         result->SetTechnicalPoint(ODM::DbTechnicalPointRefC(point));
@@ -149,6 +159,9 @@ bool HPntResultStoreC::write(const StringC& id, ODM::DbDatabaseC* database, ODM:
         result->ModifyPointResultFlag(POINT_RESULT_COMPUTED, 0);
 
         writeGenericResult(*application);
+        transaction.Checkpoint(); // the point's number, for the open lines and areas
+        (void)ABL::LinesAreasManagerC::AddPointToOpenLinesAndAreas(
+            ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId()));
         // The reference follows the point and takes its number at the
         // commit, after which the record itself is the job's.
         const ODM::DbTechnicalPointRefC stored(point);

@@ -10,13 +10,19 @@
 //
 // Everything is written in one transaction: a refusal or a job-database
 // error at any step leaves nothing of the point in the job, and a store
-// that returned true is committed whole.
+// that returned true is committed whole. With codes given (SetCodes), a
+// code that does not fit the point refuses the store, and the point is
+// written with its codes; it joins the open lines and areas of coding.
 #include "GBL_HiddenPtModel.h"
 
 #include "appframe/ABL_AverageHelper.h"
 
 namespace ODM {
 class DbDatabaseC;
+}
+
+namespace ABL {
+class CodesControllerConfigC;
 }
 
 namespace GBL {
@@ -40,6 +46,9 @@ public:
     [[nodiscard]] bool StoreHiddenPoint();
     // Stores the model's hidden point under `id` in `database`.
     [[nodiscard]] bool Store(const StringC& id, ODM::DbDatabaseC* database);
+    // The codes the point is stored with (the results' code page); null:
+    // none.
+    void SetCodes(ABL::CodesControllerConfigC* codes) { m_codes = codes; }
 
     // Whether the last store averaged the id's points, and the averaging.
     bool HasAveraged() const { return m_averaged; }
@@ -58,6 +67,7 @@ private:
     ODM::DbTechnicalPointRefC m_stored;
     bool m_averaged = false;
     bool m_outOfLimit = false;
+    ABL::CodesControllerConfigC* m_codes = nullptr;
 };
 
 } // namespace GBL

@@ -1,5 +1,7 @@
 #include "GBL_HPntTabbedResult.h"
 
+#include "appframe/ABL_JobHelper.h"
+
 #include "GBL_Assert.h"
 #include "GBL_HPntMapPage.h"
 #include "GBL_HPntResult.h"
@@ -21,6 +23,9 @@ bool withRealTimeInput()
     return configurator != nullptr && configurator->isRtmeInConfigured();
 }
 
+// The code page follows the result page.
+constexpr int CODE_PAGE = 1;
+
 } // namespace
 
 HPntTabbedResultCtrlC::HPntTabbedResultCtrlC(HiddenPtModelC* model) : m_store(*model)
@@ -33,6 +38,15 @@ HPntTabbedResultCtrlC::HPntTabbedResultCtrlC(HiddenPtModelC* model) : m_store(*m
                 "AddPage( m_poResultCtrl, TT_H_PT_RESULT_PAGE_TOK )")) {
         delete m_result;
         m_result = nullptr;
+    }
+    ABL::JobHelperC job;
+    if (job.Open(ABL::JobHelperC::USAGE_MEAS_JOB) != nullptr) {
+        GUI::ControllerC* codes = m_codes.CreateCodesPage(ODM::DbTechnicalPointRefC());
+        if (!Expect(AddPage(codes, TOK_CODE_PAGE), __FILE__, __LINE__, "AddPage( poCodesCtrl, TT_H_PT_CODE_PAGE_TOK )")) {
+            m_codes.DropPage();
+        } else {
+            m_store.SetCodes(&m_codes);
+        }
     }
     if (realTime) {
         m_plot = new HPntMapPageControllerC(this, model);
@@ -57,6 +71,10 @@ void HPntTabbedResultCtrlC::storeAndClose(long result)
     ABL::IdGeneratorC* generator = model != nullptr ? model->GetIdGenerator() : nullptr;
     if (generator != nullptr) {
         (void)generator->GenerateNextPointIdBeforeStore(nullptr); // without a series the id stays as typed
+    }
+    if (!m_codes.CheckAndStore()) {
+        (void)SelectPage(CODE_PAGE); // the refused value was told
+        return;
     }
     if (!m_store.StoreHiddenPoint()) {
         return; // the refusal was shown; the results stay open

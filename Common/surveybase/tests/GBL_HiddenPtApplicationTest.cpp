@@ -39,7 +39,10 @@
 #include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "appframe/tests/AblCodeList.h"
 #include "appframe/tests/AblPointStore.h"
+#include "uikit/tests/ScreenFixture.h"
 #include "uikit/GUI_Symbol.h"
 #include "uikit/tests/GoldenScreen.h"
 #include "uikit/GUI_Keys.h"
@@ -131,6 +134,50 @@ TEST_F(GblHiddenPtApplicationTest, ComputesAndStoresAPointByBearingAndDistance)
     EXPECT_NEAR(stored.GetCoords().GetOrd1() / kHpaDeg, 48.100240742836505, 1e-8);
     EXPECT_EQ(stored.GetCoordinateClass(), SDI::PositionC::CoordinateClassEnumT{35});
     EXPECT_EQ(stored.GetCoordinateSubClass(), SDI::PositionC::CoordinateSubClassEnumT{6});
+}
+
+// The results' code page reached by keys: cursor right from the result
+// page, the code TREE chosen, its height entered outside its limits is
+// refused on F1 (the code page shown again with the focus on the value,
+// nothing stored); mended, F1 stores the hidden point with its code and
+// values.
+TEST_F(GblHiddenPtApplicationTest, TheResultsCodePageGivesTheStoredPointItsCode)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(u"HP13"));
+    (void)ABL::TEST::makeCodeList(ABL::TEST::JobFixture::system().GetMeasJobDatabase(false));
+    ABL::SystemStateC::Instance()->SetSensorActivated(true);
+    ABL::MessageAnswersC::SetHeadless(true);
+    HiddenPtApplicationC* app = run();
+    ASSERT_NE(app, nullptr);
+    HPntMeasurementDlgC& dialog = *app->GetMeasurement()->GetMeasurementDialog();
+    ABL::SelectChoice(dialog.GetLine(HPntMeasurementDlgC::LINE_METHOD), GBL::HPM_BearingDistance);
+    auto* point = static_cast<ABL::DataManagementPointCtrlC*>(dialog.GetLine(HPntMeasurementDlgC::LINE_POINT_A));
+    ASSERT_TRUE(point->SelectedPoint(u"A", false));
+    ABL::ShowValue(dialog.GetLine(HPntMeasurementDlgC::LINE_BEARING_A), 0.7);
+    ABL::ShowValue(dialog.GetLine(HPntMeasurementDlgC::LINE_DISTANCE_A), 35.0);
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_NE(app->GetResults(), nullptr);
+
+    GBL::TEST::pressKeys({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN});
+    const std::string shown = GUI::DesktopC::Instance()->GetScreenText().Dump();
+    ASSERT_NE(shown.find("TREE"), std::string::npos) << shown;
+    ScreenTest::Keys::Type("45");
+    GBL::TEST::pressKeys({GUI::KEY_ENTER, GUI::KEY_CURSOR_LEFT, GUI::KEY_F1});
+    ASSERT_NE(app->GetResults(), nullptr) << "refused: the results stay";
+    EXPECT_EQ(app->GetResults()->GetActivePage(), 1) << "the code page shown again";
+    ScreenTest::Keys::Type("12"); // the focus on the refused value
+    GBL::TEST::pressKeys({GUI::KEY_ENTER, GUI::KEY_F1});
+    ABL::MessageAnswersC::SetHeadless(false);
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetApplication(HiddenPtApplicationC::APPLICATION_TYPE), nullptr)
+        << "stored: the application closed";
+
+    ABL::TEST::JobFixture::system().ClearJobs();
+    GBL::TEST::FreshJobC job("HIDDEN");
+    EXPECT_EQ(ABL::TEST::pointsOf(job.database(), u"HP13", 32).size(), 1u);
+    const auto codes = ABL::TEST::codesOf(job.database(), u"HP13", 32);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].codeId, u"TREE");
+    EXPECT_EQ(codes[0].values, (std::vector<std::string>{"Height=12.000000", "Species=ASH", "Count=1"}));
 }
 
 // The job goes between the computation and the store: the store is refused
@@ -708,15 +755,15 @@ TEST_F(GblHiddenPtApplicationTest, WithRealTimeInputTheResultsPlotTheConstructio
     ASSERT_NO_FATAL_FAILURE(hpaRealTimeInput(false));
     ASSERT_NO_FATAL_FAILURE(compute());
     EXPECT_EQ(app->GetResults()->GetPlotPage(), nullptr);
-    EXPECT_EQ(app->GetResults()->GetPageCount(), 1);
+    EXPECT_EQ(app->GetResults()->GetPageCount(), 2) << "the result and the code page";
     GBL::TEST::pressKeys({GUI::KEY_SHIFT, GUI::KEY_F6}); // back to the measurement
 
     ASSERT_NO_FATAL_FAILURE(hpaRealTimeInput(true));
     ASSERT_NO_FATAL_FAILURE(compute());
     GBL::HPntTabbedResultCtrlC& results = *app->GetResults();
     ASSERT_NE(results.GetPlotPage(), nullptr);
-    ASSERT_EQ(results.GetPageCount(), 2);
-    ASSERT_TRUE(results.SelectPage(1));
+    ASSERT_EQ(results.GetPageCount(), 3);
+    ASSERT_TRUE(results.SelectPage(2)); // after the result and the code page
     GUI::PresentationLoopC::ProcessPending();
     GBL::HPntMapPageControllerC& plot = *results.GetPlotPage();
     ASSERT_TRUE(plot.GetAuxiliaryLayer());
