@@ -300,6 +300,10 @@ NewRefPointContollerC::NewRefPointContollerC(const SDI::PositionC& position)
     SetFunctionKey(GUI::FK_SHF6, FKDef(ABL::TOK_QUIT, this));
     (void)Expect(AddPage(m_coordinates, TOK_COORDINATES_PAGE), __FILE__, __LINE__,
                  "AddPage( poHereCoordController, T_DM_COORDS_PAGE_TOK )");
+    if (!Expect(AddPage(m_codes.CreateCodesPage(ODM::DbTechnicalPointRefC()), TOK_CODE_PAGE), __FILE__, __LINE__,
+                "AddPage( poCodeCtrl, TT_H_PT_CODE_PAGE_TOK )")) {
+        m_codes.DropPage();
+    }
 }
 
 void NewRefPointContollerC::OnF1Pressed()
@@ -308,6 +312,10 @@ void NewRefPointContollerC::OnF1Pressed()
     GUI::BaseCtrlC* failed = nullptr;
     if (page->ValidateInput(failed) != GUI::InputValidationC::IV_Valid) {
         (void)SelectPage(0); // the coordinates page is there
+        return;
+    }
+    if (!m_codes.CheckAndStore()) {
+        (void)SelectPage(PAGE_CODES); // the refused value was told
         return;
     }
     const StringC id = page->GetPointId();
@@ -319,6 +327,9 @@ void NewRefPointContollerC::OnF1Pressed()
     ABL::TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
+        if (!m_codes.CheckMissmatch(id)) {
+            return; // told in its box; nothing written
+        }
         ODM::DbAbstractPointRefC abstractPoint = ABL::DBCommonFunctionsC::GetAbstractPoint(id, database);
         if (abstractPoint.IsNull()) {
             ODM::DbAbstractPointC source(id.c_str());
@@ -330,6 +341,9 @@ void NewRefPointContollerC::OnF1Pressed()
         point->SetTimeStamp(GUI::EditTimeCtrlC::GetActualTime());
         point->SetCreatorApplication(SurveyApplication(database));
         point->SetAbstractPoint(abstractPoint);
+        if (!m_codes.Store(database, ODM::DbTechnicalPointRefC(point), point->GetTimeStamp())) {
+            return; // told in its box; the transaction ends unwritten
+        }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
         ShowDbError(error);

@@ -25,6 +25,7 @@
 // with CONT before it shows anything. Job-database errors show the database
 // error box and leave the panel open; conversion errors show 1695, 1697,
 // 1696 or 1654 by their kind.
+#include "appframe/ABL_CodesControllerConfig.h"
 #include "GBL_SurveyModel.h"
 
 #include "SDI_Position.h"
@@ -142,6 +143,10 @@ public:
 // (class 40) and closes with CONT, handing its id to the panel.
 class NewRefPointContollerC : public GUI::TabbedControllerC {
 public:
+    // The code page follows the coordinates page.
+    static constexpr unsigned short TOK_CODE_PAGE = 5162;
+    static constexpr int PAGE_CODES = 1;
+
     explicit NewRefPointContollerC(const SDI::PositionC& position);
 
     bool CanRun(unsigned long flags) const override { return (flags & WR_TabbedDialog) != 0; }
@@ -152,6 +157,7 @@ private:
     HereCoordContollerC* m_coordinates;
     SDI::PositionC m_position;
     StringC m_storedId;
+    ABL::CodesControllerConfigC m_codes;
 };
 
 class GPSSetupRefPanelControllerC : public GUI::ControllerC {

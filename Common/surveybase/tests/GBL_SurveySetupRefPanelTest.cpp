@@ -28,6 +28,7 @@
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/tests/AblJobFixture.h"
+#include "appframe/tests/AblCodeList.h"
 #include "appframe/tests/AblPointStore.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Keys.h"
@@ -373,6 +374,7 @@ TEST_F(GblSurveySetupRefPanelReplayTest, F4TakesTheReceiversPositionForTheConfig
     ASSERT_NO_FATAL_FAILURE(SetAntennaHeight(1.5f));
 
     ODM::DbDatabaseC* job = NewJob("HERE");
+    (void)ABL::TEST::makeCodeList(job);
     GBL::TEST::MeasuringScreenC screen;
     GBL::GPSSetupRefPanelControllerC* panel = OpenPanel(screen.Model());
     ASSERT_TRUE(Open());
@@ -380,7 +382,11 @@ TEST_F(GblSurveySetupRefPanelReplayTest, F4TakesTheReceiversPositionForTheConfig
     Press({GUI::KEY_F4});
     ASSERT_NE(panel->GetController(NEW_POINT), nullptr) << "the new-point screen";
     Type("HERE1");
-    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    // Its code page, right of the coordinates: the code TREE.
+    Press({GUI::KEY_ENTER, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
+    ASSERT_NE(GUI::DesktopC::Instance()->GetScreenText().Dump().find("TREE"), std::string::npos)
+        << GUI::DesktopC::Instance()->GetScreenText().Dump();
+    Press({GUI::KEY_F1});
     ASSERT_TRUE(Open()) << "back on the panel";
     EXPECT_EQ(panel->GetController(NEW_POINT), nullptr);
     {
@@ -393,6 +399,10 @@ TEST_F(GblSurveySetupRefPanelReplayTest, F4TakesTheReceiversPositionForTheConfig
         EXPECT_NEAR(stored.GetCoords().GetOrd1(), last.getCoords().getOrd1(), 1e-12);
         EXPECT_NEAR(stored.GetCoords().GetOrd2(), last.getCoords().getOrd2(), 1e-12);
         EXPECT_NEAR(stored.GetCoords().GetOrd3(), last.getCoords().getOrd3() - 0.3, 1e-5);
+        const auto codes = ABL::TEST::codesOf(job, u"HERE1", 64);
+        ASSERT_EQ(codes.size(), 1u) << "stored with its code";
+        EXPECT_EQ(codes[0].codeId, u"TREE");
+        EXPECT_EQ(codes[0].values, (std::vector<std::string>{"Height=5.000000", "Species=ASH", "Count=1"}));
         transaction.Commit();
     }
 
