@@ -1,7 +1,7 @@
 #pragma once
 // The code configuration of the framework's coding commands: the code
-// stored last for a line (command 39 continues that line) and for an area
-// (command 40).
+// stored last for a line (command 39 opens a line of it) and for an area
+// (command 40 an area; ABL_LinesAreasManager.h).
 //
 // Decisions of this stand-in:
 // - Only the temporary configuration is offered: it lives as long as the
