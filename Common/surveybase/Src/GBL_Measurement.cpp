@@ -59,8 +59,21 @@
 #include "utilkit/UTL_TextConvert.h"
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace GBL {
+
+namespace {
+
+// Where the raw data of a point stored now go.
+enum class PointRawDataT {
+    WithPoint, // into the log the job's links reach
+    NotLogged, // no survey log runs
+    OutsideJob, // a log under another name or on another device than the job's
+};
+
+} // namespace
 
 class MeasurementDataC {
 public:
@@ -102,6 +115,10 @@ public:
     bool positionLost = false;
     // Set when the caller's survey modifier holds instead of the configured one.
     bool modifierKept = false;
+    // The job handed to the firmware, none when it could not be read; and
+    // where the raw data went at the last point stored since.
+    std::optional<DAT::MDB::SurveyInfoDataT> handedJob;
+    PointRawDataT rawData = PointRawDataT::WithPoint;
 };
 
 // ----- the command -----
@@ -376,6 +393,8 @@ void MeasurementC::ReadAntennaHeights()
 // to its raw record, which the job could not reach.
 void MeasurementC::HandJobToFirmware()
 {
+    m_data->handedJob.reset();
+    m_data->rawData = PointRawDataT::WithPoint;
     ABL::JobHelperC job;
     ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
     if (database == nullptr) {
@@ -405,7 +424,33 @@ void MeasurementC::HandJobToFirmware()
     }
     if (QSC::SVY::SurveyControllerC* survey = SurveyController()) {
         (void)survey->setSurveyInfoData(info); // kept by the log for its next start
+        m_data->handedJob = info;
     }
+}
+
+// The point is stored either way: its raw data, where logged, stay in the
+// log's own file. The user hears of it at the first point of each stretch
+// of points stored without their raw data, not at every point.
+void MeasurementC::TellPointWithoutRawData()
+{
+    MeasurementDataC& data = *m_data;
+    QSC::SVY::SurveyControllerC* survey = SurveyController();
+    if (!data.handedJob || survey == nullptr) {
+        return;
+    }
+    DAT::MDB::SurveyInfoDataT log;
+    PointRawDataT now = PointRawDataT::WithPoint;
+    if (survey->getSurveyLog(log) != CPI::RC_OK) {
+        now = PointRawDataT::NotLogged;
+    } else if (std::strcmp(log.mdbName, data.handedJob->mdbName) != 0 || log.medium != data.handedJob->medium) {
+        now = PointRawDataT::OutsideJob;
+    }
+    if (now != data.rawData && now != PointRawDataT::WithPoint) {
+        const unsigned short token =
+            now == PointRawDataT::NotLogged ? TOK_RAW_DATA_NOT_LOGGED : TOK_RAW_DATA_OUTSIDE_JOB;
+        (void)ABL::ShowMessageBox(1, MSG_POINT_WITHOUT_RAW_DATA, ABL::MsgInfoC(0, token)); // acknowledged only
+    }
+    data.rawData = now;
 }
 
 void MeasurementC::ActivateMeasurement()
@@ -728,6 +773,7 @@ bool MeasurementC::Store()
     position.SetCoords(coords);
     model.SetPosition(position);
     if (CheckCQLimit(position)) {
+        TellPointWithoutRawData();
         return true;
     }
     SetSurveyState(SS_Ready);

@@ -112,6 +112,9 @@ public:
     static constexpr unsigned long MSG_APPLICATION_NOT_MADE = 7783;
     static constexpr unsigned long MSG_JOB_NOT_READ = 7782;
     static constexpr unsigned long MSG_NO_STATION_NAME = 1731;
+    static constexpr unsigned long MSG_POINT_WITHOUT_RAW_DATA = 1716;
+    static constexpr unsigned short TOK_RAW_DATA_NOT_LOGGED = 9951;
+    static constexpr unsigned short TOK_RAW_DATA_OUTSIDE_JOB = 9952;
     static constexpr unsigned long MSG_NO_VALUE = 66;
     static constexpr unsigned short TOK_POINT_ID = 6970;
     static constexpr unsigned long MSG_KNOWN_INIT_FAILED = 1655;
@@ -230,6 +233,9 @@ private:
     void DeleteOccupation();
     void ReadAntennaHeights();
     void HandJobToFirmware();
+    // Tells the user, once each time it comes about, that the point about
+    // to be stored goes without its raw data.
+    void TellPointWithoutRawData();
     void SetNextFullMinute();
     void CancelRawDataPoint();
     // Sets and clears the annotations' external input by the ASCII-input

@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,18 +39,52 @@ constexpr auto CF = ABL::AppSystemInfoC::DEVICE_CF_CARD;
 
 class GblMeasurementStoreTest : public GBL::TEST::MeasuringFirmwareTest {
 protected:
-    // Point M1 measured and stored by a measuring screen in a new job `job`
-    // on the CF card, with the survey's raw-data log running under `logName`
-    // (the job's name, which the screen hands to the firmware, when null) on
-    // `medium`; the log stopped and the job closed afterwards.
+    // How the survey's raw-data log runs while the points are stored.
+    struct LogT {
+        const char* name = nullptr; // the job's, which the screen hands to the firmware, when null
+        BSS::HAL::MemDeviceType medium = BSS::HAL::MEM_CFCARD;
+        bool runs = true;
+        bool startedBeforeJob = false; // started before the screen hands the job over
+    };
+    // Points `ids` (M1 alone when empty) measured and stored one after the
+    // other by a measuring screen in a new job `job` on the CF card, with
+    // the survey's raw-data log running as `log` says; the log stopped and
+    // the job closed afterwards. `told` gets, for each point, the messages
+    // about raw data not stored with it that its store showed.
+    void StorePoints(const char* job, const LogT& log, std::vector<std::u16string> ids = {},
+                     std::vector<std::vector<std::string>>* told = nullptr);
     void StoreM1(const char* job, const char* logName = nullptr,
-                 BSS::HAL::MemDeviceType medium = BSS::HAL::MEM_CFCARD);
+                 BSS::HAL::MemDeviceType medium = BSS::HAL::MEM_CFCARD)
+    {
+        StorePoints(job, LogT{logName, medium});
+    }
+    static void StartLog(BSS::HAL::MemDeviceType medium);
 };
 
-void GblMeasurementStoreTest::StoreM1(const char* job, const char* logName, BSS::HAL::MemDeviceType medium)
+void GblMeasurementStoreTest::StartLog(BSS::HAL::MemDeviceType medium)
 {
+    DAT::MDB::MultiMDBControlC& control = *QMN::CorvoSystemAccessorC::getCorvoDatManager()->getMultiMDBControl();
+    DAT::MDB::MdbConfigRecorderC log;
+    log.setDefaultParams();
+    log.setMdbLogMode(2);
+    log.setLoggingRateStatic(1000);
+    log.setStorageMedia(medium);
+    ASSERT_EQ(control.setLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, log), CPI::RC_OK);
+    GBL::SurveyController()->activateSurvey();
+    ASSERT_TRUE(TestSupport::eventually([] { return GBL::SurveyController()->isLoggingRawData(); }));
+}
+
+void GblMeasurementStoreTest::StorePoints(const char* job, const LogT& log, std::vector<std::u16string> ids,
+                                          std::vector<std::vector<std::string>>* told)
+{
+    if (ids.empty()) {
+        ids.emplace_back(u"M1");
+    }
     const ODM::DbDatabaseInfoC info = StoreJobs::createJob(job, CF);
     ASSERT_TRUE(StoreJobs::system().ActivateMeasJob(info, CF));
+    if (log.runs && log.startedBeforeJob) {
+        ASSERT_NO_FATAL_FAILURE(StartLog(log.medium));
+    }
     {
         GBL::TEST::MeasuringScreenC screen;
         const ODM::DbApplicationRefC application =
@@ -58,39 +94,45 @@ void GblMeasurementStoreTest::StoreM1(const char* job, const char* logName, BSS:
         // The screen hands the job to the firmware: the survey's raw-data
         // log, which keeps the points' GNSS data, then starts beside it.
         screen.ActivateMeasurement();
-        DAT::MDB::MultiMDBControlC& control = *QMN::CorvoSystemAccessorC::getCorvoDatManager()->getMultiMDBControl();
-        DAT::MDB::SurveyInfoDataT survey;
-        ASSERT_EQ(control.getSurveyInfoData(survey), CPI::RC_OK);
-        if (logName != nullptr) {
-            std::snprintf(survey.mdbName, sizeof survey.mdbName, "%s", logName);
+        if (log.runs && !log.startedBeforeJob) {
+            DAT::MDB::MultiMDBControlC& control =
+                *QMN::CorvoSystemAccessorC::getCorvoDatManager()->getMultiMDBControl();
+            DAT::MDB::SurveyInfoDataT survey;
+            ASSERT_EQ(control.getSurveyInfoData(survey), CPI::RC_OK);
+            if (log.name != nullptr) {
+                std::snprintf(survey.mdbName, sizeof survey.mdbName, "%s", log.name);
+            }
+            survey.medium = log.medium;
+            ASSERT_EQ(control.setSurveyInfoData(survey), CPI::RC_OK);
+            ASSERT_NO_FATAL_FAILURE(StartLog(log.medium));
         }
-        survey.medium = medium;
-        ASSERT_EQ(control.setSurveyInfoData(survey), CPI::RC_OK);
-        DAT::MDB::MdbConfigRecorderC log;
-        log.setDefaultParams();
-        log.setMdbLogMode(2);
-        log.setLoggingRateStatic(1000);
-        log.setStorageMedia(medium);
-        ASSERT_EQ(control.setLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, log), CPI::RC_OK);
-        GBL::SurveyController()->activateSurvey();
-        ASSERT_TRUE(TestSupport::eventually([] { return GBL::SurveyController()->isLoggingRawData(); }));
 
         GBL::SurveyModelC& model = screen.Model();
-        model.SetPointId(u"M1", true);
-        SDI::PositionC position = ABL::TEST::measuredAt(0.8, 0.12, 410.0);
-        model.SetPosition(position);
-        SDI::GPSMeasDataC meas;
-        meas.GetImpl()->occupationTime = SDI::GPSTimeC(0, 5000);
-        meas.GetImpl()->setSatInfo(9, 8);
-        model.SetMeasData(meas);
-        SDI::GPSAntHeightC height;
-        height.SetHeight(0.3f, true);
-        model.SetStaticAntHeight(height);
-        model.SetSurveyState(GBL::SS_Stopped);
+        for (const std::u16string& id : ids) {
+            model.SetPointId(id.c_str(), true);
+            SDI::PositionC position = ABL::TEST::measuredAt(0.8, 0.12, 410.0);
+            model.SetPosition(position);
+            SDI::GPSMeasDataC meas;
+            meas.GetImpl()->occupationTime = SDI::GPSTimeC(0, 5000);
+            meas.GetImpl()->setSatInfo(9, 8);
+            model.SetMeasData(meas);
+            SDI::GPSAntHeightC height;
+            height.SetHeight(0.3f, true);
+            model.SetStaticAntHeight(height);
+            model.SetSurveyState(GBL::SS_Stopped);
 
-        ASSERT_TRUE(screen.Store());
-        ASSERT_TRUE(screen.GetMeasResults()->Store()) << loggedTexts().back();
-        screen.SetSurveyState(GBL::SS_Ready);
+            // The log holds a bounded count of lines: emptied, it holds this store's alone.
+            ASSERT_EQ(CMN::CommonSystemAccessorC::getMessageLogger()->deleteMessages(), CPI::RC_OK);
+            ASSERT_TRUE(screen.Store());
+            ASSERT_TRUE(screen.GetMeasResults()->Store()) << loggedTexts().back();
+            if (told != nullptr) {
+                const std::vector<std::string> texts = loggedTexts();
+                std::vector<std::string>& shown = told->emplace_back();
+                std::copy_if(texts.begin(), texts.end(), std::back_inserter(shown),
+                             [](const std::string& line) { return line.rfind("Message 1716: ", 0) == 0; });
+            }
+            screen.SetSurveyState(GBL::SS_Ready);
+        }
         screen.DeactivateMeasurement();
     }
     GBL::SurveyController()->deactivateSurvey();
@@ -217,6 +259,47 @@ TEST_F(GblMeasurementStoreTest, APointLinksItsRawRecordOnlyWhereTheJobFindsIt)
             EXPECT_EQ(RawReadSpy::reads, std::vector<std::string>{logFile.lexically_normal().string()});
         } else {
             EXPECT_TRUE(RawReadSpy::reads.empty()) << "a link followed to " << RawReadSpy::reads.front();
+        }
+    }
+}
+
+// A point whose raw data the job will not reach (the log runs under another
+// name or on another device, was started before the job was handed over, or
+// does not run) is stored all the same, and the user is told so at the first
+// such point, not at each one; with the log running under the job's name on
+// its device nothing is said.
+TEST_F(GblMeasurementStoreTest, APointStoredWithoutItsRawDataIsToldOnceAndStored)
+{
+    const std::string outside = "Raw data are logged outside this job: points are stored without raw data";
+    const std::string off = "Raw data logging is off: points are stored without raw data";
+    struct Case {
+        const char* job;
+        LogT log;
+        std::string told; // at the first point; empty: nothing
+    };
+    const Case cases[] = {
+        {"WITHJOB", {}, ""},
+        {"OTHERNAME", {"OTHER"}, outside},
+        {"OTHERDEVICE", {nullptr, BSS::HAL::MEM_INTERNAL}, outside},
+        {"EARLYLOG", {nullptr, BSS::HAL::MEM_CFCARD, true, true}, outside},
+        {"NOLOG", {nullptr, BSS::HAL::MEM_CFCARD, false}, off},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        std::vector<std::vector<std::string>> told;
+        ASSERT_NO_FATAL_FAILURE(StorePoints(c.job, c.log, {u"M1", u"M2"}, &told));
+        ASSERT_EQ(told.size(), 2u);
+        if (c.told.empty()) {
+            EXPECT_TRUE(told[0].empty()) << told[0].front();
+        } else {
+            ASSERT_EQ(told[0].size(), 1u);
+            EXPECT_NE(told[0][0].find(c.told), std::string::npos) << told[0][0];
+        }
+        EXPECT_TRUE(told[1].empty()) << told[1].front();
+
+        GBL::TEST::FreshJobC job(c.job);
+        for (const char16_t* id : {u"M1", u"M2"}) {
+            EXPECT_EQ(ABL::TEST::pointsOf(job.database(), id, 32).size(), 1u);
         }
     }
 }

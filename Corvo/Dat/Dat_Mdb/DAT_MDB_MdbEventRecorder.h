@@ -121,6 +121,9 @@ public:
     bool isRawLoggingEnabled();
     bool isAutoPointRequested();
     void getBaseName(char* out);
+    // The survey information and medium the recorder was started with; it
+    // keeps them until it stops.
+    const SurveyInfoDataT& getSurveyInfo() const { return m_survey; }
     // Base, "." and extension of the file being written.
     void getFileName(char* out);
 

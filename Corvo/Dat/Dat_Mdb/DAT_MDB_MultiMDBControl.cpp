@@ -584,6 +584,17 @@ long MultiMDBControlC::getSurveyInfoData(SurveyInfoDataT& info)
     return RC_OK;
 }
 
+long MultiMDBControlC::getSurveyLog(SurveyInfoDataT& log)
+{
+    GuardC control(m_controlLock);
+    const MdbEventRecorderC* recorder = recorderOf(SURVEY_SLOT);
+    if (recorder == nullptr) {
+        return RC_NA;
+    }
+    log = recorder->getSurveyInfo();
+    return RC_OK;
+}
+
 bool MultiMDBControlC::isEpochLogged(unsigned char slot)
 {
     GuardC control(m_controlLock);

@@ -107,6 +107,10 @@ public:
     long setInstrumentId(const char16_t* id);
     long setSurveyInfoData(const SurveyInfoDataT& info);
     long getSurveyInfoData(SurveyInfoDataT& info);
+    // The survey information the survey's raw-data log runs under (its
+    // name and medium among them): what was set when it started; RC_NA
+    // while it does not run.
+    [[nodiscard]] long getSurveyLog(SurveyInfoDataT& log);
     bool isEpochLogged(unsigned char slot);
     bool isRawLoggingEnabled(unsigned char slot);
     [[nodiscard]] long getLastPoint(unsigned char slot, ODM::PositionC& position, SDI::GPSMeasDataImplC& meas);

@@ -450,6 +450,12 @@ long SurveyControllerC::setSurveyInfoData(DAT::MDB::SurveyInfoDataT& info)
     return control != nullptr ? control->setSurveyInfoData(info) : RC_OK;
 }
 
+long SurveyControllerC::getSurveyLog(DAT::MDB::SurveyInfoDataT& log)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->getSurveyLog(log) : RC_NA;
+}
+
 long SurveyControllerC::savePointToMdb(ODM::PositionC&, SDI::GPSMeasDataImplC&,
                                        SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA, int)
 {

@@ -112,6 +112,7 @@ public:
     void deactivateSurvey();
     bool isLoggingRawData();
     [[nodiscard]] long setSurveyInfoData(DAT::MDB::SurveyInfoDataT& info);
+    [[nodiscard]] long getSurveyLog(DAT::MDB::SurveyInfoDataT& log);
     [[nodiscard]] long savePointToMdb(ODM::PositionC& position, SDI::GPSMeasDataImplC& meas,
                         SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA point, int slot);
     [[nodiscard]] long saveCanceledPointToMdb(int slot);
