@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -155,7 +156,8 @@ TEST_F(GblSurveyPointIdTest, AnIdGivenAtTheStartStaysTheUsersAndShiftF5HasNoOthe
 // A measured point goes into the job whether or not the survey's raw-data
 // log runs: with the log its GNSS data is kept in the log's file and read
 // back with the point; without it (nothing asked the receiver to log) the
-// point is stored without GNSS data, and nothing is refused.
+// point is stored without GNSS data, nothing is refused, and the user is
+// told that the point goes without raw data.
 TEST_F(GblSurveyPointIdTest, AMeasuredPointIsStoredWithOrWithoutTheSurveysRawDataLog)
 {
     const struct {
@@ -176,9 +178,13 @@ TEST_F(GblSurveyPointIdTest, AMeasuredPointIsStoredWithOrWithoutTheSurveysRawDat
         const std::size_t logged = loggedTexts().size();
         GBL::TEST::pressKeys({GUI::KEY_F1});
         EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << "the point was not stored";
-        for (std::size_t i = logged; i < loggedTexts().size(); ++i) {
-            ADD_FAILURE() << "logged: " << loggedTexts()[i];
+        const std::vector<std::string> texts = loggedTexts();
+        for (std::size_t i = logged; i < texts.size(); ++i) {
+            if (c.logging || texts[i].rfind("Message 1716: Raw data logging is off", 0) != 0) {
+                ADD_FAILURE() << "logged: " << texts[i];
+            }
         }
+        EXPECT_EQ(texts.size() - logged, c.logging ? 0u : 1u);
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
         GBL::SurveyController()->deactivateSurvey();
