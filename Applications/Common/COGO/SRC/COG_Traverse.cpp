@@ -2,6 +2,7 @@
 
 #include "COG_ConfigController.h"
 #include "COG_ConfigModel.h"
+#include "COG_RunRecord.h"
 #include "COG_Texts.h"
 #include "COG_TraverseInput.h"
 #include "COG_TraverseRecords.h"
@@ -41,9 +42,6 @@ constexpr unsigned short TRVC_TOK_CONTINUE = 45;
 constexpr unsigned short TRVC_TOK_SIDE_SHOT = 47;
 constexpr unsigned short TRVC_TOK_STORED = 88;
 constexpr const char* TRVC_LOG_SOURCE = "COG_Traverse";
-constexpr unsigned long TRVC_LOG_LEVEL = 100;
-constexpr unsigned long TRVC_DOMAIN_KIND = 1;
-constexpr const char16_t* TRVC_RECORD_NAME = u"COGO";
 constexpr unsigned short TRVC_DIM_HEIGHT = 1;
 constexpr unsigned short TRVC_DIM_PLANE = 2;
 constexpr double TRVC_TURN = 2 * std::numbers::pi;
@@ -212,32 +210,13 @@ bool TraverseControllerC::StoreConfigData()
 void TraverseControllerC::CreateRunRecord()
 {
     TraverseModelC* model = GetTraverseModel();
-    model->m_application = ODM::DbApplicationRefC(); // until this activation's record is made
-    ABL::JobHelperC job;
-    ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
-    if (database == nullptr) {
-        return;
-    }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
-        ODM::DbApplicationC source(TRVC_RECORD_NAME, ODM::DbApplicationC::ApplDomainKindT{TRVC_DOMAIN_KIND},
-                                   APPLICATION_TYPE);
-        ODM::DbApplicationC* application = ODM::DbApplicationC::CreateApplication(database, &source);
-        application->ModifyApplInfoFlag(1, 0);
-        const double now = GUI::EditTimeCtrlC::GetActualTime();
-        application->SetCreationTime(now);
-        application->SetModificationTime(now);
-        application->SetVersion(model->GetConfigModel()->GetConfigVersionNumber());
-        DbCogoTraverseApplSettingsAccessorC settings;
-        settings.AttachApplResult(application);
-        settings.InitDefaults();
-        const ODM::DbApplicationRefC made(application);
-        transaction.Commit();
-        model->m_application = made;
-    } catch (const ODM::DbErrorC& error) {
-        UTL::LogManagementC::Log(TRVC_LOG_SOURCE, __LINE__, TRVC_LOG_LEVEL, "DB error: %s\n", error.what());
-    }
+    model->m_application = COG::CreateRunRecord(APPLICATION_TYPE, *model->GetConfigModel(),
+                                                [](ODM::DbApplicationC& application) {
+                                                    DbCogoTraverseApplSettingsAccessorC settings;
+                                                    settings.AttachApplResult(&application);
+                                                    settings.InitDefaults();
+                                                },
+                                                TRVC_LOG_SOURCE);
 }
 
 void TraverseControllerC::OnControllerActivated()
