@@ -3,6 +3,8 @@
 // loading it registers them once, however the library came in, and
 // unloading withdraws them (in the reverse order).
 #include "COG_CogoApplication.h"
+#include "COG_Intersection.h"
+#include "COG_IntersectionResult.h"
 #include "COG_Inverse.h"
 #include "COG_LastInverse.h"
 #include "COG_LastInverseTest.h"
@@ -29,11 +31,17 @@ const ABL::ControllerCommandFactoryC<InverseControllerC, InverseControllerC::APP
     g_inverseCommand;
 const ABL::ControllerCommandFactoryC<TraverseControllerC, TraverseControllerC::APPLICATION_TYPE, 1, 82, 83, TXT::APP>
     g_traverseCommand;
+const ABL::ControllerCommandFactoryC<IntersectionControllerC, IntersectionControllerC::APPLICATION_TYPE, 1, 84, 85,
+                                     TXT::APP>
+    g_intersectionCommand;
 const ABL::ControllerFactoryC<ModifyValueControllerC, ModifyValueControllerC::CONTROLLER_ID> g_modifyValue;
 const ABL::ControllerFactoryC<InverseControllerC, InverseControllerC::CONTROLLER_ID> g_inverse;
 const ABL::ControllerFactoryC<LastInverseControllerC, LastInverseControllerC::CONTROLLER_ID> g_lastInverse;
 const ABL::ControllerFactoryC<TraverseControllerC, TraverseControllerC::CONTROLLER_ID> g_traverse;
 const ABL::ControllerFactoryC<TraverseResultControllerC, TraverseResultControllerC::CONTROLLER_ID> g_traverseResult;
+const ABL::ControllerFactoryC<IntersectionControllerC, IntersectionControllerC::CONTROLLER_ID> g_intersection;
+const ABL::ControllerFactoryC<IntersectionResultControllerC, IntersectionResultControllerC::CONTROLLER_ID>
+    g_intersectionResult;
 const ABL::ControllerFactoryC<LastInverseTestControllerC, LastInverseTestControllerC::CONTROLLER_ID> g_lastInverseTest;
 
 // A calculation screen run alone as an application of its own.
@@ -59,6 +67,13 @@ extern "C" __attribute__((visibility("default"))) unsigned long Start10022(unsig
     return ABL::StartApplication(new (std::nothrow) COG::SingleControllerAppC<COG::TraverseControllerC>,
                                  new (std::nothrow) ABL::DefaultExecuteTesterC,
                                  COG::TraverseControllerC::APPLICATION_TYPE, a, b);
+}
+
+extern "C" __attribute__((visibility("default"))) unsigned long Start10023(unsigned long a, unsigned long b)
+{
+    return ABL::StartApplication(new (std::nothrow) COG::SingleControllerAppC<COG::IntersectionControllerC>,
+                                 new (std::nothrow) ABL::DefaultExecuteTesterC,
+                                 COG::IntersectionControllerC::APPLICATION_TYPE, a, b);
 }
 
 extern "C" __attribute__((visibility("default"))) unsigned long Start10020(unsigned long a, unsigned long b)

@@ -44,8 +44,8 @@ namespace CogShellTests {
 using ScreenTest::Utf8;
 
 // The ids the library registers, as the load probe names them.
-const std::vector<std::string> REGISTERED = {"m10020", "m10021", "m10022", "c5004", "c5000",
-                                             "c5001", "c5003", "c5008", "c5002"};
+const std::vector<std::string> REGISTERED = {"m10020", "m10021", "m10022", "m10023", "c5004", "c5000", "c5001",
+                                             "c5003", "c5008", "c5007", "c5009", "c5002"};
 
 class CogoShellTest : public GBL::TEST::ConfigScreenFixture {
 protected:
@@ -167,7 +167,7 @@ TEST_F(CogoShellTest, TheProgramMenuStartsTheCalculationsMenu)
     ASSERT_NE(Cogo()->GetFunctionKey(GUI::FK_SHF2), nullptr);
     EXPECT_EQ(Cogo()->GetFunctionKey(GUI::FK_SHF2)->GetLabel(), StringC(u"CONF"));
     // An item whose screen this build does not register does nothing.
-    Press({'3'});
+    Press({'4'});
     EXPECT_EQ(Cogo()->GetActiveController(), nullptr);
     EXPECT_TRUE(Shows("Quit"));
     Press({'6'});

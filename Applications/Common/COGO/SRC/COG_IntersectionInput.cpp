@@ -1,0 +1,365 @@
+#include "COG_IntersectionInput.h"
+
+#include "COG_ConfigModel.h"
+#include "COG_Intersection.h"
+#include "COG_Texts.h"
+
+#include "appframe/ABL_DMSettings.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Config.h"
+
+#include <iterator>
+#include <limits>
+
+namespace COG {
+
+namespace {
+
+constexpr unsigned short ISI_TOK_HELP = 59;
+constexpr unsigned short ISI_TOK_METHOD = 7461;
+constexpr unsigned short ISI_TOK_METHODS[] = {62, 63, 64, 65};
+constexpr unsigned short ISI_TOK_POINTS[] = {57, 58, 60, 61};
+constexpr unsigned short ISI_TOK_BEARING_FROM_SOUTH = 23;
+constexpr unsigned short ISI_TOK_OFFSET = 7831;
+constexpr unsigned long ISI_MSG_NO_POINT = 5510;
+constexpr long ISI_FORMAT_GON_BEARING = 3;
+constexpr short ISI_COLON_POSITION = 150;
+constexpr double ISI_OFFSET_LIMIT = 2000000.0;
+
+using DlgT = IntersectionInputDialogC;
+
+ABL::DataManagementPointCtrlC* isiPointLine(long id, unsigned short label)
+{
+    ABL::JobHelperC job;
+    ABL::DMSettingsC settings;
+    settings.GetPointFilterSetting().SetNoNonePoints(true);
+    auto* line = new ABL::DataManagementPointCtrlC(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB), &settings);
+    line->SetId(id);
+    line->SetTextTok(label, TXT::APP);
+    return line;
+}
+
+GUI::ComboLineCtrlC* isiValueLine(long id)
+{
+    const bool bearing = id == DlgT::CCF_BEARING_1 || id == DlgT::CCF_BEARING_2;
+    auto* line = new GUI::ComboLineCtrlC(bearing ? GUI::ComboLineCtrlC::IC_Bearing : GUI::ComboLineCtrlC::IC_Distance);
+    line->SetId(id);
+    line->SetTextTok(bearing ? TXT::BEARING : (id >= DlgT::CCF_OFFSET_1 ? ISI_TOK_OFFSET : TXT::DISTANCE_LABELS[0]),
+                     TXT::APP);
+    line->GetValueInputCtrl()->SetValueStd(0.0);
+    if (id == DlgT::CCF_DISTANCE_1 || id == DlgT::CCF_DISTANCE_2) {
+        line->GetValueInputCtrl()->SetRangeStd(0.0, std::numeric_limits<double>::max());
+    } else if (id >= DlgT::CCF_OFFSET_1) {
+        line->GetValueInputCtrl()->SetRangeStd(-ISI_OFFSET_LIMIT, ISI_OFFSET_LIMIT);
+    }
+    return line;
+}
+
+double isiValue(const GUI::ComboLineCtrlC* line) { return line->GetValueInputCtrl()->GetValueStd(); }
+void isiShow(GUI::ComboLineCtrlC* line, double value) { line->GetValueInputCtrl()->SetValueStd(value); }
+
+} // namespace
+
+IntersectionInputDialogC::IntersectionInputDialogC()
+    : m_method(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox)),
+      m_methodLine(&IntersectionInputDialogC::OnMethodChanged, this),
+      m_angleFormat(&IntersectionInputDialogC::OnHorizAngleFormatChanged, this)
+{
+    SetTxtApplicationId(TXT::APP);
+    SetHelpTok(ISI_TOK_HELP);
+    SetColonPosLong(ISI_COLON_POSITION);
+    m_method->SetId(CCF_METHOD);
+    m_method->SetTextTok(ISI_TOK_METHOD, TXT::APP);
+    for (unsigned short method = 1; method <= 4; ++method) {
+        (void)m_method->GetComboBoxCtrl()->AddItemTok(ISI_TOK_METHODS[method - 1], TXT::APP, method);
+    }
+    (void)m_method->GetComboBoxCtrl()->SetSelectedId(IntersectionModelC::METHOD_BEARING_BEARING); // an item
+    for (int i = 0; i < 4; ++i) {
+        m_pointLines[static_cast<std::size_t>(i)] = isiPointLine(CCF_POINT_1 + i, ISI_TOK_POINTS[i]);
+    }
+    for (int i = 0; i < 6; ++i) {
+        m_values[static_cast<std::size_t>(i)] = isiValueLine(CCF_BEARING_1 + i);
+    }
+    // New lines with ids of their own: never refused.
+    (void)AddCtrl(m_method);
+    (void)InsertEmptyLineHalf();
+    (void)AddCtrl(m_pointLines[0]);
+    m_methodLine.Attach(m_method->GetSubject());
+    m_angleFormat.Attach(GUI::ConfigC::GetFormatAngleHorizSubject());
+    OnHorizAngleFormatChanged(0, 0);
+}
+
+IntersectionInputDialogC::~IntersectionInputDialogC()
+{
+    // The lines not laid out at present are the page's own.
+    for (std::size_t i = 1; i < m_pointLines.size(); ++i) {
+        if (m_pointLines[i]->GetDialog() == nullptr) {
+            delete m_pointLines[i];
+        }
+    }
+    for (GUI::ComboLineCtrlC* line : m_values) {
+        if (line->GetDialog() == nullptr) {
+            delete line;
+        }
+    }
+}
+
+IntersectionModelC* IntersectionInputDialogC::GetIntersectionModel() const
+{
+    return dynamic_cast<IntersectionModelC*>(GetModel());
+}
+
+ConfigModelC* IntersectionInputDialogC::GetConfigModel() const
+{
+    IntersectionModelC* model = GetIntersectionModel();
+    if (model == nullptr) {
+        return nullptr;
+    }
+    if (model->GetConfigModel() == nullptr) {
+        model->SetConfigModel(new ConfigModelC); // run alone: the set's settings
+    }
+    return model->GetConfigModel();
+}
+
+bool IntersectionInputDialogC::UseOffsets() const
+{
+    const ConfigModelC* config = GetConfigModel();
+    return config == nullptr || config->m_bUseOffsets;
+}
+
+unsigned short IntersectionInputDialogC::GetMethodFromDialog() const
+{
+    const long method = m_method->GetComboBoxCtrl()->GetSelectedId();
+    return method >= 1 && method <= 4 ? static_cast<unsigned short>(method) : IntersectionModelC::METHOD_BEARING_BEARING;
+}
+
+GUI::ComboLineCtrlC* IntersectionInputDialogC::GetLine(long id) const
+{
+    if (id == CCF_METHOD) {
+        return m_method;
+    }
+    return id >= CCF_BEARING_1 && id <= CCF_OFFSET_2 ? m_values[static_cast<std::size_t>(id - CCF_BEARING_1)] : nullptr;
+}
+
+ABL::DataManagementPointCtrlC* IntersectionInputDialogC::GetPointDataManagementCtrl(int number) const
+{
+    return number >= 1 && number <= 4 ? m_pointLines[static_cast<std::size_t>(number - 1)] : nullptr;
+}
+
+OBS::SubjectC* IntersectionInputDialogC::GetMethodChangeSubject() const { return m_method->GetSubject(); }
+
+void IntersectionInputDialogC::BuildDialog()
+{
+    const ConfigModelC* config = GetConfigModel();
+    if (config != nullptr && config->m_usDistanceKind < std::size(TXT::DISTANCE_LABELS)) {
+        for (long id : {CCF_DISTANCE_1, CCF_DISTANCE_2}) {
+            GetLine(id)->SetTextTok(TXT::DISTANCE_LABELS[config->m_usDistanceKind], TXT::APP);
+        }
+    }
+    for (std::size_t i = 1; i < m_pointLines.size(); ++i) {
+        if (m_pointLines[i]->GetDialog() == this) {
+            (void)RemoveCtrl(m_pointLines[i]); // a line of this page: handed back
+        }
+    }
+    for (GUI::ComboLineCtrlC* line : m_values) {
+        if (line->GetDialog() == this) {
+            (void)RemoveCtrl(line);
+        }
+    }
+    if (m_halfLine != nullptr && RemoveCtrl(m_halfLine)) {
+        delete m_halfLine;
+    }
+    m_builtFor = GetMethodFromDialog();
+    const bool offsets = UseOffsets();
+    // One entry per line of the layout; 0 the half-height line; -1 an
+    // offset line left out.
+    std::vector<long> lines;
+    switch (m_builtFor) {
+    case IntersectionModelC::METHOD_BEARING_DISTANCE:
+        lines = {CCF_BEARING_1, offsets ? CCF_OFFSET_1 : -1, 0, CCF_POINT_2, CCF_DISTANCE_2};
+        break;
+    case IntersectionModelC::METHOD_DISTANCE_DISTANCE: lines = {CCF_DISTANCE_1, 0, CCF_POINT_2, CCF_DISTANCE_2}; break;
+    case IntersectionModelC::METHOD_POINTS:
+        lines = {CCF_POINT_2, offsets ? CCF_OFFSET_1 : -1, 0, CCF_POINT_3, CCF_POINT_4, offsets ? CCF_OFFSET_2 : -1};
+        break;
+    default:
+        lines = {CCF_BEARING_1, offsets ? CCF_OFFSET_1 : -1, 0, CCF_POINT_2, CCF_BEARING_2, offsets ? CCF_OFFSET_2 : -1};
+        break;
+    }
+    // Lines of this page not laid out at present: never refused.
+    for (long id : lines) {
+        if (id == 0) {
+            m_halfLine = InsertEmptyLineHalf();
+        } else if (id >= CCF_POINT_2 && id <= CCF_POINT_4) {
+            (void)AddCtrl(m_pointLines[static_cast<std::size_t>(id - CCF_POINT_1)]);
+        } else if (id > 0) {
+            (void)AddCtrl(GetLine(id));
+        }
+    }
+}
+
+void IntersectionInputDialogC::OnMethodChanged(unsigned short event, unsigned long /*parameter*/)
+{
+    if (event != 1) {
+        return;
+    }
+    BeginDraw();
+    BuildDialog();
+    EndDraw();
+}
+
+void IntersectionInputDialogC::OnHorizAngleFormatChanged(unsigned short /*event*/, unsigned long /*parameter*/)
+{
+    const bool fromSouth = GUI::ConfigC::GetFormatAngleHoriz() == ISI_FORMAT_GON_BEARING;
+    for (long id : {CCF_BEARING_1, CCF_BEARING_2}) {
+        GetLine(id)->SetTextTok(fromSouth ? ISI_TOK_BEARING_FROM_SOUTH : TXT::BEARING, TXT::APP);
+    }
+}
+
+void IntersectionInputDialogC::RefreshControls()
+{
+    const IntersectionModelC* model = GetIntersectionModel();
+    if (model != nullptr) {
+        (void)m_method->GetComboBoxCtrl()->SetSelectedId(model->m_method); // 1 to 4: an item of the line
+        if (m_builtFor != GetMethodFromDialog()) {
+            BuildDialog();
+        }
+        for (std::size_t i = 0; i < m_pointLines.size(); ++i) {
+            m_pointLines[i]->RefreshList();
+            (void)m_pointLines[i]->SelectedPoint(model->m_pointIds[i], false); // an id the job lacks leaves the line
+        }
+        const double values[] = {model->m_bearing1, model->m_bearing2, model->m_distance1,
+                                 model->m_distance2, model->m_offset1, model->m_offset2};
+        for (std::size_t i = 0; i < m_values.size(); ++i) {
+            isiShow(m_values[i], values[i]);
+        }
+    }
+    GUI::StandardDialogC::RefreshControls();
+}
+
+void IntersectionInputDialogC::UpdateData()
+{
+    IntersectionModelC* model = GetIntersectionModel();
+    if (model == nullptr) {
+        return;
+    }
+    model->m_method = GetMethodFromDialog();
+    for (std::size_t i = 0; i < m_pointLines.size(); ++i) {
+        model->m_pointIds[i] = m_pointLines[i]->GetSelectedPointStr(false);
+    }
+    model->m_bearing1 = isiValue(m_values[0]);
+    model->m_bearing2 = isiValue(m_values[1]);
+    model->m_distance1 = isiValue(m_values[2]);
+    model->m_distance2 = isiValue(m_values[3]);
+    model->m_offset1 = isiValue(m_values[4]);
+    model->m_offset2 = isiValue(m_values[5]);
+}
+
+void IntersectionInputDialogC::MoveFocusToCtrl(long focus)
+{
+    GUI::BaseCtrlC* line = nullptr;
+    if (focus >= CCF_POINT_1 && focus <= CCF_POINT_4) {
+        line = m_pointLines[static_cast<std::size_t>(focus - CCF_POINT_1)];
+    } else {
+        line = GetLine(focus);
+    }
+    if (line != nullptr && line->GetDialog() == this && line->CanTakeFocus()) {
+        (void)SetFocusCtrl(line); // a line of this page that takes the focus
+    }
+}
+
+void IntersectionInputDialogC::MoveFocusNextCtrl(long control)
+{
+    const unsigned short method = GetMethodFromDialog();
+    const bool offsets = UseOffsets();
+    using M = IntersectionModelC;
+    long next = control;
+    switch (control) {
+    case CCF_POINT_1:
+        next = method == M::METHOD_DISTANCE_DISTANCE ? CCF_DISTANCE_1
+               : method == M::METHOD_POINTS          ? CCF_POINT_2
+                                                     : CCF_BEARING_1;
+        break;
+    case CCF_POINT_2:
+        next = method == M::METHOD_BEARING_BEARING ? CCF_BEARING_2
+               : method == M::METHOD_POINTS        ? (offsets ? CCF_OFFSET_1 : CCF_POINT_3)
+                                                   : CCF_DISTANCE_2;
+        break;
+    case CCF_POINT_3: next = method == M::METHOD_POINTS ? CCF_POINT_4 : control; break;
+    case CCF_POINT_4: next = method == M::METHOD_POINTS && offsets ? CCF_OFFSET_2 : control; break;
+    case CCF_BEARING_1:
+        next = method <= M::METHOD_BEARING_DISTANCE ? (offsets ? CCF_OFFSET_1 : CCF_POINT_2) : control;
+        break;
+    case CCF_BEARING_2: next = method == M::METHOD_BEARING_BEARING && offsets ? CCF_OFFSET_2 : control; break;
+    case CCF_DISTANCE_1: next = method == M::METHOD_DISTANCE_DISTANCE ? CCF_POINT_2 : control; break;
+    case CCF_OFFSET_1:
+        next = method <= M::METHOD_BEARING_DISTANCE ? CCF_POINT_2 : method == M::METHOD_POINTS ? CCF_POINT_3 : control;
+        break;
+    default: break;
+    }
+    MoveFocusToCtrl(next);
+}
+
+void IntersectionInputDialogC::OnChildFocusGot(unsigned short id)
+{
+    if (id >= CCF_METHOD && id <= CCF_OFFSET_2) {
+        m_focus = id;
+    }
+}
+
+void IntersectionInputDialogC::OnShown(bool shown)
+{
+    if (shown) {
+        BuildDialog();
+        RefreshControls();
+        if (const IntersectionModelC* model = GetIntersectionModel()) {
+            MoveFocusToCtrl(model->m_activeControl);
+        }
+    }
+    GUI::StandardDialogC::OnShown(shown);
+}
+
+IntersectionInputControllerC::IntersectionInputControllerC() : m_dialog(new IntersectionInputDialogC)
+{
+    SetTxtApplicationId(TXT::APP);
+    SetTitleTok(TXT::APP, 56);
+    SetRunInTabbedDialog();
+    (void)AddDialog(DLG_INPUT, m_dialog); // the first dialog: taken
+    (void)SetActiveDialog(DLG_INPUT, false);
+}
+
+bool IntersectionInputControllerC::SetModel(GUI::ModelC* model)
+{
+    if (dynamic_cast<IntersectionModelC*>(model) == nullptr || !GUI::ControllerC::SetModel(model) ||
+        !m_dialog->SetModel(model)) {
+        return false;
+    }
+    m_dialog->RefreshControls();
+    return true;
+}
+
+void IntersectionInputControllerC::UpdateData() { m_dialog->UpdateData(); }
+
+long IntersectionInputControllerC::Validate()
+{
+    UpdateData();
+    const IntersectionModelC* model = m_dialog->GetIntersectionModel();
+    if (model == nullptr) {
+        return 0;
+    }
+    const int needed = model->m_method == IntersectionModelC::METHOD_POINTS ? 4 : 2;
+    for (int i = 0; i < needed; ++i) {
+        if (model->m_pointIds[static_cast<std::size_t>(i)].IsEmpty()) {
+            (void)ABL::ShowMessage(ABL::MsgDefC(ISI_MSG_NO_POINT, TXT::APP)); // a notice
+            m_dialog->MoveFocusToCtrl(IntersectionInputDialogC::CCF_POINT_1 + i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace COG

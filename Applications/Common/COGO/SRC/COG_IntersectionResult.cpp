@@ -1,0 +1,173 @@
+#include "COG_IntersectionResult.h"
+
+#include "COG_ConfigModel.h"
+#include "COG_IntersectionRecords.h"
+#include "COG_Texts.h"
+
+#include "Api/ODM_DbPointResult.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_EditTime.h"
+
+namespace COG {
+
+namespace {
+
+constexpr unsigned short ISR_TOK_TITLES[] = {74, 75, 76, 77};
+constexpr unsigned short ISR_TOK_SHOW_2 = 80;
+constexpr unsigned short ISR_TOK_SHOW_1 = 79;
+constexpr unsigned short ISR_TOK_TWO_FOUND = 78;
+constexpr unsigned short ISR_TOK_PAGE_ONE = 90;
+constexpr unsigned short ISR_TOK_PAGE_FIRST = 91;
+constexpr unsigned short ISR_TOK_PAGE_SECOND = 92;
+
+} // namespace
+
+IntersectionResultModelC::IntersectionResultModelC()
+{
+    (void)m_intersection.SetModel(new IntersectionModelC); // a plain holder takes any model
+    SetNoHourGlasOnReturn(true);
+}
+
+IntersectionResultControllerC::IntersectionResultControllerC()
+{
+    // The framework's pages keep their own texts: the title and the keys
+    // name this application's.
+    (void)SetModel(new IntersectionResultModelC); // a new-point model: taken
+    SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, FKDef::NO_KEY, 0, this));
+    ActivateFunctionKeys();
+}
+
+bool IntersectionResultControllerC::SetModel(GUI::ModelC* model)
+{
+    if (dynamic_cast<IntersectionResultModelC*>(model) == nullptr) {
+        if (model != nullptr) {
+            (void)model->Release(); // not a model of this screen
+        }
+        return false;
+    }
+    return ABL::DMPointNewControllerC::SetModel(model);
+}
+
+void IntersectionResultControllerC::ShowSolution(bool first)
+{
+    IntersectionResultModelC* model = GetResultModel();
+    model->m_solution1Shown = first;
+    const IntersectionModelC& values = model->Intersection();
+    model->SetPosForNew(first ? values.m_solution1 : values.m_solution2);
+    UpdateCoords(model->GetPosForNew());
+    if (model->m_twoSolutions) {
+        SetFunctionKey(GUI::FK_F3, FKDef(TXT::APP, first ? ISR_TOK_SHOW_2 : ISR_TOK_SHOW_1, FKDef::FLAG_ENABLED, this));
+        GetPointPage()->SetTitleTok(first ? ISR_TOK_PAGE_FIRST : ISR_TOK_PAGE_SECOND);
+    } else {
+        GetPointPage()->SetTitleTok(ISR_TOK_PAGE_ONE);
+    }
+    ActivateFunctionKeys();
+}
+
+void IntersectionResultControllerC::OnControllerActivated()
+{
+    ABL::DMPointNewControllerC::OnControllerActivated();
+    IntersectionResultModelC* model = GetResultModel();
+    const unsigned short method = model->Intersection().m_method;
+    SetTitleTok(TXT::APP, ISR_TOK_TITLES[method >= 1 && method <= 4 ? method - 1 : 0]);
+    GetPointPage()->SetTxtApplicationId(TXT::APP);
+    model->m_solution1Stored = model->m_solution2Stored = false;
+    ShowSolution(true);
+    if (model->m_twoSolutions) {
+        GetPointPage()->ShowMsgStr(StringC(TXT::APP, ISR_TOK_TWO_FOUND));
+    }
+    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+    if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
+        app->SetCaptionTok(TXT::CAPTION);
+    }
+}
+
+void IntersectionResultControllerC::OnF3Pressed()
+{
+    const IntersectionResultModelC* model = GetResultModel();
+    if (model->m_twoSolutions) {
+        ShowSolution(!model->m_solution1Shown);
+    }
+}
+
+void IntersectionResultControllerC::OnF1Pressed()
+{
+    GetResultModel()->m_pending = false;
+    m_storing = true;
+    ABL::DMPointNewControllerC::OnF1Pressed();
+    m_storing = false;
+}
+
+bool IntersectionResultControllerC::ConfirmClose(bool ask)
+{
+    IntersectionResultModelC* model = GetResultModel();
+    if (!m_storing || !model->m_twoSolutions) {
+        return ABL::DMPointNewControllerC::ConfirmClose(ask);
+    }
+    // The store has just written the solution shown.
+    (model->m_solution1Shown ? model->m_solution1Stored : model->m_solution2Stored) = true;
+    if (model->m_solution1Stored && model->m_solution2Stored) {
+        return true;
+    }
+    // The other one is offered next, under a new id.
+    model->SetTechnicalPointRef(ODM::DbTechnicalPointRefC());
+    model->SetAbstractPoint(ODM::DbAbstractPointRefC());
+    ShowSolution(!model->m_solution1Shown);
+    UpdatePointID(StringC());
+    (void)GetPointPage()->SetFocusCtrl(GetPointPage()->GetPointIdLine()); // a line of the page
+    model->m_pending = true;
+    return false;
+}
+
+ODM::DbApplicationRefC IntersectionResultControllerC::RunRecord() const
+{
+    return GetResultModel()->Intersection().m_application;
+}
+
+ConfigModelC* IntersectionResultControllerC::Settings() const
+{
+    IntersectionModelC& values = GetResultModel()->Intersection();
+    if (values.GetConfigModel() == nullptr) {
+        values.SetConfigModel(new ConfigModelC); // run alone: the set's settings
+    }
+    return values.GetConfigModel();
+}
+
+void IntersectionResultControllerC::WriteResults(ODM::DbPointResultC& result)
+{
+    const IntersectionModelC& v = GetResultModel()->Intersection();
+    DbCogoIntersectionPointResultAccessorC record;
+    record.AttachPointResult(&result);
+    record.SetPoint1(v.m_points[0]);
+    record.SetPoint2(v.m_points[1]);
+    switch (v.m_method) {
+    case IntersectionModelC::METHOD_BEARING_BEARING:
+        record.SetDirectionLine1(v.m_bearing1);
+        record.SetDirectionLine2(v.m_bearing2);
+        record.SetOffsetLine1(v.m_offset1);
+        record.SetOffsetLine2(v.m_offset2);
+        record.SetQuadrantLine1(DetermineQuadrant(v.m_bearing1).c_str());
+        record.SetQuadrantLine2(DetermineQuadrant(v.m_bearing2).c_str());
+        break;
+    case IntersectionModelC::METHOD_BEARING_DISTANCE:
+        record.SetDirectionLine1(v.m_bearing1);
+        record.SetHorizDistLine2(v.m_distance2);
+        record.SetOffsetLine1(v.m_offset1);
+        record.SetQuadrantLine1(DetermineQuadrant(v.m_bearing1).c_str());
+        break;
+    case IntersectionModelC::METHOD_DISTANCE_DISTANCE:
+        record.SetHorizDistLine1(v.m_distance1);
+        record.SetHorizDistLine2(v.m_distance2);
+        break;
+    case IntersectionModelC::METHOD_POINTS:
+        record.SetPoint3(v.m_points[2]);
+        record.SetPoint4(v.m_points[3]);
+        record.SetOffsetLine1(v.m_offset1);
+        record.SetOffsetLine2(v.m_offset2);
+        break;
+    default: break;
+    }
+    record.SetCreationTime(GUI::EditTimeCtrlC::GetActualTime());
+}
+
+} // namespace COG
