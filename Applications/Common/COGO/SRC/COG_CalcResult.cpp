@@ -8,10 +8,15 @@
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbAbstractPoint.h"
+#include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_DMPointEditController.h"
+#include "appframe/ABL_DMPointEditModel.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "mathkit/MAT_Survey.h"
+#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditTime.h"
 #include "utilkit/UTL_LogManagement.h"
 
@@ -94,7 +99,115 @@ bool CalcResultControllerC::Store()
         return false;
     }
     OnStored();
+    m_justStored = true;
     return true;
+}
+
+CalcResultControllerC::AveragingStepT CalcResultControllerC::AveragingStep(long mode, unsigned long points,
+                                                                           bool outOfLimit)
+{
+    if (mode == 0) {
+        if (outOfLimit) {
+            return {6129, false, true};
+        }
+        return points > 1 ? AveragingStepT{6130, true, false} : AveragingStepT{};
+    }
+    if (mode == 1) {
+        if (points == 2) {
+            return outOfLimit ? AveragingStepT{6001, false, true} : AveragingStepT{6130, true, false};
+        }
+        return points > 1 ? AveragingStepT{6000, true, false} : AveragingStepT{};
+    }
+    return {};
+}
+
+bool CalcResultControllerC::HandlePointAveraging()
+{
+    ABL::DMPointNewModelC* model = GetPointNewModel();
+    const ODM::DbTechnicalPointRefC point = model->GetTechnicalPointRef();
+    ODM::DbDatabaseC* database = model->GetDatabase();
+    if (point.IsNull() || database == nullptr || !MayAverage(point)) {
+        return false;
+    }
+    StringC id;
+    {
+        ABL::TransactionManagerC reading;
+        try {
+            reading.Begin(false, true);
+            id = StringC(point->GetAbstractPoint()->GetPointId());
+            reading.Commit();
+        } catch (const ODM::DbErrorC& error) {
+            reading.HandleError(error, true);
+            return false;
+        }
+    }
+    m_averageHelper = std::make_unique<ABL::AverageHelperC>();
+    m_averageHelper->SetPointId(id);
+    m_averageHelper->SetDatabase(database);
+    if (!m_averageHelper->EnoughPointsForAveraging()) {
+        return false; // no earlier point of the id: nothing to say
+    }
+    m_averageHelper->SetExampleRefTP(point);
+    m_averageHelper->SetRefTP(point);
+    bool outOfLimit = false;
+    if (!m_averageHelper->CalculateAverage(outOfLimit)) {
+        outOfLimit = false; // nothing averaged: GetNumOfPoints says 0
+    }
+    const AveragingStepT step =
+        AveragingStep(m_averageHelper->GetAverageMode(), m_averageHelper->GetNumOfPoints(), outOfLimit);
+    if (step.message != 0) {
+        if (step.withCount) {
+            StringC text;
+            text.Format(StringC(0, step.message).c_str(), static_cast<int>(m_averageHelper->GetNumOfPoints()));
+            GUI::DesktopC::Instance()->MessageShow(text);
+        } else {
+            GUI::DesktopC::Instance()->MessageShow(step.message, 0);
+        }
+    }
+    if (step.panel) {
+        ShowPointAveragingPanel();
+    }
+    return step.panel;
+}
+
+void CalcResultControllerC::ShowPointAveragingPanel()
+{
+    if (GetController(AVERAGING_PANEL_ID) != nullptr) {
+        (void)DestroyController(AVERAGING_PANEL_ID); // present just above
+    }
+    auto* model = new ABL::DMPointEditModelC;
+    model->SetFunctionalityMode(1);
+    model->SetDatabase(ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false));
+    model->SetAverageHelper(m_averageHelper.get());
+    model->SetTechnicalPointRef(m_averageHelper->GetAveragePoint());
+    model->SetEditPage(ABL::DMPointEditModelC::EDIT_PAGE_AVERAGING);
+    auto* panel = new ABL::DMPointEditControllerC(model);
+    if (!AddController(AVERAGING_PANEL_ID, panel, false)) {
+        delete panel;
+        return;
+    }
+    (void)SetActiveController(AVERAGING_PANEL_ID, true); // added just above
+}
+
+bool CalcResultControllerC::ConfirmClose(bool ask)
+{
+    if (!m_justStored || GetController(AVERAGING_PANEL_ID) != nullptr) {
+        return ABL::DMPointNewControllerC::ConfirmClose(ask);
+    }
+    m_justStored = false;
+    return !KeepOpenAfterStore();
+}
+
+void CalcResultControllerC::OnActiveControllerClosed(long id, long code)
+{
+    if (id != AVERAGING_PANEL_ID) {
+        ABL::DMPointNewControllerC::OnActiveControllerClosed(id, code);
+        return;
+    }
+    (void)DestroyController(id); // the panel that closed: present
+    if (!KeepOpenAfterAveraging()) {
+        (void)Close(GUI::EC_KEY_CONT, false); // the store is done
+    }
 }
 
 } // namespace COG

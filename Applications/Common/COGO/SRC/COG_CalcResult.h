@@ -7,10 +7,21 @@
 // A store that fails is shown and leaves the screen open, so that the
 // retry stores the point once; a run without its application record
 // stores nothing (a point is never attached to an earlier run).
+//
+// Averaging. After a store under an id the job held already, the
+// framework's averaging helper averages the id's points of class 35 by the
+// job's averaging mode; what the user is told, and whether the point
+// editor opens on its averaging page (child 2, the screen staying open
+// until it closes), follows AveragingStep. The averaging runs after the
+// store's commit (the helper works in transactions of its own).
 #include "appframe/ABL_DMPointNewController.h"
 
 #include "Api/ODM_DbApplicationRef.h"
+#include "Api/ODM_DbTechnicalPointRef.h"
+#include "appframe/ABL_AverageHelper.h"
 #include "utilkit/String.h"
+
+#include <memory>
 
 namespace ODM {
 class DbPointResultC;
@@ -25,8 +36,28 @@ public:
     static constexpr unsigned long MSG_NOT_STORED = 5518;
     static constexpr unsigned long MSG_NO_RUN_RECORD = 5515;
 
+    static constexpr long AVERAGING_PANEL_ID = 2;
+
     // "NE", "SE", "SW" or "NW" of a direction brought into [0, 2 pi).
     static StringC DetermineQuadrant(double direction);
+
+    // What follows an average of `mode` over `points` points, `outOfLimit`
+    // whether a point lies beyond the job's limits: a message of text
+    // application 0 (0: none), whether it names the number of points, and
+    // whether the averaging page opens (for the user to decide).
+    struct AveragingStepT {
+        unsigned short message = 0;
+        bool withCount = false;
+        bool panel = false;
+    };
+    static AveragingStepT AveragingStep(long mode, unsigned long points, bool outOfLimit);
+
+    // True when the averaging page has been opened.
+    [[nodiscard]] bool HandlePointAveraging();
+    void ShowPointAveragingPanel();
+    bool ConfirmClose(bool ask) override;
+    void OnActiveControllerClosed(long id, long code) override;
+    ABL::AverageHelperC* GetAverageHelper() const { return m_averageHelper.get(); }
 
 protected:
     CalcResultControllerC();
@@ -40,11 +71,21 @@ protected:
     virtual void WriteResults(ODM::DbPointResultC& result) = 0;
     // After a store that reached the job.
     virtual void OnStored() {}
+    // After a store, when the screen is asked to close: true keeps it
+    // open. The default: the averaging (its page keeps the screen open).
+    virtual bool KeepOpenAfterStore() { return HandlePointAveraging(); }
+    // Whether the screen stays open when the averaging page closes.
+    virtual bool KeepOpenAfterAveraging() const { return false; }
+    // Whether the stored point may be averaged at all.
+    virtual bool MayAverage(const ODM::DbTechnicalPointRefC& /*point*/) const { return true; }
 
 private:
     // Quality, creator and point result of the point just stored; false
     // when there is none.
     [[nodiscard]] bool StoreResults();
+
+    std::unique_ptr<ABL::AverageHelperC> m_averageHelper;
+    bool m_justStored = false;
 };
 
 } // namespace COG

@@ -93,30 +93,32 @@ void IntersectionResultControllerC::OnF3Pressed()
 void IntersectionResultControllerC::OnF1Pressed()
 {
     GetResultModel()->m_pending = false;
-    m_storing = true;
     ABL::DMPointNewControllerC::OnF1Pressed();
-    m_storing = false;
 }
 
-bool IntersectionResultControllerC::ConfirmClose(bool ask)
+bool IntersectionResultControllerC::KeepOpenAfterAveraging() const { return GetResultModel()->m_pending; }
+
+bool IntersectionResultControllerC::KeepOpenAfterStore()
 {
     IntersectionResultModelC* model = GetResultModel();
-    if (!m_storing || !model->m_twoSolutions) {
-        return ABL::DMPointNewControllerC::ConfirmClose(ask);
+    if (!model->m_twoSolutions) {
+        return HandlePointAveraging();
     }
     // The store has just written the solution shown.
     (model->m_solution1Shown ? model->m_solution1Stored : model->m_solution2Stored) = true;
     if (model->m_solution1Stored && model->m_solution2Stored) {
-        return true;
+        return HandlePointAveraging();
     }
-    // The other one is offered next, under a new id.
+    // The one stored may be averaged; the other one is offered next,
+    // under a new id.
+    (void)HandlePointAveraging(); // its page, when it opens, comes first
     model->SetTechnicalPointRef(ODM::DbTechnicalPointRefC());
     model->SetAbstractPoint(ODM::DbAbstractPointRefC());
     ShowSolution(!model->m_solution1Shown);
     UpdatePointID(StringC());
     (void)GetPointPage()->SetFocusCtrl(GetPointPage()->GetPointIdLine()); // a line of the page
     model->m_pending = true;
-    return false;
+    return true;
 }
 
 ODM::DbApplicationRefC IntersectionResultControllerC::RunRecord() const

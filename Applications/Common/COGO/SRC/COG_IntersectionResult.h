@@ -45,18 +45,18 @@ public:
     void OnControllerActivated() override;
     void OnF1Pressed() override;
     void OnF3Pressed() override;
-    bool ConfirmClose(bool ask) override;
 
 protected:
     ODM::DbApplicationRefC RunRecord() const override;
     ConfigModelC* Settings() const override;
     void WriteResults(ODM::DbPointResultC& result) override;
+    // With two solutions the other one is offered until both are stored.
+    bool KeepOpenAfterStore() override;
+    bool KeepOpenAfterAveraging() const override;
 
 private:
     // Shows solution 1 or 2 with its title and F3 label.
     void ShowSolution(bool first);
-
-    bool m_storing = false;
 };
 
 } // namespace COG

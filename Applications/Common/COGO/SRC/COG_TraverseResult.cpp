@@ -4,7 +4,10 @@
 #include "COG_Texts.h"
 #include "COG_TraverseRecords.h"
 
+#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_EditTime.h"
 
@@ -113,6 +116,19 @@ void TraverseResultControllerC::OnStored()
     leg.m_horizDist = traverse.m_horizDist;
     leg.m_offset = traverse.m_offset;
     traverse.m_legs.push_back(leg);
+}
+
+bool TraverseResultControllerC::MayAverage(const ODM::DbTechnicalPointRefC& point) const
+{
+    ABL::TransactionManagerC reading;
+    try {
+        reading.Begin(false, true);
+        const bool calculated = static_cast<long>(point->GetPosition().GetCoordinateClass()) == 35;
+        reading.Commit();
+        return calculated;
+    } catch (const ODM::DbErrorC&) {
+        return false; // not read: not averaged
+    }
 }
 
 } // namespace COG

@@ -48,6 +48,8 @@ protected:
     ConfigModelC* Settings() const override;
     void WriteResults(ODM::DbPointResultC& result) override;
     void OnStored() override;
+    // Only a point of class 35 is averaged.
+    bool MayAverage(const ODM::DbTechnicalPointRefC& point) const override;
 };
 
 } // namespace COG

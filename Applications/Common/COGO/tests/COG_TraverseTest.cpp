@@ -23,6 +23,7 @@
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Config.h"
@@ -507,6 +508,83 @@ TEST_F(CogoTraverseTest, TheEllipsoidDistanceIsTheGeodesic)
         double azi1 = 0, azi2 = 0, s12 = std::nan("");
         in >> azi1 >> azi2 >> s12;
         EXPECT_NEAR(s12, 1500.0, MM) << direction;
+    }
+}
+
+// What follows an average, by the job's averaging mode, the number of
+// points and whether an average point was made.
+TEST(CogoAveraging, TheDecisionTable)
+{
+    struct RowT {
+        long mode;
+        unsigned long points;
+        bool outOfLimit;
+        unsigned short message;
+        bool withCount, panel;
+    };
+    const RowT rows[] = {
+        {0, 2, true, 6129, false, true},  {0, 5, true, 6129, false, true},  {0, 1, true, 6129, false, true},
+        {0, 3, false, 6130, true, false}, {0, 1, false, 0, false, false},   {0, 0, false, 0, false, false},
+        {1, 2, true, 6001, false, true},  {1, 2, false, 6130, true, false}, {1, 3, true, 6000, true, false},
+        {1, 3, false, 6000, true, false}, {1, 1, true, 0, false, false},    {1, 0, false, 0, false, false},
+        {2, 3, true, 0, false, false},    {-1, 2, true, 0, false, false},
+    };
+    for (const RowT& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "mode " << r.mode << " points " << r.points << " beyond the limits " << r.outOfLimit);
+        const COG::CalcResultControllerC::AveragingStepT step =
+            COG::CalcResultControllerC::AveragingStep(r.mode, r.points, r.outOfLimit);
+        EXPECT_EQ(step.message, r.message);
+        EXPECT_EQ(step.withCount, r.withCount);
+        EXPECT_EQ(step.panel, r.panel);
+    }
+}
+
+// A leg stored under the id of a measured point (class 35) of the job, the
+// framework's question answered yes: the two points of the id are
+// averaged (the job's mode 0). Within the job's limits the screen closes
+// (the message line then tells the store); 5 m off, it says so and opens the averaging page, and
+// closes with 1 once the page closes. Either way the leg is kept.
+TEST_F(CogoTraverseTest, AStoreUnderAMeasuredIdIsAveraged)
+{
+    Store(A);
+    const PlaceT near{u"N1", 48.0009, 9.5, 500.0};
+    Store(near);
+    const auto [na, ea] = Grid(A);
+    const auto [nn, en] = Grid(near);
+    struct CaseT {
+        double beyond; // metres past N1
+        bool panel;
+    };
+    for (const CaseT c : {CaseT{0.01, false}, CaseT{5.0, true}}) {
+        SCOPED_TRACE(c.beyond);
+        COG::TraverseControllerC* traverse = OpenTraverse();
+        ASSERT_NE(traverse, nullptr);
+        Choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
+        char azimuth[32];
+        std::snprintf(azimuth, sizeof azimuth, "%.6f", std::fmod(std::atan2(en - ea, nn - na) / DEG + 360, 360));
+        char distance[32];
+        std::snprintf(distance, sizeof distance, "%.3f", std::hypot(en - ea, nn - na) + c.beyond);
+        Enter(traverse, COG::TraverseInputDialogC::CCF_AZIMUTH, azimuth);
+        Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, distance);
+        Enter(traverse, COG::TraverseInputDialogC::CCF_OFFSET, "0");
+        Press({GUI::KEY_F1});
+        auto* result = dynamic_cast<COG::TraverseResultControllerC*>(
+            traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID));
+        ASSERT_NE(result, nullptr) << Screen().Dump();
+        ABL::MessageAnswersC::Push(4); // yes: store another point of the id
+        StoreAs("N1");
+        if (c.panel) {
+            ASSERT_EQ(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID), result)
+                << "the screen stays while the averaging page is open\n" << Screen().Dump();
+            ASSERT_NE(result->GetController(COG::CalcResultControllerC::AVERAGING_PANEL_ID), nullptr);
+            EXPECT_EQ(Utf8(StringC(0, 6129).c_str()).rfind(Utf8(Screen().message), 0), 0u) << Screen().Dump();
+            Press({GUI::KEY_ESC});
+        }
+        EXPECT_EQ(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID), nullptr) << Screen().Dump();
+        EXPECT_EQ(traverse->GetTraverseModel()->m_legs.size(), 1u);
+        EXPECT_EQ(traverse->GetTraverseModel()->m_fromId, StringC(u"N1"));
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
     }
 }
 
