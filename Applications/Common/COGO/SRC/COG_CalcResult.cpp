@@ -12,6 +12,11 @@
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_DMPointEditController.h"
 #include "appframe/ABL_DMPointEditModel.h"
+#include "appframe/ABL_DataExchange.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_SurveyModel.h"
+#include "uikit/GUI_AppMgnt.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -29,10 +34,70 @@ namespace {
 constexpr const char* CRES_ROLE = "PointCalculated";
 constexpr const char* CRES_LOG_SOURCE = "COG_CalcResult";
 constexpr unsigned long CRES_LOG_LEVEL = 100;
+constexpr unsigned short CRES_TOK_STAKEOUT = 6695;
 
 } // namespace
 
-CalcResultControllerC::CalcResultControllerC() = default;
+CalcResultControllerC::CalcResultControllerC()
+{
+    SetFunctionKey(GUI::FK_F5, FKDef(TXT::APP, CRES_TOK_STAKEOUT, FKDef::FLAG_ENABLED, this));
+}
+
+void CalcResultControllerC::OnF5Pressed()
+{
+    GUI::BaseCtrlC* failed = nullptr;
+    if (GetPointPage()->ValidateInput(failed) != GUI::InputValidationC::IV_Valid) {
+        return;
+    }
+    const StringC id = GetPointPage()->GetPointId();
+    if (id.IsEmpty()) {
+        return;
+    }
+    // The point as shown: before a store the screen has no stored point.
+    const SDI::PositionC position = GetPointPage()->GetPosition();
+    if (GetController(STAKEOUT_ID) == nullptr) {
+        std::unique_ptr<GUI::ControllerC> made(
+            ABL::ControllerFactoryContainerC::Instance()->CreateController(STAKEOUT_CONTROLLER));
+        if (made == nullptr || !AddController(STAKEOUT_ID, made.get(), false)) {
+            (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_STAKEOUT, TXT::APP)); // a notice: nothing changes
+            return;
+        }
+        made.release(); // the child slot owns it now
+    }
+    auto* keys = dynamic_cast<ABL::DataExchangeC*>(GetController(STAKEOUT_ID)->GetModel());
+    if (keys == nullptr) {
+        return;
+    }
+    ABL::JobHelperC job;
+    (void)job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
+    const ODM::DbDatabaseInfoC info = job.GetDatabaseInfo();
+    const char16_t* jobName = info.GetJobName();
+    keys->SetString("DataJob", StringC(jobName != nullptr ? jobName : u""));
+    keys->SetValue("DataDevice", static_cast<long>(job.GetDatabaseDevice()));
+    keys->SetValue("ManStake", true);
+    keys->SetValue("ManStore", false);
+    keys->SetValue("StoreClose", true);
+    keys->SetString("ManPtID", id);
+    keys->SetValue("StkPos", true);
+    keys->SetValue("StkPosE", position.GetCoords().GetOrd2());
+    keys->SetValue("StkPosN", position.GetCoords().GetOrd1());
+    keys->SetValue("StkPosH", position.GetCoords().GetOrd3());
+    keys->SetValue("StkPosSysK", static_cast<long>(position.GetCRS().GetSystemKind()));
+    keys->SetValue("StkPosDatK", static_cast<long>(position.GetCRS().GetDatumKind()));
+    keys->SetValue("StkPosHtK", static_cast<long>(position.GetCRS().GetHeightKind()));
+    if (HandsMapPtSel()) {
+        keys->SetValue("MapPtSel", false);
+    }
+    keys->SetValue("HideFK5", true);
+    const bool otherInstrument =
+        ABL::AppSystemInfoC::Instance()->GetInstrumentType() != ABL::AppSystemInfoC::INSTRUMENT_OTHER;
+    keys->SetValue(otherInstrument ? "HideFK2" : "HideSHFK3", true);
+    keys->SetValue("DtmUse", 0L);
+    if (GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp()) {
+        app->HideFunctionKey(GUI::FK_SHF2);
+    }
+    (void)SetActiveController(STAKEOUT_ID, true); // present just above
+}
 
 StringC CalcResultControllerC::DetermineQuadrant(double direction)
 {
@@ -200,6 +265,21 @@ bool CalcResultControllerC::ConfirmClose(bool ask)
 
 void CalcResultControllerC::OnActiveControllerClosed(long id, long code)
 {
+    if (id == STAKEOUT_ID) {
+        StringC pointId;
+        if (const auto* survey = dynamic_cast<const ABL::SurveyModelC*>(GetController(id)->GetModel())) {
+            pointId = survey->GetPointId();
+        }
+        OnStakeoutClosed(pointId);
+        (void)DestroyController(id); // the stake-out that closed: present
+        if (GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp()) {
+            app->SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, TXT::CONF, FKDef::FLAG_ENABLED, app));
+        }
+        if (code == GUI::EC_KEY_QUIT) {
+            (void)Close(GUI::EC_KEY_QUIT, false);
+        }
+        return;
+    }
     if (id != AVERAGING_PANEL_ID) {
         ABL::DMPointNewControllerC::OnActiveControllerClosed(id, code);
         return;

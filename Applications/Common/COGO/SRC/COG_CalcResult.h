@@ -11,7 +11,7 @@
 // Averaging. After a store under an id the job held already, the
 // framework's averaging helper averages the id's points of class 35 by the
 // job's averaging mode; what the user is told, and whether the point
-// editor opens on its averaging page (child 2, the screen staying open
+// editor opens on its averaging page (child AVERAGING_PANEL_ID, the screen staying open
 // until it closes), follows AveragingStep. The averaging runs after the
 // store's commit (the helper works in transactions of its own).
 #include "appframe/ABL_DMPointNewController.h"
@@ -36,7 +36,11 @@ public:
     static constexpr unsigned long MSG_NOT_STORED = 5518;
     static constexpr unsigned long MSG_NO_RUN_RECORD = 5515;
 
-    static constexpr long AVERAGING_PANEL_ID = 2;
+    // Children: the pages take the first ids (the coordinates page 1).
+    static constexpr long STAKEOUT_ID = 11;
+    static constexpr long AVERAGING_PANEL_ID = 12;
+    static constexpr long STAKEOUT_CONTROLLER = 1001;
+    static constexpr unsigned long MSG_NO_STAKEOUT = 470;
 
     // "NE", "SE", "SW" or "NW" of a direction brought into [0, 2 pi).
     static StringC DetermineQuadrant(double direction);
@@ -57,6 +61,7 @@ public:
     void ShowPointAveragingPanel();
     bool ConfirmClose(bool ask) override;
     void OnActiveControllerClosed(long id, long code) override;
+    void OnF5Pressed() override;
     ABL::AverageHelperC* GetAverageHelper() const { return m_averageHelper.get(); }
 
 protected:
@@ -76,6 +81,10 @@ protected:
     virtual bool KeepOpenAfterStore() { return HandlePointAveraging(); }
     // Whether the screen stays open when the averaging page closes.
     virtual bool KeepOpenAfterAveraging() const { return false; }
+    // Whether the hand-over switches the stake-out map's point picking off.
+    virtual bool HandsMapPtSel() const { return true; }
+    // The stake-out screen that closes; the point id it ended on.
+    virtual void OnStakeoutClosed(const StringC& /*pointId*/) {}
     // Whether the stored point may be averaged at all.
     virtual bool MayAverage(const ODM::DbTechnicalPointRefC& /*point*/) const { return true; }
 

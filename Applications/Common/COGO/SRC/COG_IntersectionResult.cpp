@@ -121,6 +121,13 @@ bool IntersectionResultControllerC::KeepOpenAfterStore()
     return true;
 }
 
+void IntersectionResultControllerC::OnStakeoutClosed(const StringC& pointId)
+{
+    if (!pointId.IsEmpty()) {
+        UpdatePointID(pointId);
+    }
+}
+
 ODM::DbApplicationRefC IntersectionResultControllerC::RunRecord() const
 {
     return GetResultModel()->Intersection().m_application;

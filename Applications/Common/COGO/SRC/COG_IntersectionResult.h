@@ -53,6 +53,9 @@ protected:
     // With two solutions the other one is offered until both are stored.
     bool KeepOpenAfterStore() override;
     bool KeepOpenAfterAveraging() const override;
+    bool HandsMapPtSel() const override { return false; }
+    // The id stake-out ended on becomes the new point's.
+    void OnStakeoutClosed(const StringC& pointId) override;
 
 private:
     // Shows solution 1 or 2 with its title and F3 label.

@@ -20,6 +20,7 @@
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointIterator.h"
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_DataExchange.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_MenuKeys.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <map>
 #include <cmath>
 #include <fstream>
@@ -586,6 +588,78 @@ TEST_F(CogoTraverseTest, AStoreUnderAMeasuredIdIsAveraged)
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }
+}
+
+// F5 on the result screen before the store: without the stake-out plug-in
+// message 470 and nothing else; with it opened as the program opens it,
+// its screen (1001) becomes the result screen's child with exactly the 17 hand-over keys of
+// the shown point ("StkPosE" its easting, "HideFK2" for the receiver) and
+// SHIFT+F2 hidden; closed with 3 it closes the result screen with 3.
+TEST_F(CogoTraverseTest, TheShownPointIsHandedToStakeOut)
+{
+    Store(A);
+    COG::TraverseControllerC* traverse = OpenTraverse();
+    ASSERT_NE(traverse, nullptr);
+    Choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
+    Enter(traverse, COG::TraverseInputDialogC::CCF_AZIMUTH, "60");
+    Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, "40");
+    Press({GUI::KEY_F1});
+    auto* result =
+        dynamic_cast<COG::TraverseResultControllerC*>(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID));
+    ASSERT_NE(result, nullptr) << Screen().Dump();
+    Type("H1");
+    Press({GUI::KEY_ENTER});
+    const SDI::PositionC shown = traverse->GetTraverseModel()->m_calculatedPosition;
+
+    const std::size_t before = m_system.LoggedTexts().size();
+    Press({GUI::KEY_F5});
+    const std::vector<std::string> messages = m_system.LoggedTexts();
+    ASSERT_EQ(messages.size(), before + 1) << "message 470\n" << Screen().Dump();
+    EXPECT_EQ(result->GetController(COG::CalcResultControllerC::STAKEOUT_ID), nullptr);
+    EXPECT_EQ(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID), result) << "nothing else changed";
+
+    void* stakeapp = dlopen(TestSupport::builtModule("stakeapp").c_str(), RTLD_NOW);
+    ASSERT_NE(stakeapp, nullptr) << dlerror();
+    Press({GUI::KEY_F5});
+    GUI::ControllerC* stake = result->GetController(COG::CalcResultControllerC::STAKEOUT_ID);
+    ASSERT_NE(stake, nullptr) << Screen().Dump();
+    auto* keys = dynamic_cast<ABL::DataExchangeC*>(stake->GetModel());
+    ASSERT_NE(keys, nullptr);
+    std::size_t present = 0;
+    bool flag = false;
+    double number = 0;
+    long whole = 0;
+    StringC text;
+    for (const char* key : {"DataJob", "DataDevice", "ManStake", "ManStore", "StoreClose", "ManPtID", "StkPos",
+                            "StkPosE", "StkPosN", "StkPosH", "StkPosSysK", "StkPosDatK", "StkPosHtK", "MapPtSel",
+                            "HideFK5", "HideFK2", "HideSHFK3", "DtmUse"}) {
+        present += keys->GetValue(key, flag) || keys->GetValue(key, number) || keys->GetValue(key, whole) ||
+                           keys->GetString(key, text)
+                       ? 1
+                       : 0;
+    }
+    EXPECT_EQ(present, 17u);
+    ASSERT_TRUE(keys->GetValue("StkPosE", number));
+    EXPECT_NEAR(number, shown.GetCoords().GetOrd2(), MM);
+    ASSERT_TRUE(keys->GetValue("StkPosN", number));
+    EXPECT_NEAR(number, shown.GetCoords().GetOrd1(), MM);
+    ASSERT_TRUE(keys->GetString("ManPtID", text));
+    EXPECT_EQ(text, StringC(u"H1"));
+    EXPECT_TRUE(keys->GetValue("HideFK2", flag) && flag) << "the receiver's instrument type";
+    EXPECT_FALSE(keys->GetValue("HideSHFK3", flag));
+    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+    ASSERT_NE(app, nullptr);
+    const FKDef* configKey = app->GetFunctionKey(GUI::FK_SHF2);
+    EXPECT_TRUE(configKey == nullptr || !configKey->IsDefined()) << "SHIFT+F2 is hidden while stake-out runs";
+    (void)stake->Close(GUI::EC_KEY_QUIT, false);
+    GUI::PresentationLoopC::ProcessPending();
+    // 3 closes the result screen, and with it the traverse (which the menu then drops).
+    COG::CogoApplicationC* menu = Cogo();
+    EXPECT_TRUE(menu == nullptr || menu->GetController(COG::CogoApplicationC::SLOT_TRAVERSE) == nullptr)
+        << Screen().Dump();
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(dlclose(stakeapp), 0);
 }
 
 // STORE killed before each file call of its transaction: the job reopens
