@@ -330,6 +330,15 @@ TEST_F(CogoIntersectionTest, BothSolutionsOfABearingDistanceIntersectionAreStore
         unsigned short method = 0;
         archive >> method;
         EXPECT_EQ(method, 2);
+        unsigned long version = 0;
+        ASSERT_TRUE(archive.GetVersionNumber(&version));
+        EXPECT_EQ(version, 1u);
+        std::vector<unsigned char> image;
+        archive.appendRecordTo(image);
+        ASSERT_GT(image.size(), 20u);
+        // The data between the header and the checksum: one 16-bit value.
+        EXPECT_EQ(std::vector<unsigned char>(image.begin() + 18, image.end() - 2),
+                  (std::vector<unsigned char>{0x07, 0x02, 0x00}));
     }
     Choose(page->GetPointDataManagementCtrl(1), u"A");
     Choose(page->GetPointDataManagementCtrl(2), u"B");
@@ -408,6 +417,42 @@ TEST_F(CogoIntersectionTest, BothSolutionsOfABearingDistanceIntersectionAreStore
         EXPECT_TRUE(r.creatorIsRecord);
         EXPECT_EQ(r.task, StringC(u"Bearing-Distance Intersection"));
         EXPECT_EQ(r.method, "") << "written empty by the defaults";
+    }
+}
+
+// The lines of each method, in turn by the method line's keys, with the
+// settings' offsets on: only the method's own are on the page.
+TEST_F(CogoIntersectionTest, EachMethodShowsItsOwnLines)
+{
+    Store(A);
+    Store(B);
+    COG::IntersectionControllerC* screen = OpenIntersection();
+    ASSERT_NE(screen, nullptr);
+    COG::IntersectionInputDialogC* page = Page(screen);
+    using D = COG::IntersectionInputDialogC;
+    const std::vector<std::vector<long>> layouts = {
+        {D::CCF_POINT_2, D::CCF_BEARING_1, D::CCF_BEARING_2, D::CCF_OFFSET_1, D::CCF_OFFSET_2},
+        {D::CCF_POINT_2, D::CCF_BEARING_1, D::CCF_DISTANCE_2, D::CCF_OFFSET_1},
+        {D::CCF_POINT_2, D::CCF_DISTANCE_1, D::CCF_DISTANCE_2},
+        {D::CCF_POINT_2, D::CCF_POINT_3, D::CCF_POINT_4, D::CCF_OFFSET_1, D::CCF_OFFSET_2},
+    };
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(D::CCF_METHOD)));
+    for (unsigned short method = 1; method <= 4; ++method) {
+        SCOPED_TRACE(method);
+        ASSERT_EQ(page->GetMethodFromDialog(), method);
+        std::set<long> shown;
+        for (long id = D::CCF_POINT_2; id <= D::CCF_OFFSET_2; ++id) {
+            const GUI::BaseCtrlC* line = id <= D::CCF_POINT_4
+                                             ? static_cast<const GUI::BaseCtrlC*>(page->GetPointDataManagementCtrl(
+                                                   static_cast<int>(id - D::CCF_POINT_1 + 1)))
+                                             : page->GetLine(id);
+            if (line->GetDialog() == page) {
+                shown.insert(id);
+            }
+        }
+        const std::vector<long>& layout = layouts[method - 1];
+        EXPECT_EQ(shown, std::set<long>(layout.begin(), layout.end()));
+        Press({GUI::KEY_CURSOR_RIGHT});
     }
 }
 

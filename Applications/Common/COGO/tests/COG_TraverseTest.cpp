@@ -425,6 +425,12 @@ TEST_F(CogoTraverseTest, TheAngleMethodTurnsFromTheBacksight)
         unsigned short method = 9;
         archive >> method;
         EXPECT_EQ(method, 1);
+        std::vector<unsigned char> image;
+        archive.appendRecordTo(image);
+        ASSERT_GT(image.size(), 20u);
+        // The data between the header and the checksum: one 16-bit value.
+        EXPECT_EQ(std::vector<unsigned char>(image.begin() + 18, image.end() - 2),
+                  (std::vector<unsigned char>{0x07, 0x01, 0x00}));
     }
     Choose(page->GetFromPointDataManagementCtrl(), u"A");
     Choose(page->GetToPointDataManagementCtrl(), u"B");
