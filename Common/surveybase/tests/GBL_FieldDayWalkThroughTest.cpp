@@ -302,7 +302,13 @@ TEST_F(FieldDayWalkThroughTest, NewJobTwoPointsStoredAndOneStakedOutByKeysFromTh
         ASSERT_NO_FATAL_FAILURE(OccupyEpochs(*survey, mean));
         Press({GUI::KEY_F1});
         ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Stopped) << ScreenDump();
-        Press({GUI::KEY_F1});
+        // The day logs no raw data: the first store says so in a box, once,
+        // which ENTER acknowledges.
+        if (std::string(id) == "P1") {
+            Press({GUI::KEY_F1, GUI::KEY_ENTER});
+        } else {
+            Press({GUI::KEY_F1});
+        }
         ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Ready) << ScreenDump();
     }
     const double markBelow = MarkBelowPhaseCentre(antennaHeight);
