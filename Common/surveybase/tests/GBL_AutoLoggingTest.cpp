@@ -416,6 +416,11 @@ TEST_F(GblAutoLoggingTest, RawDataAutoPointsFillTheRawDataFile)
 
     engine->Stop(true);
     EXPECT_FALSE(engine->IsRawDataLogging());
+    // The receiver's logging task may still have logged the last epoch's
+    // point after the count above: the file holds what it counts once stopped.
+    unsigned long logged = 0;
+    ASSERT_EQ(survey->getAutoLoggingStatus(RAW_DATA_SLOT, logged), CPI::RC_OK);
+    EXPECT_GE(logged, counted);
     GUI::AppMgntC::Instance()->DestroyAll();
     GUI::PresentationLoopC::ProcessPending();
     survey->deactivateSurvey(); // the raw-data file is closed
@@ -430,7 +435,7 @@ TEST_F(GblAutoLoggingTest, RawDataAutoPointsFillTheRawDataFile)
                           ? 1
                           : 0;
     }
-    EXPECT_EQ(autoPoints, counted);
+    EXPECT_EQ(autoPoints, logged);
 }
 
 } // namespace
