@@ -351,16 +351,24 @@ TEST(ObsPresentationQueue, QueuedNotificationsOfAGoneObserverOrSubjectAreDropped
 
 TEST(ObsPresentationQueue, ObserversComeAndGoWhileTheFirmwareNotifies)
 {
-    // The firmware notifies without pause while the presentation task
-    // attaches, detaches and destroys observers of it and delivers: no
-    // handler runs on a destroyed observer, none off the task.
+    // The firmware notifies while the presentation task attaches, detaches
+    // and destroys observers of it and delivers: no handler runs on a
+    // destroyed observer, none off the task. Each round lets the firmware
+    // notify a burst more: a firmware that never pauses would fill the queue
+    // faster than the task delivers on a machine of many cores.
     PresentationTaskC task;
     BSS::TSK::SubjectC firmware;
     std::atomic<bool> stop{false};
     std::atomic<int> wrongThread{0};
+    std::atomic<long> allowed{0};
     std::thread notifier([&] {
-        while (!stop) {
-            firmware.notify(1, 0);
+        for (long sent = 0; !stop;) {
+            if (sent < allowed) {
+                firmware.notify(1, 0);
+                ++sent;
+            } else {
+                std::this_thread::yield();
+            }
         }
     });
     struct CountingC : OBS::CommandC {
@@ -377,6 +385,7 @@ TEST(ObsPresentationQueue, ObserversComeAndGoWhileTheFirmwareNotifies)
     };
     const std::thread::id taskId = task.Id();
     for (int round = 0; round < 200; ++round) {
+        allowed += 64;
         task.Run([&] {
             auto receiver = std::make_unique<CountingC>();
             receiver->expectedThread = &taskId;
