@@ -2,6 +2,7 @@
 
 #include "COG_ConfigController.h"
 #include "COG_ConfigModel.h"
+#include "COG_JobPoints.h"
 #include "COG_IntersectionInput.h"
 #include "COG_IntersectionRecords.h"
 #include "COG_IntersectionResult.h"
@@ -113,35 +114,9 @@ bool IntersectionControllerC::SetModel(GUI::ModelC* model)
 void IntersectionControllerC::SetDefaultPoints()
 {
     IntersectionModelC* model = GetIntersectionModel();
-    ABL::JobHelperC job;
-    ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
-    if (database == nullptr) {
-        return;
-    }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
-        ABL::DMPointFilterSettingC filter;
-        filter.SetNoNonePoints(true);
-        filter.SetSortOrder(4);
-        ABL::PointListIteratorC points(database, &filter, false);
-        StringC last;
-        for (std::size_t i = 0; i < model->m_pointIds.size(); ++i) {
-            const ODM::DbTechnicalPointRefC point = points.GetCurrentPointRef();
-            if (!point.IsNull()) {
-                last = StringC(point->GetAbstractPoint()->GetPointId());
-            }
-            model->m_pointIds[i] = last; // a short list repeats its last point
-            if (!points.Advance()) {
-                for (std::size_t j = i + 1; j < model->m_pointIds.size(); ++j) {
-                    model->m_pointIds[j] = last;
-                }
-                break;
-            }
-        }
-        transaction.Commit();
-    } catch (const ODM::DbErrorC&) {
-        // no proposal: the lines start empty
+    const std::vector<StringC> ids = ProposedPointIds(model->m_pointIds.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        model->m_pointIds[i] = ids[i];
     }
 }
 

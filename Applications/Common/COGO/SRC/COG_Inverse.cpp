@@ -2,6 +2,7 @@
 
 #include "COG_ConfigController.h"
 #include "COG_ConfigModel.h"
+#include "COG_JobPoints.h"
 #include "COG_InverseRecords.h"
 #include "COG_Texts.h"
 
@@ -133,27 +134,10 @@ bool InverseControllerC::SetModel(GUI::ModelC* model)
 void InverseControllerC::SetDefaultPoints()
 {
     InverseModelC* model = GetInverseModel();
-    ABL::JobHelperC job;
-    ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
-    if (database == nullptr) {
-        return;
-    }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
-        ABL::DMPointFilterSettingC filter;
-        filter.SetNoNonePoints(true);
-        filter.SetSortOrder(4);
-        ABL::PointListIteratorC points(database, &filter, false);
-        const ODM::DbTechnicalPointRefC first = points.GetCurrentPointRef();
-        const ODM::DbTechnicalPointRefC second = points.Advance() ? points.GetCurrentPointRef() : first;
-        if (!first.IsNull() && !second.IsNull()) {
-            model->m_fromId = StringC(first->GetAbstractPoint()->GetPointId());
-            model->m_toId = StringC(second->GetAbstractPoint()->GetPointId());
-        }
-        transaction.Commit();
-    } catch (const ODM::DbErrorC& error) {
-        UTL::LogManagementC::Log(INVC_LOG_SOURCE, __LINE__, INVC_LOG_LEVEL, "DB error: %s\n", error.what());
+    const std::vector<StringC> ids = ProposedPointIds(2);
+    if (!ids.empty()) {
+        model->m_fromId = ids[0];
+        model->m_toId = ids[1];
     }
 }
 

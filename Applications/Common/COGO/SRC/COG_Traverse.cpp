@@ -2,6 +2,7 @@
 
 #include "COG_ConfigController.h"
 #include "COG_ConfigModel.h"
+#include "COG_JobPoints.h"
 #include "COG_RunRecord.h"
 #include "COG_Texts.h"
 #include "COG_TraverseInput.h"
@@ -144,27 +145,10 @@ bool TraverseControllerC::SetModel(GUI::ModelC* model)
 void TraverseControllerC::SetDefaultPoints()
 {
     TraverseModelC* model = GetTraverseModel();
-    ABL::JobHelperC job;
-    ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
-    if (database == nullptr) {
-        return;
-    }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
-        ABL::DMPointFilterSettingC filter;
-        filter.SetNoNonePoints(true);
-        filter.SetSortOrder(4);
-        ABL::PointListIteratorC points(database, &filter, false);
-        const ODM::DbTechnicalPointRefC first = points.GetCurrentPointRef();
-        const ODM::DbTechnicalPointRefC second = points.Advance() ? points.GetCurrentPointRef() : first;
-        if (!first.IsNull() && !second.IsNull()) {
-            model->m_fromId = StringC(first->GetAbstractPoint()->GetPointId());
-            model->m_toId = StringC(second->GetAbstractPoint()->GetPointId());
-        }
-        transaction.Commit();
-    } catch (const ODM::DbErrorC&) {
-        // no proposal: the lines start empty
+    const std::vector<StringC> ids = ProposedPointIds(2);
+    if (!ids.empty()) {
+        model->m_fromId = ids[0];
+        model->m_toId = ids[1];
     }
 }
 
