@@ -181,6 +181,7 @@ void CodePageDialogC::OnCodeChanged(unsigned short event, unsigned long)
         item > 0 ? m_codeRefs[static_cast<std::size_t>(item - 1)] : ODM::DbCodeDescriptorRefC();
     (void)readJob([this, &code](ODM::DbDatabaseC*) { m_codes->SetCode(code); });
     buildAttributeLines();
+    m_userChanged = true;
     m_changed.Notify(CODES_CHANGED, 0);
 }
 
@@ -199,6 +200,7 @@ void CodePageDialogC::OnAttributeChanged(unsigned short event, unsigned long par
     if (refusal) {
         (void)ShowMessage(*refusal); // acknowledged only: the value stays to be mended
     }
+    m_userChanged = true;
     m_changed.Notify(CODES_CHANGED, 0);
 }
 

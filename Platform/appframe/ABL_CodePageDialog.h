@@ -47,6 +47,8 @@ public:
     [[nodiscard]] bool CheckAndStoreNewAttributes();
     // Reads the job's code list again and shows the codes' code.
     void Reload();
+    // Whether the user chose a code or confirmed a value on the page.
+    [[nodiscard]] bool IsChangedByUser() const { return m_userChanged; }
 
 private:
     void OnGroupChanged(unsigned short event, unsigned long param);
@@ -62,6 +64,7 @@ private:
     std::vector<ODM::DbCodeGroupRefC> m_groupRefs;
     std::vector<ODM::DbCodeDescriptorRefC> m_codeRefs;
     OBS::SubjectC m_changed;
+    bool m_userChanged = false;
     OBS::ObserverC m_groupObserver;
     OBS::ObserverC m_codeObserver;
     std::vector<std::unique_ptr<OBS::ObserverC>> m_attributeObservers;

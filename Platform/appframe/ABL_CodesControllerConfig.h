@@ -16,7 +16,13 @@
 //   (CodesStoreC::CheckForMismatch); the point id is the caller's.
 // - Store writes the codes for the technical point's abstract point in the
 //   caller's transaction (CodesStoreC::Store); false on a job-database
-//   error (told), and the caller aborts.
+//   error (told), and the caller aborts. Beside the point it takes the job
+//   the caller writes to and the time stamp of the code's last edit (the
+//   caller's store time), which the point alone does not give before it is
+//   written.
+// - IsChangedByUser: whether a code was chosen or a value confirmed on the
+//   page since it was made; a caller checks the page's values
+//   (CheckAndStore) only then.
 #include "appframe/ABL_CodePageDialog.h"
 #include "appframe/ABL_CodesStore.h"
 #include "uikit/GUI_AppBase.h"
@@ -46,6 +52,8 @@ public:
     [[nodiscard]] GUI::ControllerC* CreateCodesPage(const ODM::DbTechnicalPointRefC& point);
     // Deletes the page made last when the caller could not place it.
     void DropPage();
+    // Whether the user changed the codes on the page made last.
+    [[nodiscard]] bool IsChangedByUser() const { return m_page != nullptr && m_page->GetCodePage()->IsChangedByUser(); }
     [[nodiscard]] bool CheckAndStore();
     [[nodiscard]] bool CheckMissmatch(const StringC& pointId) const;
     [[nodiscard]] bool Store(ODM::DbDatabaseC* database, const ODM::DbTechnicalPointRefC& point, double timeStamp);

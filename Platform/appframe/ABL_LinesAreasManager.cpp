@@ -210,21 +210,6 @@ long LinesAreasManagerC::AddPointToArea(const ODM::DbTechnicalPointRefC& point, 
     return addPoint(point, area);
 }
 
-bool LinesAreasManagerC::AddPointToOpenLinesAndAreas(const ODM::DbTechnicalPointRefC& point)
-{
-    for (const ODM::DbFeatureRefC& line : GetOpenLines()) {
-        if (AddPointToLine(point, line) == ADD_FAILED) {
-            return false;
-        }
-    }
-    for (const ODM::DbFeatureRefC& area : GetOpenAreas()) {
-        if (AddPointToArea(point, area) == ADD_FAILED) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::vector<ODM::DbTechnicalPointRefC> LinesAreasManagerC::GetPoints(const ODM::DbFeatureRefC& feature)
 {
     std::vector<ODM::DbTechnicalPointRefC> points;

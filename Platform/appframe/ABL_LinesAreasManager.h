@@ -69,9 +69,8 @@ public:
 
     [[nodiscard]] static long AddPointToLine(const ODM::DbTechnicalPointRefC& point, const ODM::DbFeatureRefC& line);
     [[nodiscard]] static long AddPointToArea(const ODM::DbTechnicalPointRefC& point, const ODM::DbFeatureRefC& area);
-    // Adds the point to every open line, then every open area, stopping at
-    // the first ADD_FAILED; false then.
-    [[nodiscard]] static bool AddPointToOpenLinesAndAreas(const ODM::DbTechnicalPointRefC& point);
+    // (A point joins all open lines and areas through
+    // MeasResultsC::AddPointToOpenLines and AddPointToOpenAreas.)
 
     // The points of a line or an area, in order (a read of the caller's
     // transaction).

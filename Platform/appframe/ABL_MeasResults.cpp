@@ -18,6 +18,7 @@
 #include "appframe/ABL_TransactionManager.h"
 
 #include <array>
+#include <vector>
 
 namespace ABL {
 
@@ -53,7 +54,35 @@ void storeAnnotations(ODM::DbTechnicalPointC& point, const AnnotationsT& annotat
     }
 }
 
+// Adds the point to each of `features` by `add`, as AddPointToOpenLines
+// answers.
+long addToEach(const std::vector<ODM::DbFeatureRefC>& features, const ODM::DbTechnicalPointRefC& point,
+               long (*add)(const ODM::DbTechnicalPointRefC&, const ODM::DbFeatureRefC&))
+{
+    long result = LinesAreasManagerC::ADD_SKIPPED;
+    for (const ODM::DbFeatureRefC& feature : features) {
+        const long added = add(point, feature);
+        if (added == LinesAreasManagerC::ADD_FAILED) {
+            return added;
+        }
+        if (added == LinesAreasManagerC::ADD_ADDED) {
+            result = added;
+        }
+    }
+    return result;
+}
+
 } // namespace
+
+long MeasResultsC::AddPointToOpenLines(const ODM::DbTechnicalPointRefC& point, bool)
+{
+    return addToEach(LinesAreasManagerC::GetOpenLines(), point, &LinesAreasManagerC::AddPointToLine);
+}
+
+long MeasResultsC::AddPointToOpenAreas(const ODM::DbTechnicalPointRefC& point, bool)
+{
+    return addToEach(LinesAreasManagerC::GetOpenAreas(), point, &LinesAreasManagerC::AddPointToArea);
+}
 
 bool MeasResultsC::Store()
 {
@@ -172,7 +201,10 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
             m_techPoint = ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
             // A line or an area that cannot take the point leaves it out;
             // the point is stored all the same.
-            (void)LinesAreasManagerC::AddPointToOpenLinesAndAreas(m_techPoint);
+            const long lines = AddPointToOpenLines(m_techPoint, true);
+            if (lines != LinesAreasManagerC::ADD_FAILED) {
+                (void)AddPointToOpenAreas(m_techPoint, lines != LinesAreasManagerC::ADD_ADDED);
+            }
             m_pointResult = ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(result->GetUniqueId());
         }
         transaction.Commit();

@@ -30,7 +30,16 @@
 //   written leaves the job as it was and Store answers false.
 // - A point stored in a transaction of its own joins the open lines and
 //   areas of coding (ABL_LinesAreasManager.h) in that transaction; a store
-//   joined to a caller's transaction leaves that to the caller.
+//   joined to a caller's transaction leaves that to the caller, as do the
+//   screens that write their points themselves: AddPointToOpenLines and
+//   AddPointToOpenAreas add a stored point, in the caller's transaction
+//   (which must be active), to every open line (area) that takes measured
+//   points, in the order of the calls. They answer ADD_ADDED (2) when one
+//   took it, ADD_SKIPPED (1) when none did (none open, or none takes this
+//   kind of point) and ADD_FAILED (0) at the first that could not (a
+//   job-database error or a full line, not shown: the caller aborts or
+//   goes on). The "first" argument is not taken: a point joins each open
+//   feature once.
 // - Annotations whose control word is active are stored as the point's
 //   annotations 1 to 4, and become the model's last annotations. When
 //   annotation 4 carries the seismic record (AC_SEISMIC), WriteSeismicRecord
@@ -112,6 +121,9 @@ public:
     // mode as the averaging state; inside a caller's open transaction it
     // does nothing (the point is not written yet).
     void AverageStoredPoint();
+
+    [[nodiscard]] static long AddPointToOpenLines(const ODM::DbTechnicalPointRefC& point, bool first);
+    [[nodiscard]] static long AddPointToOpenAreas(const ODM::DbTechnicalPointRefC& point, bool first);
 
 protected:
     // The sensor's data into the new point, inside Store's transaction;

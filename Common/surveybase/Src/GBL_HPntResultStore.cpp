@@ -3,6 +3,7 @@
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "appframe/ABL_CodesControllerConfig.h"
 #include "appframe/ABL_LinesAreasManager.h"
+#include "appframe/ABL_MeasResults.h"
 
 #include "GBL_SurveyModel.h"
 
@@ -160,8 +161,12 @@ bool HPntResultStoreC::write(const StringC& id, ODM::DbDatabaseC* database, ODM:
 
         writeGenericResult(*application);
         transaction.Checkpoint(); // the point's number, for the open lines and areas
-        (void)ABL::LinesAreasManagerC::AddPointToOpenLinesAndAreas(
-            ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId()));
+        const ODM::DbTechnicalPointRefC numbered =
+            ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
+        const long lines = ABL::MeasResultsC::AddPointToOpenLines(numbered, true);
+        if (lines != ABL::LinesAreasManagerC::ADD_FAILED) {
+            (void)ABL::MeasResultsC::AddPointToOpenAreas(numbered, lines != ABL::LinesAreasManagerC::ADD_ADDED);
+        }
         // The reference follows the point and takes its number at the
         // commit, after which the record itself is the job's.
         const ODM::DbTechnicalPointRefC stored(point);

@@ -271,3 +271,45 @@ TEST_F(CodedPointStoreTest, ALineCodeThenTwoPointsMakesALineFeatureHoldingBothIn
     EXPECT_EQ(types, (std::vector<unsigned>{ABL::LinesAreasManagerC::FEATURE_LINE, ABL::LinesAreasManagerC::FEATURE_AREA}));
     transaction.Commit();
 }
+
+// A point a screen writes itself joins the open lines and areas through the
+// results' calls, in the screen's transaction: none open answers 1, a point
+// taken answers 2, and an aborted transaction leaves the line as it was.
+TEST_F(CodedPointStoreTest, APointAddedToTheOpenLinesAndAreasJoinsThemInTheCallersTransaction)
+{
+    measureCoded(u"S1", m_codes.tree, {});
+    ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+    const ODM::DbTechnicalPointRefC point = m_results.GetTechPointRef();
+    const auto add = [&](bool commit) {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        const long lines = ABL::MeasResultsC::AddPointToOpenLines(point, true);
+        const long areas = ABL::MeasResultsC::AddPointToOpenAreas(point, lines != ABL::LinesAreasManagerC::ADD_ADDED);
+        if (commit) {
+            transaction.Commit();
+        }
+        return std::pair{lines, areas};
+    };
+    const auto held = [&] {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        std::vector<std::size_t> counts;
+        for (const auto& open : {ABL::LinesAreasManagerC::GetOpenLines(), ABL::LinesAreasManagerC::GetOpenAreas()}) {
+            for (const ODM::DbFeatureRefC& feature : open) {
+                counts.push_back(ABL::LinesAreasManagerC::GetPoints(feature).size());
+            }
+        }
+        transaction.Commit();
+        return counts;
+    };
+    using ABL::LinesAreasManagerC;
+    EXPECT_EQ(add(true), std::pair(long{LinesAreasManagerC::ADD_SKIPPED}, long{LinesAreasManagerC::ADD_SKIPPED}))
+        << "none open";
+
+    ASSERT_TRUE(LinesAreasManagerC::OpenLine(u"FENCE"));
+    ASSERT_TRUE(LinesAreasManagerC::OpenArea(u"FENCE"));
+    EXPECT_EQ(add(false), std::pair(long{LinesAreasManagerC::ADD_ADDED}, long{LinesAreasManagerC::ADD_ADDED}));
+    EXPECT_EQ(held(), (std::vector<std::size_t>{0, 0})) << "aborted with the caller's transaction";
+    EXPECT_EQ(add(true), std::pair(long{LinesAreasManagerC::ADD_ADDED}, long{LinesAreasManagerC::ADD_ADDED}));
+    EXPECT_EQ(held(), (std::vector<std::size_t>{1, 1}));
+}
