@@ -30,11 +30,41 @@
 //   with notify set; the others leave the telling to the caller.
 // - SetCoordinateType(0 WGS84 | 1 local) sets the filter's coordinate type
 //   and reads the points again.
+// - SurveyOnF5(dialog, mode, offer, key) offers measuring a new point on F5
+//   of `dialog` (the dialog the line is on): the key given, or without one
+//   the framework's measure key (shared text 5289), receiving F5 on the
+//   line. It is hidden on a reference receiver (MeasuringOffered), and
+//   `offer` false takes it back. A dialog has one F5: F5 measures for the
+//   line of the dialog that has the focus when that line offers measuring,
+//   otherwise nothing happens. A call again changes the mode and the key.
+// - F5 refuses with message 955 while another measuring application runs
+//   (a command of type 64 in CommandListingC besides the line's own
+//   application): two measuring screens do not share the receiver.
+//   Otherwise it opens the measuring screen (controller 114), which must
+//   have an ABL::SurveyModelC, as a child of the dialog's owner, under a
+//   host of its own (child id SURVEY_CHILD_ID) that hears the screen close.
+//   The survey modifier gets SM_EndSurvey (the screen closes once a point
+//   is stored) and, in survey mode 3, bit 0x1 (cleared in mode 2).
+// - When the measuring screen closes with a code other than 2 (back) after
+//   storing a point, the line reads its points again and chooses the
+//   stored one; on every close the survey-closed subject is told
+//   (event 0, parameter the close code) after the choice. The line's own
+//   subject is not told: its observers hear of a key choice only.
+// - The dialog given outlives the line (it is the dialog that owns it): a
+//   line going takes its F5 back, and a measuring screen still open
+//   forgets it.
 #include "appframe/ABL_DMSettings.h"
 
 #include "Api/ODM_DbTechnicalPointRef.h"
+#include "obs/OBS_Subject.h"
 #include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_FunctionKey.h"
 
+#include <memory>
+
+namespace GUI {
+class BaseDialogC;
+}
 namespace ODM {
 class DbDatabaseC;
 }
@@ -42,6 +72,11 @@ class DbDatabaseC;
 namespace ABL {
 
 class JobPointListIteratorC;
+
+// Whether the receiver may measure points: false only when command 955
+// (the real-time mode check) is registered and answers 1 (a reference
+// receiver). Screens hide their measure keys when it is false.
+[[nodiscard]] bool MeasuringOffered();
 
 class DataManagementPointCtrlC : public GUI::ComboLineCtrlC {
 public:
@@ -59,17 +94,35 @@ public:
     void RefreshList();
     void SetCoordinateType(long type);
 
+    // Measuring a new point on F5 (see above); survey mode 2 or 3.
+    static constexpr long SURVEY_CONTROLLER = 114;
+    static constexpr long SURVEY_CHILD_ID = 114;
+    static constexpr unsigned short TOK_MEASURE = 5289;
+    static constexpr unsigned long MSG_NOT_POSSIBLE = 955;
+    void SurveyOnF5(GUI::BaseDialogC* dialog, int surveyMode, bool offer, const FKDef* key);
+    [[nodiscard]] bool OffersSurvey() const { return m_survey != nullptr; }
+    OBS::SubjectC* GetSurveyCloseSubject() { return &m_surveyCloseSubject; }
+
     [[nodiscard]] ODM::DbDatabaseC* GetDatabase() const { return m_database; }
     [[nodiscard]] const DMSettingsC& GetSettings() const { return m_settings; }
 
 private:
     class PointBoxC;
+    class SurveyKeyC;
+    class SurveyHostC;
+    friend class SurveyHostC;
+
+    void Survey(int surveyMode);
+    void SurveyClosed(const ODM::DbTechnicalPointRefC& stored, long code);
 
     [[nodiscard]] JobPointListIteratorC* Points() const;
 
     ODM::DbDatabaseC* m_database;
     DMSettingsC m_settings;
     PointBoxC* m_box;
+    std::unique_ptr<SurveyKeyC> m_survey;
+    SurveyHostC* m_host = nullptr;
+    OBS::SubjectC m_surveyCloseSubject;
 };
 
 } // namespace ABL

@@ -3,6 +3,11 @@
 #include "appframe/ABL_DataManagementPointCtrl.h"
 
 #include "AblPointScreenTest.h"
+#include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_SurveyModel.h"
+#include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_Dialog.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +52,82 @@ protected:
     }
 
     std::vector<unsigned long> m_ids;
+};
+
+// The measuring screen as the point lines meet it: a screen registered as
+// controller 114 with a survey model; F1 stores point M9 in the job and
+// closes with 1 as the survey screen does once a point is stored.
+class FakeSurveyScreenC : public GUI::ControllerC {
+public:
+    static inline ODM::DbDatabaseC* job = nullptr;
+    static inline unsigned long lastModifier = 0;
+    static inline unsigned long presetModifier = 0;
+
+    FakeSurveyScreenC()
+    {
+        auto* model = new ABL::SurveyModelC;
+        model->SetSurveyModifier(presetModifier);
+        EXPECT_TRUE(SetModel(model));
+        SetTitleStr(u"SURVEY");
+    }
+    void OnInitController() override
+    {
+        auto* page = new GUI::StandardDialogC;
+        EXPECT_TRUE(page->AddCtrl(new GUI::TextCtrlC(u"measuring")));
+        EXPECT_TRUE(AddDialog(1, page, true));
+        EXPECT_TRUE(SetActiveDialog(1, true));
+        SetFunctionKey(GUI::FK_F1, FKDef(0, 6497, FKDef::FLAG_ENABLED, this));
+    }
+    void OnControllerActivated() override
+    {
+        lastModifier = static_cast<ABL::SurveyModelC*>(GetModel())->GetSurveyModifier();
+    }
+    void OnF1Pressed() override
+    {
+        const unsigned long stored = ABL::TEST::storeMeasurement(job, u"M9", localPosition(5.0, 6.0, 7.0), 0.0);
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        static_cast<ABL::SurveyModelC*>(GetModel())->SetPointRef(ABL::TEST::pointOf(job, stored));
+        transaction.Commit();
+        (void)Close(GUI::EC_KEY_CONT, false);
+    }
+};
+
+// Command 955 as the survey base registers it, answering a reference
+// receiver (1).
+class ReferenceReceiverCmdC : public UTL::CommandI {
+public:
+    long Execute() override { return 1; }
+};
+
+class SurveyOnF5Test : public DataManagementPointCtrlTest {
+protected:
+    void SetUp() override
+    {
+        DataManagementPointCtrlTest::SetUp();
+        FakeSurveyScreenC::job = m_database;
+        FakeSurveyScreenC::presetModifier = 0;
+        storeJobPoints();
+    }
+
+    // A page of two point lines, the first offering measuring in `mode`.
+    void showLines(int mode, const FKDef* key = nullptr)
+    {
+        DMSettingsC settings;
+        settings.GetPointFilterSetting().SetNoNonePoints(true);
+        m_page = new GUI::StandardDialogC;
+        m_measured = new DataManagementPointCtrlC(m_database, &settings);
+        m_other = new DataManagementPointCtrlC(m_database, &settings);
+        m_measured->SurveyOnF5(m_page, mode, true, key);
+        EXPECT_TRUE(m_page->AddCtrl(m_measured));
+        EXPECT_TRUE(m_page->AddCtrl(m_other));
+        OpenScreen(new ABL::TEST::PageScreenC(m_page));
+    }
+
+    GUI::StandardDialogC* m_page = nullptr;
+    DataManagementPointCtrlC* m_measured = nullptr;
+    DataManagementPointCtrlC* m_other = nullptr;
+    ABL::ControllerFactoryC<FakeSurveyScreenC, 114> m_surveyScreen;
 };
 
 TEST_F(DataManagementPointCtrlTest, TheLineOffersTheJobsPointsAsItsFilterSays)
@@ -169,6 +250,82 @@ TEST_F(DataManagementPointCtrlTest, WithoutAJobTheLineListsTheDataJob)
     DataManagementPointCtrlC line;
     EXPECT_EQ(line.GetDatabase(), m_database) << "the one open job database";
     EXPECT_TRUE(line.SelectedPoint(u"A2", false));
+}
+
+TEST_F(SurveyOnF5Test, F5MeasuresAPointThatTheLineThenChooses)
+{
+    showLines(3);
+    ScreenTest::EventLog closed(m_measured->GetSurveyCloseSubject());
+    ScreenTest::EventLog chosen(m_measured->GetSubject());
+    EXPECT_EQ(ScreenTest::Utf8(Screen().keys[4]), "MEAS") << "the framework's measure key";
+    EXPECT_EQ(ScreenTest::Utf8(m_measured->GetSelectedPointStr(false)), "P1");
+
+    Press({GUI::KEY_F5});
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "SURVEY");
+    EXPECT_EQ(FakeSurveyScreenC::lastModifier, ABL::SurveyModelC::SM_EndSurvey | 0x1ul) << "mode 3 sets bit 0x1";
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Screen().lines.at(0), u"Point ID  : M9") << "the line lists and chooses the stored point";
+    EXPECT_EQ(closed.events, (std::vector<ScreenTest::EventLog::EventT>{{0, GUI::EC_KEY_CONT}}));
+    EXPECT_TRUE(chosen.events.empty()) << "the line's own observers hear of key choices only";
+    EXPECT_EQ(ScreenTest::Utf8(m_other->GetSelectedPointStr(false)), "P1") << "the other line keeps its choice";
+
+    Press({GUI::KEY_F5, GUI::KEY_ESC});
+    EXPECT_EQ(Screen().lines.at(0), u"Point ID  : M9") << "back without a point: the choice stays";
+    EXPECT_EQ(closed.Count(0), 2u);
+    EXPECT_EQ(closed.events.back().param, static_cast<unsigned long>(GUI::EC_KEY_BACK));
+
+    ASSERT_TRUE(m_other->SetFocus());
+    Press({GUI::KEY_F5});
+    EXPECT_NE(ScreenTest::Utf8(Screen().title), "SURVEY") << "the focused line offers no measuring";
+}
+
+TEST_F(SurveyOnF5Test, TheModeTheKeyAndTheReceiverDecideWhatF5Offers)
+{
+    FakeSurveyScreenC::presetModifier = 0x1;
+    FKDef key;
+    key.oText = u"SIDE";
+    showLines(2, &key);
+    EXPECT_EQ(ScreenTest::Utf8(Screen().keys[4]), "SIDE") << "the key given";
+    Press({GUI::KEY_F5});
+    EXPECT_EQ(FakeSurveyScreenC::lastModifier, ABL::SurveyModelC::SM_EndSurvey) << "mode 2 clears bit 0x1";
+    Press({GUI::KEY_ESC});
+
+    m_measured->SurveyOnF5(m_page, 2, false, nullptr);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(ScreenTest::Utf8(Screen().keys[4]), "") << "taken back";
+    Press({GUI::KEY_F5});
+    EXPECT_NE(ScreenTest::Utf8(Screen().title), "SURVEY");
+
+    {
+        ABL::CommandFactoryC<ReferenceReceiverCmdC, 955, 0, 65535, 65535> realTimeModeCheck;
+        EXPECT_FALSE(ABL::MeasuringOffered());
+        m_measured->SurveyOnF5(m_page, 2, true, nullptr);
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(ScreenTest::Utf8(Screen().keys[4]), "") << "a reference receiver measures no points";
+    }
+    EXPECT_TRUE(ABL::MeasuringOffered()) << "without command 955";
+}
+
+TEST_F(SurveyOnF5Test, AnotherMeasuringApplicationRunningRefusesWithMessage955)
+{
+    auto* survey = new GUI::SingleControllerAppC;
+    survey->SetType(10001); // the survey application, measuring
+    ASSERT_TRUE(survey->SetController(new ABL::TEST::PageScreenC(new GUI::StandardDialogC)));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(survey));
+    showLines(2);
+    ABL::MessageAnswersC::SetHeadless(true);
+    const std::size_t before = system.LoggedTexts().size();
+    Press({GUI::KEY_F5});
+    EXPECT_NE(ScreenTest::Utf8(Screen().title), "SURVEY");
+    ASSERT_EQ(system.LoggedTexts().size(), before + 1);
+    EXPECT_EQ(system.LoggedTexts().back(), "Message 955: Not possible now - answer 2 (default)");
+
+    GUI::ApplicationC* own = GUI::AppMgntC::Instance()->GetActiveApp();
+    own->SetType(10035); // the line's own application measures: that one does not count
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->RemoveApp(survey));
+    delete survey;
+    Press({GUI::KEY_F5});
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "SURVEY");
 }
 
 } // namespace
