@@ -59,6 +59,32 @@ void MessageDialogC::SetMessageTitle(long messageType, unsigned short token)
     m_titleTok = token;
 }
 
+void MessageDialogC::SetFunctionKey(int index, unsigned short appId, unsigned short token)
+{
+    if (index < 0 || index > 5) {
+        return;
+    }
+    auto at = m_ownKeys.begin();
+    while (at != m_ownKeys.end() && at->index < index) {
+        ++at;
+    }
+    if (at != m_ownKeys.end() && at->index == index) {
+        *at = OwnKeyT{index, appId, token};
+    } else {
+        m_ownKeys.insert(at, OwnKeyT{index, appId, token});
+    }
+}
+
+const MessageDialogC::OwnKeyT* MessageDialogC::OwnKey(int index) const
+{
+    for (const OwnKeyT& key : m_ownKeys) {
+        if (key.index == index) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<MessageDialogC::MessageBoxResultT> MessageDialogC::Answers() const
 {
     std::vector<MessageBoxResultT> answers;
@@ -100,6 +126,14 @@ void MessageDialogC::Abort()
 
 void MessageDialogC::Answer(int index)
 {
+    if (!m_ownKeys.empty()) {
+        if (OwnKey(index) != nullptr) {
+            m_result = MBR_NONE;
+            m_resultKey = index;
+            m_done = true;
+        }
+        return;
+    }
     const std::vector<MessageBoxResultT> answers = Answers();
     if (index < 0 || index >= static_cast<int>(answers.size())) {
         return;
@@ -113,6 +147,8 @@ void MessageDialogC::HandleModalKey(uint16_t key)
 {
     if (key >= KEY_F1 && key <= KEY_F6) {
         Answer(key - KEY_F1);
+    } else if (!m_ownKeys.empty() && (key == KEY_ENTER || key == KEY_ESC)) {
+        Answer(key == KEY_ENTER ? m_ownKeys.front().index : m_ownKeys.back().index);
     } else if (key == KEY_ENTER) {
         Answer(0);
     } else if (key == KEY_ESC) {
@@ -122,6 +158,10 @@ void MessageDialogC::HandleModalKey(uint16_t key)
 
 StringC MessageDialogC::ModalKeyLabel(int index) const
 {
+    if (!m_ownKeys.empty()) {
+        const OwnKeyT* key = OwnKey(index);
+        return key != nullptr ? StringC(key->appId, key->token) : StringC();
+    }
     const std::vector<MessageBoxResultT> answers = Answers();
     if (index < 0 || index >= static_cast<int>(answers.size())) {
         return {};

@@ -17,6 +17,9 @@
 //   open. An aborted box answers MBR_NONE (0), and GetResultAsFK -1.
 //   Execute answers MBR_NONE at once when no loop is bound or the box runs
 //   already.
+// - SetFunctionKey gives the box answers of its own on chosen soft keys in
+//   place of the mask's: only those keys answer (GetResultAsFK tells which,
+//   GetResult stays MBR_NONE), ENTER the first of them, ESC the last.
 #include "uikit/GUI_Desktop.h"
 #include "utilkit/String.h"
 
@@ -46,6 +49,9 @@ public:
     }
     void SetMessageStr(const StringC& text) { m_text = text; }
     void SetResultMask(long mask) { m_mask = mask; }
+    // Soft key `index` (0 = F1 ... 5 = F6) answers, labelled with text
+    // `token` of text application `appId`.
+    void SetFunctionKey(int index, unsigned short appId, unsigned short token);
 
     [[nodiscard]] long Execute();
     void Abort();
@@ -63,6 +69,15 @@ private:
     std::vector<MessageBoxResultT> Answers() const;
     void Answer(int index);
 
+    struct OwnKeyT {
+        int index;
+        unsigned short appId;
+        unsigned short token;
+    };
+    // The own key for soft key `index`, or null.
+    const OwnKeyT* OwnKey(int index) const;
+
+    std::vector<OwnKeyT> m_ownKeys; // in ascending key order
     unsigned short m_appId = 0;
     long m_type = MT_Info;
     unsigned short m_titleTok = 0xFFFF;

@@ -1,0 +1,118 @@
+#pragma once
+// The configurations of the roads sub-applications and the way every part
+// of the roads model finds the active one and, through it, the active road
+// configuration model, task wizard model, set-out method and set-out model.
+//
+// Decisions:
+// - The container holds at most 5 configurations (owned) and an active
+//   application id; when no configuration is active, the model look-ups ask
+//   the configuration of the default application id, 10040 (roads).
+// - A configuration answers, by model kind, the registry id of its models
+//   (WYM_ModelManager.h): kind 0 road configuration, kind 1 task wizard;
+//   0 means none.
+// - The job configuration and the panel information are interfaces that
+//   the screens implement; a configuration without them answers null.
+#include "utilkit/String.h"
+
+#include <array>
+#include <memory>
+
+namespace ODM {
+class DbDatabaseC;
+class DbDatabaseInfoC;
+} // namespace ODM
+
+namespace WYM {
+
+class ObjectWizardModelC;
+class RoadConfigModelC;
+class SetoutMethodContainerC;
+class SetoutMethodI;
+class SetoutModelC;
+
+enum ApplIdT : unsigned long { APPL_ROADS = 10040, APPL_TUNNEL = 10130 };
+enum ConfigModelKindT : long { MK_ROAD_CONFIG = 0, MK_OBJECT_WIZARD = 1 };
+
+class ApplInfoC {
+public:
+    ApplInfoC(unsigned short nameToken, unsigned long applId) : m_nameToken(nameToken), m_applId(applId) {}
+    unsigned short GetApplNameTok() const { return m_nameToken; }
+    unsigned long GetApplId() const { return m_applId; }
+
+private:
+    unsigned short m_nameToken;
+    unsigned long m_applId;
+};
+
+// The job of a sub-application.
+class JobConfigI {
+public:
+    virtual ~JobConfigI() = default;
+    // The road job's database, or null.
+    virtual ODM::DbDatabaseC* GetJobDatabase() const = 0;
+};
+
+// Title and help texts of the panels, by panel id and the active set-out type.
+class PanelInfoC {
+public:
+    virtual ~PanelInfoC() = default;
+    virtual StringC GetTitleStr(long panelId) const = 0;
+    virtual StringC GetHelpStr(long panelId) const = 0;
+};
+
+class ConfigI {
+public:
+    ConfigI(unsigned short applNameToken, unsigned long applId) : m_applInfo(applNameToken, applId) {}
+    virtual ~ConfigI() = default;
+    ConfigI(const ConfigI&) = delete;
+    ConfigI& operator=(const ConfigI&) = delete;
+
+    const ApplInfoC& GetApplInfo() const { return m_applInfo; }
+    virtual JobConfigI* GetJobConfig() const { return nullptr; }
+    virtual PanelInfoC* GetPanelInfo() const { return nullptr; }
+    virtual SetoutMethodContainerC* GetSetoutMethodContainer() const { return nullptr; }
+    // The registry id of the model of that kind, 0 for none.
+    virtual unsigned long GetModelId(long kind) const = 0;
+
+private:
+    ApplInfoC m_applInfo;
+};
+
+class ConfigContainerC {
+public:
+    static constexpr int PLACES = 5;
+
+    static ConfigContainerC* Instance();
+    static void Kill();
+
+    // Takes over the configuration; false (the caller keeps it) for null,
+    // an application id already held, or all places taken.
+    [[nodiscard]] bool AddConfig(ConfigI* config);
+    void DestroyConfig(unsigned long applId);
+    int GetConfigCount() const;
+    ConfigI* GetConfigByIndex(int index) const;
+
+    void SetActiveApplId(unsigned long applId) { m_activeApplId = applId; }
+    unsigned long GetActiveApplId() const { return m_activeApplId; }
+    ConfigI* GetActiveConfig() const { return ConfigOf(m_activeApplId); }
+
+    RoadConfigModelC* GetActiveRoadConfigModel() const;
+    ObjectWizardModelC* GetActiveObjectWizardModel() const;
+    // The road job's database of the active configuration, or null.
+    ODM::DbDatabaseC* GetActiveJobDatabase() const;
+    SetoutMethodI* GetActiveSetoutMethod() const;
+    SetoutModelC* GetActiveSetoutModel() const;
+    // 1 to 8 stake, 501 to 508 check; 0 without an active method.
+    long GetActiveSetoutType() const;
+    bool IsCheckSetoutActive() const;
+
+private:
+    ConfigContainerC() = default;
+    ConfigI* ConfigOf(unsigned long applId) const;
+    unsigned long ModelIdOf(long kind) const;
+
+    std::array<std::unique_ptr<ConfigI>, PLACES> m_configs;
+    unsigned long m_activeApplId = 0;
+};
+
+} // namespace WYM

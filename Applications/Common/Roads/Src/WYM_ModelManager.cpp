@@ -1,0 +1,45 @@
+#include "WYM_ModelManager.h"
+
+namespace WYM {
+
+namespace {
+
+ModelManagerC*& registryInstance()
+{
+    static ModelManagerC* registry = nullptr;
+    return registry;
+}
+
+} // namespace
+
+ModelManagerC* ModelManagerC::Instance()
+{
+    if (registryInstance() == nullptr) {
+        registryInstance() = new ModelManagerC();
+    }
+    return registryInstance();
+}
+
+void ModelManagerC::Kill()
+{
+    delete registryInstance();
+    registryInstance() = nullptr;
+}
+
+bool ModelManagerC::AddModel(GUI::ModelC* model, unsigned long id)
+{
+    if (model == nullptr || id < 1 || id > SLOTS || m_slots[id - 1].GetModel() != nullptr) {
+        return false;
+    }
+    return m_slots[id - 1].SetModel(model);
+}
+
+GUI::ModelC* ModelManagerC::GetModel(unsigned long id) const
+{
+    if (id < 1 || id > SLOTS) {
+        return nullptr;
+    }
+    return m_slots[id - 1].GetModel();
+}
+
+} // namespace WYM

@@ -1,0 +1,101 @@
+#pragma once
+// The small free helpers the road model, the layer, the set-out methods
+// and the roads screens share: the working corridor, panel texts and
+// positioning settings of the active configuration, the time of day for
+// throttling, plane helpers, the slope sign rule, the next station of a
+// chainage grid, a job point in local grid coordinates, the roads
+// application's message boxes and predicates on the active configuration.
+//
+// Decisions:
+// - Every throttle reads the time through GetTimeOfDay, which reads the
+//   computer's local time unless a test has set a clock of its own
+//   (SetTimeOfDayClock); tests drive that clock, they never sleep.
+// - Message boxes answer a queued answer first (ABL::MessageAnswersC); a
+//   box that nobody can answer (headless, no presentation loop) gives its
+//   default answer: the last answer its mask offers, or, for a box with
+//   function keys of its own, its last key. Queued answers of a box with
+//   keys of its own are the key's number (0 = F1 ... 5 = F6); those of a
+//   mask box are the result (2, 4, 8). Every box and its answer go to the
+//   message log.
+// - GetLocalGridCoords answers false, converting nothing, for a point id
+//   that the data job does not hold.
+#include "WYM_RoadValues.h"
+
+#include "utilkit/String.h"
+
+#include <functional>
+#include <initializer_list>
+
+namespace WYM {
+
+// The roads application's text application id.
+constexpr unsigned short ROADS_TEXT_APP = 10040;
+
+// The seven positioning settings of the project configuration.
+struct PositioningInfoT {
+    std::int32_t setting1 = 1;
+    double setting2 = 0.005, setting3 = 0.002, setting4 = 0.005, setting5 = 0.005;
+    std::int32_t setting6 = 1;
+    std::int32_t setting7 = 4;
+};
+
+DoubleC GetHzWorkingCorridor();
+StringC GetDialogTitleStr(long panelId);
+StringC GetDialogHelpStr(long panelId);
+PositioningInfoT GetPositioningInfo();
+
+// Seconds since local midnight (hundredths resolution).
+double GetTimeOfDay();
+// A clock of the test's own in place of the computer's; an empty function
+// goes back to the computer's.
+void SetTimeOfDayClock(std::function<double()> clock);
+// now - before, plus 86400 across midnight.
+double GetElapsedSeconds(double now, double before);
+
+DoubleC GetHypotenuse(const DoubleC& a, const DoubleC& b);
+// "across" is measured to the right of the direction (radians from east).
+void MovePoint(Pt3DC& target, const Pt3DC& origin, double angle, double along, double across);
+DoubleC AlignSign(const DoubleC& value, const DoubleC& reference, long mode, bool isGradeAngle);
+long GetQuadrant(const DoubleC& a, const DoubleC& b, const DoubleC& c, const DoubleC& d);
+double GetNextGridStation(double station, double base, double interval);
+
+bool GetLocalGridCoords(const StringC& pointId, double* east, double* north, double* height);
+
+void LoadElementTypeText(long type, StringC& text);
+
+// A message box of the roads application (text application 10040) with
+// the title (type, title token) and the text; the function key that closed
+// it (0 = F1 ... 5 = F6), -1 when none did.
+int ShowMessage(unsigned short titleToken, unsigned short messageToken, long resultMask);
+int ShowDistanceMessage(unsigned short titleToken, unsigned short messageToken, double first, double second,
+                        long resultMask);
+void ShowTextMessage(unsigned short titleToken, unsigned short messageToken, const StringC& first,
+                     const StringC& second, long resultMask);
+void ShowTextMessage3(unsigned short titleToken, unsigned short messageToken, const StringC& first,
+                      const StringC& second, const StringC& third, long resultMask);
+
+// What a roads box shows and how it is answered.
+struct RoadMessageT {
+    long messageType = 0;
+    unsigned short titleToken = 0;
+    StringC text;
+    long resultMask = 2;
+    // Keys of the box's own: (soft key 0..5, text application, token).
+    struct KeyT {
+        int index;
+        unsigned short appId;
+        unsigned short token;
+    };
+    std::initializer_list<KeyT> keys = {};
+};
+struct RoadAnswerT {
+    long result = 0; // 2, 4, 8 of the mask; 0 for a box with keys of its own
+    int functionKey = -1;
+};
+RoadAnswerT RunRoadMessage(const RoadMessageT& message);
+
+bool UsesGuidanceMode2Or3();
+bool IsIndivStringlineSetout();
+bool IsExtraLineKind(long kind);
+
+} // namespace WYM
