@@ -8,6 +8,7 @@
 #include "COG_Inverse.h"
 #include "COG_LastInverse.h"
 #include "COG_LastInverseTest.h"
+#include "COG_LineCalcs.h"
 #include "COG_ModifyValue.h"
 #include "COG_Texts.h"
 #include "COG_Traverse.h"
@@ -34,6 +35,8 @@ const ABL::ControllerCommandFactoryC<TraverseControllerC, TraverseControllerC::A
 const ABL::ControllerCommandFactoryC<IntersectionControllerC, IntersectionControllerC::APPLICATION_TYPE, 1, 84, 85,
                                      TXT::APP>
     g_intersectionCommand;
+const ABL::ControllerCommandFactoryC<LineCalcsControllerC, LineCalcsControllerC::APPLICATION_TYPE, 1, 171, 172, TXT::APP>
+    g_lineCommand;
 const ABL::ControllerFactoryC<ModifyValueControllerC, ModifyValueControllerC::CONTROLLER_ID> g_modifyValue;
 const ABL::ControllerFactoryC<InverseControllerC, InverseControllerC::CONTROLLER_ID> g_inverse;
 const ABL::ControllerFactoryC<LastInverseControllerC, LastInverseControllerC::CONTROLLER_ID> g_lastInverse;
@@ -42,6 +45,7 @@ const ABL::ControllerFactoryC<TraverseResultControllerC, TraverseResultControlle
 const ABL::ControllerFactoryC<IntersectionControllerC, IntersectionControllerC::CONTROLLER_ID> g_intersection;
 const ABL::ControllerFactoryC<IntersectionResultControllerC, IntersectionResultControllerC::CONTROLLER_ID>
     g_intersectionResult;
+const ABL::ControllerFactoryC<LineCalcsControllerC, LineCalcsControllerC::CONTROLLER_ID> g_line;
 const ABL::ControllerFactoryC<LastInverseTestControllerC, LastInverseTestControllerC::CONTROLLER_ID> g_lastInverseTest;
 
 // A calculation screen run alone as an application of its own.
@@ -74,6 +78,13 @@ extern "C" __attribute__((visibility("default"))) unsigned long Start10023(unsig
     return ABL::StartApplication(new (std::nothrow) COG::SingleControllerAppC<COG::IntersectionControllerC>,
                                  new (std::nothrow) ABL::DefaultExecuteTesterC,
                                  COG::IntersectionControllerC::APPLICATION_TYPE, a, b);
+}
+
+extern "C" __attribute__((visibility("default"))) unsigned long Start10024(unsigned long a, unsigned long b)
+{
+    return ABL::StartApplication(new (std::nothrow) COG::SingleControllerAppC<COG::LineCalcsControllerC>,
+                                 new (std::nothrow) ABL::DefaultExecuteTesterC,
+                                 COG::LineCalcsControllerC::APPLICATION_TYPE, a, b);
 }
 
 extern "C" __attribute__((visibility("default"))) unsigned long Start10020(unsigned long a, unsigned long b)

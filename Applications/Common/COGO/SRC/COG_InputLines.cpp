@@ -1,0 +1,65 @@
+#include "COG_InputLines.h"
+
+#include "COG_Texts.h"
+
+#include "appframe/ABL_DMSettings.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_JobHelper.h"
+
+namespace COG::INP {
+
+ABL::DataManagementPointCtrlC* PointLine(long id, unsigned short label)
+{
+    ABL::JobHelperC job;
+    ABL::DMSettingsC settings;
+    settings.GetPointFilterSetting().SetNoNonePoints(true);
+    auto* line = new ABL::DataManagementPointCtrlC(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB), &settings);
+    line->SetId(id);
+    line->SetTextTok(label, TXT::APP);
+    return line;
+}
+
+GUI::ComboLineCtrlC* DistanceLine(long id, unsigned short label, double minimum, double maximum)
+{
+    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_Distance);
+    line->SetId(id);
+    line->SetTextTok(label, TXT::APP);
+    line->GetValueInputCtrl()->SetValueStd(0.0);
+    line->GetValueInputCtrl()->SetRangeStd(minimum, maximum);
+    return line;
+}
+
+GUI::ComboLineCtrlC* BearingLine(long id, unsigned short label)
+{
+    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_Bearing);
+    line->SetId(id);
+    line->SetTextTok(label, TXT::APP);
+    line->GetValueInputCtrl()->SetValueStd(0.0);
+    return line;
+}
+
+GUI::ComboLineCtrlC* ChoiceLine(long id, unsigned short label,
+                                std::initializer_list<std::pair<unsigned short, long>> items)
+{
+    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox);
+    line->SetId(id);
+    line->SetTextTok(label, TXT::APP);
+    for (const auto& [token, item] : items) {
+        (void)line->GetComboBoxCtrl()->AddItemTok(token, TXT::APP, item); // ids of their own
+    }
+    (void)line->GetComboBoxCtrl()->SetSelectedId(items.begin()->second); // the first item
+    return line;
+}
+
+double ValueOf(const GUI::ComboLineCtrlC* line) { return line->GetValueInputCtrl()->GetValueStd(); }
+
+void Show(GUI::ComboLineCtrlC* line, double value) { line->GetValueInputCtrl()->SetValueStd(value); }
+
+void LabelByDistanceKind(GUI::ComboLineCtrlC* line, const unsigned short (&labels)[3], unsigned short kind)
+{
+    if (kind < 3) {
+        line->SetTextTok(labels[kind], TXT::APP);
+    }
+}
+
+} // namespace COG::INP

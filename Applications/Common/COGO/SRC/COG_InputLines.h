@@ -1,0 +1,28 @@
+#pragma once
+// The lines the line and arc input pages are made of: a job point line
+// over the measurement job's points that have a position, and a bearing or
+// distance line.
+#include "uikit/GUI_ComboLine.h"
+
+namespace ABL {
+class DataManagementPointCtrlC;
+}
+
+namespace COG::INP {
+
+ABL::DataManagementPointCtrlC* PointLine(long id, unsigned short label);
+// A distance line limited to [minimum, maximum], or a bearing line; both
+// start at 0.
+GUI::ComboLineCtrlC* DistanceLine(long id, unsigned short label, double minimum, double maximum);
+GUI::ComboLineCtrlC* BearingLine(long id, unsigned short label);
+// A choice line of `items` (token, id) pairs, the first chosen.
+GUI::ComboLineCtrlC* ChoiceLine(long id, unsigned short label,
+                                std::initializer_list<std::pair<unsigned short, long>> items);
+
+double ValueOf(const GUI::ComboLineCtrlC* line);
+void Show(GUI::ComboLineCtrlC* line, double value);
+// The line's distance label of the settings' distance kind (0 to 2), or
+// none when the kind is another.
+void LabelByDistanceKind(GUI::ComboLineCtrlC* line, const unsigned short (&labels)[3], unsigned short kind);
+
+} // namespace COG::INP

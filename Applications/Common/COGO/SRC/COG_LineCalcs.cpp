@@ -1,0 +1,470 @@
+#include "COG_LineCalcs.h"
+
+#include "COG_CalculatedPosition.h"
+#include "COG_ConfigController.h"
+#include "COG_ConfigModel.h"
+#include "COG_ElementRecords.h"
+#include "COG_JobPoints.h"
+#include "COG_LineCalcsInput.h"
+#include "COG_LineCalcsResult.h"
+#include "COG_RunRecord.h"
+#include "COG_Segmentation.h"
+#include "COG_Texts.h"
+
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "CVT_ActiveCoordSys.h"
+#include "CVT_Error.h"
+#include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "mathkit/MAT_Survey.h"
+#include "uikit/GUI_AppMgnt.h"
+
+#include <memory>
+
+namespace COG {
+
+namespace {
+
+constexpr unsigned short LC_TOK_TITLE = 106;
+constexpr unsigned short LC_TOK_INPUT_TAB = 40;
+constexpr unsigned short LC_TOK_CALC = 45;
+constexpr unsigned short LC_TOK_TASK = 105;
+constexpr unsigned short LC_TOK_STORED = 123;
+constexpr long LC_SOURCE_BASE_POINT = 36;
+constexpr long LC_SOURCE_OFFSET_POINT = 35;
+constexpr const char* LC_LOG_SOURCE = "COG_LineCalcs";
+
+using LcDlgT = LineCalcsInputDialogC;
+using LcModelT = LineCalcsModelC;
+using ErrT = LineCalcsControllerC::LC_ValidationErrors;
+
+} // namespace
+
+LineCalcsControllerC::LineCalcsControllerC() : m_input(new LineCalcsInputControllerC)
+{
+    SetTxtApplicationId(TXT::APP);
+    auto* model = new LineCalcsModelC;
+    if (!SetModel(model)) {
+        (void)model->Release();
+        delete m_input;
+        m_input = nullptr;
+        return;
+    }
+    (void)m_segmentation.SetModel(new SegmentationModelC); // a plain holder takes any model
+    (void)LoadConfigData(); // none kept: task 1, method 0, 5 segments
+    SetDefaultPoints();
+    SetFunctionKey(GUI::FK_F1, FKDef(TXT::APP, LC_TOK_CALC, FKDef::FLAG_ENABLED, this));
+    (void)m_input->SetModel(model); // a line model: taken
+    if (!AddPage(m_input, LC_TOK_INPUT_TAB)) {
+        delete m_input;
+        m_input = nullptr;
+    }
+}
+
+LineCalcsControllerC::~LineCalcsControllerC() = default;
+
+bool LineCalcsControllerC::SetModel(GUI::ModelC* model)
+{
+    if (dynamic_cast<LineCalcsModelC*>(model) == nullptr) {
+        return false;
+    }
+    return GUI::TabbedControllerC::SetModel(model);
+}
+
+SegmentationModelC* LineCalcsControllerC::GetSegmentationModel() const
+{
+    return dynamic_cast<SegmentationModelC*>(m_segmentation.GetModel());
+}
+
+void LineCalcsControllerC::SetDefaultPoints()
+{
+    LineCalcsModelC* model = GetLineCalcsModel();
+    const std::vector<StringC> ids = ProposedPointIds(3);
+    if (ids.size() == 3) {
+        model->m_strStartPointId = ids[1];
+        model->m_strEndPointId = ids[0];
+        model->m_strOffsetPointId = ids[2];
+    }
+}
+
+bool LineCalcsControllerC::LoadConfigData()
+{
+    LineCalcsModelC* model = GetLineCalcsModel();
+    SegmentationModelC* segmentation = GetSegmentationModel();
+    if (model == nullptr || segmentation == nullptr) {
+        return false;
+    }
+    CPI::ConfigSetArchiveC archive(APPLICATION_TYPE, CONFIG_KEY);
+    if (!model->m_strConfigSetName.IsEmpty() && !archive.SetConfigSetName(model->m_strConfigSetName.c_str())) {
+        return false;
+    }
+    unsigned short task = LcModelT::TASK_OFFSET_POINT;
+    unsigned short method = LcModelT::METHOD_TWO_POINTS;
+    long segments = SegmentationModelC::SEGMENTS_DEFAULT;
+    if (archive.Load()) {
+        const uint32_t before = archive.GetReadPosition();
+        archive >> task >> method >> segments;
+        if (archive.GetReadPosition() == before) {
+            task = LcModelT::TASK_OFFSET_POINT;
+            method = LcModelT::METHOD_TWO_POINTS;
+            segments = SegmentationModelC::SEGMENTS_DEFAULT;
+        }
+    }
+    model->m_usTask = task <= LcModelT::TASK_SEGMENTATION ? task : LcModelT::TASK_OFFSET_POINT;
+    model->m_usMethod = method <= LcModelT::METHOD_AZIMUTH_DISTANCE ? method : LcModelT::METHOD_TWO_POINTS;
+    segmentation->m_lNumberOfSegments =
+        segments < SegmentationModelC::SEGMENTS_MIN || segments > SegmentationModelC::SEGMENTS_MAX
+            ? SegmentationModelC::SEGMENTS_DEFAULT
+            : segments;
+    return true;
+}
+
+bool LineCalcsControllerC::StoreConfigData()
+{
+    const LineCalcsModelC* model = GetLineCalcsModel();
+    const SegmentationModelC* segmentation = GetSegmentationModel();
+    if (model == nullptr || segmentation == nullptr) {
+        return false;
+    }
+    CPI::ConfigSetArchiveC archive(APPLICATION_TYPE, CONFIG_KEY);
+    if (!model->m_strConfigSetName.IsEmpty() && !archive.SetConfigSetName(model->m_strConfigSetName.c_str())) {
+        return false;
+    }
+    if (!archive.SetVersionNumber(CONFIG_VERSION)) {
+        return false;
+    }
+    archive << model->m_usTask << model->m_usMethod << segmentation->m_lNumberOfSegments;
+    return archive.Store();
+}
+
+bool LineCalcsControllerC::CreateApplicationRecord()
+{
+    LineCalcsModelC* model = GetLineCalcsModel();
+    if (model->GetConfigModel() == nullptr) {
+        model->SetConfigModel(new ConfigModelC); // run alone: the set's settings
+    }
+    model->m_oApplicationRef = CreateRunRecord(APPLICATION_TYPE, *model->GetConfigModel(),
+                                               [](ODM::DbApplicationC& application) {
+                                                   CogoLineCalcsApplResults record;
+                                                   record.AttachApplResult(&application);
+                                                   record.InitDefaults();
+                                                   record.SetText(CogoLineCalcsApplResults::c_szKEY_TASK,
+                                                                  StringC(TXT::APP, LC_TOK_TASK));
+                                               },
+                                               LC_LOG_SOURCE);
+    return !model->m_oApplicationRef.IsNull();
+}
+
+void LineCalcsControllerC::OnControllerActivated()
+{
+    SetTitleTok(TXT::APP, LC_TOK_TITLE);
+    SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, TXT::CONF, FKDef::FLAG_ENABLED, this));
+    (void)CreateApplicationRecord(); // none: a store is refused with its message
+    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+    if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
+        app->SetCaptionTok(TXT::CAPTION);
+    }
+}
+
+void LineCalcsControllerC::OnControllerClosed(long code)
+{
+    if (m_input != nullptr) {
+        m_input->UpdateData();
+    }
+    (void)StoreConfigData(); // kept when the set can be written
+    GUI::TabbedControllerC::OnControllerClosed(code);
+}
+
+ErrT LineCalcsControllerC::ConversionCodeOf(long kind)
+{
+    switch (kind) {
+    case 10: case 11: case 20: case 30: case 40: case 50: case 60: case 70: return LC_NOT_COMPUTABLE;
+    case 12: return LC_CONVERSION_12;
+    case 21: return LC_OUTSIDE_PROJECTION;
+    case 61: return LC_OUTSIDE_GEOID;
+    case 71: return LC_OUTSIDE_GRID_FILE;
+    default: return LC_FAILED;
+    }
+}
+
+ErrT LineCalcsControllerC::CodeOf(long arithmetic)
+{
+    switch (arithmetic) {
+    case MAT::RC_OK: return LC_OK;
+    case MAT::RC_SAME_POSITION: return LC_SAME_POSITION;
+    case 17: return LC_CODE_17;
+    case MAT::RC_OUTSIDE_PROJECTION: return LC_OUTSIDE_PROJECTION;
+    case MAT::RC_OUTSIDE_GEOID: return LC_OUTSIDE_GEOID;
+    case MAT::RC_OUTSIDE_GRID_FILE: return LC_OUTSIDE_GRID_FILE;
+    case MAT::RC_NOT_COMPUTABLE: return LC_NOT_COMPUTABLE;
+    default: return LC_FAILED;
+    }
+}
+
+unsigned long LineCalcsControllerC::MessageOf(LC_ValidationErrors error)
+{
+    switch (error) {
+    case LC_NO_START: case LC_NO_END: case LC_NO_OFFSET: return 5510;
+    case LC_CODE_17: case LC_NOT_COMPUTABLE: return 1694;
+    case LC_OUTSIDE_PROJECTION: return 5512;
+    case LC_OUTSIDE_GEOID: return 6202;
+    case LC_OUTSIDE_GRID_FILE: return 5513;
+    case LC_CONVERSION_12: return 5511;
+    default: return 5508;
+    }
+}
+
+void LineCalcsControllerC::ShowErrorMessage(LC_ValidationErrors error) const
+{
+    const LineCalcsModelC* model = GetLineCalcsModel();
+    if (error == LC_OK || model == nullptr) {
+        return;
+    }
+    (void)ABL::ShowMessage(ABL::MsgDefC(MessageOf(error), TXT::APP)); // a notice
+    if (m_input != nullptr) {
+        m_input->GetDialog()->MoveFocusToCtrl(model->m_lActiveControl);
+    }
+}
+
+ErrT LineCalcsControllerC::Compute(LineCalcsModelC& model, const SDI::PositionC& start, const SDI::PositionC& end,
+                                   const SDI::PositionC& offset, MAT::DistanceKindT kind)
+{
+    model.m_oStartPos = start;
+    model.m_oEndPos = end;
+    model.m_dLineAzimuth = 0.0;
+    model.m_dLineLength = 0.0;
+    long code = MAT::RC_NO_SOLUTION;
+    long source = LC_SOURCE_OFFSET_POINT;
+    if (model.m_usTask == LcModelT::TASK_BASE_POINT) {
+        model.m_oOffsetPos = offset;
+        model.m_dDeltaLine = 0.0;
+        model.m_dDeltaOffset = 0.0;
+        code = MAT::CalcLineBase(model.m_oResultPos, model.m_dDeltaLine, model.m_dDeltaOffset, model.m_dLineLength,
+                                 model.m_dLineAzimuth, start, end, offset, kind);
+        source = LC_SOURCE_BASE_POINT;
+    } else {
+        code = MAT::CalcLineOffset(model.m_oResultPos, model.m_dLineLength, model.m_dLineAzimuth, start, end,
+                                   model.m_dDeltaLine, model.m_dDeltaOffset, kind);
+    }
+    MarkCalculated(model.m_oResultPos, source);
+    return CodeOf(code);
+}
+
+ErrT LineCalcsControllerC::CalcLinePoint(bool refresh)
+{
+    LineCalcsModelC* model = GetLineCalcsModel();
+    if (model == nullptr || m_input == nullptr) {
+        return LC_NO_MODEL;
+    }
+    LineCalcsInputDialogC* page = m_input->GetDialog();
+    if (refresh) {
+        page->RefreshControls();
+    }
+    const ConfigModelC* config = page->GetConfigModel();
+    if (config == nullptr) {
+        return LC_NO_MODEL;
+    }
+    const MAT::DistanceKindT kind = ConfigModelC::ArithmeticDistanceKind(config->m_usDistanceKind);
+    model->m_lActiveControl = page->GetFocusedId();
+    const unsigned short method = page->GetMethodFromDialog();
+    const unsigned short task = page->GetTaskFromDialog();
+    // The points the task and method use: line, reference, missing and
+    // no-plane errors.
+    struct UsedT {
+        long line;
+        ODM::DbTechnicalPointRefC* ref;
+        ErrT missing;
+        ErrT noPlane;
+        SDI::PositionC position;
+    };
+    std::vector<UsedT> used = {{LcDlgT::CCF_START, &model->m_oStartPointRef, LC_NO_START, LC_START_NO_PLANE, {}}};
+    if (method == LcModelT::METHOD_TWO_POINTS) {
+        used.push_back({LcDlgT::CCF_END, &model->m_oEndPointRef, LC_NO_END, LC_END_NO_PLANE, {}});
+    }
+    if (task == LcModelT::TASK_BASE_POINT) {
+        used.push_back({LcDlgT::CCF_OFFSET_POINT, &model->m_oOffsetPointRef, LC_NO_OFFSET, LC_OFFSET_NO_PLANE, {}});
+    }
+    CVT::ActiveCoordSysC system;
+    for (UsedT& point : used) {
+        ODM::DbTechnicalPointRefC selected;
+        {
+            ABL::TransactionManagerC transaction;
+            try {
+                transaction.Begin(true, false);
+                selected = page->GetPointLine(point.line)->GetSelectedPoint();
+                if (!selected.IsNull()) {
+                    point.position = selected->GetPosition();
+                }
+                transaction.Commit();
+            } catch (const ODM::DbErrorC&) {
+                selected = ODM::DbTechnicalPointRefC(); // not read: not selected
+            }
+        }
+        *point.ref = selected;
+        if (selected.IsNull()) {
+            model->m_lActiveControl = point.line;
+            return point.missing;
+        }
+        if (point.position.GetNumOfDimensions() < 2) {
+            model->m_lActiveControl = point.line;
+            return point.noPlane;
+        }
+        try {
+            SDI::PositionC local(point.position);
+            system.Convert2LocalGridPosition(point.position, local);
+            point.position = local;
+        } catch (const CVT::ErrorC& error) {
+            model->m_lActiveControl = point.line;
+            return ConversionCodeOf(error.GetKind());
+        }
+    }
+    const SDI::PositionC& start = used[0].position;
+    SDI::PositionC end;
+    if (method == LcModelT::METHOD_TWO_POINTS) {
+        end = used[1].position;
+    } else {
+        const long code = MAT::Traverse(end, start, model->m_dLineLength, model->m_dLineAzimuth, false, 0.0, kind);
+        if (code != MAT::RC_PLANE && code != MAT::RC_PLANE_AND_HEIGHT) {
+            return LC_NO_MODEL;
+        }
+    }
+    model->m_usTask = task;
+    model->m_usMethod = method;
+    return Compute(*model, start, end, task == LcModelT::TASK_BASE_POINT ? used.back().position : SDI::PositionC(), kind);
+}
+
+void LineCalcsControllerC::OnF1Pressed()
+{
+    LineCalcsModelC* model = GetLineCalcsModel();
+    if (model == nullptr || m_input == nullptr) {
+        return;
+    }
+    if (m_input->Validate() != LC_OK) {
+        return; // shown
+    }
+    const ErrT error = CalcLinePoint(false);
+    if (error != LC_OK) {
+        ShowErrorMessage(error);
+        return;
+    }
+    if (model->m_usTask == LcModelT::TASK_SEGMENTATION) {
+        OpenSegmentation();
+    } else {
+        OpenResults();
+    }
+}
+
+void LineCalcsControllerC::OpenSegmentation()
+{
+    LineCalcsModelC* model = GetLineCalcsModel();
+    SegmentationModelC* segmentation = GetSegmentationModel();
+    if (GetController(SEGMENTATION_ID) == nullptr) {
+        auto* screen = new DefineSegmentationControllerC(segmentation);
+        if (!AddController(SEGMENTATION_ID, screen, false)) {
+            delete screen;
+            return;
+        }
+    }
+    segmentation->SetConfigModel(model->GetConfigModel());
+    segmentation->m_ulElementKind = SegmentationModelC::ELEMENT_LINE;
+    segmentation->m_strStartPointId = model->m_strStartPointId;
+    segmentation->m_oStartPointRef = model->m_oStartPointRef;
+    segmentation->m_dElementLength = model->m_dLineLength;
+    segmentation->m_dLineAzimuth = model->m_dLineAzimuth;
+    if (model->m_usMethod == LcModelT::METHOD_TWO_POINTS) {
+        segmentation->m_ulDefinition = SegmentationModelC::DEF_LINE_TWO_POINTS;
+        segmentation->m_strEndPointId = model->m_strEndPointId;
+        segmentation->m_oEndPointRef = model->m_oEndPointRef;
+    } else {
+        segmentation->m_ulDefinition = SegmentationModelC::DEF_LINE_AZIMUTH;
+        segmentation->m_strEndPointId = StringC();
+        segmentation->m_oEndPointRef = ODM::DbTechnicalPointRefC();
+        segmentation->m_oEndPos = model->m_oEndPos;
+    }
+    (void)DefineSegmentationControllerC::CalculateSegments(*segmentation); // a length of 0: the lines stay
+    (void)SetActiveController(SEGMENTATION_ID, true); // present just above
+}
+
+void LineCalcsControllerC::OpenResults()
+{
+    LineCalcsModelC* model = GetLineCalcsModel();
+    if (GetController(RESULT_ID) == nullptr) {
+        auto* screen = new LineCalcsResultControllerC;
+        if (!AddController(RESULT_ID, screen, false)) {
+            delete screen;
+            return;
+        }
+    }
+    auto* screen = dynamic_cast<LineCalcsResultControllerC*>(GetController(RESULT_ID));
+    LineCalcsResultModelC* result = screen != nullptr ? screen->GetResultModel() : nullptr;
+    if (result == nullptr) {
+        return;
+    }
+    ABL::JobHelperC job;
+    result->SetDatabase(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB));
+    result->SetPosForNew(model->m_oResultPos);
+    result->SetLine(model);
+    (void)SetActiveController(RESULT_ID, true); // present just above
+}
+
+void LineCalcsControllerC::StartNextRun()
+{
+    if (m_input != nullptr) {
+        if (GUI::BaseDialogC* page = m_input->GetActiveDialog()) {
+            page->ShowMsgStr(StringC(TXT::APP, LC_TOK_STORED));
+        }
+    }
+    OnControllerActivated();
+}
+
+void LineCalcsControllerC::OnSHF2Pressed()
+{
+    LineCalcsModelC* model = GetLineCalcsModel();
+    if (GetController(CONFIG_CONTROLLER_ID) == nullptr) {
+        if (model->GetConfigModel() == nullptr) {
+            model->SetConfigModel(new ConfigModelC);
+        }
+        auto* config = new ConfigControllerC(model->GetConfigModel());
+        if (!AddController(CONFIG_CONTROLLER_ID, config, false)) {
+            delete config;
+            return;
+        }
+    }
+    (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // present just above
+}
+
+void LineCalcsControllerC::OnActiveControllerClosed(long id, long code)
+{
+    LineCalcsModelC* model = GetLineCalcsModel();
+    if (id != CONFIG_CONTROLLER_ID && id != RESULT_ID && id != SEGMENTATION_ID) {
+        GUI::TabbedControllerC::OnActiveControllerClosed(id, code);
+        return;
+    }
+    (void)DestroyController(id); // the child that closed: present
+    if (code == GUI::EC_KEY_QUIT) {
+        (void)Close(GUI::EC_KEY_QUIT, false);
+        return;
+    }
+    (void)SetActiveController(INPUT_PAGE_ID, true); // the input page: present
+    if (id == CONFIG_CONTROLLER_ID) {
+        if (code == GUI::EC_KEY_CONT && m_input != nullptr) {
+            m_input->GetDialog()->ChangePrompDistanceType();
+        }
+        return;
+    }
+    model->m_lActiveControl = LcDlgT::CCF_START;
+    if (id == RESULT_ID && code == GUI::EC_KEY_CONT) {
+        model->SetResultsStored(true);
+        StartNextRun();
+    } else if (id == SEGMENTATION_ID) {
+        OnControllerActivated(); // a new record for the next calculation
+    }
+}
+
+} // namespace COG

@@ -1,0 +1,213 @@
+#include "COG_LineCalcsResult.h"
+
+#include "COG_ConfigModel.h"
+#include "COG_ElementRecords.h"
+#include "COG_InputLines.h"
+#include "COG_Texts.h"
+
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "mathkit/MAT_Survey.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_EditTime.h"
+
+#include <numbers>
+
+namespace COG {
+
+namespace {
+
+constexpr unsigned short LCR_TOK_TITLE_BASE = 124;
+constexpr unsigned short LCR_TOK_TITLE_OFFSET = 125;
+constexpr unsigned short LCR_TOK_FIGURES_TAB = 90;
+constexpr unsigned short LCR_TOK_HELP = 121;
+constexpr unsigned short LCR_TOK_OFFSET_POINT = 113;
+constexpr unsigned short LCR_TOK_DELTA_LINE[] = {114, 141, 142};
+constexpr unsigned short LCR_TOK_DELTA_OFFSET[] = {115, 143, 144};
+constexpr unsigned short LCR_TOK_LENGTH = 117;
+constexpr unsigned short LCR_TOK_AZIMUTH = 118;
+constexpr unsigned short LCR_TOK_OFFSET_BEARING = 119;
+constexpr unsigned short LCR_TOK_BASE_POINT = 109;
+constexpr unsigned short LCR_TOK_OFFSET_POINT_TASK = 110;
+constexpr unsigned short LCR_TOK_TWO_POINTS = 111;
+constexpr unsigned short LCR_TOK_AZIMUTH_DISTANCE = 112;
+constexpr short LCR_COLON_POSITION = 150;
+
+using RecT = CogoLineCalcsApplResults;
+
+GUI::ComboLineCtrlC* lcrLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label)
+{
+    auto* line = new GUI::ComboLineCtrlC(kind);
+    line->SetId(id);
+    line->SetTextTok(label, TXT::APP);
+    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // any state
+    return line;
+}
+
+} // namespace
+
+LineCalcsResultModelC::LineCalcsResultModelC()
+{
+    (void)m_line.SetModel(new LineCalcsModelC); // a plain holder takes any model
+    SetNoHourGlasOnReturn(true);
+}
+
+LineCalcsResultDialogC::LineCalcsResultDialogC()
+    : m_offsetPoint(lcrLine(GUI::ComboLineCtrlC::IC_String, LINE_OFFSET_POINT, LCR_TOK_OFFSET_POINT)),
+      m_deltaLine(lcrLine(GUI::ComboLineCtrlC::IC_Distance, LINE_DELTA_LINE, LCR_TOK_DELTA_LINE[0])),
+      m_deltaOffset(lcrLine(GUI::ComboLineCtrlC::IC_Distance, LINE_DELTA_OFFSET, LCR_TOK_DELTA_OFFSET[0])),
+      m_length(lcrLine(GUI::ComboLineCtrlC::IC_Distance, LINE_LENGTH, LCR_TOK_LENGTH)),
+      m_azimuth(lcrLine(GUI::ComboLineCtrlC::IC_Bearing, LINE_AZIMUTH, LCR_TOK_AZIMUTH)),
+      m_offsetBearing(lcrLine(GUI::ComboLineCtrlC::IC_Bearing, LINE_OFFSET_BEARING, LCR_TOK_OFFSET_BEARING))
+{
+    SetTxtApplicationId(TXT::APP);
+    SetHelpTok(LCR_TOK_HELP);
+    SetColonPosLong(LCR_COLON_POSITION);
+}
+
+LineCalcsResultDialogC::~LineCalcsResultDialogC()
+{
+    for (GUI::ComboLineCtrlC* line : {m_offsetPoint, m_deltaLine, m_deltaOffset, m_length, m_azimuth, m_offsetBearing}) {
+        if (line->GetDialog() == nullptr) {
+            delete line; // not laid out at present: the page's own
+        }
+    }
+}
+
+GUI::ComboLineCtrlC* LineCalcsResultDialogC::GetLine(long id) const
+{
+    switch (id) {
+    case LINE_OFFSET_POINT: return m_offsetPoint;
+    case LINE_DELTA_LINE: return m_deltaLine;
+    case LINE_DELTA_OFFSET: return m_deltaOffset;
+    case LINE_LENGTH: return m_length;
+    case LINE_AZIMUTH: return m_azimuth;
+    case LINE_OFFSET_BEARING: return m_offsetBearing;
+    default: return nullptr;
+    }
+}
+
+void LineCalcsResultDialogC::Show(const LineCalcsModelC& model, unsigned short distanceKind)
+{
+    BeginDraw();
+    for (GUI::ComboLineCtrlC* line : {m_offsetPoint, m_deltaLine, m_deltaOffset, m_length, m_azimuth, m_offsetBearing}) {
+        if (line->GetDialog() == this) {
+            (void)RemoveCtrl(line); // a line of this page: handed back
+        }
+    }
+    INP::LabelByDistanceKind(m_deltaLine, LCR_TOK_DELTA_LINE, distanceKind);
+    INP::LabelByDistanceKind(m_deltaOffset, LCR_TOK_DELTA_OFFSET, distanceKind);
+    // Lines of this page not laid out at present: never refused.
+    if (model.m_usTask == LineCalcsModelC::TASK_BASE_POINT) {
+        m_offsetPoint->GetStringInputCtrl()->SetValueStr(model.m_strOffsetPointId);
+        (void)AddCtrl(m_offsetPoint);
+        (void)AddCtrl(m_deltaLine);
+        (void)AddCtrl(m_deltaOffset);
+    }
+    (void)AddCtrl(m_length);
+    (void)AddCtrl(m_azimuth);
+    (void)AddCtrl(m_offsetBearing);
+    INP::Show(m_deltaLine, model.m_dDeltaLine);
+    INP::Show(m_deltaOffset, model.m_dDeltaOffset);
+    INP::Show(m_length, model.m_dLineLength);
+    INP::Show(m_azimuth, model.m_dLineAzimuth);
+    INP::Show(m_offsetBearing, model.m_dOffsetBearing);
+    EndDraw();
+}
+
+LineCalcsResultControllerC::LineCalcsResultControllerC() : m_figures(new LineCalcsResultDialogC)
+{
+    // The framework's pages keep their own texts: the title and the keys
+    // name this application's.
+    (void)SetModel(new LineCalcsResultModelC); // a new-point model: taken
+    SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, FKDef::NO_KEY, 0, this));
+    if (!AddDialogPage(m_figures, LCR_TOK_FIGURES_TAB)) {
+        m_figures = nullptr; // deleted by the refusal
+    }
+    ActivateFunctionKeys();
+}
+
+bool LineCalcsResultControllerC::SetModel(GUI::ModelC* model)
+{
+    if (dynamic_cast<LineCalcsResultModelC*>(model) == nullptr) {
+        if (model != nullptr) {
+            (void)model->Release(); // not a model of this screen
+        }
+        return false;
+    }
+    return ABL::DMPointNewControllerC::SetModel(model);
+}
+
+double LineCalcsResultControllerC::OffsetBearing(double azimuth, double offset)
+{
+    double bearing = azimuth + (offset > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2);
+    return MAT::AdjustAngle(bearing, 0.0, 2 * std::numbers::pi);
+}
+
+void LineCalcsResultControllerC::OnControllerActivated()
+{
+    ABL::DMPointNewControllerC::OnControllerActivated();
+    LineCalcsResultModelC* model = GetResultModel();
+    LineCalcsModelC& line = model->Line();
+    SetTitleTok(TXT::APP, line.m_usTask == LineCalcsModelC::TASK_BASE_POINT ? LCR_TOK_TITLE_BASE : LCR_TOK_TITLE_OFFSET);
+    GetPointPage()->SetTxtApplicationId(TXT::APP);
+    UpdateCoords(model->GetPosForNew());
+    line.m_dOffsetBearing = OffsetBearing(line.m_dLineAzimuth, line.m_dDeltaOffset);
+    if (m_figures != nullptr) {
+        const ConfigModelC* config = Settings();
+        m_figures->Show(line, config != nullptr ? config->m_usDistanceKind : 0);
+    }
+    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+    if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
+        app->SetCaptionTok(TXT::CAPTION);
+    }
+}
+
+ODM::DbApplicationRefC LineCalcsResultControllerC::RunRecord() const { return GetResultModel()->Line().m_oApplicationRef; }
+
+ConfigModelC* LineCalcsResultControllerC::Settings() const
+{
+    LineCalcsModelC& line = GetResultModel()->Line();
+    if (line.GetConfigModel() == nullptr) {
+        line.SetConfigModel(new ConfigModelC); // run alone: the set's settings
+    }
+    return line.GetConfigModel();
+}
+
+void LineCalcsResultControllerC::WriteResults(ODM::DbPointResultC& /*result*/)
+{
+    LineCalcsModelC& line = GetResultModel()->Line();
+    const bool base = line.m_usTask == LineCalcsModelC::TASK_BASE_POINT;
+    line.m_strNewPointId = GetPointPage()->GetPointId();
+    (base ? line.m_strBasePointId : line.m_strOffsetPointId) = line.m_strNewPointId;
+    line.m_oResultPos = GetPointPage()->GetPosition();
+    const ODM::DbTechnicalPointRefC point = GetPointNewModel()->GetTechnicalPointRef();
+    line.m_oStoredPointRef = point;
+    RecT record;
+    record.AttachApplResult(RunRecord().operator->());
+    record.SetText(RecT::c_szKEY_SUB_TASK, StringC(TXT::APP, base ? LCR_TOK_BASE_POINT : LCR_TOK_OFFSET_POINT_TASK));
+    record.SetText(RecT::c_szKEY_METHOD, StringC(TXT::APP, line.m_usMethod == LineCalcsModelC::METHOD_TWO_POINTS
+                                                               ? LCR_TOK_TWO_POINTS
+                                                               : LCR_TOK_AZIMUTH_DISTANCE));
+    record.SetLength(RecT::c_szKEY_LINE_LENGTH, line.m_dLineLength);
+    record.SetAngle(RecT::c_szKEY_LINE_AZIMUTH, line.m_dLineAzimuth);
+    record.SetLength(RecT::c_szKEY_DELTA_LINE, line.m_dDeltaLine);
+    record.SetLength(RecT::c_szKEY_DELTA_OFFSET, line.m_dDeltaOffset);
+    record.SetTime(RecT::c_szKEY_NEW_POINT_DATETIME, point->GetTimeStamp());
+    record.WritePoint(RecT::c_START, line.m_strStartPointId, line.m_oStartPos);
+    record.WritePoint(RecT::c_END, line.m_usMethod == LineCalcsModelC::METHOD_TWO_POINTS ? line.m_strEndPointId : StringC(),
+                      line.m_oEndPos);
+    if (base) {
+        record.WritePoint(RecT::c_BASE, line.m_strBasePointId, line.m_oResultPos);
+        record.WritePoint(RecT::c_OFFSET, line.m_strOffsetPointId, line.m_oOffsetPos);
+    } else {
+        record.WritePoint(RecT::c_OFFSET, line.m_strOffsetPointId, line.m_oResultPos);
+    }
+    record.SetAngle(RecT::c_szKEY_OFFSET_PT_BEARING, line.m_dOffsetBearing);
+    RunRecord()->ModifyApplInfoFlag(0, 0);
+}
+
+void LineCalcsResultControllerC::OnStored() { GetResultModel()->Line().SetResultsStored(true); }
+
+} // namespace COG
