@@ -23,6 +23,7 @@
 #include "Api/ODM_DbApplicationRef.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
 #include "SDI_Position.h"
+#include "mathkit/MAT_Survey.h"
 #include "obs/OBS_Command.h"
 #include "uikit/GUI_TabbedDialog.h"
 #include "utilkit/String.h"

@@ -2,6 +2,7 @@
 // framework by number. The factories are file-scope objects of the library:
 // loading it registers them once, however the library came in, and
 // unloading withdraws them (in the reverse order).
+#include "COG_ArcCalcs.h"
 #include "COG_CogoApplication.h"
 #include "COG_Intersection.h"
 #include "COG_IntersectionResult.h"
@@ -37,6 +38,8 @@ const ABL::ControllerCommandFactoryC<IntersectionControllerC, IntersectionContro
     g_intersectionCommand;
 const ABL::ControllerCommandFactoryC<LineCalcsControllerC, LineCalcsControllerC::APPLICATION_TYPE, 1, 171, 172, TXT::APP>
     g_lineCommand;
+const ABL::ControllerCommandFactoryC<ArcCalcsControllerC, ArcCalcsControllerC::APPLICATION_TYPE, 1, 174, 173, TXT::APP>
+    g_arcCommand;
 const ABL::ControllerFactoryC<ModifyValueControllerC, ModifyValueControllerC::CONTROLLER_ID> g_modifyValue;
 const ABL::ControllerFactoryC<InverseControllerC, InverseControllerC::CONTROLLER_ID> g_inverse;
 const ABL::ControllerFactoryC<LastInverseControllerC, LastInverseControllerC::CONTROLLER_ID> g_lastInverse;
@@ -46,6 +49,7 @@ const ABL::ControllerFactoryC<IntersectionControllerC, IntersectionControllerC::
 const ABL::ControllerFactoryC<IntersectionResultControllerC, IntersectionResultControllerC::CONTROLLER_ID>
     g_intersectionResult;
 const ABL::ControllerFactoryC<LineCalcsControllerC, LineCalcsControllerC::CONTROLLER_ID> g_line;
+const ABL::ControllerFactoryC<ArcCalcsControllerC, ArcCalcsControllerC::CONTROLLER_ID> g_arc;
 const ABL::ControllerFactoryC<LastInverseTestControllerC, LastInverseTestControllerC::CONTROLLER_ID> g_lastInverseTest;
 
 // A calculation screen run alone as an application of its own.
@@ -85,6 +89,13 @@ extern "C" __attribute__((visibility("default"))) unsigned long Start10024(unsig
     return ABL::StartApplication(new (std::nothrow) COG::SingleControllerAppC<COG::LineCalcsControllerC>,
                                  new (std::nothrow) ABL::DefaultExecuteTesterC,
                                  COG::LineCalcsControllerC::APPLICATION_TYPE, a, b);
+}
+
+extern "C" __attribute__((visibility("default"))) unsigned long Start10025(unsigned long a, unsigned long b)
+{
+    return ABL::StartApplication(new (std::nothrow) COG::SingleControllerAppC<COG::ArcCalcsControllerC>,
+                                 new (std::nothrow) ABL::DefaultExecuteTesterC,
+                                 COG::ArcCalcsControllerC::APPLICATION_TYPE, a, b);
 }
 
 extern "C" __attribute__((visibility("default"))) unsigned long Start10020(unsigned long a, unsigned long b)

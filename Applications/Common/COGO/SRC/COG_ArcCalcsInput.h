@@ -1,0 +1,89 @@
+#pragma once
+// The arc calculations' input page: task, method, the start point, the
+// second point (method 0), the end point, the radius (method 1), the
+// offset point (task 2) or the distance along the arc and offset (task 1).
+// The lines of the other tasks and methods are kept off the page; their
+// values stay in the model.
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
+#include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_Dialog.h"
+
+namespace ABL {
+class DataManagementPointCtrlC;
+}
+namespace GUI {
+class ComboLineCtrlC;
+class EmptyLineCtrlC;
+}
+
+namespace COG {
+
+class ArcCalcsModelC;
+class ConfigModelC;
+
+class ArcCalcsInputDialogC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
+public:
+    enum eCurrControlFocusT : long {
+        CCF_TASK = 100, CCF_METHOD = 101, CCF_START = 102, CCF_SECOND = 103, CCF_END = 104, CCF_RADIUS = 105,
+        CCF_OFFSET_POINT = 106, CCF_DELTA_ARC = 107, CCF_DELTA_OFFSET = 108
+    };
+
+    ArcCalcsInputDialogC();
+    ~ArcCalcsInputDialogC() override;
+
+    void BuildDialog();
+    void RefreshControls() override;
+    void UpdateData() override;
+    void ChangePrompDistanceType() const;
+    void MoveFocusToCtrl(long id);
+    long GetFocusedId() const { return m_focus; }
+    unsigned short GetTaskFromDialog() const;
+    unsigned short GetMethodFromDialog() const;
+    void OnChildFocusGot(unsigned short id) override;
+    void OnTaskChanged(unsigned short event, unsigned long parameter);
+
+    ABL::DataManagementPointCtrlC* GetPointLine(long id) const;
+    GUI::ComboLineCtrlC* GetLine(long id) const;
+    ArcCalcsModelC* GetArcCalcsModel() const;
+    ConfigModelC* GetConfigModel() const;
+
+protected:
+    void OnShown(bool shown) override;
+
+private:
+    GUI::ComboLineCtrlC* m_task;
+    GUI::ComboLineCtrlC* m_method;
+    ABL::DataManagementPointCtrlC* m_start;
+    ABL::DataManagementPointCtrlC* m_second;
+    ABL::DataManagementPointCtrlC* m_end;
+    ABL::DataManagementPointCtrlC* m_offsetPoint;
+    GUI::ComboLineCtrlC* m_radius;
+    GUI::ComboLineCtrlC* m_deltaArc;
+    GUI::ComboLineCtrlC* m_deltaOffset;
+    GUI::EmptyLineCtrlC* m_emptyLine = nullptr;
+    unsigned short m_builtTask = 0xFFFF;
+    unsigned short m_builtMethod = 0xFFFF;
+    long m_focus = CCF_START;
+    OBS::ObserverC m_taskLine;
+    OBS::ObserverC m_methodLine;
+};
+
+class ArcCalcsInputControllerC : public GUI::ControllerC {
+public:
+    static constexpr long DLG_INPUT = 20;
+
+    ArcCalcsInputControllerC();
+
+    [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
+    ArcCalcsInputDialogC* GetDialog() const { return m_dialog; }
+    // 0 valid; 3, 5, 4 or 6 the start, end, second or offset point missing
+    // (message 5510, the focus on its line); 1 without a model.
+    [[nodiscard]] long Validate();
+    void UpdateData();
+
+private:
+    ArcCalcsInputDialogC* m_dialog;
+};
+
+} // namespace COG
