@@ -665,6 +665,7 @@ SegmentationResultControllerC::SegmentationResultControllerC(SegmentationModelC*
     : m_dialog(new SegmentationResultDialogC)
 {
     SetTxtApplicationId(TXT::APP);
+    SetTitleTok(TXT::APP, SEG_TOK_RESULT_TITLE);
     SetRunInTabbedDialog();
     (void)SetModel(model);          // any model: taken
     (void)m_dialog->SetModel(model); // likewise

@@ -44,8 +44,9 @@ namespace CogShellTests {
 using ScreenTest::Utf8;
 
 // The ids the library registers, as the load probe names them.
-const std::vector<std::string> REGISTERED = {"m10020", "m10021", "m10022", "m10023", "c5004", "c5000", "c5001",
-                                             "c5003", "c5008", "c5007", "c5009", "c5002"};
+const std::vector<std::string> REGISTERED = {"m10020", "m10021", "m10022", "m10023", "m10024", "m10025",
+                                             "c5004", "c5000", "c5001", "c5003", "c5008", "c5007",
+                                             "c5009", "c5010", "c5012", "c5002"};
 
 class CogoShellTest : public GBL::TEST::ConfigScreenFixture {
 protected:
@@ -141,7 +142,8 @@ TEST(CogoLoadTest, LoadingRegistersTheIdsAndUnloadingWithdrawsThem)
 }
 
 // From the desktop: PROG lists the application under its menu text, its
-// digit starts it and the calculation menu shows its six items.
+// digit starts it and the calculation menu shows its six items, each of
+// which opens its screen.
 TEST_F(CogoShellTest, TheProgramMenuStartsTheCalculationsMenu)
 {
     ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
@@ -166,9 +168,15 @@ TEST_F(CogoShellTest, TheProgramMenuStartsTheCalculationsMenu)
     }
     ASSERT_NE(Cogo()->GetFunctionKey(GUI::FK_SHF2), nullptr);
     EXPECT_EQ(Cogo()->GetFunctionKey(GUI::FK_SHF2)->GetLabel(), StringC(u"CONF"));
-    // An item whose screen this build does not register does nothing.
+    // Item 4 opens the line calculations, 5 the arc calculations; ESC
+    // comes back to the menu.
     Press({'4'});
+    EXPECT_EQ(Utf8(Screen().title), "Line calculation") << Screen().Dump();
+    Press({GUI::KEY_ESC});
     EXPECT_EQ(Cogo()->GetActiveController(), nullptr);
+    Press({'5'});
+    EXPECT_EQ(Utf8(Screen().title), "Arc calculation") << Screen().Dump();
+    Press({GUI::KEY_ESC});
     EXPECT_TRUE(Shows("Quit"));
     Press({'6'});
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << "Quit closes the application";

@@ -1,0 +1,602 @@
+// The line and arc calculations and the segmentation on their screens,
+// reached from the program menu on a real job in UTM zone 32 with points
+// in WGS84 and in the local grid: the points and records they store, read
+// back from the reopened job and held against numpy and mpmath on PROJ's
+// grid coordinates; the kept settings (10024, 0) and (10025, 0) against
+// their bytes written out by hand; stores killed before each file call.
+#include "COG_ArcCalcs.h"
+#include "COG_ArcCalcsInput.h"
+#include "COG_ArcCalcsResult.h"
+#include "COG_CogoApplication.h"
+#include "COG_ElementRecords.h"
+#include "COG_LineCalcs.h"
+#include "COG_LineCalcsInput.h"
+#include "COG_LineCalcsResult.h"
+#include "COG_Segmentation.h"
+
+#include "CogoJobFixture.h"
+#include "KillSweep.h"
+
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbTechnicalPointIterator.h"
+#include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Config.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace CogLineArcScreenTests {
+
+using namespace CogTest;
+using ScreenTest::Utf8;
+
+constexpr double MM = 1e-3;
+constexpr double PI = std::numbers::pi;
+
+using CrsT = SDI::CoordinateReferenceSystemC;
+
+SDI::PositionC gridAt(double n, double e, double h, int heightKind)
+{
+    return SDI::PositionC(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{heightKind}),
+                          SDI::CoordinatePointC(n, e, h), SDI::CoordinateQualityC(), SDI::UndulationMementoC());
+}
+
+// A stored point and the record of the run that created it.
+struct StoredT {
+    long coordinateClass = 0, subClass = 0, source = 0, sourceHeight = 0, group = 0, heightKind = 0;
+    double n = 0, e = 0, h = 0;
+    float q11 = 0, q33 = 0;
+    unsigned long recordType = 0;
+    std::map<std::string, double> numbers;
+    std::map<std::string, std::u16string> texts;
+};
+
+std::vector<std::vector<double>> oracle(const char* script, const std::string& input)
+{
+    TestSupport::TempDir dir("cog-oracle");
+    const std::filesystem::path cases = dir.path() / "cases.txt";
+    std::ofstream(cases) << input;
+    const std::optional<std::string> out = peer(
+        {"/usr/bin/python3", TestSupport::sourcePath(std::string("Applications/Common/COGO/tests/") + script).string(),
+         cases.string()});
+    std::vector<std::vector<double>> rows;
+    std::istringstream lines(out.value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::vector<double> row;
+        for (double v; in >> v;) {
+            row.push_back(v);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string numbers(std::initializer_list<double> values)
+{
+    std::ostringstream out;
+    out.precision(17);
+    for (double v : values) {
+        out << v << ' ';
+    }
+    return out.str() + "\n";
+}
+
+const PlaceT A{u"A", 48.0, 9.5, 500.0};
+const PlaceT B{u"B", 48.0006, 9.5009, 510.0};
+const PlaceT OUTSIDE{u"Z", 48.0, 30.0, 500.0};
+
+class CogoElementTest : public CogoJobTest {
+protected:
+    void SetUp() override
+    {
+        CogoJobTest::SetUp();
+        ABL::InstallMenuKeys();
+        GUI::ConfigC::SetFormatAngleHoriz(1); // decimal degrees
+    }
+    void TearDown() override
+    {
+        GUI::ConfigC::SetFormatAngleHoriz(0);
+        CogoJobTest::TearDown();
+    }
+    void StoreGrid(const char16_t* id, double n, double e, double h, int heightKind)
+    {
+        (void)ABL::TEST::storeMeasurement(m_job, id, gridAt(n, e, h, heightKind), ++m_time);
+    }
+    // The calculation of menu item `item` (4 line, 5 arc) from the program menu.
+    GUI::ControllerC* OpenFromMenu(char item, long slot)
+    {
+        Press({GUI::KEY_PROG});
+        const std::vector<std::string> rows = Utf8(Screen().lines);
+        std::size_t line = rows.size();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].find("COGO") != std::string::npos) {
+                line = i;
+            }
+        }
+        EXPECT_LT(line, rows.size()) << Screen().Dump();
+        Press({static_cast<uint16_t>('1' + line), static_cast<uint16_t>(item)});
+        auto* app = dynamic_cast<COG::CogoApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+        GUI::ControllerC* screen = app != nullptr ? app->GetController(slot) : nullptr;
+        EXPECT_NE(screen, nullptr) << Screen().Dump();
+        return screen;
+    }
+    COG::LineCalcsControllerC* OpenLine()
+    {
+        return dynamic_cast<COG::LineCalcsControllerC*>(OpenFromMenu('4', COG::CogoApplicationC::SLOT_LINE));
+    }
+    COG::ArcCalcsControllerC* OpenArc()
+    {
+        return dynamic_cast<COG::ArcCalcsControllerC*>(OpenFromMenu('5', COG::CogoApplicationC::SLOT_ARC));
+    }
+    static void Choose(ABL::DataManagementPointCtrlC* line, const char16_t* id)
+    {
+        line->RefreshList();
+        ASSERT_TRUE(line->SelectedPoint(StringC(id), false)) << Utf8(std::u16string(id));
+        line->GetSubject()->Notify(1, static_cast<unsigned long>(line->GetId()));
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    // Chooses item `id` of a choice line by its keys.
+    static void Select(GUI::StandardDialogC* page, GUI::ComboLineCtrlC* line, long id)
+    {
+        ASSERT_TRUE(page->SetFocusCtrl(line));
+        for (int turns = 0; turns < 5 && line->GetComboBoxCtrl()->GetSelectedId() != id; ++turns) {
+            Press({GUI::KEY_CURSOR_RIGHT});
+        }
+        ASSERT_EQ(line->GetComboBoxCtrl()->GetSelectedId(), id) << Screen().Dump();
+    }
+    static void Enter(GUI::StandardDialogC* page, GUI::BaseCtrlC* line, const char* text)
+    {
+        ASSERT_TRUE(page->SetFocusCtrl(line));
+        Type(text);
+        Press({GUI::KEY_ENTER});
+    }
+    void Reopen()
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ODM::DbDatabaseInfoC info;
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        ABL::JobHelperC jobs;
+        ASSERT_TRUE(jobs.GetFirstDatabaseInfo(device, 0, info));
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(info, device));
+        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        ASSERT_NE(m_job, nullptr);
+    }
+    // The points of `id` with their run's record.
+    std::vector<StoredT> PointsOf(const std::u16string& id)
+    {
+        std::vector<StoredT> found;
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        ODM::DbTechnicalPointIteratorC iterator;
+        ODM::DbTechnicalPointExtentC(m_job, true).Select(nullptr, nullptr, iterator, nullptr);
+        for (ODM::DbTechnicalPointRefC point; iterator.Next(point);) {
+            if (StringC(point->GetAbstractPoint()->GetPointId()) != StringC(id)) {
+                continue;
+            }
+            StoredT s;
+            const SDI::PositionC p = point->GetPosition();
+            s.coordinateClass = static_cast<long>(p.GetCoordinateClass());
+            s.subClass = static_cast<long>(p.GetCoordinateSubClass());
+            s.source = static_cast<long>(p.GetCoordinateSourcePos());
+            s.sourceHeight = static_cast<long>(p.GetCoordinateSourceHgt());
+            s.group = static_cast<long>(p.GetInstrumentGroup());
+            s.heightKind = static_cast<long>(p.GetCRS().GetHeightKind());
+            s.n = p.GetCoords().GetOrd1();
+            s.e = p.GetCoords().GetOrd2();
+            s.h = p.GetCoords().GetOrd3();
+            s.q11 = p.GetQuality().GetQMatrix().GetElem11();
+            s.q33 = p.GetQuality().GetQMatrix().GetElem33();
+            const ODM::DbApplicationRefC run = point->GetCreatorApplication();
+            if (!run.IsNull()) {
+                s.recordType = run->GetApplType();
+                COG::ElementRecordC record(const_cast<ODM::DbGenericResultC*>(run->PeekGenericResult()));
+                char key[64] = {};
+                ODM::DbVariantC value;
+                for (bool more = record.GetFirstVariant(key, value); more; more = record.GetNextVariant(key, value)) {
+                    if (value.GetValueType() == ODM::VariantC::VT_WString) {
+                        s.texts[key] = std::u16string(record.GetText(key).c_str());
+                    } else {
+                        s.numbers[key] = record.GetNumber(key);
+                    }
+                }
+            }
+            found.push_back(s);
+        }
+        transaction.Commit();
+        return found;
+    }
+    std::size_t PointCount()
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        ODM::DbTechnicalPointIteratorC iterator;
+        ODM::DbTechnicalPointExtentC(m_job, true).Select(nullptr, nullptr, iterator, nullptr);
+        std::size_t count = 0;
+        for (ODM::DbTechnicalPointRefC point; iterator.Next(point);) {
+            ++count;
+        }
+        transaction.Commit();
+        return count;
+    }
+};
+
+std::set<std::string> keysOf(const StoredT& s)
+{
+    std::set<std::string> keys;
+    for (const auto& [key, value] : s.numbers) {
+        keys.insert(key);
+    }
+    for (const auto& [key, value] : s.texts) {
+        keys.insert(key);
+    }
+    return keys;
+}
+
+// From the program menu: a base point of the local grid point C on the
+// line from WGS84 point A to B; the result screen shows the point and the
+// line's figures; STORE keeps the point (class 35, sub-class 7, source 36,
+// the settings' quality as float32) and completes the run's record, whose
+// every key reads back from the reopened job as numpy computes it on
+// PROJ's grid; the screen then starts the next run.
+TEST_F(CogoElementTest, ABasePointIsStoredWithItsLineRecord)
+{
+    Store(A);
+    Store(B);
+    const auto [na, ea] = projGrid(A);
+    const auto [nb, eb] = projGrid(B);
+    const double nc = na + 30.0, ec = ea + 60.0;
+    StoreGrid(u"C", nc, ec, 505.0, 2);
+    COG::LineCalcsControllerC* screen = OpenLine();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Utf8(Screen().title), "Line calculation") << Screen().Dump();
+    COG::LineCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+    using D = COG::LineCalcsInputDialogC;
+    EXPECT_EQ(page->GetFocusedId(), D::CCF_START) << "the focus starts on the start point";
+    Select(page, page->GetLine(D::CCF_TASK), COG::LineCalcsModelC::TASK_BASE_POINT);
+    Select(page, page->GetLine(D::CCF_METHOD), COG::LineCalcsModelC::METHOD_TWO_POINTS);
+    Choose(page->GetPointLine(D::CCF_START), u"A");
+    Choose(page->GetPointLine(D::CCF_END), u"B");
+    Choose(page->GetPointLine(D::CCF_OFFSET_POINT), u"C");
+    Press({GUI::KEY_F1});
+    auto* result =
+        dynamic_cast<COG::LineCalcsResultControllerC*>(screen->GetController(COG::LineCalcsControllerC::RESULT_ID));
+    ASSERT_NE(result, nullptr) << Screen().Dump();
+    EXPECT_EQ(Utf8(result->GetTitleStr()), "Base point");
+    ASSERT_NE(result->GetFiguresPage(), nullptr);
+    EXPECT_EQ(result->GetFiguresPage()->GetLine(COG::LineCalcsResultDialogC::LINE_OFFSET_POINT)->GetDialog(),
+              result->GetFiguresPage());
+    Type("BP1");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    EXPECT_EQ(screen->GetController(COG::LineCalcsControllerC::RESULT_ID), nullptr) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Line calculation");
+
+    const auto x = oracle("line_expected.py", numbers({0, na, ea, nb, eb, nc, ec, 0, 0}));
+    ASSERT_EQ(x.size(), 1u);
+    ASSERT_EQ(x[0].size(), 6u);
+    Reopen();
+    const std::vector<StoredT> points = PointsOf(u"BP1");
+    ASSERT_EQ(points.size(), 1u);
+    const StoredT& s = points[0];
+    EXPECT_NEAR(s.n, x[0][0], MM);
+    EXPECT_NEAR(s.e, x[0][1], MM);
+    EXPECT_EQ(s.coordinateClass, 35);
+    EXPECT_EQ(s.subClass, 7);
+    EXPECT_EQ(s.source, 36);
+    EXPECT_EQ(s.sourceHeight, 36);
+    EXPECT_EQ(s.group, 3) << "a GNSS controller";
+    const COG::ConfigModelC settings;
+    EXPECT_EQ(s.q11, static_cast<float>(settings.m_dPositionQuality * settings.m_dPositionQuality * 0.5));
+    EXPECT_EQ(s.recordType, 10024u);
+    using R = COG::CogoLineCalcsApplResults;
+    EXPECT_EQ(keysOf(s),
+              (std::set<std::string>{"_Task", "_SubTask", "_Method", "_LineLength", "_LineAzimuth", "_DeltaLine",
+                                     "_DeltaOffset", "_NewPtDateTime", "_LineStartPtID", "_LineStartEast",
+                                     "_LineStartNorth", "_LineStartOrtHt", "_LineStartEllHt", "_LineEndPtID",
+                                     "_LineEndEast", "_LineEndNorth", "_LineEndOrtHt", "_LineEndEllHt", "_BasePtID",
+                                     "_BasePtEast", "_BasePtNorth", "_BasePtOrtHt", "_BasePtEllHt", "_OffsetPtID",
+                                     "_OffsetPtEast", "_OffsetPtNorth", "_OffsetPtOrtHt", "_OffsetPtEllHt",
+                                     "_OffsetPtBrng"}));
+    EXPECT_EQ(s.texts.at(R::c_szKEY_TASK), u"Line calculation");
+    EXPECT_EQ(s.texts.at(R::c_szKEY_SUB_TASK), u"Base point");
+    EXPECT_EQ(s.texts.at(R::c_szKEY_METHOD), u"Two points");
+    EXPECT_EQ(s.texts.at(R::c_START.id), u"A");
+    EXPECT_EQ(s.texts.at(R::c_END.id), u"B");
+    EXPECT_EQ(s.texts.at(R::c_BASE.id), u"BP1");
+    EXPECT_EQ(s.texts.at(R::c_OFFSET.id), u"C");
+    EXPECT_NEAR(s.numbers.at(R::c_szKEY_DELTA_LINE), x[0][2], MM);
+    EXPECT_NEAR(s.numbers.at(R::c_szKEY_DELTA_OFFSET), x[0][3], MM);
+    EXPECT_NEAR(s.numbers.at(R::c_szKEY_LINE_LENGTH), x[0][4], MM);
+    EXPECT_NEAR(s.numbers.at(R::c_szKEY_LINE_AZIMUTH), x[0][5], 1e-8);
+    EXPECT_NEAR(s.numbers.at(R::c_START.north), na, MM);
+    EXPECT_NEAR(s.numbers.at(R::c_START.east), ea, MM);
+    EXPECT_NEAR(s.numbers.at(R::c_END.north), nb, MM);
+    EXPECT_NEAR(s.numbers.at(R::c_END.east), eb, MM);
+    EXPECT_NEAR(s.numbers.at(R::c_OFFSET.north), nc, MM);
+    EXPECT_NEAR(s.numbers.at(R::c_OFFSET.orthoHt), 505.0, MM) << "C's orthometric height";
+    EXPECT_NEAR(s.numbers.at(R::c_BASE.north), x[0][0], MM);
+    const double side = x[0][3] > 0 ? PI / 2 : -PI / 2;
+    EXPECT_NEAR(s.numbers.at(R::c_szKEY_OFFSET_PT_BEARING), std::fmod(x[0][5] + side + 2 * PI, 2 * PI), 1e-8);
+}
+
+// A point outside the zone: 5512 with the focus on its line; nothing is
+// stored and no result screen opens.
+TEST_F(CogoElementTest, APointOutsideTheZoneIsRefused)
+{
+    Store(A);
+    Store(OUTSIDE);
+    COG::LineCalcsControllerC* screen = OpenLine();
+    ASSERT_NE(screen, nullptr);
+    COG::LineCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+    using D = COG::LineCalcsInputDialogC;
+    Select(page, page->GetLine(D::CCF_TASK), COG::LineCalcsModelC::TASK_OFFSET_POINT);
+    Select(page, page->GetLine(D::CCF_METHOD), COG::LineCalcsModelC::METHOD_TWO_POINTS);
+    Choose(page->GetPointLine(D::CCF_START), u"A");
+    Choose(page->GetPointLine(D::CCF_END), u"Z");
+    const std::size_t before = m_system.LoggedTexts().size();
+    const std::size_t points = PointCount();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(screen->GetController(COG::LineCalcsControllerC::RESULT_ID), nullptr);
+    const std::vector<std::string> messages = m_system.LoggedTexts();
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_NE(messages.back().find("outside the projection"), std::string::npos) << messages.back();
+    EXPECT_EQ(page->GetFocusedId(), D::CCF_END);
+    EXPECT_EQ(PointCount(), points);
+}
+
+// The segmentation from the line screen (task 2, offered last): a line of
+// 10 m from height 100 to 110 in 5 segments stores P7 to P10 at 2, 4, 6
+// and 8 m with heights 102 to 108 and the run's record; the settings keep
+// the task, the method and the count, as (10024, 0)'s bytes show.
+TEST_F(CogoElementTest, ALineIsSegmentedIntoRunningIds)
+{
+    const double n0 = 5318000.0, e0 = 537000.0;
+    StoreGrid(u"S", n0, e0, 100.0, 1);
+    StoreGrid(u"E", n0 + 6.0, e0 + 8.0, 110.0, 1);
+    COG::LineCalcsControllerC* screen = OpenLine();
+    ASSERT_NE(screen, nullptr);
+    COG::LineCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+    using D = COG::LineCalcsInputDialogC;
+    Select(page, page->GetLine(D::CCF_TASK), COG::LineCalcsModelC::TASK_SEGMENTATION);
+    Select(page, page->GetLine(D::CCF_METHOD), COG::LineCalcsModelC::METHOD_TWO_POINTS);
+    Choose(page->GetPointLine(D::CCF_START), u"S");
+    Choose(page->GetPointLine(D::CCF_END), u"E");
+    Press({GUI::KEY_F1});
+    auto* define = dynamic_cast<COG::DefineSegmentationControllerC*>(
+        screen->GetController(COG::LineCalcsControllerC::SEGMENTATION_ID));
+    ASSERT_NE(define, nullptr) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Segmentation") << Screen().Dump();
+    EXPECT_EQ(Shown("Length"), "10.000 m") << Screen().Dump();
+    EXPECT_EQ(Shown("Segment length"), "2.000 m");
+    COG::DefineSegmentationDialogC* dialog = define->GetDialog();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(define->GetController(COG::DefineSegmentationControllerC::RESULT_ID), nullptr)
+        << "no first id: nothing stored";
+    Enter(dialog, dialog->GetLine(COG::DefineSegmentationDialogC::LINE_FIRST_ID), "P007");
+    Press({GUI::KEY_F1});
+    ASSERT_NE(define->GetController(COG::DefineSegmentationControllerC::RESULT_ID), nullptr) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Segmentation result") << Screen().Dump();
+    EXPECT_EQ(Shown("Points created"), "4");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Utf8(Screen().title), "Segmentation") << "CONT: back to the definition";
+    Press({GUI::KEY_ESC});
+    Press({GUI::KEY_ESC});
+    GUI::PresentationLoopC::ProcessPending();
+    {
+        CPI::ConfigSetArchiveC archive(10024, 0);
+        ASSERT_TRUE(archive.Load());
+        unsigned long version = 0;
+        ASSERT_TRUE(archive.GetVersionNumber(&version));
+        EXPECT_EQ(version, 1u);
+        std::vector<unsigned char> image;
+        archive.appendRecordTo(image);
+        ASSERT_GT(image.size(), 20u);
+        // Task 2 and method 0 (16-bit), 5 segments (32-bit).
+        EXPECT_EQ(std::vector<unsigned char>(image.begin() + 18, image.end() - 2),
+                  (std::vector<unsigned char>{0x07, 0x02, 0x00, 0x07, 0x00, 0x00, 0x08, 0x05, 0x00, 0x00, 0x00}));
+    }
+    Reopen();
+    const double expected[][3] = {{2, 102}, {4, 104}, {6, 106}, {8, 108}};
+    const char16_t* ids[] = {u"P7", u"P8", u"P9", u"P10"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(Utf8(std::u16string(ids[i])));
+        const std::vector<StoredT> points = PointsOf(ids[i]);
+        ASSERT_EQ(points.size(), 1u);
+        const StoredT& s = points[0];
+        const double along = expected[i][0];
+        EXPECT_NEAR(s.n, n0 + 0.6 * along, 1e-6);
+        EXPECT_NEAR(s.e, e0 + 0.8 * along, 1e-6);
+        EXPECT_NEAR(s.h, expected[i][1], 1e-6);
+        EXPECT_EQ(s.heightKind, 1) << "both ends ellipsoidal";
+        EXPECT_EQ(s.coordinateClass, 35);
+        EXPECT_EQ(s.source, 0);
+        EXPECT_EQ(s.recordType, 10024u);
+        using R = COG::CogoSegmentationApplResults;
+        EXPECT_EQ(keysOf(s), (std::set<std::string>{"_Task", "_SubTask", "_Method", "_SegmentLength", "_NbOfSegments",
+                                                    "_NbOfPtsCreated"}));
+        EXPECT_EQ(s.texts.at(R::c_szKEY_TASK), u"Line calculation");
+        EXPECT_EQ(s.texts.at(R::c_szKEY_SUB_TASK), u"Segmentation");
+        EXPECT_EQ(s.texts.at(R::c_szKEY_METHOD), u"Number of segments");
+        EXPECT_NEAR(s.numbers.at(R::c_szKEY_SEGMENT_LENGTH), 10.0, 1e-9) << "the element's length";
+        EXPECT_EQ(s.numbers.at(R::c_szKEY_NUMBER_OF_SEGMENTS), 5);
+        EXPECT_EQ(s.numbers.at(R::c_szKEY_NUMBER_OF_POINTS_CREATED), 4);
+    }
+}
+
+// A line by point, azimuth and length (10 m, 2-D end): five points, the
+// last at the end, none with a height.
+TEST_F(CogoElementTest, ALineByAzimuthEndsOnItsLastPoint)
+{
+    const double n0 = 5318000.0, e0 = 537000.0;
+    StoreGrid(u"S", n0, e0, 100.0, 1);
+    COG::LineCalcsControllerC* screen = OpenLine();
+    ASSERT_NE(screen, nullptr);
+    COG::LineCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+    using D = COG::LineCalcsInputDialogC;
+    Select(page, page->GetLine(D::CCF_TASK), COG::LineCalcsModelC::TASK_SEGMENTATION);
+    Select(page, page->GetLine(D::CCF_METHOD), COG::LineCalcsModelC::METHOD_AZIMUTH_DISTANCE);
+    Choose(page->GetPointLine(D::CCF_START), u"S");
+    Enter(page, page->GetLine(D::CCF_AZIMUTH), "90");
+    Enter(page, page->GetLine(D::CCF_LENGTH), "10");
+    Press({GUI::KEY_F1});
+    auto* define = dynamic_cast<COG::DefineSegmentationControllerC*>(
+        screen->GetController(COG::LineCalcsControllerC::SEGMENTATION_ID));
+    ASSERT_NE(define, nullptr) << Screen().Dump();
+    COG::DefineSegmentationDialogC* dialog = define->GetDialog();
+    Enter(dialog, dialog->GetLine(COG::DefineSegmentationDialogC::LINE_FIRST_ID), "A0");
+    Press({GUI::KEY_F1});
+    ASSERT_NE(define->GetController(COG::DefineSegmentationControllerC::RESULT_ID), nullptr) << Screen().Dump();
+    const COG::SegmentationModelC* model = define->GetSegmentationModel();
+    EXPECT_TRUE(model->m_bLastIsEnd);
+    EXPECT_EQ(model->m_lPointCount, 5);
+    Reopen();
+    const char16_t* ids[] = {u"A", u"A1", u"A2", u"A3", u"A4"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<StoredT> points = PointsOf(ids[i]);
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_NEAR(points[0].n, n0, 1e-6);
+        EXPECT_NEAR(points[0].e, e0 + 2.0 * static_cast<double>(i + 1), 1e-6);
+        EXPECT_EQ(points[0].heightKind, 0) << "the traversed end has no height";
+    }
+}
+
+// The arc of three local grid points, task 1 by the screen's keys: the
+// offset point as mpmath computes it, stored with source 37 and the arc's
+// record; then task 0 stores the centre (source 40) without a bearing,
+// a distance along the arc or an offset (not computed for a centre), and
+// the settings keep task 0, method 0 in (10025, 0).
+TEST_F(CogoElementTest, ArcOffsetPointAndCentreAreStored)
+{
+    const double n0 = 5318000.0, e0 = 537000.0;
+    StoreGrid(u"S", n0, e0, 100.0, 0);
+    StoreGrid(u"M", n0 + 40, e0 + 30, 100.0, 0);
+    StoreGrid(u"E", n0 + 50, e0 + 90, 100.0, 0);
+    COG::ArcCalcsControllerC* screen = OpenArc();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Utf8(Screen().title), "Arc calculation") << Screen().Dump();
+    COG::ArcCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+    using D = COG::ArcCalcsInputDialogC;
+    Select(page, page->GetLine(D::CCF_TASK), COG::ArcCalcsModelC::TASK_OFFSET_POINT);
+    Select(page, page->GetLine(D::CCF_METHOD), COG::ArcCalcsModelC::METHOD_THREE_POINTS);
+    EXPECT_EQ(page->GetLine(D::CCF_RADIUS)->GetDialog(), nullptr) << "no radius for three points";
+    Choose(page->GetPointLine(D::CCF_START), u"S");
+    Choose(page->GetPointLine(D::CCF_SECOND), u"M");
+    Choose(page->GetPointLine(D::CCF_END), u"E");
+    Enter(page, page->GetLine(D::CCF_DELTA_ARC), "25");
+    Enter(page, page->GetLine(D::CCF_DELTA_OFFSET), "3");
+    Press({GUI::KEY_F1});
+    auto* result = dynamic_cast<COG::ArcCalcsResultControllerC*>(screen->GetController(COG::ArcCalcsControllerC::RESULT_ID));
+    ASSERT_NE(result, nullptr) << Screen().Dump();
+    EXPECT_EQ(Utf8(result->GetTitleStr()), "Offset point");
+    Type("OP1");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    EXPECT_EQ(screen->GetController(COG::ArcCalcsControllerC::RESULT_ID), nullptr) << Screen().Dump();
+
+    Select(page, page->GetLine(D::CCF_TASK), COG::ArcCalcsModelC::TASK_CENTER);
+    Press({GUI::KEY_F1});
+    result = dynamic_cast<COG::ArcCalcsResultControllerC*>(screen->GetController(COG::ArcCalcsControllerC::RESULT_ID));
+    ASSERT_NE(result, nullptr) << Screen().Dump();
+    EXPECT_EQ(Utf8(result->GetTitleStr()), "Centre point");
+    Type("CP1");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    Press({GUI::KEY_ESC});
+    GUI::PresentationLoopC::ProcessPending();
+    {
+        CPI::ConfigSetArchiveC archive(10025, 0);
+        ASSERT_TRUE(archive.Load());
+        std::vector<unsigned char> image;
+        archive.appendRecordTo(image);
+        ASSERT_GT(image.size(), 20u);
+        EXPECT_EQ(std::vector<unsigned char>(image.begin() + 18, image.end() - 2),
+                  (std::vector<unsigned char>{0x07, 0x00, 0x00, 0x07, 0x00, 0x00}));
+    }
+
+    const std::string row = numbers({1, 0, n0, e0, n0 + 40, e0 + 30, n0 + 50, e0 + 90, 0, 25, 3, 0, 0});
+    const auto x = oracle("arc_expected.py", row);
+    ASSERT_EQ(x.size(), 1u);
+    ASSERT_EQ(x[0].size(), 8u);
+    Reopen();
+    using R = COG::CogoArcCalcsApplResults;
+    {
+        const std::vector<StoredT> points = PointsOf(u"OP1");
+        ASSERT_EQ(points.size(), 1u);
+        const StoredT& s = points[0];
+        EXPECT_NEAR(s.n, x[0][0], MM);
+        EXPECT_NEAR(s.e, x[0][1], MM);
+        EXPECT_EQ(s.source, 37);
+        EXPECT_EQ(s.recordType, 10025u);
+        EXPECT_EQ(s.texts.at(R::c_szKEY_SUB_TASK), u"Offset point");
+        EXPECT_EQ(s.texts.at(R::c_szKEY_METHOD), u"Three points");
+        EXPECT_EQ(s.texts.at(R::c_SECOND.id), u"M");
+        EXPECT_EQ(s.texts.at(R::c_OFFSET.id), u"OP1");
+        EXPECT_NEAR(s.numbers.at(R::c_szKEY_ARC_RADIUS), x[0][2], MM);
+        EXPECT_NEAR(s.numbers.at(R::c_szKEY_ARC_LENGTH), x[0][3], MM);
+        EXPECT_NEAR(s.numbers.at(R::c_szKEY_DELTA_ARC), 25.0, 1e-9);
+        EXPECT_NEAR(s.numbers.at(R::c_OFFSET.north), x[0][0], MM);
+        EXPECT_EQ(s.numbers.count(R::c_szKEY_OFFSET_PT_BEARING), 1u);
+        EXPECT_EQ(s.texts.at(R::c_CENTER.id), u"") << "no centre stored by this run: the default";
+    }
+    {
+        const std::vector<StoredT> points = PointsOf(u"CP1");
+        ASSERT_EQ(points.size(), 1u);
+        const StoredT& s = points[0];
+        EXPECT_NEAR(s.n, x[0][6], MM);
+        EXPECT_NEAR(s.e, x[0][7], MM);
+        EXPECT_EQ(s.source, 40);
+        EXPECT_EQ(s.texts.at(R::c_szKEY_SUB_TASK), u"Centre point");
+        EXPECT_EQ(s.texts.at(R::c_CENTER.id), u"CP1");
+        EXPECT_NEAR(s.numbers.at(R::c_CENTER.east), x[0][7], MM);
+        EXPECT_EQ(s.numbers.count(R::c_szKEY_OFFSET_PT_BEARING), 0u) << "not computed for a centre";
+        EXPECT_EQ(s.numbers.at(R::c_szKEY_DELTA_ARC), 0.0) << "only the default";
+    }
+}
+
+// A distance along the arc beyond the full circle: 5505 naming 2 pi |r|;
+// the second point between start and end on one line: 5506; nothing opens.
+TEST_F(CogoElementTest, ArcRefusalsShowTheirMessages)
+{
+    const double n0 = 5318000.0, e0 = 537000.0;
+    StoreGrid(u"S", n0, e0, 100.0, 0);
+    StoreGrid(u"M", n0 + 50, e0, 100.0, 0);
+    StoreGrid(u"E", n0 + 100, e0, 100.0, 0);
+    COG::ArcCalcsControllerC* screen = OpenArc();
+    ASSERT_NE(screen, nullptr);
+    COG::ArcCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+    using D = COG::ArcCalcsInputDialogC;
+    Select(page, page->GetLine(D::CCF_TASK), COG::ArcCalcsModelC::TASK_OFFSET_POINT);
+    Select(page, page->GetLine(D::CCF_METHOD), COG::ArcCalcsModelC::METHOD_RADIUS);
+    Choose(page->GetPointLine(D::CCF_START), u"S");
+    Choose(page->GetPointLine(D::CCF_END), u"E");
+    Enter(page, page->GetLine(D::CCF_RADIUS), "-60");
+    Enter(page, page->GetLine(D::CCF_DELTA_ARC), "400");
+    std::size_t before = m_system.LoggedTexts().size();
+    Press({GUI::KEY_F1});
+    std::vector<std::string> messages = m_system.LoggedTexts();
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_NE(messages.back().find("full circle (376.991)"), std::string::npos) << messages.back();
+    Select(page, page->GetLine(D::CCF_METHOD), COG::ArcCalcsModelC::METHOD_THREE_POINTS);
+    Choose(page->GetPointLine(D::CCF_SECOND), u"M");
+    before = m_system.LoggedTexts().size();
+    Press({GUI::KEY_F1});
+    messages = m_system.LoggedTexts();
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_NE(messages.back().find("straight line"), std::string::npos) << messages.back();
+    EXPECT_EQ(screen->GetController(COG::ArcCalcsControllerC::RESULT_ID), nullptr);
+}
+
+} // namespace CogLineArcScreenTests
