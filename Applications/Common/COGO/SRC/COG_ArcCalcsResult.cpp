@@ -1,5 +1,6 @@
 #include "COG_ArcCalcsResult.h"
 
+#include "COG_CalculatedPosition.h"
 #include "COG_ConfigModel.h"
 #include "COG_ElementRecords.h"
 #include "COG_InputLines.h"
@@ -158,6 +159,13 @@ void ArcCalcsResultControllerC::OnControllerActivated()
     if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
         app->SetCaptionTok(TXT::CAPTION);
     }
+}
+
+void ArcCalcsResultControllerC::OnStored()
+{
+    ArcCalcsModelC& arc = GetResultModel()->Arc();
+    arc.SetResultsStored(true);
+    JoinOpenFeatures(arc.m_oStoredPointRef, "COG_ArcCalcs");
 }
 
 ODM::DbApplicationRefC ArcCalcsResultControllerC::RunRecord() const { return GetResultModel()->Arc().m_oApplicationRef; }

@@ -1,5 +1,6 @@
 #include "COG_LineCalcsResult.h"
 
+#include "COG_CalculatedPosition.h"
 #include "COG_ConfigModel.h"
 #include "COG_ElementRecords.h"
 #include "COG_InputLines.h"
@@ -208,6 +209,11 @@ void LineCalcsResultControllerC::WriteResults(ODM::DbPointResultC& /*result*/)
     RunRecord()->ModifyApplInfoFlag(0, 0);
 }
 
-void LineCalcsResultControllerC::OnStored() { GetResultModel()->Line().SetResultsStored(true); }
+void LineCalcsResultControllerC::OnStored()
+{
+    LineCalcsModelC& line = GetResultModel()->Line();
+    line.SetResultsStored(true);
+    JoinOpenFeatures(line.m_oStoredPointRef, "COG_LineCalcs");
+}
 
 } // namespace COG

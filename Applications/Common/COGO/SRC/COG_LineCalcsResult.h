@@ -73,6 +73,7 @@ protected:
     ODM::DbApplicationRefC RunRecord() const override;
     ConfigModelC* Settings() const override;
     void WriteResults(ODM::DbPointResultC& result) override;
+    // The stored point joins the open coding lines and areas.
     void OnStored() override;
 
 private:
