@@ -19,6 +19,7 @@
 #include "GMP_Result.h"
 #include "GMP_Segment.h"
 #include "appframe/ABL_TransactionManager.h"
+#include "uikit/GUI_MessageDialog.h"
 #include "uikit/GUI_Services.h"
 
 #include <algorithm>
@@ -525,7 +526,7 @@ long LayerC::ProjectPointToCentreline(SetoutCentrelineDataC& block, bool checkWi
                 message.titleToken = 6601;
                 message.text = StringC(ROADS_TEXT_APP, 135);
                 message.resultMask = 12;
-                accepted = RunRoadMessage(message).functionKey == 5;
+                accepted = RunRoadMessage(message).result == GUI::MessageDialogC::MBR_YES;
             }
         }
         if (accepted) {
@@ -626,7 +627,9 @@ void LayerC::CutLayerStrings(GMP::LineC cutLine, const ChainageC& chainage, unsi
         if (uniqueId != 0 && stringline.GetUniqueId() != uniqueId) {
             continue;
         }
-        if (stringline.IsLayerStationingUsed()) {
+        if (!stringline.IsLayerStationingUsed()) {
+            // A string with stationing of its own is cut on the segment its
+            // records give for the chainage.
             StationingT stationing{};
             if (stringline.GetSegmentFromStation(stationing, chainage) != STN_OK) {
                 invalidateCut(stringline);

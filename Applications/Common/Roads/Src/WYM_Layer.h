@@ -14,6 +14,11 @@
 //   stringlines it did not reach.
 // - SetFeatureID keeps at most 17 characters (the stored id's capacity).
 // - The cut throttle reads the time through GetTimeOfDay.
+// - A stringline with stationing of its own (not the layer's) is cut on
+//   the segment its stationing records give; one on the layer's stationing
+//   within its layer station range.
+// - The question whether to project beyond the centreline's ends (message
+//   135) is a yes/no box; yes accepts.
 #include "WYM_CrossSection.h"
 #include "WYM_RoadValues.h"
 #include "WYM_StationEquation.h"
