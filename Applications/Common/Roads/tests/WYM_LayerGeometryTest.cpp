@@ -1,0 +1,323 @@
+// A road layer loaded from a real job: a centreline of line, clothoid, arc,
+// clothoid and line with station equations 100/150 and 200/180 and a
+// profile of grade, parabola and grade, and four stringlines with profiles
+// of their own. Points at (chainage, offset) are held against the clothoid
+// integrated with mpmath's quad, projections against brute-force closest
+// points, heights against y0 + g0 x + (g1 - g0) x^2 / 2L and the cuts of the
+// stringlines against numpy's intersection along their vertices
+// (road_design_expected.py beside this file).
+#include "RoadJob.h"
+#include "RoadPeer.h"
+
+#include "WYM_Layer.h"
+#include "WYM_SetoutData.h"
+#include "WYM_SetoutValueIds.h"
+#include "WYM_Stringline.h"
+
+#include "GMP_CircularArc.h"
+#include "GMP_Clothoid.h"
+#include "GMP_Line.h"
+#include "GMP_Parabola2.h"
+#include "GMP_Polyline3D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace WymLayerGeometryTests {
+
+using namespace WYM;
+
+// The design: where the centreline starts, its direction, the element lengths.
+constexpr double X0 = 1000, Y0 = 2000, TH0 = 0.3, L1 = 60, LS = 40, R = 150, LA = 50, L2 = 80;
+constexpr double TOTAL = L1 + 2 * LS + LA + L2; // 270
+// Profiles: h0, g0, a, b, g1 (grade g0 up to a, parabola to b, g1 after).
+struct ProfileT {
+    const char* name;
+    double h0, g0, a, b, g1;
+};
+const ProfileT CENTRELINE_PROFILE{"CL", 100, 0.02, 80, 160, -0.01};
+const ProfileT STRING_PROFILES[] = {{"S0", 99.8, 0.021, 50, 130, -0.012},
+                                    {"S1", 99.9, 0.02, 90, 170, 0.005},
+                                    {"S2", 99.95, 0.019, 40, 200, -0.02},
+                                    {"S3", 99.7, 0.022, 100, 150, 0.0}};
+const double STRING_OFFSETS[] = {-7, -3.5, 3.5, 7};
+
+GMP::Point3DC plan(double x, double y) { return GMP::Point3DC(x, y, std::nan("")); }
+
+// The profile as segments of a vertical alignment over [0, length].
+void addProfile(GMP::Polyline2DC& vertical, const ProfileT& p, double length)
+{
+    const double ha = p.h0 + p.g0 * p.a;
+    const double hb = ha + p.g0 * (p.b - p.a) + (p.g1 - p.g0) * (p.b - p.a) / 2;
+    ASSERT_EQ(0, vertical.AddSegment(GMP::LineC(plan(0, p.h0), plan(p.a, ha))));
+    GMP::Parabola2C parabola;
+    ASSERT_EQ(0, parabola.Create(plan(p.a, ha), plan(p.b, hb), p.g0, p.g1));
+    ASSERT_EQ(0, vertical.AddSegment(parabola));
+    ASSERT_EQ(0, vertical.AddSegment(GMP::LineC(plan(p.b, hb), plan(length, hb + p.g1 * (length - p.b)))));
+}
+
+GMP::Polyline3DC centrelineGeometry()
+{
+    GMP::Polyline3DC polyline;
+    const GMP::Point3DC p0 = plan(X0, Y0);
+    const GMP::Point3DC p1 = plan(X0 + L1 * std::cos(TH0), Y0 + L1 * std::sin(TH0));
+    EXPECT_EQ(0, polyline.AddSegment(GMP::LineC(p0, p1)));
+    GMP::ClothoidC entry;
+    EXPECT_EQ(0, entry.CreateEntry(p1, TH0, R, LS, false));
+    EXPECT_EQ(0, polyline.AddSegment(entry));
+    const GMP::Point3DC p2 = *entry.GetToPoint();
+    const double th2 = TH0 + LS / (2 * R);
+    const double cx = p2.GetX() - R * std::sin(th2), cy = p2.GetY() + R * std::cos(th2);
+    const double th3 = th2 + LA / R;
+    const GMP::Point3DC p3 = plan(cx + R * std::sin(th3), cy - R * std::cos(th3));
+    GMP::CircularArcC arc;
+    EXPECT_EQ(0, arc.Create(p2, p3, R, false));
+    EXPECT_EQ(0, polyline.AddSegment(arc));
+    GMP::ClothoidC exit;
+    EXPECT_EQ(0, exit.CreateExit(p3, th3, R, LS, false));
+    EXPECT_EQ(0, polyline.AddSegment(exit));
+    const GMP::Point3DC p4 = *exit.GetToPoint();
+    const double th4 = th3 + LS / (2 * R);
+    EXPECT_EQ(0, polyline.AddSegment(GMP::LineC(p4, plan(p4.GetX() + L2 * std::cos(th4), p4.GetY() + L2 * std::sin(th4)))));
+    addProfile(*polyline.GetVerticalAlignment(), CENTRELINE_PROFILE, TOTAL);
+    return polyline;
+}
+
+class LayerGeometryTest : public WymTest::RoadJobFixture {
+protected:
+    void SetUp() override
+    {
+        RoadJobFixture::SetUp();
+        const GMP::Polyline3DC centreline = centrelineGeometry();
+        m_peerInput << std::setprecision(17) << "geom " << X0 << ' ' << Y0 << ' ' << TH0 << ' ' << L1 << ' ' << LS << ' '
+                    << R << ' ' << LA << ' ' << L2 << '\n';
+        for (const ProfileT& p : {CENTRELINE_PROFILE, STRING_PROFILES[0], STRING_PROFILES[1], STRING_PROFILES[2],
+                                  STRING_PROFILES[3]}) {
+            m_peerInput << "prof " << p.name << ' ' << p.h0 << ' ' << p.g0 << ' ' << p.a << ' ' << p.b << ' ' << p.g1 << '\n';
+        }
+        Begin();
+        m_centrelineId = AddPolyline(u"CL", centreline);
+        // Stationing: distances 0..100 are chainages 0..100, 100..150 are
+        // 150..200 (scope 1), 150..270 are 180..300 (scope 2).
+        AddStationing(m_centrelineId, m_centrelineId, 0, 0, 0, 60);
+        AddStationing(m_centrelineId, m_centrelineId, 1, 0, 60, 100);
+        AddStationing(m_centrelineId, m_centrelineId, 2, 1, 150, 200);
+        AddStationing(m_centrelineId, m_centrelineId, 3, 2, 180, 220);
+        AddStationing(m_centrelineId, m_centrelineId, 4, 2, 220, 300);
+        AddEquation(m_centrelineId, 1, 100, 150);
+        AddEquation(m_centrelineId, 2, 200, 180);
+        // Each stringline: vertices every 2 m at its offset, from distance 2 to 268.
+        const char16_t* names[] = {u"S0", u"S1", u"S2", u"S3"};
+        for (int k = 0; k < 4; ++k) {
+            std::vector<GMP::Point3DC> vertices;
+            for (double d = 2; d <= 268.0001; d += 2) {
+                GMP::Point3DC v;
+                EXPECT_EQ(0, centreline.ComputePointAlongCurve(d, STRING_OFFSETS[k], v, GMP::CurveC::eProjAlongCurve,
+                                                               GMP::CurveC::eExtNone));
+                vertices.push_back(plan(v.GetX(), v.GetY()));
+            }
+            GMP::Polyline3DC string;
+            m_peerInput << "string " << k << ' ' << STRING_PROFILES[k].name << ' ' << vertices.size();
+            for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
+                EXPECT_EQ(0, string.AddSegment(GMP::LineC(vertices[i], vertices[i + 1])));
+            }
+            for (const GMP::Point3DC& v : vertices) {
+                m_peerInput << ' ' << v.GetX() << ' ' << v.GetY();
+            }
+            m_peerInput << '\n';
+            addProfile(*string.GetVerticalAlignment(), STRING_PROFILES[k], string.GetLength());
+            m_stringIds[k] = AddPolyline(names[k], string);
+        }
+        Commit();
+
+        auto layer = std::make_unique<LayerC>();
+        layer->SetFeatureID(u"ROAD");
+        auto* centrelineString = new StringlineC();
+        centrelineString->SetUniqueId(m_centrelineId);
+        centrelineString->SetStringlineName(StringC(u"CL"));
+        centrelineString->SetSequenceNumber(3);
+        layer->AddStringline(centrelineString);
+        layer->SetCenterline(centrelineString);
+        const unsigned long sequence[] = {1, 2, 4, 5};
+        for (int k = 0; k < 4; ++k) {
+            auto* s = new StringlineC();
+            s->SetUniqueId(m_stringIds[k]);
+            s->SetStringlineName(StringC(names[k]));
+            s->SetSequenceNumber(sequence[k]);
+            layer->AddStringline(s);
+        }
+        for (unsigned short i = 0; i < layer->GetStringlineCount(false, false); ++i) {
+            layer->GetStringline(i)->SetLayer(layer.get());
+        }
+        ASSERT_TRUE(layer->LoadGeometry());
+        ASSERT_TRUE(layer->InitialiseStationing());
+        m_layer = layer.get();
+        m_wizard->SetSelectedLayer(std::move(layer));
+    }
+
+    std::vector<std::vector<double>> Peer(const std::string& queries)
+    {
+        return WymTest::pythonPeer("road_design_expected.py", m_peerInput.str() + queries);
+    }
+
+    ChainageC ChainageAt(double distance)
+    {
+        ChainageC chainage;
+        EXPECT_TRUE(m_layer->GetChainage(chainage, distance)) << distance;
+        return chainage;
+    }
+
+    std::ostringstream m_peerInput;
+    unsigned long m_centrelineId = 0;
+    unsigned long m_stringIds[4] = {};
+    LayerC* m_layer = nullptr;
+};
+
+const double DISTANCES[] = {0.5, 10, 59, 61, 75, 99.9, 100.2, 112, 130, 149, 152, 170, 189, 195, 250, 269};
+
+TEST_F(LayerGeometryTest, ChainagesFollowTheEquations)
+{
+    struct CaseT {
+        double distance, chainage;
+        std::uint16_t scope;
+    } const cases[] = {{50, 50, 0}, {100, 100, 0}, {120, 170, 1}, {160, 190, 2}, {270, 300, 2}};
+    for (const CaseT& c : cases) {
+        const ChainageC chainage = ChainageAt(c.distance);
+        EXPECT_NEAR(c.chainage, chainage.GetChainage().GetDbl(), 1e-9) << c.distance;
+        EXPECT_EQ(c.scope, chainage.GetScopeId()) << c.distance;
+        ChainageC back(c.chainage, c.scope);
+        double distance = -1;
+        ASSERT_TRUE(m_layer->GetDistance(back, &distance)) << c.chainage;
+        EXPECT_NEAR(c.distance, distance, 1e-9) << c.chainage;
+    }
+    // Just past the end is pulled in; farther is refused.
+    ChainageC close(300.0004, 2);
+    EXPECT_TRUE(m_layer->GetDistance(close, nullptr));
+    EXPECT_NEAR(299.99995, close.GetChainage().GetDbl(), 1e-9);
+    ChainageC far(300.0006, 2);
+    EXPECT_FALSE(m_layer->GetDistance(far, nullptr));
+    EXPECT_EQ(CC_OUTSIDE, m_layer->CheckChainage(far));
+}
+
+TEST_F(LayerGeometryTest, PointsAtChainageAndOffsetAndTheirHeights)
+{
+    const double offsets[] = {-6, 0, 4.5};
+    std::ostringstream queries;
+    queries.precision(17);
+    struct GotT {
+        double e, n, h;
+    };
+    std::vector<GotT> got;
+    for (double d : DISTANCES) {
+        for (double o : offsets) {
+            ChainageC chainage = ChainageAt(d);
+            Pt3DC point;
+            GMP::LineC tangent;
+            ASSERT_EQ(LR_OK, m_layer->CoordsFromCentreline(point, chainage, DoubleC(o, true), &tangent,
+                                                           GMP::CurveC::eExtNone))
+                << d;
+            got.push_back({point.GetX(), point.GetY(), point.GetZ()});
+            queries << "point " << d << ' ' << o << '\n' << "height CL " << d << '\n';
+        }
+    }
+    const std::vector<std::vector<double>> expected = Peer(queries.str());
+    ASSERT_EQ(2 * got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(expected[2 * i][0], got[i].e, 0.001) << "case " << i;
+        EXPECT_NEAR(expected[2 * i][1], got[i].n, 0.001) << "case " << i;
+        EXPECT_NEAR(expected[2 * i + 1][0], got[i].h, 0.0001) << "case " << i;
+    }
+}
+
+TEST_F(LayerGeometryTest, RandomPositionsProjectOntoTheirClosestPoint)
+{
+    std::mt19937 random(1322);
+    std::uniform_real_distribution<double> along(1, TOTAL - 1), across(-30, 30);
+    std::ostringstream positions;
+    positions.precision(17);
+    for (int i = 0; i < 120; ++i) {
+        positions << "point " << along(random) << ' ' << across(random) << '\n';
+    }
+    const std::vector<std::vector<double>> points = Peer(positions.str());
+    std::ostringstream queries;
+    queries.precision(17);
+    for (const std::vector<double>& p : points) {
+        queries << "project " << p[0] << ' ' << p[1] << '\n';
+    }
+    const std::vector<std::vector<double>> expected = Peer(queries.str());
+    ASSERT_EQ(points.size(), expected.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SetoutCentrelineDataC block;
+        block.SetPt3D(SV_PROJ_POINT, Pt3DC(points[i][0], points[i][1], nullptr));
+        block.SetDouble(SV_HZ_CORRIDOR, DoubleC(100, true));
+        ASSERT_EQ(LR_OK, m_layer->ProjectPointToCentreline(block, false, false, false)) << i;
+        ChainageC chainage;
+        ASSERT_TRUE(block.GetChainage(SV_CUR_CHAINAGE, chainage));
+        DoubleC offset;
+        ASSERT_TRUE(block.GetDouble(SV_CTL_OFFSET, offset));
+        EXPECT_NEAR(expected[i][0], chainage.GetDistance().GetDbl(), 0.001) << "position " << i;
+        EXPECT_NEAR(expected[i][1], offset.GetDbl(), 0.001) << "position " << i;
+        // The chainage is the one of its distance.
+        const ChainageC atDistance = ChainageAt(chainage.GetDistance().GetDbl());
+        EXPECT_NEAR(atDistance.GetChainage().GetDbl(), chainage.GetChainage().GetDbl(), 1e-9);
+        EXPECT_EQ(atDistance.GetScopeId(), chainage.GetScopeId());
+    }
+    // Outside the corridor: 14, the chainage kept.
+    SetoutCentrelineDataC block;
+    block.SetPt3D(SV_PROJ_POINT, Pt3DC(points[0][0], points[0][1], nullptr));
+    block.SetDouble(SV_HZ_CORRIDOR, DoubleC(0.001, true));
+    if (std::fabs(expected[0][1]) > 0.01) {
+        EXPECT_EQ(LR_OUTSIDE_CORRIDOR, m_layer->ProjectPointToCentreline(block, false, false, false));
+    }
+}
+
+TEST_F(LayerGeometryTest, StringlinesAreCutSquareToTheCentreline)
+{
+    const double cuts[] = {20, 80, 120, 175, 240};
+    std::ostringstream queries;
+    queries.precision(17);
+    std::vector<std::pair<double, double>> got;
+    for (double d : cuts) {
+        ChainageC chainage = ChainageAt(d);
+        Pt3DC point;
+        GMP::LineC tangent;
+        ASSERT_EQ(LR_OK, m_layer->CoordsFromCentreline(point, chainage, DoubleC(0, true), &tangent, GMP::CurveC::eExtNone));
+        unsigned short count = 0;
+        m_layer->CutLayerStrings(LayerC::CutLineAt(point, tangent.GetDirection()), chainage, 0, true, &count);
+        EXPECT_EQ(5, count) << d;
+        // The centreline is cut at its own point.
+        EXPECT_NEAR(0, m_layer->GetCenterline()->GetCutOff().GetDbl(), 1e-6) << d;
+        EXPECT_NEAR(point.GetZ(), m_layer->GetCenterline()->GetCutHgt().GetDbl(), 1e-6) << d;
+        for (int k = 0; k < 4; ++k) {
+            StringlineC* s = m_layer->GetStringlineById(m_stringIds[k]);
+            ASSERT_TRUE(s->GetCutOff().IsValid()) << d << " string " << k;
+            ASSERT_TRUE(s->GetCutHgt().IsValid()) << d << " string " << k;
+            got.emplace_back(s->GetCutOff().GetDbl(), s->GetCutHgt().GetDbl());
+            queries << "cut " << d << ' ' << k << '\n';
+        }
+    }
+    const std::vector<std::vector<double>> expected = Peer(queries.str());
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(expected[i][0], got[i].first, 0.001) << "cut " << i;
+        EXPECT_NEAR(expected[i][1], got[i].second, 0.0001) << "cut " << i;
+    }
+    // Beyond a stringline's ends the cut leaves it without values.
+    ChainageC start = ChainageAt(0.5);
+    Pt3DC point;
+    GMP::LineC tangent;
+    ASSERT_EQ(LR_OK, m_layer->CoordsFromCentreline(point, start, DoubleC(0, true), &tangent, GMP::CurveC::eExtNone));
+    m_layer->CutLayerStrings(LayerC::CutLineAt(point, tangent.GetDirection()), start, 0, true, nullptr);
+    for (int k = 0; k < 4; ++k) {
+        StringlineC* s = m_layer->GetStringlineById(m_stringIds[k]);
+        EXPECT_FALSE(s->GetCutOff().IsValid()) << k;
+        EXPECT_FALSE(s->GetCutHgt().IsValid()) << k;
+    }
+}
+
+} // namespace WymLayerGeometryTests
