@@ -113,8 +113,6 @@ public:
     BSS::TIM::RateC rateFilter;
     // Set while positions are lost; the loss reaches the model once.
     bool positionLost = false;
-    // Set when the caller's survey modifier holds instead of the configured one.
-    bool modifierKept = false;
     // The job handed to the firmware, none when it could not be read; and
     // where the raw data went at the last point stored since.
     std::optional<DAT::MDB::SurveyInfoDataT> handedJob;
@@ -293,7 +291,6 @@ SurveyModelC* MeasurementC::GetSurveyModel() const { return m_data->model; }
 
 void MeasurementC::KeepSurveyModifier(unsigned long modifier)
 {
-    m_data->modifierKept = true;
     m_data->model->SetSurveyModifier(modifier);
 }
 
@@ -458,7 +455,7 @@ void MeasurementC::ActivateMeasurement()
     MeasurementDataC& data = *m_data;
     data.reference = IsReference();
     ReadAntennaHeights();
-    if (!data.modifierKept) {
+    if (!data.model->IsSurveyModifierGiven()) {
         data.model->LoadSurveyModifierFromConfig();
     }
     data.positionLost = false;
@@ -928,7 +925,7 @@ void MeasurementC::OnConfigChanged(unsigned short event, unsigned long itemId)
     if (model == nullptr) {
         return;
     }
-    if ((itemId == ITEM_OCCUPATION || itemId == ITEM_ALL) && !m_data->modifierKept) {
+    if ((itemId == ITEM_OCCUPATION || itemId == ITEM_ALL) && !model->IsSurveyModifierGiven()) {
         model->LoadSurveyModifierFromConfig();
         if ((model->GetSurveyModifier() & ABL::SurveyModelC::SM_TimedStart) != 0 && GetSurveyState() == SS_Ready) {
             SetNextFullMinute();

@@ -24,7 +24,8 @@ public:
           atmosIncluded(other.atmosIncluded),
           initOccupation(other.initOccupation),
           beepOnStop(other.beepOnStop),
-          beepOnStore(other.beepOnStore)
+          beepOnStore(other.beepOnStore),
+          modifierGiven(other.modifierGiven)
     {
     }
     SurveyModelDataC& operator=(const SurveyModelDataC&) = delete;
@@ -51,6 +52,7 @@ public:
     bool initOccupation = false;
     bool beepOnStop = false;
     bool beepOnStore = false;
+    bool modifierGiven = false;
 };
 
 SurveyModelC::SurveyModelC() : m_data(std::make_unique<SurveyModelDataC>()) { LoadSurveyModifierFromConfig(); }
@@ -66,7 +68,7 @@ void SurveyModelC::LoadSurveyModifierFromConfig()
 {
     QCF::OccupationConfigC config;
     if (config.get() != CPI::RC_OK) {
-        SetSurveyModifier(0);
+        ABL::SurveyModelC::SetSurveyModifier(0);
         return;
     }
     unsigned long modifier = 0;
@@ -95,8 +97,16 @@ void SurveyModelC::LoadSurveyModifierFromConfig()
     }
     m_data->beepOnStop = (config.m_ucBeepFlags & 0x1) != 0;
     m_data->beepOnStore = (config.m_ucBeepFlags & 0x2) != 0;
-    SetSurveyModifier(modifier);
+    ABL::SurveyModelC::SetSurveyModifier(modifier);
 }
+
+void SurveyModelC::SetSurveyModifier(unsigned long modifier)
+{
+    m_data->modifierGiven = true;
+    ABL::SurveyModelC::SetSurveyModifier(modifier);
+}
+
+bool SurveyModelC::IsSurveyModifierGiven() const { return m_data->modifierGiven; }
 
 SDI::GPSMeasDataC SurveyModelC::GetMeasData() const { return m_data->measData; }
 

@@ -20,6 +20,9 @@
 // - The survey modifier is built from the occupation configuration item of
 //   the current user set at construction and by LoadSurveyModifierFromConfig;
 //   an unreadable item gives the modifier 0 and leaves the beep flags.
+//   A modifier set with SetSurveyModifier (the screen's opener changing the
+//   configured one, an unattended run) is given: from then on the
+//   configuration is not read into it again (IsSurveyModifierGiven).
 // - Copies (for derived models) copy every value and have subjects of their
 //   own without observers; the model is not assignable.
 #include "appframe/ABL_SurveyModel.h"
@@ -102,6 +105,8 @@ public:
     // The survey modifier and beep flags from the current user set's
     // occupation configuration.
     void LoadSurveyModifierFromConfig();
+    void SetSurveyModifier(unsigned long modifier) override;
+    [[nodiscard]] bool IsSurveyModifierGiven() const;
 
 protected:
     SurveyModelC(const SurveyModelC& other);

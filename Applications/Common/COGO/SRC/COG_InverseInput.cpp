@@ -28,6 +28,8 @@ constexpr unsigned short INV_TOK_HELP = 35;
 constexpr unsigned long INV_MSG_NO_POINT = 5510;
 constexpr long INV_FORMAT_GON_BEARING = 3;
 constexpr short INV_COLON_POSITION = 150; // pixels: room for the longest label
+constexpr int INV_SURVEY_MODE = 2;
+constexpr int INV_SURVEY_MODE_MODIFIED = 3;
 
 // The result lines: id, input kind and label, in the order shown (the
 // coordinate differences as the coordinate order has them).
@@ -64,7 +66,8 @@ void invEmpty(GUI::ComboLineCtrlC* line) { line->GetValueInputCtrl()->SetEmpty()
 
 InverseInputDialogC::InverseInputDialogC()
     : m_coordOrder(&InverseInputDialogC::OnCoordOrderChanged, this),
-      m_angleFormat(&InverseInputDialogC::OnHorizAngleFormatChanged, this)
+      m_angleFormat(&InverseInputDialogC::OnHorizAngleFormatChanged, this),
+      m_surveyClosed(&InverseInputDialogC::OnSurveyClosed, this)
 {
     m_coordOrder.Attach(GUI::ConfigC::GetCoordOrderSubject());
     m_angleFormat.Attach(GUI::ConfigC::GetFormatAngleHorizSubject());
@@ -81,6 +84,10 @@ void InverseInputDialogC::BuildDialog()
     // New lines with ids of their own: never refused.
     (void)AddCtrlFix(m_from);
     (void)AddCtrlFix(m_to);
+    for (ABL::DataManagementPointCtrlC* line : {m_from, m_to}) {
+        line->SurveyOnF5(this, INV_SURVEY_MODE, true, nullptr);
+        m_surveyClosed.AddSubject(line->GetSurveyCloseSubject());
+    }
     (void)InsertEmptyLineFix(GetDefaultCtrlHeight() / 2);
     for (std::size_t i = 0; i < std::size(INV_RESULTS); ++i) {
         const InvResultRowT& row = INV_RESULTS[i];
@@ -147,6 +154,21 @@ ConfigModelC* InverseInputDialogC::GetConfigModel() const
         model->SetConfigModel(new ConfigModelC); // run alone: the set's settings
     }
     return model->GetConfigModel();
+}
+
+void InverseInputDialogC::OfferSurvey()
+{
+    const ConfigModelC* config = GetConfigModel();
+    const int mode = config != nullptr && config->m_bSurveyModifierBit0 ? INV_SURVEY_MODE_MODIFIED : INV_SURVEY_MODE;
+    m_from->SurveyOnF5(this, mode, true, nullptr);
+    m_to->SurveyOnF5(this, mode, true, nullptr);
+}
+
+void InverseInputDialogC::OnSurveyClosed(unsigned short /*event*/, unsigned long /*code*/)
+{
+    m_from->RefreshList();
+    m_to->RefreshList();
+    UpdateData(); // shown again next: the lines show the model's points
 }
 
 void InverseInputDialogC::ChangePrompDistanceType()
@@ -230,6 +252,7 @@ void InverseInputDialogC::OnShown(bool shown)
         if (const InverseModelC* model = Model()) {
             MoveFocusToCtrl(model->m_activeInput);
         }
+        OfferSurvey();
     }
     GUI::StandardDialogC::OnShown(shown);
 }

@@ -5,6 +5,7 @@
 #include "COG_CogoModel.h"
 
 #include "obs/OBS_Command.h"
+#include "obs/OBS_MultipleObserver.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
@@ -43,6 +44,9 @@ public:
     // first; the bearing's label follows the horizontal angle format.
     void OnCoordOrderChanged(unsigned short event, unsigned long parameter);
     void OnHorizAngleFormatChanged(unsigned short event, unsigned long parameter);
+    // A point line's measuring screen closed: both lines list the job's
+    // points again and the model takes the lines' points.
+    void OnSurveyClosed(unsigned short event, unsigned long code);
 
     OBS::SubjectC* GetFromChangeSubject() const;
     OBS::SubjectC* GetToChangeSubject() const;
@@ -58,6 +62,9 @@ protected:
 private:
     InverseModelC* Model() const;
     void AddDifferenceLines();
+    // F5 on the point lines measures in survey mode 3 when the settings'
+    // survey option is on, else in mode 2.
+    void OfferSurvey();
 
     ABL::DataManagementPointCtrlC* m_from = nullptr;
     ABL::DataManagementPointCtrlC* m_to = nullptr;
@@ -65,6 +72,7 @@ private:
     long m_focus = CCF_FROM;
     OBS::ObserverC m_coordOrder;
     OBS::ObserverC m_angleFormat;
+    OBS::MultipleObserverC m_surveyClosed;
 };
 
 class InverseInputControllerC : public GUI::ControllerC {

@@ -13,6 +13,7 @@
 #include "COG_LastInverseTest.h"
 
 #include "CogoJobFixture.h"
+#include "GBL_SurveyController.h"
 #include "KillSweep.h"
 
 #include "Api/ODM_DbApplication.h"
@@ -31,6 +32,7 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_StartApplication.h"
+#include "appframe/ABL_SurveyModel.h"
 #include "appframe/ABL_SystemState.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/tests/AblJobFixture.h"
@@ -325,6 +327,55 @@ TEST_F(CogoInverseTest, OpenedByACalculationItClosesOnceStored)
     Press({GUI::KEY_F1});
     EXPECT_EQ(Records().size(), 1u);
     EXPECT_EQ(closedWith, 1);
+}
+
+// F5 on a point line measures a new point (the survey screen 114, here
+// closed as it closes once it stored a point): the line takes it and the
+// inverse is computed to it; the settings' survey option sets bit 0x1.
+TEST_F(CogoInverseTest, F5MeasuresANewPointThatTheFocusedLineTakes)
+{
+    Store(A);
+    Store(B);
+    COG::InverseControllerC* inverse = OpenInverse();
+    ASSERT_NE(inverse, nullptr);
+    EXPECT_EQ(Utf8(Screen().keys[4]), "MEAS");
+    COG::InverseInputControllerC* input = inverse->GetInputPage();
+    auto survey = [&]() -> GUI::ControllerC* {
+        GUI::ControllerC* host = input->GetController(ABL::DataManagementPointCtrlC::SURVEY_CHILD_ID);
+        return host != nullptr ? host->GetController(ABL::DataManagementPointCtrlC::SURVEY_CONTROLLER) : nullptr;
+    };
+    auto modifier = [&] { return dynamic_cast<ABL::SurveyModelC*>(survey()->GetModel())->GetSurveyModifier(); };
+
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_F5}); // on the to line
+    ASSERT_NE(dynamic_cast<GBL::SurveyControllerC*>(survey()), nullptr) << Screen().Dump();
+    EXPECT_EQ(modifier() & 0x3ul, ABL::SurveyModelC::SM_EndSurvey) << "survey mode 2";
+    inverse->GetInverseModel()->GetConfigModel()->m_bSurveyModifierBit0 = true;
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(survey(), nullptr) << Screen().Dump();
+    EXPECT_EQ(inverse->GetInverseModel()->m_toId, StringC(u"B")) << "back without a point";
+
+    Press({GUI::KEY_F5});
+    ASSERT_NE(survey(), nullptr);
+    EXPECT_EQ(modifier() & 0x3ul, ABL::SurveyModelC::SM_EndSurvey | 0x1ul) << "survey mode 3";
+    const PlaceT C{u"C", 48.02, 9.55, 540.0};
+    const unsigned long measured =
+        ABL::TEST::storeMeasurement(m_job, C.id, ABL::TEST::measuredAt(C.latDeg * DEG, C.lonDeg * DEG, C.h), 9.0);
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        dynamic_cast<ABL::SurveyModelC*>(survey()->GetModel())->SetPointRef(ABL::TEST::pointOf(m_job, measured));
+        transaction.Commit();
+    }
+    ASSERT_TRUE(survey()->Close(1, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(inverse->GetInverseModel()->m_toId, StringC(u"C"));
+    EXPECT_EQ(inverse->GetInverseModel()->m_fromId, StringC(u"A"));
+    const auto [nA, eA] = CogTest::projGrid(A);
+    const auto [nC, eC] = CogTest::projGrid(C);
+    EXPECT_NEAR(inverse->GetInverseModel()->m_diffNorthing, nC - nA, 1e-3);
+    EXPECT_NEAR(inverse->GetInverseModel()->m_diffEasting, eC - eA, 1e-3);
+    COG::InverseInputDialogC* page = input->GetDialog();
+    EXPECT_TRUE(page->GetFromPointDataManagementCtrl()->SelectedPoint(u"C", false)) << "both lines list it";
 }
 
 // F1's store killed before each of its file calls: the job reopens with the
