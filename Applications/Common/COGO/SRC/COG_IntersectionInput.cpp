@@ -1,7 +1,11 @@
 #include "COG_IntersectionInput.h"
 
 #include "COG_ConfigModel.h"
+#include "COG_InputChildren.h"
 #include "COG_Intersection.h"
+#include "COG_Inverse.h"
+#include "COG_LastInverse.h"
+#include "COG_ModifyValue.h"
 #include "COG_Texts.h"
 
 #include "appframe/ABL_DMSettings.h"
@@ -9,6 +13,8 @@
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_SurveyModel.h"
+#include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Config.h"
 
@@ -308,6 +314,7 @@ void IntersectionInputDialogC::OnChildFocusGot(unsigned short id)
 {
     if (id >= CCF_METHOD && id <= CCF_OFFSET_2) {
         m_focus = id;
+        m_focusChange.Notify(0, id);
     }
 }
 
@@ -323,14 +330,18 @@ void IntersectionInputDialogC::OnShown(bool shown)
     GUI::StandardDialogC::OnShown(shown);
 }
 
-IntersectionInputControllerC::IntersectionInputControllerC() : m_dialog(new IntersectionInputDialogC)
+IntersectionInputControllerC::IntersectionInputControllerC()
+    : m_dialog(new IntersectionInputDialogC), m_focusObserver(&IntersectionInputControllerC::OnGetFocusChange, this)
 {
     SetTxtApplicationId(TXT::APP);
     SetTitleTok(TXT::APP, 56);
     SetRunInTabbedDialog();
     (void)AddDialog(DLG_INPUT, m_dialog); // the first dialog: taken
     (void)SetActiveDialog(DLG_INPUT, false);
+    m_focusObserver.Attach(m_dialog->GetFocusChangeSubject());
 }
+
+IntersectionInputControllerC::~IntersectionInputControllerC() { m_focusObserver.Detach(); }
 
 bool IntersectionInputControllerC::SetModel(GUI::ModelC* model)
 {
@@ -360,6 +371,194 @@ long IntersectionInputControllerC::Validate()
         }
     }
     return 0;
+}
+
+namespace {
+
+constexpr unsigned short ISI_TOK_INVERSE = 46;
+constexpr unsigned short ISI_TOK_LAST_INVERSE = 48;
+constexpr unsigned short ISI_TOK_MODIFY_VALUE = 49;
+constexpr unsigned long ISI_INVERSE_APPLICATION = 10023;
+
+bool isiValueLineId(long id)
+{
+    return id >= IntersectionInputDialogC::CCF_BEARING_1 && id <= IntersectionInputDialogC::CCF_OFFSET_2;
+}
+
+bool isiPointLineId(long id)
+{
+    return id >= IntersectionInputDialogC::CCF_POINT_1 && id <= IntersectionInputDialogC::CCF_POINT_4;
+}
+
+} // namespace
+
+void IntersectionInputControllerC::OnControllerActivated() { SetFunctionKeys(); }
+
+void IntersectionInputControllerC::OnGetFocusChange(unsigned short /*event*/, unsigned long /*parameter*/)
+{
+    SetFunctionKeys();
+}
+
+void IntersectionInputControllerC::SetFunctionKeys()
+{
+    const long focus = m_dialog->GetFocusedId();
+    const unsigned char values = isiValueLineId(focus) ? FKDef::FLAG_ENABLED : 0;
+    SetFunctionKey(GUI::FK_F2, FKDef(TXT::APP, ISI_TOK_INVERSE, values, this));
+    SetFunctionKey(GUI::FK_F4, FKDef(TXT::APP, ISI_TOK_LAST_INVERSE, values, this));
+    SetFunctionKey(GUI::FK_SHF4, FKDef(TXT::APP, ISI_TOK_MODIFY_VALUE, values, this));
+    SetFunctionKey(GUI::FK_F5, MeasuringKey(isiPointLineId(focus), this));
+    ActivateFunctionKeys();
+}
+
+GUI::ControllerC* IntersectionInputControllerC::OpenChild(long id)
+{
+    if (id != MEASURING_ID) {
+        UpdateData();
+    }
+    if (IntersectionModelC* model = m_dialog->GetIntersectionModel()) {
+        model->m_activeControl = m_dialog->GetFocusedId();
+    }
+    return OpenInputChild(*this, id);
+}
+
+void IntersectionInputControllerC::OnF2Pressed()
+{
+    if (!isiValueLineId(m_dialog->GetFocusedId())) {
+        return;
+    }
+    GUI::ControllerC* child = OpenChild(INVERSE_ID);
+    auto* inverse = child != nullptr ? dynamic_cast<InverseModelC*>(child->GetModel()) : nullptr;
+    if (inverse == nullptr) {
+        return;
+    }
+    inverse->SetConfigModel(m_dialog->GetConfigModel());
+    inverse->m_callingApplication = ISI_INVERSE_APPLICATION;
+    (void)m_inverseModel.SetModel(inverse);
+    (void)SetActiveController(INVERSE_ID, true); // present just above
+}
+
+void IntersectionInputControllerC::OnF4Pressed()
+{
+    const long focus = m_dialog->GetFocusedId();
+    if (!isiValueLineId(focus)) {
+        return;
+    }
+    auto* list = dynamic_cast<LastInverseControllerC*>(OpenChild(LAST_INVERSE_ID));
+    if (list == nullptr) {
+        return;
+    }
+    list->SetTableConfig(focus >= IntersectionInputDialogC::CCF_DISTANCE_1);
+    (void)m_lastInverseModel.SetModel(list->GetModel());
+    (void)SetActiveController(LAST_INVERSE_ID, true); // present just above
+}
+
+void IntersectionInputControllerC::OnSHF4Pressed()
+{
+    const long focus = m_dialog->GetFocusedId();
+    const IntersectionModelC* model = m_dialog->GetIntersectionModel();
+    if (!isiValueLineId(focus) || model == nullptr) {
+        return;
+    }
+    const bool made = GetController(MODIFY_VALUE_ID) == nullptr;
+    GUI::ControllerC* child = OpenChild(MODIFY_VALUE_ID);
+    auto* value = child != nullptr ? dynamic_cast<ModifyValueModelC*>(child->GetModel()) : nullptr;
+    if (value == nullptr) {
+        return;
+    }
+    if (made) {
+        using D = IntersectionInputDialogC;
+        switch (focus) {
+        case D::CCF_BEARING_1:
+        case D::CCF_BEARING_2:
+            value->m_sValueKind = ModifyValueModelC::VK_BEARING;
+            value->m_dInputValue = focus == D::CCF_BEARING_1 ? model->m_bearing1 : model->m_bearing2;
+            break;
+        case D::CCF_DISTANCE_1:
+        case D::CCF_DISTANCE_2:
+            value->m_sValueKind = ModifyValueModelC::VK_HORIZ_DISTANCE;
+            value->m_sDistanceKind = static_cast<short>(m_dialog->GetConfigModel()->m_usDistanceKind);
+            value->m_dInputValue = focus == D::CCF_DISTANCE_1 ? model->m_distance1 : model->m_distance2;
+            break;
+        default:
+            value->m_sValueKind = ModifyValueModelC::VK_OFFSET;
+            value->m_dInputValue = focus == D::CCF_OFFSET_1 ? model->m_offset1 : model->m_offset2;
+            break;
+        }
+        child->GetActiveDialog()->RefreshControls();
+    }
+    (void)m_modifyValueModel.SetModel(value);
+    (void)SetActiveController(MODIFY_VALUE_ID, true); // present just above
+}
+
+void IntersectionInputControllerC::OnF5Pressed()
+{
+    if (!isiPointLineId(m_dialog->GetFocusedId())) {
+        return;
+    }
+    if (IntersectionModelC* model = m_dialog->GetIntersectionModel()) {
+        model->m_activeControl = m_dialog->GetFocusedId();
+    }
+    (void)m_surveyModel.SetModel(OpenMeasuring(*this, m_dialog->GetConfigModel()));
+}
+
+void IntersectionInputControllerC::SetPointIdFromSurvey(const StringC& id)
+{
+    IntersectionModelC* model = m_dialog->GetIntersectionModel();
+    if (model == nullptr || id.IsEmpty() || !isiPointLineId(model->m_activeControl)) {
+        return;
+    }
+    model->m_pointIds[static_cast<std::size_t>(model->m_activeControl - IntersectionInputDialogC::CCF_POINT_1)] = id;
+    m_dialog->RefreshControls(); // the point lines read the job again
+}
+
+void IntersectionInputControllerC::SetValueFromModel(double angle, double distance)
+{
+    IntersectionModelC* model = m_dialog->GetIntersectionModel();
+    if (model == nullptr) {
+        return;
+    }
+    using D = IntersectionInputDialogC;
+    switch (model->m_activeControl) {
+    case D::CCF_BEARING_1: model->m_bearing1 = angle; break;
+    case D::CCF_BEARING_2: model->m_bearing2 = angle; break;
+    case D::CCF_DISTANCE_1: model->m_distance1 = distance; break;
+    case D::CCF_DISTANCE_2: model->m_distance2 = distance; break;
+    case D::CCF_OFFSET_1: model->m_offset1 = distance; break;
+    case D::CCF_OFFSET_2: model->m_offset2 = distance; break;
+    default: break;
+    }
+    m_dialog->RefreshControls();
+}
+
+void IntersectionInputControllerC::OnActiveControllerClosed(long id, long code)
+{
+    if (id == INVERSE_ID && code != GUI::EC_KEY_BACK) {
+        if (const auto* inverse = dynamic_cast<const InverseModelC*>(m_inverseModel.GetModel())) {
+            SetValueFromModel(inverse->m_bearing, inverse->m_horizDist);
+        }
+    } else if (id == LAST_INVERSE_ID && code == GUI::EC_KEY_CONT) {
+        if (const auto* list = dynamic_cast<const LastInverseModelC*>(m_lastInverseModel.GetModel())) {
+            SetValueFromModel(list->m_returnedBearing, list->m_returnedHorizDist);
+        }
+    } else if (id == MODIFY_VALUE_ID && code == GUI::EC_KEY_CONT) {
+        if (const auto* value = dynamic_cast<const ModifyValueModelC*>(m_modifyValueModel.GetModel())) {
+            SetValueFromModel(value->m_dOutputValue, value->m_dOutputValue);
+        }
+    } else if (id == MEASURING_ID) {
+        SetPointIdFromSurvey(MeasuredPointId(dynamic_cast<const ABL::SurveyModelC*>(m_surveyModel.GetModel()), code));
+    }
+    const bool ours = id == INVERSE_ID || id == LAST_INVERSE_ID || id == MODIFY_VALUE_ID || id == MEASURING_ID;
+    (void)m_inverseModel.SetModel(nullptr);
+    (void)m_lastInverseModel.SetModel(nullptr);
+    (void)m_modifyValueModel.SetModel(nullptr);
+    (void)m_surveyModel.SetModel(nullptr);
+    if (ours) {
+        (void)DestroyController(id); // the child that closed: present
+    }
+    (void)SetActiveDialog(DLG_INPUT, true); // the page's one dialog
+    if (const IntersectionModelC* model = m_dialog->GetIntersectionModel()) {
+        m_dialog->MoveFocusNextCtrl(model->m_activeControl);
+    }
 }
 
 } // namespace COG

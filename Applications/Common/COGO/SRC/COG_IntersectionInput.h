@@ -54,6 +54,8 @@ public:
     GUI::ComboLineCtrlC* GetLine(long id) const;
     IntersectionModelC* GetIntersectionModel() const;
     ConfigModelC* GetConfigModel() const;
+    // Told (0, control id) when a control of the page gets the focus.
+    OBS::SubjectC* GetFocusChangeSubject() { return &m_focusChange; }
 
 protected:
     void OnShown(bool shown) override;
@@ -67,24 +69,52 @@ private:
     GUI::EmptyLineCtrlC* m_halfLine = nullptr;
     unsigned short m_builtFor = 1;
     long m_focus = CCF_POINT_1;
+    OBS::SubjectC m_focusChange;
     OBS::ObserverC m_methodLine;
     OBS::ObserverC m_angleFormat;
 };
 
-class IntersectionInputControllerC : public GUI::ControllerC {
+class IntersectionInputControllerC : public OBS::CommandC, public GUI::ControllerC {
 public:
     static constexpr long DLG_INPUT = 20;
+    static constexpr long INVERSE_ID = 5000;
+    static constexpr long LAST_INVERSE_ID = 5001;
+    static constexpr long MODIFY_VALUE_ID = 5004;
 
     IntersectionInputControllerC();
+    ~IntersectionInputControllerC() override;
 
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     IntersectionInputDialogC* GetDialog() const { return m_dialog; }
     // 0 valid; 1 a point missing (message 5510, the focus on its line).
     [[nodiscard]] long Validate();
     void UpdateData();
+    void OnControllerActivated() override;
+    void OnActiveControllerClosed(long id, long code) override;
+    // The inverse (F2), the last inverse list (F4) and the value editor
+    // (SHIFT+F4) for the bearing, distance and offset lines; measuring a
+    // new point (F5) for the point lines.
+    void OnF2Pressed() override;
+    void OnF4Pressed() override;
+    void OnSHF4Pressed() override;
+    void OnF5Pressed() override;
+    void SetFunctionKeys();
+    void OnGetFocusChange(unsigned short event, unsigned long parameter);
+    // The measured point goes into the point line the focus was on.
+    void SetPointIdFromSurvey(const StringC& id);
+    // The focused value line (105 to 110) takes the angle or the distance.
+    void SetValueFromModel(double angle, double distance);
 
 private:
+    // Takes the page's values and remembers the focus, then opens child `id`.
+    GUI::ControllerC* OpenChild(long id);
+
     IntersectionInputDialogC* m_dialog;
+    OBS::ObserverC m_focusObserver;
+    GUI::ModelHandlerC m_inverseModel;
+    GUI::ModelHandlerC m_lastInverseModel;
+    GUI::ModelHandlerC m_modifyValueModel;
+    GUI::ModelHandlerC m_surveyModel;
 };
 
 } // namespace COG

@@ -3,6 +3,7 @@
 #include "COG_ConfigModel.h"
 #include "COG_Inverse.h"
 #include "COG_LastInverse.h"
+#include "COG_InputChildren.h"
 #include "COG_ModifyValue.h"
 #include "COG_Texts.h"
 #include "COG_Traverse.h"
@@ -13,6 +14,7 @@
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_SurveyModel.h"
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_ComboLine.h"
@@ -400,6 +402,10 @@ void TraverseInputControllerC::SetFunctionKeys()
     SetFunctionKey(GUI::FK_F2, FKDef(TXT::APP, TRV_TOK_INVERSE, values, this));
     SetFunctionKey(GUI::FK_F4, FKDef(TXT::APP, TRV_TOK_LAST_INVERSE, values, this));
     SetFunctionKey(GUI::FK_SHF4, FKDef(TXT::APP, TRV_TOK_MODIFY_VALUE, values, this));
+    const long focus = m_dialog->GetFocusedId();
+    SetFunctionKey(GUI::FK_F5, MeasuringKey(focus == TraverseInputDialogC::CCF_FROM ||
+                                                focus == TraverseInputDialogC::CCF_TO,
+                                            this));
     ActivateFunctionKeys();
 }
 
@@ -408,14 +414,7 @@ GUI::ControllerC* TraverseInputControllerC::OpenChild(long id)
     if (TraverseModelC* model = m_dialog->GetTraverseModel()) {
         model->m_activeControl = m_dialog->GetFocusedId();
     }
-    if (GetController(id) == nullptr) {
-        std::unique_ptr<GUI::ControllerC> made(ABL::ControllerFactoryContainerC::Instance()->CreateController(id));
-        if (made == nullptr || !AddController(id, made.get(), false)) {
-            return nullptr;
-        }
-        made.release(); // the child slot owns it now
-    }
-    return GetController(id);
+    return OpenInputChild(*this, id);
 }
 
 void TraverseInputControllerC::OnF2Pressed()
@@ -491,6 +490,32 @@ void TraverseInputControllerC::OnSHF4Pressed()
     (void)SetActiveController(MODIFY_VALUE_ID, true); // present just above
 }
 
+void TraverseInputControllerC::OnF5Pressed()
+{
+    TraverseModelC* model = m_dialog->GetTraverseModel();
+    const long focus = m_dialog->GetFocusedId();
+    if (model == nullptr || (focus != TraverseInputDialogC::CCF_FROM && focus != TraverseInputDialogC::CCF_TO)) {
+        return;
+    }
+    model->m_activeControl = focus;
+    (void)m_surveyModel.SetModel(OpenMeasuring(*this, m_dialog->GetConfigModel()));
+}
+
+void TraverseInputControllerC::SetPointIdFromSurvey(const StringC& id)
+{
+    TraverseModelC* model = m_dialog->GetTraverseModel();
+    if (model == nullptr || id.IsEmpty()) {
+        return;
+    }
+    if (model->m_activeControl == TraverseInputDialogC::CCF_FROM) {
+        model->m_fromId = id;
+    } else {
+        model->m_toId = id;
+    }
+    m_dialog->RefreshControls(); // the lines read the job again
+    m_dialog->GetFromChangeSubject()->Notify(0, 0);
+}
+
 void TraverseInputControllerC::SetValueFromModel(double bearing, double distance, double distance2)
 {
     TraverseModelC* model = m_dialog->GetTraverseModel();
@@ -529,11 +554,14 @@ void TraverseInputControllerC::OnActiveControllerClosed(long id, long code)
             if (const auto* value = dynamic_cast<const ModifyValueModelC*>(m_modifyValueModel.GetModel())) {
                 SetValueFromModel(value->m_dOutputValue, value->m_dOutputValue, value->m_dOutputValue);
             }
+        } else if (id == MEASURING_ID) {
+            SetPointIdFromSurvey(MeasuredPointId(dynamic_cast<const ABL::SurveyModelC*>(m_surveyModel.GetModel()), code));
         }
     }
     (void)m_inverseModel.SetModel(nullptr);
     (void)m_lastInverseModel.SetModel(nullptr);
     (void)m_modifyValueModel.SetModel(nullptr);
+    (void)m_surveyModel.SetModel(nullptr);
     (void)DestroyController(id); // the child that closed: present
     (void)SetActiveDialog(DLG_INPUT, true); // the page's one dialog
     if (model != nullptr) {

@@ -109,7 +109,9 @@ public:
     void OnF2Pressed() override;
     void OnF4Pressed() override;
     void OnSHF4Pressed() override;
-    // F2, F4 and SHIFT+F4 only on the value lines.
+    // Measures a new point for the From or To line (F5).
+    void OnF5Pressed() override;
+    // F2, F4 and SHIFT+F4 only on the value lines, F5 on the point lines.
     void SetFunctionKeys();
     void OnGetFocusChange(unsigned short event, unsigned long parameter);
 
@@ -117,12 +119,15 @@ private:
     // Makes the child `id` from its controller id when missing and opens it.
     GUI::ControllerC* OpenChild(long id);
     void SetValueFromModel(double bearing, double distance, double distance2);
+    // The measured point goes into the point line the focus was on.
+    void SetPointIdFromSurvey(const StringC& id);
 
     TraverseInputDialogC* m_dialog;
     OBS::ObserverC m_focusObserver;
     GUI::ModelHandlerC m_inverseModel;
     GUI::ModelHandlerC m_lastInverseModel;
     GUI::ModelHandlerC m_modifyValueModel;
+    GUI::ModelHandlerC m_surveyModel;
 };
 
 } // namespace COG

@@ -9,6 +9,9 @@
 #include "COG_IntersectionInput.h"
 #include "COG_IntersectionRecords.h"
 #include "COG_IntersectionResult.h"
+#include "COG_Inverse.h"
+#include "COG_InverseInput.h"
+#include "COG_ModifyValue.h"
 
 #include "CogoJobFixture.h"
 #include "KillSweep.h"
@@ -212,16 +215,7 @@ protected:
     }
     COG::IntersectionControllerC* OpenIntersection()
     {
-        Press({GUI::KEY_PROG});
-        const std::vector<std::string> rows = Utf8(Screen().lines);
-        std::size_t line = rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].find("COGO") != std::string::npos) {
-                line = i;
-            }
-        }
-        EXPECT_LT(line, rows.size()) << Screen().Dump();
-        Press({static_cast<uint16_t>('1' + line), '3'});
+        openFromProgramMenu('3');
         auto* app = dynamic_cast<COG::CogoApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
         auto* screen = app != nullptr ? dynamic_cast<COG::IntersectionControllerC*>(
                                             app->GetController(COG::CogoApplicationC::SLOT_INTERSECTIONS))
@@ -232,13 +226,6 @@ protected:
     static COG::IntersectionInputDialogC* Page(COG::IntersectionControllerC* screen)
     {
         return screen->GetInputPage()->GetDialog();
-    }
-    static void Choose(ABL::DataManagementPointCtrlC* line, const char16_t* id)
-    {
-        line->RefreshList();
-        ASSERT_TRUE(line->SelectedPoint(StringC(id), false)) << Utf8(std::u16string(id));
-        line->GetSubject()->Notify(1, static_cast<unsigned long>(line->GetId()));
-        GUI::PresentationLoopC::ProcessPending();
     }
     static void Enter(COG::IntersectionControllerC* screen, long line, const char* text)
     {
@@ -340,8 +327,8 @@ TEST_F(CogoIntersectionTest, BothSolutionsOfABearingDistanceIntersectionAreStore
         EXPECT_EQ(std::vector<unsigned char>(image.begin() + 18, image.end() - 2),
                   (std::vector<unsigned char>{0x07, 0x02, 0x00}));
     }
-    Choose(page->GetPointDataManagementCtrl(1), u"A");
-    Choose(page->GetPointDataManagementCtrl(2), u"B");
+    choose(page->GetPointDataManagementCtrl(1), u"A");
+    choose(page->GetPointDataManagementCtrl(2), u"B");
     Enter(screen, COG::IntersectionInputDialogC::CCF_BEARING_1, "45");
     Enter(screen, COG::IntersectionInputDialogC::CCF_DISTANCE_2, "30");
     Enter(screen, COG::IntersectionInputDialogC::CCF_OFFSET_1, "2");
@@ -456,6 +443,80 @@ TEST_F(CogoIntersectionTest, EachMethodShowsItsOwnLines)
     }
 }
 
+// The page's keys by focus, the values the inverse (F2), the last inverse
+// list (F4) and the value editor (SHIFT+F4) hand back to the focused line,
+// and a point measured for the focused point line (F5); the focus moves on
+// after each.
+TEST_F(CogoIntersectionTest, TheAuxiliaryScreensHandBackToTheFocusedLine)
+{
+    Store(A);
+    Store(B);
+    const PlaceT C{u"C", 48.0008, 9.5002, 505.0};
+    Store(C);
+    COG::IntersectionControllerC* screen = OpenIntersection();
+    ASSERT_NE(screen, nullptr);
+    COG::IntersectionInputControllerC* input = screen->GetInputPage();
+    COG::IntersectionInputDialogC* page = Page(screen);
+    COG::IntersectionModelC* model = page->GetIntersectionModel();
+    using D = COG::IntersectionInputDialogC;
+    auto enabled = [&](GUI::FncKeys key) { return input->GetFunctionKey(key)->IsEnabled(); };
+
+    ASSERT_EQ(page->GetFocusedId(), D::CCF_POINT_1);
+    EXPECT_EQ(Utf8(Screen().keys[4]), "MEAS");
+    EXPECT_TRUE(enabled(GUI::FK_F5));
+    EXPECT_FALSE(enabled(GUI::FK_F2) || enabled(GUI::FK_F4) || enabled(GUI::FK_SHF4));
+
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(D::CCF_BEARING_1)));
+    EXPECT_TRUE(enabled(GUI::FK_F2) && enabled(GUI::FK_F4) && enabled(GUI::FK_SHF4));
+    EXPECT_FALSE(enabled(GUI::FK_F5));
+    Press({GUI::KEY_F2});
+    auto* inverse = dynamic_cast<COG::InverseControllerC*>(input->GetController(COG::IntersectionInputControllerC::INVERSE_ID));
+    ASSERT_NE(inverse, nullptr) << Screen().Dump();
+    COG::InverseInputDialogC* inversePage = inverse->GetInputPage()->GetDialog();
+    choose(inversePage->GetFromPointDataManagementCtrl(), u"A");
+    choose(inversePage->GetToPointDataManagementCtrl(), u"B");
+    Press({GUI::KEY_F1}); // stores and closes: called by the intersections
+    const auto [nA, eA] = projGrid(A);
+    const auto [nB, eB] = projGrid(B);
+    double bearing = std::atan2(eB - eA, nB - nA);
+    bearing += bearing < 0 ? 2 * std::numbers::pi : 0;
+    EXPECT_EQ(input->GetController(COG::IntersectionInputControllerC::INVERSE_ID), nullptr);
+    EXPECT_NEAR(model->m_bearing1, bearing, 1e-9);
+    EXPECT_EQ(page->GetFocusedId(), D::CCF_OFFSET_1) << "after bearing 1 with offsets";
+
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(D::CCF_BEARING_2)));
+    Press({GUI::KEY_F4});
+    ASSERT_NE(input->GetController(COG::IntersectionInputControllerC::LAST_INVERSE_ID), nullptr) << Screen().Dump();
+    Press({GUI::KEY_F1}); // the one inverse stored
+    EXPECT_NEAR(model->m_bearing2, bearing, 1e-9);
+    EXPECT_EQ(page->GetFocusedId(), D::CCF_OFFSET_2);
+
+    model->m_offset2 = 1.25;
+    page->RefreshControls();
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4});
+    GUI::ControllerC* editor = input->GetController(COG::IntersectionInputControllerC::MODIFY_VALUE_ID);
+    const auto* value = editor != nullptr ? dynamic_cast<COG::ModifyValueModelC*>(editor->GetModel()) : nullptr;
+    ASSERT_NE(value, nullptr) << Screen().Dump();
+    EXPECT_EQ(value->m_sValueKind, COG::ModifyValueModelC::VK_OFFSET);
+    EXPECT_EQ(value->m_dInputValue, 1.25);
+    model->m_offset2 = 0; // what the editor hands back replaces it
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(model->m_offset2, 1.25);
+
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetPointDataManagementCtrl(2)));
+    Press({GUI::KEY_F5});
+    const ABL::SurveyModelC* survey = CogTest::measuringModel(*input);
+    ASSERT_NE(survey, nullptr) << Screen().Dump();
+    EXPECT_EQ(survey->GetSurveyModifier() & 0x1Ful, ABL::SurveyModelC::SM_EndSurvey);
+    CogTest::measured(*input, u"C");
+    EXPECT_EQ(model->m_pointIds[1], StringC(u"C"));
+    EXPECT_EQ(Utf8(page->GetPointDataManagementCtrl(2)->GetSelectedPointStr(false)), "C");
+    EXPECT_EQ(page->GetFocusedId(), D::CCF_BEARING_2) << "after point 2 in method 1";
+
+    Press({GUI::KEY_F5}); // on bearing 2: nothing opens
+    EXPECT_EQ(CogTest::measuringModel(*input), nullptr);
+}
+
 // Method 2 with distance 2 = 0: 5504 with the focus on point 2, nothing opens.
 TEST_F(CogoIntersectionTest, AZeroDistanceIsRefused)
 {
@@ -516,8 +577,8 @@ protected:
         for (int turns = 0; turns < 4 && page->GetMethodFromDialog() != 2; ++turns) {
             Press({GUI::KEY_CURSOR_RIGHT}); // the method kept by the run before may differ
         }
-        Choose(page->GetPointDataManagementCtrl(1), u"A");
-        Choose(page->GetPointDataManagementCtrl(2), u"B");
+        choose(page->GetPointDataManagementCtrl(1), u"A");
+        choose(page->GetPointDataManagementCtrl(2), u"B");
         Enter(screen, COG::IntersectionInputDialogC::CCF_BEARING_1, "45");
         Enter(screen, COG::IntersectionInputDialogC::CCF_DISTANCE_2, "30");
         Press({GUI::KEY_F1});

@@ -138,13 +138,8 @@ protected:
     static void Choose(COG::InverseControllerC* inverse, const char16_t* from, const char16_t* to)
     {
         COG::InverseInputDialogC* page = inverse->GetInputPage()->GetDialog();
-        for (auto [line, id] : {std::pair{page->GetFromPointDataManagementCtrl(), from},
-                                std::pair{page->GetToPointDataManagementCtrl(), to}}) {
-            line->RefreshList();
-            ASSERT_TRUE(line->SelectedPoint(StringC(id), false)) << Utf8(std::u16string(id));
-            line->GetSubject()->Notify(1, static_cast<unsigned long>(line->GetId()));
-        }
-        GUI::PresentationLoopC::ProcessPending();
+        CogTest::choose(page->GetFromPointDataManagementCtrl(), from);
+        CogTest::choose(page->GetToPointDataManagementCtrl(), to);
     }
     static std::string Utf8(const std::u16string& s) { return ScreenTest::Utf8(s); }
     // What a reader of the reopened job finds of an inverse record.

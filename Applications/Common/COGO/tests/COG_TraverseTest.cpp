@@ -182,16 +182,7 @@ protected:
     // PROG, the COGO line, then the traverse item.
     COG::TraverseControllerC* OpenTraverse()
     {
-        Press({GUI::KEY_PROG});
-        const std::vector<std::string> rows = Utf8(Screen().lines);
-        std::size_t line = rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].find("COGO") != std::string::npos) {
-                line = i;
-            }
-        }
-        EXPECT_LT(line, rows.size()) << Screen().Dump();
-        Press({static_cast<uint16_t>('1' + line), '2'});
+        openFromProgramMenu('2');
         COG::CogoApplicationC* app = Cogo();
         auto* traverse = app != nullptr ? dynamic_cast<COG::TraverseControllerC*>(
                                               app->GetController(COG::CogoApplicationC::SLOT_TRAVERSE))
@@ -202,14 +193,6 @@ protected:
     static COG::TraverseInputDialogC* Page(COG::TraverseControllerC* traverse)
     {
         return traverse->GetInputPage()->GetDialog();
-    }
-    // Chooses a point on a point line as its keys do.
-    static void Choose(ABL::DataManagementPointCtrlC* line, const char16_t* id)
-    {
-        line->RefreshList();
-        ASSERT_TRUE(line->SelectedPoint(StringC(id), false)) << Utf8(std::u16string(id));
-        line->GetSubject()->Notify(1, static_cast<unsigned long>(line->GetId()));
-        GUI::PresentationLoopC::ProcessPending();
     }
     // Types a value into a line of the page.
     static void Enter(COG::TraverseControllerC* traverse, long line, const char* text)
@@ -314,7 +297,7 @@ TEST_F(CogoTraverseTest, ContinuedLegsAndSideShotsAreStoredWithTheirRecords)
     EXPECT_EQ(model->m_method, COG::TraverseModelC::METHOD_AZIMUTH);
     EXPECT_EQ(model->m_activeControl, COG::TraverseInputDialogC::CCF_FROM);
     EXPECT_EQ(Page(traverse)->GetFocusedId(), COG::TraverseInputDialogC::CCF_FROM) << "the focus starts on From";
-    Choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
+    choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
 
     struct StepT {
         const char* key;       // F1 continue, F3 side shot
@@ -432,8 +415,8 @@ TEST_F(CogoTraverseTest, TheAngleMethodTurnsFromTheBacksight)
         EXPECT_EQ(std::vector<unsigned char>(image.begin() + 18, image.end() - 2),
                   (std::vector<unsigned char>{0x07, 0x01, 0x00}));
     }
-    Choose(page->GetFromPointDataManagementCtrl(), u"A");
-    Choose(page->GetToPointDataManagementCtrl(), u"B");
+    choose(page->GetFromPointDataManagementCtrl(), u"A");
+    choose(page->GetToPointDataManagementCtrl(), u"B");
     const auto [na, ea] = Grid(A);
     const auto [nb, eb] = Grid(B);
     const double backsight = std::fmod(std::atan2(eb - ea, nb - na) + 2 * PI, 2 * PI);
@@ -462,6 +445,43 @@ TEST_F(CogoTraverseTest, TheAngleMethodTurnsFromTheBacksight)
     // The backsight from the new From point P1 to B.
     const double p1b = std::fmod(std::atan2(eb - x[0].second, nb - x[0].first) + 2 * PI, 2 * PI);
     EXPECT_NEAR(model->m_azimuth, p1b, 1e-9);
+}
+
+// F5 on the From line of the angle method measures a new From point (the
+// survey screen 114 as child 5005, bit 0x1 with the settings' survey
+// option); the focus then moves to To. F5 is offered on the point lines only.
+TEST_F(CogoTraverseTest, F5MeasuresANewPointForTheFocusedPointLine)
+{
+    Store(A);
+    Store(B);
+    COG::TraverseControllerC* traverse = OpenTraverse();
+    ASSERT_NE(traverse, nullptr);
+    COG::TraverseInputControllerC* input = traverse->GetInputPage();
+    COG::TraverseInputDialogC* page = Page(traverse);
+    COG::TraverseModelC* model = page->GetTraverseModel();
+    page->GetConfigModel()->m_bSurveyModifierBit0 = true;
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(COG::TraverseInputDialogC::CCF_METHOD)));
+    Press({GUI::KEY_CURSOR_RIGHT}); // the angle method
+    ASSERT_EQ(page->GetMethodFromDialog(), COG::TraverseModelC::METHOD_ANGLE);
+    EXPECT_FALSE(input->GetFunctionKey(GUI::FK_F5)->IsEnabled()) << "on the method line";
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetFromPointDataManagementCtrl()));
+    EXPECT_TRUE(input->GetFunctionKey(GUI::FK_F5)->IsEnabled());
+    EXPECT_EQ(Utf8(Screen().keys[4]), "MEAS");
+
+    Press({GUI::KEY_F5});
+    const ABL::SurveyModelC* survey = CogTest::measuringModel(*input);
+    ASSERT_NE(survey, nullptr) << Screen().Dump();
+    EXPECT_EQ(survey->GetSurveyModifier() & 0x1Ful, ABL::SurveyModelC::SM_EndSurvey | 0x1ul);
+    const PlaceT C{u"C", 48.005, 9.505, 510.0};
+    Store(C);
+    CogTest::measured(*input, u"C");
+    EXPECT_EQ(model->m_fromId, StringC(u"C"));
+    EXPECT_EQ(Utf8(page->GetFromPointDataManagementCtrl()->GetSelectedPointStr(false)), "C");
+    EXPECT_EQ(page->GetFocusedId(), COG::TraverseInputDialogC::CCF_TO) << "the angle method's next line";
+
+    Press({GUI::KEY_F5, GUI::KEY_ESC}); // back without a point
+    EXPECT_EQ(CogTest::measuringModel(*input), nullptr);
+    EXPECT_EQ(model->m_fromId, StringC(u"C"));
 }
 
 // A job of one point proposes it as From and To; a job without points
@@ -567,7 +587,7 @@ TEST_F(CogoTraverseTest, AStoreUnderAMeasuredIdIsAveraged)
         SCOPED_TRACE(c.beyond);
         COG::TraverseControllerC* traverse = OpenTraverse();
         ASSERT_NE(traverse, nullptr);
-        Choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
+        choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
         char azimuth[32];
         std::snprintf(azimuth, sizeof azimuth, "%.6f", std::fmod(std::atan2(en - ea, nn - na) / DEG + 360, 360));
         char distance[32];
@@ -606,7 +626,7 @@ TEST_F(CogoTraverseTest, TheShownPointIsHandedToStakeOut)
     Store(A);
     COG::TraverseControllerC* traverse = OpenTraverse();
     ASSERT_NE(traverse, nullptr);
-    Choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
+    choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
     Enter(traverse, COG::TraverseInputDialogC::CCF_AZIMUTH, "60");
     Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, "40");
     Press({GUI::KEY_F1});
@@ -708,7 +728,7 @@ protected:
         if (screen == nullptr) {
             return;
         }
-        Choose(Page(screen)->GetFromPointDataManagementCtrl(), u"A");
+        choose(Page(screen)->GetFromPointDataManagementCtrl(), u"A");
         Enter(screen, COG::TraverseInputDialogC::CCF_AZIMUTH, "45");
         Enter(screen, COG::TraverseInputDialogC::CCF_HORIZ_DIST, "20");
         Press({GUI::KEY_F1});

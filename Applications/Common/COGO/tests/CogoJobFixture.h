@@ -12,12 +12,17 @@
 #include "CVT_Transformation.h"
 #include "CVT_TransformationParam.h"
 #include "CVT_TransformationSet.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_SurveyModel.h"
 #include "appframe/ABL_SystemState.h"
 #include "appframe/tests/AblJobFixture.h"
 #include "appframe/tests/AblPointStore.h"
 #include "testsupport/TestSupport.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Keys.h"
 #include "uikit/GUI_MessageDialog.h"
+#include "uikit/tests/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -83,6 +88,49 @@ inline std::optional<std::string> peer(const std::vector<std::string>& args)
     return TestSupport::readText(out);
 }
 
+// Chooses a point on a point line as its keys do: the line tells its
+// observers.
+inline void choose(ABL::DataManagementPointCtrlC* line, const char16_t* id)
+{
+    line->RefreshList();
+    ASSERT_TRUE(line->SelectedPoint(StringC(id), false)) << ScreenTest::Utf8(std::u16string(id));
+    line->GetSubject()->Notify(1, static_cast<unsigned long>(line->GetId()));
+    GUI::PresentationLoopC::ProcessPending();
+}
+
+// From the desktop: PROG, the COGO line, then the calculations' menu item
+// `item` ('1' the first).
+inline void openFromProgramMenu(char item)
+{
+    ScreenTest::Keys::Press({GUI::KEY_PROG});
+    const GUI::ScreenTextT screen = GUI::DesktopC::Instance()->GetScreenText();
+    std::size_t line = screen.lines.size();
+    for (std::size_t i = 0; i < screen.lines.size(); ++i) {
+        if (ScreenTest::Utf8(screen.lines[i]).find("COGO") != std::string::npos) {
+            line = i;
+        }
+    }
+    ASSERT_LT(line, screen.lines.size()) << screen.Dump();
+    ScreenTest::Keys::Press({static_cast<uint16_t>('1' + line), static_cast<uint16_t>(item)});
+}
+
+// The survey model of an input page's measuring screen (child 5005), null
+// while none is open.
+inline ABL::SurveyModelC* measuringModel(const GUI::ControllerC& page)
+{
+    const GUI::ControllerC* screen = page.GetController(5005);
+    return screen != nullptr ? dynamic_cast<ABL::SurveyModelC*>(screen->GetModel()) : nullptr;
+}
+
+// The measuring screen closes as it does once it stored point `id`.
+inline void measured(GUI::ControllerC& page, const char16_t* id)
+{
+    ABL::SurveyModelC* model = measuringModel(page);
+    ASSERT_NE(model, nullptr) << "no measuring screen";
+    model->SetPointId(StringC(id), false);
+    ASSERT_TRUE(page.GetController(5005)->Close(1, false));
+    GUI::PresentationLoopC::ProcessPending();
+}
 
 class CogoJobTest : public GBL::TEST::ConfigScreenFixture {
 protected:
