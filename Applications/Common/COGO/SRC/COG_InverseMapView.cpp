@@ -1,16 +1,13 @@
 #include "COG_InverseMapView.h"
 
 #include "COG_Inverse.h"
+#include "COG_MapPlaces.h"
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbTechnicalPoint.h"
-#include "GMP_CoordSysDef.h"
-#include "GMP_GeoTransformationSet.h"
 #include "GMP_Point3D.h"
 #include "GMP_Result.h"
-#include "GMP_SpatialReference.h"
-#include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_GraphicsSimpleElement.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_Desktop.h"
@@ -26,27 +23,6 @@ namespace {
 constexpr int IMV_ARROW_STYLE = 4;
 constexpr int IMV_ARROW_POSITION = 2;
 constexpr unsigned long IMV_NO_REDRAW = 2;
-
-// A point of the job in the active system's grid, or the map's own when
-// the system has none; nothing when it cannot be placed there.
-std::optional<GMP::Point3DC> placeOf(const ODM::DbTechnicalPointRefC& point, const GUI::MapViewC* view)
-{
-    GMP::Point3DC place;
-    if (point.IsNull() || !ABL::DBCommonFunctionsC::MapTechPoint2GeoPoint(point, place)) {
-        return std::nullopt;
-    }
-    const GMP::RefCountPtrC<GMP::CoordSysDefI> system = GMP::GetActiveCoordSysDef();
-    GMP::RefCountPtrC<GMP::SpatialReferenceC> frame = system ? system->GetSpatialReference() : nullptr;
-    const GMP::GeoTransformationSetC* set = system ? system->GetGeoTransformationSet() : nullptr;
-    if (!frame || frame->GetType() != GMP::SpatialReferenceC::eProjected) {
-        frame = view != nullptr ? view->GetSpatialReference() : nullptr;
-    }
-    const GMP::GeoTransformationSetC none;
-    if (!frame || GMP::Failed(place.Project(frame, set != nullptr ? *set : none))) {
-        return std::nullopt;
-    }
-    return place;
-}
 
 } // namespace
 
@@ -135,8 +111,8 @@ void InverseMapViewControllerC::RefreshApplicationData()
     try {
         ABL::TransactionManagerC transaction;
         transaction.Begin(true, false);
-        from = placeOf(model->m_from, GetMapView());
-        to = placeOf(model->m_to, GetMapView());
+        from = MapPlaceOf(model->m_from, GetMapView());
+        to = MapPlaceOf(model->m_to, GetMapView());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
         UTL::LogManagementC::Log("COG_Inverse", __LINE__, 100, "DB error: %s\n", error.what());

@@ -6,6 +6,7 @@
 #include "COG_ElementRecords.h"
 #include "COG_JobPoints.h"
 #include "COG_LineCalcsInput.h"
+#include "COG_LineCalcsMapView.h"
 #include "COG_LineCalcsResult.h"
 #include "COG_RunRecord.h"
 #include "COG_Segmentation.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr unsigned short LC_TOK_TITLE = 106;
 constexpr unsigned short LC_TOK_INPUT_TAB = 40;
+constexpr unsigned short LC_TOK_MAP_TAB = 41;
 constexpr unsigned short LC_TOK_CALC = 45;
 constexpr unsigned short LC_TOK_TASK = 105;
 constexpr unsigned short LC_TOK_STORED = 123;
@@ -64,10 +66,34 @@ LineCalcsControllerC::LineCalcsControllerC() : m_input(new LineCalcsInputControl
     if (!AddPage(m_input, LC_TOK_INPUT_TAB)) {
         delete m_input;
         m_input = nullptr;
+        return;
+    }
+    m_map = new LineCalcsMapViewControllerC;
+    (void)m_map->SetModel(model); // a map takes the screen's model
+    if (!AddPage(m_map, LC_TOK_MAP_TAB)) {
+        delete m_map;
+        m_map = nullptr;
     }
 }
 
 LineCalcsControllerC::~LineCalcsControllerC() = default;
+
+void LineCalcsControllerC::OnTabChange(unsigned char newIndex, unsigned char oldIndex)
+{
+    GUI::TabbedControllerC::OnTabChange(newIndex, oldIndex);
+    if (m_input == nullptr || m_map == nullptr) {
+        return;
+    }
+    if (newIndex == TAB_MAP) {
+        if (m_input->Validate() == LC_OK) {
+            (void)CalcLinePoint(false); // the map draws what could be computed
+        }
+        m_map->SetActiveControl(m_input->GetDialog()->GetFocusedId());
+        m_map->OnMapActivated();
+    } else if (newIndex == TAB_INPUT && oldIndex == TAB_MAP) {
+        m_input->GetDialog()->RefreshControls();
+    }
+}
 
 bool LineCalcsControllerC::SetModel(GUI::ModelC* model)
 {

@@ -6,7 +6,8 @@
 // station and offset), task 1 the point at a station and offset; task 2,
 // offered last on the task line, hands the line to the segmentation
 // (COG_Segmentation.h). F1 computes and opens the result screen (child
-// 5011) or the segmentation (child 3).
+// 5011) or the segmentation (child 3). The second tab is the line's map
+// (COG_LineCalcsMapView.h), computed from the inputs when it is shown.
 //
 // The line is computed on the local grid positions of the active system
 // (the points' job positions converted); a point the system cannot convert
@@ -31,6 +32,7 @@
 namespace COG {
 
 class LineCalcsInputControllerC;
+class LineCalcsMapViewControllerC;
 class SegmentationModelC;
 
 class LineCalcsModelC : public CogoModelC {
@@ -95,10 +97,14 @@ public:
     LineCalcsModelC* GetLineCalcsModel() const { return dynamic_cast<LineCalcsModelC*>(GetModel()); }
     SegmentationModelC* GetSegmentationModel() const;
     LineCalcsInputControllerC* GetInputPage() const { return m_input; }
+    LineCalcsMapViewControllerC* GetMapPage() const { return m_map; }
+    static constexpr int TAB_INPUT = 0;
+    static constexpr int TAB_MAP = 1;
 
     void OnControllerActivated() override;
     void OnControllerClosed(long code) override;
     void OnActiveControllerClosed(long id, long code) override;
+    void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
     void OnF1Pressed() override;
     void OnSHF2Pressed() override;
 
@@ -126,6 +132,7 @@ private:
     void StartNextRun();
 
     LineCalcsInputControllerC* m_input;
+    LineCalcsMapViewControllerC* m_map = nullptr;
     GUI::ModelHandlerC m_segmentation;
 };
 

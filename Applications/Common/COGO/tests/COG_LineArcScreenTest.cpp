@@ -11,11 +11,13 @@
 #include "COG_ElementRecords.h"
 #include "COG_LineCalcs.h"
 #include "COG_LineCalcsInput.h"
+#include "COG_LineCalcsMapView.h"
 #include "COG_LineCalcsResult.h"
 #include "COG_Segmentation.h"
 
 #include "CogoJobFixture.h"
 #include "KillSweep.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbApplication.h"
@@ -157,10 +159,14 @@ protected:
         }
         ASSERT_EQ(line->GetComboBoxCtrl()->GetSelectedId(), id) << Screen().Dump();
     }
+    // A value typed into `line`; a leading '-' is the +/- key after it.
     static void Enter(GUI::StandardDialogC* page, GUI::BaseCtrlC* line, const char* text)
     {
         ASSERT_TRUE(page->SetFocusCtrl(line));
-        Type(text);
+        Type(text[0] == '-' ? text + 1 : text);
+        if (text[0] == '-') {
+            Press({GUI::KEY_PLUS_MINUS});
+        }
         Press({GUI::KEY_ENTER});
     }
     void Reopen()
@@ -597,6 +603,63 @@ TEST_F(CogoElementTest, ArcRefusalsShowTheirMessages)
     ASSERT_EQ(messages.size(), before + 1);
     EXPECT_NE(messages.back().find("straight line"), std::string::npos) << messages.back();
     EXPECT_EQ(screen->GetController(COG::ArcCalcsControllerC::RESULT_ID), nullptr);
+}
+
+// The line's map: an offset point 3 m past the end of S to E draws the
+// arrowed line, the dashed extension of 3 m beyond E and the dashed offset
+// line from the foot; -5 m extends 5 m back from S; a station on the line
+// draws no extension and a plain offset line. Picks with the cursor and
+// ENTER take the start and the end point in turn, prompting for each.
+TEST_F(CogoElementTest, TheLineMapDrawsTheExtensionAndPicksThePoints)
+{
+    const double n0 = 5318000.0, e0 = 537000.0;
+    StoreGrid(u"S", n0, e0, 100.0, 0);
+    StoreGrid(u"E", n0 + 30.0, e0 + 40.0, 100.0, 0);
+    COG::LineCalcsControllerC* screen = OpenLine();
+    ASSERT_NE(screen, nullptr);
+    COG::LineCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+    using D = COG::LineCalcsInputDialogC;
+    Select(page, page->GetLine(D::CCF_TASK), COG::LineCalcsModelC::TASK_OFFSET_POINT);
+    Select(page, page->GetLine(D::CCF_METHOD), COG::LineCalcsModelC::METHOD_TWO_POINTS);
+    Choose(page->GetPointLine(D::CCF_START), u"S");
+    Choose(page->GetPointLine(D::CCF_END), u"E");
+    Enter(page, page->GetLine(D::CCF_DELTA_LINE), "53");
+    Enter(page, page->GetLine(D::CCF_DELTA_OFFSET), "8");
+    ASSERT_TRUE(screen->SelectPage(COG::LineCalcsControllerC::TAB_MAP));
+    GUI::PresentationLoopC::ProcessPending();
+    COG::LineCalcsMapViewControllerC* map = screen->GetMapPage();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Utf8(Screen().message), "Choose the start point") << Screen().Dump();
+    // The map's frame has a scale of its own: lengths are held in the
+    // line's measure (50 m).
+    const double scale = map->GetLine().GetLength() / 50.0;
+    EXPECT_NEAR(scale, 1.0, 1e-3);
+    EXPECT_NEAR(map->GetExtension().GetLength() / scale, 3.0, 1e-6) << "3 m past the end";
+    EXPECT_NEAR(map->GetOffsetLine().GetLength() / scale, 8.0, 1e-6);
+    EXPECT_TRUE(map->IsOffsetDashed());
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4}); // fits the drawing
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/COGO/tests/data/line-map-extension.bmp.gz"), "line-map-extension");
+
+    for (const auto& [along, extension, dashed] :
+         {std::tuple<const char*, double, bool>{"-5", 5.0, true}, {"20", 0.0, false}}) {
+        SCOPED_TRACE(along);
+        ASSERT_TRUE(screen->SelectPage(COG::LineCalcsControllerC::TAB_INPUT));
+        Enter(page, page->GetLine(D::CCF_DELTA_LINE), along);
+        ASSERT_TRUE(screen->SelectPage(COG::LineCalcsControllerC::TAB_MAP));
+        EXPECT_NEAR(map->GetExtension().IsEmpty() ? 0.0 : map->GetExtension().GetLength() / scale, extension, 1e-6);
+        EXPECT_EQ(map->IsOffsetDashed(), dashed);
+    }
+    // Picks: the start, then the end point.
+    EXPECT_EQ(map->GetActiveControl(), D::CCF_START) << "from the distance line the start point is picked";
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_ENTER});
+    const StringC first = screen->GetLineCalcsModel()->m_strStartPointId;
+    EXPECT_EQ(map->GetActiveControl(), D::CCF_END);
+    EXPECT_EQ(Utf8(Screen().message), "Choose the end point");
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_ENTER});
+    EXPECT_EQ(map->GetActiveControl(), D::CCF_START);
+    EXPECT_FALSE(screen->GetLineCalcsModel()->m_strEndPointId.IsEmpty());
+    EXPECT_FALSE(first.IsEmpty());
 }
 
 } // namespace CogLineArcScreenTests
