@@ -3,10 +3,12 @@
 #include "WYM_ConfigContainer.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
+#include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_RoadModel.h"
 #include "WYM_SetoutData.h"
+#include "WYM_SetoutMethod.h"
 #include "WYM_SetoutModel.h"
 #include "WYM_SetoutValueIds.h"
 #include "WYM_Stringline.h"
@@ -505,7 +507,7 @@ long LayerC::ProjectPointToCentreline(SetoutCentrelineDataC& block, bool checkWi
         (void)block.GetPt3D(SV_PROJ_POINT, point);
         ChainageC chainage;
         DoubleC offset, direction, grade;
-        const long code = centreline->ProjectPointToCurve(point, projected, block.GetStoredCorridor(), &chainage,
+        const long code = centreline->ProjectPointToCurve(point, projected, block.GetProjectionCorridor(), &chainage,
                                                           &offset, &direction, &grade, extend, skipCurrentSegment);
         (void)block.SetChainage(SV_CUR_CHAINAGE, chainage);
         (void)block.SetPt3D(SV_CTL_POINT, projected);
@@ -779,6 +781,293 @@ void LayerC::CrossSectionAddReferencePoint(CrossSectionC* section, const DoubleC
     if (section != nullptr && IsValidValue(&offset, &height)) {
         section->AddEnd(offset, height, CrossSectionPointC::SYM_REFERENCE, CrossSectionPointC::LW_NONE, 0, true);
     }
+}
+
+} // namespace WYM
+
+namespace WYM {
+
+bool LayerC::GetNextValidCutString(long index, long& out) const
+{
+    const long count = static_cast<long>(m_data->stringlines.size());
+    for (long i = index + 1; i < count; ++i) {
+        if (m_data->stringlines[static_cast<std::size_t>(i)]->GetCutOff().IsValid()) {
+            out = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+StringlineC* LayerC::GetStringByNumberFromEdge(unsigned long n, bool fromLeft)
+{
+    if (n == 0 || AreSequenceNumbersValid()) {
+        return nullptr;
+    }
+    SortStringlines();
+    unsigned long counted = 0;
+    const auto& lines = m_data->stringlines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        StringlineC* s = lines[fromLeft ? i : lines.size() - 1 - i].get();
+        if (s->GetCutOff().IsValid() && ++counted == n) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+StringlineC* LayerC::GetAdjacentStringline(const StringlineC* stringline, bool toLeft)
+{
+    if (stringline == nullptr || AreSequenceNumbersValid()) {
+        return nullptr;
+    }
+    SortStringlines();
+    const double offset = const_cast<StringlineC*>(stringline)->GetCutOff().GetDbl();
+    const auto& lines = m_data->stringlines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        StringlineC* s = lines[toLeft ? lines.size() - 1 - i : i].get();
+        if (!s->GetCutOff().IsValid()) {
+            continue;
+        }
+        if (toLeft ? s->GetCutOff().GetDbl() < offset : s->GetCutOff().GetDbl() > offset) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+long LayerC::GetEdgeStringSequenceNo(bool left)
+{
+    SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
+    if (model == nullptr) {
+        return LR_OBJECT_MISSING;
+    }
+    if (!AreSequenceNumbersValid()) {
+        return 0;
+    }
+    const unsigned long highest = GetHighestSequenceNumber();
+    if (highest == 0) {
+        return left ? 1 : 0;
+    }
+    const ChainageC current = model->GetChainage(SV_CUR_CHAINAGE);
+    StringlineC* lastTried = nullptr;
+    for (unsigned long i = 0; i < highest; ++i) {
+        const unsigned long number = left ? i + 1 : highest - i;
+        StringlineC* s = GetStringlineBySequenceNo(number);
+        if (s == nullptr) {
+            continue;
+        }
+        lastTried = s;
+        if (s->ExistsAtChainage(current)) {
+            CutLayerStrings(model->GetLine(SV_CUT_LINE), current, s->GetUniqueId(), false, nullptr);
+            return static_cast<long>(number);
+        }
+    }
+    if (lastTried != nullptr) {
+        CutLayerStrings(model->GetLine(SV_CUT_LINE), current, lastTried->GetUniqueId(), false, nullptr);
+    }
+    return left ? static_cast<long>(highest + 1) : 0;
+}
+
+bool LayerC::StringsAreConsectutive(const StringlineC* first, const StringlineC* second)
+{
+    if (first == nullptr || second == nullptr) {
+        return false;
+    }
+    const unsigned long a = first->GetSequenceNumber(), b = second->GetSequenceNumber();
+    if (b == a + 1) {
+        return true;
+    }
+    const SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
+    if (model == nullptr) {
+        return false;
+    }
+    const ChainageC current = model->GetChainage(SV_CUR_CHAINAGE);
+    for (unsigned long n = std::min(a, b) + 1; n < std::max(a, b); ++n) {
+        StringlineC* between = GetStringlineBySequenceNo(n);
+        if (between != nullptr && between->GetInLayerSurface() && between->ExistsAtChainage(current)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void LayerC::ShowOutOfRange() const
+{
+    const ProjectConfigModelC* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
+    StringlineC* centreline = m_data->centreline;
+    if (project == nullptr || centreline == nullptr) {
+        return;
+    }
+    const long format = project->GetDistanceDisplayFormat();
+    ShowTextMessage(6603, 435,
+                    GUI::EditDistanceCtrlC::Value2String(centreline->GetStartStation().GetChainage().GetDbl(), true, format),
+                    GUI::EditDistanceCtrlC::Value2String(centreline->GetEndStation().GetChainage().GetDbl(), true, format),
+                    2);
+}
+
+bool LayerC::IncrementStation(ChainageC& chainage, const DoubleC& increment)
+{
+    StringlineC* centreline = m_data->centreline;
+    if (!chainage.IsValid() || centreline == nullptr || !increment.IsValid()) {
+        return false;
+    }
+    const double inc = increment.GetDbl();
+    if (inc == 0.0) {
+        return true;
+    }
+    const double a = chainage.GetDistance().GetDbl();
+    const double length = centreline->GetLength().GetDbl();
+    if ((inc < 0 && a < 0.0001) || (inc > 0 && length - a < 0.0001)) {
+        return false;
+    }
+    const DoubleC t = centreline->GetDistToTangent(inc > 0 ? StringlineC::DT_AHEAD : StringlineC::DT_BEHIND, a);
+    SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
+    if (!t.IsValid() || model == nullptr) {
+        return false;
+    }
+    ChainageC start = model->GetChainage(SV_START_CHAINAGE);
+    const double g = centreline->GetDistance(start).GetDbl();
+    model->SetChainage(SV_START_CHAINAGE, start);
+    double f = GetNextGridStation(a, g, inc);
+    if (inc < 0 && a - f > std::fabs(inc)) {
+        f += std::fabs(inc);
+    }
+    double target = f;
+    const double tangentPoint = a + t.GetDbl();
+    if ((inc > 0 && tangentPoint < f) || (inc < 0 && tangentPoint > f)) {
+        const ProjectConfigModelC* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
+        if (project == nullptr) {
+            return false;
+        }
+        ChainageC atTangent;
+        (void)GetChainage(atTangent, tangentPoint);
+        RoadMessageT message;
+        message.messageType = 3;
+        message.titleToken = 6609;
+        (void)message.text.Format(StringC(ROADS_TEXT_APP, 546),
+                                  GUI::EditDistanceCtrlC::Value2String(atTangent.GetChainage().GetDbl(), true,
+                                                                       project->GetDistanceDisplayFormat()));
+        message.resultMask = 12;
+        if (RunRoadMessage(message).result == GUI::MessageDialogC::MBR_YES) {
+            target = inc > 0 ? tangentPoint - 0.0001 : tangentPoint + 0.0001;
+        }
+    }
+    return GetChainage(chainage, target);
+}
+
+bool LayerC::IncrementChainage(ChainageC& chainage, const DoubleC& increment, bool showMessage)
+{
+    StringlineC* centreline = m_data->centreline;
+    if (centreline == nullptr || !increment.IsValid() || !chainage.IsChainageValid() || !chainage.IsScopeIdValid()) {
+        return false;
+    }
+    const double inc = increment.GetDbl();
+    if (inc == 0.0) {
+        return true;
+    }
+    const DoubleC d = centreline->GetDistance(chainage);
+    if (!d.IsValid()) {
+        return false;
+    }
+    const double length = centreline->GetLength().GetDbl();
+    const bool leaves = (inc < 0 && d.GetDbl() < std::fabs(inc)) || (inc > 0 && std::fabs(length - d.GetDbl()) < inc);
+    if (!leaves) {
+        return GetChainage(chainage, d.GetDbl() + inc);
+    }
+    if (showMessage) {
+        ShowOutOfRange();
+    }
+    return false;
+}
+
+long LayerC::IncrementDefinedStation()
+{
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    if (configs->IsCheckSetoutActive()) {
+        return LR_OK;
+    }
+    SetoutModelC* model = configs->GetActiveSetoutModel();
+    if (model == nullptr || GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG) == nullptr ||
+        m_data->centreline == nullptr) {
+        return LR_OBJECT_MISSING;
+    }
+    ChainageC defined = model->GetChainage(SV_DEF_CHAINAGE);
+    if (!IncrementStation(defined, model->GetDouble(SV_CHAINAGE_INC))) {
+        ShowOutOfRange();
+        defined = model->GetChainage(SV_LAST_DEF_CHAINAGE);
+    }
+    model->SetChainage(SV_DEF_CHAINAGE, defined);
+    SetoutMethodI* method = configs->GetActiveSetoutMethod();
+    if (method == nullptr) {
+        return LR_OBJECT_MISSING;
+    }
+    const long code = method->SetDefCoordsToDefChainage();
+    if (code != LR_OK) {
+        ShowOutOfRange();
+        model->SetChainage(SV_DEF_CHAINAGE, model->GetChainage(SV_LAST_DEF_CHAINAGE));
+        return code;
+    }
+    model->GetSubject()->Notify(SV_DEF_CHAINAGE, 0);
+    model->SetChainage(SV_LAST_DEF_CHAINAGE, defined);
+    return LR_OK;
+}
+
+long LayerC::DecrementDefinedStation()
+{
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    if (GetRegisteredModel<RoadModelC>(MODEL_ROAD) == nullptr) {
+        return LR_OBJECT_MISSING;
+    }
+    if (configs->IsCheckSetoutActive()) {
+        return LR_OK;
+    }
+    SetoutModelC* model = configs->GetActiveSetoutModel();
+    if (model == nullptr) {
+        return LR_OBJECT_MISSING;
+    }
+    model->SetDouble(SV_CHAINAGE_INC, -model->GetDouble(SV_CHAINAGE_INC));
+    const long code = IncrementDefinedStation();
+    model->SetDouble(SV_CHAINAGE_INC, -model->GetDouble(SV_CHAINAGE_INC));
+    return code;
+}
+
+long LayerC::EqualiseDefinedStation()
+{
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    SetoutModelC* model = configs->GetActiveSetoutModel();
+    if (GetRegisteredModel<RoadModelC>(MODEL_ROAD) == nullptr) {
+        return LR_OBJECT_MISSING;
+    }
+    if (configs->IsCheckSetoutActive()) {
+        return LR_OK;
+    }
+    if (model == nullptr) {
+        return LR_OBJECT_MISSING;
+    }
+    const Pt3DC measured = model->GetPt3D(SV_MEAS_POS);
+    if (!measured.IsValid()) {
+        return LR_POSITION_INVALID;
+    }
+    SetoutCentrelineDataC block;
+    (void)block.SetPt3D(SV_PROJ_POINT, measured);
+    const long projected = ProjectPointToCentreline(block, true, false, false);
+    if (projected != LR_OK) {
+        return projected;
+    }
+    ChainageC current;
+    (void)block.GetChainage(SV_CUR_CHAINAGE, current);
+    model->SetChainage(SV_DEF_CHAINAGE, current);
+    SetoutMethodI* method = configs->GetActiveSetoutMethod();
+    if (method == nullptr) {
+        return LR_OBJECT_MISSING;
+    }
+    const long code = method->SetDefCoordsToDefChainage();
+    if (code == LR_OK) {
+        model->GetSubject()->Notify(SV_DEF_CHAINAGE, 0);
+        method->OnRoadModelChanged(EV_NEW_POSITION, 0);
+    }
+    return code;
 }
 
 } // namespace WYM

@@ -97,6 +97,15 @@ public:
     unsigned long GetHighestSequenceNumber();
     bool AreSequenceNumbersValid();
     unsigned long GetClosestCutString(const DoubleC& offset, const DoubleC& height, bool onlyInSurface) const;
+    // These four work on the offset order, so only without valid sequence
+    // numbers (null otherwise).
+    StringlineC* GetStringByNumberFromEdge(unsigned long n, bool fromLeft);
+    StringlineC* GetAdjacentStringline(const StringlineC* stringline, bool toLeft);
+    // The outermost stringline by sequence number that exists at the current
+    // chainage (cut with the set-out model's cut line); without valid
+    // sequence numbers the answer is 0 and its caller counts from the edge.
+    long GetEdgeStringSequenceNo(bool left);
+    bool StringsAreConsectutive(const StringlineC* first, const StringlineC* second);
 
     [[nodiscard]] bool InitialiseStationing();
     [[nodiscard]] bool GetStationingInfo(double& start, double& end, double& smallest, double& largest) const;
@@ -104,6 +113,14 @@ public:
     [[nodiscard]] bool GetDistance(ChainageC& chainage, double* out) const;
     [[nodiscard]] bool GetScopes(std::vector<ScopeT>& scopes, const ChainageC& chainage) const;
     CheckChainageResultT CheckChainage(ChainageC& chainage) const;
+    // To the next station of the grid of step `increment` from the set-out
+    // model's start chainage, asking whether to stop at a tangent point
+    // that comes first.
+    [[nodiscard]] bool IncrementStation(ChainageC& chainage, const DoubleC& increment);
+    [[nodiscard]] bool IncrementChainage(ChainageC& chainage, const DoubleC& increment, bool showMessage);
+    [[nodiscard]] long IncrementDefinedStation();
+    [[nodiscard]] long DecrementDefinedStation();
+    [[nodiscard]] long EqualiseDefinedStation();
 
     [[nodiscard]] long CoordsFromCentreline(Pt3DC& point, ChainageC& chainage, const DoubleC& offset,
                                             GMP::LineC* tangent, GMP::CurveC::SegmentExtension extension);
@@ -126,8 +143,10 @@ public:
 protected:
     void SortStringlines();
     bool AreStringlinesSortedCorrectly() const;
+    [[nodiscard]] bool GetNextValidCutString(long index, long& out) const;
 
 private:
+    void ShowOutOfRange() const;
     struct DataC;
     std::unique_ptr<DataC> m_data;
 };

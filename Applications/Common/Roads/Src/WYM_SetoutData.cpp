@@ -188,11 +188,11 @@ bool SetoutCentrelineDataC::GetDouble(long id, DoubleC& out) const
     return SetoutValueTableC::GetDouble(id, out);
 }
 
-DoubleC SetoutCentrelineDataC::GetStoredCorridor() const
+DoubleC SetoutCentrelineDataC::GetProjectionCorridor() const
 {
     DoubleC stored;
     (void)SetoutValueTableC::GetDouble(SV_HZ_CORRIDOR, stored);
-    return stored;
+    return stored.IsValid() ? stored : GetHzWorkingCorridor();
 }
 
 SetoutCoordinateDataC::SetoutCoordinateDataC() : SetoutValueTableC(3)

@@ -112,9 +112,10 @@ class SetoutCentrelineDataC : public SetoutValueTableC {
 public:
     SetoutCentrelineDataC();
     // 50 reads the working corridor of the active road configuration; the
-    // stored value is read only by the layer's projection (GetStoredCorridor).
+    // stored value is read only by the layer's projection, which takes the
+    // working corridor when none was stored (GetProjectionCorridor).
     bool GetDouble(long id, DoubleC& out) const override;
-    DoubleC GetStoredCorridor() const;
+    DoubleC GetProjectionCorridor() const;
 };
 
 class SetoutCoordinateDataC : public SetoutValueTableC {

@@ -1,7 +1,6 @@
 #include "WYM_Stringline.h"
 
 #include "WYM_Layer.h"
-#include "WYM_RoadFunctions.h"
 #include "WYM_SetoutData.h"
 #include "WYM_SetoutValueIds.h"
 
@@ -845,7 +844,6 @@ bool StringlineC::SetupStationing()
         }
         SetoutCentrelineDataC block;
         block.SetPt3D(SV_PROJ_POINT, Pt3DC(point->GetX(), point->GetY(), nullptr));
-        block.SetDouble(SV_HZ_CORRIDOR, GetHzWorkingCorridor());
         const long code = d.layer->ProjectPointToCentreline(block, false, true, false);
         if (code != SL_OK) {
             return false;

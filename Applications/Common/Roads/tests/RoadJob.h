@@ -69,6 +69,9 @@ protected:
     void SetUp() override
     {
         ABL::MessageAnswersC::SetHeadless(true);
+        ABL::MessageAnswersC::Clear();
+        // Every throttle runs on the test's clock.
+        WYM::SetTimeOfDayClock([this] { return m_now; });
         m_work = (m_dir / "work").string();
         ASSERT_TRUE(m_connection.SelectStorageType(nullptr));
         m_connection.Connect(m_work.c_str());
@@ -118,6 +121,7 @@ protected:
                        double from, double to);
     void AddEquation(unsigned long centreline, std::uint16_t scope, double back, double ahead);
 
+    double m_now = 43200.0; // seconds of the local day
     TestSupport::TempDir m_dir{"roadjob"};
     std::string m_work;
     ODM::DbConnectionC m_connection;

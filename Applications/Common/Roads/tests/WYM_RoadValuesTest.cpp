@@ -9,6 +9,8 @@
 #include "WYM_SetoutModel.h"
 #include "WYM_SetoutValueIds.h"
 
+#include "ProbeSetout.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,29 +137,9 @@ TEST(RoadFunctions, GridStationsAndSigns)
     EXPECT_DOUBLE_EQ(10000.0, GetHzWorkingCorridor().GetDbl());
 }
 
-// A model of every table, as the layer set-out's holds them.
-class AllTablesModelC : public SetoutModelC {
-public:
-    AllTablesModelC()
-    {
-        AddSetoutData(new SetoutCentrelineDataC());
-        AddSetoutData(new SetoutCoordinateDataC());
-        AddSetoutData(new SetoutStringlineDataC());
-        AddSetoutData(new SetoutLayerDataC());
-        AddSetoutData(new SetoutXSlopeDataC());
-        AddSetoutData(new SetoutSlopeDataC());
-        AddSetoutData(new SetoutBullseyeDataC());
-        AddSetoutData(new SetoutErrorDataC());
-        AddSetoutData(new Setout2ndDtmDataC());
-        AddSetoutData(new SetoutManDtmDataC());
-    }
-    bool StorePointResult(const ODM::DbPointResultRefC&) override { return false; }
-    bool StoreApplSettings() override { return false; }
-};
-
 TEST(SetoutModel, TablesAnswerTheirOwnIdsWithTheirOwnRules)
 {
-    AllTablesModelC model;
+    WymTest::AllTablesModelC model;
     // The corridor is the configuration's, not what was stored.
     model.SetDouble(SV_HZ_CORRIDOR, DoubleC(3, true));
     EXPECT_DOUBLE_EQ(10000.0, model.GetDouble(SV_HZ_CORRIDOR).GetDbl());
