@@ -1,6 +1,7 @@
 #include "COG_ArcCalcs.h"
 
 #include "COG_ArcCalcsInput.h"
+#include "COG_ArcCalcsMapView.h"
 #include "COG_ArcCalcsResult.h"
 #include "COG_CalculatedPosition.h"
 #include "COG_ConfigController.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr unsigned short AC_TOK_TITLE = 129;
 constexpr unsigned short AC_TOK_INPUT_TAB = 40;
+constexpr unsigned short AC_TOK_MAP_TAB = 41;
 constexpr unsigned short AC_TOK_CALC = 45;
 constexpr unsigned short AC_TOK_TASK = 130;
 constexpr unsigned short AC_TOK_STORED = 131;
@@ -98,10 +100,34 @@ ArcCalcsControllerC::ArcCalcsControllerC() : m_input(new ArcCalcsInputController
     if (!AddPage(m_input, AC_TOK_INPUT_TAB)) {
         delete m_input;
         m_input = nullptr;
+        return;
+    }
+    m_map = new ArcCalcsMapViewControllerC;
+    (void)m_map->SetModel(model); // a map takes the screen's model
+    if (!AddPage(m_map, AC_TOK_MAP_TAB)) {
+        delete m_map;
+        m_map = nullptr;
     }
 }
 
 ArcCalcsControllerC::~ArcCalcsControllerC() = default;
+
+void ArcCalcsControllerC::OnTabChange(unsigned char newIndex, unsigned char oldIndex)
+{
+    GUI::TabbedControllerC::OnTabChange(newIndex, oldIndex);
+    if (m_input == nullptr || m_map == nullptr) {
+        return;
+    }
+    if (newIndex == TAB_MAP) {
+        if (m_input->Validate() == AC_OK) {
+            (void)CalcArcPoint(false); // the map draws what could be computed
+        }
+        m_map->SetActiveControl(m_input->GetDialog()->GetFocusedId());
+        m_map->OnMapActivated();
+    } else if (newIndex == TAB_INPUT && oldIndex == TAB_MAP) {
+        m_input->GetDialog()->RefreshControls();
+    }
+}
 
 bool ArcCalcsControllerC::SetModel(GUI::ModelC* model)
 {

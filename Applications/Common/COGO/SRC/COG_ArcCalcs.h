@@ -10,7 +10,8 @@
 // point to the offset point. Task 3, offered last on the task line, hands
 // the arc, computed from the inputs as they stand, to the segmentation
 // (COG_Segmentation.h). F1 computes and opens the result screen (child
-// 5013) or the segmentation (child 3).
+// 5013) or the segmentation (child 3). The second tab is the arc's map
+// (COG_ArcCalcsMapView.h), computed from the inputs when it is shown.
 //
 // The arc is computed on the local grid positions of the active system.
 // A distance along the arc beyond the full circle (2 pi |r|) is refused
@@ -35,6 +36,7 @@
 namespace COG {
 
 class ArcCalcsInputControllerC;
+class ArcCalcsMapViewControllerC;
 class SegmentationModelC;
 
 class ArcCalcsModelC : public CogoModelC {
@@ -105,10 +107,14 @@ public:
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     ArcCalcsModelC* GetArcCalcsModel() const { return dynamic_cast<ArcCalcsModelC*>(GetModel()); }
     ArcCalcsInputControllerC* GetInputPage() const { return m_input; }
+    ArcCalcsMapViewControllerC* GetMapPage() const { return m_map; }
+    static constexpr int TAB_INPUT = 0;
+    static constexpr int TAB_MAP = 1;
 
     void OnControllerActivated() override;
     void OnControllerClosed(long code) override;
     void OnActiveControllerClosed(long id, long code) override;
+    void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
     void OnF1Pressed() override;
     void OnSHF2Pressed() override;
 
@@ -134,6 +140,7 @@ private:
     void OpenResults();
 
     ArcCalcsInputControllerC* m_input;
+    ArcCalcsMapViewControllerC* m_map = nullptr;
     GUI::ModelHandlerC m_segmentation;
 };
 

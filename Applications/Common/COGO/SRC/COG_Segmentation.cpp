@@ -1,5 +1,6 @@
 #include "COG_Segmentation.h"
 
+#include "COG_ArcCalcsMapView.h"
 #include "COG_CalculatedPosition.h"
 #include "COG_CogoApplication.h"
 #include "COG_ConfigController.h"
@@ -54,6 +55,7 @@ constexpr unsigned short SEG_TOK_SUB_TASK = 154;
 constexpr unsigned short SEG_TOK_RESULT_TITLE = 168;
 constexpr unsigned short SEG_TOK_RESULT_HELP = 90;
 constexpr unsigned short SEG_TOK_RESULT_TAB = 90;
+constexpr unsigned short SEG_TOK_MAP_TAB = 99;
 constexpr unsigned short SEG_TOK_CREATED = 164;
 constexpr unsigned short SEG_TOK_RESULT_SEGMENTS = 165;
 constexpr unsigned short SEG_TOK_RESULT_LENGTH = 166;
@@ -685,9 +687,24 @@ SegmentationResultTabbedControllerC::SegmentationResultTabbedControllerC(Segment
     if (!AddPage(m_page, SEG_TOK_RESULT_TAB)) {
         delete m_page;
         m_page = nullptr;
+        return;
+    }
+    m_map = new SegmentationMapViewControllerC;
+    (void)m_map->SetModel(model); // a map takes the screen's model
+    if (!AddPage(m_map, SEG_TOK_MAP_TAB)) {
+        delete m_map;
+        m_map = nullptr;
     }
 }
 
 void SegmentationResultTabbedControllerC::OnF1Pressed() { (void)Close(GUI::EC_KEY_CONT, false); }
+
+void SegmentationResultTabbedControllerC::OnTabChange(unsigned char newIndex, unsigned char oldIndex)
+{
+    GUI::TabbedControllerC::OnTabChange(newIndex, oldIndex);
+    if (newIndex == TAB_MAP && m_map != nullptr) {
+        m_map->OnMapActivated();
+    }
+}
 
 } // namespace COG

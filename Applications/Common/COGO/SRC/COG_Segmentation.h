@@ -218,14 +218,22 @@ private:
     SegmentationResultDialogC* m_dialog;
 };
 
+class SegmentationMapViewControllerC;
+
+// The result page and the map of the segmented element (tab 99).
 class SegmentationResultTabbedControllerC : public GUI::TabbedControllerC {
 public:
+    static constexpr int TAB_MAP = 1;
+
     explicit SegmentationResultTabbedControllerC(SegmentationModelC* model);
     SegmentationResultControllerC* GetResultPage() const { return m_page; }
+    SegmentationMapViewControllerC* GetMapPage() const { return m_map; }
     void OnF1Pressed() override;
+    void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
 
 private:
     SegmentationResultControllerC* m_page;
+    SegmentationMapViewControllerC* m_map = nullptr;
 };
 
 } // namespace COG

@@ -6,6 +6,7 @@
 // their bytes written out by hand; stores killed before each file call.
 #include "COG_ArcCalcs.h"
 #include "COG_ArcCalcsInput.h"
+#include "COG_ArcCalcsMapView.h"
 #include "COG_ArcCalcsResult.h"
 #include "COG_CogoApplication.h"
 #include "COG_ElementRecords.h"
@@ -660,6 +661,104 @@ TEST_F(CogoElementTest, TheLineMapDrawsTheExtensionAndPicksThePoints)
     EXPECT_EQ(map->GetActiveControl(), D::CCF_START);
     EXPECT_FALSE(screen->GetLineCalcsModel()->m_strEndPointId.IsEmpty());
     EXPECT_FALSE(first.IsEmpty());
+}
+
+// The arc's map for an offset point 20 m past the end of a clockwise arc
+// of radius 60: the arc, the extension round the circle to the base point
+// and the dashed offset line; a station inside the arc draws no extension.
+TEST_F(CogoElementTest, TheArcMapDrawsTheExtensionArc)
+{
+    const double n0 = 5318000.0, e0 = 537000.0;
+    StoreGrid(u"S", n0, e0, 100.0, 0);
+    StoreGrid(u"E", n0 + 60.0, e0 + 20.0, 100.0, 0);
+    COG::ArcCalcsControllerC* screen = OpenArc();
+    ASSERT_NE(screen, nullptr);
+    COG::ArcCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+    using D = COG::ArcCalcsInputDialogC;
+    Select(page, page->GetLine(D::CCF_TASK), COG::ArcCalcsModelC::TASK_OFFSET_POINT);
+    Select(page, page->GetLine(D::CCF_METHOD), COG::ArcCalcsModelC::METHOD_RADIUS);
+    Choose(page->GetPointLine(D::CCF_START), u"S");
+    Choose(page->GetPointLine(D::CCF_END), u"E");
+    Enter(page, page->GetLine(D::CCF_RADIUS), "60");
+    Enter(page, page->GetLine(D::CCF_DELTA_ARC), "90");
+    Enter(page, page->GetLine(D::CCF_DELTA_OFFSET), "5");
+    ASSERT_TRUE(screen->SelectPage(COG::ArcCalcsControllerC::TAB_MAP));
+    GUI::PresentationLoopC::ProcessPending();
+    COG::ArcCalcsMapViewControllerC* map = screen->GetMapPage();
+    ASSERT_NE(map, nullptr);
+    const COG::ArcCalcsModelC* model = screen->GetArcCalcsModel();
+    ASSERT_TRUE(model->m_bCalculated);
+    EXPECT_EQ(Utf8(Screen().message), "Choose the start point") << Screen().Dump();
+    const double scale = map->GetArc().GetLength() / model->m_dArcLength;
+    EXPECT_NEAR(scale, 1.0, 1e-3);
+    EXPECT_NEAR(map->GetExtensionArc().GetLength() / scale, 90.0 - model->m_dArcLength, 1e-3) << "round to the base point";
+    EXPECT_NEAR(map->GetOffsetLine().GetLength() / scale, 5.0, 1e-3);
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4}); // fits the drawing
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/COGO/tests/data/arc-map-extension.bmp.gz"), "arc-map-extension");
+    ASSERT_TRUE(screen->SelectPage(COG::ArcCalcsControllerC::TAB_INPUT));
+    Enter(page, page->GetLine(D::CCF_DELTA_ARC), "30");
+    ASSERT_TRUE(screen->SelectPage(COG::ArcCalcsControllerC::TAB_MAP));
+    EXPECT_TRUE(map->GetExtensionArc().IsEmpty());
+}
+
+// An arc of radius -60 (counter-clockwise) segmented into 4 from the arc
+// screen's last task: three points at 1/4, 2/4 and 3/4 of its length as
+// mpmath places them, and the segmented arc on the result screen's map.
+TEST_F(CogoElementTest, ASegmentedArcIsDrawnOnTheResultMap)
+{
+    const double n0 = 5318000.0, e0 = 537000.0;
+    StoreGrid(u"S", n0, e0, 100.0, 0);
+    StoreGrid(u"E", n0 + 60.0, e0 + 20.0, 100.0, 0);
+    COG::ArcCalcsControllerC* screen = OpenArc();
+    ASSERT_NE(screen, nullptr);
+    COG::ArcCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+    using D = COG::ArcCalcsInputDialogC;
+    Select(page, page->GetLine(D::CCF_TASK), COG::ArcCalcsModelC::TASK_SEGMENTATION);
+    Select(page, page->GetLine(D::CCF_METHOD), COG::ArcCalcsModelC::METHOD_RADIUS);
+    Choose(page->GetPointLine(D::CCF_START), u"S");
+    Choose(page->GetPointLine(D::CCF_END), u"E");
+    Enter(page, page->GetLine(D::CCF_RADIUS), "-60");
+    Press({GUI::KEY_F1});
+    auto* define = dynamic_cast<COG::DefineSegmentationControllerC*>(
+        screen->GetController(COG::ArcCalcsControllerC::SEGMENTATION_ID));
+    ASSERT_NE(define, nullptr) << Screen().Dump();
+    const double length = define->GetSegmentationModel()->m_dElementLength;
+    EXPECT_GT(length, std::hypot(60.0, 20.0)) << "the arc's length from the inputs as they stand";
+    COG::DefineSegmentationDialogC* dialog = define->GetDialog();
+    Enter(dialog, dialog->GetLine(COG::DefineSegmentationDialogC::LINE_SEGMENTS), "4");
+    Enter(dialog, dialog->GetLine(COG::DefineSegmentationDialogC::LINE_FIRST_ID), "KP");
+    Press({GUI::KEY_F1});
+    auto* result = dynamic_cast<COG::SegmentationResultTabbedControllerC*>(
+        define->GetController(COG::DefineSegmentationControllerC::RESULT_ID));
+    ASSERT_NE(result, nullptr) << Screen().Dump();
+    ASSERT_TRUE(result->SelectPage(COG::SegmentationResultTabbedControllerC::TAB_MAP));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_NE(result->GetMapPage(), nullptr);
+    EXPECT_FALSE(result->GetMapPage()->GetArc().IsEmpty());
+    EXPECT_FALSE(result->GetMapPage()->GetArc().IsClockwise()) << "a negative radius";
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4}); // fits the drawing
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/COGO/tests/data/segmentation-map-arc.bmp.gz"),
+        "segmentation-map-arc");
+
+    std::string rows;
+    for (int i = 1; i <= 3; ++i) {
+        rows += numbers({1, 1, n0, e0, 0, 0, n0 + 60, e0 + 20, -60, i * length / 4, 0, 0, 0});
+    }
+    const auto x = oracle("arc_expected.py", rows);
+    ASSERT_EQ(x.size(), 3u);
+    EXPECT_NEAR(x[0][3], length, 1e-6) << "mpmath's arc length";
+    const char16_t* ids[] = {u"KP", u"KP1", u"KP2"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<StoredT> points = PointsOf(ids[i]);
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_NEAR(points[0].n, x[i][0], 1e-6);
+        EXPECT_NEAR(points[0].e, x[i][1], 1e-6);
+        EXPECT_EQ(points[0].recordType, 10025u);
+        EXPECT_EQ(points[0].texts.at(COG::CogoSegmentationApplResults::c_szKEY_TASK), u"Arc calculation");
+    }
 }
 
 } // namespace CogLineArcScreenTests
