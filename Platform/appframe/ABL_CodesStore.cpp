@@ -5,9 +5,13 @@
 #include "Api/ODM_DbCodeAttributeDescriptorIterator.h"
 #include "Api/ODM_DbCodeAttributeDescriptorSet.h"
 #include "Api/ODM_DbCodeAttributeInstance.h"
+#include "Api/ODM_DbCodeAttributeInstanceIterator.h"
+#include "Api/ODM_DbCodeAttributeInstanceSet.h"
 #include "Api/ODM_DbCodeDescriptor.h"
 #include "Api/ODM_DbCodeInstance.h"
+#include "Api/ODM_DbCodeInstanceIterator.h"
 #include "Api/ODM_DbCodeInstanceRef.h"
+#include "Api/ODM_DbCodeInstanceSet.h"
 #include "Api/ODM_DbError.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
 #include "appframe/ABL_ShowMessage.h"
@@ -189,6 +193,28 @@ void CodesStoreC::SetCode(const ODM::DbCodeDescriptorRefC& code)
     }
 }
 
+void CodesStoreC::SetFromPoint(const ODM::DbAbstractPointRefC& point)
+{
+    ODM::DbCodeInstanceIteratorC instances;
+    point->GetCodeInstanceSet()->SetupIterator(nullptr, instances);
+    ODM::DbCodeInstanceRefC instance;
+    if (!instances.Next(instance)) {
+        SetCode(ODM::DbCodeDescriptorRefC());
+        return;
+    }
+    SetCode(instance->GetDescriptor());
+    ODM::DbCodeAttributeInstanceIteratorC values;
+    instance->GetCodeAttributeInstanceSet()->SetupIterator(nullptr, values);
+    for (ODM::DbCodeAttributeInstanceRefC value; values.Next(value);) {
+        const ODM::DbCodeAttributeDescriptorRefC descriptor = value->GetCodeAttributeDescriptor();
+        for (AttributeT& attribute : m_attributes) {
+            if (attribute.descriptor->GetUniqueId() == descriptor->GetUniqueId()) {
+                attribute.text = textOf(value->GetAttributeValue());
+            }
+        }
+    }
+}
+
 StringC CodesStoreC::GetAttributeName(unsigned index) const
 {
     return index < m_attributes.size() ? StringC(m_attributes[index].descriptor->GetAttrDescrName()) : StringC();
@@ -264,10 +290,22 @@ bool CodesStoreC::Store(ODM::DbDatabaseC*, const ODM::DbAbstractPointRefC& point
         return true;
     }
     try {
-        ODM::DbCodeInstanceC* instance = m_code->CreateCodeInstance(false);
-        instance->SetOwner(point);
-        instance->SetLastEditTime(timeStamp);
-        const ODM::DbCodeInstanceRefC owner(instance);
+        // A point holds a code once: measured again with it, its instance
+        // takes the new values.
+        ODM::DbCodeInstanceRefC owner;
+        ODM::DbCodeInstanceIteratorC held;
+        point->GetCodeInstanceSet()->SetupIterator(nullptr, held);
+        for (ODM::DbCodeInstanceRefC instance; owner.IsNull() && held.Next(instance);) {
+            if (instance->GetDescriptor()->GetUniqueId() == m_code->GetUniqueId()) {
+                owner = instance;
+            }
+        }
+        if (owner.IsNull()) {
+            ODM::DbCodeInstanceC* instance = m_code->CreateCodeInstance(false);
+            instance->SetOwner(point);
+            owner = ODM::DbCodeInstanceRefC(instance);
+        }
+        owner->SetLastEditTime(timeStamp);
         for (const AttributeT& attribute : m_attributes) {
             ODM::DbCodeAttributeDescriptorC& descriptor = *attribute.descriptor.Ptr();
             std::optional<VariantT> value = readValue(descriptor, attribute.text);
@@ -275,10 +313,21 @@ bool CodesStoreC::Store(ODM::DbDatabaseC*, const ODM::DbAbstractPointRefC& point
                 value = descriptor.GetDefault();
             }
             if (!value) {
-                continue; // no value entered
+                continue; // no value entered: a value held before stays
             }
-            ODM::DbCodeAttributeInstanceC* stored = descriptor.CreateAttributeInstance(false);
-            stored->SetCodeInstance(owner);
+            ODM::DbCodeAttributeInstanceRefC stored;
+            ODM::DbCodeAttributeInstanceIteratorC values;
+            owner->GetCodeAttributeInstanceSet()->SetupIterator(nullptr, values);
+            for (ODM::DbCodeAttributeInstanceRefC candidate; stored.IsNull() && values.Next(candidate);) {
+                if (candidate->GetCodeAttributeDescriptor()->GetUniqueId() == attribute.descriptor->GetUniqueId()) {
+                    stored = candidate;
+                }
+            }
+            if (stored.IsNull()) {
+                ODM::DbCodeAttributeInstanceC* made = descriptor.CreateAttributeInstance(false);
+                made->SetCodeInstance(owner);
+                stored = ODM::DbCodeAttributeInstanceRefC(made);
+            }
             stored->SetAttributeValue(*value);
             descriptor.SetLastUsedValue(*value);
         }

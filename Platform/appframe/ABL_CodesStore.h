@@ -27,6 +27,10 @@
 //   abstract point (owner type 1), its last edit time the time stamp given,
 //   and one attribute instance per attribute that has a value, in the order
 //   of the code's attribute descriptors; nothing when no code is chosen.
+//   The job keeps one instance of a code per point: a point id measured
+//   again with a code it holds (a staked design point, a point measured
+//   twice) updates that instance, its edit time and the values given, the
+//   others kept as they were.
 //   A job-database error is shown in the error box (9997) and answered
 //   false; what was written is then left to the caller's abort.
 // - Reading the code list (SetCode, the attribute names) needs a
@@ -69,6 +73,10 @@ public:
     // The chosen code (null: none) with its attributes' defaults.
     void SetCode(const ODM::DbCodeDescriptorRefC& code);
     [[nodiscard]] const ODM::DbCodeDescriptorRefC& GetCode() const { return m_code; }
+    // The code the abstract point carries (its first code instance) with
+    // the values it was stored with, the attributes it has no value for at
+    // their defaults; no code when it carries none. Needs a transaction.
+    void SetFromPoint(const ODM::DbAbstractPointRefC& point);
     // The chosen code's id, as read when it was chosen (empty: none).
     [[nodiscard]] const StringC& GetCodeId() const { return m_codeId; }
 

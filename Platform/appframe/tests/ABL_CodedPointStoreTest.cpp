@@ -109,6 +109,12 @@ TEST_F(CodedPointStoreTest, ThePointIsStoredWithItsCodeAndTheAttributeValuesEnte
     measureCoded(u"T2", m_codes.tree, {u"", u"ELM", u"7"});
     ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
     EXPECT_EQ(std::u16string(m_model.GetCodes().GetCodeId().c_str()), u"TREE");
+    // T3 measured twice with its code: the point holds the code once, with
+    // the values given last; a number left empty keeps the one held.
+    measureCoded(u"T3", m_codes.tree, {u"2", u"ELM", u"1"});
+    ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+    measureCoded(u"T3", m_codes.tree, {u"20", u"OAK", u""});
+    ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
 
     system().ClearJobs();
     reopen();
@@ -122,6 +128,9 @@ TEST_F(CodedPointStoreTest, ThePointIsStoredWithItsCodeAndTheAttributeValuesEnte
     const auto second = ABL::TEST::codesOf(m_database, u"T2", c_codedClass);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].values, (std::vector<std::string>{"Height=5.000000", "Species=ELM", "Count=7"}));
+    const auto twice = ABL::TEST::codesOf(m_database, u"T3", c_codedClass);
+    ASSERT_EQ(twice.size(), 1u);
+    EXPECT_EQ(twice[0].values, (std::vector<std::string>{"Height=20.000000", "Species=OAK", "Count=1"}));
     transaction.Commit();
 }
 
@@ -220,6 +229,78 @@ TEST_F(CodedPointStoreTest, ACodedStoreKilledAnywhereLeavesThePointWithAllItsCod
     EXPECT_NE(whole.last(kStored, 0), 0) << "the unkilled run stored the point";
     EXPECT_GT(leftBefore, 0u);
     EXPECT_GT(leftAfter, 0u);
+    reopen();
+}
+
+// A point id measured again with the code it holds: killed at any file
+// call, the job keeps the point's one code instance with all its values as
+// they were, or the second point with all the new values.
+TEST_F(CodedPointStoreTest, ACodeUpdatedByASecondStoreKilledAnywhereIsAllOldOrAllNew)
+{
+    constexpr std::int32_t kStored = 1;
+    const ABL::AppSystemInfoC::eDevicesT device = ABL::AppSystemInfoC::DEVICE_CF_CARD;
+    const std::filesystem::path work = system().GetDatabasePath(device, 0);
+    system().ClearJobs();
+    system().ReleaseJob(m_database);
+    m_database = nullptr;
+    const std::vector<std::string> oldValues{"Height=12.500000", "Species=OAK", "Count=3"};
+    const std::vector<std::string> newValues{"Height=20.000000", "Species=ELM", "Count=4"};
+    std::size_t leftOld = 0;
+    std::size_t leftNew = 0;
+    const auto prepare = [&] {
+        system().ClearJobs();
+        std::filesystem::remove_all(work);
+        m_info = createJob("KILL", device);
+        reopen();
+        m_codes = ABL::TEST::makeCodeList(m_database);
+        m_application = makeApplication(m_database);
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+        activate();
+        measureCoded(u"T1", m_codes.tree, {u"12.5", u"OAK", u"3"});
+        ASSERT_TRUE(m_results.Store());
+        system().ClearJobs();
+    };
+    const auto writer = [&] {
+        activate();
+        measureCoded(u"T1", m_codes.tree, {u"20", u"ELM", u"4"});
+        if (m_results.Store()) {
+            TestSupport::KillSweep::note(kStored, 1);
+        }
+        system().ClearJobs();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) -> bool {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        reopen();
+        {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(false, true);
+            const auto points = ABL::TEST::pointsOf(m_database, u"T1", c_codedClass);
+            const auto codes = ABL::TEST::codesOf(m_database, u"T1", c_codedClass);
+            EXPECT_EQ(ABL::TEST::codeRecordsOf(m_database), 4u) << "one code instance with its three values";
+            if (codes.size() == 1u && points.size() == 1u) {
+                EXPECT_EQ(codes[0].values, oldValues) << "the first point's values";
+                ++leftOld;
+            } else if (codes.size() == 1u && points.size() == 2u) {
+                EXPECT_EQ(codes[0].values, newValues) << "the second point's values";
+                ++leftNew;
+            } else {
+                ADD_FAILURE() << points.size() << " points, " << codes.size() << " codes";
+            }
+            if (run.last(kStored, 0) != 0) {
+                EXPECT_EQ(points.size(), 2u) << "Store answered true";
+            }
+            transaction.Commit();
+        }
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole =
+        TestSupport::KillSweep(work).before(prepare).budget(24).sweep(writer, check);
+    EXPECT_NE(whole.last(kStored, 0), 0) << "the unkilled run stored the point";
+    EXPECT_GT(leftOld, 0u);
+    EXPECT_GT(leftNew, 0u);
     reopen();
 }
 
