@@ -142,6 +142,30 @@ void MeasResultsC::AverageStoredPoint()
     m_averagingState = m_averaging.GetAverageMode();
 }
 
+void MeasResultsC::AddStoredPointToOpenLinesAndAreas()
+{
+    const ODM::DbTransactionC* open = ODM::DbTransactionC::Current();
+    if ((open != nullptr && open->Is_active()) || m_techPoint.IsNull()) {
+        return;
+    }
+    JobHelperC job;
+    if (job.Open(JobHelperC::USAGE_MEAS_JOB) == nullptr) {
+        return;
+    }
+    TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        const long lines = AddPointToOpenLines(m_techPoint, true);
+        if (lines == LinesAreasManagerC::ADD_FAILED ||
+            AddPointToOpenAreas(m_techPoint, lines != LinesAreasManagerC::ADD_ADDED) == LinesAreasManagerC::ADD_FAILED) {
+            return; // a line or an area that cannot take the point: none does
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+    }
+}
+
 bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, AnnotationsT& annotations)
 {
     TransactionManagerC transaction;

@@ -122,6 +122,12 @@ public:
     // does nothing (the point is not written yet).
     void AverageStoredPoint();
 
+    // Once the caller's transaction that Store joined has committed: the
+    // point stored last joins the open lines and areas in a transaction of
+    // its own; a job-database error is told in its box and leaves them as
+    // they were (the point stays stored). Inside an open transaction it
+    // does nothing (the point is not written yet).
+    void AddStoredPointToOpenLinesAndAreas();
     [[nodiscard]] static long AddPointToOpenLines(const ODM::DbTechnicalPointRefC& point, bool first);
     [[nodiscard]] static long AddPointToOpenAreas(const ODM::DbTechnicalPointRefC& point, bool first);
 

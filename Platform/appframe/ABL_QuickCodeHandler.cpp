@@ -4,10 +4,16 @@
 #include "Api/ODM_DbCodeDescriptorExtent.h"
 #include "Api/ODM_DbCodeDescriptorIterator.h"
 #include "Api/ODM_DbError.h"
+#include "appframe/ABL_CodeConfigSet.h"
 #include "appframe/ABL_CodesStore.h"
+#include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_SurveyModel.h"
+#include "appframe/ABL_SystemState.h"
 #include "appframe/ABL_TransactionManager.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Dialog.h"
 
 namespace ABL {
 
@@ -77,6 +83,65 @@ bool QuickCodeHandlerC::SetKeyCode(char16_t key, bool& handled)
     m_model->SetQuickCodeDescriptorRef(code);
     handled = false;
     return true;
+}
+
+bool QuickCodeHandlerC::TakeKey(const GUI::BaseDialogC* shownPage, char16_t key, bool pressed, bool& taken)
+{
+    taken = false;
+    if (!pressed || !IsQuickCodeEnabled() || SystemStateC::Instance()->IsGuiInEditMode()) {
+        return true;
+    }
+    const auto* line = shownPage != nullptr ? dynamic_cast<const GUI::ComboLineCtrlC*>(shownPage->GetFocusCtrl()) : nullptr;
+    if (line != nullptr && line->GetCtrlState() == GUI::BaseCtrlC::CS_ReadWrite && line->GetInputCtrl() != nullptr &&
+        line->GetInputCtrl()->IsTypingKey(key)) {
+        return true; // the line's own typing
+    }
+    bool handled = true;
+    if (!SetKeyCode(key, handled)) {
+        return handled;
+    }
+    taken = true;
+    return false;
+}
+
+bool QuickCodeHandlerC::ApplyQuickCode(SurveyModelC& model)
+{
+    const ODM::DbCodeDescriptorRefC code = model.GetQuickCodeDescriptorRef();
+    if (code.IsNull()) {
+        return false;
+    }
+    StringC codeId;
+    long use = 0;
+    TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        codeId = code->GetCodeId();
+        use = static_cast<long>(code->GetIntendedUse());
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return false;
+    }
+    constexpr long USE_POINT = 2, USE_POINT_OTHER = 3;
+    if (use == USE_POINT || use == USE_POINT_OTHER) {
+        return true;
+    }
+    if (use != CodesStoreC::USE_LINE && use != CodesStoreC::USE_AREA) {
+        return false;
+    }
+    CodeConfigSetC codes;
+    (void)codes.LoadTempConfig(); // the temporary configuration always loads
+    if (use == CodesStoreC::USE_LINE) {
+        codes.SetLastStoredLineCode(codeId);
+    } else {
+        codes.SetLastStoredAreaCode(codeId);
+    }
+    (void)codes.SaveTempConfig(); // and is always kept
+    // A command that cannot open its line or area has told why in its box.
+    (void)CommandFactoryContainerC::Instance()->ExecuteCommand(
+        use == CodesStoreC::USE_LINE ? LinesAreasManagerC::COMMAND_LINE_CODING : LinesAreasManagerC::COMMAND_AREA_CODING);
+    model.SetQuickCodeDescriptorRef(ODM::DbCodeDescriptorRefC());
+    return false;
 }
 
 } // namespace ABL

@@ -14,11 +14,25 @@
 //   their defaults, so that the point measured next is stored with it.
 //   Answered true, `handled` false (the key is used up). Any other key is
 //   not taken: false, `handled` left as the caller preset it.
-// - The screen decides when keys reach the handler: not while a line is
-//   edited, nor a digit that the focused line takes as typing.
+// - The measuring dialogs hand their key presses to TakeKey, which passes a
+//   key on while quick coding is off, a line is being edited, the key is
+//   released, or the focused line of the shown page takes the key as typing
+//   (an editable line's digits). A key the handler takes is used up:
+//   `taken` is set for the dialog to tell its quick-code subject (event 0).
+// - ApplyQuickCode is what the measuring screens do when their dialog's
+//   quick-code subject tells them: a line code (4) or an area code (5)
+//   becomes the last line or area code of the temporary code configuration,
+//   the framework's command 39 or 40 opens its line or area (a refusal told
+//   in its box) and the model's quick-code descriptor is cleared; a point
+//   code (2 or 3) answers true, and the screen measures and stores as its
+//   F1 does. Any other use, or no descriptor, does nothing.
 #include "Api/ODM_DbCodeDescriptorRef.h"
 
 #include <array>
+
+namespace GUI {
+class BaseDialogC;
+}
 
 namespace ABL {
 
@@ -32,6 +46,11 @@ public:
     void InitQuickCoding();
     [[nodiscard]] bool IsQuickCodeEnabled() const;
     [[nodiscard]] bool SetKeyCode(char16_t key, bool& handled);
+    // What the dialog's OnKeyPress answers for the key (true: passed on).
+    [[nodiscard]] bool TakeKey(const GUI::BaseDialogC* shownPage, char16_t key, bool pressed, bool& taken);
+
+    // True when the screen is to measure with the model's point code.
+    [[nodiscard]] static bool ApplyQuickCode(SurveyModelC& model);
 
 private:
     SurveyModelC* m_model;

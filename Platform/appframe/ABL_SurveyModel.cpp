@@ -1,8 +1,13 @@
 #include "appframe/ABL_SurveyModel.h"
 
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
+#include "appframe/ABL_DBCommonFunctions.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_TransactionManager.h"
 
 namespace ABL {
 
@@ -91,6 +96,30 @@ void SurveyModelC::ModifyAccessRestriction(unsigned long clear, unsigned long se
     }
     m_restriction = restriction;
     m_restrictionSubject.Notify(NC_ON_VALUE_CHANGED, 0);
+}
+
+void SurveyModelC::RefreshCode()
+{
+    JobHelperC job;
+    ODM::DbDatabaseC* database = job.Open(JobHelperC::USAGE_MEAS_JOB);
+    if (database == nullptr) {
+        return;
+    }
+    TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        const ODM::DbAbstractPointRefC point = DBCommonFunctionsC::GetAbstractPoint(GetPointId(), database);
+        CodesStoreC codes;
+        if (!point.IsNull()) {
+            codes.SetFromPoint(point);
+        }
+        transaction.Commit();
+        if (!point.IsNull()) {
+            m_codes = codes;
+        }
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, false); // the code stays as chosen before
+    }
 }
 
 } // namespace ABL

@@ -113,6 +113,11 @@ public:
     // The point code (null: none), its attributes set to their defaults.
     virtual void SetPointCodeValue(const ODM::DbCodeDescriptorRefC& code) { m_codes.SetCode(code); }
     virtual ODM::DbCodeDescriptorRefC GetPointCodeValue() const { return m_codes.GetCode(); }
+    // The point code becomes the code of the measurement job's point of the
+    // model's point id (CodesStoreC::SetFromPoint); a point id the job does
+    // not hold leaves it as it was. Reads in the caller's transaction, or in
+    // one of its own; a job-database error leaves the code as it was.
+    virtual void RefreshCode();
 
     virtual void SetSurveyModifier(unsigned long modifier) { m_modifier = modifier; }
     virtual unsigned long GetSurveyModifier() const { return m_modifier; }

@@ -1,7 +1,6 @@
 #include "appframe/ABL_SurveyTabbedDlg.h"
 
 #include "appframe/ABL_FactoryContainer.h"
-#include "appframe/ABL_SystemState.h"
 #include "appframe/ABL_TextLine.h"
 #include "utilkit/UTL_LogManagement.h"
 
@@ -122,25 +121,16 @@ void SurveyTabbedDlgC::OnDialogActivated()
 
 bool SurveyTabbedDlgC::OnKeyPress(char16_t key, bool pressed)
 {
-    if (!pressed || !m_quickCodes.IsQuickCodeEnabled() || SystemStateC::Instance()->IsGuiInEditMode()) {
-        return true;
+    bool taken = false;
+    const bool passOn = m_quickCodes.TakeKey(GetShownPage(), key, pressed, taken);
+    if (taken) {
+        if (m_codePage != nullptr) {
+            m_codePage->Reload();
+        }
+        RefreshControls();
+        m_quickCodeSubject.Notify(0, 0);
     }
-    const GUI::BaseDialogC* page = GetShownPage();
-    const auto* line = page != nullptr ? dynamic_cast<const GUI::ComboLineCtrlC*>(page->GetFocusCtrl()) : nullptr;
-    if (line != nullptr && line->GetCtrlState() == GUI::BaseCtrlC::CS_ReadWrite && line->GetInputCtrl() != nullptr &&
-        line->GetInputCtrl()->IsTypingKey(key)) {
-        return true; // the line's own typing
-    }
-    bool handled = true;
-    if (!m_quickCodes.SetKeyCode(key, handled)) {
-        return handled;
-    }
-    if (m_codePage != nullptr) {
-        m_codePage->Reload();
-    }
-    RefreshControls();
-    m_quickCodeSubject.Notify(0, 0);
-    return false;
+    return passOn;
 }
 
 void SurveyTabbedDlgC::OnPointIdTyped(unsigned short event, unsigned long)

@@ -4,7 +4,6 @@
 #include "GBL_Firmware.h"
 #include "GBL_InitMenuPanel.h"
 #include "GBL_SurveySetupRefPanel.h"
-#include "Api/ODM_DbCodeDescriptor.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbJob.h"
@@ -17,7 +16,7 @@
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "appframe/ABL_AutoLogPage.h"
 #include "GMP_Point3D.h"
-#include "appframe/ABL_CodeConfigSet.h"
+#include "appframe/ABL_QuickCodeHandler.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
 #include "appframe/ABL_IdGenerator.h"
@@ -787,43 +786,9 @@ void SurveyControllerC::OnMeasPosChanged(unsigned short event, unsigned long)
 
 void SurveyControllerC::OnValidQuickCode(unsigned short, unsigned long)
 {
-    SurveyModelC& model = *GetModel();
-    const ODM::DbCodeDescriptorRefC code = model.GetQuickCodeDescriptorRef();
-    if (code.IsNull()) {
-        return;
-    }
-    StringC codeId;
-    unsigned long use = 0;
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
-        codeId = code->GetCodeId();
-        use = static_cast<unsigned long>(code->GetIntendedUse());
-        transaction.Commit();
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return;
-    }
-    constexpr unsigned long USE_POINT = 2, USE_POINT_OTHER = 3, USE_LINE = 4, USE_AREA = 5;
-    if (use == USE_POINT || use == USE_POINT_OTHER) {
+    if (ABL::QuickCodeHandlerC::ApplyQuickCode(*GetModel())) {
         OnF1Pressed(); // measure with this code
-        return;
     }
-    if (use != USE_LINE && use != USE_AREA) {
-        return;
-    }
-    ABL::CodeConfigSetC codes;
-    (void)codes.LoadTempConfig(); // the temporary configuration always loads
-    if (use == USE_LINE) {
-        codes.SetLastStoredLineCode(codeId);
-    } else {
-        codes.SetLastStoredAreaCode(codeId);
-    }
-    (void)codes.SaveTempConfig(); // and is always kept
-    const unsigned long command = use == USE_LINE ? COMMAND_LINE_CODE : COMMAND_AREA_CODE;
-    (void)Expect(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(command), __FILE__, __LINE__,
-                 "ExecuteCommand( 39 / 40 )");
-    model.SetQuickCodeDescriptorRef(ODM::DbCodeDescriptorRefC());
 }
 
 void SurveyControllerC::ShowMsgLine(unsigned short token) { GUI::DesktopC::Instance()->MessageShow(token); }

@@ -100,9 +100,6 @@ public:
     // The antenna's object on the map's track layer and its bitmap.
     static constexpr long TRACK_ANTENNA = 4711;
     static constexpr unsigned short BITMAP_ANTENNA = 197;
-    // The framework's coding commands that continue a line or an area.
-    static constexpr unsigned long COMMAND_LINE_CODE = 39;
-    static constexpr unsigned long COMMAND_AREA_CODE = 40;
 
     SurveyControllerC();
     ~SurveyControllerC() override;
