@@ -91,6 +91,7 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application, ConfigM
         if (AddDialog(STAKEOUT_DIALOG_ID, dialog, true)) {
             (void)SetMapPage(map); // the first map page: taken
             (void)SetActiveDialog(STAKEOUT_DIALOG_ID, false); // added just now
+            EnableQuickCode(dialog->GetQuickCodeSubject());
         } else {
             delete dialog; // the map page with it: the map controller makes a map of its own
         }

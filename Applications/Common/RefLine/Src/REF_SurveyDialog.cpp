@@ -18,7 +18,8 @@ namespace REF {
 SurveyDialogC::SurveyDialogC(unsigned short textApplicationId, GUI::ModelC* model, ABL::MapDialogC* mapPage)
     : m_surveyPage(new SurveyPageDialogC(textApplicationId, model)),
       m_mapPage(mapPage),
-      m_configObserver(&SurveyDialogC::OnConfigChanged, this)
+      m_configObserver(&SurveyDialogC::OnConfigChanged, this),
+      m_quickCodes(dynamic_cast<ABL::SurveyModelC*>(model))
 {
     SetTxtApplicationId(textApplicationId);
     SetTitleTok(TOK_TITLE);
@@ -115,7 +116,18 @@ void SurveyDialogC::OnDialogActivated()
     }
     m_configObserver.AddSubject(ABL::GetConfigSubject());
     LayPages(); // the task may have changed since the last activation
+    m_quickCodes.InitQuickCoding();
     GUI::TabbedDialogC::OnDialogActivated();
+}
+
+bool SurveyDialogC::OnKeyPress(char16_t key, bool pressed)
+{
+    bool taken = false;
+    const bool passOn = m_quickCodes.TakeKey(GetShownPage(), key, pressed, taken);
+    if (taken) {
+        m_quickCodeSubject.Notify(0, 0);
+    }
+    return passOn;
 }
 
 void SurveyDialogC::OnConfigChanged(unsigned short event, unsigned long /*param*/)

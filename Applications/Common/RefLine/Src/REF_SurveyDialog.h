@@ -5,7 +5,12 @@
 // page of the settings' display mask and the map, laid out as
 // STO_DisplayMaskPage.h says. A change of the display mask (or of the
 // position update rate, which the mask's lines follow) lays the display
-// page anew. The sensor's dialog makes the display page.
+// page anew. The sensor's dialog makes the display page. Quick coding
+// (ABL_QuickCodeHandler.h) on the survey model: the job's table is read at
+// each activation, and a digit key it takes is told on the quick-code
+// subject, on which the survey controller stores with a point code or opens
+// a line or an area.
+#include "appframe/ABL_QuickCodeHandler.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_MultipleObserver.h"
 #include "obs/OBS_Subject.h"
@@ -39,6 +44,7 @@ public:
 
     void OnInitDialog() override;
     void OnDialogActivated() override;
+    bool OnKeyPress(char16_t key, bool pressed) override;
 
 protected:
     // The page of the settings' display mask; null when it is none of the
@@ -60,6 +66,7 @@ private:
     bool m_mapAdded = false;
     OBS::MultipleObserverC m_configObserver;
     OBS::SubjectC m_quickCodeSubject;
+    ABL::QuickCodeHandlerC m_quickCodes;
 };
 
 } // namespace REF

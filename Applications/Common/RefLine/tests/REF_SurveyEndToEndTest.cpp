@@ -20,6 +20,7 @@
 #include "RefReplayJob.h"
 #include "StoUtmOfCartesian.h"
 #include "SurveyReplayFixture.h"
+#include "appframe/tests/AblCodeList.h"
 #include "appframe/tests/AblPointStore.h"
 
 #include "Api/ODM_DbGenericResult.h"
@@ -31,6 +32,8 @@
 #include "GMP_Point3D.h"
 #include "GMP_SpatialReference.h"
 #include "SDI_GPSMeasData.h"
+#include "appframe/ABL_DBCommonFunctions.h"
+#include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SystemState.h"
 #include "uikit/GUI_AppMgnt.h"
@@ -267,6 +270,75 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
         }
         EXPECT_NEAR((mean.*ordinate.value)(), weighted / weights, ordinate.tolerance);
     }
+}
+
+// Coding while measuring to the reference, in keys: on the map page the digit of the line code FENCE occupies nothing but opens a
+// line; the digit of the point code TREE occupies as F1 does; F1 stops and
+// stores P1. A fresh connection finds P1 with the code TREE, its attributes
+// at their defaults, held by the line.
+TEST_F(SurveyEndToEndTest, QuickCodesCodeThePointMeasuredToTheReferenceAndALineCodeOpensALineItJoins)
+{
+    ABL::MessageAnswersC::SetHeadless(true);
+    ABL::LinesAreasManagerC::CloseAll();
+    ASSERT_TRUE(m_utm.valid());
+    ASSERT_TRUE(startOrbits());
+    ASSERT_NO_FATAL_FAILURE(REF::TEST::MakeReplayJob());
+    (void)ABL::TEST::makeCodeList(ABL::TEST::JobFixture::system().GetMeasJobDatabase(false));
+    const std::array<double, 3> origin = truthAt(12);
+    g_line = {origin[0] + c_startNorth, origin[1] + c_startEast, origin[0] + c_endNorth, origin[1] + c_endEast};
+
+    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+    auto* app = new RefLineProbeC;
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
+    GUI::PresentationLoopC::ProcessPending();
+    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+    ASSERT_NE(survey, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+    RG::SurveyModelC& model = *survey->GetModel();
+    for (std::size_t k = 0; k < 10; ++k) {
+        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+    }
+    ASSERT_TRUE(SurveyAt(*survey, 10));
+    ASSERT_TRUE(app->GetRefLineModel()->GetGridConverter()->Initialize(model.GetPosition()));
+    ASSERT_TRUE(SurveyAt(*survey, 12));
+
+    survey->SetSurveyState(GBL::SS_Ready);
+    model.SetPointId(u"P1", true);
+    // On the map page: every line of the survey page that takes the focus
+    // takes digits as typing.
+    GBL::TEST::pressKeys({GUI::KEY_CURSOR_RIGHT, '2'});
+    EXPECT_EQ(survey->GetSurveyState(), GBL::SS_Ready) << "a line code occupies nothing";
+    EXPECT_EQ(ABL::LinesAreasManagerC::GetOpenLines().size(), 1u) << testing::PrintToString(loggedTexts());
+    GBL::TEST::pressKeys({'1'});
+    ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Occupying) << "a point code occupies";
+    for (std::size_t k = 13; k < 16; ++k) {
+        ASSERT_TRUE(SurveyAt(*survey, k));
+    }
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_TRUE(deliverUntil([&] { return survey->GetSurveyState() == GBL::SS_Stopped; }));
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Ready) << testing::PrintToString(loggedTexts());
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::SurveyController()->deactivateSurvey();
+    ABL::TEST::JobFixture::system().ClearJobs();
+    ABL::LinesAreasManagerC::CloseAll();
+
+    GBL::TEST::FreshJobC job(REF::TEST::c_refReplayJob);
+    constexpr unsigned long CLASS_35_MEASURED = 32;
+    const auto points = ABL::TEST::pointsOf(job.database(), u"P1", CLASS_35_MEASURED);
+    ASSERT_EQ(points.size(), 1u);
+    const auto codes = ABL::TEST::codesOf(job.database(), u"P1", CLASS_35_MEASURED);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].codeId, u"TREE");
+    EXPECT_EQ(codes[0].values, (std::vector<std::string>{"Height=5.000000", "Species=ASH", "Count=1"}));
+    const ODM::DbFeatureRefC line = ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(u"FENCE1", job.database(), false);
+    ASSERT_FALSE(line.IsNull());
+    const auto held = ABL::LinesAreasManagerC::GetPoints(line);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]->GetUniqueId(), points[0]->GetUniqueId());
 }
 
 } // namespace RefSurveyEndToEndTests

@@ -238,6 +238,14 @@ void StakePageDialogC::OnPointIdChanged(unsigned short event, unsigned long /*pa
             model->SetStakePtId(id);
             if (survey != nullptr) {
                 survey->SetPointId(id, true);
+                // A design point of the measurement job offers its code for
+                // the staked point.
+                const ABL::JobHelperC* measJob = GetMeasJob();
+                const ABL::JobHelperC* dataJob = GetDataJob();
+                if (measJob != nullptr && dataJob != nullptr && measJob->GetDatabase() != nullptr &&
+                    measJob->GetDatabase() == dataJob->GetDatabase()) {
+                    survey->RefreshCode();
+                }
             }
             transaction.Commit();
         } catch (const ODM::DbErrorC& error) {

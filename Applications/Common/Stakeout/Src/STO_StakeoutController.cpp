@@ -19,6 +19,7 @@
 #include "appframe/ABL_PointIdModel.h"
 #include "appframe/ABL_ListItertorAbortTester.h"
 #include "appframe/ABL_PointListIterator.h"
+#include "appframe/ABL_QuickCodeHandler.h"
 #include "appframe/ABL_Selection.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "Api/ODM_DbApplication.h"
@@ -52,6 +53,7 @@ long nowTick()
 StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application)
     : MapViewControllerC(application), m_data(std::make_unique<StakeoutControllerDataC>()),
       m_positionObserver(&StakeoutControllerC::OnMeasPosChanged, this),
+      m_quickCodeObserver(&StakeoutControllerC::OnValidQuickCode, this),
       m_messageTimerObserver(&StakeoutControllerC::OnMsgTimer, this),
       m_beepTimerObserver(&StakeoutControllerC::OnBeep, this),
       m_configObserver(&StakeoutControllerC::OnStakeoutConfigChanged, this)
@@ -63,6 +65,7 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application)
 StakeoutControllerC::~StakeoutControllerC()
 {
     m_positionObserver.Detach();
+    m_quickCodeObserver.Detach();
     m_messageTimerObserver.Detach();
     m_beepTimerObserver.Detach();
     m_configObserver.Detach();
@@ -179,6 +182,15 @@ void StakeoutControllerC::OnControllerClosed(long code)
     m_beepTimerObserver.Detach();
     m_data->beepTimer.KillTimer();
     GUI::ControllerC::OnControllerClosed(code);
+}
+
+void StakeoutControllerC::OnValidQuickCode(unsigned short /*event*/, unsigned long /*param*/)
+{
+    StakeoutModelC* model = GetModel();
+    ABL::SurveyModelC* survey = model != nullptr ? model->GetSurveyModel() : nullptr;
+    if (survey != nullptr && ABL::QuickCodeHandlerC::ApplyQuickCode(*survey)) {
+        OnF1Pressed(); // measure and store with this code
+    }
 }
 
 void StakeoutControllerC::OnMsgTimer(unsigned short /*event*/, unsigned long /*param*/)

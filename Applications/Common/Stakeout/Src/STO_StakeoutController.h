@@ -8,6 +8,10 @@
 // sensor's controller derives from it, makes the model and computes the
 // results (CalcResults).
 //
+// Quick coding: the stake-out dialog's quick-code subject, once enabled,
+// runs OnValidQuickCode (ABL_QuickCodeHandler.h: a point code stores the
+// point as F1 does, a line or an area code opens its line or area).
+//
 // Sub-controllers: 0 the settings, 2 the difference check, 4 the survey
 // screen of F5, 6 a screen destroyed when it closes. Pages of the stake-out
 // dialog (dialog 0): 1 the stake page, 2 the display page, 3 the map.
@@ -145,6 +149,10 @@ public:
     // with the opener's F1 and F4 texts.
     void SetFunctionKey(GUI::FncKeys key, FKDef definition);
 
+    // The quick-code subject whose news runs OnValidQuickCode.
+    void EnableQuickCode(OBS::SubjectC* subject) { m_quickCodeObserver.Attach(subject); }
+    void DisableQuickCode() { m_quickCodeObserver.Detach(); }
+
     // Whether the user stands within the beep distance of the design point.
     [[nodiscard]] bool IsNearPoint() const;
     // The out-of-terrain message now and every 20 s while `show`.
@@ -167,6 +175,7 @@ protected:
     // A change of the stake-out settings (STO_Types.h) or the framework's.
     virtual void OnStakeoutConfigChanged(unsigned short event, unsigned long param);
     void OnDesignPointPicked() override;
+    virtual void OnValidQuickCode(unsigned short event, unsigned long param);
     virtual void OnMsgTimer(unsigned short event, unsigned long param);
     virtual void OnBeep(unsigned short event, unsigned long param);
     StakeoutControllerDataC& Data() { return *m_data; }
@@ -176,6 +185,7 @@ private:
     void StartBeepTimer();
 
     OBS::ObserverC m_positionObserver;
+    OBS::ObserverC m_quickCodeObserver;
     OBS::ObserverC m_messageTimerObserver;
     OBS::ObserverC m_beepTimerObserver;
     OBS::MultipleObserverC m_configObserver;

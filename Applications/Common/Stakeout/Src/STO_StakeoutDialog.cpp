@@ -14,6 +14,7 @@ StakeoutDialogC::StakeoutDialogC(unsigned long textApplicationId, StakeoutContro
                                  StakeoutModelC* model, ABL::MapDialogC* mapPage)
     : m_controller(controller), m_mapPage(mapPage),
       m_configObserver(&StakeoutDialogC::OnStakeoutConfigChanged, this),
+      m_quickCodes(model != nullptr ? model->GetSurveyModel() : nullptr),
       m_self(std::make_shared<StakeoutDialogC*>(this))
 {
     SetTxtApplicationId(static_cast<unsigned short>(textApplicationId));
@@ -96,6 +97,22 @@ void StakeoutDialogC::OnInitDialog()
         m_configObserver.AddSubject(model->GetConfigModel()->GetSubject());
     }
     m_configObserver.AddSubject(ABL::GetConfigSubject());
+}
+
+void StakeoutDialogC::OnDialogActivated()
+{
+    GUI::TabbedDialogC::OnDialogActivated();
+    m_quickCodes.InitQuickCoding();
+}
+
+bool StakeoutDialogC::OnKeyPress(char16_t key, bool pressed)
+{
+    bool taken = false;
+    const bool passOn = m_quickCodes.TakeKey(GetShownPage(), key, pressed, taken);
+    if (taken) {
+        m_quickCodeSubject.Notify(0, 0);
+    }
+    return passOn;
 }
 
 void StakeoutDialogC::OnTabChange(unsigned char newIndex, unsigned char oldIndex)

@@ -2,10 +2,15 @@
 // The stake-out's tabbed dialog (dialog 0 of the stake-out controller): the
 // stake page, the page of the settings' display mask and the map, laid out
 // as STO_DisplayMaskPage.h says. The sensor's dialog makes the stake page
-// and the title and follows the settings' changes.
+// and the title and follows the settings' changes. Quick coding
+// (ABL_QuickCodeHandler.h) on the survey model: the job's table is read at
+// each activation, and a digit key it takes is told on the quick-code
+// subject, on which the controller stores with a point code or opens a line
+// or an area.
 #include "STO_DisplayMaskPage.h"
 #include "STO_StakeoutModel.h"
 
+#include "appframe/ABL_QuickCodeHandler.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_MultipleObserver.h"
 #include "uikit/GUI_Model.h"
@@ -54,6 +59,8 @@ public:
     virtual void SetDialogTitle() = 0;
 
     void OnInitDialog() override;
+    void OnDialogActivated() override;
+    bool OnKeyPress(char16_t key, bool pressed) override;
     void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
     void OnShow() override;
 
@@ -64,6 +71,7 @@ private:
     bool m_mapAdded = false;
     OBS::MultipleObserverC m_configObserver;
     OBS::SubjectC m_quickCodeSubject;
+    ABL::QuickCodeHandlerC m_quickCodes;
     // Gone with the dialog: what was posted for it then does nothing.
     std::shared_ptr<StakeoutDialogC*> m_self;
 };

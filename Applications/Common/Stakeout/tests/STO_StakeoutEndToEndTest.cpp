@@ -39,7 +39,12 @@
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTransformationSetExtent.h"
 #include "Api/ODM_DbVariant.h"
+#include "Api/ODM_DbCodeDescriptorExtent.h"
+#include "appframe/ABL_CodesStore.h"
+#include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_LinesAreasManager.h"
+#include "appframe/tests/AblCodeList.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SystemState.h"
 #include "appframe/tests/AblJobSystem.h"
@@ -52,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <chrono>
 #include <csignal>
@@ -113,6 +119,14 @@ protected:
                 point->SetAbstractPoint(owner);
                 point->SetPosition(position);
                 m_designs.push_back(position.GetCoords());
+                if (m_codedDesigns && std::u16string_view(design.id) == u"D1") {
+                    // D1 carries the point code TREE, Species OAK.
+                    const ABL::TEST::CodeListT codes = ABL::TEST::makeCodeList(database);
+                    ABL::CodesStoreC code;
+                    code.SetCode(ODM::DbCodeDescriptorExtentC(database, false).CreateRefForUniqueId(codes.tree));
+                    code.SetAttributeText(1, u"OAK");
+                    ASSERT_TRUE(code.Store(database, owner, 0.0));
+                }
             }
         }));
     }
@@ -246,8 +260,12 @@ protected:
         ASSERT_TRUE(StakeAt(*controller, 14));
         ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 14, d1));
 
-        // F1 occupies, F1 stops, F1 stores.
-        GBL::TEST::pressKeys({GUI::KEY_F1});
+        // F1 occupies (or the keys of the test), F1 stops, F1 stores.
+        if (m_beforeOccupying) {
+            ASSERT_NO_FATAL_FAILURE(m_beforeOccupying(*controller));
+        } else {
+            GBL::TEST::pressKeys({GUI::KEY_F1});
+        }
         ASSERT_EQ(controller->GetSurveyState(), GBL::SS_Occupying);
         for (std::size_t k = 15; k < 18; ++k) {
             ASSERT_TRUE(StakeAt(*controller, k));
@@ -320,6 +338,10 @@ protected:
     }
 
     std::vector<SDI::CoordinatePointC> m_designs;
+    // Whether the job has a code list and D1 a code.
+    bool m_codedDesigns = false;
+    // What starts the occupation on D1 in place of F1.
+    std::function<void(SG::StakeoutControllerC&)> m_beforeOccupying;
     // Whether the stake-out writes its log file.
     bool m_logFile = false;
     // The depth of the mark below the rover antenna's L1 phase centre.
@@ -377,6 +399,54 @@ TEST_F(StakeoutEndToEndTest, StoreCloseEndsTheStakeoutWithCode1001AfterTheStore)
     ABL::TEST::JobFixture::system().ClearJobs();
     GBL::TEST::FreshJobC job(c_e2eJob);
     EXPECT_EQ(DesignStatus(job.database(), u"D1") & STO::PointStatus::STAKED, STO::PointStatus::STAKED) << "D1 staked";
+}
+
+// Coding while staking out, in keys: the design point D1 of the measurement
+// job offers its code (TREE, Species OAK) for the staked point; the digit
+// of the line code FENCE occupies nothing but opens a line; the digit of
+// the point code TREE occupies as F1 does, its attributes at their
+// defaults, and F1 stops and stores. A fresh connection finds the staked
+// point with that code, held by the line.
+TEST_F(StakeoutEndToEndTest, QuickCodesCodeTheStakedPointAndALineCodeOpensALineItJoins)
+{
+    ABL::MessageAnswersC::SetHeadless(true);
+    ABL::LinesAreasManagerC::CloseAll();
+    m_codedDesigns = true;
+    m_beforeOccupying = [](SG::StakeoutControllerC& controller) {
+        const ABL::CodesStoreC& codes = controller.GetModel()->GetSurveyModel()->GetCodes();
+        EXPECT_EQ(ScreenTest::Utf8(codes.GetCodeId().View()), "TREE") << "the design point's code";
+        EXPECT_EQ(ScreenTest::Utf8(codes.GetAttributeText(1).View()), "OAK");
+        GBL::TEST::pressKeys({'2'});
+        EXPECT_EQ(controller.GetSurveyState(), GBL::SS_Ready) << "a line code occupies nothing";
+        EXPECT_EQ(ABL::LinesAreasManagerC::GetOpenLines().size(), 1u) << loggedTexts().back();
+        GBL::TEST::pressKeys({'1'});
+    };
+    SG::StakeoutControllerC* controller = nullptr;
+    StakedT staked;
+    ASSERT_NO_FATAL_FAILURE(StakeTheNearestPoint(controller, staked));
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::SurveyController()->deactivateSurvey();
+    ABL::TEST::JobFixture::system().ClearJobs();
+    ABL::LinesAreasManagerC::CloseAll();
+
+    GBL::TEST::FreshJobC job(c_e2eJob);
+    ODM::DbDatabaseC* database = job.database();
+    constexpr unsigned long MEASURED = 1UL << 5; // class 35 in the filter's mask: measured
+    const auto points = ABL::TEST::pointsOf(database, u"D1", MEASURED);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0]->GetUniqueId(), staked.pointId);
+    // The point id holds its code once: the staked point's values.
+    const auto codes = ABL::TEST::codesOf(database, u"D1", MEASURED);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].codeId, u"TREE");
+    EXPECT_EQ(codes[0].values, (std::vector<std::string>{"Height=5.000000", "Species=ASH", "Count=1"}))
+        << "the quick code's defaults";
+    const ODM::DbFeatureRefC line = ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(u"FENCE1", database, false);
+    ASSERT_FALSE(line.IsNull());
+    const auto held = ABL::LinesAreasManagerC::GetPoints(line);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]->GetUniqueId(), staked.pointId);
 }
 
 // With the log file on, closing the stake-out writes the run's log beside

@@ -13,6 +13,7 @@
 #include "GBL_InitMenuPanel.h"
 #include "GBL_MeasResults.h"
 #include "Api/ODM_DbPointResult.h"
+#include "appframe/ABL_QuickCodeHandler.h"
 #include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_DBCommonFunctions.h"
@@ -55,7 +56,8 @@ SurveyControllerC::SurveyControllerC(GUI::ApplicationC* application, RefLineMode
     : ABL::MapControllerC(-1, nullptr, nullptr, 26),
       m_positionObserver(&SurveyControllerC::OnPositionChanged, this),
       m_referenceHeightObserver(&SurveyControllerC::OnReferenceHeightChanged, this),
-      m_antennaHeightObserver(&SurveyControllerC::OnAntennaHeightEntered, this)
+      m_antennaHeightObserver(&SurveyControllerC::OnAntennaHeightEntered, this),
+      m_quickCodeObserver(&SurveyControllerC::OnCodeChanged, this)
 {
     if (application != nullptr) {
         SetTxtApplicationId(application->GetTxtApplicationId());
@@ -74,6 +76,7 @@ SurveyControllerC::SurveyControllerC(GUI::ApplicationC* application, RefLineMode
         (void)SetMapPage(map); // the first map page: taken
         m_referenceHeightObserver.Attach(dialog->GetSurveyPage()->GetReferenceHeightSubject());
         m_antennaHeightObserver.Attach(dialog->GetSurveyPage()->GetAntennaHeightSubject());
+        m_quickCodeObserver.Attach(dialog->GetQuickCodeSubject());
         (void)SetActiveDialog(DLG_SURVEY, false); // added just above
     } else {
         delete dialog; // the map page with it: the map controller makes a map of its own
@@ -87,9 +90,17 @@ SurveyControllerC::SurveyControllerC(GUI::ApplicationC* application, RefLineMode
 
 SurveyControllerC::~SurveyControllerC()
 {
+    m_quickCodeObserver.Detach();
     m_antennaHeightObserver.Detach();
     m_referenceHeightObserver.Detach();
     m_positionObserver.Detach();
+}
+
+void SurveyControllerC::OnCodeChanged(unsigned short /*event*/, unsigned long /*param*/)
+{
+    if (GBL::SurveyModelC* model = GetSurveyModel(); model != nullptr && ABL::QuickCodeHandlerC::ApplyQuickCode(*model)) {
+        OnF1Pressed(); // measure and store with this code
+    }
 }
 
 SurveyDialogC* SurveyControllerC::GetSurveyDialog() const

@@ -111,6 +111,9 @@ protected:
     // stored takes its position again, so the height it is related with is
     // that of the new antenna height.
     void OnAntennaHeightEntered(unsigned short event, unsigned long param);
+    // A quick code taken on the survey dialog: a point code acts as F1, a
+    // line or an area code opens its line or area (ABL_QuickCodeHandler.h).
+    void OnCodeChanged(unsigned short event, unsigned long param);
 
 private:
     void SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled);
@@ -119,6 +122,7 @@ private:
     OBS::ObserverC m_positionObserver;
     OBS::ObserverC m_referenceHeightObserver;
     OBS::ObserverC m_antennaHeightObserver;
+    OBS::ObserverC m_quickCodeObserver;
     int32_t m_heightSource = HS_REFERENCE;
     // Whether the last terrain lookup failed.
     bool m_terrainFailed = false;
