@@ -3,6 +3,7 @@
 #include "COG_ArcCalcs.h"
 #include "COG_ConfigModel.h"
 #include "COG_InputLines.h"
+#include "COG_ModifyValue.h"
 #include "COG_Texts.h"
 
 #include "appframe/ABL_DataManagementPointCtrl.h"
@@ -232,6 +233,7 @@ void ArcCalcsInputDialogC::OnChildFocusGot(unsigned short id)
 {
     if (id >= CCF_TASK && id <= CCF_DELTA_OFFSET) {
         m_focus = id;
+        m_focusChange.Notify(0, id);
     }
 }
 
@@ -253,6 +255,7 @@ ArcCalcsInputControllerC::ArcCalcsInputControllerC() : m_dialog(new ArcCalcsInpu
     SetRunInTabbedDialog();
     (void)AddDialog(DLG_INPUT, m_dialog); // the first dialog: taken
     (void)SetActiveDialog(DLG_INPUT, false);
+    ObserveFocus(m_dialog->GetFocusChangeSubject());
 }
 
 bool ArcCalcsInputControllerC::SetModel(GUI::ModelC* model)
@@ -294,6 +297,98 @@ long ArcCalcsInputControllerC::Validate()
         m_dialog->MoveFocusToCtrl(focus);
     }
     return missing;
+}
+
+long ArcCalcsInputControllerC::FocusedLine() const { return m_dialog->GetFocusedId(); }
+
+bool ArcCalcsInputControllerC::IsValueLine(long line) const
+{
+    return line == AciDlgT::CCF_RADIUS || line == AciDlgT::CCF_DELTA_ARC || line == AciDlgT::CCF_DELTA_OFFSET;
+}
+
+bool ArcCalcsInputControllerC::IsBearingLine(long /*line*/) const { return false; }
+
+bool ArcCalcsInputControllerC::IsPointLine(long line) const
+{
+    return line == AciDlgT::CCF_START || line == AciDlgT::CCF_SECOND || line == AciDlgT::CCF_END ||
+           line == AciDlgT::CCF_OFFSET_POINT;
+}
+
+void ArcCalcsInputControllerC::TakeLines() { m_dialog->UpdateData(); }
+
+void ArcCalcsInputControllerC::ShowModel() { m_dialog->RefreshControls(); }
+
+void ArcCalcsInputControllerC::MoveFocusTo(long line) { m_dialog->MoveFocusToCtrl(line); }
+
+void ArcCalcsInputControllerC::SetActiveLine(long line)
+{
+    if (ArcCalcsModelC* model = m_dialog->GetArcCalcsModel()) {
+        model->m_lActiveControl = line;
+    }
+}
+
+long ArcCalcsInputControllerC::ActiveLine() const
+{
+    const ArcCalcsModelC* model = m_dialog->GetArcCalcsModel();
+    return model != nullptr ? model->m_lActiveControl : AciDlgT::CCF_START;
+}
+
+ConfigModelC* ArcCalcsInputControllerC::Settings() const { return m_dialog->GetConfigModel(); }
+
+unsigned long ArcCalcsInputControllerC::CallerNumber() const { return ArcCalcsControllerC::APPLICATION_TYPE; }
+
+void ArcCalcsInputControllerC::SeedModifyValue(long line, ModifyValueModelC& value) const
+{
+    const ArcCalcsModelC* model = m_dialog->GetArcCalcsModel();
+    if (model == nullptr) {
+        return;
+    }
+    switch (line) {
+    case AciDlgT::CCF_RADIUS:
+        value.m_sValueKind = ModifyValueModelC::VK_HORIZ_DISTANCE;
+        value.m_dInputValue = model->m_dArcRadius;
+        break;
+    case AciDlgT::CCF_DELTA_ARC:
+        value.m_sValueKind = ModifyValueModelC::VK_HORIZ_DISTANCE;
+        value.m_sDistanceKind = static_cast<short>(m_dialog->GetConfigModel()->m_usDistanceKind);
+        value.m_dInputValue = model->m_dDeltaArc;
+        break;
+    default:
+        value.m_sValueKind = ModifyValueModelC::VK_OFFSET;
+        value.m_dInputValue = model->m_dDeltaOffset;
+        break;
+    }
+}
+
+void ArcCalcsInputControllerC::TakeValue(long line, double /*bearing*/, double distance, double offset)
+{
+    ArcCalcsModelC* model = m_dialog->GetArcCalcsModel();
+    if (model == nullptr) {
+        return;
+    }
+    switch (line) {
+    case AciDlgT::CCF_RADIUS: model->m_dArcRadius = distance; break;
+    case AciDlgT::CCF_DELTA_ARC: model->m_dDeltaArc = distance; break;
+    case AciDlgT::CCF_DELTA_OFFSET: model->m_dDeltaOffset = offset; break;
+    default: break;
+    }
+}
+
+long ArcCalcsInputControllerC::TakePointId(long line, const StringC& id)
+{
+    ArcCalcsModelC* model = m_dialog->GetArcCalcsModel();
+    if (model == nullptr) {
+        return line;
+    }
+    switch (line) {
+    case AciDlgT::CCF_START:
+        model->m_strStartPointId = id;
+        return m_dialog->GetMethodFromDialog() == AciModelT::METHOD_RADIUS ? AciDlgT::CCF_END : AciDlgT::CCF_SECOND;
+    case AciDlgT::CCF_SECOND: model->m_strSecondPointId = id; return AciDlgT::CCF_END;
+    case AciDlgT::CCF_END: model->m_strEndPointId = id; return AciDlgT::CCF_DELTA_OFFSET;
+    case AciDlgT::CCF_OFFSET_POINT: model->m_strOffsetPointId = id; return line;
+    default: return line;
+    }
 }
 
 } // namespace COG

@@ -3,6 +3,7 @@
 #include "COG_ConfigModel.h"
 #include "COG_InputLines.h"
 #include "COG_LineCalcs.h"
+#include "COG_ModifyValue.h"
 #include "COG_Texts.h"
 
 #include "appframe/ABL_DataManagementPointCtrl.h"
@@ -244,6 +245,7 @@ void LineCalcsInputDialogC::OnChildFocusGot(unsigned short id)
 {
     if (id >= CCF_TASK && id <= CCF_DELTA_OFFSET) {
         m_focus = id;
+        m_focusChange.Notify(0, id);
     }
 }
 
@@ -265,6 +267,7 @@ LineCalcsInputControllerC::LineCalcsInputControllerC() : m_dialog(new LineCalcsI
     SetRunInTabbedDialog();
     (void)AddDialog(DLG_INPUT, m_dialog); // the first dialog: taken
     (void)SetActiveDialog(DLG_INPUT, false);
+    ObserveFocus(m_dialog->GetFocusChangeSubject());
 }
 
 bool LineCalcsInputControllerC::SetModel(GUI::ModelC* model)
@@ -303,6 +306,102 @@ long LineCalcsInputControllerC::Validate()
         m_dialog->MoveFocusToCtrl(focus);
     }
     return missing;
+}
+
+long LineCalcsInputControllerC::FocusedLine() const { return m_dialog->GetFocusedId(); }
+
+bool LineCalcsInputControllerC::IsValueLine(long line) const
+{
+    return line == LciDlgT::CCF_AZIMUTH || line == LciDlgT::CCF_LENGTH || line == LciDlgT::CCF_DELTA_LINE ||
+           line == LciDlgT::CCF_DELTA_OFFSET;
+}
+
+bool LineCalcsInputControllerC::IsBearingLine(long line) const { return line == LciDlgT::CCF_AZIMUTH; }
+
+bool LineCalcsInputControllerC::IsPointLine(long line) const
+{
+    return line == LciDlgT::CCF_START || line == LciDlgT::CCF_END || line == LciDlgT::CCF_OFFSET_POINT;
+}
+
+void LineCalcsInputControllerC::TakeLines() { m_dialog->UpdateData(); }
+
+void LineCalcsInputControllerC::ShowModel() { m_dialog->RefreshControls(); }
+
+void LineCalcsInputControllerC::MoveFocusTo(long line) { m_dialog->MoveFocusToCtrl(line); }
+
+void LineCalcsInputControllerC::SetActiveLine(long line)
+{
+    if (LineCalcsModelC* model = m_dialog->GetLineCalcsModel()) {
+        model->m_lActiveControl = line;
+    }
+}
+
+long LineCalcsInputControllerC::ActiveLine() const
+{
+    const LineCalcsModelC* model = m_dialog->GetLineCalcsModel();
+    return model != nullptr ? model->m_lActiveControl : LciDlgT::CCF_START;
+}
+
+ConfigModelC* LineCalcsInputControllerC::Settings() const { return m_dialog->GetConfigModel(); }
+
+unsigned long LineCalcsInputControllerC::CallerNumber() const { return LineCalcsControllerC::APPLICATION_TYPE; }
+
+void LineCalcsInputControllerC::SeedModifyValue(long line, ModifyValueModelC& value) const
+{
+    const LineCalcsModelC* model = m_dialog->GetLineCalcsModel();
+    if (model == nullptr) {
+        return;
+    }
+    switch (line) {
+    case LciDlgT::CCF_AZIMUTH:
+        value.m_sValueKind = ModifyValueModelC::VK_BEARING;
+        value.m_dInputValue = model->m_dLineAzimuth;
+        break;
+    case LciDlgT::CCF_LENGTH:
+        value.m_sValueKind = ModifyValueModelC::VK_HORIZ_DISTANCE;
+        value.m_sDistanceKind = static_cast<short>(m_dialog->GetConfigModel()->m_usDistanceKind);
+        value.m_dInputValue = model->m_dLineLength;
+        break;
+    case LciDlgT::CCF_DELTA_LINE:
+        value.m_sValueKind = ModifyValueModelC::VK_OFFSET;
+        value.m_dInputValue = model->m_dDeltaLine;
+        break;
+    default:
+        value.m_sValueKind = ModifyValueModelC::VK_OFFSET;
+        value.m_dInputValue = model->m_dDeltaOffset;
+        break;
+    }
+}
+
+void LineCalcsInputControllerC::TakeValue(long line, double bearing, double distance, double offset)
+{
+    LineCalcsModelC* model = m_dialog->GetLineCalcsModel();
+    if (model == nullptr) {
+        return;
+    }
+    switch (line) {
+    case LciDlgT::CCF_AZIMUTH: model->m_dLineAzimuth = bearing; break;
+    case LciDlgT::CCF_LENGTH: model->m_dLineLength = distance; break;
+    case LciDlgT::CCF_DELTA_LINE: model->m_dDeltaLine = distance; break;
+    case LciDlgT::CCF_DELTA_OFFSET: model->m_dDeltaOffset = offset; break;
+    default: break;
+    }
+}
+
+long LineCalcsInputControllerC::TakePointId(long line, const StringC& id)
+{
+    LineCalcsModelC* model = m_dialog->GetLineCalcsModel();
+    if (model == nullptr) {
+        return line;
+    }
+    switch (line) {
+    case LciDlgT::CCF_START:
+        model->m_strStartPointId = id;
+        return model->m_usMethod == LciModelT::METHOD_TWO_POINTS ? LciDlgT::CCF_END : LciDlgT::CCF_AZIMUTH;
+    case LciDlgT::CCF_END: model->m_strEndPointId = id; return LciDlgT::CCF_DELTA_OFFSET;
+    case LciDlgT::CCF_OFFSET_POINT: model->m_strOffsetPointId = id; return line;
+    default: return line;
+    }
 }
 
 } // namespace COG

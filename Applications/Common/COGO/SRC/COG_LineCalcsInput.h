@@ -3,9 +3,12 @@
 // end point (method 0) or the azimuth and length (method 1), the offset
 // point (task 0) or the station and offset (task 1). The lines of the
 // other tasks and methods are kept off the page; their values stay in the
-// model.
+// model. Values and points are fetched with the keys of COG_ElementInput.h.
+#include "COG_ElementInput.h"
+
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
+#include "obs/OBS_Subject.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -48,11 +51,13 @@ public:
     GUI::ComboLineCtrlC* GetLine(long id) const;
     LineCalcsModelC* GetLineCalcsModel() const;
     ConfigModelC* GetConfigModel() const;
+    OBS::SubjectC* GetFocusChangeSubject() { return &m_focusChange; }
 
 protected:
     void OnShown(bool shown) override;
 
 private:
+    OBS::SubjectC m_focusChange;
     GUI::ComboLineCtrlC* m_task;
     GUI::ComboLineCtrlC* m_method;
     ABL::DataManagementPointCtrlC* m_start;
@@ -71,7 +76,7 @@ private:
     OBS::ObserverC m_angleFormat;
 };
 
-class LineCalcsInputControllerC : public GUI::ControllerC {
+class LineCalcsInputControllerC : public ElementInputControllerC {
 public:
     static constexpr long DLG_INPUT = 20;
 
@@ -83,6 +88,22 @@ public:
     // 5510, the focus on its line); 1 without a model.
     [[nodiscard]] long Validate();
     void UpdateData();
+
+protected:
+    long FocusedLine() const override;
+    bool IsValueLine(long line) const override;
+    bool IsBearingLine(long line) const override;
+    bool IsPointLine(long line) const override;
+    void TakeLines() override;
+    void ShowModel() override;
+    void MoveFocusTo(long line) override;
+    void SetActiveLine(long line) override;
+    long ActiveLine() const override;
+    ConfigModelC* Settings() const override;
+    unsigned long CallerNumber() const override;
+    void SeedModifyValue(long line, ModifyValueModelC& value) const override;
+    void TakeValue(long line, double bearing, double distance, double offset) override;
+    long TakePointId(long line, const StringC& id) override;
 
 private:
     LineCalcsInputDialogC* m_dialog;

@@ -14,6 +14,7 @@
 #include "COG_LineCalcsInput.h"
 #include "COG_LineCalcsMapView.h"
 #include "COG_LineCalcsResult.h"
+#include "COG_ModifyValue.h"
 #include "COG_Segmentation.h"
 
 #include "CogoJobFixture.h"
@@ -759,6 +760,51 @@ TEST_F(CogoElementTest, ASegmentedArcIsDrawnOnTheResultMap)
         EXPECT_EQ(points[0].recordType, 10025u);
         EXPECT_EQ(points[0].texts.at(COG::CogoSegmentationApplResults::c_szKEY_TASK), u"Arc calculation");
     }
+}
+
+// The keys of the line's input page follow the focus: F2, F4 and SHIFT+F4
+// on the value lines, F5 (MEAS) on the point lines. SHIFT+F4 on the length
+// doubles it in the value editor and hands it back to the line; F5 on the
+// start point measures a new point, which becomes the start, and the focus
+// goes on to the azimuth (method 1).
+TEST_F(CogoElementTest, TheLineInputKeysFetchValuesAndPoints)
+{
+    Store(A);
+    COG::LineCalcsControllerC* screen = OpenLine();
+    ASSERT_NE(screen, nullptr);
+    COG::LineCalcsInputControllerC* input = screen->GetInputPage();
+    COG::LineCalcsInputDialogC* page = input->GetDialog();
+    using D = COG::LineCalcsInputDialogC;
+    Select(page, page->GetLine(D::CCF_METHOD), COG::LineCalcsModelC::METHOD_AZIMUTH_DISTANCE);
+    EXPECT_FALSE(input->GetFunctionKey(GUI::FK_F2)->IsEnabled()) << "on the method line";
+    Enter(page, page->GetLine(D::CCF_LENGTH), "12.5");
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(D::CCF_LENGTH)));
+    EXPECT_TRUE(input->GetFunctionKey(GUI::FK_F2)->IsEnabled());
+    EXPECT_TRUE(input->GetFunctionKey(GUI::FK_SHF4)->IsEnabled());
+    EXPECT_FALSE(input->GetFunctionKey(GUI::FK_F5)->IsEnabled());
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4});
+    auto* modify = dynamic_cast<COG::ModifyValueControllerC*>(input->GetController(COG::ElementInputControllerC::MODIFY_VALUE_ID));
+    ASSERT_NE(modify, nullptr) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Modify value") << Screen().Dump();
+    ASSERT_TRUE(modify->GetValueDialog()->SetFocusCtrl(
+        modify->GetValueDialog()->GetLine(COG::ModifyValueDialogC::LINE_MULTIPLY)));
+    Type("2");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    EXPECT_EQ(input->GetController(COG::ElementInputControllerC::MODIFY_VALUE_ID), nullptr);
+    EXPECT_NEAR(screen->GetLineCalcsModel()->m_dLineLength, 25.0, 1e-9);
+    EXPECT_NEAR(page->GetLine(D::CCF_LENGTH)->GetValueInputCtrl()->GetValueStd(), 25.0, 1e-9);
+    EXPECT_EQ(page->GetFocusedId(), D::CCF_LENGTH) << "back on the line it came from";
+
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetPointLine(D::CCF_START)));
+    EXPECT_TRUE(input->GetFunctionKey(GUI::FK_F5)->IsEnabled());
+    EXPECT_EQ(Utf8(Screen().keys[4]), "MEAS");
+    Press({GUI::KEY_F5});
+    ASSERT_NE(CogTest::measuringModel(*input), nullptr) << Screen().Dump();
+    Store(PlaceT{u"M1", 48.001, 9.501, 505.0});
+    CogTest::measured(*input, u"M1");
+    EXPECT_EQ(screen->GetLineCalcsModel()->m_strStartPointId, StringC(u"M1"));
+    EXPECT_EQ(Utf8(page->GetPointLine(D::CCF_START)->GetSelectedPointStr(false)), "M1");
+    EXPECT_EQ(page->GetFocusedId(), D::CCF_AZIMUTH);
 }
 
 } // namespace CogLineArcScreenTests
