@@ -7,6 +7,7 @@
 
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbTechnicalPoint.h"
+#include "Cpi/CPI_Archive.h"
 #include "Cpi/CPI_Modjul.h"
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_Error.h"
@@ -302,6 +303,12 @@ void ShowTextMessage3(unsigned short titleToken, unsigned short messageToken, co
     StringC text;
     (void)text.Format(StringC(ROADS_TEXT_APP, messageToken), first, second, third);
     (void)showText(titleToken, text, resultMask);
+}
+
+bool IsArchiveVersion2(CPI::ArchiveC& archive)
+{
+    unsigned long version = 0;
+    return archive.GetVersionNumber(&version) && version == 2;
 }
 
 bool UsesGuidanceMode2Or3()

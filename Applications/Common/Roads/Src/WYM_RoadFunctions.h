@@ -26,6 +26,10 @@
 #include <functional>
 #include <initializer_list>
 
+namespace CPI {
+class ArchiveC;
+}
+
 namespace WYM {
 
 // The roads application's text application id.
@@ -94,6 +98,9 @@ struct RoadAnswerT {
 };
 RoadAnswerT RunRoadMessage(const RoadMessageT& message);
 
+// True when the archive's version can be read and is 2: the roads
+// configuration models load their stored settings only then.
+bool IsArchiveVersion2(CPI::ArchiveC& archive);
 bool UsesGuidanceMode2Or3();
 bool IsIndivStringlineSetout();
 bool IsExtraLineKind(long kind);

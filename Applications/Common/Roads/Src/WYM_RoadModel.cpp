@@ -1,5 +1,6 @@
 #include "WYM_RoadModel.h"
 
+#include "WYM_BullsEye.h"
 #include "WYM_ConfigContainer.h"
 #include "WYM_Layer.h"
 #include "WYM_ModelManager.h"
@@ -71,6 +72,16 @@ void RoadModelC::PositionUpdate(unsigned short, unsigned long) {}
 BullsEyeC* RoadModelC::GetBullsEye() const
 {
     return ConfigContainerC::Instance()->IsCheckSetoutActive() ? nullptr : m_bullsEye;
+}
+
+bool RoadModelC::SetBullsEyeValid(bool valid)
+{
+    BullsEyeC* display = GetBullsEye();
+    if (display == nullptr) {
+        return false;
+    }
+    display->SetValid(valid);
+    return true;
 }
 
 bool RoadModelC::AttachRoadConfigObserver()

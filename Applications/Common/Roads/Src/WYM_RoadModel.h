@@ -65,6 +65,9 @@ public:
 
     void SetBullsEye(BullsEyeC* display) { m_bullsEye = display; }
     BullsEyeC* GetBullsEye() const;
+    // Sets the display's validity; false without a display or while a
+    // check set-out is active.
+    bool SetBullsEyeValid(bool valid);
     bool IsPositionReceived() const { return m_positionReceived; }
     bool& TouchScreenUsed() { return m_touchScreenUsed; }
     unsigned short GetActiveMeasuringPage() const { return m_activePage; }

@@ -741,6 +741,73 @@ bool segmentAt(const GMP::Polyline2DC* list, double distance, RefCountPtrC<Segme
 
 } // namespace
 
+void StringlineC::GetInformation(ChainageC& chainage, StringlineInfoC& info)
+{
+    info.Init();
+    if (!chainage.IsValid() || m_data->layer == nullptr) {
+        return;
+    }
+    RefCountPtrC<SegmentC> segment;
+    double s = 0;
+    const double d = chainage.GetDistance().GetDbl();
+    if (!segmentAt(m_data->polyline.Get(), d, segment, s)) {
+        return;
+    }
+    LayerC& layer = *m_data->layer;
+    info.startEasting = segment->GetFromPoint()->GetX();
+    info.startNorthing = segment->GetFromPoint()->GetY();
+    info.endEasting = segment->GetToPoint()->GetX();
+    info.endNorthing = segment->GetToPoint()->GetY();
+    (void)layer.GetChainage(info.startChainage, s);
+    (void)layer.GetChainage(info.endChainage, s + segment->GetLength());
+    switch (segment->GetGeometryType()) {
+    case GMP::GeometryBaseC::eLine: {
+        const double direction = static_cast<const GMP::LineC&>(*segment).GetDirection();
+        info.startDirection = direction;
+        info.endDirection = direction;
+        break;
+    }
+    case GMP::GeometryBaseC::eCircularArc: {
+        const auto& arc = static_cast<const GMP::CircularArcC&>(*segment);
+        info.startRadius = arc.GetRadius();
+        info.endRadius = arc.GetRadius();
+        info.startDirection = arc.GetFromDir();
+        info.endDirection = arc.GetToDir();
+        break;
+    }
+    case GMP::GeometryBaseC::eClothoid:
+    case GMP::GeometryBaseC::eParabola3: {
+        const auto& spiral = static_cast<const GMP::TransitionCurveC&>(*segment);
+        info.startRadius = spiral.GetFromRadius();
+        info.endRadius = spiral.GetToRadius();
+        info.startDirection = spiral.GetFromDir();
+        info.endDirection = spiral.GetToDir();
+        break;
+    }
+    case GMP::GeometryBaseC::eMultipointCurve: {
+        const auto& curve = static_cast<const GMP::MultipointCurveC&>(*segment);
+        double direction = 0;
+        if (curve.GetDirection(0, direction) == GMP::S_OK) {
+            info.startDirection = direction;
+        }
+        if (curve.GetDirection(curve.GetLength(), direction) == GMP::S_OK) {
+            info.endDirection = direction;
+        }
+        break;
+    }
+    default: break;
+    }
+    const double verticalStart = GetStartVerticalAlignmentOffset().GetDbl();
+    CursorT vertical;
+    if (m_data->Vertical().MoveToDistance(vertical, d - verticalStart, true) == SL_OK) {
+        (void)layer.GetChainage(info.verticalStartChainage, verticalStart + vertical.start);
+        (void)layer.GetChainage(info.verticalEndChainage,
+                                verticalStart + vertical.start + lengthOf(*vertical.segment, true));
+        info.verticalStartHeight = vertical.segment->GetFromPoint()->GetY();
+        info.verticalEndHeight = vertical.segment->GetToPoint()->GetY();
+    }
+}
+
 void StringlineC::GetRadiusAndType(double distance, DoubleC& radius, CentrelineT& type)
 {
     RefCountPtrC<SegmentC> segment;
@@ -786,12 +853,12 @@ void StringlineC::GetVerticalRadiusAndType(double distance, DoubleC& radius, Cen
 {
     radius.Init();
     type = CT_NONE;
-    RefCountPtrC<SegmentC> segment;
-    double s = 0;
-    const GMP::Polyline2DC* vertical = m_data->polyline ? m_data->polyline->GetVerticalAlignment() : nullptr;
-    if (!segmentAt(vertical, distance - GetStartVerticalAlignmentOffset().GetDbl(), segment, s)) {
+    // Vertical segments are measured along x, not along their curve.
+    CursorT vertical;
+    if (m_data->Vertical().MoveToDistance(vertical, distance - GetStartVerticalAlignmentOffset().GetDbl(), true) != SL_OK) {
         return;
     }
+    const RefCountPtrC<SegmentC>& segment = vertical.segment;
     switch (segment->GetGeometryType()) {
     case GMP::GeometryBaseC::eLine: type = CT_STRAIGHT; break;
     case GMP::GeometryBaseC::eCircularArc:

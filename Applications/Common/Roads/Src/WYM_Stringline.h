@@ -14,6 +14,9 @@
 // - SetupStationing drops the gaps found before (after InitLayerStatoning
 //   the gaps are computed again, not appended twice).
 // - A multipoint curve is cut as one segment by the geometry model.
+// - The vertical element at a distance is found along the x axis, as every
+//   vertical query measures it (the geometry model's segment search would
+//   measure along the profile's curve).
 #include "WYM_RoadValues.h"
 #include "WYM_StringlineStationing.h"
 
@@ -62,6 +65,22 @@ enum CentrelineT : long {
     CT_SPIRAL_0 = 3, // + spiral sub-type 0..3
     CT_MULTIPOINT = 11,
     CT_VERTICAL_PARABOLA = 12,
+};
+
+// The element of a stringline at a chainage: its plan start and end
+// (chainage, radius, direction, position) and its vertical start and end.
+// Every member is invalid after construction and Init.
+struct StringlineInfoC {
+    ChainageC startChainage;
+    DoubleC startRadius, startDirection, startEasting, startNorthing;
+    ChainageC endChainage;
+    DoubleC endRadius, endDirection, endEasting, endNorthing;
+    ChainageC verticalStartChainage;
+    DoubleC verticalStartHeight;
+    ChainageC verticalEndChainage;
+    DoubleC verticalEndHeight;
+
+    void Init() { *this = StringlineInfoC(); }
 };
 
 class StringlineC {
@@ -133,6 +152,7 @@ public:
     [[nodiscard]] long Intersect(const GMP::CurveC& curve, GMP::Point3DCollectionC& points,
                                  GMP::CurveC::SegmentExtension extension, const DoubleC* approxDistance,
                                  double* segmentDistance, DoubleC* distance);
+    void GetInformation(ChainageC& chainage, StringlineInfoC& info);
     void GetRadiusAndType(double distance, DoubleC& radius, CentrelineT& type);
     void GetVerticalRadiusAndType(double distance, DoubleC& radius, CentrelineT& type);
     DoubleC GetDistToTangent(DistToTangentT kind, double distance);

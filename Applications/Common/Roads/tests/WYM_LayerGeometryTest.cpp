@@ -45,7 +45,9 @@ const ProfileT STRING_PROFILES[] = {{"S0", 99.8, 0.021, 50, 130, -0.012},
                                     {"S1", 99.9, 0.02, 90, 170, 0.005},
                                     {"S2", 99.95, 0.019, 40, 200, -0.02},
                                     {"S3", 99.7, 0.022, 100, 150, 0.0}};
-const double STRING_OFFSETS[] = {-7, -3.5, 3.5, 7};
+// The fifth stringline has no profile.
+const double STRING_OFFSETS[] = {-7, -3.5, 3.5, 7, 10};
+constexpr int STRINGS = 5;
 
 GMP::Point3DC plan(double x, double y) { return GMP::Point3DC(x, y, std::nan("")); }
 
@@ -112,8 +114,8 @@ protected:
         AddEquation(m_centrelineId, 1, 100, 150);
         AddEquation(m_centrelineId, 2, 200, 180);
         // Each stringline: vertices every 2 m at its offset, from distance 2 to 268.
-        const char16_t* names[] = {u"S0", u"S1", u"S2", u"S3"};
-        for (int k = 0; k < 4; ++k) {
+        const char16_t* names[] = {u"S0", u"S1", u"S2", u"S3", u"NV"};
+        for (int k = 0; k < STRINGS; ++k) {
             std::vector<GMP::Point3DC> vertices;
             for (double d = 2; d <= 268.0001; d += 2) {
                 GMP::Point3DC v;
@@ -122,7 +124,7 @@ protected:
                 vertices.push_back(plan(v.GetX(), v.GetY()));
             }
             GMP::Polyline3DC string;
-            m_peerInput << "string " << k << ' ' << STRING_PROFILES[k].name << ' ' << vertices.size();
+            m_peerInput << "string " << k << ' ' << (k < 4 ? STRING_PROFILES[k].name : "NONE") << ' ' << vertices.size();
             for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
                 EXPECT_EQ(0, string.AddSegment(GMP::LineC(vertices[i], vertices[i + 1])));
             }
@@ -130,7 +132,9 @@ protected:
                 m_peerInput << ' ' << v.GetX() << ' ' << v.GetY();
             }
             m_peerInput << '\n';
-            addProfile(*string.GetVerticalAlignment(), STRING_PROFILES[k], string.GetLength());
+            if (k < 4) {
+                addProfile(*string.GetVerticalAlignment(), STRING_PROFILES[k], string.GetLength());
+            }
             m_stringIds[k] = AddPolyline(names[k], string);
         }
         Commit();
@@ -143,8 +147,8 @@ protected:
         centrelineString->SetSequenceNumber(3);
         layer->AddStringline(centrelineString);
         layer->SetCenterline(centrelineString);
-        const unsigned long sequence[] = {1, 2, 4, 5};
-        for (int k = 0; k < 4; ++k) {
+        const unsigned long sequence[] = {1, 2, 4, 5, 6};
+        for (int k = 0; k < STRINGS; ++k) {
             auto* s = new StringlineC();
             s->SetUniqueId(m_stringIds[k]);
             s->SetStringlineName(StringC(names[k]));
@@ -174,7 +178,7 @@ protected:
 
     std::ostringstream m_peerInput;
     unsigned long m_centrelineId = 0;
-    unsigned long m_stringIds[4] = {};
+    unsigned long m_stringIds[STRINGS] = {};
     LayerC* m_layer = nullptr;
 };
 
@@ -282,7 +286,10 @@ TEST_F(LayerGeometryTest, StringlinesAreCutSquareToTheCentreline)
     std::ostringstream queries;
     queries.precision(17);
     std::vector<std::pair<double, double>> got;
+    StringlineC* unprofiled = m_layer->GetStringlineById(m_stringIds[4]);
     for (double d : cuts) {
+        // A height it cannot compute is invalid, never the one of an earlier cut.
+        unprofiled->SetCutHgt(DoubleC(999, true));
         ChainageC chainage = ChainageAt(d);
         Pt3DC point;
         GMP::LineC tangent;
@@ -300,12 +307,18 @@ TEST_F(LayerGeometryTest, StringlinesAreCutSquareToTheCentreline)
             got.emplace_back(s->GetCutOff().GetDbl(), s->GetCutHgt().GetDbl());
             queries << "cut " << d << ' ' << k << '\n';
         }
+        ASSERT_TRUE(unprofiled->GetCutOff().IsValid()) << d;
+        EXPECT_FALSE(unprofiled->GetCutHgt().IsValid()) << d;
+        got.emplace_back(unprofiled->GetCutOff().GetDbl(), std::nan(""));
+        queries << "cut " << d << " 4\n";
     }
     const std::vector<std::vector<double>> expected = Peer(queries.str());
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_NEAR(expected[i][0], got[i].first, 0.001) << "cut " << i;
-        EXPECT_NEAR(expected[i][1], got[i].second, 0.0001) << "cut " << i;
+        if (!std::isnan(got[i].second)) {
+            EXPECT_NEAR(expected[i][1], got[i].second, 0.0001) << "cut " << i;
+        }
     }
     // Beyond a stringline's ends the cut leaves it without values.
     ChainageC start = ChainageAt(0.5);
@@ -313,11 +326,75 @@ TEST_F(LayerGeometryTest, StringlinesAreCutSquareToTheCentreline)
     GMP::LineC tangent;
     ASSERT_EQ(LR_OK, m_layer->CoordsFromCentreline(point, start, DoubleC(0, true), &tangent, GMP::CurveC::eExtNone));
     m_layer->CutLayerStrings(LayerC::CutLineAt(point, tangent.GetDirection()), start, 0, true, nullptr);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < STRINGS; ++k) {
         StringlineC* s = m_layer->GetStringlineById(m_stringIds[k]);
         EXPECT_FALSE(s->GetCutOff().IsValid()) << k;
         EXPECT_FALSE(s->GetCutHgt().IsValid()) << k;
     }
+}
+
+TEST_F(LayerGeometryTest, TheElementsOfTheCentreline)
+{
+    StringlineC& centreline = *m_layer->GetCenterline();
+    const double th2 = TH0 + LS / (2 * R);
+    // On the arc: its radius (negative: it turns left), its directions and
+    // its stations on either side of the first equation.
+    ChainageC chainage = ChainageAt(130);
+    StringlineInfoC info;
+    centreline.GetInformation(chainage, info);
+    EXPECT_NEAR(-R, info.startRadius.GetDbl(), 1e-6);
+    EXPECT_NEAR(th2, info.startDirection.GetDbl(), 1e-9);
+    EXPECT_NEAR(th2 + LA / R, info.endDirection.GetDbl(), 1e-9);
+    EXPECT_NEAR(100, info.startChainage.GetChainage().GetDbl(), 1e-6);
+    EXPECT_EQ(0, info.startChainage.GetScopeId());
+    // The arc ends on the second equation: 200 of scope 1 is 180 of scope 2.
+    EXPECT_NEAR(150, info.endChainage.GetDistance().GetDbl(), 1e-6);
+    EXPECT_TRUE(info.endChainage.GetScopeId() == 1 ? std::fabs(info.endChainage.GetChainage().GetDbl() - 200) < 1e-6
+                                                    : std::fabs(info.endChainage.GetChainage().GetDbl() - 180) < 1e-6);
+    // The vertical parabola from 80 to 160.
+    EXPECT_NEAR(80, info.verticalStartChainage.GetDistance().GetDbl(), 1e-9);
+    EXPECT_NEAR(160, info.verticalEndChainage.GetDistance().GetDbl(), 1e-9);
+    EXPECT_NEAR(101.6, info.verticalStartHeight.GetDbl(), 1e-9);
+
+    struct TypeT {
+        double distance;
+        CentrelineT type;
+        double radius; // 0: none
+    } const types[] = {{30, CT_STRAIGHT, 0},
+                       {70, static_cast<CentrelineT>(CT_SPIRAL_0 + 0), -R * LS / 10},
+                       {120, CT_ARC, -R},
+                       {170, static_cast<CentrelineT>(CT_SPIRAL_0 + 1), -R * LS / 20},
+                       {200, CT_STRAIGHT, 0}};
+    for (const TypeT& t : types) {
+        DoubleC radius;
+        CentrelineT type = CT_NONE;
+        centreline.GetRadiusAndType(t.distance, radius, type);
+        EXPECT_EQ(t.type, type) << t.distance;
+        EXPECT_EQ(t.radius != 0, radius.IsValid()) << t.distance;
+        if (t.radius != 0) {
+            EXPECT_NEAR(t.radius, radius.GetDbl(), 1e-6 * std::fabs(t.radius)) << t.distance;
+        }
+    }
+    DoubleC radius;
+    CentrelineT type = CT_NONE;
+    centreline.GetVerticalRadiusAndType(120, radius, type);
+    EXPECT_EQ(CT_VERTICAL_PARABOLA, type);
+
+    EXPECT_NEAR(25, centreline.GetDistToTangent(StringlineC::DT_AHEAD, 75).GetDbl(), 1e-6);
+    EXPECT_NEAR(-15, centreline.GetDistToTangent(StringlineC::DT_BEHIND, 75).GetDbl(), 1e-6);
+    EXPECT_NEAR(-15, centreline.GetDistToTangent(StringlineC::DT_NEARER, 75).GetDbl(), 1e-6);
+    // Within 0.5 mm of a tangent point: to the end of the following element.
+    EXPECT_NEAR(40.0003, centreline.GetDistToTangent(StringlineC::DT_AHEAD, 59.9997).GetDbl(), 1e-6);
+}
+
+TEST(Layer, AFeatureIdKeepsItsCapacity)
+{
+    LayerC layer;
+    layer.SetFeatureID(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(StringC(u"ABCDEFGHIJKLMNOPQ"), layer.GetFeatureID());
+    EXPECT_EQ(0xFFFFFFFFul, layer.GetCenterlineId());
+    SetoutCentrelineDataC block;
+    EXPECT_EQ(LR_NO_CENTRELINE, layer.ProjectPointToCentreline(block, false, false, false));
 }
 
 } // namespace WymLayerGeometryTests

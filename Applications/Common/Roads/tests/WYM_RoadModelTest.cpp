@@ -28,6 +28,8 @@
 #include "SDI_GPSMeasData.h"
 #include "SDI_Position.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "uikit/GUI_Config.h"
+#include "utilkit/UTL_Format.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,39 @@ TEST_F(RoadModelTest, ThePIIsHalfwayBetweenPoleAndTarget)
     EXPECT_NE(u'\0', deltas[0]);
 }
 
+TEST_F(RoadModelTest, TheDeltasStringInTheUsersUnit)
+{
+    const long unit = GUI::ConfigC::GetUnitDistance();
+    GUI::ConfigC::SetUnitDistance(3);
+    Model().SetDouble(SV_DELTA_CHAINAGE, DoubleC(12.5, true));
+    Model().SetDouble(SV_DELTA_OFFSET, DoubleC(1000, true));
+    CrossSectionC section;
+    section.SetDeltasString(true);
+    char16_t text[CrossSectionC::DELTAS_CHARS];
+    section.GetDeltasString(text);
+    const std::u16string deltas(text);
+    GUI::ConfigC::SetUnitDistance(unit);
+    // 12.5 m are 41.0105 ft; an offset of 1000 is not shown.
+    EXPECT_NE(std::u16string::npos, deltas.find(u":41.010ft  ")) << UTL::NarrowToUtf8(deltas);
+    EXPECT_NE(std::u16string::npos, deltas.find(u"-----ft")) << UTL::NarrowToUtf8(deltas);
+    EXPECT_LT(deltas.size(), static_cast<std::size_t>(CrossSectionC::DELTAS_CHARS));
+}
+
+TEST_F(RoadModelTest, TheConfigurationsTellTheRoadModel)
+{
+    // The to-point: an empty one clears the orientation point, one the data
+    // job does not hold changes nothing.
+    ASSERT_TRUE(m_road->AttachRoadConfigObserver());
+    Model().SetDouble(SV_ORIENT_POINT_E, DoubleC(5, true));
+    Model().SetDouble(SV_ORIENT_POINT_N, DoubleC(6, true));
+    m_roadConfig->SetToPoint(StringC(u"NOWHERE"));
+    EXPECT_TRUE(Model().GetDouble(SV_ORIENT_POINT_E) == 5.0);
+    m_roadConfig->SetToPoint(StringC());
+    EXPECT_FALSE(Model().GetDouble(SV_ORIENT_POINT_E).IsValid());
+    EXPECT_FALSE(Model().GetDouble(SV_ORIENT_POINT_N).IsValid());
+    EXPECT_FALSE(GetLocalGridCoords(StringC(u"NOWHERE"), nullptr, nullptr, nullptr));
+}
+
 // A centreline of one straight with two station equations, for the
 // questions of the layer.
 class LayerQuestionsTest : public RoadModelTest {
@@ -244,6 +279,16 @@ protected:
     LayerC* m_layer = nullptr;
     ProjectConfigModelC* m_project = nullptr;
 };
+
+TEST_F(LayerQuestionsTest, AProjectChangeRecomputesTheSetout)
+{
+    // The road model was made before the project configuration: a new one
+    // observes it from the start.
+    GpsRoadModelC road;
+    const long before = m_method->Count(EV_NEW_POSITION);
+    m_project->SetDistanceDisplayFormat(GUI::EditDistanceCtrlC::DF_Station1);
+    EXPECT_EQ(before + 1, m_method->Count(EV_NEW_POSITION));
+}
 
 TEST_F(LayerQuestionsTest, SeveralSectionsAreChosenOnTheSoftKeys)
 {

@@ -86,6 +86,8 @@ def project(e, n):
     return best[1], best[2]
 
 def profile(name, x):
+    if name not in profiles:
+        return float('nan')
     h0, g0, a, b, g1 = profiles[name]
     if x <= a:
         return h0 + g0 * x
