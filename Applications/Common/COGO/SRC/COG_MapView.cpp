@@ -18,17 +18,45 @@ constexpr long MV_SURVEY_POINT_LAYER = 1;
 constexpr unsigned short MV_TOK_EDIT = 6365;
 constexpr unsigned short MV_TOK_FIT = 4765;
 constexpr unsigned short MV_TOK_REDRAW = 7031;
+constexpr int MV_KEY_F2 = 1;
 constexpr int MV_KEY_F3 = 2;
 constexpr int MV_KEY_SHF4 = 9;
 constexpr int MV_KEY_SHF5 = 10;
+constexpr long MV_JOB_FEATURE_LAYER = 2;
+constexpr int MV_TOUCH_ICON_ARROW = 2;
+constexpr long MV_PLOT_ICON_TYPE = 1;
+const GUI::ColorT MV_PLOT_SYMBOL_COLOR{3, 0, 0};
+const GUI::ColorT MV_PLOT_TEXT_COLOR{3, 15, 0};
+const GUI::ColorT MV_PLOT_INVERSE_TEXT_COLOR{3, 0, 0};
+
+// The plot map's touch icon: fits the drawing.
+class TouchArrowFitRC : public UTL::CommandI {
+public:
+    explicit TouchArrowFitRC(COGOMapViewControllerC& page) : m_page(page) {}
+    long Execute() override
+    {
+        m_page.OnMapSHF4Pressed();
+        return 0;
+    }
+
+private:
+    COGOMapViewControllerC& m_page;
+};
 
 } // namespace
 
-COGOMapViewControllerC::COGOMapViewControllerC() : ABL::MapControllerC(MV_MAP_KIND, nullptr, nullptr, MV_MAP_FLAGS)
+COGOMapViewControllerC::COGOMapViewControllerC(bool plotMode)
+    : ABL::MapControllerC(MV_MAP_KIND, nullptr, nullptr, MV_MAP_FLAGS), m_plotMode(plotMode)
 {
-    SetMapFunctionKey(MV_KEY_F3, FKDef(TXT::APP, MV_TOK_EDIT, FKDef::FLAG_ENABLED, nullptr));
+    if (!plotMode) {
+        SetMapFunctionKey(MV_KEY_F3, FKDef(TXT::APP, MV_TOK_EDIT, FKDef::FLAG_ENABLED, nullptr));
+    }
     SetMapFunctionKey(MV_KEY_SHF4, FKDef(TXT::APP, MV_TOK_FIT, FKDef::FLAG_ENABLED, nullptr));
     SetMapFunctionKey(MV_KEY_SHF5, FKDef(TXT::APP, MV_TOK_REDRAW, FKDef::FLAG_ENABLED, nullptr));
+    if (plotMode) {
+        HideMapFunctionKeys(MV_KEY_F2);
+        HideMapFunctionKeys(MV_KEY_F3);
+    }
 }
 
 COGOMapViewControllerC::~COGOMapViewControllerC() = default;
@@ -42,13 +70,29 @@ void COGOMapViewControllerC::OnInitController()
 {
     SetTxtApplicationId(TXT::APP);
     ABL::MapControllerC::OnInitController();
+    if (m_plotMode) {
+        SetFunctionKey(GUI::FK_F2, FKDef());
+        if (GetMapDialog() != nullptr) {
+            GetMapDialog()->ConfigTouchIcon1(MV_TOUCH_ICON_ARROW, new TouchArrowFitRC(*this));
+        }
+    }
     GUI::MapViewC* view = GetMapView();
     if (view == nullptr) {
         return;
     }
     for (long i = 0; i < view->GetLayerCount(); ++i) {
-        if (view->GetLayer(i)->GetLayerId() == MV_SURVEY_POINT_LAYER) {
-            m_surveyPoints = dynamic_cast<ABL::SurveyPointLayerC*>(view->GetLayer(i));
+        GUI::LayerC* layer = view->GetLayer(i);
+        auto* look = dynamic_cast<ABL::LayerLookC*>(layer);
+        if (m_plotMode && look != nullptr &&
+            (layer->GetLayerId() == MV_SURVEY_POINT_LAYER || layer->GetLayerId() == MV_JOB_FEATURE_LAYER)) {
+            look->SetSymbolColor(MV_PLOT_SYMBOL_COLOR);
+            look->SetTextColor(MV_PLOT_TEXT_COLOR);
+            look->SetInverseTextColor(MV_PLOT_INVERSE_TEXT_COLOR);
+            look->SetIconType(MV_PLOT_ICON_TYPE);
+            look->SetSelectable(false);
+        }
+        if (layer->GetLayerId() == MV_SURVEY_POINT_LAYER) {
+            m_surveyPoints = dynamic_cast<ABL::SurveyPointLayerC*>(layer);
         }
     }
     m_graphics = new ABL::GraphicsLayerC();
@@ -87,7 +131,7 @@ void COGOMapViewControllerC::FitResults(bool /*always*/)
 void COGOMapViewControllerC::OnMapF3Pressed()
 {
     ABL::SelectionC* selection = GetSelection();
-    if (!m_surveyPoints || selection == nullptr || selection->GetCount() == 0) {
+    if (m_plotMode || !m_surveyPoints || selection == nullptr || selection->GetCount() == 0) {
         return;
     }
     ODM::DbTechnicalPointRefC point;

@@ -8,8 +8,11 @@
 // with an empty selection is ignored. Derived pages draw in
 // RefreshApplicationData and take picks in OnMapEvent.
 //
-// The plot mode of the result-only maps is not built yet: every page here
-// picks.
+// In plot mode (the result screens' maps) the page only shows: map keys
+// F2 and F3 are hidden and the controller's F2 is blank, the job's point
+// and feature layers (ids 1 and 2) draw every record alike in the plot
+// colours and take no picks, and the map's touch icon fits the drawing as
+// SHIFT F4 does (the toolkit gives pages no touches: SHIFT F4 is the way).
 #include "appframe/ABL_GraphicsLayer.h"
 #include "appframe/ABL_MapController.h"
 #include "appframe/ABL_SurveyPointLayer.h"
@@ -26,9 +29,10 @@ public:
     static constexpr long EDIT_CONTROLLER_ID = 99;
     static constexpr unsigned short EVENT_PICK = 1;
 
-    COGOMapViewControllerC();
+    explicit COGOMapViewControllerC(bool plotMode = false);
     ~COGOMapViewControllerC() override;
 
+    [[nodiscard]] bool IsInPlotMode() const { return m_plotMode; }
     GUI::MapViewC* GetMapView() const;
     GMP::RefCountPtrC<ABL::SurveyPointLayerC> GetSurveyPointLayer() const { return m_surveyPoints; }
     GMP::RefCountPtrC<ABL::GraphicsLayerC> GetGraphicsLayer() const { return m_graphics; }
@@ -49,6 +53,7 @@ public:
     void OnActiveControllerClosed(long id, long code) override;
 
 private:
+    bool m_plotMode;
     long m_activeControl = 0;
     GMP::RefCountPtrC<ABL::GraphicsLayerC> m_graphics;
     GMP::RefCountPtrC<ABL::SurveyPointLayerC> m_surveyPoints;
