@@ -2,6 +2,7 @@
 
 #include "COG_CogoApplication.h"
 #include "COG_ConfigModel.h"
+#include "COG_MapView.h"
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbApplication.h"
@@ -35,12 +36,31 @@ constexpr const char* CRES_ROLE = "PointCalculated";
 constexpr const char* CRES_LOG_SOURCE = "COG_CalcResult";
 constexpr unsigned long CRES_LOG_LEVEL = 100;
 constexpr unsigned short CRES_TOK_STAKEOUT = 6695;
+constexpr unsigned short CRES_TOK_MAP_TAB = 99;
 
 } // namespace
 
 CalcResultControllerC::CalcResultControllerC()
 {
     SetFunctionKey(GUI::FK_F5, FKDef(TXT::APP, CRES_TOK_STAKEOUT, FKDef::FLAG_ENABLED, this));
+}
+
+bool CalcResultControllerC::AddMapPage(COGOMapViewControllerC* map)
+{
+    if (!map->SetModel(GetModel()) || !AddPage(map, CRES_TOK_MAP_TAB)) {
+        delete map;
+        return false;
+    }
+    m_map = map;
+    return true;
+}
+
+void CalcResultControllerC::OnTabChange(unsigned char newIndex, unsigned char oldIndex)
+{
+    ABL::DMPointNewControllerC::OnTabChange(newIndex, oldIndex);
+    if (m_map != nullptr && GetModel() != nullptr && GetPage(newIndex) == m_map) {
+        m_map->OnMapActivated();
+    }
 }
 
 void CalcResultControllerC::OnF5Pressed()

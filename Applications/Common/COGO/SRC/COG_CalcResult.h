@@ -29,6 +29,7 @@ class DbPointResultC;
 
 namespace COG {
 
+class COGOMapViewControllerC;
 class ConfigModelC;
 
 class CalcResultControllerC : public ABL::DMPointNewControllerC {
@@ -63,9 +64,17 @@ public:
     void OnActiveControllerClosed(long id, long code) override;
     void OnF5Pressed() override;
     ABL::AverageHelperC* GetAverageHelper() const { return m_averageHelper.get(); }
+    // The result map (plot mode), null when the screen has none.
+    COGOMapViewControllerC* GetMapPage() const { return m_map; }
+    // The result map is activated whenever its tab is shown.
+    void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
 
 protected:
     CalcResultControllerC();
+
+    // Adds the result map after the screen's pages (tab title 99), on the
+    // screen's model; false when it is refused (and deleted).
+    bool AddMapPage(COGOMapViewControllerC* map);
 
     [[nodiscard]] bool Store() override;
     // The run's application record and settings.
@@ -94,6 +103,7 @@ private:
     [[nodiscard]] bool StoreResults();
 
     std::unique_ptr<ABL::AverageHelperC> m_averageHelper;
+    COGOMapViewControllerC* m_map = nullptr;
     bool m_justStored = false;
 };
 

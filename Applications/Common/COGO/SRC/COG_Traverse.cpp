@@ -6,6 +6,7 @@
 #include "COG_RunRecord.h"
 #include "COG_Texts.h"
 #include "COG_TraverseInput.h"
+#include "COG_TraverseMapView.h"
 #include "COG_TraverseRecords.h"
 #include "COG_TraverseResult.h"
 
@@ -38,6 +39,7 @@ namespace COG {
 namespace {
 
 constexpr unsigned short TRVC_TOK_INPUT_TAB = 40;
+constexpr unsigned short TRVC_TOK_MAP_TAB = 41;
 constexpr unsigned short TRVC_TOK_TITLE = 39;
 constexpr unsigned short TRVC_TOK_CONTINUE = 45;
 constexpr unsigned short TRVC_TOK_SIDE_SHOT = 47;
@@ -125,6 +127,28 @@ TraverseControllerC::TraverseControllerC()
     if (!AddPage(m_input, TRVC_TOK_INPUT_TAB)) {
         delete m_input;
         m_input = nullptr;
+        return;
+    }
+    m_map = new TraverseMapViewControllerC(false);
+    (void)m_map->SetModel(model); // a map takes the screen's model
+    if (!AddPage(m_map, TRVC_TOK_MAP_TAB)) {
+        delete m_map;
+        m_map = nullptr;
+    }
+}
+
+void TraverseControllerC::OnTabChange(unsigned char newIndex, unsigned char oldIndex)
+{
+    GUI::TabbedControllerC::OnTabChange(newIndex, oldIndex);
+    if (m_input == nullptr || m_map == nullptr) {
+        return;
+    }
+    if (newIndex == TAB_MAP) {
+        (void)ValidateResults(false); // the map draws what can be computed
+        m_map->SetActiveControl(m_input->GetDialog()->GetFocusedId());
+        m_map->OnMapActivated();
+    } else if (oldIndex == TAB_MAP) {
+        m_input->InitFromModel(false);
     }
 }
 

@@ -29,6 +29,7 @@
 namespace COG {
 
 class TraverseInputControllerC;
+class TraverseMapViewControllerC;
 
 // One stored leg.
 struct TraverseLegC {
@@ -106,6 +107,7 @@ public:
     static constexpr unsigned long CONFIG_KEY = 0;
     static constexpr unsigned long CONFIG_VERSION = 1;
     static constexpr int TAB_INPUT = 0;
+    static constexpr int TAB_MAP = 1;
 
     TraverseControllerC();
     ~TraverseControllerC() override;
@@ -113,6 +115,8 @@ public:
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     TraverseModelC* GetTraverseModel() const { return dynamic_cast<TraverseModelC*>(GetModel()); }
     TraverseInputControllerC* GetInputPage() const { return m_input; }
+    TraverseMapViewControllerC* GetMapPage() const { return m_map; }
+    void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
 
     void OnControllerActivated() override;
     void OnActiveControllerClosed(long id, long code) override;
@@ -149,6 +153,7 @@ private:
     [[nodiscard]] TVE_TrvValidationErrors ReadPoint(bool from, SDI::PositionC& grid);
 
     TraverseInputControllerC* m_input;
+    TraverseMapViewControllerC* m_map = nullptr;
     OBS::MultipleObserverC m_pointLines;
     OBS::ObserverC m_methodLine;
     GUI::ModelHandlerC m_lastResult;

@@ -1,5 +1,7 @@
 #include "COG_TraverseResult.h"
 
+#include "COG_TraverseMapView.h"
+
 #include "COG_ConfigModel.h"
 #include "COG_Texts.h"
 #include "COG_TraverseRecords.h"
@@ -35,6 +37,7 @@ TraverseResultControllerC::TraverseResultControllerC()
     // The framework's pages keep their own texts: the title and the keys
     // name this application's.
     (void)SetModel(new TraverseResultModelC); // a new-point model: taken
+    (void)AddMapPage(new TraverseMapViewControllerC(true)); // a screen without its map still stores
     SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, FKDef::NO_KEY, 0, this));
     ActivateFunctionKeys();
 }

@@ -8,6 +8,7 @@
 #include "COG_ConfigModel.h"
 #include "COG_Traverse.h"
 #include "COG_TraverseInput.h"
+#include "COG_TraverseMapView.h"
 #include "COG_TraverseRecords.h"
 #include "COG_TraverseResult.h"
 
@@ -29,6 +30,7 @@
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Config.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -482,6 +484,87 @@ TEST_F(CogoTraverseTest, F5MeasuresANewPointForTheFocusedPointLine)
     Press({GUI::KEY_F5, GUI::KEY_ESC}); // back without a point
     EXPECT_EQ(CogTest::measuringModel(*input), nullptr);
     EXPECT_EQ(model->m_fromId, StringC(u"C"));
+}
+
+// The map: a continued leg (arrow), a side shot with an offset (patterned,
+// along its direction then across), the angle method's backsight (arrow)
+// and its current leg with an offset, and the new point with its label;
+// picks set the From or the To point and recompute. The result screen's
+// map (plot mode) shows the traverse's known points only.
+TEST_F(CogoTraverseTest, TheMapDrawsTheLegsAndTakesPicks)
+{
+    Store(A);
+    Store(B);
+    COG::TraverseControllerC* traverse = OpenTraverse();
+    ASSERT_NE(traverse, nullptr);
+    COG::TraverseModelC* model = traverse->GetTraverseModel();
+    COG::TraverseInputDialogC* page = Page(traverse);
+    choose(page->GetFromPointDataManagementCtrl(), u"A");
+    const struct {
+        uint16_t key;
+        const char *azimuth, *distance, *offset, *id;
+    } steps[] = {{GUI::KEY_F1, "30", "100", "0", "T1"}, {GUI::KEY_F3, "120", "45", "8", "S1"}};
+    for (const auto& step : steps) {
+        Enter(traverse, COG::TraverseInputDialogC::CCF_AZIMUTH, step.azimuth);
+        Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, step.distance);
+        Enter(traverse, COG::TraverseInputDialogC::CCF_OFFSET, step.offset);
+        Press({step.key});
+        StoreAs(step.id);
+    }
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(COG::TraverseInputDialogC::CCF_METHOD)));
+    Press({GUI::KEY_CURSOR_RIGHT}); // the angle method: backsight from T1 to A
+    choose(page->GetToPointDataManagementCtrl(), u"A");
+    Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_ANGLE, "240");
+    Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, "60");
+    Enter(traverse, COG::TraverseInputDialogC::CCF_OFFSET, "-10");
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetFromPointDataManagementCtrl()));
+
+    ASSERT_TRUE(traverse->SelectPage(COG::TraverseControllerC::TAB_MAP));
+    GUI::PresentationLoopC::ProcessPending();
+    COG::TraverseMapViewControllerC* map = traverse->GetMapPage();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Utf8(Screen().message), "Choose the from point") << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().keys[2]), "SIDE");
+    // T1 continued (1), S1 along and across (2), the backsight T1-A and the
+    // current leg along and across (3).
+    EXPECT_EQ(map->GetDrawnLines().size(), 6u);
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4}); // fits the drawing
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/COGO/tests/data/traverse-map.bmp.gz"), "traverse-map");
+
+    // A pick on the To line's turn sets the backsight and recomputes.
+    map->SetActiveControl(COG::TraverseInputDialogC::CCF_TO);
+    map->UpdateMessageLine();
+    EXPECT_EQ(Utf8(Screen().message), "Choose the to point");
+    const SDI::PositionC before = model->m_calculatedPosition;
+    ABL::SelectionC* selection = map->GetSurveyPointLayer()->GetSelection();
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        selection->RemoveAll();
+        (void)selection->Add(ABL::TEST::pointsOf(m_job, u"B", 32).at(0));
+        transaction.Commit();
+    }
+    map->OnMapEvent(COG::COGOMapViewControllerC::EVENT_PICK, 0);
+    EXPECT_EQ(model->m_toId, StringC(u"B"));
+    EXPECT_NE(model->m_calculatedPosition.GetCoords().GetOrd1(), before.GetCoords().GetOrd1()) << "recomputed";
+    selection->RemoveAll();
+    map->OnMapEvent(COG::COGOMapViewControllerC::EVENT_PICK, 0); // nothing picked: ignored
+    EXPECT_EQ(model->m_toId, StringC(u"B"));
+
+    // The result screen's map: the known points A, T1 and B only.
+    ASSERT_TRUE(traverse->SelectPage(COG::TraverseControllerC::TAB_INPUT));
+    Press({GUI::KEY_F1});
+    auto* result = dynamic_cast<COG::TraverseResultControllerC*>(
+        traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID));
+    ASSERT_NE(result, nullptr) << Screen().Dump();
+    auto* plot = dynamic_cast<COG::TraverseMapViewControllerC*>(result->GetMapPage());
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(result->SelectPage(result->GetPageCount() - 1));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_TRUE(plot->IsInPlotMode());
+    EXPECT_EQ(plot->GetShownIds().size(), 5u) << "A (leg 1), T1 (leg 2), T1 and B of the current leg, the end";
+    EXPECT_EQ(plot->GetDrawnLines().size(), 6u);
 }
 
 // A job of one point proposes it as From and To; a job without points
