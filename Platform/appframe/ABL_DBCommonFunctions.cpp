@@ -179,10 +179,16 @@ bool DBCommonFunctionsC::GetPoint3dFromTechPointRef(const ODM::DbTechnicalPointR
     }
     SDI::PositionC position;
     SDI::PositionC grid;
-    if (!GetPosition(point, position) || !localGridOf(position, grid)) {
+    return GetPosition(point, position) && localGridOf(position, grid) && MapGridPosition2Point3D(grid, out);
+}
+
+bool DBCommonFunctionsC::MapGridPosition2Point3D(const SDI::PositionC& grid, GMP::Point3DC& out)
+{
+    const CrsT& crs = grid.GetCRS();
+    if (crs.GetSystemKind() != c_dbCommonFunctionsGrid || crs.GetDatumKind() != c_dbCommonFunctionsLocal) {
         return false;
     }
-    GMP::Point3DC mapped(localGridReference(grid.GetCRS().GetHeightKind()));
+    GMP::Point3DC mapped(localGridReference(crs.GetHeightKind()));
     mapped.SetX(grid.GetCoords().GetOrd2());
     mapped.SetY(grid.GetCoords().GetOrd1());
     mapped.SetZ(grid.GetCoords().GetOrd3());

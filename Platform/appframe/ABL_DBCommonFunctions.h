@@ -35,6 +35,11 @@
 //   the active coordinate system, under a reference of its own that copies
 //   the active system's target with the position's height kind (callers
 //   may change it); 0 the map's geographic frame (MapTechPoint2GeoPoint).
+// - MapGridPosition2Point3D takes a position already in the local grid (as
+//   a converter left it) into that grid frame, as kind 1 above: the plane
+//   computations of the applications work in the grid, where the map's
+//   geographic frame would give them radians. Any other position maps to
+//   nothing.
 //   The flag asks for that frame whatever the position is stored in; the
 //   callers pass false with kind 1 and true with kind 0, so it changes
 //   nothing here. False, the point unchanged, when the point maps to
@@ -91,6 +96,7 @@ public:
     [[nodiscard]] static bool MapTechPoint2GeoPoint(const ODM::DbTechnicalPointRefC& point,
                                                     GMP::Point3DC& geoPoint);
 
+    [[nodiscard]] static bool MapGridPosition2Point3D(const SDI::PositionC& grid, GMP::Point3DC& out);
     [[nodiscard]] static bool GetPoint3dFromTechPointRef(const ODM::DbTechnicalPointRefC& point,
                                                          GMP::Point3DC& out, long datumKind, bool);
     [[nodiscard]] static ODM::DbFeatureRefC CheckIfFeatureExistsRef(const StringC& name, ODM::DbDatabaseC* database,

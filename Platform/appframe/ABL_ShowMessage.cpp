@@ -71,4 +71,9 @@ long ShowMessageBox(long type, unsigned long number, const MsgInfoC& info)
     return present(type, number, info.GetText(), mask);
 }
 
+long ShowMessageBox(long type, unsigned long number, const MsgInfoC& info, long resultMask)
+{
+    return present(type, number, info.GetText(), resultMask);
+}
+
 } // namespace ABL

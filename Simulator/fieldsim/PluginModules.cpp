@@ -4,7 +4,7 @@
 
 const std::vector<std::string>& CPluginModules::names()
 {
-    static const std::vector<std::string> plugins{"stakeapp", "reflineapp", "calcapp", "roadsapp"};
+    static const std::vector<std::string> plugins{"stakeapp", "reflineapp", "calcapp", "roadsapp", "refplaneapp"};
     return plugins;
 }
 
