@@ -38,8 +38,6 @@ constexpr double DEGREES_89 = 1.5533430342749535;
 constexpr double DEGREES_91 = 1.5882496193148399;
 constexpr double SIDE_POINT_TOLERANCE = 1e-7;
 
-constexpr long BOX_INFO = 0;
-constexpr long MASK_CONT = 2;
 constexpr unsigned long MSG_TOO_FEW = 6303;
 constexpr unsigned long MSG_NO_PLANE = 6308;
 constexpr unsigned long MSG_NOT_3D = 6309;
@@ -63,7 +61,7 @@ MAT::MatrixC columnOf(const MAT::MatrixC& points, std::size_t i)
 
 void showBox(unsigned long number, const StringC& text)
 {
-    (void)ABL::ShowMessageBox(BOX_INFO, number, ABL::MsgInfoC(text), MASK_CONT); // acknowledged only
+    (void)ABL::ShowMessageBox(BOX::INFO, number, ABL::MsgInfoC(text), BOX::MASK_CONT); // acknowledged only
 }
 
 void showToken(unsigned long number, unsigned short token)
@@ -355,10 +353,12 @@ void PlaneC::CalcLocalSystems()
 
 void PlaneC::SetOrigin(const GMP::Point3DC& origin, double localX, double localZ)
 {
-    GMP::Point3DC foot(origin);
-    if (ProjectPointToPlane(origin, foot) < 0) {
+    GMP::Point3DC projected(origin);
+    if (ProjectPointToPlane(origin, projected) < 0) {
         return; // an empty plane or an incomplete origin: the systems stay
     }
+    GMP::Point3DC foot(*GetFromPoint()); // in the plane's own reference
+    foot.SetCoords(projected.GetX(), projected.GetY(), projected.GetZ());
     const GMP::VectorC normal = normalOf(*this);
     (void)Create(foot, normal); // the same normal through a point of the plane
     for (bool mapSystem : {false, true}) {

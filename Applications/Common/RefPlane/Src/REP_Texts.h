@@ -22,3 +22,16 @@ constexpr unsigned short CONF = 5630;
 constexpr unsigned short STORE = 6497;
 
 } // namespace REP::TXT
+
+// Message boxes: types and the answers offered.
+namespace REP::BOX {
+
+constexpr long INFO = 0;
+constexpr long QUERY = 2;
+constexpr long ERROR = 3;
+constexpr long MASK_CONT = 2;
+constexpr long MASK_YES_NO = 12;
+constexpr long YES = 4;
+constexpr long NO = 8;
+
+} // namespace REP::BOX
