@@ -43,6 +43,8 @@ TEST_F(PluginLoad, TheStartLoadsTheStakeoutAndTheRunningSystemStartsItByCommand1
             << "the reference line application registered as the program loaded it";
         EXPECT_NE(ABL::CommandFactoryContainerC::Instance()->GetFactory(10020), nullptr)
             << "the calculations application registered as the program loaded it";
+        EXPECT_NE(ABL::CommandFactoryContainerC::Instance()->GetFactory(10035), nullptr)
+            << "the reference plane application registered as the program loaded it";
 
         // A firmware that never gets to run fails the test instead of holding it.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -1,0 +1,176 @@
+// The reference plane application from the desktop: PROG starts it, the
+// choice of task and plane leads to defining, editing and measuring, and
+// the management screen lists, creates and deletes planes. Screens are
+// held by their text.
+#include "RefPlaneJob.h"
+
+#include "REP_PlaneManage.h"
+#include "REP_PlaneNewEdit.h"
+#include "REP_RefPlaneAppl.h"
+#include "REP_Survey.h"
+
+#include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace RepTest;
+using ScreenTest::Utf8;
+
+class RefPlaneShellTest : public RefPlaneJobTest {
+protected:
+    void SetUp() override
+    {
+        RefPlaneJobTest::SetUp();
+        ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
+    }
+    static REP::RefPlaneApplC* App()
+    {
+        return dynamic_cast<REP::RefPlaneApplC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    }
+    static bool Shows(const std::string& text)
+    {
+        for (const std::string& line : Utf8(Screen().lines)) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static std::string Keys() { return Utf8(Screen().keys[0]) + "|" + Utf8(Screen().keys[1]) + "|" +
+                                       Utf8(Screen().keys[2]) + "|" + Utf8(Screen().keys[3]) + "|" +
+                                       Utf8(Screen().keys[4]) + "|" + Utf8(Screen().keys[5]); }
+    // PROG, then the digit of the reference plane's row.
+    void StartFromProgramMenu()
+    {
+        Press({GUI::KEY_PROG});
+        ASSERT_EQ(Utf8(Screen().title), "Applications");
+        const std::vector<std::string> rows = Utf8(Screen().lines);
+        std::size_t line = rows.size();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].find("Reference plane") != std::string::npos) {
+                line = i;
+            }
+        }
+        ASSERT_LT(line, rows.size()) << Screen().Dump();
+        Press({static_cast<uint16_t>('1' + line)});
+        ASSERT_NE(App(), nullptr) << Screen().Dump();
+    }
+    REP::ChooseTaskAndPlaneControllerC* Choice()
+    {
+        return dynamic_cast<REP::ChooseTaskAndPlaneControllerC*>(
+            App()->GetController(REP::RefPlaneApplC::SLOT_CHOOSE));
+    }
+    // A stored plane "Wall" of the five points.
+    void StorePlane()
+    {
+        StoreDefinitionPoints();
+        auto model = NewPlane(u"Wall");
+        ASSERT_TRUE(model->StorePlane());
+        m_cursor.reset();
+    }
+};
+
+// The command registered as the plug-in's: type 2, menu texts 0 and 1 of
+// its own text application.
+TEST_F(RefPlaneShellTest, TheCommandIsRegistered)
+{
+    ABL::CommandFactoryI* command = ABL::CommandFactoryContainerC::Instance()->GetFactory(10035);
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->StartsApplication());
+    EXPECT_EQ(command->GetCommandType(), 2);
+    EXPECT_EQ(command->GetListTok(), 0);
+    EXPECT_EQ(command->GetMenuTok(), 1);
+    EXPECT_EQ(command->GetApplId(), 10035u);
+}
+
+// PROG reaches the choice of task and plane; with no plane stored, F1 on a
+// stored plane offers to define one (54): no keeps the choice, yes opens
+// the new plane screen (1003) on its general page; ESC there returns to
+// the choice.
+TEST_F(RefPlaneShellTest, TheProgramMenuLeadsToTheChoiceAndANewPlane)
+{
+    StartFromProgramMenu();
+    EXPECT_EQ(App()->GetType(), 10035);
+    ASSERT_NE(Choice(), nullptr) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Reference plane") << Screen().Dump();
+    EXPECT_EQ(Shown("Task"), "Measure to plane") << Screen().Dump();
+    EXPECT_EQ(Shown("Plane"), "Stored plane") << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().keys[0]), "CONT");
+
+    ABL::MessageAnswersC::Push(8);
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_CHOOSE) << "no: the choice stays";
+    ABL::MessageAnswersC::Push(4);
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_NEW) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "New plane") << Screen().Dump();
+    EXPECT_TRUE(Shows("Points")) << Screen().Dump();
+
+    // An empty name: 66, the general page keeps the focus; nothing stored.
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_NEW);
+    EXPECT_TRUE(Planes().empty());
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_CHOOSE) << Screen().Dump();
+}
+
+// With a stored plane the choice shows its figures; F1 measures to it (5),
+// F5 there edits it (3) and storing returns to measuring; SHIFT F6 quits.
+TEST_F(RefPlaneShellTest, AStoredPlaneIsMeasuredToAndEditedFromMeasuring)
+{
+    StorePlane();
+    StartFromProgramMenu();
+    ASSERT_NE(Choice(), nullptr) << Screen().Dump();
+    EXPECT_EQ(Shown("Points"), "5") << Screen().Dump();
+    EXPECT_NE(Shown("Std. deviation"), "") << Screen().Dump();
+    EXPECT_EQ(Shown("Offset"), "None") << Screen().Dump();
+    EXPECT_EQ(Shown("Coordinates"), "Grid") << Screen().Dump();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_MEASURE) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Measure to plane") << Screen().Dump();
+    EXPECT_EQ(App()->GetPlaneModel()->GetPlaneId(), StringC(u"Wall"));
+    EXPECT_TRUE(Shows("Perp. distance")) << Screen().Dump();
+
+    Press({GUI::KEY_F5});
+    ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_EDIT_MEASURING) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Edit plane") << Screen().Dump();
+    EXPECT_EQ(Shown("Plane"), "Wall") << Screen().Dump();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_MEASURE) << Screen().Dump();
+    EXPECT_EQ(Planes().size(), 1u) << "stored again, not twice";
+
+    Press({GUI::KEY_SHIFT, GUI::KEY_F6});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << "quit closes the application";
+}
+
+// The management screen from the plane line: F3 and F4 only while planes
+// are listed; F4 deletes after message 67 (no keeps the plane).
+TEST_F(RefPlaneShellTest, TheManagementScreenListsAndDeletesPlanes)
+{
+    StorePlane();
+    StartFromProgramMenu();
+    ASSERT_NE(Choice(), nullptr);
+    REP::PlaneComboLineCtrlC* line = Choice()->GetChooseDialog()->GetPlaneLine();
+    ASSERT_TRUE(Choice()->GetChooseDialog()->SetFocusCtrl(line));
+    Press({GUI::KEY_ENTER});
+    EXPECT_EQ(Utf8(Screen().title), "Reference planes") << Screen().Dump();
+    EXPECT_TRUE(Shows("Wall")) << Screen().Dump();
+    EXPECT_EQ(Keys(), "CONT|NEW|EDIT|DELETE||") << Screen().Dump();
+    ABL::MessageAnswersC::Push(8);
+    Press({GUI::KEY_F4});
+    EXPECT_EQ(Planes().size(), 1u) << "no keeps the plane";
+    ABL::MessageAnswersC::Push(4);
+    Press({GUI::KEY_F4});
+    EXPECT_TRUE(Planes().empty());
+    EXPECT_EQ(Keys(), "CONT|NEW||||") << Screen().Dump();
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_CHOOSE) << Screen().Dump();
+}
+
+} // namespace
