@@ -583,6 +583,21 @@ void invalidateCut(StringlineC& stringline)
     stringline.GetCutHgt().Init();
 }
 
+// The cut height from the stringline's profile at `distance`, counted; an
+// invalid one when the profile has no height there.
+void cutHeightAt(StringlineC& stringline, const DoubleC& distance, unsigned short* cutCount)
+{
+    DoubleC height;
+    if (stringline.ComputePointAlongVerticalCurve(distance, DoubleC(0.0, true), height, GMP::CurveC::eExtNone) != LR_OK) {
+        stringline.GetCutHgt().Init();
+        return;
+    }
+    stringline.SetCutHgt(height);
+    if (cutCount != nullptr) {
+        ++*cutCount;
+    }
+}
+
 } // namespace
 
 void LayerC::CutLayerStrings(GMP::LineC cutLine, const ChainageC& chainage, unsigned long uniqueId, bool force,
@@ -673,17 +688,7 @@ void LayerC::CutLayerStrings(GMP::LineC cutLine, const ChainageC& chainage, unsi
                                                                         nullptr) != GMP::S_OK) {
                         stringline.GetCutHgt().Init();
                     } else {
-                        DoubleC height;
-                        if (stringline.ComputePointAlongVerticalCurve(
-                                DoubleC(stringline.GetDistanceToSegment() + e, true), DoubleC(0.0, true), height,
-                                GMP::CurveC::eExtNone) == LR_OK) {
-                            stringline.SetCutHgt(height);
-                            if (cutCount != nullptr) {
-                                ++*cutCount;
-                            }
-                        } else {
-                            stringline.GetCutHgt().Init();
-                        }
+                        cutHeightAt(stringline, DoubleC(stringline.GetDistanceToSegment() + e, true), cutCount);
                     }
                 }
             }
@@ -724,16 +729,7 @@ void LayerC::CutLayerStrings(GMP::LineC cutLine, const ChainageC& chainage, unsi
                         stringline.InitSegment();
                     } else {
                         stringline.SetCutOff(DoubleC(offset, true));
-                        DoubleC height;
-                        if (stringline.ComputePointAlongVerticalCurve(o, DoubleC(0.0, true), height,
-                                                                      GMP::CurveC::eExtNone) == LR_OK) {
-                            stringline.SetCutHgt(height);
-                            if (cutCount != nullptr) {
-                                ++*cutCount;
-                            }
-                        } else {
-                            stringline.GetCutHgt().Init();
-                        }
+                        cutHeightAt(stringline, o, cutCount);
                     }
                 }
             }

@@ -16,6 +16,25 @@ namespace WYM {
 
 namespace {
 
+// One search of the job's road stationing records under a sort key.
+class RecordSearchC {
+public:
+    RecordSearchC(ODM::DbDatabaseC* database, std::int32_t key) : m_extent(database, true), m_sort(ODM::SO_Ascending, key)
+    {
+        m_extent.SetupIterator(&m_sort, iterator);
+    }
+    bool Find(const ODM::DbRoadStationingC& pattern, ODM::CompareTypeEnumT comparison)
+    {
+        return m_extent.Find(iterator, pattern, &m_sort, comparison, nullptr);
+    }
+
+    ODM::DbRoadStationingIteratorC iterator;
+
+private:
+    ODM::DbRoadStationingExtentC m_extent;
+    ODM::DbRoadStationingSortCriterionC m_sort;
+};
+
 StationingT fromRecord(const ODM::DbRoadStationingRefC& record)
 {
     return {record->GetSegmentNum(), record->GetStationScopeId(), record->GetStationFrom(), record->GetStationTo()};
@@ -41,6 +60,13 @@ ODM::DbDatabaseC* StringlineStationingC::Database() const
 bool StringlineStationingC::RangeKnown() const
 {
     return m_start.IsValid() && m_end.IsValid() && m_smallest.IsValid() && m_largest.IsValid();
+}
+
+ODM::DbRoadStationingC StringlineStationingC::Pattern(ODM::DbDatabaseC* database) const
+{
+    ODM::DbRoadStationingC pattern;
+    pattern.SetPolyline(ODM::DbFeatureExtentC(database, true).CreateRefForUniqueId(m_uniqueId));
+    return pattern;
 }
 
 bool StringlineStationingC::IsOwn(const ODM::DbRoadStationingRefC& record) const
@@ -83,14 +109,11 @@ bool StringlineStationingC::LoadRange()
     ABL::TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
-        ODM::DbRoadStationingExtentC extent(database, true);
-        ODM::DbRoadStationingSortCriterionC sort(ODM::SO_Ascending, ODM::DbRoadStationingC::SC_PolylineSegment);
-        ODM::DbRoadStationingIteratorC iterator;
-        extent.SetupIterator(&sort, iterator);
-        ODM::DbRoadStationingC pattern;
-        pattern.SetPolyline(ODM::DbFeatureExtentC(database, true).CreateRefForUniqueId(m_uniqueId));
+        RecordSearchC search(database, ODM::DbRoadStationingC::SC_PolylineSegment);
+        ODM::DbRoadStationingIteratorC& iterator = search.iterator;
+        ODM::DbRoadStationingC pattern = Pattern(database);
         pattern.SetSegmentNum(0);
-        if (!extent.Find(iterator, pattern, &sort, ODM::CT_GreaterEqual, nullptr) || !IsOwn(iterator.GetElement())) {
+        if (!search.Find(pattern, ODM::CT_GreaterEqual) || !IsOwn(iterator.GetElement())) {
             transaction.Commit();
             return false;
         }
@@ -210,15 +233,12 @@ bool StringlineStationingC::LoadWindowAroundSegment(std::uint32_t segment, std::
     ABL::TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
-        ODM::DbRoadStationingExtentC extent(database, true);
-        ODM::DbRoadStationingSortCriterionC sort(ODM::SO_Ascending, ODM::DbRoadStationingC::SC_PolylineSegment);
-        ODM::DbRoadStationingIteratorC iterator;
-        extent.SetupIterator(&sort, iterator);
-        ODM::DbRoadStationingC pattern;
-        pattern.SetPolyline(ODM::DbFeatureExtentC(database, true).CreateRefForUniqueId(m_uniqueId));
+        RecordSearchC search(database, ODM::DbRoadStationingC::SC_PolylineSegment);
+        ODM::DbRoadStationingIteratorC& iterator = search.iterator;
+        ODM::DbRoadStationingC pattern = Pattern(database);
         pattern.SetSegmentNum(segment);
         bool found = false;
-        if (extent.Find(iterator, pattern, &sort, ODM::CT_Equal, nullptr)) {
+        if (search.Find(pattern, ODM::CT_Equal)) {
             for (; iterator.Not_done(); iterator.Advance()) {
                 const ODM::DbRoadStationingRefC element = iterator.GetElement();
                 if (element->GetSegmentNum() != segment || !IsOwn(element)) {
@@ -254,19 +274,16 @@ bool StringlineStationingC::LoadWindowAroundChainage(const ChainageC& chainage)
     ABL::TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
-        ODM::DbRoadStationingExtentC extent(database, true);
-        ODM::DbRoadStationingSortCriterionC sort(ODM::SO_Ascending, ODM::DbRoadStationingC::SC_PolylineStation);
-        ODM::DbRoadStationingIteratorC iterator;
-        extent.SetupIterator(&sort, iterator);
-        ODM::DbRoadStationingC pattern;
-        pattern.SetPolyline(ODM::DbFeatureExtentC(database, true).CreateRefForUniqueId(m_uniqueId));
+        RecordSearchC search(database, ODM::DbRoadStationingC::SC_PolylineStation);
+        ODM::DbRoadStationingIteratorC& iterator = search.iterator;
+        ODM::DbRoadStationingC pattern = Pattern(database);
         pattern.SetStationScopeId(scopeId);
         pattern.SetStationFrom(stored);
         bool loaded = false;
         const auto ownInScope = [&](const ODM::DbRoadStationingRefC& record) {
             return IsOwn(record) && record->GetStationScopeId() == scopeId;
         };
-        if (extent.Find(iterator, pattern, &sort, ODM::CT_LessEqual, nullptr)) {
+        if (search.Find(pattern, ODM::CT_LessEqual)) {
             const ODM::DbRoadStationingRefC element = iterator.GetElement();
             const ODM::DbFeatureRefC polyline = element->GetPolyline();
             const bool atOrAfter = !polyline.IsNull() && polyline->GetUniqueId() >= m_uniqueId &&

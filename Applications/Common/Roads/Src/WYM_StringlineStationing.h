@@ -19,6 +19,7 @@
 
 namespace ODM {
 class DbDatabaseC;
+class DbRoadStationingC;
 class DbRoadStationingRefC;
 class DbRoadStationingIteratorC;
 } // namespace ODM
@@ -69,6 +70,8 @@ private:
     bool LoadWindowAroundChainage(const ChainageC& chainage);
     void FillWindow(ODM::DbRoadStationingIteratorC& iterator);
     bool IsOwn(const ODM::DbRoadStationingRefC& record) const;
+    // A record of this stringline, to be completed as a search pattern.
+    ODM::DbRoadStationingC Pattern(ODM::DbDatabaseC* database) const;
     const StationingT* FindInCache(std::uint16_t scopeId, std::int32_t stored) const;
     const StationingT* FindSegmentInCache(std::uint16_t scopeId, std::uint32_t segment) const;
 
