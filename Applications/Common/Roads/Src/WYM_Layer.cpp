@@ -79,6 +79,12 @@ void LayerC::SetFeatureID(const char16_t* id)
 }
 
 StringC LayerC::GetFeatureID() const { return StringC(m_data->featureId); }
+
+void LayerC::GetFeatureID(char16_t* out) const
+{
+    std::copy(m_data->featureId.begin(), m_data->featureId.end(), out);
+    out[m_data->featureId.size()] = u'\0';
+}
 void LayerC::SetUniqueId(unsigned long id) { m_data->uniqueId = id; }
 unsigned long LayerC::GetUniqueId() const { return m_data->uniqueId; }
 void LayerC::SetDistanceBetweenCuts(double metres) { m_data->distanceBetweenCuts = metres; }

@@ -13,6 +13,8 @@
 //   cut that stops because a stationed segment is missing invalidates the
 //   stringlines it did not reach.
 // - SetFeatureID keeps at most 17 characters (the stored id's capacity).
+// - No second object is made to refer to a stringline of the layer: the
+//   layer hands out pointers to the stringlines it owns.
 // - The cut throttle reads the time through GetTimeOfDay.
 // - A stringline with stationing of its own (not the layer's) is cut on
 //   the segment its stationing records give; one on the layer's stationing
@@ -77,6 +79,8 @@ public:
     bool IsCenterlineValid() const { return GetCenterline() != nullptr; }
     unsigned long GetCenterlineId() const;
     void SetFeatureID(const char16_t* id);
+    // Copies the id into `out`, which holds FEATURE_ID_CHARS characters.
+    void GetFeatureID(char16_t* out) const;
     StringC GetFeatureID() const;
     void SetUniqueId(unsigned long id);
     unsigned long GetUniqueId() const;

@@ -37,6 +37,9 @@ struct CursorT {
     std::int32_t index = 0;
     std::int32_t count = 0;
     double start = -1;
+    // Inside a multipoint curve: the chord last cut and where it starts.
+    std::int32_t chord = -1;
+    double chordStart = -1;
 
     void Reset()
     {
@@ -44,8 +47,68 @@ struct CursorT {
         index = 0;
         count = 0;
         start = -1;
+        chord = -1;
+        chordStart = -1;
     }
 };
+
+// Cuts the chords of the multipoint curve under the cursor with `cut`,
+// from the chord cut last outwards, alternately forward and back. The first
+// hit is kept in the cursor; its distance along the string is returned.
+bool cutChords(CursorT& c, const GMP::LineC& cut, GMP::Point3DCollectionC& points, double& distance)
+{
+    const auto& curve = static_cast<const GMP::MultipointCurveC&>(*c.segment);
+    std::vector<GMP::Point3DC> vertices{*c.segment->GetFromPoint()};
+    for (std::uint32_t i = 0; i < curve.GetPointCount(); ++i) {
+        GMP::Point3DC vertex;
+        if (curve.GetPoint(i, vertex) == GMP::S_OK) {
+            vertices.push_back(vertex);
+        }
+    }
+    vertices.push_back(*c.segment->GetToPoint());
+    const std::int32_t last = static_cast<std::int32_t>(vertices.size()) - 2;
+    (void)points.Clear();
+    const auto chordLength = [&](std::int32_t i) { return GMP::LineC(vertices[i], vertices[i + 1]).GetLength(); };
+    const auto tryChord = [&](std::int32_t i, double chordStart) {
+        GMP::Point3DCollectionC hit;
+        double e = 0;
+        if (GMP::LineC(vertices[i], vertices[i + 1]).Intersect(cut, hit, CurveC::eExtNone, &e) != GMP::S_OK ||
+            hit.GetPointCount() == 0) {
+            return false;
+        }
+        c.chord = i;
+        c.chordStart = chordStart;
+        (void)points.AddPoint(*hit.GetPoint(0));
+        distance = chordStart + c.start + e;
+        return true;
+    };
+    std::int32_t start = c.chord;
+    double startAt = c.chordStart;
+    if (start < 0 || start > last) {
+        start = 0;
+        startAt = 0;
+    }
+    if (tryChord(start, startAt)) {
+        return true;
+    }
+    std::int32_t ahead = start, behind = start;
+    double aheadAt = startAt, behindAt = startAt;
+    while (ahead < last || behind > 0) {
+        if (ahead < last) {
+            aheadAt += chordLength(ahead);
+            if (tryChord(++ahead, aheadAt)) {
+                return true;
+            }
+        }
+        if (behind > 0) {
+            behindAt -= chordLength(--behind);
+            if (tryChord(behind, behindAt)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 double lengthOf(const SegmentC& segment, bool vertical)
 {
@@ -657,7 +720,20 @@ long StringlineC::Intersect(const CurveC& curve, GMP::Point3DCollectionC& points
     };
     bool found = false;
     if (d.hz.segment) {
-        found = hits(d.hz);
+        if (d.hz.segment->GetGeometryType() == GMP::GeometryBaseC::eMultipointCurve &&
+            curve.GetFromPoint() != nullptr && curve.GetToPoint() != nullptr) {
+            double along = -1;
+            found = cutChords(d.hz, GMP::LineC(*curve.GetFromPoint(), *curve.GetToPoint()), points, along);
+            if (found && distance != nullptr) {
+                *distance = DoubleC(along, true);
+            }
+        } else {
+            found = hits(d.hz);
+        }
+        if (!found || d.hz.segment->GetGeometryType() != GMP::GeometryBaseC::eMultipointCurve) {
+            d.hz.chord = -1;
+            d.hz.chordStart = 0;
+        }
         if (!found) {
             const CursorT saved = d.hz;
             found = list.Forward(d.hz) == SL_OK && hits(d.hz);

@@ -13,7 +13,8 @@
 //   the last one ended.
 // - SetupStationing drops the gaps found before (after InitLayerStatoning
 //   the gaps are computed again, not appended twice).
-// - A multipoint curve is cut as one segment by the geometry model.
+// - The multipoint curve under the cursor is cut chord by chord from the
+//   chord cut last; a neighbouring one is cut whole by the geometry model.
 // - The vertical element at a distance is found along the x axis, as every
 //   vertical query measures it (the geometry model's segment search would
 //   measure along the profile's curve).

@@ -387,6 +387,43 @@ TEST_F(LayerGeometryTest, TheElementsOfTheCentreline)
     EXPECT_NEAR(40.0003, centreline.GetDistToTangent(StringlineC::DT_AHEAD, 59.9997).GetDbl(), 1e-6);
 }
 
+TEST_F(LayerGeometryTest, WhileASectionIsPlottedCutsAreThrottled)
+{
+    ChainageC chainage = ChainageAt(80);
+    Pt3DC point;
+    GMP::LineC tangent;
+    ASSERT_EQ(LR_OK, m_layer->CoordsFromCentreline(point, chainage, DoubleC(0, true), &tangent, GMP::CurveC::eExtNone));
+    const GMP::LineC cut = LayerC::CutLineAt(point, tangent.GetDirection());
+    StringlineC* first = m_layer->GetStringlineById(m_stringIds[0]);
+    unsigned short count = 9;
+    // An empty plot: cut, and the throttle starts from now.
+    m_layer->CutLayerStrings(cut, chainage, 0, false, &count);
+    EXPECT_EQ(5, count);
+    m_road->GetCrossSection()->AddEnd(DoubleC(0, true), DoubleC(0, true), CrossSectionPointC::SYM_NONE,
+                                      CrossSectionPointC::LW_NONE, 0, true);
+    // Setting 0: 0.5 m or 2 s.
+    first->SetCutOff(DoubleC(42, true));
+    m_now += 1.9;
+    m_layer->CutLayerStrings(cut, chainage, 0, false, &count);
+    EXPECT_EQ(0, count);
+    EXPECT_DOUBLE_EQ(42, first->GetCutOff().GetDbl());
+    m_now += 0.1;
+    m_layer->CutLayerStrings(cut, chainage, 0, false, &count);
+    EXPECT_EQ(5, count);
+    EXPECT_NE(42, first->GetCutOff().GetDbl());
+    // A setting without a throttle cuts nothing while a section is plotted,
+    // unless forced or for one stringline.
+    m_roadConfig->SetUpdateXSec(4);
+    m_now += 100;
+    first->SetCutOff(DoubleC(42, true));
+    m_layer->CutLayerStrings(cut, chainage, 0, false, &count);
+    EXPECT_EQ(0, count);
+    EXPECT_DOUBLE_EQ(42, first->GetCutOff().GetDbl());
+    m_layer->CutLayerStrings(cut, chainage, m_stringIds[0], false, &count);
+    EXPECT_EQ(1, count);
+    EXPECT_NE(42, first->GetCutOff().GetDbl());
+}
+
 TEST(Layer, AFeatureIdKeepsItsCapacity)
 {
     LayerC layer;

@@ -24,6 +24,8 @@
 #include "CVT_TransformationSet.h"
 #include "GBL_SurveyModel.h"
 #include "GMP_Line.h"
+#include "GMP_MultipointCurve.h"
+#include "GMP_Point3DCollection.h"
 #include "GMP_Polyline3D.h"
 #include "SDI_GPSMeasData.h"
 #include "SDI_Position.h"
@@ -390,6 +392,35 @@ TEST(Stringline, APointOutsideACornerProjectsOntoTheCorner)
     // Square to the corner-to-point line.
     const double toPoint = std::atan2(-4, 3);
     EXPECT_NEAR(0, std::cos(direction - toPoint), 1e-12);
+}
+
+TEST(Stringline, AMultipointCurveIsCutChordByChord)
+{
+    const double nan = std::nan("");
+    GMP::MultipointCurveC curve;
+    ASSERT_EQ(0, curve.SetFromPoint(GMP::Point3DC(0, -5, nan)));
+    ASSERT_EQ(0, curve.SetToPoint(GMP::Point3DC(10, -4, nan)));
+    const GMP::Point3DC inner[] = {GMP::Point3DC(3, -5, nan), GMP::Point3DC(6, -4, nan)};
+    ASSERT_EQ(0, curve.AddPoints(2, inner));
+    GMP::RefCountPtrC<GMP::Polyline3DC> polyline(new GMP::Polyline3DC());
+    ASSERT_EQ(0, polyline->AddSegment(curve));
+    StringlineC string;
+    string.SetPolyline(polyline);
+    ASSERT_EQ(SL_OK, string.GetHzSegment(0));
+    // Chord lengths 3, sqrt(10) and 4: the cuts at x = 4.5, 8 and 1 by hand.
+    const struct {
+        double x, y, distance;
+    } cases[] = {{4.5, -4.5, 3 + std::sqrt(10.0) / 2}, {8, -4, 3 + std::sqrt(10.0) + 2}, {1, -5, 1}};
+    for (const auto& c : cases) {
+        GMP::Point3DCollectionC points;
+        DoubleC distance;
+        ASSERT_EQ(SL_OK, string.Intersect(GMP::LineC(GMP::Point3DC(c.x, -100, nan), GMP::Point3DC(c.x, 100, nan)), points,
+                                          GMP::CurveC::eExtNone, nullptr, nullptr, &distance))
+            << c.x;
+        ASSERT_EQ(1u, points.GetPointCount());
+        EXPECT_NEAR(c.y, points.GetPoint(0)->GetY(), 1e-9) << c.x;
+        EXPECT_NEAR(c.distance, distance.GetDbl(), 1e-9) << c.x;
+    }
 }
 
 } // namespace WymRoadModelTests
