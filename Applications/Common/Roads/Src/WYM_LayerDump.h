@@ -13,6 +13,8 @@
 //   keeps only the letters, digits, '-', '_' and '+' of the feature id
 //   (an id "+++" is written to "ppp"), so that no id leads out of the folder.
 // - Names converted to ASCII are cut at their buffer's 255 characters.
+// - The file is a debug aid and keeps no promise: a dump cut short leaves a
+//   partial file, which the next dump of the layer replaces.
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -294,6 +294,7 @@ void StringlineC::InitLayerStatoning()
 {
     m_data->layerStart.Init();
     m_data->layerEnd.Init();
+    m_data->layerGaps.clear();
 }
 
 GMP::RefCountPtrC<GMP::SegmentC> StringlineC::GetSegmentPtr() const { return m_data->hz.segment; }

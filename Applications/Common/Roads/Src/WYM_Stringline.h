@@ -11,8 +11,8 @@
 // - Cursors keep the position on the horizontal and vertical segment lists
 //   between calls, so that questions near the same chainage start where
 //   the last one ended.
-// - SetupStationing drops the gaps found before (after InitLayerStatoning
-//   the gaps are computed again, not appended twice).
+// - InitLayerStatoning drops the layer-stationing gaps with the layer
+//   stations: the next set-up finds them again, never twice.
 // - The multipoint curve under the cursor is cut chord by chord from the
 //   chord cut last; a neighbouring one is cut whole by the geometry model.
 // - The vertical element at a distance is found along the x axis, as every

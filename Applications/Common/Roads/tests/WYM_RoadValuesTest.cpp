@@ -2,7 +2,10 @@
 // stations, the sign rule and the cross section: the cases their users
 // rely on, each against numbers worked out by hand.
 #include "WYM_CrossSection.h"
+#include "WYM_Layer.h"
+#include "WYM_Stringline.h"
 #include "WYM_ModelManager.h"
+#include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_RoadValues.h"
 #include "WYM_SetoutData.h"
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 namespace WymValuesTests {
 
@@ -202,6 +206,32 @@ TEST(ModelRegistry, SlotsRefuseWhatTheyCannotHold)
     EXPECT_EQ(nullptr, registry->GetModel(21));
     ModelManagerC::Kill();
     EXPECT_EQ(nullptr, ModelManagerC::Instance()->GetModel(5));
+}
+
+// What owns data of its own is not copied: a copy would free it twice.
+static_assert(!std::is_copy_constructible_v<LayerC> && !std::is_copy_assignable_v<LayerC>);
+static_assert(!std::is_copy_constructible_v<StringlineC> && !std::is_copy_assignable_v<StringlineC>);
+static_assert(!std::is_copy_constructible_v<CrossSectionC> && !std::is_copy_assignable_v<CrossSectionC>);
+static_assert(!std::is_copy_constructible_v<CrossSectionPointC> && !std::is_copy_assignable_v<CrossSectionPointC>);
+
+TEST(ModelRegistry, PositioningSettingsComeFromTheProjectConfiguration)
+{
+    const PositioningInfoT defaults = GetPositioningInfo();
+    EXPECT_EQ(1, defaults.setting1);
+    EXPECT_DOUBLE_EQ(0.002, defaults.setting3);
+    EXPECT_EQ(4, defaults.setting7);
+    auto* project = new ProjectConfigModelC();
+    PositioningSettingsT settings;
+    settings.setting5 = 3;
+    settings.setting9 = 0.25;
+    settings.setting11 = 7;
+    project->SetPositioningSettings(settings);
+    ASSERT_TRUE(ModelManagerC::Instance()->AddModel(project, MODEL_PROJECT_CONFIG));
+    const PositioningInfoT info = GetPositioningInfo();
+    EXPECT_EQ(3, info.setting1);
+    EXPECT_DOUBLE_EQ(0.25, info.setting5);
+    EXPECT_EQ(7, info.setting7);
+    ModelManagerC::Kill();
 }
 
 TEST(CrossSection, ListWalkAndSurfaceLinks)
