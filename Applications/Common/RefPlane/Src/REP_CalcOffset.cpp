@@ -1,5 +1,6 @@
 #include "REP_CalcOffset.h"
 
+#include "REP_PointLine.h"
 #include "REP_Records.h"
 #include "REP_Texts.h"
 
@@ -83,7 +84,7 @@ void CalcOffsetResultDialogC::ShowComparePoint()
         return;
     }
     if (!m_model->GetComparePointRef().IsNull()) {
-        (void)m_point->SelectedPointRef(m_model->GetComparePointRef()); // the line's own point
+        (void)SelectPoint(*m_point, m_model->GetComparePointRef()); // the line's own point
     }
     m_values.ShowDistances(m_model->GetDistance(RefPlaneModelC::KIND_PERPENDICULAR, RefPlaneModelC::SOURCE_COMPARE),
                            m_model->GetDistance(RefPlaneModelC::KIND_HEIGHT, RefPlaneModelC::SOURCE_COMPARE));

@@ -1,6 +1,7 @@
 #include "REP_PlaneNewEdit.h"
 
 #include "REP_ConfigController.h"
+#include "REP_PointLine.h"
 #include "REP_Texts.h"
 
 #include "Api/ODM_DbError.h"
@@ -504,7 +505,7 @@ void PlaneNewEditOriginPageDialogC::RefreshControls()
         ABL::ShowValue(m_x, model->GetOriginLocalX());
         ABL::ShowValue(m_z, model->GetOriginLocalZ());
         OnCoordTypeChanged(1, LINE_COORD_TYPE);
-        if (model->GetSidePoint().IsNull() || !m_side->SelectedPointRef(model->GetSidePoint())) {
+        if (model->GetSidePoint().IsNull() || !SelectPoint(*m_side, model->GetSidePoint())) {
             ChooseDefaultSidePoint();
             model->GetSubject()->Notify(PlaneNewEditModelC::EV_CHANGED, 0);
         }
@@ -644,7 +645,7 @@ void PlaneNewEditOffsetPageDialogC::RefreshControls()
     if (PlaneNewEditModelC* model = Model()) {
         ABL::SelectChoice(m_kind, model->GetOffsetKind());
         if (!model->GetOffsetPoint().IsNull()) {
-            (void)m_point->SelectedPointRef(model->GetOffsetPoint()); // a point gone leaves the line's choice
+            (void)SelectPoint(*m_point, model->GetOffsetPoint()); // a point gone leaves the line's choice
         }
         showValue(m_value, true, model->GetOffsetValue());
         OnKindChanged(1, LINE_KIND);
