@@ -69,6 +69,32 @@ TEST_F(Modal, AnswersComeFromTheKeysOfTheMask)
     }
 }
 
+TEST_F(Modal, ABoxWithKeysOfItsOwnAnswersOnThoseOnly)
+{
+    struct Case {
+        uint16_t key;
+        int resultKey;
+    };
+    const Case cases[] = {{GUI::KEY_F4, 3}, {GUI::KEY_F1, 0}, {GUI::KEY_ENTER, 0}, {GUI::KEY_ESC, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key);
+        MessageDialogC box;
+        box.SetMessageTitle(MessageDialogC::MT_Query, 0xFFFF);
+        box.SetMessageStr(u"Which section?");
+        box.SetResultMask(2);
+        box.SetFunctionKey(5, 0, 6432);
+        box.SetFunctionKey(0, 0, 6431);
+        box.SetFunctionKey(3, 0, 6225);
+        GUI::ScreenTextT shown;
+        Loop::Post([&] { shown = Screen(); });
+        Loop::PostKey(GUI::KEY_F2); // no key of the box: it stays
+        Loop::PostKey(c.key);
+        EXPECT_EQ(box.Execute(), MessageDialogC::MBR_NONE);
+        EXPECT_EQ(box.GetResultAsFK(), c.resultKey);
+        EXPECT_EQ(shown.keys, (std::array<std::u16string, 6>{u"Yes", u"", u"", u"CONT", u"", u"No"}));
+    }
+}
+
 TEST_F(Modal, MessagesTakeTheirTextAndInsertsFromTheTextApplication)
 {
     MessageDialogC box;

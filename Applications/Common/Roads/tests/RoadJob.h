@@ -51,8 +51,8 @@ public:
     };
 
     explicit RoadsConfigC(ODM::DbDatabaseC* database) : ConfigI(1, WYM::APPL_ROADS), m_job(database) {}
-    WYM::JobConfigI* GetJobConfig() const override { return const_cast<JobConfigC*>(&m_job); }
-    WYM::SetoutMethodContainerC* GetSetoutMethodContainer() const override { return const_cast<MethodsC*>(&m_methods); }
+    WYM::JobConfigI* GetJobConfig() const override { return &m_job; }
+    WYM::SetoutMethodContainerC* GetSetoutMethodContainer() const override { return &m_methods; }
     unsigned long GetModelId(long kind) const override
     {
         return kind == WYM::MK_ROAD_CONFIG ? WYM::MODEL_ROAD_CONFIG : kind == WYM::MK_OBJECT_WIZARD ? WYM::MODEL_OBJECT_WIZARD : 0;
@@ -60,8 +60,8 @@ public:
     MethodsC& Methods() { return m_methods; }
 
 private:
-    JobConfigC m_job;
-    MethodsC m_methods;
+    mutable JobConfigC m_job;
+    mutable MethodsC m_methods;
 };
 
 class RoadJobFixture : public ::testing::Test {
