@@ -38,6 +38,8 @@
 #include <sys/wait.h>
 
 extern "C" unsigned long Start10020(unsigned long a, unsigned long b);
+extern "C" unsigned long Start10024(unsigned long a, unsigned long b);
+extern "C" unsigned long Start10025(unsigned long a, unsigned long b);
 
 namespace CogShellTests {
 
@@ -180,6 +182,33 @@ TEST_F(CogoShellTest, TheProgramMenuStartsTheCalculationsMenu)
     EXPECT_TRUE(Shows("Quit"));
     Press({'6'});
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << "Quit closes the application";
+}
+
+// The line and arc calculations run alone (Start10024, Start10025): an
+// application of that number showing the calculation; on a receiver without a job F1 asks for the start point (5510); ESC
+// closes the application.
+TEST_F(CogoShellTest, TheLineAndArcCalculationsRunAlone)
+{
+    using StartT = unsigned long (*)(unsigned long, unsigned long);
+    const std::pair<StartT, const char*> starts[] = {{&Start10024, "Line calculation"}, {&Start10025, "Arc calculation"}};
+    unsigned long number = 10024;
+    for (const auto& [start, title] : starts) {
+        SCOPED_TRACE(title);
+        ASSERT_EQ(start(0, 0), ABL::START_OK);
+        GUI::PresentationLoopC::ProcessPending();
+        GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+        ASSERT_NE(app, nullptr);
+        EXPECT_EQ(app->GetType(), number++);
+        EXPECT_EQ(Utf8(Screen().title), title) << Screen().Dump();
+        const std::size_t before = m_system.LoggedTexts().size();
+        Press({GUI::KEY_F1});
+        const std::vector<std::string> messages = m_system.LoggedTexts();
+        ASSERT_EQ(messages.size(), before + 1);
+        EXPECT_NE(messages.back().find("No point selected"), std::string::npos) << messages.back();
+        Press({GUI::KEY_ESC});
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << Screen().Dump();
+    }
 }
 
 // With the begin panel: it comes first, CONT shows the menu, ESC on the
