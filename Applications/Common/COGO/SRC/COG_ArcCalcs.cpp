@@ -6,6 +6,7 @@
 #include "COG_CalculatedPosition.h"
 #include "COG_ConfigController.h"
 #include "COG_ConfigModel.h"
+#include "COG_ElementPoints.h"
 #include "COG_ElementRecords.h"
 #include "COG_JobPoints.h"
 #include "COG_RunRecord.h"
@@ -13,16 +14,10 @@
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbApplication.h"
-#include "Api/ODM_DbError.h"
-#include "Api/ODM_DbTechnicalPoint.h"
-#include "CVT_ActiveCoordSys.h"
-#include "CVT_Error.h"
 #include "Cpi/CPI_Archive.h"
-#include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
-#include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_AppMgnt.h"
 
 #include <cmath>
@@ -378,54 +373,25 @@ AcErrT ArcCalcsControllerC::CalcArcPoint(bool refresh)
     model->m_bCalculated = false;
     const unsigned short method = page->GetMethodFromDialog();
     const unsigned short task = page->GetTaskFromDialog();
-    struct UsedT {
-        long line;
-        ODM::DbTechnicalPointRefC* ref;
-        AcErrT missing;
-        AcErrT noPlane;
-        SDI::PositionC position;
-    };
-    std::vector<UsedT> used = {{AcDlgT::CCF_START, &model->m_oStartPointRef, AC_NO_START, AC_START_NO_PLANE, {}},
-                               {AcDlgT::CCF_END, &model->m_oEndPointRef, AC_NO_END, AC_END_NO_PLANE, {}}};
+    // The points the task and method use, with their missing and no-plane
+    // errors.
+    std::vector<ElementPointT> used = {{AcDlgT::CCF_START, &model->m_oStartPointRef, {}},
+                                       {AcDlgT::CCF_END, &model->m_oEndPointRef, {}}};
+    std::vector<std::pair<AcErrT, AcErrT>> failures = {{AC_NO_START, AC_START_NO_PLANE}, {AC_NO_END, AC_END_NO_PLANE}};
     if (method == AcModelT::METHOD_THREE_POINTS) {
-        used.push_back({AcDlgT::CCF_SECOND, &model->m_oSecondPointRef, AC_NO_SECOND, AC_SECOND_NO_PLANE, {}});
+        used.push_back({AcDlgT::CCF_SECOND, &model->m_oSecondPointRef, {}});
+        failures.push_back({AC_NO_SECOND, AC_SECOND_NO_PLANE});
     }
     if (task == AcModelT::TASK_BASE_POINT) {
-        used.push_back({AcDlgT::CCF_OFFSET_POINT, &model->m_oOffsetPointRef, AC_NO_OFFSET, AC_OFFSET_NO_PLANE, {}});
+        used.push_back({AcDlgT::CCF_OFFSET_POINT, &model->m_oOffsetPointRef, {}});
+        failures.push_back({AC_NO_OFFSET, AC_OFFSET_NO_PLANE});
     }
-    CVT::ActiveCoordSysC system;
-    for (UsedT& point : used) {
-        ODM::DbTechnicalPointRefC selected;
-        {
-            ABL::TransactionManagerC transaction;
-            try {
-                transaction.Begin(true, false);
-                selected = page->GetPointLine(point.line)->GetSelectedPoint();
-                if (!selected.IsNull()) {
-                    point.position = selected->GetPosition();
-                }
-                transaction.Commit();
-            } catch (const ODM::DbErrorC&) {
-                selected = ODM::DbTechnicalPointRefC(); // not read: not selected
-            }
-        }
-        *point.ref = selected;
-        if (selected.IsNull()) {
-            model->m_lActiveControl = point.line;
-            return point.missing;
-        }
-        if (point.position.GetNumOfDimensions() < 2) {
-            model->m_lActiveControl = point.line;
-            return point.noPlane;
-        }
-        try {
-            SDI::PositionC local(point.position);
-            system.Convert2LocalGridPosition(point.position, local);
-            point.position = local;
-        } catch (const CVT::ErrorC& error) {
-            model->m_lActiveControl = point.line;
-            return ConversionCodeOf(error.GetKind());
-        }
+    const PointReadT read = ReadLocalGridPoints(used, [page](long line) { return page->GetPointLine(line); });
+    if (read.failure != PointReadT::READ) {
+        model->m_lActiveControl = used[read.index].line;
+        return read.failure == PointReadT::MISSING    ? failures[read.index].first
+               : read.failure == PointReadT::NO_PLANE ? failures[read.index].second
+                                                      : ConversionCodeOf(read.conversionKind);
     }
     model->m_usTask = task;
     model->m_usMethod = method;

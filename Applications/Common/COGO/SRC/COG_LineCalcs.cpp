@@ -3,6 +3,7 @@
 #include "COG_CalculatedPosition.h"
 #include "COG_ConfigController.h"
 #include "COG_ConfigModel.h"
+#include "COG_ElementPoints.h"
 #include "COG_ElementRecords.h"
 #include "COG_JobPoints.h"
 #include "COG_LineCalcsInput.h"
@@ -13,16 +14,10 @@
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbApplication.h"
-#include "Api/ODM_DbError.h"
-#include "Api/ODM_DbTechnicalPoint.h"
-#include "CVT_ActiveCoordSys.h"
-#include "CVT_Error.h"
 #include "Cpi/CPI_Archive.h"
-#include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
-#include "appframe/ABL_TransactionManager.h"
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_AppMgnt.h"
 
@@ -300,55 +295,24 @@ ErrT LineCalcsControllerC::CalcLinePoint(bool refresh)
     model->m_lActiveControl = page->GetFocusedId();
     const unsigned short method = page->GetMethodFromDialog();
     const unsigned short task = page->GetTaskFromDialog();
-    // The points the task and method use: line, reference, missing and
-    // no-plane errors.
-    struct UsedT {
-        long line;
-        ODM::DbTechnicalPointRefC* ref;
-        ErrT missing;
-        ErrT noPlane;
-        SDI::PositionC position;
-    };
-    std::vector<UsedT> used = {{LcDlgT::CCF_START, &model->m_oStartPointRef, LC_NO_START, LC_START_NO_PLANE, {}}};
+    // The points the task and method use, with their missing and no-plane
+    // errors.
+    std::vector<ElementPointT> used = {{LcDlgT::CCF_START, &model->m_oStartPointRef, {}}};
+    std::vector<std::pair<ErrT, ErrT>> failures = {{LC_NO_START, LC_START_NO_PLANE}};
     if (method == LcModelT::METHOD_TWO_POINTS) {
-        used.push_back({LcDlgT::CCF_END, &model->m_oEndPointRef, LC_NO_END, LC_END_NO_PLANE, {}});
+        used.push_back({LcDlgT::CCF_END, &model->m_oEndPointRef, {}});
+        failures.push_back({LC_NO_END, LC_END_NO_PLANE});
     }
     if (task == LcModelT::TASK_BASE_POINT) {
-        used.push_back({LcDlgT::CCF_OFFSET_POINT, &model->m_oOffsetPointRef, LC_NO_OFFSET, LC_OFFSET_NO_PLANE, {}});
+        used.push_back({LcDlgT::CCF_OFFSET_POINT, &model->m_oOffsetPointRef, {}});
+        failures.push_back({LC_NO_OFFSET, LC_OFFSET_NO_PLANE});
     }
-    CVT::ActiveCoordSysC system;
-    for (UsedT& point : used) {
-        ODM::DbTechnicalPointRefC selected;
-        {
-            ABL::TransactionManagerC transaction;
-            try {
-                transaction.Begin(true, false);
-                selected = page->GetPointLine(point.line)->GetSelectedPoint();
-                if (!selected.IsNull()) {
-                    point.position = selected->GetPosition();
-                }
-                transaction.Commit();
-            } catch (const ODM::DbErrorC&) {
-                selected = ODM::DbTechnicalPointRefC(); // not read: not selected
-            }
-        }
-        *point.ref = selected;
-        if (selected.IsNull()) {
-            model->m_lActiveControl = point.line;
-            return point.missing;
-        }
-        if (point.position.GetNumOfDimensions() < 2) {
-            model->m_lActiveControl = point.line;
-            return point.noPlane;
-        }
-        try {
-            SDI::PositionC local(point.position);
-            system.Convert2LocalGridPosition(point.position, local);
-            point.position = local;
-        } catch (const CVT::ErrorC& error) {
-            model->m_lActiveControl = point.line;
-            return ConversionCodeOf(error.GetKind());
-        }
+    const PointReadT read = ReadLocalGridPoints(used, [page](long line) { return page->GetPointLine(line); });
+    if (read.failure != PointReadT::READ) {
+        model->m_lActiveControl = used[read.index].line;
+        return read.failure == PointReadT::MISSING    ? failures[read.index].first
+               : read.failure == PointReadT::NO_PLANE ? failures[read.index].second
+                                                      : ConversionCodeOf(read.conversionKind);
     }
     const SDI::PositionC& start = used[0].position;
     SDI::PositionC end;
