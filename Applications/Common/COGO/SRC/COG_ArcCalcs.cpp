@@ -4,12 +4,10 @@
 #include "COG_ArcCalcsMapView.h"
 #include "COG_ArcCalcsResult.h"
 #include "COG_CalculatedPosition.h"
-#include "COG_ConfigController.h"
 #include "COG_ConfigModel.h"
 #include "COG_ElementPoints.h"
 #include "COG_ElementRecords.h"
 #include "COG_JobPoints.h"
-#include "COG_RunRecord.h"
 #include "COG_Segmentation.h"
 #include "COG_Texts.h"
 
@@ -18,7 +16,6 @@
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
-#include "uikit/GUI_AppMgnt.h"
 
 #include <cmath>
 #include <numbers>
@@ -78,50 +75,37 @@ bool acBeyondCircle(const AcModelT& model)
 
 } // namespace
 
-ArcCalcsControllerC::ArcCalcsControllerC() : m_input(new ArcCalcsInputControllerC)
+ArcCalcsControllerC::ArcCalcsControllerC()
+    : ElementCalcsControllerC({APPLICATION_TYPE, AC_TOK_TITLE, AC_TOK_STORED, RESULT_ID, AC_LOG_SOURCE})
 {
-    SetTxtApplicationId(TXT::APP);
     auto* model = new ArcCalcsModelC;
     if (!SetModel(model)) {
         (void)model->Release();
-        delete m_input;
-        m_input = nullptr;
         return;
     }
     (void)LoadConfigData(); // none kept: task 1, method 1
     SetDefaultPoints();
     SetFunctionKey(GUI::FK_F1, FKDef(TXT::APP, AC_TOK_CALC, FKDef::FLAG_ENABLED, this));
-    (void)m_input->SetModel(model); // an arc model: taken
-    if (!AddPage(m_input, AC_TOK_INPUT_TAB)) {
-        delete m_input;
-        m_input = nullptr;
-        return;
-    }
-    m_map = new ArcCalcsMapViewControllerC;
-    (void)m_map->SetModel(model); // a map takes the screen's model
-    if (!AddPage(m_map, AC_TOK_MAP_TAB)) {
-        delete m_map;
-        m_map = nullptr;
-    }
+    auto* input = new ArcCalcsInputControllerC;
+    (void)input->SetModel(model); // an arc model: taken
+    AddPages(model, input, AC_TOK_INPUT_TAB, new ArcCalcsMapViewControllerC, AC_TOK_MAP_TAB);
 }
 
 ArcCalcsControllerC::~ArcCalcsControllerC() = default;
 
-void ArcCalcsControllerC::OnTabChange(unsigned char newIndex, unsigned char oldIndex)
+ArcCalcsInputControllerC* ArcCalcsControllerC::GetInputPage() const
 {
-    GUI::TabbedControllerC::OnTabChange(newIndex, oldIndex);
-    if (m_input == nullptr || m_map == nullptr) {
-        return;
-    }
-    if (newIndex == TAB_MAP) {
-        if (m_input->Validate() == AC_OK) {
-            (void)CalcArcPoint(false); // the map draws what could be computed
-        }
-        m_map->SetActiveControl(m_input->GetDialog()->GetFocusedId());
-        m_map->OnMapActivated();
-    } else if (newIndex == TAB_INPUT && oldIndex == TAB_MAP) {
-        m_input->GetDialog()->RefreshControls();
-    }
+    return dynamic_cast<ArcCalcsInputControllerC*>(InputPage());
+}
+
+ArcCalcsMapViewControllerC* ArcCalcsControllerC::GetMapPage() const
+{
+    return dynamic_cast<ArcCalcsMapViewControllerC*>(MapPage());
+}
+
+bool ArcCalcsControllerC::CalculateForMap()
+{
+    return GetInputPage() != nullptr && GetInputPage()->Validate() == AC_OK && CalcArcPoint(false) == AC_OK;
 }
 
 bool ArcCalcsControllerC::SetModel(GUI::ModelC* model)
@@ -186,42 +170,12 @@ bool ArcCalcsControllerC::StoreConfigData()
     return archive.Store();
 }
 
-bool ArcCalcsControllerC::CreateApplicationRecord()
+void ArcCalcsControllerC::InitRecord(ODM::DbApplicationC& application) const
 {
-    ArcCalcsModelC* model = GetArcCalcsModel();
-    if (model->GetConfigModel() == nullptr) {
-        model->SetConfigModel(new ConfigModelC); // run alone: the set's settings
-    }
-    model->m_oApplicationRef = CreateRunRecord(APPLICATION_TYPE, *model->GetConfigModel(),
-                                               [](ODM::DbApplicationC& application) {
-                                                   CogoArcCalcsApplResults record;
-                                                   record.AttachApplResult(&application);
-                                                   record.InitDefaults();
-                                                   record.SetText(CogoArcCalcsApplResults::c_szKEY_TASK,
-                                                                  StringC(TXT::APP, AC_TOK_TASK));
-                                               },
-                                               AC_LOG_SOURCE);
-    return !model->m_oApplicationRef.IsNull();
-}
-
-void ArcCalcsControllerC::OnControllerActivated()
-{
-    SetTitleTok(TXT::APP, AC_TOK_TITLE);
-    SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, TXT::CONF, FKDef::FLAG_ENABLED, this));
-    (void)CreateApplicationRecord(); // none: a store is refused with its message
-    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
-    if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
-        app->SetCaptionTok(TXT::CAPTION);
-    }
-}
-
-void ArcCalcsControllerC::OnControllerClosed(long code)
-{
-    if (m_input != nullptr) {
-        m_input->UpdateData();
-    }
-    (void)StoreConfigData(); // kept when the set can be written
-    GUI::TabbedControllerC::OnControllerClosed(code);
+    CogoArcCalcsApplResults record;
+    record.AttachApplResult(&application);
+    record.InitDefaults();
+    record.SetText(CogoArcCalcsApplResults::c_szKEY_TASK, StringC(TXT::APP, AC_TOK_TASK));
 }
 
 AcErrT ArcCalcsControllerC::ConversionCodeOf(long kind)
@@ -265,13 +219,8 @@ unsigned long ArcCalcsControllerC::MessageOf(AC_ValidationErrors error)
 
 void ArcCalcsControllerC::ShowErrorMessage(AC_ValidationErrors error) const
 {
-    const ArcCalcsModelC* model = GetArcCalcsModel();
-    if (error == AC_OK || model == nullptr) {
-        return;
-    }
-    (void)ABL::ShowMessage(ABL::MsgDefC(MessageOf(error), TXT::APP)); // a notice
-    if (m_input != nullptr) {
-        m_input->GetDialog()->MoveFocusToCtrl(model->m_lActiveControl);
+    if (error != AC_OK && GetArcCalcsModel() != nullptr) {
+        ShowError(MessageOf(error));
     }
 }
 
@@ -358,10 +307,10 @@ AcErrT ArcCalcsControllerC::Compute(ArcCalcsModelC& m, const SDI::PositionC& sta
 AcErrT ArcCalcsControllerC::CalcArcPoint(bool refresh)
 {
     ArcCalcsModelC* model = GetArcCalcsModel();
-    if (model == nullptr || m_input == nullptr) {
+    if (model == nullptr || GetInputPage() == nullptr) {
         return AC_NO_MODEL;
     }
-    ArcCalcsInputDialogC* page = m_input->GetDialog();
+    ArcCalcsInputDialogC* page = GetInputPage()->GetDialog();
     if (refresh) {
         page->RefreshControls();
     }
@@ -404,10 +353,10 @@ AcErrT ArcCalcsControllerC::CalcArcPoint(bool refresh)
 void ArcCalcsControllerC::OnF1Pressed()
 {
     ArcCalcsModelC* model = GetArcCalcsModel();
-    if (model == nullptr || m_input == nullptr) {
+    if (model == nullptr || GetInputPage() == nullptr) {
         return;
     }
-    if (m_input->Validate() != AC_OK) {
+    if (GetInputPage()->Validate() != AC_OK) {
         return; // shown
     }
     const AcErrT error = CalcArcPoint(false);
@@ -486,51 +435,6 @@ void ArcCalcsControllerC::OpenResults()
     result->SetPosForNew(model->m_oResultPos);
     result->SetArc(model);
     (void)SetActiveController(RESULT_ID, true); // present just above
-}
-
-void ArcCalcsControllerC::OnSHF2Pressed()
-{
-    ArcCalcsModelC* model = GetArcCalcsModel();
-    if (GetController(CONFIG_CONTROLLER_ID) == nullptr) {
-        if (model->GetConfigModel() == nullptr) {
-            model->SetConfigModel(new ConfigModelC);
-        }
-        auto* config = new ConfigControllerC(model->GetConfigModel());
-        if (!AddController(CONFIG_CONTROLLER_ID, config, false)) {
-            delete config;
-            return;
-        }
-    }
-    (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // present just above
-}
-
-void ArcCalcsControllerC::OnActiveControllerClosed(long id, long code)
-{
-    ArcCalcsModelC* model = GetArcCalcsModel();
-    if (id != CONFIG_CONTROLLER_ID && id != RESULT_ID && id != SEGMENTATION_ID) {
-        GUI::TabbedControllerC::OnActiveControllerClosed(id, code);
-        return;
-    }
-    (void)DestroyController(id); // the child that closed: present
-    if (code == GUI::EC_KEY_QUIT) {
-        (void)Close(GUI::EC_KEY_QUIT, false);
-        return;
-    }
-    (void)SetActiveController(INPUT_PAGE_ID, true); // the input page: present
-    if (id == CONFIG_CONTROLLER_ID) {
-        if (code == GUI::EC_KEY_CONT && m_input != nullptr) {
-            m_input->GetDialog()->ChangePrompDistanceType();
-        }
-        return;
-    }
-    model->m_lActiveControl = AcDlgT::CCF_START;
-    if (id == RESULT_ID && code == GUI::EC_KEY_CONT) {
-        model->SetResultsStored(true);
-        if (GUI::BaseDialogC* page = m_input != nullptr ? m_input->GetActiveDialog() : nullptr) {
-            page->ShowMsgStr(StringC(TXT::APP, AC_TOK_STORED));
-        }
-    }
-    OnControllerActivated(); // a new record for the next calculation
 }
 
 } // namespace COG

@@ -23,7 +23,7 @@
 // Each activation makes an application record "COGO" of type 10025 whose
 // generic result "CogoArcCalcsApplResults" holds the task; the store of
 // the result screen completes it.
-#include "COG_CogoModel.h"
+#include "COG_ElementCalcs.h"
 
 #include "Api/ODM_DbApplicationRef.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
@@ -39,27 +39,21 @@ class ArcCalcsInputControllerC;
 class ArcCalcsMapViewControllerC;
 class SegmentationModelC;
 
-class ArcCalcsModelC : public CogoModelC {
+class ArcCalcsModelC : public ElementModelC {
 public:
     enum TaskT : unsigned short { TASK_CENTER = 0, TASK_OFFSET_POINT = 1, TASK_BASE_POINT = 2, TASK_SEGMENTATION = 3 };
     enum MethodT : unsigned short { METHOD_THREE_POINTS = 0, METHOD_RADIUS = 1 };
 
-    const StringC& GetConfigSetName() const { return m_strConfigSetName; }
-    void SetConfigSetName(const StringC& name) { m_strConfigSetName = name; }
-
-    StringC m_strConfigSetName;
     StringC m_strStartPointId;
     StringC m_strSecondPointId;
     StringC m_strEndPointId;
     StringC m_strBasePointId;
     StringC m_strOffsetPointId;
     StringC m_strCenterPointId;
-    StringC m_strNewPointId;
     ODM::DbTechnicalPointRefC m_oStartPointRef;
     ODM::DbTechnicalPointRefC m_oSecondPointRef;
     ODM::DbTechnicalPointRefC m_oEndPointRef;
     ODM::DbTechnicalPointRefC m_oOffsetPointRef;
-    ODM::DbTechnicalPointRefC m_oStoredPointRef;
     bool m_bCalculated = false;
     unsigned short m_usTask = TASK_OFFSET_POINT;
     unsigned short m_usMethod = METHOD_RADIUS;
@@ -77,17 +71,12 @@ public:
     SDI::PositionC m_oStartPos;
     SDI::PositionC m_oSecondPos;
     SDI::PositionC m_oEndPos;
-    ODM::DbApplicationRefC m_oApplicationRef;
-    long m_lActiveControl = 102;
 };
 
-class ArcCalcsControllerC : public OBS::CommandC, public GUI::TabbedControllerC {
+class ArcCalcsControllerC : public ElementCalcsControllerC {
 public:
     static constexpr long CONTROLLER_ID = 5012;
     static constexpr unsigned long APPLICATION_TYPE = 10025;
-    static constexpr long INPUT_PAGE_ID = 1;
-    static constexpr long CONFIG_CONTROLLER_ID = 10; // the pages take the first ids
-    static constexpr long SEGMENTATION_ID = 3;
     static constexpr long RESULT_ID = 5013;
     static constexpr unsigned long CONFIG_KEY = 0;
     static constexpr unsigned long CONFIG_VERSION = 1;
@@ -106,22 +95,15 @@ public:
 
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     ArcCalcsModelC* GetArcCalcsModel() const { return dynamic_cast<ArcCalcsModelC*>(GetModel()); }
-    ArcCalcsInputControllerC* GetInputPage() const { return m_input; }
-    ArcCalcsMapViewControllerC* GetMapPage() const { return m_map; }
-    static constexpr int TAB_INPUT = 0;
-    static constexpr int TAB_MAP = 1;
+    ArcCalcsInputControllerC* GetInputPage() const;
+    ArcCalcsMapViewControllerC* GetMapPage() const;
 
-    void OnControllerActivated() override;
-    void OnControllerClosed(long code) override;
-    void OnActiveControllerClosed(long id, long code) override;
-    void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
     void OnF1Pressed() override;
-    void OnSHF2Pressed() override;
 
     [[nodiscard]] AC_ValidationErrors CalcArcPoint(bool refresh);
     void ShowErrorMessage(AC_ValidationErrors error) const;
     [[nodiscard]] bool LoadConfigData();
-    [[nodiscard]] bool StoreConfigData();
+    [[nodiscard]] bool StoreConfigData() override;
 
     // The arc of the model's method through the local grid positions (the
     // second one unused by method 1) and the point of its task
@@ -133,14 +115,15 @@ public:
     static AC_ValidationErrors ConversionCodeOf(long kind);
     static unsigned long MessageOf(AC_ValidationErrors error);
 
+protected:
+    void InitRecord(ODM::DbApplicationC& application) const override;
+    bool CalculateForMap() override;
+
 private:
     void SetDefaultPoints();
-    [[nodiscard]] bool CreateApplicationRecord();
     void OpenSegmentation();
     void OpenResults();
 
-    ArcCalcsInputControllerC* m_input;
-    ArcCalcsMapViewControllerC* m_map = nullptr;
     GUI::ModelHandlerC m_segmentation;
 };
 

@@ -318,6 +318,8 @@ void ArcCalcsInputControllerC::TakeLines() { m_dialog->UpdateData(); }
 
 void ArcCalcsInputControllerC::ShowModel() { m_dialog->RefreshControls(); }
 
+void ArcCalcsInputControllerC::RelabelDistances() { m_dialog->ChangePrompDistanceType(); }
+
 void ArcCalcsInputControllerC::MoveFocusTo(long line) { m_dialog->MoveFocusToCtrl(line); }
 
 void ArcCalcsInputControllerC::SetActiveLine(long line)

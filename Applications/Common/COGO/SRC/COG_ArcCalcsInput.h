@@ -88,14 +88,16 @@ public:
     [[nodiscard]] long Validate();
     void UpdateData();
 
-protected:
     long FocusedLine() const override;
-    bool IsValueLine(long line) const override;
-    bool IsBearingLine(long line) const override;
-    bool IsPointLine(long line) const override;
     void TakeLines() override;
     void ShowModel() override;
     void MoveFocusTo(long line) override;
+    void RelabelDistances() override;
+
+protected:
+    bool IsValueLine(long line) const override;
+    bool IsBearingLine(long line) const override;
+    bool IsPointLine(long line) const override;
     void SetActiveLine(long line) override;
     long ActiveLine() const override;
     ConfigModelC* Settings() const override;

@@ -34,18 +34,23 @@ public:
     void SetFunctionKeys();
     void OnFocusChange(unsigned short event, unsigned long parameter);
 
+    // Both pages begin with the start point line.
+    static constexpr long START_LINE = 102;
+    virtual long FocusedLine() const = 0;
+    virtual void TakeLines() = 0; // lines to model
+    virtual void ShowModel() = 0; // model to lines
+    virtual void MoveFocusTo(long line) = 0;
+    // The distance lines' labels after a change of the settings' kind.
+    virtual void RelabelDistances() = 0;
+
 protected:
     ElementInputControllerC();
     // The page's focus-change subject, notified when a line takes the focus.
     void ObserveFocus(OBS::SubjectC* focusChange);
 
-    virtual long FocusedLine() const = 0;
     virtual bool IsValueLine(long line) const = 0;
     virtual bool IsBearingLine(long line) const = 0;
     virtual bool IsPointLine(long line) const = 0;
-    virtual void TakeLines() = 0;     // lines to model
-    virtual void ShowModel() = 0;     // model to lines
-    virtual void MoveFocusTo(long line) = 0;
     virtual void SetActiveLine(long line) = 0;
     virtual long ActiveLine() const = 0;
     virtual ConfigModelC* Settings() const = 0;

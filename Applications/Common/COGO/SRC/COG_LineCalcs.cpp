@@ -1,7 +1,6 @@
 #include "COG_LineCalcs.h"
 
 #include "COG_CalculatedPosition.h"
-#include "COG_ConfigController.h"
 #include "COG_ConfigModel.h"
 #include "COG_ElementPoints.h"
 #include "COG_ElementRecords.h"
@@ -9,19 +8,14 @@
 #include "COG_LineCalcsInput.h"
 #include "COG_LineCalcsMapView.h"
 #include "COG_LineCalcsResult.h"
-#include "COG_RunRecord.h"
 #include "COG_Segmentation.h"
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbApplication.h"
 #include "Cpi/CPI_Archive.h"
 #include "appframe/ABL_JobHelper.h"
-#include "appframe/ABL_MsgDef.h"
-#include "appframe/ABL_ShowMessage.h"
 #include "mathkit/MAT_Survey.h"
-#include "uikit/GUI_AppMgnt.h"
 
-#include <memory>
 
 namespace COG {
 
@@ -43,51 +37,38 @@ using ErrT = LineCalcsControllerC::LC_ValidationErrors;
 
 } // namespace
 
-LineCalcsControllerC::LineCalcsControllerC() : m_input(new LineCalcsInputControllerC)
+LineCalcsControllerC::LineCalcsControllerC()
+    : ElementCalcsControllerC({APPLICATION_TYPE, LC_TOK_TITLE, LC_TOK_STORED, RESULT_ID, LC_LOG_SOURCE})
 {
-    SetTxtApplicationId(TXT::APP);
     auto* model = new LineCalcsModelC;
     if (!SetModel(model)) {
         (void)model->Release();
-        delete m_input;
-        m_input = nullptr;
         return;
     }
     (void)m_segmentation.SetModel(new SegmentationModelC); // a plain holder takes any model
     (void)LoadConfigData(); // none kept: task 1, method 0, 5 segments
     SetDefaultPoints();
     SetFunctionKey(GUI::FK_F1, FKDef(TXT::APP, LC_TOK_CALC, FKDef::FLAG_ENABLED, this));
-    (void)m_input->SetModel(model); // a line model: taken
-    if (!AddPage(m_input, LC_TOK_INPUT_TAB)) {
-        delete m_input;
-        m_input = nullptr;
-        return;
-    }
-    m_map = new LineCalcsMapViewControllerC;
-    (void)m_map->SetModel(model); // a map takes the screen's model
-    if (!AddPage(m_map, LC_TOK_MAP_TAB)) {
-        delete m_map;
-        m_map = nullptr;
-    }
+    auto* input = new LineCalcsInputControllerC;
+    (void)input->SetModel(model); // a line model: taken
+    AddPages(model, input, LC_TOK_INPUT_TAB, new LineCalcsMapViewControllerC, LC_TOK_MAP_TAB);
 }
 
 LineCalcsControllerC::~LineCalcsControllerC() = default;
 
-void LineCalcsControllerC::OnTabChange(unsigned char newIndex, unsigned char oldIndex)
+LineCalcsInputControllerC* LineCalcsControllerC::GetInputPage() const
 {
-    GUI::TabbedControllerC::OnTabChange(newIndex, oldIndex);
-    if (m_input == nullptr || m_map == nullptr) {
-        return;
-    }
-    if (newIndex == TAB_MAP) {
-        if (m_input->Validate() == LC_OK) {
-            (void)CalcLinePoint(false); // the map draws what could be computed
-        }
-        m_map->SetActiveControl(m_input->GetDialog()->GetFocusedId());
-        m_map->OnMapActivated();
-    } else if (newIndex == TAB_INPUT && oldIndex == TAB_MAP) {
-        m_input->GetDialog()->RefreshControls();
-    }
+    return dynamic_cast<LineCalcsInputControllerC*>(InputPage());
+}
+
+LineCalcsMapViewControllerC* LineCalcsControllerC::GetMapPage() const
+{
+    return dynamic_cast<LineCalcsMapViewControllerC*>(MapPage());
+}
+
+bool LineCalcsControllerC::CalculateForMap()
+{
+    return GetInputPage() != nullptr && GetInputPage()->Validate() == LC_OK && CalcLinePoint(false) == LC_OK;
 }
 
 bool LineCalcsControllerC::SetModel(GUI::ModelC* model)
@@ -164,42 +145,12 @@ bool LineCalcsControllerC::StoreConfigData()
     return archive.Store();
 }
 
-bool LineCalcsControllerC::CreateApplicationRecord()
+void LineCalcsControllerC::InitRecord(ODM::DbApplicationC& application) const
 {
-    LineCalcsModelC* model = GetLineCalcsModel();
-    if (model->GetConfigModel() == nullptr) {
-        model->SetConfigModel(new ConfigModelC); // run alone: the set's settings
-    }
-    model->m_oApplicationRef = CreateRunRecord(APPLICATION_TYPE, *model->GetConfigModel(),
-                                               [](ODM::DbApplicationC& application) {
-                                                   CogoLineCalcsApplResults record;
-                                                   record.AttachApplResult(&application);
-                                                   record.InitDefaults();
-                                                   record.SetText(CogoLineCalcsApplResults::c_szKEY_TASK,
-                                                                  StringC(TXT::APP, LC_TOK_TASK));
-                                               },
-                                               LC_LOG_SOURCE);
-    return !model->m_oApplicationRef.IsNull();
-}
-
-void LineCalcsControllerC::OnControllerActivated()
-{
-    SetTitleTok(TXT::APP, LC_TOK_TITLE);
-    SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, TXT::CONF, FKDef::FLAG_ENABLED, this));
-    (void)CreateApplicationRecord(); // none: a store is refused with its message
-    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
-    if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
-        app->SetCaptionTok(TXT::CAPTION);
-    }
-}
-
-void LineCalcsControllerC::OnControllerClosed(long code)
-{
-    if (m_input != nullptr) {
-        m_input->UpdateData();
-    }
-    (void)StoreConfigData(); // kept when the set can be written
-    GUI::TabbedControllerC::OnControllerClosed(code);
+    CogoLineCalcsApplResults record;
+    record.AttachApplResult(&application);
+    record.InitDefaults();
+    record.SetText(CogoLineCalcsApplResults::c_szKEY_TASK, StringC(TXT::APP, LC_TOK_TASK));
 }
 
 ErrT LineCalcsControllerC::ConversionCodeOf(long kind)
@@ -243,13 +194,8 @@ unsigned long LineCalcsControllerC::MessageOf(LC_ValidationErrors error)
 
 void LineCalcsControllerC::ShowErrorMessage(LC_ValidationErrors error) const
 {
-    const LineCalcsModelC* model = GetLineCalcsModel();
-    if (error == LC_OK || model == nullptr) {
-        return;
-    }
-    (void)ABL::ShowMessage(ABL::MsgDefC(MessageOf(error), TXT::APP)); // a notice
-    if (m_input != nullptr) {
-        m_input->GetDialog()->MoveFocusToCtrl(model->m_lActiveControl);
+    if (error != LC_OK && GetLineCalcsModel() != nullptr) {
+        ShowError(MessageOf(error));
     }
 }
 
@@ -280,10 +226,10 @@ ErrT LineCalcsControllerC::Compute(LineCalcsModelC& model, const SDI::PositionC&
 ErrT LineCalcsControllerC::CalcLinePoint(bool refresh)
 {
     LineCalcsModelC* model = GetLineCalcsModel();
-    if (model == nullptr || m_input == nullptr) {
+    if (model == nullptr || GetInputPage() == nullptr) {
         return LC_NO_MODEL;
     }
-    LineCalcsInputDialogC* page = m_input->GetDialog();
+    LineCalcsInputDialogC* page = GetInputPage()->GetDialog();
     if (refresh) {
         page->RefreshControls();
     }
@@ -332,10 +278,10 @@ ErrT LineCalcsControllerC::CalcLinePoint(bool refresh)
 void LineCalcsControllerC::OnF1Pressed()
 {
     LineCalcsModelC* model = GetLineCalcsModel();
-    if (model == nullptr || m_input == nullptr) {
+    if (model == nullptr || GetInputPage() == nullptr) {
         return;
     }
-    if (m_input->Validate() != LC_OK) {
+    if (GetInputPage()->Validate() != LC_OK) {
         return; // shown
     }
     const ErrT error = CalcLinePoint(false);
@@ -401,60 +347,6 @@ void LineCalcsControllerC::OpenResults()
     result->SetPosForNew(model->m_oResultPos);
     result->SetLine(model);
     (void)SetActiveController(RESULT_ID, true); // present just above
-}
-
-void LineCalcsControllerC::StartNextRun()
-{
-    if (m_input != nullptr) {
-        if (GUI::BaseDialogC* page = m_input->GetActiveDialog()) {
-            page->ShowMsgStr(StringC(TXT::APP, LC_TOK_STORED));
-        }
-    }
-    OnControllerActivated();
-}
-
-void LineCalcsControllerC::OnSHF2Pressed()
-{
-    LineCalcsModelC* model = GetLineCalcsModel();
-    if (GetController(CONFIG_CONTROLLER_ID) == nullptr) {
-        if (model->GetConfigModel() == nullptr) {
-            model->SetConfigModel(new ConfigModelC);
-        }
-        auto* config = new ConfigControllerC(model->GetConfigModel());
-        if (!AddController(CONFIG_CONTROLLER_ID, config, false)) {
-            delete config;
-            return;
-        }
-    }
-    (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // present just above
-}
-
-void LineCalcsControllerC::OnActiveControllerClosed(long id, long code)
-{
-    LineCalcsModelC* model = GetLineCalcsModel();
-    if (id != CONFIG_CONTROLLER_ID && id != RESULT_ID && id != SEGMENTATION_ID) {
-        GUI::TabbedControllerC::OnActiveControllerClosed(id, code);
-        return;
-    }
-    (void)DestroyController(id); // the child that closed: present
-    if (code == GUI::EC_KEY_QUIT) {
-        (void)Close(GUI::EC_KEY_QUIT, false);
-        return;
-    }
-    (void)SetActiveController(INPUT_PAGE_ID, true); // the input page: present
-    if (id == CONFIG_CONTROLLER_ID) {
-        if (code == GUI::EC_KEY_CONT && m_input != nullptr) {
-            m_input->GetDialog()->ChangePrompDistanceType();
-        }
-        return;
-    }
-    model->m_lActiveControl = LcDlgT::CCF_START;
-    if (id == RESULT_ID && code == GUI::EC_KEY_CONT) {
-        model->SetResultsStored(true);
-        StartNextRun();
-    } else if (id == SEGMENTATION_ID) {
-        OnControllerActivated(); // a new record for the next calculation
-    }
 }
 
 } // namespace COG

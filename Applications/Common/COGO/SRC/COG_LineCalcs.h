@@ -19,7 +19,7 @@
 // Each activation makes an application record "COGO" of type 10024 whose
 // generic result "CogoLineCalcsApplResults" holds the task; the store of
 // the result screen completes it.
-#include "COG_CogoModel.h"
+#include "COG_ElementCalcs.h"
 
 #include "Api/ODM_DbApplicationRef.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
@@ -35,24 +35,18 @@ class LineCalcsInputControllerC;
 class LineCalcsMapViewControllerC;
 class SegmentationModelC;
 
-class LineCalcsModelC : public CogoModelC {
+class LineCalcsModelC : public ElementModelC {
 public:
     enum TaskT : unsigned short { TASK_BASE_POINT = 0, TASK_OFFSET_POINT = 1, TASK_SEGMENTATION = 2 };
     enum MethodT : unsigned short { METHOD_TWO_POINTS = 0, METHOD_AZIMUTH_DISTANCE = 1 };
 
-    const StringC& GetConfigSetName() const { return m_strConfigSetName; }
-    void SetConfigSetName(const StringC& name) { m_strConfigSetName = name; }
-
-    StringC m_strConfigSetName;
     StringC m_strStartPointId;
     StringC m_strEndPointId;
     StringC m_strBasePointId;
     StringC m_strOffsetPointId;
-    StringC m_strNewPointId;
     ODM::DbTechnicalPointRefC m_oStartPointRef;
     ODM::DbTechnicalPointRefC m_oEndPointRef;
     ODM::DbTechnicalPointRefC m_oOffsetPointRef;
-    ODM::DbTechnicalPointRefC m_oStoredPointRef;
     unsigned short m_usTask = TASK_BASE_POINT;
     unsigned short m_usMethod = METHOD_TWO_POINTS;
     double m_dLineAzimuth = 0.0;
@@ -68,17 +62,12 @@ public:
     // calculation used.
     SDI::PositionC m_oStartPos;
     SDI::PositionC m_oOffsetPos;
-    ODM::DbApplicationRefC m_oApplicationRef;
-    long m_lActiveControl = 102;
 };
 
-class LineCalcsControllerC : public OBS::CommandC, public GUI::TabbedControllerC {
+class LineCalcsControllerC : public ElementCalcsControllerC {
 public:
     static constexpr long CONTROLLER_ID = 5010;
     static constexpr unsigned long APPLICATION_TYPE = 10024;
-    static constexpr long INPUT_PAGE_ID = 1;
-    static constexpr long CONFIG_CONTROLLER_ID = 10; // the pages take the first ids
-    static constexpr long SEGMENTATION_ID = 3;
     static constexpr long RESULT_ID = 5011;
     static constexpr unsigned long CONFIG_KEY = 0;
     static constexpr unsigned long CONFIG_VERSION = 1;
@@ -96,22 +85,15 @@ public:
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     LineCalcsModelC* GetLineCalcsModel() const { return dynamic_cast<LineCalcsModelC*>(GetModel()); }
     SegmentationModelC* GetSegmentationModel() const;
-    LineCalcsInputControllerC* GetInputPage() const { return m_input; }
-    LineCalcsMapViewControllerC* GetMapPage() const { return m_map; }
-    static constexpr int TAB_INPUT = 0;
-    static constexpr int TAB_MAP = 1;
+    LineCalcsInputControllerC* GetInputPage() const;
+    LineCalcsMapViewControllerC* GetMapPage() const;
 
-    void OnControllerActivated() override;
-    void OnControllerClosed(long code) override;
-    void OnActiveControllerClosed(long id, long code) override;
-    void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
     void OnF1Pressed() override;
-    void OnSHF2Pressed() override;
 
     [[nodiscard]] LC_ValidationErrors CalcLinePoint(bool refresh);
     void ShowErrorMessage(LC_ValidationErrors error) const;
     [[nodiscard]] bool LoadConfigData();
-    [[nodiscard]] bool StoreConfigData();
+    [[nodiscard]] bool StoreConfigData() override;
 
     // The line of `method` through the local grid positions and the point
     // of `task` into the model's results (class 35, sub-class 7, source 36
@@ -123,16 +105,15 @@ public:
     static LC_ValidationErrors ConversionCodeOf(long kind);
     static unsigned long MessageOf(LC_ValidationErrors error);
 
+protected:
+    void InitRecord(ODM::DbApplicationC& application) const override;
+    bool CalculateForMap() override;
+
 private:
     void SetDefaultPoints();
-    [[nodiscard]] bool CreateApplicationRecord();
     void OpenSegmentation();
     void OpenResults();
-    // The next calculation's record, after "Point stored".
-    void StartNextRun();
 
-    LineCalcsInputControllerC* m_input;
-    LineCalcsMapViewControllerC* m_map = nullptr;
     GUI::ModelHandlerC m_segmentation;
 };
 

@@ -327,6 +327,8 @@ void LineCalcsInputControllerC::TakeLines() { m_dialog->UpdateData(); }
 
 void LineCalcsInputControllerC::ShowModel() { m_dialog->RefreshControls(); }
 
+void LineCalcsInputControllerC::RelabelDistances() { m_dialog->ChangePrompDistanceType(); }
+
 void LineCalcsInputControllerC::MoveFocusTo(long line) { m_dialog->MoveFocusToCtrl(line); }
 
 void LineCalcsInputControllerC::SetActiveLine(long line)
