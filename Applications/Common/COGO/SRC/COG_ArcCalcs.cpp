@@ -426,14 +426,14 @@ void ArcCalcsControllerC::OpenResults()
         }
     }
     auto* screen = dynamic_cast<ArcCalcsResultControllerC*>(GetController(RESULT_ID));
-    ArcCalcsResultModelC* result = screen != nullptr ? screen->GetResultModel() : nullptr;
+    ElementResultModelC* result = screen != nullptr ? screen->GetResultModel() : nullptr;
     if (result == nullptr) {
         return;
     }
     ABL::JobHelperC job;
     result->SetDatabase(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB));
     result->SetPosForNew(model->m_oResultPos);
-    result->SetArc(model);
+    result->SetElement(model);
     (void)SetActiveController(RESULT_ID, true); // present just above
 }
 

@@ -1,14 +1,10 @@
 #include "COG_ArcCalcsResult.h"
 
-#include "COG_CalculatedPosition.h"
-#include "COG_ConfigModel.h"
 #include "COG_ElementRecords.h"
 #include "COG_InputLines.h"
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbApplication.h"
-#include "Api/ODM_DbTechnicalPoint.h"
-#include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_ComboLine.h"
 
 namespace COG {
@@ -18,7 +14,6 @@ namespace {
 constexpr unsigned short ACR_TOK_TITLE_BASE = 124;
 constexpr unsigned short ACR_TOK_TITLE_OFFSET = 125;
 constexpr unsigned short ACR_TOK_TITLE_CENTER = 140;
-constexpr unsigned short ACR_TOK_FIGURES_TAB = 90;
 constexpr unsigned short ACR_TOK_HELP = 139;
 constexpr unsigned short ACR_TOK_OFFSET_POINT = 113;
 constexpr unsigned short ACR_TOK_DELTA_ARC[] = {136, 147, 148};
@@ -46,12 +41,6 @@ GUI::ComboLineCtrlC* acrLine(GUI::ComboLineCtrlC::InputControlT kind, long id, u
 }
 
 } // namespace
-
-ArcCalcsResultModelC::ArcCalcsResultModelC()
-{
-    (void)m_arc.SetModel(new ArcCalcsModelC); // a plain holder takes any model
-    SetNoHourGlasOnReturn(true);
-}
 
 ArcCalcsResultDialogC::ArcCalcsResultDialogC()
     : m_offsetPoint(acrLine(GUI::ComboLineCtrlC::IC_String, LINE_OFFSET_POINT, ACR_TOK_OFFSET_POINT)),
@@ -118,80 +107,41 @@ void ArcCalcsResultDialogC::Show(const ArcCalcsModelC& model, unsigned short dis
     EndDraw();
 }
 
-ArcCalcsResultControllerC::ArcCalcsResultControllerC() : m_figures(new ArcCalcsResultDialogC)
+ArcCalcsResultControllerC::ArcCalcsResultControllerC()
+    : ElementResultControllerC(new ElementResultModelC(new ArcCalcsModelC), "COG_ArcCalcs"),
+      m_figures(new ArcCalcsResultDialogC)
 {
-    // The framework's pages keep their own texts: the title and the keys
-    // name this application's.
-    (void)SetModel(new ArcCalcsResultModelC); // a new-point model: taken
-    SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, FKDef::NO_KEY, 0, this));
-    if (!AddDialogPage(m_figures, ACR_TOK_FIGURES_TAB)) {
+    if (!AddFiguresPage(m_figures)) {
         m_figures = nullptr; // deleted by the refusal
     }
-    ActivateFunctionKeys();
 }
 
-bool ArcCalcsResultControllerC::SetModel(GUI::ModelC* model)
+unsigned short ArcCalcsResultControllerC::TitleToken() const
 {
-    if (dynamic_cast<ArcCalcsResultModelC*>(model) == nullptr) {
-        if (model != nullptr) {
-            (void)model->Release(); // not a model of this screen
-        }
-        return false;
-    }
-    return ABL::DMPointNewControllerC::SetModel(model);
+    const unsigned short task = Arc().m_usTask;
+    return task == AcrModelT::TASK_BASE_POINT     ? ACR_TOK_TITLE_BASE
+           : task == AcrModelT::TASK_OFFSET_POINT ? ACR_TOK_TITLE_OFFSET
+                                                  : ACR_TOK_TITLE_CENTER;
 }
 
-void ArcCalcsResultControllerC::OnControllerActivated()
+void ArcCalcsResultControllerC::ShowFigures(unsigned short distanceKind)
 {
-    ABL::DMPointNewControllerC::OnControllerActivated();
-    ArcCalcsResultModelC* model = GetResultModel();
-    const ArcCalcsModelC& arc = model->Arc();
-    SetTitleTok(TXT::APP, arc.m_usTask == AcrModelT::TASK_BASE_POINT     ? ACR_TOK_TITLE_BASE
-                          : arc.m_usTask == AcrModelT::TASK_OFFSET_POINT ? ACR_TOK_TITLE_OFFSET
-                                                                         : ACR_TOK_TITLE_CENTER);
-    GetPointPage()->SetTxtApplicationId(TXT::APP);
-    UpdateCoords(model->GetPosForNew());
     if (m_figures != nullptr) {
-        const ConfigModelC* config = Settings();
-        m_figures->Show(arc, config != nullptr ? config->m_usDistanceKind : 0);
-    }
-    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
-    if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
-        app->SetCaptionTok(TXT::CAPTION);
+        m_figures->Show(Arc(), distanceKind);
     }
 }
 
-void ArcCalcsResultControllerC::OnStored()
+void ArcCalcsResultControllerC::WriteRecord(ODM::DbApplicationC& run, const StringC& id, const SDI::PositionC& position,
+                                            double time)
 {
-    ArcCalcsModelC& arc = GetResultModel()->Arc();
-    arc.SetResultsStored(true);
-    JoinOpenFeatures(arc.m_oStoredPointRef, "COG_ArcCalcs");
-}
-
-ODM::DbApplicationRefC ArcCalcsResultControllerC::RunRecord() const { return GetResultModel()->Arc().m_oApplicationRef; }
-
-ConfigModelC* ArcCalcsResultControllerC::Settings() const
-{
-    ArcCalcsModelC& arc = GetResultModel()->Arc();
-    if (arc.GetConfigModel() == nullptr) {
-        arc.SetConfigModel(new ConfigModelC); // run alone: the set's settings
-    }
-    return arc.GetConfigModel();
-}
-
-void ArcCalcsResultControllerC::WriteResults(ODM::DbPointResultC& /*result*/)
-{
-    ArcCalcsModelC& arc = GetResultModel()->Arc();
+    ArcCalcsModelC& arc = Arc();
     const unsigned short task = arc.m_usTask;
-    arc.m_strNewPointId = GetPointPage()->GetPointId();
     (task == AcrModelT::TASK_BASE_POINT     ? arc.m_strBasePointId
      : task == AcrModelT::TASK_OFFSET_POINT ? arc.m_strOffsetPointId
-                                            : arc.m_strCenterPointId) = arc.m_strNewPointId;
-    arc.m_oResultPos = GetPointPage()->GetPosition();
-    const ODM::DbTechnicalPointRefC point = GetPointNewModel()->GetTechnicalPointRef();
-    arc.m_oStoredPointRef = point;
+                                            : arc.m_strCenterPointId) = id;
+    arc.m_oResultPos = position;
     AcrRecT record;
-    record.AttachApplResult(RunRecord().operator->());
+    record.AttachApplResult(&run);
     record.SetText(AcrRecT::c_szKEY_SUB_TASK, StringC(TXT::APP, task == AcrModelT::TASK_BASE_POINT ? ACR_TOK_BASE_POINT
                                                                 : task == AcrModelT::TASK_OFFSET_POINT
                                                                     ? ACR_TOK_OFFSET_POINT_TASK
@@ -205,7 +155,7 @@ void ArcCalcsResultControllerC::WriteResults(ODM::DbPointResultC& /*result*/)
         record.SetLength(AcrRecT::c_szKEY_DELTA_ARC, arc.m_dDeltaArc);
         record.SetLength(AcrRecT::c_szKEY_DELTA_OFFSET, arc.m_dDeltaOffset);
     }
-    record.SetTime(AcrRecT::c_szKEY_NEW_POINT_DATETIME, point->GetTimeStamp());
+    record.SetTime(AcrRecT::c_szKEY_NEW_POINT_DATETIME, time);
     record.WritePoint(AcrRecT::c_START, arc.m_strStartPointId, arc.m_oStartPos);
     if (arc.m_usMethod == AcrModelT::METHOD_THREE_POINTS) {
         record.WritePoint(AcrRecT::c_SECOND, arc.m_strSecondPointId, arc.m_oSecondPos);
@@ -222,7 +172,6 @@ void ArcCalcsResultControllerC::WriteResults(ODM::DbPointResultC& /*result*/)
     if (task == AcrModelT::TASK_BASE_POINT || task == AcrModelT::TASK_OFFSET_POINT) {
         record.SetAngle(AcrRecT::c_szKEY_OFFSET_PT_BEARING, arc.m_dOffsetBearing);
     }
-    RunRecord()->ModifyApplInfoFlag(0, 0);
 }
 
 } // namespace COG

@@ -1,16 +1,13 @@
 #pragma once
-// The arc calculations' result screen (child 5013 of the arc screen): the
-// calculations' result screen (COG_CalcResult.h) showing the computed
-// point, with a second page of the arc's figures (the offset point, its
-// distance along the arc and offset for a base point; the radius, the
-// arc's length and, for an offset or base point, the bearing from the base
-// to the offset point). Its store completes the run's
-// "CogoArcCalcsApplResults" record in the store's transaction; after it
-// the screen closes with 1.
+// The arc calculations' result screen (child 5013 of the arc screen,
+// COG_ElementResult.h): the computed point, and on the second page the
+// arc's figures (the offset point, its distance along the arc and offset
+// for a base point; the radius, the arc's length and, for an offset or base
+// point, the bearing from the base to the offset point). Its store
+// completes the run's "CogoArcCalcsApplResults" record.
 #include "COG_ArcCalcs.h"
-#include "COG_CalcResult.h"
+#include "COG_ElementResult.h"
 
-#include "appframe/ABL_DMPointNewModel.h"
 #include "uikit/GUI_Dialog.h"
 
 namespace GUI {
@@ -18,18 +15,6 @@ class ComboLineCtrlC;
 }
 
 namespace COG {
-
-class ArcCalcsResultModelC : public ABL::DMPointNewModelC {
-public:
-    ArcCalcsResultModelC();
-
-    // The arc calculation's model this screen shows and stores from.
-    ArcCalcsModelC& Arc() const { return *static_cast<ArcCalcsModelC*>(m_arc.GetModel()); }
-    void SetArc(ArcCalcsModelC* model) { (void)m_arc.SetModel(model); }
-
-private:
-    GUI::ModelHandlerC m_arc;
-};
 
 // The figures page: read-only lines.
 class ArcCalcsResultDialogC : public GUI::StandardDialogC {
@@ -53,22 +38,18 @@ private:
     GUI::ComboLineCtrlC* m_offsetBearing;
 };
 
-class ArcCalcsResultControllerC : public CalcResultControllerC {
+class ArcCalcsResultControllerC : public ElementResultControllerC {
 public:
     ArcCalcsResultControllerC();
 
-    [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
-    ArcCalcsResultModelC* GetResultModel() const { return dynamic_cast<ArcCalcsResultModelC*>(GetModel()); }
+    ArcCalcsModelC& Arc() const { return static_cast<ArcCalcsModelC&>(GetResultModel()->Element()); }
     ArcCalcsResultDialogC* GetFiguresPage() const { return m_figures; }
 
-    void OnControllerActivated() override;
-
 protected:
-    ODM::DbApplicationRefC RunRecord() const override;
-    ConfigModelC* Settings() const override;
-    void WriteResults(ODM::DbPointResultC& result) override;
-    // The stored point joins the open coding lines and areas.
-    void OnStored() override;
+    unsigned short TitleToken() const override;
+    void ShowFigures(unsigned short distanceKind) override;
+    void WriteRecord(ODM::DbApplicationC& run, const StringC& id, const SDI::PositionC& position,
+                     double time) override;
 
 private:
     ArcCalcsResultDialogC* m_figures;

@@ -338,14 +338,14 @@ void LineCalcsControllerC::OpenResults()
         }
     }
     auto* screen = dynamic_cast<LineCalcsResultControllerC*>(GetController(RESULT_ID));
-    LineCalcsResultModelC* result = screen != nullptr ? screen->GetResultModel() : nullptr;
+    ElementResultModelC* result = screen != nullptr ? screen->GetResultModel() : nullptr;
     if (result == nullptr) {
         return;
     }
     ABL::JobHelperC job;
     result->SetDatabase(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB));
     result->SetPosForNew(model->m_oResultPos);
-    result->SetLine(model);
+    result->SetElement(model);
     (void)SetActiveController(RESULT_ID, true); // present just above
 }
 

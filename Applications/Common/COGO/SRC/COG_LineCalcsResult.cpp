@@ -1,17 +1,12 @@
 #include "COG_LineCalcsResult.h"
 
-#include "COG_CalculatedPosition.h"
-#include "COG_ConfigModel.h"
 #include "COG_ElementRecords.h"
 #include "COG_InputLines.h"
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbApplication.h"
-#include "Api/ODM_DbTechnicalPoint.h"
 #include "mathkit/MAT_Survey.h"
-#include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_ComboLine.h"
-#include "uikit/GUI_EditTime.h"
 
 #include <numbers>
 
@@ -21,7 +16,6 @@ namespace {
 
 constexpr unsigned short LCR_TOK_TITLE_BASE = 124;
 constexpr unsigned short LCR_TOK_TITLE_OFFSET = 125;
-constexpr unsigned short LCR_TOK_FIGURES_TAB = 90;
 constexpr unsigned short LCR_TOK_HELP = 121;
 constexpr unsigned short LCR_TOK_OFFSET_POINT = 113;
 constexpr unsigned short LCR_TOK_DELTA_LINE[] = {114, 141, 142};
@@ -47,12 +41,6 @@ GUI::ComboLineCtrlC* lcrLine(GUI::ComboLineCtrlC::InputControlT kind, long id, u
 }
 
 } // namespace
-
-LineCalcsResultModelC::LineCalcsResultModelC()
-{
-    (void)m_line.SetModel(new LineCalcsModelC); // a plain holder takes any model
-    SetNoHourGlasOnReturn(true);
-}
 
 LineCalcsResultDialogC::LineCalcsResultDialogC()
     : m_offsetPoint(lcrLine(GUI::ComboLineCtrlC::IC_String, LINE_OFFSET_POINT, LCR_TOK_OFFSET_POINT)),
@@ -117,27 +105,13 @@ void LineCalcsResultDialogC::Show(const LineCalcsModelC& model, unsigned short d
     EndDraw();
 }
 
-LineCalcsResultControllerC::LineCalcsResultControllerC() : m_figures(new LineCalcsResultDialogC)
+LineCalcsResultControllerC::LineCalcsResultControllerC()
+    : ElementResultControllerC(new ElementResultModelC(new LineCalcsModelC), "COG_LineCalcs"),
+      m_figures(new LineCalcsResultDialogC)
 {
-    // The framework's pages keep their own texts: the title and the keys
-    // name this application's.
-    (void)SetModel(new LineCalcsResultModelC); // a new-point model: taken
-    SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, FKDef::NO_KEY, 0, this));
-    if (!AddDialogPage(m_figures, LCR_TOK_FIGURES_TAB)) {
+    if (!AddFiguresPage(m_figures)) {
         m_figures = nullptr; // deleted by the refusal
     }
-    ActivateFunctionKeys();
-}
-
-bool LineCalcsResultControllerC::SetModel(GUI::ModelC* model)
-{
-    if (dynamic_cast<LineCalcsResultModelC*>(model) == nullptr) {
-        if (model != nullptr) {
-            (void)model->Release(); // not a model of this screen
-        }
-        return false;
-    }
-    return ABL::DMPointNewControllerC::SetModel(model);
 }
 
 double LineCalcsResultControllerC::OffsetBearing(double azimuth, double offset)
@@ -146,47 +120,29 @@ double LineCalcsResultControllerC::OffsetBearing(double azimuth, double offset)
     return MAT::AdjustAngle(bearing, 0.0, 2 * std::numbers::pi);
 }
 
-void LineCalcsResultControllerC::OnControllerActivated()
+unsigned short LineCalcsResultControllerC::TitleToken() const
 {
-    ABL::DMPointNewControllerC::OnControllerActivated();
-    LineCalcsResultModelC* model = GetResultModel();
-    LineCalcsModelC& line = model->Line();
-    SetTitleTok(TXT::APP, line.m_usTask == LineCalcsModelC::TASK_BASE_POINT ? LCR_TOK_TITLE_BASE : LCR_TOK_TITLE_OFFSET);
-    GetPointPage()->SetTxtApplicationId(TXT::APP);
-    UpdateCoords(model->GetPosForNew());
+    return Line().m_usTask == LineCalcsModelC::TASK_BASE_POINT ? LCR_TOK_TITLE_BASE : LCR_TOK_TITLE_OFFSET;
+}
+
+void LineCalcsResultControllerC::ShowFigures(unsigned short distanceKind)
+{
+    LineCalcsModelC& line = Line();
     line.m_dOffsetBearing = OffsetBearing(line.m_dLineAzimuth, line.m_dDeltaOffset);
     if (m_figures != nullptr) {
-        const ConfigModelC* config = Settings();
-        m_figures->Show(line, config != nullptr ? config->m_usDistanceKind : 0);
-    }
-    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
-    if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
-        app->SetCaptionTok(TXT::CAPTION);
+        m_figures->Show(line, distanceKind);
     }
 }
 
-ODM::DbApplicationRefC LineCalcsResultControllerC::RunRecord() const { return GetResultModel()->Line().m_oApplicationRef; }
-
-ConfigModelC* LineCalcsResultControllerC::Settings() const
+void LineCalcsResultControllerC::WriteRecord(ODM::DbApplicationC& run, const StringC& id,
+                                             const SDI::PositionC& position, double time)
 {
-    LineCalcsModelC& line = GetResultModel()->Line();
-    if (line.GetConfigModel() == nullptr) {
-        line.SetConfigModel(new ConfigModelC); // run alone: the set's settings
-    }
-    return line.GetConfigModel();
-}
-
-void LineCalcsResultControllerC::WriteResults(ODM::DbPointResultC& /*result*/)
-{
-    LineCalcsModelC& line = GetResultModel()->Line();
+    LineCalcsModelC& line = Line();
     const bool base = line.m_usTask == LineCalcsModelC::TASK_BASE_POINT;
-    line.m_strNewPointId = GetPointPage()->GetPointId();
-    (base ? line.m_strBasePointId : line.m_strOffsetPointId) = line.m_strNewPointId;
-    line.m_oResultPos = GetPointPage()->GetPosition();
-    const ODM::DbTechnicalPointRefC point = GetPointNewModel()->GetTechnicalPointRef();
-    line.m_oStoredPointRef = point;
+    (base ? line.m_strBasePointId : line.m_strOffsetPointId) = id;
+    line.m_oResultPos = position;
     RecT record;
-    record.AttachApplResult(RunRecord().operator->());
+    record.AttachApplResult(&run);
     record.SetText(RecT::c_szKEY_SUB_TASK, StringC(TXT::APP, base ? LCR_TOK_BASE_POINT : LCR_TOK_OFFSET_POINT_TASK));
     record.SetText(RecT::c_szKEY_METHOD, StringC(TXT::APP, line.m_usMethod == LineCalcsModelC::METHOD_TWO_POINTS
                                                                ? LCR_TOK_TWO_POINTS
@@ -195,7 +151,7 @@ void LineCalcsResultControllerC::WriteResults(ODM::DbPointResultC& /*result*/)
     record.SetAngle(RecT::c_szKEY_LINE_AZIMUTH, line.m_dLineAzimuth);
     record.SetLength(RecT::c_szKEY_DELTA_LINE, line.m_dDeltaLine);
     record.SetLength(RecT::c_szKEY_DELTA_OFFSET, line.m_dDeltaOffset);
-    record.SetTime(RecT::c_szKEY_NEW_POINT_DATETIME, point->GetTimeStamp());
+    record.SetTime(RecT::c_szKEY_NEW_POINT_DATETIME, time);
     record.WritePoint(RecT::c_START, line.m_strStartPointId, line.m_oStartPos);
     record.WritePoint(RecT::c_END, line.m_usMethod == LineCalcsModelC::METHOD_TWO_POINTS ? line.m_strEndPointId : StringC(),
                       line.m_oEndPos);
@@ -206,14 +162,6 @@ void LineCalcsResultControllerC::WriteResults(ODM::DbPointResultC& /*result*/)
         record.WritePoint(RecT::c_OFFSET, line.m_strOffsetPointId, line.m_oResultPos);
     }
     record.SetAngle(RecT::c_szKEY_OFFSET_PT_BEARING, line.m_dOffsetBearing);
-    RunRecord()->ModifyApplInfoFlag(0, 0);
-}
-
-void LineCalcsResultControllerC::OnStored()
-{
-    LineCalcsModelC& line = GetResultModel()->Line();
-    line.SetResultsStored(true);
-    JoinOpenFeatures(line.m_oStoredPointRef, "COG_LineCalcs");
 }
 
 } // namespace COG

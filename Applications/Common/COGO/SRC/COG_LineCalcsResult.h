@@ -1,15 +1,12 @@
 #pragma once
-// The line calculations' result screen (child 5011 of the line screen):
-// the calculations' result screen (COG_CalcResult.h) showing the computed
-// point, with a second page of the line's figures (the offset point, its
-// station and offset for a base point; the line's length and azimuth and
-// the offset bearing). Its store completes the run's
-// "CogoLineCalcsApplResults" record in the store's transaction; after it
-// the screen closes with 1.
-#include "COG_CalcResult.h"
+// The line calculations' result screen (child 5011 of the line screen,
+// COG_ElementResult.h): the computed point, and on the second page the
+// line's figures (the offset point, its station and offset for a base
+// point; the line's length and azimuth and the offset bearing). Its store
+// completes the run's "CogoLineCalcsApplResults" record.
+#include "COG_ElementResult.h"
 #include "COG_LineCalcs.h"
 
-#include "appframe/ABL_DMPointNewModel.h"
 #include "uikit/GUI_Dialog.h"
 
 namespace GUI {
@@ -17,18 +14,6 @@ class ComboLineCtrlC;
 }
 
 namespace COG {
-
-class LineCalcsResultModelC : public ABL::DMPointNewModelC {
-public:
-    LineCalcsResultModelC();
-
-    // The line calculation's model this screen shows and stores from.
-    LineCalcsModelC& Line() const { return *static_cast<LineCalcsModelC*>(m_line.GetModel()); }
-    void SetLine(LineCalcsModelC* model) { (void)m_line.SetModel(model); }
-
-private:
-    GUI::ModelHandlerC m_line;
-};
 
 // The figures page: read-only lines.
 class LineCalcsResultDialogC : public GUI::StandardDialogC {
@@ -53,28 +38,22 @@ private:
     GUI::ComboLineCtrlC* m_offsetBearing;
 };
 
-class LineCalcsResultControllerC : public CalcResultControllerC {
+class LineCalcsResultControllerC : public ElementResultControllerC {
 public:
-    static constexpr long FIGURES_PAGE = 2;
-
     LineCalcsResultControllerC();
 
-    [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
-    LineCalcsResultModelC* GetResultModel() const { return dynamic_cast<LineCalcsResultModelC*>(GetModel()); }
+    LineCalcsModelC& Line() const { return static_cast<LineCalcsModelC&>(GetResultModel()->Element()); }
     LineCalcsResultDialogC* GetFiguresPage() const { return m_figures; }
-
-    void OnControllerActivated() override;
 
     // The direction from the line towards the offset side: the azimuth
     // turned a quarter right for a positive offset, else left, in [0, 2 pi).
     static double OffsetBearing(double azimuth, double offset);
 
 protected:
-    ODM::DbApplicationRefC RunRecord() const override;
-    ConfigModelC* Settings() const override;
-    void WriteResults(ODM::DbPointResultC& result) override;
-    // The stored point joins the open coding lines and areas.
-    void OnStored() override;
+    unsigned short TitleToken() const override;
+    void ShowFigures(unsigned short distanceKind) override;
+    void WriteRecord(ODM::DbApplicationC& run, const StringC& id, const SDI::PositionC& position,
+                     double time) override;
 
 private:
     LineCalcsResultDialogC* m_figures;

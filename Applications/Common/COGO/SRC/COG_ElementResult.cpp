@@ -1,0 +1,99 @@
+#include "COG_ElementResult.h"
+
+#include "COG_CalculatedPosition.h"
+#include "COG_ConfigModel.h"
+#include "COG_Texts.h"
+
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Dialog.h"
+
+namespace COG {
+
+namespace {
+
+constexpr unsigned short ER_TOK_FIGURES_TAB = 90;
+
+} // namespace
+
+ElementResultModelC::ElementResultModelC(ElementModelC* model)
+{
+    (void)m_element.SetModel(model); // a plain holder takes any model
+    SetNoHourGlasOnReturn(true);
+}
+
+ElementResultControllerC::ElementResultControllerC(ElementResultModelC* model, const char* logSource)
+    : m_logSource(logSource)
+{
+    // The framework's pages keep their own texts: the title and the keys
+    // name this application's.
+    (void)SetModel(model); // a result model: taken
+    SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, FKDef::NO_KEY, 0, this));
+    ActivateFunctionKeys();
+}
+
+bool ElementResultControllerC::AddFiguresPage(GUI::StandardDialogC* figures)
+{
+    return AddDialogPage(figures, ER_TOK_FIGURES_TAB);
+}
+
+bool ElementResultControllerC::SetModel(GUI::ModelC* model)
+{
+    if (dynamic_cast<ElementResultModelC*>(model) == nullptr) {
+        if (model != nullptr) {
+            (void)model->Release(); // not a model of this screen
+        }
+        return false;
+    }
+    return ABL::DMPointNewControllerC::SetModel(model);
+}
+
+void ElementResultControllerC::OnControllerActivated()
+{
+    ABL::DMPointNewControllerC::OnControllerActivated();
+    const ElementResultModelC* model = GetResultModel();
+    SetTitleTok(TXT::APP, TitleToken());
+    GetPointPage()->SetTxtApplicationId(TXT::APP);
+    UpdateCoords(model->GetPosForNew());
+    const ConfigModelC* config = Settings();
+    ShowFigures(config != nullptr ? config->m_usDistanceKind : 0);
+    GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp();
+    if (app != nullptr && app->GetCaptionStr().IsEmpty()) {
+        app->SetCaptionTok(TXT::CAPTION);
+    }
+}
+
+ODM::DbApplicationRefC ElementResultControllerC::RunRecord() const
+{
+    return GetResultModel()->Element().m_oApplicationRef;
+}
+
+ConfigModelC* ElementResultControllerC::Settings() const
+{
+    ElementModelC& element = GetResultModel()->Element();
+    if (element.GetConfigModel() == nullptr) {
+        element.SetConfigModel(new ConfigModelC); // run alone: the set's settings
+    }
+    return element.GetConfigModel();
+}
+
+void ElementResultControllerC::WriteResults(ODM::DbPointResultC& /*result*/)
+{
+    ElementModelC& element = GetResultModel()->Element();
+    element.m_strNewPointId = GetPointPage()->GetPointId();
+    const ODM::DbTechnicalPointRefC point = GetPointNewModel()->GetTechnicalPointRef();
+    element.m_oStoredPointRef = point;
+    ODM::DbApplicationC* run = RunRecord().operator->();
+    WriteRecord(*run, element.m_strNewPointId, GetPointPage()->GetPosition(), point->GetTimeStamp());
+    run->ModifyApplInfoFlag(0, 0);
+}
+
+void ElementResultControllerC::OnStored()
+{
+    ElementModelC& element = GetResultModel()->Element();
+    element.SetResultsStored(true);
+    JoinOpenFeatures(element.m_oStoredPointRef, m_logSource);
+}
+
+} // namespace COG
