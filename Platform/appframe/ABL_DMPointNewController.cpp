@@ -117,11 +117,9 @@ bool DMPointNewControllerC::Store()
         point->SetPosition(GetPointPage()->GetPosition());
         point->SetTimeStamp(GUI::EditTimeCtrlC::GetActualTime());
         // A new record is named by a reference only once written; in a
-        // caller's transaction the point is written with the rest of its
-        // work at that commit (a checkpoint there would write for good).
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-        }
+        // caller's transaction (the checkpoint writes nothing there) the
+        // point is written with the rest of its work at that commit.
+        transaction.Checkpoint();
         const ODM::DbTechnicalPointRefC stored(point);
         transaction.Commit();
         model->SetTechnicalPointRef(stored);

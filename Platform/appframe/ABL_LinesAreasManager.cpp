@@ -97,6 +97,11 @@ bool openFeature(const StringC& codeId, unsigned char type, OpenFeatureT& open)
     TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
+        if (transaction.IsJoined()) {
+            // The line is kept by its feature's number, which a caller's
+            // transaction gives only at its commit: opened on its own only.
+            return false;
+        }
         ODM::DbCodeDescriptorRefC code;
         ODM::DbCodeDescriptorIteratorC each;
         ODM::DbCodeDescriptorExtentC(database, false).SetupIterator(nullptr, each);

@@ -59,7 +59,9 @@ public:
     LinesAreasManagerC() = delete;
 
     // Opens a new line (area) of the code in the measurement job; false,
-    // told in a message box, when it cannot.
+    // told in a message box, when it cannot. Inside a transaction the task
+    // began already it opens nothing and answers false, without a box: the
+    // line is kept by its feature's number, which that commit gives.
     [[nodiscard]] static bool OpenLine(const StringC& codeId);
     [[nodiscard]] static bool OpenArea(const StringC& codeId);
     // The open features of the measurement job (none or one each).

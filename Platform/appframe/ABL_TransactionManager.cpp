@@ -42,7 +42,7 @@ void TransactionManagerC::Begin(bool lock, bool readOnly)
 void TransactionManagerC::Checkpoint()
 {
     if (m_joined != nullptr) {
-        m_joined->Checkpoint();
+        // The owner's commit writes this work with its own.
         return;
     }
     own("TransactionManagerC::Checkpoint").Checkpoint();

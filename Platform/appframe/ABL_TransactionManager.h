@@ -9,10 +9,16 @@
 //   flags: (true, false) writes and holds the job's lock until it ends;
 //   (false, true) reads without the lock and may not write.
 // - When the task has an active transaction already, Begin joins it
-//   instead of failing: the manager then writes its checkpoints into it but
-//   ends nothing; Commit, HandleError and the destructor leave it to the
-//   one that began it. So a helper may run its own manager inside a
-//   caller's transaction, and no transaction is ended twice.
+//   instead of failing: the manager then neither checkpoints nor ends it;
+//   Checkpoint, Commit, HandleError and the destructor leave it to the one
+//   that began it. So a helper may run its own manager inside a caller's
+//   transaction, no transaction is ended twice, and the helper's work is
+//   the caller's: written at the caller's commit with the rest of it, whole,
+//   or not at all when the caller aborts or dies first. A checkpoint there
+//   would write the caller's work so far for good, outside its unit.
+//   Hence a joined store does not learn the numbers of the records it
+//   made before the caller's commit: a reference made from a new object
+//   follows it and takes its number then (IsJoined tells the store).
 // - A transaction the manager began and did not commit is aborted by
 //   HandleError and by the destructor: nothing of it since its last
 //   checkpoint reaches the job (a checkpoint writes for good).
@@ -42,6 +48,8 @@ public:
     ~TransactionManagerC();
 
     void Begin(bool lock, bool readOnly);
+    // Writes the work so far for good in a transaction this manager began;
+    // nothing in a joined one.
     void Checkpoint();
     // Writes and ends a transaction this manager began; a joined one is
     // committed by its owner.

@@ -209,6 +209,11 @@ bool DBCommonFunctionsC::ManageGpsReferenceStation(const SDI::PositionC& positio
     ABL::TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
+        if (transaction.IsJoined()) {
+            // The record's number, which `id` answers, comes only with the
+            // caller's commit: managed on its own only.
+            return false;
+        }
         MatchT match = FindRecord(database, station, station.GetCoordinates());
         const bool found = !match.record.IsNull();
         if (!found && station.GetMeasuringPoint() == 0) {

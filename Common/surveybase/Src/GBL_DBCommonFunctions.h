@@ -22,8 +22,10 @@ public:
     // a new point (class 25, sub-class 10). A made-up name gives way to the
     // point id the station already has; a name another point carries gets
     // "(1)", "(2)" ... On return `name` is the point id used and `id` the
-    // record's unique id. Works in the task's transaction or one of its
-    // own; false, logged, on a job-database error.
+    // record's unique id. Works in a transaction of its own; false, logged,
+    // on a job-database error. Inside the task's transaction it does
+    // nothing and answers false: a record made there has its number only
+    // once that transaction commits.
     [[nodiscard]] static bool ManageGpsReferenceStation(const SDI::PositionC& position,
                                                         ODM::DbGpsReferenceStationC& station,
                                                         ODM::DbDatabaseC* database, StringC& name,

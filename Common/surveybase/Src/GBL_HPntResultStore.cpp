@@ -161,11 +161,16 @@ bool HPntResultStoreC::write(const StringC& id, ODM::DbDatabaseC* database, ODM:
 
         writeGenericResult(*application);
         transaction.Checkpoint(); // the point's number, for the open lines and areas
-        const ODM::DbTechnicalPointRefC numbered =
-            ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
-        const long lines = ABL::MeasResultsC::AddPointToOpenLines(numbered, true);
-        if (lines != ABL::LinesAreasManagerC::ADD_FAILED) {
-            (void)ABL::MeasResultsC::AddPointToOpenAreas(numbered, lines != ABL::LinesAreasManagerC::ADD_ADDED);
+        if (!transaction.IsJoined()) {
+            // In a caller's transaction the point has no number before the
+            // caller's commit (the checkpoint wrote nothing): the caller adds
+            // it, as for the measured points (ABL::MeasResultsC).
+            const ODM::DbTechnicalPointRefC numbered =
+                ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
+            const long lines = ABL::MeasResultsC::AddPointToOpenLines(numbered, true);
+            if (lines != ABL::LinesAreasManagerC::ADD_FAILED) {
+                (void)ABL::MeasResultsC::AddPointToOpenAreas(numbered, lines != ABL::LinesAreasManagerC::ADD_ADDED);
+            }
         }
         // The reference follows the point and takes its number at the
         // commit, after which the record itself is the job's.

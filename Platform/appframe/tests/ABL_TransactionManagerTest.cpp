@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "KillSweep.h"
 #include "TestSupport.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,9 +123,9 @@ TEST_F(TransactionManagerTest, OnlyACommitKeepsTheWork)
     }
 }
 
-// Inside a transaction the task began already the manager joins it: its
-// checkpoint writes into it, and neither its commit, its error handling nor
-// its end ends the owner's transaction, whose commit keeps the work.
+// Inside a transaction the task began already the manager joins it:
+// neither its checkpoint, its commit, its error handling nor its end ends
+// or writes the owner's transaction, whose commit keeps the work.
 TEST_F(TransactionManagerTest, ABeginInsideAnActiveTransactionJoinsIt)
 {
     ODM::DbTransactionC outer;
@@ -150,6 +153,75 @@ TEST_F(TransactionManagerTest, ABeginInsideAnActiveTransactionJoinsIt)
     ASSERT_TRUE(outer.Is_active());
     outer.Commit();
     EXPECT_EQ(stationsAfterReopen(), 2u);
+}
+
+// A helper's store in the caller's transaction is the caller's: the caller
+// taking it back, or dying before its commit, leaves nothing of it nor of
+// the caller's work, though the helper checkpointed and committed.
+TEST_F(TransactionManagerTest, AJoinedStoreGoesWithTheCallersTransaction)
+{
+    const auto helperStores = [this] {
+        ABL::TransactionManagerC helper;
+        helper.Begin(true, false);
+        ASSERT_TRUE(helper.IsJoined());
+        addStation();
+        helper.Checkpoint();
+        helper.Commit();
+    };
+    {
+        ODM::DbTransactionC caller;
+        caller.Begin(true, false);
+        addStation();
+        helperStores();
+        addStation();
+        caller.Abort();
+    }
+    EXPECT_EQ(stationsAfterReopen(), 0u) << "aborted";
+
+    constexpr std::int32_t kCommitted = 1;
+    m_database.reset();
+    std::size_t leftNone = 0;
+    std::size_t leftAll = 0;
+    const auto prepare = [this] {
+        m_database.reset();
+        m_connection.RemoveDatabase("Job");
+        m_connection.CreateDatabase("Job");
+    };
+    const auto writer = [&] {
+        open();
+        ODM::DbTransactionC caller;
+        caller.Begin(true, false);
+        addStation();
+        helperStores();
+        addStation();
+        caller.Commit();
+        TestSupport::KillSweep::note(kCommitted, 1);
+        m_database.reset();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        // The writer's process added record files to the job: this one's
+        // list of the work directory's jobs learns of them.
+        m_connection.forceDatabaseInfoRefresh(true);
+        open();
+        const unsigned stations = stationsAfterReopen();
+        m_database.reset();
+        EXPECT_TRUE(stations == 0 || stations == 3) << stations << " stations: the caller's unit cut";
+        if (run.last(kCommitted) != 0) {
+            EXPECT_EQ(stations, 3u) << "committed";
+        }
+        ++(stations == 0 ? leftNone : leftAll);
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole =
+        TestSupport::KillSweep(m_dir / "work").before(prepare).sweep(writer, check);
+    EXPECT_EQ(whole.last(kCommitted), 1);
+    EXPECT_GT(leftNone, 0u);
+    EXPECT_GT(leftAll, 0u) << "no kill came after the commit point";
+    std::printf("joined store in the caller's transaction: %zu kill points, %zu left nothing, %zu all\n",
+                leftNone + leftAll, leftNone, leftAll);
+    prepare();
+    open();
 }
 
 // A manager begins once; checkpoint and commit need a begun transaction.

@@ -44,10 +44,12 @@ TEST_F(JobPointLookupTest, TheLastRecordedPointIsTheNewestNotDeleted)
     EXPECT_EQ(id, StringC(u"K3"));
     EXPECT_DOUBLE_EQ(position.GetCoords().GetOrd1(), 0.803);
 
-    // Inside a writer's transaction it reads there, and leaves it open.
+    // Inside a writer's transaction it reads there, and leaves it open. (The
+    // store joins the writer's transaction, which the writer checkpoints.)
     ABL::TransactionManagerC writer;
     writer.Begin(true, false);
     store(u"K4", 0.804, 4.0);
+    writer.Checkpoint();
     ASSERT_EQ(STO::JobPointLookupC::LastRecordedPoint(m_database, position, id), FoundT::POINT);
     EXPECT_EQ(id, StringC(u"K4"));
     EXPECT_TRUE(writer.IsActive());
