@@ -10,6 +10,14 @@
 // transaction begun AllowDirtyReadOnly holds it only for single operations
 // until its first commit or checkpoint, and may not write.
 //
+// A checkpoint writes what the transaction holds so far for good: only the
+// one that began a transaction checkpoints it. The object layer's own
+// writers that checkpoint (the job import after each copy, the averaging
+// between its average point and its commit) begin transactions of their
+// own, which begin refuses (20048) while the task has one active, so none
+// of them writes a caller's work; the framework's transaction manager never
+// checkpoints a transaction it joined (appframe/ABL_TransactionManager.h).
+//
 // A database closed or destroyed while the transaction holds changes for it
 // makes the write fail (10005, with the text of 20039, database gone or
 // closed, or of 20038, no storage); it never reaches a storage that is no
