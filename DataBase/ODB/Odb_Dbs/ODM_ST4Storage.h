@@ -41,7 +41,9 @@
 // not there: a unit of work writes its classes in rank order (referenced
 // classes first, removals in reverse) and hands each class group to the
 // system before the next. So a feature may come back without the relations
-// the same commit gave it, never a relation without its features. The
+// the same commit gave it, never a relation without its features; a feature
+// or terrain model deleted is there whole or gone, yet of two deleted in
+// one commit one may stay. The
 // spatial index follows the records (they reach the disk first); an index
 // that a kill left behind them is rebuilt from them when the job is opened
 // again (St4/ST4I_GeometryFiles.h), so every record that is there is found

@@ -12,6 +12,7 @@
 #include "ODB/Odb_Dbs/ODM_ST4FeatureFilterMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4FeatureIterator.h"
 #include "ODB/Odb_Dbs/ODM_ST4FeatureMapper.h"
+#include "ODB/Odb_Dbs/ODM_ST4Storage.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
@@ -46,8 +47,10 @@
 #include "KillSweep.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -686,6 +689,132 @@ TEST(ST4FeatureKilledWriterTest, EachFeatureReadsWithItsGeometryOrIsAbsent)
                                                   .budget(40)
                                                   .sweep([&] { writeKilledFeatures(work); }, check);
     EXPECT_EQ(kKilledFeatures, whole.last(kFeaturesCommitted));
+}
+
+// The deletes' job: a terrain model "T" (its triangles in the feature
+// geometry file), a line "L" too long for its record (its segments there
+// too) and a short line "M" that stays.
+constexpr std::uint32_t kLongLineSegments = 1200;
+constexpr std::int32_t kDeletesCommitted = 2;
+
+void makeDeletesJob(const std::string& work)
+{
+    std::filesystem::remove_all(work);
+    OdmTest::ST4SweptJobC swept(work);
+    swept.connection().createDatabase("Job");
+    swept.open();
+    ODM::d_DatabaseC& database = swept.database();
+    ODM::d_TransactionC transaction;
+    transaction.begin();
+    const auto add = [&](const char16_t* id, const FeatureGeometryPtr& geometry) {
+        auto* feature = new (&database, "FeatureC") FeatureC();
+        feature->setFeatureId(id);
+        feature->setGeometry(geometry);
+        feature->setGeometryType(geometry->GetGeometryType());
+    };
+    const short handle = dynamic_cast<ODM::ST4StorageC&>(*database.get_storage()).getProjectHandle();
+    add(u"T", featureGeometry(GMP::GeometryBaseC::eTerrainModel, 100.0, 200.0, handle));
+    GMP::RefCountPtrC<GMP::Polyline2DC> line = new GMP::Polyline2DC(featurePlane());
+    std::vector<GMP::Point3DC> vertices;
+    for (std::uint32_t i = 0; i <= kLongLineSegments; ++i) {
+        vertices.emplace_back(500.0 + i, 600.0 + (i % 7), 0.0);
+    }
+    addFeatureLines(*line, vertices, false);
+    add(u"L", line.Get());
+    add(u"M", featureGeometry(GMP::GeometryBaseC::ePolyline2D, 900.0, 900.0, handle));
+    transaction.commit();
+    database.close();
+}
+
+// What a feature of the deletes' job holds: the triangles of a terrain
+// model, the segments of a line, each read from where it is kept; -1 for a
+// geometry of which one does not read.
+long geometryCount(const FeatureC& feature)
+{
+    const FeatureGeometryPtr geometry = feature.getGeometry();
+    if (auto* terrain = dynamic_cast<GMP::TerrainModelC*>(geometry.Get())) {
+        for (std::uint32_t i = 0; i < terrain->GetTriangleCount(); ++i) {
+            GMP::TriangleC triangle;
+            if (terrain->GetTriangle(i, triangle) < 0) {
+                return -1;
+            }
+        }
+        return terrain->GetTriangleCount();
+    }
+    if (auto* line = dynamic_cast<GMP::Polyline2DC*>(geometry.Get())) {
+        for (std::uint32_t i = 0; i < line->GetSegmentCount(); ++i) {
+            GMP::RefCountPtrC<GMP::SegmentC> segment;
+            if (line->GetSegment(i, segment) < 0 || !segment) {
+                return -1;
+            }
+        }
+        return line->GetSegmentCount();
+    }
+    return -1;
+}
+
+// The terrain model and the long line deleted in one commit, the writer
+// killed before each of its file-changing calls: each is there whole (its
+// triangles, its segments) or gone, the line that stays reads whole, and
+// after the commit returned both are gone. (The feature file and its
+// geometry file keep no transaction with each other: the two deletes are
+// each whole or absent, not both or neither.)
+TEST(ST4FeatureKilledWriterTest, ADeletedFeatureOrTerrainModelIsThereWholeOrGone)
+{
+    TestSupport::TempDir dir("st4featdel");
+    const std::string work = (dir / "work").string();
+    const auto writer = [&] {
+        OdmTest::ST4SweptJobC swept(work);
+        swept.open();
+        ODM::d_DatabaseC& database = swept.database();
+        ODM::d_TransactionC transaction;
+        transaction.begin();
+        ODM::d_ExtentC<FeatureC> extent(&database, false);
+        ODM::d_IteratorC<ODM::d_RefC<FeatureC>> iterator;
+        extent.select(nullptr, nullptr, iterator, nullptr);
+        std::vector<ODM::d_RefC<FeatureC>> doomed;
+        for (; iterator.not_done(); iterator.advance()) {
+            if (std::u16string(iterator.get_element()->getFeatureId()) != u"M") {
+                doomed.push_back(iterator.get_element());
+            }
+        }
+        for (ODM::d_RefC<FeatureC>& feature : doomed) {
+            feature.delete_object();
+        }
+        transaction.commit();
+        TestSupport::KillSweep::note(kDeletesCommitted, 1);
+        database.close();
+    };
+    std::map<std::string, int> left;
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        return OdmTest::checkSweptJob(work, run, [&](ODM::d_DatabaseC& database) {
+            std::map<std::u16string, long> found;
+            for (FeatureC* feature : OdmTest::selectAll<FeatureC>(database, nullptr)) {
+                found[feature->getFeatureId()] = geometryCount(*feature);
+            }
+            EXPECT_EQ(found.count(u"M"), 1u) << "the line that stays is gone";
+            EXPECT_EQ(found[u"M"], 3) << "the line that stays reads torn";
+            const bool terrain = found.count(u"T") != 0;
+            const bool line = found.count(u"L") != 0;
+            if (terrain) {
+                EXPECT_EQ(found[u"T"], 2) << "the terrain model is left half deleted";
+            }
+            if (line) {
+                EXPECT_EQ(found[u"L"], long(kLongLineSegments)) << "the line is left half deleted";
+            }
+            if (run.last(kDeletesCommitted) != 0) {
+                EXPECT_FALSE(terrain || line) << "the delete returned";
+            }
+            ++left[std::string(terrain ? "T" : "") + (line ? "L" : "")];
+        });
+    };
+    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work)
+                                                  .before([&] { makeDeletesJob(work); })
+                                                  .quickOnRequest(40)
+                                                  .sweep(writer, check);
+    EXPECT_EQ(whole.last(kDeletesCommitted), 1);
+    std::printf("feature deletes: %zu calls; left both %d, terrain only %d, line only %d, neither %d\n",
+                whole.calls.size(), left["TL"], left["T"], left["L"], left[""]);
 }
 
 }  // namespace
