@@ -44,6 +44,18 @@ using AcDlgT = ArcCalcsInputDialogC;
 using AcModelT = ArcCalcsModelC;
 using AcErrT = ArcCalcsControllerC::AC_ValidationErrors;
 
+constexpr CalcErrorsT<AcErrT> AC_ERRORS = {
+    ArcCalcsControllerC::AC_OK,
+    ArcCalcsControllerC::AC_SAME_POSITION,
+    ArcCalcsControllerC::AC_FAILED,
+    ArcCalcsControllerC::AC_CODE_17,
+    ArcCalcsControllerC::AC_OUTSIDE_PROJECTION,
+    ArcCalcsControllerC::AC_OUTSIDE_GEOID,
+    ArcCalcsControllerC::AC_OUTSIDE_GRID_FILE,
+    ArcCalcsControllerC::AC_NOT_COMPUTABLE,
+    ArcCalcsControllerC::AC_CONVERSION_12,
+};
+
 // The length of the arc from start to end: the station of the end point.
 double acLength(const AcModelT& model, const SDI::PositionC& start, const SDI::PositionC& second,
                 const SDI::PositionC& end, MAT::DistanceKindT kind)
@@ -178,42 +190,15 @@ void ArcCalcsControllerC::InitRecord(ODM::DbApplicationC& application) const
     record.SetText(CogoArcCalcsApplResults::c_szKEY_TASK, StringC(TXT::APP, AC_TOK_TASK));
 }
 
-AcErrT ArcCalcsControllerC::ConversionCodeOf(long kind)
-{
-    switch (kind) {
-    case 10: case 11: case 20: case 30: case 40: case 50: case 60: case 70: return AC_NOT_COMPUTABLE;
-    case 12: return AC_CONVERSION_12;
-    case 21: return AC_OUTSIDE_PROJECTION;
-    case 61: return AC_OUTSIDE_GEOID;
-    case 71: return AC_OUTSIDE_GRID_FILE;
-    default: return AC_FAILED;
-    }
-}
+AcErrT ArcCalcsControllerC::ConversionCodeOf(long kind) { return AC_ERRORS.OfConversion(kind); }
 
-AcErrT ArcCalcsControllerC::CodeOf(long arithmetic)
-{
-    switch (arithmetic) {
-    case MAT::RC_OK: return AC_OK;
-    case MAT::RC_SAME_POSITION: return AC_SAME_POSITION;
-    case 17: return AC_CODE_17;
-    case MAT::RC_OUTSIDE_PROJECTION: return AC_OUTSIDE_PROJECTION;
-    case MAT::RC_OUTSIDE_GEOID: return AC_OUTSIDE_GEOID;
-    case MAT::RC_OUTSIDE_GRID_FILE: return AC_OUTSIDE_GRID_FILE;
-    case MAT::RC_NOT_COMPUTABLE: return AC_NOT_COMPUTABLE;
-    default: return AC_FAILED;
-    }
-}
+AcErrT ArcCalcsControllerC::CodeOf(long arithmetic) { return AC_ERRORS.OfArithmetic(arithmetic); }
 
 unsigned long ArcCalcsControllerC::MessageOf(AC_ValidationErrors error)
 {
     switch (error) {
     case AC_NO_START: case AC_NO_END: case AC_NO_OFFSET: return 5510;
-    case AC_CODE_17: case AC_NOT_COMPUTABLE: return 1694;
-    case AC_OUTSIDE_PROJECTION: return 5512;
-    case AC_OUTSIDE_GEOID: return 6202;
-    case AC_OUTSIDE_GRID_FILE: return 5513;
-    case AC_CONVERSION_12: return 5511;
-    default: return 5508;
+    default: return AC_ERRORS.MessageOf(error);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "Api/ODM_DbApplicationRef.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
+#include "mathkit/MAT_Survey.h"
 #include "obs/OBS_Command.h"
 #include "uikit/GUI_TabbedDialog.h"
 #include "utilkit/String.h"
@@ -35,6 +36,49 @@ public:
     ODM::DbTechnicalPointRefC m_oStoredPointRef;
     ODM::DbApplicationRefC m_oApplicationRef;
     long m_lActiveControl = 102;
+};
+
+// The errors the line and the arc calculation report alike, as the values
+// of each one's enumeration; the arithmetic's answers and the conversion's
+// error kinds mapped to them, and their messages.
+template <class E>
+struct CalcErrorsT {
+    E ok, same, failed, code17, projection, geoid, grid, notComputable, conversion12;
+
+    E OfArithmetic(long code) const
+    {
+        switch (code) {
+        case MAT::RC_OK: return ok;
+        case MAT::RC_SAME_POSITION: return same;
+        case 17: return code17;
+        case MAT::RC_OUTSIDE_PROJECTION: return projection;
+        case MAT::RC_OUTSIDE_GEOID: return geoid;
+        case MAT::RC_OUTSIDE_GRID_FILE: return grid;
+        case MAT::RC_NOT_COMPUTABLE: return notComputable;
+        default: return failed;
+        }
+    }
+    E OfConversion(long kind) const
+    {
+        switch (kind) {
+        case 10: case 11: case 20: case 30: case 40: case 50: case 60: case 70: return notComputable;
+        case 12: return conversion12;
+        case 21: return projection;
+        case 61: return geoid;
+        case 71: return grid;
+        default: return failed;
+        }
+    }
+    // 5508 for the errors of no message of their own.
+    unsigned long MessageOf(E error) const
+    {
+        return error == code17 || error == notComputable ? 1694
+               : error == projection                     ? 5512
+               : error == geoid                          ? 6202
+               : error == grid                           ? 5513
+               : error == conversion12                   ? 5511
+                                                         : 5508;
+    }
 };
 
 class ElementCalcsControllerC : public OBS::CommandC, public GUI::TabbedControllerC {

@@ -35,6 +35,18 @@ using LcDlgT = LineCalcsInputDialogC;
 using LcModelT = LineCalcsModelC;
 using ErrT = LineCalcsControllerC::LC_ValidationErrors;
 
+constexpr CalcErrorsT<ErrT> LC_ERRORS = {
+    LineCalcsControllerC::LC_OK,
+    LineCalcsControllerC::LC_SAME_POSITION,
+    LineCalcsControllerC::LC_FAILED,
+    LineCalcsControllerC::LC_CODE_17,
+    LineCalcsControllerC::LC_OUTSIDE_PROJECTION,
+    LineCalcsControllerC::LC_OUTSIDE_GEOID,
+    LineCalcsControllerC::LC_OUTSIDE_GRID_FILE,
+    LineCalcsControllerC::LC_NOT_COMPUTABLE,
+    LineCalcsControllerC::LC_CONVERSION_12,
+};
+
 } // namespace
 
 LineCalcsControllerC::LineCalcsControllerC()
@@ -153,42 +165,15 @@ void LineCalcsControllerC::InitRecord(ODM::DbApplicationC& application) const
     record.SetText(CogoLineCalcsApplResults::c_szKEY_TASK, StringC(TXT::APP, LC_TOK_TASK));
 }
 
-ErrT LineCalcsControllerC::ConversionCodeOf(long kind)
-{
-    switch (kind) {
-    case 10: case 11: case 20: case 30: case 40: case 50: case 60: case 70: return LC_NOT_COMPUTABLE;
-    case 12: return LC_CONVERSION_12;
-    case 21: return LC_OUTSIDE_PROJECTION;
-    case 61: return LC_OUTSIDE_GEOID;
-    case 71: return LC_OUTSIDE_GRID_FILE;
-    default: return LC_FAILED;
-    }
-}
+ErrT LineCalcsControllerC::ConversionCodeOf(long kind) { return LC_ERRORS.OfConversion(kind); }
 
-ErrT LineCalcsControllerC::CodeOf(long arithmetic)
-{
-    switch (arithmetic) {
-    case MAT::RC_OK: return LC_OK;
-    case MAT::RC_SAME_POSITION: return LC_SAME_POSITION;
-    case 17: return LC_CODE_17;
-    case MAT::RC_OUTSIDE_PROJECTION: return LC_OUTSIDE_PROJECTION;
-    case MAT::RC_OUTSIDE_GEOID: return LC_OUTSIDE_GEOID;
-    case MAT::RC_OUTSIDE_GRID_FILE: return LC_OUTSIDE_GRID_FILE;
-    case MAT::RC_NOT_COMPUTABLE: return LC_NOT_COMPUTABLE;
-    default: return LC_FAILED;
-    }
-}
+ErrT LineCalcsControllerC::CodeOf(long arithmetic) { return LC_ERRORS.OfArithmetic(arithmetic); }
 
 unsigned long LineCalcsControllerC::MessageOf(LC_ValidationErrors error)
 {
     switch (error) {
     case LC_NO_START: case LC_NO_END: case LC_NO_OFFSET: return 5510;
-    case LC_CODE_17: case LC_NOT_COMPUTABLE: return 1694;
-    case LC_OUTSIDE_PROJECTION: return 5512;
-    case LC_OUTSIDE_GEOID: return 6202;
-    case LC_OUTSIDE_GRID_FILE: return 5513;
-    case LC_CONVERSION_12: return 5511;
-    default: return 5508;
+    default: return LC_ERRORS.MessageOf(error);
     }
 }
 
