@@ -6,12 +6,10 @@
 #include "COG_Segmentation.h"
 #include "COG_Texts.h"
 
-#include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "GMP_Result.h"
 #include "appframe/ABL_TransactionManager.h"
-#include "uikit/GUI_Desktop.h"
 #include "utilkit/UTL_LogManagement.h"
 
 #include <cmath>
@@ -24,7 +22,6 @@ namespace {
 constexpr uint32_t AMV_DASHED = 0x33333333;
 constexpr unsigned short AMV_POINT_BITMAP = 263;
 constexpr unsigned short AMV_TOK_LABEL = 102;
-constexpr unsigned long AMV_NO_REDRAW = 2;
 constexpr const char* AMV_LOG_SOURCE = "COG_ArcCalcs";
 
 using AmvDlgT = ArcCalcsInputDialogC;
@@ -37,7 +34,6 @@ ArcCalcsMapViewControllerC::ArcCalcsMapViewControllerC()
       m_labelSymbol(new GUI::TextSymbolC), m_arc(new GMP::CircularArcC), m_extension(new GMP::CircularArcC),
       m_offset(new GMP::LineC)
 {
-    SetTxtApplicationId(TXT::APP);
     m_dashedSymbol->SetLinePattern(AMV_DASHED);
     m_pointSymbol->SetBitmap(AMV_POINT_BITMAP, 0, 0, 0);
     m_labelSymbol->SetText(StringC(TXT::APP, AMV_TOK_LABEL));
@@ -47,104 +43,61 @@ ArcCalcsMapViewControllerC::ArcCalcsMapViewControllerC()
 
 ArcCalcsModelC* ArcCalcsMapViewControllerC::Model() const { return dynamic_cast<ArcCalcsModelC*>(GetModel()); }
 
-void ArcCalcsMapViewControllerC::SetActiveControl(long control)
+unsigned short ArcCalcsMapViewControllerC::PromptOf(long control) const
 {
-    if (ArcCalcsModelC* model = Model()) {
-        model->m_lActiveControl = control;
-    }
-    SetActiveControlID(control);
-}
-
-void ArcCalcsMapViewControllerC::UpdateMessageLine() const
-{
-    switch (GetActiveControl()) {
-    case AmvDlgT::CCF_START: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_START, TXT::APP); break;
-    case AmvDlgT::CCF_SECOND: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_SECOND, TXT::APP); break;
-    case AmvDlgT::CCF_END: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_END, TXT::APP); break;
-    case AmvDlgT::CCF_OFFSET_POINT: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_OFFSET, TXT::APP); break;
-    default: break;
+    switch (control) {
+    case AmvDlgT::CCF_START: return TOK_CHOOSE_START;
+    case AmvDlgT::CCF_SECOND: return TOK_CHOOSE_SECOND;
+    case AmvDlgT::CCF_END: return TOK_CHOOSE_END;
+    case AmvDlgT::CCF_OFFSET_POINT: return TOK_CHOOSE_OFFSET;
+    default: return 0;
     }
 }
 
-void ArcCalcsMapViewControllerC::OnMapActivated()
+ODM::DbTechnicalPointRefC ArcCalcsMapViewControllerC::PointOf(long control) const
 {
     const ArcCalcsModelC* model = Model();
-    if (!GetSurveyPointLayer() || model == nullptr) {
-        return;
+    if (model == nullptr) {
+        return {};
     }
-    if (ABL::SelectionC* selection = GetSurveyPointLayer()->GetSelection()) {
-        selection->RemoveAll();
-        long active = GetActiveControl();
-        if (active != AmvDlgT::CCF_SECOND && active != AmvDlgT::CCF_END && active != AmvDlgT::CCF_OFFSET_POINT) {
-            active = AmvDlgT::CCF_START;
-            SetActiveControl(active);
-        }
-        const ODM::DbTechnicalPointRefC& point = active == AmvDlgT::CCF_SECOND       ? model->m_oSecondPointRef
-                                                : active == AmvDlgT::CCF_END          ? model->m_oEndPointRef
-                                                : active == AmvDlgT::CCF_OFFSET_POINT ? model->m_oOffsetPointRef
-                                                                                      : model->m_oStartPointRef;
-        if (!point.IsNull()) {
-            (void)selection->Add(point);
-        }
-        DrawSelected();
+    switch (control) {
+    case AmvDlgT::CCF_START: return model->m_oStartPointRef;
+    case AmvDlgT::CCF_SECOND: return model->m_oSecondPointRef;
+    case AmvDlgT::CCF_END: return model->m_oEndPointRef;
+    case AmvDlgT::CCF_OFFSET_POINT: return model->m_oOffsetPointRef;
+    default: return {};
     }
-    RefreshApplicationData();
-    FitResults(false);
-    UpdateMessageLine();
 }
 
-void ArcCalcsMapViewControllerC::OnMapEvent(unsigned short event, unsigned long parameter)
+long ArcCalcsMapViewControllerC::TakePick(long control, const ODM::DbTechnicalPointRefC& point, const StringC& id)
 {
-    ABL::SelectionC* selection = GetSurveyPointLayer() ? GetSurveyPointLayer()->GetSelection() : nullptr;
     ArcCalcsModelC* model = Model();
-    if (event != EVENT_PICK || model == nullptr || selection == nullptr || selection->GetCount() == 0) {
-        return; // nothing picked: nothing to take
+    switch (control) {
+    case AmvDlgT::CCF_START:
+        model->m_oStartPointRef = point;
+        model->m_strStartPointId = id;
+        return model->m_usMethod == AmvModelT::METHOD_RADIUS ? AmvDlgT::CCF_END : AmvDlgT::CCF_SECOND;
+    case AmvDlgT::CCF_SECOND:
+        model->m_oSecondPointRef = point;
+        model->m_strSecondPointId = id;
+        return AmvDlgT::CCF_END;
+    case AmvDlgT::CCF_END:
+        model->m_oEndPointRef = point;
+        model->m_strEndPointId = id;
+        return model->m_usTask == AmvModelT::TASK_BASE_POINT ? AmvDlgT::CCF_OFFSET_POINT : AmvDlgT::CCF_START;
+    case AmvDlgT::CCF_OFFSET_POINT:
+        model->m_oOffsetPointRef = point;
+        model->m_strOffsetPointId = id;
+        return AmvDlgT::CCF_START;
+    default: return control;
     }
-    while (selection->GetCount() > 1) {
-        (void)selection->RemoveFirst(); // the newest pick stays
-    }
-    try {
-        ABL::TransactionManagerC transaction;
-        transaction.Begin(true, false);
-        const ODM::DbTechnicalPointRefC point = selection->GetTechPointRef(0);
-        const StringC id(point->GetAbstractPoint()->GetPointId());
-        transaction.Commit();
-        switch (GetActiveControl()) {
-        case AmvDlgT::CCF_START:
-            model->m_oStartPointRef = point;
-            model->m_strStartPointId = id;
-            SetActiveControl(model->m_usMethod == AmvModelT::METHOD_RADIUS ? AmvDlgT::CCF_END : AmvDlgT::CCF_SECOND);
-            break;
-        case AmvDlgT::CCF_SECOND:
-            model->m_oSecondPointRef = point;
-            model->m_strSecondPointId = id;
-            SetActiveControl(AmvDlgT::CCF_END);
-            break;
-        case AmvDlgT::CCF_END:
-            model->m_oEndPointRef = point;
-            model->m_strEndPointId = id;
-            SetActiveControl(model->m_usTask == AmvModelT::TASK_BASE_POINT ? AmvDlgT::CCF_OFFSET_POINT
-                                                                           : AmvDlgT::CCF_START);
-            break;
-        case AmvDlgT::CCF_OFFSET_POINT:
-            model->m_oOffsetPointRef = point;
-            model->m_strOffsetPointId = id;
-            SetActiveControl(AmvDlgT::CCF_START);
-            break;
-        default: break;
-        }
-    } catch (const ODM::DbErrorC& error) {
-        UTL::LogManagementC::Log(AMV_LOG_SOURCE, __LINE__, 100, "DB error: %s\n", error.what()); // the model stays
-    }
+}
+
+void ArcCalcsMapViewControllerC::Recalculate()
+{
     if (auto* screen = dynamic_cast<ArcCalcsControllerC*>(GetParentBase())) {
         (void)screen->CalcArcPoint(true); // a failed calculation draws the points only
     }
-    RefreshApplicationData();
-    DrawSelected();
-    if (parameter != AMV_NO_REDRAW) {
-        RefreshMap();
-    }
-    UpdateMessageLine();
 }
 
 void ArcCalcsMapViewControllerC::RefreshApplicationData()

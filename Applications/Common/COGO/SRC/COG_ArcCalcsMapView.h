@@ -11,7 +11,7 @@
 //
 // The segmentation's result map (SegmentationMapViewControllerC) draws the
 // segmented line or arc only.
-#include "COG_MapView.h"
+#include "COG_ElementMapView.h"
 
 #include "GMP_CircularArc.h"
 #include "GMP_Line.h"
@@ -24,7 +24,7 @@ namespace COG {
 class ArcCalcsModelC;
 class SegmentationModelC;
 
-class ArcCalcsMapViewControllerC : public COGOMapViewControllerC {
+class ArcCalcsMapViewControllerC : public ElementMapViewC {
 public:
     static constexpr unsigned short TOK_CHOOSE_START = 127;
     static constexpr unsigned short TOK_CHOOSE_SECOND = 149;
@@ -32,21 +32,21 @@ public:
     static constexpr unsigned short TOK_CHOOSE_OFFSET = 128;
 
     ArcCalcsMapViewControllerC();
-
-    void SetActiveControl(long control);
-    long GetActiveControl() const { return GetActiveControlID(); }
     // What the last refresh drew (empty geometries where nothing was).
     const GMP::CircularArcC& GetArc() const { return *m_arc; }
     const GMP::CircularArcC& GetExtensionArc() const { return *m_extension; }
     const GMP::LineC& GetOffsetLine() const { return *m_offset; }
 
-    void OnMapActivated() override;
-    void OnMapEvent(unsigned short event, unsigned long parameter) override;
     void RefreshApplicationData() override;
+
+protected:
+    unsigned short PromptOf(long control) const override;
+    ODM::DbTechnicalPointRefC PointOf(long control) const override;
+    long TakePick(long control, const ODM::DbTechnicalPointRefC& point, const StringC& id) override;
+    void Recalculate() override;
 
 private:
     ArcCalcsModelC* Model() const;
-    void UpdateMessageLine() const;
 
     GMP::RefCountPtrC<GUI::LineSymbolC> m_plainSymbol;
     GMP::RefCountPtrC<GUI::LineSymbolC> m_dashedSymbol;

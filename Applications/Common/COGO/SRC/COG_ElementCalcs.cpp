@@ -3,7 +3,7 @@
 #include "COG_ConfigController.h"
 #include "COG_ConfigModel.h"
 #include "COG_ElementInput.h"
-#include "COG_MapView.h"
+#include "COG_ElementMapView.h"
 #include "COG_RunRecord.h"
 #include "COG_Texts.h"
 
@@ -20,7 +20,7 @@ ElementCalcsControllerC::ElementCalcsControllerC(const ScreenT& screen) : m_scre
 }
 
 void ElementCalcsControllerC::AddPages(ElementModelC* model, ElementInputControllerC* input, unsigned short inputTab,
-                                       COGOMapViewControllerC* map, unsigned short mapTab)
+                                       ElementMapViewC* map, unsigned short mapTab)
 {
     if (!AddPage(input, inputTab)) {
         delete input;
@@ -86,8 +86,7 @@ void ElementCalcsControllerC::OnTabChange(unsigned char newIndex, unsigned char 
     if (newIndex == TAB_MAP) {
         const long focus = m_inputPage->FocusedLine();
         (void)CalculateForMap(); // the map draws what could be computed
-        model->m_lActiveControl = focus;
-        m_mapPage->SetActiveControlID(focus);
+        m_mapPage->SetActiveControl(focus);
         m_mapPage->OnMapActivated();
     } else if (newIndex == TAB_INPUT && oldIndex == TAB_MAP) {
         m_inputPage->ShowModel();

@@ -23,8 +23,8 @@ class DbApplicationC;
 
 namespace COG {
 
-class COGOMapViewControllerC;
 class ElementInputControllerC;
+class ElementMapViewC;
 
 class ElementModelC : public CogoModelC {
 public:
@@ -114,9 +114,9 @@ protected:
     // The pages, added as the screen's tabs (the screen owns them from then
     // on; a page it could not add is deleted and left null).
     void AddPages(ElementModelC* model, ElementInputControllerC* input, unsigned short inputTab,
-                  COGOMapViewControllerC* map, unsigned short mapTab);
+                  ElementMapViewC* map, unsigned short mapTab);
     ElementInputControllerC* InputPage() const { return m_inputPage; }
-    COGOMapViewControllerC* MapPage() const { return m_mapPage; }
+    ElementMapViewC* MapPage() const { return m_mapPage; }
 
     // Attaches the run's record to the new application record, with its
     // defaults and task.
@@ -129,7 +129,7 @@ private:
 
     ScreenT m_screen;
     ElementInputControllerC* m_inputPage = nullptr;
-    COGOMapViewControllerC* m_mapPage = nullptr;
+    ElementMapViewC* m_mapPage = nullptr;
 };
 
 } // namespace COG

@@ -5,13 +5,11 @@
 #include "COG_MapPlaces.h"
 #include "COG_Texts.h"
 
-#include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "GMP_Result.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "mathkit/MAT_Survey.h"
-#include "uikit/GUI_Desktop.h"
 #include "utilkit/UTL_LogManagement.h"
 
 #include <numbers>
@@ -25,7 +23,6 @@ constexpr int LMV_ARROW_POSITION = 2;
 constexpr uint32_t LMV_DASHED = 0x33333333;
 constexpr unsigned short LMV_POINT_BITMAP = 263;
 constexpr unsigned short LMV_TOK_LABEL = 102;
-constexpr unsigned long LMV_NO_REDRAW = 2;
 constexpr const char* LMV_LOG_SOURCE = "COG_LineCalcs";
 
 using LmvDlgT = LineCalcsInputDialogC;
@@ -37,7 +34,6 @@ LineCalcsMapViewControllerC::LineCalcsMapViewControllerC()
       m_pointSymbol(new GUI::PointSymbolIconC), m_labelSymbol(new GUI::TextSymbolC), m_line(new GMP::LineC),
       m_extension(new GMP::LineC), m_offset(new GMP::LineC), m_point(new GMP::Point3DC)
 {
-    SetTxtApplicationId(TXT::APP);
     GUI::ArrowDefC arrow;
     arrow.SetStyle(LMV_ARROW_STYLE);
     m_arrowSymbol->SetArrow(arrow, LMV_ARROW_POSITION);
@@ -50,98 +46,57 @@ LineCalcsMapViewControllerC::LineCalcsMapViewControllerC()
 
 LineCalcsModelC* LineCalcsMapViewControllerC::Model() const { return dynamic_cast<LineCalcsModelC*>(GetModel()); }
 
-void LineCalcsMapViewControllerC::SetActiveControl(long control)
+unsigned short LineCalcsMapViewControllerC::PromptOf(long control) const
 {
-    if (LineCalcsModelC* model = Model()) {
-        model->m_lActiveControl = control;
-    }
-    SetActiveControlID(control);
-}
-
-void LineCalcsMapViewControllerC::UpdateMessageLine() const
-{
-    switch (GetActiveControl()) {
-    case LmvDlgT::CCF_START: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_START, TXT::APP); break;
-    case LmvDlgT::CCF_END: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_END, TXT::APP); break;
-    case LmvDlgT::CCF_OFFSET_POINT: GUI::DesktopC::Instance()->MessageShow(TOK_CHOOSE_OFFSET, TXT::APP); break;
-    default: break;
+    switch (control) {
+    case LmvDlgT::CCF_START: return TOK_CHOOSE_START;
+    case LmvDlgT::CCF_END: return TOK_CHOOSE_END;
+    case LmvDlgT::CCF_OFFSET_POINT: return TOK_CHOOSE_OFFSET;
+    default: return 0;
     }
 }
 
-void LineCalcsMapViewControllerC::OnMapActivated()
+ODM::DbTechnicalPointRefC LineCalcsMapViewControllerC::PointOf(long control) const
 {
     const LineCalcsModelC* model = Model();
-    if (!GetSurveyPointLayer() || model == nullptr) {
-        return;
+    if (model == nullptr) {
+        return {};
     }
-    if (ABL::SelectionC* selection = GetSurveyPointLayer()->GetSelection()) {
-        selection->RemoveAll();
-        const long active = GetActiveControl();
-        const ODM::DbTechnicalPointRefC& point = active == LmvDlgT::CCF_END          ? model->m_oEndPointRef
-                                                : active == LmvDlgT::CCF_OFFSET_POINT ? model->m_oOffsetPointRef
-                                                                                      : model->m_oStartPointRef;
-        if (active != LmvDlgT::CCF_END && active != LmvDlgT::CCF_OFFSET_POINT) {
-            SetActiveControl(LmvDlgT::CCF_START);
-        }
-        if (!point.IsNull()) {
-            (void)selection->Add(point);
-        }
-        DrawSelected();
+    switch (control) {
+    case LmvDlgT::CCF_START: return model->m_oStartPointRef;
+    case LmvDlgT::CCF_END: return model->m_oEndPointRef;
+    case LmvDlgT::CCF_OFFSET_POINT: return model->m_oOffsetPointRef;
+    default: return {};
     }
-    RefreshApplicationData();
-    FitResults(false);
-    UpdateMessageLine();
 }
 
-void LineCalcsMapViewControllerC::OnMapEvent(unsigned short event, unsigned long parameter)
+long LineCalcsMapViewControllerC::TakePick(long control, const ODM::DbTechnicalPointRefC& point, const StringC& id)
 {
-    ABL::SelectionC* selection = GetSurveyPointLayer() ? GetSurveyPointLayer()->GetSelection() : nullptr;
     LineCalcsModelC* model = Model();
-    if (event != EVENT_PICK || model == nullptr || selection == nullptr || selection->GetCount() == 0) {
-        return; // nothing picked: nothing to take
+    const bool twoPoints = model->m_usMethod == LineCalcsModelC::METHOD_TWO_POINTS;
+    const bool basePoint = model->m_usTask == LineCalcsModelC::TASK_BASE_POINT;
+    switch (control) {
+    case LmvDlgT::CCF_START:
+        model->m_oStartPointRef = point;
+        model->m_strStartPointId = id;
+        return twoPoints ? LmvDlgT::CCF_END : basePoint ? LmvDlgT::CCF_OFFSET_POINT : LmvDlgT::CCF_START;
+    case LmvDlgT::CCF_END:
+        model->m_oEndPointRef = point;
+        model->m_strEndPointId = id;
+        return basePoint ? LmvDlgT::CCF_OFFSET_POINT : LmvDlgT::CCF_START;
+    case LmvDlgT::CCF_OFFSET_POINT:
+        model->m_oOffsetPointRef = point;
+        model->m_strOffsetPointId = id;
+        return LmvDlgT::CCF_START;
+    default: return control;
     }
-    while (selection->GetCount() > 1) {
-        (void)selection->RemoveFirst(); // the newest pick stays
-    }
-    const long active = GetActiveControl();
-    try {
-        ABL::TransactionManagerC transaction;
-        transaction.Begin(true, false);
-        const ODM::DbTechnicalPointRefC point = selection->GetTechPointRef(0);
-        const StringC id(point->GetAbstractPoint()->GetPointId());
-        transaction.Commit();
-        const bool twoPoints = model->m_usMethod == LineCalcsModelC::METHOD_TWO_POINTS;
-        const bool basePoint = model->m_usTask == LineCalcsModelC::TASK_BASE_POINT;
-        switch (active) {
-        case LmvDlgT::CCF_START:
-            model->m_oStartPointRef = point;
-            model->m_strStartPointId = id;
-            SetActiveControl(twoPoints ? LmvDlgT::CCF_END : basePoint ? LmvDlgT::CCF_OFFSET_POINT : LmvDlgT::CCF_START);
-            break;
-        case LmvDlgT::CCF_END:
-            model->m_oEndPointRef = point;
-            model->m_strEndPointId = id;
-            SetActiveControl(basePoint ? LmvDlgT::CCF_OFFSET_POINT : LmvDlgT::CCF_START);
-            break;
-        case LmvDlgT::CCF_OFFSET_POINT:
-            model->m_oOffsetPointRef = point;
-            model->m_strOffsetPointId = id;
-            SetActiveControl(LmvDlgT::CCF_START);
-            break;
-        default: break;
-        }
-    } catch (const ODM::DbErrorC& error) {
-        UTL::LogManagementC::Log(LMV_LOG_SOURCE, __LINE__, 100, "DB error: %s\n", error.what()); // the model stays
-    }
+}
+
+void LineCalcsMapViewControllerC::Recalculate()
+{
     if (auto* screen = dynamic_cast<LineCalcsControllerC*>(GetParentBase())) {
         (void)screen->CalcLinePoint(true); // a failed calculation draws the line only
     }
-    RefreshApplicationData();
-    DrawSelected();
-    if (parameter != LMV_NO_REDRAW) {
-        RefreshMap();
-    }
-    UpdateMessageLine();
 }
 
 void LineCalcsMapViewControllerC::RefreshApplicationData()

@@ -8,7 +8,7 @@
 // the start or past the end, the line's dashed extension from that end to
 // the foot as the map places it (the offset line then dashed too). Each
 // pick recomputes the point.
-#include "COG_MapView.h"
+#include "COG_ElementMapView.h"
 
 #include "GMP_Line.h"
 #include "GMP_Point3D.h"
@@ -19,29 +19,29 @@ namespace COG {
 
 class LineCalcsModelC;
 
-class LineCalcsMapViewControllerC : public COGOMapViewControllerC {
+class LineCalcsMapViewControllerC : public ElementMapViewC {
 public:
     static constexpr unsigned short TOK_CHOOSE_START = 127;
     static constexpr unsigned short TOK_CHOOSE_END = 126;
     static constexpr unsigned short TOK_CHOOSE_OFFSET = 128;
 
     LineCalcsMapViewControllerC();
-
-    void SetActiveControl(long control);
-    long GetActiveControl() const { return GetActiveControlID(); }
     // What the last refresh drew (empty geometries where nothing was).
     const GMP::LineC& GetLine() const { return *m_line; }
     const GMP::LineC& GetExtension() const { return *m_extension; }
     const GMP::LineC& GetOffsetLine() const { return *m_offset; }
     bool IsOffsetDashed() const { return m_offsetDashed; }
 
-    void OnMapActivated() override;
-    void OnMapEvent(unsigned short event, unsigned long parameter) override;
     void RefreshApplicationData() override;
+
+protected:
+    unsigned short PromptOf(long control) const override;
+    ODM::DbTechnicalPointRefC PointOf(long control) const override;
+    long TakePick(long control, const ODM::DbTechnicalPointRefC& point, const StringC& id) override;
+    void Recalculate() override;
 
 private:
     LineCalcsModelC* Model() const;
-    void UpdateMessageLine() const;
 
     GMP::RefCountPtrC<GUI::LineSymbolC> m_arrowSymbol;
     GMP::RefCountPtrC<GUI::LineSymbolC> m_plainSymbol;
