@@ -13,7 +13,7 @@ std::vector<MapDrawingC::ChainT> FeatureLayerC::ReadChains(double tolerance) con
     if (m_database == nullptr) {
         return chains;
     }
-    const MapDrawingC drawing(GetSpatialReference());
+    const MapDrawingC drawing(*this);
     const bool read = MapDrawingC::ReadFromJob("features", [&] {
         ODM::DbFeatureExtentC extent(m_database, false);
         ODM::DbFeatureIteratorC iterator;

@@ -6,7 +6,7 @@ namespace ABL {
 
 GUI::MapExtentT GraphicsLayerC::GetExtent() const
 {
-    const MapDrawingC drawing(GetSpatialReference());
+    const MapDrawingC drawing(*this);
     GUI::MapExtentT extent;
     for (const ElementPtrT& element : m_elements) {
         if (element->GetGeometry()) {
@@ -18,7 +18,7 @@ GUI::MapExtentT GraphicsLayerC::GetExtent() const
 
 void GraphicsLayerC::Draw(GUI::MapDialogC& map)
 {
-    const MapDrawingC drawing(GetSpatialReference());
+    const MapDrawingC drawing(*this);
     for (const ElementPtrT& element : m_elements) {
         if (element->GetGeometry()) {
             MapDrawingC::Draw(map, drawing.ChainsOf(*element->GetGeometry(), MapDrawingC::PixelOf(map)), element->GetSymbol().Get());

@@ -2,6 +2,14 @@
 
 #include "appframe/ABL_MapConfig.h"
 
+#include "CVT_ActiveCoordSys.h"
+#include "CVT_Error.h"
+#include "GMP_Point3D.h"
+#include "GMP_Result.h"
+#include "SDI_Position.h"
+
+#include <cmath>
+
 #include <memory>
 
 namespace ABL {
@@ -28,6 +36,7 @@ MapControllerC::MapControllerC(long kind, ODM::DbDatabaseC* database, GUI::Contr
 
 MapControllerC::~MapControllerC()
 {
+    UseTrafo(false); // the layers draw through no view of this controller any more
     m_observer.Detach();
 }
 
@@ -177,6 +186,62 @@ bool MapControllerC::SetConfigManuallyToLocalGrid()
 void MapControllerC::SetConfigManuallyToWGS84()
 {
     (void)MapConfigC::SetDatumView(MapConfigC::DV_WGS84); // a value it takes
+}
+
+bool MapControllerC::SetTrafo(const GMP::TransformationC& trafo)
+{
+    if (m_mapDialog == nullptr) {
+        return false;
+    }
+    m_view.trafo = trafo;
+    if (m_trafoUsed) {
+        m_mapDialog->Fit();
+    }
+    return true;
+}
+
+void MapControllerC::UseTrafo(bool use)
+{
+    if (m_mapDialog == nullptr || use == m_trafoUsed) {
+        m_trafoUsed = use && m_mapDialog != nullptr;
+        return;
+    }
+    m_trafoUsed = use;
+    GUI::MapViewC* view = m_mapDialog->GetMapView();
+    for (long i = 0; i < view->GetLayerCount(); ++i) {
+        view->GetLayer(i)->SetViewTransform(use ? &m_view : nullptr);
+    }
+    m_mapDialog->Fit();
+}
+
+bool MapControllerC::TrafoViewC::ToView(double x, double y, double z, const GUI::SpatialReferencePtrT& reference,
+                                        GUI::MapPointT& out) const
+{
+    GMP::Point3DC grid(x, y, z);
+    if (reference && reference->GetType() == GMP::SpatialReferenceC::eGeographic) {
+        // Longitude and latitude in radians with the ellipsoidal height:
+        // into the job's grid.
+        SDI::PositionC geographic;
+        using CrsT = SDI::CoordinateReferenceSystemC;
+        geographic.SetCRS(CrsT(CrsT::CoordSystemKindT{2}, CrsT::GeodeticDatumKindT{0}, CrsT::HeightKindT{1}));
+        geographic.SetCoords(SDI::CoordinatePointC(y, x, std::isnan(z) ? 0.0 : z));
+        SDI::PositionC local;
+        try {
+            CVT::ActiveCoordSysC().Convert2LocalGridPosition(geographic, local);
+        } catch (const CVT::ErrorC&) {
+            return false; // no grid for it: off the map
+        }
+        grid.SetCoords(local.GetCoords().GetOrd2(), local.GetCoords().GetOrd1(), local.GetCoords().GetOrd3());
+    }
+    if (std::isnan(grid.GetZ())) {
+        grid.SetZ(0.0);
+    }
+    GMP::Point3DC viewed(grid);
+    if (GMP::Failed(trafo.Transform(1, &grid, &viewed)) || std::fabs(viewed.GetZ()) > sliceWidth / 2.0) {
+        return false;
+    }
+    out = {viewed.GetX(), viewed.GetY()};
+    return true;
 }
 
 } // namespace ABL

@@ -25,6 +25,16 @@
 //   maps' datum view (MapConfigC); the first answers whether it changed.
 // - OnActiveControllerClosed is the toolkit's: the closed child is
 //   destroyed.
+// - A view in a system of the screen's own (SetTrafo, UseTrafo): the
+//   transformation takes points of the job's local grid (X easting, Y
+//   northing, Z height; a geographic point is first converted with the
+//   active coordinate system) into the view, whose X and Y are the map's
+//   and whose Z is the distance from the view's plane. While it is used
+//   every layer of the map page draws through it, and a point farther than
+//   half the slice width from that plane (SetSliceWidth, metres; 100 until
+//   set) is left off; the map is fitted anew at each switch. SetTrafo
+//   answers false without a map page (nothing changes); UseTrafo(false)
+//   puts the map back into its own frame.
 // - A screen whose map is a page of a tabbed dialog of its own hands the
 //   page over with SetMapPage: the controller keeps it, sets its keys and
 //   hears its subject as for its own map page, but leaves it in the tabbed
@@ -32,6 +42,7 @@
 //   not show it).
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MapDialog.h"
+#include "GMP_TransformOperands.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_AppBase.h"
@@ -90,6 +101,12 @@ public:
     bool SetConfigManuallyToLocalGrid();
     void SetConfigManuallyToWGS84();
 
+    [[nodiscard]] bool SetTrafo(const GMP::TransformationC& trafo);
+    void UseTrafo(bool use);
+    [[nodiscard]] bool IsTrafoUsed() const { return m_trafoUsed; }
+    void SetSliceWidth(double width) { m_view.sliceWidth = width; }
+    [[nodiscard]] double GetSliceWidth() const { return m_view.sliceWidth; }
+
     [[nodiscard]] long GetKind() const { return m_kind; }
     [[nodiscard]] unsigned long GetFlags() const { return m_flags; }
     [[nodiscard]] GUI::ControllerC* GetParentController() const { return m_parent; }
@@ -117,6 +134,15 @@ private:
         MapControllerC& m_controller;
     };
 
+    // The view of SetTrafo.
+    class TrafoViewC : public GUI::ViewTransformI {
+    public:
+        [[nodiscard]] bool ToView(double x, double y, double z, const GUI::SpatialReferencePtrT& reference,
+                                  GUI::MapPointT& out) const override;
+        GMP::TransformationC trafo;
+        double sliceWidth = 100.0;
+    };
+
     void MapEvent(unsigned short event, unsigned long param) { OnEventArrived(event, param); }
     void TakeMapPage(MapDialogC* page);
 
@@ -129,6 +155,8 @@ private:
     MapKeysC m_mapKeys{*this};
     std::array<FKDef, GUI::FK_COUNT> m_keys;
     OBS::ObserverC m_observer;
+    TrafoViewC m_view;
+    bool m_trafoUsed = false;
 };
 
 } // namespace ABL

@@ -34,6 +34,9 @@ bool MapDrawingC::ToMap(const GMP::Point3DC& point, const GUI::SpatialReferenceP
     if (point.IsEmpty()) {
         return false;
     }
+    if (m_view != nullptr) {
+        return m_view->ToView(point.GetX(), point.GetY(), point.GetZ(), reference, mapPoint);
+    }
     // Two projected references of one ellipsoid may differ in their
     // projection, which IsEqual does not look at.
     const bool same = reference.Get() == m_target.Get() ||

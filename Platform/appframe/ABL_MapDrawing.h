@@ -16,6 +16,8 @@
 //   from. Any other point is converted without datum shift, a grid's
 //   points through the geographic coordinates of its own ellipsoid and
 //   datum kind; a point that cannot be converted is left off the map.
+// - With a view transform (GUI_MapDialog.h) the transform places every
+//   point instead.
 // - A geometry is drawn as chains of vertices: a point or each point of a
 //   multipoint alone; a curve (line, arc, clothoid, ...) from its start to
 //   its end; a polyline segment by segment. Given a tolerance (the layers
@@ -52,7 +54,15 @@ class MapDrawingC {
 public:
     using ChainT = std::vector<GUI::MapPointT>;
 
-    explicit MapDrawingC(GUI::SpatialReferencePtrT target) : m_target(std::move(target)) {}
+    explicit MapDrawingC(GUI::SpatialReferencePtrT target, const GUI::ViewTransformI* view = nullptr)
+        : m_target(std::move(target)), m_view(view)
+    {
+    }
+    // In the frame the layer draws in: its reference and view transform.
+    explicit MapDrawingC(const GUI::LayerC& layer)
+        : MapDrawingC(layer.GetSpatialReference(), layer.GetViewTransform())
+    {
+    }
 
     // `point`, in `reference`, in the target frame; false when it cannot be
     // converted.
@@ -71,6 +81,7 @@ public:
 
 private:
     GUI::SpatialReferencePtrT m_target;
+    const GUI::ViewTransformI* m_view = nullptr;
     // The steps of the conversion from `reference`; false when one cannot
     // be prepared.
     [[nodiscard]] bool PrepareSteps(const GUI::SpatialReferencePtrT& reference) const;

@@ -21,7 +21,7 @@ const std::vector<SurveyPointLayerC::ShownPointT>& SurveyPointLayerC::GetShownPo
     if (GetDatabase() == nullptr) {
         return m_shown;
     }
-    const MapDrawingC drawing(GetSpatialReference());
+    const MapDrawingC drawing(*this);
     const bool read = MapDrawingC::ReadFromJob("points", [&] {
         PointListIteratorC list(GetDatabase(), GetFilterSetting(), false);
         for (bool more = list.GetCount() > 0; more; more = list.Advance()) {

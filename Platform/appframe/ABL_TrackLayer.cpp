@@ -29,7 +29,7 @@ long TrackLayerC::AddTrackingPoint(long id, const GeometryPtrT& geometry, const 
         return -1;
     }
     ObjectT& object = m_objects[static_cast<std::size_t>(index)];
-    const std::vector<MapDrawingC::ChainT> former = MapDrawingC(GetSpatialReference()).ChainsOf(*object.geometry);
+    const std::vector<MapDrawingC::ChainT> former = MapDrawingC(*this).ChainsOf(*object.geometry);
     if (!former.empty()) {
         object.path.push_back(former.front().front());
     }
@@ -87,7 +87,7 @@ bool TrackLayerC::IsTrackingObjectVisible(long id) const
 
 GUI::MapExtentT TrackLayerC::GetExtent() const
 {
-    const MapDrawingC drawing(GetSpatialReference());
+    const MapDrawingC drawing(*this);
     GUI::MapExtentT extent;
     for (const ObjectT& object : m_objects) {
         extent.Include(MapDrawingC::ExtentOf(drawing.ChainsOf(*object.geometry)));
@@ -97,7 +97,7 @@ GUI::MapExtentT TrackLayerC::GetExtent() const
 
 void TrackLayerC::Draw(GUI::MapDialogC& map)
 {
-    const MapDrawingC drawing(GetSpatialReference());
+    const MapDrawingC drawing(*this);
     for (const ObjectT& object : m_objects) {
         if (!object.visible) {
             continue;

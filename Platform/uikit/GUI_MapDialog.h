@@ -17,6 +17,10 @@
 // - The view and each layer carry a spatial reference (the frame their
 //   coordinates are in); a layer without one draws in the view's. The
 //   toolkit keeps them and converts nothing: the map library's layers do.
+// - A layer may carry a view transform (SetViewTransform, not owned): the
+//   map library's layers then draw their points through it in place of
+//   their spatial reference (a view in a system of the screen's own, such
+//   as a plane's); the owner clears it before the transform ends.
 // - RedrawChanges repaints and answers 0; Center(point, redraw) moves the
 //   filter extent's centre to the point.
 // - The drawing primitives of the dialog take map coordinates and work
@@ -58,6 +62,15 @@ struct MapExtentT {
 
 using SpatialReferencePtrT = GMP::RefCountPtrC<GMP::SpatialReferenceC>;
 
+// Puts a point given in `reference` on the map in a view of its own; false
+// leaves the point off the map.
+class ViewTransformI {
+public:
+    virtual ~ViewTransformI() = default;
+    [[nodiscard]] virtual bool ToView(double x, double y, double z, const SpatialReferencePtrT& reference,
+                                      MapPointT& out) const = 0;
+};
+
 class LayerC : public UTL::RefCounterC {
 public:
     explicit LayerC(long layerId = 0) : m_id(layerId) {}
@@ -67,6 +80,8 @@ public:
     bool IsExtentIgnored() const { return m_ignoreExtent; }
     void SetSpatialReference(const SpatialReferencePtrT& reference) { m_reference = reference; }
     const SpatialReferencePtrT& GetSpatialReference() const { return m_reference; }
+    void SetViewTransform(const ViewTransformI* transform) { m_transform = transform; }
+    const ViewTransformI* GetViewTransform() const { return m_transform; }
     virtual MapExtentT GetExtent() const { return {}; }
     virtual void Draw(MapDialogC& /*map*/) {}
 
@@ -74,6 +89,7 @@ private:
     long m_id;
     bool m_ignoreExtent = false;
     SpatialReferencePtrT m_reference;
+    const ViewTransformI* m_transform = nullptr;
 };
 
 class MapViewC {

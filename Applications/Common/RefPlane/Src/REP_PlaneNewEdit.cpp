@@ -38,6 +38,7 @@ constexpr unsigned short NE_TAB_GENERAL = 16;
 constexpr unsigned short NE_TAB_POINTS = 17;
 constexpr unsigned short NE_TAB_ORIGIN = 36;
 constexpr unsigned short NE_TAB_OFFSET = 44;
+constexpr unsigned short NE_TAB_MAP = 18;
 constexpr unsigned short NE_TITLE_NEW = 15;
 constexpr unsigned short NE_TITLE_EDIT = 69;
 constexpr unsigned short NE_HELP_NEW = 35;
@@ -710,6 +711,8 @@ PlaneNewEditTabbedControllerC::PlaneNewEditTabbedControllerC(ODM::DbDatabaseC* d
     (void)AddPage(m_points, NE_TAB_POINTS);
     (void)AddPage(new PlaneNewEditPageControllerC(3, m_origin), NE_TAB_ORIGIN);
     (void)AddPage(new PlaneNewEditPageControllerC(4, m_offset), NE_TAB_OFFSET);
+    m_map = new PlaneNewEditMapControllerC(m_model);
+    (void)AddPage(m_map, NE_TAB_MAP);
     for (int page = 0; page < GetPageCount(); ++page) {
         GetPage(page)->SetTitleTok(TXT::APP, m_stored ? NE_TITLE_EDIT : NE_TITLE_NEW); // the shown page's title
     }

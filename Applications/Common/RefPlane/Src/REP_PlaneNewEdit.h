@@ -4,7 +4,7 @@
 // quality figures), points (the definition points), origin (coordinate
 // type, origin X and Z, side point) and offset. F1 checks the name, warns
 // of two points (58) and of a point beyond the limit (59), computes and
-// stores the plane and closes with 1; a check or a store that fails keeps
+// stores the plane and closes with 1; a fifth page maps the plane; a check or a store that fails keeps
 // the screen open on the page that holds the cause.
 //
 // Decisions:
@@ -13,6 +13,7 @@
 // - The page index of a stored plane is kept in the temporary archive
 //   (10035, 4) as one byte, as the settings promise; a new plane opens on
 //   the general page.
+#include "REP_MapView.h"
 #include "REP_PlaneNewEditModel.h"
 
 #include "obs/OBS_Command.h"
@@ -175,7 +176,7 @@ private:
 
 class PlaneNewEditTabbedControllerC : public GUI::TabbedControllerC {
 public:
-    enum PageT : int { PAGE_GENERAL = 0, PAGE_POINTS = 1, PAGE_ORIGIN = 2, PAGE_OFFSET = 3 };
+    enum PageT : int { PAGE_GENERAL = 0, PAGE_POINTS = 1, PAGE_ORIGIN = 2, PAGE_OFFSET = 3, PAGE_MAP = 4 };
     static constexpr unsigned long ARCHIVE_APPLICATION = 10035;
     static constexpr unsigned long ARCHIVE_PAGE = 4;
 
@@ -188,6 +189,7 @@ public:
     PlaneNewEditPointsPageControllerC* GetPointsPage() const { return m_points; }
     PlaneNewEditOriginPageDialogC* GetOriginPage() const { return m_origin; }
     PlaneNewEditOffsetPageDialogC* GetOffsetPage() const { return m_offset; }
+    PlaneNewEditMapControllerC* GetMapPage() const { return m_map; }
 
     void OnControllerActivated() override;
     void OnControllerClosed(long code) override;
@@ -205,6 +207,7 @@ private:
     PlaneNewEditPointsPageControllerC* m_points;
     PlaneNewEditOriginPageDialogC* m_origin;
     PlaneNewEditOffsetPageDialogC* m_offset;
+    PlaneNewEditMapControllerC* m_map;
 };
 
 } // namespace REP

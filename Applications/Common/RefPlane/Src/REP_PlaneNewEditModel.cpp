@@ -273,6 +273,10 @@ void PlaneNewEditModelC::RefreshPoints(bool report, bool disableUnconvertible)
             if (ConvertPointToLocalGrid(id, report && enabled, position) &&
                 ABL::DBCommonFunctionsC::MapGridPosition2Point3D(position, vertex)) {
                 vertex.SetID(vertexId);
+                if (m_points->GetSpatialReference()->GetType() == GMP::SpatialReferenceC::eUnknown) {
+                    // The points are the job's grid: the maps place them there.
+                    (void)m_points->SetSpatialReference(vertex.GetSpatialReference()); // a grid's reference
+                }
                 (void)cursor->SetCurrentVertex(vertex); // the cursor stands on it
                 if (!m_originPoint.IsNull() && !originFound &&
                     m_originPoint.IsInDB() && vertexIdOf(m_originPoint->GetUniqueId()) == vertexId) {

@@ -14,6 +14,8 @@
 // - When the origin point cannot be read (or converted) the first usable
 //   definition point is the origin of the local system; without one the
 //   plane keeps the systems of its fit.
+// - The definition points carry the job grid's spatial reference (the
+//   first converted point's), so that maps draw them in place.
 // - Only usable points (enabled and with coordinates) enter the fit, the
 //   RMS (over n) and the maximum; the figures exist from 4 such points.
 // - StorePlane hands the feature a copy of the points and keeps its own,

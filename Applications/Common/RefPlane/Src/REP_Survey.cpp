@@ -18,6 +18,7 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_MapDialog.h"
+#include "appframe/ABL_MapDrawing.h"
 #include "appframe/ABL_QuickCodeHandler.h"
 #include "appframe/ABL_SystemState.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -257,7 +258,7 @@ bool SurveyDialogC::OnKeyPress(char16_t key, bool flag)
 namespace GPS {
 
 SurveyControllerC::SurveyControllerC(GPS::RefPlaneModelC* model)
-    : ABL::MapControllerC(-1, nullptr, nullptr, 1),
+    : REP::MapControllerC(-1, model),
       m_model(model),
       m_positionObserver(&SurveyControllerC::OnPositionChanged, this),
       m_quickCodeObserver(&SurveyControllerC::OnQuickCode, this)
@@ -304,7 +305,9 @@ void SurveyControllerC::OnInitController()
     GetMeasResults()->SetPointAveragingAllowed(true);
     GetMeasResults()->SetApplicationSource(APPL_SOURCE);
     GetIdGenerator()->GenerateFirstPointId();
-    ABL::MapControllerC::OnInitController();
+    REP::MapControllerC::OnInitController();
+    AddDistanceLabels();
+    SetMapFunctionKey(GUI::FK_F2, FKDef());
     ODM::DbPointResultC measured;
     measured.SetRoleName(MEASURED_ROLE);
     measured.ModifyPointResultFlag(RESULT_FLAG, 0);
@@ -322,10 +325,11 @@ void SurveyControllerC::OnControllerActivated()
     }
     (void)m_model->StorePlaneSettings(GetMeasResults()->GetApplication()); // a job error is shown by the manager
     m_positionObserver.Attach(m_model->GetPositionSubject());
-    ABL::MapControllerC::OnControllerActivated();
+    REP::MapControllerC::OnControllerActivated();
     (void)SetActiveDialog(DLG_SURVEY, true); // the plane page first
     ActivateMeasurement();
     m_model->UpdateCurrentDistances();
+    ShowCurrentPosition();
     UpdateDisplay(GetSurveyState());
 }
 
@@ -333,13 +337,14 @@ void SurveyControllerC::OnControllerClosed(long code)
 {
     DeactivateMeasurement();
     m_positionObserver.Detach();
-    ABL::MapControllerC::OnControllerClosed(code);
+    REP::MapControllerC::OnControllerClosed(code);
 }
 
 void SurveyControllerC::OnPositionChanged(unsigned short /*event*/, unsigned long /*parameter*/)
 {
     if (GUI::AppMgntC::Instance()->IsAppActive(RefPlaneApplC::APPLICATION_NUMBER) && GetActiveControllerID() < 0) {
         m_model->UpdateCurrentDistances();
+        ShowCurrentPosition();
     }
 }
 
@@ -350,6 +355,27 @@ void SurveyControllerC::OnMeasDataUpdate(unsigned short event, unsigned long par
     }
     GBL::MeasurementC::OnMeasDataUpdate(event, param);
     m_model->UpdateCurrentDistances();
+    ShowCurrentPosition();
+}
+
+void SurveyControllerC::ShowCurrentPosition()
+{
+    UpdateDistanceLabels(m_model->GetDistance(RefPlaneModelC::KIND_PERPENDICULAR, RefPlaneModelC::SOURCE_CURRENT),
+                         m_model->GetDistance(RefPlaneModelC::KIND_HEIGHT, RefPlaneModelC::SOURCE_CURRENT));
+}
+
+void SurveyControllerC::OnMapSHF4Pressed()
+{
+    ABL::MapDialogC* map = GetMapDialog();
+    GMP::Point3DC here;
+    if (map == nullptr || !ABL::DBCommonFunctionsC::MapPosition2GeoPoint(m_model->GetPosition(), here)) {
+        return;
+    }
+    GUI::MapPointT centre;
+    if (ABL::MapDrawingC(map->GetMapView()->GetSpatialReference(), IsTrafoUsed() ? map->GetSurveyPointLayer()->GetViewTransform() : nullptr)
+            .ToMap(here, here.GetSpatialReference(), centre)) {
+        map->Center(centre, true);
+    }
 }
 
 void SurveyControllerC::SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled)
@@ -524,7 +550,7 @@ void SurveyControllerC::OnActiveControllerClosed(long id, long code)
         GetMeasResults()->SetPointAveragingState(AVERAGING_NONE);
         UpdateDisplay(GetSurveyState());
     }
-    ABL::MapControllerC::OnActiveControllerClosed(id, code);
+    REP::MapControllerC::OnActiveControllerClosed(id, code);
     m_model->UpdateCurrentDistances();
 }
 

@@ -21,9 +21,13 @@
 //   leaves nothing and F1 stores the point once again; averaging runs after
 //   the commit.
 // - The measuring screen's dialog, reference page and map are one class
-//   each; the map is the framework's map dialog as the third page.
+//   each; the map is the framework's map dialog as the third page, a plane
+//   map (REP_MapView.h) with the current position's distances.
+// - The static antenna height's correction of the shown height while
+//   ready to occupy is not made: the position shown is the survey model's.
 // - No log file is written when the screen closes: no format of it is
 //   given for this application's records.
+#include "REP_MapView.h"
 #include "REP_RefPlaneModel.h"
 
 #include "GBL_Measurement.h"
@@ -109,7 +113,7 @@ private:
 
 namespace GPS {
 
-class SurveyControllerC : public ABL::MapControllerC, public GBL::MeasurementC {
+class SurveyControllerC : public REP::MapControllerC, public GBL::MeasurementC {
 public:
     static constexpr long DLG_SURVEY = 6;
     static constexpr long SUB_OFFSET = 0;
@@ -143,6 +147,9 @@ public:
     void OnSHF3Pressed() override;
     void OnSHF5Pressed() override;
     void OnSHF6Pressed() override;
+    void OnMapSHF4Pressed() override;
+    // The distances of the current position on the map's labels.
+    void ShowCurrentPosition();
 
 private:
     void OnPositionChanged(unsigned short event, unsigned long parameter);
