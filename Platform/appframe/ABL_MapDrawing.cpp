@@ -7,6 +7,7 @@
 #include "Api/ODM_DbError.h"
 
 #include "GMP_CoordSysDef.h"
+#include "GMP_CircularArc.h"
 #include "GMP_Curve.h"
 #include "GMP_GeoTransformationSet.h"
 #include "GMP_Line.h"
@@ -183,10 +184,45 @@ std::vector<MapDrawingC::ChainT> MapDrawingC::ChainsOf(const GMP::GeometryBaseC&
                 curveChain(*segment);
             }
         }
+    } else if (const auto* arc = dynamic_cast<const GMP::CircularArcC*>(&geometry); arc != nullptr && IsFullCircle(*arc)) {
+        // Round from its start to the opposite point and back.
+        const GMP::Point3DC& start = *arc->GetFromPoint();
+        const GMP::Point3DC& centre = *arc->GetCenterPoint();
+        const GMP::Point3DC opposite = [&] {
+            GMP::Point3DC point(start);
+            point.SetCoords(2 * centre.GetX() - start.GetX(), 2 * centre.GetY() - start.GetY(), start.GetZ());
+            return point;
+        }();
+        if (tolerance <= 0.0) {
+            // Its extent: the four points where it crosses the axes.
+            const double radius = std::hypot(start.GetX() - centre.GetX(), start.GetY() - centre.GetY());
+            std::vector<GMP::Point3DC> axes(4, centre);
+            axes[0].SetX(centre.GetX() + radius);
+            axes[1].SetY(centre.GetY() + radius);
+            axes[2].SetX(centre.GetX() - radius);
+            axes[3].SetY(centre.GetY() - radius);
+            chainOf({&axes[0], &axes[1], &axes[2], &axes[3]});
+            return chains;
+        }
+        for (const auto& [from, to] : {std::pair{&start, &opposite}, std::pair{&opposite, &start}}) {
+            GMP::CircularArcC half(arc->GetSpatialReference());
+            if (GMP::Succeeded(half.Create(*from, *to, centre, arc->IsClockwise()))) {
+                curveChain(half);
+            }
+        }
     } else if (const auto* curve = dynamic_cast<const GMP::CurveC*>(&geometry)) {
         curveChain(*curve);
     }
     return chains;
+}
+
+bool MapDrawingC::IsFullCircle(const GMP::CircularArcC& arc)
+{
+    const GMP::Point3DC* from = arc.GetFromPoint();
+    const GMP::Point3DC* to = arc.GetToPoint();
+    const GMP::Point3DC* centre = arc.GetCenterPoint();
+    return from != nullptr && to != nullptr && centre != nullptr && !centre->IsEmpty() && *from == *to &&
+           !(*from == *centre);
 }
 
 GUI::MapExtentT MapDrawingC::ExtentOf(const std::vector<ChainT>& chains)

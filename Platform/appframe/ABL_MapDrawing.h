@@ -24,7 +24,10 @@
 //   drawing give a pixel), a curved element is followed piece by piece, each
 //   piece halved (up to 14 times) until the curve's point in its middle lies
 //   within the tolerance of its chord; without one (extents), every element
-//   goes from its start to its end.
+//   goes from its start to its end. A circular arc that ends where it
+//   starts (and has a centre elsewhere) is the full circle (IsFullCircle),
+//   drawn as its two halves; its extent is that of the four points where
+//   it crosses the axes through its centre.
 // - Symbols: a line symbol draws the chains as one-pixel lines in its
 //   colour (width, pattern and arrows are kept by the symbol, not drawn);
 //   a point icon draws a circle of 3 pixels around each vertex in its
@@ -40,6 +43,7 @@
 #include <vector>
 
 namespace GMP {
+class CircularArcC;
 class GeometryBaseC;
 class Point3DC;
 }
@@ -72,6 +76,7 @@ public:
     // within `tolerance` (target units; 0: as chords).
     [[nodiscard]] std::vector<ChainT> ChainsOf(const GMP::GeometryBaseC& geometry, double tolerance = 0.0) const;
     [[nodiscard]] static GUI::MapExtentT ExtentOf(const std::vector<ChainT>& chains);
+    [[nodiscard]] static bool IsFullCircle(const GMP::CircularArcC& arc);
     // One pixel of the painting of `map`, in map units.
     [[nodiscard]] static double PixelOf(const GUI::MapDialogC& map) { return map.GetScale() > 0.0 ? 1.0 / map.GetScale() : 0.0; }
     static void Draw(GUI::MapDialogC& map, const std::vector<ChainT>& chains, const GUI::SymbolC* symbol);

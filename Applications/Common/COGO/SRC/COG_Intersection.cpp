@@ -4,6 +4,7 @@
 #include "COG_ConfigModel.h"
 #include "COG_JobPoints.h"
 #include "COG_IntersectionInput.h"
+#include "COG_IntersectionMapView.h"
 #include "COG_IntersectionRecords.h"
 #include "COG_IntersectionResult.h"
 #include "COG_RunRecord.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr unsigned short ISC_TOK_TITLE = 56;
 constexpr unsigned short ISC_TOK_INPUT_TAB = 40;
+constexpr unsigned short ISC_TOK_MAP_TAB = 41;
 constexpr unsigned short ISC_TOK_CALC = 45;
 constexpr unsigned short ISC_TOK_STORED = 89;
 constexpr const char* ISC_LOG_SOURCE = "COG_Intersection";
@@ -98,6 +100,29 @@ IntersectionControllerC::IntersectionControllerC()
     if (!AddPage(m_input, ISC_TOK_INPUT_TAB)) {
         delete m_input;
         m_input = nullptr;
+        return;
+    }
+    m_map = new IntersectionMapViewControllerC(false);
+    (void)m_map->SetModel(model); // a map takes the screen's model
+    if (!AddPage(m_map, ISC_TOK_MAP_TAB)) {
+        delete m_map;
+        m_map = nullptr;
+    }
+}
+
+void IntersectionControllerC::OnTabChange(unsigned char newIndex, unsigned char oldIndex)
+{
+    GUI::TabbedControllerC::OnTabChange(newIndex, oldIndex);
+    if (m_input == nullptr || m_map == nullptr) {
+        return;
+    }
+    if (newIndex == TAB_MAP) {
+        m_input->UpdateData();
+        (void)CalculateResults(false); // silent: the map draws what can be computed
+        m_map->SetActiveControl(m_input->GetDialog()->GetFocusedId());
+        m_map->OnMapActivated();
+    } else if (newIndex == TAB_INPUT && oldIndex == TAB_MAP) {
+        m_input->GetDialog()->RefreshControls();
     }
 }
 

@@ -78,6 +78,8 @@ enum IVE_IntValidationErrors : long {
     IVE_INT_UNEXPECTED = 18, // an answer of the arithmetic it does not give for an intersection
 };
 
+class IntersectionMapViewControllerC;
+
 class IntersectionControllerC : public OBS::CommandC, public GUI::TabbedControllerC {
 public:
     static constexpr long CONTROLLER_ID = 5007;
@@ -85,6 +87,8 @@ public:
     static constexpr long INPUT_PAGE_ID = 1;
     static constexpr long CONFIG_CONTROLLER_ID = 10; // the pages take the first ids
     static constexpr long RESULT_ID = 5006;
+    static constexpr int TAB_INPUT = 0;
+    static constexpr int TAB_MAP = 1;
     static constexpr unsigned long CONFIG_KEY = 0;
     static constexpr unsigned long CONFIG_VERSION = 1;
 
@@ -94,6 +98,8 @@ public:
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
     IntersectionModelC* GetIntersectionModel() const { return dynamic_cast<IntersectionModelC*>(GetModel()); }
     IntersectionInputControllerC* GetInputPage() const { return m_input; }
+    IntersectionMapViewControllerC* GetMapPage() const { return m_map; }
+    void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override;
 
     void OnControllerActivated() override;
     void OnActiveControllerClosed(long id, long code) override;
@@ -124,6 +130,7 @@ private:
     void SetDefaultPoints();
 
     IntersectionInputControllerC* m_input;
+    IntersectionMapViewControllerC* m_map = nullptr;
     OBS::ObserverC m_methodLine;
     GUI::ModelHandlerC m_lastResult;
 };

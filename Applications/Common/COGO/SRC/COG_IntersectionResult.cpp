@@ -1,5 +1,7 @@
 #include "COG_IntersectionResult.h"
 
+#include "COG_IntersectionMapView.h"
+
 #include "COG_ConfigModel.h"
 #include "COG_IntersectionRecords.h"
 #include "COG_Texts.h"
@@ -33,6 +35,7 @@ IntersectionResultControllerC::IntersectionResultControllerC()
     // The framework's pages keep their own texts: the title and the keys
     // name this application's.
     (void)SetModel(new IntersectionResultModelC); // a new-point model: taken
+    (void)AddMapPage(new IntersectionMapViewControllerC(true)); // a screen without its map still stores
     SetFunctionKey(GUI::FK_SHF2, FKDef(TXT::APP, FKDef::NO_KEY, 0, this));
     ActivateFunctionKeys();
 }

@@ -7,6 +7,7 @@
 #include "COG_CogoApplication.h"
 #include "COG_Intersection.h"
 #include "COG_IntersectionInput.h"
+#include "COG_IntersectionMapView.h"
 #include "COG_IntersectionRecords.h"
 #include "COG_IntersectionResult.h"
 #include "COG_Inverse.h"
@@ -28,6 +29,8 @@
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Config.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/tests/GoldenScreen.h"
+#include "GMP_SpatialReference.h"
 
 #include <gtest/gtest.h>
 
@@ -515,6 +518,88 @@ TEST_F(CogoIntersectionTest, TheAuxiliaryScreensHandBackToTheFocusedLine)
 
     Press({GUI::KEY_F5}); // on bearing 2: nothing opens
     EXPECT_EQ(CogTest::measuringModel(*input), nullptr);
+}
+
+// The map of a two-solution bearing-distance intersection: the bearing
+// line from point 1 (moved sideways by its offset), the circle round point
+// 2, the line between the solutions and both solutions labelled S1 and S2;
+// picks fill point 1 and point 2 in turn and recompute; the result
+// screen's map (plot mode) shows the known points only. Without a
+// projected system the lines drawn without a solution are 10 / 6,370,000
+// long.
+TEST_F(CogoIntersectionTest, TheMapDrawsTheConstructionAndTakesPicks)
+{
+    Store(A);
+    Store(B);
+    COG::IntersectionControllerC* screen = OpenIntersection();
+    ASSERT_NE(screen, nullptr);
+    COG::IntersectionInputDialogC* page = Page(screen);
+    COG::IntersectionModelC* model = page->GetIntersectionModel();
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(COG::IntersectionInputDialogC::CCF_METHOD)));
+    Press({GUI::KEY_CURSOR_RIGHT}); // bearing-distance
+    choose(page->GetPointDataManagementCtrl(1), u"A");
+    choose(page->GetPointDataManagementCtrl(2), u"B");
+    Enter(screen, COG::IntersectionInputDialogC::CCF_BEARING_1, "45");
+    Enter(screen, COG::IntersectionInputDialogC::CCF_DISTANCE_2, "30");
+    Enter(screen, COG::IntersectionInputDialogC::CCF_OFFSET_1, "2");
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetPointDataManagementCtrl(1)));
+
+    ASSERT_TRUE(screen->SelectPage(COG::IntersectionControllerC::TAB_MAP));
+    GUI::PresentationLoopC::ProcessPending();
+    COG::IntersectionMapViewControllerC* map = screen->GetMapPage();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Utf8(Screen().message), "Choose point 1") << Screen().Dump();
+    EXPECT_FALSE(map->GetSolutions()[0]->IsEmpty());
+    EXPECT_FALSE(map->GetSolutions()[1]->IsEmpty()) << "two solutions";
+    EXPECT_FALSE(map->GetCircles()[0]->IsEmpty());
+    EXPECT_TRUE(map->GetCircles()[1]->IsEmpty());
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4}); // fits the drawing
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/COGO/tests/data/intersection-map.bmp.gz"), "intersection-map");
+
+    ABL::SelectionC* selection = map->GetSurveyPointLayer()->GetSelection();
+    auto pick = [&](const char16_t* id) {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        selection->RemoveAll();
+        (void)selection->Add(ABL::TEST::pointsOf(m_job, id, 32).at(0));
+        transaction.Commit();
+        map->OnMapEvent(COG::COGOMapViewControllerC::EVENT_PICK, 0);
+    };
+    model->m_bearing1 = 225 * DEG; // from B back towards A
+    pick(u"B");
+    EXPECT_EQ(model->m_pointIds[0], StringC(u"B"));
+    EXPECT_EQ(Utf8(Screen().message), "Choose point 2");
+    pick(u"A");
+    EXPECT_EQ(model->m_pointIds[1], StringC(u"A"));
+    EXPECT_EQ(Utf8(Screen().message), "Choose point 1") << "two points: back to point 1";
+    const auto [nA, eA] = projGrid(A);
+    const double toA = std::hypot(model->m_solution1.GetCoords().GetOrd1() - nA,
+                                  model->m_solution1.GetCoords().GetOrd2() - eA);
+    EXPECT_NEAR(toA, 30.0, 1e-6) << "recomputed round the new point 2";
+    selection->RemoveAll();
+    map->OnMapEvent(COG::COGOMapViewControllerC::EVENT_PICK, 0); // nothing picked: ignored
+    EXPECT_EQ(map->GetActiveControl(), COG::IntersectionInputDialogC::CCF_POINT_1);
+
+    ASSERT_TRUE(screen->SelectPage(COG::IntersectionControllerC::TAB_INPUT));
+    Press({GUI::KEY_F1});
+    auto* result = dynamic_cast<COG::IntersectionResultControllerC*>(
+        screen->GetController(COG::IntersectionControllerC::RESULT_ID));
+    ASSERT_NE(result, nullptr) << Screen().Dump();
+    auto* plot = dynamic_cast<COG::IntersectionMapViewControllerC*>(result->GetMapPage());
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(result->SelectPage(result->GetPageCount() - 1));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_TRUE(plot->IsInPlotMode());
+    EXPECT_EQ(plot->GetShownIds().size(), 3u) << "points 1 and 2, the end";
+    EXPECT_FALSE(plot->GetSolutions()[1]->IsEmpty());
+
+    using Frame = GMP::UnknownCoordinateSystemC;
+    const GMP::RefCountPtrC<Frame> geographic = new Frame(Frame::CoordSystemKindT(2));
+    const GMP::RefCountPtrC<Frame> grid = new Frame(Frame::CoordSystemKindT(3));
+    EXPECT_EQ(COG::IntersectionMapViewControllerC::LineLength(geographic.Get()), 1.5698587127158556e-06);
+    EXPECT_EQ(COG::IntersectionMapViewControllerC::LineLength(grid.Get()), 10.0);
+    EXPECT_EQ(COG::IntersectionMapViewControllerC::LineLength(nullptr), 10.0);
 }
 
 // Method 2 with distance 2 = 0: 5504 with the focus on point 2, nothing opens.
