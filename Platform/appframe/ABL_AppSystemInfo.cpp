@@ -98,6 +98,9 @@ void AppSystemInfoC::SetDTMJob(const ODM::DbDatabaseInfoC& info, eDevicesT devic
 
 void AppSystemInfoC::ClearJobs()
 {
+    if (m_jobs[USAGE_MEAS].chosen) {
+        ++m_measJobChanges;
+    }
     for (JobT& job : m_jobs) {
         ReleaseJob(job.database);
         job = JobT();
@@ -501,6 +504,12 @@ bool AppSystemInfoC::activate(UsageT usage, const ODM::DbDatabaseInfoC& info, eD
 void AppSystemInfoC::setJob(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device)
 {
     JobT& job = m_jobs[usage];
+    const char* before = job.info.GetDatabaseName();
+    const char* after = info.GetDatabaseName();
+    if (usage == USAGE_MEAS && (!job.chosen || job.device != device ||
+                                std::string_view(before != nullptr ? before : "") != (after != nullptr ? after : ""))) {
+        ++m_measJobChanges;
+    }
     ReleaseJob(job.database);
     job.database = nullptr;
     job.info = info;

@@ -137,6 +137,11 @@ public:
     void SetDTMLayer(const StringC& name) { m_dtmLayer = name; }
     // Forgets the system's jobs and DTM layer and releases their databases.
     void ClearJobs();
+    // Counts the changes of the measurement job: another job (database or
+    // device) chosen, or none after ClearJobs; choosing the job the system
+    // has already changes nothing. What belongs to one measurement job
+    // keeps the count it was made under.
+    [[nodiscard]] unsigned long GetMeasJobChanges() const { return m_measJobChanges; }
 
     [[nodiscard]] ODM::DbDatabaseC* GetMeasJobDatabase(bool);
     [[nodiscard]] ODM::DbDatabaseC* GetDataJobDatabase(bool);
@@ -233,6 +238,7 @@ private:
     std::unique_ptr<ODM::DbTransformationSetC> m_currentSet;
     StringC m_dtmLayer;
     std::string m_lastJobError;
+    unsigned long m_measJobChanges = 0;
 };
 
 } // namespace ABL

@@ -25,20 +25,12 @@ namespace ABL {
 
 namespace {
 
-// An open feature: its job (the open database and the job's name, so that
-// a job opened again, even at the same address, is another) and unique id.
+// An open feature: the measurement job it was opened in (the count of
+// measurement job changes then) and its unique id.
 struct OpenFeatureT {
-    ODM::DbDatabaseC* database = nullptr;
-    std::string jobName;
+    unsigned long measJob = 0;
     unsigned long uniqueId = 0;
 };
-
-std::string measJobName()
-{
-    const ODM::DbDatabaseInfoC info = AppSystemInfoC::Instance()->GetMeasJobDbInfo();
-    const char* name = info.GetDatabaseName();
-    return name != nullptr ? name : "";
-}
 
 OpenFeatureT& openLine()
 {
@@ -55,12 +47,16 @@ OpenFeatureT& openArea()
 // Keys of a caller's block may not start with '_' (the job's own).
 std::string pointKey(unsigned index) { return "P" + std::to_string(index); }
 
-// The feature `open` names, when it is of the measurement job.
-std::vector<ODM::DbFeatureRefC> openIn(const OpenFeatureT& open)
+// The feature `open` names, when it is of the measurement job; another
+// measurement job closes it.
+std::vector<ODM::DbFeatureRefC> openIn(OpenFeatureT& open)
 {
+    if (open.measJob != AppSystemInfoC::Instance()->GetMeasJobChanges()) {
+        open = {};
+    }
     JobHelperC job;
     ODM::DbDatabaseC* database = job.Open(JobHelperC::USAGE_MEAS_JOB);
-    if (database == nullptr || database != open.database || open.jobName != measJobName() || open.uniqueId == 0) {
+    if (database == nullptr || open.uniqueId == 0) {
         return {};
     }
     return {ODM::DbFeatureExtentC(database, false).CreateRefForUniqueId(open.uniqueId)};
@@ -127,7 +123,7 @@ bool openFeature(const StringC& codeId, unsigned char type, OpenFeatureT& open)
         transaction.Checkpoint();
         const unsigned long uniqueId = feature->GetUniqueId();
         transaction.Commit();
-        open = {database, measJobName(), uniqueId};
+        open = {AppSystemInfoC::Instance()->GetMeasJobChanges(), uniqueId};
         return true;
     } catch (const ODM::DbErrorC& error) {
         transaction.HandleError(error, true);

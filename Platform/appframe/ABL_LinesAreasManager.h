@@ -21,8 +21,9 @@
 //   in place of the one open before, which keeps its points. Opening needs
 //   the code in the job's code list; a command that cannot open tells why
 //   in a message box and answers EXECUTE_REFUSED. The open features belong
-//   to the measurement job they were opened in: when another job is the
-//   measurement job, none is open.
+//   to the measurement job they were opened in: once another job is the
+//   measurement job (AppSystemInfoC::GetMeasJobChanges), they are closed,
+//   also when the first is chosen again.
 // - AddPointToLine / AddPointToArea append in the caller's transaction
 //   (which must be active) and answer ADD_ADDED, ADD_SKIPPED for a feature
 //   that takes no point of this kind, or ADD_FAILED (a job-database error,

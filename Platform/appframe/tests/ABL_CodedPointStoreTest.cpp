@@ -15,6 +15,7 @@
 #include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbFeatureExtent.h"
 #include "Api/ODM_DbFeatureIterator.h"
+#include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SurveyModel.h"
@@ -393,4 +394,33 @@ TEST_F(CodedPointStoreTest, APointAddedToTheOpenLinesAndAreasJoinsThemInTheCalle
     EXPECT_EQ(held(), (std::vector<std::size_t>{0, 0})) << "aborted with the caller's transaction";
     EXPECT_EQ(add(true), std::pair(long{LinesAreasManagerC::ADD_ADDED}, long{LinesAreasManagerC::ADD_ADDED}));
     EXPECT_EQ(held(), (std::vector<std::size_t>{1, 1}));
+}
+
+// Open lines and areas belong to the measurement job they were opened in:
+// choosing another closes them, and they stay closed when the first is
+// chosen again; choosing the job the system has already closes nothing.
+TEST_F(CodedPointStoreTest, AnotherMeasurementJobClosesTheOpenLinesAndAreas)
+{
+    using ABL::LinesAreasManagerC;
+    ASSERT_TRUE(LinesAreasManagerC::OpenLine(u"FENCE"));
+    ASSERT_TRUE(LinesAreasManagerC::OpenArea(u"FENCE"));
+    activate();
+    EXPECT_EQ(LinesAreasManagerC::GetOpenLines().size(), 1u) << "the same job chosen again";
+    EXPECT_EQ(LinesAreasManagerC::GetOpenAreas().size(), 1u);
+
+    const ODM::DbDatabaseInfoC other = createJob("OTHER", ABL::AppSystemInfoC::DEVICE_CF_CARD);
+    ASSERT_TRUE(system().ActivateMeasJob(other, ABL::AppSystemInfoC::DEVICE_CF_CARD));
+    EXPECT_TRUE(LinesAreasManagerC::GetOpenLines().empty());
+    activate();
+    EXPECT_TRUE(LinesAreasManagerC::GetOpenLines().empty()) << "closed for good";
+    EXPECT_TRUE(LinesAreasManagerC::GetOpenAreas().empty());
+    measureCoded(u"C1", m_codes.tree, {});
+    ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    const ODM::DbFeatureRefC line =
+        ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(u"FENCE1", system().GetMeasJobDatabase(false), false);
+    ASSERT_FALSE(line.IsNull());
+    EXPECT_TRUE(LinesAreasManagerC::GetPoints(line).empty()) << "a closed line takes no point";
+    transaction.Commit();
 }
