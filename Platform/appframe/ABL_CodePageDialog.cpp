@@ -20,6 +20,8 @@ namespace {
 
 // The line's subject tells a changed value with this event.
 constexpr unsigned short CODE_PAGE_EV_CHANGED = 1;
+// ... and a line confirmed with ENTER with this one.
+constexpr unsigned short CODE_PAGE_EV_ENTER = 6;
 constexpr long CODE_PAGE_NO_ITEM = 0;
 constexpr long CODE_PAGE_MAX_VALUE = 255;
 
@@ -62,17 +64,24 @@ bool isPointUse(const ODM::DbCodeDescriptorC& code)
 
 } // namespace
 
-CodePageDialogC::CodePageDialogC(CodesStoreC* codes)
+CodePageDialogC::CodePageDialogC(CodesStoreC* codes, bool offerFreeCode)
     : m_codes(codes),
       m_group(newListLine(LINE_GROUP, CodesStoreC::TOK_CODE_GROUP)),
       m_code(newListLine(LINE_CODE, CodesStoreC::TOK_CODE)),
       m_groupObserver(&CodePageDialogC::OnGroupChanged, this),
-      m_codeObserver(&CodePageDialogC::OnCodeChanged, this)
+      m_codeObserver(&CodePageDialogC::OnCodeChanged, this),
+      m_freeCodeObserver(&CodePageDialogC::OnFreeCodeEntered, this)
 {
     (void)AddCtrl(m_group); // new ids of a new page
     (void)AddCtrl(m_code);
     m_groupObserver.Attach(m_group->GetSubject());
     m_codeObserver.Attach(m_code->GetSubject());
+    if (offerFreeCode) {
+        m_freeCode = NewTextLine(LINE_FREE_CODE, CodesStoreC::TOK_FREE_CODE, 0);
+        (void)m_freeCode->SetCtrlState(GUI::BaseCtrlC::CS_Selectable); // a valid state
+        (void)AddCtrl(m_freeCode);                                      // a new id of the page
+        m_freeCodeObserver.Attach(m_freeCode->GetSubject());
+    }
     Reload();
 }
 
@@ -80,6 +89,7 @@ CodePageDialogC::~CodePageDialogC()
 {
     m_groupObserver.Detach();
     m_codeObserver.Detach();
+    m_freeCodeObserver.Detach();
     m_attributeObservers.clear();
 }
 
@@ -139,6 +149,10 @@ void CodePageDialogC::fillCodes()
 
 void CodePageDialogC::buildAttributeLines()
 {
+    // Removing a line moves the focus of a shown page to its first line:
+    // a line that stays keeps it.
+    GUI::BaseCtrlC* focused = GetFocusCtrl();
+    const bool keepsFocus = focused == m_group || focused == m_code || (focused != nullptr && focused == m_freeCode);
     m_attributeObservers.clear();
     for (GUI::ComboLineCtrlC* line : m_attributeLines) {
         if (RemoveCtrl(line)) {
@@ -146,6 +160,10 @@ void CodePageDialogC::buildAttributeLines()
         }
     }
     m_attributeLines.clear();
+    // The free code line stays last.
+    if (m_freeCode != nullptr) {
+        (void)RemoveCtrl(m_freeCode); // the page's own
+    }
     (void)readJob([this](ODM::DbDatabaseC*) {
         for (unsigned i = 0; i < m_codes->GetAttributeCount(); ++i) {
             GUI::ComboLineCtrlC* line = NewTextLine(LINE_ATTRIBUTE + static_cast<long>(i), 0, CODE_PAGE_MAX_VALUE);
@@ -161,6 +179,12 @@ void CodePageDialogC::buildAttributeLines()
             m_attributeObservers.push_back(std::move(observer));
         }
     });
+    if (m_freeCode != nullptr) {
+        (void)AddCtrl(m_freeCode); // its id is free again
+    }
+    if (keepsFocus) {
+        (void)SetFocusCtrl(focused); // a line of the page
+    }
     RefreshControls();
 }
 
@@ -202,6 +226,20 @@ void CodePageDialogC::OnAttributeChanged(unsigned short event, unsigned long par
     }
     m_userChanged = true;
     m_changed.Notify(CODES_CHANGED, 0);
+}
+
+void CodePageDialogC::OnFreeCodeEntered(unsigned short event, unsigned long)
+{
+    if (event != CODE_PAGE_EV_ENTER) {
+        return;
+    }
+    if (m_codes->GetCode().IsNull()) {
+        (void)ShowMessage(MsgDefC(CodesStoreC::MSG_NO_CODE, 0)); // acknowledged only
+        return;
+    }
+    if (CheckAndStoreNewAttributes()) {
+        m_changed.Notify(FREE_CODE, 0);
+    }
 }
 
 bool CodePageDialogC::CheckAndStoreNewAttributes()

@@ -17,6 +17,11 @@
 //   change is told on the codes-changed subject (event CODES_CHANGED).
 // - The lists are read from the measurement job when the page is built and
 //   when the group changes; without a job the page offers no code.
+// - A page that offers free codes (the measuring screen's) ends with the
+//   line LINE_FREE_CODE ("Free code", selectable): ENTER on it checks the
+//   attribute values and tells the codes-changed subject FREE_CODE, for
+//   the screen to record the chosen code on its own; without a code chosen
+//   it tells why (MSG_NO_CODE) and nothing else.
 #include "appframe/ABL_CodesStore.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
@@ -34,10 +39,12 @@ class CodePageDialogC : public OBS::CommandC, public GUI::StandardDialogC {
 public:
     static constexpr long LINE_GROUP = 1;
     static constexpr long LINE_CODE = 2;
+    static constexpr long LINE_FREE_CODE = 3;
     static constexpr long LINE_ATTRIBUTE = 10;
     static constexpr unsigned short CODES_CHANGED = 8;
+    static constexpr unsigned short FREE_CODE = 9;
 
-    explicit CodePageDialogC(CodesStoreC* codes);
+    explicit CodePageDialogC(CodesStoreC* codes, bool offerFreeCode = false);
     ~CodePageDialogC() override;
 
     [[nodiscard]] OBS::SubjectC* GetCodesChangedSubject() { return &m_changed; }
@@ -54,6 +61,7 @@ private:
     void OnGroupChanged(unsigned short event, unsigned long param);
     void OnCodeChanged(unsigned short event, unsigned long param);
     void OnAttributeChanged(unsigned short event, unsigned long param);
+    void OnFreeCodeEntered(unsigned short event, unsigned long param);
     void fillCodes();
     void buildAttributeLines();
 
@@ -61,12 +69,15 @@ private:
     GUI::ComboLineCtrlC* m_group;
     GUI::ComboLineCtrlC* m_code;
     std::vector<GUI::ComboLineCtrlC*> m_attributeLines;
+    // The page's last line, or null.
+    GUI::ComboLineCtrlC* m_freeCode = nullptr;
     std::vector<ODM::DbCodeGroupRefC> m_groupRefs;
     std::vector<ODM::DbCodeDescriptorRefC> m_codeRefs;
     OBS::SubjectC m_changed;
     bool m_userChanged = false;
     OBS::ObserverC m_groupObserver;
     OBS::ObserverC m_codeObserver;
+    OBS::ObserverC m_freeCodeObserver;
     std::vector<std::unique_ptr<OBS::ObserverC>> m_attributeObservers;
 };
 

@@ -13,6 +13,8 @@
 #include "Api/ODM_DbCodeInstanceRef.h"
 #include "Api/ODM_DbCodeInstanceSet.h"
 #include "Api/ODM_DbError.h"
+#include "Api/ODM_DbFreeCode.h"
+#include "Api/ODM_DbFreeCodeRef.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
 #include "appframe/ABL_ShowMessage.h"
 
@@ -284,6 +286,37 @@ bool CodesStoreC::CheckForMismatch() const
     return true;
 }
 
+void CodesStoreC::writeValues(const ODM::DbCodeInstanceRefC& owner, double timeStamp)
+{
+    owner->SetLastEditTime(timeStamp);
+    for (const AttributeT& attribute : m_attributes) {
+        ODM::DbCodeAttributeDescriptorC& descriptor = *attribute.descriptor.Ptr();
+        std::optional<VariantT> value = readValue(descriptor, attribute.text);
+        if (!value && (descriptor.GetCodeAttrDescrStatus() & ODM::DbCodeAttributeDescriptorC::SB_DefaultRequired) != 0) {
+            value = descriptor.GetDefault();
+        }
+        if (!value) {
+            continue; // no value entered: a value held before stays
+        }
+        ODM::DbCodeAttributeInstanceRefC stored;
+        ODM::DbCodeAttributeInstanceIteratorC values;
+        owner->GetCodeAttributeInstanceSet()->SetupIterator(nullptr, values);
+        for (ODM::DbCodeAttributeInstanceRefC candidate; stored.IsNull() && values.Next(candidate);) {
+            if (candidate->GetCodeAttributeDescriptor()->GetUniqueId() == attribute.descriptor->GetUniqueId()) {
+                stored = candidate;
+            }
+        }
+        if (stored.IsNull()) {
+            ODM::DbCodeAttributeInstanceC* made = descriptor.CreateAttributeInstance(false);
+            made->SetCodeInstance(owner);
+            stored = ODM::DbCodeAttributeInstanceRefC(made);
+        }
+        stored->SetAttributeValue(*value);
+        descriptor.SetLastUsedValue(*value);
+    }
+    m_code->SetLastUsageTime(timeStamp);
+}
+
 bool CodesStoreC::Store(ODM::DbDatabaseC*, const ODM::DbAbstractPointRefC& point, double timeStamp)
 {
     if (m_code.IsNull()) {
@@ -305,33 +338,27 @@ bool CodesStoreC::Store(ODM::DbDatabaseC*, const ODM::DbAbstractPointRefC& point
             instance->SetOwner(point);
             owner = ODM::DbCodeInstanceRefC(instance);
         }
-        owner->SetLastEditTime(timeStamp);
-        for (const AttributeT& attribute : m_attributes) {
-            ODM::DbCodeAttributeDescriptorC& descriptor = *attribute.descriptor.Ptr();
-            std::optional<VariantT> value = readValue(descriptor, attribute.text);
-            if (!value && (descriptor.GetCodeAttrDescrStatus() & ODM::DbCodeAttributeDescriptorC::SB_DefaultRequired) != 0) {
-                value = descriptor.GetDefault();
-            }
-            if (!value) {
-                continue; // no value entered: a value held before stays
-            }
-            ODM::DbCodeAttributeInstanceRefC stored;
-            ODM::DbCodeAttributeInstanceIteratorC values;
-            owner->GetCodeAttributeInstanceSet()->SetupIterator(nullptr, values);
-            for (ODM::DbCodeAttributeInstanceRefC candidate; stored.IsNull() && values.Next(candidate);) {
-                if (candidate->GetCodeAttributeDescriptor()->GetUniqueId() == attribute.descriptor->GetUniqueId()) {
-                    stored = candidate;
-                }
-            }
-            if (stored.IsNull()) {
-                ODM::DbCodeAttributeInstanceC* made = descriptor.CreateAttributeInstance(false);
-                made->SetCodeInstance(owner);
-                stored = ODM::DbCodeAttributeInstanceRefC(made);
-            }
-            stored->SetAttributeValue(*value);
-            descriptor.SetLastUsedValue(*value);
-        }
-        m_code->SetLastUsageTime(timeStamp);
+        writeValues(owner, timeStamp);
+        return true;
+    } catch (const ODM::DbErrorC& error) {
+        (void)ShowMessageBox(CODES_STORE_ERROR_BOX, CODES_STORE_DB_ERROR, DBErrorMsgInfoC(error));
+        return false;
+    }
+}
+
+bool CodesStoreC::StoreFreeCode(ODM::DbDatabaseC* database, const ODM::DbApplicationRefC& application,
+                                double timeStamp)
+{
+    if (m_code.IsNull()) {
+        return true;
+    }
+    try {
+        ODM::DbFreeCodeC* free = ODM::DbFreeCodeC::CreateFreeCode(database);
+        free->SetTimeStamp(timeStamp);
+        free->SetCreatorApplication(application);
+        ODM::DbCodeInstanceC* instance = m_code->CreateCodeInstance(false);
+        instance->SetOwner(ODM::DbFreeCodeRefC(free));
+        writeValues(ODM::DbCodeInstanceRefC(instance), timeStamp);
         return true;
     } catch (const ODM::DbErrorC& error) {
         (void)ShowMessageBox(CODES_STORE_ERROR_BOX, CODES_STORE_DB_ERROR, DBErrorMsgInfoC(error));

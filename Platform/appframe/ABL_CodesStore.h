@@ -36,8 +36,10 @@
 // - Reading the code list (SetCode, the attribute names) needs a
 //   transaction of the calling task, as every job read does.
 #include "Api/ODM_DbAbstractPointRef.h"
+#include "Api/ODM_DbApplicationRef.h"
 #include "Api/ODM_DbCodeAttributeDescriptorRef.h"
 #include "Api/ODM_DbCodeDescriptorRef.h"
+#include "Api/ODM_DbCodeInstanceRef.h"
 #include "Api/ODM_DbVariant.h"
 #include "appframe/ABL_MsgDef.h"
 #include "utilkit/String.h"
@@ -92,8 +94,22 @@ public:
     // False, told in a message box, when the code does not fit a point.
     [[nodiscard]] bool CheckForMismatch() const;
     [[nodiscard]] bool Store(ODM::DbDatabaseC* database, const ODM::DbAbstractPointRefC& point, double timeStamp);
+    // The chosen code recorded on its own: a free code of the job (its time
+    // stamp and creator application those given) owning the code instance
+    // with its attribute values, written as Store writes them.
+    [[nodiscard]] bool StoreFreeCode(ODM::DbDatabaseC* database, const ODM::DbApplicationRefC& application,
+                                     double timeStamp);
+
+    static constexpr unsigned short TOK_FREE_CODE = 8509;
+    // "%s recorded as a free code" (code id).
+    static constexpr unsigned short TOK_FREE_CODE_STORED = 8510;
+    // "No code was chosen".
+    static constexpr unsigned long MSG_NO_CODE = 8511;
 
 private:
+    // The attribute values into `owner`, its edit time `timeStamp`.
+    void writeValues(const ODM::DbCodeInstanceRefC& owner, double timeStamp);
+
     struct AttributeT {
         ODM::DbCodeAttributeDescriptorRefC descriptor;
         StringC text;

@@ -104,6 +104,9 @@ public:
     virtual OBS::SubjectC* GetAutoStoredPointsCountSubject() { return &m_autoStoredSubject; }
 
     virtual OBS::SubjectC* GetCodeChangedSubject() { return &m_codeChangedSubject; }
+    // The code page asks for the point code to be recorded as a free code
+    // (CodePageDialogC::FREE_CODE): the screen that stores points does it.
+    virtual OBS::SubjectC* GetFreeCodeCtrlSubject() { return &m_freeCodeSubject; }
     virtual ODM::DbCodeDescriptorRefC GetQuickCodeDescriptorRef() const { return m_quickCode; }
     virtual void SetQuickCodeDescriptorRef(const ODM::DbCodeDescriptorRefC& code) { m_quickCode = code; }
 
@@ -176,6 +179,7 @@ private:
     OBS::SubjectC m_pointRefSubject;
     OBS::SubjectC m_autoStoredSubject;
     OBS::SubjectC m_codeChangedSubject;
+    OBS::SubjectC m_freeCodeSubject;
     OBS::SubjectC m_restrictionSubject;
 };
 

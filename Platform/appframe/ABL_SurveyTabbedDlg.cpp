@@ -53,7 +53,7 @@ SurveyTabbedDlgC::SurveyTabbedDlgC(SurveyModelC* model, GUI::ControllerC* screen
     m_codeLineObserver.Attach(m_codeLine->GetSubject());
     (void)AddPage(m_page, TOK_SURVEY_TAB); // a new dialog takes its first page
     if (m_model != nullptr) {
-        m_codePage = new CodePageDialogC(&m_model->GetCodes());
+        m_codePage = new CodePageDialogC(&m_model->GetCodes(), true);
         (void)AddPage(m_codePage, CodesStoreC::TOK_CODE); // and its second
         m_codesObserver.Attach(m_codePage->GetCodesChangedSubject());
     }
@@ -98,8 +98,14 @@ void SurveyTabbedDlgC::RefreshControls()
 
 void SurveyTabbedDlgC::OnPointIdChanged(unsigned short, unsigned long) { RefreshControls(); }
 
-void SurveyTabbedDlgC::OnCodesChanged(unsigned short, unsigned long)
+void SurveyTabbedDlgC::OnCodesChanged(unsigned short event, unsigned long)
 {
+    if (event == CodePageDialogC::FREE_CODE) {
+        if (m_model != nullptr) {
+            m_model->GetFreeCodeCtrlSubject()->Notify(event, 0);
+        }
+        return;
+    }
     RefreshControls();
     if (m_model != nullptr) {
         m_model->GetCodeChangedSubject()->Notify(CodePageDialogC::CODES_CHANGED, 0);

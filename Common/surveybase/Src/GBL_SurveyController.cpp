@@ -90,6 +90,7 @@ class SurveyControllerDataC {
 public:
     explicit SurveyControllerDataC(SurveyControllerC& screen)
         : quickCodeObserver(&SurveyControllerC::OnValidQuickCode, &screen),
+          freeCodeObserver(&SurveyControllerC::OnFreeCode, &screen),
           autoPntsObserver(&SurveyControllerC::OnAutoPntsConfigChanged, &screen),
           templateObserver(&SurveyControllerC::OnTemplateChanged, &screen),
           measuredPositionObserver(&SurveyControllerC::OnMeasPosChanged, &screen)
@@ -97,6 +98,7 @@ public:
     }
 
     OBS::ObserverC quickCodeObserver;
+    OBS::ObserverC freeCodeObserver;
     OBS::ObserverC autoPntsObserver;
     OBS::ObserverC templateObserver;
     OBS::ObserverC measuredPositionObserver;
@@ -215,6 +217,7 @@ void SurveyControllerC::OnControllerActivated()
         auto* page = new ABL::SurveyTabbedDlgC(&model, this);
         (void)Expect(AddDialog(DLG_SURVEY, page), __FILE__, __LINE__, "AddDialog( 4096, poSurveyDlg )");
         data.quickCodeObserver.Attach(page->GetQuickCodeSubject());
+        data.freeCodeObserver.Attach(model.GetFreeCodeCtrlSubject());
         data.measuredPositionObserver.Attach(model.GetPositionSubject());
     }
     model.GetCodeChangedSubject()->Notify(CODE_CHANGED_EVENT, 0);
@@ -269,6 +272,7 @@ void SurveyControllerC::OnControllerClosed(long code)
     m_data->job.Close();
     m_data->measuredPositionObserver.Detach();
     m_data->quickCodeObserver.Detach();
+    m_data->freeCodeObserver.Detach();
     ABL::MapControllerC::OnControllerClosed(code);
 }
 
@@ -789,6 +793,32 @@ void SurveyControllerC::OnValidQuickCode(unsigned short, unsigned long)
     if (ABL::QuickCodeHandlerC::ApplyQuickCode(*GetModel())) {
         OnF1Pressed(); // measure with this code
     }
+}
+
+void SurveyControllerC::OnFreeCode(unsigned short, unsigned long)
+{
+    ABL::SurveyModelC& model = *GetModel();
+    ABL::JobHelperC job;
+    ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
+    if (database == nullptr) {
+        return; // no job: the page offered no code
+    }
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        if (!model.GetCodes().StoreFreeCode(database, GetMeasResults()->GetApplication(),
+                                            GUI::EditTimeCtrlC::GetActualTime())) {
+            return; // told in its box; the transaction ends unwritten
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return;
+    }
+    StringC text(0, ABL::CodesStoreC::TOK_FREE_CODE_STORED);
+    StringC shown;
+    (void)shown.Format(text, model.GetCodes().GetCodeId());
+    GUI::DesktopC::Instance()->MessageShow(shown);
 }
 
 void SurveyControllerC::ShowMsgLine(unsigned short token) { GUI::DesktopC::Instance()->MessageShow(token); }

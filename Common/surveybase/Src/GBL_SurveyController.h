@@ -32,6 +32,9 @@
 //   acts as F1; a line or an area code (4, 5) becomes the last line or
 //   area code of the temporary code configuration, runs the framework's
 //   command 39 or 40 and is cleared from the model.
+// - A free code asked for on the code page is recorded in the measurement
+//   job at once, under the screen's application record, and the message
+//   line says so; a job-database error is shown (9997) and records nothing.
 // - The screen shows the hourglass while it is activated, unless the
 //   temporary archive (0, 300) asks a rover's screen to come up without.
 // - SHIFT+F3 is the phone key of the real-time link: it connects or hangs
@@ -140,6 +143,7 @@ public:
     void OnMapSHF4Pressed() override;
     void OnMapSHF5Pressed() override;
     void OnValidQuickCode(unsigned short event, unsigned long param);
+    void OnFreeCode(unsigned short event, unsigned long param);
 
     // Auto-points settings changed (also called at activation, silently).
     void OnAutoPntsConfigChanged(unsigned short event, unsigned long silent);

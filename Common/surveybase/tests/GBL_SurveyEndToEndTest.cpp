@@ -17,6 +17,10 @@
 #include "SDI_InstrumentInfo.h"
 #include "TestSupport.h"
 #include "Api/ODM_DbFeature.h"
+#include "Api/ODM_DbFreeCode.h"
+#include "Api/ODM_DbFreeCodeExtent.h"
+#include "Api/ODM_DbFreeCodeIterator.h"
+#include "utilkit/UTL_TextConvert.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_MenuKeys.h"
@@ -431,7 +435,8 @@ TEST_F(GblSurveyEndToEndTest, ACodeChosenByKeysOnTheCodePageIsStoredWithThePoint
         }
         EXPECT_TRUE(told) << "the store tells the refused value";
 
-        GBL::TEST::pressKeys({GUI::KEY_CURSOR_UP, GUI::KEY_CURSOR_UP});
+        // Up from the free code line, which ENTER on Count moved to.
+        GBL::TEST::pressKeys({GUI::KEY_CURSOR_UP, GUI::KEY_CURSOR_UP, GUI::KEY_CURSOR_UP});
         ScreenTest::Keys::Type("12.5");
         GBL::TEST::pressKeys({GUI::KEY_ENTER, GUI::KEY_F1});
         ASSERT_EQ(screen.GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
@@ -450,6 +455,56 @@ TEST_F(GblSurveyEndToEndTest, ACodeChosenByKeysOnTheCodePageIsStoredWithThePoint
     EXPECT_EQ(codes[0].codeId, u"TREE");
     EXPECT_EQ(codes[0].values, (std::vector<std::string>{"Height=12.500000", "Species=OAK", "Count=3"}));
     EXPECT_EQ(ABL::TEST::codeRecordsOf(job.database()), 4u) << "the refused store wrote no code record";
+}
+
+// A free code from the desktop: on the code page the code TREE is chosen
+// and ENTER on the page's last line records it on its own, which the
+// message line tells; F1 then stores K1 with the code as ever. A fresh
+// connection finds one free code of the survey's application record owning
+// TREE with its attribute values.
+TEST_F(GblSurveyEndToEndTest, AFreeCodeRecordedFromTheCodePageIsAFreeCodeOfTheJob)
+{
+    ABL::MessageAnswersC::SetHeadless(true);
+    OccupiedT occupied;
+    ScriptT script;
+    script.fromDesktop = true;
+    script.onJob = [] {
+        ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
+        ASSERT_NE(job, nullptr);
+        (void)ABL::TEST::makeCodeList(job);
+    };
+    script.beforeStore = [](SurveyControllerC& screen) {
+        // The code page; TREE; down past its three attributes to the last line.
+        GBL::TEST::pressKeys({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN,
+                              GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
+        ASSERT_NE(GUI::DesktopC::Instance()->GetScreenText().Dump().find("Free code"), std::string::npos)
+            << GUI::DesktopC::Instance()->GetScreenText().Dump();
+        GBL::TEST::pressKeys({GUI::KEY_ENTER});
+        EXPECT_EQ(UTL::NarrowToUtf8(GUI::DesktopC::Instance()->GetMessage().View()), "TREE recorded as a free code");
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_EQ(screen.GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    };
+    ASSERT_NO_FATAL_FAILURE(OccupyAndStore(occupied, script));
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+
+    GBL::TEST::FreshJobC job("REPLAY");
+    ODM::DbFreeCodeIteratorC each;
+    ODM::DbFreeCodeExtentC(job.database(), false).SetupIterator(nullptr, each);
+    std::vector<ODM::DbFreeCodeRefC> free;
+    for (ODM::DbFreeCodeRefC code; each.Next(code);) {
+        free.push_back(code);
+    }
+    ASSERT_EQ(free.size(), 1u);
+    ASSERT_FALSE(free[0]->GetCreatorApplication().IsNull()) << "the survey's application record";
+    ODM::DbCodeInstanceIteratorC instances;
+    free[0]->GetCodeInstanceSet()->SetupIterator(nullptr, instances);
+    ODM::DbCodeInstanceRefC instance;
+    ASSERT_TRUE(instances.Next(instance));
+    EXPECT_EQ(std::u16string(instance->GetDescriptor()->GetCodeId()), u"TREE");
+    EXPECT_EQ(static_cast<long>(instance->GetOwnerType()), 2) << "owned by the free code";
+    EXPECT_EQ(ABL::TEST::codeRecordsOf(job.database()), 8u) << "the free code's and K1's code, three values each";
+    EXPECT_EQ(ABL::TEST::codesOf(job.database(), u"K1", 32).size(), 1u);
 }
 
 // Quick coding from the desktop: with the focus on the survey page's code

@@ -15,6 +15,7 @@
 #include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbFeatureExtent.h"
 #include "Api/ODM_DbFeatureIterator.h"
+#include "Api/ODM_DbFreeCodeExtent.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_MessageAnswers.h"
@@ -423,4 +424,75 @@ TEST_F(CodedPointStoreTest, AnotherMeasurementJobClosesTheOpenLinesAndAreas)
     ASSERT_FALSE(line.IsNull());
     EXPECT_TRUE(LinesAreasManagerC::GetPoints(line).empty()) << "a closed line takes no point";
     transaction.Commit();
+}
+
+// A free code killed at any file call of its store: the free code with its
+// code and all its values, or nothing of it.
+TEST_F(CodedPointStoreTest, AFreeCodeKilledAnywhereIsWholeOrAbsent)
+{
+    constexpr std::int32_t kStored = 1;
+    const ABL::AppSystemInfoC::eDevicesT device = ABL::AppSystemInfoC::DEVICE_CF_CARD;
+    const std::filesystem::path work = system().GetDatabasePath(device, 0);
+    system().ClearJobs();
+    system().ReleaseJob(m_database);
+    m_database = nullptr;
+    std::size_t leftBefore = 0;
+    std::size_t leftAfter = 0;
+    const auto prepare = [&] {
+        system().ClearJobs();
+        std::filesystem::remove_all(work);
+        m_info = createJob("KILL", device);
+        reopen();
+        m_codes = ABL::TEST::makeCodeList(m_database);
+        m_application = makeApplication(m_database);
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+    };
+    const auto writer = [&] {
+        activate();
+        measureCoded(u"F1", m_codes.tree, {u"12.5", u"OAK", u"3"});
+        ODM::DbDatabaseC* job = system().GetMeasJobDatabase(false);
+        ABL::TransactionManagerC transaction;
+        try {
+            transaction.Begin(true, false);
+            if (m_model.GetCodes().StoreFreeCode(job, m_results.GetApplication(), 1.5)) {
+                transaction.Commit();
+                TestSupport::KillSweep::note(kStored, 1);
+            }
+        } catch (const ODM::DbErrorC& error) {
+            transaction.HandleError(error, false);
+        }
+        system().ClearJobs();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) -> bool {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        reopen();
+        {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(false, true);
+            const unsigned long free = ODM::DbFreeCodeExtentC(m_database, false).Count(nullptr, nullptr, nullptr);
+            const unsigned long records = ABL::TEST::codeRecordsOf(m_database);
+            if (free == 0) {
+                EXPECT_EQ(records, 0u) << "code records without their free code";
+                ++leftBefore;
+            } else {
+                EXPECT_EQ(free, 1u);
+                EXPECT_EQ(records, 4u) << "the free code without all its values";
+                ++leftAfter;
+            }
+            if (run.last(kStored, 0) != 0) {
+                EXPECT_EQ(free, 1u) << "the commit returned";
+            }
+            transaction.Commit();
+        }
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole =
+        TestSupport::KillSweep(work).before(prepare).budget(24).sweep(writer, check);
+    EXPECT_NE(whole.last(kStored, 0), 0) << "the unkilled run stored the free code";
+    EXPECT_GT(leftBefore, 0u);
+    EXPECT_GT(leftAfter, 0u);
+    reopen();
 }
