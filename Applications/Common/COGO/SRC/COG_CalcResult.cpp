@@ -149,7 +149,9 @@ bool CalcResultControllerC::StoreResults()
     result->SetTechnicalPoint(point);
     result->SetRoleName(CRES_ROLE);
     result->SetApplication(run);
-    WriteResults(*result);
+    if (!WriteResults(*result)) {
+        return false;
+    }
     run->SetModificationTime(GUI::EditTimeCtrlC::GetActualTime());
     return true;
 }

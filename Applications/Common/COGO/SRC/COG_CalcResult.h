@@ -81,8 +81,9 @@ protected:
     virtual ODM::DbApplicationRefC RunRecord() const = 0;
     virtual ConfigModelC* Settings() const = 0;
     // Writes the calculation's values on `result` (the stored point's
-    // point result), inside the store's transaction.
-    virtual void WriteResults(ODM::DbPointResultC& result) = 0;
+    // point result), inside the store's transaction; false (the user told
+    // why) leaves nothing of the store in the job.
+    [[nodiscard]] virtual bool WriteResults(ODM::DbPointResultC& result) = 0;
     // After a store that reached the job.
     virtual void OnStored() {}
     // After a store, when the screen is asked to close: true keeps it

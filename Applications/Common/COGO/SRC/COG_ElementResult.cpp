@@ -14,6 +14,7 @@ namespace COG {
 namespace {
 
 constexpr unsigned short ER_TOK_FIGURES_TAB = 90;
+constexpr unsigned short ER_TOK_CODES_TAB = 122;
 
 } // namespace
 
@@ -35,7 +36,27 @@ ElementResultControllerC::ElementResultControllerC(ElementResultModelC* model, c
 
 bool ElementResultControllerC::AddFiguresPage(GUI::StandardDialogC* figures)
 {
-    return AddDialogPage(figures, ER_TOK_FIGURES_TAB);
+    const bool added = AddDialogPage(figures, ER_TOK_FIGURES_TAB);
+    if (AddPage(m_codes.CreateCodesPage(ODM::DbTechnicalPointRefC()), ER_TOK_CODES_TAB)) {
+        m_codesPage = GetPageCount() - 1;
+    } else {
+        m_codes.DropPage();
+    }
+    return added;
+}
+
+bool ElementResultControllerC::CheckPointId(const StringC& id)
+{
+    if (m_codes.IsChangedByUser() && !m_codes.CheckAndStore()) {
+        if (m_codesPage >= 0) {
+            (void)SelectPage(m_codesPage); // the refused value was told
+        }
+        return false;
+    }
+    if (!m_codes.CheckMissmatch(id)) {
+        return false; // told in its box
+    }
+    return CalcResultControllerC::CheckPointId(id);
 }
 
 bool ElementResultControllerC::SetModel(GUI::ModelC* model)
@@ -78,15 +99,19 @@ ConfigModelC* ElementResultControllerC::Settings() const
     return element.GetConfigModel();
 }
 
-void ElementResultControllerC::WriteResults(ODM::DbPointResultC& /*result*/)
+bool ElementResultControllerC::WriteResults(ODM::DbPointResultC& /*result*/)
 {
     ElementModelC& element = GetResultModel()->Element();
     element.m_strNewPointId = GetPointPage()->GetPointId();
     const ODM::DbTechnicalPointRefC point = GetPointNewModel()->GetTechnicalPointRef();
+    if (!m_codes.Store(GetPointNewModel()->GetDatabase(), point, point->GetTimeStamp())) {
+        return false; // told in its box
+    }
     element.m_oStoredPointRef = point;
     ODM::DbApplicationC* run = RunRecord().operator->();
     WriteRecord(*run, element.m_strNewPointId, GetPointPage()->GetPosition(), point->GetTimeStamp());
     run->ModifyApplInfoFlag(0, 0);
+    return true;
 }
 
 void ElementResultControllerC::OnStored()

@@ -1,13 +1,17 @@
 #pragma once
 // What the line and arc result screens share: the calculations' result
 // screen (COG_CalcResult.h) over the calculation's model, showing the
-// computed point, with a second page of the calculation's figures. Its
-// store writes the run's record in the store's transaction (WriteRecord);
-// after it the stored point joins the job's open coding lines and areas
-// and the screen closes with 1.
+// computed point, with a second page of the calculation's figures and a
+// third of the point's codes (ABL_CodesControllerConfig.h). Its store
+// checks the codes first (a refused value shows the codes page, a code
+// that does not fit the id stores nothing) and writes the codes and the
+// run's record in the store's transaction (WriteRecord); after it the
+// stored point joins the job's open coding lines and areas and the screen
+// closes with 1.
 #include "COG_CalcResult.h"
 #include "COG_ElementCalcs.h"
 
+#include "appframe/ABL_CodesControllerConfig.h"
 #include "appframe/ABL_DMPointNewModel.h"
 
 namespace GUI {
@@ -37,13 +41,14 @@ public:
 
 protected:
     ElementResultControllerC(ElementResultModelC* model, const char* logSource);
-    // `figures` becomes the second page; false, and it deleted, when it
-    // cannot.
+    // `figures` becomes the second page (false, and it deleted, when it
+    // cannot), the codes the third.
     [[nodiscard]] bool AddFiguresPage(GUI::StandardDialogC* figures);
 
+    [[nodiscard]] bool CheckPointId(const StringC& id) override;
     ODM::DbApplicationRefC RunRecord() const override;
     ConfigModelC* Settings() const override;
-    void WriteResults(ODM::DbPointResultC& result) override;
+    [[nodiscard]] bool WriteResults(ODM::DbPointResultC& result) override;
     void OnStored() override;
 
     // The title for the calculation's task; its figures on the second page.
@@ -56,6 +61,8 @@ protected:
 
 private:
     const char* m_logSource;
+    ABL::CodesControllerConfigC m_codes;
+    int m_codesPage = -1;
 };
 
 } // namespace COG

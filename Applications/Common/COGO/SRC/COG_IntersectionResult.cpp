@@ -145,7 +145,7 @@ ConfigModelC* IntersectionResultControllerC::Settings() const
     return values.GetConfigModel();
 }
 
-void IntersectionResultControllerC::WriteResults(ODM::DbPointResultC& result)
+bool IntersectionResultControllerC::WriteResults(ODM::DbPointResultC& result)
 {
     const IntersectionModelC& v = GetResultModel()->Intersection();
     DbCogoIntersectionPointResultAccessorC record;
@@ -180,6 +180,7 @@ void IntersectionResultControllerC::WriteResults(ODM::DbPointResultC& result)
     default: break;
     }
     record.SetCreationTime(GUI::EditTimeCtrlC::GetActualTime());
+    return true;
 }
 
 } // namespace COG

@@ -49,7 +49,7 @@ public:
 protected:
     ODM::DbApplicationRefC RunRecord() const override;
     ConfigModelC* Settings() const override;
-    void WriteResults(ODM::DbPointResultC& result) override;
+    [[nodiscard]] bool WriteResults(ODM::DbPointResultC& result) override;
     // With two solutions the other one is offered until both are stored.
     bool KeepOpenAfterStore() override;
     bool KeepOpenAfterAveraging() const override;

@@ -90,7 +90,7 @@ ConfigModelC* TraverseResultControllerC::Settings() const
     return traverse.GetConfigModel();
 }
 
-void TraverseResultControllerC::WriteResults(ODM::DbPointResultC& result)
+bool TraverseResultControllerC::WriteResults(ODM::DbPointResultC& result)
 {
     const TraverseModelC& traverse = GetResultModel()->Traverse();
     DbCogoTraversePointResultAccessorC record;
@@ -102,6 +102,7 @@ void TraverseResultControllerC::WriteResults(ODM::DbPointResultC& result)
     record.SetHorizDist(traverse.m_horizDist);
     record.SetOffset(traverse.m_offset);
     record.SetQuadrant(DetermineQuadrant(direction).c_str());
+    return true;
 }
 
 void TraverseResultControllerC::OnStored()

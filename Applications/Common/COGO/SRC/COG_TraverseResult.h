@@ -46,7 +46,7 @@ public:
 protected:
     ODM::DbApplicationRefC RunRecord() const override;
     ConfigModelC* Settings() const override;
-    void WriteResults(ODM::DbPointResultC& result) override;
+    [[nodiscard]] bool WriteResults(ODM::DbPointResultC& result) override;
     void OnStored() override;
     // Only a point of class 35 is averaged.
     bool MayAverage(const ODM::DbTechnicalPointRefC& point) const override;

@@ -288,10 +288,12 @@ TEST_F(CogoElementTest, ABasePointIsStoredWithItsLineRecord)
     ASSERT_NE(result->GetFiguresPage(), nullptr);
     EXPECT_EQ(result->GetFiguresPage()->GetLine(COG::LineCalcsResultDialogC::LINE_OFFSET_POINT)->GetDialog(),
               result->GetFiguresPage());
+    EXPECT_EQ(result->GetPageCount(), 3) << "point, figures and codes";
     Type("BP1");
     Press({GUI::KEY_ENTER, GUI::KEY_F1});
     EXPECT_EQ(screen->GetController(COG::LineCalcsControllerC::RESULT_ID), nullptr) << Screen().Dump();
     EXPECT_EQ(Utf8(Screen().title), "Line calculation");
+    EXPECT_EQ(Utf8(Screen().message), "Point stored") << Screen().Dump();
 
     const auto x = oracle("line_expected.py", numbers({0, na, ea, nb, eb, nc, ec, 0, 0}));
     ASSERT_EQ(x.size(), 1u);
