@@ -1,5 +1,6 @@
 #include "REP_PlaneManage.h"
 
+#include "REP_Keys.h"
 #include "REP_PlaneNewEdit.h"
 #include "REP_PlaneNewEditModel.h"
 #include "REP_Texts.h"
@@ -103,6 +104,9 @@ PlaneManageControllerC::PlaneManageControllerC(const ABL::GenericFeatureListIter
     m_listObserver.Attach(m_list->GetSubject());
     SetFunctionKey(GUI::FK_F1, FKDef(TXT::COMMON, TXT::CONT, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F2, FKDef(TXT::COMMON, KEY_NEW, FKDef::FLAG_ENABLED, this));
+    // The choice's settings key must not act below the list.
+    CoverKeys(*this, {GUI::FK_F5, GUI::FK_F6, GUI::FK_SHF1, GUI::FK_SHF2, GUI::FK_SHF3, GUI::FK_SHF4, GUI::FK_SHF5,
+                      GUI::FK_SHF6});
     UpdateKeys();
 }
 

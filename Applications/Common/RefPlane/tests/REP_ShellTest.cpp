@@ -7,7 +7,11 @@
 #include "REP_PlaneManage.h"
 #include "REP_PlaneNewEdit.h"
 #include "REP_RefPlaneAppl.h"
+#include "REP_CalcOffset.h"
 #include "REP_Survey.h"
+
+#include "Api/ODM_DbPointResult.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
 
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_MenuKeys.h"
@@ -161,16 +165,147 @@ TEST_F(RefPlaneShellTest, TheManagementScreenListsAndDeletesPlanes)
     Press({GUI::KEY_ENTER});
     EXPECT_EQ(Utf8(Screen().title), "Reference planes") << Screen().Dump();
     EXPECT_TRUE(Shows("Wall")) << Screen().Dump();
-    EXPECT_EQ(Keys(), "CONT|NEW|EDIT|DELETE||") << Screen().Dump();
+    EXPECT_EQ(Keys(), "CONT|NEW|EDIT|DELETE| | ") << Screen().Dump();
     ABL::MessageAnswersC::Push(8);
     Press({GUI::KEY_F4});
     EXPECT_EQ(Planes().size(), 1u) << "no keeps the plane";
     ABL::MessageAnswersC::Push(4);
     Press({GUI::KEY_F4});
     EXPECT_TRUE(Planes().empty());
-    EXPECT_EQ(Keys(), "CONT|NEW||||") << Screen().Dump();
+    EXPECT_EQ(Keys(), "CONT|NEW||| | ") << Screen().Dump();
     Press({GUI::KEY_ESC});
     EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_CHOOSE) << Screen().Dump();
+}
+
+// A stored plane that does not compute (one point): F1 tells so (55) and
+// opens it for editing (1004); leaving the editor returns to the choice.
+TEST_F(RefPlaneShellTest, APlaneThatDoesNotComputeIsOpenedForEditing)
+{
+    StoreDefinitionPoints();
+    {
+        auto model = std::make_unique<REP::PlaneNewEditModelC>(m_job);
+        model->SetMultipoint(std::make_unique<GMP::MultipointC>());
+        m_cursor = std::make_unique<ABL::GeometryPointIteratorC>(model->GetMultipoint(), m_job);
+        model->SetCursor(m_cursor.get());
+        model->AddPoint(m_points[0]);
+        model->SetName(StringC(u"Lone"));
+        ASSERT_TRUE(model->StorePlane());
+        m_cursor.reset();
+    }
+    StartFromProgramMenu();
+    ASSERT_NE(Choice(), nullptr);
+    EXPECT_EQ(Shown("Points"), "1") << Screen().Dump();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_EDIT_CHOICE) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Edit plane");
+    EXPECT_EQ(Shown("Plane"), "Lone") << Screen().Dump();
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_CHOOSE) << Screen().Dump();
+}
+
+// F4 on the measuring screen: the offset of a stored point. The chosen
+// point's distance is the plane's; F1 stores it as a "Compare point"
+// result (125), twice gives two; a point without a 3D position shows
+// nothing and is refused (94); F4 closes back to measuring.
+TEST_F(RefPlaneShellTest, TheOffsetOfAStoredPointIsShownAndStored)
+{
+    StorePlane();
+    const unsigned long flat = ABL::TEST::storeMeasurement(
+        m_job, u"ZFLAT", [] {
+            SDI::PositionC p = ABL::TEST::measuredAt(48.0 * DEG, 9.5 * DEG, 0.0);
+            p.GetCRS().SetHeightKind(SDI::CoordinateReferenceSystemC::HeightKindT{0});
+            return p;
+        }(), ++m_time);
+    (void)flat;
+    StartFromProgramMenu();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_MEASURE) << Screen().Dump();
+    Press({GUI::KEY_F4});
+    auto* survey = dynamic_cast<REP::GPS::SurveyControllerC*>(App()->GetController(REP::RefPlaneApplC::SLOT_MEASURE));
+    ASSERT_NE(survey, nullptr);
+    auto* offset = dynamic_cast<REP::CalcOffsetTabbedControllerC*>(
+        survey->GetController(REP::GPS::SurveyControllerC::SUB_OFFSET));
+    ASSERT_NE(offset, nullptr) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Offset calculation") << Screen().Dump();
+    EXPECT_EQ(Keys(), "STORE| | |PLANE| | ") << "no key of the measuring screen below\n" << Screen().Dump();
+
+    REP::RefPlaneModelC* model = App()->GetPlaneModel();
+    ABL::DataManagementPointCtrlC* line = offset->GetResultPage()->GetResultDialog()->GetPointLine();
+    ASSERT_TRUE(line->SelectedPoint(StringC(u"P3"), false));
+    model->SetComparePoint(line->GetSelectedPoint(), true); // as the line's choice tells it
+    GUI::PresentationLoopC::ProcessPending();
+    const auto& d = model->GetDistance(REP::RefPlaneModelC::KIND_PERPENDICULAR, REP::RefPlaneModelC::SOURCE_COMPARE);
+    ASSERT_TRUE(d.valid);
+    REP::PlaneC plane;
+    GMP::Point3DC p3;
+    ASSERT_TRUE(REP::ReadGridPoint(m_points[2], p3));
+    double expected = 0;
+    ASSERT_EQ(model->GetPlane().GetClosestDistance(p3, expected, GMP::GeometryC::eDim3D), 0);
+    EXPECT_DOUBLE_EQ(d.value, expected);
+    EXPECT_NE(Shown("Perp. distance"), "") << Screen().Dump();
+    const auto compareResults = [&] {
+        std::size_t count = 0;
+        ABL::TransactionManagerC reading;
+        reading.Begin(false, true);
+        for (const ODM::DbPointResultRefC& result : ABL::TEST::pointResultsOf(m_job)) {
+            count += std::string(result->GetRoleName()) == "Compare point" ? 1 : 0;
+        }
+        reading.Commit();
+        return count;
+    };
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Utf8(Screen().message), "Result stored");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(compareResults(), 2u) << "stored twice: two results";
+
+    ASSERT_TRUE(line->SelectedPoint(StringC(u"ZFLAT"), false));
+    model->SetComparePoint(line->GetSelectedPoint(), true);
+    GUI::PresentationLoopC::ProcessPending();
+    for (const std::string& shown : Utf8(Screen().lines)) {
+        if (shown.rfind("Easting", 0) == 0 || shown.rfind("Perp. distance", 0) == 0) {
+            EXPECT_EQ(shown.back(), ':') << "no usable position: empty lines\n" << Screen().Dump();
+        }
+    }
+    ABL::MessageAnswersC::Push(2);
+    Press({GUI::KEY_F1});
+    long left = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(left)) << "message 94 was shown";
+    EXPECT_EQ(compareResults(), 2u) << "nothing stored";
+    Press({GUI::KEY_F5});
+    EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_MEASURE) << "F5 of measuring does not act";
+    Press({GUI::KEY_F4});
+    EXPECT_EQ(survey->GetActiveController(), nullptr) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Measure to plane");
+}
+
+// The management screen's F3 edits the chosen plane; stored under a new
+// name, the list and the plane line stand on it.
+TEST_F(RefPlaneShellTest, APlaneRenamedInTheManagementScreenIsTheChosenOne)
+{
+    StorePlane();
+    StartFromProgramMenu();
+    REP::PlaneComboLineCtrlC* line = Choice()->GetChooseDialog()->GetPlaneLine();
+    ASSERT_TRUE(Choice()->GetChooseDialog()->SetFocusCtrl(line));
+    Press({GUI::KEY_ENTER});
+    ASSERT_EQ(Utf8(Screen().title), "Reference planes") << Screen().Dump();
+    Press({GUI::KEY_F3});
+    ASSERT_EQ(Utf8(Screen().title), "Edit plane") << Screen().Dump();
+    EXPECT_EQ(Keys(), "STORE| | | | | ") << "none of the list's keys below the editor\n" << Screen().Dump();
+    auto* editor = dynamic_cast<REP::PlaneNewEditTabbedControllerC*>(GUI::AppMgntC::Instance()->GetActiveApp()->GetActiveController()
+                                                                         ->GetActiveController()
+                                                                         ->GetActiveController()
+                                                                         ->GetActiveController());
+    ASSERT_NE(editor, nullptr) << Screen().Dump();
+    editor->GetGeneralPage()->GetLine(REP::PlaneNewEditGeneralPageDialogC::LINE_NAME)
+        ->GetStringInputCtrl()
+        ->SetValueStr(StringC(u"Facade"));
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Utf8(Screen().title), "Reference planes") << Screen().Dump();
+    EXPECT_TRUE(Shows("Facade")) << Screen().Dump();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_CHOOSE) << Screen().Dump();
+    EXPECT_EQ(Utf8(line->GetBox()->GetSelectedStr().View()), "Facade");
+    ASSERT_EQ(Planes().size(), 1u);
 }
 
 } // namespace
