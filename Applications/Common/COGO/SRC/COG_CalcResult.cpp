@@ -109,9 +109,9 @@ void CalcResultControllerC::OnF5Pressed()
         keys->SetValue("MapPtSel", false);
     }
     keys->SetValue("HideFK5", true);
-    const bool otherInstrument =
+    const bool receiver =
         ABL::AppSystemInfoC::Instance()->GetInstrumentType() != ABL::AppSystemInfoC::INSTRUMENT_OTHER;
-    keys->SetValue(otherInstrument ? "HideFK2" : "HideSHFK3", true);
+    keys->SetValue(receiver ? "HideFK2" : "HideSHFK3", true);
     keys->SetValue("DtmUse", 0L);
     if (GUI::ApplicationC* app = GUI::AppMgntC::Instance()->GetActiveApp()) {
         app->HideFunctionKey(GUI::FK_SHF2);
@@ -242,6 +242,7 @@ bool CalcResultControllerC::HandlePointAveraging()
     }
     const AveragingStepT step =
         AveragingStep(m_averageHelper->GetAverageMode(), m_averageHelper->GetNumOfPoints(), outOfLimit);
+    m_toldAveraging = step.message != 0;
     if (step.message != 0) {
         if (step.withCount) {
             StringC text;

@@ -59,6 +59,9 @@ public:
 
     // True when the averaging page has been opened.
     [[nodiscard]] bool HandlePointAveraging();
+    // Whether the last store's averaging told the user its outcome on the
+    // message line: the calculation screen then leaves it there.
+    [[nodiscard]] bool ToldAveraging() const { return m_toldAveraging; }
     void ShowPointAveragingPanel();
     bool ConfirmClose(bool ask) override;
     void OnActiveControllerClosed(long id, long code) override;
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<ABL::AverageHelperC> m_averageHelper;
     COGOMapViewControllerC* m_map = nullptr;
     bool m_justStored = false;
+    bool m_toldAveraging = false;
 };
 
 } // namespace COG

@@ -425,6 +425,7 @@ void IntersectionControllerC::OnF1Pressed()
     result->Intersection().CopyIntersection(*model);
     result->m_twoSolutions = code == IVE_INT_TWO_SOLUTIONS;
     (void)m_lastResult.SetModel(result);
+    DeactivateFunctionKeys(); // the result screen shows its own keys only
     (void)SetActiveController(RESULT_ID, true); // present just above
 }
 
@@ -451,6 +452,11 @@ void IntersectionControllerC::OnActiveControllerClosed(long id, long code)
         GUI::TabbedControllerC::OnActiveControllerClosed(id, code);
         return;
     }
+    const auto* screen = dynamic_cast<const CalcResultControllerC*>(GetController(id));
+    const bool toldAveraging = screen != nullptr && screen->ToldAveraging();
+    if (id == RESULT_ID) {
+        ActivateFunctionKeys();
+    }
     (void)DestroyController(id); // the child that closed: present
     if (id == CONFIG_CONTROLLER_ID) {
         (void)SetActiveController(INPUT_PAGE_ID, true); // the input page: present
@@ -462,7 +468,8 @@ void IntersectionControllerC::OnActiveControllerClosed(long id, long code)
     (void)m_lastResult.SetModel(nullptr);
     if (code == GUI::EC_KEY_CONT && model != nullptr) {
         model->SetResultsStored(true);
-        if (GUI::BaseDialogC* page = m_input != nullptr ? m_input->GetActiveDialog() : nullptr) {
+        if (GUI::BaseDialogC* page = m_input != nullptr ? m_input->GetActiveDialog() : nullptr;
+            page != nullptr && !toldAveraging) {
             page->ShowMsgStr(StringC(TXT::APP, ISC_TOK_STORED));
         }
     }

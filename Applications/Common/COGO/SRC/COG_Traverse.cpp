@@ -476,6 +476,7 @@ void TraverseControllerC::OpenResult(long child)
         result->Traverse().CopyTraverse(*model);
     }
     (void)m_lastResult.SetModel(result);
+    DeactivateFunctionKeys(); // the result screen shows its own keys only
     (void)SetActiveController(child, true); // present just above
 }
 
@@ -517,6 +518,9 @@ void TraverseControllerC::OnActiveControllerClosed(long id, long code)
         GUI::TabbedControllerC::OnActiveControllerClosed(id, code);
         return;
     }
+    ActivateFunctionKeys();
+    const auto* screen = dynamic_cast<const CalcResultControllerC*>(GetController(id));
+    const bool toldAveraging = screen != nullptr && screen->ToldAveraging();
     const auto* result = dynamic_cast<const TraverseResultModelC*>(m_lastResult.GetModel());
     if (code == GUI::EC_KEY_CONT && model != nullptr && result != nullptr && m_input != nullptr) {
         model->SetResultsStored(true);
@@ -537,7 +541,7 @@ void TraverseControllerC::OnActiveControllerClosed(long id, long code)
         }
         model->m_legs = stored.m_legs;
         model->m_defaultCode = stored.m_defaultCode;
-        if (GUI::BaseDialogC* page = m_input->GetActiveDialog()) {
+        if (GUI::BaseDialogC* page = m_input->GetActiveDialog(); page != nullptr && !toldAveraging) {
             page->ShowMsgStr(StringC(TXT::APP, TRVC_TOK_STORED));
         }
     }

@@ -17,6 +17,8 @@
 
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbDatabase.h"
+#include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointIterator.h"
@@ -564,6 +566,7 @@ TEST_F(CogoTraverseTest, TheMapDrawsTheLegsAndTakesPicks)
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_TRUE(plot->IsInPlotMode());
     EXPECT_EQ(plot->GetShownIds().size(), 5u) << "A (leg 1), T1 (leg 2), T1 and B of the current leg, the end";
+    EXPECT_EQ(Utf8(Screen().keys[2]), "") << "no side shot on the result screen";
     EXPECT_EQ(plot->GetDrawnLines().size(), 6u);
 }
 
@@ -694,6 +697,64 @@ TEST_F(CogoTraverseTest, AStoreUnderAMeasuredIdIsAveraged)
         EXPECT_EQ(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID), nullptr) << Screen().Dump();
         EXPECT_EQ(traverse->GetTraverseModel()->m_legs.size(), 1u);
         EXPECT_EQ(traverse->GetTraverseModel()->m_fromId, StringC(u"N1"));
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
+// Averaging mode 1 of the job (exactly two positions): a second point of a
+// measured id within the limits is averaged ("2 positions averaged"), a
+// third is not ("3 points: exactly 2 needed"); a second one beyond the
+// limits opens the averaging page with message 6001.
+TEST_F(CogoTraverseTest, AveragingModeOneTakesExactlyTwoPoints)
+{
+    Store(A);
+    const PlaceT near{u"N1", 48.0009, 9.5, 500.0};
+    Store(near);
+    Store(PlaceT{u"N2", 48.0012, 9.5, 500.0});
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        m_job->GetJobObject()->SetAveragingMode(ODM::DbJobC::AveragingModeEnumT(1));
+        transaction.Commit();
+    }
+    const auto [na, ea] = Grid(A);
+    struct CaseT {
+        const char* id;
+        PlaceT at;
+        double beyond; // metres past the point
+        const char* message;
+        bool panel;
+    };
+    const CaseT cases[] = {
+        {"N1", near, 0.01, "2 positions averaged", false},
+        {"N1", near, 0.02, "3 points: exactly 2 needed", false},
+        {"N2", PlaceT{u"N2", 48.0012, 9.5, 500.0}, 5.0, "The two measured positions differ by more than the limit", true},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto [np, ep] = Grid(c.at);
+        COG::TraverseControllerC* traverse = OpenTraverse();
+        ASSERT_NE(traverse, nullptr);
+        choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
+        char azimuth[32];
+        std::snprintf(azimuth, sizeof azimuth, "%.6f", std::fmod(std::atan2(ep - ea, np - na) / DEG + 360, 360));
+        char distance[32];
+        std::snprintf(distance, sizeof distance, "%.3f", std::hypot(ep - ea, np - na) + c.beyond);
+        Enter(traverse, COG::TraverseInputDialogC::CCF_AZIMUTH, azimuth);
+        Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, distance);
+        Enter(traverse, COG::TraverseInputDialogC::CCF_OFFSET, "0");
+        Press({GUI::KEY_F1});
+        auto* result = dynamic_cast<COG::TraverseResultControllerC*>(
+            traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID));
+        ASSERT_NE(result, nullptr) << Screen().Dump();
+        ABL::MessageAnswersC::Push(4); // yes: store another point of the id
+        StoreAs(c.id);
+        const std::string shown = Utf8(Screen().message); // the message line holds 40 characters
+        EXPECT_TRUE(!shown.empty() && std::string(c.message).rfind(shown, 0) == 0) << Screen().Dump();
+        const bool open = traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID) == result;
+        EXPECT_EQ(open && result->GetController(COG::CalcResultControllerC::AVERAGING_PANEL_ID) != nullptr, c.panel)
+            << "the averaging page keeps the result screen open";
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }
