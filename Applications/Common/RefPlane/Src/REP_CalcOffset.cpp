@@ -9,6 +9,9 @@
 #include "Api/ODM_DbPointResult.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_MapDialog.h"
+#include "appframe/ABL_MapDrawing.h"
+#include "appframe/ABL_Selection.h"
 #include "appframe/ABL_MsgInfo.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -23,7 +26,9 @@ constexpr unsigned short OF_KEY_CLOSE = 26;
 constexpr unsigned short OF_TITLE = 82;
 constexpr unsigned short OF_TAB_RESULT = 83;
 constexpr unsigned short OF_HELP = 90;
+constexpr unsigned short OF_CHOOSE = 93;
 constexpr unsigned short OF_NO_POSITION = 94;
+constexpr unsigned short OF_TAB_MAP = 4071;
 constexpr unsigned short OF_STORED = 125;
 constexpr unsigned long MSG_NO_POSITION = 6312;
 constexpr const char* COMPARE_ROLE = "Compare point";
@@ -104,17 +109,94 @@ CalcOffsetResultControllerC::CalcOffsetResultControllerC(RefPlaneModelC* model)
 
 CalcOffsetTabbedControllerC::CalcOffsetTabbedControllerC(RefPlaneModelC* model,
                                                          const ODM::DbApplicationRefC& application)
-    : m_model(model), m_application(application), m_result(new CalcOffsetResultControllerC(model))
+    : m_model(model), m_application(application), m_result(new CalcOffsetResultControllerC(model)),
+      m_map(new CalcOffsetMapControllerC(model))
 {
     SetTxtApplicationId(TXT::APP);
     SetTitleTok(TXT::APP, OF_TITLE);
-    (void)AddPage(m_result, OF_TAB_RESULT); // a new page of its own
+    // New pages of their own: never refused.
+    (void)AddPage(m_result, OF_TAB_RESULT);
+    (void)AddPage(m_map, OF_TAB_MAP);
     m_result->SetTitleTok(TXT::APP, OF_TITLE); // the shown page's title
+    m_map->SetTitleTok(TXT::APP, OF_TITLE);
     SetFunctionKey(GUI::FK_F1, FKDef(TXT::COMMON, TXT::STORE, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F4, FKDef(TXT::APP, OF_KEY_CLOSE, FKDef::FLAG_ENABLED, this));
     // None of the measuring screen's keys may act while the offset is shown.
     CoverKeys(*this, {GUI::FK_F2, GUI::FK_F3, GUI::FK_F5, GUI::FK_F6, GUI::FK_SHF1, GUI::FK_SHF2, GUI::FK_SHF3,
                       GUI::FK_SHF4, GUI::FK_SHF5, GUI::FK_SHF6});
+}
+
+CalcOffsetMapControllerC::CalcOffsetMapControllerC(RefPlaneModelC* model)
+    : MapControllerC(9, model), m_planeObserver(&CalcOffsetMapControllerC::OnPlaneEvent, this)
+{
+}
+
+void CalcOffsetMapControllerC::OnInitController()
+{
+    MapControllerC::OnInitController();
+    if (ABL::MapDialogC* map = GetMapDialog()) {
+        map->GetSurveyPointLayer()->SetSelectable(true);
+    }
+    if (RefPlaneModelC* model = GetPlaneModel()) {
+        m_planeObserver.Attach(model->GetSubject());
+    }
+    AddDistanceLabels();
+    OnPlaneEvent(RefPlaneModelC::EV_COMPARE, 0);
+}
+
+void CalcOffsetMapControllerC::OnTabActivated()
+{
+    GUI::DesktopC::Instance()->MessageShow(OF_CHOOSE, TXT::APP);
+    MapControllerC::OnTabActivated();
+}
+
+void CalcOffsetMapControllerC::OnEventArrived(unsigned short event, unsigned long param)
+{
+    ABL::SelectionC* selection = GetSelection();
+    if (event != ABL::MapDialogC::EV_Selection || selection == nullptr) {
+        ABL::MapControllerC::OnEventArrived(event, param);
+        return;
+    }
+    while (selection->GetCount() >= 2) {
+        (void)selection->RemoveFirst(); // the later pick stays
+    }
+    if (param != ABL::MapDialogC::c_noRedraw) {
+        DrawSelected();
+    }
+    if (RefPlaneModelC* model = GetPlaneModel()) {
+        model->SetComparePoint(selection->GetTechPointRef(0), true);
+    }
+}
+
+void CalcOffsetMapControllerC::OnPlaneEvent(unsigned short event, unsigned long /*parameter*/)
+{
+    RefPlaneModelC* model = GetPlaneModel();
+    ABL::SelectionC* selection = GetSelection();
+    if (event != RefPlaneModelC::EV_COMPARE || model == nullptr || selection == nullptr) {
+        return;
+    }
+    selection->RemoveAll();
+    (void)selection->Add(model->GetComparePointRef()); // none for a null point
+    UpdateDistanceLabels(model->GetDistance(RefPlaneModelC::KIND_PERPENDICULAR, RefPlaneModelC::SOURCE_COMPARE),
+                         model->GetDistance(RefPlaneModelC::KIND_HEIGHT, RefPlaneModelC::SOURCE_COMPARE));
+    if (GetMapDialog() != nullptr) {
+        (void)GetMapDialog()->RedrawChanges();
+    }
+}
+
+void CalcOffsetMapControllerC::OnMapSHF4Pressed()
+{
+    RefPlaneModelC* model = GetPlaneModel();
+    ABL::MapDialogC* map = GetMapDialog();
+    GMP::Point3DC point;
+    if (model == nullptr || map == nullptr ||
+        !ABL::DBCommonFunctionsC::MapTechPoint2GeoPoint(model->GetComparePointRef(), point)) {
+        return;
+    }
+    GUI::MapPointT centre;
+    if (ABL::MapDrawingC(*map->GetSurveyPointLayer()).ToMap(point, point.GetSpatialReference(), centre)) {
+        map->Center(centre, true);
+    }
 }
 
 void CalcOffsetTabbedControllerC::OnF1Pressed()

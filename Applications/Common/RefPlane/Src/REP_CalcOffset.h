@@ -10,8 +10,9 @@
 // - A compare point whose position does not convert is refused (94) and
 //   nothing is stored; the record's coordinates are those of a position
 //   that mapped, never of an empty one.
-// - The map page of this screen is not built: the compare point is chosen
-//   on the result page.
+// - On the map page a pick of a job point makes it the compare point; of
+//   two picks the later stays.
+#include "REP_MapView.h"
 #include "REP_RefPlaneModel.h"
 #include "REP_Survey.h"
 
@@ -62,11 +63,28 @@ private:
     CalcOffsetResultDialogC* m_dialog;
 };
 
+class CalcOffsetMapControllerC : public MapControllerC {
+public:
+    explicit CalcOffsetMapControllerC(RefPlaneModelC* model);
+
+    bool CanRun(unsigned long flags) const override { return (flags & WR_TabbedDialog) != 0; }
+    void OnInitController() override;
+    void OnTabActivated() override;
+    void OnEventArrived(unsigned short event, unsigned long param) override;
+    void OnMapSHF4Pressed() override;
+
+private:
+    void OnPlaneEvent(unsigned short event, unsigned long parameter);
+
+    OBS::ObserverC m_planeObserver;
+};
+
 class CalcOffsetTabbedControllerC : public GUI::TabbedControllerC {
 public:
     CalcOffsetTabbedControllerC(RefPlaneModelC* model, const ODM::DbApplicationRefC& application);
 
     CalcOffsetResultControllerC* GetResultPage() const { return m_result; }
+    CalcOffsetMapControllerC* GetMapPage() const { return m_map; }
     void OnF1Pressed() override;
     void OnF4Pressed() override;
 
@@ -74,6 +92,7 @@ private:
     RefPlaneModelC* m_model;
     ODM::DbApplicationRefC m_application;
     CalcOffsetResultControllerC* m_result;
+    CalcOffsetMapControllerC* m_map;
 };
 
 } // namespace REP

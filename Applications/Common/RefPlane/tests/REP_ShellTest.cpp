@@ -12,6 +12,8 @@
 
 #include "Api/ODM_DbPointResult.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_MapDialog.h"
+#include "appframe/ABL_Selection.h"
 
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_MenuKeys.h"
@@ -271,6 +273,24 @@ TEST_F(RefPlaneShellTest, TheOffsetOfAStoredPointIsShownAndStored)
     long left = 0;
     EXPECT_FALSE(ABL::MessageAnswersC::Take(left)) << "message 94 was shown";
     EXPECT_EQ(compareResults(), 2u) << "nothing stored";
+    // Two points picked on the map page: the later is the compare point.
+    ASSERT_TRUE(offset->SelectPage(1));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(Utf8(Screen().message), "Choose the point to compare") << Screen().Dump();
+    ABL::MapDialogC* map = offset->GetMapPage()->GetMapDialog();
+    ASSERT_NE(map, nullptr);
+    (void)map->GetSelection()->Add(m_points[0]);
+    (void)map->GetSelection()->Add(m_points[3]);
+    map->GetSubject().Notify(ABL::MapDialogC::EV_Selection, 0);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(map->GetSelection()->GetCount(), 1);
+    {
+        ABL::TransactionManagerC reading;
+        reading.Begin(false, true);
+        EXPECT_EQ(model->GetComparePointRef()->GetUniqueId(), m_points[3]->GetUniqueId()) << "the later pick";
+        reading.Commit();
+    }
+    EXPECT_TRUE(model->GetDistance(REP::RefPlaneModelC::KIND_PERPENDICULAR, REP::RefPlaneModelC::SOURCE_COMPARE).valid);
     Press({GUI::KEY_F5});
     EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_MEASURE) << "F5 of measuring does not act";
     Press({GUI::KEY_F4});
