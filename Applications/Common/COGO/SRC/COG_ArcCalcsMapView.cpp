@@ -29,8 +29,9 @@ using AmvModelT = ArcCalcsModelC;
 
 } // namespace
 
-ArcCalcsMapViewControllerC::ArcCalcsMapViewControllerC()
-    : m_plainSymbol(new GUI::LineSymbolC), m_dashedSymbol(new GUI::LineSymbolC), m_pointSymbol(new GUI::PointSymbolIconC),
+ArcCalcsMapViewControllerC::ArcCalcsMapViewControllerC(bool plotMode)
+    : ElementMapViewC(plotMode), m_plainSymbol(new GUI::LineSymbolC), m_dashedSymbol(new GUI::LineSymbolC),
+      m_pointSymbol(new GUI::PointSymbolIconC),
       m_labelSymbol(new GUI::TextSymbolC), m_arc(new GMP::CircularArcC), m_extension(new GMP::CircularArcC),
       m_offset(new GMP::LineC)
 {
@@ -41,7 +42,7 @@ ArcCalcsMapViewControllerC::ArcCalcsMapViewControllerC()
     SetActiveControl(AmvDlgT::CCF_START);
 }
 
-ArcCalcsModelC* ArcCalcsMapViewControllerC::Model() const { return dynamic_cast<ArcCalcsModelC*>(GetModel()); }
+ArcCalcsModelC* ArcCalcsMapViewControllerC::Model() const { return dynamic_cast<ArcCalcsModelC*>(Element()); }
 
 unsigned short ArcCalcsMapViewControllerC::PromptOf(long control) const
 {
@@ -171,7 +172,7 @@ void ArcCalcsMapViewControllerC::RefreshApplicationData()
 }
 
 SegmentationMapViewControllerC::SegmentationMapViewControllerC()
-    : m_symbol(new GUI::LineSymbolC), m_line(new GMP::LineC), m_arc(new GMP::CircularArcC)
+    : COGOMapViewControllerC(true), m_symbol(new GUI::LineSymbolC), m_line(new GMP::LineC), m_arc(new GMP::CircularArcC)
 {
     SetTxtApplicationId(TXT::APP);
 }

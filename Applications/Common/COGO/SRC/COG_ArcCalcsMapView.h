@@ -31,7 +31,8 @@ public:
     static constexpr unsigned short TOK_CHOOSE_END = 126;
     static constexpr unsigned short TOK_CHOOSE_OFFSET = 128;
 
-    ArcCalcsMapViewControllerC();
+    // Plot mode: the result screen's map.
+    explicit ArcCalcsMapViewControllerC(bool plotMode = false);
     // What the last refresh drew (empty geometries where nothing was).
     const GMP::CircularArcC& GetArc() const { return *m_arc; }
     const GMP::CircularArcC& GetExtensionArc() const { return *m_extension; }

@@ -1,6 +1,7 @@
 #include "COG_ArcCalcsResult.h"
 
 #include "COG_ElementRecords.h"
+#include "COG_ArcCalcsMapView.h"
 #include "COG_InputLines.h"
 #include "COG_Texts.h"
 
@@ -114,6 +115,7 @@ ArcCalcsResultControllerC::ArcCalcsResultControllerC()
     if (!AddFiguresPage(m_figures)) {
         m_figures = nullptr; // deleted by the refusal
     }
+    (void)AddMapPage(new ArcCalcsMapViewControllerC(true)); // a screen without its map still stores
 }
 
 unsigned short ArcCalcsResultControllerC::TitleToken() const

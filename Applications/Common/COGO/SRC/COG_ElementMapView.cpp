@@ -2,6 +2,7 @@
 
 #include "COG_ElementCalcs.h"
 #include "COG_ElementInput.h"
+#include "COG_ElementResult.h"
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
@@ -19,9 +20,15 @@ constexpr unsigned long EMV_NO_REDRAW = 2;
 
 } // namespace
 
-ElementMapViewC::ElementMapViewC() { SetTxtApplicationId(TXT::APP); }
+ElementMapViewC::ElementMapViewC(bool plotMode) : COGOMapViewControllerC(plotMode) { SetTxtApplicationId(TXT::APP); }
 
-ElementModelC* ElementMapViewC::Element() const { return dynamic_cast<ElementModelC*>(GetModel()); }
+ElementModelC* ElementMapViewC::Element() const
+{
+    if (auto* result = dynamic_cast<ElementResultModelC*>(GetModel())) {
+        return &result->Element();
+    }
+    return dynamic_cast<ElementModelC*>(GetModel());
+}
 
 void ElementMapViewC::SetActiveControl(long control)
 {
@@ -33,6 +40,9 @@ void ElementMapViewC::SetActiveControl(long control)
 
 void ElementMapViewC::UpdateMessageLine() const
 {
+    if (IsInPlotMode()) {
+        return;
+    }
     if (const unsigned short prompt = PromptOf(GetActiveControl()); prompt != 0) {
         GUI::DesktopC::Instance()->MessageShow(prompt, TXT::APP);
     }
@@ -46,7 +56,8 @@ void ElementMapViewC::OnMapActivated()
     if (PromptOf(GetActiveControl()) == 0) {
         SetActiveControl(ElementInputControllerC::START_LINE);
     }
-    if (ABL::SelectionC* selection = GetSurveyPointLayer()->GetSelection()) {
+    ABL::SelectionC* selection = IsInPlotMode() ? nullptr : GetSurveyPointLayer()->GetSelection();
+    if (selection != nullptr) {
         selection->RemoveAll();
         if (const ODM::DbTechnicalPointRefC point = PointOf(GetActiveControl()); !point.IsNull()) {
             (void)selection->Add(point);
@@ -61,7 +72,8 @@ void ElementMapViewC::OnMapActivated()
 void ElementMapViewC::OnMapEvent(unsigned short event, unsigned long parameter)
 {
     ABL::SelectionC* selection = GetSurveyPointLayer() ? GetSurveyPointLayer()->GetSelection() : nullptr;
-    if (event != EVENT_PICK || Element() == nullptr || selection == nullptr || selection->GetCount() == 0) {
+    if (event != EVENT_PICK || IsInPlotMode() || Element() == nullptr || selection == nullptr ||
+        selection->GetCount() == 0) {
         return; // nothing picked: nothing to take
     }
     while (selection->GetCount() > 1) {

@@ -4,7 +4,8 @@
 // message line, the active line's point selected when the page is shown
 // (a line without a point to pick makes the start point's active), and a
 // pick taken into the model, the calculation run again from the inputs and
-// the drawing refreshed.
+// the drawing refreshed. In plot mode (the result screen's map, on the
+// result screen's model) the page only draws: no selection, prompt or pick.
 #include "COG_MapView.h"
 
 #include "Api/ODM_DbTechnicalPointRef.h"
@@ -23,7 +24,8 @@ public:
     void OnMapEvent(unsigned short event, unsigned long parameter) override;
 
 protected:
-    ElementMapViewC();
+    explicit ElementMapViewC(bool plotMode);
+    // The calculation's model, also through a result screen's model.
     ElementModelC* Element() const;
 
     // The prompt token of a pick line; 0 for another line.

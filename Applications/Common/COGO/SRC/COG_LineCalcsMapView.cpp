@@ -29,8 +29,9 @@ using LmvDlgT = LineCalcsInputDialogC;
 
 } // namespace
 
-LineCalcsMapViewControllerC::LineCalcsMapViewControllerC()
-    : m_arrowSymbol(new GUI::LineSymbolC), m_plainSymbol(new GUI::LineSymbolC), m_dashedSymbol(new GUI::LineSymbolC),
+LineCalcsMapViewControllerC::LineCalcsMapViewControllerC(bool plotMode)
+    : ElementMapViewC(plotMode), m_arrowSymbol(new GUI::LineSymbolC), m_plainSymbol(new GUI::LineSymbolC),
+      m_dashedSymbol(new GUI::LineSymbolC),
       m_pointSymbol(new GUI::PointSymbolIconC), m_labelSymbol(new GUI::TextSymbolC), m_line(new GMP::LineC),
       m_extension(new GMP::LineC), m_offset(new GMP::LineC), m_point(new GMP::Point3DC)
 {
@@ -44,7 +45,7 @@ LineCalcsMapViewControllerC::LineCalcsMapViewControllerC()
     SetActiveControl(LmvDlgT::CCF_START);
 }
 
-LineCalcsModelC* LineCalcsMapViewControllerC::Model() const { return dynamic_cast<LineCalcsModelC*>(GetModel()); }
+LineCalcsModelC* LineCalcsMapViewControllerC::Model() const { return dynamic_cast<LineCalcsModelC*>(Element()); }
 
 unsigned short LineCalcsMapViewControllerC::PromptOf(long control) const
 {

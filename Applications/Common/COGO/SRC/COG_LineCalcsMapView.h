@@ -25,7 +25,8 @@ public:
     static constexpr unsigned short TOK_CHOOSE_END = 126;
     static constexpr unsigned short TOK_CHOOSE_OFFSET = 128;
 
-    LineCalcsMapViewControllerC();
+    // Plot mode: the result screen's map.
+    explicit LineCalcsMapViewControllerC(bool plotMode = false);
     // What the last refresh drew (empty geometries where nothing was).
     const GMP::LineC& GetLine() const { return *m_line; }
     const GMP::LineC& GetExtension() const { return *m_extension; }

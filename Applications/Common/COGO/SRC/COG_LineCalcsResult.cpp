@@ -1,6 +1,7 @@
 #include "COG_LineCalcsResult.h"
 
 #include "COG_ElementRecords.h"
+#include "COG_LineCalcsMapView.h"
 #include "COG_InputLines.h"
 #include "COG_Texts.h"
 
@@ -112,6 +113,7 @@ LineCalcsResultControllerC::LineCalcsResultControllerC()
     if (!AddFiguresPage(m_figures)) {
         m_figures = nullptr; // deleted by the refusal
     }
+    (void)AddMapPage(new LineCalcsMapViewControllerC(true)); // a screen without its map still stores
 }
 
 double LineCalcsResultControllerC::OffsetBearing(double azimuth, double offset)

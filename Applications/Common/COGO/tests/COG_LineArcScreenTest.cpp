@@ -288,7 +288,15 @@ TEST_F(CogoElementTest, ABasePointIsStoredWithItsLineRecord)
     ASSERT_NE(result->GetFiguresPage(), nullptr);
     EXPECT_EQ(result->GetFiguresPage()->GetLine(COG::LineCalcsResultDialogC::LINE_OFFSET_POINT)->GetDialog(),
               result->GetFiguresPage());
-    EXPECT_EQ(result->GetPageCount(), 3) << "point, figures and codes";
+    EXPECT_EQ(result->GetPageCount(), 4) << "point, figures, codes and map";
+    ASSERT_NE(result->GetMapPage(), nullptr);
+    EXPECT_TRUE(result->GetMapPage()->IsInPlotMode());
+    ASSERT_TRUE(result->SelectPage(3));
+    GUI::PresentationLoopC::ProcessPending();
+    const auto* plot = dynamic_cast<const COG::LineCalcsMapViewControllerC*>(result->GetMapPage());
+    ASSERT_NE(plot, nullptr);
+    EXPECT_FALSE(plot->GetOffsetLine().IsEmpty()) << "the offset line to the base point on the result's map";
+    ASSERT_TRUE(result->SelectPage(0));
     Type("BP1");
     Press({GUI::KEY_ENTER, GUI::KEY_F1});
     EXPECT_EQ(screen->GetController(COG::LineCalcsControllerC::RESULT_ID), nullptr) << Screen().Dump();
