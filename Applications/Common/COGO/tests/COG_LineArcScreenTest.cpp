@@ -817,4 +817,87 @@ TEST_F(CogoElementTest, TheLineInputKeysFetchValuesAndPoints)
     EXPECT_EQ(page->GetFocusedId(), D::CCF_AZIMUTH);
 }
 
+// The lines on the input pages per task and method, chosen by the keys of
+// the task and method lines; values typed in a line that leaves the page
+// stay in the model. A line of length 0 by azimuth computes nothing (5508).
+TEST_F(CogoElementTest, EachTaskAndMethodShowsItsOwnLines)
+{
+    Store(A);
+    {
+        COG::LineCalcsControllerC* screen = OpenLine();
+        ASSERT_NE(screen, nullptr);
+        COG::LineCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+        using D = COG::LineCalcsInputDialogC;
+        using M = COG::LineCalcsModelC;
+        struct LayoutT {
+            unsigned short task, method;
+            std::set<long> lines;
+        };
+        const LayoutT layouts[] = {
+            {M::TASK_BASE_POINT, M::METHOD_TWO_POINTS, {D::CCF_END, D::CCF_OFFSET_POINT}},
+            {M::TASK_BASE_POINT, M::METHOD_AZIMUTH_DISTANCE, {D::CCF_AZIMUTH, D::CCF_LENGTH, D::CCF_OFFSET_POINT}},
+            {M::TASK_OFFSET_POINT, M::METHOD_TWO_POINTS, {D::CCF_END, D::CCF_DELTA_LINE, D::CCF_DELTA_OFFSET}},
+            {M::TASK_OFFSET_POINT, M::METHOD_AZIMUTH_DISTANCE,
+             {D::CCF_AZIMUTH, D::CCF_LENGTH, D::CCF_DELTA_LINE, D::CCF_DELTA_OFFSET}},
+            {M::TASK_SEGMENTATION, M::METHOD_TWO_POINTS, {D::CCF_END}},
+            {M::TASK_SEGMENTATION, M::METHOD_AZIMUTH_DISTANCE, {D::CCF_AZIMUTH, D::CCF_LENGTH}},
+        };
+        for (const LayoutT& layout : layouts) {
+            SCOPED_TRACE(std::to_string(layout.task) + "/" + std::to_string(layout.method));
+            Select(page, page->GetLine(D::CCF_TASK), layout.task);
+            Select(page, page->GetLine(D::CCF_METHOD), layout.method);
+            std::set<long> shown;
+            for (long id = D::CCF_END; id <= D::CCF_DELTA_OFFSET; ++id) {
+                if (page->GetLine(id)->GetDialog() == page) {
+                    shown.insert(id);
+                }
+            }
+            EXPECT_EQ(shown, layout.lines);
+            if (layout.task == M::TASK_OFFSET_POINT && layout.method == M::METHOD_AZIMUTH_DISTANCE) {
+                Enter(page, page->GetLine(D::CCF_DELTA_LINE), "7.5");
+            }
+        }
+        EXPECT_NEAR(screen->GetLineCalcsModel()->m_dDeltaLine, 7.5, 1e-9) << "kept off the page";
+        // A line of length 0 by azimuth: the traverse places no end (5508).
+        Choose(page->GetPointLine(D::CCF_START), u"A");
+        Enter(page, page->GetLine(D::CCF_LENGTH), "0");
+        const std::size_t before = m_system.LoggedTexts().size();
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(m_system.LoggedTexts().size(), before + 1);
+        EXPECT_NE(m_system.LoggedTexts().back().find("Calculation failed"), std::string::npos)
+            << m_system.LoggedTexts().back();
+        EXPECT_EQ(screen->GetController(COG::LineCalcsControllerC::SEGMENTATION_ID), nullptr);
+        Press({GUI::KEY_ESC});
+        GUI::PresentationLoopC::ProcessPending();
+    }
+    COG::ArcCalcsControllerC* screen = OpenArc();
+    ASSERT_NE(screen, nullptr);
+    COG::ArcCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+    using D = COG::ArcCalcsInputDialogC;
+    using M = COG::ArcCalcsModelC;
+    struct LayoutT {
+        unsigned short task, method;
+        std::set<long> lines;
+    };
+    const LayoutT layouts[] = {
+        {M::TASK_CENTER, M::METHOD_THREE_POINTS, {D::CCF_SECOND, D::CCF_END}},
+        {M::TASK_CENTER, M::METHOD_RADIUS, {D::CCF_END, D::CCF_RADIUS}},
+        {M::TASK_OFFSET_POINT, M::METHOD_RADIUS, {D::CCF_END, D::CCF_RADIUS, D::CCF_DELTA_ARC, D::CCF_DELTA_OFFSET}},
+        {M::TASK_BASE_POINT, M::METHOD_THREE_POINTS, {D::CCF_SECOND, D::CCF_END, D::CCF_OFFSET_POINT}},
+        {M::TASK_SEGMENTATION, M::METHOD_RADIUS, {D::CCF_END, D::CCF_RADIUS}},
+    };
+    for (const LayoutT& layout : layouts) {
+        SCOPED_TRACE(std::to_string(layout.task) + "/" + std::to_string(layout.method));
+        Select(page, page->GetLine(D::CCF_TASK), layout.task);
+        Select(page, page->GetLine(D::CCF_METHOD), layout.method);
+        std::set<long> shown;
+        for (long id = D::CCF_SECOND; id <= D::CCF_DELTA_OFFSET; ++id) {
+            if (page->GetLine(id)->GetDialog() == page) {
+                shown.insert(id);
+            }
+        }
+        EXPECT_EQ(shown, layout.lines);
+    }
+}
+
 } // namespace CogLineArcScreenTests
