@@ -26,6 +26,7 @@
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbTechnicalPointIterator.h"
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_DataExchange.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <dlfcn.h>
 #include <fstream>
 #include <map>
 #include <set>
@@ -898,6 +900,63 @@ TEST_F(CogoElementTest, EachTaskAndMethodShowsItsOwnLines)
         }
         EXPECT_EQ(shown, layout.lines);
     }
+}
+
+// F5 on the arc's result screen hands the shown centre to stake-out (its
+// screen 1001 as the result screen's child) with the 17 hand-over keys,
+// its id and position among them; nothing is stored by it.
+TEST_F(CogoElementTest, TheArcCentreIsHandedToStakeOut)
+{
+    const double n0 = 5318000.0, e0 = 537000.0;
+    StoreGrid(u"S", n0, e0, 100.0, 0);
+    StoreGrid(u"E", n0 + 60.0, e0 + 20.0, 100.0, 0);
+    COG::ArcCalcsControllerC* screen = OpenArc();
+    ASSERT_NE(screen, nullptr);
+    COG::ArcCalcsInputDialogC* page = screen->GetInputPage()->GetDialog();
+    using D = COG::ArcCalcsInputDialogC;
+    Select(page, page->GetLine(D::CCF_TASK), COG::ArcCalcsModelC::TASK_CENTER);
+    Select(page, page->GetLine(D::CCF_METHOD), COG::ArcCalcsModelC::METHOD_RADIUS);
+    Choose(page->GetPointLine(D::CCF_START), u"S");
+    Choose(page->GetPointLine(D::CCF_END), u"E");
+    Enter(page, page->GetLine(D::CCF_RADIUS), "50");
+    Press({GUI::KEY_F1});
+    auto* result = dynamic_cast<COG::ArcCalcsResultControllerC*>(screen->GetController(COG::ArcCalcsControllerC::RESULT_ID));
+    ASSERT_NE(result, nullptr) << Screen().Dump();
+    Type("C1");
+    Press({GUI::KEY_ENTER});
+    const SDI::PositionC centre = screen->GetArcCalcsModel()->m_oCenterPos;
+    void* stakeapp = dlopen(TestSupport::builtModule("stakeapp").c_str(), RTLD_NOW);
+    ASSERT_NE(stakeapp, nullptr) << dlerror();
+    const std::size_t points = PointCount();
+    Press({GUI::KEY_F5});
+    GUI::ControllerC* stake = result->GetController(COG::CalcResultControllerC::STAKEOUT_ID);
+    ASSERT_NE(stake, nullptr) << Screen().Dump();
+    auto* keys = dynamic_cast<ABL::DataExchangeC*>(stake->GetModel());
+    ASSERT_NE(keys, nullptr);
+    std::size_t present = 0;
+    bool flag = false;
+    double number = 0;
+    long whole = 0;
+    StringC text;
+    for (const char* key : {"DataJob", "DataDevice", "ManStake", "ManStore", "StoreClose", "ManPtID", "StkPos",
+                            "StkPosE", "StkPosN", "StkPosH", "StkPosSysK", "StkPosDatK", "StkPosHtK", "MapPtSel",
+                            "HideFK5", "HideFK2", "HideSHFK3", "DtmUse"}) {
+        present += keys->GetValue(key, flag) || keys->GetValue(key, number) || keys->GetValue(key, whole) ||
+                           keys->GetString(key, text)
+                       ? 1
+                       : 0;
+    }
+    EXPECT_EQ(present, 17u);
+    ASSERT_TRUE(keys->GetString("ManPtID", text));
+    EXPECT_EQ(text, StringC(u"C1"));
+    ASSERT_TRUE(keys->GetValue("StkPosN", number));
+    EXPECT_NEAR(number, centre.GetCoords().GetOrd1(), MM);
+    ASSERT_TRUE(keys->GetValue("StkPosE", number));
+    EXPECT_NEAR(number, centre.GetCoords().GetOrd2(), MM);
+    EXPECT_EQ(PointCount(), points) << "handing over stores nothing";
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(dlclose(stakeapp), 0);
 }
 
 } // namespace CogLineArcScreenTests
