@@ -53,11 +53,7 @@ bool convert(ABL::GridConverterC* grid, SDI::PositionC& p)
 
 double StaticAntennaCorrection(const GBL::SurveyModelC& model)
 {
-    SDI::GPSAntHeightC current;
-    (void)model.GetMeasData().GetAntHeight(current); // none: a zero antenna, as the measurement has
-    SDI::GPSAntHeightC held = model.GetStaticAntHeight();
-    held.SetHorzOffset(current.GetHorzOffset()); // a slant height is reduced with this offset
-    return static_cast<double>(held.GetVertAntHeight()) - static_cast<double>(current.GetVertAntHeight());
+    return model.GetStaticAntennaCorrection();
 }
 
 bool StakeoutCalculatorC::CalcResults(StakeoutModelC& model, StakeoutContextT& context)

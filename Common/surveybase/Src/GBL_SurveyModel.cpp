@@ -144,6 +144,15 @@ OBS::SubjectC* SurveyModelC::GetLatencySubject() { return &m_data->latencySubjec
 
 SDI::GPSAntHeightC SurveyModelC::GetStaticAntHeight() const { return m_data->staticAntHeight; }
 
+double SurveyModelC::GetStaticAntennaCorrection() const
+{
+    SDI::GPSAntHeightC current;
+    (void)GetMeasData().GetAntHeight(current); // none: a zero antenna, as the measurement has
+    SDI::GPSAntHeightC held = GetStaticAntHeight();
+    held.SetHorzOffset(current.GetHorzOffset()); // a slant height is reduced with this offset
+    return static_cast<double>(held.GetVertAntHeight()) - static_cast<double>(current.GetVertAntHeight());
+}
+
 void SurveyModelC::SetStaticAntHeight(const SDI::GPSAntHeightC& height)
 {
     m_data->staticAntHeight = height;

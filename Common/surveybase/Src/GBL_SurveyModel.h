@@ -68,6 +68,11 @@ public:
     virtual OBS::SubjectC* GetLatencySubject();
 
     virtual SDI::GPSAntHeightC GetStaticAntHeight() const;
+    // What a position measured with the current antenna (the measurement
+    // data's) lies above one with the antenna set up for static points,
+    // which takes the current one's horizontal offset: the static vertical
+    // height less the current one (single precision, as they are kept).
+    double GetStaticAntennaCorrection() const;
     virtual void SetStaticAntHeight(const SDI::GPSAntHeightC& height);
     virtual OBS::SubjectC* GetStaticAntHeightSubject();
 

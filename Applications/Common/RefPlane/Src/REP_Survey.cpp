@@ -34,6 +34,7 @@ namespace REP {
 
 namespace {
 
+using CrsT = SDI::CoordinateReferenceSystemC;
 constexpr unsigned short SV_TITLE = 80;
 constexpr unsigned short SV_TAB_PLANE = 81;
 constexpr unsigned short SV_PERPENDICULAR = 84;
@@ -354,6 +355,18 @@ void SurveyControllerC::OnMeasDataUpdate(unsigned short event, unsigned long par
         return;
     }
     GBL::MeasurementC::OnMeasDataUpdate(event, param);
+    // Ready to occupy, the position is shown for the antenna set up for
+    // static points.
+    SDI::PositionC position = m_model->GetPosition();
+    if (m_model->GetSurveyState() == GBL::SS_Ready && position.GetCRS().GetHeightKind() != CrsT::HeightKindT{0}) {
+        const double correction = m_model->GetStaticAntennaCorrection();
+        if (correction != 0.0) {
+            SDI::CoordinatePointC coords = position.GetCoords();
+            coords.SetOrd3(coords.GetOrd3() - correction);
+            position.SetCoords(coords);
+            m_model->SetPosition(position);
+        }
+    }
     m_model->UpdateCurrentDistances();
     ShowCurrentPosition();
 }

@@ -23,8 +23,6 @@
 // - The measuring screen's dialog, reference page and map are one class
 //   each; the map is the framework's map dialog as the third page, a plane
 //   map (REP_MapView.h) with the current position's distances.
-// - The static antenna height's correction of the shown height while
-//   ready to occupy is not made: the position shown is the survey model's.
 // - No log file is written when the screen closes: no format of it is
 //   given for this application's records.
 #include "REP_MapView.h"
