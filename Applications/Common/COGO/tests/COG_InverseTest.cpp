@@ -12,6 +12,8 @@
 #include "COG_LastInverse.h"
 #include "COG_LastInverseTest.h"
 
+#include "CVT_GeoidFileWriter.h"
+#include "CVT_GeoidModel.h"
 #include "CogoJobFixture.h"
 #include "GBL_SurveyController.h"
 #include "KillSweep.h"
@@ -229,6 +231,54 @@ TEST_F(CogoInverseTest, ShownAndStoredAsNumpyComputesOnProjGrid)
     EXPECT_EQ(r.to, StringC(u"B"));
     EXPECT_EQ(r.record, StringC(u"COGO"));
     EXPECT_EQ(r.recordType, 10021u);
+}
+
+// With a geoid in the active system the points' heights reach the inverse
+// as orthometric heights h - N: a geoid file written node by node with a
+// separation linear in latitude and longitude (any interpolation gives N
+// exactly), and numpy's inverse on PROJ's grid with those heights.
+TEST_F(CogoInverseTest, WithAGeoidTheHeightsAreOrthometric)
+{
+    CVT::test::TempDirC dir;
+    CVT::test::GeoidSpecT raster;
+    raster.lower = 47.5 * DEG;
+    raster.left = 9.0 * DEG;
+    raster.ns = raster.ew = 0.25 * DEG;
+    raster.rows = raster.columns = 9;
+    raster.separation = [](uint32_t row, uint32_t column) { return 40.0 + 2.0 * row + 1.0 * column; };
+    const auto separation = [](const PlaceT& p) { return 40.0 + 2.0 * (p.latDeg - 47.5) / 0.25 + (p.lonDeg - 9.0) / 0.25; };
+    CVT::GeoidModelC geoid;
+    geoid.SetFileName(dir.write("geoid.bin", CVT::test::geoidFile(raster)).c_str());
+    geoid.SetSystemKind(SDI::CoordinateReferenceSystemC::CoordSystemKindT(2));
+    geoid.SetDatumKind(SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(0));
+    CVT::TransformationSetC system = utm32Wgs84();
+    system.SetGeoidModel(&geoid);
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(system);
+    Store(A);
+    Store(B);
+    PlaceT orthoA = A;
+    PlaceT orthoB = B;
+    orthoA.h -= separation(A);
+    orthoB.h -= separation(B);
+    ASSERT_NEAR(separation(B) - separation(A), 0.8, 1e-9) << "the geoid changes the height difference";
+
+    COG::InverseControllerC* inverse = OpenInverse();
+    ASSERT_NE(inverse, nullptr);
+    Choose(inverse, u"A", u"B");
+    const ExpectedT x = numpyInverse(orthoA, orthoB);
+    const COG::InverseModelC* model = inverse->GetInverseModel();
+    EXPECT_TRUE(model->m_heightsValid);
+    EXPECT_NEAR(model->m_heightDiff, x.dh, MM);
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.3f m", x.dh);
+    EXPECT_EQ(Shown("Height difference"), shown) << Screen().Dump();
+    Press({GUI::KEY_F1});
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 1u) << Screen().Dump();
+    EXPECT_NEAR(records[0].dh, x.dh, MM);
+    EXPECT_NEAR(records[0].slope, x.slope, MM);
+    EXPECT_NEAR(records[0].grade, x.grade, 1e-9);
+    EXPECT_NEAR(records[0].horizontal, x.horizontal, MM) << "the grid distance is the geoid's no business";
 }
 
 // Kind 4 is GeographicLib's geodesic, kind 2 that at the mean height.
