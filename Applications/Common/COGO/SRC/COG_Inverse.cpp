@@ -4,6 +4,7 @@
 #include "COG_ConfigModel.h"
 #include "COG_JobPoints.h"
 #include "COG_InverseRecords.h"
+#include "COG_RunRecord.h"
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbApplication.h"
@@ -39,8 +40,6 @@ constexpr unsigned short INVC_TOK_MAP_TAB = 41;
 constexpr unsigned short INVC_TOK_STORE = 6497;
 constexpr const char* INVC_LOG_SOURCE = "COG_Inverse";
 constexpr unsigned long INVC_LOG_LEVEL = 100;
-constexpr unsigned long INVC_DOMAIN_KIND = 1;
-constexpr const char16_t* INVC_RECORD_NAME = u"COGO";
 constexpr const char16_t* INVC_TASK = u"Inverse";
 constexpr const char* INVC_ROLE = "PointTo";
 constexpr unsigned short INVC_DIM_HEIGHT = 1;
@@ -143,32 +142,15 @@ void InverseControllerC::SetDefaultPoints()
 
 void InverseControllerC::CreateRunRecord()
 {
-    InverseModelC* model = GetInverseModel();
-    model->m_application = ODM::DbApplicationRefC(); // until this activation's record is made
-    ABL::JobHelperC job;
-    ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
-    if (database == nullptr) {
-        return;
-    }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
-        ODM::DbApplicationC source(INVC_RECORD_NAME, ODM::DbApplicationC::ApplDomainKindT{INVC_DOMAIN_KIND},
-                                   APPLICATION_TYPE);
-        ODM::DbApplicationC* application = ODM::DbApplicationC::CreateApplication(database, &source);
-        application->ModifyApplInfoFlag(1, 0);
-        const double now = GUI::EditTimeCtrlC::GetActualTime();
-        application->SetCreationTime(now);
-        application->SetModificationTime(now);
-        DbCogoInverseApplSettingsAccessorC settings;
-        settings.AttachApplResult(application);
-        settings.SetTask(INVC_TASK);
-        const ODM::DbApplicationRefC made(application);
-        transaction.Commit();
-        model->m_application = made;
-    } catch (const ODM::DbErrorC& error) {
-        UTL::LogManagementC::Log(INVC_LOG_SOURCE, __LINE__, INVC_LOG_LEVEL, "DB error: %s\n", error.what());
-    }
+    InverseModelC* model = GetInverseModel(); // with its settings (the activation made them)
+    model->m_application = COG::CreateRunRecord(
+        APPLICATION_TYPE, *model->GetConfigModel(),
+        [](ODM::DbApplicationC& application) {
+            DbCogoInverseApplSettingsAccessorC settings;
+            settings.AttachApplResult(&application);
+            settings.SetTask(INVC_TASK);
+        },
+        INVC_LOG_SOURCE);
 }
 
 void InverseControllerC::OnControllerActivated()
