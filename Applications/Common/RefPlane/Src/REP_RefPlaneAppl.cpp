@@ -422,6 +422,11 @@ void RefPlaneApplC::OnActiveControllerClosed(long id, long code)
     default: (void)Close(code, false); return;
     }
     (void)ActivateController(next, true);
+    if (GetController(next) == nullptr && next != SLOT_CHOOSE) {
+        // No screen for it (the scan task has none): back to the choice
+        // rather than an application with nothing shown.
+        (void)ActivateController(SLOT_CHOOSE, true);
+    }
 }
 
 namespace GPS {

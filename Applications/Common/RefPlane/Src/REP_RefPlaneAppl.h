@@ -11,7 +11,8 @@
 // Decisions:
 // - The scan task is offered only on instrument type 0; this controller is
 //   a receiver (type 1), so the task line holds the measuring task alone,
-//   and slot 6 is never filled.
+//   and slot 6 is never filled: a flow that leads to a slot with no screen
+//   returns to the choice instead of leaving nothing shown.
 #include "REP_RefPlaneModel.h"
 
 #include "obs/OBS_Command.h"

@@ -328,4 +328,19 @@ TEST_F(RefPlaneShellTest, APlaneRenamedInTheManagementScreenIsTheChosenOne)
     ASSERT_EQ(Planes().size(), 1u);
 }
 
+// The scan task has no screen: continuing with it returns to the choice
+// rather than leaving the application with nothing shown.
+TEST_F(RefPlaneShellTest, TheScanTaskLeadsBackToTheChoice)
+{
+    StorePlane();
+    StartFromProgramMenu();
+    ASSERT_NE(Choice(), nullptr);
+    App()->GetPlaneModel()->SetTask(REP::RefPlaneModelC::TASK_SCAN);
+    ASSERT_TRUE(Choice()->Close(REP::RESULT_CONTINUE, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(App()->GetController(REP::RefPlaneApplC::SLOT_SCAN), nullptr);
+    EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_CHOOSE) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Reference plane");
+}
+
 } // namespace
