@@ -186,7 +186,6 @@ void ArcCalcsControllerC::InitRecord(ODM::DbApplicationC& application) const
 {
     CogoArcCalcsApplResults record;
     record.AttachApplResult(&application);
-    record.InitDefaults();
     record.SetText(CogoArcCalcsApplResults::c_szKEY_TASK, StringC(TXT::APP, AC_TOK_TASK));
 }
 

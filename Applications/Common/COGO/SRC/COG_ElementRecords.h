@@ -7,7 +7,8 @@
 // kinds, counts as plain numbers). A getter answers an empty text or 0 for
 // an absent key; a setter on an accessor attached to nothing throws the job
 // database's error 20003. A value that was not computed is not written:
-// readers ask Has.
+// readers ask Has. A run's record starts with its task alone (InitDefaults
+// writes the defaults for a caller that wants them).
 //
 // Points are written as local grid coordinates of the active system
 // (WritePosition): easting, northing and the height under the key of its

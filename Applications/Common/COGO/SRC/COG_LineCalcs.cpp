@@ -161,7 +161,6 @@ void LineCalcsControllerC::InitRecord(ODM::DbApplicationC& application) const
 {
     CogoLineCalcsApplResults record;
     record.AttachApplResult(&application);
-    record.InitDefaults();
     record.SetText(CogoLineCalcsApplResults::c_szKEY_TASK, StringC(TXT::APP, LC_TOK_TASK));
 }
 

@@ -360,7 +360,6 @@ bool DefineSegmentationControllerC::CreateApplicationRecord()
                                                [&task](ODM::DbApplicationC& application) {
                                                    CogoSegmentationApplResults record;
                                                    record.AttachApplResult(&application);
-                                                   record.InitDefaults();
                                                    record.SetText(CogoSegmentationApplResults::c_szKEY_TASK, task);
                                                    record.SetText(CogoSegmentationApplResults::c_szKEY_SUB_TASK,
                                                                   StringC(TXT::APP, SEG_TOK_SUB_TASK));

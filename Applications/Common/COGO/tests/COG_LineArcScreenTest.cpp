@@ -323,13 +323,14 @@ TEST_F(CogoElementTest, ABasePointIsStoredWithItsLineRecord)
     EXPECT_EQ(s.q11, static_cast<float>(settings.m_dPositionQuality * settings.m_dPositionQuality * 0.5));
     EXPECT_EQ(s.recordType, 10024u);
     using R = COG::CogoLineCalcsApplResults;
+    // A and B carry ellipsoidal heights, C an orthometric one; the base
+    // point is a plane position.
     EXPECT_EQ(keysOf(s),
               (std::set<std::string>{"_Task", "_SubTask", "_Method", "_LineLength", "_LineAzimuth", "_DeltaLine",
                                      "_DeltaOffset", "_NewPtDateTime", "_LineStartPtID", "_LineStartEast",
-                                     "_LineStartNorth", "_LineStartOrtHt", "_LineStartEllHt", "_LineEndPtID",
-                                     "_LineEndEast", "_LineEndNorth", "_LineEndOrtHt", "_LineEndEllHt", "_BasePtID",
-                                     "_BasePtEast", "_BasePtNorth", "_BasePtOrtHt", "_BasePtEllHt", "_OffsetPtID",
-                                     "_OffsetPtEast", "_OffsetPtNorth", "_OffsetPtOrtHt", "_OffsetPtEllHt",
+                                     "_LineStartNorth", "_LineStartEllHt", "_LineEndPtID", "_LineEndEast",
+                                     "_LineEndNorth", "_LineEndEllHt", "_BasePtID", "_BasePtEast", "_BasePtNorth",
+                                     "_OffsetPtID", "_OffsetPtEast", "_OffsetPtNorth", "_OffsetPtOrtHt",
                                      "_OffsetPtBrng"}));
     EXPECT_EQ(s.texts.at(R::c_szKEY_TASK), u"Line calculation");
     EXPECT_EQ(s.texts.at(R::c_szKEY_SUB_TASK), u"Base point");
@@ -569,7 +570,7 @@ TEST_F(CogoElementTest, ArcOffsetPointAndCentreAreStored)
         EXPECT_NEAR(s.numbers.at(R::c_szKEY_DELTA_ARC), 25.0, 1e-9);
         EXPECT_NEAR(s.numbers.at(R::c_OFFSET.north), x[0][0], MM);
         EXPECT_EQ(s.numbers.count(R::c_szKEY_OFFSET_PT_BEARING), 1u);
-        EXPECT_EQ(s.texts.at(R::c_CENTER.id), u"") << "no centre stored by this run: the default";
+        EXPECT_EQ(s.texts.count(R::c_CENTER.id), 0u) << "no centre stored by this run";
     }
     {
         const std::vector<StoredT> points = PointsOf(u"CP1");
@@ -582,7 +583,7 @@ TEST_F(CogoElementTest, ArcOffsetPointAndCentreAreStored)
         EXPECT_EQ(s.texts.at(R::c_CENTER.id), u"CP1");
         EXPECT_NEAR(s.numbers.at(R::c_CENTER.east), x[0][7], MM);
         EXPECT_EQ(s.numbers.count(R::c_szKEY_OFFSET_PT_BEARING), 0u) << "not computed for a centre";
-        EXPECT_EQ(s.numbers.at(R::c_szKEY_DELTA_ARC), 0.0) << "only the default";
+        EXPECT_EQ(s.numbers.count(R::c_szKEY_DELTA_ARC), 0u) << "not computed for a centre";
     }
 }
 
