@@ -1,6 +1,7 @@
 #include "COG_InputChildren.h"
 
 #include "COG_ConfigModel.h"
+#include "COG_Inverse.h"
 #include "COG_Texts.h"
 
 #include "appframe/ABL_DataManagementPointCtrl.h"
@@ -65,6 +66,17 @@ ABL::SurveyModelC* OpenMeasuring(GUI::ControllerC& page, const ConfigModelC* con
     auto* model = dynamic_cast<ABL::SurveyModelC*>(screen->GetModel());
     (void)page.SetActiveController(MEASURING_ID, true); // present just above
     return model;
+}
+
+bool TakeChangedSettings(const InverseModelC& inverse, CogoModelC& calculation)
+{
+    ConfigModelC* settings = inverse.GetConfigModel();
+    if (settings == nullptr || !settings->IsModified()) {
+        return false;
+    }
+    settings->Modified(false);
+    calculation.SetConfigModel(settings);
+    return true;
 }
 
 StringC MeasuredPointId(const ABL::SurveyModelC* model, long code)

@@ -14,7 +14,9 @@ class SurveyModelC;
 
 namespace COG {
 
+class CogoModelC;
 class ConfigModelC;
+class InverseModelC;
 
 constexpr long MEASURING_ID = 5005;
 
@@ -32,6 +34,11 @@ GUI::ControllerC* OpenInputChild(GUI::ControllerC& page, long id);
 // makes it the active child. Its model, or null when no screen 114 with a
 // survey model can be made.
 ABL::SurveyModelC* OpenMeasuring(GUI::ControllerC& page, const ConfigModelC* config);
+
+// After the inverse (5000) closed: when the settings were changed on it,
+// the calculation takes them and their change mark is cleared; true then
+// (the page is laid out again for them).
+[[nodiscard]] bool TakeChangedSettings(const InverseModelC& inverse, CogoModelC& calculation);
 
 // The id of the point the measuring screen measured, when it closed with
 // `code` other than 2 (back); empty otherwise.

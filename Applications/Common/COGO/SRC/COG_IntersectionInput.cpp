@@ -533,8 +533,12 @@ void IntersectionInputControllerC::SetValueFromModel(double angle, double distan
 void IntersectionInputControllerC::OnActiveControllerClosed(long id, long code)
 {
     if (id == INVERSE_ID && code != GUI::EC_KEY_BACK) {
-        if (const auto* inverse = dynamic_cast<const InverseModelC*>(m_inverseModel.GetModel())) {
+        const auto* inverse = dynamic_cast<const InverseModelC*>(m_inverseModel.GetModel());
+        if (IntersectionModelC* model = m_dialog->GetIntersectionModel(); inverse != nullptr && model != nullptr) {
             SetValueFromModel(inverse->m_bearing, inverse->m_horizDist);
+            if (TakeChangedSettings(*inverse, *model)) {
+                m_dialog->GetMethodChangeSubject()->Notify(1, 0); // laid out for the new settings
+            }
         }
     } else if (id == LAST_INVERSE_ID && code == GUI::EC_KEY_CONT) {
         if (const auto* list = dynamic_cast<const LastInverseModelC*>(m_lastInverseModel.GetModel())) {

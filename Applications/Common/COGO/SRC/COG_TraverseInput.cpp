@@ -545,6 +545,9 @@ void TraverseInputControllerC::OnActiveControllerClosed(long id, long code)
         if (id == INVERSE_ID && code != GUI::EC_KEY_BACK) {
             if (const auto* inverse = dynamic_cast<const InverseModelC*>(m_inverseModel.GetModel())) {
                 SetValueFromModel(inverse->m_bearing, inverse->m_horizDist, inverse->m_horizDist);
+                if (TakeChangedSettings(*inverse, *model)) {
+                    m_dialog->GetMethodChangeSubject()->Notify(1, 0); // laid out for the new settings
+                }
             }
         } else if (id == LAST_INVERSE_ID && code == GUI::EC_KEY_CONT) {
             if (const auto* list = dynamic_cast<const LastInverseModelC*>(m_lastInverseModel.GetModel())) {

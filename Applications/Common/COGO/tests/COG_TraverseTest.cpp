@@ -6,6 +6,9 @@
 // calls or failing in one leaves the point whole or absent.
 #include "COG_CogoApplication.h"
 #include "COG_ConfigModel.h"
+#include "COG_Inverse.h"
+#include "COG_InverseInput.h"
+#include "COG_ModifyValue.h"
 #include "COG_Traverse.h"
 #include "COG_TraverseInput.h"
 #include "COG_TraverseMapView.h"
@@ -568,6 +571,54 @@ TEST_F(CogoTraverseTest, TheMapDrawsTheLegsAndTakesPicks)
     EXPECT_EQ(plot->GetShownIds().size(), 5u) << "A (leg 1), T1 (leg 2), T1 and B of the current leg, the end";
     EXPECT_EQ(Utf8(Screen().keys[2]), "") << "no side shot on the result screen";
     EXPECT_EQ(plot->GetDrawnLines().size(), 6u);
+}
+
+// F2 on the azimuth line: the inverse's bearing comes back into it, and
+// settings changed on the inverse (ground distances) lay the page out
+// again; SHIFT+F4 on the distance line: the value editor, preset with the
+// distance and its kind, hands its output back.
+TEST_F(CogoTraverseTest, TheInverseAndTheValueEditorHandBackToTheFocusedLine)
+{
+    Store(A);
+    Store(B);
+    COG::TraverseControllerC* traverse = OpenTraverse();
+    ASSERT_NE(traverse, nullptr);
+    COG::TraverseInputControllerC* input = traverse->GetInputPage();
+    COG::TraverseInputDialogC* page = Page(traverse);
+    COG::TraverseModelC* model = traverse->GetTraverseModel();
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(COG::TraverseInputDialogC::CCF_AZIMUTH)));
+    Press({GUI::KEY_F2});
+    auto* inverse = dynamic_cast<COG::InverseControllerC*>(input->GetController(COG::TraverseInputControllerC::INVERSE_ID));
+    ASSERT_NE(inverse, nullptr) << Screen().Dump();
+    choose(inverse->GetInputPage()->GetDialog()->GetFromPointDataManagementCtrl(), u"A");
+    choose(inverse->GetInputPage()->GetDialog()->GetToPointDataManagementCtrl(), u"B");
+    COG::ConfigModelC* settings = inverse->GetInverseModel()->GetConfigModel();
+    settings->m_usDistanceKind = 2; // as the inverse's settings screen stores them
+    settings->Modified(true);
+    Press({GUI::KEY_F1}); // stores and closes: called by the traverse
+    EXPECT_EQ(input->GetController(COG::TraverseInputControllerC::INVERSE_ID), nullptr) << Screen().Dump();
+    const auto [na, ea] = Grid(A);
+    const auto [nb, eb] = Grid(B);
+    EXPECT_NEAR(model->m_azimuth, std::atan2(eb - ea, nb - na), 1e-9) << "A to B lies north-east";
+    EXPECT_FALSE(settings->IsModified());
+    EXPECT_EQ(model->GetConfigModel()->m_usDistanceKind, 2);
+    EXPECT_EQ(Utf8(page->GetLine(COG::TraverseInputDialogC::CCF_HORIZ_DIST)->GetTextCtrl()->GetTextStr()),
+              "Ground distance")
+        << "laid out for the new settings";
+
+    Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, "12.5");
+    ASSERT_TRUE(page->SetFocusCtrl(page->GetLine(COG::TraverseInputDialogC::CCF_HORIZ_DIST)));
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4});
+    GUI::ControllerC* editor = input->GetController(COG::TraverseInputControllerC::MODIFY_VALUE_ID);
+    const auto* value = editor != nullptr ? dynamic_cast<const COG::ModifyValueModelC*>(editor->GetModel()) : nullptr;
+    ASSERT_NE(value, nullptr) << Screen().Dump();
+    EXPECT_EQ(value->m_sValueKind, COG::ModifyValueModelC::VK_HORIZ_DISTANCE);
+    EXPECT_EQ(value->m_sDistanceKind, 2);
+    EXPECT_EQ(value->m_dInputValue, 12.5);
+    model->m_horizDist = 0; // what the editor hands back replaces it
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(model->m_horizDist, 12.5);
+    EXPECT_EQ(page->GetFocusedId(), COG::TraverseInputDialogC::CCF_OFFSET) << "then the offset";
 }
 
 // A job of one point proposes it as From and To; a job without points
