@@ -1,6 +1,7 @@
 #include "WYM_ObjectWizardModel.h"
 
 #include "WYM_Layer.h"
+#include "WYM_Stringline.h"
 
 namespace WYM {
 
@@ -8,6 +9,21 @@ ObjectWizardModelC::ObjectWizardModelC() = default;
 ObjectWizardModelC::~ObjectWizardModelC() = default;
 
 void ObjectWizardModelC::SetSelectedLayer(std::unique_ptr<LayerC> layer) { m_layer = std::move(layer); }
+
+StringlineC* ObjectWizardModelC::GetSelectedLine(unsigned short number) const
+{
+    if (number == 0 || number > LINES || m_layer == nullptr || m_selectedLines[number - 1] == 0) {
+        return nullptr;
+    }
+    return m_layer->GetStringlineById(m_selectedLines[number - 1]);
+}
+
+void ObjectWizardModelC::SetSelectedLine(unsigned short number, unsigned long uniqueId)
+{
+    if (number != 0 && number <= LINES) {
+        m_selectedLines[number - 1] = uniqueId;
+    }
+}
 
 void ObjectWizardModelC::SetChainageRange(bool used, const ChainageC& min, const ChainageC& max)
 {

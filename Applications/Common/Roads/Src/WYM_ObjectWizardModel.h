@@ -15,12 +15,21 @@
 #include "uikit/GUI_Model.h"
 
 #include <memory>
+#include <vector>
 
 namespace WYM {
 
 class LayerC;
+class StringlineC;
 
 using StakeModeT = long;
+
+// A DTM of the task: its name and the unique id of its terrain feature in
+// the DTM job.
+struct DtmT {
+    StringC name;
+    unsigned long uniqueId = 0;
+};
 
 // One direction (horizontal or vertical) of a task's shift.
 struct TaskShiftT {
@@ -41,6 +50,19 @@ public:
 
     LayerC* GetSelectedLayer() const { return m_layer.get(); }
     void SetSelectedLayer(std::unique_ptr<LayerC> layer);
+
+    // The task's selected line `number` (1 the set-out stringline, 2 the
+    // second one ...), a stringline of the selected layer by unique id;
+    // null when none is selected or the layer does not hold it.
+    StringlineC* GetSelectedLine(unsigned short number) const;
+    void SetSelectedLine(unsigned short number, unsigned long uniqueId);
+
+    const StringC& GetTaskName() const { return m_taskName; }
+    void SetTaskName(const StringC& name) { m_taskName = name; }
+    bool IsZigZagUsed() const { return m_zigZag; }
+    void SetZigZagUsed(bool used) { m_zigZag = used; }
+    bool IsCentrelineTask() const { return m_centrelineTask; }
+    void SetCentrelineTask(bool centreline) { m_centrelineTask = centreline; }
 
     StakeModeT GetStakeMode() const { return m_stakeMode; }
     void SetStakeMode(StakeModeT mode) { m_stakeMode = mode; }
@@ -65,8 +87,18 @@ public:
     double GetShiftBeginVert() const { return m_shift[1].shiftBegin; }
     double GetShiftEndVert() const { return m_shift[1].shiftEnd; }
 
+    // The task's DTM of that index, null when the index is not below their number.
+    const DtmT* GetDTM(unsigned short index) const { return index < m_dtms.size() ? &m_dtms[index] : nullptr; }
+    void SetDTMs(std::vector<DtmT> dtms) { m_dtms = std::move(dtms); }
+
 private:
     std::unique_ptr<LayerC> m_layer;
+    std::vector<DtmT> m_dtms;
+    static constexpr unsigned short LINES = 4;
+    unsigned long m_selectedLines[LINES] = {};
+    StringC m_taskName;
+    bool m_zigZag = false;
+    bool m_centrelineTask = false;
     StakeModeT m_stakeMode = 0;
     bool m_minMaxUsed = false;
     ChainageC m_chainageMin;

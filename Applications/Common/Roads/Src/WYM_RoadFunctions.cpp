@@ -1,5 +1,7 @@
 #include "WYM_RoadFunctions.h"
 
+#include "Api/ODM_DbDatabaseInfo.h"
+
 #include "WYM_ConfigContainer.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ProjectConfigModel.h"
@@ -27,6 +29,12 @@
 #include <string>
 
 namespace WYM {
+
+ODM::DbDatabaseInfoC& GetProjectDbInfo()
+{
+    static ODM::DbDatabaseInfoC info;
+    return info;
+}
 
 DoubleC GetHzWorkingCorridor()
 {

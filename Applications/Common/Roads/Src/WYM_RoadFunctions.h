@@ -29,6 +29,9 @@
 namespace CPI {
 class ArchiveC;
 }
+namespace ODM {
+class DbDatabaseInfoC;
+}
 
 namespace WYM {
 
@@ -44,6 +47,9 @@ struct PositioningInfoT {
 };
 
 DoubleC GetHzWorkingCorridor();
+// The database information of the open road project (the project screens
+// set it); its job name is the project name the set-out stores write.
+ODM::DbDatabaseInfoC& GetProjectDbInfo();
 StringC GetDialogTitleStr(long panelId);
 StringC GetDialogHelpStr(long panelId);
 PositioningInfoT GetPositioningInfo();

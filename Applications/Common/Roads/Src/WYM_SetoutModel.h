@@ -9,8 +9,19 @@
 //   no table holds is ignored. Setting values notifies nobody: whoever
 //   changes values notifies the subject.
 // - The family models write their own records (StorePointResult,
-//   StoreApplSettings); the guidance values, the tolerance check and the
-//   common stores join this class with the set-out engine.
+//   StoreApplSettings).
+// - Guidance: the guide angle is brought into [0, 2 pi); the orientation by
+//   the direction of travel measures the time since the last orientation
+//   across midnight and turns only after a time has passed; the sun
+//   azimuth is a bearing already and is taken as such.
+// - The tolerance check tests valid values against their limits; a value
+//   that is missing is named as missing ("-----"), so the user is asked
+//   before such a point is stored.
+// - Stores: a store in a transaction of its caller's writes its values into
+//   it and neither checkpoints nor commits (its caller's commit writes them
+//   with the caller's work); otherwise it checkpoints and commits its own.
+//   The cut/fill text is written only when cut/fill was computed: above 0
+//   "Cut", else "Fill".
 // - Not copyable: it owns its tables and its subject.
 #include "WYM_RoadValues.h"
 
@@ -26,7 +37,14 @@
 
 namespace WYM {
 
+class DbHeaderAccessorC;
+class DbPointsAccessorC;
 class SetoutDataI;
+
+// The event of the set-out model's subject after a calculation.
+// The events of the set-out model's subject: the values after a
+// calculation; the defined chainage taken from the design point.
+enum SetoutModelEventT : unsigned short { EV_SETOUT_VALUES_CHANGED = 5001, EV_DEF_CHAINAGE_FROM_COORDS = 5006 };
 
 class SetoutModelC : public GUI::ModelC {
 public:
@@ -62,6 +80,15 @@ public:
     // 0 resets every table, another number the first table of that type.
     void InitSetoutData(long dataType);
 
+    // The distance and direction to the design point relative to the
+    // orientation the road configuration chooses.
+    void CalcGuidanceValues();
+    // Fills one text per failed test of the road configuration's quality
+    // check; false without a road configuration or for an unknown setting.
+    virtual bool CheckTolerance(StringC& first, StringC& second, StringC& third) const;
+    // Asks the user when the check failed; true when the point is not to be stored.
+    bool IsOutOfTolerance() const;
+
     OBS::SubjectC* GetSubject() { return &m_subject; }
     const ODM::DbApplicationRefC& GetDbApplication() const { return m_application; }
     void SetDbApplication(const ODM::DbApplicationRefC& application) { m_application = application; }
@@ -71,6 +98,15 @@ public:
     void Set2ndDtmActive(bool active) { m_secondDtmActive = active; }
 
 protected:
+    // The header names every set-out run stores (job names, project name,
+    // the kind text of SetSetoutTypeText).
+    bool StoreCommonApplSettings(DbHeaderAccessorC& header) const;
+    // The values every stored set-out point carries.
+    bool StoreCommonPointResult(DbPointsAccessorC& points) const;
+    // The second DTM's values into the point result's block.
+    bool Store2ndDtmPointResult(const ODM::DbPointResultRefC& point) const;
+    virtual void SetSetoutTypeText(DbHeaderAccessorC&) const {}
+
     // Takes the table into the first free slot; with all 20 used it is
     // deleted (not added).
     void AddSetoutData(SetoutDataI* table);

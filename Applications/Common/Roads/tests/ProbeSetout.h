@@ -41,6 +41,9 @@ public:
         return defCoordsResult;
     }
     void OnRoadModelChanged(unsigned short event, unsigned long) override { events.push_back(event); }
+    long CutLayer() override { return 0; }
+    void CalcSetoutValues() override {}
+    void AddPlotLines() override {}
     long Count(unsigned short event) const
     {
         long n = 0;

@@ -8,6 +8,7 @@
 #include "WYM_ConfigContainer.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
+#include "WYM_RoadConfig.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_RoadModel.h"
@@ -31,6 +32,12 @@
 #include <string>
 
 namespace WymTest {
+
+// The GNSS road model, which a test can tell that positions came in.
+class FixtureRoadModelC : public WYM::GpsRoadModelC {
+public:
+    void SetPositionReceived(bool received) { m_positionReceived = received; }
+};
 
 class JobConfigC : public WYM::JobConfigI {
 public:
@@ -70,6 +77,8 @@ protected:
     {
         ABL::MessageAnswersC::SetHeadless(true);
         ABL::MessageAnswersC::Clear();
+        // The test's own configuration and models in place of the plug-in's.
+        WYM::TearDownRoadsPlugin();
         // Every throttle runs on the test's clock.
         WYM::SetTimeOfDayClock([this] { return m_now; });
         m_work = (m_dir / "work").string();
@@ -86,7 +95,7 @@ protected:
         ASSERT_TRUE(WYM::ModelManagerC::Instance()->AddModel(m_roadConfig, WYM::MODEL_ROAD_CONFIG));
         m_wizard = new WYM::ObjectWizardModelC();
         ASSERT_TRUE(WYM::ModelManagerC::Instance()->AddModel(m_wizard, WYM::MODEL_OBJECT_WIZARD));
-        m_road = new WYM::GpsRoadModelC();
+        m_road = new FixtureRoadModelC();
         ASSERT_TRUE(WYM::ModelManagerC::Instance()->AddModel(m_road, WYM::MODEL_ROAD));
     }
     void TearDown() override
@@ -130,7 +139,7 @@ protected:
     RoadsConfigC* m_config = nullptr;
     WYM::RoadConfigModelC* m_roadConfig = nullptr;
     WYM::ObjectWizardModelC* m_wizard = nullptr;
-    WYM::GpsRoadModelC* m_road = nullptr;
+    FixtureRoadModelC* m_road = nullptr;
 };
 
 } // namespace WymTest

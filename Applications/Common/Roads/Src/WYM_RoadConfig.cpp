@@ -1,0 +1,91 @@
+#include "WYM_RoadConfig.h"
+
+#include "WYM_ModelManager.h"
+#include "WYM_ObjectWizardModel.h"
+#include "WYM_ProjectConfigModel.h"
+#include "WYM_RoadConfigModel.h"
+#include "WYM_StringlineSetoutMethod.h"
+
+#include <new>
+
+namespace WYM {
+
+RoadSetoutMethodContainerC::RoadSetoutMethodContainerC()
+{
+    SetoutMethodI* methods[] = {
+        new (std::nothrow) StakeStringlineSetoutMethodC(),
+        new (std::nothrow) CheckStringlineSetoutMethodC(),
+        new (std::nothrow) StakeIndivStringlineSetoutMethodC(),
+        new (std::nothrow) CheckIndivStringlineSetoutMethodC(),
+    };
+    for (SetoutMethodI* method : methods) {
+        if (!AddSetoutMethod(method)) {
+            delete method;
+        }
+    }
+}
+
+RoadConfigC::RoadConfigC()
+    : ConfigI(1, APPL_ROADS), m_jobConfig(std::make_unique<RoadJobConfigC>()),
+      m_methods(std::make_unique<RoadSetoutMethodContainerC>())
+{
+}
+
+RoadConfigC::~RoadConfigC() = default;
+
+unsigned long RoadConfigC::GetModelId(long kind) const
+{
+    switch (kind) {
+    case MK_ROAD_CONFIG:
+        return MODEL_ROAD_CONFIG;
+    case MK_OBJECT_WIZARD:
+        return MODEL_OBJECT_WIZARD;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+void registerModel(GUI::ModelC* model, unsigned long id)
+{
+    if (!ModelManagerC::Instance()->AddModel(model, id)) {
+        delete model;
+    }
+}
+
+} // namespace
+
+void SetUpRoadsPlugin()
+{
+    auto* config = new RoadConfigC();
+    if (!ConfigContainerC::Instance()->AddConfig(config)) {
+        delete config;
+    }
+    registerModel(new RoadConfigModelC(), MODEL_ROAD_CONFIG);
+    registerModel(new ProjectConfigModelC(), MODEL_PROJECT_CONFIG);
+    registerModel(new ObjectWizardModelC(), MODEL_OBJECT_WIZARD);
+}
+
+void TearDownRoadsPlugin()
+{
+    ConfigContainerC::Instance()->DestroyConfig(APPL_ROADS);
+    ModelManagerC::Kill();
+    ConfigContainerC::Kill();
+}
+
+namespace {
+
+// Loading the library sets the plug-in up, unloading tears it down.
+struct PluginLifetimeT {
+    PluginLifetimeT() { SetUpRoadsPlugin(); }
+    ~PluginLifetimeT() { TearDownRoadsPlugin(); }
+    PluginLifetimeT(const PluginLifetimeT&) = delete;
+    PluginLifetimeT& operator=(const PluginLifetimeT&) = delete;
+};
+
+const PluginLifetimeT g_plugin;
+
+} // namespace
+
+} // namespace WYM

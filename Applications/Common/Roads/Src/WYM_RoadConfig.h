@@ -1,0 +1,68 @@
+#pragma once
+// The roads application's sub-application configuration (application
+// 10040, name token 1): its job configuration and the container of its
+// set-out methods, and the models it names in the registry (3 the road
+// configuration, 4 the task wizard). The plug-in creates it when it is
+// loaded and destroys it when it is unloaded (SetUpRoadsPlugin).
+//
+// Decisions:
+// - The menus and panel texts belong to the roads screens; until they
+//   join, the configuration answers no panel information (GetDialogTitleStr
+//   gives empty texts).
+// - The job configuration holds the road job's device, name and open
+//   database, which the job screens set.
+#include "WYM_ConfigContainer.h"
+#include "WYM_SetoutMethod.h"
+
+#include "utilkit/String.h"
+
+#include <memory>
+
+namespace WYM {
+
+class RoadJobConfigC : public JobConfigI {
+public:
+    ODM::DbDatabaseC* GetJobDatabase() const override { return m_database; }
+    void SetJobDatabase(ODM::DbDatabaseC* database) { m_database = database; }
+    long GetJobDevice() const { return m_device; }
+    void SetJobDevice(long device) { m_device = device; }
+    const StringC& GetJobName() const { return m_name; }
+    void SetJobName(const StringC& name) { m_name = name; }
+
+private:
+    ODM::DbDatabaseC* m_database = nullptr;
+    long m_device = 0;
+    StringC m_name;
+};
+
+// The fifteen road methods, in this index order: stake and check
+// stringline, individual stringline, cross slope, slope, manual slope,
+// crown and layer, then the DTM check.
+class RoadSetoutMethodContainerC : public SetoutMethodContainerC {
+public:
+    RoadSetoutMethodContainerC();
+};
+
+class RoadConfigC : public ConfigI {
+public:
+    RoadConfigC();
+    ~RoadConfigC() override;
+
+    JobConfigI* GetJobConfig() const override { return m_jobConfig.get(); }
+    RoadJobConfigC* GetRoadJobConfig() const { return m_jobConfig.get(); }
+    SetoutMethodContainerC* GetSetoutMethodContainer() const override { return m_methods.get(); }
+    unsigned long GetModelId(long kind) const override;
+
+private:
+    std::unique_ptr<RoadJobConfigC> m_jobConfig;
+    std::unique_ptr<RoadSetoutMethodContainerC> m_methods;
+};
+
+// The plug-in's set-up: the road configuration in the configuration
+// container and the road configuration (3), project configuration (2) and
+// task wizard (4) models in the registry; and its tear-down, which
+// destroys the configuration and empties both.
+void SetUpRoadsPlugin();
+void TearDownRoadsPlugin();
+
+} // namespace WYM

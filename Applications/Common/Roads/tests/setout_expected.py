@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+# Independent geometry of the set-out tests on a straight road: a
+# centreline from (x0, y0) in the direction th0 (radians counter-clockwise
+# from east) with heights h0 + g d, and stringlines parallel to it at an
+# offset (positive to the right) whose heights are the centreline's plus a
+# constant. Input lines, answers one line each:
+#   road x0 y0 th0 h0 g            (no answer)
+#   string k offset dh             (no answer) stringline k
+#   project E N      -> d o h      distance along, offset, centreline height
+#   point d o        -> E N        the plan point at distance d, offset o
+#   cut d k          -> o h        stringline k at distance d
+#   bearing E1 N1 E2 N2 -> b s     survey bearing (clockwise from north,
+#                                  [0, 2 pi)) and distance from 1 to 2
+#   guide ob E N Ed Nd -> a f r    guide angle from the orientation bearing
+#                                  ob to the design point, forward and right
+import sys
+import numpy as np
+
+road = None
+strings = {}
+
+
+def bearing(e1, n1, e2, n2):
+    b = np.arctan2(e2 - e1, n2 - n1) % (2 * np.pi)
+    return b, float(np.hypot(e2 - e1, n2 - n1))
+
+
+for line in sys.stdin:
+    f = line.split()
+    if not f:
+        continue
+    if f[0] == 'road':
+        road = [float(v) for v in f[1:]]
+        continue
+    if f[0] == 'string':
+        strings[int(f[1])] = (float(f[2]), float(f[3]))
+        continue
+    x0, y0, th0, h0, g = road
+    t = np.array([np.cos(th0), np.sin(th0)])
+    right = np.array([np.sin(th0), -np.cos(th0)])
+    v = [float(x) for x in f[1:]]
+    if f[0] == 'project':
+        p = np.array(v[:2]) - np.array([x0, y0])
+        d = float(p @ t)
+        print(d, float(p @ right), h0 + g * d)
+    elif f[0] == 'point':
+        p = np.array([x0, y0]) + v[0] * t + v[1] * right
+        print(p[0], p[1])
+    elif f[0] == 'cut':
+        o, dh = strings[int(v[1])]
+        print(o, h0 + g * v[0] + dh)
+    elif f[0] == 'bearing':
+        print(*bearing(*v))
+    elif f[0] == 'guide':
+        b, s = bearing(v[1], v[2], v[3], v[4])
+        a = (b - v[0]) % (2 * np.pi)
+        print(a, np.cos(a) * s, np.sin(a) * s)
+    sys.stdout.flush()
