@@ -90,10 +90,19 @@ public:
     // The task's DTM of that index, null when the index is not below their number.
     const DtmT* GetDTM(unsigned short index) const { return index < m_dtms.size() ? &m_dtms[index] : nullptr; }
     void SetDTMs(std::vector<DtmT> dtms) { m_dtms = std::move(dtms); }
+    // The DTM the task checks against: null, index 0, when the selection is
+    // out of range.
+    const DtmT* GetSelectedDTM() const { return GetDTM(m_selectedDtm); }
+    unsigned short GetSelectedDTMIndex() const { return GetSelectedDTM() != nullptr ? m_selectedDtm : 0; }
+    void SetSelectedDTMIndex(unsigned short index) { m_selectedDtm = index; }
+    double GetShiftVertDTM() const { return m_dtmShift; }
+    void SetShiftVertDTM(double shift) { m_dtmShift = shift; }
 
 private:
     std::unique_ptr<LayerC> m_layer;
     std::vector<DtmT> m_dtms;
+    unsigned short m_selectedDtm = 0;
+    double m_dtmShift = 0.0;
     static constexpr unsigned short LINES = 4;
     unsigned long m_selectedLines[LINES] = {};
     StringC m_taskName;

@@ -1,5 +1,6 @@
 #include "WYM_RoadConfig.h"
 
+#include "WYM_DtmCheck.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
@@ -17,6 +18,7 @@ RoadSetoutMethodContainerC::RoadSetoutMethodContainerC()
         new (std::nothrow) CheckStringlineSetoutMethodC(),
         new (std::nothrow) StakeIndivStringlineSetoutMethodC(),
         new (std::nothrow) CheckIndivStringlineSetoutMethodC(),
+        new (std::nothrow) CheckDTMSetoutMethodC(),
     };
     for (SetoutMethodI* method : methods) {
         if (!AddSetoutMethod(method)) {

@@ -13,6 +13,11 @@
 #                                  [0, 2 pi)) and distance from 1 to 2
 #   guide ob E N Ed Nd -> a f r    guide angle from the orientation bearing
 #                                  ob to the design point, forward and right
+#   plane x1 y1 z1 x2 y2 z2 x3 y3 z3 E N -> h dir ratio
+#                                  the plane through three points: its height
+#                                  at (E, N), the bearing its upward normal
+#                                  leans to (the flow) and pi/2 minus the
+#                                  normal's angle from the zenith
 import sys
 import numpy as np
 
@@ -31,6 +36,18 @@ for line in sys.stdin:
         continue
     if f[0] == 'road':
         road = [float(v) for v in f[1:]]
+        continue
+    if f[0] == 'plane':
+        v = [float(x) for x in f[1:]]
+        p1, p2, p3 = (np.array(v[i:i + 3]) for i in (0, 3, 6))
+        n = np.cross(p2 - p1, p3 - p1)
+        if n[2] < 0:
+            n = -n
+        h = p1[2] - (n[0] * (v[9] - p1[0]) + n[1] * (v[10] - p1[1])) / n[2]
+        flow = np.arctan2(n[0], n[1]) % (2 * np.pi)
+        zenith = np.arccos(n[2] / np.linalg.norm(n))
+        print(h, flow, np.pi / 2 - zenith)
+        sys.stdout.flush()
         continue
     if f[0] == 'string':
         strings[int(f[1])] = (float(f[2]), float(f[3]))

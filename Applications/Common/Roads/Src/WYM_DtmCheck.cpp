@@ -1,0 +1,188 @@
+#include "WYM_DtmCheck.h"
+
+#include "WYM_ConfigContainer.h"
+#include "WYM_DbSetoutRecords.h"
+#include "WYM_ModelManager.h"
+#include "WYM_ObjectWizardModel.h"
+#include "WYM_RoadFunctions.h"
+#include "WYM_RoadModel.h"
+#include "WYM_SetoutData.h"
+#include "WYM_SetoutValueIds.h"
+
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbPointResult.h"
+#include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_TransactionManager.h"
+
+namespace WYM {
+
+DtmModelC::DtmModelC()
+{
+    AddSetoutData(new SetoutDtmDataC());
+    AddSetoutData(new SetoutCoordinateDataC());
+    AddSetoutData(new SetoutStringlineDataC());
+    AddSetoutData(new SetoutBullseyeDataC());
+    AddSetoutData(new SetoutErrorDataC());
+    AddSetoutData(new Setout2ndDtmDataC());
+    AddSetoutData(new SetoutManDtmDataC());
+}
+
+bool DtmModelC::StorePointResult(const ODM::DbPointResultRefC& point)
+{
+    if (point.IsNull()) {
+        return false;
+    }
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        DbDTMPointsAccessorC record;
+        record.AttachPointResult(point.operator->());
+        const DoubleC height = GetDouble(SV_DTM_HEIGHT);
+        if (height.IsValid()) {
+            record.SetDTMHeight(height.GetDbl());
+        }
+        const DoubleC difference = GetDouble(SV_DTM_HDIFF);
+        if (difference.IsValid()) {
+            record.SetDTMHeightDiff(difference.GetDbl());
+        }
+        const StrC name = GetStr(SV_DTM_NAME);
+        if (name.IsValid()) {
+            record.SetDTMName(name.c_str());
+        }
+        const DoubleC direction = GetDouble(SV_DTM_FLOW_DIR);
+        if (direction.IsValid()) {
+            record.SetFlowDirection(direction.GetDbl());
+        }
+        const GradeC ratio = GetGrade(SV_DTM_FLOW_RATIO);
+        if (ratio.IsValid()) {
+            record.SetFlowRatio(ratio.GetDbl());
+        }
+        if (difference.IsValid()) {
+            record.SetCutFill(difference.GetDbl() > 0.0 ? "Cut" : "Fill");
+        }
+        if (!Store2ndDtmPointResult(point)) {
+            return false;
+        }
+        if (!transaction.IsJoined()) {
+            transaction.Checkpoint();
+            transaction.Commit();
+        }
+        return true;
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return false;
+    }
+}
+
+bool DtmModelC::StoreApplSettings()
+{
+    if (GetDbApplication().IsNull()) {
+        return false;
+    }
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        DbDTMHeaderAccessorC header;
+        header.AttachApplSettings(GetDbApplication().operator->());
+        const char16_t* dtmJob = ABL::AppSystemInfoC::Instance()->GetDTMJobDbInfo().GetJobName();
+        header.SetDTMJobName(dtmJob != nullptr ? dtmJob : u"");
+        const StrC task = GetStr(SV_DTM_TASK);
+        if (task.IsValid()) {
+            header.SetDTMTask(task.c_str());
+        }
+        (void)StoreCommonApplSettings(header);
+        if (!transaction.IsJoined()) {
+            transaction.Checkpoint();
+            transaction.Commit();
+        }
+        return true;
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return false;
+    }
+}
+
+void DtmModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const { header.SetSetoutType("Check DTM"); }
+
+CheckDTMSetoutMethodC::CheckDTMSetoutMethodC() : SetoutMethodI(new InfoPageConfigC(ST_CHECK_DTM, 174), new MenuConfigC())
+{
+    (void)SetModel(new DtmModelC());
+}
+
+bool CheckDTMSetoutMethodC::SetFixedModelData()
+{
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    SetoutModelC* model = configs->GetActiveSetoutModel();
+    const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
+    if (model == nullptr || wizard == nullptr) {
+        return false;
+    }
+    model->SetStr(SV_DTM_TASK, StrC(wizard->GetTaskName(), true));
+    const DtmT* dtm = wizard->GetSelectedDTM();
+    model->SetStr(SV_DTM_NAME, dtm != nullptr ? StrC(dtm->name, true) : StrC());
+    model->GetSubject()->Notify(EV_SETOUT_VALUES_CHANGED, 0);
+    return true;
+}
+
+void CheckDTMSetoutMethodC::OnRoadModelChanged(unsigned short event, unsigned long)
+{
+    if (event != EV_NEW_POSITION) {
+        return;
+    }
+    SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
+    RoadModelC* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
+    if (model == nullptr || road == nullptr || !model->GetPt3D(SV_MEAS_POS).IsValid()) {
+        return;
+    }
+    road->DetachPositionObserver();
+    (void)CalculateLevel(nullptr);
+    road->AttachPositionObserver();
+    model->GetSubject()->Notify(EV_SETOUT_VALUES_CHANGED, 0);
+}
+
+void CheckDTMSetoutMethodC::CalcSetoutValues()
+{
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    SetoutModelC* model = configs->GetActiveSetoutModel();
+    const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
+    if (model == nullptr || wizard == nullptr) {
+        return;
+    }
+    auto* dtmModel = dynamic_cast<DtmModelC*>(model);
+    GMP::TriangleC triangle = model->GetTriangle(SV_DTM_TRIANGLE);
+    DoubleC height, flowDirection;
+    GradeC flowRatio;
+    const bool found = CalcHeightOnDtm(model->GetPt3D(SV_MEAS_POS), triangle, height, flowDirection, flowRatio,
+                                       wizard->GetSelectedDTMIndex());
+    if (dtmModel == nullptr) {
+        return;
+    }
+    if (!found) {
+        if (!dtmModel->IsOutsideReported()) {
+            for (long id : {SV_DTM_HDIFF, SV_DTM_FLOW_DIR, SV_DTM_FLOW_RATIO, SV_DTM_HEIGHT}) {
+                model->InitValue(id);
+            }
+            model->GetSubject()->Notify(EV_SETOUT_VALUES_CHANGED, 0);
+            dtmModel->SetOutsideReported(true);
+            (void)ShowMessage(6606, 424, 2);
+        }
+        return;
+    }
+    dtmModel->SetOutsideReported(false);
+    model->SetTriangle(SV_DTM_TRIANGLE, triangle);
+    const DoubleC dtmHeight = height + wizard->GetShiftVertDTM();
+    model->SetDouble(SV_DTM_HEIGHT, dtmHeight);
+    model->SetDouble(SV_CUR_DESIGN_E, model->GetDouble(SV_MEAS_E));
+    model->SetDouble(SV_CUR_DESIGN_N, model->GetDouble(SV_MEAS_N));
+    const DoubleC designHeight = dtmHeight + model->GetDouble(SV_STAKE_HDIFF);
+    model->SetDouble(SV_CUR_DESIGN_H, designHeight);
+    const DoubleC measured = model->GetDouble(SV_MEAS_H);
+    model->SetDouble(SV_DTM_HDIFF, model->GetDesignHeightType() == SetoutModelC::DH_Entered
+                                       ? measured - model->GetDouble(SV_DESIGN_H_ENTERED)
+                                       : measured - designHeight);
+    model->SetDouble(SV_DTM_FLOW_DIR, flowDirection);
+    model->SetGrade(SV_DTM_FLOW_RATIO, flowRatio);
+}
+
+} // namespace WYM
