@@ -5,6 +5,8 @@
 #include "WYM_SetoutMethod.h"
 #include "WYM_SetoutModel.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace WymTest {
