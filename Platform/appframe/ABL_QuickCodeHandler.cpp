@@ -13,9 +13,42 @@
 #include "appframe/ABL_SystemState.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_ComboLine.h"
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
+#include "obs/OBS_Subject.h"
 #include "uikit/GUI_Dialog.h"
 
 namespace ABL {
+
+namespace {
+
+constexpr unsigned short QUICK_CODE_STORE_READY = 1;
+
+// The quick-code store subject and what it told last.
+class QuickCodeSwitchC : public OBS::CommandC {
+public:
+    QuickCodeSwitchC() : m_observer(&QuickCodeSwitchC::OnNews, this) { m_observer.Attach(&m_subject); }
+    ~QuickCodeSwitchC() override { m_observer.Detach(); }
+    OBS::SubjectC* Subject() { return &m_subject; }
+    [[nodiscard]] bool IsReady() const { return m_ready; }
+
+private:
+    void OnNews(unsigned short event, unsigned long) { m_ready = event == QUICK_CODE_STORE_READY; }
+
+    OBS::SubjectC m_subject;
+    OBS::ObserverC m_observer;
+    bool m_ready = true;
+};
+
+QuickCodeSwitchC& quickCodeSwitch()
+{
+    static QuickCodeSwitchC instance;
+    return instance;
+}
+
+} // namespace
+
+OBS::SubjectC* QuickCodeHandlerC::GetQuickCodeStoreSubject() { return quickCodeSwitch().Subject(); }
 
 QuickCodeHandlerC::QuickCodeHandlerC(SurveyModelC* model) : m_model(model) {}
 
@@ -47,6 +80,9 @@ void QuickCodeHandlerC::InitQuickCoding()
 
 bool QuickCodeHandlerC::IsQuickCodeEnabled() const
 {
+    if (!quickCodeSwitch().IsReady()) {
+        return false;
+    }
     for (const ODM::DbCodeDescriptorRefC& code : m_table) {
         if (!code.IsNull()) {
             return true;

@@ -14,6 +14,11 @@
 //   their defaults, so that the point measured next is stored with it.
 //   Answered true, `handled` false (the key is used up). Any other key is
 //   not taken: false, `handled` left as the caller preset it.
+// - The quick-code store subject is the switch of the measurement: it
+//   tells 1 when the screen is ready for the next point and 0 while a point
+//   is occupied or waits to be stored. Quick coding is off from 0 to the
+//   next 1 (a digit then passes on, as typing or nothing): the point being
+//   measured is coded on its code page. It is on until the first news.
 // - The measuring dialogs hand their key presses to TakeKey, which passes a
 //   key on while quick coding is off, a line is being edited, the key is
 //   released, or the focused line of the shown page takes the key as typing
@@ -34,6 +39,10 @@ namespace GUI {
 class BaseDialogC;
 }
 
+namespace OBS {
+class SubjectC;
+}
+
 namespace ABL {
 
 class SurveyModelC;
@@ -51,6 +60,8 @@ public:
 
     // True when the screen is to measure with the model's point code.
     [[nodiscard]] static bool ApplyQuickCode(SurveyModelC& model);
+    // The measurement's news: 1 ready for a point, 0 measuring one.
+    [[nodiscard]] static OBS::SubjectC* GetQuickCodeStoreSubject();
 
 private:
     SurveyModelC* m_model;

@@ -37,6 +37,7 @@
 #include "Qsc/Qsc_Svy/QSC_SVY_RefOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_TTPOccupation.h"
+#include "appframe/ABL_QuickCodeHandler.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_ConfigAnnotationsModel.h"
 #include "appframe/ABL_DMPointEditController.h"
@@ -359,9 +360,14 @@ void MeasurementC::SetSurveyState(SurveyStateT state)
         model.SetLatency(0);
         model.OnOccupationChanged();
         model.OnTimeChanged();
+        ABL::QuickCodeHandlerC::GetQuickCodeStoreSubject()->Notify(1, 0);
     }
     UpdateDisplay(state);
-    m_data->sensorManager.SetMeasurementState(state == SS_Occupying || state == SS_Stopped ? 1 : 0);
+    const bool measuring = state == SS_Occupying || state == SS_Stopped;
+    m_data->sensorManager.SetMeasurementState(measuring ? 1 : 0);
+    if (measuring) {
+        ABL::QuickCodeHandlerC::GetQuickCodeStoreSubject()->Notify(0, 0);
+    }
 }
 
 void MeasurementC::ForceReady()

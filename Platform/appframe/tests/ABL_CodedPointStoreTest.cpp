@@ -19,6 +19,8 @@
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_QuickCodeHandler.h"
+#include "obs/OBS_Subject.h"
 #include "appframe/ABL_SurveyModel.h"
 
 #include "KillSweep.h"
@@ -495,4 +497,29 @@ TEST_F(CodedPointStoreTest, AFreeCodeKilledAnywhereIsWholeOrAbsent)
     EXPECT_GT(leftBefore, 0u);
     EXPECT_GT(leftAfter, 0u);
     reopen();
+}
+
+// Quick coding follows the measurement's switch: a digit of the job's table
+// is taken while the screen is ready for a point (1), passed on while one is
+// measured (0), and taken again once the screen is ready.
+TEST_F(CodedPointStoreTest, QuickCodesAreOffWhileAPointIsMeasured)
+{
+    ABL::QuickCodeHandlerC handler(&m_model);
+    handler.InitQuickCoding();
+    OBS::SubjectC* measurement = ABL::QuickCodeHandlerC::GetQuickCodeStoreSubject();
+    const auto press = [&](char16_t key) {
+        bool taken = false;
+        const bool passedOn = handler.TakeKey(nullptr, key, true, taken);
+        EXPECT_NE(passedOn, taken);
+        return taken;
+    };
+    EXPECT_TRUE(handler.IsQuickCodeEnabled());
+    measurement->Notify(0, 0);
+    EXPECT_FALSE(handler.IsQuickCodeEnabled());
+    EXPECT_FALSE(press(u'1')) << "measuring";
+    EXPECT_TRUE(m_model.GetQuickCodeDescriptorRef().IsNull());
+    measurement->Notify(1, 0);
+    EXPECT_TRUE(press(u'1')) << "ready";
+    EXPECT_FALSE(m_model.GetQuickCodeDescriptorRef().IsNull());
+    EXPECT_FALSE(press(u'7')) << "a digit the table does not hold";
 }

@@ -119,16 +119,20 @@ protected:
                 point->SetAbstractPoint(owner);
                 point->SetPosition(position);
                 m_designs.push_back(position.GetCoords());
-                if (m_codedDesigns && std::u16string_view(design.id) == u"D1") {
-                    // D1 carries the point code TREE, Species OAK.
-                    const ABL::TEST::CodeListT codes = ABL::TEST::makeCodeList(database);
-                    ABL::CodesStoreC code;
-                    code.SetCode(ODM::DbCodeDescriptorExtentC(database, false).CreateRefForUniqueId(codes.tree));
-                    code.SetAttributeText(1, u"OAK");
-                    ASSERT_TRUE(code.Store(database, owner, 0.0));
-                }
             }
         }));
+        if (m_codedDesigns) {
+            // D1 carries the point code TREE, Species OAK.
+            ODM::DbDatabaseC* database = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
+            const ABL::TEST::CodeListT codes = ABL::TEST::makeCodeList(database);
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(true, false);
+            ABL::CodesStoreC code;
+            code.SetCode(ODM::DbCodeDescriptorExtentC(database, false).CreateRefForUniqueId(codes.tree));
+            code.SetAttributeText(1, u"OAK");
+            ASSERT_TRUE(code.Store(database, ABL::DBCommonFunctionsC::GetAbstractPoint(u"D1", database), 0.0));
+            transaction.Commit();
+        }
     }
 
     // Command 10005 without begin panel: the stake-out on the measurement job.
