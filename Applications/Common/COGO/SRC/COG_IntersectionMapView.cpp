@@ -12,8 +12,6 @@
 #include "GMP_CoordSysDef.h"
 #include "GMP_Result.h"
 #include "GMP_SpatialReference.h"
-#include "appframe/ABL_DMPointFilterSetting.h"
-#include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_Desktop.h"
@@ -24,6 +22,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 namespace COG {
 
@@ -35,8 +34,6 @@ constexpr uint32_t XMV_DASHED = 0x33333333;
 constexpr unsigned short XMV_SOLUTION_BITMAP = 263;
 constexpr unsigned short XMV_TOK_LABELS[] = {102, 103, 104};
 constexpr unsigned long XMV_NO_REDRAW = 2;
-constexpr long XMV_SORT_ORDER = 0;
-constexpr long XMV_SHOW_LISTED = 5;
 constexpr long XMV_GEOGRAPHIC = 2;
 constexpr unsigned short XMV_PLANE = 2;
 constexpr const char* XMV_LOG_SOURCE = "COG_Intersection";
@@ -135,19 +132,6 @@ void IntersectionMapViewControllerC::UpdateMessageLine() const
     }
 }
 
-void IntersectionMapViewControllerC::OnInitController()
-{
-    COGOMapViewControllerC::OnInitController();
-    if (!IsInPlotMode() || GetMapView() == nullptr) {
-        return;
-    }
-    ABL::JobHelperC job;
-    m_plotPoints = new ABL::SurveyPointLayerC(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB), new ABL::DMPointFilterSettingC);
-    m_plotPoints->SetSpatialReference(GetMapView()->GetSpatialReference());
-    m_plotPoints->SetSelectable(false);
-    (void)AddLayer(GMP::RefCountPtrC<GUI::LayerC>(m_plotPoints.Get())); // a new layer of the shown map
-}
-
 void IntersectionMapViewControllerC::OnMapActivated()
 {
     const IntersectionModelC* model = Model();
@@ -155,30 +139,10 @@ void IntersectionMapViewControllerC::OnMapActivated()
         return;
     }
     if (IsInPlotMode()) {
-        if (m_plotPoints) {
-            m_shownIds.clear();
-            try {
-                ABL::TransactionManagerC transaction;
-                transaction.Begin(false, true); // joins the task's transaction when one is active
-                const std::size_t known = model->m_method == XmvModelT::METHOD_POINTS ? 4 : 2;
-                for (std::size_t i = 0; i <= known; ++i) {
-                    const ODM::DbTechnicalPointRefC& point = i < known ? model->m_points[i] : model->m_fifth;
-                    if (!point.IsNull()) {
-                        m_shownIds.push_back(point->GetUniqueId());
-                    }
-                }
-                transaction.Commit();
-            } catch (const ODM::DbErrorC& error) {
-                UTL::LogManagementC::Log(XMV_LOG_SOURCE, __LINE__, 100, "Exception catched (%d)\n",
-                                         static_cast<int>(error.GetKind()));
-                UTL::LogManagementC::Log(XMV_LOG_SOURCE, __LINE__, 100, "Error string: (%s)\n", error.what());
-            }
-            m_shownIds.push_back(0);
-            ABL::DMPointFilterSettingC* filter = m_plotPoints->GetFilterSetting();
-            filter->SetReferencesToShow(m_shownIds.data());
-            filter->SetSortOrder(XMV_SORT_ORDER);
-            filter->SetFunctionalityMode(XMV_SHOW_LISTED);
-        }
+        const std::size_t count = model->m_method == XmvModelT::METHOD_POINTS ? 4 : 2;
+        std::vector<ODM::DbTechnicalPointRefC> known(model->m_points.begin(), model->m_points.begin() + count);
+        known.push_back(model->m_fifth);
+        ShowPlotPoints(known, XMV_LOG_SOURCE);
     } else if (ABL::SelectionC* selection = GetSurveyPointLayer()->GetSelection()) {
         selection->RemoveAll();
         long active = 0;

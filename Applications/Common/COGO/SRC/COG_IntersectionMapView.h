@@ -17,7 +17,6 @@
 #include "uikit/GUI_Symbol.h"
 
 #include <array>
-#include <vector>
 
 namespace GMP {
 class SpatialReferenceC;
@@ -39,14 +38,12 @@ public:
     long GetActiveControl() const { return GetActiveControlID(); }
     // The default line length on a frame (the active system's).
     static double LineLength(const GMP::SpatialReferenceC* frame);
-    // What the last refresh drew, and the ids the plot map shows.
+    // What the last refresh drew.
     const std::array<GMP::RefCountPtrC<GMP::LineC>, 2>& GetLines() const { return m_lines; }
     const std::array<GMP::RefCountPtrC<GMP::LineC>, 2>& GetConstructionLines() const { return m_construction; }
     const std::array<GMP::RefCountPtrC<GMP::CircularArcC>, 2>& GetCircles() const { return m_circles; }
     const std::array<GMP::RefCountPtrC<GMP::Point3DC>, 2>& GetSolutions() const { return m_solutions; }
-    const std::vector<unsigned long>& GetShownIds() const { return m_shownIds; }
 
-    void OnInitController() override;
     void OnMapActivated() override;
     void OnMapEvent(unsigned short event, unsigned long parameter) override;
     void RefreshApplicationData() override;
@@ -70,8 +67,6 @@ private:
     std::array<GMP::RefCountPtrC<GMP::LineC>, 2> m_construction;
     std::array<GMP::RefCountPtrC<GMP::CircularArcC>, 2> m_circles;
     std::array<GMP::RefCountPtrC<GMP::Point3DC>, 2> m_solutions;
-    GMP::RefCountPtrC<ABL::SurveyPointLayerC> m_plotPoints;
-    std::vector<unsigned long> m_shownIds{0};
     unsigned short m_method = 1;
 };
 

@@ -3,8 +3,11 @@
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbError.h"
+#include "Api/ODM_DbTechnicalPoint.h"
 #include "appframe/ABL_DMPointEditController.h"
 #include "appframe/ABL_DMPointEditModel.h"
+#include "appframe/ABL_DMPointFilterSetting.h"
+#include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "utilkit/UTL_LogManagement.h"
 
@@ -23,6 +26,8 @@ constexpr int MV_KEY_F3 = 2;
 constexpr int MV_KEY_SHF4 = 9;
 constexpr int MV_KEY_SHF5 = 10;
 constexpr long MV_JOB_FEATURE_LAYER = 2;
+constexpr long MV_SORT_BY_POINT_ID = 0;
+constexpr long MV_SHOW_LISTED = 5;
 constexpr int MV_TOUCH_ICON_ARROW = 2;
 constexpr long MV_PLOT_ICON_TYPE = 1;
 const GUI::ColorT MV_PLOT_SYMBOL_COLOR{3, 0, 0};
@@ -98,6 +103,38 @@ void COGOMapViewControllerC::OnInitController()
     m_graphics = new ABL::GraphicsLayerC();
     m_graphics->SetSpatialReference(view->GetSpatialReference());
     (void)AddLayer(GMP::RefCountPtrC<GUI::LayerC>(m_graphics.Get())); // a new layer of the shown map
+    if (m_plotMode) {
+        ABL::JobHelperC job;
+        m_plotPoints = new ABL::SurveyPointLayerC(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB), new ABL::DMPointFilterSettingC);
+        m_plotPoints->SetSpatialReference(view->GetSpatialReference());
+        m_plotPoints->SetSelectable(false);
+        (void)AddLayer(GMP::RefCountPtrC<GUI::LayerC>(m_plotPoints.Get())); // a new layer of the shown map
+    }
+}
+
+void COGOMapViewControllerC::ShowPlotPoints(const std::vector<ODM::DbTechnicalPointRefC>& points, const char* logSource)
+{
+    m_shownIds.clear();
+    try {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true); // joins the task's transaction when one is active
+        for (const ODM::DbTechnicalPointRefC& point : points) {
+            if (!point.IsNull()) {
+                m_shownIds.push_back(point->GetUniqueId());
+            }
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        UTL::LogManagementC::Log(logSource, __LINE__, 100, "Exception catched (%d)\n", static_cast<int>(error.GetKind()));
+        UTL::LogManagementC::Log(logSource, __LINE__, 100, "Error string: (%s)\n", error.what());
+    }
+    m_shownIds.push_back(0);
+    if (m_plotPoints) {
+        ABL::DMPointFilterSettingC* filter = m_plotPoints->GetFilterSetting();
+        filter->SetReferencesToShow(m_shownIds.data());
+        filter->SetSortOrder(MV_SORT_BY_POINT_ID);
+        filter->SetFunctionalityMode(MV_SHOW_LISTED);
+    }
 }
 
 void COGOMapViewControllerC::OnEventArrived(unsigned short event, unsigned long parameter)

@@ -13,10 +13,15 @@
 // and feature layers (ids 1 and 2) draw every record alike in the plot
 // colours and take no picks, and the map's touch icon fits the drawing as
 // SHIFT F4 does (the toolkit gives pages no touches: SHIFT F4 is the way).
+// A plot map has a point layer of its own over the measurement job that
+// shows only the points a page names (ShowPlotPoints).
 #include "appframe/ABL_GraphicsLayer.h"
 #include "appframe/ABL_MapController.h"
 #include "appframe/ABL_SurveyPointLayer.h"
+#include "Api/ODM_DbTechnicalPointRef.h"
 #include "GMP_RefCountPtr.h"
+
+#include <vector>
 
 namespace GUI {
 class MapViewC;
@@ -44,6 +49,8 @@ public:
     virtual void RefreshMap();
     virtual void FitResults(bool always);
     virtual void RefreshApplicationData() {}
+    // The unique ids the plot map shows, 0-terminated.
+    const std::vector<unsigned long>& GetShownIds() const { return m_shownIds; }
 
     void OnInitController() override;
     void OnEventArrived(unsigned short event, unsigned long parameter) override;
@@ -52,11 +59,19 @@ public:
     void OnMapSHF5Pressed() override;
     void OnActiveControllerClosed(long id, long code) override;
 
+protected:
+    // The plot map's points: only those of `points` that are set (their
+    // unique ids read in the task's transaction or one of their own; a job
+    // error is logged under `logSource` and leaves those read).
+    void ShowPlotPoints(const std::vector<ODM::DbTechnicalPointRefC>& points, const char* logSource);
+
 private:
     bool m_plotMode;
     long m_activeControl = 0;
     GMP::RefCountPtrC<ABL::GraphicsLayerC> m_graphics;
     GMP::RefCountPtrC<ABL::SurveyPointLayerC> m_surveyPoints;
+    GMP::RefCountPtrC<ABL::SurveyPointLayerC> m_plotPoints;
+    std::vector<unsigned long> m_shownIds{0};
 };
 
 } // namespace COG

@@ -10,8 +10,6 @@
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "GMP_Result.h"
-#include "appframe/ABL_DMPointFilterSetting.h"
-#include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_Desktop.h"
@@ -30,8 +28,6 @@ constexpr uint32_t TMV_SIDE_SHOT_PATTERN = 0x55555555;
 constexpr unsigned short TMV_POINT_BITMAP = 263;
 constexpr unsigned short TMV_TOK_LABEL = 102;
 constexpr unsigned long TMV_NO_REDRAW = 2;
-constexpr long TMV_SORT_ORDER = 0;
-constexpr long TMV_SHOW_LISTED = 5;
 constexpr const char* TMV_LOG_SOURCE = "COG_Traverse";
 
 using TmvDlgT = TraverseInputDialogC;
@@ -83,19 +79,6 @@ void TraverseMapViewControllerC::UpdateMessageLine() const
     }
 }
 
-void TraverseMapViewControllerC::OnInitController()
-{
-    COGOMapViewControllerC::OnInitController();
-    if (!IsInPlotMode() || GetMapView() == nullptr) {
-        return;
-    }
-    ABL::JobHelperC job;
-    m_plotPoints = new ABL::SurveyPointLayerC(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB), new ABL::DMPointFilterSettingC);
-    m_plotPoints->SetSpatialReference(GetMapView()->GetSpatialReference());
-    m_plotPoints->SetSelectable(false);
-    (void)AddLayer(GMP::RefCountPtrC<GUI::LayerC>(m_plotPoints.Get())); // a new layer of the shown map
-}
-
 void TraverseMapViewControllerC::OnMapActivated()
 {
     TraverseModelC* model = Model();
@@ -103,35 +86,13 @@ void TraverseMapViewControllerC::OnMapActivated()
         return;
     }
     if (IsInPlotMode()) {
-        if (m_plotPoints) {
-            m_shownIds.clear();
-            try {
-                ABL::TransactionManagerC transaction;
-                transaction.Begin(false, true); // joins the task's transaction when one is active
-                auto add = [this](const ODM::DbTechnicalPointRefC& point) {
-                    if (!point.IsNull()) {
-                        m_shownIds.push_back(point->GetUniqueId());
-                    }
-                };
-                for (const TraverseLegC& leg : model->m_legs) {
-                    add(leg.m_from);
-                    add(leg.m_to);
-                }
-                add(model->m_from);
-                add(model->m_to);
-                add(model->m_calculated);
-                transaction.Commit();
-            } catch (const ODM::DbErrorC& error) {
-                UTL::LogManagementC::Log(TMV_LOG_SOURCE, __LINE__, 100, "Exception catched (%d)\n",
-                                         static_cast<int>(error.GetKind()));
-                UTL::LogManagementC::Log(TMV_LOG_SOURCE, __LINE__, 100, "Error string: (%s)\n", error.what());
-            }
-            m_shownIds.push_back(0);
-            ABL::DMPointFilterSettingC* filter = m_plotPoints->GetFilterSetting();
-            filter->SetReferencesToShow(m_shownIds.data());
-            filter->SetSortOrder(TMV_SORT_ORDER);
-            filter->SetFunctionalityMode(TMV_SHOW_LISTED);
+        std::vector<ODM::DbTechnicalPointRefC> known;
+        for (const TraverseLegC& leg : model->m_legs) {
+            known.push_back(leg.m_from);
+            known.push_back(leg.m_to);
         }
+        known.insert(known.end(), {model->m_from, model->m_to, model->m_calculated});
+        ShowPlotPoints(known, TMV_LOG_SOURCE);
     } else if (ABL::SelectionC* selection = GetSurveyPointLayer()->GetSelection()) {
         selection->RemoveAll();
         const bool from = model->m_method != TraverseModelC::METHOD_ANGLE || GetActiveControl() == TmvDlgT::CCF_METHOD ||

@@ -30,12 +30,9 @@ public:
 
     void SetActiveControl(long control);
     long GetActiveControl() const { return GetActiveControlID(); }
-    // The unique ids the plot map shows, 0-terminated.
-    const std::vector<unsigned long>& GetShownIds() const { return m_shownIds; }
     // The lines drawn last, in drawing order, and the new point.
     const std::vector<GMP::RefCountPtrC<GMP::LineC>>& GetDrawnLines() const { return m_drawn; }
 
-    void OnInitController() override;
     void OnMapActivated() override;
     void OnMapEvent(unsigned short event, unsigned long parameter) override;
     void RefreshApplicationData() override;
@@ -58,9 +55,7 @@ private:
     GMP::RefCountPtrC<GUI::PointSymbolIconC> m_pointSymbol;
     GMP::RefCountPtrC<GUI::TextSymbolC> m_labelSymbol;
     GMP::RefCountPtrC<GMP::Point3DC> m_point;
-    GMP::RefCountPtrC<ABL::SurveyPointLayerC> m_plotPoints;
     std::vector<GMP::RefCountPtrC<GMP::LineC>> m_drawn;
-    std::vector<unsigned long> m_shownIds{0};
 };
 
 } // namespace COG
