@@ -12,17 +12,30 @@ void ObjectWizardModelC::SetSelectedLayer(std::unique_ptr<LayerC> layer) { m_lay
 
 StringlineC* ObjectWizardModelC::GetSelectedLine(unsigned short number) const
 {
-    if (number == 0 || number > LINES || m_layer == nullptr || m_selectedLines[number - 1] == 0) {
+    if (number >= LINES || m_layer == nullptr || m_selectedLines[number] == 0) {
         return nullptr;
     }
-    return m_layer->GetStringlineById(m_selectedLines[number - 1]);
+    return m_layer->GetStringlineById(m_selectedLines[number]);
 }
 
 void ObjectWizardModelC::SetSelectedLine(unsigned short number, unsigned long uniqueId)
 {
-    if (number != 0 && number <= LINES) {
-        m_selectedLines[number - 1] = uniqueId;
+    if (number < LINES) {
+        m_selectedLines[number] = uniqueId;
     }
+}
+
+StringlineC* ObjectWizardModelC::GetSetoutStringline(bool* isLeft) const
+{
+    if (isLeft != nullptr) {
+        *isLeft = !m_setoutRight;
+    }
+    return m_setoutRight ? GetRightStringline() : GetLeftStringline();
+}
+
+StringlineC* ObjectWizardModelC::GetSecondStringline() const
+{
+    return m_setoutRight ? GetLeftStringline() : GetRightStringline();
 }
 
 void ObjectWizardModelC::SetChainageRange(bool used, const ChainageC& min, const ChainageC& max)

@@ -51,11 +51,21 @@ public:
     LayerC* GetSelectedLayer() const { return m_layer.get(); }
     void SetSelectedLayer(std::unique_ptr<LayerC> layer);
 
-    // The task's selected line `number` (1 the set-out stringline, 2 the
-    // second one ...), a stringline of the selected layer by unique id;
-    // null when none is selected or the layer does not hold it.
+    // The task's line `number` (0 left, 1 middle: the set-out stringline
+    // of a stringline task, 2 right), a stringline of the selected layer
+    // by unique id; null when none is selected or the layer does not hold it.
     StringlineC* GetSelectedLine(unsigned short number) const;
     void SetSelectedLine(unsigned short number, unsigned long uniqueId);
+    StringlineC* GetLeftStringline() const { return GetSelectedLine(0); }
+    StringlineC* GetMiddleStringline() const { return GetSelectedLine(1); }
+    StringlineC* GetRightStringline() const { return GetSelectedLine(2); }
+    // The edge a cross slope is set out from: the left line, or the right
+    // one when the set-out side is set; `isLeft` (may be null) tells which.
+    StringlineC* GetSetoutStringline(bool* isLeft) const;
+    // The other edge.
+    StringlineC* GetSecondStringline() const;
+    bool IsSetoutSideRight() const { return m_setoutRight; }
+    void SetSetoutSideRight(bool right) { m_setoutRight = right; }
 
     const StringC& GetTaskName() const { return m_taskName; }
     void SetTaskName(const StringC& name) { m_taskName = name; }
@@ -108,6 +118,7 @@ private:
     StringC m_taskName;
     bool m_zigZag = false;
     bool m_centrelineTask = false;
+    bool m_setoutRight = false;
     StakeModeT m_stakeMode = 0;
     bool m_minMaxUsed = false;
     ChainageC m_chainageMin;

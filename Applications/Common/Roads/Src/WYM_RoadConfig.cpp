@@ -6,6 +6,7 @@
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_StringlineSetoutMethod.h"
+#include "WYM_XSlopeSetoutMethod.h"
 
 #include <new>
 
@@ -18,6 +19,8 @@ RoadSetoutMethodContainerC::RoadSetoutMethodContainerC()
         new (std::nothrow) CheckStringlineSetoutMethodC(),
         new (std::nothrow) StakeIndivStringlineSetoutMethodC(),
         new (std::nothrow) CheckIndivStringlineSetoutMethodC(),
+        new (std::nothrow) StakeXSlopeSetoutMethodC(),
+        new (std::nothrow) CheckXSlopeSetoutMethodC(),
         new (std::nothrow) CheckDTMSetoutMethodC(),
     };
     for (SetoutMethodI* method : methods) {

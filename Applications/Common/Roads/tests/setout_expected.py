@@ -13,6 +13,12 @@
 #                                  [0, 2 pi)) and distance from 1 to 2
 #   guide ob E N Ed Nd -> a f r    guide angle from the orientation bearing
 #                                  ob to the design point, forward and right
+#   xslope d kA kB pO pH -> l v o w s
+#                                  the cross slope through stringlines kA
+#                                  and kB at distance d: its height at pO,
+#                                  pH minus that, pO minus the offset where
+#                                  it reaches pH, its width, and the
+#                                  distance of (pO, pH) from it
 #   plane x1 y1 z1 x2 y2 z2 x3 y3 z3 E N -> h dir ratio
 #                                  the plane through three points: its height
 #                                  at (E, N), the bearing its upward normal
@@ -66,6 +72,16 @@ for line in sys.stdin:
     elif f[0] == 'cut':
         o, dh = strings[int(v[1])]
         print(o, h0 + g * v[0] + dh)
+    elif f[0] == 'xslope':
+        d, ka, kb, po, ph = v[0], int(v[1]), int(v[2]), v[3], v[4]
+        oa, ha = strings[ka][0], h0 + g * d + strings[ka][1]
+        ob, hb = strings[kb][0], h0 + g * d + strings[kb][1]
+        grad = (hb - ha) / (ob - oa)
+        line = ha + grad * (po - oa)
+        reach = oa + (ph - ha) / grad
+        u = np.array([ob - oa, hb - ha]) / np.hypot(ob - oa, hb - ha)
+        w = np.array([po - oa, ph - ha])
+        print(line, ph - line, po - reach, abs(ob - oa), abs(u[0] * w[1] - u[1] * w[0]))
     elif f[0] == 'bearing':
         print(*bearing(*v))
     elif f[0] == 'guide':
