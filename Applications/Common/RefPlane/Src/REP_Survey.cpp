@@ -2,6 +2,7 @@
 
 #include "REP_CalcOffset.h"
 #include "REP_ConfigController.h"
+#include "REP_MeasuredPointStore.h"
 #include "REP_Records.h"
 #include "REP_RefPlaneAppl.h"
 #include "REP_Texts.h"
@@ -432,42 +433,9 @@ bool SurveyControllerC::Store()
     }
     GBL::MeasResultsC* results = GetMeasResults();
     results->SetTimeStamp(GUI::EditTimeCtrlC::GetActualTime());
-    // The point, its result and its record in one unit: the results join
-    // this transaction and write nothing of their own until it commits.
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
-        if (!results->Store()) {
-            return false; // refused and told by the results; nothing written
-        }
-        ODM::DbPointResultRefC stored = results->GetPointResultRef();
-        stored->SetTimeStamp(GUI::EditTimeCtrlC::GetActualTime());
-        MeasurePntsResultAccessorC record;
-        record.AttachPointResult(stored.operator->());
-        const RefPlaneModelC::DistanceT& d =
-            m_model->GetDistance(RefPlaneModelC::KIND_PERPENDICULAR, RefPlaneModelC::SOURCE_CURRENT);
-        const RefPlaneModelC::DistanceT& h =
-            m_model->GetDistance(RefPlaneModelC::KIND_HEIGHT, RefPlaneModelC::SOURCE_CURRENT);
-        if (d.valid) {
-            record.SetDeltaDFromPlane(d.value);
-        }
-        if (h.valid) {
-            record.SetDeltaHtFromPlane(h.value);
-        }
-        SDI::PositionC position = m_model->GetPosition();
-        GMP::Point3DC local;
-        if (ConvertToLocalGrid(position) && ABL::DBCommonFunctionsC::MapGridPosition2Point3D(position, local)) {
-            m_model->GetPlane().TransformToLocal(local);
-            record.SetXCoordinate(local.GetX());
-            record.SetYCoordinate(local.GetY());
-            record.SetZCoordinate(local.GetZ());
-        }
-        transaction.Commit();
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, false);
+    if (!MeasuredPointStoreC::Store(*results, *m_model)) {
         return false; // nothing of the point was kept: F1 stores it again
     }
-    results->AverageStoredPoint(); // once the unit is committed
     RSC::Beep(1);
     if (results->IsPointAveragingAllowed()) {
         HandlePointAveraging();

@@ -16,10 +16,8 @@
 //
 // Decisions:
 // - The point, its point result and its "REPMeasurePnts" record are one
-//   unit: the results store the point inside the screen's transaction and
-//   the record is written before its one commit, so a store that failed
-//   leaves nothing and F1 stores the point once again; averaging runs after
-//   the commit.
+//   unit (REP_MeasuredPointStore.h): a store that failed leaves nothing and
+//   F1 stores the point once again; averaging runs after the commit.
 // - The measuring screen's dialog, reference page and map are one class
 //   each; the map is the framework's map dialog as the third page, a plane
 //   map (REP_MapView.h) with the current position's distances.

@@ -4,11 +4,14 @@
 // its figures against numpy, and stores killed anywhere or failing.
 #include "RefPlaneJob.h"
 
+#include "REP_MeasuredPointStore.h"
 #include "REP_Records.h"
+#include "REP_RefPlaneModel.h"
 
 #include "Api/ODM_DbGenericResult.h"
 #include "GMP_Multipoint.h"
 #include "KillSweep.h"
+#include "appframe/ABL_MeasResults.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +369,117 @@ TEST_F(RefPlaneStoreSweep, AFailedStoreKeepsTheModelAndTheRetryStoresOnce)
         }
     }
     EXPECT_GT(retried, 0u) << "no failed write came in the store";
+}
+
+// A point measured to the plane, its point result and its "REPMeasurePnts"
+// are one unit: killed anywhere, the job reopens with the whole point or
+// none of it, and whole once the store returned.
+class MeasuredResultsC : public ABL::MeasResultsC {
+public:
+    explicit MeasuredResultsC(ABL::SurveyModelC* model) : m_model(model) {}
+    ABL::SurveyModelC* GetSurveyModel() override { return m_model; }
+
+protected:
+    bool StoreMeasData(ODM::DbTechnicalPointC* /*point*/, bool /*noAtmosphere*/) override { return true; }
+
+private:
+    ABL::SurveyModelC* m_model;
+};
+
+class RefPlaneMeasuredSweep : public RefPlaneStoreSweep {
+protected:
+    static constexpr std::int32_t kFirst = 5;
+    static constexpr std::int32_t kRetry = 6;
+
+    bool storeOnce()
+    {
+        open();
+        REP::GPS::RefPlaneModelC model;
+        if (m_job == nullptr || model.GetJob().Open(ABL::JobHelperC::USAGE_MEAS_JOB) == nullptr ||
+            !model.LoadPlane(Planes().at(0))) {
+            return false;
+        }
+        const unsigned long application = ABL::TEST::storeApplication(m_job, u"ApplRefPlane", 10036);
+        MeasuredResultsC results(&model);
+        results.SetApplication(ABL::TEST::applicationOf(m_job, application));
+        ODM::DbPointResultC measured;
+        measured.SetRoleName("measured");
+        measured.ModifyPointResultFlag(2, 0);
+        model.SetPointResultTemplate(measured);
+        model.SetPointId(u"M1", true);
+        const PlaceT at = placeAt(u"M1", 8, 12, planeHeight(8, 12) + 0.4);
+        model.SetPosition(ABL::TEST::measuredAt(at.latDeg * DEG, at.lonDeg * DEG, at.h));
+        model.UpdateCurrentDistances();
+        const bool stored = REP::MeasuredPointStoreC::Store(results, model);
+        model.GetJob().Close();
+        return stored;
+    }
+    void storeAndRetry()
+    {
+        const bool first = storeOnce();
+        TestSupport::KillSweep::note(kFirst, first ? 1 : 0);
+        if (!first) {
+            TestSupport::KillSweep::note(kRetry, storeOnce() ? 1 : 0);
+        }
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        m_job = nullptr;
+    }
+    struct MeasuredT {
+        std::size_t points = 0;
+        std::size_t results = 0;
+        std::size_t records = 0;
+    };
+    MeasuredT measured()
+    {
+        MeasuredT found;
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) << "the job opens";
+        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        if (m_job != nullptr) {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(false, true);
+            found.points = ABL::TEST::pointsOf(m_job, u"M1", 32).size();
+            for (const ODM::DbPointResultRefC& result : ABL::TEST::pointResultsOf(m_job)) {
+                if (std::string(result->GetRoleName()) != "measured") {
+                    continue;
+                }
+                ++found.results;
+                ODM::DbVariantC value;
+                const ODM::DbGenericResultC* block = result->PeekGenericPointResData();
+                found.records += block != nullptr && block->GetVariant("_DeltaD", value) &&
+                                         block->GetVariant("_YCoordinate", value)
+                                     ? 1
+                                     : 0;
+            }
+            transaction.Commit();
+        }
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        m_job = nullptr;
+        return found;
+    }
+};
+
+TEST_F(RefPlaneMeasuredSweep, AStoreKilledAnywhereIsWholeOrAbsent)
+{
+    std::size_t without = 0;
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        const MeasuredT job = measured();
+        EXPECT_LE(job.points, 1u);
+        EXPECT_EQ(job.results, job.points) << "never a point without its result";
+        EXPECT_EQ(job.records, job.points) << "nor a result without its record";
+        without += job.points == 0 ? 1 : 0;
+        if (run.last(kFirst, 0) == 1) {
+            EXPECT_EQ(job.points, 1u) << "acknowledged, then lost";
+        }
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work())
+                                                  .before([this] { prepare(true); })
+                                                  .budget(24)
+                                                  .sweep([this] { storeAndRetry(); }, check);
+    EXPECT_EQ(whole.last(kFirst, 0), 1);
+    EXPECT_GT(without, 0u) << "no kill came before the point";
 }
 
 } // namespace
