@@ -106,7 +106,33 @@ void AppSystemInfoC::ClearJobs()
         job = JobT();
     }
     m_dtmLayer = StringC();
+    m_coordSys.reset();
     m_lastJobError.clear();
+}
+
+ODM::DbDatabaseC* AppSystemInfoC::GetCoordSysDatabase()
+{
+    if (m_coordSys != nullptr) {
+        return m_coordSys->database.get();
+    }
+    auto open = std::make_unique<OpenJobT>();
+    open->device = GetDefaultDevice();
+    try {
+        open->connection = std::make_unique<ODM::DbConnectionC>();
+        if (!connect(*open->connection, open->device)) {
+            return nullptr;
+        }
+        open->name = open->connection->GetGlobalTrafoSetName();
+        open->database = std::make_unique<ODM::DbDatabaseC>(open->name.c_str());
+        open->database->UseConnection(open->connection.get());
+        open->database->Open(open->name.c_str(), ODM::AS_Read_Write);
+    } catch (const ODM::DbErrorC& error) {
+        m_lastJobError = error.what();
+        return nullptr;
+    }
+    m_lastJobError.clear();
+    m_coordSys = std::move(open);
+    return m_coordSys->database.get();
 }
 
 ODM::DbDatabaseC* AppSystemInfoC::GetMeasJobDatabase(bool)

@@ -74,6 +74,13 @@
 //   leaves the current system as it was. Its flag is passed as true by its
 //   caller and not looked at. Before any is set the current set is a
 //   transient set of kind 0 without parts.
+// - The coordinate-system database (GetCoordSysDatabase) is the global set
+//   of the default device's job directory (ODM::DbConnectionC::
+//   GetGlobalTrafoSetName): the coordinate systems and their parts that are
+//   kept apart from any job. It is opened for writing on the first call
+//   and stays open; ClearJobs closes it with the jobs, so that the next
+//   call reads the directory afresh. Null, with the reason kept, when it
+//   cannot be opened.
 #include "Api/ODM_DbDatabaseInfo.h"
 
 #include "Api/ODM_DbFeatureRef.h"
@@ -189,6 +196,7 @@ public:
     // cannot be read or converted.
     [[nodiscard]] bool SetCurrentTransformationSet(const ODM::DbTransformationSetC& set, bool);
     [[nodiscard]] ODM::DbTransformationSetC GetCurrentTransformationSet() const;
+    [[nodiscard]] ODM::DbDatabaseC* GetCoordSysDatabase();
 
     // Why the last opening or listing of jobs failed, or the last current
     // coordinate system was refused; empty after a success.
@@ -236,6 +244,7 @@ private:
     JobT m_jobs[USAGE_COUNT];
     std::vector<std::unique_ptr<OpenJobT>> m_open;
     std::unique_ptr<ODM::DbTransformationSetC> m_currentSet;
+    std::unique_ptr<OpenJobT> m_coordSys;
     StringC m_dtmLayer;
     std::string m_lastJobError;
     unsigned long m_measJobChanges = 0;

@@ -67,4 +67,42 @@ StringC JobComboLineC::GetSelectedJobName() const
     return GetSelectedJob(info) ? StringC(info.GetJobName()) : StringC();
 }
 
+UsageJobComboLineC::UsageJobComboLineC()
+{
+    showUsageJob();
+}
+
+bool UsageJobComboLineC::SetUsage(long usage)
+{
+    if (usage != USAGE_MEAS_JOB && usage != USAGE_DATA_JOB) {
+        return false;
+    }
+    m_usage = usage;
+    showUsageJob();
+    return true;
+}
+
+void UsageJobComboLineC::showUsageJob()
+{
+    const AppSystemInfoC* system = AppSystemInfoC::Instance();
+    const bool meas = m_usage == USAGE_MEAS_JOB;
+    const ODM::DbDatabaseInfoC job = meas ? system->GetMeasJobDbInfo() : system->GetDataJobDbInfo();
+    if (StringC(job.GetJobName()).IsEmpty()) {
+        return; // no job of the usage: the device's first stays chosen
+    }
+    SetDevice(meas ? system->GetMeasJobDevice() : system->GetDataJobDevice());
+    (void)SelectJob(StringC(job.GetJobName())); // a job no longer there leaves the first chosen
+}
+
+bool UsageJobComboLineC::TakeJob()
+{
+    ODM::DbDatabaseInfoC info;
+    if (!GetSelectedJob(info)) {
+        return false;
+    }
+    AppSystemInfoC* system = AppSystemInfoC::Instance();
+    return m_usage == USAGE_MEAS_JOB ? system->ActivateMeasJob(info, GetDevice())
+                                     : system->ActivateDataJob(info, GetDevice());
+}
+
 } // namespace ABL

@@ -9,6 +9,13 @@
 //   another device's jobs (the chosen job name stays chosen when that
 //   device has it).
 // - Item ids are positions in the device's list (0 the first).
+// - Combo line COMBO_LINE_USAGE_JOB is the same choice bound to one of the
+//   system's job usages (1 measurement job, the default, or 2 data job;
+//   AppSystemInfoC): it lists the device of the usage's job and shows that
+//   job chosen when it has one; TakeJob makes the chosen job the usage's
+//   job (the usage's Activate…Job: a job that does not open is refused and
+//   the usage keeps its job). Screens that choose the jobs of a run use
+//   one line per usage and take them when the user goes on.
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_ComboLineFactory.h"
 
@@ -19,6 +26,7 @@
 
 namespace ABL {
 
+constexpr long COMBO_LINE_USAGE_JOB = 60;
 constexpr long COMBO_LINE_JOB = 62;
 
 class JobComboLineC : public GUI::ComboLineCtrlC {
@@ -43,7 +51,27 @@ private:
     std::vector<ODM::DbDatabaseInfoC> m_jobs;
 };
 
-// No text of its own in lists of lines.
+class UsageJobComboLineC : public JobComboLineC {
+public:
+    enum UsageT : long { USAGE_MEAS_JOB = 1, USAGE_DATA_JOB = 2 };
+
+    UsageJobComboLineC();
+
+    // Shows the usage's job chosen; another usage than 1 or 2 is refused.
+    [[nodiscard]] bool SetUsage(long usage);
+    long GetUsage() const { return m_usage; }
+    // False, the usage's job as it was, without a chosen job or when it
+    // cannot be opened (the reason is AppSystemInfoC::GetLastJobError).
+    [[nodiscard]] bool TakeJob();
+
+private:
+    void showUsageJob();
+
+    long m_usage = USAGE_MEAS_JOB;
+};
+
+// No text of their own in lists of lines.
 using JobComboLineFactoryC = ComboLineFactoryC<JobComboLineC, COMBO_LINE_JOB, 0xFFFF>;
+using UsageJobComboLineFactoryC = ComboLineFactoryC<UsageJobComboLineC, COMBO_LINE_USAGE_JOB, 0xFFFF>;
 
 } // namespace ABL

@@ -25,6 +25,9 @@
 // - The default answer, given when nobody can answer (ABL_ShowMessage.h),
 //   is the one the box gives on ESC: the last answer offered (no for a
 //   yes/no query).
+// - SetTextTok names the text for a caller whose messages are numbered apart
+//   from their texts (a message number with a text token of its own in the
+//   long form): the text is then that token of that text application.
 #include "utilkit/String.h"
 
 #include <initializer_list>
@@ -76,6 +79,11 @@ public:
     {
         m_titleApp = appId;
         m_titleToken = token;
+    }
+    void SetTextTok(unsigned short appId, unsigned short token)
+    {
+        m_textApp = appId;
+        m_token = token;
     }
     unsigned short GetTitleApp() const { return m_titleApp; }
     unsigned short GetTitleToken() const { return m_titleToken; }

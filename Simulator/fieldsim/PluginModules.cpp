@@ -4,7 +4,8 @@
 
 const std::vector<std::string>& CPluginModules::names()
 {
-    static const std::vector<std::string> plugins{"stakeapp", "reflineapp", "calcapp", "roadsapp", "refplaneapp"};
+    static const std::vector<std::string> plugins{"stakeapp", "reflineapp", "calcapp", "roadsapp", "refplaneapp",
+                                                  "csysapp"};
     return plugins;
 }
 

@@ -82,6 +82,7 @@
 #include "appframe/ABL_JobManagementController.h"
 #include "appframe/ABL_NewJobController.h"
 #include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_CommonDbList.h"
 #include "appframe/ABL_JobComboLine.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_PointIdLine.h"
@@ -263,7 +264,13 @@ ControllerCommandFactoryC<ABL::NewJobControllerC, ABL::NewJobControllerC::COMMAN
     g_command941;
 
 // ----- the framework's own combo lines, made and dropped with ours -----
+ABL::UsageJobComboLineFactoryC g_comboLine60;
 ABL::JobComboLineFactoryC g_comboLine62;
+ABL::TESSELModelLineFactoryC g_comboLine71;
+ABL::EllipsoidLineFactoryC g_comboLine72;
+ABL::GeoidModelLineFactoryC g_comboLine73;
+ABL::ProjectionLineFactoryC g_comboLine74;
+ABL::TransformationLineFactoryC g_comboLine75;
 ComboLineFactoryC<ABL::PointIdLineCtrlC, 150, 6970, 0, 0> g_comboLine150;
 ComboLineFactoryC<ABL::QualityLineCtrlC, 154, 6894, 0, 0> g_comboLine154;
 ABL::OnOffLineFactoryC g_comboLine158;

@@ -73,6 +73,7 @@
 #include "appframe/ABL_DefaultExecuteTester.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_LinesAreasManager.h"
+#include "appframe/ABL_CommonDbList.h"
 #include "appframe/ABL_JobComboLine.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "appframe/ABL_PointIdLine.h"
@@ -275,8 +276,14 @@ struct ComboLineRowT {
 };
 
 const ComboLineRowT COMBO_LINE_ROWS[] = {
-    // The framework's job line, made with ours.
+    // The framework's job lines and coordinate-system lists, made with ours.
+    {60, 0xFFFF, typeid(ABL::UsageJobComboLineC)},
     {62, 0xFFFF, typeid(ABL::JobComboLineC)},
+    {71, 0xFFFF, typeid(ABL::CommonDbListLineT<71>)},
+    {72, 0xFFFF, typeid(ABL::CommonDbListLineT<72>)},
+    {73, 0xFFFF, typeid(ABL::CommonDbListLineT<73>)},
+    {74, 0xFFFF, typeid(ABL::CommonDbListLineT<74>)},
+    {75, 0xFFFF, typeid(ABL::CommonDbListLineT<75>)},
     {90, 5259, typeid(GBL::ConfigSetComboLineCtrlC)},
     // The framework's point id, quality and on/off lines, made with ours.
     {150, 6970, typeid(ABL::PointIdLineCtrlC)},

@@ -1,0 +1,108 @@
+#include "DET_CvtSystem.h"
+
+#include "DET_Kinds.h"
+
+#include "DET_DetCrdSysModel.h"
+#include "DET_Utilities.h"
+
+#include "Api/ODM_DbEllipsoid.h"
+#include "Api/ODM_DbGeoidModel.h"
+#include "Api/ODM_DbProjection.h"
+#include "Api/ODM_DbTESSELModel.h"
+#include "Api/ODM_DbTransformation.h"
+#include "Api/ODM_DbTransformationSet.h"
+#include "CVT_Ellipsoid.h"
+#include "CVT_GeoidModel.h"
+#include "CVT_Projection.h"
+#include "CVT_TESSELModel.h"
+#include "CVT_Transformation.h"
+#include "appframe/ABL_OdmCvtAssignment.h"
+
+#include <memory>
+
+namespace DET {
+
+namespace {
+
+constexpr int LAST_MAPPED_KIND = 8;
+
+} // namespace
+
+CVT::TransformationSetC::KindT CvtKindOf(int databaseKind)
+{
+    return CVT::TransformationSetC::KindT(databaseKind >= 0 && databaseKind <= LAST_MAPPED_KIND ? databaseKind + 1 : 0);
+}
+
+CVT::TransformationSetC BuildCvtSystem(const DetCrdSysModelC& model, DatumUseT datum)
+{
+    CVT::TransformationSetC set;
+    const ABL::OdmCvtAssignmentC assignment;
+    const UtilitiesC utilities;
+    if (const ODM::DbEllipsoidC* e = model.GetEllipsoid()) {
+        const CVT::EllipsoidC ellipsoid(e->GetName(), e->GetSemiMajorAxis(), e->GetFlattening());
+        set.SetReferenceEllipsoid(&ellipsoid);
+    }
+    if (const ODM::DbProjectionC* p = model.GetProjection()) {
+        const std::unique_ptr<CVT::ProjectionC> projection(assignment.OdmProjection2CvtProjection(*p));
+        set.SetProjection(projection.get());
+    }
+    const ODM::DbTransformationC* datumRecord = nullptr;
+    switch (datum) {
+    case DATUM_OF_MODEL: datumRecord = model.GetDatumTransformation(); break;
+    case DATUM_TWO_STEP: datumRecord = model.GetKind() == KIND_TWO_STEP ? model.GetDatumTransformation() : nullptr; break;
+    case DATUM_DETERMINED: datumRecord = model.GetTransformation(); break;
+    }
+    if (datumRecord != nullptr) {
+        const std::unique_ptr<CVT::TransformationC> transformation(
+            assignment.OdmTransformation2CvtTransformation(*datumRecord));
+        set.SetDatumTransformation(transformation.get());
+    }
+    if (const ODM::DbGeoidModelC* g = model.GetGeoidModel()) {
+        CVT::GeoidModelC geoid(g->GetName(), g->GetFileName(),
+                               SDI::CoordinateReferenceSystemC::CoordSystemKindT(g->GetSystemKind()),
+                               SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(g->GetDatumKind()));
+        char path[UtilitiesC::PATH_CHARS + 1];
+        (void)utilities.FindGeoidFile(g->GetFileName(), path); // not found: an empty path
+        geoid.SetFileName(path);
+        set.SetGeoidModel(&geoid);
+    }
+    if (const ODM::DbTESSELModelC* t = model.GetTESSELModel()) {
+        CVT::TESSELModelC grid(t->GetName(), t->GetFileName(), t->GetOriginalFileName(),
+                               CVT::TESSELModelC::TESSELModelKindT(t->GetModelKind()));
+        char path[UtilitiesC::PATH_CHARS + 1];
+        (void)utilities.FindTESSELFile(t->GetFileName(), path);
+        grid.SetFileName(path);
+        set.SetTESSELModel(&grid);
+    }
+    set.SetKind(CvtKindOf(model.GetKind()));
+    return set;
+}
+
+} // namespace DET
+
+#include "CVT_ControlPointPairSet.h"
+#include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_CoordSysRecords.h"
+
+namespace DET {
+
+void AppendStoredPairs(DetCrdSysModelC& model)
+{
+    ODM::DbDatabaseC* database = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+    if (database == nullptr || model.GetTransformation() == nullptr) {
+        return;
+    }
+    const ODM::DbTransformationRefC found =
+        ABL::FindRecordByName<ODM::DbTransformationKindT>(database, model.GetTransformation()->GetName());
+    if (found.IsNull()) {
+        return;
+    }
+    const std::unique_ptr<CVT::TransformationC> converted(
+        ABL::OdmCvtAssignmentC().OdmTransformation2CvtTransformation(*found.Ptr()));
+    CVT::ControlPointPairSetC pairs = converted->GetControlPointPairs();
+    for (unsigned long i = 0; i < pairs.GetNumItems(); ++i) {
+        model.GetCtrlPntPairs().push_back(pairs.At(i));
+    }
+}
+
+} // namespace DET

@@ -1,0 +1,38 @@
+#pragma once
+// The conversion library's coordinate system of the model's pieces: the
+// ellipsoid, the projection, the datum transformation, the geoid and grid
+// models with their files found on the drives (a model whose file is not
+// found keeps an empty file name), and the kind (the database kind plus
+// one). Each piece only when the model has it.
+//
+// Every call that builds it may throw CVT::ErrorC (a piece the library
+// refuses, a file path too long for a model) or ODM::DbErrorC (the parts
+// of a stored transformation are read in the caller's transaction); the
+// callers build it inside their guards.
+#include "CVT_TransformationSet.h"
+
+namespace DET {
+
+class DetCrdSysModelC;
+
+enum DatumUseT {
+    DATUM_OF_MODEL,    // the model's datum transformation
+    DATUM_TWO_STEP,    // the model's, for a two-step system only
+    DATUM_DETERMINED,  // the transformation being determined
+};
+
+[[nodiscard]] CVT::TransformationSetC BuildCvtSystem(const DetCrdSysModelC& model, DatumUseT datum);
+// The conversion library's kind of a job-database kind.
+[[nodiscard]] CVT::TransformationSetC::KindT CvtKindOf(int databaseKind);
+
+} // namespace DET
+
+namespace DET {
+
+// Appends the control point pairs stored with the coordinate-system
+// database's transformation of the model's transformation's name, in
+// their order. Read in the caller's transaction; throws ODM::DbErrorC and
+// CVT::ErrorC (a stored transformation the library cannot convert).
+void AppendStoredPairs(DetCrdSysModelC& model);
+
+} // namespace DET

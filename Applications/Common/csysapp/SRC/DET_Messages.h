@@ -1,0 +1,56 @@
+#pragma once
+// The determination's message boxes, one table: each message's number, box
+// type, text token (text application 10030) and answers. A query (type 2,
+// answers 12) answered with 8 (no) leaves its action undone.
+#include "utilkit/String.h"
+
+namespace CVT {
+class ErrorC;
+}
+namespace ODM {
+class DbErrorC;
+}
+
+namespace DET {
+
+enum DetMessageT {
+    MSG_OVERWRITE_SYSTEM,      // 6100
+    MSG_OVERWRITE_TRANSFORMATION, // 6101
+    MSG_GEOID_MISSING,         // 6102
+    MSG_GRID_MISSING,          // 6103
+    MSG_GEOID_FILE_NOT_FOUND,  // 6104, the file name
+    MSG_GRID_FILE_NOT_FOUND,   // 6104, the file name
+    MSG_GEOID_ELLIPSOID,       // 6105
+    MSG_GRID_UNUSABLE,         // 6106
+    MSG_DELETE_PAIR,           // 6107
+    MSG_NO_PAIR_USED,          // 6108, the error's text
+    MSG_POINT_USED_TWICE,      // 6109
+    MSG_SOURCE_NOT_WGS84,      // 6110
+    MSG_DESTINATION_NOT_LOCAL, // 6111
+    MSG_OUTSIDE_PROJECTION,    // 6112, a point id or the error's text
+    MSG_OUTSIDE_TESSEL,        // 6113
+    MSG_OUTSIDE_GEOID,         // 6114
+    MSG_POINT_NOT_CONVERTED,   // 6119
+    MSG_POINT_NOT_IN_JOB,      // 6120
+    MSG_PROJECTION_RESERVED,   // 6121
+    MSG_DATUM_RESERVED,        // 6122
+    MSG_UPDATE_SYSTEM,         // 6123
+    MSG_GEOID_DATUM,           // 6125
+};
+
+constexpr long ANSWER_NO = 8;
+constexpr unsigned long MSG_RESERVED_NAME = 65;
+constexpr unsigned long MSG_NAME_NEEDED = 66;
+
+// The answer of the box.
+long ShowDetMessage(DetMessageT message, unsigned long textAppId);
+long ShowDetMessage(DetMessageT message, unsigned long textAppId, const StringC& insert);
+// The application's short messages 65 (a reserved name) and 66 (a name is
+// needed), each with its insert.
+void ShowNameMessage(unsigned long number, const StringC& insert);
+// The framework's error boxes of the conversion library and of the job
+// database (number 9997).
+void ShowCvtError(const CVT::ErrorC& error);
+void ShowDbError(const ODM::DbErrorC& error);
+
+} // namespace DET

@@ -1,0 +1,12 @@
+#pragma once
+// The text application of the determination and the tokens that more than
+// one panel shows.
+namespace DET::TXT {
+
+constexpr unsigned short APP = 10030;
+constexpr unsigned short CONT = 6225;
+constexpr unsigned short NONE = 6371;          // the none entry of lists and reserved names
+constexpr unsigned short FRAMEWORK_WGS84 = 7084; // text of application 0
+constexpr unsigned short FRAMEWORK_NONE = 6371;  // text of application 0
+
+} // namespace DET::TXT

@@ -1,0 +1,284 @@
+// The determination's shell on the receiver's screens: its registration
+// (linked, and coming and going with dlopen), the program menu reaching the
+// begin panel, the panel flow by close kinds, the refusals of the begin
+// panel and the settings record (bytes written out by hand).
+#include "DET_BeginPanel.h"
+#include "DET_ConfigPanelController.h"
+#include "DET_DetCrdSysApplication.h"
+#include "DET_TrafoTypePanel.h"
+
+#include "GblConfigScreenFixture.h"
+
+#include "Api/ODM_DbTransformationParam.h"
+#include "Api/ODM_DbTransformationSet.h"
+#include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_StartApplication.h"
+#include "appframe/ABL_TextLine.h"
+#include "testsupport/TestSupport.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+extern "C" unsigned long Start10030(unsigned long a, unsigned long b);
+
+namespace DetShellTests {
+
+using ScreenTest::Utf8;
+
+class DetShellTest : public GBL::TEST::ConfigScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigScreenFixture::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true);
+        ABL::InstallMenuKeys();
+    }
+    static DET::DetCrdSysApplicationC* App()
+    {
+        return dynamic_cast<DET::DetCrdSysApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    }
+    static std::vector<std::string> Lines() { return Utf8(Screen().lines); }
+    static bool Shows(const std::string& text)
+    {
+        for (const std::string& line : Lines()) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The numbers of the messages logged since `from`.
+    std::vector<unsigned long> MessagesSince(std::size_t from)
+    {
+        std::vector<unsigned long> numbers;
+        const std::vector<std::string> texts = m_system.LoggedTexts();
+        for (std::size_t i = from; i < texts.size(); ++i) {
+            unsigned long number = 0;
+            if (std::sscanf(texts[i].c_str(), "Message %lu:", &number) == 1) {
+                numbers.push_back(number);
+            }
+        }
+        return numbers;
+    }
+    std::size_t LogSize() { return m_system.LoggedTexts().size(); }
+    void StartFromProgramMenu()
+    {
+        Press({GUI::KEY_PROG});
+        ASSERT_EQ(Utf8(Screen().title), "Applications");
+        const std::vector<std::string> rows = Lines();
+        std::size_t line = rows.size();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].find("Determine coordinate system") != std::string::npos) {
+                line = i;
+            }
+        }
+        ASSERT_LT(line, rows.size()) << Screen().Dump();
+        Press({static_cast<uint16_t>('1' + line)});
+        ASSERT_NE(App(), nullptr) << Screen().Dump();
+    }
+    static DET::BeginPanelControllerC* Begin()
+    {
+        return dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(DET::DetCrdSysApplicationC::PANEL_BEGIN));
+    }
+    static void Name(const char16_t* name) { ABL::ShowText(Begin()->GetDialog()->GetNameLine(), StringC(name)); }
+    // The data of the set's (10030, 0) record, its header and checksum left out.
+    static std::vector<unsigned char> StoredRecord()
+    {
+        CPI::ConfigSetArchiveC archive(10030, 0);
+        EXPECT_TRUE(archive.Load()) << archive.GetLoadFailureReason();
+        std::vector<unsigned char> image;
+        archive.appendRecordTo(image);
+        return {image.begin() + 18, image.end() - 2};
+    }
+};
+
+TEST_F(DetShellTest, TheCommandIsRegisteredWhileLinked)
+{
+    ABL::CommandFactoryI* command = ABL::CommandFactoryContainerC::Instance()->GetFactory(10030);
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->StartsApplication());
+    EXPECT_EQ(command->GetCommandType(), 2);
+    EXPECT_EQ(command->GetListTok(), 0);
+    EXPECT_EQ(command->GetMenuTok(), 1);
+    EXPECT_EQ(command->GetApplId(), 10030u);
+}
+
+// A program that links what the host links loads the plug-in with dlopen:
+// the command comes with the load and goes with the unload.
+TEST(DetLoadTest, LoadingRegistersTheCommandAndUnloadingWithdrawsIt)
+{
+    const std::filesystem::path probe =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "surveybase_loadprobe";
+    TestSupport::TempDir dir("detprobe");
+    const std::filesystem::path output = dir.path() / "probe.txt";
+    const std::vector<std::string> registered = {"m10030"};
+    std::vector<std::string> arguments = {TestSupport::builtModule("csysapp").string()};
+    arguments.insert(arguments.end(), registered.begin(), registered.end());
+    {
+        TestSupport::ChildProcess child(probe, arguments, TestSupport::environmentWith({}), output);
+        const std::optional<int> status = child.wait(120000);
+        ASSERT_TRUE(status.has_value()) << "the probe did not end";
+        ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << TestSupport::readText(output);
+    }
+    std::istringstream stages(TestSupport::readText(output));
+    bool loaded = false;
+    for (std::string line; std::getline(stages, line);) {
+        std::istringstream in(line);
+        const std::vector<std::string> words{std::istream_iterator<std::string>(in),
+                                             std::istream_iterator<std::string>()};
+        ASSERT_GE(words.size(), 4u) << line;
+        const std::vector<std::string> keys(words.begin() + 4, words.end());
+        if (words[0] == "loaded") {
+            loaded = true;
+            EXPECT_EQ(keys, registered);
+        } else {
+            EXPECT_EQ(keys, std::vector<std::string>{}) << words[0];
+        }
+    }
+    EXPECT_TRUE(loaded) << TestSupport::readText(output);
+}
+
+// From the desktop: PROG lists the application, its digit shows the begin
+// panel with its lines and keys.
+TEST_F(DetShellTest, TheProgramMenuReachesTheBeginPanel)
+{
+    StartFromProgramMenu();
+    EXPECT_EQ(App()->GetType(), 10030);
+    EXPECT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_BEGIN);
+    EXPECT_EQ(Utf8(Screen().title), "Coordinate system") << Screen().Dump();
+    for (const char* label : {"Name", "WGS84 job", "Local job", "Procedure"}) {
+        EXPECT_TRUE(Shows(label)) << label << "\n" << Screen().Dump();
+    }
+    EXPECT_EQ(Shown("Procedure"), "New system");
+    EXPECT_EQ(Utf8(Screen().keys[0]), "CONT");
+    EXPECT_EQ(Utf8(Screen().keys[1]), "CONF");
+    EXPECT_EQ(Utf8(Screen().keys[5]), "CSYS");
+    // The localisation procedure has no F6.
+    ABL::SelectChoice(Begin()->GetDialog()->GetProcedureLine(), 1);
+    Begin()->GetDialog()->GetProcedureLine()->GetSubject()->Notify(1, 4);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(Utf8(Screen().keys[5]), "") << Screen().Dump();
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << "back from the begin panel ends the application";
+}
+
+// Names the begin panel refuses, each with its message, the panel staying.
+TEST_F(DetShellTest, TheBeginPanelRefusesEmptyAndReservedNames)
+{
+    StartFromProgramMenu();
+    struct CaseT {
+        const char16_t* name;
+        unsigned long message;
+    };
+    const CaseT cases[] = {{u"", 66}, {u"WGS84", 65}, {u"<None>", 65}, {u"WGS 84", 65}, {u"None", 65}};
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(Utf8(StringC(c.name)));
+        Name(c.name);
+        const std::size_t before = LogSize();
+        Press({GUI::KEY_F1});
+        EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{c.message});
+        EXPECT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_BEGIN);
+    }
+}
+
+// A new name goes on to the type panel with caption 134; back returns to
+// the begin panel; SHIFT F6 ends the application from any panel.
+TEST_F(DetShellTest, PanelsFollowTheCloseKinds)
+{
+    StartFromProgramMenu();
+    Name(u"Site");
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE) << Screen().Dump();
+    EXPECT_EQ(App()->GetController(DET::DetCrdSysApplicationC::PANEL_BEGIN), nullptr) << "the closed panel goes";
+    EXPECT_EQ(Utf8(App()->GetCaptionStr()), "Determine coordinate system");
+    EXPECT_EQ(Utf8(Screen().title), "Transformation type");
+    EXPECT_EQ(Shown("Name"), "Site");
+    EXPECT_EQ(Shown("Type"), "Classic 3D");
+    Press({GUI::KEY_ESC});
+    ASSERT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_BEGIN) << Screen().Dump();
+    EXPECT_EQ(App()->GetController(DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE), nullptr);
+    // The begin panel resets the system: a new one has no kind.
+    EXPECT_EQ(App()->GetDetModel()->GetKind(), 0);
+    Name(u"Site");
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE);
+    Press({GUI::KEY_SHIFT, GUI::KEY_F6});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << Screen().Dump();
+}
+
+// The record after F1 on the settings: the 24 values in their order.
+TEST_F(DetShellTest, TheSettingsStoreTheirRecord)
+{
+    ASSERT_EQ(Start10030(0, 0), ABL::START_OK);
+    GUI::PresentationLoopC::ProcessPending();
+    DET::ConfigModelC* config = App()->GetDetModel()->GetConfigModel();
+    EXPECT_DOUBLE_EQ(config->GetResidLimitA(), 0.05) << "no record: the defaults";
+    Press({GUI::KEY_F2});
+    auto* settings = dynamic_cast<DET::ConfigPanelControllerC*>(
+        Begin()->GetController(DET::BeginPanelControllerC::CHILD_CONFIG));
+    ASSERT_NE(settings, nullptr) << Screen().Dump();
+    EXPECT_EQ(Utf8(Screen().title), "Settings");
+    ODM::DbHelmert3dTrfParamC fixed;
+    fixed.SetModelKind(ODM::TransformationModelKindT(2));
+    fixed.SetShiftdX(1.5);
+    fixed.SetScale(1.000001);
+    fixed.SetFlags(0x41);
+    config->SetClassic3dParams(&fixed);
+    config->SetLoc2StepChoice4(2);
+    // The classic page shows what the model holds and stores it back.
+    settings->GetConfigDialog()->LoadFromModel();
+    ABL::SelectChoice(settings->GetConfigDialog()->GetMethodPage()->GetPairUseLine(), 3);
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Begin()->GetActiveController(), nullptr) << "back on the begin panel";
+
+    const std::vector<unsigned char> expected = {
+        0x07, 0x00, 0x00, // procedure 0
+        0x07, 0x00, 0x00, // default type classic 3D
+        0x07, 0x00, 0x00, // height choice
+        0x07, 0x03, 0x00, // new pairs not used
+        0x0B, 0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xA9, 0x3F, // limit 6482: 0.05
+        0x0B, 0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xA9, 0x3F, // limit 6481
+        0x0B, 0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xA9, 0x3F, // height limit
+        0x07, 0x00, 0x00, // residual distribution
+        0x07, 0x02, 0x00, // model kind 2
+        0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F, // dX 1.5
+        0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // dY
+        0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // dZ
+        0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // rotation X
+        0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // rotation Y
+        0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // rotation Z
+        0x0B, 0x0B, 0x7A, 0x6F, 0x0C, 0x01, 0x00, 0xF0, 0x3F, // scale 1.000001
+        0x06, 0x41, 0x00, // flags: dX and scale fixed
+        0x07, 0x00, 0x00, 0x07, 0x00, 0x00, // one-step choices
+        0x07, 0x00, 0x00, 0x07, 0x00, 0x00, 0x07, 0x00, 0x00, 0x07, 0x02, 0x00, // two-step choices
+        0x07, 0x00, 0x00, // classic localisation
+    };
+    EXPECT_EQ(StoredRecord(), expected);
+    // A settings screen built anew reads them back.
+    DET::ConfigModelC* again = new DET::ConfigModelC;
+    again->AddRef();
+    {
+        const DET::ConfigPanelControllerC reader(nullptr, 10030, again);
+    }
+    EXPECT_EQ(again->GetDefaultPairUse(), 3);
+    ASSERT_NE(again->GetClassic3dParams(), nullptr);
+    EXPECT_DOUBLE_EQ(again->GetClassic3dParams()->GetScale(), 1.000001);
+    EXPECT_EQ(again->GetClassic3dParams()->GetFlags(), 0x41);
+    EXPECT_EQ(again->GetLoc2StepChoice4(), 2);
+    (void)again->Release();
+}
+
+} // namespace DetShellTests

@@ -1,0 +1,48 @@
+#pragma once
+// The coordinate-system records of a database by name: the first record of
+// a family (transformation sets, transformations, ellipsoids, projections,
+// geoid and TESSEL models) whose name equals the one given, in the order of
+// names. Read in the calling task's active transaction, which the caller
+// holds; the job database's errors (ODM::DbErrorC) reach the caller.
+#include "Api/ODM_DbEllipsoidExtent.h"
+#include "Api/ODM_DbExtentT.h"
+#include "Api/ODM_DbGeoidModelExtent.h"
+#include "Api/ODM_DbProjectionExtent.h"
+#include "Api/ODM_DbTESSELModelExtent.h"
+#include "Api/ODM_DbTransformationExtent.h"
+#include "Api/ODM_DbTransformationSetExtent.h"
+
+namespace ODM {
+class DbDatabaseC;
+}
+
+namespace ABL {
+
+// A null reference when the database has no record of that name.
+template <class Kind>
+typename Kind::Ref FindRecordByName(const ODM::DbDatabaseC* database, const char16_t* name)
+{
+    typename Kind::Extent extent(database, true);
+    typename Kind::SortCriterion byName(ODM::SO_Ascending, Kind::Record::SC_Name);
+    typename Kind::Iterator iterator;
+    extent.SetupIterator(&byName, iterator);
+    typename Kind::Record pattern;
+    pattern.SetName(name);
+    if (extent.Find(iterator, pattern, &byName, ODM::CT_Equal, nullptr)) {
+        return iterator.GetElement();
+    }
+    return typename Kind::Ref();
+}
+
+// The first record in the order of names, or a null reference.
+template <class Kind>
+typename Kind::Ref FirstRecordByName(const ODM::DbDatabaseC* database)
+{
+    typename Kind::Extent extent(database, true);
+    typename Kind::SortCriterion byName(ODM::SO_Ascending, Kind::Record::SC_Name);
+    typename Kind::Iterator iterator;
+    extent.SetupIterator(&byName, iterator);
+    return iterator.Not_done() ? iterator.GetElement() : typename Kind::Ref();
+}
+
+} // namespace ABL
