@@ -276,9 +276,16 @@ void DeterminationImplC::determineHelmert3DParameter(ControlPointPairSetImplC& p
             } else {
                 transformer.applyForward(obs[k].source, x);
             }
+            // The rotated and scaled point without the shifts (s R (p - o)):
+            // the rotations and the scale act on it, not on the shifted
+            // point, which about the centroid is off by the whole shift.
             double r[3] = {x[0], x[1], x[2]};
-            if (aboutCentroid) {
-                for (int i = 0; i < 3; ++i) {
+            const double shift[3] = {p.shiftdX, p.shiftdY, p.shiftdZ};
+            for (int i = 0; i < 3; ++i) {
+                if (iterations != 1) {
+                    r[i] -= shift[i];
+                }
+                if (aboutCentroid) {
                     r[i] -= centroid[i];
                 }
             }

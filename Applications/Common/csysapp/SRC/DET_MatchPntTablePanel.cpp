@@ -236,8 +236,11 @@ bool ControlPointPairDynListCtrlC::GetRow(GUI::ListIteratorC* iterator, GUI::Row
 
 CVT::ControlPointPairC* ControlPointPairDynListCtrlC::GetSelectedPair()
 {
-    auto* pairs = dynamic_cast<ControlPointPairListIteratorC*>(GetIterator());
-    return pairs != nullptr && !pairs->IsEmpty() ? &pairs->GetCurrentPair() : nullptr;
+    // Rows are their positions in the model's pairs; the iterator itself
+    // stands wherever the list last read a row.
+    std::vector<CVT::ControlPointPairC>& pairs = m_model->GetCtrlPntPairs();
+    const long row = GetSelectedId();
+    return row >= 0 && static_cast<std::size_t>(row) < pairs.size() ? &pairs[static_cast<std::size_t>(row)] : nullptr;
 }
 
 // ----- dialog -----

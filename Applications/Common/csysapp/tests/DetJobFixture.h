@@ -1,0 +1,265 @@
+#pragma once
+// What the determination's job tests share: a WGS84 job (the measurement
+// job) and a local job (the data job) with control points made with PROJ
+// (cart, tmerc on Bessel) through a known Helmert transformation, the
+// coordinate-system database with that ellipsoid and projection, and the
+// independent peers run as programs.
+#include "DET_DetCrdSysApplication.h"
+
+#include "GblConfigScreenFixture.h"
+
+#include "Api/ODM_DbEllipsoid.h"
+#include "Api/ODM_DbProjection.h"
+#include "Api/ODM_DbProjectionParam.h"
+#include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_TransactionManager.h"
+#include "appframe/tests/AblJobFixture.h"
+#include "appframe/tests/AblPointStore.h"
+#include "testsupport/TestSupport.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace DetTest {
+
+constexpr double DEG = std::numbers::pi / 180;
+constexpr double BESSEL_A = 6377397.155;
+constexpr double BESSEL_RF = 299.1528128;
+constexpr double LAMBDA0 = 9 * DEG;
+constexpr double FALSE_E = 500000;
+
+using Vec3 = std::array<double, 3>;
+
+// The Helmert transformation of the coordinate frame, its full formula:
+// out = s R3(rz) R2(ry) R1(rx) in + t.
+struct HelmertT {
+    double t[3];
+    double r[3];
+    double s;
+
+    Vec3 apply(const Vec3& in) const
+    {
+        const double cx = std::cos(r[0]), sx = std::sin(r[0]), cy = std::cos(r[1]), sy = std::sin(r[1]),
+                     cz = std::cos(r[2]), sz = std::sin(r[2]);
+        const double m[3][3] = {{cy * cz, cx * sz + sx * sy * cz, sx * sz - cx * sy * cz},
+                                {-cy * sz, cx * cz - sx * sy * sz, sx * cz + cx * sy * sz},
+                                {sy, -sx * cy, cx * cy}};
+        Vec3 out{};
+        for (int i = 0; i < 3; ++i) {
+            out[i] = s * (m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2]) + t[i];
+        }
+        return out;
+    }
+};
+
+// PROJ's conversions: WGS84 and Bessel geodetic <-> cartesian, Bessel <-> TM grid.
+class ProjT {
+public:
+    ProjT()
+        : m_wgs(proj_create(PJ_DEFAULT_CTX, "+proj=cart +ellps=WGS84")),
+          m_bessel(proj_create(PJ_DEFAULT_CTX, "+proj=cart +a=6377397.155 +rf=299.1528128")),
+          m_tm(proj_create(PJ_DEFAULT_CTX,
+                           "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=500000 +y_0=0 +a=6377397.155 +rf=299.1528128"))
+    {
+    }
+    ~ProjT()
+    {
+        proj_destroy(m_wgs);
+        proj_destroy(m_bessel);
+        proj_destroy(m_tm);
+    }
+    ProjT(const ProjT&) = delete;
+    ProjT& operator=(const ProjT&) = delete;
+
+    Vec3 wgsCartesian(double lat, double lon, double h) const { return cart(m_wgs, lat, lon, h); }
+    // Local cartesian -> grid (northing, easting, ellipsoidal height).
+    Vec3 grid(const Vec3& local) const
+    {
+        const PJ_COORD g = proj_trans(m_bessel, PJ_INV, proj_coord(local[0], local[1], local[2], 0));
+        const PJ_COORD p = proj_trans(m_tm, PJ_FWD, proj_coord(g.lpz.lam, g.lpz.phi, 0, 0));
+        return {p.enu.n, p.enu.e, g.lpz.z};
+    }
+    // Grid (northing, easting, ellipsoidal height) -> local cartesian.
+    Vec3 localCartesian(const Vec3& grid) const
+    {
+        const PJ_COORD g = proj_trans(m_tm, PJ_INV, proj_coord(grid[1], grid[0], 0, 0));
+        return cart(m_bessel, g.lp.phi, g.lp.lam, grid[2]);
+    }
+
+private:
+    static Vec3 cart(PJ* pj, double lat, double lon, double h)
+    {
+        const PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(lon, lat, h, 0));
+        return {c.xyz.x, c.xyz.y, c.xyz.z};
+    }
+
+    PJ* m_wgs;
+    PJ* m_bessel;
+    PJ* m_tm;
+};
+
+// A program's output, or nothing when it did not run or failed.
+inline std::optional<std::string> peer(const std::vector<std::string>& args)
+{
+    TestSupport::TempDir dir("det-peer");
+    const std::filesystem::path out = dir.path() / "output";
+    TestSupport::ChildProcess child(args.front(), std::vector<std::string>(args.begin() + 1, args.end()),
+                                    TestSupport::environmentWith({}), out);
+    const std::optional<int> status = child.wait(10 * 60 * 1000); // a bound for a hung peer only
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        ADD_FAILURE() << args.front() << " failed: " << TestSupport::readText(out);
+        return std::nullopt;
+    }
+    return TestSupport::readText(out);
+}
+
+struct ControlPointT {
+    std::u16string id;
+    double lat, lon, h; // WGS84, radians and metres
+    Vec3 grid;          // stored local grid: northing, easting, ellipsoidal height
+};
+
+class DetJobTest : public GBL::TEST::ConfigScreenFixture {
+protected:
+    // Rotations of a few seconds of arc, a scale of some ppm.
+    static constexpr HelmertT TRUE_HELMERT = {{-582.1, -105.3, -414.7}, {-1.04e-5, -0.35e-5, 3.08e-5}, 1 - 8.3e-6};
+
+    void SetUp() override
+    {
+        ConfigScreenFixture::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true);
+        ABL::InstallMenuKeys();
+        const auto device = ABL::AppSystemInfoC::Instance()->GetDefaultDevice();
+        // The jobs as the device lists them, with their job names.
+        ODM::DbDatabaseInfoC wgs;
+        ODM::DbDatabaseInfoC local;
+        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->FindJob(ABL::TEST::JobFixture::createJob("wgs", device, u"Wgs"),
+                                                             device, 0, wgs));
+        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->FindJob(
+            ABL::TEST::JobFixture::createJob("local", device, u"Local"), device, 0, local));
+        ABL::AppSystemInfoC::Instance()->SetMeasJob(wgs, device);
+        ABL::AppSystemInfoC::Instance()->SetDataJob(local, device);
+        m_wgs = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        m_local = ABL::AppSystemInfoC::Instance()->GetDataJobDatabase(false);
+        ASSERT_NE(m_wgs, nullptr);
+        ASSERT_NE(m_local, nullptr);
+        ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+        ASSERT_NE(systems, nullptr) << ABL::AppSystemInfoC::Instance()->GetLastJobError();
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbEllipsoidC bessel;
+        bessel.SetName(u"Bessel");
+        bessel.SetSemiMajorAxis(BESSEL_A);
+        bessel.SetFlattening(1 / BESSEL_RF);
+        (void)ODM::DbEllipsoidC::CreateEllipsoid(systems, &bessel);
+        ODM::DbTransverseMercatorPrjParamC tm;
+        tm.SetFalseE(FALSE_E);
+        tm.SetFalseN(0);
+        tm.SetLambda0(LAMBDA0);
+        tm.SetPhi0(0);
+        tm.SetScale0(1);
+        tm.SetZoneWidth(6 * DEG);
+        ODM::DbProjectionC projection(u"TM9", 0.0, 0, &tm);
+        (void)ODM::DbProjectionC::CreateProjection(systems, &projection);
+        transaction.Commit();
+    }
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        ConfigScreenFixture::TearDown();
+    }
+
+    // Points around 47.5 N 9.2 E through the known transformation, the
+    // local ones disturbed by a few millimetres.
+    std::vector<ControlPointT> MakePoints(int count, unsigned seed = 7) const
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> spread(-0.03, 0.03);
+        std::normal_distribution<double> noise(0, 0.004);
+        std::vector<ControlPointT> points;
+        for (int i = 0; i < count; ++i) {
+            ControlPointT p;
+            p.id = u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i));
+            p.lat = (47.5 + spread(random)) * DEG;
+            p.lon = (9.2 + spread(random)) * DEG;
+            p.h = 450 + 100 * spread(random) * 10;
+            const Vec3 local = TRUE_HELMERT.apply(m_proj.wgsCartesian(p.lat, p.lon, p.h));
+            p.grid = m_proj.grid(local);
+            for (double& v : p.grid) {
+                v += noise(random);
+            }
+            points.push_back(p);
+        }
+        return points;
+    }
+    void Store(const std::vector<ControlPointT>& points)
+    {
+        using CrsT = SDI::CoordinateReferenceSystemC;
+        for (const ControlPointT& p : points) {
+            (void)ABL::TEST::storeMeasurement(m_wgs, p.id.c_str(), ABL::TEST::measuredAt(p.lat, p.lon, p.h), ++m_time);
+            SDI::PositionC local;
+            local.SetCRS(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{1}));
+            local.SetCoords(SDI::CoordinatePointC(p.grid[0], p.grid[1], p.grid[2]));
+            local.SetCoordinateClass(SDI::PositionC::CoordinateClassEnumT{35});
+            (void)ABL::TEST::storeMeasurement(m_local, p.id.c_str(), local, ++m_time);
+        }
+    }
+
+    static DET::DetCrdSysApplicationC* App()
+    {
+        return dynamic_cast<DET::DetCrdSysApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    }
+    static long Panel() { return App() != nullptr ? App()->GetActiveControllerID() : -1; }
+    void StartFromProgramMenu()
+    {
+        Press({GUI::KEY_PROG});
+        const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
+        std::size_t line = rows.size();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].find("Determine coordinate system") != std::string::npos) {
+                line = i;
+            }
+        }
+        ASSERT_LT(line, rows.size()) << Screen().Dump();
+        Press({static_cast<uint16_t>('1' + line)});
+        ASSERT_NE(App(), nullptr) << Screen().Dump();
+    }
+    std::vector<unsigned long> MessagesSince(std::size_t from)
+    {
+        std::vector<unsigned long> numbers;
+        const std::vector<std::string> texts = m_system.LoggedTexts();
+        for (std::size_t i = from; i < texts.size(); ++i) {
+            unsigned long number = 0;
+            if (std::sscanf(texts[i].c_str(), "Message %lu:", &number) == 1) {
+                numbers.push_back(number);
+            }
+        }
+        return numbers;
+    }
+    std::size_t LogSize() { return m_system.LoggedTexts().size(); }
+
+    ProjT m_proj;
+    ODM::DbDatabaseC* m_wgs = nullptr;
+    ODM::DbDatabaseC* m_local = nullptr;
+    double m_time = 0;
+};
+
+} // namespace DetTest
