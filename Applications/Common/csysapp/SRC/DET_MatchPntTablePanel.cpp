@@ -39,6 +39,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace DET {
@@ -466,9 +467,23 @@ void MatchPntTablePanelControllerC::matchAutomatically()
     if (wgsDatabase == nullptr || localDatabase == nullptr) {
         return;
     }
+    std::set<std::u16string> taken;
+    for (const CVT::ControlPointPairC& existing : model->GetCtrlPntPairs()) {
+        taken.insert(std::u16string(existing.GetSourcePoint().GetPointId()));
+        taken.insert(std::u16string(existing.GetDestinationPoint().GetPointId()));
+    }
+    StringC lastAdded;
     try {
         ABL::TransactionManagerC transaction; // reads only: ended unwritten with its handle
         transaction.Begin(true, false);
+        // One converter of the model's system checks every pair of the run.
+        std::unique_ptr<CVT::ConverterC> converter;
+        try {
+            converter = std::make_unique<CVT::ConverterC>();
+            converter->InitializeFromTransformationSet(BuildCvtSystem(*model, DATUM_TWO_STEP));
+        } catch (const CVT::ErrorC&) {
+            return; // no pair can be converted with this system
+        }
         ODM::DbTechnicalPointSortCriterionC byId(ODM::SO_Ascending, ODM::DbTechnicalPointC::SC_PointId);
         ODM::DbTechnicalPointExtentC wgsPoints(wgsDatabase, true);
         ODM::DbTechnicalPointExtentC localPoints(localDatabase, true);
@@ -483,24 +498,16 @@ void MatchPntTablePanelControllerC::matchAutomatically()
         wgsPoints.Select(&wgsFilters, &byId, wgsIterator, nullptr);
         for (ODM::DbTechnicalPointRefC point; wgsIterator.Next(point);) {
             const auto match = localById.find(std::u16string(point->GetAbstractPoint()->GetPointId()));
-            if (match == localById.end()) {
-                continue;
-            }
-            const StringC id(match->first.c_str());
-            bool taken = false;
-            for (const CVT::ControlPointPairC& existing : model->GetCtrlPntPairs()) {
-                taken = taken || StringC(existing.GetSourcePoint().GetPointId()) == id ||
-                        StringC(existing.GetDestinationPoint().GetPointId()) == id;
-            }
-            if (taken) {
+            if (match == localById.end() || taken.count(match->first) != 0) {
                 continue;
             }
             pair.SetSourcePoint(controlPointOf(*point.Ptr()));
             pair.SetDestinationPoint(controlPointOf(*match->second.Ptr()));
             applyDefaultUse(pair, model->GetKind(), model->GetConfigModel()->GetDefaultPairUse());
-            if (CheckNewPair(pair)) {
+            if (checkPair(*converter, pair)) {
                 model->GetCtrlPntPairs().push_back(pair);
-                GetTableDialog()->RefreshAndSelect(id);
+                taken.insert(match->first);
+                lastAdded = StringC(match->first.c_str());
             }
         }
     } catch (const ODM::DbErrorC& error) {
@@ -508,19 +515,35 @@ void MatchPntTablePanelControllerC::matchAutomatically()
         (void)ABL::ShowMessageBox(ERROR_BOX_WARNING, MSG_MATCH_FAILED, ABL::DBErrorMsgInfoC(error));
         busy.Continue();
     }
+    // The table once, on the last pair added: a refresh per pair showed the
+    // same at the end and grew with the square of the pairs.
+    if (!lastAdded.IsEmpty()) {
+        GetTableDialog()->RefreshAndSelect(lastAdded);
+    }
 }
 
 bool MatchPntTablePanelControllerC::CheckNewPair(CVT::ControlPointPairC& pair)
 {
-    DetCrdSysModelC* model = Model();
-    const int kind = model->GetKind();
-    const SDI::PositionC source = ControlPointPosition(pair.GetSourcePoint());
-    const SDI::PositionC destination = ControlPointPosition(pair.GetDestinationPoint());
     try {
         ABL::TransactionManagerC transaction;
         transaction.Begin(false, true);
         CVT::ConverterC converter;
-        converter.InitializeFromTransformationSet(BuildCvtSystem(*model, DATUM_TWO_STEP));
+        converter.InitializeFromTransformationSet(BuildCvtSystem(*Model(), DATUM_TWO_STEP));
+        transaction.Commit();
+        return checkPair(converter, pair);
+    } catch (const CVT::ErrorC&) {
+        return false;
+    } catch (const ODM::DbErrorC&) {
+        return false;
+    }
+}
+
+bool MatchPntTablePanelControllerC::checkPair(CVT::ConverterC& converter, CVT::ControlPointPairC& pair) const
+{
+    const int kind = Model()->GetKind();
+    const SDI::PositionC source = ControlPointPosition(pair.GetSourcePoint());
+    const SDI::PositionC destination = ControlPointPosition(pair.GetDestinationPoint());
+    try {
         SDI::PositionC converted;
         switch (kind) {
         case KIND_CLASSIC:
@@ -538,10 +561,7 @@ bool MatchPntTablePanelControllerC::CheckNewPair(CVT::ControlPointPairC& pair)
             break;
         default: return false;
         }
-        transaction.Commit();
     } catch (const CVT::ErrorC&) {
-        return false;
-    } catch (const ODM::DbErrorC&) {
         return false;
     }
     if (kind == KIND_ONE_STEP || kind == KIND_TWO_STEP) {

@@ -12,6 +12,8 @@
 // one message and counts towards no maximum.
 #include "DET_DetCrdSysModel.h"
 
+#include "CVT_Converter.h"
+
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_List.h"
 #include "uikit/GUI_TableDialog.h"
@@ -108,6 +110,8 @@ public:
 private:
     bool anyPairs() const { return !Model()->GetCtrlPntPairs().empty(); }
     void matchAutomatically();
+    // The check with the converter of the model's system made already.
+    [[nodiscard]] bool checkPair(CVT::ConverterC& converter, CVT::ControlPointPairC& pair) const;
 };
 
 } // namespace DET

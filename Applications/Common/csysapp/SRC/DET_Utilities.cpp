@@ -80,9 +80,13 @@ bool UtilitiesC::findFile(unsigned char fileKind, const char* name, char* path) 
     if (name == nullptr) {
         return false;
     }
+    CPI::SensorC* sensor = CPI::SensorC::GetInstance();
+    if (sensor == nullptr) {
+        return false; // no drive paths without the receiver's interface
+    }
     for (unsigned char device : {CPI::deviceSystemMemory, CPI::devicePcCard}) {
         char directory[CDT::FIL::PathMapC::PATH_CAPACITY] = {};
-        if (!CPI::SensorC::GetInstance()->GetPath(device, fileKind, directory)) {
+        if (!sensor->GetPath(device, fileKind, directory)) {
             return false;
         }
         std::string full;

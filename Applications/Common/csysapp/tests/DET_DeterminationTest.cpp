@@ -19,6 +19,7 @@
 #include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_ComboLine.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include <fstream>
 
@@ -154,6 +155,9 @@ TEST_F(DetDeterminationTest, AClassicRunIsScipysFitAndTheGridResidualsPROJs)
     EXPECT_NEAR(Model()->GetMaxResidualOrd2(), maxima[1], 3e-4);
     EXPECT_NEAR(Model()->GetMaxResidualHeight(), maxima[2], 3e-4);
     EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Residuals") << Screen().Dump();
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/csysapp/tests/data/classic_residuals.bmp.gz"),
+        "det-classic-residuals");
 }
 
 // Fixed parameters (rotation X 0, scale 1, set on the fixed-parameters

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -217,6 +218,34 @@ TEST_F(DetShellTest, PanelsFollowTheCloseKinds)
     ASSERT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_TRAFO_TYPE);
     Press({GUI::KEY_SHIFT, GUI::KEY_F6});
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << Screen().Dump();
+}
+
+// While a measuring application (command listing type 64) runs, the
+// command is refused with message 955, once; a tester told to keep quiet
+// shows nothing.
+TEST_F(DetShellTest, AMeasuringApplicationBlocksTheStart)
+{
+    auto* survey = new GUI::SingleControllerAppC;
+    survey->SetType(10005); // stake-out measures
+    ASSERT_TRUE(survey->SetController(new GUI::ControllerC));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(survey));
+    GUI::PresentationLoopC::ProcessPending();
+    ABL::CommandFactoryI* command = ABL::CommandFactoryContainerC::Instance()->GetFactory(10030);
+    ASSERT_NE(command, nullptr);
+    std::size_t before = LogSize();
+    const std::unique_ptr<UTL::CommandI> made(command->CreateCommandObject());
+    const std::unique_ptr<UTL::ExecuteTesterI> tester = made->CreateExecuteTester();
+    EXPECT_FALSE(tester->CanExecute());
+    EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{955});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 1);
+    before = LogSize();
+    tester->SetMessagesDisabled(true);
+    EXPECT_FALSE(tester->CanExecute());
+    EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{});
+    ASSERT_TRUE(survey->Close(GUI::EC_KEY_QUIT, false));
+    GUI::PresentationLoopC::ProcessPending();
+    const std::unique_ptr<UTL::ExecuteTesterI> free = made->CreateExecuteTester();
+    EXPECT_TRUE(free->CanExecute()) << "nothing measures now";
 }
 
 // The record after F1 on the settings: the 24 values in their order.
