@@ -64,6 +64,9 @@ public:
     StringlineC* GetSetoutStringline(bool* isLeft) const;
     // The other edge.
     StringlineC* GetSecondStringline() const;
+    // The layer set-out goes on beyond the outermost stringline.
+    bool IsEndSlopeExpanded() const { return m_endSlopeExpanded; }
+    void SetEndSlopeExpanded(bool expanded) { m_endSlopeExpanded = expanded; }
     bool IsSetoutSideRight() const { return m_setoutRight; }
     void SetSetoutSideRight(bool right) { m_setoutRight = right; }
 
@@ -119,6 +122,7 @@ private:
     bool m_zigZag = false;
     bool m_centrelineTask = false;
     bool m_setoutRight = false;
+    bool m_endSlopeExpanded = false;
     StakeModeT m_stakeMode = 0;
     bool m_minMaxUsed = false;
     ChainageC m_chainageMin;

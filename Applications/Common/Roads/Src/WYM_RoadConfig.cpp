@@ -1,6 +1,7 @@
 #include "WYM_RoadConfig.h"
 
 #include "WYM_DtmCheck.h"
+#include "WYM_LayerSetoutMethod.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
@@ -21,6 +22,8 @@ RoadSetoutMethodContainerC::RoadSetoutMethodContainerC()
         new (std::nothrow) CheckIndivStringlineSetoutMethodC(),
         new (std::nothrow) StakeXSlopeSetoutMethodC(),
         new (std::nothrow) CheckXSlopeSetoutMethodC(),
+        new (std::nothrow) StakeLayerSetoutMethodC(),
+        new (std::nothrow) CheckLayerSetoutMethodC(),
         new (std::nothrow) CheckDTMSetoutMethodC(),
     };
     for (SetoutMethodI* method : methods) {
