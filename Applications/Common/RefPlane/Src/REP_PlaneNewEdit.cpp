@@ -346,10 +346,10 @@ void PlaneNewEditPointsPageControllerC::OnF2Pressed()
         return;
     }
     (void)DestroyController(SUB_DATA); // a left-over one goes
-    ABL::DMSettingsC settings;
-    settings.SetPageView(9);
-    settings.GetPointFilterSetting().SetNoNonePoints(true);
-    auto* data = new ABL::DataManagementControllerC(model->GetDatabase(), nullptr, &settings, false);
+    auto* settings = new ABL::DMSettingsC; // the screen's model owns it
+    settings->SetPageView(9);
+    settings->GetPointFilterSetting().SetNoNonePoints(true);
+    auto* data = new ABL::DataManagementControllerC(model->GetDatabase(), nullptr, settings, false);
     data->SetTitleTok(TXT::COMMON, DM_TITLE);
     if (!AddController(SUB_DATA, data, false)) {
         delete data;

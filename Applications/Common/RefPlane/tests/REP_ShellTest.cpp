@@ -8,6 +8,7 @@
 #include "REP_PlaneNewEdit.h"
 #include "REP_RefPlaneAppl.h"
 #include "REP_CalcOffset.h"
+#include "REP_ConfigController.h"
 #include "REP_Survey.h"
 
 #include "Api/ODM_DbPointResult.h"
@@ -15,6 +16,7 @@
 #include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_Selection.h"
 
+#include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_MessageAnswers.h"
@@ -341,6 +343,88 @@ TEST_F(RefPlaneShellTest, TheScanTaskLeadsBackToTheChoice)
     EXPECT_EQ(App()->GetController(REP::RefPlaneApplC::SLOT_SCAN), nullptr);
     EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_CHOOSE) << Screen().Dump();
     EXPECT_EQ(Utf8(Screen().title), "Reference plane");
+}
+
+// A new plane keyed on its pages: F2 adds job points from the point list,
+// two points warn (58, no goes back to the points), F3 switches a point off
+// and on, F4 deletes one, SHIFT F4 makes the origin; a name another plane
+// has is refused (65); a point beyond the limit warns (59): no stays, yes
+// stores, and the application goes on to measuring to the new plane.
+TEST_F(RefPlaneShellTest, APlaneIsDefinedOnItsPagesByKeys)
+{
+    StorePlane(); // "Wall" and the points
+    {
+        REP::ConfigControllerC config;
+        config.GetConfigModel()->SetDistanceLimit(0.001);
+        ASSERT_TRUE(config.StoreConfigData());
+    }
+    StartFromProgramMenu();
+    ABL::SelectChoice(Choice()->GetChooseDialog()->GetLine(REP::ChooseTaskAndPlaneDialogC::LINE_MODE), 0);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_NEW) << Screen().Dump();
+    auto* editor = dynamic_cast<REP::PlaneNewEditTabbedControllerC*>(App()->GetController(REP::RefPlaneApplC::SLOT_NEW));
+    ASSERT_NE(editor, nullptr);
+    REP::PlaneNewEditModelC* model = editor->GetPlaneModel();
+    editor->GetGeneralPage()->GetLine(REP::PlaneNewEditGeneralPageDialogC::LINE_NAME)->GetStringInputCtrl()->SetValueStr(
+        StringC(u"Roof"));
+    ASSERT_TRUE(editor->SelectPage(REP::PlaneNewEditTabbedControllerC::PAGE_POINTS));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(Keys(), "STORE|ADD|USE|DELETE|MEAS| ") << Screen().Dump();
+    const auto add = [&](const char* id) {
+        Press({GUI::KEY_F2});
+        for (const char* c = id; *c != '\0'; ++c) {
+            Press({static_cast<uint16_t>(*c)});
+        }
+        Press({GUI::KEY_F1});
+    };
+    add("P1");
+    add("P2");
+    EXPECT_EQ(model->GetEnabledPointCount(), 2u) << Screen().Dump();
+    ABL::MessageAnswersC::Push(8);
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(editor->GetActivePage(), REP::PlaneNewEditTabbedControllerC::PAGE_POINTS) << "58, no: the points";
+    add("P3");
+    add("P4");
+    add("P5");
+    add("P5"); // already listed: 73, the list as it was
+    EXPECT_EQ(model->GetMultipoint()->GetPointCount(), 5u);
+    Press({GUI::KEY_F3});
+    EXPECT_EQ(model->GetEnabledPointCount(), 4u) << "switched off";
+    Press({GUI::KEY_F3});
+    EXPECT_EQ(model->GetEnabledPointCount(), 5u) << "and on again";
+    Press({GUI::KEY_F4});
+    EXPECT_EQ(model->GetMultipoint()->GetPointCount(), 4u) << "deleted";
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4});
+    {
+        ABL::TransactionManagerC reading;
+        reading.Begin(false, true);
+        EXPECT_EQ(model->GetOriginPoint()->GetUniqueId(), editor->GetPlaneModel()->GetCursor()->GetCurrentPointRef()->GetUniqueId());
+        reading.Commit();
+    }
+    // The side point on the origin page.
+    ASSERT_TRUE(editor->SelectPage(REP::PlaneNewEditTabbedControllerC::PAGE_ORIGIN));
+    auto* side = dynamic_cast<ABL::DataManagementPointCtrlC*>(
+        editor->GetOriginPage()->GetLine(REP::PlaneNewEditOriginPageDialogC::LINE_SIDE_POINT));
+    ASSERT_NE(side, nullptr);
+    ASSERT_TRUE(side->SelectedPoint(StringC(u"SIDE"), false));
+    side->GetSubject()->Notify(1, REP::PlaneNewEditOriginPageDialogC::LINE_SIDE_POINT);
+
+    // "Wall" is taken: 65, the general page.
+    editor->GetGeneralPage()->GetLine(REP::PlaneNewEditGeneralPageDialogC::LINE_NAME)->GetStringInputCtrl()->SetValueStr(
+        StringC(u"Wall"));
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(editor->GetActivePage(), REP::PlaneNewEditTabbedControllerC::PAGE_GENERAL) << Screen().Dump();
+    editor->GetGeneralPage()->GetLine(REP::PlaneNewEditGeneralPageDialogC::LINE_NAME)->GetStringInputCtrl()->SetValueStr(
+        StringC(u"Roof"));
+    ABL::MessageAnswersC::Push(8);
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(editor->GetActivePage(), REP::PlaneNewEditTabbedControllerC::PAGE_POINTS) << "59, no: the points";
+    EXPECT_EQ(Planes().size(), 1u) << "nothing stored yet";
+    ABL::MessageAnswersC::Push(4);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Planes().size(), 2u) << Screen().Dump();
+    EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_MEASURE) << Screen().Dump();
+    EXPECT_EQ(App()->GetPlaneModel()->GetPlaneId(), StringC(u"Roof"));
 }
 
 } // namespace
