@@ -1,0 +1,182 @@
+// A one-step system determined from the desktop: the position part (2D
+// Helmert about the centroid of the sources on the system's own transverse
+// Mercator grid, PROJ's) and the height part held against numpy's lstsq on
+// the same grid coordinates; with one position pair only the shifts.
+#include "DetJobFixture.h"
+
+#include "DET_BeginPanel.h"
+#include "DET_MatchPntTablePanel.h"
+#include "DET_TrafoTypePanel.h"
+
+#include "Api/ODM_DbProjection.h"
+#include "Api/ODM_DbProjectionParam.h"
+#include "Api/ODM_DbTransformation.h"
+#include "Api/ODM_DbTransformationParam.h"
+#include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_TextLine.h"
+#include "uikit/GUI_ComboLine.h"
+
+#include <fstream>
+
+namespace DetOneStepTests {
+
+using namespace DetTest;
+
+class DetOneStepTest : public DetJobTest {
+protected:
+    // WGS84 points and local ones: a 2D Helmert of their grid on the mean
+    // point's transverse Mercator, heights with a tilt, a few mm of noise.
+    std::vector<ControlPointT> MakeOneStepPoints(int count)
+    {
+        std::vector<ControlPointT> points = MakePoints(count, 21);
+        double lat = 0, lon = 0;
+        for (const ControlPointT& p : points) {
+            lat += p.lat / count;
+            lon += p.lon / count;
+        }
+        std::mt19937 random(3);
+        std::normal_distribution<double> noise(0, 0.003);
+        const double c = 1.0000123 * std::cos(0.0123), d = 1.0000123 * std::sin(0.0123);
+        for (ControlPointT& p : points) {
+            const Vec3 g = grid(lat, lon, p);
+            p.grid = {c * g[0] - d * g[1] + 5261000 + noise(random), d * g[0] + c * g[1] + 515000 + noise(random),
+                      p.h - 48.2 + 2e-5 * g[0] - 1e-5 * g[1] + noise(random)};
+        }
+        return points;
+    }
+    // PROJ's grid (northing, easting) of a point on the TM about (lat0, lon0).
+    static Vec3 grid(double lat0, double lon0, const ControlPointT& p)
+    {
+        std::ostringstream definition;
+        definition.precision(17);
+        definition << "+proj=tmerc +lat_0=" << lat0 / DEG << " +lon_0=" << lon0 / DEG
+                   << " +k=1 +x_0=0 +y_0=0 +ellps=WGS84";
+        PJ* pj = proj_create(PJ_DEFAULT_CTX, definition.str().c_str());
+        const PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(p.lon, p.lat, 0, 0));
+        proj_destroy(pj);
+        return {c.enu.n, c.enu.e, p.h};
+    }
+    void KeyToOneStepTable()
+    {
+        StartFromProgramMenu();
+        auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
+        ASSERT_NE(begin, nullptr);
+        ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(u"OneStep"));
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 1) << Screen().Dump();
+        auto* type = dynamic_cast<DET::TrafoTypePanelControllerC*>(App()->GetController(1));
+        ABL::SelectChoice(type->GetTypeDialog()->GetLine(DET::TrafoTypeDialogC::LINE_TYPE), 1);
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 2) << Screen().Dump();
+        EXPECT_EQ(App()->GetDetModel()->GetKind(), 2);
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 10) << Screen().Dump();
+    }
+};
+
+TEST_F(DetOneStepTest, TheOneStepRunIsNumpysFitOnTheGrid)
+{
+    const std::vector<ControlPointT> points = MakeOneStepPoints(6);
+    Store(points);
+    KeyToOneStepTable();
+    Press({GUI::KEY_F6});
+    ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), points.size());
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 11) << Screen().Dump();
+    DET::DetCrdSysModelC* model = App()->GetDetModel();
+
+    // The system's projection is the mean point's, as PROJ's grid takes it.
+    double lat0 = 0, lon0 = 0;
+    for (const ControlPointT& p : points) {
+        lat0 += p.lat / points.size();
+        lon0 += p.lon / points.size();
+    }
+    ASSERT_NE(model->GetProjection(), nullptr) << "the run made the projection";
+    const auto* tm =
+        dynamic_cast<const ODM::DbTransverseMercatorPrjParamC*>(model->GetProjection()->GetProjectionParameters());
+    ASSERT_NE(tm, nullptr);
+    EXPECT_NEAR(tm->GetPhi0(), lat0, 1e-12);
+    EXPECT_NEAR(tm->GetLambda0(), lon0, 1e-12);
+    TestSupport::TempDir dir("det-one-step");
+    const std::filesystem::path input = dir.path() / "pairs.txt";
+    {
+        std::ofstream file(input);
+        file.precision(17);
+        for (const ControlPointT& p : points) {
+            const Vec3 g = grid(lat0, lon0, p);
+            file << g[0] << ' ' << g[1] << ' ' << p.grid[0] << ' ' << p.grid[1] << ' ' << p.h << ' ' << p.grid[2]
+                 << '\n';
+        }
+    }
+    const std::optional<std::string> out =
+        peer({"/usr/bin/python3",
+              TestSupport::sourcePath("Applications/Common/csysapp/tests/one_step_expected.py").string(),
+              input.string()});
+    std::istringstream in(out.value_or(""));
+    double position[4], positionDev[4], height[3], heightDev[3];
+    for (double* row : {position, positionDev}) {
+        for (int i = 0; i < 4; ++i) {
+            in >> row[i];
+        }
+    }
+    for (double* row : {height, heightDev}) {
+        for (int i = 0; i < 3; ++i) {
+            in >> row[i];
+        }
+    }
+    std::vector<Vec3> residuals;
+    for (Vec3 v; in >> v[0] >> v[1] >> v[2];) {
+        residuals.push_back(v);
+    }
+    ASSERT_EQ(residuals.size(), points.size()) << "python3 with numpy is needed: " << out.value_or("");
+
+    const auto* plane =
+        dynamic_cast<const ODM::DbHelmert2dTrfParamC*>(model->GetLocationTransformation()->GetTransformationParameters());
+    ASSERT_NE(plane, nullptr);
+    EXPECT_NEAR(plane->GetShiftdX(), position[0], 1e-3);
+    EXPECT_NEAR(plane->GetShiftdY(), position[1], 1e-3);
+    EXPECT_NEAR(plane->GetRotation(), position[2], 1e-9);
+    EXPECT_NEAR(plane->GetScale(), position[3], 1e-9);
+    const double* dev = model->GetPosParamStdDevs();
+    ASSERT_NE(dev, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(dev[i], positionDev[i], 1e-3 * positionDev[i]) << "position deviation " << i;
+    }
+    const auto* vertical =
+        dynamic_cast<const ODM::DbApprox1dTrfParamC*>(model->GetHeightTransformation()->GetTransformationParameters());
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_NEAR(vertical->GetParA(), height[0], 1e-9);
+    EXPECT_NEAR(vertical->GetParB(), height[1], 1e-9);
+    EXPECT_NEAR(vertical->GetParC(), height[2], 1e-4);
+    const double* hdev = model->GetHeightParamStdDevs();
+    ASSERT_NE(hdev, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(hdev[i], heightDev[i], 1e-3 * heightDev[i]) << "height deviation " << i;
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const SDI::CoordinatePointC r = model->GetCtrlPntPairs()[i].GetDestinationResidual();
+        EXPECT_NEAR(r.GetOrd1(), residuals[i][0], 2e-4) << "pair " << i;
+        EXPECT_NEAR(r.GetOrd2(), residuals[i][1], 2e-4) << "pair " << i;
+        EXPECT_NEAR(r.GetOrd3(), residuals[i][2], 2e-4) << "pair " << i;
+    }
+}
+
+// One pair used for position: the rotation and the scale stay 0 and 1.
+TEST_F(DetOneStepTest, OnePositionPairDeterminesTheShiftsOnly)
+{
+    const std::vector<ControlPointT> points = MakeOneStepPoints(1);
+    Store(points);
+    KeyToOneStepTable();
+    Press({GUI::KEY_F6});
+    ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), 1u);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 11) << Screen().Dump();
+    const auto* plane = dynamic_cast<const ODM::DbHelmert2dTrfParamC*>(
+        App()->GetDetModel()->GetLocationTransformation()->GetTransformationParameters());
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->GetRotation(), 0.0);
+    EXPECT_EQ(plane->GetScale(), 1.0);
+    EXPECT_EQ(plane->GetFlags(), 12);
+}
+
+} // namespace DetOneStepTests
