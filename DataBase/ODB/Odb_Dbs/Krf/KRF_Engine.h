@@ -35,8 +35,11 @@
 //      file back without asking. The journal is not synced on its own: the
 //      promise holds against the death of the process, and against a power
 //      loss as far as the system keeps the order of writes.
-//   1, 2  The header (and at level 2 every leaf) is written at once, other
-//      pages when the pool evicts them, at KRF_FlushFile and at close.
+//   1, 2  The header is written at the end of every operation (and at level
+//      2 every leaf as it changes), other pages when the pool evicts them, at
+//      KRF_FlushFile and at close. As at level 0 the file is synced only by a
+//      flush, a close or a level change: what an operation wrote is the
+//      system's once it returned, which the death of the process keeps.
 //   0  Pages and header are written only when evicted, flushed or closed.
 //      At levels 0..2 a transaction runs from flush to flush (or close): the
 //      next open finds the file as of the last KRF_FlushFile or close that

@@ -136,11 +136,6 @@ int filePageCount(KRF_Context* ctx, std::int32_t& pages)
     return 0;
 }
 
-void flushUnchecked(KRF_Context* ctx)
-{
-    (void)flushChecked(ctx);
-}
-
 int lockRange(KRF_Context* ctx, int offset, int length)
 {
     const auto wait = std::chrono::milliseconds(ctx->lockWaitMilliseconds);

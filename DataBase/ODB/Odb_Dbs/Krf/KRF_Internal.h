@@ -790,7 +790,6 @@ int filePageCount(KRF_Context* ctx, std::int32_t& pages);
 // Gives a file written under a temporary name its own name; -29 when a file
 // of that name exists, -1 when the system refuses.
 int publishFile(const char* temporaryName, const char* fileName);
-void flushUnchecked(KRF_Context* ctx);
 int lockRange(KRF_Context* ctx, int offset, int length);   // waits, bounded
 int tryLockByte(KRF_Context* ctx, int offset);
 int unlockRange(KRF_Context* ctx, int offset, int length);

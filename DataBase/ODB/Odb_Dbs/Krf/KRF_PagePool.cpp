@@ -761,10 +761,8 @@ int headerChanged(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
     p->headerDirty = true;
-    if (p->level >= 1 && p->level <= 3) {
-        return writeHeader(ctx);
-    }
-    return 0;
+    // Levels 1 and 2 write it once, at the end of the operation.
+    return p->level == 3 ? writeHeader(ctx) : 0;
 }
 
 int allocatePage(KRF_Context* ctx, std::int32_t& page)
@@ -838,7 +836,9 @@ int extendFile(KRF_Context* ctx, int pagesAhead)
             p->flushPending = true;
         }
     }
-    if (p->flushPending && p->level >= 1 && p->level <= 3 && p->exclusive) {
+    // At level 3 the new pages are on disk before the header counts them;
+    // levels 1 and 2 promise the file as of the last flush, which syncs.
+    if (p->flushPending && p->level == 3 && p->exclusive) {
         if (flushChecked(ctx) != 0) {
             return -1;
         }
@@ -952,20 +952,15 @@ int endOperationDurability(KRF_Context* ctx)
             p->flushPending = false;
             rc = journalCommit(ctx);
         }
-    } else if (p->exclusive && p->level < 3) {
-        if (p->level != 0) {
-            flushUnchecked(ctx);
-        }
-    } else {
+    } else if (!p->exclusive || p->level == 4) {
         // A shared writer's file, and a file at level 4, is complete on disk
         // when the operation ends.
         rc = settleFile(ctx);
-    }
-    if (rc == 0 && p->flushPending && p->level != 0) {
-        rc = flushChecked(ctx);
-        if (rc == 0) {
-            p->flushPending = false;
-        }
+    } else if (p->level != 0 && p->headerDirty) {
+        // Levels 1 and 2: the header as the operation left it, handed to the
+        // system, which a kill of the process does not take back; the file
+        // is synced at the flush or close that ends the transaction.
+        rc = writeHeader(ctx);
     }
     if (p->level == 4 && p->markerOnDisk && rc == 0) {
         rc = writeMarkerWord(ctx, 0);
