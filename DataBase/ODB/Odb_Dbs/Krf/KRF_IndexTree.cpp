@@ -981,6 +981,20 @@ int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t
     return copyCallData(ctx, index, outcome, sink);
 }
 
+int findRecordEntry(KRF_Context* ctx, std::int32_t record, GroupSink* sink)
+{
+    const Position* pos = position(ctx, kRecordIndex);
+    if (pos != nullptr && pos->stale == 0 && pos->removed == 0 && pos->entryIndex == kRecordIndex &&
+        pos->record == record && (pos->chunk & 0x7F) == 0) {
+        if (releaseIndexLock(ctx, kRecordIndex) != 0) {
+            return KRF_UNLOCK_FAILED;
+        }
+        return copyCallData(ctx, kRecordIndex, 0, sink);
+    }
+    static const std::uint8_t emptyKey[1] = {0};
+    return findEntry(ctx, kRecordIndex, emptyKey, record, sink);
+}
+
 int firstEntry(KRF_Context* ctx, int index)
 {
     if (index < 1 || index > kIndexCount) {

@@ -95,7 +95,7 @@ int readStoredImage(KRF_Context* ctx, std::int32_t record, std::uint8_t* buffer,
 {
     RecordOperation recordOp(ctx);
     CallBuffer call(ctx, buffer, size);
-    const int rc = findEntry(ctx, kRecordIndex, kEmptyKey, record);
+    const int rc = findRecordEntry(ctx, record);
     if (rc != 0) {
         return rc > 0 ? KRF_FAILED : rc;
     }
@@ -110,7 +110,7 @@ int readStoredImage(KRF_Context* ctx, std::int32_t record, std::uint8_t* buffer,
 int readStoredImage(KRF_Context* ctx, std::int32_t record, GroupSink& sink, int size)
 {
     RecordOperation recordOp(ctx);
-    const int rc = findEntry(ctx, kRecordIndex, kEmptyKey, record, &sink);
+    const int rc = findRecordEntry(ctx, record, &sink);
     if (rc != 0) {
         return rc > 0 ? KRF_FAILED : rc;
     }

@@ -966,6 +966,11 @@ struct ChunkChanges {
 // Lands on the group of `key` and `record`; its data go to `sink`, or to the
 // call buffer without one.
 int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, GroupSink* sink = nullptr);
+// The stored image of `record` (the group of the record-number index), as
+// findEntry; where that index stands on the record's first entry already
+// (the last search or step put it there and nothing moved it since), it is
+// read from there, without a search.
+int findRecordEntry(KRF_Context* ctx, std::int32_t record, GroupSink* sink = nullptr);
 int firstEntry(KRF_Context* ctx, int index);
 int lastEntry(KRF_Context* ctx, int index);
 int nextEntry(KRF_Context* ctx, int index);

@@ -265,6 +265,15 @@ protected:
             findById(row.id);
             checkRead(rec);
         }
+        // In number order, each record read where the step put the file.
+        std::vector<std::int32_t> numbers;
+        for (int rc = KRF_ReadSequential(&m_ctx, 19, 3); rc == 0; rc = KRF_ReadSequential(&m_ctx, 19, 1)) {
+            numbers.push_back(m_ctx.currentRecord);
+            ASSERT_NO_FATAL_FAILURE(checkRead(m_ctx.currentRecord));
+        }
+        ASSERT_EQ(numbers.size(), m_model.size());
+        EXPECT_TRUE(std::equal(numbers.begin(), numbers.end(), m_model.begin(),
+                               [](std::int32_t n, const auto& entry) { return n == entry.first; }));
         ASSERT_EQ(KRF_GetRecordCount(&m_ctx), 0);
         EXPECT_EQ(m_ctx.recordNumber, std::int32_t(m_model.size()));
     }
@@ -303,11 +312,22 @@ TEST_P(KrfModelTest, RandomOperationsMatchTheModel)
         } else if (pick < deleteEnd) {
             auto it = std::next(m_model.begin(), long(m_rng() % m_model.size()));
             ASSERT_NO_FATAL_FAILURE(remove(it->first)) << "operation " << op;
+        } else if (pick < deleteEnd + 8) {
+            // A step from wherever the last operation left the file, on the
+            // record numbers or a key index, and the record read twice.
+            const int index = m_rng() % 2 == 0 ? 19 : kIndexModels[m_rng() % 6].index;
+            if (KRF_ReadSequential(&m_ctx, index, m_rng() % 2 == 0 ? 1 : 2) == 0) {
+                ASSERT_NO_FATAL_FAILURE(checkRead(m_ctx.currentRecord)) << "operation " << op;
+                ASSERT_NO_FATAL_FAILURE(checkRead(m_ctx.currentRecord)) << "operation " << op;
+            }
         } else {
             const IndexModel& im = kIndexModels[m_rng() % 6];
             Row probe = m_rng() % 2 == 0 ? std::next(m_model.begin(), long(m_rng() % m_model.size()))->second
                                          : randomRow();
             ASSERT_NO_FATAL_FAILURE(checkFind(im, probe, int(1 + m_rng() % 5))) << "operation " << op;
+            if (m_ctx.currentRecord >= 0) {
+                ASSERT_NO_FATAL_FAILURE(checkRead(m_ctx.currentRecord)) << "operation " << op;
+            }
         }
     }
     ASSERT_NO_FATAL_FAILURE(checkAllIndices());
@@ -327,6 +347,8 @@ TEST_P(KrfModelTest, RandomOperationsMatchTheModel)
 
 INSTANTIATE_TEST_SUITE_P(Files, KrfModelTest,
                          ::testing::Values(Scenario{"ExclusiveLevel0", 'E', 0, 6000, 0},
+                                           Scenario{"ExclusiveLevel1", 'E', 1, 1500, 0},
+                                           Scenario{"ExclusiveLevel2", 'E', 2, 1500, 0},
                                            Scenario{"ExclusiveLevel3", 'E', 3, 800, 0},
                                            Scenario{"SharedLevel1", 'S', 1, 800, 0},
                                            Scenario{"SharedLevel4", 'S', 4, 400, 0},
