@@ -305,7 +305,14 @@ int ST4I_PositionType(ST4_RECTYPE type)
     return group != nullptr ? group[0] : -1;
 }
 
-short ST4I_ReadRecord(ST4_RECTYPE type, const void* /*record*/, const ST4_ITERATORSTATE* state)
+namespace {
+
+// ST4I_ReadRecord; with `stepping` for a caller that steps on from the
+// record at once (next or previous): where the file still stands on it in
+// the iteration's index, as the last step left it, the record is neither
+// searched nor read (the step reads where it lands, and a step from a record
+// another opener removed since lands on its neighbour all the same).
+short resumeIteration(ST4_RECTYPE type, const ST4_ITERATORSTATE* state, bool stepping)
 {
     if (state == nullptr || (state->recordNumber == 0 && state->indexNumber == 0)) {
         return ST4_OK;
@@ -331,15 +338,28 @@ short ST4I_ReadRecord(ST4_RECTYPE type, const void* /*record*/, const ST4_ITERAT
     if (rc != ST4_OK) {
         return rc;
     }
+    if (stepping && standsOn(type, state->recordNumber, index)) {
+        setReadIndex(type, index);
+        return ST4_OK;
+    }
     rc = returnTo(type, state->recordNumber, index);
     if (rc == ST4_OK) {
         ST4I_POSITION& p = ST4I_Session().positions[std::size_t(positionType)];
         p.recordNumber = state->recordNumber;
         p.indexNumber = std::uint16_t(index);
         imageKey(type, index, p.key);
-        setReadIndex(type, index);
     }
+    // A record gone too: the step that follows goes by the iteration's own
+    // index, not by the one another iteration of the file stepped on last.
+    setReadIndex(type, index);
     return rc;
+}
+
+}  // namespace
+
+short ST4I_ReadRecord(ST4_RECTYPE type, const void* /*record*/, const ST4_ITERATORSTATE* state)
+{
+    return resumeIteration(type, state, false);
 }
 
 int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int sequence)
@@ -363,10 +383,26 @@ int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int
     if (p.recordNumber != state.recordNumber || p.indexNumber != index) {
         return sequence;  // its key is not known any more
     }
+    // The index orders the entries of one key by their record numbers: the
+    // first entry past the one gone is the first of a greater key, or of the
+    // same key with a greater number.
+    const auto onGoneKey = [&] {
+        std::uint8_t at[sizeof p.key] = {};   // as the position's key, zeros past its length
+        return KRF_GetCurrentKey(ctx, index, at, int(sizeof at)) == 0 && std::memcmp(at, p.key, sizeof at) == 0;
+    };
+    int rc = KRF_FindKey(ctx, index, p.key, 'N', 3) >= 0 ? 0 : -1;
+    while (rc == 0 && ctx->currentRecord < std::int32_t(state.recordNumber) && onGoneKey()) {
+        rc = KRF_ReadSequential(ctx, index, 1);
+    }
     // Onto the neighbour on the side the step comes from; none there: the
     // step starts from the end of the index.
-    const int found = KRF_FindKey(ctx, index, p.key, 'N', sequence == 1 ? 5 : 3);
-    return found >= 0 ? sequence : sequence == 1 ? 3 : 4;
+    if (sequence == 2) {
+        return rc == 0 ? 2 : 4;
+    }
+    if (rc != 0) {
+        return KRF_ReadSequential(ctx, index, 4) == 0 ? 1 : 3;
+    }
+    return KRF_ReadSequential(ctx, index, 2) == 0 ? 1 : 3;
 }
 
 void ST4I_RecordPosition(ST4_RECTYPE type, std::uint32_t recordNumber, int index, int sequence)
@@ -472,7 +508,7 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
     }
     const int slot = ST4I_SessionSlot(type);
     const ST4_ITERATORSTATE saved = state;
-    const short back = ST4I_ReadRecord(type, record, &state);
+    const short back = resumeIteration(type, &state, sequence == 1 || sequence == 2);
     if (back == ST4_ERR_INVALID_DATA) {
         sequence = ST4I_SequenceAfterGone(type, state, sequence);
     }

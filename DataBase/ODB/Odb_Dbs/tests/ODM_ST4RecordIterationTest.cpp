@@ -9,6 +9,8 @@
 #include "ODB/Odb_Dbs/ODM_ST4ApplicationIterator.h"
 #include "ODB/Odb_Dbs/ODM_ST4IteratorBaseImpl.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
+#include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
@@ -20,9 +22,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
 #include <stop_token>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -187,6 +192,125 @@ TEST_F(ST4RecordIterationTest, TwelveThousandRecordsComeOnceEachInOrderBothWays)
         seen[record.ulApplNum] = true;
     }
     EXPECT_EQ(12000u, elements);
+}
+
+// Two iterations of ST4_Read, by number and by type, stepped in turn against
+// a model of the records: between the steps other work moves the file (a
+// lookup, the other iteration's step), removes records and adds records, and
+// now and then the record a step read goes before the next step. Each step lands on the
+// record that follows the last one among the records there now, and reads
+// it whole, its part included.
+TEST_F(ST4RecordIterationTest, StepsBetweenOtherWorkLandWhereAModelOfTheRecordsSays)
+{
+    const auto typeOf = [](std::uint32_t number) { return (number * 7919u) % 13u; };
+    addApplications(600, typeOf, 600);
+    std::map<std::uint32_t, std::uint32_t> types;   // number -> type
+    for (std::uint32_t number = 1; number <= 600; ++number) {
+        types[number] = typeOf(number);
+    }
+    std::mt19937 rng(125);
+    storage().beginTransaction(false);
+
+    struct Walk {
+        ST4_KEYTYPE key;
+        ST4_ITERATORSTATE state{};
+        std::pair<std::uint32_t, std::uint32_t> last{0, 0};   // (type, number) by type, (0, number) by number
+        bool done = false;
+    };
+    Walk walks[2] = {{ST4_KEY_APPL_NUMBER}, {ST4_KEY_APPL_TYPE}};
+    const auto orderKey = [&](const Walk& walk, std::uint32_t number) {
+        return std::make_pair(walk.key == ST4_KEY_APPL_TYPE ? types.at(number) : 0u, number);
+    };
+    // The record a step from `walk.last` lands on in the model; 0 past the end.
+    const auto expectedNext = [&](const Walk& walk) {
+        std::pair<std::uint32_t, std::uint32_t> best{~0u, ~0u};
+        for (const auto& [number, type] : types) {
+            const auto key = orderKey(walk, number);
+            if (key > walk.last && key < best) {
+                best = key;
+            }
+        }
+        return best.second == ~0u ? 0u : best.second;
+    };
+    const auto readChecked = [&](Walk& walk, ST4_SEQUENCE sequence) {
+        const std::uint32_t expected = sequence == ST4_SEQ_FIRST ? [&] {
+            walk.last = {0, 0};
+            return expectedNext(walk);
+        }() : expectedNext(walk);
+        ST4_APPLICATION record{};
+        const short rc = ST4_Read(handle(), record, walk.state, sequence, 0);
+        if (expected == 0) {
+            EXPECT_NE(0, rc);
+            walk.done = true;
+            return;
+        }
+        ASSERT_EQ(0, rc) << "expected " << expected;
+        ASSERT_EQ(expected, record.ulApplNum) << (walk.key == ST4_KEY_APPL_TYPE ? "by type" : "by number")
+                                              << " after " << walk.last.second;
+        EXPECT_EQ(types.at(expected), record.ulType);
+        std::uint32_t blob = 0;
+        ASSERT_EQ(sizeof blob, record.usBlobLen);
+        std::memcpy(&blob, record.pBlob, sizeof blob);
+        EXPECT_EQ(expected, blob);
+        (void)ST4_FreeBlobMemory(handle(), record);  // 3334 for the result part, which none has
+        walk.last = orderKey(walk, expected);
+    };
+    for (Walk& walk : walks) {
+        ST4_APPLICATION probe{};
+        probe.ulApplNum = 1;
+        probe.ulType = 0;
+        (void)ST4_Find(handle(), probe, walk.state, walk.key, ST4_COMP_GREATER_EQUAL, 0);  // selects the index
+        (void)ST4_FreeBlobMemory(handle(), probe);
+        ASSERT_NO_FATAL_FAILURE(readChecked(walk, ST4_SEQ_FIRST));
+    }
+    std::uint32_t nextNumber = 601;
+    for (int round = 0; round < 8000 && !(walks[0].done && walks[1].done); ++round) {
+        const unsigned pick = rng() % 10;
+        if (pick < 2) {
+            // A lookup of some record moves the file elsewhere.
+            ST4_APPLICATION probe{};
+            probe.ulApplNum = std::next(types.begin(), long(rng() % types.size()))->first;
+            ST4_ITERATORSTATE lookup{};
+            ASSERT_EQ(0, ST4_Find(handle(), probe, lookup, ST4_KEY_APPL_NUMBER, ST4_COMP_EQUAL, 0));
+            (void)ST4_FreeBlobMemory(handle(), probe);
+        } else if (pick < 4) {
+            // Some other record goes.
+            const std::uint32_t number = std::next(types.begin(), long(rng() % types.size()))->first;
+            if (number != walks[0].last.second && number != walks[1].last.second) {
+                ST4_APPLICATION gone{};
+                gone.ulApplNum = number;
+                ASSERT_EQ(0, ST4_DelByKey(handle(), gone));
+                types.erase(number);
+            }
+        } else if (pick < 5) {
+            ST4_APPLICATION added{};
+            added.ulApplNum = nextNumber;
+            added.ulType = std::uint32_t(rng() % 13);
+            added.dCreateTime = 60000.0 + nextNumber;
+            std::snprintf(added.szApplId, sizeof added.szApplId, "APPL%u", nextNumber);
+            std::uint32_t blob = nextNumber;
+            added.usBlobLen = sizeof blob;
+            added.pBlob = reinterpret_cast<std::uint8_t*>(&blob);
+            ASSERT_EQ(0, ST4_Add(handle(), added));
+            types[nextNumber++] = added.ulType;
+        } else {
+            Walk& walk = walks[pick % 2];
+            if (!walk.done) {
+                ASSERT_NO_FATAL_FAILURE(readChecked(walk, ST4_SEQ_NEXT)) << "round " << round;
+            }
+            if (!walk.done && rng() % 4 == 0) {
+                // The record just read goes, and the iteration steps on from it
+                // at once (the file keeps the key of its last step only).
+                ST4_APPLICATION gone{};
+                gone.ulApplNum = walk.last.second;
+                ASSERT_EQ(0, ST4_DelByKey(handle(), gone));
+                types.erase(gone.ulApplNum);
+                ASSERT_NO_FATAL_FAILURE(readChecked(walk, ST4_SEQ_NEXT)) << "round " << round << ", after a delete";
+            }
+        }
+    }
+    EXPECT_TRUE(walks[0].done && walks[1].done);
+    storage().commitTransaction();
 }
 
 TEST_F(ST4RecordIterationTest, AFilteredScanGoesOnAcrossSlicesAndAsksTheAbortTesterBetweenThem)
