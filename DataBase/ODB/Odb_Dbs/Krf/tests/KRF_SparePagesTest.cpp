@@ -153,7 +153,7 @@ TEST_F(KrfSparePagesTest, ALoweredBoundWritesTheChangedPagesItLetsGoOfBack)
 // rewrites every record, lowers the bound (the pages let go of are written
 // back inside the transaction), flushes and closes. The file it leaves opens
 // with every record as the last flush left it: all rewritten once the flush
-// returned, none before.
+// passed its commit point, none before.
 constexpr long kLoweringKillPoints = 24;
 constexpr std::int32_t kLoweringAnswer = 1;   // note: the answer of the lowering
 constexpr std::int32_t kLoweringFlushed = 2;   // note: the flush returned
@@ -204,9 +204,15 @@ TEST_F(KrfSparePagesTest, AWriterKilledWhileLoweringTheBoundLeavesTheFileAsOfIts
                 call.rfind("pwrite", 0) == 0 && call.find("tier.x01") != std::string::npos) {
                 ++killedWhileLowering;
             }
+            // The flush's commit point is the emptying of the journal, which
+            // the lowering's write-back filled: killed after it (before the
+            // marker is cleared), the writer leaves every record rewritten.
+            const std::filesystem::path journal = m_dir / ".tier.x01.jnl";
+            const bool committed = run.last(kLoweringAnswer, -99) != -99 &&
+                                   (!std::filesystem::exists(journal) || std::filesystem::file_size(journal) == 0);
             KRF_Context ctx;
             open(ctx);
-            const int version = run.last(kLoweringFlushed) == 1 ? 1 : 0;
+            const int version = run.last(kLoweringFlushed) == 1 || committed ? 1 : 0;
             EXPECT_EQ(recordsOfVersion(ctx, version), kTierRecords)
                 << "killed before " << run.killedCall() << ", version " << version;
             EXPECT_EQ(KRF_CloseFile(&ctx), 0);
