@@ -9,9 +9,9 @@
 // so that the next open finds the job as of the last commit; SQLite keeps a
 // rollback journal with synchronous FULL, all rows in one transaction. At
 // "LOW" that is all the job's files do; at "MEDIUM", the level every open
-// sets, the record files also sync at the end of each record operation (the
-// key taken for a new object and the add are one each), which the promise
-// of the commit does not rest on: that row runs 10^4 applications.
+// sets, the record files also write their header at the end of each record
+// operation (the key taken for a new object and the add are one each); that
+// row runs 10^4 applications.
 //
 // Opening, filling or reading, and closing are inside the timing on both
 // sides. Before a rate counts, each side reads back what it stored
