@@ -1,5 +1,6 @@
 #include "WYM_RoadConfig.h"
 
+#include "WYM_CrownSetoutMethod.h"
 #include "WYM_DtmCheck.h"
 #include "WYM_LayerSetoutMethod.h"
 #include "WYM_ModelManager.h"
@@ -22,6 +23,8 @@ RoadSetoutMethodContainerC::RoadSetoutMethodContainerC()
         new (std::nothrow) CheckIndivStringlineSetoutMethodC(),
         new (std::nothrow) StakeXSlopeSetoutMethodC(),
         new (std::nothrow) CheckXSlopeSetoutMethodC(),
+        new (std::nothrow) StakeCrownSetoutMethodC(),
+        new (std::nothrow) CheckCrownSetoutMethodC(),
         new (std::nothrow) StakeLayerSetoutMethodC(),
         new (std::nothrow) CheckLayerSetoutMethodC(),
         new (std::nothrow) CheckDTMSetoutMethodC(),
