@@ -53,10 +53,10 @@ DMPointScreenC::DMPointScreenC(unsigned short titleToken) : m_page(new DMPointPa
     SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_STORE, FKDef::FLAG_ENABLED, this));
 }
 
-bool DMPointScreenC::AddDialogPage(GUI::BaseDialogC* page, unsigned short tabToken)
+bool DMPointScreenC::AddDialogPage(GUI::BaseDialogC* page, unsigned short tabToken, long tabTxtApp)
 {
     auto* tab = new PageTabC(page);
-    if (!AddPage(tab, tabToken)) {
+    if (!AddPage(tab, tabToken, tabTxtApp)) {
         delete tab;
         return false;
     }

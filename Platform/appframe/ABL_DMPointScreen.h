@@ -31,9 +31,11 @@ public:
 protected:
     explicit DMPointScreenC(unsigned short titleToken);
 
-    // Adds a tab showing `page` (the tab owns it); false, and the page
-    // deleted, when the tab cannot be added (a page another screen holds stays that screen's, the tab empty).
-    bool AddDialogPage(GUI::BaseDialogC* page, unsigned short tabToken);
+    // Adds a tab showing `page` (the tab owns it), its text token of
+    // `tabTxtApp` (AddPage's); false, and the page deleted, when the tab
+    // cannot be added (a page another screen holds stays that screen's, the
+    // tab empty).
+    bool AddDialogPage(GUI::BaseDialogC* page, unsigned short tabToken, long tabTxtApp = OWN_TEXTS);
 
     // Whether `id` may be stored; false has told the user why.
     [[nodiscard]] virtual bool CheckPointId(const StringC& id) = 0;

@@ -229,7 +229,7 @@ void TabbedDialogC::OnShown(bool shown)
     }
 }
 
-bool TabbedControllerC::AddPage(ControllerC* page, unsigned short tabToken)
+bool TabbedControllerC::AddPage(ControllerC* page, unsigned short tabToken, long tabTxtApp)
 {
     const long id = m_nextId;
     if (page == nullptr || !AddController(id, page, false)) {
@@ -237,7 +237,7 @@ bool TabbedControllerC::AddPage(ControllerC* page, unsigned short tabToken)
     }
     ++m_nextId;
     page->SetRunInTabbedDialog();
-    m_pages.push_back({id, tabToken});
+    m_pages.push_back({id, tabToken, tabTxtApp});
     if (m_active < 0) {
         m_active = 0;
         (void)SetActiveController(id, true); // added just above
@@ -305,7 +305,8 @@ std::vector<StringC> TabbedControllerC::GetTabTexts() const
 {
     std::vector<StringC> texts;
     for (const PageT& page : m_pages) {
-        texts.push_back(StringC(static_cast<unsigned short>(GetTxtApplicationId()), page.token));
+        const long app = page.txtApp == OWN_TEXTS ? GetTxtApplicationId() : page.txtApp;
+        texts.push_back(StringC(static_cast<unsigned short>(app), page.token));
     }
     return texts;
 }

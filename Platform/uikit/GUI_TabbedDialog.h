@@ -22,6 +22,10 @@
 //   OnPreSelectTab(page, previous) (false refuses), the previous page's
 //   OnTabDeactivated, the new page's OnTabActivated, OnTabChange(new, old)
 //   and OnPostSelectTab(page, previous).
+// - A tab's text is read in the controller's text application at the time
+//   the row is drawn, unless AddPage names the application of its token: a
+//   screen of the framework that an application extends shows the
+//   framework's tabs beside the application's.
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -76,7 +80,10 @@ private:
 
 class TabbedControllerC : public ControllerC {
 public:
-    [[nodiscard]] bool AddPage(ControllerC* page, unsigned short tabToken);
+    // The tab text application that means "the controller's own".
+    static constexpr long OWN_TEXTS = -1;
+
+    [[nodiscard]] bool AddPage(ControllerC* page, unsigned short tabToken, long tabTxtApp = OWN_TEXTS);
     [[nodiscard]] bool RemovePage(int index);
     [[nodiscard]] bool SelectPage(int index);
     int GetActivePage() const { return m_active; }
@@ -96,6 +103,7 @@ private:
     struct PageT {
         long id;
         unsigned short token;
+        long txtApp;
     };
     std::vector<PageT> m_pages;
     long m_nextId = 1;

@@ -47,7 +47,7 @@ CalcResultControllerC::CalcResultControllerC()
 
 bool CalcResultControllerC::AddMapPage(COGOMapViewControllerC* map)
 {
-    if (!map->SetModel(GetModel()) || !AddPage(map, CRES_TOK_MAP_TAB)) {
+    if (!map->SetModel(GetModel()) || !AddPage(map, CRES_TOK_MAP_TAB, TXT::APP)) {
         delete map;
         return false;
     }

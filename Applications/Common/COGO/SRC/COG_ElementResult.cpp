@@ -36,8 +36,8 @@ ElementResultControllerC::ElementResultControllerC(ElementResultModelC* model, c
 
 bool ElementResultControllerC::AddFiguresPage(GUI::StandardDialogC* figures)
 {
-    const bool added = AddDialogPage(figures, ER_TOK_FIGURES_TAB);
-    if (AddPage(m_codes.CreateCodesPage(ODM::DbTechnicalPointRefC()), ER_TOK_CODES_TAB)) {
+    const bool added = AddDialogPage(figures, ER_TOK_FIGURES_TAB, TXT::APP);
+    if (AddPage(m_codes.CreateCodesPage(ODM::DbTechnicalPointRefC()), ER_TOK_CODES_TAB, TXT::APP)) {
         m_codesPage = GetPageCount() - 1;
     } else {
         m_codes.DropPage();

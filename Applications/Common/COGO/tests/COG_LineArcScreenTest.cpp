@@ -287,6 +287,12 @@ TEST_F(CogoElementTest, ABasePointIsStoredWithItsLineRecord)
         dynamic_cast<COG::LineCalcsResultControllerC*>(screen->GetController(COG::LineCalcsControllerC::RESULT_ID));
     ASSERT_NE(result, nullptr) << Screen().Dump();
     EXPECT_EQ(Utf8(result->GetTitleStr()), "Base point");
+    // The framework's tab beside the calculation's own, each in its texts.
+    std::vector<std::string> tabs;
+    for (const StringC& tab : result->GetTabTexts()) {
+        tabs.push_back(Utf8(tab.View()));
+    }
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Coordinates", "Result", "Codes", "Map"}));
     ASSERT_NE(result->GetFiguresPage(), nullptr);
     EXPECT_EQ(result->GetFiguresPage()->GetLine(COG::LineCalcsResultDialogC::LINE_OFFSET_POINT)->GetDialog(),
               result->GetFiguresPage());
