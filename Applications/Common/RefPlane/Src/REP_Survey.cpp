@@ -235,12 +235,17 @@ void SurveyDialogC::OnDialogActivated()
     GUI::TabbedDialogC::OnDialogActivated();
 }
 
-void SurveyDialogC::OnDialogClosed(long code)
+void SurveyDialogC::StorePage() const
 {
     CPI::TemporaryArchiveC archive(ARCHIVE_APPLICATION, ARCHIVE_PAGE, 1);
     const GUI::BaseDialogC* shown = GetShownPage();
     archive << static_cast<unsigned short>(shown != nullptr ? shown->GetId() : ReferenceDialogC::PAGE_ID);
     (void)archive.Store(); // the next visit starts on the first page when it failed
+}
+
+void SurveyDialogC::OnDialogClosed(long code)
+{
+    StorePage();
     GUI::TabbedDialogC::OnDialogClosed(code);
 }
 
@@ -337,6 +342,9 @@ void SurveyControllerC::OnControllerActivated()
 
 void SurveyControllerC::OnControllerClosed(long code)
 {
+    if (const SurveyDialogC* dialog = GetSurveyDialog()) {
+        dialog->StorePage();
+    }
     DeactivateMeasurement();
     m_positionObserver.Detach();
     REP::MapControllerC::OnControllerClosed(code);

@@ -96,6 +96,9 @@ public:
     void OnDialogActivated() override;
     void OnDialogClosed(long code) override;
     bool OnKeyPress(char16_t key, bool flag) override;
+    // The shown page's widget id into the temporary archive (10035, 3); the
+    // screen calls it when it closes, with the dialog still in it.
+    void StorePage() const;
 
 private:
     GUI::BaseDialogC* CreateDisplayPage();

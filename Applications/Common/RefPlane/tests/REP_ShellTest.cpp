@@ -16,6 +16,7 @@
 #include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_Selection.h"
 
+#include "Cpi/CPI_Archive.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_MenuKeys.h"
@@ -147,6 +148,17 @@ TEST_F(RefPlaneShellTest, AStoredPlaneIsMeasuredToAndEditedFromMeasuring)
 
     Press({GUI::KEY_F5});
     ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_EDIT_MEASURING) << Screen().Dump();
+    {
+        // The measuring page left: its widget id (the plane page, 1) kept
+        // in the temporary archive (10035, 3) as one unsigned short.
+        CPI::TemporaryArchiveC archive(10035, 3);
+        ASSERT_TRUE(archive.Load());
+        std::vector<unsigned char> image;
+        archive.appendRecordTo(image);
+        ASSERT_GT(image.size(), 20u);
+        EXPECT_EQ(std::vector<unsigned char>(image.begin() + 18, image.end() - 2),
+                  (std::vector<unsigned char>{0x07, 0x01, 0x00}));
+    }
     EXPECT_EQ(Utf8(Screen().title), "Edit plane") << Screen().Dump();
     EXPECT_EQ(Shown("Plane"), "Wall") << Screen().Dump();
     Press({GUI::KEY_F1});
