@@ -17,20 +17,21 @@ TransferC::TransferC(ODM::DbDatabaseC* source, ODM::DbDatabaseC* destination, un
 
 unsigned long TransferC::TransferTransformationSet(bool skipExisting, bool, const ODM::DbTransformationSetC& set)
 {
-    TransactionManagerC transaction;
-    transaction.Begin(true, false);
-    const ODM::DbTransformationSetRefC found =
-        FindRecordByName<ODM::DbTransformationSetKindT>(m_source, set.GetName());
-    if (found.IsNull()) {
-        return 0; // nothing begun is written: the manager aborts its own
+    ODM::DbTransformationSetRefC found;
+    {
+        TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        found = FindRecordByName<ODM::DbTransformationSetKindT>(m_source, set.GetName());
+        const bool there =
+            skipExisting && !FindRecordByName<ODM::DbTransformationSetKindT>(m_destination, set.GetName()).IsNull();
+        transaction.Commit();
+        if (found.IsNull() || there) {
+            return 0;
+        }
     }
-    if (skipExisting && !FindRecordByName<ODM::DbTransformationSetKindT>(m_destination, set.GetName()).IsNull()) {
-        return 0;
-    }
+    // The storage's import is a unit of work of its own.
     ODM::DbJobImportMementoC memento;
-    const unsigned long copied = ODM::DbJobC::ImportTransformationSet(found, m_destination, memento);
-    transaction.Commit();
-    return copied;
+    return ODM::DbJobC::ImportTransformationSet(found, m_destination, memento);
 }
 
 } // namespace ABL

@@ -13,12 +13,13 @@
 //   caller: the screens ask before they transfer, this object never does.
 // - The third construction argument (flags) is 0 at every caller and
 //   changes nothing.
-// - The copy is one unit of work: it runs in the task's active transaction
-//   when there is one (its caller then commits), otherwise in a write
-//   transaction of its own that commits the whole copy or nothing. A
-//   source without a system of that name copies nothing (0). The job
-//   database's errors (ODM::DbErrorC) reach the caller; a transaction of
-//   its own is then aborted.
+// - The copy is one unit of work, the job storage's own: the import
+//   (ODM::DbJobC::ImportTransformationSet) writes it in a transaction of
+//   its own that commits the whole copy or nothing, so the caller holds no
+//   transaction then (the storage refuses a second one). The system is
+//   looked up in a read transaction before. A source without a system of
+//   that name copies nothing (0). The job database's errors
+//   (ODM::DbErrorC) reach the caller.
 namespace ODM {
 class DbDatabaseC;
 class DbTransformationSetC;
