@@ -1,4 +1,4 @@
-// A one-step system determined from the desktop: the position part (2D
+// One-step and two-step systems determined from the desktop: the position part (2D
 // Helmert about the centroid of the sources on the system's own transverse
 // Mercator grid, PROJ's) and the height part held against numpy's lstsq on
 // the same grid coordinates; with one position pair only the shifts.
@@ -6,6 +6,7 @@
 
 #include "DET_BeginPanel.h"
 #include "DET_MatchPntTablePanel.h"
+#include "DET_ParameterPanel.h"
 #include "DET_TrafoTypePanel.h"
 
 #include "Api/ODM_DbProjection.h"
@@ -13,6 +14,7 @@
 #include "Api/ODM_DbTransformation.h"
 #include "Api/ODM_DbTransformationParam.h"
 #include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_CommonDbList.h"
 #include "appframe/ABL_TextLine.h"
 #include "uikit/GUI_ComboLine.h"
 
@@ -56,22 +58,101 @@ protected:
         proj_destroy(pj);
         return {c.enu.n, c.enu.e, p.h};
     }
-    void KeyToOneStepTable()
+    // numpy's fit of the rows "x y n e hs hd" (one_step_expected.py) held
+    // against the model's position and height parts and residuals.
+    void ExpectNumpyFit(DET::DetCrdSysModelC* model, const std::vector<std::array<double, 6>>& rows)
+    {
+        TestSupport::TempDir dir("det-one-step");
+        const std::filesystem::path input = dir.path() / "pairs.txt";
+        {
+            std::ofstream file(input);
+            file.precision(17);
+            for (const std::array<double, 6>& row : rows) {
+                for (double v : row) {
+                    file << v << ' ';
+                }
+                file << '\n';
+            }
+        }
+        const std::optional<std::string> out =
+            peer({"/usr/bin/python3",
+                  TestSupport::sourcePath("Applications/Common/csysapp/tests/one_step_expected.py").string(),
+                  input.string()});
+        std::istringstream in(out.value_or(""));
+        double position[4], positionDev[4], height[3], heightDev[3];
+        for (double* row : {position, positionDev}) {
+            for (int i = 0; i < 4; ++i) {
+                in >> row[i];
+            }
+        }
+        for (double* row : {height, heightDev}) {
+            for (int i = 0; i < 3; ++i) {
+                in >> row[i];
+            }
+        }
+        std::vector<Vec3> residuals;
+        for (Vec3 v; in >> v[0] >> v[1] >> v[2];) {
+            residuals.push_back(v);
+        }
+        ASSERT_EQ(residuals.size(), rows.size()) << "python3 with numpy is needed: " << out.value_or("");
+
+        const auto* plane =
+            dynamic_cast<const ODM::DbHelmert2dTrfParamC*>(model->GetLocationTransformation()->GetTransformationParameters());
+        ASSERT_NE(plane, nullptr);
+        EXPECT_NEAR(plane->GetShiftdX(), position[0], 1e-3);
+        EXPECT_NEAR(plane->GetShiftdY(), position[1], 1e-3);
+        EXPECT_NEAR(plane->GetRotation(), position[2], 1e-9);
+        EXPECT_NEAR(plane->GetScale(), position[3], 1e-9);
+        const double* dev = model->GetPosParamStdDevs();
+        ASSERT_NE(dev, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(dev[i], positionDev[i], 1e-3 * positionDev[i]) << "position deviation " << i;
+        }
+        const auto* vertical =
+            dynamic_cast<const ODM::DbApprox1dTrfParamC*>(model->GetHeightTransformation()->GetTransformationParameters());
+        ASSERT_NE(vertical, nullptr);
+        EXPECT_NEAR(vertical->GetParA(), height[0], 1e-9);
+        EXPECT_NEAR(vertical->GetParB(), height[1], 1e-9);
+        EXPECT_NEAR(vertical->GetParC(), height[2], 1e-4);
+        const double* hdev = model->GetHeightParamStdDevs();
+        ASSERT_NE(hdev, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(hdev[i], heightDev[i], 1e-3 * heightDev[i]) << "height deviation " << i;
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SDI::CoordinatePointC r = model->GetCtrlPntPairs()[i].GetDestinationResidual();
+            EXPECT_NEAR(r.GetOrd1(), residuals[i][0], 2e-4) << "pair " << i;
+            EXPECT_NEAR(r.GetOrd2(), residuals[i][1], 2e-4) << "pair " << i;
+            EXPECT_NEAR(r.GetOrd3(), residuals[i][2], 2e-4) << "pair " << i;
+        }
+    }
+    // To the pair table of a new system of the type given (1 one-step, 2
+    // two-step); a two-step system takes the datum "Datum", Bessel and TM9.
+    void KeyToTable(long type)
     {
         StartFromProgramMenu();
         auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
         ASSERT_NE(begin, nullptr);
-        ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(u"OneStep"));
+        ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(u"Steps"));
         Press({GUI::KEY_F1});
         ASSERT_EQ(Panel(), 1) << Screen().Dump();
-        auto* type = dynamic_cast<DET::TrafoTypePanelControllerC*>(App()->GetController(1));
-        ABL::SelectChoice(type->GetTypeDialog()->GetLine(DET::TrafoTypeDialogC::LINE_TYPE), 1);
+        auto* typePanel = dynamic_cast<DET::TrafoTypePanelControllerC*>(App()->GetController(1));
+        ABL::SelectChoice(typePanel->GetTypeDialog()->GetLine(DET::TrafoTypeDialogC::LINE_TYPE), type);
         Press({GUI::KEY_F1});
         ASSERT_EQ(Panel(), 2) << Screen().Dump();
-        EXPECT_EQ(App()->GetDetModel()->GetKind(), 2);
+        EXPECT_EQ(App()->GetDetModel()->GetKind(), type + 1);
+        if (type == 2) {
+            auto* parameters = dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2));
+            DET::ParameterDialogC* dialog = parameters->GetParameterDialog();
+            ASSERT_NE(dialog->GetDatumLine(), nullptr);
+            ASSERT_TRUE(dialog->GetDatumLine()->SelectName(StringC(u"Datum"))) << Screen().Dump();
+            ASSERT_TRUE(dialog->GetEllipsoidLine()->SelectName(StringC(u"Bessel")));
+            ASSERT_TRUE(dialog->GetProjectionLine()->SelectName(StringC(u"TM9")));
+        }
         Press({GUI::KEY_F1});
         ASSERT_EQ(Panel(), 10) << Screen().Dump();
     }
+    void KeyToOneStepTable() { KeyToTable(1); }
 };
 
 TEST_F(DetOneStepTest, TheOneStepRunIsNumpysFitOnTheGrid)
@@ -97,68 +178,55 @@ TEST_F(DetOneStepTest, TheOneStepRunIsNumpysFitOnTheGrid)
     ASSERT_NE(tm, nullptr);
     EXPECT_NEAR(tm->GetPhi0(), lat0, 1e-12);
     EXPECT_NEAR(tm->GetLambda0(), lon0, 1e-12);
-    TestSupport::TempDir dir("det-one-step");
-    const std::filesystem::path input = dir.path() / "pairs.txt";
-    {
-        std::ofstream file(input);
-        file.precision(17);
-        for (const ControlPointT& p : points) {
-            const Vec3 g = grid(lat0, lon0, p);
-            file << g[0] << ' ' << g[1] << ' ' << p.grid[0] << ' ' << p.grid[1] << ' ' << p.h << ' ' << p.grid[2]
-                 << '\n';
-        }
+    std::vector<std::array<double, 6>> rows;
+    for (const ControlPointT& p : points) {
+        const Vec3 g = grid(lat0, lon0, p);
+        rows.push_back({g[0], g[1], p.grid[0], p.grid[1], p.h, p.grid[2]});
     }
-    const std::optional<std::string> out =
-        peer({"/usr/bin/python3",
-              TestSupport::sourcePath("Applications/Common/csysapp/tests/one_step_expected.py").string(),
-              input.string()});
-    std::istringstream in(out.value_or(""));
-    double position[4], positionDev[4], height[3], heightDev[3];
-    for (double* row : {position, positionDev}) {
-        for (int i = 0; i < 4; ++i) {
-            in >> row[i];
-        }
-    }
-    for (double* row : {height, heightDev}) {
-        for (int i = 0; i < 3; ++i) {
-            in >> row[i];
-        }
-    }
-    std::vector<Vec3> residuals;
-    for (Vec3 v; in >> v[0] >> v[1] >> v[2];) {
-        residuals.push_back(v);
-    }
-    ASSERT_EQ(residuals.size(), points.size()) << "python3 with numpy is needed: " << out.value_or("");
+    ExpectNumpyFit(model, rows);
+}
 
-    const auto* plane =
-        dynamic_cast<const ODM::DbHelmert2dTrfParamC*>(model->GetLocationTransformation()->GetTransformationParameters());
-    ASSERT_NE(plane, nullptr);
-    EXPECT_NEAR(plane->GetShiftdX(), position[0], 1e-3);
-    EXPECT_NEAR(plane->GetShiftdY(), position[1], 1e-3);
-    EXPECT_NEAR(plane->GetRotation(), position[2], 1e-9);
-    EXPECT_NEAR(plane->GetScale(), position[3], 1e-9);
-    const double* dev = model->GetPosParamStdDevs();
-    ASSERT_NE(dev, nullptr);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(dev[i], positionDev[i], 1e-3 * positionDev[i]) << "position deviation " << i;
+// A two-step system: the WGS84 points through the datum transformation
+// onto TM9 (PROJ, and the datum's full Helmert formula), then numpy's 2D
+// Helmert and height fit on that grid.
+TEST_F(DetOneStepTest, TheTwoStepRunIsNumpysFitOnTheDatumsGrid)
+{
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbHelmert3dTrfParamC helmert;
+        helmert.SetModelKind(ODM::TransformationModelKindT(1));
+        helmert.SetShiftdX(TRUE_HELMERT.t[0]);
+        helmert.SetShiftdY(TRUE_HELMERT.t[1]);
+        helmert.SetShiftdZ(TRUE_HELMERT.t[2]);
+        helmert.SetRotationX(TRUE_HELMERT.r[0]);
+        helmert.SetRotationY(TRUE_HELMERT.r[1]);
+        helmert.SetRotationZ(TRUE_HELMERT.r[2]);
+        helmert.SetScale(TRUE_HELMERT.s);
+        ODM::DbTransformationC datum(u"Datum", 0.0, 0, &helmert);
+        (void)ODM::DbTransformationC::CreateTransformation(ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase(),
+                                                           &datum);
+        transaction.Commit();
     }
-    const auto* vertical =
-        dynamic_cast<const ODM::DbApprox1dTrfParamC*>(model->GetHeightTransformation()->GetTransformationParameters());
-    ASSERT_NE(vertical, nullptr);
-    EXPECT_NEAR(vertical->GetParA(), height[0], 1e-9);
-    EXPECT_NEAR(vertical->GetParB(), height[1], 1e-9);
-    EXPECT_NEAR(vertical->GetParC(), height[2], 1e-4);
-    const double* hdev = model->GetHeightParamStdDevs();
-    ASSERT_NE(hdev, nullptr);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(hdev[i], heightDev[i], 1e-3 * heightDev[i]) << "height deviation " << i;
+    // The local points a 2D Helmert of the datum's grid.
+    std::vector<ControlPointT> points = MakePoints(6, 31);
+    const double c = 0.9999912 * std::cos(-0.0021), d = 0.9999912 * std::sin(-0.0021);
+    for (ControlPointT& p : points) {
+        const Vec3 g = p.grid;
+        p.grid = {c * g[0] - d * g[1] + 12.5, d * g[0] + c * g[1] - 7.25, g[2] + 0.8};
     }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const SDI::CoordinatePointC r = model->GetCtrlPntPairs()[i].GetDestinationResidual();
-        EXPECT_NEAR(r.GetOrd1(), residuals[i][0], 2e-4) << "pair " << i;
-        EXPECT_NEAR(r.GetOrd2(), residuals[i][1], 2e-4) << "pair " << i;
-        EXPECT_NEAR(r.GetOrd3(), residuals[i][2], 2e-4) << "pair " << i;
+    Store(points);
+    KeyToTable(2);
+    Press({GUI::KEY_F6});
+    ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), points.size());
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 11) << Screen().Dump();
+    std::vector<std::array<double, 6>> rows;
+    for (const ControlPointT& p : points) {
+        const Vec3 g = m_proj.grid(TRUE_HELMERT.apply(m_proj.wgsCartesian(p.lat, p.lon, p.h)));
+        rows.push_back({g[0], g[1], p.grid[0], p.grid[1], g[2], p.grid[2]});
     }
+    ExpectNumpyFit(App()->GetDetModel(), rows);
 }
 
 // One pair used for position: the rotation and the scale stay 0 and 1.
