@@ -5,6 +5,7 @@
 #include "DET_ConfigPanelController.h"
 #include "DET_MatchPntTablePanel.h"
 #include "DET_ParameterPanel.h"
+#include "DET_StorePanel.h"
 #include "DET_Texts.h"
 #include "DET_TrafoTypePanel.h"
 
@@ -54,6 +55,7 @@ bool DetCrdSysApplicationC::openPanel(long id)
     case PANEL_PARAMETER: panel = std::make_unique<ParameterPanelControllerC>(text, model); break;
     case PANEL_MATCH_TABLE: panel = std::make_unique<MatchPntTablePanelControllerC>(text, model); break;
     case PANEL_CHECK_RESID: panel = std::make_unique<CheckResidPanelControllerC>(text, model); break;
+    case PANEL_STORE: panel = std::make_unique<StorePanelControllerC>(text, model); break;
     default: return false; // the store and localisation panels are not in this build
     }
     if (!AddController(id, panel.get(), false)) {

@@ -18,6 +18,9 @@ class TransformationSetC;
 namespace ODM {
 class DbControlPointPairC;
 }
+namespace DET {
+class DetCrdSysModelC;
+}
 
 namespace DET {
 
@@ -42,6 +45,14 @@ public:
     // A new record of the pair (status, both points, residual), the
     // caller's to free.
     [[nodiscard]] ODM::DbControlPointPairC* MakeDbPair(const CVT::ControlPointPairC& pair) const;
+
+    // The model's coordinate system written to the coordinate-system
+    // database under its name and made the current system (the units of
+    // work in DET_StoreCrdSys.cpp). True when stored; false after one
+    // message (no name, the overwrite question answered no, a missing part,
+    // an active transaction, a database error): the database then holds
+    // the old system whole.
+    [[nodiscard]] bool StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) const;
 
 private:
     [[nodiscard]] bool findFile(unsigned char fileKind, const char* name, char* path) const;

@@ -35,27 +35,6 @@ struct FitT {
 
 class DetDeterminationTest : public DetJobTest {
 protected:
-    // Keys from the desktop to the pair table of a new classic system.
-    void KeyToPairTable(const char16_t* name)
-    {
-        StartFromProgramMenu();
-        auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
-        ASSERT_NE(begin, nullptr);
-        ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(name));
-        Press({GUI::KEY_F1});
-        ASSERT_EQ(Panel(), 1) << Screen().Dump();
-        Press({GUI::KEY_F1});
-        ASSERT_EQ(Panel(), 2) << Screen().Dump();
-        auto* parameters = dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2));
-        ASSERT_NE(parameters, nullptr);
-        DET::ParameterDialogC* dialog = parameters->GetParameterDialog();
-        ASSERT_NE(dialog->GetEllipsoidLine(), nullptr);
-        ASSERT_TRUE(dialog->GetEllipsoidLine()->SelectName(StringC(u"Bessel"))) << Screen().Dump();
-        ASSERT_TRUE(dialog->GetProjectionLine()->SelectName(StringC(u"TM9"))) << Screen().Dump();
-        EXPECT_EQ(dialog->GetGridLine()->GetSelectedName(), StringC()) << "no grid model";
-        Press({GUI::KEY_F1});
-        ASSERT_EQ(Panel(), 10) << Screen().Dump();
-    }
     DET::MatchPntTablePanelControllerC* Table() const
     {
         return dynamic_cast<DET::MatchPntTablePanelControllerC*>(App()->GetController(10));

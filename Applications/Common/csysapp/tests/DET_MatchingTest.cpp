@@ -65,22 +65,6 @@ protected:
         }
         transaction.Commit();
     }
-    void KeyToPairTable(const char16_t* name)
-    {
-        StartFromProgramMenu();
-        auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
-        ASSERT_NE(begin, nullptr);
-        ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(name));
-        Press({GUI::KEY_F1});
-        ASSERT_EQ(Panel(), 1) << Screen().Dump();
-        Press({GUI::KEY_F1});
-        ASSERT_EQ(Panel(), 2) << Screen().Dump();
-        auto* parameters = dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2));
-        ASSERT_TRUE(parameters->GetParameterDialog()->GetEllipsoidLine()->SelectName(StringC(u"Bessel")));
-        ASSERT_TRUE(parameters->GetParameterDialog()->GetProjectionLine()->SelectName(StringC(u"TM9")));
-        Press({GUI::KEY_F1});
-        ASSERT_EQ(Panel(), 10) << Screen().Dump();
-    }
     DET::MatchPntTablePanelControllerC* Table() const
     {
         return dynamic_cast<DET::MatchPntTablePanelControllerC*>(App()->GetController(10));

@@ -4,7 +4,9 @@
 // (cart, tmerc on Bessel) through a known Helmert transformation, the
 // coordinate-system database with that ellipsoid and projection, and the
 // independent peers run as programs.
+#include "DET_BeginPanel.h"
 #include "DET_DetCrdSysApplication.h"
+#include "DET_ParameterPanel.h"
 
 #include "GblConfigScreenFixture.h"
 
@@ -14,6 +16,8 @@
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_CommonDbList.h"
+#include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/tests/AblJobFixture.h"
 #include "appframe/tests/AblPointStore.h"
@@ -143,6 +147,9 @@ protected:
     void SetUp() override
     {
         ConfigScreenFixture::SetUp();
+        // Nothing of an earlier test's folder stays open (the
+        // coordinate-system database is opened once and kept).
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
         ABL::MessageAnswersC::SetHeadless(true);
         ABL::InstallMenuKeys();
         const auto device = ABL::AppSystemInfoC::Instance()->GetDefaultDevice();
@@ -241,6 +248,27 @@ protected:
         ASSERT_LT(line, rows.size()) << Screen().Dump();
         Press({static_cast<uint16_t>('1' + line)});
         ASSERT_NE(App(), nullptr) << Screen().Dump();
+    }
+    // Keys from the desktop to the pair table of a new classic system.
+    void KeyToPairTable(const char16_t* name)
+    {
+        StartFromProgramMenu();
+        auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
+        ASSERT_NE(begin, nullptr);
+        ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(name));
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 1) << Screen().Dump();
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 2) << Screen().Dump();
+        auto* parameters = dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2));
+        ASSERT_NE(parameters, nullptr);
+        DET::ParameterDialogC* dialog = parameters->GetParameterDialog();
+        ASSERT_NE(dialog->GetEllipsoidLine(), nullptr);
+        ASSERT_TRUE(dialog->GetEllipsoidLine()->SelectName(StringC(u"Bessel"))) << Screen().Dump();
+        ASSERT_TRUE(dialog->GetProjectionLine()->SelectName(StringC(u"TM9"))) << Screen().Dump();
+        EXPECT_EQ(dialog->GetGridLine()->GetSelectedName(), StringC()) << "no grid model";
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 10) << Screen().Dump();
     }
     std::vector<unsigned long> MessagesSince(std::size_t from)
     {

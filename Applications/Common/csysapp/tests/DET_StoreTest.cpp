@@ -1,0 +1,298 @@
+// Storing a determined classic 3D system from the store panel, keyed from
+// the desktop: what a fresh connection to the coordinate-system database
+// reads back, the current system's conversions against PROJ with the
+// stored parameters written out by hand, the overwrite question, a store
+// refused inside an active transaction, and the store killed before each
+// of its file calls (the old system or the new one, whole).
+#include "DetJobFixture.h"
+
+#include "DET_StorePanel.h"
+#include "DET_Utilities.h"
+
+#include "Api/ODM_DbControlPointPair.h"
+#include "Api/ODM_DbControlPointPairSet.h"
+#include "Api/ODM_DbTransaction.h"
+#include "Api/ODM_DbTransformation.h"
+#include "Api/ODM_DbTransformationParam.h"
+#include "Api/ODM_DbTransformationSet.h"
+#include "CVT_ActiveCoordSys.h"
+#include "KillSweep.h"
+#include "appframe/ABL_CoordSysRecords.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_TextLine.h"
+#include "appframe/ABL_ValueLine.h"
+#include "uikit/GUI_ComboLine.h"
+
+#include <algorithm>
+
+namespace DetStoreTests {
+
+using namespace DetTest;
+
+constexpr long ANSWER_YES = 4;
+constexpr long ANSWER_NO = 8;
+
+// A stored system as a fresh connection reads it.
+struct StoredT {
+    bool found = false;
+    int kind = -1;
+    int distribution = -1;
+    std::u16string ellipsoid, projection, datum, geoid, tessel;
+    bool projected = false;
+    double shift[3] = {};
+    double scale = 0;
+    unsigned long pairs = 0;
+    unsigned long transformationsOfName = 0;
+};
+
+class DetStoreTest : public DetJobTest {
+protected:
+    // Keys from the desktop to the store panel of a classic system over
+    // six pairs.
+    void KeyToStorePanel(const char16_t* name)
+    {
+        m_points = MakePoints(6);
+        Store(m_points);
+        KeyToPairTable(name);
+        Press({GUI::KEY_F6});
+        ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), m_points.size()) << Screen().Dump();
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 11) << Screen().Dump();
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 12) << Screen().Dump();
+        const auto* p = dynamic_cast<const ODM::DbHelmert3dTrfParamC*>(
+            App()->GetDetModel()->GetTransformation()->GetTransformationParameters());
+        ASSERT_NE(p, nullptr);
+        m_determined = {{p->GetShiftdX(), p->GetShiftdY(), p->GetShiftdZ()},
+                        {p->GetRotationX(), p->GetRotationY(), p->GetRotationZ()},
+                        p->GetScale()};
+        m_transformationName = App()->GetDetModel()->GetTransformation()->GetName();
+    }
+    DET::StorePanelControllerC* StorePanel() const
+    {
+        return App() != nullptr ? dynamic_cast<DET::StorePanelControllerC*>(App()->GetController(12)) : nullptr;
+    }
+    // Closes every connection, then reads the system afresh.
+    StoredT ReadBack(const char16_t* name)
+    {
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        StoredT stored;
+        ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+        EXPECT_NE(systems, nullptr) << ABL::AppSystemInfoC::Instance()->GetLastJobError();
+        if (systems == nullptr) {
+            return stored;
+        }
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        const ODM::DbTransformationSetRefC set = ABL::FindRecordByName<ODM::DbTransformationSetKindT>(systems, name);
+        if (set.IsNull()) {
+            return stored;
+        }
+        const auto nameOf = [](const auto& reference) {
+            return reference.IsNull() ? std::u16string() : std::u16string(reference->GetName());
+        };
+        stored.found = true;
+        stored.kind = static_cast<int>(set->GetKind());
+        stored.distribution = static_cast<int>(set->GetResidualDistributionKind());
+        stored.ellipsoid = nameOf(set->GetReferenceEllipsoid());
+        stored.projection = nameOf(set->GetProjection());
+        stored.datum = nameOf(set->GetDatumTransformation());
+        stored.geoid = nameOf(set->GetGeoidModel());
+        stored.tessel = nameOf(set->GetTESSELModel());
+        stored.projected = !set->GetProjectedTransformation().IsNull();
+        const ODM::DbTransformationRefC datum = set->GetDatumTransformation();
+        if (!datum.IsNull()) {
+            if (const auto* p = dynamic_cast<const ODM::DbHelmert3dTrfParamC*>(datum->GetTransformationParameters())) {
+                stored.shift[0] = p->GetShiftdX();
+                stored.shift[1] = p->GetShiftdY();
+                stored.shift[2] = p->GetShiftdZ();
+                stored.scale = p->GetScale();
+            }
+            stored.pairs = datum->GetControlPointPairSet()->Cardinality();
+            ODM::DbTransformationExtentC extent(systems, true);
+            ODM::DbTransformationIteratorC iterator;
+            extent.SetupIterator(nullptr, iterator);
+            for (; iterator.Not_done(); iterator.Advance()) {
+                stored.transformationsOfName += std::u16string(iterator.GetElement()->GetName()) == stored.datum;
+            }
+        }
+        return stored;
+    }
+    // An old classic system of that name: shifts 1, 2, 3 and one pair.
+    void StoreOldSystem(const char16_t* name)
+    {
+        ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbHelmert3dTrfParamC helmert;
+        helmert.SetShiftdX(1);
+        helmert.SetShiftdY(2);
+        helmert.SetShiftdZ(3);
+        helmert.SetScale(1);
+        ODM::DbTransformationC old(m_transformationName.c_str(), 0.0, 0, &helmert);
+        ODM::DbTransformationC* transformation = ODM::DbTransformationC::CreateTransformation(systems, &old);
+        const std::unique_ptr<ODM::DbControlPointPairC> pair(
+            DET::UtilitiesC().MakeDbPair(App()->GetDetModel()->GetCtrlPntPairs().front()));
+        ODM::DbControlPointPairC* stored = ODM::DbControlPointPairC::CreateControlPointPair(systems, pair.get());
+        stored->SetTransformation(ODM::DbTransformationRefC(transformation));
+        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(1), name, 0,
+                                      ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
+                                      ODM::DbTransformationSetC::ResidualDistributionKindT(2));
+        ODM::DbTransformationSetC* made = ODM::DbTransformationSetC::CreateTransformationSet(systems, &set);
+        made->SetReferenceEllipsoid(ABL::FindRecordByName<ODM::DbEllipsoidKindT>(systems, u"Bessel"));
+        made->SetProjection(ABL::FindRecordByName<ODM::DbProjectionKindT>(systems, u"TM9"));
+        made->SetDatumTransformation(ODM::DbTransformationRefC(transformation));
+        transaction.Commit();
+    }
+    bool IsNew(const StoredT& s) const
+    {
+        return s.found && s.kind == 1 && s.datum == m_transformationName && s.ellipsoid == u"Bessel" &&
+               s.projection == u"TM9" && !s.projected && std::fabs(s.shift[0] - m_determined.t[0]) < 1e-9 &&
+               std::fabs(s.shift[1] - m_determined.t[1]) < 1e-9 && std::fabs(s.shift[2] - m_determined.t[2]) < 1e-9 &&
+               s.pairs == m_points.size();
+    }
+    static bool IsOld(const StoredT& s)
+    {
+        return s.found && s.kind == 1 && s.shift[0] == 1 && s.shift[1] == 2 && s.shift[2] == 3 && s.pairs == 1 &&
+               s.distribution == 2;
+    }
+
+    std::vector<ControlPointT> m_points;
+    HelmertT m_determined{};
+    std::u16string m_transformationName;
+};
+
+TEST_F(DetStoreTest, AClassicSystemStoredFromTheDesktopIsReadBackWholeAndConvertsAsPROJ)
+{
+    KeyToStorePanel(u"Site");
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Coordinate system") << Screen().Dump();
+    DET::StoreDialogC* dialog = StorePanel()->GetStoreDialog();
+    EXPECT_EQ(ABL::TextOf(dialog->GetSummary()->GetLine(DET::SummaryDialogC::LINE_NAME)), StringC(u"Site"));
+    EXPECT_EQ(ABL::TextOf(dialog->GetSummary()->GetLine(DET::SummaryDialogC::LINE_TYPE)), StringC(u"Classic 3D"));
+    EXPECT_EQ(ABL::ValueOf(dialog->GetSummary()->GetLine(DET::SummaryDialogC::LINE_PAIRS)), 6.0);
+    EXPECT_NE(dialog->GetCrdSys()->GetLine(DET::CrdSysDialogC::LINE_TESSEL), nullptr) << "classic: the grid line";
+    EXPECT_EQ(ABL::TextOf(dialog->GetCrdSys()->GetLine(DET::CrdSysDialogC::LINE_ELLIPSOID)), StringC(u"Bessel"))
+        << "the second page is filled before it is shown";
+    const std::string screen = Screen().Dump();
+    EXPECT_NE(screen.find("STORE"), std::string::npos) << screen;
+    const int distribution = App()->GetDetModel()->GetConfigModel()->GetResidualDistribution();
+
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(App(), nullptr) << "a stored system ends the application: " << Screen().Dump();
+    EXPECT_EQ(std::u16string(ABL::AppSystemInfoC::Instance()->GetCurrentTransformationSet().GetName()), u"Site");
+
+    // The current system: WGS84 to the local grid and back as PROJ's
+    // cartesian and transverse Mercator steps around the stored Helmert
+    // parameters written out by hand.
+    for (const ControlPointT& p : m_points) {
+        SDI::PositionC grid;
+        CVT::ActiveCoordSysC().Convert2LocalGridPosition(ABL::TEST::measuredAt(p.lat, p.lon, p.h), grid);
+        const Vec3 expected = m_proj.grid(m_determined.apply(m_proj.wgsCartesian(p.lat, p.lon, p.h)));
+        EXPECT_NEAR(grid.GetCoords().GetOrd1(), expected[0], 1e-3);
+        EXPECT_NEAR(grid.GetCoords().GetOrd2(), expected[1], 1e-3);
+        SDI::PositionC back;
+        CVT::ActiveCoordSysC().Convert2WGS84EllipsoidalPosition(grid, back);
+        EXPECT_NEAR(back.GetCoords().GetOrd1(), p.lat, 1.6e-10) << "1 mm of latitude";
+        EXPECT_NEAR(back.GetCoords().GetOrd2(), p.lon, 2.4e-10) << "1 mm of longitude at 47.5 N";
+    }
+
+    const StoredT stored = ReadBack(u"Site");
+    EXPECT_TRUE(IsNew(stored));
+    EXPECT_EQ(stored.distribution, distribution) << "the configuration's distribution";
+    EXPECT_EQ(stored.geoid, u"");
+    EXPECT_EQ(stored.tessel, u"");
+    EXPECT_EQ(stored.transformationsOfName, 1u);
+}
+
+// An existing name not picked on the begin panel: no keeps the old system
+// as it was; yes replaces its transformation and pairs, one of each name.
+TEST_F(DetStoreTest, AnExistingNameIsAskedForAndReplacedWhole)
+{
+    KeyToStorePanel(u"Site");
+    StoreOldSystem(u"Site");
+    ABL::MessageAnswersC::Push(ANSWER_NO);
+    const std::size_t before = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{6100});
+    ASSERT_NE(StorePanel(), nullptr) << "the panel stays after a refused store";
+    EXPECT_EQ(Panel(), 12);
+    EXPECT_TRUE(IsOld(ReadBack(u"Site")));
+
+    ABL::MessageAnswersC::Push(ANSWER_YES);
+    const std::size_t asked = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(asked), std::vector<unsigned long>{6100});
+    EXPECT_EQ(App(), nullptr) << Screen().Dump();
+    const StoredT stored = ReadBack(u"Site");
+    EXPECT_TRUE(IsNew(stored));
+    EXPECT_EQ(stored.transformationsOfName, 1u) << "the old transformation and its pair swept";
+}
+
+// Inside a transaction of its caller the store refuses (20048) and writes
+// nothing; without a name it asks for one (66).
+TEST_F(DetStoreTest, AStoreInsideATransactionOrWithoutANameWritesNothing)
+{
+    KeyToStorePanel(u"Site");
+    DET::DetCrdSysModelC* model = App()->GetDetModel();
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        const std::size_t before = LogSize();
+        EXPECT_FALSE(DET::UtilitiesC().StoreCrdSys(10030, model));
+        EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{9997});
+        transaction.Commit();
+    }
+    EXPECT_FALSE(ReadBack(u"Site").found);
+    ABL::ShowText(StorePanel()->GetStoreDialog()->GetSummary()->GetLine(DET::SummaryDialogC::LINE_NAME), StringC());
+    const std::size_t before = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{66});
+    EXPECT_EQ(Panel(), 12);
+}
+
+// F1 killed before each of its file calls over an old system of the name:
+// a fresh connection reads the old system or the new one, whole; once F1
+// returned, the new one.
+TEST_F(DetStoreTest, AStoreKilledAnywhereLeavesTheOldSystemOrTheNewWhole)
+{
+    constexpr std::int32_t kStored = 1;
+    KeyToStorePanel(u"Site");
+    StoreOldSystem(u"Site");
+    ABL::AppSystemInfoC::Instance()->ClearJobs(); // everything on disk; the panel reopens what it needs
+    const std::filesystem::path data =
+        ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetDefaultDevice(), 0);
+    TestSupport::TempDir saved("det-store-sweep");
+    std::filesystem::copy(data, saved.path() / "data", std::filesystem::copy_options::recursive);
+    const auto restore = [&] {
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        std::filesystem::remove_all(data);
+        std::filesystem::copy(saved.path() / "data", data, std::filesystem::copy_options::recursive);
+    };
+    std::size_t old = 0;
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        const StoredT stored = ReadBack(u"Site");
+        if (IsOld(stored)) {
+            ++old;
+            EXPECT_NE(run.last(kStored, 0), 1) << "acknowledged, then lost";
+        } else {
+            EXPECT_TRUE(IsNew(stored)) << "neither the old system nor the new one";
+        }
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run counted = TestSupport::KillSweep(data)
+                                                    .before(restore)
+                                                    .quickOnRequest(24)
+                                                    .sweep(
+                                                        [&] {
+                                                            ABL::MessageAnswersC::Push(ANSWER_YES);
+                                                            Press({GUI::KEY_F1});
+                                                            TestSupport::KillSweep::note(kStored, App() == nullptr);
+                                                        },
+                                                        check);
+    EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
+    EXPECT_GT(old, 0u) << "no kill came before the store";
+    restore();
+}
+
+} // namespace DetStoreTests
