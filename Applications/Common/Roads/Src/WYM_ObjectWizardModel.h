@@ -64,6 +64,21 @@ public:
     StringlineC* GetSetoutStringline(bool* isLeft) const;
     // The other edge.
     StringlineC* GetSecondStringline() const;
+    // The slope set-out's rail heights over the batter and over the ground,
+    // in cut and in fill, and the traveller's height.
+    double GetRailOverBatterCut() const { return m_rails[0]; }
+    double GetRailOverBatterFill() const { return m_rails[1]; }
+    double GetRailOverGroundCut() const { return m_rails[2]; }
+    double GetRailOverGroundFill() const { return m_rails[3]; }
+    void SetRails(double batterCut, double batterFill, double groundCut, double groundFill)
+    {
+        m_rails[0] = batterCut;
+        m_rails[1] = batterFill;
+        m_rails[2] = groundCut;
+        m_rails[3] = groundFill;
+    }
+    double GetTravellerHeight() const { return m_traveller; }
+    void SetTravellerHeight(double height) { m_traveller = height; }
     // The layer set-out goes on beyond the outermost stringline.
     bool IsEndSlopeExpanded() const { return m_endSlopeExpanded; }
     void SetEndSlopeExpanded(bool expanded) { m_endSlopeExpanded = expanded; }
@@ -123,6 +138,8 @@ private:
     bool m_centrelineTask = false;
     bool m_setoutRight = false;
     bool m_endSlopeExpanded = false;
+    double m_rails[4] = {};
+    double m_traveller = 0.0;
     StakeModeT m_stakeMode = 0;
     bool m_minMaxUsed = false;
     ChainageC m_chainageMin;

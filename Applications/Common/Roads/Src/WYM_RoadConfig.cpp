@@ -7,6 +7,7 @@
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadConfigModel.h"
+#include "WYM_SlopeSetoutMethod.h"
 #include "WYM_StringlineSetoutMethod.h"
 #include "WYM_XSlopeSetoutMethod.h"
 
@@ -23,6 +24,10 @@ RoadSetoutMethodContainerC::RoadSetoutMethodContainerC()
         new (std::nothrow) CheckIndivStringlineSetoutMethodC(),
         new (std::nothrow) StakeXSlopeSetoutMethodC(),
         new (std::nothrow) CheckXSlopeSetoutMethodC(),
+        new (std::nothrow) StakeSlopeSetoutMethodC(),
+        new (std::nothrow) CheckSlopeSetoutMethodC(),
+        new (std::nothrow) StakeManualSlopeSetoutMethodC(),
+        new (std::nothrow) CheckManualSlopeSetoutMethodC(),
         new (std::nothrow) StakeCrownSetoutMethodC(),
         new (std::nothrow) CheckCrownSetoutMethodC(),
         new (std::nothrow) StakeLayerSetoutMethodC(),

@@ -31,7 +31,7 @@ std::vector<long> methodTypes()
 
 TEST(RoadConfig, ThePluginSetsUpTheConfigurationAndTheModelsAndTearsThemDown)
 {
-    const std::vector<long> order = {1, 501, 7, 508, 3, 503, 5, 505, 6, 506, 507};
+    const std::vector<long> order = {1, 501, 7, 508, 3, 503, 2, 502, 4, 504, 5, 505, 6, 506, 507};
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         TearDownRoadsPlugin();

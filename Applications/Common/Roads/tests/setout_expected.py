@@ -19,6 +19,14 @@
 #                                  pH minus that, pO minus the offset where
 #                                  it reaches pH, its width, and the
 #                                  distance of (pO, pH) from it
+#   slope hO hH R q pO pH -> sO sH v h dist
+#                                  the slope from the hinge (hO, hH) at R
+#                                  horizontal per vertical into quadrant q
+#                                  (0 up right, 1 up left, 2 down right,
+#                                  3 down left): its point at the height pH,
+#                                  the line's height at pO minus pH, the
+#                                  offset where it reaches pH minus pO, and
+#                                  the slope distance from the hinge to pO
 #   plane x1 y1 z1 x2 y2 z2 x3 y3 z3 E N -> h dir ratio
 #                                  the plane through three points: its height
 #                                  at (E, N), the bearing its upward normal
@@ -82,6 +90,13 @@ for line in sys.stdin:
         u = np.array([ob - oa, hb - ha]) / np.hypot(ob - oa, hb - ha)
         w = np.array([po - oa, ph - ha])
         print(line, ph - line, po - reach, abs(ob - oa), abs(u[0] * w[1] - u[1] * w[0]))
+    elif f[0] == 'slope':
+        ho, hh, r, q, po, ph = v
+        t = ph - hh
+        so = ho + t * r if int(q) in (0, 3) else ho - t * r
+        grad = (ph - hh) / (so - ho)
+        line = hh + grad * (po - ho)
+        print(so, ph, line - ph, so - po, float(np.hypot(po - ho, line - hh)))
     elif f[0] == 'bearing':
         print(*bearing(*v))
     elif f[0] == 'guide':
