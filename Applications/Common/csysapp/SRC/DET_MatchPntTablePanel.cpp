@@ -628,7 +628,7 @@ bool MatchPntTablePanelControllerC::DetermineParameters()
                                         system.GetTESSELModel());
             determination.DetermineClassical(pairs, parameters, deviations.get(), sigma);
             if (!determination.GetConverged()) {
-                CVT::ErrorC failed;
+                CVT::ErrorC failed(50);
                 failed << "the classic 3D determination did not converge: no parameters are kept";
                 ShowCvtError(failed);
                 return false;

@@ -152,6 +152,26 @@ protected:
         Press({GUI::KEY_F1});
         ASSERT_EQ(Panel(), 10) << Screen().Dump();
     }
+    // The datum transformation "Datum" of the known Helmert transformation
+    // in the coordinate-system database.
+    void StoreDatum()
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbHelmert3dTrfParamC helmert;
+        helmert.SetModelKind(ODM::TransformationModelKindT(1));
+        helmert.SetShiftdX(TRUE_HELMERT.t[0]);
+        helmert.SetShiftdY(TRUE_HELMERT.t[1]);
+        helmert.SetShiftdZ(TRUE_HELMERT.t[2]);
+        helmert.SetRotationX(TRUE_HELMERT.r[0]);
+        helmert.SetRotationY(TRUE_HELMERT.r[1]);
+        helmert.SetRotationZ(TRUE_HELMERT.r[2]);
+        helmert.SetScale(TRUE_HELMERT.s);
+        ODM::DbTransformationC datum(u"Datum", 0.0, 0, &helmert);
+        (void)ODM::DbTransformationC::CreateTransformation(ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase(),
+                                                           &datum);
+        transaction.Commit();
+    }
     void KeyToOneStepTable() { KeyToTable(1); }
 };
 
@@ -191,23 +211,7 @@ TEST_F(DetOneStepTest, TheOneStepRunIsNumpysFitOnTheGrid)
 // Helmert and height fit on that grid.
 TEST_F(DetOneStepTest, TheTwoStepRunIsNumpysFitOnTheDatumsGrid)
 {
-    {
-        ABL::TransactionManagerC transaction;
-        transaction.Begin(true, false);
-        ODM::DbHelmert3dTrfParamC helmert;
-        helmert.SetModelKind(ODM::TransformationModelKindT(1));
-        helmert.SetShiftdX(TRUE_HELMERT.t[0]);
-        helmert.SetShiftdY(TRUE_HELMERT.t[1]);
-        helmert.SetShiftdZ(TRUE_HELMERT.t[2]);
-        helmert.SetRotationX(TRUE_HELMERT.r[0]);
-        helmert.SetRotationY(TRUE_HELMERT.r[1]);
-        helmert.SetRotationZ(TRUE_HELMERT.r[2]);
-        helmert.SetScale(TRUE_HELMERT.s);
-        ODM::DbTransformationC datum(u"Datum", 0.0, 0, &helmert);
-        (void)ODM::DbTransformationC::CreateTransformation(ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase(),
-                                                           &datum);
-        transaction.Commit();
-    }
+    StoreDatum();
     // The local points a 2D Helmert of the datum's grid.
     std::vector<ControlPointT> points = MakePoints(6, 31);
     const double c = 0.9999912 * std::cos(-0.0021), d = 0.9999912 * std::sin(-0.0021);
@@ -227,6 +231,29 @@ TEST_F(DetOneStepTest, TheTwoStepRunIsNumpysFitOnTheDatumsGrid)
         rows.push_back({g[0], g[1], p.grid[0], p.grid[1], g[2], p.grid[2]});
     }
     ExpectNumpyFit(App()->GetDetModel(), rows);
+}
+
+// A used pair whose WGS84 point lies outside the projection's zone fails
+// the two-step run with 6119, the library's text as insert; nothing is kept.
+TEST_F(DetOneStepTest, APointOutsideTheProjectionFailsTheRun)
+{
+    StoreDatum();
+    Store(MakePoints(4, 9));
+    KeyToTable(2);
+    Press({GUI::KEY_F6});
+    ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), 4u);
+    CVT::ControlPointPairC far = App()->GetDetModel()->GetCtrlPntPairs().back();
+    CVT::TransformationControlPointC wgs = far.GetSourcePoint();
+    wgs.SetPointId(u"FAR");
+    wgs.SetCoordinatePoint(SDI::CoordinatePointC(47.5 * DEG, 16.5 * DEG, 400)); // 7.5 degrees east of TM9
+    far.SetSourcePoint(wgs);
+    App()->GetDetModel()->GetCtrlPntPairs().push_back(far);
+    const std::size_t before = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{6119});
+    EXPECT_EQ(Panel(), 10);
+    EXPECT_EQ(App()->GetDetModel()->GetPosParamStdDevs(), nullptr) << "nothing kept";
+    EXPECT_EQ(App()->GetDetModel()->GetMaxResidualOrd1(), 0.0);
 }
 
 // One pair used for position: the rotation and the scale stay 0 and 1.
