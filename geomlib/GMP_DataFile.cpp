@@ -364,6 +364,14 @@ int32_t DataFileC::Flush()
     return KRF_FlushFile(&m_data->m_context) == 0 ? S_OK : E_FAIL;
 }
 
+int32_t DataFileC::JoinGroup(KRF_Group* group)
+{
+    if (group == nullptr || !m_data->m_open || m_data->m_readOnly) {
+        return E_FAIL;
+    }
+    return KRF_JoinGroup(group, &m_data->m_context) == 0 ? S_OK : E_FAIL;
+}
+
 int32_t DataFileC::Delete()
 {
     (void)Close();  // the file goes whatever its close answers

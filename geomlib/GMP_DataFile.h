@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct KRF_Group;
+
 namespace GMP {
 
 class DataFileDataC;
@@ -45,6 +47,10 @@ public:
     // Writes every change of the open file back and flushes it to the disk;
     // S_OK at once when the file is not open.
     [[nodiscard]] int32_t Flush();
+    // The open file takes part in the transaction of a group of record files
+    // (KRF_JoinGroup): its changes commit with theirs, all or none. E_FAIL
+    // when it is not open for writing or the group refuses it.
+    [[nodiscard]] int32_t JoinGroup(KRF_Group* group);
     // Closes and removes the file from the disk; E_FAIL when it stays there
     // (a file that is not there is gone already).
     [[nodiscard]] int32_t Delete();

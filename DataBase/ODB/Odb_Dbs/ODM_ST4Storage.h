@@ -27,24 +27,24 @@
 // it never opens empty.
 //
 // A commit cut short. In a job opened exclusively, the storage transaction
-// is the record layer's job transaction: every record file of the job but
-// the shared ones, and the job's own record (its control file, staged
-// beside it and put in place after the commit point), are there after a
-// kill with all of the commit or none of it (St4/ST4I_Frame.h,
-// ST4I_WriteControlFileSafe). The shared files keep no transaction across
-// files: the feature file (features, their geometry and relations) and the
-// work directory's TRFSET.DAT finish each operation before it returns, and
-// a job opened shared writes operation by operation; there a commit is
-// atomic per record, not per unit of work. What
-// a kill leaves: every commit that returned, and of the one cut short some
-// of its records, each whole or absent, and never one whose referents are
-// not there: a unit of work writes its classes in rank order (referenced
-// classes first, removals in reverse) and hands each class group to the
-// system before the next. So a feature may come back without the relations
-// the same commit gave it, never a relation without its features; a feature
-// or terrain model deleted is there whole or gone, yet of two deleted in
-// one commit one may stay. The
-// spatial index follows the records (they reach the disk first); an index
+// is the record layer's job transaction: every record file of the job, the
+// feature records with their geometry file (features, their geometry and
+// relations, terrain models), and the job's own record (its control file,
+// staged beside it and put in place after the commit point), are there
+// after a kill with all of the commit or none of it (St4/ST4I_Frame.h,
+// ST4I_WriteControlFileSafe). The work directory's TRFSET.DAT, which every
+// job of the directory shares, keeps no transaction with them: it finishes
+// each operation before it returns; and a job opened shared writes
+// operation by operation. There a commit is atomic per record, not per
+// unit of work. What a kill leaves: every commit that returned, and of the
+// one cut short some of its records, each whole or absent, and never one
+// whose referents are not there: a unit of work writes its classes in rank
+// order (referenced classes first, removals in reverse) and hands each
+// class group to the system before the next. So there a feature may come
+// back without the relations the same commit gave it, never a relation
+// without its features; a feature or terrain model deleted is there whole
+// or gone, yet of two deleted in one commit one may stay. The spatial
+// index follows the records (they reach the disk first); an index
 // that a kill left behind them is rebuilt from them when the job is opened
 // again (St4/ST4I_GeometryFiles.h), so every record that is there is found
 // by the spatial searches.

@@ -60,7 +60,7 @@ bool ST4I_SlotShared(int slot)
 {
     char mode = 'E';
     (void)slotFile(ST4I_Session(), slot, mode);
-    return mode == 'S' || slot == kFeatureSlot;
+    return mode == 'S';
 }
 
 namespace {
@@ -71,13 +71,14 @@ std::string commitFilePath(const ST4I_SESSION& session)
     return ST4I_HostPath(std::string(session.directory) + "." + session.namePrefix + "cmt");
 }
 
-// The record files of a job that take part in its transactions: the
-// shared ones (the feature file, the work directory's) are written back at
-// the end of each operation, for their other openers.
+// The record files of a job that take part in its transactions (a job
+// opened exclusively has them): all of the job's own, the feature records
+// with their geometry file (ST4I_JoinGeometryTransaction). The work
+// directory's files, which every job of it shares, are written back at the
+// end of each operation, for their other openers.
 bool inJobTransaction(int slot)
 {
-    return isRecordFileSlot(slot) && slot != kFeatureSlot && slot != ST4I_SLOT_TRFSET &&
-           slot != ST4I_SLOT_NUMBERING;
+    return isRecordFileSlot(slot) && slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING;
 }
 
 // A file the project opens while its transaction runs belongs to it.
@@ -274,12 +275,14 @@ short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
     char mode = 'E';
     const std::string path = slotFile(session, slot, mode);
     if (slot == kFeatureSlot) {
-        // Feature records come with their geometry file, and are shared.
+        // Feature records come with their geometry file. They are opened in
+        // the job's mode as the other files are: in a job opened
+        // exclusively, which no other opener reaches, they take part in its
+        // transaction, which a shared writer could not.
         const short rc = ST4I_OpenGeometryFile(slot);
         if (rc != ST4_OK) {
             return rc;
         }
-        mode = 'S';
     }
     refreshState(session, slot, path);
     std::uint8_t& state = session.project.aucSlotState[slot];
@@ -556,7 +559,11 @@ short ST4I_BeginJobTransaction(short handle)
             return rc;
         }
     }
-    return ST4_OK;
+    const short rc = ST4I_JoinGeometryTransaction(session);
+    if (rc != ST4_OK) {
+        session.transaction.reset();
+    }
+    return rc;
 }
 
 short ST4I_EndJobTransaction(ST4I_SESSION& session)
@@ -603,6 +610,7 @@ int ST4I_CommitJobTransaction(ST4I_SESSION& session)
             (void)ST4I_CloseFileSlot(session, slot);
         }
     }
+    (void)ST4I_CloseFeatureGeometryFile(session);
     session.transaction.reset();
     // The take-back and the trees' refill work on the current session.
     ST4I_SESSION* const saved = ST4I_Lib().current;
@@ -640,6 +648,9 @@ void ST4I_TakeBackJobTransaction()
         takenBack = takenBack && (rc == ST4_ERR_NOT_FOUND_DB ||
                                   (rc == ST4_OK && session.slotReadOnly[std::size_t(slot)] == 0));
     }
+    // The feature records' open opened their geometry file, which took its
+    // part back with them.
+    takenBack = takenBack && !ST4I_FeatureGeometryReadOnly(session);
     // The job record staged for the transaction goes with it, before the
     // commit file that says it did not commit.
     if (takenBack && ST4I_DropStagedControlFile(session) == ST4_OK) {

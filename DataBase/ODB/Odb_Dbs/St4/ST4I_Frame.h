@@ -88,7 +88,8 @@ struct ST4I_SESSION {
     std::unique_ptr<ST4I_GEOMETRYFILES, ST4I_GeometryFilesDeleter> geometry;
     // The job's transaction, from its start to its commit or abort, in a
     // project opened exclusively: every record file the project opens
-    // meanwhile, but the shared ones, belongs to it.
+    // meanwhile, but the work directory's, and its feature geometry file
+    // belong to it.
     std::unique_ptr<KRF_Group> transaction;
     // The job's own record as a change of the running transaction made it
     // (ST4I_WriteControlFileSafe): the control file takes it at the commit.

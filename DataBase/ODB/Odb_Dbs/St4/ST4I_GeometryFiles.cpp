@@ -93,6 +93,19 @@ short takeSessionLevel(GMP::DataFileC& file, const ST4I_SESSION& session, short 
     return failure;
 }
 
+// The feature geometry file opened or made while the job's transaction
+// runs belongs to it, as the feature records do; one the transaction
+// refuses is closed again, unchanged: outside it its changes would commit
+// alone.
+short joinOpenedGeometry(ST4I_SESSION& session)
+{
+    if (ST4I_JoinGeometryTransaction(session) == ST4_OK) {
+        return ST4_OK;
+    }
+    (void)ST4I_CloseFeatureGeometryFile(session);  // nothing of it changed
+    return ST4_ERR_INVALID_DATA;
+}
+
 short openFeatureGeometry(ST4I_SESSION& session)
 {
     ST4I_GEOMETRYFILES& g = geometry(session);
@@ -115,7 +128,7 @@ short openFeatureGeometry(ST4I_SESSION& session)
         return rc;
     }
     state(session, kFeatureGeometrySlot) = ST4I_SLOT_OPEN;
-    return ST4_OK;
+    return joinOpenedGeometry(session);
 }
 
 void pack(const ST4I_QUADTREEDESC& d, std::uint8_t (&out)[kPackedDescriptor])
@@ -228,7 +241,7 @@ short ST4I_CreateGeometryFile(int slot)
             return rc;
         }
         state(session, kFeatureGeometrySlot) = ST4I_SLOT_OPEN;
-        return ST4_OK;
+        return joinOpenedGeometry(session) == ST4_OK ? ST4_OK : ST4_ERR_CREATE;
     }
     const std::string path = session.slotPath(kQuadTreeSlot);
     if (ST4I_FileExists(path)) {
@@ -481,6 +494,36 @@ short ST4I_RepairQuadTrees()
         rebuilt = true;
     }
     return rebuilt ? ST4I_WriteBackGeometryFiles(session) : ST4_OK;
+}
+
+short ST4I_JoinGeometryTransaction(ST4I_SESSION& session)
+{
+    if (!session.transaction || !session.geometry) {
+        return ST4_OK;
+    }
+    GMP::DataFileC* file = session.geometry->featureFile.Get();
+    if (file == nullptr || !file->IsFileOpen() || file->IsReadOnly()) {
+        return ST4_OK;  // a reader changes nothing
+    }
+    return file->JoinGroup(session.transaction.get()) == GMP::S_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+}
+
+short ST4I_CloseFeatureGeometryFile(ST4I_SESSION& session)
+{
+    if (!session.geometry || !session.geometry->featureFile) {
+        return ST4_OK;
+    }
+    const bool closed = session.geometry->featureFile->Close() >= 0;
+    if (session.project.aucSlotState[kFeatureGeometrySlot] == ST4I_SLOT_OPEN) {
+        session.project.aucSlotState[kFeatureGeometrySlot] = ST4I_SLOT_PRESENT;
+    }
+    return closed ? ST4_OK : ST4_ERR_CLOSE;
+}
+
+bool ST4I_FeatureGeometryReadOnly(const ST4I_SESSION& session)
+{
+    const GMP::DataFileC* file = session.geometry ? session.geometry->featureFile.Get() : nullptr;
+    return file != nullptr && file->IsReadOnly();
 }
 
 short ST4I_CloseGeometryFiles(ST4I_SESSION& session, bool release)

@@ -103,6 +103,18 @@ std::size_t ST4I_SpatialIteratorCount();
 [[nodiscard]] short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corners)[4], bool nearest,
                                        double nearX, double nearY, std::uint32_t& entry);
 
+// The feature geometry file, open for writing, joins the session's job
+// transaction when one runs (it also joins when opened or made while one
+// runs): its parts commit with the feature records that name them, all or
+// none. 3334 when the transaction refuses it.
+[[nodiscard]] short ST4I_JoinGeometryTransaction(ST4I_SESSION& session);
+// Closes the feature geometry file alone (its slot state 2), for a job
+// transaction taken back: what it held in memory goes, its next open takes
+// its part back. 3349 when it did not close.
+[[nodiscard]] short ST4I_CloseFeatureGeometryFile(ST4I_SESSION& session);
+// Whether the feature geometry file is open for reading only (what a
+// writer that died left in it is then taken back in memory only).
+bool ST4I_FeatureGeometryReadOnly(const ST4I_SESSION& session);
 // Stores and unloads every loaded tree and closes the quad-tree file and the
 // feature geometry file; `release` also lets the file objects go.
 // 3349 when a file did not close.

@@ -1,8 +1,9 @@
 // A road layer committed by a writer killed before each of its
 // file-changing calls: every layer whose commit returned reads back whole,
-// with its stringlines, their geometry and their relations; of the commit
-// cut short each feature is whole or absent and each relation names
-// features that are there; searches in the spatial order return exactly the
+// with its stringlines, their geometry and their relations; the commit cut
+// short is there whole or not at all (the job is opened exclusively, so
+// its feature records and their geometry file commit with its
+// transaction); searches in the spatial order return exactly the
 // stringlines there whose envelopes meet the rectangle.
 #include "ODM_ST4SweptJob.h"
 
@@ -22,6 +23,7 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -35,6 +37,14 @@ using ODM::FeatureC;
 constexpr int kLayers = 3;
 constexpr int kStringlines = 3;
 constexpr int kSegments = 4;
+// The first stringline of a layer is too long for its record: its
+// segments lie in the feature geometry file.
+constexpr int kLongSegments = 1200;
+
+int segmentsOf(int line)
+{
+    return line == 0 ? kLongSegments : kSegments;
+}
 constexpr std::int32_t kLayersCommitted = 1;
 
 // Vertex v of stringline s of layer n: each line in a box of its own.
@@ -66,7 +76,7 @@ void writeKilledLayers(const std::string& work)
             auto* stringline = new (&database, "FeatureC") FeatureC();
             stringline->setFeatureId(stringlineId(n, s).c_str());
             GMP::RefCountPtrC<GMP::Polyline2DC> line = new GMP::Polyline2DC(new GMP::ProjectedCoordinateSystemC());
-            for (int v = 0; v < kSegments; ++v) {
+            for (int v = 0; v < segmentsOf(s); ++v) {
                 (void)line->AddSegment(GMP::LineC(vertex(n, s, v), vertex(n, s, v + 1)));  // a fresh line takes them
             }
             stringline->setGeometry(line.Get());
@@ -91,7 +101,7 @@ struct BoxT {
 BoxT stringlineBox(int layer, int line)
 {
     BoxT box{1e300, 1e300, -1e300, -1e300};
-    for (int v = 0; v <= kSegments; ++v) {
+    for (int v = 0; v <= segmentsOf(line); ++v) {
         const GMP::Point3DC point = vertex(layer, line, v);
         box = {std::min(box.xMin, point.GetX()), std::min(box.yMin, point.GetY()), std::max(box.xMax, point.GetX()),
                std::max(box.yMax, point.GetY())};
@@ -105,8 +115,8 @@ void expectWholeStringline(FeatureC* stringline, int layer, int line)
     const FeatureC::GeometryPtrT geometry = stringline->getGeometry();
     const auto* polyline = dynamic_cast<const GMP::Polyline2DC*>(geometry.Get());
     ASSERT_NE(nullptr, polyline) << "S" << layer << line << " without its geometry";
-    ASSERT_EQ(std::uint32_t(kSegments), polyline->GetSegmentCount());
-    for (int v = 0; v < kSegments; ++v) {
+    ASSERT_EQ(std::uint32_t(segmentsOf(line)), polyline->GetSegmentCount());
+    for (int v = 0; v < segmentsOf(line); ++v) {
         GMP::RefCountPtrC<GMP::SegmentC> segment;
         ASSERT_EQ(GMP::S_OK, polyline->GetSegment(std::uint32_t(v), segment));
         EXPECT_EQ(vertex(layer, line, v).GetX(), segment->GetFromPoint()->GetX());
@@ -131,7 +141,7 @@ std::vector<std::u16string> childrenOf(ODM::d_DatabaseC& database, FeatureC* lay
     return ids;
 }
 
-TEST(ST4FeatureLayerKilledWriterTest, CommittedLayersReadWholeACutOneNamesNoMissingFeatureAndSearchesFindEveryLine)
+TEST(ST4FeatureLayerKilledWriterTest, CommittedLayersReadWholeACutOneIsWholeOrAbsentAndSearchesFindEveryLine)
 {
     TestSupport::TempDir dir("st4layerkill");
     const std::string work = (dir / "work").string();
@@ -155,8 +165,7 @@ TEST(ST4FeatureLayerKilledWriterTest, CommittedLayersReadWholeACutOneNamesNoMiss
                     expectWholeStringline(feature, stringlines.back().first, stringlines.back().second);
                 }
             }
-            // A commit cut short may leave some of its records, never a
-            // relation whose features are not there.
+            // No relation whose features are not there.
             for (ODM::FeatureRelationC* relation : OdmTest::selectAll<ODM::FeatureRelationC>(database, nullptr)) {
                 EXPECT_NE(nullptr, relation->getParentFeature().get()) << "a relation without its layer";
                 EXPECT_NE(nullptr, relation->getChildFeature().get()) << "a relation without its stringline";
@@ -177,7 +186,11 @@ TEST(ST4FeatureLayerKilledWriterTest, CommittedLayersReadWholeACutOneNamesNoMiss
                     EXPECT_EQ(layers.end(), layer) << "L" << n << " never committed";
                     EXPECT_EQ(0, lines) << "L" << n;
                 } else if (layer != layers.end()) {
-                    (void)childrenOf(database, layer->second, n);  // its own expectations
+                    // The commit cut short is there whole.
+                    EXPECT_EQ(kStringlines, lines) << "L" << n << " cut short, there in part";
+                    EXPECT_EQ(std::size_t(kStringlines), childrenOf(database, layer->second, n).size());
+                } else {
+                    EXPECT_EQ(0, lines) << "L" << n << " cut short: stringlines without their layer";
                 }
             }
 
@@ -214,6 +227,7 @@ TEST(ST4FeatureLayerKilledWriterTest, CommittedLayersReadWholeACutOneNamesNoMiss
                                                   .budget(40)
                                                   .sweep([&] { writeKilledLayers(work); }, check);
     EXPECT_EQ(kLayers, whole.last(kLayersCommitted));
+    std::printf("feature layers: %zu calls\n", whole.calls.size());
 }
 
 }  // namespace ST4FeatureLayerKilledWriterTests

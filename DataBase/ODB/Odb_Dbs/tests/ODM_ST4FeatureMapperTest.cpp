@@ -754,12 +754,10 @@ long geometryCount(const FeatureC& feature)
 }
 
 // The terrain model and the long line deleted in one commit, the writer
-// killed before each of its file-changing calls: each is there whole (its
-// triangles, its segments) or gone, the line that stays reads whole, and
-// after the commit returned both are gone. (The feature file and its
-// geometry file keep no transaction with each other: the two deletes are
-// each whole or absent, not both or neither.)
-TEST(ST4FeatureKilledWriterTest, ADeletedFeatureOrTerrainModelIsThereWholeOrGone)
+// killed before each of its file-changing calls: both are there whole
+// (their triangles, their segments) or both are gone, the line that stays
+// reads whole, and after the commit returned both are gone.
+TEST(ST4FeatureKilledWriterTest, FeaturesDeletedInOneCommitAreThereWholeOrGoneTogether)
 {
     TestSupport::TempDir dir("st4featdel");
     const std::string work = (dir / "work").string();
@@ -802,6 +800,7 @@ TEST(ST4FeatureKilledWriterTest, ADeletedFeatureOrTerrainModelIsThereWholeOrGone
             if (line) {
                 EXPECT_EQ(found[u"L"], long(kLongLineSegments)) << "the line is left half deleted";
             }
+            EXPECT_EQ(terrain, line) << "the commit cut in two";
             if (run.last(kDeletesCommitted) != 0) {
                 EXPECT_FALSE(terrain || line) << "the delete returned";
             }
