@@ -18,6 +18,7 @@
 #include "Api/ODM_DbCodeInstanceIterator.h"
 #include "Api/ODM_DbCodeInstanceSet.h"
 #include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbTransaction.h"
 #include "appframe/ABL_TransactionManager.h"
 
 #include <string>
@@ -62,7 +63,10 @@ inline CodeListT makeCodeList(ODM::DbDatabaseC* database)
                                       0);
     attribute(u"Species")->SetDefault(ODM::DbVariantC(ODM::VariantC::VT_ASCIIString, "ASH", 0xFFFFFFFFu));
     attribute(u"Count")->SetDefault(ODM::DbVariantC(ODM::VariantC::VT_UShort, static_cast<unsigned short>(1), ODM::VariantC::PQ_None));
-    transaction.Checkpoint();
+    // The numbers name the codes once written. A job's set-up that makes the
+    // list inside its own transaction (this manager joined it, and so
+    // checkpoints nothing) has that transaction write them.
+    ODM::DbTransactionC::Current()->Checkpoint();
     const CodeListT list{tree->GetUniqueId(), fence->GetUniqueId()};
     transaction.Commit();
     return list;
