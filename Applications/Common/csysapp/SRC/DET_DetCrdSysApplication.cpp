@@ -56,7 +56,7 @@ bool DetCrdSysApplicationC::openPanel(long id)
     case PANEL_MATCH_TABLE: panel = std::make_unique<MatchPntTablePanelControllerC>(text, model); break;
     case PANEL_CHECK_RESID: panel = std::make_unique<CheckResidPanelControllerC>(text, model); break;
     case PANEL_STORE: panel = std::make_unique<StorePanelControllerC>(text, model); break;
-    default: return false; // the store and localisation panels are not in this build
+    default: return false; // the localisation panels are not in this build
     }
     if (!AddController(id, panel.get(), false)) {
         return false;

@@ -6,10 +6,8 @@
 //
 // Normal procedure: begin 0 -> type 1 -> parameters 2 -> pairs 10 ->
 // residuals 11 -> store 12, or 0 -> 10 straight for an existing system.
-// The store panel and the localisation panels (20 to 23) are not part of
-// this build: forward from the residual check and from the parameter panel
-// of a localisation keeps the panel open, and the begin panel offers only
-// the normal procedure's path.
+// The localisation panels (20 to 23) are not part of this build: forward
+// from the parameter panel of a localisation shows that panel again.
 #include "DET_DetCrdSysModel.h"
 
 #include "appframe/ABL_DefaultExecuteTester.h"
