@@ -2,6 +2,7 @@
 
 #include "Api/ODM_DbVariant.h"
 
+#include <cstdint>
 #include <iterator>
 
 namespace WYM {
@@ -100,6 +101,77 @@ void DbRoadAccessorC::SetNarrowText(const char* key, const char* text)
     AssertPointer("SetNarrowText");
     GetGenericResult()->FW_setVariantIntern(
         key, ODM::DbVariantC(ODM::DbVariantC::ValueTypeT::VT_ASCIIString, text != nullptr ? text : "", 0xFFFFFFFFu));
+}
+
+namespace {
+
+ODM::DbVariantC variantOf(void (ODM::DbVariantC::*set)(std::uint32_t), ODM::DbVariantC::ValueTypeT type,
+                          std::uint32_t value)
+{
+    ODM::DbVariantC variant(type, ODM::DbVariantC::PhysicalQuantityKindT::PQ_None);
+    (variant.*set)(value);
+    return variant;
+}
+
+} // namespace
+
+long DbRoadAccessorC::Long(const char* key) const
+{
+    ODM::DbVariantC value;
+    return GetVariant(key, value) ? value.GetLongVal() : 0;
+}
+
+void DbRoadAccessorC::SetLong(const char* key, long value)
+{
+    AssertPointer("SetLong");
+    ODM::DbVariantC variant(ODM::DbVariantC::ValueTypeT::VT_Long, ODM::DbVariantC::PhysicalQuantityKindT::PQ_None);
+    variant.SetLongVal(static_cast<std::int32_t>(value));
+    GetGenericResult()->FW_setVariantIntern(key, variant);
+}
+
+unsigned long DbRoadAccessorC::ULong(const char* key) const
+{
+    ODM::DbVariantC value;
+    return GetVariant(key, value) ? value.GetULongVal() : 0;
+}
+
+void DbRoadAccessorC::SetULong(const char* key, unsigned long value)
+{
+    AssertPointer("SetULong");
+    GetGenericResult()->FW_setVariantIntern(
+        key, variantOf(&ODM::DbVariantC::SetULongVal, ODM::DbVariantC::ValueTypeT::VT_ULong,
+                       static_cast<std::uint32_t>(value)));
+}
+
+unsigned short DbRoadAccessorC::UShort(const char* key) const
+{
+    ODM::DbVariantC value;
+    return GetVariant(key, value) ? value.GetUShortVal() : 0;
+}
+
+void DbRoadAccessorC::SetUShort(const char* key, unsigned short value)
+{
+    AssertPointer("SetUShort");
+    GetGenericResult()->FW_setVariantIntern(
+        key, ODM::DbVariantC(ODM::DbVariantC::ValueTypeT::VT_UShort, value, ODM::DbVariantC::PhysicalQuantityKindT::PQ_None));
+}
+
+bool DbRoadAccessorC::Flag(const char* key) const
+{
+    ODM::DbVariantC value;
+    return GetVariant(key, value) && value.GetBooleanVal();
+}
+
+void DbRoadAccessorC::SetFlag(const char* key, bool value)
+{
+    AssertPointer("SetFlag");
+    GetGenericResult()->FW_setVariantIntern(key, ODM::DbVariantC(ODM::DbVariantC::ValueTypeT::VT_Boolean, value));
+}
+
+bool DbRoadAccessorC::Has(const char* key) const
+{
+    ODM::DbVariantC value;
+    return GetVariant(key, value);
 }
 
 void DbHeaderAccessorBaseC::InitDefaults()

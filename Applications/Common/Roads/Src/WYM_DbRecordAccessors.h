@@ -34,7 +34,7 @@ public:
     DbRoadAccessorC& operator=(const DbRoadAccessorC&) = delete;
 
 protected:
-    enum QuantityT { Q_NONE = 0, Q_LENGTH = 1, Q_DIRECTION = 9 };
+    enum QuantityT { Q_NONE = 0, Q_LENGTH = 1, Q_TIME = 4, Q_DIRECTION = 9 };
     double Number(const char* key) const { return GetDoubleValue(key); }
     void SetNumber(const char* key, double value, QuantityT quantity);
     const char16_t* WideText(const char* key) const;
@@ -43,6 +43,17 @@ protected:
     void SetNarrowText(const char* key, const char* text);
     unsigned char Byte(const char* key) const { return GetKindValue(key); }
     void SetByte(const char* key, unsigned char value) { SetKindValue(key, value); }
+    // 32-bit signed (type 5), 32-bit unsigned (6), 16-bit unsigned (4) and
+    // flags (11); 0 or false for an absent key.
+    long Long(const char* key) const;
+    void SetLong(const char* key, long value);
+    unsigned long ULong(const char* key) const;
+    void SetULong(const char* key, unsigned long value);
+    unsigned short UShort(const char* key) const;
+    void SetUShort(const char* key, unsigned short value);
+    bool Flag(const char* key) const;
+    void SetFlag(const char* key, bool value);
+    bool Has(const char* key) const;
 
 private:
     mutable std::u16string m_wide;
