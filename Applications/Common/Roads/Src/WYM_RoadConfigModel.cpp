@@ -1,22 +1,186 @@
 #include "WYM_RoadConfigModel.h"
 
+#include "Cpi/CPI_Archive.h"
+
 namespace WYM {
 
+struct RoadConfigModelDataC {
+    OrientateT orientate[2] = {0, 0};
+    StringC toPoint;
+    StakeModeT stakeMode = 0;
+    GuidanceT guidance = 0;
+    UpdateXSecT updateXSec = 2;
+    VerticalExaggerationT verticalExaggeration = 2;
+    UpdateAngleT updateAngle = 0;
+    QualityCheckT qualityCheck = 0;
+    double chainLimit = 0.02;
+    double offsetLimit = 0.02;
+    double posLimit = 0.02;
+    double heightLimit = 0.02;
+    BeepNearPtT beepNearPt = 0;
+    double distToPt = 0.5;
+    LogMeasDataT logMeasData = 3;
+    double offsetRange = 200.0;
+    long setoutType = 0;
+    SlopeMethodT slopeMethod = 0;
+    SlopeExpandT slopeExpand = 2;
+    bool slopeMethodChangeAllowed = true;
+    PoleGraphicT poleGraphic = 0;
+    PlotT plotType = 0;
+};
+
+namespace {
+
+// Reads a 16-bit choice of a list of `count` values: one outside the list
+// gives `fallback`, a value of another tag leaves `current`.
+long readChoice(CPI::ArchiveC& archive, long current, long count, long fallback)
+{
+    unsigned short value = 0;
+    const uint32_t before = archive.GetReadPosition();
+    archive >> value;
+    if (archive.GetReadPosition() == before) {
+        return current;
+    }
+    return value < count ? value : fallback;
+}
+
+long readNumber(CPI::ArchiveC& archive, long current)
+{
+    unsigned short value = static_cast<unsigned short>(current);
+    archive >> value;
+    return value;
+}
+
+double readDouble(CPI::ArchiveC& archive, double current)
+{
+    archive >> current;
+    return current;
+}
+
+unsigned short element(long value) { return static_cast<unsigned short>(value); }
+
+} // namespace
+
+RoadConfigModelC::RoadConfigModelC() : m_data(std::make_unique<RoadConfigModelDataC>())
+{
+    SetConfigKey(CONFIG_KEY);
+    SetAppName(APP_NAME_TOKEN);
+    (void)LoadConfigData(); // the outcome is the loaded flag
+}
+
+RoadConfigModelC::~RoadConfigModelC() = default;
+
+void RoadConfigModelC::Init() { *m_data = RoadConfigModelDataC{}; }
+
+bool RoadConfigModelC::Load(CPI::ArchiveC* archive)
+{
+    if (archive == nullptr) {
+        return false;
+    }
+    ReadSettings(*archive);
+    return BaseConfigModelC::Load(archive);
+}
+
+void RoadConfigModelC::ReadSettings(CPI::ArchiveC& archive)
+{
+    const RoadConfigModelDataC defaults;
+    RoadConfigModelDataC& d = *GetData();
+    for (OrientateT& orientate : d.orientate) {
+        orientate = readChoice(archive, orientate, 8, defaults.orientate[0]);
+    }
+    StringC toPoint = d.toPoint;
+    ReadString(archive, toPoint);
+    d.toPoint = StringC(toPoint.View().substr(0, MAX_TO_POINT));
+    d.stakeMode = readChoice(archive, d.stakeMode, 3, defaults.stakeMode);
+    d.guidance = readChoice(archive, d.guidance, 4, defaults.guidance);
+    d.updateXSec = readChoice(archive, d.updateXSec, 4, defaults.updateXSec);
+    d.verticalExaggeration = readChoice(archive, d.verticalExaggeration, 5, defaults.verticalExaggeration);
+    d.updateAngle = readChoice(archive, d.updateAngle, 2, defaults.updateAngle);
+    d.qualityCheck = readChoice(archive, d.qualityCheck, 6, defaults.qualityCheck);
+    d.chainLimit = readDouble(archive, d.chainLimit);
+    d.offsetLimit = readDouble(archive, d.offsetLimit);
+    d.posLimit = readDouble(archive, d.posLimit);
+    d.heightLimit = readDouble(archive, d.heightLimit);
+    d.beepNearPt = readChoice(archive, d.beepNearPt, 2, defaults.beepNearPt);
+    d.distToPt = readDouble(archive, d.distToPt);
+    d.setoutType = readNumber(archive, d.setoutType);
+    d.logMeasData = readNumber(archive, d.logMeasData);
+    d.offsetRange = readDouble(archive, d.offsetRange);
+    d.slopeMethod = readChoice(archive, d.slopeMethod, 4, defaults.slopeMethod);
+    d.poleGraphic = readChoice(archive, d.poleGraphic, 2, defaults.poleGraphic);
+    d.plotType = readChoice(archive, d.plotType, 3, defaults.plotType);
+    d.slopeExpand = readChoice(archive, d.slopeExpand, 3, defaults.slopeExpand);
+}
+
+void RoadConfigModelC::WriteSettings(CPI::ArchiveC& archive) const
+{
+    const RoadConfigModelDataC& d = *GetData();
+    archive << element(d.orientate[0]) << element(d.orientate[1]) << d.toPoint.c_str() << element(d.stakeMode)
+            << element(d.guidance) << element(d.updateXSec) << element(d.verticalExaggeration)
+            << element(d.updateAngle) << element(d.qualityCheck) << d.chainLimit << d.offsetLimit << d.posLimit
+            << d.heightLimit << element(d.beepNearPt) << d.distToPt << element(d.setoutType)
+            << element(d.logMeasData) << d.offsetRange << element(d.slopeMethod) << element(d.poleGraphic)
+            << element(d.plotType) << element(d.slopeExpand);
+}
+
+OrientateT RoadConfigModelC::GetOrientate(bool forPlatform1) const { return GetData()->orientate[forPlatform1 ? 1 : 0]; }
+void RoadConfigModelC::SetOrientate(OrientateT value, bool forPlatform1)
+{
+    GetData()->orientate[forPlatform1 ? 1 : 0] = value;
+}
+
+const StringC& RoadConfigModelC::GetToPoint() const { return GetData()->toPoint; }
 void RoadConfigModelC::SetToPoint(const StringC& pointId)
 {
-    if (pointId == m_toPoint) {
+    if (pointId == GetData()->toPoint) {
         return;
     }
-    m_toPoint = pointId;
+    GetData()->toPoint = pointId;
     m_subject.Notify(EV_TO_POINT_CHANGED, 0);
 }
 
-void RoadConfigModelC::SetLimits(double chain, double offset, double pos, double height)
+StakeModeT RoadConfigModelC::GetStakeMode() const { return GetData()->stakeMode; }
+void RoadConfigModelC::SetStakeMode(StakeModeT value) { GetData()->stakeMode = value; }
+GuidanceT RoadConfigModelC::GetGuidance() const { return GetData()->guidance; }
+void RoadConfigModelC::SetGuidance(GuidanceT value) { GetData()->guidance = value; }
+UpdateXSecT RoadConfigModelC::GetUpdateXSec() const { return GetData()->updateXSec; }
+void RoadConfigModelC::SetUpdateXSec(UpdateXSecT value) { GetData()->updateXSec = value; }
+VerticalExaggerationT RoadConfigModelC::GetVerticalExaggeration() const { return GetData()->verticalExaggeration; }
+void RoadConfigModelC::SetVerticalExaggeration(VerticalExaggerationT value)
 {
-    m_chainLimit = chain;
-    m_offsetLimit = offset;
-    m_posLimit = pos;
-    m_heightLimit = height;
+    GetData()->verticalExaggeration = value;
 }
+UpdateAngleT RoadConfigModelC::GetUpdateAngle() const { return GetData()->updateAngle; }
+void RoadConfigModelC::SetUpdateAngle(UpdateAngleT value) { GetData()->updateAngle = value; }
+QualityCheckT RoadConfigModelC::GetQualityCheck() const { return GetData()->qualityCheck; }
+void RoadConfigModelC::SetQualityCheck(QualityCheckT value) { GetData()->qualityCheck = value; }
+double RoadConfigModelC::GetChainLimit() const { return GetData()->chainLimit; }
+void RoadConfigModelC::SetChainLimit(double metres) { GetData()->chainLimit = metres; }
+double RoadConfigModelC::GetOffsetLimit() const { return GetData()->offsetLimit; }
+void RoadConfigModelC::SetOffsetLimit(double metres) { GetData()->offsetLimit = metres; }
+double RoadConfigModelC::GetPosLimit() const { return GetData()->posLimit; }
+void RoadConfigModelC::SetPosLimit(double metres) { GetData()->posLimit = metres; }
+double RoadConfigModelC::GetHeightLimit() const { return GetData()->heightLimit; }
+void RoadConfigModelC::SetHeightLimit(double metres) { GetData()->heightLimit = metres; }
+BeepNearPtT RoadConfigModelC::GetBeepNearPt() const { return GetData()->beepNearPt; }
+void RoadConfigModelC::SetBeepNearPt(BeepNearPtT value) { GetData()->beepNearPt = value; }
+double RoadConfigModelC::GetDistToPt() const { return GetData()->distToPt; }
+void RoadConfigModelC::SetDistToPt(double metres) { GetData()->distToPt = metres; }
+LogMeasDataT RoadConfigModelC::GetLogMeasData() const { return GetData()->logMeasData; }
+void RoadConfigModelC::SetLogMeasData(LogMeasDataT value) { GetData()->logMeasData = value; }
+double RoadConfigModelC::GetOffsetRange() const { return GetData()->offsetRange; }
+void RoadConfigModelC::SetOffsetRange(double metres) { GetData()->offsetRange = metres; }
+long RoadConfigModelC::GetSetoutType() const { return GetData()->setoutType; }
+void RoadConfigModelC::SetSetoutType(long type) { GetData()->setoutType = type; }
+SlopeMethodT RoadConfigModelC::GetSlopeMethod() const { return GetData()->slopeMethod; }
+void RoadConfigModelC::SetSlopeMethod(SlopeMethodT value) { GetData()->slopeMethod = value; }
+SlopeExpandT RoadConfigModelC::GetSlopeExpand() const { return GetData()->slopeExpand; }
+void RoadConfigModelC::SetSlopeExpand(SlopeExpandT value) { GetData()->slopeExpand = value; }
+bool RoadConfigModelC::GetSlopeMethodChangeAllowed() const { return GetData()->slopeMethodChangeAllowed; }
+void RoadConfigModelC::SetSlopeMethodChangeAllowed(bool allowed) { GetData()->slopeMethodChangeAllowed = allowed; }
+PoleGraphicT RoadConfigModelC::GetPoleGraphic() const { return GetData()->poleGraphic; }
+void RoadConfigModelC::SetPoleGraphic(PoleGraphicT value) { GetData()->poleGraphic = value; }
+PlotT RoadConfigModelC::GetPlotType() const { return GetData()->plotType; }
+void RoadConfigModelC::SetPlotType(PlotT type) { GetData()->plotType = type; }
 
 } // namespace WYM

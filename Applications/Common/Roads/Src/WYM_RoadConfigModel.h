@@ -1,72 +1,139 @@
 #pragma once
-// The road configuration the set-out model reads: orientation, guidance,
-// tolerance limits, the working corridor, the plot and slope settings.
-// The configuration screens store and edit it; the model itself only holds
-// the values, and its subject tells (event 5013) when the to-point changes.
+// The road settings that belong to no road task: orientation and guidance
+// of the stake-out screens, quality-check limits, the near-point beep, the
+// working corridor, the cross-section plot and the slope settings. Model 3
+// of the registry while the plug-in is loaded; record (10040, 9) of the
+// active configuration set (WYM_BaseConfigModel.h).
+//
+// Record, after the version: orientation for other platforms and for
+// platform 1, to-point (wide string), stake mode, guidance, cross-section
+// update, vertical exaggeration, update angle, quality check (16-bit
+// each), chainage, offset, position and height limits (doubles), near-point
+// beep (16-bit), near-point distance (double), set-out type of the info
+// page, log measurement data (16-bit), working corridor (double), slope
+// method, pole graphic, plot type, slope expand (16-bit each); then the
+// common tail. The settings screen writes and reads the part before the
+// tail (WriteSettings, ReadSettings); the framework frames it.
+//
+// Setters only store. The page that makes a change marks the model
+// modified and tells the subject (RoadConfigEventT), except SetToPoint,
+// which tells 5013 itself when the point changes (the measuring screen and
+// the General page both set it, the road model looks the point up).
 //
 // Decisions:
-// - Defaults: guidance 0, quality check 0, limits 0, offset range 10000 m
-//   (the corridor the set-out methods take without a configuration), plot
-//   type 0 (cross-section plot), slope method 0, slope expand 2, cross
-//   section update 0, orientations 0.
+// - A stored to-point longer than a point id (16 characters) is cut to 16.
+// - A stored value outside its list (an orientation of 9, a plot type of
+//   5) reads as that setting's default.
+// - LogMeasData and UpdateAngle are stored and read back; nothing else
+//   reads them.
+#include "WYM_BaseConfigModel.h"
+
 #include "obs/OBS_Subject.h"
-#include "uikit/GUI_Model.h"
 #include "utilkit/String.h"
+
+#include <memory>
 
 namespace WYM {
 
 using OrientateT = long;
+using StakeModeT = long;
 using GuidanceT = long;
+using UpdateXSecT = long;
+using VerticalExaggerationT = long;
+using UpdateAngleT = long;
 using QualityCheckT = long;
+using BeepNearPtT = long;
+using LogMeasDataT = long;
 using SlopeMethodT = long;
 using SlopeExpandT = long;
-using UpdateXSecT = long;
+using PoleGraphicT = long;
+using PlotT = long;
 
-enum RoadConfigEventT : unsigned short { EV_TO_POINT_CHANGED = 5013 };
+enum RoadConfigEventT : unsigned short {
+    EV_ORIENTATION_CHANGED = 5011,
+    EV_STAKE_MODE_CHANGED = 5012,
+    EV_TO_POINT_CHANGED = 5013,
+    EV_GUIDANCE_CHANGED = 5015,
+    EV_VERTICAL_EXAGGERATION_CHANGED = 5017,
+    EV_BEEP_NEAR_POINT_CHANGED = 5018,
+    EV_POLE_GRAPHIC_CHANGED = 5021,
+    EV_PLOT_TYPE_CHANGED = 5022,
+};
 
-class RoadConfigModelC : public GUI::ModelC {
+struct RoadConfigModelDataC;
+
+class RoadConfigModelC : public BaseConfigModelC {
 public:
-    RoadConfigModelC() = default;
+    static constexpr unsigned long CONFIG_KEY = 9;
+    static constexpr unsigned short APP_NAME_TOKEN = 163;
+    static constexpr std::size_t MAX_TO_POINT = 16;
+
+    // Reads the stored settings (or puts the defaults in place).
+    RoadConfigModelC();
+    ~RoadConfigModelC() override;
     RoadConfigModelC(const RoadConfigModelC&) = delete;
     RoadConfigModelC& operator=(const RoadConfigModelC&) = delete;
 
-    OrientateT GetOrientate(bool second) const { return m_orientate[second ? 1 : 0]; }
-    void SetOrientate(bool second, OrientateT value) { m_orientate[second ? 1 : 0] = value; }
-    GuidanceT GetGuidance() const { return m_guidance; }
-    void SetGuidance(GuidanceT value) { m_guidance = value; }
-    const StringC& GetToPoint() const { return m_toPoint; }
+    void Init() override;
+    bool Load(CPI::ArchiveC* archive) override;
+    // The settings part of the record, before the common tail.
+    void ReadSettings(CPI::ArchiveC& archive);
+    void WriteSettings(CPI::ArchiveC& archive) const;
+
+    // Index 1 for sensor platform 1, index 0 for every other platform.
+    OrientateT GetOrientate(bool forPlatform1) const;
+    void SetOrientate(OrientateT value, bool forPlatform1);
+    const StringC& GetToPoint() const;
     // Stores the point id and tells the subject (5013) when it changed.
     void SetToPoint(const StringC& pointId);
-    QualityCheckT GetQualityCheck() const { return m_qualityCheck; }
-    void SetQualityCheck(QualityCheckT value) { m_qualityCheck = value; }
-    double GetChainLimit() const { return m_chainLimit; }
-    double GetOffsetLimit() const { return m_offsetLimit; }
-    double GetPosLimit() const { return m_posLimit; }
-    double GetHeightLimit() const { return m_heightLimit; }
-    void SetLimits(double chain, double offset, double pos, double height);
-    double GetOffsetRange() const { return m_offsetRange; }
-    void SetOffsetRange(double metres) { m_offsetRange = metres; }
-    long GetPlotType() const { return m_plotType; }
-    void SetPlotType(long type) { m_plotType = type; }
-    SlopeMethodT GetSlopeMethod() const { return m_slopeMethod; }
-    void SetSlopeMethod(SlopeMethodT value) { m_slopeMethod = value; }
-    SlopeExpandT GetSlopeExpand() const { return m_slopeExpand; }
-    void SetSlopeExpand(SlopeExpandT value) { m_slopeExpand = value; }
-    UpdateXSecT GetUpdateXSec() const { return m_updateXSec; }
-    void SetUpdateXSec(UpdateXSecT value) { m_updateXSec = value; }
+    StakeModeT GetStakeMode() const;
+    void SetStakeMode(StakeModeT value);
+    GuidanceT GetGuidance() const;
+    void SetGuidance(GuidanceT value);
+    UpdateXSecT GetUpdateXSec() const;
+    void SetUpdateXSec(UpdateXSecT value);
+    VerticalExaggerationT GetVerticalExaggeration() const;
+    void SetVerticalExaggeration(VerticalExaggerationT value);
+    UpdateAngleT GetUpdateAngle() const;
+    void SetUpdateAngle(UpdateAngleT value);
+    QualityCheckT GetQualityCheck() const;
+    void SetQualityCheck(QualityCheckT value);
+    double GetChainLimit() const;
+    void SetChainLimit(double metres);
+    double GetOffsetLimit() const;
+    void SetOffsetLimit(double metres);
+    double GetPosLimit() const;
+    void SetPosLimit(double metres);
+    double GetHeightLimit() const;
+    void SetHeightLimit(double metres);
+    BeepNearPtT GetBeepNearPt() const;
+    void SetBeepNearPt(BeepNearPtT value);
+    double GetDistToPt() const;
+    void SetDistToPt(double metres);
+    LogMeasDataT GetLogMeasData() const;
+    void SetLogMeasData(LogMeasDataT value);
+    // The horizontal working corridor; 10000 m stands for no limit.
+    double GetOffsetRange() const;
+    void SetOffsetRange(double metres);
+    long GetSetoutType() const;
+    void SetSetoutType(long type);
+    SlopeMethodT GetSlopeMethod() const;
+    void SetSlopeMethod(SlopeMethodT value);
+    SlopeExpandT GetSlopeExpand() const;
+    void SetSlopeExpand(SlopeExpandT value);
+    bool GetSlopeMethodChangeAllowed() const;
+    void SetSlopeMethodChangeAllowed(bool allowed);
+    PoleGraphicT GetPoleGraphic() const;
+    void SetPoleGraphic(PoleGraphicT value);
+    PlotT GetPlotType() const;
+    void SetPlotType(PlotT type);
+
     OBS::SubjectC* GetSubject() { return &m_subject; }
 
 private:
-    OrientateT m_orientate[2] = {0, 0};
-    GuidanceT m_guidance = 0;
-    StringC m_toPoint;
-    QualityCheckT m_qualityCheck = 0;
-    double m_chainLimit = 0, m_offsetLimit = 0, m_posLimit = 0, m_heightLimit = 0;
-    double m_offsetRange = 10000.0;
-    long m_plotType = 0;
-    SlopeMethodT m_slopeMethod = 0;
-    SlopeExpandT m_slopeExpand = 2;
-    UpdateXSecT m_updateXSec = 0;
+    RoadConfigModelDataC* GetData() const { return m_data.get(); }
+
+    std::unique_ptr<RoadConfigModelDataC> m_data;
     OBS::SubjectC m_subject;
 };
 

@@ -82,7 +82,7 @@ TEST_F(GuidanceTest, OrientationsAgainstNumpyBearings)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const CaseT& c = cases[i];
         SCOPED_TRACE(c.orientate);
-        m_roadConfig->SetOrientate(true, c.orientate);
+        m_roadConfig->SetOrientate(c.orientate, true);
         m_roadConfig->SetToPoint(StringC(u"ORI1"));
         Model().InitSetoutData(0);
         Place(E, N, DE, DN);
@@ -129,7 +129,7 @@ TEST_F(GuidanceTest, OrientationsAgainstNumpyBearings)
 // across midnight and an interval of nothing turns nothing.
 TEST_F(GuidanceTest, TheDirectionOfTravelTurnsOnlyOnTheMove)
 {
-    m_roadConfig->SetOrientate(true, 4);
+    m_roadConfig->SetOrientate(4, true);
     const double h = 0;
     struct CaseT {
         const char* what;
@@ -177,7 +177,10 @@ TEST_F(GuidanceTest, WithoutADesignPointTheGuidanceIsReset)
 // answer 32 keeps the point from being stored.
 TEST_F(GuidanceTest, ToleranceSettingsAndTheQuestion)
 {
-    m_roadConfig->SetLimits(0.05, 0.03, 0.04, 0.02);
+    m_roadConfig->SetChainLimit(0.05);
+    m_roadConfig->SetOffsetLimit(0.03);
+    m_roadConfig->SetPosLimit(0.04);
+    m_roadConfig->SetHeightLimit(0.02);
     Model().SetDouble(SV_DELTA_CHAINAGE, DoubleC(0.06, true));   // over
     Model().SetDouble(SV_DELTA_OFFSET, DoubleC(-0.01, true));    // within
     Model().SetDouble(SV_GUIDE_DIST, DoubleC(0.045, true));      // over

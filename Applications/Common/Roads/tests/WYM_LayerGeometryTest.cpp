@@ -402,6 +402,7 @@ TEST_F(LayerGeometryTest, WhileASectionIsPlottedCutsAreThrottled)
     m_road->GetCrossSection()->AddEnd(DoubleC(0, true), DoubleC(0, true), CrossSectionPointC::SYM_NONE,
                                       CrossSectionPointC::LW_NONE, 0, true);
     // Setting 0: 0.5 m or 2 s.
+    m_roadConfig->SetUpdateXSec(0);
     first->SetCutOff(DoubleC(42, true));
     m_now += 1.9;
     m_layer->CutLayerStrings(cut, chainage, 0, false, &count);

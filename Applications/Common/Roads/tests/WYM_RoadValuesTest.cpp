@@ -144,9 +144,9 @@ TEST(RoadFunctions, GridStationsAndSigns)
 TEST(SetoutModel, TablesAnswerTheirOwnIdsWithTheirOwnRules)
 {
     WymTest::AllTablesModelC model;
-    // The corridor is the configuration's, not what was stored.
+    // The corridor is the configuration's (its default 200 m), not what was stored.
     model.SetDouble(SV_HZ_CORRIDOR, DoubleC(3, true));
-    EXPECT_DOUBLE_EQ(10000.0, model.GetDouble(SV_HZ_CORRIDOR).GetDbl());
+    EXPECT_DOUBLE_EQ(200.0, model.GetDouble(SV_HZ_CORRIDOR).GetDbl());
     // The coordinates of the measured position.
     const double h = 30;
     model.SetPt3D(SV_MEAS_POS, Pt3DC(10, 20, &h));
