@@ -2,15 +2,14 @@
 
 #include "COG_ConfigModel.h"
 #include "COG_InputChildren.h"
+#include "COG_InputLines.h"
 #include "COG_Intersection.h"
 #include "COG_Inverse.h"
 #include "COG_LastInverse.h"
 #include "COG_ModifyValue.h"
 #include "COG_Texts.h"
 
-#include "appframe/ABL_DMSettings.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
-#include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_SurveyModel.h"
@@ -38,35 +37,16 @@ constexpr double ISI_OFFSET_LIMIT = 2000000.0;
 
 using DlgT = IntersectionInputDialogC;
 
-ABL::DataManagementPointCtrlC* isiPointLine(long id, unsigned short label)
-{
-    ABL::JobHelperC job;
-    ABL::DMSettingsC settings;
-    settings.GetPointFilterSetting().SetNoNonePoints(true);
-    auto* line = new ABL::DataManagementPointCtrlC(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB), &settings);
-    line->SetId(id);
-    line->SetTextTok(label, TXT::APP);
-    return line;
-}
-
 GUI::ComboLineCtrlC* isiValueLine(long id)
 {
-    const bool bearing = id == DlgT::CCF_BEARING_1 || id == DlgT::CCF_BEARING_2;
-    auto* line = new GUI::ComboLineCtrlC(bearing ? GUI::ComboLineCtrlC::IC_Bearing : GUI::ComboLineCtrlC::IC_Distance);
-    line->SetId(id);
-    line->SetTextTok(bearing ? TXT::BEARING : (id >= DlgT::CCF_OFFSET_1 ? ISI_TOK_OFFSET : TXT::DISTANCE_LABELS[0]),
-                     TXT::APP);
-    line->GetValueInputCtrl()->SetValueStd(0.0);
-    if (id == DlgT::CCF_DISTANCE_1 || id == DlgT::CCF_DISTANCE_2) {
-        line->GetValueInputCtrl()->SetRangeStd(0.0, std::numeric_limits<double>::max());
-    } else if (id >= DlgT::CCF_OFFSET_1) {
-        line->GetValueInputCtrl()->SetRangeStd(-ISI_OFFSET_LIMIT, ISI_OFFSET_LIMIT);
+    if (id == DlgT::CCF_BEARING_1 || id == DlgT::CCF_BEARING_2) {
+        return INP::BearingLine(id, TXT::BEARING);
     }
-    return line;
+    if (id >= DlgT::CCF_OFFSET_1) {
+        return INP::DistanceLine(id, ISI_TOK_OFFSET, -ISI_OFFSET_LIMIT, ISI_OFFSET_LIMIT);
+    }
+    return INP::DistanceLine(id, TXT::DISTANCE_LABELS[0], 0.0, std::numeric_limits<double>::max());
 }
-
-double isiValue(const GUI::ComboLineCtrlC* line) { return line->GetValueInputCtrl()->GetValueStd(); }
-void isiShow(GUI::ComboLineCtrlC* line, double value) { line->GetValueInputCtrl()->SetValueStd(value); }
 
 } // namespace
 
@@ -85,7 +65,7 @@ IntersectionInputDialogC::IntersectionInputDialogC()
     }
     (void)m_method->GetComboBoxCtrl()->SetSelectedId(IntersectionModelC::METHOD_BEARING_BEARING); // an item
     for (int i = 0; i < 4; ++i) {
-        m_pointLines[static_cast<std::size_t>(i)] = isiPointLine(CCF_POINT_1 + i, ISI_TOK_POINTS[i]);
+        m_pointLines[static_cast<std::size_t>(i)] = INP::PointLine(CCF_POINT_1 + i, ISI_TOK_POINTS[i]);
     }
     for (int i = 0; i < 6; ++i) {
         m_values[static_cast<std::size_t>(i)] = isiValueLine(CCF_BEARING_1 + i);
@@ -241,7 +221,7 @@ void IntersectionInputDialogC::RefreshControls()
         const double values[] = {model->m_bearing1, model->m_bearing2, model->m_distance1,
                                  model->m_distance2, model->m_offset1, model->m_offset2};
         for (std::size_t i = 0; i < m_values.size(); ++i) {
-            isiShow(m_values[i], values[i]);
+            INP::Show(m_values[i], values[i]);
         }
     }
     GUI::StandardDialogC::RefreshControls();
@@ -257,12 +237,12 @@ void IntersectionInputDialogC::UpdateData()
     for (std::size_t i = 0; i < m_pointLines.size(); ++i) {
         model->m_pointIds[i] = m_pointLines[i]->GetSelectedPointStr(false);
     }
-    model->m_bearing1 = isiValue(m_values[0]);
-    model->m_bearing2 = isiValue(m_values[1]);
-    model->m_distance1 = isiValue(m_values[2]);
-    model->m_distance2 = isiValue(m_values[3]);
-    model->m_offset1 = isiValue(m_values[4]);
-    model->m_offset2 = isiValue(m_values[5]);
+    model->m_bearing1 = INP::ValueOf(m_values[0]);
+    model->m_bearing2 = INP::ValueOf(m_values[1]);
+    model->m_distance1 = INP::ValueOf(m_values[2]);
+    model->m_distance2 = INP::ValueOf(m_values[3]);
+    model->m_offset1 = INP::ValueOf(m_values[4]);
+    model->m_offset2 = INP::ValueOf(m_values[5]);
 }
 
 void IntersectionInputDialogC::MoveFocusToCtrl(long focus)

@@ -1,12 +1,11 @@
 #include "COG_InverseInput.h"
 
 #include "COG_ConfigModel.h"
+#include "COG_InputLines.h"
 #include "COG_Inverse.h"
 #include "COG_Texts.h"
 
-#include "appframe/ABL_DMSettings.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
-#include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "uikit/GUI_AppMgnt.h"
@@ -48,18 +47,6 @@ constexpr InvResultRowT INV_RESULTS[] = {
     {InverseInputDialogC::LINE_DIFF_NORTHING, GUI::ComboLineCtrlC::IC_Distance, 19},
 };
 
-ABL::DataManagementPointCtrlC* invPointLine(long id, unsigned short label)
-{
-    ABL::JobHelperC job;
-    ABL::DMSettingsC settings;
-    settings.GetPointFilterSetting().SetNoNonePoints(true);
-    auto* line = new ABL::DataManagementPointCtrlC(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB), &settings);
-    line->SetId(id);
-    line->SetTextTok(label, TXT::APP);
-    return line;
-}
-
-void invShow(GUI::ComboLineCtrlC* line, double value) { line->GetValueInputCtrl()->SetValueStd(value); }
 void invEmpty(GUI::ComboLineCtrlC* line) { line->GetValueInputCtrl()->SetEmpty(); }
 
 } // namespace
@@ -79,8 +66,8 @@ InverseInputDialogC::InverseInputDialogC()
 
 void InverseInputDialogC::BuildDialog()
 {
-    m_from = invPointLine(CCF_FROM, INV_TOK_FROM);
-    m_to = invPointLine(CCF_TO, INV_TOK_TO);
+    m_from = INP::PointLine(CCF_FROM, INV_TOK_FROM);
+    m_to = INP::PointLine(CCF_TO, INV_TOK_TO);
     // New lines with ids of their own: never refused.
     (void)AddCtrlFix(m_from);
     (void)AddCtrlFix(m_to);
@@ -196,21 +183,21 @@ void InverseInputDialogC::RefreshControls()
         ResetResultControls();
         const double upright = std::numbers::pi / 2;
         if (model->m_heightsValid) {
-            invShow(GetResultLine(LINE_DIFF_HEIGHT), model->m_heightDiff);
+            INP::Show(GetResultLine(LINE_DIFF_HEIGHT), model->m_heightDiff);
             if (model->m_positionsValid) {
-                invShow(GetResultLine(LINE_GRADE), model->m_samePosition ? upright : model->m_grade);
-                invShow(GetResultLine(LINE_SLOPE_DIST), model->m_slopeDist);
+                INP::Show(GetResultLine(LINE_GRADE), model->m_samePosition ? upright : model->m_grade);
+                INP::Show(GetResultLine(LINE_SLOPE_DIST), model->m_slopeDist);
             }
         }
         if (model->m_positionsValid) {
-            invShow(GetResultLine(LINE_BEARING), model->m_bearing);
-            invShow(GetResultLine(LINE_HORIZ_DIST), model->m_horizDist);
-            invShow(GetResultLine(LINE_DIFF_NORTHING), model->m_diffNorthing);
-            invShow(GetResultLine(LINE_DIFF_EASTING), model->m_diffEasting);
+            INP::Show(GetResultLine(LINE_BEARING), model->m_bearing);
+            INP::Show(GetResultLine(LINE_HORIZ_DIST), model->m_horizDist);
+            INP::Show(GetResultLine(LINE_DIFF_NORTHING), model->m_diffNorthing);
+            INP::Show(GetResultLine(LINE_DIFF_EASTING), model->m_diffEasting);
         }
         if (model->m_samePosition) {
             invEmpty(GetResultLine(LINE_BEARING));
-            invShow(GetResultLine(LINE_GRADE), upright);
+            INP::Show(GetResultLine(LINE_GRADE), upright);
         }
     }
     GUI::StandardDialogC::RefreshControls();

@@ -4,14 +4,13 @@
 #include "COG_Inverse.h"
 #include "COG_LastInverse.h"
 #include "COG_InputChildren.h"
+#include "COG_InputLines.h"
 #include "COG_ModifyValue.h"
 #include "COG_Texts.h"
 #include "COG_Traverse.h"
 
-#include "appframe/ABL_DMSettings.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_FactoryContainer.h"
-#include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_SurveyModel.h"
@@ -49,28 +48,15 @@ constexpr double TRV_TURN = 2 * std::numbers::pi;
 constexpr double TRV_OFFSET_LIMIT = 2000000.0;
 constexpr unsigned long TRV_INVERSE_APPLICATION = 10022;
 
-ABL::DataManagementPointCtrlC* trvPointLine(long id, unsigned short label)
+GUI::ComboLineCtrlC* trvAngleLine(long id, unsigned short label)
 {
-    ABL::JobHelperC job;
-    ABL::DMSettingsC settings;
-    settings.GetPointFilterSetting().SetNoNonePoints(true);
-    auto* line = new ABL::DataManagementPointCtrlC(job.Open(ABL::JobHelperC::USAGE_MEAS_JOB), &settings);
-    line->SetId(id);
-    line->SetTextTok(label, TXT::APP);
-    return line;
-}
-
-GUI::ComboLineCtrlC* trvValueLine(long id, GUI::ComboLineCtrlC::InputControlT kind, unsigned short label)
-{
-    auto* line = new GUI::ComboLineCtrlC(kind);
+    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_Angle);
     line->SetId(id);
     line->SetTextTok(label, TXT::APP);
     line->GetValueInputCtrl()->SetValueStd(0.0);
+    line->GetValueInputCtrl()->SetRangeStd(-TRV_TURN, TRV_TURN);
     return line;
 }
-
-double trvValue(const GUI::ComboLineCtrlC* line) { return line->GetValueInputCtrl()->GetValueStd(); }
-void trvShow(GUI::ComboLineCtrlC* line, double value) { line->GetValueInputCtrl()->SetValueStd(value); }
 
 double trvNormal(double angle)
 {
@@ -87,11 +73,10 @@ bool trvValueLineId(long id)
 
 TraverseInputDialogC::TraverseInputDialogC()
     : m_method(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox)),
-      m_from(trvPointLine(CCF_FROM, TRV_TOK_FROM)), m_to(trvPointLine(CCF_TO, TRV_TOK_TO)),
-      m_angle(trvValueLine(CCF_HORIZ_ANGLE, GUI::ComboLineCtrlC::IC_Angle, TRV_TOK_ANGLE)),
-      m_azimuth(trvValueLine(CCF_AZIMUTH, GUI::ComboLineCtrlC::IC_Bearing, TXT::BEARING)),
-      m_distance(trvValueLine(CCF_HORIZ_DIST, GUI::ComboLineCtrlC::IC_Distance, TXT::DISTANCE_LABELS[0])),
-      m_offset(trvValueLine(CCF_OFFSET, GUI::ComboLineCtrlC::IC_Distance, TRV_TOK_OFFSET)),
+      m_from(INP::PointLine(CCF_FROM, TRV_TOK_FROM)), m_to(INP::PointLine(CCF_TO, TRV_TOK_TO)),
+      m_angle(trvAngleLine(CCF_HORIZ_ANGLE, TRV_TOK_ANGLE)), m_azimuth(INP::BearingLine(CCF_AZIMUTH, TXT::BEARING)),
+      m_distance(INP::DistanceLine(CCF_HORIZ_DIST, TXT::DISTANCE_LABELS[0], 0.0, std::numeric_limits<double>::max())),
+      m_offset(INP::DistanceLine(CCF_OFFSET, TRV_TOK_OFFSET, -TRV_OFFSET_LIMIT, TRV_OFFSET_LIMIT)),
       m_methodLine(&TraverseInputDialogC::OnMethodChanged, this),
       m_angleLine(&TraverseInputDialogC::OnAngleChanged, this),
       m_angleFormat(&TraverseInputDialogC::OnHorizAngleFormatChanged, this)
@@ -104,9 +89,6 @@ TraverseInputDialogC::TraverseInputDialogC()
     (void)m_method->GetComboBoxCtrl()->AddItemTok(TRV_TOK_AZIMUTH_METHOD, TXT::APP, TraverseModelC::METHOD_AZIMUTH);
     (void)m_method->GetComboBoxCtrl()->AddItemTok(TRV_TOK_ANGLE_METHOD, TXT::APP, TraverseModelC::METHOD_ANGLE);
     (void)m_method->GetComboBoxCtrl()->SetSelectedId(TraverseModelC::METHOD_AZIMUTH); // an item of the line
-    m_angle->GetValueInputCtrl()->SetRangeStd(-TRV_TURN, TRV_TURN);
-    m_distance->GetValueInputCtrl()->SetRangeStd(0.0, std::numeric_limits<double>::max());
-    m_offset->GetValueInputCtrl()->SetRangeStd(-TRV_OFFSET_LIMIT, TRV_OFFSET_LIMIT);
     // New lines with ids of their own: never refused.
     (void)AddCtrl(m_method);
     (void)InsertEmptyLine();
@@ -219,7 +201,7 @@ void TraverseInputDialogC::OnAngleChanged(unsigned short event, unsigned long /*
         return;
     }
     if (model->m_directionKnown) {
-        trvShow(m_azimuth, trvNormal(trvValue(m_angle) + model->m_azimuth));
+        INP::Show(m_azimuth, trvNormal(INP::ValueOf(m_angle) + model->m_azimuth));
     }
 }
 
@@ -248,13 +230,13 @@ void TraverseInputDialogC::RefreshControls()
         m_to->RefreshList();
         (void)m_from->SelectedPoint(model->m_fromId, false); // an id the job lacks leaves the line
         (void)m_to->SelectedPoint(model->m_toId, false);
-        trvShow(m_angle, model->m_horizAngle);
-        trvShow(m_distance, model->m_horizDist);
-        trvShow(m_offset, model->m_offset);
+        INP::Show(m_angle, model->m_horizAngle);
+        INP::Show(m_distance, model->m_horizDist);
+        INP::Show(m_offset, model->m_offset);
         if (model->m_method == TraverseModelC::METHOD_AZIMUTH) {
-            trvShow(m_azimuth, model->m_azimuth);
+            INP::Show(m_azimuth, model->m_azimuth);
         } else if (model->m_directionKnown) {
-            trvShow(m_azimuth, model->Direction());
+            INP::Show(m_azimuth, model->Direction());
         } else {
             m_azimuth->GetValueInputCtrl()->SetEmpty();
         }
@@ -271,13 +253,13 @@ void TraverseInputDialogC::UpdateData()
     model->m_method = GetMethodFromDialog();
     model->m_fromId = m_from->GetSelectedPointStr(false);
     model->m_toId = m_to->GetSelectedPointStr(false);
-    model->m_horizAngle = trvValue(m_angle);
-    model->m_horizDist = trvValue(m_distance);
-    model->m_offset = trvValue(m_offset);
+    model->m_horizAngle = INP::ValueOf(m_angle);
+    model->m_horizDist = INP::ValueOf(m_distance);
+    model->m_offset = INP::ValueOf(m_offset);
     if (model->m_method == TraverseModelC::METHOD_AZIMUTH) {
-        model->m_azimuth = trvValue(m_azimuth);
+        model->m_azimuth = INP::ValueOf(m_azimuth);
     } else if (!m_azimuth->IsEmpty()) {
-        model->m_azimuth = trvNormal(trvValue(m_azimuth) - model->m_horizAngle);
+        model->m_azimuth = trvNormal(INP::ValueOf(m_azimuth) - model->m_horizAngle);
     }
 }
 
