@@ -14,15 +14,10 @@
 #include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
 #include "Qmn/tests/FirmwareRuns.h"
 #include "CVT_ActiveCoordSys.h"
-#include "CVT_ControlPointPairSet.h"
-#include "CVT_Ellipsoid.h"
-#include "CVT_Projection.h"
-#include "CVT_ProjectionParam.h"
-#include "CVT_Transformation.h"
-#include "CVT_TransformationParam.h"
 #include "CVT_TransformationSet.h"
 #include "SDI_Position.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/tests/AblUtm32.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_Keys.h"
 
@@ -208,38 +203,10 @@ TEST_F(InfoLineTest, Line212ShowsTheStartTimeThenTheTimeLeftThenTheOccupationTim
     EXPECT_TRUE(line->IsInvisible()) << "an instantaneous occupation has no time";
 }
 
-// A UTM system on the international ellipsoid, reached from WGS84 by a
-// shift of the centre.
-CVT::TransformationSetC utm32()
-{
-    const CVT::EllipsoidC hayford(u"Hayford", 6378388.0, 1.0 / 297.0);
-    CVT::UtmPrjParamC zone;
-    zone.SetZoneNumber(32);
-    zone.SetHemisphere(CVT::UtmPrjParamC::Northern);
-    const CVT::ProjectionC projection(u"UTM 32", &zone);
-    CVT::Helmert3dTrfParamC shift;
-    shift.SetShiftdX(-87.0);
-    shift.SetShiftdY(-98.0);
-    shift.SetShiftdZ(-121.0);
-    shift.SetScale(1.0);
-    shift.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
-    CVT::ControlPointPairSetC none;
-    const CVT::TransformationC datum(u"ED50", &shift, none);
-    return CVT::TransformationSetC(CVT::TransformationSetC::KindT(2), &hayford, nullptr, nullptr, &projection, &datum,
-                                   nullptr, nullptr, u"UTM32", CVT::TransformationSetC::GeodeticDatumKindT(1),
-                                   CVT::ResDistNone);
-}
-
-// The height PROJ gives: the pipeline of
-//   cs2cs +proj=longlat +datum=WGS84 +to +proj=utm +zone=32 +ellps=intl +towgs84=87,98,121
+// The height PROJ gives in ABL::TEST::Utm32OnHayford.
 double projHeight(double latitude, double longitude, double height)
 {
-    std::unique_ptr<PJ, PJ* (*)(PJ*)> pj(
-        proj_create(PJ_DEFAULT_CTX, "+proj=pipeline +step +proj=cart +ellps=WGS84 +step +proj=helmert +x=-87 +y=-98 "
-                                    "+z=-121 +step +inv +proj=cart +ellps=intl +step +proj=utm +zone=32 +ellps=intl"),
-        proj_destroy);
-    EXPECT_NE(pj, nullptr);
-    return proj_trans(pj.get(), PJ_FWD, proj_coord(longitude * DEG, latitude * DEG, height, 0.0)).xyz.z;
+    return ABL::TEST::ProjUtm32OnHayford(latitude * DEG, longitude * DEG, height).xyz.z;
 }
 
 SDI::PositionC wgs84(double latitude, double longitude, double height)
@@ -263,7 +230,7 @@ protected:
 
 TEST_F(HeightLineTest, Line215ShowsTheLocalHeightOfAUtmSystemAsPROJComputesIt)
 {
-    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(utm32());
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnHayford());
     auto* line = BoundLine<GBL::HeightCtrlC>(215);
     EXPECT_TRUE(line->GetValueInputCtrl()->IsEmpty()) << "nothing before the first position";
     const struct {
@@ -302,7 +269,7 @@ TEST_F(HeightLineTest, Line215ShowsTheLocalHeightOfAUtmSystemAsPROJComputesIt)
 TEST_F(HeightLineTest, APositionThatCannotBeMadeLocalLeavesTheLineEmpty)
 {
     auto* line = BoundLine<GBL::HeightCtrlC>(215);
-    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(utm32());
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnHayford());
     Model()->SetPosition(wgs84(47.0, 8.5, 400.0));
     ASSERT_FALSE(line->GetValueInputCtrl()->IsEmpty());
     CVT::ActiveCoordSysC().Uninitialize();

@@ -3,17 +3,14 @@
 #include "appframe/ABL_GridConverter.h"
 
 #include "CVT_ActiveCoordSys.h"
-#include "CVT_ControlPointPairSet.h"
 #include "CVT_Ellipsoid.h"
 #include "CVT_EllipsoidShape.h"
 #include "CVT_Projection.h"
-#include "CVT_ProjectionParam.h"
-#include "CVT_Transformation.h"
-#include "CVT_TransformationParam.h"
 #include "GMP_Point3D.h"
 #include "GMP_SpatialReference.h"
 #include "SDI_Position.h"
 #include "AblAngles.h"
+#include "AblUtm32.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -184,21 +181,7 @@ class ActiveUtmC {
 public:
     ActiveUtmC()
     {
-        const CVT::EllipsoidC wgs84(u"WGS84", CVT::EllipsoidShapeC::kWgs84SemiMajorAxis,
-                                    CVT::EllipsoidShapeC::kWgs84Flattening);
-        CVT::UtmPrjParamC zone;
-        zone.SetZoneNumber(32);
-        zone.SetHemisphere(CVT::UtmPrjParamC::Northern);
-        const CVT::ProjectionC projection(u"UTM 32", &zone);
-        CVT::Helmert3dTrfParamC none;
-        none.SetScale(1.0);
-        none.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
-        CVT::ControlPointPairSetC pairs;
-        const CVT::TransformationC datum(u"None", &none, pairs);
-        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(
-            CVT::TransformationSetC(CVT::TransformationSetC::KindT(2), &wgs84, nullptr, nullptr, &projection, &datum,
-                                    nullptr, nullptr, u"UTM32", CVT::TransformationSetC::GeodeticDatumKindT(1),
-                                    CVT::ResDistNone));
+        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnWgs84());
     }
     ~ActiveUtmC() { CVT::ActiveCoordSysC().Uninitialize(); }
     ActiveUtmC(const ActiveUtmC&) = delete;

@@ -251,7 +251,7 @@ TEST_F(CogoInverseTest, WithAGeoidTheHeightsAreOrthometric)
     geoid.SetFileName(dir.write("geoid.bin", CVT::test::geoidFile(raster)).c_str());
     geoid.SetSystemKind(SDI::CoordinateReferenceSystemC::CoordSystemKindT(2));
     geoid.SetDatumKind(SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(0));
-    CVT::TransformationSetC system = utm32Wgs84();
+    CVT::TransformationSetC system = ABL::TEST::Utm32OnWgs84();
     system.SetGeoidModel(&geoid);
     CVT::ActiveCoordSysC().SetActiveCoordinateSystem(system);
     Store(A);

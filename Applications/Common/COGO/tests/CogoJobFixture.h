@@ -5,12 +5,6 @@
 #include "GblConfigScreenFixture.h"
 
 #include "CVT_ActiveCoordSys.h"
-#include "CVT_ControlPointPairSet.h"
-#include "CVT_Ellipsoid.h"
-#include "CVT_Projection.h"
-#include "CVT_ProjectionParam.h"
-#include "CVT_Transformation.h"
-#include "CVT_TransformationParam.h"
 #include "CVT_TransformationSet.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_JobHelper.h"
@@ -18,6 +12,7 @@
 #include "appframe/ABL_SystemState.h"
 #include "appframe/tests/AblJobFixture.h"
 #include "appframe/tests/AblPointStore.h"
+#include "appframe/tests/AblUtm32.h"
 #include "testsupport/TestSupport.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
@@ -40,24 +35,6 @@
 namespace CogTest {
 
 constexpr double DEG = std::numbers::pi / 180;
-
-// UTM 32 on WGS84, reached from WGS84 without a datum shift.
-inline CVT::TransformationSetC utm32Wgs84()
-{
-    const CVT::EllipsoidC wgs(u"WGS84", 6378137.0, 1 / 298.257223563);
-    CVT::UtmPrjParamC zone;
-    zone.SetZoneNumber(32);
-    zone.SetHemisphere(CVT::UtmPrjParamC::Northern);
-    const CVT::ProjectionC projection(u"UTM 32", &zone);
-    CVT::Helmert3dTrfParamC none;
-    none.SetScale(1);
-    none.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
-    CVT::ControlPointPairSetC points;
-    const CVT::TransformationC datum(u"none", &none, points);
-    return CVT::TransformationSetC(CVT::TransformationSetC::KindT(2), &wgs, nullptr, nullptr, &projection, &datum,
-                                   nullptr, nullptr, u"UTM32", CVT::TransformationSetC::GeodeticDatumKindT(1),
-                                   CVT::ResDistNone);
-}
 
 struct PlaceT {
     const char16_t* id;
@@ -148,7 +125,7 @@ protected:
         ABL::AppSystemInfoC::Instance()->SetMeasJob(listed, device);
         m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
         ASSERT_NE(m_job, nullptr);
-        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(utm32Wgs84());
+        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnWgs84());
     }
     void TearDown() override
     {

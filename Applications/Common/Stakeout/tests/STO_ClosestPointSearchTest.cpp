@@ -37,7 +37,6 @@
 namespace {
 
 using STO::TEST::stoProjGrid;
-using STO::TEST::stoUtm32;
 using CrsT = SDI::CoordinateReferenceSystemC;
 constexpr double c_stoDeg = std::numbers::pi / 180.0;
 // Close to the equator in UTM zone 32.
@@ -71,7 +70,7 @@ protected:
     void SetUp() override
     {
         SurveyJobFixture::SetUp();
-        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(stoUtm32());
+        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnHayford());
     }
     void TearDown() override
     {

@@ -163,7 +163,7 @@ TEST_F(PointResultRecordTest, DataJobPointInTheLocalGrid)
     for (const bool active : {true, false}) {
         SCOPED_TRACE(active ? "UTM 32 active" : "no active system");
         if (active) {
-            CVT::ActiveCoordSysC().SetActiveCoordinateSystem(STO::TEST::stoUtm32());
+            CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnHayford());
         } else {
             CVT::ActiveCoordSysC().Uninitialize();
         }
@@ -177,7 +177,7 @@ TEST_F(PointResultRecordTest, DataJobPointInTheLocalGrid)
         ASSERT_EQ(got.count("_DesignPtEllHt"), 1u);
         if (active) {
             // The height on the local ellipsoid, as the grid position carries it.
-            const PJ_COORD grid = STO::TEST::stoProjTransform(latitude, longitude, 480.5);
+            const PJ_COORD grid = ABL::TEST::ProjUtm32OnHayford(latitude, longitude, 480.5);
             EXPECT_NEAR(got.at("_DesignPtEast"), grid.enu.n, 1e-3);
             EXPECT_NEAR(got.at("_DesignPtNorh"), grid.enu.e, 1e-3);
             EXPECT_NEAR(got.at("_DesignPtEllHt"), grid.enu.u, 1e-3);

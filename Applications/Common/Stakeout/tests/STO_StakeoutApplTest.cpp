@@ -297,7 +297,7 @@ TEST_F(StakeoutApplTest, TheOrientationLineIsTheStoredReferenceLine)
     }
     ASSERT_NO_FATAL_FAILURE(storeReferenceLine(job, u"WGS", ids[0], ids[1]));
     struct ActiveUtm {
-        ActiveUtm() { CVT::ActiveCoordSysC().SetActiveCoordinateSystem(STO::TEST::stoUtm32()); }
+        ActiveUtm() { CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnHayford()); }
         ~ActiveUtm() { CVT::ActiveCoordSysC().Uninitialize(); }
     } utm;
     ASSERT_NO_FATAL_FAILURE(storeReferenceLine(job, u"GRID", ids[1], ids[2]));

@@ -412,7 +412,7 @@ TEST_F(StakeoutCalculatorTest, WGS84DesignPointAgreesWithProj)
     }
 }
 
-// Orientation to the sun in UTM 32 (StoCoordinateSystems.h): the
+// Orientation to the sun in UTM 32 (appframe/tests/AblUtm32.h): the
 // reference is the sun's true azimuth at the user less the zone's meridian
 // convergence there, and the angle to the design point counts from it.
 // Independently: astropy's sun at the moments bracketing CalcResults
@@ -434,7 +434,7 @@ TEST_F(StakeoutCalculatorTest, SunOrientationIsTheSunsAzimuthInTheGrid)
         {"Bergen, west of it", 60.3913, 5.3221, "/usr/bin/TransverseMercatorProj -r -l 9 -k 0.9996 -e 6378388 1/297"},
         {"Milan, further south", 45.4642, 9.19, "/usr/bin/TransverseMercatorProj -r -l 9 -k 0.9996 -e 6378388 1/297"},
     };
-    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(STO::TEST::stoUtm32());
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnHayford());
     struct ResultT {
         bool valid;
         double ori, dHz, dN, dE;
