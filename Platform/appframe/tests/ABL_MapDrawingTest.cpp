@@ -7,12 +7,6 @@
 #include "appframe/ABL_MapDrawing.h"
 
 #include "CVT_ActiveCoordSys.h"
-#include "CVT_ControlPointPairSet.h"
-#include "CVT_Ellipsoid.h"
-#include "CVT_Projection.h"
-#include "CVT_ProjectionParam.h"
-#include "CVT_Transformation.h"
-#include "CVT_TransformationParam.h"
 #include "CVT_TransformationSet.h"
 #include "GMP_CircularArc.h"
 #include "GMP_CoordSysDef.h"
@@ -20,6 +14,7 @@
 #include "GMP_GeoTransformationSet.h"
 #include "GMP_ProjectionHelper.h"
 #include "GMP_SpatialReference.h"
+#include "GMP_TestProjection.h"
 #include "GMP_Line.h"
 #include "GMP_Point3D.h"
 #include "GMP_Result.h"
@@ -73,8 +68,8 @@ TEST(MapDrawingTest, AnArcIsFollowedWithinTheToleranceAndALineIsItsChord)
     EXPECT_EQ(straight[0].size(), 2u);
 }
 
-// Bessel, a Gauss-Krueger zone at 9 degrees east and a shift from WGS84 by
-// translation, made the active system as a job's is; PROJ (cs2cs) gives
+// The geometry tests' Gauss-Krueger system (GMP_TestProjection.h), made the
+// active system as a job's is; PROJ (cs2cs) gives
 //   +proj=longlat +datum=WGS84 +to +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1
 //   +x_0=3500000 +y_0=0 +ellps=bessel +towgs84=582,105,414
 //   10.2 48.5 400 -> 3588668.238249 5374274.620876 400.662887
@@ -82,25 +77,7 @@ class ActiveGaussKruegerC {
 public:
     ActiveGaussKruegerC()
     {
-        const CVT::EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
-        CVT::TransverseMercatorPrjParamC tm;
-        tm.SetPhi0(0);
-        tm.SetLambda0(9 * (std::numbers::pi / 180.0));
-        tm.SetScale0(1);
-        tm.SetFalseE(3500000);
-        tm.SetFalseN(0);
-        tm.SetZoneWidth(3 * (std::numbers::pi / 180.0));
-        const CVT::ProjectionC projection(u"GK", &tm);
-        CVT::Helmert3dTrfParamC shift;
-        shift.SetShiftdX(-582);
-        shift.SetShiftdY(-105);
-        shift.SetShiftdZ(-414);
-        shift.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
-        CVT::ControlPointPairSetC none;
-        const CVT::TransformationC datum(u"datum", &shift, none);
-        const CVT::TransformationSetC set(CVT::TransformationSetC::KindT(2), &bessel, nullptr, nullptr, &projection,
-                                          &datum, nullptr, nullptr, u"GK",
-                                          CVT::TransformationSetC::GeodeticDatumKindT(1), CVT::ResDistNone);
+        const CVT::TransformationSetC set = GMP::test::GaussKruegerDefinition(-582);
         CVT::ActiveCoordSysC().SetActiveCoordinateSystem(set);
         m_set = GMP::GeoTransformationSetC(set);
         EXPECT_EQ(GMP::GetActiveCoordSysDef()->SetGeoTransformationSet(m_set), GMP::S_OK);
