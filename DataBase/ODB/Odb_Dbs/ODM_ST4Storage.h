@@ -32,11 +32,15 @@
 // relations, terrain models), and the job's own record (its control file,
 // staged beside it and put in place after the commit point), are there
 // after a kill with all of the commit or none of it (St4/ST4I_Frame.h,
-// ST4I_WriteControlFileSafe). The work directory's TRFSET.DAT, which every
-// job of the directory shares, keeps no transaction with them: it finishes
-// each operation before it returns; and a job opened shared writes
-// operation by operation. There a commit is atomic per record, not per
-// unit of work. What a kill leaves: every commit that returned, and of the
+// ST4I_WriteControlFileSafe). Every job this storage opens is such a job:
+// the record layer opens it exclusively for the process, and the storages
+// that share an open job (AS_Read_Write) share that open; a job's
+// coordinate systems are in its own file, one of its transaction. The work
+// directory's TRFSET.DAT, the database "GLOBAL_TRAFO_SET" that every job of
+// the directory shares, has no such transaction: it finishes each
+// operation before it returns, as does a job the record layer opens shared
+// (ST4_OPEN_SHARED, which this storage never asks for). There a commit is
+// atomic per record, not per unit of work. What a kill leaves: every commit that returned, and of the
 // one cut short some of its records, each whole or absent, and never one
 // whose referents are not there: a unit of work writes its classes in rank
 // order (referenced classes first, removals in reverse) and hands each
