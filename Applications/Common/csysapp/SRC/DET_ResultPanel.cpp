@@ -209,8 +209,10 @@ void RotOriginResultDialogC::LoadFromModel(bool deviations)
 RotOriginResultDialogC::~RotOriginResultDialogC()
 {
     if (!m_originShown) {
-        for (long id = 1; id <= 3; ++id) {
-            delete Line(id);
+        // Ours while out of the page: found first, then deleted.
+        GUI::ComboLineCtrlC* const out[3] = {Line(1), Line(2), Line(3)};
+        for (GUI::ComboLineCtrlC* line : out) {
+            delete line;
         }
     }
 }

@@ -137,6 +137,22 @@ TEST_F(DetDeterminationTest, AClassicRunIsScipysFitAndTheGridResidualsPROJs)
     ScreenTest::ExpectScreenLikeGolden(
         TestSupport::sourcePath("Applications/Common/csysapp/tests/data/classic_residuals.bmp.gz"),
         "det-classic-residuals");
+
+    // F3: the parameters the run kept, F5 their deviations (distances in
+    // the user's decimals, the toolkit's rule for distance lines).
+    Press({GUI::KEY_F3});
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Results") << Screen().Dump();
+    char shift[32];
+    std::snprintf(shift, sizeof shift, "%.3f m", fit.p[0]);
+    EXPECT_EQ(Shown("dX"), shift) << Screen().Dump();
+    Press({GUI::KEY_F5});
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Standard deviations") << Screen().Dump();
+    std::snprintf(shift, sizeof shift, "%.3f m", fit.deviations[0]);
+    EXPECT_EQ(Shown("dX"), shift) << Screen().Dump();
+    Press({GUI::KEY_F5});
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Results");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Panel(), 11) << "back on the residual check";
 }
 
 // Fixed parameters (rotation X 0, scale 1, set on the fixed-parameters
