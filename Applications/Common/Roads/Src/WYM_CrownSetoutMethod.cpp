@@ -25,22 +25,6 @@ namespace WYM {
 
 namespace {
 
-template <class Set>
-void putValid(const DoubleC& value, Set set)
-{
-    if (value.IsValid()) {
-        set(value.GetDbl());
-    }
-}
-
-template <class Set>
-void putValid(const StrC& text, Set set)
-{
-    if (text.IsValid()) {
-        set(text.c_str());
-    }
-}
-
 StrC sideText(bool left) { return StrC(StringC(ROADS_TEXT_APP, left ? 316 : 242), true); }
 
 } // namespace

@@ -27,22 +27,6 @@ LayerC* selectedLayer()
     return wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
 }
 
-template <class Set>
-void putValid(const DoubleC& value, Set set)
-{
-    if (value.IsValid()) {
-        set(value.GetDbl());
-    }
-}
-
-template <class Set>
-void putValid(const StrC& text, Set set)
-{
-    if (text.IsValid()) {
-        set(text.c_str());
-    }
-}
-
 } // namespace
 
 LayerModelC::LayerModelC()

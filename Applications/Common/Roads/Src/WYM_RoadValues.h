@@ -204,4 +204,21 @@ double WYM_RectToPolar(double e1, double n1, double e2, double n2, double* angle
 DoubleC WYM_RectToPolar(const DoubleC& e1, const DoubleC& n1, const DoubleC& e2, const DoubleC& n2, DoubleC* angle,
                         DoubleC* distance);
 
+// Hands a valid value to `set` (a record's setter); an invalid one is left out.
+template <class Set>
+void putValid(const DoubleC& value, Set set)
+{
+    if (value.IsValid()) {
+        set(value.GetDbl());
+    }
+}
+
+template <class Set>
+void putValid(const StrC& text, Set set)
+{
+    if (text.IsValid()) {
+        set(text.c_str());
+    }
+}
+
 } // namespace WYM

@@ -27,22 +27,6 @@ namespace WYM {
 
 namespace {
 
-template <class Set>
-void putValid(const DoubleC& value, Set set)
-{
-    if (value.IsValid()) {
-        set(value.GetDbl());
-    }
-}
-
-template <class Set>
-void putValid(const StrC& text, Set set)
-{
-    if (text.IsValid()) {
-        set(text.c_str());
-    }
-}
-
 bool isManualType(long type) { return type == ST_STAKE_MANUAL_SLOPE || type == ST_CHECK_MANUAL_SLOPE; }
 bool isDesignType(long type) { return type == ST_STAKE_SLOPE || type == ST_CHECK_SLOPE; }
 

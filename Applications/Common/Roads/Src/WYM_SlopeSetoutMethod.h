@@ -17,10 +17,13 @@
 // - A position on the wrong side of the hinge resets the computed slope
 //   values, never the slope the user defined (hinge, ratio, quadrant, hinge
 //   mode, reference peg).
+#include "WYM_RoadModel.h"
 #include "WYM_SetoutMethod.h"
 #include "WYM_SetoutModel.h"
 
 namespace WYM {
+
+class StringlineC;
 
 class SlopeModelC : public SetoutModelC {
 public:

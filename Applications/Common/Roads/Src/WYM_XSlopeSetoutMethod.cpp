@@ -23,27 +23,6 @@
 
 namespace WYM {
 
-namespace {
-
-// Writes the value through `set` when it is valid.
-template <class Set>
-void putValid(const DoubleC& value, Set set)
-{
-    if (value.IsValid()) {
-        set(value.GetDbl());
-    }
-}
-
-template <class Set>
-void putValid(const StrC& text, Set set)
-{
-    if (text.IsValid()) {
-        set(text.c_str());
-    }
-}
-
-} // namespace
-
 XSlopeModelC::XSlopeModelC()
 {
     AddSetoutData(new SetoutCentrelineDataC());

@@ -6,6 +6,7 @@
 #include "WYM_Stringline.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ProjectConfigModel.h"
+#include "WYM_RoadConfig.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_RoadValues.h"
 #include "WYM_SetoutData.h"
@@ -138,15 +139,18 @@ TEST(RoadFunctions, GridStationsAndSigns)
     LoadElementTypeText(13, text);
     EXPECT_EQ(StringC(u"unchanged"), text);
     // Without a road configuration the corridor is 10000 m.
+    TearDownRoadsPlugin();
     EXPECT_DOUBLE_EQ(10000.0, GetHzWorkingCorridor().GetDbl());
+    SetUpRoadsPlugin();
+    EXPECT_DOUBLE_EQ(200.0, GetHzWorkingCorridor().GetDbl()) << "the configuration's default";
 }
 
 TEST(SetoutModel, TablesAnswerTheirOwnIdsWithTheirOwnRules)
 {
     WymTest::AllTablesModelC model;
-    // The corridor is the configuration's (its default 200 m), not what was stored.
+    // The corridor is the configuration's, not what was stored.
     model.SetDouble(SV_HZ_CORRIDOR, DoubleC(3, true));
-    EXPECT_DOUBLE_EQ(200.0, model.GetDouble(SV_HZ_CORRIDOR).GetDbl());
+    EXPECT_DOUBLE_EQ(GetHzWorkingCorridor().GetDbl(), model.GetDouble(SV_HZ_CORRIDOR).GetDbl());
     // The coordinates of the measured position.
     const double h = 30;
     model.SetPt3D(SV_MEAS_POS, Pt3DC(10, 20, &h));
