@@ -80,18 +80,6 @@ ArcCalcsInputDialogC::~ArcCalcsInputDialogC()
 
 ArcCalcsModelC* ArcCalcsInputDialogC::GetArcCalcsModel() const { return dynamic_cast<ArcCalcsModelC*>(GetModel()); }
 
-ConfigModelC* ArcCalcsInputDialogC::GetConfigModel() const
-{
-    ArcCalcsModelC* model = GetArcCalcsModel();
-    if (model == nullptr) {
-        return nullptr;
-    }
-    if (model->GetConfigModel() == nullptr) {
-        model->SetConfigModel(new ConfigModelC); // run alone: the set's settings
-    }
-    return model->GetConfigModel();
-}
-
 unsigned short ArcCalcsInputDialogC::GetTaskFromDialog() const
 {
     const long task = m_task->GetComboBoxCtrl()->GetSelectedId();
@@ -221,41 +209,9 @@ void ArcCalcsInputDialogC::UpdateData()
     model->m_dDeltaOffset = INP::ValueOf(m_deltaOffset);
 }
 
-void ArcCalcsInputDialogC::MoveFocusToCtrl(long id)
-{
-    GUI::BaseCtrlC* line = GetLine(id);
-    if (line != nullptr && line->GetDialog() == this && line->CanTakeFocus()) {
-        (void)SetFocusCtrl(line); // a line of this page that takes the focus
-    }
-}
-
-void ArcCalcsInputDialogC::OnChildFocusGot(unsigned short id)
-{
-    if (id >= CCF_TASK && id <= CCF_DELTA_OFFSET) {
-        m_focus = id;
-        m_focusChange.Notify(0, id);
-    }
-}
-
-void ArcCalcsInputDialogC::OnShown(bool shown)
-{
-    if (shown) {
-        RefreshControls();
-        if (const ArcCalcsModelC* model = GetArcCalcsModel()) {
-            MoveFocusToCtrl(model->m_lActiveControl);
-        }
-    }
-    GUI::StandardDialogC::OnShown(shown);
-}
-
 ArcCalcsInputControllerC::ArcCalcsInputControllerC() : m_dialog(new ArcCalcsInputDialogC)
 {
-    SetTxtApplicationId(TXT::APP);
-    SetTitleTok(TXT::APP, 129);
-    SetRunInTabbedDialog();
-    (void)AddDialog(DLG_INPUT, m_dialog); // the first dialog: taken
-    (void)SetActiveDialog(DLG_INPUT, false);
-    ObserveFocus(m_dialog->GetFocusChangeSubject());
+    TakePage(m_dialog, 129);
 }
 
 bool ArcCalcsInputControllerC::SetModel(GUI::ModelC* model)
@@ -299,8 +255,6 @@ long ArcCalcsInputControllerC::Validate()
     return missing;
 }
 
-long ArcCalcsInputControllerC::FocusedLine() const { return m_dialog->GetFocusedId(); }
-
 bool ArcCalcsInputControllerC::IsValueLine(long line) const
 {
     return line == AciDlgT::CCF_RADIUS || line == AciDlgT::CCF_DELTA_ARC || line == AciDlgT::CCF_DELTA_OFFSET;
@@ -313,29 +267,6 @@ bool ArcCalcsInputControllerC::IsPointLine(long line) const
     return line == AciDlgT::CCF_START || line == AciDlgT::CCF_SECOND || line == AciDlgT::CCF_END ||
            line == AciDlgT::CCF_OFFSET_POINT;
 }
-
-void ArcCalcsInputControllerC::TakeLines() { m_dialog->UpdateData(); }
-
-void ArcCalcsInputControllerC::ShowModel() { m_dialog->RefreshControls(); }
-
-void ArcCalcsInputControllerC::RelabelDistances() { m_dialog->ChangePrompDistanceType(); }
-
-void ArcCalcsInputControllerC::MoveFocusTo(long line) { m_dialog->MoveFocusToCtrl(line); }
-
-void ArcCalcsInputControllerC::SetActiveLine(long line)
-{
-    if (ArcCalcsModelC* model = m_dialog->GetArcCalcsModel()) {
-        model->m_lActiveControl = line;
-    }
-}
-
-long ArcCalcsInputControllerC::ActiveLine() const
-{
-    const ArcCalcsModelC* model = m_dialog->GetArcCalcsModel();
-    return model != nullptr ? model->m_lActiveControl : AciDlgT::CCF_START;
-}
-
-ConfigModelC* ArcCalcsInputControllerC::Settings() const { return m_dialog->GetConfigModel(); }
 
 unsigned long ArcCalcsInputControllerC::CallerNumber() const { return ArcCalcsControllerC::APPLICATION_TYPE; }
 

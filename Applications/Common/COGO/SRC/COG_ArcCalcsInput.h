@@ -9,7 +9,6 @@
 
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
-#include "obs/OBS_Subject.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -24,9 +23,8 @@ class EmptyLineCtrlC;
 namespace COG {
 
 class ArcCalcsModelC;
-class ConfigModelC;
 
-class ArcCalcsInputDialogC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
+class ArcCalcsInputDialogC : public ElementInputDialogC {
 public:
     enum eCurrControlFocusT : long {
         CCF_TASK = 100, CCF_METHOD = 101, CCF_START = 102, CCF_SECOND = 103, CCF_END = 104, CCF_RADIUS = 105,
@@ -39,25 +37,16 @@ public:
     void BuildDialog();
     void RefreshControls() override;
     void UpdateData() override;
-    void ChangePrompDistanceType() const;
-    void MoveFocusToCtrl(long id);
-    long GetFocusedId() const { return m_focus; }
+    void ChangePrompDistanceType() const override;
     unsigned short GetTaskFromDialog() const;
     unsigned short GetMethodFromDialog() const;
-    void OnChildFocusGot(unsigned short id) override;
     void OnTaskChanged(unsigned short event, unsigned long parameter);
 
     ABL::DataManagementPointCtrlC* GetPointLine(long id) const;
-    GUI::ComboLineCtrlC* GetLine(long id) const;
+    GUI::ComboLineCtrlC* GetLine(long id) const override;
     ArcCalcsModelC* GetArcCalcsModel() const;
-    ConfigModelC* GetConfigModel() const;
-    OBS::SubjectC* GetFocusChangeSubject() { return &m_focusChange; }
-
-protected:
-    void OnShown(bool shown) override;
 
 private:
-    OBS::SubjectC m_focusChange;
     GUI::ComboLineCtrlC* m_task;
     GUI::ComboLineCtrlC* m_method;
     ABL::DataManagementPointCtrlC* m_start;
@@ -70,15 +59,12 @@ private:
     GUI::EmptyLineCtrlC* m_emptyLine = nullptr;
     unsigned short m_builtTask = 0xFFFF;
     unsigned short m_builtMethod = 0xFFFF;
-    long m_focus = CCF_START;
     OBS::ObserverC m_taskLine;
     OBS::ObserverC m_methodLine;
 };
 
 class ArcCalcsInputControllerC : public ElementInputControllerC {
 public:
-    static constexpr long DLG_INPUT = 20;
-
     ArcCalcsInputControllerC();
 
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
@@ -88,19 +74,11 @@ public:
     [[nodiscard]] long Validate();
     void UpdateData();
 
-    long FocusedLine() const override;
-    void TakeLines() override;
-    void ShowModel() override;
-    void MoveFocusTo(long line) override;
-    void RelabelDistances() override;
 
 protected:
     bool IsValueLine(long line) const override;
     bool IsBearingLine(long line) const override;
     bool IsPointLine(long line) const override;
-    void SetActiveLine(long line) override;
-    long ActiveLine() const override;
-    ConfigModelC* Settings() const override;
     unsigned long CallerNumber() const override;
     void SeedModifyValue(long line, ModifyValueModelC& value) const override;
     void TakeValue(long line, double bearing, double distance, double offset) override;

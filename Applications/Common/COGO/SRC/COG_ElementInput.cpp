@@ -1,5 +1,7 @@
 #include "COG_ElementInput.h"
 
+#include "COG_ConfigModel.h"
+#include "COG_ElementCalcs.h"
 #include "COG_InputChildren.h"
 #include "COG_Inverse.h"
 #include "COG_LastInverse.h"
@@ -7,6 +9,7 @@
 #include "COG_Texts.h"
 
 #include "appframe/ABL_SurveyModel.h"
+#include "uikit/GUI_ComboLine.h"
 
 namespace COG {
 
@@ -21,7 +24,41 @@ constexpr long EI_DLG_INPUT = 20;
 
 ElementInputControllerC::ElementInputControllerC() : m_focusObserver(&ElementInputControllerC::OnFocusChange, this) {}
 
-void ElementInputControllerC::ObserveFocus(OBS::SubjectC* focusChange) { m_focusObserver.Attach(focusChange); }
+void ElementInputControllerC::TakePage(ElementInputDialogC* page, unsigned short titleTok)
+{
+    m_page = page;
+    SetTxtApplicationId(TXT::APP);
+    SetTitleTok(TXT::APP, titleTok);
+    SetRunInTabbedDialog();
+    (void)AddDialog(EI_DLG_INPUT, page); // the first dialog: taken
+    (void)SetActiveDialog(EI_DLG_INPUT, false);
+    m_focusObserver.Attach(page->GetFocusChangeSubject());
+}
+
+long ElementInputControllerC::FocusedLine() const { return m_page->GetFocusedId(); }
+
+void ElementInputControllerC::TakeLines() { m_page->UpdateData(); }
+
+void ElementInputControllerC::ShowModel() { m_page->RefreshControls(); }
+
+void ElementInputControllerC::RelabelDistances() { m_page->ChangePrompDistanceType(); }
+
+void ElementInputControllerC::MoveFocusTo(long line) { m_page->MoveFocusToCtrl(line); }
+
+void ElementInputControllerC::SetActiveLine(long line)
+{
+    if (ElementModelC* model = m_page->GetElementModel()) {
+        model->m_lActiveControl = line;
+    }
+}
+
+long ElementInputControllerC::ActiveLine() const
+{
+    const ElementModelC* model = m_page->GetElementModel();
+    return model != nullptr ? model->m_lActiveControl : START_LINE;
+}
+
+ConfigModelC* ElementInputControllerC::Settings() const { return m_page->GetConfigModel(); }
 
 ElementInputControllerC::~ElementInputControllerC() { m_focusObserver.Detach(); }
 
@@ -140,6 +177,47 @@ void ElementInputControllerC::OnActiveControllerClosed(long id, long code)
     (void)SetActiveDialog(EI_DLG_INPUT, true); // the page's one dialog
     ShowModel();
     MoveFocusTo(next);
+}
+
+ElementModelC* ElementInputDialogC::GetElementModel() const { return dynamic_cast<ElementModelC*>(GetModel()); }
+
+ConfigModelC* ElementInputDialogC::GetConfigModel() const
+{
+    ElementModelC* model = GetElementModel();
+    if (model == nullptr) {
+        return nullptr;
+    }
+    if (model->GetConfigModel() == nullptr) {
+        model->SetConfigModel(new ConfigModelC); // run alone: the set's settings
+    }
+    return model->GetConfigModel();
+}
+
+void ElementInputDialogC::MoveFocusToCtrl(long id)
+{
+    GUI::BaseCtrlC* line = GetLine(id);
+    if (line != nullptr && line->GetDialog() == this && line->CanTakeFocus()) {
+        (void)SetFocusCtrl(line); // a line of this page that takes the focus
+    }
+}
+
+void ElementInputDialogC::OnChildFocusGot(unsigned short id)
+{
+    if (id >= FIRST_LINE && id <= LAST_LINE) {
+        m_focus = id;
+        m_focusChange.Notify(0, id);
+    }
+}
+
+void ElementInputDialogC::OnShown(bool shown)
+{
+    if (shown) {
+        RefreshControls();
+        if (const ElementModelC* model = GetElementModel()) {
+            MoveFocusToCtrl(model->m_lActiveControl);
+        }
+    }
+    GUI::StandardDialogC::OnShown(shown);
 }
 
 } // namespace COG

@@ -9,12 +9,20 @@
 // child is destroyed. The keys follow the focus.
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
+#include "obs/OBS_Subject.h"
 #include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_Dialog.h"
 #include "utilkit/String.h"
+
+namespace GUI {
+class ComboLineCtrlC;
+}
 
 namespace COG {
 
 class ConfigModelC;
+class ElementInputDialogC;
+class ElementModelC;
 class ModifyValueModelC;
 
 class ElementInputControllerC : public OBS::CommandC, public GUI::ControllerC {
@@ -36,24 +44,25 @@ public:
 
     // Both pages begin with the start point line.
     static constexpr long START_LINE = 102;
-    virtual long FocusedLine() const = 0;
-    virtual void TakeLines() = 0; // lines to model
-    virtual void ShowModel() = 0; // model to lines
-    virtual void MoveFocusTo(long line) = 0;
+    long FocusedLine() const;
+    void TakeLines(); // lines to model
+    void ShowModel(); // model to lines
+    void MoveFocusTo(long line);
     // The distance lines' labels after a change of the settings' kind.
-    virtual void RelabelDistances() = 0;
+    void RelabelDistances();
 
 protected:
     ElementInputControllerC();
-    // The page's focus-change subject, notified when a line takes the focus.
-    void ObserveFocus(OBS::SubjectC* focusChange);
+    // The page as the screen's only dialog (20) under the title `titleTok`,
+    // its focus changes followed.
+    void TakePage(ElementInputDialogC* page, unsigned short titleTok);
 
     virtual bool IsValueLine(long line) const = 0;
     virtual bool IsBearingLine(long line) const = 0;
     virtual bool IsPointLine(long line) const = 0;
-    virtual void SetActiveLine(long line) = 0;
-    virtual long ActiveLine() const = 0;
-    virtual ConfigModelC* Settings() const = 0;
+    void SetActiveLine(long line);
+    long ActiveLine() const;
+    ConfigModelC* Settings() const;
     // The number the inverse reports back to (10024, 10025).
     virtual unsigned long CallerNumber() const = 0;
     // The value editor's kind and value for `line`.
@@ -66,11 +75,40 @@ protected:
 private:
     GUI::ControllerC* OpenChild(long id);
 
+    ElementInputDialogC* m_page = nullptr;
     OBS::ObserverC m_focusObserver;
     GUI::ModelHandlerC m_inverseModel;
     GUI::ModelHandlerC m_lastInverseModel;
     GUI::ModelHandlerC m_modifyValueModel;
     GUI::ModelHandlerC m_surveyModel;
+};
+
+// What the line and arc input pages share: the line that has the focus
+// (of lines 100 to 108), told to the focus-change subject; the move of the
+// focus to a line of the page that takes it; the settings of the model
+// shown (a set of their own when the screen runs alone); on showing, the
+// model's values and its active line focused.
+class ElementInputDialogC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
+public:
+    static constexpr long FIRST_LINE = 100; // the task line
+    static constexpr long LAST_LINE = 108;  // the offset line
+
+    virtual void ChangePrompDistanceType() const = 0;
+    virtual GUI::ComboLineCtrlC* GetLine(long id) const = 0;
+    void MoveFocusToCtrl(long id);
+    long GetFocusedId() const { return m_focus; }
+    void OnChildFocusGot(unsigned short id) override;
+    ElementModelC* GetElementModel() const;
+    ConfigModelC* GetConfigModel() const;
+    OBS::SubjectC* GetFocusChangeSubject() { return &m_focusChange; }
+
+protected:
+    ElementInputDialogC() = default;
+    void OnShown(bool shown) override;
+
+private:
+    OBS::SubjectC m_focusChange;
+    long m_focus = ElementInputControllerC::START_LINE;
 };
 
 } // namespace COG

@@ -85,18 +85,6 @@ LineCalcsInputDialogC::~LineCalcsInputDialogC()
 
 LineCalcsModelC* LineCalcsInputDialogC::GetLineCalcsModel() const { return dynamic_cast<LineCalcsModelC*>(GetModel()); }
 
-ConfigModelC* LineCalcsInputDialogC::GetConfigModel() const
-{
-    LineCalcsModelC* model = GetLineCalcsModel();
-    if (model == nullptr) {
-        return nullptr;
-    }
-    if (model->GetConfigModel() == nullptr) {
-        model->SetConfigModel(new ConfigModelC); // run alone: the set's settings
-    }
-    return model->GetConfigModel();
-}
-
 unsigned short LineCalcsInputDialogC::GetTaskFromDialog() const
 {
     const long task = m_task->GetComboBoxCtrl()->GetSelectedId();
@@ -233,41 +221,9 @@ void LineCalcsInputDialogC::UpdateData()
     model->m_dDeltaOffset = INP::ValueOf(m_deltaOffset);
 }
 
-void LineCalcsInputDialogC::MoveFocusToCtrl(long id)
-{
-    GUI::BaseCtrlC* line = GetLine(id);
-    if (line != nullptr && line->GetDialog() == this && line->CanTakeFocus()) {
-        (void)SetFocusCtrl(line); // a line of this page that takes the focus
-    }
-}
-
-void LineCalcsInputDialogC::OnChildFocusGot(unsigned short id)
-{
-    if (id >= CCF_TASK && id <= CCF_DELTA_OFFSET) {
-        m_focus = id;
-        m_focusChange.Notify(0, id);
-    }
-}
-
-void LineCalcsInputDialogC::OnShown(bool shown)
-{
-    if (shown) {
-        RefreshControls();
-        if (const LineCalcsModelC* model = GetLineCalcsModel()) {
-            MoveFocusToCtrl(model->m_lActiveControl);
-        }
-    }
-    GUI::StandardDialogC::OnShown(shown);
-}
-
 LineCalcsInputControllerC::LineCalcsInputControllerC() : m_dialog(new LineCalcsInputDialogC)
 {
-    SetTxtApplicationId(TXT::APP);
-    SetTitleTok(TXT::APP, 106);
-    SetRunInTabbedDialog();
-    (void)AddDialog(DLG_INPUT, m_dialog); // the first dialog: taken
-    (void)SetActiveDialog(DLG_INPUT, false);
-    ObserveFocus(m_dialog->GetFocusChangeSubject());
+    TakePage(m_dialog, 106);
 }
 
 bool LineCalcsInputControllerC::SetModel(GUI::ModelC* model)
@@ -308,8 +264,6 @@ long LineCalcsInputControllerC::Validate()
     return missing;
 }
 
-long LineCalcsInputControllerC::FocusedLine() const { return m_dialog->GetFocusedId(); }
-
 bool LineCalcsInputControllerC::IsValueLine(long line) const
 {
     return line == LciDlgT::CCF_AZIMUTH || line == LciDlgT::CCF_LENGTH || line == LciDlgT::CCF_DELTA_LINE ||
@@ -322,29 +276,6 @@ bool LineCalcsInputControllerC::IsPointLine(long line) const
 {
     return line == LciDlgT::CCF_START || line == LciDlgT::CCF_END || line == LciDlgT::CCF_OFFSET_POINT;
 }
-
-void LineCalcsInputControllerC::TakeLines() { m_dialog->UpdateData(); }
-
-void LineCalcsInputControllerC::ShowModel() { m_dialog->RefreshControls(); }
-
-void LineCalcsInputControllerC::RelabelDistances() { m_dialog->ChangePrompDistanceType(); }
-
-void LineCalcsInputControllerC::MoveFocusTo(long line) { m_dialog->MoveFocusToCtrl(line); }
-
-void LineCalcsInputControllerC::SetActiveLine(long line)
-{
-    if (LineCalcsModelC* model = m_dialog->GetLineCalcsModel()) {
-        model->m_lActiveControl = line;
-    }
-}
-
-long LineCalcsInputControllerC::ActiveLine() const
-{
-    const LineCalcsModelC* model = m_dialog->GetLineCalcsModel();
-    return model != nullptr ? model->m_lActiveControl : LciDlgT::CCF_START;
-}
-
-ConfigModelC* LineCalcsInputControllerC::Settings() const { return m_dialog->GetConfigModel(); }
 
 unsigned long LineCalcsInputControllerC::CallerNumber() const { return LineCalcsControllerC::APPLICATION_TYPE; }
 

@@ -8,7 +8,6 @@
 
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
-#include "obs/OBS_Subject.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -23,9 +22,8 @@ class EmptyLineCtrlC;
 namespace COG {
 
 class LineCalcsModelC;
-class ConfigModelC;
 
-class LineCalcsInputDialogC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
+class LineCalcsInputDialogC : public ElementInputDialogC {
 public:
     enum eCurrControlFocusT : long {
         CCF_TASK = 100, CCF_METHOD = 101, CCF_START = 102, CCF_END = 103, CCF_AZIMUTH = 104, CCF_LENGTH = 105,
@@ -38,26 +36,17 @@ public:
     void BuildDialog();
     void RefreshControls() override;
     void UpdateData() override;
-    void ChangePrompDistanceType() const;
-    void MoveFocusToCtrl(long id);
-    long GetFocusedId() const { return m_focus; }
+    void ChangePrompDistanceType() const override;
     unsigned short GetTaskFromDialog() const;
     unsigned short GetMethodFromDialog() const;
-    void OnChildFocusGot(unsigned short id) override;
     void OnTaskChanged(unsigned short event, unsigned long parameter);
     void OnHorizAngleFormatChanged(unsigned short event, unsigned long parameter);
 
     ABL::DataManagementPointCtrlC* GetPointLine(long id) const;
-    GUI::ComboLineCtrlC* GetLine(long id) const;
+    GUI::ComboLineCtrlC* GetLine(long id) const override;
     LineCalcsModelC* GetLineCalcsModel() const;
-    ConfigModelC* GetConfigModel() const;
-    OBS::SubjectC* GetFocusChangeSubject() { return &m_focusChange; }
-
-protected:
-    void OnShown(bool shown) override;
 
 private:
-    OBS::SubjectC m_focusChange;
     GUI::ComboLineCtrlC* m_task;
     GUI::ComboLineCtrlC* m_method;
     ABL::DataManagementPointCtrlC* m_start;
@@ -70,7 +59,6 @@ private:
     GUI::EmptyLineCtrlC* m_emptyLine = nullptr;
     unsigned short m_builtTask = 0xFFFF;
     unsigned short m_builtMethod = 0xFFFF;
-    long m_focus = CCF_START;
     OBS::ObserverC m_taskLine;
     OBS::ObserverC m_methodLine;
     OBS::ObserverC m_angleFormat;
@@ -78,8 +66,6 @@ private:
 
 class LineCalcsInputControllerC : public ElementInputControllerC {
 public:
-    static constexpr long DLG_INPUT = 20;
-
     LineCalcsInputControllerC();
 
     [[nodiscard]] bool SetModel(GUI::ModelC* model) override;
@@ -89,19 +75,11 @@ public:
     [[nodiscard]] long Validate();
     void UpdateData();
 
-    long FocusedLine() const override;
-    void TakeLines() override;
-    void ShowModel() override;
-    void MoveFocusTo(long line) override;
-    void RelabelDistances() override;
 
 protected:
     bool IsValueLine(long line) const override;
     bool IsBearingLine(long line) const override;
     bool IsPointLine(long line) const override;
-    void SetActiveLine(long line) override;
-    long ActiveLine() const override;
-    ConfigModelC* Settings() const override;
     unsigned long CallerNumber() const override;
     void SeedModifyValue(long line, ModifyValueModelC& value) const override;
     void TakeValue(long line, double bearing, double distance, double offset) override;
