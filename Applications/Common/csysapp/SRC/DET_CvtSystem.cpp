@@ -28,6 +28,25 @@ constexpr int LAST_MAPPED_KIND = 8;
 
 } // namespace
 
+ODM::DbHelmert3dTrfParamC DbHelmert3dOf(const CVT::Helmert3dTrfParamC& parameters)
+{
+    ODM::DbHelmert3dTrfParamC result;
+    result.SetFlags(static_cast<unsigned short>(parameters.GetFlags()));
+    result.SetHeightKind(parameters.GetHeightKind());
+    result.SetModelKind(ODM::TransformationModelKindT(parameters.GetModelKind()));
+    result.SetRotationOriginalX(parameters.GetRotationOriginalX());
+    result.SetRotationOriginalY(parameters.GetRotationOriginalY());
+    result.SetRotationOriginalZ(parameters.GetRotationOriginalZ());
+    result.SetRotationX(parameters.GetRotationX());
+    result.SetRotationY(parameters.GetRotationY());
+    result.SetRotationZ(parameters.GetRotationZ());
+    result.SetScale(parameters.GetScale());
+    result.SetShiftdX(parameters.GetShiftdX());
+    result.SetShiftdY(parameters.GetShiftdY());
+    result.SetShiftdZ(parameters.GetShiftdZ());
+    return result;
+}
+
 CVT::TransformationSetC::KindT CvtKindOf(int databaseKind)
 {
     return CVT::TransformationSetC::KindT(databaseKind >= 0 && databaseKind <= LAST_MAPPED_KIND ? databaseKind + 1 : 0);

@@ -9,6 +9,8 @@
 // refuses, a file path too long for a model) or ODM::DbErrorC (the parts
 // of a stored transformation are read in the caller's transaction); the
 // callers build it inside their guards.
+#include "Api/ODM_DbTransformationParam.h"
+#include "CVT_TransformationParam.h"
 #include "CVT_TransformationSet.h"
 
 namespace DET {
@@ -22,6 +24,9 @@ enum DatumUseT {
 };
 
 [[nodiscard]] CVT::TransformationSetC BuildCvtSystem(const DetCrdSysModelC& model, DatumUseT datum);
+// The job database's block of the conversion library's classic 3D
+// parameters.
+[[nodiscard]] ODM::DbHelmert3dTrfParamC DbHelmert3dOf(const CVT::Helmert3dTrfParamC& parameters);
 // The conversion library's kind of a job-database kind.
 [[nodiscard]] CVT::TransformationSetC::KindT CvtKindOf(int databaseKind);
 

@@ -2,7 +2,10 @@
 
 #include "DET_BeginPanel.h"
 #include "DET_CheckResidPanel.h"
+#include "DET_CommonPntPanel.h"
 #include "DET_ConfigPanelController.h"
+#include "DET_CrdSysPanel.h"
+#include "DET_Kinds.h"
 #include "DET_MatchPntTablePanel.h"
 #include "DET_ParameterPanel.h"
 #include "DET_StorePanel.h"
@@ -56,7 +59,16 @@ bool DetCrdSysApplicationC::openPanel(long id)
     case PANEL_MATCH_TABLE: panel = std::make_unique<MatchPntTablePanelControllerC>(text, model); break;
     case PANEL_CHECK_RESID: panel = std::make_unique<CheckResidPanelControllerC>(text, model); break;
     case PANEL_STORE: panel = std::make_unique<StorePanelControllerC>(text, model); break;
-    default: return false; // the localisation panels are not in this build
+    case PANEL_COMMON_POINT:
+        panel = std::make_unique<CommonPntPanelControllerC>(static_cast<unsigned long>(text), model, nullptr);
+        break;
+    case PANEL_CRD_SYS:
+        if (model->GetKind() != KIND_CLASSIC) {
+            return false; // the plain form of a one-step or two-step localisation is not built
+        }
+        panel = std::make_unique<CrdSysPanelControllerC>(static_cast<unsigned long>(text), model);
+        break;
+    default: return false; // the rotation and scale panels are not in this build
     }
     if (!AddController(id, panel.get(), false)) {
         return false;

@@ -6,8 +6,10 @@
 //
 // Normal procedure: begin 0 -> type 1 -> parameters 2 -> pairs 10 ->
 // residuals 11 -> store 12, or 0 -> 10 straight for an existing system.
-// The localisation panels (20 to 23) are not part of this build: forward
-// from the parameter panel of a localisation shows that panel again.
+// Localisation: parameters 2 -> common point 20 -> coordinate system 23
+// for a classic 3D system. The rotation and scale panels (21, 22) and the
+// plain form of 23 are not part of this build: forward from the common
+// point of a one-step or two-step localisation shows it again.
 #include "DET_DetCrdSysModel.h"
 
 #include "appframe/ABL_DefaultExecuteTester.h"

@@ -110,19 +110,6 @@ bool leftOut(const CVT::DeterminationC& determination, const CVT::ControlPointPa
     return false;
 }
 
-void showRunError(const CVT::ErrorC& error, unsigned long text)
-{
-    const StringC what(error.what_t());
-    switch (error.GetKind()) {
-    case 51: (void)ShowDetMessage(MSG_NO_PAIR_USED, text, what); break;
-    case 52: (void)ShowDetMessage(MSG_OUTSIDE_PROJECTION, text, what); break;
-    case 53: (void)ShowDetMessage(MSG_POINT_NOT_CONVERTED, text, what); break;
-    case 54: (void)ShowDetMessage(MSG_OUTSIDE_GEOID, text, what); break;
-    case 55: (void)ShowDetMessage(MSG_OUTSIDE_TESSEL, text, what); break;
-    default: ShowCvtError(error); break;
-    }
-}
-
 } // namespace
 
 // ----- iterator -----
@@ -633,20 +620,7 @@ bool MatchPntTablePanelControllerC::DetermineParameters()
                 ShowCvtError(failed);
                 return false;
             }
-            ODM::DbHelmert3dTrfParamC result;
-            result.SetFlags(static_cast<unsigned short>(parameters.GetFlags()));
-            result.SetHeightKind(parameters.GetHeightKind());
-            result.SetModelKind(ODM::TransformationModelKindT(parameters.GetModelKind()));
-            result.SetRotationOriginalX(parameters.GetRotationOriginalX());
-            result.SetRotationOriginalY(parameters.GetRotationOriginalY());
-            result.SetRotationOriginalZ(parameters.GetRotationOriginalZ());
-            result.SetRotationX(parameters.GetRotationX());
-            result.SetRotationY(parameters.GetRotationY());
-            result.SetRotationZ(parameters.GetRotationZ());
-            result.SetScale(parameters.GetScale());
-            result.SetShiftdX(parameters.GetShiftdX());
-            result.SetShiftdY(parameters.GetShiftdY());
-            result.SetShiftdZ(parameters.GetShiftdZ());
+            const ODM::DbHelmert3dTrfParamC result = DbHelmert3dOf(parameters);
             model->GetTransformation()->SetTransformationParameters(&result);
             model->SetParamStdDevs(deviations.release());
         } else {
@@ -741,7 +715,7 @@ bool MatchPntTablePanelControllerC::DetermineParameters()
         }
         transaction.Commit();
     } catch (const CVT::ErrorC& error) {
-        showRunError(error, text);
+        ShowDeterminationError(error, text);
         return false;
     } catch (const ODM::DbErrorC& error) {
         ShowDbError(error);

@@ -2,6 +2,7 @@
 
 #include "DET_Texts.h"
 
+#include "CVT_Error.h"
 #include "appframe/ABL_CvtErrorMsgInfo.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
 #include "appframe/ABL_ShowMessage.h"
@@ -38,9 +39,9 @@ constexpr MessageRowT MESSAGES[] = {
     {6111, INFORMATION, 57, ACKNOWLEDGE}, {6112, INFORMATION, 46, ACKNOWLEDGE}, {6113, INFORMATION, 47, ACKNOWLEDGE},
     {6114, INFORMATION, 48, ACKNOWLEDGE}, {6119, INFORMATION, 143, ACKNOWLEDGE}, {6120, ERROR, 150, ACKNOWLEDGE_4},
     {6121, INFORMATION, 151, ACKNOWLEDGE}, {6122, INFORMATION, 152, ACKNOWLEDGE}, {6123, QUERY, 153, YES_NO},
-    {6125, INFORMATION, 185, ACKNOWLEDGE},
+    {6125, INFORMATION, 185, ACKNOWLEDGE}, {6115, WARNING, 58, ACKNOWLEDGE},
 };
-static_assert(std::size(MESSAGES) == MSG_GEOID_DATUM + 1);
+static_assert(std::size(MESSAGES) == MSG_CHOOSE_BOTH_POINTS + 1);
 
 } // namespace
 
@@ -76,6 +77,19 @@ void ShowNameMessage(unsigned long number, const StringC& insert)
 void ShowCvtError(const CVT::ErrorC& error)
 {
     (void)ABL::ShowMessageBox(WARNING, ERROR_BOX, ABL::CvtErrorMsgInfoC(error));
+}
+
+void ShowDeterminationError(const CVT::ErrorC& error, unsigned long textAppId)
+{
+    const StringC what(error.what_t());
+    switch (error.GetKind()) {
+    case 51: (void)ShowDetMessage(MSG_NO_PAIR_USED, textAppId, what); break;
+    case 52: (void)ShowDetMessage(MSG_OUTSIDE_PROJECTION, textAppId, what); break;
+    case 53: (void)ShowDetMessage(MSG_POINT_NOT_CONVERTED, textAppId, what); break;
+    case 54: (void)ShowDetMessage(MSG_OUTSIDE_GEOID, textAppId, what); break;
+    case 55: (void)ShowDetMessage(MSG_OUTSIDE_TESSEL, textAppId, what); break;
+    default: ShowCvtError(error); break;
+    }
 }
 
 void ShowDbError(const ODM::DbErrorC& error)

@@ -36,6 +36,7 @@ enum DetMessageT {
     MSG_DATUM_RESERVED,        // 6122
     MSG_UPDATE_SYSTEM,         // 6123
     MSG_GEOID_DATUM,           // 6125
+    MSG_CHOOSE_BOTH_POINTS,    // 6115
 };
 
 constexpr long ANSWER_NO = 8;
@@ -51,6 +52,9 @@ void ShowNameMessage(unsigned long number, const StringC& insert);
 // The framework's error boxes of the conversion library and of the job
 // database (number 9997).
 void ShowCvtError(const CVT::ErrorC& error);
+// A determination's conversion error: its message by the error's kind
+// (51 to 55, with the error's text), the framework's box for any other.
+void ShowDeterminationError(const CVT::ErrorC& error, unsigned long textAppId);
 void ShowDbError(const ODM::DbErrorC& error);
 
 } // namespace DET

@@ -6,6 +6,8 @@
 // of its file calls (the old system or the new one, whole).
 #include "DetJobFixture.h"
 
+#include "DET_CommonPntPanel.h"
+#include "DET_CrdSysPanel.h"
 #include "DET_StorePanel.h"
 #include "DET_Utilities.h"
 
@@ -21,7 +23,10 @@
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_ValueLine.h"
+#include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
 #include "uikit/GUI_ComboLine.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include <algorithm>
 
@@ -293,6 +298,88 @@ TEST_F(DetStoreTest, AStoreKilledAnywhereLeavesTheOldSystemOrTheNewWhole)
     EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
     EXPECT_GT(old, 0u) << "no kill came before the store";
     restore();
+}
+
+// The classic one-point localisation keyed from the desktop: the shifts
+// are PROJ's local minus WGS84 cartesian of the common point (rotations 0,
+// scale 1), F2 shows them as grid differences at the point (PROJ's grid
+// with and without the shifts), and the stored system takes the common
+// point onto its local coordinates.
+TEST_F(DetStoreTest, AClassicLocalisationShiftsTheCommonPointOntoItsLocalCoordinates)
+{
+    m_points = MakePoints(3);
+    Store(m_points);
+    StartFromProgramMenu();
+    auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
+    ASSERT_NE(begin, nullptr);
+    ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(u"One"));
+    ABL::SelectChoice(begin->GetDialog()->GetProcedureLine(), 1);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 1) << Screen().Dump();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 2) << Screen().Dump();
+    auto* parameters = dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2));
+    ASSERT_TRUE(parameters->GetParameterDialog()->GetEllipsoidLine()->SelectName(StringC(u"Bessel")));
+    ASSERT_TRUE(parameters->GetParameterDialog()->GetProjectionLine()->SelectName(StringC(u"TM9")));
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 20) << Screen().Dump();
+    auto* common = dynamic_cast<DET::CommonPntPanelControllerC*>(App()->GetController(20));
+    ASSERT_NE(common, nullptr);
+    DET::CommonPntDialogC* dialog = common->GetCommonPntDialog();
+
+    const ControlPointT& p = m_points[1];
+    ASSERT_TRUE(dialog->GetSourceList()->SelectedPoint(StringC(p.id.c_str()), false)) << Screen().Dump();
+    ASSERT_TRUE(dialog->GetDestinationList()->SelectedPoint(StringC(p.id.c_str()), false)) << Screen().Dump();
+    ASSERT_NE(dialog->GetHeightSourceLine(), nullptr);
+    ABL::SelectChoice(dialog->GetHeightSourceLine(), 1); // the local point keeps its height
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 23) << Screen().Dump();
+    ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), 1u);
+    const auto* helmert = dynamic_cast<const ODM::DbHelmert3dTrfParamC*>(
+        App()->GetDetModel()->GetTransformation()->GetTransformationParameters());
+    ASSERT_NE(helmert, nullptr);
+    EXPECT_EQ(helmert->GetRotationX(), 0);
+    EXPECT_EQ(helmert->GetRotationY(), 0);
+    EXPECT_EQ(helmert->GetRotationZ(), 0);
+    EXPECT_EQ(helmert->GetScale(), 1);
+    const Vec3 wgs = m_proj.wgsCartesian(p.lat, p.lon, p.h);
+    const Vec3 local = m_proj.localCartesian(p.grid);
+    auto* crdSys = dynamic_cast<DET::CrdSysPanelControllerC*>(App()->GetController(23));
+    ASSERT_NE(crdSys, nullptr);
+    DET::StrictCrdSystemDialogC* strict = crdSys->GetStrictDialog();
+    using LineT = DET::StrictCrdSystemDialogC::LineT;
+    const LineT lines[3] = {LineT::LINE_X, LineT::LINE_Y, LineT::LINE_Z};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(ABL::ValueOf(strict->GetLine(lines[k])), local[k] - wgs[k], 1e-4) << "shift " << k;
+    }
+
+    Press({GUI::KEY_F2});
+    ASSERT_TRUE(strict->IsShowingGridDifferences()) << Screen().Dump();
+    const Vec3 shifted = m_proj.grid(local); // the WGS84 point moved by the shifts
+    const Vec3 unshifted = m_proj.grid(wgs);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(ABL::ValueOf(strict->GetLine(lines[k])), shifted[k] - unshifted[k], 1e-4) << "grid difference " << k;
+    }
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/csysapp/tests/data/localisation_grid_differences.bmp.gz"),
+        "det-localisation-grid-differences");
+    Press({GUI::KEY_F2});
+    EXPECT_FALSE(strict->IsShowingGridDifferences());
+    EXPECT_NEAR(ABL::ValueOf(strict->GetLine(LineT::LINE_X)), local[0] - wgs[0], 1e-4) << "the shifts again";
+
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(App(), nullptr) << Screen().Dump();
+    SDI::PositionC grid;
+    CVT::ActiveCoordSysC().Convert2LocalGridPosition(ABL::TEST::measuredAt(p.lat, p.lon, p.h), grid);
+    EXPECT_NEAR(grid.GetCoords().GetOrd1(), p.grid[0], 1e-4);
+    EXPECT_NEAR(grid.GetCoords().GetOrd2(), p.grid[1], 1e-4);
+    EXPECT_NEAR(grid.GetCoords().GetOrd3(), p.grid[2], 1e-4);
+    m_transformationName = u"One";
+    const StoredT stored = ReadBack(u"One");
+    EXPECT_TRUE(stored.found);
+    EXPECT_EQ(stored.kind, 1);
+    EXPECT_EQ(stored.distribution, 0) << "a localisation distributes no residuals";
+    EXPECT_EQ(stored.pairs, 1u);
 }
 
 } // namespace DetStoreTests
