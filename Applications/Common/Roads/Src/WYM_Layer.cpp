@@ -901,7 +901,7 @@ void LayerC::ShowOutOfRange() const
     if (project == nullptr || centreline == nullptr) {
         return;
     }
-    const long format = project->GetDistanceDisplayFormat();
+    const long format = project->GetChainFormat();
     ShowTextMessage(6603, 435,
                     GUI::EditDistanceCtrlC::Value2String(centreline->GetStartStation().GetChainage().GetDbl(), true, format),
                     GUI::EditDistanceCtrlC::Value2String(centreline->GetEndStation().GetChainage().GetDbl(), true, format),
@@ -949,7 +949,7 @@ bool LayerC::IncrementStation(ChainageC& chainage, const DoubleC& increment)
         message.titleToken = 6609;
         (void)message.text.Format(StringC(ROADS_TEXT_APP, 546),
                                   GUI::EditDistanceCtrlC::Value2String(atTangent.GetChainage().GetDbl(), true,
-                                                                       project->GetDistanceDisplayFormat()));
+                                                                       project->GetChainFormat()));
         message.resultMask = 12;
         if (RunRoadMessage(message).result == GUI::MessageDialogC::MBR_YES) {
             target = inc > 0 ? tangentPoint - 0.0001 : tangentPoint + 0.0001;

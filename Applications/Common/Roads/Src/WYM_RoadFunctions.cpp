@@ -75,8 +75,10 @@ PositioningInfoT GetPositioningInfo()
     PositioningInfoT info;
     const ProjectConfigModelC* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
     if (project != nullptr) {
-        const PositioningSettingsT& s = project->GetPositioningSettings();
-        info = PositioningInfoT{s.setting5, s.setting6, s.setting7, s.setting8, s.setting9, s.slopeSign, s.setting11};
+        info = PositioningInfoT{project->GetPositMode(),      project->GetPositLimit(0),
+                                project->GetPositLimit(1),    project->GetPositLimit(2),
+                                project->GetPositLimit(3),    project->GetPositChoiceA(),
+                                project->GetPositChoiceB()};
     }
     return info;
 }

@@ -40,10 +40,10 @@ constexpr unsigned short ROADS_TEXT_APP = 10040;
 
 // The seven positioning settings of the project configuration.
 struct PositioningInfoT {
-    std::int32_t setting1 = 1;
+    long setting1 = 1;
     double setting2 = 0.005, setting3 = 0.002, setting4 = 0.005, setting5 = 0.005;
-    std::int32_t setting6 = 1;
-    std::int32_t setting7 = 4;
+    long setting6 = 1;
+    long setting7 = 4;
 };
 
 DoubleC GetHzWorkingCorridor();

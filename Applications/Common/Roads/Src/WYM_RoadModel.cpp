@@ -119,7 +119,7 @@ void RoadModelC::OnRoadConfigChanged(unsigned short event, unsigned long)
 
 void RoadModelC::OnProjectConfigChanged(unsigned short event, unsigned long)
 {
-    if (event != EV_PROJECT_CONFIG_CHANGED) {
+    if (event != EV_GRADE_SIGN_CONVENTION_CHANGED) {
         return;
     }
     if (SetoutMethodI* method = ConfigContainerC::Instance()->GetActiveSetoutMethod()) {

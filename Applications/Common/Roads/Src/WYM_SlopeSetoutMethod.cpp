@@ -389,7 +389,7 @@ long SlopeSetoutMethodC::CalculateLevel(DoubleC* out)
         return code;
     }
 
-    const long sign = project->GetPositioningSettings().slopeSign;
+    const long sign = project->GetGradeSignConvention();
     const auto display = [&](const DoubleC& value, bool grade) { return AlignSign(value, pO, sign, grade); };
     LineOffsetDataC line;
     line.Set(m_hingeOffset, m_hingeHeight, m_secondOffset, m_secondHeight, pO, pH);

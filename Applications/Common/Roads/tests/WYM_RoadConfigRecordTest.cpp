@@ -1,7 +1,9 @@
-// The road settings record (10040, 9) against bytes written out by hand:
-// the defaults without a record, the settings part at the defaults and all
-// changed, a record of another version, texts and choices the lists do not
-// hold, and the reload when another configuration set becomes active.
+// The road settings record (10040, 9) and the project settings record
+// (10040, 8) against bytes written out by hand: the defaults without a
+// record, the settings part at the defaults and all changed, a record of
+// another version, texts and choices the lists do not hold, and the reload
+// when another configuration set becomes active.
+#include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadConfigModel.h"
 
 #include "GblConfigSetFixture.h"
@@ -21,9 +23,10 @@ using namespace WYM;
 
 using BytesT = std::vector<unsigned char>;
 
-BytesT written(const RoadConfigModelC& model)
+template <class Model>
+BytesT written(const Model& model)
 {
-    CPI::ConfigSetArchiveC archive(10040, 9, 2);
+    CPI::ConfigSetArchiveC archive(10040, Model::CONFIG_KEY, 2);
     model.WriteSettings(archive);
     BytesT image;
     archive.appendRecordTo(image);
@@ -261,6 +264,115 @@ TEST_F(RoadConfigRecordTest, ANewlyActivatedSetIsReadAgainAndNothingElseIs)
     ABL::GetConfigSubject()->Notify(0xFFFE, 0xFFFE);
     expectDefaults(model);
     EXPECT_TRUE(events.events.empty());
+}
+
+struct ProjectStoredT {
+    std::u16string mask;
+    unsigned short chainFormat, slopeFormat, gradeFormat, signConvention, positMode;
+    double limits[4];
+    unsigned short choiceA, choiceB;
+};
+
+void storeProject(const ProjectStoredT& s, unsigned long version = 2)
+{
+    CPI::ConfigSetArchiveC archive(10040, 8, version);
+    archive << s.mask.c_str() << s.chainFormat << s.slopeFormat << s.gradeFormat << s.signConvention << s.positMode;
+    for (double limit : s.limits) {
+        archive << limit;
+    }
+    archive << s.choiceA << s.choiceB << true << u"project.log" << u"";
+    ASSERT_TRUE(archive.Store());
+}
+
+void expectProjectDefaults(const ProjectConfigModelC& model)
+{
+    EXPECT_TRUE(model.GetDisplayMask().IsEmpty());
+    EXPECT_EQ(0, model.GetChainFormat());
+    EXPECT_EQ(0, model.GetSlopeFormat());
+    EXPECT_EQ(2, model.GetGradeFormat());
+    EXPECT_EQ(1, model.GetGradeSignConvention());
+    EXPECT_EQ(1, model.GetPositMode());
+    EXPECT_DOUBLE_EQ(0.005, model.GetPositLimit(0));
+    EXPECT_DOUBLE_EQ(0.002, model.GetPositLimit(1));
+    EXPECT_DOUBLE_EQ(0.005, model.GetPositLimit(2));
+    EXPECT_DOUBLE_EQ(0.005, model.GetPositLimit(3));
+    EXPECT_EQ(1, model.GetPositChoiceA());
+    EXPECT_EQ(4, model.GetPositChoiceB());
+    EXPECT_TRUE(model.IsConfigLoaded());
+}
+
+TEST_F(RoadConfigRecordTest, TheProjectRecordAtItsDefaultsAndAsStored)
+{
+    {
+        ProjectConfigModelC model;
+        EXPECT_EQ(8u, model.GetConfigKey());
+        EXPECT_EQ(10040u, model.GetApplicationNumber());
+        EXPECT_EQ(2u, model.GetConfigVersionNumber());
+        EXPECT_EQ(1, model.GetAppName());
+        expectProjectDefaults(model);
+        const BytesT expected = {
+            0x02, 0x02, 0x00, 0x00, 0x00,                         // display mask ""
+            0x07, 0x00, 0x00,                                     // chain format 0
+            0x07, 0x00, 0x00,                                     // slope format 0
+            0x07, 0x02, 0x00,                                     // grade format 2
+            0x07, 0x01, 0x00,                                     // sign convention 1
+            0x07, 0x01, 0x00,                                     // positioning mode 1
+            0x0B, 0x7B, 0x14, 0xAE, 0x47, 0xE1, 0x7A, 0x74, 0x3F, // limit A 0.005
+            0x0B, 0xFC, 0xA9, 0xF1, 0xD2, 0x4D, 0x62, 0x60, 0x3F, // limit B 0.002
+            0x0B, 0x7B, 0x14, 0xAE, 0x47, 0xE1, 0x7A, 0x74, 0x3F, // limit C 0.005
+            0x0B, 0x7B, 0x14, 0xAE, 0x47, 0xE1, 0x7A, 0x74, 0x3F, // limit D 0.005
+            0x07, 0x01, 0x00,                                     // choice A 1
+            0x07, 0x04, 0x00,                                     // choice B 4
+        };
+        EXPECT_EQ(expected, written(model));
+    }
+    storeProject({u"Mask", 4, 3, 1, 0, 3, {0.25, 0.25, 0.25, 0.25}, 2, 8});
+    ProjectConfigModelC model;
+    EXPECT_EQ(StringC(u"Mask"), model.GetDisplayMask());
+    EXPECT_EQ(4, model.GetChainFormat());
+    EXPECT_EQ(3, model.GetSlopeFormat());
+    EXPECT_EQ(1, model.GetGradeFormat());
+    EXPECT_EQ(0, model.GetGradeSignConvention());
+    EXPECT_EQ(3, model.GetPositMode());
+    EXPECT_EQ(2, model.GetPositChoiceA());
+    EXPECT_EQ(8, model.GetPositChoiceB());
+    EXPECT_TRUE(model.IsLogFileGeneration());
+    EXPECT_EQ(StringC(u"project.log"), model.GetLogFileName());
+    const BytesT expected = {
+        0x02, 0x0A, 0x00, 0x4D, 0x00, 0x61, 0x00, 0x73, 0x00, 0x6B, 0x00, 0x00, 0x00, // "Mask"
+        0x07, 0x04, 0x00,                                                             // chain format 4
+        0x07, 0x03, 0x00,                                                             // slope format 3
+        0x07, 0x01, 0x00,                                                             // grade format 1
+        0x07, 0x00, 0x00,                                                             // sign convention 0
+        0x07, 0x03, 0x00,                                                             // positioning mode 3
+        0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F,                         // 0.25
+        0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F,
+        0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F,
+        0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F,
+        0x07, 0x02, 0x00, // choice A 2
+        0x07, 0x08, 0x00, // choice B 8
+    };
+    EXPECT_EQ(expected, written(model));
+}
+
+TEST_F(RoadConfigRecordTest, AProjectRecordOfAnotherVersionOrOddValuesGivesDefaults)
+{
+    storeProject({u"Mask", 4, 3, 1, 0, 3, {0.25, 0.25, 0.25, 0.25}, 2, 8}, 1);
+    expectProjectDefaults(ProjectConfigModelC());
+
+    // A mask of 30 characters is cut to 13; the chain format 1 is not in
+    // its list, nor a choice B of 9.
+    storeProject({std::u16string(30, u'm'), 1, 4, 4, 3, 5, {0.25, 0.25, 0.25, 0.25}, 3, 9});
+    ProjectConfigModelC model;
+    EXPECT_EQ(StringC(std::u16string(13, u'm')), model.GetDisplayMask());
+    EXPECT_EQ(0, model.GetChainFormat());
+    EXPECT_EQ(0, model.GetSlopeFormat());
+    EXPECT_EQ(2, model.GetGradeFormat());
+    EXPECT_EQ(1, model.GetGradeSignConvention());
+    EXPECT_EQ(1, model.GetPositMode());
+    EXPECT_DOUBLE_EQ(0.25, model.GetPositLimit(2));
+    EXPECT_EQ(1, model.GetPositChoiceA());
+    EXPECT_EQ(4, model.GetPositChoiceB());
 }
 
 } // namespace WymRoadConfigRecordTests

@@ -288,7 +288,13 @@ TEST_F(LayerQuestionsTest, AProjectChangeRecomputesTheSetout)
     // observes it from the start.
     GpsRoadModelC road;
     const long before = m_method->Count(EV_NEW_POSITION);
-    m_project->SetDistanceDisplayFormat(GUI::EditDistanceCtrlC::DF_Station1);
+    // As the project page tells its changes: only the sign convention
+    // changes what the set-out computes.
+    m_project->SetChainFormat(GUI::EditDistanceCtrlC::DF_Station1);
+    m_project->GetSubject()->NotifySync(EV_CHAIN_FORMAT_CHANGED, GUI::EditDistanceCtrlC::DF_Station1);
+    EXPECT_EQ(before, m_method->Count(EV_NEW_POSITION));
+    m_project->SetGradeSignConvention(0);
+    m_project->GetSubject()->NotifySync(EV_GRADE_SIGN_CONVENTION_CHANGED, 0);
     EXPECT_EQ(before + 1, m_method->Count(EV_NEW_POSITION));
 }
 

@@ -225,16 +225,16 @@ TEST(ModelRegistry, PositioningSettingsComeFromTheProjectConfiguration)
     EXPECT_DOUBLE_EQ(0.002, defaults.setting3);
     EXPECT_EQ(4, defaults.setting7);
     auto* project = new ProjectConfigModelC();
-    PositioningSettingsT settings;
-    settings.setting5 = 3;
-    settings.setting9 = 0.25;
-    settings.setting11 = 7;
-    project->SetPositioningSettings(settings);
+    project->SetPositMode(3);
+    project->SetPositLimit(3, 0.25);
+    project->SetPositChoiceB(7);
+    project->SetGradeSignConvention(0); // not a positioning setting
     ASSERT_TRUE(ModelManagerC::Instance()->AddModel(project, MODEL_PROJECT_CONFIG));
     const PositioningInfoT info = GetPositioningInfo();
     EXPECT_EQ(3, info.setting1);
     EXPECT_DOUBLE_EQ(0.25, info.setting5);
     EXPECT_EQ(7, info.setting7);
+    EXPECT_EQ(1, info.setting6) << "choice A keeps its own value";
     ModelManagerC::Kill();
 }
 

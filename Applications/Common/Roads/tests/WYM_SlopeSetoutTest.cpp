@@ -27,9 +27,7 @@ protected:
     {
         StraightRoadFixture::SetUp();
         auto* project = new ProjectConfigModelC();
-        PositioningSettingsT settings;
-        settings.slopeSign = 0; // values as computed
-        project->SetPositioningSettings(settings);
+        project->SetGradeSignConvention(0); // values as computed
         ASSERT_TRUE(ModelManagerC::Instance()->AddModel(project, MODEL_PROJECT_CONFIG));
         m_roadConfig->SetSlopeMethod(1);
         m_road->SetPositionReceived(true);
