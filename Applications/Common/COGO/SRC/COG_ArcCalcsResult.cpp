@@ -1,7 +1,7 @@
 #include "COG_ArcCalcsResult.h"
 
-#include "COG_ElementRecords.h"
 #include "COG_ArcCalcsMapView.h"
+#include "COG_ElementRecords.h"
 #include "COG_InputLines.h"
 #include "COG_Texts.h"
 
@@ -32,24 +32,15 @@ constexpr short ACR_COLON_POSITION = 150;
 using AcrRecT = CogoArcCalcsApplResults;
 using AcrModelT = ArcCalcsModelC;
 
-GUI::ComboLineCtrlC* acrLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label)
-{
-    auto* line = new GUI::ComboLineCtrlC(kind);
-    line->SetId(id);
-    line->SetTextTok(label, TXT::APP);
-    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // any state
-    return line;
-}
-
 } // namespace
 
 ArcCalcsResultDialogC::ArcCalcsResultDialogC()
-    : m_offsetPoint(acrLine(GUI::ComboLineCtrlC::IC_String, LINE_OFFSET_POINT, ACR_TOK_OFFSET_POINT)),
-      m_deltaArc(acrLine(GUI::ComboLineCtrlC::IC_Distance, LINE_DELTA_ARC, ACR_TOK_DELTA_ARC[0])),
-      m_deltaOffset(acrLine(GUI::ComboLineCtrlC::IC_Distance, LINE_DELTA_OFFSET, ACR_TOK_DELTA_OFFSET[0])),
-      m_radius(acrLine(GUI::ComboLineCtrlC::IC_Distance, LINE_RADIUS, ACR_TOK_RADIUS)),
-      m_arcLength(acrLine(GUI::ComboLineCtrlC::IC_Distance, LINE_ARC_LENGTH, ACR_TOK_ARC_LENGTH)),
-      m_offsetBearing(acrLine(GUI::ComboLineCtrlC::IC_Bearing, LINE_OFFSET_BEARING, ACR_TOK_OFFSET_BEARING))
+    : m_offsetPoint(INP::ResultLine(GUI::ComboLineCtrlC::IC_String, LINE_OFFSET_POINT, ACR_TOK_OFFSET_POINT)),
+      m_deltaArc(INP::ResultLine(GUI::ComboLineCtrlC::IC_Distance, LINE_DELTA_ARC, ACR_TOK_DELTA_ARC[0])),
+      m_deltaOffset(INP::ResultLine(GUI::ComboLineCtrlC::IC_Distance, LINE_DELTA_OFFSET, ACR_TOK_DELTA_OFFSET[0])),
+      m_radius(INP::ResultLine(GUI::ComboLineCtrlC::IC_Distance, LINE_RADIUS, ACR_TOK_RADIUS)),
+      m_arcLength(INP::ResultLine(GUI::ComboLineCtrlC::IC_Distance, LINE_ARC_LENGTH, ACR_TOK_ARC_LENGTH)),
+      m_offsetBearing(INP::ResultLine(GUI::ComboLineCtrlC::IC_Bearing, LINE_OFFSET_BEARING, ACR_TOK_OFFSET_BEARING))
 {
     SetTxtApplicationId(TXT::APP);
     SetHelpTok(ACR_TOK_HELP);

@@ -51,6 +51,15 @@ GUI::ComboLineCtrlC* ChoiceLine(long id, unsigned short label,
     return line;
 }
 
+GUI::ComboLineCtrlC* ResultLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label)
+{
+    auto* line = new GUI::ComboLineCtrlC(kind);
+    line->SetId(id);
+    line->SetTextTok(label, TXT::APP);
+    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // any state
+    return line;
+}
+
 double ValueOf(const GUI::ComboLineCtrlC* line) { return line->GetValueInputCtrl()->GetValueStd(); }
 
 void Show(GUI::ComboLineCtrlC* line, double value) { line->GetValueInputCtrl()->SetValueStd(value); }

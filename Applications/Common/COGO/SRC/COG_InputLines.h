@@ -1,7 +1,7 @@
 #pragma once
-// The lines the line and arc input pages are made of: a job point line
-// over the measurement job's points that have a position, and a bearing or
-// distance line.
+// The lines the calculations' pages are made of: a job point line over the
+// measurement job's points that have a position, a bearing or distance
+// line, a choice line, and the result pages' lines.
 #include "uikit/GUI_ComboLine.h"
 
 namespace ABL {
@@ -18,6 +18,9 @@ GUI::ComboLineCtrlC* BearingLine(long id, unsigned short label);
 // A choice line of `items` (token, id) pairs, the first chosen.
 GUI::ComboLineCtrlC* ChoiceLine(long id, unsigned short label,
                                 std::initializer_list<std::pair<unsigned short, long>> items);
+
+// A line of `kind` a result page shows; it never takes the focus.
+GUI::ComboLineCtrlC* ResultLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label);
 
 double ValueOf(const GUI::ComboLineCtrlC* line);
 void Show(GUI::ComboLineCtrlC* line, double value);

@@ -1,8 +1,8 @@
 #include "COG_LineCalcsResult.h"
 
 #include "COG_ElementRecords.h"
-#include "COG_LineCalcsMapView.h"
 #include "COG_InputLines.h"
+#include "COG_LineCalcsMapView.h"
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbApplication.h"
@@ -32,24 +32,15 @@ constexpr short LCR_COLON_POSITION = 150;
 
 using RecT = CogoLineCalcsApplResults;
 
-GUI::ComboLineCtrlC* lcrLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label)
-{
-    auto* line = new GUI::ComboLineCtrlC(kind);
-    line->SetId(id);
-    line->SetTextTok(label, TXT::APP);
-    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // any state
-    return line;
-}
-
 } // namespace
 
 LineCalcsResultDialogC::LineCalcsResultDialogC()
-    : m_offsetPoint(lcrLine(GUI::ComboLineCtrlC::IC_String, LINE_OFFSET_POINT, LCR_TOK_OFFSET_POINT)),
-      m_deltaLine(lcrLine(GUI::ComboLineCtrlC::IC_Distance, LINE_DELTA_LINE, LCR_TOK_DELTA_LINE[0])),
-      m_deltaOffset(lcrLine(GUI::ComboLineCtrlC::IC_Distance, LINE_DELTA_OFFSET, LCR_TOK_DELTA_OFFSET[0])),
-      m_length(lcrLine(GUI::ComboLineCtrlC::IC_Distance, LINE_LENGTH, LCR_TOK_LENGTH)),
-      m_azimuth(lcrLine(GUI::ComboLineCtrlC::IC_Bearing, LINE_AZIMUTH, LCR_TOK_AZIMUTH)),
-      m_offsetBearing(lcrLine(GUI::ComboLineCtrlC::IC_Bearing, LINE_OFFSET_BEARING, LCR_TOK_OFFSET_BEARING))
+    : m_offsetPoint(INP::ResultLine(GUI::ComboLineCtrlC::IC_String, LINE_OFFSET_POINT, LCR_TOK_OFFSET_POINT)),
+      m_deltaLine(INP::ResultLine(GUI::ComboLineCtrlC::IC_Distance, LINE_DELTA_LINE, LCR_TOK_DELTA_LINE[0])),
+      m_deltaOffset(INP::ResultLine(GUI::ComboLineCtrlC::IC_Distance, LINE_DELTA_OFFSET, LCR_TOK_DELTA_OFFSET[0])),
+      m_length(INP::ResultLine(GUI::ComboLineCtrlC::IC_Distance, LINE_LENGTH, LCR_TOK_LENGTH)),
+      m_azimuth(INP::ResultLine(GUI::ComboLineCtrlC::IC_Bearing, LINE_AZIMUTH, LCR_TOK_AZIMUTH)),
+      m_offsetBearing(INP::ResultLine(GUI::ComboLineCtrlC::IC_Bearing, LINE_OFFSET_BEARING, LCR_TOK_OFFSET_BEARING))
 {
     SetTxtApplicationId(TXT::APP);
     SetHelpTok(LCR_TOK_HELP);
