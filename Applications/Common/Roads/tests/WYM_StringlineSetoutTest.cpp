@@ -9,6 +9,8 @@
 #include "WYM_SetoutValueIds.h"
 #include "WYM_StringlineModel.h"
 #include "WYM_StringlineSetoutMethod.h"
+#include "WYM_CrossSection.h"
+#include "WYM_RoadModel.h"
 
 #include "appframe/ABL_MessageAnswers.h"
 #include "obs/OBS_Command.h"
@@ -285,6 +287,35 @@ TEST_F(StringlineSetoutTest, AFailedShiftIsToldOnce)
               }));
     EXPECT_FALSE(Model().GetDouble(SV_SHIFT_HZ).IsValid());
     EXPECT_FALSE(Model().GetDouble(SV_DELTA_OFFSET).IsValid());
+}
+
+} // namespace WymStringlineSetoutTests
+
+namespace WymStringlineSetoutTests {
+
+// On the plot page each position rebuilds the cross section from the cut
+// layer; a position that cannot be converted (5002) empties the computed
+// values and tells the screens.
+TEST_F(StringlineSetoutTest, ThePlotPageAndAFailedConversion)
+{
+    struct CountC : OBS::CommandC {
+        int changed = 0;
+        void On(unsigned short event, unsigned long) { changed += event == EV_SETOUT_VALUES_CHANGED ? 1 : 0; }
+    } count;
+    OBS::ObserverC observer(&CountC::On, &count);
+    observer.Attach(Model().GetSubject());
+    m_road->SetActiveMeasuringPage(PAGE_CROSS_SECTION);
+    DefineAt(30, 0, 0);
+    StandAt(30, 2, 100.5);
+    EXPECT_EQ(1, count.changed);
+    CrossSectionC* section = m_road->GetCrossSection();
+    EXPECT_FALSE(section->GetIsEmpty()) << "the layer's stringlines at the chainage";
+    EXPECT_NEAR((2.0 + 3.5) / 2, section->GetPIOffset().GetDbl(), 1e-6) << "halfway between pole and stringline";
+
+    m_method->OnRoadModelChanged(EV_CONVERSION_FAILED, 0);
+    EXPECT_EQ(2, count.changed);
+    EXPECT_FALSE(Model().GetDouble(SV_DELTA_OFFSET).IsValid());
+    EXPECT_FALSE(Model().GetDouble(SV_CUT_FILL).IsValid());
 }
 
 } // namespace WymStringlineSetoutTests
