@@ -74,6 +74,29 @@ protected:
         return uniqueId;
     }
 
+    // The kill sweeps' work directory on the card, the fixture's job
+    // released first.
+    std::filesystem::path releaseForKillSweep()
+    {
+        system().ClearJobs();
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+        return system().GetDatabasePath(ABL::AppSystemInfoC::DEVICE_CF_CARD, 0);
+    }
+    // A fresh job "KILL" in `work` with the code list and the application
+    // of the run, released.
+    void makeKillJob(const std::filesystem::path& work)
+    {
+        system().ClearJobs();
+        std::filesystem::remove_all(work);
+        m_info = createJob("KILL", ABL::AppSystemInfoC::DEVICE_CF_CARD);
+        reopen();
+        m_codes = ABL::TEST::makeCodeList(m_database);
+        m_application = makeApplication(m_database);
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+    }
+
     // The model measured `id` with code `code` and the attribute texts.
     void measureCoded(const char16_t* id, unsigned long code, std::vector<const char16_t*> texts)
     {
@@ -177,22 +200,11 @@ TEST_F(CodedPointStoreTest, ACodeOrValueThatDoesNotFitThePointStoresNothingAndSa
 TEST_F(CodedPointStoreTest, ACodedStoreKilledAnywhereLeavesThePointWithAllItsCodeRecordsOrNothing)
 {
     constexpr std::int32_t kStored = 1;
-    const ABL::AppSystemInfoC::eDevicesT device = ABL::AppSystemInfoC::DEVICE_CF_CARD;
-    const std::filesystem::path work = system().GetDatabasePath(device, 0);
-    system().ClearJobs();
-    system().ReleaseJob(m_database);
-    m_database = nullptr;
+    const std::filesystem::path work = releaseForKillSweep();
     std::size_t leftBefore = 0;
     std::size_t leftAfter = 0;
     const auto prepare = [&] {
-        system().ClearJobs();
-        std::filesystem::remove_all(work);
-        m_info = createJob("KILL", device);
-        reopen();
-        m_codes = ABL::TEST::makeCodeList(m_database);
-        m_application = makeApplication(m_database);
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
+        makeKillJob(work);
     };
     const auto writer = [&] {
         activate();
@@ -242,24 +254,13 @@ TEST_F(CodedPointStoreTest, ACodedStoreKilledAnywhereLeavesThePointWithAllItsCod
 TEST_F(CodedPointStoreTest, ACodeUpdatedByASecondStoreKilledAnywhereIsAllOldOrAllNew)
 {
     constexpr std::int32_t kStored = 1;
-    const ABL::AppSystemInfoC::eDevicesT device = ABL::AppSystemInfoC::DEVICE_CF_CARD;
-    const std::filesystem::path work = system().GetDatabasePath(device, 0);
-    system().ClearJobs();
-    system().ReleaseJob(m_database);
-    m_database = nullptr;
+    const std::filesystem::path work = releaseForKillSweep();
     const std::vector<std::string> oldValues{"Height=12.500000", "Species=OAK", "Count=3"};
     const std::vector<std::string> newValues{"Height=20.000000", "Species=ELM", "Count=4"};
     std::size_t leftOld = 0;
     std::size_t leftNew = 0;
     const auto prepare = [&] {
-        system().ClearJobs();
-        std::filesystem::remove_all(work);
-        m_info = createJob("KILL", device);
-        reopen();
-        m_codes = ABL::TEST::makeCodeList(m_database);
-        m_application = makeApplication(m_database);
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
+        makeKillJob(work);
         activate();
         measureCoded(u"T1", m_codes.tree, {u"12.5", u"OAK", u"3"});
         ASSERT_TRUE(m_results.Store());
@@ -433,22 +434,11 @@ TEST_F(CodedPointStoreTest, AnotherMeasurementJobClosesTheOpenLinesAndAreas)
 TEST_F(CodedPointStoreTest, AFreeCodeKilledAnywhereIsWholeOrAbsent)
 {
     constexpr std::int32_t kStored = 1;
-    const ABL::AppSystemInfoC::eDevicesT device = ABL::AppSystemInfoC::DEVICE_CF_CARD;
-    const std::filesystem::path work = system().GetDatabasePath(device, 0);
-    system().ClearJobs();
-    system().ReleaseJob(m_database);
-    m_database = nullptr;
+    const std::filesystem::path work = releaseForKillSweep();
     std::size_t leftBefore = 0;
     std::size_t leftAfter = 0;
     const auto prepare = [&] {
-        system().ClearJobs();
-        std::filesystem::remove_all(work);
-        m_info = createJob("KILL", device);
-        reopen();
-        m_codes = ABL::TEST::makeCodeList(m_database);
-        m_application = makeApplication(m_database);
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
+        makeKillJob(work);
     };
     const auto writer = [&] {
         activate();
