@@ -35,6 +35,25 @@ void BaseConfigModelC::ReadString(CPI::ArchiveC& archive, StringC& value)
     }
 }
 
+long BaseConfigModelC::ReadElement(CPI::ArchiveC& archive, long current)
+{
+    unsigned short value = static_cast<unsigned short>(current);
+    archive >> value;
+    return value;
+}
+
+long BaseConfigModelC::ReadChoice(CPI::ArchiveC& archive, long current, std::initializer_list<long> values,
+                                  long fallback)
+{
+    const long value = ReadElement(archive, current);
+    for (long allowed : values) {
+        if (value == allowed) {
+            return value;
+        }
+    }
+    return fallback;
+}
+
 bool BaseConfigModelC::Load(CPI::ArchiveC* archive)
 {
     if (archive == nullptr) {

@@ -13,6 +13,8 @@
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 
+#include <initializer_list>
+
 namespace CPI {
 class ArchiveC;
 }
@@ -43,6 +45,12 @@ protected:
     // characters; a text of another tag leaves `value` as it was, one
     // longer than the archive reads gives an empty text.
     static void ReadString(CPI::ArchiveC& archive, StringC& value);
+    // Reads a 16-bit element; `current` when another tag stands there.
+    static long ReadElement(CPI::ArchiveC& archive, long current);
+    // Reads a 16-bit choice: one not among `values` gives `fallback`.
+    static long ReadChoice(CPI::ArchiveC& archive, long current, std::initializer_list<long> values, long fallback);
+    // A setting as its 16-bit element.
+    static unsigned short Element(long value) { return static_cast<unsigned short>(value); }
 
 private:
     OBS::ObserverC m_configSetObserver;

@@ -4,33 +4,6 @@
 
 namespace WYM {
 
-namespace {
-
-// A 16-bit value of the record, `current` when another tag stands there.
-long readElement(CPI::ArchiveC& archive, long current)
-{
-    unsigned short value = static_cast<unsigned short>(current);
-    archive >> value;
-    return value;
-}
-
-// A choice of the record: one not among `values` gives `fallback`.
-template <std::size_t N>
-long readChoice(CPI::ArchiveC& archive, long current, const long (&values)[N], long fallback)
-{
-    const long value = readElement(archive, current);
-    for (long allowed : values) {
-        if (value == allowed) {
-            return value;
-        }
-    }
-    return fallback;
-}
-
-unsigned short element(long value) { return static_cast<unsigned short>(value); }
-
-} // namespace
-
 ProjectConfigModelC::ProjectConfigModelC()
 {
     SetConfigKey(CONFIG_KEY);
@@ -65,35 +38,29 @@ bool ProjectConfigModelC::Load(CPI::ArchiveC* archive)
 
 void ProjectConfigModelC::ReadSettings(CPI::ArchiveC& archive)
 {
-    static constexpr long CHAIN_FORMATS[] = {0, 4, 2, 3};
-    static constexpr long GRADE_FORMATS[] = {0, 1, 2, 3};
-    static constexpr long SIGN_CONVENTIONS[] = {0, 1, 2};
-    static constexpr long POSIT_MODES[] = {0, 1, 2, 3, 4};
-    static constexpr long CHOICES_A[] = {0, 1, 2};
-    static constexpr long CHOICES_B[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     StringC mask = GetDisplayMask();
     ReadString(archive, mask);
     SetDisplayMask(mask);
-    m_chainFormat = static_cast<ChainFormatT>(readChoice(archive, m_chainFormat, CHAIN_FORMATS, 0));
-    m_slopeFormat = static_cast<GradeFormatT>(readChoice(archive, m_slopeFormat, GRADE_FORMATS, 0));
-    m_gradeFormat = static_cast<GradeFormatT>(readChoice(archive, m_gradeFormat, GRADE_FORMATS, 2));
-    m_gradeSignConvention = readChoice(archive, m_gradeSignConvention, SIGN_CONVENTIONS, 1);
-    m_positMode = readChoice(archive, m_positMode, POSIT_MODES, 1);
+    m_chainFormat = static_cast<ChainFormatT>(ReadChoice(archive, m_chainFormat, {0, 4, 2, 3}, 0));
+    m_slopeFormat = static_cast<GradeFormatT>(ReadChoice(archive, m_slopeFormat, {0, 1, 2, 3}, 0));
+    m_gradeFormat = static_cast<GradeFormatT>(ReadChoice(archive, m_gradeFormat, {2, 0, 1, 3}, 2));
+    m_gradeSignConvention = ReadChoice(archive, m_gradeSignConvention, {0, 1, 2}, 1);
+    m_positMode = ReadChoice(archive, m_positMode, {0, 1, 2, 3, 4}, 1);
     for (double& limit : m_positLimits) {
         archive >> limit;
     }
-    m_positChoiceA = readChoice(archive, m_positChoiceA, CHOICES_A, 1);
-    m_positChoiceB = readChoice(archive, m_positChoiceB, CHOICES_B, 4);
+    m_positChoiceA = ReadChoice(archive, m_positChoiceA, {0, 1, 2}, 1);
+    m_positChoiceB = ReadChoice(archive, m_positChoiceB, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 4);
 }
 
 void ProjectConfigModelC::WriteSettings(CPI::ArchiveC& archive) const
 {
-    archive << GetDisplayMask().c_str() << element(m_chainFormat) << element(m_slopeFormat)
-            << element(m_gradeFormat) << element(m_gradeSignConvention) << element(m_positMode);
+    archive << GetDisplayMask().c_str() << Element(m_chainFormat) << Element(m_slopeFormat)
+            << Element(m_gradeFormat) << Element(m_gradeSignConvention) << Element(m_positMode);
     for (double limit : m_positLimits) {
         archive << limit;
     }
-    archive << element(m_positChoiceA) << element(m_positChoiceB);
+    archive << Element(m_positChoiceA) << Element(m_positChoiceB);
 }
 
 } // namespace WYM

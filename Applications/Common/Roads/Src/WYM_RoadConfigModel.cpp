@@ -31,33 +31,11 @@ struct RoadConfigModelDataC {
 
 namespace {
 
-// Reads a 16-bit choice of a list of `count` values: one outside the list
-// gives `fallback`, a value of another tag leaves `current`.
-long readChoice(CPI::ArchiveC& archive, long current, long count, long fallback)
-{
-    unsigned short value = 0;
-    const uint32_t before = archive.GetReadPosition();
-    archive >> value;
-    if (archive.GetReadPosition() == before) {
-        return current;
-    }
-    return value < count ? value : fallback;
-}
-
-long readNumber(CPI::ArchiveC& archive, long current)
-{
-    unsigned short value = static_cast<unsigned short>(current);
-    archive >> value;
-    return value;
-}
-
 double readDouble(CPI::ArchiveC& archive, double current)
 {
     archive >> current;
     return current;
 }
-
-unsigned short element(long value) { return static_cast<unsigned short>(value); }
 
 } // namespace
 
@@ -86,41 +64,41 @@ void RoadConfigModelC::ReadSettings(CPI::ArchiveC& archive)
     const RoadConfigModelDataC defaults;
     RoadConfigModelDataC& d = *GetData();
     for (OrientateT& orientate : d.orientate) {
-        orientate = readChoice(archive, orientate, 8, defaults.orientate[0]);
+        orientate = ReadChoice(archive, orientate, {0, 1, 2, 3, 4, 5, 6, 7}, defaults.orientate[0]);
     }
     StringC toPoint = d.toPoint;
     ReadString(archive, toPoint);
     d.toPoint = StringC(toPoint.View().substr(0, MAX_TO_POINT));
-    d.stakeMode = readChoice(archive, d.stakeMode, 3, defaults.stakeMode);
-    d.guidance = readChoice(archive, d.guidance, 4, defaults.guidance);
-    d.updateXSec = readChoice(archive, d.updateXSec, 4, defaults.updateXSec);
-    d.verticalExaggeration = readChoice(archive, d.verticalExaggeration, 5, defaults.verticalExaggeration);
-    d.updateAngle = readChoice(archive, d.updateAngle, 2, defaults.updateAngle);
-    d.qualityCheck = readChoice(archive, d.qualityCheck, 6, defaults.qualityCheck);
+    d.stakeMode = ReadChoice(archive, d.stakeMode, {0, 1, 2}, defaults.stakeMode);
+    d.guidance = ReadChoice(archive, d.guidance, {0, 1, 2, 3}, defaults.guidance);
+    d.updateXSec = ReadChoice(archive, d.updateXSec, {0, 1, 2, 3}, defaults.updateXSec);
+    d.verticalExaggeration = ReadChoice(archive, d.verticalExaggeration, {0, 1, 2, 3, 4}, defaults.verticalExaggeration);
+    d.updateAngle = ReadChoice(archive, d.updateAngle, {0, 1}, defaults.updateAngle);
+    d.qualityCheck = ReadChoice(archive, d.qualityCheck, {0, 1, 2, 3, 4, 5}, defaults.qualityCheck);
     d.chainLimit = readDouble(archive, d.chainLimit);
     d.offsetLimit = readDouble(archive, d.offsetLimit);
     d.posLimit = readDouble(archive, d.posLimit);
     d.heightLimit = readDouble(archive, d.heightLimit);
-    d.beepNearPt = readChoice(archive, d.beepNearPt, 2, defaults.beepNearPt);
+    d.beepNearPt = ReadChoice(archive, d.beepNearPt, {0, 1}, defaults.beepNearPt);
     d.distToPt = readDouble(archive, d.distToPt);
-    d.setoutType = readNumber(archive, d.setoutType);
-    d.logMeasData = readNumber(archive, d.logMeasData);
+    d.setoutType = ReadElement(archive, d.setoutType);
+    d.logMeasData = ReadElement(archive, d.logMeasData);
     d.offsetRange = readDouble(archive, d.offsetRange);
-    d.slopeMethod = readChoice(archive, d.slopeMethod, 4, defaults.slopeMethod);
-    d.poleGraphic = readChoice(archive, d.poleGraphic, 2, defaults.poleGraphic);
-    d.plotType = readChoice(archive, d.plotType, 3, defaults.plotType);
-    d.slopeExpand = readChoice(archive, d.slopeExpand, 3, defaults.slopeExpand);
+    d.slopeMethod = ReadChoice(archive, d.slopeMethod, {0, 1, 2, 3}, defaults.slopeMethod);
+    d.poleGraphic = ReadChoice(archive, d.poleGraphic, {0, 1}, defaults.poleGraphic);
+    d.plotType = ReadChoice(archive, d.plotType, {0, 1, 2}, defaults.plotType);
+    d.slopeExpand = ReadChoice(archive, d.slopeExpand, {0, 1, 2}, defaults.slopeExpand);
 }
 
 void RoadConfigModelC::WriteSettings(CPI::ArchiveC& archive) const
 {
     const RoadConfigModelDataC& d = *GetData();
-    archive << element(d.orientate[0]) << element(d.orientate[1]) << d.toPoint.c_str() << element(d.stakeMode)
-            << element(d.guidance) << element(d.updateXSec) << element(d.verticalExaggeration)
-            << element(d.updateAngle) << element(d.qualityCheck) << d.chainLimit << d.offsetLimit << d.posLimit
-            << d.heightLimit << element(d.beepNearPt) << d.distToPt << element(d.setoutType)
-            << element(d.logMeasData) << d.offsetRange << element(d.slopeMethod) << element(d.poleGraphic)
-            << element(d.plotType) << element(d.slopeExpand);
+    archive << Element(d.orientate[0]) << Element(d.orientate[1]) << d.toPoint.c_str() << Element(d.stakeMode)
+            << Element(d.guidance) << Element(d.updateXSec) << Element(d.verticalExaggeration)
+            << Element(d.updateAngle) << Element(d.qualityCheck) << d.chainLimit << d.offsetLimit << d.posLimit
+            << d.heightLimit << Element(d.beepNearPt) << d.distToPt << Element(d.setoutType)
+            << Element(d.logMeasData) << d.offsetRange << Element(d.slopeMethod) << Element(d.poleGraphic)
+            << Element(d.plotType) << Element(d.slopeExpand);
 }
 
 OrientateT RoadConfigModelC::GetOrientate(bool forPlatform1) const { return GetData()->orientate[forPlatform1 ? 1 : 0]; }
