@@ -73,6 +73,25 @@ protected:
 
 class SurveyEndToEndTest : public REF::TEST::ReplayTest {
 protected:
+    // The reference line laid through the independent solution at epoch
+    // 12, the application started on the job and its definition left with
+    // CONT: its survey page, the raw data log started.
+    void OpenSurveyPage(RefLineProbeC*& app, RG::SurveyControllerC*& survey)
+    {
+        const std::array<double, 3> origin = truthAt(12);
+        g_line = {origin[0] + c_startNorth, origin[1] + c_startEast, origin[0] + c_endNorth, origin[1] + c_endEast};
+
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+        app = new RefLineProbeC;
+        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+        ASSERT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
+        GUI::PresentationLoopC::ProcessPending();
+        survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
+        ASSERT_NE(survey, nullptr);
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+    }
+
     // Replays up to epoch k and waits until the survey model holds its
     // position; the results are computed for it. A failure says which of
     // the two never came.
@@ -117,20 +136,10 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
 {
     ASSERT_TRUE(m_utm.valid());
     ASSERT_TRUE(startOrbits());
-    constexpr std::size_t LAID_AT = 12;
     ASSERT_NO_FATAL_FAILURE(REF::TEST::MakeReplayJob());
-    const std::array<double, 3> origin = truthAt(LAID_AT);
-    g_line = {origin[0] + c_startNorth, origin[1] + c_startEast, origin[0] + c_endNorth, origin[1] + c_endEast};
-
-    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
-    auto* app = new RefLineProbeC;
-    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-    GUI::PresentationLoopC::ProcessPending();
-    ASSERT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
-    GUI::PresentationLoopC::ProcessPending();
-    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
-    ASSERT_NE(survey, nullptr);
-    ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+    RefLineProbeC* app = nullptr;
+    RG::SurveyControllerC* survey = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSurveyPage(app, survey));
     RG::SurveyModelC& model = *survey->GetModel();
 
     for (std::size_t k = 0; k < 10; ++k) {
@@ -284,18 +293,9 @@ TEST_F(SurveyEndToEndTest, QuickCodesCodeThePointMeasuredToTheReferenceAndALineC
     ASSERT_TRUE(startOrbits());
     ASSERT_NO_FATAL_FAILURE(REF::TEST::MakeReplayJob());
     (void)ABL::TEST::makeCodeList(ABL::TEST::JobFixture::system().GetMeasJobDatabase(false));
-    const std::array<double, 3> origin = truthAt(12);
-    g_line = {origin[0] + c_startNorth, origin[1] + c_startEast, origin[0] + c_endNorth, origin[1] + c_endEast};
-
-    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
-    auto* app = new RefLineProbeC;
-    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-    GUI::PresentationLoopC::ProcessPending();
-    ASSERT_TRUE(app->GetController(Step::STEP_DEFINITION)->Close(GUI::EC_KEY_CONT, false));
-    GUI::PresentationLoopC::ProcessPending();
-    auto* survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
-    ASSERT_NE(survey, nullptr);
-    ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+    RefLineProbeC* app = nullptr;
+    RG::SurveyControllerC* survey = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSurveyPage(app, survey));
     RG::SurveyModelC& model = *survey->GetModel();
     for (std::size_t k = 0; k < 10; ++k) {
         ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
