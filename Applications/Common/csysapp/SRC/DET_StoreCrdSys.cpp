@@ -62,6 +62,8 @@ constexpr unsigned long ERROR_ACTIVE_TRANSACTION = 20048;
 constexpr unsigned long ERROR_NOT_FOUND = 20014;
 constexpr int PROCEDURE_LOCALISATION = 1;
 constexpr unsigned short STORE_NAME_INSERT = 7204;
+constexpr double WGS84_A = 6378137;
+constexpr double WGS84_F = 1 / 298.257223563;
 
 double now() { return GUI::EditTimeCtrlC::GetActualTime(); }
 
@@ -241,7 +243,7 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
     ODM::DbTransformationC* location = model->GetLocationTransformation();
     ODM::DbTransformationC* height = model->GetHeightTransformation();
     const bool hybrid = kind != KIND_CLASSIC;
-    if (database == nullptr || model->GetEllipsoid() == nullptr || transformation == nullptr ||
+    if (database == nullptr || transformation == nullptr ||
         (hybrid && (location == nullptr || height == nullptr))) {
         ShowDbError(ODM::DbErrorC(ERROR_NOT_FOUND)); // a part of the system is missing
         return false;
@@ -295,10 +297,22 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
         {
             ABL::TransactionManagerC transaction;
             transaction.Begin(true, false);
-            parts.ellipsoid = foundOrCreated<ODM::DbEllipsoidKindT>(
-                database, model->GetEllipsoid(),
-                [](ODM::DbDatabaseC* d, ODM::DbEllipsoidC* s) { return ODM::DbEllipsoidC::CreateEllipsoid(d, s); },
-                [](ODM::DbEllipsoidC& e) { e.SetLastModified(now()); });
+            // A one-step system's grid is on WGS84: without an ellipsoid of
+            // its own it is stored with that one, which its conversions need.
+            ODM::DbEllipsoidC wgs84;
+            ODM::DbEllipsoidC* ellipsoid = model->GetEllipsoid();
+            if (ellipsoid == nullptr && kind == KIND_ONE_STEP) {
+                wgs84.SetName(u"WGS");
+                wgs84.SetSemiMajorAxis(WGS84_A);
+                wgs84.SetFlattening(WGS84_F);
+                ellipsoid = &wgs84;
+            }
+            if (ellipsoid != nullptr) {
+                parts.ellipsoid = foundOrCreated<ODM::DbEllipsoidKindT>(
+                    database, ellipsoid,
+                    [](ODM::DbDatabaseC* d, ODM::DbEllipsoidC* s) { return ODM::DbEllipsoidC::CreateEllipsoid(d, s); },
+                    [](ODM::DbEllipsoidC& e) { e.SetLastModified(now()); });
+            }
             if (ODM::DbProjectionC* projection = model->GetProjection()) {
                 if (!mapProjection.IsEmpty()) {
                     ODM::DbProjectionC* made = ODM::DbProjectionC::CreateProjection(database, projection);
@@ -346,7 +360,6 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
                 }
                 const ODM::DbTransformationRefC position = newTransformation(database, *location, STATUS_DETERMINED);
                 const ODM::DbTransformationRefC heights = newTransformation(database, *height, STATUS_DETERMINED);
-                transaction.Checkpoint(); // the parts' ids for the hybrid's block
                 ODM::DbHybrid3dTrfParamC block;
                 if (const auto* own =
                         dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(transformation->GetTransformationParameters())) {

@@ -9,16 +9,23 @@
 #include "DET_ParameterPanel.h"
 #include "DET_TrafoTypePanel.h"
 
+#include "Api/ODM_DbControlPointPairExtent.h"
+#include "Api/ODM_DbControlPointPairSet.h"
 #include "Api/ODM_DbProjection.h"
 #include "Api/ODM_DbProjectionParam.h"
 #include "Api/ODM_DbTransformation.h"
 #include "Api/ODM_DbTransformationParam.h"
+#include "Api/ODM_DbTransformationSet.h"
+#include "CVT_ActiveCoordSys.h"
+#include "appframe/ABL_CoordSysRecords.h"
+#include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_CommonDbList.h"
 #include "appframe/ABL_TextLine.h"
 #include "uikit/GUI_ComboLine.h"
 
 #include <fstream>
+#include <map>
 
 namespace DetOneStepTests {
 
@@ -272,6 +279,94 @@ TEST_F(DetOneStepTest, OnePositionPairDeterminesTheShiftsOnly)
     EXPECT_EQ(plane->GetRotation(), 0.0);
     EXPECT_EQ(plane->GetScale(), 1.0);
     EXPECT_EQ(plane->GetFlags(), 12);
+}
+
+// A one-step system stored from the store panel, then stored again under
+// its name: a fresh connection reads the set with its "~Map" projection,
+// the hybrid transformation of the system's name and its "~2d" and "~1d"
+// parts, one of each name and the pairs of the last store only; the
+// current system takes each WGS84 point onto its local point within the
+// fit's residuals.
+TEST_F(DetOneStepTest, AOneStepSystemStoredTwiceKeepsOneHybridItsPartsAndTheNewPairs)
+{
+    const std::vector<ControlPointT> points = MakeOneStepPoints(6);
+    Store(points);
+    for (int store = 0; store < 2; ++store) {
+        SCOPED_TRACE("store " + std::to_string(store + 1));
+        if (store == 0) {
+            KeyToOneStepTable();
+        } else {
+            // The stored system picked on the begin panel (6100 yes): its
+            // pairs come back into the table.
+            StartFromProgramMenu();
+            auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
+            ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(u"Steps"));
+            ABL::MessageAnswersC::Push(4);
+            Press({GUI::KEY_F1});
+            ASSERT_EQ(Panel(), 10) << Screen().Dump();
+        }
+        Press({GUI::KEY_F6});
+        ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), points.size());
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 11) << Screen().Dump();
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 12) << Screen().Dump();
+        const std::size_t before = LogSize();
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(App(), nullptr) << Screen().Dump();
+        EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{}) << "a picked system is not asked for again";
+    }
+    EXPECT_EQ(std::u16string(ABL::AppSystemInfoC::Instance()->GetCurrentTransformationSet().GetName()), u"Steps");
+    for (const ControlPointT& p : points) {
+        SDI::PositionC grid;
+        CVT::ActiveCoordSysC().Convert2LocalGridPosition(ABL::TEST::measuredAt(p.lat, p.lon, p.h), grid);
+        EXPECT_NEAR(grid.GetCoords().GetOrd1(), p.grid[0], 0.02) << "the fit's residuals are a few mm";
+        EXPECT_NEAR(grid.GetCoords().GetOrd2(), p.grid[1], 0.02);
+    }
+
+    ABL::AppSystemInfoC::Instance()->ClearJobs();
+    ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+    ASSERT_NE(systems, nullptr);
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    const ODM::DbTransformationSetRefC set = ABL::FindRecordByName<ODM::DbTransformationSetKindT>(systems, u"Steps");
+    ASSERT_FALSE(set.IsNull());
+    EXPECT_EQ(static_cast<int>(set->GetKind()), 2);
+    EXPECT_TRUE(set->GetDatumTransformation().IsNull());
+    ASSERT_FALSE(set->GetProjection().IsNull());
+    EXPECT_EQ(std::u16string(set->GetProjection()->GetName()), u"Steps~Map");
+    EXPECT_NE(set->GetProjection()->GetStatus() & 2, 0);
+    const ODM::DbTransformationRefC hybrid = set->GetProjectedTransformation();
+    ASSERT_FALSE(hybrid.IsNull());
+    EXPECT_EQ(std::u16string(hybrid->GetName()), u"Steps");
+    const auto* parts = dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(hybrid->GetTransformationParameters());
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(std::u16string(parts->GetLocationTransformation()->GetName()), u"Steps~2d");
+    EXPECT_EQ(std::u16string(parts->GetHeightTransformation()->GetName()), u"Steps~1d");
+    EXPECT_NE(dynamic_cast<const ODM::DbHelmert2dTrfParamC*>(
+                  parts->GetLocationTransformation()->GetTransformationParameters()),
+              nullptr);
+    EXPECT_EQ(hybrid->GetControlPointPairSet()->Cardinality(), points.size());
+
+    std::map<std::u16string, int> names;
+    ODM::DbTransformationExtentC transformations(systems, true);
+    ODM::DbTransformationIteratorC t;
+    transformations.SetupIterator(nullptr, t);
+    for (; t.Not_done(); t.Advance()) {
+        ++names[std::u16string(t.GetElement()->GetName())];
+    }
+    EXPECT_EQ(names, (std::map<std::u16string, int>{{u"Steps", 1}, {u"Steps~1d", 1}, {u"Steps~2d", 1}}))
+        << "nothing of the first store is left";
+    ODM::DbControlPointPairExtentC pairs(systems, true);
+    EXPECT_EQ(pairs.Count(nullptr, nullptr, nullptr), points.size()) << "the first store's pairs went with its hybrid";
+    int maps = 0;
+    ODM::DbProjectionExtentC projections(systems, true);
+    ODM::DbProjectionIteratorC j;
+    projections.SetupIterator(nullptr, j);
+    for (; j.Not_done(); j.Advance()) {
+        maps += std::u16string(j.GetElement()->GetName()) == u"Steps~Map";
+    }
+    EXPECT_EQ(maps, 1);
 }
 
 } // namespace DetOneStepTests
