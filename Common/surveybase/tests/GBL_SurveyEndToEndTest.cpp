@@ -390,6 +390,14 @@ TEST_F(GblSurveyEndToEndTest, KilledAfterTheStoreChild)
     }
 }
 
+// The measurement job's code list (ABL::TEST::makeCodeList).
+void makeCodeListInJob()
+{
+    ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
+    ASSERT_NE(job, nullptr);
+    (void)ABL::TEST::makeCodeList(job);
+}
+
 } // namespace
 
 // The survey reached from the desktop by keys on a job with a code list:
@@ -404,11 +412,7 @@ TEST_F(GblSurveyEndToEndTest, ACodeChosenByKeysOnTheCodePageIsStoredWithThePoint
     OccupiedT occupied;
     ScriptT script;
     script.fromDesktop = true;
-    script.onJob = [] {
-        ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
-        ASSERT_NE(job, nullptr);
-        (void)ABL::TEST::makeCodeList(job);
-    };
+    script.onJob = makeCodeListInJob;
     script.beforeStore = [](SurveyControllerC& screen) {
         const auto shows = [](const char* text) {
             return GUI::DesktopC::Instance()->GetScreenText().Dump().find(text) != std::string::npos;
@@ -468,11 +472,7 @@ TEST_F(GblSurveyEndToEndTest, AFreeCodeRecordedFromTheCodePageIsAFreeCodeOfTheJo
     OccupiedT occupied;
     ScriptT script;
     script.fromDesktop = true;
-    script.onJob = [] {
-        ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
-        ASSERT_NE(job, nullptr);
-        (void)ABL::TEST::makeCodeList(job);
-    };
+    script.onJob = makeCodeListInJob;
     script.beforeStore = [](SurveyControllerC& screen) {
         // The code page; TREE; down past its three attributes to the last line.
         GBL::TEST::pressKeys({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN,
@@ -516,11 +516,7 @@ TEST_F(GblSurveyEndToEndTest, AQuickCodeDigitOccupiesAndTheStoredPointCarriesIts
     OccupiedT occupied;
     ScriptT script;
     script.fromDesktop = true;
-    script.onJob = [] {
-        ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
-        ASSERT_NE(job, nullptr);
-        (void)ABL::TEST::makeCodeList(job);
-    };
+    script.onJob = makeCodeListInJob;
     // Down to the last line (the code line), its quick code, back up.
     script.startKeys.assign(8, GUI::KEY_CURSOR_DOWN);
     script.startKeys.push_back('1');
@@ -550,11 +546,7 @@ TEST_F(GblSurveyEndToEndTest, ALineQuickCodeOpensALineThatTheNextStoredPointJoin
     OccupiedT occupied;
     ScriptT script;
     script.fromDesktop = true;
-    script.onJob = [] {
-        ODM::DbDatabaseC* job = ABL::TEST::JobFixture::system().GetMeasJobDatabase(false);
-        ASSERT_NE(job, nullptr);
-        (void)ABL::TEST::makeCodeList(job);
-    };
+    script.onJob = makeCodeListInJob;
     script.startKeys.assign(8, GUI::KEY_CURSOR_DOWN);
     script.startKeys.push_back('2');
     script.startKeys.insert(script.startKeys.end(), 8, GUI::KEY_CURSOR_UP);
