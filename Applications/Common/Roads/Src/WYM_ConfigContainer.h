@@ -24,6 +24,7 @@ class DbDatabaseInfoC;
 
 namespace WYM {
 
+class MenuConfigC;
 class ObjectWizardModelC;
 class RoadConfigModelC;
 class SetoutMethodContainerC;
@@ -71,6 +72,12 @@ public:
     virtual JobConfigI* GetJobConfig() const { return nullptr; }
     virtual PanelInfoC* GetPanelInfo() const { return nullptr; }
     virtual SetoutMethodContainerC* GetSetoutMethodContainer() const { return nullptr; }
+    // The entries of the main, configuration and stake and check set-out
+    // menus; null for a configuration without that menu.
+    virtual MenuConfigC* GetMainMenuConfig() const { return nullptr; }
+    virtual MenuConfigC* GetConfigMenuConfig() const { return nullptr; }
+    virtual MenuConfigC* GetStakeMenuConfig() const { return nullptr; }
+    virtual MenuConfigC* GetCheckMenuConfig() const { return nullptr; }
     // The registry id of the model of that kind, 0 for none.
     virtual unsigned long GetModelId(long kind) const = 0;
 

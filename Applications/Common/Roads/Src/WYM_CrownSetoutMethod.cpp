@@ -118,7 +118,7 @@ void CrownModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const
 }
 
 CrownSetoutMethodC::CrownSetoutMethodC(long setoutType, unsigned short nameToken)
-    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), new MenuConfigC())
+    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), NewExtraMenuConfig(setoutType))
 {
     Init();
 }

@@ -107,7 +107,7 @@ void LayerModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const
 }
 
 LayerSetoutMethodC::LayerSetoutMethodC(long setoutType, unsigned short nameToken)
-    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), new MenuConfigC())
+    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), NewExtraMenuConfig(setoutType))
 {
     Init();
 }

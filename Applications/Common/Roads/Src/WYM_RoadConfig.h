@@ -6,12 +6,14 @@
 // loaded and destroys it when it is unloaded (SetUpRoadsPlugin).
 //
 // Decisions:
-// - The menus and panel texts belong to the roads screens; until they
-//   join, the configuration answers no panel information (GetDialogTitleStr
-//   gives empty texts).
+// - It owns the entries of its main, configuration and set-out menus
+//   (WYM_MenuConfig.h). The panel texts belong to the roads screens; until
+//   they join, the configuration answers no panel information
+//   (GetDialogTitleStr gives empty texts).
 // - The job configuration holds the road job's device, name and open
 //   database, which the job screens set.
 #include "WYM_ConfigContainer.h"
+#include "WYM_MenuConfig.h"
 #include "WYM_SetoutMethod.h"
 
 #include "utilkit/String.h"
@@ -51,11 +53,19 @@ public:
     JobConfigI* GetJobConfig() const override { return m_jobConfig.get(); }
     RoadJobConfigC* GetRoadJobConfig() const { return m_jobConfig.get(); }
     SetoutMethodContainerC* GetSetoutMethodContainer() const override { return m_methods.get(); }
+    MenuConfigC* GetMainMenuConfig() const override { return m_mainMenu.get(); }
+    MenuConfigC* GetConfigMenuConfig() const override { return m_configMenu.get(); }
+    MenuConfigC* GetStakeMenuConfig() const override { return m_stakeMenu.get(); }
+    MenuConfigC* GetCheckMenuConfig() const override { return m_checkMenu.get(); }
     unsigned long GetModelId(long kind) const override;
 
 private:
     std::unique_ptr<RoadJobConfigC> m_jobConfig;
     std::unique_ptr<RoadSetoutMethodContainerC> m_methods;
+    std::unique_ptr<RoadMainMenuConfigC> m_mainMenu;
+    std::unique_ptr<RoadConfigMenuConfigC> m_configMenu;
+    std::unique_ptr<RoadStakeMenuConfigC> m_stakeMenu;
+    std::unique_ptr<RoadCheckMenuConfigC> m_checkMenu;
 };
 
 // The plug-in's set-up: the road configuration in the configuration

@@ -19,6 +19,7 @@
 //   re-armed by the next success; before the road model has taken in its
 //   first position every failure is reported.
 // - Methods are not copied: the configurations and the observer are owned.
+#include "WYM_MenuConfig.h"
 #include "WYM_RoadValues.h"
 
 #include "GMP_Triangle.h"
@@ -45,13 +46,6 @@ public:
 private:
     long m_type;
     unsigned short m_nameToken;
-};
-
-// The extras menu a measuring screen shows for a method; the screens
-// derive one class per method family.
-class MenuConfigC {
-public:
-    virtual ~MenuConfigC() = default;
 };
 
 // The set-out types: 1 to 500 stake, 501 to 1000 check.

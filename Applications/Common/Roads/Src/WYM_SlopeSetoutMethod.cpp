@@ -120,7 +120,7 @@ void SlopeModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const
 }
 
 SlopeSetoutMethodC::SlopeSetoutMethodC(long setoutType, unsigned short nameToken)
-    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), new MenuConfigC())
+    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), NewExtraMenuConfig(setoutType))
 {
     SlopeSetoutMethodC::Init();
 }

@@ -53,7 +53,7 @@ Pt3DC pointAcross(const GMP::LineC& line, const DoubleC& offset)
 } // namespace
 
 StringlineSetoutMethodC::StringlineSetoutMethodC(long setoutType, unsigned short nameToken)
-    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), new MenuConfigC())
+    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), NewExtraMenuConfig(setoutType))
 {
     Init();
 }

@@ -105,7 +105,7 @@ void XSlopeModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const
 }
 
 XSlopeSetoutMethodC::XSlopeSetoutMethodC(long setoutType, unsigned short nameToken)
-    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), new MenuConfigC())
+    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), NewExtraMenuConfig(setoutType))
 {
     Init();
 }
