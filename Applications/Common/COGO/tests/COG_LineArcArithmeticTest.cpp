@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace CogLineArcArithmeticTests {
 
@@ -29,41 +27,6 @@ SDI::PositionC gridAt(double n, double e)
     using CrsT = SDI::CoordinateReferenceSystemC;
     return SDI::PositionC(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{0}),
                           SDI::CoordinatePointC(n, e, 0), SDI::CoordinateQualityC(), SDI::UndulationMementoC());
-}
-
-// The lines of `script`'s output for `input`, split into numbers.
-std::vector<std::vector<double>> oracle(const char* script, const std::string& input, std::size_t columns)
-{
-    TestSupport::TempDir dir("cog-oracle");
-    const std::filesystem::path cases = dir.path() / "cases.txt";
-    std::ofstream(cases) << input;
-    const std::optional<std::string> out =
-        peer({"/usr/bin/python3",
-              TestSupport::sourcePath(std::string("Applications/Common/COGO/tests/") + script).string(),
-              cases.string()});
-    std::vector<std::vector<double>> rows;
-    std::istringstream lines(out.value_or(""));
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream in(line);
-        std::vector<double> row;
-        for (double v; in >> v;) {
-            row.push_back(v);
-        }
-        EXPECT_EQ(row.size(), columns) << line;
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-std::string numbers(std::initializer_list<double> values)
-{
-    std::ostringstream out;
-    out.precision(17);
-    for (double v : values) {
-        out << v << ' ';
-    }
-    out << '\n';
-    return out.str();
 }
 
 struct LineCaseT {

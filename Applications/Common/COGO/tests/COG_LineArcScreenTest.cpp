@@ -38,10 +38,8 @@
 
 #include <cmath>
 #include <dlfcn.h>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace CogLineArcScreenTests {
 
@@ -68,37 +66,6 @@ struct StoredT {
     std::map<std::string, double> numbers;
     std::map<std::string, std::u16string> texts;
 };
-
-std::vector<std::vector<double>> oracle(const char* script, const std::string& input)
-{
-    TestSupport::TempDir dir("cog-oracle");
-    const std::filesystem::path cases = dir.path() / "cases.txt";
-    std::ofstream(cases) << input;
-    const std::optional<std::string> out = peer(
-        {"/usr/bin/python3", TestSupport::sourcePath(std::string("Applications/Common/COGO/tests/") + script).string(),
-         cases.string()});
-    std::vector<std::vector<double>> rows;
-    std::istringstream lines(out.value_or(""));
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream in(line);
-        std::vector<double> row;
-        for (double v; in >> v;) {
-            row.push_back(v);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-std::string numbers(std::initializer_list<double> values)
-{
-    std::ostringstream out;
-    out.precision(17);
-    for (double v : values) {
-        out << v << ' ';
-    }
-    return out.str() + "\n";
-}
 
 const PlaceT A{u"A", 48.0, 9.5, 500.0};
 const PlaceT B{u"B", 48.0006, 9.5009, 510.0};

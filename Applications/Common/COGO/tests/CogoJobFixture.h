@@ -23,9 +23,12 @@
 #include <proj.h>
 
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +66,46 @@ inline std::optional<std::string> peer(const std::vector<std::string>& args)
         return std::nullopt;
     }
     return TestSupport::readText(out);
+}
+
+// The rows of numbers the python script `script` of this folder prints for
+// the cases in `input`, one row a line; each of `columns` numbers when
+// that is given.
+inline std::vector<std::vector<double>> oracle(const char* script, const std::string& input,
+                                               std::optional<std::size_t> columns = std::nullopt)
+{
+    TestSupport::TempDir dir("cog-oracle");
+    const std::filesystem::path cases = dir.path() / "cases.txt";
+    std::ofstream(cases) << input;
+    const std::optional<std::string> out = peer(
+        {"/usr/bin/python3", TestSupport::sourcePath(std::string("Applications/Common/COGO/tests/") + script).string(),
+         cases.string()});
+    std::vector<std::vector<double>> rows;
+    std::istringstream lines(out.value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::vector<double> row;
+        for (double v; in >> v;) {
+            row.push_back(v);
+        }
+        if (columns) {
+            EXPECT_EQ(row.size(), *columns) << line;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// One case of an oracle's input: its numbers to 17 digits, as a line.
+inline std::string numbers(std::initializer_list<double> values)
+{
+    std::ostringstream out;
+    out.precision(17);
+    for (double v : values) {
+        out << v << ' ';
+    }
+    out << '\n';
+    return out.str();
 }
 
 // Chooses a point on a point line as its keys do: the line tells its
