@@ -19,6 +19,7 @@
 #include "CVT_ActiveCoordSys.h"
 #include "appframe/ABL_CoordSysRecords.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "KillSweep.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_CommonDbList.h"
 #include "appframe/ABL_TextLine.h"
@@ -367,6 +368,101 @@ TEST_F(DetOneStepTest, AOneStepSystemStoredTwiceKeepsOneHybridItsPartsAndTheNewP
         maps += std::u16string(j.GetElement()->GetName()) == u"Steps~Map";
     }
     EXPECT_EQ(maps, 1);
+}
+
+// The picked one-step system stored again, killed before each file call
+// of F1: a fresh connection reads a whole one-step system (its hybrid with
+// both parts and every pair, its projection), and once F1 returned the
+// parts carry the system's names and nothing parked is left.
+TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
+{
+    constexpr std::int32_t kStored = 1;
+    const std::vector<ControlPointT> points = MakeOneStepPoints(4);
+    Store(points);
+    KeyToOneStepTable();
+    Press({GUI::KEY_F6});
+    Press({GUI::KEY_F1});
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 12) << Screen().Dump();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+    StartFromProgramMenu();
+    auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
+    ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(u"Steps"));
+    ABL::MessageAnswersC::Push(4);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 10) << Screen().Dump();
+    Press({GUI::KEY_F1});
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 12) << Screen().Dump();
+
+    ABL::AppSystemInfoC::Instance()->ClearJobs(); // all on disk; the store opens what it needs
+    const std::filesystem::path data =
+        ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetDefaultDevice(), 0);
+    TestSupport::TempDir saved("det-one-step-sweep");
+    std::filesystem::copy(data, saved.path() / "data", std::filesystem::copy_options::recursive);
+    const auto restore = [&] {
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        std::filesystem::remove_all(data);
+        std::filesystem::copy(saved.path() / "data", data, std::filesystem::copy_options::recursive);
+    };
+    // Whole: the set names a hybrid with both parts and every pair; tidy:
+    // its parts carry the system's names and no parked record is left.
+    const auto read = [&](bool& whole, bool& tidy) {
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        whole = tidy = false;
+        ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+        ASSERT_NE(systems, nullptr);
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        const ODM::DbTransformationSetRefC set =
+            ABL::FindRecordByName<ODM::DbTransformationSetKindT>(systems, u"Steps");
+        ASSERT_FALSE(set.IsNull());
+        const ODM::DbTransformationRefC hybrid = set->GetProjectedTransformation();
+        const auto* parts = hybrid.IsNull() || hybrid.Ptr() == nullptr
+                                ? nullptr
+                                : dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(hybrid->GetTransformationParameters());
+        const bool partsThere = parts != nullptr && !parts->GetLocationTransformation().IsNull() &&
+                                parts->GetLocationTransformation().Ptr() != nullptr &&
+                                !parts->GetHeightTransformation().IsNull() &&
+                                parts->GetHeightTransformation().Ptr() != nullptr;
+        whole = partsThere && !set->GetProjection().IsNull() && set->GetProjection().Ptr() != nullptr &&
+                hybrid->GetControlPointPairSet()->Cardinality() == points.size();
+        if (!whole) {
+            return;
+        }
+        std::map<std::u16string, int> names;
+        ODM::DbTransformationExtentC transformations(systems, true);
+        ODM::DbTransformationIteratorC t;
+        transformations.SetupIterator(nullptr, t);
+        for (; t.Not_done(); t.Advance()) {
+            ++names[std::u16string(t.GetElement()->GetName())];
+        }
+        tidy = names == std::map<std::u16string, int>{{u"Steps", 1}, {u"Steps~1d", 1}, {u"Steps~2d", 1}} &&
+               std::u16string(parts->GetLocationTransformation()->GetName()) == u"Steps~2d";
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        bool whole = false, tidy = false;
+        read(whole, tidy);
+        EXPECT_TRUE(whole) << "half a system";
+        if (run.last(kStored, 0) == 1) {
+            EXPECT_TRUE(tidy) << "acknowledged, but not the new system";
+        }
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run counted =
+        TestSupport::KillSweep(data)
+            .before(restore)
+            .quickOnRequest(24)
+            .sweep(
+                [&] {
+                    Press({GUI::KEY_F1});
+                    TestSupport::KillSweep::note(kStored, App() == nullptr);
+                },
+                check);
+    EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
+    restore();
 }
 
 } // namespace DetOneStepTests
