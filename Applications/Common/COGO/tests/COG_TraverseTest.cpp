@@ -846,20 +846,10 @@ TEST_F(CogoTraverseTest, TheShownPointIsHandedToStakeOut)
     ASSERT_NE(stake, nullptr) << Screen().Dump();
     auto* keys = dynamic_cast<ABL::DataExchangeC*>(stake->GetModel());
     ASSERT_NE(keys, nullptr);
-    std::size_t present = 0;
+    EXPECT_EQ(stakeoutKeysPresent(*keys), 17u);
     bool flag = false;
     double number = 0;
-    long whole = 0;
     StringC text;
-    for (const char* key : {"DataJob", "DataDevice", "ManStake", "ManStore", "StoreClose", "ManPtID", "StkPos",
-                            "StkPosE", "StkPosN", "StkPosH", "StkPosSysK", "StkPosDatK", "StkPosHtK", "MapPtSel",
-                            "HideFK5", "HideFK2", "HideSHFK3", "DtmUse"}) {
-        present += keys->GetValue(key, flag) || keys->GetValue(key, number) || keys->GetValue(key, whole) ||
-                           keys->GetString(key, text)
-                       ? 1
-                       : 0;
-    }
-    EXPECT_EQ(present, 17u);
     ASSERT_TRUE(keys->GetValue("StkPosE", number));
     EXPECT_NEAR(number, shown.GetCoords().GetOrd2(), MM);
     ASSERT_TRUE(keys->GetValue("StkPosN", number));

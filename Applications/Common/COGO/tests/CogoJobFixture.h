@@ -6,6 +6,7 @@
 
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_TransformationSet.h"
+#include "appframe/ABL_DataExchange.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_SurveyModel.h"
@@ -132,6 +133,26 @@ inline void openFromProgramMenu(char item)
     }
     ASSERT_LT(line, screen.lines.size()) << screen.Dump();
     ScreenTest::Keys::Press({static_cast<uint16_t>('1' + line), static_cast<uint16_t>(item)});
+}
+
+// How many of the keys a calculation's result hands over to the stake-out
+// `keys` holds, whatever their type.
+inline std::size_t stakeoutKeysPresent(const ABL::DataExchangeC& keys)
+{
+    std::size_t present = 0;
+    bool flag = false;
+    double number = 0;
+    long whole = 0;
+    StringC text;
+    for (const char* key : {"DataJob", "DataDevice", "ManStake", "ManStore", "StoreClose", "ManPtID", "StkPos",
+                            "StkPosE", "StkPosN", "StkPosH", "StkPosSysK", "StkPosDatK", "StkPosHtK", "MapPtSel",
+                            "HideFK5", "HideFK2", "HideSHFK3", "DtmUse"}) {
+        present += keys.GetValue(key, flag) || keys.GetValue(key, number) || keys.GetValue(key, whole) ||
+                           keys.GetString(key, text)
+                       ? 1
+                       : 0;
+    }
+    return present;
 }
 
 // The survey model of an input page's measuring screen (child 5005), null
