@@ -297,14 +297,9 @@ TEST_F(DetOneStepTest, AOneStepSystemStoredTwiceKeepsOneHybridItsPartsAndTheNewP
         if (store == 0) {
             KeyToOneStepTable();
         } else {
-            // The stored system picked on the begin panel (6100 yes): its
-            // pairs come back into the table.
-            StartFromProgramMenu();
-            auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
-            ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(u"Steps"));
-            ABL::MessageAnswersC::Push(4);
-            Press({GUI::KEY_F1});
-            ASSERT_EQ(Panel(), 10) << Screen().Dump();
+            // The stored system picked on the begin panel: its pairs come
+            // back into the table.
+            PickStoredSystem(u"Steps");
         }
         Press({GUI::KEY_F6});
         ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), points.size());
@@ -349,14 +344,7 @@ TEST_F(DetOneStepTest, AOneStepSystemStoredTwiceKeepsOneHybridItsPartsAndTheNewP
               nullptr);
     EXPECT_EQ(hybrid->GetControlPointPairSet()->Cardinality(), points.size());
 
-    std::map<std::u16string, int> names;
-    ODM::DbTransformationExtentC transformations(systems, true);
-    ODM::DbTransformationIteratorC t;
-    transformations.SetupIterator(nullptr, t);
-    for (; t.Not_done(); t.Advance()) {
-        ++names[std::u16string(t.GetElement()->GetName())];
-    }
-    EXPECT_EQ(names, (std::map<std::u16string, int>{{u"Steps", 1}, {u"Steps~1d", 1}, {u"Steps~2d", 1}}))
+    EXPECT_EQ(TransformationNames(systems), (std::map<std::u16string, int>{{u"Steps", 1}, {u"Steps~1d", 1}, {u"Steps~2d", 1}}))
         << "nothing of the first store is left";
     ODM::DbControlPointPairExtentC pairs(systems, true);
     EXPECT_EQ(pairs.Count(nullptr, nullptr, nullptr), points.size()) << "the first store's pairs went with its hybrid";
@@ -386,26 +374,12 @@ TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
     ASSERT_EQ(Panel(), 12) << Screen().Dump();
     Press({GUI::KEY_F1});
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
-    StartFromProgramMenu();
-    auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
-    ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(u"Steps"));
-    ABL::MessageAnswersC::Push(4);
-    Press({GUI::KEY_F1});
-    ASSERT_EQ(Panel(), 10) << Screen().Dump();
+    PickStoredSystem(u"Steps");
     Press({GUI::KEY_F1});
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 12) << Screen().Dump();
 
-    ABL::AppSystemInfoC::Instance()->ClearJobs(); // all on disk; the store opens what it needs
-    const std::filesystem::path data =
-        ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetDefaultDevice(), 0);
-    TestSupport::TempDir saved("det-one-step-sweep");
-    std::filesystem::copy(data, saved.path() / "data", std::filesystem::copy_options::recursive);
-    const auto restore = [&] {
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        std::filesystem::remove_all(data);
-        std::filesystem::copy(saved.path() / "data", data, std::filesystem::copy_options::recursive);
-    };
+    const DataFolderSnapshotT snapshot; // the store opens what it needs
     // Whole: the set names a hybrid with both parts and every pair; tidy:
     // its parts carry the system's names and no parked record is left.
     const auto read = [&](bool& whole, bool& tidy) {
@@ -431,14 +405,7 @@ TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
         if (!whole) {
             return;
         }
-        std::map<std::u16string, int> names;
-        ODM::DbTransformationExtentC transformations(systems, true);
-        ODM::DbTransformationIteratorC t;
-        transformations.SetupIterator(nullptr, t);
-        for (; t.Not_done(); t.Advance()) {
-            ++names[std::u16string(t.GetElement()->GetName())];
-        }
-        tidy = names == std::map<std::u16string, int>{{u"Steps", 1}, {u"Steps~1d", 1}, {u"Steps~2d", 1}} &&
+        tidy = TransformationNames(systems) == std::map<std::u16string, int>{{u"Steps", 1}, {u"Steps~1d", 1}, {u"Steps~2d", 1}} &&
                std::u16string(parts->GetLocationTransformation()->GetName()) == u"Steps~2d";
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
@@ -452,8 +419,8 @@ TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
         return !::testing::Test::HasFailure();
     };
     const TestSupport::KillSweep::Run counted =
-        TestSupport::KillSweep(data)
-            .before(restore)
+        TestSupport::KillSweep(snapshot.Folder())
+            .before([&] { snapshot.Restore(); })
             .quickOnRequest(24)
             .sweep(
                 [&] {
@@ -462,7 +429,7 @@ TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
                 },
                 check);
     EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
-    restore();
+    snapshot.Restore();
 }
 
 } // namespace DetOneStepTests

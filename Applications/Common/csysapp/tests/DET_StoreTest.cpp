@@ -114,12 +114,7 @@ protected:
                 stored.scale = p->GetScale();
             }
             stored.pairs = datum->GetControlPointPairSet()->Cardinality();
-            ODM::DbTransformationExtentC extent(systems, true);
-            ODM::DbTransformationIteratorC iterator;
-            extent.SetupIterator(nullptr, iterator);
-            for (; iterator.Not_done(); iterator.Advance()) {
-                stored.transformationsOfName += std::u16string(iterator.GetElement()->GetName()) == stored.datum;
-            }
+            stored.transformationsOfName = static_cast<unsigned long>(TransformationNames(systems)[stored.datum]);
         }
         return stored;
     }
@@ -263,16 +258,7 @@ TEST_F(DetStoreTest, AStoreKilledAnywhereLeavesTheOldSystemOrTheNewWhole)
     constexpr std::int32_t kStored = 1;
     KeyToStorePanel(u"Site");
     StoreOldSystem(u"Site");
-    ABL::AppSystemInfoC::Instance()->ClearJobs(); // everything on disk; the panel reopens what it needs
-    const std::filesystem::path data =
-        ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetDefaultDevice(), 0);
-    TestSupport::TempDir saved("det-store-sweep");
-    std::filesystem::copy(data, saved.path() / "data", std::filesystem::copy_options::recursive);
-    const auto restore = [&] {
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        std::filesystem::remove_all(data);
-        std::filesystem::copy(saved.path() / "data", data, std::filesystem::copy_options::recursive);
-    };
+    const DataFolderSnapshotT snapshot; // the panel reopens what it needs
     std::size_t old = 0;
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
@@ -285,8 +271,8 @@ TEST_F(DetStoreTest, AStoreKilledAnywhereLeavesTheOldSystemOrTheNewWhole)
         }
         return !::testing::Test::HasFailure();
     };
-    const TestSupport::KillSweep::Run counted = TestSupport::KillSweep(data)
-                                                    .before(restore)
+    const TestSupport::KillSweep::Run counted = TestSupport::KillSweep(snapshot.Folder())
+                                                    .before([&] { snapshot.Restore(); })
                                                     .quickOnRequest(24)
                                                     .sweep(
                                                         [&] {
@@ -297,7 +283,7 @@ TEST_F(DetStoreTest, AStoreKilledAnywhereLeavesTheOldSystemOrTheNewWhole)
                                                         check);
     EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
     EXPECT_GT(old, 0u) << "no kill came before the store";
-    restore();
+    snapshot.Restore();
 }
 
 // The classic one-point localisation keyed from the desktop: the shifts

@@ -13,8 +13,10 @@
 #include "Api/ODM_DbEllipsoid.h"
 #include "Api/ODM_DbProjection.h"
 #include "Api/ODM_DbProjectionParam.h"
+#include "Api/ODM_DbTransformationExtent.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_CommonDbList.h"
 #include "appframe/ABL_TextLine.h"
@@ -30,6 +32,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -270,6 +273,31 @@ protected:
         Press({GUI::KEY_F1});
         ASSERT_EQ(Panel(), 10) << Screen().Dump();
     }
+    // From the desktop to the pair table of the stored system of that name,
+    // picked on the begin panel (6100 answered yes).
+    void PickStoredSystem(const char16_t* name)
+    {
+        StartFromProgramMenu();
+        auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
+        ASSERT_NE(begin, nullptr);
+        ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(name));
+        ABL::MessageAnswersC::Push(4);
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 10) << Screen().Dump();
+    }
+    // How many transformations of the coordinate-system database hold
+    // each name, read in the caller's transaction.
+    static std::map<std::u16string, int> TransformationNames(const ODM::DbDatabaseC* systems)
+    {
+        std::map<std::u16string, int> names;
+        ODM::DbTransformationExtentC extent(systems, true);
+        ODM::DbTransformationIteratorC iterator;
+        extent.SetupIterator(nullptr, iterator);
+        for (; iterator.Not_done(); iterator.Advance()) {
+            ++names[std::u16string(iterator.GetElement()->GetName())];
+        }
+        return names;
+    }
     std::vector<unsigned long> MessagesSince(std::size_t from)
     {
         std::vector<unsigned long> numbers;
@@ -288,6 +316,31 @@ protected:
     ODM::DbDatabaseC* m_wgs = nullptr;
     ODM::DbDatabaseC* m_local = nullptr;
     double m_time = 0;
+};
+
+// The data folder as it was at construction (every connection closed
+// first), put back by Restore: what a kill sweep's runs start from.
+class DataFolderSnapshotT {
+public:
+    DataFolderSnapshotT()
+        : m_data(ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetDefaultDevice(),
+                                                                    0)),
+          m_saved("det-data-snapshot")
+    {
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        std::filesystem::copy(m_data, m_saved.path() / "data", std::filesystem::copy_options::recursive);
+    }
+    const std::filesystem::path& Folder() const { return m_data; }
+    void Restore() const
+    {
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        std::filesystem::remove_all(m_data);
+        std::filesystem::copy(m_saved.path() / "data", m_data, std::filesystem::copy_options::recursive);
+    }
+
+private:
+    std::filesystem::path m_data;
+    TestSupport::TempDir m_saved;
 };
 
 } // namespace DetTest
