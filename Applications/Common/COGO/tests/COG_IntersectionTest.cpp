@@ -627,20 +627,11 @@ TEST_F(CogoIntersectionTest, AZeroDistanceIsRefused)
 class CogoIntersectionSweep : public CogoIntersectionTest {
 protected:
     static constexpr std::int32_t kStored = 1;
-    static std::filesystem::path work()
-    {
-        return ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetMeasJobDevice(), 0);
-    }
     void prepare()
     {
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        std::filesystem::remove_all(work());
-        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        m_info = ABL::TEST::JobFixture::createJob("sweep", device, u"Sweep");
-        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device));
-        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        ASSERT_NO_FATAL_FAILURE(makeSweepJob());
         Store(A);
         Store(B);
         ABL::AppSystemInfoC::Instance()->ClearJobs();
@@ -648,11 +639,9 @@ protected:
     }
     void store()
     {
-        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        if (!ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) {
+        if (!activateSweepJob()) {
             return;
         }
-        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
         COG::IntersectionControllerC* screen = OpenIntersection();
         if (screen == nullptr) {
             return;
@@ -683,7 +672,7 @@ protected:
         GUI::PresentationLoopC::ProcessPending();
         ABL::AppSystemInfoC::Instance()->ClearJobs();
         const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) << "the job opens";
+        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_sweepJob, device)) << "the job opens";
         m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
         std::size_t points = 0;
         std::vector<StoredT> records;
@@ -702,7 +691,6 @@ protected:
         m_job = nullptr;
         return {points, records};
     }
-    ODM::DbDatabaseInfoC m_info;
 };
 
 TEST_F(CogoIntersectionSweep, AStoreKilledAnywhereLeavesThePointWholeOrAbsent)

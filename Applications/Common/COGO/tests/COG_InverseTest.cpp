@@ -428,19 +428,10 @@ TEST_F(CogoInverseTest, F5MeasuresANewPointThatTheFocusedLineTakes)
 class CogoInverseSweep : public CogoInverseTest {
 protected:
     static constexpr std::int32_t kStored = 1;
-    static std::filesystem::path work()
-    {
-        return ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetMeasJobDevice(), 0);
-    }
     // A new job with the two points, closed.
     void prepare()
     {
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        std::filesystem::remove_all(work());
-        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        m_info = ABL::TEST::JobFixture::createJob("sweep", device, u"Sweep");
-        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device));
-        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        ASSERT_NO_FATAL_FAILURE(makeSweepJob());
         Store(A);
         Store(B);
         ABL::AppSystemInfoC::Instance()->ClearJobs();
@@ -449,11 +440,9 @@ protected:
     // The screen from the menu, the points chosen, F1.
     void storeWithF1()
     {
-        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        if (!ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) {
+        if (!activateSweepJob()) {
             return;
         }
-        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
         COG::InverseControllerC* inverse = OpenInverse();
         if (inverse == nullptr) {
             return;
@@ -468,7 +457,7 @@ protected:
     std::vector<StoredT> reopened()
     {
         const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) << "the job opens";
+        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_sweepJob, device)) << "the job opens";
         m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
         std::vector<StoredT> records = m_job != nullptr ? Records() : std::vector<StoredT>{};
         ABL::AppSystemInfoC::Instance()->ClearJobs();
@@ -479,7 +468,6 @@ protected:
     {
         return r.keys.size() == 10 && r.from == StringC(u"A") && r.to == StringC(u"B") && r.recordType == 10021;
     }
-    ODM::DbDatabaseInfoC m_info;
 };
 
 TEST_F(CogoInverseSweep, AStoreKilledAnywhereLeavesTheInverseWholeOrAbsent)

@@ -44,20 +44,11 @@ struct HeldT {
 
 class CogoElementSweep : public CogoJobTest {
 protected:
-    static std::filesystem::path work()
-    {
-        return ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetMeasJobDevice(), 0);
-    }
     void prepare(double length)
     {
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        std::filesystem::remove_all(work());
-        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        m_info = ABL::TEST::JobFixture::createJob("sweep", device, u"Sweep");
-        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device));
-        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        ASSERT_NO_FATAL_FAILURE(makeSweepJob());
         const auto at = [](double n, double e, double h) {
             return SDI::PositionC(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{1}),
                                   SDI::CoordinatePointC(n, e, h), SDI::CoordinateQualityC(), SDI::UndulationMementoC());
@@ -71,11 +62,9 @@ protected:
     // The line screen from the program menu with task `task` on S to E.
     COG::LineCalcsControllerC* open(unsigned short task)
     {
-        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        if (!ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) {
+        if (!activateSweepJob()) {
             return nullptr;
         }
-        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
         ABL::InstallMenuKeys();
         Press({GUI::KEY_PROG});
         const std::vector<std::string> rows = Utf8(Screen().lines);
@@ -119,7 +108,7 @@ protected:
     {
         close();
         const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) << "the job opens";
+        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_sweepJob, device)) << "the job opens";
         m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
         HeldT held;
         if (m_job != nullptr) {
@@ -151,7 +140,6 @@ protected:
         m_job = nullptr;
         return held;
     }
-    ODM::DbDatabaseInfoC m_info;
 };
 
 // STORE of a base point killed anywhere: the point and its record, or neither.

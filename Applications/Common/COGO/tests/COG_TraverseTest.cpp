@@ -881,21 +881,12 @@ class CogoTraverseSweep : public CogoTraverseTest {
 protected:
     static constexpr std::int32_t kStored = 1;
     static constexpr std::int32_t kLegs = 2;
-    static std::filesystem::path work()
-    {
-        return ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetMeasJobDevice(), 0);
-    }
     // A new job with the From point, closed.
     void prepare()
     {
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-        std::filesystem::remove_all(work());
-        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        m_info = ABL::TEST::JobFixture::createJob("sweep", device, u"Sweep");
-        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device));
-        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        ASSERT_NO_FATAL_FAILURE(makeSweepJob());
         Store(A);
         ABL::AppSystemInfoC::Instance()->ClearJobs();
         m_job = nullptr;
@@ -904,11 +895,9 @@ protected:
     // with the id K1, then STORE; and again when the screen stayed.
     void store(bool retry)
     {
-        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        if (!ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) {
+        if (!activateSweepJob()) {
             return;
         }
-        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
         COG::TraverseControllerC* screen = OpenTraverse();
         if (screen == nullptr) {
             return;
@@ -935,7 +924,7 @@ protected:
         GUI::PresentationLoopC::ProcessPending();
         ABL::AppSystemInfoC::Instance()->ClearJobs();
         const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_info, device)) << "the job opens";
+        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_sweepJob, device)) << "the job opens";
         m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
         std::size_t points = 0;
         std::vector<StoredT> records;
@@ -959,7 +948,6 @@ protected:
         return r.keys.size() == 6 && r.from == StringC(u"A") && r.id == StringC(u"K1") && r.recordType == 10022 &&
                r.creatorIsRecord && r.qualityStatus != 0 && r.coordinateClass == 35;
     }
-    ODM::DbDatabaseInfoC m_info;
 };
 
 TEST_F(CogoTraverseSweep, AStoreKilledAnywhereLeavesThePointWholeOrAbsent)

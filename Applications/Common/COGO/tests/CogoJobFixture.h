@@ -209,8 +209,35 @@ protected:
         (void)ABL::TEST::storeMeasurement(m_job, p.id, position, ++m_time);
     }
 
+    // The directory the kill sweeps watch: the measurement job device's.
+    static std::filesystem::path work()
+    {
+        return ABL::AppSystemInfoC::Instance()->GetDatabasePath(ABL::AppSystemInfoC::Instance()->GetMeasJobDevice(), 0);
+    }
+    // A new job "sweep" alone in work(), the measurement job.
+    void makeSweepJob()
+    {
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        std::filesystem::remove_all(work());
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        m_sweepJob = ABL::TEST::JobFixture::createJob("sweep", device, u"Sweep");
+        ASSERT_TRUE(activateSweepJob());
+    }
+    // The sweep's job opened again as the measurement job; false when it
+    // does not open.
+    [[nodiscard]] bool activateSweepJob()
+    {
+        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
+        if (!ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_sweepJob, device)) {
+            return false;
+        }
+        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        return true;
+    }
+
     ODM::DbDatabaseC* m_job = nullptr;
     double m_time = 0;
+    ODM::DbDatabaseInfoC m_sweepJob;
 };
 
 } // namespace CogTest
