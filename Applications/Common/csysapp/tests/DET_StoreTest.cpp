@@ -26,6 +26,8 @@
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Config.h"
+#include "uikit/GUI_PresentationLoop.h"
 #include "uikit/tests/GoldenScreen.h"
 
 #include <algorithm>
@@ -176,6 +178,16 @@ TEST_F(DetStoreTest, AClassicSystemStoredFromTheDesktopIsReadBackWholeAndConvert
     const std::string screen = Screen().Dump();
     EXPECT_NE(screen.find("STORE"), std::string::npos) << screen;
     const int distribution = App()->GetDetModel()->GetConfigModel()->GetResidualDistribution();
+    // The largest residuals' ordinate lines follow the grid format while
+    // the panel is shown: easting first for format 0, northing first else.
+    const long format = GUI::ConfigC::GetFormatGrid();
+    for (const long shown : {1L, 0L}) {
+        GUI::ConfigC::SetFormatGrid(shown);
+        GUI::PresentationLoopC::ProcessPending();
+        const std::string lines = Screen().Dump();
+        EXPECT_EQ(lines.find("Easting") < lines.find("Northing"), shown == 0) << lines;
+    }
+    GUI::ConfigC::SetFormatGrid(format);
 
     Press({GUI::KEY_F1});
     EXPECT_EQ(App(), nullptr) << "a stored system ends the application: " << Screen().Dump();
