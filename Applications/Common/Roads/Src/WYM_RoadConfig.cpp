@@ -7,9 +7,12 @@
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadConfigModel.h"
+#include "WYM_SetoutMenu.h"
 #include "WYM_SlopeSetoutMethod.h"
 #include "WYM_StringlineSetoutMethod.h"
 #include "WYM_XSlopeSetoutMethod.h"
+
+#include "appframe/ABL_ControllerFactory.h"
 
 #include <new>
 
@@ -94,12 +97,21 @@ void TearDownRoadsPlugin()
 
 namespace {
 
-// Loading the library sets the plug-in up, unloading tears it down.
+// The configuration and the models, set up after the screens' factories
+// and torn down before them.
+struct ConfigLifetimeT {
+    ConfigLifetimeT() { SetUpRoadsPlugin(); }
+    ~ConfigLifetimeT() { TearDownRoadsPlugin(); }
+    ConfigLifetimeT(const ConfigLifetimeT&) = delete;
+    ConfigLifetimeT& operator=(const ConfigLifetimeT&) = delete;
+};
+
+// What loading the library makes, in this order (unloading destroys it in
+// reverse): the screens' factories, then the configuration and the models.
 struct PluginLifetimeT {
-    PluginLifetimeT() { SetUpRoadsPlugin(); }
-    ~PluginLifetimeT() { TearDownRoadsPlugin(); }
-    PluginLifetimeT(const PluginLifetimeT&) = delete;
-    PluginLifetimeT& operator=(const PluginLifetimeT&) = delete;
+    ABL::ControllerFactoryC<CheckSetoutMenuControllerC, CheckSetoutMenuControllerC::CONTROLLER_ID> checkMenu;
+    ABL::ControllerFactoryC<StakeSetoutMenuControllerC, StakeSetoutMenuControllerC::CONTROLLER_ID> stakeMenu;
+    ConfigLifetimeT config;
 };
 
 const PluginLifetimeT g_plugin;
