@@ -91,16 +91,7 @@ protected:
     // The calculation of menu item `item` (4 line, 5 arc) from the program menu.
     GUI::ControllerC* OpenFromMenu(char item, long slot)
     {
-        Press({GUI::KEY_PROG});
-        const std::vector<std::string> rows = Utf8(Screen().lines);
-        std::size_t line = rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].find("COGO") != std::string::npos) {
-                line = i;
-            }
-        }
-        EXPECT_LT(line, rows.size()) << Screen().Dump();
-        Press({static_cast<uint16_t>('1' + line), static_cast<uint16_t>(item)});
+        openFromProgramMenu(item);
         auto* app = dynamic_cast<COG::CogoApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
         GUI::ControllerC* screen = app != nullptr ? app->GetController(slot) : nullptr;
         EXPECT_NE(screen, nullptr) << Screen().Dump();

@@ -26,7 +26,6 @@
 namespace CogLineArcSweepTests {
 
 using namespace CogTest;
-using ScreenTest::Utf8;
 
 using CrsT = SDI::CoordinateReferenceSystemC;
 using D = COG::LineCalcsInputDialogC;
@@ -66,15 +65,7 @@ protected:
             return nullptr;
         }
         ABL::InstallMenuKeys();
-        Press({GUI::KEY_PROG});
-        const std::vector<std::string> rows = Utf8(Screen().lines);
-        std::size_t line = rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].find("COGO") != std::string::npos) {
-                line = i;
-            }
-        }
-        Press({static_cast<uint16_t>('1' + line), '4'});
+        openFromProgramMenu('4');
         auto* app = dynamic_cast<COG::CogoApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
         auto* screen = app != nullptr ? dynamic_cast<COG::LineCalcsControllerC*>(
                                             app->GetController(COG::CogoApplicationC::SLOT_LINE))
