@@ -75,7 +75,8 @@ class SurveyEndToEndTest : public REF::TEST::ReplayTest {
 protected:
     // The reference line laid through the independent solution at epoch
     // 12, the application started on the job and its definition left with
-    // CONT: its survey page, the raw data log started.
+    // CONT: its survey page, the raw data log started, surveying at epoch
+    // 12 with the reference's grid laid at epoch 10.
     void OpenSurveyPage(RefLineProbeC*& app, RG::SurveyControllerC*& survey)
     {
         const std::array<double, 3> origin = truthAt(12);
@@ -90,6 +91,13 @@ protected:
         survey = dynamic_cast<RG::SurveyControllerC*>(app->GetController(Step::STEP_SURVEY));
         ASSERT_NE(survey, nullptr);
         ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+        for (std::size_t k = 0; k < 10; ++k) {
+            ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+        }
+        ASSERT_TRUE(SurveyAt(*survey, 10));
+        // The reference's grid is the job's system, laid at the position.
+        ASSERT_TRUE(app->GetRefLineModel()->GetGridConverter()->Initialize(survey->GetModel()->GetPosition()));
+        ASSERT_TRUE(SurveyAt(*survey, 12));
     }
 
     // Replays up to epoch k and waits until the survey model holds its
@@ -141,14 +149,6 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
     RG::SurveyControllerC* survey = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenSurveyPage(app, survey));
     RG::SurveyModelC& model = *survey->GetModel();
-
-    for (std::size_t k = 0; k < 10; ++k) {
-        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-    }
-    ASSERT_TRUE(SurveyAt(*survey, 10));
-    // The reference's grid is the job's system, laid at the position.
-    ASSERT_TRUE(app->GetRefLineModel()->GetGridConverter()->Initialize(model.GetPosition()));
-    ASSERT_TRUE(SurveyAt(*survey, 12));
     ASSERT_NO_FATAL_FAILURE(ExpectRelation(model, 12));
     ASSERT_TRUE(SurveyAt(*survey, 14));
     ASSERT_NO_FATAL_FAILURE(ExpectRelation(model, 14));
@@ -297,12 +297,6 @@ TEST_F(SurveyEndToEndTest, QuickCodesCodeThePointMeasuredToTheReferenceAndALineC
     RG::SurveyControllerC* survey = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenSurveyPage(app, survey));
     RG::SurveyModelC& model = *survey->GetModel();
-    for (std::size_t k = 0; k < 10; ++k) {
-        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-    }
-    ASSERT_TRUE(SurveyAt(*survey, 10));
-    ASSERT_TRUE(app->GetRefLineModel()->GetGridConverter()->Initialize(model.GetPosition()));
-    ASSERT_TRUE(SurveyAt(*survey, 12));
 
     survey->SetSurveyState(GBL::SS_Ready);
     model.SetPointId(u"P1", true);
