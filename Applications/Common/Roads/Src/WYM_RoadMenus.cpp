@@ -1,0 +1,226 @@
+#include "WYM_RoadMenus.h"
+
+#include "WYM_ConfigContainer.h"
+#include "WYM_MenuConfig.h"
+#include "WYM_RoadConfig.h"
+#include "WYM_RoadFunctions.h"
+
+#include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_MenuState.h"
+
+namespace WYM {
+
+namespace {
+
+constexpr unsigned short MENU_EVENT = 7;
+constexpr unsigned short CAPTION_TOKEN = 265;
+constexpr long MENU_ID_OFFSET = 2000;
+constexpr unsigned short CONFIG_MENU_KEY_TOKEN = 5630;
+constexpr long MAIN_MENU_PANEL = 20;
+constexpr long CONFIG_MENU_PANEL = 23;
+constexpr unsigned short SUB_APPLICATION_TITLE = 605;
+constexpr unsigned short SUB_APPLICATION_HELP = 606;
+
+void setUpMenu(GUI::MenuDialogC& menu)
+{
+    menu.SetTxtApplicationId(ROADS_TEXT_APP);
+    menu.SetCaptionTok(CAPTION_TOKEN);
+}
+
+void addItems(GUI::MenuDialogC& menu, const MenuConfigC* config, long offset)
+{
+    for (unsigned short i = 0; config != nullptr && i < config->GetItemCount(); ++i) {
+        const MenuItemT* item = config->GetItem(i);
+        (void)menu.AddItemTok(item->textToken, static_cast<unsigned short>(item->applicationId), item->id - offset);
+    }
+}
+
+bool roadJobNamed(const ConfigI* config)
+{
+    const auto* job = config != nullptr ? dynamic_cast<const RoadJobConfigC*>(config->GetJobConfig()) : nullptr;
+    return job != nullptr && !job->GetJobName().IsEmpty();
+}
+
+} // namespace
+
+MainMenuDlgC::MainMenuDlgC()
+{
+    setUpMenu(*this);
+    SetTitleStr(GetDialogTitleStr(MAIN_MENU_PANEL));
+    SetHelpStr(GetDialogHelpStr(MAIN_MENU_PANEL));
+}
+
+void MainMenuDlgC::OnInitDialog()
+{
+    const ConfigI* config = ConfigContainerC::Instance()->GetActiveConfig();
+    addItems(*this, config != nullptr ? config->GetMainMenuConfig() : nullptr, MENU_ID_OFFSET);
+    (void)(roadJobNamed(config) ? EnableMenuItem(EDIT_JOB_ITEM) : DisableMenuItem(EDIT_JOB_ITEM));
+    CPI::ConfigSetArchiveC archive(APPL_ROADS, LAST_CHOICE_KEY);
+    if (archive.Load() && IsArchiveVersion2(archive)) {
+        short selected = 0;
+        archive >> selected;
+        (void)SetSelected(selected); // an entry not offered leaves the first
+    }
+}
+
+void MainMenuDlgC::OnSelectionDone()
+{
+    CPI::ConfigSetArchiveC archive(APPL_ROADS, LAST_CHOICE_KEY);
+    archive.Clear();
+    if (archive.SetVersionNumber(2)) {
+        archive << static_cast<short>(GetSelected());
+        (void)archive.Store(); // a choice not kept still opens its screen
+    }
+    GUI::MenuDialogC::OnSelectionDone();
+}
+
+MainMenuControllerC::MainMenuControllerC() : m_menuObserver(&MainMenuControllerC::OnMenuChoice, this)
+{
+    SetTxtApplicationId(ROADS_TEXT_APP);
+}
+
+void MainMenuControllerC::OnInitController()
+{
+    auto* menu = new MainMenuDlgC();
+    if (AddDialog(MainMenuDlgC::DIALOG_ID, menu, true)) {
+        m_menuObserver.Attach(menu->GetSubject());
+        (void)SetActiveDialog(MainMenuDlgC::DIALOG_ID, true);
+    } else {
+        delete menu;
+    }
+    SetFunctionKey(GUI::FK_F2, FKDef(GetTxtApplicationId(), CONFIG_MENU_KEY_TOKEN, FKDef::FLAG_ENABLED, this));
+    GUI::ControllerC::OnInitController();
+}
+
+void MainMenuControllerC::OnMenuChoice(unsigned short event, unsigned long item)
+{
+    if (event == MENU_EVENT) {
+        (void)Close(static_cast<long>(item) + MENU_ID_OFFSET, false);
+    }
+}
+
+void MainMenuControllerC::OnF2Pressed()
+{
+    auto* menu = new ConfigMenuControllerC();
+    if (!AddController(CONFIG_MENU_ID, menu, true)) {
+        delete menu;
+    }
+}
+
+void MainMenuControllerC::OnActiveControllerClosed(long id, long /*code*/)
+{
+    if (id == CONFIG_MENU_ID) {
+        (void)DestroyController(CONFIG_MENU_ID);
+    }
+}
+
+ConfigMenuDlgC::ConfigMenuDlgC()
+{
+    setUpMenu(*this);
+    SetTitleStr(GetDialogTitleStr(CONFIG_MENU_PANEL));
+    SetHelpStr(GetDialogHelpStr(CONFIG_MENU_PANEL));
+}
+
+void ConfigMenuDlgC::OnInitDialog()
+{
+    const ConfigContainerC* configs = ConfigContainerC::Instance();
+    for (int i = 0; i < configs->GetConfigCount(); ++i) {
+        if (const ConfigI* config = configs->GetConfigByIndex(i)) {
+            addItems(*this, config->GetConfigMenuConfig(), MENU_ID_OFFSET);
+        }
+    }
+    GUI::MenuDialogC::OnInitDialog();
+}
+
+void ConfigMenuDlgC::OnDialogActivated()
+{
+    (void)ABL::MenuStateC(this, APPL_ROADS, 0).LoadLastSelected();
+    GUI::MenuDialogC::OnDialogActivated();
+}
+
+void ConfigMenuDlgC::OnSelectionDone()
+{
+    (void)ABL::MenuStateC(this, APPL_ROADS, 0).StoreLastSelected(); // a choice not kept leaves the old
+    GUI::MenuDialogC::OnSelectionDone();
+}
+
+ConfigMenuControllerC::ConfigMenuControllerC() : m_menuObserver(&ConfigMenuControllerC::OnMenuChoice, this)
+{
+    SetTxtApplicationId(ROADS_TEXT_APP);
+}
+
+void ConfigMenuControllerC::OnInitController()
+{
+    auto* menu = new ConfigMenuDlgC();
+    if (AddDialog(ConfigMenuDlgC::DIALOG_ID, menu, true)) {
+        m_menuObserver.Attach(menu->GetSubject());
+        (void)SetActiveDialog(ConfigMenuDlgC::DIALOG_ID, true);
+    } else {
+        delete menu;
+    }
+    GUI::ControllerC::OnInitController();
+}
+
+void ConfigMenuControllerC::OnMenuChoice(unsigned short event, unsigned long item)
+{
+    if (event != MENU_EVENT) {
+        return;
+    }
+    const long id = static_cast<long>(item) + MENU_ID_OFFSET;
+    GUI::ControllerC* screen = ABL::ControllerFactoryContainerC::Instance()->CreateController(id);
+    if (screen != nullptr && !AddController(id, screen, true)) {
+        delete screen;
+    }
+}
+
+void ConfigMenuControllerC::OnActiveControllerClosed(long id, long code)
+{
+    (void)DestroyController(id);
+    (void)Close(code, false);
+}
+
+SubApplicationMenuDlgC::SubApplicationMenuDlgC()
+{
+    setUpMenu(*this);
+    SetTitleTok(SUB_APPLICATION_TITLE);
+    SetHelpTok(SUB_APPLICATION_HELP);
+}
+
+void SubApplicationMenuDlgC::OnInitDialog()
+{
+    const ConfigContainerC* configs = ConfigContainerC::Instance();
+    for (int i = 0; i < configs->GetConfigCount(); ++i) {
+        if (const ConfigI* config = configs->GetConfigByIndex(i)) {
+            const ApplInfoC& info = config->GetApplInfo();
+            (void)AddItemTok(info.GetApplNameTok(), static_cast<unsigned short>(info.GetApplId()), i);
+        }
+    }
+}
+
+SubApplicationControllerC::SubApplicationControllerC()
+    : m_menuObserver(&SubApplicationControllerC::OnMenuChoice, this)
+{
+    SetTxtApplicationId(ROADS_TEXT_APP);
+    auto* menu = new SubApplicationMenuDlgC();
+    if (AddDialog(0, menu, true)) {
+        m_menuObserver.Attach(menu->GetSubject());
+        (void)SetActiveDialog(0, true);
+    } else {
+        delete menu;
+    }
+}
+
+void SubApplicationControllerC::OnMenuChoice(unsigned short event, unsigned long index)
+{
+    if (event != MENU_EVENT) {
+        return;
+    }
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    if (const ConfigI* config = configs->GetConfigByIndex(static_cast<int>(index))) {
+        configs->SetActiveApplId(config->GetApplInfo().GetApplId());
+        (void)Close(1, false);
+    }
+}
+
+} // namespace WYM
