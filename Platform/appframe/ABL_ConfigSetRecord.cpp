@@ -26,6 +26,15 @@ CPI::ConfigSetArchiveC ConfigSetRecord(unsigned long application, unsigned long 
     return archive;
 }
 
+bool IsUserSetActive()
+{
+    CCF::USR::CommonUserConfigSetC* set = nullptr;
+    if (CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator()) {
+        configurator->getCommonConfigSet(set);
+    }
+    return set != nullptr;
+}
+
 bool LoadRecordOfVersion(CPI::ConfigSetArchiveC& archive, unsigned long version)
 {
     unsigned long stored = 0;

@@ -10,6 +10,10 @@
 namespace ABL {
 
 CPI::ConfigSetArchiveC ConfigSetRecord(unsigned long application, unsigned long key, CCF::ConfigSetProxyPtrT proxy);
+// Whether a user set is active: a model made before the configurator has
+// activated one (a plug-in's, made as the library loads) has nothing to
+// read yet, and asking would be a fault of the configuration's own.
+[[nodiscard]] bool IsUserSetActive();
 // Loads the record: true when the set has it in `version`, ready to be read.
 [[nodiscard]] bool LoadRecordOfVersion(CPI::ConfigSetArchiveC& archive, unsigned long version);
 

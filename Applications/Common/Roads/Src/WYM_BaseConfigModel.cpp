@@ -75,7 +75,8 @@ bool BaseConfigModelC::LoadConfigData()
 {
     CPI::ConfigSetArchiveC archive =
         ABL::ConfigSetRecord(GetApplicationNumber(), GetConfigKey(), GetConfigSetProxy());
-    if (ABL::LoadRecordOfVersion(archive, GetConfigVersionNumber())) {
+    const bool readable = GetConfigSetProxy() || ABL::IsUserSetActive();
+    if (readable && ABL::LoadRecordOfVersion(archive, GetConfigVersionNumber())) {
         SetConfigLoaded(Load(&archive));
         return IsConfigLoaded();
     }

@@ -8,7 +8,8 @@
 // Loading (LoadConfigData): a record of version 2 is read through Load and
 // counts as loaded when Load says so; no record, another version or a
 // record that does not load puts the defaults in place (Init) and counts
-// as loaded.
+// as loaded. Before any user set is active (the plug-in loads ahead of the
+// configurator) the defaults stand till the set's activation reloads.
 #include "appframe/ABL_AppConfigModel.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
