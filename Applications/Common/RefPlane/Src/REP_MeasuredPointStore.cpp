@@ -47,6 +47,7 @@ bool MeasuredPointStoreC::Store(ABL::MeasResultsC& results, RefPlaneModelC& mode
         transaction.HandleError(error, false);
         return false; // nothing of the point was kept: storing again stores it once
     }
+    results.AddStoredPointToOpenLinesAndAreas();
     results.AverageStoredPoint(); // once the unit is committed
     return true;
 }

@@ -7,29 +7,20 @@
 #include "REP_RefPlaneAppl.h"
 #include "REP_Texts.h"
 
-#include "Api/ODM_DbCodeDescriptor.h"
-#include "Api/ODM_DbCodeDescriptorRef.h"
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbTransaction.h"
 #include "Cpi/CPI_Archive.h"
-#include "appframe/ABL_CodeConfigSet.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_DisplayMask.h"
-#include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_IdGenerator.h"
 #include "appframe/ABL_MapDialog.h"
 #include "appframe/ABL_MapDrawing.h"
-#include "appframe/ABL_QuickCodeHandler.h"
-#include "appframe/ABL_SystemState.h"
-#include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditCtrl.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/RSC_Beep.h"
-#include "utilkit/UTL_Command.h"
 
 namespace REP {
 
@@ -62,8 +53,6 @@ constexpr unsigned long APPL_KIND_SURVEY = 3;
 constexpr long APPL_SOURCE = 103;
 constexpr const char* MEASURED_ROLE = "measured";
 constexpr unsigned short RESULT_FLAG = 2;
-constexpr long COMMAND_LINE_CODE = 39;
-constexpr long COMMAND_AREA_CODE = 40;
 constexpr short SV_COLON_POSITION = 150;
 
 GUI::ComboLineCtrlC* valueLine(unsigned short label)
@@ -162,7 +151,7 @@ void ReferenceDialogC::OnPlaneEvent(unsigned short event, unsigned long /*parame
 SurveyDialogC::SurveyDialogC(RefPlaneModelC* planeModel, ABL::SurveyModelC* survey, ABL::MapDialogC* map)
     : m_reference(new ReferenceDialogC(planeModel, survey)),
       m_map(map),
-      m_quickCodes(std::make_unique<ABL::QuickCodeHandlerC>(survey))
+      m_quickCodes(survey)
 {
     (void)SetModel(survey); // a dialog takes any model
     SetTxtApplicationId(TXT::APP);
@@ -231,7 +220,7 @@ void SurveyDialogC::OnDialogActivated()
             (void)SelectPage(GetPageCount() == 2 ? 1 : 2); // a page there is
         }
     }
-    m_quickCodes->InitQuickCoding();
+    m_quickCodes.InitQuickCoding();
     GUI::TabbedDialogC::OnDialogActivated();
 }
 
@@ -249,17 +238,14 @@ void SurveyDialogC::OnDialogClosed(long code)
     GUI::TabbedDialogC::OnDialogClosed(code);
 }
 
-bool SurveyDialogC::OnKeyPress(char16_t key, bool flag)
+bool SurveyDialogC::OnKeyPress(char16_t key, bool pressed)
 {
-    if (m_quickCodes->IsQuickCodeEnabled() && !ABL::SystemStateC::Instance()->IsGuiInEditMode() && flag) {
-        bool handled = true;
-        if (m_quickCodes->SetKeyCode(key, handled)) {
-            m_quickCodeSubject.Notify(0, 0);
-            return false;
-        }
-        return handled;
+    bool taken = false;
+    const bool passOn = m_quickCodes.TakeKey(GetShownPage(), key, pressed, taken);
+    if (taken) {
+        m_quickCodeSubject.Notify(0, 0);
     }
-    return true;
+    return passOn;
 }
 
 namespace GPS {
@@ -550,39 +536,8 @@ bool SurveyControllerC::ConfirmClose(bool ask)
 
 void SurveyControllerC::OnQuickCode(unsigned short /*event*/, unsigned long /*parameter*/)
 {
-    const ODM::DbCodeDescriptorRefC code = m_model->GetQuickCodeDescriptorRef();
-    if (code.IsNull()) {
-        return;
-    }
-    StringC codeId;
-    long use = 0;
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
-        codeId = StringC(code->GetCodeId());
-        use = static_cast<long>(code->GetIntendedUse());
-        transaction.Commit();
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, false);
-        return;
-    }
-    if (use == 2 || use == 3) {
-        OnF1Pressed();
-    } else if (use == 4 || use == 5) {
-        ABL::CodeConfigSetC codes;
-        (void)codes.LoadTempConfig(); // none kept yet: the defaults
-        if (use == 4) {
-            codes.SetLastStoredLineCode(codeId);
-        } else {
-            codes.SetLastStoredAreaCode(codeId);
-        }
-        (void)codes.SaveTempConfig(); // the command reads it back
-        std::unique_ptr<UTL::CommandI> command(ABL::CommandFactoryContainerC::Instance()->CreateCommandObject(
-            use == 4 ? COMMAND_LINE_CODE : COMMAND_AREA_CODE));
-        if (command != nullptr) {
-            (void)command->Execute();
-        }
-        m_model->SetQuickCodeDescriptorRef(ODM::DbCodeDescriptorRefC());
+    if (ABL::QuickCodeHandlerC::ApplyQuickCode(*m_model)) {
+        OnF1Pressed(); // measure and store with this code
     }
 }
 

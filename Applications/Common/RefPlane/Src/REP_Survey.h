@@ -12,7 +12,10 @@
 // F5 edit the plane in use (closes with 1001), SHIFT F2 point averaging
 // (child 3), SHIFT F3 the GSM connection, SHIFT F5 the point-id mode, SHIFT
 // F6 quit (3). While a point is occupied or waits to be stored F4, F5 and
-// SHIFT F2 are greyed.
+// SHIFT F2 are greyed. Quick coding (ABL_QuickCodeHandler.h) on the survey
+// model: the job's table is read at each activation, and a digit key it
+// takes is told on the dialog's quick-code subject, on which the controller
+// stores with a point code as F1 does or opens a line or an area.
 //
 // Decisions:
 // - The point, its point result and its "REPMeasurePnts" record are one
@@ -28,16 +31,14 @@
 
 #include "GBL_Measurement.h"
 #include "appframe/ABL_MapController.h"
+#include "appframe/ABL_QuickCodeHandler.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_Dialog.h"
 #include "uikit/GUI_TabbedDialog.h"
 
-#include <memory>
-
 namespace ABL {
 class MapDialogC;
-class QuickCodeHandlerC;
 }
 
 namespace GUI {
@@ -90,12 +91,11 @@ public:
 
     ReferenceDialogC* GetReferencePage() const { return m_reference; }
     OBS::SubjectC* GetQuickCodeSubject() { return &m_quickCodeSubject; }
-    ABL::QuickCodeHandlerC* GetQuickCodeHandler() const { return m_quickCodes.get(); }
 
     void OnInitDialog() override;
     void OnDialogActivated() override;
     void OnDialogClosed(long code) override;
-    bool OnKeyPress(char16_t key, bool flag) override;
+    bool OnKeyPress(char16_t key, bool pressed) override;
     // The shown page's widget id into the temporary archive (10035, 3); the
     // screen calls it when it closes, with the dialog still in it.
     void StorePage() const;
@@ -106,7 +106,7 @@ private:
     ReferenceDialogC* m_reference;
     ABL::MapDialogC* m_map;
     bool m_mapAdded = false;
-    std::unique_ptr<ABL::QuickCodeHandlerC> m_quickCodes;
+    ABL::QuickCodeHandlerC m_quickCodes;
     OBS::SubjectC m_quickCodeSubject;
 };
 

@@ -9,6 +9,9 @@
 // stops and stores; a fresh connection finds the point's result
 // "measured" with its "REPMeasurePnts" (the values shown when it stopped)
 // under the run's "ApplRefPlane", and the plane's summary beside it.
+// Quick codes on the same screen: a line code opens a line, a point code
+// occupies as F1 does; a fresh connection finds the stored point coded and
+// held by the line.
 #include "REP_RefPlaneAppl.h"
 #include "REP_Survey.h"
 
@@ -30,7 +33,10 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
 #include "Qcf/tests/MarkBelowPhaseCentre.h"
+#include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_FactoryContainer.h"
+#include "appframe/ABL_LinesAreasManager.h"
+#include "appframe/tests/AblCodeList.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SystemState.h"
 #include "uikit/GUI_AppMgnt.h"
@@ -159,6 +165,38 @@ protected:
         EXPECT_NEAR(h.value, expected[1], 0.02);
     }
 
+    // Command 10035 to measuring to the stored plane "Wall", the survey
+    // model's raw data logged and replayed up to epoch 10.
+    REP::GPS::SurveyControllerC* StartMeasuring()
+    {
+        ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
+        EXPECT_TRUE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(10035));
+        GUI::PresentationLoopC::ProcessPending();
+        auto* app = dynamic_cast<REP::RefPlaneApplC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+        if (app == nullptr) {
+            ADD_FAILURE() << "no reference plane application";
+            return nullptr;
+        }
+        GBL::TEST::pressKeys({GUI::KEY_F1}); // the stored plane "Wall"
+        auto* survey = dynamic_cast<REP::GPS::SurveyControllerC*>(app->GetController(REP::RefPlaneApplC::SLOT_MEASURE));
+        if (survey == nullptr) {
+            ADD_FAILURE() << GUI::DesktopC::Instance()->GetScreenText().Dump();
+            return nullptr;
+        }
+        m_model = survey->GetPlaneModel()->GetSurveyModel();
+        GBL::TEST::startSurveyRawDataLog();
+        if (HasFatalFailure()) {
+            return nullptr;
+        }
+        for (std::size_t k = 0; k < 10; ++k) {
+            if (!replayUpTo(k)) {
+                ADD_FAILURE() << "epoch " << k;
+                return nullptr;
+            }
+        }
+        return MeasureAt(*survey, 10) ? survey : nullptr;
+    }
+
     std::vector<std::array<double, 4>> m_grid;
     std::array<double, 3> m_side{};
     GBL::SurveyModelC* m_model = nullptr;
@@ -171,21 +209,8 @@ TEST_F(MeasureEndToEndTest, ThePageShowsNumpysDistancesOfTheIndependentSolutionA
     ASSERT_TRUE(startOrbits());
     ASSERT_NO_FATAL_FAILURE(MakeJob(truthAt(12)));
 
-    ABL::SystemStateC::Instance()->SetShowBeginPanel(false);
-    ASSERT_TRUE(ABL::CommandFactoryContainerC::Instance()->ExecuteCommand(10035));
-    GUI::PresentationLoopC::ProcessPending();
-    auto* app = dynamic_cast<REP::RefPlaneApplC*>(GUI::AppMgntC::Instance()->GetActiveApp());
-    ASSERT_NE(app, nullptr);
-    GBL::TEST::pressKeys({GUI::KEY_F1}); // the stored plane "Wall"
-    auto* survey = dynamic_cast<REP::GPS::SurveyControllerC*>(app->GetController(REP::RefPlaneApplC::SLOT_MEASURE));
-    ASSERT_NE(survey, nullptr) << GUI::DesktopC::Instance()->GetScreenText().Dump();
-    m_model = survey->GetPlaneModel()->GetSurveyModel();
-    ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
-
-    for (std::size_t k = 0; k < 10; ++k) {
-        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
-    }
-    ASSERT_TRUE(MeasureAt(*survey, 10));
+    REP::GPS::SurveyControllerC* survey = StartMeasuring();
+    ASSERT_NE(survey, nullptr);
     POS_ANT_INFO antenna{};
     ASSERT_EQ(POS_CTL_GetAntennaInfo(&antenna), CPI::RC_OK);
     m_markBelowPhaseCentre = QCF::TEST::markBelowPhaseCentre(antenna.name);
@@ -249,6 +274,61 @@ TEST_F(MeasureEndToEndTest, ThePageShowsNumpysDistancesOfTheIndependentSolutionA
     EXPECT_TRUE(settings->GetVariant("_DeltaDMax", value));
     ASSERT_TRUE(settings->GetVariant("_NoOfPnts", value));
     EXPECT_EQ(value.GetULongVal(), 5u);
+}
+
+// Quick codes while measuring to the plane, in keys (the job's code list
+// has the point code TREE on 1 and the line code FENCE on 2): 2 occupies
+// nothing but opens a line; 1 occupies as F1 does, the code's attributes at
+// their defaults; while the point is occupied a digit is no quick code (1
+// does not stop it); F1 stops and stores. A fresh connection finds the
+// point with that code, held by the line.
+TEST_F(MeasureEndToEndTest, QuickCodesCodeTheMeasuredPointAndALineCodeOpensALineItJoins)
+{
+    ABL::LinesAreasManagerC::CloseAll();
+    ASSERT_TRUE(m_utm.valid());
+    ASSERT_TRUE(startOrbits());
+    ASSERT_NO_FATAL_FAILURE(MakeJob(truthAt(12)));
+    (void)ABL::TEST::makeCodeList(ABL::TEST::JobFixture::system().GetMeasJobDatabase(false));
+    REP::GPS::SurveyControllerC* survey = StartMeasuring();
+    ASSERT_NE(survey, nullptr);
+    ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Ready);
+    m_model->SetPointId(u"M1", true);
+
+    GBL::TEST::pressKeys({'2'});
+    EXPECT_EQ(survey->GetSurveyState(), GBL::SS_Ready) << "a line code occupies nothing";
+    EXPECT_EQ(ABL::LinesAreasManagerC::GetOpenLines().size(), 1u) << testing::PrintToString(loggedTexts());
+    GBL::TEST::pressKeys({'1'});
+    ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Occupying) << "a point code measures as F1";
+    EXPECT_EQ(ScreenTest::Utf8(m_model->GetCodes().GetCodeId().View()), "TREE");
+    ASSERT_TRUE(MeasureAt(*survey, 11));
+    GBL::TEST::pressKeys({'1'});
+    EXPECT_EQ(survey->GetSurveyState(), GBL::SS_Occupying) << "no quick code while a point is occupied";
+    ASSERT_TRUE(MeasureAt(*survey, 12));
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_TRUE(deliverUntil([&] { return survey->GetSurveyState() == GBL::SS_Stopped; }));
+    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Ready) << testing::PrintToString(loggedTexts());
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::SurveyController()->deactivateSurvey();
+    ABL::TEST::JobFixture::system().ClearJobs();
+    ABL::LinesAreasManagerC::CloseAll();
+
+    GBL::TEST::FreshJobC job(c_planeJob);
+    ODM::DbDatabaseC* database = job.database();
+    constexpr unsigned long MEASURED = 1UL << 5; // class 35 in the filter's mask: measured
+    const auto points = ABL::TEST::pointsOf(database, u"M1", MEASURED);
+    ASSERT_EQ(points.size(), 1u);
+    const auto codes = ABL::TEST::codesOf(database, u"M1", MEASURED);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].codeId, u"TREE");
+    EXPECT_EQ(codes[0].values, (std::vector<std::string>{"Height=5.000000", "Species=ASH", "Count=1"}))
+        << "the quick code's defaults";
+    const ODM::DbFeatureRefC line = ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(u"FENCE1", database, false);
+    ASSERT_FALSE(line.IsNull());
+    const auto held = ABL::LinesAreasManagerC::GetPoints(line);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]->GetUniqueId(), points[0]->GetUniqueId());
 }
 
 } // namespace
