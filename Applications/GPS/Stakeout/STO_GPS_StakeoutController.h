@@ -104,6 +104,7 @@ public:
     [[nodiscard]] bool ConvertStakeOut2LocalGrid();
 
     void CalcResults() override;
+    bool HoldsOccupiedPosition() const override { return GetSurveyState() == GBL::SS_Stopped; }
     unsigned short GetTargetBitmapIndex() const override { return BMP_TARGET; }
 
     // The measuring layer's hooks.

@@ -424,7 +424,8 @@ void StakeoutControllerC::OnMeasPosChanged(unsigned short event, unsigned long /
         return;
     }
     const long now = nowTick();
-    if ((now - m_data->lastRefreshTick) * GUI::PresentationLoopC::MS_PER_TICK < REFRESH_PERIOD) {
+    const bool throttled = (now - m_data->lastRefreshTick) * GUI::PresentationLoopC::MS_PER_TICK < REFRESH_PERIOD;
+    if (throttled && !HoldsOccupiedPosition()) {
         return;
     }
     m_data->lastRefreshTick = now;

@@ -3,8 +3,9 @@
 // the stake-out map (STO_MapViewController.h): it reads the hand-over
 // values at initialisation, keeps the results on the stake page and the
 // map in step with new positions (at most every 0.2 s of the screen's
-// clock), guards the function keys the opener hid, opens the survey screen
-// on F5 and holds the grid converter every position is brought into. The
+// clock; the position a stopped occupation holds at once), guards the
+// function keys the opener hid, opens the survey screen on F5 and holds
+// the grid converter every position is brought into. The
 // sensor's controller derives from it, makes the model and computes the
 // results (CalcResults).
 //
@@ -115,6 +116,11 @@ public:
     virtual void RefreshResultControls();
     // Results are refreshed continuously, whichever page is shown.
     virtual bool IsContinuousAngleUpdate() const { return true; }
+    // Whether the model's position is the one a stopped occupation holds
+    // (the position to be stored), not one of the live stream: its results
+    // are computed at once, past the refresh throttle, so that the
+    // differences shown and stored are those of that position.
+    virtual bool HoldsOccupiedPosition() const { return false; }
     // Whether the stake-out dialog shows its page `id`.
     [[nodiscard]] bool IsDlgPageActive(long id) const;
     // Shows page `id`; whether it is shown afterwards.
