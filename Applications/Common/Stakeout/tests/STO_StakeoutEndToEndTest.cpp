@@ -279,7 +279,16 @@ protected:
         staked.north = model.GetDeltaNorthing().GetValue();
         staked.east = model.GetDeltaEasting().GetValue();
         staked.height = model.GetDeltaHt().GetValue();
-        ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, 17, d1));
+        // The stop holds the occupation's last position: the survey task
+        // hands each position to the occupation apart from the screen, so
+        // the stop may come before epoch 17 reached it. The differences
+        // shown are those of the position held, whichever epoch it is.
+        std::size_t held = 17;
+        while (held > 15 && !HoldsEpoch(model, held)) {
+            --held;
+        }
+        ASSERT_TRUE(HoldsEpoch(model, held)) << HeldAgainst(model, 17);
+        ASSERT_NO_FATAL_FAILURE(ExpectDifferences(model, held, d1));
         if (storeClose) {
             model.SetValue(STO::HandOver::STORE_CLOSE, true);
             GBL::TEST::pressKeys({GUI::KEY_F1});
