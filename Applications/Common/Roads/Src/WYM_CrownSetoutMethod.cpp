@@ -13,10 +13,8 @@
 #include "WYM_Stringline.h"
 
 #include "Api/ODM_DbApplication.h"
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
 #include "GMP_Line.h"
-#include "appframe/ABL_TransactionManager.h"
 
 #include <cmath>
 #include <utility>
@@ -47,9 +45,7 @@ bool CrownModelC::StorePointResult(const ODM::DbPointResultRefC& point)
     if (point.IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbCrownPointsAccessorC r;
         r.AttachPointResult(point.operator->());
         putValid(GetStr(SV_CROWN_ACT_XSLOPE), [&r](const char16_t* t) { r.SetActiveCrossSlope(t); });
@@ -72,18 +68,8 @@ bool CrownModelC::StorePointResult(const ODM::DbPointResultRefC& point)
         putValid(GetDouble(SV_CROWN_M_OFFSET), [&r](double v) { r.SetOffsetMiddleStringline(v); });
         putValid(GetDouble(SV_CROWN_DH_LEFT), [&r](double v) { r.SetDeltaHeightLeft(v); });
         putValid(GetDouble(SV_CROWN_DH_RIGHT), [&r](double v) { r.SetDeltaHeightRight(v); });
-        if (!StoreCommonPointResult(r) || !Store2ndDtmPointResult(point)) {
-            return false;
-        }
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
-        return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+        return StoreCommonPointResult(r) && Store2ndDtmPointResult(point);
+    });
 }
 
 bool CrownModelC::StoreApplSettings()
@@ -91,9 +77,7 @@ bool CrownModelC::StoreApplSettings()
     if (GetDbApplication().IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbCrownHeaderAccessorC h;
         h.AttachApplSettings(GetDbApplication().operator->());
         putValid(GetStr(SV_L_SL_NAME), [&h](const char16_t* t) { h.SetLeftStringlineName(t); });
@@ -101,15 +85,8 @@ bool CrownModelC::StoreApplSettings()
         putValid(GetStr(SV_CROWN_M_NAME), [&h](const char16_t* t) { h.SetMiddleStringlineName(t); });
         putValid(GetStr(SV_CROWN_TASK), [&h](const char16_t* t) { h.SetCrownTask(t); });
         (void)StoreCommonApplSettings(h);
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
         return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+    });
 }
 
 void CrownModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const

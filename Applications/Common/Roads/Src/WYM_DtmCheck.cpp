@@ -10,10 +10,8 @@
 #include "WYM_SetoutValueIds.h"
 
 #include "Api/ODM_DbApplication.h"
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
 #include "appframe/ABL_AppSystemInfo.h"
-#include "appframe/ABL_TransactionManager.h"
 
 namespace WYM {
 
@@ -33,46 +31,18 @@ bool DtmModelC::StorePointResult(const ODM::DbPointResultRefC& point)
     if (point.IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbDTMPointsAccessorC record;
         record.AttachPointResult(point.operator->());
-        const DoubleC height = GetDouble(SV_DTM_HEIGHT);
-        if (height.IsValid()) {
-            record.SetDTMHeight(height.GetDbl());
-        }
         const DoubleC difference = GetDouble(SV_DTM_HDIFF);
-        if (difference.IsValid()) {
-            record.SetDTMHeightDiff(difference.GetDbl());
-        }
-        const StrC name = GetStr(SV_DTM_NAME);
-        if (name.IsValid()) {
-            record.SetDTMName(name.c_str());
-        }
-        const DoubleC direction = GetDouble(SV_DTM_FLOW_DIR);
-        if (direction.IsValid()) {
-            record.SetFlowDirection(direction.GetDbl());
-        }
-        const GradeC ratio = GetGrade(SV_DTM_FLOW_RATIO);
-        if (ratio.IsValid()) {
-            record.SetFlowRatio(ratio.GetDbl());
-        }
-        if (difference.IsValid()) {
-            record.SetCutFill(difference.GetDbl() > 0.0 ? "Cut" : "Fill");
-        }
-        if (!Store2ndDtmPointResult(point)) {
-            return false;
-        }
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
-        return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+        putValid(GetDouble(SV_DTM_HEIGHT), [&record](double v) { record.SetDTMHeight(v); });
+        putValid(difference, [&record](double v) { record.SetDTMHeightDiff(v); });
+        putValid(GetStr(SV_DTM_NAME), [&record](const char16_t* t) { record.SetDTMName(t); });
+        putValid(GetDouble(SV_DTM_FLOW_DIR), [&record](double v) { record.SetFlowDirection(v); });
+        putValid(GetGrade(SV_DTM_FLOW_RATIO), [&record](double v) { record.SetFlowRatio(v); });
+        putValid(difference, [&record](double v) { record.SetCutFill(v > 0.0 ? "Cut" : "Fill"); });
+        return Store2ndDtmPointResult(point);
+    });
 }
 
 bool DtmModelC::StoreApplSettings()
@@ -80,27 +50,15 @@ bool DtmModelC::StoreApplSettings()
     if (GetDbApplication().IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbDTMHeaderAccessorC header;
         header.AttachApplSettings(GetDbApplication().operator->());
         const char16_t* dtmJob = ABL::AppSystemInfoC::Instance()->GetDTMJobDbInfo().GetJobName();
         header.SetDTMJobName(dtmJob != nullptr ? dtmJob : u"");
-        const StrC task = GetStr(SV_DTM_TASK);
-        if (task.IsValid()) {
-            header.SetDTMTask(task.c_str());
-        }
+        putValid(GetStr(SV_DTM_TASK), [&header](const char16_t* t) { header.SetDTMTask(t); });
         (void)StoreCommonApplSettings(header);
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
         return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+    });
 }
 
 void DtmModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const { header.SetSetoutType("Check DTM"); }

@@ -12,9 +12,7 @@
 #include "WYM_Stringline.h"
 
 #include "Api/ODM_DbApplication.h"
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
-#include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_Services.h"
 
 namespace WYM {
@@ -48,9 +46,7 @@ bool LayerModelC::StorePointResult(const ODM::DbPointResultRefC& point)
     if (point.IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbLayerPointsAccessorC r;
         r.AttachPointResult(point.operator->());
         putValid(GetDouble(SV_L_SL_HDIFF), [&r](double v) { r.SetHeightDiffLeftStringline(v); });
@@ -63,18 +59,8 @@ bool LayerModelC::StorePointResult(const ODM::DbPointResultRefC& point)
         putValid(GetStr(SV_R_SL_NAME), [&r](const char16_t* t) { r.SetRightStringlineName(t); });
         putValid(GetDouble(SV_SQUARE_OFFSET), [&r](double v) { r.SetSquareOffset(v); });
         putValid(GetDouble(SV_XS_RATIO), [&r](double v) { r.SetCrossSlopeRatio(v); });
-        if (!StoreCommonPointResult(r) || !Store2ndDtmPointResult(point)) {
-            return false;
-        }
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
-        return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+        return StoreCommonPointResult(r) && Store2ndDtmPointResult(point);
+    });
 }
 
 bool LayerModelC::StoreApplSettings()
@@ -82,23 +68,14 @@ bool LayerModelC::StoreApplSettings()
     if (GetDbApplication().IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbLayerHeaderAccessorC h;
         h.AttachApplSettings(GetDbApplication().operator->());
         putValid(GetStr(SV_LAYER_NAME), [&h](const char16_t* t) { h.SetLayerName(t); });
         putValid(GetStr(SV_LAYER_TASK), [&h](const char16_t* t) { h.SetLayerTask(t); });
         (void)StoreCommonApplSettings(h);
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
         return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+    });
 }
 
 void LayerModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const

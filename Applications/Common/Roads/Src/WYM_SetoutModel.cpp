@@ -398,15 +398,10 @@ bool SetoutModelC::StoreCommonApplSettings(DbHeaderAccessorC& header) const
 
 bool SetoutModelC::StoreCommonPointResult(DbPointsAccessorC& points) const
 {
-    const auto put = [](const DoubleC& value, auto setter) {
-        if (value.IsValid()) {
-            setter(value.GetDbl());
-        }
-    };
     using P = DbPointsAccessorC;
     const auto with = [&points](void (P::*setter)(double)) { return [&points, setter](double v) { (points.*setter)(v); }; };
-    put(GetGrade(SV_CTL_GRADE), with(&P::SetCentreLineGrade));
-    put(GetDouble(SV_CTL_HEIGHT), with(&P::SetCentreLineHeight));
+    putValid(GetGrade(SV_CTL_GRADE), with(&P::SetCentreLineGrade));
+    putValid(GetDouble(SV_CTL_HEIGHT), with(&P::SetCentreLineHeight));
     const ShortC type = GetShort(SV_CTL_ELEMENT_TYPE);
     if (type.GetSht() != 0) {
         points.SetCentreLineType(static_cast<unsigned char>(type.GetSht()));
@@ -415,18 +410,18 @@ bool SetoutModelC::StoreCommonPointResult(DbPointsAccessorC& points) const
             points.SetCentreLineRadius(radius.GetDbl());
         }
     }
-    put(GetDouble(SV_CTL_TANGENT), with(&P::SetCentreLineTangent));
-    put(GetDouble(SV_CHAINAGE_INC), with(&P::SetChainageIncrement));
-    put(GetChainage(SV_CUR_CHAINAGE).GetChainage(), with(&P::SetCurrentChainage));
-    put(GetChainage(SV_DEF_CHAINAGE).GetChainage(), with(&P::SetDefinedChainage));
-    put(GetDouble(SV_DELTA_CHAINAGE), with(&P::SetDeltaChainage));
-    put(GetDouble(SV_CTL_HDIFF), with(&P::SetHeightDiffCentreLine));
-    put(GetDouble(SV_CTL_TANGENT_DIST), with(&P::SetNearestTangentPoint));
-    put(GetDouble(SV_CTL_OFFSET), with(&P::SetOffsetCentreLine));
-    put(GetDouble(SV_DELTA_HEIGHT), with(&P::SetDeltaHeight));
-    put(GetDouble(SV_DELTA_OFFSET), with(&P::SetDeltaOffset));
-    put(GetDouble(SV_STAKE_HDIFF), with(&P::SetStakeHeightDiff));
-    put(GetDouble(SV_STAKE_OFFSET), with(&P::SetStakeOffset));
+    putValid(GetDouble(SV_CTL_TANGENT), with(&P::SetCentreLineTangent));
+    putValid(GetDouble(SV_CHAINAGE_INC), with(&P::SetChainageIncrement));
+    putValid(GetChainage(SV_CUR_CHAINAGE).GetChainage(), with(&P::SetCurrentChainage));
+    putValid(GetChainage(SV_DEF_CHAINAGE).GetChainage(), with(&P::SetDefinedChainage));
+    putValid(GetDouble(SV_DELTA_CHAINAGE), with(&P::SetDeltaChainage));
+    putValid(GetDouble(SV_CTL_HDIFF), with(&P::SetHeightDiffCentreLine));
+    putValid(GetDouble(SV_CTL_TANGENT_DIST), with(&P::SetNearestTangentPoint));
+    putValid(GetDouble(SV_CTL_OFFSET), with(&P::SetOffsetCentreLine));
+    putValid(GetDouble(SV_DELTA_HEIGHT), with(&P::SetDeltaHeight));
+    putValid(GetDouble(SV_DELTA_OFFSET), with(&P::SetDeltaOffset));
+    putValid(GetDouble(SV_STAKE_HDIFF), with(&P::SetStakeHeightDiff));
+    putValid(GetDouble(SV_STAKE_OFFSET), with(&P::SetStakeOffset));
 
     const DoubleC dE = GetDouble(SV_MEAS_E) - GetDouble(SV_DESIGN_E);
     const DoubleC dN = GetDouble(SV_MEAS_N) - GetDouble(SV_DESIGN_N);
@@ -439,21 +434,40 @@ bool SetoutModelC::StoreCommonPointResult(DbPointsAccessorC& points) const
         (void)UTL::UnicodeToAscii(StringC(ROADS_TEXT_APP, cutFill.GetDbl() >= 0.0 ? 608 : 607), text, sizeof text);
         points.SetCutFill(text);
     }
-    put(GetDouble(SV_DESIGN_E), with(&P::SetDesignPointEasting));
-    put(GetDouble(SV_DESIGN_N), with(&P::SetDesignPointNorthing));
-    put(GetDouble(SV_DESIGN_H), with(&P::SetDesignPointOrthoHeight));
-    put(dH, with(&P::SetStakeDiff1D));
-    put(d2, with(&P::SetStakeDiff2D));
-    put(d3, with(&P::SetStakeDiff3D));
-    put(dE, with(&P::SetStakeDiffEasting));
-    put(dN, with(&P::SetStakeDiffNorthing));
-    put(dH, with(&P::SetStakeDiffHeight));
-    put(GetDouble(SV_CUR_DESIGN_E), with(&P::SetCurrentDesignPointEasting));
-    put(GetDouble(SV_CUR_DESIGN_N), with(&P::SetCurrentDesignPointNorthing));
-    put(GetDouble(SV_CUR_DESIGN_H), with(&P::SetCurrentDesignPointHeight));
-    put(GetDouble(SV_DIR_TO_POINT), with(&P::SetDirToPoint));
-    put(GetDouble(SV_DIST_TO_POINT), with(&P::SetDistToPoint));
+    putValid(GetDouble(SV_DESIGN_E), with(&P::SetDesignPointEasting));
+    putValid(GetDouble(SV_DESIGN_N), with(&P::SetDesignPointNorthing));
+    putValid(GetDouble(SV_DESIGN_H), with(&P::SetDesignPointOrthoHeight));
+    putValid(dH, with(&P::SetStakeDiff1D));
+    putValid(d2, with(&P::SetStakeDiff2D));
+    putValid(d3, with(&P::SetStakeDiff3D));
+    putValid(dE, with(&P::SetStakeDiffEasting));
+    putValid(dN, with(&P::SetStakeDiffNorthing));
+    putValid(dH, with(&P::SetStakeDiffHeight));
+    putValid(GetDouble(SV_CUR_DESIGN_E), with(&P::SetCurrentDesignPointEasting));
+    putValid(GetDouble(SV_CUR_DESIGN_N), with(&P::SetCurrentDesignPointNorthing));
+    putValid(GetDouble(SV_CUR_DESIGN_H), with(&P::SetCurrentDesignPointHeight));
+    putValid(GetDouble(SV_DIR_TO_POINT), with(&P::SetDirToPoint));
+    putValid(GetDouble(SV_DIST_TO_POINT), with(&P::SetDistToPoint));
     return true;
+}
+
+bool SetoutModelC::StoreInTransaction(const std::function<bool()>& body) const
+{
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        if (!body()) {
+            return false;
+        }
+        if (!transaction.IsJoined()) {
+            transaction.Checkpoint();
+            transaction.Commit();
+        }
+        return true;
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return false;
+    }
 }
 
 bool SetoutModelC::Store2ndDtmPointResult(const ODM::DbPointResultRefC& point) const
@@ -464,33 +478,16 @@ bool SetoutModelC::Store2ndDtmPointResult(const ODM::DbPointResultRefC& point) c
     if (point.IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         Db2ndDTMPointsAccessorC record;
         record.AttachPointResult(point.operator->());
-        const auto put = [](const DoubleC& value, auto setter) {
-            if (value.IsValid()) {
-                setter(value.GetDbl());
-            }
-        };
-        put(GetDouble(SV_DTM2_HEIGHT), [&record](double v) { record.SetSecondDTMHeight(v); });
-        put(GetDouble(SV_DTM2_HDIFF), [&record](double v) { record.SetSecondDTMHeightDiff(v); });
-        const StrC name = GetStr(SV_DTM2_NAME);
-        if (name.IsValid()) {
-            record.SetSecondDTMName(name.c_str());
-        }
-        put(GetDouble(SV_DTM2_FLOW_DIR), [&record](double v) { record.SetSecondDTMFlowDirection(v); });
-        put(GetGrade(SV_DTM2_FLOW_RATIO), [&record](double v) { record.SetSecondDTMFlowRatio(v); });
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
+        putValid(GetDouble(SV_DTM2_HEIGHT), [&record](double v) { record.SetSecondDTMHeight(v); });
+        putValid(GetDouble(SV_DTM2_HDIFF), [&record](double v) { record.SetSecondDTMHeightDiff(v); });
+        putValid(GetStr(SV_DTM2_NAME), [&record](const char16_t* t) { record.SetSecondDTMName(t); });
+        putValid(GetDouble(SV_DTM2_FLOW_DIR), [&record](double v) { record.SetSecondDTMFlowDirection(v); });
+        putValid(GetGrade(SV_DTM2_FLOW_RATIO), [&record](double v) { record.SetSecondDTMFlowRatio(v); });
         return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+    });
 }
 
 } // namespace WYM

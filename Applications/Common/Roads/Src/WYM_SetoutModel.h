@@ -33,6 +33,7 @@
 #include "uikit/GUI_Model.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace WYM {
@@ -105,6 +106,10 @@ protected:
     bool StoreCommonPointResult(DbPointsAccessorC& points) const;
     // The second DTM's values into the point result's block.
     bool Store2ndDtmPointResult(const ODM::DbPointResultRefC& point) const;
+    // Runs a store's writes in its transaction (see Stores above): body's
+    // false ends it without writing; a job-database error is shown and
+    // answers false.
+    [[nodiscard]] bool StoreInTransaction(const std::function<bool()>& body) const;
     virtual void SetSetoutTypeText(DbHeaderAccessorC&) const {}
 
     // Takes the table into the first free slot; with all 20 used it is

@@ -16,9 +16,7 @@
 #include "WYM_Stringline.h"
 
 #include "Api/ODM_DbApplication.h"
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
-#include "appframe/ABL_TransactionManager.h"
 
 #include <cmath>
 #include <iterator>
@@ -50,9 +48,7 @@ bool SlopeModelC::StorePointResult(const ODM::DbPointResultRefC& point)
     if (point.IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbSlopePointsAccessorC r;
         r.AttachPointResult(point.operator->());
         putValid(GetStr(SV_SLOPE_2ND_NAME), [&r](const char16_t* t) { r.SetSecondLineName(t); });
@@ -75,18 +71,8 @@ bool SlopeModelC::StorePointResult(const ODM::DbPointResultRefC& point)
         const bool manual = isManualType(ConfigContainerC::Instance()->GetActiveSetoutType()) ||
                             GetShort(SV_SLOPE_MANUAL).GetSht() != 0;
         r.SetSlopeManual(StringC(ROADS_TEXT_APP, manual ? 609 : 610).c_str());
-        if (!StoreCommonPointResult(r) || !Store2ndDtmPointResult(point)) {
-            return false;
-        }
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
-        return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+        return StoreCommonPointResult(r) && Store2ndDtmPointResult(point);
+    });
 }
 
 bool SlopeModelC::StoreApplSettings()
@@ -94,24 +80,15 @@ bool SlopeModelC::StoreApplSettings()
     if (GetDbApplication().IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbSlopeHeaderAccessorC h;
         h.AttachApplSettings(GetDbApplication().operator->());
         putValid(GetStr(SV_SLOPE_2ND_NAME), [&h](const char16_t* t) { h.SetSecondLineName(t); });
         putValid(GetStr(SV_SLOPE_HINGE_NAME), [&h](const char16_t* t) { h.SetHingeName(t); });
         putValid(GetStr(SV_SLOPE_TASK), [&h](const char16_t* t) { h.SetSlopeTask(t); });
         (void)StoreCommonApplSettings(h);
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
         return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+    });
 }
 
 void SlopeModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const

@@ -7,9 +7,7 @@
 #include "WYM_SetoutValueIds.h"
 
 #include "Api/ODM_DbApplication.h"
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
-#include "appframe/ABL_TransactionManager.h"
 
 namespace WYM {
 
@@ -29,35 +27,14 @@ bool StringlineModelC::StorePointResult(const ODM::DbPointResultRefC& point)
     if (point.IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbStringlinePointsAccessorC record;
         record.AttachPointResult(point.operator->());
-        const DoubleC heightDiff = GetDouble(SV_SL_HDIFF);
-        if (heightDiff.IsValid()) {
-            record.SetHeightDiffStringline(heightDiff.GetDbl());
-        }
-        const DoubleC offset = GetDouble(SV_SL_OFFSET);
-        if (offset.IsValid()) {
-            record.SetOffsetStringline(offset.GetDbl());
-        }
-        const StrC name = GetStr(SV_SL_NAME);
-        if (name.IsValid()) {
-            record.SetStringlineName(name.c_str());
-        }
-        if (!StoreCommonPointResult(record) || !Store2ndDtmPointResult(point)) {
-            return false;
-        }
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
-        return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+        putValid(GetDouble(SV_SL_HDIFF), [&record](double v) { record.SetHeightDiffStringline(v); });
+        putValid(GetDouble(SV_SL_OFFSET), [&record](double v) { record.SetOffsetStringline(v); });
+        putValid(GetStr(SV_SL_NAME), [&record](const char16_t* t) { record.SetStringlineName(t); });
+        return StoreCommonPointResult(record) && Store2ndDtmPointResult(point);
+    });
 }
 
 bool StringlineModelC::StoreApplSettings()
@@ -65,29 +42,14 @@ bool StringlineModelC::StoreApplSettings()
     if (GetDbApplication().IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbStringlineHeaderAccessorC header;
         header.AttachApplSettings(GetDbApplication().operator->());
-        const StrC name = GetStr(SV_SL_NAME);
-        if (name.IsValid()) {
-            header.SetStringlineName(name.c_str());
-        }
-        const StrC task = GetStr(SV_TASK_NAME);
-        if (task.IsValid()) {
-            header.SetStringlineTask(task.c_str());
-        }
+        putValid(GetStr(SV_SL_NAME), [&header](const char16_t* t) { header.SetStringlineName(t); });
+        putValid(GetStr(SV_TASK_NAME), [&header](const char16_t* t) { header.SetStringlineTask(t); });
         (void)StoreCommonApplSettings(header);
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
         return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+    });
 }
 
 void StringlineModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const

@@ -14,10 +14,8 @@
 #include "WYM_Stringline.h"
 
 #include "Api/ODM_DbApplication.h"
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
 #include "GMP_Line.h"
-#include "appframe/ABL_TransactionManager.h"
 
 #include <cmath>
 
@@ -40,9 +38,7 @@ bool XSlopeModelC::StorePointResult(const ODM::DbPointResultRefC& point)
     if (point.IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbXSlopePointsAccessorC r;
         r.AttachPointResult(point.operator->());
         putValid(GetDouble(SV_XS_REF_HDIFF), [&r](double v) { r.SetHeightDiffRefStringline(v); });
@@ -60,18 +56,8 @@ bool XSlopeModelC::StorePointResult(const ODM::DbPointResultRefC& point)
         putValid(GetDouble(SV_R_SL_OFFSET), [&r](double v) { r.SetOffsetRightStringline(v); });
         putValid(GetDouble(SV_XS_REF_OFFSET), [&r](double v) { r.SetOffsetRefStringline(v); });
         putValid(GetDouble(SV_SQUARE_OFFSET), [&r](double v) { r.SetSquareOffset(v); });
-        if (!StoreCommonPointResult(r) || !Store2ndDtmPointResult(point)) {
-            return false;
-        }
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
-        return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+        return StoreCommonPointResult(r) && Store2ndDtmPointResult(point);
+    });
 }
 
 bool XSlopeModelC::StoreApplSettings()
@@ -79,24 +65,15 @@ bool XSlopeModelC::StoreApplSettings()
     if (GetDbApplication().IsNull()) {
         return false;
     }
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
+    return StoreInTransaction([&] {
         DbXSlopeHeaderAccessorC h;
         h.AttachApplSettings(GetDbApplication().operator->());
         putValid(GetStr(SV_L_SL_NAME), [&h](const char16_t* t) { h.SetLeftStringlineName(t); });
         putValid(GetStr(SV_R_SL_NAME), [&h](const char16_t* t) { h.SetRightStringlineName(t); });
         putValid(GetStr(SV_XS_TASK), [&h](const char16_t* t) { h.SetCrossSlopeTask(t); });
         (void)StoreCommonApplSettings(h);
-        if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
-            transaction.Commit();
-        }
         return true;
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-        return false;
-    }
+    });
 }
 
 void XSlopeModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const
