@@ -57,6 +57,11 @@ long MsgBaseC::update(unsigned short event, unsigned long param)
 
 void MsgBaseC::scheduleNextOutput()
 {
+    scheduleNextOutputAfter(BSS::TIM::GpsC::getCurrentTime());
+}
+
+void MsgBaseC::scheduleNextOutputAfter(const BSS::TIM::GpsC& now)
+{
     if (m_rate == RATE_OFF || m_rate > RATE_50MS) {
         return;
     }
@@ -64,7 +69,6 @@ void MsgBaseC::scheduleNextOutput()
     if (interval == 0xFFFFFFFFUL) {
         return; // requests refuse codes without interval
     }
-    const BSS::TIM::GpsC now = BSS::TIM::GpsC::getCurrentTime();
     uint16_t week = now.getWeek();
     auto advance = [&week](uint64_t ms) {
         if (ms >= MS_PER_WEEK) {

@@ -47,7 +47,10 @@ public:
     // The next multiple of the rate's interval after now, counted from the
     // start of the GPS week; a second call at the same instant moves one
     // interval further. Nothing for rate 0 and rates above 150.
-    virtual void scheduleNextOutput();
+    void scheduleNextOutput();
+    // The same from the instant `now`: the output timer's pass schedules
+    // every message it sent from the one instant it read.
+    void scheduleNextOutputAfter(const BSS::TIM::GpsC& now);
     // Detaches the event observer wherever the class attached it.
     virtual void detach();
     // Writes the message with its current data to the port (binary or

@@ -67,11 +67,14 @@ void OutputTimerC::onOutputTimer(unsigned short, unsigned long)
     }
     m_timer.detach();
     const BSS::TIM::GpsC due = m_scheduled;
+    // One instant for the whole pass: messages due together fall due
+    // together again, however late the pass runs or long a write takes.
+    const BSS::TIM::GpsC now = BSS::TIM::GpsC::getCurrentTime();
     BSS::TIM::GpsC top;
     while (m_queue.getTopTime(top) && !(due < top)) {
         MsgBaseC* message = m_queue.pop();
         message->request(0, 0); // a message without data reports it; the timer goes on
-        message->scheduleNextOutput();
+        message->scheduleNextOutputAfter(now);
         m_queue.insert(message);
     }
     arm(top);

@@ -9,7 +9,9 @@
 // its lock; onOutputTimer and onClockSet take that lock themselves.
 //
 // A message falls due at the next multiple of its interval after the clock
-// of the moment it was scheduled. When the clock is set back, the queued
+// of the moment it was scheduled; a pass reads the clock once for all it
+// sends, so that messages due together (a ZDA and the GGA of the same
+// second) stay together when the pass runs late or a write waits. When the clock is set back, the queued
 // times lie in what is now the future, far beyond one interval: the timer
 // would stay silent until the clock came round to them. So every setting
 // of the clock the clock's subject tells of runs onClockSet in the port

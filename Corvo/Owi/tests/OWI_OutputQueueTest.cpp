@@ -1,7 +1,8 @@
 // Output times of periodic messages, the output queue's order, the rate
 // nodes of position and observation outputs, and a port's output timer
 // sending every due message on its interval's boundaries in message-id
-// order and coming back to a clock set back.
+// order, keeping messages due together together when a pass runs long, and
+// coming back to a clock set back.
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -17,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace OWI {
@@ -46,15 +49,23 @@ public:
     }
     long request(unsigned short, unsigned long) override
     {
-        std::lock_guard lock(*m_logMutex);
-        m_log->push_back({getMsgId(), getNextOutputWeek(), getNextOutputMs()});
+        {
+            std::lock_guard lock(*m_logMutex);
+            m_log->push_back({getMsgId(), getNextOutputWeek(), getNextOutputMs()});
+        }
+        if (m_whileSending) {
+            std::exchange(m_whileSending, nullptr)();
+        }
         return CPI::RC_OK;
     }
     long output() override { return 0; }
+    // Run once, in the next request after it was sent.
+    void whileSending(std::function<void()> action) { m_whileSending = std::move(action); }
 
 private:
     std::vector<SentT>* m_log;
     std::mutex* m_logMutex;
+    std::function<void()> m_whileSending;
 };
 
 class OwiOutputQueueTest : public testing::Test {
@@ -262,6 +273,58 @@ TEST_F(OwiOutputQueueTest, TimerSendsDueMessagesOnTheirBoundariesInIdOrder)
             }
         }
     }
+    std::lock_guard lock(logMutex);
+    std::vector<std::tuple<uint16_t, uint32_t, unsigned char>> sent;
+    for (const SentT& entry : log) {
+        sent.push_back(entry.key());
+    }
+    EXPECT_EQ(expected, sent);
+}
+
+TEST_F(OwiOutputQueueTest, MessagesDueTogetherStayTogetherWhenAPassRunsPastTheNextBoundary)
+{
+    // Two one-minute messages due at 300 s; sending the second takes the
+    // clock past the next boundary (a write that waits, a port task kept
+    // from running). The first must not go out alone at 360 s.
+    TEST::ClockT clock(WEEK, 270000);
+    m_port.init(BSS::TSK::StartModeT{});
+    m_port.start(BSS::TSK::StartModeT{});
+    std::vector<SentT> log;
+    std::mutex logMutex;
+    BSS::TSK::MutexC tableLock;
+    OutputTimerC timer(m_port.getPortTask(), tableLock);
+    auto scheduled = [&] {
+        BSS::TSK::GuardC guard(tableLock);
+        return timer.getScheduledTime();
+    };
+    OutputQueueProbeMsgC first(1, 15, m_port, &log, &logMutex);
+    OutputQueueProbeMsgC second(131, 15, m_port, &log, &logMutex);
+    second.whileSending([] { (void)BSS::TIM::GpsC(WEEK, 360500).makeToCurrentTime(); });
+    {
+        BSS::TSK::GuardC guard(tableLock);
+        timer.getQueue().insert(&first);
+        timer.getQueue().insert(&second);
+        timer.reschedule();
+    }
+    const BSS::TIM::GpsC due = scheduled();
+    ASSERT_EQ(BSS::TIM::GpsC(WEEK, 300000), due);
+    (void)due.makeToCurrentTime();
+    // The pass at 300 s, then at once the one at 360 s, the clock past it;
+    // then the timer waits for 420 s.
+    EXPECT_TRUE(TestSupport::eventually([&] { return scheduled() == BSS::TIM::GpsC(WEEK, 420000); }))
+        << "armed for " << scheduled().getMilliseconds();
+    {
+        BSS::TSK::GuardC guard(tableLock);
+        timer.getQueue().remove(&first);
+        timer.getQueue().remove(&second);
+        timer.reschedule();
+    }
+    m_port.stop(BSS::TSK::StopModeT{});
+    m_port.waitForStop(3000);
+    m_port.cleanup(BSS::TSK::StopModeT{});
+
+    const std::vector<std::tuple<uint16_t, uint32_t, unsigned char>> expected{
+        {WEEK, 300000, 1}, {WEEK, 300000, 131}, {WEEK, 360000, 1}, {WEEK, 360000, 131}};
     std::lock_guard lock(logMutex);
     std::vector<std::tuple<uint16_t, uint32_t, unsigned char>> sent;
     for (const SentT& entry : log) {
