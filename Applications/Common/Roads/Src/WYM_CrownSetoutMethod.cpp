@@ -68,7 +68,8 @@ bool CrownModelC::StorePointResult(const ODM::DbPointResultRefC& point)
         putValid(GetDouble(SV_CROWN_M_OFFSET), [&r](double v) { r.SetOffsetMiddleStringline(v); });
         putValid(GetDouble(SV_CROWN_DH_LEFT), [&r](double v) { r.SetDeltaHeightLeft(v); });
         putValid(GetDouble(SV_CROWN_DH_RIGHT), [&r](double v) { r.SetDeltaHeightRight(v); });
-        return StoreCommonPointResult(r) && Store2ndDtmPointResult(point);
+        StoreCommonPointResult(r);
+        return Store2ndDtmPointResult(point);
     });
 }
 
@@ -84,7 +85,7 @@ bool CrownModelC::StoreApplSettings()
         putValid(GetStr(SV_R_SL_NAME), [&h](const char16_t* t) { h.SetRightStringlineName(t); });
         putValid(GetStr(SV_CROWN_M_NAME), [&h](const char16_t* t) { h.SetMiddleStringlineName(t); });
         putValid(GetStr(SV_CROWN_TASK), [&h](const char16_t* t) { h.SetCrownTask(t); });
-        (void)StoreCommonApplSettings(h);
+        StoreCommonApplSettings(h);
         return true;
     });
 }

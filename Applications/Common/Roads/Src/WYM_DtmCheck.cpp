@@ -56,7 +56,7 @@ bool DtmModelC::StoreApplSettings()
         const char16_t* dtmJob = ABL::AppSystemInfoC::Instance()->GetDTMJobDbInfo().GetJobName();
         header.SetDTMJobName(dtmJob != nullptr ? dtmJob : u"");
         putValid(GetStr(SV_DTM_TASK), [&header](const char16_t* t) { header.SetDTMTask(t); });
-        (void)StoreCommonApplSettings(header);
+        StoreCommonApplSettings(header);
         return true;
     });
 }

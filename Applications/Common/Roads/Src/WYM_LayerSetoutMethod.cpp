@@ -59,7 +59,8 @@ bool LayerModelC::StorePointResult(const ODM::DbPointResultRefC& point)
         putValid(GetStr(SV_R_SL_NAME), [&r](const char16_t* t) { r.SetRightStringlineName(t); });
         putValid(GetDouble(SV_SQUARE_OFFSET), [&r](double v) { r.SetSquareOffset(v); });
         putValid(GetDouble(SV_XS_RATIO), [&r](double v) { r.SetCrossSlopeRatio(v); });
-        return StoreCommonPointResult(r) && Store2ndDtmPointResult(point);
+        StoreCommonPointResult(r);
+        return Store2ndDtmPointResult(point);
     });
 }
 
@@ -73,7 +74,7 @@ bool LayerModelC::StoreApplSettings()
         h.AttachApplSettings(GetDbApplication().operator->());
         putValid(GetStr(SV_LAYER_NAME), [&h](const char16_t* t) { h.SetLayerName(t); });
         putValid(GetStr(SV_LAYER_TASK), [&h](const char16_t* t) { h.SetLayerTask(t); });
-        (void)StoreCommonApplSettings(h);
+        StoreCommonApplSettings(h);
         return true;
     });
 }

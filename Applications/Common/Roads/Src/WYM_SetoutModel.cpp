@@ -378,7 +378,7 @@ const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : 
 
 } // namespace
 
-bool SetoutModelC::StoreCommonApplSettings(DbHeaderAccessorC& header) const
+void SetoutModelC::StoreCommonApplSettings(DbHeaderAccessorC& header) const
 {
     header.SetDtmJobName(orEmpty(ABL::AppSystemInfoC::Instance()->GetDTMJobDbInfo().GetJobName()));
     header.SetProjectName(orEmpty(GetProjectDbInfo().GetJobName()));
@@ -393,10 +393,9 @@ bool SetoutModelC::StoreCommonApplSettings(DbHeaderAccessorC& header) const
         }
     }
     SetSetoutTypeText(header);
-    return true;
 }
 
-bool SetoutModelC::StoreCommonPointResult(DbPointsAccessorC& points) const
+void SetoutModelC::StoreCommonPointResult(DbPointsAccessorC& points) const
 {
     using P = DbPointsAccessorC;
     const auto with = [&points](void (P::*setter)(double)) { return [&points, setter](double v) { (points.*setter)(v); }; };
@@ -448,7 +447,6 @@ bool SetoutModelC::StoreCommonPointResult(DbPointsAccessorC& points) const
     putValid(GetDouble(SV_CUR_DESIGN_H), with(&P::SetCurrentDesignPointHeight));
     putValid(GetDouble(SV_DIR_TO_POINT), with(&P::SetDirToPoint));
     putValid(GetDouble(SV_DIST_TO_POINT), with(&P::SetDistToPoint));
-    return true;
 }
 
 bool SetoutModelC::StoreInTransaction(const std::function<bool()>& body) const

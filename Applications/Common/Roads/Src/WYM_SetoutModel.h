@@ -101,9 +101,9 @@ public:
 protected:
     // The header names every set-out run stores (job names, project name,
     // the kind text of SetSetoutTypeText).
-    bool StoreCommonApplSettings(DbHeaderAccessorC& header) const;
+    void StoreCommonApplSettings(DbHeaderAccessorC& header) const;
     // The values every stored set-out point carries.
-    bool StoreCommonPointResult(DbPointsAccessorC& points) const;
+    void StoreCommonPointResult(DbPointsAccessorC& points) const;
     // The second DTM's values into the point result's block.
     bool Store2ndDtmPointResult(const ODM::DbPointResultRefC& point) const;
     // Runs a store's writes in its transaction (see Stores above): body's

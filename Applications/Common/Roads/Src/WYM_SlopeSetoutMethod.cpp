@@ -71,7 +71,8 @@ bool SlopeModelC::StorePointResult(const ODM::DbPointResultRefC& point)
         const bool manual = isManualType(ConfigContainerC::Instance()->GetActiveSetoutType()) ||
                             GetShort(SV_SLOPE_MANUAL).GetSht() != 0;
         r.SetSlopeManual(StringC(ROADS_TEXT_APP, manual ? 609 : 610).c_str());
-        return StoreCommonPointResult(r) && Store2ndDtmPointResult(point);
+        StoreCommonPointResult(r);
+        return Store2ndDtmPointResult(point);
     });
 }
 
@@ -86,7 +87,7 @@ bool SlopeModelC::StoreApplSettings()
         putValid(GetStr(SV_SLOPE_2ND_NAME), [&h](const char16_t* t) { h.SetSecondLineName(t); });
         putValid(GetStr(SV_SLOPE_HINGE_NAME), [&h](const char16_t* t) { h.SetHingeName(t); });
         putValid(GetStr(SV_SLOPE_TASK), [&h](const char16_t* t) { h.SetSlopeTask(t); });
-        (void)StoreCommonApplSettings(h);
+        StoreCommonApplSettings(h);
         return true;
     });
 }

@@ -33,7 +33,8 @@ bool StringlineModelC::StorePointResult(const ODM::DbPointResultRefC& point)
         putValid(GetDouble(SV_SL_HDIFF), [&record](double v) { record.SetHeightDiffStringline(v); });
         putValid(GetDouble(SV_SL_OFFSET), [&record](double v) { record.SetOffsetStringline(v); });
         putValid(GetStr(SV_SL_NAME), [&record](const char16_t* t) { record.SetStringlineName(t); });
-        return StoreCommonPointResult(record) && Store2ndDtmPointResult(point);
+        StoreCommonPointResult(record);
+        return Store2ndDtmPointResult(point);
     });
 }
 
@@ -47,7 +48,7 @@ bool StringlineModelC::StoreApplSettings()
         header.AttachApplSettings(GetDbApplication().operator->());
         putValid(GetStr(SV_SL_NAME), [&header](const char16_t* t) { header.SetStringlineName(t); });
         putValid(GetStr(SV_TASK_NAME), [&header](const char16_t* t) { header.SetStringlineTask(t); });
-        (void)StoreCommonApplSettings(header);
+        StoreCommonApplSettings(header);
         return true;
     });
 }

@@ -56,7 +56,8 @@ bool XSlopeModelC::StorePointResult(const ODM::DbPointResultRefC& point)
         putValid(GetDouble(SV_R_SL_OFFSET), [&r](double v) { r.SetOffsetRightStringline(v); });
         putValid(GetDouble(SV_XS_REF_OFFSET), [&r](double v) { r.SetOffsetRefStringline(v); });
         putValid(GetDouble(SV_SQUARE_OFFSET), [&r](double v) { r.SetSquareOffset(v); });
-        return StoreCommonPointResult(r) && Store2ndDtmPointResult(point);
+        StoreCommonPointResult(r);
+        return Store2ndDtmPointResult(point);
     });
 }
 
@@ -71,7 +72,7 @@ bool XSlopeModelC::StoreApplSettings()
         putValid(GetStr(SV_L_SL_NAME), [&h](const char16_t* t) { h.SetLeftStringlineName(t); });
         putValid(GetStr(SV_R_SL_NAME), [&h](const char16_t* t) { h.SetRightStringlineName(t); });
         putValid(GetStr(SV_XS_TASK), [&h](const char16_t* t) { h.SetCrossSlopeTask(t); });
-        (void)StoreCommonApplSettings(h);
+        StoreCommonApplSettings(h);
         return true;
     });
 }
