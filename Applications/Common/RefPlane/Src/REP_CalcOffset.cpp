@@ -240,7 +240,7 @@ void CalcOffsetTabbedControllerC::OnF1Pressed()
         transaction.Commit();
         GUI::DesktopC::Instance()->MessageShow(OF_STORED, TXT::APP);
     } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, false);
+        transaction.HandleError(error, true); // shown: nothing was stored
     }
 }
 

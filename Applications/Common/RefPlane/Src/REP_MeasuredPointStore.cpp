@@ -44,7 +44,7 @@ bool MeasuredPointStoreC::Store(ABL::MeasResultsC& results, RefPlaneModelC& mode
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, false);
+        transaction.HandleError(error, true); // shown
         return false; // nothing of the point was kept: storing again stores it once
     }
     results.AddStoredPointToOpenLinesAndAreas();
