@@ -88,7 +88,7 @@ bool BaseConfigModelC::LoadConfigData()
 void BaseConfigModelC::OnConfigSetChanged(unsigned short /*event*/, unsigned long param)
 {
     if (param == CONFIG_SET_ACTIVATED) {
-        SetConfigLoaded(LoadConfigData());
+        (void)LoadConfigData(); // the outcome is the loaded flag
     }
 }
 
