@@ -160,7 +160,8 @@ bool IntersectionControllerC::LoadConfigData()
     if (archive.Load() && archive.GetVersionNumber(&version) && version == CONFIG_VERSION) {
         const uint32_t before = archive.GetReadPosition();
         archive >> method;
-        if (archive.GetReadPosition() != before && method >= 1 && method <= 4) {
+        if (archive.GetReadPosition() != before && method >= IntersectionModelC::METHOD_BEARING_BEARING &&
+            method <= IntersectionModelC::METHOD_POINTS) {
             model->m_method = method;
         }
     }

@@ -24,6 +24,7 @@ namespace COG {
 
 namespace {
 
+constexpr unsigned short ISI_TOK_TITLE = 56;
 constexpr unsigned short ISI_TOK_HELP = 59;
 constexpr unsigned short ISI_TOK_METHOD = 7461;
 constexpr unsigned short ISI_TOK_METHODS[] = {62, 63, 64, 65};
@@ -60,7 +61,8 @@ IntersectionInputDialogC::IntersectionInputDialogC()
     SetColonPosLong(ISI_COLON_POSITION);
     m_method->SetId(CCF_METHOD);
     m_method->SetTextTok(ISI_TOK_METHOD, TXT::APP);
-    for (unsigned short method = 1; method <= 4; ++method) {
+    for (unsigned short method = IntersectionModelC::METHOD_BEARING_BEARING;
+         method <= IntersectionModelC::METHOD_POINTS; ++method) {
         (void)m_method->GetComboBoxCtrl()->AddItemTok(ISI_TOK_METHODS[method - 1], TXT::APP, method);
     }
     (void)m_method->GetComboBoxCtrl()->SetSelectedId(IntersectionModelC::METHOD_BEARING_BEARING); // an item
@@ -314,7 +316,7 @@ IntersectionInputControllerC::IntersectionInputControllerC()
     : m_dialog(new IntersectionInputDialogC), m_focusObserver(&IntersectionInputControllerC::OnGetFocusChange, this)
 {
     SetTxtApplicationId(TXT::APP);
-    SetTitleTok(TXT::APP, 56);
+    SetTitleTok(TXT::APP, ISI_TOK_TITLE);
     SetRunInTabbedDialog();
     (void)AddDialog(DLG_INPUT, m_dialog); // the first dialog: taken
     (void)SetActiveDialog(DLG_INPUT, false);

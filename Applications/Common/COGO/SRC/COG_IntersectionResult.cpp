@@ -72,7 +72,9 @@ void IntersectionResultControllerC::OnControllerActivated()
     ABL::DMPointNewControllerC::OnControllerActivated();
     IntersectionResultModelC* model = GetResultModel();
     const unsigned short method = model->Intersection().m_method;
-    SetTitleTok(TXT::APP, ISR_TOK_TITLES[method >= 1 && method <= 4 ? method - 1 : 0]);
+    using M = IntersectionModelC;
+    const bool known = method >= M::METHOD_BEARING_BEARING && method <= M::METHOD_POINTS;
+    SetTitleTok(TXT::APP, ISR_TOK_TITLES[known ? method - M::METHOD_BEARING_BEARING : 0]);
     GetPointPage()->SetTxtApplicationId(TXT::APP);
     model->m_solution1Stored = model->m_solution2Stored = false;
     ShowSolution(true);
