@@ -671,9 +671,7 @@ protected:
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
         ABL::AppSystemInfoC::Instance()->ClearJobs();
-        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_sweepJob, device)) << "the job opens";
-        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        EXPECT_TRUE(activateSweepJob()) << "the job opens";
         std::size_t points = 0;
         std::vector<StoredT> records;
         if (m_job != nullptr) {

@@ -456,9 +456,7 @@ protected:
     }
     std::vector<StoredT> reopened()
     {
-        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_sweepJob, device)) << "the job opens";
-        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        EXPECT_TRUE(activateSweepJob()) << "the job opens";
         std::vector<StoredT> records = m_job != nullptr ? Records() : std::vector<StoredT>{};
         ABL::AppSystemInfoC::Instance()->ClearJobs();
         m_job = nullptr;

@@ -98,9 +98,7 @@ protected:
     HeldT reopened()
     {
         close();
-        const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        EXPECT_TRUE(ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_sweepJob, device)) << "the job opens";
-        m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
+        EXPECT_TRUE(activateSweepJob()) << "the job opens";
         HeldT held;
         if (m_job != nullptr) {
             ABL::TransactionManagerC transaction;

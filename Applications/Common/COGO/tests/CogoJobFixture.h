@@ -223,16 +223,14 @@ protected:
         m_sweepJob = ABL::TEST::JobFixture::createJob("sweep", device, u"Sweep");
         ASSERT_TRUE(activateSweepJob());
     }
-    // The sweep's job opened again as the measurement job; false when it
-    // does not open.
+    // The sweep's job opened again as the measurement job; false (and no
+    // job) when it does not open.
     [[nodiscard]] bool activateSweepJob()
     {
         const auto device = ABL::AppSystemInfoC::Instance()->GetMeasJobDevice();
-        if (!ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_sweepJob, device)) {
-            return false;
-        }
+        const bool opened = ABL::AppSystemInfoC::Instance()->ActivateMeasJob(m_sweepJob, device);
         m_job = ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false);
-        return true;
+        return opened;
     }
 
     ODM::DbDatabaseC* m_job = nullptr;
