@@ -84,6 +84,15 @@ long MeasResultsC::AddPointToOpenAreas(const ODM::DbTechnicalPointRefC& point, b
     return addToEach(LinesAreasManagerC::GetOpenAreas(), point, &LinesAreasManagerC::AddPointToArea);
 }
 
+long MeasResultsC::AddPointToOpenLinesAndAreas(const ODM::DbTechnicalPointRefC& point)
+{
+    const long lines = AddPointToOpenLines(point, true);
+    if (lines == LinesAreasManagerC::ADD_FAILED) {
+        return lines;
+    }
+    return AddPointToOpenAreas(point, lines != LinesAreasManagerC::ADD_ADDED);
+}
+
 bool MeasResultsC::Store()
 {
     m_dbErrorShown = false;
@@ -155,9 +164,7 @@ void MeasResultsC::AddStoredPointToOpenLinesAndAreas()
     TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
-        const long lines = AddPointToOpenLines(m_techPoint, true);
-        if (lines == LinesAreasManagerC::ADD_FAILED ||
-            AddPointToOpenAreas(m_techPoint, lines != LinesAreasManagerC::ADD_ADDED) == LinesAreasManagerC::ADD_FAILED) {
+        if (AddPointToOpenLinesAndAreas(m_techPoint) == LinesAreasManagerC::ADD_FAILED) {
             return; // a line or an area that cannot take the point: none does
         }
         transaction.Commit();
@@ -225,10 +232,7 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
             m_techPoint = ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
             // A line or an area that cannot take the point leaves it out;
             // the point is stored all the same.
-            const long lines = AddPointToOpenLines(m_techPoint, true);
-            if (lines != LinesAreasManagerC::ADD_FAILED) {
-                (void)AddPointToOpenAreas(m_techPoint, lines != LinesAreasManagerC::ADD_ADDED);
-            }
+            (void)AddPointToOpenLinesAndAreas(m_techPoint);
             m_pointResult = ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(result->GetUniqueId());
         }
         transaction.Commit();

@@ -130,6 +130,9 @@ public:
     void AddStoredPointToOpenLinesAndAreas();
     [[nodiscard]] static long AddPointToOpenLines(const ODM::DbTechnicalPointRefC& point, bool first);
     [[nodiscard]] static long AddPointToOpenAreas(const ODM::DbTechnicalPointRefC& point, bool first);
+    // Both in turn, the areas only when no line failed: ADD_FAILED when a
+    // line or an area could not take the point, else as the later call.
+    [[nodiscard]] static long AddPointToOpenLinesAndAreas(const ODM::DbTechnicalPointRefC& point);
 
 protected:
     // The sensor's data into the new point, inside Store's transaction;

@@ -2,7 +2,6 @@
 
 #include "Api/ODM_DbTechnicalPointExtent.h"
 #include "appframe/ABL_CodesControllerConfig.h"
-#include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_MeasResults.h"
 
 #include "GBL_SurveyModel.h"
@@ -167,10 +166,7 @@ bool HPntResultStoreC::write(const StringC& id, ODM::DbDatabaseC* database, ODM:
             // it, as for the measured points (ABL::MeasResultsC).
             const ODM::DbTechnicalPointRefC numbered =
                 ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
-            const long lines = ABL::MeasResultsC::AddPointToOpenLines(numbered, true);
-            if (lines != ABL::LinesAreasManagerC::ADD_FAILED) {
-                (void)ABL::MeasResultsC::AddPointToOpenAreas(numbered, lines != ABL::LinesAreasManagerC::ADD_ADDED);
-            }
+            (void)ABL::MeasResultsC::AddPointToOpenLinesAndAreas(numbered);
         }
         // The reference follows the point and takes its number at the
         // commit, after which the record itself is the job's.

@@ -3,6 +3,7 @@
 #include "Api/ODM_DbError.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_DBErrorMsgInfo.h"
+#include "appframe/ABL_LinesAreasManager.h"
 #include "appframe/ABL_MeasResults.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -40,11 +41,7 @@ void JoinOpenFeatures(const ODM::DbTechnicalPointRefC& point, const char* logSou
     ABL::TransactionManagerC transaction; // not committed when a line or area refuses: none takes it
     try {
         transaction.Begin(true, false);
-        const long lines = ABL::MeasResultsC::AddPointToOpenLines(point, true);
-        if (lines == 0) {
-            return;
-        }
-        if (ABL::MeasResultsC::AddPointToOpenAreas(point, lines != 2) == 0) {
+        if (ABL::MeasResultsC::AddPointToOpenLinesAndAreas(point) == ABL::LinesAreasManagerC::ADD_FAILED) {
             return;
         }
         transaction.Commit();
