@@ -3,6 +3,7 @@
 #include "REP_ConfigController.h"
 #include "REP_Keys.h"
 #include "REP_PointLine.h"
+#include "REP_ShownLine.h"
 #include "REP_Texts.h"
 
 #include "Api/ODM_DbError.h"
@@ -88,16 +89,6 @@ constexpr unsigned long MSG_BEYOND_LIMIT = 6304;
 constexpr double COORD_RANGE = 999999.999;
 constexpr short NE_COLON_POSITION = 130;
 
-GUI::ComboLineCtrlC* displayLine(long id, GUI::ComboLineCtrlC::InputControlT kind, unsigned short label)
-{
-    auto* line = new GUI::ComboLineCtrlC(kind);
-    line->SetId(id);
-    line->SetTextTok(label, TXT::APP);
-    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
-    line->SetEmptyAllowed(true);
-    return line;
-}
-
 GUI::ComboLineCtrlC* distanceLine(long id, unsigned short label)
 {
     GUI::ComboLineCtrlC* line =
@@ -140,9 +131,9 @@ double configuredLimit()
 PlaneNewEditGeneralPageDialogC::PlaneNewEditGeneralPageDialogC(PlaneNewEditModelC* model)
     : m_modelObserver(&PlaneNewEditGeneralPageDialogC::OnModelChanged, this),
       m_name(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String)),
-      m_points(displayLine(LINE_POINTS, GUI::ComboLineCtrlC::IC_Integer, NE_POINTS)),
-      m_rms(displayLine(LINE_RMS, GUI::ComboLineCtrlC::IC_Distance, NE_RMS)),
-      m_maximum(displayLine(LINE_MAXIMUM, GUI::ComboLineCtrlC::IC_Distance, NE_MAXIMUM))
+      m_points(NewShownLine(LINE_POINTS, GUI::ComboLineCtrlC::IC_Integer, NE_POINTS)),
+      m_rms(NewShownLine(LINE_RMS, GUI::ComboLineCtrlC::IC_Distance, NE_RMS)),
+      m_maximum(NewShownLine(LINE_MAXIMUM, GUI::ComboLineCtrlC::IC_Distance, NE_MAXIMUM))
 {
     (void)SetModel(model); // a dialog takes any model
     SetTxtApplicationId(TXT::APP);

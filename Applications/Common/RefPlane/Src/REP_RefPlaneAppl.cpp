@@ -4,6 +4,7 @@
 #include "REP_PlaneManage.h"
 #include "REP_PlaneNewEdit.h"
 #include "REP_PlaneNewEditModel.h"
+#include "REP_ShownLine.h"
 #include "REP_Survey.h"
 #include "REP_Texts.h"
 
@@ -48,16 +49,6 @@ constexpr unsigned long MSG_NO_PLANE_STORED = 6305;
 constexpr unsigned long MSG_NOT_COMPUTED = 6310;
 constexpr short CH_COLON_POSITION = 150;
 
-GUI::ComboLineCtrlC* infoLine(long id, GUI::ComboLineCtrlC::InputControlT kind, unsigned short label)
-{
-    auto* line = new GUI::ComboLineCtrlC(kind);
-    line->SetId(id);
-    line->SetTextTok(label, TXT::APP);
-    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
-    line->SetEmptyAllowed(true);
-    return line;
-}
-
 void showNumber(GUI::ComboLineCtrlC* line, bool valid, double value)
 {
     if (valid) {
@@ -88,11 +79,11 @@ ChooseTaskAndPlaneDialogC::ChooseTaskAndPlaneDialogC(RefPlaneModelC* planeModel,
                                 {{CH_NEW, RefPlaneModelC::MODE_NEW}, {CH_STORED, RefPlaneModelC::MODE_STORED}},
                                 TXT::APP)),
       m_plane(new PlaneComboLineCtrlC(planeModel != nullptr ? planeModel->GetJob().GetDatabase() : nullptr)),
-      m_points(infoLine(LINE_POINTS, GUI::ComboLineCtrlC::IC_Integer, CH_POINTS)),
-      m_rms(infoLine(LINE_RMS, GUI::ComboLineCtrlC::IC_Distance, CH_RMS)),
-      m_maximum(infoLine(LINE_MAXIMUM, GUI::ComboLineCtrlC::IC_Distance, CH_MAXIMUM)),
-      m_offset(infoLine(LINE_OFFSET, GUI::ComboLineCtrlC::IC_String, CH_OFFSET_KIND)),
-      m_coordType(infoLine(LINE_COORD_TYPE, GUI::ComboLineCtrlC::IC_String, CH_COORD_TYPE))
+      m_points(NewShownLine(LINE_POINTS, GUI::ComboLineCtrlC::IC_Integer, CH_POINTS)),
+      m_rms(NewShownLine(LINE_RMS, GUI::ComboLineCtrlC::IC_Distance, CH_RMS)),
+      m_maximum(NewShownLine(LINE_MAXIMUM, GUI::ComboLineCtrlC::IC_Distance, CH_MAXIMUM)),
+      m_offset(NewShownLine(LINE_OFFSET, GUI::ComboLineCtrlC::IC_String, CH_OFFSET_KIND)),
+      m_coordType(NewShownLine(LINE_COORD_TYPE, GUI::ComboLineCtrlC::IC_String, CH_COORD_TYPE))
 {
     (void)SetModel(model); // a dialog takes any model
     SetTxtApplicationId(TXT::APP);
