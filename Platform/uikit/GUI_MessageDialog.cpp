@@ -8,7 +8,7 @@ namespace GUI {
 
 namespace {
 
-constexpr unsigned short TOKEN_CONT = 6225, TOKEN_YES = 6431, TOKEN_NO = 6432;
+constexpr unsigned short TOKEN_CONT = 6225, TOKEN_YES = 6431, TOKEN_NO = 6432, TOKEN_QUIT = 6227;
 
 // Word wrap at spaces (and explicit line breaks) to `columns` characters.
 std::vector<std::u16string> wrap(std::u16string_view text, std::size_t columns)
@@ -88,7 +88,7 @@ const MessageDialogC::OwnKeyT* MessageDialogC::OwnKey(int index) const
 std::vector<MessageDialogC::MessageBoxResultT> MessageDialogC::Answers() const
 {
     std::vector<MessageBoxResultT> answers;
-    for (MessageBoxResultT answer : {MBR_CONT, MBR_YES, MBR_NO}) {
+    for (MessageBoxResultT answer : {MBR_CONT, MBR_YES, MBR_NO, MBR_QUIT}) {
         if ((m_mask & answer) != 0) {
             answers.push_back(answer);
         }
@@ -169,6 +169,7 @@ StringC MessageDialogC::ModalKeyLabel(int index) const
     switch (answers[static_cast<std::size_t>(index)]) {
     case MBR_YES: return StringC(0, TOKEN_YES);
     case MBR_NO: return StringC(0, TOKEN_NO);
+    case MBR_QUIT: return StringC(0, TOKEN_QUIT);
     default: return StringC(0, TOKEN_CONT);
     }
 }

@@ -2,9 +2,10 @@
 // The modal message box.
 //
 // Decisions of this toolkit:
-// - Results: MBR_CONT 2 (text CONT), MBR_YES 4 (Yes), MBR_NO 8 (No); the
-//   result mask names the answers offered (2: one acknowledge, 12: yes and
-//   no). Other bits are ignored; an empty mask offers CONT. The answers lie
+// - Results: MBR_CONT 2 (text CONT), MBR_YES 4 (Yes), MBR_NO 8 (No),
+//   MBR_QUIT 32 (QUIT: leave without going on); the result mask names the
+//   answers offered (2: one acknowledge, 12: yes and no, 34: go on or
+//   quit). Other bits are ignored; an empty mask offers CONT. The answers lie
 //   on F1, F2, ... in the order of their bits; ENTER gives the first
 //   answer, ESC the last.
 // - Message types 0 information, 1 warning, 2 query, 3 error: the title
@@ -29,7 +30,7 @@ namespace GUI {
 
 class MessageDialogC : public ModalWindowI {
 public:
-    enum MessageBoxResultT : long { MBR_NONE = 0, MBR_CONT = 2, MBR_YES = 4, MBR_NO = 8 };
+    enum MessageBoxResultT : long { MBR_NONE = 0, MBR_CONT = 2, MBR_YES = 4, MBR_NO = 8, MBR_QUIT = 32 };
     enum MessageTypeT : long { MT_Info = 0, MT_Warning = 1, MT_Query = 2, MT_Error = 3 };
 
     MessageDialogC() = default;

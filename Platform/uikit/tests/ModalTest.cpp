@@ -48,6 +48,9 @@ TEST_F(Modal, AnswersComeFromTheKeysOfTheMask)
         {12, GUI::KEY_ESC, MessageDialogC::MBR_NO, 1, {u"Yes", u"No", u"", u"", u"", u""}},
         {2, GUI::KEY_ENTER, MessageDialogC::MBR_CONT, 0, {u"CONT", u"", u"", u"", u"", u""}},
         {0, GUI::KEY_F1, MessageDialogC::MBR_CONT, 0, {u"CONT", u"", u"", u"", u"", u""}},
+        {34, GUI::KEY_F2, MessageDialogC::MBR_QUIT, 1, {u"CONT", u"QUIT", u"", u"", u"", u""}},
+        {34, GUI::KEY_ESC, MessageDialogC::MBR_QUIT, 1, {u"CONT", u"QUIT", u"", u"", u"", u""}},
+        {34, GUI::KEY_ENTER, MessageDialogC::MBR_CONT, 0, {u"CONT", u"QUIT", u"", u"", u"", u""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mask " << c.mask << ", key " << c.key);

@@ -6,6 +6,7 @@
 #include "WYM_LineOffsetData.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
+#include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_RoadModel.h"
 #include "WYM_SetoutData.h"
@@ -113,6 +114,10 @@ void CrownSetoutMethodC::Init()
 void CrownSetoutMethodC::TakeLines()
 {
     const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
+    if (wizard == nullptr) {
+        m_setout = m_second = m_left = m_middle = m_right = nullptr;
+        return;
+    }
     m_setout = wizard->GetSetoutStringline(&m_isLeft);
     m_second = wizard->GetSecondStringline();
     m_left = wizard->GetLeftStringline();
@@ -166,9 +171,9 @@ void CrownSetoutMethodC::CalcSetoutValues()
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
     const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
+    const ProjectConfigModelC* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
     if (m_setout == nullptr || m_second == nullptr || m_left == nullptr || m_middle == nullptr || m_right == nullptr ||
-        model == nullptr || wizard == nullptr || wizard->GetSelectedLayer() == nullptr ||
-        GetRegisteredModel<GUI::ModelC>(MODEL_PROJECT_CONFIG) == nullptr) {
+        model == nullptr || wizard == nullptr || wizard->GetSelectedLayer() == nullptr || project == nullptr) {
         return;
     }
     const DoubleC pO = model->GetDouble(SV_CTL_OFFSET);
@@ -177,9 +182,11 @@ void CrownSetoutMethodC::CalcSetoutValues()
     LineOffsetDataC calcL, calcR;
     calcL.Set(m_left->GetCutOff(), m_left->GetCutHgt(), m_middle->GetCutOff(), m_middle->GetCutHgt(), pO, pH);
     calcR.Set(m_middle->GetCutOff(), m_middle->GetCutHgt(), m_right->GetCutOff(), m_right->GetCutHgt(), pO, pH);
-    model->SetGrade(SV_CROWN_L_RATIO, GradeC(calcL.GetRatioAngle()));
-    model->SetGrade(SV_CROWN_R_RATIO, GradeC(calcR.GetRatioAngle()));
-    model->SetGrade(SV_CROWN_ACT_RATIO, GradeC(leftSide ? calcL.GetRatioAngle() : calcR.GetRatioAngle()));
+    const GradeC left(AlignSign(calcL.GetRatioAngle(), pO, project->GetGradeSignConvention(), true));
+    const GradeC right(AlignSign(calcR.GetRatioAngle(), pO, project->GetGradeSignConvention(), true));
+    model->SetGrade(SV_CROWN_L_RATIO, left);
+    model->SetGrade(SV_CROWN_R_RATIO, right);
+    model->SetGrade(SV_CROWN_ACT_RATIO, leftSide ? left : right);
 
     const DoubleC h = model->GetDouble(SV_SHIFT_HZ);
     const DoubleC v = model->GetDouble(SV_SHIFT_VT);

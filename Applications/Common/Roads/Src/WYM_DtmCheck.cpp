@@ -40,7 +40,7 @@ bool DtmModelC::StorePointResult(const ODM::DbPointResultRefC& point)
         putValid(GetStr(SV_DTM_NAME), [&record](const char16_t* t) { record.SetDTMName(t); });
         putValid(GetDouble(SV_DTM_FLOW_DIR), [&record](double v) { record.SetFlowDirection(v); });
         putValid(GetGrade(SV_DTM_FLOW_RATIO), [&record](double v) { record.SetFlowRatio(v); });
-        putValid(difference, [&record](double v) { record.SetCutFill(v > 0.0 ? "Cut" : "Fill"); });
+        putValid(difference, [&record](double v) { record.SetCutFill(IsCut(v) ? "Cut" : "Fill"); });
         return Store2ndDtmPointResult(point);
     });
 }

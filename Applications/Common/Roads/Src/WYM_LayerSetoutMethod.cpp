@@ -6,6 +6,8 @@
 #include "WYM_LineOffsetData.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
+#include "WYM_ProjectConfigModel.h"
+#include "WYM_RoadFunctions.h"
 #include "WYM_RoadModel.h"
 #include "WYM_SetoutData.h"
 #include "WYM_SetoutValueIds.h"
@@ -298,16 +300,18 @@ void LayerSetoutMethodC::CalcSetoutValues()
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
     LayerC* layer = selectedLayer();
+    const ProjectConfigModelC* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
     if (m_a == nullptr || m_b == nullptr || model == nullptr || layer == nullptr || !layer->IsCenterlineValid() ||
-        GetRegisteredModel<GUI::ModelC>(MODEL_PROJECT_CONFIG) == nullptr) {
+        project == nullptr) {
         return;
     }
     const DoubleC pO = model->GetDouble(SV_CTL_OFFSET);
     const DoubleC pH = model->GetDouble(SV_MEAS_H);
     LineOffsetDataC line;
     line.Set(m_a->GetCutOff(), m_a->GetCutHgt(), m_b->GetCutOff(), m_b->GetCutHgt(), pO, pH);
-    model->SetDouble(SV_XS_RATIO, line.GetRatioAngle());
-    model->SetGrade(SV_SLOPE_RATIO, GradeC(line.GetRatioAngle()));
+    const DoubleC ratio = AlignSign(line.GetRatioAngle(), pO, project->GetGradeSignConvention(), true);
+    model->SetDouble(SV_XS_RATIO, ratio);
+    model->SetGrade(SV_SLOPE_RATIO, GradeC(ratio));
     const DoubleC shiftV = model->GetDouble(SV_SHIFT_VT);
     m_a->SetCutOffShf(m_a->GetCutOff());
     m_a->SetCutHgtShf(m_a->GetCutHgt() + shiftV);

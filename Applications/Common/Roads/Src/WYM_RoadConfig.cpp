@@ -13,32 +13,47 @@
 #include "WYM_XSlopeSetoutMethod.h"
 
 #include "appframe/ABL_ControllerFactory.h"
+#include "appframe/ABL_MessageLog.h"
 
-#include <new>
+#include <cstdio>
 
 namespace WYM {
+
+namespace {
+
+// A part of the plug-in that its container refused is deleted; the roads
+// then work without it, which the message log tells.
+void logRefused(const char* what, long id)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "Roads: %s %ld refused, working without it", what, id);
+    ABL::LogMessage(line);
+}
+
+} // namespace
 
 RoadSetoutMethodContainerC::RoadSetoutMethodContainerC()
 {
     SetoutMethodI* methods[] = {
-        new (std::nothrow) StakeStringlineSetoutMethodC(),
-        new (std::nothrow) CheckStringlineSetoutMethodC(),
-        new (std::nothrow) StakeIndivStringlineSetoutMethodC(),
-        new (std::nothrow) CheckIndivStringlineSetoutMethodC(),
-        new (std::nothrow) StakeXSlopeSetoutMethodC(),
-        new (std::nothrow) CheckXSlopeSetoutMethodC(),
-        new (std::nothrow) StakeSlopeSetoutMethodC(),
-        new (std::nothrow) CheckSlopeSetoutMethodC(),
-        new (std::nothrow) StakeManualSlopeSetoutMethodC(),
-        new (std::nothrow) CheckManualSlopeSetoutMethodC(),
-        new (std::nothrow) StakeCrownSetoutMethodC(),
-        new (std::nothrow) CheckCrownSetoutMethodC(),
-        new (std::nothrow) StakeLayerSetoutMethodC(),
-        new (std::nothrow) CheckLayerSetoutMethodC(),
-        new (std::nothrow) CheckDTMSetoutMethodC(),
+        new StakeStringlineSetoutMethodC(),
+        new CheckStringlineSetoutMethodC(),
+        new StakeIndivStringlineSetoutMethodC(),
+        new CheckIndivStringlineSetoutMethodC(),
+        new StakeXSlopeSetoutMethodC(),
+        new CheckXSlopeSetoutMethodC(),
+        new StakeSlopeSetoutMethodC(),
+        new CheckSlopeSetoutMethodC(),
+        new StakeManualSlopeSetoutMethodC(),
+        new CheckManualSlopeSetoutMethodC(),
+        new StakeCrownSetoutMethodC(),
+        new CheckCrownSetoutMethodC(),
+        new StakeLayerSetoutMethodC(),
+        new CheckLayerSetoutMethodC(),
+        new CheckDTMSetoutMethodC(),
     };
     for (SetoutMethodI* method : methods) {
         if (!AddSetoutMethod(method)) {
+            logRefused("set-out method", method->GetSetoutType());
             delete method;
         }
     }
@@ -71,6 +86,7 @@ namespace {
 void registerModel(GUI::ModelC* model, unsigned long id)
 {
     if (!ModelManagerC::Instance()->AddModel(model, id)) {
+        logRefused("model", static_cast<long>(id));
         delete model;
     }
 }
@@ -81,6 +97,7 @@ void SetUpRoadsPlugin()
 {
     auto* config = new RoadConfigC();
     if (!ConfigContainerC::Instance()->AddConfig(config)) {
+        logRefused("configuration", static_cast<long>(config->GetApplInfo().GetApplId()));
         delete config;
     }
     registerModel(new RoadConfigModelC(), MODEL_ROAD_CONFIG);

@@ -198,7 +198,8 @@ namespace {
 
 long lastMaskAnswer(long mask)
 {
-    for (long answer : {GUI::MessageDialogC::MBR_NO, GUI::MessageDialogC::MBR_YES, GUI::MessageDialogC::MBR_CONT}) {
+    for (long answer : {GUI::MessageDialogC::MBR_QUIT, GUI::MessageDialogC::MBR_NO, GUI::MessageDialogC::MBR_YES,
+                        GUI::MessageDialogC::MBR_CONT}) {
         if ((mask & answer) != 0) {
             return answer;
         }
@@ -210,7 +211,8 @@ long lastMaskAnswer(long mask)
 int keyOfMaskAnswer(long mask, long answer)
 {
     int key = 0;
-    for (long bit : {GUI::MessageDialogC::MBR_CONT, GUI::MessageDialogC::MBR_YES, GUI::MessageDialogC::MBR_NO}) {
+    for (long bit : {GUI::MessageDialogC::MBR_CONT, GUI::MessageDialogC::MBR_YES, GUI::MessageDialogC::MBR_NO,
+                     GUI::MessageDialogC::MBR_QUIT}) {
         if ((mask & bit) != 0 || (bit == GUI::MessageDialogC::MBR_CONT && mask == 0)) {
             if (bit == answer) {
                 return key;

@@ -99,7 +99,7 @@ struct RoadMessageT {
     std::initializer_list<KeyT> keys = {};
 };
 struct RoadAnswerT {
-    long result = 0; // 2, 4, 8 of the mask; 0 for a box with keys of its own
+    long result = 0; // 2, 4, 8, 32 of the mask; 0 for a box with keys of its own
     int functionKey = -1;
 };
 RoadAnswerT RunRoadMessage(const RoadMessageT& message);

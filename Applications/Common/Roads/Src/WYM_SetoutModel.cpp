@@ -430,7 +430,7 @@ void SetoutModelC::StoreCommonPointResult(DbPointsAccessorC& points) const
     const DoubleC cutFill = GetDouble(SV_CUT_FILL);
     if (cutFill.IsValid()) {
         char text[64] = {};
-        (void)UTL::UnicodeToAscii(StringC(ROADS_TEXT_APP, cutFill.GetDbl() >= 0.0 ? 608 : 607), text, sizeof text);
+        (void)UTL::UnicodeToAscii(StringC(ROADS_TEXT_APP, IsCut(-cutFill.GetDbl()) ? 607 : 608), text, sizeof text);
         points.SetCutFill(text);
     }
     putValid(GetDouble(SV_DESIGN_E), with(&P::SetDesignPointEasting));

@@ -47,6 +47,11 @@ class SetoutDataI;
 // calculation; the defined chainage taken from the design point.
 enum SetoutModelEventT : unsigned short { EV_SETOUT_VALUES_CHANGED = 5001, EV_DEF_CHAINAGE_FROM_COORDS = 5006 };
 
+// The one rule of the stored cut/fill texts: "Cut" when the measured point
+// lies above the design (height to be taken off), "Fill" otherwise, also on
+// the design exactly.
+inline bool IsCut(double measuredAboveDesign) { return measuredAboveDesign > 0.0; }
+
 class SetoutModelC : public GUI::ModelC {
 public:
     static constexpr int TABLE_SLOTS = 20;

@@ -130,7 +130,11 @@ void SlopeSetoutMethodC::InvalidateLine()
 bool SlopeSetoutMethodC::Cut(StringlineC& stringline, long errorName)
 {
     SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    LayerC* layer = ConfigContainerC::Instance()->GetActiveObjectWizardModel()->GetSelectedLayer();
+    const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
+    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    if (model == nullptr || layer == nullptr) {
+        return false;
+    }
     layer->CutLayerStrings(model->GetLine(SV_CUT_LINE), model->GetChainage(SV_CUR_CHAINAGE), stringline.GetUniqueId(),
                            false, nullptr);
     if (stringline.GetCutOff().IsValid() && stringline.GetCutHgt().IsValid()) {

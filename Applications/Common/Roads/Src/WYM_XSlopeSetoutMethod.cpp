@@ -6,6 +6,7 @@
 #include "WYM_LineOffsetData.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
+#include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_RoadModel.h"
 #include "WYM_SetoutData.h"
@@ -154,8 +155,8 @@ void XSlopeSetoutMethodC::CalcSetoutValues()
     SetoutModelC* model = configs->GetActiveSetoutModel();
     const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
     const LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
-    if (model == nullptr || layer == nullptr || !layer->IsCenterlineValid() ||
-        GetRegisteredModel<GUI::ModelC>(MODEL_PROJECT_CONFIG) == nullptr || m_setout == nullptr ||
+    const ProjectConfigModelC* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
+    if (model == nullptr || layer == nullptr || !layer->IsCenterlineValid() || project == nullptr || m_setout == nullptr ||
         m_second == nullptr || m_left == nullptr || m_right == nullptr) {
         return;
     }
@@ -173,7 +174,7 @@ void XSlopeSetoutMethodC::CalcSetoutValues()
     const DoubleC centreHeight = model->GetDouble(SV_CTL_HEIGHT);
     LineOffsetDataC slope;
     slope.Set(m_setout->GetCutOff(), m_setout->GetCutHgt(), m_second->GetCutOff(), m_second->GetCutHgt(), pO, pH);
-    model->SetDouble(SV_XS_RATIO, slope.GetRatioAngle());
+    model->SetDouble(SV_XS_RATIO, AlignSign(slope.GetRatioAngle(), pO, project->GetGradeSignConvention(), true));
     m_setout->SetCutOffShf(m_setout->GetCutOff() + shiftH);
     m_setout->SetCutHgtShf(m_setout->GetCutHgt() + shiftV + shiftH * slope.GetGradient());
     model->SetDouble(SV_SL_CUT_OFFSET, m_setout->GetCutOffShf());

@@ -122,4 +122,35 @@ TEST_F(CrownSetoutTest, AHorizontalShiftMovesTheSetoutStringlineAlongItsSlope)
     EXPECT_NEAR(edge[0][1] + 0.02 * 0.5, Value(SV_CUR_DESIGN_H), 1e-6) << "0.5 m up the 2 % slope";
 }
 
+// Both crossfalls and the active one are shown with the sense of the side
+// of the road the user stands on, by the project's sign convention.
+TEST_F(CrownSetoutTest, TheRatiosTakeTheSenseOfTheSide)
+{
+    ProjectConfigModelC* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
+    ASSERT_NE(project, nullptr);
+    struct CaseT {
+        long mode;
+        double offset;
+    } cases[] = {{0, 1.5}, {0, -1.5}, {1, 1.5}, {1, -1.5}, {2, 1.5}, {2, -1.5}};
+    std::ostringstream queries;
+    queries.precision(17);
+    for (const CaseT& c : cases) {
+        queries << "ratio 70 1 2 " << c.offset << ' ' << c.mode << "\nratio 70 2 3 " << c.offset << ' ' << c.mode
+                << '\n';
+    }
+    const std::vector<std::vector<double>> expected = Peer(queries.str());
+    ASSERT_EQ(expected.size(), 2 * std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const CaseT& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "convention " << c.mode << ", offset " << c.offset);
+        project->SetGradeSignConvention(c.mode);
+        ASSERT_EQ(SR_OK, StandAt(70, c.offset, 101));
+        const double left = expected[2 * i][0];
+        const double right = expected[2 * i + 1][0];
+        EXPECT_NEAR(left, Model().GetGrade(SV_CROWN_L_RATIO).GetDbl(), 1e-9);
+        EXPECT_NEAR(right, Model().GetGrade(SV_CROWN_R_RATIO).GetDbl(), 1e-9);
+        EXPECT_NEAR(c.offset < 0 ? left : right, Model().GetGrade(SV_CROWN_ACT_RATIO).GetDbl(), 1e-9);
+    }
+}
+
 } // namespace WymCrownSetoutTests

@@ -219,6 +219,10 @@ TEST_F(GuidanceTest, ToleranceSettingsAndTheQuestion)
     EXPECT_FALSE(Model().IsOutOfTolerance()) << "within the limit, nothing asked";
     long answer = 0;
     EXPECT_TRUE(ABL::MessageAnswersC::Take(answer));
+    // Unanswered (a headless run) the box takes its last answer, as ESC
+    // does: quit, the point is not stored.
+    Model().SetDouble(SV_GUIDE_DIST, DoubleC(0.5, true));
+    EXPECT_TRUE(Model().IsOutOfTolerance()) << "answered 32 by default: not stored";
 }
 
 } // namespace WymGuidanceTests

@@ -126,4 +126,32 @@ TEST_F(LayerSetoutTest, WithoutALayerNothingIsFixed)
     EXPECT_EQ(SR_OBJECT_MISSING, m_method->CutLayer());
 }
 
+// The ratio of the pair is shown with the sense of the side of the road
+// the user stands on, by the project's sign convention.
+TEST_F(LayerSetoutTest, TheRatioTakesTheSenseOfTheSide)
+{
+    ProjectConfigModelC* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
+    ASSERT_NE(project, nullptr);
+    struct CaseT {
+        long mode;
+        double offset;
+        int a, b;
+    } cases[] = {{0, 2, 2, 3}, {1, 2, 2, 3}, {1, -1, 1, 2}, {2, 2, 2, 3}, {2, -1, 1, 2}, {0, -1, 1, 2}};
+    std::ostringstream queries;
+    queries.precision(17);
+    for (const CaseT& c : cases) {
+        queries << "ratio 40 " << c.a << ' ' << c.b << ' ' << c.offset << ' ' << c.mode << '\n';
+    }
+    const std::vector<std::vector<double>> expected = Peer(queries.str());
+    ASSERT_EQ(expected.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const CaseT& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "convention " << c.mode << ", offset " << c.offset);
+        project->SetGradeSignConvention(c.mode);
+        ASSERT_EQ(SR_OK, StandAt(40, c.offset, 100.5));
+        EXPECT_NEAR(expected[i][0], Model().GetGrade(SV_XS_RATIO).GetDbl(), 1e-9);
+        EXPECT_NEAR(expected[i][0], Model().GetGrade(SV_SLOPE_RATIO).GetDbl(), 1e-9);
+    }
+}
+
 } // namespace WymLayerSetoutTests

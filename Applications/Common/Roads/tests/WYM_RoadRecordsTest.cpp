@@ -168,6 +168,31 @@ TEST_F(RoadRecordsTest, AStringlinePointHoldsItsValidValuesUnderTheirKeys)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "_CutFill 10 0 Fill"), lines.end());
 }
 
+// Both cut/fill texts follow one rule: the stringline's from the design
+// minus the measured height, the DTM check's from the measured minus the
+// DTM height; on the design exactly both say "Fill".
+TEST_F(RoadRecordsTest, CutAboveTheDesignFillOnItAndBelow)
+{
+    struct CaseT {
+        double measuredAboveDesign;
+        const char* text;
+    } cases[] = {{0.25, "_CutFill 10 0 Cut"}, {0.0, "_CutFill 10 0 Fill"}, {-0.25, "_CutFill 10 0 Fill"}};
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.measuredAboveDesign);
+        StringlineModelC stringline;
+        stringline.SetDouble(SV_CUT_FILL, DoubleC(-c.measuredAboveDesign, true));
+        DtmModelC dtm;
+        dtm.SetDouble(SV_DTM_HDIFF, DoubleC(c.measuredAboveDesign, true));
+        for (SetoutModelC* model : {static_cast<SetoutModelC*>(&stringline), static_cast<SetoutModelC*>(&dtm)}) {
+            const ODM::DbPointResultRefC point = NewPoint();
+            ASSERT_TRUE(model->StorePointResult(point));
+            const std::vector<std::string> lines = Read(point);
+            EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(c.text)), lines.end())
+                << (model == &dtm ? "DTM check" : "stringline");
+        }
+    }
+}
+
 // The second DTM's keys go into the block of the set-out type's points.
 TEST_F(RoadRecordsTest, TheSecondDtmSharesThePointsBlock)
 {

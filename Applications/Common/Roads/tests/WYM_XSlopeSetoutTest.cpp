@@ -127,4 +127,32 @@ TEST_F(XSlopeSetoutTest, ZigZagTakesTheNearerStringline)
     EXPECT_DOUBLE_EQ(offsetBefore, Value(SV_DESIGN_OFFSET));
 }
 
+// The ratio is shown with the sense of the side of the road the user
+// stands on, by the project's sign convention; an unknown one shows none.
+TEST_F(XSlopeSetoutTest, TheRatioTakesTheSenseOfTheSide)
+{
+    ProjectConfigModelC* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
+    ASSERT_NE(project, nullptr);
+    struct CaseT {
+        long mode;
+        double offset;
+    } cases[] = {{0, 5}, {0, -2}, {1, 5}, {1, -2}, {2, 5}, {2, -2}};
+    std::ostringstream queries;
+    queries.precision(17);
+    for (const CaseT& c : cases) {
+        queries << "ratio 50 3 4 " << c.offset << ' ' << c.mode << '\n';
+    }
+    const std::vector<std::vector<double>> expected = Peer(queries.str());
+    ASSERT_EQ(expected.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "convention " << cases[i].mode << ", offset " << cases[i].offset);
+        project->SetGradeSignConvention(cases[i].mode);
+        StandAt(50, cases[i].offset, 100);
+        EXPECT_NEAR(expected[i][0], Model().GetGrade(SV_XS_RATIO).GetDbl(), 1e-9);
+    }
+    project->SetGradeSignConvention(3);
+    StandAt(50, 5, 100);
+    EXPECT_FALSE(Model().GetGrade(SV_XS_RATIO).IsValid());
+}
+
 } // namespace WymXSlopeSetoutTests

@@ -19,6 +19,13 @@
 #                                  pH minus that, pO minus the offset where
 #                                  it reaches pH, its width, and the
 #                                  distance of (pO, pH) from it
+#   ratio d kA kB pO mode -> r     the ratio angle (from the vertical,
+#                                  in (0, pi)) of the cross slope through
+#                                  kA and kB at distance d, signed for
+#                                  display by the sign convention mode
+#                                  relative to the offset pO: 0 as it is,
+#                                  1 kept left of the centreline, 2 kept
+#                                  right of it, otherwise pi minus it
 #   slope hO hH R q pO pH -> sO sH v h dist
 #                                  the slope from the hinge (hO, hH) at R
 #                                  horizontal per vertical into quadrant q
@@ -90,6 +97,13 @@ for line in sys.stdin:
         u = np.array([ob - oa, hb - ha]) / np.hypot(ob - oa, hb - ha)
         w = np.array([po - oa, ph - ha])
         print(line, ph - line, po - reach, abs(ob - oa), abs(u[0] * w[1] - u[1] * w[0]))
+    elif f[0] == 'ratio':
+        d, ka, kb, po, mode = v[0], int(v[1]), int(v[2]), v[3], int(v[4])
+        oa, ha = strings[ka][0], h0 + g * d + strings[ka][1]
+        ob, hb = strings[kb][0], h0 + g * d + strings[kb][1]
+        r = float(np.arctan2(1.0, (hb - ha) / (ob - oa)))
+        keep = mode == 0 or (mode == 1 and po < 0) or (mode == 2 and po > 0)
+        print(r if keep else np.pi - r)
     elif f[0] == 'slope':
         ho, hh, r, q, po, ph = v
         t = ph - hh
