@@ -87,9 +87,10 @@ const char* GetTaskRolePrefix(long setoutType)
 std::string GetTaskRoleName(long setoutType, double timeStamp)
 {
     // "%s%lf" in the C locale: a decimal point whatever the user's locale.
+    // A role name holds 16 characters: the text is cut to 15 and its end.
     const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
     const locale_t previous = uselocale(c);
-    char text[64] = {};
+    char text[16] = {};
     std::snprintf(text, sizeof text, "%s%lf", GetTaskRolePrefix(setoutType), timeStamp);
     uselocale(previous);
     freelocale(c);

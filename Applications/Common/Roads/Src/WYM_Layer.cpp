@@ -559,8 +559,8 @@ long LayerC::ProjectPointToCentreline(SetoutCentrelineDataC& block, bool checkWi
                 return LR_OBJECT_MISSING;
             }
             const double c = recomputed.GetChainage().GetDbl();
-            if (wizard->IsMinMaxUsed() && (c < wizard->GetChainageMin().GetChainage().GetDbl() ||
-                                           c > wizard->GetChainageMax().GetChainage().GetDbl())) {
+            if (wizard->IsMinMaxUsed() && (c < wizard->GetChainageMin()->GetChainage().GetDbl() ||
+                                           c > wizard->GetChainageMax()->GetChainage().GetDbl())) {
                 return LR_OUTSIDE_TASK_RANGE;
             }
         }

@@ -1,5 +1,7 @@
 #include "WYM_RoadFunctions.h"
 
+#include "uikit/GUI_EditTime.h"
+
 #include "Api/ODM_DbDatabaseInfo.h"
 
 #include "WYM_ConfigContainer.h"
@@ -96,6 +98,30 @@ double GetTimeOfDay()
 }
 
 void SetTimeOfDayClock(std::function<double()> clock) { testClock() = std::move(clock); }
+
+namespace {
+
+std::function<double()>& currentTimeClock()
+{
+    static std::function<double()> clock;
+    return clock;
+}
+
+ODM::DbDatabaseC*& currentProject()
+{
+    static ODM::DbDatabaseC* database = nullptr;
+    return database;
+}
+
+} // namespace
+
+double GetCurrentTime() { return currentTimeClock() ? currentTimeClock()() : GUI::EditTimeCtrlC::GetActualTime(); }
+
+void SetCurrentTimeClock(std::function<double()> clock) { currentTimeClock() = std::move(clock); }
+
+ODM::DbDatabaseC* GetCurrentProjectDatabase() { return currentProject(); }
+
+void AttachCurrentProjectDatabase(ODM::DbDatabaseC* database) { currentProject() = database; }
 
 double GetElapsedSeconds(double now, double before)
 {

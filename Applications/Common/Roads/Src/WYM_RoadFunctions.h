@@ -30,8 +30,9 @@ namespace CPI {
 class ArchiveC;
 }
 namespace ODM {
+class DbDatabaseC;
 class DbDatabaseInfoC;
-}
+} // namespace ODM
 
 namespace WYM {
 
@@ -50,6 +51,10 @@ DoubleC GetHzWorkingCorridor();
 // The database information of the open road project (the project screens
 // set it); its job name is the project name the set-out stores write.
 ODM::DbDatabaseInfoC& GetProjectDbInfo();
+// The open project database (not owned), null when no project is open;
+// the project screens attach it while their project is current.
+ODM::DbDatabaseC* GetCurrentProjectDatabase();
+void AttachCurrentProjectDatabase(ODM::DbDatabaseC* database);
 StringC GetDialogTitleStr(long panelId);
 StringC GetDialogHelpStr(long panelId);
 PositioningInfoT GetPositioningInfo();
@@ -59,6 +64,10 @@ double GetTimeOfDay();
 // A clock of the test's own in place of the computer's; an empty function
 // goes back to the computer's.
 void SetTimeOfDayClock(std::function<double()> clock);
+// The current time in days (the toolkit's GUI::EditTimeCtrlC::GetActualTime)
+// that time-stamps road tasks, or a test's own clock.
+double GetCurrentTime();
+void SetCurrentTimeClock(std::function<double()> clock);
 // now - before, plus 86400 across midnight.
 double GetElapsedSeconds(double now, double before);
 

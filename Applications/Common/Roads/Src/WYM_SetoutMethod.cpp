@@ -242,8 +242,8 @@ bool SetoutMethodI::HandleProjToCtlResult(long code)
         (void)ShowMessage(6615, 553, 2);
     } else if (code == SR_OUTSIDE_TASK_RANGE) {
         const ObjectWizardModelC* wizard = activeWizard();
-        const double min = wizard != nullptr ? wizard->GetChainageMin().GetChainage().GetDbl() : 0.0;
-        const double max = wizard != nullptr ? wizard->GetChainageMax().GetChainage().GetDbl() : 0.0;
+        const double min = wizard != nullptr ? wizard->GetChainageMin()->GetChainage().GetDbl() : 0.0;
+        const double max = wizard != nullptr ? wizard->GetChainageMax()->GetChainage().GetDbl() : 0.0;
         (void)ShowDistanceMessage(6605, 544, min, max, 2);
     } else if (code == SR_NO_CUT_HEIGHT) {
         (void)ShowMessage(6611, 542, 2);

@@ -78,14 +78,12 @@ WYM_ShiftedLine3DC::WYM_ShiftedLine3DC() { m_vertical.Init(1, -1e20, 1e20, 0, 0)
 
 WYM_ShiftedLine3DC::WYM_ShiftedLine3DC(const ObjectWizardModelC& task)
 {
-    const TaskShiftT& h = task.GetHorizontalShift();
-    SetOutsideRule(OutsideRuleOf(h.beforeAfter));
-    Init(KindOf(h.shiftType), h.chainageBegin.GetChainage().GetDbl(), h.chainageEnd.GetChainage().GetDbl(),
-         h.shiftBegin, h.shiftEnd);
-    const TaskShiftT& v = task.GetVerticalShift();
-    m_vertical.SetOutsideRule(OutsideRuleOf(v.beforeAfter));
-    m_vertical.Init(KindOf(v.shiftType), v.chainageBegin.GetChainage().GetDbl(),
-                    v.chainageEnd.GetChainage().GetDbl(), v.shiftBegin, v.shiftEnd);
+    SetOutsideRule(OutsideRuleOf(task.GetBeforeAfterHoriz()));
+    Init(KindOf(task.GetShiftHoriz()), task.GetChainageBeginHoriz()->GetChainage().GetDbl(),
+         task.GetChainageEndHoriz()->GetChainage().GetDbl(), task.GetShiftBeginHoriz(), task.GetShiftEndHoriz());
+    m_vertical.SetOutsideRule(OutsideRuleOf(task.GetBeforeAfterVert()));
+    m_vertical.Init(KindOf(task.GetShiftVert()), task.GetChainageBeginVert()->GetChainage().GetDbl(),
+                    task.GetChainageEndVert()->GetChainage().GetDbl(), task.GetShiftBeginVert(), task.GetShiftEndVert());
 }
 
 long WYM_ShiftedLine3DC::OutsideRuleOf(long beforeAfter)

@@ -71,6 +71,32 @@ private:
     mutable MethodsC m_methods;
 };
 
+// One direction of a task's shift, as the shift pages fill it.
+struct TaskShiftT {
+    long beforeAfter = 0;
+    long shiftType = 0;
+    WYM::ChainageC chainageBegin;
+    WYM::ChainageC chainageEnd;
+    double shiftBegin = 0.0;
+    double shiftEnd = 0.0;
+};
+
+inline void SetShifts(WYM::ObjectWizardModelC& task, const TaskShiftT& h, const TaskShiftT& v)
+{
+    task.SetBeforeAfterHoriz(h.beforeAfter);
+    task.SetShiftHoriz(h.shiftType);
+    *task.GetChainageBeginHoriz() = h.chainageBegin;
+    *task.GetChainageEndHoriz() = h.chainageEnd;
+    task.SetShiftBeginHoriz(h.shiftBegin);
+    task.SetShiftEndHoriz(h.shiftEnd);
+    task.SetBeforeAfterVert(v.beforeAfter);
+    task.SetShiftVert(v.shiftType);
+    *task.GetChainageBeginVert() = v.chainageBegin;
+    *task.GetChainageEndVert() = v.chainageEnd;
+    task.SetShiftBeginVert(v.shiftBegin);
+    task.SetShiftEndVert(v.shiftEnd);
+}
+
 class RoadJobFixture : public ::testing::Test {
 protected:
     void SetUp() override

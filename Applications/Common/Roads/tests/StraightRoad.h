@@ -82,7 +82,8 @@ protected:
         ASSERT_TRUE(layer->LoadGeometry());
         ASSERT_TRUE(layer->InitialiseStationing());
         m_layer = layer.get();
-        m_wizard->SetSelectedLayer(std::move(layer));
+        m_wizard->AppendLayer(std::move(layer));
+        ASSERT_TRUE(m_wizard->SetSelectedLayer(0));
     }
 
     // The peer's answers to the queries, one row each.

@@ -28,9 +28,9 @@ protected:
         m_method = new StakeCrownSetoutMethodC();
         ASSERT_TRUE(m_config->Methods().Add(m_method));
         ASSERT_TRUE(m_config->Methods().SetActiveSetoutMethod(ST_STAKE_CROWN));
-        m_wizard->SetSelectedLine(0, m_ids[1]);
-        m_wizard->SetSelectedLine(1, m_ids[2]);
-        m_wizard->SetSelectedLine(2, m_ids[3]);
+        ASSERT_TRUE(m_wizard->SetSelectedLine(m_ids[1], 0));
+        ASSERT_TRUE(m_wizard->SetSelectedLine(m_ids[2], 1));
+        ASSERT_TRUE(m_wizard->SetSelectedLine(m_ids[3], 2));
         m_wizard->SetTaskName(StringC(u"Carriageway"));
         m_method->Init();
         ASSERT_TRUE(m_method->SetFixedModelData());
@@ -107,13 +107,13 @@ TEST_F(CrownSetoutTest, AHorizontalShiftMovesTheSetoutStringlineAlongItsSlope)
     ChainageC begin, end;
     ASSERT_TRUE(m_layer->GetChainage(begin, 0));
     ASSERT_TRUE(m_layer->GetChainage(end, 200));
-    TaskShiftT horizontal;
+    WymTest::TaskShiftT horizontal;
     horizontal.beforeAfter = 1;
     horizontal.shiftType = 2; // constant
     horizontal.chainageBegin = begin;
     horizontal.chainageEnd = end;
     horizontal.shiftBegin = horizontal.shiftEnd = 0.5;
-    m_wizard->SetShifts(horizontal, TaskShiftT{});
+    WymTest::SetShifts(*m_wizard, horizontal, WymTest::TaskShiftT{});
     const std::vector<std::vector<double>> edge = Peer("cut 70 1\n");
     ASSERT_EQ(edge.size(), 1u);
     ASSERT_EQ(SR_OK, StandAt(70, -1, 101));

@@ -141,7 +141,7 @@ TEST_F(DtmCheckTest, HeightsFlowAndTheFixedValuesAgainstNumpy)
     EXPECT_NEAR(19.5 - 25, Model().GetDouble(SV_DTM_HDIFF).GetDbl(), 1e-9);
 
     // No selected DTM: no name.
-    m_wizard->SetSelectedDTMIndex(7);
+    m_wizard->SetDTMs({});
     ASSERT_TRUE(m_method->SetFixedModelData());
     EXPECT_FALSE(Model().GetStr(SV_DTM_NAME).IsValid());
 }
@@ -161,7 +161,7 @@ TEST_F(DtmCheckTest, OffTheModelTheValuesEmptyAndTheMessageComesOncePerExcursion
     EXPECT_EQ(1, MessagesOf(-5, 30)) << "a second excursion";
 
     // A DTM whose feature is not in the job fails the same way.
-    m_wizard->SetSelectedDTMIndex(1);
+    ASSERT_TRUE(m_wizard->SetSelectedDTM(1));
     Model().SetTriangle(SV_DTM_TRIANGLE, GMP::TriangleC());
     EXPECT_EQ(1, MessagesOf(50, 40));
 }

@@ -92,6 +92,7 @@ TEST_F(LayerSetoutTest, ThePairFollowsTheUserAndTheSurfaceAgainstNumpy)
 
 TEST_F(LayerSetoutTest, BeyondTheOutermostStringlines)
 {
+    m_wizard->SetExpandEndSlope(false); // a new task expands; this one does not
     ASSERT_EQ(SR_OK, StandAt(60, 5, 100));
     // Off the layer: told as a failed cut, the values reset.
     ABL::MessageAnswersC::Push(2);
@@ -104,7 +105,7 @@ TEST_F(LayerSetoutTest, BeyondTheOutermostStringlines)
     ABL::MessageAnswersC::Clear();
 
     // Expanded: the outermost pair's line goes on.
-    m_wizard->SetEndSlopeExpanded(true);
+    m_wizard->SetExpandEndSlope(true);
     const std::vector<std::vector<double>> expected = Peer("xslope 62 0 1 -9.5 97\nxslope 63 3 4 8.25 97.5\n");
     ASSERT_EQ(expected.size(), 2u);
     ASSERT_EQ(SR_OK, StandAt(62, -9.5, 97));
@@ -121,7 +122,7 @@ TEST_F(LayerSetoutTest, BeyondTheOutermostStringlines)
 
 TEST_F(LayerSetoutTest, WithoutALayerNothingIsFixed)
 {
-    m_wizard->SetSelectedLayer(nullptr);
+    m_wizard->ClearLayerVector();
     EXPECT_FALSE(m_method->SetFixedModelData());
     EXPECT_EQ(SR_OBJECT_MISSING, m_method->CutLayer());
 }

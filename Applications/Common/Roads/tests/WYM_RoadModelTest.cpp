@@ -265,7 +265,8 @@ protected:
         ASSERT_TRUE(layer->LoadGeometry());
         ASSERT_TRUE(layer->InitialiseStationing());
         m_layer = layer.get();
-        m_wizard->SetSelectedLayer(std::move(layer));
+        m_wizard->AppendLayer(std::move(layer));
+        ASSERT_TRUE(m_wizard->SetSelectedLayer(0));
         m_project = new ProjectConfigModelC();
         ASSERT_TRUE(ModelManagerC::Instance()->AddModel(m_project, MODEL_PROJECT_CONFIG));
     }

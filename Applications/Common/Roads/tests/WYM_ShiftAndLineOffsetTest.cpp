@@ -6,6 +6,7 @@
 #include "WYM_RoadValues.h"
 #include "WYM_ShiftedLine.h"
 
+#include "RoadJob.h"
 #include "RoadPeer.h"
 
 #include <gtest/gtest.h>
@@ -71,19 +72,19 @@ TEST(ShiftedLine, OutsideTheRangeAndTheTaskSettings)
 
     // A task whose shift type is 4 shifts nothing.
     ObjectWizardModelC task;
-    TaskShiftT horizontal;
+    WymTest::TaskShiftT horizontal;
     horizontal.shiftType = 4;
     horizontal.shiftBegin = 3;
     horizontal.chainageBegin = ChainageC(0.0);
     horizontal.chainageEnd = ChainageC(10.0);
-    TaskShiftT vertical;
+    WymTest::TaskShiftT vertical;
     vertical.shiftType = 1; // linear
     vertical.beforeAfter = 1;
     vertical.chainageBegin = ChainageC(0.0);
     vertical.chainageEnd = ChainageC(10.0);
     vertical.shiftBegin = 0;
     vertical.shiftEnd = 0.2;
-    task.SetShifts(horizontal, vertical);
+    WymTest::SetShifts(task, horizontal, vertical);
     const WYM_ShiftedLine3DC shifts(task);
     DoubleC hz, vt;
     EXPECT_EQ(0, shifts.GetShifts(DoubleC(5, true), &hz, &vt));

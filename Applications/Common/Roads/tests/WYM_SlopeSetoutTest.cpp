@@ -125,8 +125,8 @@ TEST_F(SlopeSetoutTest, AManualSlopeFromValuesAgainstNumpy)
 TEST_F(SlopeSetoutTest, TheDesignSlopeOfTheBatter)
 {
     Use<StakeSlopeSetoutMethodC>(ST_STAKE_SLOPE);
-    m_wizard->SetSelectedLine(0, m_ids[3]); // the hinge: the right edge
-    m_wizard->SetSelectedLine(2, m_ids[4]); // the second line: the right toe
+    ASSERT_TRUE(m_wizard->SetSelectedLine(m_ids[3], 0)); // the hinge: the right edge
+    ASSERT_TRUE(m_wizard->SetSelectedLine(m_ids[4], 2)); // the second line: the right toe
     ASSERT_TRUE(m_method->SetFixedModelData());
     EXPECT_EQ(StringC(u"RE"), Model().GetStr(SV_SLOPE_HINGE_NAME));
     EXPECT_EQ(StringC(u"RT"), Model().GetStr(SV_SLOPE_2ND_NAME));
@@ -141,7 +141,8 @@ TEST_F(SlopeSetoutTest, TheDesignSlopeOfTheBatter)
     EXPECT_EQ(2, Model().GetShort(SV_SLOPE_QUADRANT).GetSht()) << "down to the right: fill";
 
     // No second stringline: 41 before anything is projected.
-    m_wizard->SetSelectedLine(2, 0);
+    m_wizard->Init(ObjectWizardModelC::STAGE_SELECT);
+    ASSERT_TRUE(m_wizard->SetSelectedLine(m_ids[3], ObjectWizardModelC::LINE_LEFT));
     EXPECT_EQ(SR_OBJECT_MISSING, StandAt(90, 9, 97.3));
 }
 

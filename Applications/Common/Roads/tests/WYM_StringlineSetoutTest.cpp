@@ -40,7 +40,7 @@ protected:
     }
 
     SetoutModelC& Model() { return *m_method->GetSetoutModel(); }
-    void SelectLine(int k) { m_wizard->SetSelectedLine(1, m_ids[k]); }
+    void SelectLine(int k) { ASSERT_TRUE(m_wizard->SetSelectedLine(m_ids[k], 1)); }
     ChainageC ChainageAt(double distance)
     {
         ChainageC chainage;
@@ -171,7 +171,7 @@ TEST_F(StringlineSetoutTest, ZigZagFollowsTheUserAndRecomputesOncePerCrossing)
     } count;
     OBS::ObserverC observer(&CountC::On, &count);
     observer.Attach(Model().GetSubject());
-    m_wizard->SetZigZagUsed(true);
+    m_wizard->SetUseZigZag(true);
     DefineAt(90, 2, 0);
     count.designPoints = 0;
 
@@ -210,7 +210,7 @@ TEST_F(StringlineSetoutTest, ADesignPointGivesBackItsChainageAndStakeOffset)
 
     Model().SetChainage(SV_DEF_CHAINAGE, ChainageC());
     EXPECT_EQ(SR_DEF_CHAINAGE_INVALID, m_method->SetDefCoordsToDefChainage());
-    m_wizard->SetSelectedLine(1, 0);
+    m_wizard->Init(ObjectWizardModelC::STAGE_SELECT);
     EXPECT_EQ(SR_OBJECT_MISSING, m_method->SetDefCoordsToDefChainage());
     EXPECT_EQ(SR_OBJECT_MISSING, m_method->CutLayer());
 }
@@ -256,7 +256,9 @@ TEST_F(StringlineSetoutTest, AFailedProjectionIsToldOncePerRunAndKeepsTheEntries
     // The task's range: 15 keeps the chainage and the centreline offset.
     m_road->SetPositionReceived(true);
     StandAt(44, 2, 100);
-    m_wizard->SetChainageRange(true, ChainageAt(0), ChainageAt(100));
+    m_wizard->SetUseMinMax(true);
+    *m_wizard->GetChainageMin() = ChainageAt(0);
+    *m_wizard->GetChainageMax() = ChainageAt(100);
     EXPECT_EQ(1, MessagesOf([&] { StandAt(150, 2.5, 100); }));
     EXPECT_NEAR(150, Model().GetChainage(SV_CUR_CHAINAGE).GetDistance().GetDbl(), 1e-6);
     EXPECT_NEAR(2.5, Model().GetDouble(SV_CTL_OFFSET).GetDbl(), 1e-6);
@@ -267,15 +269,15 @@ TEST_F(StringlineSetoutTest, AFailedProjectionIsToldOncePerRunAndKeepsTheEntries
 // resets the stake values and is told once.
 TEST_F(StringlineSetoutTest, AFailedShiftIsToldOnce)
 {
-    TaskShiftT horizontal;
+    WymTest::TaskShiftT horizontal;
     horizontal.beforeAfter = 0; // report outside the range
     horizontal.shiftType = 1;
     horizontal.chainageBegin = ChainageAt(100);
     horizontal.chainageEnd = ChainageAt(150);
     horizontal.shiftBegin = 1;
     horizontal.shiftEnd = 2;
-    TaskShiftT vertical = horizontal;
-    m_wizard->SetShifts(horizontal, vertical);
+    WymTest::TaskShiftT vertical = horizontal;
+    WymTest::SetShifts(*m_wizard, horizontal, vertical);
     DefineAt(120, 0, 0);
     StandAt(120, 4, 100);
     ASSERT_TRUE(Model().GetDouble(SV_SHIFT_HZ).IsValid());

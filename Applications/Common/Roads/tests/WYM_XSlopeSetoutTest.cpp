@@ -28,8 +28,8 @@ protected:
         m_method = new StakeXSlopeSetoutMethodC();
         ASSERT_TRUE(m_config->Methods().Add(m_method));
         ASSERT_TRUE(m_config->Methods().SetActiveSetoutMethod(ST_STAKE_XSLOPE));
-        m_wizard->SetSelectedLine(0, m_ids[3]); // left: the right edge
-        m_wizard->SetSelectedLine(2, m_ids[4]); // right: the right toe
+        ASSERT_TRUE(m_wizard->SetSelectedLine(m_ids[3], 0)); // left: the right edge
+        ASSERT_TRUE(m_wizard->SetSelectedLine(m_ids[4], 2)); // right: the right toe
         m_wizard->SetTaskName(StringC(u"Batter"));
         m_method->Init();
         ASSERT_TRUE(m_method->SetFixedModelData());
@@ -93,7 +93,7 @@ TEST_F(XSlopeSetoutTest, TheSlopeBetweenTheTwoStringlinesAgainstNumpy)
 // and turns at the right one.
 TEST_F(XSlopeSetoutTest, ZigZagTakesTheNearerStringline)
 {
-    m_wizard->SetZigZagUsed(true);
+    m_wizard->SetUseZigZag(true);
     ChainageC defined;
     ASSERT_TRUE(m_layer->GetChainage(defined, 80));
     Model().SetChainage(SV_DEF_CHAINAGE, defined);
