@@ -6,6 +6,8 @@
 #include "WYM_SetoutMethod.h"
 #include "WYM_SetoutModel.h"
 
+#include <algorithm>
+
 namespace WYM {
 
 namespace {
@@ -46,32 +48,33 @@ bool ConfigContainerC::AddConfig(ConfigI* config)
     return false;
 }
 
-void ConfigContainerC::DestroyConfig(unsigned long applId)
+ConfigI* ConfigContainerC::RemoveConfig(unsigned long applId)
 {
-    for (std::unique_ptr<ConfigI>& place : m_configs) {
-        if (place != nullptr && place->GetApplInfo().GetApplId() == applId) {
-            place.reset();
+    for (auto place = m_configs.begin(); place != m_configs.end(); ++place) {
+        if (*place != nullptr && (*place)->GetApplInfo().GetApplId() == applId) {
+            ConfigI* removed = place->release();
+            std::rotate(place, place + 1, m_configs.end()); // the empty slot to the back
+            return removed;
         }
     }
+    return nullptr;
+}
+
+bool ConfigContainerC::DestroyConfig(unsigned long applId)
+{
+    const std::unique_ptr<ConfigI> removed(RemoveConfig(applId));
+    return removed != nullptr;
 }
 
 int ConfigContainerC::GetConfigCount() const
 {
-    int count = 0;
-    for (const std::unique_ptr<ConfigI>& place : m_configs) {
-        count += place != nullptr ? 1 : 0;
-    }
-    return count;
+    return static_cast<int>(std::count_if(m_configs.begin(), m_configs.end(),
+                                          [](const std::unique_ptr<ConfigI>& place) { return place != nullptr; }));
 }
 
 ConfigI* ConfigContainerC::GetConfigByIndex(int index) const
 {
-    for (const std::unique_ptr<ConfigI>& place : m_configs) {
-        if (place != nullptr && index-- == 0) {
-            return place.get();
-        }
-    }
-    return nullptr;
+    return index >= 0 && index < GetConfigCount() ? m_configs[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 ConfigI* ConfigContainerC::ConfigOf(unsigned long applId) const

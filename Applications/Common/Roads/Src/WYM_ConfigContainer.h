@@ -4,8 +4,10 @@
 // configuration model, task wizard model, set-out method and set-out model.
 //
 // Decisions:
-// - The container holds at most 5 configurations (owned) and an active
-//   application id; when no configuration is active, the model look-ups ask
+// - The container holds at most 5 configurations (owned), filled from the
+//   front and kept so: removing one moves those behind it forward, so the
+//   slots below GetConfigCount are the configurations in the order added.
+//   It keeps an active application id; when no configuration is active, the model look-ups ask
 //   the configuration of the default application id, 10040 (roads).
 // - A configuration answers, by model kind, the registry id of its models
 //   (WYM_ModelManager.h): kind 0 road configuration, kind 1 task wizard;
@@ -95,9 +97,14 @@ public:
     // Takes over the configuration; false (the caller keeps it) for null,
     // an application id already held, or all places taken.
     [[nodiscard]] bool AddConfig(ConfigI* config);
-    void DestroyConfig(unsigned long applId);
+    // Hands the configuration back to the caller, who then owns it; null
+    // when none has the application id.
+    [[nodiscard]] ConfigI* RemoveConfig(unsigned long applId);
+    // Deletes the configuration; false when none has the application id.
+    bool DestroyConfig(unsigned long applId);
     int GetConfigCount() const;
     ConfigI* GetConfigByIndex(int index) const;
+    ConfigI* GetConfigByApplId(unsigned long applId) const { return ConfigOf(applId); }
 
     void SetActiveApplId(unsigned long applId) { m_activeApplId = applId; }
     unsigned long GetActiveApplId() const { return m_activeApplId; }

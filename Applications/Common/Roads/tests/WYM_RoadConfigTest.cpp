@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace WymRoadConfigTests {
@@ -69,6 +70,46 @@ TEST(RoadConfig, ThePluginSetsUpTheConfigurationAndTheModelsAndTearsThemDown)
     TearDownRoadsPlugin();
     EXPECT_EQ(0, ConfigContainerC::Instance()->GetConfigCount());
     EXPECT_EQ(nullptr, ModelManagerC::Instance()->GetModel(MODEL_ROAD_CONFIG));
+}
+
+// A configuration behind a removed one moves forward and stays reachable by
+// index; a removed one is the caller's, a destroyed one gone.
+TEST(RoadConfig, RemovingAConfigurationKeepsTheOnesBehindItReachable)
+{
+    struct PlainConfigC : ConfigI {
+        explicit PlainConfigC(unsigned long applId) : ConfigI(1, applId) {}
+        unsigned long GetModelId(long) const override { return 0; }
+    };
+    TearDownRoadsPlugin();
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    for (unsigned long id : {11ul, 12ul, 13ul, 14ul, 15ul}) {
+        ASSERT_TRUE(configs->AddConfig(new PlainConfigC(id)));
+    }
+    PlainConfigC sixth(16);
+    EXPECT_FALSE(configs->AddConfig(&sixth)) << "five places";
+    const auto idsInSlots = [configs] {
+        std::vector<unsigned long> ids;
+        for (int i = 0; i < ConfigContainerC::PLACES; ++i) {
+            const ConfigI* config = configs->GetConfigByIndex(i);
+            ids.push_back(config != nullptr ? config->GetApplInfo().GetApplId() : 0);
+        }
+        return ids;
+    };
+    const std::unique_ptr<ConfigI> removed(configs->RemoveConfig(12));
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(12u, removed->GetApplInfo().GetApplId());
+    EXPECT_EQ(nullptr, configs->RemoveConfig(12));
+    EXPECT_EQ((std::vector<unsigned long>{11, 13, 14, 15, 0}), idsInSlots());
+    EXPECT_TRUE(configs->DestroyConfig(11));
+    EXPECT_FALSE(configs->DestroyConfig(11));
+    EXPECT_EQ((std::vector<unsigned long>{13, 14, 15, 0, 0}), idsInSlots());
+    EXPECT_EQ(3, configs->GetConfigCount());
+    EXPECT_NE(nullptr, configs->GetConfigByApplId(15));
+    EXPECT_EQ(nullptr, configs->GetConfigByIndex(-1));
+    ASSERT_TRUE(configs->AddConfig(new PlainConfigC(12))) << "a freed place takes a new one at the back";
+    EXPECT_EQ((std::vector<unsigned long>{13, 14, 15, 12, 0}), idsInSlots());
+    ConfigContainerC::Kill();
+    SetUpRoadsPlugin();
 }
 
 } // namespace WymRoadConfigTests
