@@ -128,6 +128,12 @@ SetoutModelC* ConfigContainerC::GetActiveSetoutModel() const
     return method != nullptr ? method->GetSetoutModel() : nullptr;
 }
 
+InfoPageConfigC* ConfigContainerC::GetActiveInfoPageConfig() const
+{
+    const SetoutMethodI* method = GetActiveSetoutMethod();
+    return method != nullptr ? method->GetInfoPageConfig() : nullptr;
+}
+
 long ConfigContainerC::GetActiveSetoutType() const
 {
     const SetoutMethodI* method = GetActiveSetoutMethod();

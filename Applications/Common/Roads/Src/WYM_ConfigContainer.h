@@ -12,8 +12,9 @@
 // - A configuration answers, by model kind, the registry id of its models
 //   (WYM_ModelManager.h): kind 0 road configuration, kind 1 task wizard;
 //   0 means none.
-// - The job configuration and the panel information are interfaces that
-//   the screens implement; a configuration without them answers null.
+// - The job configuration is an interface that the job screens implement;
+//   a configuration without it, or without panel information
+//   (WYM_InfoPageConfig.h), answers null.
 #include "utilkit/String.h"
 
 #include <array>
@@ -26,7 +27,9 @@ class DbDatabaseInfoC;
 
 namespace WYM {
 
+class InfoPageConfigC;
 class MenuConfigC;
+class PanelInfoC;
 class ObjectWizardModelC;
 class RoadConfigModelC;
 class SetoutMethodContainerC;
@@ -53,14 +56,6 @@ public:
     virtual ~JobConfigI() = default;
     // The road job's database, or null.
     virtual ODM::DbDatabaseC* GetJobDatabase() const = 0;
-};
-
-// Title and help texts of the panels, by panel id and the active set-out type.
-class PanelInfoC {
-public:
-    virtual ~PanelInfoC() = default;
-    virtual StringC GetTitleStr(long panelId) const = 0;
-    virtual StringC GetHelpStr(long panelId) const = 0;
 };
 
 class ConfigI {
@@ -116,6 +111,8 @@ public:
     ODM::DbDatabaseC* GetActiveJobDatabase() const;
     SetoutMethodI* GetActiveSetoutMethod() const;
     SetoutModelC* GetActiveSetoutModel() const;
+    // The info page configuration of the active method, or null.
+    InfoPageConfigC* GetActiveInfoPageConfig() const;
     // 1 to 8 stake, 501 to 508 check; 0 without an active method.
     long GetActiveSetoutType() const;
     bool IsCheckSetoutActive() const;

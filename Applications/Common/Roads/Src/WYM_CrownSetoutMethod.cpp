@@ -96,8 +96,8 @@ void CrownModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const
     header.SetSetoutType(ConfigContainerC::Instance()->IsCheckSetoutActive() ? "Check Crown" : "Stake Crown");
 }
 
-CrownSetoutMethodC::CrownSetoutMethodC(long setoutType, unsigned short nameToken)
-    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), NewExtraMenuConfig(setoutType))
+CrownSetoutMethodC::CrownSetoutMethodC(long setoutType)
+    : SetoutMethodI(NewInfoPageConfig(setoutType), NewExtraMenuConfig(setoutType))
 {
     Init();
 }

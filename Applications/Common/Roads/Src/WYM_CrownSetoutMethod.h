@@ -36,7 +36,7 @@ public:
     void AddPlotLines() override;
 
 protected:
-    CrownSetoutMethodC(long setoutType, unsigned short nameToken);
+    CrownSetoutMethodC(long setoutType);
 
 private:
     void TakeLines();
@@ -51,12 +51,12 @@ private:
 
 class StakeCrownSetoutMethodC : public CrownSetoutMethodC {
 public:
-    StakeCrownSetoutMethodC() : CrownSetoutMethodC(ST_STAKE_CROWN, 253) {}
+    StakeCrownSetoutMethodC() : CrownSetoutMethodC(ST_STAKE_CROWN) {}
 };
 
 class CheckCrownSetoutMethodC : public CrownSetoutMethodC {
 public:
-    CheckCrownSetoutMethodC() : CrownSetoutMethodC(ST_CHECK_CROWN, 593) {}
+    CheckCrownSetoutMethodC() : CrownSetoutMethodC(ST_CHECK_CROWN) {}
 };
 
 } // namespace WYM

@@ -63,7 +63,7 @@ bool DtmModelC::StoreApplSettings()
 
 void DtmModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const { header.SetSetoutType("Check DTM"); }
 
-CheckDTMSetoutMethodC::CheckDTMSetoutMethodC() : SetoutMethodI(new InfoPageConfigC(ST_CHECK_DTM, 174), NewExtraMenuConfig(ST_CHECK_DTM))
+CheckDTMSetoutMethodC::CheckDTMSetoutMethodC() : SetoutMethodI(NewInfoPageConfig(ST_CHECK_DTM), NewExtraMenuConfig(ST_CHECK_DTM))
 {
     (void)SetModel(new DtmModelC());
 }

@@ -86,8 +86,8 @@ void LayerModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const
     header.SetSetoutType(ConfigContainerC::Instance()->IsCheckSetoutActive() ? "Check Layer" : "Stake Layer");
 }
 
-LayerSetoutMethodC::LayerSetoutMethodC(long setoutType, unsigned short nameToken)
-    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), NewExtraMenuConfig(setoutType))
+LayerSetoutMethodC::LayerSetoutMethodC(long setoutType)
+    : SetoutMethodI(NewInfoPageConfig(setoutType), NewExtraMenuConfig(setoutType))
 {
     Init();
 }

@@ -57,7 +57,7 @@ public:
     long GetEdgeState() const { return m_edgeState; }
 
 protected:
-    LayerSetoutMethodC(long setoutType, unsigned short nameToken);
+    LayerSetoutMethodC(long setoutType);
 
 private:
     StringlineC* FindSurfaceStringline(unsigned long number, bool forward) const;
@@ -74,12 +74,12 @@ private:
 
 class StakeLayerSetoutMethodC : public LayerSetoutMethodC {
 public:
-    StakeLayerSetoutMethodC() : LayerSetoutMethodC(ST_STAKE_LAYER, 175) {}
+    StakeLayerSetoutMethodC() : LayerSetoutMethodC(ST_STAKE_LAYER) {}
 };
 
 class CheckLayerSetoutMethodC : public LayerSetoutMethodC {
 public:
-    CheckLayerSetoutMethodC() : LayerSetoutMethodC(ST_CHECK_LAYER, 594) {}
+    CheckLayerSetoutMethodC() : LayerSetoutMethodC(ST_CHECK_LAYER) {}
 };
 
 } // namespace WYM

@@ -63,7 +63,8 @@ RoadConfigC::RoadConfigC()
     : ConfigI(1, APPL_ROADS), m_jobConfig(std::make_unique<RoadJobConfigC>()),
       m_methods(std::make_unique<RoadSetoutMethodContainerC>()),
       m_mainMenu(std::make_unique<RoadMainMenuConfigC>()), m_configMenu(std::make_unique<RoadConfigMenuConfigC>()),
-      m_stakeMenu(std::make_unique<RoadStakeMenuConfigC>()), m_checkMenu(std::make_unique<RoadCheckMenuConfigC>())
+      m_stakeMenu(std::make_unique<RoadStakeMenuConfigC>()), m_checkMenu(std::make_unique<RoadCheckMenuConfigC>()),
+      m_panelInfo(std::make_unique<PanelInfoC>())
 {
 }
 

@@ -7,9 +7,8 @@
 //
 // Decisions:
 // - It owns the entries of its main, configuration and set-out menus
-//   (WYM_MenuConfig.h). The panel texts belong to the roads screens; until
-//   they join, the configuration answers no panel information
-//   (GetDialogTitleStr gives empty texts).
+//   (WYM_MenuConfig.h) and the panel texts of the roads' screens
+//   (WYM_InfoPageConfig.h).
 // - The job configuration holds the road job's device, name and open
 //   database, which the job screens set.
 #include "WYM_ConfigContainer.h"
@@ -57,6 +56,7 @@ public:
     MenuConfigC* GetConfigMenuConfig() const override { return m_configMenu.get(); }
     MenuConfigC* GetStakeMenuConfig() const override { return m_stakeMenu.get(); }
     MenuConfigC* GetCheckMenuConfig() const override { return m_checkMenu.get(); }
+    PanelInfoC* GetPanelInfo() const override { return m_panelInfo.get(); }
     unsigned long GetModelId(long kind) const override;
 
 private:
@@ -66,6 +66,7 @@ private:
     std::unique_ptr<RoadConfigMenuConfigC> m_configMenu;
     std::unique_ptr<RoadStakeMenuConfigC> m_stakeMenu;
     std::unique_ptr<RoadCheckMenuConfigC> m_checkMenu;
+    std::unique_ptr<PanelInfoC> m_panelInfo;
 };
 
 // The plug-in's set-up: the road configuration in the configuration

@@ -1,5 +1,8 @@
 #include "WYM_RoadConfigModel.h"
 
+#include "WYM_ConfigContainer.h"
+#include "WYM_SetoutMethod.h"
+
 #include "Cpi/CPI_Archive.h"
 
 namespace WYM {
@@ -55,8 +58,20 @@ bool RoadConfigModelC::Load(CPI::ArchiveC* archive)
     if (archive == nullptr) {
         return false;
     }
+    ReloadInfoMasks();
     ReadSettings(*archive);
     return BaseConfigModelC::Load(archive);
+}
+
+void RoadConfigModelC::ReloadInfoMasks() const
+{
+    const ConfigI* config = ConfigContainerC::Instance()->GetConfigByApplId(GetApplicationNumber());
+    const SetoutMethodContainerC* methods = config != nullptr ? config->GetSetoutMethodContainer() : nullptr;
+    for (unsigned short i = 0; methods != nullptr && i < methods->GetSetoutMethodCount(); ++i) {
+        if (InfoPageConfigC* infoPage = methods->GetSetoutMethodByIndex(i)->GetInfoPageConfig()) {
+            infoPage->LoadInfoMask();
+        }
+    }
 }
 
 void RoadConfigModelC::ReadSettings(CPI::ArchiveC& archive)

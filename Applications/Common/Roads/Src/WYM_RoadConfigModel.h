@@ -75,6 +75,8 @@ public:
     RoadConfigModelC& operator=(const RoadConfigModelC&) = delete;
 
     void Init() override;
+    // Reads the info masks of every set-out method of the roads
+    // configuration again (WYM_InfoPageConfig.h), then the record.
     bool Load(CPI::ArchiveC* archive) override;
     // The settings part of the record, before the common tail.
     void ReadSettings(CPI::ArchiveC& archive);
@@ -132,6 +134,7 @@ public:
 
 private:
     RoadConfigModelDataC* GetData() const { return m_data.get(); }
+    void ReloadInfoMasks() const;
 
     std::unique_ptr<RoadConfigModelDataC> m_data;
     OBS::SubjectC m_subject;

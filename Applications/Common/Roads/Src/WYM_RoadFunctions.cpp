@@ -46,7 +46,7 @@ DoubleC GetHzWorkingCorridor()
 
 namespace {
 
-const PanelInfoC* activePanelInfo()
+PanelInfoC* activePanelInfo()
 {
     const ConfigI* config = ConfigContainerC::Instance()->GetActiveConfig();
     return config != nullptr ? config->GetPanelInfo() : nullptr;
@@ -62,13 +62,13 @@ std::function<double()>& testClock()
 
 StringC GetDialogTitleStr(long panelId)
 {
-    const PanelInfoC* info = activePanelInfo();
+    PanelInfoC* info = activePanelInfo();
     return info != nullptr ? info->GetTitleStr(panelId) : StringC();
 }
 
 StringC GetDialogHelpStr(long panelId)
 {
-    const PanelInfoC* info = activePanelInfo();
+    PanelInfoC* info = activePanelInfo();
     return info != nullptr ? info->GetHelpStr(panelId) : StringC();
 }
 

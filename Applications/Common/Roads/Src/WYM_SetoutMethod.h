@@ -19,6 +19,7 @@
 //   re-armed by the next success; before the road model has taken in its
 //   first position every failure is reported.
 // - Methods are not copied: the configurations and the observer are owned.
+#include "WYM_InfoPageConfig.h"
 #include "WYM_MenuConfig.h"
 #include "WYM_RoadValues.h"
 
@@ -34,19 +35,6 @@
 namespace WYM {
 
 class SetoutModelC;
-
-// The set-out type and name token of a method's info page.
-class InfoPageConfigC {
-public:
-    InfoPageConfigC(long setoutType, unsigned short nameToken) : m_type(setoutType), m_nameToken(nameToken) {}
-    virtual ~InfoPageConfigC() = default;
-    long GetSetoutType() const { return m_type; }
-    unsigned short GetSetoutNameTok() const { return m_nameToken; }
-
-private:
-    long m_type;
-    unsigned short m_nameToken;
-};
 
 // The set-out types: 1 to 500 stake, 501 to 1000 check.
 enum SetoutTypeT : long {

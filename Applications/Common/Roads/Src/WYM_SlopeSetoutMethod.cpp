@@ -97,8 +97,8 @@ void SlopeModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const
     header.SetSetoutType(ConfigContainerC::Instance()->IsCheckSetoutActive() ? "Check Slope" : "Stake Slope");
 }
 
-SlopeSetoutMethodC::SlopeSetoutMethodC(long setoutType, unsigned short nameToken)
-    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), NewExtraMenuConfig(setoutType))
+SlopeSetoutMethodC::SlopeSetoutMethodC(long setoutType)
+    : SetoutMethodI(NewInfoPageConfig(setoutType), NewExtraMenuConfig(setoutType))
 {
     SlopeSetoutMethodC::Init();
 }

@@ -55,7 +55,7 @@ public:
     void Recalculate() { OnRoadModelChanged(EV_NEW_POSITION, 0); }
 
 protected:
-    SlopeSetoutMethodC(long setoutType, unsigned short nameToken);
+    SlopeSetoutMethodC(long setoutType);
 
     void InvalidateSecondPoint();
     void InvalidateLine();
@@ -75,12 +75,12 @@ private:
 
 class StakeSlopeSetoutMethodC : public SlopeSetoutMethodC {
 public:
-    StakeSlopeSetoutMethodC() : SlopeSetoutMethodC(ST_STAKE_SLOPE, 173) {}
+    StakeSlopeSetoutMethodC() : SlopeSetoutMethodC(ST_STAKE_SLOPE) {}
 };
 
 class CheckSlopeSetoutMethodC : public SlopeSetoutMethodC {
 public:
-    CheckSlopeSetoutMethodC() : SlopeSetoutMethodC(ST_CHECK_SLOPE, 592) {}
+    CheckSlopeSetoutMethodC() : SlopeSetoutMethodC(ST_CHECK_SLOPE) {}
 };
 
 // The slope from values only: the second point is forgotten after every
@@ -93,17 +93,17 @@ public:
     void AddPlotLines() override;
 
 protected:
-    ManualSlopeSetoutMethodC(long setoutType, unsigned short nameToken) : SlopeSetoutMethodC(setoutType, nameToken) {}
+    ManualSlopeSetoutMethodC(long setoutType) : SlopeSetoutMethodC(setoutType) {}
 };
 
 class StakeManualSlopeSetoutMethodC : public ManualSlopeSetoutMethodC {
 public:
-    StakeManualSlopeSetoutMethodC() : ManualSlopeSetoutMethodC(ST_STAKE_MANUAL_SLOPE, 596) {}
+    StakeManualSlopeSetoutMethodC() : ManualSlopeSetoutMethodC(ST_STAKE_MANUAL_SLOPE) {}
 };
 
 class CheckManualSlopeSetoutMethodC : public ManualSlopeSetoutMethodC {
 public:
-    CheckManualSlopeSetoutMethodC() : ManualSlopeSetoutMethodC(ST_CHECK_MANUAL_SLOPE, 595) {}
+    CheckManualSlopeSetoutMethodC() : ManualSlopeSetoutMethodC(ST_CHECK_MANUAL_SLOPE) {}
 };
 
 } // namespace WYM

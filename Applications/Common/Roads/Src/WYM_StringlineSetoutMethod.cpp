@@ -52,8 +52,8 @@ Pt3DC pointAcross(const GMP::LineC& line, const DoubleC& offset)
 
 } // namespace
 
-StringlineSetoutMethodC::StringlineSetoutMethodC(long setoutType, unsigned short nameToken)
-    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), NewExtraMenuConfig(setoutType))
+StringlineSetoutMethodC::StringlineSetoutMethodC(long setoutType)
+    : SetoutMethodI(NewInfoPageConfig(setoutType), NewExtraMenuConfig(setoutType))
 {
     Init();
 }

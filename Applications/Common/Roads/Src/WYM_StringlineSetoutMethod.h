@@ -35,7 +35,7 @@ public:
     void AddPlotLines() override {}
 
 protected:
-    StringlineSetoutMethodC(long setoutType, unsigned short nameToken);
+    StringlineSetoutMethodC(long setoutType);
 
 private:
     // The line through the stringline's point at `chainage` along the
@@ -46,22 +46,22 @@ private:
 
 class StakeStringlineSetoutMethodC : public StringlineSetoutMethodC {
 public:
-    StakeStringlineSetoutMethodC() : StringlineSetoutMethodC(ST_STAKE_STRINGLINE, 171) {}
+    StakeStringlineSetoutMethodC() : StringlineSetoutMethodC(ST_STAKE_STRINGLINE) {}
 };
 
 class CheckStringlineSetoutMethodC : public StringlineSetoutMethodC {
 public:
-    CheckStringlineSetoutMethodC() : StringlineSetoutMethodC(ST_CHECK_STRINGLINE, 590) {}
+    CheckStringlineSetoutMethodC() : StringlineSetoutMethodC(ST_CHECK_STRINGLINE) {}
 };
 
 class StakeIndivStringlineSetoutMethodC : public StringlineSetoutMethodC {
 public:
-    StakeIndivStringlineSetoutMethodC() : StringlineSetoutMethodC(ST_STAKE_INDIV_STRINGLINE, 618) {}
+    StakeIndivStringlineSetoutMethodC() : StringlineSetoutMethodC(ST_STAKE_INDIV_STRINGLINE) {}
 };
 
 class CheckIndivStringlineSetoutMethodC : public StringlineSetoutMethodC {
 public:
-    CheckIndivStringlineSetoutMethodC() : StringlineSetoutMethodC(ST_CHECK_INDIV_STRINGLINE, 619) {}
+    CheckIndivStringlineSetoutMethodC() : StringlineSetoutMethodC(ST_CHECK_INDIV_STRINGLINE) {}
 };
 
 } // namespace WYM

@@ -83,8 +83,8 @@ void XSlopeModelC::SetSetoutTypeText(DbHeaderAccessorC& header) const
     header.SetSetoutType(ConfigContainerC::Instance()->IsCheckSetoutActive() ? "Check X-slope" : "Stake X-slope");
 }
 
-XSlopeSetoutMethodC::XSlopeSetoutMethodC(long setoutType, unsigned short nameToken)
-    : SetoutMethodI(new InfoPageConfigC(setoutType, nameToken), NewExtraMenuConfig(setoutType))
+XSlopeSetoutMethodC::XSlopeSetoutMethodC(long setoutType)
+    : SetoutMethodI(NewInfoPageConfig(setoutType), NewExtraMenuConfig(setoutType))
 {
     Init();
 }

@@ -38,7 +38,7 @@ public:
     void AddPlotLines() override;
 
 protected:
-    XSlopeSetoutMethodC(long setoutType, unsigned short nameToken);
+    XSlopeSetoutMethodC(long setoutType);
 
 private:
     // The task's four lines afresh; false when the set-out or the second one is missing.
@@ -53,12 +53,12 @@ private:
 
 class StakeXSlopeSetoutMethodC : public XSlopeSetoutMethodC {
 public:
-    StakeXSlopeSetoutMethodC() : XSlopeSetoutMethodC(ST_STAKE_XSLOPE, 172) {}
+    StakeXSlopeSetoutMethodC() : XSlopeSetoutMethodC(ST_STAKE_XSLOPE) {}
 };
 
 class CheckXSlopeSetoutMethodC : public XSlopeSetoutMethodC {
 public:
-    CheckXSlopeSetoutMethodC() : XSlopeSetoutMethodC(ST_CHECK_XSLOPE, 591) {}
+    CheckXSlopeSetoutMethodC() : XSlopeSetoutMethodC(ST_CHECK_XSLOPE) {}
 };
 
 } // namespace WYM
