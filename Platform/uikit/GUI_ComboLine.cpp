@@ -57,6 +57,14 @@ bool ComboLineCtrlC::SetInputCtrl(EditCtrlC* input)
     return true;
 }
 
+void ComboLineCtrlC::SetInputControl(InputControlT kind)
+{
+    m_kind = kind;
+    m_input.reset(makeInput(kind));
+    m_editing = false;
+    DesktopC::Instance()->Invalidate();
+}
+
 EditStringCtrlC* ComboLineCtrlC::GetStringInputCtrl() const
 {
     return dynamic_cast<EditStringCtrlC*>(m_input.get());

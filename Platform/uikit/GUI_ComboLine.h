@@ -21,6 +21,9 @@
 //   list-backed choice (kind 24) asks for its whole list instead of
 //   confirming (GUI_ComboBoxDyn.h).
 // - Validate: 2 when the input is empty and empty is not allowed, else 0.
+// - SetInputControl changes the line's kind: a fresh empty input of the new
+//   kind replaces the one it had (lines that show either an angle or a
+//   distance by a setting switch so).
 #include "uikit/GUI_EditCtrl.h"
 
 #include <memory>
@@ -42,6 +45,7 @@ public:
     // Replaces the input (the line owns it from now on); false for null.
     [[nodiscard]] bool SetInputCtrl(EditCtrlC* input);
     EditCtrlC* GetInputCtrl() const { return m_input.get(); }
+    void SetInputControl(InputControlT kind);
     EditStringCtrlC* GetStringInputCtrl() const;
     EditValueCtrlC* GetValueInputCtrl() const;
     ComboBoxCtrlC* GetComboBoxCtrl() const;

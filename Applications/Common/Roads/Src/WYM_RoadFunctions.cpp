@@ -5,6 +5,7 @@
 #include "Api/ODM_DbDatabaseInfo.h"
 
 #include "WYM_ConfigContainer.h"
+#include "WYM_InfoPageConfig.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadConfigModel.h"

@@ -11,15 +11,15 @@ namespace WYM {
 
 namespace {
 
-constexpr unsigned short MENU_EVENT = 7;
-constexpr unsigned short CAPTION_TOKEN = 265;
+constexpr unsigned short SETOUT_MENU_EVENT = 7;
+constexpr unsigned short SETOUT_MENU_CAPTION = 265;
 
 } // namespace
 
 SetoutMenuDlgC::SetoutMenuDlgC(long dialogId, long panelKind) : m_dialogId(dialogId)
 {
     SetTxtApplicationId(ROADS_TEXT_APP);
-    SetCaptionTok(CAPTION_TOKEN);
+    SetCaptionTok(SETOUT_MENU_CAPTION);
     SetTitleStr(GetDialogTitleStr(panelKind));
     SetHelpStr(GetDialogHelpStr(panelKind));
 }
@@ -86,7 +86,7 @@ void SetoutMenuControllerC::ShowMenu(SetoutMenuDlgC* dialog, long id)
 
 void SetoutMenuControllerC::OnMenuChoice(unsigned short event, unsigned long setoutType)
 {
-    if (event != MENU_EVENT) {
+    if (event != SETOUT_MENU_EVENT) {
         return;
     }
     const ConfigI* config = ConfigContainerC::Instance()->GetActiveConfig();

@@ -25,6 +25,8 @@ public:
         AddSetoutData(new WYM::SetoutErrorDataC());
         AddSetoutData(new WYM::Setout2ndDtmDataC());
         AddSetoutData(new WYM::SetoutManDtmDataC());
+        AddSetoutData(new WYM::SetoutDtmDataC());
+        AddSetoutData(new WYM::SetoutCrownDataC());
     }
     bool StorePointResult(const ODM::DbPointResultRefC&) override { return false; }
     bool StoreApplSettings() override { return false; }
