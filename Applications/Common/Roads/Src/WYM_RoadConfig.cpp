@@ -2,6 +2,7 @@
 
 #include "WYM_CrownSetoutMethod.h"
 #include "WYM_DtmCheck.h"
+#include "WYM_ExtrasCommands.h"
 #include "WYM_LayerSetoutMethod.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
@@ -125,10 +126,12 @@ struct ConfigLifetimeT {
 };
 
 // What loading the library makes, in this order (unloading destroys it in
-// reverse): the screens' factories, then the configuration and the models.
+// reverse): the screens' factories, the extras commands, then the
+// configuration and the models.
 struct PluginLifetimeT {
     ABL::ControllerFactoryC<CheckSetoutMenuControllerC, CheckSetoutMenuControllerC::CONTROLLER_ID> checkMenu;
     ABL::ControllerFactoryC<StakeSetoutMenuControllerC, StakeSetoutMenuControllerC::CONTROLLER_ID> stakeMenu;
+    ExtrasCommandsC extras;
     ConfigLifetimeT config;
 };
 

@@ -11,6 +11,7 @@
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbPointResultRef.h"
 #include "Api/ODM_DbVariant.h"
 
 #include <gtest/gtest.h>
