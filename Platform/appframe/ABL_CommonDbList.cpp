@@ -11,6 +11,7 @@
 #include "Api/ODM_DbTESSELModelExtent.h"
 #include "Api/ODM_DbTransformationExtent.h"
 #include "Api/ODM_DbTransformationFilter.h"
+#include "Api/ODM_DbTransformationSetExtent.h"
 
 namespace ABL {
 
@@ -81,6 +82,7 @@ void CommonDbListIteratorC::Refresh()
 void CommonDbListIteratorC::readNames(const ODM::DbDatabaseC* database)
 {
     switch (m_family) {
+    case COMBO_LINE_COORD_SYSTEM: appendNames<ODM::DbTransformationSetKindT>(database, nullptr, m_names); break;
     case COMBO_LINE_TESSEL_MODEL: appendNames<ODM::DbTESSELModelKindT>(database, nullptr, m_names); break;
     case COMBO_LINE_ELLIPSOID: appendNames<ODM::DbEllipsoidKindT>(database, nullptr, m_names); break;
     case COMBO_LINE_GEOID_MODEL: appendNames<ODM::DbGeoidModelKindT>(database, nullptr, m_names); break;

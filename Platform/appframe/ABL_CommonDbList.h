@@ -1,7 +1,8 @@
 #pragma once
 // The coordinate-system database's records of one family as the choices of
-// a list line: combo lines 71 (TESSEL models), 72 (ellipsoids), 73 (geoid
-// models), 74 (projections) and 75 (transformations), each over a
+// a list line: combo lines 70 (coordinate systems: the transformation
+// sets), 71 (TESSEL models), 72 (ellipsoids), 73 (geoid models), 74
+// (projections) and 75 (transformations), each over a
 // CommonDbListIteratorC of its family.
 //
 // Decisions of this stand-in:
@@ -42,6 +43,7 @@ class DbTransformationFilterC;
 
 namespace ABL {
 
+constexpr long COMBO_LINE_COORD_SYSTEM = 70;
 constexpr long COMBO_LINE_TESSEL_MODEL = 71;
 constexpr long COMBO_LINE_ELLIPSOID = 72;
 constexpr long COMBO_LINE_GEOID_MODEL = 73;
@@ -110,6 +112,7 @@ public:
     CommonDbListLineT() : CommonDbListLineC(family) {}
 };
 
+using CoordSystemLineFactoryC = ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_COORD_SYSTEM>, COMBO_LINE_COORD_SYSTEM, 0xFFFF>;
 using TESSELModelLineFactoryC = ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_TESSEL_MODEL>, COMBO_LINE_TESSEL_MODEL, 0xFFFF>;
 using EllipsoidLineFactoryC = ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_ELLIPSOID>, COMBO_LINE_ELLIPSOID, 0xFFFF>;
 using GeoidModelLineFactoryC = ComboLineFactoryC<CommonDbListLineT<COMBO_LINE_GEOID_MODEL>, COMBO_LINE_GEOID_MODEL, 0xFFFF>;

@@ -266,6 +266,7 @@ ControllerCommandFactoryC<ABL::NewJobControllerC, ABL::NewJobControllerC::COMMAN
 // ----- the framework's own combo lines, made and dropped with ours -----
 ABL::UsageJobComboLineFactoryC g_comboLine60;
 ABL::JobComboLineFactoryC g_comboLine62;
+ABL::CoordSystemLineFactoryC g_comboLine70;
 ABL::TESSELModelLineFactoryC g_comboLine71;
 ABL::EllipsoidLineFactoryC g_comboLine72;
 ABL::GeoidModelLineFactoryC g_comboLine73;

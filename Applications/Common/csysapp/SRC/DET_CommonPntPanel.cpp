@@ -3,6 +3,7 @@
 #include "DET_CvtSystem.h"
 #include "DET_Kinds.h"
 #include "DET_Messages.h"
+#include "DET_PointLists.h"
 #include "DET_Texts.h"
 #include "DET_Utilities.h"
 
@@ -12,7 +13,11 @@
 #include "Api/ODM_DbTransformation.h"
 #include "Api/ODM_DbTransformationParam.h"
 #include "CVT_ControlPointPairSet.h"
+#include "CVT_Converter.h"
 #include "CVT_Determination.h"
+#include "CVT_Ellipsoid.h"
+#include "CVT_Projection.h"
+#include "CVT_ProjectionParam.h"
 #include "CVT_Error.h"
 #include "CVT_Transformation.h"
 #include "CVT_TransformationControlPoint.h"
@@ -24,6 +29,7 @@
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_OdmCvtAssignment.h"
+#include "appframe/ABL_SurveyModel.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_ComboLine.h"
 
@@ -40,13 +46,21 @@ constexpr unsigned short LABEL_DESTINATION = 51;
 constexpr unsigned short LABEL_HEIGHT_SOURCE = 97;
 constexpr unsigned short ITEM_WGS84_HEIGHT = 98;
 constexpr unsigned short ITEM_LOCAL_HEIGHT = 99;
-constexpr long POINT_FILTER = 7;
 constexpr int HEIGHT_FROM_WGS84 = 0;
 // Rotations and scale fixed, the three shifts determined.
 constexpr unsigned FLAGS_SHIFTS_ONLY = 120;
 constexpr int MODEL_KIND_ORIGIN = 1;
-
-bool gnss() { return ABL::AppSystemInfoC::Instance()->GetInstrumentType() == INSTRUMENT_GNSS; }
+// The one-step frame at the common point: transverse Mercator on WGS84,
+// scale 1, a zone of 6 degrees.
+constexpr double WGS84_A = 6378137;
+constexpr double WGS84_F = 0.0033528106647474805;
+constexpr double ZONE_WIDTH = 0.10471975511965977;
+// Conversion error kinds the preparation tells apart.
+constexpr long ERROR_OUTSIDE_PROJECTION = 21;
+constexpr long ERROR_OUTSIDE_GEOID = 54;
+constexpr long ERROR_OUTSIDE_TESSEL_DETERMINATION = 55;
+constexpr long ERROR_OUTSIDE_GEOID_FILE = 61;
+constexpr long ERROR_OUTSIDE_TESSEL = 71;
 
 const ODM::DbHelmert3dTrfParamC* classicOf(const DetCrdSysModelC& model)
 {
@@ -101,19 +115,9 @@ CommonPntDialogC::CommonPntDialogC(unsigned long textAppId, DetCrdSysModelC* mod
     (void)SetModel(model);
     SetTitleTok(TITLE_COMMON_POINT);
     SetHelpTok(HELP_COMMON_POINT);
-    ABL::DMSettingsC settings;
-    settings.GetPointFilterSetting().SetPointFilter(POINT_FILTER);
-    settings.GetPointFilterSetting().SetNoNonePoints(true);
-    ABL::JobHelperC sourceJob;
-    ABL::JobHelperC destinationJob;
-    m_source = new ABL::DataManagementPointCtrlC(sourceJob.Open(gnss() ? 1 : 2), &settings);
-    m_source->SetId(CTRL_SOURCE);
-    m_source->SetTextTok(LABEL_SOURCE, app);
+    m_source = NewPointList(CTRL_SOURCE, LABEL_SOURCE, true, app);
     m_source->SetCoordinateType(model->GetKind() == 6 ? 1 : 0);
-    m_destination = new ABL::DataManagementPointCtrlC(destinationJob.Open(gnss() ? 2 : 1), &settings);
-    m_destination->SetId(CTRL_DESTINATION);
-    m_destination->SetTextTok(LABEL_DESTINATION, app);
-    m_destination->SetCoordinateType(1);
+    m_destination = NewPointList(CTRL_DESTINATION, LABEL_DESTINATION, false, app);
     // Lines of their own: never refused.
     (void)InsertEmptyLine();
     (void)AddCtrl(m_source);
@@ -205,12 +209,15 @@ bool CommonPntDialogC::StoreToModel()
 
 CommonPntPanelControllerC::CommonPntPanelControllerC(unsigned long textAppId, DetCrdSysModelC* model,
                                                      const CVT::ControlPointPairC* pair)
+    : m_focusObserver(&CommonPntPanelControllerC::OnDialogFocusChanged, this)
 {
     const auto app = static_cast<long>(textAppId);
     SetTxtApplicationId(app);
     SetFunctionKey(GUI::FK_F1, FKDef(app, TXT::CONT, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, ABL::TOK_QUIT, FKDef::FLAG_ENABLED, this));
     (void)SetModel(model);
+    SetFunctionKey(GUI::FK_F5, FKDef(app, TXT::KEY_MEASURE, FKDef::FLAG_ENABLED, this));
+    HideFunctionKey(GUI::FK_F5);
     if (pair != nullptr) {
         m_pair = std::make_unique<CVT::ControlPointPairC>(*pair);
     } else if (!model->GetCtrlPntPairs().empty()) {
@@ -218,8 +225,47 @@ CommonPntPanelControllerC::CommonPntPanelControllerC(unsigned long textAppId, De
     } else {
         m_pair = std::make_unique<CVT::ControlPointPairC>();
     }
-    (void)AddDialog(DLG_COMMON_POINT, new CommonPntDialogC(textAppId, model, m_pair.get())); // the first: taken
+    auto* dialog = new CommonPntDialogC(textAppId, model, m_pair.get());
+    (void)AddDialog(DLG_COMMON_POINT, dialog); // the first: taken
     (void)SetActiveDialog(DLG_COMMON_POINT, false);
+    m_focusObserver.Attach(dialog->GetFocusSubject());
+}
+
+void CommonPntPanelControllerC::OnDialogFocusChanged(unsigned short id, unsigned long)
+{
+    if (id == CommonPntDialogC::CTRL_SOURCE || id == CommonPntDialogC::CTRL_DESTINATION) {
+        const bool offered = (id == CommonPntDialogC::CTRL_SOURCE) == IsGnssInstrument();
+        if (offered) {
+            SetFunctionKey(GUI::FK_F5, FKDef(GetTxtApplicationId(), TXT::KEY_MEASURE, FKDef::FLAG_ENABLED, this));
+        } else {
+            HideFunctionKey(GUI::FK_F5);
+        }
+    }
+    ActivateFunctionKeys();
+}
+
+void CommonPntPanelControllerC::OnF5Pressed() { (void)OpenSurveyScreen(*this, SUB_SURVEY); }
+
+void CommonPntPanelControllerC::OnActiveControllerClosed(long id, long kind)
+{
+    if (id != SUB_SURVEY) {
+        return;
+    }
+    if (ABL::SurveyModelC* survey = MeasuredSurvey(*this, id, kind)) {
+        const SDI::PositionC position = survey->GetPosition();
+        const CVT::TransformationControlPointC point(survey->GetPointId().c_str(), position.GetCoordinateClass(),
+                                                     position.GetCRS(), position.GetCoords(), position.GetQuality());
+        CommonPntDialogC* dialog = GetCommonPntDialog();
+        if (IsGnssInstrument()) {
+            m_pair->SetSourcePoint(point);
+            SelectMeasuredPoint(*dialog->GetSourceList(), survey->GetPointRef());
+        } else {
+            m_pair->SetDestinationPoint(point);
+            SelectMeasuredPoint(*dialog->GetDestinationList(), survey->GetPointRef());
+        }
+    }
+    (void)DestroyController(id);
+    (void)SetActiveDialog(DLG_COMMON_POINT, true);
 }
 
 void CommonPntPanelControllerC::OnF1Pressed()
@@ -249,6 +295,9 @@ void CommonPntPanelControllerC::OnF1Pressed()
     if (kind == KIND_ONE_STEP || kind == KIND_TWO_STEP) {
         // The one-step and two-step localisation continue on the rotation
         // panel with the pair in their frames.
+        if (!PrepareCommonPointPair()) {
+            return;
+        }
         model->GetCtrlPntPairs().assign(1, *m_pair);
         model->SetRefPointId(source);
         model->SetAzimuthFromPointId(source);
@@ -319,6 +368,101 @@ bool CommonPntPanelControllerC::DetermineFromCommonPoint()
         return false;
     }
     return true;
+}
+
+bool CommonPntPanelControllerC::PrepareCommonPointPair()
+{
+    DetCrdSysModelC* model = Model();
+    const auto app = static_cast<unsigned long>(GetTxtApplicationId());
+    const ODM::DbHybrid3dTrfParamC* hybrid = hybridOf(*model);
+    const int heightKind = hybrid != nullptr ? static_cast<int>(hybrid->GetHeightKind()) : HEIGHT_NONE;
+    const bool orthometric = heightKind == HEIGHT_ORTHOMETRIC;
+    const StringC sourceId(m_pair->GetSourcePoint().GetPointId());
+    const StringC destinationId(m_pair->GetDestinationPoint().GetPointId());
+    CVT::ConverterC converter;
+    try {
+        ABL::TransactionManagerC transaction; // the stored parts are read in it
+        transaction.Begin(false, true);
+        CVT::TransformationSetC system = BuildCvtSystem(*model, DATUM_TWO_STEP);
+        if (model->GetKind() == KIND_ONE_STEP) {
+            // Transverse Mercator at the WGS84 point (its latitude and
+            // longitude, whatever frame the point was stored in).
+            SDI::PositionC wgs84;
+            CVT::ConverterC().Convert2WGS84EllipsoidalPosition(ControlPointPosition(m_pair->GetSourcePoint()), wgs84);
+            CVT::TransverseMercatorPrjParamC tm;
+            tm.SetFalseE(0);
+            tm.SetFalseN(0);
+            tm.SetLambda0(wgs84.GetCoords().GetOrd2());
+            tm.SetPhi0(wgs84.GetCoords().GetOrd1());
+            tm.SetScale0(1);
+            tm.SetZoneWidth(ZONE_WIDTH);
+            const CVT::ProjectionC projection(u"", &tm);
+            const CVT::EllipsoidC ellipsoid(u"WGS", WGS84_A, WGS84_F);
+            system.SetProjection(&projection);
+            system.SetReferenceEllipsoid(&ellipsoid);
+        }
+        converter.InitializeFromTransformationSet(system);
+        transaction.Commit();
+    } catch (const CVT::ErrorC& error) {
+        ShowCvtError(error);
+        return false;
+    } catch (const ODM::DbErrorC& error) {
+        ShowDbError(error);
+        return false;
+    }
+    bool ok = true;
+    // The WGS84 point must reach the local grid.
+    SDI::PositionC checked;
+    try {
+        converter.Convert2LocalGridPosition(ControlPointPosition(m_pair->GetSourcePoint()), checked);
+    } catch (const CVT::ErrorC& error) {
+        if (error.GetKind() == ERROR_OUTSIDE_GEOID_FILE) {
+            // Heights of the transformation's kind need no geoid.
+            if (static_cast<int>(checked.GetCRS().GetHeightKind()) != heightKind) {
+                (void)ShowDetMessage(MSG_OUTSIDE_GEOID, app, sourceId);
+                ok = false;
+            }
+        } else {
+            (void)ShowDetMessage(error.GetKind() == ERROR_OUTSIDE_TESSEL_DETERMINATION ? MSG_OUTSIDE_TESSEL
+                                                                                          : MSG_POINT_NOT_CONVERTED,
+                                 app, sourceId);
+            ok = false;
+        }
+    }
+    try {
+        SDI::PositionC cartesian;
+        converter.Convert2WGS84CartesianPosition(ControlPointPosition(m_pair->GetSourcePoint()), cartesian);
+        CVT::TransformationControlPointC source = m_pair->GetSourcePoint();
+        source.SetCoordinateReferenceSystem(cartesian.GetCRS());
+        source.SetCoordinatePoint(cartesian.GetCoords());
+        m_pair->SetSourcePoint(source);
+    } catch (const CVT::ErrorC&) {
+        (void)ShowDetMessage(MSG_POINT_NOT_CONVERTED, app, sourceId);
+        ok = false;
+    }
+    try {
+        SDI::PositionC grid;
+        converter.Convert2LocalGridPosition(ControlPointPosition(m_pair->GetDestinationPoint()), grid);
+        const int kindOfGrid = static_cast<int>(grid.GetCRS().GetHeightKind());
+        if (orthometric && kindOfGrid != HEIGHT_ORTHOMETRIC) {
+            (void)converter.Transform2OrthoHgt(grid);
+        } else if (!orthometric && kindOfGrid != HEIGHT_ELLIPSOIDAL) {
+            (void)converter.Transform2EllipsHgt(grid);
+        }
+        CVT::TransformationControlPointC destination = m_pair->GetDestinationPoint();
+        destination.SetCoordinateReferenceSystem(grid.GetCRS());
+        destination.SetCoordinatePoint(grid.GetCoords());
+        m_pair->SetDestinationPoint(destination);
+    } catch (const CVT::ErrorC& error) {
+        switch (error.GetKind()) {
+        case ERROR_OUTSIDE_PROJECTION: (void)ShowDetMessage(MSG_OUTSIDE_PROJECTION, app, destinationId); break;
+        case ERROR_OUTSIDE_GEOID: (void)ShowDetMessage(MSG_OUTSIDE_GEOID, app, destinationId); break;
+        case ERROR_OUTSIDE_TESSEL: (void)ShowDetMessage(MSG_OUTSIDE_TESSEL, app, destinationId); break;
+        default: ShowCvtError(error); break;
+        }
+        ok = false;
+    }
+    return ok;
 }
 
 } // namespace DET

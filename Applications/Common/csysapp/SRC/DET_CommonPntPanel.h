@@ -2,8 +2,15 @@
 // Panel 20: the one common point of a localisation, a WGS84 point and the
 // local point of the same mark. Accepted (F1) in a classic 3D system, the
 // three shifts are determined from it, the rotations kept from the
-// transformation and the scale 1; the model then holds that one pair.
+// transformation and the scale 1; in a one-step or two-step system the pair
+// is turned into the frames of the system (WGS84 cartesian, local grid) for
+// the rotation and scale panels. The model then holds that one pair. F5
+// measures the point of the side the receiver measures.
 #include "DET_DetCrdSysModel.h"
+
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
+#include "obs/OBS_Subject.h"
 
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Dialog.h"
@@ -28,7 +35,9 @@ public:
     virtual void LoadFromModel(bool report);
     virtual bool StoreToModel();
     void OnDialogActivated() override;
+    void OnChildFocusGot(unsigned short id) override { m_focus.Notify(id, 0); }
 
+    OBS::SubjectC* GetFocusSubject() { return &m_focus; }
     ABL::DataManagementPointCtrlC* GetSourceList() const { return m_source; }
     ABL::DataManagementPointCtrlC* GetDestinationList() const { return m_destination; }
     // Null unless the system is classic 3D.
@@ -41,11 +50,13 @@ private:
     ABL::DataManagementPointCtrlC* m_destination = nullptr;
     GUI::ComboLineCtrlC* m_heightSource = nullptr;
     CVT::ControlPointPairC* m_pair;
+    OBS::SubjectC m_focus;
 };
 
-class CommonPntPanelControllerC : public GUI::ControllerC {
+class CommonPntPanelControllerC : public OBS::CommandC, public GUI::ControllerC {
 public:
     static constexpr long DLG_COMMON_POINT = 0;
+    static constexpr long SUB_SURVEY = 0;
 
     // Null: the model's first pair, or a new one.
     CommonPntPanelControllerC(unsigned long textAppId, DetCrdSysModelC* model, const CVT::ControlPointPairC* pair);
@@ -55,6 +66,8 @@ public:
         return dynamic_cast<CommonPntDialogC*>(GetDialog(DLG_COMMON_POINT));
     }
     void OnF1Pressed() override;
+    void OnF5Pressed() override;
+    void OnActiveControllerClosed(long id, long kind) override;
     void OnSHF6Pressed() override { (void)Close(GUI::EC_KEY_QUIT, false); }
     bool ConfirmClose(bool) override { return true; }
 
@@ -62,8 +75,14 @@ private:
     DetCrdSysModelC* Model() const { return dynamic_cast<DetCrdSysModelC*>(GetModel()); }
     // The classic 3D shifts from the one pair; false after one message.
     bool DetermineFromCommonPoint();
+    // One-step and two-step: the pair's WGS84 point to WGS84 cartesian and
+    // its local point to the local grid; false after the messages of the
+    // points that failed (both points are tried).
+    bool PrepareCommonPointPair();
+    void OnDialogFocusChanged(unsigned short id, unsigned long parameter);
 
     std::unique_ptr<CVT::ControlPointPairC> m_pair;
+    OBS::ObserverC m_focusObserver;
 };
 
 } // namespace DET

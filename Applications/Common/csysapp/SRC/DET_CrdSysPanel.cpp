@@ -30,6 +30,14 @@ constexpr unsigned short LABEL_SYSTEM_NAME = 6797;
 constexpr unsigned short SHIFT_LABELS[3] = {7374, 7367, 7375};
 constexpr unsigned short GRID_LABELS[3] = {6575, 6576, 6597};
 constexpr long SHIFT_DECIMALS = 4;
+constexpr unsigned short TITLE_PLAIN = 131;
+constexpr unsigned short HELP_PLAIN = 132;
+constexpr unsigned short PLAIN_LABELS[7] = {LABEL_SYSTEM_NAME, 7374, 7367, 7354, 7356, 7381, 7382};
+constexpr double ARC_SECONDS_PER_RADIAN = 206264.80624709636;
+constexpr long ROTATION_DECIMALS = 5;
+constexpr double SCALE_DEVIATION_LIMIT = 999999.9999;
+constexpr double SCALE_FACTOR_LIMIT = 999;
+constexpr long SCALE_FACTOR_DECIMALS = 7;
 
 } // namespace
 
@@ -145,6 +153,115 @@ bool StrictCrdSystemDialogC::StoreToModel()
     return model->IsModified();
 }
 
+CrdSystemDialogC::CrdSystemDialogC(unsigned short textAppId, DetCrdSysModelC* model) : m_text(textAppId), m_lines{}
+{
+    SetTxtApplicationId(textAppId);
+    (void)SetModel(model);
+    SetTitleTok(TITLE_PLAIN);
+    SetHelpTok(HELP_PLAIN);
+    m_lines[0] = ABL::NewTextLine(LINE_NAME, LABEL_SYSTEM_NAME, NAME_CHARS, textAppId);
+    for (long line = LINE_SHIFT_X; line <= LINE_ORIGIN_Y; ++line) {
+        GUI::ComboLineCtrlC* made = nullptr;
+        if (line == LINE_ROTATION) {
+            made = ABL::NewValueLine(line, PLAIN_LABELS[line - 1], GUI::ComboLineCtrlC::IC_Value, -1e12, 1e12,
+                                     ROTATION_DECIMALS);
+            made->GetValueInputCtrl()->SetUnitStr(u"\"");
+        } else if (line == LINE_SCALE) {
+            made = ABL::NewValueLine(line, PLAIN_LABELS[line - 1], GUI::ComboLineCtrlC::IC_Fraction, -SCALE_DEVIATION_LIMIT,
+                                     SCALE_DEVIATION_LIMIT, SHIFT_DECIMALS);
+        } else {
+            made = ABL::NewValueLine(line, PLAIN_LABELS[line - 1], GUI::ComboLineCtrlC::IC_Distance, -1e12, 1e12,
+                                     SHIFT_DECIMALS);
+        }
+        made->SetTextTok(PLAIN_LABELS[line - 1], textAppId);
+        (void)made->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable);
+        m_lines[line - 1] = made;
+    }
+    // Lines of their own: never refused.
+    (void)AddCtrl(m_lines[0]);
+    (void)InsertEmptyLineHalf();
+    (void)AddCtrl(m_lines[LINE_SHIFT_X - 1]);
+    (void)AddCtrl(m_lines[LINE_SHIFT_Y - 1]);
+    (void)InsertEmptyLineHalf();
+    (void)AddCtrl(m_lines[LINE_ROTATION - 1]);
+    (void)AddCtrl(m_lines[LINE_SCALE - 1]);
+    (void)InsertEmptyLineHalf();
+    (void)AddCtrl(m_lines[LINE_ORIGIN_X - 1]);
+    (void)AddCtrl(m_lines[LINE_ORIGIN_Y - 1]);
+    SetFunctionKey(GUI::FK_F4, FKDef(textAppId, TXT::KEY_DEVIATION_FORM, FKDef::FLAG_ENABLED, this));
+}
+
+void CrdSystemDialogC::OnDialogActivated()
+{
+    LoadFromModel();
+    GUI::StandardDialogC::OnDialogActivated();
+}
+
+void CrdSystemDialogC::LoadFromModel()
+{
+    const ODM::DbTransformationSetC* set = Model()->GetTrafoSet();
+    ABL::ShowText(m_lines[0], set != nullptr ? StringC(set->GetName()) : StringC());
+    const ODM::DbHelmert2dTrfParamC fallback;
+    const ODM::DbHelmert2dTrfParamC* held = Model()->GetPlaneParameters();
+    const ODM::DbHelmert2dTrfParamC& plane = held != nullptr ? *held : fallback;
+    // The determined scale, also after a store that replaced it.
+    const double scale = m_determinedScale.value_or(plane.GetScale());
+    setScaleForm(0, scale);
+    ABL::ShowValue(GetLine(LINE_SHIFT_X), plane.GetShiftdX());
+    ABL::ShowValue(GetLine(LINE_SHIFT_Y), plane.GetShiftdY());
+    ABL::ShowValue(GetLine(LINE_ROTATION), plane.GetRotation() * ARC_SECONDS_PER_RADIAN);
+    ABL::ShowValue(GetLine(LINE_ORIGIN_X), plane.GetRotationOriginalX());
+    ABL::ShowValue(GetLine(LINE_ORIGIN_Y), plane.GetRotationOriginalY());
+}
+
+void CrdSystemDialogC::setScaleForm(int mode, double scale)
+{
+    GUI::ComboLineCtrlC* line = GetLine(LINE_SCALE);
+    auto* input = new GUI::EditValueCtrlC(mode == 0 ? GUI::EditValueCtrlC::Q_Fraction : GUI::EditValueCtrlC::Q_Float);
+    input->SetDecimalPlaces(mode == 0 ? SHIFT_DECIMALS : SCALE_FACTOR_DECIMALS);
+    input->SetRangeStd(mode == 0 ? -SCALE_DEVIATION_LIMIT : -SCALE_FACTOR_LIMIT,
+                       mode == 0 ? SCALE_DEVIATION_LIMIT : SCALE_FACTOR_LIMIT);
+    input->SetValueStd(mode == 0 ? scale - 1 : scale);
+    (void)line->SetInputCtrl(input); // not null
+    line->SetInvisible(true); // drawn anew
+    line->SetInvisible(false);
+    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable);
+    m_scaleMode = mode;
+    SetFunctionKey(GUI::FK_F4, FKDef(m_text, mode == 0 ? TXT::KEY_DEVIATION_FORM : TXT::KEY_FACTOR_FORM, FKDef::FLAG_ENABLED,
+                                     this));
+    ActivateFunctionKeys();
+}
+
+void CrdSystemDialogC::OnF4Pressed()
+{
+    const double value = ABL::ValueOf(GetLine(LINE_SCALE));
+    setScaleForm(m_scaleMode == 0 ? 1 : 0, m_scaleMode == 0 ? value + 1 : value);
+}
+
+bool CrdSystemDialogC::StoreToModel()
+{
+    DetCrdSysModelC* model = Model();
+    if (ODM::DbTransformationSetC* set = model->GetTrafoSet()) {
+        set->SetName(ABL::TextOf(m_lines[0]).c_str());
+    }
+    if (const ODM::DbHelmert2dTrfParamC* plane = model->GetPlaneParameters()) {
+        if (!m_determinedScale.has_value()) {
+            m_determinedScale = plane->GetScale();
+        }
+        model->SetPlaneScale(1 - (*m_determinedScale - 1));
+    }
+    model->Modified(true);
+    return model->IsModified();
+}
+
+void CrdSystemDialogC::RestoreDeterminedScale()
+{
+    if (m_determinedScale.has_value()) {
+        Model()->SetPlaneScale(*m_determinedScale);
+    }
+    m_determinedScale.reset();
+}
+
 CrdSysPanelControllerC::CrdSysPanelControllerC(unsigned long textAppId, DetCrdSysModelC* model)
 {
     const auto app = static_cast<long>(textAppId);
@@ -152,14 +269,23 @@ CrdSysPanelControllerC::CrdSysPanelControllerC(unsigned long textAppId, DetCrdSy
     SetFunctionKey(GUI::FK_F1, FKDef(app, KEY_STORE_SYSTEM, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, ABL::TOK_QUIT, FKDef::FLAG_ENABLED, this));
     (void)SetModel(model);
-    (void)AddDialog(DLG_CRD_SYS, new StrictCrdSystemDialogC(static_cast<unsigned short>(textAppId), model));
+    const auto text = static_cast<unsigned short>(textAppId);
+    if (model->GetKind() == KIND_CLASSIC) {
+        (void)AddDialog(DLG_CRD_SYS, new StrictCrdSystemDialogC(text, model));
+    } else {
+        (void)AddDialog(DLG_CRD_SYS, new CrdSystemDialogC(text, model));
+    }
     (void)SetActiveDialog(DLG_CRD_SYS, false);
 }
 
 void CrdSysPanelControllerC::OnF1Pressed()
 {
     auto* model = dynamic_cast<DetCrdSysModelC*>(GetModel());
-    (void)GetStrictDialog()->StoreToModel();
+    if (StrictCrdSystemDialogC* strict = GetStrictDialog()) {
+        (void)strict->StoreToModel();
+    } else {
+        (void)GetPlainDialog()->StoreToModel();
+    }
     if (UtilitiesC().StoreCrdSys(static_cast<unsigned long>(GetTxtApplicationId()), model)) {
         (void)Close(GUI::EC_KEY_CONT, false);
     }

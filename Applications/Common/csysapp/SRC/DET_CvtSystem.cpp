@@ -8,6 +8,7 @@
 #include "Api/ODM_DbEllipsoid.h"
 #include "Api/ODM_DbGeoidModel.h"
 #include "Api/ODM_DbProjection.h"
+#include "Api/ODM_DbProjectionParam.h"
 #include "Api/ODM_DbTESSELModel.h"
 #include "Api/ODM_DbTransformation.h"
 #include "Api/ODM_DbTransformationSet.h"
@@ -45,6 +46,50 @@ ODM::DbHelmert3dTrfParamC DbHelmert3dOf(const CVT::Helmert3dTrfParamC& parameter
     result.SetShiftdY(parameters.GetShiftdY());
     result.SetShiftdZ(parameters.GetShiftdZ());
     return result;
+}
+
+void StoreHybridResult(DetCrdSysModelC& model, const CVT::Helmert2dTrfParamC& plane,
+                       const CVT::Approx1dTrfParamC& height, const CVT::TransverseMercatorPrjParamC* mercator,
+                       double* positionDeviations, double* heightDeviations)
+{
+    ODM::DbHelmert2dTrfParamC planeResult;
+    planeResult.SetFlags(static_cast<unsigned short>(plane.GetFlags()));
+    planeResult.SetModelKind(ODM::TransformationModelKindT(plane.GetModelKind()));
+    planeResult.SetRotationOriginalX(plane.GetRotationOriginalX());
+    planeResult.SetRotationOriginalY(plane.GetRotationOriginalY());
+    planeResult.SetRotation(plane.GetRotation());
+    planeResult.SetScale(plane.GetScale());
+    planeResult.SetShiftdX(plane.GetShiftdX());
+    planeResult.SetShiftdY(plane.GetShiftdY());
+    ODM::DbApprox1dTrfParamC heightResult;
+    heightResult.SetFlags(static_cast<unsigned short>(height.GetFlags()));
+    heightResult.SetHeightKind(height.GetHeightKind());
+    heightResult.SetParA(height.GetParA());
+    heightResult.SetParB(height.GetParB());
+    heightResult.SetParC(height.GetParC());
+    heightResult.SetX0(height.GetX0());
+    heightResult.SetY0(height.GetY0());
+    ODM::DbHybrid3dTrfParamC hybridResult;
+    hybridResult.SetHeightKind(height.GetHeightKind());
+    model.GetLocationTransformation()->SetTransformationParameters(&planeResult);
+    model.GetHeightTransformation()->SetTransformationParameters(&heightResult);
+    model.GetTransformation()->SetTransformationParameters(&hybridResult);
+    model.SetPosParamStdDevs(positionDeviations);
+    model.SetHeightParamStdDevs(heightDeviations);
+    if (mercator != nullptr) {
+        ODM::DbTransverseMercatorPrjParamC projected;
+        projected.SetFalseE(mercator->GetFalseE());
+        projected.SetFalseN(mercator->GetFalseN());
+        projected.SetLambda0(mercator->GetLambda0());
+        projected.SetPhi0(mercator->GetPhi0());
+        projected.SetScale0(mercator->GetScale0());
+        projected.SetZoneWidth(mercator->GetZoneWidth());
+        if (model.GetProjection() == nullptr) {
+            const ODM::DbProjectionC empty;
+            model.SetProjection(&empty);
+        }
+        model.GetProjection()->SetProjectionParameters(&projected);
+    }
 }
 
 CVT::TransformationSetC::KindT CvtKindOf(int databaseKind)

@@ -8,6 +8,8 @@
 #include "DET_Kinds.h"
 #include "DET_MatchPntTablePanel.h"
 #include "DET_ParameterPanel.h"
+#include "DET_RotationPanel.h"
+#include "DET_ScalePanel.h"
 #include "DET_StorePanel.h"
 #include "DET_Texts.h"
 #include "DET_TrafoTypePanel.h"
@@ -62,13 +64,12 @@ bool DetCrdSysApplicationC::openPanel(long id)
     case PANEL_COMMON_POINT:
         panel = std::make_unique<CommonPntPanelControllerC>(static_cast<unsigned long>(text), model, nullptr);
         break;
-    case PANEL_CRD_SYS:
-        if (model->GetKind() != KIND_CLASSIC) {
-            return false; // the plain form of a one-step or two-step localisation is not built
-        }
-        panel = std::make_unique<CrdSysPanelControllerC>(static_cast<unsigned long>(text), model);
+    case PANEL_ROTATION:
+        panel = std::make_unique<DetRotationPanelControllerC>(static_cast<unsigned long>(text), model);
         break;
-    default: return false; // the rotation and scale panels are not in this build
+    case PANEL_SCALE: panel = std::make_unique<DetScalePanelControllerC>(static_cast<unsigned long>(text), model); break;
+    case PANEL_CRD_SYS: panel = std::make_unique<CrdSysPanelControllerC>(static_cast<unsigned long>(text), model); break;
+    default: return false;
     }
     if (!AddController(id, panel.get(), false)) {
         return false;
@@ -114,12 +115,18 @@ void DetCrdSysApplicationC::OnActiveControllerClosed(long id, long kind)
         }
         if (back) {
             next = id == PANEL_STORE ? PANEL_CHECK_RESID
-                                     : (model->GetKind() == 1 ? PANEL_COMMON_POINT : PANEL_SCALE);
+                                     : (model->GetKind() == KIND_CLASSIC ? PANEL_COMMON_POINT : PANEL_SCALE);
+            if (auto* crdSys = dynamic_cast<CrdSysPanelControllerC*>(GetController(id))) {
+                if (CrdSystemDialogC* plain = crdSys->GetPlainDialog()) {
+                    plain->RestoreDeterminedScale(); // the scale panel shows what it determined
+                }
+            }
             keep = false;
         }
         break;
     case PANEL_COMMON_POINT:
-        next = forward ? (model->GetKind() == 1 ? PANEL_CRD_SYS : PANEL_ROTATION) : back ? PANEL_PARAMETER : -1;
+        next = forward ? (model->GetKind() == KIND_CLASSIC ? PANEL_CRD_SYS : PANEL_ROTATION)
+                       : back ? PANEL_PARAMETER : -1;
         break;
     case PANEL_ROTATION: next = forward ? PANEL_SCALE : back ? PANEL_COMMON_POINT : -1; break;
     case PANEL_SCALE: next = forward ? PANEL_CRD_SYS : back ? PANEL_ROTATION : -1; break;

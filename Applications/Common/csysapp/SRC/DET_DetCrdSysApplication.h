@@ -7,9 +7,8 @@
 // Normal procedure: begin 0 -> type 1 -> parameters 2 -> pairs 10 ->
 // residuals 11 -> store 12, or 0 -> 10 straight for an existing system.
 // Localisation: parameters 2 -> common point 20 -> coordinate system 23
-// for a classic 3D system. The rotation and scale panels (21, 22) and the
-// plain form of 23 are not part of this build: forward from the common
-// point of a one-step or two-step localisation shows it again.
+// for a classic 3D system; 20 -> rotation 21 -> scale 22 -> 23 for a
+// one-step or two-step system.
 #include "DET_DetCrdSysModel.h"
 
 #include "appframe/ABL_DefaultExecuteTester.h"

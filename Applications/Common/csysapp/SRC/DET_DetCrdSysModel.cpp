@@ -50,6 +50,36 @@ void DetCrdSysModelC::SetProjection(const ODM::DbProjectionC* projection) { copy
 void DetCrdSysModelC::SetGeoidModel(const ODM::DbGeoidModelC* geoid) { copyInto(m_geoid, geoid); }
 void DetCrdSysModelC::SetTESSELModel(const ODM::DbTESSELModelC* tessel) { copyInto(m_tessel, tessel); }
 
+const ODM::DbHelmert2dTrfParamC* DetCrdSysModelC::GetPlaneParameters() const
+{
+    return m_location != nullptr ? dynamic_cast<const ODM::DbHelmert2dTrfParamC*>(m_location->GetTransformationParameters())
+                                 : nullptr;
+}
+
+double DetCrdSysModelC::GetPlaneScale() const
+{
+    const ODM::DbHelmert2dTrfParamC* plane = GetPlaneParameters();
+    return plane != nullptr && plane->GetScale() != 0 ? plane->GetScale() : 1.0;
+}
+
+void DetCrdSysModelC::SetPlaneRotation(double radians)
+{
+    if (const ODM::DbHelmert2dTrfParamC* held = GetPlaneParameters()) {
+        ODM::DbHelmert2dTrfParamC plane(*held);
+        plane.SetRotation(radians);
+        m_location->SetTransformationParameters(&plane);
+    }
+}
+
+void DetCrdSysModelC::SetPlaneScale(double scale)
+{
+    if (const ODM::DbHelmert2dTrfParamC* held = GetPlaneParameters()) {
+        ODM::DbHelmert2dTrfParamC plane(*held);
+        plane.SetScale(scale);
+        m_location->SetTransformationParameters(&plane);
+    }
+}
+
 int DetCrdSysModelC::GetKind() const
 {
     return m_trafoSet != nullptr ? static_cast<int>(m_trafoSet->GetKind()) : 0;

@@ -23,6 +23,7 @@ class DbEllipsoidC;
 class DbProjectionC;
 class DbGeoidModelC;
 class DbTESSELModelC;
+class DbHelmert2dTrfParamC;
 }
 
 namespace DET {
@@ -103,6 +104,14 @@ public:
     void SetHeightScaleMethod(int method) { m_heightScaleMethod = method; }
     int GetHeightSource() const { return m_heightSource; }
     void SetHeightSource(int source) { m_heightSource = source; }
+
+    // The plane (2D Helmert) parameters of the location transformation,
+    // null when it holds others; the setters change one value of them.
+    const ODM::DbHelmert2dTrfParamC* GetPlaneParameters() const;
+    void SetPlaneRotation(double radians);
+    // The plane scale; 1 when there is none or it is 0.
+    double GetPlaneScale() const;
+    void SetPlaneScale(double scale);
 
     // The system's kind (0 before a type is chosen).
     int GetKind() const;

@@ -25,6 +25,7 @@ inline constexpr long INSTRUMENT_GNSS = 1;
 // Shared value types.
 inline constexpr int SYS_CARTESIAN = 1;
 inline constexpr int SYS_GEODETIC = 2;
+inline constexpr int SYS_GRID = 3;
 inline constexpr int SYS_NO_PLAN = 4;
 inline constexpr int DATUM_WGS84 = 0;
 inline constexpr int DATUM_LOCAL = 1;

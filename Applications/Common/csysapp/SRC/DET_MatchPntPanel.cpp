@@ -3,6 +3,7 @@
 #include "DET_Kinds.h"
 
 #include "DET_Messages.h"
+#include "DET_PointLists.h"
 #include "DET_Texts.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
@@ -14,7 +15,6 @@
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
-#include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_SurveyModel.h"
 #include "appframe/ABL_TransactionManager.h"
@@ -27,10 +27,7 @@ namespace {
 constexpr unsigned short LABEL_WGS84 = 50;
 constexpr unsigned short LABEL_LOCAL = 51;
 constexpr unsigned short LABEL_USE = 52;
-constexpr unsigned short KEY_MEASURE = 54;
 constexpr long POINT_FILTER = 7;
-constexpr unsigned long MODIFIER_SET = 2;
-constexpr unsigned long MODIFIER_CLEAR = 4 | 8 | 16 | 32 | 64;
 
 // Use item id -> status, and back.
 unsigned statusOfItem(long item)
@@ -53,7 +50,6 @@ CVT::TransformationControlPointC pointOf(const ODM::DbTechnicalPointRefC& point)
                                             position.GetCRS(), position.GetCoords(), position.GetQuality());
 }
 
-bool gnss() { return ABL::AppSystemInfoC::Instance()->GetInstrumentType() == INSTRUMENT_GNSS; }
 
 void setStatus(CVT::ControlPointPairC& pair, unsigned status) { pair.ModifyStatus(status, 3u & ~status); }
 
@@ -76,8 +72,8 @@ MatchPntDialogC::MatchPntDialogC(unsigned long textAppId, DetCrdSysModelC* model
     settings.GetPointFilterSetting().SetNoNonePoints(true);
     ABL::JobHelperC wgsJob;
     ABL::JobHelperC localJob;
-    ODM::DbDatabaseC* wgsDatabase = wgsJob.Open(gnss() ? 1 : 2);
-    ODM::DbDatabaseC* localDatabase = localJob.Open(gnss() ? 2 : 1);
+    ODM::DbDatabaseC* wgsDatabase = wgsJob.Open(IsGnssInstrument() ? 1 : 2);
+    ODM::DbDatabaseC* localDatabase = localJob.Open(IsGnssInstrument() ? 2 : 1);
     m_wgs = new ABL::DataManagementPointCtrlC(wgsDatabase, &settings);
     m_wgs->SetId(CTRL_WGS84);
     m_wgs->SetTextTok(LABEL_WGS84, app);
@@ -187,9 +183,9 @@ void MatchPntPanelControllerC::OnFocus(unsigned short id, unsigned long)
     const bool wgsSide = id == MatchPntDialogC::CTRL_WGS84;
     const bool localSide = id == MatchPntDialogC::CTRL_LOCAL;
     if (wgsSide || localSide) {
-        const bool offered = wgsSide ? gnss() : !gnss();
+        const bool offered = wgsSide ? IsGnssInstrument() : !IsGnssInstrument();
         if (offered) {
-            SetFunctionKey(GUI::FK_F5, FKDef(GetTxtApplicationId(), KEY_MEASURE, FKDef::FLAG_ENABLED, this));
+            SetFunctionKey(GUI::FK_F5, FKDef(GetTxtApplicationId(), TXT::KEY_MEASURE, FKDef::FLAG_ENABLED, this));
         } else {
             HideFunctionKey(GUI::FK_F5);
         }
@@ -238,48 +234,23 @@ void MatchPntPanelControllerC::OnF1Pressed()
     (void)Close(GUI::EC_KEY_CONT, false);
 }
 
-void MatchPntPanelControllerC::OnF5Pressed()
-{
-    std::unique_ptr<GUI::ControllerC> survey(
-        ABL::ControllerFactoryContainerC::Instance()->CreateController(SURVEY_CONTROLLER));
-    auto* model = survey != nullptr ? dynamic_cast<ABL::SurveyModelC*>(survey->GetModel()) : nullptr;
-    if (model == nullptr) {
-        return; // no survey screen in this build
-    }
-    model->SetSurveyModifier((model->GetSurveyModifier() | MODIFIER_SET) & ~MODIFIER_CLEAR);
-    (void)DestroyController(SUB_SURVEY); // the one of the last F5
-    if (!AddController(SUB_SURVEY, survey.get(), false)) {
-        return;
-    }
-    survey.release(); // the slot owns it now
-    (void)SetActiveController(SUB_SURVEY, true);
-}
+void MatchPntPanelControllerC::OnF5Pressed() { (void)OpenSurveyScreen(*this, SUB_SURVEY); }
 
 void MatchPntPanelControllerC::OnActiveControllerClosed(long id, long kind)
 {
-    if (id == SUB_SURVEY && kind != GUI::EC_KEY_BACK) {
-        GUI::ControllerC* survey = GetController(SUB_SURVEY);
-        auto* model = survey != nullptr ? dynamic_cast<ABL::SurveyModelC*>(survey->GetModel()) : nullptr;
-        if (model != nullptr && !model->GetPointId().IsEmpty()) {
+    if (id == SUB_SURVEY) {
+        if (ABL::SurveyModelC* model = MeasuredSurvey(*this, id, kind)) {
             const SDI::PositionC position = model->GetPosition();
             const CVT::TransformationControlPointC point(model->GetPointId().c_str(), position.GetCoordinateClass(),
                                                          position.GetCRS(), position.GetCoords(),
                                                          position.GetQuality());
             MatchPntDialogC* dialog = GetMatchDialog();
-            ABL::DataManagementPointCtrlC* selector = gnss() ? dialog->GetWgsSelector() : dialog->GetLocalSelector();
-            if (gnss()) {
+            if (IsGnssInstrument()) {
                 m_pair->SetSourcePoint(point);
+                SelectMeasuredPoint(*dialog->GetWgsSelector(), model->GetPointRef());
             } else {
                 m_pair->SetDestinationPoint(point);
-            }
-            try {
-                ABL::TransactionManagerC transaction;
-                transaction.Begin(true, false);
-                selector->RefreshList();
-                (void)selector->SelectedPointRef(model->GetPointRef()); // a point not listed: as it was
-                transaction.Commit();
-            } catch (const ODM::DbErrorC& error) {
-                ShowDbError(error);
+                SelectMeasuredPoint(*dialog->GetLocalSelector(), model->GetPointRef());
             }
         }
     }

@@ -52,7 +52,6 @@ class MatchPntPanelControllerC : public OBS::CommandC, public GUI::ControllerC {
 public:
     static constexpr long DLG_MATCH = 0;
     static constexpr long SUB_SURVEY = 0;
-    static constexpr long SURVEY_CONTROLLER = 114;
 
     // Takes the pair over; null: a new pair.
     MatchPntPanelControllerC(long textAppId, DetCrdSysModelC* model, CVT::ControlPointPairC* pair);

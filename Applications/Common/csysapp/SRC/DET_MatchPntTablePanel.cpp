@@ -674,44 +674,8 @@ bool MatchPntTablePanelControllerC::DetermineParameters()
                 determination.DetermineTwoStep(pairs, plane, vertical, position.get(), positionSigma, height.get(),
                                                heightSigma);
             }
-            ODM::DbHelmert2dTrfParamC planeResult;
-            planeResult.SetFlags(static_cast<unsigned short>(plane.GetFlags()));
-            planeResult.SetModelKind(ODM::TransformationModelKindT(plane.GetModelKind()));
-            planeResult.SetRotationOriginalX(plane.GetRotationOriginalX());
-            planeResult.SetRotationOriginalY(plane.GetRotationOriginalY());
-            planeResult.SetRotation(plane.GetRotation());
-            planeResult.SetScale(plane.GetScale());
-            planeResult.SetShiftdX(plane.GetShiftdX());
-            planeResult.SetShiftdY(plane.GetShiftdY());
-            ODM::DbApprox1dTrfParamC verticalResult;
-            verticalResult.SetFlags(static_cast<unsigned short>(vertical.GetFlags()));
-            verticalResult.SetHeightKind(vertical.GetHeightKind());
-            verticalResult.SetParA(vertical.GetParA());
-            verticalResult.SetParB(vertical.GetParB());
-            verticalResult.SetParC(vertical.GetParC());
-            verticalResult.SetX0(vertical.GetX0());
-            verticalResult.SetY0(vertical.GetY0());
-            ODM::DbHybrid3dTrfParamC hybridResult;
-            hybridResult.SetHeightKind(vertical.GetHeightKind());
-            model->GetLocationTransformation()->SetTransformationParameters(&planeResult);
-            model->GetHeightTransformation()->SetTransformationParameters(&verticalResult);
-            model->GetTransformation()->SetTransformationParameters(&hybridResult);
-            model->SetPosParamStdDevs(position.release());
-            model->SetHeightParamStdDevs(height.release());
-            if (kind == KIND_ONE_STEP) {
-                ODM::DbTransverseMercatorPrjParamC projected;
-                projected.SetFalseE(mercator.GetFalseE());
-                projected.SetFalseN(mercator.GetFalseN());
-                projected.SetLambda0(mercator.GetLambda0());
-                projected.SetPhi0(mercator.GetPhi0());
-                projected.SetScale0(mercator.GetScale0());
-                projected.SetZoneWidth(mercator.GetZoneWidth());
-                if (model->GetProjection() == nullptr) {
-                    const ODM::DbProjectionC empty;
-                    model->SetProjection(&empty);
-                }
-                model->GetProjection()->SetProjectionParameters(&projected);
-            }
+            StoreHybridResult(*model, plane, vertical, kind == KIND_ONE_STEP ? &mercator : nullptr,
+                              position.release(), height.release());
         }
         transaction.Commit();
     } catch (const CVT::ErrorC& error) {

@@ -40,8 +40,10 @@ constexpr MessageRowT MESSAGES[] = {
     {6114, INFORMATION, 48, ACKNOWLEDGE}, {6119, INFORMATION, 143, ACKNOWLEDGE}, {6120, ERROR, 150, ACKNOWLEDGE_4},
     {6121, INFORMATION, 151, ACKNOWLEDGE}, {6122, INFORMATION, 152, ACKNOWLEDGE}, {6123, QUERY, 153, YES_NO},
     {6125, INFORMATION, 185, ACKNOWLEDGE}, {6115, WARNING, 58, ACKNOWLEDGE},
+    {6117, WARNING, 115, ACKNOWLEDGE}, {6118, WARNING, 114, ACKNOWLEDGE},
+    {6126, WARNING, 164, ACKNOWLEDGE}, {6127, WARNING, 165, ACKNOWLEDGE},
 };
-static_assert(std::size(MESSAGES) == MSG_CHOOSE_BOTH_POINTS + 1);
+static_assert(std::size(MESSAGES) == MSG_ENTER_GRID_SCALE + 1);
 
 } // namespace
 
@@ -72,6 +74,11 @@ long ShowDetMessage(DetMessageT message, unsigned long textAppId, const StringC&
 void ShowNameMessage(unsigned long number, const StringC& insert)
 {
     (void)ABL::ShowMessage(ABL::MsgDefC(number, TXT::APP, insert));
+}
+
+void ShowAppMessage(unsigned long number)
+{
+    (void)ABL::ShowMessage(ABL::MsgDefC(number, TXT::APP));
 }
 
 void ShowCvtError(const CVT::ErrorC& error)

@@ -37,11 +37,16 @@ enum DetMessageT {
     MSG_UPDATE_SYSTEM,         // 6123
     MSG_GEOID_DATUM,           // 6125
     MSG_CHOOSE_BOTH_POINTS,    // 6115
+    MSG_CHOOSE_POINT,          // 6117
+    MSG_ENTER_ROTATION,        // 6118
+    MSG_ENTER_HEIGHT_SCALE,    // 6126
+    MSG_ENTER_GRID_SCALE,      // 6127
 };
 
 constexpr long ANSWER_NO = 8;
 constexpr unsigned long MSG_RESERVED_NAME = 65;
 constexpr unsigned long MSG_NAME_NEEDED = 66;
+constexpr unsigned long MSG_NO_AZIMUTH = 5508;
 
 // The answer of the box.
 long ShowDetMessage(DetMessageT message, unsigned long textAppId);
@@ -49,6 +54,8 @@ long ShowDetMessage(DetMessageT message, unsigned long textAppId, const StringC&
 // The application's short messages 65 (a reserved name) and 66 (a name is
 // needed), each with its insert.
 void ShowNameMessage(unsigned long number, const StringC& insert);
+// A short message of the application without insert (5508).
+void ShowAppMessage(unsigned long number);
 // The framework's error boxes of the conversion library and of the job
 // database (number 9997).
 void ShowCvtError(const CVT::ErrorC& error);

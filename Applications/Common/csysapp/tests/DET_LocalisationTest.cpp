@@ -1,0 +1,597 @@
+// The one-point localisation of one-step and two-step systems keyed from
+// the desktop: the common point (panel 20), the rotation (21), the scale
+// (22 with its grid and height scale sub-panels) and the coordinate system
+// panel (23) that stores it. The stored system is held against a
+// hand-written PROJ pipeline of its parameters, the height scale against
+// mpmath, the grid scale against PROJ's point factors, the azimuth against
+// PROJ's geodesic.
+#include "DetJobFixture.h"
+
+#include "DET_AngleLines.h"
+#include "DET_CommonPntPanel.h"
+#include "DET_CrdSysPanel.h"
+#include "DET_RotationPanel.h"
+#include "DET_ScalePanel.h"
+#include "DET_TrafoTypePanel.h"
+
+#include "Api/ODM_DbControlPointPairSet.h"
+#include "Api/ODM_DbTransaction.h"
+#include "Api/ODM_DbTransformation.h"
+#include "Api/ODM_DbTransformationParam.h"
+#include "Api/ODM_DbTransformationSet.h"
+#include "CVT_ActiveCoordSys.h"
+#include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_CommonDbList.h"
+#include "appframe/ABL_CoordSysRecords.h"
+#include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_TextLine.h"
+#include "appframe/ABL_ValueLine.h"
+#include "uikit/GUI_ComboLine.h"
+
+#include <geodesic.h>
+
+#include <fstream>
+
+namespace DetLocalisationTests {
+
+using namespace DetTest;
+
+constexpr double WGS84_A = 6378137;
+constexpr double WGS84_F = 1 / 298.257223563;
+
+// mpmath's R / (R + h) of each case (a, f, latitude, h).
+std::vector<double> MpmathHeightScales(const std::vector<std::array<double, 4>>& cases)
+{
+    TestSupport::TempDir dir("det-height-scale");
+    const std::filesystem::path input = dir.path() / "cases.txt";
+    {
+        std::ofstream file(input);
+        file.precision(17);
+        for (const auto& c : cases) {
+            file << c[0] << ' ' << c[1] << ' ' << c[2] << ' ' << c[3] << '\n';
+        }
+    }
+    const std::optional<std::string> out =
+        peer({"/usr/bin/python3",
+              TestSupport::sourcePath("Applications/Common/csysapp/tests/height_scale_expected.py").string(),
+              input.string()});
+    std::istringstream in(out.value_or(""));
+    std::vector<double> scales;
+    for (double v; in >> v;) {
+        scales.push_back(v);
+    }
+    EXPECT_EQ(scales.size(), cases.size()) << "python3 with mpmath is needed: " << out.value_or("");
+    return scales;
+}
+
+// PROJ's transverse Mercator (northing, easting) about (lat0, lon0), k 1,
+// no false origin, on WGS84.
+Vec3 TmGrid(double lat0, double lon0, double lat, double lon)
+{
+    std::ostringstream definition;
+    definition.precision(17);
+    definition << "+proj=tmerc +lat_0=" << lat0 / DEG << " +lon_0=" << lon0 / DEG << " +k=1 +x_0=0 +y_0=0 +ellps=WGS84";
+    PJ* pj = proj_create(PJ_DEFAULT_CTX, definition.str().c_str());
+    const PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(lon, lat, 0, 0));
+    proj_destroy(pj);
+    return {c.enu.n, c.enu.e, 0};
+}
+
+// The 2D Helmert written out: about the origin (x0, y0), ord1 northing.
+Vec3 Plane(const ODM::DbHelmert2dTrfParamC& p, const Vec3& grid)
+{
+    const double c = p.GetScale() * std::cos(p.GetRotation());
+    const double d = p.GetScale() * std::sin(p.GetRotation());
+    const double u = grid[0] - p.GetRotationOriginalX();
+    const double v = grid[1] - p.GetRotationOriginalY();
+    return {c * u - d * v + p.GetShiftdX() + p.GetRotationOriginalX(),
+            d * u + c * v + p.GetShiftdY() + p.GetRotationOriginalY(), 0};
+}
+
+// PROJ's point factors of TM9 (Bessel) at a geodetic position.
+PJ_FACTORS Tm9Factors(double lat, double lon)
+{
+    PJ* pj = proj_create(PJ_DEFAULT_CTX,
+                         "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=500000 +y_0=0 +a=6377397.155 +rf=299.1528128");
+    const PJ_FACTORS factors = proj_factors(pj, proj_coord(lon, lat, 0, 0));
+    proj_destroy(pj);
+    return factors;
+}
+
+// Bessel latitude and longitude of a TM9 grid position.
+std::pair<double, double> Tm9Geodetic(const Vec3& grid)
+{
+    PJ* pj = proj_create(PJ_DEFAULT_CTX,
+                         "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=500000 +y_0=0 +a=6377397.155 +rf=299.1528128");
+    const PJ_COORD g = proj_trans(pj, PJ_INV, proj_coord(grid[1], grid[0], 0, 0));
+    proj_destroy(pj);
+    return {g.lp.phi, g.lp.lam};
+}
+
+SDI::PositionC LocalOf(double lat, double lon, double h)
+{
+    SDI::PositionC grid;
+    CVT::ActiveCoordSysC().Convert2LocalGridPosition(ABL::TEST::measuredAt(lat, lon, h), grid);
+    return grid;
+}
+
+// A choice made as a key makes it: the line tells its observers.
+void Choose(GUI::ComboLineCtrlC* line, long value)
+{
+    ABL::SelectChoice(line, value);
+    line->GetSubject()->Notify(DET::LINE_CHANGED, static_cast<unsigned long>(line->GetId()));
+}
+
+class DetLocalisationTest : public DetJobTest {
+protected:
+    // The common point "CP": WGS84 at 47.5 N 9.2 E, 1000 m; local grid
+    // coordinates of its own.
+    static constexpr double CP_LAT = 47.5 * DEG;
+    static constexpr double CP_LON = 9.2 * DEG;
+    static constexpr double CP_H = 1000;
+    static constexpr Vec3 CP_LOCAL = {5262345.678, 516789.012, 951.234};
+
+    void StoreCommonPoint(const Vec3& local = CP_LOCAL)
+    {
+        Store({{u"CP", CP_LAT, CP_LON, CP_H, local}});
+    }
+    // From the desktop to the common points panel of a new localisation of
+    // the type (1 one-step, 2 two-step: datum "Datum", Bessel, TM9).
+    void KeyToCommonPoint(const char16_t* name, long type)
+    {
+        StartFromProgramMenu();
+        auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
+        ASSERT_NE(begin, nullptr);
+        ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(name));
+        ABL::SelectChoice(begin->GetDialog()->GetProcedureLine(), 1);
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 1) << Screen().Dump();
+        auto* typePanel = dynamic_cast<DET::TrafoTypePanelControllerC*>(App()->GetController(1));
+        ABL::SelectChoice(typePanel->GetTypeDialog()->GetLine(DET::TrafoTypeDialogC::LINE_TYPE), type);
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 2) << Screen().Dump();
+        if (type == 2) {
+            auto* parameters = dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2));
+            DET::ParameterDialogC* dialog = parameters->GetParameterDialog();
+            ASSERT_TRUE(dialog->GetDatumLine()->SelectName(StringC(u"Datum"))) << Screen().Dump();
+            ASSERT_TRUE(dialog->GetEllipsoidLine()->SelectName(StringC(u"Bessel")));
+            ASSERT_TRUE(dialog->GetProjectionLine()->SelectName(StringC(u"TM9")));
+        }
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 20) << Screen().Dump();
+        auto* common = dynamic_cast<DET::CommonPntPanelControllerC*>(App()->GetController(20));
+        ASSERT_NE(common, nullptr);
+        ASSERT_TRUE(common->GetCommonPntDialog()->GetSourceList()->SelectedPoint(StringC(u"CP"), false));
+        ASSERT_TRUE(common->GetCommonPntDialog()->GetDestinationList()->SelectedPoint(StringC(u"CP"), false));
+    }
+    // On the rotation panel: the entered rotation, F1.
+    void EnterRotation(double radians)
+    {
+        auto* rotation = dynamic_cast<DET::DetRotationPanelControllerC*>(App()->GetController(21));
+        ASSERT_NE(rotation, nullptr) << Screen().Dump();
+        DET::DetRotationDialogC* dialog = rotation->GetRotationDialog();
+        Choose(dialog->GetMethodLine(), DET::DetRotationDialogC::METHOD_ENTERED);
+        DET::ShowLineValue(*dialog->GetRotationLine(), radians);
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 22) << Screen().Dump();
+    }
+    // The datum transformation "Datum" of the known Helmert transformation.
+    void StoreDatum()
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbHelmert3dTrfParamC helmert;
+        helmert.SetModelKind(ODM::TransformationModelKindT(1));
+        helmert.SetShiftdX(TRUE_HELMERT.t[0]);
+        helmert.SetShiftdY(TRUE_HELMERT.t[1]);
+        helmert.SetShiftdZ(TRUE_HELMERT.t[2]);
+        helmert.SetRotationX(TRUE_HELMERT.r[0]);
+        helmert.SetRotationY(TRUE_HELMERT.r[1]);
+        helmert.SetRotationZ(TRUE_HELMERT.r[2]);
+        helmert.SetScale(TRUE_HELMERT.s);
+        ODM::DbTransformationC datum(u"Datum", 0.0, 0, &helmert);
+        (void)ODM::DbTransformationC::CreateTransformation(ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase(),
+                                                           &datum);
+        transaction.Commit();
+    }
+
+    struct StoredPlaneT {
+        bool found = false;
+        int kind = -1;
+        int distribution = -1;
+        std::u16string projection;
+        ODM::DbHelmert2dTrfParamC plane;
+        double phi0 = 0, lambda0 = 0;
+        unsigned long pairs = 0;
+    };
+    // The system of that name as a fresh connection reads it.
+    static StoredPlaneT ReadBack(const char16_t* name)
+    {
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        StoredPlaneT stored;
+        ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        const ODM::DbTransformationSetRefC set = ABL::FindRecordByName<ODM::DbTransformationSetKindT>(systems, name);
+        if (set.IsNull()) {
+            return stored;
+        }
+        stored.found = true;
+        stored.kind = static_cast<int>(set->GetKind());
+        stored.distribution = static_cast<int>(set->GetResidualDistributionKind());
+        if (!set->GetProjection().IsNull()) {
+            stored.projection = set->GetProjection()->GetName();
+            if (const auto* tm = dynamic_cast<const ODM::DbTransverseMercatorPrjParamC*>(
+                    set->GetProjection()->GetProjectionParameters())) {
+                stored.phi0 = tm->GetPhi0();
+                stored.lambda0 = tm->GetLambda0();
+            }
+        }
+        const ODM::DbTransformationRefC hybrid = set->GetProjectedTransformation();
+        if (!hybrid.IsNull()) {
+            stored.pairs = hybrid->GetControlPointPairSet()->Cardinality();
+            if (const auto* parts = dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(hybrid->GetTransformationParameters())) {
+                const ODM::DbTransformationRefC location = parts->GetLocationTransformation();
+                if (!location.IsNull()) {
+                    if (const auto* p =
+                            dynamic_cast<const ODM::DbHelmert2dTrfParamC*>(location->GetTransformationParameters())) {
+                        stored.plane = *p;
+                    }
+                }
+            }
+        }
+        return stored;
+    }
+};
+
+// R / (R + h): mpmath's at 45 degrees and 1000 m (the 0.99984323810 of the
+// WGS84 ellipsoid), exactly 1 at the ellipsoid, and on Bessel.
+TEST_F(DetLocalisationTest, TheHeightScaleIsMpmaths)
+{
+    const std::vector<std::array<double, 4>> cases = {{WGS84_A, WGS84_F, 45 * DEG, 1000},
+                                                      {BESSEL_A, 1 / BESSEL_RF, 47.5 * DEG, 2500},
+                                                      {WGS84_A, WGS84_F, -12 * DEG, -40}};
+    const std::vector<double> expected = MpmathHeightScales(cases);
+    ASSERT_EQ(expected.size(), cases.size());
+    EXPECT_NEAR(expected[0], 0.99984323810, 5e-12) << "mpmath's own check of the case";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_NEAR(DET::HeightScale(cases[i][0], cases[i][1], cases[i][2], cases[i][3]), expected[i], 1e-15) << i;
+    }
+    EXPECT_EQ(DET::HeightScale(WGS84_A, WGS84_F, 0.3, 0), 1.0);
+    EXPECT_EQ(DET::HeightScale(BESSEL_A, 1 / BESSEL_RF, 1.2, 0), 1.0);
+}
+
+// One-step, keyed from the desktop: the common point turned into WGS84
+// cartesian and local grid, an entered rotation, the scale R / (R + h) at
+// the common point (mpmath), the plain panel showing the determined plane
+// part, stored as 2 - s. The stored system is PROJ's tmerc at the point
+// followed by the 2D Helmert written out; the common point lands on its
+// local coordinates; a ground distance of 1 km at 1000 m is kept.
+TEST_F(DetLocalisationTest, AOneStepLocalisationKeepsTheCommonPointAndGroundDistances)
+{
+    StoreCommonPoint();
+    KeyToCommonPoint(u"Loc1", 1);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 21) << Screen().Dump();
+    DET::DetCrdSysModelC* model = App()->GetDetModel();
+    ASSERT_EQ(model->GetCtrlPntPairs().size(), 1u);
+    const CVT::ControlPointPairC& pair = model->GetCtrlPntPairs().front();
+    const Vec3 cartesian = m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H);
+    EXPECT_EQ(static_cast<int>(pair.GetSourcePoint().GetCoordinateReferenceSystem().GetSystemKind()), 1);
+    EXPECT_NEAR(pair.GetSourcePoint().GetCoordinatePoint().GetOrd1(), cartesian[0], 1e-4);
+    EXPECT_NEAR(pair.GetSourcePoint().GetCoordinatePoint().GetOrd3(), cartesian[2], 1e-4);
+    EXPECT_EQ(model->GetRefPointId(), StringC(u"CP"));
+    EXPECT_EQ(model->GetAzimuthFromPointId(), StringC(u"CP"));
+
+    constexpr double ROTATION = 0.00001;
+    EnterRotation(ROTATION);
+    auto* scalePanel = dynamic_cast<DET::DetScalePanelControllerC*>(App()->GetController(22));
+    ASSERT_NE(scalePanel, nullptr);
+    DET::DetScale1StepDialogC* scaleDialog = scalePanel->GetScale1StepDialog();
+    ASSERT_NE(scaleDialog, nullptr);
+    Choose(scaleDialog->GetMethodLine(), 0); // at a WGS84 point
+    ASSERT_NE(scaleDialog->GetPointList(), nullptr);
+    ASSERT_TRUE(scaleDialog->GetPointList()->SelectedPoint(StringC(u"CP"), false));
+    scaleDialog->GetPointList()->GetSubject()->Notify(DET::LINE_CHANGED, DET::PointScaleDialogC::CTRL_POINT);
+    const std::vector<double> expected = MpmathHeightScales({{WGS84_A, WGS84_F, CP_LAT, CP_H}});
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_TRUE(scaleDialog->GetShownScale().has_value()) << Screen().Dump();
+    EXPECT_NEAR(*scaleDialog->GetShownScale(), expected[0], 1e-12);
+    const double s = scaleDialog->GetScaleValue();
+
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 23) << Screen().Dump();
+    auto* crdSys = dynamic_cast<DET::CrdSysPanelControllerC*>(App()->GetController(23));
+    ASSERT_NE(crdSys, nullptr);
+    DET::CrdSystemDialogC* plain = crdSys->GetPlainDialog();
+    ASSERT_NE(plain, nullptr) << "the plain form for a one-step system";
+    using LineT = DET::CrdSystemDialogC::LineT;
+    EXPECT_NEAR(ABL::ValueOf(plain->GetLine(LineT::LINE_ROTATION)), 2.0626480624709636, 1e-12) << "arc seconds";
+    EXPECT_NEAR(ABL::ValueOf(plain->GetLine(LineT::LINE_SCALE)), s - 1, 1e-15) << "the deviation from 1";
+    Press({GUI::KEY_F4});
+    EXPECT_EQ(plain->GetScaleDisplayMode(), 1);
+    EXPECT_NEAR(ABL::ValueOf(plain->GetLine(LineT::LINE_SCALE)), s, 1e-15) << "the factor";
+    // The plane part puts the common point's grid (0, 0 at the point) on
+    // its local coordinates.
+    EXPECT_NEAR(ABL::ValueOf(plain->GetLine(LineT::LINE_SHIFT_X)) +
+                    ABL::ValueOf(plain->GetLine(LineT::LINE_ORIGIN_X)), CP_LOCAL[0], 1e-3);
+
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+    const StoredPlaneT stored = ReadBack(u"Loc1");
+    ASSERT_TRUE(stored.found);
+    EXPECT_EQ(stored.kind, 2);
+    EXPECT_EQ(stored.distribution, 0) << "a localisation distributes no residuals";
+    EXPECT_EQ(stored.projection, u"Loc1~Map");
+    EXPECT_EQ(stored.pairs, 1u);
+    EXPECT_EQ(stored.plane.GetScale(), 1 - (s - 1)) << "stored as 2 - s";
+    EXPECT_EQ(stored.plane.GetRotation(), ROTATION) << "as entered";
+    EXPECT_NEAR(stored.phi0, CP_LAT, 1e-12);
+    EXPECT_NEAR(stored.lambda0, CP_LON, 1e-12);
+
+    const SDI::PositionC cp = LocalOf(CP_LAT, CP_LON, CP_H);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(cp.GetCoords().GetOrd1() * (k == 0) + cp.GetCoords().GetOrd2() * (k == 1) +
+                        cp.GetCoords().GetOrd3() * (k == 2),
+                    CP_LOCAL[k], 1e-4)
+            << "the common point, ordinate " << k;
+    }
+    // Points round it as the pipeline: tmerc at the stored origin, the
+    // stored 2D Helmert.
+    for (const auto& [dLat, dLon] : {std::pair{0.004, -0.006}, {-0.007, 0.003}, {0.01, 0.01}}) {
+        const double lat = CP_LAT + dLat * DEG;
+        const double lon = CP_LON + dLon * DEG;
+        const Vec3 expectedGrid = Plane(stored.plane, TmGrid(stored.phi0, stored.lambda0, lat, lon));
+        const SDI::PositionC local = LocalOf(lat, lon, CP_H);
+        EXPECT_NEAR(local.GetCoords().GetOrd1(), expectedGrid[0], 1e-3);
+        EXPECT_NEAR(local.GetCoords().GetOrd2(), expectedGrid[1], 1e-3);
+    }
+    // Ground distance: Q 1 km from the common point (PROJ's geodesic), both
+    // at 1000 m; their chord is the distance on the ground.
+    geod_geodesic g;
+    geod_init(&g, WGS84_A, WGS84_F);
+    double qLat = 0, qLon = 0;
+    geod_direct(&g, CP_LAT / DEG, CP_LON / DEG, 37, 1000, &qLat, &qLon, nullptr);
+    const Vec3 a = m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H);
+    const Vec3 b = m_proj.wgsCartesian(qLat * DEG, qLon * DEG, CP_H);
+    const double ground = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    const SDI::PositionC q = LocalOf(qLat * DEG, qLon * DEG, CP_H);
+    const double kept =
+        std::hypot(q.GetCoords().GetOrd1() - cp.GetCoords().GetOrd1(), q.GetCoords().GetOrd2() - cp.GetCoords().GetOrd2());
+    EXPECT_NEAR(kept, ground, 1e-3) << "the ground distance through the stored system";
+    EXPECT_GT(std::fabs(kept / stored.plane.GetScale() * s - ground), 0.3) << "with s itself it would be 31 cm off";
+}
+
+// Two-step, keyed from the desktop: no rotation; the scale composed on the
+// grid scale sub-panel (TM9's point scale factor at the common point's
+// local point, PROJ's) and the height scale sub-panel (R / (R + h) on
+// Bessel at that point, mpmath); F1 refuses the scale until both are
+// given. Stored as 2 - (grid x height); the common point lands on its
+// local coordinates.
+TEST_F(DetLocalisationTest, ATwoStepLocalisationComposesGridAndHeightScale)
+{
+    StoreDatum();
+    // The local point: the common point through the datum onto TM9, moved.
+    const Vec3 onTm9 = m_proj.grid(TRUE_HELMERT.apply(m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H)));
+    const Vec3 local = {onTm9[0] + 3.21, onTm9[1] - 1.234, onTm9[2] - 47.6};
+    StoreCommonPoint(local);
+    KeyToCommonPoint(u"Loc2", 2);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 21) << Screen().Dump();
+    auto* rotation = dynamic_cast<DET::DetRotationPanelControllerC*>(App()->GetController(21));
+    Choose(rotation->GetRotationDialog()->GetMethodLine(), DET::DetRotationDialogC::METHOD_NONE);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 22) << Screen().Dump();
+    auto* scalePanel = dynamic_cast<DET::DetScalePanelControllerC*>(App()->GetController(22));
+    ASSERT_NE(scalePanel, nullptr);
+    DET::DetScale2StepDialogC* dialog = scalePanel->GetScale2StepDialog();
+    ASSERT_NE(dialog, nullptr) << "the two-step form";
+    Choose(dialog->GetMethodLine(), DET::DetScale2StepDialogC::METHOD_COMPOSED);
+
+    std::size_t from = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(from), std::vector<unsigned long>{6127}) << "neither scale given";
+    EXPECT_EQ(Panel(), 22);
+
+    Press({GUI::KEY_F2});
+    auto* grid = dynamic_cast<DET::DetGridScale2StepControllerC*>(scalePanel->GetController(1));
+    ASSERT_NE(grid, nullptr) << Screen().Dump();
+    DET::PointScaleDialogC* gridDialog = grid->GetScaleDialog();
+    Choose(gridDialog->GetMethodLine(), 0);
+    ASSERT_NE(gridDialog->GetPointList(), nullptr);
+    EXPECT_EQ(gridDialog->GetPointList()->GetSelectedPointStr(false), StringC(u"CP")) << "the common point first";
+    const auto [lat, lon] = Tm9Geodetic(local);
+    const double gridScale = Tm9Factors(lat, lon).meridional_scale;
+    ASSERT_TRUE(gridDialog->GetShownScale().has_value()) << Screen().Dump();
+    EXPECT_NEAR(*gridDialog->GetShownScale(), gridScale, 1e-11) << "PROJ's point scale factor";
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(scalePanel->GetController(1), nullptr);
+    EXPECT_TRUE(scalePanel->GetScaleRecord()->gridScaleGiven);
+
+    from = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(from), std::vector<unsigned long>{6126}) << "the height scale missing";
+
+    Press({GUI::KEY_F3});
+    auto* height = dynamic_cast<DET::DetHeightScale2StepControllerC*>(scalePanel->GetController(2));
+    ASSERT_NE(height, nullptr) << Screen().Dump();
+    DET::PointScaleDialogC* heightDialog = height->GetScaleDialog();
+    Choose(heightDialog->GetMethodLine(), 0);
+    ASSERT_TRUE(heightDialog->GetPointList()->SelectedPoint(StringC(u"CP"), false));
+    heightDialog->GetPointList()->GetSubject()->Notify(DET::LINE_CHANGED, DET::PointScaleDialogC::CTRL_POINT);
+    const std::vector<double> expected = MpmathHeightScales({{BESSEL_A, 1 / BESSEL_RF, lat, local[2]}});
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_TRUE(heightDialog->GetShownScale().has_value()) << Screen().Dump();
+    EXPECT_NEAR(*heightDialog->GetShownScale(), expected[0], 1e-12) << "mpmath's R / (R + h) on Bessel";
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(scalePanel->GetController(2), nullptr);
+    const double combined = scalePanel->GetScaleRecord()->gridScale * scalePanel->GetScaleRecord()->heightScale;
+    ASSERT_TRUE(DET::ScaleOf(*dialog->GetScaleLine(), dialog->IsFactorForm()).has_value()) << Screen().Dump();
+    EXPECT_NEAR(*DET::ScaleOf(*dialog->GetScaleLine(), true), gridScale * expected[0], 2e-11);
+
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 23) << Screen().Dump();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+    const StoredPlaneT stored = ReadBack(u"Loc2");
+    ASSERT_TRUE(stored.found);
+    EXPECT_EQ(stored.kind, 3);
+    EXPECT_EQ(stored.projection, u"TM9");
+    EXPECT_EQ(stored.pairs, 1u);
+    EXPECT_EQ(stored.plane.GetRotation(), 0);
+    EXPECT_EQ(stored.plane.GetScale(), 1 - (combined - 1));
+    const SDI::PositionC cp = LocalOf(CP_LAT, CP_LON, CP_H);
+    EXPECT_NEAR(cp.GetCoords().GetOrd1(), local[0], 1e-4);
+    EXPECT_NEAR(cp.GetCoords().GetOrd2(), local[1], 1e-4);
+    EXPECT_NEAR(cp.GetCoords().GetOrd3(), local[2], 1e-4);
+}
+
+// Entered scales compose as they are (0.9996 x 0.99984 = 0.999440064), the
+// entered scale and the composed one each survive a change of method.
+TEST_F(DetLocalisationTest, EnteredScalesComposeAndSurviveAChangeOfMethod)
+{
+    StoreDatum();
+    StoreCommonPoint(m_proj.grid(TRUE_HELMERT.apply(m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H))));
+    KeyToCommonPoint(u"Loc3", 2);
+    Press({GUI::KEY_F1});
+    EnterRotation(0);
+    auto* scalePanel = dynamic_cast<DET::DetScalePanelControllerC*>(App()->GetController(22));
+    DET::DetScale2StepDialogC* dialog = scalePanel->GetScale2StepDialog();
+    Choose(dialog->GetMethodLine(), DET::DetScale2StepDialogC::METHOD_COMPOSED);
+    Press({GUI::KEY_F2});
+    DET::PointScaleDialogC* grid = dynamic_cast<DET::DetGridScale2StepControllerC*>(scalePanel->GetController(1))->GetScaleDialog();
+    Choose(grid->GetMethodLine(), 1);
+    DET::ShowLineValue(*grid->GetScaleLine(), 0.9996);
+    Press({GUI::KEY_F1});
+    Press({GUI::KEY_F3});
+    DET::PointScaleDialogC* height =
+        dynamic_cast<DET::DetHeightScale2StepControllerC*>(scalePanel->GetController(2))->GetScaleDialog();
+    Choose(height->GetMethodLine(), 2);
+    DET::ShowLineValue(*height->GetScaleLine(), 0.99984);
+    Press({GUI::KEY_F1});
+    ASSERT_TRUE(DET::ScaleOf(*dialog->GetScaleLine(), true).has_value()) << Screen().Dump();
+    EXPECT_NEAR(*DET::ScaleOf(*dialog->GetScaleLine(), true), 0.999440064, 1e-15);
+
+    Choose(dialog->GetMethodLine(), DET::DetScale2StepDialogC::METHOD_ENTERED);
+    DET::ShowLineValue(*dialog->GetScaleLine(), 1.00002);
+    Choose(dialog->GetMethodLine(), DET::DetScale2StepDialogC::METHOD_COMPOSED);
+    EXPECT_NEAR(*DET::ScaleOf(*dialog->GetScaleLine(), true), 0.999440064, 1e-15) << "the composed scale kept";
+    Choose(dialog->GetMethodLine(), DET::DetScale2StepDialogC::METHOD_ENTERED);
+    EXPECT_NEAR(*DET::ScaleOf(*dialog->GetScaleLine(), true), 1.00002, 1e-15) << "the entered scale kept";
+    Press({GUI::KEY_F4});
+    EXPECT_NEAR(DET::LineValue(*dialog->GetScaleLine()).value_or(0), 0.00002, 1e-15) << "the deviation form";
+    Press({GUI::KEY_F4});
+    EXPECT_NEAR(DET::LineValue(*dialog->GetScaleLine()).value_or(0), 1.00002, 1e-15) << "back: the same value";
+
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 23) << Screen().Dump();
+    auto* plain = dynamic_cast<DET::CrdSysPanelControllerC*>(App()->GetController(23))->GetPlainDialog();
+    EXPECT_NEAR(ABL::ValueOf(plain->GetLine(DET::CrdSystemDialogC::LINE_SCALE)), 0.00002, 1e-15);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+    EXPECT_NEAR(ReadBack(u"Loc3").plane.GetScale(), 0.99998, 1e-15) << "1.00002 stored as 0.99998";
+}
+
+// A store that fails (refused inside an active transaction) and F1 again
+// store 2 - s once: the replacement is not made twice. Back to the scale
+// panel the determined scale is shown again.
+TEST_F(DetLocalisationTest, TheScaleIsReplacedOncePerDeterminedScale)
+{
+    StoreCommonPoint();
+    KeyToCommonPoint(u"Loc4", 1);
+    Press({GUI::KEY_F1});
+    EnterRotation(0);
+    auto* scalePanel = dynamic_cast<DET::DetScalePanelControllerC*>(App()->GetController(22));
+    DET::DetScale1StepDialogC* scaleDialog = scalePanel->GetScale1StepDialog();
+    Choose(scaleDialog->GetMethodLine(), 2); // entered
+    DET::ShowLineValue(*scaleDialog->GetScaleLine(), 0.99990);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 23) << Screen().Dump();
+    {
+        ABL::TransactionManagerC held; // the store refuses inside it
+        held.Begin(false, true);
+        const std::size_t from = LogSize();
+        Press({GUI::KEY_F1});
+        EXPECT_EQ(Panel(), 23) << "refused";
+        EXPECT_EQ(MessagesSince(from), std::vector<unsigned long>{9997});
+        held.Commit();
+    }
+    Press({GUI::KEY_ESC});
+    ASSERT_EQ(Panel(), 22) << Screen().Dump();
+    scaleDialog = dynamic_cast<DET::DetScalePanelControllerC*>(App()->GetController(22))->GetScale1StepDialog();
+    ASSERT_TRUE(scaleDialog->GetShownScale().has_value()) << Screen().Dump();
+    EXPECT_NEAR(*scaleDialog->GetShownScale(), 0.9999, 1e-15) << "the scale entered, not 2 - s";
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 23) << Screen().Dump();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+    EXPECT_NEAR(ReadBack(u"Loc4").plane.GetScale(), 1.0001, 1e-15) << "2 - s, once";
+}
+
+// Azimuths: the rotation is the known azimuth minus PROJ's geodesic
+// azimuth between two WGS84 points, not reduced to any range; the
+// meridian convergence of a stored system (combo line 70) at a WGS84
+// point, negated, is PROJ's on TM9 at the point's local position.
+TEST_F(DetLocalisationTest, RotationsFromAzimuthsAndFromAStoredSystemsConvergence)
+{
+    StoreDatum();
+    geod_geodesic g;
+    geod_init(&g, WGS84_A, WGS84_F);
+    double qLat = 0, qLon = 0;
+    geod_direct(&g, CP_LAT / DEG, CP_LON / DEG, 200, 1500, &qLat, &qLon, nullptr);
+    Store({{u"CP", CP_LAT, CP_LON, CP_H, CP_LOCAL}, {u"Q", qLat * DEG, qLon * DEG, CP_H, CP_LOCAL}});
+    {
+        // "Old": a stored classic system on the datum, Bessel and TM9.
+        ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(1), u"Old", 0,
+                                      ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
+                                      ODM::DbTransformationSetC::ResidualDistributionKindT(0));
+        ODM::DbTransformationSetC* made = ODM::DbTransformationSetC::CreateTransformationSet(systems, &set);
+        made->SetReferenceEllipsoid(ABL::FindRecordByName<ODM::DbEllipsoidKindT>(systems, u"Bessel"));
+        made->SetProjection(ABL::FindRecordByName<ODM::DbProjectionKindT>(systems, u"TM9"));
+        made->SetDatumTransformation(ABL::FindRecordByName<ODM::DbTransformationKindT>(systems, u"Datum"));
+        transaction.Commit();
+    }
+    KeyToCommonPoint(u"Loc5", 1);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 21) << Screen().Dump();
+    DET::DetRotationDialogC* dialog =
+        dynamic_cast<DET::DetRotationPanelControllerC*>(App()->GetController(21))->GetRotationDialog();
+
+    Choose(dialog->GetMethodLine(), DET::DetRotationDialogC::METHOD_AZIMUTHS);
+    ASSERT_NE(dialog->GetFromList(), nullptr);
+    EXPECT_EQ(dialog->GetFromList()->GetSelectedPointStr(false), StringC(u"CP")) << "the common point first";
+    ASSERT_TRUE(dialog->GetToList()->SelectedPoint(StringC(u"Q"), false));
+    DET::ShowLineValue(*dialog->GetKnownAzimuthLine(), 0.1);
+    dialog->GetToList()->GetSubject()->Notify(DET::LINE_CHANGED, DET::DetRotationDialogC::CTRL_TO);
+    double azi1 = 0, azi2 = 0, s12 = 0;
+    geod_inverse(&g, CP_LAT / DEG, CP_LON / DEG, qLat, qLon, &s12, &azi1, &azi2);
+    const double azimuth = (azi1 < 0 ? azi1 + 360 : azi1) * DEG;
+    ASSERT_TRUE(DET::LineValue(*dialog->GetComputedAzimuthLine()).has_value()) << Screen().Dump();
+    EXPECT_NEAR(*DET::LineValue(*dialog->GetComputedAzimuthLine()), azimuth, 1e-9) << "PROJ's geodesic azimuth";
+    ASSERT_TRUE(DET::LineValue(*dialog->GetRotationLine()).has_value());
+    EXPECT_NEAR(*DET::LineValue(*dialog->GetRotationLine()), 0.1 - azimuth, 1e-9) << "not reduced";
+    EXPECT_LT(*DET::LineValue(*dialog->GetRotationLine()), -3.2);
+
+    Choose(dialog->GetMethodLine(), DET::DetRotationDialogC::METHOD_CONVERGENCE);
+    ASSERT_NE(dialog->GetCrdSysLine(), nullptr) << "combo line 70";
+    ASSERT_TRUE(dialog->GetCrdSysLine()->SelectName(StringC(u"Old"))) << Screen().Dump();
+    dialog->GetCrdSysLine()->GetSubject()->Notify(DET::LINE_CHANGED, DET::DetRotationDialogC::CTRL_CRD_SYS);
+    const Vec3 onBessel = TRUE_HELMERT.apply(m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H));
+    const auto [lat, lon] = Tm9Geodetic(m_proj.grid(onBessel));
+    const double convergence = Tm9Factors(lat, lon).meridian_convergence;
+    ASSERT_TRUE(DET::LineValue(*dialog->GetRotationLine()).has_value()) << Screen().Dump();
+    EXPECT_NEAR(std::fabs(*DET::LineValue(*dialog->GetRotationLine())), std::fabs(convergence), 1e-9);
+    EXPECT_LT(*DET::LineValue(*dialog->GetRotationLine()), 0) << "east of the central meridian: minus the convergence";
+
+    Choose(dialog->GetMethodLine(), DET::DetRotationDialogC::METHOD_AZIMUTHS);
+    EXPECT_EQ(dialog->GetToList()->GetSelectedPointStr(false), StringC(u"Q")) << "the point ids kept";
+    EXPECT_NEAR(DET::LineValue(*dialog->GetKnownAzimuthLine()).value_or(0), 0.1, 1e-12) << "the known azimuth kept";
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 22) << Screen().Dump();
+    EXPECT_NEAR(App()->GetDetModel()->GetPlaneParameters()->GetRotation(), 0.1 - azimuth, 1e-9);
+}
+
+} // namespace DetLocalisationTests
