@@ -1,5 +1,6 @@
 #include "WYM_ConfigContainer.h"
 
+#include "WYM_JobConfig.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_RoadConfigModel.h"
@@ -106,6 +107,13 @@ ObjectWizardModelC* ConfigContainerC::GetActiveObjectWizardModel() const
 {
     const unsigned long id = ModelIdOf(MK_OBJECT_WIZARD);
     return id != 0 ? GetRegisteredModel<ObjectWizardModelC>(id) : nullptr;
+}
+
+bool ConfigContainerC::SetActiveJobMgmtConfig(unsigned long applId)
+{
+    const ConfigI* config = ConfigOf(applId);
+    m_jobMgmtApplId = config != nullptr && config->GetJobConfig() != nullptr ? applId : 0;
+    return m_jobMgmtApplId != 0;
 }
 
 ODM::DbDatabaseC* ConfigContainerC::GetActiveJobDatabase() const

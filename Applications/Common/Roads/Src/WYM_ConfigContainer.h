@@ -50,13 +50,7 @@ private:
     unsigned long m_applId;
 };
 
-// The job of a sub-application.
-class JobConfigI {
-public:
-    virtual ~JobConfigI() = default;
-    // The road job's database, or null.
-    virtual ODM::DbDatabaseC* GetJobDatabase() const = 0;
-};
+class JobConfigI; // WYM_JobConfig.h
 
 class ConfigI {
 public:
@@ -104,6 +98,12 @@ public:
     void SetActiveApplId(unsigned long applId) { m_activeApplId = applId; }
     unsigned long GetActiveApplId() const { return m_activeApplId; }
     ConfigI* GetActiveConfig() const { return ConfigOf(m_activeApplId); }
+    // The configuration of that application id, or null.
+    ConfigI* GetConfigByApplId(unsigned long applId) const { return ConfigOf(applId); }
+    // The configuration whose jobs the road job screens list: false, and
+    // none, for an application id without a configuration with a job.
+    [[nodiscard]] bool SetActiveJobMgmtConfig(unsigned long applId);
+    ConfigI* GetActiveJobMgmtConfig() const { return ConfigOf(m_jobMgmtApplId); }
 
     RoadConfigModelC* GetActiveRoadConfigModel() const;
     ObjectWizardModelC* GetActiveObjectWizardModel() const;
@@ -124,6 +124,7 @@ private:
 
     std::array<std::unique_ptr<ConfigI>, PLACES> m_configs;
     unsigned long m_activeApplId = 0;
+    unsigned long m_jobMgmtApplId = 0;
 };
 
 } // namespace WYM

@@ -7,6 +7,7 @@
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
+#include "WYM_ProjectManagement.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_SetoutMenu.h"
 #include "WYM_SlopeSetoutMethod.h"
@@ -126,12 +127,14 @@ struct ConfigLifetimeT {
 };
 
 // What loading the library makes, in this order (unloading destroys it in
-// reverse): the screens' factories, the extras commands, then the
+// reverse): the screens' factories, the extras commands, the current
+// project, then the
 // configuration and the models.
 struct PluginLifetimeT {
     ABL::ControllerFactoryC<CheckSetoutMenuControllerC, CheckSetoutMenuControllerC::CONTROLLER_ID> checkMenu;
     ABL::ControllerFactoryC<StakeSetoutMenuControllerC, StakeSetoutMenuControllerC::CONTROLLER_ID> stakeMenu;
     ExtrasCommandsC extras;
+    CurrentProjectC project;
     ConfigLifetimeT config;
 };
 

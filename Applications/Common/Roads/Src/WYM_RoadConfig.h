@@ -9,9 +9,9 @@
 // - It owns the entries of its main, configuration and set-out menus
 //   (WYM_MenuConfig.h) and the panel texts of the roads' screens
 //   (WYM_InfoPageConfig.h).
-// - The job configuration holds the road job's device, name and open
-//   database, which the job screens set.
+// - The job configuration is the road job's (WYM_JobConfig.h).
 #include "WYM_ConfigContainer.h"
+#include "WYM_JobConfig.h"
 #include "WYM_MenuConfig.h"
 #include "WYM_SetoutMethod.h"
 
@@ -20,21 +20,6 @@
 #include <memory>
 
 namespace WYM {
-
-class RoadJobConfigC : public JobConfigI {
-public:
-    ODM::DbDatabaseC* GetJobDatabase() const override { return m_database; }
-    void SetJobDatabase(ODM::DbDatabaseC* database) { m_database = database; }
-    long GetJobDevice() const { return m_device; }
-    void SetJobDevice(long device) { m_device = device; }
-    const StringC& GetJobName() const { return m_name; }
-    void SetJobName(const StringC& name) { m_name = name; }
-
-private:
-    ODM::DbDatabaseC* m_database = nullptr;
-    long m_device = 0;
-    StringC m_name;
-};
 
 // The fifteen road methods, in this index order: stake and check
 // stringline, individual stringline, cross slope, slope, manual slope,

@@ -38,6 +38,10 @@ namespace WYM {
 
 // The roads application's text application id.
 constexpr unsigned short ROADS_TEXT_APP = 10040;
+// The caption of every roads screen.
+constexpr unsigned short ROADS_CAPTION_TOKEN = 265;
+// A menu's subject: an entry was chosen (the entry id).
+constexpr unsigned short MENU_CHOICE_EVENT = 7;
 
 // The seven positioning settings of the project configuration.
 struct PositioningInfoT {

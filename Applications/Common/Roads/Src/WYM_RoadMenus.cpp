@@ -1,6 +1,7 @@
 #include "WYM_RoadMenus.h"
 
 #include "WYM_ConfigContainer.h"
+#include "WYM_JobConfig.h"
 #include "WYM_MenuConfig.h"
 #include "WYM_RoadConfig.h"
 #include "WYM_RoadFunctions.h"
@@ -13,8 +14,6 @@ namespace WYM {
 
 namespace {
 
-constexpr unsigned short MENU_EVENT = 7;
-constexpr unsigned short CAPTION_TOKEN = 265;
 constexpr long MENU_ID_OFFSET = 2000;
 constexpr unsigned short CONFIG_MENU_KEY_TOKEN = 5630;
 constexpr long MAIN_MENU_PANEL = 20;
@@ -25,7 +24,7 @@ constexpr unsigned short SUB_APPLICATION_HELP = 606;
 void setUpMenu(GUI::MenuDialogC& menu)
 {
     menu.SetTxtApplicationId(ROADS_TEXT_APP);
-    menu.SetCaptionTok(CAPTION_TOKEN);
+    menu.SetCaptionTok(ROADS_CAPTION_TOKEN);
 }
 
 void addItems(GUI::MenuDialogC& menu, const MenuConfigC* config, long offset)
@@ -38,8 +37,9 @@ void addItems(GUI::MenuDialogC& menu, const MenuConfigC* config, long offset)
 
 bool roadJobNamed(const ConfigI* config)
 {
-    const auto* job = config != nullptr ? dynamic_cast<const RoadJobConfigC*>(config->GetJobConfig()) : nullptr;
-    return job != nullptr && !job->GetJobName().IsEmpty();
+    const JobConfigI* job = config != nullptr ? config->GetJobConfig() : nullptr;
+    const char16_t* name = job != nullptr ? job->GetJobInfo().GetJobName() : nullptr;
+    return name != nullptr && *name != 0;
 }
 
 } // namespace
@@ -95,7 +95,7 @@ void MainMenuControllerC::OnInitController()
 
 void MainMenuControllerC::OnMenuChoice(unsigned short event, unsigned long item)
 {
-    if (event == MENU_EVENT) {
+    if (event == MENU_CHOICE_EVENT) {
         (void)Close(static_cast<long>(item) + MENU_ID_OFFSET, false);
     }
 }
@@ -164,7 +164,7 @@ void ConfigMenuControllerC::OnInitController()
 
 void ConfigMenuControllerC::OnMenuChoice(unsigned short event, unsigned long item)
 {
-    if (event != MENU_EVENT) {
+    if (event != MENU_CHOICE_EVENT) {
         return;
     }
     const long id = static_cast<long>(item) + MENU_ID_OFFSET;
@@ -213,7 +213,7 @@ SubApplicationControllerC::SubApplicationControllerC()
 
 void SubApplicationControllerC::OnMenuChoice(unsigned short event, unsigned long index)
 {
-    if (event != MENU_EVENT) {
+    if (event != MENU_CHOICE_EVENT) {
         return;
     }
     ConfigContainerC* configs = ConfigContainerC::Instance();

@@ -9,17 +9,10 @@
 
 namespace WYM {
 
-namespace {
-
-constexpr unsigned short SETOUT_MENU_EVENT = 7;
-constexpr unsigned short SETOUT_MENU_CAPTION = 265;
-
-} // namespace
-
 SetoutMenuDlgC::SetoutMenuDlgC(long dialogId, long panelKind) : m_dialogId(dialogId)
 {
     SetTxtApplicationId(ROADS_TEXT_APP);
-    SetCaptionTok(SETOUT_MENU_CAPTION);
+    SetCaptionTok(ROADS_CAPTION_TOKEN);
     SetTitleStr(GetDialogTitleStr(panelKind));
     SetHelpStr(GetDialogHelpStr(panelKind));
 }
@@ -86,7 +79,7 @@ void SetoutMenuControllerC::ShowMenu(SetoutMenuDlgC* dialog, long id)
 
 void SetoutMenuControllerC::OnMenuChoice(unsigned short event, unsigned long setoutType)
 {
-    if (event != SETOUT_MENU_EVENT) {
+    if (event != MENU_CHOICE_EVENT) {
         return;
     }
     const ConfigI* config = ConfigContainerC::Instance()->GetActiveConfig();

@@ -3,6 +3,7 @@
 #include "WYM_BullsEye.h"
 #include "WYM_ConfigContainer.h"
 #include "WYM_DbSetoutRecords.h"
+#include "WYM_JobConfig.h"
 #include "WYM_ModelManager.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_RoadFunctions.h"
@@ -369,9 +370,8 @@ namespace {
 std::u16string jobNameOf(const ConfigI& config)
 {
     const JobConfigI* job = config.GetJobConfig();
-    const ODM::DbDatabaseC* database = job != nullptr ? job->GetJobDatabase() : nullptr;
-    const char* name = database != nullptr ? database->GetDBName() : nullptr;
-    return name != nullptr ? std::u16string(name, name + std::char_traits<char>::length(name)) : std::u16string();
+    const char16_t* name = job != nullptr ? job->GetJobInfo().GetJobName() : nullptr;
+    return name != nullptr ? std::u16string(name) : std::u16string();
 }
 
 const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }

@@ -6,6 +6,7 @@
 // leaves them. Features with polylines, road stationing records and
 // station equations are written into the job as the road design tools do.
 #include "WYM_ConfigContainer.h"
+#include "WYM_JobConfig.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_RoadConfig.h"
@@ -39,7 +40,8 @@ public:
     void SetPositionReceived(bool received) { m_positionReceived = received; }
 };
 
-class JobConfigC : public WYM::JobConfigI {
+// The road job configuration, its database the fixture's job.
+class JobConfigC : public WYM::RoadJobConfigC {
 public:
     explicit JobConfigC(ODM::DbDatabaseC* database) : m_database(database) {}
     ODM::DbDatabaseC* GetJobDatabase() const override { return m_database; }
