@@ -98,8 +98,6 @@ public:
     void SetActiveApplId(unsigned long applId) { m_activeApplId = applId; }
     unsigned long GetActiveApplId() const { return m_activeApplId; }
     ConfigI* GetActiveConfig() const { return ConfigOf(m_activeApplId); }
-    // The configuration of that application id, or null.
-    ConfigI* GetConfigByApplId(unsigned long applId) const { return ConfigOf(applId); }
     // The configuration whose jobs the road job screens list: false, and
     // none, for an application id without a configuration with a job.
     [[nodiscard]] bool SetActiveJobMgmtConfig(unsigned long applId);

@@ -5,6 +5,7 @@
 #include "WYM_Layer.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ProjectConfigModel.h"
+#include "WYM_ProjectManagement.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_SetoutModel.h"

@@ -802,7 +802,10 @@ CurrentProjectC* CurrentProjectC::Instance() { return &current(); }
 
 RoadJobContextC* GetRoadJobContext() { return &current().context; }
 eDevicesT GetCurrentProjectDevice() { return current().device; }
-ODM::DbDatabaseC* GetCurrentProjectDatabase() { return current().database.get(); }
+ODM::DbDatabaseC* GetCurrentProjectDatabase()
+{
+    return current().database != nullptr ? current().database.get() : current().attached;
+}
 ODM::DbDatabaseInfoC* GetCurrentProjectInfo() { return &current().info; }
 OBS::SubjectC* GetProjectSubject() { return current().projectSubject.get(); }
 OBS::SubjectC* GetRoadJobSubject() { return current().roadJobSubject.get(); }
@@ -827,6 +830,7 @@ void ReleaseCurrentProject()
     CloseCurrentProject();
     state.database.reset();
     state.connection.reset();
+    state.attached = nullptr;
     state.info = ODM::DbDatabaseInfoC();
     if (state.context.GetDatabase() != nullptr) {
         state.context.AttachDatabase(nullptr);
@@ -858,6 +862,12 @@ void OpenCurrentProject(const ODM::DbDatabaseInfoC* info, eDevicesT device)
     state.connection = std::move(connection);
     state.database = std::move(database);
     state.info = wanted;
+}
+
+void AttachCurrentProjectDatabase(ODM::DbDatabaseC* database)
+{
+    ReleaseCurrentProject();
+    current().attached = database;
 }
 
 bool OpenAndActivateProject(ProjectModelC* model, long* answer)

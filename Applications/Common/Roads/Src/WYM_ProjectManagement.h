@@ -195,6 +195,9 @@ OBS::SubjectC* GetRoadJobSubject();
 void CloseCurrentProject();
 void ReleaseCurrentProject();
 void OpenCurrentProject(const ODM::DbDatabaseInfoC* info, eDevicesT device);
+// Makes a project database opened elsewhere (not owned) current, or none;
+// the current project is released first.
+void AttachCurrentProjectDatabase(ODM::DbDatabaseC* database);
 [[nodiscard]] bool OpenAndActivateProject(ProjectModelC* model, long* answer);
 void CreateDefaultProject(eDevicesT device);
 
@@ -220,6 +223,7 @@ public:
     eDevicesT device;
     std::unique_ptr<ODM::DbConnectionC> connection;
     std::unique_ptr<ODM::DbDatabaseC> database;
+    ODM::DbDatabaseC* attached = nullptr;
     ODM::DbDatabaseInfoC info;
     RoadJobContextC context;
     std::unique_ptr<OBS::SubjectC> projectSubject;

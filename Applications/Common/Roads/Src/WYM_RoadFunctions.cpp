@@ -33,12 +33,6 @@
 
 namespace WYM {
 
-ODM::DbDatabaseInfoC& GetProjectDbInfo()
-{
-    static ODM::DbDatabaseInfoC info;
-    return info;
-}
-
 DoubleC GetHzWorkingCorridor()
 {
     const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
@@ -108,21 +102,11 @@ std::function<double()>& currentTimeClock()
     return clock;
 }
 
-ODM::DbDatabaseC*& currentProject()
-{
-    static ODM::DbDatabaseC* database = nullptr;
-    return database;
-}
-
 } // namespace
 
 double GetCurrentTime() { return currentTimeClock() ? currentTimeClock()() : GUI::EditTimeCtrlC::GetActualTime(); }
 
 void SetCurrentTimeClock(std::function<double()> clock) { currentTimeClock() = std::move(clock); }
-
-ODM::DbDatabaseC* GetCurrentProjectDatabase() { return currentProject(); }
-
-void AttachCurrentProjectDatabase(ODM::DbDatabaseC* database) { currentProject() = database; }
 
 double GetElapsedSeconds(double now, double before)
 {

@@ -52,13 +52,6 @@ struct PositioningInfoT {
 };
 
 DoubleC GetHzWorkingCorridor();
-// The database information of the open road project (the project screens
-// set it); its job name is the project name the set-out stores write.
-ODM::DbDatabaseInfoC& GetProjectDbInfo();
-// The open project database (not owned), null when no project is open;
-// the project screens attach it while their project is current.
-ODM::DbDatabaseC* GetCurrentProjectDatabase();
-void AttachCurrentProjectDatabase(ODM::DbDatabaseC* database);
 StringC GetDialogTitleStr(long panelId);
 StringC GetDialogHelpStr(long panelId);
 PositioningInfoT GetPositioningInfo();

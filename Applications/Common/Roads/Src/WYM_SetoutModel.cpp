@@ -4,6 +4,7 @@
 #include "WYM_ConfigContainer.h"
 #include "WYM_DbSetoutRecords.h"
 #include "WYM_JobConfig.h"
+#include "WYM_ProjectManagement.h"
 #include "WYM_ModelManager.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_RoadFunctions.h"
@@ -381,7 +382,7 @@ const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : 
 void SetoutModelC::StoreCommonApplSettings(DbHeaderAccessorC& header) const
 {
     header.SetDtmJobName(orEmpty(ABL::AppSystemInfoC::Instance()->GetDTMJobDbInfo().GetJobName()));
-    header.SetProjectName(orEmpty(GetProjectDbInfo().GetJobName()));
+    header.SetProjectName(orEmpty(GetCurrentProjectInfo()->GetJobName()));
     const ConfigContainerC* configs = ConfigContainerC::Instance();
     for (int i = 0; i < configs->GetConfigCount(); ++i) {
         const ConfigI* config = configs->GetConfigByIndex(i);

@@ -10,6 +10,7 @@
 #include "StraightRoad.h"
 
 #include "WYM_DbRoadTask.h"
+#include "WYM_ProjectManagement.h"
 #include "WYM_SetoutModel.h"
 #include "WYM_SetoutValueIds.h"
 #include "WYM_StringlineSetoutMethod.h"
