@@ -128,8 +128,7 @@ struct ConfigLifetimeT {
 
 // What loading the library makes, in this order (unloading destroys it in
 // reverse): the screens' factories, the extras commands, the current
-// project, then the
-// configuration and the models.
+// project, then the configuration and the models.
 struct PluginLifetimeT {
     ABL::ControllerFactoryC<CheckSetoutMenuControllerC, CheckSetoutMenuControllerC::CONTROLLER_ID> checkMenu;
     ABL::ControllerFactoryC<StakeSetoutMenuControllerC, StakeSetoutMenuControllerC::CONTROLLER_ID> stakeMenu;
