@@ -78,6 +78,17 @@ NamedMutexC::LockResultT NamedMutexC::lock(unsigned long ms)
     if (!m_system) {
         return LR_Failed;
     }
+    const std::uint32_t me = getCurrentTaskId();
+    if (m_holder.load() == me) {
+        // Another level for the holder: counted here, the system mutex is
+        // held once, however many levels its holder takes.
+        if (m_levels == std::numeric_limits<unsigned short>::max()) {
+            return LR_Failed;
+        }
+        ++m_levels;
+        m_lastWait = ms;
+        return LR_Locked;
+    }
     switch (m_system->wait(ms)) {
     case SystemMutexC::ST_Taken:
         break;
@@ -86,17 +97,9 @@ NamedMutexC::LockResultT NamedMutexC::lock(unsigned long ms)
     default:
         return LR_Failed;
     }
-    const std::uint32_t me = getCurrentTaskId();
-    if (m_holder.load() != me) {
-        // Taken from nobody, or from a holder that died: no level is ours yet.
-        m_levels = 0;
-        m_holder = me;
-    }
-    if (m_levels == std::numeric_limits<unsigned short>::max()) {
-        m_system->release();  // one more level could not be counted, so it is not taken
-        return LR_Failed;
-    }
-    ++m_levels;
+    // Taken from nobody, or from a holder that died: no level is ours yet.
+    m_levels = 1;
+    m_holder = me;
     m_lastWait = ms;
     return LR_Locked;
 }
@@ -106,12 +109,12 @@ void NamedMutexC::unlock()
     if (!m_system || !heldByCaller()) {
         return;
     }
-    if (m_levels != 0) {
+    if (m_levels > 1) {
         --m_levels;
+        return;
     }
-    if (m_levels == 0) {
-        m_holder = 0;
-    }
+    m_levels = 0;
+    m_holder = 0;
     m_system->release();
 }
 

@@ -5,7 +5,9 @@
 //
 // A NamedMutexC adds to its system mutex the name (at most 50 characters: a
 // longer name gives a mutex on which every lock fails), the count of levels
-// the holding thread took, and the wait of its last successful lock, so
+// the holding thread took (the system mutex is taken by the first level and
+// given back with the last: the levels between are counts, never waits),
+// and the wait of its last successful lock, so
 // that a holder can give every level up for a while and take them back
 // (release_all, relock).
 //

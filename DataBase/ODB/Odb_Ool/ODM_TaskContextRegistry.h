@@ -6,7 +6,9 @@
 // thread ends and goes with the registry.
 //
 // Lookups and changes run under "ODM_TASKCONTEXT_MX" (30010 when it cannot
-// be had in time; the registry is then unchanged). The singleton is made on
+// be had in time; the registry is then unchanged). A thread remembers the
+// context it last found or set, so that it looks its own up once per
+// registry, not on every call. The singleton is made on
 // first use and deleted by the object layer's clean-up or at unload.
 #include <cstdint>
 #include <map>
@@ -45,6 +47,7 @@ private:
     friend class LazyInstanceC<TaskContextRegistryC>;
 
     std::map<std::uint32_t, std::unique_ptr<TaskContextC>> m_contexts;
+    const std::uint64_t m_serial;
 };
 
 }  // namespace ODM
