@@ -290,15 +290,12 @@ void ST4StorageC::abortTransaction()
 
 void ST4StorageC::checkKeyAccess(const char* message, DomainClassIDEnumT classId, unsigned long line) const
 {
-    const std::string reason = std::string(message) + number(classId) + "\n";
-    if (m_accessStatus == AS_Not_Open) {
-        failTransaction(20039, reason, line);
-    }
-    if (m_accessStatus == AS_Read_Only) {
-        failTransaction(20041, reason, line);
-    }
-    if (!m_transactionActive) {
-        failTransaction(20047, reason, line);
+    const unsigned long code = m_accessStatus == AS_Not_Open   ? 20039
+                               : m_accessStatus == AS_Read_Only ? 20041
+                               : !m_transactionActive           ? 20047
+                                                                : 0;
+    if (code != 0) {
+        failTransaction(code, std::string(message) + number(classId) + "\n", line);
     }
 }
 
