@@ -52,14 +52,19 @@ TEST(ObjectLayerLock, HolderTakesItAgainOthersTimeOutWith30010)
     std::string text;
     {
         ObjectLayerLockC outer(mutex);
-        ObjectLayerLockC inner(mutex);
-        EXPECT_EQ(2, heldLevels(*mutex));
-        unsigned long code = 0;
-        onOtherThread([&] {
-            otherTask = ODM::getCurrentTaskId();
-            code = OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(mutex); }, &text);
-        });
-        EXPECT_EQ(30010u, code);
+        {
+            ObjectLayerLockC inner(mutex);
+            EXPECT_EQ(2, heldLevels(*mutex));
+            unsigned long code = 0;
+            onOtherThread([&] {
+                otherTask = ODM::getCurrentTaskId();
+                code = OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(mutex); }, &text);
+            });
+            EXPECT_EQ(30010u, code);
+        }
+        // The inner level given back, the outer one still keeps the others out.
+        EXPECT_EQ(1, heldLevels(*mutex));
+        onOtherThread([&] { EXPECT_EQ(30010u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(mutex); })); });
     }
     EXPECT_EQ("The requested shared resource could not be acquired within the specified time.\n"
               "Mutex 'ODM_TRANSACTION_MX' failed for Task " +
