@@ -34,6 +34,13 @@ bool ModelManagerC::AddModel(GUI::ModelC* model, unsigned long id)
     return m_slots[id - 1].SetModel(model);
 }
 
+void ModelManagerC::RemoveModel(unsigned long id, const GUI::ModelC* model)
+{
+    if (model != nullptr && GetModel(id) == model) {
+        (void)m_slots[id - 1].SetModel(nullptr);
+    }
+}
+
 GUI::ModelC* ModelManagerC::GetModel(unsigned long id) const
 {
     if (id < 1 || id > SLOTS) {

@@ -29,6 +29,8 @@ public:
     static void Kill();
 
     [[nodiscard]] bool AddModel(GUI::ModelC* model, unsigned long id);
+    // Empties slot `id` when it holds `model` (its owner is going).
+    void RemoveModel(unsigned long id, const GUI::ModelC* model);
     GUI::ModelC* GetModel(unsigned long id) const;
 
 private:

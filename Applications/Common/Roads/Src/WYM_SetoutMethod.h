@@ -32,9 +32,14 @@
 #include <array>
 #include <memory>
 
+namespace GUI {
+class ControllerC;
+}
+
 namespace WYM {
 
 class SetoutModelC;
+class BaseBeginControllerC;
 
 // The set-out types: 1 to 500 stake, 501 to 1000 check.
 enum SetoutTypeT : long {
@@ -105,6 +110,11 @@ public:
     // when the position left it.
     virtual bool CalcHeightOnDtm(const GMP::Point3DC& position, GMP::TriangleC& triangle, DoubleC& height,
                                  DoubleC& flowDirection, GradeC& flowRatio, unsigned short dtmIndex);
+
+    // The method's begin screen (2016) and the first page of its task
+    // wizard; the caller owns them (null when memory runs out).
+    virtual BaseBeginControllerC* CreateBeginController();
+    virtual GUI::ControllerC* CreateWizardController();
 
     bool IncDefChainage();
     bool DecDefChainage();

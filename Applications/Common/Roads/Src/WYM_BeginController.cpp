@@ -1,0 +1,160 @@
+#include "WYM_BeginController.h"
+
+#include "WYM_ConfigContainer.h"
+#include "WYM_ModelManager.h"
+#include "WYM_ObjectWizardModel.h"
+#include "WYM_ProjectManagement.h"
+#include "WYM_RoadFunctions.h"
+#include "WYM_RoadMenus.h"
+#include "WYM_RoadModel.h"
+#include "WYM_SetoutMethod.h"
+#include "WYM_SetoutModel.h"
+
+#include "uikit/GUI_ComboBoxDyn.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Dialog.h"
+
+#include <new>
+
+namespace WYM {
+
+namespace {
+
+// The panel's configuration items this screen changes.
+constexpr unsigned long BEGIN_ITEM_EXTRA = 16;
+constexpr unsigned long BEGIN_ITEM_CODES = 4;
+constexpr long BEGIN_LINE_CONFIG_SET = 7;
+constexpr unsigned short BEGIN_TOK_CONT = 6225;
+constexpr unsigned short BEGIN_TOK_CONF = 5630;
+
+RoadModelC* beginRoadModel() { return GetRegisteredModel<RoadModelC>(MODEL_ROAD); }
+
+} // namespace
+
+BeginControllerC::BeginControllerC(GUI::ApplicationC* application) : GBL::GPSBeginPanelControllerC(application) {}
+
+struct BaseBeginControllerDataC {
+    explicit BaseBeginControllerDataC(BaseBeginControllerC* owner)
+        : observer(&BaseBeginControllerC::OnContinue, owner)
+    {
+        observer.Attach(&subject);
+    }
+    OBS::ObserverC observer;
+    OBS::SubjectC subject;
+};
+
+BaseBeginControllerC::BaseBeginControllerC(GUI::ApplicationC* application)
+    : BeginControllerC(application), m_data(std::make_unique<BaseBeginControllerDataC>(this))
+{
+    SetTxtApplicationId(ROADS_TEXT_APP);
+    ModifyConfig(0, BEGIN_ITEM_EXTRA);
+    ModifyConfig(BEGIN_ITEM_CODES, 0);
+}
+
+BaseBeginControllerC::~BaseBeginControllerC() = default;
+
+GUI::ControllerC* BaseBeginControllerC::CreateMeasController() { return nullptr; }
+
+void BaseBeginControllerC::SetFunctionKeys()
+{
+    SetFunctionKey(GUI::FK_F1, FKDef(0, BEGIN_TOK_CONT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F2, FKDef(0, BEGIN_TOK_CONF, FKDef::FLAG_ENABLED, this));
+}
+
+void BaseBeginControllerC::OnContinue(unsigned short event, unsigned long param)
+{
+    if (event == EVENT_CONTINUE && param == 0) {
+        (void)SetActiveController(ID_MEASURING, true);
+    }
+}
+
+void BaseBeginControllerC::OnInitController()
+{
+    SetTitleStr(GetDialogTitleStr(PANEL_KIND));
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    RoadModelC* road = beginRoadModel();
+    if (configs->GetActiveSetoutMethod() == nullptr || road == nullptr) {
+        return;
+    }
+    SetFunctionKeys();
+    if (auto* menu = new ConfigMenuControllerC(); !AddController(ID_CONFIG_MENU, menu, false)) {
+        delete menu;
+    }
+    if (GUI::ControllerC* measuring = CreateMeasController(); measuring != nullptr) {
+        if (!AddController(ID_MEASURING, measuring, false)) {
+            delete measuring;
+        }
+    }
+    road->ClearCrossSection();
+    const ConfigI* config = configs->GetActiveConfig();
+    const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
+    if (config != nullptr && wizard != nullptr && !wizard->IsTaskTemporary()) {
+        GetRoadJobContext()->WriteLastUsed(configs->GetActiveSetoutType(),
+                                           static_cast<long>(config->GetApplInfo().GetApplId()));
+    }
+    GUI::ControllerC::OnInitController();
+}
+
+void BaseBeginControllerC::OnControllerActivated()
+{
+    RoadModelC* road = beginRoadModel();
+    if (road == nullptr) {
+        return;
+    }
+    (void)road->AttachRoadConfigObserver();
+    GBL::GPSBeginPanelControllerC::OnControllerActivated();
+}
+
+void BaseBeginControllerC::OnControllerClosed(long code)
+{
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    if (const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel()) {
+        (void)wizard->StoreSetoutData();
+    }
+    if (SetoutModelC* setout = configs->GetActiveSetoutModel()) {
+        setout->InitSetoutData(0);
+    }
+    if (RoadModelC* road = beginRoadModel()) {
+        road->DetachRoadConfigObserver();
+    }
+    ABL::BeginPanelControllerC::OnControllerClosed(code);
+}
+
+void BaseBeginControllerC::OnF1Pressed()
+{
+    if (GUI::BaseDialogC* page = GetDialog(DLG_MAIN)) {
+        page->UpdateData();
+    }
+    if (!Activate()) {
+        return;
+    }
+    if (GetController(ID_MEASURING) == nullptr) {
+        return;
+    }
+    SetoutMethodI* method = ConfigContainerC::Instance()->GetActiveSetoutMethod();
+    SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
+    if (method == nullptr || setout == nullptr) {
+        return;
+    }
+    method->Init();
+    if (!method->SetFixedModelData() || !setout->StoreApplSettings()) {
+        return;
+    }
+    GetData()->subject.Notify(EVENT_CONTINUE, 0);
+}
+
+void BaseBeginControllerC::OnF2Pressed()
+{
+    GUI::BaseDialogC* page = GetActiveDialog();
+    auto* line = page != nullptr ? dynamic_cast<GUI::ComboLineCtrlC*>(page->Find(BEGIN_LINE_CONFIG_SET, true)) : nullptr;
+    auto* selection = line != nullptr ? dynamic_cast<GUI::ActivateSelectionI*>(line->GetInputCtrl()) : nullptr;
+    if (selection == nullptr) {
+        return;
+    }
+    selection->ActivateSelection();
+    (void)SetActiveController(ID_CONFIG_MENU, true);
+}
+
+BaseBeginControllerC* SetoutMethodI::CreateBeginController() { return new (std::nothrow) BaseBeginControllerC(nullptr); }
+
+} // namespace WYM
