@@ -134,6 +134,9 @@ void CommonPntDialogC::OnDialogActivated()
 {
     LoadFromModel(true);
     GUI::StandardDialogC::OnDialogActivated();
+    if (const GUI::BaseCtrlC* focused = GetFocusCtrl()) {
+        m_focus.Notify(static_cast<unsigned short>(focused->GetId()), 0); // the keys of the line that has it
+    }
 }
 
 void CommonPntDialogC::LoadFromModel(bool report)

@@ -20,6 +20,7 @@
 #include "Api/ODM_DbTransformationParam.h"
 #include "Api/ODM_DbTransformationSet.h"
 #include "CVT_ActiveCoordSys.h"
+#include "KillSweep.h"
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_CommonDbList.h"
 #include "appframe/ABL_CoordSysRecords.h"
@@ -29,6 +30,8 @@
 #include "uikit/GUI_ComboLine.h"
 
 #include <geodesic.h>
+
+#include <cerrno>
 
 #include <fstream>
 
@@ -175,6 +178,46 @@ protected:
         Press({GUI::KEY_F1});
         ASSERT_EQ(Panel(), 22) << Screen().Dump();
     }
+    // From the desktop to panel 23 of a two-step localisation on the
+    // common point `id`: no rotation, the scale entered. A system of that
+    // name is updated (6123 answered yes).
+    void KeyTwoStepToCrdSys(const char16_t* name, const char16_t* id, double scale, bool existing)
+    {
+        StartFromProgramMenu();
+        auto* begin = dynamic_cast<DET::BeginPanelControllerC*>(App()->GetController(0));
+        ASSERT_NE(begin, nullptr);
+        ABL::ShowText(begin->GetDialog()->GetNameLine(), StringC(name));
+        ABL::SelectChoice(begin->GetDialog()->GetProcedureLine(), 1);
+        if (existing) {
+            ABL::MessageAnswersC::Push(4);
+        }
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 1) << Screen().Dump();
+        auto* typePanel = dynamic_cast<DET::TrafoTypePanelControllerC*>(App()->GetController(1));
+        ABL::SelectChoice(typePanel->GetTypeDialog()->GetLine(DET::TrafoTypeDialogC::LINE_TYPE), 2);
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 2) << Screen().Dump();
+        DET::ParameterDialogC* parameters =
+            dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2))->GetParameterDialog();
+        ASSERT_TRUE(parameters->GetDatumLine()->SelectName(StringC(u"Datum"))) << Screen().Dump();
+        ASSERT_TRUE(parameters->GetEllipsoidLine()->SelectName(StringC(u"Bessel")));
+        ASSERT_TRUE(parameters->GetProjectionLine()->SelectName(StringC(u"TM9")));
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 20) << Screen().Dump();
+        DET::CommonPntDialogC* common =
+            dynamic_cast<DET::CommonPntPanelControllerC*>(App()->GetController(20))->GetCommonPntDialog();
+        ASSERT_TRUE(common->GetSourceList()->SelectedPoint(StringC(id), false));
+        ASSERT_TRUE(common->GetDestinationList()->SelectedPoint(StringC(id), false));
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 21) << Screen().Dump();
+        EnterRotation(0);
+        DET::DetScale2StepDialogC* dialog =
+            dynamic_cast<DET::DetScalePanelControllerC*>(App()->GetController(22))->GetScale2StepDialog();
+        Choose(dialog->GetMethodLine(), DET::DetScale2StepDialogC::METHOD_ENTERED);
+        DET::ShowLineValue(*dialog->GetScaleLine(), scale);
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(Panel(), 23) << Screen().Dump();
+    }
     // The datum transformation "Datum" of the known Helmert transformation.
     void StoreDatum()
     {
@@ -203,6 +246,9 @@ protected:
         ODM::DbHelmert2dTrfParamC plane;
         double phi0 = 0, lambda0 = 0;
         unsigned long pairs = 0;
+        // Both parts of the hybrid there.
+        bool whole = false;
+        std::map<std::u16string, int> transformationNames;
     };
     // The system of that name as a fresh connection reads it.
     static StoredPlaneT ReadBack(const char16_t* name)
@@ -227,11 +273,15 @@ protected:
                 stored.lambda0 = tm->GetLambda0();
             }
         }
+        stored.transformationNames = TransformationNames(systems);
         const ODM::DbTransformationRefC hybrid = set->GetProjectedTransformation();
         if (!hybrid.IsNull()) {
             stored.pairs = hybrid->GetControlPointPairSet()->Cardinality();
             if (const auto* parts = dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(hybrid->GetTransformationParameters())) {
                 const ODM::DbTransformationRefC location = parts->GetLocationTransformation();
+                stored.whole = !location.IsNull() && location.Ptr() != nullptr &&
+                               !parts->GetHeightTransformation().IsNull() &&
+                               parts->GetHeightTransformation().Ptr() != nullptr;
                 if (!location.IsNull()) {
                     if (const auto* p =
                             dynamic_cast<const ODM::DbHelmert2dTrfParamC*>(location->GetTransformationParameters())) {
@@ -271,6 +321,10 @@ TEST_F(DetLocalisationTest, AOneStepLocalisationKeepsTheCommonPointAndGroundDist
 {
     StoreCommonPoint();
     KeyToCommonPoint(u"Loc1", 1);
+    // F5 measures on the list of the receiver's side, the WGS84 one.
+    EXPECT_NE(Screen().Dump().find("keys: CONT||||MEAS|"), std::string::npos) << Screen().Dump();
+    Press({GUI::KEY_CURSOR_DOWN});
+    EXPECT_NE(Screen().Dump().find("keys: CONT|||||"), std::string::npos) << Screen().Dump();
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 21) << Screen().Dump();
     DET::DetCrdSysModelC* model = App()->GetDetModel();
@@ -444,6 +498,16 @@ TEST_F(DetLocalisationTest, ATwoStepLocalisationComposesGridAndHeightScale)
     EXPECT_NEAR(cp.GetCoords().GetOrd1(), local[0], 1e-4);
     EXPECT_NEAR(cp.GetCoords().GetOrd2(), local[1], 1e-4);
     EXPECT_NEAR(cp.GetCoords().GetOrd3(), local[2], 1e-4);
+    // Points round it as the pipeline: the datum's Helmert, Bessel, TM9
+    // (PROJ), the stored 2D Helmert.
+    for (const auto& [dLat, dLon] : {std::pair{0.006, 0.002}, {-0.004, -0.009}}) {
+        const double pLat = CP_LAT + dLat * DEG;
+        const double pLon = CP_LON + dLon * DEG;
+        const Vec3 expectedGrid = Plane(stored.plane, m_proj.grid(TRUE_HELMERT.apply(m_proj.wgsCartesian(pLat, pLon, 600))));
+        const SDI::PositionC converted = LocalOf(pLat, pLon, 600);
+        EXPECT_NEAR(converted.GetCoords().GetOrd1(), expectedGrid[0], 1e-3);
+        EXPECT_NEAR(converted.GetCoords().GetOrd2(), expectedGrid[1], 1e-3);
+    }
 }
 
 // Entered scales compose as they are (0.9996 x 0.99984 = 0.999440064), the
@@ -577,6 +641,11 @@ TEST_F(DetLocalisationTest, RotationsFromAzimuthsAndFromAStoredSystemsConvergenc
 
     Choose(dialog->GetMethodLine(), DET::DetRotationDialogC::METHOD_CONVERGENCE);
     ASSERT_NE(dialog->GetCrdSysLine(), nullptr) << "combo line 70";
+    EXPECT_FALSE(DET::LineValue(*dialog->GetRotationLine()).has_value()) << "no system chosen: no rotation";
+    std::size_t from = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(from), std::vector<unsigned long>{6118}) << "an empty rotation is refused";
+    ASSERT_EQ(Panel(), 21);
     ASSERT_TRUE(dialog->GetCrdSysLine()->SelectName(StringC(u"Old"))) << Screen().Dump();
     dialog->GetCrdSysLine()->GetSubject()->Notify(DET::LINE_CHANGED, DET::DetRotationDialogC::CTRL_CRD_SYS);
     const Vec3 onBessel = TRUE_HELMERT.apply(m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H));
@@ -592,6 +661,73 @@ TEST_F(DetLocalisationTest, RotationsFromAzimuthsAndFromAStoredSystemsConvergenc
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 22) << Screen().Dump();
     EXPECT_NEAR(App()->GetDetModel()->GetPlaneParameters()->GetRotation(), 0.1 - azimuth, 1e-9);
+}
+
+// A two-step system localised again under its name and stored: one
+// hybrid with its two parts, the new pair only. Each write of that store
+// failing in turn (a job-database error inside the store): the database
+// holds the old system or the new one, whole; where F1 again stores, the
+// new one with its scale 2 - s (replaced once).
+TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFails)
+{
+    constexpr std::int32_t kStored = 1;
+    constexpr std::int32_t kStoredAgain = 2;
+    StoreDatum();
+    const Vec3 onTm9 = m_proj.grid(TRUE_HELMERT.apply(m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H)));
+    Store({{u"CP", CP_LAT, CP_LON, CP_H, {onTm9[0] + 10, onTm9[1] - 20, onTm9[2]}},
+           {u"CQ", CP_LAT, CP_LON, CP_H, {onTm9[0] - 30, onTm9[1] + 40, onTm9[2]}}});
+    KeyTwoStepToCrdSys(u"Loc6", u"CP", 0.9999, false);
+    const double oldShift = App()->GetDetModel()->GetPlaneParameters()->GetShiftdX();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+    KeyTwoStepToCrdSys(u"Loc6", u"CQ", 1.0002, true);
+    const std::map<std::u16string, int> tidy = {{u"Datum", 1}, {u"Loc6", 1}, {u"Loc6~1d", 1}, {u"Loc6~2d", 1}};
+    const auto isOld = [&](const StoredPlaneT& s) {
+        return s.found && s.whole && s.pairs == 1 && s.plane.GetShiftdX() == oldShift &&
+               s.plane.GetScale() == 1 - (0.9999 - 1);
+    };
+    const auto isNew = [&](const StoredPlaneT& s) {
+        return s.found && s.whole && s.pairs == 1 && std::fabs(s.plane.GetShiftdX() - oldShift + 40) < 1e-3 &&
+               s.plane.GetScale() == 1 - (1.0002 - 1);
+    };
+
+    const DataFolderSnapshotT snapshot;
+    const auto writer = [&] {
+        Press({GUI::KEY_F1});
+        TestSupport::KillSweep::note(kStored, App() == nullptr);
+        if (App() != nullptr) {
+            Press({GUI::KEY_F1});
+            TestSupport::KillSweep::note(kStoredAgain, App() == nullptr);
+        }
+    };
+    TestSupport::KillSweep counting(snapshot.Folder());
+    counting.before([&] { snapshot.Restore(); });
+    const long calls = static_cast<long>(counting.run(0, writer).calls.size());
+    ASSERT_GT(calls, 4);
+    {
+        const StoredPlaneT stored = ReadBack(u"Loc6");
+        EXPECT_TRUE(isNew(stored)) << "stored again: the new system";
+        EXPECT_EQ(stored.transformationNames, tidy) << "one hybrid and its parts";
+    }
+    std::size_t keptOld = 0;
+    std::size_t storedAgain = 0;
+    for (long call = 1; call <= calls; call += std::max(1L, calls / 16)) {
+        SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed");
+        const TestSupport::KillSweep::Run run =
+            TestSupport::KillSweep(snapshot.Folder()).before([&] { snapshot.Restore(); }).failCall(call, EIO).run(0, writer);
+        const StoredPlaneT stored = ReadBack(u"Loc6");
+        EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
+        if (run.last(kStored, 0) == 0) {
+            keptOld += isOld(stored) ? 1 : 0;
+            storedAgain += run.last(kStoredAgain, 0) == 1 ? 1 : 0;
+        }
+        if (run.last(kStored, 0) == 1 || run.last(kStoredAgain, 0) == 1) {
+            EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system (its scale 2 - s once)";
+        }
+    }
+    snapshot.Restore();
+    EXPECT_GT(keptOld, 0u) << "no failed write left the old system";
+    EXPECT_GT(storedAgain, 0u) << "no second F1 stored after a failed one";
 }
 
 } // namespace DetLocalisationTests
