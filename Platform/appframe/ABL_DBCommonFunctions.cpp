@@ -34,7 +34,6 @@ constexpr CrsT::HeightKindT c_orthometricHeight{2};
 constexpr CrsT::CoordSystemKindT c_dbCommonFunctionsGrid{3};
 constexpr CrsT::GeodeticDatumKindT c_dbCommonFunctionsLocal{1};
 constexpr std::uint8_t c_geographicReference = 1;
-constexpr long c_datumLocal = 1;
 // Two places closer than this in plan are one point (metres; radians times
 // the earth's radius for the geographic frame).
 constexpr double c_samePlace = 0.001;
@@ -174,7 +173,7 @@ bool DBCommonFunctionsC::MapTechPoint2GeoPoint(const ODM::DbTechnicalPointRefC& 
 bool DBCommonFunctionsC::GetPoint3dFromTechPointRef(const ODM::DbTechnicalPointRefC& point, GMP::Point3DC& out,
                                                     long datumKind, bool)
 {
-    if (datumKind != c_datumLocal) {
+    if (datumKind != DATUM_LOCAL_GRID) {
         return MapTechPoint2GeoPoint(point, out);
     }
     SDI::PositionC position;
@@ -249,7 +248,8 @@ DBCommonFunctionsC::GetTechPointRefsFromPoint3DCs(std::span<const GMP::Point3DC*
             std::optional<GMP::Point3DC>& place = places[geographic ? 1 : 0];
             if (!place) {
                 GMP::Point3DC mapped;
-                if (!GetPoint3dFromTechPointRef(candidate, mapped, geographic ? 0 : c_datumLocal, geographic)) {
+                if (!GetPoint3dFromTechPointRef(candidate, mapped, geographic ? DATUM_GEOGRAPHIC : DATUM_LOCAL_GRID,
+                                                geographic)) {
                     continue;
                 }
                 place = mapped;

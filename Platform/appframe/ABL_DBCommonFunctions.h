@@ -76,6 +76,10 @@ namespace ABL {
 
 class DBCommonFunctionsC {
 public:
+    // The frames of GetPoint3dFromTechPointRef (its datum kind).
+    static constexpr long DATUM_GEOGRAPHIC = 0;
+    static constexpr long DATUM_LOCAL_GRID = 1;
+
     // The abstract point of `id` in `database`; null when the job has no
     // point of that id.
     [[nodiscard]] static ODM::DbAbstractPointRefC GetAbstractPoint(const StringC& id,

@@ -9,6 +9,10 @@
 #include "Api/ODM_DbFeatureExtent.h"
 #include "Api/ODM_DbGenericResult.h"
 #include "Api/ODM_DbVariant.h"
+#include "GMP_Area2D.h"
+#include "GMP_Line.h"
+#include "GMP_Point3D.h"
+#include "GMP_Polyline2D.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_CodeConfigSet.h"
 #include "appframe/ABL_DBCommonFunctions.h"
@@ -19,6 +23,7 @@
 #include "uikit/GUI_EditTime.h"
 #include "utilkit/UTL_TextTable.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ABL {
@@ -46,6 +51,8 @@ OpenFeatureT& openArea()
 
 // Keys of a caller's block may not start with '_' (the job's own).
 std::string pointKey(unsigned index) { return "P" + std::to_string(index); }
+
+bool samePlace(const GMP::Point3DC& a, const GMP::Point3DC& b) { return a.GetX() == b.GetX() && a.GetY() == b.GetY(); }
 
 // The feature `open` names, when it is of the measurement job; another
 // measurement job closes it.
@@ -114,6 +121,8 @@ bool openFeature(const StringC& codeId, unsigned char type, OpenFeatureT& open)
         feature->SetFeatureId(freeFeatureId(codeId, database).c_str());
         feature->SetFeatureType(type);
         feature->SetStoredPointKind(LinesAreasManagerC::KIND_MEASURED);
+        feature->SetGeometryType(type == LinesAreasManagerC::FEATURE_AREA ? GMP::GeometryBaseC::eArea2D
+                                                                          : GMP::GeometryBaseC::ePolyline2D);
         const double now = GUI::EditTimeCtrlC::GetActualTime();
         feature->SetCreationTime(now);
         feature->SetModificationTime(now);
@@ -131,20 +140,100 @@ bool openFeature(const StringC& codeId, unsigned char type, OpenFeatureT& open)
     }
 }
 
-long addPoint(const ODM::DbTechnicalPointRefC& point, const ODM::DbFeatureRefC& feature)
+// The points a block of a feature holds, in order.
+std::vector<ODM::DbTechnicalPointRefC> pointsIn(const ODM::DbGenericResultC& block)
+{
+    std::vector<ODM::DbTechnicalPointRefC> points;
+    for (ODM::DbVariantC value; block.GetVariant(pointKey(static_cast<unsigned>(points.size())).c_str(), value);) {
+        points.push_back(value.GetTechPointRefVal());
+    }
+    return points;
+}
+
+// The places the geometry of `points` runs through, under one reference:
+// in the local grid when the active coordinate system places every point
+// there, else in the map's geographic frame, without the points it cannot
+// place either; a place where the one before lies adds none.
+std::vector<GMP::Point3DC> verticesOf(const std::vector<ODM::DbTechnicalPointRefC>& points)
+{
+    std::vector<GMP::Point3DC> places;
+    for (const long frame : {DBCommonFunctionsC::DATUM_LOCAL_GRID, DBCommonFunctionsC::DATUM_GEOGRAPHIC}) {
+        const bool geographic = frame == DBCommonFunctionsC::DATUM_GEOGRAPHIC;
+        places.clear();
+        for (const ODM::DbTechnicalPointRefC& point : points) {
+            GMP::Point3DC place;
+            if (DBCommonFunctionsC::GetPoint3dFromTechPointRef(point, place, frame, geographic)) {
+                places.push_back(place);
+            } else if (!geographic) {
+                break; // not all of them in the grid
+            }
+        }
+        if (geographic || places.size() == points.size()) {
+            break;
+        }
+    }
+    std::vector<GMP::Point3DC> vertices;
+    for (const GMP::Point3DC& place : places) {
+        if (!vertices.empty() && samePlace(vertices.back(), place)) {
+            continue;
+        }
+        GMP::Point3DC vertex(vertices.empty() ? place.GetSpatialReference() : vertices.front().GetSpatialReference());
+        vertex.SetCoords(place.GetX(), place.GetY(), place.GetZ());
+        vertices.push_back(vertex);
+    }
+    return vertices;
+}
+
+// The geometry through `vertices`: a polyline, or an area of one ring that
+// closes back to the first vertex (a later vertex at its place adds
+// nothing); null with fewer vertices than it needs. False when the geometry
+// library refuses a segment.
+bool geometryOf(bool area, std::vector<GMP::Point3DC> vertices, GMP::RefCountPtrC<GMP::GeometryBaseC>& geometry)
+{
+    if (area && !vertices.empty()) {
+        const GMP::Point3DC first = vertices.front();
+        vertices.erase(std::remove_if(vertices.begin() + 1, vertices.end(),
+                                      [&](const GMP::Point3DC& vertex) { return samePlace(vertex, first); }),
+                       vertices.end());
+    }
+    geometry = nullptr;
+    if (vertices.size() < (area ? 3u : 2u)) {
+        return true;
+    }
+    const GMP::RefCountPtrC<GMP::SpatialReferenceC> reference = vertices.front().GetSpatialReference();
+    GMP::RefCountPtrC<GMP::PolycurveC> curve;
+    if (area) {
+        curve = new GMP::Area2DC(reference);
+    } else {
+        curve = new GMP::Polyline2DC(reference);
+    }
+    for (std::size_t i = 1; i < vertices.size(); ++i) {
+        GMP::LineC segment(reference);
+        if (GMP::Failed(segment.Create(vertices[i - 1], vertices[i])) || GMP::Failed(curve->AddSegment(segment))) {
+            return false;
+        }
+    }
+    geometry = curve;
+    return true;
+}
+
+long addPoint(const ODM::DbTechnicalPointRefC& point, const ODM::DbFeatureRefC& feature, bool area)
 {
     try {
-        if (feature->GetStoredPointKind() != LinesAreasManagerC::KIND_MEASURED) {
+        if (!LinesAreasManagerC::TakesPoints(feature->GetStoredPointKind())) {
             return LinesAreasManagerC::ADD_SKIPPED;
         }
         ODM::DbGenericResultC block(*feature->GetGenericResult(LinesAreasManagerC::c_pointsBlock));
-        unsigned count = 0;
-        for (ODM::DbVariantC value; block.GetVariant(pointKey(count).c_str(), value);) {
-            ++count;
-        }
+        std::vector<ODM::DbTechnicalPointRefC> points = pointsIn(block);
         ODM::DbVariantC reference(ODM::VariantC::VT_TechPointRef, point);
-        block.SetVariant(pointKey(count).c_str(), reference);
+        block.SetVariant(pointKey(static_cast<unsigned>(points.size())).c_str(), reference);
+        points.push_back(point);
+        GMP::RefCountPtrC<GMP::GeometryBaseC> geometry;
+        if (!geometryOf(area, verticesOf(points), geometry)) {
+            return LinesAreasManagerC::ADD_FAILED; // nothing changed
+        }
         feature->SetGenericResult(new ODM::DbGenericResultC(block));
+        feature->SetGeometry(geometry);
         feature->SetModificationTime(GUI::EditTimeCtrlC::GetActualTime());
         return LinesAreasManagerC::ADD_ADDED;
     } catch (const ODM::DbErrorC&) {
@@ -203,25 +292,18 @@ void LinesAreasManagerC::CloseAll()
 
 long LinesAreasManagerC::AddPointToLine(const ODM::DbTechnicalPointRefC& point, const ODM::DbFeatureRefC& line)
 {
-    return addPoint(point, line);
+    return addPoint(point, line, false);
 }
 
 long LinesAreasManagerC::AddPointToArea(const ODM::DbTechnicalPointRefC& point, const ODM::DbFeatureRefC& area)
 {
-    return addPoint(point, area);
+    return addPoint(point, area, true);
 }
 
 std::vector<ODM::DbTechnicalPointRefC> LinesAreasManagerC::GetPoints(const ODM::DbFeatureRefC& feature)
 {
-    std::vector<ODM::DbTechnicalPointRefC> points;
     const ODM::DbGenericResultC* block = feature->PeekGenericResult();
-    if (block == nullptr) {
-        return points;
-    }
-    for (ODM::DbVariantC value; block->GetVariant(pointKey(static_cast<unsigned>(points.size())).c_str(), value);) {
-        points.push_back(value.GetTechPointRefVal());
-    }
-    return points;
+    return block != nullptr ? pointsIn(*block) : std::vector<ODM::DbTechnicalPointRefC>();
 }
 
 } // namespace ABL

@@ -3,9 +3,7 @@
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
-#include "Api/ODM_DbPointResultExtent.h"
 #include "Api/ODM_DbTechnicalPoint.h"
-#include "Api/ODM_DbTechnicalPointExtent.h"
 #include "Api/ODM_DbTechnicalPointGenResultAccessor.h"
 #include "Api/ODM_DbTransaction.h"
 #include "SDI_Position.h"
@@ -74,23 +72,23 @@ long addToEach(const std::vector<ODM::DbFeatureRefC>& features, const ODM::DbTec
 
 } // namespace
 
-long MeasResultsC::AddPointToOpenLines(const ODM::DbTechnicalPointRefC& point, bool)
+long MeasResultsC::AddPointToOpenLines(const ODM::DbTechnicalPointRefC& point)
 {
     return addToEach(LinesAreasManagerC::GetOpenLines(), point, &LinesAreasManagerC::AddPointToLine);
 }
 
-long MeasResultsC::AddPointToOpenAreas(const ODM::DbTechnicalPointRefC& point, bool)
+long MeasResultsC::AddPointToOpenAreas(const ODM::DbTechnicalPointRefC& point)
 {
     return addToEach(LinesAreasManagerC::GetOpenAreas(), point, &LinesAreasManagerC::AddPointToArea);
 }
 
 long MeasResultsC::AddPointToOpenLinesAndAreas(const ODM::DbTechnicalPointRefC& point)
 {
-    const long lines = AddPointToOpenLines(point, true);
+    const long lines = AddPointToOpenLines(point);
     if (lines == LinesAreasManagerC::ADD_FAILED) {
         return lines;
     }
-    return AddPointToOpenAreas(point, lines != LinesAreasManagerC::ADD_ADDED);
+    return AddPointToOpenAreas(point);
 }
 
 bool MeasResultsC::Store()
@@ -221,19 +219,16 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
         result->SetTechnicalPoint(ODM::DbTechnicalPointRefC(point));
         result->SetApplication(m_application);
         result->SetTimeStamp(m_timeStamp);
-        if (joined) {
-            // The caller's transaction writes the point with the rest of its
-            // work, or nothing of it: the references follow the records and
-            // take their numbers at that commit.
-            m_techPoint = ODM::DbTechnicalPointRefC(point);
-            m_pointResult = ODM::DbPointResultRefC(result);
-        } else {
-            transaction.Checkpoint();
-            m_techPoint = ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
-            // A line or an area that cannot take the point leaves it out;
-            // the point is stored all the same.
+        // The references follow the records and take their numbers at the
+        // commit that writes them.
+        m_techPoint = ODM::DbTechnicalPointRefC(point);
+        m_pointResult = ODM::DbPointResultRefC(result);
+        if (!joined) {
+            // The point joins the open lines and areas in its own commit,
+            // which writes it with them or nothing of either. A line or an
+            // area that cannot take the point leaves it out; the point is
+            // stored all the same.
             (void)AddPointToOpenLinesAndAreas(m_techPoint);
-            m_pointResult = ODM::DbPointResultExtentC(database, false).CreateRefForUniqueId(result->GetUniqueId());
         }
         transaction.Commit();
         return true;

@@ -1,7 +1,8 @@
 // The survey screen (controller 114) on the running firmware with a
 // measurement job: the keys of its states, a stopped point stored with F1
 // and read back through a fresh connection, a point the job refuses, the
-// raw-data hint of the first occupation and the close questions.
+// raw-data hint of the first occupation and the close questions, and the
+// line and area that coded points make on its map.
 #include "GblMeasuringFirmwareFixture.h"
 #include "GblSurveyScreen.h"
 
@@ -26,6 +27,9 @@
 #include "appframe/ABL_SurveyTabbedDlg.h"
 #include "appframe/ABL_MapDrawing.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_LinesAreasManager.h"
+#include "appframe/ABL_MenuKeys.h"
+#include "appframe/tests/AblCodeList.h"
 #include "appframe/tests/AblPointStore.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
@@ -34,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -77,11 +82,12 @@ protected:
     }
     // A measured point waiting in SS_Stopped: measured with no antenna
     // height, to be stored with 0.3 m.
-    static void StopWithPoint(SurveyControllerC& screen, const char16_t* id)
+    static void StopWithPoint(SurveyControllerC& screen, const char16_t* id,
+                              const SDI::PositionC& at = ABL::TEST::measuredAt(0.8, 0.12, 410.0))
     {
         GBL::SurveyModelC& model = *screen.GetModel();
         model.SetPointId(id, true);
-        model.SetPosition(ABL::TEST::measuredAt(0.8, 0.12, 410.0));
+        model.SetPosition(at);
         SDI::GPSMeasDataC meas;
         meas.GetImpl()->occupationTime = SDI::GPSTimeC(0, 5000);
         meas.GetImpl()->setSatInfo(9, 8);
@@ -512,6 +518,105 @@ TEST_F(GblSurveyControllerTest, APointQuickCodeOccupiesALineOrAreaCodeIsKeptForI
     }
     EXPECT_TRUE(screen->AbortOccupation());
     screen->SetSurveyState(GBL::SS_Ready);
+}
+
+// Line and area coding seen on the map, by keys from the desktop: on a job
+// whose code list has the line code FENCE (quick code 2) and the area code
+// FIELD (quick code 3), the survey's code line takes 2 and 3, which open a
+// line and an area; three points stored with F1 join both. The map page
+// draws the line from the first point over the second to the third and the
+// area's ring back from the third to the first (its last edge, which the
+// line has not); inside the ring the map stays white.
+TEST_F(GblSurveyControllerTest, TheMapDrawsTheLineAndTheAreaTheStoredPointsMake)
+{
+    ABL::MessageAnswersC::SetHeadless(true);
+    ABL::LinesAreasManagerC::CloseAll();
+    GBL::TEST::activateSurveyJob("LINES");
+    {
+        ABL::JobHelperC job;
+        ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
+        ASSERT_NE(database, nullptr);
+        (void)ABL::TEST::makeCodeList(database);
+        // A point of the job west of the line, so that the map lays its grid here.
+        (void)ABL::TEST::storeMeasurement(database, u"B0", ABL::TEST::measuredAt(48.0003 * std::numbers::pi / 180.0, 8.9996 * std::numbers::pi / 180.0, 400.0), 1.0);
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbCodeDescriptorC* field = ODM::DbCodeDescriptorC::CreateCodeDescriptor(database);
+        field->SetCodeId(u"FIELD");
+        field->SetIntendedUse(ODM::DbCodeDescriptorC::IntendedUseKindT(5));
+        field->SetShortCut(3);
+        transaction.Commit();
+    }
+    ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
+    GBL::TEST::pressKeys({GUI::KEY_PROG, '1', GUI::KEY_F1});
+    GUI::ApplicationC* survey = GUI::AppMgntC::Instance()->GetActiveApp();
+    auto* screen = survey != nullptr ? dynamic_cast<SurveyControllerC*>(survey->ShownLeaf()) : nullptr;
+    ASSERT_NE(screen, nullptr) << GUI::DesktopC::Instance()->GetScreenText().Dump();
+    GBL::TEST::startSurveyRawDataLog();
+    // Down to the code line, the line's and the area's quick codes, back up.
+    std::vector<uint16_t> keys(8, GUI::KEY_CURSOR_DOWN);
+    keys.insert(keys.end(), {'2', '3'});
+    keys.insert(keys.end(), 8, GUI::KEY_CURSOR_UP);
+    for (const uint16_t key : keys) {
+        GUI::PresentationLoopC::PostKey(key);
+    }
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_EQ(ABL::LinesAreasManagerC::GetOpenLines().size(), 1u);
+    ASSERT_EQ(ABL::LinesAreasManagerC::GetOpenAreas().size(), 1u);
+    EXPECT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << "line and area codes measure nothing";
+
+    constexpr double deg = std::numbers::pi / 180.0;
+    const SDI::PositionC places[] = {ABL::TEST::measuredAt(48.0 * deg, 9.0 * deg, 410.0),
+                                     ABL::TEST::measuredAt(48.0008 * deg, 9.0003 * deg, 410.0),
+                                     ABL::TEST::measuredAt(48.0002 * deg, 9.0012 * deg, 410.0)};
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        StopWithPoint(*screen, i == 0 ? u"A1" : i == 1 ? u"A2" : u"A3", places[i]);
+        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_EQ(screen->GetSurveyState(), GBL::SS_Ready) << loggedTexts().back();
+    }
+
+    ABL::MapDialogC* map = screen->GetMapDialog();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(screen->SetActiveDialog(ABL::MapControllerC::c_mapDialogId, true));
+    map->Fit(); // the whole job: the survey's map keys centre it on the antenna
+    screen->DrawSelected();
+    GUI::PresentationLoopC::ProcessPending();
+    (void)GUI::DesktopC::Instance()->GetScreenText(); // repaints
+    std::vector<GUI::MapPointT> at;
+    for (const SDI::PositionC& place : places) {
+        GMP::Point3DC geographic;
+        ASSERT_TRUE(ABL::DBCommonFunctionsC::MapPosition2GeoPoint(place, geographic));
+        GUI::MapPointT point;
+        ASSERT_TRUE(ABL::MapDrawingC(map->GetMapView()->GetSpatialReference())
+                        .ToMap(geographic, geographic.GetSpatialReference(), point));
+        at.push_back(point);
+    }
+    // Black at the pixel of the map point or one beside it.
+    const auto drawn = [&](const GUI::MapPointT& point) {
+        const GUI::PointT pixel = map->ToScreen(point);
+        EXPECT_TRUE(map->GetArea().Contains(pixel.x, pixel.y)) << "on the map";
+        bool black = false;
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                black = black ||
+                        GUI::DesktopC::Instance()->GetCanvas().GetPixel(pixel.x + dx, pixel.y + dy) == GUI::CanvasC::BLACK;
+            }
+        }
+        return black;
+    };
+    const auto between = [](const GUI::MapPointT& a, const GUI::MapPointT& b, double share) {
+        return GUI::MapPointT{a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share};
+    };
+    for (const double share : {0.3, 0.5, 0.7}) {
+        SCOPED_TRACE(share);
+        EXPECT_TRUE(drawn(between(at[0], at[1], share))) << "A1 to A2";
+        EXPECT_TRUE(drawn(between(at[1], at[2], share))) << "A2 to A3";
+        EXPECT_TRUE(drawn(between(at[2], at[0], share))) << "the area back from A3 to A1";
+    }
+    const GUI::MapPointT inside{(at[0].x + at[1].x + at[2].x) / 3, (at[0].y + at[1].y + at[2].y) / 3};
+    EXPECT_FALSE(drawn(inside)) << "the area is not filled";
+    ABL::RemoveMenuKeys();
+    ABL::LinesAreasManagerC::CloseAll();
 }
 
 // The survey application that runs the screen lends it its settings: the

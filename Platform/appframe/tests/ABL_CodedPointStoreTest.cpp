@@ -4,11 +4,14 @@
 // and its attributes entered as text, the point stored through the
 // framework's results and read back after the job was reopened. Refused
 // codes and values store nothing and say why; a store killed at any file
-// call leaves the point with all its code records, or nothing of it.
+// call leaves the point with all its code records, or nothing of it. The
+// open lines and areas take the points stored next, with their geometry:
+// vertices held against PROJ, lengths and areas against shapely.
 #include "appframe/ABL_MeasResults.h"
 
 #include "AblCodeList.h"
 #include "AblSurveyJobFixture.h"
+#include "AblUtm32.h"
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbApplicationExtent.h"
 #include "Api/ODM_DbCodeDescriptorExtent.h"
@@ -22,12 +25,23 @@
 #include "appframe/ABL_QuickCodeHandler.h"
 #include "obs/OBS_Subject.h"
 #include "appframe/ABL_SurveyModel.h"
+#include "CVT_ActiveCoordSys.h"
+#include "GMP_Area2D.h"
+#include "GMP_Polyline2D.h"
+#include "GMP_Segment.h"
+#include "GMP_SpatialReference.h"
 
 #include "KillSweep.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <proj.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +68,12 @@ protected:
         m_application = makeApplication(m_database);
         m_results.model = &m_model;
         activate();
+    }
+    void TearDown() override
+    {
+        ABL::LinesAreasManagerC::CloseAll(); // no later test's points join them
+        CVT::ActiveCoordSysC().Uninitialize();
+        SurveyJobFixture::TearDown();
     }
     // The job measured into again, with the application of the test's run.
     void activate()
@@ -112,6 +132,14 @@ protected:
         transaction.Commit();
     }
 
+    // The model measured `id` at a place (degrees) without a code.
+    void measureAt(const char16_t* id, double latitudeDeg, double longitudeDeg)
+    {
+        constexpr double deg = std::numbers::pi / 180.0;
+        m_model.SetPointId(id, true);
+        m_model.SetPosition(ABL::TEST::measuredAt(latitudeDeg * deg, longitudeDeg * deg, 410.0));
+    }
+
     ABL::SurveyModelC m_model;
     CodedResultsC m_results;
     ABL::TEST::CodeListT m_codes;
@@ -123,6 +151,63 @@ unsigned long pointIdOf(ODM::DbDatabaseC* database, const char16_t* id)
 {
     const auto points = ABL::TEST::pointsOf(database, id, c_codedClass);
     return points.empty() ? 0 : points.front()->GetUniqueId();
+}
+
+// The vertices of a line or an area, from segment to segment (an area's
+// last segment closes it: its end is the first vertex again).
+std::vector<GMP::Point3DC> verticesOf(const GMP::SegmentCollectionC& segments)
+{
+    std::vector<GMP::Point3DC> vertices;
+    for (uint32_t i = 0; i < segments.GetSegmentCount(); ++i) {
+        GMP::RefCountPtrC<GMP::SegmentC> segment;
+        EXPECT_EQ(segments.GetSegment(i, segment), GMP::S_OK);
+        if (!segment) {
+            break;
+        }
+        if (i == 0) {
+            vertices.push_back(*segment->GetFromPoint());
+        }
+        vertices.push_back(*segment->GetToPoint());
+    }
+    return vertices;
+}
+
+// What shapely measures of a line and of an area through `vertices`
+// (easting, northing): the line's length, the area and its perimeter.
+struct ShapelyT {
+    double length = 0.0;
+    double area = 0.0;
+    double perimeter = 0.0;
+};
+
+ShapelyT shapelyOf(const std::vector<std::array<double, 2>>& vertices)
+{
+    TestSupport::TempDir dir("coded-shapes");
+    const std::filesystem::path input = dir.path() / "shapes.txt";
+    {
+        std::ofstream file(input);
+        file.precision(17);
+        for (const char* kind : {"line", "area"}) {
+            file << kind;
+            for (const auto& [x, y] : vertices) {
+                file << ' ' << x << ' ' << y;
+            }
+            file << '\n';
+        }
+    }
+    const std::filesystem::path output = dir.path() / "out.txt";
+    TestSupport::ChildProcess peer("/usr/bin/python3",
+                                   {TestSupport::sourcePath("Platform/appframe/tests/feature_expected.py").string(),
+                                    input.string()},
+                                   TestSupport::environmentWith({}), output);
+    const std::optional<int> status = peer.wait(10 * 60 * 1000); // a bound for a hung peer only
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "python3 with shapely (python3-shapely) is needed: " << TestSupport::readText(output);
+    std::istringstream in(TestSupport::readText(output));
+    ShapelyT measured;
+    std::string word;
+    in >> word >> measured.length >> word >> measured.area >> measured.perimeter;
+    return measured;
 }
 
 } // namespace
@@ -358,6 +443,193 @@ TEST_F(CodedPointStoreTest, ALineCodeThenTwoPointsMakesALineFeatureHoldingBothIn
     transaction.Commit();
 }
 
+// Lines and areas on the map: a line and an area of FENCE, then five points
+// stored, the fourth at the place of the third. Each store writes the
+// geometry with the point: the line has one from its second place on, the
+// area from its third. Read back after the job was reopened, the line runs
+// through the four places in order and the area's ring through them back
+// to the first, in the grid of the active system (UTM 32), each vertex
+// where PROJ puts its point, their length and area as shapely has them.
+TEST_F(CodedPointStoreTest, ALineAndAnAreaRunThroughTheirPointsInTheActiveGrid)
+{
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnWgs84());
+    ASSERT_TRUE(ABL::LinesAreasManagerC::OpenLine(u"FENCE"));
+    ASSERT_TRUE(ABL::LinesAreasManagerC::OpenArea(u"FENCE"));
+    const struct {
+        const char16_t* id;
+        double latitude;
+        double longitude;
+        bool line;
+        bool area;
+    } stores[] = {
+        {u"G1", 48.0, 9.0, false, false},        {u"G2", 48.0004, 9.0001, true, false},
+        {u"G3", 48.0006, 9.0007, true, true},    {u"G4", 48.0006, 9.0007, true, true},
+        {u"G5", 47.9998, 9.0005, true, true},
+    };
+    for (const auto& store : stores) {
+        SCOPED_TRACE("store " + std::to_string(&store - stores));
+        measureAt(store.id, store.latitude, store.longitude);
+        ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        EXPECT_EQ(bool(ABL::LinesAreasManagerC::GetOpenLines().at(0)->GetGeometry()), store.line);
+        EXPECT_EQ(bool(ABL::LinesAreasManagerC::GetOpenAreas().at(0)->GetGeometry()), store.area);
+        transaction.Commit();
+    }
+
+    system().ClearJobs();
+    reopen();
+    const std::unique_ptr<PJ, PJ* (*)(PJ*)> utm(proj_create(PJ_DEFAULT_CTX, "+proj=utm +zone=32 +ellps=WGS84"),
+                                                 proj_destroy);
+    ASSERT_NE(utm, nullptr);
+    std::vector<std::array<double, 2>> expected;
+    for (const std::size_t i : {0, 1, 2, 4}) {
+        constexpr double deg = std::numbers::pi / 180.0;
+        const PJ_COORD c =
+            proj_trans(utm.get(), PJ_FWD, proj_coord(stores[i].longitude * deg, stores[i].latitude * deg, 0, 0));
+        expected.push_back({c.enu.e, c.enu.n});
+    }
+    const ShapelyT shapely = shapelyOf(expected);
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    for (const char16_t* id : {u"FENCE1", u"FENCE2"}) {
+        const bool isArea = std::u16string(id) == u"FENCE2";
+        SCOPED_TRACE(isArea ? "area" : "line");
+        const ODM::DbFeatureRefC feature = ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(id, m_database, false);
+        ASSERT_FALSE(feature.IsNull());
+        EXPECT_EQ(ABL::LinesAreasManagerC::GetPoints(feature).size(), std::size(stores)) << "every point joins";
+        const GMP::RefCountPtrC<GMP::GeometryBaseC> geometry = feature->GetGeometry();
+        ASSERT_TRUE(geometry);
+        EXPECT_EQ(feature->GetGeometryType(), isArea ? GMP::GeometryBaseC::eArea2D : GMP::GeometryBaseC::ePolyline2D);
+        EXPECT_EQ(geometry->GetGeometryType(), feature->GetGeometryType());
+        const auto* curve = dynamic_cast<const GMP::PolycurveC*>(geometry.Get());
+        ASSERT_NE(curve, nullptr);
+        ASSERT_TRUE(curve->GetSpatialReference());
+        EXPECT_NE(curve->GetSpatialReference()->GetType(), GMP::SpatialReferenceC::eGeographic) << "the grid";
+        const std::vector<GMP::Point3DC> vertices = verticesOf(*curve);
+        ASSERT_EQ(vertices.size(), expected.size() + (isArea ? 1 : 0));
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            SCOPED_TRACE("vertex " + std::to_string(i));
+            const auto& [east, north] = expected[i % expected.size()];
+            EXPECT_NEAR(vertices[i].GetX(), east, 1e-3);
+            EXPECT_NEAR(vertices[i].GetY(), north, 1e-3);
+        }
+        if (isArea) {
+            const auto* area = dynamic_cast<const GMP::Area2DC*>(curve);
+            ASSERT_NE(area, nullptr);
+            EXPECT_NEAR(area->GetArea(), shapely.area, 1e-3);
+            EXPECT_NEAR(area->GetLength(), shapely.perimeter, 1e-4);
+        } else {
+            EXPECT_NEAR(curve->GetLength(), shapely.length, 1e-4);
+        }
+    }
+    transaction.Commit();
+}
+
+// Without a grid that places the points, a line lies in the map's
+// geographic frame: WGS84 longitude and latitude of its points.
+TEST_F(CodedPointStoreTest, WithoutAGridALineLiesInGeographicCoordinates)
+{
+    ASSERT_TRUE(ABL::LinesAreasManagerC::OpenLine(u"FENCE"));
+    measureAt(u"W1", 48.0, 9.0);
+    ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+    measureAt(u"W2", 48.001, 9.002);
+    ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    const GMP::RefCountPtrC<GMP::GeometryBaseC> geometry = ABL::LinesAreasManagerC::GetOpenLines().at(0)->GetGeometry();
+    const auto* line = dynamic_cast<const GMP::Polyline2DC*>(geometry.Get());
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->GetSpatialReference());
+    EXPECT_EQ(line->GetSpatialReference()->GetType(), GMP::SpatialReferenceC::eGeographic);
+    const std::vector<GMP::Point3DC> vertices = verticesOf(*line);
+    constexpr double deg = std::numbers::pi / 180.0;
+    ASSERT_EQ(vertices.size(), 2u);
+    EXPECT_DOUBLE_EQ(vertices[0].GetX(), 9.0 * deg);
+    EXPECT_DOUBLE_EQ(vertices[0].GetY(), 48.0 * deg);
+    EXPECT_DOUBLE_EQ(vertices[1].GetX(), 9.002 * deg);
+    EXPECT_DOUBLE_EQ(vertices[1].GetY(), 48.001 * deg);
+    transaction.Commit();
+}
+
+// A line opened and two points stored into it, killed at any file call:
+// whatever is left is whole. A stored point is one of the line's points,
+// in order, and the line's geometry is that of the points it holds (none
+// for one point, one segment for two); an acknowledged store is there.
+TEST_F(CodedPointStoreTest, APointStoredIntoALineKilledAnywhereLeavesPointAndGeometryWholeOrAbsent)
+{
+    constexpr std::int32_t kStored = 1;
+    const std::filesystem::path work = releaseForKillSweep();
+    std::size_t withGeometry = 0;
+    std::size_t withoutSecond = 0;
+    const auto prepare = [&] {
+        makeKillJob(work);
+    };
+    const auto writer = [&] {
+        activate();
+        if (!ABL::LinesAreasManagerC::OpenLine(u"FENCE")) {
+            return;
+        }
+        measureAt(u"L1", 48.0, 9.0);
+        if (m_results.Store()) {
+            TestSupport::KillSweep::note(kStored, 1);
+        }
+        measureAt(u"L2", 48.0003, 9.0004);
+        if (m_results.Store()) {
+            TestSupport::KillSweep::note(kStored, 2);
+        }
+        system().ClearJobs();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) -> bool {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        reopen();
+        {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(false, true);
+            std::vector<unsigned long> stored;
+            for (const char16_t* id : {u"L1", u"L2"}) {
+                if (const unsigned long point = pointIdOf(m_database, id); point != 0) {
+                    stored.push_back(point);
+                }
+            }
+            EXPECT_GE(stored.size(), static_cast<std::size_t>(run.last(kStored, 0))) << "an acknowledged store";
+            const ODM::DbFeatureRefC line =
+                ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(u"FENCE1", m_database, false);
+            if (line.IsNull()) {
+                EXPECT_TRUE(stored.empty()) << "points stored before their line";
+            } else {
+                std::vector<unsigned long> held;
+                for (const ODM::DbTechnicalPointRefC& point : ABL::LinesAreasManagerC::GetPoints(line)) {
+                    held.push_back(point->GetUniqueId());
+                }
+                EXPECT_EQ(held, stored) << "a point without its place in the line, or the other way round";
+                const GMP::RefCountPtrC<GMP::GeometryBaseC> geometry = line->GetGeometry();
+                const auto* polyline = dynamic_cast<const GMP::Polyline2DC*>(geometry.Get());
+                if (held.size() < 2) {
+                    EXPECT_FALSE(geometry) << "a geometry without its second point";
+                    ++withoutSecond;
+                } else if (polyline == nullptr) {
+                    ADD_FAILURE() << "the second point without the line's geometry";
+                } else {
+                    EXPECT_EQ(polyline->GetSegmentCount(), 1u);
+                    ++withGeometry;
+                }
+            }
+            transaction.Commit();
+        }
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole =
+        TestSupport::KillSweep(work).before(prepare).budget(24).sweep(writer, check);
+    EXPECT_EQ(whole.last(kStored, 0), 2) << "the unkilled run stored both points";
+    EXPECT_GT(withoutSecond, 0u);
+    EXPECT_GT(withGeometry, 0u);
+    reopen();
+}
+
 // A point a screen writes itself joins the open lines and areas through the
 // results' calls, in the screen's transaction: none open answers 1, a point
 // taken answers 2, and an aborted transaction leaves the line as it was.
@@ -369,8 +641,8 @@ TEST_F(CodedPointStoreTest, APointAddedToTheOpenLinesAndAreasJoinsThemInTheCalle
     const auto add = [&](bool commit) {
         ABL::TransactionManagerC transaction;
         transaction.Begin(true, false);
-        const long lines = ABL::MeasResultsC::AddPointToOpenLines(point, true);
-        const long areas = ABL::MeasResultsC::AddPointToOpenAreas(point, lines != ABL::LinesAreasManagerC::ADD_ADDED);
+        const long lines = ABL::MeasResultsC::AddPointToOpenLines(point);
+        const long areas = ABL::MeasResultsC::AddPointToOpenAreas(point);
         if (commit) {
             transaction.Commit();
         }
