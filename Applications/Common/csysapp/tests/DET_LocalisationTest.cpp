@@ -28,6 +28,8 @@
 #include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_PresentationLoop.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include <geodesic.h>
 
@@ -362,6 +364,9 @@ TEST_F(DetLocalisationTest, AOneStepLocalisationKeepsTheCommonPointAndGroundDist
     using LineT = DET::CrdSystemDialogC::LineT;
     EXPECT_NEAR(ABL::ValueOf(plain->GetLine(LineT::LINE_ROTATION)), 2.0626480624709636, 1e-12) << "arc seconds";
     EXPECT_NEAR(ABL::ValueOf(plain->GetLine(LineT::LINE_SCALE)), s - 1, 1e-15) << "the deviation from 1";
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/csysapp/tests/data/localisation_plane_part.bmp.gz"),
+        "det-localisation-plane-part");
     Press({GUI::KEY_F4});
     EXPECT_EQ(plain->GetScaleDisplayMode(), 1);
     EXPECT_NEAR(ABL::ValueOf(plain->GetLine(LineT::LINE_SCALE)), s, 1e-15) << "the factor";
@@ -638,6 +643,10 @@ TEST_F(DetLocalisationTest, RotationsFromAzimuthsAndFromAStoredSystemsConvergenc
     ASSERT_TRUE(DET::LineValue(*dialog->GetRotationLine()).has_value());
     EXPECT_NEAR(*DET::LineValue(*dialog->GetRotationLine()), 0.1 - azimuth, 1e-9) << "not reduced";
     EXPECT_LT(*DET::LineValue(*dialog->GetRotationLine()), -3.2);
+    GUI::PresentationLoopC::ProcessPending(); // the screen drawn anew
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/csysapp/tests/data/localisation_rotation_azimuths.bmp.gz"),
+        "det-localisation-rotation-azimuths");
 
     Choose(dialog->GetMethodLine(), DET::DetRotationDialogC::METHOD_CONVERGENCE);
     ASSERT_NE(dialog->GetCrdSysLine(), nullptr) << "combo line 70";
