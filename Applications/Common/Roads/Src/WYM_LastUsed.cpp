@@ -346,16 +346,33 @@ const LastUsedProjectsControllerC::EntryT* LastUsedProjectsControllerC::Selected
     return line < m_entries.size() ? &m_entries[line] : nullptr;
 }
 
+bool LastUsedProjectsControllerC::OpenSelected()
+{
+    const EntryT* entry = SelectedEntry();
+    if (entry == nullptr) {
+        return false;
+    }
+    ProjectModelC project;
+    project.SetProjectInfo(&entry->info);
+    project.SetDevice(entry->device);
+    long answer = 0;
+    if (!OpenAndActivateProject(&project, &answer)) {
+        return false;
+    }
+    (void)WriteLogHeader();
+    return true;
+}
+
 void LastUsedProjectsControllerC::OnF1Pressed()
 {
-    if (SelectedEntry() != nullptr) {
+    if (OpenSelected()) {
         (void)Close(1, false);
     }
 }
 
 void LastUsedProjectsControllerC::OnF4Pressed()
 {
-    if (SelectedEntry() != nullptr) {
+    if (OpenSelected()) {
         (void)Close(RoadApplicationBaseC::CODE_LAST_TASK, false);
     }
 }

@@ -13,6 +13,8 @@
 //   their last use; a project never used (last use 0 or less) is not
 //   listed.
 #include "Api/ODM_DbDatabaseInfo.h"
+#include "WYM_ProjectManagement.h"
+
 #include "appframe/ABL_AppSystemInfo.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Control.h"
@@ -75,7 +77,7 @@ private:
     void StartWizard(bool temporary);
 };
 
-class LastUsedProjectsControllerC : public GUI::ControllerC {
+class LastUsedProjectsControllerC : public GUI::ControllerC, public LogHeaderC {
 public:
     static constexpr long DLG_LIST = 0;
 
@@ -100,6 +102,9 @@ private:
     void BuildList();
     LastUsedDlgC* Dialog() const;
     const EntryT* SelectedEntry() const;
+    // Opens and activates the chosen project; false when none is chosen
+    // or it cannot be opened (the project screens edit one that cannot).
+    bool OpenSelected();
 
     std::vector<EntryT> m_entries;
     bool m_startedEmpty = false;

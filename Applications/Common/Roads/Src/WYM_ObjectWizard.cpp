@@ -90,9 +90,21 @@ void ObjectWizardBaseDialogC::OnInitDialog()
     GUI::StandardDialogC::OnInitDialog();
 }
 
+void ObjectWizardBaseDialogC::OnDialogActivated()
+{
+    RefreshControls();
+    GUI::StandardDialogC::OnDialogActivated();
+}
+
 GUI::ComboLineCtrlC* ObjectWizardBaseDialogC::GetComboLineCtrl(long id)
 {
-    return dynamic_cast<GUI::ComboLineCtrlC*>(Find(id, true));
+    // The page's own widget id may be a line's too: only the lines count.
+    for (GUI::WidgetC* child : Children()) {
+        if (child != nullptr && child->GetId() == id) {
+            return dynamic_cast<GUI::ComboLineCtrlC*>(child);
+        }
+    }
+    return nullptr;
 }
 
 GUI::ComboLineCtrlC* ObjectWizardBaseDialogC::NewLine(GUI::ComboLineCtrlC::InputControlT kind, unsigned short label)
@@ -447,8 +459,17 @@ void ObjectWizardStartControllerC::OnControllerActivated()
         model->Init(ObjectWizardModelC::STAGE_START);
     }
     GUI::ControllerC::OnControllerActivated();
-    if (ObjectWizardBaseDialogC* dialog = GetPageDialog()) {
-        dialog->RefreshControls();
+}
+
+void ObjectWizardStartControllerC::OnActiveControllerClosed(long id, long result)
+{
+    ObjectWizardBaseControllerC::OnActiveControllerClosed(id, result);
+    ObjectWizardModelC* model = GetObjectWizardModel();
+    if (model != nullptr && !model->IsFinished() && IsShown()) {
+        model->Init(ObjectWizardModelC::STAGE_START);
+        if (ObjectWizardBaseDialogC* dialog = GetPageDialog()) {
+            dialog->RefreshControls();
+        }
     }
 }
 

@@ -48,6 +48,8 @@ public:
     virtual void SetFunctionKeys() {}
 
     void OnInitDialog() override;
+    // Each time the page is shown it shows the model's values.
+    void OnDialogActivated() override;
     GUI::ComboLineCtrlC* GetComboLineCtrl(long id);
     ObjectWizardModelC* GetObjectWizardModel() const;
 
@@ -126,6 +128,8 @@ private:
 class ObjectWizardStartControllerC : public ObjectWizardBaseControllerC {
 public:
     void OnControllerActivated() override;
+    // Shown again after the pages behind it closed: reset as activated.
+    void OnActiveControllerClosed(long id, long result) override;
     void OnF1Pressed() override;
     GUI::ControllerC* CreateNextController() override;
     ObjectWizardBaseDialogC* CreateDlg() override { return new ObjectWizardStartDialogC(); }

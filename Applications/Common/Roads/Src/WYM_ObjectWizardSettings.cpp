@@ -533,7 +533,15 @@ GUI::BaseCtrlC* ObjectWizardSlopeDialogC::CreateCtrl(long id)
     }
 }
 
-SlopeDrawCtrlC* ObjectWizardSlopeDialogC::GetDrawCtrl(long id) { return dynamic_cast<SlopeDrawCtrlC*>(Find(id, true)); }
+SlopeDrawCtrlC* ObjectWizardSlopeDialogC::GetDrawCtrl(long id)
+{
+    for (GUI::WidgetC* child : Children()) {
+        if (child != nullptr && child->GetId() == id) {
+            return dynamic_cast<SlopeDrawCtrlC*>(child);
+        }
+    }
+    return nullptr;
+}
 
 void ObjectWizardSlopeDialogC::OnDialogActivated()
 {
@@ -545,7 +553,7 @@ void ObjectWizardSlopeDialogC::OnDialogActivated()
             SetTitleTok(token);
         }
     }
-    GUI::StandardDialogC::OnDialogActivated();
+    ObjectWizardBaseDialogC::OnDialogActivated();
 }
 
 void ObjectWizardSlopeDialogC::ShowRails(long side)

@@ -1,0 +1,276 @@
+// The task wizard driven from the recently used tasks: F2 starts it, the
+// user's choices go into the lines, F1 and F6 walk the pages. The page
+// sequences by set-out type and shift types, the define page's limits
+// (refused when equal, the task's own after coming back), a constant
+// shift ending as it begins, the slope page keeping cut and fill values,
+// and a task the wizard's end cannot store.
+#include "TaskJob.h"
+
+#include "WYM_BeginController.h"
+#include "WYM_LastUsed.h"
+#include "WYM_ObjectWizard.h"
+#include "WYM_CrownSetoutMethod.h"
+#include "WYM_SlopeSetoutMethod.h"
+
+#include "appframe/ABL_MessageAnswers.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_PresentationLoop.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace WymTaskWizardTests {
+
+using namespace WYM;
+
+class TaskWizardTest : public WymTest::TaskJobFixture, protected ScreenTest::Keys {
+protected:
+    void SetUp() override
+    {
+        TaskJobFixture::SetUp();
+        GUI::PresentationLoopC::Bind(GUI::PresentationLoopC::ClockT::Manual);
+        GUI::DesktopC::Instance()->Reset();
+    }
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        GUI::PresentationLoopC::Unbind();
+        GUI::DesktopC::Instance()->Reset();
+        TaskJobFixture::TearDown();
+    }
+
+    // The recently used tasks alone in an application, then F2.
+    void StartWizard()
+    {
+        m_tasks = new LastUsedTasksControllerC();
+        auto* app = new GUI::SingleControllerAppC;
+        ASSERT_TRUE(app->SetController(m_tasks));
+        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+        Press({GUI::KEY_F2});
+        ASSERT_NE(nullptr, Page());
+    }
+    // The deepest active screen below the tasks screen.
+    GUI::ControllerC* Deepest() const
+    {
+        GUI::ControllerC* at = m_tasks;
+        while (at != nullptr && at->GetActiveController() != nullptr) {
+            at = at->GetActiveController();
+        }
+        return at;
+    }
+    ObjectWizardBaseControllerC* Page() const { return dynamic_cast<ObjectWizardBaseControllerC*>(Deepest()); }
+    // The page id shown, 2016 for the begin screen, 0 for anything else.
+    long Shown() const
+    {
+        if (dynamic_cast<BaseBeginControllerC*>(Deepest()) != nullptr) {
+            return 2016;
+        }
+        return Page() != nullptr ? Page()->GetPageId() : 0;
+    }
+    GUI::ComboLineCtrlC* Line(long id) const
+    {
+        ObjectWizardBaseDialogC* dialog = Page() != nullptr ? Page()->GetPageDialog() : nullptr;
+        return dialog != nullptr ? dialog->GetComboLineCtrl(id) : nullptr;
+    }
+    // What the user chooses or types on a line.
+    void Choose(long id, long value)
+    {
+        GUI::ComboLineCtrlC* line = Line(id);
+        ASSERT_NE(nullptr, line) << id;
+        ASSERT_TRUE(line->GetComboBoxCtrl()->SetSelectedId(value)) << id;
+        line->SetChangedByUser(true);
+        line->GetSubject()->Notify(1, static_cast<unsigned long>(id)); // as a choice on the line tells
+    }
+    void Enter(long id, double value)
+    {
+        GUI::ComboLineCtrlC* line = Line(id);
+        ASSERT_NE(nullptr, line) << id;
+        line->GetValueInputCtrl()->SetValueStd(value);
+        line->SetChangedByUser(true);
+    }
+    double Value(long id) const { return Line(id) != nullptr ? Line(id)->GetValueInputCtrl()->GetValueStd() : -1; }
+    void Activate(SetoutMethodI* method)
+    {
+        ASSERT_TRUE(m_config->Methods().Add(method));
+        ASSERT_TRUE(m_config->Methods().SetActiveSetoutMethod(method->GetSetoutType()));
+    }
+
+    LastUsedTasksControllerC* m_tasks = nullptr;
+};
+
+using StartLine = ObjectWizardStartDialogC;
+using DefineLine = ObjectWizardDefineDialogC;
+
+// The pages F1 walks through from the start page, by set-out type and
+// the start page's choices, on a road job of one layer.
+TEST_F(TaskWizardTest, ThePagesByTypeAndShifts)
+{
+    const struct {
+        long type;
+        long centreline, shiftHoriz, shiftVert;
+        std::vector<long> pages; // the last is where F1 stops
+    } cases[] = {
+        {1, 1, 0, 0, {1, 6, 2016}},
+        {1, 1, 2, 0, {1, 6, 8, 2016}},
+        {1, 1, 1, 3, {1, 6, 8, 9, 2016}},
+        {1, 1, 0, 5, {1, 6, 9, 2016}},
+        {1, 0, 0, 0, {1, 2, 2}},
+        {4, 0, 0, 0, {1, 6, 2016}},
+        {5, 0, 0, 0, {1, 2}},
+    };
+    Activate(new StakeManualSlopeSetoutMethodC());
+    ASSERT_TRUE(m_config->Methods().Add(new StakeCrownSetoutMethodC()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type * 1000 + c.centreline * 100 + c.shiftHoriz * 10 + c.shiftVert);
+        ASSERT_TRUE(m_config->Methods().SetActiveSetoutMethod(c.type));
+        StartWizard();
+        ASSERT_EQ(1, Shown());
+        if (c.type == 1) {
+            Choose(StartLine::L_TYPE, c.centreline);
+        }
+        if (c.shiftHoriz != 0) {
+            Choose(StartLine::L_SHIFT_HORIZ, c.shiftHoriz);
+        }
+        if (c.shiftVert != 0) {
+            Choose(StartLine::L_SHIFT_VERT, c.shiftVert);
+        }
+        std::vector<long> walked{Shown()};
+        for (std::size_t step = 1; step < c.pages.size(); ++step) {
+            Press({GUI::KEY_F1});
+            walked.push_back(Shown());
+        }
+        EXPECT_EQ(c.pages, walked);
+        if (c.pages.back() == 2016) {
+            EXPECT_TRUE(m_wizard->IsFinished()) << "the task was stored";
+            EXPECT_NE(0u, m_wizard->GetTaskId());
+        }
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
+// F6 walks back keeping the entries; the start page, activated again,
+// clears the whole wizard.
+TEST_F(TaskWizardTest, BackKeepsTheEntriesAndTheStartPageResets)
+{
+    StartWizard();
+    Choose(StartLine::L_TYPE, 1);
+    Choose(StartLine::L_SHIFT_HORIZ, 1);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(6, Shown());
+    ASSERT_NE(nullptr, m_wizard->GetMiddleStringline()) << "one layer: its centreline is the task's line";
+    EXPECT_EQ(m_ids[2], m_wizard->GetMiddleStringline()->GetUniqueId());
+    Choose(DefineLine::L_USE_LIMITS, 1);
+    Enter(DefineLine::L_MIN, 20);
+    Enter(DefineLine::L_MAX, 150);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(8, Shown());
+    Press({GUI::KEY_F6});
+    ASSERT_EQ(6, Shown());
+    EXPECT_TRUE(m_wizard->IsMinMaxUsed());
+    EXPECT_DOUBLE_EQ(20, Value(DefineLine::L_MIN)) << "the task's limits, not the layer's range";
+    EXPECT_DOUBLE_EQ(150, Value(DefineLine::L_MAX));
+    Press({GUI::KEY_F6});
+    ASSERT_EQ(1, Shown());
+    EXPECT_EQ(0, m_wizard->GetShiftHoriz()) << "the start page reset the wizard";
+    EXPECT_EQ(0, m_wizard->GetLayerCount());
+    EXPECT_FALSE(Page()->GetFunctionKey(GUI::FK_F6)->IsDefined()) << "no F6 on the start page";
+}
+
+TEST_F(TaskWizardTest, LimitsMustRunForwardsAndTheRangeKeyFillsThem)
+{
+    StartWizard();
+    Choose(StartLine::L_TYPE, 1);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(6, Shown());
+    Choose(DefineLine::L_USE_LIMITS, 1);
+    Enter(DefineLine::L_MIN, 80);
+    Enter(DefineLine::L_MAX, 80);
+    ABL::MessageAnswersC::Clear();
+    ABL::MessageAnswersC::Push(2);
+    Press({GUI::KEY_F1});
+    long answer = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(answer)) << "273 shown";
+    EXPECT_EQ(6, Shown()) << "equal limits in one scope";
+
+    Press({GUI::KEY_F5});
+    EXPECT_DOUBLE_EQ(0, Value(DefineLine::L_MIN));
+    EXPECT_DOUBLE_EQ(LENGTH, Value(DefineLine::L_MAX));
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(2016, Shown());
+    EXPECT_DOUBLE_EQ(LENGTH, m_wizard->GetChainageMax()->GetChainage().GetDbl()) << "F5 counts as the user's";
+}
+
+TEST_F(TaskWizardTest, AConstantShiftEndsAsItBegins)
+{
+    StartWizard();
+    Choose(StartLine::L_TYPE, 1);
+    Choose(StartLine::L_SHIFT_HORIZ, 2);
+    Press({GUI::KEY_F1, GUI::KEY_F1});
+    ASSERT_EQ(8, Shown());
+    ASSERT_NE(nullptr, Line(ObjectWizardShiftDialogC::L_SHIFT_END));
+    EXPECT_TRUE(Line(ObjectWizardShiftDialogC::L_SHIFT_END)->IsInvisible());
+    m_wizard->SetShiftEndHoriz(9.0);
+    Enter(ObjectWizardShiftDialogC::L_SHIFT_BEGIN, 0.4);
+    Enter(ObjectWizardShiftDialogC::L_END, 120);
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(2016, Shown());
+    EXPECT_DOUBLE_EQ(0.4, m_wizard->GetShiftEndHoriz());
+    EXPECT_DOUBLE_EQ(120, m_wizard->GetChainageEndHoriz()->GetChainage().GetDbl());
+}
+
+TEST_F(TaskWizardTest, TheSlopePageKeepsCutAndFill)
+{
+    m_roadConfig->SetSlopeMethod(2);
+    auto* page = new ObjectWizardSetoutSlopeControllerC();
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(page));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    auto* dialog = dynamic_cast<ObjectWizardSlopeDialogC*>(page->GetPageDialog());
+    ASSERT_NE(nullptr, dialog);
+    const auto enter = [&](long id, double value) {
+        GUI::ComboLineCtrlC* line = dialog->GetComboLineCtrl(id);
+        ASSERT_NE(nullptr, line);
+        line->GetValueInputCtrl()->SetValueStd(value);
+        line->SetChangedByUser(true);
+    };
+    EXPECT_EQ(243, dialog->GetDrawCtrl(ObjectWizardSlopeDialogC::L_PICTURE)->GetBitmap()) << "cut";
+    enter(ObjectWizardSlopeDialogC::L_BATTER, 1.5);
+    GUI::ComboLineCtrlC* side = dialog->GetComboLineCtrl(ObjectWizardSlopeDialogC::L_CUT_FILL);
+    ASSERT_TRUE(side->GetComboBoxCtrl()->SetSelectedId(ObjectWizardSlopeDialogC::FILL));
+    side->GetSubject()->Notify(1, ObjectWizardSlopeDialogC::L_CUT_FILL);
+    EXPECT_EQ(242, dialog->GetDrawCtrl(ObjectWizardSlopeDialogC::L_PICTURE)->GetBitmap()) << "fill";
+    enter(ObjectWizardSlopeDialogC::L_BATTER, 2.5);
+    EXPECT_FALSE(page->GetFunctionKey(GUI::FK_F6)->IsDefined()) << "no F6 outside the wizard";
+    Press({GUI::KEY_F1});
+    EXPECT_DOUBLE_EQ(1.5, m_wizard->GetRailOverBatterCut());
+    EXPECT_DOUBLE_EQ(2.5, m_wizard->GetRailOverBatterFill());
+}
+
+// Without a project the wizard's end cannot store the task: it is told and
+// the page stays.
+TEST_F(TaskWizardTest, ATaskThatCannotBeStoredKeepsThePage)
+{
+    StartWizard();
+    Choose(StartLine::L_TYPE, 1);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(6, Shown());
+    CloseProject();
+    ABL::MessageAnswersC::Clear();
+    ABL::MessageAnswersC::Push(2);
+    Press({GUI::KEY_F1});
+    long answer = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(answer)) << "the failure was told";
+    EXPECT_EQ(6, Shown());
+    EXPECT_FALSE(m_wizard->IsFinished());
+    OpenProject();
+}
+
+} // namespace WymTaskWizardTests
