@@ -33,7 +33,6 @@ namespace WYM {
 
 namespace {
 
-constexpr const char* SOURCE = "WYM_ProjectManagement";
 constexpr unsigned long LOG_LEVEL = 100;
 constexpr unsigned short APP = 10040;
 constexpr unsigned short TOK_DEFAULT_PROJECT = 422;
@@ -249,7 +248,7 @@ ODM::DbConnectionC* CreateJobDbConnection(eDevicesT device, long kind)
         if (!connection->SelectStorageType(ODM::DbConnectionC::c_szST4STORAGE_FACTORY_NAME)) {
             throw ODM::DbErrorC(30001);
         }
-        UTL::LogManagementC::Log(SOURCE, __LINE__, LOG_LEVEL, "Connection string: %s\n",
+        UTL::LogManagementC::Log(PROJECT_LOG_SOURCE, __LINE__, LOG_LEVEL, "Connection string: %s\n",
                                  ABL::AppSystemInfoC::Instance()->GetDatabasePath(device, 0).c_str());
         if (path.empty()) {
             throw ODM::DbErrorC(30001); // no such device
@@ -257,11 +256,11 @@ ODM::DbConnectionC* CreateJobDbConnection(eDevicesT device, long kind)
         connection->Connect(path.c_str());
     } catch (const ODM::DbErrorC& error) {
         const char* address = connection->IsConnected() ? connection->GetAddress() : "";
-        UTL::LogManagementC::Log(SOURCE, __LINE__, LOG_LEVEL, "Exception catched (%d)\n",
+        UTL::LogManagementC::Log(PROJECT_LOG_SOURCE, __LINE__, LOG_LEVEL, "Exception catched (%d)\n",
                                  static_cast<long>(error.GetKind()));
-        UTL::LogManagementC::Log(SOURCE, __LINE__, LOG_LEVEL, "Error string: (%s)\nPath: %s\n", error.what(),
+        UTL::LogManagementC::Log(PROJECT_LOG_SOURCE, __LINE__, LOG_LEVEL, "Error string: (%s)\nPath: %s\n", error.what(),
                                  address != nullptr ? address : "");
-        UTL::LogManagementC::Log(SOURCE, __LINE__, LOG_LEVEL, "Connection string: %s\n", path.c_str());
+        UTL::LogManagementC::Log(PROJECT_LOG_SOURCE, __LINE__, LOG_LEVEL, "Connection string: %s\n", path.c_str());
         (void)ABL::ShowMessageBox(GUI::MessageDialogC::MT_Error, MSG_NOT_CONNECTED, ABL::DBErrorMsgInfoC(error));
         return nullptr;
     }
@@ -522,7 +521,7 @@ bool RoadJobContextC::Read()
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(SOURCE, __LINE__, error);
+        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false;
     }
@@ -559,7 +558,7 @@ bool RoadJobContextC::Write(bool noStamp)
         }
         return true;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(SOURCE, __LINE__, error);
+        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false;
     }
@@ -577,7 +576,7 @@ void RoadJobContextC::TouchProject()
         database->GetJobObject()->SetInterseptionCircle(GUI::EditTimeCtrlC::GetActualTime());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(SOURCE, __LINE__, error);
+        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
     }
 }
@@ -820,7 +819,7 @@ void CloseCurrentProject()
         database->FlushOutWriteBuffersToFiles();
         database->Close();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(SOURCE, __LINE__, error);
+        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
     }
 }
 
@@ -885,7 +884,7 @@ bool OpenAndActivateProject(ProjectModelC* model, long* answer)
         GetRoadJobContext()->AttachDatabase(database);
         return GetRoadJobContext()->Activate(answer);
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(SOURCE, __LINE__, error);
+        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         (void)ABL::ShowMessageBox(GUI::MessageDialogC::MT_Error, MSG_NOT_ACTIVATED, ABL::DBErrorMsgInfoC(error));
         if (answer != nullptr) {
             *answer = 0;
@@ -900,7 +899,7 @@ void CreateDefaultProject(eDevicesT device)
     ODM::DbDatabaseInfoC info;
     info.SetJobName(text.c_str());
     ABL::AppSystemInfoC& system = *ABL::AppSystemInfoC::Instance();
-    (void)CreateJobDatabase(info, device, PROJECT_SUB_KIND, SOURCE, [&](ODM::DbDatabaseC& database) {
+    (void)CreateJobDatabase(info, device, PROJECT_SUB_KIND, PROJECT_LOG_SOURCE, [&](ODM::DbDatabaseC& database) {
         ODM::DbJobRefC job = database.GetJobObject();
         job->SetName(text.c_str());
         job->SetCreator(u"");

@@ -60,6 +60,8 @@ namespace WYM {
 using eDevicesT = ABL::AppSystemInfoC::eDevicesT;
 
 constexpr long PROJECT_SUB_KIND = 6;
+// The source name of the project screens' log lines.
+constexpr const char* PROJECT_LOG_SOURCE = "WYM_ProjectManagement";
 constexpr const char16_t* PROJECT_APPLICATION_NAME = u"ApplWaymaker";
 constexpr unsigned long PROJECT_APPLICATION_VERSION = 1;
 // Events of the project subject and the road-job subject.

@@ -8,6 +8,7 @@
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_ProjectManagement.h"
+#include "WYM_ProjectScreens.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_SetoutMenu.h"
 #include "WYM_SlopeSetoutMethod.h"
@@ -133,6 +134,7 @@ struct PluginLifetimeT {
     ABL::ControllerFactoryC<CheckSetoutMenuControllerC, CheckSetoutMenuControllerC::CONTROLLER_ID> checkMenu;
     ABL::ControllerFactoryC<StakeSetoutMenuControllerC, StakeSetoutMenuControllerC::CONTROLLER_ID> stakeMenu;
     ExtrasCommandsC extras;
+    ABL::ControllerFactoryC<EditProjectControllerC, EditProjectControllerC::CONTROLLER_ID> editProject;
     CurrentProjectC project;
     ConfigLifetimeT config;
 };

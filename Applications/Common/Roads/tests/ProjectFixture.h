@@ -73,6 +73,7 @@ protected:
         JobFixture::TearDown();
     }
 
+public:
     static WYM::JobConfigI& RoadJob()
     {
         return *WYM::ConfigContainerC::Instance()->GetConfigByApplId(WYM::APPL_ROADS)->GetJobConfig();
