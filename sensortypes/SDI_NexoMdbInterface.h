@@ -29,6 +29,11 @@ public:
 
     static_assert(sizeof(SDI_ADDITIONAL_POINTDATA) == 308);
 
+    // What a read callback answers when the record it is asked for is not
+    // there (its file gone, no point record at its place), as against 0 for
+    // a record read and any other answer for a read that failed.
+    static constexpr int READ_NOT_THERE = 1;
+
     using SaveFn = int (*)(const ODM::PositionC*, const GPSMeasDataImplC*, SDI_ADDITIONAL_POINTDATA&);
     using ReadFn = int (*)(GPSMeasDataImplC*, SDI_ADDITIONAL_POINTDATA&);
     using UpdateFn = int (*)(const GPSMeasDataImplC*, SDI_ADDITIONAL_POINTDATA&);

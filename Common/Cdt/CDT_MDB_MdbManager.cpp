@@ -8,6 +8,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "SDI_GPSMeasData.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -81,17 +82,17 @@ long MdbManagerC::readRecord(Point& point, unsigned char* frame, unsigned short&
     const std::string path = recordPath(point);
     // The locator comes from a job file: it must name a file on a drive.
     if (!FIL::PathMapC::isConfinedToDrive(path.c_str())) {
-        return noFile;
+        return CPI::RC_NOTOK;
     }
     m_file = std::fopen(path.c_str(), "rb+");
     if (m_file == nullptr) {
-        return noFile;
+        return errno == ENOENT ? noFile : CPI::RC_NOTOK;
     }
     if (std::fseek(m_file, static_cast<long>(point.recordOffset), SEEK_SET) != 0) {
-        return CPI::RC_NA;
+        return CPI::RC_NOTOK;
     }
     if (std::fread(frame, 1, BODY_OFFSET, m_file) != BODY_OFFSET) {
-        return noHeader;
+        return std::ferror(m_file) != 0 ? CPI::RC_NOTOK : noHeader;
     }
     const unsigned lengthWord = frame[2] | frame[3] << 8;
     if (frame[0] != CIO::QX2::SYNC1 || frame[1] != CIO::QX2::SYNC2 || frame[4] != POINT_RECORD_ID ||
@@ -99,8 +100,10 @@ long MdbManagerC::readRecord(Point& point, unsigned char* frame, unsigned short&
         return CPI::RC_NA;
     }
     total = static_cast<unsigned short>(lengthWord + 2);
-    return std::fread(frame + BODY_OFFSET, 1, total - BODY_OFFSET, m_file) == total - BODY_OFFSET ? CPI::RC_OK
-                                                                                                   : CPI::RC_NA;
+    if (std::fread(frame + BODY_OFFSET, 1, total - BODY_OFFSET, m_file) != total - BODY_OFFSET) {
+        return std::ferror(m_file) != 0 ? CPI::RC_NOTOK : CPI::RC_NA;  // cut short by the file's end
+    }
+    return CPI::RC_OK;
 }
 
 long MdbManagerC::readPointRecFromMDB(SDI::GPSMeasDataImplC* annotation, Point& point)
@@ -110,7 +113,7 @@ long MdbManagerC::readPointRecFromMDB(SDI::GPSMeasDataImplC* annotation, Point& 
     }
     unsigned char frame[FRAME_CAPACITY];
     unsigned short total = 0;
-    long result = readRecord(point, frame, total, CPI::RC_NOTOK, CPI::RC_NA);
+    long result = readRecord(point, frame, total, CPI::RC_NA, CPI::RC_NA);
     if (m_file != nullptr) {
         std::fclose(m_file);
         m_file = nullptr;
@@ -127,7 +130,7 @@ long MdbManagerC::readPointRecFromMDB(SDI::GPSMeasDataImplC* annotation, Point& 
     const uint16_t mask = inUint16_t(cursor);
     unsigned offsets[10];
     if (!locateBlocks(body, length, mask, offsets)) {
-        return CPI::RC_NA;
+        return CPI::RC_NOTOK;  // a point record, damaged
     }
     annotation->time = SDI::GPSTimeC(week, ms);
     annotation->occupationTime = SDI::GPSTimeC(0, occupation);

@@ -31,6 +31,10 @@ public:
     MdbManagerC& operator=(const MdbManagerC&) = default;
     ~MdbManagerC();
 
+    // RC_NA when the record is not there (its file gone, nothing or no
+    // point record at its place, or the record cut short by the file's
+    // end); RC_NOTOK when it could not be read (no annotation, a locator
+    // off the drives, an I/O error, a damaged record).
     [[nodiscard]] long readPointRecFromMDB(SDI::GPSMeasDataImplC* annotation, SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
     [[nodiscard]] long updatePointRecFromMDB(const SDI::GPSMeasDataImplC* annotation,
                                SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
@@ -38,7 +42,8 @@ public:
 
 private:
     // Opens the record's file and reads the frame at its offset; the
-    // failure codes of the caller's operation.
+    // caller's codes for a file that is not there and for no frame at the
+    // offset, RC_NOTOK for every other failure.
     [[nodiscard]] long readRecord(SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point, unsigned char* frame,
                     unsigned short& total, long noFile, long noHeader);
 

@@ -193,6 +193,7 @@ TEST_F(MdbTest, WrongPlaceOrPathIsRefused)
     std::strcpy(point.fileExtension, "m01");
     std::snprintf(point.filePath, sizeof point.filePath, "%s", m_base.c_str());
     EXPECT_EQ(m_manager.updatePointRecFromMDB(&annotation, point), CPI::RC_NOTOK); // no such file
+    EXPECT_EQ(m_manager.readPointRecFromMDB(&annotation, point), CPI::RC_NA) << "a record not there";
 }
 
 TEST_F(MdbTest, QualityBlockHasItsFixedLengthWhateverItsContentByteSays)

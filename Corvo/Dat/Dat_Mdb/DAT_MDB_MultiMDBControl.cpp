@@ -758,7 +758,9 @@ void MultiMDBControlC::releaseMedium(BSS::HAL::MemDeviceType medium)
 }
 
 // The job database's callbacks answer what the operation underneath
-// answered: 0 only when the point record was really saved, read or updated.
+// answered: 0 only when the point record was really saved, read or updated;
+// a read of a record that is not there says so (READ_NOT_THERE), apart from
+// a read that failed.
 // One exception: while the survey's raw-data log does not run there is no
 // file to save a point's record into, and the job stores its point without
 // one (the record's tag and number stay empty); a log that runs and cannot
@@ -781,9 +783,11 @@ int MultiMDBControlC::readCallback(SDI::GPSMeasDataImplC* meas, SDI::NexoMdbInte
         return -1;
     }
     GuardC slot(control->m_slotLock);
-    return control->m_dataController != nullptr
-               ? static_cast<int>(control->m_dataController->getMdbManager()->readPointRecFromMDB(meas, point))
-               : static_cast<int>(RC_NA);
+    if (control->m_dataController == nullptr) {
+        return static_cast<int>(RC_NOTOK);
+    }
+    const long result = control->m_dataController->getMdbManager()->readPointRecFromMDB(meas, point);
+    return result == RC_NA ? SDI::NexoMdbInterface::READ_NOT_THERE : static_cast<int>(result);
 }
 
 int MultiMDBControlC::updateCallback(const SDI::GPSMeasDataImplC* meas,

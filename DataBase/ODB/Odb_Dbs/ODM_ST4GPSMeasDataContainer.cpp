@@ -61,7 +61,7 @@ void ST4GPSMeasDataContainerC::readRecord()
     const short result = ST4_ReadMDBRecord(storage.getProjectHandle(), m_recordNumber, &data, m_owner);
     if (result != ST4_OK) {
         m_hasData = false;
-        if (result == ST4_ERR_NO_DATA) {
+        if (result == ST4_ERR_NOT_FOUND) {
             return; // a dangling link: the point has no raw data
         }
         getRet(result, uniqueIdText(m_recordNumber.ulMdbRecNum) + "ST4_ReadMDBRecord()", 30002, kST4GPSMeasDataContainerSource, __LINE__);

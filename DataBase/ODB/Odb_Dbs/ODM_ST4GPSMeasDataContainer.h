@@ -39,11 +39,13 @@ public:
     // them to `out` (may be null) when there are some, and answers whether
     // there are. The read needs an active transaction of the calling task
     // (20047) and the open database (20039; 20038 without its storage). A
-    // record the raw-data files cannot give (its file gone, or no point
-    // record at its place: a link left from a log since removed), or one
-    // that names another coordinate (the file since written again), reads
-    // as no data; any other failed read raises the record layer's error
-    // (default 30002). Either leaves the container without data.
+    // record the raw-data files say is not there (its file gone, or no
+    // point record at its place: a link left from a log since removed), or
+    // one that names another coordinate (the file since written again),
+    // reads as no data; a read that failed (an I/O error, no raw-data store
+    // to read through: 30001) or any other failure raises the record
+    // layer's error (default 30002). Either leaves the container without
+    // data.
     bool getGPSMeasData(SDI::GPSMeasDataImplC* out) override;
 
     [[nodiscard]] const ST4_MDB_RECNUM& getRecordNumber() const { return m_recordNumber; }

@@ -1087,13 +1087,18 @@ TEST_F(LoggingControlTest, PointsAreSavedReadAndUpdatedThroughTheCallbackTable)
     ASSERT_TRUE(again.getAntHeight(backHeight));
     EXPECT_FLOAT_EQ(backHeight.height, 2.0f);
 
-    // A locator that names no record is a failure, not a success.
+    // A locator that names no record is a failure, not a success: a record
+    // not there, told apart from a read that cannot be made.
     Point nowhere = point;
     nowhere.recordOffset += 3;
-    EXPECT_NE(table->get_pfReadMdbPointRecord()(&again, nowhere), 0);
+    EXPECT_EQ(table->get_pfReadMdbPointRecord()(&again, nowhere), SDI::NexoMdbInterface::READ_NOT_THERE);
     ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
     EXPECT_TRUE(readMdb(m_drives.logDir() / "points.m00").clean);
     m_control.setDataController(nullptr);
+    Point unread = point;
+    const int withoutController = table->get_pfReadMdbPointRecord()(&again, unread);
+    EXPECT_NE(withoutController, 0);
+    EXPECT_NE(withoutController, SDI::NexoMdbInterface::READ_NOT_THERE);
 }
 
 } // namespace

@@ -636,8 +636,9 @@ short ST4_ReadMDBRecord(short handle, const ST4_MDB_RECNUM& link, SDI::GPSMeasDa
     block.recordOffset = link.ulMdbRecNum;
     auto read = SDI::NexoMdbInterface::getNexoMdbInterface()->get_pfReadMdbPointRecord();
     const int outcome = read != nullptr ? read(data, block) : -1;
-    if (outcome != 0 || (owner != 0 && block.pointValue != 0 && block.pointValue != owner)) {
-        return ST4_ERR_NO_DATA;
+    if (outcome == SDI::NexoMdbInterface::READ_NOT_THERE ||
+        (outcome == 0 && owner != 0 && block.pointValue != 0 && block.pointValue != owner)) {
+        return ST4_ERR_NOT_FOUND;
     }
-    return ST4_OK;
+    return outcome == 0 ? ST4_OK : ST4_ERR_NO_DATA;
 }

@@ -75,10 +75,11 @@ ST4_READ_FAMILY(ST4_GPS_REFERENCESTATION)
 [[nodiscard]] short ST4_GetMain(short handle, const char* pointId, ST4_PNTCOORD& record);
 
 // Fills `data` from the raw-measurement store through its registered read
-// callback; 3346 without a callback or when it fails. A record saved or
-// relinked for a coordinate names that coordinate's record number: with
-// `owner` (not 0) a record that names another one is not the owner's (a
-// link left from a log whose file was written again) and also gives 3346;
-// a record that names none is taken.
+// callback; 3346 without a callback or when the read fails, 3347 when the
+// record is not there (the callback says so: its file gone, no point record
+// at its place). A record saved or relinked for a coordinate names that
+// coordinate's record number: with `owner` (not 0) a record that names
+// another one is not the owner's (a link left from a log whose file was
+// written again) and also gives 3347; a record that names none is taken.
 [[nodiscard]] short ST4_ReadMDBRecord(short handle, const ST4_MDB_RECNUM& link, SDI::GPSMeasDataImplC* data,
                                       std::uint32_t owner = 0);

@@ -17,10 +17,11 @@ int readRawRecord(SDI::GPSMeasDataImplC* data, BlockT& block)
     ++files.reads;
     files.lastBlock = block;
     const auto found = files.records.find(block.recordOffset);
-    if (std::strcmp(block.fileExtension, "M01") != 0 || found == files.records.end()) {
+    const bool there = std::strcmp(block.fileExtension, "M01") == 0 && found != files.records.end();
+    if (files.readsFail || !there) {
         // A failing read may have written into the data already.
         *data = occupationData(1, -1.0f);
-        return -1;
+        return files.readsFail ? -1 : SDI::NexoMdbInterface::READ_NOT_THERE;
     }
     *data = found->second;
     const auto owner = files.owners.find(block.recordOffset);

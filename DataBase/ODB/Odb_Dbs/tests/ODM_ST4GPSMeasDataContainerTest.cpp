@@ -174,6 +174,39 @@ TEST_F(ST4GPSMeasDataContainerTest, ADanglingLinkReadsAsNoRawDataOnceAndTheRecor
     EXPECT_EQ(1, g_files.reads);
 }
 
+// A read of a record that is there which fails (an I/O error of the
+// raw-data files, or no raw-data store registered to read through) is an
+// error, reported once: the point is not taken as one without raw data.
+TEST_F(ST4GPSMeasDataContainerTest, AReadThatFailsIsReportedOnceAndNotTakenAsNoRawData)
+{
+    for (const bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "the read fails" : "no raw-data store");
+            SDI::NexoMdbInterface::ReadFn saved = nullptr;
+        SDI::NexoMdbInterface* callbacks = SDI::NexoMdbInterface::getNexoMdbInterface();
+        if (registered) {
+            g_files.readsFail = true;
+        } else {
+            saved = callbacks->get_pfReadMdbPointRecord();
+            callbacks->set_pfReadMdbPointRecord(nullptr);
+        }
+        const int readsBefore = g_files.reads;
+        const auto container = containerOf(&kStored, nullptr);
+        std::string text;
+        EXPECT_EQ(30001u, dbErrorOf([&] { (void)container->getGPSMeasData(nullptr); }, &text));
+        EXPECT_NE(std::string::npos, text.find("ST4_ReadMDBRecord()")) << text;
+        EXPECT_NE(std::string::npos, text.find("UniqueId   = 7 ")) << text;
+        SDI::GPSMeasDataImplC out = occupationData(5, 9.0f);
+        EXPECT_EQ(0u, dbErrorOf([&] { EXPECT_FALSE(container->getGPSMeasData(&out)); })) << "not read again";
+        expectSameGPSMeasData(occupationData(5, 9.0f), out);
+        EXPECT_EQ(0, std::memcmp(&kStored, &container->getRecordNumber(), sizeof kStored)) << "the link stays";
+        EXPECT_EQ(readsBefore + (registered ? 1 : 0), g_files.reads);
+        g_files.readsFail = false;
+        if (!registered) {
+            callbacks->set_pfReadMdbPointRecord(saved);
+        }
+    }
+}
+
 // A link whose record names another coordinate (the raw-data file written
 // again since) is not the point's: it reads as no raw data, never as the
 // other point's. A record that names none, or a container that does not
