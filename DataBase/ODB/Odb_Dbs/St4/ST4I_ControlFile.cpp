@@ -190,6 +190,14 @@ void takeIntoSession(ST4I_SESSION& session, const ST4_PROJECT& project)
     std::snprintf(session.namePrefix, sizeof session.namePrefix, "%s.", project.szFileName);
 }
 
+// A job record committed whose staged file could not take the control
+// file's place yet takes it before the control file is written again
+// outside a transaction: placed later, it would undo that write.
+short placePendingRecord(ST4I_SESSION& session)
+{
+    return session.controlStaged && !session.transaction ? ST4I_PlaceStagedControlFile(session) : ST4_OK;
+}
+
 }  // namespace
 
 void ST4I_CopyCallerPart(ST4_PROJECT& to, const ST4_PROJECT& from)
@@ -291,6 +299,10 @@ short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
     if (list == nullptr || node < 0 || session == nullptr) {
         return rc == ST4_OK ? ST4_ERR_NOT_FOUND : rc;
     }
+    const short placed = placePendingRecord(*session);
+    if (placed != ST4_OK) {
+        return placed;
+    }
     ST4_PROJECT& stored = list->nodes[std::size_t(node)];
     stored = project;
     takeIntoSession(*session, project);
@@ -327,6 +339,12 @@ short ST4I_WriteControlFileSafe(const ST4_PROJECT& project)
         stored = project;
         takeIntoSession(*session, project);
         return ST4_OK;
+    }
+    if (session != nullptr) {
+        const short placed = placePendingRecord(*session);
+        if (placed != ST4_OK) {
+            return placed;
+        }
     }
     const std::string path = ST4I_ControlFilePath(list->directory, stored.szFileName);
     // The new control file takes the old one's place in one step: a reader

@@ -517,22 +517,26 @@ short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
     // record. Inside the job's transaction the records are written at its
     // commit, all files at once, and the index follows that.
     const bool grouped = session.transaction != nullptr;
-    bool written = true;
+    short committed = ST4_OK;
     if (grouped) {
         if (kind == ST4I_WRITEBACK::RECORDS) {
             return ST4_OK;
         }
-        written = ST4I_CommitJobTransaction(session) == 0;
-        if (written && kind == ST4I_WRITEBACK::COMMIT) {
+        committed = ST4I_CommitJobTransaction(session);
+        if (ST4I_Committed(committed) && kind == ST4I_WRITEBACK::COMMIT) {
             session.transaction.reset();
         }
     }
+    bool written = ST4I_Committed(committed);
     for (int slot = 0; slot < 24; ++slot) {
         KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
         if (ctx != nullptr && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN &&
             !(grouped && inJobTransaction(slot)) && KRF_FlushFile(ctx) != 0) {
             written = false;
         }
+    }
+    if (!ST4I_Committed(committed)) {
+        return committed;
     }
     return written && ST4I_WriteBackGeometryFiles(session) == ST4_OK ? ST4_OK : ST4_ERR_CREATE;
 }
@@ -547,6 +551,14 @@ short ST4I_BeginJobTransaction(short handle)
     ST4I_SESSION& session = ST4I_Session();
     if (session.openMode != ST4_OPEN_EXCLUSIVE || session.transaction) {
         return ST4_OK;
+    }
+    // A job record that an earlier commit left staged takes its place
+    // first: a transaction taken back drops the record staged with it.
+    if (session.controlStaged) {
+        const short placed = ST4I_PlaceStagedControlFile(session);
+        if (placed != ST4_OK) {
+            return placed;
+        }
     }
     session.transaction = std::make_unique<KRF_Group>(commitFilePath(session).c_str());
     for (int slot = 0; slot < 24; ++slot) {
@@ -574,32 +586,37 @@ short ST4I_EndJobTransaction(ST4I_SESSION& session)
     // A commit that fails keeps the files grouped: their journals still name
     // the transaction, and the next commit (or close) tries again; one that
     // can never commit is taken back.
-    if (ST4I_CommitJobTransaction(session) != 0) {
-        return ST4_ERR_CREATE;
+    const short committed = ST4I_CommitJobTransaction(session);
+    if (!ST4I_Committed(committed)) {
+        return committed;
     }
     session.transaction.reset();
     return ST4_OK;
 }
 
-int ST4I_CommitJobTransaction(ST4I_SESSION& session)
+bool ST4I_Committed(short commitResult)
+{
+    return commitResult == ST4_OK || commitResult == ST4I_COMMITTED_RECORD_PENDING;
+}
+
+short ST4I_CommitJobTransaction(ST4I_SESSION& session)
 {
     // The job's record goes with the transaction's records: staged before
     // the commit point (the commit file, made for it), in place after it.
-    int rc = 0;
+    short rc = ST4_OK;
     if (session.controlStaged) {
-        rc = KRF_MakeGroupCommitFile(session.transaction.get());
-        if (rc == 0 && ST4I_StageControlFile(session) != ST4_OK) {
-            rc = KRF_WRITE_FAILED;
-        }
+        rc = KRF_MakeGroupCommitFile(session.transaction.get()) == 0 ? ST4I_StageControlFile(session)
+                                                                     : ST4_ERR_CREATE;
     }
-    if (rc == 0) {
-        rc = KRF_CommitGroup(session.transaction.get());
+    if (rc == ST4_OK && KRF_CommitGroup(session.transaction.get()) != 0) {
+        rc = ST4_ERR_CREATE;
     }
-    if (rc == 0 && session.controlStaged && ST4I_PlaceStagedControlFile(session) != ST4_OK) {
-        // Committed: the next open puts it in place.
-        return KRF_WRITE_FAILED;
+    if (rc == ST4_OK && session.controlStaged && ST4I_PlaceStagedControlFile(session) != ST4_OK) {
+        // Committed: the staged record is the job's, in the session now and
+        // put in place by the next commit, close or open.
+        return ST4I_COMMITTED_RECORD_PENDING;
     }
-    if (rc == 0 || !KRF_GroupBroken(session.transaction.get())) {
+    if (rc == ST4_OK || !KRF_GroupBroken(session.transaction.get())) {
         return rc;
     }
     // Its files close, what they held in memory going with them (their

@@ -277,10 +277,17 @@ enum class ST4I_WRITEBACK { RECORDS, CHECKPOINT, COMMIT };
 // The job's transaction ends with what its files hold now (an abort, whose
 // changes were taken back by the caller, or a close).
 [[nodiscard]] short ST4I_EndJobTransaction(ST4I_SESSION& session);
-// Commits the session's job transaction (the engine's answer). One that can
+// Commits the session's job transaction: ST4_OK; ST4I_COMMITTED_RECORD_PENDING
+// when it committed but the job record it staged could not take the
+// control file's place (the session holds it; the next begin, commit,
+// close, write of the control file or open puts it there); or why it did
+// not commit (the staging's own code, 3328 from the engine). One that can
 // no longer commit whole (a file left it with its part not on disk) is
 // taken back in every file instead and ends: the next begins afresh.
-[[nodiscard]] int ST4I_CommitJobTransaction(ST4I_SESSION& session);
+constexpr short ST4I_COMMITTED_RECORD_PENDING = 1;
+[[nodiscard]] short ST4I_CommitJobTransaction(ST4I_SESSION& session);
+// Whether a result of ST4I_CommitJobTransaction is a commit.
+bool ST4I_Committed(short commitResult);
 // At the open of a project: a job transaction that a writer that died left
 // uncommitted is taken back in every file of the project.
 void ST4I_TakeBackJobTransaction();

@@ -105,10 +105,14 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
     // commit keeps every file open in it, for a close that follows to try
     // again: closed one by one, each would commit on its own. One that can
     // never commit is taken back, and the close goes on.
-    const bool committed = !session.transaction || ST4I_CommitJobTransaction(session) == 0;
+    const bool committed = !session.transaction || ST4I_Committed(ST4I_CommitJobTransaction(session));
     if (!committed && session.transaction) {
         return ST4_ERR_CLOSE;
     }
+    // A committed job record still staged takes its place now, or at the
+    // next open (with the tail it was staged with: the close writes none
+    // that it would undo); the close tells it is not there yet.
+    const bool recordPlaced = !session.controlStaged || ST4I_PlaceStagedControlFile(session) == ST4_OK;
     short rc = ST4I_CloseGeometryFiles(session, releaseGeometry);
     for (int slot = 0; slot < 24; ++slot) {
         if (slot == ST4I_SLOT_TRFSET || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
@@ -118,13 +122,13 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
             rc = ST4_ERR_CLOSE;
         }
     }
-    if (session.project.dLastUpdate != session.openStamp) {
+    if (recordPlaced && session.project.dLastUpdate != session.openStamp) {
         ST4_PROJECT tail = session.project;
         if (ST4I_UpdateControlFileTail(tail) == ST4_OK) {
             session.openStamp = session.project.dLastUpdate;
         }
     }
-    return committed ? rc : ST4_ERR_CLOSE;
+    return committed && recordPlaced ? rc : ST4_ERR_CLOSE;
 }
 
 // After a close: a session that holds nothing any more is let go, and the

@@ -372,6 +372,94 @@ TEST_F(JobTransactionTest, APointAndTheJobsCommentAreThereTogetherOrNotAtAll)
     }
 }
 
+// What the writer of a job record left staged tells the test.
+enum PendingRecordNote : std::int32_t {
+    kFirstCommit = 21,  // the first transaction's commit
+    kFirstComment,      // 1 when the session reads that transaction's comment after it
+    kLaterCommit,
+    kClose,
+};
+
+// The job record of a commit whose staged file cannot take the control
+// file's place (the rename fails once, after the commit point) is
+// committed all the same: the commit answers so, the session holds the
+// record, and the next begin, the close or (the writer gone without one)
+// the next open puts it in place.
+TEST_F(JobTransactionTest, AJobRecordCommittedButNotYetInPlaceIsNotLost)
+{
+    makeStartingJob();
+    struct Case {
+        const char* placedBy;
+        int transactions;
+        bool closes;
+    };
+    for (const Case c : {Case{"the next begin", 2, true}, Case{"the close", 1, true}, Case{"the next open", 1, false}}) {
+        SCOPED_TRACE(c.placedBy);
+        const auto writer = [c] {
+            ST4_PROJECT job{};
+            std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
+            short handle = 0;
+            if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK ||
+                ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0) != ST4_OK) {
+                throw std::runtime_error("open");
+            }
+            for (int n = 1; n <= c.transactions; ++n) {
+                ST4_PNTCOORD point = writerPoint("C" + std::to_string(n));
+                std::snprintf(job.szComment, sizeof job.szComment, "C%d", n);
+                short rc = ST4_OnStartTransaction(handle, 1);
+                rc = rc != ST4_OK ? rc : ST4_Add(handle, point, nullptr, nullptr);
+                rc = rc != ST4_OK ? rc : ST4_Update(job);
+                rc = rc != ST4_OK ? rc : ST4_OnCommitTransaction(handle, 1);
+                KillSweep::note(n == 1 ? kFirstCommit : kLaterCommit, rc);
+                if (n == 1) {
+                    ST4_PROJECT read{};
+                    std::snprintf(read.szFileName, sizeof read.szFileName, "PRJ0001");
+                    KillSweep::note(kFirstComment, ST4_Find(read, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0) == ST4_OK &&
+                                                       std::strcmp(read.szComment, "C1") == 0);
+                }
+            }
+            if (c.closes) {
+                KillSweep::note(kClose, ST4_Close(handle));
+            }
+        };
+        KillSweep sweep(m_dir / "work");
+        sweep.before([this] { backToStart(); });
+        const KillSweep::Run whole = sweep.run(0, writer);
+        // The staged record's rename over the control file.
+        const auto placing = std::find_if(whole.calls.begin(), whole.calls.end(), [](const std::string& call) {
+            return call.starts_with("rename") && call.find("/.PRJ0001.ncf ") != std::string::npos &&
+                   call.ends_with("/PRJ0001.XCF");
+        });
+        ASSERT_NE(placing, whole.calls.end());
+        const KillSweep::Run failed = sweep.failCall(long(placing - whole.calls.begin()) + 1, EIO).run(0, writer);
+        EXPECT_EQ(ST4_OK, failed.last(kFirstCommit, -1)) << "a commit that committed answered a failure";
+        EXPECT_EQ(1, failed.last(kFirstComment, -1)) << "the session lost the committed record";
+        if (c.transactions > 1) {
+            EXPECT_EQ(ST4_OK, failed.last(kLaterCommit, -1));
+        }
+        if (c.closes) {
+            EXPECT_EQ(ST4_OK, failed.last(kClose, -1));
+        }
+        EXPECT_EQ(!c.closes, jtfs::exists(m_dir / "work" / ".PRJ0001.ncf")) << "placed before the open, or left to it";
+
+        ST4_ForceProjectListRefresh(true);
+        short handle = 0;
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        ST4_PROJECT job{};
+        std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+        EXPECT_EQ("C" + std::to_string(c.transactions), std::string(job.szComment));
+        for (int n = 1; n <= c.transactions; ++n) {
+            ST4_PNTCOORD point{};
+            std::snprintf(point.stPntInfo.szPointId, sizeof point.stPntInfo.szPointId, "C%d", n);
+            ST4_ITERATORSTATE state{};
+            EXPECT_EQ(ST4_OK, ST4_Find(handle, point, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0)) << n;
+        }
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+        EXPECT_FALSE(jtfs::exists(m_dir / "work" / ".PRJ0001.ncf"));
+    }
+}
+
 // A transaction that changes one file needs no commit file: its journal
 // alone takes it back or not. One that changes several makes the commit
 // file and removes it at the commit.
