@@ -4,8 +4,15 @@
 // short is there whole or not at all (the job is opened exclusively, so
 // its feature records and their geometry file commit with its
 // transaction); searches in the spatial order return exactly the
-// stringlines there whose envelopes meet the rectangle.
+// stringlines there whose envelopes meet the rectangle. A commit that
+// rewrites stored geometry (a long stringline's segments and a terrain
+// model's triangles, both kept in the geometry file) is to leave both as
+// they were or both as rewritten (disabled: it does not yet, see there).
 #include "ODM_ST4SweptJob.h"
+
+#include "ODB/Odb_Dbs/ODM_ST4Storage.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 
 #include "ODB/Odb_Ool/ODM_Feature.h"
 #include "ODB/Odb_Ool/ODM_FeatureFilters.h"
@@ -19,6 +26,8 @@
 #include "GMP_Point3D.h"
 #include "GMP_Polyline2D.h"
 #include "GMP_SpatialReference.h"
+#include "GMP_TerrainModel.h"
+#include "GMP_Triangle.h"
 #include "KillSweep.h"
 #include "TestSupport.h"
 
@@ -58,8 +67,41 @@ std::u16string stringlineId(int layer, int line)
     return u"S" + std::u16string(1, char16_t(u'0' + layer)) + std::u16string(1, char16_t(u'0' + line));
 }
 
-// Per transaction: a layer feature "Ln" of type 2 with its stringlines and
-// their relations; then the job is closed.
+// Stringline `line` of layer `layer`: `segments` segments from vertex 0,
+// each vertex moved by `shift` along both axes.
+GMP::RefCountPtrC<GMP::Polyline2DC> stringlineGeometry(int layer, int line, int segments, double shift = 0.0)
+{
+    GMP::RefCountPtrC<GMP::Polyline2DC> geometry = new GMP::Polyline2DC(new GMP::ProjectedCoordinateSystemC());
+    const auto at = [&](int v) {
+        const GMP::Point3DC point = vertex(layer, line, v);
+        return GMP::Point3DC(point.GetX() + shift, point.GetY() + shift, point.GetZ());
+    };
+    for (int v = 0; v < segments; ++v) {
+        (void)geometry->AddSegment(GMP::LineC(at(v), at(v + 1)));  // a fresh line takes them
+    }
+    return geometry;
+}
+
+// A layer feature "Ln" of type 2 with its stringlines and their relations.
+void addLayer(ODM::d_DatabaseC& database, int n)
+{
+    auto* layer = new (&database, "FeatureC") FeatureC();
+    const std::u16string layerId = u"L" + std::u16string(1, char16_t(u'0' + n));
+    layer->setFeatureId(layerId.c_str());
+    layer->setFeatureType(2);
+    for (int s = 0; s < kStringlines; ++s) {
+        auto* stringline = new (&database, "FeatureC") FeatureC();
+        stringline->setFeatureId(stringlineId(n, s).c_str());
+        stringline->setGeometry(stringlineGeometry(n, s, segmentsOf(s)).Get());
+        stringline->setGeometryType(GMP::GeometryBaseC::ePolyline2D);
+        auto* relation = new (&database, "FeatureRelationC") ODM::FeatureRelationC();
+        relation->setParentFeature(ODM::d_RefC<FeatureC>(layer));
+        relation->setChildFeature(ODM::d_RefC<FeatureC>(stringline));
+        relation->setChildSequenceNumber(std::uint32_t(s));
+    }
+}
+
+// Per transaction a layer (addLayer); then the job is closed.
 void writeKilledLayers(const std::string& work)
 {
     OdmTest::ST4SweptJobC swept(work);
@@ -68,24 +110,7 @@ void writeKilledLayers(const std::string& work)
     for (int n = 1; n <= kLayers; ++n) {
         ODM::d_TransactionC transaction;
         transaction.begin();
-        auto* layer = new (&database, "FeatureC") FeatureC();
-        const std::u16string layerId = u"L" + std::u16string(1, char16_t(u'0' + n));
-        layer->setFeatureId(layerId.c_str());
-        layer->setFeatureType(2);
-        for (int s = 0; s < kStringlines; ++s) {
-            auto* stringline = new (&database, "FeatureC") FeatureC();
-            stringline->setFeatureId(stringlineId(n, s).c_str());
-            GMP::RefCountPtrC<GMP::Polyline2DC> line = new GMP::Polyline2DC(new GMP::ProjectedCoordinateSystemC());
-            for (int v = 0; v < segmentsOf(s); ++v) {
-                (void)line->AddSegment(GMP::LineC(vertex(n, s, v), vertex(n, s, v + 1)));  // a fresh line takes them
-            }
-            stringline->setGeometry(line.Get());
-            stringline->setGeometryType(GMP::GeometryBaseC::ePolyline2D);
-            auto* relation = new (&database, "FeatureRelationC") ODM::FeatureRelationC();
-            relation->setParentFeature(ODM::d_RefC<FeatureC>(layer));
-            relation->setChildFeature(ODM::d_RefC<FeatureC>(stringline));
-            relation->setChildSequenceNumber(std::uint32_t(s));
-        }
+        addLayer(database, n);
         transaction.commit();
         TestSupport::KillSweep::note(kLayersCommitted, n);
     }
@@ -228,6 +253,191 @@ TEST(ST4FeatureLayerKilledWriterTest, CommittedLayersReadWholeACutOneIsWholeOrAb
                                                   .sweep([&] { writeKilledLayers(work); }, check);
     EXPECT_EQ(kLayers, whole.last(kLayersCommitted));
     std::printf("feature layers: %zu calls\n", whole.calls.size());
+}
+
+// The rewrite's job: layer L1 (its first stringline long) and a terrain
+// model "T" of the first generation, committed and closed.
+constexpr int kRewrittenSegments = 1500;  // the long stringline's, rewritten
+constexpr std::int32_t kRewriteCommitted = 2;
+
+// The terrain model of a generation: 40 triangles, the second one's moved
+// and half again as many.
+int trianglesOf(int generation)
+{
+    return generation == 0 ? 40 : 60;
+}
+
+GMP::RefCountPtrC<GMP::TerrainModelC> terrainModel(ODM::d_DatabaseC& database, int generation)
+{
+    // The model keeps its triangles in the job's feature geometry file,
+    // which a job gets with its first geometry.
+    const short handle = dynamic_cast<ODM::ST4StorageC&>(*database.get_storage()).getProjectHandle();
+    EXPECT_EQ(ST4_OK, ST4I_CheckProjectHandle(handle));
+    if (ST4I_OpenFileSlot(16) != ST4_OK) {
+        EXPECT_EQ(ST4_OK, ST4I_CreateFileSlot(16));
+    }
+    GMP::RefCountPtrC<GMP::TerrainModelC> terrain = new GMP::TerrainModelC(ST4I_FeatureGeometryFile());
+    EXPECT_EQ(GMP::S_OK, terrain->SetSpatialReference(new GMP::ProjectedCoordinateSystemC()));
+    const double shift = 1000.0 * generation;
+    for (int i = 0; i < trianglesOf(generation); ++i) {
+        const double x = shift + 10.0 * i;
+        EXPECT_EQ(GMP::S_OK, terrain->AddTriangle(GMP::TriangleC(GMP::VertexC(x, 500.0, 1.0),
+                                                                 GMP::VertexC(x, 510.0, 2.0),
+                                                                 GMP::VertexC(x + 10.0, 500.0, 3.0 + generation))));
+    }
+    return terrain;
+}
+
+FeatureC* featureNamed(ODM::d_DatabaseC& database, const std::u16string& id)
+{
+    for (FeatureC* feature : OdmTest::selectAll<FeatureC>(database, nullptr)) {
+        if (feature->getFeatureId() == id) {
+            return feature;
+        }
+    }
+    return nullptr;
+}
+
+// The generation the long stringline S10 holds, read whole from the
+// geometry file: 0 as written, 1 as rewritten, -1 torn or unreadable.
+int stringlineGeneration(FeatureC& stringline)
+{
+    const FeatureC::GeometryPtrT geometry = stringline.getGeometry();
+    const auto* polyline = dynamic_cast<const GMP::Polyline2DC*>(geometry.Get());
+    if (polyline == nullptr) {
+        return -1;
+    }
+    const std::uint32_t count = polyline->GetSegmentCount();
+    const int generation = count == std::uint32_t(kLongSegments) ? 0 : count == kRewrittenSegments ? 1 : -1;
+    const double shift = generation == 1 ? 0.25 : 0.0;
+    for (std::uint32_t v = 0; generation >= 0 && v < count; ++v) {
+        GMP::RefCountPtrC<GMP::SegmentC> segment;
+        if (polyline->GetSegment(v, segment) != GMP::S_OK || !segment ||
+            segment->GetFromPoint()->GetX() != vertex(1, 0, int(v)).GetX() + shift ||
+            segment->GetToPoint()->GetY() != vertex(1, 0, int(v) + 1).GetY() + shift) {
+            return -1;
+        }
+    }
+    return generation;
+}
+
+// The generation the terrain model holds, every triangle read: -1 torn.
+int terrainGeneration(FeatureC& feature)
+{
+    const FeatureC::GeometryPtrT geometry = feature.getGeometry();
+    auto* terrain = dynamic_cast<GMP::TerrainModelC*>(geometry.Get());
+    if (terrain == nullptr) {
+        return -1;
+    }
+    const std::uint32_t count = terrain->GetTriangleCount();
+    const int generation = count == std::uint32_t(trianglesOf(0)) ? 0 : count == std::uint32_t(trianglesOf(1)) ? 1 : -1;
+    for (std::uint32_t i = 0; generation >= 0 && i < count; ++i) {
+        GMP::TriangleC triangle;
+        GMP::VertexC first;
+        GMP::VertexC third;
+        if (terrain->GetTriangle(i, triangle) < 0 || triangle.GetNodes(&first, nullptr, &third) < 0 ||
+            first.GetX() != 1000.0 * generation + 10.0 * i || third.GetZ() != 3.0 + generation) {
+            return -1;
+        }
+    }
+    return generation;
+}
+
+// One commit rewrites the stored geometry of two features (the long
+// stringline's 1,200 segments as 1,500 moved ones, the terrain model's 40
+// triangles as 60 moved ones); killed before each of its file-changing
+// calls, the job holds both as written or both as rewritten, whole, with
+// the layer's other stringlines and relations as they were; after the
+// commit returned, both as rewritten.
+// Disabled until it holds: killed after the commit point and before the
+// write-back that follows the commit (the one that stores the spatial index
+// and the geometry file's changes made as the transaction's objects are
+// released), the job reopens with the rewritten stringline naming 1,500
+// segments whose parts do not read (26 of 96 kill points with the line
+// rewritten alone), and with both rewritten its features no longer load.
+TEST(ST4FeatureLayerKilledWriterTest, DISABLED_ARewriteOfStoredGeometryIsWholeOrAbsentInOneCommit)
+{
+    TestSupport::TempDir dir("st4layerrewrite");
+    const std::string work = (dir / "work").string();
+    const auto makeJob = [&] {
+        std::filesystem::remove_all(work);
+        OdmTest::ST4SweptJobC swept(work);
+        swept.connection().createDatabase("Job");
+        swept.open();
+        ODM::d_DatabaseC& database = swept.database();
+        {
+            ODM::d_TransactionC transaction;
+            transaction.begin();
+            addLayer(database, 1);
+            auto* model = new (&database, "FeatureC") FeatureC();
+            model->setFeatureId(u"T");
+            model->setGeometry(terrainModel(database, 0).Get());
+            model->setGeometryType(GMP::GeometryBaseC::eTerrainModel);
+            transaction.commit();
+        }
+        database.close();
+    };
+    const auto writer = [&] {
+        OdmTest::ST4SweptJobC swept(work);
+        swept.open();
+        ODM::d_DatabaseC& database = swept.database();
+        {
+            ODM::d_TransactionC transaction;
+            transaction.begin();
+            FeatureC* stringline = featureNamed(database, stringlineId(1, 0));
+            FeatureC* model = featureNamed(database, u"T");
+            if (stringline == nullptr || model == nullptr) {
+                std::abort();  // the prepared job lacks them: nothing a run could show
+            }
+            stringline->setGeometry(stringlineGeometry(1, 0, kRewrittenSegments, 0.25).Get());
+            model->setGeometry(terrainModel(database, 1).Get());
+            transaction.commit();
+        }
+        TestSupport::KillSweep::note(kRewriteCommitted, 1);
+        database.close();
+    };
+    std::map<int, int> left;  // generation -> kill points
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        return OdmTest::checkSweptJob(work, run, [&](ODM::d_DatabaseC& database) {
+            FeatureC* stringline = nullptr;
+            FeatureC* model = nullptr;
+            FeatureC* layer = nullptr;
+            try {
+                stringline = featureNamed(database, stringlineId(1, 0));
+                model = featureNamed(database, u"T");
+                layer = featureNamed(database, u"L1");
+            } catch (const ODM::DbErrorC& error) {
+                FAIL() << "the features do not load: " << error.what();
+            }
+            ASSERT_NE(nullptr, stringline);
+            ASSERT_NE(nullptr, model);
+            ASSERT_NE(nullptr, layer);
+            const int line = stringlineGeneration(*stringline);
+            const int terrain = terrainGeneration(*model);
+            EXPECT_NE(-1, line) << "the long stringline reads torn";
+            EXPECT_NE(-1, terrain) << "the terrain model reads torn";
+            EXPECT_EQ(line, terrain) << "the commit cut in two";
+            if (run.last(kRewriteCommitted) != 0) {
+                EXPECT_EQ(1, line) << "the rewrite returned";
+            }
+            for (int s = 1; s < kStringlines; ++s) {
+                FeatureC* other = featureNamed(database, stringlineId(1, s));
+                ASSERT_NE(nullptr, other);
+                expectWholeStringline(other, 1, s);
+            }
+            std::vector<std::u16string> all;
+            for (int s = 0; s < kStringlines; ++s) {
+                all.push_back(stringlineId(1, s));
+            }
+            EXPECT_EQ(all, childrenOf(database, layer, 1));
+            ++left[line];
+        });
+    };
+    const TestSupport::KillSweep::Run whole =
+        TestSupport::KillSweep(work).before(makeJob).quickOnRequest(40).sweep(writer, check);
+    EXPECT_EQ(1, whole.last(kRewriteCommitted));
+    std::printf("geometry rewrite: %zu calls; left as written %d, as rewritten %d\n", whole.calls.size(), left[0],
+                left[1]);
 }
 
 }  // namespace ST4FeatureLayerKilledWriterTests
