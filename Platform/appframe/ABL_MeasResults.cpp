@@ -149,34 +149,11 @@ void MeasResultsC::AverageStoredPoint()
     m_averagingState = m_averaging.GetAverageMode();
 }
 
-void MeasResultsC::AddStoredPointToOpenLinesAndAreas()
-{
-    const ODM::DbTransactionC* open = ODM::DbTransactionC::Current();
-    if ((open != nullptr && open->Is_active()) || m_techPoint.IsNull()) {
-        return;
-    }
-    JobHelperC job;
-    if (job.Open(JobHelperC::USAGE_MEAS_JOB) == nullptr) {
-        return;
-    }
-    TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
-        if (AddPointToOpenLinesAndAreas(m_techPoint) == LinesAreasManagerC::ADD_FAILED) {
-            return; // a line or an area that cannot take the point: none does
-        }
-        transaction.Commit();
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true);
-    }
-}
-
 bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, AnnotationsT& annotations)
 {
     TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
-        const bool joined = transaction.IsJoined();
         if (!model.GetCodes().CheckForMismatch()) {
             LogMessage(szLogPointNotStoredCode);
             return false; // told in its box; the transaction ends unwritten
@@ -223,13 +200,11 @@ bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, Annota
         // commit that writes them.
         m_techPoint = ODM::DbTechnicalPointRefC(point);
         m_pointResult = ODM::DbPointResultRefC(result);
-        if (!joined) {
-            // The point joins the open lines and areas in its own commit,
-            // which writes it with them or nothing of either. A line or an
-            // area that cannot take the point leaves it out; the point is
-            // stored all the same.
-            (void)AddPointToOpenLinesAndAreas(m_techPoint);
-        }
+        // The point joins the open lines and areas in the commit that writes
+        // it (its own or the caller's): with them or nothing of either. A
+        // line or an area that cannot take the point leaves it out; the
+        // point is stored all the same.
+        (void)AddPointToOpenLinesAndAreas(m_techPoint);
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {

@@ -28,20 +28,19 @@
 // - The model's point code is written with the point (ABL_CodesStore.h):
 //   a code that does not fit the point (its box tells why) or fails to be
 //   written leaves the job as it was and Store answers false.
-// - A point stored in a transaction of its own joins the open lines and
-//   areas of coding (ABL_LinesAreasManager.h) in that transaction, before
-//   its one commit: a point and its place in a line, with the line's
-//   geometry, are written together or not at all; a store
-//   joined to a caller's transaction leaves that to the caller, as do the
-//   screens that write their points themselves: AddPointToOpenLines and
-//   AddPointToOpenAreas add a stored point, in the caller's transaction
-//   (which must be active), to every open line (area) that takes measured
-//   points, in the order of the calls. They answer ADD_ADDED (2) when one
-//   took it, ADD_SKIPPED (1) when none did (none open, or none takes this
-//   kind of point) and ADD_FAILED (0) at the first that could not (a
-//   job-database error or a full line, not shown: the caller aborts or
-//   goes on). A point joins each open feature once, and its geometry with
-//   it.
+// - The point joins the open lines and areas of coding
+//   (ABL_LinesAreasManager.h) before the commit that writes it, its own or
+//   the caller's: a point and its place in a line, with the line's
+//   geometry, are written together or not at all. The screens that write
+//   their points themselves do the same with AddPointToOpenLines and
+//   AddPointToOpenAreas, which add a stored point, in the caller's
+//   transaction (which must be active), to every open line (area) that
+//   takes measured points, in the order of the calls. They answer
+//   ADD_ADDED (2) when one took it, ADD_SKIPPED (1) when none did (none
+//   open, or none takes this kind of point) and ADD_FAILED (0) at the
+//   first that could not (a job-database error or a full line, not shown:
+//   the caller aborts or goes on). A point joins each open feature once,
+//   and its geometry with it.
 // - Annotations whose control word is active are stored as the point's
 //   annotations 1 to 4, and become the model's last annotations. When
 //   annotation 4 carries the seismic record (AC_SEISMIC), WriteSeismicRecord
@@ -124,12 +123,6 @@ public:
     // does nothing (the point is not written yet).
     void AverageStoredPoint();
 
-    // Once the caller's transaction that Store joined has committed: the
-    // point stored last joins the open lines and areas in a transaction of
-    // its own; a job-database error is told in its box and leaves them as
-    // they were (the point stays stored). Inside an open transaction it
-    // does nothing (the point is not written yet).
-    void AddStoredPointToOpenLinesAndAreas();
     [[nodiscard]] static long AddPointToOpenLines(const ODM::DbTechnicalPointRefC& point);
     [[nodiscard]] static long AddPointToOpenAreas(const ODM::DbTechnicalPointRefC& point);
     // Both in turn, the areas only when no line failed: ADD_FAILED when a

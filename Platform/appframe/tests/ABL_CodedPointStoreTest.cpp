@@ -672,6 +672,55 @@ TEST_F(CodedPointStoreTest, APointAddedToTheOpenLinesAndAreasJoinsThemInTheCalle
     EXPECT_EQ(held(), (std::vector<std::size_t>{1, 1}));
 }
 
+// A store joined to a screen's transaction joins the open line in it: an
+// aborted transaction leaves neither the point nor its place in the line,
+// a committed one writes both, the line's geometry with them.
+TEST_F(CodedPointStoreTest, AJoinedStorePutsThePointInTheLineWithTheCallersCommit)
+{
+    ASSERT_TRUE(ABL::LinesAreasManagerC::OpenLine(u"FENCE"));
+    const auto held = [&] {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        const ODM::DbFeatureRefC line = ABL::LinesAreasManagerC::GetOpenLines().at(0);
+        std::vector<unsigned long> ids;
+        for (const ODM::DbTechnicalPointRefC& point : ABL::LinesAreasManagerC::GetPoints(line)) {
+            ids.push_back(point->GetUniqueId());
+        }
+        const bool geometry = bool(line->GetGeometry());
+        transaction.Commit();
+        return std::pair{ids, geometry};
+    };
+    const struct {
+        const char16_t* id;
+        double latitude;
+        bool commit;
+    } stores[] = {{u"J1", 48.0, true}, {u"J2", 48.0005, false}, {u"J3", 48.001, true}};
+    std::vector<unsigned long> expected;
+    for (const auto& store : stores) {
+        SCOPED_TRACE(store.commit ? "committed" : "aborted");
+        measureAt(store.id, store.latitude, 9.0);
+        {
+            ABL::TransactionManagerC outer;
+            outer.Begin(true, false);
+            ASSERT_TRUE(m_results.Store()) << m_system.LoggedTexts().back();
+            if (store.commit) {
+                outer.Commit();
+            }
+        }
+        {
+            ABL::TransactionManagerC read;
+            read.Begin(false, true);
+            const unsigned long stored = pointIdOf(m_database, store.id);
+            read.Commit();
+            EXPECT_EQ(stored != 0, store.commit);
+            if (stored != 0) {
+                expected.push_back(stored);
+            }
+        }
+        EXPECT_EQ(held(), std::pair(expected, expected.size() >= 2));
+    }
+}
+
 // Open lines and areas belong to the measurement job they were opened in:
 // choosing another closes them, and they stay closed when the first is
 // chosen again; choosing the job the system has already closes nothing.

@@ -34,7 +34,6 @@ bool SurveyPointStoreC::Store(ABL::MeasResultsC& results, const SurveyModelC& mo
         record.SetStakedHtOffset(model.GetHeightDifference());
         transaction.Checkpoint();
         transaction.Commit();
-        results.AddStoredPointToOpenLinesAndAreas();
         results.AverageStoredPoint(); // the results joined the unit: they average once it is committed
         return true;
     } catch (const ODM::DbErrorC& error) {

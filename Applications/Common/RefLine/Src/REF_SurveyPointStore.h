@@ -5,9 +5,9 @@
 // "RefLineSurveyResult" on that point result are written by one
 // transaction, so the job never holds the point without its record, and a
 // store that failed leaves nothing: storing again stores the point once.
-// Once committed, the point joins the open lines and areas of coding and
-// the results keep the id's average point (when averaging is allowed), in
-// transactions of their own.
+// The point joins the open lines and areas of coding in the same commit
+// (the results add it); once committed, the results keep the id's average
+// point (when averaging is allowed), in transactions of their own.
 // A job-database error is logged and shown (message 10010020); the results
 // report their own refusals.
 namespace ABL {

@@ -47,7 +47,6 @@ bool MeasuredPointStoreC::Store(ABL::MeasResultsC& results, RefPlaneModelC& mode
         transaction.HandleError(error, true); // shown
         return false; // nothing of the point was kept: storing again stores it once
     }
-    results.AddStoredPointToOpenLinesAndAreas();
     results.AverageStoredPoint(); // once the unit is committed
     return true;
 }

@@ -5,9 +5,10 @@
 // distances as the model holds them, the position in the local plane
 // system) are written by one commit, so the job never holds the point
 // without its record, and a store that failed leaves nothing: storing again
-// stores the point once. Once committed, the point joins the open lines and
-// areas of coding and the results average the id's points, in transactions
-// of their own. A job-database error goes to the transaction manager.
+// stores the point once. The point joins the open lines and areas of coding
+// in the same commit (the results add it); once committed, the results
+// average the id's points, in transactions of their own. A job-database
+// error goes to the transaction manager.
 namespace ABL {
 class MeasResultsC;
 }

@@ -40,7 +40,6 @@ bool StakedPointStoreC::Store(const UnitT& unit)
             step = MSG_DB_POINT_RESULTS;
         }
         transaction.Commit();
-        unit.results->AddStoredPointToOpenLinesAndAreas();
         unit.results->AverageStoredPoint(); // the results joined the unit: they average once it is committed
         return true;
     } catch (const ODM::DbErrorC& error) {

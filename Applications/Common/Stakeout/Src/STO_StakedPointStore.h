@@ -15,9 +15,9 @@
 // point and the design point stays unstaked, so storing again stores the
 // point once. A database error is logged and shown under the step's
 // message (STO_DbErrorReport.h); the results report their own refusals.
-// Once committed, the point joins the open lines and areas of coding and
-// the results keep the id's average point (when averaging is allowed), in
-// transactions of their own.
+// The point joins the open lines and areas of coding in the same commit
+// (the results add it); once committed, the results keep the id's average
+// point (when averaging is allowed), in transactions of their own.
 //
 // An application that keeps records of its own on the staked point writes
 // them through `moreRecords`, as part of the same unit: they reach the job
