@@ -676,8 +676,9 @@ TEST_F(DetLocalisationTest, RotationsFromAzimuthsAndFromAStoredSystemsConvergenc
 // hybrid with its two parts, the new pair only. Each write of that store
 // failing in turn (a job-database error inside the store): the database
 // holds the old system or the new one, whole; where F1 again stores, the
-// new one with its scale 2 - s (replaced once).
-TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFails)
+// new one with its scale 2 - s (replaced once). Killed before each of its
+// file calls: old or new, whole, and new once F1 returned.
+TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsOrItIsKilled)
 {
     constexpr std::int32_t kStored = 1;
     constexpr std::int32_t kStoredAgain = 2;
@@ -734,9 +735,49 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFails)
             EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system (its scale 2 - s once)";
         }
     }
-    snapshot.Restore();
     EXPECT_GT(keptOld, 0u) << "no failed write left the old system";
     EXPECT_GT(storedAgain, 0u) << "no second F1 stored after a failed one";
+
+    // Killed before each file call instead: old or new, whole; the new one
+    // once F1 returned.
+    const TestSupport::KillSweep::Run swept =
+        TestSupport::KillSweep(snapshot.Folder())
+            .before([&] { snapshot.Restore(); })
+            .quickOnRequest(24)
+            .sweep(writer, [&](const TestSupport::KillSweep::Run& run) {
+                SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+                const StoredPlaneT stored = ReadBack(u"Loc6");
+                EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
+                if (run.last(kStored, 0) == 1) {
+                    EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system";
+                }
+                return !::testing::Test::HasFailure();
+            });
+    EXPECT_EQ(swept.last(kStored, 0), 1) << "the unkilled run stored";
+    snapshot.Restore();
+}
+
+// A two-step model without ellipsoid or projection (the parameter panel
+// asks for both; the sub-panels must not rely on it): the grid and the
+// height scale at a point stay empty, nothing is dereferenced.
+TEST_F(DetLocalisationTest, WithoutEllipsoidOrProjectionTheGridAndHeightScalesStayEmpty)
+{
+    StoreCommonPoint();
+    auto* model = new DET::DetCrdSysModelC(nullptr);
+    model->AddRef(); // the test's own, over the dialogs'
+    model->GetTrafoSet()->SetKind(ODM::DbTransformationSetC::KindT(3));
+    model->SetGridScaleMethod(0);
+    model->SetHeightScaleMethod(0);
+    {
+        DET::DetGridScale2StepDialogC grid(10030, model);
+        ASSERT_NE(grid.GetPointList(), nullptr);
+        EXPECT_TRUE(grid.GetPointList()->IsPointValid()) << "a point to take the scale at";
+        EXPECT_FALSE(grid.GetShownScale().has_value());
+        DET::DetHeightScale2StepDialogC height(10030, model);
+        EXPECT_TRUE(height.GetPointList()->IsPointValid());
+        EXPECT_FALSE(height.GetShownScale().has_value());
+    }
+    (void)model->Release();
 }
 
 } // namespace DetLocalisationTests
