@@ -495,6 +495,10 @@ void DetRotationPanelControllerC::OnF5Pressed()
 
 void DetRotationPanelControllerC::OnActiveControllerClosed(long id, long kind)
 {
+    if (id == SUB_COMPUTED_AZIMUTH && kind == GUI::EC_KEY_QUIT) {
+        (void)Close(GUI::EC_KEY_QUIT, false); // quit on the sub-panel quits the application
+        return;
+    }
     DetRotationDialogC* dialog = GetRotationDialog();
     DetCrdSysModelC* model = Model();
     if (id <= SUB_SURVEY_TO) {

@@ -9,6 +9,7 @@
 
 #include "DET_AngleLines.h"
 #include "DET_CommonPntPanel.h"
+#include "DET_CompAzimuthPanel.h"
 #include "DET_CrdSysPanel.h"
 #include "DET_RotationPanel.h"
 #include "DET_ScalePanel.h"
@@ -778,6 +779,45 @@ TEST_F(DetLocalisationTest, WithoutEllipsoidOrProjectionTheGridAndHeightScalesSt
         EXPECT_FALSE(height.GetShownScale().has_value());
     }
     (void)model->Release();
+}
+
+// F2 on the rotation panel: the azimuth between two local points (the
+// common point's first), taken on F1 as the known azimuth and the
+// rotation; an empty azimuth is refused (5508).
+TEST_F(DetLocalisationTest, TheComputedAzimuthBecomesKnownAzimuthAndRotation)
+{
+    const Vec3 q = {CP_LOCAL[0] - 120.5, CP_LOCAL[1] + 310.25, CP_LOCAL[2]};
+    Store({{u"CP", CP_LAT, CP_LON, CP_H, CP_LOCAL}, {u"Q", CP_LAT + 1e-4, CP_LON, CP_H, q}});
+    KeyToCommonPoint(u"Loc7", 1);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 21) << Screen().Dump();
+    auto* rotation = dynamic_cast<DET::DetRotationPanelControllerC*>(App()->GetController(21));
+    Choose(rotation->GetRotationDialog()->GetMethodLine(), DET::DetRotationDialogC::METHOD_ENTERED);
+    Press({GUI::KEY_F2});
+    auto* azimuth = dynamic_cast<DET::CompAzimuthPanelControllerC*>(rotation->GetController(3));
+    ASSERT_NE(azimuth, nullptr) << Screen().Dump();
+    DET::CompAzimuthDialogC* dialog = azimuth->GetAzimuthDialog();
+    EXPECT_EQ(dialog->GetFromList()->GetSelectedPointStr(false), StringC(u"CP")) << "the common point's local point";
+    ASSERT_TRUE(dialog->GetToList()->SelectedPoint(StringC(u"CP"), false));
+    dialog->GetToList()->GetSubject()->Notify(DET::LINE_CHANGED, DET::CompAzimuthDialogC::CTRL_TO);
+    EXPECT_FALSE(DET::LineValue(*dialog->GetAzimuthLine()).has_value()) << "one place: no azimuth";
+    const std::size_t from = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(from), std::vector<unsigned long>{5508});
+    ASSERT_NE(rotation->GetController(3), nullptr) << "the panel stays";
+
+    ASSERT_TRUE(dialog->GetToList()->SelectedPoint(StringC(u"Q"), false));
+    dialog->GetToList()->GetSubject()->Notify(DET::LINE_CHANGED, DET::CompAzimuthDialogC::CTRL_TO);
+    const double expected = std::atan2(q[1] - CP_LOCAL[1], q[0] - CP_LOCAL[0]); // from grid north, clockwise
+    ASSERT_TRUE(DET::LineValue(*dialog->GetAzimuthLine()).has_value()) << Screen().Dump();
+    EXPECT_NEAR(*DET::LineValue(*dialog->GetAzimuthLine()), expected, 1e-12);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(rotation->GetController(3), nullptr) << Screen().Dump();
+    EXPECT_NEAR(App()->GetDetModel()->GetKnownAzimuth(), expected, 1e-12);
+    EXPECT_NEAR(App()->GetDetModel()->GetPlaneParameters()->GetRotation(), expected, 1e-12);
+    ASSERT_TRUE(DET::LineValue(*rotation->GetRotationDialog()->GetRotationLine()).has_value());
+    EXPECT_NEAR(*DET::LineValue(*rotation->GetRotationDialog()->GetRotationLine()), expected, 1e-12)
+        << "the entered rotation shows it";
 }
 
 } // namespace DetLocalisationTests
