@@ -12,7 +12,9 @@
 //   firmware's survey information names them memory devices 0, 1 and 3).
 //   Jobs are offered on the first two only, so GetAvailableDevices answers
 //   their bits (1 | 2); a job found on device 8 opens like any other.
-// - The instrument type is 1: this system is a GNSS receiver.
+// - The instrument type is 1: this system is a GNSS receiver. The host
+//   (or a test showing what a screen offers the other sensor platform) may
+//   set another with SetInstrumentType; it holds for the process.
 // - The jobs of a device lie in its job directory (the file kind of job
 //   files of the device's drive); every job kind lies there, so the kind
 //   argument of GetDatabasePath does not change it.
@@ -109,7 +111,8 @@ public:
     AppSystemInfoC(const AppSystemInfoC&) = delete;
     AppSystemInfoC& operator=(const AppSystemInfoC&) = delete;
 
-    [[nodiscard]] long GetInstrumentType() const { return INSTRUMENT_GNSS; }
+    [[nodiscard]] long GetInstrumentType() const { return m_instrumentType; }
+    void SetInstrumentType(long type) { m_instrumentType = type; }
     [[nodiscard]] eDevicesT GetDefaultDevice() const { return DEVICE_CF_CARD; }
     // Bit value 1 for device 1, 2 for device 2.
     [[nodiscard]] unsigned long GetAvailableDevices() const;
@@ -204,6 +207,8 @@ public:
 
 private:
     enum UsageT { USAGE_MEAS, USAGE_DATA, USAGE_DTM, USAGE_COUNT };
+
+    long m_instrumentType = INSTRUMENT_GNSS;
 
     // A job database open in the process, with the count of its users.
     struct OpenJobT {

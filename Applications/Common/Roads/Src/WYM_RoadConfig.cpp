@@ -6,9 +6,11 @@
 #include "WYM_LayerSetoutMethod.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
+#include "WYM_ProjectConfigController.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_ProjectManagement.h"
 #include "WYM_ProjectScreens.h"
+#include "WYM_RoadConfigController.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_SetoutMenu.h"
 #include "WYM_SlopeSetoutMethod.h"
@@ -131,6 +133,8 @@ struct ConfigLifetimeT {
 // reverse): the screens' factories, the extras commands, the current
 // project, then the configuration and the models.
 struct PluginLifetimeT {
+    ABL::ControllerFactoryC<RoadConfigControllerC, RoadConfigControllerC::CONTROLLER_ID> roadConfig;
+    ABL::ControllerFactoryC<ProjectConfigControllerC, ProjectConfigControllerC::CONTROLLER_ID> projectConfig;
     ABL::ControllerFactoryC<CheckSetoutMenuControllerC, CheckSetoutMenuControllerC::CONTROLLER_ID> checkMenu;
     ABL::ControllerFactoryC<StakeSetoutMenuControllerC, StakeSetoutMenuControllerC::CONTROLLER_ID> stakeMenu;
     ExtrasCommandsC extras;

@@ -123,14 +123,7 @@ void RoadConfigModelC::SetOrientate(OrientateT value, bool forPlatform1)
 }
 
 const StringC& RoadConfigModelC::GetToPoint() const { return GetData()->toPoint; }
-void RoadConfigModelC::SetToPoint(const StringC& pointId)
-{
-    if (pointId == GetData()->toPoint) {
-        return;
-    }
-    GetData()->toPoint = pointId;
-    m_subject.Notify(EV_TO_POINT_CHANGED, 0);
-}
+void RoadConfigModelC::SetToPoint(const StringC& pointId) { GetData()->toPoint = pointId; }
 
 StakeModeT RoadConfigModelC::GetStakeMode() const { return GetData()->stakeMode; }
 void RoadConfigModelC::SetStakeMode(StakeModeT value) { GetData()->stakeMode = value; }

@@ -16,9 +16,10 @@
 // tail (WriteSettings, ReadSettings); the framework frames it.
 //
 // Setters only store. The page that makes a change marks the model
-// modified and tells the subject (RoadConfigEventT), except SetToPoint,
-// which tells 5013 itself when the point changes (the measuring screen and
-// the General page both set it, the road model looks the point up).
+// modified and tells the subject (RoadConfigEventT); 5013 (the orientation
+// point taken) goes out from the General page and the measuring screen
+// whenever they take the point, changed or not, and the road model then
+// looks the point up.
 //
 // Decisions:
 // - A stored to-point longer than a point id (16 characters) is cut to 16.
@@ -86,7 +87,6 @@ public:
     OrientateT GetOrientate(bool forPlatform1) const;
     void SetOrientate(OrientateT value, bool forPlatform1);
     const StringC& GetToPoint() const;
-    // Stores the point id and tells the subject (5013) when it changed.
     void SetToPoint(const StringC& pointId);
     StakeModeT GetStakeMode() const;
     void SetStakeMode(StakeModeT value);

@@ -230,8 +230,10 @@ TEST_F(RoadModelTest, TheConfigurationsTellTheRoadModel)
     Model().SetDouble(SV_ORIENT_POINT_E, DoubleC(5, true));
     Model().SetDouble(SV_ORIENT_POINT_N, DoubleC(6, true));
     m_roadConfig->SetToPoint(StringC(u"NOWHERE"));
+    m_roadConfig->GetSubject()->Notify(EV_TO_POINT_CHANGED, 0);
     EXPECT_TRUE(Model().GetDouble(SV_ORIENT_POINT_E) == 5.0);
     m_roadConfig->SetToPoint(StringC());
+    m_roadConfig->GetSubject()->Notify(EV_TO_POINT_CHANGED, 0);
     EXPECT_FALSE(Model().GetDouble(SV_ORIENT_POINT_E).IsValid());
     EXPECT_FALSE(Model().GetDouble(SV_ORIENT_POINT_N).IsValid());
     EXPECT_FALSE(GetLocalGridCoords(StringC(u"NOWHERE"), nullptr, nullptr, nullptr));
