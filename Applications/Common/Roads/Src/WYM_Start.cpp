@@ -9,6 +9,7 @@
 #include "WYM_ConfigContainer.h"
 #include "WYM_ModelManager.h"
 #include "WYM_RoadApplication.h"
+#include "WYM_RoadModel.h"
 
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_DefaultExecuteTester.h"
