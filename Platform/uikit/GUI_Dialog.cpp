@@ -432,6 +432,13 @@ bool StandardDialogC::AddMap(DrawCtrlC* drawing)
     return true;
 }
 
+void StandardDialogC::SwitchMapOnOff(bool on)
+{
+    if (m_drawing != nullptr) {
+        m_drawing->SetInvisible(!on);
+    }
+}
+
 DrawCtrlC* StandardDialogC::RemoveMap()
 {
     DrawCtrlC* drawing = m_drawing;

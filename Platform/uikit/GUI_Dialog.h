@@ -144,6 +144,8 @@ public:
     [[nodiscard]] bool AddMap(DrawCtrlC* drawing);
     // Hands the drawing back to the caller; null when there is none.
     DrawCtrlC* RemoveMap();
+    // Shows or hides the drawing (the lines then take the whole body).
+    void SwitchMapOnOff(bool on);
     // Reads the choices of every list-backed line (input kind 24) afresh
     // (ComboBoxDynCtrlC::Reload), fixed and scrolled, shown or not; false
     // when a box could not make its list. Every box is reloaded either way.

@@ -1,0 +1,173 @@
+// The Stake page of the measuring screen at a fixed set-out: its lines by
+// set-out type, captions by guidance, and the bull's eye in the road
+// orientations north (0), orientation point (2) and the road's tangent
+// (7), held against stored 320x240 images.
+#include "RoadJob.h"
+#include "ProbeSetout.h"
+
+#include "WYM_BaseMeasDialog.h"
+#include "WYM_BullsEye.h"
+#include "WYM_ProjectConfigModel.h"
+#include "WYM_SetoutValueIds.h"
+
+#include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_ComboLine.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_PresentationLoop.h"
+#include "uikit/tests/GoldenScreen.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace WymStakePageTests {
+
+using namespace WYM;
+
+// The page alone on a controller of its own.
+class PageHostC : public GUI::ControllerC {
+public:
+    explicit PageHostC(GUI::BaseDialogC* page, long id)
+    {
+        if (AddDialog(id, page, true)) {
+            (void)SetActiveDialog(id, true);
+        }
+    }
+};
+
+class StakePageTest : public WymTest::RoadJobFixture {
+protected:
+    void SetUp() override
+    {
+        RoadJobFixture::SetUp();
+        GUI::PresentationLoopC::Bind(GUI::PresentationLoopC::ClockT::Manual);
+        GUI::DesktopC::Instance()->Reset();
+        m_project = new ProjectConfigModelC();
+        ASSERT_TRUE(ModelManagerC::Instance()->AddModel(m_project, MODEL_PROJECT_CONFIG));
+    }
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        GUI::PresentationLoopC::Unbind();
+        GUI::DesktopC::Instance()->Reset();
+        RoadJobFixture::TearDown();
+    }
+    SetoutModelC& Use(long type)
+    {
+        m_method = new WymTest::ProbeMethodC(type);
+        EXPECT_TRUE(m_config->Methods().Add(m_method));
+        EXPECT_TRUE(m_config->Methods().SetActiveSetoutMethod(type));
+        return *m_method->GetSetoutModel();
+    }
+    // A set-out 2.35 m from the design point, ahead to the left.
+    void Stake(SetoutModelC& model)
+    {
+        model.SetChainage(SV_CUR_CHAINAGE, ChainageC(125.0, 0));
+        model.SetDouble(SV_CTL_OFFSET, DoubleC(3.2, true));
+        model.SetDouble(SV_GUIDE_REL_BEARING, DoubleC(-0.6, true));
+        model.SetDouble(SV_GUIDE_DIST, DoubleC(2.35, true));
+        model.SetDouble(SV_CUT_FILL, DoubleC(0.12, true));
+        model.SetDouble(SV_CTL_TANGENT_DIST, DoubleC(14.0, true));
+        model.SetDouble(SV_DESIGN_E, DoubleC(500100.0, true));
+        model.SetDouble(SV_DESIGN_N, DoubleC(5300200.0, true));
+        model.SetDouble(SV_ORIENT_BEARING, DoubleC(0.3, true));
+        model.SetDouble(SV_GUIDE_ANGLE, DoubleC(5.7, true));
+        model.SetDouble(SV_GUIDE_ACROSS, DoubleC(1.33, true));
+        model.SetDouble(SV_GUIDE_ALONG, DoubleC(-1.94, true));
+        model.SetStr(SV_ORIENT_POINT_NAME, StrC(u"PT17", true));
+        model.SetDouble(SV_CTL_TANGENT, DoubleC(1.0, true));
+    }
+    RoadStakeMeasDialogC* Open()
+    {
+        auto* page = new RoadStakeMeasDialogC();
+        auto* app = new GUI::SingleControllerAppC;
+        EXPECT_TRUE(app->SetController(new PageHostC(page, StakeMeasDialogC::DIALOG_ID)));
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+        return page;
+    }
+
+    ProjectConfigModelC* m_project = nullptr;
+    WymTest::ProbeMethodC* m_method = nullptr;
+};
+
+std::string lineCaption(RoadStakeMeasDialogC& page, long id)
+{
+    GUI::ComboLineCtrlC* line = page.GetComboLineCtrl(id);
+    return line != nullptr ? ScreenTest::Utf8(line->GetTextCtrl()->GetTextStr().View()) : std::string("(none)");
+}
+
+TEST_F(StakePageTest, TheBullsEyeInThreeOrientations)
+{
+    SetoutModelC& model = Use(ST_STAKE_STRINGLINE);
+    Stake(model);
+    m_roadConfig->SetGuidance(3); // the bull's eye and the arrows
+    for (long orientation : {0L, 2L, 7L}) {
+        m_roadConfig->SetOrientate(orientation, true);
+        RoadStakeMeasDialogC* page = Open();
+        ASSERT_NE(page->GetBullsEye(), nullptr);
+        model.GetSubject()->Notify(EV_SETOUT_VALUES_CHANGED, 0);
+        page->GetBullsEye()->Redraw();
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_TRUE(page->GetBullsEye()->IsValid());
+        EXPECT_EQ(lineCaption(*page, 3), ScreenTest::Utf8(StringC(ROADS_TEXT_APP, 23).View()));
+        const std::string name = "stake-bullseye-" + std::to_string(orientation);
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::ExpectScreenLikeGolden(
+            TestSupport::sourcePath("Applications/Common/Roads/tests/data/" + name + ".bmp.gz"), name));
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
+TEST_F(StakePageTest, WithoutDesignPositionTheBullsEyeIsNotValid)
+{
+    SetoutModelC& model = Use(ST_STAKE_STRINGLINE);
+    Stake(model);
+    model.InitValue(SV_DESIGN_N);
+    m_roadConfig->SetGuidance(2);
+    RoadStakeMeasDialogC* page = Open();
+    page->GetBullsEye()->Redraw();
+    EXPECT_FALSE(page->GetBullsEye()->IsValid());
+}
+
+TEST_F(StakePageTest, TheLinesFollowTheSetoutTypeAndTheGuidance)
+{
+    struct CaseT {
+        long type;
+        long guidance;
+        std::vector<long> lines; // the controls shown, top to bottom
+        unsigned short chainageCaption;
+    };
+    const std::vector<CaseT> cases = {
+        {ST_STAKE_STRINGLINE, 0, {3, 4, 5, 6, 7, 9, 10}, 7},
+        {ST_STAKE_CROWN, 2, {3, 4, 5, 6, 7, 8, 9, 10}, 23},
+        {ST_STAKE_LAYER, 1, {3, 4, 7, 9, 10}, 7},
+        {ST_CHECK_STRINGLINE, 0, {}, 0},
+    };
+    for (const CaseT& c : cases) {
+        Use(c.type);
+        m_roadConfig->SetGuidance(c.guidance);
+        RoadStakeMeasDialogC* page = Open();
+        std::vector<long> shown;
+        for (long id = 3; id <= 10; ++id) {
+            GUI::ComboLineCtrlC* line = page->GetComboLineCtrl(id);
+            if (line != nullptr && !line->IsInvisible()) {
+                shown.push_back(id);
+            }
+        }
+        EXPECT_EQ(shown, c.lines) << "type " << c.type;
+        if (c.chainageCaption != 0) {
+            EXPECT_EQ(lineCaption(*page, 3), ScreenTest::Utf8(StringC(ROADS_TEXT_APP, c.chainageCaption).View()))
+                << "type " << c.type;
+            // The map is there exactly with graphic guidance.
+            EXPECT_EQ(page->GetBullsEye()->IsInvisible(), c.guidance < 2) << "type " << c.type;
+        }
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
+} // namespace WymStakePageTests
