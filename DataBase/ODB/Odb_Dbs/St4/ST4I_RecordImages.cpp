@@ -249,7 +249,14 @@ short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load
         geometryStream = static_cast<std::uint8_t*>(std::malloc(std::size_t(fields[19].length)));
         fields[19].value = geometryStream;
     }
-    rc = readResult(KRF_ReadCurrent(ctx, fields));
+    // A record without a stored part was read whole by the first read.
+    bool partsStored = type == 9 && fields[19].length > 0;
+    for (int i = 0; i < count; ++i) {
+        partsStored = partsStored || fields[parts[i].field].length > 0;
+    }
+    if (partsStored) {
+        rc = readResult(KRF_ReadCurrent(ctx, fields));
+    }
     setRecordNumber(type, im, ctx->currentRecord);
     if (type == 9) {
         fields[19].value = nullptr;

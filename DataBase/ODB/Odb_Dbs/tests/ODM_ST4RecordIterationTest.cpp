@@ -25,7 +25,9 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -203,10 +205,15 @@ TEST_F(ST4RecordIterationTest, TwelveThousandRecordsComeOnceEachInOrderBothWays)
 TEST_F(ST4RecordIterationTest, StepsBetweenOtherWorkLandWhereAModelOfTheRecordsSays)
 {
     const auto typeOf = [](std::uint32_t number) { return (number * 7919u) % 13u; };
-    addApplications(600, typeOf, 600);
+    // Records with a part and without, mixed: a read without one follows reads with one.
+    addApplications(600, typeOf, 300);
     std::map<std::uint32_t, std::uint32_t> types;   // number -> type
+    std::set<std::uint32_t> withBlob;
     for (std::uint32_t number = 1; number <= 600; ++number) {
         types[number] = typeOf(number);
+        if (number <= 300) {
+            withBlob.insert(number);
+        }
     }
     std::mt19937 rng(125);
     storage().beginTransaction(false);
@@ -248,11 +255,18 @@ TEST_F(ST4RecordIterationTest, StepsBetweenOtherWorkLandWhereAModelOfTheRecordsS
         ASSERT_EQ(expected, record.ulApplNum) << (walk.key == ST4_KEY_APPL_TYPE ? "by type" : "by number")
                                               << " after " << walk.last.second;
         EXPECT_EQ(types.at(expected), record.ulType);
-        std::uint32_t blob = 0;
-        ASSERT_EQ(sizeof blob, record.usBlobLen);
-        std::memcpy(&blob, record.pBlob, sizeof blob);
-        EXPECT_EQ(expected, blob);
-        (void)ST4_FreeBlobMemory(handle(), record);  // 3334 for the result part, which none has
+        EXPECT_EQ(60000.0 + expected, record.dCreateTime);
+        EXPECT_EQ("APPL" + std::to_string(expected), record.szApplId);
+        if (withBlob.count(expected) != 0) {
+            std::uint32_t blob = 0;
+            ASSERT_EQ(sizeof blob, record.usBlobLen);
+            std::memcpy(&blob, record.pBlob, sizeof blob);
+            EXPECT_EQ(expected, blob);
+        } else {
+            EXPECT_EQ(0, record.usBlobLen);
+            EXPECT_EQ(nullptr, record.pBlob);
+        }
+        (void)ST4_FreeBlobMemory(handle(), record);  // 3334 for a part the record lacks
         walk.last = orderKey(walk, expected);
     };
     for (Walk& walk : walks) {
@@ -289,8 +303,11 @@ TEST_F(ST4RecordIterationTest, StepsBetweenOtherWorkLandWhereAModelOfTheRecordsS
             added.dCreateTime = 60000.0 + nextNumber;
             std::snprintf(added.szApplId, sizeof added.szApplId, "APPL%u", nextNumber);
             std::uint32_t blob = nextNumber;
-            added.usBlobLen = sizeof blob;
-            added.pBlob = reinterpret_cast<std::uint8_t*>(&blob);
+            if (rng() % 2 == 0) {
+                added.usBlobLen = sizeof blob;
+                added.pBlob = reinterpret_cast<std::uint8_t*>(&blob);
+                withBlob.insert(nextNumber);
+            }
             ASSERT_EQ(0, ST4_Add(handle(), added));
             types[nextNumber++] = added.ulType;
         } else {
