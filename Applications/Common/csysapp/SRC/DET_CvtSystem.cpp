@@ -12,9 +12,12 @@
 #include "Api/ODM_DbTESSELModel.h"
 #include "Api/ODM_DbTransformation.h"
 #include "Api/ODM_DbTransformationSet.h"
+#include "CVT_ControlPointPairSet.h"
+#include "CVT_Determination.h"
 #include "CVT_Ellipsoid.h"
 #include "CVT_GeoidModel.h"
 #include "CVT_Projection.h"
+#include "CVT_ProjectionParam.h"
 #include "CVT_TESSELModel.h"
 #include "CVT_Transformation.h"
 #include "appframe/ABL_OdmCvtAssignment.h"
@@ -48,10 +51,31 @@ ODM::DbHelmert3dTrfParamC DbHelmert3dOf(const CVT::Helmert3dTrfParamC& parameter
     return result;
 }
 
-void StoreHybridResult(DetCrdSysModelC& model, const CVT::Helmert2dTrfParamC& plane,
-                       const CVT::Approx1dTrfParamC& height, const CVT::TransverseMercatorPrjParamC* mercator,
-                       double* positionDeviations, double* heightDeviations)
+void RunHybridDetermination(DetCrdSysModelC& model, const CVT::TransformationSetC& system,
+                            CVT::DeterminationC& determination, CVT::ControlPointPairSetC& pairs,
+                            CVT::Helmert2dTrfParamC plane, CVT::Approx1dTrfParamC height,
+                            const std::pair<double, double>* keptRotationAndScale)
 {
+    std::unique_ptr<double[]> positionDeviations(new double[4]());
+    std::unique_ptr<double[]> heightDeviations(new double[3]());
+    double positionSigma = 0;
+    double heightSigma = 0;
+    CVT::TransverseMercatorPrjParamC mercator;
+    const bool oneStep = model.GetKind() == KIND_ONE_STEP;
+    if (oneStep) {
+        determination.InitOneStep(system.GetGeoidModel());
+        determination.DetermineOneStep(pairs, plane, height, positionDeviations.get(), positionSigma,
+                                       heightDeviations.get(), heightSigma, mercator);
+    } else {
+        determination.InitTwoStep(system.GetReferenceEllipsoid(), system.GetProjection(),
+                                  system.GetDatumTransformation(), system.GetGeoidModel());
+        determination.DetermineTwoStep(pairs, plane, height, positionDeviations.get(), positionSigma,
+                                       heightDeviations.get(), heightSigma);
+    }
+    if (keptRotationAndScale != nullptr) {
+        plane.SetRotation(keptRotationAndScale->first);
+        plane.SetScale(keptRotationAndScale->second);
+    }
     ODM::DbHelmert2dTrfParamC planeResult;
     planeResult.SetFlags(static_cast<unsigned short>(plane.GetFlags()));
     planeResult.SetModelKind(ODM::TransformationModelKindT(plane.GetModelKind()));
@@ -74,16 +98,16 @@ void StoreHybridResult(DetCrdSysModelC& model, const CVT::Helmert2dTrfParamC& pl
     model.GetLocationTransformation()->SetTransformationParameters(&planeResult);
     model.GetHeightTransformation()->SetTransformationParameters(&heightResult);
     model.GetTransformation()->SetTransformationParameters(&hybridResult);
-    model.SetPosParamStdDevs(positionDeviations);
-    model.SetHeightParamStdDevs(heightDeviations);
-    if (mercator != nullptr) {
+    model.SetPosParamStdDevs(positionDeviations.release());
+    model.SetHeightParamStdDevs(heightDeviations.release());
+    if (oneStep) {
         ODM::DbTransverseMercatorPrjParamC projected;
-        projected.SetFalseE(mercator->GetFalseE());
-        projected.SetFalseN(mercator->GetFalseN());
-        projected.SetLambda0(mercator->GetLambda0());
-        projected.SetPhi0(mercator->GetPhi0());
-        projected.SetScale0(mercator->GetScale0());
-        projected.SetZoneWidth(mercator->GetZoneWidth());
+        projected.SetFalseE(mercator.GetFalseE());
+        projected.SetFalseN(mercator.GetFalseN());
+        projected.SetLambda0(mercator.GetLambda0());
+        projected.SetPhi0(mercator.GetPhi0());
+        projected.SetScale0(mercator.GetScale0());
+        projected.SetZoneWidth(mercator.GetZoneWidth());
         if (model.GetProjection() == nullptr) {
             const ODM::DbProjectionC empty;
             model.SetProjection(&empty);

@@ -10,9 +10,15 @@
 // of a stored transformation are read in the caller's transaction); the
 // callers build it inside their guards.
 #include "Api/ODM_DbTransformationParam.h"
-#include "CVT_ProjectionParam.h"
 #include "CVT_TransformationParam.h"
 #include "CVT_TransformationSet.h"
+
+#include <utility>
+
+namespace CVT {
+class ControlPointPairSetC;
+class DeterminationC;
+}
 
 namespace DET {
 
@@ -28,15 +34,20 @@ enum DatumUseT {
 // The job database's block of the conversion library's classic 3D
 // parameters.
 [[nodiscard]] ODM::DbHelmert3dTrfParamC DbHelmert3dOf(const CVT::Helmert3dTrfParamC& parameters);
-// A one-step or two-step determination's results into the model: the
-// plane parameters into the location transformation, the height
-// parameters into the height transformation, the hybrid block carrying
-// their height kind, the standard deviations (4 and 3, made with new[],
-// taken over) and, for a one-step system (`mercator` not null), the
-// determined transverse Mercator as the model's projection.
-void StoreHybridResult(DetCrdSysModelC& model, const CVT::Helmert2dTrfParamC& plane,
-                       const CVT::Approx1dTrfParamC& height, const CVT::TransverseMercatorPrjParamC* mercator,
-                       double* positionDeviations, double* heightDeviations);
+// The one-step or two-step determination of the model's kind (the
+// system's parts as BuildCvtSystem gives them) over `pairs`, from the
+// plane and height parameters given (their flags say what is determined),
+// and its results into the model: the plane parameters into the location
+// transformation (with `keptRotationAndScale` in place of the determined
+// rotation and scale when given), the height parameters into the height
+// transformation, the hybrid block carrying their height kind, the
+// standard deviations and, for a one-step system, the determined
+// transverse Mercator as the model's projection. Throws CVT::ErrorC; the
+// model is unchanged then.
+void RunHybridDetermination(DetCrdSysModelC& model, const CVT::TransformationSetC& system,
+                            CVT::DeterminationC& determination, CVT::ControlPointPairSetC& pairs,
+                            CVT::Helmert2dTrfParamC plane, CVT::Approx1dTrfParamC height,
+                            const std::pair<double, double>* keptRotationAndScale);
 // The conversion library's kind of a job-database kind.
 [[nodiscard]] CVT::TransformationSetC::KindT CvtKindOf(int databaseKind);
 

@@ -624,11 +624,6 @@ bool MatchPntTablePanelControllerC::DetermineParameters()
             model->GetTransformation()->SetTransformationParameters(&result);
             model->SetParamStdDevs(deviations.release());
         } else {
-            std::unique_ptr<double[]> position(new double[4]());
-            std::unique_ptr<double[]> height(new double[3]());
-            double positionSigma = 0;
-            double heightSigma = 0;
-            CVT::TransverseMercatorPrjParamC mercator;
             CVT::Helmert2dTrfParamC plane;
             CVT::Approx1dTrfParamC vertical;
             const CVT::TransformationC location = hybrid->GetLocationTransformation();
@@ -664,18 +659,7 @@ bool MatchPntTablePanelControllerC::DetermineParameters()
             } else {
                 plane.SetFlags(0);
             }
-            if (kind == KIND_ONE_STEP) {
-                determination.InitOneStep(system.GetGeoidModel());
-                determination.DetermineOneStep(pairs, plane, vertical, position.get(), positionSigma, height.get(),
-                                               heightSigma, mercator);
-            } else {
-                determination.InitTwoStep(system.GetReferenceEllipsoid(), system.GetProjection(),
-                                          system.GetDatumTransformation(), system.GetGeoidModel());
-                determination.DetermineTwoStep(pairs, plane, vertical, position.get(), positionSigma, height.get(),
-                                               heightSigma);
-            }
-            StoreHybridResult(*model, plane, vertical, kind == KIND_ONE_STEP ? &mercator : nullptr,
-                              position.release(), height.release());
+            RunHybridDetermination(*model, system, determination, pairs, plane, vertical, nullptr);
         }
         transaction.Commit();
     } catch (const CVT::ErrorC& error) {

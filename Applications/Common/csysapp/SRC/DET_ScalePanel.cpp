@@ -428,28 +428,11 @@ bool DetScalePanelControllerC::DetermineWithOnePoint()
             vertical.SetY0(approx->GetY0());
         }
         vertical.SetHeightKind(hybrid->GetHeightKind());
-        std::unique_ptr<double[]> position(new double[4]());
-        std::unique_ptr<double[]> height(new double[3]());
-        double positionSigma = 0;
-        double heightSigma = 0;
-        CVT::TransverseMercatorPrjParamC mercator;
-        CVT::DeterminationC determination;
-        const bool oneStep = model->GetKind() == KIND_ONE_STEP;
-        if (oneStep) {
-            determination.InitOneStep(system.GetGeoidModel());
-            determination.DetermineOneStep(pairs, plane, vertical, position.get(), positionSigma, height.get(),
-                                           heightSigma, mercator);
-        } else {
-            determination.InitTwoStep(system.GetReferenceEllipsoid(), system.GetProjection(),
-                                      system.GetDatumTransformation(), system.GetGeoidModel());
-            determination.DetermineTwoStep(pairs, plane, vertical, position.get(), positionSigma, height.get(),
-                                           heightSigma);
-        }
         // The shifts are about the common point: the rotation and scale
         // set on the panels turn and scale about it.
-        plane.SetRotation(rotation);
-        plane.SetScale(scale);
-        StoreHybridResult(*model, plane, vertical, oneStep ? &mercator : nullptr, position.release(), height.release());
+        const std::pair<double, double> kept(rotation, scale);
+        CVT::DeterminationC determination;
+        RunHybridDetermination(*model, system, determination, pairs, plane, vertical, &kept);
     } catch (const CVT::ErrorC& error) {
         ShowDeterminationError(error, app);
         return false;

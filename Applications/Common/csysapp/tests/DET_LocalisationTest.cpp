@@ -221,25 +221,6 @@ protected:
         Press({GUI::KEY_F1});
         ASSERT_EQ(Panel(), 23) << Screen().Dump();
     }
-    // The datum transformation "Datum" of the known Helmert transformation.
-    void StoreDatum()
-    {
-        ABL::TransactionManagerC transaction;
-        transaction.Begin(true, false);
-        ODM::DbHelmert3dTrfParamC helmert;
-        helmert.SetModelKind(ODM::TransformationModelKindT(1));
-        helmert.SetShiftdX(TRUE_HELMERT.t[0]);
-        helmert.SetShiftdY(TRUE_HELMERT.t[1]);
-        helmert.SetShiftdZ(TRUE_HELMERT.t[2]);
-        helmert.SetRotationX(TRUE_HELMERT.r[0]);
-        helmert.SetRotationY(TRUE_HELMERT.r[1]);
-        helmert.SetRotationZ(TRUE_HELMERT.r[2]);
-        helmert.SetScale(TRUE_HELMERT.s);
-        ODM::DbTransformationC datum(u"Datum", 0.0, 0, &helmert);
-        (void)ODM::DbTransformationC::CreateTransformation(ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase(),
-                                                           &datum);
-        transaction.Commit();
-    }
 
     struct StoredPlaneT {
         bool found = false;

@@ -13,7 +13,9 @@
 #include "Api/ODM_DbEllipsoid.h"
 #include "Api/ODM_DbProjection.h"
 #include "Api/ODM_DbProjectionParam.h"
+#include "Api/ODM_DbTransformation.h"
 #include "Api/ODM_DbTransformationExtent.h"
+#include "Api/ODM_DbTransformationParam.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_JobHelper.h"
 #include "appframe/ABL_MessageAnswers.h"
@@ -297,6 +299,26 @@ protected:
             ++names[std::u16string(iterator.GetElement()->GetName())];
         }
         return names;
+    }
+    // The datum transformation "Datum" of the known Helmert transformation
+    // in the coordinate-system database.
+    void StoreDatum()
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbHelmert3dTrfParamC helmert;
+        helmert.SetModelKind(ODM::TransformationModelKindT(1));
+        helmert.SetShiftdX(TRUE_HELMERT.t[0]);
+        helmert.SetShiftdY(TRUE_HELMERT.t[1]);
+        helmert.SetShiftdZ(TRUE_HELMERT.t[2]);
+        helmert.SetRotationX(TRUE_HELMERT.r[0]);
+        helmert.SetRotationY(TRUE_HELMERT.r[1]);
+        helmert.SetRotationZ(TRUE_HELMERT.r[2]);
+        helmert.SetScale(TRUE_HELMERT.s);
+        ODM::DbTransformationC datum(u"Datum", 0.0, 0, &helmert);
+        (void)ODM::DbTransformationC::CreateTransformation(ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase(),
+                                                           &datum);
+        transaction.Commit();
     }
     std::vector<unsigned long> MessagesSince(std::size_t from)
     {
