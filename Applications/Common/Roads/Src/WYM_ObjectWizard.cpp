@@ -810,7 +810,7 @@ GUI::ControllerC* ObjectWizardViewControllerC::CreateNextController()
     if (model == nullptr || model->GetSelectView() != ObjectWizardModelC::VIEW_CROSS_SECTION) {
         return nullptr;
     }
-    return nullptr;
+    return new (std::nothrow) ObjectWizardSelectControllerC();
 }
 
 void ObjectWizardViewControllerC::OnActiveControllerClosed(long id, long result)

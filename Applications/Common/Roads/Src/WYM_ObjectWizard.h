@@ -172,6 +172,49 @@ public:
     virtual bool IsXSectionPossible() const;
 };
 
+// Page 3: the task's lines chosen on the cross section at the plot
+// chainage: one stringline, a pair or a crown of surface points, stepped
+// with F2 and F3; every step writes the model's lines at once.
+class CrossPlotWizardDrawC;
+
+class ObjectWizardSelectDialogC : public ObjectWizardBaseDialogC {
+public:
+    static constexpr long PAGE_ID = 3;
+    enum LineT : long { L_FIRST = 3, L_SECOND = 4, L_PLOT = 5 };
+    static constexpr double ZOOM_IN = 1.5;
+    static constexpr double ZOOM_OUT = 0.6666666666666666;
+
+    ObjectWizardSelectDialogC();
+    long GetCtrlId(unsigned short row) override;
+    GUI::BaseCtrlC* CreateCtrl(long id) override;
+    void SetFunctionKeys() override;
+    void OnDialogActivated() override;
+    virtual void InitSelection();
+    virtual void ToggleFunctionKeys();
+    void OnF2Pressed() override;
+    void OnF3Pressed() override;
+    void OnF4Pressed() override;
+    void OnF5Pressed() override;
+    void OnSHF3Pressed() override;
+    CrossPlotWizardDrawC* GetDrawCtrl(long id);
+
+private:
+    // Whether the set-out type steps the selection with F2 and F3.
+    bool HasStepKeys() const;
+    // Shows the pair's or crown's lines and redraws around the PI.
+    void ShowPair();
+    void Redraw(bool aroundPI);
+    void Step(bool right);
+};
+
+class ObjectWizardSelectControllerC : public ObjectWizardBaseControllerC {
+public:
+    GUI::ControllerC* CreateNextController() override;
+    ObjectWizardBaseDialogC* CreateDlg() override { return new ObjectWizardSelectDialogC(); }
+    bool IsWizardAtEnd() override { return false; }
+    bool IsWizardAtBegin() override { return false; }
+};
+
 // Page 6: the settings of the set-out type: stake mode, hinge line, end
 // slope or DTM, and the chainage limits.
 class ObjectWizardDefineDialogC : public OBS::CommandC, public ObjectWizardBaseDialogC {

@@ -9,6 +9,7 @@
 #include "WYM_BeginController.h"
 #include "WYM_LastUsed.h"
 #include "WYM_ObjectWizard.h"
+#include "WYM_CrossPlot.h"
 #include "WYM_CrownSetoutMethod.h"
 #include "WYM_SlopeSetoutMethod.h"
 
@@ -16,6 +17,7 @@
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_PresentationLoop.h"
+#include "uikit/tests/GoldenScreen.h"
 #include "uikit/tests/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +273,90 @@ TEST_F(TaskWizardTest, ATaskThatCannotBeStoredKeepsThePage)
     EXPECT_EQ(6, Shown());
     EXPECT_FALSE(m_wizard->IsFinished());
     OpenProject();
+}
+
+// The selection page on the straight road's cross section at 50 m: left
+// toe (off the surface), left edge, centreline, right edge, right toe.
+class SelectionPageTest : public TaskWizardTest {
+protected:
+    // Start and view page of the active type, the view on the cross
+    // section at 50 m; F1 on to the selection page.
+    void OpenSelection()
+    {
+        StartWizard();
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(2, Shown());
+        if (Line(ObjectWizardViewDialogC::L_VIEW)->GetCtrlState() == GUI::BaseCtrlC::CS_ReadWrite) {
+            Choose(ObjectWizardViewDialogC::L_VIEW, ObjectWizardModelC::VIEW_CROSS_SECTION);
+        }
+        Enter(ObjectWizardViewDialogC::L_CHAINAGE, 50);
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(3, Shown()) << Screen().Dump();
+    }
+    static GUI::ScreenTextT Screen() { return GUI::DesktopC::Instance()->GetScreenText(); }
+    std::string Name(const StringlineC* line) const { return line != nullptr ? ScreenTest::Utf8(line->GetStringlineName().c_str()) : "-"; }
+    // Left, middle and right line of the model.
+    std::string Lines() const
+    {
+        return Name(m_wizard->GetLeftStringline()) + " " + Name(m_wizard->GetMiddleStringline()) + " " +
+               Name(m_wizard->GetRightStringline());
+    }
+    bool KeyEnabled(GUI::FncKeys key) const
+    {
+        const FKDef* definition = Page()->GetPageDialog()->GetFunctionKey(key);
+        return definition != nullptr && definition->IsEnabled();
+    }
+};
+
+TEST_F(SelectionPageTest, TheCrownStartsOnTheCentrelineAndStepsAlongTheSurface)
+{
+    Activate(new StakeCrownSetoutMethodC());
+    OpenSelection();
+    EXPECT_EQ("LE CL RE", Lines());
+    EXPECT_FALSE(KeyEnabled(GUI::FK_F2)) << "the left edge has no surface point before it";
+    EXPECT_TRUE(KeyEnabled(GUI::FK_F3));
+    ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Applications/Common/Roads/tests/data/crown-selection.bmp.gz"),
+                                       "crown-selection");
+    Press({GUI::KEY_F3});
+    EXPECT_EQ("CL RE RT", Lines());
+    EXPECT_FALSE(KeyEnabled(GUI::FK_F3)) << "the right toe ends the surface";
+    Press({GUI::KEY_F3});
+    EXPECT_EQ("CL RE RT", Lines()) << "no step beyond the surface";
+    Press({GUI::KEY_F2});
+    EXPECT_EQ("LE CL RE", Lines());
+    Press({GUI::KEY_F2});
+    EXPECT_EQ("LE CL RE", Lines());
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(6, Shown()) << "the define page";
+}
+
+TEST_F(SelectionPageTest, ASlopePairStepsOverTheSurfaceAndAStringlineOffIt)
+{
+    Activate(new StakeSlopeSetoutMethodC());
+    OpenSelection();
+    EXPECT_EQ("CL - RE", Lines()) << "the centreline and the next surface point";
+    Press({GUI::KEY_F2});
+    EXPECT_EQ("LE - CL", Lines());
+    EXPECT_FALSE(KeyEnabled(GUI::FK_F2));
+    Press({GUI::KEY_F2});
+    EXPECT_EQ("LE - CL", Lines()) << "the left toe is off the surface";
+    Press({GUI::KEY_F3, GUI::KEY_F3});
+    EXPECT_EQ("RE - RT", Lines());
+    CrossPlotWizardDrawC* plot =
+        dynamic_cast<ObjectWizardSelectDialogC*>(Page()->GetPageDialog())->GetDrawCtrl(ObjectWizardSelectDialogC::L_PLOT);
+    ASSERT_NE(nullptr, plot);
+    const double scale = plot->GetScale();
+    Press({GUI::KEY_F4, GUI::KEY_F5});
+    EXPECT_NEAR(scale, plot->GetScale(), 1e-12) << "1.5 times two thirds";
+
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_TRUE(m_config->Methods().SetActiveSetoutMethod(ST_STAKE_STRINGLINE));
+    OpenSelection();
+    EXPECT_EQ("- CL -", Lines());
+    Press({GUI::KEY_F2, GUI::KEY_F2});
+    EXPECT_EQ("- LT -", Lines()) << "a stringline task steps onto points off the surface";
+    EXPECT_FALSE(KeyEnabled(GUI::FK_F2));
 }
 
 } // namespace WymTaskWizardTests
