@@ -447,8 +447,24 @@ short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot)
     if (ctx == nullptr || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
         return ST4_OK;
     }
+    // The engine's close lets go of the file whatever it answers, and of
+    // what the file held in memory with it: that goes to the disk first, and
+    // a file that cannot take it stays open with it, for a close that follows
+    // to try again.
+    if (session.slotReadOnly[std::size_t(slot)] == 0 && KRF_FlushFile(ctx) != 0) {
+        return ST4_ERR_CLOSE;
+    }
+    return ST4I_DropFileSlot(session, slot);
+}
+
+short ST4I_DropFileSlot(ST4I_SESSION& session, int slot)
+{
+    KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
+    if (ctx == nullptr || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
+        return ST4_OK;
+    }
     const int rc = KRF_CloseFile(ctx);
-    session.project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
+    session.project.aucSlotState[slot] = ST4I_SLOT_PRESENT;  // closed, whatever the close answered
     return rc == 0 ? ST4_OK : ST4_ERR_CLOSE;
 }
 
@@ -624,7 +640,7 @@ short ST4I_CommitJobTransaction(ST4I_SESSION& session)
     // take the transaction back.
     for (int slot = 0; slot < 24; ++slot) {
         if (inJobTransaction(slot)) {
-            (void)ST4I_CloseFileSlot(session, slot);
+            (void)ST4I_DropFileSlot(session, slot);
         }
     }
     (void)ST4I_CloseFeatureGeometryFile(session);

@@ -255,7 +255,13 @@ int ST4I_OpenRecordFile(KRF_Context* ctx, const std::string& path, std::vector<s
                         int access, const KRF_IndexDef* indexDefs);
 [[nodiscard]] short ST4I_OpenFileSlot(int slot);
 [[nodiscard]] short ST4I_CreateFileSlot(int slot);
+// Closes an open slot's file, what it holds in memory written back first; a
+// file that cannot be written back stays open (3349), nothing of it lost,
+// for a later close to try again.
 [[nodiscard]] short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot);
+// Closes an open slot's file whatever its close answers (3349 when the
+// close failed): what it held in memory and could not write goes with it.
+[[nodiscard]] short ST4I_DropFileSlot(ST4I_SESSION& session, int slot);
 // Whether the slot's file is opened shared in the current session (records
 // are then locked for a rewrite or delete).
 bool ST4I_SlotShared(int slot);

@@ -346,11 +346,11 @@ short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node)
 
 short ST4I_ReleaseOneFile()
 {
+    // A file of a running job transaction is not let go (its close would
+    // commit the transaction), nor one that cannot write back what it holds.
     for (ST4I_SESSION* s = ST4I_Lib().currentContext->sessions; s != nullptr; s = s->next) {
-        for (int slot = 0; slot < 24; ++slot) {
-            if (s->project.aucSlotState[slot] == ST4I_SLOT_OPEN && s->slotContext[std::size_t(slot)] != nullptr &&
-                KRF_CloseFile(s->slotContext[std::size_t(slot)].get()) == 0) {
-                s->project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
+        for (int slot = 0; slot < 24 && !s->transaction; ++slot) {
+            if (s->project.aucSlotState[slot] == ST4I_SLOT_OPEN && ST4I_CloseFileSlot(*s, slot) == ST4_OK) {
                 break;
             }
         }

@@ -601,6 +601,46 @@ TEST_F(JobTransactionTest, ACommitTheDiskRefusedKeepsItsFilesInTheTransaction)
 }
 
 
+// A slot's close that cannot write back what its file holds (the medium
+// gone read-only for a moment) leaves the file open with it and says so:
+// the slot stays usable, and the close that follows writes it and closes.
+TEST_F(JobTransactionTest, AFailedCloseKeepsTheSlotOpenWithWhatItHolds)
+{
+    makeStartingJob();
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW));
+    ST4_PNTCOORD point = writerPoint("KEPT");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, point, nullptr, nullptr));
+    ST4I_SESSION& session = *ST4I_Lib().current;
+    constexpr int kPointSlot = 1;
+    const int descriptor = session.slotContext[kPointSlot]->priv->file.handle();
+    const int writable = ::dup(descriptor);
+    ASSERT_GE(writable, 0);
+    const int readOnly = ::open(session.slotPath(kPointSlot).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    ASSERT_GE(::dup2(readOnly, descriptor), 0);
+    ::close(readOnly);
+    EXPECT_EQ(ST4_ERR_CLOSE, ST4I_CloseFileSlot(session, kPointSlot));
+    EXPECT_EQ(ST4I_SLOT_OPEN, session.project.aucSlotState[kPointSlot]) << "closed without what it held";
+
+    ASSERT_GE(::dup2(writable, descriptor), 0);
+    ::close(writable);
+    ST4_PNTCOORD found{};
+    std::strcpy(found.stPntInfo.szPointId, "KEPT");
+    ST4_ITERATORSTATE state{};
+    EXPECT_EQ(ST4_OK, ST4_Find(handle, found, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0)) << "the slot is usable";
+    EXPECT_EQ(ST4_OK, ST4I_CloseFileSlot(session, kPointSlot));
+    EXPECT_EQ(ST4I_SLOT_PRESENT, session.project.aucSlotState[kPointSlot]);
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+
+    ST4_ForceProjectListRefresh(true);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ST4_ITERATORSTATE again{};
+    EXPECT_EQ(ST4_OK, ST4_Find(handle, found, again, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0)) << "the point was lost";
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
 // A file of the job's transaction leaves it with its part not on disk (its
 // close cannot write it back, as on a medium gone read-only): the
 // transaction cannot commit whole. Its commit answers the failure and takes
@@ -630,7 +670,7 @@ TEST_F(JobTransactionTest, ATransactionThatCannotCommitWholeIsTakenBackForTheNex
     ASSERT_GE(readOnly, 0);
     ASSERT_GE(::dup2(readOnly, session.slotContext[kPointSlot]->priv->file.handle()), 0);
     ::close(readOnly);
-    EXPECT_NE(ST4_OK, ST4I_CloseFileSlot(session, kPointSlot));
+    EXPECT_NE(ST4_OK, ST4I_DropFileSlot(session, kPointSlot));
 
     EXPECT_NE(ST4_OK, ST4_OnCommitTransaction(handle, 1)) << "the transaction cannot commit whole";
     EXPECT_FALSE(jtfs::exists(commitFile)) << "taken back";
@@ -677,7 +717,7 @@ TEST_F(JobTransactionTest, ABrokenTransactionTakesNoFileAndItsCloseFinishes)
     ASSERT_GE(readOnly, 0);
     ASSERT_GE(::dup2(readOnly, session.slotContext[kPointSlot]->priv->file.handle()), 0);
     ::close(readOnly);
-    EXPECT_NE(ST4_OK, ST4I_CloseFileSlot(session, kPointSlot));
+    EXPECT_NE(ST4_OK, ST4I_DropFileSlot(session, kPointSlot));
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
