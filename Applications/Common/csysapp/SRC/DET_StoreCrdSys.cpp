@@ -7,8 +7,9 @@
 // four units of work in this order:
 //   0. the old parts out of the way: a transformation (or the "~Map"
 //      projection) holding a name the new parts take is renamed to its
-//      parked name, "~" and its unique id; the sets still name it, so the
-//      old system stays whole;
+//      parked name, "~" and its unique id (a name of that form is refused
+//      for a system or transformation); the sets still name it, so the old
+//      system stays whole;
 //   1. the new parts: ellipsoid, projection, geoid and TESSEL models found
 //      by name are taken as stored, the others created; the
 //      transformations (the classic one, or the datum one and the hybrid
@@ -67,18 +68,14 @@ constexpr double WGS84_F = 1 / 298.257223563;
 
 double now() { return GUI::EditTimeCtrlC::GetActualTime(); }
 
-// A parked part's name: "~" and decimal digits.
-bool isParked(const char16_t* name)
+// A parked part: its name "~" and its own unique id (a name that only
+// looks parked is refused for a system or transformation; a record named
+// so elsewhere is not taken for one unless the number is its own).
+bool isParked(const char16_t* name, unsigned long uniqueId)
 {
-    if (name == nullptr || name[0] != u'~' || name[1] == 0) {
-        return false;
-    }
-    for (const char16_t* c = name + 1; *c != 0; ++c) {
-        if (*c < u'0' || *c > u'9') {
-            return false;
-        }
-    }
-    return true;
+    StringC parked;
+    (void)parked.Format(u"~%lu", uniqueId);
+    return UtilitiesC::IsParkedName(name) && parked == StringC(name);
 }
 
 // Unit 0 for one name: the record holding it, if any, parked.
@@ -105,7 +102,7 @@ std::vector<typename Kind::Ref> parkedRecords(const ODM::DbDatabaseC* database)
     extent.SetupIterator(nullptr, iterator);
     for (; iterator.Not_done(); iterator.Advance()) {
         typename Kind::Ref record = iterator.GetElement();
-        if (isParked(record->GetName())) {
+        if (isParked(record->GetName(), record->GetUniqueId())) {
             found.push_back(record);
         }
     }
@@ -224,6 +221,19 @@ struct NewPartsT {
 
 } // namespace
 
+bool UtilitiesC::IsParkedName(const char16_t* name)
+{
+    if (name == nullptr || name[0] != u'~' || name[1] == 0) {
+        return false;
+    }
+    for (const char16_t* c = name + 1; *c != 0; ++c) {
+        if (*c < u'0' || *c > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) const
 {
     ABL::AppSystemInfoC* system = ABL::AppSystemInfoC::Instance();
@@ -247,6 +257,13 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
         (hybrid && (location == nullptr || height == nullptr))) {
         ShowDbError(ODM::DbErrorC(ERROR_NOT_FOUND)); // a part of the system is missing
         return false;
+    }
+    // The names the store parks old parts under are not the user's.
+    for (const StringC& taken : {name, hybrid ? name : StringC(transformation->GetName())}) {
+        if (IsParkedName(taken.c_str())) {
+            ShowNameMessage(MSG_RESERVED_NAME, taken);
+            return false;
+        }
     }
     if (const ODM::DbTransactionC* active = ODM::DbTransactionC::Current(); active != nullptr && active->Is_active()) {
         ShowDbError(ODM::DbErrorC(ERROR_ACTIVE_TRANSACTION));

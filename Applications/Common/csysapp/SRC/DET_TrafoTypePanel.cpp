@@ -4,6 +4,7 @@
 
 #include "DET_Messages.h"
 #include "DET_Texts.h"
+#include "DET_Utilities.h"
 
 #include "Api/ODM_DbEllipsoid.h"
 #include "Api/ODM_DbError.h"
@@ -190,7 +191,7 @@ void TrafoTypePanelControllerC::OnF1Pressed()
         (void)dialog->SetFocusCtrl(dialog->GetLine(TrafoTypeDialogC::LINE_NAME));
         return;
     }
-    if (name == StringC(app, TXT::NONE)) {
+    if (name == StringC(app, TXT::NONE) || UtilitiesC::IsParkedName(name.c_str())) {
         ShowNameMessage(MSG_RESERVED_NAME, name);
         (void)dialog->SetFocusCtrl(dialog->GetLine(TrafoTypeDialogC::LINE_NAME));
         return;

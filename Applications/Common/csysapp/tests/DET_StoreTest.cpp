@@ -262,6 +262,51 @@ TEST_F(DetStoreTest, AStoreInsideATransactionOrWithoutANameWritesNothing)
     EXPECT_EQ(Panel(), 12);
 }
 
+// "~" and digits is the form old parts are parked under while a store
+// runs: a system of that name is refused as a reserved name (65), and a
+// transformation that only looks parked (stored so elsewhere) outlives the
+// sweep of the store that follows.
+TEST_F(DetStoreTest, AParkedLookingNameIsRefusedAndSuchARecordIsNotSwept)
+{
+    KeyToStorePanel(u"Site");
+    ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+    ASSERT_NE(systems, nullptr);
+    std::u16string lookalike;
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbHelmert3dTrfParamC helmert;
+        helmert.SetScale(1);
+        ODM::DbTransformationC user(u"~0", 0.0, 0, &helmert);
+        ODM::DbTransformationC* made = ODM::DbTransformationC::CreateTransformation(systems, &user);
+        // Digits that are not its own id: a record parked under its id is the store's.
+        StringC named;
+        (void)named.Format(u"~%lu", made->GetUniqueId() + 1);
+        lookalike = named.c_str();
+        made->SetName(named.c_str());
+        made->mark_modified();
+        transaction.Commit();
+    }
+    ABL::ShowText(StorePanel()->GetStoreDialog()->GetSummary()->GetLine(DET::SummaryDialogC::LINE_NAME),
+                  StringC(u"~12"));
+    const std::size_t before = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{65});
+    EXPECT_EQ(Panel(), 12);
+    EXPECT_FALSE(ReadBack(u"~12").found);
+
+    ABL::ShowText(StorePanel()->GetStoreDialog()->GetSummary()->GetLine(DET::SummaryDialogC::LINE_NAME),
+                  StringC(u"Site"));
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(App(), nullptr) << Screen().Dump();
+    EXPECT_TRUE(IsNew(ReadBack(u"Site")));
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    EXPECT_EQ(TransformationNames(ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase())[lookalike], 1)
+        << "the user's transformation was swept";
+    transaction.Commit();
+}
+
 // F1 killed before each of its file calls over an old system of the name:
 // a fresh connection reads the old system or the new one, whole; once F1
 // returned, the new one.
