@@ -6,6 +6,8 @@
 #include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbFeatureExtent.h"
 #include "Api/ODM_DbFeatureFilter.h"
+#include "Api/ODM_DbFeatureRelationExtent.h"
+#include "Api/ODM_DbFeatureRelationFilter.h"
 #include "Api/ODM_DbFeatureIterator.h"
 #include "Api/ODM_DbFeatureSortCriterion.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
@@ -153,6 +155,28 @@ GUI::ListIteratorC* GenericFeatureListCtrlC::CreateIterator()
 GenericFeatureListIteratorC* GenericFeatureListCtrlC::GetFeatureIterator()
 {
     return dynamic_cast<GenericFeatureListIteratorC*>(GetIterator());
+}
+
+void GenericFeatureListCtrlC::SetDatabase(ODM::DbDatabaseC* database)
+{
+    m_database = database;
+    SetIterator(nullptr); // a new iterator of the job's features
+}
+
+ODM::DbFeatureRefC GenericFeatureListCtrlC::GetSelectedFeatureRef()
+{
+    const GenericFeatureListIteratorC* features = GetFeatureIterator();
+    return features != nullptr ? features->GetCurrentFeatureRef() : ODM::DbFeatureRefC();
+}
+
+unsigned long GenericFeatureListIteratorC::GetFeatureRelationCount(ODM::DbDatabaseC* database,
+                                                                   const ODM::DbFeatureRefC& feature)
+{
+    if (database == nullptr || feature.IsNull()) {
+        return 0;
+    }
+    ODM::DbFeatureRelationParentFilterC children(feature, true);
+    return ODM::DbFeatureRelationExtentC(database, true).Count(&children, nullptr, nullptr);
 }
 
 } // namespace ABL

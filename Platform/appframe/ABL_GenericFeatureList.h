@@ -18,6 +18,10 @@
 // - A job-database error is handed to ABL::TransactionManagerC::HandleError
 //   with report set (the error box): the list stays as it was, a delete
 //   answers false, a text is empty.
+// - GetFeatureRelationCount counts the relations whose parent is the
+//   feature, in the caller's transaction; the job database's errors reach
+//   the caller.
+// - SetDatabase lists the features of another job (its own iterator anew).
 // - The list owns its iterator, as every dynamic list does; a screen that
 //   must show the same current feature as another list works on a Clone and
 //   hands the current feature back (SearchUnique) when it closes.
@@ -62,6 +66,9 @@ public:
     [[nodiscard]] ODM::DbFeatureRefC GetCurrentFeatureRef() const;
     // Its record, loaded in the caller's transaction; null for none.
     [[nodiscard]] ODM::DbFeatureC* GetCurrentFeature() const;
+    // The number of child relations of `feature` in `database`.
+    [[nodiscard]] static unsigned long GetFeatureRelationCount(ODM::DbDatabaseC* database,
+                                                               const ODM::DbFeatureRefC& feature);
 
 private:
     unsigned char m_type;
@@ -81,6 +88,10 @@ public:
 
     GUI::ListIteratorC* CreateIterator() override;
     [[nodiscard]] GenericFeatureListIteratorC* GetFeatureIterator();
+    void SetDatabase(ODM::DbDatabaseC* database);
+    [[nodiscard]] ODM::DbDatabaseC* GetDatabase() const { return m_database; }
+    // The selected feature; null when the list is empty.
+    [[nodiscard]] ODM::DbFeatureRefC GetSelectedFeatureRef();
 
 private:
     unsigned char m_type;

@@ -3,6 +3,7 @@
 #include "WYM_ConfigContainer.h"
 #include "WYM_JobConfig.h"
 #include "WYM_ProjectManagement.h"
+#include "WYM_RoadJobScreens.h"
 
 #include "appframe/ABL_DatabaseListIterator.h"
 #include "obs/OBS_Subject.h"
@@ -59,17 +60,42 @@ void JobComboBoxC::ApplyToJobConfig()
     job->SetJobName(StringC(current.GetJobName() != nullptr ? current.GetJobName() : u""));
 }
 
+GUI::ControllerC* JobComboBoxC::OpenChooser()
+{
+    ABL::DatabaseListIteratorC* iterator = jobs();
+    if (iterator == nullptr || m_applId != APPL_ROADS || !ConfigContainerC::Instance()->SetActiveJobMgmtConfig(APPL_ROADS)) {
+        return nullptr;
+    }
+    auto* list = new RoadJobManagementControllerC(iterator->GetDevice(), false);
+    if (JobsModelC* model = list->GetJobsModel()) {
+        model->SetDevice(iterator->GetDevice());
+        model->SetInitialDevice(iterator->GetDevice());
+        model->SetChosenName(GetSelectedStr());
+        model->SetInitialName(GetSelectedStr());
+    }
+    m_list = list;
+    return list;
+}
+
+void JobComboBoxC::ChooserClosed(long) { m_list = nullptr; }
+
 void JobComboBoxC::OnRoadJobListClosed(unsigned short event, unsigned long)
 {
     ABL::DatabaseListIteratorC* iterator = jobs();
     if (event != EVENT_ROAD_JOB_LIST_CLOSED || iterator == nullptr) {
         return;
     }
-    // Another box's list closed: this box keeps its own job.
-    const StringC kept = GetSelectedStr();
-    iterator->Refresh();
-    if (!SetSelectedStr(kept, false)) {
+    // The list this box opened gives its choice; any other box keeps its own.
+    const JobsModelC* model = m_list != nullptr ? m_list->GetJobsModel() : nullptr;
+    const StringC wanted = model != nullptr ? model->GetChosenName() : GetSelectedStr();
+    if (model != nullptr) {
+        iterator->SetDevice(model->GetDevice());
+    } else {
+        iterator->Refresh();
+    }
+    if (!SetSelectedStr(wanted, false)) {
         iterator->Reset(false);
+        Changed();
     }
 }
 

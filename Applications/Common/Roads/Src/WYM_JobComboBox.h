@@ -11,9 +11,9 @@
 // - The box makes its iterator on first use and owns it (the toolkit's
 //   box holds it); without a job configuration for its application id
 //   there is none.
-// - The road job list is the chooser the toolkit owns while it is shown:
-//   its closing code comes to ChooserClosed, and the box reads the list's
-//   choice there.
+// - The road job list is the chooser the toolkit owns while it is shown;
+//   the box reads the list's choice when the list tells the road-job
+//   subject that it closed.
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_ComboBoxDyn.h"
@@ -25,6 +25,7 @@ class DatabaseListIteratorC;
 namespace WYM {
 
 class JobConfigI;
+class RoadJobManagementControllerC;
 
 class JobComboBoxC : public OBS::CommandC, public GUI::ComboBoxDynCtrlC, public GUI::ActivateSelectionI {
 public:
@@ -39,8 +40,13 @@ public:
     // Writes the chosen job (or none) and its device into the job configuration.
     void ApplyToJobConfig();
 
+    // The road job list takes the choice over itself (the road-job subject).
     void ActivateSelection() override {}
     GUI::TableDialogC* OpenList() override { return nullptr; }
+    // The road job list of the box's device, the box's job chosen; null
+    // without a list of jobs or for another sub-application than roads.
+    GUI::ControllerC* OpenChooser() override;
+    void ChooserClosed(long code) override;
 
 private:
     JobConfigI* jobConfig() const;
@@ -49,6 +55,8 @@ private:
 
     unsigned long m_applId = 0;
     OBS::ObserverC m_observer;
+    // The road job list this box opened, while it is shown.
+    RoadJobManagementControllerC* m_list = nullptr;
 };
 
 } // namespace WYM

@@ -11,6 +11,7 @@
 #include "WYM_ProjectManagement.h"
 #include "WYM_ProjectScreens.h"
 #include "WYM_RoadConfigController.h"
+#include "WYM_RoadJobScreens.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_SetoutMenu.h"
 #include "WYM_SlopeSetoutMethod.h"
@@ -139,6 +140,7 @@ struct PluginLifetimeT {
     ABL::ControllerFactoryC<StakeSetoutMenuControllerC, StakeSetoutMenuControllerC::CONTROLLER_ID> stakeMenu;
     ExtrasCommandsC extras;
     ABL::ControllerFactoryC<EditProjectControllerC, EditProjectControllerC::CONTROLLER_ID> editProject;
+    ABL::ControllerFactoryC<EditRoadJobControllerC, EditRoadJobControllerC::CONTROLLER_ID> editRoadJob;
     CurrentProjectC project;
     ConfigLifetimeT config;
 };

@@ -1,0 +1,232 @@
+// The road job list and the new and edit road job screens driven by keys,
+// on real job databases: a new road job stored whole (sub kind 1, its
+// comment), a name in use refused, quitting the new screen closing the list
+// too, the edit screen showing the road job's layers with the number of
+// their lines and storing through the database it holds, F4 deleting after
+// the question; and two road job lines, where the job taken in the list
+// opened from one is chosen in that one while the other keeps its own.
+#include "ProjectFixture.h"
+#include "WYM_JobComboBox.h"
+#include "WYM_RoadJobScreens.h"
+
+#include "GblConfigScreenFixture.h"
+
+#include "Api/ODM_DbFeature.h"
+#include "Api/ODM_DbFeatureRef.h"
+#include "Api/ODM_DbFeatureRelation.h"
+#include "uikit/GUI_Keys.h"
+#include "uikit/GUI_MessageDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace WymRoadJobScreensTests {
+
+using namespace WYM;
+using WymTest::CARD;
+
+class ParentC : public GUI::ControllerC {
+public:
+    explicit ParentC(GUI::ControllerC* child) : m_child(child) {}
+    void OnInitController() override { (void)AddController(1, m_child, true); }
+    void OnActiveControllerClosed(long id, long code) override
+    {
+        closed.emplace_back(id, code);
+        (void)DestroyController(id);
+    }
+    std::vector<std::pair<long, long>> closed;
+
+private:
+    GUI::ControllerC* m_child;
+};
+
+// Two road job lines of the roads application.
+class TwoLinesC : public GUI::ControllerC {
+public:
+    void OnInitController() override
+    {
+        auto* page = new GUI::StandardDialogC();
+        first = new JobComboLineC(APPL_ROADS, RoadJobConfigC::TOK_ROAD_JOB);
+        second = new JobComboLineC(APPL_ROADS, StringC(u"Other"));
+        (void)page->AddCtrl(first);
+        (void)page->AddCtrl(second);
+        (void)AddDialog(0, page, true);
+        (void)SetActiveDialog(0, false);
+    }
+    JobComboLineC* first = nullptr;
+    JobComboLineC* second = nullptr;
+};
+
+class RoadJobScreensTest : public GBL::TEST::ConfigScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigScreenFixture::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true);
+        TearDownRoadsPlugin();
+        SetUpRoadsPlugin();
+        ConfigContainerC::Instance()->SetActiveApplId(APPL_ROADS);
+        ASSERT_TRUE(ConfigContainerC::Instance()->SetActiveJobMgmtConfig(APPL_ROADS));
+    }
+    void TearDown() override
+    {
+        ConfigScreenFixture::TearDown();
+        (void)Job().Close();
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+    }
+    static JobConfigI& Job() { return *ConfigContainerC::Instance()->GetConfigByApplId(APPL_ROADS)->GetJobConfig(); }
+    ParentC* Open(GUI::ControllerC* screen)
+    {
+        auto* parent = new ParentC(screen);
+        OpenScreen(parent);
+        return parent;
+    }
+    static std::vector<std::string> Lines()
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
+            if (!line.empty()) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+    static bool Listed(const std::string& text)
+    {
+        for (const std::string& line : Lines()) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static std::string Title() { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().title})[0]; }
+    static std::vector<std::string> RoadJobs()
+    {
+        std::vector<std::string> names;
+        ABL::DatabaseListIteratorC jobs(CARD, 0, RoadJobConfigC::ROAD_JOB_SUB_KIND);
+        for (bool more = jobs.GetItemCount() > 0; more; more = jobs.Advance()) {
+            names.push_back(UTL::NarrowToUtf8(jobs.GetElementStr().View()));
+        }
+        return names;
+    }
+    // A road job with one layer of two lines.
+    static void MakeRoadJob(const char16_t* name)
+    {
+        ODM::DbDatabaseInfoC info;
+        info.SetJobName(name);
+        ASSERT_TRUE(CreateJobDatabase(info, CARD, 1, "test", [name](ODM::DbDatabaseC& database) {
+            database.GetJobObject()->SetName(name);
+            database.GetJobObject()->SetSubKind(ODM::DbJobC::SubKindT(1));
+            return true;
+        }));
+        ODM::DbConnectionC connection;
+        ASSERT_TRUE(connection.SelectStorageType(nullptr));
+        connection.Connect(ABL::AppSystemInfoC::Instance()->GetDatabasePath(CARD, 0).c_str());
+        ODM::DbDatabaseC database(info.GetDatabaseName());
+        database.UseConnection(&connection);
+        database.Open(info, ODM::AS_Read_Write);
+        ODM::DbTransactionC transaction;
+        transaction.Begin(true, false);
+        ODM::DbFeatureC* layer = ODM::DbFeatureC::CreateFeature(&database);
+        layer->SetFeatureId(u"L1");
+        layer->SetFeatureType(2);
+        const ODM::DbFeatureRefC layerRef(layer);
+        for (const char16_t* line : {u"CL", u"EDGE"}) {
+            ODM::DbFeatureC* child = ODM::DbFeatureC::CreateFeature(&database);
+            child->SetFeatureId(line);
+            ODM::DbFeatureRelationC* relation = ODM::DbFeatureRelationC::CreateFeatureRelation(&database);
+            relation->SetParentFeature(layerRef);
+            relation->SetChildFeature(ODM::DbFeatureRefC(child));
+        }
+        transaction.Commit();
+        database.Close();
+    }
+};
+
+TEST_F(RoadJobScreensTest, ANewRoadJobIsStoredWholeAndQuittingTheNewScreenQuitsTheList)
+{
+    ParentC* parent = Open(new RoadJobManagementControllerC(CARD, false));
+    EXPECT_EQ(Title(), "Road jobs (CF card)");
+    Press({GUI::KEY_F2});
+    EXPECT_EQ(Title(), "New road job");
+    Type("ROAD A");
+    Press({GUI::KEY_CURSOR_DOWN});
+    Type("NORTH");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Title(), "Road jobs (CF card)") << Screen().Dump();
+    EXPECT_TRUE(Listed("ROAD A"));
+    ABL::DatabaseListIteratorC jobs(CARD, 0, 1);
+    ASSERT_TRUE(jobs.Search(StringC(u"ROAD A"), false));
+    const WymTest::StoredProjectT stored = WymTest::ProjectFixture::ReadProject(jobs.GetDbDatabaseInfo().GetDatabaseName(), CARD);
+    EXPECT_EQ(stored.subKind, 1);
+    EXPECT_EQ(stored.comment, "NORTH\n");
+    EXPECT_EQ(std::string(jobs.GetDbDatabaseInfo().GetDatabaseName()).rfind("ROAD A", 0), 0u);
+
+    Press({GUI::KEY_F2});
+    Type("ROAD A");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Title(), "New road job") << "a name in use is refused";
+    EXPECT_EQ(RoadJobs().size(), 1u);
+    Press({GUI::KEY_SHIFT, GUI::KEY_F6});
+    EXPECT_EQ((std::vector<std::pair<long, long>>{{1, 3}}), parent->closed);
+}
+
+TEST_F(RoadJobScreensTest, TheEditScreenShowsTheLayersAndF4DeletesAfterAsking)
+{
+    MakeRoadJob(u"ROAD B");
+    ParentC* parent = Open(new RoadJobManagementControllerC(CARD, false));
+    ASSERT_TRUE(Listed("ROAD B"));
+    Press({GUI::KEY_F3});
+    EXPECT_EQ(Shown("Name"), "ROAD B") << Screen().Dump();
+    Press({GUI::KEY_CURSOR_DOWN});
+    Type("SOUTH");
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT}); // the entry taken, then the Layers tab
+    EXPECT_TRUE(Listed("L1")) << Screen().Dump();
+    bool counted = false;
+    for (const std::string& line : Lines()) {
+        counted = counted || (line.find("L1") != std::string::npos && line.find('2') != std::string::npos);
+    }
+    EXPECT_TRUE(counted) << "the layer's two lines: " << Screen().Dump();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Title(), "Road jobs (CF card)") << Screen().Dump();
+    ABL::DatabaseListIteratorC jobs(CARD, 0, 1);
+    ASSERT_TRUE(jobs.Search(StringC(u"ROAD B"), false));
+    EXPECT_EQ(WymTest::ProjectFixture::ReadProject(jobs.GetDbDatabaseInfo().GetDatabaseName(), CARD).comment,
+              "SOUTH\n");
+
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_YES);
+    Press({GUI::KEY_F4});
+    EXPECT_TRUE(RoadJobs().empty());
+    EXPECT_TRUE(parent->closed.empty());
+}
+
+TEST_F(RoadJobScreensTest, TheJobTakenInTheListIsChosenInItsLineAloneAndWrittenBack)
+{
+    MakeRoadJob(u"ROAD A");
+    MakeRoadJob(u"ROAD B");
+    Job().SetJobDevice(CARD);
+    Job().SetJobName(StringC(u"ROAD A"));
+    auto* lines = new TwoLinesC();
+    Open(lines);
+    ASSERT_NE(lines->first->GetJobComboBox(), nullptr);
+    EXPECT_EQ(UTL::NarrowToUtf8(lines->first->GetJobComboBox()->GetSelectedStr().View()), "ROAD A");
+    EXPECT_EQ(UTL::NarrowToUtf8(lines->second->GetJobComboBox()->GetSelectedStr().View()), "ROAD A");
+    Press({GUI::KEY_ENTER}); // the first line's whole list: the road job list
+    EXPECT_EQ(Title(), "Road jobs (CF card)") << Screen().Dump();
+    EXPECT_TRUE(Listed("ROAD B"));
+    Press({GUI::KEY_CURSOR_DOWN}); // from ROAD A, the line's job, to ROAD B
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(UTL::NarrowToUtf8(lines->first->GetJobComboBox()->GetSelectedStr().View()), "ROAD B");
+    EXPECT_EQ(UTL::NarrowToUtf8(lines->second->GetJobComboBox()->GetSelectedStr().View()), "ROAD A")
+        << "the other line keeps its job";
+    EXPECT_EQ(UTL::NarrowToUtf8(StringC(Job().GetJobInfo().GetJobName()).View()), "ROAD A") << "not written yet";
+    lines->first->GetJobComboBox()->ApplyToJobConfig();
+    EXPECT_EQ(UTL::NarrowToUtf8(StringC(Job().GetJobInfo().GetJobName()).View()), "ROAD B");
+    EXPECT_EQ(Job().GetJobDevice(), CARD);
+}
+
+} // namespace WymRoadJobScreensTests
