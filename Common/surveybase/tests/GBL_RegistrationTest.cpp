@@ -279,6 +279,7 @@ const ComboLineRowT COMBO_LINE_ROWS[] = {
     // The framework's job lines and coordinate-system lists, made with ours.
     {60, 0xFFFF, typeid(ABL::UsageJobComboLineC)},
     {62, 0xFFFF, typeid(ABL::JobComboLineC)},
+    {70, 0xFFFF, typeid(ABL::CommonDbListLineT<70>)},
     {71, 0xFFFF, typeid(ABL::CommonDbListLineT<71>)},
     {72, 0xFFFF, typeid(ABL::CommonDbListLineT<72>)},
     {73, 0xFFFF, typeid(ABL::CommonDbListLineT<73>)},
