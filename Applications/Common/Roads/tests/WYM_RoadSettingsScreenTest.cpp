@@ -14,6 +14,7 @@
 #include "WYM_RoadConfig.h"
 #include "WYM_RoadConfigController.h"
 #include "WYM_RoadConfigModel.h"
+#include "WYM_RoadMenus.h"
 #include "WYM_SetoutMethod.h"
 
 #include "GblConfigScreenFixture.h"
@@ -428,6 +429,27 @@ TEST_F(RoadSettingsScreenTest, TheProjectScreenShowsPositioningOnPlatform0Only)
     EXPECT_EQ((EventsT{{5024, 3}}), events.events);
     ProjectConfigModelC reread;
     EXPECT_EQ(3, reread.GetPositMode()) << "stored";
+}
+
+// From the main menu's F2: the configuration menu makes the road settings
+// screen by id; leaving it with ESC (2) closes the configuration menu too,
+// back to the main menu.
+TEST_F(RoadSettingsScreenTest, LeavingTheRoadSettingsClosesTheConfigurationMenu)
+{
+    auto* menu = new MainMenuControllerC();
+    m_parent = new ParentC(menu);
+    OpenScreen(m_parent);
+    SCOPED_TRACE(After(GUI::KEY_F2));
+    const std::string settings = After(u'2');
+    SCOPED_TRACE(settings);
+    auto* config = dynamic_cast<ConfigMenuControllerC*>(menu->GetController(MainMenuControllerC::CONFIG_MENU_ID));
+    ASSERT_NE(config, nullptr);
+    ASSERT_NE(nullptr, dynamic_cast<RoadConfigControllerC*>(config->GetController(RoadConfigControllerC::CONTROLLER_ID)));
+    EXPECT_EQ(text(163), ScreenTest::Utf8(Screen().title));
+    SCOPED_TRACE(After(GUI::KEY_ESC));
+    EXPECT_EQ(nullptr, menu->GetController(MainMenuControllerC::CONFIG_MENU_ID));
+    EXPECT_EQ(text(440), ScreenTest::Utf8(Screen().title)) << "the main menu again";
+    EXPECT_TRUE(m_parent->closed.empty());
 }
 
 // Each settings store killed before each of its file calls leaves the old
