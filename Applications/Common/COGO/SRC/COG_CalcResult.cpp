@@ -16,6 +16,7 @@
 #include "appframe/ABL_DataExchange.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_JobManagementController.h"
 #include "appframe/ABL_SurveyModel.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "appframe/ABL_MsgDef.h"
@@ -75,6 +76,15 @@ void CalcResultControllerC::OnF5Pressed()
     }
     // The point as shown: before a store the screen has no stored point.
     const SDI::PositionC position = GetPointPage()->GetPosition();
+    // Stake-out works in the measurement job: without it there is nothing to start.
+    ABL::JobHelperC job;
+    if (job.Open(ABL::JobHelperC::USAGE_MEAS_JOB) == nullptr) {
+        const ODM::DbDatabaseInfoC chosen = ABL::AppSystemInfoC::Instance()->GetMeasJobDbInfo();
+        const char16_t* chosenName = chosen.GetJobName();
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::JobManagementControllerC::MSG_JOB_NOT_OPENED, 0,
+                                            StringC(chosenName != nullptr ? chosenName : u"")));
+        return; // a notice: nothing changes
+    }
     if (GetController(STAKEOUT_ID) == nullptr) {
         std::unique_ptr<GUI::ControllerC> made(
             ABL::ControllerFactoryContainerC::Instance()->CreateController(STAKEOUT_CONTROLLER));
@@ -88,8 +98,6 @@ void CalcResultControllerC::OnF5Pressed()
     if (keys == nullptr) {
         return;
     }
-    ABL::JobHelperC job;
-    (void)job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
     const ODM::DbDatabaseInfoC info = job.GetDatabaseInfo();
     const char16_t* jobName = info.GetJobName();
     keys->SetString("DataJob", StringC(jobName != nullptr ? jobName : u""));

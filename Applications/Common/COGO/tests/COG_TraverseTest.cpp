@@ -873,6 +873,38 @@ TEST_F(CogoTraverseTest, TheShownPointIsHandedToStakeOut)
     EXPECT_EQ(dlclose(stakeapp), 0);
 }
 
+// F5 on the result screen once the measurement job is gone: "the job cannot
+// be opened" and no stake-out screen, even with the plug-in there.
+TEST_F(CogoTraverseTest, StakeOutWithoutTheJobIsRefused)
+{
+    Store(A);
+    COG::TraverseControllerC* traverse = OpenTraverse();
+    ASSERT_NE(traverse, nullptr);
+    choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
+    Enter(traverse, COG::TraverseInputDialogC::CCF_AZIMUTH, "60");
+    Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, "40");
+    Press({GUI::KEY_F1});
+    auto* result =
+        dynamic_cast<COG::TraverseResultControllerC*>(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID));
+    ASSERT_NE(result, nullptr) << Screen().Dump();
+    Type("H1");
+    Press({GUI::KEY_ENTER});
+
+    void* stakeapp = dlopen(TestSupport::builtModule("stakeapp").c_str(), RTLD_NOW);
+    ASSERT_NE(stakeapp, nullptr) << dlerror();
+    ABL::AppSystemInfoC::Instance()->ClearJobs();
+    const std::size_t before = m_system.LoggedTexts().size();
+    Press({GUI::KEY_F5});
+    const std::vector<std::string> messages = m_system.LoggedTexts();
+    ASSERT_EQ(messages.size(), before + 1) << Screen().Dump();
+    EXPECT_NE(messages.back().find("the job cannot be opened"), std::string::npos) << messages.back();
+    EXPECT_EQ(result->GetController(COG::CalcResultControllerC::STAKEOUT_ID), nullptr);
+    EXPECT_EQ(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID), result) << "nothing else changed";
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(dlclose(stakeapp), 0);
+}
+
 // STORE killed before each file call of its transaction: the job reopens
 // with the point, its quality, creator and record whole, or with none of
 // them; whole once the store returned. One failed write among working ones:
