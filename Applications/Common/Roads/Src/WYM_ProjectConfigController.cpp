@@ -21,7 +21,7 @@ namespace {
 constexpr unsigned short TAB_PROJECT_GENERAL = 139;
 constexpr unsigned short TAB_POSITIONING = 140;
 constexpr unsigned short POSIT_MODE_CHANGED = 1;
-constexpr short PROJECT_COLON_POSITION = 120; // pixels: room for the longer labels
+constexpr short PROJECT_COLON_POSITION = 128; // pixels: room for the longer labels
 
 } // namespace
 

@@ -27,7 +27,7 @@ constexpr unsigned short LINE_CONFIRMED = 6;
 constexpr unsigned short TOK_EDIT_MASK = 6365;
 constexpr double NO_CORRIDOR = 10000.0;
 constexpr double SHOWN_CORRIDOR_MAX = 9999.0;
-constexpr short SETTINGS_COLON_POSITION = 120; // pixels: room for the longer labels
+constexpr short SETTINGS_COLON_POSITION = 128; // pixels: room for the longer labels
 
 enum : unsigned short { TAB_GENERAL = 139, TAB_CHECK = 164, TAB_INFO = 600, PANEL_TABS = 13 };
 

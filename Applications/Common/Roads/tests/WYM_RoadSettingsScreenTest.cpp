@@ -31,6 +31,7 @@
 #include "uikit/GUI_TabbedDialog.h"
 
 #include "KillSweep.h"
+#include "uikit/tests/GoldenScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -429,6 +430,24 @@ TEST_F(RoadSettingsScreenTest, TheProjectScreenShowsPositioningOnPlatform0Only)
     EXPECT_EQ((EventsT{{5024, 3}}), events.events);
     ProjectConfigModelC reread;
     EXPECT_EQ(3, reread.GetPositMode()) << "stored";
+}
+
+// The General page at the defaults and the display mask editor of the
+// stake stringline, pixel by pixel against their stored images.
+TEST_F(RoadSettingsScreenTest, TheGeneralPageAndTheEditorShowTheirStoredImages)
+{
+    Model()->SetSetoutType(1);
+    auto* screen = Open<RoadConfigControllerC>(RoadConfigControllerC::CONTROLLER_ID);
+    ASSERT_NE(screen, nullptr);
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/Roads/tests/data/road-settings-general.bmp.gz"),
+        "roads-settings-general");
+    ASSERT_TRUE(Tabs(screen, RoadConfigControllerC::TABS_ID)->SelectPage(2));
+    GUI::PresentationLoopC::ProcessPending();
+    SCOPED_TRACE(After(GUI::KEY_F3));
+    ScreenTest::ExpectScreenLikeGolden(
+        TestSupport::sourcePath("Applications/Common/Roads/tests/data/road-settings-mask-editor.bmp.gz"),
+        "roads-settings-mask-editor");
 }
 
 // From the main menu's F2: the configuration menu makes the road settings
