@@ -471,8 +471,9 @@ TEST_F(RoadSettingsScreenTest, LeavingTheRoadSettingsClosesTheConfigurationMenu)
     EXPECT_TRUE(m_parent->closed.empty());
 }
 
-// Each settings store killed before each of its file calls leaves the old
-// record or the new, and the new one once the store said so.
+// Each settings store (road and project settings, an info mask) killed
+// before each of its file calls leaves the old record or the new, and the
+// new one once the store said so.
 TEST_F(RoadSettingsScreenTest, ASettingsStoreKilledAnywhereLeavesTheOldRecordOrTheNew)
 {
     constexpr std::int32_t kStored = 1;
@@ -517,6 +518,21 @@ TEST_F(RoadSettingsScreenTest, ASettingsStoreKilledAnywhereLeavesTheOldRecordOrT
              const long mode = ProjectConfigModelC().GetPositMode();
              return mode == 4 ? 1L : mode == 2 ? 0L : -1L;
          }},
+        {"info mask",
+         [] {
+             StakeStringlineInfoPageConfigC old;
+             ASSERT_TRUE(old.SetInfoLineId(0, 137));
+             ASSERT_TRUE(old.StoreInfoMask());
+         },
+         [] {
+             StakeStringlineInfoPageConfigC config;
+             return config.SetInfoLineId(0, 39) && config.StoreInfoMask();
+         },
+         [] {
+             long id = 0;
+             (void)StakeStringlineInfoPageConfigC().GetInfoLineId(0, id);
+             return id == 39 ? 1L : id == 137 ? 0L : -1L;
+         }},
     };
     for (const SweptT& s : swept) {
         SCOPED_TRACE(s.name);
@@ -533,16 +549,20 @@ TEST_F(RoadSettingsScreenTest, ASettingsStoreKilledAnywhereLeavesTheOldRecordOrT
             }
             return true;
         };
-        const TestSupport::KillSweep::Run counted = sweep.sweep(
-            [&] {
-                if (s.store()) {
-                    TestSupport::KillSweep::note(kStored, 1);
-                }
-            },
-            check);
+        const auto writer = [&] {
+            if (s.store()) {
+                TestSupport::KillSweep::note(kStored, 1);
+            }
+        };
+        const TestSupport::KillSweep::Run counted = sweep.sweep(writer, check);
         EXPECT_FALSE(counted.calls.empty());
         EXPECT_GT(kills, 0);
-        EXPECT_EQ(1, counted.last(kStored)) << "the run that counted stored";
+        // A run left alone stores the new record, read back here.
+        s.restore();
+        EXPECT_EQ(0, s.stored());
+        const TestSupport::KillSweep::Run whole = sweep.run(0, writer);
+        EXPECT_EQ(1, whole.last(kStored));
+        EXPECT_EQ(1, s.stored());
     }
 }
 
