@@ -47,6 +47,7 @@ constexpr unsigned long MSG_DELETE_ROAD_JOB = 67;
 constexpr unsigned short EVENT_ROW_ACCEPTED = 2;
 constexpr long CODE_DONE = 1;
 constexpr long CODE_WITHOUT_MODEL = 2;
+constexpr long CODE_WITHOUT_CHOICE = 2;
 constexpr long CODE_CLOSED_PAGES = -1;
 constexpr long COLUMN_LAYER = 0;
 constexpr long COLUMN_LINES = 1;
@@ -243,7 +244,11 @@ void RoadJobManagementControllerC::OnF1Pressed()
 {
     RoadJobMainDialogC* page = GetMainDialog();
     JobsModelC* model = GetJobsModel();
-    if (page != nullptr && model != nullptr && page->GetJobs() != nullptr) {
+    if (page == nullptr || page->GetList()->GetRowCount() == 0) {
+        (void)Close(CODE_WITHOUT_CHOICE, false); // nothing to take: no choice
+        return;
+    }
+    if (model != nullptr && page->GetJobs() != nullptr) {
         model->SetChosenName(page->GetList()->GetSelectedStr());
         model->SetDevice(page->GetDevice());
         const ODM::DbDatabaseInfoC chosen = page->GetJobs()->GetDbDatabaseInfo();
@@ -433,6 +438,7 @@ bool LayerListCtrlC::GetRow(GUI::ListIteratorC* iterator, GUI::RowC* row)
     } catch (const ODM::DbErrorC& error) {
         LogDbError(ROAD_JOB_DIALOGS_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
+        return false; // no row from a record that could not be read
     }
     return true;
 }

@@ -8,6 +8,9 @@
 //
 // Decisions:
 // - The list offers F2 (NEW): the new road job screen is reached from it.
+// - F1 on an empty list closes with 2: no choice was made.
+// - A layer row whose record cannot be read is not shown (the error is
+//   logged and told).
 // - The edit screen holds the road job's database open while it is shown
 //   and stores through it; the Layers page lists from it.
 // - Started on its own (from the roads main menu) the edit screen edits

@@ -4,7 +4,8 @@
 // too, the edit screen showing the road job's layers with the number of
 // their lines and storing through the database it holds, F4 deleting after
 // the question; and two road job lines, where the job taken in the list
-// opened from one is chosen in that one while the other keeps its own.
+// opened from one is chosen in that one while the other keeps its own; F1
+// on an empty list closing without a choice.
 #include "ProjectFixture.h"
 #include "WYM_JobComboBox.h"
 #include "WYM_RoadJobScreens.h"
@@ -173,6 +174,14 @@ TEST_F(RoadJobScreensTest, ANewRoadJobIsStoredWholeAndQuittingTheNewScreenQuitsT
     EXPECT_EQ(RoadJobs().size(), 1u);
     Press({GUI::KEY_SHIFT, GUI::KEY_F6});
     EXPECT_EQ((std::vector<std::pair<long, long>>{{1, 3}}), parent->closed);
+}
+
+TEST_F(RoadJobScreensTest, TakingFromAnEmptyListReportsNoChoice)
+{
+    ParentC* parent = Open(new RoadJobManagementControllerC(ABL::AppSystemInfoC::DEVICE_INTERNAL_MEMORY, false));
+    EXPECT_EQ(Title(), "Road jobs (Internal memory)");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ((std::vector<std::pair<long, long>>{{1, 2}}), parent->closed);
 }
 
 TEST_F(RoadJobScreensTest, TheEditScreenShowsTheLayersAndF4DeletesAfterAsking)
