@@ -92,7 +92,7 @@ void PlaneNewEditModelC::LoadPlane(ODM::DbFeatureRefC feature)
         m_points = points != nullptr ? std::make_unique<GMP::MultipointC>(*points) : nullptr;
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, false);
+        transaction.HandleError(error, true);
     }
     if (m_offsetKind == OFFSET_POINT) {
         GMP::Point3DC offset;
@@ -300,7 +300,7 @@ void PlaneNewEditModelC::RefreshPoints(bool report, bool disableUnconvertible)
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, false);
+        transaction.HandleError(error, true);
     }
     if (!cursor->Search(remembered, false)) {
         cursor->Reset(false);
@@ -328,7 +328,7 @@ void PlaneNewEditModelC::AddPoint(ODM::DbTechnicalPointRefC point)
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, false);
+        transaction.HandleError(error, true);
         return;
     }
     if (cursor->CheckIfPointAlreadyInList(point)) {
@@ -365,7 +365,8 @@ void PlaneNewEditModelC::DeletePoint()
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, false);
+        transaction.HandleError(error, true);
+        return; // the origin unknown: the vertex stays
     }
     (void)cursor->Delete(); // the vertex under the cursor
     m_subject.Notify(EV_CHANGED, 0);
@@ -389,7 +390,7 @@ void PlaneNewEditModelC::ToggleUse()
             transaction.Commit();
             (void)ConvertPointToLocalGrid(cursor->GetElementStr(), true, position); // shown, not taken
         } catch (const ODM::DbErrorC& error) {
-            transaction.HandleError(error, false);
+            transaction.HandleError(error, true);
         }
     } else {
         (void)cursor->EnableCurrent(true);

@@ -15,7 +15,7 @@ bool SelectPoint(ABL::DataManagementPointCtrlC& line, const ODM::DbTechnicalPoin
         transaction.Commit();
         return selected;
     } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, false);
+        transaction.HandleError(error, true);
         return false;
     }
 }
