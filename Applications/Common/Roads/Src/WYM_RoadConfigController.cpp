@@ -475,7 +475,10 @@ void InfoPageDialogC::OnChildFocusGot(unsigned short id)
 
 // The controller.
 
-RoadConfigControllerC::RoadConfigControllerC() : m_infoObserver(&RoadConfigControllerC::OnInfoDialogEdit, this) {}
+RoadConfigControllerC::RoadConfigControllerC()
+    : m_infoObserver(&RoadConfigControllerC::OnInfoDialogEdit, this), m_defaultsKey(*GetFunctionKey(GUI::FK_F5))
+{
+}
 
 RoadConfigModelC* RoadConfigControllerC::GetRoadConfigModel() const
 {
@@ -546,7 +549,10 @@ void RoadConfigControllerC::OnTabChange(unsigned char tab, unsigned char /*other
 {
     const GUI::TabbedDialogC* tabs = Tabs();
     const GUI::BaseDialogC* page = tabs != nullptr ? tabs->GetDialogAtTabIndex(tab) : nullptr;
-    SetF3(page != nullptr && page->GetId() == InfoPageDialogC::PAGE_ID, true);
+    const bool info = page != nullptr && page->GetId() == InfoPageDialogC::PAGE_ID;
+    SetF3(info, true);
+    // The Info page has no defaults key; the other pages the framework's.
+    SetFunctionKey(GUI::FK_F5, info ? FKDef() : m_defaultsKey);
 }
 
 void RoadConfigControllerC::OnInfoDialogEdit(unsigned short /*event*/, unsigned long param)

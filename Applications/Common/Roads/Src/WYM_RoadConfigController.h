@@ -20,7 +20,8 @@
 //   near-point distance 7, enabled while the beep is on.
 // - Info (16): the set-out type whose info page F3 edits 1 (preset to the
 //   active method's), plot type 8, pole graphic 7, cross-section update 2,
-//   vertical exaggeration 3.
+//   vertical exaggeration 3. F3 shows on this page only; F5 (defaults) on
+//   every page but this.
 // Each page stores only the values that changed, marks the model modified
 // and tells the model's subject the events of WYM_RoadConfigModel.h.
 //
@@ -171,6 +172,8 @@ private:
     void SetF3(bool offered, bool enabled);
 
     OBS::ObserverC m_infoObserver;
+    // The framework's F5 (defaults), offered on every page but the Info page.
+    FKDef m_defaultsKey;
 };
 
 } // namespace WYM

@@ -202,6 +202,7 @@ TEST_F(RoadSettingsScreenTest, TheGeneralPageOnPlatform0)
     ABL::AppSystemInfoC::Instance()->SetInstrumentType(ABL::AppSystemInfoC::INSTRUMENT_OTHER);
     Model()->SetOrientate(5, false);
     Model()->SetOrientate(2, true);
+    Model()->SetSlopeMethodChangeAllowed(false); // a slope set-out on screen
     auto* screen = Open<RoadConfigControllerC>(RoadConfigControllerC::CONTROLLER_ID);
     ASSERT_NE(screen, nullptr);
     auto* page = PageOf<GeneralPageDialogC>(screen, RoadConfigControllerC::TABS_ID, GeneralPageDialogC::PAGE_ID);
@@ -209,6 +210,7 @@ TEST_F(RoadSettingsScreenTest, TheGeneralPageOnPlatform0)
     EXPECT_EQ(nullptr, page->GetLine(GeneralPageDialogC::LINE_TO_POINT)) << "an empty line in its place";
     EXPECT_EQ("(no line)", Shown("Orientation p"));
     EXPECT_EQ(text(144), Shown("Angle update"));
+    EXPECT_FALSE(Editable(page->GetLine(GeneralPageDialogC::LINE_SLOPE_METHOD))) << "while a slope set-out runs";
     const std::vector<std::string> lines = ScreenTest::Utf8(Screen().lines);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(0u, lines.back().rfind("Angle update", 0)) << "the last line";
@@ -315,6 +317,7 @@ TEST_F(RoadSettingsScreenTest, F3OnTheSetoutTypeLineOpensTheEditorOfThatType)
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_EQ(text(591), Shown("Set-out type")) << "the active method's type";
     EXPECT_EQ(u"EDIT", Screen().keys[2]);
+    EXPECT_EQ(u"", Screen().keys[4]) << "no defaults on the Info page";
     const FKDef* f3 = screen->GetFunctionKey(GUI::FK_F3);
     ASSERT_NE(f3, nullptr);
     EXPECT_TRUE(f3->IsEnabled()) << "the focus is on the set-out type";
