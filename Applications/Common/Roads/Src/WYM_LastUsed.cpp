@@ -3,6 +3,7 @@
 #include "WYM_ConfigContainer.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectManagement.h"
+#include "WYM_ProjectScreens.h"
 #include "WYM_RoadApplication.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_SetoutMethod.h"
@@ -284,6 +285,14 @@ LastUsedProjectsControllerC::LastUsedProjectsControllerC()
     } else {
         (void)SetActiveDialog(DLG_LIST, false);
     }
+    const auto add = [this](long id, GUI::ControllerC* screen, bool show) {
+        if (!AddController(id, screen, show)) {
+            delete screen;
+        }
+    };
+    add(ID_NEW_PROJECT, new NewProjectControllerC(), false);
+    add(ID_MANAGE_PROJECTS, new ProjectManagementControllerC(), m_startedEmpty);
+    add(ID_EDIT_PROJECT, new EditProjectControllerC(), false);
     SetFunctionKey(GUI::FK_F1, FKDef(0, LIST_TOK_CONT, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F2, FKDef(0, LIST_TOK_NEW, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F3, FKDef(ROADS_TEXT_APP, TOK_MANAGE, FKDef::FLAG_ENABLED, this));
@@ -327,7 +336,7 @@ StringC LastUsedProjectsControllerC::LineText(const EntryT& entry)
     return line;
 }
 
-void LastUsedProjectsControllerC::OnControllerActivated()
+void LastUsedProjectsControllerC::ShowList()
 {
     if (LastUsedDlgC* dialog = Dialog()) {
         std::vector<StringC> lines;
@@ -336,6 +345,11 @@ void LastUsedProjectsControllerC::OnControllerActivated()
         }
         dialog->Fill(lines, true);
     }
+}
+
+void LastUsedProjectsControllerC::OnControllerActivated()
+{
+    ShowList();
     GUI::ControllerC::OnControllerActivated();
 }
 
@@ -346,35 +360,103 @@ const LastUsedProjectsControllerC::EntryT* LastUsedProjectsControllerC::Selected
     return line < m_entries.size() ? &m_entries[line] : nullptr;
 }
 
-bool LastUsedProjectsControllerC::OpenSelected()
+bool LastUsedProjectsControllerC::Open(ProjectModelC& model)
 {
-    const EntryT* entry = SelectedEntry();
-    if (entry == nullptr) {
-        return false;
-    }
-    ProjectModelC project;
-    project.SetProjectInfo(&entry->info);
-    project.SetDevice(entry->device);
     long answer = 0;
-    if (!OpenAndActivateProject(&project, &answer)) {
-        return false;
+    if (OpenAndActivateProject(&model, &answer)) {
+        return true;
     }
-    (void)WriteLogHeader();
-    return true;
+    auto* edit = dynamic_cast<EditProjectControllerC*>(GetController(ID_EDIT_PROJECT));
+    if (answer == ANSWER_EDIT && edit != nullptr) {
+        *edit->GetProjectModel() = model;
+        (void)SetActiveController(ID_EDIT_PROJECT, true);
+    }
+    return false;
 }
 
 void LastUsedProjectsControllerC::OnF1Pressed()
 {
-    if (OpenSelected()) {
+    const EntryT* entry = SelectedEntry();
+    if (entry == nullptr) {
+        return;
+    }
+    ProjectModelC project;
+    project.SetProjectInfo(&entry->info);
+    project.SetDevice(entry->device);
+    if (Open(project)) {
+        (void)WriteLogHeader();
         (void)Close(1, false);
     }
 }
 
 void LastUsedProjectsControllerC::OnF4Pressed()
 {
-    if (OpenSelected()) {
+    const EntryT* entry = SelectedEntry();
+    if (entry == nullptr) {
+        return;
+    }
+    ProjectModelC project;
+    project.SetProjectInfo(&entry->info);
+    project.SetDevice(entry->device);
+    if (Open(project)) {
+        (void)WriteLogHeader();
         (void)Close(RoadApplicationBaseC::CODE_LAST_TASK, false);
     }
+}
+
+void LastUsedProjectsControllerC::OnF2Pressed() { (void)SetActiveController(ID_NEW_PROJECT, true); }
+
+void LastUsedProjectsControllerC::OnF3Pressed()
+{
+    const EntryT* entry = SelectedEntry();
+    auto* manage = dynamic_cast<ProjectManagementControllerC*>(GetController(ID_MANAGE_PROJECTS));
+    if (entry == nullptr || manage == nullptr) {
+        return;
+    }
+    ProjectModelC* model = manage->GetProjectModel();
+    model->SetProjectInfo(&entry->info);
+    model->SetDevice(entry->device);
+    model->SetInitialDevice(entry->device);
+    model->SetChosenName(entry->name);
+    (void)SetActiveController(ID_MANAGE_PROJECTS, true);
+}
+
+void LastUsedProjectsControllerC::OnActiveControllerClosed(long id, long code)
+{
+    if (code == 1) {
+        if (id == ID_NEW_PROJECT || id == ID_EDIT_PROJECT) {
+            auto* created = dynamic_cast<NewProjectControllerC*>(GetController(ID_NEW_PROJECT));
+            auto* edit = dynamic_cast<EditProjectControllerC*>(GetController(ID_EDIT_PROJECT));
+            ProjectModelC* model = id == ID_NEW_PROJECT ? (created != nullptr ? created->GetProjectModel() : nullptr)
+                                                        : (edit != nullptr ? edit->GetProjectModel() : nullptr);
+            long answer = 0;
+            if (model != nullptr && !OpenAndActivateProject(model, &answer)) {
+                if (answer == ANSWER_EDIT && edit != nullptr) {
+                    if (id == ID_NEW_PROJECT) {
+                        *edit->GetProjectModel() = *model;
+                    }
+                    (void)SetActiveController(ID_EDIT_PROJECT, true);
+                    return;
+                }
+                // A new project that could not be opened leaves the list
+                // open; the edit screen's failure keeps it too.
+                ShowList();
+                return;
+            }
+        }
+        (void)Close(1, false);
+        return;
+    }
+    if (m_startedEmpty) {
+        (void)Close(code, false);
+        return;
+    }
+    BuildList();
+    if (m_entries.empty()) {
+        (void)Close(2, false);
+        return;
+    }
+    ShowList();
 }
 
 } // namespace WYM

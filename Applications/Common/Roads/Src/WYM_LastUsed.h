@@ -80,6 +80,12 @@ private:
 class LastUsedProjectsControllerC : public GUI::ControllerC, public LogHeaderC {
 public:
     static constexpr long DLG_LIST = 0;
+    // The project screens below the list.
+    static constexpr long ID_NEW_PROJECT = 0;
+    static constexpr long ID_MANAGE_PROJECTS = 1;
+    static constexpr long ID_EDIT_PROJECT = 2;
+    // What opening a project answers when one of its jobs is missing.
+    static constexpr long ANSWER_EDIT = 4;
 
     struct EntryT {
         StringC name;
@@ -95,16 +101,20 @@ public:
     static StringC LineText(const EntryT& entry);
 
     void OnControllerActivated() override;
+    void OnActiveControllerClosed(long id, long code) override;
     void OnF1Pressed() override;
+    void OnF2Pressed() override;
+    void OnF3Pressed() override;
     void OnF4Pressed() override;
 
 private:
     void BuildList();
+    void ShowList();
+    // Opens the project of `model`; a missing job (answer 4) moves to the
+    // edit screen with it.
+    bool Open(ProjectModelC& model);
     LastUsedDlgC* Dialog() const;
     const EntryT* SelectedEntry() const;
-    // Opens and activates the chosen project; false when none is chosen
-    // or it cannot be opened (the project screens edit one that cannot).
-    bool OpenSelected();
 
     std::vector<EntryT> m_entries;
     bool m_startedEmpty = false;

@@ -46,6 +46,7 @@ protected:
     void SetUp() override
     {
         ConfigScreenFixture::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true);
         TearDownRoadsPlugin();
         SetUpRoadsPlugin();
         ConfigContainerC::Instance()->SetActiveApplId(APPL_ROADS);
@@ -71,7 +72,7 @@ TEST_F(RoadApplicationTest, StartsByNumberOnTheProjectsAndRefusesASecondStart)
     EXPECT_EQ(first->GetRoadModel(), ModelManagerC::Instance()->GetModel(MODEL_ROAD));
     EXPECT_NE(nullptr, first->GetController(RoadApplicationBaseC::ID_SUB_APPLICATION_MENU));
     GUI::PresentationLoopC::ProcessPending();
-    EXPECT_EQ("Projects", Title()) << Screen().Dump();
+    EXPECT_EQ("Projects (CF card)", Title()) << "no project used yet: the project list";
 
     ABL::MessageAnswersC::Push(2);
     EXPECT_EQ(ABL::START_REFUSED, Start10040(0, 0)) << "the road model is taken";
@@ -101,7 +102,7 @@ TEST_F(RoadApplicationTest, TheProgramMenuLineStartsIt)
     Press({static_cast<uint16_t>('1' + line)});
     ASSERT_NE(nullptr, App()) << Screen().Dump();
     EXPECT_EQ(RoadApplicationBaseC::ID_LAST_USED_PROJECTS, App()->GetActiveControllerID());
-    EXPECT_EQ("Projects", Title());
+    EXPECT_EQ("Projects (CF card)", Title());
 }
 
 // Each row: the screen that closes, its code, the number of
@@ -109,7 +110,6 @@ TEST_F(RoadApplicationTest, TheProgramMenuLineStartsIt)
 // closed one is gone.
 TEST_F(RoadApplicationTest, TheNavigationByClosedScreenAndCode)
 {
-    const ABL::ControllerFactoryC<StubC, 2013> editProject;
     auto* methods = dynamic_cast<RoadConfigC*>(ConfigContainerC::Instance()->GetActiveConfig());
     ASSERT_NE(nullptr, methods);
     const struct CaseT {
@@ -121,7 +121,7 @@ TEST_F(RoadApplicationTest, TheNavigationByClosedScreenAndCode)
     } cases[] = {
         {2006, 2, 1, 2011, true, "main menu back, one configuration"},
         {2006, 2, 2, 2009, true, "main menu back, two"},
-        {2006, 2013, 1, 2013, true, "main menu choice: the chosen screen by id"},
+        {2006, 2013, 1, 2013, true, "main menu choice: the chosen screen by id (edit project)"},
         {2006, 2099, 1, 2006, false, "a choice no factory makes"},
         {2008, 2, 1, 2006, true, "stake menu back"},
         {2008, 1, 1, 2010, true, "stake menu choice"},
@@ -173,7 +173,6 @@ TEST_F(RoadApplicationTest, ARefusedNextScreenReactivatesTheClosedOneAndBackFrom
 
     // Without an active configuration the main menu's choice goes nowhere.
     ConfigContainerC::Instance()->SetActiveApplId(0);
-    const ABL::ControllerFactoryC<StubC, 2013> editProject;
     ASSERT_TRUE(app->AddController(2006, new StubC(), false));
     ASSERT_TRUE(app->SetActiveController(2006, true));
     ASSERT_TRUE(app->GetController(2006)->Close(2013, false));
