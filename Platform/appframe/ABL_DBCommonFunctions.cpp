@@ -181,6 +181,15 @@ bool DBCommonFunctionsC::GetPoint3dFromTechPointRef(const ODM::DbTechnicalPointR
     return GetPosition(point, position) && localGridOf(position, grid) && MapGridPosition2Point3D(grid, out);
 }
 
+bool DBCommonFunctionsC::MapGeoPoint2GridPosition(double longitude, double latitude, double height,
+                                                  SDI::PositionC& grid)
+{
+    SDI::PositionC geographic;
+    geographic.SetCRS(CrsT(c_dbCommonFunctionsEllipsoidal, c_dbCommonFunctionsWgs84, c_ellipsoidalHeight));
+    geographic.SetCoords(SDI::CoordinatePointC(latitude, longitude, std::isnan(height) ? 0.0 : height));
+    return localGridOf(geographic, grid);
+}
+
 bool DBCommonFunctionsC::MapGridPosition2Point3D(const SDI::PositionC& grid, GMP::Point3DC& out)
 {
     const CrsT& crs = grid.GetCRS();

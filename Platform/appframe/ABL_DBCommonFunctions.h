@@ -35,6 +35,8 @@
 //   the active coordinate system, under a reference of its own that copies
 //   the active system's target with the position's height kind (callers
 //   may change it); 0 the map's geographic frame (MapTechPoint2GeoPoint).
+// - MapGeoPoint2GridPosition is the way back from the geographic frame:
+//   its point as a WGS84 position converted into the local grid.
 // - MapGridPosition2Point3D takes a position already in the local grid (as
 //   a converter left it) into that grid frame, as kind 1 above: the plane
 //   computations of the applications work in the grid, where the map's
@@ -101,6 +103,11 @@ public:
                                                     GMP::Point3DC& geoPoint);
 
     [[nodiscard]] static bool MapGridPosition2Point3D(const SDI::PositionC& grid, GMP::Point3DC& out);
+    // A point of the geographic frame (longitude, latitude, ellipsoidal
+    // height; a NaN height taken as 0) in the local grid; false, `grid`
+    // unchanged, when the active system cannot place it.
+    [[nodiscard]] static bool MapGeoPoint2GridPosition(double longitude, double latitude, double height,
+                                                       SDI::PositionC& grid);
     [[nodiscard]] static bool GetPoint3dFromTechPointRef(const ODM::DbTechnicalPointRefC& point,
                                                          GMP::Point3DC& out, long datumKind, bool);
     [[nodiscard]] static ODM::DbFeatureRefC CheckIfFeatureExistsRef(const StringC& name, ODM::DbDatabaseC* database,

@@ -1,9 +1,8 @@
 #include "appframe/ABL_MapController.h"
 
+#include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_MapConfig.h"
 
-#include "CVT_ActiveCoordSys.h"
-#include "CVT_Error.h"
 #include "GMP_Point3D.h"
 #include "GMP_Result.h"
 #include "SDI_Position.h"
@@ -221,14 +220,8 @@ bool MapControllerC::TrafoViewC::ToView(double x, double y, double z, const GUI:
     if (reference && reference->GetType() == GMP::SpatialReferenceC::eGeographic) {
         // Longitude and latitude in radians with the ellipsoidal height:
         // into the job's grid.
-        SDI::PositionC geographic;
-        using CrsT = SDI::CoordinateReferenceSystemC;
-        geographic.SetCRS(CrsT(CrsT::CoordSystemKindT{2}, CrsT::GeodeticDatumKindT{0}, CrsT::HeightKindT{1}));
-        geographic.SetCoords(SDI::CoordinatePointC(y, x, std::isnan(z) ? 0.0 : z));
         SDI::PositionC local;
-        try {
-            CVT::ActiveCoordSysC().Convert2LocalGridPosition(geographic, local);
-        } catch (const CVT::ErrorC&) {
+        if (!DBCommonFunctionsC::MapGeoPoint2GridPosition(x, y, z, local)) {
             return false; // no grid for it: off the map
         }
         grid.SetCoords(local.GetCoords().GetOrd2(), local.GetCoords().GetOrd1(), local.GetCoords().GetOrd3());
