@@ -7,6 +7,7 @@
 
 #include "WYM_BaseMeasDialog.h"
 #include "WYM_BullsEye.h"
+#include "WYM_MeasTabbedDialog.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_SetoutValueIds.h"
 
@@ -168,6 +169,52 @@ TEST_F(StakePageTest, TheLinesFollowTheSetoutTypeAndTheGuidance)
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }
+}
+
+} // namespace WymStakePageTests
+
+namespace WymStakePageTests {
+
+// The measuring tab dialog over three plain pages: F5 and F6 go round, the
+// road model hears which page is shown, the plot page is refused without
+// a set-out method.
+class BarePageC : public GUI::StandardDialogC {
+public:
+    explicit BarePageC(long id) { SetId(id); }
+};
+
+TEST_F(StakePageTest, TheTabDialogGoesRoundAndTellsTheShownPage)
+{
+    Use(ST_STAKE_STRINGLINE);
+    auto* tabs = new TabbedDialogC();
+    for (long id : {45L, 46L, 47L}) {
+        ASSERT_TRUE(tabs->AddPage(new BarePageC(id), 139));
+    }
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(new PageHostC(tabs, TabbedDialogC::DIALOG_ID)));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_TRUE(tabs->SelectPage(0));
+    tabs->OnF5Pressed();
+    EXPECT_EQ(tabs->GetActivePage(), 2);
+    EXPECT_EQ(m_road->GetActiveMeasuringPage(), 47);
+    tabs->OnF6Pressed();
+    EXPECT_EQ(tabs->GetActivePage(), 0);
+    EXPECT_EQ(m_road->GetActiveMeasuringPage(), 45);
+    tabs->OnF6Pressed();
+    EXPECT_EQ(m_road->GetActiveMeasuringPage(), 46);
+}
+
+TEST_F(StakePageTest, ThePlotPageNeedsTheSetout)
+{
+    auto* tabs = new TabbedDialogC();
+    ASSERT_TRUE(tabs->AddPage(new BarePageC(45), 139));
+    ASSERT_TRUE(tabs->AddPage(new BarePageC(TabbedDialogC::PLOT_PAGE), 22));
+    EXPECT_FALSE(tabs->OnPreSelectTab(1, 0)); // no set-out method active
+    EXPECT_TRUE(tabs->OnPreSelectTab(0, 1));
+    Use(ST_STAKE_STRINGLINE);
+    EXPECT_TRUE(tabs->OnPreSelectTab(1, 0)); // no current chainage: nothing computed, nothing shown
+    delete tabs;
 }
 
 } // namespace WymStakePageTests
