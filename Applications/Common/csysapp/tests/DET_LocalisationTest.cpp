@@ -26,6 +26,7 @@
 #include "appframe/ABL_CommonDbList.h"
 #include "appframe/ABL_CoordSysRecords.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
+#include "appframe/ABL_SurveyModel.h"
 #include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_ComboLine.h"
@@ -799,6 +800,48 @@ TEST_F(DetLocalisationTest, TheComputedAzimuthBecomesKnownAzimuthAndRotation)
     ASSERT_TRUE(DET::LineValue(*rotation->GetRotationDialog()->GetRotationLine()).has_value());
     EXPECT_NEAR(*DET::LineValue(*rotation->GetRotationDialog()->GetRotationLine()), expected, 1e-12)
         << "the entered rotation shows it";
+}
+
+// F5 on the WGS84 list of the common points panel: the survey screen,
+// marked to end after one point; a point stored there becomes the pair's
+// WGS84 point and the list's choice. Back from it without a point changes
+// nothing.
+TEST_F(DetLocalisationTest, F5OnTheCommonPointsPanelMeasuresTheWgs84Point)
+{
+    StoreCommonPoint();
+    KeyToCommonPoint(u"Loc8", 1);
+    auto* common = dynamic_cast<DET::CommonPntPanelControllerC*>(App()->GetController(20));
+    const auto survey = [&] { return common->GetController(DET::CommonPntPanelControllerC::SUB_SURVEY); };
+    Press({GUI::KEY_F5});
+    ASSERT_NE(survey(), nullptr) << Screen().Dump();
+    auto* model = dynamic_cast<ABL::SurveyModelC*>(survey()->GetModel());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetSurveyModifier() & 0x7eul, 0x2ul) << "ends after one point, no other mode";
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(survey(), nullptr) << Screen().Dump();
+    EXPECT_EQ(common->GetCommonPntDialog()->GetSourceList()->GetSelectedPointStr(false), StringC(u"CP"));
+
+    Press({GUI::KEY_F5});
+    ASSERT_NE(survey(), nullptr);
+    model = dynamic_cast<ABL::SurveyModelC*>(survey()->GetModel());
+    const SDI::PositionC at = ABL::TEST::measuredAt(CP_LAT + 1e-6, CP_LON, CP_H);
+    const unsigned long measured = ABL::TEST::storeMeasurement(m_wgs, u"M1", at, ++m_time);
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        model->SetPointRef(ABL::TEST::pointOf(m_wgs, measured));
+        transaction.Commit();
+    }
+    model->SetPointId(StringC(u"M1"), false);
+    model->SetPosition(at);
+    ASSERT_TRUE(survey()->Close(1, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(survey(), nullptr);
+    EXPECT_EQ(common->GetCommonPntDialog()->GetSourceList()->GetSelectedPointStr(false), StringC(u"M1"))
+        << Screen().Dump();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 21) << Screen().Dump();
+    EXPECT_EQ(App()->GetDetModel()->GetRefPointId(), StringC(u"M1")) << "the measured point is the common point";
 }
 
 } // namespace DetLocalisationTests
