@@ -29,30 +29,42 @@ void MapDialogC::SetDatabase(ODM::DbDatabaseC* database)
 {
     m_surveyPoints->SetDatabase(database);
     m_features->SetDatabase(database);
-    GUI::MapViewC* view = GetMapView();
-    if (view->GetSpatialReference()) {
-        RedrawChanges();
-        return;
-    }
-    // The layer has no reference yet: its points come as longitude and latitude.
-    const GUI::MapExtentT geographic = m_surveyPoints->GetExtent();
-    GUI::SpatialReferencePtrT grid;
-    if (geographic.valid) {
-        GMP::EnvelopeC area(new GMP::GeographicCoordinateSystemC());
-        area.SetXYCoords(geographic.minX, geographic.minY, geographic.maxX, geographic.maxY);
-        if (GMP::Failed(GMP::ProjectionHelperC::CreateProjectedCoordinateSystem(area, grid))) {
-            grid = nullptr;
-        }
-    }
-    if (grid) {
-        view->SetSpatialReference(grid);
-        for (long i = 0; i < view->GetLayerCount(); ++i) {
-            if (!view->GetLayer(i)->GetSpatialReference()) {
-                view->GetLayer(i)->SetSpatialReference(grid);
-            }
-        }
+    if (!GetMapView()->GetSpatialReference()) {
+        (void)LayGrid(); // none yet without positioned points
     }
     RedrawChanges();
+}
+
+bool MapDialogC::LayGrid()
+{
+    // The layer has no reference yet: its points come as longitude and latitude.
+    const GUI::MapExtentT geographic = m_surveyPoints->GetExtent();
+    if (!geographic.valid) {
+        return false;
+    }
+    GMP::EnvelopeC area(new GMP::GeographicCoordinateSystemC());
+    area.SetXYCoords(geographic.minX, geographic.minY, geographic.maxX, geographic.maxY);
+    GUI::SpatialReferencePtrT grid;
+    if (GMP::Failed(GMP::ProjectionHelperC::CreateProjectedCoordinateSystem(area, grid)) || !grid) {
+        return false;
+    }
+    GUI::MapViewC* view = GetMapView();
+    view->SetSpatialReference(grid);
+    for (long i = 0; i < view->GetLayerCount(); ++i) {
+        if (!view->GetLayer(i)->GetSpatialReference()) {
+            view->GetLayer(i)->SetSpatialReference(grid);
+        }
+    }
+    return true;
+}
+
+void MapDialogC::Paint(GUI::CanvasC& canvas, const GUI::RectT& body)
+{
+    if (!GetMapView()->GetSpatialReference() && LayGrid()) {
+        // What was shown before was in the points' own coordinates.
+        GetMapView()->SetFilterExtent({}, false);
+    }
+    GUI::MapDialogC::Paint(canvas, body);
 }
 
 bool MapDialogC::AddLayer(GUI::LayerC* layer)

@@ -11,10 +11,12 @@
 //   drawn in the map's working grid, a transverse Mercator laid at the
 //   centre of the job's points (GMP::ProjectionHelperC::
 //   CreateProjectedCoordinateSystem): the map view's spatial reference,
-//   laid by SetDatabase when the view has none yet (a job without
-//   positioned points, or none, leaves it unset and the map draws the
-//   coordinates as they are). Every layer that joins the map without a
-//   spatial reference gets the view's.
+//   laid by SetDatabase when the view has none yet, or by the first
+//   painting after the job got positioned points (a job without them, or
+//   none, leaves it unset and the map draws the coordinates as they are);
+//   laid at a painting, the map shows its full extent again, since what
+//   it showed was in those coordinates. Every layer that joins the map
+//   without a spatial reference gets the view's.
 // - The selection is one for the whole map: every survey point layer that
 //   joins the map shares it.
 // - Picking by keys: the cursor keys move a cross from point to point over
@@ -77,8 +79,12 @@ public:
 
     bool OnKeyPress(char16_t key, bool pressed) override;
     void Draw() override;
+    void Paint(GUI::CanvasC& canvas, const GUI::RectT& body) override;
 
 private:
+    // Lays the working grid at the centre of the job's points; false while
+    // there are none.
+    bool LayGrid();
     // The points the cross can stand on, in drawing order.
     [[nodiscard]] std::vector<SurveyPointLayerC::ShownPointT> PickablePoints() const;
     void MoveCross(const std::vector<SurveyPointLayerC::ShownPointT>& points, int step);

@@ -37,7 +37,10 @@
 #include "uikit/tests/ScreenFixture.h"
 
 #include <gtest/gtest.h>
+#include <proj.h>
 
+#include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -520,13 +523,15 @@ TEST_F(GblSurveyControllerTest, APointQuickCodeOccupiesALineOrAreaCodeIsKeptForI
     screen->SetSurveyState(GBL::SS_Ready);
 }
 
-// Line and area coding seen on the map, by keys from the desktop: on a job
-// whose code list has the line code FENCE (quick code 2) and the area code
-// FIELD (quick code 3), the survey's code line takes 2 and 3, which open a
-// line and an area; three points stored with F1 join both. The map page
-// draws the line from the first point over the second to the third and the
-// area's ring back from the third to the first (its last edge, which the
-// line has not); inside the ring the map stays white.
+// Line and area coding seen on the map, by keys from the desktop: on a new
+// job whose code list has the line code FENCE (quick code 2) and the area
+// code FIELD (quick code 3), the survey's code line takes 2 and 3, which
+// open a line and an area; three points stored with F1 join both. The map
+// page, which had no point to lay its grid at when it opened, lays it at
+// the points and shows them all: the line from the first point over the
+// second to the third and the area's ring back from the third to the first
+// (its last edge, which the line has not); inside the ring the map stays
+// white.
 TEST_F(GblSurveyControllerTest, TheMapDrawsTheLineAndTheAreaTheStoredPointsMake)
 {
     ABL::MessageAnswersC::SetHeadless(true);
@@ -537,8 +542,6 @@ TEST_F(GblSurveyControllerTest, TheMapDrawsTheLineAndTheAreaTheStoredPointsMake)
         ODM::DbDatabaseC* database = job.Open(ABL::JobHelperC::USAGE_MEAS_JOB);
         ASSERT_NE(database, nullptr);
         (void)ABL::TEST::makeCodeList(database);
-        // A point of the job west of the line, so that the map lays its grid here.
-        (void)ABL::TEST::storeMeasurement(database, u"B0", ABL::TEST::measuredAt(48.0003 * std::numbers::pi / 180.0, 8.9996 * std::numbers::pi / 180.0, 400.0), 1.0);
         ABL::TransactionManagerC transaction;
         transaction.Begin(true, false);
         ODM::DbCodeDescriptorC* field = ODM::DbCodeDescriptorC::CreateCodeDescriptor(database);
@@ -578,7 +581,6 @@ TEST_F(GblSurveyControllerTest, TheMapDrawsTheLineAndTheAreaTheStoredPointsMake)
     ABL::MapDialogC* map = screen->GetMapDialog();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(screen->SetActiveDialog(ABL::MapControllerC::c_mapDialogId, true));
-    map->Fit(); // the whole job: the survey's map keys centre it on the antenna
     screen->DrawSelected();
     GUI::PresentationLoopC::ProcessPending();
     (void)GUI::DesktopC::Instance()->GetScreenText(); // repaints
@@ -591,6 +593,14 @@ TEST_F(GblSurveyControllerTest, TheMapDrawsTheLineAndTheAreaTheStoredPointsMake)
                         .ToMap(geographic, geographic.GetSpatialReference(), point));
         at.push_back(point);
     }
+    // The map draws in metres: A1 to A2 as long as the geodesic between them (PROJ).
+    ASSERT_TRUE(map->GetMapView()->GetSpatialReference()) << "the grid laid at the stored points";
+    const std::unique_ptr<PJ, PJ* (*)(PJ*)> ellipsoid(proj_create(PJ_DEFAULT_CTX, "+proj=longlat +ellps=WGS84"),
+                                                      proj_destroy);
+    ASSERT_NE(ellipsoid, nullptr);
+    const double geodesic =
+        proj_lp_dist(ellipsoid.get(), proj_coord(9.0 * deg, 48.0 * deg, 0, 0), proj_coord(9.0003 * deg, 48.0008 * deg, 0, 0));
+    EXPECT_NEAR(std::hypot(at[1].x - at[0].x, at[1].y - at[0].y), geodesic, geodesic * 1e-3);
     // Black at the pixel of the map point or one beside it.
     const auto drawn = [&](const GUI::MapPointT& point) {
         const GUI::PointT pixel = map->ToScreen(point);
