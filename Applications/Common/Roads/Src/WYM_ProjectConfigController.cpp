@@ -21,48 +21,18 @@ namespace {
 constexpr unsigned short TAB_PROJECT_GENERAL = 139;
 constexpr unsigned short TAB_POSITIONING = 140;
 constexpr unsigned short POSIT_MODE_CHANGED = 1;
-constexpr short PROJECT_COLON_POSITION = 128; // pixels: room for the longer labels
 
 } // namespace
-
-ProjectPageC::ProjectPageC(ProjectConfigModelC* model)
-{
-    (void)SetModel(model); // a page takes any model
-    SetTxtApplicationId(ROADS_TEXT_APP);
-    SetColonPosLong(PROJECT_COLON_POSITION);
-}
 
 ProjectConfigModelC* ProjectPageC::GetProjectConfigModel() const
 {
     return dynamic_cast<ProjectConfigModelC*>(GetModel());
 }
 
-GUI::ComboLineCtrlC* ProjectPageC::GetLine(long lineId) const
-{
-    for (GUI::ComboLineCtrlC* line : m_lines) {
-        if (line->GetId() == lineId) {
-            return line;
-        }
-    }
-    return nullptr;
-}
-
-void ProjectPageC::AddLine(GUI::ComboLineCtrlC* line)
-{
-    if (AddCtrl(line)) {
-        m_lines.push_back(line);
-    } else {
-        delete line;
-    }
-}
-
 void ProjectPageC::Changed() { GetProjectConfigModel()->Modified(true); }
 
-ProjectGeneralPageDialogC::ProjectGeneralPageDialogC(ProjectConfigModelC* model) : ProjectPageC(model)
+ProjectGeneralPageDialogC::ProjectGeneralPageDialogC(ProjectConfigModelC* model) : ProjectPageC(model, PAGE_ID)
 {
-    SetId(PAGE_ID);
-    SetTitleStr(GetDialogTitleStr(PAGE_ID));
-    SetHelpStr(GetDialogHelpStr(PAGE_ID));
     m_mask = new ABL::DisplayMaskCtrlC(model);
     m_mask->SetId(LINE_MASK);
     AddLine(m_mask);
@@ -123,7 +93,7 @@ void ProjectGeneralPageDialogC::UpdateData()
 }
 
 PositPageDialogC::PositPageDialogC(ProjectConfigModelC* model)
-    : ProjectPageC(model), m_modeObserver(&PositPageDialogC::OnModeChanged, this)
+    : ProjectPageC(model, 0), m_modeObserver(&PositPageDialogC::OnModeChanged, this)
 {
     AddLine(ABL::NewChoiceLine(LINE_MODE, 128, {{111, 0}, {112, 1}, {113, 2}, {114, 3}, {115, 4}}, ROADS_TEXT_APP));
     (void)InsertEmptyLineHalf();

@@ -25,19 +25,14 @@ class DisplayMaskCtrlC;
 
 namespace WYM {
 
-class ProjectPageC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
+class ProjectPageC : public SettingsPageC {
 public:
-    explicit ProjectPageC(ProjectConfigModelC* model);
+    ProjectPageC(ProjectConfigModelC* model, long pageId) : SettingsPageC(model, pageId) {}
     ProjectConfigModelC* GetProjectConfigModel() const;
-    GUI::ComboLineCtrlC* GetLine(long lineId) const;
 
 protected:
-    void AddLine(GUI::ComboLineCtrlC* line);
     // Marks the model modified.
     void Changed();
-
-private:
-    std::vector<GUI::ComboLineCtrlC*> m_lines;
 };
 
 class ProjectGeneralPageDialogC : public ProjectPageC {

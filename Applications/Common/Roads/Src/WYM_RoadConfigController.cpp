@@ -82,19 +82,21 @@ void BaseConfigControllerC::ShowPages(long id, GUI::TabbedDialogC* tabs)
     (void)SetActiveDialog(id, false); // added just above
 }
 
-RoadConfigPageC::RoadConfigPageC(RoadConfigModelC* model, long pageId)
+SettingsPageC::SettingsPageC(GUI::ModelC* model, long pageId)
 {
     (void)SetModel(model); // a page takes any model
-    SetId(pageId);
     SetTxtApplicationId(ROADS);
     SetColonPosLong(SETTINGS_COLON_POSITION);
-    SetTitleStr(GetDialogTitleStr(pageId));
-    SetHelpStr(GetDialogHelpStr(pageId));
+    if (pageId != 0) {
+        SetId(pageId);
+        SetTitleStr(GetDialogTitleStr(pageId));
+        SetHelpStr(GetDialogHelpStr(pageId));
+    }
 }
 
 RoadConfigModelC* RoadConfigPageC::GetRoadConfigModel() const { return dynamic_cast<RoadConfigModelC*>(GetModel()); }
 
-GUI::ComboLineCtrlC* RoadConfigPageC::GetLine(long lineId) const
+GUI::ComboLineCtrlC* SettingsPageC::GetLine(long lineId) const
 {
     for (GUI::ComboLineCtrlC* line : m_lines) {
         if (line->GetId() == lineId) {
@@ -104,7 +106,7 @@ GUI::ComboLineCtrlC* RoadConfigPageC::GetLine(long lineId) const
     return nullptr;
 }
 
-void RoadConfigPageC::AddLine(GUI::ComboLineCtrlC* line)
+void SettingsPageC::AddLine(GUI::ComboLineCtrlC* line)
 {
     if (line != nullptr && AddCtrl(line)) {
         m_lines.push_back(line);

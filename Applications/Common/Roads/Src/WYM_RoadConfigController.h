@@ -61,21 +61,30 @@ protected:
     void ShowPages(long id, GUI::TabbedDialogC* tabs);
 };
 
-// A page line by line: null for a line the page did not build.
-class RoadConfigPageC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
+// A page of a roads settings screen on its model, line by line: the
+// roads' texts, the title and help of panel `pageId` (none for 0), its
+// lines found by id (null for a line the page did not build).
+class SettingsPageC : public OBS::CommandC, public GUI::StandardDialogC, public GUI::ModelHandlerC {
 public:
-    RoadConfigPageC(RoadConfigModelC* model, long pageId);
-    RoadConfigModelC* GetRoadConfigModel() const;
+    SettingsPageC(GUI::ModelC* model, long pageId);
     GUI::ComboLineCtrlC* GetLine(long lineId) const;
 
 protected:
     // Adds the line under its id (null is skipped).
     void AddLine(GUI::ComboLineCtrlC* line);
-    // Marks the model modified and tells its subject.
-    void Changed(unsigned short event, unsigned long param, bool notify = true);
 
 private:
     std::vector<GUI::ComboLineCtrlC*> m_lines;
+};
+
+class RoadConfigPageC : public SettingsPageC {
+public:
+    RoadConfigPageC(RoadConfigModelC* model, long pageId) : SettingsPageC(model, pageId) {}
+    RoadConfigModelC* GetRoadConfigModel() const;
+
+protected:
+    // Marks the model modified and tells its subject.
+    void Changed(unsigned short event, unsigned long param, bool notify = true);
 };
 
 class GeneralPageDialogC : public RoadConfigPageC {

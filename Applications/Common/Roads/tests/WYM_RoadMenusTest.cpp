@@ -10,6 +10,7 @@
 #include "WYM_RoadMenus.h"
 
 #include "GblConfigScreenFixture.h"
+#include "ScreenParent.h"
 
 #include "Cpi/CPI_Archive.h"
 #include "appframe/ABL_ControllerFactory.h"
@@ -25,21 +26,7 @@ namespace WymRoadMenusTests {
 
 using namespace WYM;
 
-// Holds one menu and notes how it closed.
-class ParentC : public GUI::ControllerC {
-public:
-    explicit ParentC(GUI::ControllerC* child) : m_child(child) {}
-    void OnInitController() override { (void)AddController(1, m_child, true); }
-    void OnActiveControllerClosed(long id, long code) override
-    {
-        closed.emplace_back(id, code);
-        (void)DestroyController(id);
-    }
-    std::vector<std::pair<long, long>> closed;
-
-private:
-    GUI::ControllerC* m_child;
-};
+using ParentC = WymTest::ScreenParentC;
 
 // A configuration screen's stand-in, made by id.
 class ScreenC : public GUI::ControllerC {};

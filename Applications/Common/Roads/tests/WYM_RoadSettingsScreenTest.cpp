@@ -18,6 +18,7 @@
 #include "WYM_SetoutMethod.h"
 
 #include "GblConfigScreenFixture.h"
+#include "ScreenParent.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Cpi/CPI_Archive.h"
@@ -44,21 +45,7 @@ namespace WymRoadSettingsScreenTests {
 
 using namespace WYM;
 
-// Holds one screen and notes how it closed.
-class ParentC : public GUI::ControllerC {
-public:
-    explicit ParentC(GUI::ControllerC* child) : m_child(child) {}
-    void OnInitController() override { (void)AddController(1, m_child, true); }
-    void OnActiveControllerClosed(long id, long code) override
-    {
-        closed.emplace_back(id, code);
-        (void)DestroyController(id);
-    }
-    std::vector<std::pair<long, long>> closed;
-
-private:
-    GUI::ControllerC* m_child;
-};
+using ParentC = WymTest::ScreenParentC;
 
 using EventsT = std::vector<std::pair<unsigned short, unsigned long>>;
 
