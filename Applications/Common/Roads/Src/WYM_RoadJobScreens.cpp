@@ -2,6 +2,7 @@
 
 #include "WYM_ConfigContainer.h"
 #include "WYM_JobConfig.h"
+#include "WYM_LayerViewer.h"
 #include "WYM_RoadFunctions.h"
 
 #include "appframe/ABL_ConfigScreenKeys.h"
@@ -497,9 +498,18 @@ RoadJobLayerDialogC::RoadJobLayerDialogC()
     SetTxtApplicationId(ROADS_TEXT_APP);
     (void)AddTable(new LayerListCtrlC()); // the page's only table
     SetHelpTok(ROAD_JOB_HELP_PAGES, 0);
+    SetFunctionKey(GUI::FK_F3, roadKey(0, TOK_KEY_EDIT, this));
 }
 
 LayerListCtrlC* RoadJobLayerDialogC::GetLayerList() const { return dynamic_cast<LayerListCtrlC*>(GetTable()); }
+
+void RoadJobLayerDialogC::OnF3Pressed()
+{
+    LayerListCtrlC* layers = GetLayerList();
+    if (m_opener && layers != nullptr && layers->GetRowCount() > 0) {
+        m_opener(layers->GetSelectedFeatureRef());
+    }
+}
 
 RoadJobTabbedDialogC::RoadJobTabbedDialogC(int mode, RoadJobModelC* model)
     : m_mode(mode), m_model(model), m_general(new RoadJobGeneralDialogC(mode, model)),
@@ -632,7 +642,9 @@ void EditRoadJobControllerC::OnInitController()
     if (config == nullptr || model == nullptr) {
         return;
     }
-    (void)AddDialog(0, new RoadJobTabbedDialogC(JobGeneralPageC::MODE_EDIT, model), true);
+    auto* dialog = new RoadJobTabbedDialogC(JobGeneralPageC::MODE_EDIT, model);
+    dialog->GetLayerPage()->SetLayerOpener([this](const ODM::DbFeatureRefC& layer) { OpenLayer(layer); });
+    (void)AddDialog(0, dialog, true);
     (void)SetActiveDialog(0, false);
     ABL::DatabaseListIteratorC jobs(model->GetDevice(), 0, config->GetJobSubKind());
     if (jobs.Search(textOf(model->GetJobInfo().GetJobName()), false)) {
@@ -697,10 +709,27 @@ void EditRoadJobControllerC::OnControllerClosed(long code)
     GUI::ControllerC::OnControllerClosed(code);
 }
 
-void EditRoadJobControllerC::OnActiveControllerClosed(long id, long code)
+void EditRoadJobControllerC::OpenLayer(const ODM::DbFeatureRefC& layer)
+{
+    if (m_database == nullptr || layer.IsNull()) {
+        return;
+    }
+    auto* viewer = new EditLayerControllerC();
+    viewer->GetLayerModel()->SetDatabase(m_database.get());
+    viewer->GetLayerModel()->SetLayer(layer);
+    (void)DestroyController(LAYER_VIEWER);
+    if (!AddController(LAYER_VIEWER, viewer, false)) {
+        delete viewer;
+        return;
+    }
+    DeactivateFunctionKeys(); // the road job's keys are not the viewer's
+    (void)SetActiveController(LAYER_VIEWER, true);
+}
+
+void EditRoadJobControllerC::OnActiveControllerClosed(long id, long)
 {
     (void)DestroyController(id); // the layer viewer is made for each layer
-    (void)code;
+    ActivateFunctionKeys();
 }
 
 void EditRoadJobControllerC::OnF1Pressed()

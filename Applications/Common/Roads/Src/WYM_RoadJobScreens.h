@@ -17,6 +17,8 @@
 //   the road job of the active job-management configuration, the roads
 //   configuration's when none is active.
 // - A new road job is made whole in one commit (CreateJobDatabase).
+// - F3 on the Layers page of the edit screen opens the layer viewer
+//   (WYM_LayerViewer.h) on the held database.
 #include "WYM_JobGeneralPage.h"
 #include "WYM_ProjectManagement.h"
 
@@ -32,6 +34,7 @@
 #include "uikit/GUI_TabbedDialog.h"
 #include "uikit/GUI_TableDialog.h"
 
+#include <functional>
 #include <memory>
 
 namespace ODM {
@@ -178,6 +181,12 @@ public:
     RoadJobLayerDialogC();
 
     LayerListCtrlC* GetLayerList() const;
+    // Who opens the layer F3 views (the edit screen); none: F3 does nothing.
+    void SetLayerOpener(std::function<void(const ODM::DbFeatureRefC&)> opener) { m_opener = std::move(opener); }
+    void OnF3Pressed() override;
+
+private:
+    std::function<void(const ODM::DbFeatureRefC&)> m_opener;
 };
 
 class RoadJobTabbedDialogC : public GUI::TabbedDialogC {
@@ -210,6 +219,7 @@ public:
 class EditRoadJobControllerC : public GUI::ControllerC {
 public:
     static constexpr long CONTROLLER_ID = 2014;
+    static constexpr long LAYER_VIEWER = 0;
 
     EditRoadJobControllerC();
     ~EditRoadJobControllerC() override;
@@ -223,6 +233,8 @@ public:
     void OnControllerActivated() override;
     void OnControllerClosed(long code) override;
     void OnF1Pressed() override;
+    // Shows `layer` of the held road job in the layer viewer.
+    void OpenLayer(const ODM::DbFeatureRefC& layer);
 
 private:
     void release();

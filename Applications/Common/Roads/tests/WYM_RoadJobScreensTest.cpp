@@ -15,6 +15,11 @@
 #include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbFeatureRef.h"
 #include "Api/ODM_DbFeatureRelation.h"
+#include "Api/ODM_DbFeatureRelationExtent.h"
+#include "Api/ODM_DbFeatureRelationFilter.h"
+#include "Api/ODM_DbFeatureRelationIterator.h"
+#include "Api/ODM_DbRoadStationing.h"
+#include "WYM_StationEquation.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_MessageDialog.h"
 
@@ -139,9 +144,18 @@ protected:
         for (const char16_t* line : {u"CL", u"EDGE"}) {
             ODM::DbFeatureC* child = ODM::DbFeatureC::CreateFeature(&database);
             child->SetFeatureId(line);
+            const ODM::DbFeatureRefC childRef(child);
             ODM::DbFeatureRelationC* relation = ODM::DbFeatureRelationC::CreateFeatureRelation(&database);
             relation->SetParentFeature(layerRef);
-            relation->SetChildFeature(ODM::DbFeatureRefC(child));
+            relation->SetChildFeature(childRef);
+            if (std::u16string_view(line) == u"CL") {
+                // The centreline's own stationing: it has chainage information.
+                ODM::DbRoadStationingC* stationing = ODM::DbRoadStationingC::CreateRoadStationing(&database);
+                stationing->SetCenterline(childRef);
+                stationing->SetPolyline(childRef);
+                stationing->SetStationFrom(ToStoredStation(0.0));
+                stationing->SetStationTo(ToStoredStation(100.0));
+            }
         }
         transaction.Commit();
         database.Close();
@@ -236,6 +250,59 @@ TEST_F(RoadJobScreensTest, TheJobTakenInTheListIsChosenInItsLineAloneAndWrittenB
     lines->first->GetJobComboBox()->ApplyToJobConfig();
     EXPECT_EQ(UTL::NarrowToUtf8(StringC(Job().GetJobInfo().GetJobName()).View()), "ROAD B");
     EXPECT_EQ(Job().GetJobDevice(), CARD);
+}
+
+// The layer viewer from the Layers page: the layer and its (missing)
+// centreline, the Lines page's F4 making a line with chainage information
+// the centreline at once and asking first for one without, F5 excluding a
+// line, both written to the job; F1 back to the road job.
+TEST_F(RoadJobScreensTest, TheLayerViewerMarksTheCentrelineAndExcludesALine)
+{
+    MakeRoadJob(u"ROAD C");
+    Open(new RoadJobManagementControllerC(CARD, false));
+    Press({GUI::KEY_F3, GUI::KEY_CURSOR_RIGHT});
+    ASSERT_TRUE(Listed("L1")) << Screen().Dump();
+    Press({GUI::KEY_F3});
+    EXPECT_EQ(Title(), "Layer: L1") << Screen().Dump();
+    EXPECT_EQ(Shown("Name"), "L1");
+    EXPECT_EQ(Shown("Centreline"), "-----");
+    Press({GUI::KEY_CURSOR_RIGHT});
+    ASSERT_TRUE(Listed("EDGE")) << Screen().Dump();
+    Press({GUI::KEY_F4}); // CL has its stationing: no question
+    Press({GUI::KEY_CURSOR_DOWN});
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_NO);
+    Press({GUI::KEY_F4}); // EDGE has none: asked, and refused
+    Press({GUI::KEY_F5});
+
+    // What the job holds, read afresh.
+    std::vector<std::pair<std::string, std::uint32_t>> roles;
+    ABL::DatabaseListIteratorC jobs(CARD, 0, 1);
+    ASSERT_TRUE(jobs.Search(StringC(u"ROAD C"), false));
+    ODM::DbConnectionC connection;
+    ASSERT_TRUE(connection.SelectStorageType(nullptr));
+    connection.Connect(ABL::AppSystemInfoC::Instance()->GetDatabasePath(CARD, 0).c_str());
+    ODM::DbDatabaseInfoC info = jobs.GetDbDatabaseInfo();
+    ODM::DbDatabaseC database(info.GetDatabaseName());
+    database.UseConnection(&connection);
+    database.Open(info, ODM::AS_Read_Write);
+    {
+        ODM::DbTransactionC transaction;
+        transaction.Begin(false, true);
+        ODM::DbFeatureRelationIteratorC relations;
+        ODM::DbFeatureRelationExtentC(&database, true).SetupIterator(nullptr, relations);
+        ODM::DbFeatureRelationRefC relation;
+        while (relations.Next(relation)) {
+            roles.emplace_back(UTL::NarrowToUtf8(relation->GetChildFeature()->GetFeatureId()),
+                               relation->GetRolesOfChildFlag());
+        }
+        transaction.Commit();
+    }
+    database.Close();
+    EXPECT_EQ((std::vector<std::pair<std::string, std::uint32_t>>{{"CL", 4u}, {"EDGE", 8u}}), roles);
+
+    EXPECT_TRUE(Listed("EDGE                 Ex")) << "seen anew: " << Screen().Dump();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(Title(), "Edit road job: ROAD C") << Screen().Dump();
 }
 
 } // namespace WymRoadJobScreensTests

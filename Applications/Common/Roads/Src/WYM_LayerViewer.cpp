@@ -1,0 +1,306 @@
+#include "WYM_LayerViewer.h"
+
+#include "WYM_Layer.h"
+#include "WYM_ObjectWizardModel.h"
+#include "WYM_RoadFunctions.h"
+
+#include "appframe/ABL_MsgDef.h"
+#include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_TransactionManager.h"
+
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbFeature.h"
+#include "Api/ODM_DbFeatureRelation.h"
+#include "uikit/GUI_EditCtrl.h"
+#include "uikit/GUI_MessageDialog.h"
+#include "uikit/GUI_Services.h"
+
+namespace WYM {
+
+namespace {
+
+constexpr unsigned short TOK_VIEWER_CLOSE = 6497;
+constexpr unsigned short TOK_VIEWER_TITLE = 497;
+constexpr unsigned short TOK_TAB_GENERAL = 379;
+constexpr unsigned short TOK_TAB_LINES = 503;
+constexpr unsigned short TOK_LABEL_LAYER = 372;
+constexpr unsigned short TOK_LABEL_CENTRELINE = 498;
+constexpr unsigned short TOK_LABEL_CHAINAGE = 499;
+constexpr unsigned short TOK_LABEL_INCREMENT = 646;
+constexpr unsigned short TOK_LABEL_START = 500;
+constexpr unsigned short TOK_LABEL_END = 501;
+constexpr unsigned short TOK_KEY_TO_START = 339;
+constexpr unsigned short TOK_KEY_CENTRELINE = 512;
+constexpr unsigned short TOK_KEY_INCLUDE = 513;
+constexpr unsigned short TOK_MARK_CENTRELINE = 508;
+constexpr unsigned short TOK_MARK_EXCLUDED = 509;
+constexpr unsigned short TOK_ASK_CENTRELINE = 551;
+constexpr unsigned long MSG_ASK_CENTRELINE = 6758;
+constexpr unsigned short HELP_GENERAL = 378;
+constexpr unsigned short HELP_LINES = 511;
+constexpr long CODE_VIEWER_DONE = 1;
+constexpr const char16_t* NO_CENTRELINE = u"-----";
+
+FKDef viewerKey(unsigned short appId, unsigned short token, GUI::FunctionKeyI* receiver)
+{
+    return FKDef(appId, token, FKDef::FLAG_ENABLED, receiver);
+}
+
+StringC featureId(const ODM::DbFeatureRefC& feature)
+{
+    return StringC(!feature.IsNull() && feature->GetFeatureId() != nullptr ? feature->GetFeatureId() : u"");
+}
+
+} // namespace
+
+class EditLayerModelDataC {
+public:
+    ODM::DbDatabaseC* database = nullptr;
+    ODM::DbFeatureRefC layer;
+};
+
+EditLayerModelC::EditLayerModelC() : m_data(std::make_unique<EditLayerModelDataC>()) {}
+EditLayerModelC::~EditLayerModelC() = default;
+void EditLayerModelC::SetDatabase(ODM::DbDatabaseC* database) { m_data->database = database; }
+ODM::DbDatabaseC* EditLayerModelC::GetDatabase() const { return m_data->database; }
+void EditLayerModelC::SetLayer(const ODM::DbFeatureRefC& layer) { m_data->layer = layer; }
+ODM::DbFeatureRefC EditLayerModelC::GetLayer() const { return m_data->layer; }
+
+// ----- General -----
+
+LayerGeneralDialogC::LayerGeneralDialogC()
+{
+    SetTxtApplicationId(ROADS_TEXT_APP);
+    const auto add = [this](long id, GUI::ComboLineCtrlC::InputControlT kind, unsigned short label, bool editable) {
+        auto* added = new GUI::ComboLineCtrlC(kind);
+        added->SetId(id);
+        added->SetTextTok(label, ROADS_TEXT_APP);
+        (void)added->SetCtrlState(editable ? GUI::BaseCtrlC::CS_ReadWrite : GUI::BaseCtrlC::CS_FocusUnable);
+        m_lines[static_cast<std::size_t>(id)] = added;
+        (void)AddCtrl(added); // ids of their own: never refused
+    };
+    add(LINE_LAYER, GUI::ComboLineCtrlC::IC_String, TOK_LABEL_LAYER, false);
+    (void)InsertEmptyLine();
+    add(LINE_CENTRELINE, GUI::ComboLineCtrlC::IC_String, TOK_LABEL_CENTRELINE, false);
+    (void)InsertEmptyLine();
+    add(LINE_CHAINAGE, GUI::ComboLineCtrlC::IC_Distance, TOK_LABEL_CHAINAGE, true);
+    add(LINE_INCREMENT, GUI::ComboLineCtrlC::IC_Distance, TOK_LABEL_INCREMENT, true);
+    add(LINE_START, GUI::ComboLineCtrlC::IC_Distance, TOK_LABEL_START, false);
+    add(LINE_END, GUI::ComboLineCtrlC::IC_Distance, TOK_LABEL_END, false);
+    setValue(LINE_INCREMENT, 0.0);
+    SetHelpTok(HELP_GENERAL, ROADS_TEXT_APP);
+    SetFunctionKey(GUI::FK_F5, viewerKey(ROADS_TEXT_APP, TOK_KEY_TO_START, this));
+}
+
+void LayerGeneralDialogC::setValue(long id, double metres)
+{
+    if (GUI::EditValueCtrlC* value = line(id)->GetValueInputCtrl()) {
+        value->SetValueStd(metres);
+    }
+}
+
+void LayerGeneralDialogC::OnDialogActivated()
+{
+    if (m_model != nullptr && m_model->GetDatabase() != nullptr) {
+        ABL::TransactionManagerC transaction;
+        try {
+            transaction.Begin(false, true);
+            line(LINE_LAYER)->GetStringInputCtrl()->SetValueStr(featureId(m_model->GetLayer()));
+            transaction.Commit();
+        } catch (const ODM::DbErrorC& error) {
+            transaction.HandleError(error, true);
+        }
+        UpdateData();
+        OnF5Pressed(); // each showing starts at the start chainage
+    }
+    GUI::StandardDialogC::OnDialogActivated();
+}
+
+void LayerGeneralDialogC::UpdateData()
+{
+    if (m_model == nullptr || m_model->GetDatabase() == nullptr) {
+        return;
+    }
+    const GUI::HourGlasC busy(true);
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        const ABL::GenericFeatureRelationIteratorC relations(m_model->GetLayer(), m_model->GetDatabase());
+        const ODM::DbFeatureRefC centreline =
+            relations.GetSingleChildFeatureByRoll(ABL::GenericFeatureRelationIteratorC::ROLE_CENTERLINE);
+        if (centreline.IsNull()) {
+            line(LINE_CENTRELINE)->GetStringInputCtrl()->SetValueStr(StringC(NO_CENTRELINE));
+            line(LINE_START)->GetValueInputCtrl()->SetEmpty();
+            line(LINE_END)->GetValueInputCtrl()->SetEmpty();
+        } else {
+            line(LINE_CENTRELINE)->GetStringInputCtrl()->SetValueStr(featureId(centreline));
+            const std::unique_ptr<LayerC> layer = BuildLayerFromFeature(m_model->GetDatabase(), m_model->GetLayer());
+            double start = 0, end = 0, smallest = 0, largest = 0;
+            if (layer != nullptr && layer->InitialiseStationing() &&
+                layer->GetStationingInfo(start, end, smallest, largest)) {
+                setValue(LINE_START, start);
+                setValue(LINE_END, end);
+                line(LINE_CHAINAGE)->GetValueInputCtrl()->SetRangeStd(start, end);
+            }
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+    }
+}
+
+void LayerGeneralDialogC::OnF5Pressed()
+{
+    const GUI::EditValueCtrlC* start = line(LINE_START)->GetValueInputCtrl();
+    if (start != nullptr && !start->IsEmpty()) {
+        setValue(LINE_CHAINAGE, start->GetValueStd());
+    }
+    RefreshControls();
+}
+
+// ----- Lines -----
+
+LinesListCtrlC::LinesListCtrlC()
+{
+    GUI::ListConfigColsC columns;
+    (void)columns.AddCol(27, GUI::ListConfigColsC::AL_RIGHT, COL_SEQUENCE); // ids of their own: never refused
+    (void)columns.AddCol(144, GUI::ListConfigColsC::AL_LEFT, COL_NAME);
+    (void)columns.AddCol(18, GUI::ListConfigColsC::AL_CENTER, COL_CENTRELINE);
+    (void)columns.AddCol(27, GUI::ListConfigColsC::AL_CENTER, COL_EXCLUDED);
+    (void)SetConfig(AddColConfig(columns, true));
+    AddColTok(504, ROADS_TEXT_APP, COL_SEQUENCE);
+    AddColTok(505, ROADS_TEXT_APP, COL_NAME);
+    AddColTok(506, ROADS_TEXT_APP, COL_CENTRELINE);
+    AddColTok(507, ROADS_TEXT_APP, COL_EXCLUDED);
+}
+
+bool LinesListCtrlC::GetRow(GUI::ListIteratorC* iterator, GUI::RowC* row)
+{
+    auto* relations = dynamic_cast<ABL::GenericFeatureRelationIteratorC*>(iterator);
+    if (relations == nullptr || row == nullptr || relations->IsEmpty()) {
+        return false;
+    }
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        StringC sequence;
+        sequence.Format(u"%ld", static_cast<long>(relations->GetCurrentRelation()->GetChildSequenceNumber()));
+        (void)row->SetCellStr(COL_SEQUENCE, sequence);
+        (void)row->SetCellStr(COL_NAME, relations->GetElementStr());
+        (void)row->SetCellStr(COL_CENTRELINE,
+                              relations->IsCenterline() ? StringC(ROADS_TEXT_APP, TOK_MARK_CENTRELINE) : StringC());
+        (void)row->SetCellStr(COL_EXCLUDED,
+                              relations->IsExcluded() ? StringC(ROADS_TEXT_APP, TOK_MARK_EXCLUDED) : StringC());
+        transaction.Commit();
+        return true;
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return false; // no row from a record that could not be read
+    }
+}
+
+LinesDialogC::LinesDialogC()
+{
+    SetTxtApplicationId(ROADS_TEXT_APP);
+    (void)AddTable(new LinesListCtrlC()); // the page's only table
+    SetHelpTok(HELP_LINES, ROADS_TEXT_APP);
+    SetFunctionKey(GUI::FK_F4, viewerKey(ROADS_TEXT_APP, TOK_KEY_CENTRELINE, this));
+    SetFunctionKey(GUI::FK_F5, viewerKey(ROADS_TEXT_APP, TOK_KEY_INCLUDE, this));
+}
+
+LinesListCtrlC* LinesDialogC::GetLines() const { return dynamic_cast<LinesListCtrlC*>(GetTable()); }
+
+void LinesDialogC::SetModel(EditLayerModelC* model)
+{
+    if (model != nullptr && GetLines() != nullptr) {
+        GetLines()->SetParentFeature(model->GetDatabase(), model->GetLayer());
+    }
+}
+
+void LinesDialogC::OnF4Pressed()
+{
+    ABL::GenericFeatureRelationIteratorC* relations = GetLines() != nullptr ? GetLines()->GetRelationIterator() : nullptr;
+    if (relations == nullptr || relations->IsEmpty()) {
+        return;
+    }
+    if (!relations->HasChainageInformation()) {
+        ABL::MsgDefC question(GUI::MessageDialogC::MT_Query, MSG_ASK_CENTRELINE, ROADS_TEXT_APP, TOK_ASK_CENTRELINE, 0,
+                              GUI::MessageDialogC::MBR_YES | GUI::MessageDialogC::MBR_NO);
+        question.SetTextTok(ROADS_TEXT_APP, TOK_ASK_CENTRELINE);
+        if (ABL::ShowMessage(question) != GUI::MessageDialogC::MBR_YES) {
+            return;
+        }
+    }
+    const GUI::HourGlasC busy(true);
+    (void)relations->SetAsCenterline(); // a failure was told
+    GetLines()->Refresh(false);
+}
+
+void LinesDialogC::OnF5Pressed()
+{
+    ABL::GenericFeatureRelationIteratorC* relations = GetLines() != nullptr ? GetLines()->GetRelationIterator() : nullptr;
+    if (relations == nullptr || relations->IsEmpty()) {
+        return;
+    }
+    const GUI::HourGlasC busy(true);
+    (void)relations->FlipExcludedFlag(); // a failure was told
+    GetLines()->Refresh(false);
+}
+
+// ----- the viewer -----
+
+LayerTabbedDialogC::LayerTabbedDialogC() : m_general(new LayerGeneralDialogC()), m_lines(new LinesDialogC())
+{
+    SetTxtApplicationId(ROADS_TEXT_APP);
+    m_general->SetId(1);
+    m_lines->SetId(2);
+    (void)AddPage(m_general, TOK_TAB_GENERAL); // pages of their own ids: never refused
+    (void)AddPage(m_lines, TOK_TAB_LINES);
+}
+
+void LayerTabbedDialogC::SetModel(EditLayerModelC* model)
+{
+    m_model = model;
+    m_general->SetModel(model);
+    m_lines->SetModel(model);
+}
+
+void LayerTabbedDialogC::OnDialogActivated()
+{
+    SetCaptionTok(ROADS_CAPTION_TOKEN);
+    if (m_model != nullptr && m_model->GetDatabase() != nullptr) {
+        ABL::TransactionManagerC transaction;
+        try {
+            transaction.Begin(false, true);
+            SetTitleStr(StringC(ROADS_TEXT_APP, TOK_VIEWER_TITLE) + StringC(u": ") + featureId(m_model->GetLayer()));
+            transaction.Commit();
+        } catch (const ODM::DbErrorC& error) {
+            transaction.HandleError(error, true);
+        }
+    }
+    (void)SelectPage(0);
+}
+
+EditLayerControllerC::EditLayerControllerC()
+{
+    SetTxtApplicationId(ROADS_TEXT_APP);
+    auto* model = new EditLayerModelC();
+    (void)SetModel(model);
+    (void)AddDialog(0, new LayerTabbedDialogC(), true);
+    (void)SetActiveDialog(0, false);
+    SetFunctionKey(GUI::FK_F1, viewerKey(0, TOK_VIEWER_CLOSE, this));
+}
+
+EditLayerModelC* EditLayerControllerC::GetLayerModel() const { return dynamic_cast<EditLayerModelC*>(GetModel()); }
+
+void EditLayerControllerC::OnControllerActivated()
+{
+    GUI::ControllerC::OnControllerActivated();
+    if (auto* dialog = dynamic_cast<LayerTabbedDialogC*>(GetDialog(0))) {
+        dialog->SetModel(GetLayerModel());
+    }
+}
+
+void EditLayerControllerC::OnF1Pressed() { (void)Close(CODE_VIEWER_DONE, false); }
+
+} // namespace WYM
