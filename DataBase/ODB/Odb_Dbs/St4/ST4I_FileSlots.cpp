@@ -619,8 +619,8 @@ short ST4I_CommitJobTransaction(ST4I_SESSION& session)
 {
     // The job's record goes with the transaction's records: staged before
     // the commit point (the commit file, made for it), in place after it.
-    short rc = ST4_OK;
-    if (session.controlStaged) {
+    short rc = ST4I_SettleGeometryTransaction(session);
+    if (rc == ST4_OK && session.controlStaged) {
         rc = KRF_MakeGroupCommitFile(session.transaction.get()) == 0 ? ST4I_StageControlFile(session)
                                                                      : ST4_ERR_CREATE;
     }

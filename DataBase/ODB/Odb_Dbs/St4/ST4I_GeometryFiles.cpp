@@ -508,6 +508,15 @@ short ST4I_JoinGeometryTransaction(ST4I_SESSION& session)
     return file->JoinGroup(session.transaction.get()) == GMP::S_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
 
+short ST4I_SettleGeometryTransaction(ST4I_SESSION& session)
+{
+    GMP::DataFileC* file = session.geometry ? session.geometry->featureFile.Get() : nullptr;
+    if (file == nullptr || !file->IsFileOpen() || file->IsReadOnly()) {
+        return ST4_OK;
+    }
+    return file->Flush() >= 0 ? ST4_OK : ST4_ERR_CREATE;
+}
+
 short ST4I_CloseFeatureGeometryFile(ST4I_SESSION& session)
 {
     if (!session.geometry || !session.geometry->featureFile) {

@@ -108,6 +108,13 @@ std::size_t ST4I_SpatialIteratorCount();
 // runs): its parts commit with the feature records that name them, all or
 // none. 3334 when the transaction refuses it.
 [[nodiscard]] short ST4I_JoinGeometryTransaction(ST4I_SESSION& session);
+// Before the commit of the session's job transaction: the feature geometry
+// file's changes written to its file under the transaction's journal. The
+// file is kept by the geometry library's own copy of the record engine,
+// whose page pool the job database's copy, which commits the transaction,
+// does not see: left to that commit, its pages would reach the disk only
+// after the commit point. 3328 when they could not be written.
+[[nodiscard]] short ST4I_SettleGeometryTransaction(ST4I_SESSION& session);
 // Closes the feature geometry file alone (its slot state 2), for a job
 // transaction taken back: what it held in memory goes, its next open takes
 // its part back. 3349 when it did not close.

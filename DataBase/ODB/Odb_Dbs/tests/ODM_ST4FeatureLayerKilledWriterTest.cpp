@@ -6,8 +6,8 @@
 // transaction); searches in the spatial order return exactly the
 // stringlines there whose envelopes meet the rectangle. A commit that
 // rewrites stored geometry (a long stringline's segments and a terrain
-// model's triangles, both kept in the geometry file) is to leave both as
-// they were or both as rewritten (disabled: it does not yet, see there).
+// model's triangles, both kept in the geometry file) leaves both as they
+// were or both as rewritten.
 #include "ODM_ST4SweptJob.h"
 
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
@@ -349,13 +349,7 @@ int terrainGeneration(FeatureC& feature)
 // calls, the job holds both as written or both as rewritten, whole, with
 // the layer's other stringlines and relations as they were; after the
 // commit returned, both as rewritten.
-// Disabled until it holds: killed after the commit point and before the
-// write-back that follows the commit (the one that stores the spatial index
-// and the geometry file's changes made as the transaction's objects are
-// released), the job reopens with the rewritten stringline naming 1,500
-// segments whose parts do not read (26 of 96 kill points with the line
-// rewritten alone), and with both rewritten its features no longer load.
-TEST(ST4FeatureLayerKilledWriterTest, DISABLED_ARewriteOfStoredGeometryIsWholeOrAbsentInOneCommit)
+TEST(ST4FeatureLayerKilledWriterTest, ARewriteOfStoredGeometryIsWholeOrAbsentInOneCommit)
 {
     TestSupport::TempDir dir("st4layerrewrite");
     const std::string work = (dir / "work").string();
