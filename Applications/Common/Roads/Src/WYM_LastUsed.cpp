@@ -154,6 +154,19 @@ bool LastUsedDlgC::OnKeyPress(char16_t key, bool pressed)
     return true;
 }
 
+GUI::RectT LastUsedDlgC::LineRect(unsigned short index) const
+{
+    GUI::RectT rect;
+    m_lines[index]->GetSize(rect);
+    if (rect.Height() > 0) {
+        return rect;
+    }
+    // Laid out as the page shows them: the header, then one line each.
+    const int height = GUI::DialogC::GetDefaultCtrlHeight();
+    const int top = GUI::DesktopC::BODY_TOP + (1 + index) * height;
+    return GUI::RectT{0, top, 320, top + height};
+}
+
 bool LastUsedDlgC::OnMouseClick(bool left, bool pressed, const GUI::PointT& point)
 {
     if (!left) {
@@ -162,9 +175,7 @@ bool LastUsedDlgC::OnMouseClick(bool left, bool pressed, const GUI::PointT& poin
     if (pressed) {
         pressedLine() = NO_LINE;
         for (std::size_t i = 0; i < m_lines.size(); ++i) {
-            GUI::RectT rect;
-            m_lines[i]->GetSize(rect);
-            if (rect.Contains(point.x, point.y)) {
+            if (LineRect(static_cast<unsigned short>(i)).Contains(point.x, point.y)) {
                 pressedLine() = static_cast<unsigned short>(i);
                 break;
             }

@@ -50,6 +50,10 @@ public:
 private:
     // Runs what F1 shows; false when F1 does nothing.
     static bool RunF1();
+    // Where line `index` is on the screen: its own rectangle, or where the
+    // page lays it out (below the header, one line each) when the toolkit
+    // gave it none.
+    GUI::RectT LineRect(unsigned short index) const;
 
     GUI::TextCtrlC* m_header = nullptr;
     std::vector<GUI::BaseCtrlC*> m_lines;

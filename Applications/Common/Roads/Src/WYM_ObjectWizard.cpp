@@ -5,6 +5,7 @@
 #include "WYM_Layer.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_RoadFunctions.h"
+#include "WYM_SelectScope.h"
 #include "WYM_SetoutMethod.h"
 #include "WYM_Stringline.h"
 
@@ -291,6 +292,10 @@ void ObjectWizardBaseControllerC::OnActiveControllerClosed(long id, long result)
     const ObjectWizardModelC* model = GetObjectWizardModel();
     if (result == 2 && model != nullptr && model->IsFinished()) {
         (void)Close(2, false);
+        return;
+    }
+    if (id == ID_SCOPES && result == 1) {
+        OnF1Pressed();
     }
 }
 
@@ -304,11 +309,25 @@ bool ObjectWizardBaseControllerC::ConfirmClose(bool ask)
     return true;
 }
 
-bool ObjectWizardBaseControllerC::IsChainageValid(ChainageC& chainage) const
+bool ObjectWizardBaseControllerC::IsChainageValid(ChainageC& chainage)
 {
     const ObjectWizardModelC* model = GetObjectWizardModel();
-    const LayerC* layer = model != nullptr ? model->GetSelectedLayer() : nullptr;
-    return layer != nullptr && layer->CheckChainage(chainage) == CC_USABLE;
+    LayerC* layer = model != nullptr ? model->GetSelectedLayer() : nullptr;
+    if (layer == nullptr) {
+        return false;
+    }
+    const CheckChainageResultT result = layer->CheckChainage(chainage);
+    if (result == CC_CHOOSE_SECTION) {
+        // The user picks the scope; its F1 repeats this page's F1.
+        auto* scopes = new (std::nothrow) SelectScopeControllerC();
+        if (scopes != nullptr && (!scopes->SetLayer(layer) || !scopes->SetChainage(&chainage) ||
+                                  !AddController(ID_SCOPES, scopes, false))) {
+            delete scopes;
+            return false;
+        }
+        (void)SetActiveController(ID_SCOPES, true);
+    }
+    return result == CC_USABLE;
 }
 
 bool ObjectWizardBaseControllerC::AreChainagesValid(const ChainageC& begin, const ChainageC& end,
@@ -731,8 +750,7 @@ bool ObjectWizardViewControllerC::IsInputValid()
     if (model->GetSelectView() == ObjectWizardModelC::VIEW_MAP && !isIndividual(type)) {
         return true;
     }
-    const LayerC* layer = model->GetSelectedLayer();
-    if (layer == nullptr || layer->CheckChainage(*model->GetPlotChainage()) != CC_USABLE) {
+    if (!IsChainageValid(*model->GetPlotChainage())) {
         return false;
     }
     return isIndividual(type) || IsXSectionPossible();

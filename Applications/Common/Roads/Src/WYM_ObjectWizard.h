@@ -21,8 +21,6 @@
 // - A page whose next page or begin screen closes with 2 after the task
 //   was stored closes with 2 itself: a finished set-out closes the wizard
 //   page by page. The start page is reset whole each time it is activated.
-// - A chainage in several scopes is refused for now (the scope selection
-//   is not built): the layer's check has told the user.
 #include "WYM_RoadValues.h"
 
 #include "obs/OBS_Command.h"
@@ -76,6 +74,7 @@ class ObjectWizardBaseControllerC : public GUI::ControllerC {
 public:
     static constexpr long ID_NEXT = 0;
     static constexpr long ID_BEGIN = 2016;
+    static constexpr long ID_SCOPES = 2023;
 
     ObjectWizardBaseControllerC();
 
@@ -97,8 +96,10 @@ public:
     long GetPageId() const { return m_dialogId; }
 
 protected:
-    // Checks the chainage against the selected layer: usable in one scope.
-    bool IsChainageValid(ChainageC& chainage) const;
+    // Checks the chainage against the selected layer: usable in one scope;
+    // a chainage in several scopes opens the scope list (2023), whose
+    // choice repeats F1.
+    bool IsChainageValid(ChainageC& chainage);
     // Begin before end: a lower scope, or the same one and a greater value;
     // `message` under `title` otherwise.
     bool AreChainagesValid(const ChainageC& begin, const ChainageC& end, unsigned short message,

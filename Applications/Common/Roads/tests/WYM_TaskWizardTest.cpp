@@ -8,6 +8,8 @@
 
 #include "WYM_BeginController.h"
 #include "WYM_LastUsed.h"
+#include "WYM_ProjectManagement.h"
+#include "WYM_RoadApplication.h"
 #include "WYM_ObjectWizard.h"
 #include "WYM_CrossPlot.h"
 #include "WYM_CrownSetoutMethod.h"
@@ -273,6 +275,97 @@ TEST_F(TaskWizardTest, ATaskThatCannotBeStoredKeepsThePage)
     EXPECT_EQ(6, Shown());
     EXPECT_FALSE(m_wizard->IsFinished());
     OpenProject();
+}
+
+// The recently used tasks list the stored tasks newest first; F1 loads the
+// chosen one. The project's last task (557 from the projects) opens its
+// method's begin screen, the task loaded.
+TEST_F(TaskWizardTest, TheRecentTasksAndTheProjectsLastTask)
+{
+    m_tasks = new LastUsedTasksControllerC();
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(m_tasks));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    ABL::MessageAnswersC::Push(2);
+    Press({GUI::KEY_F1});
+    long answer = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(answer)) << "no task: 529";
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+
+    for (const char16_t* name : {u"Older", u"Newer"}) {
+        DefineTask(name);
+        ASSERT_TRUE(m_wizard->StoreTask());
+        m_mjd += 0.01;
+    }
+    m_tasks = new LastUsedTasksControllerC();
+    app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(m_tasks));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    std::vector<std::string> lines;
+    for (const std::string& line : ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().lines)) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ("    Newer", lines[1]);
+    EXPECT_EQ("    Older", lines[2]);
+    m_wizard->Init(ObjectWizardModelC::STAGE_START);
+    Press({GUI::KEY_ENTER}); // as F1, on the first line
+    EXPECT_EQ(StringC(u"Newer"), m_wizard->GetTaskName()) << "loaded";
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+
+    // A click released on a line acts as F1 as well; a list takes seven lines.
+    m_tasks = new LastUsedTasksControllerC();
+    app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(m_tasks));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    auto* list = dynamic_cast<LastUsedDlgC*>(m_tasks->GetDialog(LastUsedDlgC::ID_TASKS));
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(2, list->GetLineCount());
+    m_wizard->Init(ObjectWizardModelC::STAGE_START);
+    EXPECT_TRUE(list->OnMouseClick(true, true, GUI::PointT{-5, -5})) << "a press beside the lines";
+    EXPECT_TRUE(list->OnMouseClick(true, false, GUI::PointT{-5, -5})) << "nothing pressed: nothing runs";
+    EXPECT_TRUE(m_wizard->GetTaskName().IsEmpty());
+    // Down the screen until a press and release hits a line.
+    int hit = -1;
+    for (int y = 0; y < 240 && hit < 0; y += 2) {
+        (void)list->OnMouseClick(true, true, GUI::PointT{40, y});
+        if (!list->OnMouseClick(true, false, GUI::PointT{40, y})) {
+            hit = y;
+        }
+    }
+    EXPECT_GT(hit, 0) << "a line answers a click";
+    EXPECT_EQ(StringC(u"Newer"), m_wizard->GetTaskName()) << "the click ran F1";
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(list->AddLine(StringC(u"more")));
+    }
+    EXPECT_FALSE(list->AddLine(StringC(u"eighth"))) << "at most seven lines";
+    list->Fill({StringC(u"Newer"), StringC(u"Older")}, true);
+    EXPECT_EQ(2, list->GetLineCount()) << "the surplus lines removed";
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+
+    // The project's last task.
+    GetRoadJobContext()->AttachDatabase(m_project.get());
+    GetRoadJobContext()->WriteLastUsed(ST_STAKE_STRINGLINE, APPL_ROADS);
+    auto* roads = new RoadApplicationC();
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(roads));
+    GUI::PresentationLoopC::ProcessPending();
+    m_wizard->Init(ObjectWizardModelC::STAGE_START);
+    ASSERT_TRUE(roads->GetController(RoadApplicationBaseC::ID_LAST_USED_PROJECTS)->Close(557, false));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(RoadApplicationBaseC::ID_BEGIN, roads->GetActiveControllerID());
+    EXPECT_EQ(StringC(u"Newer"), m_wizard->GetTaskName()) << "the task of the list's first place";
+    EXPECT_EQ(1, m_wizard->GetLayerCount());
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    GetRoadJobContext()->AttachDatabase(nullptr);
 }
 
 // The selection page on the straight road's cross section at 50 m: left
