@@ -51,7 +51,11 @@ RoadConfigModelC::RoadConfigModelC() : m_data(std::make_unique<RoadConfigModelDa
 
 RoadConfigModelC::~RoadConfigModelC() = default;
 
-void RoadConfigModelC::Init() { *m_data = RoadConfigModelDataC{}; }
+void RoadConfigModelC::Init()
+{
+    *m_data = RoadConfigModelDataC{};
+    ReloadInfoMasks(); // a set without road settings may hold info masks
+}
 
 bool RoadConfigModelC::Load(CPI::ArchiveC* archive)
 {

@@ -75,9 +75,10 @@ public:
     RoadConfigModelC(const RoadConfigModelC&) = delete;
     RoadConfigModelC& operator=(const RoadConfigModelC&) = delete;
 
+    // Init and Load read the info masks of every set-out method of the
+    // roads configuration again (WYM_InfoPageConfig.h) first, so that a
+    // newly active set shows its masks also when it holds no road settings.
     void Init() override;
-    // Reads the info masks of every set-out method of the roads
-    // configuration again (WYM_InfoPageConfig.h), then the record.
     bool Load(CPI::ArchiveC* archive) override;
     // The settings part of the record, before the common tail.
     void ReadSettings(CPI::ArchiveC& archive);

@@ -225,14 +225,22 @@ TEST_F(InfoPageConfigTest, ANewlyActiveSetReadsTheInfoMasksAgain)
     long id = 0;
     ASSERT_TRUE(layer->GetInfoLineId(0, id));
     EXPECT_EQ(94, id) << "stored, not read yet";
+    ABL::GetConfigSubject()->Notify(0xFFFE, 0xFFFE);
+    ASSERT_TRUE(layer->GetInfoLineId(0, id));
+    EXPECT_EQ(506, id) << "read also from a set without road settings";
+    CPI::ConfigSetArchiveC other(10040, 506, 2);
+    for (unsigned short i = 0; i < InfoPageConfigC::LINES; ++i) {
+        other << (i == 0 ? 96L : 0L);
+    }
+    ASSERT_TRUE(other.Store());
     ABL::GetConfigSubject()->Notify(9, 0);
     ASSERT_TRUE(layer->GetInfoLineId(0, id));
-    EXPECT_EQ(94, id) << "another change reads nothing";
+    EXPECT_EQ(506, id) << "another change reads nothing";
     CPI::ConfigSetArchiveC road(10040, 9, 2);
     ASSERT_TRUE(road.Store()) << "a road settings record to read";
     ABL::GetConfigSubject()->Notify(0xFFFE, 0xFFFE);
     ASSERT_TRUE(layer->GetInfoLineId(0, id));
-    EXPECT_EQ(506, id);
+    EXPECT_EQ(96, id);
     ASSERT_TRUE(dtm->GetInfoLineId(0, id));
     EXPECT_EQ(507, id);
     TearDownRoadsPlugin();
