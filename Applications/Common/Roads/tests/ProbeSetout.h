@@ -34,7 +34,9 @@ public:
 
 class ProbeMethodC : public WYM::SetoutMethodI {
 public:
-    explicit ProbeMethodC(long setoutType) : SetoutMethodI(new WYM::InfoPageConfigC(setoutType, 171), new WYM::MenuConfigC())
+    // Without an info page configuration of the test's, a plain one.
+    explicit ProbeMethodC(long setoutType, WYM::InfoPageConfigC* infoPage = nullptr)
+        : SetoutMethodI(infoPage != nullptr ? infoPage : new WYM::InfoPageConfigC(setoutType, 171), new WYM::MenuConfigC())
     {
         EXPECT_TRUE(SetModel(new AllTablesModelC()));
     }

@@ -7,7 +7,9 @@
 
 #include "WYM_BaseMeasDialog.h"
 #include "WYM_BullsEye.h"
+#include "WYM_InfoPageConfig.h"
 #include "WYM_MeasTabbedDialog.h"
+#include "WYM_RoadInfoMeasDialog.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_SetoutValueIds.h"
 
@@ -215,6 +217,79 @@ TEST_F(StakePageTest, ThePlotPageNeedsTheSetout)
     Use(ST_STAKE_STRINGLINE);
     EXPECT_TRUE(tabs->OnPreSelectTab(1, 0)); // no current chainage: nothing computed, nothing shown
     delete tabs;
+}
+
+} // namespace WymStakePageTests
+
+namespace WymStakePageTests {
+
+// The Info page over the stake stringline's configuration.
+class InfoPageTest : public StakePageTest {
+protected:
+    InfoPageConfigC& UseInfo()
+    {
+        m_info = new StakeStringlineInfoPageConfigC();
+        m_method = new WymTest::ProbeMethodC(ST_STAKE_STRINGLINE, m_info);
+        EXPECT_TRUE(m_config->Methods().Add(m_method));
+        EXPECT_TRUE(m_config->Methods().SetActiveSetoutMethod(ST_STAKE_STRINGLINE));
+        return *m_info;
+    }
+    static std::vector<long> Lines(RoadInfoMeasDialogC& page)
+    {
+        std::vector<long> ids;
+        for (long id = 1; id <= 30; ++id) {
+            if (page.GetComboLineCtrl(id) != nullptr) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+    InfoPageConfigC* m_info = nullptr;
+};
+
+TEST_F(InfoPageTest, TrailingEmptySlotsAreNotShown)
+{
+    InfoPageConfigC& info = UseInfo();
+    RoadInfoMeasDialogC page;
+    page.OnDialogActivated();
+    // The defaults: seven lines, then half empty slots only.
+    EXPECT_EQ(Lines(page), (std::vector<long>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(page.GetLineCount(), 7);
+    EXPECT_EQ(page.GetCtrlCount(), 7);
+    // An empty slot before the last line stays as an empty line.
+    ASSERT_TRUE(info.SetInfoLineId(1, InfoPageConfigC::EMPTY_LINE));
+    for (unsigned short i = 4; i < InfoPageConfigC::LINES; ++i) {
+        ASSERT_TRUE(info.SetInfoLineId(i, i % 2 == 0 ? InfoPageConfigC::EMPTY_LINE : InfoPageConfigC::HALF_EMPTY_LINE));
+    }
+    info.GetSubject()->Notify(InfoPageConfigC::EV_INFO_MASK_STORED, ST_STAKE_STRINGLINE);
+    EXPECT_EQ(Lines(page), (std::vector<long>{1, 3, 4}));
+    EXPECT_EQ(page.GetCtrlCount(), 4);
+    for (unsigned short i = 0; i < InfoPageConfigC::LINES; ++i) {
+        ASSERT_TRUE(info.SetInfoLineId(i, InfoPageConfigC::EMPTY_LINE));
+    }
+    info.GetSubject()->Notify(InfoPageConfigC::EV_INFO_MASK_STORED, ST_STAKE_STRINGLINE);
+    EXPECT_EQ(page.GetCtrlCount(), 0);
+}
+
+TEST_F(InfoPageTest, TheSecondDtmAddsItsLinesOnce)
+{
+    InfoPageConfigC& info = UseInfo();
+    RoadInfoMeasDialogC page;
+    page.OnDialogActivated();
+    info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 1);
+    info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 1);
+    // Without a stored check-DTM choice: the height difference, the height and the name.
+    ASSERT_EQ(Lines(page), (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 17, 18, 19}));
+    auto caption = [&](long id) { return page.GetComboLineCtrl(id)->GetTextCtrl()->GetTextStr(); };
+    EXPECT_EQ(caption(17), StringC(ROADS_TEXT_APP, 634));
+    EXPECT_EQ(caption(18), StringC(ROADS_TEXT_APP, 633));
+    EXPECT_EQ(caption(19), StringC(ROADS_TEXT_APP, 632));
+    // A rebuild while the second DTM is on keeps them.
+    info.GetSubject()->Notify(InfoPageConfigC::EV_INFO_MASK_STORED, ST_STAKE_STRINGLINE);
+    EXPECT_EQ(Lines(page).size(), 10U);
+    info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 0);
+    EXPECT_EQ(Lines(page), (std::vector<long>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(page.AreSecondDtmLinesShown());
 }
 
 } // namespace WymStakePageTests
