@@ -326,6 +326,63 @@ TEST_F(ProjectStoreTest, AProjectStoreKilledAnywhereLeavesNoProjectOrAWholeOne)
     EXPECT_GT(leftWhole, 0u);
 }
 
+// A road job store killed before each file-changing call: no road job or
+// a named one of sub kind 1, and a store that returned left it; the next
+// store of the name leaves one road job more and no leftover.
+TEST_F(ProjectStoreTest, ARoadJobStoreKilledAnywhereLeavesNoRoadJobOrAWholeOne)
+{
+    constexpr std::int32_t kStored = 1;
+    const std::filesystem::path folder = system().GetDatabasePath(MEMORY, 0);
+    const auto store = [] {
+        ODM::DbDatabaseInfoC info;
+        info.SetJobName(u"Road 7");
+        return CreateJobDatabase(info, MEMORY, RoadJobConfigC::ROAD_JOB_SUB_KIND, "test", [](ODM::DbDatabaseC& database) {
+            database.GetJobObject()->SetName(u"Road 7");
+            database.GetJobObject()->SetComment(u"north\nsouth");
+            database.GetJobObject()->SetSubKind(ODM::DbJobC::SubKindT(RoadJobConfigC::ROAD_JOB_SUB_KIND));
+            return true;
+        });
+    };
+    const auto roadJobs = [] {
+        std::vector<std::string> names;
+        ABL::DatabaseListIteratorC jobs(MEMORY, 0, RoadJobConfigC::ROAD_JOB_SUB_KIND);
+        for (bool more = jobs.GetItemCount() > 0; more; more = jobs.Advance()) {
+            names.push_back(UTL::NarrowToUtf8(jobs.GetElementStr().View()));
+        }
+        return names;
+    };
+    std::size_t leftNone = 0;
+    const auto writer = [&] {
+        if (store()) {
+            TestSupport::KillSweep::note(kStored, 1);
+        }
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        const std::vector<std::string> before = roadJobs();
+        EXPECT_LE(before.size(), 1u);
+        if (before.empty()) {
+            EXPECT_EQ(run.last(kStored), 0) << "a stored road job is lost";
+            ++leftNone;
+        } else {
+            EXPECT_EQ(before[0], "Road 7");
+        }
+        EXPECT_TRUE(store());
+        const std::vector<std::string> after = roadJobs();
+        EXPECT_GE(after.size(), before.size() + 1);
+        EXPECT_EQ(Databases(MEMORY).size(), after.size()) << "no leftover beside the road jobs";
+        for (const ODM::DbDatabaseInfoC& info : Databases(MEMORY)) {
+            EXPECT_EQ(ReadProject(info.GetDatabaseName(), MEMORY).comment, "north\nsouth");
+        }
+        system().ClearJobs();
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(folder).sweep(writer, check);
+    EXPECT_NE(whole.last(kStored), 0);
+    EXPECT_GT(whole.calls.size(), 2u);
+    EXPECT_GT(leftNone, 0u);
+}
+
 // One failed file call of a store: no project, or a whole one when the
 // failure came after the commit; a retry makes one and leaves no leftover.
 TEST_F(ProjectStoreTest, AFailedStoreLeavesNothingAndARetryMakesOne)
