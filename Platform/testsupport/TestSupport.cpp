@@ -381,6 +381,22 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
     return result;
 }
 
+bool peerOutput(const std::vector<std::string>& args, std::string& output)
+{
+    TempDir dir("peer");
+    const std::filesystem::path out = dir.path() / "output";
+    try {
+        ChildProcess child(args.front(), std::vector<std::string>(args.begin() + 1, args.end()), environmentWith({}),
+                           out);
+        const std::optional<int> status = child.wait(10 * 60 * 1000);
+        output = readText(out);
+        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    } catch (const std::runtime_error& e) { // it did not start
+        output = e.what();
+        return false;
+    }
+}
+
 std::string readText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);

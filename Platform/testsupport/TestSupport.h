@@ -144,6 +144,13 @@ private:
     std::optional<int> m_status;
 };
 
+// Runs a peer program of a test (an independent implementation the test
+// holds the code against; `args` the program's path first) to its end, its
+// standard output and error into `output`. False when it could not start
+// (`output` then says why) or did not end with 0. A hung peer is given up
+// after ten minutes, a bound for that only.
+[[nodiscard]] bool peerOutput(const std::vector<std::string>& args, std::string& output);
+
 // Runs `write` in a forked child whose files may not grow past
 // `maxFileBytes`: the kernel kills it (SIGXFSZ) in the middle of the write
 // that crosses the limit, as a power cut would. The child's wait status.

@@ -8,6 +8,7 @@
 #include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Cpi/CPI_Archive.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
@@ -64,6 +65,17 @@ protected:
     std::vector<unsigned char> ConfigFile(const std::string& name) const
     {
         return TestSupport::readBytes(m_root.ramDisk("Config/" + name));
+    }
+
+    // The data of the current set's (`application`, `key`) record as it is
+    // stored, its header and checksum left out.
+    static std::vector<unsigned char> StoredRecordData(unsigned long application, unsigned long key)
+    {
+        CPI::ConfigSetArchiveC archive(application, key);
+        EXPECT_TRUE(archive.Load()) << archive.GetLoadFailureReason();
+        std::vector<unsigned char> image;
+        archive.appendRecordTo(image);
+        return {image.begin() + 18, image.end() - 2};
     }
 
     void SetSensorType(unsigned short sensorType)

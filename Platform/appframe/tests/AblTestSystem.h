@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,6 +53,20 @@ public:
             texts.emplace_back(text);
         }
         return texts;
+    }
+    // The numbers of the messages ("Message <number>: ...") among the texts
+    // logged after the first `from`.
+    std::vector<unsigned long> MessagesSince(std::size_t from)
+    {
+        std::vector<unsigned long> numbers;
+        const std::vector<std::string> texts = LoggedTexts();
+        for (std::size_t i = from; i < texts.size(); ++i) {
+            unsigned long number = 0;
+            if (std::sscanf(texts[i].c_str(), "Message %lu:", &number) == 1) {
+                numbers.push_back(number);
+            }
+        }
+        return numbers;
     }
 
 private:

@@ -60,24 +60,6 @@ struct SunAzimuthsT {
     double elevation = 0.0;
 };
 
-// Runs `args` (the program's path first); its standard output and error in
-// `output`. False when it could not run or did not end with 0.
-inline bool peerOutput(const std::vector<std::string>& args, std::string& output)
-{
-    TestSupport::TempDir dir("mat-peer");
-    const std::filesystem::path out = dir / "output";
-    try {
-        TestSupport::ChildProcess child(args.front(), std::vector<std::string>(args.begin() + 1, args.end()),
-                                        TestSupport::environmentWith({}), out);
-        const std::optional<int> status = child.wait(10 * 60 * 1000); // a bound for a hung peer only
-        output = TestSupport::readText(out);
-        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-    } catch (const std::runtime_error& e) { // it did not start
-        output = e.what();
-        return false;
-    }
-}
-
 // astropy's azimuths for every query, in order; empty when the peer did not
 // run (the reason in `failure`).
 inline std::vector<SunAzimuthsT> astropySunAzimuths(const std::vector<SunQueryT>& queries, std::string& failure)
@@ -93,7 +75,7 @@ inline std::vector<SunAzimuthsT> astropySunAzimuths(const std::vector<SunQueryT>
     }
     std::string output;
     std::vector<SunAzimuthsT> azimuths;
-    if (!peerOutput({"/usr/bin/python3", TestSupport::sourcePath("Platform/mathkit/tests/sun_azimuth.py").string(),
+    if (!TestSupport::peerOutput({"/usr/bin/python3", TestSupport::sourcePath("Platform/mathkit/tests/sun_azimuth.py").string(),
                      input.string()},
                     output)) {
         failure = "python3 with astropy (python3-astropy) is needed: " + output;
@@ -124,7 +106,7 @@ inline double geographicLibConvergence(const std::string& command, const std::st
     }
     args.insert(args.end(), {"-p", "10", "--input-string", input});
     std::string output;
-    if (!peerOutput(args, output)) {
+    if (!TestSupport::peerOutput(args, output)) {
         return std::nan("");
     }
     std::istringstream fields(output);

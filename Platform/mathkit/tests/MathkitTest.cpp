@@ -765,7 +765,7 @@ std::vector<double> geographicLib(const std::string& program, const std::vector<
     args.insert(args.end(), {"-p", "9", "--input-string", input});
     std::string output;
     std::vector<double> fields;
-    if (!MatTest::peerOutput(args, output)) {
+    if (!TestSupport::peerOutput(args, output)) {
         ADD_FAILURE() << program << " (geographiclib-tools) is needed: " << output;
         return fields;
     }

@@ -29,4 +29,17 @@ TEST(ChildProcess, GetsItsEnvironmentWithoutTheShardOfItsParentsRun)
     EXPECT_EQ(environment.find("GTEST_SHARD_STATUS_FILE"), std::string::npos) << environment;
 }
 
+// A peer's output comes back whole, standard error with it; a peer that
+// ends with another status, or cannot start, answers false with the reason.
+TEST(PeerOutput, GivesTheOutputOfAPeerThatEndsWell)
+{
+    std::string output;
+    EXPECT_TRUE(TestSupport::peerOutput({"/bin/sh", "-c", "echo 1.5 2; echo note >&2"}, output));
+    EXPECT_EQ(output, "1.5 2\nnote\n");
+    EXPECT_FALSE(TestSupport::peerOutput({"/bin/sh", "-c", "echo no module; exit 3"}, output));
+    EXPECT_EQ(output, "no module\n");
+    EXPECT_FALSE(TestSupport::peerOutput({"/nonexistent/peer"}, output));
+    EXPECT_NE(output.find("cannot start /nonexistent/peer"), std::string::npos) << output;
+}
+
 } // namespace

@@ -80,14 +80,7 @@ protected:
     }
     std::vector<std::string> Messages() { return m_system.LoggedTexts(); }
     // The data of the set's (10020, 1) record, its header and checksum left out.
-    static std::vector<unsigned char> StoredRecord()
-    {
-        CPI::ConfigSetArchiveC archive(10020, 1);
-        EXPECT_TRUE(archive.Load()) << archive.GetLoadFailureReason();
-        std::vector<unsigned char> image;
-        archive.appendRecordTo(image);
-        return {image.begin() + 18, image.end() - 2};
-    }
+    static std::vector<unsigned char> StoredRecord() { return StoredRecordData(10020, 1); }
 };
 
 TEST_F(CogoShellTest, RegistrationsStandWhileLinked)

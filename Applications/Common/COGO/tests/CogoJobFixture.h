@@ -14,6 +14,7 @@
 #include "appframe/tests/AblJobFixture.h"
 #include "appframe/tests/AblPointStore.h"
 #include "appframe/tests/AblUtm32.h"
+#include "testsupport/TestPeer.h"
 #include "testsupport/TestSupport.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
@@ -54,20 +55,7 @@ inline std::pair<double, double> projGrid(const PlaceT& p)
     return {c.enu.n, c.enu.e};
 }
 
-// A program's output, or nothing when it did not run or failed.
-inline std::optional<std::string> peer(const std::vector<std::string>& args)
-{
-    TestSupport::TempDir dir("cog-peer");
-    const std::filesystem::path out = dir.path() / "output";
-    TestSupport::ChildProcess child(args.front(), std::vector<std::string>(args.begin() + 1, args.end()),
-                                    TestSupport::environmentWith({}), out);
-    const std::optional<int> status = child.wait(10 * 60 * 1000); // a bound for a hung peer only
-    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        ADD_FAILURE() << args.front() << " failed: " << TestSupport::readText(out);
-        return std::nullopt;
-    }
-    return TestSupport::readText(out);
-}
+using TestSupport::peer;
 
 // The rows of numbers the python script `script` of this folder prints for
 // the cases in `input`, one row a line; each of `columns` numbers when

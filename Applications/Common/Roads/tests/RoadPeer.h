@@ -21,20 +21,17 @@ inline std::vector<std::vector<double>> pythonPeer(const char* script, const std
 {
     TestSupport::TempDir dir("wym-peer");
     const std::filesystem::path in = dir.path() / "input";
-    const std::filesystem::path out = dir.path() / "output";
     std::ofstream(in) << input;
     const std::string command = "/usr/bin/python3 " +
                                 TestSupport::sourcePath(std::string("Applications/Common/Roads/tests/") + script).string() +
                                 " < " + in.string();
-    TestSupport::ChildProcess child("/bin/sh", {"-c", command}, TestSupport::environmentWith({}), out);
-    const std::optional<int> status = child.wait(10 * 60 * 1000); // a bound for a hung peer only
+    std::string output;
     std::vector<std::vector<double>> rows;
-    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        ADD_FAILURE() << script << " failed (python3 with python3-numpy and python3-mpmath is needed): "
-                      << TestSupport::readText(out);
+    if (!TestSupport::peerOutput({"/bin/sh", "-c", command}, output)) {
+        ADD_FAILURE() << script << " failed (python3 with python3-numpy and python3-mpmath is needed): " << output;
         return rows;
     }
-    std::istringstream lines(TestSupport::readText(out));
+    std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream numbers(line);
         std::vector<double> row;

@@ -62,18 +62,7 @@ protected:
         return false;
     }
     // The numbers of the messages logged since `from`.
-    std::vector<unsigned long> MessagesSince(std::size_t from)
-    {
-        std::vector<unsigned long> numbers;
-        const std::vector<std::string> texts = m_system.LoggedTexts();
-        for (std::size_t i = from; i < texts.size(); ++i) {
-            unsigned long number = 0;
-            if (std::sscanf(texts[i].c_str(), "Message %lu:", &number) == 1) {
-                numbers.push_back(number);
-            }
-        }
-        return numbers;
-    }
+    std::vector<unsigned long> MessagesSince(std::size_t from) { return m_system.MessagesSince(from); }
     std::size_t LogSize() { return m_system.LoggedTexts().size(); }
     void StartFromProgramMenu()
     {
@@ -96,14 +85,7 @@ protected:
     }
     static void Name(const char16_t* name) { ABL::ShowText(Begin()->GetDialog()->GetNameLine(), StringC(name)); }
     // The data of the set's (10030, 0) record, its header and checksum left out.
-    static std::vector<unsigned char> StoredRecord()
-    {
-        CPI::ConfigSetArchiveC archive(10030, 0);
-        EXPECT_TRUE(archive.Load()) << archive.GetLoadFailureReason();
-        std::vector<unsigned char> image;
-        archive.appendRecordTo(image);
-        return {image.begin() + 18, image.end() - 2};
-    }
+    static std::vector<unsigned char> StoredRecord() { return StoredRecordData(10030, 0); }
 };
 
 TEST_F(DetShellTest, TheCommandIsRegisteredWhileLinked)

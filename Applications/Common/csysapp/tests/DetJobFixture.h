@@ -25,6 +25,7 @@
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/tests/AblJobFixture.h"
 #include "appframe/tests/AblPointStore.h"
+#include "testsupport/TestPeer.h"
 #include "testsupport/TestSupport.h"
 #include "uikit/GUI_Keys.h"
 
@@ -123,20 +124,7 @@ private:
     PJ* m_tm;
 };
 
-// A program's output, or nothing when it did not run or failed.
-inline std::optional<std::string> peer(const std::vector<std::string>& args)
-{
-    TestSupport::TempDir dir("det-peer");
-    const std::filesystem::path out = dir.path() / "output";
-    TestSupport::ChildProcess child(args.front(), std::vector<std::string>(args.begin() + 1, args.end()),
-                                    TestSupport::environmentWith({}), out);
-    const std::optional<int> status = child.wait(10 * 60 * 1000); // a bound for a hung peer only
-    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        ADD_FAILURE() << args.front() << " failed: " << TestSupport::readText(out);
-        return std::nullopt;
-    }
-    return TestSupport::readText(out);
-}
+using TestSupport::peer;
 
 struct ControlPointT {
     std::u16string id;
@@ -320,18 +308,7 @@ protected:
                                                            &datum);
         transaction.Commit();
     }
-    std::vector<unsigned long> MessagesSince(std::size_t from)
-    {
-        std::vector<unsigned long> numbers;
-        const std::vector<std::string> texts = m_system.LoggedTexts();
-        for (std::size_t i = from; i < texts.size(); ++i) {
-            unsigned long number = 0;
-            if (std::sscanf(texts[i].c_str(), "Message %lu:", &number) == 1) {
-                numbers.push_back(number);
-            }
-        }
-        return numbers;
-    }
+    std::vector<unsigned long> MessagesSince(std::size_t from) { return m_system.MessagesSince(from); }
     std::size_t LogSize() { return m_system.LoggedTexts().size(); }
 
     ProjT m_proj;
