@@ -227,7 +227,7 @@ void BeginPanelControllerC::OnActiveControllerClosed(long id, long kind)
 {
     if (id == CHILD_CRD_SYS && kind == GUI::EC_KEY_CONT) {
         const ODM::DbTransformationSetC current = ABL::AppSystemInfoC::Instance()->GetCurrentTransformationSet();
-        Model()->SetTrafoSet(&current);
+        Model()->SetStoredTrafoSet(current);
         GetDialog()->LoadFromModel();
         Model()->SetExistingCrdSys(true);
     } else if (id == CHILD_CONFIG && kind == GUI::EC_KEY_CONT) {
@@ -324,7 +324,7 @@ bool BeginPanelControllerC::readSystems(const StringC& name)
                     return false;
                 }
             }
-            model->SetTrafoSet(found.Ptr());
+            model->SetStoredTrafoSet(*found.Ptr());
             model->SetExistingCrdSys(true);
         }
         const ODM::DbTransformationSetC* s = found.IsNull() ? nullptr : found.Ptr();
@@ -373,7 +373,7 @@ bool BeginPanelControllerC::readSystems(const StringC& name)
             }
             model->SetEllipsoid(RecordOf(j->GetReferenceEllipsoid()));
             const ODM::DbProjectionC* projection = RecordOf(j->GetProjection());
-            const int jobKind = static_cast<int>(j->GetKind());
+            const int jobKind = ModelKindOf(static_cast<int>(j->GetKind()));
             const bool offered = (jobKind == KIND_CLASSIC || jobKind == KIND_TWO_STEP) && projection != nullptr &&
                                  (projection->GetStatus() & PROJECTION_NOT_OFFERED) == 0;
             model->SetProjection(offered ? projection : nullptr);

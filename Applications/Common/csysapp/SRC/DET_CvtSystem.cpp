@@ -26,12 +26,6 @@
 
 namespace DET {
 
-namespace {
-
-constexpr int LAST_MAPPED_KIND = 8;
-
-} // namespace
-
 ODM::DbHelmert3dTrfParamC DbHelmert3dOf(const CVT::Helmert3dTrfParamC& parameters)
 {
     ODM::DbHelmert3dTrfParamC result;
@@ -116,11 +110,6 @@ void RunHybridDetermination(DetCrdSysModelC& model, const CVT::TransformationSet
     }
 }
 
-CVT::TransformationSetC::KindT CvtKindOf(int databaseKind)
-{
-    return CVT::TransformationSetC::KindT(databaseKind >= 0 && databaseKind <= LAST_MAPPED_KIND ? databaseKind + 1 : 0);
-}
-
 CVT::TransformationSetC BuildCvtSystem(const DetCrdSysModelC& model, DatumUseT datum)
 {
     CVT::TransformationSetC set;
@@ -162,7 +151,7 @@ CVT::TransformationSetC BuildCvtSystem(const DetCrdSysModelC& model, DatumUseT d
         grid.SetFileName(path);
         set.SetTESSELModel(&grid);
     }
-    set.SetKind(CvtKindOf(model.GetKind()));
+    set.SetKind(CVT::TransformationSetC::KindT(StoredKindOf(model.GetKind())));
     return set;
 }
 

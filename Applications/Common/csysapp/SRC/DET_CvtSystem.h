@@ -2,8 +2,8 @@
 // The conversion library's coordinate system of the model's pieces: the
 // ellipsoid, the projection, the datum transformation, the geoid and grid
 // models with their files found on the drives (a model whose file is not
-// found keeps an empty file name), and the kind (the database kind plus
-// one). Each piece only when the model has it.
+// found keeps an empty file name), and the kind (the model's kind as
+// stored, StoredKindOf). Each piece only when the model has it.
 //
 // Every call that builds it may throw CVT::ErrorC (a piece the library
 // refuses, a file path too long for a model) or ODM::DbErrorC (the parts
@@ -48,8 +48,6 @@ void RunHybridDetermination(DetCrdSysModelC& model, const CVT::TransformationSet
                             CVT::DeterminationC& determination, CVT::ControlPointPairSetC& pairs,
                             CVT::Helmert2dTrfParamC plane, CVT::Approx1dTrfParamC height,
                             const std::pair<double, double>* keptRotationAndScale);
-// The conversion library's kind of a job-database kind.
-[[nodiscard]] CVT::TransformationSetC::KindT CvtKindOf(int databaseKind);
 
 } // namespace DET
 

@@ -1,5 +1,7 @@
 #include "DET_DetCrdSysModel.h"
 
+#include "DET_Kinds.h"
+
 #include "Api/ODM_DbEllipsoid.h"
 #include "Api/ODM_DbGeoidModel.h"
 #include "Api/ODM_DbProjection.h"
@@ -41,6 +43,11 @@ DetCrdSysModelC::~DetCrdSysModelC()
 }
 
 void DetCrdSysModelC::SetTrafoSet(const ODM::DbTransformationSetC* set) { copyInto(m_trafoSet, set); }
+void DetCrdSysModelC::SetStoredTrafoSet(const ODM::DbTransformationSetC& stored)
+{
+    copyInto(m_trafoSet, &stored);
+    m_trafoSet->SetKind(ODM::DbTransformationSetC::KindT(ModelKindOf(static_cast<int>(stored.GetKind()))));
+}
 void DetCrdSysModelC::SetTransformation(const ODM::DbTransformationC* t) { copyInto(m_transformation, t); }
 void DetCrdSysModelC::SetLocationTransformation(const ODM::DbTransformationC* t) { copyInto(m_location, t); }
 void DetCrdSysModelC::SetHeightTransformation(const ODM::DbTransformationC* t) { copyInto(m_height, t); }

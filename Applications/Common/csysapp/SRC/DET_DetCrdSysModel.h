@@ -43,6 +43,8 @@ public:
 
     ODM::DbTransformationSetC* GetTrafoSet() const { return m_trafoSet.get(); }
     void SetTrafoSet(const ODM::DbTransformationSetC* set);
+    // A set as the database stores it, its kind turned into the model's.
+    void SetStoredTrafoSet(const ODM::DbTransformationSetC& stored);
     ODM::DbTransformationC* GetTransformation() const { return m_transformation.get(); }
     void SetTransformation(const ODM::DbTransformationC* transformation);
     ODM::DbTransformationC* GetLocationTransformation() const { return m_location.get(); }

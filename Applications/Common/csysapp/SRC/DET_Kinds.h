@@ -1,6 +1,6 @@
 #pragma once
-// The numbers the determination's panels share: the job database's kinds
-// of a coordinate system, the shared value types' system, datum and height
+// The numbers the determination's panels share: the model's kinds of a
+// coordinate system and their stored numbers, the shared value types' system, datum and height
 // kinds, the pair status bits, the model kinds the checks look at, and the
 // few helpers every panel needs to read them.
 #include "Api/ODM_DbEllipsoidRef.h"
@@ -16,10 +16,24 @@
 
 namespace DET {
 
-// Kinds of a transformation set in the job database.
+// The model's kinds of a coordinate system (the kind of its set).
 inline constexpr int KIND_CLASSIC = 1;
 inline constexpr int KIND_ONE_STEP = 2;
 inline constexpr int KIND_TWO_STEP = 3;
+// The job database stores a set's kind in the conversion library's
+// numbers (the framework and every other writer pass it to the converter
+// unchanged): a model kind 0 to 8 is stored as that kind plus one, any
+// other as 0 (not configured). Every kind written to or read from a
+// stored set goes through this pair.
+inline constexpr int LAST_STORED_MODEL_KIND = 8;
+[[nodiscard]] constexpr int StoredKindOf(int modelKind)
+{
+    return modelKind >= 0 && modelKind <= LAST_STORED_MODEL_KIND ? modelKind + 1 : 0;
+}
+[[nodiscard]] constexpr int ModelKindOf(int storedKind)
+{
+    return storedKind >= 1 && storedKind <= LAST_STORED_MODEL_KIND + 1 ? storedKind - 1 : 0;
+}
 // The instrument platform whose measurement job holds the WGS84 points.
 inline constexpr long INSTRUMENT_GNSS = 1;
 // Shared value types.

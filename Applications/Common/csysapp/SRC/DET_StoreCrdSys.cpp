@@ -411,12 +411,12 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
             if (!found.IsNull()) {
                 set = found.Ptr();
                 set->SetName(name.c_str());
-                set->SetKind(ODM::DbTransformationSetC::KindT(kind));
+                set->SetKind(ODM::DbTransformationSetC::KindT(StoredKindOf(kind)));
                 set->ModifyStatus(modelSet->GetStatus(), 0);
                 set->SetTargetDatum(modelSet->GetTargetDatum());
             } else {
                 set = ODM::DbTransformationSetC::CreateTransformationSet(database, modelSet);
-                set->SetKind(ODM::DbTransformationSetC::KindT(kind));
+                set->SetKind(ODM::DbTransformationSetC::KindT(StoredKindOf(kind)));
             }
             set->SetResidualDistributionKind(distribution);
             set->SetReferenceEllipsoid(parts.ellipsoid);

@@ -266,7 +266,7 @@ void TrafoTypePanelControllerC::takeJobSystem()
                 model->SetJobCrdSysName(StringC(j->GetName()));
                 model->SetEllipsoid(RecordOf(j->GetReferenceEllipsoid()));
                 const ODM::DbProjectionC* projection = RecordOf(j->GetProjection());
-                const int jobKind = static_cast<int>(j->GetKind());
+                const int jobKind = ModelKindOf(static_cast<int>(j->GetKind()));
                 const bool offered = (jobKind == KIND_CLASSIC || jobKind == KIND_TWO_STEP) && projection != nullptr &&
                                      (projection->GetStatus() & PROJECTION_NOT_OFFERED) == 0;
                 model->SetProjection(offered ? projection : nullptr);

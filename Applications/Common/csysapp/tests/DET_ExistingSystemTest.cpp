@@ -7,6 +7,7 @@
 #include "DetJobFixture.h"
 
 #include "DET_BeginPanel.h"
+#include "DET_Kinds.h"
 #include "DET_Utilities.h"
 
 #include "Api/ODM_DbControlPointPair.h"
@@ -57,7 +58,7 @@ protected:
             ODM::DbControlPointPairC* made = ODM::DbControlPointPairC::CreateControlPointPair(database, record.get());
             made->SetTransformation(ODM::DbTransformationRefC(stored));
         }
-        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(1), name, 0,
+        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(2), name, 0,
                                       ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
                                       ODM::DbTransformationSetC::ResidualDistributionKindT(0));
         set.SetDatumTransformation(ODM::DbTransformationRefC(stored));
@@ -100,6 +101,7 @@ TEST_F(DetExistingSystemTest, AnExistingSystemGoesStraightToItsPairs)
     ASSERT_EQ(Panel(), 10) << Screen().Dump();
     DET::DetCrdSysModelC* model = App()->GetDetModel();
     EXPECT_TRUE(model->IsExistingCrdSys());
+    EXPECT_EQ(model->GetKind(), DET::KIND_CLASSIC) << "stored as 2, the converter's classic";
     EXPECT_EQ(model->GetGeoidModel(), nullptr) << "the refused geoid model is left out";
     ASSERT_NE(model->GetEllipsoid(), nullptr);
     EXPECT_EQ(StringC(model->GetEllipsoid()->GetName()), StringC(u"Bessel"));
@@ -135,6 +137,7 @@ TEST_F(DetExistingSystemTest, TheTypePanelCopiesTheJobsSystemIntoTheDatabase)
     ASSERT_FALSE(copied.IsNull()) << "the job's system is in the coordinate-system database\n"
                                   << (m_system.LoggedTexts().empty() ? "" : m_system.LoggedTexts().back());
     ASSERT_FALSE(copied->GetDatumTransformation().IsNull());
+    EXPECT_EQ(static_cast<int>(copied->GetKind()), 2) << "copied as the job stores it";
     EXPECT_EQ(StringC(copied->GetDatumTransformation()->GetName()), StringC(u"JobSys"));
     EXPECT_EQ(copied->GetDatumTransformation()->GetControlPointPairSet() != nullptr, true);
     transaction.Commit();

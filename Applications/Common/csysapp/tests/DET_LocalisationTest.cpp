@@ -362,7 +362,7 @@ TEST_F(DetLocalisationTest, AOneStepLocalisationKeepsTheCommonPointAndGroundDist
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
     const StoredPlaneT stored = ReadBack(u"Loc1");
     ASSERT_TRUE(stored.found);
-    EXPECT_EQ(stored.kind, 2);
+    EXPECT_EQ(stored.kind, 3) << "one-step, stored in the converter's numbers";
     EXPECT_EQ(stored.distribution, 0) << "a localisation distributes no residuals";
     EXPECT_EQ(stored.projection, u"Loc1~Map");
     EXPECT_EQ(stored.pairs, 1u);
@@ -477,7 +477,7 @@ TEST_F(DetLocalisationTest, ATwoStepLocalisationComposesGridAndHeightScale)
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
     const StoredPlaneT stored = ReadBack(u"Loc2");
     ASSERT_TRUE(stored.found);
-    EXPECT_EQ(stored.kind, 3);
+    EXPECT_EQ(stored.kind, 4) << "two-step, stored in the converter's numbers";
     EXPECT_EQ(stored.projection, u"TM9");
     EXPECT_EQ(stored.pairs, 1u);
     EXPECT_EQ(stored.plane.GetRotation(), 0);
@@ -597,7 +597,7 @@ TEST_F(DetLocalisationTest, RotationsFromAzimuthsAndFromAStoredSystemsConvergenc
         ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
         ABL::TransactionManagerC transaction;
         transaction.Begin(true, false);
-        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(1), u"Old", 0,
+        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(2), u"Old", 0,
                                       ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
                                       ODM::DbTransformationSetC::ResidualDistributionKindT(0));
         ODM::DbTransformationSetC* made = ODM::DbTransformationSetC::CreateTransformationSet(systems, &set);

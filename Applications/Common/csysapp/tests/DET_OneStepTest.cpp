@@ -307,7 +307,7 @@ TEST_F(DetOneStepTest, AOneStepSystemStoredTwiceKeepsOneHybridItsPartsAndTheNewP
     transaction.Begin(false, true);
     const ODM::DbTransformationSetRefC set = ABL::FindRecordByName<ODM::DbTransformationSetKindT>(systems, u"Steps");
     ASSERT_FALSE(set.IsNull());
-    EXPECT_EQ(static_cast<int>(set->GetKind()), 2);
+    EXPECT_EQ(static_cast<int>(set->GetKind()), 3) << "one-step, stored in the converter's numbers";
     EXPECT_TRUE(set->GetDatumTransformation().IsNull());
     ASSERT_FALSE(set->GetProjection().IsNull());
     EXPECT_EQ(std::u16string(set->GetProjection()->GetName()), u"Steps~Map");

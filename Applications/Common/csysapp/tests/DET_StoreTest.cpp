@@ -31,6 +31,8 @@
 #include "uikit/tests/GoldenScreen.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace DetStoreTests {
 
@@ -55,10 +57,10 @@ struct StoredT {
 class DetStoreTest : public DetJobTest {
 protected:
     // Keys from the desktop to the store panel of a classic system over
-    // six pairs.
-    void KeyToStorePanel(const char16_t* name)
+    // the points given, six of the fixture's by default.
+    void KeyToStorePanel(const char16_t* name, std::vector<ControlPointT> points = {})
     {
-        m_points = MakePoints(6);
+        m_points = points.empty() ? MakePoints(6) : std::move(points);
         Store(m_points);
         KeyToPairTable(name);
         Press({GUI::KEY_F6});
@@ -137,7 +139,7 @@ protected:
             DET::UtilitiesC().MakeDbPair(App()->GetDetModel()->GetCtrlPntPairs().front()));
         ODM::DbControlPointPairC* stored = ODM::DbControlPointPairC::CreateControlPointPair(systems, pair.get());
         stored->SetTransformation(ODM::DbTransformationRefC(transformation));
-        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(1), name, 0,
+        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(2), name, 0,
                                       ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
                                       ODM::DbTransformationSetC::ResidualDistributionKindT(2));
         ODM::DbTransformationSetC* made = ODM::DbTransformationSetC::CreateTransformationSet(systems, &set);
@@ -148,14 +150,14 @@ protected:
     }
     bool IsNew(const StoredT& s) const
     {
-        return s.found && s.kind == 1 && s.datum == m_transformationName && s.ellipsoid == u"Bessel" &&
+        return s.found && s.kind == 2 && s.datum == m_transformationName && s.ellipsoid == u"Bessel" &&
                s.projection == u"TM9" && !s.projected && std::fabs(s.shift[0] - m_determined.t[0]) < 1e-9 &&
                std::fabs(s.shift[1] - m_determined.t[1]) < 1e-9 && std::fabs(s.shift[2] - m_determined.t[2]) < 1e-9 &&
                s.pairs == m_points.size();
     }
     static bool IsOld(const StoredT& s)
     {
-        return s.found && s.kind == 1 && s.shift[0] == 1 && s.shift[1] == 2 && s.shift[2] == 3 && s.pairs == 1 &&
+        return s.found && s.kind == 2 && s.shift[0] == 1 && s.shift[1] == 2 && s.shift[2] == 3 && s.pairs == 1 &&
                s.distribution == 2;
     }
 
@@ -214,6 +216,117 @@ TEST_F(DetStoreTest, AClassicSystemStoredFromTheDesktopIsReadBackWholeAndConvert
     EXPECT_EQ(stored.geoid, u"");
     EXPECT_EQ(stored.tessel, u"");
     EXPECT_EQ(stored.transformationsOfName, 1u);
+}
+
+// A classic system stored with the inverse-distance distribution and set
+// current again from a fresh connection: each control point converts onto
+// its local coordinates and points between them take the residuals as
+// numpy spreads them, where the plain fit misses by centimetres.
+TEST_F(DetStoreTest, AStoredClassicSystemSpreadsTheResidualsOverItsConversions)
+{
+    std::vector<ControlPointT> points = MakePoints(6, 11);
+    // Local coordinates off the fit by a few centimetres.
+    const double offsets[6][3] = {{0.03, -0.02, 0.025}, {-0.025, 0.03, -0.02}, {0.02, 0.025, -0.03},
+                                  {-0.03, -0.025, 0.02}, {0.025, -0.03, -0.025}, {-0.02, 0.02, 0.03}};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            points[i].grid[k] += offsets[i][k];
+        }
+    }
+    KeyToStorePanel(u"Spread", points);
+    std::map<std::u16string, unsigned> status; // each pair's use, by point
+    for (const CVT::ControlPointPairC& pair : App()->GetDetModel()->GetCtrlPntPairs()) {
+        status[std::u16string(pair.GetSourcePoint().GetPointId())] = static_cast<unsigned>(pair.GetStatus());
+    }
+    ABL::SelectChoice(StorePanel()->GetStoreDialog()->GetCrdSys()->GetLine(DET::CrdSysDialogC::LINE_DISTRIBUTION), 1);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+
+    ABL::AppSystemInfoC::Instance()->ClearJobs();
+    ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+    ASSERT_NE(systems, nullptr) << ABL::AppSystemInfoC::Instance()->GetLastJobError();
+    HelmertT stored{};
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        const ODM::DbTransformationSetRefC set = ABL::FindRecordByName<ODM::DbTransformationSetKindT>(systems, u"Spread");
+        ASSERT_FALSE(set.IsNull());
+        EXPECT_EQ(static_cast<int>(set->GetKind()), 2) << "classic, in the converter's numbers";
+        EXPECT_EQ(static_cast<int>(set->GetResidualDistributionKind()), 1);
+        const ODM::DbTransformationRefC datum = set->GetDatumTransformation();
+        ASSERT_FALSE(datum.IsNull());
+        const auto* p = dynamic_cast<const ODM::DbHelmert3dTrfParamC*>(datum->GetTransformationParameters());
+        ASSERT_NE(p, nullptr);
+        stored = {{p->GetShiftdX(), p->GetShiftdY(), p->GetShiftdZ()},
+                  {p->GetRotationX(), p->GetRotationY(), p->GetRotationZ()},
+                  p->GetScale()};
+        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->SetCurrentTransformationSet(*set.Ptr(), true))
+            << ABL::AppSystemInfoC::Instance()->GetLastJobError();
+        transaction.Commit();
+    }
+
+    // The residuals, computed minus given in the local cartesian frame, at
+    // the WGS84 cartesian control points; asked at every control point, at
+    // the midpoints of neighbours and at the field's centre.
+    std::vector<std::array<double, 3>> asked; // latitude, longitude, height
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        const ControlPointT& a = m_points[i];
+        const ControlPointT& b = m_points[(i + 1) % m_points.size()];
+        asked.push_back({a.lat, a.lon, a.h});
+        asked.push_back({(a.lat + b.lat) / 2, (a.lon + b.lon) / 2, (a.h + b.h) / 2});
+    }
+    std::array<double, 3> centre{};
+    for (const ControlPointT& p : m_points) {
+        centre = {centre[0] + p.lat / 6, centre[1] + p.lon / 6, centre[2] + p.h / 6};
+    }
+    asked.push_back(centre);
+    TestSupport::TempDir dir("det-spread");
+    const std::filesystem::path input = dir.path() / "field.txt";
+    {
+        std::ofstream file(input);
+        file.precision(17);
+        file << 1 << ' ' << m_points.size() << '\n';
+        for (const ControlPointT& p : m_points) {
+            const Vec3 w = m_proj.wgsCartesian(p.lat, p.lon, p.h);
+            const Vec3 computed = stored.apply(w);
+            const Vec3 given = m_proj.localCartesian(p.grid);
+            file << w[0] << ' ' << w[1] << ' ' << w[2] << ' ' << computed[0] - given[0] << ' ' << computed[1] - given[1]
+                 << ' ' << computed[2] - given[2] << ' ' << status[p.id] << '\n';
+        }
+        for (const std::array<double, 3>& q : asked) {
+            const Vec3 w = m_proj.wgsCartesian(q[0], q[1], q[2]);
+            file << w[0] << ' ' << w[1] << ' ' << w[2] << '\n';
+        }
+    }
+    const std::optional<std::string> out =
+        peer({"/usr/bin/python3",
+              TestSupport::sourcePath("Applications/Common/csysapp/tests/distribution_expected.py").string(),
+              input.string()});
+    std::istringstream spread(out.value_or(""));
+    double largestSpread = 0;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        Vec3 r{};
+        ASSERT_TRUE(spread >> r[0] >> r[1] >> r[2]) << "python3 with numpy (python3-numpy) is needed: "
+                                                   << out.value_or("");
+        const Vec3 w = m_proj.wgsCartesian(asked[i][0], asked[i][1], asked[i][2]);
+        const Vec3 fitted = stored.apply(w);
+        const Vec3 plain = m_proj.grid(fitted);
+        const Vec3 expected = m_proj.grid({fitted[0] - r[0], fitted[1] - r[1], fitted[2] - r[2]});
+        if (i % 2 == 0 && i / 2 < m_points.size()) {
+            const ControlPointT& p = m_points[i / 2];
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(expected[k], p.grid[k], 1e-5) << "the peer puts a control point on its own";
+            }
+        }
+        largestSpread = std::max({largestSpread, std::fabs(expected[0] - plain[0]), std::fabs(expected[1] - plain[1])});
+        SDI::PositionC grid;
+        CVT::ActiveCoordSysC().Convert2LocalGridPosition(ABL::TEST::measuredAt(asked[i][0], asked[i][1], asked[i][2]),
+                                                        grid);
+        EXPECT_NEAR(grid.GetCoords().GetOrd1(), expected[0], 1e-3) << "point " << i;
+        EXPECT_NEAR(grid.GetCoords().GetOrd2(), expected[1], 1e-3) << "point " << i;
+        EXPECT_NEAR(grid.GetCoords().GetOrd3(), expected[2], 1e-3) << "point " << i;
+    }
+    EXPECT_GT(largestSpread, 0.01) << "the spread residuals move points by centimetres";
 }
 
 // An existing name not picked on the begin panel: no keeps the old system
@@ -420,7 +533,7 @@ TEST_F(DetStoreTest, AClassicLocalisationShiftsTheCommonPointOntoItsLocalCoordin
     m_transformationName = u"One";
     const StoredT stored = ReadBack(u"One");
     EXPECT_TRUE(stored.found);
-    EXPECT_EQ(stored.kind, 1);
+    EXPECT_EQ(stored.kind, 2) << "classic, stored in the converter's numbers";
     EXPECT_EQ(stored.distribution, 0) << "a localisation distributes no residuals";
     EXPECT_EQ(stored.pairs, 1u);
 }
