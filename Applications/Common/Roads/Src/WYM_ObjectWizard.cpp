@@ -3,6 +3,7 @@
 #include "WYM_BeginController.h"
 #include "WYM_ConfigContainer.h"
 #include "WYM_Layer.h"
+#include "WYM_ObjectWizardMap.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_SelectScope.h"
@@ -822,13 +823,16 @@ bool ObjectWizardViewControllerC::IsXSectionPossible() const
 
 GUI::ControllerC* ObjectWizardViewControllerC::CreateNextController()
 {
-    // The lines are chosen on the cross section or on the map next; the
-    // map pages are not built, so that view goes no further.
+    // The lines are chosen on the cross section or on the map next (the
+    // individual stringlines' map variant is not built).
     const ObjectWizardModelC* model = GetObjectWizardModel();
-    if (model == nullptr || model->GetSelectView() != ObjectWizardModelC::VIEW_CROSS_SECTION) {
+    if (model == nullptr) {
         return nullptr;
     }
-    return new (std::nothrow) ObjectWizardSelectControllerC();
+    if (model->GetSelectView() == ObjectWizardModelC::VIEW_CROSS_SECTION) {
+        return new (std::nothrow) ObjectWizardSelectControllerC();
+    }
+    return isIndividual(setoutType()) ? nullptr : new (std::nothrow) ObjectWizardMapControllerC();
 }
 
 void ObjectWizardViewControllerC::OnActiveControllerClosed(long id, long result)

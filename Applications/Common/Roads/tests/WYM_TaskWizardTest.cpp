@@ -11,6 +11,7 @@
 #include "WYM_ProjectManagement.h"
 #include "WYM_RoadApplication.h"
 #include "WYM_ObjectWizard.h"
+#include "WYM_ObjectWizardMap.h"
 #include "WYM_CrossPlot.h"
 #include "WYM_CrownSetoutMethod.h"
 #include "WYM_SlopeSetoutMethod.h"
@@ -75,6 +76,9 @@ protected:
         if (dynamic_cast<BaseBeginControllerC*>(Deepest()) != nullptr) {
             return 2016;
         }
+        if (dynamic_cast<ObjectWizardMapControllerC*>(Deepest()) != nullptr) {
+            return ObjectWizardMapControllerC::PAGE_ID;
+        }
         return Page() != nullptr ? Page()->GetPageId() : 0;
     }
     GUI::ComboLineCtrlC* Line(long id) const
@@ -124,7 +128,7 @@ TEST_F(TaskWizardTest, ThePagesByTypeAndShifts)
         {1, 1, 2, 0, {1, 6, 8, 2016}},
         {1, 1, 1, 3, {1, 6, 8, 9, 2016}},
         {1, 1, 0, 5, {1, 6, 9, 2016}},
-        {1, 0, 0, 0, {1, 2, 2}},
+        {1, 0, 0, 0, {1, 2, 4, 6, 2016}},
         {4, 0, 0, 0, {1, 6, 2016}},
         {5, 0, 0, 0, {1, 2}},
     };
@@ -157,6 +161,33 @@ TEST_F(TaskWizardTest, ThePagesByTypeAndShifts)
         GUI::AppMgntC::Instance()->DestroyAll();
         GUI::PresentationLoopC::ProcessPending();
     }
+}
+
+// The map page steps through the layer's stringlines in their order,
+// around at both ends, starting on the centreline each time it is shown.
+TEST_F(TaskWizardTest, TheMapPageStepsThroughTheStringlines)
+{
+    StartWizard();
+    Press({GUI::KEY_F1, GUI::KEY_F1});
+    ASSERT_EQ(4, Shown());
+    auto* map = dynamic_cast<ObjectWizardMapControllerC*>(Deepest());
+    const auto chosen = [&] { return ScreenTest::Utf8(m_wizard->GetMiddleStringline()->GetStringlineName().c_str()); };
+    ASSERT_NE(nullptr, m_wizard->GetMiddleStringline());
+    EXPECT_EQ("CL", chosen());
+    const std::vector<std::string> forwards = {"RE", "RT", "LT", "LE", "CL"};
+    for (const std::string& name : forwards) {
+        map->OnMapF3Pressed();
+        EXPECT_EQ(name, chosen());
+    }
+    map->OnMapF2Pressed();
+    EXPECT_EQ("LE", chosen());
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(6, Shown());
+    Press({GUI::KEY_F6});
+    ASSERT_EQ(4, Shown());
+    EXPECT_EQ("CL", chosen()) << "shown again: the centreline";
+    map->OnMapF6Pressed();
+    EXPECT_EQ(2, Shown());
 }
 
 // F6 walks back keeping the entries; the start page, activated again,
