@@ -1049,6 +1049,21 @@ GUI::ControllerC* MeasurementC::CreatePntAverageController(ODM::DbDatabaseC* dat
     return new ABL::DMPointEditControllerC(model);
 }
 
+void MeasurementC::ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database)
+{
+    if (screen.GetController(id) == nullptr) {
+        GUI::ControllerC* averaging = CreatePntAverageController(database);
+        if (averaging == nullptr) {
+            return; // no averaged point kept: nothing to show
+        }
+        if (!screen.AddController(id, averaging, false)) {
+            delete averaging;
+            return;
+        }
+    }
+    (void)screen.SetActiveController(id, true); // made just now or before
+}
+
 void MeasurementC::ReportPointAveraging(const std::function<void()>& showAveragingPage)
 {
     constexpr unsigned short TOK_AVERAGED_COUNT = 6000;

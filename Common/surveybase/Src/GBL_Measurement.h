@@ -208,6 +208,10 @@ protected:
     // The point editor on the averaging page of the average point the
     // measurement results kept in `database`; null when they kept none.
     [[nodiscard]] GUI::ControllerC* CreatePntAverageController(ODM::DbDatabaseC* database);
+    // The averaging page active as the child `id` of `screen`, made the
+    // first time from the average point the measurement results kept in
+    // `database`; nothing when they kept none or it cannot be added.
+    void ShowAveragingPage(GUI::ControllerC& screen, long id, ODM::DbDatabaseC* database);
     // After a point was stored with averaging allowed, the averaging told on
     // the message line (common texts): averaging state 0: 6130 with the
     // number of averaged points, or 6129 and `showAveragingPage` when the

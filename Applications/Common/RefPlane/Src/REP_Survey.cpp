@@ -473,7 +473,7 @@ void SurveyControllerC::OnF5Pressed()
 void SurveyControllerC::OnSHF2Pressed()
 {
     if (GetSurveyState() == GBL::SS_Ready && GetMeasResults()->GetPointAveragingState() != AVERAGING_NONE) {
-        ShowAveragingPage();
+        ShowAveragingPage(*this, SUB_AVERAGING, GetDatabase());
     }
 }
 
@@ -499,24 +499,9 @@ void SurveyControllerC::OnSHF6Pressed()
     (void)Close(RESULT_QUIT, true); // asked first; a refusal keeps the screen
 }
 
-void SurveyControllerC::ShowAveragingPage()
-{
-    if (GetController(SUB_AVERAGING) == nullptr) {
-        GUI::ControllerC* averaging = CreatePntAverageController(GetDatabase());
-        if (averaging == nullptr) {
-            return; // no averaged point kept: nothing to show
-        }
-        if (!AddController(SUB_AVERAGING, averaging, false)) {
-            delete averaging;
-            return;
-        }
-    }
-    (void)SetActiveController(SUB_AVERAGING, true); // made just now or before
-}
-
 void SurveyControllerC::HandlePointAveraging()
 {
-    ReportPointAveraging([this] { ShowAveragingPage(); });
+    ReportPointAveraging([this] { ShowAveragingPage(*this, SUB_AVERAGING, GetDatabase()); });
 }
 
 void SurveyControllerC::OnActiveControllerClosed(long id, long code)

@@ -155,7 +155,6 @@ private:
     void OnQuickCode(unsigned short event, unsigned long parameter);
     void OnIdGeneratorChanged(unsigned short event, unsigned long parameter);
     void SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled);
-    void ShowAveragingPage();
 
     GPS::RefPlaneModelC* m_model;
     OBS::ObserverC m_positionObserver;

@@ -352,7 +352,7 @@ void SurveyControllerC::OnSHF2Pressed()
         return;
     }
     if (GetMeasResults()->GetPointAveragingState() != AVERAGING_NONE) {
-        ShowAveragingPage();
+        ShowAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetDatabase());
         return;
     }
     const SurveyDialogC* dialog = GetSurveyDialog();
@@ -364,24 +364,9 @@ void SurveyControllerC::OnSHF2Pressed()
     (void)SetActiveController(CONFIG_CONTROLLER_ID, true); // made with the controller
 }
 
-void SurveyControllerC::ShowAveragingPage()
-{
-    if (GetController(AVERAGING_CONTROLLER_ID) == nullptr) {
-        GUI::ControllerC* averaging = CreatePntAverageController(GetDatabase());
-        if (averaging == nullptr) {
-            return; // no averaged point kept: nothing to show
-        }
-        if (!AddController(AVERAGING_CONTROLLER_ID, averaging, false)) {
-            delete averaging;
-            return;
-        }
-    }
-    (void)SetActiveController(AVERAGING_CONTROLLER_ID, true); // made just now or before
-}
-
 void SurveyControllerC::HandlePointAveraging()
 {
-    ReportPointAveraging([this] { ShowAveragingPage(); });
+    ReportPointAveraging([this] { ShowAveragingPage(*this, AVERAGING_CONTROLLER_ID, GetDatabase()); });
 }
 
 bool SurveyControllerC::ShowPointInMap(const ODM::DbTechnicalPointRefC& point, bool stored)

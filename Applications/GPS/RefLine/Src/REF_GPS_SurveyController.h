@@ -117,7 +117,6 @@ protected:
 
 private:
     void SetKey(GUI::FncKeys key, unsigned short appId, unsigned short token, bool enabled);
-    void ShowAveragingPage();
 
     OBS::ObserverC m_positionObserver;
     OBS::ObserverC m_referenceHeightObserver;
