@@ -1,6 +1,5 @@
 #include "GBL_HPntResultStore.h"
 
-#include "Api/ODM_DbTechnicalPointExtent.h"
 #include "appframe/ABL_CodesControllerConfig.h"
 #include "appframe/ABL_MeasResults.h"
 
@@ -159,20 +158,13 @@ bool HPntResultStoreC::write(const StringC& id, ODM::DbDatabaseC* database, ODM:
         result->ModifyPointResultFlag(POINT_RESULT_COMPUTED, 0);
 
         writeGenericResult(*application);
-        transaction.Checkpoint(); // the point's number, for the open lines and areas
-        if (!transaction.IsJoined()) {
-            // In a caller's transaction the point has no number before the
-            // caller's commit (the checkpoint wrote nothing): the caller adds
-            // it, as for the measured points (ABL::MeasResultsC).
-            const ODM::DbTechnicalPointRefC numbered =
-                ODM::DbTechnicalPointExtentC(database, false).CreateRefForUniqueId(point->GetUniqueId());
-            (void)ABL::MeasResultsC::AddPointToOpenLinesAndAreas(numbered);
-        }
         // The reference follows the point and takes its number at the
         // commit, after which the record itself is the job's.
         const ODM::DbTechnicalPointRefC stored(point);
-        // One commit for the whole point: a failure anywhere above leaves
-        // nothing of it.
+        // A line or an area that cannot take the point leaves it out.
+        (void)ABL::MeasResultsC::AddPointToOpenLinesAndAreas(stored);
+        // One commit for the whole point with its place in the open lines
+        // and areas: a failure anywhere above leaves nothing of it.
         transaction.Commit();
         m_stored = stored;
         return true;

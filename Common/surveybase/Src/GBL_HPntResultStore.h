@@ -12,7 +12,8 @@
 // error at any step leaves nothing of the point in the job, and a store
 // that returned true is committed whole. With codes given (SetCodes), a
 // code that does not fit the point refuses the store, and the point is
-// written with its codes; it joins the open lines and areas of coding.
+// written with its codes; it joins the open lines and areas of coding in
+// the same commit (one of them that cannot take it leaves it out).
 #include "GBL_HiddenPtModel.h"
 
 #include "appframe/ABL_AverageHelper.h"

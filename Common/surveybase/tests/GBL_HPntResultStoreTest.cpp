@@ -3,7 +3,8 @@
 // read back from the reopened job; a store without the survey screen's
 // point id refused; a second point of an id averaged. The store killed
 // before each of its file calls, or refused one write at a time, leaves the
-// job usable with the point whole or not there at all.
+// job usable with the point whole or not there at all. A line open in the
+// job takes the point.
 #include "GBL_HPntResultStore.h"
 
 #include "Api/ODM_DbApplication.h"
@@ -16,6 +17,10 @@
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "KillSweep.h"
 #include "SDI_NexoMdbInterface.h"
+#include "Api/ODM_DbFeature.h"
+#include "appframe/ABL_DBCommonFunctions.h"
+#include "appframe/ABL_LinesAreasManager.h"
+#include "appframe/tests/AblCodeList.h"
 #include "appframe/tests/AblPointStore.h"
 #include "appframe/tests/AblSurveyJobFixture.h"
 
@@ -267,6 +272,32 @@ TEST_F(GblHPntResultStoreTest, ASecondPointOfAnIdIsAveraged)
     ABL::TransactionManagerC transaction;
     transaction.Begin(false, true);
     EXPECT_EQ(ABL::TEST::pointsOf(m_database, u"A", kHpsClass35).size(), 2u) << "one id, two measurements";
+    transaction.Commit();
+}
+
+// With a line of the code FENCE open in the measurement job, the stored
+// hidden point is the line's point once the job is reopened.
+TEST_F(GblHPntResultStoreTest, AStoredPointJoinsTheOpenLine)
+{
+    ABL::LinesAreasManagerC::CloseAll();
+    (void)ABL::TEST::makeCodeList(m_database);
+    ASSERT_TRUE(system().ActivateMeasJob(m_info, ABL::AppSystemInfoC::DEVICE_CF_CARD));
+    ASSERT_TRUE(ABL::LinesAreasManagerC::OpenLine(u"FENCE"));
+    HPntResultStoreC store(*m_model);
+    ASSERT_TRUE(store.Store(u"H1", system().GetMeasJobDatabase(false)));
+    ABL::LinesAreasManagerC::CloseAll();
+
+    system().ClearJobs();
+    reopen();
+    ABL::TransactionManagerC transaction;
+    transaction.Begin(false, true);
+    const std::vector<ODM::DbTechnicalPointRefC> points = ABL::TEST::pointsOf(m_database, u"H1", kHpsClass35);
+    ASSERT_EQ(points.size(), 1u);
+    const ODM::DbFeatureRefC line = ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(u"FENCE1", m_database, false);
+    ASSERT_FALSE(line.IsNull());
+    const std::vector<ODM::DbTechnicalPointRefC> held = ABL::LinesAreasManagerC::GetPoints(line);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]->GetUniqueId(), points[0]->GetUniqueId());
     transaction.Commit();
 }
 
