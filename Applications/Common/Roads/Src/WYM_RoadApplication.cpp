@@ -236,6 +236,7 @@ RoadApplicationC::~RoadApplicationC()
     if (m_roadModel != nullptr) {
         ModelManagerC::Instance()->RemoveModel(MODEL_ROAD, m_roadModel);
     }
+    ReleaseCurrentProject(); // no project stays open once the application ends
 }
 
 RoadModelC* RoadApplicationC::GetRoadModel() const { return m_roadModel; }

@@ -7,6 +7,7 @@
 #include "ProjectFixture.h"
 
 #include "WYM_DbRecordAccessors.h"
+#include "WYM_RoadApplication.h"
 
 #include "appframe/ABL_DatabaseListIterator.h"
 
@@ -255,6 +256,16 @@ TEST_F(ProjectStoreTest, ActivationStopsAtTheFirstJobThatFails)
     EXPECT_EQ(utf8(fields.GetRoadJobName()), "Road A");
     read.Commit();
     model->Release();
+}
+
+TEST_F(ProjectStoreTest, TheEndOfTheApplicationReleasesTheCurrentProject)
+{
+    ODM::DbDatabaseInfoC project = MakeProject(u"P3", CARD);
+    OpenCurrentProject(&project, CARD);
+    ASSERT_NE(GetCurrentProjectDatabase(), nullptr);
+    delete new RoadApplicationC();
+    EXPECT_EQ(GetCurrentProjectDatabase(), nullptr);
+    EXPECT_FALSE(isOpen(project.GetDatabaseName(), CARD));
 }
 
 TEST_F(ProjectStoreTest, ReadingLastUsedOfANewProjectAnswersNone)
