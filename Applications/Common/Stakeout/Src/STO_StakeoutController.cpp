@@ -56,6 +56,7 @@ StakeoutControllerC::StakeoutControllerC(GUI::ApplicationC* application)
       m_quickCodeObserver(&StakeoutControllerC::OnValidQuickCode, this),
       m_messageTimerObserver(&StakeoutControllerC::OnMsgTimer, this),
       m_beepTimerObserver(&StakeoutControllerC::OnBeep, this),
+      m_refreshTimerObserver(&StakeoutControllerC::OnRefreshTimer, this),
       m_configObserver(&StakeoutControllerC::OnStakeoutConfigChanged, this)
 {
     m_data->lastRefreshTick = nowTick();
@@ -68,6 +69,7 @@ StakeoutControllerC::~StakeoutControllerC()
     m_quickCodeObserver.Detach();
     m_messageTimerObserver.Detach();
     m_beepTimerObserver.Detach();
+    m_refreshTimerObserver.Detach();
     m_configObserver.Detach();
 }
 
@@ -154,6 +156,7 @@ void StakeoutControllerC::OnControllerActivated()
 {
     m_messageTimerObserver.Attach(m_data->messageTimer.GetSubject());
     m_beepTimerObserver.Attach(m_data->beepTimer.GetSubject());
+    m_refreshTimerObserver.Attach(m_data->refreshTimer.GetSubject());
     const StakeoutModelC* model = GetModel();
     const ConfigModelC* config = model != nullptr ? model->GetConfigModel() : nullptr;
     if (config != nullptr && config->GetBeepNearPt() == YES) {
@@ -181,6 +184,8 @@ void StakeoutControllerC::OnControllerClosed(long code)
     m_data->messageTimer.KillTimer();
     m_beepTimerObserver.Detach();
     m_data->beepTimer.KillTimer();
+    m_refreshTimerObserver.Detach();
+    m_data->refreshTimer.KillTimer();
     GUI::ControllerC::OnControllerClosed(code);
 }
 
@@ -419,16 +424,39 @@ void StakeoutControllerC::OnMeasPosChanged(unsigned short event, unsigned long /
     if (event != ABL::PointIdModelC::NC_ON_VALUE_CHANGED) {
         return;
     }
-    GUI::BaseDialogC* dialog = GetDialog(STAKEOUT_DIALOG_ID);
-    if (dialog == nullptr || !dialog->IsShown() || !IsContinuousAngleUpdate()) {
+    if (!ShowsPositionsContinuously()) {
         return;
     }
-    const long now = nowTick();
-    const bool throttled = (now - m_data->lastRefreshTick) * GUI::PresentationLoopC::MS_PER_TICK < REFRESH_PERIOD;
-    if (throttled && !HoldsOccupiedPosition()) {
+    const long waited = (nowTick() - m_data->lastRefreshTick) * GUI::PresentationLoopC::MS_PER_TICK;
+    if (waited < REFRESH_PERIOD && !HoldsOccupiedPosition()) {
+        // Shown when the period is over, so that the last position before
+        // a pause is shown too.
+        if (!m_data->refreshTimer.IsRunning()) {
+            const long ticks = (REFRESH_PERIOD - waited + GUI::TimerC::lMS_PER_TICK - 1) / GUI::TimerC::lMS_PER_TICK;
+            m_data->refreshTimer.SetTimer(ticks, 0);
+        }
         return;
     }
-    m_data->lastRefreshTick = now;
+    RefreshNow();
+}
+
+void StakeoutControllerC::OnRefreshTimer(unsigned short /*event*/, unsigned long /*param*/)
+{
+    if (ShowsPositionsContinuously()) {
+        RefreshNow();
+    }
+}
+
+bool StakeoutControllerC::ShowsPositionsContinuously() const
+{
+    const GUI::BaseDialogC* dialog = GetDialog(STAKEOUT_DIALOG_ID);
+    return dialog != nullptr && dialog->IsShown() && IsContinuousAngleUpdate();
+}
+
+void StakeoutControllerC::RefreshNow()
+{
+    m_data->refreshTimer.KillTimer();
+    m_data->lastRefreshTick = nowTick();
     CalcResults();
     RefreshResultControls();
 }

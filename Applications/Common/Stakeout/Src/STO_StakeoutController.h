@@ -51,6 +51,9 @@ struct StakeoutControllerDataC {
     long lastRefreshTick = 0;
     GUI::TimerC messageTimer;
     GUI::TimerC beepTimer;
+    // Runs while a position that came too soon after the last refresh
+    // waits to be shown: it expires when the refresh period is over.
+    GUI::TimerC refreshTimer;
 };
 
 class StakeoutControllerC : public MapViewControllerC {
@@ -184,16 +187,23 @@ protected:
     virtual void OnValidQuickCode(unsigned short event, unsigned long param);
     virtual void OnMsgTimer(unsigned short event, unsigned long param);
     virtual void OnBeep(unsigned short event, unsigned long param);
+    // The deferred refresh of the newest position (refreshTimer).
+    void OnRefreshTimer(unsigned short event, unsigned long param);
     StakeoutControllerDataC& Data() { return *m_data; }
 
 private:
     std::unique_ptr<StakeoutControllerDataC> m_data;
     void StartBeepTimer();
+    // Whether new positions are shown on the stake-out dialog as they come.
+    bool ShowsPositionsContinuously() const;
+    // The results of the newest position computed and shown now.
+    void RefreshNow();
 
     OBS::ObserverC m_positionObserver;
     OBS::ObserverC m_quickCodeObserver;
     OBS::ObserverC m_messageTimerObserver;
     OBS::ObserverC m_beepTimerObserver;
+    OBS::ObserverC m_refreshTimerObserver;
     OBS::MultipleObserverC m_configObserver;
 };
 

@@ -129,6 +129,26 @@ TEST_F(StakePageTest, LinesShowTheDifferencesInTheLayoutOfTheStakeMode)
     EXPECT_EQ(Shown("Forward"), Distance(model.GetDeltaLength().GetValue()));
 }
 
+// A position that comes before the refresh period is over waits for its
+// end instead of being dropped: the last position before a pause is shown.
+TEST_F(StakePageTest, APositionTooSoonIsShownWhenTheRefreshPeriodEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{u"D1", 12.0, 5.0, 0.0}}));
+    StandAt(*m_controller, 0.0, 0.0, 0.0);
+    const SG::StakeoutModelC& model = *m_controller->GetModel();
+    ASSERT_TRUE(model.GetDeltaDist().IsValid()) << Screen().Dump();
+    EXPECT_NEAR(model.GetDeltaDist().GetValue(), 13.0, 0.05) << "12 m north and 5 m east";
+
+    m_controller->GetModel()->SetPosition(STO::TEST::stakeWgs(12.0, 0.0, 0.0)); // at once: 5 m west of D1
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_NEAR(model.GetDeltaDist().GetValue(), 13.0, 0.05) << "within the period the last shown stays";
+    GUI::PresentationLoopC::AdvanceTime(STO::StakeoutControllerC::REFRESH_PERIOD);
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_TRUE(model.GetDeltaDist().IsValid());
+    EXPECT_NEAR(model.GetDeltaDist().GetValue(), 5.0, 0.05) << "shown when the period ended";
+    EXPECT_EQ(Shown("Delta dist"), Distance(model.GetDeltaDist().GetValue()));
+}
+
 // A reversed view turns delta Hz by half a turn; the direction of travel
 // ignores the reversal and offers no F3.
 TEST_F(StakePageTest, ReversedGraphicsTurnDeltaHzButNotWithTheDirectionOfTravel)
