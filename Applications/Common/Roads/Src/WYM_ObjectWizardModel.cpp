@@ -479,6 +479,7 @@ std::unique_ptr<LayerC> BuildLayerFromFeature(ODM::DbDatabaseC* job, const ODM::
     ODM::DbFeatureRelationSortCriterionC relationOrder(ODM::SO_Ascending, 0);
     ODM::DbFeatureRelationIteratorC relations;
     ODM::DbFeatureRelationExtentC(job, true).Select(&children, &relationOrder, relations, nullptr);
+    relations.Reset(false);
 
     ODM::DbRoadStationingExtentC stationings(job, true);
     ODM::DbRoadStationingSortCriterionC byPolyline(ODM::SO_Ascending, ODM::DbRoadStationingC::SC_PolylineSegment);
@@ -561,6 +562,7 @@ bool ObjectWizardModelC::GetLayerFromDb()
         ODM::DbFeatureSortCriterionC order(ODM::SO_Ascending, 0);
         ODM::DbFeatureIteratorC selection;
         features.Select(&ofLayers, &order, selection, nullptr);
+        selection.Reset(false);
         const bool individual = isIndividualStringline(activeSetoutType());
         ODM::DbFeatureRefC feature;
         while (selection.Next(feature)) {
@@ -601,6 +603,7 @@ bool readDtms(ODM::DbDatabaseC* job, std::vector<DtmT>& dtms)
     ODM::DbFeatureSortCriterionC order(ODM::SO_Ascending, 0);
     ODM::DbFeatureIteratorC selection;
     features.Select(&terrains, &order, selection, nullptr);
+    selection.Reset(false);
     ODM::DbFeatureRefC feature;
     while (selection.Next(feature)) {
         DtmT dtm;

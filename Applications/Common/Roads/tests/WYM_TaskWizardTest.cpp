@@ -163,6 +163,47 @@ TEST_F(TaskWizardTest, ThePagesByTypeAndShifts)
     }
 }
 
+// The view page cuts the chosen layer at the plot chainage and asks for
+// enough lines: a slope needs two, a crown three (message 390).
+TEST_F(TaskWizardTest, TheViewPageWantsEnoughCutLines)
+{
+    Begin();
+    AddLayerFeature(u"NARROW", {2});
+    AddLayerFeature(u"PAIR", {1, 2});
+    Commit();
+    Activate(new StakeSlopeSetoutMethodC());
+    ASSERT_TRUE(m_config->Methods().Add(new StakeCrownSetoutMethodC()));
+    const struct {
+        long type;
+        long layer;
+        bool passes;
+    } cases[] = {{2, 1, false}, {2, 2, true}, {5, 2, false}, {5, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.layer);
+        ASSERT_TRUE(m_config->Methods().SetActiveSetoutMethod(c.type));
+        StartWizard();
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(2, Shown());
+        std::string names;
+        for (unsigned short i = 0; i < m_wizard->GetLayerCount(); ++i) {
+            StringC name;
+            (void)m_wizard->GetLayerName(name, i);
+            names += ScreenTest::Utf8(name.c_str()) + " ";
+        }
+        ASSERT_EQ("ROAD NARROW PAIR ", names);
+        Choose(ObjectWizardViewDialogC::L_LAYER, c.layer);
+        Enter(ObjectWizardViewDialogC::L_CHAINAGE, 50);
+        ABL::MessageAnswersC::Clear();
+        ABL::MessageAnswersC::Push(2);
+        Press({GUI::KEY_F1});
+        long answer = 0;
+        EXPECT_EQ(c.passes, ABL::MessageAnswersC::Take(answer)) << "390 shown when too few lines are cut";
+        EXPECT_EQ(c.passes ? 3 : 2, Shown());
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
 // The map page steps through the layer's stringlines in their order,
 // around at both ends, starting on the centreline each time it is shown.
 TEST_F(TaskWizardTest, TheMapPageStepsThroughTheStringlines)
