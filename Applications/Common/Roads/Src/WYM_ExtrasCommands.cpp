@@ -3,6 +3,7 @@
 #include "WYM_ConfigContainer.h"
 #include "WYM_HeightOverrides.h"
 #include "WYM_Layer.h"
+#include "WYM_ManualSlope.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
@@ -198,6 +199,41 @@ public:
 
 class SecondDtmHeightFactoryC : public ControllerCommandT<SecondDtmHeightControllerC, XC_SECOND_DTM, 631> {};
 
+using ABL::CommandFactoryI;
+
+bool slopeType() { return isSlopeType(activeType()); }
+
+class ManualSlopeFactoryC : public ControllerCommandT<ManualSlopeControllerC, XC_MANUAL_SLOPE, 474> {
+public:
+    bool IsAvailable() const override { return slopeType(); }
+    // The slope counts as entered from the moment the screen opens.
+    bool ExecuteCommand() override
+    {
+        if (SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel()) {
+            model->SetShort(SV_SLOPE_MANUAL, ShortC(1, true));
+        }
+        return CommandFactoryI::ExecuteCommand();
+    }
+};
+
+// The screen opens on the slope from the current position to the hinge.
+class CurrentSlopeFactoryC : public ControllerCommandT<ManualSlopeControllerC, XC_CURRENT_SLOPE, 475> {
+public:
+    bool IsAvailable() const override { return slopeType(); }
+    bool ExecuteCommand() override
+    {
+        SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
+        auto* method = dynamic_cast<SlopeSetoutMethodC*>(ConfigContainerC::Instance()->GetActiveSetoutMethod());
+        if (GetRegisteredModel<RoadModelC>(MODEL_ROAD) == nullptr || model == nullptr ||
+            !model->GetPt3D(SV_MEAS_POS).IsValid() || method == nullptr) {
+            return false;
+        }
+        method->TakeCurrentSlope();
+        model->SetShort(SV_SLOPE_MANUAL, ShortC(1, true));
+        return CommandFactoryI::ExecuteCommand();
+    }
+};
+
 class ResetToDesignHeightFactoryC : public FunctionCommandT<&ResetToDesignHeight, XC_RESET_DESIGN_HEIGHT, 349> {
 public:
     bool IsAvailable() const override { return notSlope(); }
@@ -247,6 +283,8 @@ struct ExtrasCommandsC::FactoriesT {
     ManualHeightFactoryC manualHeight;
     SecondDtmHeightFactoryC secondDtm;
     ResetToDesignHeightFactoryC resetHeight;
+    ManualSlopeFactoryC manualSlope;
+    CurrentSlopeFactoryC currentSlope;
     ResetSlopeToDesignFactoryC resetSlope;
     PlaceReferencePegFactoryC placePeg;
     IndivRunPtIdFactoryC indivRunPtId;

@@ -7,6 +7,7 @@
 
 #include "WYM_ExtrasCommands.h"
 #include "WYM_HeightOverrides.h"
+#include "WYM_ManualSlope.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_SetoutValueIds.h"
 
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +68,7 @@ TEST_F(ExtrasCommandsTest, TheLoadedLibraryHoldsItsCommandsWithTheirTextsAndKind
         unsigned short menuTok;
     };
     const std::vector<RowT> rows = {
-        {5001, 1, 348}, {5002, 1, 631}, {5003, 3, 349}, {5006, 3, 476}, {5009, 3, 479},
+        {5001, 1, 348}, {5002, 1, 631}, {5003, 3, 349}, {5004, 1, 474}, {5005, 1, 475}, {5006, 3, 476}, {5009, 3, 479},
         {5013, 3, 65535}, {5014, 3, 370}, {5015, 3, 556}, {5016, 3, 679},
     };
     for (const RowT& row : rows) {
@@ -101,20 +103,20 @@ TEST_F(ExtrasCommandsTest, OfferedAndAllowedBySetoutTypeSlopeMethodAndFlags)
         {1, 0, 0, 0, 1, {5001, 5002, 5003, 5013, 5014, 5015}, {5001, 5003, 5010, 5011, 5013, 5014, 5015}},
         {501, 0, 0, 0, 2, {5001, 5002, 5003, 5013}, {5001, 5003, 5010, 5011, 5013}},
         // Stake slope, method 1: the peg can be placed; the slope reset waits for an entered slope.
-        {2, 1, 0, 0, 0, {5002, 5009, 5006, 5013, 5014, 5015}, {5004, 5005, 5008, 5009, 5013, 5014, 5015}},
-        {2, 1, 0, 1, 0, {5002, 5009, 5006, 5013, 5014, 5015}, {5004, 5005, 5006, 5008, 5009, 5013, 5014, 5015}},
+        {2, 1, 0, 0, 0, {5002, 5004, 5005, 5009, 5006, 5013, 5014, 5015}, {5004, 5005, 5008, 5009, 5013, 5014, 5015}},
+        {2, 1, 0, 1, 0, {5002, 5004, 5005, 5009, 5006, 5013, 5014, 5015}, {5004, 5005, 5006, 5008, 5009, 5013, 5014, 5015}},
         // With the peg placed, slope entry, reset, peg and equalise are refused.
-        {2, 1, 1, 1, 0, {5002, 5009, 5006, 5013, 5014, 5015}, {5008, 5013, 5015}},
+        {2, 1, 1, 1, 0, {5002, 5004, 5005, 5009, 5006, 5013, 5014, 5015}, {5008, 5013, 5015}},
         // Method 2 (rails): no peg, slopes always.
-        {2, 2, 1, 1, 0, {5002, 5006, 5013, 5014, 5015}, {5004, 5005, 5006, 5007, 5013, 5014, 5015}},
-        {4, 3, 0, 0, 1, {5002, 5013, 5014, 5015, 5009}, {5001, 5004, 5005, 5007, 5009, 5013, 5014, 5015}},
-        {504, 0, 0, 0, 0, {5002, 5013}, {5001, 5004, 5005, 5009, 5013}},
+        {2, 2, 1, 1, 0, {5002, 5004, 5005, 5006, 5013, 5014, 5015}, {5004, 5005, 5006, 5007, 5013, 5014, 5015}},
+        {4, 3, 0, 0, 1, {5002, 5004, 5005, 5013, 5014, 5015, 5009}, {5001, 5004, 5005, 5007, 5009, 5013, 5014, 5015}},
+        {504, 0, 0, 0, 0, {5002, 5004, 5005, 5013}, {5001, 5004, 5005, 5009, 5013}},
         // Individual stringline: the search restarts.
         {7, 0, 0, 0, 0, {5001, 5002, 5003, 5013, 5014, 5015, 5016}, {5001, 5013, 5014, 5015, 5016}},
         {508, 0, 0, 0, 0, {5001, 5002, 5003, 5013, 5016}, {5001, 5013, 5016}},
         {507, 0, 0, 0, 0, {5001, 5002, 5003, 5013}, {5001, 5013}},
     };
-    const std::vector<long> registered = {5001, 5002, 5003, 5006, 5009, 5013, 5014, 5015, 5016};
+    const std::vector<long> registered = {5001, 5002, 5003, 5004, 5005, 5006, 5009, 5013, 5014, 5015, 5016};
     for (const SituationT& c : cases) {
         WymTest::ProbeMethodC& method = Use(c.setoutType);
         m_roadConfig->SetSlopeMethod(c.slopeMethod);
@@ -231,6 +233,73 @@ TEST_F(ExtrasCommandsTest, TheSecondDtmIsSwitchedOffWithoutALine)
     EXPECT_FALSE(model.GetStr(SV_DTM2_NAME).IsValid());
     dialog.OnF2Pressed();
     EXPECT_FALSE(model.Get2ndDtmActive());
+}
+
+TEST_F(ExtrasCommandsTest, TheManualSlopeStartsFromTheLastModeAndKeepsTheGradePositive)
+{
+    SetoutModelC& model = *Use(ST_STAKE_MANUAL_SLOPE).GetSetoutModel();
+    ManualSlopeDlgC dialog;
+    dialog.OnInitDialog();
+    // The manual slope set-out offers two height modes.
+    ASSERT_NE(dialog.GetModeLine(), nullptr);
+    EXPECT_EQ(dialog.GetModeLine()->GetComboBoxCtrl()->GetItemCount(), 2);
+    dialog.OnDialogActivated();
+    // First use: the height difference mode; a missing grade starts at the default slope.
+    EXPECT_EQ(dialog.GetModeLine()->GetComboBoxCtrl()->GetSelectedId(), 1);
+    EXPECT_EQ(model.GetShort(SV_SLOPE_MAN_MODE).GetSht(), 1);
+    EXPECT_DOUBLE_EQ(model.GetGrade(SV_SLOPE_MAN_RATIO).GetDbl(), ManualSlopeDlgC::DEFAULT_SLOPE_ANGLE);
+    // A negative grade is shown and kept as its magnitude (the slope angle turned to the other side).
+    const GradeC falling(DoubleC(std::numbers::pi - std::atan(4.0), true)); // -0.25: 1 down per 4 across
+    ASSERT_NEAR(falling.GetGrade().GetDbl(), -0.25, 1e-12);
+    model.SetGrade(SV_SLOPE_MAN_RATIO, falling);
+    dialog.OnDialogActivated();
+    EXPECT_NEAR(model.GetGrade(SV_SLOPE_MAN_RATIO).GetGrade().GetDbl(), 0.25, 1e-12);
+    EXPECT_NEAR(dialog.GetSlopeLine()->GetValueInputCtrl()->GetValueStd(), 0.25, 1e-12);
+}
+
+TEST_F(ExtrasCommandsTest, TheManualSlopeFormsHeightsOnlyFromACentrelineHeight)
+{
+    WymTest::ProbeMethodC& method = Use(ST_STAKE_SLOPE);
+    SetoutModelC& model = *method.GetSetoutModel();
+    ManualSlopeDlgC dialog;
+    dialog.OnInitDialog();
+    dialog.OnDialogActivated();
+    struct CaseT {
+        long mode;
+        double centreline; // NAN: missing
+        double entered;
+        double height; // 121 after F1, NAN: invalid
+        double difference; // 122
+    };
+    const double N = std::nan("");
+    const std::vector<CaseT> cases = {
+        {1, 402.0, 1.5, 403.5, 1.5},
+        {1, N, 1.5, N, 1.5},
+        {0, 402.0, 401.25, 401.25, -0.75},
+        {0, N, 401.25, 401.25, N},
+    };
+    for (const CaseT& c : cases) {
+        ASSERT_TRUE(dialog.GetModeLine()->GetComboBoxCtrl()->SetSelectedId(c.mode));
+        model.SetDouble(SV_CTL_HEIGHT, std::isnan(c.centreline) ? DoubleC() : DoubleC(c.centreline, true));
+        model.SetDouble(SV_SLOPE_DEF_HINGE_HGT, DoubleC(999.0, true));
+        model.SetDouble(SV_SLOPE_DEF_HINGE_REL, DoubleC(999.0, true));
+        dialog.GetHeightLine()->GetValueInputCtrl()->SetValueStd(c.entered);
+        dialog.GetOffsetLine()->GetValueInputCtrl()->SetValueStd(-6.5);
+        dialog.OnF1Pressed();
+        const std::string what = "mode " + std::to_string(c.mode) + " centreline " + std::to_string(c.centreline);
+        EXPECT_EQ(model.GetShort(SV_SLOPE_MAN_MODE).GetSht(), c.mode) << what;
+        for (auto [id, expected] : {std::pair{SV_SLOPE_DEF_HINGE_HGT, c.height}, std::pair{SV_SLOPE_DEF_HINGE_REL, c.difference}}) {
+            if (std::isnan(expected)) {
+                EXPECT_FALSE(model.GetDouble(id).IsValid()) << what << " value " << id;
+            } else {
+                ASSERT_TRUE(model.GetDouble(id).IsValid()) << what << " value " << id;
+                EXPECT_NEAR(model.GetDouble(id).GetDbl(), expected, 1e-9) << what << " value " << id;
+            }
+        }
+        EXPECT_DOUBLE_EQ(model.GetDouble(SV_SLOPE_DEF_HINGE_OFF).GetDbl(), -6.5);
+        EXPECT_EQ(model.GetShort(SV_SLOPE_MANUAL).GetSht(), 1);
+    }
+    EXPECT_EQ(method.Count(5005), static_cast<long>(cases.size()));
 }
 
 } // namespace WymExtrasTests
