@@ -811,25 +811,37 @@ TEST_F(CogoTraverseTest, AveragingModeOneTakesExactlyTwoPoints)
     }
 }
 
+// The result screen of a traverse from A, 40 m at 60 degrees, with the id
+// H1 typed and nothing stored yet: where stake-out starts from.
+class CogoTraverseStakeOutTest : public CogoTraverseTest {
+protected:
+    void OpenResult(COG::TraverseControllerC*& traverse, COG::TraverseResultControllerC*& result)
+    {
+        Store(A);
+        traverse = OpenTraverse();
+        ASSERT_NE(traverse, nullptr);
+        choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
+        Enter(traverse, COG::TraverseInputDialogC::CCF_AZIMUTH, "60");
+        Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, "40");
+        Press({GUI::KEY_F1});
+        result = dynamic_cast<COG::TraverseResultControllerC*>(
+            traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID));
+        ASSERT_NE(result, nullptr) << Screen().Dump();
+        Type("H1");
+        Press({GUI::KEY_ENTER});
+    }
+};
+
 // F5 on the result screen before the store: without the stake-out plug-in
 // message 470 and nothing else; with it opened as the program opens it,
 // its screen (1001) becomes the result screen's child with exactly the 17 hand-over keys of
 // the shown point ("StkPosE" its easting, "HideFK2" for the receiver) and
 // SHIFT+F2 hidden; closed with 3 it closes the result screen with 3.
-TEST_F(CogoTraverseTest, TheShownPointIsHandedToStakeOut)
+TEST_F(CogoTraverseStakeOutTest, TheShownPointIsHandedToStakeOut)
 {
-    Store(A);
-    COG::TraverseControllerC* traverse = OpenTraverse();
-    ASSERT_NE(traverse, nullptr);
-    choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
-    Enter(traverse, COG::TraverseInputDialogC::CCF_AZIMUTH, "60");
-    Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, "40");
-    Press({GUI::KEY_F1});
-    auto* result =
-        dynamic_cast<COG::TraverseResultControllerC*>(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID));
-    ASSERT_NE(result, nullptr) << Screen().Dump();
-    Type("H1");
-    Press({GUI::KEY_ENTER});
+    COG::TraverseControllerC* traverse = nullptr;
+    COG::TraverseResultControllerC* result = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenResult(traverse, result));
     const SDI::PositionC shown = traverse->GetTraverseModel()->m_calculatedPosition;
 
     const std::size_t before = m_system.LoggedTexts().size();
@@ -875,20 +887,11 @@ TEST_F(CogoTraverseTest, TheShownPointIsHandedToStakeOut)
 
 // F5 on the result screen once the measurement job is gone: "the job cannot
 // be opened" and no stake-out screen, even with the plug-in there.
-TEST_F(CogoTraverseTest, StakeOutWithoutTheJobIsRefused)
+TEST_F(CogoTraverseStakeOutTest, StakeOutWithoutTheJobIsRefused)
 {
-    Store(A);
-    COG::TraverseControllerC* traverse = OpenTraverse();
-    ASSERT_NE(traverse, nullptr);
-    choose(Page(traverse)->GetFromPointDataManagementCtrl(), u"A");
-    Enter(traverse, COG::TraverseInputDialogC::CCF_AZIMUTH, "60");
-    Enter(traverse, COG::TraverseInputDialogC::CCF_HORIZ_DIST, "40");
-    Press({GUI::KEY_F1});
-    auto* result =
-        dynamic_cast<COG::TraverseResultControllerC*>(traverse->GetController(COG::TraverseControllerC::RESULT_CONTINUE_ID));
-    ASSERT_NE(result, nullptr) << Screen().Dump();
-    Type("H1");
-    Press({GUI::KEY_ENTER});
+    COG::TraverseControllerC* traverse = nullptr;
+    COG::TraverseResultControllerC* result = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenResult(traverse, result));
 
     void* stakeapp = dlopen(TestSupport::builtModule("stakeapp").c_str(), RTLD_NOW);
     ASSERT_NE(stakeapp, nullptr) << dlerror();
