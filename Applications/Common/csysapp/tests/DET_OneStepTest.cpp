@@ -7,6 +7,7 @@
 #include "DET_BeginPanel.h"
 #include "DET_MatchPntTablePanel.h"
 #include "DET_ParameterPanel.h"
+#include "DET_StorePanel.h"
 #include "DET_TrafoTypePanel.h"
 
 #include "Api/ODM_DbControlPointPairExtent.h"
@@ -25,8 +26,10 @@
 #include "appframe/ABL_TextLine.h"
 #include "uikit/GUI_ComboLine.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace DetOneStepTests {
 
@@ -336,6 +339,144 @@ TEST_F(DetOneStepTest, AOneStepSystemStoredTwiceKeepsOneHybridItsPartsAndTheNewP
         maps += std::u16string(j.GetElement()->GetName()) == u"Steps~Map";
     }
     EXPECT_EQ(maps, 1);
+}
+
+// A one-step system stored with the inverse-distance distribution and set
+// current again from a fresh connection: the residuals of its hybrid,
+// taken on its own transverse Mercator grid before the hybrid, are spread
+// as numpy spreads them (the system's TM by PROJ, its 2D Helmert and
+// height plane written out); each control point lands on its local one.
+TEST_F(DetOneStepTest, AStoredOneStepSystemSpreadsTheResidualsOverItsConversions)
+{
+    std::vector<ControlPointT> points = MakeOneStepPoints(6);
+    const double offsets[6][3] = {{0.03, -0.02, 0.025}, {-0.025, 0.03, -0.02}, {0.02, 0.025, -0.03},
+                                  {-0.03, -0.025, 0.02}, {0.025, -0.03, -0.025}, {-0.02, 0.02, 0.03}};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            points[i].grid[k] += offsets[i][k];
+        }
+    }
+    Store(points);
+    KeyToOneStepTable();
+    Press({GUI::KEY_F6});
+    ASSERT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), points.size());
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 11) << Screen().Dump();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 12) << Screen().Dump();
+    std::map<std::u16string, unsigned> status; // each pair's use, by point
+    for (const CVT::ControlPointPairC& pair : App()->GetDetModel()->GetCtrlPntPairs()) {
+        status[std::u16string(pair.GetSourcePoint().GetPointId())] = static_cast<unsigned>(pair.GetStatus());
+    }
+    auto* store = dynamic_cast<DET::StorePanelControllerC*>(App()->GetController(12));
+    ASSERT_NE(store, nullptr);
+    ABL::SelectChoice(store->GetStoreDialog()->GetCrdSys()->GetLine(DET::CrdSysDialogC::LINE_DISTRIBUTION), 1);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+
+    ABL::AppSystemInfoC::Instance()->ClearJobs();
+    ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+    ASSERT_NE(systems, nullptr) << ABL::AppSystemInfoC::Instance()->GetLastJobError();
+    double lat0 = 0, lon0 = 0;
+    std::optional<ODM::DbHelmert2dTrfParamC> plane;
+    std::optional<ODM::DbApprox1dTrfParamC> height;
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        const ODM::DbTransformationSetRefC set = ABL::FindRecordByName<ODM::DbTransformationSetKindT>(systems, u"Steps");
+        ASSERT_FALSE(set.IsNull());
+        EXPECT_EQ(static_cast<int>(set->GetKind()), 3) << "one-step, in the converter's numbers";
+        EXPECT_EQ(static_cast<int>(set->GetResidualDistributionKind()), 1);
+        ASSERT_FALSE(set->GetProjection().IsNull());
+        const auto* tm =
+            dynamic_cast<const ODM::DbTransverseMercatorPrjParamC*>(set->GetProjection()->GetProjectionParameters());
+        ASSERT_NE(tm, nullptr);
+        ASSERT_EQ(tm->GetScale0(), 1);
+        ASSERT_EQ(tm->GetFalseE(), 0);
+        ASSERT_EQ(tm->GetFalseN(), 0);
+        lat0 = tm->GetPhi0();
+        lon0 = tm->GetLambda0();
+        const ODM::DbTransformationRefC hybrid = set->GetProjectedTransformation();
+        ASSERT_FALSE(hybrid.IsNull());
+        const auto* parts = dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(hybrid->GetTransformationParameters());
+        ASSERT_NE(parts, nullptr);
+        const auto* p = dynamic_cast<const ODM::DbHelmert2dTrfParamC*>(
+            parts->GetLocationTransformation()->GetTransformationParameters());
+        const auto* h = dynamic_cast<const ODM::DbApprox1dTrfParamC*>(
+            parts->GetHeightTransformation()->GetTransformationParameters());
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(h, nullptr);
+        plane = *p;
+        height = *h;
+        ASSERT_TRUE(ABL::AppSystemInfoC::Instance()->SetCurrentTransformationSet(*set.Ptr(), true))
+            << ABL::AppSystemInfoC::Instance()->GetLastJobError();
+        transaction.Commit();
+    }
+    // The hybrid written out over the system's grid (northing, easting,
+    // height): the 2D Helmert (about its origin unless model 1) and the
+    // height plane about its origin.
+    const auto fitted = [&](const Vec3& g) {
+        const double c = plane->GetScale() * std::cos(plane->GetRotation());
+        const double d = plane->GetScale() * std::sin(plane->GetRotation());
+        const bool aboutOrigin = static_cast<int>(plane->GetModelKind()) == 1;
+        const double x0 = aboutOrigin ? 0 : plane->GetRotationOriginalX();
+        const double y0 = aboutOrigin ? 0 : plane->GetRotationOriginalY();
+        const double u = g[0] - x0, v = g[1] - y0;
+        return Vec3{c * u - d * v + plane->GetShiftdX() + x0, d * u + c * v + plane->GetShiftdY() + y0,
+                    g[2] + height->GetParA() * (g[0] - height->GetX0()) + height->GetParB() * (g[1] - height->GetY0()) +
+                        height->GetParC()};
+    };
+
+    std::vector<ControlPointT> asked;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const ControlPointT& a = points[i];
+        const ControlPointT& b = points[(i + 1) % points.size()];
+        asked.push_back(a);
+        asked.push_back({u"M", (a.lat + b.lat) / 2, (a.lon + b.lon) / 2, (a.h + b.h) / 2, {}});
+    }
+    TestSupport::TempDir dir("det-spread");
+    const std::filesystem::path input = dir.path() / "field.txt";
+    {
+        std::ofstream file(input);
+        file.precision(17);
+        file << 1 << ' ' << points.size() << '\n';
+        for (const ControlPointT& p : points) {
+            const Vec3 g = grid(lat0, lon0, p);
+            const Vec3 f = fitted(g);
+            file << g[0] << ' ' << g[1] << ' ' << g[2] << ' ' << f[0] - p.grid[0] << ' ' << f[1] - p.grid[1] << ' '
+                 << f[2] - p.grid[2] << ' ' << status[p.id] << '\n';
+        }
+        for (const ControlPointT& q : asked) {
+            const Vec3 g = grid(lat0, lon0, q);
+            file << g[0] << ' ' << g[1] << ' ' << g[2] << '\n';
+        }
+    }
+    const std::optional<std::string> out =
+        peer({"/usr/bin/python3",
+              TestSupport::sourcePath("Applications/Common/csysapp/tests/distribution_expected.py").string(),
+              input.string()});
+    std::istringstream spread(out.value_or(""));
+    double largestSpread = 0;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        Vec3 r{};
+        ASSERT_TRUE(spread >> r[0] >> r[1] >> r[2]) << "python3 with numpy (python3-numpy) is needed: "
+                                                   << out.value_or("");
+        const Vec3 f = fitted(grid(lat0, lon0, asked[i]));
+        const Vec3 expected = {f[0] - r[0], f[1] - r[1], f[2] - r[2]};
+        if (i % 2 == 0) {
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(expected[k], asked[i].grid[k], 1e-5) << "the peer puts a control point on its own";
+            }
+        }
+        largestSpread = std::max({largestSpread, std::fabs(r[0]), std::fabs(r[1])});
+        SDI::PositionC local;
+        CVT::ActiveCoordSysC().Convert2LocalGridPosition(ABL::TEST::measuredAt(asked[i].lat, asked[i].lon, asked[i].h),
+                                                        local);
+        EXPECT_NEAR(local.GetCoords().GetOrd1(), expected[0], 1e-3) << "point " << i;
+        EXPECT_NEAR(local.GetCoords().GetOrd2(), expected[1], 1e-3) << "point " << i;
+        EXPECT_NEAR(local.GetCoords().GetOrd3(), expected[2], 1e-3) << "point " << i;
+    }
+    EXPECT_GT(largestSpread, 0.01) << "the spread residuals move points by centimetres";
 }
 
 // The picked one-step system stored again, killed before each file call
