@@ -199,6 +199,27 @@ TEST_F(RefPlaneStoreTest, OffsetThroughAPointAndWithoutIt)
     EXPECT_EQ(read.GetOffsetKind(), REP::PlaneNewEditModelC::OFFSET_VALUE) << "the stored value stands";
 }
 
+// A plane that cannot be read (gone from the job since it was listed) is
+// not loaded in silence: the user is shown the job's error.
+TEST_F(RefPlaneStoreTest, APlaneThatCannotBeReadIsReported)
+{
+    StoreDefinitionPoints();
+    ASSERT_TRUE(NewPlane(u"Gone")->StorePlane());
+    const ODM::DbFeatureRefC listed = Planes().at(0);
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbFeatureRefC doomed = listed;
+        doomed.DeleteObject();
+        transaction.Commit();
+    }
+    const std::size_t before = m_system.LoggedTexts().size();
+    REP::PlaneNewEditModelC read(m_job);
+    read.LoadPlane(listed);
+    const std::vector<unsigned long> shown = m_system.MessagesSince(before);
+    EXPECT_EQ(shown, std::vector<unsigned long>{9997}) << "the job's error box";
+}
+
 // Storing killed before each of its file calls: the job reopens with no
 // plane or the whole new one, and whole once the store returned; an
 // edited plane is the old one or the new one.
