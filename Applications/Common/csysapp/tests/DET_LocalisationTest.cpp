@@ -71,30 +71,6 @@ std::vector<double> MpmathHeightScales(const std::vector<std::array<double, 4>>&
     return scales;
 }
 
-// PROJ's transverse Mercator (northing, easting) about (lat0, lon0), k 1,
-// no false origin, on WGS84.
-Vec3 TmGrid(double lat0, double lon0, double lat, double lon)
-{
-    std::ostringstream definition;
-    definition.precision(17);
-    definition << "+proj=tmerc +lat_0=" << lat0 / DEG << " +lon_0=" << lon0 / DEG << " +k=1 +x_0=0 +y_0=0 +ellps=WGS84";
-    PJ* pj = proj_create(PJ_DEFAULT_CTX, definition.str().c_str());
-    const PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(lon, lat, 0, 0));
-    proj_destroy(pj);
-    return {c.enu.n, c.enu.e, 0};
-}
-
-// The 2D Helmert written out: about the origin (x0, y0), ord1 northing.
-Vec3 Plane(const ODM::DbHelmert2dTrfParamC& p, const Vec3& grid)
-{
-    const double c = p.GetScale() * std::cos(p.GetRotation());
-    const double d = p.GetScale() * std::sin(p.GetRotation());
-    const double u = grid[0] - p.GetRotationOriginalX();
-    const double v = grid[1] - p.GetRotationOriginalY();
-    return {c * u - d * v + p.GetShiftdX() + p.GetRotationOriginalX(),
-            d * u + c * v + p.GetShiftdY() + p.GetRotationOriginalY(), 0};
-}
-
 // PROJ's point factors of TM9 (Bessel) at a geodetic position.
 PJ_FACTORS Tm9Factors(double lat, double lon)
 {

@@ -60,14 +60,8 @@ protected:
     // PROJ's grid (northing, easting) of a point on the TM about (lat0, lon0).
     static Vec3 grid(double lat0, double lon0, const ControlPointT& p)
     {
-        std::ostringstream definition;
-        definition.precision(17);
-        definition << "+proj=tmerc +lat_0=" << lat0 / DEG << " +lon_0=" << lon0 / DEG
-                   << " +k=1 +x_0=0 +y_0=0 +ellps=WGS84";
-        PJ* pj = proj_create(PJ_DEFAULT_CTX, definition.str().c_str());
-        const PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(p.lon, p.lat, 0, 0));
-        proj_destroy(pj);
-        return {c.enu.n, c.enu.e, p.h};
+        const Vec3 g = TmGrid(lat0, lon0, p.lat, p.lon);
+        return {g[0], g[1], p.h};
     }
     // numpy's fit of the rows "x y n e hs hd" (one_step_expected.py) held
     // against the model's position and height parts and residuals.
@@ -413,16 +407,10 @@ TEST_F(DetOneStepTest, AStoredOneStepSystemSpreadsTheResidualsOverItsConversions
         transaction.Commit();
     }
     // The hybrid written out over the system's grid (northing, easting,
-    // height): the 2D Helmert (about its origin unless model 1) and the
-    // height plane about its origin.
+    // height): the 2D Helmert and the height plane about its origin.
     const auto fitted = [&](const Vec3& g) {
-        const double c = plane->GetScale() * std::cos(plane->GetRotation());
-        const double d = plane->GetScale() * std::sin(plane->GetRotation());
-        const bool aboutOrigin = static_cast<int>(plane->GetModelKind()) == 1;
-        const double x0 = aboutOrigin ? 0 : plane->GetRotationOriginalX();
-        const double y0 = aboutOrigin ? 0 : plane->GetRotationOriginalY();
-        const double u = g[0] - x0, v = g[1] - y0;
-        return Vec3{c * u - d * v + plane->GetShiftdX() + x0, d * u + c * v + plane->GetShiftdY() + y0,
+        const Vec3 p = Plane(*plane, g);
+        return Vec3{p[0], p[1],
                     g[2] + height->GetParA() * (g[0] - height->GetX0()) + height->GetParB() * (g[1] - height->GetY0()) +
                         height->GetParC()};
     };

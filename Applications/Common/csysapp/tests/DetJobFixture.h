@@ -126,6 +126,33 @@ private:
 
 using TestSupport::peer;
 
+// PROJ's transverse Mercator (northing, easting) about (lat0, lon0), k 1,
+// no false origin, on WGS84.
+inline Vec3 TmGrid(double lat0, double lon0, double lat, double lon)
+{
+    std::ostringstream definition;
+    definition.precision(17);
+    definition << "+proj=tmerc +lat_0=" << lat0 / DEG << " +lon_0=" << lon0 / DEG << " +k=1 +x_0=0 +y_0=0 +ellps=WGS84";
+    PJ* pj = proj_create(PJ_DEFAULT_CTX, definition.str().c_str());
+    const PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(lon, lat, 0, 0));
+    proj_destroy(pj);
+    return {c.enu.n, c.enu.e, 0};
+}
+
+// The 2D Helmert written out, ord1 northing: about the origin (x0, y0)
+// unless its model is 1; the third ordinate 0.
+inline Vec3 Plane(const ODM::DbHelmert2dTrfParamC& p, const Vec3& grid)
+{
+    const double c = p.GetScale() * std::cos(p.GetRotation());
+    const double d = p.GetScale() * std::sin(p.GetRotation());
+    const bool aboutOrigin = static_cast<int>(p.GetModelKind()) == 1;
+    const double x0 = aboutOrigin ? 0 : p.GetRotationOriginalX();
+    const double y0 = aboutOrigin ? 0 : p.GetRotationOriginalY();
+    const double u = grid[0] - x0;
+    const double v = grid[1] - y0;
+    return {c * u - d * v + p.GetShiftdX() + x0, d * u + c * v + p.GetShiftdY() + y0, 0};
+}
+
 struct ControlPointT {
     std::u16string id;
     double lat, lon, h; // WGS84, radians and metres
