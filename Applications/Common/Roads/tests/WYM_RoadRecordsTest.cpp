@@ -27,7 +27,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WymRoadRecordsTests {
@@ -260,6 +262,58 @@ TEST_F(RoadRecordsTest, TextsOf255And256CharactersAndAccessorsWithoutABlock)
     record.SetLength("_StrlineName", 1.0);
     EXPECT_EQ(std::u16string(u""), record.GetStringlineName());
     Commit();
+
+    // The header blocks of a run: the slope header's and the stringline
+    // header's texts, each kept at 255 characters, refused at 256, and
+    // read back whole from the job once committed.
+    using SlopeText = std::pair<void (DbSlopeHeaderAccessorC::*)(const char16_t*),
+                                const char16_t* (DbSlopeHeaderAccessorC::*)() const>;
+    const SlopeText slopeTexts[] = {
+        {&DbSlopeHeaderAccessorC::SetSecondLineName, &DbSlopeHeaderAccessorC::GetSecondLineName},
+        {&DbSlopeHeaderAccessorC::SetHingeName, &DbSlopeHeaderAccessorC::GetHingeName},
+        {&DbSlopeHeaderAccessorC::SetSlopeTask, &DbSlopeHeaderAccessorC::GetSlopeTask},
+        {&DbSlopeHeaderAccessorC::SetRoadJobName, &DbSlopeHeaderAccessorC::GetRoadJobName},
+    };
+    Begin();
+    ODM::DbApplicationC* application = NewApplication();
+    const ODM::DbApplicationRefC run(application);
+    DbSlopeHeaderAccessorC slope;
+    slope.AttachApplSettings(application);
+    DbStringlineHeaderAccessorC stringline;
+    stringline.AttachApplSettings(application);
+    for (std::size_t i = 0; i < std::size(slopeTexts); ++i) {
+        const auto [set, get] = slopeTexts[i];
+        const std::u16string kept(255, static_cast<char16_t>(u'a' + i));
+        (slope.*set)(kept.c_str());
+        try {
+            (slope.*set)(tooLong.c_str());
+            ADD_FAILURE() << "256 characters stored in slope text " << i;
+        } catch (const ODM::DbErrorC& error) {
+            EXPECT_EQ(20022, static_cast<long>(error.GetKind())) << i;
+        }
+        EXPECT_EQ(kept, (slope.*get)()) << i;
+    }
+    stringline.SetStringlineName(longest.c_str());
+    try {
+        stringline.SetStringlineTask(tooLong.c_str());
+        ADD_FAILURE() << "256 characters stored in the stringline task";
+    } catch (const ODM::DbErrorC& error) {
+        EXPECT_EQ(20022, static_cast<long>(error.GetKind()));
+    }
+    m_transaction.Checkpoint();
+    Commit();
+    m_transaction.Begin(true, false);
+    DbSlopeHeaderAccessorC slopeAgain;
+    slopeAgain.AttachApplSettings(run.operator->());
+    for (std::size_t i = 0; i < std::size(slopeTexts); ++i) {
+        EXPECT_EQ(std::u16string(255, static_cast<char16_t>(u'a' + i)), (slopeAgain.*slopeTexts[i].second)())
+            << "slope text " << i << " from the job";
+    }
+    DbStringlineHeaderAccessorC stringlineAgain;
+    stringlineAgain.AttachApplSettings(run.operator->());
+    EXPECT_EQ(longest, stringlineAgain.GetStringlineName());
+    EXPECT_EQ(std::u16string(u""), stringlineAgain.GetStringlineTask()) << "the refused text left nothing";
+    m_transaction.Abort();
 
     DbPointsAccessorC unattached;
     try {

@@ -3,7 +3,7 @@
 // chainage in its five keys (a part whose keys are missing stays
 // invalid), InitDefaults' keys, a name of 256 characters refused; and the
 // role names of the set-out types, the time stamp with a decimal point
-// in any locale.
+// also in a locale with a decimal comma.
 #include "RoadJob.h"
 
 #include "WYM_DbRoadTask.h"
@@ -16,7 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/TestSupport.h"
+
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace WymRoadTaskTests {
@@ -151,7 +156,7 @@ TEST_F(RoadTaskTest, ALastChainageWithoutItsFlagIsInvalidAndLongNamesAreRefused)
     Commit();
 }
 
-TEST(RoadTaskRoleName, ThePrefixesAndADecimalPointInAnyLocale)
+TEST(RoadTaskRoleName, ThePrefixesAndADecimalPoint)
 {
     const struct {
         long type;
@@ -163,14 +168,49 @@ TEST(RoadTaskRoleName, ThePrefixesAndADecimalPointInAnyLocale)
         EXPECT_STREQ(c.prefix, GetTaskRolePrefix(c.type)) << c.type;
     }
     EXPECT_EQ("DTM61234.500000", GetTaskRoleName(507, 61234.5));
-    // A locale with a decimal comma, where one is installed.
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
-        if (std::setlocale(LC_NUMERIC, name) == nullptr) {
-            continue;
-        }
-        EXPECT_EQ("Stl61234.500000", GetTaskRoleName(1, 61234.5)) << name;
-        std::setlocale(LC_NUMERIC, "C");
+}
+
+// The process in a locale with a decimal comma, compiled for the test
+// from the system's locale sources into a temporary folder: the role
+// names keep their decimal point. A machine that cannot compile it fails
+// the test with the reason.
+TEST(RoadTaskRoleName, ADecimalPointInACommaLocale)
+{
+    const TestSupport::TempDir folder("fslocale");
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(std::filesystem::exists(folder / "de_DE.UTF-8" / "LC_NUMERIC"))
+        << "no comma locale could be made (" << command << " gave " << status
+        << "; localedef and /usr/share/i18n/locales are needed)";
+
+    const char* previousPath = std::getenv("LOCPATH");
+    const std::string keptPath = previousPath != nullptr ? previousPath : "";
+    const std::string keptLocale = std::setlocale(LC_ALL, nullptr);
+    ASSERT_EQ(0, ::setenv("LOCPATH", folder.path().c_str(), 1));
+    const char* active = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    std::string decimalPoint;
+    std::string plain;
+    std::string stake;
+    std::string dtm;
+    if (active != nullptr) {
+        decimalPoint = std::localeconv()->decimal_point;
+        char text[32] = {};
+        std::snprintf(text, sizeof text, "%lf", 61234.5);
+        plain = text;
+        stake = GetTaskRoleName(ST_STAKE_STRINGLINE, 61234.5);
+        dtm = GetTaskRoleName(507, 0.25);
     }
+    std::setlocale(LC_ALL, keptLocale.c_str());
+    if (previousPath != nullptr) {
+        ::setenv("LOCPATH", keptPath.c_str(), 1);
+    } else {
+        ::unsetenv("LOCPATH");
+    }
+    ASSERT_NE(nullptr, active) << "the compiled locale in " << folder.path() << " was refused";
+    ASSERT_EQ(",", decimalPoint) << "the locale has no decimal comma";
+    EXPECT_EQ("61234,500000", plain) << "the process prints with a comma";
+    EXPECT_EQ("Stl61234.500000", stake);
+    EXPECT_EQ("DTM0.250000", dtm);
 }
 
 } // namespace WymRoadTaskTests
