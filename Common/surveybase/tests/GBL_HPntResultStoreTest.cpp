@@ -23,6 +23,7 @@
 #include "appframe/tests/AblCodeList.h"
 #include "appframe/tests/AblPointStore.h"
 #include "appframe/tests/AblSurveyJobFixture.h"
+#include "GMP_Polyline2D.h"
 
 #include <gtest/gtest.h>
 
@@ -306,7 +307,7 @@ protected:
     static constexpr std::int32_t kFirst = 1;
     static constexpr std::int32_t kRetry = 2;
 
-    void prepare()
+    void prepare(bool codes = false)
     {
         system().ClearJobs();
         std::filesystem::remove_all(work());
@@ -314,6 +315,9 @@ protected:
         m_info = createJob("SWEEP", ABL::AppSystemInfoC::DEVICE_CF_CARD);
         reopen();
         makeAuxiliaryPoints();
+        if (codes) {
+            (void)ABL::TEST::makeCodeList(m_database);
+        }
         system().ReleaseJob(m_database);
         m_database = nullptr;
     }
@@ -417,6 +421,92 @@ TEST_F(GblHPntResultStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedSto
     EXPECT_EQ(whole.last(kFirst, 0), 1) << "the unkilled run stored the point";
     EXPECT_GT(withoutPoint, 0u) << "no kill came before the point was written";
     EXPECT_GT(withPoint, 0u) << "no kill came after the point was written";
+    reopen();
+}
+
+// A line opened and two hidden points stored into it, killed before each
+// file call: the first store also makes the job's first point result, the
+// second gives the line its geometry. Whatever is left is whole: a stored
+// point is the line's point, in order, and the line's geometry is that of
+// the points it holds; an acknowledged store is there.
+TEST_F(GblHPntResultStoreSweep, APointStoredIntoALineKilledAnywhereLeavesPointAndLineWholeOrAbsent)
+{
+    constexpr std::int32_t kStored = 3;
+    leaveJob();
+    std::size_t withoutSecond = 0;
+    std::size_t withGeometry = 0;
+    const auto writer = [this] {
+        ABL::LinesAreasManagerC::CloseAll();
+        if (!system().ActivateMeasJob(m_info, ABL::AppSystemInfoC::DEVICE_CF_CARD)) {
+            return;
+        }
+        ODM::DbDatabaseC* job = system().GetMeasJobDatabase(false);
+        m_database = job;
+        if (!ABL::LinesAreasManagerC::OpenLine(u"FENCE")) {
+            return;
+        }
+        for (const char16_t* id : {u"H1", u"H2"}) {
+            fillModel(*m_model);
+            SDI::PositionC p = measuredAt(kHpsLatitude + (id[1] == u'1' ? 1e-5 : 3e-5), kHpsLongitude + 1e-5, 301.0);
+            p.SetCoordinateSubClass(SDI::PositionC::CoordinateSubClassEnumT{6});
+            m_model->SetHiddenPoint(p);
+            HPntResultStoreC store(*m_model);
+            if (store.Store(id, job)) {
+                TestSupport::KillSweep::note(kStored, id[1] - u'0');
+            }
+        }
+        ABL::LinesAreasManagerC::CloseAll();
+        system().ClearJobs();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        reopen();
+        {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(false, true);
+            std::vector<unsigned long> stored;
+            for (const char16_t* id : {u"H1", u"H2"}) {
+                const std::vector<ODM::DbTechnicalPointRefC> points = ABL::TEST::pointsOf(m_database, id, kHpsClass35);
+                EXPECT_LE(points.size(), 1u);
+                if (!points.empty()) {
+                    stored.push_back(points.front()->GetUniqueId());
+                }
+            }
+            EXPECT_GE(stored.size(), static_cast<std::size_t>(run.last(kStored, 0))) << "an acknowledged store";
+            EXPECT_EQ(ABL::TEST::pointResultsOf(m_database).size(), stored.size()) << "a point without its result";
+            const ODM::DbFeatureRefC line = ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(u"FENCE1", m_database, false);
+            if (line.IsNull()) {
+                EXPECT_TRUE(stored.empty()) << "a point stored before its line";
+            } else {
+                std::vector<unsigned long> held;
+                for (const ODM::DbTechnicalPointRefC& point : ABL::LinesAreasManagerC::GetPoints(line)) {
+                    held.push_back(point->GetUniqueId());
+                }
+                EXPECT_EQ(held, stored) << "a point without its place in the line, or the other way round";
+                const GMP::RefCountPtrC<GMP::GeometryBaseC> geometry = line->GetGeometry();
+                const auto* polyline = dynamic_cast<const GMP::Polyline2DC*>(geometry.Get());
+                if (held.size() < 2) {
+                    EXPECT_FALSE(geometry) << "a geometry without its second point";
+                    ++withoutSecond;
+                } else if (polyline == nullptr) {
+                    ADD_FAILURE() << "the second point without the line's geometry";
+                } else {
+                    EXPECT_EQ(polyline->GetSegmentCount(), 1u);
+                    ++withGeometry;
+                }
+            }
+            transaction.Commit();
+        }
+        leaveJob();
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work())
+                                                  .before([this] { prepare(true); })
+                                                  .budget(24)
+                                                  .sweep(writer, check);
+    EXPECT_EQ(whole.last(kStored, 0), 2) << "the unkilled run stored both points";
+    EXPECT_GT(withoutSecond, 0u);
+    EXPECT_GT(withGeometry, 0u);
     reopen();
 }
 
