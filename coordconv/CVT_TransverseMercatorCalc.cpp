@@ -138,11 +138,16 @@ void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, do
 {
     const PointTermsT k = pointTerms(lat, lon);
     gridOf(lat, k, north, east);
-    const double k0 = m_p.scale0;
+    factors = factorsOf(k);
+}
+
+PointFactorsT TransverseMercatorCalcC::factorsOf(const PointTermsT& k) const
+{
     const double t = k.t;
     const double c = k.c;
     const double al2 = k.al2;
-    factors.scale = k0
+    PointFactorsT factors;
+    factors.scale = m_p.scale0
         * (1.0
            + al2
                * ((1.0 + c) * 0.5
@@ -151,30 +156,54 @@ void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, do
                          + (61.0 - 148.0 * t + 16.0 * t * t) * al2 * 0.001388888888888889)));
     factors.convergence = k.dl * k.s
         * (1.0 + al2 * ((1.0 + 3.0 * c + 2.0 * c * c) * 0.3333333333333333 + (2.0 - t) * al2 * 0.06666666666666667));
+    return factors;
 }
 
 void TransverseMercatorCalcC::grid2Geo(double north, double east, double& lat, double& lon) const
 {
-    inverseSeries(north, east, lat, lon);
-    // The inverse series undo the forward ones to a tenth of a millimetre
-    // within REFINED_BEYOND of the central meridian (1.7 degrees), and drift
-    // apart beyond, the faster the nearer the pole (0.12 m at 6.9 degrees
-    // and 46 N, 15 mm at 5.7 degrees and 80 N, kilometres at 30 degrees):
-    // there the series' answer starts Newton steps on the forward series, so
-    // that a point taken into the grid comes back to the millimetre wherever
-    // the zone reaches.
-    if (std::fabs(lon - m_p.lambda0) <= REFINED_BEYOND) {
+    // The inverse series undo the forward ones only near the central
+    // meridian and drift apart further out, the faster the nearer the pole
+    // (0.12 m at 6.9 degrees and 46 N, 15 mm at 5.7 degrees and 80 N,
+    // kilometres at 30 degrees). Where the first terms they leave out may
+    // come to SERIES_GOOD_TO, the series' answer starts Newton steps on the
+    // forward series, so that a point taken into the grid comes back to the
+    // millimetre wherever the zone reaches.
+    if (inverseSeries(north, east, lat, lon) < SERIES_GOOD_TO) {
         return;
     }
+    // The map is conformal: near the point a step of dφ and dλ goes to the
+    // grid as k·(M·dφ, N·cos φ·dλ) turned by the convergence γ (true north
+    // lies γ west of grid north east of the central meridian), so the step's
+    // derivatives come with the point's forward evaluation. The series'
+    // scale and convergence follow the series' own derivatives closely within
+    // a few degrees of the meridian; further out, where a step so taken gains
+    // less than a factor 1000, the derivatives are taken by differences.
     try {
+        double lastMiss = 0.0;
+        bool conformalStep = true;
         for (int step = 0; step < MOST_REFINEMENTS; ++step) {
-            double n = 0.0, e = 0.0, nPhi = 0.0, ePhi = 0.0, nLambda = 0.0, eLambda = 0.0;
-            geo2Grid(lat, lon, n, e);
+            const PointTermsT k = pointTerms(lat, lon);
+            double n = 0.0, e = 0.0;
+            gridOf(lat, k, n, e);
             const double dN = north - n;
             const double dE = east - e;
-            if (std::hypot(dN, dE) < REFINED_TO) {
+            const double miss = std::hypot(dN, dE);
+            if (miss < REFINED_TO) {
                 return;
             }
+            conformalStep = conformalStep && (step == 0 || miss < 1e-3 * lastMiss);
+            lastMiss = miss;
+            if (conformalStep) {
+                const PointFactorsT f = factorsOf(k);
+                const double sinGamma = std::sin(f.convergence);
+                const double cosGamma = std::cos(f.convergence);
+                // Meridian radius M = N·(1 − e²)/(1 − e²·sin²φ).
+                const double meridianRadius = k.nPhi * (1.0 - m_ell.e2) / (1.0 - m_ell.e2 * k.s * k.s);
+                lat += (cosGamma * dN - sinGamma * dE) / (f.scale * meridianRadius);
+                lon += (sinGamma * dN + cosGamma * dE) / (f.scale * k.nPhi * k.cosLat);
+                continue;
+            }
+            double nPhi = 0.0, ePhi = 0.0, nLambda = 0.0, eLambda = 0.0;
             constexpr double h = 1e-7; // rad: about 0.6 m, where the series are smooth to well below that
             geo2Grid(lat + h, lon, nPhi, ePhi);
             geo2Grid(lat, lon + h, nLambda, eLambda);
@@ -192,7 +221,7 @@ void TransverseMercatorCalcC::grid2Geo(double north, double east, double& lat, d
     }
 }
 
-void TransverseMercatorCalcC::inverseSeries(double north, double east, double& lat, double& lon) const
+double TransverseMercatorCalcC::inverseSeries(double north, double east, double& lat, double& lon) const
 {
     const double mu = (north - m_p.falseN + m_m0) * m_muPerMetre;
     // Footpoint latitude: the fixed point of φ = μ − S(φ)/m_a. Started from
@@ -255,6 +284,12 @@ void TransverseMercatorCalcC::inverseSeries(double north, double east, double& l
                    * ((1.0 + 2.0 * t1 + c1) * 0.16666666666666666
                       - (5.0 + 6.0 * c1 + 28.0 * t1 + 24.0 * t1 * t1 + 8.0 * t1 * c1) * d2 * 0.008333333333333333))
             * inverseCos1;
+    // The first terms left out, in metres on the ground: d⁷ of the longitude
+    // and d⁸ of the latitude.
+    const double d6 = d2 * d2 * d2;
+    return m_ell.a * d6
+        * (std::fabs(d) * (61.0 + t1 * (662.0 + t1 * (1320.0 + 720.0 * t1))) * 1.984126984126984e-4
+           + std::fabs(tan1) * d2 * (1385.0 + t1 * (3633.0 + t1 * (4095.0 + 1575.0 * t1))) * 2.48015873015873e-5);
 }
 
 } // namespace CVT

@@ -20,17 +20,19 @@ public:
     void geo2Grid(double lat, double lon, double& north, double& east, PointFactorsT& factors) const;
     // The same without the point's scale and convergence.
     void geo2Grid(double lat, double lon, double& north, double& east) const;
-    // The inverse of geo2Grid to REFINED_TO wherever the zone reaches: the
-    // inverse series, refined more than REFINED_BEYOND from the central
-    // meridian.
+    // The inverse of geo2Grid to SERIES_GOOD_TO wherever the zone reaches:
+    // the inverse series, refined to REFINED_TO where the terms they leave
+    // out may reach SERIES_GOOD_TO.
     void grid2Geo(double north, double east, double& lat, double& lon) const;
 
-    static constexpr double REFINED_BEYOND = 0.03; // rad of longitude
+    static constexpr double SERIES_GOOD_TO = 5e-5; // m
     static constexpr double REFINED_TO = 1e-6;     // m
     static constexpr int MOST_REFINEMENTS = 6;
 
 private:
-    void inverseSeries(double north, double east, double& lat, double& lon) const;
+    // The series' answer; returns how far (m) the first terms the series
+    // leave out may take it.
+    double inverseSeries(double north, double east, double& lat, double& lon) const;
     // What the forward series of a point are made of.
     struct PointTermsT {
         double dl;     // longitude from the central meridian
@@ -44,6 +46,7 @@ private:
     };
     PointTermsT pointTerms(double lat, double lon) const;
     void gridOf(double lat, const PointTermsT& k, double& north, double& east) const;
+    PointFactorsT factorsOf(const PointTermsT& k) const;
 
     // Meridian arc from sin φ and cos φ.
     double meridianArc(double phi, double sinPhi, double cosPhi) const;

@@ -622,9 +622,12 @@ TEST(MapProjection, TransverseMercatorRoundTripsOverTheZone)
             calc.map.Geo2Grid(lat, lon, north, east);
             calc.map.Grid2Geo(north, east, backLat, backLon);
             // The series of the formulas hold to a few millimetres at the
-            // zone's edge; the round trip itself closes far better.
+            // zone's edge; the round trip itself closes to a tenth of a
+            // millimetre on the ground, refined or not.
             ASSERT_NEAR(backLat, lat, 2e-9) << lat / kDeg << " " << lon / kDeg;
             ASSERT_NEAR(backLon, lon, 2e-9) << lat / kDeg << " " << lon / kDeg;
+            ASSERT_LT(std::hypot(backLat - lat, (backLon - lon) * std::cos(lat)) * 6378137.0, 1e-4)
+                << lat / kDeg << " " << lon / kDeg;
         }
     }
 }
