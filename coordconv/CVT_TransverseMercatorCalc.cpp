@@ -168,7 +168,8 @@ void TransverseMercatorCalcC::grid2Geo(double north, double east, double& lat, d
     // come to SERIES_GOOD_TO, the series' answer starts Newton steps on the
     // forward series, so that a point taken into the grid comes back to the
     // millimetre wherever the zone reaches.
-    if (inverseSeries(north, east, lat, lon) < SERIES_GOOD_TO) {
+    const double seriesMiss = inverseSeries(north, east, lat, lon);
+    if (seriesMiss < SERIES_GOOD_TO) {
         return;
     }
     // The map is conformal: near the point a step of dφ and dλ goes to the
@@ -201,6 +202,11 @@ void TransverseMercatorCalcC::grid2Geo(double north, double east, double& lat, d
                 const double meridianRadius = k.nPhi * (1.0 - m_ell.e2) / (1.0 - m_ell.e2 * k.s * k.s);
                 lat += (cosGamma * dN - sinGamma * dE) / (f.scale * meridianRadius);
                 lon += (sinGamma * dN + cosGamma * dE) / (f.scale * k.nPhi * k.cosLat);
+                // From within a centimetre one such step leaves the point
+                // far nearer than REFINED_TO: no evaluation to check it.
+                if (seriesMiss < SETTLED_IN_ONE_STEP) {
+                    return;
+                }
                 continue;
             }
             double nPhi = 0.0, ePhi = 0.0, nLambda = 0.0, eLambda = 0.0;

@@ -27,6 +27,7 @@ public:
 
     static constexpr double SERIES_GOOD_TO = 5e-5; // m
     static constexpr double REFINED_TO = 1e-6;     // m
+    static constexpr double SETTLED_IN_ONE_STEP = 1e-2; // m of the series' miss
     static constexpr int MOST_REFINEMENTS = 6;
 
 private:
