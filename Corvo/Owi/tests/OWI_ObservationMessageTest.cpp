@@ -5,6 +5,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
 #include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgObservation.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -215,6 +216,29 @@ TEST_F(ObservationStreamTest, PeriodicAndOnNewDataOutputsOfASmoothedStream)
         }
         EXPECT_EQ(sent(), expected);
     }
+}
+
+// Asked for at 1 s through the port's message table, whose output timer
+// runs beside it, a 10 Hz stream goes out once a second on the second:
+// the epochs drive the output, and nothing schedules it a second time.
+TEST_F(ObservationStreamTest, APeriodicRequestThroughTheMessageTableSendsOneEpochPerInterval)
+{
+    constexpr uint32_t START = 345600000;
+    setClock(START - 300);
+    MessageTableC& table = port.getMessageTable();
+    ASSERT_EQ(RESULT_DONE, table.configureOutput(MsgRequestBuilderC(OBSERVATIONS).binary().rate(4), false));
+    std::vector<uint32_t> expected;
+    for (uint32_t ms = START - 300; ms < START + 4000; ms += 100) {
+        feed(ms);
+        if (ms >= START && (ms - START) % 1000 == 0) {
+            expected.push_back(ms);
+        }
+    }
+    std::vector<uint32_t> times;
+    for (const auto& [ms, smoothed] : sent()) {
+        times.push_back(ms);
+    }
+    EXPECT_EQ(times, expected);
 }
 
 } // namespace
