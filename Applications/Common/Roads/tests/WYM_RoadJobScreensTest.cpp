@@ -6,6 +6,7 @@
 // the question; and two road job lines, where the job taken in the list
 // opened from one is chosen in that one while the other keeps its own; F1
 // on an empty list closing without a choice.
+#include "DriveRoadJob.h"
 #include "ProjectFixture.h"
 #include "WYM_JobComboBox.h"
 #include "WYM_RoadJobScreens.h"
@@ -119,47 +120,6 @@ protected:
         }
         return names;
     }
-    // A road job with one layer of two lines.
-    static void MakeRoadJob(const char16_t* name)
-    {
-        ODM::DbDatabaseInfoC info;
-        info.SetJobName(name);
-        ASSERT_TRUE(CreateJobDatabase(info, CARD, 1, "test", [name](ODM::DbDatabaseC& database) {
-            database.GetJobObject()->SetName(name);
-            database.GetJobObject()->SetSubKind(ODM::DbJobC::SubKindT(1));
-            return true;
-        }));
-        ODM::DbConnectionC connection;
-        ASSERT_TRUE(connection.SelectStorageType(nullptr));
-        connection.Connect(ABL::AppSystemInfoC::Instance()->GetDatabasePath(CARD, 0).c_str());
-        ODM::DbDatabaseC database(info.GetDatabaseName());
-        database.UseConnection(&connection);
-        database.Open(info, ODM::AS_Read_Write);
-        ODM::DbTransactionC transaction;
-        transaction.Begin(true, false);
-        ODM::DbFeatureC* layer = ODM::DbFeatureC::CreateFeature(&database);
-        layer->SetFeatureId(u"L1");
-        layer->SetFeatureType(2);
-        const ODM::DbFeatureRefC layerRef(layer);
-        for (const char16_t* line : {u"CL", u"EDGE"}) {
-            ODM::DbFeatureC* child = ODM::DbFeatureC::CreateFeature(&database);
-            child->SetFeatureId(line);
-            const ODM::DbFeatureRefC childRef(child);
-            ODM::DbFeatureRelationC* relation = ODM::DbFeatureRelationC::CreateFeatureRelation(&database);
-            relation->SetParentFeature(layerRef);
-            relation->SetChildFeature(childRef);
-            if (std::u16string_view(line) == u"CL") {
-                // The centreline's own stationing: it has chainage information.
-                ODM::DbRoadStationingC* stationing = ODM::DbRoadStationingC::CreateRoadStationing(&database);
-                stationing->SetCenterline(childRef);
-                stationing->SetPolyline(childRef);
-                stationing->SetStationFrom(ToStoredStation(0.0));
-                stationing->SetStationTo(ToStoredStation(100.0));
-            }
-        }
-        transaction.Commit();
-        database.Close();
-    }
 };
 
 TEST_F(RoadJobScreensTest, ANewRoadJobIsStoredWholeAndQuittingTheNewScreenQuitsTheList)
@@ -200,7 +160,7 @@ TEST_F(RoadJobScreensTest, TakingFromAnEmptyListReportsNoChoice)
 
 TEST_F(RoadJobScreensTest, TheEditScreenShowsTheLayersAndF4DeletesAfterAsking)
 {
-    MakeRoadJob(u"ROAD B");
+    WymTest::MakeRoadJob(u"ROAD B");
     ParentC* parent = Open(new RoadJobManagementControllerC(CARD, false));
     ASSERT_TRUE(Listed("ROAD B"));
     Press({GUI::KEY_F3});
@@ -229,8 +189,8 @@ TEST_F(RoadJobScreensTest, TheEditScreenShowsTheLayersAndF4DeletesAfterAsking)
 
 TEST_F(RoadJobScreensTest, TheJobTakenInTheListIsChosenInItsLineAloneAndWrittenBack)
 {
-    MakeRoadJob(u"ROAD A");
-    MakeRoadJob(u"ROAD B");
+    WymTest::MakeRoadJob(u"ROAD A");
+    WymTest::MakeRoadJob(u"ROAD B");
     Job().SetJobDevice(CARD);
     Job().SetJobName(StringC(u"ROAD A"));
     auto* lines = new TwoLinesC();
@@ -258,7 +218,7 @@ TEST_F(RoadJobScreensTest, TheJobTakenInTheListIsChosenInItsLineAloneAndWrittenB
 // line, both written to the job; F1 back to the road job.
 TEST_F(RoadJobScreensTest, TheLayerViewerMarksTheCentrelineAndExcludesALine)
 {
-    MakeRoadJob(u"ROAD C");
+    WymTest::MakeRoadJob(u"ROAD C");
     Open(new RoadJobManagementControllerC(CARD, false));
     Press({GUI::KEY_F3, GUI::KEY_CURSOR_RIGHT});
     ASSERT_TRUE(Listed("L1")) << Screen().Dump();

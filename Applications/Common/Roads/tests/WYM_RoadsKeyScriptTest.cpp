@@ -1,0 +1,127 @@
+// The roads application driven by keys from its start, on a road job of
+// one layer on the card: a new project with that job, the stake menu's
+// stringline, a new task walked through its pages to the begin screen;
+// then the application ended with back and started again, where the
+// recently used projects offer the project and F4 reopens its last task.
+#include "DriveRoadJob.h"
+#include "ProjectFixture.h"
+#include "WYM_RoadApplication.h"
+#include "WYM_RoadConfig.h"
+
+#include "GblConfigScreenFixture.h"
+
+#include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_StartApplication.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+extern "C" unsigned long Start10040(unsigned long a, unsigned long b);
+
+namespace WymRoadsKeyScriptTests {
+
+using namespace WYM;
+
+class RoadsKeyScriptTest : public GBL::TEST::ConfigScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigScreenFixture::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true);
+        ReleaseCurrentProject();
+        TearDownRoadsPlugin();
+        SetUpRoadsPlugin();
+        ConfigContainerC::Instance()->SetActiveApplId(APPL_ROADS);
+        ABL::InstallMenuKeys();
+    }
+    void TearDown() override
+    {
+        ConfigScreenFixture::TearDown();
+        ReleaseCurrentProject();
+        (void)WymTest::ProjectFixture::RoadJob().Close();
+        *GetRoadJobContext() = RoadJobContextC();
+        ConfigContainerC::Instance()->SetActiveApplId(0);
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+    }
+    static RoadApplicationC* App() { return dynamic_cast<RoadApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp()); }
+    // The screen's title and its non-empty lines, one string.
+    static std::string Shown()
+    {
+        std::string text = ScreenTest::Utf8(Screen().title);
+        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
+            if (!line.empty()) {
+                text += " | " + line;
+            }
+        }
+        return text;
+    }
+    static std::string Keys() { return ScreenTest::Utf8(Screen().keys[0]); }
+};
+
+TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBackAfterARestart)
+{
+    WymTest::MakeRoadJob(u"ROAD A", true);
+    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ("Projects (CF card) | Project", Shown()) << "no project used yet: the project list";
+
+    Press({GUI::KEY_F2});
+    EXPECT_EQ("New project", ScreenTest::Utf8(Screen().title));
+    Type("BRIDGE");
+    Press({GUI::KEY_CURSOR_UP, GUI::KEY_CURSOR_RIGHT});
+    const std::string jobs = Shown();
+    EXPECT_NE(std::string::npos, jobs.find("Road job  : ROAD A")) << jobs;
+    Press({GUI::KEY_F1});
+    EXPECT_EQ("Projects (CF card) | BRIDGE | Project", Shown()) << "stored and listed first";
+
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(RoadApplicationBaseC::ID_MAIN_MENU, App()->GetActiveControllerID()) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("2 Stake out")) << Shown();
+    Press({'2'});
+    EXPECT_EQ("Stake out | 1 Stringline | 2 Individual stringline | 3 Cross slope | 4 Manual slope | 5 Slope | "
+              "6 Crown | 7 Layer",
+              Shown());
+    Press({'1'});
+    EXPECT_EQ("Stringline | Recently used tasks", Shown()) << "no task yet";
+
+    // The new task: start, view, map and define pages.
+    Press({GUI::KEY_F2});
+    EXPECT_NE(std::string::npos, Shown().find("Task type : Stringline | Task name : Stringline1")) << Shown();
+    Press({GUI::KEY_F1});
+    EXPECT_NE(std::string::npos, Shown().find("Layers    : L1")) << Shown();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ("Map", ScreenTest::Utf8(Screen().title));
+    EXPECT_NE(std::string::npos, Shown().find("|  CL")) << "the centreline chosen: " << Shown();
+    Press({GUI::KEY_F1});
+    const std::string define = Shown();
+    EXPECT_NE(std::string::npos, define.find("Stringline: CL")) << define;
+    EXPECT_NE(std::string::npos, define.find("End chaina: 100.000 m")) << "the layer's range" << define;
+    EXPECT_EQ("END", Keys());
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(RoadApplicationBaseC::ID_LAST_USED_TASKS, App()->GetActiveControllerID());
+    EXPECT_EQ("Stake out | Job       : | Data job  : | Config set: | Antenna   :", Shown()) << "the begin screen";
+
+    // Back out to the end of the application: the task is listed on the way.
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ("Stringline | Recently used tasks |     Stringline1", Shown());
+    Press({GUI::KEY_ESC, GUI::KEY_ESC, GUI::KEY_ESC});
+    EXPECT_EQ(RoadApplicationBaseC::ID_LAST_USED_PROJECTS, App()->GetActiveControllerID()) << Shown();
+    Press({GUI::KEY_ESC});
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_EQ(nullptr, App());
+
+    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ("Projects | Recently used projects |     BRIDGE (CARD)", Shown());
+    EXPECT_EQ("LAST", ScreenTest::Utf8(Screen().keys[3]));
+    Press({GUI::KEY_F4});
+    EXPECT_EQ("Stake out | Job       : | Data job  : | Config set: | Antenna   :", Shown()) << "the last task's begin screen";
+    EXPECT_EQ(RoadApplicationBaseC::ID_BEGIN, App()->GetActiveControllerID());
+}
+
+} // namespace WymRoadsKeyScriptTests
