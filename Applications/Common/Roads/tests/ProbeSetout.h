@@ -34,9 +34,10 @@ public:
 
 class ProbeMethodC : public WYM::SetoutMethodI {
 public:
-    // Without an info page configuration of the test's, a plain one.
-    explicit ProbeMethodC(long setoutType, WYM::InfoPageConfigC* infoPage = nullptr)
-        : SetoutMethodI(infoPage != nullptr ? infoPage : new WYM::InfoPageConfigC(setoutType, 171), new WYM::MenuConfigC())
+    // Without an info page or extras menu configuration of the test's, plain ones.
+    explicit ProbeMethodC(long setoutType, WYM::InfoPageConfigC* infoPage = nullptr, WYM::MenuConfigC* extras = nullptr)
+        : SetoutMethodI(infoPage != nullptr ? infoPage : new WYM::InfoPageConfigC(setoutType, 171),
+                        extras != nullptr ? extras : new WYM::MenuConfigC())
     {
         EXPECT_TRUE(SetModel(new AllTablesModelC()));
     }

@@ -8,7 +8,9 @@
 #include "WYM_BaseMeasDialog.h"
 #include "WYM_BullsEye.h"
 #include "WYM_InfoPageConfig.h"
+#include "WYM_ExtrasMenu.h"
 #include "WYM_MeasTabbedDialog.h"
+#include "WYM_MenuConfig.h"
 #include "WYM_RoadInfoMeasDialog.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_SetoutValueIds.h"
@@ -290,6 +292,45 @@ TEST_F(InfoPageTest, TheSecondDtmAddsItsLinesOnce)
     info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 0);
     EXPECT_EQ(Lines(page), (std::vector<long>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_FALSE(page.AreSecondDtmLinesShown());
+}
+
+} // namespace WymStakePageTests
+
+namespace WymStakePageTests {
+
+// The extras menu of a stake slope with slope method 1 and no peg placed,
+// as the screen shows it: the commands the set-out offers, the placeholder
+// line, and current slope refused while the method is no slope method.
+TEST_F(StakePageTest, TheExtrasMenuListsWhatTheSlopeSetoutOffers)
+{
+    m_method = new WymTest::ProbeMethodC(ST_STAKE_SLOPE, nullptr, new StakeSlopeExtraMenuConfigC());
+    ASSERT_TRUE(m_config->Methods().Add(m_method));
+    ASSERT_TRUE(m_config->Methods().SetActiveSetoutMethod(ST_STAKE_SLOPE));
+    m_roadConfig->SetSlopeMethod(1);
+    auto* menu = new ExtrasMenuControllerC();
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(menu));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    const GUI::ScreenTextT screen = GUI::DesktopC::Instance()->GetScreenText();
+    std::vector<std::string> lines;
+    for (const std::u16string& line : screen.lines) {
+        if (!line.empty()) {
+            lines.push_back(ScreenTest::Utf8(line));
+        }
+    }
+    auto text = [](unsigned short token) { return ScreenTest::Utf8(StringC(ROADS_TEXT_APP, token).View()); };
+    // 5014, 5015, 5004, 5005, 5006, the placeholder, 5009; the rail and peg
+    // settings (5007, 5008) have no screen here and are not listed.
+    const std::vector<unsigned short> listed = {370, 556, 474, 475, 476, 236, 479};
+    ASSERT_EQ(lines.size(), listed.size()) << screen.Dump();
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_NE(lines[i].find(text(listed[i])), std::string::npos) << screen.Dump();
+    }
+    // Current slope (the fourth line) while the method is no slope method: the menu stays.
+    ScreenTest::Keys::Press({'4'});
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), app);
+    EXPECT_NE(GUI::DesktopC::Instance()->GetScreenText().Dump().find(text(474)), std::string::npos);
 }
 
 } // namespace WymStakePageTests
