@@ -55,8 +55,10 @@ protected:
             // Two segments, so that a stringline has a vertex inside.
             ASSERT_EQ(0, line.AddSegment(GMP::LineC(At(0, s.offset), At(LENGTH / 2, s.offset))));
             ASSERT_EQ(0, line.AddSegment(GMP::LineC(At(LENGTH / 2, s.offset), At(LENGTH, s.offset))));
-            ASSERT_EQ(0, line.GetVerticalAlignment()->AddSegment(
-                             GMP::LineC(Plan(0, H0 + s.dh), Plan(LENGTH, H0 + s.dh + GRADE * LENGTH))));
+            if (k != 2 || m_centrelineHeights) {
+                ASSERT_EQ(0, line.GetVerticalAlignment()->AddSegment(
+                                 GMP::LineC(Plan(0, H0 + s.dh), Plan(LENGTH, H0 + s.dh + GRADE * LENGTH))));
+            }
             m_ids[k] = AddPolyline(s.name, line);
             m_peerInput << "string " << k << ' ' << s.offset << ' ' << s.dh << '\n';
         }
@@ -92,6 +94,8 @@ protected:
         return pythonPeer("setout_expected.py", m_peerInput.str() + queries);
     }
 
+    // False before SetUp: a centreline in plan only, without heights.
+    bool m_centrelineHeights = true;
     std::ostringstream m_peerInput;
     unsigned long m_ids[COUNT] = {};
     WYM::LayerC* m_layer = nullptr;

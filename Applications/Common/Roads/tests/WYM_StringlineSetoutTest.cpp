@@ -291,6 +291,39 @@ TEST_F(StringlineSetoutTest, AFailedShiftIsToldOnce)
     EXPECT_FALSE(Model().GetDouble(SV_DELTA_OFFSET).IsValid());
 }
 
+
+// The set-out stringline is the centreline and it has no heights (20): the
+// cut is told once per run and the calculation goes on with the plan
+// values, the delta offset kept and the heights left empty; a stringline
+// with heights re-arms the message.
+class PlanCentrelineSetoutTest : public StringlineSetoutTest {
+protected:
+    void SetUp() override
+    {
+        m_centrelineHeights = false;
+        StringlineSetoutTest::SetUp();
+    }
+};
+
+TEST_F(PlanCentrelineSetoutTest, ACentrelineWithoutHeightIsToldOnceAndTheCalculationGoesOn)
+{
+    SelectLine(2);
+    DefineAt(40, 0, 0);
+    EXPECT_EQ(1, MessagesOf([&] {
+                  StandAt(40, 1.25, 100);
+                  StandAt(41, 1.5, 100);
+              })) << "a run of two";
+    ASSERT_TRUE(Model().GetDouble(SV_DELTA_OFFSET).IsValid()) << "20 keeps the delta offset";
+    EXPECT_NEAR(-1.5, Model().GetDouble(SV_DELTA_OFFSET).GetDbl(), 1e-6);
+    EXPECT_NEAR(41, Model().GetChainage(SV_CUR_CHAINAGE).GetDistance().GetDbl(), 1e-6) << "the calculation went on";
+    EXPECT_FALSE(Model().GetDouble(SV_CUT_FILL).IsValid()) << "no height to cut or fill";
+
+    SelectLine(3);
+    EXPECT_EQ(0, MessagesOf([&] { StandAt(42, 2, 100); })) << "the edge has heights";
+    EXPECT_TRUE(Model().GetDouble(SV_CUT_FILL).IsValid());
+    SelectLine(2);
+    EXPECT_EQ(1, MessagesOf([&] { StandAt(43, 1, 100); })) << "re-armed by the success";
+}
 } // namespace WymStringlineSetoutTests
 
 namespace WymStringlineSetoutTests {
