@@ -252,6 +252,12 @@ void DesktopC::HandleKey(uint16_t key)
         Invalidate();
         return;
     }
+    if (m_shift && (key == KEY_CURSOR_LEFT || key == KEY_CURSOR_RIGHT)) {
+        m_shift = false;
+        Invalidate();
+        StepShownTab(key == KEY_CURSOR_RIGHT ? 1 : -1);
+        return;
+    }
     int index = -1;
     if (key >= KEY_F1 && key <= KEY_F6) {
         index = key - KEY_F1 + (m_shift ? FK_SHF1 : FK_F1);
@@ -279,6 +285,16 @@ void DesktopC::HandleKey(uint16_t key)
     }
     if (key == KEY_ESC && shown.leaf != nullptr) {
         (void)shown.leaf->Close(EC_KEY_BACK, true); // the user may keep it open
+    }
+}
+
+void DesktopC::StepShownTab(int direction)
+{
+    const ShownT shown = Shown();
+    if (auto* tabs = dynamic_cast<TabbedDialogC*>(shown.dialog)) {
+        (void)tabs->SelectPage(tabs->GetActivePage() + direction); // at the first or last tab nothing changes
+    } else if (TabbedControllerC* tabbed = ShownTabbedController(shown)) {
+        (void)tabbed->StepTab(direction);
     }
 }
 

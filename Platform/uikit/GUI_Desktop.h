@@ -18,6 +18,10 @@
 //   application framework opens its menus with PROG and USER), before the
 //   desktop's own use of it; the handler answers whether it took the key.
 //   Reset drops the handler.
+// - SHIFT then cursor left or right changes the tab of the shown tabbed
+//   dialog (else of the deepest tabbed controller) whatever its page takes,
+//   so a page whose lines all take the cursor keys does not hide the tabs
+//   beside it.
 // - A message stays on the message line until the next key or message.
 // - Status icons: 16-bit words drawn as pictures (GUI_StatusIcon.h), right
 //   to left in the order 8, 4, 3, 2, 1, 0, each in a cell of the title bar
@@ -147,6 +151,8 @@ private:
     const FKDef* Definition(const ShownT& shown, int index, FunctionKeyEventI** owner) const;
     void PressSoftKey(int index);
     TabbedControllerC* ShownTabbedController(const ShownT& shown) const;
+    // SHIFT with a cursor key: the shown tabs one step on.
+    void StepShownTab(int direction);
     void Paint();
 
     CanvasC m_canvas;

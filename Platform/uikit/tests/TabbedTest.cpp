@@ -87,6 +87,38 @@ TEST_F(Tabbed, TabsChangeByKeyUnlessRefusedAndPagesBringTheirKeys)
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
 }
 
+// A page whose lines all take the cursor keys: SHIFT with a cursor key
+// still changes the tab.
+TEST_F(Tabbed, ShiftWithACursorKeyChangesTheTabWhateverThePageTakes)
+{
+    auto* tabs = new GUI::TabbedDialogC();
+    auto* choices = new GUI::StandardDialogC();
+    choices->SetId(1);
+    auto* mode = new ComboLineCtrlC(ComboLineCtrlC::IC_ComboBox);
+    mode->SetId(10);
+    mode->GetTextCtrl()->SetTextStr(u"Mode");
+    EXPECT_GE(mode->GetComboBoxCtrl()->AddItemTok(8041, 0, 1), 0);
+    EXPECT_GE(mode->GetComboBoxCtrl()->AddItemTok(8042, 0, 2), 0);
+    ASSERT_TRUE(choices->AddCtrl(mode));
+    ASSERT_TRUE(tabs->AddPage(choices, 6364));
+    ASSERT_TRUE(tabs->AddPage(Page(2, u"Code", u"B"), 6365));
+    auto* app = new GUI::ApplicationC();
+    EXPECT_TRUE(app->AddDialog(1, tabs, true));
+    EXPECT_TRUE(app->SetActiveDialog(1, false));
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    const std::string first = Utf8(Screen().lines[1]);
+
+    Press({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(tabs->GetActivePage(), 0) << "the choice took the key";
+    EXPECT_NE(Utf8(Screen().lines[1]), first);
+    Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(tabs->GetActivePage(), 1);
+    Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(tabs->GetActivePage(), 1) << "the last tab";
+    Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_LEFT});
+    EXPECT_EQ(tabs->GetActivePage(), 0);
+}
+
 // Before a tabbed screen stores, its pages are checked in order: the first
 // that refuses is shown with the refused line in focus.
 TEST_F(Tabbed, ValidatingThePagesShowsTheFirstRefusalWithItsLineInFocus)
