@@ -356,6 +356,13 @@ void LastUsedProjectsControllerC::ShowList()
         }
         dialog->Fill(lines, true);
     }
+    ActivateFunctionKeys();
+}
+
+void LastUsedProjectsControllerC::ShowScreen(long id)
+{
+    DeactivateFunctionKeys(); // the list's keys are not the screen's
+    (void)SetActiveController(id, true);
 }
 
 void LastUsedProjectsControllerC::OnControllerActivated()
@@ -380,7 +387,7 @@ bool LastUsedProjectsControllerC::Open(ProjectModelC& model)
     auto* edit = dynamic_cast<EditProjectControllerC*>(GetController(ID_EDIT_PROJECT));
     if (answer == ANSWER_EDIT && edit != nullptr) {
         *edit->GetProjectModel() = model;
-        (void)SetActiveController(ID_EDIT_PROJECT, true);
+        ShowScreen(ID_EDIT_PROJECT);
     }
     return false;
 }
@@ -415,7 +422,7 @@ void LastUsedProjectsControllerC::OnF4Pressed()
     }
 }
 
-void LastUsedProjectsControllerC::OnF2Pressed() { (void)SetActiveController(ID_NEW_PROJECT, true); }
+void LastUsedProjectsControllerC::OnF2Pressed() { ShowScreen(ID_NEW_PROJECT); }
 
 void LastUsedProjectsControllerC::OnF3Pressed()
 {
@@ -429,7 +436,7 @@ void LastUsedProjectsControllerC::OnF3Pressed()
     model->SetDevice(entry->device);
     model->SetInitialDevice(entry->device);
     model->SetChosenName(entry->name);
-    (void)SetActiveController(ID_MANAGE_PROJECTS, true);
+    ShowScreen(ID_MANAGE_PROJECTS);
 }
 
 void LastUsedProjectsControllerC::OnActiveControllerClosed(long id, long code)
@@ -446,7 +453,7 @@ void LastUsedProjectsControllerC::OnActiveControllerClosed(long id, long code)
                     if (id == ID_NEW_PROJECT) {
                         *edit->GetProjectModel() = *model;
                     }
-                    (void)SetActiveController(ID_EDIT_PROJECT, true);
+                    ShowScreen(ID_EDIT_PROJECT);
                     return;
                 }
                 // A new project that could not be opened leaves the list

@@ -114,6 +114,8 @@ public:
 private:
     void BuildList();
     void ShowList();
+    // Shows the project screen `id` over the list, with its keys alone.
+    void ShowScreen(long id);
     // Opens the project of `model`; a missing job (answer 4) moves to the
     // edit screen with it.
     bool Open(ProjectModelC& model);

@@ -1,0 +1,153 @@
+// The roads screens reached by keys alone from the controller's program
+// menu, the screen's text read after each key: the main menu, the settings
+// menu, the project settings, the road settings with their four pages and
+// the display mask editor, then a new project from the recently used
+// projects.
+#include "WYM_ConfigContainer.h"
+#include "WYM_ProjectManagement.h"
+#include "WYM_RoadConfig.h"
+
+#include "GblConfigScreenFixture.h"
+
+#include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace WymRoadsByKeysTests {
+
+using namespace WYM;
+
+class RoadsByKeysTest : public GBL::TEST::ConfigScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigScreenFixture::SetUp();
+        ABL::MessageAnswersC::SetHeadless(true);
+        ReleaseCurrentProject();
+        TearDownRoadsPlugin();
+        SetUpRoadsPlugin();
+        ConfigContainerC::Instance()->SetActiveApplId(APPL_ROADS);
+        ABL::InstallMenuKeys();
+    }
+    void TearDown() override
+    {
+        ConfigScreenFixture::TearDown();
+        ReleaseCurrentProject();
+        (void)ConfigContainerC::Instance()->GetConfigByApplId(APPL_ROADS)->GetJobConfig()->Close();
+        *GetRoadJobContext() = RoadJobContextC();
+        ABL::AppSystemInfoC::Instance()->ClearJobs();
+        ConfigContainerC::Instance()->SetActiveApplId(0);
+    }
+    // Starts the roads from the program menu on the card's default
+    // project, which holds the system's survey job, and opens it.
+    void StartOnTheDefaultProject()
+    {
+        ABL::AppSystemInfoC& system = *ABL::AppSystemInfoC::Instance();
+        ODM::DbDatabaseInfoC survey;
+        ASSERT_TRUE(system.CreateJob(u"Survey1", ABL::AppSystemInfoC::DEVICE_CF_CARD, survey));
+        ASSERT_TRUE(system.ActivateMeasJob(survey, ABL::AppSystemInfoC::DEVICE_CF_CARD));
+        ASSERT_TRUE(system.ActivateDataJob(survey, ABL::AppSystemInfoC::DEVICE_CF_CARD));
+        Step({GUI::KEY_PROG});
+        ASSERT_EQ("Applications", Title());
+        const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
+        std::size_t line = rows.size();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].find("Roads") != std::string::npos) {
+                line = i;
+            }
+        }
+        ASSERT_LT(line, rows.size()) << m_trail;
+        Step({static_cast<uint16_t>('1' + line)});
+        ASSERT_EQ("Projects (CF card)", Title()) << m_trail;
+        ASSERT_TRUE(Listed("Project")) << m_trail;
+        Step({GUI::KEY_F1});
+        ASSERT_EQ("Roads", Title()) << m_trail;
+    }
+    // Presses the keys and notes the screen after each.
+    void Step(std::initializer_list<uint16_t> keys)
+    {
+        for (uint16_t key : keys) {
+            Press({key});
+            m_trail += "---- key " + std::to_string(key) + "\n" + Screen().Dump() + "\n";
+        }
+    }
+    static std::string Title() { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().title})[0]; }
+    static std::string Keys()
+    {
+        std::string row;
+        for (const std::u16string& key : Screen().keys) {
+            row += ScreenTest::Utf8(std::vector<std::u16string>{key})[0] + "|";
+        }
+        return row;
+    }
+    static bool Listed(const std::string& text)
+    {
+        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string m_trail; // the screens shown so far, for a failure's message
+};
+
+TEST_F(RoadsByKeysTest, TheMainMenuAndTheSettingsScreensWithTheirPages)
+{
+    StartOnTheDefaultProject();
+    EXPECT_TRUE(Listed("1 Check") && Listed("2 Stake out") && Listed("3 Edit project") && Listed("4 Edit road job")) << m_trail;
+    EXPECT_EQ("|CONF|||||", Keys()) << "the configuration key is labelled";
+
+    Step({GUI::KEY_F2});
+    ASSERT_EQ("Settings", Title()) << m_trail;
+    EXPECT_TRUE(Listed("1 Project settings") && Listed("2 Road settings")) << m_trail;
+    Step({'1'});
+    ASSERT_EQ("Project settings", Title()) << m_trail;
+    EXPECT_EQ("None", Shown("Display mask"));
+    EXPECT_EQ("Plain", Shown("Chainage format"));
+    Step({GUI::KEY_ESC});
+    ASSERT_EQ("Roads", Title()) << "leaving the settings closes the settings menu too\n" << m_trail;
+
+    // Road settings: the pages one after the other from a line that does
+    // not take the cursor keys.
+    Step({GUI::KEY_F2, '2'});
+    ASSERT_EQ("Road settings", Title()) << m_trail;
+    EXPECT_EQ("North", Shown("Orientation")) << "the General page";
+    Step({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ("Off", Shown("Quality check")) << "the Check page\n" << m_trail;
+    // The limits are off with the check: down to the beep distance.
+    Step({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ("Stringline", Shown("Set-out type")) << "the Info page\n" << m_trail;
+    EXPECT_EQ("CONT|CONF|EDIT||||", Keys());
+    Step({GUI::KEY_F3});
+    ASSERT_EQ("Info page", Title()) << "F3 on the set-out type line: the display mask editor\n" << m_trail;
+    EXPECT_EQ("Stringline", Shown("Name"));
+    EXPECT_EQ("CONT|CONF||CLEAR|DEFLT||", Keys());
+    Step({GUI::KEY_ESC});
+    EXPECT_EQ("Stringline", Shown("Set-out type")) << "back on the Info page\n" << m_trail;
+
+    // Every line of the Info page takes the cursor keys: SHIFT moves on.
+    Step({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ("No", Shown("Log file")) << "the Log page\n" << m_trail;
+    Step({GUI::KEY_SHIFT, GUI::KEY_CURSOR_LEFT, GUI::KEY_SHIFT, GUI::KEY_CURSOR_LEFT, GUI::KEY_SHIFT, GUI::KEY_CURSOR_LEFT});
+    EXPECT_EQ("North", Shown("Orientation")) << "back on the General page\n" << m_trail;
+    Step({GUI::KEY_ESC});
+    EXPECT_EQ("Roads", Title()) << m_trail;
+
+    // Back to the recently used projects: a new project shows its own keys.
+    Step({GUI::KEY_ESC});
+    ASSERT_EQ("Projects", Title()) << m_trail;
+    Step({GUI::KEY_F2});
+    ASSERT_EQ("New project", Title()) << m_trail;
+    EXPECT_EQ("STORE||||||", Keys()) << "none of the list's";
+}
+
+} // namespace WymRoadsByKeysTests
