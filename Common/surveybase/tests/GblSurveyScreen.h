@@ -4,6 +4,7 @@
 // by its id in an application of the survey's number, keys, and the job
 // read back through a fresh connection of its own.
 #include "GBL_Config.h"
+#include "GBL_Firmware.h"
 #include "GBL_SurveyController.h"
 
 #include "Api/ODM_DbConnection.h"
@@ -11,6 +12,8 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/tests/AblJobFixture.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
+#include "TestSupport.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_PresentationLoop.h"
 
@@ -51,6 +54,20 @@ inline void pressKeys(std::initializer_list<uint16_t> keys)
         GUI::PresentationLoopC::PostKey(key);
     }
     GUI::PresentationLoopC::ProcessPending();
+}
+
+// F1 on a measuring screen whose occupation runs: the stop. While the
+// survey's raw-data log has not counted a static epoch it refuses a regular
+// stop, and the screen asks whether to stop anyway; the log counts on a task
+// of its own, so on a loaded machine the key can come first and the question
+// would wait for an answer nobody gives. False when the log never allows it.
+[[nodiscard]] inline bool pressStopKey()
+{
+    if (!TestSupport::eventually([] { return !GBL::SurveyController()->rawDataRefusesStop(); })) {
+        return false;
+    }
+    pressKeys({GUI::KEY_F1});
+    return true;
 }
 
 // The job `name` opened through a connection of its own, in a read

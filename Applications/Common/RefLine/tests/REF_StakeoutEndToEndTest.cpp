@@ -196,7 +196,7 @@ TEST_P(StakeoutEndToEndTest, AStakedPointIsStoredWithItsRecordAndShownOnTheMap)
     for (std::size_t k = 15; k < 18; ++k) {
         ASSERT_TRUE(StakeAt(*stakeout, k));
     }
-    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_TRUE(GBL::TEST::pressStopKey());
     ASSERT_TRUE(deliverUntil([&] { return stakeout->GetSurveyState() == GBL::SS_Stopped; }));
     stakeout->CalcResults();
     const double shownStation = model.GetCurrentStation().GetValue();

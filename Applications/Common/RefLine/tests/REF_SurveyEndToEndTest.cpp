@@ -160,7 +160,7 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
     for (std::size_t k = 15; k < 18; ++k) {
         ASSERT_TRUE(SurveyAt(*survey, k));
     }
-    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_TRUE(GBL::TEST::pressStopKey());
     ASSERT_TRUE(deliverUntil([&] { return survey->GetSurveyState() == GBL::SS_Stopped; }));
     survey->CalcSurveyResults();
     ASSERT_NO_FATAL_FAILURE(ExpectRelation(model, 17));
@@ -193,7 +193,7 @@ TEST_F(SurveyEndToEndTest, TheSurveyPageShowsTheIndependentSolutionsStationAndOf
     for (std::size_t k = 18; k < 21; ++k) {
         ASSERT_TRUE(SurveyAt(*survey, k));
     }
-    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_TRUE(GBL::TEST::pressStopKey());
     ASSERT_TRUE(deliverUntil([&] { return survey->GetSurveyState() == GBL::SS_Stopped; }));
     survey->CalcSurveyResults();
     const double averagedStation = model.GetStation().GetValue();
@@ -310,7 +310,7 @@ TEST_F(SurveyEndToEndTest, QuickCodesCodeThePointMeasuredToTheReferenceAndALineC
     for (std::size_t k = 13; k < 16; ++k) {
         ASSERT_TRUE(SurveyAt(*survey, k));
     }
-    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_TRUE(GBL::TEST::pressStopKey());
     ASSERT_TRUE(deliverUntil([&] { return survey->GetSurveyState() == GBL::SS_Stopped; }));
     GBL::TEST::pressKeys({GUI::KEY_F1});
     ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Ready) << testing::PrintToString(loggedTexts());

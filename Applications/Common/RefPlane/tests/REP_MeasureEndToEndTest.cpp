@@ -225,7 +225,7 @@ TEST_F(MeasureEndToEndTest, ThePageShowsNumpysDistancesOfTheIndependentSolutionA
     for (std::size_t k = 15; k < 18; ++k) {
         ASSERT_TRUE(MeasureAt(*survey, k));
     }
-    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_TRUE(GBL::TEST::pressStopKey());
     ASSERT_TRUE(deliverUntil([&] { return survey->GetSurveyState() == GBL::SS_Stopped; }));
     const auto& shownD =
         survey->GetPlaneModel()->GetDistance(REP::RefPlaneModelC::KIND_PERPENDICULAR, REP::RefPlaneModelC::SOURCE_CURRENT);
@@ -304,7 +304,7 @@ TEST_F(MeasureEndToEndTest, QuickCodesCodeTheMeasuredPointAndALineCodeOpensALine
     GBL::TEST::pressKeys({'1'});
     EXPECT_EQ(survey->GetSurveyState(), GBL::SS_Occupying) << "no quick code while a point is occupied";
     ASSERT_TRUE(MeasureAt(*survey, 12));
-    GBL::TEST::pressKeys({GUI::KEY_F1});
+    ASSERT_TRUE(GBL::TEST::pressStopKey());
     ASSERT_TRUE(deliverUntil([&] { return survey->GetSurveyState() == GBL::SS_Stopped; }));
     GBL::TEST::pressKeys({GUI::KEY_F1});
     ASSERT_EQ(survey->GetSurveyState(), GBL::SS_Ready) << testing::PrintToString(loggedTexts());

@@ -274,7 +274,7 @@ protected:
         for (std::size_t k = 15; k < 18; ++k) {
             ASSERT_TRUE(StakeAt(*controller, k));
         }
-        GBL::TEST::pressKeys({GUI::KEY_F1});
+        ASSERT_TRUE(GBL::TEST::pressStopKey());
         ASSERT_TRUE(deliverUntil([&] { return controller->GetSurveyState() == GBL::SS_Stopped; }));
         staked.north = model.GetDeltaNorthing().GetValue();
         staked.east = model.GetDeltaEasting().GetValue();
