@@ -14,6 +14,8 @@
 #include "WYM_ObjectWizardMap.h"
 #include "WYM_CrossPlot.h"
 #include "WYM_CrownSetoutMethod.h"
+#include "WYM_ProjectConfigModel.h"
+#include "WYM_SelectScope.h"
 #include "WYM_SlopeSetoutMethod.h"
 
 #include "appframe/ABL_MessageAnswers.h"
@@ -281,6 +283,92 @@ TEST_F(TaskWizardTest, LimitsMustRunForwardsAndTheRangeKeyFillsThem)
     Press({GUI::KEY_F1});
     EXPECT_EQ(2016, Shown());
     EXPECT_DOUBLE_EQ(LENGTH, m_wizard->GetChainageMax()->GetChainage().GetDbl()) << "F5 counts as the user's";
+}
+
+// A shift's chainages run forwards (549), the page staying otherwise.
+TEST_F(TaskWizardTest, ShiftChainagesMustRunForwards)
+{
+    const struct {
+        double begin, end;
+        bool passes;
+    } cases[] = {{120, 120, false}, {120, 40, false}, {40, 120, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.begin * 1000 + c.end);
+        StartWizard();
+        Choose(StartLine::L_TYPE, 1);
+        Choose(StartLine::L_SHIFT_HORIZ, 1);
+        Press({GUI::KEY_F1, GUI::KEY_F1});
+        ASSERT_EQ(8, Shown());
+        Enter(ObjectWizardShiftDialogC::L_BEGIN, c.begin);
+        Enter(ObjectWizardShiftDialogC::L_END, c.end);
+        ABL::MessageAnswersC::Clear();
+        ABL::MessageAnswersC::Push(2);
+        Press({GUI::KEY_F1});
+        long answer = 0;
+        if (!c.passes) {
+            EXPECT_FALSE(ABL::MessageAnswersC::Take(answer)) << "549 shown";
+        }
+        EXPECT_EQ(c.passes ? 2016 : 8, Shown());
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
+// With station equations a chainage can lie in two scopes: the scope list
+// asks which, and limits in two scopes run forwards by scope first, so a
+// smaller end chainage in a later scope passes and the reverse is refused.
+TEST_F(TaskWizardTest, LimitsInTwoScopesAreChosenFromTheScopeListAndOrderedByScope)
+{
+    // At distance 80 the chainage goes on at 120; at chainage 150
+    // (distance 110) it goes back to 140: 145 and 142 lie in scopes 1 and 2.
+    Begin();
+    AddEquation(m_ids[2], 1, 80, 120);
+    AddEquation(m_ids[2], 2, 150, 140);
+    Commit();
+    // The scope list writes its chainages in the project's format.
+    ASSERT_TRUE(ModelManagerC::Instance()->AddModel(new ProjectConfigModelC(), MODEL_PROJECT_CONFIG));
+    const struct {
+        bool minInFirst;
+        bool passes;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minInFirst);
+        StartWizard();
+        Choose(StartLine::L_TYPE, 1);
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(6, Shown());
+        Choose(DefineLine::L_USE_LIMITS, 1);
+        Enter(DefineLine::L_MIN, 145);
+        Enter(DefineLine::L_MAX, 142);
+        // Each F1 asks about a chainage in two scopes: while it has none of
+        // them, that it must be chosen (84); once chosen, whether to keep
+        // it (79, F1 keeps).
+        ABL::MessageAnswersC::Clear();
+        ABL::MessageAnswersC::Push(0);
+        Press({GUI::KEY_F1});
+        ASSERT_NE(nullptr, dynamic_cast<SelectScopeControllerC*>(Deepest())) << "the scope list for the start";
+        ABL::MessageAnswersC::Push(0);
+        ABL::MessageAnswersC::Push(0);
+        Press(c.minInFirst ? std::initializer_list<uint16_t>{GUI::KEY_F1}
+                           : std::initializer_list<uint16_t>{GUI::KEY_CURSOR_DOWN, GUI::KEY_F1});
+        ASSERT_NE(nullptr, dynamic_cast<SelectScopeControllerC*>(Deepest())) << "and for the end";
+        ABL::MessageAnswersC::Push(0);
+        ABL::MessageAnswersC::Push(0);
+        ABL::MessageAnswersC::Push(2);
+        Press(c.minInFirst ? std::initializer_list<uint16_t>{GUI::KEY_CURSOR_DOWN, GUI::KEY_F1}
+                           : std::initializer_list<uint16_t>{GUI::KEY_F1});
+        if (!c.passes) {
+            long answer = 0;
+            EXPECT_FALSE(ABL::MessageAnswersC::Take(answer)) << "273 shown";
+        }
+        ASSERT_EQ(c.passes ? 2016 : 6, Shown());
+        EXPECT_EQ(c.minInFirst ? 1 : 2, m_wizard->GetChainageMin()->GetScopeId());
+        EXPECT_EQ(c.minInFirst ? 2 : 1, m_wizard->GetChainageMax()->GetScopeId());
+        EXPECT_DOUBLE_EQ(145, m_wizard->GetChainageMin()->GetChainage().GetDbl());
+        EXPECT_DOUBLE_EQ(142, m_wizard->GetChainageMax()->GetChainage().GetDbl());
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
 }
 
 TEST_F(TaskWizardTest, AConstantShiftEndsAsItBegins)
