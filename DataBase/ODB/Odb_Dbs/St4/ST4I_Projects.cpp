@@ -67,8 +67,9 @@ short prepareSession(ST4I_TASKCONTEXT& context)
     }
     if (chosen != nullptr) {
         // Opened shared: each change was on disk when it returned, the close
-        // has nothing of its own to lose.
-        (void)ST4I_CloseFileSlot(*chosen, ST4I_SLOT_TRFSET);
+        // has nothing of its own to lose, and the session is made anew next:
+        // the file goes whatever its close answers.
+        (void)ST4I_DropFileSlot(*chosen, ST4I_SLOT_TRFSET);
         ST4I_SESSION* const next = chosen->next;
         ST4I_InitSession(*chosen, context);
         chosen->next = next;
