@@ -206,6 +206,40 @@ TEST_F(TaskWizardTest, TheViewPageWantsEnoughCutLines)
     }
 }
 
+// A layer with a line of plan geometry alone still gives a cross-section,
+// with a warning that some lines have no heights (389).
+TEST_F(TaskWizardTest, TheViewPageWarnsOfALineWithoutHeights)
+{
+    Begin();
+    const unsigned long layer = AddLayerFeature(u"FLAT", {1, 2});
+    GMP::Polyline3DC plan;
+    ASSERT_EQ(0, plan.AddSegment(GMP::LineC(At(0, 5), At(LENGTH, 5))));
+    const unsigned long kerb = AddPolyline(u"KERB", plan);
+    AddStationing(m_ids[2], kerb, 0, 0, 0, LENGTH);
+    ODM::DbFeatureRelationC* relation = ODM::DbFeatureRelationC::CreateFeatureRelation(m_database.get());
+    relation->SetParentFeature(FeatureRef(layer));
+    relation->SetChildFeature(FeatureRef(kerb));
+    relation->SetChildSequenceNumber(6);
+    Commit();
+    Activate(new StakeSlopeSetoutMethodC());
+    for (const bool flat : {false, true}) {
+        SCOPED_TRACE(flat);
+        StartWizard();
+        Press({GUI::KEY_F1});
+        ASSERT_EQ(2, Shown());
+        Choose(ObjectWizardViewDialogC::L_LAYER, flat ? 1 : 0);
+        Enter(ObjectWizardViewDialogC::L_CHAINAGE, 50);
+        ABL::MessageAnswersC::Clear();
+        ABL::MessageAnswersC::Push(2);
+        Press({GUI::KEY_F1});
+        long answer = 0;
+        EXPECT_EQ(!flat, ABL::MessageAnswersC::Take(answer)) << "389 shown for the layer with the plan line";
+        EXPECT_EQ(3, Shown()) << "a warning only";
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
 // The map page steps through the layer's stringlines in their order,
 // around at both ends, starting on the centreline each time it is shown.
 TEST_F(TaskWizardTest, TheMapPageStepsThroughTheStringlines)
