@@ -28,6 +28,39 @@ namespace {
 bool isManualType(long type) { return type == ST_STAKE_MANUAL_SLOPE || type == ST_CHECK_MANUAL_SLOPE; }
 bool isDesignType(long type) { return type == ST_STAKE_SLOPE || type == ST_CHECK_SLOPE; }
 
+// The slope the user defined (hinge, ratio, quadrant, hinge mode, reference
+// peg): the resets of a failed calculation empty the computed values only.
+class UserSlopeC {
+public:
+    explicit UserSlopeC(const SetoutModelC& model) : m_ratio(model.GetGrade(SV_SLOPE_MAN_RATIO))
+    {
+        for (std::size_t i = 0; i < std::size(DOUBLES); ++i) {
+            m_doubles[i] = model.GetDouble(DOUBLES[i]);
+        }
+        for (std::size_t i = 0; i < std::size(SHORTS); ++i) {
+            m_shorts[i] = model.GetShort(SHORTS[i]);
+        }
+    }
+    void Restore(SetoutModelC& model) const
+    {
+        model.SetGrade(SV_SLOPE_MAN_RATIO, m_ratio);
+        for (std::size_t i = 0; i < std::size(DOUBLES); ++i) {
+            model.SetDouble(DOUBLES[i], m_doubles[i]);
+        }
+        for (std::size_t i = 0; i < std::size(SHORTS); ++i) {
+            model.SetShort(SHORTS[i], m_shorts[i]);
+        }
+    }
+
+private:
+    static constexpr long DOUBLES[] = {SV_REFPEG_OFFSET, SV_REFPEG_HEIGHT, SV_SLOPE_DEF_HINGE_OFF,
+                                       SV_SLOPE_DEF_HINGE_HGT, SV_SLOPE_DEF_HINGE_REL};
+    static constexpr long SHORTS[] = {SV_REFPEG_PLACED, SV_SLOPE_QUADRANT, SV_SLOPE_MAN_MODE, SV_SLOPE_MANUAL};
+    GradeC m_ratio;
+    DoubleC m_doubles[std::size(DOUBLES)];
+    ShortC m_shorts[std::size(SHORTS)];
+};
+
 } // namespace
 
 SlopeModelC::SlopeModelC()
@@ -245,14 +278,17 @@ long SlopeSetoutMethodC::CalculateLevel(DoubleC* out)
         model->SetStr(SV_SLOPE_HINGE_NAME, StrC(hinge->GetStringlineName(), true));
     }
     const long slopeMethod = config->GetSlopeMethod();
+    const UserSlopeC userSlope(*model);
     long code = ProjectPointToCentreline();
-    if (!HandleProjToCtlResult(code)) {
-        return code;
-    }
     const long mode = model->GetShort(SV_SLOPE_MAN_MODE).GetSht();
-    if (isManualType(type) && mode == 1 && !model->GetPt3D(SV_CTL_POINT).GetH().IsValid()) {
-        (void)HandleProjToCtlResult(SR_NO_CUT_HEIGHT);
-        return SR_NO_CUT_HEIGHT;
+    // A hinge height relative to a centreline point without height fails
+    // like the projection: one message per run of such positions.
+    if (code == SR_OK && isManualType(type) && mode == 1 && !model->GetPt3D(SV_CTL_POINT).GetH().IsValid()) {
+        code = SR_NO_CUT_HEIGHT;
+    }
+    if (!HandleProjToCtlResult(code)) {
+        userSlope.Restore(*model);
+        return code;
     }
     const DoubleC pO = model->GetDouble(SV_CTL_OFFSET);
     const DoubleC pH = model->GetDouble(SV_MEAS_H);
@@ -267,6 +303,7 @@ long SlopeSetoutMethodC::CalculateLevel(DoubleC* out)
             code = LR_NOT_CUT;
         }
         if (!HandleCutLayerResult(code)) {
+            userSlope.Restore(*model);
             return code;
         }
         code = CalcShifts(model->GetChainage(SV_CUR_CHAINAGE).GetChainage());
@@ -275,6 +312,7 @@ long SlopeSetoutMethodC::CalculateLevel(DoubleC* out)
                 s->SetCutOffShf(DoubleC());
                 s->SetCutHgtShf(DoubleC());
             }
+            userSlope.Restore(*model);
             return code;
         }
         for (StringlineC* s : {hinge, second}) {
@@ -346,28 +384,10 @@ long SlopeSetoutMethodC::CalculateLevel(DoubleC* out)
     }
     if (code != SR_OK) {
         // The computed values go; the slope the user defined stays.
-        const GradeC ratio = model->GetGrade(SV_SLOPE_MAN_RATIO);
-        const long doubles[] = {SV_REFPEG_OFFSET, SV_REFPEG_HEIGHT, SV_SLOPE_DEF_HINGE_OFF, SV_SLOPE_DEF_HINGE_HGT,
-                                SV_SLOPE_DEF_HINGE_REL};
-        const long shorts[] = {SV_REFPEG_PLACED, SV_SLOPE_QUADRANT, SV_SLOPE_MAN_MODE, SV_SLOPE_MANUAL};
-        DoubleC keptDoubles[std::size(doubles)];
-        ShortC keptShorts[std::size(shorts)];
-        for (std::size_t i = 0; i < std::size(doubles); ++i) {
-            keptDoubles[i] = model->GetDouble(doubles[i]);
-        }
-        for (std::size_t i = 0; i < std::size(shorts); ++i) {
-            keptShorts[i] = model->GetShort(shorts[i]);
-        }
         for (long table : {1, 10, 11, 9, 8, 4}) {
             model->InitSetoutData(table);
         }
-        model->SetGrade(SV_SLOPE_MAN_RATIO, ratio);
-        for (std::size_t i = 0; i < std::size(doubles); ++i) {
-            model->SetDouble(doubles[i], keptDoubles[i]);
-        }
-        for (std::size_t i = 0; i < std::size(shorts); ++i) {
-            model->SetShort(shorts[i], keptShorts[i]);
-        }
+        userSlope.Restore(*model);
         return code;
     }
 

@@ -2,7 +2,8 @@
 // hinge, a ratio and a quadrant) and the design slope of the right batter
 // (edge to toe), related to the position by the catch-point method and
 // held against numpy's line through the hinge; the side checks with and
-// without slope expansion; the reference peg.
+// without slope expansion; the reference peg; a hinge relative to a
+// centreline without heights.
 #include "StraightRoad.h"
 
 #include "WYM_ProjectConfigModel.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 
 namespace WymSlopeSetoutTests {
@@ -189,6 +191,57 @@ TEST_F(SlopeSetoutTest, TheReferencePegAndHingeModeTwoWithoutAStringline)
 
     Model().SetShort(SV_SLOPE_MAN_MODE, ShortC(2, true));
     EXPECT_EQ(SR_OBJECT_MISSING, m_method->CalculateLevel(nullptr));
+}
+
+
+// A hinge height relative to a centreline without heights (hinge mode 1,
+// code 20): told once per run as a failed projection, which keeps neither
+// the current chainage nor the centreline offset; a hinge by absolute
+// height on the same road computes and re-arms the message.
+class PlanCentrelineSlopeTest : public SlopeSetoutTest {
+protected:
+    void SetUp() override
+    {
+        m_centrelineHeights = false;
+        SlopeSetoutTest::SetUp();
+    }
+    // How many message boxes the positions showed.
+    int MessagesAt(std::initializer_list<double> distances, long expected)
+    {
+        for (int i = 0; i < 10; ++i) {
+            ABL::MessageAnswersC::Push(2);
+        }
+        for (double distance : distances) {
+            EXPECT_EQ(expected, StandAt(distance, 9, 101.5)) << distance;
+        }
+        int left = 0;
+        for (long answer = 0; ABL::MessageAnswersC::Take(answer);) {
+            ++left;
+        }
+        return 10 - left;
+    }
+};
+
+TEST_F(PlanCentrelineSlopeTest, AHingeRelativeToAHeightlessCentrelineIsToldOnceAndKeepsNoChainage)
+{
+    Use<StakeManualSlopeSetoutMethodC>(ST_STAKE_MANUAL_SLOPE);
+    ManualSlope(5, 0.5, 2, 0);
+    Model().SetShort(SV_SLOPE_MAN_MODE, ShortC(1, true));
+    EXPECT_EQ(1, MessagesAt({50, 51, 52}, SR_NO_CUT_HEIGHT)) << "a run of three";
+    EXPECT_FALSE(Model().GetChainage(SV_CUR_CHAINAGE).IsChainageValid()) << "20 keeps no chainage";
+    EXPECT_FALSE(Model().GetDouble(SV_CTL_OFFSET).IsValid()) << "nor the offset";
+    EXPECT_FALSE(Model().GetDouble(SV_DESIGN_H).IsValid());
+    EXPECT_EQ(1, Model().GetShort(SV_SLOPE_MAN_MODE).GetSht()) << "the user's slope stays";
+    EXPECT_NEAR(5, Value(SV_SLOPE_DEF_HINGE_OFF), 1e-12);
+    EXPECT_NEAR(0.5, Value(SV_SLOPE_DEF_HINGE_HGT), 1e-12);
+    EXPECT_NEAR(2, Model().GetGrade(SV_SLOPE_MAN_RATIO).GetSlopeHV().GetDbl(), 1e-12);
+
+    ManualSlope(5, 100, 2, 0);
+    EXPECT_EQ(0, MessagesAt({53}, SR_OK)) << "an absolute hinge height";
+    EXPECT_NEAR(102, Value(SV_DESIGN_H), 1e-6);
+    ManualSlope(5, 0.5, 2, 0);
+    Model().SetShort(SV_SLOPE_MAN_MODE, ShortC(1, true));
+    EXPECT_EQ(1, MessagesAt({54, 55}, SR_NO_CUT_HEIGHT)) << "re-armed by the success";
 }
 
 } // namespace WymSlopeSetoutTests
