@@ -77,14 +77,15 @@ MdbManagerC::MdbManagerC() : m_mutex(std::make_shared<BSS::TSK::MutexC>()) {}
 
 MdbManagerC::~MdbManagerC() = default;
 
-long MdbManagerC::readRecord(Point& point, unsigned char* frame, unsigned short& total, long noFile, long noHeader)
+long MdbManagerC::readRecord(Point& point, const char* mode, unsigned char* frame, unsigned short& total, long noFile,
+                             long noHeader)
 {
     const std::string path = recordPath(point);
     // The locator comes from a job file: it must name a file on a drive.
     if (!FIL::PathMapC::isConfinedToDrive(path.c_str())) {
         return CPI::RC_NOTOK;
     }
-    m_file = std::fopen(path.c_str(), "rb+");
+    m_file = std::fopen(path.c_str(), mode);
     if (m_file == nullptr) {
         return errno == ENOENT ? noFile : CPI::RC_NOTOK;
     }
@@ -113,7 +114,7 @@ long MdbManagerC::readPointRecFromMDB(SDI::GPSMeasDataImplC* annotation, Point& 
     }
     unsigned char frame[FRAME_CAPACITY];
     unsigned short total = 0;
-    long result = readRecord(point, frame, total, CPI::RC_NA, CPI::RC_NA);
+    long result = readRecord(point, "rb", frame, total, CPI::RC_NA, CPI::RC_NA);
     if (m_file != nullptr) {
         std::fclose(m_file);
         m_file = nullptr;
@@ -214,7 +215,7 @@ long MdbManagerC::updatePointRecFromMDB(const SDI::GPSMeasDataImplC* annotation,
 {
     unsigned char frame[FRAME_CAPACITY];
     unsigned short total = 0;
-    long result = readRecord(point, frame, total, CPI::RC_NOTOK, CPI::RC_NOTOK);
+    long result = readRecord(point, "rb+", frame, total, CPI::RC_NOTOK, CPI::RC_NOTOK);
     if (result == CPI::RC_OK) {
         unsigned char* body = frame + BODY_OFFSET;
         const unsigned length = total - 2u - BODY_OFFSET;

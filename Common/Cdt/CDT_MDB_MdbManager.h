@@ -41,11 +41,12 @@ public:
     BSS::TSK::MutexC* getMutexMdbData() { return m_mutex.get(); }
 
 private:
-    // Opens the record's file and reads the frame at its offset; the
-    // caller's codes for a file that is not there and for no frame at the
-    // offset, RC_NOTOK for every other failure.
-    [[nodiscard]] long readRecord(SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point, unsigned char* frame,
-                    unsigned short& total, long noFile, long noHeader);
+    // Opens the record's file in `mode` ("rb" to read, "rb+" to update it
+    // in place: a read-only raw-data file still reads) and reads the frame at
+    // its offset; the caller's codes for a file that is not there and for no
+    // frame at the offset, RC_NOTOK for every other failure.
+    [[nodiscard]] long readRecord(SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point, const char* mode,
+                                  unsigned char* frame, unsigned short& total, long noFile, long noHeader);
 
     std::FILE* m_file = nullptr;
     std::shared_ptr<BSS::TSK::MutexC> m_mutex;

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -129,6 +133,43 @@ TEST_F(MdbTest, ReadsBlocksWhereTheMaskPutsThem)
     EXPECT_EQ(point.state & 0x03, 0x01);
     EXPECT_TRUE(full.isStatic() && full.isInstantaneous() && full.isPredicted());
     EXPECT_EQ(m_manager.readPointRecFromMDB(nullptr, point), CPI::RC_NOTOK);
+}
+
+// A raw-data file nobody may write (read-only, and immutable for a process
+// that permissions do not stop) still gives its records to a reader; an
+// update of it fails.
+TEST_F(MdbTest, AReadOnlyFileIsRead)
+{
+    Point point = store(frame113(body(0x0006)));
+    const std::string file = m_base + ".m00";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    struct Immutable {
+        int fd = -1;
+        explicit Immutable(const std::string& path) : fd(::open(path.c_str(), O_RDONLY))
+        {
+            int flags = FS_IMMUTABLE_FL;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+        ~Immutable()
+        {
+            if (fd >= 0) {
+                int flags = 0;
+                (void)::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+                ::close(fd);
+            }
+        }
+    };
+    const Immutable immutable(geteuid() == 0 ? file : std::string());
+    if (geteuid() == 0 && immutable.fd < 0) {
+        GTEST_SKIP() << "run as root on a file system without the immutable flag: nothing stops a write";
+    }
+    SDI::GPSMeasDataImplC annotation;
+    EXPECT_EQ(m_manager.readPointRecFromMDB(&annotation, point), CPI::RC_OK);
+    EXPECT_STREQ(point.pointId, "P1");
+    EXPECT_EQ(m_manager.updatePointRecFromMDB(&annotation, point), CPI::RC_NOTOK);
 }
 
 TEST_F(MdbTest, UpdateRewritesIdStateAndHeight)
