@@ -5,14 +5,16 @@
 // told as 5002 and leaves the measured positions as they were. Then the
 // plotted cross section and the PI, and the questions the layer asks,
 // answered as a headless run answers them.
-#include "RoadJob.h"
 #include "ProbeSetout.h"
+#include "RoadJob.h"
+#include "StraightRoad.h"
 
 #include "WYM_CrossSection.h"
 #include "WYM_Layer.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_SetoutValueIds.h"
 #include "WYM_Stringline.h"
+#include "WYM_StringlineSetoutMethod.h"
 
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_ControlPointPairSet.h"
@@ -37,6 +39,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
+#include <vector>
 
 namespace WymRoadModelTests {
 
@@ -430,6 +434,84 @@ TEST(Stringline, AMultipointCurveIsCutChordByChord)
         EXPECT_NEAR(c.y, points.GetPoint(0)->GetY(), 1e-9) << c.x;
         EXPECT_NEAR(c.distance, distance.GetDbl(), 1e-9) << c.x;
     }
+}
+
+
+// A surveyor walks along the right edge with the stake stringline task
+// while the survey model tells a position every 0.1 s: the method computes
+// at most every 0.25 s, and in between the table keeps the last computed
+// position's values; setout_expected.py walks the same positions itself.
+class SurveyWalkTest : public WymTest::StraightRoadFixture {
+protected:
+    void SetUp() override
+    {
+        StraightRoadFixture::SetUp();
+        m_method = new StakeStringlineSetoutMethodC();
+        ASSERT_TRUE(m_config->Methods().Add(m_method));
+        ASSERT_TRUE(m_config->Methods().SetActiveSetoutMethod(ST_STAKE_STRINGLINE));
+        m_method->Init();
+        ASSERT_TRUE(m_method->Activate());
+        ASSERT_TRUE(m_wizard->SetSelectedLine(m_ids[3], 1));
+        m_survey = new GBL::SurveyModelC();
+        ASSERT_TRUE(m_road->SetSurveyModel(m_survey));
+        m_survey->SetStaticAntHeight(antenna(1.5f));
+        m_survey->SetMovingAntHeight(antenna(1.5f));
+        m_road->AttachPositionObserver();
+        CVT::ActiveCoordSysC().SetActiveCoordinateSystem(utm32());
+    }
+    void TearDown() override
+    {
+        CVT::ActiveCoordSysC().Uninitialize();
+        StraightRoadFixture::TearDown();
+    }
+    // The survey model tells a local grid position (northing first).
+    void Tell(double distance, double offset, double h)
+    {
+        using CrsT = SDI::CoordinateReferenceSystemC;
+        const GMP::Point3DC p = At(distance, offset);
+        SDI::PositionC position;
+        position.SetCRS(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{2}));
+        position.SetCoords(SDI::CoordinatePointC(p.GetY(), p.GetX(), h));
+        m_survey->SetPosition(position);
+    }
+    SetoutModelC& Model() { return *m_method->GetSetoutModel(); }
+
+    StringlineSetoutMethodC* m_method = nullptr;
+    GBL::SurveyModelC* m_survey = nullptr;
+};
+
+TEST_F(SurveyWalkTest, AtTenHertzTheMethodComputesEveryQuarterSecondAndTheValuesFollowTheWalk)
+{
+    // 3 s from distance 20, 2 m right of the centreline, 1.5 m/s along,
+    // 0.1 m/s outwards and 0.02 m/s up.
+    const double d0 = 20, o0 = 2, h0 = 101, vd = 1.5, vo = 0.1, vh = 0.02, dt = 0.1;
+    const int n = 30;
+    std::ostringstream query;
+    query.precision(17);
+    query << "walk " << d0 << ' ' << o0 << ' ' << h0 << ' ' << vd << ' ' << vo << ' ' << vh << ' ' << n << ' ' << dt
+          << ' ' << RoadModelC::MIN_UPDATE_INTERVAL << " 3\n";
+    const std::vector<std::vector<double>> expected = Peer(query.str());
+    ASSERT_EQ(static_cast<std::size_t>(n), expected.size());
+    // The walk begins a second after the task was started.
+    const double start = m_now + 1;
+    int computed = 0;
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<double>& e = expected[i];
+        ASSERT_EQ(6u, e.size());
+        m_now = start + i * dt;
+        const double t = i * dt;
+        const double h = h0 + vh * t;
+        Tell(d0 + vd * t, o0 + vo * t, h);
+        computed += static_cast<int>(e[0]);
+        EXPECT_NEAR(e[1], Model().GetChainage(SV_CUR_CHAINAGE).GetDistance().GetDbl(), 1e-6);
+        EXPECT_NEAR(e[2], Model().GetDouble(SV_CTL_OFFSET).GetDbl(), 1e-6);
+        EXPECT_NEAR(e[3], Model().GetDouble(SV_CTL_HDIFF).GetDbl(), 1e-6);
+        EXPECT_NEAR(e[4], Model().GetDouble(SV_SL_CUT_OFFSET).GetDbl(), 1e-6);
+        EXPECT_NEAR(e[5], Model().GetDouble(SV_SL_CUT_HEIGHT).GetDbl(), 1e-6);
+        EXPECT_NEAR(e[2] - e[4], Model().GetDouble(SV_SL_OFFSET).GetDbl(), 1e-6);
+    }
+    EXPECT_EQ(10, computed) << "every third position of thirty";
 }
 
 } // namespace WymRoadModelTests

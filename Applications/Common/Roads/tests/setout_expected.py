@@ -8,6 +8,16 @@
 #   string k offset dh             (no answer) stringline k
 #   project E N      -> d o h      distance along, offset, centreline height
 #   point d o        -> E N        the plan point at distance d, offset o
+#   walk d o h vd vo vh n dt gap k -> n lines: c d o hc so sh
+#                                  a walk of n positions dt apart, from
+#                                  distance d, offset o, height h moving by
+#                                  vd, vo, vh a second; a position is
+#                                  computed (c = 1) when gap seconds have
+#                                  passed since the last computed one (the
+#                                  first is); each line holds the last
+#                                  computed position's distance, offset
+#                                  and height above the centreline point
+#                                  and stringline k's offset and height
 #   cut d k          -> o h        stringline k at distance d
 #   bearing E1 N1 E2 N2 -> b s     survey bearing (clockwise from north,
 #                                  [0, 2 pi)) and distance from 1 to 2
@@ -84,6 +94,18 @@ for line in sys.stdin:
     elif f[0] == 'point':
         p = np.array([x0, y0]) + v[0] * t + v[1] * right
         print(p[0], p[1])
+    elif f[0] == 'walk':
+        d, o, h, vd, vo, vh, n, dt, gap, k = v
+        times = np.arange(int(n)) * dt
+        last = None
+        for i, at in enumerate(times):
+            computed = last is None or at - times[last] >= gap - 1e-9
+            if computed:
+                last = i
+            so, dh = strings[int(k)]
+            dl = d + vd * times[last]
+            print(int(computed), dl, o + vo * times[last], h + vh * times[last] - (h0 + g * dl), so,
+                  h0 + g * dl + dh)
     elif f[0] == 'cut':
         o, dh = strings[int(v[1])]
         print(o, h0 + g * v[0] + dh)
