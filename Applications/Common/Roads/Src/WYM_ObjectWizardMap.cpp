@@ -7,9 +7,11 @@
 #include "WYM_RoadFunctions.h"
 #include "WYM_Stringline.h"
 
+#include "GMP_CoordSysDef.h"
 #include "GMP_Point3D.h"
 #include "GMP_Polyline3D.h"
 #include "appframe/ABL_GraphicsSimpleElement.h"
+#include "appframe/ABL_MapDrawing.h"
 #include "uikit/GUI_Symbol.h"
 
 #include <cmath>
@@ -23,6 +25,7 @@ constexpr long MAP_KIND = 4;
 constexpr unsigned long MAP_FLAGS = 20;
 constexpr unsigned short TOK_LINE = 274;
 constexpr int LABEL_WIDTH = 13;
+constexpr unsigned short TOK_CENTRE_ON_LINE = 7028;
 
 GMP::RefCountPtrC<GUI::SymbolC> lineSymbol(unsigned char a, unsigned char b, unsigned char c)
 {
@@ -100,6 +103,7 @@ void ObjectWizardMapControllerC::SetFunctionKeys()
     if (!IsWizardAtBegin()) {
         SetMapFunctionKey(5, FKDef(ROADS_TEXT_APP, 269, FKDef::FLAG_ENABLED, this));
     }
+    SetMapFunctionKey(9, FKDef(ROADS_TEXT_APP, TOK_CENTRE_ON_LINE, FKDef::FLAG_ENABLED, this));
 }
 
 void ObjectWizardMapControllerC::OnControllerActivated()
@@ -213,6 +217,29 @@ void ObjectWizardMapControllerC::OnMapF3Pressed()
 }
 
 void ObjectWizardMapControllerC::OnMapF6Pressed() { (void)Close(1, false); }
+
+void ObjectWizardMapControllerC::OnMapSHF4Pressed()
+{
+    const ObjectWizardModelC* model = Wizard();
+    const StringlineC* line = model != nullptr ? model->GetMiddleStringline() : nullptr;
+    const GMP::RefCountPtrC<GMP::Polyline3DC> polyline = line != nullptr ? line->GetPolyline() : nullptr;
+    ABL::MapDialogC* map = GetMapDialog();
+    if (!polyline || map == nullptr || !map->GetGraphicsLayer()) {
+        return;
+    }
+    GMP::Point3DC middle;
+    if (polyline->ComputePointAlongCurve(polyline->GetLength() * 0.5, 0.0, middle, GMP::CurveC::eProjAlongCurve,
+                                         GMP::CurveC::eExtNone) != 0) {
+        return;
+    }
+    const GMP::RefCountPtrC<GMP::CoordSysDefI> system = GMP::GetActiveCoordSysDef();
+    const GUI::SpatialReferencePtrT reference = system ? system->GetSpatialReference() : nullptr;
+    (void)middle.SetSpatialReference(reference);
+    GUI::MapPointT centre;
+    if (ABL::MapDrawingC(*map->GetGraphicsLayer()).ToMap(middle, reference, centre)) {
+        map->Center(centre, true);
+    }
+}
 
 GUI::ControllerC* ObjectWizardMapControllerC::CreateNextController()
 {

@@ -33,6 +33,8 @@ public:
     void OnMapF2Pressed() override;
     void OnMapF3Pressed() override;
     void OnMapF6Pressed() override;
+    // Centres the map on the middle of the chosen line.
+    void OnMapSHF4Pressed() override;
 
     virtual GUI::ControllerC* CreateNextController();
     virtual bool IsWizardAtEnd() { return false; }

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,32 @@ TEST_F(TaskWizardTest, TheMapPageStepsThroughTheStringlines)
     EXPECT_EQ("CL", chosen()) << "shown again: the centreline";
     map->OnMapF6Pressed();
     EXPECT_EQ(2, Shown());
+}
+
+// SHIFT F4 centres the map on the middle of the chosen line, wherever the
+// map was before.
+TEST_F(TaskWizardTest, ShiftF4CentresTheMapOnTheChosenLine)
+{
+    StartWizard();
+    Press({GUI::KEY_F1, GUI::KEY_F1});
+    ASSERT_EQ(4, Shown());
+    auto* map = dynamic_cast<ObjectWizardMapControllerC*>(Deepest());
+    Press({GUI::KEY_SHIFT});
+    EXPECT_EQ((std::array<std::u16string, 6>{u"", u"", u"", u"CENTRE", u"", u""}), GUI::DesktopC::Instance()->GetScreenText().keys)
+        << "the map's own shifted keys hidden";
+    Press({GUI::KEY_SHIFT});
+    Press({GUI::KEY_F3});
+    ASSERT_EQ("RE", ScreenTest::Utf8(m_wizard->GetMiddleStringline()->GetStringlineName().c_str()));
+    const GUI::MapExtentT before = map->GetMapDialog()->GetMapView()->GetFilterExtent();
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4});
+    const GUI::MapExtentT after = map->GetMapDialog()->GetMapView()->GetFilterExtent();
+    // The right edge's middle: 100 m along the road, 3.5 m to the right.
+    const GMP::Point3DC middle = At(LENGTH / 2, 3.5);
+    EXPECT_GT(std::hypot((before.minX + before.maxX) / 2 - middle.GetX(), (before.minY + before.maxY) / 2 - middle.GetY()), 1.0)
+        << "the map was centred elsewhere";
+    EXPECT_NEAR(middle.GetX(), (after.minX + after.maxX) / 2, 1e-6);
+    EXPECT_NEAR(middle.GetY(), (after.minY + after.maxY) / 2, 1e-6);
+    EXPECT_NEAR(before.maxX - before.minX, after.maxX - after.minX, 1e-6) << "the scale kept";
 }
 
 // F6 walks back keeping the entries; the start page, activated again,
