@@ -12,6 +12,7 @@
 #include "WYM_CrossSection.h"
 #include "WYM_RoadModel.h"
 
+#include "AblTestSystem.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
@@ -19,7 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace WymStringlineSetoutTests {
 
@@ -323,6 +327,80 @@ TEST_F(PlanCentrelineSetoutTest, ACentrelineWithoutHeightIsToldOnceAndTheCalcula
     EXPECT_TRUE(Model().GetDouble(SV_CUT_FILL).IsValid());
     SelectLine(2);
     EXPECT_EQ(1, MessagesOf([&] { StandAt(43, 1, 100); })) << "re-armed by the success";
+}
+
+// On a headless run nobody answers: each box takes its default answer
+// and is logged. The corridor (14), the task's range (15) and the
+// centreline without heights (20) each show their own message, once per
+// run of failures.
+class HeadlessSetoutTest : public PlanCentrelineSetoutTest {
+protected:
+    void SetUp() override
+    {
+        ABL::MessageAnswersC::SetHeadless(true);
+        PlanCentrelineSetoutTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PlanCentrelineSetoutTest::TearDown();
+        ABL::MessageAnswersC::SetHeadless(false);
+    }
+    // The title tokens of the roads messages the call logged, and their
+    // texts.
+    template <class Call>
+    std::vector<unsigned long> ShownBy(Call call, std::string* texts = nullptr)
+    {
+        const std::size_t before = m_system.LoggedTexts().size();
+        call();
+        const std::vector<std::string> logged = m_system.LoggedTexts();
+        std::vector<unsigned long> titles;
+        for (std::size_t i = before; i < logged.size(); ++i) {
+            unsigned long title = 0;
+            if (std::sscanf(logged[i].c_str(), "Roads message %lu:", &title) == 1) {
+                titles.push_back(title);
+                if (texts != nullptr) {
+                    *texts += logged[i];
+                }
+            }
+        }
+        return titles;
+    }
+
+    struct TaskManagerT {
+        TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+    } m_tasks;
+    ABL::TEST::AblLogSystemC m_system;
+};
+
+TEST_F(HeadlessSetoutTest, EachFailureShowsItsOwnMessageOncePerRun)
+{
+    m_roadConfig->SetOffsetRange(20);
+    DefineAt(40, 0, 0);
+    StandAt(40, 2, 100);
+    using Numbers = std::vector<unsigned long>;
+    EXPECT_EQ(Numbers{6615}, ShownBy([&] {
+                  StandAt(41, 30, 100);
+                  StandAt(42, 30, 100);
+              })) << "14: outside the corridor";
+    EXPECT_EQ(Numbers{}, ShownBy([&] { StandAt(43, 2, 100); }));
+    m_wizard->SetUseMinMax(true);
+    *m_wizard->GetChainageMin() = ChainageAt(0);
+    *m_wizard->GetChainageMax() = ChainageAt(100);
+    std::string range;
+    EXPECT_EQ(Numbers{6605}, ShownBy(
+                                 [&] {
+                                     StandAt(150, 2, 100);
+                                     StandAt(151, 2, 100);
+                                 },
+                                 &range))
+        << "15: outside the task's range";
+    EXPECT_NE(std::string::npos, range.find("0.000 m to 100.000 m")) << range;
+    StandAt(50, 2, 100);
+    SelectLine(2);
+    EXPECT_EQ(Numbers{6611}, ShownBy([&] {
+                  StandAt(51, 1, 100);
+                  StandAt(52, 1, 100);
+              })) << "20: the centreline has no heights";
 }
 } // namespace WymStringlineSetoutTests
 
