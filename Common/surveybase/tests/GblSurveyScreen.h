@@ -15,6 +15,7 @@
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "TestSupport.h"
 #include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Keys.h"
 #include "uikit/GUI_PresentationLoop.h"
 
 #include <gtest/gtest.h>
