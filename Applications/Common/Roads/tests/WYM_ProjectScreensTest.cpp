@@ -6,6 +6,7 @@
 // question and releasing the current project, and a project whose
 // measurement job is missing offering its edit screen.
 #include "ProjectFixture.h"
+#include "ScreenParent.h"
 #include "WYM_ProjectScreens.h"
 
 #include "GblConfigScreenFixture.h"
@@ -25,21 +26,7 @@ using namespace WYM;
 using WymTest::CARD;
 using WymTest::MEMORY;
 
-// Holds one screen and notes how it closed.
-class ParentC : public GUI::ControllerC {
-public:
-    explicit ParentC(GUI::ControllerC* child) : m_child(child) {}
-    void OnInitController() override { (void)AddController(1, m_child, true); }
-    void OnActiveControllerClosed(long id, long code) override
-    {
-        closed.emplace_back(id, code);
-        (void)DestroyController(id);
-    }
-    std::vector<std::pair<long, long>> closed;
-
-private:
-    GUI::ControllerC* m_child;
-};
+using ParentC = WymTest::ScreenParentC;
 
 class ProjectScreensTest : public GBL::TEST::ConfigScreenFixture {
 protected:

@@ -8,6 +8,7 @@
 // on an empty list closing without a choice.
 #include "DriveRoadJob.h"
 #include "ProjectFixture.h"
+#include "ScreenParent.h"
 #include "WYM_JobComboBox.h"
 #include "WYM_RoadJobScreens.h"
 
@@ -35,20 +36,7 @@ namespace WymRoadJobScreensTests {
 using namespace WYM;
 using WymTest::CARD;
 
-class ParentC : public GUI::ControllerC {
-public:
-    explicit ParentC(GUI::ControllerC* child) : m_child(child) {}
-    void OnInitController() override { (void)AddController(1, m_child, true); }
-    void OnActiveControllerClosed(long id, long code) override
-    {
-        closed.emplace_back(id, code);
-        (void)DestroyController(id);
-    }
-    std::vector<std::pair<long, long>> closed;
-
-private:
-    GUI::ControllerC* m_child;
-};
+using ParentC = WymTest::ScreenParentC;
 
 // Two road job lines of the roads application.
 class TwoLinesC : public GUI::ControllerC {

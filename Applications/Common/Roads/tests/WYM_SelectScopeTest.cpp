@@ -3,6 +3,7 @@
 // the equation's chainage; ESC does not leave the list; F1 writes the chosen
 // scope into the chainage and closes with 1; a chainage in no scope gives
 // an empty list, where F1 leaves the chainage as it was.
+#include "ScreenParent.h"
 #include "StraightRoad.h"
 
 #include "WYM_ProjectConfigModel.h"
@@ -24,20 +25,7 @@ namespace WymSelectScopeTests {
 
 using namespace WYM;
 
-class ParentC : public GUI::ControllerC {
-public:
-    explicit ParentC(GUI::ControllerC* child) : m_child(child) {}
-    void OnInitController() override { (void)AddController(1, m_child, true); }
-    void OnActiveControllerClosed(long id, long code) override
-    {
-        closed.emplace_back(id, code);
-        (void)DestroyController(id);
-    }
-    std::vector<std::pair<long, long>> closed;
-
-private:
-    GUI::ControllerC* m_child;
-};
+using ParentC = WymTest::ScreenParentC;
 
 class SelectScopeTest : public WymTest::StraightRoadFixture, protected ScreenTest::Keys {
 protected:
