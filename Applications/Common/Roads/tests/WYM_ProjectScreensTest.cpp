@@ -6,10 +6,8 @@
 // question and releasing the current project, and a project whose
 // measurement job is missing offering its edit screen.
 #include "ProjectFixture.h"
-#include "ScreenParent.h"
+#include "RoadScreenFixture.h"
 #include "WYM_ProjectScreens.h"
-
-#include "GblConfigScreenFixture.h"
 
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_MessageDialog.h"
@@ -28,11 +26,11 @@ using WymTest::MEMORY;
 
 using ParentC = WymTest::ScreenParentC;
 
-class ProjectScreensTest : public GBL::TEST::ConfigScreenFixture {
+class ProjectScreensTest : public WymTest::RoadScreenFixture {
 protected:
     void SetUp() override
     {
-        ConfigScreenFixture::SetUp();
+        RoadScreenFixture::SetUp();
         ABL::MessageAnswersC::SetHeadless(true);
         ReleaseCurrentProject();
         TearDownRoadsPlugin();
@@ -41,38 +39,12 @@ protected:
     }
     void TearDown() override
     {
-        ConfigScreenFixture::TearDown();
+        RoadScreenFixture::TearDown();
         ReleaseCurrentProject();
         (void)ConfigContainerC::Instance()->GetConfigByApplId(APPL_ROADS)->GetJobConfig()->Close();
         *GetRoadJobContext() = RoadJobContextC();
         ABL::AppSystemInfoC::Instance()->ClearJobs();
     }
-    ParentC* Open(GUI::ControllerC* screen)
-    {
-        auto* parent = new ParentC(screen);
-        OpenScreen(parent);
-        return parent;
-    }
-    static std::vector<std::string> Lines()
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
-            if (!line.empty()) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-    static bool Listed(const std::string& name)
-    {
-        for (const std::string& line : Lines()) {
-            if (line.find(name) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    static std::string Title() { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().title})[0]; }
     static std::string Key(int index) { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().keys[index]})[0]; }
     static std::vector<std::string> Projects(eDevicesT device)
     {

@@ -8,11 +8,9 @@
 // on an empty list closing without a choice.
 #include "DriveRoadJob.h"
 #include "ProjectFixture.h"
-#include "ScreenParent.h"
+#include "RoadScreenFixture.h"
 #include "WYM_JobComboBox.h"
 #include "WYM_RoadJobScreens.h"
-
-#include "GblConfigScreenFixture.h"
 
 #include "Api/ODM_DbFeature.h"
 #include "Api/ODM_DbFeatureRef.h"
@@ -55,11 +53,11 @@ public:
     JobComboLineC* second = nullptr;
 };
 
-class RoadJobScreensTest : public GBL::TEST::ConfigScreenFixture {
+class RoadJobScreensTest : public WymTest::RoadScreenFixture {
 protected:
     void SetUp() override
     {
-        ConfigScreenFixture::SetUp();
+        RoadScreenFixture::SetUp();
         ABL::MessageAnswersC::SetHeadless(true);
         TearDownRoadsPlugin();
         SetUpRoadsPlugin();
@@ -68,37 +66,11 @@ protected:
     }
     void TearDown() override
     {
-        ConfigScreenFixture::TearDown();
+        RoadScreenFixture::TearDown();
         (void)Job().Close();
         ABL::AppSystemInfoC::Instance()->ClearJobs();
     }
     static JobConfigI& Job() { return *ConfigContainerC::Instance()->GetConfigByApplId(APPL_ROADS)->GetJobConfig(); }
-    ParentC* Open(GUI::ControllerC* screen)
-    {
-        auto* parent = new ParentC(screen);
-        OpenScreen(parent);
-        return parent;
-    }
-    static std::vector<std::string> Lines()
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
-            if (!line.empty()) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-    static bool Listed(const std::string& text)
-    {
-        for (const std::string& line : Lines()) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    static std::string Title() { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().title})[0]; }
     static std::vector<std::string> RoadJobs()
     {
         std::vector<std::string> names;

@@ -9,8 +9,7 @@
 #include "WYM_RoadConfig.h"
 #include "WYM_RoadMenus.h"
 
-#include "GblConfigScreenFixture.h"
-#include "ScreenParent.h"
+#include "RoadScreenFixture.h"
 
 #include "Cpi/CPI_Archive.h"
 #include "appframe/ABL_ControllerFactory.h"
@@ -31,35 +30,19 @@ using ParentC = WymTest::ScreenParentC;
 // A configuration screen's stand-in, made by id.
 class ScreenC : public GUI::ControllerC {};
 
-class RoadMenusTest : public GBL::TEST::ConfigScreenFixture {
+class RoadMenusTest : public WymTest::RoadScreenFixture {
 protected:
     void SetUp() override
     {
-        ConfigScreenFixture::SetUp();
+        RoadScreenFixture::SetUp();
         TearDownRoadsPlugin();
         SetUpRoadsPlugin();
         ConfigContainerC::Instance()->SetActiveApplId(APPL_ROADS);
     }
     void TearDown() override
     {
-        ConfigScreenFixture::TearDown();
+        RoadScreenFixture::TearDown();
         ConfigContainerC::Instance()->SetActiveApplId(0);
-    }
-    ParentC* Open(GUI::ControllerC* menu)
-    {
-        auto* parent = new ParentC(menu);
-        OpenScreen(parent);
-        return parent;
-    }
-    static std::vector<std::string> Lines()
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
-            if (!line.empty()) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
     }
     static RoadJobConfigC* Job()
     {
