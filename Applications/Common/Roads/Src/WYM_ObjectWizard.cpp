@@ -823,8 +823,7 @@ bool ObjectWizardViewControllerC::IsXSectionPossible() const
 
 GUI::ControllerC* ObjectWizardViewControllerC::CreateNextController()
 {
-    // The lines are chosen on the cross section or on the map next (the
-    // individual stringlines' map variant is not built).
+    // The lines are chosen on the cross section or on the map next.
     const ObjectWizardModelC* model = GetObjectWizardModel();
     if (model == nullptr) {
         return nullptr;
@@ -832,7 +831,10 @@ GUI::ControllerC* ObjectWizardViewControllerC::CreateNextController()
     if (model->GetSelectView() == ObjectWizardModelC::VIEW_CROSS_SECTION) {
         return new (std::nothrow) ObjectWizardSelectControllerC();
     }
-    return isIndividual(setoutType()) ? nullptr : new (std::nothrow) ObjectWizardMapControllerC();
+    if (isIndividual(setoutType())) {
+        return new (std::nothrow) ObjectWizardStringlineMapControllerC();
+    }
+    return new (std::nothrow) ObjectWizardMapControllerC();
 }
 
 void ObjectWizardViewControllerC::OnActiveControllerClosed(long id, long result)

@@ -3,6 +3,7 @@
 #include "WYM_ConfigContainer.h"
 #include "WYM_Layer.h"
 #include "WYM_ObjectWizard.h"
+#include "WYM_ObjectWizardList.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_Stringline.h"
@@ -26,6 +27,25 @@ constexpr unsigned long MAP_FLAGS = 20;
 constexpr unsigned short TOK_LINE = 274;
 constexpr int LABEL_WIDTH = 13;
 constexpr unsigned short TOK_CENTRE_ON_LINE = 7028;
+constexpr unsigned short TOK_STEP_CHAINAGE = 3;
+constexpr unsigned short TOK_STRINGLINE_LIST = 613;
+constexpr unsigned short MARKER_BITMAP = 235;
+
+bool individualType()
+{
+    const long type = ConfigContainerC::Instance()->GetActiveSetoutType();
+    return type == 7 || type == 508;
+}
+
+// An individual stringline task works on a layer with a centreline: without
+// one, its first stringline.
+void ensureCentreline(LayerC* layer)
+{
+    if (individualType() && layer != nullptr && !layer->IsCenterlineValid() && layer->GetStringline(0) != nullptr) {
+        layer->SetCenterline(layer->GetStringline(0));
+        (void)layer->InitialiseStationing();
+    }
+}
 
 GMP::RefCountPtrC<GUI::SymbolC> lineSymbol(unsigned char a, unsigned char b, unsigned char c)
 {
@@ -287,6 +307,154 @@ void ObjectWizardMapControllerC::OnActiveControllerClosed(long id, long result)
     if (IsShown()) {
         (void)ShowLayer();
     }
+}
+
+// --- the individual-stringline variant ----------------------------------------
+
+void ObjectWizardStringlineMapControllerC::OnInitController()
+{
+    ObjectWizardMapControllerC::OnInitController();
+    m_markers = GMP::RefCountPtrC<ABL::GraphicsLayerC>(new ABL::GraphicsLayerC());
+    (void)AddLayer(GMP::RefCountPtrC<GUI::LayerC>(m_markers.Get()));
+}
+
+void ObjectWizardStringlineMapControllerC::SetFunctionKeys()
+{
+    ObjectWizardMapControllerC::SetFunctionKeys();
+    if (!individualType()) {
+        return;
+    }
+    SetMapFunctionKey(1, FKDef(ROADS_TEXT_APP, 311, FKDef::FLAG_ENABLED, this));
+    SetMapFunctionKey(2, FKDef(ROADS_TEXT_APP, 312, FKDef::FLAG_ENABLED, this));
+    SetMapFunctionKey(7, FKDef(ROADS_TEXT_APP, TOK_STEP_CHAINAGE, FKDef::FLAG_ENABLED, this));
+    SetMapFunctionKey(10, FKDef(ROADS_TEXT_APP, TOK_STRINGLINE_LIST, FKDef::FLAG_ENABLED, this));
+}
+
+bool ObjectWizardStringlineMapControllerC::PlotPoint(GMP::Point3DC& point) const
+{
+    const ObjectWizardModelC* model = Wizard();
+    StringlineC* chosen = model != nullptr ? model->GetMiddleStringline() : nullptr;
+    ChainageC* plot = model != nullptr ? model->GetPlotChainage() : nullptr;
+    if (chosen == nullptr || plot == nullptr) {
+        return false;
+    }
+    Pt3DC at;
+    if (chosen->ComputePointAlongCurve(*plot, DoubleC(0.0, true), at, GMP::CurveC::eExtNone, false, nullptr) != 0) {
+        return false;
+    }
+    point = at;
+    return true;
+}
+
+void ObjectWizardStringlineMapControllerC::OnControllerActivated()
+{
+    ObjectWizardModelC* model = Wizard();
+    ensureCentreline(model != nullptr ? model->GetSelectedLayer() : nullptr);
+    ObjectWizardMapControllerC::OnControllerActivated();
+    // One marker, at the plot chainage on the chosen line.
+    GMP::Point3DC point;
+    if (!m_markers || !PlotPoint(point)) {
+        return;
+    }
+    m_markers->RemoveAllElements();
+    GMP::RefCountPtrC<ABL::GraphicsSimpleElementC> marker(new ABL::GraphicsSimpleElementC());
+    marker->SetGeometry(GMP::RefCountPtrC<GMP::GeometryBaseC>(new GMP::Point3DC(point)));
+    GMP::RefCountPtrC<GUI::PointSymbolIconC> icon(new GUI::PointSymbolIconC());
+    icon->SetBitmap(MARKER_BITMAP, 0, 0, 0);
+    marker->SetSymbol(GMP::RefCountPtrC<GUI::SymbolC>(icon.Get()));
+    (void)m_markers->AddElement(marker);
+}
+
+void ObjectWizardStringlineMapControllerC::UpdatePlotMarker()
+{
+    GMP::Point3DC point;
+    if (!m_markers || m_markers->GetElementCount() == 0 || !PlotPoint(point)) {
+        return;
+    }
+    auto element = m_markers->GetElement(0);
+    auto* shown = element ? dynamic_cast<GMP::Point3DC*>(element->GetGeometry().Get()) : nullptr;
+    if (shown == nullptr) {
+        return;
+    }
+    shown->SetX(point.GetX());
+    shown->SetY(point.GetY());
+    shown->SetZ(point.GetZ());
+    element->SetGeometry(element->GetGeometry());
+}
+
+void ObjectWizardStringlineMapControllerC::OnMapSHF2Pressed()
+{
+    const ObjectWizardModelC* model = Wizard();
+    StringlineC* chosen = model != nullptr ? model->GetMiddleStringline() : nullptr;
+    LayerC* layer = model != nullptr ? model->GetSelectedLayer() : nullptr;
+    ChainageC* plot = model != nullptr ? model->GetPlotChainage() : nullptr;
+    if (chosen == nullptr || layer == nullptr || plot == nullptr || GetMapDialog() == nullptr) {
+        return;
+    }
+    chosen->SetUseLayerStationing(true);
+    if (layer->IncrementChainage(*plot, DoubleC(model->GetPlotStep(), true), false)) {
+        UpdatePlotMarker();
+        GetMapDialog()->Draw();
+    }
+    chosen->SetUseLayerStationing(false);
+}
+
+void ObjectWizardStringlineMapControllerC::OnMapSHF5Pressed()
+{
+    auto* list = new (std::nothrow) ObjectWizardListControllerC();
+    if (list == nullptr) {
+        return;
+    }
+    if (!AddController(ID_LIST, list, false)) {
+        delete list;
+        return;
+    }
+    (void)SetActiveController(ID_LIST, true);
+}
+
+void ObjectWizardStringlineMapControllerC::OnSelectionChanged()
+{
+    const ObjectWizardModelC* model = Wizard();
+    StringlineC* chosen = model != nullptr ? model->GetMiddleStringline() : nullptr;
+    LayerC* layer = model != nullptr ? model->GetSelectedLayer() : nullptr;
+    ChainageC* plot = model != nullptr ? model->GetPlotChainage() : nullptr;
+    if (!individualType() || chosen == nullptr || layer == nullptr || plot == nullptr) {
+        return;
+    }
+    // The chosen line is the layer's centreline: the plot chainage starts
+    // at the begin of its stationing.
+    layer->SetCenterline(chosen);
+    (void)layer->InitialiseStationing();
+    double start = 0, end = 0, smallest = 0, largest = 0;
+    if (layer->GetStationingInfo(start, end, smallest, largest)) {
+        plot->SetChainage(DoubleC(start, true));
+        plot->SetScopeId(0);
+        plot->SetDistance(DoubleC(0.0, true));
+    }
+    UpdatePlotMarker();
+}
+
+void ObjectWizardStringlineMapControllerC::OnActiveControllerClosed(long id, long result)
+{
+    const ObjectWizardModelC* model = Wizard();
+    if (result == ObjectWizardListControllerC::CLOSE_CHOSEN &&
+        dynamic_cast<ObjectWizardListControllerC*>(GetController(id)) != nullptr && model != nullptr) {
+        const StringlineC* chosen = model->GetMiddleStringline();
+        const LayerC* layer = model->GetSelectedLayer();
+        ABL::MapDialogC* map = GetMapDialog();
+        auto graphics = map != nullptr ? map->GetGraphicsLayer() : GMP::RefCountPtrC<ABL::GraphicsLayerC>();
+        if (chosen != nullptr && layer != nullptr && graphics && chosen->GetPolyline()) {
+            if (auto element = graphics->GetElement(layer->GetStringlineCount(false, false))) {
+                element->SetGeometry(
+                    GMP::RefCountPtrC<GMP::GeometryBaseC>(static_cast<GMP::GeometryBaseC*>(chosen->GetPolyline().Get())));
+            }
+        }
+        if (SetLineName()) {
+            OnSelectionChanged();
+        }
+    }
+    ObjectWizardMapControllerC::OnActiveControllerClosed(id, result);
+    UpdatePlotMarker();
 }
 
 } // namespace WYM

@@ -5,10 +5,13 @@
 // stringline, F1 goes on to the define page (or, at the wizard's end,
 // stores the task and opens the begin screen), F6 goes back.
 //
+// The individual-stringline tasks have a variant of the page: the chosen
+// line is the layer's centreline, marked at the plot chainage; SHIFT F2
+// steps the plot chainage, SHIFT F5 opens the stringline list.
+//
 // Decisions:
 // - Each activation makes the layer's centreline the chosen line again.
-// - The individual-stringline variant (plot chainage marker, stringline
-//   list) is not built: those tasks choose on the cross section.
+#include "appframe/ABL_GraphicsLayer.h"
 #include "appframe/ABL_MapController.h"
 #include "uikit/GUI_Model.h"
 
@@ -46,11 +49,37 @@ public:
     bool SelectLine(long direction);
     bool SetLineName();
 
-private:
+protected:
     ObjectWizardModelC* Wizard() const;
+
+private:
     // The layer's lines on the map, the centreline chosen; false without
     // map, graphics or layer.
     bool ShowLayer();
+};
+
+class ObjectWizardStringlineMapControllerC : public ObjectWizardMapControllerC {
+public:
+    static constexpr long ID_LIST = 0;
+
+    void OnInitController() override;
+    void OnControllerActivated() override;
+    void OnActiveControllerClosed(long id, long result) override;
+    void SetFunctionKeys() override;
+    void OnSelectionChanged() override;
+    // Steps the plot chainage by the plot step.
+    void OnMapSHF2Pressed() override;
+    // Opens the stringline list.
+    void OnMapSHF5Pressed() override;
+
+    // Moves the marker to the plot chainage on the chosen line.
+    void UpdatePlotMarker();
+
+private:
+    // The plot chainage on the chosen line; false without one.
+    bool PlotPoint(GMP::Point3DC& point) const;
+
+    GMP::RefCountPtrC<ABL::GraphicsLayerC> m_markers;
 };
 
 } // namespace WYM

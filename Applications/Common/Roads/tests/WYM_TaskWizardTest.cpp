@@ -11,12 +11,14 @@
 #include "WYM_ProjectManagement.h"
 #include "WYM_RoadApplication.h"
 #include "WYM_ObjectWizard.h"
+#include "WYM_ObjectWizardList.h"
 #include "WYM_ObjectWizardMap.h"
 #include "WYM_CrossPlot.h"
 #include "WYM_CrownSetoutMethod.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_SelectScope.h"
 #include "WYM_SlopeSetoutMethod.h"
+#include "WYM_StringlineSetoutMethod.h"
 
 #include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_AppMgnt.h"
@@ -293,6 +295,59 @@ TEST_F(TaskWizardTest, ShiftF4CentresTheMapOnTheChosenLine)
     EXPECT_NEAR(middle.GetX(), (after.minX + after.maxX) / 2, 1e-6);
     EXPECT_NEAR(middle.GetY(), (after.minY + after.maxY) / 2, 1e-6);
     EXPECT_NEAR(before.maxX - before.minX, after.maxX - after.minX, 1e-6) << "the scale kept";
+}
+
+// An individual stringline task has the map variant: the stringline list
+// (SHIFT F5) makes the chosen line the layer's centreline and moves the
+// plot chainage to its begin, with the marker; SHIFT F2 steps the plot
+// chainage by the plot step and the marker follows on the chosen line.
+TEST_F(TaskWizardTest, TheIndividualStringlineMapChoosesFromTheListAndStepsTheMarker)
+{
+    Activate(new StakeIndivStringlineSetoutMethodC());
+    StartWizard();
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(2, Shown());
+    Enter(ObjectWizardViewDialogC::L_CHAINAGE, 50);
+    Press({GUI::KEY_F1});
+    auto* map = dynamic_cast<ObjectWizardStringlineMapControllerC*>(Deepest());
+    ASSERT_NE(nullptr, map) << GUI::DesktopC::Instance()->GetScreenText().Dump();
+    const auto chosen = [&] { return ScreenTest::Utf8(m_wizard->GetMiddleStringline()->GetStringlineName().c_str()); };
+    EXPECT_EQ("CL", chosen());
+    const auto marker = [&] {
+        const GUI::MapViewC* view = map->GetMapDialog()->GetMapView();
+        GUI::LayerC* markers = view->GetLayer(view->GetLayerCount() - 1);
+        auto* layer = dynamic_cast<ABL::GraphicsLayerC*>(markers);
+        auto element = layer != nullptr && layer->GetElementCount() == 1 ? layer->GetElement(0) : nullptr;
+        auto* point = element ? dynamic_cast<GMP::Point3DC*>(element->GetGeometry().Get()) : nullptr;
+        return point != nullptr ? *point : GMP::Point3DC();
+    };
+    const auto off = [](const GMP::Point3DC& a, const GMP::Point3DC& b) { return std::hypot(a.GetX() - b.GetX(), a.GetY() - b.GetY()); };
+    EXPECT_NEAR(0, off(marker(), At(50, 0)), 1e-6) << "the marker at the plot chainage on the centreline";
+
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5});
+    ASSERT_NE(nullptr, dynamic_cast<ObjectWizardListControllerC*>(Deepest()));
+    std::vector<std::string> rows;
+    for (const std::string& row : ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().lines)) {
+        if (!row.empty()) {
+            rows.push_back(row);
+        }
+    }
+    ASSERT_EQ(6u, rows.size()) << GUI::DesktopC::Instance()->GetScreenText().Dump();
+    EXPECT_NE(std::string::npos, rows[3].find("3")) << rows[3];
+    EXPECT_NE(std::string::npos, rows[3].find("CL")) << rows[3];
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_F1});
+    ASSERT_EQ(map, Deepest());
+    EXPECT_EQ("RE", chosen());
+    EXPECT_EQ(m_ids[3], m_wizard->GetSelectedLayer()->GetCenterlineId()) << "the layer's centreline too";
+    EXPECT_DOUBLE_EQ(0, m_wizard->GetPlotChainage()->GetChainage().GetDbl()) << "the begin of its stationing";
+    EXPECT_NEAR(0, off(marker(), At(0, 3.5)), 1e-6);
+
+    const double step = m_wizard->GetPlotStep();
+    ASSERT_GT(step, 0);
+    Press({GUI::KEY_SHIFT, GUI::KEY_F2});
+    EXPECT_DOUBLE_EQ(step, m_wizard->GetPlotChainage()->GetChainage().GetDbl());
+    EXPECT_NEAR(0, off(marker(), At(step, 3.5)), 1e-6) << "the marker on the right edge";
+    EXPECT_FALSE(m_wizard->GetMiddleStringline()->IsLayerStationingUsed());
 }
 
 // F6 walks back keeping the entries; the start page, activated again,
