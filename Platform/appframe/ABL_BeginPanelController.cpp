@@ -4,6 +4,7 @@
 #include "appframe/ABL_BeginPanelDialog.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_ConfigSetComboBoxCtrl.h"
+#include "appframe/ABL_JobManagementController.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "uikit/GUI_ComboLine.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr unsigned short TOK_CONF = 5630;
 constexpr unsigned long BEGIN_PANEL_CONTROLLER_MSG_NO_VALUE = 66;
-constexpr unsigned long MSG_JOB_NOT_OPENED = 7848;
 constexpr unsigned long MSG_SET_NOT_ACTIVATED = 7849;
 
 StringC jobName(const ODM::DbDatabaseInfoC& info)
@@ -130,7 +130,7 @@ bool BeginPanelControllerC::takeJob(BeginPanelDialogC& page, long widgetId, cons
         return refuse(page, widgetId, BEGIN_PANEL_CONTROLLER_MSG_NO_VALUE, page.GetLine(widgetId)->GetTextCtrl()->GetTextStr());
     }
     if (!(AppSystemInfoC::Instance()->*activate)(job, device)) {
-        return refuse(page, widgetId, MSG_JOB_NOT_OPENED, jobName(job));
+        return refuse(page, widgetId, JobManagementControllerC::MSG_JOB_NOT_OPENED, jobName(job));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "appframe/ABL_NewJobController.h"
 
+#include "appframe/ABL_JobManagementController.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_JobHelper.h"
@@ -33,7 +34,7 @@ bool NewJobControllerC::MakeJob(const StringC& name)
     }
     m_made = made;
     if (m_takeAsMeasJob && !system.ActivateMeasJob(made, m_device)) {
-        (void)ShowMessage(MsgDefC(MSG_JOB_NOT_OPENED, 0, name)); // the job stays made; the screen closes
+        (void)ShowMessage(MsgDefC(JobManagementControllerC::MSG_JOB_NOT_OPENED, 0, name)); // the job stays made; the screen closes
     }
     return true;
 }
