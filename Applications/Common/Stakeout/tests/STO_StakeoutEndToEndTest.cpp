@@ -149,24 +149,21 @@ protected:
 
     // Replays up to epoch k and waits until the stake-out's survey model
     // holds the position of epoch k itself (the epochs before it may reach
-    // the screen later than their replay returned); the screen's clock
-    // moves on meanwhile and the stake-out computes and shows its results
-    // for it as on every position. False when that position never came.
+    // the screen later than their replay returned); then the screen's clock
+    // moves on a refresh period, by whose end the stake-out has computed and
+    // shown its results for that position however soon after the last one
+    // it came. False when that position never came.
     bool StakeAt(SG::StakeoutControllerC& controller, std::size_t k)
     {
         if (!replayUpTo(k)) {
             ADD_FAILURE() << "epoch " << k << " did not pass the position engine";
             return false;
         }
-        GUI::PresentationLoopC::AdvanceTime(STO::StakeoutControllerC::REFRESH_PERIOD);
         const bool reached = deliverUntil([&] { return HoldsEpoch(*controller.GetModel(), k); });
         if (!reached) {
             ADD_FAILURE() << HeldAgainst(*controller.GetModel(), k);
         }
-        // The refresh throttle may have let the position pass unshown.
-        controller.CalcResults();
-        controller.RefreshResultControls();
-        GUI::PresentationLoopC::ProcessPending();
+        GUI::PresentationLoopC::AdvanceTime(STO::StakeoutControllerC::REFRESH_PERIOD);
         return reached;
     }
 
