@@ -35,7 +35,8 @@ public:
     }
     ~AblLogSystemC() override { removeComponent(&m_services); }
 
-    CCF::CommonConfiguratorC* getConfigurator() override { return nullptr; }
+    // None unless a test hands one (it stays the test's).
+    CCF::CommonConfiguratorC* getConfigurator() override { return configurator; }
     CSC::CommonSystemControllerC* getSystemController() override { return nullptr; }
     BSS::BasicSysServiceControllerC* getSysServiceController() override { return &m_services; }
     CMN::DBG::DbgConfiguratorC* getDebugConfigurator() override { return nullptr; }
@@ -68,6 +69,8 @@ public:
         }
         return numbers;
     }
+
+    CCF::CommonConfiguratorC* configurator = nullptr;
 
 private:
     BSS::BasicSysServiceControllerC m_services;

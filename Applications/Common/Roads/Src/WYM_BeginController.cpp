@@ -1,6 +1,7 @@
 #include "WYM_BeginController.h"
 
 #include "WYM_ConfigContainer.h"
+#include "WYM_MeasController.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectManagement.h"
@@ -53,7 +54,7 @@ BaseBeginControllerC::BaseBeginControllerC(GUI::ApplicationC* application)
 
 BaseBeginControllerC::~BaseBeginControllerC() = default;
 
-GUI::ControllerC* BaseBeginControllerC::CreateMeasController() { return nullptr; }
+GUI::ControllerC* BaseBeginControllerC::CreateMeasController() { return new MeasControllerC(); }
 
 void BaseBeginControllerC::SetFunctionKeys()
 {
@@ -128,7 +129,8 @@ void BaseBeginControllerC::OnF1Pressed()
     if (!Activate()) {
         return;
     }
-    if (GetController(ID_MEASURING) == nullptr) {
+    auto* measuring = dynamic_cast<BaseMeasControllerC*>(GetController(ID_MEASURING));
+    if (measuring == nullptr) {
         return;
     }
     SetoutMethodI* method = ConfigContainerC::Instance()->GetActiveSetoutMethod();
@@ -137,7 +139,11 @@ void BaseBeginControllerC::OnF1Pressed()
         return;
     }
     method->Init();
-    if (!method->SetFixedModelData() || !setout->StoreApplSettings()) {
+    if (!method->SetFixedModelData()) {
+        return;
+    }
+    measuring->CreateDbApplication();
+    if (!setout->StoreApplSettings()) {
         return;
     }
     GetData()->subject.Notify(EVENT_CONTINUE, 0);

@@ -6,9 +6,7 @@
 // (SetoutMethodI::CreateBeginController).
 //
 // Decisions:
-// - CreateMeasController answers the measuring screen; the base answers
-//   none until the measuring screens are built, so F1 then stops once
-//   the panel's own check has passed.
+// - CreateMeasController answers the measuring screen (WYM_MeasController.h).
 // - F1 stays on the panel when the panel's check, the measuring screen,
 //   the set-out method's fixed data or the store of the run's settings
 //   fails; only then does the measuring screen open (event 5009).

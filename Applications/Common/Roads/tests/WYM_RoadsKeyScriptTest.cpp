@@ -2,13 +2,19 @@
 // one layer on the card: a new project with that job, the stake menu's
 // stringline, a new task walked through its pages to the begin screen;
 // then the application ended with back and started again, where the
-// recently used projects offer the project and F4 reopens its last task.
+// recently used projects offer the project and F4 reopens its last task,
+// whose begin screen continues with F1 to the measuring screen.
 #include "DriveRoadJob.h"
 #include "ProjectFixture.h"
+#include "WYM_BeginController.h"
+#include "WYM_MeasController.h"
+#include "WYM_SetoutModel.h"
 #include "WYM_RoadApplication.h"
 #include "WYM_RoadConfig.h"
 
 #include "GblConfigScreenFixture.h"
+#include "GblSurveyScreen.h"
+#include "GBL_MeasResults.h"
 
 #include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_MessageAnswers.h"
@@ -32,6 +38,7 @@ protected:
     void SetUp() override
     {
         ConfigScreenFixture::SetUp();
+        m_system.configurator = m_configurator.get(); // the begin screen's configuration sets
         ABL::MessageAnswersC::SetHeadless(true);
         ReleaseCurrentProject();
         TearDownRoadsPlugin();
@@ -42,6 +49,7 @@ protected:
     void TearDown() override
     {
         ConfigScreenFixture::TearDown();
+        m_system.configurator = nullptr;
         ReleaseCurrentProject();
         (void)WymTest::ProjectFixture::RoadJob().Close();
         *GetRoadJobContext() = RoadJobContextC();
@@ -66,6 +74,7 @@ protected:
 TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBackAfterARestart)
 {
     WymTest::MakeRoadJob(u"ROAD A", true);
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("STAKED"));
     ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_EQ("Projects (CF card) | Project", Shown()) << "no project used yet: the project list";
@@ -104,7 +113,7 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
     EXPECT_EQ("END", Keys());
     Press({GUI::KEY_F1});
     EXPECT_EQ(RoadApplicationBaseC::ID_LAST_USED_TASKS, App()->GetActiveControllerID());
-    EXPECT_EQ("Stake out | Job       : | Data job  : | Config set: | Antenna   :", Shown()) << "the begin screen";
+    EXPECT_EQ("Stake out | Job       : STAKED | Data job  : STAKED | Config set: SafeConfig | Antenna   :", Shown()) << "the begin screen";
 
     // Back out to the end of the application: the task is listed on the way.
     Press({GUI::KEY_ESC});
@@ -120,8 +129,39 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
     EXPECT_EQ("Projects | Recently used projects |     BRIDGE (CARD)", Shown());
     EXPECT_EQ("LAST", ScreenTest::Utf8(Screen().keys[3]));
     Press({GUI::KEY_F4});
-    EXPECT_EQ("Stake out | Job       : | Data job  : | Config set: | Antenna   :", Shown()) << "the last task's begin screen";
+    EXPECT_EQ("Stake out | Job       : STAKED | Data job  : STAKED | Config set: SafeConfig | Antenna   :", Shown()) << "the last task's begin screen";
     EXPECT_EQ(RoadApplicationBaseC::ID_BEGIN, App()->GetActiveControllerID());
+
+    // F1 continues to the measuring screen: a stringline's General, Stake
+    // and Info pages, the occupation ready to start.
+    Press({GUI::KEY_F1});
+    GUI::ControllerC* begin = App()->GetActiveController();
+    ASSERT_NE(nullptr, begin);
+    EXPECT_EQ(BaseBeginControllerC::ID_MEASURING, begin->GetActiveControllerID());
+    EXPECT_EQ("Stringline |  General Stake Info | Point ID  : | Antenna he: 0.000 m | Def. chain: | Increment : | "
+              "Stake offs: | Stake heig:",
+              Shown());
+    EXPECT_EQ("OCUPY", Keys());
+    // The run's application record in the measurement job, the set-out
+    // model's as well: a stringline stakes under type 10041.
+    auto* measuring = dynamic_cast<MeasControllerC*>(begin->GetActiveController());
+    ASSERT_NE(nullptr, measuring);
+    const ODM::DbApplicationRefC application = measuring->GetMeasResults()->GetApplication();
+    ASSERT_FALSE(application.IsNull());
+    {
+        ABL::TransactionManagerC reading;
+        reading.Begin(false, true);
+        EXPECT_EQ(std::u16string(application->GetApplId()), u"ApplWaymaker");
+        EXPECT_EQ(application->GetApplType(), 10041u);
+        EXPECT_EQ(application.Ptr(), ConfigContainerC::Instance()->GetActiveSetoutModel()->GetDbApplication().Ptr());
+        reading.Commit();
+    }
+    EXPECT_EQ("CH+", ScreenTest::Utf8(Screen().keys[3]));
+    Press({GUI::KEY_F6});
+    EXPECT_EQ("Stringline |  General Stake Info | Chainage | CL offset : | Angle to p: | Dist. to p: | Fill      : | "
+              "Quality   : | To tangent:",
+              Shown())
+        << "F6: the Stake page";
 }
 
 } // namespace WymRoadsKeyScriptTests
