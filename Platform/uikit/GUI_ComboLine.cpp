@@ -159,7 +159,7 @@ bool ComboLineCtrlC::HandleKey(char16_t key)
     }
     if (key == KEY_ENTER) {
         if (auto* choice = dynamic_cast<ComboBoxDynCtrlC*>(m_input.get())) {
-            choice->AskForList(GetDialog() != nullptr ? GetDialog()->GetOwner() : nullptr);
+            choice->AskForList(GetDialog() != nullptr ? GetDialog()->GetShowingOwner() : nullptr);
             return true;
         }
         if (auto* choice = dynamic_cast<ComboBoxCtrlC*>(m_input.get()); choice != nullptr && choice->AskForList()) {

@@ -69,6 +69,9 @@ public:
 
     [[nodiscard]] bool Close(long code);
     AppBaseC* GetOwner() const { return m_owner; }
+    // The screen that shows the dialog: its owner, or for a page the owner
+    // of the tabbed dialog that holds it.
+    AppBaseC* GetShowingOwner() const { return m_tabbedParent != nullptr ? m_tabbedParent->GetShowingOwner() : m_owner; }
     bool IsShown() const { return m_shown; }
 
     BaseCtrlC* GetFocusCtrl() const { return m_focus; }

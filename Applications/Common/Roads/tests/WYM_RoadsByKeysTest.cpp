@@ -2,12 +2,14 @@
 // menu, the screen's text read after each key: the main menu, the settings
 // menu, the project settings, the road settings with their four pages and
 // the display mask editor, then a new project from the recently used
-// projects.
+// projects; the edit project screen, the road job list from its road job
+// line, the edit road job screen and the layer viewer.
 #include "WYM_ConfigContainer.h"
 #include "WYM_ProjectManagement.h"
 #include "WYM_RoadConfig.h"
 
 #include "GblConfigScreenFixture.h"
+#include "DriveRoadJob.h"
 
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_MenuKeys.h"
@@ -148,6 +150,47 @@ TEST_F(RoadsByKeysTest, TheMainMenuAndTheSettingsScreensWithTheirPages)
     Step({GUI::KEY_F2});
     ASSERT_EQ("New project", Title()) << m_trail;
     EXPECT_EQ("STORE||||||", Keys()) << "none of the list's";
+}
+
+// The edit project screen from the main menu, the road job list from its
+// road job line, the edit road job screen and its layer viewer from the
+// list; the project stored with the road job taken returns to the main
+// menu.
+TEST_F(RoadsByKeysTest, TheProjectAndRoadJobScreensFromTheMainMenu)
+{
+    WymTest::MakeRoadJob(u"ROAD A");
+    StartOnTheDefaultProject();
+    Step({'3'});
+    ASSERT_EQ("Edit project: Project", Title()) << m_trail;
+    EXPECT_EQ("Project", Shown("Name"));
+    Step({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ("Survey1", Shown("Data job")) << "the Jobs page\n" << m_trail;
+    // From the last line up to the road job line; ENTER opens its list.
+    Step({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP,
+          GUI::KEY_ENTER});
+    ASSERT_EQ("Road jobs (CF card)", Title()) << m_trail;
+    EXPECT_TRUE(Listed("ROAD A"));
+    EXPECT_EQ("CONT|NEW|EDIT|DELETE||MEMORY|", Keys());
+
+    Step({GUI::KEY_F3});
+    ASSERT_EQ("Edit road job: ROAD A", Title()) << m_trail;
+    Step({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_TRUE(Listed("L1")) << "the Layers page\n" << m_trail;
+    Step({GUI::KEY_F3});
+    ASSERT_EQ("Layer: L1", Title()) << m_trail;
+    EXPECT_EQ("-----", Shown("Centreline"));
+    Step({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_TRUE(Listed("EDGE")) << "the Lines page\n" << m_trail;
+    Step({GUI::KEY_F1});
+    EXPECT_EQ("Edit road job: ROAD A", Title()) << m_trail;
+    Step({GUI::KEY_ESC});
+    ASSERT_EQ("Road jobs (CF card)", Title()) << m_trail;
+
+    // Take the job and store the project: back to the main menu.
+    Step({GUI::KEY_F1});
+    ASSERT_EQ("Edit project: Project", Title()) << m_trail;
+    Step({GUI::KEY_F1});
+    EXPECT_EQ("Roads", Title()) << m_trail;
 }
 
 } // namespace WymRoadsByKeysTests
