@@ -49,8 +49,6 @@ constexpr unsigned short HELP_LIST = 371;
 constexpr unsigned short HELP_PAGES = 378;
 constexpr unsigned long MSG_CONFIRM_DELETE = 67;
 constexpr int GAP = 8;
-// The list's subject: a row was accepted (ENTER).
-constexpr unsigned short EVENT_ACCEPTED = 2;
 constexpr long CODE_STORED = 1;
 constexpr long CODE_NO_MODEL = 2;
 
@@ -115,52 +113,22 @@ void copyJob(ODM::DbJobC& into, const ODM::DbJobC& from)
 // ----- the list -----
 
 ProjectMainDialogC::ProjectMainDialogC(eDevicesT device, ProjectModelC* model)
-    : m_observer(&ProjectMainDialogC::OnListEvent, this), m_model(model), m_device(device)
+    : JobListDialogC(device, PROJECT_SUB_KIND), m_model(model)
 {
-    SetTxtApplicationId(ROADS_TEXT_APP);
-    auto* list = new ABL::DatabaseDynListC(device, 0, PROJECT_SUB_KIND);
-    (void)AddTable(list); // the page's only table
-    m_observer.Attach(list->GetSubject());
     SetHelpTok(HELP_LIST, ROADS_TEXT_APP);
 }
 
-ProjectMainDialogC::~ProjectMainDialogC() { m_observer.Detach(); }
-
-ABL::DatabaseDynListC* ProjectMainDialogC::GetList() const { return dynamic_cast<ABL::DatabaseDynListC*>(GetTable()); }
-
-ABL::DatabaseListIteratorC* ProjectMainDialogC::GetJobs() const
+bool ProjectMainDialogC::GetInitialName(StringC& name) const
 {
-    ABL::DatabaseDynListC* list = GetList();
-    return list != nullptr ? dynamic_cast<ABL::DatabaseListIteratorC*>(list->GetIterator()) : nullptr;
+    if (m_model == nullptr || m_model->GetInitialDevice() != GetDevice()) {
+        return false;
+    }
+    name = m_model->GetInitialName();
+    return true;
 }
 
-void ProjectMainDialogC::ReadAgain(const StringC& name)
+void ProjectMainDialogC::OnRowAccepted()
 {
-    if (ABL::DatabaseListIteratorC* jobs = GetJobs()) {
-        jobs->Refresh();
-    }
-    if (ABL::DatabaseDynListC* list = GetList()) {
-        list->Refresh(false);
-        if (!list->SetSelectedStr(name, false)) {
-            (void)list->SetSelectedId(0); // the first, or none in an empty list
-        }
-    }
-}
-
-void ProjectMainDialogC::OnInitDialog()
-{
-    if (m_model != nullptr && m_model->GetInitialDevice() == m_device && GetList() != nullptr) {
-        (void)GetList()->SetSelectedStr(m_model->GetInitialName(), false);
-    }
-}
-
-void ProjectMainDialogC::OnDialogActivated() { SetCaptionTok(ROADS_CAPTION_TOKEN); }
-
-void ProjectMainDialogC::OnListEvent(unsigned short event, unsigned long)
-{
-    if (event != EVENT_ACCEPTED) {
-        return;
-    }
     if (auto* owner = dynamic_cast<ProjectManagementControllerC*>(GetOwner())) {
         owner->OnF1Pressed(); // ENTER on a row chooses it
     }

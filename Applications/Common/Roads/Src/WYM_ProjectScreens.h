@@ -15,38 +15,27 @@
 // - Deleting a project releases whichever project is current; a project
 //   the process holds open otherwise is not deleted.
 #include "WYM_JobGeneralPage.h"
+#include "WYM_JobListDialog.h"
 #include "WYM_ProjectManagement.h"
 
 #include "appframe/ABL_DatabaseDynList.h"
 
-#include "obs/OBS_Command.h"
-#include "obs/OBS_Observer.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_TabbedDialog.h"
 #include "uikit/GUI_TableDialog.h"
 
 namespace WYM {
 
-class ProjectMainDialogC : public OBS::CommandC, public GUI::TableDialogC {
+class ProjectMainDialogC : public JobListDialogC {
 public:
     ProjectMainDialogC(eDevicesT device, ProjectModelC* model);
-    ~ProjectMainDialogC() override;
 
-    eDevicesT GetDevice() const { return m_device; }
-    ABL::DatabaseDynListC* GetList() const;
-    ABL::DatabaseListIteratorC* GetJobs() const;
-    // Reads the device's projects again and selects `name` (else the first).
-    void ReadAgain(const StringC& name);
-
-    void OnInitDialog() override;
-    void OnDialogActivated() override;
+protected:
+    bool GetInitialName(StringC& name) const override;
+    void OnRowAccepted() override;
 
 private:
-    void OnListEvent(unsigned short event, unsigned long param);
-
-    OBS::ObserverC m_observer;
     ProjectModelC* m_model;
-    eDevicesT m_device;
 };
 
 class NewProjectControllerC;

@@ -45,7 +45,6 @@ constexpr unsigned short TOK_COLUMN_LINES = 510;
 constexpr unsigned short ROAD_JOB_HELP_LIST = 404;
 constexpr unsigned short ROAD_JOB_HELP_PAGES = 378;
 constexpr unsigned long MSG_DELETE_ROAD_JOB = 67;
-constexpr unsigned short EVENT_ROW_ACCEPTED = 2;
 constexpr long CODE_DONE = 1;
 constexpr long CODE_WITHOUT_MODEL = 2;
 constexpr long CODE_WITHOUT_CHOICE = 2;
@@ -128,52 +127,22 @@ void RoadJobModelC::SetJob(const ODM::DbJobC* job)
 // ----- the list -----
 
 RoadJobMainDialogC::RoadJobMainDialogC(eDevicesT device, JobsModelC* model)
-    : m_observer(&RoadJobMainDialogC::OnListEvent, this), m_model(model), m_device(device)
+    : JobListDialogC(device, subKindOfList()), m_model(model)
 {
-    SetTxtApplicationId(ROADS_TEXT_APP);
-    auto* list = new ABL::DatabaseDynListC(device, 0, subKindOfList());
-    (void)AddTable(list); // the page's only table
-    m_observer.Attach(list->GetSubject());
     SetHelpTok(ROAD_JOB_HELP_LIST, 0);
 }
 
-RoadJobMainDialogC::~RoadJobMainDialogC() { m_observer.Detach(); }
-
-ABL::DatabaseDynListC* RoadJobMainDialogC::GetList() const { return dynamic_cast<ABL::DatabaseDynListC*>(GetTable()); }
-
-ABL::DatabaseListIteratorC* RoadJobMainDialogC::GetJobs() const
+bool RoadJobMainDialogC::GetInitialName(StringC& name) const
 {
-    ABL::DatabaseDynListC* list = GetList();
-    return list != nullptr ? dynamic_cast<ABL::DatabaseListIteratorC*>(list->GetIterator()) : nullptr;
+    if (m_model == nullptr || m_model->GetInitialDevice() != GetDevice()) {
+        return false;
+    }
+    name = m_model->GetInitialName();
+    return true;
 }
 
-void RoadJobMainDialogC::ReadAgain(const StringC& name)
+void RoadJobMainDialogC::OnRowAccepted()
 {
-    if (ABL::DatabaseListIteratorC* jobs = GetJobs()) {
-        jobs->Refresh();
-    }
-    if (ABL::DatabaseDynListC* list = GetList()) {
-        list->Refresh(false);
-        if (!list->SetSelectedStr(name, false)) {
-            (void)list->SetSelectedId(0); // the first, or none in an empty list
-        }
-    }
-}
-
-void RoadJobMainDialogC::OnInitDialog()
-{
-    if (m_model != nullptr && m_model->GetInitialDevice() == m_device && GetList() != nullptr) {
-        (void)GetList()->SetSelectedStr(m_model->GetInitialName(), false);
-    }
-}
-
-void RoadJobMainDialogC::OnDialogActivated() { SetCaptionTok(ROADS_CAPTION_TOKEN); }
-
-void RoadJobMainDialogC::OnListEvent(unsigned short event, unsigned long)
-{
-    if (event != EVENT_ROW_ACCEPTED) {
-        return;
-    }
     if (auto* owner = dynamic_cast<RoadJobManagementControllerC*>(GetOwner())) {
         owner->OnF1Pressed(); // ENTER on a row takes it
     }

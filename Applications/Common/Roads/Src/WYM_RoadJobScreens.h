@@ -20,6 +20,7 @@
 // - F3 on the Layers page of the edit screen opens the layer viewer
 //   (WYM_LayerViewer.h) on the held database.
 #include "WYM_JobGeneralPage.h"
+#include "WYM_JobListDialog.h"
 #include "WYM_ProjectManagement.h"
 
 #include "appframe/ABL_DatabaseDynList.h"
@@ -27,8 +28,6 @@
 
 #include "Api/ODM_DbDatabaseInfo.h"
 #include "Api/ODM_DbJob.h"
-#include "obs/OBS_Command.h"
-#include "obs/OBS_Observer.h"
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Model.h"
 #include "uikit/GUI_TabbedDialog.h"
@@ -99,26 +98,16 @@ private:
     StringC m_nameBefore;
 };
 
-class RoadJobMainDialogC : public OBS::CommandC, public GUI::TableDialogC {
+class RoadJobMainDialogC : public JobListDialogC {
 public:
     RoadJobMainDialogC(eDevicesT device, JobsModelC* model);
-    ~RoadJobMainDialogC() override;
 
-    eDevicesT GetDevice() const { return m_device; }
-    ABL::DatabaseDynListC* GetList() const;
-    ABL::DatabaseListIteratorC* GetJobs() const;
-    // Reads the device's road jobs again and selects `name` (else the first).
-    void ReadAgain(const StringC& name);
-
-    void OnInitDialog() override;
-    void OnDialogActivated() override;
+protected:
+    bool GetInitialName(StringC& name) const override;
+    void OnRowAccepted() override;
 
 private:
-    void OnListEvent(unsigned short event, unsigned long param);
-
-    OBS::ObserverC m_observer;
     JobsModelC* m_model;
-    eDevicesT m_device;
 };
 
 class RoadJobManagementControllerC : public GUI::ControllerC {
