@@ -192,10 +192,10 @@ void takeIntoSession(ST4I_SESSION& session, const ST4_PROJECT& project)
 
 // A job record committed whose staged file could not take the control
 // file's place yet takes it before the control file is written again
-// outside a transaction: placed later, it would undo that write.
+// (inside a transaction too): placed later, it would undo that write.
 short placePendingRecord(ST4I_SESSION& session)
 {
-    return session.controlStaged && !session.transaction ? ST4I_PlaceStagedControlFile(session) : ST4_OK;
+    return session.recordPending ? ST4I_PlaceStagedControlFile(session) : ST4_OK;
 }
 
 }  // namespace
@@ -417,7 +417,7 @@ short takeRecordOfFile(ST4I_SESSION& session, const std::string& path)
 short ST4I_PlaceStagedControlFile(ST4I_SESSION& session)
 {
     const std::string staged = ST4I_StagedControlFilePath(session);
-    session.controlStaged = false;
+    session.recordPending = false;
     if (!ST4I_FileExists(staged)) {
         return ST4_OK;
     }
@@ -431,7 +431,7 @@ short ST4I_PlaceStagedControlFile(ST4I_SESSION& session)
     }
     if (ST4I_RenameFile(staged, path) != 0 ||
         (session.securityLevel == 3 && OS::flushDirectoryOf(path.c_str()) != 0)) {
-        session.controlStaged = true;
+        session.recordPending = true;
         return ST4_ERR_CREATE;
     }
     return takeRecordOfFile(session, path);

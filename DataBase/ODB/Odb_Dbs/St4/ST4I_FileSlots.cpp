@@ -570,7 +570,7 @@ short ST4I_BeginJobTransaction(short handle)
     }
     // A job record that an earlier commit left staged takes its place
     // first: a transaction taken back drops the record staged with it.
-    if (session.controlStaged) {
+    if (session.recordPending) {
         const short placed = ST4I_PlaceStagedControlFile(session);
         if (placed != ST4_OK) {
             return placed;
@@ -619,18 +619,27 @@ short ST4I_CommitJobTransaction(ST4I_SESSION& session)
 {
     // The job's record goes with the transaction's records: staged before
     // the commit point (the commit file, made for it), in place after it.
+    // One an earlier commit left pending takes its place first: the staged
+    // file is this commit's to write, and a take-back would drop it.
+    if (session.recordPending && ST4I_PlaceStagedControlFile(session) != ST4_OK) {
+        return ST4_ERR_CREATE;
+    }
     short rc = ST4I_SettleGeometryTransaction(session);
-    if (rc == ST4_OK && session.controlStaged) {
+    const bool ownRecord = session.controlStaged;
+    if (rc == ST4_OK && ownRecord) {
         rc = KRF_MakeGroupCommitFile(session.transaction.get()) == 0 ? ST4I_StageControlFile(session)
                                                                      : ST4_ERR_CREATE;
     }
     if (rc == ST4_OK && KRF_CommitGroup(session.transaction.get()) != 0) {
         rc = ST4_ERR_CREATE;
     }
-    if (rc == ST4_OK && session.controlStaged && ST4I_PlaceStagedControlFile(session) != ST4_OK) {
-        // Committed: the staged record is the job's, in the session now and
-        // put in place by the next commit, close or open.
-        return ST4I_COMMITTED_RECORD_PENDING;
+    if (rc == ST4_OK && ownRecord) {
+        session.controlStaged = false;
+        if (ST4I_PlaceStagedControlFile(session) != ST4_OK) {
+            // Committed: the staged record is the job's, in the session now
+            // and put in place by the next commit, close or open.
+            return ST4I_COMMITTED_RECORD_PENDING;
+        }
     }
     if (rc == ST4_OK || !KRF_GroupBroken(session.transaction.get())) {
         return rc;

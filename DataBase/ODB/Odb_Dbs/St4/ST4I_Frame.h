@@ -94,6 +94,10 @@ struct ST4I_SESSION {
     // The job's own record as a change of the running transaction made it
     // (ST4I_WriteControlFileSafe): the control file takes it at the commit.
     bool controlStaged = false;
+    // A committed job record whose staged file could not take the control
+    // file's place yet: placed before anything else writes the control file
+    // or commits, and never dropped with a transaction taken back.
+    bool recordPending = false;
     ST4_PROJECT stagedProject = {};
     ST4_PROJECT project = {};
     // dLastUpdate of the project when it was opened: tells close whether the
@@ -287,7 +291,8 @@ enum class ST4I_WRITEBACK { RECORDS, CHECKPOINT, COMMIT };
 // when it committed but the job record it staged could not take the
 // control file's place (the session holds it; the next begin, commit,
 // close, write of the control file or open puts it there); or why it did
-// not commit (the staging's own code, 3328 from the engine). One that can
+// not commit (the staging's own code, 3328 from the engine or when a record
+// left pending cannot take its place first). One that can
 // no longer commit whole (a file left it with its part not on disk) is
 // taken back in every file instead and ends: the next begins afresh.
 constexpr short ST4I_COMMITTED_RECORD_PENDING = 1;

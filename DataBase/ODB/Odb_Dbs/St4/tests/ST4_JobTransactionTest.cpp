@@ -460,6 +460,83 @@ TEST_F(JobTransactionTest, AJobRecordCommittedButNotYetInPlaceIsNotLost)
     }
 }
 
+// A checkpoint whose job record cannot take the control file's place (the
+// rename fails once) leaves it pending while the transaction runs on. When
+// that transaction is broken and taken back, the checkpoint's work and its
+// job record stay: only what came after the checkpoint goes.
+TEST_F(JobTransactionTest, ACheckpointsPendingRecordOutlivesATakeBackOfTheTransaction)
+{
+    makeStartingJob();
+    enum Note : std::int32_t { kCheckpoint = 31, kBroken, kClosed };
+    const auto writer = [] {
+        ST4_PROJECT job{};
+        std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
+        short handle = 0;
+        if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK ||
+            ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0) != ST4_OK) {
+            throw std::runtime_error("open");
+        }
+        ST4_PNTCOORD point = writerPoint("C1");
+        std::snprintf(job.szComment, sizeof job.szComment, "C1");
+        short rc = ST4_OnStartTransaction(handle, 1);
+        rc = rc != ST4_OK ? rc : ST4_Add(handle, point, nullptr, nullptr);
+        rc = rc != ST4_OK ? rc : ST4_Update(job);
+        rc = rc != ST4_OK ? rc : ST4_OnCheckPointTransaction(handle, 1);
+        KillSweep::note(kCheckpoint, rc);
+        // Work over several files follows (the transaction has its commit
+        // file again); then the point file fails with a change in memory:
+        // the transaction can no longer commit and is taken back at the close.
+        if (ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW) != ST4_OK) {
+            throw std::runtime_error("security level");
+        }
+        addTriple(handle, 2);
+        ST4I_SESSION& session = *ST4I_Lib().current;
+        constexpr int kPointSlot = 1;
+        const int readOnly = ::open(session.slotPath(kPointSlot).c_str(), O_RDONLY | O_CLOEXEC);
+        const bool broken = readOnly >= 0 &&
+                            ::dup2(readOnly, session.slotContext[kPointSlot]->priv->file.handle()) >= 0 &&
+                            ST4I_DropFileSlot(session, kPointSlot) != ST4_OK;
+        if (readOnly >= 0) {
+            ::close(readOnly);
+        }
+        KillSweep::note(kBroken, broken);
+        KillSweep::note(kClosed, ST4_Close(handle));
+    };
+    KillSweep sweep(m_dir / "work");
+    sweep.before([this] { backToStart(); });
+    const KillSweep::Run whole = sweep.run(0, writer);
+    // The checkpoint's rename of its staged record over the control file.
+    const auto placing = std::find_if(whole.calls.begin(), whole.calls.end(), [](const std::string& call) {
+        return call.starts_with("rename") && call.find("/.PRJ0001.ncf ") != std::string::npos &&
+               call.ends_with("/PRJ0001.XCF");
+    });
+    ASSERT_NE(placing, whole.calls.end());
+    const KillSweep::Run failed = sweep.failCall(long(placing - whole.calls.begin()) + 1, EIO).run(0, writer);
+    EXPECT_EQ(ST4_OK, failed.last(kCheckpoint, -1)) << "a checkpoint that committed answered a failure";
+    ASSERT_EQ(1, failed.last(kBroken, -1));
+    EXPECT_NE(ST4_OK, failed.last(kClosed, ST4_OK)) << "the transaction after the checkpoint was lost";
+
+    ST4_ForceProjectListRefresh(true);
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ST4_PROJECT job{};
+    std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ("C1", std::string(job.szComment)) << "the checkpoint's job record was dropped";
+    for (const char* id : {"C1", "H2"}) {
+        ST4_PNTCOORD point{};
+        std::snprintf(point.stPntInfo.szPointId, sizeof point.stPntInfo.szPointId, "%s", id);
+        ST4_ITERATORSTATE state{};
+        EXPECT_EQ(std::string(id) == "C1", ST4_Find(handle, point, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0) == ST4_OK)
+            << id;
+    }
+    const TripleCount count = countRecords(handle);
+    EXPECT_EQ(0, count.results) << "the point result after the checkpoint";
+    EXPECT_EQ(0, count.measurements);
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    EXPECT_FALSE(jtfs::exists(m_dir / "work" / ".PRJ0001.ncf"));
+}
+
 // A transaction that changes one file needs no commit file: its journal
 // alone takes it back or not. One that changes several makes the commit
 // file and removes it at the commit.
