@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace WYM {
 
@@ -14,6 +15,18 @@ constexpr double NO_EXTENT = 1e10;
 // toolkit draws in the colour of a ColorT's middle byte, so the pen goes
 // there.
 GUI::ColorT colour(unsigned char pen, unsigned char, unsigned char flag) { return GUI::ColorT{pen, pen, flag}; }
+
+// A screen coordinate in the 16 bits the drawing takes: a point far off the
+// plot (or none at all) lies at the edge of that range, never wrapped round.
+short toScreen(double value)
+{
+    constexpr double LOW = std::numeric_limits<short>::min();
+    constexpr double HIGH = std::numeric_limits<short>::max();
+    if (!(value > LOW)) {
+        return std::numeric_limits<short>::min();
+    }
+    return value >= HIGH ? std::numeric_limits<short>::max() : static_cast<short>(value);
+}
 
 int widthOf(CrossSectionPointC::LineWeightT weight)
 {
@@ -102,12 +115,12 @@ void CrossPlotDrawCtrlC::Zoom(double factor)
 
 short CrossPlotDrawCtrlC::ScreenX(double offset) const
 {
-    return static_cast<short>(m_centreX + (offset - m_worldX) * m_horizontal * m_scale);
+    return toScreen(m_centreX + (offset - m_worldX) * m_horizontal * m_scale);
 }
 
 short CrossPlotDrawCtrlC::ScreenY(double height) const
 {
-    return static_cast<short>(m_centreY - (height - m_worldY) * m_vertical * m_scale);
+    return toScreen(m_centreY - (height - m_worldY) * m_vertical * m_scale);
 }
 
 void CrossPlotDrawCtrlC::DrawArrow(int x, int y, int gap, int size, int factor)
