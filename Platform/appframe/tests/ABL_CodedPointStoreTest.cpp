@@ -10,6 +10,7 @@
 #include "appframe/ABL_MeasResults.h"
 
 #include "AblCodeList.h"
+#include "AblLineStore.h"
 #include "AblSurveyJobFixture.h"
 #include "AblUtm32.h"
 #include "Api/ODM_DbApplication.h"
@@ -594,27 +595,10 @@ TEST_F(CodedPointStoreTest, APointStoredIntoALineKilledAnywhereLeavesPointAndGeo
                 }
             }
             EXPECT_GE(stored.size(), static_cast<std::size_t>(run.last(kStored, 0))) << "an acknowledged store";
-            const ODM::DbFeatureRefC line =
-                ABL::DBCommonFunctionsC::CheckIfFeatureExistsRef(u"FENCE1", m_database, false);
-            if (line.IsNull()) {
-                EXPECT_TRUE(stored.empty()) << "points stored before their line";
-            } else {
-                std::vector<unsigned long> held;
-                for (const ODM::DbTechnicalPointRefC& point : ABL::LinesAreasManagerC::GetPoints(line)) {
-                    held.push_back(point->GetUniqueId());
-                }
-                EXPECT_EQ(held, stored) << "a point without its place in the line, or the other way round";
-                const GMP::RefCountPtrC<GMP::GeometryBaseC> geometry = line->GetGeometry();
-                const auto* polyline = dynamic_cast<const GMP::Polyline2DC*>(geometry.Get());
-                if (held.size() < 2) {
-                    EXPECT_FALSE(geometry) << "a geometry without its second point";
-                    ++withoutSecond;
-                } else if (polyline == nullptr) {
-                    ADD_FAILURE() << "the second point without the line's geometry";
-                } else {
-                    EXPECT_EQ(polyline->GetSegmentCount(), 1u);
-                    ++withGeometry;
-                }
+            switch (ABL::TEST::checkLineHolds(m_database, u"FENCE1", stored)) {
+            case ABL::TEST::LineHeldT::OnePoint: ++withoutSecond; break;
+            case ABL::TEST::LineHeldT::Segment: ++withGeometry; break;
+            default: break;
             }
             transaction.Commit();
         }
