@@ -95,6 +95,16 @@ protected:
         return uniqueId;
     }
 
+    // The kill sweeps' note of the stores acknowledged so far.
+    static constexpr std::int32_t kStored = 1;
+    // Stores the model's measurement; acknowledged, it is the run's
+    // `stores`-th store.
+    void storeNoting(std::int32_t stores)
+    {
+        if (m_results.Store()) {
+            TestSupport::KillSweep::note(kStored, stores);
+        }
+    }
     // The kill sweeps' work directory on the card, the fixture's job
     // released first.
     std::filesystem::path releaseForKillSweep()
@@ -285,7 +295,6 @@ TEST_F(CodedPointStoreTest, ACodeOrValueThatDoesNotFitThePointStoresNothingAndSa
 
 TEST_F(CodedPointStoreTest, ACodedStoreKilledAnywhereLeavesThePointWithAllItsCodeRecordsOrNothing)
 {
-    constexpr std::int32_t kStored = 1;
     const std::filesystem::path work = releaseForKillSweep();
     std::size_t leftBefore = 0;
     std::size_t leftAfter = 0;
@@ -295,9 +304,7 @@ TEST_F(CodedPointStoreTest, ACodedStoreKilledAnywhereLeavesThePointWithAllItsCod
     const auto writer = [&] {
         activate();
         measureCoded(u"T1", m_codes.tree, {u"12.5", u"OAK", u"3"});
-        if (m_results.Store()) {
-            TestSupport::KillSweep::note(kStored, 1);
-        }
+        storeNoting(1);
         system().ClearJobs();
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) -> bool {
@@ -339,7 +346,6 @@ TEST_F(CodedPointStoreTest, ACodedStoreKilledAnywhereLeavesThePointWithAllItsCod
 // they were, or the second point with all the new values.
 TEST_F(CodedPointStoreTest, ACodeUpdatedByASecondStoreKilledAnywhereIsAllOldOrAllNew)
 {
-    constexpr std::int32_t kStored = 1;
     const std::filesystem::path work = releaseForKillSweep();
     const std::vector<std::string> oldValues{"Height=12.500000", "Species=OAK", "Count=3"};
     const std::vector<std::string> newValues{"Height=20.000000", "Species=ELM", "Count=4"};
@@ -355,9 +361,7 @@ TEST_F(CodedPointStoreTest, ACodeUpdatedByASecondStoreKilledAnywhereIsAllOldOrAl
     const auto writer = [&] {
         activate();
         measureCoded(u"T1", m_codes.tree, {u"20", u"ELM", u"4"});
-        if (m_results.Store()) {
-            TestSupport::KillSweep::note(kStored, 1);
-        }
+        storeNoting(1);
         system().ClearJobs();
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) -> bool {
@@ -560,7 +564,6 @@ TEST_F(CodedPointStoreTest, WithoutAGridALineLiesInGeographicCoordinates)
 // for one point, one segment for two); an acknowledged store is there.
 TEST_F(CodedPointStoreTest, APointStoredIntoALineKilledAnywhereLeavesPointAndGeometryWholeOrAbsent)
 {
-    constexpr std::int32_t kStored = 1;
     const std::filesystem::path work = releaseForKillSweep();
     std::size_t withGeometry = 0;
     std::size_t withoutSecond = 0;
@@ -573,13 +576,9 @@ TEST_F(CodedPointStoreTest, APointStoredIntoALineKilledAnywhereLeavesPointAndGeo
             return;
         }
         measureAt(u"L1", 48.0, 9.0);
-        if (m_results.Store()) {
-            TestSupport::KillSweep::note(kStored, 1);
-        }
+        storeNoting(1);
         measureAt(u"L2", 48.0003, 9.0004);
-        if (m_results.Store()) {
-            TestSupport::KillSweep::note(kStored, 2);
-        }
+        storeNoting(2);
         system().ClearJobs();
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) -> bool {
@@ -738,7 +737,6 @@ TEST_F(CodedPointStoreTest, AnotherMeasurementJobClosesTheOpenLinesAndAreas)
 // code and all its values, or nothing of it.
 TEST_F(CodedPointStoreTest, AFreeCodeKilledAnywhereIsWholeOrAbsent)
 {
-    constexpr std::int32_t kStored = 1;
     const std::filesystem::path work = releaseForKillSweep();
     std::size_t leftBefore = 0;
     std::size_t leftAfter = 0;
