@@ -516,6 +516,14 @@ void ProjectJobsDialogC::OnDialogActivated()
 {
     if (m_model != nullptr && m_fresh) {
         m_fresh = false;
+        ShowJobs();
+    }
+    GUI::StandardDialogC::OnDialogActivated();
+}
+
+void ProjectJobsDialogC::ShowJobs()
+{
+    {
         RoadJobContextC& context = m_model->GetJobContext();
         const struct {
             GUI::ComboLineCtrlC* line;
@@ -537,11 +545,15 @@ void ProjectJobsDialogC::OnDialogActivated()
         }
         (void)ActivateComboBoxDynCtrls(); // the sub-applications' jobs as their configurations have them
     }
-    GUI::StandardDialogC::OnDialogActivated();
 }
 
 void ProjectJobsDialogC::OnDialogClosed(long code)
 {
+    if (code == CODE_STORED && m_model != nullptr && m_fresh &&
+        orEmpty(m_model->GetJobContext().GetMeasJobInfo()->GetJobName()).IsEmpty()) {
+        ShowJobs(); // a project stored before its Jobs page was shown takes the page's defaults
+        m_fresh = false;
+    }
     if (code == CODE_STORED && m_model != nullptr && !m_fresh) {
         RoadJobContextC& context = m_model->GetJobContext();
         using SetterT = void (RoadJobContextC::*)(const ODM::DbDatabaseInfoC*, eDevicesT);

@@ -124,6 +124,9 @@ public:
     GUI::InputValidationC::ResultT ValidateInput(GUI::BaseCtrlC*&) override { return GUI::InputValidationC::IV_Valid; }
 
 private:
+    // The lines from the model's job context; a job the device lacks leaves the line's default.
+    void ShowJobs();
+
     ProjectModelC* m_model;
     std::vector<GUI::ComboLineCtrlC*> m_jobLines; // data, measurement, DTM
     std::vector<GUI::ComboLineCtrlC*> m_subJobLines;

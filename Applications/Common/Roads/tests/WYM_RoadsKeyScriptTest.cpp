@@ -164,4 +164,20 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
         << "F6: the Stake page";
 }
 
+
+TEST_F(RoadsKeyScriptTest, ANewProjectStoredFromItsGeneralTabTakesTheJobsTabDefaultsAndContinues)
+{
+    WymTest::MakeRoadJob(u"ROAD A", true);
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("STAKED"));
+    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+    GUI::PresentationLoopC::ProcessPending();
+    Press({GUI::KEY_F2});
+    Type("CULVERT");
+    Press({GUI::KEY_F1}); // stored without ever showing the Jobs tab
+    EXPECT_EQ("Projects (CF card) | CULVERT | Project", Shown());
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(RoadApplicationBaseC::ID_MAIN_MENU, App()->GetActiveControllerID()) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("2 Stake out")) << Shown();
+}
+
 } // namespace WymRoadsKeyScriptTests
