@@ -367,6 +367,7 @@ void LastUsedProjectsControllerC::ShowScreen(long id)
 
 void LastUsedProjectsControllerC::OnControllerActivated()
 {
+    BuildList(); // a project opened or made since the last showing is listed
     ShowList();
     GUI::ControllerC::OnControllerActivated();
 }

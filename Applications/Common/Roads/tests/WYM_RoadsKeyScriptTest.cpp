@@ -120,6 +120,7 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
     EXPECT_EQ("Stringline | Recently used tasks |     Stringline1", Shown());
     Press({GUI::KEY_ESC, GUI::KEY_ESC, GUI::KEY_ESC});
     EXPECT_EQ(RoadApplicationBaseC::ID_LAST_USED_PROJECTS, App()->GetActiveControllerID()) << Shown();
+    EXPECT_EQ("Projects | Recently used projects |     BRIDGE (CARD)", Shown()) << "listed at once";
     Press({GUI::KEY_ESC});
     GUI::PresentationLoopC::ProcessPending();
     ASSERT_EQ(nullptr, App());
