@@ -393,7 +393,7 @@ bool LastUsedProjectsControllerC::Open(ProjectModelC& model)
     return false;
 }
 
-void LastUsedProjectsControllerC::OnF1Pressed()
+void LastUsedProjectsControllerC::OpenSelected(long code)
 {
     const EntryT* entry = SelectedEntry();
     if (entry == nullptr) {
@@ -404,24 +404,13 @@ void LastUsedProjectsControllerC::OnF1Pressed()
     project.SetDevice(entry->device);
     if (Open(project)) {
         (void)WriteLogHeader();
-        (void)Close(1, false);
+        (void)Close(code, false);
     }
 }
 
-void LastUsedProjectsControllerC::OnF4Pressed()
-{
-    const EntryT* entry = SelectedEntry();
-    if (entry == nullptr) {
-        return;
-    }
-    ProjectModelC project;
-    project.SetProjectInfo(&entry->info);
-    project.SetDevice(entry->device);
-    if (Open(project)) {
-        (void)WriteLogHeader();
-        (void)Close(RoadApplicationBaseC::CODE_LAST_TASK, false);
-    }
-}
+void LastUsedProjectsControllerC::OnF1Pressed() { OpenSelected(1); }
+
+void LastUsedProjectsControllerC::OnF4Pressed() { OpenSelected(RoadApplicationBaseC::CODE_LAST_TASK); }
 
 void LastUsedProjectsControllerC::OnF2Pressed() { ShowScreen(ID_NEW_PROJECT); }
 

@@ -119,6 +119,8 @@ private:
     // Opens the project of `model`; a missing job (answer 4) moves to the
     // edit screen with it.
     bool Open(ProjectModelC& model);
+    // Opens the selected project and, when it opened, closes the list with `code`.
+    void OpenSelected(long code);
     LastUsedDlgC* Dialog() const;
     const EntryT* SelectedEntry() const;
 
