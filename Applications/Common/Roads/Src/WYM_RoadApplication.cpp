@@ -208,15 +208,7 @@ bool RoadApplicationBaseC::ContinueWithLastTask()
         (void)ShowMessage(LastUsedTasksControllerC::TITLE_TASK, LastUsedTasksControllerC::MSG_TASK_NOT_LOADED, 2);
         return false;
     }
-    GUI::ControllerC* begin = method->CreateBeginController();
-    if (begin == nullptr) {
-        return false;
-    }
-    if (!AddController(ID_BEGIN, begin, false)) {
-        delete begin;
-        return false;
-    }
-    return SetActiveController(ID_BEGIN, true);
+    return Open(ID_BEGIN, method->CreateBeginController());
 }
 
 RoadApplicationC::RoadApplicationC()
