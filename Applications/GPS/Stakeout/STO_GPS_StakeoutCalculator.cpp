@@ -51,11 +51,6 @@ bool convert(ABL::GridConverterC* grid, SDI::PositionC& p)
 
 } // namespace
 
-double StaticAntennaCorrection(const GBL::SurveyModelC& model)
-{
-    return model.GetStaticAntennaCorrection();
-}
-
 bool StakeoutCalculatorC::CalcResults(StakeoutModelC& model, StakeoutContextT& context)
 {
     const ConfigModelC* config = model.GetConfigModel();
@@ -128,7 +123,7 @@ bool StakeoutCalculatorC::CalcResults(StakeoutModelC& model, StakeoutContextT& c
                 double h = current.GetCoords().GetOrd3();
                 const GBL::SurveyStateT state = model.GetSurveyState();
                 if (state == GBL::SS_Ready || state == GBL::SS_Stopped) {
-                    h -= StaticAntennaCorrection(model);
+                    h -= model.GetStaticAntennaCorrection();
                 }
                 deltaHt = ValueC::Of(S.GetCoords().GetOrd3() + ConfigModelC::GetHtOffset() - h);
             }

@@ -40,12 +40,6 @@ struct StakeoutContextT {
     unsigned long displayUpdateRate = 200; // ms
 };
 
-// The antenna correction while the user stands still (ready or stopped),
-// to subtract from a measured height: the height of the antenna set up for
-// static points, measured with the current antenna's horizontal offset,
-// replaces the current antenna's height.
-double StaticAntennaCorrection(const GBL::SurveyModelC& model);
-
 class StakeoutCalculatorC {
 public:
     // Speed above which the direction of travel follows the walk (m/s).

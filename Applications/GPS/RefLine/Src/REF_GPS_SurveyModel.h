@@ -25,7 +25,7 @@ public:
 inline void ReduceToStaticAntenna(const GBL::SurveyModelC& model, SDI::PositionC& position)
 {
     SDI::CoordinatePointC coords = position.GetCoords();
-    coords.SetOrd3(coords.GetOrd3() - STO::GPS::StaticAntennaCorrection(model));
+    coords.SetOrd3(coords.GetOrd3() - model.GetStaticAntennaCorrection());
     position.SetCoords(coords);
 }
 
