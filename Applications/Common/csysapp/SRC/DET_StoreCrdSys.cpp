@@ -71,11 +71,16 @@ double now() { return GUI::EditTimeCtrlC::GetActualTime(); }
 // A parked part: its name "~" and its own unique id (a name that only
 // looks parked is refused for a system or transformation; a record named
 // so elsewhere is not taken for one unless the number is its own).
-bool isParked(const char16_t* name, unsigned long uniqueId)
+StringC parkedName(unsigned long uniqueId)
 {
     StringC parked;
     (void)parked.Format(u"~%lu", uniqueId);
-    return UtilitiesC::IsParkedName(name) && parked == StringC(name);
+    return parked;
+}
+
+bool isParked(const char16_t* name, unsigned long uniqueId)
+{
+    return name != nullptr && parkedName(uniqueId) == StringC(name);
 }
 
 // Unit 0 for one name: the record holding it, if any, parked.
@@ -86,9 +91,7 @@ void park(const ODM::DbDatabaseC* database, const StringC& name)
     if (found.IsNull()) {
         return;
     }
-    StringC parked;
-    (void)parked.Format(u"~%lu", found->GetUniqueId());
-    found->SetName(parked.c_str());
+    found->SetName(parkedName(found->GetUniqueId()).c_str());
     found->mark_modified();
 }
 
