@@ -6,6 +6,7 @@
 
 #include "WYM_ConfigContainer.h"
 #include "WYM_InfoPageConfig.h"
+#include "WYM_MenuConfig.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadConfigModel.h"
@@ -24,6 +25,7 @@
 #include "uikit/GUI_EditCtrl.h"
 #include "uikit/GUI_MessageDialog.h"
 #include "uikit/GUI_PresentationLoop.h"
+#include "uikit/GUI_TableDialog.h"
 #include "utilkit/UTL_Format.h"
 
 #include <cmath>
@@ -332,6 +334,35 @@ bool IsArchiveVersion2(CPI::ArchiveC& archive)
 {
     unsigned long version = 0;
     return archive.GetVersionNumber(&version) && version == 2;
+}
+
+void AddMenuItems(GUI::MenuDialogC& menu, const MenuConfigC* config, long offset)
+{
+    for (unsigned short i = 0; config != nullptr && i < config->GetItemCount(); ++i) {
+        const MenuItemT* item = config->GetItem(i);
+        (void)menu.AddItemTok(item->textToken, static_cast<unsigned short>(item->applicationId), item->id - offset);
+    }
+}
+
+void LoadLastChoice(GUI::MenuDialogC& menu, unsigned long applId, unsigned long key)
+{
+    CPI::ConfigSetArchiveC archive(applId, key);
+    if (archive.Load() && IsArchiveVersion2(archive)) {
+        short selected = 0;
+        archive >> selected;
+        (void)menu.SetSelected(selected); // an entry no longer offered leaves the first
+    }
+}
+
+bool StoreLastChoice(const GUI::MenuDialogC& menu, unsigned long applId, unsigned long key)
+{
+    CPI::ConfigSetArchiveC archive(applId, key);
+    archive.Clear();
+    if (!archive.SetVersionNumber(2)) {
+        return false;
+    }
+    archive << static_cast<short>(menu.GetSelected());
+    return archive.Store();
 }
 
 bool UsesGuidanceMode2Or3()

@@ -29,6 +29,9 @@
 namespace CPI {
 class ArchiveC;
 }
+namespace GUI {
+class MenuDialogC;
+}
 namespace ODM {
 class DbDatabaseC;
 class DbDatabaseInfoC;
@@ -113,6 +116,17 @@ RoadAnswerT RunRoadMessage(const RoadMessageT& message);
 // True when the archive's version can be read and is 2: the roads
 // configuration models load their stored settings only then.
 bool IsArchiveVersion2(CPI::ArchiveC& archive);
+
+class MenuConfigC;
+// Appends the entries of `config` to `menu`, each id less `offset`; none
+// for a null configuration.
+void AddMenuItems(GUI::MenuDialogC& menu, const MenuConfigC* config, long offset);
+// A roads menu's entry chosen last, kept in the record (applId, key) of the
+// active configuration set, version 2, one signed 16-bit value. Loading
+// selects it (an entry no longer offered leaves the first); storing answers
+// false when the record could not be written.
+void LoadLastChoice(GUI::MenuDialogC& menu, unsigned long applId, unsigned long key);
+[[nodiscard]] bool StoreLastChoice(const GUI::MenuDialogC& menu, unsigned long applId, unsigned long key);
 bool UsesGuidanceMode2Or3();
 bool IsIndivStringlineSetout();
 bool IsExtraLineKind(long kind);

@@ -6,7 +6,6 @@
 #include "WYM_RoadConfig.h"
 #include "WYM_RoadFunctions.h"
 
-#include "Cpi/CPI_Archive.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_MenuState.h"
 
@@ -25,14 +24,6 @@ void setUpMenu(GUI::MenuDialogC& menu)
 {
     menu.SetTxtApplicationId(ROADS_TEXT_APP);
     menu.SetCaptionTok(ROADS_CAPTION_TOKEN);
-}
-
-void addItems(GUI::MenuDialogC& menu, const MenuConfigC* config, long offset)
-{
-    for (unsigned short i = 0; config != nullptr && i < config->GetItemCount(); ++i) {
-        const MenuItemT* item = config->GetItem(i);
-        (void)menu.AddItemTok(item->textToken, static_cast<unsigned short>(item->applicationId), item->id - offset);
-    }
 }
 
 bool roadJobNamed(const ConfigI* config)
@@ -54,24 +45,14 @@ MainMenuDlgC::MainMenuDlgC()
 void MainMenuDlgC::OnInitDialog()
 {
     const ConfigI* config = ConfigContainerC::Instance()->GetActiveConfig();
-    addItems(*this, config != nullptr ? config->GetMainMenuConfig() : nullptr, MENU_ID_OFFSET);
+    AddMenuItems(*this, config != nullptr ? config->GetMainMenuConfig() : nullptr, MENU_ID_OFFSET);
     (void)(roadJobNamed(config) ? EnableMenuItem(EDIT_JOB_ITEM) : DisableMenuItem(EDIT_JOB_ITEM));
-    CPI::ConfigSetArchiveC archive(APPL_ROADS, LAST_CHOICE_KEY);
-    if (archive.Load() && IsArchiveVersion2(archive)) {
-        short selected = 0;
-        archive >> selected;
-        (void)SetSelected(selected); // an entry not offered leaves the first
-    }
+    LoadLastChoice(*this, APPL_ROADS, LAST_CHOICE_KEY);
 }
 
 void MainMenuDlgC::OnSelectionDone()
 {
-    CPI::ConfigSetArchiveC archive(APPL_ROADS, LAST_CHOICE_KEY);
-    archive.Clear();
-    if (archive.SetVersionNumber(2)) {
-        archive << static_cast<short>(GetSelected());
-        (void)archive.Store(); // a choice not kept still opens its screen
-    }
+    (void)StoreLastChoice(*this, APPL_ROADS, LAST_CHOICE_KEY); // a choice not kept still opens its screen
     GUI::MenuDialogC::OnSelectionDone();
 }
 
@@ -127,7 +108,7 @@ void ConfigMenuDlgC::OnInitDialog()
     const ConfigContainerC* configs = ConfigContainerC::Instance();
     for (int i = 0; i < configs->GetConfigCount(); ++i) {
         if (const ConfigI* config = configs->GetConfigByIndex(i)) {
-            addItems(*this, config->GetConfigMenuConfig(), MENU_ID_OFFSET);
+            AddMenuItems(*this, config->GetConfigMenuConfig(), MENU_ID_OFFSET);
         }
     }
     GUI::MenuDialogC::OnInitDialog();

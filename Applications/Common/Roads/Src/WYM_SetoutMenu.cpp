@@ -5,8 +5,6 @@
 #include "WYM_RoadFunctions.h"
 #include "WYM_SetoutMethod.h"
 
-#include "Cpi/CPI_Archive.h"
-
 namespace WYM {
 
 SetoutMenuDlgC::SetoutMenuDlgC(long dialogId, long panelKind) : m_dialogId(dialogId)
@@ -24,27 +22,15 @@ void SetoutMenuDlgC::OnInitDialog()
     if (config == nullptr || menu == nullptr) {
         return;
     }
-    for (unsigned short i = 0; i < menu->GetItemCount(); ++i) {
-        const MenuItemT* item = menu->GetItem(i);
-        (void)AddItemTok(item->textToken, static_cast<unsigned short>(item->applicationId), item->id);
-    }
-    CPI::ConfigSetArchiveC archive(config->GetApplInfo().GetApplId(), static_cast<unsigned long>(m_dialogId));
-    if (archive.Load() && IsArchiveVersion2(archive)) {
-        short selected = 0;
-        archive >> selected;
-        (void)SetSelected(selected); // an entry no longer offered leaves the first
-    }
+    AddMenuItems(*this, menu, 0);
+    LoadLastChoice(*this, config->GetApplInfo().GetApplId(), static_cast<unsigned long>(m_dialogId));
 }
 
 void SetoutMenuDlgC::OnSelectionDone()
 {
     if (const ConfigI* config = ConfigContainerC::Instance()->GetActiveConfig()) {
-        CPI::ConfigSetArchiveC archive(config->GetApplInfo().GetApplId(), static_cast<unsigned long>(m_dialogId));
-        archive.Clear();
-        if (archive.SetVersionNumber(2)) {
-            archive << static_cast<short>(GetSelected());
-            (void)archive.Store(); // see the header: the choice goes on regardless
-        }
+        // see the header: the choice goes on regardless
+        (void)StoreLastChoice(*this, config->GetApplInfo().GetApplId(), static_cast<unsigned long>(m_dialogId));
     }
     GUI::MenuDialogC::OnSelectionDone();
 }
