@@ -8,7 +8,6 @@
 // model.
 #include "WYM_ConfigContainer.h"
 #include "WYM_ModelManager.h"
-#include "WYM_RoadModel.h"
 #include "WYM_RoadApplication.h"
 #include "WYM_RoadModel.h"
 
