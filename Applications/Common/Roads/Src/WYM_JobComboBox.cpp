@@ -45,7 +45,7 @@ void JobComboBoxC::InitIterator()
         return;
     }
     const char16_t* name = job->GetJobInfo().GetJobName();
-    (void)iterator->Search(StringC(name != nullptr ? name : u""), true); // not found: the first stays chosen
+    (void)iterator->Search(StringC(name), true); // not found: the first stays chosen
 }
 
 void JobComboBoxC::ApplyToJobConfig()
@@ -57,7 +57,7 @@ void JobComboBoxC::ApplyToJobConfig()
     }
     job->SetJobDevice(iterator->GetDevice());
     const ODM::DbDatabaseInfoC current = iterator->GetDbDatabaseInfo();
-    job->SetJobName(StringC(current.GetJobName() != nullptr ? current.GetJobName() : u""));
+    job->SetJobName(StringC(current.GetJobName()));
 }
 
 GUI::ControllerC* JobComboBoxC::OpenChooser()

@@ -109,7 +109,7 @@ bool JobConfigI::transfer(ODM::DbApplicationC& application, bool store)
     accessor->AttachApplResult(&application);
     JobConfigDataC& data = *GetData();
     if (store) {
-        accessor->SetJobName(StringC(data.info.GetJobName() != nullptr ? data.info.GetJobName() : u""));
+        accessor->SetJobName(StringC(data.info.GetJobName()));
         accessor->SetJobDevice(data.device);
         return true;
     }
@@ -137,7 +137,7 @@ bool JobConfigI::Open()
 {
     (void)Close(); // a failed close was logged; the configuration is closed now
     JobConfigDataC& data = *GetData();
-    const StringC name(data.info.GetJobName() != nullptr ? data.info.GetJobName() : u"");
+    const StringC name(data.info.GetJobName());
     if (name.IsEmpty()) {
         return true; // no job chosen
     }

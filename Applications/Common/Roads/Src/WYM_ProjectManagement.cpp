@@ -292,7 +292,7 @@ bool CreateJobDatabase(ODM::DbDatabaseInfoC& info, eDevicesT device, long subKin
     bool made = false;
     ABL::TransactionManagerC transaction;
     try {
-        const StringC jobName(info.GetJobName() != nullptr ? info.GetJobName() : u"");
+        const StringC jobName(info.GetJobName());
         RemoveLeftoversOf(jobName, subKind, *connection);
         const std::string name = NewJobDatabaseName(jobName, *connection);
         info.SetDatabaseName(name.c_str());
@@ -416,7 +416,7 @@ void setJobName(ODM::DbDatabaseInfoC& job, const StringC& name)
 
 StringC jobNameOf(const ODM::DbDatabaseInfoC& job)
 {
-    return StringC(job.GetJobName() != nullptr ? job.GetJobName() : u"");
+    return StringC(job.GetJobName());
 }
 
 template <class VisitT>

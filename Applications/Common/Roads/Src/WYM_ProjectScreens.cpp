@@ -55,8 +55,6 @@ constexpr long CODE_NO_MODEL = 2;
 // The page of the project tabbed dialogs shown last.
 int g_projectPage = 0;
 
-StringC orEmpty(const char16_t* text) { return StringC(text != nullptr ? text : u""); }
-
 FKDef key(unsigned short appId, unsigned short token, GUI::FunctionKeyI* receiver)
 {
     return FKDef(appId, token, FKDef::FLAG_ENABLED, receiver);
@@ -202,7 +200,7 @@ void ProjectManagementControllerC::OnControllerActivated()
         }
         model->SetDevice(device);
         model->SetInitialDevice(device);
-        model->SetChosenName(orEmpty(GetCurrentProjectInfo()->GetJobName()));
+        model->SetChosenName(StringC(GetCurrentProjectInfo()->GetJobName()));
         model->SetInitialName(model->GetChosenName());
     }
     ShowPage(model->GetDevice());
@@ -358,7 +356,7 @@ void ProjectManagementControllerC::OnActiveControllerClosed(long id, long code)
             (void)SetActiveDialog(PageOf(made->GetDevice()), true);
             UpdateTitleAndKeys();
             if (auto* shown = GetMainDialog()) {
-                shown->ReadAgain(orEmpty(made->GetProjectInfo().GetJobName()));
+                shown->ReadAgain(StringC(made->GetProjectInfo().GetJobName()));
             }
             return;
         }
@@ -368,7 +366,7 @@ void ProjectManagementControllerC::OnActiveControllerClosed(long id, long code)
             edited->SetNameChanged(false);
             edited->SetNameBeforeChange(StringC());
             if (code == CODE_STORED && page != nullptr) {
-                page->ReadAgain(orEmpty(edited->GetProjectInfo().GetJobName()));
+                page->ReadAgain(StringC(edited->GetProjectInfo().GetJobName()));
             }
         }
     }
@@ -402,7 +400,7 @@ void ProjectTabbedDialogC::OnDialogActivated()
     SetCaptionTok(ROADS_CAPTION_TOKEN);
     if (m_mode == JobGeneralPageC::MODE_EDIT && m_model != nullptr) {
         SetTitleStr(StringC(ROADS_TEXT_APP, TOK_EDIT_PROJECT) + StringC(u": ") +
-                    orEmpty(m_model->GetProjectInfo().GetJobName()));
+                    StringC(m_model->GetProjectInfo().GetJobName()));
     }
     m_general->MarkFresh();
     m_jobs->MarkFresh();
@@ -440,7 +438,7 @@ void ProjectGeneralDialogC::OnDialogActivated()
     if (m_model != nullptr && m_fresh) {
         m_fresh = false;
         const ODM::DbJobC& job = m_model->GetProjectJob();
-        ShowJob(orEmpty(m_model->GetProjectInfo().GetJobName()), orEmpty(job.GetComment()), orEmpty(job.GetCreator()),
+        ShowJob(StringC(m_model->GetProjectInfo().GetJobName()), StringC(job.GetComment()), StringC(job.GetCreator()),
                 m_model->GetDevice());
     }
     JobGeneralPageC::OnDialogActivated();
@@ -450,7 +448,7 @@ void ProjectGeneralDialogC::OnDialogClosed(long code)
 {
     if (m_model != nullptr && !m_fresh) { // a page not shown since the opening holds nothing of the user's
         const StringC name = GetName();
-        const StringC before = orEmpty(m_model->GetProjectInfo().GetJobName());
+        const StringC before = StringC(m_model->GetProjectInfo().GetJobName());
         if (GetMode() == MODE_EDIT && name != before) {
             m_model->SetNameChanged(true);
             if (m_model->GetNameBeforeChange().IsEmpty()) {
@@ -537,7 +535,7 @@ void ProjectJobsDialogC::ShowJobs()
         };
         for (const auto& entry : shown) {
             auto* line = dynamic_cast<ABL::JobComboLineC*>(entry.line);
-            const StringC name = orEmpty(entry.job->GetJobName());
+            const StringC name = StringC(entry.job->GetJobName());
             if (line != nullptr && (entry.always || !name.IsEmpty())) {
                 line->SetDevice(entry.device);
                 (void)line->SelectJob(name); // a job the device lacks leaves the line's choice
@@ -550,7 +548,7 @@ void ProjectJobsDialogC::ShowJobs()
 void ProjectJobsDialogC::OnDialogClosed(long code)
 {
     if (code == CODE_STORED && m_model != nullptr && m_fresh &&
-        orEmpty(m_model->GetJobContext().GetMeasJobInfo()->GetJobName()).IsEmpty()) {
+        StringC(m_model->GetJobContext().GetMeasJobInfo()->GetJobName()).IsEmpty()) {
         ShowJobs(); // a project stored before its Jobs page was shown takes the page's defaults
         m_fresh = false;
     }
@@ -608,7 +606,7 @@ void NewProjectControllerC::OnF1Pressed()
         return;
     }
     ODM::DbDatabaseInfoC info(model->GetProjectInfo());
-    const StringC name = orEmpty(info.GetJobName());
+    const StringC name = StringC(info.GetJobName());
     const ODM::DbJobC job = model->GetProjectJob();
     const bool made = CreateJobDatabase(info, model->GetDevice(), PROJECT_SUB_KIND, PROJECT_LOG_SOURCE,
                                         [&](ODM::DbDatabaseC& database) {

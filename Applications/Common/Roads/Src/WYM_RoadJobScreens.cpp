@@ -55,8 +55,6 @@ constexpr long COLUMN_LINES = 1;
 // The page of the road job tabbed dialogs shown last.
 int g_roadJobPage = 0;
 
-StringC textOf(const char16_t* text) { return StringC(text != nullptr ? text : u""); }
-
 FKDef roadKey(unsigned short appId, unsigned short token, GUI::FunctionKeyI* receiver)
 {
     return FKDef(appId, token, FKDef::FLAG_ENABLED, receiver);
@@ -343,7 +341,7 @@ void RoadJobManagementControllerC::OnActiveControllerClosed(long id, long code)
         if (code == CODE_DONE && made != nullptr && made->IsModified() && model != nullptr) {
             model->SetDevice(made->GetDevice());
             shown = PageOf(made->GetDevice());
-            select = textOf(made->GetJobInfo().GetJobName());
+            select = StringC(made->GetJobInfo().GetJobName());
         }
     } else if (id == EDIT_ROAD_JOB) {
         auto* screen = dynamic_cast<EditRoadJobControllerC*>(GetController(EDIT_ROAD_JOB));
@@ -351,7 +349,7 @@ void RoadJobManagementControllerC::OnActiveControllerClosed(long id, long code)
             edited->SetNameChanged(false);
             edited->SetNameBeforeChange(StringC());
             if (code == CODE_DONE) {
-                select = textOf(edited->GetJobInfo().GetJobName());
+                select = StringC(edited->GetJobInfo().GetJobName());
             }
         }
         (void)DestroyController(EDIT_ROAD_JOB);
@@ -402,7 +400,7 @@ bool LayerListCtrlC::GetRow(GUI::ListIteratorC* iterator, GUI::RowC* row)
         StringC count;
         count.Format(u"%ld", static_cast<long>(
                                  ABL::GenericFeatureListIteratorC::GetFeatureRelationCount(layers->GetDatabase(), layer)));
-        (void)row->SetCellStr(COLUMN_LAYER, textOf(layer->GetFeatureId()));
+        (void)row->SetCellStr(COLUMN_LAYER, StringC(layer->GetFeatureId()));
         (void)row->SetCellStr(COLUMN_LINES, count);
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
@@ -423,7 +421,7 @@ void RoadJobGeneralDialogC::OnDialogActivated()
     if (m_model != nullptr && m_fresh) {
         m_fresh = false;
         const ODM::DbJobC& job = m_model->GetJob();
-        ShowJob(textOf(m_model->GetJobInfo().GetJobName()), textOf(job.GetComment()), textOf(job.GetCreator()),
+        ShowJob(StringC(m_model->GetJobInfo().GetJobName()), StringC(job.GetComment()), StringC(job.GetCreator()),
                 m_model->GetDevice());
     }
     JobGeneralPageC::OnDialogActivated();
@@ -433,7 +431,7 @@ void RoadJobGeneralDialogC::OnDialogClosed(long code)
 {
     if (m_model != nullptr && !m_fresh) { // a page not shown since the opening holds nothing of the user's
         const StringC name = GetName();
-        const StringC before = textOf(m_model->GetJobInfo().GetJobName());
+        const StringC before = StringC(m_model->GetJobInfo().GetJobName());
         if (GetMode() == MODE_EDIT && name != before) {
             m_model->SetNameChanged(true);
             if (m_model->GetNameBeforeChange().IsEmpty()) {
@@ -496,7 +494,7 @@ void RoadJobTabbedDialogC::OnDialogActivated()
     SetCaptionTok(ROADS_CAPTION_TOKEN);
     if (m_mode == JobGeneralPageC::MODE_EDIT && m_model != nullptr) {
         SetTitleStr(StringC(ROADS_TEXT_APP, TOK_EDIT_ROAD_JOB) + StringC(u": ") +
-                    textOf(m_model->GetJobInfo().GetJobName()));
+                    StringC(m_model->GetJobInfo().GetJobName()));
     }
     m_general->MarkFresh();
     (void)SelectPage(m_mode == JobGeneralPageC::MODE_EDIT ? g_roadJobPage : 0);
@@ -560,7 +558,7 @@ void NewRoadJobControllerC::OnF1Pressed()
         return;
     }
     ODM::DbDatabaseInfoC info(model->GetJobInfo());
-    const StringC name = textOf(info.GetJobName());
+    const StringC name = StringC(info.GetJobName());
     const ODM::DbJobC job = model->GetJob();
     const long subKind = config->GetJobSubKind();
     const bool made =
@@ -616,7 +614,7 @@ void EditRoadJobControllerC::OnInitController()
     (void)AddDialog(0, dialog, true);
     (void)SetActiveDialog(0, false);
     ABL::DatabaseListIteratorC jobs(model->GetDevice(), 0, config->GetJobSubKind());
-    if (jobs.Search(textOf(model->GetJobInfo().GetJobName()), false)) {
+    if (jobs.Search(StringC(model->GetJobInfo().GetJobName()), false)) {
         const ODM::DbDatabaseInfoC found = jobs.GetDbDatabaseInfo();
         const ODM::DbJobC job = jobs.GetDbJob();
         model->SetJobInfo(&found);
