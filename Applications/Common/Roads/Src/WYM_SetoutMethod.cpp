@@ -232,9 +232,10 @@ bool SetoutMethodI::HandleProjToCtlResult(long code)
     if (code == SR_OUTSIDE_TASK_RANGE) {
         model->SetDouble(SV_CTL_OFFSET, offset);
     }
-    RoadModelC* road = roadModel();
-    (void)road->SetBullsEyeValid(false);
-    road->ClearCrossSection();
+    if (RoadModelC* road = roadModel()) {
+        (void)road->SetBullsEyeValid(false);
+        road->ClearCrossSection();
+    }
     if (!report) {
         return false;
     }
