@@ -185,35 +185,45 @@ void DbDTMPointsAccessorC::InitDefaults()
     SetFlowRatio(0.4662004662004662);
 }
 
-bool DbDTMPointsAccessorC::UsesField(FieldT field) const
+namespace {
+
+bool usesDtmField(DbPointsAccessorC::FieldT field)
 {
+    using P = DbPointsAccessorC;
     switch (field) {
-    case F_CENTRE_LINE_RADIUS:
-    case F_CENTRE_LINE_TANGENT:
-    case F_CENTRE_LINE_TYPE:
-    case F_CHAINAGE_INCREMENT:
-    case F_CURRENT_CHAINAGE:
-    case F_DEFINED_CHAINAGE:
-    case F_DELTA_CHAINAGE:
-    case F_DELTA_HEIGHT:
-    case F_DELTA_OFFSET:
-    case F_DESIGN_POINT_EASTING:
-    case F_DESIGN_POINT_NORTHING:
-    case F_HEIGHT_DIFF_CENTRE_LINE:
-    case F_NEAREST_TANGENT_POINT:
-    case F_OFFSET_CENTRE_LINE:
-    case F_STAKE_HEIGHT_DIFF:
-    case F_STAKE_OFFSET:
-    case F_STAKE_DIFF_1D:
-    case F_STAKE_DIFF_2D:
-    case F_STAKE_DIFF_3D:
-    case F_STAKE_DIFF_EASTING:
-    case F_STAKE_DIFF_HEIGHT:
-    case F_STAKE_DIFF_NORTHING:
+    case P::F_CENTRE_LINE_RADIUS:
+    case P::F_CENTRE_LINE_TANGENT:
+    case P::F_CENTRE_LINE_TYPE:
+    case P::F_CHAINAGE_INCREMENT:
+    case P::F_CURRENT_CHAINAGE:
+    case P::F_DEFINED_CHAINAGE:
+    case P::F_DELTA_CHAINAGE:
+    case P::F_DELTA_HEIGHT:
+    case P::F_DELTA_OFFSET:
+    case P::F_DESIGN_POINT_EASTING:
+    case P::F_DESIGN_POINT_NORTHING:
+    case P::F_HEIGHT_DIFF_CENTRE_LINE:
+    case P::F_NEAREST_TANGENT_POINT:
+    case P::F_OFFSET_CENTRE_LINE:
+    case P::F_STAKE_HEIGHT_DIFF:
+    case P::F_STAKE_OFFSET:
+    case P::F_STAKE_DIFF_1D:
+    case P::F_STAKE_DIFF_2D:
+    case P::F_STAKE_DIFF_3D:
+    case P::F_STAKE_DIFF_EASTING:
+    case P::F_STAKE_DIFF_HEIGHT:
+    case P::F_STAKE_DIFF_NORTHING:
         return false;
     default:
         return true;
     }
+}
+
+} // namespace
+
+bool DbDTMPointsAccessorC::UsesField(FieldT field) const
+{
+    return usesDtmField(field);
 }
 
 void Db2ndDTMPointsAccessorC::InitDefaults()
@@ -228,33 +238,8 @@ void Db2ndDTMPointsAccessorC::InitDefaults()
 
 bool Db2ndDTMPointsAccessorC::UsesField(FieldT field) const
 {
-    switch (field) {
-    case F_CENTRE_LINE_RADIUS:
-    case F_CENTRE_LINE_TANGENT:
-    case F_CENTRE_LINE_TYPE:
-    case F_CHAINAGE_INCREMENT:
-    case F_CURRENT_CHAINAGE:
-    case F_DEFINED_CHAINAGE:
-    case F_DELTA_CHAINAGE:
-    case F_DELTA_HEIGHT:
-    case F_DELTA_OFFSET:
-    case F_DESIGN_POINT_EASTING:
-    case F_DESIGN_POINT_NORTHING:
-    case F_HEIGHT_DIFF_CENTRE_LINE:
-    case F_NEAREST_TANGENT_POINT:
-    case F_OFFSET_CENTRE_LINE:
-    case F_STAKE_HEIGHT_DIFF:
-    case F_STAKE_OFFSET:
-    case F_STAKE_DIFF_1D:
-    case F_STAKE_DIFF_2D:
-    case F_STAKE_DIFF_3D:
-    case F_STAKE_DIFF_EASTING:
-    case F_STAKE_DIFF_HEIGHT:
-    case F_STAKE_DIFF_NORTHING:
-        return false;
-    default:
-        return true;
-    }
+    // A second-surface point carries the same fields as a first-surface one.
+    return usesDtmField(field);
 }
 
 } // namespace WYM
