@@ -181,7 +181,7 @@ TEST_F(ST4GPSMeasDataContainerTest, AReadThatFailsIsReportedOnceAndNotTakenAsNoR
 {
     for (const bool registered : {true, false}) {
         SCOPED_TRACE(registered ? "the read fails" : "no raw-data store");
-            SDI::NexoMdbInterface::ReadFn saved = nullptr;
+        SDI::NexoMdbInterface::ReadFn saved = nullptr;
         SDI::NexoMdbInterface* callbacks = SDI::NexoMdbInterface::getNexoMdbInterface();
         if (registered) {
             g_files.readsFail = true;
