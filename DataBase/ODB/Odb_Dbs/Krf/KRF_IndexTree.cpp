@@ -991,8 +991,7 @@ int findRecordEntry(KRF_Context* ctx, std::int32_t record, GroupSink* sink)
         }
         return copyCallData(ctx, kRecordIndex, 0, sink);
     }
-    static const std::uint8_t emptyKey[1] = {0};
-    return findEntry(ctx, kRecordIndex, emptyKey, record, sink);
+    return findEntry(ctx, kRecordIndex, kEmptyKey, record, sink);
 }
 
 int firstEntry(KRF_Context* ctx, int index)

@@ -11,8 +11,6 @@ using namespace KRF;
 
 namespace {
 
-const std::uint8_t kEmptyKey[1] = {0};
-
 // Runs the record layer's internal index calls without record-lock side effects.
 class RecordOperation {
 public:

@@ -33,6 +33,8 @@ constexpr int kCustomHeaderMax = 243;
 constexpr int kIndexCount = 20;
 constexpr int kFreeNumberIndex = 18;
 constexpr int kRecordIndex = 19;
+// The key of every entry of the record-number index: the number alone orders them.
+inline constexpr std::uint8_t kEmptyKey[1] = {0};
 constexpr int kLockIndex = 20;
 constexpr int kSlotCount = 161;
 constexpr int kSlotByte = 497;
