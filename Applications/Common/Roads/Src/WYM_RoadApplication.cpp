@@ -61,10 +61,14 @@ bool RoadApplicationBaseC::Open(long id, GUI::ControllerC* controller)
 
 void RoadApplicationBaseC::OnActiveControllerClosed(long id, long code)
 {
-    bool handled = false;
     if (code == CODE_QUIT) {
-        handled = Close(CODE_QUIT, false);
+        // The application ends with the screen: nothing more opens.
+        if (!Close(CODE_QUIT, false)) {
+            (void)SetActiveController(id, true);
+        }
+        return;
     }
+    bool handled = false;
     switch (id) {
     case ID_MAIN_MENU:
         if (code == CODE_BACK) {

@@ -8,8 +8,9 @@
 // (2016).
 //
 // Decisions:
-// - Close codes: 1 a choice, 2 back, 3 end the application (the
-//   application closes first and the navigation still runs), 557 the
+// - Close codes: 1 a choice, 2 back, 3 end the application (it closes
+//   and nothing more opens; when it refuses, the closed screen is
+//   activated again), 557 the
 //   projects screen asks to go on with the project's last task; any other
 //   code is no choice, except from the main menu, whose code is the id of
 //   the screen chosen there.

@@ -185,4 +185,23 @@ TEST_F(RoadApplicationTest, ARefusedNextScreenReactivatesTheClosedOneAndBackFrom
     EXPECT_EQ(nullptr, App());
 }
 
+// Code 3 from any screen ends the application and opens nothing more: not
+// the main menu the edit screens return to, not a screen numbered 3.
+TEST_F(RoadApplicationTest, QuitEndsTheApplicationAndOpensNothing)
+{
+    for (const long closed : {2013L, 2006L, 2016L}) {
+        SCOPED_TRACE(closed);
+        ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+        RoadApplicationC* app = App();
+        ASSERT_TRUE(app->AddController(closed, new StubC(), false));
+        ASSERT_TRUE(app->SetActiveController(closed, true));
+        ASSERT_TRUE(app->GetController(closed)->Close(3, false));
+        for (const long opened : {2006L, 2010L, 3L}) {
+            EXPECT_TRUE(opened == closed || app->GetController(opened) == nullptr) << opened << " was opened";
+        }
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(nullptr, App());
+    }
+}
+
 } // namespace WymRoadApplicationTests
