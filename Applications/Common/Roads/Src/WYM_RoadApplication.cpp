@@ -32,8 +32,8 @@ ConfigContainerC* configs() { return ConfigContainerC::Instance(); }
 RoadApplicationBaseC::RoadApplicationBaseC()
 {
     SetTxtApplicationId(ROADS_TEXT_APP);
-    (void)AddController(ID_LAST_USED_PROJECTS, new LastUsedProjectsControllerC(), true);
-    (void)AddController(ID_SUB_APPLICATION_MENU, new SubApplicationControllerC(), false);
+    (void)Adopt(ID_LAST_USED_PROJECTS, new LastUsedProjectsControllerC(), true);
+    (void)Adopt(ID_SUB_APPLICATION_MENU, new SubApplicationControllerC(), false);
     SetCaptionTok(CAPTION_TOKEN);
 }
 
@@ -47,16 +47,21 @@ void RoadApplicationBaseC::Run(bool show)
     }
 }
 
-bool RoadApplicationBaseC::Open(long id, GUI::ControllerC* controller)
+bool RoadApplicationBaseC::Adopt(long id, GUI::ControllerC* controller, bool show)
 {
     if (controller == nullptr) {
         return false;
     }
-    if (!AddController(id, controller, false)) {
+    if (!AddController(id, controller, show)) {
         delete controller;
         return false;
     }
-    return SetActiveController(id, true);
+    return true;
+}
+
+bool RoadApplicationBaseC::Open(long id, GUI::ControllerC* controller)
+{
+    return Adopt(id, controller, false) && SetActiveController(id, true);
 }
 
 void RoadApplicationBaseC::OnActiveControllerClosed(long id, long code)

@@ -46,6 +46,8 @@ public:
     void Run(bool show = true) override;
 
 private:
+    // Adds `controller` as `id`; deletes it when it cannot be added.
+    [[nodiscard]] bool Adopt(long id, GUI::ControllerC* controller, bool show);
     // Adds `controller` as `id` and activates it; deletes it when it cannot
     // be added.
     [[nodiscard]] bool Open(long id, GUI::ControllerC* controller);
