@@ -15,8 +15,6 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "uikit/GUI_Services.h"
 
-#include <new>
-
 namespace WYM {
 
 namespace {
@@ -222,21 +220,18 @@ bool RoadApplicationBaseC::ContinueWithLastTask()
 
 RoadApplicationC::RoadApplicationC()
 {
-    auto* model = new (std::nothrow) GpsRoadModelC();
-    if (model != nullptr && !ModelManagerC::Instance()->AddModel(model, MODEL_ROAD)) {
-        delete model;
-        model = nullptr;
-    }
+    auto* model = new GpsRoadModelC();
+    // A registry that holds a road model already leaves this one the
+    // application's own: the application holds it either way.
+    (void)ModelManagerC::Instance()->AddModel(model, MODEL_ROAD);
     m_roadModel = model;
     (void)SetModel(model);
 }
 
 RoadApplicationC::~RoadApplicationC()
 {
+    ModelManagerC::Instance()->RemoveModel(MODEL_ROAD, m_roadModel);
     (void)SetModel(nullptr);
-    if (m_roadModel != nullptr) {
-        ModelManagerC::Instance()->RemoveModel(MODEL_ROAD, m_roadModel);
-    }
     ReleaseCurrentProject(); // no project stays open once the application ends
 }
 

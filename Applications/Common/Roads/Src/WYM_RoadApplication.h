@@ -18,7 +18,9 @@
 //   the closed screen is activated again. Every application-level screen
 //   but 2011 and 2009 is destroyed when the navigation leaves it.
 // - The road model is model 1 of the registry while the application runs:
-//   its destructor gives the slot back, so the next start has one.
+//   its destructor gives the slot back, so the next start has one. When
+//   the slot is taken (an application built while another runs), the new
+//   model stays the application's own and GetRoadModel still answers it.
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_Model.h"
 
@@ -60,7 +62,6 @@ public:
     RoadApplicationC();
     ~RoadApplicationC() override;
 
-    // Null when the registry held a road model already.
     RoadModelC* GetRoadModel() const;
 
 private:

@@ -204,4 +204,21 @@ TEST_F(RoadApplicationTest, QuitEndsTheApplicationAndOpensNothing)
     }
 }
 
+// An application built while another holds model 1 keeps its own road
+// model; going, it leaves the other's in the registry.
+TEST_F(RoadApplicationTest, ASecondApplicationHasItsOwnRoadModel)
+{
+    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+    RoadModelC* first = App()->GetRoadModel();
+    ASSERT_NE(nullptr, first);
+    {
+        RoadApplicationC second;
+        ASSERT_NE(nullptr, second.GetRoadModel());
+        EXPECT_NE(first, second.GetRoadModel());
+        EXPECT_EQ(first, ModelManagerC::Instance()->GetModel(MODEL_ROAD));
+    }
+    EXPECT_EQ(first, ModelManagerC::Instance()->GetModel(MODEL_ROAD));
+    EXPECT_EQ(first, App()->GetRoadModel());
+}
+
 } // namespace WymRoadApplicationTests
