@@ -133,7 +133,7 @@ long SetoutMethodI::ProjectPointToCentreline()
     SetoutModelC* model = configs->GetActiveSetoutModel();
     ObjectWizardModelC* wizard = activeWizard();
     LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
-    if (roadModel() == nullptr || model == nullptr || layer == nullptr) {
+    if (roadModel() == nullptr || model == nullptr || layer == nullptr || !layer->IsCenterlineValid()) {
         return SR_OBJECT_MISSING;
     }
     SetoutCentrelineDataC data;

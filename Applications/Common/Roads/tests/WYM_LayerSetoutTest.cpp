@@ -127,6 +127,14 @@ TEST_F(LayerSetoutTest, WithoutALayerNothingIsFixed)
     EXPECT_EQ(SR_OBJECT_MISSING, m_method->CutLayer());
 }
 
+// A layer without a centreline has nothing to project the position on.
+TEST_F(LayerSetoutTest, ALayerWithoutACentrelineIsMissing)
+{
+    m_wizard->AppendLayer(std::make_unique<LayerC>());
+    ASSERT_TRUE(m_wizard->SetSelectedLayer(1));
+    EXPECT_EQ(SR_OBJECT_MISSING, StandAt(40, 2, 100.5));
+}
+
 // The ratio of the pair is shown with the sense of the side of the road
 // the user stands on, by the project's sign convention.
 TEST_F(LayerSetoutTest, TheRatioTakesTheSenseOfTheSide)
