@@ -1,6 +1,8 @@
 #pragma once
-// A road job on the card of the simulated drives, as the design tools
-// leave it: one layer "L1" of two lines of 100 m running east from
+// Road jobs on the card of the simulated drives, as the design tools leave
+// them: WriteRoadJob writes a layer "L1" of the lines given, stationed
+// along the first line or the one marked centreline, with its station
+// equations. MakeRoadJob's layer has two lines of 100 m running east from
 // (1000, 2000) at height 100, the centreline "CL" with its own stationing
 // over 0 to 100 and an edge "EDGE" 3.5 m to its right. A `complete` layer
 // marks CL as its centreline and stations the edge along it, as a task
@@ -15,6 +17,7 @@
 #include "Api/ODM_DbFeatureRelation.h"
 #include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbJobRef.h"
+#include "Api/ODM_DbRoadStationEquation.h"
 #include "Api/ODM_DbRoadStationing.h"
 #include "Api/ODM_DbTransaction.h"
 #include "GMP_Line.h"
@@ -26,10 +29,34 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace WymTest {
 
-inline void MakeRoadJob(const char16_t* name, bool complete = false)
+// A line of a road job's layer: its name, its geometry, whether it is the
+// layer's centreline, and its stationing records along the centreline
+// (none: the line has no chainage information).
+struct RoadJobLineT {
+    const char16_t* name;
+    GMP::Polyline3DC polyline;
+    bool centreline = false;
+    struct StationingT {
+        std::uint32_t segment;
+        std::uint16_t scope;
+        double from, to;
+    };
+    std::vector<StationingT> stationing;
+};
+// A station equation of the centreline.
+struct RoadJobEquationT {
+    std::uint16_t scope;
+    double back, ahead;
+};
+
+// A road job `name` on the card with one layer "L1" of `lines`, in their
+// order, and the centreline's station equations.
+inline void WriteRoadJob(const char16_t* name, const std::vector<RoadJobLineT>& lines,
+                         const std::vector<RoadJobEquationT>& equations = {})
 {
     constexpr auto CARD = ABL::AppSystemInfoC::DEVICE_CF_CARD;
     ODM::DbDatabaseInfoC info;
@@ -53,37 +80,59 @@ inline void MakeRoadJob(const char16_t* name, bool complete = false)
     const ODM::DbFeatureRefC layerRef(layer);
     ODM::DbFeatureRefC centrelineRef;
     std::uint32_t sequence = 0;
-    for (const char16_t* line : {u"CL", u"EDGE"}) {
+    for (const RoadJobLineT& line : lines) {
         ODM::DbFeatureC* child = ODM::DbFeatureC::CreateFeature(&database);
-        child->SetFeatureId(line);
+        child->SetFeatureId(line.name);
+        child->SetGeometryType(GMP::GeometryBaseC::ePolyline3D);
+        child->SetGeometry(GMP::RefCountPtrC<GMP::GeometryBaseC>(new GMP::Polyline3DC(line.polyline)));
+        const ODM::DbFeatureRefC childRef(child);
+        ODM::DbFeatureRelationC* relation = ODM::DbFeatureRelationC::CreateFeatureRelation(&database);
+        relation->SetParentFeature(layerRef);
+        relation->SetChildFeature(childRef);
+        relation->SetChildSequenceNumber(++sequence);
+        relation->ModifyRolesOfChildFlag(line.centreline ? 4 : 0, 0);
+        if (line.centreline || centrelineRef.IsNull()) {
+            centrelineRef = childRef;
+        }
+        for (const RoadJobLineT::StationingT& s : line.stationing) {
+            ODM::DbRoadStationingC* stationing = ODM::DbRoadStationingC::CreateRoadStationing(&database);
+            stationing->SetCenterline(centrelineRef);
+            stationing->SetPolyline(childRef);
+            stationing->SetSegmentNum(s.segment);
+            stationing->SetStationScopeId(s.scope);
+            stationing->SetStationFrom(WYM::ToStoredStation(s.from));
+            stationing->SetStationTo(WYM::ToStoredStation(s.to));
+        }
+    }
+    for (const RoadJobEquationT& e : equations) {
+        ODM::DbRoadStationEquationC* record = ODM::DbRoadStationEquationC::CreateRoadStationEquation(&database);
+        record->SetCenterline(centrelineRef);
+        record->SetStationScopeId(e.scope);
+        record->SetStationBack(WYM::ToStoredStation(e.back));
+        record->SetStationAhead(WYM::ToStoredStation(e.ahead));
+    }
+    transaction.Commit();
+    database.Close();
+}
+
+inline void MakeRoadJob(const char16_t* name, bool complete = false)
+{
+    std::vector<RoadJobLineT> lines;
+    for (const char16_t* line : {u"CL", u"EDGE"}) {
         const bool centreline = std::u16string_view(line) == u"CL";
         const double y = centreline ? 2000.0 : 1996.5;
         GMP::Polyline3DC polyline;
         ASSERT_EQ(0, polyline.AddSegment(GMP::LineC(GMP::Point3DC(1000, y, std::nan("")), GMP::Point3DC(1100, y, std::nan("")))));
         ASSERT_EQ(0, polyline.GetVerticalAlignment()->AddSegment(
                          GMP::LineC(GMP::Point3DC(0, 100, std::nan("")), GMP::Point3DC(100, 100, std::nan("")))));
-        child->SetGeometryType(GMP::GeometryBaseC::ePolyline3D);
-        child->SetGeometry(GMP::RefCountPtrC<GMP::GeometryBaseC>(new GMP::Polyline3DC(polyline)));
-        const ODM::DbFeatureRefC childRef(child);
-        ODM::DbFeatureRelationC* relation = ODM::DbFeatureRelationC::CreateFeatureRelation(&database);
-        relation->SetParentFeature(layerRef);
-        relation->SetChildFeature(childRef);
-        relation->SetChildSequenceNumber(++sequence);
-        relation->ModifyRolesOfChildFlag(centreline && complete ? 4 : 0, 0);
-        if (centreline) {
-            centrelineRef = childRef;
-        }
+        RoadJobLineT entry{line, polyline, centreline && complete, {}};
         if (centreline || complete) {
             // Stationed along the centreline: the line has chainage information.
-            ODM::DbRoadStationingC* stationing = ODM::DbRoadStationingC::CreateRoadStationing(&database);
-            stationing->SetCenterline(centrelineRef);
-            stationing->SetPolyline(childRef);
-            stationing->SetStationFrom(WYM::ToStoredStation(0.0));
-            stationing->SetStationTo(WYM::ToStoredStation(100.0));
+            entry.stationing.push_back({0, 0, 0.0, 100.0});
         }
+        lines.push_back(std::move(entry));
     }
-    transaction.Commit();
-    database.Close();
+    WriteRoadJob(name, lines);
 }
 
 } // namespace WymTest

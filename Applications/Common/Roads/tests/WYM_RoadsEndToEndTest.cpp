@@ -1,0 +1,284 @@
+// The roads stake-out end to end on the replayed baseline: rover 3040 in
+// the receiver's place, base 0759 heard as RTCM 3 on the link port. The
+// measurement job "ROADS" keeps UTM zone 54 as its coordinate system; the
+// road job "ROAD" holds a layer whose centreline runs as a line, a
+// clothoid and an arc, with the station equation 100/150 at the end of the
+// line, laid so that the independent solution of the recordings (RTKLIB's
+// kinematic solution, its grid by PROJ) lies some 9 m right of the
+// clothoid. From the program menu, keys make a project of the two jobs, a
+// stringline task on the centreline and open the measuring screen; at
+// fixed epochs the Stake page's chainage and centreline offset are held
+// against the projection of the independent solution onto the centreline,
+// computed with scipy's Fresnel integrals (centreline_projection_expected.py
+// beside this file).
+#include "DriveRoadJob.h"
+#include "RoadPeer.h"
+#include "WYM_BeginController.h"
+#include "WYM_ConfigContainer.h"
+#include "WYM_MeasController.h"
+#include "WYM_ProjectManagement.h"
+#include "WYM_RoadApplication.h"
+#include "WYM_RoadConfig.h"
+#include "WYM_RoadFunctions.h"
+
+#include "GblSurveyScreen.h"
+#include "StoReplayTest.h"
+#include "StoUtm54Job.h"
+
+#include "GMP_CircularArc.h"
+#include "GMP_Clothoid.h"
+#include "GMP_Line.h"
+#include "GMP_Polyline3D.h"
+#include "appframe/ABL_MenuKeys.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Keys.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace WymRoadsEndToEndTests {
+
+using namespace WYM;
+
+constexpr const char* c_measJob = "ROADS";
+
+// The centreline: its direction (counter-clockwise from east), a line of
+// L1, a clothoid of LS into the arc of radius R, the arc of LA, turning
+// left; the equation 100/150 at the end of the line.
+constexpr double TH0 = 0.3, L1 = 100, LS = 60, R = 200, LA = 80;
+constexpr double EQ_BACK = 100, EQ_AHEAD = 150;
+// Where the independent solution of the epoch the road is laid at falls:
+// this far along the centreline (on the clothoid) and right of it, before
+// the clothoid's own bend (some 0.4 m there).
+constexpr double LAID_ALONG = 130, LAID_RIGHT = 9;
+constexpr std::size_t LAID_AT = 12;
+// The stake page against the projection: the page shows millimetres.
+constexpr double BOUND = 0.02;
+
+GMP::Point3DC plan(double x, double y) { return GMP::Point3DC(x, y, std::nan("")); }
+
+class RoadsEndToEndTest : public STO::TEST::ReplayTest, protected ScreenTest::Keys {
+protected:
+    void SetUp() override
+    {
+        STO::TEST::ReplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ABL::MessageAnswersC::SetHeadless(true);
+        ReleaseCurrentProject();
+        TearDownRoadsPlugin();
+        SetUpRoadsPlugin();
+        ConfigContainerC::Instance()->SetActiveApplId(APPL_ROADS);
+        ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
+        // The road model's clock moves a second at each reading: its
+        // throttle holds back no position of the replay.
+        SetTimeOfDayClock([this] { return m_clock = std::fmod(m_clock + 1.0, 86400.0); });
+    }
+    void TearDown() override
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        if (GBL::SurveyController() != nullptr) {
+            GBL::SurveyController()->deactivateSurvey();
+        }
+        SetTimeOfDayClock({});
+        ReleaseCurrentProject();
+        if (ConfigI* config = ConfigContainerC::Instance()->GetConfigByApplId(APPL_ROADS)) {
+            (void)config->GetJobConfig()->Close();
+        }
+        *GetRoadJobContext() = RoadJobContextC();
+        ConfigContainerC::Instance()->SetActiveApplId(0);
+        STO::TEST::ReplayTest::TearDown();
+    }
+
+    static GUI::ScreenTextT Screen() { return GUI::DesktopC::Instance()->GetScreenText(); }
+    static std::string Title() { return ScreenTest::Utf8(Screen().title); }
+    static RoadApplicationC* App() { return dynamic_cast<RoadApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp()); }
+    // The number the line starting with `label` shows after its colon,
+    // or after the label on a line without one (the chainage).
+    static std::optional<double> Shown(const std::string& label)
+    {
+        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
+            if (line.rfind(label, 0) != 0) {
+                continue;
+            }
+            const std::size_t colon = line.find(':');
+            const char* start = line.c_str() + (colon != std::string::npos ? colon + 1 : label.size());
+            char* end = nullptr;
+            const double value = std::strtod(start, &end);
+            if (end != start) {
+                return value;
+            }
+        }
+        return std::nullopt;
+    }
+    // Presses the keys and notes the screen after each.
+    void Step(std::initializer_list<uint16_t> keys)
+    {
+        for (uint16_t key : keys) {
+            Press({key});
+            m_trail += "---- key " + std::to_string(key) + "\n" + Screen().Dump() + "\n";
+        }
+    }
+
+    // The road job: the centreline laid around `origin` (grid northing,
+    // easting, height), flat at the origin's height; the peer's input.
+    void MakeRoadJob(const std::array<double, 3>& origin)
+    {
+        const double e0 = origin[1] - LAID_ALONG * std::cos(TH0) - LAID_RIGHT * std::sin(TH0);
+        const double n0 = origin[0] - LAID_ALONG * std::sin(TH0) + LAID_RIGHT * std::cos(TH0);
+        GMP::Polyline3DC centreline;
+        const GMP::Point3DC p0 = plan(e0, n0);
+        const GMP::Point3DC p1 = plan(e0 + L1 * std::cos(TH0), n0 + L1 * std::sin(TH0));
+        ASSERT_EQ(0, centreline.AddSegment(GMP::LineC(p0, p1)));
+        GMP::ClothoidC entry;
+        ASSERT_EQ(0, entry.CreateEntry(p1, TH0, R, LS, false));
+        ASSERT_EQ(0, centreline.AddSegment(entry));
+        const GMP::Point3DC p2 = *entry.GetToPoint();
+        const double th2 = TH0 + LS / (2 * R);
+        const double cx = p2.GetX() - R * std::sin(th2), cy = p2.GetY() + R * std::cos(th2);
+        const double th3 = th2 + LA / R;
+        GMP::CircularArcC arc;
+        ASSERT_EQ(0, arc.Create(p2, plan(cx + R * std::sin(th3), cy - R * std::cos(th3)), R, false));
+        ASSERT_EQ(0, centreline.AddSegment(arc));
+        const double length = L1 + LS + LA;
+        ASSERT_EQ(0, centreline.GetVerticalAlignment()->AddSegment(
+                         GMP::LineC(plan(0, origin[2]), plan(length, origin[2]))));
+        const double ahead = EQ_AHEAD + LS;
+        ASSERT_NO_FATAL_FAILURE(WymTest::WriteRoadJob(
+            u"ROAD",
+            {{u"CL", centreline, true, {{0, 0, 0, EQ_BACK}, {1, 1, EQ_AHEAD, ahead}, {2, 1, ahead, ahead + LA}}}},
+            {{1, EQ_BACK, EQ_AHEAD}}));
+        m_peerInput << std::setprecision(17) << "geom " << e0 << ' ' << n0 << ' ' << TH0 << ' ' << L1 << ' ' << LS << ' '
+                    << R << ' ' << LA << ' ' << EQ_BACK << ' ' << EQ_AHEAD << '\n';
+    }
+
+    // The peer's chainage and offset of the independent solution at epoch k.
+    std::array<double, 2> Expected(std::size_t k)
+    {
+        const std::array<double, 3> truth = truthAt(k);
+        std::ostringstream query;
+        query << std::setprecision(17) << "project " << truth[1] << ' ' << truth[0] << '\n';
+        const auto rows = WymTest::pythonPeer("centreline_projection_expected.py", m_peerInput.str() + query.str());
+        if (rows.size() != 1 || rows[0].size() != 2) {
+            ADD_FAILURE() << "python3 with python3-numpy and python3-scipy is needed";
+            return {std::nan(""), std::nan("")};
+        }
+        return {rows[0][0], rows[0][1]};
+    }
+
+    // Replays up to epoch k and waits until the measuring screen's survey
+    // model holds its position; the screen's clock then moves on, by which
+    // the pages show the set-out of that position.
+    bool StakeAt(MeasControllerC& measuring, std::size_t k)
+    {
+        if (!replayUpTo(k)) {
+            ADD_FAILURE() << "epoch " << k << " did not pass the position engine";
+            return false;
+        }
+        const bool reached = deliverUntil([&] { return HoldsEpoch(*measuring.GetSurveyModel(), k); });
+        if (!reached) {
+            ADD_FAILURE() << HeldAgainst(*measuring.GetSurveyModel(), k);
+        }
+        GUI::PresentationLoopC::AdvanceTime(1000);
+        GUI::PresentationLoopC::ProcessPending();
+        return reached;
+    }
+    void ExpectStakePage(std::size_t k)
+    {
+        SCOPED_TRACE(testing::Message() << "epoch " << k);
+        const std::array<double, 2> expected = Expected(k);
+        const std::optional<double> chainage = Shown("Chainage");
+        const std::optional<double> offset = Shown("CL offset");
+        ASSERT_TRUE(chainage.has_value()) << Screen().Dump();
+        ASSERT_TRUE(offset.has_value()) << Screen().Dump();
+        EXPECT_NEAR(*chainage, expected[0], BOUND) << Screen().Dump();
+        EXPECT_NEAR(*offset, expected[1], BOUND) << Screen().Dump();
+        EXPECT_GT(std::abs(expected[1]), 5.0) << "the rover 5-15 m off the road";
+        EXPECT_LT(std::abs(expected[1]), 15.0);
+    }
+
+    // From the program menu: the roads, a new project "PASS" of the
+    // measurement job and the road job, the stake menu's stringline, a new
+    // task on the centreline to its begin screen, F1 to the measuring
+    // screen, F6 to its Stake page. Null when a step failed.
+    MeasControllerC* OpenStakePage()
+    {
+        Step({GUI::KEY_PROG});
+        const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
+        std::size_t line = rows.size();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].find("Roads") != std::string::npos) {
+                line = i;
+            }
+        }
+        EXPECT_LT(line, rows.size()) << m_trail;
+        if (line == rows.size()) {
+            return nullptr;
+        }
+        Step({static_cast<uint16_t>('1' + line)});
+        EXPECT_EQ("Projects (CF card)", Title()) << "no project used yet: the project list\n" << m_trail;
+        Step({GUI::KEY_F2});
+        Type("PASS");
+        Step({GUI::KEY_CURSOR_UP, GUI::KEY_CURSOR_RIGHT});
+        m_jobsTab = Screen().Dump();
+        Step({GUI::KEY_F1, GUI::KEY_F1});
+        if (App() == nullptr || App()->GetActiveControllerID() != RoadApplicationBaseC::ID_MAIN_MENU) {
+            ADD_FAILURE() << "the project did not open\n" << m_trail;
+            return nullptr;
+        }
+        Step({'2', '1', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
+        if (App()->GetActiveControllerID() != RoadApplicationBaseC::ID_LAST_USED_TASKS) {
+            ADD_FAILURE() << "no begin screen\n" << m_trail;
+            return nullptr;
+        }
+        Step({GUI::KEY_F1});
+        auto* measuring = dynamic_cast<MeasControllerC*>(App()->ShownLeaf());
+        if (measuring == nullptr) {
+            ADD_FAILURE() << "no measuring screen\n" << m_trail;
+            return nullptr;
+        }
+        Step({GUI::KEY_F6});
+        return measuring;
+    }
+
+    double m_clock = 0.0;
+    std::ostringstream m_peerInput;
+    std::string m_trail; // the screens shown so far, for a failure's message
+    std::string m_jobsTab;
+};
+
+TEST_F(RoadsEndToEndTest, TheStakePageShowsTheChainageAndOffsetOfTheIndependentSolution)
+{
+    ASSERT_TRUE(m_utm.valid());
+    ASSERT_TRUE(startOrbits());
+    ASSERT_NO_FATAL_FAILURE(STO::TEST::makeUtm54Job(c_measJob, u"ROADS", true));
+    ASSERT_NO_FATAL_FAILURE(MakeRoadJob(truthAt(LAID_AT)));
+    for (std::size_t k = 0; k < 10; ++k) {
+        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+    }
+    GUI::PresentationLoopC::ProcessPending();
+    ASSERT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the desktop";
+
+    MeasControllerC* measuring = OpenStakePage();
+    ASSERT_NE(measuring, nullptr);
+    EXPECT_NE(m_jobsTab.find("Measuremen: ROADS"), std::string::npos) << m_jobsTab;
+    EXPECT_NE(m_jobsTab.find("Road job  : ROAD"), std::string::npos) << m_jobsTab;
+    for (std::size_t k : {10U, 12U, 14U}) {
+        ASSERT_TRUE(StakeAt(*measuring, k));
+        ASSERT_NO_FATAL_FAILURE(ExpectStakePage(k));
+    }
+}
+
+} // namespace WymRoadsEndToEndTests
