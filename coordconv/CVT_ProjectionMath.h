@@ -67,6 +67,37 @@ inline double normalizedLongitudeDifference(double lambda, double lambda0)
     return d;
 }
 
+// sin x and cos x from one argument reduction: the values std::sin and
+// std::cos give, for about four fifths of their cost together (the compiler
+// does not join the two calls while they may set errno).
+inline void sineAndCosine(double x, double& sinX, double& cosX)
+{
+    ::sincos(x, &sinX, &cosX);
+}
+
+// sin x and cos x of a small angle, |x| ≤ kSmallAngle, by their series: the
+// first terms left out (x¹¹/11!, x¹⁰/10!) stay below 3e-19.
+inline constexpr double kSmallAngle = 0.0625;
+inline void smallAngleSineAndCosine(double x, double& sinX, double& cosX)
+{
+    const double x2 = x * x;
+    sinX = x + x * x2 * (x2 * (0.008333333333333333 + x2 * (2.7557319223985893e-6 * x2 - 1.984126984126984e-4))
+                         - 0.16666666666666666);
+    cosX = 1.0
+        + x2 * (x2 * (0.041666666666666664 + x2 * (2.48015873015873e-5 * x2 - 0.001388888888888889)) - 0.5);
+}
+
+// sin x and cos x wherever x lies: by the series for a small angle, else
+// from one argument reduction.
+inline void anyAngleSineAndCosine(double x, double& sinX, double& cosX)
+{
+    if (std::fabs(x) <= kSmallAngle) {
+        smallAngleSineAndCosine(x, sinX, cosX);
+    } else {
+        sineAndCosine(x, sinX, cosX);
+    }
+}
+
 // Σ c[k]·sin(2(k+1)·φ), k = 0 … N−1: the sine series of meridian arcs and
 // latitude conversions. Clenshaw's recurrence needs one sine and one cosine
 // for the whole series instead of one sine per term; the sum agrees with the

@@ -91,12 +91,18 @@ double TransverseMercatorCalcC::meridianArc(double phi, double sinPhi, double co
 
 TransverseMercatorCalcC::PointTermsT TransverseMercatorCalcC::pointTerms(double lat, double lon) const
 {
+    double s = 0.0;
+    double cosLat = 0.0;
+    sineAndCosine(lat, s, cosLat);
+    return pointTerms(lon, s, cosLat);
+}
+
+TransverseMercatorCalcC::PointTermsT TransverseMercatorCalcC::pointTerms(double lon, double s, double cosLat) const
+{
     const double dl = normalizedLongitudeDifference(lon, m_p.lambda0);
     if (std::fabs(dl) - kZoneTolerance > m_p.zoneWidth / 2.0) {
         throwOutside("Point outside zone width");
     }
-    const double s = std::sin(lat);
-    const double cosLat = std::cos(lat);
     const double nPhi = m_ell.a / std::sqrt(1.0 - m_ell.e2 * s * s);
     const double tanLat = s / cosLat;
     const double al = cosLat * dl;
@@ -168,7 +174,8 @@ void TransverseMercatorCalcC::grid2Geo(double north, double east, double& lat, d
     // come to SERIES_GOOD_TO, the series' answer starts Newton steps on the
     // forward series, so that a point taken into the grid comes back to the
     // millimetre wherever the zone reaches.
-    const double seriesMiss = inverseSeries(north, east, lat, lon);
+    const SeriesAnswerT answer = inverseSeries(north, east, lat, lon);
+    const double seriesMiss = answer.miss;
     if (seriesMiss < SERIES_GOOD_TO) {
         return;
     }
@@ -180,24 +187,40 @@ void TransverseMercatorCalcC::grid2Geo(double north, double east, double& lat, d
     // a few degrees of the meridian; further out, where a step so taken gains
     // less than a factor 1000, the derivatives are taken by differences.
     try {
-        double lastMiss = 0.0;
+        // The series' latitude lies near the footpoint latitude: its sine and
+        // cosine by the angle sum from the footpoint's.
+        const double belowFootpoint = answer.footpoint - lat;
+        double sinLat = 0.0;
+        double cosLat = 0.0;
+        if (std::fabs(belowFootpoint) <= kSmallAngle) {
+            double sinBelow = 0.0;
+            double cosBelow = 0.0;
+            smallAngleSineAndCosine(belowFootpoint, sinBelow, cosBelow);
+            sinLat = answer.sinFootpoint * cosBelow - answer.cosFootpoint * sinBelow;
+            cosLat = answer.cosFootpoint * cosBelow + answer.sinFootpoint * sinBelow;
+        } else {
+            sineAndCosine(lat, sinLat, cosLat);
+        }
+        double lastMissSquared = 0.0;
         bool conformalStep = true;
         for (int step = 0; step < MOST_REFINEMENTS; ++step) {
-            const PointTermsT k = pointTerms(lat, lon);
+            const PointTermsT k = step == 0 ? pointTerms(lon, sinLat, cosLat) : pointTerms(lat, lon);
             double n = 0.0, e = 0.0;
             gridOf(lat, k, n, e);
             const double dN = north - n;
             const double dE = east - e;
-            const double miss = std::hypot(dN, dE);
-            if (miss < REFINED_TO) {
+            // Compared squared: the miss itself is never needed.
+            const double missSquared = dN * dN + dE * dE;
+            if (missSquared < REFINED_TO * REFINED_TO) {
                 return;
             }
-            conformalStep = conformalStep && (step == 0 || miss < 1e-3 * lastMiss);
-            lastMiss = miss;
+            conformalStep = conformalStep && (step == 0 || missSquared < 1e-6 * lastMissSquared);
+            lastMissSquared = missSquared;
             if (conformalStep) {
                 const PointFactorsT f = factorsOf(k);
-                const double sinGamma = std::sin(f.convergence);
-                const double cosGamma = std::cos(f.convergence);
+                double sinGamma = 0.0;
+                double cosGamma = 0.0;
+                anyAngleSineAndCosine(f.convergence, sinGamma, cosGamma);
                 // Meridian radius M = N·(1 − e²)/(1 − e²·sin²φ).
                 const double meridianRadius = k.nPhi * (1.0 - m_ell.e2) / (1.0 - m_ell.e2 * k.s * k.s);
                 lat += (cosGamma * dN - sinGamma * dE) / (f.scale * meridianRadius);
@@ -227,7 +250,8 @@ void TransverseMercatorCalcC::grid2Geo(double north, double east, double& lat, d
     }
 }
 
-double TransverseMercatorCalcC::inverseSeries(double north, double east, double& lat, double& lon) const
+TransverseMercatorCalcC::SeriesAnswerT TransverseMercatorCalcC::inverseSeries(double north, double east, double& lat,
+                                                                              double& lon) const
 {
     const double mu = (north - m_p.falseN + m_m0) * m_muPerMetre;
     // Footpoint latitude: the fixed point of φ = μ − S(φ)/m_a. Started from
@@ -235,32 +259,30 @@ double TransverseMercatorCalcC::inverseSeries(double north, double east, double&
     // settles in one step instead of five. One sine-cosine pair serves the
     // whole of it: the start lies less than 0.01 rad from μ (any ellipsoid of
     // a flattening below about 1/150), its sine and cosine follow from μ's by
-    // the angle sum with short series of the difference (their next terms
-    // are below 1e-17), and those of the settled latitude from the start's by
-    // the last step (at most 1e-10 rad: the next terms are below 1e-20).
-    const double sinMu = std::sin(mu);
-    const double cosMu = std::cos(mu);
+    // the angle sum with the series of the difference, and those of the
+    // settled latitude from the start's by the last step (at most 1e-10 rad:
+    // the next terms are below 1e-20).
+    double sinMu = 0.0;
+    double cosMu = 0.0;
+    sineAndCosine(mu, sinMu, cosMu);
     const double offset = m_footpointSeries.ofSineCosine(sinMu, cosMu);
     double from = mu + offset; // the latitude the last step started from, its sine and cosine
     double sinFrom = 0.0;
     double cosFrom = 0.0;
-    if (std::fabs(offset) <= 0.01) {
-        const double o2 = offset * offset;
-        const double sinOffset = offset + offset * o2 * (o2 * 0.008333333333333333 - 0.16666666666666666);
-        const double cosOffset =
-            1.0 + o2 * (o2 * (0.041666666666666664 - o2 * 0.001388888888888889) - 0.5);
+    if (std::fabs(offset) <= kSmallAngle) {
+        double sinOffset = 0.0;
+        double cosOffset = 0.0;
+        smallAngleSineAndCosine(offset, sinOffset, cosOffset);
         sinFrom = sinMu * cosOffset + cosMu * sinOffset;
         cosFrom = cosMu * cosOffset - sinMu * sinOffset;
     } else {
-        sinFrom = std::sin(from);
-        cosFrom = std::cos(from);
+        sineAndCosine(from, sinFrom, cosFrom);
     }
     double phi1 = mu - m_series.ofSineCosine(sinFrom, cosFrom) * m_inverseA;
     if (std::fabs(phi1 - from) > 1e-10) {
         phi1 = iterateUntilStable(phi1, 1e-10, [&](double phi) {
             from = phi;
-            sinFrom = std::sin(phi);
-            cosFrom = std::cos(phi);
+            sineAndCosine(phi, sinFrom, cosFrom);
             return mu - m_series.ofSineCosine(sinFrom, cosFrom) * m_inverseA;
         });
     }
@@ -293,9 +315,10 @@ double TransverseMercatorCalcC::inverseSeries(double north, double east, double&
     // The first terms left out, in metres on the ground: d⁷ of the longitude
     // and d⁸ of the latitude.
     const double d6 = d2 * d2 * d2;
-    return m_ell.a * d6
+    const double miss = m_ell.a * d6
         * (std::fabs(d) * (61.0 + t1 * (662.0 + t1 * (1320.0 + 720.0 * t1))) * 1.984126984126984e-4
            + std::fabs(tan1) * d2 * (1385.0 + t1 * (3633.0 + t1 * (4095.0 + 1575.0 * t1))) * 2.48015873015873e-5);
+    return {miss, phi1, sin1, cos1};
 }
 
 } // namespace CVT

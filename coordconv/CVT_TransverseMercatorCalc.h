@@ -31,9 +31,16 @@ public:
     static constexpr int MOST_REFINEMENTS = 6;
 
 private:
-    // The series' answer; returns how far (m) the first terms the series
-    // leave out may take it.
-    double inverseSeries(double north, double east, double& lat, double& lon) const;
+    // What the inverse series give beside the point: how far (m) the first
+    // terms they leave out may take it, and the footpoint latitude with its
+    // sine and cosine.
+    struct SeriesAnswerT {
+        double miss;
+        double footpoint;
+        double sinFootpoint;
+        double cosFootpoint;
+    };
+    SeriesAnswerT inverseSeries(double north, double east, double& lat, double& lon) const;
     // What the forward series of a point are made of.
     struct PointTermsT {
         double dl;     // longitude from the central meridian
@@ -46,6 +53,7 @@ private:
         double al;     // cos φ · dl
     };
     PointTermsT pointTerms(double lat, double lon) const;
+    PointTermsT pointTerms(double lon, double sinLat, double cosLat) const;
     void gridOf(double lat, const PointTermsT& k, double& north, double& east) const;
     PointFactorsT factorsOf(const PointTermsT& k) const;
 

@@ -54,4 +54,31 @@ TEST(SineSeries, LatitudeFromConformalKeepsItsSeries)
     }
 }
 
+TEST(SineSeries, SineAndCosineAgreeWithTheLibrary)
+{
+    // One reduction gives the library's own values; the small-angle series
+    // agree with them to rounding up to the edge of their range, and the
+    // choice between both holds on either side of it.
+    std::mt19937_64 random(2);
+    std::uniform_real_distribution<double> any(-10.0, 10.0);
+    std::uniform_real_distribution<double> small(-kSmallAngle, kSmallAngle);
+    for (int i = 0; i < 100000; ++i) {
+        const double x = any(random);
+        double s = 0.0, c = 0.0;
+        sineAndCosine(x, s, c);
+        EXPECT_EQ(s, std::sin(x)) << x;
+        EXPECT_EQ(c, std::cos(x)) << x;
+        const double y = small(random);
+        smallAngleSineAndCosine(y, s, c);
+        EXPECT_NEAR(s, std::sin(y), 2e-17) << y;
+        EXPECT_NEAR(c, std::cos(y), 2.3e-16) << y;
+    }
+    for (const double x : {0.0, -0.0, kSmallAngle, -kSmallAngle, std::nextafter(kSmallAngle, 1.0), 0.5, -3.0}) {
+        double s = 0.0, c = 0.0;
+        anyAngleSineAndCosine(x, s, c);
+        EXPECT_NEAR(s, std::sin(x), 2e-17) << x;
+        EXPECT_NEAR(c, std::cos(x), 2.3e-16) << x;
+    }
+}
+
 } // namespace
