@@ -14,6 +14,7 @@
 #include "uikit/GUI_ComboBoxDyn.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
+#include "utilkit/UTL_LogManagement.h"
 
 #include <new>
 
@@ -29,6 +30,13 @@ constexpr unsigned short BEGIN_TOK_CONT = 6225;
 constexpr unsigned short BEGIN_TOK_CONF = 5630;
 
 RoadModelC* beginRoadModel() { return GetRegisteredModel<RoadModelC>(MODEL_ROAD); }
+
+// CONT goes nowhere: the reason into the log (the steps that failed on a
+// job-database error have shown it).
+void refuseContinue(const char* reason)
+{
+    UTL::LogManagementC::Log(__FILE__, __LINE__, 100, "Set-out not begun: %s\n", reason);
+}
 
 } // namespace
 
@@ -90,8 +98,10 @@ void BaseBeginControllerC::OnInitController()
     const ConfigI* config = configs->GetActiveConfig();
     const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
     if (config != nullptr && wizard != nullptr && !wizard->IsTaskTemporary()) {
-        GetRoadJobContext()->WriteLastUsed(configs->GetActiveSetoutType(),
-                                           static_cast<long>(config->GetApplInfo().GetApplId()));
+        // A failure is logged and shown: the task goes on, only the
+        // project's last task stays the one before.
+        (void)GetRoadJobContext()->WriteLastUsed(configs->GetActiveSetoutType(),
+                                                 static_cast<long>(config->GetApplInfo().GetApplId()));
     }
     GUI::ControllerC::OnInitController();
 }
@@ -109,8 +119,10 @@ void BaseBeginControllerC::OnControllerActivated()
 void BaseBeginControllerC::OnControllerClosed(long code)
 {
     ConfigContainerC* configs = ConfigContainerC::Instance();
-    if (const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel()) {
-        (void)wizard->StoreSetoutData();
+    if (const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel(); wizard != nullptr) {
+        if (!wizard->StoreSetoutData()) {
+            UTL::LogManagementC::Log(__FILE__, __LINE__, 100, "The task's set-out values were not stored\n");
+        }
     }
     if (SetoutModelC* setout = configs->GetActiveSetoutModel()) {
         setout->InitSetoutData(0);
@@ -131,19 +143,23 @@ void BaseBeginControllerC::OnF1Pressed()
     }
     auto* measuring = dynamic_cast<BaseMeasControllerC*>(GetController(ID_MEASURING));
     if (measuring == nullptr) {
+        refuseContinue("no measuring screen");
         return;
     }
     SetoutMethodI* method = ConfigContainerC::Instance()->GetActiveSetoutMethod();
     SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
     if (method == nullptr || setout == nullptr) {
+        refuseContinue("no active set-out method");
         return;
     }
     method->Init();
     if (!method->SetFixedModelData()) {
+        refuseContinue("the task's layer or surface is missing");
         return;
     }
     measuring->CreateDbApplication();
     if (!setout->StoreApplSettings()) {
+        refuseContinue("the set-out settings were not stored");
         return;
     }
     GetData()->subject.Notify(EVENT_CONTINUE, 0);

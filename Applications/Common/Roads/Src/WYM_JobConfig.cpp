@@ -95,6 +95,7 @@ bool JobConfigI::transfer(const ODM::DbDatabaseC* project, bool store)
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {
+        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false;
     }

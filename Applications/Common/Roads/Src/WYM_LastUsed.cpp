@@ -403,7 +403,7 @@ void LastUsedProjectsControllerC::OpenSelected(long code)
     project.SetProjectInfo(&entry->info);
     project.SetDevice(entry->device);
     if (Open(project)) {
-        (void)WriteLogHeader();
+        (void)WriteLogHeader(); // a failure was logged and shown; the project stays open
         (void)Close(code, false);
     }
 }

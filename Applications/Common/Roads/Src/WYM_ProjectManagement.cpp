@@ -585,6 +585,9 @@ bool RoadJobContextC::ReadLastUsed(long& setout, long& appl)
 {
     setout = 0;
     appl = 0;
+    if (GetData()->database == nullptr) {
+        return false;
+    }
     ABL::TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
@@ -597,21 +600,28 @@ bool RoadJobContextC::ReadLastUsed(long& setout, long& appl)
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
+        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false;
     }
     return setout != 0 && appl != 0;
 }
 
-void RoadJobContextC::WriteLastUsed(long setout, long appl)
+bool RoadJobContextC::WriteLastUsed(long setout, long appl)
 {
     ODM::DbDatabaseC* database = GetData()->database;
+    if (database == nullptr) {
+        UTL::LogManagementC::Log(PROJECT_LOG_SOURCE, __LINE__, LOG_LEVEL, "Last used task not written: no project\n");
+        return false;
+    }
     ABL::TransactionManagerC transaction;
     try {
         transaction.Begin(true, false);
         ODM::DbApplicationRefC application = FirstApplication(database);
         if (application.IsNull()) {
-            return;
+            UTL::LogManagementC::Log(PROJECT_LOG_SOURCE, __LINE__, LOG_LEVEL,
+                                     "Last used task not written: the project has no project record\n");
+            return false;
         }
         DbProjectInfoAccessorC info;
         info.AttachApplResult(application.operator->());
@@ -621,8 +631,11 @@ void RoadJobContextC::WriteLastUsed(long setout, long appl)
         if (!transaction.IsJoined()) {
             database->FlushOutWriteBuffersToFiles();
         }
+        return true;
     } catch (const ODM::DbErrorC& error) {
+        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
+        return false;
     }
 }
 
@@ -740,11 +753,13 @@ bool LogHeaderC::WriteLogHeader()
 {
     auto* config = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
     if (config == nullptr) {
+        UTL::LogManagementC::Log(PROJECT_LOG_SOURCE, __LINE__, LOG_LEVEL,
+                                 "Log header not written: no project configuration\n");
         return false;
     }
     ODM::DbDatabaseC* meas = GetRoadJobContext()->GetMeasJobDatabase();
     if (meas == nullptr) {
-        return false;
+        return true; // without a measurement job there is no header to write
     }
     ABL::TransactionManagerC transaction;
     try {
@@ -773,6 +788,7 @@ bool LogHeaderC::WriteLogHeader()
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {
+        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false;
     }
@@ -893,13 +909,13 @@ bool OpenAndActivateProject(ProjectModelC* model, long* answer)
     }
 }
 
-void CreateDefaultProject(eDevicesT device)
+bool CreateDefaultProject(eDevicesT device)
 {
     const StringC text(APP, TOK_DEFAULT_PROJECT);
     ODM::DbDatabaseInfoC info;
     info.SetJobName(text.c_str());
     ABL::AppSystemInfoC& system = *ABL::AppSystemInfoC::Instance();
-    (void)CreateJobDatabase(info, device, PROJECT_SUB_KIND, PROJECT_LOG_SOURCE, [&](ODM::DbDatabaseC& database) {
+    return CreateJobDatabase(info, device, PROJECT_SUB_KIND, PROJECT_LOG_SOURCE, [&](ODM::DbDatabaseC& database) {
         ODM::DbJobRefC job = database.GetJobObject();
         job->SetName(text.c_str());
         job->SetCreator(u"");

@@ -139,7 +139,9 @@ public:
     // (the answer, when given, is the user's).
     [[nodiscard]] bool Activate(long* answer);
     [[nodiscard]] bool ReadLastUsed(long& setout, long& appl);
-    void WriteLastUsed(long setout, long appl);
+    // False when the project has no project record or on a job-database
+    // error (logged, shown by the transaction manager).
+    [[nodiscard]] bool WriteLastUsed(long setout, long appl);
     void TouchProject();
 
 private:
@@ -185,7 +187,10 @@ private:
 class LogHeaderC {
 public:
     virtual ~LogHeaderC() = default;
-    bool WriteLogHeader();
+    // True when written or without a measurement job (nothing to write);
+    // false without the project configuration or on a job-database error
+    // (logged, shown by the transaction manager).
+    [[nodiscard]] bool WriteLogHeader();
 };
 
 RoadJobContextC* GetRoadJobContext();
@@ -201,7 +206,9 @@ void OpenCurrentProject(const ODM::DbDatabaseInfoC* info, eDevicesT device);
 // the current project is released first.
 void AttachCurrentProjectDatabase(ODM::DbDatabaseC* database);
 [[nodiscard]] bool OpenAndActivateProject(ProjectModelC* model, long* answer);
-void CreateDefaultProject(eDevicesT device);
+// The project of the default name on `device`; false when it could not be
+// made (see CreateJobDatabase).
+[[nodiscard]] bool CreateDefaultProject(eDevicesT device);
 
 // Makes a new job database named by `info`'s job name on `device` (its
 // database name, by the naming rule, goes into `info`) and fills it in one

@@ -181,8 +181,9 @@ void ProjectManagementControllerC::ShowPage(eDevicesT device)
     }
     page->ReadAgain(GetProjectModel() != nullptr ? GetProjectModel()->GetChosenName() : StringC());
     if (page->GetList()->GetRowCount() == 0 && ABL::DatabaseListIteratorC(device, 0, PROJECT_SUB_KIND).GetItemCount() == 0) {
-        CreateDefaultProject(device);
-        page->ReadAgain(StringC());
+        if (CreateDefaultProject(device)) { // a failure was logged and shown
+            page->ReadAgain(StringC());
+        }
     }
 }
 
@@ -240,7 +241,7 @@ void ProjectManagementControllerC::OnF1Pressed()
     }
     long answer = 0;
     if (OpenAndActivateProject(model, &answer)) {
-        (void)WriteLogHeader();
+        (void)WriteLogHeader(); // a failure was logged and shown; the project stays open
         (void)Close(CODE_STORED, false);
     } else if (answer == GUI::MessageDialogC::MBR_YES) {
         OnF3Pressed(); // repair the project's jobs
@@ -729,7 +730,7 @@ void EditProjectControllerC::OnF1Pressed()
     }
     model->Modified(true);
     if (!m_activate || OpenAndActivateProject(model, nullptr)) {
-        (void)WriteLogHeader();
+        (void)WriteLogHeader(); // a failure was logged and shown; the project stays open
         (void)Close(CODE_STORED, false);
     }
 }

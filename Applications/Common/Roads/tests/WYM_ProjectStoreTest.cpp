@@ -134,7 +134,7 @@ TEST_F(ProjectStoreTest, TheDefaultProjectIsWholeWithTheSystemsJobs)
     ASSERT_TRUE(system().ActivateMeasJob(survey, CARD));
     RoadJob().SetJobName(StringC(u"Bridge"));
     RoadJob().SetJobDevice(MEMORY);
-    CreateDefaultProject(CARD);
+    ASSERT_TRUE(CreateDefaultProject(CARD));
     ASSERT_EQ(Projects(CARD), std::vector<std::string>{"Project"});
     ABL::DatabaseListIteratorC projects(CARD, 0, PROJECT_SUB_KIND);
     const StoredProjectT stored = ReadProject(projects.GetDbDatabaseInfo().GetDatabaseName(), CARD);
@@ -278,10 +278,28 @@ TEST_F(ProjectStoreTest, ReadingLastUsedOfANewProjectAnswersNone)
     EXPECT_FALSE(GetRoadJobContext()->ReadLastUsed(setout, appl));
     EXPECT_EQ(setout, -1);
     EXPECT_EQ(appl, 0);
-    GetRoadJobContext()->WriteLastUsed(506, 10040);
+    EXPECT_TRUE(GetRoadJobContext()->WriteLastUsed(506, 10040));
     EXPECT_TRUE(GetRoadJobContext()->ReadLastUsed(setout, appl));
     EXPECT_EQ(setout, 506);
     EXPECT_EQ(appl, 10040);
+}
+
+// The failures the callers learn of: without a project the last task is
+// neither written nor read, a device without storage gets no default
+// project.
+TEST_F(ProjectStoreTest, WritesThatCannotBeDoneAnswerFalse)
+{
+    GetRoadJobContext()->AttachDatabase(nullptr);
+    EXPECT_FALSE(GetRoadJobContext()->WriteLastUsed(506, 10040));
+    long setout = 7;
+    long appl = 7;
+    EXPECT_FALSE(GetRoadJobContext()->ReadLastUsed(setout, appl));
+
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_CONT);
+    EXPECT_FALSE(CreateDefaultProject(static_cast<eDevicesT>(4)));
+    long answer = 0;
+    EXPECT_FALSE(ABL::MessageAnswersC::Take(answer)) << "the error was shown";
+    EXPECT_TRUE(Projects(CARD).empty());
 }
 
 // Killed before each file-changing call of a project store: the device
@@ -296,8 +314,9 @@ TEST_F(ProjectStoreTest, AProjectStoreKilledAnywhereLeavesNoProjectOrAWholeOne)
     std::size_t leftNone = 0;
     std::size_t leftWhole = 0;
     const auto writer = [&] {
-        CreateDefaultProject(CARD);
-        TestSupport::KillSweep::note(kStored, 1);
+        if (CreateDefaultProject(CARD)) {
+            TestSupport::KillSweep::note(kStored, 1);
+        }
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
@@ -317,7 +336,7 @@ TEST_F(ProjectStoreTest, AProjectStoreKilledAnywhereLeavesNoProjectOrAWholeOne)
         // The next store makes one project and removes what the kill left;
         // a commit the kill cut after its commit point is finished by the
         // repair at the next open and listed from then on, whole.
-        CreateDefaultProject(CARD);
+        EXPECT_TRUE(CreateDefaultProject(CARD));
         const std::vector<std::string> after = Projects(CARD);
         EXPECT_GE(after.size(), projects.size() + 1);
         EXPECT_LE(after.size(), 2u);
@@ -399,7 +418,7 @@ TEST_F(ProjectStoreTest, ARoadJobStoreKilledAnywhereLeavesNoRoadJobOrAWholeOne)
 TEST_F(ProjectStoreTest, AFailedStoreLeavesNothingAndARetryMakesOne)
 {
     const std::filesystem::path folder = system().GetDatabasePath(CARD, 0);
-    const auto writer = [] { CreateDefaultProject(CARD); };
+    const auto writer = [] { (void)CreateDefaultProject(CARD); };
     const TestSupport::KillSweep::Run counted = TestSupport::KillSweep(folder).run(0, writer);
     ASSERT_GT(counted.calls.size(), 2u);
     for (long call = 1; call <= static_cast<long>(counted.calls.size()); ++call) {
@@ -415,7 +434,7 @@ TEST_F(ProjectStoreTest, AFailedStoreLeavesNothingAndARetryMakesOne)
             EXPECT_TRUE(stored.applications == 1u || (stored.name.empty() && stored.applications == 0u))
                 << info.GetDatabaseName();
         }
-        CreateDefaultProject(CARD);
+        EXPECT_TRUE(CreateDefaultProject(CARD));
         EXPECT_EQ(Projects(CARD).size(), projects + 1);
         EXPECT_EQ(Databases(CARD).size(), projects + 1) << "the retry removed what the failure left";
         system().ClearJobs();

@@ -630,7 +630,7 @@ TEST_F(TaskWizardTest, TheRecentTasksAndTheProjectsLastTask)
 
     // The project's last task.
     GetRoadJobContext()->AttachDatabase(m_project.get());
-    GetRoadJobContext()->WriteLastUsed(ST_STAKE_STRINGLINE, APPL_ROADS);
+    ASSERT_TRUE(GetRoadJobContext()->WriteLastUsed(ST_STAKE_STRINGLINE, APPL_ROADS));
     auto* roads = new RoadApplicationC();
     ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(roads));
     GUI::PresentationLoopC::ProcessPending();
