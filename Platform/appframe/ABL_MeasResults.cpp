@@ -149,6 +149,23 @@ void MeasResultsC::AverageStoredPoint()
     m_averagingState = m_averaging.GetAverageMode();
 }
 
+bool MeasResultsC::StoreWithRecords(const std::function<bool(const ODM::DbPointResultRefC&)>& records)
+{
+    TransactionManagerC transaction;
+    try {
+        transaction.Begin(true, false);
+        if (!Store() || !records(GetPointResultRef())) {
+            return false; // told by whoever refused; the transaction ends unwritten
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        transaction.HandleError(error, true);
+        return false;
+    }
+    AverageStoredPoint(); // Store joined the unit: the point is written only now
+    return true;
+}
+
 bool MeasResultsC::write(ODM::DbDatabaseC* database, SurveyModelC& model, AnnotationsT& annotations)
 {
     TransactionManagerC transaction;

@@ -68,6 +68,7 @@
 #include "utilkit/String.h"
 
 #include <array>
+#include <functional>
 
 namespace ODM {
 class DbDatabaseC;
@@ -122,6 +123,14 @@ public:
     // mode as the averaging state; inside a caller's open transaction it
     // does nothing (the point is not written yet).
     void AverageStoredPoint();
+    // Stores the point and the caller's own records on its point result as
+    // one unit: Store and then `records` (given the new point result) in
+    // one transaction, begun here with the lock (or the caller's, joined),
+    // committed after both. A refusal of Store, `records` answering false
+    // or a job-database error (shown, 9997) leave nothing of the point, so
+    // storing again stores it once. Once committed, the id's point is
+    // averaged (AverageStoredPoint). True once committed.
+    [[nodiscard]] bool StoreWithRecords(const std::function<bool(const ODM::DbPointResultRefC&)>& records);
 
     [[nodiscard]] static long AddPointToOpenLines(const ODM::DbTechnicalPointRefC& point);
     [[nodiscard]] static long AddPointToOpenAreas(const ODM::DbTechnicalPointRefC& point);

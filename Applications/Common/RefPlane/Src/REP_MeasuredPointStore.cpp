@@ -3,24 +3,16 @@
 #include "REP_Records.h"
 #include "REP_RefPlaneModel.h"
 
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
 #include "appframe/ABL_DBCommonFunctions.h"
 #include "appframe/ABL_MeasResults.h"
-#include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_EditTime.h"
 
 namespace REP {
 
 bool MeasuredPointStoreC::Store(ABL::MeasResultsC& results, RefPlaneModelC& model)
 {
-    ABL::TransactionManagerC transaction;
-    try {
-        transaction.Begin(true, false);
-        if (!results.Store()) {
-            return false; // refused and told by the results; nothing written
-        }
-        ODM::DbPointResultRefC stored = results.GetPointResultRef();
+    return results.StoreWithRecords([&model](const ODM::DbPointResultRefC& stored) {
         stored->SetTimeStamp(GUI::EditTimeCtrlC::GetActualTime());
         MeasurePntsResultAccessorC record;
         record.AttachPointResult(stored.operator->());
@@ -42,13 +34,8 @@ bool MeasuredPointStoreC::Store(ABL::MeasResultsC& results, RefPlaneModelC& mode
             record.SetYCoordinate(local.GetY());
             record.SetZCoordinate(local.GetZ());
         }
-        transaction.Commit();
-    } catch (const ODM::DbErrorC& error) {
-        transaction.HandleError(error, true); // shown
-        return false; // nothing of the point was kept: storing again stores it once
-    }
-    results.AverageStoredPoint(); // once the unit is committed
-    return true;
+        return true;
+    });
 }
 
 } // namespace REP

@@ -16,9 +16,12 @@
 #include "Api/ODM_DbPointResult.h"
 #include "appframe/ABL_IdGenerator.h"
 #include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_FunctionKey.h"
 #include "uikit/GUI_TabbedDialog.h"
 #include "utilkit/UTL_LogManagement.h"
+
+#include <optional>
 
 namespace WYM {
 
@@ -26,7 +29,7 @@ namespace {
 
 constexpr unsigned short MEAS_TOK_TAB_GENERAL = 139, MEAS_TOK_TAB_STAKE = 2, MEAS_TOK_TAB_INFO = 165, MEAS_TOK_TAB_PLOT = 22;
 constexpr unsigned short MEAS_TOK_CONF = 5630, MEAS_TOK_EXTRAS = 254, MEAS_TOK_INCREMENT = 3;
-constexpr unsigned short MEAS_TOK_OCCUPY = 7414, MEAS_TOK_STOP = 6616;
+constexpr unsigned short MEAS_TOK_OCCUPY = 7414, MEAS_TOK_STOP = 6616, MEAS_TOK_STORE = 6497;
 constexpr long MEAS_SETOUT_CHECK_WITHOUT_PLOT = 507;
 constexpr long MEAS_CODE_QUIT = 3;
 constexpr long MEAS_APPL_SOURCE = 110;
@@ -256,7 +259,7 @@ void MeasControllerC::UpdateDisplay(GBL::SurveyStateT state)
         SetFunctionKey(GUI::FK_F1, GUI::FKDef(0, MEAS_TOK_STOP, GUI::FKDef::FLAG_ENABLED, this));
         break;
     case GBL::SS_Stopped:
-        SetFunctionKey(GUI::FK_F1, GUI::FKDef());
+        SetFunctionKey(GUI::FK_F1, GUI::FKDef(0, MEAS_TOK_STORE, GUI::FKDef::FLAG_ENABLED, this));
         break;
     default:
         break;
@@ -273,36 +276,56 @@ void MeasControllerC::OnF1Pressed()
     case GBL::SS_Occupying:
         (void)StopOccupation();
         break;
+    case GBL::SS_Stopped:
+        (void)Store(); // a refused point tells why itself
+        break;
     default:
         break;
     }
 }
 
+bool MeasControllerC::Store()
+{
+    SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
+    if (setout == nullptr) {
+        return false;
+    }
+    if (setout->IsOutOfTolerance()) {
+        SetSurveyState(GBL::SS_Ready); // the user keeps nothing of it
+        return false;
+    }
+    // Without an id to go from the empty id below refuses the store.
+    (void)GetIdGenerator()->GenerateNextPointIdBeforeStore(nullptr);
+    if (IsPointIdEmpty() || !GBL::MeasurementC::Store()) {
+        return false;
+    }
+    GBL::MeasResultsC* results = GetMeasResults();
+    results->SetTimeStamp(GUI::EditTimeCtrlC::GetActualTime());
+    if (!setout->StoreMeasuredPoint(*results)) {
+        return false; // nothing of the point was kept: F1 stores it again
+    }
+    (void)GetIdGenerator()->GenerateNextPointIdAfterStore(); // an id the user typed stays as it is
+    SetSurveyState(GBL::SS_Ready);
+    if (results->IsPointAveragingAllowed()) {
+        HandlePointAveraging();
+    }
+    return true;
+}
+
 bool MeasControllerC::ConfirmClose(bool user)
 {
-    if (!user) {
-        if (GetSurveyState() == GBL::SS_Occupying) {
-            (void)AbortOccupation(); // the framework closes whatever the firmware says
-        }
-        return true;
+    if (!BaseMeasControllerC::ConfirmClose(user)) {
+        return false;
     }
-    switch (GetSurveyState()) {
-    case GBL::SS_Ready:
+    if (const std::optional<bool> measuring = ConfirmCloseWhileMeasuring(user)) {
+        return *measuring; // an occupation keeps the screen; 1650 offers a finished one to be stored
+    }
+    if (user && GetSurveyState() == GBL::SS_Ready) {
         if (GBL::SurveyModelC* survey = GetSurveyModel()) {
             survey->Restore();
         }
-        return true;
-    case GBL::SS_Occupying:
-        return false;
-    case GBL::SS_Stopped:
-        // Nothing is stored from this screen yet: the finished occupation
-        // is kept as a cancelled point and the screen stays.
-        SetSurveyState(GBL::SS_Ready);
-        (void)SaveCanceledPointToMdb(); // a job error is shown by the mixin
-        return false;
-    default:
-        return true;
     }
+    return true;
 }
 
 } // namespace WYM

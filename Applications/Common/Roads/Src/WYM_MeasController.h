@@ -8,11 +8,14 @@
 //   MeasControllerC adds the GNSS measuring.
 // - Pages by set-out: stake General (45), Stake (46), Info (47), Plot (48);
 //   check General, Info, Plot, and type 507 no plot.
-// - F1: start the occupation (survey state 1), stop it (2). Storing the
-//   point with its set-out results is not offered yet: in state 3 F1
-//   carries no key and the close key keeps the occupation as a cancelled
-//   point, back in state 1, the screen staying; a running occupation
-//   refuses the user's close.
+// - F1: start the occupation (survey state 1), stop it (2), store the
+//   point (3). The point, its "staked" point result and the set-out's
+//   results on that result reach the measurement job as one unit (one
+//   commit) or not at all; a store that failed keeps state 3, so F1 stores
+//   the point again, once. Averaging follows the commit. A point out of
+//   the road configuration's tolerance that the user does not keep is
+//   dropped (state 1). The user's close asks in state 3 whether to store
+//   the point (1650) and stays; a running occupation refuses it.
 // - SHIFT F6 closes with 3.
 // - Page tabs are roads text tokens (the tab dialog's texts).
 #include "GBL_Measurement.h"
@@ -71,6 +74,7 @@ public:
     void OnControllerActivated() override;
     void OnControllerClosed(long code) override;
     void OnF1Pressed() override;
+    [[nodiscard]] bool Store() override;
 
 private:
     // The survey model's point result: role "staked", flag 2 cleared.

@@ -17,6 +17,7 @@
 #include "Api/ODM_DbPointResult.h"
 #include "SDI_Position.h"
 #include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_MeasResults.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_EditCtrl.h"
@@ -467,6 +468,11 @@ bool SetoutModelC::StoreInTransaction(const std::function<bool()>& body) const
         transaction.HandleError(error, true);
         return false;
     }
+}
+
+bool SetoutModelC::StoreMeasuredPoint(ABL::MeasResultsC& results)
+{
+    return results.StoreWithRecords([this](const ODM::DbPointResultRefC& point) { return StorePointResult(point); });
 }
 
 bool SetoutModelC::Store2ndDtmPointResult(const ODM::DbPointResultRefC& point) const

@@ -36,6 +36,10 @@
 #include <functional>
 #include <memory>
 
+namespace ABL {
+class MeasResultsC;
+}
+
 namespace WYM {
 
 class DbHeaderAccessorC;
@@ -65,6 +69,10 @@ public:
 
     [[nodiscard]] virtual bool StorePointResult(const ODM::DbPointResultRefC& point) = 0;
     [[nodiscard]] virtual bool StoreApplSettings() = 0;
+    // The measured point of `results` and this set-out's results on its
+    // point result (StorePointResult) as one unit of the measurement job:
+    // both or nothing, averaged once committed (StoreWithRecords).
+    [[nodiscard]] bool StoreMeasuredPoint(ABL::MeasResultsC& results);
 
     DoubleC GetDouble(long id) const;
     GradeC GetGrade(long id) const;

@@ -15,6 +15,18 @@
 #include "GblConfigScreenFixture.h"
 #include "GblSurveyScreen.h"
 #include "GBL_MeasResults.h"
+#include "AblPointStore.h"
+#include "WYM_RoadConfigModel.h"
+#include "WYM_SetoutValueIds.h"
+
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbGenericResult.h"
+#include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbVariant.h"
+#include "SDI_NexoMdbInterface.h"
+#include "uikit/GUI_MessageDialog.h"
 
 #include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_MessageAnswers.h"
@@ -24,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -165,6 +178,110 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
         << "F6: the Stake page";
 }
 
+// A point staked from the measuring screen by keys: in state 3 F1 offers
+// STORE; the user's close (ESC) asks 1650, No cancels the point and Yes stores
+// it, the screen staying either way; a point out of tolerance that the user
+// does not keep (554, QUIT) is dropped, one kept (CONT) is stored. A fresh
+// connection finds each stored point with its "staked" result under type
+// 10041 and the stringline values the set-out model held.
+TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStakedWithItsSetoutValues)
+{
+    WymTest::MakeRoadJob(u"ROAD A", true);
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("STAKED"));
+    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+    GUI::PresentationLoopC::ProcessPending();
+    Press({GUI::KEY_F2});
+    Type("KERB");
+    Press({GUI::KEY_F1, GUI::KEY_F1, '2', '1', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
+    ASSERT_EQ(RoadApplicationBaseC::ID_LAST_USED_TASKS, App()->GetActiveControllerID()) << Shown();
+    Press({GUI::KEY_F1});
+    // The new task's begin screen is a child of the task list.
+    GUI::ControllerC* begin = App()->GetActiveController();
+    while (begin != nullptr && dynamic_cast<BaseBeginControllerC*>(begin) == nullptr) {
+        begin = begin->GetActiveController();
+    }
+    ASSERT_NE(nullptr, begin);
+    auto* measuring = dynamic_cast<MeasControllerC*>(begin->GetActiveController());
+    ASSERT_NE(nullptr, measuring) << Shown();
+    SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
+    ASSERT_NE(nullptr, setout);
+    RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
+    ASSERT_NE(nullptr, config);
+    config->SetQualityCheck(4); // the position against its limit
+    config->SetPosLimit(0.05);
+    // No receiver runs a raw-data log here: it keeps no record of the points.
+    SDI::NexoMdbInterface& receiver = *SDI::NexoMdbInterface::getNexoMdbInterface();
+    const SDI::NexoMdbInterface::SaveFn saved = receiver.get_pfSaveMdbPointRecord();
+    receiver.set_pfSaveMdbPointRecord(
+        [](const ODM::PositionC*, const SDI::GPSMeasDataImplC*, SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA&) {
+            return 0;
+        });
+    struct RestoreT {
+        SDI::NexoMdbInterface& receiver;
+        SDI::NexoMdbInterface::SaveFn saved;
+        ~RestoreT() { receiver.set_pfSaveMdbPointRecord(saved); }
+    } restore{receiver, saved};
+
+    // What the screen shows of a point occupied and stopped at `guideDist`
+    // from the design point.
+    const auto stopAt = [&](const char16_t* id, double offset, double guideDist) {
+        GBL::SurveyModelC& model = *measuring->GetSurveyModel();
+        model.SetPointId(id, true);
+        model.SetPosition(ABL::TEST::measuredAt(0.8, 0.12, 410.0));
+        SDI::GPSMeasDataC meas;
+        meas.GetImpl()->occupationTime = SDI::GPSTimeC(0, 5000);
+        meas.GetImpl()->setSatInfo(9, 8);
+        model.SetMeasData(meas);
+        setout->SetDouble(SV_SL_OFFSET, DoubleC(offset, true));
+        setout->SetStr(SV_SL_NAME, StrC(StringC(u"CL"), true));
+        setout->SetDouble(SV_GUIDE_DIST, DoubleC(guideDist, true));
+        measuring->SetSurveyState(GBL::SS_Stopped);
+        GUI::PresentationLoopC::ProcessPending();
+    };
+    const std::size_t asked = m_system.LoggedTexts().size();
+    stopAt(u"K1", -0.25, 0.01);
+    EXPECT_EQ("STORE", Keys());
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_NO);
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(measuring, begin->GetActiveController()) << "the screen stays";
+    EXPECT_EQ(GBL::SS_Ready, measuring->GetSurveyState()) << "No cancels the point";
+    stopAt(u"K2", -0.5, 0.02);
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_YES);
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(measuring, begin->GetActiveController());
+    EXPECT_EQ(GBL::SS_Ready, measuring->GetSurveyState()) << "Yes stores the point";
+    const std::vector<std::string> logged = m_system.LoggedTexts();
+    std::size_t questions = 0;
+    for (std::size_t i = asked; i < logged.size(); ++i) {
+        questions += logged[i].rfind("Message 1650", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(2u, questions) << ::testing::PrintToString(logged);
+
+    stopAt(u"K3", -0.75, 0.5);
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_QUIT); // 554: not kept
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(GBL::SS_Ready, measuring->GetSurveyState()) << "out of tolerance: dropped";
+    stopAt(u"K4", -1.0, 0.5);
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_CONT); // 554: kept all the same
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(GBL::SS_Ready, measuring->GetSurveyState());
+    EXPECT_EQ("OCUPY", Keys());
+
+    GBL::TEST::FreshJobC job("STAKED");
+    std::map<std::u16string, double> offsets;
+    for (const ODM::DbPointResultRefC& result : ABL::TEST::pointResultsOf(job.database())) {
+        const std::u16string id = result->GetTechnicalPoint()->GetAbstractPoint()->GetPointId();
+        EXPECT_EQ(std::string(result->GetRoleName()), "staked") << std::string(id.begin(), id.end());
+        EXPECT_EQ(result->GetApplication()->GetApplType(), 10041u);
+        ODM::DbVariantC value;
+        const ODM::DbGenericResultC* block = result->PeekGenericPointResData();
+        ASSERT_NE(nullptr, block);
+        ASSERT_TRUE(block->GetVariant("_OffsetStrline", value));
+        offsets[id] = value.GetDoubleVal();
+    }
+    const std::map<std::u16string, double> expected = {{u"K2", -0.5}, {u"K4", -1.0}};
+    EXPECT_EQ(expected, offsets);
+}
 
 TEST_F(RoadsKeyScriptTest, ANewProjectStoredFromItsGeneralTabTakesTheJobsTabDefaultsAndContinues)
 {
