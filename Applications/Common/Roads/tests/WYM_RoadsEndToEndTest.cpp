@@ -10,7 +10,9 @@
 // fixed epochs the Stake page's chainage and centreline offset are held
 // against the projection of the independent solution onto the centreline,
 // computed with scipy's Fresnel integrals (centreline_projection_expected.py
-// beside this file).
+// beside this file). F1 occupies, stops and stores: a fresh connection
+// finds the point "staked" under the run's application (type 10041) with
+// the chainage and offset the page showed when it stopped.
 #include "DriveRoadJob.h"
 #include "RoadPeer.h"
 #include "WYM_BeginController.h"
@@ -25,12 +27,21 @@
 #include "StoReplayTest.h"
 #include "StoUtm54Job.h"
 
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbApplication.h"
+#include "Api/ODM_DbGenericResult.h"
+#include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbPointResultExtent.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbVariant.h"
+#include "GBL_MeasResults.h"
 #include "GMP_CircularArc.h"
 #include "GMP_Clothoid.h"
 #include "GMP_Line.h"
 #include "GMP_Polyline3D.h"
 #include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_MessageAnswers.h"
+#include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
@@ -259,7 +270,7 @@ protected:
     std::string m_jobsTab;
 };
 
-TEST_F(RoadsEndToEndTest, TheStakePageShowsTheChainageAndOffsetOfTheIndependentSolution)
+TEST_F(RoadsEndToEndTest, TheStakedPointKeepsTheChainageAndOffsetOfTheIndependentSolution)
 {
     ASSERT_TRUE(m_utm.valid());
     ASSERT_TRUE(startOrbits());
@@ -275,10 +286,70 @@ TEST_F(RoadsEndToEndTest, TheStakePageShowsTheChainageAndOffsetOfTheIndependentS
     ASSERT_NE(measuring, nullptr);
     EXPECT_NE(m_jobsTab.find("Measuremen: ROADS"), std::string::npos) << m_jobsTab;
     EXPECT_NE(m_jobsTab.find("Road job  : ROAD"), std::string::npos) << m_jobsTab;
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
     for (std::size_t k : {10U, 12U, 14U}) {
         ASSERT_TRUE(StakeAt(*measuring, k));
         ASSERT_NO_FATAL_FAILURE(ExpectStakePage(k));
     }
+
+    // The point's id on the General page (its first line; F6 goes round by
+    // the Info page), back to the Stake page; F1 occupies, F1 stops, F1
+    // stores.
+    Step({GUI::KEY_F6, GUI::KEY_F6});
+    Type("R1");
+    Step({GUI::KEY_ENTER, GUI::KEY_F6, GUI::KEY_F1});
+    ASSERT_EQ(measuring->GetSurveyState(), GBL::SS_Occupying) << m_trail;
+    for (std::size_t k = 15; k < 18; ++k) {
+        ASSERT_TRUE(StakeAt(*measuring, k));
+    }
+    ASSERT_TRUE(GBL::TEST::pressStopKey());
+    ASSERT_TRUE(deliverUntil([&] { return measuring->GetSurveyState() == GBL::SS_Stopped; }));
+    GUI::PresentationLoopC::AdvanceTime(1000);
+    GUI::PresentationLoopC::ProcessPending();
+    // The stop holds the occupation's last position, which the survey task
+    // may have handed over before epoch 17 reached it.
+    std::size_t held = 17;
+    while (held > 15 && !HoldsEpoch(*measuring->GetSurveyModel(), held)) {
+        --held;
+    }
+    ASSERT_TRUE(HoldsEpoch(*measuring->GetSurveyModel(), held)) << HeldAgainst(*measuring->GetSurveyModel(), 17);
+    ASSERT_NO_FATAL_FAILURE(ExpectStakePage(held));
+    const double chainage = Shown("Chainage").value_or(std::nan(""));
+    const double offset = Shown("CL offset").value_or(std::nan(""));
+    Step({GUI::KEY_F1});
+    ASSERT_EQ(measuring->GetSurveyState(), GBL::SS_Ready) << testing::PrintToString(loggedTexts()) << message() << m_trail;
+    unsigned long resultId = 0;
+    {
+        ABL::TransactionManagerC reading;
+        reading.Begin(false, true);
+        resultId = measuring->GetMeasResults()->GetPointResultRef()->GetUniqueId();
+        reading.Commit();
+    }
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::SurveyController()->deactivateSurvey();
+    ReleaseCurrentProject();
+    ABL::TEST::JobFixture::system().ClearJobs();
+
+    // A fresh connection finds the point staked under the run's
+    // application, with the chainage and offset the page showed.
+    GBL::TEST::FreshJobC job(c_measJob);
+    const ODM::DbPointResultRefC result = ODM::DbPointResultExtentC(job.database(), false).CreateRefForUniqueId(resultId);
+    ASSERT_NE(result.Ptr(), nullptr);
+    EXPECT_EQ(std::string(result->GetRoleName()), "staked");
+    EXPECT_EQ(std::u16string(result->GetTechnicalPoint()->GetAbstractPoint()->GetPointId()), u"R1");
+    ASSERT_FALSE(result->GetApplication().IsNull());
+    EXPECT_EQ(std::u16string(result->GetApplication()->GetApplId()), u"ApplWaymaker");
+    EXPECT_EQ(result->GetApplication()->GetApplType(), 10041u);
+    const ODM::DbGenericResultC* record = result->PeekGenericPointResData();
+    ASSERT_NE(record, nullptr);
+    const auto number = [record](const char* key) {
+        ODM::DbVariantC value;
+        return record->GetVariant(key, value) ? value.GetDoubleVal() : std::nan("");
+    };
+    // The page shows millimetres.
+    EXPECT_NEAR(number("_CurrentChainage"), chainage, 0.0005);
+    EXPECT_NEAR(number("_OffsetCLine"), offset, 0.0005);
 }
 
 } // namespace WymRoadsEndToEndTests
