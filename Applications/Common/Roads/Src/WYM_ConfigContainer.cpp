@@ -109,6 +109,12 @@ ObjectWizardModelC* ConfigContainerC::GetActiveObjectWizardModel() const
     return id != 0 ? GetRegisteredModel<ObjectWizardModelC>(id) : nullptr;
 }
 
+LayerC* ConfigContainerC::GetActiveLayer() const
+{
+    const ObjectWizardModelC* wizard = GetActiveObjectWizardModel();
+    return wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+}
+
 bool ConfigContainerC::SetActiveJobMgmtConfig(unsigned long applId)
 {
     const ConfigI* config = ConfigOf(applId);

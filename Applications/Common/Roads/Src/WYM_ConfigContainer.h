@@ -28,6 +28,7 @@ class DbDatabaseInfoC;
 namespace WYM {
 
 class InfoPageConfigC;
+class LayerC;
 class MenuConfigC;
 class PanelInfoC;
 class ObjectWizardModelC;
@@ -105,6 +106,8 @@ public:
 
     RoadConfigModelC* GetActiveRoadConfigModel() const;
     ObjectWizardModelC* GetActiveObjectWizardModel() const;
+    // The active task wizard's selected layer, or null.
+    LayerC* GetActiveLayer() const;
     // The road job's database of the active configuration, or null.
     ODM::DbDatabaseC* GetActiveJobDatabase() const;
     SetoutMethodI* GetActiveSetoutMethod() const;

@@ -148,8 +148,7 @@ long CrownSetoutMethodC::CutLayer()
 {
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
-    const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = configs->GetActiveLayer();
     if (m_setout == nullptr || m_second == nullptr || m_middle == nullptr || model == nullptr || layer == nullptr) {
         return SR_OBJECT_MISSING;
     }
@@ -273,7 +272,7 @@ long CrownSetoutMethodC::SetDefCoordsToDefChainage()
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
     const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = configs->GetActiveLayer();
     if (model == nullptr || layer == nullptr) {
         return SR_OBJECT_MISSING;
     }

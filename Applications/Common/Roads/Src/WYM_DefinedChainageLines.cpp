@@ -26,8 +26,7 @@ bool keepsLast(long code) { return code == CALC_KEEP_LAST || (code >= 33 && code
 
 void showLayerRangeMessage()
 {
-    const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
-    const LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    const LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     double start = 0.0, end = 0.0, smallest = 0.0, largest = 0.0;
     if (layer == nullptr || !layer->GetStationingInfo(start, end, smallest, largest)) {
         smallest = largest = 0.0; // the message still tells the chainage is outside
@@ -141,8 +140,7 @@ void DefStaComboLineC::OnMeasControllerEvent(unsigned short event, unsigned long
     if (param == CC_NO_SECTION) {
         ShowChainage(SV_LAST_DEF_CHAINAGE);
     } else if (param == CC_USABLE) {
-        const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
-        const LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+        const LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
         if (layer == nullptr) {
             return;
         }

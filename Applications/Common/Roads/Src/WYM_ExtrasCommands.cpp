@@ -48,8 +48,7 @@ long slopeMethod()
 bool prepareStringlineChoice(SetoutModelC& model)
 {
     auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     const ChainageC current = model.GetChainage(SV_CUR_CHAINAGE);
     if (!current.IsChainageValid() || !isStringlineType(activeType()) || road == nullptr || layer == nullptr) {
         return false;
@@ -110,8 +109,7 @@ bool ExtraMenuExecTesterC::CanExecute()
 
 void ReinitialiseSearch()
 {
-    const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     StringlineC* centreline = layer != nullptr ? layer->GetCenterline() : nullptr;
     if (centreline == nullptr) {
         return;

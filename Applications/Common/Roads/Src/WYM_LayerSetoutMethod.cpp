@@ -19,16 +19,6 @@
 
 namespace WYM {
 
-namespace {
-
-LayerC* selectedLayer()
-{
-    const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
-    return wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
-}
-
-} // namespace
-
 LayerModelC::LayerModelC()
 {
     AddSetoutData(new SetoutCentrelineDataC());
@@ -106,7 +96,7 @@ bool LayerSetoutMethodC::SetFixedModelData()
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
     const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
-    const LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    const LayerC* layer = configs->GetActiveLayer();
     if (model == nullptr || layer == nullptr) {
         return false;
     }
@@ -119,7 +109,7 @@ bool LayerSetoutMethodC::SetFixedModelData()
 StringlineC* LayerSetoutMethodC::FindSurfaceStringline(unsigned long number, bool forward) const
 {
     const SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    LayerC* layer = selectedLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (model == nullptr || layer == nullptr) {
         return nullptr;
     }
@@ -136,7 +126,7 @@ StringlineC* LayerSetoutMethodC::FindSurfaceStringline(unsigned long number, boo
 
 long LayerSetoutMethodC::InitStringlinePair()
 {
-    LayerC* layer = selectedLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (layer == nullptr) {
         return SR_OBJECT_MISSING;
     }
@@ -168,7 +158,7 @@ long LayerSetoutMethodC::CheckPositionInPair() const
     if (a <= pO && pO <= b) {
         return SR_OK;
     }
-    LayerC* layer = selectedLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (layer == nullptr) {
         return SR_OBJECT_MISSING;
     }
@@ -203,7 +193,7 @@ long LayerSetoutMethodC::CheckPositionInPair() const
 void LayerSetoutMethodC::CutPair() const
 {
     const SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    LayerC* layer = selectedLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     for (StringlineC* stringline : {m_a, m_b}) {
         layer->CutLayerStrings(model->GetLine(SV_CUT_LINE), model->GetChainage(SV_CUR_CHAINAGE),
                                stringline->GetUniqueId(), false, nullptr);
@@ -213,7 +203,7 @@ void LayerSetoutMethodC::CutPair() const
 long LayerSetoutMethodC::FindStringlinePair()
 {
     const GUI::HourGlasC hourglass;
-    LayerC* layer = selectedLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (ConfigContainerC::Instance()->GetActiveSetoutModel() == nullptr || layer == nullptr) {
         return SR_OBJECT_MISSING;
     }
@@ -265,7 +255,7 @@ long LayerSetoutMethodC::CutLayer()
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
     const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = configs->GetActiveLayer();
     if (model == nullptr || layer == nullptr) {
         return SR_OBJECT_MISSING;
     }
@@ -299,7 +289,7 @@ void LayerSetoutMethodC::CalcSetoutValues()
 {
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
-    LayerC* layer = selectedLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     const ProjectConfigModelC* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
     if (m_a == nullptr || m_b == nullptr || model == nullptr || layer == nullptr || !layer->IsCenterlineValid() ||
         project == nullptr) {
@@ -373,7 +363,7 @@ long LayerSetoutMethodC::SetDefCoordsToDefChainage()
 {
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
-    LayerC* layer = selectedLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (model == nullptr || layer == nullptr || !layer->IsCenterlineValid()) {
         return SR_OBJECT_MISSING;
     }
@@ -392,7 +382,7 @@ void LayerSetoutMethodC::AddPlotLines()
 {
     RoadModelC* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
     const SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    LayerC* layer = selectedLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (m_a == nullptr || m_b == nullptr || road == nullptr || model == nullptr || layer == nullptr) {
         return;
     }

@@ -132,7 +132,7 @@ long SetoutMethodI::ProjectPointToCentreline()
     }
     SetoutModelC* model = configs->GetActiveSetoutModel();
     ObjectWizardModelC* wizard = activeWizard();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = configs->GetActiveLayer();
     if (roadModel() == nullptr || model == nullptr || layer == nullptr || !layer->IsCenterlineValid()) {
         return SR_OBJECT_MISSING;
     }
@@ -429,22 +429,19 @@ bool SetoutMethodI::CalcHeightOn2ndDtm()
 
 bool SetoutMethodI::IncDefChainage()
 {
-    ObjectWizardModelC* wizard = activeWizard();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     return layer != nullptr && layer->IncrementDefinedStation() == SR_OK;
 }
 
 bool SetoutMethodI::DecDefChainage()
 {
-    ObjectWizardModelC* wizard = activeWizard();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     return layer != nullptr && layer->DecrementDefinedStation() == SR_OK;
 }
 
 bool SetoutMethodI::SetDefChainageToCurrent()
 {
-    ObjectWizardModelC* wizard = activeWizard();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     return layer != nullptr && layer->EqualiseDefinedStation() == SR_OK;
 }
 
@@ -455,8 +452,7 @@ void SetoutMethodI::PlotCalculations()
         return;
     }
     const GMP::LineC cutLine = model->GetLine(SV_CUT_LINE);
-    ObjectWizardModelC* wizard = activeWizard();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     RoadModelC* road = roadModel();
     if (cutLine.IsEmpty() || layer == nullptr || road == nullptr) {
         return;

@@ -163,8 +163,7 @@ void SlopeSetoutMethodC::InvalidateLine()
 bool SlopeSetoutMethodC::Cut(StringlineC& stringline, long errorName)
 {
     SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (model == nullptr || layer == nullptr) {
         return false;
     }
@@ -262,7 +261,7 @@ long SlopeSetoutMethodC::CalculateLevel(DoubleC* out)
     RoadModelC* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
     SetoutModelC* model = configs->GetActiveSetoutModel();
     const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = configs->GetActiveLayer();
     const auto* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
     const RoadConfigModelC* config = configs->GetActiveRoadConfigModel();
     if (road == nullptr || model == nullptr || layer == nullptr || project == nullptr || config == nullptr) {
@@ -544,8 +543,7 @@ long SlopeSetoutMethodC::SetDefCoordsToDefChainage()
 {
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
-    const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = configs->GetActiveLayer();
     if (model == nullptr || layer == nullptr || layer->GetCenterline() == nullptr) {
         return SR_OBJECT_MISSING;
     }

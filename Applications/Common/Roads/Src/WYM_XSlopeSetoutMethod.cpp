@@ -131,8 +131,7 @@ long XSlopeSetoutMethodC::CutLayer()
 {
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
-    const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = configs->GetActiveLayer();
     if (model == nullptr || layer == nullptr || m_setout == nullptr || m_second == nullptr) {
         return SR_OBJECT_MISSING;
     }
@@ -154,7 +153,7 @@ void XSlopeSetoutMethodC::CalcSetoutValues()
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
     const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
-    const LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    const LayerC* layer = configs->GetActiveLayer();
     const ProjectConfigModelC* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
     if (model == nullptr || layer == nullptr || !layer->IsCenterlineValid() || project == nullptr || m_setout == nullptr ||
         m_second == nullptr || m_left == nullptr || m_right == nullptr) {
@@ -239,7 +238,7 @@ long XSlopeSetoutMethodC::SetDefCoordsToDefChainage()
     ConfigContainerC* configs = ConfigContainerC::Instance();
     SetoutModelC* model = configs->GetActiveSetoutModel();
     const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = configs->GetActiveLayer();
     if (model == nullptr || layer == nullptr) {
         return SR_OBJECT_MISSING;
     }
