@@ -265,6 +265,17 @@ protected:
         jtfs::rename(copy, work);
     }
 
+    // The number of the first call of `run` that renames the staged job
+    // record over the control file; 0 for none.
+    static long stagedRecordPlacement(const KillSweep::Run& run)
+    {
+        const auto placing = std::find_if(run.calls.begin(), run.calls.end(), [](const std::string& call) {
+            return call.starts_with("rename") && call.find("/.PRJ0001.ncf ") != std::string::npos &&
+                   call.ends_with("/PRJ0001.XCF");
+        });
+        return placing == run.calls.end() ? 0 : long(placing - run.calls.begin()) + 1;
+    }
+
     static JobReferents s_referents;
     jtfs::path m_pristine;
 };
@@ -424,14 +435,9 @@ TEST_F(JobTransactionTest, AJobRecordCommittedButNotYetInPlaceIsNotLost)
         };
         KillSweep sweep(m_dir / "work");
         sweep.before([this] { backToStart(); });
-        const KillSweep::Run whole = sweep.run(0, writer);
-        // The staged record's rename over the control file.
-        const auto placing = std::find_if(whole.calls.begin(), whole.calls.end(), [](const std::string& call) {
-            return call.starts_with("rename") && call.find("/.PRJ0001.ncf ") != std::string::npos &&
-                   call.ends_with("/PRJ0001.XCF");
-        });
-        ASSERT_NE(placing, whole.calls.end());
-        const KillSweep::Run failed = sweep.failCall(long(placing - whole.calls.begin()) + 1, EIO).run(0, writer);
+        const long placing = stagedRecordPlacement(sweep.run(0, writer));
+        ASSERT_GT(placing, 0);
+        const KillSweep::Run failed = sweep.failCall(placing, EIO).run(0, writer);
         EXPECT_EQ(ST4_OK, failed.last(kFirstCommit, -1)) << "a commit that committed answered a failure";
         EXPECT_EQ(1, failed.last(kFirstComment, -1)) << "the session lost the committed record";
         if (c.transactions > 1) {
@@ -504,14 +510,9 @@ TEST_F(JobTransactionTest, ACheckpointsPendingRecordOutlivesATakeBackOfTheTransa
     };
     KillSweep sweep(m_dir / "work");
     sweep.before([this] { backToStart(); });
-    const KillSweep::Run whole = sweep.run(0, writer);
-    // The checkpoint's rename of its staged record over the control file.
-    const auto placing = std::find_if(whole.calls.begin(), whole.calls.end(), [](const std::string& call) {
-        return call.starts_with("rename") && call.find("/.PRJ0001.ncf ") != std::string::npos &&
-               call.ends_with("/PRJ0001.XCF");
-    });
-    ASSERT_NE(placing, whole.calls.end());
-    const KillSweep::Run failed = sweep.failCall(long(placing - whole.calls.begin()) + 1, EIO).run(0, writer);
+    const long placing = stagedRecordPlacement(sweep.run(0, writer));
+    ASSERT_GT(placing, 0);
+    const KillSweep::Run failed = sweep.failCall(placing, EIO).run(0, writer);
     EXPECT_EQ(ST4_OK, failed.last(kCheckpoint, -1)) << "a checkpoint that committed answered a failure";
     ASSERT_EQ(1, failed.last(kBroken, -1));
     EXPECT_NE(ST4_OK, failed.last(kClosed, ST4_OK)) << "the transaction after the checkpoint was lost";
@@ -535,6 +536,77 @@ TEST_F(JobTransactionTest, ACheckpointsPendingRecordOutlivesATakeBackOfTheTransa
     EXPECT_EQ(0, count.measurements);
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
     EXPECT_FALSE(jtfs::exists(m_dir / "work" / ".PRJ0001.ncf"));
+}
+
+// A checkpoint whose job record cannot take the control file's place (the
+// rename fails once) leaves it pending; the transaction runs on over several
+// files at the high level (so with a commit file of its own) and commits.
+// Killed anywhere, the job opens with the checkpoint's comment and point
+// once the checkpoint returned, and the later triple whole or absent, there
+// once its commit returned.
+TEST_F(JobTransactionTest, AWriterKilledWhileACheckpointsRecordIsPendingLosesNothingOfIt)
+{
+    makeStartingJob();
+    enum Note : std::int32_t { kCheckpoint = 41, kCommit };
+    const auto writer = [] {
+        ST4_PROJECT job{};
+        std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
+        short handle = 0;
+        if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK ||
+            ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0) != ST4_OK) {
+            throw std::runtime_error("open");
+        }
+        ST4_PNTCOORD point = writerPoint("C1");
+        std::snprintf(job.szComment, sizeof job.szComment, "C1");
+        short rc = ST4_OnStartTransaction(handle, 1);
+        rc = rc != ST4_OK ? rc : ST4_Add(handle, point, nullptr, nullptr);
+        rc = rc != ST4_OK ? rc : ST4_Update(job);
+        rc = rc != ST4_OK ? rc : ST4_OnCheckPointTransaction(handle, 1);
+        KillSweep::note(kCheckpoint, rc);
+        addTriple(handle, 2);
+        KillSweep::note(kCommit, ST4_OnCommitTransaction(handle, 1));
+    };
+    KillSweep sweep(m_dir / "work");
+    sweep.before([this] { backToStart(); });
+    const long placing = stagedRecordPlacement(sweep.run(0, writer));
+    ASSERT_GT(placing, 0);
+    const std::string original = sampleProject("Job", "PRJ0001").szComment;
+    long tried = 0;
+    const KillSweep::Run whole =
+        sweep.failCall(placing, EIO)
+            .quickOnRequest(40)
+            .sweep(writer, [&](const KillSweep::Run& run) {
+                ++tried;
+                SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+                ST4_ForceProjectListRefresh(true);
+                short handle = 0;
+                EXPECT_EQ(ST4_OK, open("PRJ0001", handle));
+                ST4_PROJECT job{};
+                std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
+                EXPECT_EQ(ST4_OK, ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+                ST4_PNTCOORD c1{};
+                std::strcpy(c1.stPntInfo.szPointId, "C1");
+                ST4_ITERATORSTATE state{};
+                const bool checkpointThere = ST4_Find(handle, c1, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0) == ST4_OK;
+                const TripleCount count = countRecords(handle);
+                EXPECT_EQ(ST4_OK, ST4_Close(handle));
+                EXPECT_EQ(checkpointThere ? "C1" : original, std::string(job.szComment))
+                    << "the checkpoint's point and its job record apart";
+                if (run.last(kCheckpoint, -1) == ST4_OK) {
+                    EXPECT_TRUE(checkpointThere) << "the checkpoint that returned was lost";
+                }
+                EXPECT_EQ(count.results, count.measurements) << "the later triple torn";
+                EXPECT_EQ(count.points - (checkpointThere ? 2 : 1), count.results) << "the later triple torn";
+                if (run.last(kCommit, -1) == ST4_OK) {
+                    EXPECT_EQ(1, count.results) << "the commit that returned was lost";
+                }
+                EXPECT_FALSE(jtfs::exists(m_dir / "work" / ".PRJ0001.cmt")) << "the commit file outlived the open";
+                EXPECT_FALSE(jtfs::exists(m_dir / "work" / ".PRJ0001.ncf")) << "the staged record outlived the open";
+                return !HasFailure();
+            });
+    EXPECT_EQ(ST4_OK, whole.last(kCheckpoint, -1)) << "a checkpoint that committed answered a failure";
+    EXPECT_EQ(ST4_OK, whole.last(kCommit, -1));
+    std::printf("%ld of %zu kill points tried\n", tried, whole.calls.size());
 }
 
 // A transaction that changes one file needs no commit file: its journal
