@@ -61,6 +61,7 @@
 // its pages cannot be put together again.
 
 #include <cstdint>
+#include <functional>
 
 struct KRF_ContextPrivate;
 
@@ -322,6 +323,13 @@ struct KRF_Group {
 // removal however many members change. While the commit file is there the
 // caller's change is to be taken back, once it is gone to be finished.
 [[nodiscard]] int KRF_MakeGroupCommitFile(KRF_Group* group);
+// For a caller whose own change beside the group (see above) committed but
+// is not finished yet: its file is still where a change of the running
+// transaction would be, to be taken back while a commit file is there.
+// `finish` runs before the group makes its next commit file and finishes
+// it; a non-zero answer makes no commit file, and the change that needed
+// one fails with KRF_WRITE_FAILED.
+void KRF_FinishBeforeCommitFile(KRF_Group* group, std::function<int()> finish);
 // Whether the group's transaction can no longer commit: its caller closes
 // the members, whose next opens take it back, and begins another group.
 [[nodiscard]] bool KRF_GroupBroken(const KRF_Group* group);

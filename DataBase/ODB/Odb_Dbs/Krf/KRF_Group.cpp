@@ -16,7 +16,10 @@
 // A member that changed nothing in the transaction leaves it as it is. A
 // writer that dies before the removal leaves journals that roll their files
 // back at the next open, all of them; one that dies after it leaves
-// journals that take nothing back.
+// journals that take nothing back. A caller's change that committed but
+// is not finished (KRF_FinishBeforeCommitFile) is finished before the next
+// commit file is made, so that a commit file on disk never stands beside a
+// committed change of the caller's as if it were the transaction's own.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "os/ReplaceFile.h"
 
@@ -24,6 +27,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace KRF {
 
@@ -116,6 +120,9 @@ int ensureCommitFile(KRF_GroupPrivate& g)
 {
     if (g.commitFileMade) {
         return 0;
+    }
+    if (g.beforeCommitFile && g.beforeCommitFile() != 0) {
+        return KRF_WRITE_FAILED;
     }
     const int rc = makeCommitFile(g);
     if (rc != 0) {
@@ -257,6 +264,11 @@ int KRF_CommitGroup(KRF_Group* group)
 int KRF_MakeGroupCommitFile(KRF_Group* group)
 {
     return group->priv->broken ? KRF_WRITE_FAILED : ensureCommitFile(*group->priv);
+}
+
+void KRF_FinishBeforeCommitFile(KRF_Group* group, std::function<int()> finish)
+{
+    group->priv->beforeCommitFile = std::move(finish);
 }
 
 bool KRF_GroupBroken(const KRF_Group* group)

@@ -566,6 +566,7 @@ struct KRF_GroupPrivate {
     std::uint64_t transaction = 0;  // the name the commit file gives the running transaction
     bool commitFileMade = false;
     bool committing = false;        // members' journals are emptied for real
+    std::function<int()> beforeCommitFile;  // KRF_FinishBeforeCommitFile
     // A member left the running transaction without its part on disk under
     // a journal that names it (see groupDetach): the transaction cannot
     // commit whole any more, and every commit fails, keeping the commit file.

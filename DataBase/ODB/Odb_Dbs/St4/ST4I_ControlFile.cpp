@@ -190,15 +190,12 @@ void takeIntoSession(ST4I_SESSION& session, const ST4_PROJECT& project)
     std::snprintf(session.namePrefix, sizeof session.namePrefix, "%s.", project.szFileName);
 }
 
-// A job record committed whose staged file could not take the control
-// file's place yet takes it before the control file is written again
-// (inside a transaction too): placed later, it would undo that write.
-short placePendingRecord(ST4I_SESSION& session)
+}  // namespace
+
+short ST4I_PlacePendingRecord(ST4I_SESSION& session)
 {
     return session.recordPending ? ST4I_PlaceStagedControlFile(session) : ST4_OK;
 }
-
-}  // namespace
 
 void ST4I_CopyCallerPart(ST4_PROJECT& to, const ST4_PROJECT& from)
 {
@@ -299,7 +296,7 @@ short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
     if (list == nullptr || node < 0 || session == nullptr) {
         return rc == ST4_OK ? ST4_ERR_NOT_FOUND : rc;
     }
-    const short placed = placePendingRecord(*session);
+    const short placed = ST4I_PlacePendingRecord(*session);
     if (placed != ST4_OK) {
         return placed;
     }
@@ -341,7 +338,7 @@ short ST4I_WriteControlFileSafe(const ST4_PROJECT& project)
         return ST4_OK;
     }
     if (session != nullptr) {
-        const short placed = placePendingRecord(*session);
+        const short placed = ST4I_PlacePendingRecord(*session);
         if (placed != ST4_OK) {
             return placed;
         }
@@ -401,14 +398,16 @@ short takeRecordOfFile(ST4I_SESSION& session, const std::string& path)
     // is in it.
     fromFile.usProjectNum = session.project.usProjectNum;
     std::memcpy(fromFile.szFileName, session.project.szFileName, sizeof fromFile.szFileName);
+    // A record the running transaction gave is the one read until it ends.
+    const ST4_PROJECT& record = session.controlStaged ? session.stagedProject : fromFile;
     ST4I_PROJECTLIST* list = nullptr;
     int node = -1;
     ST4I_SESSION* holder = nullptr;
     (void)findNodeAndSession(session.project, list, node, holder);  // the list may not hold it yet
     if (list != nullptr && node >= 0) {
-        ST4I_CopyCallerPart(list->nodes[std::size_t(node)], fromFile);
+        ST4I_CopyCallerPart(list->nodes[std::size_t(node)], record);
     }
-    takeIntoSession(session, fromFile);
+    takeIntoSession(session, record);
     return ST4_OK;
 }
 

@@ -569,14 +569,16 @@ short ST4I_BeginJobTransaction(short handle)
         return ST4_OK;
     }
     // A job record that an earlier commit left staged takes its place
-    // first: a transaction taken back drops the record staged with it.
-    if (session.recordPending) {
-        const short placed = ST4I_PlaceStagedControlFile(session);
-        if (placed != ST4_OK) {
-            return placed;
-        }
+    // first: a transaction taken back drops the record staged with it. One
+    // a checkpoint of this transaction leaves does so before the
+    // transaction's next commit file is made.
+    const short placed = ST4I_PlacePendingRecord(session);
+    if (placed != ST4_OK) {
+        return placed;
     }
     session.transaction = std::make_unique<KRF_Group>(commitFilePath(session).c_str());
+    KRF_FinishBeforeCommitFile(session.transaction.get(),
+                               [&session] { return ST4I_PlacePendingRecord(session) == ST4_OK ? 0 : -1; });
     for (int slot = 0; slot < 24; ++slot) {
         if (session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
             continue;
@@ -621,7 +623,7 @@ short ST4I_CommitJobTransaction(ST4I_SESSION& session)
     // the commit point (the commit file, made for it), in place after it.
     // One an earlier commit left pending takes its place first: the staged
     // file is this commit's to write, and a take-back would drop it.
-    if (session.recordPending && ST4I_PlaceStagedControlFile(session) != ST4_OK) {
+    if (ST4I_PlacePendingRecord(session) != ST4_OK) {
         return ST4_ERR_CREATE;
     }
     short rc = ST4I_SettleGeometryTransaction(session);
@@ -694,7 +696,9 @@ void ST4I_TakeBackJobTransaction()
     // part back with them.
     takenBack = takenBack && !ST4I_FeatureGeometryReadOnly(session);
     // The job record staged for the transaction goes with it, before the
-    // commit file that says it did not commit.
+    // commit file that says it did not commit. A staged record beside the
+    // commit file is the transaction's own: one that committed is placed
+    // before a commit file is made again (ST4I_PlacePendingRecord).
     if (takenBack && ST4I_DropStagedControlFile(session) == ST4_OK) {
         (void)ST4I_RemoveFile(commitFile);  // one left is taken up again at the next open
     }

@@ -95,8 +95,8 @@ struct ST4I_SESSION {
     // (ST4I_WriteControlFileSafe): the control file takes it at the commit.
     bool controlStaged = false;
     // A committed job record whose staged file could not take the control
-    // file's place yet: placed before anything else writes the control file
-    // or commits, and never dropped with a transaction taken back.
+    // file's place yet (ST4I_PlacePendingRecord): never dropped with a
+    // transaction taken back.
     bool recordPending = false;
     ST4_PROJECT stagedProject = {};
     ST4_PROJECT project = {};
@@ -224,6 +224,12 @@ int ST4I_OpenProjectCount();  // -1 when the table cannot be read
 // staged file takes the control file's place, and the project's list entry
 // and session take its record. None staged: nothing to do.
 [[nodiscard]] short ST4I_PlaceStagedControlFile(ST4I_SESSION& session);
+// A committed job record left pending (recordPending) takes its place;
+// nothing to do without one. It is placed before anything else writes the
+// control file (placed later, it would undo that write), commits, begins a
+// transaction or makes the job transaction's commit file (beside which the
+// next open would take it for the transaction's own, and drop it).
+[[nodiscard]] short ST4I_PlacePendingRecord(ST4I_SESSION& session);
 // A transaction taken back: its staged control file goes, and the list
 // entry and session take the record of the control file again.
 [[nodiscard]] short ST4I_DropStagedControlFile(ST4I_SESSION& session);

@@ -113,7 +113,7 @@ short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
     // A committed job record still staged takes its place now, or at the
     // next open (with the tail it was staged with: the close writes none
     // that it would undo); the close tells it is not there yet.
-    const bool recordPlaced = !session.recordPending || ST4I_PlaceStagedControlFile(session) == ST4_OK;
+    const bool recordPlaced = ST4I_PlacePendingRecord(session) == ST4_OK;
     short rc = ST4I_CloseGeometryFiles(session, releaseGeometry);
     for (int slot = 0; slot < 24; ++slot) {
         if (slot == ST4I_SLOT_TRFSET || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {

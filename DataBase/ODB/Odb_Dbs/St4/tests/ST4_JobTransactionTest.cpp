@@ -539,15 +539,17 @@ TEST_F(JobTransactionTest, ACheckpointsPendingRecordOutlivesATakeBackOfTheTransa
 }
 
 // A checkpoint whose job record cannot take the control file's place (the
-// rename fails once) leaves it pending; the transaction runs on over several
-// files at the high level (so with a commit file of its own) and commits.
-// Killed anywhere, the job opens with the checkpoint's comment and point
-// once the checkpoint returned, and the later triple whole or absent, there
-// once its commit returned.
+// rename fails once) leaves it pending; the transaction runs on, gives the
+// job another comment and adds a triple over several files at the high
+// level (so with a commit file of its own), and commits. Killed anywhere,
+// the job opens with the checkpoint's comment and point once the checkpoint
+// returned, and the later comment and triple together or neither, there
+// once their commit returned. The session reads the later comment
+// throughout.
 TEST_F(JobTransactionTest, AWriterKilledWhileACheckpointsRecordIsPendingLosesNothingOfIt)
 {
     makeStartingJob();
-    enum Note : std::int32_t { kCheckpoint = 41, kCommit };
+    enum Note : std::int32_t { kCheckpoint = 41, kReadsItsComment, kCommit };
     const auto writer = [] {
         ST4_PROJECT job{};
         std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
@@ -563,7 +565,15 @@ TEST_F(JobTransactionTest, AWriterKilledWhileACheckpointsRecordIsPendingLosesNot
         rc = rc != ST4_OK ? rc : ST4_Update(job);
         rc = rc != ST4_OK ? rc : ST4_OnCheckPointTransaction(handle, 1);
         KillSweep::note(kCheckpoint, rc);
+        std::snprintf(job.szComment, sizeof job.szComment, "C2");
+        if (ST4_Update(job) != ST4_OK) {
+            throw std::runtime_error("update");
+        }
         addTriple(handle, 2);
+        ST4_PROJECT read{};
+        std::snprintf(read.szFileName, sizeof read.szFileName, "PRJ0001");
+        KillSweep::note(kReadsItsComment, ST4_Find(read, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0) == ST4_OK &&
+                                              std::strcmp(read.szComment, "C2") == 0);
         KillSweep::note(kCommit, ST4_OnCommitTransaction(handle, 1));
     };
     KillSweep sweep(m_dir / "work");
@@ -590,8 +600,9 @@ TEST_F(JobTransactionTest, AWriterKilledWhileACheckpointsRecordIsPendingLosesNot
                 const bool checkpointThere = ST4_Find(handle, c1, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0) == ST4_OK;
                 const TripleCount count = countRecords(handle);
                 EXPECT_EQ(ST4_OK, ST4_Close(handle));
-                EXPECT_EQ(checkpointThere ? "C1" : original, std::string(job.szComment))
-                    << "the checkpoint's point and its job record apart";
+                const bool laterThere = count.results == 1;
+                EXPECT_EQ(laterThere ? "C2" : checkpointThere ? "C1" : original, std::string(job.szComment))
+                    << "the points and the job records apart";
                 if (run.last(kCheckpoint, -1) == ST4_OK) {
                     EXPECT_TRUE(checkpointThere) << "the checkpoint that returned was lost";
                 }
@@ -605,6 +616,7 @@ TEST_F(JobTransactionTest, AWriterKilledWhileACheckpointsRecordIsPendingLosesNot
                 return !HasFailure();
             });
     EXPECT_EQ(ST4_OK, whole.last(kCheckpoint, -1)) << "a checkpoint that committed answered a failure";
+    EXPECT_EQ(1, whole.last(kReadsItsComment, -1)) << "placing the checkpoint's record hid the later one";
     EXPECT_EQ(ST4_OK, whole.last(kCommit, -1));
     std::printf("%ld of %zu kill points tried\n", tried, whole.calls.size());
 }
