@@ -93,10 +93,15 @@ int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int lengt
 
 int flushChecked(KRF_Context* ctx)
 {
-    if (ctx->priv->overlay != nullptr) {
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->overlay != nullptr || p->syncedSinceWrite) {
         return 0;
     }
-    return noted(ctx, ctx->priv->file.flush() == 0 ? 0 : KRF_FAILED);
+    if (p->file.flush() != 0) {
+        return noted(ctx, KRF_FAILED);
+    }
+    p->syncedSinceWrite = true;
+    return 0;
 }
 
 int publishFile(const char* temporaryName, const char* fileName)
@@ -186,6 +191,7 @@ int KRF_OsClose(KRF_Context* ctx)
     if (ctx->priv == nullptr) {
         return KRF_FAILED;
     }
+    ctx->priv->syncedSinceWrite = false;
     return ctx->priv->file.close() == 0 ? 0 : KRF_FAILED;
 }
 
@@ -216,6 +222,7 @@ int KRF_OsWrite(KRF_Context* ctx, const void* buffer, int length)
         return KRF_WRITE_FAILED;
     }
     std::size_t done = 0;
+    ctx->priv->syncedSinceWrite = false;
     const int rc = ctx->priv->file.writeAt(std::uint64_t(ctx->priv->filePos), buffer, std::size_t(length), done);
     ctx->priv->filePos += std::int64_t(done);
     return (rc == 0 && done == std::size_t(length)) ? 0 : KRF_WRITE_FAILED;

@@ -578,6 +578,9 @@ struct KRF_GroupPrivate {
 
 struct KRF_ContextPrivate {
     OS::LockedFileC file;
+    // Nothing written to the file since this opener last synced it: a sync
+    // would change nothing (false until the first sync after an open).
+    bool syncedSinceWrite = false;
     std::int64_t filePos = 0;
     KRF::Header hdr;
     bool exclusive = true;
@@ -787,6 +790,8 @@ KRF_ContextPrivate* ensurePrivate(KRF_Context* ctx);
 // A write that no rollback should undo (clearing the level 4 marker after
 // the transaction is complete).
 int writeUnjournaled(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
+// Syncs the file; nothing to do when this opener wrote nothing to it since
+// it last synced it (a flush followed by a close syncs once).
 int flushChecked(KRF_Context* ctx);
 // Whole pages the file holds behind its header block.
 int filePageCount(KRF_Context* ctx, std::int32_t& pages);

@@ -220,6 +220,7 @@ int rollBack(KRF_Context* ctx, const FoundJournal& found, const std::string& nam
             return rc;
         }
     }
+    p->syncedSinceWrite = false;
     if (p->file.truncate(std::uint64_t(found.length)) != 0 || flushChecked(ctx) != 0) {
         return KRF_WRITE_FAILED;
     }

@@ -244,6 +244,9 @@ void ST4I_FreeProjectList(ST4I_TASKCONTEXT& context, int entry);
 // name, and "Job" and "JOB" name one project as they name one file on the
 // drives.
 [[nodiscard]] short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node);
+// Too many files open: one record file of the task's sessions that is in
+// no job transaction is closed, what it holds written first. 3349 when none
+// could be.
 [[nodiscard]] short ST4I_ReleaseOneFile();
 [[nodiscard]] short ST4I_ValidateProject(const ST4_PROJECT& project);
 void ST4I_CopyCallerPart(ST4_PROJECT& to, const ST4_PROJECT& from);

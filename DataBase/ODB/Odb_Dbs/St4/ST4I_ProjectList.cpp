@@ -349,13 +349,16 @@ short ST4I_ReleaseOneFile()
     // A file of a running job transaction is not let go (its close would
     // commit the transaction), nor one that cannot write back what it holds.
     for (ST4I_SESSION* s = ST4I_Lib().currentContext->sessions; s != nullptr; s = s->next) {
-        for (int slot = 0; slot < 24 && !s->transaction; ++slot) {
+        if (s->transaction) {
+            continue;
+        }
+        for (int slot = 0; slot < 24; ++slot) {
             if (s->project.aucSlotState[slot] == ST4I_SLOT_OPEN && ST4I_CloseFileSlot(*s, slot) == ST4_OK) {
-                break;
+                return ST4_OK;
             }
         }
     }
-    return ST4_OK;
+    return ST4_ERR_CLOSE;
 }
 
 short ST4_Find(ST4_PROJECT& project, ST4_KEYTYPE keyType, ST4_COMPTYPE comparison, unsigned long)

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -80,6 +81,65 @@ TEST_F(FrameTest, SessionsStaticFirstThenOnTheHeap)
     EXPECT_TRUE(lib.staticInUse[1]);
     ASSERT_EQ(ST4_OK, ST4_Close(handles[1]));
     EXPECT_EQ(nullptr, context->sessions);
+}
+
+// With too many files open the layer lets go of one record file at a time,
+// in all the task's sessions, never of one in a job transaction; what a
+// file held is written before it goes.
+TEST_F(FrameTest, ReleasingAFileLetsGoOfOneOutsideAnyTransaction)
+{
+    short handles[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "PRJ000" + std::to_string(i + 1);
+        ST4_PROJECT p = sampleProject(name.c_str(), name.c_str());
+        ASSERT_EQ(ST4_OK, ST4_Create(p));
+        ASSERT_EQ(ST4_OK, open(name.c_str(), handles[i]));
+        ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(handles[i], ST4_SECLEVEL_LOW));
+    }
+    ST4I_TASKCONTEXT* context = nullptr;
+    ASSERT_EQ(ST4_OK, ST4I_GetTaskContext(context));
+    ASSERT_EQ(&ST4I_Lib().statics[0], context->sessions) << "the first job's session comes first";
+    // The first job's transaction holds a point; the others' points wait in
+    // their files' pages.
+    ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handles[0], 1));
+    for (const short handle : handles) {
+        ST4_PNTCOORD point{};
+        std::strcpy(point.stPntInfo.szPointId, "P1");
+        point.stCoord.ucQualityClass = 40;
+        point.stCoord.ucCoordClass = 1;
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, point, nullptr, nullptr));
+    }
+    const auto openFiles = [](const ST4I_SESSION& session) {
+        return std::count(session.project.aucSlotState, session.project.aucSlotState + 24, ST4I_SLOT_OPEN);
+    };
+    const auto openInAll = [&] {
+        long open = 0;
+        for (const ST4I_SESSION* s = context->sessions; s != nullptr; s = s->next) {
+            open += openFiles(*s);
+        }
+        return open;
+    };
+    const long inTransaction = openFiles(*context->sessions);
+    ASSERT_GT(inTransaction, 0);
+    for (long before = openInAll(); before > inTransaction; before = openInAll()) {
+        ASSERT_EQ(ST4_OK, ST4I_ReleaseOneFile());
+        EXPECT_EQ(before - 1, openInAll()) << "one file in all";
+        EXPECT_EQ(inTransaction, openFiles(*context->sessions)) << "a file of the transaction let go";
+    }
+    EXPECT_EQ(ST4_ERR_CLOSE, ST4I_ReleaseOneFile()) << "none left to let go";
+    ASSERT_EQ(ST4_OK, ST4_OnCommitTransaction(handles[0], 1));
+    for (short& handle : handles) {
+        ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    }
+    ST4_ForceProjectListRefresh(true);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(ST4_OK, open(("PRJ000" + std::to_string(i + 1)).c_str(), handles[i]));
+        ST4_PNTCOORD point{};
+        std::strcpy(point.stPntInfo.szPointId, "P1");
+        ST4_ITERATORSTATE state{};
+        EXPECT_EQ(ST4_OK, ST4_Find(handles[i], point, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0)) << i;
+        EXPECT_EQ(ST4_OK, ST4_Close(handles[i]));
+    }
 }
 
 TEST_F(FrameTest, ThreadsOfTheProcessAreOneTask)

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -800,6 +801,48 @@ TEST_F(JobTransactionTest, AFailedCloseKeepsTheSlotOpenWithWhatItHolds)
     ST4_ITERATORSTATE again{};
     EXPECT_EQ(ST4_OK, ST4_Find(handle, found, again, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0)) << "the point was lost";
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+// A job's close syncs each file it wrote once: the slot's close writes the
+// file back (synced) before the engine's close, which then has nothing left
+// to sync. No file is synced twice without a write to it in between.
+TEST_F(JobTransactionTest, NoFileIsSyncedAgainWithoutAWriteInBetween)
+{
+    makeStartingJob();
+    const auto writer = [] {
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        short handle = 0;
+        if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK ||
+            ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW) != ST4_OK) {
+            throw std::runtime_error("open");
+        }
+        addTriple(handle, 1);
+        if (ST4_Close(handle) != ST4_OK) {
+            throw std::runtime_error("close");
+        }
+    };
+    const KillSweep::Run run = KillSweep(m_dir / "work").before([this] { backToStart(); }).skipSync(false).run(0, writer);
+    // Per record file of the job: whether it was written (or opened) since
+    // its last sync.
+    std::map<std::string, bool> writtenSinceSync;
+    int syncs = 0;
+    for (const std::string& call : run.calls) {
+        const std::size_t space = call.find(' ');
+        const std::string name = call.substr(0, space);
+        const std::string path = space == std::string::npos ? std::string() : call.substr(space + 1);
+        const std::size_t suffix = path.rfind("/PRJ0001.X");
+        if (suffix == std::string::npos || path.size() != suffix + 12) {
+            continue;
+        }
+        if (name == "fsync" || name == "fdatasync") {
+            ++syncs;
+            EXPECT_TRUE(writtenSinceSync.try_emplace(path, true).first->second) << "synced again: " << path;
+            writtenSinceSync[path] = false;
+        } else {
+            writtenSinceSync[path] = true;
+        }
+    }
+    EXPECT_GT(syncs, 0) << "the run synced no record file";
 }
 
 // A file of the job's transaction leaves it with its part not on disk (its
