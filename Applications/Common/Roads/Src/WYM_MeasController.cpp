@@ -5,15 +5,28 @@
 #include "WYM_MeasTabbedDialog.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ProjectConfigModel.h"
+#include "WYM_ProjectManagement.h"
+#include "WYM_RoadConfigModel.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_RoadInfoMeasDialog.h"
 #include "WYM_RoadModel.h"
 #include "WYM_SetoutMethod.h"
 #include "WYM_SetoutModel.h"
+#include "WYM_SetoutValueIds.h"
 
 #include "GBL_MeasResults.h"
 #include "GBL_SurveyModel.h"
+#include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
+#include "Api/ODM_DbTechnicalPoint.h"
+#include "Api/ODM_DbTechnicalPointExtent.h"
+#include "Api/ODM_DbTechnicalPointFilter.h"
+#include "Api/ODM_DbTechnicalPointSortCriterion.h"
+#include "CVT_ActiveCoordSys.h"
+#include "CVT_Error.h"
+#include "SDI_Position.h"
+#include "appframe/ABL_TransactionManager.h"
 #include "appframe/ABL_IdGenerator.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditTime.h"
@@ -36,6 +49,7 @@ constexpr long MEAS_APPL_SOURCE = 110;
 constexpr unsigned long MEAS_APPL_KIND = 3;
 constexpr const char* MEAS_STAKED_ROLE = "staked";
 constexpr unsigned short MEAS_STAKED_FLAG = 0x2;
+constexpr unsigned long MEAS_POINT_DELETED = 0x1; // technical point status
 
 } // namespace
 
@@ -239,6 +253,7 @@ void MeasControllerC::OnControllerActivated()
     GetMeasResults()->SetPointAveragingAllowed(true);
     ActivateMeasurement();
     InitPointResult();
+    (void)RetrieveLastPoint(); // a job without points leaves the to-point as configured
     BaseMeasControllerC::OnControllerActivated();
     UpdateDisplay(GetSurveyState());
 }
@@ -304,11 +319,72 @@ bool MeasControllerC::Store()
     if (!setout->StoreMeasuredPoint(*results)) {
         return false; // nothing of the point was kept: F1 stores it again
     }
+    (void)RetrieveLastPoint(); // the point just stored: found unless the job went meanwhile
     (void)GetIdGenerator()->GenerateNextPointIdAfterStore(); // an id the user typed stays as it is
     SetSurveyState(GBL::SS_Ready);
     if (results->IsPointAveragingAllowed()) {
         HandlePointAveraging();
     }
+    return true;
+}
+
+bool MeasControllerC::RetrieveLastPoint()
+{
+    SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
+    const auto forget = [setout] {
+        if (setout != nullptr) {
+            for (const long id : {SV_ORIENT_POINT_E, SV_ORIENT_POINT_N, SV_ORIENT_POINT_H}) {
+                setout->InitValue(id);
+            }
+        }
+    };
+    ODM::DbDatabaseC* job = GetRoadJobContext()->GetMeasJobDatabase();
+    if (job == nullptr) {
+        forget(); // no measurement job: no stored point
+        return false;
+    }
+    SDI::PositionC position;
+    StringC pointId;
+    ABL::TransactionManagerC transaction;
+    try {
+        transaction.Begin(false, true);
+        ODM::DbTechPointStatusFilterC notDeleted(0, MEAS_POINT_DELETED);
+        ODM::DbTechnicalPointSortCriterionC newestFirst(ODM::SO_Descending, ODM::DbTechnicalPointC::SC_TimeStamp);
+        const ODM::DbTechnicalPointRefC last =
+            ODM::DbTechnicalPointExtentC(job, true).SelectElement(&notDeleted, &newestFirst, nullptr);
+        if (!last.IsNull()) {
+            position = last->GetPosition();
+            pointId = StringC(last->GetAbstractPoint()->GetPointId());
+        }
+        transaction.Commit();
+    } catch (const ODM::DbErrorC& error) {
+        LogDbError(__FILE__, __LINE__, error);
+        transaction.HandleError(error, false);
+        return false;
+    }
+    if (pointId.IsEmpty()) {
+        forget(); // no point stored: nothing to orient to
+        return false;
+    }
+    RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
+    if (config == nullptr) {
+        return false;
+    }
+    config->SetToPoint(pointId);
+    if (setout == nullptr) {
+        return false;
+    }
+    SDI::PositionC local;
+    try {
+        CVT::ActiveCoordSysC().Convert2LocalGridPosition(position, local);
+    } catch (const CVT::ErrorC&) {
+        forget();
+        return false;
+    }
+    const SDI::CoordinatePointC& grid = local.GetCoords();
+    setout->SetDouble(SV_ORIENT_POINT_E, DoubleC(grid.GetOrd2(), true));
+    setout->SetDouble(SV_ORIENT_POINT_N, DoubleC(grid.GetOrd1(), true));
+    setout->SetDouble(SV_ORIENT_POINT_H, DoubleC(grid.GetOrd3(), true));
     return true;
 }
 

@@ -16,6 +16,8 @@
 //   the road configuration's tolerance that the user does not keep is
 //   dropped (state 1). The user's close asks in state 3 whether to store
 //   the point (1650) and stays; a running occupation refuses it.
+// - The last point stored in the measurement job, at activation and after
+//   each store, is the road configuration's to-point.
 // - SHIFT F6 closes with 3.
 // - Page tabs are roads text tokens (the tab dialog's texts).
 #include "GBL_Measurement.h"
@@ -75,6 +77,14 @@ public:
     void OnControllerClosed(long code) override;
     void OnF1Pressed() override;
     [[nodiscard]] bool Store() override;
+
+    // The point stored last in the measurement job (the newest not
+    // deleted) becomes the road configuration's to-point, and its local
+    // grid position set-out values 60 to 62 (easting, northing, height).
+    // Without a stored point 60 to 62 are invalid and the to-point stays;
+    // false then, and without road configuration or set-out model, after a
+    // job error (logged) or a failed conversion (60 to 62 invalid).
+    bool RetrieveLastPoint();
 
 private:
     // The survey model's point result: role "staked", flag 2 cleared.

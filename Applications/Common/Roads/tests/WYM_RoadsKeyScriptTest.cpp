@@ -16,6 +16,8 @@
 #include "GblSurveyScreen.h"
 #include "GBL_MeasResults.h"
 #include "AblPointStore.h"
+#include "AblUtm32.h"
+#include "CVT_ActiveCoordSys.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_SetoutValueIds.h"
 
@@ -37,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,16 @@ extern "C" unsigned long Start10040(unsigned long a, unsigned long b);
 namespace WymRoadsKeyScriptTests {
 
 using namespace WYM;
+
+// A WGS84 latitude and longitude (radians) and height in UTM zone 32 by
+// PROJ (+proj=utm +zone=32 +ellps=WGS84).
+PJ_COORD ProjUtm32(double latitude, double longitude, double height)
+{
+    const std::unique_ptr<PJ, PJ* (*)(PJ*)> pj(proj_create(PJ_DEFAULT_CTX, "+proj=utm +zone=32 +ellps=WGS84"),
+                                               proj_destroy);
+    EXPECT_NE(pj, nullptr);
+    return proj_trans(pj.get(), PJ_FWD, proj_coord(longitude, latitude, height, 0.0));
+}
 
 class RoadsKeyScriptTest : public GBL::TEST::ConfigScreenFixture {
 protected:
@@ -183,9 +196,12 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
 // it, the screen staying either way; a point out of tolerance that the user
 // does not keep (554, QUIT) is dropped, one kept (CONT) is stored. A fresh
 // connection finds each stored point with its "staked" result under type
-// 10041 and the stringline values the set-out model held.
+// 10041 and the stringline values the set-out model held. The point stored
+// last becomes the to-point and values 60 to 62 (the job held none at first:
+// they were invalid and the to-point as configured).
 TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStakedWithItsSetoutValues)
 {
+    constexpr double kLatitude = 0.8, kLongitude = 0.12; // radians, in UTM zone 32
     WymTest::MakeRoadJob(u"ROAD A", true);
     ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("STAKED"));
     ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
@@ -194,6 +210,13 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
     Type("KERB");
     Press({GUI::KEY_F1, GUI::KEY_F1, '2', '1', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
     ASSERT_EQ(RoadApplicationBaseC::ID_LAST_USED_TASKS, App()->GetActiveControllerID()) << Shown();
+    RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
+    ASSERT_NE(nullptr, config);
+    config->SetToPoint(StringC(u"BM1"));
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnWgs84());
+    struct GridT {
+        ~GridT() { CVT::ActiveCoordSysC().Uninitialize(); }
+    } grid;
     Press({GUI::KEY_F1});
     // The new task's begin screen is a child of the task list.
     GUI::ControllerC* begin = App()->GetActiveController();
@@ -205,8 +228,11 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
     ASSERT_NE(nullptr, measuring) << Shown();
     SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
     ASSERT_NE(nullptr, setout);
-    RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
-    ASSERT_NE(nullptr, config);
+    // Nothing stored in the job yet: no last point to orient to.
+    EXPECT_EQ(std::u16string(u"BM1"), std::u16string(config->GetToPoint().c_str()));
+    for (const long id : {SV_ORIENT_POINT_E, SV_ORIENT_POINT_N, SV_ORIENT_POINT_H}) {
+        EXPECT_FALSE(setout->GetDouble(id).IsValid()) << id;
+    }
     config->SetQualityCheck(4); // the position against its limit
     config->SetPosLimit(0.05);
     // No receiver runs a raw-data log here: it keeps no record of the points.
@@ -227,7 +253,7 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
     const auto stopAt = [&](const char16_t* id, double offset, double guideDist) {
         GBL::SurveyModelC& model = *measuring->GetSurveyModel();
         model.SetPointId(id, true);
-        model.SetPosition(ABL::TEST::measuredAt(0.8, 0.12, 410.0));
+        model.SetPosition(ABL::TEST::measuredAt(kLatitude, kLongitude, 410.0));
         SDI::GPSMeasDataC meas;
         meas.GetImpl()->occupationTime = SDI::GPSTimeC(0, 5000);
         meas.GetImpl()->setSatInfo(9, 8);
@@ -250,6 +276,13 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
     Press({GUI::KEY_ESC});
     EXPECT_EQ(measuring, begin->GetActiveController());
     EXPECT_EQ(GBL::SS_Ready, measuring->GetSurveyState()) << "Yes stores the point";
+    // The stored point is the last one: the to-point, its grid position
+    // (PROJ's) values 60 to 62.
+    EXPECT_EQ(std::u16string(u"K2"), std::u16string(config->GetToPoint().c_str()));
+    const PJ_COORD utm = ProjUtm32(kLatitude, kLongitude, 410.0);
+    EXPECT_NEAR(utm.enu.e, setout->GetDouble(SV_ORIENT_POINT_E).GetDbl(), 0.001);
+    EXPECT_NEAR(utm.enu.n, setout->GetDouble(SV_ORIENT_POINT_N).GetDbl(), 0.001);
+    EXPECT_NEAR(410.0, setout->GetDouble(SV_ORIENT_POINT_H).GetDbl(), 0.001);
     const std::vector<std::string> logged = m_system.LoggedTexts();
     std::size_t questions = 0;
     for (std::size_t i = asked; i < logged.size(); ++i) {
