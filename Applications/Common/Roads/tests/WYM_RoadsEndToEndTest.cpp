@@ -4,9 +4,10 @@
 // road job "ROAD" holds a layer whose centreline runs as a line, a
 // clothoid and an arc, with the station equation 100/150 at the end of the
 // line, laid so that the independent solution of the recordings (RTKLIB's
-// kinematic solution, its grid by PROJ) lies some 9 m right of the
-// clothoid. From the program menu, keys make a project of the two jobs, a
-// stringline task on the centreline and open the measuring screen; at
+// kinematic solution, its grid by PROJ) lies 9 m right of the clothoid or
+// 12 m left of the arc. From the program menu, keys make a project of the
+// two jobs, a stringline task on the centreline and open the measuring
+// screen; at
 // fixed epochs the Stake page's chainage and centreline offset are held
 // against the projection of the independent solution onto the centreline,
 // computed with scipy's Fresnel integrals (centreline_projection_expected.py
@@ -69,16 +70,22 @@ constexpr const char* c_measJob = "ROADS";
 constexpr double TH0 = 0.3, L1 = 100, LS = 60, R = 200, LA = 80;
 constexpr double EQ_BACK = 100, EQ_AHEAD = 150;
 // Where the independent solution of the epoch the road is laid at falls:
-// this far along the centreline (on the clothoid) and right of it, before
-// the clothoid's own bend (some 0.4 m there).
-constexpr double LAID_ALONG = 130, LAID_RIGHT = 9;
+// this far along the centreline and this far right of it (the peer places
+// it so).
+struct LaidT {
+    const char* name;
+    double along, right;
+};
+const LaidT LAID[] = {{"RightOfTheClothoid", 130, 9}, {"LeftOfTheArc", 200, -12}};
 constexpr std::size_t LAID_AT = 12;
 // The stake page against the projection: the page shows millimetres.
 constexpr double BOUND = 0.02;
 
 GMP::Point3DC plan(double x, double y) { return GMP::Point3DC(x, y, std::nan("")); }
 
-class RoadsEndToEndTest : public STO::TEST::ReplayTest, protected ScreenTest::Keys {
+class RoadsEndToEndTest : public STO::TEST::ReplayTest,
+                          public testing::WithParamInterface<LaidT>,
+                          protected ScreenTest::Keys {
 protected:
     void SetUp() override
     {
@@ -143,12 +150,18 @@ protected:
         }
     }
 
-    // The road job: the centreline laid around `origin` (grid northing,
-    // easting, height), flat at the origin's height; the peer's input.
+    // The road job: the centreline laid so that `origin` (grid northing,
+    // easting, height) lies where the parameter says, flat at the origin's
+    // height; the peer's input.
     void MakeRoadJob(const std::array<double, 3>& origin)
     {
-        const double e0 = origin[1] - LAID_ALONG * std::cos(TH0) - LAID_RIGHT * std::sin(TH0);
-        const double n0 = origin[0] - LAID_ALONG * std::sin(TH0) + LAID_RIGHT * std::cos(TH0);
+        std::ostringstream place;
+        place << std::setprecision(17) << "geom 0 0 " << TH0 << ' ' << L1 << ' ' << LS << ' ' << R << ' ' << LA << ' '
+              << EQ_BACK << ' ' << EQ_AHEAD << "\npoint " << GetParam().along << ' ' << GetParam().right << '\n';
+        const auto laid = WymTest::pythonPeer("centreline_projection_expected.py", place.str());
+        ASSERT_TRUE(laid.size() == 1 && laid[0].size() == 2) << "python3 with python3-numpy and python3-scipy is needed";
+        const double e0 = origin[1] - laid[0][0];
+        const double n0 = origin[0] - laid[0][1];
         GMP::Polyline3DC centreline;
         const GMP::Point3DC p0 = plan(e0, n0);
         const GMP::Point3DC p1 = plan(e0 + L1 * std::cos(TH0), n0 + L1 * std::sin(TH0));
@@ -270,7 +283,7 @@ protected:
     std::string m_jobsTab;
 };
 
-TEST_F(RoadsEndToEndTest, TheStakedPointKeepsTheChainageAndOffsetOfTheIndependentSolution)
+TEST_P(RoadsEndToEndTest, TheStakedPointKeepsTheChainageAndOffsetOfTheIndependentSolution)
 {
     ASSERT_TRUE(m_utm.valid());
     ASSERT_TRUE(startOrbits());
@@ -351,5 +364,8 @@ TEST_F(RoadsEndToEndTest, TheStakedPointKeepsTheChainageAndOffsetOfTheIndependen
     EXPECT_NEAR(number("_CurrentChainage"), chainage, 0.0005);
     EXPECT_NEAR(number("_OffsetCLine"), offset, 0.0005);
 }
+
+INSTANTIATE_TEST_SUITE_P(Laid, RoadsEndToEndTest, testing::ValuesIn(LAID),
+                         [](const testing::TestParamInfo<LaidT>& info) { return std::string(info.param.name); });
 
 } // namespace WymRoadsEndToEndTests

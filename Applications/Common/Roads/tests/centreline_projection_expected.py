@@ -8,6 +8,7 @@
 # Input lines, answers one line each:
 #   geom e0 n0 th0 L1 Ls R La back ahead   (no answer)
 #   project E N   -> chainage offset
+#   point d o     -> E N     the point at distance d along, offset o
 import sys
 
 import numpy as np
@@ -63,18 +64,22 @@ def project(e, n):
     candidates.append((np.linalg.norm(q - foot), L1 + Ls + R * swept))
     distance, along = min(candidates)
     # The offset's sign: right of the direction at the foot is positive.
+    offset = float(np.dot(q - point_at(along), right_at(along)))
+    chainage = along if along <= back else ahead + (along - back)
+    return chainage, offset
+
+
+def right_at(along):
+    """The unit vector to the right of the centreline's direction there."""
+    e0, n0, th0, L1, Ls, R, La, back, ahead = G
     if along <= L1:
         direction = th0
     elif along <= L1 + Ls:
         s = along - L1
         direction = th0 + s * s / (2 * R * Ls)
     else:
-        direction = th2 + (along - L1 - Ls) / R
-    point = point_at(along)
-    right = np.array([np.sin(direction), -np.cos(direction)])
-    offset = float(np.dot(q - point, right))
-    chainage = along if along <= back else ahead + (along - back)
-    return chainage, offset
+        direction = th0 + Ls / (2 * R) + (along - L1 - Ls) / R
+    return np.array([np.sin(direction), -np.cos(direction)])
 
 
 def point_at(along):
@@ -95,6 +100,10 @@ for line in sys.stdin:
         continue
     if words[0] == "geom":
         G = [float(w) for w in words[1:10]]
+    elif words[0] == "point":
+        along, offset = float(words[1]), float(words[2])
+        p = point_at(along) + offset * right_at(along)
+        print("%.9f %.9f" % (p[0], p[1]))
     elif words[0] == "project":
         chainage, offset = project(float(words[1]), float(words[2]))
         print("%.9f %.9f" % (chainage, offset))
