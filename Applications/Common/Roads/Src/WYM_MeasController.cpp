@@ -190,12 +190,14 @@ void BaseMeasControllerC::OnControllerActivated()
 {
     if (RoadModelC* road = dynamic_cast<RoadModelC*>(GetModel())) {
         road->AttachPositionObserver();
+        m_beep.Start();
     }
     GUI::ControllerC::OnControllerActivated();
 }
 
 void BaseMeasControllerC::OnControllerClosed(long code)
 {
+    m_beep.Stop();
     if (RoadModelC* road = dynamic_cast<RoadModelC*>(GetModel())) {
         road->DetachPositionObserver();
         if (SetoutMethodI* method = ConfigContainerC::Instance()->GetActiveSetoutMethod()) {

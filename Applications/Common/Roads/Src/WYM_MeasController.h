@@ -18,8 +18,12 @@
 //   the point (1650) and stays; a running occupation refuses it.
 // - The last point stored in the measurement job, at activation and after
 //   each store, is the road configuration's to-point.
+// - While the screen is active it beeps near the design point when the road
+//   configuration has the beep on (WYM_NearPointBeep.h).
 // - SHIFT F6 closes with 3.
 // - Page tabs are roads text tokens (the tab dialog's texts).
+#include "WYM_NearPointBeep.h"
+
 #include "GBL_Measurement.h"
 
 #include "uikit/GUI_AppBase.h"
@@ -62,6 +66,9 @@ public:
     void OnControllerActivated() override;
     void OnControllerClosed(long code) override;
     void OnSHF6Pressed() override;
+
+private:
+    NearPointBeepC m_beep;
 };
 
 class MeasControllerC : public BaseMeasControllerC, public GBL::MeasurementC {

@@ -29,6 +29,8 @@
 #include "Api/ODM_DbVariant.h"
 #include "SDI_NexoMdbInterface.h"
 #include "uikit/GUI_MessageDialog.h"
+#include "uikit/GUI_SimWindow.h"
+#include "uikit/GUI_SubSystem.h"
 
 #include "appframe/ABL_MenuKeys.h"
 #include "appframe/ABL_MessageAnswers.h"
@@ -95,6 +97,40 @@ protected:
         return text;
     }
     static std::string Keys() { return ScreenTest::Utf8(Screen().keys[0]); }
+
+    // By keys from the start to the begin screen of a new stringline task
+    // in the new project `name` on road job "ROAD A", measuring into job
+    // "STAKED".
+    void ToANewBeginScreen(const char* name)
+    {
+        WymTest::MakeRoadJob(u"ROAD A", true);
+        ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("STAKED"));
+        ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+        GUI::PresentationLoopC::ProcessPending();
+        Press({GUI::KEY_F2});
+        Type(name);
+        Press({GUI::KEY_F1, GUI::KEY_F1, '2', '1', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
+        ASSERT_EQ(RoadApplicationBaseC::ID_LAST_USED_TASKS, App()->GetActiveControllerID()) << Shown();
+    }
+    // F1 on that begin screen: the measuring screen, its child.
+    MeasControllerC* ContinueToMeasuring()
+    {
+        Press({GUI::KEY_F1});
+        // The new task's begin screen is a child of the task list.
+        GUI::ControllerC* begin = App()->GetActiveController();
+        while (begin != nullptr && dynamic_cast<BaseBeginControllerC*>(begin) == nullptr) {
+            begin = begin->GetActiveController();
+        }
+        auto* measuring = begin != nullptr ? dynamic_cast<MeasControllerC*>(begin->GetActiveController()) : nullptr;
+        EXPECT_NE(nullptr, measuring) << Shown();
+        return measuring;
+    }
+    // The measuring screen is the active one of its begin screen.
+    static bool IsShown(MeasControllerC* measuring)
+    {
+        const GUI::AppBaseC* begin = measuring->GetParentBase();
+        return begin != nullptr && begin->GetActiveController() == measuring;
+    }
 };
 
 TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBackAfterARestart)
@@ -202,14 +238,7 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
 TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStakedWithItsSetoutValues)
 {
     constexpr double kLatitude = 0.8, kLongitude = 0.12; // radians, in UTM zone 32
-    WymTest::MakeRoadJob(u"ROAD A", true);
-    ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("STAKED"));
-    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
-    GUI::PresentationLoopC::ProcessPending();
-    Press({GUI::KEY_F2});
-    Type("KERB");
-    Press({GUI::KEY_F1, GUI::KEY_F1, '2', '1', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
-    ASSERT_EQ(RoadApplicationBaseC::ID_LAST_USED_TASKS, App()->GetActiveControllerID()) << Shown();
+    ASSERT_NO_FATAL_FAILURE(ToANewBeginScreen("KERB"));
     RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
     ASSERT_NE(nullptr, config);
     config->SetToPoint(StringC(u"BM1"));
@@ -217,15 +246,8 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
     struct GridT {
         ~GridT() { CVT::ActiveCoordSysC().Uninitialize(); }
     } grid;
-    Press({GUI::KEY_F1});
-    // The new task's begin screen is a child of the task list.
-    GUI::ControllerC* begin = App()->GetActiveController();
-    while (begin != nullptr && dynamic_cast<BaseBeginControllerC*>(begin) == nullptr) {
-        begin = begin->GetActiveController();
-    }
-    ASSERT_NE(nullptr, begin);
-    auto* measuring = dynamic_cast<MeasControllerC*>(begin->GetActiveController());
-    ASSERT_NE(nullptr, measuring) << Shown();
+    MeasControllerC* measuring = ContinueToMeasuring();
+    ASSERT_NE(nullptr, measuring);
     SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
     ASSERT_NE(nullptr, setout);
     // Nothing stored in the job yet: no last point to orient to.
@@ -269,12 +291,12 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
     EXPECT_EQ("STORE", Keys());
     ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_NO);
     Press({GUI::KEY_ESC});
-    EXPECT_EQ(measuring, begin->GetActiveController()) << "the screen stays";
+    EXPECT_TRUE(IsShown(measuring)) << "the screen stays";
     EXPECT_EQ(GBL::SS_Ready, measuring->GetSurveyState()) << "No cancels the point";
     stopAt(u"K2", -0.5, 0.02);
     ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_YES);
     Press({GUI::KEY_ESC});
-    EXPECT_EQ(measuring, begin->GetActiveController());
+    EXPECT_TRUE(IsShown(measuring));
     EXPECT_EQ(GBL::SS_Ready, measuring->GetSurveyState()) << "Yes stores the point";
     // The stored point is the last one: the to-point, its grid position
     // (PROJ's) values 60 to 62.
@@ -314,6 +336,64 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
     }
     const std::map<std::u16string, double> expected = {{u"K2", -0.5}, {u"K4", -1.0}};
     EXPECT_EQ(expected, offsets);
+}
+
+// The host's window: counts the beeps.
+class BeepCountingWindowC : public GUI::SimWindowI {
+public:
+    void postUserMessage(unsigned) override {}
+    void screenChanged() override {}
+    void beep() override { ++beeps; }
+
+    int beeps = 0;
+};
+
+// On the manual clock, with the beep near the point on at 0.5 m: every
+// 330 ms a beep while the antenna is nearer than that, none at 0.5 m
+// exactly; the road configuration's setting switched off (5018, 1) and on
+// again (5018, 0) while the screen is shown; none once it is closed.
+TEST_F(RoadsKeyScriptTest, TheMeasuringScreenBeepsBelowTheDistanceToThePointNotAtIt)
+{
+    BeepCountingWindowC window;
+    GUI::SubSystemC::SetSimWindowHandle(&window);
+    struct WindowT {
+        ~WindowT() { GUI::SubSystemC::SetSimWindowHandle(nullptr); }
+    } host;
+    ASSERT_NO_FATAL_FAILURE(ToANewBeginScreen("BEEP"));
+    RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
+    ASSERT_NE(nullptr, config);
+    config->SetBeepNearPt(0);
+    config->SetDistToPt(0.5);
+    MeasControllerC* measuring = ContinueToMeasuring();
+    ASSERT_NE(nullptr, measuring);
+    SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
+    ASSERT_NE(nullptr, setout);
+    setout->SetDouble(SV_DESIGN_E, DoubleC(100.0, true));
+    setout->SetDouble(SV_DESIGN_N, DoubleC(200.0, true));
+    const double height = 10.0;
+    // The beeps of the next second (three periods of 330 ms) at `east`.
+    const auto beepsAt = [&](double east) {
+        setout->SetPt3D(SV_MEAS_POS, Pt3DC(east, 200.0, &height));
+        const int before = window.beeps;
+        GUI::PresentationLoopC::AdvanceTime(990);
+        GUI::PresentationLoopC::ProcessPending();
+        return window.beeps - before;
+    };
+    EXPECT_EQ(0, beepsAt(100.5)) << "at the distance";
+    EXPECT_EQ(3, beepsAt(100.25)) << "below it";
+    EXPECT_EQ(3, beepsAt(99.5 + 1.0 / 1024)) << "below it, west";
+    EXPECT_EQ(0, beepsAt(103.0));
+
+    config->SetBeepNearPt(1);
+    config->GetSubject()->Notify(EV_BEEP_NEAR_POINT_CHANGED, 1);
+    EXPECT_EQ(0, beepsAt(100.25)) << "switched off";
+    config->SetBeepNearPt(0);
+    config->GetSubject()->Notify(EV_BEEP_NEAR_POINT_CHANGED, 0);
+    EXPECT_EQ(3, beepsAt(100.25)) << "switched on again";
+
+    Press({GUI::KEY_ESC}); // closed: the begin screen again
+    ASSERT_EQ(0u, Shown().rfind("Stake out | Job       : STAKED", 0)) << Shown();
+    EXPECT_EQ(0, beepsAt(100.25)) << "the screen closed";
 }
 
 TEST_F(RoadsKeyScriptTest, ANewProjectStoredFromItsGeneralTabTakesTheJobsTabDefaultsAndContinues)
