@@ -114,7 +114,6 @@ CVT::TransformationSetC BuildCvtSystem(const DetCrdSysModelC& model, DatumUseT d
 {
     CVT::TransformationSetC set;
     const ABL::OdmCvtAssignmentC assignment;
-    const UtilitiesC utilities;
     if (const ODM::DbEllipsoidC* e = model.GetEllipsoid()) {
         const CVT::EllipsoidC ellipsoid(e->GetName(), e->GetSemiMajorAxis(), e->GetFlattening());
         set.SetReferenceEllipsoid(&ellipsoid);
@@ -138,19 +137,14 @@ CVT::TransformationSetC BuildCvtSystem(const DetCrdSysModelC& model, DatumUseT d
         CVT::GeoidModelC geoid(g->GetName(), g->GetFileName(),
                                SDI::CoordinateReferenceSystemC::CoordSystemKindT(g->GetSystemKind()),
                                SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(g->GetDatumKind()));
-        char path[UtilitiesC::PATH_CHARS + 1];
-        (void)utilities.FindGeoidFile(g->GetFileName(), path); // not found: an empty path
-        geoid.SetFileName(path);
         set.SetGeoidModel(&geoid);
     }
     if (const ODM::DbTESSELModelC* t = model.GetTESSELModel()) {
         CVT::TESSELModelC grid(t->GetName(), t->GetFileName(), t->GetOriginalFileName(),
                                CVT::TESSELModelC::TESSELModelKindT(t->GetModelKind()));
-        char path[UtilitiesC::PATH_CHARS + 1];
-        (void)utilities.FindTESSELFile(t->GetFileName(), path);
-        grid.SetFileName(path);
         set.SetTESSELModel(&grid);
     }
+    UtilitiesC().ResolveModelFiles(set);
     set.SetKind(CVT::TransformationSetC::KindT(StoredKindOf(model.GetKind())));
     return set;
 }

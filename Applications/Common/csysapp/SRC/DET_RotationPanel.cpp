@@ -336,16 +336,7 @@ bool DetRotationDialogC::ComputeConvergenceRotation()
         }
         const std::unique_ptr<CVT::TransformationSetC> system(ABL::OdmCvtAssignmentC().OdmTrfSet2CvtTrsSet(*found.Ptr()));
         transaction.Commit();
-        const UtilitiesC utilities;
-        char path[UtilitiesC::PATH_CHARS + 1];
-        if (CVT::GeoidModelC* geoid = system->GetGeoidModel()) {
-            (void)utilities.FindGeoidFile(geoid->GetFileName(), path); // not found: an empty path
-            geoid->SetFileName(path);
-        }
-        if (CVT::TESSELModelC* grid = system->GetTESSELModel()) {
-            (void)utilities.FindTESSELFile(grid->GetFileName(), path);
-            grid->SetFileName(path);
-        }
+        UtilitiesC().ResolveModelFiles(*system);
         CVT::ProjectionC* projection = system->GetProjection();
         CVT::EllipsoidC* ellipsoid = system->GetReferenceEllipsoid();
         if (projection == nullptr || ellipsoid == nullptr) {

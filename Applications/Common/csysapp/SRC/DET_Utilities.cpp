@@ -8,6 +8,7 @@
 #include "CVT_ControlPointPair.h"
 #include "CVT_Converter.h"
 #include "CVT_Error.h"
+#include "CVT_GeoidModel.h"
 #include "CVT_TESSELModel.h"
 #include "CVT_TransformationControlPoint.h"
 #include "CVT_TransformationSet.h"
@@ -70,6 +71,19 @@ bool UtilitiesC::FindGeoidFile(const char* name, char* path) const
 bool UtilitiesC::FindTESSELFile(const char* name, char* path) const
 {
     return findFile(CPI::ftTESSEL, name, path);
+}
+
+void UtilitiesC::ResolveModelFiles(CVT::TransformationSetC& set) const
+{
+    char path[PATH_CHARS + 1];
+    if (CVT::GeoidModelC* geoid = set.GetGeoidModel()) {
+        (void)FindGeoidFile(geoid->GetFileName(), path); // not found: an empty path
+        geoid->SetFileName(path);
+    }
+    if (CVT::TESSELModelC* grid = set.GetTESSELModel()) {
+        (void)FindTESSELFile(grid->GetFileName(), path);
+        grid->SetFileName(path);
+    }
 }
 
 bool UtilitiesC::findFile(unsigned char fileKind, const char* name, char* path) const

@@ -34,6 +34,9 @@ public:
     // PATH_CHARS + 1 bytes) gets the full path, or an empty string.
     [[nodiscard]] bool FindGeoidFile(const char* name, char* path) const;
     [[nodiscard]] bool FindTESSELFile(const char* name, char* path) const;
+    // The file names of the set's geoid and grid models replaced by their
+    // full paths (empty when not found).
+    void ResolveModelFiles(CVT::TransformationSetC& set) const;
 
     // The source point to WGS84 cartesian, the destination to the frame of
     // the system's kind (2 classic 3D: local cartesian; 3 and 4: local
