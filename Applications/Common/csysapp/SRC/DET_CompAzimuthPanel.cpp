@@ -104,8 +104,9 @@ void CompAzimuthDialogC::OnPointChanged(unsigned short event, unsigned long)
         ShowLineValue(*m_azimuth, code == MAT::RC_PLANE || code == MAT::RC_PLANE_AND_HEIGHT
                                       ? std::optional<double>(azimuth)
                                       : std::nullopt);
-    } catch (const ODM::DbErrorC&) {
+    } catch (const ODM::DbErrorC& error) {
         ShowLineValue(*m_azimuth, std::nullopt);
+        ShowDbError(error);
     }
 }
 

@@ -350,9 +350,11 @@ bool DetRotationDialogC::ComputeConvergenceRotation()
                                        .GetConvergence(false, local.GetCoords().GetOrd1(), local.GetCoords().GetOrd2());
         ShowLineValue(*m_rotation, -convergence);
         return true;
-    } catch (const CVT::ErrorC&) {
-        return false; // the rotation stays empty
-    } catch (const ODM::DbErrorC&) {
+    } catch (const CVT::ErrorC& error) {
+        ShowDeterminationError(error, m_text); // the rotation stays empty
+        return false;
+    } catch (const ODM::DbErrorC& error) {
+        ShowDbError(error);
         return false;
     }
 }
@@ -397,8 +399,9 @@ bool DetRotationDialogC::ComputeAzimuthRotation()
         const std::optional<double> known = LineValue(*m_known);
         ShowLineValue(*m_rotation, known.has_value() ? std::optional<double>(*known - azimuth) : std::nullopt);
         return true;
-    } catch (const ODM::DbErrorC&) {
+    } catch (const ODM::DbErrorC& error) {
         clearAzimuths();
+        ShowDbError(error);
         return false;
     }
 }

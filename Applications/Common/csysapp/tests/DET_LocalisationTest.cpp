@@ -16,6 +16,7 @@
 #include "DET_TrafoTypePanel.h"
 
 #include "Api/ODM_DbControlPointPairSet.h"
+#include "Api/ODM_DbGeoidModel.h"
 #include "Api/ODM_DbTransaction.h"
 #include "Api/ODM_DbTransformation.h"
 #include "Api/ODM_DbTransformationParam.h"
@@ -629,6 +630,43 @@ TEST_F(DetLocalisationTest, RotationsFromAzimuthsAndFromAStoredSystemsConvergenc
     Press({GUI::KEY_F1});
     ASSERT_EQ(Panel(), 22) << Screen().Dump();
     EXPECT_NEAR(App()->GetDetModel()->GetPlaneParameters()->GetRotation(), 0.1 - azimuth, 1e-9);
+}
+
+// A stored system whose geoid file is on no drive cannot convert the
+// point: the rotation stays empty and the box tells why.
+TEST_F(DetLocalisationTest, AConvergenceThatCannotBeComputedTellsWhy)
+{
+    StoreDatum();
+    Store({{u"CP", CP_LAT, CP_LON, CP_H, CP_LOCAL}});
+    {
+        ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(2), u"Lost", 0,
+                                      ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
+                                      ODM::DbTransformationSetC::ResidualDistributionKindT(0));
+        ODM::DbTransformationSetC* made = ODM::DbTransformationSetC::CreateTransformationSet(systems, &set);
+        made->SetReferenceEllipsoid(ABL::FindRecordByName<ODM::DbEllipsoidKindT>(systems, u"Bessel"));
+        made->SetProjection(ABL::FindRecordByName<ODM::DbProjectionKindT>(systems, u"TM9"));
+        made->SetDatumTransformation(ABL::FindRecordByName<ODM::DbTransformationKindT>(systems, u"Datum"));
+        ODM::DbGeoidModelC geoid(u"Gone", "gone.gem", ODM::DbGeoidModelC::CoordSystemKindT{2},
+                                 ODM::DbGeoidModelC::GeodeticDatumKindT{1}, 0.0);
+        made->SetGeoidModel(ODM::DbGeoidModelRefC(ODM::DbGeoidModelC::CreateGeoidModel(systems, &geoid)));
+        transaction.Commit();
+    }
+    KeyToCommonPoint(u"Loc5", 1);
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(Panel(), 21) << Screen().Dump();
+    DET::DetRotationDialogC* dialog =
+        dynamic_cast<DET::DetRotationPanelControllerC*>(App()->GetController(21))->GetRotationDialog();
+    Choose(dialog->GetMethodLine(), DET::DetRotationDialogC::METHOD_CONVERGENCE);
+    ASSERT_TRUE(dialog->GetCrdSysLine()->SelectName(StringC(u"Lost"))) << Screen().Dump();
+    const std::size_t from = LogSize();
+    dialog->GetCrdSysLine()->GetSubject()->Notify(DET::LINE_CHANGED, DET::DetRotationDialogC::CTRL_CRD_SYS);
+    EXPECT_FALSE(DET::LineValue(*dialog->GetRotationLine()).has_value());
+    const std::vector<unsigned long> shown = MessagesSince(from);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], 9997u) << "the conversion library's error box";
 }
 
 // A two-step system localised again under its name and stored: one
