@@ -39,6 +39,7 @@ constexpr double CUT_HALF_LENGTH = 10000.0;
 struct LayerC::DataC {
     StringlineC* centreline = nullptr;
     StationEquationC equations;
+    ODM::DbDatabaseC* database = nullptr; // none: the active job's
     std::vector<std::unique_ptr<StringlineC>> stringlines;
     std::u16string featureId;
     unsigned long uniqueId = 0;
@@ -95,6 +96,7 @@ bool LayerC::IsGeometryLoaded() const { return m_data->geometryLoaded; }
 
 void LayerC::SetDatabase(ODM::DbDatabaseC* database)
 {
+    m_data->database = database;
     m_data->equations.SetDatabase(database);
     for (const std::unique_ptr<StringlineC>& stringline : m_data->stringlines) {
         stringline->SetDatabase(database);
@@ -115,7 +117,8 @@ bool LayerC::LoadGeometry()
     if (m_data->geometryLoaded) {
         return true;
     }
-    ODM::DbDatabaseC* database = ConfigContainerC::Instance()->GetActiveJobDatabase();
+    ODM::DbDatabaseC* database =
+        m_data->database != nullptr ? m_data->database : ConfigContainerC::Instance()->GetActiveJobDatabase();
     if (database == nullptr) {
         return false;
     }

@@ -21,6 +21,9 @@
 //   within its layer station range.
 // - The question whether to project beyond the centreline's ends (message
 //   135) is a yes/no box; yes accepts.
+// - The geometry, stationing and equations are read from the database the
+//   layer was given (SetDatabase), the active job's when it has none: a
+//   road job that is not the active one can be read as well.
 #include "WYM_CrossSection.h"
 #include "WYM_RoadValues.h"
 #include "WYM_StationEquation.h"

@@ -523,10 +523,7 @@ std::unique_ptr<LayerC> BuildLayerFromFeature(ODM::DbDatabaseC* job, const ODM::
     return layer;
 }
 
-namespace {
-
-// Every stringline of the layer belongs to it, the centreline too.
-void adoptStringlines(LayerC& layer)
+void AdoptStringlines(LayerC& layer)
 {
     if (StringlineC* centreline = layer.GetCenterline()) {
         centreline->SetLayer(&layer);
@@ -538,8 +535,6 @@ void adoptStringlines(LayerC& layer)
         }
     }
 }
-
-} // namespace
 
 bool ObjectWizardModelC::GetLayerFromDb()
 {
@@ -586,7 +581,7 @@ bool ObjectWizardModelC::GetLayerFromDb()
         return false;
     }
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        adoptStringlines(**it);
+        AdoptStringlines(**it);
     }
     return !layers.empty();
 }
@@ -1010,7 +1005,7 @@ bool ObjectWizardModelC::LoadTask(unsigned long taskId)
                 }
             }
             (void)layer->InitialiseStationing();
-            adoptStringlines(*layer);
+            AdoptStringlines(*layer);
             for (unsigned long id : loaded.lines) {
                 if (id != 0 && layer->GetStringlineById(id) == nullptr) {
                     return false;

@@ -234,5 +234,7 @@ private:
 // wizard reads layers and a task load rebuilds one; null when a stringline
 // has no road stationing record.
 std::unique_ptr<LayerC> BuildLayerFromFeature(ODM::DbDatabaseC* job, const ODM::DbFeatureRefC& feature);
+// Every stringline of the layer, the centreline too, belongs to the layer.
+void AdoptStringlines(LayerC& layer);
 
 } // namespace WYM

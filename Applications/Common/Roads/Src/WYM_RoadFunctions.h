@@ -24,7 +24,7 @@
 #include "utilkit/String.h"
 
 #include <functional>
-#include <initializer_list>
+#include <vector>
 
 namespace CPI {
 class ArchiveC;
@@ -105,7 +105,7 @@ struct RoadMessageT {
         unsigned short appId;
         unsigned short token;
     };
-    std::initializer_list<KeyT> keys = {};
+    std::vector<KeyT> keys; // owned: keys assigned after construction stay valid
 };
 struct RoadAnswerT {
     long result = 0; // 2, 4, 8, 32 of the mask; 0 for a box with keys of its own

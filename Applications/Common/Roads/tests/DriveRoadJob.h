@@ -7,6 +7,12 @@
 // over 0 to 100 and an edge "EDGE" 3.5 m to its right. A `complete` layer
 // marks CL as its centreline and stations the edge along it, as a task
 // needs; otherwise the layer has no centreline and the edge no stationing.
+// MakeCurvedRoadJob writes the curved road (CurvedRoad.h): the centreline
+// "CL" (station equations 100/150 and 200/180, so that chainages 180 to
+// 200 lie in two scopes), "S1" 3.5 m left, "S2" 3.5 m right and excluded
+// from the surface, and, when asked, the 2D line "NV" 10 m right.
+#include "CurvedRoad.h"
+
 #include "WYM_ProjectManagement.h"
 #include "WYM_StationEquation.h"
 
@@ -28,14 +34,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
 namespace WymTest {
 
 // A line of a road job's layer: its name, its geometry, whether it is the
-// layer's centreline, and its stationing records along the centreline
-// (none: the line has no chainage information).
+// layer's centreline, its stationing records along the centreline (none:
+// the line has no chainage information) and whether it is excluded from
+// the layer's surface.
 struct RoadJobLineT {
     const char16_t* name;
     GMP::Polyline3DC polyline;
@@ -46,6 +54,7 @@ struct RoadJobLineT {
         double from, to;
     };
     std::vector<StationingT> stationing;
+    bool excluded = false;
 };
 // A station equation of the centreline.
 struct RoadJobEquationT {
@@ -90,7 +99,7 @@ inline void WriteRoadJob(const char16_t* name, const std::vector<RoadJobLineT>& 
         relation->SetParentFeature(layerRef);
         relation->SetChildFeature(childRef);
         relation->SetChildSequenceNumber(++sequence);
-        relation->ModifyRolesOfChildFlag(line.centreline ? 4 : 0, 0);
+        relation->ModifyRolesOfChildFlag((line.centreline ? 4u : 0u) | (line.excluded ? 8u : 0u), 0);
         if (line.centreline || centrelineRef.IsNull()) {
             centrelineRef = childRef;
         }
@@ -133,6 +142,26 @@ inline void MakeRoadJob(const char16_t* name, bool complete = false)
         lines.push_back(std::move(entry));
     }
     WriteRoadJob(name, lines);
+}
+
+// The curved road's job on the card; the peer's description of the design
+// and of the lines written goes to `peer` (the peer's string k is the
+// curved road's stringline k: 1 is S1, 2 is S2, 4 is NV).
+inline void MakeCurvedRoadJob(const char16_t* name, bool with2DLine, std::ostream& peer)
+{
+    using namespace CurvedRoad;
+    const GMP::Polyline3DC centreline = centrelineGeometry();
+    writeDesign(peer);
+    // Distances 0..100 are chainages 0..100, 100..150 are 150..200 (scope
+    // 1), 150..270 are 180..300 (scope 2).
+    std::vector<RoadJobLineT> lines{
+        {u"CL", centreline, true, {{0, 0, 0, 60}, {1, 0, 60, 100}, {2, 1, 150, 200}, {3, 2, 180, 220}, {4, 2, 220, 300}}},
+        {u"S1", stringGeometry(centreline, 1, peer), false, {{0, 0, 2, 298}}},
+        {u"S2", stringGeometry(centreline, 2, peer), false, {{0, 0, 2, 298}}, true}};
+    if (with2DLine) {
+        lines.push_back({u"NV", stringGeometry(centreline, 4, peer), false, {{0, 0, 2, 298}}});
+    }
+    WriteRoadJob(name, lines, {{1, 100, 150}, {2, 200, 180}});
 }
 
 } // namespace WymTest

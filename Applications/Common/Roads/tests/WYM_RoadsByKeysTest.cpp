@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,36 @@ TEST_F(RoadsByKeysTest, TheProjectAndRoadJobScreensFromTheMainMenu)
     ASSERT_EQ("Edit project: Project", Title()) << m_trail;
     Step({GUI::KEY_F1});
     EXPECT_EQ("Roads", Title()) << m_trail;
+}
+
+// The layer viewer's five pages by keys from the program menu: edit
+// project, the road job list from its road job line, the edit road job
+// screen's Layers page, F3 on the curved road's layer, then General, Lines,
+// Plot, Vertices and Centreline information one after the other.
+TEST_F(RoadsByKeysTest, TheLayerViewersFivePagesFromTheProgramMenu)
+{
+    std::ostringstream design;
+    WymTest::MakeCurvedRoadJob(u"CURVED", false, design);
+    StartOnTheDefaultProject();
+    Step({'3', GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN,
+          GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP, GUI::KEY_ENTER});
+    ASSERT_EQ("Road jobs (CF card)", Title()) << m_trail;
+    Step({GUI::KEY_F3, GUI::KEY_CURSOR_RIGHT, GUI::KEY_F3});
+    ASSERT_EQ("Layer: L1", Title()) << m_trail;
+    EXPECT_EQ("CL", Shown("Centreline"));
+    EXPECT_EQ("300.000 m", Shown("End chaina")); // the label cut at the colon
+    Step({'8', '0', GUI::KEY_ENTER, GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_TRUE(Listed("S2                   Ex")) << "the Lines page\n" << m_trail;
+    Step({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ("80.000 m", Shown("Chainage")) << "the Plot page\n" << m_trail;
+    EXPECT_EQ("STORE|||CH+|CH-||", Keys());
+    Step({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_TRUE(Listed("Offset") && Listed("S1") && Listed("S2")) << "the Vertices page\n" << m_trail;
+    Step({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ("Entry spiral", Shown("Element")) << "the Centreline information page\n" << m_trail;
+    EXPECT_EQ("STORE|||CH+|CH-||", Keys());
+    Step({GUI::KEY_F1});
+    EXPECT_EQ("Edit road job: CURVED", Title()) << m_trail;
 }
 
 } // namespace WymRoadsByKeysTests

@@ -10,6 +10,8 @@
 #   string k name n e1 n1 ... en nn   (no answer) stringline k, its profile name
 #   point d o       -> E N            the point at distance d, offset o
 #   height name x   -> h              the profile at x
+#   slope name x    -> g              the profile's grade (rise over run) at x
+#   theta d         -> th             the centreline's direction at distance d
 #   project E N     -> d o            brute-force closest point of the centreline
 #   cut d k         -> o h            string k cut square to the centreline at d
 import sys
@@ -98,6 +100,14 @@ def profile(name, x):
     hb = ha + g0 * (b - a) + (g1 - g0) * (b - a) / 2
     return hb + g1 * (x - b)
 
+def slope(name, x):
+    h0, g0, a, b, g1 = profiles[name]
+    if x <= a:
+        return g0
+    if x <= b:
+        return g0 + (g1 - g0) * (x - a) / (b - a)
+    return g1
+
 def cut(d, k):
     name, verts = strings[k]
     p = position(d)
@@ -134,6 +144,10 @@ for raw in sys.stdin:
         print('%.10f %.10f' % (e, n))
     elif f[0] == 'height':
         print('%.10f' % profile(f[1], float(f[2])))
+    elif f[0] == 'slope':
+        print('%.12f' % slope(f[1], float(f[2])))
+    elif f[0] == 'theta':
+        print('%.12f' % theta(float(f[1])))
     elif f[0] == 'project':
         if dense is None:
             dense = build_dense()
