@@ -138,14 +138,14 @@ TEST_F(LayerViewerTest, TheVerticesAreTheCutsOfTheLinesAtTheChainage)
     const auto peer = Peer("cut 75 1\ncut 75 2\nheight CL 75\ncut 80 1\ncut 80 2\nheight CL 80\n"
                            "cut 70 1\ncut 70 2\nheight CL 70\n");
     ASSERT_EQ(9u, peer.size());
-    // Rows in the layer's order: S1, CL, S2 (excluded from the surface, still cut).
+    // Rows in the layer's order: CL, S1, S2 (excluded from the surface, still cut).
     const auto check = [&](const std::vector<std::vector<std::string>>& rows, std::size_t first, bool difference,
                            const std::string& where) {
         ASSERT_EQ(3u, rows.size()) << where;
         const double centre = peer[first + 2][0];
         const double expected[3][2] = {
-            {peer[first][0], peer[first][1]}, {0.0, centre}, {peer[first + 1][0], peer[first + 1][1]}};
-        const char* names[] = {"S1", "CL", "S2"};
+            {0.0, centre}, {peer[first][0], peer[first][1]}, {peer[first + 1][0], peer[first + 1][1]}};
+        const char* names[] = {"CL", "S1", "S2"};
         for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(names[i], rows[i][0]) << where;
             EXPECT_NEAR(expected[i][0], std::stod(rows[i][1]), 0.001) << where << ' ' << names[i];
@@ -283,8 +283,7 @@ TEST_F(LayerViewerTest, ThePlotPageShowsItsStoredImage)
     WymTest::MakeCurvedRoadJob(u"CURVED", false, m_peer);
     OpenViewer();
     Look("75", "5");
-    NextTab();
-    Press({GUI::KEY_CURSOR_DOWN}); // CL
+    NextTab(); // the Lines page, CL selected
     NextTab();
     EXPECT_EQ("75.000 m", Shown("Chainage")) << Screen().Dump();
     ScreenTest::ExpectScreenLikeGolden(
