@@ -1,5 +1,6 @@
 #include "ODB/Odb_Ool/ODM_TaskContextRegistry.h"
 
+#include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_LazyInstance.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "ODB/Odb_Ool/ODM_TaskContext.h"
@@ -16,17 +17,40 @@ LazyInstanceC<TaskContextRegistryC> g_taskContextRegistryInstance;
 // context is never taken from an earlier registry at the same address.
 std::atomic<std::uint64_t> g_lastRegistrySerial{0};
 
+}  // namespace
+
 // The calling thread's context as it last found or set it, with the serial
-// of the registry that owns it: a context is replaced only by its own
-// thread and deleted only with its registry, so it holds as long as the
-// registry it came from.
-struct RememberedContextT {
+// of the registry that owns it: a context is replaced or removed only by
+// its own thread and otherwise deleted only with its registry, so it holds
+// as long as the registry it came from.
+struct TaskContextRegistryC::RememberedT {
     std::uint64_t registrySerial = 0;
     TaskContextC* context = nullptr;
-};
-thread_local RememberedContextT t_remembered;
 
-}  // namespace
+    RememberedT() = default;
+    RememberedT(const RememberedT&) = delete;
+    RememberedT& operator=(const RememberedT&) = delete;
+    void remember(std::uint64_t serial, TaskContextC* found)
+    {
+        registrySerial = serial;
+        context = found;
+    }
+    ~RememberedT()
+    {
+        TaskContextRegistryC* registry = g_taskContextRegistryInstance.find();
+        if (context == nullptr || registry == nullptr || registry->m_serial != registrySerial) {
+            return;
+        }
+        try {
+            ObjectLayerLockC lock(NamedMutexC::getTaskContextMutex());
+            registry->m_contexts.erase(getCurrentTaskId());
+        } catch (const DbErrorC&) {
+            // The mutex not had in time: the context stays until the registry goes.
+        }
+    }
+};
+
+thread_local TaskContextRegistryC::RememberedT TaskContextRegistryC::t_remembered;
 
 TaskContextRegistryC::TaskContextRegistryC() : m_serial(++g_lastRegistrySerial) {}
 TaskContextRegistryC::~TaskContextRegistryC() = default;
@@ -50,7 +74,7 @@ TaskContextC* TaskContextRegistryC::getContext()
     ObjectLayerLockC lock(NamedMutexC::getTaskContextMutex());
     const auto found = m_contexts.find(getCurrentTaskId());
     TaskContextC* context = found == m_contexts.end() ? nullptr : found->second.get();
-    t_remembered = {m_serial, context};
+    t_remembered.remember(m_serial, context);
     return context;
 }
 
@@ -67,17 +91,21 @@ void TaskContextRegistryC::setContext(TaskContextC* context)
         return;
     }
     slot = std::move(taken);
-    t_remembered = {m_serial, context};
+    t_remembered.remember(m_serial, context);
 }
 
 void TaskContextRegistryC::forgetTransaction(const d_TransactionC* transaction)
 {
     ObjectLayerLockC lock(NamedMutexC::getTaskContextMutex());
     for (auto& [task, context] : m_contexts) {
-        if (context->getTransaction() == transaction) {
-            context->setTransaction(nullptr);
-        }
+        context->forget(transaction);
     }
+}
+
+std::size_t TaskContextRegistryC::contextCount()
+{
+    ObjectLayerLockC lock(NamedMutexC::getTaskContextMutex());
+    return m_contexts.size();
 }
 
 }  // namespace ODM

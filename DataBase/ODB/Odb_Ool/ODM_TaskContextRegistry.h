@@ -2,14 +2,15 @@
 // The task contexts of the process, by task id (getCurrentTaskId: never 0,
 // never a reused thread id, so a thread never finds the context, and so
 // the transaction, that an ended thread left). The registry owns its
-// contexts; they are not removed one by one: a context stays when its
-// thread ends and goes with the registry.
+// contexts; a thread's goes when the thread ends (a context it had in an
+// earlier registry went with that registry), the rest with the registry.
 //
 // Lookups and changes run under "ODM_TASKCONTEXT_MX" (30010 when it cannot
 // be had in time; the registry is then unchanged). A thread remembers the
 // context it last found or set, so that it looks its own up once per
 // registry, not on every call. The singleton is made on
 // first use and deleted by the object layer's clean-up or at unload.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,6 +38,8 @@ public:
     // a transaction destroyed on another task than its own is found by no
     // task any more.
     void forgetTransaction(const d_TransactionC* transaction);
+    // How many threads have a context here.
+    std::size_t contextCount();
 
     TaskContextRegistryC(const TaskContextRegistryC&) = delete;
     TaskContextRegistryC& operator=(const TaskContextRegistryC&) = delete;
@@ -45,6 +48,10 @@ private:
     TaskContextRegistryC();
     ~TaskContextRegistryC();
     friend class LazyInstanceC<TaskContextRegistryC>;
+    // What a thread remembers of its context; at the thread's end it takes
+    // the context out of the registry it came from.
+    struct RememberedT;
+    static thread_local RememberedT t_remembered;
 
     std::map<std::uint32_t, std::unique_ptr<TaskContextC>> m_contexts;
     const std::uint64_t m_serial;

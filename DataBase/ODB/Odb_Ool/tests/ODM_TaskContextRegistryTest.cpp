@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -79,6 +80,65 @@ TEST_F(TaskContextRegistry, AThreadNeverFindsTheContextOfAnEndedThread)
         });
         thread.join();
     }
+}
+
+// A thread's context goes when the thread ends; the others' stay.
+TEST_F(TaskContextRegistry, AnEndedThreadsContextGoesWithIt)
+{
+    TaskContextRegistryC* registry = TaskContextRegistryC::getInstance();
+    registry->setContext(new TaskContextC);
+    for (int i = 0; i < 5; ++i) {
+        std::thread thread([&] {
+            registry->setContext(new TaskContextC);
+            EXPECT_EQ(2u, registry->contextCount()) << i;
+        });
+        thread.join();
+        EXPECT_EQ(1u, registry->contextCount()) << "the ended thread's context stayed, " << i;
+    }
+    // A thread that ends after its registry was deleted and made again
+    // leaves the new one alone.
+    std::atomic<int> step{0};
+    std::thread late([&] {
+        registry->setContext(new TaskContextC);
+        step = 1;
+        while (step.load() != 2) {
+            std::this_thread::yield();
+        }
+    });
+    while (step.load() != 1) {
+        std::this_thread::yield();
+    }
+    TaskContextRegistryC::deleteInstance();
+    TaskContextRegistryC* again = TaskContextRegistryC::getInstance();
+    again->setContext(new TaskContextC);
+    step = 2;
+    late.join();
+    EXPECT_EQ(1u, again->contextCount());
+}
+
+// The transaction of a thread's context is set by that thread while
+// another forgets transactions it destroys (here: other ones): neither
+// sees the other's access half done, and a forgotten transaction never
+// takes out the one the thread set.
+TEST_F(TaskContextRegistry, ForgettingATransactionOnAnotherThreadLeavesEachThreadsOwn)
+{
+    TaskContextRegistryC* registry = TaskContextRegistryC::getInstance();
+    int own[2] = {};
+    int destroyed = 0;
+    std::atomic<bool> done{false};
+    std::thread setter([&] {
+        auto* context = new TaskContextC;
+        registry->setContext(context);
+        for (int i = 0; i < 20000; ++i) {
+            context->setTransaction(fakeTransaction(own[i % 2]));
+            EXPECT_EQ(fakeTransaction(own[i % 2]), registry->getContext()->getTransaction()) << i;
+        }
+        done = true;
+    });
+    while (!done.load()) {
+        registry->forgetTransaction(fakeTransaction(destroyed));
+    }
+    setter.join();
 }
 
 TEST_F(TaskContextRegistry, DeletedRegistryIsMadeAgainEmpty)
