@@ -281,12 +281,16 @@ constexpr int KRF_MOST_SPARE_PAGES = 65536;
 // names a commit file still there is rolled back at the next open; one whose
 // commit file is gone (or names another transaction) belongs to a committed
 // transaction and takes nothing back. Where only one file changed, its own
-// journal is the commit point, as outside a group. The commit file stays
-// after a writer died until the caller has opened (and so rolled back)
-// every member and removes it. Closing a member commits the group first;
-// when that commit fails the close answers its failure, and what the member
-// changed stays in the group's transaction: a later commit of the group
-// keeps it, the next open takes it back while the commit file is there.
+// journal is the commit point, as outside a group. A file that joins after
+// the commit file was made (one the transaction itself creates) names it in
+// its journal from its first change on, as the others do: what it held when
+// it joined stays, what the transaction gave it goes with the rest. The
+// commit file stays after a writer died until the caller has opened (and so
+// rolled back) every member and removes it. Closing a member commits the
+// group first; when that commit fails the close answers its failure, and
+// what the member changed stays in the group's transaction: a later commit
+// of the group keeps it, the next open takes it back while the commit file
+// is there.
 // Should the member's own write-back fail at that close as well (or its
 // change not be named in the transaction yet), the transaction cannot be
 // kept whole: the group is broken. Every later commit of the group fails

@@ -430,6 +430,9 @@ short ST4I_CreateFileSlot(int slot)
     }
     ctx->recycleNumbers = 0;  // as for an opened file
     state = ST4I_SLOT_OPEN;
+    // Made whole aside and recorded before it joins the job's transaction
+    // (whose commit file may be there already): a transaction taken back
+    // leaves it as made, empty, where the control file records it.
     if (slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING && session.isOpen != 0 &&
         ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
         // A file the control file does not record is not used.

@@ -250,6 +250,17 @@ protected:
                                                     });
             ASSERT_FALSE(HasFailure());
             EXPECT_EQ(transactions, whole.last(kTransactionsCommitted)) << level.name;
+            // At the high level the first transaction makes the
+            // point-result file after its commit file: kills in between are
+            // among those tried.
+            const auto firstCall = [&whole](const std::string& call) {
+                return std::find(whole.calls.begin(), whole.calls.end(), call) - whole.calls.begin();
+            };
+            const std::string work = (m_dir / "work").string();
+            if (level.level == ST4_SECLEVEL_HIGH) {
+                EXPECT_LT(firstCall("openat " + work + "/.PRJ0001.cmt"),
+                          firstCall("linkat " + work + "/PRJ0001.X10.new -> " + work + "/PRJ0001.X10"));
+            }
             std::printf("%s: %ld of %zu kill points tried\n", level.name, tried, whole.calls.size());
         }
     }
