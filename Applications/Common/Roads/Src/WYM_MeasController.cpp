@@ -17,6 +17,7 @@
 #include "GBL_MeasResults.h"
 #include "GBL_SurveyModel.h"
 #include "Api/ODM_DbAbstractPoint.h"
+#include "Api/ODM_DbAbstractPointRef.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbTechnicalPoint.h"
@@ -354,9 +355,10 @@ bool MeasControllerC::RetrieveLastPoint()
         ODM::DbTechnicalPointSortCriterionC newestFirst(ODM::SO_Descending, ODM::DbTechnicalPointC::SC_TimeStamp);
         const ODM::DbTechnicalPointRefC last =
             ODM::DbTechnicalPointExtentC(job, true).SelectElement(&notDeleted, &newestFirst, nullptr);
-        if (!last.IsNull()) {
+        const ODM::DbAbstractPointRefC owner = last.IsNull() ? ODM::DbAbstractPointRefC() : last->GetAbstractPoint();
+        if (!owner.IsNull()) { // a point without an id names no to-point
             position = last->GetPosition();
-            pointId = StringC(last->GetAbstractPoint()->GetPointId());
+            pointId = StringC(owner->GetPointId());
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
