@@ -12,6 +12,7 @@
 
 #include "GBL_ConnectGsmImpl.h"
 #include "GBL_InitMenuPanel.h"
+#include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_MeasResults.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_DBCommonFunctions.h"
@@ -49,14 +50,6 @@ constexpr int BEEP_STORED = 1;
 constexpr long APPL_SOURCE_STAKEOUT = 10;
 constexpr unsigned long APPL_KIND_STAKEOUT = 3;
 constexpr GUI::ColorT ORI_LINE_COLOR{0, 15, 0};
-
-// Whether the receiver predicts RTK positions (command 958 answers).
-bool Predicting()
-{
-    std::unique_ptr<UTL::CommandI> check(
-        ABL::CommandFactoryContainerC::Instance()->CreateCommandObject(StakeoutControllerC::PREDICTION_CHECK_COMMAND));
-    return check != nullptr && check->Execute();
-}
 
 } // namespace
 
@@ -335,7 +328,7 @@ void StakeoutControllerC::UpdateDisplay(GBL::SurveyStateT state)
         return;
     }
     const auto appId = static_cast<unsigned short>(STAKEOUT_TEXTS);
-    const bool predicting = Predicting();
+    const bool predicting = GBL::RealTimePredictionCheckCmdC::IsPredicting();
     const long averaging = GetMeasResults()->GetPointAveragingState();
     const unsigned short averageLabel = averaging == 0 ? TOK_AVERAGE : averaging == 1 ? TOK_AVERAGE_DIFFERENCE
                                                                                         : TOK_AVERAGE_NONE;

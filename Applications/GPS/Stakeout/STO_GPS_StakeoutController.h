@@ -58,7 +58,6 @@ public:
     static constexpr unsigned long MSG_NO_POSITION = 5201;
     static constexpr unsigned long MSG_NO_DESIGN_POINT = 5203;
     static constexpr unsigned long MSG_QUIT = 458;
-    static constexpr long PREDICTION_CHECK_COMMAND = 958;
     static constexpr long STORE_CLOSE_CODE = 1001;
     // Bits 1 to 4 of the survey settings' modifier, cleared for the stake-out.
     static constexpr unsigned long SURVEY_MODIFIER_NOT_STAKED = 0x1E;

@@ -5,6 +5,9 @@
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "appframe/ABL_CommandFactory.h"
+
+#include <memory>
 
 namespace GBL {
 
@@ -36,6 +39,12 @@ long RealTimePredictionCheckCmdC::Execute()
     oModel.SetConfigSetProxy(GetConfigSetProxy());
     (void)Expect(oModel.LoadConfigData(), __FILE__, __LINE__, "oModel.LoadConfigData()");
     return oModel.IsPredictionUsed() ? 1 : 0;
+}
+
+bool RealTimePredictionCheckCmdC::IsPredicting()
+{
+    std::unique_ptr<UTL::CommandI> check(ABL::CommandFactoryContainerC::Instance()->CreateCommandObject(ID));
+    return check != nullptr && check->Execute() != 0;
 }
 
 } // namespace GBL

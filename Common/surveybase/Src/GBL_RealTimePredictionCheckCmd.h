@@ -2,7 +2,9 @@
 // Command 958: 1 when the rover of the configuration set the command is
 // given (the current set when none) uses RTK prediction, else 0. Receivers
 // whose sensor type has no prediction (1 and 2) answer 0 whatever the set
-// says. The survey screen decides a function key by it.
+// says. The measuring screens decide a function key by it, asking it
+// through the command container (IsPredicting: false while command 958 is
+// not registered).
 #include "appframe/ABL_ConfigWizardCmd.h"
 
 namespace GBL {
@@ -12,6 +14,8 @@ public:
     static constexpr long ID = 958;
 
     long Execute() override;
+
+    [[nodiscard]] static bool IsPredicting();
 };
 
 } // namespace GBL

@@ -3,6 +3,7 @@
 #include "GBL_Assert.h"
 #include "GBL_Firmware.h"
 #include "GBL_InitMenuPanel.h"
+#include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_SurveySetupRefPanel.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbError.h"
@@ -43,7 +44,6 @@ namespace GBL {
 namespace {
 
 constexpr char16_t NOT_IMPLEMENTED[] = u"Not implemented";
-constexpr unsigned long PREDICTION_CHECK_COMMAND = 958;
 constexpr unsigned long SURVEY_CONTROLLER_LOG_PROGRESS = 4;
 constexpr unsigned long APPL_KIND_SURVEY = 3;
 constexpr unsigned long ARCHIVE_VERSION = 1;
@@ -320,12 +320,7 @@ void SurveyControllerC::UpdateDisplay(SurveyStateT state)
     if (dynamic_cast<ABL::SurveyTabbedDlgC*>(GetDialog(DLG_SURVEY)) == nullptr && !reference) {
         return;
     }
-    bool predicting = false;
-    std::unique_ptr<UTL::CommandI> check(
-        ABL::CommandFactoryContainerC::Instance()->CreateCommandObject(PREDICTION_CHECK_COMMAND));
-    if (check != nullptr) {
-        predicting = check->Execute() != 0;
-    }
+    const bool predicting = RealTimePredictionCheckCmdC::IsPredicting();
     unsigned short averagingLabel = TOK_AVERAGE_NONE;
     switch (GetMeasResults()->GetPointAveragingState()) {
     case AVERAGING_AVERAGE: averagingLabel = TOK_AVERAGE_NONE; break;
