@@ -475,7 +475,11 @@ void ObjectWizardStartDialogC::UpdateData()
 
 void ObjectWizardStartControllerC::OnControllerActivated()
 {
-    if (ObjectWizardModelC* model = GetObjectWizardModel()) {
+    // Only as the page shown: the whole chain is activated again when an
+    // application above closes, and the task the later pages made (with
+    // its begin and measuring screens) stays.
+    ObjectWizardModelC* model = GetObjectWizardModel();
+    if (model != nullptr && GetActiveController() == nullptr) {
         model->Init(ObjectWizardModelC::STAGE_START);
     }
     GUI::ControllerC::OnControllerActivated();
@@ -657,12 +661,12 @@ void ObjectWizardViewDialogC::OnSelectViewChanged(unsigned short event, unsigned
         if (chainage != nullptr) {
             (void)chainage->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite);
         }
-        GUI::DesktopC::Instance()->FKEnable(GUI::FK_F5);
+        EnableFunctionKey(GUI::FK_F5);
     } else if (!isIndividual(setoutType())) {
         if (chainage != nullptr) {
             (void)chainage->SetCtrlState(GUI::BaseCtrlC::CS_Disabled);
         }
-        GUI::DesktopC::Instance()->FKDisable(GUI::FK_F5);
+        DisableFunctionKey(GUI::FK_F5);
     }
 }
 

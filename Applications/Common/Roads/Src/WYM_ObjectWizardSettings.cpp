@@ -158,7 +158,7 @@ void ObjectWizardDefineDialogC::RefreshControls()
     ShowChoice(L_USE_LIMITS, model->IsMinMaxUsed() ? 1 : 0);
     OnUseMinMaxChanged(SETTINGS_EVENT_CHANGED, L_USE_LIMITS);
     if (!model->IsMinMaxUsed()) {
-        GUI::DesktopC::Instance()->FKDisable(GUI::FK_F5);
+        DisableFunctionKey(GUI::FK_F5);
     }
     double min = 0.0, max = 0.0;
     if (model->GetChainageMinMax(min, max, model->GetSelectedLayerIndex())) {
@@ -265,9 +265,9 @@ void ObjectWizardDefineDialogC::OnUseMinMaxChanged(unsigned short event, unsigne
     (void)min->SetCtrlState(state);
     (void)max->SetCtrlState(state);
     if (used) {
-        GUI::DesktopC::Instance()->FKEnable(GUI::FK_F5);
+        EnableFunctionKey(GUI::FK_F5);
     } else {
-        GUI::DesktopC::Instance()->FKDisable(GUI::FK_F5);
+        DisableFunctionKey(GUI::FK_F5);
     }
     ActivateFunctionKeys();
 }
