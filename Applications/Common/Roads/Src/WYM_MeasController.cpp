@@ -2,19 +2,27 @@
 
 #include "WYM_BaseMeasDialog.h"
 #include "WYM_ConfigContainer.h"
+#include "WYM_DefinedChainageLines.h"
+#include "WYM_ExtrasMenu.h"
+#include "WYM_Layer.h"
 #include "WYM_MeasTabbedDialog.h"
 #include "WYM_ModelManager.h"
+#include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_ProjectManagement.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_RoadInfoMeasDialog.h"
+#include "WYM_RoadMenus.h"
 #include "WYM_RoadModel.h"
+#include "WYM_SelectScope.h"
 #include "WYM_SetoutMethod.h"
 #include "WYM_SetoutModel.h"
 #include "WYM_SetoutValueIds.h"
 
+#include "GBL_InitMenuPanel.h"
 #include "GBL_MeasResults.h"
+#include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_SurveyModel.h"
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbAbstractPointRef.h"
@@ -28,13 +36,20 @@
 #include "CVT_Error.h"
 #include "SDI_Position.h"
 #include "appframe/ABL_TransactionManager.h"
+#include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_DisplayMask.h"
 #include "appframe/ABL_IdGenerator.h"
+#include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_FunctionKey.h"
+#include "uikit/GUI_PresentationLoop.h"
 #include "uikit/GUI_TabbedDialog.h"
 #include "utilkit/UTL_LogManagement.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace WYM {
@@ -44,6 +59,18 @@ namespace {
 constexpr unsigned short MEAS_TOK_TAB_GENERAL = 139, MEAS_TOK_TAB_STAKE = 2, MEAS_TOK_TAB_INFO = 165, MEAS_TOK_TAB_PLOT = 22;
 constexpr unsigned short MEAS_TOK_CONF = 5630, MEAS_TOK_EXTRAS = 254, MEAS_TOK_INCREMENT = 3;
 constexpr unsigned short MEAS_TOK_OCCUPY = 7414, MEAS_TOK_STOP = 6616, MEAS_TOK_STORE = 6497;
+constexpr unsigned short MEAS_TOK_INIT = 7417;
+// SHIFT F2 by averaging mode 0, 1, 2 (common texts); 7032 opens the configuration menu.
+constexpr unsigned short MEAS_TOK_AVERAGING[] = {6620, 6128, 7032};
+constexpr unsigned short MEAS_TOK_AVERAGING_OFF = 7032;
+constexpr long MEAS_AVERAGING_OFF = 2;
+constexpr unsigned short MEAS_TOK_INCREMENTED = 257, MEAS_TOK_INCREMENTED_ACROSS = 617;
+constexpr unsigned short MEAS_TOK_TITLE_PEG = 263, MEAS_TOK_TITLE_SLOPE = 401;
+constexpr unsigned short MEAS_TOK_MASK_TAB = 0xFFFF; // the page's own title: the mask's name
+constexpr long MEAS_RESULT_NO_COMMAND = 5000;
+// The application-close events of the extras commands' own screens.
+constexpr unsigned short MEAS_EXTRAS_FIRST = 5000, MEAS_EXTRAS_LAST = 5099;
+constexpr unsigned short MEAS_EVENT_ATTACH = 0;
 constexpr long MEAS_SETOUT_CHECK_WITHOUT_PLOT = 507;
 constexpr long MEAS_CODE_QUIT = 3;
 constexpr long MEAS_APPL_SOURCE = 110;
@@ -52,15 +79,37 @@ constexpr const char* MEAS_STAKED_ROLE = "staked";
 constexpr unsigned short MEAS_STAKED_FLAG = 0x2;
 constexpr unsigned long MEAS_POINT_DELETED = 0x1; // technical point status
 
+bool isSlopeSetout(long type) { return type == 2 || type == 4 || type == 502 || type == 504; }
+
+// The typed-in defined chainage on its way through the scope list and back.
+ChainageC& scopeChainage()
+{
+    static ChainageC chainage;
+    return chainage;
+}
+
+GeneralMeasDialogC* generalPage(const BaseMeasControllerC& screen)
+{
+    return dynamic_cast<GeneralMeasDialogC*>(screen.GetPage(BaseMeasControllerC::PAGE_GENERAL));
+}
+
 } // namespace
 
 BaseMeasControllerC::BaseMeasControllerC()
+    : m_projectConfigObserver(&BaseMeasControllerC::OnProjectConfigChanged, this),
+      m_chainageObserver(&BaseMeasControllerC::OnChainageChanged, this),
+      m_attachObserver(&BaseMeasControllerC::OnAttachChainageObserver, this),
+      m_appCloseObserver(&BaseMeasControllerC::OnAppClosed, this)
 {
+    m_attachObserver.Attach(m_attachSubject.get());
+    m_appCloseObserver.Attach(GUI::AppMgntC::Instance()->GetAppCloseSubject());
     SetTxtApplicationId(ROADS_TEXT_APP);
     if (auto* tabs = new TabbedDialogC(); !AddDialog(TABS_ID, tabs, true)) {
         delete tabs;
     }
 }
+
+BaseMeasControllerC::~BaseMeasControllerC() = default;
 
 void BaseMeasControllerC::GetDlgId(unsigned short index, long& dialogId, unsigned short& titleToken)
 {
@@ -163,6 +212,9 @@ void BaseMeasControllerC::OnInitController()
     if (road != nullptr && survey != nullptr && road->SetSurveyModel(survey)) {
         (void)SetModel(road);
     }
+    if (auto* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG)) {
+        m_projectConfigObserver.Attach(project->GetSubject());
+    }
     if (GUI::TabbedDialogC* tabs = GetTabbedDialog()) {
         tabs->SetTitleStr(GetDialogTitleStr(TABS_ID));
         long id = 0;
@@ -178,6 +230,7 @@ void BaseMeasControllerC::OnInitController()
                 delete page;
             }
         }
+        AddDisplayMaskPage();
         (void)SetActiveDialog(TABS_ID, false); // added by the constructor
     }
     SetFunctionKeys();
@@ -192,13 +245,32 @@ void BaseMeasControllerC::OnControllerActivated()
     if (RoadModelC* road = dynamic_cast<RoadModelC*>(GetModel())) {
         road->AttachPositionObserver();
         m_beep.Start();
+        if (const GeneralMeasDialogC* general = generalPage(*this); general != nullptr && general->GetDefStaSubject() != nullptr) {
+            m_chainageObserver.Attach(general->GetDefStaSubject());
+        } else {
+            // The page builds its lines when it is first shown, after this:
+            // the observer is attached when the loop comes back to it.
+            GUI::PresentationLoopC::Post([subject = std::weak_ptr<OBS::SubjectC>(m_attachSubject)] {
+                if (const std::shared_ptr<OBS::SubjectC> alive = subject.lock()) {
+                    alive->Notify(MEAS_EVENT_ATTACH, 0);
+                }
+            });
+        }
     }
     GUI::ControllerC::OnControllerActivated();
+}
+
+void BaseMeasControllerC::OnAttachChainageObserver(unsigned short, unsigned long)
+{
+    if (const GeneralMeasDialogC* general = generalPage(*this); general != nullptr && general->GetDefStaSubject() != nullptr) {
+        m_chainageObserver.Attach(general->GetDefStaSubject());
+    }
 }
 
 void BaseMeasControllerC::OnControllerClosed(long code)
 {
     m_beep.Stop();
+    m_chainageObserver.Detach();
     if (RoadModelC* road = dynamic_cast<RoadModelC*>(GetModel())) {
         road->DetachPositionObserver();
         if (SetoutMethodI* method = ConfigContainerC::Instance()->GetActiveSetoutMethod()) {
@@ -209,6 +281,222 @@ void BaseMeasControllerC::OnControllerClosed(long code)
 }
 
 void BaseMeasControllerC::OnSHF6Pressed() { (void)Close(MEAS_CODE_QUIT, true); }
+
+void BaseMeasControllerC::OpenChild(long id, GUI::ControllerC* child)
+{
+    if (!AddController(id, child, false)) {
+        delete child; // one open already
+        return;
+    }
+    (void)SetActiveController(id, true); // added just now
+}
+
+void BaseMeasControllerC::OnSHF2Pressed()
+{
+    const long mode = GetPointAveragingMode();
+    const FKDef* key = GetFunctionKey(GUI::FK_SHF2);
+    const bool averagingOff = key != nullptr && key->usAppId == 0 && key->usTok == MEAS_TOK_AVERAGING_OFF;
+    if ((mode == 0 || mode == 1) && !averagingOff) {
+        ShowPointAveragingPanel();
+        return;
+    }
+    if (RoadModelC* road = dynamic_cast<RoadModelC*>(GetModel())) {
+        road->DetachPositionObserver();
+        OpenChild(ID_CONFIG_MENU, new ConfigMenuControllerC());
+    }
+}
+
+void BaseMeasControllerC::OnSHF5Pressed()
+{
+    if (RoadModelC* road = dynamic_cast<RoadModelC*>(GetModel())) {
+        road->DetachPositionObserver();
+        OpenChild(ID_EXTRAS, new ExtrasMenuControllerC());
+    }
+}
+
+void BaseMeasControllerC::OnF4Pressed()
+{
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    SetoutMethodI* method = configs->GetActiveSetoutMethod();
+    const SetoutModelC* model = configs->GetActiveSetoutModel();
+    GUI::TabbedDialogC* tabs = GetTabbedDialog();
+    if (tabs == nullptr || method == nullptr || model == nullptr) {
+        return;
+    }
+    const auto scope = model->GetChainage(SV_DEF_CHAINAGE).GetScopeId();
+    if (!method->IncDefChainage()) {
+        return; // told by the layer when it has something to tell
+    }
+    method->OnRoadModelChanged(5005, 0);
+    tabs->ShowMsgTok(model->GetChainage(SV_DEF_CHAINAGE).GetScopeId() == scope ? MEAS_TOK_INCREMENTED
+                                                                                  : MEAS_TOK_INCREMENTED_ACROSS);
+}
+
+void BaseMeasControllerC::OnChainageChanged(unsigned short event, unsigned long)
+{
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    SetoutModelC* model = configs->GetActiveSetoutModel();
+    const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
+    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    if (event != EV_DEF_CHAINAGE_ENTERED || model == nullptr || layer == nullptr) {
+        return;
+    }
+    ChainageC& chainage = scopeChainage();
+    chainage = model->GetChainage(SV_DEF_CHAINAGE);
+    long result = layer->CheckChainage(chainage);
+    model->SetChainage(SV_DEF_CHAINAGE, chainage); // the check may have given it a scope or pulled it onto the road
+    if (result < 0 || result > CC_NOT_CHECKABLE) {
+        result = CC_NOT_CHECKABLE;
+    }
+    if (result == CC_CHOOSE_SECTION) {
+        auto* scopes = new SelectScopeControllerC();
+        if (scopes->SetLayer(layer) && scopes->SetChainage(&chainage)) {
+            OpenChild(ID_SCOPES, scopes);
+            return; // the list's close tells the result
+        }
+        delete scopes;
+        result = CC_NOT_CHECKABLE;
+    }
+    GetMeasControllerSubject()->Notify(EV_DEF_CHAINAGE_CHECKED, static_cast<unsigned long>(result));
+}
+
+void BaseMeasControllerC::OnActiveControllerClosed(long controllerId, long result)
+{
+    if (controllerId == ID_EXTRAS && result != MEAS_RESULT_NO_COMMAND && result != GUI::EC_KEY_BACK &&
+        result != MEAS_CODE_QUIT) {
+        ABL::CommandFactoryI* factory = ABL::CommandFactoryContainerC::Instance()->GetFactory(result);
+        if (factory != nullptr && factory->CanExecute()) {
+            (void)factory->ExecuteCommand(); // a refusal is shown by the command's tester
+            if (GUI::AppMgntC::Instance()->GetActiveApp() != GetAppBaseHost()) {
+                return; // the command's own screen runs above: this menu goes when it closes
+            }
+        }
+    }
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    SetoutModelC* model = configs->GetActiveSetoutModel();
+    auto* road = dynamic_cast<RoadModelC*>(GetModel());
+    if (road != nullptr && model != nullptr) {
+        switch (controllerId) {
+        case ID_EXTRAS:
+            if (isSlopeSetout(configs->GetActiveSetoutType())) {
+                EnableFunctionKey(GUI::FK_SHF2);
+                EnableFunctionKey(GUI::FK_SHF5);
+                if (!configs->IsCheckSetoutActive()) {
+                    EnableFunctionKey(GUI::FK_F4);
+                }
+            }
+            if (model->GetShort(SV_REFPEG_PLACED).GetSht() != 0) {
+                EnterReferencePegMode();
+            }
+            break;
+        case ID_SCOPES:
+            model->SetChainage(SV_DEF_CHAINAGE, scopeChainage());
+            GetMeasControllerSubject()->Notify(EV_DEF_CHAINAGE_CHECKED, CC_USABLE);
+            break;
+        case ID_AVERAGING:
+            if (GetNumOfAveragedPoints() < 2) {
+                SetFunctionKey(GUI::FK_SHF2, GUI::FKDef(0, MEAS_TOK_AVERAGING_OFF, GUI::FKDef::FLAG_ENABLED, this));
+                GUI::DesktopC::Instance()->UpdateFunctionKeys();
+                SetPointAveragingMode(MEAS_AVERAGING_OFF);
+            }
+            break;
+        default:
+            break;
+        }
+        road->AttachPositionObserver();
+    }
+    (void)DestroyController(controllerId); // a child that is gone already needs nothing
+}
+
+void BaseMeasControllerC::OnAppClosed(unsigned short event, unsigned long)
+{
+    if (event >= MEAS_EXTRAS_FIRST && event <= MEAS_EXTRAS_LAST && GetController(ID_EXTRAS) != nullptr) {
+        OnActiveControllerClosed(ID_EXTRAS, MEAS_RESULT_NO_COMMAND);
+    }
+}
+
+void BaseMeasControllerC::EnterReferencePegMode()
+{
+    SetoutMethodI* method = ConfigContainerC::Instance()->GetActiveSetoutMethod();
+    if (method == nullptr) {
+        return;
+    }
+    DisableFunctionKey(GUI::FK_SHF2);
+    DisableFunctionKey(GUI::FK_F4);
+    DisableFunctionKey(GUI::FK_SHF5);
+    GUI::DesktopC::Instance()->UpdateFunctionKeys();
+    if (GUI::TabbedDialogC* tabs = GetTabbedDialog()) {
+        tabs->SetTitleTok(MEAS_TOK_TITLE_PEG);
+    }
+    if (const GeneralMeasDialogC* general = generalPage(*this)) {
+        (void)general->GreyOutDefinedChainage(true); // a page without the line has nothing to grey
+    }
+    method->OnRoadModelChanged(5005, 0);
+}
+
+bool BaseMeasControllerC::ConfirmClose(bool user)
+{
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    SetoutModelC* model = configs->GetActiveSetoutModel();
+    if (!user || !isSlopeSetout(configs->GetActiveSetoutType()) || model == nullptr ||
+        model->GetShort(SV_REFPEG_PLACED).GetSht() == 0) {
+        return true;
+    }
+    // The close key leaves the reference-peg mode.
+    SetFunctionKeys();
+    GUI::DesktopC::Instance()->UpdateFunctionKeys();
+    model->SetShort(SV_REFPEG_PLACED, ShortC(0, true));
+    if (GUI::TabbedDialogC* tabs = GetTabbedDialog()) {
+        tabs->SetTitleTok(MEAS_TOK_TITLE_SLOPE);
+    }
+    if (const GeneralMeasDialogC* general = generalPage(*this)) {
+        (void)general->GreyOutDefinedChainage(false);
+    }
+    if (SetoutMethodI* method = configs->GetActiveSetoutMethod()) {
+        method->OnRoadModelChanged(5005, 0);
+    }
+    return false;
+}
+
+void BaseMeasControllerC::AddDisplayMaskPage()
+{
+    const auto* project = GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG);
+    GUI::TabbedDialogC* tabs = GetTabbedDialog();
+    auto* survey = GetMeasSurveyModel();
+    if (project == nullptr || tabs == nullptr || survey == nullptr) {
+        return;
+    }
+    const long mask = ABL::DisplayMaskDialogC::GetMaskNumber(project->GetDisplayMask());
+    if (mask < 0) {
+        return;
+    }
+    auto* page = new ABL::DisplayMaskDialogC(mask, 0, survey);
+    page->SetTxtApplicationId(ROADS_TEXT_APP);
+    page->SetId(PAGE_DISPLAY_MASK);
+    if (!tabs->AddPage(page, MEAS_TOK_MASK_TAB)) {
+        UTL::LogManagementC::Log(__FILE__, __LINE__, 100, "Dialog not added; dialog with given id already exists\n");
+        delete page;
+    }
+}
+
+void BaseMeasControllerC::OnProjectConfigChanged(unsigned short event, unsigned long)
+{
+    GUI::TabbedDialogC* tabs = GetTabbedDialog();
+    if (event != EV_DISPLAY_MASK_CHANGED || tabs == nullptr) {
+        return;
+    }
+    const int shown = tabs->GetActivePage();
+    int index = 0;
+    if (tabs->GetDialogForId(PAGE_DISPLAY_MASK, index) != nullptr) {
+        (void)tabs->DestroyPage(index); // found just now
+    }
+    AddDisplayMaskPage();
+    // The page shown before, or the last when that was the mask page and no mask is left.
+    const int select = std::min(shown, tabs->GetPageCount() - 1);
+    if (select >= 0 && select != tabs->GetActivePage()) {
+        (void)tabs->SelectPage(select); // one of the pages there are
+    }
+}
 
 MeasControllerC::MeasControllerC()
 {
@@ -234,6 +522,20 @@ void MeasControllerC::CreateDbApplication()
                           project->GetConfigVersionNumber());
     results->SetApplication(application);
     setout->SetDbApplication(application);
+}
+
+long MeasControllerC::GetPointAveragingMode() const { return GetMeasResults()->GetPointAveragingState(); }
+
+void MeasControllerC::SetPointAveragingMode(long mode) { GetMeasResults()->SetPointAveragingState(mode); }
+
+unsigned long MeasControllerC::GetNumOfAveragedPoints() const
+{
+    return GetMeasResults()->GetAverageHelper()->GetNumOfPoints();
+}
+
+void MeasControllerC::ShowPointAveragingPanel()
+{
+    ShowAveragingPage(*this, ID_AVERAGING, ABL::AppSystemInfoC::Instance()->GetMeasJobDatabase(false));
 }
 
 void MeasControllerC::InitPointResult()
@@ -280,9 +582,47 @@ void MeasControllerC::UpdateDisplay(GBL::SurveyStateT state)
         SetFunctionKey(GUI::FK_F1, GUI::FKDef(0, MEAS_TOK_STORE, GUI::FKDef::FLAG_ENABLED, this));
         break;
     default:
-        break;
+        GUI::DesktopC::Instance()->UpdateFunctionKeys();
+        return;
+    }
+    const long mode = GetPointAveragingMode();
+    if (mode >= 0 && mode < static_cast<long>(std::size(MEAS_TOK_AVERAGING))) {
+        SetFunctionKey(GUI::FK_SHF2,
+                       GUI::FKDef(0, MEAS_TOK_AVERAGING[static_cast<std::size_t>(mode)], GUI::FKDef::FLAG_ENABLED, this));
+    }
+    if (GBL::RealTimePredictionCheckCmdC::IsPredicting()) {
+        SetFunctionKey(GUI::FK_SHF4, GUI::FKDef(0, MEAS_TOK_INIT, GUI::FKDef::FLAG_ENABLED, this));
     }
     GUI::DesktopC::Instance()->UpdateFunctionKeys();
+}
+
+void MeasControllerC::OnSHF4Pressed() { OpenChild(ID_INIT_MENU, new GBL::InitMenuPanelControllerC()); }
+
+void MeasControllerC::OnActiveControllerClosed(long controllerId, long result)
+{
+    if (controllerId == ID_INIT_MENU && result == GUI::EC_KEY_CONT) {
+        if (auto* menu = dynamic_cast<GBL::InitMenuPanelControllerC*>(GetController(ID_INIT_MENU))) {
+            switch (menu->GetInitMode()) {
+            case GBL::SurveyInitMenuC::IM_Moving:
+                InitAmbKinematic();
+                break;
+            case GBL::SurveyInitMenuC::IM_Static:
+                InitAmbStatic();
+                break;
+            case GBL::SurveyInitMenuC::IM_KnownPoint: {
+                if (GBL::SurveyModelC* survey = GetSurveyModel()) {
+                    survey->SetPointId(menu->GetInitPointID(), true);
+                }
+                SDI::PositionC position = menu->GetInitPosition();
+                InitAmbKnownPnt(position, menu->GetUniqueID());
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    BaseMeasControllerC::OnActiveControllerClosed(controllerId, result);
 }
 
 void MeasControllerC::OnF1Pressed()

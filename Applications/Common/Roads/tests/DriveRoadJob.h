@@ -11,6 +11,7 @@
 // "CL" (station equations 100/150 and 200/180, so that chainages 180 to
 // 200 lie in two scopes), "S1" 3.5 m left, "S2" 3.5 m right and excluded
 // from the surface, and, when asked, the 2D line "NV" 10 m right.
+// MakeRoadJob writes the `equations` given for CL.
 #include "CurvedRoad.h"
 
 #include "WYM_ProjectManagement.h"
@@ -124,7 +125,7 @@ inline void WriteRoadJob(const char16_t* name, const std::vector<RoadJobLineT>& 
     database.Close();
 }
 
-inline void MakeRoadJob(const char16_t* name, bool complete = false)
+inline void MakeRoadJob(const char16_t* name, bool complete = false, const std::vector<RoadJobEquationT>& equations = {})
 {
     std::vector<RoadJobLineT> lines;
     for (const char16_t* line : {u"CL", u"EDGE"}) {
@@ -141,7 +142,7 @@ inline void MakeRoadJob(const char16_t* name, bool complete = false)
         }
         lines.push_back(std::move(entry));
     }
-    WriteRoadJob(name, lines);
+    WriteRoadJob(name, lines, equations);
 }
 
 // The curved road's job on the card; the peer's description of the design

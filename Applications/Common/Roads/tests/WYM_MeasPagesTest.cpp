@@ -22,6 +22,10 @@ class PagesOnlyControllerC : public BaseMeasControllerC {
 public:
     GBL::SurveyModelC* GetMeasSurveyModel() const override { return nullptr; }
     void CreateDbApplication() override {}
+    long GetPointAveragingMode() const override { return 2; }
+    void SetPointAveragingMode(long) override {}
+    unsigned long GetNumOfAveragedPoints() const override { return 0; }
+    void ShowPointAveragingPanel() override {}
 };
 
 class MeasPagesTest : public WymTest::RoadJobFixture {};

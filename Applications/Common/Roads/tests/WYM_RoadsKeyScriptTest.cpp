@@ -4,16 +4,9 @@
 // then the application ended with back and started again, where the
 // recently used projects offer the project and F4 reopens its last task,
 // whose begin screen continues with F1 to the measuring screen.
-#include "DriveRoadJob.h"
-#include "ProjectFixture.h"
-#include "WYM_BeginController.h"
-#include "WYM_MeasController.h"
+#include "RoadsKeyFixture.h"
 #include "WYM_SetoutModel.h"
-#include "WYM_RoadApplication.h"
-#include "WYM_RoadConfig.h"
 
-#include "GblConfigScreenFixture.h"
-#include "GblSurveyScreen.h"
 #include "GBL_MeasResults.h"
 #include "AblPointStore.h"
 #include "AblUtm32.h"
@@ -32,11 +25,7 @@
 #include "uikit/GUI_SimWindow.h"
 #include "uikit/GUI_SubSystem.h"
 
-#include "appframe/ABL_MenuKeys.h"
-#include "appframe/ABL_MessageAnswers.h"
-#include "appframe/ABL_StartApplication.h"
 #include "uikit/GUI_AppMgnt.h"
-#include "uikit/GUI_Keys.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +33,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-extern "C" unsigned long Start10040(unsigned long a, unsigned long b);
 
 namespace WymRoadsKeyScriptTests {
 
@@ -61,77 +48,7 @@ PJ_COORD ProjUtm32(double latitude, double longitude, double height)
     return proj_trans(pj.get(), PJ_FWD, proj_coord(longitude, latitude, height, 0.0));
 }
 
-class RoadsKeyScriptTest : public GBL::TEST::ConfigScreenFixture {
-protected:
-    void SetUp() override
-    {
-        ConfigScreenFixture::SetUp();
-        m_system.configurator = m_configurator.get(); // the begin screen's configuration sets
-        ABL::MessageAnswersC::SetHeadless(true);
-        ReleaseCurrentProject();
-        TearDownRoadsPlugin();
-        SetUpRoadsPlugin();
-        ConfigContainerC::Instance()->SetActiveApplId(APPL_ROADS);
-        ABL::InstallMenuKeys();
-    }
-    void TearDown() override
-    {
-        ConfigScreenFixture::TearDown();
-        m_system.configurator = nullptr;
-        ReleaseCurrentProject();
-        (void)WymTest::ProjectFixture::RoadJob().Close();
-        *GetRoadJobContext() = RoadJobContextC();
-        ConfigContainerC::Instance()->SetActiveApplId(0);
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-    }
-    static RoadApplicationC* App() { return dynamic_cast<RoadApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp()); }
-    // The screen's title and its non-empty lines, one string.
-    static std::string Shown()
-    {
-        std::string text = ScreenTest::Utf8(Screen().title);
-        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
-            if (!line.empty()) {
-                text += " | " + line;
-            }
-        }
-        return text;
-    }
-    static std::string Keys() { return ScreenTest::Utf8(Screen().keys[0]); }
-
-    // By keys from the start to the begin screen of a new stringline task
-    // in the new project `name` on road job "ROAD A", measuring into job
-    // "STAKED".
-    void ToANewBeginScreen(const char* name)
-    {
-        WymTest::MakeRoadJob(u"ROAD A", true);
-        ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("STAKED"));
-        ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
-        GUI::PresentationLoopC::ProcessPending();
-        Press({GUI::KEY_F2});
-        Type(name);
-        Press({GUI::KEY_F1, GUI::KEY_F1, '2', '1', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
-        ASSERT_EQ(RoadApplicationBaseC::ID_LAST_USED_TASKS, App()->GetActiveControllerID()) << Shown();
-    }
-    // F1 on that begin screen: the measuring screen, its child.
-    MeasControllerC* ContinueToMeasuring()
-    {
-        Press({GUI::KEY_F1});
-        // The new task's begin screen is a child of the task list.
-        GUI::ControllerC* begin = App()->GetActiveController();
-        while (begin != nullptr && dynamic_cast<BaseBeginControllerC*>(begin) == nullptr) {
-            begin = begin->GetActiveController();
-        }
-        auto* measuring = begin != nullptr ? dynamic_cast<MeasControllerC*>(begin->GetActiveController()) : nullptr;
-        EXPECT_NE(nullptr, measuring) << Shown();
-        return measuring;
-    }
-    // The measuring screen is the active one of its begin screen.
-    static bool IsShown(MeasControllerC* measuring)
-    {
-        const GUI::AppBaseC* begin = measuring->GetParentBase();
-        return begin != nullptr && begin->GetActiveController() == measuring;
-    }
-};
+class RoadsKeyScriptTest : public WymTest::RoadsKeyFixture {};
 
 TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBackAfterARestart)
 {

@@ -2,6 +2,7 @@
 // caption and the magnitude from which it shows nothing; the delta lines'
 // captions and arrows over stake mode, orientation and guidance; the
 // defined chainage line's entry rules.
+#include "EventRecorder.h"
 #include "RoadJob.h"
 #include "ProbeSetout.h"
 
@@ -331,16 +332,7 @@ TEST_F(ValueLinesTest, TheLayerSetoutHidesTheFirstDeltaLineOutsideChainageMode)
     EXPECT_DOUBLE_EQ(shown(line), 4.0);
 }
 
-// What the set-out model's subject told, in order.
-class EventRecorderC : public OBS::CommandC {
-public:
-    explicit EventRecorderC(OBS::SubjectC* subject) : m_observer(&EventRecorderC::On, this) { m_observer.Attach(subject); }
-    void On(unsigned short event, unsigned long) { events.push_back(event); }
-    std::vector<unsigned short> events;
-
-private:
-    OBS::ObserverC m_observer;
-};
+using WymTest::EventRecorderC;
 
 TEST_F(ValueLinesTest, EmptyingTheDefinedChainageResetsItAndTheDesignPosition)
 {

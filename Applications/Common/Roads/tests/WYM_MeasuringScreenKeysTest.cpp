@@ -1,0 +1,256 @@
+// The measuring screen of a stringline task driven by keys from the start
+// of the roads application: the menus it opens and takes back, the defined
+// chainage checked against the road's station equation and chosen from
+// the scope list, and F4 stepping the defined chainage across the
+// equation.
+#include "EventRecorder.h"
+#include "RoadsKeyFixture.h"
+
+#include "WYM_DefinedChainageLines.h"
+#include "WYM_ExtrasMenu.h"
+#include "WYM_SetoutModel.h"
+#include "WYM_SetoutValueIds.h"
+
+#include "GBL_ConfigRealTimeModeModel.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "uikit/GUI_Desktop.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace WymMeasuringScreenKeysTests {
+
+using namespace WYM;
+
+class MeasuringScreenKeysTest : public WymTest::RoadsKeyFixture {
+protected:
+    static SetoutModelC& Model() { return *ConfigContainerC::Instance()->GetActiveSetoutModel(); }
+    static std::string ShiftKeys()
+    {
+        Press({GUI::KEY_SHIFT});
+        std::string keys;
+        for (const std::u16string& key : Screen().keys) {
+            keys += ScreenTest::Utf8(key) + "|";
+        }
+        Press({GUI::KEY_SHIFT});
+        return keys;
+    }
+};
+
+// The General page as a stringline task opens it.
+constexpr const char* GENERAL = "Stringline |  General Stake Info | Point ID  : | Antenna he: 0.000 m | Def. chain: | "
+                                "Increment : | Stake offs: | Stake heig:";
+
+TEST_F(MeasuringScreenKeysTest, TheMenusOpenOnTheScreenAndGiveItBack)
+{
+    MeasControllerC* measuring = OpenMeasuringScreen();
+    ASSERT_NE(nullptr, measuring);
+    ASSERT_EQ(GENERAL, Shown());
+    EXPECT_EQ("|AVRG|||EXTRA||", ShiftKeys()) << "averaging mode 0; no INIT while the receiver predicts nothing";
+
+    // The extras menu, left with back.
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5});
+    EXPECT_EQ("Stringline values | 1 Enter height | 2 Reset to design height | 3 Second DTM | 4 Equalise chainage | "
+              "5 Previous chainage",
+              Shown());
+    EXPECT_EQ(BaseMeasControllerC::ID_EXTRAS, measuring->GetActiveControllerID());
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(GENERAL, Shown());
+    EXPECT_EQ(nullptr, measuring->GetController(BaseMeasControllerC::ID_EXTRAS));
+
+    // A command with a screen of its own runs above the application; its
+    // close brings the measuring screen back, the task as it was.
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5, '1'});
+    EXPECT_EQ("Enter height | Height    : Entered height | Enter heig: 0.000 m", Shown());
+    EXPECT_EQ(nullptr, App()) << "the height screen's own application is on top";
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(GENERAL, Shown());
+    EXPECT_EQ(nullptr, measuring->GetController(BaseMeasControllerC::ID_EXTRAS));
+    const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
+    ASSERT_NE(nullptr, wizard);
+    EXPECT_NE(nullptr, wizard->GetSelectedLayer()) << "the task's layer is kept";
+
+    // A function command runs at once.
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5, '5'});
+    EXPECT_EQ(GENERAL, Shown());
+    EXPECT_EQ(nullptr, measuring->GetController(BaseMeasControllerC::ID_EXTRAS));
+
+    // SHIFT F2 while averaging: the panel of the averaged point, none
+    // before a point was averaged.
+    Press({GUI::KEY_SHIFT, GUI::KEY_F2});
+    EXPECT_EQ(GENERAL, Shown());
+    EXPECT_EQ(nullptr, measuring->GetController(BaseMeasControllerC::ID_AVERAGING));
+
+    // Averaging switched off (mode 2, as a panel closed with fewer than
+    // two points leaves it): SHIFT F2 opens the settings menu.
+    measuring->SetPointAveragingMode(2);
+    measuring->UpdateDisplay(measuring->GetSurveyState());
+    EXPECT_EQ("|CONF|||EXTRA||", ShiftKeys());
+    Press({GUI::KEY_SHIFT, GUI::KEY_F2});
+    EXPECT_EQ("Settings | 1 Project settings | 2 Road settings", Shown());
+    EXPECT_EQ(BaseMeasControllerC::ID_CONFIG_MENU, measuring->GetActiveControllerID());
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(GENERAL, Shown());
+    EXPECT_EQ(nullptr, measuring->GetController(BaseMeasControllerC::ID_CONFIG_MENU));
+}
+
+TEST_F(MeasuringScreenKeysTest, WhileTheReceiverPredictsShiftF4OpensTheInitialisationMenu)
+{
+    // A rover with prediction on a receiver that predicts.
+    SetSensorType(3);
+    {
+        GBL::ConfigRealTimeModeModelC rover;
+        ASSERT_TRUE(rover.LoadConfigData());
+        rover.SetRealTimeMode(GBL::ConfigRealTimeModeModelC::RTM_Rover);
+        rover.SetRealTimeData(GBL::ConfigRealTimeModeModelC::RTD_Rtcm18_19);
+        rover.SetPort(1);
+        ASSERT_TRUE(rover.IsPredictionUsed());
+        QCF::RtmeInConfigC in;
+        QCF::RtmeOutConfigC out;
+        rover.GetConfigData(in, out);
+        ASSERT_EQ(CPI::RC_OK, in.activate(CCF::ConfigSetProxyPtrT(), false));
+    }
+    MeasControllerC* measuring = OpenMeasuringScreen();
+    ASSERT_NE(nullptr, measuring);
+    ASSERT_EQ("|AVRG||INIT|EXTRA||", ShiftKeys());
+    Press({GUI::KEY_SHIFT, GUI::KEY_F4});
+    EXPECT_EQ("Initialisation | 1 Moving | 2 Static | 3 Known point", Shown());
+    ASSERT_EQ(BaseMeasControllerC::ID_INIT_MENU, measuring->GetActiveControllerID());
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(GENERAL, Shown());
+    EXPECT_EQ(nullptr, measuring->GetController(BaseMeasControllerC::ID_INIT_MENU));
+}
+
+// The project's display mask chosen in its settings from the measuring
+// screen: the mask's page comes last, replaced when the mask changes and
+// gone with it; the page shown stays shown.
+TEST_F(MeasuringScreenKeysTest, TheProjectsDisplayMaskIsTheLastPage)
+{
+    MeasControllerC* measuring = OpenMeasuringScreen();
+    ASSERT_NE(nullptr, measuring);
+    GUI::TabbedDialogC* tabs = measuring->GetTabbedDialog();
+    ASSERT_EQ(3, tabs->GetPageCount()) << "no mask";
+    measuring->SetPointAveragingMode(2); // SHIFT F2 opens the settings
+    measuring->UpdateDisplay(measuring->GetSurveyState());
+    auto chooseMask = [](uint16_t step, int steps) {
+        Press({GUI::KEY_SHIFT, GUI::KEY_F2, '1'});
+        for (int i = 0; i < steps; ++i) {
+            Press({step});
+        }
+        std::string choice = Shown();
+        Press({GUI::KEY_F1});
+        return choice;
+    };
+
+    EXPECT_NE(std::string::npos, chooseMask(GUI::KEY_CURSOR_RIGHT, 1).find("Display mask    : Survey"));
+    ASSERT_EQ(4, tabs->GetPageCount());
+    EXPECT_EQ(GENERAL, Shown()) << "the page shown stays";
+    Press({GUI::KEY_F5});
+    EXPECT_EQ("Stringline |  General Stake Info | Antenna he: 0.000 m | PDOP      :", Shown()) << "F5 from the first page: the last";
+    EXPECT_EQ(BaseMeasControllerC::PAGE_DISPLAY_MASK, tabs->GetDialogAtTabIndex(3)->GetId());
+
+    EXPECT_NE(std::string::npos, chooseMask(GUI::KEY_CURSOR_RIGHT, 1).find("Display mask    : DOP"));
+    ASSERT_EQ(4, tabs->GetPageCount());
+    EXPECT_EQ(3, tabs->GetActivePage());
+    EXPECT_EQ("Stringline |  General Stake Info | GDOP      : | HDOP      : | PDOP      : | VDOP      :", Shown());
+
+    EXPECT_NE(std::string::npos, chooseMask(GUI::KEY_CURSOR_LEFT, 2).find("Display mask    : None"));
+    EXPECT_EQ(3, tabs->GetPageCount());
+    EXPECT_EQ(2, tabs->GetActivePage()) << "the mask page gone: the Info page before it";
+    EXPECT_EQ(0u, Shown().find("Stringline |  General Stake Info | Task      : Stringline1")) << Shown();
+}
+
+// The road's chainage goes back from 60 to 40 at its equation: 40 to 60
+// lie in both scopes.
+class TwoScopesTest : public MeasuringScreenKeysTest {
+protected:
+    MeasControllerC* Open() { return OpenMeasuringScreen({{1, 60.0, 40.0}}); }
+    // The defined chainage typed on the General page.
+    static void TypeDefinedChainage(const char* chainage)
+    {
+        Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
+        Type(chainage);
+        Press({GUI::KEY_ENTER});
+    }
+};
+
+TEST_F(TwoScopesTest, AChainageInBothScopesIsChosenFromTheList)
+{
+    MeasControllerC* measuring = Open();
+    ASSERT_NE(nullptr, measuring);
+    WymTest::EventRecorderC checked(GetMeasControllerSubject());
+    TypeDefinedChainage("50");
+    EXPECT_EQ("Choose the scope | #           Start          End | 1           0.000       60.000 | "
+              "2          40.000      100.000",
+              Shown());
+    EXPECT_EQ(BaseMeasControllerC::ID_SCOPES, measuring->GetActiveControllerID());
+    EXPECT_TRUE(checked.told.empty()) << "told when the list is left";
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(BaseMeasControllerC::ID_SCOPES, measuring->GetActiveControllerID()) << "left only by F1";
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_F1});
+    EXPECT_EQ(nullptr, measuring->GetController(BaseMeasControllerC::ID_SCOPES));
+    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 50.000 m")) << Shown();
+    const ChainageC defined = Model().GetChainage(SV_DEF_CHAINAGE);
+    EXPECT_DOUBLE_EQ(50.0, defined.GetChainage().GetDbl());
+    EXPECT_EQ(1, defined.GetScopeId());
+    EXPECT_EQ((std::vector<std::pair<unsigned short, unsigned long>>{{EV_DEF_CHAINAGE_CHECKED, CC_USABLE}}),
+              checked.told);
+}
+
+TEST_F(TwoScopesTest, F4StepsAcrossTheEquation)
+{
+    MeasControllerC* measuring = Open();
+    ASSERT_NE(nullptr, measuring);
+    TypeDefinedChainage("20");
+    Type("20"); // the increment, the next line
+    Press({GUI::KEY_ENTER});
+    // From 20 by 20 m: 40 and 60 before the equation, 60 after it, 80.
+    const struct {
+        double chainage;
+        std::uint16_t scope;
+        const char* message;
+    } steps[] = {{40.0, 0, "Chainage incremented"},
+                 {60.0, 0, "Chainage incremented"},
+                 {60.0, 1, "Chainage incremented across a station eq"},
+                 {80.0, 1, "Chainage incremented"}};
+    for (const auto& step : steps) {
+        Press({GUI::KEY_F4});
+        const ChainageC defined = Model().GetChainage(SV_DEF_CHAINAGE);
+        EXPECT_DOUBLE_EQ(step.chainage, defined.GetChainage().GetDbl());
+        EXPECT_EQ(step.scope, defined.GetScopeId()) << step.chainage;
+        EXPECT_EQ(step.message, ScreenTest::Utf8(Screen().message)) << "the message line's width";
+    }
+    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 80.000 m")) << Shown();
+}
+
+TEST_F(TwoScopesTest, AChainageOffTheRoadIsRefusedAndAnEmptiedOneReset)
+{
+    MeasControllerC* measuring = Open();
+    ASSERT_NE(nullptr, measuring);
+    WymTest::EventRecorderC checked(GetMeasControllerSubject());
+    WymTest::EventRecorderC setout(Model().GetSubject());
+    TypeDefinedChainage("150");
+    EXPECT_EQ(-1, measuring->GetActiveControllerID()) << "no list: the chainage is in no scope";
+    EXPECT_EQ((std::vector<std::pair<unsigned short, unsigned long>>{{EV_DEF_CHAINAGE_CHECKED, CC_OUTSIDE}}),
+              checked.told);
+    EXPECT_NE(std::string::npos, Shown().find("Def. chain: |")) << "the last defined chainage (none): " << Shown();
+
+    // Emptied: the set-out values first, then the defined chainage; no check.
+    checked.told.clear();
+    Press({GUI::KEY_CURSOR_UP}); // ENTER went on to the increment
+    Type("30");
+    Press({GUI::KEY_ENTER});
+    ASSERT_NE(std::string::npos, Shown().find("Def. chain: 30.000 m")) << Shown();
+    setout.events.clear();
+    Press({GUI::KEY_CURSOR_UP, GUI::KEY_CE, GUI::KEY_ENTER});
+    EXPECT_NE(std::string::npos, Shown().find("Def. chain: |")) << Shown();
+    EXPECT_EQ((std::vector<unsigned short>{EV_SETOUT_VALUES_CHANGED, EV_DEF_CHAINAGE_SET}), setout.events);
+    EXPECT_FALSE(Model().GetChainage(SV_DEF_CHAINAGE).IsChainageValid());
+    EXPECT_EQ((std::vector<std::pair<unsigned short, unsigned long>>{{EV_DEF_CHAINAGE_CHECKED, CC_USABLE}}),
+              checked.told)
+        << "30 lies before the equation only";
+}
+
+} // namespace WymMeasuringScreenKeysTests
