@@ -369,6 +369,9 @@ void LastUsedProjectsControllerC::OnControllerActivated()
 {
     BuildList(); // a project opened or made since the last showing is listed
     ShowList();
+    if (GetActiveController() != nullptr) {
+        DeactivateFunctionKeys(); // a screen shown over the list (the project list at the start) has its own keys
+    }
     GUI::ControllerC::OnControllerActivated();
 }
 

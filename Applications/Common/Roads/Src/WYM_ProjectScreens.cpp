@@ -403,6 +403,10 @@ void ProjectTabbedDialogC::OnDialogActivated()
         SetTitleStr(StringC(ROADS_TEXT_APP, TOK_EDIT_PROJECT) + StringC(u": ") +
                     StringC(m_model->GetProjectInfo().GetJobName()));
     }
+    if (m_open) {
+        return; // back from a list opened from one of its lines
+    }
+    m_open = true;
     m_general->MarkFresh();
     m_jobs->MarkFresh();
     (void)SelectPage(m_mode == JobGeneralPageC::MODE_EDIT ? g_projectPage : 0);
@@ -410,6 +414,7 @@ void ProjectTabbedDialogC::OnDialogActivated()
 
 void ProjectTabbedDialogC::OnDialogClosed(long code)
 {
+    m_open = false;
     for (int i = 0; i < GetPageCount(); ++i) {
         GetDialogAtTabIndex(i)->OnDialogClosed(code);
     }

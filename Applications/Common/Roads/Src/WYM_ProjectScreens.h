@@ -89,6 +89,9 @@ public:
 private:
     int m_mode;
     ProjectModelC* m_model;
+    // Shown since its opening: the showing that follows a list opened from
+    // one of its lines keeps the page and what was typed.
+    bool m_open = false;
     ProjectGeneralDialogC* m_general;
     ProjectJobsDialogC* m_jobs;
 };

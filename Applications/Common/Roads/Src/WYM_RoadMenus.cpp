@@ -46,8 +46,14 @@ void MainMenuDlgC::OnInitDialog()
 {
     const ConfigI* config = ConfigContainerC::Instance()->GetActiveConfig();
     AddMenuItems(*this, config != nullptr ? config->GetMainMenuConfig() : nullptr, MENU_ID_OFFSET);
-    (void)(roadJobNamed(config) ? EnableMenuItem(EDIT_JOB_ITEM) : DisableMenuItem(EDIT_JOB_ITEM));
     LoadLastChoice(*this, APPL_ROADS, LAST_CHOICE_KEY);
+}
+
+void MainMenuDlgC::OnDialogActivated()
+{
+    const ConfigI* config = ConfigContainerC::Instance()->GetActiveConfig();
+    (void)(roadJobNamed(config) ? EnableMenuItem(EDIT_JOB_ITEM) : DisableMenuItem(EDIT_JOB_ITEM));
+    GUI::MenuDialogC::OnDialogActivated();
 }
 
 void MainMenuDlgC::OnSelectionDone()
@@ -84,8 +90,10 @@ void MainMenuControllerC::OnMenuChoice(unsigned short event, unsigned long item)
 void MainMenuControllerC::OnF2Pressed()
 {
     auto* menu = new ConfigMenuControllerC();
+    DeactivateFunctionKeys(); // the menu's key is not the settings screens'
     if (!AddController(CONFIG_MENU_ID, menu, true)) {
         delete menu;
+        ActivateFunctionKeys();
     }
 }
 
@@ -93,6 +101,7 @@ void MainMenuControllerC::OnActiveControllerClosed(long id, long /*code*/)
 {
     if (id == CONFIG_MENU_ID) {
         (void)DestroyController(CONFIG_MENU_ID);
+        ActivateFunctionKeys();
     }
 }
 

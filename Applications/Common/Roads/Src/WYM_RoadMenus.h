@@ -31,6 +31,9 @@ public:
 
     MainMenuDlgC();
     void OnInitDialog() override;
+    // The road job item follows the road job of the project each time the
+    // menu is shown (a project edited from the menu may have taken one).
+    void OnDialogActivated() override;
     void OnSelectionDone() override;
 };
 

@@ -16,6 +16,7 @@
 #include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/GUI_MessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,7 @@ TEST_F(RoadsByKeysTest, TheMainMenuAndTheSettingsScreensWithTheirPages)
     Step({GUI::KEY_F2});
     ASSERT_EQ("Settings", Title()) << m_trail;
     EXPECT_TRUE(Listed("1 Project settings") && Listed("2 Road settings")) << m_trail;
+    EXPECT_EQ("||||||", Keys()) << "the main menu's CONF is not the settings menu's";
     Step({'1'});
     ASSERT_EQ("Project settings", Title()) << m_trail;
     EXPECT_EQ("None", Shown("Display mask"));
@@ -129,11 +131,11 @@ TEST_F(RoadsByKeysTest, TheMainMenuAndTheSettingsScreensWithTheirPages)
     // The limits are off with the check: down to the beep distance.
     Step({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
     EXPECT_EQ("Stringline", Shown("Set-out type")) << "the Info page\n" << m_trail;
-    EXPECT_EQ("CONT|CONF|EDIT||||", Keys());
+    EXPECT_EQ("CONT||EDIT||||", Keys());
     Step({GUI::KEY_F3});
     ASSERT_EQ("Info page", Title()) << "F3 on the set-out type line: the display mask editor\n" << m_trail;
     EXPECT_EQ("Stringline", Shown("Name"));
-    EXPECT_EQ("CONT|CONF||CLEAR|DEFLT||", Keys());
+    EXPECT_EQ("CONT|||CLEAR|DEFLT||", Keys());
     Step({GUI::KEY_ESC});
     EXPECT_EQ("Stringline", Shown("Set-out type")) << "back on the Info page\n" << m_trail;
 
@@ -144,6 +146,7 @@ TEST_F(RoadsByKeysTest, TheMainMenuAndTheSettingsScreensWithTheirPages)
     EXPECT_EQ("North", Shown("Orientation")) << "back on the General page\n" << m_trail;
     Step({GUI::KEY_ESC});
     EXPECT_EQ("Roads", Title()) << m_trail;
+    EXPECT_EQ("|CONF|||||", Keys()) << "the main menu's key is back";
 
     // Back to the recently used projects: a new project shows its own keys.
     Step({GUI::KEY_ESC});
@@ -151,6 +154,27 @@ TEST_F(RoadsByKeysTest, TheMainMenuAndTheSettingsScreensWithTheirPages)
     Step({GUI::KEY_F2});
     ASSERT_EQ("New project", Title()) << m_trail;
     EXPECT_EQ("STORE||||||", Keys()) << "none of the list's";
+}
+
+// With no project used yet the project list opens first; a new project
+// from it shows its own key alone, none of the recently used list's.
+TEST_F(RoadsByKeysTest, ANewProjectFromTheFirstProjectListShowsItsOwnKeys)
+{
+    Step({GUI::KEY_PROG});
+    const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
+    std::size_t line = rows.size();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].find("Roads") != std::string::npos) {
+            line = i;
+        }
+    }
+    ASSERT_LT(line, rows.size()) << m_trail;
+    Step({static_cast<uint16_t>('1' + line)});
+    ASSERT_EQ("Projects (CF card)", Title()) << m_trail;
+    EXPECT_EQ("CONT|NEW|EDIT|DELETE||MEMORY|", Keys());
+    Step({GUI::KEY_F2});
+    ASSERT_EQ("New project", Title()) << m_trail;
+    EXPECT_EQ("STORE||||||", Keys()) << m_trail;
 }
 
 // The edit project screen from the main menu, the road job list from its
@@ -187,11 +211,15 @@ TEST_F(RoadsByKeysTest, TheProjectAndRoadJobScreensFromTheMainMenu)
     Step({GUI::KEY_ESC});
     ASSERT_EQ("Road jobs (CF card)", Title()) << m_trail;
 
-    // Take the job and store the project: back to the main menu.
+    // Take the job and store the project: back to the main menu, whose
+    // road job item now opens the job taken.
     Step({GUI::KEY_F1});
     ASSERT_EQ("Edit project: Project", Title()) << m_trail;
+    EXPECT_EQ("ROAD A", Shown("Road job")) << "back on the Jobs page the list was opened from\n" << m_trail;
     Step({GUI::KEY_F1});
     EXPECT_EQ("Roads", Title()) << m_trail;
+    Step({'4'});
+    EXPECT_EQ("Edit road job: ROAD A", Title()) << m_trail;
 }
 
 // The layer viewer's five pages by keys from the program menu: edit
