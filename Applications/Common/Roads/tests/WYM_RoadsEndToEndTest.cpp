@@ -305,10 +305,9 @@ TEST_P(RoadsEndToEndTest, TheStakedPointKeepsTheChainageAndOffsetOfTheIndependen
         ASSERT_NO_FATAL_FAILURE(ExpectStakePage(k));
     }
 
-    // The point's id on the General page (its first line; F6 goes round by
-    // the Info page), back to the Stake page; F1 occupies, F1 stops, F1
-    // stores.
-    Step({GUI::KEY_F6, GUI::KEY_F6});
+    // The point's id on the General page (its first line), back to the
+    // Stake page; F1 occupies, F1 stops, F1 stores.
+    Step({GUI::KEY_F5});
     Type("R1");
     Step({GUI::KEY_ENTER, GUI::KEY_F6, GUI::KEY_F1});
     ASSERT_EQ(measuring->GetSurveyState(), GBL::SS_Occupying) << m_trail;
