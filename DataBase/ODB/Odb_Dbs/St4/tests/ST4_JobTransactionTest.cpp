@@ -633,6 +633,55 @@ TEST_F(JobTransactionTest, AWriterKilledWhileACheckpointsRecordIsPendingLosesNot
     std::printf("%ld of %zu kill points tried\n", tried, whole.calls.size());
 }
 
+// While a checkpoint's job record cannot take its place (the control file
+// write-protected for a while), no change that needs the transaction's
+// commit file is made: it fails, and the job keeps the checkpoint's work.
+// Once the record can be placed, the transaction goes on as usual.
+TEST_F(JobTransactionTest, AChangeNeedingTheCommitFileFailsWhileARecordCannotBePlaced)
+{
+    makeStartingJob();
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ST4_PROJECT job{};
+    std::snprintf(job.szFileName, sizeof job.szFileName, "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+    ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
+    ST4_PNTCOORD c1 = writerPoint("C1");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, c1, nullptr, nullptr));
+    std::snprintf(job.szComment, sizeof job.szComment, "C1");
+    ASSERT_EQ(ST4_OK, ST4_Update(job));
+    const jtfs::path work = m_dir / "work";
+    {
+        const WriteProtectedProjectFile locked(work / "PRJ0001.XCF");
+        if (!locked.set()) {
+            GTEST_SKIP() << "the file system cannot write-protect the control file";
+        }
+        EXPECT_EQ(ST4_OK, ST4_OnCheckPointTransaction(handle, 1)) << "committed, its record pending";
+        EXPECT_TRUE(jtfs::exists(work / ".PRJ0001.ncf"));
+        EXPECT_THROW(addTriple(handle, 2), std::runtime_error) << "a change over several files went ahead";
+        EXPECT_FALSE(jtfs::exists(work / ".PRJ0001.cmt")) << "a commit file beside the pending record";
+    }
+    addTriple(handle, 3);
+    EXPECT_FALSE(jtfs::exists(work / ".PRJ0001.ncf")) << "placed before the commit file was made";
+    EXPECT_TRUE(jtfs::exists(work / ".PRJ0001.cmt"));
+    ASSERT_EQ(ST4_OK, ST4_OnCommitTransaction(handle, 1));
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+
+    ST4_ForceProjectListRefresh(true);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_EQ(ST4_OK, ST4_Find(job, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ("C1", std::string(job.szComment));
+    for (const char* id : {"C1", "H3"}) {
+        ST4_PNTCOORD point{};
+        std::snprintf(point.stPntInfo.szPointId, sizeof point.stPntInfo.szPointId, "%s", id);
+        ST4_ITERATORSTATE state{};
+        EXPECT_EQ(ST4_OK, ST4_Find(handle, point, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0)) << id;
+    }
+    const TripleCount count = countRecords(handle);
+    EXPECT_EQ(1, count.measurements) << "the third triple's";
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
 // A transaction that changes one file needs no commit file: its journal
 // alone takes it back or not. One that changes several makes the commit
 // file and removes it at the commit.
