@@ -30,15 +30,13 @@ void MapDialogC::SetDatabase(ODM::DbDatabaseC* database)
     m_surveyPoints->SetDatabase(database);
     m_features->SetDatabase(database);
     if (!GetMapView()->GetSpatialReference()) {
-        (void)LayGrid(); // none yet without positioned points
+        (void)LayGrid(m_surveyPoints->GetExtent()); // none yet without positioned points
     }
     RedrawChanges();
 }
 
-bool MapDialogC::LayGrid()
+bool MapDialogC::LayGrid(const GUI::MapExtentT& geographic)
 {
-    // The layer has no reference yet: its points come as longitude and latitude.
-    const GUI::MapExtentT geographic = m_surveyPoints->GetExtent();
     if (!geographic.valid) {
         return false;
     }
@@ -60,10 +58,16 @@ bool MapDialogC::LayGrid()
 
 void MapDialogC::Paint(GUI::CanvasC& canvas, const GUI::RectT& body)
 {
-    if (!GetMapView()->GetSpatialReference() && LayGrid()) {
-        // What was shown before was in the points' own coordinates.
-        GetMapView()->SetFilterExtent({}, false);
+    GUI::MapDialogC::Paint(canvas, body);
+    // Without a working grid the point layer has no reference and its points
+    // came as longitude and latitude: once that drawing found some, the grid
+    // is laid at them and the map drawn anew in it. A job without positioned
+    // points is read once per drawing, by the drawing.
+    if (GetMapView()->GetSpatialReference() || !LayGrid(m_surveyPoints->GetLastShownExtent())) {
+        return;
     }
+    GetMapView()->SetFilterExtent({}, false); // the extent shown was in geographic coordinates
+    canvas.FillRect(body, GUI::CanvasC::WHITE);
     GUI::MapDialogC::Paint(canvas, body);
 }
 

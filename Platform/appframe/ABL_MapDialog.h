@@ -82,9 +82,9 @@ public:
     void Paint(GUI::CanvasC& canvas, const GUI::RectT& body) override;
 
 private:
-    // Lays the working grid at the centre of the job's points; false while
-    // there are none.
-    bool LayGrid();
+    // Lays the working grid at the centre of the points' geographic
+    // extent; false while there are none.
+    bool LayGrid(const GUI::MapExtentT& geographic);
     // The points the cross can stand on, in drawing order.
     [[nodiscard]] std::vector<SurveyPointLayerC::ShownPointT> PickablePoints() const;
     void MoveCross(const std::vector<SurveyPointLayerC::ShownPointT>& points, int step);

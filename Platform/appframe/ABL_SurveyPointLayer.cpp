@@ -46,8 +46,14 @@ const std::vector<SurveyPointLayerC::ShownPointT>& SurveyPointLayerC::GetShownPo
 
 GUI::MapExtentT SurveyPointLayerC::GetExtent() const
 {
+    (void)GetShownPoints();
+    return GetLastShownExtent();
+}
+
+GUI::MapExtentT SurveyPointLayerC::GetLastShownExtent() const
+{
     GUI::MapExtentT extent;
-    for (const ShownPointT& point : GetShownPoints()) {
+    for (const ShownPointT& point : m_shown) {
         extent.Include(point.at);
     }
     return extent;

@@ -50,6 +50,9 @@ public:
 
     // The points of the job as shown now (read afresh).
     [[nodiscard]] const std::vector<ShownPointT>& GetShownPoints() const;
+    // The extent of the points the last drawing (or GetShownPoints) found,
+    // without reading the job again.
+    [[nodiscard]] GUI::MapExtentT GetLastShownExtent() const;
 
     GUI::MapExtentT GetExtent() const override;
     void Draw(GUI::MapDialogC& map) override;
