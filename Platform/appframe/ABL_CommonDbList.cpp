@@ -2,6 +2,7 @@
 
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_TransactionManager.h"
+#include "utilkit/UTL_LogManagement.h"
 
 #include "Api/ODM_DbEllipsoidExtent.h"
 #include "Api/ODM_DbError.h"
@@ -63,6 +64,7 @@ void CommonDbListIteratorC::Refresh()
     ODM::DbDatabaseC* database = AppSystemInfoC::Instance()->GetCoordSysDatabase();
     if (database == nullptr) {
         m_lastError = AppSystemInfoC::Instance()->GetLastJobError();
+        UTL::LogManagementC::Log(__FILE__, __LINE__, 100, "No coordinate-system database: %s\n", m_lastError.c_str());
         return;
     }
     try {
@@ -73,6 +75,8 @@ void CommonDbListIteratorC::Refresh()
     } catch (const ODM::DbErrorC& error) {
         m_names.resize(1);
         m_lastError = error.what();
+        UTL::LogManagementC::Log(__FILE__, __LINE__, 100, "Coordinate-system database not read: %s\n",
+                                 m_lastError.c_str());
     }
     if (!current.IsEmpty()) {
         (void)Search(current, false); // not there any more: the none entry

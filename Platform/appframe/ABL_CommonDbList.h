@@ -14,7 +14,9 @@
 //   a filter is given), from the coordinate-system database
 //   (AppSystemInfoC::GetCoordSysDatabase) in the task's active transaction
 //   or a read transaction of its own. A database that cannot be opened or
-//   read gives the none entry alone; the reason is GetLastError.
+//   read gives the none entry alone; the reason is GetLastError and goes
+//   into the log. No box: the screens build several such lines at once,
+//   and one failure would be shown once per line.
 // - A filter (the family's ODM filter, a list of them included) stays the
 //   caller's and must outlive the iterator; null lists every record.
 // - The line is a choice of fixed items (input control 23) filled from its
