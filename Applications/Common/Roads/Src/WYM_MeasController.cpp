@@ -233,6 +233,10 @@ void BaseMeasControllerC::OnInitController()
         AddDisplayMaskPage();
         (void)SetActiveDialog(TABS_ID, false); // added by the constructor
     }
+    RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
+    if (config != nullptr && isSlopeSetout(ConfigContainerC::Instance()->GetActiveSetoutType())) {
+        config->SetSlopeMethodChangeAllowed(false); // the slope being staked keeps its method
+    }
     SetFunctionKeys();
     if (SetoutMethodI* method = ConfigContainerC::Instance()->GetActiveSetoutMethod()) {
         (void)method->Activate(); // a method of another type stays inactive
@@ -271,6 +275,9 @@ void BaseMeasControllerC::OnControllerClosed(long code)
 {
     m_beep.Stop();
     m_chainageObserver.Detach();
+    if (RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel()) {
+        config->SetSlopeMethodChangeAllowed(true);
+    }
     if (RoadModelC* road = dynamic_cast<RoadModelC*>(GetModel())) {
         road->DetachPositionObserver();
         if (SetoutMethodI* method = ConfigContainerC::Instance()->GetActiveSetoutMethod()) {

@@ -33,6 +33,8 @@
 //   when the step crossed a station equation.
 // - An extras command that opens a screen of its own runs as an
 //   application above this one; the screen comes back when it closes.
+// - While a slope set-out is on screen its slope method cannot be changed
+//   in the road settings.
 // - Reference-peg mode (a slope set-out after the peg was placed): title
 //   263, F4, SHIFT F2 and SHIFT F5 disabled, the defined chainage greyed;
 //   the user's close key leaves the mode (title 401) instead of closing.

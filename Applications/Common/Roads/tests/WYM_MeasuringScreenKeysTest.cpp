@@ -1,13 +1,16 @@
-// The measuring screen of a stringline task driven by keys from the start
-// of the roads application: the menus it opens and takes back, the defined
-// chainage checked against the road's station equation and chosen from
-// the scope list, and F4 stepping the defined chainage across the
-// equation.
+// The measuring screen driven by keys from the start of the roads
+// application: the menus it opens and takes back (extras, settings,
+// initialisation), the project's display mask as its last page, the
+// reference-peg mode of a slope task, the defined chainage checked against
+// the road's station equation and chosen from the scope list, and F4
+// stepping the defined chainage across the equation.
 #include "EventRecorder.h"
 #include "RoadsKeyFixture.h"
 
+#include "WYM_BaseMeasDialog.h"
 #include "WYM_DefinedChainageLines.h"
 #include "WYM_ExtrasMenu.h"
+#include "WYM_RoadConfigModel.h"
 #include "WYM_SetoutModel.h"
 #include "WYM_SetoutValueIds.h"
 
@@ -160,6 +163,69 @@ TEST_F(MeasuringScreenKeysTest, TheProjectsDisplayMaskIsTheLastPage)
     EXPECT_EQ(3, tabs->GetPageCount());
     EXPECT_EQ(2, tabs->GetActivePage()) << "the mask page gone: the Info page before it";
     EXPECT_EQ(0u, Shown().find("Stringline |  General Stake Info | Task      : Stringline1")) << Shown();
+}
+
+// A slope task with the reference-peg slope method, set in the road
+// settings first: the placed peg turns the screen to reference-peg mode,
+// which the close key leaves; the slope method stays while the screen is
+// open.
+TEST_F(MeasuringScreenKeysTest, TheReferencePegModeIsEnteredFromTheExtrasAndLeftByTheCloseKey)
+{
+    WymTest::MakeRoadJob(u"ROAD A", true);
+    GBL::TEST::activateSurveyJob("STAKED");
+    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+    GUI::PresentationLoopC::ProcessPending();
+    Press({GUI::KEY_F2});
+    Type("SLOPE");
+    Press({GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F2, '2'});
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
+    ASSERT_NE(std::string::npos, Shown().find("Slope method    : Catch point/ref. peg")) << Shown();
+    // The task's pages; with this slope method the reference offset last.
+    Press({GUI::KEY_F1, '2', '5', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
+    ASSERT_NE(std::string::npos, Shown().find("Reference : 0.000 m")) << Shown();
+    Press({GUI::KEY_F1});
+    MeasControllerC* measuring = ContinueToMeasuring();
+    ASSERT_NE(nullptr, measuring);
+    ASSERT_EQ(0u, Shown().find("Slope |  General Stake Info |")) << Shown();
+    RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
+    ASSERT_NE(nullptr, config);
+    EXPECT_FALSE(config->GetSlopeMethodChangeAllowed());
+
+    // The measured height and the catch point's offset, as a position
+    // on the slope leaves them.
+    Model().SetDouble(SV_MEAS_H, DoubleC(101.25, true));
+    Model().SetDouble(SV_SLOPE_CATCH_OFFSET, DoubleC(7.5, true));
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5});
+    ASSERT_EQ("Slope values | 1 Equalise chainage | 2 Previous chainage | 3 Manual slope | 4 Current slope | "
+              "5 Reset slope to design | 6 ---------------- | 7 Place reference peg",
+              Shown());
+    Press({'7'});
+    EXPECT_EQ(1, Model().GetShort(SV_REFPEG_PLACED).GetSht());
+    EXPECT_EQ(0u, Shown().find("Reference peg |  General Stake Info |")) << Shown();
+    auto enabled = [measuring](GUI::FncKeys key) { return measuring->GetFunctionKey(key)->IsEnabled(); };
+    EXPECT_FALSE(enabled(GUI::FK_F4));
+    EXPECT_FALSE(enabled(GUI::FK_SHF2));
+    EXPECT_FALSE(enabled(GUI::FK_SHF5));
+    // The defined chainage: line 5 of the General page.
+    auto definedChainageState = [measuring] {
+        const auto* general = dynamic_cast<GeneralMeasDialogC*>(measuring->GetPage(BaseMeasControllerC::PAGE_GENERAL));
+        const GUI::ComboLineCtrlC* line = general != nullptr ? general->GetComboLineCtrl(5) : nullptr;
+        return line != nullptr ? line->GetCtrlState() : GUI::BaseCtrlC::CS_FocusUnable;
+    };
+    EXPECT_EQ(GUI::BaseCtrlC::CS_Disabled, definedChainageState());
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5});
+    EXPECT_EQ(nullptr, measuring->GetController(BaseMeasControllerC::ID_EXTRAS)) << "no extras in the mode";
+
+    Press({GUI::KEY_ESC});
+    EXPECT_TRUE(IsShown(measuring)) << "the close key leaves the mode, not the screen";
+    EXPECT_EQ(0u, Shown().find("Slope |  General Stake Info |")) << Shown();
+    EXPECT_EQ(0, Model().GetShort(SV_REFPEG_PLACED).GetSht());
+    EXPECT_TRUE(enabled(GUI::FK_F4) && enabled(GUI::FK_SHF2) && enabled(GUI::FK_SHF5));
+    EXPECT_EQ(GUI::BaseCtrlC::CS_ReadWrite, definedChainageState());
+
+    Press({GUI::KEY_ESC});
+    EXPECT_EQ(0u, Shown().find("Stake out | Job       : STAKED")) << "closed now, back on the begin screen: " << Shown();
+    EXPECT_TRUE(config->GetSlopeMethodChangeAllowed());
 }
 
 // The road's chainage goes back from 60 to 40 at its equation: 40 to 60
