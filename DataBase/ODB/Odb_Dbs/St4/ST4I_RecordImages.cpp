@@ -14,7 +14,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -209,15 +211,32 @@ short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load
         return ST4_ERR_INVALID_DATA;
     }
     ST4I_BindSession(*ST4I_Lib().current);
-    // Cleared parts report their stored length and receive nothing; the
-    // feature's geometry part (field 19) is reported the same way.
+    // The fields read as parts: the managed ones and the feature's geometry
+    // part (field 19).
+    int partFields[3] = {};
+    int partCount = 0;
     for (int i = 0; i < count; ++i) {
-        fields[parts[i].field].length = 0;
-        fields[parts[i].field].value = nullptr;
+        partFields[partCount++] = parts[i].field;
     }
     if (type == 9) {
-        fields[19].length = 0;
-        fields[19].value = nullptr;
+        partFields[partCount++] = 19;
+    }
+    // Without `load` a part reports its stored length and receives nothing.
+    // With it, each part is read into a room of the file's record buffer: a
+    // stored image is never longer, so a part that is there comes back with
+    // its length below the room and one that is not leaves the room as it
+    // was, and the record is read once.
+    const int room = load != 0 ? ctx->recordBufferSize : 0;
+    if (room > INT16_MAX) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    static thread_local std::vector<std::uint8_t> rooms;
+    if (load != 0 && rooms.size() < std::size_t(partCount) * std::size_t(room)) {
+        rooms.resize(std::size_t(partCount) * std::size_t(room));
+    }
+    for (int j = 0; j < partCount; ++j) {
+        fields[partFields[j]].length = std::int16_t(room);
+        fields[partFields[j]].value = load != 0 ? rooms.data() + std::size_t(j) * std::size_t(room) : nullptr;
     }
     short rc = readResult(KRF_ReadCurrent(ctx, fields));
     for (int i = 0; i < count; ++i) {
@@ -230,56 +249,42 @@ short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load
         // A feature read with a structure reaches its project's geometry file.
         feature->pData->dataFile = ST4I_FeatureGeometryFile();
     }
-    if (rc != ST4_OK || load == 0) {
-        if (rc == ST4_OK) {
-            setRecordNumber(type, im, ctx->currentRecord);
-        }
+    if (rc == ST4_OK) {
+        setRecordNumber(type, im, ctx->currentRecord);
+    }
+    if (load == 0) {
         return rc;
     }
-    std::uint8_t* buffers[2] = {};
-    for (int i = 0; i < count; ++i) {
-        KRF_FieldDesc& f = fields[parts[i].field];
-        if (f.length > 0) {
-            buffers[i] = static_cast<std::uint8_t*>(std::malloc(std::size_t(f.length)));
-            f.value = buffers[i];
+    // Each part that is there, in a buffer of its own length.
+    std::uint8_t* buffers[3] = {};
+    for (int j = 0; j < partCount; ++j) {
+        KRF_FieldDesc& f = fields[partFields[j]];
+        const int length = rc == ST4_OK && f.length != room ? f.length : 0;
+        if (length > 0) {
+            buffers[j] = static_cast<std::uint8_t*>(std::malloc(std::size_t(length)));
+            std::memcpy(buffers[j], f.value, std::size_t(length));
         }
+        f.length = std::int16_t(length);
+        f.value = nullptr;
     }
-    std::uint8_t* geometryStream = nullptr;
-    if (type == 9 && fields[19].length > 0) {
-        geometryStream = static_cast<std::uint8_t*>(std::malloc(std::size_t(fields[19].length)));
-        fields[19].value = geometryStream;
+    if (rc != ST4_OK) {
+        return rc;
     }
-    // A record without a stored part was read whole by the first read.
-    bool partsStored = type == 9 && fields[19].length > 0;
-    for (int i = 0; i < count; ++i) {
-        partsStored = partsStored || fields[parts[i].field].length > 0;
-    }
-    if (partsStored) {
-        rc = readResult(KRF_ReadCurrent(ctx, fields));
-    }
-    setRecordNumber(type, im, ctx->currentRecord);
     if (type == 9) {
-        fields[19].value = nullptr;
-        loadFeatureGeometry(*feature, rc == ST4_OK ? geometryStream : nullptr, fields[19].length);
-        if (rc != ST4_OK) {
-            std::free(geometryStream);
-        }
+        loadFeatureGeometry(*feature, buffers[count], fields[19].length);
     }
     if (type == 21 || type == 22) {
-        if (rc == ST4_OK && buffers[0] != nullptr) {
+        if (buffers[0] != nullptr) {
             rc = type == 21 ? ST4I_UnpackTransformParams(im.transform.abParams, buffers[0], im.transform.ucKind)
                             : ST4I_UnpackMapProjectionParams(im.mapProjection.abParams, buffers[0],
                                                              im.mapProjection.ucKind);
         }
         std::free(buffers[0]);
-        fields[parts[0].field].value = nullptr;
         return rc;
     }
     for (int i = 0; i < count; ++i) {
-        KRF_FieldDesc& f = fields[parts[i].field];
-        *parts[i].length = buffers[i] != nullptr ? std::uint16_t(f.length) : 0;
+        *parts[i].length = std::uint16_t(fields[parts[i].field].length);
         *parts[i].data = buffers[i];
-        f.value = nullptr;
     }
     return rc;
 }

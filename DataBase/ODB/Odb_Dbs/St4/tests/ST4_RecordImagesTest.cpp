@@ -8,9 +8,13 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,6 +187,62 @@ TEST_F(RecordImagesTest, ApplicationsKeepBothParts)
     EXPECT_EQ(9, a.pBlob2[0]);
     std::free(a.pBlob);
     std::free(a.pBlob2);
+}
+
+TEST_F(RecordImagesTest, ApplicationPartsOfEverySizeComeBackWhole)
+{
+    // Either part missing, one byte, around a page (a value of a page or more
+    // is read straight into the caller's buffer) and as long as a record
+    // allows, each read after a record whose parts were longer.
+    struct Case {
+        int first;  // -1: no part
+        int second;
+    };
+    const Case cases[] = {{-1, -1}, {30000, -1}, {-1, 1}, {1, 30000}, {4095, 4096}, {4096, -1}, {-1, -1}, {12000, 18000}};
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(8));
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        images() = ST4I_IMAGES();
+        std::snprintf(images().application.rec.szApplId, sizeof images().application.rec.szApplId, "A%zu", i);
+        std::vector<std::uint8_t> first(std::size_t(std::max(cases[i].first, 0)), std::uint8_t(0x10 + i));
+        std::vector<std::uint8_t> second(std::size_t(std::max(cases[i].second, 0)), std::uint8_t(0x80 + i));
+        std::vector<std::pair<int, std::vector<std::uint8_t>*>> parts;
+        if (cases[i].first >= 0) {
+            parts.emplace_back(10, &first);
+        }
+        if (cases[i].second >= 0) {
+            parts.emplace_back(11, &second);
+        }
+        const int number = parts.empty()       ? add(8, 42, 0, {})
+                           : parts.size() == 2 ? add(8, 42, 0, {parts[0], parts[1]})
+                                               : add(8, 42, 0, {parts[0]});
+        ASSERT_GT(number, 0) << i;
+        numbers.push_back(number);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        slot(8)->currentRecord = numbers[i];
+        ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 42, 1)) << i;
+        ST4_APPLICATION& a = images().application.rec;
+        EXPECT_EQ(std::uint32_t(numbers[i]), a.ulApplNum) << i;
+        EXPECT_EQ("A" + std::to_string(i), std::string(a.szApplId)) << i;
+        const auto expectPart = [&](int length, std::uint16_t stored, const std::uint8_t* data, std::uint8_t fill) {
+            if (length <= 0) {
+                EXPECT_EQ(0, stored) << i;
+                EXPECT_EQ(nullptr, data) << i;
+                return;
+            }
+            ASSERT_EQ(length, stored) << i;
+            ASSERT_NE(nullptr, data) << i;
+            EXPECT_EQ(std::vector<std::uint8_t>(std::size_t(length), fill), std::vector<std::uint8_t>(data, data + length))
+                << i;
+        };
+        expectPart(cases[i].first, a.usBlobLen, a.pBlob, std::uint8_t(0x10 + i));
+        expectPart(cases[i].second, a.usBlobLen2, a.pBlob2, std::uint8_t(0x80 + i));
+        std::free(a.pBlob);
+        std::free(a.pBlob2);
+        a.pBlob = a.pBlob2 = nullptr;
+        a.usBlobLen = a.usBlobLen2 = 0;
+    }
 }
 
 TEST_F(RecordImagesTest, BuffersHandedToTheCallerAreReleasedOnce)
