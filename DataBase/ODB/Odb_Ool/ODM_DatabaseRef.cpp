@@ -2,8 +2,6 @@
 
 #include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
 
-#include <functional>
-
 namespace ODM {
 
 DatabaseRefC::DatabaseRefC(DatabaseRegistryEntryC* entry) : m_entry(entry)
@@ -53,11 +51,6 @@ d_DatabaseC* DatabaseRefC::get_database() const
 int32_t DatabaseRefC::get_state() const
 {
     return m_entry == nullptr ? int32_t{DatabaseRegistryEntryC::Gone} : m_entry->getState();
-}
-
-bool DatabaseRefC::operator<(const DatabaseRefC& other) const
-{
-    return std::less<const DatabaseRegistryEntryC*>()(m_entry, other.m_entry);
 }
 
 } // namespace ODM

@@ -4,6 +4,7 @@
 // holds its entry this way, so the entry lives as long as any of them does.
 // Holders compare and order by entry identity, not by name.
 #include <cstdint>
+#include <functional>
 
 namespace ODM {
 
@@ -30,7 +31,10 @@ public:
 
     bool operator==(const DatabaseRefC& other) const { return m_entry == other.m_entry; }
     bool operator!=(const DatabaseRefC& other) const { return m_entry != other.m_entry; }
-    bool operator<(const DatabaseRefC& other) const;
+    bool operator<(const DatabaseRefC& other) const
+    {
+        return std::less<const DatabaseRegistryEntryC*>()(m_entry, other.m_entry);
+    }
 
 private:
     DatabaseRegistryEntryC* m_entry = nullptr;

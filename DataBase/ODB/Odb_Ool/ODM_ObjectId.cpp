@@ -24,15 +24,4 @@ bool ObjectIdC::is_compatible_database(const ObjectIdC& other) const
     return is_transient() || other.is_transient() || m_database == other.m_database;
 }
 
-bool ObjectIdC::operator<(const ObjectIdC& other) const
-{
-    if (m_database != other.m_database) {
-        return m_database < other.m_database;
-    }
-    if (m_classId != other.m_classId) {
-        return static_cast<int32_t>(m_classId) < static_cast<int32_t>(other.m_classId);
-    }
-    return m_uniqueId < other.m_uniqueId;
-}
-
 } // namespace ODM

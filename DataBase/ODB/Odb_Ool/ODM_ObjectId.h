@@ -30,7 +30,17 @@ public:
     // False only for two persistent ids of different databases.
     bool is_compatible_database(const ObjectIdC& other) const;
     // Database entry, then class id (signed), then unique id (unsigned).
-    bool operator<(const ObjectIdC& other) const;
+    // Inline: every search of the maps the objects are kept in by id calls it.
+    bool operator<(const ObjectIdC& other) const
+    {
+        if (m_database != other.m_database) {
+            return m_database < other.m_database;
+        }
+        if (m_classId != other.m_classId) {
+            return static_cast<int32_t>(m_classId) < static_cast<int32_t>(other.m_classId);
+        }
+        return m_uniqueId < other.m_uniqueId;
+    }
 
 private:
     DatabaseRefC m_database;
