@@ -11,6 +11,7 @@
 #include "WYM_SetoutMethod.h"
 #include "WYM_SetoutModel.h"
 
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "uikit/GUI_ComboBoxDyn.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Dialog.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr unsigned long BEGIN_ITEM_EXTRA = 16;
 constexpr unsigned long BEGIN_ITEM_CODES = 4;
 constexpr long BEGIN_LINE_CONFIG_SET = 7;
-constexpr unsigned short BEGIN_TOK_CONT = 6225;
 constexpr unsigned short BEGIN_TOK_CONF = 5630;
 
 RoadModelC* beginRoadModel() { return GetRegisteredModel<RoadModelC>(MODEL_ROAD); }
@@ -66,7 +66,7 @@ GUI::ControllerC* BaseBeginControllerC::CreateMeasController() { return new Meas
 
 void BaseBeginControllerC::SetFunctionKeys()
 {
-    SetFunctionKey(GUI::FK_F1, FKDef(0, BEGIN_TOK_CONT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F2, FKDef(0, BEGIN_TOK_CONF, FKDef::FLAG_ENABLED, this));
 }
 

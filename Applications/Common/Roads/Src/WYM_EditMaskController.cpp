@@ -5,6 +5,7 @@
 #include "WYM_RoadFunctions.h"
 #include "WYM_SetoutMethod.h"
 
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_FunctionKey.h"
 
@@ -13,7 +14,6 @@ namespace WYM {
 namespace {
 
 constexpr unsigned short TOK_NAME = 204;
-constexpr unsigned short TOK_STORE = 6225;
 constexpr unsigned short TOK_CLEAR = 6434;
 constexpr unsigned short TOK_DEFAULTS = 6435;
 constexpr long PANEL_EDIT_MASK = 24;
@@ -131,7 +131,7 @@ void WYM_EditMaskControllerC::OnInitController()
         return;
     }
     (void)SetActiveDialog(EditMaskDialogC::DIALOG_ID, true); // added just above
-    SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_STORE, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
     GUI::ControllerC::OnInitController();
 }
 

@@ -8,6 +8,7 @@
 #include "WYM_SetoutValueIds.h"
 
 #include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_EditCtrl.h"
 
@@ -16,7 +17,6 @@ namespace WYM {
 namespace {
 
 constexpr unsigned short HEIGHT_CAPTION = 265;
-constexpr unsigned short TOK_CONT = 6225; // the shared texts' confirm key
 constexpr unsigned short TOK_ENTERED = 627, TOK_FROM_DTM = 628;
 // The second DTM was switched on (1) or off (0).
 constexpr unsigned short EV_SECOND_DTM = 5025;
@@ -152,7 +152,7 @@ ManualHeightEntryControllerC::ManualHeightEntryControllerC()
     } else {
         delete dialog;
     }
-    SetFunctionKey(GUI::FK_F1, GUI::FKDef(0, TOK_CONT, GUI::FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, GUI::FKDef(0, ABL::TOK_CONT, GUI::FKDef::FLAG_ENABLED, this));
 }
 
 void ManualHeightEntryControllerC::OnF1Pressed()
@@ -224,7 +224,7 @@ SecondDtmHeightControllerC::SecondDtmHeightControllerC()
     } else {
         delete dialog;
     }
-    SetFunctionKey(GUI::FK_F1, GUI::FKDef(0, TOK_CONT, GUI::FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, GUI::FKDef(0, ABL::TOK_CONT, GUI::FKDef::FLAG_ENABLED, this));
 }
 
 void SecondDtmHeightControllerC::OnF1Pressed()

@@ -8,6 +8,7 @@
 #include "WYM_RoadFunctions.h"
 #include "WYM_SetoutMethod.h"
 
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_DatabaseListIterator.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr unsigned short TOK_TASKS_HEADER = 601;
 constexpr unsigned short TOK_PROJECTS_HEADER = 395;
-constexpr unsigned short LIST_TOK_CONT = 6225;
 constexpr unsigned short LIST_TOK_NEW = 6364;
 constexpr unsigned short TOK_TEMPORARY = 569;
 constexpr unsigned short TOK_MANAGE = 419;
@@ -208,7 +208,7 @@ void LastUsedTasksControllerC::OnInitController()
         (void)SetActiveDialog(LastUsedDlgC::ID_TASKS, true);
     }
     SetTitleStr(GetDialogTitleStr(LastUsedDlgC::ID_TASKS));
-    SetFunctionKey(GUI::FK_F1, FKDef(0, LIST_TOK_CONT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F2, FKDef(0, LIST_TOK_NEW, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F4, FKDef(GetTxtApplicationId(), TOK_TEMPORARY, FKDef::FLAG_ENABLED, this));
 }
@@ -304,7 +304,7 @@ LastUsedProjectsControllerC::LastUsedProjectsControllerC()
     add(ID_NEW_PROJECT, new NewProjectControllerC(), false);
     add(ID_MANAGE_PROJECTS, new ProjectManagementControllerC(), m_startedEmpty);
     add(ID_EDIT_PROJECT, new EditProjectControllerC(), false);
-    SetFunctionKey(GUI::FK_F1, FKDef(0, LIST_TOK_CONT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F2, FKDef(0, LIST_TOK_NEW, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F3, FKDef(ROADS_TEXT_APP, TOK_MANAGE, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F4, FKDef(ROADS_TEXT_APP, TOK_LAST_TASK, FKDef::FLAG_ENABLED, this));

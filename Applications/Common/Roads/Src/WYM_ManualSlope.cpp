@@ -13,6 +13,7 @@
 #include "WYM_Stringline.h"
 
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_EditCtrl.h"
 
@@ -80,7 +81,7 @@ ManualSlopeDlgC::ManualSlopeDlgC()
     SetTxtApplicationId(ROADS_TEXT_APP);
     SetHelpStr(GetDialogHelpStr(DIALOG_ID));
     SetTitleStr(GetDialogTitleStr(DIALOG_ID));
-    SetFunctionKey(GUI::FK_F1, GUI::FKDef(0, 6225, GUI::FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, GUI::FKDef(0, ABL::TOK_CONT, GUI::FKDef::FLAG_ENABLED, this));
 }
 
 ManualSlopeDlgC::~ManualSlopeDlgC()

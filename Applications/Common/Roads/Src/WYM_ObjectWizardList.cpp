@@ -6,6 +6,7 @@
 #include "WYM_RoadFunctions.h"
 #include "WYM_Stringline.h"
 
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "uikit/GUI_List.h"
 
 namespace WYM {
@@ -14,7 +15,6 @@ namespace {
 
 constexpr unsigned short TOK_LIST_NUMBER = 614;
 constexpr unsigned short TOK_LIST_NAME = 274;
-constexpr unsigned short TOK_LIST_CONTINUE = 6225; // the framework's text
 
 } // namespace
 
@@ -105,7 +105,7 @@ void ObjectWizardListControllerC::OnInitController()
     } else {
         (void)SetActiveDialog(ObjectWizardListDialogC::DIALOG_ID, false);
     }
-    SetFunctionKey(GUI::FK_F1, GUI::FKDef(0, TOK_LIST_CONTINUE, GUI::FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, GUI::FKDef(0, ABL::TOK_CONT, GUI::FKDef::FLAG_ENABLED, this));
     GUI::ControllerC::OnInitController();
 }
 

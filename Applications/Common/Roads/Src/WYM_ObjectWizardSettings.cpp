@@ -7,6 +7,7 @@
 #include "WYM_RoadFunctions.h"
 #include "WYM_Stringline.h"
 
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_OnOffLine.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditCtrl.h"
@@ -674,7 +675,7 @@ GUI::ControllerC* ObjectWizardSlopeControllerC::CreateNextController()
 void ObjectWizardSetoutSlopeControllerC::SetFunctionKeys()
 {
     ObjectWizardSlopeControllerC::SetFunctionKeys();
-    SetFunctionKey(GUI::FK_F1, FKDef(0, 6225, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
     HideFunctionKey(GUI::FK_F6);
 }
 

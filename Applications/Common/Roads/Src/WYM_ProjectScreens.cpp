@@ -27,7 +27,6 @@ namespace WYM {
 
 namespace {
 
-constexpr unsigned short TOK_CHOOSE = 6225;
 constexpr unsigned short TOK_NEW = 6364;
 constexpr unsigned short TOK_EDIT = 6365;
 constexpr unsigned short TOK_DELETE = 6500;
@@ -153,7 +152,7 @@ ProjectManagementControllerC::ProjectManagementControllerC(bool comboBoxMode)
     (void)AddDialog(PAGE_MEMORY, new ProjectMainDialogC(ABL::AppSystemInfoC::DEVICE_INTERNAL_MEMORY, model), true);
     (void)AddDialog(PAGE_CF_CARD, new ProjectMainDialogC(ABL::AppSystemInfoC::DEVICE_CF_CARD, model), true);
     (void)SetActiveDialog(PageOf(device), false);
-    SetFunctionKey(GUI::FK_F1, key(0, TOK_CHOOSE, this));
+    SetFunctionKey(GUI::FK_F1, key(0, ABL::TOK_CONT, this));
     SetFunctionKey(GUI::FK_F2, key(0, TOK_NEW, this));
     SetFunctionKey(GUI::FK_F3, key(0, TOK_EDIT, this));
     SetFunctionKey(GUI::FK_F4, key(0, TOK_DELETE, this));

@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* ROAD_JOB_SOURCE = "WYM_RoadJobManagement";
 constexpr const char* ROAD_JOB_DIALOGS_SOURCE = "WYM_RoadJobManagementDlgs";
-constexpr unsigned short TOK_KEY_TAKE = 6225;
 constexpr unsigned short TOK_KEY_NEW = 6364;
 constexpr unsigned short TOK_KEY_EDIT = 6365;
 constexpr unsigned short TOK_KEY_DELETE = 6500;
@@ -161,7 +160,7 @@ RoadJobManagementControllerC::RoadJobManagementControllerC(eDevicesT device, boo
     (void)AddDialog(PAGE_MEMORY, new RoadJobMainDialogC(ABL::AppSystemInfoC::DEVICE_INTERNAL_MEMORY, model), true);
     (void)AddDialog(PAGE_CF_CARD, new RoadJobMainDialogC(ABL::AppSystemInfoC::DEVICE_CF_CARD, model), true);
     (void)SetActiveDialog(PageOf(m_device), false);
-    SetFunctionKey(GUI::FK_F1, roadKey(0, TOK_KEY_TAKE, this));
+    SetFunctionKey(GUI::FK_F1, roadKey(0, ABL::TOK_CONT, this));
     SetFunctionKey(GUI::FK_F2, roadKey(0, TOK_KEY_NEW, this));
     SetFunctionKey(GUI::FK_F3, roadKey(0, TOK_KEY_EDIT, this));
     SetFunctionKey(GUI::FK_F4, roadKey(0, TOK_KEY_DELETE, this));

@@ -6,6 +6,7 @@
 #include "WYM_RoadFunctions.h"
 #include "WYM_StationEquation.h"
 
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "uikit/GUI_EditCtrl.h"
 #include "uikit/GUI_List.h"
 
@@ -15,7 +16,6 @@ namespace WYM {
 
 namespace {
 
-constexpr unsigned short TOK_SCOPE_CHOOSE = 6225;
 constexpr unsigned short TOK_HEADER_NUMBER = 85;
 constexpr unsigned short TOK_HEADER_START = 82;
 constexpr unsigned short TOK_HEADER_END = 83;
@@ -148,7 +148,7 @@ void SelectScopeControllerC::OnInitController()
         (void)scopes->SetLayer(m_layer); // neither is null here
         (void)scopes->SetChainage(m_chainage);
     }
-    SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_SCOPE_CHOOSE, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
 }
 
 void SelectScopeControllerC::OnF1Pressed()
