@@ -6,6 +6,7 @@
 #include "WYM_ExtrasMenu.h"
 #include "WYM_Layer.h"
 #include "WYM_MeasTabbedDialog.h"
+#include "WYM_PlotMeasDialog.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
@@ -147,8 +148,10 @@ GUI::BaseDialogC* BaseMeasControllerC::CreateDlg(long dialogId)
         return new RoadStakeMeasDialogC();
     case PAGE_INFO:
         return new RoadInfoMeasDialogC();
+    case PAGE_PLOT:
+        return new RoadPlotMeasDialogC();
     default:
-        return nullptr; // the plot page is not part of this screen yet
+        return nullptr;
     }
 }
 

@@ -4,12 +4,15 @@
 #include "WYM_LayerDump.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
+#include "WYM_PlotMeasDialog.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_RoadModel.h"
 #include "WYM_SetoutMethod.h"
 #include "WYM_SetoutModel.h"
 #include "WYM_SetoutValueIds.h"
 
+#include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_SystemState.h"
 #include "uikit/GUI_FunctionKey.h"
 #include "uikit/GUI_Keys.h"
 
@@ -19,6 +22,7 @@ namespace {
 
 constexpr unsigned short TOK_PREVIOUS_PAGE = 369, TOK_NEXT_PAGE = 368, TOK_PLOT_BUSY = 568;
 constexpr char16_t LAYER_DUMP_KEYS[] = u"0583";
+constexpr char16_t KEY_ZOOM_OUT_OTHER = 640; // zooms out on instruments other than GNSS
 
 } // namespace
 
@@ -103,7 +107,28 @@ bool TabbedDialogC::OnKeyPress(char16_t key, bool)
         }
         m_keys.clear();
     }
-    return true;
+    if (key == GUI::KEY_CE && !ABL::SystemStateC::Instance()->IsGuiInEditMode()) {
+        return true;
+    }
+    auto* plot = dynamic_cast<PlotMeasDialogC*>(GetShownPage());
+    if (plot == nullptr) {
+        return true;
+    }
+    switch (key) {
+    case GUI::KEY_CURSOR_UP: plot->Pan(PAN_UP); return false;
+    case GUI::KEY_CURSOR_DOWN: plot->Pan(PAN_DOWN); return false;
+    case GUI::KEY_CURSOR_LEFT: plot->Pan(PAN_LEFT); return false;
+    case GUI::KEY_CURSOR_RIGHT: plot->Pan(PAN_RIGHT); return false;
+    case GUI::KEY_DECIMAL_POINT: plot->Zoom(false); return false;
+    case KEY_ZOOM_OUT_OTHER:
+        if (ABL::AppSystemInfoC::Instance()->GetInstrumentType() == ABL::AppSystemInfoC::INSTRUMENT_GNSS) {
+            return true;
+        }
+        plot->Zoom(false);
+        return false;
+    case GUI::KEY_PLUS_MINUS: plot->Zoom(true); return false;
+    default: return true;
+    }
 }
 
 } // namespace WYM

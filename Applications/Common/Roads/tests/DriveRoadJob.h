@@ -88,6 +88,9 @@ inline void WriteRoadJob(const char16_t* name, const std::vector<RoadJobLineT>& 
     layer->SetFeatureId(u"L1");
     layer->SetFeatureType(2);
     const ODM::DbFeatureRefC layerRef(layer);
+    // The lines first, so that every stationing refers to the centreline
+    // wherever it stands in the layer's order.
+    std::vector<ODM::DbFeatureRefC> lineRefs;
     ODM::DbFeatureRefC centrelineRef;
     std::uint32_t sequence = 0;
     for (const RoadJobLineT& line : lines) {
@@ -104,10 +107,13 @@ inline void WriteRoadJob(const char16_t* name, const std::vector<RoadJobLineT>& 
         if (line.centreline || centrelineRef.IsNull()) {
             centrelineRef = childRef;
         }
-        for (const RoadJobLineT::StationingT& s : line.stationing) {
+        lineRefs.push_back(childRef);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (const RoadJobLineT::StationingT& s : lines[i].stationing) {
             ODM::DbRoadStationingC* stationing = ODM::DbRoadStationingC::CreateRoadStationing(&database);
             stationing->SetCenterline(centrelineRef);
-            stationing->SetPolyline(childRef);
+            stationing->SetPolyline(lineRefs[i]);
             stationing->SetSegmentNum(s.segment);
             stationing->SetStationScopeId(s.scope);
             stationing->SetStationFrom(WYM::ToStoredStation(s.from));

@@ -43,7 +43,7 @@ protected:
 };
 
 // The General page as a stringline task opens it.
-constexpr const char* GENERAL = "Stringline |  General Stake Info | Point ID  : | Antenna he: 0.000 m | Def. chain: | "
+constexpr const char* GENERAL = "Stringline |  General Stake Info Plot | Point ID  : | Antenna he: 0.000 m | Def. chain: | "
                                 "Increment : | Stake offs: | Stake heig:";
 
 TEST_F(MeasuringScreenKeysTest, TheMenusOpenOnTheScreenAndGiveItBack)
@@ -134,7 +134,7 @@ TEST_F(MeasuringScreenKeysTest, TheProjectsDisplayMaskIsTheLastPage)
     MeasControllerC* measuring = OpenMeasuringScreen();
     ASSERT_NE(nullptr, measuring);
     GUI::TabbedDialogC* tabs = measuring->GetTabbedDialog();
-    ASSERT_EQ(3, tabs->GetPageCount()) << "no mask";
+    ASSERT_EQ(4, tabs->GetPageCount()) << "no mask";
     measuring->SetPointAveragingMode(2); // SHIFT F2 opens the settings
     measuring->UpdateDisplay(measuring->GetSurveyState());
     auto chooseMask = [](uint16_t step, int steps) {
@@ -148,21 +148,21 @@ TEST_F(MeasuringScreenKeysTest, TheProjectsDisplayMaskIsTheLastPage)
     };
 
     EXPECT_NE(std::string::npos, chooseMask(GUI::KEY_CURSOR_RIGHT, 1).find("Display mask    : Survey"));
-    ASSERT_EQ(4, tabs->GetPageCount());
+    ASSERT_EQ(5, tabs->GetPageCount());
     EXPECT_EQ(GENERAL, Shown()) << "the page shown stays";
     Press({GUI::KEY_F5});
-    EXPECT_EQ("Stringline |  General Stake Info | Antenna he: 0.000 m | PDOP      :", Shown()) << "F5 from the first page: the last";
-    EXPECT_EQ(BaseMeasControllerC::PAGE_DISPLAY_MASK, tabs->GetDialogAtTabIndex(3)->GetId());
+    EXPECT_EQ("Stringline |  General Stake Info Plot | Antenna he: 0.000 m | PDOP      :", Shown()) << "F5 from the first page: the last";
+    EXPECT_EQ(BaseMeasControllerC::PAGE_DISPLAY_MASK, tabs->GetDialogAtTabIndex(4)->GetId());
 
     EXPECT_NE(std::string::npos, chooseMask(GUI::KEY_CURSOR_RIGHT, 1).find("Display mask    : DOP"));
-    ASSERT_EQ(4, tabs->GetPageCount());
-    EXPECT_EQ(3, tabs->GetActivePage());
-    EXPECT_EQ("Stringline |  General Stake Info | GDOP      : | HDOP      : | PDOP      : | VDOP      :", Shown());
+    ASSERT_EQ(5, tabs->GetPageCount());
+    EXPECT_EQ(4, tabs->GetActivePage());
+    EXPECT_EQ("Stringline |  General Stake Info Plot | GDOP      : | HDOP      : | PDOP      : | VDOP      :", Shown());
 
     EXPECT_NE(std::string::npos, chooseMask(GUI::KEY_CURSOR_LEFT, 2).find("Display mask    : None"));
-    EXPECT_EQ(3, tabs->GetPageCount());
-    EXPECT_EQ(2, tabs->GetActivePage()) << "the mask page gone: the Info page before it";
-    EXPECT_EQ(0u, Shown().find("Stringline |  General Stake Info | Task      : Stringline1")) << Shown();
+    EXPECT_EQ(4, tabs->GetPageCount());
+    EXPECT_EQ(3, tabs->GetActivePage()) << "the mask page gone: the Plot page before it";
+    EXPECT_EQ(0u, Shown().find("Stringline |  General Stake Info Plot")) << Shown();
 }
 
 // A slope task with the reference-peg slope method, set in the road

@@ -112,13 +112,13 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
     EXPECT_EQ("Stake out | Job       : STAKED | Data job  : STAKED | Config set: SafeConfig | Antenna   :", Shown()) << "the last task's begin screen";
     EXPECT_EQ(RoadApplicationBaseC::ID_BEGIN, App()->GetActiveControllerID());
 
-    // F1 continues to the measuring screen: a stringline's General, Stake
-    // and Info pages, the occupation ready to start.
+    // F1 continues to the measuring screen: a stringline's General, Stake,
+    // Info and Plot pages, the occupation ready to start.
     Press({GUI::KEY_F1});
     GUI::ControllerC* begin = App()->GetActiveController();
     ASSERT_NE(nullptr, begin);
     EXPECT_EQ(BaseBeginControllerC::ID_MEASURING, begin->GetActiveControllerID());
-    EXPECT_EQ("Stringline |  General Stake Info | Point ID  : | Antenna he: 0.000 m | Def. chain: | Increment : | "
+    EXPECT_EQ("Stringline |  General Stake Info Plot | Point ID  : | Antenna he: 0.000 m | Def. chain: | Increment : | "
               "Stake offs: | Stake heig:",
               Shown());
     EXPECT_EQ("OCUPY", Keys());
@@ -138,7 +138,7 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
     }
     EXPECT_EQ("CH+", ScreenTest::Utf8(Screen().keys[3]));
     Press({GUI::KEY_F6});
-    EXPECT_EQ("Stringline |  General Stake Info | Chainage | CL offset : | Angle to p: | Dist. to p: | Fill      : | "
+    EXPECT_EQ("Stringline |  General Stake Info Plot | Chainage | CL offset : | Angle to p: | Dist. to p: | Fill      : | "
               "Quality   : | To tangent:",
               Shown())
         << "F6: the Stake page";
