@@ -38,6 +38,9 @@ namespace WymRoadsKeyScriptTests {
 
 using namespace WYM;
 
+// What the receiver answers when a point's raw-data record is to be saved.
+int s_rawDataAnswer = 0;
+
 // A WGS84 latitude and longitude (radians) and height in UTM zone 32 by
 // PROJ (+proj=utm +zone=32 +ellps=WGS84).
 PJ_COORD ProjUtm32(double latitude, double longitude, double height)
@@ -145,7 +148,8 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
 }
 
 // A point staked from the measuring screen by keys: in state 3 F1 offers
-// STORE; the user's close (ESC) asks 1650, No cancels the point and Yes stores
+// STORE; a store that fails keeps nothing and the point, F1 then stores it
+// once; the user's close (ESC) asks 1650, No cancels the point and Yes stores
 // it, the screen staying either way; a point out of tolerance that the user
 // does not keep (554, QUIT) is dropped, one kept (CONT) is stored. A fresh
 // connection finds each stored point with its "staked" result under type
@@ -174,12 +178,13 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
     }
     config->SetQualityCheck(4); // the position against its limit
     config->SetPosLimit(0.05);
-    // No receiver runs a raw-data log here: it keeps no record of the points.
+    // No receiver runs a raw-data log here: it keeps no record of the
+    // points (0), or refuses them as a full card would.
     SDI::NexoMdbInterface& receiver = *SDI::NexoMdbInterface::getNexoMdbInterface();
     const SDI::NexoMdbInterface::SaveFn saved = receiver.get_pfSaveMdbPointRecord();
     receiver.set_pfSaveMdbPointRecord(
         [](const ODM::PositionC*, const SDI::GPSMeasDataImplC*, SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA&) {
-            return 0;
+            return s_rawDataAnswer;
         });
     struct RestoreT {
         SDI::NexoMdbInterface& receiver;
@@ -203,9 +208,26 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
         measuring->SetSurveyState(GBL::SS_Stopped);
         GUI::PresentationLoopC::ProcessPending();
     };
+    // A point whose raw-data record the receiver refuses: nothing of it is
+    // kept, the point waits for F1 again, which stores it once.
+    const auto resultsInTheJob = [] {
+        GBL::TEST::FreshJobC job("STAKED");
+        return ABL::TEST::pointResultsOf(job.database()).size();
+    };
+    s_rawDataAnswer = -1;
+    stopAt(u"K0", -0.125, 0.01);
+    EXPECT_EQ("STORE", Keys());
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(GBL::SS_Stopped, measuring->GetSurveyState());
+    EXPECT_EQ("STORE", Keys());
+    EXPECT_EQ(0u, resultsInTheJob());
+    s_rawDataAnswer = 0;
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(GBL::SS_Ready, measuring->GetSurveyState());
+    EXPECT_EQ(1u, resultsInTheJob());
+
     const std::size_t asked = m_system.LoggedTexts().size();
     stopAt(u"K1", -0.25, 0.01);
-    EXPECT_EQ("STORE", Keys());
     ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_NO);
     Press({GUI::KEY_ESC});
     EXPECT_TRUE(IsShown(measuring)) << "the screen stays";
@@ -251,7 +273,7 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
         ASSERT_TRUE(block->GetVariant("_OffsetStrline", value));
         offsets[id] = value.GetDoubleVal();
     }
-    const std::map<std::u16string, double> expected = {{u"K2", -0.5}, {u"K4", -1.0}};
+    const std::map<std::u16string, double> expected = {{u"K0", -0.125}, {u"K2", -0.5}, {u"K4", -1.0}};
     EXPECT_EQ(expected, offsets);
 }
 
