@@ -176,6 +176,10 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
     for (const long id : {SV_ORIENT_POINT_E, SV_ORIENT_POINT_N, SV_ORIENT_POINT_H}) {
         EXPECT_FALSE(setout->GetDouble(id).IsValid()) << id;
     }
+    // The test gives the set-out values of each point itself: the road
+    // model computes none from the points' positions (which reach it by
+    // the wall clock's quarter seconds).
+    measuring->GetRoadModel()->DetachPositionObserver();
     config->SetQualityCheck(4); // the position against its limit
     config->SetPosLimit(0.05);
     // No receiver runs a raw-data log here: it keeps no record of the
@@ -270,7 +274,7 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
         ODM::DbVariantC value;
         const ODM::DbGenericResultC* block = result->PeekGenericPointResData();
         ASSERT_NE(nullptr, block);
-        ASSERT_TRUE(block->GetVariant("_OffsetStrline", value));
+        ASSERT_TRUE(block->GetVariant("_OffsetStrline", value)) << std::string(id.begin(), id.end());
         offsets[id] = value.GetDoubleVal();
     }
     const std::map<std::u16string, double> expected = {{u"K0", -0.125}, {u"K2", -0.5}, {u"K4", -1.0}};
