@@ -186,7 +186,7 @@ TEST_F(MeasuringScreenKeysTest, TheReferencePegModeIsEnteredFromTheExtrasAndLeft
     Press({GUI::KEY_F1});
     MeasControllerC* measuring = ContinueToMeasuring();
     ASSERT_NE(nullptr, measuring);
-    ASSERT_EQ(0u, Shown().find("Slope |  General Stake Info |")) << Shown();
+    ASSERT_EQ(0u, Shown().find("Slope |  General Stake Info Plot |")) << Shown();
     RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
     ASSERT_NE(nullptr, config);
     EXPECT_FALSE(config->GetSlopeMethodChangeAllowed());
@@ -201,7 +201,7 @@ TEST_F(MeasuringScreenKeysTest, TheReferencePegModeIsEnteredFromTheExtrasAndLeft
               Shown());
     Press({'7'});
     EXPECT_EQ(1, Model().GetShort(SV_REFPEG_PLACED).GetSht());
-    EXPECT_EQ(0u, Shown().find("Reference peg |  General Stake Info |")) << Shown();
+    EXPECT_EQ(0u, Shown().find("Reference peg |  General Stake Info Plot |")) << Shown();
     auto enabled = [measuring](GUI::FncKeys key) { return measuring->GetFunctionKey(key)->IsEnabled(); };
     EXPECT_FALSE(enabled(GUI::FK_F4));
     EXPECT_FALSE(enabled(GUI::FK_SHF2));
@@ -218,7 +218,7 @@ TEST_F(MeasuringScreenKeysTest, TheReferencePegModeIsEnteredFromTheExtrasAndLeft
 
     Press({GUI::KEY_ESC});
     EXPECT_TRUE(IsShown(measuring)) << "the close key leaves the mode, not the screen";
-    EXPECT_EQ(0u, Shown().find("Slope |  General Stake Info |")) << Shown();
+    EXPECT_EQ(0u, Shown().find("Slope |  General Stake Info Plot |")) << Shown();
     EXPECT_EQ(0, Model().GetShort(SV_REFPEG_PLACED).GetSht());
     EXPECT_TRUE(enabled(GUI::FK_F4) && enabled(GUI::FK_SHF2) && enabled(GUI::FK_SHF5));
     EXPECT_EQ(GUI::BaseCtrlC::CS_ReadWrite, definedChainageState());
