@@ -12,6 +12,7 @@
 #include "AblUtm32.h"
 #include "CVT_ActiveCoordSys.h"
 #include "WYM_RoadConfigModel.h"
+#include "WYM_RoadModel.h"
 #include "WYM_SetoutValueIds.h"
 
 #include "Api/ODM_DbAbstractPoint.h"
