@@ -23,7 +23,6 @@
 
 #include <algorithm>
 
-#include <cctype>
 #include <cstring>
 #include <string_view>
 
@@ -317,32 +316,61 @@ ODM::DbDatabaseC* AppSystemInfoC::AcquireJob(const ODM::DbDatabaseInfoC& info, e
     return m_open.back()->database.get();
 }
 
-std::string AppSystemInfoC::newDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection)
+namespace {
+
+// A character a database name takes: no typed or read character other than
+// these reaches a file name.
+bool keptInDatabaseName(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
+}
+
+} // namespace
+
+std::string AppSystemInfoC::DatabaseBaseName(const StringC& jobName, const StringC& instrumentId)
 {
     constexpr std::size_t NAME_CHARACTERS = 8;
-    // Room for the name, the suffix and the storage's unique mark.
-    char name[65] = {};
+    StringC trimmed(jobName);
+    trimmed.Trim();
     std::string base;
-    const bool allAscii = std::all_of(jobName.View().begin(), jobName.View().end(), [](char16_t c) { return c < 0x80; });
-    for (const char16_t c : jobName.View()) {
-        if (!allAscii || base.size() == NAME_CHARACTERS) {
-            break;
-        }
-        if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == u'-' || c == u'_') {
-            base.push_back(static_cast<char>(c));
+    const std::u16string_view name = trimmed.View();
+    if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
+        for (const char16_t c : name) {
+            if (base.size() == NAME_CHARACTERS) {
+                break;
+            }
+            if (keptInDatabaseName(c)) {
+                base.push_back(static_cast<char>(c));
+            }
         }
     }
+    StringC id(instrumentId);
+    id.Trim();
+    char ascii[5] = {};
+    (void)UTL::UnicodeToAscii(id, ascii); // a character outside ASCII stands as '?', which a file name takes
+    std::string suffix;
+    for (const char* c = ascii; *c != 0; ++c) {
+        if (*c == '?' || keptInDatabaseName(static_cast<char16_t>(*c))) {
+            suffix.push_back(*c);
+        }
+    }
+    if (!base.empty() && !suffix.empty()) {
+        base.push_back('_');
+    }
+    return base + suffix;
+}
+
+std::string AppSystemInfoC::DatabaseBaseName(const StringC& jobName)
+{
     char16_t instrument[5] = {};
-    if (CPI::SensorC* sensor = CPI::SensorC::GetInstance(); sensor != nullptr && sensor->GetInstrumentId(instrument)) {
-        StringC id(instrument);
-        id.Trim();
-        char suffix[5] = {};
-        (void)UTL::UnicodeToAscii(id, suffix); // a character outside ASCII stands as '?', which a file name takes
-        if (!base.empty()) {
-            base.push_back('_');
-        }
-        base += suffix;
-    }
+    CPI::SensorC* sensor = CPI::SensorC::GetInstance();
+    return DatabaseBaseName(jobName, sensor != nullptr && sensor->GetInstrumentId(instrument) ? StringC(instrument)
+                                                                                              : StringC());
+}
+
+std::string AppSystemInfoC::NewDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection)
+{
+    const std::string base = DatabaseBaseName(jobName);
     // The storage's names are unique in this process; one that another
     // process made from the same name in the same second is passed over.
     std::vector<std::string> taken;
@@ -353,6 +381,8 @@ std::string AppSystemInfoC::newDatabaseName(const StringC& jobName, ODM::DbConne
     const auto isTaken = [&taken](const char* candidate) {
         return std::find(taken.begin(), taken.end(), candidate) != taken.end();
     };
+    // Room for the name, the suffix and the storage's unique mark.
+    char name[65] = {};
     do {
         std::strncpy(name, base.c_str(), sizeof name - 1);
         connection.ProduceUniqueDatabaseName(name);
@@ -382,7 +412,7 @@ bool AppSystemInfoC::CreateJob(const StringC& jobName, eDevicesT device, ODM::Db
         if (!connect(connection, device)) {
             return false;
         }
-        created.SetDatabaseName(newDatabaseName(name, connection).c_str());
+        created.SetDatabaseName(NewDatabaseName(name, connection).c_str());
         connection.CreateDatabase(created);
     } catch (const ODM::DbErrorC& error) {
         m_lastJobError = error.what();

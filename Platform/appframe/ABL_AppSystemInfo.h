@@ -60,11 +60,13 @@
 //   storage keeps no other set-up a job needs before points are stored in
 //   it (its record layer's sessions are optional references that the job
 //   records leave empty).
-// - A new job's database name is made from its job name: the name's
-//   letters, digits, '-' and '_' when it is all ASCII (so that no typed
-//   character reaches a file name), at most 8 of them, then "_" and the
-//   instrument's id when it can be read, made unique by the storage
-//   (ODM::DbConnectionC::ProduceUniqueDatabaseName).
+// - A new job's database name is made from its trimmed job name: the
+//   name's letters, digits, '-' and '_' when it is all ASCII (so that no
+//   typed character reaches a file name), at most 8 of them, then "_" and
+//   the instrument's id when it can be read (its letters, digits, '-' and
+//   '_', a character outside ASCII standing as '?'), made unique by the
+//   storage (ODM::DbConnectionC::ProduceUniqueDatabaseName). Every
+//   application that makes job databases names them so (NewDatabaseName).
 // - A new job holds one coordinate system, NEW_JOB_COORD_SYSTEM ("WGS84":
 //   kind 0, target datum 1, no parts): positions as the receiver measures
 //   them. The current coordinate system is not changed by it.
@@ -103,6 +105,16 @@ namespace ABL {
 
 class AppSystemInfoC {
 public:
+    // The database name a new job named `jobName` starts from before the
+    // storage makes it unique, with the instrument id given (the sensor's
+    // when none is given): see the naming decision above.
+    static std::string DatabaseBaseName(const StringC& jobName, const StringC& instrumentId);
+    static std::string DatabaseBaseName(const StringC& jobName);
+    // The database name of a new job named `jobName`, made unique on
+    // `connection` and not yet a database of its directory. The storage's
+    // errors (ODM::DbErrorC) reach the caller.
+    static std::string NewDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection);
+
     enum eDevicesT { DEVICE_INTERNAL_MEMORY = 1, DEVICE_CF_CARD = 2, DEVICE_FLASH_MEMORY = 8 };
     enum InstrumentTypeT { INSTRUMENT_OTHER = 0, INSTRUMENT_GNSS = 1 };
 
@@ -238,10 +250,6 @@ private:
     // job storage. The storage's errors (ODM::DbErrorC) reach the caller.
     [[nodiscard]] bool connect(ODM::DbConnectionC& connection, eDevicesT device);
     void setJob(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device);
-    // The database name of a new job named `jobName`, made unique on
-    // `connection` and not yet a database of its directory. The storage's
-    // errors (ODM::DbErrorC) reach the caller.
-    static std::string newDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection);
     bool activate(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device);
     ODM::DbDatabaseC* database(UsageT usage);
     unsigned long countJobs();

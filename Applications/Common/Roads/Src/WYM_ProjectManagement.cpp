@@ -17,7 +17,6 @@
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbJobRef.h"
-#include "Cpi/CPI_Sensor.h"
 #include "obs/OBS_Subject.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_MessageDialog.h"
@@ -25,8 +24,6 @@
 #include "utilkit/UTL_Format.h"
 #include "utilkit/UTL_LogManagement.h"
 
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace WYM {
@@ -47,42 +44,8 @@ constexpr unsigned long MSG_NOT_CREATED = 7775;
 constexpr unsigned long MSG_NOT_OPENED = 9961;
 constexpr unsigned long MSG_NOT_CONNECTED = 9962;
 constexpr unsigned long MSG_NOT_ACTIVATED = 9963;
-constexpr std::size_t NAME_CHARACTERS = 8;
-constexpr std::size_t INSTRUMENT_ID_CHARACTERS = 4;
 
 CurrentProjectC* g_current = nullptr;
-
-// A character a database name may take from user text.
-bool keptInName(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u' ' ||
-           c == u'_' || c == u'-';
-}
-
-// The kept characters of `text` when it is all ASCII, at most `count`.
-std::string keptAscii(const StringC& text, std::size_t count)
-{
-    std::string kept;
-    if (!std::all_of(text.View().begin(), text.View().end(), [](char16_t c) { return c < 0x80; })) {
-        return kept;
-    }
-    for (const char16_t c : text.View()) {
-        if (kept.size() == count) {
-            break;
-        }
-        if (keptInName(c)) {
-            kept.push_back(static_cast<char>(c));
-        }
-    }
-    return kept;
-}
-
-StringC instrumentId()
-{
-    char16_t id[INSTRUMENT_ID_CHARACTERS + 1] = {};
-    CPI::SensorC* sensor = CPI::SensorC::GetInstance();
-    return sensor != nullptr && sensor->GetInstrumentId(id) ? StringC(id) : StringC();
-}
 
 std::string nameOf(const ODM::DbDatabaseInfoC& info)
 {
@@ -135,37 +98,6 @@ void LogDbError(const char* source, int line, const ODM::DbErrorC& error)
     UTL::LogManagementC::Log(source, line, LOG_LEVEL, "Error string: (%s)\n", error.what());
 }
 
-std::string JobDatabaseBaseName(const StringC& jobName, const StringC& instrument)
-{
-    StringC trimmed(jobName);
-    trimmed.Trim();
-    std::string base = keptAscii(trimmed, NAME_CHARACTERS);
-    StringC id(instrument);
-    id.Trim();
-    const std::string suffix = keptAscii(id, INSTRUMENT_ID_CHARACTERS);
-    if (!base.empty() && !suffix.empty()) {
-        base.push_back('_');
-    }
-    return base + suffix;
-}
-
-std::string NewJobDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection)
-{
-    const std::string base = JobDatabaseBaseName(jobName, instrumentId());
-    std::vector<std::string> taken;
-    ODM::DbDatabaseInfoC info;
-    for (bool more = connection.GetFirstDatabaseInfo(info, false); more; more = connection.GetNextDatabaseInfo(info)) {
-        taken.push_back(nameOf(info));
-    }
-    // Room for the name and the storage's unique mark.
-    char name[65] = {};
-    do {
-        std::strncpy(name, base.c_str(), sizeof name - 1);
-        connection.ProduceUniqueDatabaseName(name);
-    } while (std::find(taken.begin(), taken.end(), name) != taken.end());
-    return name;
-}
-
 namespace {
 
 // Whether the database holds no application record (an unreadable one
@@ -212,7 +144,7 @@ bool HasProjectApplication(ODM::DbDatabaseInfoC& info, ODM::DbConnectionC& conne
 
 void RemoveLeftoversOf(const StringC& jobName, long subKind, ODM::DbConnectionC& connection)
 {
-    const std::string base = JobDatabaseBaseName(jobName, instrumentId());
+    const std::string base = ABL::AppSystemInfoC::DatabaseBaseName(jobName);
     StringC trimmed(jobName);
     trimmed.Trim();
     std::vector<ODM::DbDatabaseInfoC> leftovers;
@@ -294,7 +226,7 @@ bool CreateJobDatabase(ODM::DbDatabaseInfoC& info, eDevicesT device, long subKin
     try {
         const StringC jobName(info.GetJobName());
         RemoveLeftoversOf(jobName, subKind, *connection);
-        const std::string name = NewJobDatabaseName(jobName, *connection);
+        const std::string name = ABL::AppSystemInfoC::NewDatabaseName(jobName, *connection);
         info.SetDatabaseName(name.c_str());
         connection->CreateDatabase(info);
         made = true;

@@ -14,10 +14,11 @@
 // Decisions:
 // - CreateJobDbConnection answers null once it has shown why it cannot
 //   connect (message 9962); every caller stops there.
-// - The database name of a new job keeps, of the trimmed job name when it
-//   is all ASCII, only letters, digits, blanks, '_' and '-', at most 8 of
-//   them, then '_' and the instrument id (kept the same way), made unique
-//   on the connection: no typed character steers where the file goes.
+// - The database name of a new project or road job is the system's name
+//   of a new job (ABL::AppSystemInfoC::NewDatabaseName): of the trimmed job
+//   name when it is all ASCII only letters, digits, '_' and '-', at most 8
+//   of them, then '_' and the instrument id, made unique on the
+//   connection: no typed character steers where the file goes.
 // - A project is made whole in one commit (its job record, application
 //   record and project information): a kill leaves no project or a whole
 //   one, and at worst a database without name and without application
@@ -81,12 +82,6 @@ bool BothDevicesAvailable();
 // Logs a job-database error ("Exception catched", "Error string") under `source`.
 void LogDbError(const char* source, int line, const ODM::DbErrorC& error);
 
-// The database name a new job named `jobName` starts from, before the
-// storage makes it unique: see the naming decision above.
-std::string JobDatabaseBaseName(const StringC& jobName, const StringC& instrumentId);
-// The unique database name of a new job on `connection`; the storage's
-// errors reach the caller.
-std::string NewJobDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection);
 // Removes the device's databases that a creation of `jobName` cut short
 // left empty and without name, and the databases of that job name and sub
 // kind without their application record. The storage's errors reach the

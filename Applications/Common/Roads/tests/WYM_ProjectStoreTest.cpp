@@ -89,17 +89,18 @@ TEST_F(ProjectStoreTest, TheDatabaseNameKeepsSafeCharactersOnly)
         const char16_t* instrument;
         const char* base;
     } cases[] = {
-        {u"Bridge Rd 12", u"1234", "Bridge R_1234"},
+        {u"Bridge Rd 12", u"1234", "BridgeRd_1234"},
         {u"../x:y*", u"1234", "xy_1234"},
         {u"  LONGERNAME12 ", u" 77 ", "LONGERNA_77"},
         {u"Stra\u00dfe", u"1234", "1234"},
         {u"   ", u"1234", "1234"},
         {u"Road", u"", "Road"},
         {u"A-b_c", u"9/9", "A-b_c_99"},
+        {u"Road", u"1\u00e92", "Road_1?2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(UTL::NarrowToUtf8(c.name));
-        EXPECT_EQ(JobDatabaseBaseName(StringC(c.name), StringC(c.instrument)), c.base);
+        EXPECT_EQ(ABL::AppSystemInfoC::DatabaseBaseName(StringC(c.name), StringC(c.instrument)), c.base);
     }
 }
 
