@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -296,6 +297,43 @@ TEST_F(PlotPageTest, KeysAndClicksZoomPanResetAndCentreThePlot)
     EXPECT_DOUBLE_EQ(fitted * 1.5, Plot().GetScale());
     EXPECT_TRUE(PlotPage()->OnMouseClick(true, true, {10, 50})); // the zoom-out button
     EXPECT_DOUBLE_EQ(fitted, Plot().GetScale());
+}
+
+// The pole graphic follows the road configuration's notification: the
+// pole (a line up to the antenna and a circle of at least 3 pixels), the
+// two machines (their five and seven boxes); the same graphic again
+// draws nothing new.
+TEST_F(PlotPageTest, ThePoleGraphicFollowsTheConfiguration)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMeasuringScreen());
+    ASSERT_NO_FATAL_FAILURE(MeasureAt(1040, 1998.8, 101.1));
+    Step({GUI::KEY_F6, GUI::KEY_F6, GUI::KEY_F6});
+    ASSERT_NE(nullptr, PlotPage()) << m_trail;
+    RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
+    const auto count = [](PlotItemT::KindT kind) {
+        return std::count_if(Plot().GetItems().begin(), Plot().GetItems().end(),
+                             [kind](const PlotItemT& item) { return item.kind == kind; });
+    };
+    const auto circles = count(PlotItemT::CIRCLE);
+    EXPECT_EQ(1, count(PlotItemT::BITMAP)) << "the pole bitmap by default";
+
+    config->GetSubject()->Notify(EV_POLE_GRAPHIC_CHANGED, 1);
+    EXPECT_EQ(0, count(PlotItemT::BITMAP));
+    ASSERT_EQ(circles + 1, count(PlotItemT::CIRCLE));
+    const PlotItemT& antenna = Plot().GetItems().back();
+    EXPECT_EQ(PlotItemT::CIRCLE, antenna.kind);
+    EXPECT_EQ(3, antenna.x2) << "at " << Plot().GetScale() << " px/m the radius is held at 3";
+    EXPECT_EQ(Plot().ScreenX(1.2), antenna.x1);
+
+    config->GetSubject()->Notify(EV_POLE_GRAPHIC_CHANGED, 2);
+    EXPECT_EQ(5, count(PlotItemT::RECTANGLE));
+    config->GetSubject()->Notify(EV_POLE_GRAPHIC_CHANGED, 3);
+    EXPECT_EQ(7, count(PlotItemT::RECTANGLE));
+    const std::vector<PlotItemT> before = Plot().GetItems();
+    Plot().Zoom(2.0);
+    config->GetSubject()->Notify(EV_POLE_GRAPHIC_CHANGED, 3);
+    EXPECT_EQ(before.size(), Plot().GetItems().size()) << "the same graphic: not drawn again";
+    EXPECT_EQ(before.back().x1, Plot().GetItems().back().x1);
 }
 
 } // namespace WymPlotPageTests
