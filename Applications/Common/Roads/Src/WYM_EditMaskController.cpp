@@ -13,7 +13,7 @@ namespace WYM {
 
 namespace {
 
-constexpr unsigned short TOK_NAME = 204;
+constexpr unsigned short TOK_MASK_NAME = 204;
 constexpr unsigned short TOK_CLEAR = 6434;
 constexpr unsigned short TOK_DEFAULTS = 6435;
 constexpr long PANEL_EDIT_MASK = 24;
@@ -46,7 +46,7 @@ void EditMaskDialogC::OnDialogActivated()
     if (infoPage != nullptr && m_name == nullptr) {
         const ConfigI* config = ConfigContainerC::Instance()->GetActiveConfig();
         m_name = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
-        m_name->SetTextTok(TOK_NAME, ROADS_TEXT_APP);
+        m_name->SetTextTok(TOK_MASK_NAME, ROADS_TEXT_APP);
         (void)m_name->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
         m_name->GetStringInputCtrl()->SetValueStr(
             StringC(static_cast<unsigned short>(config->GetApplInfo().GetApplId()), infoPage->GetSetoutNameTok()));

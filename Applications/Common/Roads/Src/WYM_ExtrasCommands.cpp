@@ -1,6 +1,7 @@
 #include "WYM_ExtrasCommands.h"
 
 #include "WYM_ConfigContainer.h"
+#include "WYM_DataManagementController.h"
 #include "WYM_HeightOverrides.h"
 #include "WYM_Layer.h"
 #include "WYM_ManualSlope.h"
@@ -256,6 +257,23 @@ public:
     }
 };
 
+// The defined position from a stored point: its plane position (5010),
+// with its height (5011).
+template <long id, unsigned short menuTok, SetoutModelC::DesignHeightTypeT height>
+class SetoutFromPointFactoryC : public ControllerCommandT<DataManagementControllerC, id, menuTok> {
+public:
+    bool IsAvailable() const override { return isStringlineType(activeType()); }
+    bool ExecuteCommand() override
+    {
+        if (SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel()) {
+            model->SetDesignHeightType(height);
+        }
+        return CommandFactoryI::ExecuteCommand();
+    }
+};
+using SetoutXYFactoryC = SetoutFromPointFactoryC<XC_SETOUT_XY, 570, SetoutModelC::DH_Design>;
+using SetoutXYZFactoryC = SetoutFromPointFactoryC<XC_SETOUT_XYZ, 571, SetoutModelC::DH_Entered>;
+
 class IndivRunPtIdFactoryC : public FunctionCommandT<&SwitchIndivRunPtId, XC_INDIV_RUN_POINT_ID, NO_TEXT> {};
 
 bool stakeActive() { return activeType() != 0 && !ConfigContainerC::Instance()->IsCheckSetoutActive(); }
@@ -285,6 +303,8 @@ struct ExtrasCommandsC::FactoriesT {
     CurrentSlopeFactoryC currentSlope;
     ResetSlopeToDesignFactoryC resetSlope;
     PlaceReferencePegFactoryC placePeg;
+    SetoutXYFactoryC setoutXY;
+    SetoutXYZFactoryC setoutXYZ;
     IndivRunPtIdFactoryC indivRunPtId;
     EqualiseChainageFactoryC equalise;
     DecrementChainageFactoryC decrement;

@@ -5,6 +5,7 @@
 // the road's station equation and chosen from the scope list, and F4
 // stepping the defined chainage across the equation.
 #include "EventRecorder.h"
+#include "ProjUtm32.h"
 #include "RoadsKeyFixture.h"
 
 #include "WYM_BaseMeasDialog.h"
@@ -14,6 +15,9 @@
 #include "WYM_SetoutModel.h"
 #include "WYM_SetoutValueIds.h"
 
+#include "AblPointStore.h"
+#include "AblUtm32.h"
+#include "CVT_ActiveCoordSys.h"
 #include "GBL_ConfigRealTimeModeModel.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "uikit/GUI_Desktop.h"
@@ -56,7 +60,7 @@ TEST_F(MeasuringScreenKeysTest, TheMenusOpenOnTheScreenAndGiveItBack)
     // The extras menu, left with back.
     Press({GUI::KEY_SHIFT, GUI::KEY_F5});
     EXPECT_EQ("Stringline values | 1 Enter height | 2 Reset to design height | 3 Second DTM | 4 Equalise chainage | "
-              "5 Previous chainage",
+              "5 Previous chainage | 6 Stake point (2D) | 7 Stake point (3D)",
               Shown());
     EXPECT_EQ(BaseMeasControllerC::ID_EXTRAS, measuring->GetActiveControllerID());
     Press({GUI::KEY_ESC});
@@ -226,6 +230,50 @@ TEST_F(MeasuringScreenKeysTest, TheReferencePegModeIsEnteredFromTheExtrasAndLeft
     Press({GUI::KEY_ESC});
     EXPECT_EQ(0u, Shown().find("Stake out | Job       : STAKED")) << "closed now, back on the begin screen: " << Shown();
     EXPECT_TRUE(config->GetSlopeMethodChangeAllowed());
+}
+
+// The stake point from a point of the data job: the list holds the points
+// with local coordinates; the chosen point's grid position (PROJ's) is the
+// defined position, with its height only for the 3D command. Far off the
+// road the defined chainage cannot follow: told, the position kept.
+TEST_F(MeasuringScreenKeysTest, AStakePointFromTheDataJobIsTheDefinedPosition)
+{
+    constexpr double kLatitude = 0.8, kLongitude = 0.12; // radians, in UTM zone 32
+    ASSERT_NO_FATAL_FAILURE(ToANewBeginScreen("POINTS"));
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnWgs84());
+    struct GridT {
+        ~GridT() { CVT::ActiveCoordSysC().Uninitialize(); }
+    } grid;
+    MeasControllerC* measuring = ContinueToMeasuring();
+    ASSERT_NE(nullptr, measuring);
+    ODM::DbDatabaseC* data = ABL::AppSystemInfoC::Instance()->GetDataJobDatabase(false);
+    ASSERT_NE(nullptr, data);
+    using CrsT = SDI::CoordinateReferenceSystemC;
+    SDI::PositionC local = ABL::TEST::measuredAt(kLatitude, kLongitude, 410.0);
+    local.SetCRS(CrsT(CrsT::CoordSystemKindT{2}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{1}));
+    (void)ABL::TEST::storeMeasurement(data, u"P7", local, 1.0);
+    (void)ABL::TEST::storeMeasurement(data, u"W1", ABL::TEST::measuredAt(kLatitude, kLongitude, 400.0), 2.0);
+    const ChainageC before = Model().GetChainage(SV_DEF_CHAINAGE);
+    const PJ_COORD utm = WymTest::ProjUtm32(kLatitude, kLongitude, 410.0);
+
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5, '6'});
+    EXPECT_EQ("Job points |  Points | Point ID | P7", Shown()) << "the WGS84 point is not listed";
+    Press({GUI::KEY_F1});
+    EXPECT_TRUE(IsShown(measuring));
+    EXPECT_NEAR(utm.enu.e, Model().GetDouble(SV_DESIGN_E).GetDbl(), 0.001);
+    EXPECT_NEAR(utm.enu.n, Model().GetDouble(SV_DESIGN_N).GetDbl(), 0.001);
+    EXPECT_FALSE(Model().GetDouble(SV_DESIGN_H).IsValid()) << "the 2D point leaves the height";
+    EXPECT_FALSE(Model().GetDouble(SV_DESIGN_H_ENTERED).IsValid());
+
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5, '7', GUI::KEY_F1});
+    EXPECT_TRUE(IsShown(measuring));
+    EXPECT_NEAR(utm.enu.e, Model().GetDouble(SV_DESIGN_E).GetDbl(), 0.001);
+    EXPECT_NEAR(utm.enu.n, Model().GetDouble(SV_DESIGN_N).GetDbl(), 0.001);
+    EXPECT_NEAR(410.0, Model().GetDouble(SV_DESIGN_H).GetDbl(), 0.001);
+    EXPECT_NEAR(410.0, Model().GetDouble(SV_DESIGN_H_ENTERED).GetDbl(), 0.001);
+    EXPECT_EQ(SetoutModelC::DH_Entered, Model().GetDesignHeightType());
+    EXPECT_EQ(before.IsChainageValid(), Model().GetChainage(SV_DEF_CHAINAGE).IsChainageValid())
+        << "off the corridor: no defined chainage follows";
 }
 
 // The road's chainage goes back from 60 to 40 at its equation: 40 to 60

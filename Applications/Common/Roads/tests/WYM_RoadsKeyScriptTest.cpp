@@ -4,6 +4,7 @@
 // then the application ended with back and started again, where the
 // recently used projects offer the project and F4 reopens its last task,
 // whose begin screen continues with F1 to the measuring screen.
+#include "ProjUtm32.h"
 #include "RoadsKeyFixture.h"
 #include "WYM_SetoutModel.h"
 
@@ -42,15 +43,7 @@ using namespace WYM;
 // What the receiver answers when a point's raw-data record is to be saved.
 int s_rawDataAnswer = 0;
 
-// A WGS84 latitude and longitude (radians) and height in UTM zone 32 by
-// PROJ (+proj=utm +zone=32 +ellps=WGS84).
-PJ_COORD ProjUtm32(double latitude, double longitude, double height)
-{
-    const std::unique_ptr<PJ, PJ* (*)(PJ*)> pj(proj_create(PJ_DEFAULT_CTX, "+proj=utm +zone=32 +ellps=WGS84"),
-                                               proj_destroy);
-    EXPECT_NE(pj, nullptr);
-    return proj_trans(pj.get(), PJ_FWD, proj_coord(longitude, latitude, height, 0.0));
-}
+using WymTest::ProjUtm32;
 
 class RoadsKeyScriptTest : public WymTest::RoadsKeyFixture {};
 
