@@ -6,27 +6,19 @@
 // section (also stepping backwards, mirrored), the plan and the profile
 // with the measured and defined positions, held against stored images; its
 // keys: reset, centring, zoom and pan, and clicks.
-#include "DriveRoadJob.h"
+#include "RoadsKeyFixture.h"
 #include "WYM_ConfigContainer.h"
-#include "WYM_MeasController.h"
 #include "WYM_ModelManager.h"
 #include "WYM_PlotMeasDialog.h"
-#include "WYM_ProjectManagement.h"
-#include "WYM_RoadApplication.h"
-#include "WYM_RoadConfig.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_RoadModel.h"
 #include "WYM_SetoutMethod.h"
 #include "WYM_SetoutModel.h"
 #include "WYM_SetoutValueIds.h"
 
-#include "GblConfigScreenFixture.h"
-
 #include "GMP_CircularArc.h"
 #include "GMP_Parabola2.h"
 #include "appframe/ABL_AppSystemInfo.h"
-#include "appframe/ABL_MenuKeys.h"
-#include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_TabbedDialog.h"
@@ -71,39 +63,17 @@ GMP::Polyline3DC roadLine(double offset, double drop)
 
 } // namespace
 
-class PlotPageTest : public GBL::TEST::ConfigScreenFixture {
+class PlotPageTest : public WymTest::RoadsKeyFixture {
 protected:
-    void SetUp() override
-    {
-        ConfigScreenFixture::SetUp();
-        m_system.configurator = m_configurator.get(); // the begin screen's configuration sets
-        ABL::MessageAnswersC::SetHeadless(true);
-        ReleaseCurrentProject();
-        TearDownRoadsPlugin();
-        SetUpRoadsPlugin();
-        ConfigContainerC::Instance()->SetActiveApplId(APPL_ROADS);
-        ABL::InstallMenuKeys();
-    }
-    void TearDown() override
-    {
-        ConfigScreenFixture::TearDown();
-        m_system.configurator = nullptr;
-        ReleaseCurrentProject();
-        (void)ConfigContainerC::Instance()->GetConfigByApplId(APPL_ROADS)->GetJobConfig()->Close();
-        *GetRoadJobContext() = RoadJobContextC();
-        ConfigContainerC::Instance()->SetActiveApplId(0);
-        ABL::AppSystemInfoC::Instance()->ClearJobs();
-    }
-
     // From the program menu: the roads, a new project on the road job, a
     // new stringline task on the centreline, its begin screen and F1.
-    void OpenMeasuringScreen()
+    void FromTheProgramMenuToTheMeasuringScreen()
     {
         const double length = STRAIGHT + ARC_RADIUS * ARC_SWEEP;
-        ASSERT_NO_FATAL_FAILURE(WymTest::WriteRoadJob(u"ROAD P",
-                                                      {{u"EL", roadLine(-3.5, 0.07), false, {{0, 0, 0, STRAIGHT}, {1, 0, STRAIGHT, length}}},
-                                                       {u"CL", roadLine(0, 0), true, {{0, 0, 0, STRAIGHT}, {1, 0, STRAIGHT, length}}},
-                                                       {u"ER", roadLine(3.5, 0.07), false, {{0, 0, 0, STRAIGHT}, {1, 0, STRAIGHT, length}}}}));
+        const std::vector<WymTest::RoadJobLineT::StationingT> stationing{{0, 0, 0, STRAIGHT}, {1, 0, STRAIGHT, length}};
+        ASSERT_NO_FATAL_FAILURE(WymTest::WriteRoadJob(u"ROAD P", {{u"EL", roadLine(-3.5, 0.07), false, stationing},
+                                                                 {u"CL", roadLine(0, 0), true, stationing},
+                                                                 {u"ER", roadLine(3.5, 0.07), false, stationing}}));
         ABL::AppSystemInfoC& system = *ABL::AppSystemInfoC::Instance();
         ODM::DbDatabaseInfoC survey;
         ASSERT_TRUE(system.CreateJob(u"STAKED", ABL::AppSystemInfoC::DEVICE_CF_CARD, survey));
@@ -146,8 +116,7 @@ protected:
     }
     static PlotMeasDialogC* PlotPage()
     {
-        auto* app = dynamic_cast<RoadApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
-        GUI::ControllerC* controller = app != nullptr ? app->GetActiveController() : nullptr;
+        GUI::ControllerC* controller = App() != nullptr ? App()->GetActiveController() : nullptr;
         while (controller != nullptr && dynamic_cast<MeasControllerC*>(controller) == nullptr) {
             controller = controller->GetActiveController();
         }
@@ -171,16 +140,6 @@ protected:
         }
     }
     static std::string Title() { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().title})[0]; }
-    static std::string Shown()
-    {
-        std::string text = Title();
-        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
-            if (!line.empty()) {
-                text += " | " + line;
-            }
-        }
-        return text;
-    }
     static std::string Key(int index) { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().keys[index]})[0]; }
 
     std::string m_trail;
@@ -188,7 +147,7 @@ protected:
 
 TEST_F(PlotPageTest, TheCrossSectionPlanAndProfileAtAScriptedPosition)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenMeasuringScreen());
+    ASSERT_NO_FATAL_FAILURE(FromTheProgramMenuToTheMeasuringScreen());
     // 40 m along the straight, 1.2 m right of the centreline, 30 cm above it.
     ASSERT_NO_FATAL_FAILURE(MeasureAt(1040, 1998.8, 101.1));
     Step({GUI::KEY_F6, GUI::KEY_F6, GUI::KEY_F6});
@@ -236,7 +195,7 @@ TEST_F(PlotPageTest, TheCrossSectionPlanAndProfileAtAScriptedPosition)
 // offered and the zoom buttons zoom.
 TEST_F(PlotPageTest, KeysAndClicksZoomPanResetAndCentreThePlot)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenMeasuringScreen());
+    ASSERT_NO_FATAL_FAILURE(FromTheProgramMenuToTheMeasuringScreen());
     ASSERT_NO_FATAL_FAILURE(MeasureAt(1040, 1998.8, 101.1));
     Step({GUI::KEY_F6, GUI::KEY_F6, GUI::KEY_F6});
     ASSERT_NE(nullptr, PlotPage()) << m_trail;
@@ -305,7 +264,7 @@ TEST_F(PlotPageTest, KeysAndClicksZoomPanResetAndCentreThePlot)
 // draws nothing new.
 TEST_F(PlotPageTest, ThePoleGraphicFollowsTheConfiguration)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenMeasuringScreen());
+    ASSERT_NO_FATAL_FAILURE(FromTheProgramMenuToTheMeasuringScreen());
     ASSERT_NO_FATAL_FAILURE(MeasureAt(1040, 1998.8, 101.1));
     Step({GUI::KEY_F6, GUI::KEY_F6, GUI::KEY_F6});
     ASSERT_NE(nullptr, PlotPage()) << m_trail;
