@@ -586,12 +586,17 @@ bool RoadJobContextC::Activate(long* answer)
         message.Format(StringC(APP, TOK_NOT_OPENED), StringC(APP, what));
         return message;
     };
+    // A job the project names but its device lacks is missing; a project
+    // that names none (or a system without jobs) cannot open that job.
+    const auto missing = [&](const ODM::DbDatabaseInfoC& job, unsigned long count, unsigned short what) {
+        return !jobNameOf(job).IsEmpty() && count > 0 ? StringC(APP, TOK_JOB_MISSING) : couldNotOpen(what);
+    };
     StringC message;
     if (!system.ActivateMeasJob(data.measJob, data.measDevice)) {
-        message = system.GetMeasJobCount() > 0 ? StringC(APP, TOK_JOB_MISSING) : couldNotOpen(TOK_MEAS_JOB);
+        message = missing(data.measJob, system.GetMeasJobCount(), TOK_MEAS_JOB);
     }
     if (message.IsEmpty() && !system.ActivateDataJob(data.dataJob, data.dataDevice)) {
-        message = system.GetDataJobCount() > 0 ? StringC(APP, TOK_JOB_MISSING) : couldNotOpen(TOK_DATA_JOB);
+        message = missing(data.dataJob, system.GetDataJobCount(), TOK_DATA_JOB);
     }
     // A project without a DTM job uses none.
     if (message.IsEmpty() && !jobNameOf(data.dtmJob).IsEmpty() && !system.ActivateDTMJob(data.dtmJob, data.dtmDevice)) {

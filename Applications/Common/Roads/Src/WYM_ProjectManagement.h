@@ -28,6 +28,9 @@
 // - A project database without "ApplWaymaker" (made elsewhere, or left by
 //   an older store) is not a project: the project lists leave it out, and
 //   the next store of that name removes it.
+// - Activation tells a job the project names that no device holds as
+//   missing (530); a project that names no measurement or data job, or a
+//   system without jobs, is told that the job could not be opened (514).
 // - The log header's version is the project configuration's version number.
 // - The current project's connection is freed with its database.
 // - Deleting a project releases whichever project is current.

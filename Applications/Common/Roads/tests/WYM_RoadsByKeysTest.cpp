@@ -177,6 +177,30 @@ TEST_F(RoadsByKeysTest, ANewProjectFromTheFirstProjectListShowsItsOwnKeys)
     EXPECT_EQ("STORE||||||", Keys()) << m_trail;
 }
 
+// The default project of a controller without survey jobs names no
+// measurement job: CONT says that this job cannot be opened (not that a
+// job is missing from its device) and stays on the list.
+TEST_F(RoadsByKeysTest, AProjectWithoutJobsTellsWhyItCannotContinue)
+{
+    Step({GUI::KEY_PROG});
+    const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
+    std::size_t line = rows.size();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].find("Roads") != std::string::npos) {
+            line = i;
+        }
+    }
+    ASSERT_LT(line, rows.size()) << m_trail;
+    Step({static_cast<uint16_t>('1' + line)});
+    ASSERT_EQ("Projects (CF card)", Title()) << m_trail;
+    const std::size_t before = m_system.LoggedTexts().size();
+    Step({GUI::KEY_F1});
+    const std::vector<std::string> logged = m_system.LoggedTexts();
+    ASSERT_EQ(before + 1, logged.size()) << m_trail;
+    EXPECT_EQ("Message 6752: The measurement job could not be opened - answer 8 (default)", logged.back());
+    EXPECT_EQ("Projects (CF card)", Title()) << m_trail;
+}
+
 // The edit project screen from the main menu, the road job list from its
 // road job line, the edit road job screen and its layer viewer from the
 // list; the project stored with the road job taken returns to the main
