@@ -438,7 +438,8 @@ void ClInfoDialogC::OnF5Pressed()
 void ClInfoDialogC::toTangentPoint(StringlineC::DistToTangentT kind)
 {
     // Only the layer of the last update, while the Plot page still holds it.
-    if (m_layer == nullptr || m_centreline == nullptr || m_layer != m_plot->GetLayer()) {
+    if (m_layer == nullptr || m_layer != m_plot->GetLayer() || m_layer->GetCenterline() != m_centreline ||
+        m_centreline == nullptr) {
         return;
     }
     ChainageC chainage = m_general->GetCurrentChainage();
