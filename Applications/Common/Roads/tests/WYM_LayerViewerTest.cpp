@@ -162,8 +162,8 @@ TEST_F(LayerViewerTest, TheVerticesAreTheCutsOfTheLinesAtTheChainage)
 // Centreline information: the point, height, element, radius, direction
 // and grade at the chainage against the peer; SHIFT F4 and F5 to the next
 // and the previous tangent point, at the end of the alignment just before
-// it; an increment of 0.0001 steps nothing; grid format 1 shows northing
-// first.
+// it; an increment of 0.0001, and a step beyond the end, step nothing;
+// grid format 1 shows northing first.
 TEST_F(LayerViewerTest, TheCentrelineInformationAndItsTangentPointKeys)
 {
     WymTest::MakeCurvedRoadJob(u"CURVED", false, m_peer);
@@ -184,7 +184,6 @@ TEST_F(LayerViewerTest, TheCentrelineInformationAndItsTangentPointKeys)
     const double bearing = std::fmod((M_PI / 2 - peer[2][0]) * 200 / M_PI + 400, 400);
     EXPECT_NEAR(bearing, Number("Direction"), 0.00006);
     EXPECT_NEAR(1 / peer[3][0], Number("Grade"), 0.05) << "rise over run " << peer[3][0];
-    const std::vector<std::string> easting = Lines();
 
     Press({GUI::KEY_F4});
     EXPECT_EQ("85.000 m", Shown("Chainage")) << "an increment of 0.0001 steps nothing";
@@ -208,13 +207,16 @@ TEST_F(LayerViewerTest, TheCentrelineInformationAndItsTangentPointKeys)
         Press({GUI::KEY_SHIFT, GUI::KEY_CURSOR_LEFT});
     }
     Press({GUI::KEY_CURSOR_UP}); // from the increment to the chainage
-    Look("250", "0");
+    Look("250", "5");
     for (int i = 0; i < 4; ++i) {
         NextTab();
     }
     Press({GUI::KEY_SHIFT, GUI::KEY_F4});
     EXPECT_EQ("300.000 m", Shown("Chainage")) << Screen().Dump();
     EXPECT_EQ("Straight", Shown("Element"));
+    const std::vector<std::string> atEnd = Lines();
+    Press({GUI::KEY_F4});
+    EXPECT_EQ(atEnd, Lines()) << "a step beyond the end changes nothing";
 
     // Northing first with grid format 1.
     GUI::ConfigC::SetFormatGrid(1);
@@ -227,7 +229,6 @@ TEST_F(LayerViewerTest, TheCentrelineInformationAndItsTangentPointKeys)
         }
     }
     EXPECT_EQ((std::vector<std::string>{"Northing", "Easting"}), order) << Screen().Dump();
-    ASSERT_FALSE(easting.empty());
 }
 
 // A layer with a 2D line is told (6709) and still lists its cut, without
