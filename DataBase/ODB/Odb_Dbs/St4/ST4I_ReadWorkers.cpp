@@ -13,6 +13,7 @@
 #include "SDI_NexoMdbInterface.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -82,16 +83,20 @@ const ST4_RECTYPE kGroups[][8] = {
     {43},                 {44},              {48},              {55},
 };
 
+// The group of a type, null for a type in none: a table by type, made once
+// (every step of an iteration asks several times).
 const ST4_RECTYPE* groupOf(ST4_RECTYPE type)
 {
-    for (const auto& group : kGroups) {
-        for (ST4_RECTYPE member : group) {
-            if (member == type) {
-                return group;
+    static const std::array<const ST4_RECTYPE*, ST4I_RECTYPE_COUNT> byType = [] {
+        std::array<const ST4_RECTYPE*, ST4I_RECTYPE_COUNT> table{};
+        for (const auto& group : kGroups) {
+            for (int i = 0; i < 8 && group[i] != 0; ++i) {
+                table[std::size_t(group[i])] = group;
             }
         }
-    }
-    return nullptr;
+        return table;
+    }();
+    return type >= 0 && type < ST4I_RECTYPE_COUNT ? byType[std::size_t(type)] : nullptr;
 }
 
 template <typename Visit>
