@@ -125,11 +125,13 @@ public:
     void AverageStoredPoint();
     // Stores the point and the caller's own records on its point result as
     // one unit: Store and then `records` (given the new point result) in
-    // one transaction, begun here with the lock (or the caller's, joined),
-    // committed after both. A refusal of Store, `records` answering false
-    // or a job-database error (shown, 9997) leave nothing of the point, so
-    // storing again stores it once. Once committed, the id's point is
-    // averaged (AverageStoredPoint). True once committed.
+    // one transaction, begun here with the lock, committed after both. A
+    // refusal of Store, `records` answering false or a job-database error
+    // (shown, 9997) leave nothing of the point, so storing again stores it
+    // once. Once committed, the id's point is averaged (AverageStoredPoint).
+    // True once committed. Inside a caller's open transaction (joined)
+    // nothing is committed or averaged here: what Store and `records` wrote
+    // is the caller's to commit or, on false, to abort.
     [[nodiscard]] bool StoreWithRecords(const std::function<bool(const ODM::DbPointResultRefC&)>& records);
 
     [[nodiscard]] static long AddPointToOpenLines(const ODM::DbTechnicalPointRefC& point);
