@@ -5,6 +5,7 @@
 #include "WYM_HeightOverrides.h"
 #include "WYM_Layer.h"
 #include "WYM_ManualSlope.h"
+#include "WYM_ObjectSelect.h"
 #include "WYM_ModelManager.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
@@ -274,6 +275,52 @@ public:
 using SetoutXYFactoryC = SetoutFromPointFactoryC<XC_SETOUT_XY, 570, SetoutModelC::DH_Design>;
 using SetoutXYZFactoryC = SetoutFromPointFactoryC<XC_SETOUT_XYZ, 571, SetoutModelC::DH_Entered>;
 
+// The stringline choice opens on the layer cut square to the centreline at
+// the defined chainage, once the cut has something to choose from.
+class ChangeStringlineFactoryC : public ControllerCommandT<ObjectSelectControllerC, XC_CHANGE_STRINGLINE, 573> {
+public:
+    bool IsAvailable() const override { return isStringlineType(activeType()); }
+    bool ExecuteCommand() override
+    {
+        ConfigContainerC* configs = ConfigContainerC::Instance();
+        const SetoutModelC* model = configs->GetActiveSetoutModel();
+        const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
+        LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+        if (!isStringlineType(activeType()) || GetRegisteredModel<RoadModelC>(MODEL_ROAD) == nullptr ||
+            model == nullptr || layer == nullptr) {
+            return false;
+        }
+        const ChainageC defined = model->GetChainage(SV_DEF_CHAINAGE);
+        ChainageC chainage(defined.GetChainage().GetDbl(), defined.GetScopeId());
+        Pt3DC point;
+        GMP::LineC tangent;
+        unsigned short count = 0;
+        if (layer->CoordsFromCentreline(point, chainage, DoubleC(0.0, true), &tangent, GMP::CurveC::eExtNone) == LR_OK) {
+            layer->CutLayerStrings(LayerC::CutLineAt(point, tangent.GetDirection()), chainage, 0, true, &count);
+        }
+        if (wizard->IsCentrelineTask()) {
+            StringlineC* centreline = layer->GetCenterline();
+            if (centreline == nullptr || !centreline->Has3DGeometry()) {
+                (void)ShowMessage(6710, 425, 2);
+                return false;
+            }
+            if (!centreline->GetCutHgt().IsValid() || !centreline->GetCutOff().IsValid()) {
+                (void)ShowMessage(6713, 520, 2);
+                return false;
+            }
+            return CommandFactoryI::ExecuteCommand();
+        }
+        if (count == 0) {
+            (void)ShowMessage(6708, 388, 2);
+            return false;
+        }
+        if (layer->GetStringlineCount(false, false) > layer->GetStringlineCount(true, false)) {
+            (void)ShowMessage(6709, 389, 2); // told, then chosen all the same
+        }
+        return CommandFactoryI::ExecuteCommand();
+    }
+};
+
 class IndivRunPtIdFactoryC : public FunctionCommandT<&SwitchIndivRunPtId, XC_INDIV_RUN_POINT_ID, NO_TEXT> {};
 
 bool stakeActive() { return activeType() != 0 && !ConfigContainerC::Instance()->IsCheckSetoutActive(); }
@@ -305,6 +352,7 @@ struct ExtrasCommandsC::FactoriesT {
     PlaceReferencePegFactoryC placePeg;
     SetoutXYFactoryC setoutXY;
     SetoutXYZFactoryC setoutXYZ;
+    ChangeStringlineFactoryC changeStringline;
     IndivRunPtIdFactoryC indivRunPtId;
     EqualiseChainageFactoryC equalise;
     DecrementChainageFactoryC decrement;

@@ -9,8 +9,8 @@
 //
 // Decisions:
 // - A command whose screen this system does not build (the slope settings
-//   of 5007 and 5008, the stringline choice of 5012) stays unregistered:
-//   its menu line is not listed, as for any factory that is missing.
+//   of 5007 and 5008) stays unregistered: its menu line is not listed, as
+//   for any factory that is missing.
 // - The stake point from the data job (5010 plane, 5011 with its height)
 //   sets the design height type before its screen opens.
 // - The tester refuses with the framework's message (quietly while a menu

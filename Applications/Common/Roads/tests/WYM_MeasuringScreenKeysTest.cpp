@@ -1,16 +1,23 @@
 // The measuring screen driven by keys from the start of the roads
 // application: the menus it opens and takes back (extras, settings,
 // initialisation), the project's display mask as its last page, the
-// reference-peg mode of a slope task, the defined chainage checked against
-// the road's station equation and chosen from the scope list, and F4
-// stepping the defined chainage across the equation.
+// reference-peg mode of a slope task, the stake point from a point of the
+// data job, the stringline chosen by a click in the cross section, the
+// defined chainage checked against the road's station equation and chosen
+// from the scope list, and F4 stepping the defined chainage across the
+// equation.
 #include "EventRecorder.h"
 #include "ProjUtm32.h"
 #include "RoadsKeyFixture.h"
 
 #include "WYM_BaseMeasDialog.h"
 #include "WYM_DefinedChainageLines.h"
+#include "WYM_CrossPlot.h"
 #include "WYM_ExtrasMenu.h"
+#include "WYM_Layer.h"
+#include "WYM_ObjectSelect.h"
+#include "WYM_ObjectWizardModel.h"
+#include "WYM_Stringline.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_SetoutModel.h"
 #include "WYM_SetoutValueIds.h"
@@ -60,7 +67,7 @@ TEST_F(MeasuringScreenKeysTest, TheMenusOpenOnTheScreenAndGiveItBack)
     // The extras menu, left with back.
     Press({GUI::KEY_SHIFT, GUI::KEY_F5});
     EXPECT_EQ("Stringline values | 1 Enter height | 2 Reset to design height | 3 Second DTM | 4 Equalise chainage | "
-              "5 Previous chainage | 6 Stake point (2D) | 7 Stake point (3D)",
+              "5 Previous chainage | 6 Stake point (2D) | 7 Stake point (3D) | 8 Change stringline",
               Shown());
     EXPECT_EQ(BaseMeasControllerC::ID_EXTRAS, measuring->GetActiveControllerID());
     Press({GUI::KEY_ESC});
@@ -274,6 +281,68 @@ TEST_F(MeasuringScreenKeysTest, AStakePointFromTheDataJobIsTheDefinedPosition)
     EXPECT_EQ(SetoutModelC::DH_Entered, Model().GetDesignHeightType());
     EXPECT_EQ(before.IsChainageValid(), Model().GetChainage(SV_DEF_CHAINAGE).IsChainageValid())
         << "off the corridor: no defined chainage follows";
+}
+
+// The stringline choice on a task staking the edge: the layer's cross
+// section at the defined chainage, a click on the centreline's cut chooses
+// it (the toolkit delivers no touches: the click goes to the page), CONT
+// takes it into the task.
+TEST_F(MeasuringScreenKeysTest, AnotherStringlineIsChosenByAClickInTheCrossSection)
+{
+    WymTest::MakeRoadJob(u"ROAD A", true);
+    GBL::TEST::activateSurveyJob("STAKED");
+    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+    GUI::PresentationLoopC::ProcessPending();
+    Press({GUI::KEY_F2});
+    Type("EDGES");
+    Press({GUI::KEY_F1, GUI::KEY_F1, '2', '1', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1});
+    Press({GUI::KEY_F3}); // the map's next line: the edge
+    ASSERT_NE(std::string::npos, Shown().find("EDGE")) << Shown();
+    Press({GUI::KEY_F1, GUI::KEY_F1});
+    MeasControllerC* measuring = ContinueToMeasuring();
+    ASSERT_NE(nullptr, measuring);
+    ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
+    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    ASSERT_NE(nullptr, layer);
+    ASSERT_FALSE(wizard->IsCentrelineTask());
+    ASSERT_EQ(std::string("EDGE"), ScreenTest::Utf8(wizard->GetMiddleStringline()->GetStringlineName().View()));
+
+    // At chainage 50, as a position there leaves the set-out: the current
+    // chainage and the line across the road.
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
+    Type("50");
+    Press({GUI::KEY_ENTER});
+    ChainageC at50(50.0, 0);
+    Pt3DC onCentreline;
+    GMP::LineC tangent;
+    ASSERT_EQ(LR_OK, layer->CoordsFromCentreline(onCentreline, at50, DoubleC(0.0, true), &tangent, GMP::CurveC::eExtNone));
+    Model().SetChainage(SV_CUR_CHAINAGE, at50);
+    Model().SetLine(SV_CUT_LINE, LayerC::CutLineAt(onCentreline, tangent.GetDirection()));
+
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5, '8'});
+    auto* app = dynamic_cast<GUI::SingleControllerAppC*>(GUI::AppMgntC::Instance()->GetActiveApp());
+    auto* choice = app != nullptr ? dynamic_cast<ObjectSelectControllerC*>(app->GetSingleController()) : nullptr;
+    ASSERT_NE(nullptr, choice) << Shown();
+    auto* page = dynamic_cast<ObjectSelectDialogC*>(choice->GetDialog(ObjectSelectDialogC::DIALOG_ID));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ("Map | Stringline: EDGE", Shown()) << "the task's line first";
+    CrossPlotWizardDrawC* plot = page->GetDrawCtrl(ObjectWizardSelectDialogC::L_PLOT);
+    ASSERT_NE(nullptr, plot);
+    StringlineC* centreline = layer->GetCenterline();
+    ASSERT_TRUE(centreline->GetCutOff().IsValid() && centreline->GetCutHgt().IsValid());
+    const GUI::PointT onCl{plot->ScreenX(centreline->GetCutOff().GetDbl()), plot->ScreenY(centreline->GetCutHgt().GetDbl())};
+
+    EXPECT_TRUE(page->OnMouseClick(true, false, onCl)) << "a release is not a click";
+    EXPECT_EQ(std::string("EDGE"), ScreenTest::Utf8(wizard->GetMiddleStringline()->GetStringlineName().View()));
+    EXPECT_FALSE(page->OnMouseClick(true, true, onCl));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ("Map | Stringline: CL", Shown());
+    EXPECT_EQ(centreline->GetUniqueId(), wizard->GetMiddleStringline()->GetUniqueId());
+
+    Press({GUI::KEY_F1});
+    EXPECT_TRUE(IsShown(measuring)) << Shown();
+    EXPECT_EQ(0u, Shown().find("Stringline |")) << Shown();
+    EXPECT_EQ(std::string("CL"), ScreenTest::Utf8(wizard->GetMiddleStringline()->GetStringlineName().View()));
 }
 
 // The road's chainage goes back from 60 to 40 at its equation: 40 to 60
