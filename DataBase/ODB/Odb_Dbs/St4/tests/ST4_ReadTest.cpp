@@ -141,6 +141,21 @@ protected:
     int m_calls = 0;
 };
 
+TEST(St4PositionTypes, TypesSharingAFileKeepOnePosition)
+{
+    // Every type of a file shares the position of the file's first type;
+    // a type of no such group, and numbers that are no type, have none.
+    const std::map<int, int> expected = {
+        {28, 28}, {6, 28}, {7, 28}, {9, 9}, {11, 9}, {41, 41}, {12, 41}, {14, 14}, {15, 14}, {17, 14},
+        {40, 40}, {20, 40}, {21, 40}, {22, 40}, {23, 40}, {32, 40}, {36, 40}, {49, 49}, {50, 49},
+        {52, 52}, {53, 52}, {54, 54}, {45, 54}, {46, 54}, {47, 54}, {33, 33}, {42, 42}, {43, 43},
+        {44, 44}, {48, 48}, {55, 55}};
+    for (int type = -1; type <= 90; ++type) {
+        const auto found = expected.find(type);
+        EXPECT_EQ(found != expected.end() ? found->second : -1, ST4I_PositionType(type)) << type;
+    }
+}
+
 TEST_F(ReadTest, PointsComeBackInEveryIndexAndDirection)
 {
     generate(120, 11);
