@@ -34,6 +34,11 @@ protected:
         POS::CTL::initControl();
         POS::SAT::init();
         m_configurator = MakeConfigurator();
+        // As the system's start connects the configurator to its services:
+        // the sensor type is read from the hardware's NV-RAM.
+        BSS::HAL::HardwareControllerC* hardware = CMN::CommonSystemAccessorC::getCommonHWController();
+        ASSERT_NE(hardware, nullptr);
+        m_configurator->getSensorTypeProperties()->connect(hardware->getNvRamController());
         QCF::USR::CorvoUserConfigSetC* current = nullptr;
         m_configurator->getCorvoConfigSet(current);
         ASSERT_NE(current, nullptr);
@@ -84,7 +89,6 @@ protected:
         ASSERT_NE(hardware, nullptr);
         hardware->getNvRamController()->initNvRam(hardware->getFlashBackup()); // as the firmware's start does
         ASSERT_EQ(CPI::RC_OK, hardware->getNvRamController()->setSensorType(sensorType));
-        m_configurator->getSensorTypeProperties()->connect(hardware->getNvRamController()); // reads it from there
     }
 
     // Before the system, whose tasks register with the task manager.
