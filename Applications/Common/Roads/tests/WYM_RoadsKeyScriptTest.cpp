@@ -139,6 +139,12 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
               "Quality   : | To tangent:",
               Shown())
         << "F6: the Stake page";
+    // F6 again: the Info page, the centreline's height difference and
+    // height told apart within the caption's ten characters.
+    Press({GUI::KEY_F6});
+    EXPECT_EQ("Stringline |  General Stake Info Plot | Task      : Stringline1 | Chainage  : | CL offset : | Offset to : | "
+              "Height dif: | CL ht diff: | CL height :",
+              Shown());
 }
 
 // A point staked from the measuring screen by keys: in state 3 F1 offers
