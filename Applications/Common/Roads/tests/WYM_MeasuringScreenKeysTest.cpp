@@ -247,10 +247,7 @@ TEST_F(MeasuringScreenKeysTest, AStakePointFromTheDataJobIsTheDefinedPosition)
 {
     constexpr double kLatitude = 0.8, kLongitude = 0.12; // radians, in UTM zone 32
     ASSERT_NO_FATAL_FAILURE(ToANewBeginScreen("POINTS"));
-    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnWgs84());
-    struct GridT {
-        ~GridT() { CVT::ActiveCoordSysC().Uninitialize(); }
-    } grid;
+    const WymTest::ActiveUtm32T grid;
     MeasControllerC* measuring = ContinueToMeasuring();
     ASSERT_NE(nullptr, measuring);
     ODM::DbDatabaseC* data = ABL::AppSystemInfoC::Instance()->GetDataJobDatabase(false);

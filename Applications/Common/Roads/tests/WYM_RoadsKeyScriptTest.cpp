@@ -163,10 +163,7 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
     RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
     ASSERT_NE(nullptr, config);
     config->SetToPoint(StringC(u"BM1"));
-    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(ABL::TEST::Utm32OnWgs84());
-    struct GridT {
-        ~GridT() { CVT::ActiveCoordSysC().Uninitialize(); }
-    } grid;
+    const WymTest::ActiveUtm32T grid;
     MeasControllerC* measuring = ContinueToMeasuring();
     ASSERT_NE(nullptr, measuring);
     SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
