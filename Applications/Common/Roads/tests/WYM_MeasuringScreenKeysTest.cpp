@@ -29,6 +29,7 @@
 #include "Qcf/QCF_RtmeConfig.h"
 #include "uikit/GUI_Desktop.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -97,10 +98,11 @@ TEST_F(MeasuringScreenKeysTest, TheMenusOpenOnTheScreenAndGiveItBack)
     EXPECT_EQ(GENERAL, Shown());
     EXPECT_EQ(nullptr, measuring->GetController(BaseMeasControllerC::ID_AVERAGING));
 
-    // Averaging switched off (mode 2, as a panel closed with fewer than
-    // two points leaves it): SHIFT F2 opens the settings menu.
-    measuring->SetPointAveragingMode(2);
-    measuring->UpdateDisplay(measuring->GetSurveyState());
+    // The averaging panel closed with fewer than two points averaged (its
+    // close told as the panel tells it) switches averaging off: SHIFT F2
+    // opens the settings menu.
+    measuring->OnActiveControllerClosed(BaseMeasControllerC::ID_AVERAGING, GUI::EC_KEY_BACK);
+    EXPECT_EQ(2, measuring->GetPointAveragingMode());
     EXPECT_EQ("|CONF|||EXTRA||", ShiftKeys());
     Press({GUI::KEY_SHIFT, GUI::KEY_F2});
     EXPECT_EQ("Settings | 1 Project settings | 2 Road settings", Shown());
@@ -306,15 +308,25 @@ TEST_F(MeasuringScreenKeysTest, AnotherStringlineIsChosenByAClickInTheCrossSecti
 
     // At chainage 50, as a position there leaves the set-out: the current
     // chainage and the line across the road.
-    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
-    Type("50");
-    Press({GUI::KEY_ENTER});
     ChainageC at50(50.0, 0);
     Pt3DC onCentreline;
     GMP::LineC tangent;
     ASSERT_EQ(LR_OK, layer->CoordsFromCentreline(onCentreline, at50, DoubleC(0.0, true), &tangent, GMP::CurveC::eExtNone));
     Model().SetChainage(SV_CUR_CHAINAGE, at50);
     Model().SetLine(SV_CUT_LINE, LayerC::CutLineAt(onCentreline, tangent.GetDirection()));
+
+    // No defined chainage yet: nothing is cut there, the choice is refused.
+    const std::size_t told = m_system.LoggedTexts().size();
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5, '8'});
+    EXPECT_TRUE(IsShown(measuring)) << Shown();
+    const std::vector<std::string> logged = m_system.LoggedTexts();
+    EXPECT_TRUE(std::any_of(logged.begin() + static_cast<std::ptrdiff_t>(told), logged.end(), [](const std::string& line) {
+        return line.rfind("Roads message 6708:", 0) == 0;
+    })) << ::testing::PrintToString(logged);
+
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
+    Type("50");
+    Press({GUI::KEY_ENTER});
 
     Press({GUI::KEY_SHIFT, GUI::KEY_F5, '8'});
     auto* app = dynamic_cast<GUI::SingleControllerAppC*>(GUI::AppMgntC::Instance()->GetActiveApp());
