@@ -6,6 +6,7 @@
 #include "ODB/Odb_Ool/ODM_TaskContext.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace ODM {
 
@@ -16,6 +17,12 @@ LazyInstanceC<TaskContextRegistryC> g_taskContextRegistryInstance;
 // Each registry made gets the next serial, so that a thread's remembered
 // context is never taken from an earlier registry at the same address.
 std::atomic<std::uint64_t> g_lastRegistrySerial{0};
+
+// Held by deleteInstance while it deletes the registry and by an ending
+// thread from its look at the registry to the removal of its context, so
+// that neither sees the other half done. A plain process mutex: the named
+// one goes with the object layer's clean-up, and this is needed up to it.
+std::mutex g_registryLifetimeMx;
 
 }  // namespace
 
@@ -37,8 +44,12 @@ struct TaskContextRegistryC::RememberedT {
     }
     ~RememberedT()
     {
+        if (context == nullptr) {
+            return;
+        }
+        const std::lock_guard<std::mutex> alive(g_registryLifetimeMx);
         TaskContextRegistryC* registry = g_taskContextRegistryInstance.find();
-        if (context == nullptr || registry == nullptr || registry->m_serial != registrySerial) {
+        if (registry == nullptr || registry->m_serial != registrySerial) {
             return;
         }
         try {
@@ -63,6 +74,7 @@ TaskContextRegistryC* TaskContextRegistryC::getInstance()
 
 void TaskContextRegistryC::deleteInstance()
 {
+    const std::lock_guard<std::mutex> alive(g_registryLifetimeMx);
     g_taskContextRegistryInstance.destroy();
 }
 

@@ -10,6 +10,13 @@
 // context it last found or set, so that it looks its own up once per
 // registry, not on every call. The singleton is made on
 // first use and deleted by the object layer's clean-up or at unload.
+//
+// A thread may end while the registry is deleted: deleteInstance waits
+// until an ending thread has taken its context out, and a thread ending
+// after finds no registry and leaves the next one alone. deleteInstance is
+// never called with "ODM_TASKCONTEXT_MX" held (an ending thread waits for
+// it while deleteInstance waits for that thread). At unload no thread of
+// the library may be left running.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -26,7 +33,7 @@ class TaskContextRegistryC {
 public:
     static TaskContextRegistryC* getInstance();
     // Deletes the registry with all its contexts; the next getInstance
-    // makes an empty one.
+    // makes an empty one. Waits for a thread ending at the same time.
     static void deleteInstance();
 
     // The calling thread's context, or null.

@@ -1,9 +1,13 @@
+#include "ODB/Odb_Ool/ODM_NamedMutex.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "ODB/Odb_Ool/ODM_TaskContext.h"
 #include "ODB/Odb_Ool/ODM_TaskContextRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -116,22 +120,27 @@ TEST_F(TaskContextRegistry, AnEndedThreadsContextGoesWithIt)
     EXPECT_EQ(1u, again->contextCount());
 }
 
-// The transaction of a thread's context is set by that thread while
-// another forgets transactions it destroys (here: other ones): neither
-// sees the other's access half done, and a forgotten transaction never
-// takes out the one the thread set.
+// A thread begins a transaction right after its last one was destroyed on
+// another thread, which takes that one out of every context at the same
+// time: the thread's new transaction stays. A forget that looked at the
+// context and then cleared it would, now and then, clear the new one the
+// thread set in between; the thread checks after each set, many times over.
 TEST_F(TaskContextRegistry, ForgettingATransactionOnAnotherThreadLeavesEachThreadsOwn)
 {
     TaskContextRegistryC* registry = TaskContextRegistryC::getInstance();
     int own[2] = {};
     int destroyed = 0;
     std::atomic<bool> done{false};
+    std::atomic<int> lost{0};
     std::thread setter([&] {
         auto* context = new TaskContextC;
         registry->setContext(context);
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < 1000000 && lost.load() == 0; ++i) {
+            context->setTransaction(fakeTransaction(destroyed));
             context->setTransaction(fakeTransaction(own[i % 2]));
-            EXPECT_EQ(fakeTransaction(own[i % 2]), registry->getContext()->getTransaction()) << i;
+            if (registry->getContext()->getTransaction() != fakeTransaction(own[i % 2])) {
+                lost = i + 1;
+            }
         }
         done = true;
     });
@@ -139,6 +148,45 @@ TEST_F(TaskContextRegistry, ForgettingATransactionOnAnotherThreadLeavesEachThrea
         registry->forgetTransaction(fakeTransaction(destroyed));
     }
     setter.join();
+    EXPECT_EQ(0, lost.load()) << "the thread's own transaction was taken out at set " << lost.load();
+}
+
+// A thread ends while the object layer's clean-up deletes the registry:
+// the ending thread, already past its look at the registry and waiting for
+// the task-context mutex, must not then take its context out of a registry
+// deleted meanwhile (the address checker the suite is built with reports
+// the freed registry). Here the test holds that mutex until the deleting
+// thread has had the chance to delete.
+TEST_F(TaskContextRegistry, AThreadEndingWhileTheRegistryIsDeletedLeavesItWhole)
+{
+    TaskContextRegistryC* registry = TaskContextRegistryC::getInstance();
+    ODM::NamedMutexC* mutex = ODM::NamedMutexC::getTaskContextMutex();
+    ASSERT_NE(nullptr, mutex);
+    std::promise<void> contextSet;
+    std::promise<void> end;
+    std::thread ending([&] {
+        registry->setContext(new TaskContextC);
+        contextSet.set_value();
+        end.get_future().wait();
+    });
+    contextSet.get_future().wait();
+    std::future<void> deleted;
+    {
+        ODM::ObjectLayerLockC held(mutex);
+        const unsigned waitingBefore = mutex->waiting();
+        end.set_value();
+        while (mutex->waiting() == waitingBefore) {  // the thread waits for the mutex at its end
+            std::this_thread::yield();
+        }
+        deleted = std::async(std::launch::async, [] { TaskContextRegistryC::deleteInstance(); });
+        // Not an assertion: a registry deleted without waiting for the thread is deleted by now.
+        (void)deleted.wait_for(std::chrono::milliseconds(500));
+    }
+    ending.join();
+    deleted.get();
+    TaskContextRegistryC* again = TaskContextRegistryC::getInstance();
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(0u, again->contextCount());
 }
 
 TEST_F(TaskContextRegistry, DeletedRegistryIsMadeAgainEmpty)
