@@ -20,7 +20,9 @@
 //   each store, is the road configuration's to-point.
 // - While the screen is active it beeps near the design point when the road
 //   configuration has the beep on (WYM_NearPointBeep.h).
-// - SHIFT F6 closes with 3.
+// - ESC is the user's close (above). SHIFT F6 is not one of the screen's
+//   keys, so the key does nothing here; OnSHF6Pressed, when called,
+//   closes with 3 through the same close.
 // - Page tabs are roads text tokens (the tab dialog's texts); the
 //   display-mask page (49, the project's mask) comes last, its tab the
 //   mask's name.
