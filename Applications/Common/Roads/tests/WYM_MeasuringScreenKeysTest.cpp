@@ -3,9 +3,9 @@
 // initialisation), the project's display mask as its last page, the
 // reference-peg mode of a slope task, the stake point from a point of the
 // data job, the stringline chosen by a click in the cross section, the
-// defined chainage checked against the road's station equation and chosen
-// from the scope list, and F4 stepping the defined chainage across the
-// equation.
+// defined chainage warned outside the task's range, checked against the
+// road's station equation and chosen from the scope list, and F4 stepping
+// it across the equation.
 #include "EventRecorder.h"
 #include "ProjUtm32.h"
 #include "RoadsKeyFixture.h"
@@ -352,6 +352,39 @@ TEST_F(MeasuringScreenKeysTest, AnotherStringlineIsChosenByAClickInTheCrossSecti
     EXPECT_TRUE(IsShown(measuring)) << Shown();
     EXPECT_EQ(0u, Shown().find("Stringline |")) << Shown();
     EXPECT_EQ(std::string("CL"), ScreenTest::Utf8(wizard->GetMiddleStringline()->GetStringlineName().View()));
+}
+
+// A task limited to chainages 20 to 60 on its define page: a defined
+// chainage outside them is warned about (6605) and taken all the same.
+TEST_F(MeasuringScreenKeysTest, ADefinedChainageOutsideTheTaskRangeIsWarnedAndKept)
+{
+    WymTest::MakeRoadJob(u"ROAD A", true);
+    GBL::TEST::activateSurveyJob("STAKED");
+    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+    GUI::PresentationLoopC::ProcessPending();
+    Press({GUI::KEY_F2});
+    Type("LIMITS");
+    Press({GUI::KEY_F1, GUI::KEY_F1, '2', '1', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN});
+    Type("20");
+    Press({GUI::KEY_ENTER});
+    Type("60");
+    Press({GUI::KEY_ENTER});
+    ASSERT_NE(std::string::npos, Shown().find("Use limits: Yes | Start chai: 20.000 m | End chaina: 60.000 m")) << Shown();
+    Press({GUI::KEY_F1});
+    MeasControllerC* measuring = ContinueToMeasuring();
+    ASSERT_NE(nullptr, measuring);
+
+    const std::size_t told = m_system.LoggedTexts().size();
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
+    Type("80");
+    Press({GUI::KEY_ENTER});
+    const std::vector<std::string> logged = m_system.LoggedTexts();
+    EXPECT_TRUE(std::any_of(logged.begin() + static_cast<std::ptrdiff_t>(told), logged.end(), [](const std::string& line) {
+        return line.rfind("Roads message 6605:", 0) == 0;
+    })) << ::testing::PrintToString(logged);
+    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 80.000 m")) << Shown();
+    EXPECT_DOUBLE_EQ(80.0, Model().GetChainage(SV_DEF_CHAINAGE).GetChainage().GetDbl());
 }
 
 // The road's chainage goes back from 60 to 40 at its equation: 40 to 60
