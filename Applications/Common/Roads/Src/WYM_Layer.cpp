@@ -623,7 +623,7 @@ void LayerC::CutLayerStrings(GMP::LineC cutLine, const ChainageC& chainage, unsi
     }
     const SetoutModelC* model = configs->GetActiveSetoutModel();
     if (uniqueId == 0 && !force) {
-        const double now = GetTimeOfDay();
+        const double now = GetClockSeconds();
         if (!road->GetCrossSection()->GetIsEmpty()) {
             double metres = 0, seconds = 0;
             if (!throttleOf(config->GetUpdateXSec(), metres, seconds)) {
@@ -634,7 +634,7 @@ void LayerC::CutLayerStrings(GMP::LineC cutLine, const ChainageC& chainage, unsi
                     ? std::fabs(model->GetChainage(SV_CUR_CHAINAGE).GetChainage().GetDbl() -
                                 m_data->lastCutChainage.GetChainage().GetDbl())
                     : 0.0;
-            if (moved < metres && GetElapsedSeconds(now, m_data->lastCutTime) < seconds) {
+            if (moved < metres && now - m_data->lastCutTime < seconds) {
                 return;
             }
         }

@@ -15,7 +15,7 @@
 // - SetFeatureID keeps at most 17 characters (the stored id's capacity).
 // - No second object is made to refer to a stringline of the layer: the
 //   layer hands out pointers to the stringlines it owns.
-// - The cut throttle reads the time through GetTimeOfDay.
+// - The cut throttle reads the time through GetClockSeconds.
 // - A stringline with stationing of its own (not the layer's) is cut on
 //   the segment its stationing records give; one on the layer's stationing
 //   within its layer station range.

@@ -14,7 +14,6 @@
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Cpi/CPI_Archive.h"
-#include "Cpi/CPI_Modjul.h"
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_Error.h"
 #include "SDI_Position.h"
@@ -49,12 +48,6 @@ PanelInfoC* activePanelInfo()
     return config != nullptr ? config->GetPanelInfo() : nullptr;
 }
 
-std::function<double()>& testClock()
-{
-    static std::function<double()> clock;
-    return clock;
-}
-
 } // namespace
 
 StringC GetDialogTitleStr(long panelId)
@@ -82,19 +75,10 @@ PositioningInfoT GetPositioningInfo()
     return info;
 }
 
-double GetTimeOfDay()
+double GetClockSeconds()
 {
-    if (testClock()) {
-        return testClock()();
-    }
-    CPI::ModjulC now;
-    now.SetFromLocalTime();
-    CPI::ModjulC::YmdhmsT fields{};
-    now.GetYmdhms(fields);
-    return fields.hour * 3600.0 + fields.minute * 60.0 + fields.second + fields.hundredths * 0.01;
+    return static_cast<double>(GUI::PresentationLoopC::GetTicks()) * GUI::PresentationLoopC::MS_PER_TICK / 1000.0;
 }
-
-void SetTimeOfDayClock(std::function<double()> clock) { testClock() = std::move(clock); }
 
 namespace {
 
@@ -109,12 +93,6 @@ std::function<double()>& currentTimeClock()
 double GetCurrentTime() { return currentTimeClock() ? currentTimeClock()() : GUI::EditTimeCtrlC::GetActualTime(); }
 
 void SetCurrentTimeClock(std::function<double()> clock) { currentTimeClock() = std::move(clock); }
-
-double GetElapsedSeconds(double now, double before)
-{
-    const double elapsed = now - before;
-    return elapsed < 0 ? elapsed + 86400.0 : elapsed;
-}
 
 DoubleC GetHypotenuse(const DoubleC& a, const DoubleC& b)
 {

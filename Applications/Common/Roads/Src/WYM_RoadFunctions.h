@@ -1,15 +1,16 @@
 #pragma once
 // The small free helpers the road model, the layer, the set-out methods
 // and the roads screens share: the working corridor, panel texts and
-// positioning settings of the active configuration, the time of day for
+// positioning settings of the active configuration, the clock for
 // throttling, plane helpers, the slope sign rule, the next station of a
 // chainage grid, a job point in local grid coordinates, the roads
 // application's message boxes and predicates on the active configuration.
 //
 // Decisions:
-// - Every throttle reads the time through GetTimeOfDay, which reads the
-//   computer's local time unless a test has set a clock of its own
-//   (SetTimeOfDayClock); tests drive that clock, they never sleep.
+// - Every throttle reads the time through GetClockSeconds: the system's
+//   clock (the presentation loop's ticks), never the computer's time of
+//   day, which jumps at midnight and when the clock is set. Headless runs
+//   bind the manual clock and move it on; they never sleep.
 // - Message boxes answer a queued answer first (ABL::MessageAnswersC); a
 //   box that nobody can answer (headless, no presentation loop) gives its
 //   default answer: the last answer its mask offers, or, for a box with
@@ -59,17 +60,12 @@ StringC GetDialogTitleStr(long panelId);
 StringC GetDialogHelpStr(long panelId);
 PositioningInfoT GetPositioningInfo();
 
-// Seconds since local midnight (hundredths resolution).
-double GetTimeOfDay();
-// A clock of the test's own in place of the computer's; an empty function
-// goes back to the computer's.
-void SetTimeOfDayClock(std::function<double()> clock);
+// Seconds on the system's clock (tick resolution).
+double GetClockSeconds();
 // The current time in days (the toolkit's GUI::EditTimeCtrlC::GetActualTime)
 // that time-stamps road tasks, or a test's own clock.
 double GetCurrentTime();
 void SetCurrentTimeClock(std::function<double()> clock);
-// now - before, plus 86400 across midnight.
-double GetElapsedSeconds(double now, double before);
 
 DoubleC GetHypotenuse(const DoubleC& a, const DoubleC& b);
 // "across" is measured to the right of the direction (radians from east).

@@ -183,8 +183,6 @@ void RoadModelC::UpdateCrossSection(bool withPI)
     }
 }
 
-GpsRoadModelC::GpsRoadModelC() : m_lastUpdate(GetTimeOfDay()) {}
-
 void GpsRoadModelC::AttachPositionObserver()
 {
     if (m_positionObserver == nullptr) {
@@ -215,8 +213,8 @@ void GpsRoadModelC::MatchAntennaHeights(GBL::SurveyModelC& survey)
 void GpsRoadModelC::PositionUpdate(unsigned short, unsigned long param)
 {
     m_positionReceived = true;
-    const double now = GetTimeOfDay();
-    if (param == 0 && GetElapsedSeconds(now, m_lastUpdate) < MIN_UPDATE_INTERVAL) {
+    const double now = GetClockSeconds();
+    if (param == 0 && m_lastUpdate.has_value() && now - *m_lastUpdate < MIN_UPDATE_INTERVAL) {
         return;
     }
     m_lastUpdate = now;

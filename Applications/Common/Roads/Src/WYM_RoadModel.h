@@ -9,10 +9,10 @@
 // Decisions:
 // - Observers call typed handlers of the model (OBS::MethodT); nothing is
 //   packed into an integer.
-// - The throttle reads the time of day through GetTimeOfDay
+// - The throttle reads the system's clock through GetClockSeconds
 //   (WYM_RoadFunctions.h): an update with parameter 0 runs only when 0.25 s
-//   have passed since the last one (midnight wraps); a non-zero parameter
-//   forces it.
+//   have passed since the last one (the first at once); a non-zero
+//   parameter forces it.
 // - The plain road model has no position update; the GNSS road model
 //   (GpsRoadModelC) is the one the roads application creates.
 #include "WYM_CrossSection.h"
@@ -23,6 +23,7 @@
 #include "uikit/GUI_Model.h"
 
 #include <memory>
+#include <optional>
 
 namespace GBL {
 class SurveyModelC;
@@ -94,8 +95,6 @@ private:
 
 class GpsRoadModelC : public RoadModelC {
 public:
-    GpsRoadModelC();
-
     void AttachPositionObserver() override;
     void PositionUpdate(unsigned short event, unsigned long param) override;
     void QueryPoint(Pt3DC& point) override { point.Init(); }
@@ -104,7 +103,9 @@ private:
     void PositionNotified(unsigned short event, unsigned long param) { PositionUpdate(event, param); }
     void MatchAntennaHeights(GBL::SurveyModelC& survey);
 
-    double m_lastUpdate;
+    // The system clock's seconds at the last position handed on; none
+    // before the first, which always goes.
+    std::optional<double> m_lastUpdate;
 };
 
 } // namespace WYM

@@ -229,12 +229,12 @@ void SetoutModelC::CalcGuidanceValues()
                   bearingFromTo(measE, measN, GetDouble(SV_ORIENT_POINT_E), GetDouble(SV_ORIENT_POINT_N)));
         break;
     case 4: {
-        const double now = GetTimeOfDay();
+        const double now = GetClockSeconds();
         const DoubleC last = GetDouble(SV_ORIENT_TIME);
         const Pt3DC previous = GetPt3D(SV_PREV_MEAS_POS);
         double fromDesign = 0.0, travelled = 0.0, angle = 0.0;
         (void)WYM_RectToPolar(measE.GetDbl(), measN.GetDbl(), designE.GetDbl(), designN.GetDbl(), &angle, &fromDesign);
-        const double elapsed = last.IsValid() ? GetElapsedSeconds(now, last.GetDbl()) : 0.0;
+        const double elapsed = last.IsValid() ? now - last.GetDbl() : 0.0;
         if (previous.IsValid() && elapsed > 0.0 && fromDesign > 0.5) {
             (void)WYM_RectToPolar(measured.GetX(), measured.GetY(), previous.GetX(), previous.GetY(), &angle, &travelled);
             if (travelled / elapsed > 0.1) {

@@ -12,7 +12,7 @@
 //   StoreApplSettings).
 // - Guidance: the guide angle is brought into [0, 2 pi); the orientation by
 //   the direction of travel measures the time since the last orientation
-//   across midnight and turns only after a time has passed; the sun
+//   on the system's clock and turns only after a time has passed; the sun
 //   azimuth is a bearing already and is taken as such.
 // - The tolerance check tests valid values against their limits; a value
 //   that is missing is named as missing ("-----"), so the user is asked

@@ -16,7 +16,7 @@ enum SetoutValueIdT : long {
     SV_GUIDE_ANGLE = 8, // `SV_GUIDE_BEARING` minus `SV_ORIENT_BEARING`
     SV_GUIDE_ACROSS = 9, // across value shown by the guidance display
     SV_GUIDE_ALONG = 10, // along value shown by the guidance display
-    SV_ORIENT_TIME = 11, // local time of day (seconds) of the last orientation by direction of travel
+    SV_ORIENT_TIME = 11, // system clock seconds of the last orientation by direction of travel
     SV_ORIENT_POINT_NAME = 12, // name of the orientation point
     SV_DTM_TASK = 14, // DTM check: task name
     SV_DTM_NAME = 15, // DTM check: DTM name

@@ -25,9 +25,11 @@
 #include "GMP_Polyline3D.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "testsupport/TestSupport.h"
+#include "uikit/GUI_PresentationLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -107,8 +109,8 @@ protected:
         ABL::MessageAnswersC::Clear();
         // The test's own configuration and models in place of the plug-in's.
         WYM::TearDownRoadsPlugin();
-        // Every throttle runs on the test's clock.
-        WYM::SetTimeOfDayClock([this] { return m_now; });
+        // Every throttle runs on the manual clock, which the test moves on.
+        GUI::PresentationLoopC::Bind(GUI::PresentationLoopC::ClockT::Manual);
         m_work = (m_dir / "work").string();
         ASSERT_TRUE(m_connection.SelectStorageType(nullptr));
         m_connection.Connect(m_work.c_str());
@@ -128,7 +130,7 @@ protected:
     }
     void TearDown() override
     {
-        WYM::SetTimeOfDayClock({});
+        GUI::PresentationLoopC::Unbind();
         ABL::MessageAnswersC::Clear();
         WYM::ModelManagerC::Kill();
         WYM::ConfigContainerC::Kill();
@@ -158,7 +160,9 @@ protected:
                        double from, double to);
     void AddEquation(unsigned long centreline, std::uint16_t scope, double back, double ahead);
 
-    double m_now = 43200.0; // seconds of the local day
+    // Moves the manual clock on by `seconds` (whole ticks).
+    static void Wait(double seconds) { GUI::PresentationLoopC::AdvanceTime(std::lround(seconds * 1000.0)); }
+
     TestSupport::TempDir m_dir{"roadjob"};
     std::string m_work;
     ODM::DbConnectionC m_connection;

@@ -91,7 +91,7 @@ TEST_F(GuidanceTest, OrientationsAgainstNumpyBearings)
         // Travel: 1 m in 2 s, more than 0.5 m from the design point.
         const double h = 10;
         Model().SetPt3D(SV_PREV_MEAS_POS, Pt3DC(E - 0.8, N - 0.6, &h));
-        Model().SetDouble(SV_ORIENT_TIME, DoubleC(m_now - 2, true));
+        Model().SetDouble(SV_ORIENT_TIME, DoubleC(GetClockSeconds() - 2, true));
         // Road direction, looking towards decreasing chainage.
         Model().SetDouble(SV_CTL_TANGENT, DoubleC(6.0, true));
         Model().SetDouble(SV_CHAINAGE_INC, DoubleC(-10, true));
@@ -125,24 +125,23 @@ TEST_F(GuidanceTest, OrientationsAgainstNumpyBearings)
 }
 
 // Travelling turns the orientation only when the user moves faster than
-// 0.1 m/s more than 0.5 m from the design point; the interval counts
-// across midnight and an interval of nothing turns nothing.
+// 0.1 m/s more than 0.5 m from the design point; an interval of nothing
+// turns nothing.
 TEST_F(GuidanceTest, TheDirectionOfTravelTurnsOnlyOnTheMove)
 {
     m_roadConfig->SetOrientate(4, true);
     const double h = 0;
     struct CaseT {
         const char* what;
-        double before, now;         // times of day
+        double elapsed;             // seconds since the last orientation
         double moved;               // metres to the north-east since the last position
         double designDistance;      // from the design point
         bool turns;
     } cases[] = {
-        {"walking", 100, 101, 1, 5, true},
-        {"standing", 100, 101, 0.05, 5, false},
-        {"beside the design point", 100, 101, 1, 0.4, false},
-        {"across midnight", 86399.5, 0.5, 1, 5, true},
-        {"no time passed", 100, 100, 1, 5, false},
+        {"walking", 1, 1, 5, true},
+        {"standing", 1, 0.05, 5, false},
+        {"beside the design point", 1, 1, 0.4, false},
+        {"no time passed", 0, 1, 5, false},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,11 +150,12 @@ TEST_F(GuidanceTest, TheDirectionOfTravelTurnsOnlyOnTheMove)
         const double d = c.moved / std::sqrt(2.0);
         Model().SetPt3D(SV_PREV_MEAS_POS, Pt3DC(-d, -d, &h));
         Place(0, 0, 0, c.designDistance);
-        Model().SetDouble(SV_ORIENT_TIME, DoubleC(c.before, true));
-        m_now = c.now;
+        Wait(100);
+        const double now = GetClockSeconds();
+        Model().SetDouble(SV_ORIENT_TIME, DoubleC(now - c.elapsed, true));
         Model().CalcGuidanceValues();
         EXPECT_NEAR(c.turns ? PI / 4 : 1.0, Value(SV_ORIENT_BEARING), 1e-9);
-        EXPECT_DOUBLE_EQ(c.now, Value(SV_ORIENT_TIME));
+        EXPECT_DOUBLE_EQ(now, Value(SV_ORIENT_TIME));
     }
 }
 

@@ -320,18 +320,18 @@ TEST_F(LayerGeometryTest, WhileASectionIsPlottedCutsAreThrottled)
     // Setting 0: 0.5 m or 2 s.
     m_roadConfig->SetUpdateXSec(0);
     first->SetCutOff(DoubleC(42, true));
-    m_now += 1.9;
+    Wait(1.9);
     m_layer->CutLayerStrings(cut, chainage, 0, false, &count);
     EXPECT_EQ(0, count);
     EXPECT_DOUBLE_EQ(42, first->GetCutOff().GetDbl());
-    m_now += 0.1;
+    Wait(0.1);
     m_layer->CutLayerStrings(cut, chainage, 0, false, &count);
     EXPECT_EQ(5, count);
     EXPECT_NE(42, first->GetCutOff().GetDbl());
     // A setting without a throttle cuts nothing while a section is plotted,
     // unless forced or for one stringline.
     m_roadConfig->SetUpdateXSec(4);
-    m_now += 100;
+    Wait(100);
     first->SetCutOff(DoubleC(42, true));
     m_layer->CutLayerStrings(cut, chainage, 0, false, &count);
     EXPECT_EQ(0, count);

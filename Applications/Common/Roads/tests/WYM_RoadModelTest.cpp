@@ -105,10 +105,7 @@ protected:
     // The survey model tells a new position, 0.1 s after the last one.
     void Tick(double latDeg = 48.0, double lonDeg = 9.0)
     {
-        m_now += 0.1;
-        if (m_now >= 86400) {
-            m_now -= 86400;
-        }
+        Wait(0.1);
         m_survey->SetPosition(wgs84At(latDeg, lonDeg, 500));
     }
 
@@ -121,15 +118,15 @@ TEST_F(RoadModelTest, PositionsReachTheMethodAtMostEveryQuarterSecond)
     for (int i = 0; i < 20; ++i) {
         Tick();
     }
-    // 2 s at 10 Hz: an update at 0.3, 0.6, ... 1.8 s.
-    EXPECT_EQ(6, m_method->Count(EV_NEW_POSITION));
+    // 2 s at 10 Hz: the first at once (0.1 s), then at 0.4, 0.7, ... 1.9 s.
+    EXPECT_EQ(7, m_method->Count(EV_NEW_POSITION));
     EXPECT_TRUE(m_road->IsPositionReceived());
     m_road->PositionUpdate(0, 1);
-    EXPECT_EQ(7, m_method->Count(EV_NEW_POSITION)) << "a forced update runs at once";
-    // Across midnight: 23:59:59.9 to 00:00:00.2 is 0.3 s.
-    m_now = 86399.9;
-    m_road->PositionUpdate(0, 1);
-    m_now = 86400.1; // 00:00:00.2 after the next tick
+    EXPECT_EQ(8, m_method->Count(EV_NEW_POSITION)) << "a forced update runs at once";
+    // The throttle counts from the forced update: 0.3 s later a position goes.
+    Tick();
+    Tick();
+    EXPECT_EQ(8, m_method->Count(EV_NEW_POSITION));
     Tick();
     EXPECT_EQ(9, m_method->Count(EV_NEW_POSITION));
     Tick();
@@ -493,13 +490,13 @@ TEST_F(SurveyWalkTest, AtTenHertzTheMethodComputesEveryQuarterSecondAndTheValues
     const std::vector<std::vector<double>> expected = Peer(query.str());
     ASSERT_EQ(static_cast<std::size_t>(n), expected.size());
     // The walk begins a second after the task was started.
-    const double start = m_now + 1;
+    Wait(1.0 - dt);
     int computed = 0;
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE(i);
         const std::vector<double>& e = expected[i];
         ASSERT_EQ(6u, e.size());
-        m_now = start + i * dt;
+        Wait(dt);
         const double t = i * dt;
         const double h = h0 + vh * t;
         Tell(d0 + vd * t, o0 + vo * t, h);

@@ -130,7 +130,6 @@ TEST(RoadFunctions, GridStationsAndSigns)
     for (const CaseT& c : cases) {
         EXPECT_DOUBLE_EQ(c.expected, GetNextGridStation(c.station, 0, 10)) << c.station;
     }
-    EXPECT_DOUBLE_EQ(15.0, GetElapsedSeconds(10.0, 86395.0));
     EXPECT_DOUBLE_EQ(-2.5, AlignSign(DoubleC(2.5, true), DoubleC(0, true), 1, false).GetDbl());
     EXPECT_DOUBLE_EQ(PI - 1.2, AlignSign(DoubleC(1.2, true), DoubleC(0, true), 1, true).GetDbl());
     EXPECT_FALSE(AlignSign(DoubleC(1, true), DoubleC(0, true), 3, false).IsValid());

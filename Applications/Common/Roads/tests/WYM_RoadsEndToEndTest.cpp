@@ -99,9 +99,6 @@ protected:
         SetUpRoadsPlugin();
         ConfigContainerC::Instance()->SetActiveApplId(APPL_ROADS);
         ABL::InstallMenuKeys(); // as the presentation task does when its loop starts
-        // The road model's clock moves a second at each reading: its
-        // throttle holds back no position of the replay.
-        SetTimeOfDayClock([this] { return m_clock = std::fmod(m_clock + 1.0, 86400.0); });
     }
     void TearDown() override
     {
@@ -110,7 +107,6 @@ protected:
         if (GBL::SurveyController() != nullptr) {
             GBL::SurveyController()->deactivateSurvey();
         }
-        SetTimeOfDayClock({});
         ReleaseCurrentProject();
         if (ConfigI* config = ConfigContainerC::Instance()->GetConfigByApplId(APPL_ROADS)) {
             (void)config->GetJobConfig()->Close();
@@ -277,7 +273,6 @@ protected:
         return measuring;
     }
 
-    double m_clock = 0.0;
     std::ostringstream m_peerInput;
     std::string m_trail; // the screens shown so far, for a failure's message
     std::string m_jobsTab;

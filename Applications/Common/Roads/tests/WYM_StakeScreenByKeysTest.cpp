@@ -29,19 +29,6 @@ using CrsT = SDI::CoordinateReferenceSystemC;
 
 class StakeScreenByKeysTest : public WymTest::RoadsKeyFixture {
 protected:
-    void SetUp() override
-    {
-        RoadsKeyFixture::SetUp();
-        // The road model's clock moves a second at each reading: its
-        // throttle holds back no scripted position.
-        SetTimeOfDayClock([this] { return m_clock = std::fmod(m_clock + 1.0, 86400.0); });
-    }
-    void TearDown() override
-    {
-        SetTimeOfDayClock({});
-        RoadsKeyFixture::TearDown();
-    }
-
     // A grid point `id` of the measurement job, entered.
     static void StorePoint(const char16_t* id, double north, double east, double height)
     {
@@ -60,9 +47,11 @@ protected:
         point->SetPosition(position);
         transaction.Commit();
     }
-    // The antenna at the grid position, as the receiver tells it.
+    // The antenna at the grid position, as the receiver tells it a second
+    // after the last one.
     static void StandAt(MeasControllerC& measuring, double north, double east, double height)
     {
+        GUI::PresentationLoopC::AdvanceTime(1000);
         SDI::PositionC here;
         here.SetCRS(CrsT(CrsT::CoordSystemKindT{3}, CrsT::GeodeticDatumKindT{1}, CrsT::HeightKindT{1}));
         here.SetCoords(SDI::CoordinatePointC(north, east, height));
@@ -70,7 +59,6 @@ protected:
         GUI::PresentationLoopC::ProcessPending();
     }
 
-    double m_clock = 0.0;
 };
 
 TEST_F(StakeScreenByKeysTest, TheBullsEyeInThreeOrientationsAtAScriptedPosition)
