@@ -659,7 +659,10 @@ bool MeasControllerC::Store()
         return false;
     }
     if (setout->IsOutOfTolerance()) {
-        SetSurveyState(GBL::SS_Ready); // the user keeps nothing of it
+        // The user keeps nothing of it: the raw data marks the point
+        // cancelled, as a point the quality check refuses.
+        SetSurveyState(GBL::SS_Ready);
+        (void)SaveCanceledPointToMdb(); // without a raw-data log there is nothing to mark
         return false;
     }
     // Without an id to go from the empty id below refuses the store.

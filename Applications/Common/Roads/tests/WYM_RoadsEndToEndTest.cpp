@@ -22,6 +22,7 @@
 #include "WYM_ProjectManagement.h"
 #include "WYM_RoadApplication.h"
 #include "WYM_RoadConfig.h"
+#include "WYM_RoadConfigModel.h"
 #include "WYM_RoadFunctions.h"
 
 #include "GblSurveyScreen.h"
@@ -36,6 +37,8 @@
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbVariant.h"
 #include "GBL_MeasResults.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbRecords.h"
+#include "Dat/Dat_Mdb/tests/MdbTestSupport.h"
 #include "GMP_CircularArc.h"
 #include "GMP_Clothoid.h"
 #include "GMP_Line.h"
@@ -46,13 +49,16 @@
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/GUI_MessageDialog.h"
 #include "uikit/tests/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -357,6 +363,64 @@ TEST_P(RoadsEndToEndTest, TheStakedPointKeepsTheChainageAndOffsetOfTheIndependen
     // The page shows millimetres.
     EXPECT_NEAR(number("_CurrentChainage"), chainage, 0.0005);
     EXPECT_NEAR(number("_OffsetCLine"), offset, 0.0005);
+}
+
+// With the survey's raw-data log running, a point stopped out of tolerance
+// that the user does not keep (554, QUIT) is marked cancelled in the raw
+// data, as one the quality check refuses: the stop's point record, then the
+// mark that cancels it.
+TEST_P(RoadsEndToEndTest, APointOutOfToleranceNotKeptIsCancelledInTheRawData)
+{
+    ASSERT_TRUE(startOrbits());
+    ASSERT_NO_FATAL_FAILURE(STO::TEST::makeUtm54Job(c_measJob, u"ROADS", true));
+    ASSERT_NO_FATAL_FAILURE(MakeRoadJob(truthAt(LAID_AT)));
+    for (std::size_t k = 0; k < 10; ++k) {
+        ASSERT_TRUE(replayUpTo(k)) << "epoch " << k;
+    }
+    MeasControllerC* measuring = OpenStakePage();
+    ASSERT_NE(measuring, nullptr);
+    RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
+    ASSERT_NE(config, nullptr);
+    config->SetQualityCheck(4); // the position against its limit: the rover is metres off the road
+    config->SetPosLimit(0.05);
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
+    ASSERT_TRUE(StakeAt(*measuring, 10));
+    Step({GUI::KEY_F5});
+    Type("R9");
+    Step({GUI::KEY_ENTER, GUI::KEY_F6, GUI::KEY_F1});
+    ASSERT_EQ(measuring->GetSurveyState(), GBL::SS_Occupying) << m_trail;
+    for (std::size_t k = 11; k < 14; ++k) {
+        ASSERT_TRUE(StakeAt(*measuring, k));
+    }
+    ASSERT_TRUE(GBL::TEST::pressStopKey());
+    ASSERT_TRUE(deliverUntil([&] { return measuring->GetSurveyState() == GBL::SS_Stopped; }));
+    ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_QUIT); // 554: not kept
+    Step({GUI::KEY_F1});
+    EXPECT_EQ(measuring->GetSurveyState(), GBL::SS_Ready) << m_trail;
+    const std::vector<std::string> told = loggedTexts();
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(),
+                            [](const std::string& text) { return text.find("Limits exceeded") != std::string::npos; }))
+        << testing::PrintToString(told);
+    GUI::AppMgntC::Instance()->DestroyAll();
+    GUI::PresentationLoopC::ProcessPending();
+    GBL::SurveyController()->deactivateSurvey(); // the log closed
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(BSS::HAL::PathMapC::getCFCardPath())) {
+        if (entry.path().extension() == ".m00") {
+            files.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(files.size(), 1u) << "the survey's raw-data file";
+    const DatTest::FileT logged = DatTest::readMdb(files[0]);
+    ASSERT_TRUE(logged.clean) << files[0];
+    std::vector<uint8_t> points; // the point records and cancel marks, in order
+    for (const DatTest::RecordT& r : logged.records) {
+        if (r.id == DAT::MDB::MDB_POINT || r.id == DAT::MDB::MDB_CANCELED_POINT) {
+            points.push_back(r.id);
+        }
+    }
+    EXPECT_EQ(points, (std::vector<uint8_t>{DAT::MDB::MDB_POINT, DAT::MDB::MDB_CANCELED_POINT}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Laid, RoadsEndToEndTest, testing::ValuesIn(LAID),

@@ -174,8 +174,8 @@ TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStaked
         EXPECT_FALSE(setout->GetDouble(id).IsValid()) << id;
     }
     // The test gives the set-out values of each point itself: the road
-    // model computes none from the points' positions (which reach it by
-    // the wall clock's quarter seconds).
+    // model computes none from the points' positions (which reach it at
+    // most every quarter second of the system clock).
     measuring->GetRoadModel()->DetachPositionObserver();
     config->SetQualityCheck(4); // the position against its limit
     config->SetPosLimit(0.05);
