@@ -22,6 +22,7 @@
 #include "WYM_SetoutValueIds.h"
 
 #include "GBL_InitMenuPanel.h"
+#include "GBL_LastRecordedPoint.h"
 #include "GBL_MeasResults.h"
 #include "GBL_RealTimePredictionCheckCmd.h"
 #include "GBL_SurveyModel.h"
@@ -30,9 +31,6 @@
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbTechnicalPoint.h"
-#include "Api/ODM_DbTechnicalPointExtent.h"
-#include "Api/ODM_DbTechnicalPointFilter.h"
-#include "Api/ODM_DbTechnicalPointSortCriterion.h"
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_Error.h"
 #include "SDI_Position.h"
@@ -78,7 +76,6 @@ constexpr long MEAS_APPL_SOURCE = 110;
 constexpr unsigned long MEAS_APPL_KIND = 3;
 constexpr const char* MEAS_STAKED_ROLE = "staked";
 constexpr unsigned short MEAS_STAKED_FLAG = 0x2;
-constexpr unsigned long MEAS_POINT_DELETED = 0x1; // technical point status
 
 bool isSlopeSetout(long type) { return type == 2 || type == 4 || type == 502 || type == 504; }
 
@@ -704,10 +701,7 @@ bool MeasControllerC::RetrieveLastPoint()
     ABL::TransactionManagerC transaction;
     try {
         transaction.Begin(false, true);
-        ODM::DbTechPointStatusFilterC notDeleted(0, MEAS_POINT_DELETED);
-        ODM::DbTechnicalPointSortCriterionC newestFirst(ODM::SO_Descending, ODM::DbTechnicalPointC::SC_TimeStamp);
-        const ODM::DbTechnicalPointRefC last =
-            ODM::DbTechnicalPointExtentC(job, true).SelectElement(&notDeleted, &newestFirst, nullptr);
+        const ODM::DbTechnicalPointRefC last = GBL::LastRecordedPoint(*job);
         const ODM::DbAbstractPointRefC owner = last.IsNull() ? ODM::DbAbstractPointRefC() : last->GetAbstractPoint();
         if (!owner.IsNull()) { // a point without an id names no to-point
             position = last->GetPosition();

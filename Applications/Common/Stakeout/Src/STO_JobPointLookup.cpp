@@ -2,6 +2,8 @@
 
 #include "STO_DbErrorReport.h"
 
+#include "GBL_LastRecordedPoint.h"
+
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbTechnicalPoint.h"
@@ -48,11 +50,7 @@ JobPointLookupC::FoundT JobPointLookupC::LastRecordedPoint(ODM::DbDatabaseC* job
     if (job == nullptr) {
         return FoundT::NONE;
     }
-    const auto select = [job] {
-        ODM::DbTechPointStatusFilterC notDeleted(0, ODM::TechnicalPointC::c_deleted);
-        ODM::DbTechnicalPointSortCriterionC newestFirst(ODM::SO_Descending, ODM::DbTechnicalPointC::SC_TimeStamp);
-        return ODM::DbTechnicalPointExtentC(job, false).SelectElement(&notDeleted, &newestFirst, nullptr);
-    };
+    const auto select = [job] { return GBL::LastRecordedPoint(*job); };
     const auto take = [&](const ODM::DbTechnicalPointRefC& point) {
         position = point->GetPosition();
         id = StringC(point->GetAbstractPoint()->GetPointId());

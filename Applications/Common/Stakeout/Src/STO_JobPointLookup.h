@@ -1,7 +1,7 @@
 #pragma once
 // The two points the stake-out looks up in a job by itself: the last point
-// recorded (the newest by time stamp of those not deleted: orientation to
-// the last recorded point, and the last staked position) and the first
+// recorded (GBL_LastRecordedPoint.h: orientation to the last recorded
+// point, and the last staked position) and the first
 // point of an id (the known point of the orientations to a known point).
 // Each reads in the task's transaction, or in a read-only one of its own
 // when none is active; a job-database error is logged and shown under the
