@@ -855,8 +855,6 @@ int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int
     std::memset(&m_counters, 0, sizeof m_counters);
     double dop[10] = {};
     CPosRes::clearResiduals(&m_residuals);
-    double before[POS::CAL::BLOCK_COUNT + 2] = {};
-    std::memcpy(before, f->pdState, sizeof(double) * static_cast<size_t>(f->sStates));
     measurementUpdate(in.pObs, s, *step, &m_residuals, combMode, dopFrequency, model, stations, f, in.amb,
                       referenceList, roverList, a, b, dop);
 
@@ -993,11 +991,10 @@ int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int
     }
     int16_t flags = accepted < 5 ? 0x100 : 0;
     f->dTime = t;
-    double corrections[POS::CAL::BLOCK_COUNT + 2] = {};
-    for (int i = 0; i < f->sStates; ++i) {
-        corrections[i] = f->pdState[i] - before[i];
-    }
-    const int16_t statsResult = CPosRes::accumulateStats(t, &m_residuals, stats0, corrections, false);
+    // The residuals hold the observed values against B's stored position, so
+    // their post-fit part is taken against the whole state: a static filter
+    // or a propagated position enters the epoch with non-zero states.
+    const int16_t statsResult = CPosRes::accumulateStats(t, &m_residuals, stats0, f->pdState, false);
     if (statsResult != 0) {
         result = statsResult;
     }

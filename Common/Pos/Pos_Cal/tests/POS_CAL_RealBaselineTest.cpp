@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -180,6 +181,77 @@ protected:
         return formed;
     }
 
+    // The epochs through an engine object's position component, the
+    // ambiguity task's part (slips, the ambiguity table) posted to it before
+    // each epoch, formed on the geometry of the epoch; from epoch
+    // `staticFrom` on the rover reports a static occupation begun at that
+    // epoch. Returns the records of the phase solutions; `formed` counts the
+    // ambiguities formed.
+    std::vector<CompInfoRecT> phaseThroughThePositionComponent(size_t staticFrom, int* formed)
+    {
+        const auto engine = std::make_unique<CCalEngine>();
+        CCalGeneral& general = engine->general;
+        CCompInfo& store = engine->tools;
+        CPosition& position = engine->position;
+        std::vector<CompInfoRecT> records;
+        setUpComponent(engine.get(), 3);
+        if (HasFatalFailure()) {
+            return records;
+        }
+        EngineSettingsT settings;
+        general.getSettings(&settings);
+        EXPECT_EQ(settings.m_aSteps[0].lObsType, OBS_PHASE);
+
+        POS::CAL::FixedAmbOutputT table;
+        POS::CAL::resetAmbTable(&table, false);
+        table.bUsable = 1;
+        POS::CAL::SlipRecT slips[2];
+        POS::CAL::initSlipRec(&slips[0]);
+        POS::CAL::initSlipRec(&slips[1]);
+        int nextSlot = 0;
+        double staticStart = 0.0;
+        RealBaseline::forEachPair(m_rover, m_base, m_nav, &m_table, m_satellites.asHealth,
+                                  [&](size_t k, POS::CTL::StationObsT* obs) {
+            if (records.empty()) {
+                // The rover is established at its header position until its
+                // first phase solution.
+                POS::CAL::StationRecT& rover = position.stations().aStation[1];
+                std::memcpy(rover.pos.adXyz, m_rover.approxXyz, sizeof m_rover.approxXyz);
+                POS::CAL::blockFromXyz(&rover.pos);
+                rover.lMode = OBS_CODE_DIFF;
+            }
+            if (k == staticFrom) {
+                staticStart = obs[1].tow;
+            }
+            if (k >= staticFrom) {
+                obs[1].avail_flg |= POS::CTL::SO_AVAIL_STATIC;
+            }
+            // The slip records go with the table as they were before this
+            // epoch: the position component detects this epoch's slips itself.
+            const POS::CAL::SlipRecT previousSlips[2] = {slips[0], slips[1]};
+            // The geometry the position component will compute: its stations
+            // with the known positions of the station information.
+            POS::CAL::EngineStationsT geometry = position.stations();
+            general.copyStations(&geometry);
+            POS::CTL::StationObsT copy[2] = {obs[0], obs[1]};
+            ASSERT_EQ(POS::CAL::updateGeometry(m_satellites, settings, &geometry, copy, 2,
+                                               settings.m_lCorrectionMode, false, false, 1, nullptr),
+                      0);
+            *formed += formAfterSlips(copy, geometry, slips, &table, &nextSlot);
+            position.postAmbiguities(table, previousSlips);
+            OutRequestT request{};
+            const double time = k >= staticFrom ? staticStart : obs[1].tow;
+            EXPECT_EQ(position.computeEpoch(obs, 2, 1, m_satellites, &request, time), 0);
+            CompInfoRecT pos;
+            if (store.getOutput(1, 1, &pos, nullptr) != COMP_NO_POSITION && pos.dTime == obs[1].tow &&
+                pos.lQuality == OBS_PHASE) {
+                records.push_back(pos);
+            }
+        });
+        position.cleanup();
+        return records;
+    }
+
     PosTest::RinexObsFile m_rover, m_base;
     std::vector<POS_SAT_EPHEMERIS> m_nav;
     std::unique_ptr<CCalEngine> m_engine = std::make_unique<CCalEngine>();
@@ -330,60 +402,14 @@ TEST_F(RealBaselineTest, PhasePositionsWithAGivenAmbiguityTable)
 
 TEST_F(RealBaselineTest, PhasePositionsThroughThePositionComponent)
 {
-    // As above, with the engine object's position component solving every
-    // epoch: the ambiguity task's part (slips, the ambiguity table) is
-    // posted to it before each epoch, formed on the geometry of the epoch.
-    const auto engine = std::make_unique<CCalEngine>();
-    CCalGeneral& general = engine->general;
-    CCompInfo& store = engine->tools;
-    CPosition& position = engine->position;
-    setUpComponent(engine.get(), 3);
-    ASSERT_FALSE(HasFatalFailure());
-    EngineSettingsT settings;
-    general.getSettings(&settings);
-    ASSERT_EQ(settings.m_aSteps[0].lObsType, OBS_PHASE);
-
-    POS::CAL::FixedAmbOutputT table;
-    POS::CAL::resetAmbTable(&table, false);
-    table.bUsable = 1;
-    POS::CAL::SlipRecT slips[2];
-    POS::CAL::initSlipRec(&slips[0]);
-    POS::CAL::initSlipRec(&slips[1]);
-    int nextSlot = 0;
     int formed = 0;
+    const std::vector<CompInfoRecT> records = phaseThroughThePositionComponent(SIZE_MAX, &formed);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GE(records.size(), 114u);
     std::vector<Solution> solutions;
-    forEachPair([&](POS::CTL::StationObsT* obs) {
-        if (solutions.empty()) {
-            // The rover is established at its header position until its
-            // first phase solution.
-            POS::CAL::StationRecT& rover = position.stations().aStation[1];
-            std::memcpy(rover.pos.adXyz, m_rover.approxXyz, sizeof m_rover.approxXyz);
-            POS::CAL::blockFromXyz(&rover.pos);
-            rover.lMode = OBS_CODE_DIFF;
-        }
-        // The slip records go with the table as they were before this
-        // epoch: the position component detects this epoch's slips itself.
-        const POS::CAL::SlipRecT previousSlips[2] = {slips[0], slips[1]};
-        // The geometry the position component will compute: its stations
-        // with the known positions of the station information.
-        POS::CAL::EngineStationsT geometry = position.stations();
-        general.copyStations(&geometry);
-        POS::CTL::StationObsT copy[2] = {obs[0], obs[1]};
-        ASSERT_EQ(POS::CAL::updateGeometry(m_satellites, settings, &geometry, copy, 2, settings.m_lCorrectionMode,
-                                           false, false, 1, nullptr),
-                  0);
-        formed += formAfterSlips(copy, geometry, slips, &table, &nextSlot);
-        position.postAmbiguities(table, previousSlips);
-        OutRequestT request{};
-        EXPECT_EQ(position.computeEpoch(obs, 2, 1, m_satellites, &request, obs[1].tow), 0);
-        CompInfoRecT pos;
-        if (store.getOutput(1, 1, &pos, nullptr) != COMP_NO_POSITION && pos.dTime == obs[1].tow &&
-            pos.lQuality == OBS_PHASE) {
-            solutions.push_back({{pos.adXyz[0], pos.adXyz[1], pos.adXyz[2]}});
-        }
-    });
-    position.cleanup();
-    ASSERT_GE(solutions.size(), 114u);
+    for (const CompInfoRecT& r : records) {
+        solutions.push_back({{r.adXyz[0], r.adXyz[1], r.adXyz[2]}});
+    }
     double mean[3], spread[3];
     statistics(solutions, mean, spread);
     for (int i = 0; i < 3; ++i) {
@@ -393,6 +419,38 @@ TEST_F(RealBaselineTest, PhasePositionsThroughThePositionComponent)
         EXPECT_LT(spread[i], 0.015) << "axis " << i;
     }
     EXPECT_LT(formed, 60);
+}
+
+TEST_F(RealBaselineTest, AStaticOccupationKeepsItsUnitWeightAndQuality)
+{
+    // Kinematic for the first 40 epochs, then static: the filter carries the
+    // position from epoch to epoch. The independent static solution of the
+    // whole recording and the kinematic epochs' spread (4.3, 3.0, 10 mm NEU)
+    // bound what the static epochs may report.
+    constexpr size_t kStaticFrom = 40;
+    int formed = 0;
+    const std::vector<CompInfoRecT> records = phaseThroughThePositionComponent(kStaticFrom, &formed);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GE(records.size(), 114u);
+    const double kinematicSpread = std::sqrt(0.0043 * 0.0043 + 0.0030 * 0.0030 + 0.0100 * 0.0100);
+    int statics = 0;
+    for (const CompInfoRecT& r : records) {
+        const double quality = r.dSigma0 * std::sqrt(r.adCov[0] + r.adCov[2] + r.adCov[5]);
+        const bool isStatic = r.dTime >= 518400.0 + 30.0 * kStaticFrom - 0.005;
+        std::printf("%s %.0f: sigma0 %.3f quality %.4f\n", isStatic ? "static" : "kinematic", r.dTime, r.dSigma0,
+                    quality);
+        EXPECT_LT(r.dSigma0, 3.0) << r.dTime;
+        EXPECT_LT(quality, 3.0 * kinematicSpread) << r.dTime;
+        if (isStatic) {
+            ++statics;
+            double d2 = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                d2 += (r.adXyz[i] - kStaticRover[i]) * (r.adXyz[i] - kStaticRover[i]);
+            }
+            EXPECT_LT(std::sqrt(d2), 3.0 * kinematicSpread) << r.dTime;
+        }
+    }
+    EXPECT_GE(statics, 70);
 }
 
 } // namespace
