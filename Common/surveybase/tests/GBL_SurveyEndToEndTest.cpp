@@ -278,6 +278,26 @@ TEST_F(GblSurveyEndToEndTest, F1OccupiesStopsAndStoresTheFixedPointWithItsGnssDa
     EXPECT_NEAR(station.GetCoords().GetOrd3(), base[2], 0.015);
 }
 
+// The occupation is static: the engine carries its position from epoch to
+// epoch. Its unit weight stays that of the observations and its quality
+// that of a moving rover at most, bounded by the independent kinematic
+// solution's spread over the recording (4.3, 3.0, 10 mm north, east, up).
+TEST_F(GblSurveyEndToEndTest, TheStaticOccupationKeepsTheUnitWeightAndQualityOfItsObservations)
+{
+    OccupiedT occupied;
+    ScriptT script;
+    script.beforeStore = [](SurveyControllerC&) {};
+    ASSERT_NO_FATAL_FAILURE(OccupyAndStore(occupied, script));
+    const SDI::CoordinateQualityC& quality = occupied.position.GetQuality();
+    const SDI::QMatrixC q = quality.GetQMatrix();
+    const double sigma0 = quality.GetMeanError();
+    const double spatial = sigma0 * std::sqrt(double(q.GetElem11()) + q.GetElem22() + q.GetElem33());
+    const double kinematicSpread = std::sqrt(0.0043 * 0.0043 + 0.0030 * 0.0030 + 0.0100 * 0.0100);
+    EXPECT_GT(sigma0, 0.0);
+    EXPECT_LT(sigma0, 3.0);
+    EXPECT_LT(spatial, 3.0 * kinematicSpread) << "sigma0 " << sigma0;
+}
+
 // The ambiguity-initialisation menu of screen 114 (SHIFT F4) over a fixed
 // solution of the replay: choosing an initialisation asks 1653 first; no
 // closes the menu and leaves the solution fixed, yes restarts the engine's
