@@ -16,6 +16,7 @@
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "KillSweep.h"
+#include "RefusedWriteSweep.h"
 #include "SDI_NexoMdbInterface.h"
 #include "Api/ODM_DbFeature.h"
 #include "appframe/ABL_DBCommonFunctions.h"
@@ -356,33 +357,27 @@ protected:
 TEST_F(GblHPntResultStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStoresOnce)
 {
     leaveJob();
-    TestSupport::KillSweep counting(work());
-    counting.before([this] { prepare(); });
-    const TestSupport::KillSweep::Run whole = counting.run(0, [this] { storeAndRetry(); });
-    ASSERT_EQ(whole.last(kFirst, 0), 1) << "the undisturbed store";
-    const long calls = static_cast<long>(whole.calls.size());
-    ASSERT_GT(calls, 0);
-    std::size_t refused = 0;
-    for (const long call : TestSupport::KillSweep(work()).budget(16).killPoints(calls)) {
-        SCOPED_TRACE("write refused at call " + std::to_string(call));
-        TestSupport::KillSweep sweep(work());
-        sweep.before([this] { prepare(); }).failCall(call, ENOSPC);
-        const TestSupport::KillSweep::Run run = sweep.run(0, [this] { storeAndRetry(); });
-        reopen();
-        const HpsStoredT job = stored(u"H1");
-        if (run.last(kFirst, 0) == 1 || run.last(kRetry, 0) == 1) {
-            expectWhole(job);
-        } else {
-            EXPECT_EQ(job.points, 0u);
-            EXPECT_EQ(job.results, 0u);
-        }
-        refused += run.last(kFirst, 1) == 0 ? 1 : 0;
-        leaveJob();
-        if (::testing::Test::HasFailure()) {
-            break;
-        }
-    }
-    EXPECT_GT(refused, 0u) << "no refused write failed the store";
+    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedWrites({
+        .work = work(),
+        .budget = 16,
+        .first = kFirst,
+        .retry = kRetry,
+        .prepare = [this] { prepare(); },
+        .storeAndRetry = [this] { storeAndRetry(); },
+        .checkUndisturbed = {},
+        .check =
+            [this](bool whole) {
+                reopen();
+                const HpsStoredT job = stored(u"H1");
+                if (whole) {
+                    expectWhole(job);
+                } else {
+                    EXPECT_EQ(job.points, 0u);
+                    EXPECT_EQ(job.results, 0u);
+                }
+                leaveJob();
+            },
+    }));
     reopen();
 }
 

@@ -17,6 +17,7 @@
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbVariant.h"
 #include "KillSweep.h"
+#include "RefusedWriteSweep.h"
 #include "appframe/ABL_MeasResults.h"
 #include "appframe/ABL_SurveyModel.h"
 
@@ -258,31 +259,24 @@ protected:
 
 TEST_F(MeasPointStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStoresOnce)
 {
-    TestSupport::KillSweep counting(work());
-    counting.before([this] { prepare(); });
-    const TestSupport::KillSweep::Run whole = counting.run(0, [this] { storeAndRetry(); });
-    ASSERT_EQ(whole.last(kFirst, 0), 1) << "the undisturbed store";
-    expectWhole(reopened());
-    const long calls = static_cast<long>(whole.calls.size());
-    ASSERT_GT(calls, 0);
-    std::size_t refused = 0;
-    for (const long call : TestSupport::KillSweep(work()).budget(24).killPoints(calls)) {
-        SCOPED_TRACE("write refused at call " + std::to_string(call));
-        TestSupport::KillSweep sweep(work());
-        sweep.before([this] { prepare(); }).failCall(call, ENOSPC);
-        const TestSupport::KillSweep::Run run = sweep.run(0, [this] { storeAndRetry(); });
-        const StoredT job = reopened();
-        if (run.last(kFirst, 0) == 1 || run.last(kRetry, 0) == 1) {
-            expectWhole(job);
-        } else {
-            expectNothing(job);
-        }
-        refused += run.last(kFirst, 1) == 0 ? 1 : 0;
-        if (::testing::Test::HasFailure()) {
-            break;
-        }
-    }
-    EXPECT_GT(refused, 0u) << "no refused write failed the store";
+    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedWrites({
+        .work = work(),
+        .budget = 24,
+        .first = kFirst,
+        .retry = kRetry,
+        .prepare = [this] { prepare(); },
+        .storeAndRetry = [this] { storeAndRetry(); },
+        .checkUndisturbed = [this] { expectWhole(reopened()); },
+        .check =
+            [this](bool stored) {
+                const StoredT job = reopened();
+                if (stored) {
+                    expectWhole(job);
+                } else {
+                    expectNothing(job);
+                }
+            },
+    }));
     reopen();
 }
 
