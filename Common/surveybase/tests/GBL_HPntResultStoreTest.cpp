@@ -16,7 +16,7 @@
 #include "Api/ODM_DbPointResult.h"
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "KillSweep.h"
-#include "RefusedWriteSweep.h"
+#include "StoreSweep.h"
 #include "SDI_NexoMdbInterface.h"
 #include "Api/ODM_DbFeature.h"
 #include "appframe/ABL_DBCommonFunctions.h"
@@ -386,37 +386,33 @@ TEST_F(GblHPntResultStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetrySto
 TEST_F(GblHPntResultStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStoreIsWhole)
 {
     leaveJob();
-    std::size_t withoutPoint = 0;
-    std::size_t withPoint = 0;
-    const auto check = [&](const TestSupport::KillSweep::Run& run) {
-        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-        reopen();
-        const HpsStoredT job = stored(u"H1");
-        EXPECT_LE(job.points, 1u);
-        ++(job.points == 0 ? withoutPoint : withPoint);
-        // The store is one transaction: the point never comes back without
-        // its result, nor a result without its point.
-        if (run.last(kFirst, 0) == 1 || job.points == 1) {
-            expectWhole(job);
-        } else {
-            EXPECT_EQ(job.results, 0u);
-        }
-        {
-            ABL::TransactionManagerC transaction;
-            transaction.Begin(false, true);
-            EXPECT_EQ(ABL::TEST::pointsOf(m_database, u"A", kHpsClass35).size(), 1u) << "the job is usable";
-            transaction.Commit();
-        }
-        leaveJob();
-        return !::testing::Test::HasFailure();
-    };
-    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work())
-                                                  .before([this] { prepare(); })
-                                                  .budget(16)
-                                                  .sweep([this] { storeAndRetry(); }, check);
-    EXPECT_EQ(whole.last(kFirst, 0), 1) << "the unkilled run stored the point";
-    EXPECT_GT(withoutPoint, 0u) << "no kill came before the point was written";
-    EXPECT_GT(withPoint, 0u) << "no kill came after the point was written";
+    TestSupport::sweepKilledStores({
+        .work = work(),
+        .budget = 16,
+        .first = kFirst,
+        .prepare = [this] { prepare(); },
+        .storeAndRetry = [this] { storeAndRetry(); },
+        .check =
+            [this](bool returned) {
+                reopen();
+                const HpsStoredT job = stored(u"H1");
+                // The store is one transaction: the point never comes back without
+                // its result, nor a result without its point.
+                if (returned || job.points == 1) {
+                    expectWhole(job);
+                } else {
+                    EXPECT_EQ(job.results, 0u);
+                }
+                {
+                    ABL::TransactionManagerC transaction;
+                    transaction.Begin(false, true);
+                    EXPECT_EQ(ABL::TEST::pointsOf(m_database, u"A", kHpsClass35).size(), 1u) << "the job is usable";
+                    transaction.Commit();
+                }
+                leaveJob();
+                return job.points;
+            },
+    });
     reopen();
 }
 

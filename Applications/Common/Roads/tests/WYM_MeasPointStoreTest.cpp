@@ -17,7 +17,7 @@
 #include "Api/ODM_DbTechnicalPoint.h"
 #include "Api/ODM_DbVariant.h"
 #include "KillSweep.h"
-#include "RefusedWriteSweep.h"
+#include "StoreSweep.h"
 #include "appframe/ABL_MeasResults.h"
 #include "appframe/ABL_SurveyModel.h"
 
@@ -282,31 +282,26 @@ TEST_F(MeasPointStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStoresO
 
 TEST_F(MeasPointStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStoreIsWhole)
 {
-    std::size_t withoutPoint = 0;
-    std::size_t withPoint = 0;
-    const auto check = [&](const TestSupport::KillSweep::Run& run) {
-        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-        const StoredT job = reopened();
-        EXPECT_LE(job.points, 1u);
-        if (job.points == 1) {
-            ++withPoint;
-            expectWhole(job); // never a point without its result and record
-        } else {
-            ++withoutPoint;
-            EXPECT_EQ(job.results, 0u);
-        }
-        if (run.last(kFirst, 0) == 1) {
-            expectWhole(job);
-        }
-        return !::testing::Test::HasFailure();
-    };
-    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work())
-                                                  .before([this] { prepare(); })
-                                                  .budget(24)
-                                                  .sweep([this] { storeAndRetry(); }, check);
-    EXPECT_EQ(whole.last(kFirst, 0), 1) << "the unkilled run stored the point";
-    EXPECT_GT(withoutPoint, 0u) << "no kill came before the point was written";
-    EXPECT_GT(withPoint, 0u) << "no kill came after the point was written";
+    TestSupport::sweepKilledStores({
+        .work = work(),
+        .budget = 24,
+        .first = kFirst,
+        .prepare = [this] { prepare(); },
+        .storeAndRetry = [this] { storeAndRetry(); },
+        .check =
+            [this](bool returned) {
+                const StoredT job = reopened();
+                if (job.points == 1) {
+                    expectWhole(job); // never a point without its result and record
+                } else {
+                    EXPECT_EQ(job.results, 0u);
+                }
+                if (returned) {
+                    expectWhole(job);
+                }
+                return job.points;
+            },
+    });
     reopen();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// The sweep of a store whose writes the disk refuses, one at a time: the
-// store (with its retry) runs once undisturbed, then once with each of up
+// The two sweeps of a store of one point (KillSweep.h) that the store tests
+// share.
+//
+// sweepRefusedWrites: the disk refuses the store's writes, one at a time:
+// the store (with its retry) runs once undisturbed, then once with each of up
 // to `budget` file calls spread over that run failing with ENOSPC while the
 // others work. The writer notes the first store's outcome under `first`
 // and, when that failed, the retry's under `retry` (1 stored, 0 refused).
@@ -8,6 +11,13 @@
 // whether either store returned success: the whole unit then, nothing of
 // it otherwise. Some refused write must fail the first store. The sweep
 // stops at the first run a check failed.
+//
+// sweepKilledStores: the store (with its retry) killed before each of its
+// file calls (up to `budget` of them). After each kill the test's check
+// reopens the job, holds it against whether the first store had returned
+// success (then the whole unit) and answers the number of points it holds:
+// never more than one, none for some kill and one for another. The unkilled
+// run stores the point.
 #include "KillSweep.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +65,32 @@ inline void sweepRefusedWrites(const RefusedWriteSweepT& s)
         }
     }
     EXPECT_GT(refused, 0u) << "no refused write failed the store";
+}
+
+struct KilledStoreSweepT {
+    std::filesystem::path work;                      // the data directory the store writes under
+    long budget = 24;                                // kills at most
+    std::int32_t first = 1;                          // the note of the first store
+    std::function<void()> prepare;                   // before each run: the job as the store finds it
+    std::function<void()> storeAndRetry;             // the writer
+    std::function<std::size_t(bool returned)> check; // after each kill: the points the job holds
+};
+
+inline void sweepKilledStores(const KilledStoreSweepT& s)
+{
+    std::size_t withoutPoint = 0;
+    std::size_t withPoint = 0;
+    const auto check = [&](const KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        const std::size_t points = s.check(run.last(s.first, 0) == 1);
+        EXPECT_LE(points, 1u);
+        ++(points == 0 ? withoutPoint : withPoint);
+        return !::testing::Test::HasFailure();
+    };
+    const KillSweep::Run whole = KillSweep(s.work).before(s.prepare).budget(s.budget).sweep(s.storeAndRetry, check);
+    EXPECT_EQ(whole.last(s.first, 0), 1) << "the unkilled run stored the point";
+    EXPECT_GT(withoutPoint, 0u) << "no kill came before the point was written";
+    EXPECT_GT(withPoint, 0u) << "no kill came after the point was written";
 }
 
 } // namespace TestSupport
