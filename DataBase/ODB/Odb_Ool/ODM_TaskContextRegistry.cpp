@@ -24,32 +24,33 @@ std::atomic<std::uint64_t> g_lastRegistrySerial{0};
 // one goes with the object layer's clean-up, and this is needed up to it.
 std::mutex g_registryLifetimeMx;
 
-}  // namespace
-
 // The calling thread's context as it last found or set it, with the serial
 // of the registry that owns it: a context is replaced or removed only by
 // its own thread and otherwise deleted only with its registry, so it holds
-// as long as the registry it came from.
-struct TaskContextRegistryC::RememberedT {
+// as long as the registry it came from. Trivial, so that reading it (every
+// call of getContext) is a plain thread-local read with no guard.
+struct RememberedContextT {
     std::uint64_t registrySerial = 0;
     TaskContextC* context = nullptr;
+};
+constinit thread_local RememberedContextT t_remembered;
 
-    RememberedT() = default;
-    RememberedT(const RememberedT&) = delete;
-    RememberedT& operator=(const RememberedT&) = delete;
-    void remember(std::uint64_t serial, TaskContextC* found)
+}  // namespace
+
+// At the thread's end takes the context the thread remembers out of the
+// registry it came from. Touched only where the thread remembers a context,
+// so the thread's exit handler is set up there, not on every look-up.
+struct TaskContextRegistryC::ThreadEndT {
+    bool armed = false;
+
+    ~ThreadEndT()
     {
-        registrySerial = serial;
-        context = found;
-    }
-    ~RememberedT()
-    {
-        if (context == nullptr) {
+        if (!armed || t_remembered.context == nullptr) {
             return;
         }
         const std::lock_guard<std::mutex> alive(g_registryLifetimeMx);
         TaskContextRegistryC* registry = g_taskContextRegistryInstance.find();
-        if (registry == nullptr || registry->m_serial != registrySerial) {
+        if (registry == nullptr || registry->m_serial != t_remembered.registrySerial) {
             return;
         }
         try {
@@ -61,7 +62,13 @@ struct TaskContextRegistryC::RememberedT {
     }
 };
 
-thread_local TaskContextRegistryC::RememberedT TaskContextRegistryC::t_remembered;
+thread_local TaskContextRegistryC::ThreadEndT TaskContextRegistryC::t_threadEnd;
+
+void TaskContextRegistryC::remember(TaskContextC* context)
+{
+    t_remembered = {m_serial, context};
+    t_threadEnd.armed = true;
+}
 
 TaskContextRegistryC::TaskContextRegistryC() : m_serial(++g_lastRegistrySerial) {}
 TaskContextRegistryC::~TaskContextRegistryC() = default;
@@ -86,7 +93,7 @@ TaskContextC* TaskContextRegistryC::getContext()
     ObjectLayerLockC lock(NamedMutexC::getTaskContextMutex());
     const auto found = m_contexts.find(getCurrentTaskId());
     TaskContextC* context = found == m_contexts.end() ? nullptr : found->second.get();
-    t_remembered.remember(m_serial, context);
+    remember(context);
     return context;
 }
 
@@ -103,7 +110,7 @@ void TaskContextRegistryC::setContext(TaskContextC* context)
         return;
     }
     slot = std::move(taken);
-    t_remembered.remember(m_serial, context);
+    remember(context);
 }
 
 void TaskContextRegistryC::forgetTransaction(const d_TransactionC* transaction)

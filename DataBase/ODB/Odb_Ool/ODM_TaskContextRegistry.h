@@ -55,10 +55,11 @@ private:
     TaskContextRegistryC();
     ~TaskContextRegistryC();
     friend class LazyInstanceC<TaskContextRegistryC>;
-    // What a thread remembers of its context; at the thread's end it takes
-    // the context out of the registry it came from.
-    struct RememberedT;
-    static thread_local RememberedT t_remembered;
+    // The calling thread remembers `context` as its own in this registry;
+    // at the thread's end it is taken out of the registry it came from.
+    void remember(TaskContextC* context);
+    struct ThreadEndT;
+    static thread_local ThreadEndT t_threadEnd;
 
     std::map<std::uint32_t, std::unique_ptr<TaskContextC>> m_contexts;
     const std::uint64_t m_serial;
