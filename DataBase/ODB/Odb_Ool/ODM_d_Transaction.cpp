@@ -477,16 +477,33 @@ bool d_TransactionC::find_object(const d_ObjectC* object, d_ObjectC::ObjectIdC* 
 
 d_ObjectC* d_TransactionC::find_or_load(const d_ObjectC::ObjectIdC& id, bool skipRegistry)
 {
-    if (!skipRegistry) {
-        d_ObjectC* registered = nullptr;
-        if (lookup_registered(id, &registered)) {
-            return registered;
-        }
+    // One search: the entry found or made here is the one the loaded object
+    // goes into. A new entry holds null while the object loads (no registry
+    // change erases an entry holding null), and goes again when nothing loads.
+    auto [entry, inserted] = m_registry.try_emplace(id, nullptr);
+    if (!inserted && !skipRegistry) {
+        return entry->second;
     }
-    d_ObjectC* loaded = load_object(id);
-    if (loaded != nullptr) {
-        // A reload replaces the copy the transaction held before.
-        hold_registered(id, loaded);
+    d_ObjectC* loaded = nullptr;
+    try {
+        loaded = load_object(id);
+    } catch (...) {
+        if (inserted) {
+            m_registry.erase(entry);
+        }
+        throw;
+    }
+    if (loaded == nullptr) {
+        if (inserted) {
+            m_registry.erase(entry);
+        }
+        return nullptr;
+    }
+    // A reload replaces the copy the transaction held before.
+    d_ObjectC* displaced = entry->second;
+    entry->second = loaded;
+    if (displaced != loaded) {
+        d_ObjectC::destroy(displaced);
     }
     return loaded;
 }

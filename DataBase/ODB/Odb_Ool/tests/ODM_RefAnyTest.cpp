@@ -68,6 +68,31 @@ TEST_F(RefAnyTest, ResolvingThroughTheTransaction)
     EXPECT_EQ(storage().records().count(ids[0].get_unique_id()), 0u);
 }
 
+TEST_F(RefAnyTest, FindOrLoadKeepsWhatItLoadedAndNothingForARefusedId)
+{
+    const std::vector<ODM::ObjectIdC> ids = storeRecords({1});
+    d_TransactionC transaction;
+    transaction.begin();
+    // A record that is not there is refused, and leaves no entry behind
+    // that a later look-up would take for a deleted object.
+    EXPECT_THROW((void)transaction.find_or_load(idOf(99)), ODM::DbErrorC);
+    EXPECT_FALSE(transaction.lookup_registered(idOf(99), nullptr));
+    EXPECT_THROW((void)transaction.find_or_load(idOf(99), true), ODM::DbErrorC);
+    EXPECT_FALSE(transaction.lookup_registered(idOf(99), nullptr));
+
+    ODM::d_ObjectC* first = transaction.find_or_load(ids[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(transaction.find_or_load(ids[0]), first) << "held, not loaded again";
+    ODM::d_ObjectC* reloaded = transaction.find_or_load(ids[0], true);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_NE(reloaded, first) << "a reload takes the held copy's place";
+    ODM::d_ObjectC* held = nullptr;
+    EXPECT_TRUE(transaction.lookup_registered(ids[0], &held));
+    EXPECT_EQ(held, reloaded);
+    EXPECT_EQ(static_cast<MemoryRecordC*>(reloaded)->get_object_id(), ids[0]);
+    transaction.commit();
+}
+
 TEST_F(RefAnyTest, TransientReferencesNeedNoTransaction)
 {
     MemoryRecordC transient(3);
