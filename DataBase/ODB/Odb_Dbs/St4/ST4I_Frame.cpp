@@ -84,17 +84,18 @@ ST4I_LIBRARY::~ST4I_LIBRARY()
     }
 }
 
-ST4I_LIBRARY& ST4I_Lib()
+std::atomic<ST4I_LIBRARY*> g_ST4I_LoadedLibrary{nullptr};
+
+ST4I_LIBRARY& ST4I_LoadLib()
 {
     static ST4I_LIBRARY library;
-    static std::atomic<bool> loaded{false};
     static std::mutex loading;
     thread_local bool loadingHere = false;
     // The initialisation calls back into the layer on this thread; those
     // calls see the library as it is while it loads.
-    if (!loaded.load(std::memory_order_acquire) && !loadingHere) {
+    if (g_ST4I_LoadedLibrary.load(std::memory_order_acquire) == nullptr && !loadingHere) {
         std::lock_guard<std::mutex> guard(loading);
-        if (!loaded.load(std::memory_order_relaxed)) {
+        if (g_ST4I_LoadedLibrary.load(std::memory_order_relaxed) == nullptr) {
             loadingHere = true;
             if (library.attached) {
                 library.initialised = false;
@@ -103,7 +104,7 @@ ST4I_LIBRARY& ST4I_Lib()
                 (void)ST4_Init(ST4_INIT_DEFAULT);
             }
             loadingHere = false;
-            loaded.store(true, std::memory_order_release);
+            g_ST4I_LoadedLibrary.store(&library, std::memory_order_release);
         }
     }
     return library;

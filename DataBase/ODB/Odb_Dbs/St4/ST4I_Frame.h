@@ -33,6 +33,7 @@
 #include "os/SharedMemory.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -163,9 +164,20 @@ struct ST4I_LIBRARY {
     std::array<_ST4_RELEASE, 5> releases = {};
 };
 
-// The layer's state; attaches to the shared table and initialises the layer
-// on first use, as loading the library did.
-ST4I_LIBRARY& ST4I_Lib();
+// The layer's state once it has loaded, null before: set once, never reset.
+extern std::atomic<ST4I_LIBRARY*> g_ST4I_LoadedLibrary;
+// Attaches to the shared table and initialises the layer, as loading the
+// library did; while it does, calls on the loading thread see the library
+// as it is.
+ST4I_LIBRARY& ST4I_LoadLib();
+
+// The layer's state, loaded on first use. Nearly every call of the layer
+// asks for it several times, so once loaded it is one read, not a call.
+inline ST4I_LIBRARY& ST4I_Lib()
+{
+    ST4I_LIBRARY* const loaded = g_ST4I_LoadedLibrary.load(std::memory_order_acquire);
+    return loaded != nullptr ? *loaded : ST4I_LoadLib();
+}
 
 // The session of the call under way, and the record-engine context of one of
 // its slots.
