@@ -69,7 +69,8 @@ inline double normalizedLongitudeDifference(double lambda, double lambda0)
 
 // sin x and cos x from one argument reduction: the values std::sin and
 // std::cos give, for about four fifths of their cost together (the compiler
-// does not join the two calls while they may set errno).
+// joins the two calls itself only where they may not set errno, as in this
+// library's own build, not in every code that includes this header).
 inline void sineAndCosine(double x, double& sinX, double& cosX)
 {
     ::sincos(x, &sinX, &cosX);
