@@ -73,8 +73,24 @@ void BaseBeginControllerC::SetFunctionKeys()
 void BaseBeginControllerC::OnContinue(unsigned short event, unsigned long param)
 {
     if (event == EVENT_CONTINUE && param == 0) {
-        (void)SetActiveController(ID_MEASURING, true);
+        ShowChild(ID_MEASURING);
     }
+}
+
+void BaseBeginControllerC::ShowChild(long id)
+{
+    DeactivateFunctionKeys(); // the screen's keys are not the child's
+    if (!SetActiveController(id, true)) {
+        ActivateFunctionKeys();
+    }
+}
+
+void BaseBeginControllerC::OnActiveControllerClosed(long id, long code)
+{
+    if (id == ID_MEASURING || id == ID_CONFIG_MENU) {
+        ActivateFunctionKeys();
+    }
+    BeginControllerC::OnActiveControllerClosed(id, code);
 }
 
 void BaseBeginControllerC::OnInitController()
@@ -174,7 +190,7 @@ void BaseBeginControllerC::OnF2Pressed()
         return;
     }
     selection->ActivateSelection();
-    (void)SetActiveController(ID_CONFIG_MENU, true);
+    ShowChild(ID_CONFIG_MENU);
 }
 
 BaseBeginControllerC* SetoutMethodI::CreateBeginController() { return new (std::nothrow) BaseBeginControllerC(nullptr); }

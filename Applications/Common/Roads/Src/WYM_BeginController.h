@@ -50,8 +50,13 @@ public:
     void OnControllerClosed(long code) override;
     void OnF1Pressed() override;
     void OnF2Pressed() override;
+    void OnActiveControllerClosed(long id, long code) override;
 
 private:
+    // The measuring screen or the settings menu over the screen, the
+    // screen's keys off while it is shown.
+    void ShowChild(long id);
+
     BaseBeginControllerDataC* GetData() const { return m_data.get(); }
 
     std::unique_ptr<BaseBeginControllerDataC> m_data;

@@ -238,6 +238,7 @@ void LastUsedTasksControllerC::OnControllerActivated()
 void LastUsedTasksControllerC::OnActiveControllerClosed(long id, long /*code*/)
 {
     (void)DestroyController(id);
+    ActivateFunctionKeys();
     const auto* wizard = dynamic_cast<const ObjectWizardModelC*>(GetModel());
     if (wizard != nullptr && wizard->IsFinished()) {
         FillTasks(false);
@@ -274,7 +275,10 @@ void LastUsedTasksControllerC::StartWizard(bool temporary)
         delete start;
         return;
     }
-    (void)SetActiveController(ID_WIZARD, true);
+    DeactivateFunctionKeys(); // the list's keys are not the task's screens'
+    if (!SetActiveController(ID_WIZARD, true)) {
+        ActivateFunctionKeys();
+    }
 }
 
 void LastUsedTasksControllerC::OnF2Pressed() { StartWizard(false); }

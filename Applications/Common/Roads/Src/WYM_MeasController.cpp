@@ -295,6 +295,7 @@ void BaseMeasControllerC::OpenChild(long id, GUI::ControllerC* child)
         delete child; // one open already
         return;
     }
+    DeactivateFunctionKeys(); // the screen's keys are not the menu's
     (void)SetActiveController(id, true); // added just now
 }
 
@@ -369,6 +370,7 @@ void BaseMeasControllerC::OnChainageChanged(unsigned short event, unsigned long)
 
 void BaseMeasControllerC::OnActiveControllerClosed(long controllerId, long result)
 {
+    ActivateFunctionKeys();
     if (controllerId == ID_EXTRAS && result != MEAS_RESULT_NO_COMMAND && result != GUI::EC_KEY_BACK &&
         result != MEAS_CODE_QUIT) {
         ABL::CommandFactoryI* factory = ABL::CommandFactoryContainerC::Instance()->GetFactory(result);

@@ -261,22 +261,24 @@ void ObjectWizardBaseControllerC::OnF1Pressed()
         if (begin == nullptr) {
             return;
         }
-        if (!AddController(ID_BEGIN, begin, false)) {
-            delete begin;
-            return;
-        }
-        (void)SetActiveController(ID_BEGIN, true);
+        ShowChild(ID_BEGIN, begin);
         return;
     }
-    GUI::ControllerC* next = CreateNextController();
-    if (next == nullptr) {
+    if (GUI::ControllerC* next = CreateNextController()) {
+        ShowChild(ID_NEXT, next);
+    }
+}
+
+void ObjectWizardBaseControllerC::ShowChild(long id, GUI::ControllerC* child)
+{
+    if (!AddController(id, child, false)) {
+        delete child;
         return;
     }
-    if (!AddController(ID_NEXT, next, false)) {
-        delete next;
-        return;
+    DeactivateFunctionKeys(); // the page's keys are not the next screen's
+    if (!SetActiveController(id, true)) {
+        ActivateFunctionKeys();
     }
-    (void)SetActiveController(ID_NEXT, true);
 }
 
 void ObjectWizardBaseControllerC::OnF6Pressed()
@@ -290,6 +292,7 @@ void ObjectWizardBaseControllerC::OnF6Pressed()
 void ObjectWizardBaseControllerC::OnActiveControllerClosed(long id, long result)
 {
     (void)DestroyController(id);
+    ActivateFunctionKeys();
     const ObjectWizardModelC* model = GetObjectWizardModel();
     if (result == 2 && model != nullptr && model->IsFinished()) {
         (void)Close(2, false);

@@ -106,6 +106,10 @@ protected:
                            unsigned short title) const;
 
 private:
+    // The next page or the begin screen over this page, the page's keys off
+    // while it is shown; a child refused is deleted.
+    void ShowChild(long id, GUI::ControllerC* child);
+
     long m_dialogId = 0;
 };
 

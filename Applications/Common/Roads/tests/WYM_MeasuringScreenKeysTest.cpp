@@ -42,13 +42,19 @@ using namespace WYM;
 class MeasuringScreenKeysTest : public WymTest::RoadsKeyFixture {
 protected:
     static SetoutModelC& Model() { return *ConfigContainerC::Instance()->GetActiveSetoutModel(); }
-    static std::string ShiftKeys()
+    // The key bar, F1 to F6 and the SHIFT key's place.
+    static std::string KeyRow()
     {
-        Press({GUI::KEY_SHIFT});
         std::string keys;
         for (const std::u16string& key : Screen().keys) {
             keys += ScreenTest::Utf8(key) + "|";
         }
+        return keys;
+    }
+    static std::string ShiftKeys()
+    {
+        Press({GUI::KEY_SHIFT});
+        std::string keys = KeyRow();
         Press({GUI::KEY_SHIFT});
         return keys;
     }
@@ -63,6 +69,7 @@ TEST_F(MeasuringScreenKeysTest, TheMenusOpenOnTheScreenAndGiveItBack)
     MeasControllerC* measuring = OpenMeasuringScreen();
     ASSERT_NE(nullptr, measuring);
     ASSERT_EQ(GENERAL, Shown());
+    EXPECT_EQ("OCUPY|||CH+|<PAGE|PAGE>|", KeyRow()) << "the begin screen's CONF is not the measuring screen's";
     EXPECT_EQ("|AVRG|||EXTRA||", ShiftKeys()) << "averaging mode 0; no INIT while the receiver predicts nothing";
 
     // The extras menu, left with back.
@@ -106,6 +113,7 @@ TEST_F(MeasuringScreenKeysTest, TheMenusOpenOnTheScreenAndGiveItBack)
     EXPECT_EQ("|CONF|||EXTRA||", ShiftKeys());
     Press({GUI::KEY_SHIFT, GUI::KEY_F2});
     EXPECT_EQ("Settings | 1 Project settings | 2 Road settings", Shown());
+    EXPECT_EQ("||||||", KeyRow()) << "neither the begin screen's keys nor the measuring screen's";
     EXPECT_EQ(BaseMeasControllerC::ID_CONFIG_MENU, measuring->GetActiveControllerID());
     Press({GUI::KEY_ESC});
     EXPECT_EQ(GENERAL, Shown());
