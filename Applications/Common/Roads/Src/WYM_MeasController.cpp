@@ -331,13 +331,17 @@ void BaseMeasControllerC::OnF4Pressed()
     if (tabs == nullptr || method == nullptr || model == nullptr) {
         return;
     }
-    const auto scope = model->GetChainage(SV_DEF_CHAINAGE).GetScopeId();
+    const ChainageC before = model->GetChainage(SV_DEF_CHAINAGE);
     if (!method->IncDefChainage()) {
         return; // told by the layer when it has something to tell
     }
     method->OnRoadModelChanged(5005, 0);
-    tabs->ShowMsgTok(model->GetChainage(SV_DEF_CHAINAGE).GetScopeId() == scope ? MEAS_TOK_INCREMENTED
-                                                                                  : MEAS_TOK_INCREMENTED_ACROSS);
+    const ChainageC after = model->GetChainage(SV_DEF_CHAINAGE);
+    if (after.GetScopeId() != before.GetScopeId()) {
+        tabs->ShowMsgTok(MEAS_TOK_INCREMENTED_ACROSS);
+    } else if (after.GetChainage().GetDbl() != before.GetChainage().GetDbl()) {
+        tabs->ShowMsgTok(MEAS_TOK_INCREMENTED);
+    } // a zero increment moves nothing: nothing to tell
 }
 
 void BaseMeasControllerC::OnChainageChanged(unsigned short event, unsigned long)

@@ -458,6 +458,18 @@ TEST_F(TwoScopesTest, F4StepsAcrossTheEquation)
     EXPECT_NE(std::string::npos, Shown().find("Def. chain: 80.000 m")) << Shown();
 }
 
+TEST_F(TwoScopesTest, F4WithoutAnIncrementLeavesTheChainageUntold)
+{
+    MeasControllerC* measuring = Open();
+    ASSERT_NE(nullptr, measuring);
+    TypeDefinedChainage("20");
+    Press({GUI::KEY_F4});
+    const ChainageC defined = Model().GetChainage(SV_DEF_CHAINAGE);
+    EXPECT_DOUBLE_EQ(20.0, defined.GetChainage().GetDbl());
+    EXPECT_EQ("", ScreenTest::Utf8(Screen().message)) << "no step, no word of one";
+    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 20.000 m")) << Shown();
+}
+
 TEST_F(TwoScopesTest, AChainageOffTheRoadIsRefusedAndAnEmptiedOneReset)
 {
     MeasControllerC* measuring = Open();
