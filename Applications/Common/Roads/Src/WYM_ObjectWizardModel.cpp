@@ -1016,6 +1016,7 @@ bool ObjectWizardModelC::LoadTask(unsigned long taskId)
         result->SetRoleName(GetTaskRoleName(type, GetCurrentTime()).c_str());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
+        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, false);
         return false;
     }
@@ -1189,6 +1190,7 @@ bool ObjectWizardModelC::StoreSetoutData() const
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {
+        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, false);
         return false;
     }
