@@ -16,6 +16,19 @@ GUI::ComboLineCtrlC* NewValueLine(long id, unsigned short label, GUI::ComboLineC
     return line;
 }
 
+GUI::ComboLineCtrlC* NewShownLine(long id, unsigned short label, unsigned short textApp,
+                                  GUI::ComboLineCtrlC::InputControlT kind, bool emptyAllowed)
+{
+    auto* line = new GUI::ComboLineCtrlC(kind);
+    line->SetId(id);
+    line->SetTextTok(label, textApp);
+    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
+    if (emptyAllowed) {
+        line->SetEmptyAllowed(true);
+    }
+    return line;
+}
+
 double ValueOf(const GUI::ComboLineCtrlC* line)
 {
     return line->GetValueInputCtrl()->GetValueStd();

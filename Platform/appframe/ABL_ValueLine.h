@@ -10,6 +10,11 @@ namespace ABL {
 // adds it to a page.
 GUI::ComboLineCtrlC* NewValueLine(long id, unsigned short label, GUI::ComboLineCtrlC::InputControlT kind,
                                   double minimum, double maximum, long decimals);
+// A new line that only shows a value: it takes no focus and, with
+// `emptyAllowed`, may stay empty. Its label is `label` of the texts of
+// application `textApp`. The caller adds it to a page.
+GUI::ComboLineCtrlC* NewShownLine(long id, unsigned short label, unsigned short textApp,
+                                  GUI::ComboLineCtrlC::InputControlT kind, bool emptyAllowed);
 double ValueOf(const GUI::ComboLineCtrlC* line);
 void ShowValue(GUI::ComboLineCtrlC* line, double value);
 // Editable (read-write) or disabled; for lines of any kind.

@@ -5,6 +5,7 @@
 #include "appframe/ABL_DMSettings.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_ValueLine.h"
 
 namespace COG::INP {
 
@@ -53,11 +54,7 @@ GUI::ComboLineCtrlC* ChoiceLine(long id, unsigned short label,
 
 GUI::ComboLineCtrlC* ResultLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label)
 {
-    auto* line = new GUI::ComboLineCtrlC(kind);
-    line->SetId(id);
-    line->SetTextTok(label, TXT::APP);
-    (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // any state
-    return line;
+    return ABL::NewShownLine(id, label, TXT::APP, kind, false);
 }
 
 double ValueOf(const GUI::ComboLineCtrlC* line) { return line->GetValueInputCtrl()->GetValueStd(); }
