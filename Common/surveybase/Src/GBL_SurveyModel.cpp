@@ -153,6 +153,18 @@ double SurveyModelC::GetStaticAntennaCorrection() const
     return static_cast<double>(held.GetVertAntHeight()) - static_cast<double>(current.GetVertAntHeight());
 }
 
+bool SurveyModelC::ReduceToStaticAntenna(SDI::PositionC& position) const
+{
+    const double correction = GetStaticAntennaCorrection();
+    if (correction == 0.0) {
+        return false;
+    }
+    SDI::CoordinatePointC coords = position.GetCoords();
+    coords.SetOrd3(coords.GetOrd3() - correction);
+    position.SetCoords(coords);
+    return true;
+}
+
 void SurveyModelC::SetStaticAntHeight(const SDI::GPSAntHeightC& height)
 {
     m_data->staticAntHeight = height;

@@ -73,6 +73,11 @@ public:
     // which takes the current one's horizontal offset: the static vertical
     // height less the current one (single precision, as they are kept).
     double GetStaticAntennaCorrection() const;
+    // The height of `position` for the antenna set up for static points, as
+    // the measuring shows and stores it while ready and once an occupation
+    // stopped: lowered by the correction above. False, `position` as it
+    // was, when the correction is 0.
+    [[nodiscard]] bool ReduceToStaticAntenna(SDI::PositionC& position) const;
     virtual void SetStaticAntHeight(const SDI::GPSAntHeightC& height);
     virtual OBS::SubjectC* GetStaticAntHeightSubject();
 

@@ -354,11 +354,7 @@ void SurveyControllerC::OnMeasDataUpdate(unsigned short event, unsigned long par
     // static points.
     SDI::PositionC position = m_model->GetPosition();
     if (m_model->GetSurveyState() == GBL::SS_Ready && position.GetCRS().GetHeightKind() != CrsT::HeightKindT{0}) {
-        const double correction = m_model->GetStaticAntennaCorrection();
-        if (correction != 0.0) {
-            SDI::CoordinatePointC coords = position.GetCoords();
-            coords.SetOrd3(coords.GetOrd3() - correction);
-            position.SetCoords(coords);
+        if (m_model->ReduceToStaticAntenna(position)) {
             m_model->SetPosition(position);
         }
     }

@@ -145,7 +145,7 @@ void StakeoutControllerC::CalcResults()
     if (!GetGridConverter()->Convert(measured)) {
         measured = SDI::PositionC(); // without a grid position nothing relates to the reference
     } else if (GetSurveyState() == GBL::SS_Ready || GetSurveyState() == GBL::SS_Stopped) {
-        ReduceToStaticAntenna(*GetModel(), measured);
+        (void)GetModel()->ReduceToStaticAntenna(measured);
     }
     const SDI::PositionC& stake = GetModel()->GetStakePos();
     if (GetRefLineModel()->IsLineTask()) {

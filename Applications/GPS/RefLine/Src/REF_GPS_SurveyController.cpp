@@ -207,7 +207,7 @@ void SurveyControllerC::CalcSurveyResults()
     SDI::PositionC position = model->GetPosition();
     const bool grid = reference->GetGridConverter()->Convert(position);
     if (grid && (GetSurveyState() == GBL::SS_Ready || GetSurveyState() == GBL::SS_Stopped)) {
-        ReduceToStaticAntenna(*model, position);
+        (void)model->ReduceToStaticAntenna(position);
     }
     const std::optional<bool> found = SurveyCalculatorC::Calc(*model, position, grid, m_heightSource);
     REF::SurveyPageDialogC* page = GetSurveyPage();

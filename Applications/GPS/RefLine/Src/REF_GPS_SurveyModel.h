@@ -7,7 +7,6 @@
 #include "STO_GPS_StakeoutCalculator.h"
 
 #include "GBL_SurveyModel.h"
-#include "SDI_Position.h"
 
 namespace REF::GPS {
 
@@ -17,16 +16,5 @@ public:
     SurveyModelC(const SurveyModelC&) = delete;
     SurveyModelC& operator=(const SurveyModelC&) = delete;
 };
-
-// The height of `position` for the antenna set up for static points, as the
-// measuring shows and stores it while ready and once an occupation stopped:
-// the vertical height of the antenna the receiver measured with is replaced
-// by the set-up's (which takes the measured antenna's horizontal offset).
-inline void ReduceToStaticAntenna(const GBL::SurveyModelC& model, SDI::PositionC& position)
-{
-    SDI::CoordinatePointC coords = position.GetCoords();
-    coords.SetOrd3(coords.GetOrd3() - model.GetStaticAntennaCorrection());
-    position.SetCoords(coords);
-}
 
 } // namespace REF::GPS
