@@ -89,15 +89,6 @@ protected:
     {
         return std::find(names.begin(), names.end(), name) != names.end();
     }
-    static bool Shows(const std::string& text)
-    {
-        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
 
     ClosedRecorderC closed;
 };
@@ -128,8 +119,8 @@ TEST_F(DevicesScreenTest, DevicesStandOnTheTabOfTheirClassAndTheModelsDeviceIsSh
     EXPECT_EQ(screen->GetDevicesDialog()->GetActivePage(), DevicesDialogC::DL_RADIOS) << "the model's device's tab";
     GUI::ListMultiColCtrlC* rows = screen->GetDevicesDialog()->GetListCtrl(DevicesDialogC::DL_RADIOS);
     EXPECT_EQ(ScreenTest::Utf8(rows->GetSelectedStr()), "Satelline 3AS");
-    EXPECT_TRUE(Shows("Satelline 3AS"));
-    EXPECT_TRUE(Shows("Radio"));
+    EXPECT_TRUE(ScreenTest::ScreenShows("Satelline 3AS"));
+    EXPECT_TRUE(ScreenTest::ScreenShows("Radio"));
 }
 
 TEST_F(DevicesScreenTest, AChoiceByKeysGoesIntoTheModelAndTheApplicationTellsIt)

@@ -89,6 +89,17 @@ inline std::vector<std::string> Utf8(const std::vector<std::u16string>& lines)
     return out;
 }
 
+// Whether a line of the screen shown now holds `text`.
+inline bool ScreenShows(const std::string& text)
+{
+    for (const std::string& line : Utf8(GUI::DesktopC::Instance()->GetScreenText().lines)) {
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Records the notifications of one subject.
 struct EventLog : OBS::CommandC {
     struct EventT {

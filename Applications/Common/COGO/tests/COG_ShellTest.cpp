@@ -69,15 +69,6 @@ protected:
         return dynamic_cast<COG::CogoApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
     }
     static std::vector<std::string> Lines() { return Utf8(Screen().lines); }
-    static bool Shows(const std::string& text)
-    {
-        for (const std::string& line : Lines()) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
     std::vector<std::string> Messages() { return m_system.LoggedTexts(); }
     // The data of the set's (10020, 1) record, its header and checksum left out.
     static std::vector<unsigned char> StoredRecord() { return StoredRecordData(10020, 1); }
@@ -159,7 +150,7 @@ TEST_F(CogoShellTest, TheProgramMenuStartsTheCalculationsMenu)
     const std::vector<std::string> items = {"Inverse", "Traverse", "Intersections", "Line calculation",
                                             "Arc calculation", "Quit"};
     for (const std::string& item : items) {
-        EXPECT_TRUE(Shows(item)) << item << "\n" << Screen().Dump();
+        EXPECT_TRUE(ScreenTest::ScreenShows(item)) << item << "\n" << Screen().Dump();
     }
     ASSERT_NE(Cogo()->GetFunctionKey(GUI::FK_SHF2), nullptr);
     EXPECT_EQ(Cogo()->GetFunctionKey(GUI::FK_SHF2)->GetLabel(), StringC(u"CONF"));
@@ -172,7 +163,7 @@ TEST_F(CogoShellTest, TheProgramMenuStartsTheCalculationsMenu)
     Press({'5'});
     EXPECT_EQ(Utf8(Screen().title), "Arc calculation") << Screen().Dump();
     Press({GUI::KEY_ESC});
-    EXPECT_TRUE(Shows("Quit"));
+    EXPECT_TRUE(ScreenTest::ScreenShows("Quit"));
     Press({'6'});
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << "Quit closes the application";
 }
@@ -223,7 +214,7 @@ TEST_F(CogoShellTest, TheBeginPanelComesBeforeTheMenu)
     ASSERT_TRUE(panel->Close(GUI::EC_KEY_CONT, false));
     GUI::PresentationLoopC::ProcessPending();
     EXPECT_EQ(app->GetActiveController(), nullptr);
-    EXPECT_TRUE(Shows("Inverse")) << Screen().Dump();
+    EXPECT_TRUE(ScreenTest::ScreenShows("Inverse")) << Screen().Dump();
     Press({GUI::KEY_ESC});
     EXPECT_EQ(Cogo(), app);
     EXPECT_EQ(app->GetActiveControllerID(), COG::CogoApplicationC::SLOT_BEGIN_PANEL) << Screen().Dump();

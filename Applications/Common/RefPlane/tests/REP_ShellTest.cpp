@@ -42,15 +42,6 @@ protected:
     {
         return dynamic_cast<REP::RefPlaneApplC*>(GUI::AppMgntC::Instance()->GetActiveApp());
     }
-    static bool Shows(const std::string& text)
-    {
-        for (const std::string& line : Utf8(Screen().lines)) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
     static std::string Keys() { return Utf8(Screen().keys[0]) + "|" + Utf8(Screen().keys[1]) + "|" +
                                        Utf8(Screen().keys[2]) + "|" + Utf8(Screen().keys[3]) + "|" +
                                        Utf8(Screen().keys[4]) + "|" + Utf8(Screen().keys[5]); }
@@ -119,7 +110,7 @@ TEST_F(RefPlaneShellTest, TheProgramMenuLeadsToTheChoiceAndANewPlane)
     Press({GUI::KEY_F1});
     EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_NEW) << Screen().Dump();
     EXPECT_EQ(Utf8(Screen().title), "New plane") << Screen().Dump();
-    EXPECT_TRUE(Shows("Points")) << Screen().Dump();
+    EXPECT_TRUE(ScreenTest::ScreenShows("Points")) << Screen().Dump();
 
     // An empty name: 66, the general page keeps the focus; nothing stored.
     Press({GUI::KEY_F1});
@@ -144,7 +135,7 @@ TEST_F(RefPlaneShellTest, AStoredPlaneIsMeasuredToAndEditedFromMeasuring)
     ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_MEASURE) << Screen().Dump();
     EXPECT_EQ(Utf8(Screen().title), "Measure to plane") << Screen().Dump();
     EXPECT_EQ(App()->GetPlaneModel()->GetPlaneId(), StringC(u"Wall"));
-    EXPECT_TRUE(Shows("Perp. distance")) << Screen().Dump();
+    EXPECT_TRUE(ScreenTest::ScreenShows("Perp. distance")) << Screen().Dump();
 
     Press({GUI::KEY_F5});
     ASSERT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_EDIT_MEASURING) << Screen().Dump();
@@ -180,7 +171,7 @@ TEST_F(RefPlaneShellTest, TheManagementScreenListsAndDeletesPlanes)
     ASSERT_TRUE(Choice()->GetChooseDialog()->SetFocusCtrl(line));
     Press({GUI::KEY_ENTER});
     EXPECT_EQ(Utf8(Screen().title), "Reference planes") << Screen().Dump();
-    EXPECT_TRUE(Shows("Wall")) << Screen().Dump();
+    EXPECT_TRUE(ScreenTest::ScreenShows("Wall")) << Screen().Dump();
     EXPECT_EQ(Keys(), "CONT|NEW|EDIT|DELETE| | ") << Screen().Dump();
     ABL::MessageAnswersC::Push(8);
     Press({GUI::KEY_F4});
@@ -335,7 +326,7 @@ TEST_F(RefPlaneShellTest, APlaneRenamedInTheManagementScreenIsTheChosenOne)
         ->SetValueStr(StringC(u"Facade"));
     Press({GUI::KEY_F1});
     EXPECT_EQ(Utf8(Screen().title), "Reference planes") << Screen().Dump();
-    EXPECT_TRUE(Shows("Facade")) << Screen().Dump();
+    EXPECT_TRUE(ScreenTest::ScreenShows("Facade")) << Screen().Dump();
     Press({GUI::KEY_F1});
     EXPECT_EQ(App()->GetActiveControllerID(), REP::RefPlaneApplC::SLOT_CHOOSE) << Screen().Dump();
     EXPECT_EQ(Utf8(line->GetBox()->GetSelectedStr().View()), "Facade");

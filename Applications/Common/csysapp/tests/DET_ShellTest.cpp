@@ -52,15 +52,6 @@ protected:
         return dynamic_cast<DET::DetCrdSysApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp());
     }
     static std::vector<std::string> Lines() { return Utf8(Screen().lines); }
-    static bool Shows(const std::string& text)
-    {
-        for (const std::string& line : Lines()) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
     // The numbers of the messages logged since `from`.
     std::vector<unsigned long> MessagesSince(std::size_t from) { return m_system.MessagesSince(from); }
     std::size_t LogSize() { return m_system.LoggedTexts().size(); }
@@ -143,7 +134,7 @@ TEST_F(DetShellTest, TheProgramMenuReachesTheBeginPanel)
     EXPECT_EQ(App()->GetActiveControllerID(), DET::DetCrdSysApplicationC::PANEL_BEGIN);
     EXPECT_EQ(Utf8(Screen().title), "Coordinate system") << Screen().Dump();
     for (const char* label : {"Name", "WGS84 job", "Local job", "Procedure"}) {
-        EXPECT_TRUE(Shows(label)) << label << "\n" << Screen().Dump();
+        EXPECT_TRUE(ScreenTest::ScreenShows(label)) << label << "\n" << Screen().Dump();
     }
     EXPECT_EQ(Shown("Procedure"), "New system");
     EXPECT_EQ(Utf8(Screen().keys[0]), "CONT");
