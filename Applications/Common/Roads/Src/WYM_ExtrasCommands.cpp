@@ -7,6 +7,7 @@
 #include "WYM_ManualSlope.h"
 #include "WYM_ObjectSelect.h"
 #include "WYM_ModelManager.h"
+#include "WYM_ObjectWizard.h"
 #include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadConfigModel.h"
@@ -248,6 +249,18 @@ public:
     }
 };
 
+// The slope settings of the task, edited outside the wizard: the rail
+// heights (slope methods 2 and 3) or the reference offset (method 1).
+template <long id, unsigned short menuTok, bool (*byMethod)(long)>
+class SlopeSettingsFactoryC : public ControllerCommandT<ObjectWizardSetoutSlopeControllerC, id, menuTok> {
+public:
+    bool IsAvailable() const override { return slopeType() && byMethod(slopeMethod()); }
+};
+bool railMethod(long s) { return s == 2 || s == 3; }
+bool pegMethod(long s) { return s == 1; }
+using EditRailSettingFactoryC = SlopeSettingsFactoryC<XC_EDIT_RAILS, 477, &railMethod>;
+using EditReferencePegFactoryC = SlopeSettingsFactoryC<XC_EDIT_REFERENCE_PEG, 478, &pegMethod>;
+
 class PlaceReferencePegFactoryC : public FunctionCommandT<&PlaceReferencePeg, XC_PLACE_REFERENCE_PEG, 479> {
 public:
     bool IsAvailable() const override
@@ -343,20 +356,22 @@ public:
 } // namespace
 
 struct ExtrasCommandsC::FactoriesT {
-    ManualHeightFactoryC manualHeight;
-    SecondDtmHeightFactoryC secondDtm;
+    ReinitialiseSearchFactoryC reinitialise;
+    EqualiseChainageFactoryC equalise;
     ResetToDesignHeightFactoryC resetHeight;
-    ManualSlopeFactoryC manualSlope;
-    CurrentSlopeFactoryC currentSlope;
     ResetSlopeToDesignFactoryC resetSlope;
     PlaceReferencePegFactoryC placePeg;
+    DecrementChainageFactoryC decrement;
+    IndivRunPtIdFactoryC indivRunPtId;
+    ManualHeightFactoryC manualHeight;
+    SecondDtmHeightFactoryC secondDtm;
+    ManualSlopeFactoryC manualSlope;
+    CurrentSlopeFactoryC currentSlope;
+    EditRailSettingFactoryC editRails;
+    EditReferencePegFactoryC editReferencePeg;
     SetoutXYFactoryC setoutXY;
     SetoutXYZFactoryC setoutXYZ;
     ChangeStringlineFactoryC changeStringline;
-    IndivRunPtIdFactoryC indivRunPtId;
-    EqualiseChainageFactoryC equalise;
-    DecrementChainageFactoryC decrement;
-    ReinitialiseSearchFactoryC reinitialise;
 };
 
 ExtrasCommandsC::ExtrasCommandsC() : m_factories(std::make_unique<FactoriesT>()) {}

@@ -8,9 +8,6 @@
 // controller commands open a screen of their own.
 //
 // Decisions:
-// - A command whose screen this system does not build (the slope settings
-//   of 5007 and 5008) stays unregistered: its menu line is not listed, as
-//   for any factory that is missing.
 // - The stake point from the data job (5010 plane, 5011 with its height)
 //   sets the design height type before its screen opens.
 // - The tester refuses with the framework's message (quietly while a menu
@@ -60,7 +57,9 @@ void DecrementChainage();
 void ReinitialiseSearch();
 
 // The factories, made when the library is loaded and withdrawn when it is
-// unloaded, in the order of their ids.
+// unloaded (in reverse), in the framework's load order: 5016, 5014, 5003,
+// 5006, 5009, 5015, 5013, 5001, 5002, 5004, 5005, 5007, 5008, 5010, 5011,
+// 5012.
 class ExtrasCommandsC {
 public:
     ExtrasCommandsC();

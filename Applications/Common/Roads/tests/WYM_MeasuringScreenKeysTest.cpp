@@ -58,6 +58,28 @@ protected:
         Press({GUI::KEY_SHIFT});
         return keys;
     }
+    // By keys from the start: the road settings' slope method set to the
+    // reference peg, then the measuring screen of a new slope task.
+    MeasControllerC* OpenReferencePegSlopeTask()
+    {
+        WymTest::MakeRoadJob(u"ROAD A", true);
+        GBL::TEST::activateSurveyJob("STAKED");
+        EXPECT_EQ(ABL::START_OK, Start10040(0, 0));
+        GUI::PresentationLoopC::ProcessPending();
+        Press({GUI::KEY_F2});
+        Type("SLOPE");
+        Press({GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F2, '2'});
+        Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN,
+               GUI::KEY_CURSOR_RIGHT});
+        EXPECT_NE(std::string::npos, Shown().find("Slope method    : Catch point/ref. peg")) << Shown();
+        // The task's pages; with this slope method the reference offset last.
+        Press({GUI::KEY_F1, '2', '5', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
+        EXPECT_NE(std::string::npos, Shown().find("Reference : 0.000 m")) << Shown();
+        Press({GUI::KEY_F1});
+        MeasControllerC* measuring = ContinueToMeasuring();
+        EXPECT_EQ(0u, Shown().find("Slope |  General Stake Info Plot |")) << Shown();
+        return measuring;
+    }
 };
 
 // The General page as a stringline task opens it.
@@ -192,22 +214,8 @@ TEST_F(MeasuringScreenKeysTest, TheProjectsDisplayMaskIsTheLastPage)
 // open.
 TEST_F(MeasuringScreenKeysTest, TheReferencePegModeIsEnteredFromTheExtrasAndLeftByTheCloseKey)
 {
-    WymTest::MakeRoadJob(u"ROAD A", true);
-    GBL::TEST::activateSurveyJob("STAKED");
-    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
-    GUI::PresentationLoopC::ProcessPending();
-    Press({GUI::KEY_F2});
-    Type("SLOPE");
-    Press({GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F2, '2'});
-    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
-    ASSERT_NE(std::string::npos, Shown().find("Slope method    : Catch point/ref. peg")) << Shown();
-    // The task's pages; with this slope method the reference offset last.
-    Press({GUI::KEY_F1, '2', '5', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
-    ASSERT_NE(std::string::npos, Shown().find("Reference : 0.000 m")) << Shown();
-    Press({GUI::KEY_F1});
-    MeasControllerC* measuring = ContinueToMeasuring();
+    MeasControllerC* measuring = OpenReferencePegSlopeTask();
     ASSERT_NE(nullptr, measuring);
-    ASSERT_EQ(0u, Shown().find("Slope |  General Stake Info Plot |")) << Shown();
     RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
     ASSERT_NE(nullptr, config);
     EXPECT_FALSE(config->GetSlopeMethodChangeAllowed());
@@ -218,9 +226,9 @@ TEST_F(MeasuringScreenKeysTest, TheReferencePegModeIsEnteredFromTheExtrasAndLeft
     Model().SetDouble(SV_SLOPE_CATCH_OFFSET, DoubleC(7.5, true));
     Press({GUI::KEY_SHIFT, GUI::KEY_F5});
     ASSERT_EQ("Slope values | 1 Equalise chainage | 2 Previous chainage | 3 Manual slope | 4 Current slope | "
-              "5 Reset slope to design | 6 ---------------- | 7 Place reference peg",
+              "5 Reset slope to design | 6 ---------------- | 7 Reference peg | 8 Place reference peg",
               Shown());
-    Press({'7'});
+    Press({'8'});
     EXPECT_EQ(1, Model().GetShort(SV_REFPEG_PLACED).GetSht());
     EXPECT_EQ(0u, Shown().find("Reference peg |  General Stake Info Plot |")) << Shown();
     auto enabled = [measuring](GUI::FncKeys key) { return measuring->GetFunctionKey(key)->IsEnabled(); };
@@ -247,6 +255,28 @@ TEST_F(MeasuringScreenKeysTest, TheReferencePegModeIsEnteredFromTheExtrasAndLeft
     Press({GUI::KEY_ESC});
     EXPECT_EQ(0u, Shown().find("Stake out | Job       : STAKED")) << "closed now, back on the begin screen: " << Shown();
     EXPECT_TRUE(config->GetSlopeMethodChangeAllowed());
+}
+
+// The reference offset changed from the extras: the task's slope page
+// outside the wizard, F1 takes the typed offset and gives the screen back;
+// the peg placed next lies that far beyond the catch point.
+TEST_F(MeasuringScreenKeysTest, TheReferenceOffsetEditedFromTheExtrasPlacesThePeg)
+{
+    MeasControllerC* measuring = OpenReferencePegSlopeTask();
+    ASSERT_NE(nullptr, measuring);
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5, '7'});
+    ASSERT_NE(std::string::npos, Shown().find("Reference : 0.000 m")) << Shown();
+    EXPECT_EQ("CONT", Keys()) << "no way back into the wizard";
+    Type("1.25");
+    Press({GUI::KEY_ENTER, GUI::KEY_F1});
+    EXPECT_TRUE(IsShown(measuring)) << Shown();
+    EXPECT_DOUBLE_EQ(1.25, ConfigContainerC::Instance()->GetActiveObjectWizardModel()->GetRefOffset());
+
+    Model().SetDouble(SV_MEAS_H, DoubleC(101.25, true));
+    Model().SetDouble(SV_SLOPE_CATCH_OFFSET, DoubleC(7.5, true));
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5, '8'});
+    EXPECT_EQ(1, Model().GetShort(SV_REFPEG_PLACED).GetSht());
+    EXPECT_DOUBLE_EQ(8.75, Model().GetDouble(SV_REFPEG_OFFSET).GetDbl());
 }
 
 // The stake point from a point of the data job: the list holds the points

@@ -320,9 +320,9 @@ TEST_F(StakePageTest, TheExtrasMenuListsWhatTheSlopeSetoutOffers)
         }
     }
     auto text = [](unsigned short token) { return ScreenTest::Utf8(StringC(ROADS_TEXT_APP, token).View()); };
-    // 5014, 5015, 5004, 5005, 5006, the placeholder, 5009; the rail and peg
-    // settings (5007, 5008) have no screen here and are not listed.
-    const std::vector<unsigned short> listed = {370, 556, 474, 475, 476, 236, 479};
+    // 5014, 5015, 5004, 5005, 5006, the placeholder, 5008, 5009; the rail
+    // settings (5007) belong to the other slope methods.
+    const std::vector<unsigned short> listed = {370, 556, 474, 475, 476, 236, 478, 479};
     ASSERT_EQ(lines.size(), listed.size()) << screen.Dump();
     for (std::size_t i = 0; i < listed.size(); ++i) {
         EXPECT_NE(lines[i].find(text(listed[i])), std::string::npos) << screen.Dump();
