@@ -12,6 +12,7 @@
 #include "AblPointStore.h"
 #include "AblUtm32.h"
 #include "CVT_ActiveCoordSys.h"
+#include "WYM_ModelManager.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_RoadModel.h"
 #include "WYM_SetoutValueIds.h"
@@ -76,13 +77,16 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
 
     // The new task: start, view, map and define pages.
     Press({GUI::KEY_F2});
+    EXPECT_EQ("New task", ScreenTest::Utf8(Screen().title));
     EXPECT_NE(std::string::npos, Shown().find("Task type : Stringline | Task name : Stringline1")) << Shown();
     Press({GUI::KEY_F1});
+    EXPECT_EQ("Layer and view", ScreenTest::Utf8(Screen().title));
     EXPECT_NE(std::string::npos, Shown().find("Layers    : L1")) << Shown();
     Press({GUI::KEY_F1});
     EXPECT_EQ("Map", ScreenTest::Utf8(Screen().title));
     EXPECT_NE(std::string::npos, Shown().find("|  CL")) << "the centreline chosen: " << Shown();
     Press({GUI::KEY_F1});
+    EXPECT_EQ("Task settings", ScreenTest::Utf8(Screen().title));
     const std::string define = Shown();
     EXPECT_NE(std::string::npos, define.find("Stringline: CL")) << define;
     EXPECT_NE(std::string::npos, define.find("End chaina: 100.000 m")) << "the layer's range" << define;
@@ -156,6 +160,32 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
 // 10041 and the stringline values the set-out model held. The point stored
 // last becomes the to-point and values 60 to 62 (the job held none at first:
 // they were invalid and the to-point as configured).
+// Each page of a slope task's wizard has a title of its own.
+TEST_F(RoadsKeyScriptTest, TheSlopeTaskPagesAreTitled)
+{
+    WymTest::MakeRoadJob(u"ROAD A", true);
+    ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("STAKED"));
+    ASSERT_EQ(ABL::START_OK, Start10040(0, 0));
+    GUI::PresentationLoopC::ProcessPending();
+    Press({GUI::KEY_F2});
+    Type("BRIDGE");
+    Press({GUI::KEY_F1, GUI::KEY_F1, '2', '5'});
+    ASSERT_EQ("Slope | Recently used tasks", Shown());
+    RoadConfigModelC* settings = GetRegisteredModel<RoadConfigModelC>(MODEL_ROAD_CONFIG);
+    ASSERT_NE(nullptr, settings);
+    settings->SetSlopeMethod(1); // staked from a reference peg: the wizard asks for its offset
+    Press({GUI::KEY_F2});
+    std::vector<std::string> titles{ScreenTest::Utf8(Screen().title)};
+    while (titles.size() < 8 && App()->GetActiveControllerID() == RoadApplicationBaseC::ID_LAST_USED_TASKS &&
+           titles.back() != "Stake out") {
+        Press({GUI::KEY_F1});
+        titles.push_back(ScreenTest::Utf8(Screen().title));
+    }
+    EXPECT_EQ((std::vector<std::string>{"New task", "Layer and view", "Map", "Task settings", "Slope settings",
+                                        "Stake out"}),
+              titles);
+}
+
 TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStakedWithItsSetoutValues)
 {
     constexpr double kLatitude = 0.8, kLongitude = 0.12; // radians, in UTM zone 32
