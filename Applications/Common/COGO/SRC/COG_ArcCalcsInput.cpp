@@ -9,6 +9,7 @@
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_ComboLine.h"
 
 namespace COG {
@@ -185,9 +186,9 @@ void ArcCalcsInputDialogC::RefreshControls()
             line->RefreshList();
             (void)line->SelectedPoint(*id, false); // an id the job lacks leaves the line
         }
-        INP::Show(m_radius, model->m_dArcRadius);
-        INP::Show(m_deltaArc, model->m_dDeltaArc);
-        INP::Show(m_deltaOffset, model->m_dDeltaOffset);
+        ABL::ShowValue(m_radius, model->m_dArcRadius);
+        ABL::ShowValue(m_deltaArc, model->m_dDeltaArc);
+        ABL::ShowValue(m_deltaOffset, model->m_dDeltaOffset);
     }
     GUI::StandardDialogC::RefreshControls();
 }
@@ -204,9 +205,9 @@ void ArcCalcsInputDialogC::UpdateData()
     model->m_strSecondPointId = m_second->GetSelectedPointStr(false);
     model->m_strEndPointId = m_end->GetSelectedPointStr(false);
     model->m_strOffsetPointId = m_offsetPoint->GetSelectedPointStr(false);
-    model->m_dArcRadius = INP::ValueOf(m_radius);
-    model->m_dDeltaArc = INP::ValueOf(m_deltaArc);
-    model->m_dDeltaOffset = INP::ValueOf(m_deltaOffset);
+    model->m_dArcRadius = ABL::ValueOf(m_radius);
+    model->m_dDeltaArc = ABL::ValueOf(m_deltaArc);
+    model->m_dDeltaOffset = ABL::ValueOf(m_deltaOffset);
 }
 
 ArcCalcsInputControllerC::ArcCalcsInputControllerC() : m_dialog(new ArcCalcsInputDialogC)

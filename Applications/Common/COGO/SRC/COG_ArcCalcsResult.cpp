@@ -6,6 +6,7 @@
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbApplication.h"
+#include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_ComboLine.h"
 
 namespace COG {
@@ -91,11 +92,11 @@ void ArcCalcsResultDialogC::Show(const ArcCalcsModelC& model, unsigned short dis
     if (model.m_usTask == AcrModelT::TASK_BASE_POINT || model.m_usTask == AcrModelT::TASK_OFFSET_POINT) {
         (void)AddCtrl(m_offsetBearing);
     }
-    INP::Show(m_deltaArc, model.m_dDeltaArc);
-    INP::Show(m_deltaOffset, model.m_dDeltaOffset);
-    INP::Show(m_radius, model.m_dArcRadius);
-    INP::Show(m_arcLength, model.m_dArcLength);
-    INP::Show(m_offsetBearing, model.m_dOffsetBearing);
+    ABL::ShowValue(m_deltaArc, model.m_dDeltaArc);
+    ABL::ShowValue(m_deltaOffset, model.m_dDeltaOffset);
+    ABL::ShowValue(m_radius, model.m_dArcRadius);
+    ABL::ShowValue(m_arcLength, model.m_dArcLength);
+    ABL::ShowValue(m_offsetBearing, model.m_dOffsetBearing);
     EndDraw();
 }
 

@@ -57,10 +57,6 @@ GUI::ComboLineCtrlC* ResultLine(GUI::ComboLineCtrlC::InputControlT kind, long id
     return ABL::NewShownLine(id, label, TXT::APP, kind, false);
 }
 
-double ValueOf(const GUI::ComboLineCtrlC* line) { return line->GetValueInputCtrl()->GetValueStd(); }
-
-void Show(GUI::ComboLineCtrlC* line, double value) { line->GetValueInputCtrl()->SetValueStd(value); }
-
 void LabelByDistanceKind(GUI::ComboLineCtrlC* line, const unsigned short (&labels)[3], unsigned short kind)
 {
     if (kind < 3) {

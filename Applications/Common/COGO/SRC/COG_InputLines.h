@@ -22,8 +22,6 @@ GUI::ComboLineCtrlC* ChoiceLine(long id, unsigned short label,
 // A line of `kind` a result page shows; it never takes the focus.
 GUI::ComboLineCtrlC* ResultLine(GUI::ComboLineCtrlC::InputControlT kind, long id, unsigned short label);
 
-double ValueOf(const GUI::ComboLineCtrlC* line);
-void Show(GUI::ComboLineCtrlC* line, double value);
 // The line's distance label of the settings' distance kind (0 to 2), or
 // none when the kind is another.
 void LabelByDistanceKind(GUI::ComboLineCtrlC* line, const unsigned short (&labels)[3], unsigned short kind);

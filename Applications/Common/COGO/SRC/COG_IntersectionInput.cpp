@@ -13,6 +13,7 @@
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_SurveyModel.h"
+#include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Config.h"
@@ -223,7 +224,7 @@ void IntersectionInputDialogC::RefreshControls()
         const double values[] = {model->m_bearing1, model->m_bearing2, model->m_distance1,
                                  model->m_distance2, model->m_offset1, model->m_offset2};
         for (std::size_t i = 0; i < m_values.size(); ++i) {
-            INP::Show(m_values[i], values[i]);
+            ABL::ShowValue(m_values[i], values[i]);
         }
     }
     GUI::StandardDialogC::RefreshControls();
@@ -239,12 +240,12 @@ void IntersectionInputDialogC::UpdateData()
     for (std::size_t i = 0; i < m_pointLines.size(); ++i) {
         model->m_pointIds[i] = m_pointLines[i]->GetSelectedPointStr(false);
     }
-    model->m_bearing1 = INP::ValueOf(m_values[0]);
-    model->m_bearing2 = INP::ValueOf(m_values[1]);
-    model->m_distance1 = INP::ValueOf(m_values[2]);
-    model->m_distance2 = INP::ValueOf(m_values[3]);
-    model->m_offset1 = INP::ValueOf(m_values[4]);
-    model->m_offset2 = INP::ValueOf(m_values[5]);
+    model->m_bearing1 = ABL::ValueOf(m_values[0]);
+    model->m_bearing2 = ABL::ValueOf(m_values[1]);
+    model->m_distance1 = ABL::ValueOf(m_values[2]);
+    model->m_distance2 = ABL::ValueOf(m_values[3]);
+    model->m_offset1 = ABL::ValueOf(m_values[4]);
+    model->m_offset2 = ABL::ValueOf(m_values[5]);
 }
 
 void IntersectionInputDialogC::MoveFocusToCtrl(long focus)

@@ -8,6 +8,7 @@
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Config.h"
@@ -183,21 +184,21 @@ void InverseInputDialogC::RefreshControls()
         ResetResultControls();
         const double upright = std::numbers::pi / 2;
         if (model->m_heightsValid) {
-            INP::Show(GetResultLine(LINE_DIFF_HEIGHT), model->m_heightDiff);
+            ABL::ShowValue(GetResultLine(LINE_DIFF_HEIGHT), model->m_heightDiff);
             if (model->m_positionsValid) {
-                INP::Show(GetResultLine(LINE_GRADE), model->m_samePosition ? upright : model->m_grade);
-                INP::Show(GetResultLine(LINE_SLOPE_DIST), model->m_slopeDist);
+                ABL::ShowValue(GetResultLine(LINE_GRADE), model->m_samePosition ? upright : model->m_grade);
+                ABL::ShowValue(GetResultLine(LINE_SLOPE_DIST), model->m_slopeDist);
             }
         }
         if (model->m_positionsValid) {
-            INP::Show(GetResultLine(LINE_BEARING), model->m_bearing);
-            INP::Show(GetResultLine(LINE_HORIZ_DIST), model->m_horizDist);
-            INP::Show(GetResultLine(LINE_DIFF_NORTHING), model->m_diffNorthing);
-            INP::Show(GetResultLine(LINE_DIFF_EASTING), model->m_diffEasting);
+            ABL::ShowValue(GetResultLine(LINE_BEARING), model->m_bearing);
+            ABL::ShowValue(GetResultLine(LINE_HORIZ_DIST), model->m_horizDist);
+            ABL::ShowValue(GetResultLine(LINE_DIFF_NORTHING), model->m_diffNorthing);
+            ABL::ShowValue(GetResultLine(LINE_DIFF_EASTING), model->m_diffEasting);
         }
         if (model->m_samePosition) {
             invEmpty(GetResultLine(LINE_BEARING));
-            INP::Show(GetResultLine(LINE_GRADE), upright);
+            ABL::ShowValue(GetResultLine(LINE_GRADE), upright);
         }
     }
     GUI::StandardDialogC::RefreshControls();

@@ -9,6 +9,7 @@
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
+#include "appframe/ABL_ValueLine.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Config.h"
 
@@ -196,10 +197,10 @@ void LineCalcsInputDialogC::RefreshControls()
             line->RefreshList();
             (void)line->SelectedPoint(*id, false); // an id the job lacks leaves the line
         }
-        INP::Show(m_azimuth, model->m_dLineAzimuth);
-        INP::Show(m_length, model->m_dLineLength);
-        INP::Show(m_deltaLine, model->m_dDeltaLine);
-        INP::Show(m_deltaOffset, model->m_dDeltaOffset);
+        ABL::ShowValue(m_azimuth, model->m_dLineAzimuth);
+        ABL::ShowValue(m_length, model->m_dLineLength);
+        ABL::ShowValue(m_deltaLine, model->m_dDeltaLine);
+        ABL::ShowValue(m_deltaOffset, model->m_dDeltaOffset);
     }
     GUI::StandardDialogC::RefreshControls();
 }
@@ -215,10 +216,10 @@ void LineCalcsInputDialogC::UpdateData()
     model->m_strStartPointId = m_start->GetSelectedPointStr(false);
     model->m_strEndPointId = m_end->GetSelectedPointStr(false);
     model->m_strOffsetPointId = m_offsetPoint->GetSelectedPointStr(false);
-    model->m_dLineAzimuth = INP::ValueOf(m_azimuth);
-    model->m_dLineLength = INP::ValueOf(m_length);
-    model->m_dDeltaLine = INP::ValueOf(m_deltaLine);
-    model->m_dDeltaOffset = INP::ValueOf(m_deltaOffset);
+    model->m_dLineAzimuth = ABL::ValueOf(m_azimuth);
+    model->m_dLineLength = ABL::ValueOf(m_length);
+    model->m_dDeltaLine = ABL::ValueOf(m_deltaLine);
+    model->m_dDeltaOffset = ABL::ValueOf(m_deltaOffset);
 }
 
 LineCalcsInputControllerC::LineCalcsInputControllerC() : m_dialog(new LineCalcsInputDialogC)

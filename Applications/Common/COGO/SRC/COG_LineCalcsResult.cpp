@@ -6,6 +6,7 @@
 #include "COG_Texts.h"
 
 #include "Api/ODM_DbApplication.h"
+#include "appframe/ABL_ValueLine.h"
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_ComboLine.h"
 
@@ -89,11 +90,11 @@ void LineCalcsResultDialogC::Show(const LineCalcsModelC& model, unsigned short d
     (void)AddCtrl(m_length);
     (void)AddCtrl(m_azimuth);
     (void)AddCtrl(m_offsetBearing);
-    INP::Show(m_deltaLine, model.m_dDeltaLine);
-    INP::Show(m_deltaOffset, model.m_dDeltaOffset);
-    INP::Show(m_length, model.m_dLineLength);
-    INP::Show(m_azimuth, model.m_dLineAzimuth);
-    INP::Show(m_offsetBearing, model.m_dOffsetBearing);
+    ABL::ShowValue(m_deltaLine, model.m_dDeltaLine);
+    ABL::ShowValue(m_deltaOffset, model.m_dDeltaOffset);
+    ABL::ShowValue(m_length, model.m_dLineLength);
+    ABL::ShowValue(m_azimuth, model.m_dLineAzimuth);
+    ABL::ShowValue(m_offsetBearing, model.m_dOffsetBearing);
     EndDraw();
 }
 

@@ -21,6 +21,7 @@
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
+#include "appframe/ABL_ValueLine.h"
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_EditTime.h"
@@ -281,12 +282,12 @@ void DefineSegmentationDialogC::RefreshControls()
 {
     if (const SegmentationModelC* model = GetSegmentationModel()) {
         (void)m_method->GetComboBoxCtrl()->SetSelectedId(model->m_usMethod); // an item, or none chosen
-        INP::Show(m_elementLength, model->m_dElementLength);
-        INP::Show(m_segments, static_cast<double>(model->m_lNumberOfSegments));
-        INP::Show(m_segmentLength, model->m_dSegmentLength);
-        INP::Show(m_remainder, model->m_dRemainder);
+        ABL::ShowValue(m_elementLength, model->m_dElementLength);
+        ABL::ShowValue(m_segments, static_cast<double>(model->m_lNumberOfSegments));
+        ABL::ShowValue(m_segmentLength, model->m_dSegmentLength);
+        ABL::ShowValue(m_remainder, model->m_dRemainder);
         m_firstId->GetStringInputCtrl()->SetValueStr(model->m_strFirstNewPointId);
-        INP::Show(m_increment, static_cast<double>(model->m_lIdIncrement));
+        ABL::ShowValue(m_increment, static_cast<double>(model->m_lIdIncrement));
     }
     GUI::StandardDialogC::RefreshControls();
 }
@@ -300,10 +301,10 @@ void DefineSegmentationDialogC::UpdateData()
     model->m_usMethod = m_method->GetComboBoxCtrl()->GetSelectedId() == SegModelT::METHOD_BY_LENGTH
                             ? SegModelT::METHOD_BY_LENGTH
                             : SegModelT::METHOD_BY_NUMBER;
-    model->m_lNumberOfSegments = std::lround(INP::ValueOf(m_segments));
-    model->m_dSegmentLength = INP::ValueOf(m_segmentLength);
+    model->m_lNumberOfSegments = std::lround(ABL::ValueOf(m_segments));
+    model->m_dSegmentLength = ABL::ValueOf(m_segmentLength);
     model->m_strFirstNewPointId = m_firstId->GetStringInputCtrl()->GetValueStr();
-    model->m_lIdIncrement = std::lround(INP::ValueOf(m_increment));
+    model->m_lIdIncrement = std::lround(ABL::ValueOf(m_increment));
 }
 
 void DefineSegmentationDialogC::OnShown(bool shown)
@@ -639,10 +640,10 @@ SegmentationResultDialogC::~SegmentationResultDialogC()
 void SegmentationResultDialogC::RefreshControls()
 {
     if (const auto* model = dynamic_cast<const SegmentationModelC*>(GetModel())) {
-        INP::Show(m_created, static_cast<double>(model->m_lPointCount));
-        INP::Show(m_segments, static_cast<double>(model->m_lNumberOfSegments));
-        INP::Show(m_segmentLength, model->m_dSegmentLength);
-        INP::Show(m_remainder, model->m_dRemainder);
+        ABL::ShowValue(m_created, static_cast<double>(model->m_lPointCount));
+        ABL::ShowValue(m_segments, static_cast<double>(model->m_lNumberOfSegments));
+        ABL::ShowValue(m_segmentLength, model->m_dSegmentLength);
+        ABL::ShowValue(m_remainder, model->m_dRemainder);
     }
     GUI::StandardDialogC::RefreshControls();
 }

@@ -14,6 +14,7 @@
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_SurveyModel.h"
+#include "appframe/ABL_ValueLine.h"
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_ComboLine.h"
@@ -201,7 +202,7 @@ void TraverseInputDialogC::OnAngleChanged(unsigned short event, unsigned long /*
         return;
     }
     if (model->m_directionKnown) {
-        INP::Show(m_azimuth, trvNormal(INP::ValueOf(m_angle) + model->m_azimuth));
+        ABL::ShowValue(m_azimuth, trvNormal(ABL::ValueOf(m_angle) + model->m_azimuth));
     }
 }
 
@@ -230,13 +231,13 @@ void TraverseInputDialogC::RefreshControls()
         m_to->RefreshList();
         (void)m_from->SelectedPoint(model->m_fromId, false); // an id the job lacks leaves the line
         (void)m_to->SelectedPoint(model->m_toId, false);
-        INP::Show(m_angle, model->m_horizAngle);
-        INP::Show(m_distance, model->m_horizDist);
-        INP::Show(m_offset, model->m_offset);
+        ABL::ShowValue(m_angle, model->m_horizAngle);
+        ABL::ShowValue(m_distance, model->m_horizDist);
+        ABL::ShowValue(m_offset, model->m_offset);
         if (model->m_method == TraverseModelC::METHOD_AZIMUTH) {
-            INP::Show(m_azimuth, model->m_azimuth);
+            ABL::ShowValue(m_azimuth, model->m_azimuth);
         } else if (model->m_directionKnown) {
-            INP::Show(m_azimuth, model->Direction());
+            ABL::ShowValue(m_azimuth, model->Direction());
         } else {
             m_azimuth->GetValueInputCtrl()->SetEmpty();
         }
@@ -253,13 +254,13 @@ void TraverseInputDialogC::UpdateData()
     model->m_method = GetMethodFromDialog();
     model->m_fromId = m_from->GetSelectedPointStr(false);
     model->m_toId = m_to->GetSelectedPointStr(false);
-    model->m_horizAngle = INP::ValueOf(m_angle);
-    model->m_horizDist = INP::ValueOf(m_distance);
-    model->m_offset = INP::ValueOf(m_offset);
+    model->m_horizAngle = ABL::ValueOf(m_angle);
+    model->m_horizDist = ABL::ValueOf(m_distance);
+    model->m_offset = ABL::ValueOf(m_offset);
     if (model->m_method == TraverseModelC::METHOD_AZIMUTH) {
-        model->m_azimuth = INP::ValueOf(m_azimuth);
+        model->m_azimuth = ABL::ValueOf(m_azimuth);
     } else if (!m_azimuth->IsEmpty()) {
-        model->m_azimuth = trvNormal(INP::ValueOf(m_azimuth) - model->m_horizAngle);
+        model->m_azimuth = trvNormal(ABL::ValueOf(m_azimuth) - model->m_horizAngle);
     }
 }
 
