@@ -79,11 +79,7 @@ void InverseInputDialogC::BuildDialog()
     (void)InsertEmptyLineFix(GetDefaultCtrlHeight() / 2);
     for (std::size_t i = 0; i < std::size(INV_RESULTS); ++i) {
         const InvResultRowT& row = INV_RESULTS[i];
-        auto* line = new GUI::ComboLineCtrlC(row.kind);
-        line->SetId(row.id);
-        line->SetTextTok(row.label, TXT::APP);
-        (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
-        line->SetEmptyAllowed(true);
+        GUI::ComboLineCtrlC* line = ABL::NewShownLine(row.id, row.label, TXT::APP, row.kind, true);
         invEmpty(line);
         m_results[i] = line;
     }

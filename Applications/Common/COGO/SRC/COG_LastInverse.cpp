@@ -13,6 +13,7 @@
 #include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_ShowMessage.h"
 #include "appframe/ABL_TransactionManager.h"
+#include "appframe/ABL_ValueLine.h"
 #include "mathkit/MAT_Survey.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_ComboLine.h"
@@ -389,12 +390,8 @@ LastInverseViewDialogC::LastInverseViewDialogC()
                 {GUI::ComboLineCtrlC::IC_Distance, 18},
                 {GUI::ComboLineCtrlC::IC_Distance, 19}};
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        auto* line = new GUI::ComboLineCtrlC(rows[i].kind);
-        line->SetId(static_cast<long>(i) + LINE_FROM);
-        line->SetTextTok(rows[i].label, TXT::APP);
-        (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
-        line->SetEmptyAllowed(true);
-        m_lines.push_back(line);
+        m_lines.push_back(
+            ABL::NewShownLine(static_cast<long>(i) + LINE_FROM, rows[i].label, TXT::APP, rows[i].kind, true));
     }
     const bool northFirst = GUI::ConfigC::GetFormatGrid() != 0;
     // New lines with ids of their own: never refused.
