@@ -52,9 +52,9 @@
 // exclusive open of its own when nobody else has the file open, and is
 // refused with KRF_NEEDS_REPAIR while somebody does. Shared
 // read/write openers write everything back at the end of each operation:
-// each operation is one transaction of the journal, which they take in
-// turns under the writer lock, so an operation cut short is taken back
-// whole. A file that carries the marker of a writer that died
+// each operation (or each transaction of several, see KRF_BeginTransaction)
+// is one transaction of the journal, which they take in turns under the
+// writer lock, so an operation cut short is taken back whole. A file that carries the marker of a writer that died
 // but has no journal to take it back (the writer died between two
 // transactions, or the file was copied without its journal) is checked leaf
 // chain by leaf chain and repaired the same way, or refused with -41 when
@@ -337,6 +337,31 @@ void KRF_FinishBeforeCommitFile(KRF_Group* group, std::function<int()> finish);
 // Whether the group's transaction can no longer commit: its caller closes
 // the members, whose next opens take it back, and begins another group.
 [[nodiscard]] bool KRF_GroupBroken(const KRF_Group* group);
+
+// One transaction of several operations for a shared read/write opener (a
+// unit of work in a file that other processes share; an exclusive opener
+// joins a KRF_Group instead). From KRF_BeginTransaction to its commit or
+// abort the opener holds the writer lock and the operation lock
+// exclusively: other openers, in this process or another, wait for its end
+// (lockWaitMilliseconds each, then -102) and never see a part of it. Its
+// operations, flushes and level changes end nothing: the journal keeps the
+// file's blocks from before the transaction, whatever the pool writes on
+// the way. KRF_CommitTransaction writes the file back and syncs it; the
+// emptied journal is its commit point. KRF_AbortTransaction, and a close
+// before the commit, put back what the transaction changed. A writer that
+// dies inside one leaves its journal: a reader reads the file as it was
+// before the transaction, and the next writer takes the whole transaction
+// back (at level 4 the file waits for KRF_OpenFileForRepair, as after an
+// operation cut short). An operation that fails on a file-changing call
+// inside a transaction leaves it nothing but its take-back: later
+// operations fail with KRF_WRITE_FAILED, and the commit takes it back and
+// answers KRF_WRITE_FAILED; so does a commit whose own writes fail. The
+// begin answers -1 for an exclusive opener, while a transaction or an
+// operation of the opener runs, KRF_READ_ONLY for a reader, -102 when the
+// locks are not had; commit and abort answer -1 when none runs.
+[[nodiscard]] int KRF_BeginTransaction(KRF_Context* ctx);
+[[nodiscard]] int KRF_CommitTransaction(KRF_Context* ctx);
+[[nodiscard]] int KRF_AbortTransaction(KRF_Context* ctx);
 
 // Copies the content of `source` into the freshly created `destination`.
 [[nodiscard]] int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destination);

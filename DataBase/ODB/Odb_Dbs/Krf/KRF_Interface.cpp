@@ -548,10 +548,16 @@ int KRF_CloseFile(KRF_Context* ctx)
     }
     KRF_ContextPrivate* p = ctx->priv;
     const bool reader = p->readOnly;
+    // A transaction its caller did not commit is taken back; one that cannot
+    // be is left to the journal, and nothing of the file is written again.
+    int rc = p->transaction ? KRF_AbortTransaction(ctx) : 0;
+    const bool writeBack = rc == 0;
     // A member's group commits before the member goes.
     const int left = groupLeave(ctx);
-    int rc = reader ? beginReadOperation(ctx) : beginOperation(ctx);
-    if (rc == 0) {
+    if (writeBack) {
+        rc = reader ? beginReadOperation(ctx) : beginOperation(ctx);
+    }
+    if (writeBack && rc == 0) {
         for (int i = 1; i <= kIndexCount; ++i) {
             if (p->lockLetter[i] == 'L') {
                 (void)(i == kRecordIndex ? releaseRecordLock(ctx) : unlockEntry(ctx, i));
@@ -585,6 +591,52 @@ int KRF_CloseFile(KRF_Context* ctx)
     }
     ctx->detailResult = rc;
     return rc;
+}
+
+int KRF_BeginTransaction(KRF_Context* ctx)
+{
+    if (!contextValid(ctx)) {
+        return KRF_INVALID_CONTEXT;
+    }
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->readOnly) {
+        return KRF_READ_ONLY;
+    }
+    if (p->exclusive || p->transaction || p->writeNesting != 0) {
+        return KRF_FAILED;
+    }
+    // Its outermost operation: the locks are taken, a dead writer's journal
+    // taken back, and what the operations change kept to be undone.
+    const int rc = beginOperation(ctx);
+    p->transaction = rc == 0;
+    return rc;
+}
+
+int KRF_CommitTransaction(KRF_Context* ctx)
+{
+    if (!contextValid(ctx)) {
+        return KRF_INVALID_CONTEXT;
+    }
+    KRF_ContextPrivate* p = ctx->priv;
+    if (!p->transaction) {
+        return KRF_FAILED;
+    }
+    p->transaction = false;
+    const bool broken = p->undo.callFailed;
+    return endWriting(ctx, broken ? KRF_WRITE_FAILED : 0, broken);
+}
+
+int KRF_AbortTransaction(KRF_Context* ctx)
+{
+    if (!contextValid(ctx)) {
+        return KRF_INVALID_CONTEXT;
+    }
+    KRF_ContextPrivate* p = ctx->priv;
+    if (!p->transaction) {
+        return KRF_FAILED;
+    }
+    p->transaction = false;
+    return endWriting(ctx, 0, true);
 }
 
 int KRF_Close(KRF_Context* ctx)

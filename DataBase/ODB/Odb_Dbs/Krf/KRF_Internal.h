@@ -627,6 +627,9 @@ struct KRF_ContextPrivate {
     bool writerLock = false;
     int readNesting = 0;
     int writeNesting = 0;
+    // A shared writer's transaction across operations runs (see
+    // KRF_BeginTransaction): its outermost operation is the transaction.
+    bool transaction = false;
     char lockLetter[22];
     bool recordOperation = false;
     std::vector<KRF_KeySegment> segments[16];
@@ -1012,6 +1015,9 @@ int checkChange(KRF_Context* ctx);
 int reloadHeader(KRF_Context* ctx);
 int beginOperation(KRF_Context* ctx);
 int endOperation(KRF_Context* ctx, int result);
+// Ends a write operation as endOperation does; the outermost one's changes
+// are undone when `takeBack` (a failed call, an aborted transaction).
+int endWriting(KRF_Context* ctx, int result, bool takeBack);
 int beginReadOperation(KRF_Context* ctx);
 int endReadOperation(KRF_Context* ctx, int result);
 int lockEntry(KRF_Context* ctx, int index);

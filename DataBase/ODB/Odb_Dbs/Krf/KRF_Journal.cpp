@@ -475,8 +475,8 @@ int journalCommit(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
     JournalWriter& j = p->journal;
-    if (!j.active || (p->group != nullptr && !p->group->committing)) {
-        return 0;   // a member's transaction is its group's
+    if (!j.active || (p->group != nullptr && !p->group->committing) || p->transaction) {
+        return 0;   // a member's transaction is its group's, an operation's its caller's
     }
     // Emptied, the journal takes nothing back; at level 4 that is on disk
     // before the operation returns, so a power cut does not undo it.

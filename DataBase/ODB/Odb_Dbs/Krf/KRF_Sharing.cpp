@@ -287,6 +287,9 @@ int beginOperation(KRF_Context* ctx)
         return rc;
     }
     const bool outermost = p->writeNesting == 0;
+    if (p->transaction && p->undo.callFailed) {
+        return KRF_WRITE_FAILED;   // the transaction can only be taken back
+    }
     if (outermost && p->readNesting == 0) {
         p->memoryError = 0;
         ctx->detailResult = 0;
@@ -339,6 +342,11 @@ int beginOperation(KRF_Context* ctx)
 
 int endOperation(KRF_Context* ctx, int result)
 {
+    return endWriting(ctx, result, result < 0 && ctx->priv->undo.callFailed);
+}
+
+int endWriting(KRF_Context* ctx, int result, bool takeBack)
+{
     KRF_ContextPrivate* p = ctx->priv;
     int rc = 0;
     if (p->writeNesting == 1) {
@@ -346,9 +354,8 @@ int endOperation(KRF_Context* ctx, int result)
         // anything of it goes further, one whose changes did not all reach
         // the file as the level asks after; what it put back goes to the
         // file as the level asks.
-        const bool callFailed = result < 0 && p->undo.callFailed;
-        rc = callFailed ? 0 : endOperationDurability(ctx);
-        if (callFailed || rc != 0) {
+        rc = takeBack ? 0 : endOperationDurability(ctx);
+        if (takeBack || rc != 0) {
             const int undone = undoOperation(ctx);
             const int durable = endOperationDurability(ctx);
             rc = rc != 0 ? rc : undone != 0 ? undone : durable;
