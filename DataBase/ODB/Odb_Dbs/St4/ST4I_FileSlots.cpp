@@ -81,9 +81,55 @@ bool inJobTransaction(int slot)
     return isRecordFileSlot(slot) && slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING;
 }
 
-// A file the project opens while its transaction runs belongs to it.
+// Whether the transformation sets file holds a transaction of the
+// coordinate-system store: open for writing while that store's runs.
+bool trfTransactionRuns(const ST4I_SESSION& session)
+{
+    return session.trfTransaction && session.project.aucSlotState[ST4I_SLOT_TRFSET] == ST4I_SLOT_OPEN &&
+           session.slotReadOnly[ST4I_SLOT_TRFSET] == 0 && session.slotContext[ST4I_SLOT_TRFSET] != nullptr;
+}
+
+short beginTrfTransaction(ST4I_SESSION& session)
+{
+    if (!trfTransactionRuns(session)) {
+        return ST4_OK;
+    }
+    return KRF_BeginTransaction(session.slotContext[ST4I_SLOT_TRFSET].get()) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+}
+
+// Runs `work` on the work directory's session (handle 0) and leaves the
+// caller's current session as it was: a storage transaction that begins or
+// ends there reads nothing, and the next read of the caller's finds its own.
+template <class Work>
+short onTrfStore(Work work)
+{
+    ST4I_SESSION* const caller = ST4I_Lib().current;
+    short rc = ST4I_SelectTrfStore(0);
+    if (rc == ST4_OK) {
+        rc = work(ST4I_Session());
+    }
+    ST4I_Lib().current = caller;
+    ST4I_BindSession(*caller);
+    return rc;
+}
+
+// Its changes go to the disk at once; a commit that fails takes them back.
+short commitTrfTransaction(ST4I_SESSION& session)
+{
+    if (!trfTransactionRuns(session)) {
+        return ST4_OK;
+    }
+    return KRF_CommitTransaction(session.slotContext[ST4I_SLOT_TRFSET].get()) == 0 ? ST4_OK : ST4_ERR_CREATE;
+}
+
+// A file the project opens while its transaction runs belongs to it; the
+// transformation sets file opened while the coordinate-system store's
+// transaction runs begins one of its own.
 short joinJobTransaction(ST4I_SESSION& session, int slot)
 {
+    if (slot == ST4I_SLOT_TRFSET) {
+        return beginTrfTransaction(session);
+    }
     if (!session.transaction || !inJobTransaction(slot)) {
         return ST4_OK;
     }
@@ -454,6 +500,11 @@ short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot)
     // what the file held in memory with it: that goes to the disk first, and
     // a file that cannot take it stays open with it, for a close that follows
     // to try again.
+    // The coordinate-system store's transaction in the file commits first:
+    // closed, the engine would take it back.
+    if (slot == ST4I_SLOT_TRFSET && commitTrfTransaction(session) != ST4_OK) {
+        return ST4_ERR_CLOSE;
+    }
     if (session.slotReadOnly[std::size_t(slot)] == 0 && KRF_FlushFile(ctx) != 0) {
         return ST4_ERR_CLOSE;
     }
@@ -531,6 +582,12 @@ short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
         return handle == 0 ? rc : ST4_ERR_NOT_OPEN;
     }
     ST4I_SESSION& session = ST4I_Session();
+    if (handle == 0 && kind != ST4I_WRITEBACK::RECORDS) {
+        const short ended = ST4I_EndTrfTransaction(session, kind == ST4I_WRITEBACK::CHECKPOINT);
+        if (ended != ST4_OK) {
+            return ended;
+        }
+    }
     // The records before the spatial index: a kill in between leaves a
     // record the index does not find yet, never an index entry naming no
     // record. Inside the job's transaction the records are written at its
@@ -560,11 +617,42 @@ short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
     return written && ST4I_WriteBackGeometryFiles(session) == ST4_OK ? ST4_OK : ST4_ERR_CREATE;
 }
 
+short ST4I_AbortTrfTransaction()
+{
+    return onTrfStore([](ST4I_SESSION& session) { return ST4I_EndTrfTransaction(session, false); });
+}
+
+short ST4I_EndTrfTransaction(ST4I_SESSION& session, bool goOn)
+{
+    if (!session.trfTransaction) {
+        return ST4_OK;
+    }
+    const short committed = commitTrfTransaction(session);
+    // After a checkpoint the store's transaction goes on, a failed one's
+    // too: what the store does next (its take-back of the unit included)
+    // is one transaction again.
+    session.trfTransaction = goOn;
+    const short begun = beginTrfTransaction(session);
+    return committed != ST4_OK ? committed : begun;
+}
+
 short ST4I_BeginJobTransaction(short handle)
 {
-    // The work directory's files are shared; without a job there is no
+    // The work directory's transformation sets file is shared: its
+    // transaction is its own, in the file alone. Without a job there is no
     // job transaction (its commit answers for the handle).
-    if (handle == 0 || ST4I_CheckProjectHandle(handle) != ST4_OK) {
+    if (handle == 0) {
+        return onTrfStore([](ST4I_SESSION& session) {
+            if (session.trfTransaction) {
+                return ST4_OK;
+            }
+            session.trfTransaction = true;
+            const short rc = beginTrfTransaction(session);
+            session.trfTransaction = rc == ST4_OK;
+            return rc;
+        });
+    }
+    if (ST4I_CheckProjectHandle(handle) != ST4_OK) {
         return ST4_OK;
     }
     ST4I_SESSION& session = ST4I_Session();

@@ -415,7 +415,12 @@ short ST4_OnCommitTransaction(short handle, unsigned long)
 
 short ST4_OnAbortTransaction(short handle, unsigned long)
 {
-    if (handle == 0 || ST4I_CheckProjectHandle(handle) != ST4_OK) {
+    // As a job's, the store's transaction ends with what its units left
+    // (a unit that failed has been taken back by its store).
+    if (handle == 0) {
+        return ST4I_AbortTrfTransaction();
+    }
+    if (ST4I_CheckProjectHandle(handle) != ST4_OK) {
         return ST4_OK;  // no job, no job transaction
     }
     return ST4I_EndJobTransaction(*ST4I_Lib().current);

@@ -92,6 +92,12 @@ struct ST4I_SESSION {
     // meanwhile, but the work directory's, and its feature geometry file
     // belong to it.
     std::unique_ptr<KRF_Group> transaction;
+    // The coordinate-system store's transaction (handle 0) runs: the work
+    // directory's transformation sets file, shared with other processes,
+    // keeps what it is given in one transaction of its own (the engine's
+    // shared writer's) from each start or checkpoint to the next checkpoint,
+    // commit or abort, whenever it is open for writing meanwhile.
+    bool trfTransaction = false;
     // The job's own record as a change of the running transaction made it
     // (ST4I_WriteControlFileSafe): the control file takes it at the commit.
     bool controlStaged = false;
@@ -302,9 +308,19 @@ enum class ST4I_WRITEBACK { RECORDS, CHECKPOINT, COMMIT };
 // spatial-index trees and geometry files. 3329 for a handle that is not
 // open, 3328 when something could not be written (the trees then wait).
 [[nodiscard]] short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind);
-// The job's transaction of project `handle` begins (nothing for the work
-// directory's files, a project opened shared or a handle not open).
+// The job's transaction of project `handle` begins; for handle 0 the
+// coordinate-system store's, in the transformation sets file (see
+// trfTransaction); nothing for a project opened shared or a handle not open.
 [[nodiscard]] short ST4I_BeginJobTransaction(short handle);
+// Commits the coordinate-system store's transaction in the transformation
+// sets file (see trfTransaction), and begins the next one when `goOn` (a
+// checkpoint); the first failure is the answer, the commit's taking its
+// changes back.
+[[nodiscard]] short ST4I_EndTrfTransaction(ST4I_SESSION& session, bool goOn);
+// The same for an abort of the work directory's store (handle 0), whose
+// transaction ends with what its units left; the caller's current session
+// stays current.
+[[nodiscard]] short ST4I_AbortTrfTransaction();
 // The job's transaction ends with what its files hold now (an abort, whose
 // changes were taken back by the caller, or a close).
 [[nodiscard]] short ST4I_EndJobTransaction(ST4I_SESSION& session);

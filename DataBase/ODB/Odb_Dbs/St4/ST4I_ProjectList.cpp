@@ -347,12 +347,16 @@ short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node)
 short ST4I_ReleaseOneFile()
 {
     // A file of a running job transaction is not let go (its close would
-    // commit the transaction), nor one that cannot write back what it holds.
+    // commit the transaction), nor the transformation sets file in the
+    // coordinate-system store's, nor one that cannot write back what it holds.
     for (ST4I_SESSION* s = ST4I_Lib().currentContext->sessions; s != nullptr; s = s->next) {
         if (s->transaction) {
             continue;
         }
         for (int slot = 0; slot < 24; ++slot) {
+            if (slot == ST4I_SLOT_TRFSET && s->trfTransaction) {
+                continue;
+            }
             if (s->project.aucSlotState[slot] == ST4I_SLOT_OPEN && ST4I_CloseFileSlot(*s, slot) == ST4_OK) {
                 return ST4_OK;
             }

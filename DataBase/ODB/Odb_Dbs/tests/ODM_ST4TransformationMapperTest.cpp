@@ -26,6 +26,7 @@
 
 #include "KillSweep.h"
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -574,11 +575,40 @@ TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeA
                 } catch (const ODM::DbErrorC& error) {
                     ADD_FAILURE() << "a committed system does not read: " << error.what();
                 }
-                // What a commit cut short left loads as well.
-                EXPECT_NO_THROW((void)OdmTest::selectAll<TransformationC>(database, nullptr));
-                EXPECT_NO_THROW((void)OdmTest::selectAll<ODM::ControlPointPairC>(database, nullptr));
-                EXPECT_NO_THROW((void)OdmTest::selectAll<ODM::EllipsoidC>(database, nullptr));
-                EXPECT_NO_THROW((void)OdmTest::selectAll<TransformationSetC>(database, nullptr));
+                // A system's transaction is one unit of work in the shared
+                // file: the one a kill cut short left all its records or
+                // none, and every record loads.
+                try {
+                    std::array<int, kSystems> named = {};
+                    const auto count = [&](const std::u16string& name) {
+                        const char16_t system = name.empty() ? u' ' : name.back();
+                        if (system >= u'0' && system < u'0' + kSystems) {
+                            ++named[std::size_t(system - u'0')];
+                        }
+                    };
+                    for (const TransformationC* t : OdmTest::selectAll<TransformationC>(database, nullptr)) {
+                        count(t->getName());
+                    }
+                    for (const ODM::EllipsoidC* e : OdmTest::selectAll<ODM::EllipsoidC>(database, nullptr)) {
+                        count(e->getName());
+                    }
+                    for (const TransformationSetC* set : OdmTest::selectAll<TransformationSetC>(database, nullptr)) {
+                        count(set->getName());
+                    }
+                    const int pairs = int(OdmTest::selectAll<ODM::ControlPointPairC>(database, nullptr).size());
+                    constexpr int kNamedPerSystem = 5;   // three transformations, an ellipsoid, the set
+                    int whole = 0;
+                    for (int system = 0; system < kSystems; ++system) {
+                        const bool committed = run.last(system * N_PerSystem + N_Set) != 0;
+                        EXPECT_TRUE(named[std::size_t(system)] == kNamedPerSystem ||
+                                    (!committed && named[std::size_t(system)] == 0))
+                            << "system " << system << " left " << named[std::size_t(system)] << " of its records";
+                        whole += named[std::size_t(system)] == kNamedPerSystem ? 1 : 0;
+                    }
+                    EXPECT_EQ(whole, pairs) << "a control point pair for each whole system";
+                } catch (const ODM::DbErrorC& error) {
+                    ADD_FAILURE() << "what a kill left does not load: " << error.what();
+                }
             },
             global);
     };
