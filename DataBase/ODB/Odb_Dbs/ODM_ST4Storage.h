@@ -37,10 +37,15 @@
 // that share an open job (AS_Read_Write) share that open; a job's
 // coordinate systems are in its own file, one of its transaction. The work
 // directory's TRFSET.DAT, the database "GLOBAL_TRAFO_SET" that every job of
-// the directory shares, has no such transaction: it finishes each
-// operation before it returns, as does a job the record layer opens shared
-// (ST4_OPEN_SHARED, which this storage never asks for). There a commit is
-// atomic per record, not per unit of work. What a kill leaves: every commit that returned, and of the
+// the directory shares, is one file shared with other processes: the
+// storage transaction keeps its changes in one transaction of the file's
+// own from each start or checkpoint to the next checkpoint, commit or abort
+// (St4/ST4I_Frame.h, trfTransaction), so each unit of work there is whole
+// or absent after a kill, and other processes wait for it to end. A job the
+// record layer opens shared (ST4_OPEN_SHARED, which this storage never asks
+// for) has no such transaction: it finishes each operation before it
+// returns, and a commit there is atomic per record, not per unit of work.
+// What a kill leaves there: every commit that returned, and of the
 // one cut short some of its records, each whole or absent, and never one
 // whose referents are not there: a unit of work writes its classes in rank
 // order (referenced classes first, removals in reverse) and hands each

@@ -1,10 +1,10 @@
 // UtilitiesC::StoreCrdSys: the determined coordinate system written to the
 // coordinate-system database and made the current one.
 //
-// The database's checkpoints write for good, the transformation sets' file
-// is written per operation, outside the commit of the other records, and
-// the names of transformations and projections are unique. So the store is
-// four units of work in this order:
+// The database's checkpoints write for good, each unit of work is whole or
+// absent in the transformation sets' file, yet the names of transformations
+// and projections are unique and a unit writes its new records before the
+// ones it changes. So the store is four units of work in this order:
 //   0. the old parts out of the way: a transformation (or the "~Map"
 //      projection) holding a name the new parts take is renamed to its
 //      parked name, "~" and its unique id (a name of that form is refused
