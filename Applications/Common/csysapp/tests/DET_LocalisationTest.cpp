@@ -37,6 +37,7 @@
 #include <geodesic.h>
 
 #include <cerrno>
+#include <functional>
 
 #include <fstream>
 
@@ -672,9 +673,10 @@ TEST_F(DetLocalisationTest, AConvergenceThatCannotBeComputedTellsWhy)
 // A two-step system localised again under its name and stored: one
 // hybrid with its two parts, the new pair only. Each write of that store
 // failing in turn (a job-database error inside the store): the database
-// holds the old system or the new one, whole; where F1 again stores, the
-// new one with its scale 2 - s (replaced once). Killed before each of its
-// file calls: old or new, whole, and new once F1 returned.
+// holds the old system or the new one, whole, and a store that failed
+// leaves the old one somewhere; where F1 again stores, the new one with its
+// scale 2 - s (replaced once). Killed before each of its file calls: old or
+// new, whole, and new once F1 returned.
 TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsOrItIsKilled)
 {
     constexpr std::int32_t kStored = 1;
@@ -699,9 +701,12 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
     };
 
     const DataFolderSnapshotT snapshot;
-    const auto writer = [&] {
+    const auto storeOnce = [&] {
         Press({GUI::KEY_F1});
         TestSupport::KillSweep::note(kStored, App() == nullptr);
+    };
+    const auto writer = [&] {
+        storeOnce();
         if (App() != nullptr) {
             Press({GUI::KEY_F1});
             TestSupport::KillSweep::note(kStoredAgain, App() == nullptr);
@@ -720,16 +725,21 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
     std::size_t storedAgain = 0;
     for (long call = 1; call <= calls; call += std::max(1L, calls / 16)) {
         SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed");
-        const TestSupport::KillSweep::Run run =
-            TestSupport::KillSweep(snapshot.Folder()).before([&] { snapshot.Restore(); }).failCall(call, EIO).run(0, writer);
-        const StoredPlaneT stored = ReadBack(u"Loc6");
-        EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
-        if (run.last(kStored, 0) == 0) {
-            keptOld += isOld(stored) ? 1 : 0;
-            storedAgain += run.last(kStoredAgain, 0) == 1 ? 1 : 0;
-        }
-        if (run.last(kStored, 0) == 1 || run.last(kStoredAgain, 0) == 1) {
-            EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system (its scale 2 - s once)";
+        // What the failed store left, then what F1 again makes of it.
+        for (const bool again : {false, true}) {
+            const TestSupport::KillSweep::Run run = TestSupport::KillSweep(snapshot.Folder())
+                                                        .before([&] { snapshot.Restore(); })
+                                                        .failCall(call, EIO)
+                                                        .run(0, again ? std::function<void()>(writer) : storeOnce);
+            const StoredPlaneT stored = ReadBack(u"Loc6");
+            EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
+            if (run.last(kStored, 0) == 0) {
+                keptOld += !again && isOld(stored) ? 1 : 0;
+                storedAgain += run.last(kStoredAgain, 0) == 1 ? 1 : 0;
+            }
+            if (run.last(kStored, 0) == 1 || run.last(kStoredAgain, 0) == 1) {
+                EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system (its scale 2 - s once)";
+            }
         }
     }
     EXPECT_GT(keptOld, 0u) << "no failed write left the old system";
