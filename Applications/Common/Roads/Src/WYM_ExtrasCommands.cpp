@@ -298,9 +298,9 @@ public:
         ConfigContainerC* configs = ConfigContainerC::Instance();
         const SetoutModelC* model = configs->GetActiveSetoutModel();
         const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
-        LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+        LayerC* layer = configs->GetActiveLayer();
         if (!isStringlineType(activeType()) || GetRegisteredModel<RoadModelC>(MODEL_ROAD) == nullptr ||
-            model == nullptr || layer == nullptr) {
+            model == nullptr || wizard == nullptr || layer == nullptr) {
             return false;
         }
         const ChainageC defined = model->GetChainage(SV_DEF_CHAINAGE);

@@ -3,7 +3,6 @@
 #include "WYM_ConfigContainer.h"
 #include "WYM_LayerDump.h"
 #include "WYM_ModelManager.h"
-#include "WYM_ObjectWizardModel.h"
 #include "WYM_PlotMeasDialog.h"
 #include "WYM_RoadFunctions.h"
 #include "WYM_RoadModel.h"
@@ -101,9 +100,9 @@ bool TabbedDialogC::OnKeyPress(char16_t key, bool)
     }
     m_keys.push_back(key);
     if (m_keys.size() == 4) {
-        const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
-        if (m_keys == LAYER_DUMP_KEYS && wizard != nullptr && wizard->GetSelectedLayer() != nullptr) {
-            LayerDumpC dump(wizard->GetSelectedLayer()); // written now, closed when it goes
+        LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
+        if (m_keys == LAYER_DUMP_KEYS && layer != nullptr) {
+            LayerDumpC dump(layer); // written now, closed when it goes
         }
         m_keys.clear();
     }
