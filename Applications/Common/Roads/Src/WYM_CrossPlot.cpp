@@ -3,7 +3,6 @@
 #include "WYM_ConfigContainer.h"
 #include "WYM_Layer.h"
 #include "WYM_ModelManager.h"
-#include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadModel.h"
 #include "WYM_SetoutMethod.h"
@@ -159,7 +158,7 @@ bool CrossPlotDrawCtrlC::SetModel(GUI::ModelC* model)
         !GUI::ModelHandlerC::SetModel(model)) {
         return false;
     }
-    D().poleBitmap = ABL::AppSystemInfoC::Instance()->GetInstrumentType() == 1 ? BMP_POLE_OTHER : BMP_POLE;
+    D().poleBitmap = plotOnGnss() ? BMP_POLE_OTHER : BMP_POLE;
     D().poleHalfWidth = static_cast<short>(RSC::BitmapManagerC::GetWidth(D().poleBitmap) / 2);
     D().poleHeightLessOne = static_cast<short>(RSC::BitmapManagerC::GetHeight(D().poleBitmap) - 1);
     if (SetoutModelC* setout = configs->GetActiveSetoutModel()) {
@@ -597,8 +596,7 @@ void CrossPlotDrawCtrlC::DrawPole(const CrossSectionC* section)
 
 bool CrossPlotDrawCtrlC::ProfileDistance(const ChainageC& chainage, double& distance) const
 {
-    const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     ChainageC at = chainage;
     return layer != nullptr && at.IsChainageValid() && layer->GetDistance(at, &distance);
 }
@@ -606,8 +604,7 @@ bool CrossPlotDrawCtrlC::ProfileDistance(const ChainageC& chainage, double& dist
 void CrossPlotDrawCtrlC::DrawPole(PlotT type)
 {
     const SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
-    if (setout == nullptr || wizard == nullptr || wizard->GetSelectedLayer() == nullptr) {
+    if (setout == nullptr || ConfigContainerC::Instance()->GetActiveLayer() == nullptr) {
         return;
     }
     if (type == PLOT_PLAN) {
@@ -633,8 +630,7 @@ void CrossPlotDrawCtrlC::DrawPole(PlotT type)
 void CrossPlotDrawCtrlC::DrawSetoutPoint(PlotT type)
 {
     const SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
-    if (setout == nullptr || wizard == nullptr || wizard->GetSelectedLayer() == nullptr) {
+    if (setout == nullptr || ConfigContainerC::Instance()->GetActiveLayer() == nullptr) {
         return;
     }
     if (type == PLOT_PLAN) {
@@ -905,22 +901,29 @@ void CrossPlotDrawCtrlC::Redraw(CrossSectionC* section)
     }
 }
 
+void CrossPlotDrawCtrlC::DrawPlot(PlotT type, LayerC& layer)
+{
+    RoadModelC* road = plotRoadModel();
+    if (road == nullptr) {
+        return;
+    }
+    switch (type) {
+    case PLOT_CROSS_SECTION: Redraw(road->GetCrossSection()); break;
+    case PLOT_PLAN: DrawLayer(&layer, PLOT_PLAN); break;
+    case PLOT_PROFILE: Draw(layer.GetCenterline(), PLOT_PROFILE); break;
+    default: break;
+    }
+}
+
 void CrossPlotDrawCtrlC::OnSetoutModelChanged(unsigned short event, unsigned long)
 {
     ConfigContainerC* configs = ConfigContainerC::Instance();
     const RoadConfigModelC* config = configs->GetActiveRoadConfigModel();
-    RoadModelC* road = plotRoadModel();
-    const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
-    LayerC* layer = wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
-    if (event != EV_SETOUT_CHANGED || config == nullptr || road == nullptr || layer == nullptr) {
+    LayerC* layer = configs->GetActiveLayer();
+    if (event != EV_SETOUT_CHANGED || config == nullptr || layer == nullptr) {
         return;
     }
-    switch (config->GetPlotType()) {
-    case PLOT_CROSS_SECTION: Redraw(road->GetCrossSection()); break;
-    case PLOT_PLAN: DrawLayer(layer, PLOT_PLAN); break;
-    case PLOT_PROFILE: Draw(layer->GetCenterline(), PLOT_PROFILE); break;
-    default: break;
-    }
+    DrawPlot(config->GetPlotType(), *layer);
 }
 
 void CrossPlotDrawCtrlC::OnRoadConfigModelChanged(unsigned short event, unsigned long param)

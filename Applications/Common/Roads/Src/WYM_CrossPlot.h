@@ -94,6 +94,10 @@ public:
     virtual void Draw(const StringlineC* stringline, PlotT type);
     virtual void Draw(CrossSectionC* section);
     virtual void DrawLayer(LayerC* layer, PlotT type);
+    // The drawing `type` asks for: the road model's cross section (only
+    // when it holds one), the plan of `layer` or the profile along its
+    // centreline.
+    void DrawPlot(PlotT type, LayerC& layer);
     virtual void OnSetoutModelChanged(unsigned short event, unsigned long param);
     virtual void OnRoadConfigModelChanged(unsigned short event, unsigned long param);
 

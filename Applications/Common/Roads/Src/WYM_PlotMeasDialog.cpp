@@ -3,7 +3,6 @@
 #include "WYM_ConfigContainer.h"
 #include "WYM_Layer.h"
 #include "WYM_ModelManager.h"
-#include "WYM_ObjectWizardModel.h"
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_RoadFunctions.h"
@@ -23,12 +22,6 @@ constexpr unsigned short PLOT_TOK_RESET = 315;        // roads text
 constexpr unsigned short PLOT_TOK_POSITION = 7028;    // common text
 constexpr double PLOT_BACKWARDS_INCREMENT = -0.00001; // a chainage increment below it steps backwards
 constexpr int PLOT_SCROLL_MARK = 6;                   // the column a page's lines leave for the scroll mark
-
-LayerC* plotLayer()
-{
-    const ObjectWizardModelC* wizard = ConfigContainerC::Instance()->GetActiveObjectWizardModel();
-    return wizard != nullptr ? wizard->GetSelectedLayer() : nullptr;
-}
 
 // The section drawn on the page, or null when the road model's holds none.
 CrossSectionC* shownSection(RoadModelC& road)
@@ -105,20 +98,6 @@ void PlotMeasDialogC::OnShown(bool shown)
     }
 }
 
-void PlotMeasDialogC::Redraw(CrossPlotDrawCtrlC& plot, PlotT type, RoadModelC& road, LayerC& layer)
-{
-    switch (type) {
-    case PLOT_CROSS_SECTION:
-        if (CrossSectionC* section = shownSection(road)) {
-            plot.Draw(section);
-        }
-        break;
-    case PLOT_PLAN: plot.DrawLayer(&layer, PLOT_PLAN); break;
-    case PLOT_PROFILE: plot.Draw(layer.GetCenterline(), PLOT_PROFILE); break;
-    default: break;
-    }
-}
-
 void PlotMeasDialogC::OnFocusGot()
 {
     ConfigContainerC* configs = ConfigContainerC::Instance();
@@ -126,7 +105,7 @@ void PlotMeasDialogC::OnFocusGot()
     auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
     const SetoutModelC* setout = configs->GetActiveSetoutModel();
     const RoadConfigModelC* config = configs->GetActiveRoadConfigModel();
-    LayerC* layer = plotLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (plot == nullptr || road == nullptr || setout == nullptr ||
         GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG) == nullptr || layer == nullptr || config == nullptr) {
         return;
@@ -161,7 +140,7 @@ void PlotMeasDialogC::OnFocusGot()
         break;
     default: return;
     }
-    Redraw(*plot, type, *road, *layer);
+    plot->DrawPlot(type, *layer);
 }
 
 void PlotMeasDialogC::OnSHF3Pressed()
@@ -169,13 +148,13 @@ void PlotMeasDialogC::OnSHF3Pressed()
     CrossPlotDrawCtrlC* plot = GetDrawCtrl(L_PLOT);
     const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
     auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    LayerC* layer = plotLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (plot == nullptr || config == nullptr || road == nullptr || layer == nullptr) {
         return;
     }
     plot->SetDrawn(false);
     plot->SetScaled(false);
-    Redraw(*plot, config->GetPlotType(), *road, *layer);
+    plot->DrawPlot(config->GetPlotType(), *layer);
 }
 
 void PlotMeasDialogC::OnSHF4Pressed()
@@ -184,7 +163,7 @@ void PlotMeasDialogC::OnSHF4Pressed()
     const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
     const SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
     auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    LayerC* layer = plotLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (plot == nullptr || config == nullptr || setout == nullptr || road == nullptr || layer == nullptr) {
         return;
     }
@@ -217,7 +196,7 @@ void PlotMeasDialogC::OnSHF4Pressed()
     if (x.IsValid() && y.IsValid()) { // without a current position the view stays where it is
         plot->SetPI(x, y);
     }
-    Redraw(*plot, type, *road, *layer);
+    plot->DrawPlot(type, *layer);
 }
 
 void PlotMeasDialogC::Zoom(bool in)
@@ -225,7 +204,7 @@ void PlotMeasDialogC::Zoom(bool in)
     CrossPlotDrawCtrlC* plot = GetDrawCtrl(L_PLOT);
     const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
     auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    LayerC* layer = plotLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (plot == nullptr || config == nullptr || road == nullptr || layer == nullptr) {
         return;
     }
@@ -257,7 +236,7 @@ void PlotMeasDialogC::Zoom(bool in)
     default: return;
     }
     plot->Zoom(factor);
-    Redraw(*plot, type, *road, *layer);
+    plot->DrawPlot(type, *layer);
 }
 
 void PlotMeasDialogC::Pan(PanDirectionT direction)
@@ -269,9 +248,9 @@ void PlotMeasDialogC::Pan(PanDirectionT direction)
     plot->Pan(direction);
     const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
     auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    LayerC* layer = plotLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (config != nullptr && road != nullptr && layer != nullptr) {
-        Redraw(*plot, config->GetPlotType(), *road, *layer);
+        plot->DrawPlot(config->GetPlotType(), *layer);
     }
 }
 
@@ -295,7 +274,7 @@ bool PlotMeasDialogC::OnMouseClick(bool left, bool pressed, const GUI::PointT& w
     }
     auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
     const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
-    LayerC* layer = plotLayer();
+    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
     if (road == nullptr || config == nullptr || layer == nullptr) {
         return false;
     }
@@ -305,11 +284,10 @@ bool PlotMeasDialogC::OnMouseClick(bool left, bool pressed, const GUI::PointT& w
         CrossSectionC* section = road->GetCrossSection();
         section->SetPI(worldX, worldY);
         plot->SetMaxMinValuesPI(section, false);
-        Redraw(*plot, type, *road, *layer);
     } else {
         plot->SetPI(worldX, worldY);
-        Redraw(*plot, type, *road, *layer);
     }
+    plot->DrawPlot(type, *layer);
     return true;
 }
 

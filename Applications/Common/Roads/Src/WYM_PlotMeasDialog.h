@@ -23,9 +23,6 @@
 
 namespace WYM {
 
-class LayerC;
-class RoadModelC;
-
 class PlotMeasDialogC : public BaseMeasDialogC {
 public:
     static constexpr long DIALOG_ID = 48;
@@ -50,10 +47,6 @@ public:
 
 protected:
     void OnShown(bool shown) override;
-
-private:
-    // The drawing of the plot type (a cross section only when there is one).
-    static void Redraw(CrossPlotDrawCtrlC& plot, PlotT type, RoadModelC& road, LayerC& layer);
 };
 
 class RoadPlotMeasDialogC : public PlotMeasDialogC {};
