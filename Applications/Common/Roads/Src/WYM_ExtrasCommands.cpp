@@ -305,12 +305,8 @@ public:
         }
         const ChainageC defined = model->GetChainage(SV_DEF_CHAINAGE);
         ChainageC chainage(defined.GetChainage().GetDbl(), defined.GetScopeId());
-        Pt3DC point;
-        GMP::LineC tangent;
         unsigned short count = 0;
-        if (layer->CoordsFromCentreline(point, chainage, DoubleC(0.0, true), &tangent, GMP::CurveC::eExtNone) == LR_OK) {
-            layer->CutLayerStrings(LayerC::CutLineAt(point, tangent.GetDirection()), chainage, 0, true, &count);
-        }
+        (void)layer->CutSquareAt(chainage, count); // no centreline point: nothing cut
         if (wizard->IsCentrelineTask()) {
             StringlineC* centreline = layer->GetCenterline();
             if (centreline == nullptr || !centreline->Has3DGeometry()) {

@@ -437,6 +437,18 @@ GMP::LineC LayerC::CutLineAt(const GMP::Point3DC& point, double theta)
     return GMP::LineC(left, right);
 }
 
+bool LayerC::CutSquareAt(ChainageC& chainage, unsigned short& cutCount)
+{
+    cutCount = 0;
+    Pt3DC point;
+    GMP::LineC tangent;
+    if (CoordsFromCentreline(point, chainage, DoubleC(0.0, true), &tangent, GMP::CurveC::eExtNone) != LR_OK) {
+        return false;
+    }
+    CutLayerStrings(CutLineAt(point, tangent.GetDirection()), chainage, 0, true, &cutCount);
+    return true;
+}
+
 long LayerC::CoordsFromStringline(Pt3DC& point, ChainageC& chainage, const DoubleC& offset, unsigned long uniqueId,
                                   GMP::CurveC::SegmentExtension extension)
 {

@@ -142,6 +142,10 @@ public:
     // The line square to the centreline through `point` (direction `theta`
     // of the centreline), 10 km to either side, running left to right.
     static GMP::LineC CutLineAt(const GMP::Point3DC& point, double theta);
+    // Every stringline cut on the line square to the centreline at
+    // `chainage`, `cutCount` the lines cut; false (nothing cut, the count 0)
+    // when the centreline gives no point there.
+    [[nodiscard]] bool CutSquareAt(ChainageC& chainage, unsigned short& cutCount);
 
     void CrossSectionFill(CrossSectionC* section);
     void CrossSectionAddSetoutStringline(CrossSectionC* section, const DoubleC& offset, const DoubleC& height);

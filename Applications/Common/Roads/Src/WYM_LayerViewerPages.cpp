@@ -10,7 +10,6 @@
 
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbFeatureExtent.h"
-#include "GMP_Line.h"
 #include "MAT_Survey.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_Canvas.h"
@@ -159,12 +158,8 @@ void LayerPlotDialogC::RebuildCrossSection()
     }
     CrossSectionC* section = m_plot->GetCrossSection();
     section->Destroy();
-    Pt3DC point;
-    GMP::LineC tangent;
     unsigned short count = 0;
-    if (m_layer->CoordsFromCentreline(point, chainage, DoubleC(0.0, true), &tangent, GMP::CurveC::eExtNone) == LR_OK) {
-        m_layer->CutLayerStrings(LayerC::CutLineAt(point, tangent.GetDirection()), chainage, 0, true, &count);
-    }
+    (void)m_layer->CutSquareAt(chainage, count); // no centreline point: nothing cut
     if (count == 0) {
         m_subject.Notify(EV_MESSAGE, MSG_NOTHING_CUT);
         return;

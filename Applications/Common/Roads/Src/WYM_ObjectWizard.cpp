@@ -775,15 +775,10 @@ bool ObjectWizardViewControllerC::IsXSectionPossible() const
         return false;
     }
     ChainageC chainage = *model->GetPlotChainage();
-    Pt3DC point;
-    GMP::LineC tangent;
-    if (layer->CoordsFromCentreline(point, chainage, DoubleC(0.0, true), &tangent, GMP::CurveC::eExtNone) != 0) {
+    unsigned short cut = 0;
+    if (!layer->CutSquareAt(chainage, cut)) {
         return false;
     }
-    // The cross line square to the centreline there.
-    const GMP::LineC cross = LayerC::CutLineAt(point, tangent.GetDirection());
-    unsigned short cut = 0;
-    layer->CutLayerStrings(cross, chainage, 0, true, &cut);
     const long type = setoutType();
     const bool missing3D = layer->GetStringlineCount(false, false) > layer->GetStringlineCount(true, false);
     const auto warnMissing3D = [&] {
