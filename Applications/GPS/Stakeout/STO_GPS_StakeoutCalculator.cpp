@@ -120,12 +120,12 @@ bool StakeoutCalculatorC::CalcResults(StakeoutModelC& model, StakeoutContextT& c
         if (hasHeight(P) && hasHeight(S)) {
             SDI::PositionC current = P;
             if (ValidateHeightType(current, S)) {
-                double h = current.GetCoords().GetOrd3();
                 const GBL::SurveyStateT state = model.GetSurveyState();
                 if (state == GBL::SS_Ready || state == GBL::SS_Stopped) {
-                    h -= model.GetStaticAntennaCorrection();
+                    (void)model.ReduceToStaticAntenna(current); // false: no correction, the height as measured
                 }
-                deltaHt = ValueC::Of(S.GetCoords().GetOrd3() + ConfigModelC::GetHtOffset() - h);
+                deltaHt = ValueC::Of(S.GetCoords().GetOrd3() + ConfigModelC::GetHtOffset()
+                                     - current.GetCoords().GetOrd3());
             }
         }
         if (dtmUse != DTM_ONLY) {
