@@ -427,7 +427,7 @@ bool StakeoutControllerC::RetrieveOriLine()
         transaction.Commit();
         return found;
     } catch (const ODM::DbErrorC& error) {
-        STO::LogDbError(error, __FILE__, __LINE__);
+        GBL::LogDbError(__FILE__, __LINE__, error);
         transaction.HandleError(error, false); // without a line the orientation gives no results
         return false;
     }

@@ -1,6 +1,7 @@
 #include "GBL_ChildrenCommand.h"
 
 #include "GBL_Firmware.h"
+#include "GBL_DbErrorLog.h"
 #include "GBL_JobRecordValues.h"
 #include "Api/ODM_DbInstrumentInfo.h"
 #include "Api/ODM_DbInstrumentInfoExtent.h"

@@ -1,5 +1,6 @@
 #include "GBL_DBCommonFunctions.h"
 
+#include "GBL_DbErrorLog.h"
 #include "GBL_JobRecordValues.h"
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbGpsReferenceStation.h"

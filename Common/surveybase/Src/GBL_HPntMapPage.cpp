@@ -1,7 +1,7 @@
 #include "GBL_HPntMapPage.h"
 
 #include "GBL_Assert.h"
-#include "GBL_JobRecordValues.h"
+#include "GBL_DbErrorLog.h"
 #include "GBL_SurveyModel.h"
 
 #include "Api/ODM_DbError.h"

@@ -6,7 +6,7 @@
 #include "GBL_ConfigSeismicRecord.h"
 #include "GBL_DBCommonFunctions.h"
 #include "GBL_Firmware.h"
-#include "GBL_JobRecordValues.h"
+#include "GBL_DbErrorLog.h"
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbCodeDescriptor.h"
 #include "Api/ODM_DbCodeInstance.h"

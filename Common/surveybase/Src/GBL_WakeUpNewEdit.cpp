@@ -2,7 +2,7 @@
 
 #include "GBL_Assert.h"
 #include "GBL_ConfigManageApp.h"
-#include "GBL_JobRecordValues.h"
+#include "GBL_DbErrorLog.h"
 
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbDatabaseInfo.h"

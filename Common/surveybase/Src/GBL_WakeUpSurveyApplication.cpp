@@ -1,7 +1,7 @@
 #include "GBL_WakeUpSurveyApplication.h"
 
 #include "GBL_Assert.h"
-#include "GBL_JobRecordValues.h"
+#include "GBL_DbErrorLog.h"
 #include "GBL_SurveyController.h"
 #include "GBL_SurveyModel.h"
 #include "GBL_WakeUpModel.h"

@@ -183,7 +183,7 @@ void DefRefMainPageDialogC::InJob(Read read)
         read();
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        STO::LogDbError(error, __FILE__, __LINE__); // the lines keep what they chose
+        GBL::LogDbError(__FILE__, __LINE__, error); // the lines keep what they chose
     }
 }
 
@@ -381,7 +381,7 @@ void DefRefMainPageDialogC::ShowStoredArc()
         m_storedEnd = ABL::DBCommonFunctionsC::GetTechPointRefFromPoint3DC(*arc->GetToPoint(), GetDatabase());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        STO::LogDbError(error, __FILE__, __LINE__); // the ends show as not in the job
+        GBL::LogDbError(__FILE__, __LINE__, error); // the ends show as not in the job
     }
     m_storedSecond = record.GetSecondPt();
     ShowStoredPoint(L_STORED_START, m_storedStart);
@@ -421,7 +421,7 @@ void DefRefMainPageDialogC::SelectDefaultPoints()
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        STO::LogDbError(error, __FILE__, __LINE__); // the defaults keep what they were
+        GBL::LogDbError(__FILE__, __LINE__, error); // the defaults keep what they were
     }
 }
 

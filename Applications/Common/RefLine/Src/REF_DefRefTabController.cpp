@@ -504,7 +504,7 @@ bool DefRefTabControllerC::ReadStoredArc()
             end = ABL::DBCommonFunctionsC::GetTechPointRefFromPoint3DC(*arc.GetToPoint(), database);
             transaction.Commit();
         } catch (const ODM::DbErrorC& error) {
-            STO::LogDbError(error, __FILE__, __LINE__); // the ends stay without ids
+            GBL::LogDbError(__FILE__, __LINE__, error); // the ends stay without ids
         }
     }
     model->SetStoredStartText(pointIdOf(start));

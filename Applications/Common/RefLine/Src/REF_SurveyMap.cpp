@@ -93,7 +93,7 @@ bool SurveyMapC::ShowPoint(ABL::MapDialogC* map, const ODM::DbTechnicalPointRefC
         m_shown.push_back(point->GetUniqueId());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        STO::LogDbError(error, __FILE__, __LINE__);
+        GBL::LogDbError(__FILE__, __LINE__, error);
         transaction.HandleError(error, false); // logged just above
         return false;
     }

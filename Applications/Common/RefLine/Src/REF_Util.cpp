@@ -60,7 +60,7 @@ bool GetPointIdOfTechPoint(StringC& id, const ODM::DbTechnicalPointRefC& point)
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        STO::LogDbError(error, __FILE__, __LINE__);
+        GBL::LogDbError(__FILE__, __LINE__, error);
         transaction.HandleError(error, false);
     }
     return usable;
@@ -79,7 +79,7 @@ std::unique_ptr<ODM::DbFeatureC> GetFeatureOfRef(const ODM::DbRefAnyC& reference
         transaction.Commit();
         return copy;
     } catch (const ODM::DbErrorC& error) {
-        STO::LogDbError(error, __FILE__, __LINE__);
+        GBL::LogDbError(__FILE__, __LINE__, error);
         transaction.HandleError(error, false);
         return nullptr;
     }

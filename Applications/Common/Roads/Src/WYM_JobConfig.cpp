@@ -4,6 +4,8 @@
 #include "WYM_JobComboBox.h"
 #include "WYM_ProjectManagement.h"
 
+#include "GBL_DbErrorLog.h"
+
 #include "appframe/ABL_DBErrorMsgInfo.h"
 #include "appframe/ABL_DatabaseListIterator.h"
 #include "appframe/ABL_ShowMessage.h"
@@ -40,7 +42,7 @@ public:
                     database->Close();
                 }
             } catch (const ODM::DbErrorC& error) {
-                LogDbError(SOURCE, __LINE__, error);
+                GBL::LogDbError(SOURCE, __LINE__, error);
                 closed = false;
             }
         }
@@ -95,7 +97,7 @@ bool JobConfigI::transfer(const ODM::DbDatabaseC* project, bool store)
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false;
     }
@@ -158,7 +160,7 @@ bool JobConfigI::Open()
         data.database->Open(data.info, ODM::AS_Read_Write);
         return true;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(SOURCE, __LINE__, error);
+        GBL::LogDbError(SOURCE, __LINE__, error);
         (void)ABL::ShowMessageBox(GUI::MessageDialogC::MT_Error, MSG_JOB_NOT_OPENED, ABL::DBErrorMsgInfoC(error));
         (void)data.close();
         return false;

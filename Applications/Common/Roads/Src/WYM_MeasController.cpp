@@ -21,6 +21,7 @@
 #include "WYM_SetoutModel.h"
 #include "WYM_SetoutValueIds.h"
 
+#include "GBL_DbErrorLog.h"
 #include "GBL_InitMenuPanel.h"
 #include "GBL_LastRecordedPoint.h"
 #include "GBL_MeasResults.h"
@@ -715,7 +716,7 @@ bool MeasControllerC::RetrieveLastPoint()
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(__FILE__, __LINE__, error);
+        GBL::LogDbError(__FILE__, __LINE__, error);
         transaction.HandleError(error, false);
         return false;
     }

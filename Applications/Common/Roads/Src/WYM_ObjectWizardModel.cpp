@@ -12,6 +12,7 @@
 #include "WYM_SetoutValueIds.h"
 #include "WYM_Stringline.h"
 
+#include "GBL_DbErrorLog.h"
 #include "Api/ODM_DbApplication.h"
 #include "Api/ODM_DbApplicationExtent.h"
 #include "Api/ODM_DbApplicationIterator.h"
@@ -1016,7 +1017,7 @@ bool ObjectWizardModelC::LoadTask(unsigned long taskId)
         result->SetRoleName(GetTaskRoleName(type, GetCurrentTime()).c_str());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, false);
         return false;
     }
@@ -1190,7 +1191,7 @@ bool ObjectWizardModelC::StoreSetoutData() const
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, false);
         return false;
     }

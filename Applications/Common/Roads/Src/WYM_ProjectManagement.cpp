@@ -6,6 +6,8 @@
 #include "WYM_ModelManager.h"
 #include "WYM_ProjectConfigModel.h"
 
+#include "GBL_DbErrorLog.h"
+
 #include "appframe/ABL_DBErrorMsgInfo.h"
 #include "appframe/ABL_DatabaseListIterator.h"
 #include "appframe/ABL_ShowMessage.h"
@@ -90,12 +92,6 @@ bool BothDevicesAvailable()
 {
     const unsigned long both = ABL::AppSystemInfoC::DEVICE_INTERNAL_MEMORY | ABL::AppSystemInfoC::DEVICE_CF_CARD;
     return (ABL::AppSystemInfoC::Instance()->GetAvailableDevices() & both) == both;
-}
-
-void LogDbError(const char* source, int line, const ODM::DbErrorC& error)
-{
-    UTL::LogManagementC::Log(source, line, LOG_LEVEL, "Exception catched (%d)\n", static_cast<long>(error.GetKind()));
-    UTL::LogManagementC::Log(source, line, LOG_LEVEL, "Error string: (%s)\n", error.what());
 }
 
 namespace {
@@ -242,7 +238,7 @@ bool CreateJobDatabase(ODM::DbDatabaseInfoC& info, eDevicesT device, long subKin
             return true;
         }
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(source, __LINE__, error);
+        GBL::LogDbError(source, __LINE__, error);
         transaction.HandleError(error, true);
     }
     // What was made goes again: a retry makes the job anew.
@@ -251,7 +247,7 @@ bool CreateJobDatabase(ODM::DbDatabaseInfoC& info, eDevicesT device, long subKin
             database->Close();
         }
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(source, __LINE__, error);
+        GBL::LogDbError(source, __LINE__, error);
     }
     database.reset();
     try {
@@ -259,7 +255,7 @@ bool CreateJobDatabase(ODM::DbDatabaseInfoC& info, eDevicesT device, long subKin
             connection->RemoveDatabase(info);
         }
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(source, __LINE__, error);
+        GBL::LogDbError(source, __LINE__, error);
     }
     info.SetDatabaseName("");
     return false;
@@ -453,7 +449,7 @@ bool RoadJobContextC::Read()
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false;
     }
@@ -490,7 +486,7 @@ bool RoadJobContextC::Write(bool noStamp)
         }
         return true;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false;
     }
@@ -508,7 +504,7 @@ void RoadJobContextC::TouchProject()
         database->GetJobObject()->SetInterseptionCircle(GUI::EditTimeCtrlC::GetActualTime());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
     }
 }
@@ -532,7 +528,7 @@ bool RoadJobContextC::ReadLastUsed(long& setout, long& appl)
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false;
     }
@@ -565,7 +561,7 @@ bool RoadJobContextC::WriteLastUsed(long setout, long appl)
         }
         return true;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false;
     }
@@ -725,7 +721,7 @@ bool LogHeaderC::WriteLogHeader()
         transaction.Commit();
         return true;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false;
     }
@@ -772,7 +768,7 @@ void CloseCurrentProject()
         database->FlushOutWriteBuffersToFiles();
         database->Close();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
     }
 }
 
@@ -837,7 +833,7 @@ bool OpenAndActivateProject(ProjectModelC* model, long* answer)
         GetRoadJobContext()->AttachDatabase(database);
         return GetRoadJobContext()->Activate(answer);
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         (void)ABL::ShowMessageBox(GUI::MessageDialogC::MT_Error, MSG_NOT_ACTIVATED, ABL::DBErrorMsgInfoC(error));
         if (answer != nullptr) {
             *answer = 0;

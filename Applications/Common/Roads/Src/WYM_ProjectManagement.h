@@ -52,7 +52,6 @@
 namespace ODM {
 class DbConnectionC;
 class DbDatabaseC;
-class DbErrorC;
 } // namespace ODM
 
 namespace OBS {
@@ -81,9 +80,6 @@ StringC DeviceName(eDevicesT device);
 [[nodiscard]] bool AvailableDevice(eDevicesT wanted, eDevicesT& device);
 // Whether both devices are available.
 bool BothDevicesAvailable();
-
-// Logs a job-database error ("Exception catched", "Error string") under `source`.
-void LogDbError(const char* source, int line, const ODM::DbErrorC& error);
 
 // Removes the device's databases that a creation of `jobName` cut short
 // left empty and without name, and the databases of that job name and sub

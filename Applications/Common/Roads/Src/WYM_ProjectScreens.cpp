@@ -5,6 +5,8 @@
 #include "WYM_JobConfig.h"
 #include "WYM_RoadFunctions.h"
 
+#include "GBL_DbErrorLog.h"
+
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_DatabaseListIterator.h"
@@ -78,7 +80,7 @@ struct OpenProjectT {
             database->Open(opened, ODM::AS_Read_Write);
             return true;
         } catch (const ODM::DbErrorC& error) {
-            LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+            GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
             ABL::TransactionManagerC().HandleError(error, true);
             database.reset();
             return false;
@@ -91,7 +93,7 @@ struct OpenProjectT {
                 database->Close();
             }
         } catch (const ODM::DbErrorC& error) {
-            LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+            GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         }
         database.reset();
     }
@@ -683,7 +685,7 @@ void EditProjectControllerC::OnControllerActivated()
             return;
         }
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+        GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         model->GetJobContext().AttachDatabase(nullptr);
         return;
@@ -726,7 +728,7 @@ void EditProjectControllerC::OnF1Pressed()
             }
             transaction.Commit();
         } catch (const ODM::DbErrorC& error) {
-            LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
+            GBL::LogDbError(PROJECT_LOG_SOURCE, __LINE__, error);
             transaction.HandleError(error, true);
             model->GetJobContext().AttachDatabase(nullptr);
             return;

@@ -5,6 +5,8 @@
 #include "WYM_LayerViewer.h"
 #include "WYM_RoadFunctions.h"
 
+#include "GBL_DbErrorLog.h"
+
 #include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_DatabaseListIterator.h"
 #include "appframe/ABL_MsgDef.h"
@@ -403,7 +405,7 @@ bool LayerListCtrlC::GetRow(GUI::ListIteratorC* iterator, GUI::RowC* row)
         (void)row->SetCellStr(COLUMN_LINES, count);
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(ROAD_JOB_DIALOGS_SOURCE, __LINE__, error);
+        GBL::LogDbError(ROAD_JOB_DIALOGS_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return false; // no row from a record that could not be read
     }
@@ -642,7 +644,7 @@ void EditRoadJobControllerC::OnControllerActivated()
         copyJobFields(model->GetJob(), *m_database->GetJobObject().operator->());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(ROAD_JOB_SOURCE, __LINE__, error);
+        GBL::LogDbError(ROAD_JOB_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         release();
         return;
@@ -663,7 +665,7 @@ void EditRoadJobControllerC::release()
             m_database->Close();
         }
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(ROAD_JOB_SOURCE, __LINE__, error);
+        GBL::LogDbError(ROAD_JOB_SOURCE, __LINE__, error);
     }
     m_database.reset();
     m_connection.reset();
@@ -722,7 +724,7 @@ void EditRoadJobControllerC::OnF1Pressed()
         transaction.Commit();
         m_database->FlushOutWriteBuffersToFiles();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(ROAD_JOB_SOURCE, __LINE__, error);
+        GBL::LogDbError(ROAD_JOB_SOURCE, __LINE__, error);
         transaction.HandleError(error, true);
         return;
     }

@@ -1,8 +1,11 @@
 #pragma once
 // How the stake-out reports a job-database error of one of its operations:
-// two log lines (level 100, with the source file and line: the error's
-// number and its text), then the error in a message box under the
-// operation's message number (application number x 1000 + n).
+// the log lines (GBL::LogDbError, with the source file and line), then the
+// error in a message box under the operation's message number (application
+// number x 1000 + n). Where the operation goes on with what it has, the
+// log lines only.
+#include "GBL_DbErrorLog.h"
+
 #include "Api/ODM_DbError.h"
 
 namespace STO {
@@ -21,8 +24,6 @@ enum DbMessageT : unsigned long {
 
 void ReportDbError(const ODM::DbErrorC& error, const char* file, int line, DbMessageT message);
 
-// The two log lines only, where the operation goes on with what it has.
-void LogDbError(const ODM::DbErrorC& error, const char* file, int line);
 // The two log lines, then the job database's error box (9997).
 void ReportJobDbError(const ODM::DbErrorC& error, const char* file, int line);
 

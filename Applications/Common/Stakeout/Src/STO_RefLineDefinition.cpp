@@ -114,7 +114,7 @@ bool samePointTwice(const RefLineInputT& input)
         transaction.Commit();
         return twice;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(error, __FILE__, __LINE__); // the positions are compared next
+        GBL::LogDbError(__FILE__, __LINE__, error); // the positions are compared next
         return false;
     }
 }
@@ -128,7 +128,7 @@ SDI::PositionC positionOf(const ODM::DbTechnicalPointRefC& point)
         position = point->GetPosition();
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(error, __FILE__, __LINE__); // an empty position: no plane position
+        GBL::LogDbError(__FILE__, __LINE__, error); // an empty position: no plane position
     }
     return position;
 }
@@ -188,7 +188,7 @@ StringC storedName(const RefLineInputT& input)
         transaction.Commit();
         return name;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(error, __FILE__, __LINE__); // taken as no name of its own
+        GBL::LogDbError(__FILE__, __LINE__, error); // taken as no name of its own
         return StringC();
     }
 }
@@ -283,7 +283,7 @@ void keepSecondPosition(const RefLineInputT& input, ArcsC& record)
         record.SetCoordsOfSecondPt(position.GetCoords());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(error, __FILE__, __LINE__); // the copy is informative only
+        GBL::LogDbError(__FILE__, __LINE__, error); // the copy is informative only
     }
 }
 

@@ -226,7 +226,7 @@ void RefLineMapViewControllerC::OnMapEvent(unsigned short event, unsigned long)
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(error, __FILE__, __LINE__); // the field keeps its point
+        GBL::LogDbError(__FILE__, __LINE__, error); // the field keeps its point
     }
     (void)RefreshApplicationData(); // a drawing that cannot be made leaves the last one
     DrawSelected();
@@ -380,7 +380,7 @@ void RefLineMapViewControllerC::OnMapF3Pressed()
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(error, __FILE__, __LINE__); // the selection's point stays unknown
+        GBL::LogDbError(__FILE__, __LINE__, error); // the selection's point stays unknown
     }
     if (point.IsNull()) {
         return;

@@ -28,7 +28,7 @@ void ManageReferenceNewEditModelC::SetFeatureRef(const ODM::DbFeatureRefC& ref)
         m_feature = std::make_unique<ODM::DbFeatureC>(*ref.Ptr());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(error, __FILE__, __LINE__); // the screen shows the name it can
+        GBL::LogDbError(__FILE__, __LINE__, error); // the screen shows the name it can
     }
 }
 

@@ -98,7 +98,7 @@ bool isValidPoint(const ODM::DbTechnicalPointRefC& point)
         transaction.Commit();
         return valid;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(error, __FILE__, __LINE__); // not in the job
+        GBL::LogDbError(__FILE__, __LINE__, error); // not in the job
         return false;
     }
 }
@@ -114,7 +114,7 @@ bool choose(ABL::DataManagementPointCtrlC& chooser, const ODM::DbTechnicalPointR
         transaction.Commit();
         return chosen;
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(error, __FILE__, __LINE__);
+        GBL::LogDbError(__FILE__, __LINE__, error);
         return false;
     }
 }
@@ -182,7 +182,7 @@ void ManageNewEditInputDlgC::RememberFirstPoints()
         }
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(error, __FILE__, __LINE__); // the choosers keep their own first point
+        GBL::LogDbError(__FILE__, __LINE__, error); // the choosers keep their own first point
     }
 }
 
@@ -212,7 +212,7 @@ void ManageNewEditInputDlgC::MakeLines()
             ODM::DbGenericResultC* block = model->GetFeature()->GetGenericResult("");
             preset = arc ? int(ArcsC(block).GetMethod()) : int(LinesC(block).GetMethod());
         } catch (const ODM::DbErrorC& error) {
-            LogDbError(error, __FILE__, __LINE__); // the model's method stands
+            GBL::LogDbError(__FILE__, __LINE__, error); // the model's method stands
         }
         (void)method->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable); // a valid state
     }
@@ -405,7 +405,7 @@ void ManageNewEditInputDlgC::RefreshControls()
         shown = StoredDefinitionToModel(*model);
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        LogDbError(error, __FILE__, __LINE__); // the name is shown all the same
+        GBL::LogDbError(__FILE__, __LINE__, error); // the name is shown all the same
     }
     if (model->GetFeature() != nullptr) {
         m_lines[RIL_NAME]->GetStringInputCtrl()->SetValueStr(StringC(model->GetFeature()->GetFeatureId()));
@@ -483,7 +483,7 @@ void ManageNewEditInputDlgC::CopyToModel()
             (void)StoredDefinitionToModel(*model); // shown read-only: nothing else to copy
             transaction.Commit();
         } catch (const ODM::DbErrorC& error) {
-            LogDbError(error, __FILE__, __LINE__);
+            GBL::LogDbError(__FILE__, __LINE__, error);
         }
     }
     if (IsArc() && model->GetArcMethod() == ArcsC::RAM_THREE_POINTS && !model->GetSecondPt().IsNull()) {
@@ -495,7 +495,7 @@ void ManageNewEditInputDlgC::CopyToModel()
             model->SetCoordsOfSecondPt(position.GetCoords());
             transaction.Commit();
         } catch (const ODM::DbErrorC& error) {
-            LogDbError(error, __FILE__, __LINE__);
+            GBL::LogDbError(__FILE__, __LINE__, error);
         }
     }
     const GUI::BaseCtrlC* focus = GetFocusCtrl();

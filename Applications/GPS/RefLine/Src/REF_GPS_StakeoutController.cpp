@@ -366,7 +366,7 @@ bool StakeoutControllerC::ShowPointInMap(const ODM::DbTechnicalPointRefC& point,
         (stored ? m_storedPoints : m_referencePoints).push_back(point->GetUniqueId());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {
-        STO::LogDbError(error, __FILE__, __LINE__);
+        GBL::LogDbError(__FILE__, __LINE__, error);
         transaction.HandleError(error, false); // logged just above; the map shows what it showed
         return false;
     }
