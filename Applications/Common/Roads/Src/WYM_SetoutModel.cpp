@@ -460,7 +460,6 @@ bool SetoutModelC::StoreInTransaction(const std::function<bool()>& body) const
             return false;
         }
         if (!transaction.IsJoined()) {
-            transaction.Checkpoint();
             transaction.Commit();
         }
         return true;
