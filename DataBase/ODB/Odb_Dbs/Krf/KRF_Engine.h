@@ -331,8 +331,9 @@ struct KRF_Group {
 // is not finished yet: its file is still where a change of the running
 // transaction would be, to be taken back while a commit file is there.
 // `finish` runs before the group makes its next commit file and finishes
-// it; a non-zero answer makes no commit file, and the change that needed
-// one fails with KRF_WRITE_FAILED.
+// it; a non-zero answer (a negative one, outside the engine's results) makes
+// no commit file, and the change that needed one fails with that answer, so
+// that the caller learns its own reason.
 void KRF_FinishBeforeCommitFile(KRF_Group* group, std::function<int()> finish);
 // Whether the group's transaction can no longer commit: its caller closes
 // the members, whose next opens take it back, and begins another group.

@@ -121,8 +121,11 @@ int ensureCommitFile(KRF_GroupPrivate& g)
     if (g.commitFileMade) {
         return 0;
     }
-    if (g.beforeCommitFile && g.beforeCommitFile() != 0) {
-        return KRF_WRITE_FAILED;
+    if (g.beforeCommitFile) {
+        const int finished = g.beforeCommitFile();
+        if (finished != 0) {
+            return finished;
+        }
     }
     const int rc = makeCommitFile(g);
     if (rc != 0) {

@@ -789,7 +789,7 @@ int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
     }
     const std::int32_t record = takeRecordNumber(ctx);
     if (record < 0) {
-        return bracket.end(KRF_NO_RESOURCE);
+        return bracket.end(record == -1 ? KRF_NO_RESOURCE : record);
     }
     const int length = buildRecordImage(ctx, ctx->recordBuffer, fields, ctx->statusByte, ctx->recordBufferSize);
     if (length < 0) {

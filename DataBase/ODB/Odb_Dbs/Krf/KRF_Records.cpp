@@ -952,7 +952,8 @@ std::int32_t takeRecordNumber(KRF_Context* ctx)
         return -1;  // every record number has been taken
     }
     const std::int32_t n = p->hdr.nextRecord++;
-    return headerChanged(ctx) == 0 ? n : -1;
+    const int written = headerChanged(ctx);
+    return written == 0 ? n : written;
 }
 
 int releaseRecordNumber(KRF_Context* ctx, std::int32_t record)

@@ -668,8 +668,14 @@ short ST4I_BeginJobTransaction(short handle)
         return placed;
     }
     session.transaction = std::make_unique<KRF_Group>(commitFilePath(session).c_str());
-    KRF_FinishBeforeCommitFile(session.transaction.get(),
-                               [&session] { return ST4I_PlacePendingRecord(session) == ST4_OK ? 0 : -1; });
+    KRF_FinishBeforeCommitFile(session.transaction.get(), [&session] {
+        const short pending = ST4I_PlacePendingRecord(session);
+        if (pending == ST4_OK) {
+            return 0;
+        }
+        session.recordNotPlacedReason = pending;
+        return ST4I_RECORD_NOT_PLACED;
+    });
     for (int slot = 0; slot < 24; ++slot) {
         if (session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
             continue;
@@ -937,5 +943,5 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
     entry.ucMinor = release.ucFormatRevision;
     ctx->statusByte = 0;
     ctx->presetRecordNumber = -1;
-    return KRF_AddRecord(ctx, ST4I_FieldList(80)) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+    return ST4I_EngineResult(KRF_AddRecord(ctx, ST4I_FieldList(80)));
 }

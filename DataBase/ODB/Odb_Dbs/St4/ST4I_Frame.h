@@ -105,6 +105,9 @@ struct ST4I_SESSION {
     // file's place yet (ST4I_PlacePendingRecord): never dropped with a
     // transaction taken back.
     bool recordPending = false;
+    // Why the pending record last failed to take its place before a commit
+    // file was to be made (ST4I_RECORD_NOT_PLACED tells the change).
+    short recordNotPlacedReason = ST4_OK;
     ST4_PROJECT stagedProject = {};
     ST4_PROJECT project = {};
     // dLastUpdate of the project when it was opened: tells close whether the
@@ -248,6 +251,10 @@ int ST4I_OpenProjectCount();  // -1 when the table cannot be read
 // transaction or makes the job transaction's commit file (beside which the
 // next open would take it for the transaction's own, and drop it).
 [[nodiscard]] short ST4I_PlacePendingRecord(ST4I_SESSION& session);
+// The engine result of a change that needed the job transaction's commit
+// file while the pending record could not be placed: ST4I_EngineResult
+// turns it into the placement's reason (recordNotPlacedReason).
+constexpr int ST4I_RECORD_NOT_PLACED = -1000;
 // A transaction taken back: its staged control file goes, and the list
 // entry and session take the record of the control file again.
 [[nodiscard]] short ST4I_DropStagedControlFile(ST4I_SESSION& session);

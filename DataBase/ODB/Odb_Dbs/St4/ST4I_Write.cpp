@@ -402,6 +402,7 @@ short ST4I_EngineResult(int engineResult)
     case KRF_WRITE_FAILED: return ST4_ERR_DISK_FULL;
     case KRF_VALUE_TOO_LONG: return ST4_ERR_BAD_STRING;
     case KRF_OUT_OF_MEMORY: return ST4_ERR_MEMORY;
+    case ST4I_RECORD_NOT_PLACED: return ST4I_Session().recordNotPlacedReason;
     default: return short(engineResult);
     }
 }

@@ -123,18 +123,22 @@ protected:
 
     // Point H<n>, its point result and its measurement; throws when an add
     // fails (the sweep then names the run).
-    static void addTriple(short handle, int n)
+    // A point, its result and its measurement; the result of the first add
+    // that failed, or ST4_OK.
+    static short tryTriple(short handle, int n)
     {
         ST4_PNTCOORD point = writerPoint("H" + std::to_string(n));
-        if (ST4_Add(handle, point, nullptr, nullptr) != ST4_OK) {
-            throw std::runtime_error("point");
+        short rc = ST4_Add(handle, point, nullptr, nullptr);
+        if (rc != ST4_OK) {
+            return rc;
         }
         ST4_PNT_RESULTS result{};
         result.ulApplNum = s_referents.application;
         result.ulTPntNum = point.stCoord.ulTPntNum;
         std::strcpy(result.szRole, "Result");
-        if (ST4_Add(handle, result) != ST4_OK) {
-            throw std::runtime_error("point result");
+        rc = ST4_Add(handle, result);
+        if (rc != ST4_OK) {
+            return rc;
         }
         ST4_REXA_MEASUREMENT measurement{};
         measurement.ulApplNum = s_referents.application;
@@ -143,8 +147,14 @@ protected:
         measurement.ulCalNum = s_referents.calibration;
         measurement.ulCorrNum = s_referents.correction;
         measurement.dTime = 59000.0 + n;
-        if (ST4_Add(handle, measurement) != ST4_OK) {
-            throw std::runtime_error("measurement");
+        return ST4_Add(handle, measurement);
+    }
+
+    static void addTriple(short handle, int n)
+    {
+        const short rc = tryTriple(handle, n);
+        if (rc != ST4_OK) {
+            throw std::runtime_error("triple " + std::to_string(n) + ": " + std::to_string(rc));
         }
     }
 
@@ -658,7 +668,8 @@ TEST_F(JobTransactionTest, AChangeNeedingTheCommitFileFailsWhileARecordCannotBeP
         }
         EXPECT_EQ(ST4_OK, ST4_OnCheckPointTransaction(handle, 1)) << "committed, its record pending";
         EXPECT_TRUE(jtfs::exists(work / ".PRJ0001.ncf"));
-        EXPECT_THROW(addTriple(handle, 2), std::runtime_error) << "a change over several files went ahead";
+        EXPECT_EQ(ST4_ERR_CREATE, tryTriple(handle, 2))
+            << "a change over several files went ahead, or failed for another reason than the record's";
         EXPECT_FALSE(jtfs::exists(work / ".PRJ0001.cmt")) << "a commit file beside the pending record";
     }
     addTriple(handle, 3);
