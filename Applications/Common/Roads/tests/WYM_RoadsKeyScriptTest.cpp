@@ -144,10 +144,11 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
               Shown())
         << "F6: the Stake page";
     // F6 again: the Info page, the centreline's height difference and
-    // height told apart within the caption's ten characters.
+    // height, the offset and height difference to the reference told apart
+    // within the caption's ten characters.
     Press({GUI::KEY_F6});
-    EXPECT_EQ("Stringline |  General Stake Info Plot | Task      : Stringline1 | Chainage  : | CL offset : | Offset to : | "
-              "Height dif: | CL ht diff: | CL height :",
+    EXPECT_EQ("Stringline |  General Stake Info Plot | Task      : Stringline1 | Chainage  : | CL offset : | Off. ref. : | "
+              "dH ref.   : | CL ht diff: | CL height :",
               Shown());
 }
 
