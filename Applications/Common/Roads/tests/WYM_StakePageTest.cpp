@@ -15,6 +15,12 @@
 #include "WYM_ProjectConfigModel.h"
 #include "WYM_SetoutValueIds.h"
 
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+#include "Qcf/tests/QcfTestRoot.h"
+#include "appframe/tests/AblTestSystem.h"
+
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_AppMgnt.h"
 #include "uikit/GUI_ComboLine.h"
@@ -228,6 +234,15 @@ namespace WymStakePageTests {
 // The Info page over the stake stringline's configuration.
 class InfoPageTest : public StakePageTest {
 protected:
+    void SetUp() override
+    {
+        StakePageTest::SetUp();
+        // The page reads the stored check-DTM lines from the current set.
+        QCF::USR::CorvoUserConfigSetC* current = nullptr;
+        m_configurator->getCorvoConfigSet(current);
+        ASSERT_NE(current, nullptr);
+        ASSERT_EQ(CPI::RC_OK, current->save());
+    }
     InfoPageConfigC& UseInfo()
     {
         m_info = new StakeStringlineInfoPageConfigC();
@@ -247,6 +262,13 @@ protected:
         return ids;
     }
     InfoPageConfigC* m_info = nullptr;
+    // A receiver configuration whose current set has a file of its own.
+    struct TaskManagerT {
+        TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+    } m_taskManager;
+    QCF::TEST::DriveRootT m_root;
+    ABL::TEST::AblLogSystemC m_system;
+    std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator = std::make_unique<QCF::CorvoConfiguratorC>();
 };
 
 TEST_F(InfoPageTest, TrailingEmptySlotsAreNotShown)
@@ -292,6 +314,28 @@ TEST_F(InfoPageTest, TheSecondDtmAddsItsLinesOnce)
     info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 0);
     EXPECT_EQ(Lines(page), (std::vector<long>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_FALSE(page.AreSecondDtmLinesShown());
+}
+
+// The check-DTM choice stored in the current set names the second DTM's lines.
+TEST_F(InfoPageTest, AStoredCheckDtmChoiceGivesTheSecondDtmLines)
+{
+    {
+        CheckDTMInfoPageConfigC checkDtm;
+        for (unsigned short i = 0; i < InfoPageConfigC::LINES; ++i) {
+            ASSERT_TRUE(checkDtm.SetInfoLineId(i, 0));
+        }
+        ASSERT_TRUE(checkDtm.SetInfoLineId(0, 18)); // flow direction
+        ASSERT_TRUE(checkDtm.SetInfoLineId(1, 17)); // height difference
+        ASSERT_TRUE(checkDtm.StoreInfoMask());
+    }
+    InfoPageConfigC& info = UseInfo();
+    RoadInfoMeasDialogC page;
+    page.OnDialogActivated();
+    info.GetSubject()->Notify(RoadInfoMeasDialogC::EV_SECOND_DTM, 1);
+    ASSERT_EQ(Lines(page), (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 17, 18}));
+    auto caption = [&](long id) { return page.GetComboLineCtrl(id)->GetTextCtrl()->GetTextStr(); };
+    EXPECT_EQ(caption(17), StringC(ROADS_TEXT_APP, 635));
+    EXPECT_EQ(caption(18), StringC(ROADS_TEXT_APP, 634));
 }
 
 } // namespace WymStakePageTests
