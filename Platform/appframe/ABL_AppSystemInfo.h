@@ -18,7 +18,12 @@
 // - The jobs of a device lie in its job directory (the file kind of job
 //   files of the device's drive); every job kind lies there, so the kind
 //   argument of GetDatabasePath does not change it.
-// - GetMeasJobCount and GetDataJobCount count the jobs of kind 0 on the
+// - The jobs the survey applications measure into and read from (the
+//   measurement, data and DTM jobs) are the jobs of kind 0 and sub kind
+//   SURVEY_JOB_SUB_KIND. The applications keep databases of their own in
+//   the same directory under other sub kinds (the roads application's
+//   projects and road jobs): those are no survey jobs.
+// - GetMeasJobCount and GetDataJobCount count the survey jobs on the
 //   available devices: each of them can be chosen for either usage. A
 //   device whose jobs cannot be listed counts none (the reason is kept).
 // - The system's jobs are chosen with SetMeasJob, SetDataJob and SetDTMJob
@@ -116,6 +121,11 @@ public:
     static std::string NewDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection);
 
     enum eDevicesT { DEVICE_INTERNAL_MEMORY = 1, DEVICE_CF_CARD = 2, DEVICE_FLASH_MEMORY = 8 };
+    static constexpr long SURVEY_JOB_SUB_KIND = 0;
+    [[nodiscard]] static bool IsSurveyJob(const ODM::DbDatabaseInfoC& info)
+    {
+        return static_cast<long>(info.GetSubKind()) == SURVEY_JOB_SUB_KIND;
+    }
     enum InstrumentTypeT { INSTRUMENT_OTHER = 0, INSTRUMENT_GNSS = 1 };
 
     static AppSystemInfoC* Instance();

@@ -33,6 +33,9 @@ void JobComboLineC::ReadJobs()
     ODM::DbDatabaseInfoC info;
     for (bool found = helper.GetFirstDatabaseInfo(m_device, JOB_KIND, info); found;
          found = helper.GetNextDatabaseInfo(info)) {
+        if (!AppSystemInfoC::IsSurveyJob(info)) {
+            continue;
+        }
         (void)box->AddItemStr(StringC(info.GetJobName()), static_cast<long>(m_jobs.size())); // a new id
         m_jobs.push_back(info);
     }

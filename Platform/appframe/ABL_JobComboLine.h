@@ -1,7 +1,8 @@
 #pragma once
 // The framework's choice of a job on one device (combo line COMBO_LINE_JOB):
-// the device's jobs of kind 0 by job name, in the order the device lists
-// them. The survey application base makes and drops its factory with its
+// the device's survey jobs (AppSystemInfoC::IsSurveyJob: never an
+// application's own database such as a road project or road job) by job
+// name, in the order the device lists them. The survey application base makes and drops its factory with its
 // own lines; pages build it by its id.
 //
 // Decisions of this stand-in:

@@ -214,6 +214,10 @@ TEST_F(RoadsByKeysTest, TheProjectAndRoadJobScreensFromTheMainMenu)
     EXPECT_EQ("Project", Shown("Name"));
     Step({GUI::KEY_CURSOR_RIGHT});
     EXPECT_EQ("Survey1", Shown("Data job")) << "the Jobs page\n" << m_trail;
+    // The job lines offer survey jobs only: the DTM job line, which the
+    // project leaves open, stands on the first of them, never on the
+    // project or the road job in the same directory.
+    EXPECT_EQ("Survey1", Shown("DTM job")) << m_trail;
     // From the last line up to the road job line; ENTER opens its list.
     Step({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP,
           GUI::KEY_ENTER});
