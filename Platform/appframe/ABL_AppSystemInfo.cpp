@@ -267,7 +267,7 @@ unsigned long AppSystemInfoC::countJobs()
     std::vector<ODM::DbDatabaseInfoC> jobs;
     for (const eDevicesT device : {DEVICE_INTERNAL_MEMORY, DEVICE_CF_CARD}) {
         if ((GetAvailableDevices() & device) != 0 && ListJobs(device, 0, jobs)) {
-            count += jobs.size();
+            count += static_cast<unsigned long>(std::count_if(jobs.begin(), jobs.end(), IsSurveyJob));
         }
     }
     return count;

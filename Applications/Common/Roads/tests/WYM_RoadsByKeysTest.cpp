@@ -53,11 +53,24 @@ protected:
     // project, which holds the system's survey job, and opens it.
     void StartOnTheDefaultProject()
     {
+        MakeTheSystemsSurveyJob();
+        OpenTheProjectList();
+        ASSERT_TRUE(Listed("Project")) << m_trail;
+        Step({GUI::KEY_F1});
+        ASSERT_EQ("Roads", Title()) << m_trail;
+    }
+    ODM::DbDatabaseInfoC MakeTheSystemsSurveyJob()
+    {
         ABL::AppSystemInfoC& system = *ABL::AppSystemInfoC::Instance();
         ODM::DbDatabaseInfoC survey;
-        ASSERT_TRUE(system.CreateJob(u"Survey1", ABL::AppSystemInfoC::DEVICE_CF_CARD, survey));
-        ASSERT_TRUE(system.ActivateMeasJob(survey, ABL::AppSystemInfoC::DEVICE_CF_CARD));
-        ASSERT_TRUE(system.ActivateDataJob(survey, ABL::AppSystemInfoC::DEVICE_CF_CARD));
+        EXPECT_TRUE(system.CreateJob(u"Survey1", ABL::AppSystemInfoC::DEVICE_CF_CARD, survey));
+        EXPECT_TRUE(system.ActivateMeasJob(survey, ABL::AppSystemInfoC::DEVICE_CF_CARD));
+        EXPECT_TRUE(system.ActivateDataJob(survey, ABL::AppSystemInfoC::DEVICE_CF_CARD));
+        return survey;
+    }
+    // The roads from the program menu: the card's recently used projects.
+    void OpenTheProjectList()
+    {
         Step({GUI::KEY_PROG});
         ASSERT_EQ("Applications", Title());
         const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
@@ -70,9 +83,6 @@ protected:
         ASSERT_LT(line, rows.size()) << m_trail;
         Step({static_cast<uint16_t>('1' + line)});
         ASSERT_EQ("Projects (CF card)", Title()) << m_trail;
-        ASSERT_TRUE(Listed("Project")) << m_trail;
-        Step({GUI::KEY_F1});
-        ASSERT_EQ("Roads", Title()) << m_trail;
     }
     // Presses the keys and notes the screen after each.
     void Step(std::initializer_list<uint16_t> keys)
@@ -182,17 +192,32 @@ TEST_F(RoadsByKeysTest, ANewProjectFromTheFirstProjectListShowsItsOwnKeys)
 // job is missing from its device) and stays on the list.
 TEST_F(RoadsByKeysTest, AProjectWithoutJobsTellsWhyItCannotContinue)
 {
-    Step({GUI::KEY_PROG});
-    const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
-    std::size_t line = rows.size();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].find("Roads") != std::string::npos) {
-            line = i;
-        }
-    }
-    ASSERT_LT(line, rows.size()) << m_trail;
-    Step({static_cast<uint16_t>('1' + line)});
-    ASSERT_EQ("Projects (CF card)", Title()) << m_trail;
+    OpenTheProjectList();
+    const std::size_t before = m_system.LoggedTexts().size();
+    Step({GUI::KEY_F1});
+    const std::vector<std::string> logged = m_system.LoggedTexts();
+    ASSERT_EQ(before + 1, logged.size()) << m_trail;
+    EXPECT_EQ("Message 6752: The measurement job could not be opened - answer 8 (default)", logged.back());
+    EXPECT_EQ("Projects (CF card)", Title()) << m_trail;
+}
+
+// The default project names the survey job it was made with; once that job
+// is gone and the card holds no other survey job (only the project and a
+// road job), CONT says that the measurement job cannot be opened: no job is
+// there to have gone missing.
+TEST_F(RoadsByKeysTest, AProjectWhoseJobIsGoneOnACardWithoutSurveyJobs)
+{
+    WymTest::MakeRoadJob(u"ROAD A");
+    const ODM::DbDatabaseInfoC survey = MakeTheSystemsSurveyJob();
+    OpenTheProjectList();
+    Step({GUI::KEY_ESC});
+    ReleaseCurrentProject();
+    ABL::AppSystemInfoC& system = *ABL::AppSystemInfoC::Instance();
+    system.ClearJobs();
+    ASSERT_TRUE(system.RemoveJob(survey, ABL::AppSystemInfoC::DEVICE_CF_CARD)) << system.GetLastJobError();
+
+    OpenTheProjectList();
+    ASSERT_TRUE(Listed("Project")) << m_trail;
     const std::size_t before = m_system.LoggedTexts().size();
     Step({GUI::KEY_F1});
     const std::vector<std::string> logged = m_system.LoggedTexts();
