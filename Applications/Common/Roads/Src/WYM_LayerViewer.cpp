@@ -50,6 +50,7 @@ constexpr unsigned short TOK_MARK_EXCLUDED = 509;
 constexpr unsigned short TOK_ASK_CENTRELINE = 551;
 constexpr unsigned long MSG_ASK_CENTRELINE = 6758;
 constexpr unsigned short HELP_GENERAL = 378;
+constexpr short GENERAL_COLON_POSITION = 120; // pixels: room for the chainage range's labels
 constexpr unsigned short HELP_LINES = 511;
 constexpr long CODE_VIEWER_DONE = 1;
 constexpr const char16_t* NO_CENTRELINE = u"-----";
@@ -79,6 +80,7 @@ ODM::DbFeatureRefC EditLayerModelC::GetLayer() const { return m_data->layer; }
 LayerGeneralDialogC::LayerGeneralDialogC()
 {
     SetTxtApplicationId(ROADS_TEXT_APP);
+    SetColonPosLong(GENERAL_COLON_POSITION);
     const auto add = [this](long id, GUI::ComboLineCtrlC::InputControlT kind, unsigned short label, bool editable) {
         auto* added = new GUI::ComboLineCtrlC(kind);
         added->SetId(id);

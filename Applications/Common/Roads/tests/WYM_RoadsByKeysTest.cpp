@@ -290,7 +290,9 @@ TEST_F(RoadsByKeysTest, TheLayerViewersFivePagesFromTheProgramMenu)
     Step({GUI::KEY_F3, GUI::KEY_CURSOR_RIGHT, GUI::KEY_F3});
     ASSERT_EQ("Layer: L1", Title()) << m_trail;
     EXPECT_EQ("CL", Shown("Centreline"));
-    EXPECT_EQ("300.000 m", Shown("End chaina")); // the label cut at the colon
+    // The chainage range's labels whole before their colons.
+    EXPECT_TRUE(Listed("Start chainage : 0.000 m")) << m_trail;
+    EXPECT_TRUE(Listed("End chainage   : 300.000 m")) << m_trail;
     Step({'8', '0', GUI::KEY_ENTER, GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
     EXPECT_TRUE(Listed("S2                   Ex")) << "the Lines page\n" << m_trail;
     Step({GUI::KEY_SHIFT, GUI::KEY_CURSOR_RIGHT});
