@@ -22,16 +22,19 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace GBL::TEST {
 
 inline constexpr auto SURVEY_JOB_DEVICE = ABL::AppSystemInfoC::DEVICE_CF_CARD;
 
-// Makes job `name` on the CF card and activates it as the measurement job.
+// Makes job `name` (its database and job name, as the system names the jobs
+// it makes) on the CF card and activates it as the measurement job.
 inline void activateSurveyJob(const char* name)
 {
     using Jobs = ABL::TEST::JobFixture;
-    const ODM::DbDatabaseInfoC info = Jobs::createJob(name, SURVEY_JOB_DEVICE);
+    const std::u16string jobName(name, name + std::char_traits<char>::length(name));
+    const ODM::DbDatabaseInfoC info = Jobs::createJob(name, SURVEY_JOB_DEVICE, jobName.c_str());
     ASSERT_TRUE(Jobs::system().ActivateMeasJob(info, SURVEY_JOB_DEVICE));
 }
 
