@@ -68,8 +68,15 @@ protected:
         EXPECT_TRUE(system.ActivateDataJob(survey, ABL::AppSystemInfoC::DEVICE_CF_CARD));
         return survey;
     }
-    // The roads from the program menu: the card's recently used projects.
+    // The roads from the program menu, before any project was used: the
+    // card's projects.
     void OpenTheProjectList()
+    {
+        StartTheRoads();
+        ASSERT_EQ("Projects (CF card)", Title()) << m_trail;
+    }
+    // The roads from the program menu.
+    void StartTheRoads()
     {
         Step({GUI::KEY_PROG});
         ASSERT_EQ("Applications", Title());
@@ -82,7 +89,6 @@ protected:
         }
         ASSERT_LT(line, rows.size()) << m_trail;
         Step({static_cast<uint16_t>('1' + line)});
-        ASSERT_EQ("Projects (CF card)", Title()) << m_trail;
     }
     // Presses the keys and notes the screen after each.
     void Step(std::initializer_list<uint16_t> keys)
@@ -224,6 +230,21 @@ TEST_F(RoadsByKeysTest, AProjectWhoseJobIsGoneOnACardWithoutSurveyJobs)
     ASSERT_EQ(before + 1, logged.size()) << m_trail;
     EXPECT_EQ("Message 6752: The measurement job could not be opened - answer 8 (default)", logged.back());
     EXPECT_EQ("Projects (CF card)", Title()) << m_trail;
+}
+
+// The default project opened from the first project list, then back from
+// the main menu: the recently used projects list it, and list it first when
+// the roads start again.
+TEST_F(RoadsByKeysTest, TheDefaultProjectOpenedIsRecentlyUsed)
+{
+    StartOnTheDefaultProject();
+    Step({GUI::KEY_ESC});
+    EXPECT_EQ("Projects", Title()) << m_trail;
+    EXPECT_TRUE(Listed("Project (CARD)")) << m_trail;
+    Step({GUI::KEY_ESC});
+    StartTheRoads();
+    EXPECT_EQ("Projects", Title()) << m_trail;
+    EXPECT_TRUE(Listed("Project (CARD)")) << m_trail;
 }
 
 // The edit project screen from the main menu, the road job list from its
