@@ -920,7 +920,10 @@ void CrossPlotDrawCtrlC::OnSetoutModelChanged(unsigned short event, unsigned lon
     ConfigContainerC* configs = ConfigContainerC::Instance();
     const RoadConfigModelC* config = configs->GetActiveRoadConfigModel();
     LayerC* layer = configs->GetActiveLayer();
-    if (event != EV_SETOUT_CHANGED || config == nullptr || layer == nullptr) {
+    // A plot out of sight is not drawn on each position: the page draws it
+    // afresh when it is shown again.
+    const GUI::BaseDialogC* page = GetDialog();
+    if (event != EV_SETOUT_CHANGED || config == nullptr || layer == nullptr || page == nullptr || !page->IsShown()) {
         return;
     }
     DrawPlot(config->GetPlotType(), *layer);

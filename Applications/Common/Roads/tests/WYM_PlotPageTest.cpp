@@ -139,6 +139,16 @@ protected:
             m_trail += "---- key " + std::to_string(key) + "\n" + Screen().Dump() + "\n";
         }
     }
+    // The plot's drawing as text, to tell one drawing from another.
+    static std::string Items(const CrossPlotDrawCtrlC& plot)
+    {
+        std::string text;
+        for (const PlotItemT& item : plot.GetItems()) {
+            text += std::to_string(item.kind) + ' ' + std::to_string(item.x1) + ' ' + std::to_string(item.y1) + ' ' +
+                    std::to_string(item.x2) + ' ' + std::to_string(item.y2) + '\n';
+        }
+        return text;
+    }
     static std::string Title() { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().title})[0]; }
     static std::string Key(int index) { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().keys[index]})[0]; }
 
@@ -184,6 +194,43 @@ TEST_F(PlotPageTest, TheCrossSectionPlanAndProfileAtAScriptedPosition)
     ASSERT_NE(nullptr, PlotPage()) << m_trail;
     EXPECT_EQ(10.0, Plot().GetVerticalExaggeration());
     ExpectGolden("plot-profile");
+}
+
+// Positions arriving while another page is shown leave the plan as it was;
+// the Plot page shown again draws the position it has then.
+TEST_F(PlotPageTest, PositionsWhileThePlotIsNotShownDrawNothingUntilItIsShown)
+{
+    ASSERT_NO_FATAL_FAILURE(FromTheProgramMenuToTheMeasuringScreen());
+    ASSERT_NO_FATAL_FAILURE(MeasureAt(1040, 1998.8, 101.1));
+    Step({GUI::KEY_F6, GUI::KEY_F6, GUI::KEY_F6});
+    ASSERT_NE(nullptr, PlotPage()) << m_trail;
+    RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
+    ASSERT_NE(nullptr, config);
+    config->SetPlotType(PLOT_PLAN); // the plan is drawn from the position itself
+    config->GetSubject()->Notify(EV_PLOT_TYPE_CHANGED, 0);
+    GUI::PresentationLoopC::ProcessPending();
+    const std::string drawn = Items(Plot());
+
+    Step({GUI::KEY_F6, GUI::KEY_F6}); // round to the Stake page
+    ASSERT_EQ(nullptr, PlotPage()) << m_trail;
+    GUI::ControllerC* controller = App()->GetActiveController();
+    while (controller != nullptr && dynamic_cast<MeasControllerC*>(controller) == nullptr) {
+        controller = controller->GetActiveController();
+    }
+    auto* measuring = dynamic_cast<MeasControllerC*>(controller);
+    ASSERT_NE(nullptr, measuring);
+    auto* page = dynamic_cast<PlotMeasDialogC*>(measuring->GetPage(BaseMeasControllerC::PAGE_PLOT));
+    ASSERT_NE(nullptr, page);
+    ASSERT_FALSE(page->IsShown());
+    const CrossPlotDrawCtrlC& hidden = *page->GetDrawCtrl(PlotMeasDialogC::L_PLOT);
+    ASSERT_NO_FATAL_FAILURE(MeasureAt(1020, 2002.5, 100.2));
+    ASSERT_NO_FATAL_FAILURE(MeasureAt(1030, 1997, 101.6));
+    EXPECT_EQ(drawn, Items(hidden)) << "nothing drawn on a plot out of sight";
+
+    Step({GUI::KEY_F6, GUI::KEY_F6}); // Info, then the Plot page
+    ASSERT_EQ(page, PlotPage()) << m_trail;
+    EXPECT_TRUE(Plot().IsDrawn());
+    EXPECT_NE(drawn, Items(Plot())) << "the plot shown draws the latest position";
 }
 
 // The page's own keys and clicks on the cross section, mirrored only for a
