@@ -134,4 +134,24 @@ TEST_F(MessageTest, LogLinesGoToTheMessageLog)
     EXPECT_EQ(system.LoggedTexts(), (std::vector<std::string>{"Loss of lock", "Radio channel switched to 3"}));
 }
 
+// The firmware's log keeps only its last lines (a file of 100 and the one
+// before it), and the count it shows drops when the file turns over; the
+// lines a call logs are still found from a mark taken before the call,
+// however many came earlier.
+TEST_F(MessageTest, MessagesAfterAMarkAreFoundOnceTheLogIsFull)
+{
+    for (int i = 0; i < 198; ++i) {
+        ABL::LogMessage(("Filler " + std::to_string(i)).c_str());
+    }
+    const std::size_t mark = system.LoggedTexts().size();
+    ABL::LogMessage("Message 6611: first");
+    ABL::LogMessage("Filler after");
+    ABL::LogMessage("Message 6615: second");
+    EXPECT_EQ(system.MessagesSince(mark), (std::vector<unsigned long>{6611, 6615}));
+    const std::vector<std::string> logged = system.LoggedTexts();
+    ASSERT_EQ(logged.size(), mark + 3);
+    EXPECT_EQ(logged[mark], "Message 6611: first");
+    EXPECT_EQ(logged.front(), "Filler 0") << "a line keeps its place";
+}
+
 } // namespace

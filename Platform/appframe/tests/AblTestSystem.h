@@ -2,10 +2,17 @@
 // What the framework's tests share: a system root whose message logger
 // writes to a fresh RAM disk, so that the lines the framework logs can be
 // read back, and the headless screen of the toolkit's tests.
+//
+// The logger keeps only its last lines and the count it shows drops each
+// time its file turns over, so the system keeps its own record of every
+// line logged: a line's place in it is its serial, given once and never
+// reused, and a mark taken as the record's size finds the lines logged
+// after it however long the run.
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdt/CDT_DatController.h"
 #include "Cdt/CDT_LOG_MessageLogger.h"
@@ -20,6 +27,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +40,7 @@ public:
         std::filesystem::create_directories(std::string(BSS::HAL::PathMapC::getRamDiskPath()) + "system");
         addComponent(&m_services);
         getDatController()->connect(m_services.getCommonHardwareController());
+        m_record.Watch(*getDatController()->getMessageLogger());
     }
     ~AblLogSystemC() override { removeComponent(&m_services); }
 
@@ -42,21 +51,12 @@ public:
     CMN::DBG::DbgConfiguratorC* getDebugConfigurator() override { return nullptr; }
     CDV::DeviceDataControllerC* getDeviceDataController() override { return nullptr; }
 
-    // The logged texts, oldest first.
-    std::vector<std::string> LoggedTexts()
-    {
-        CDT::LOG::MessageLoggerC& log = *getDatController()->getMessageLogger();
-        std::vector<std::string> texts;
-        for (int i = log.getMsgCnt() - 1; i >= 0; --i) {
-            BSS::TIM::YmdhmsC time;
-            char text[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
-            EXPECT_EQ(log.getMsg(static_cast<unsigned char>(i), time, text), CPI::RC_OK);
-            texts.emplace_back(text);
-        }
-        return texts;
-    }
+    // Every text logged since the system was built, oldest first: the index
+    // of a text is its serial, so the size before a call is the serial of
+    // the first text the call logs.
+    std::vector<std::string> LoggedTexts() { return m_record.Texts(); }
     // The numbers of the messages ("Message <number>: ...") among the texts
-    // logged after the first `from`.
+    // from serial `from` on.
     std::vector<unsigned long> MessagesSince(std::size_t from)
     {
         std::vector<unsigned long> numbers;
@@ -73,7 +73,37 @@ public:
     CCF::CommonConfiguratorC* configurator = nullptr;
 
 private:
+    // Told of each line on the logging thread, inside the logger's
+    // (recursive) lock, while the new line is still its newest.
+    class LogRecordT : public BSS::TSK::ObserverC {
+    public:
+        void Watch(CDT::LOG::MessageLoggerC& log)
+        {
+            m_log = &log;
+            attach(log.GetMessageLogSubject());
+        }
+        void update(unsigned short, unsigned long) override
+        {
+            BSS::TIM::YmdhmsC time;
+            char text[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
+            EXPECT_EQ(m_log->getMsg(0, time, text), CPI::RC_OK);
+            const std::lock_guard<std::mutex> guard(m_mutex);
+            m_texts.emplace_back(text);
+        }
+        std::vector<std::string> Texts()
+        {
+            const std::lock_guard<std::mutex> guard(m_mutex);
+            return m_texts;
+        }
+
+    private:
+        CDT::LOG::MessageLoggerC* m_log = nullptr;
+        std::mutex m_mutex;
+        std::vector<std::string> m_texts;
+    };
+
     BSS::BasicSysServiceControllerC m_services;
+    LogRecordT m_record;
 };
 
 // A system whose firmware controller has a real status controller over the
