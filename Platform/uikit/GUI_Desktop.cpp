@@ -223,10 +223,23 @@ const FKDef* DesktopC::FKDefinitionGet(int index) const
 
 void DesktopC::PressSoftKey(int index)
 {
-    const ShownT shown = Shown();
+    const auto runnable = [this, index](const ShownT& shown, FunctionKeyEventI** owner) -> const FKDef* {
+        const FKDef* definition = Definition(shown, index, owner);
+        if (definition == nullptr || !definition->IsEnabled() || m_blocked[static_cast<std::size_t>(index)]) {
+            return nullptr;
+        }
+        return definition;
+    };
+    // A value still being typed is ended first, as ENTER would end it: a
+    // refused text keeps the line's message on screen and the key is not
+    // run. Taking the value tells the dialog, which may change its keys, so
+    // the key is looked up again after.
+    if (runnable(Shown(), nullptr) == nullptr || !EndShownEdit(Shown())) {
+        return;
+    }
     FunctionKeyEventI* owner = nullptr;
-    const FKDef* definition = Definition(shown, index, &owner);
-    if (definition == nullptr || !definition->IsEnabled() || m_blocked[static_cast<std::size_t>(index)]) {
+    const FKDef* definition = runnable(Shown(), &owner);
+    if (definition == nullptr) {
         return;
     }
     if (definition->poCommand != nullptr) {
@@ -237,6 +250,16 @@ void DesktopC::PressSoftKey(int index)
     }
     FunctionKeyI* receiver = definition->poReceiver != nullptr ? definition->poReceiver : owner;
     (void)receiver->PressFunctionKey(index); // one of the twelve keys: always taken
+}
+
+bool DesktopC::EndShownEdit(const ShownT& shown)
+{
+    if (shown.dialog == nullptr) {
+        return true;
+    }
+    const BaseDialogC* page = shown.dialog->GetShownPage() != nullptr ? shown.dialog->GetShownPage() : shown.dialog;
+    BaseCtrlC* focus = page->GetFocusCtrl();
+    return focus == nullptr || focus->LeaveFocus();
 }
 
 void DesktopC::HandleKey(uint16_t key)

@@ -22,6 +22,13 @@
 //   dialog (else of the deepest tabbed controller) whatever its page takes,
 //   so a page whose lines all take the cursor keys does not hide the tabs
 //   beside it.
+// - A soft key that would run (defined, enabled, not blocked) first ends a
+//   value still being typed into the focused line, as ENTER or leaving the
+//   line would: the text is taken (the line notifies event 1 when the value
+//   changed, not the ENTER event 6) and the key then runs; a refused text
+//   keeps the focus and the line's message, and the key does not run. So a
+//   value typed and followed at once by a soft key is never lost without a
+//   word. ESC and the other keys go to the dialog as before: ESC discards.
 // - A message stays on the message line until the next key or message.
 // - Status icons: 16-bit words drawn as pictures (GUI_StatusIcon.h), right
 //   to left in the order 8, 4, 3, 2, 1, 0, each in a cell of the title bar
@@ -150,6 +157,9 @@ private:
     // The definition the bar shows for a key, with the screen defining it.
     const FKDef* Definition(const ShownT& shown, int index, FunctionKeyEventI** owner) const;
     void PressSoftKey(int index);
+    // Ends the edit of the focused line of the shown dialog (or its shown
+    // page); false when the line refused the typed text.
+    [[nodiscard]] bool EndShownEdit(const ShownT& shown);
     TabbedControllerC* ShownTabbedController(const ShownT& shown) const;
     // SHIFT with a cursor key: the shown tabs one step on.
     void StepShownTab(int direction);

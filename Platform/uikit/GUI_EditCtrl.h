@@ -5,9 +5,10 @@
 // Decisions of this toolkit:
 // - An input is edited by typing: the first typing key replaces the shown
 //   value, CE takes back the last character (or empties the value when no
-//   edit runs), +/- turns the sign of a number, ENTER or leaving the line
-//   ends the edit. The typed text is then taken (AcceptText) or refused, the
-//   value staying as it was.
+//   edit runs), +/- turns the sign of a number, ENTER, leaving the line or
+//   a soft key (F1-F6, with or without SHIFT: GUI_Desktop.h) ends the edit.
+//   The typed text is then taken (AcceptText) or refused, the value staying
+//   as it was; a refused text stops the soft key. ESC discards the text.
 // - Numbers are kept in standard units (metres, radians, hPa, degrees
 //   Celsius) and shown in the user's units (ConfigC). The range is checked
 //   in standard units; a value outside it is refused. A fraction is kept

@@ -219,6 +219,51 @@ TEST_F(DialogLines, RefusedEntriesKeepTheFocusAndTheValue)
     EXPECT_EQ(failed, name);
 }
 
+// A soft key pressed while a value is being typed ends the edit first, as
+// ENTER would: the key's handler sees the typed value; a refused text keeps
+// the value, shows why and the key does not run. ESC still discards.
+TEST_F(DialogLines, ASoftKeyTakesTheValueBeingTyped)
+{
+    struct Handler : GUI::FunctionKeyI {
+        void OnF1Pressed() override { seen.push_back(count->GetValueInputCtrl()->GetValueStd()); }
+        void OnSHF2Pressed() override { seen.push_back(-count->GetValueInputCtrl()->GetValueStd()); }
+        ComboLineCtrlC* count = nullptr;
+        std::vector<double> seen;
+    } handler;
+    auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+        handler.count = Line(ComboLineCtrlC::IC_Float, 1, u"Offset");
+        handler.count->GetValueInputCtrl()->SetRangeStd(0, 5);
+        handler.count->GetValueInputCtrl()->SetValueStd(2);
+        EXPECT_TRUE(page.AddCtrl(handler.count));
+        page.SetFunctionKey(GUI::FK_F1, FKDef(0, 6225, FKDef::FLAG_ENABLED, &handler));
+        page.SetFunctionKey(GUI::FK_SHF2, FKDef(0, 6364, FKDef::FLAG_ENABLED, &handler));
+    });
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    EventLog events(handler.count->GetSubject());
+
+    Type("1.25");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(handler.seen, (std::vector<double>{1.25}));
+    EXPECT_FALSE(handler.count->IsEditing());
+    EXPECT_EQ(events.events, (std::vector<EventLog::EventT>{{5, 1}, {1, 1}})) << "changed, not confirmed by ENTER";
+
+    Type("3");
+    Press({GUI::KEY_SHIFT, GUI::KEY_F2});
+    EXPECT_EQ(handler.seen, (std::vector<double>{1.25, -3.0})) << "a shifted key ends the edit too";
+
+    Type("9");
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(handler.seen, (std::vector<double>{1.25, -3.0})) << "a refused text stops the key";
+    EXPECT_EQ(Utf8(Screen().message), "Invalid entry");
+    EXPECT_EQ(handler.count->GetValueInputCtrl()->GetValueStd(), 3.0);
+    EXPECT_TRUE(handler.count->IsEditing()) << "the text stays to be mended";
+
+    Press({GUI::KEY_CE, '4', GUI::KEY_F1});
+    EXPECT_EQ(handler.seen, (std::vector<double>{1.25, -3.0, 4.0}));
+    Press({GUI::KEY_F3});
+    EXPECT_EQ(handler.seen.size(), 3U) << "an undefined key does nothing";
+}
+
 // The key that starts an edit tells the line's observers that it is being
 // edited (event 5), once per edit and before the change and the ENTER.
 TEST_F(DialogLines, TheKeyThatStartsAnEditSaysTheLineIsBeingEdited)
