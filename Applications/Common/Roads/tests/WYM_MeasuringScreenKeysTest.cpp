@@ -269,6 +269,13 @@ TEST_F(MeasuringScreenKeysTest, TheReferenceOffsetEditedFromTheExtrasPlacesThePe
     Press({GUI::KEY_SHIFT, GUI::KEY_F5, '7'});
     ASSERT_NE(std::string::npos, Shown().find("Reference : 0.000 m")) << Shown();
     EXPECT_EQ("CONT", Keys()) << "no way back into the wizard";
+    // CONT straight after typing takes the typed offset, as after ENTER.
+    Type("2.5");
+    Press({GUI::KEY_F1});
+    EXPECT_TRUE(IsShown(measuring)) << Shown();
+    EXPECT_DOUBLE_EQ(2.5, ConfigContainerC::Instance()->GetActiveObjectWizardModel()->GetRefOffset());
+    Press({GUI::KEY_SHIFT, GUI::KEY_F5, '7'});
+    ASSERT_NE(std::string::npos, Shown().find("Reference : 2.500 m")) << Shown();
     Type("1.25");
     Press({GUI::KEY_ENTER, GUI::KEY_F1});
     EXPECT_TRUE(IsShown(measuring)) << Shown();
@@ -279,14 +286,6 @@ TEST_F(MeasuringScreenKeysTest, TheReferenceOffsetEditedFromTheExtrasPlacesThePe
     Press({GUI::KEY_SHIFT, GUI::KEY_F5, '8'});
     EXPECT_EQ(1, Model().GetShort(SV_REFPEG_PLACED).GetSht());
     EXPECT_DOUBLE_EQ(8.75, Model().GetDouble(SV_REFPEG_OFFSET).GetDbl());
-
-    // CONT straight after typing takes the typed offset without ENTER.
-    Press({GUI::KEY_SHIFT, GUI::KEY_F5, '7'});
-    ASSERT_NE(std::string::npos, Shown().find("Reference : 1.250 m")) << Shown();
-    Type("2.5");
-    Press({GUI::KEY_F1});
-    EXPECT_TRUE(IsShown(measuring)) << Shown();
-    EXPECT_DOUBLE_EQ(2.5, ConfigContainerC::Instance()->GetActiveObjectWizardModel()->GetRefOffset());
 }
 
 // The stake point from a point of the data job: the list holds the points
