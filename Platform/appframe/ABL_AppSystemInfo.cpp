@@ -327,7 +327,7 @@ bool keptInDatabaseName(char16_t c)
 
 } // namespace
 
-std::string AppSystemInfoC::DatabaseBaseName(const StringC& jobName, const StringC& instrumentId)
+std::string AppSystemInfoC::DatabaseBaseName(const StringC& jobName, const StringC& instrumentId, NameBlanksT blanks)
 {
     constexpr std::size_t NAME_CHARACTERS = 8;
     StringC trimmed(jobName);
@@ -339,7 +339,7 @@ std::string AppSystemInfoC::DatabaseBaseName(const StringC& jobName, const Strin
             if (base.size() == NAME_CHARACTERS) {
                 break;
             }
-            if (keptInDatabaseName(c)) {
+            if (keptInDatabaseName(c) || (c == u' ' && blanks == NameBlanksT::KEEP)) {
                 base.push_back(static_cast<char>(c));
             }
         }
@@ -360,17 +360,18 @@ std::string AppSystemInfoC::DatabaseBaseName(const StringC& jobName, const Strin
     return base + suffix;
 }
 
-std::string AppSystemInfoC::DatabaseBaseName(const StringC& jobName)
+std::string AppSystemInfoC::DatabaseBaseName(const StringC& jobName, NameBlanksT blanks)
 {
     char16_t instrument[5] = {};
     CPI::SensorC* sensor = CPI::SensorC::GetInstance();
     return DatabaseBaseName(jobName, sensor != nullptr && sensor->GetInstrumentId(instrument) ? StringC(instrument)
-                                                                                              : StringC());
+                                                                                              : StringC(),
+                            blanks);
 }
 
-std::string AppSystemInfoC::NewDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection)
+std::string AppSystemInfoC::NewDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection, NameBlanksT blanks)
 {
-    const std::string base = DatabaseBaseName(jobName);
+    const std::string base = DatabaseBaseName(jobName, blanks);
     // The storage's names are unique in this process; one that another
     // process made from the same name in the same second is passed over.
     std::vector<std::string> taken;

@@ -71,7 +71,10 @@
 //   the instrument's id when it can be read (its letters, digits, '-' and
 //   '_', a character outside ASCII standing as '?'), made unique by the
 //   storage (ODM::DbConnectionC::ProduceUniqueDatabaseName). Every
-//   application that makes job databases names them so (NewDatabaseName).
+//   application that makes job databases names them so (NewDatabaseName);
+//   the roads keep the blanks of their projects' and road jobs' names too
+//   (NameBlanksT::KEEP), as their naming rule takes the name's first 8
+//   characters.
 // - A new job holds one coordinate system, NEW_JOB_COORD_SYSTEM ("WGS84":
 //   kind 0, target datum 1, no parts): positions as the receiver measures
 //   them. The current coordinate system is not changed by it.
@@ -113,12 +116,17 @@ public:
     // The database name a new job named `jobName` starts from before the
     // storage makes it unique, with the instrument id given (the sensor's
     // when none is given): see the naming decision above.
-    static std::string DatabaseBaseName(const StringC& jobName, const StringC& instrumentId);
-    static std::string DatabaseBaseName(const StringC& jobName);
+    // A survey job's name drops its blanks; a roads project or road job
+    // keeps them ("Bridge Rd 12" gives "Bridge R"), as the roads name theirs.
+    enum class NameBlanksT { DROP, KEEP };
+    static std::string DatabaseBaseName(const StringC& jobName, const StringC& instrumentId,
+                                        NameBlanksT blanks = NameBlanksT::DROP);
+    static std::string DatabaseBaseName(const StringC& jobName, NameBlanksT blanks = NameBlanksT::DROP);
     // The database name of a new job named `jobName`, made unique on
     // `connection` and not yet a database of its directory. The storage's
     // errors (ODM::DbErrorC) reach the caller.
-    static std::string NewDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection);
+    static std::string NewDatabaseName(const StringC& jobName, ODM::DbConnectionC& connection,
+                                       NameBlanksT blanks = NameBlanksT::DROP);
 
     enum eDevicesT { DEVICE_INTERNAL_MEMORY = 1, DEVICE_CF_CARD = 2, DEVICE_FLASH_MEMORY = 8 };
     static constexpr long SURVEY_JOB_SUB_KIND = 0;

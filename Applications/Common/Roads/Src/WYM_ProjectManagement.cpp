@@ -140,7 +140,7 @@ bool HasProjectApplication(ODM::DbDatabaseInfoC& info, ODM::DbConnectionC& conne
 
 void RemoveLeftoversOf(const StringC& jobName, long subKind, ODM::DbConnectionC& connection)
 {
-    const std::string base = ABL::AppSystemInfoC::DatabaseBaseName(jobName);
+    const std::string base = ABL::AppSystemInfoC::DatabaseBaseName(jobName, ABL::AppSystemInfoC::NameBlanksT::KEEP);
     StringC trimmed(jobName);
     trimmed.Trim();
     std::vector<ODM::DbDatabaseInfoC> leftovers;
@@ -222,7 +222,7 @@ bool CreateJobDatabase(ODM::DbDatabaseInfoC& info, eDevicesT device, long subKin
     try {
         const StringC jobName(info.GetJobName());
         RemoveLeftoversOf(jobName, subKind, *connection);
-        const std::string name = ABL::AppSystemInfoC::NewDatabaseName(jobName, *connection);
+        const std::string name = ABL::AppSystemInfoC::NewDatabaseName(jobName, *connection, ABL::AppSystemInfoC::NameBlanksT::KEEP);
         info.SetDatabaseName(name.c_str());
         connection->CreateDatabase(info);
         made = true;

@@ -15,10 +15,11 @@
 // - CreateJobDbConnection answers null once it has shown why it cannot
 //   connect (message 9962); every caller stops there.
 // - The database name of a new project or road job is the system's name
-//   of a new job (ABL::AppSystemInfoC::NewDatabaseName): of the trimmed job
-//   name when it is all ASCII only letters, digits, '_' and '-', at most 8
-//   of them, then '_' and the instrument id, made unique on the
-//   connection: no typed character steers where the file goes.
+//   of a new job (ABL::AppSystemInfoC::NewDatabaseName) with the blanks
+//   kept: of the trimmed job name when it is all ASCII only letters,
+//   digits, blanks, '_' and '-', at most 8 of them, then '_' and the
+//   instrument id, made unique on the connection: no typed character
+//   steers where the file goes.
 // - A project is made whole in one commit (its job record, application
 //   record and project information): a kill leaves no project or a whole
 //   one, and at worst a database without name and without application

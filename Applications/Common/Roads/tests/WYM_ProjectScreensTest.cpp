@@ -112,7 +112,7 @@ TEST_F(ProjectScreensTest, ANewProjectIsStoredWholeAndANameInUseIsRefused)
     EXPECT_EQ(Title(), "Projects (CF card)") << Screen().Dump();
     EXPECT_TRUE(Listed("BRIDGE RD 12"));
     const std::string database = DatabaseOf(u"BRIDGE RD 12", CARD);
-    EXPECT_EQ(database.rfind("BRIDGERD", 0), 0u) << database;
+    EXPECT_EQ(database.rfind("BRIDGE R", 0), 0u) << database;
     const WymTest::StoredProjectT stored = WymTest::ProjectFixture::ReadProject(database, CARD);
     EXPECT_EQ(stored.subKind, 6);
     EXPECT_EQ(stored.name, "BRIDGE RD 12");

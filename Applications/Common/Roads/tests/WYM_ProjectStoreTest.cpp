@@ -89,7 +89,7 @@ TEST_F(ProjectStoreTest, TheDatabaseNameKeepsSafeCharactersOnly)
         const char16_t* instrument;
         const char* base;
     } cases[] = {
-        {u"Bridge Rd 12", u"1234", "BridgeRd_1234"},
+        {u"Bridge Rd 12", u"1234", "Bridge R_1234"},
         {u"../x:y*", u"1234", "xy_1234"},
         {u"  LONGERNAME12 ", u" 77 ", "LONGERNA_77"},
         {u"Stra\u00dfe", u"1234", "1234"},
@@ -100,7 +100,9 @@ TEST_F(ProjectStoreTest, TheDatabaseNameKeepsSafeCharactersOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(UTL::NarrowToUtf8(c.name));
-        EXPECT_EQ(ABL::AppSystemInfoC::DatabaseBaseName(StringC(c.name), StringC(c.instrument)), c.base);
+        EXPECT_EQ(ABL::AppSystemInfoC::DatabaseBaseName(StringC(c.name), StringC(c.instrument),
+                                                        ABL::AppSystemInfoC::NameBlanksT::KEEP),
+                  c.base);
     }
 }
 

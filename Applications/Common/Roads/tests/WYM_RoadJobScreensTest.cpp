@@ -99,7 +99,7 @@ TEST_F(RoadJobScreensTest, ANewRoadJobIsStoredWholeAndQuittingTheNewScreenQuitsT
     const WymTest::StoredProjectT stored = WymTest::ProjectFixture::ReadProject(jobs.GetDbDatabaseInfo().GetDatabaseName(), CARD);
     EXPECT_EQ(stored.subKind, 1);
     EXPECT_EQ(stored.comment, "NORTH\n");
-    EXPECT_EQ(std::string(jobs.GetDbDatabaseInfo().GetDatabaseName()).rfind("ROADA", 0), 0u);
+    EXPECT_EQ(std::string(jobs.GetDbDatabaseInfo().GetDatabaseName()).rfind("ROAD A", 0), 0u);
 
     Press({GUI::KEY_F2});
     Type("ROAD A");
