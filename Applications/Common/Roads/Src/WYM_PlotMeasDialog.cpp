@@ -47,6 +47,13 @@ GUI::BaseCtrlC* PlotMeasDialogC::CreateCtrl(long controlId)
     return plot;
 }
 
+PlotMeasDialogC::PlotViewT PlotMeasDialogC::View()
+{
+    ConfigContainerC* configs = ConfigContainerC::Instance();
+    return {GetDrawCtrl(L_PLOT), configs->GetActiveRoadConfigModel(), GetRegisteredModel<RoadModelC>(MODEL_ROAD),
+            configs->GetActiveLayer()};
+}
+
 CrossPlotDrawCtrlC* PlotMeasDialogC::GetDrawCtrl(long id) const
 {
     return dynamic_cast<CrossPlotDrawCtrlC*>(const_cast<PlotMeasDialogC*>(this)->Find(id, false));
@@ -145,13 +152,11 @@ void PlotMeasDialogC::OnFocusGot()
 
 void PlotMeasDialogC::OnSHF3Pressed()
 {
-    CrossPlotDrawCtrlC* plot = GetDrawCtrl(L_PLOT);
-    const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
-    auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
-    if (plot == nullptr || config == nullptr || road == nullptr || layer == nullptr) {
+    const PlotViewT view = View();
+    if (!view.IsComplete()) {
         return;
     }
+    const auto [plot, config, road, layer] = view;
     plot->SetDrawn(false);
     plot->SetScaled(false);
     plot->DrawPlot(config->GetPlotType(), *layer);
@@ -159,14 +164,12 @@ void PlotMeasDialogC::OnSHF3Pressed()
 
 void PlotMeasDialogC::OnSHF4Pressed()
 {
-    CrossPlotDrawCtrlC* plot = GetDrawCtrl(L_PLOT);
-    const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
+    const PlotViewT view = View();
     const SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
-    if (plot == nullptr || config == nullptr || setout == nullptr || road == nullptr || layer == nullptr) {
+    if (!view.IsComplete() || setout == nullptr) {
         return;
     }
+    const auto [plot, config, road, layer] = view;
     const PlotT type = config->GetPlotType();
     DoubleC x, y;
     switch (type) {
@@ -201,13 +204,11 @@ void PlotMeasDialogC::OnSHF4Pressed()
 
 void PlotMeasDialogC::Zoom(bool in)
 {
-    CrossPlotDrawCtrlC* plot = GetDrawCtrl(L_PLOT);
-    const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
-    auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
-    if (plot == nullptr || config == nullptr || road == nullptr || layer == nullptr) {
+    const PlotViewT view = View();
+    if (!view.IsComplete()) {
         return;
     }
+    const auto [plot, config, road, layer] = view;
     const double factor = in ? ZOOM_IN : ZOOM_OUT;
     const PlotT type = config->GetPlotType();
     plot->SetDrawn(false);
@@ -246,11 +247,8 @@ void PlotMeasDialogC::Pan(PanDirectionT direction)
         return;
     }
     plot->Pan(direction);
-    const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
-    auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
-    if (config != nullptr && road != nullptr && layer != nullptr) {
-        plot->DrawPlot(config->GetPlotType(), *layer);
+    if (const PlotViewT view = View(); view.IsComplete()) {
+        plot->DrawPlot(view.config->GetPlotType(), *view.layer);
     }
 }
 

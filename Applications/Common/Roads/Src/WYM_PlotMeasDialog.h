@@ -23,6 +23,10 @@
 
 namespace WYM {
 
+class LayerC;
+class RoadConfigModelC;
+class RoadModelC;
+
 class PlotMeasDialogC : public BaseMeasDialogC {
 public:
     static constexpr long DIALOG_ID = 48;
@@ -47,6 +51,18 @@ public:
 
 protected:
     void OnShown(bool shown) override;
+
+private:
+    // What the view operations redraw with: the plot, the road
+    // configuration, the road model and the task's layer (null when missing).
+    struct PlotViewT {
+        CrossPlotDrawCtrlC* plot;
+        const RoadConfigModelC* config;
+        RoadModelC* road;
+        LayerC* layer;
+        bool IsComplete() const { return plot != nullptr && config != nullptr && road != nullptr && layer != nullptr; }
+    };
+    PlotViewT View();
 };
 
 class RoadPlotMeasDialogC : public PlotMeasDialogC {};
