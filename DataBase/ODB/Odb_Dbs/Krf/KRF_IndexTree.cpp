@@ -150,6 +150,9 @@ void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, in
     pos->record = entryRecord(e);
     pos->chunk = entryChunk(e);
     ctx->recordNumber = pos->record;
+    if (pos->entryIndex == kRecordIndex && (pos->chunk & 0x7F) == 0) {
+        ctx->priv->recordLeaves.note(pos->record, leaf, ctx->priv->hdr.recordCount);
+    }
 }
 
 // How the data of an entry group is cut into chunks: every chunk but the last
@@ -333,6 +336,13 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
                     pos.slot -= kept;
                 }
             });
+            const EntryOffset* moved = pageEntries(np);
+            for (int i = 0; moved != nullptr && i < count - kept; ++i) {
+                const std::uint8_t* e = np.b + moved[i];
+                if (entryIndex(e) == kRecordIndex && (entryChunk(e) & 0x7F) == 0) {
+                    p->recordLeaves.note(entryRecord(e), newNo, p->hdr.recordCount);
+                }
+            }
         }
         // Each page reaches the file before anything that points to it: the
         // new page, then the shortened page that links to it, its right
@@ -931,6 +941,34 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
     return 0;
 }
 
+// Places the record-number index's position on the first entry of `record`
+// where the leaf this opener last saw it in holds it (see RecordLeaves), as
+// a search would; false, the position as it was, when it does not.
+bool landOnRememberedLeaf(KRF_Context* ctx, std::int32_t record)
+{
+    const std::int32_t leafNo = ctx->priv->recordLeaves.find(record);
+    Position* pos = leafNo >= 0 ? position(ctx, kRecordIndex) : nullptr;
+    std::uint8_t* leaf = nullptr;
+    const EntryOffset* offs = nullptr;
+    if (pos == nullptr || readPage(ctx, nullptr, leafNo, &leaf, &offs) != 0 || offs == nullptr ||
+        pageLevel(leaf) != 0 || pageCount(leaf) > kMaxEntries) {
+        return false;
+    }
+    const Target t{kRecordIndex, kEmptyKey, record, 0, Override::None};
+    int full = 1;
+    int keyOnly = 1;
+    const int slot = lowerBound(ctx, leaf, offs, pageCount(leaf), t, full, keyOnly);
+    if (full != 0 || slot >= pageCount(leaf)) {
+        return false;
+    }
+    setPositionFromEntry(ctx, pos, leafNo, slot, leaf + offs[slot]);
+    pos->removed = 0;
+    pos->stale = 0;
+    pos->hops = 0;
+    pos->hopDirection = 1;
+    return true;
+}
+
 }  // namespace
 
 Position* newPosition(KRF_Context* ctx, int index)
@@ -990,6 +1028,15 @@ int findRecordEntry(KRF_Context* ctx, std::int32_t record, GroupSink* sink)
             return KRF_UNLOCK_FAILED;
         }
         return copyCallData(ctx, kRecordIndex, 0, sink);
+    }
+    if (ctx->priv->recordLeaves.find(record) >= 0) {
+        // The lock is given up where the position stands, before it moves.
+        if (releaseIndexLock(ctx, kRecordIndex) != 0) {
+            return KRF_UNLOCK_FAILED;
+        }
+        if (landOnRememberedLeaf(ctx, record)) {
+            return copyCallData(ctx, kRecordIndex, 0, sink);
+        }
     }
     return findEntry(ctx, kRecordIndex, kEmptyKey, record, sink);
 }

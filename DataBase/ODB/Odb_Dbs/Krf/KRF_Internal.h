@@ -8,6 +8,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -357,6 +358,42 @@ struct RecordMemory {
     }
 };
 
+// The leaf of the record-number index where this opener last saw each
+// record's first entry, so that a read of a record by its number (after a
+// look-up by another key) goes to that leaf instead of descending the index.
+// Only a hint: it is taken where that leaf, as the file holds it now, is a
+// leaf holding the entry, and no page but the record's leaf can (a freed
+// page is no leaf, a page past the pages in use is not read, and an entry
+// lies in one leaf). Kept as positions land on entries and as splits move
+// them, so that it mostly holds; forgotten with the file's pages and by an
+// undo. Numbers far beyond the file's records are not kept (a preset
+// number may be any), so it takes at most a few bytes a record.
+struct RecordLeaves {
+    std::vector<std::int32_t> leafOf;   // by record number; -1 not known
+
+    std::int32_t find(std::int32_t record) const
+    {
+        return record >= 0 && std::size_t(record) < leafOf.size() ? leafOf[std::size_t(record)] : -1;
+    }
+    // `recordCount`: the file's records, which bound the numbers kept.
+    void note(std::int32_t record, std::int32_t leaf, std::int32_t recordCount)
+    {
+        if (record < 0) {
+            return;
+        }
+        const auto at = std::size_t(record);
+        if (at >= leafOf.size()) {
+            const std::size_t most = 2 * std::size_t(std::max(recordCount, 0)) + 4096;
+            if (at >= most) {
+                return;
+            }
+            leafOf.resize(std::min(most, at + 1 + at / 2), -1);
+        }
+        leafOf[at] = leaf;
+    }
+    void forget() { leafOf = {}; }
+};
+
 // The second tier below the pool: pages of one exclusive opener that the
 // pool let go of, kept in memory (a dirty one unwritten below level 3) until
 // the pool takes them back, the tier is full or the file is written back.
@@ -621,6 +658,7 @@ struct KRF_ContextPrivate {
     } rightmost;
     std::uint64_t pageStores = 0;   // pages stored or dropped: an insert point older than that is void
     KRF::RecordMemory records;        // exclusive openers only
+    KRF::RecordLeaves recordLeaves;
 
     int slot = -1;
     int operationLock = 0;   // 0 none, 1 shared, 2 exclusive

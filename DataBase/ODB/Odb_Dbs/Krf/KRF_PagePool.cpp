@@ -545,6 +545,7 @@ void dropFileBuffers(KRF_Context* ctx)
     ctx->priv->rightmost.tree = -1;
     ++ctx->priv->pageStores;
     ctx->priv->records.forget();
+    ctx->priv->recordLeaves.forget();
     forgetIdentities(ctx, handle);
 }
 
@@ -1027,6 +1028,7 @@ int undoOperation(KRF_Context* ctx)
     p->rightmost.tree = -1;
     ++p->pageStores;
     p->records.forget();
+    p->recordLeaves.forget();
     markPositionsStale(ctx);
     const int header = headerChanged(ctx);
     return rc != 0 ? rc : header;

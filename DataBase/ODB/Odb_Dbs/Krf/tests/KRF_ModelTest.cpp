@@ -355,4 +355,168 @@ INSTANTIATE_TEST_SUITE_P(Files, KrfModelTest,
                                            Scenario{"ReclaimedPages", 'E', 0, 6000, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Look-ups by key, each record then read by its number, against a model,
+// through two shared openers of one file: one writes while the other holds
+// what it read last, and transactions of either are aborted or committed.
+// A read by number may start where the opener last saw the record; it must
+// follow every split, freed leaf, other opener's write and undo in between.
+class KrfLookupModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = (m_dir / "lookup.x01").string();
+        KRF_Context ctx;
+        ASSERT_EQ(KRF_CreateFileEx(&ctx, m_path.c_str(), m_buffer[0], sizeof m_buffer[0], 'E', 1,
+                                   KrfTest::kRowIndices),
+                  0);
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(KRF_OpenFileEx(&m_ctx[i], m_path.c_str(), m_buffer[i], sizeof m_buffer[i], 'S', 2,
+                                     KrfTest::kRowIndices),
+                      0);
+            ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx[i], 1), 0);
+            m_ctx[i].writeUnlocked = 1;
+            m_ctx[i].reclaimPages = 1;
+        }
+    }
+    void TearDown() override
+    {
+        for (KRF_Context& ctx : m_ctx) {
+            EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+        }
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+        EXPECT_TRUE(checked.ok()) << checked.report();
+        EXPECT_EQ(checked.records.size(), m_model.size());
+    }
+
+    // A row of `id` whose unique keys follow from the id; its blob takes
+    // from none to three chunks of the record's entries, so that an update
+    // grows or shrinks the record and moves the entries after it.
+    Row rowOf(std::int32_t id)
+    {
+        Row r;
+        r.id = id;
+        std::snprintf(r.name, sizeof r.name, "pt%u", unsigned(m_rng() % 50));
+        r.small = std::int16_t(m_rng() % 7);
+        r.value = double(m_rng() % 100);
+        r.codeLength = 4;
+        std::memcpy(r.code, &id, 4);
+        r.blobLength = std::int16_t(m_rng() % 3 == 0 ? m_rng() % 600 : m_rng() % 30);
+        for (int i = 0; i < r.blobLength; ++i) {
+            r.blob[i] = std::uint8_t(m_rng());
+        }
+        return r;
+    }
+
+    void add(KRF_Context& ctx, std::map<std::int32_t, Row>& model)
+    {
+        Row r = rowOf(m_nextId++);
+        RowFields fields(r, false);
+        ASSERT_EQ(KRF_AddRecord(&ctx, fields.f), 0);
+        model[r.id] = r;
+    }
+    std::int32_t anyId(const std::map<std::int32_t, Row>& model)
+    {
+        return std::next(model.begin(), long(m_rng() % model.size()))->first;
+    }
+    void update(KRF_Context& ctx, std::map<std::int32_t, Row>& model)
+    {
+        std::int32_t id = anyId(model);
+        ASSERT_EQ(KRF_FindKey(&ctx, 1, &id, 3, 1), 0);
+        Row r = rowOf(id);
+        RowFields fields(r, false);
+        ASSERT_EQ(KRF_UpdateCurrent(&ctx, fields.f), 0);
+        model[id] = r;
+    }
+    void remove(KRF_Context& ctx, std::map<std::int32_t, Row>& model)
+    {
+        std::int32_t id = anyId(model);
+        ASSERT_EQ(KRF_FindKey(&ctx, 1, &id, 3, 1), 0);
+        Row r;
+        RowFields fields(r, true);
+        ASSERT_EQ(KRF_DeleteCurrent(&ctx, fields.f), 0);
+        model.erase(id);
+        m_gone.push_back(id);
+    }
+    // One add, update or delete, the deletes outweighing the adds while
+    // `shrinking`, so that leaves empty out and are freed.
+    void change(KRF_Context& ctx, std::map<std::int32_t, Row>& model, bool shrinking)
+    {
+        const unsigned pick = m_rng() % 100;
+        if (model.size() < 20 || pick < (shrinking ? 25U : 50U)) {
+            add(ctx, model);
+        } else if (pick < 75) {
+            update(ctx, model);
+        } else {
+            remove(ctx, model);
+        }
+    }
+
+    // Reads of records by their keys through `ctx`, checked against `model`:
+    // some read twice over, and a key that is gone is not found.
+    void lookUp(KRF_Context& ctx, const std::map<std::int32_t, Row>& model)
+    {
+        for (int i = 0; i < 6 && !model.empty(); ++i) {
+            std::int32_t id = anyId(model);
+            ASSERT_EQ(KRF_FindKey(&ctx, 1, &id, 3, 1), 0) << "id " << id;
+            Row r;
+            RowFields fields(r, true);
+            ASSERT_EQ(KRF_ReadCurrent(&ctx, fields.f), 0) << "id " << id;
+            const Row& m = model.at(id);
+            ASSERT_EQ(r.id, m.id);
+            ASSERT_STREQ(r.name, m.name) << "id " << id;
+            ASSERT_EQ(fields.f[6].length, m.blobLength == 0 ? std::int16_t(sizeof r.blob) : m.blobLength)
+                << "id " << id;
+            ASSERT_EQ(std::memcmp(r.blob, m.blob, std::size_t(m.blobLength)), 0) << "id " << id;
+        }
+        if (!m_gone.empty()) {
+            std::int32_t id = m_gone[m_rng() % m_gone.size()];
+            if (model.count(id) == 0) {
+                ASSERT_EQ(KRF_FindKey(&ctx, 1, &id, 3, 1), KRF_FAILED) << "id " << id;
+            }
+        }
+    }
+
+    TestSupport::TempDir m_dir{"krftest"};
+    std::string m_path;
+    std::uint8_t m_buffer[2][2048];
+    KRF_Context m_ctx[2];
+    std::mt19937 m_rng{777};
+    std::map<std::int32_t, Row> m_model;
+    std::vector<std::int32_t> m_gone;
+    std::int32_t m_nextId = 1;
+};
+
+TEST_F(KrfLookupModelTest, ReadsByKeyFollowEveryChangeOfEitherOpener)
+{
+    constexpr int kRounds = 400;
+    for (int round = 0; round < kRounds; ++round) {
+        const bool shrinking = round > kRounds * 2 / 3;
+        KRF_Context& writer = m_ctx[m_rng() % 2];
+        KRF_Context& other = &writer == &m_ctx[0] ? m_ctx[1] : m_ctx[0];
+        if (m_rng() % 5 == 0) {
+            // A transaction of several changes, read inside it by its
+            // writer, then aborted (everything as before it) or committed.
+            std::map<std::int32_t, Row> changed = m_model;
+            ASSERT_EQ(KRF_BeginTransaction(&writer), 0);
+            for (int i = 0; i < 12; ++i) {
+                ASSERT_NO_FATAL_FAILURE(change(writer, changed, shrinking)) << "round " << round;
+                ASSERT_NO_FATAL_FAILURE(lookUp(writer, changed)) << "round " << round;
+            }
+            if (m_rng() % 2 == 0) {
+                ASSERT_EQ(KRF_AbortTransaction(&writer), 0);
+            } else {
+                ASSERT_EQ(KRF_CommitTransaction(&writer), 0);
+                m_model = std::move(changed);
+            }
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_NO_FATAL_FAILURE(change(writer, m_model, shrinking)) << "round " << round;
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(lookUp(writer, m_model)) << "round " << round;
+        ASSERT_NO_FATAL_FAILURE(lookUp(other, m_model)) << "round " << round;
+    }
+}
+
 }  // namespace
