@@ -951,9 +951,15 @@ std::int32_t takeRecordNumber(KRF_Context* ctx)
     if (p->hdr.nextRecord == std::numeric_limits<std::int32_t>::max()) {
         return -1;  // every record number has been taken
     }
+    // A header that could not be written leaves the counter where it
+    // stood: the next add takes the same number, and none goes missing.
     const std::int32_t n = p->hdr.nextRecord++;
     const int written = headerChanged(ctx);
-    return written == 0 ? n : written;
+    if (written != 0) {
+        p->hdr.nextRecord = n;
+        return written;
+    }
+    return n;
 }
 
 int releaseRecordNumber(KRF_Context* ctx, std::int32_t record)

@@ -1673,4 +1673,72 @@ TEST_F(KrfDamagedFileTest, MutatedFilesNeverCrashOrHang)
     }
 }
 
+
+// Taking a new record's number writes the header that counts past it (at
+// level 3 at once): when that write fails, the counter stays where it was,
+// so that the next record takes the same number and none goes missing. Each
+// call of the take is made to fail in turn.
+TEST(KrfRecordNumberTest, AFailedHeaderWriteLeavesTheNextNumberWhereItStood)
+{
+    TestSupport::TempDir dir("krfnumber");
+    const std::filesystem::path path = dir / "numbers.x01";
+    {
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+        for (std::int32_t i = 1; i <= 3; ++i) {
+            Rec r(i, false);
+            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
+        }
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    }
+    const std::vector<std::uint8_t> base = TestSupport::readBytes(path);
+    constexpr std::int32_t kBefore = 1;
+    constexpr std::int32_t kTaken = 2;
+    constexpr std::int32_t kAfter = 3;
+    const auto writer = [&](bool take) {
+        return [&, take] {
+            KRF_Context ctx;
+            std::uint8_t buffer[2048];
+            if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
+                KRF_SetSecurityLevel(&ctx, 3) != 0) {
+                failWriter(2);
+            }
+            TestSupport::KillSweep::note(kBefore, ctx.priv->hdr.nextRecord);
+            if (take) {
+                TestSupport::KillSweep::note(kTaken, KRF::takeRecordNumber(&ctx));
+                TestSupport::KillSweep::note(kAfter, ctx.priv->hdr.nextRecord);
+            }
+            ::_exit(0);  // what the take left in memory is what is looked at
+        };
+    };
+    TestSupport::KillSweep sweep(dir.path());
+    sweep.before([&] {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        TestSupport::writeBytes(path, base);
+    });
+    const auto openCalls = long(sweep.run(0, writer(false)).calls.size());
+    const TestSupport::KillSweep::Run whole = sweep.run(0, writer(true));
+    const std::int64_t next = whole.last(kBefore, -1);
+    ASSERT_EQ(whole.last(kTaken, -1), next);
+    ASSERT_EQ(whole.last(kAfter, -1), next + 1);
+    const auto takeCalls = long(whole.calls.size());
+    ASSERT_GT(takeCalls, openCalls) << "the take writes nothing";
+    int failedTakes = 0;
+    for (long call = openCalls + 1; call <= takeCalls; ++call) {
+        SCOPED_TRACE("failed call " + std::to_string(call) + ": " + whole.calls[std::size_t(call - 1)]);
+        const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, writer(true));
+        const std::int64_t taken = failed.last(kTaken, 0);
+        if (taken < 0) {
+            ++failedTakes;
+            EXPECT_EQ(failed.last(kAfter, -1), next) << "the take answered " << taken;
+        } else {
+            EXPECT_EQ(taken, next);
+            EXPECT_EQ(failed.last(kAfter, -1), next + 1);
+        }
+    }
+    EXPECT_GT(failedTakes, 0) << "no failed call made the take fail";
+}
+
 }  // namespace
