@@ -54,18 +54,13 @@ int readPagesAt(KRF_Context* ctx, std::int32_t page, void* const* blocks, int co
     return osReadBlocks(ctx->priv, pageOffset(page), blocks, count, kPageSize);
 }
 
-namespace {
-
-// A file-changing call's result, noted for the running operation when it failed.
-[[nodiscard]] int noted(KRF_Context* ctx, int rc)
+int noted(KRF_Context* ctx, int rc)
 {
     if (rc != 0) {
         ctx->priv->undo.callFailed = true;
     }
     return rc;
 }
-
-}  // namespace
 
 int writeUnjournaled(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length)
 {

@@ -834,6 +834,10 @@ int writeUnjournaled(KRF_Context* ctx, std::int64_t offset, const void* buffer, 
 // Syncs the file; nothing to do when this opener wrote nothing to it since
 // it last synced it (a flush followed by a close syncs once).
 int flushChecked(KRF_Context* ctx);
+// A file-changing call's result (of the file or its journal), noted for the
+// running operation when it failed: the operation is then taken back, and a
+// transaction answers the failure at its commit.
+[[nodiscard]] int noted(KRF_Context* ctx, int rc);
 // Whole pages the file holds behind its header block.
 int filePageCount(KRF_Context* ctx, std::int32_t& pages);
 // Gives a file written under a temporary name its own name; -29 when a file

@@ -906,7 +906,7 @@ int writeBackFile(KRF_Context* ctx)
         for (const Dirty& d : dirty) {
             blocks.push_back(pageOffset(d.page) / kPageSize);
         }
-        rc = journalSaveBlocks(ctx, blocks.data(), blocks.size());
+        rc = noted(ctx, journalSaveBlocks(ctx, blocks.data(), blocks.size()));
     }
     if (rc == 0 && !dirty.empty()) {
         rc = writeUpdateMarker(ctx);

@@ -418,6 +418,73 @@ TEST_F(KrfTransactionTest, AFailedCallLeavesTheTransactionNothingButItsTakeBack)
     EXPECT_GT(failedCommits, 0) << "no failed call made a commit fail";
 }
 
+// A flush inside the transaction whose journal cannot take the blocks it
+// would overwrite fails, and so does the commit after it: the failed call
+// is the transaction's, whatever the flush's caller made of its answer, and
+// the transaction is taken back whole.
+TEST_F(KrfTransactionTest, AFlushWhoseJournalFailsMakesTheCommitFail)
+{
+    constexpr std::int32_t kFlushResult = 10;
+    constexpr std::int32_t kCommitAnswer = 11;
+    const std::string path = m_path.string();
+    const auto writer = [&](bool flush) {
+        return [&, flush] {
+            KRF_Context ctx;
+            std::uint8_t buffer[2048];
+            if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kDefs) != 0) {
+                failWriter(3);
+            }
+            ctx.writeUnlocked = 1;
+            if (KRF_BeginTransaction(&ctx) != 0) {
+                failWriter(4);
+            }
+            for (int i = 1; i <= kAddsPerTransaction; ++i) {
+                Rec r(addedId(1, i), false);
+                if (KRF_AddRecord(&ctx, r.f) != 0) {
+                    failWriter(5);
+                }
+            }
+            if (!flush) {
+                ::_exit(0);
+            }
+            TestSupport::KillSweep::note(kFlushResult, KRF_FlushFile(&ctx));
+            TestSupport::KillSweep::note(kCommitAnswer, KRF_CommitTransaction(&ctx));
+            (void)KRF_CloseFile(&ctx);
+        };
+    };
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([this] {
+        std::filesystem::remove(m_journal);
+        TestSupport::writeBytes(m_path, m_base);
+    });
+    const auto addCalls = long(sweep.run(0, writer(false)).calls.size());
+    const TestSupport::KillSweep::Run whole = sweep.run(0, writer(true));
+    ASSERT_EQ(whole.last(kFlushResult, 1), 0);
+    ASSERT_EQ(whole.last(kCommitAnswer, 1), 0);
+    int journalCalls = 0;
+    for (long call = addCalls + 1; call <= long(whole.calls.size()); ++call) {
+        const std::string& made = whole.calls[std::size_t(call - 1)];
+        if (made.rfind("ftruncate", 0) == 0) {
+            break;   // the commit empties the journal
+        }
+        if (made.find(m_journal.filename().string()) == std::string::npos ||
+            (made.rfind("pwrite", 0) != 0 && made.rfind("write", 0) != 0)) {
+            continue;
+        }
+        ++journalCalls;
+        SCOPED_TRACE("failed call " + std::to_string(call) + ": " + made);
+        const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, writer(true));
+        EXPECT_NE(failed.last(kFlushResult, 0), 0);
+        EXPECT_NE(failed.last(kCommitAnswer, 0), 0) << "a transaction with a failed call committed";
+        KRF_Context ctx;
+        ASSERT_EQ(open(ctx), 0);
+        EXPECT_EQ(seenOf(ctx, 1), Seen::Absent);
+        EXPECT_EQ(records(ctx), kBaseRecords);
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    }
+    EXPECT_GT(journalCalls, 0) << "the flush saved nothing in the journal";
+}
+
 // A shared writer at level `GetParam()` killed before each of its calls.
 class KrfTransactionKillSweepTest : public KrfTransactionTest, public ::testing::WithParamInterface<int> {};
 
