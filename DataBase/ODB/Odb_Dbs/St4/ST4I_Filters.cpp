@@ -490,7 +490,12 @@ short ST4_GetNumRec(short handle, ST4_RECTYPE type, std::uint32_t& count)
     }
     const bool coordSys = type == 20 || type == 21 || type == 22 || type == 23 || type == 32 || type == 36 || type == 40;
     if (handle == 0 && coordSys) {
-        ST4I_Lib().current->coordSysSlot = ST4I_SLOT_TRFSET;
+        // The work directory's set, in that directory's session: the
+        // session current so far may be a job's of another directory.
+        rc = ST4I_SelectTrfStore(0);
+        if (rc != ST4_OK) {
+            return rc;
+        }
     } else {
         ST4I_Lib().current->coordSysSlot = ST4I_SLOT_COORDSYS;
         rc = ST4I_CheckProjectHandle(handle);

@@ -1869,6 +1869,41 @@ TEST_F(TablePositionTest, TablesReturnToTheRecordTheirImageHolds)
 // in order and found by number and name.
 using GlobalStoreTest = St4Fixture;
 
+// The work directory's set is the one a task without a job reads, also
+// while a job of another directory was the last one it used: counted, read
+// and found there.
+TEST_F(GlobalStoreTest, TheWorkDirectorysSetIsReadWhileAJobOfAnotherDirectoryWasUsedLast)
+{
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
+    const std::vector<std::uint32_t> sets = addThree(0, ST4_TRFSET{});
+    const std::string other = (m_dir / "other").string() + "/";
+    ASSERT_EQ(ST4_OK, ST4_SetWorkDB(other.c_str()));
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
+    ST4_TRFSET far{};
+    std::strcpy(far.szName, "Far");
+    ASSERT_EQ(ST4_OK, ST4_Add(0, far));
+    short handle = 0;
+    ASSERT_TRUE(createAndOpenJob(handle));
+    std::uint32_t count = 0;
+    ASSERT_EQ(ST4_OK, ST4_GetNumRec(handle, 28, count));
+    ASSERT_EQ(ST4_OK, ST4_SetWorkDB(m_work.c_str()));
+    EXPECT_EQ(ST4_OK, ST4_GetNumRec(0, 20, count));
+    EXPECT_EQ(3u, count);
+    ASSERT_EQ(ST4_OK, ST4_GetNumRec(handle, 28, count));
+    ST4_TRFSET first{};
+    ST4_ITERATORSTATE state{};
+    ASSERT_EQ(ST4_OK, ST4_Read(0, first, state, ST4_SEQ_FIRST, 0));
+    EXPECT_EQ(sets[0], first.ulTrfSetNum);
+    EXPECT_STREQ("A", first.szName);
+    ASSERT_EQ(ST4_OK, ST4_GetNumRec(handle, 28, count));
+    ST4_TRFSET byName{};
+    std::strcpy(byName.szName, "C");
+    state = {};
+    EXPECT_EQ(ST4_OK, ST4_Find(0, byName, state, ST4_KEY_TRFSET_NAME, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(sets[2], byName.ulTrfSetNum);
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
 TEST_F(GlobalStoreTest, CoordinateSystemsAreKeptWithoutAProjectOpen)
 {
     ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
