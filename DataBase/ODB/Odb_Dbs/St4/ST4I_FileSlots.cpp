@@ -4,6 +4,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 #include "os/ReplaceFile.h"
@@ -929,9 +930,16 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
     ST4I_BindImages(session.images);
     ST4I_RELEASEENTRY& entry = session.images.releaseEntry;
     const std::int32_t key = type;
-    if (KRF_FindKey(ctx, 1, &key, 5, 1) == 0 && ctx->currentRecord > 0) {
-        if (KRF_ReadCurrent(ctx, ST4I_FieldList(80)) != 0) {
-            return ST4_ERR_INVALID_DATA;
+    const int found = KRF_FindKey(ctx, 1, &key, 5, 1);
+    // A search that failed is a failed read, not a type without its entry:
+    // no second entry is written behind it.
+    if (found < 0 && found != KRF_FAILED) {
+        return ST4I_ReadResult(found);
+    }
+    if (found == 0 && ctx->currentRecord > 0) {
+        const short read = ST4I_ReadResult(KRF_ReadCurrent(ctx, ST4I_FieldList(80)));
+        if (read != ST4_OK) {
+            return read;
         }
         session.releaseFlags[std::size_t(type)] &= std::uint8_t(~0x03);
         session.releaseEnsured[std::size_t(type)] = 1;

@@ -131,11 +131,6 @@ void setRecordNumber(ST4_RECTYPE type, ST4I_IMAGES& im, std::int32_t number)
     }
 }
 
-short readResult(int rc)
-{
-    return rc == 0 ? ST4_OK : rc == KRF_NO_CURRENT_RECORD ? ST4_ERR_NO_DATA : ST4_ERR_INVALID_DATA;
-}
-
 // The geometry part read for a feature becomes its payload's stream: the
 // payload forgets the geometry it held, so that it is built again from the
 // new data, and learns the project it came from.
@@ -166,6 +161,13 @@ void copyKeyText(const std::uint8_t* key, std::size_t offset, char* out, std::si
 }
 
 }  // namespace
+
+short ST4I_ReadResult(int engineResult)
+{
+    return engineResult == 0                       ? ST4_OK
+           : engineResult == KRF_NO_CURRENT_RECORD ? ST4_ERR_NO_DATA
+                                                   : ST4_ERR_INVALID_DATA;
+}
 
 int ST4I_SessionSlot(ST4_RECTYPE type)
 {
@@ -238,7 +240,7 @@ short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load
         fields[partFields[j]].length = std::int16_t(room);
         fields[partFields[j]].value = load != 0 ? rooms.data() + std::size_t(j) * std::size_t(room) : nullptr;
     }
-    short rc = readResult(KRF_ReadCurrent(ctx, fields));
+    short rc = ST4I_ReadResult(KRF_ReadCurrent(ctx, fields));
     for (int i = 0; i < count; ++i) {
         if (parts[i].length != nullptr) {
             *parts[i].length = 0;

@@ -13,6 +13,10 @@
 // the project's file or the work directory's transformation sets as chosen.
 int ST4I_SessionSlot(ST4_RECTYPE type);
 
+// What a failed read of a record answers, from the engine's result: 0; 3346
+// when the record is not there (any more); 3334 for every other failure.
+[[nodiscard]] short ST4I_ReadResult(int engineResult);
+
 // Reads the current record of the type's file into the type's image; with
 // `load` 1 its variable-length parts too (buffers from std::malloc, owned by
 // whoever takes the structure next). 0; 3346 no current record; 3334 other

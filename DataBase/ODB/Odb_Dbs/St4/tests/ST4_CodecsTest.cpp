@@ -4,7 +4,10 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -205,6 +208,46 @@ TEST_F(TableHeaderTest, ReleasesOfTheLayer)
     ASSERT_EQ(ST4_OK, ST4I_ReadRelease(ST4_DBTYPE_PROJECT, "PRJ0001", r));
     EXPECT_EQ(4, r.ucFormatVersion);
     EXPECT_EQ(ST4_ERR_NO_DATA, ST4I_ReadRelease(ST4_DBTYPE_TRFSET, "PRJ0001", r));
+}
+
+// A release file whose index cannot be searched answers the failed read
+// (3334) and is left as it is: the failed search is not taken for a type
+// without its entry, to be added to the damaged file.
+TEST_F(TableHeaderTest, AReleaseFileThatCannotBeSearchedIsReportedAndNotWritten)
+{
+    short handle = 0;
+    ASSERT_TRUE(createAndOpenJob(handle));
+    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(28));
+    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(15));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    const fs::path file = fs::path(m_work) / "PRJ0001.X23";
+    const std::vector<std::uint8_t> stored = TestSupport::readBytes(file);
+    ASSERT_GT(stored.size(), 2048u);
+    struct Damage {
+        const char* what;
+        std::function<void(std::uint8_t* page)> apply;
+    };
+    const Damage damages[] = {
+        {"every page overwritten", [](std::uint8_t* page) { std::memset(page, 0xFF, 1024); }},
+        {"every page on level 5", [](std::uint8_t* page) { page[12] = 5; page[13] = 0; }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::vector<std::uint8_t> damaged = stored;
+        for (std::size_t at = 1024; at + 1024 <= damaged.size(); at += 1024) {
+            d.apply(damaged.data() + at);
+        }
+        TestSupport::writeBytes(file, damaged);
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_EnsureTypeRelease(28));
+        EXPECT_EQ(0, ST4I_Lib().current->releaseEnsured[28]);
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+        // The close counts a change in the header block; the pages stay.
+        const std::vector<std::uint8_t> after = TestSupport::readBytes(file);
+        ASSERT_EQ(damaged.size(), after.size());
+        EXPECT_TRUE(std::equal(damaged.begin() + 1024, damaged.end(), after.begin() + 1024))
+            << "the damaged file's pages were written";
+    }
 }
 
 }  // namespace
