@@ -1,10 +1,11 @@
 // A writer committing units of work through the record-layer storage is
 // killed before (a budget of) its file-changing calls, at each security
 // level; the job it leaves opens, every record reads, no record refers to
-// one that is not there, and every commit that returned is there. At
-// "HIGH" the restart that repairs what the writer left (connect, open,
-// close) is killed in turn before its calls, and the next open finds the
-// same.
+// one that is not there, every commit that returned is there and the one
+// cut short is there whole or not at all, also in a copy of the job's
+// folder made after the kill. At "HIGH" the restart that repairs what the
+// writer left (connect, open, close) is killed in turn before its calls,
+// and the next open finds the same.
 #include "ODM_ST4StandInMappers.h"
 
 #include "Api/ODM_DbError.h"
@@ -175,7 +176,51 @@ protected:
                 << name << " is " << (state(found) ? std::to_string(*state(found)) : "absent") << " after "
                 << returned << " commits returned";
         }
+        // The job, the application and the feature of one commit, and the
+        // changes it makes, are in several files: all of them or none.
+        EXPECT_TRUE(found == before || found == after) << "the commit cut short is torn after " << returned
+                                                         << " commits returned";
         checker.closeDatabase();
+    }
+
+    // The writer killed at each level; `copied`: the job is opened from a
+    // copy of the work directory made after the kill (every file, hidden
+    // ones too, as a backup makes it), not from the files the writer left.
+    void sweepLevels(bool copied)
+    {
+        struct LevelT {
+            const char* name;
+            const char16_t* value;
+        };
+        for (const LevelT& level : {LevelT{"HIGH", u"HIGH"}, LevelT{"MEDIUM", u"MEDIUM"}, LevelT{"LOW", u"LOW"}}) {
+            long tried = 0;
+            const KillSweep::Run whole = KillSweep(m_work)
+                                             .before([this] { makeEmptyJob(); })
+                                             .budget(30)
+                                             .sweep([&] { writeKilledCommits(m_work, level.value); },
+                                                    [&](const KillSweep::Run& run) {
+                                                        ++tried;
+                                                        if (copied) {
+                                                            copyWorkInPlace();
+                                                        }
+                                                        checkLeftJob(level.name, run);
+                                                        return !HasFailure();
+                                                    });
+            ASSERT_FALSE(HasFailure());
+            EXPECT_EQ(kKilledWriterCommits, whole.last(kCommitsReturned)) << level.name;
+            std::printf("%s: %ld of %zu kill points tried\n", level.name, tried, whole.calls.size());
+        }
+    }
+
+    // The work directory replaced by a copy of itself: the same names, new
+    // files.
+    void copyWorkInPlace()
+    {
+        const std::filesystem::path copy = m_dir / "copy";
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(m_work, copy, std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(m_work);
+        std::filesystem::rename(copy, m_work);
     }
 
     TestSupport::TempDir m_dir{"st4killed"};
@@ -184,26 +229,14 @@ protected:
 
 TEST_F(ST4StorageKilledCommitsTest, EveryReturnedCommitSurvivesAndNothingRefersToAMissingRecord)
 {
-    struct LevelT {
-        const char* name;
-        const char16_t* value;
-    };
-    for (const LevelT& level : {LevelT{"HIGH", u"HIGH"}, LevelT{"MEDIUM", u"MEDIUM"}, LevelT{"LOW", u"LOW"}}) {
-        long tried = 0;
-        const KillSweep::Run whole = KillSweep(m_work)
-                                         .before([this] { makeEmptyJob(); })
-                                         .budget(30)
-                                         .sweep([&] { writeKilledCommits(m_work, level.value); },
-                                                [&](const KillSweep::Run& run) {
-                                                    ++tried;
-                                                    checkLeftJob(level.name, run);
-                                                    return !HasFailure();
-                                                });
-        ASSERT_FALSE(HasFailure());
-        EXPECT_EQ(kKilledWriterCommits, whole.last(kCommitsReturned)) << level.name;
-        std::printf("%s: %ld of %zu kill points tried\n", level.name, tried, whole.calls.size());
-    }
+    sweepLevels(false);
 }
+
+TEST_F(ST4StorageKilledCommitsTest, ACopyOfTheJobMadeAfterAKillOpensToTheSameCommits)
+{
+    sweepLevels(true);
+}
+
 
 // The restart after a kill: the job opened and closed again, which repairs
 // what the killed writer left.
