@@ -326,18 +326,18 @@ TEST_F(StatusRealBaselineTest, SubjectsFollowTheRecordingFromFloatToFixedWithLos
     EXPECT_EQ(rateLadder, (std::vector<unsigned long>{200, 50, 1000}));
 
     // Code differential first, float once the base is in, ambiguity checks,
-    // fixed at epoch 5; the epoch without synchronisation is a loss of lock
+    // fixed at epoch 4; the epoch without synchronisation is a loss of lock
     // and the engine starts over from float.
     const std::vector<TraceEntryT> expected = {
         {0, "type", 3, 40 * 65536 + 2},
         {0, "used", 8 + 8 * 256, 0},
+        {1, "type", 0x103, 40 * 65536 + 2},
         {2, "type", 3, FLOAT_PARAM},
-        {2, "type", 0x103, FLOAT_PARAM},
         {2, "used", 7 + 7 * 256, 0},
-        {4, "type", 0x103, FLOAT_PARAM},
-        {5, "type", 3, FIXED_PARAM},
+        {3, "type", 0x103, FLOAT_PARAM},
+        {4, "type", 3, FIXED_PARAM},
+        {5, "type", 0x103, FIXED_PARAM},
         {6, "lol", 0, 0},
-        {6, "type", 0x103, FIXED_PARAM},
         {7, "type", 3, FLOAT_PARAM},
         {8, "type", 0x103, FLOAT_PARAM},
         {10, "type", 0x103, FLOAT_PARAM},

@@ -290,7 +290,10 @@ int16_t CInitStaInfo::copyStations(POS::CAL::EngineStationsT* stations)
         if (!s.lKnownValid) {
             continue;
         }
-        if (s.lInitMode == 1) {
+        // A record without a position yet (mode 0: cleared by a reset, which
+        // restarts the ambiguities itself) takes the known one without
+        // counting as moved.
+        if (s.lInitMode == 1 && rec.lMode != 0) {
             const double d = std::fabs(rec.pos.adXyz[0] - s.adKnownXyz[0]) +
                              std::fabs(rec.pos.adXyz[1] - s.adKnownXyz[1]) +
                              std::fabs(rec.pos.adXyz[2] - s.adKnownXyz[2]);

@@ -18,8 +18,9 @@ protected:
         m_control.setDefaults(0);
         POS::CAL::clearStations(&m_stations);
         m_info.setStationPosition(0, kGeo, nullptr, nullptr);
-        // The first copy moves the station from nowhere to its position.
-        ASSERT_EQ(m_info.copyStations(&m_stations), STA_KNOWN_MOVED);
+        // The first copy places the station, which had no position yet:
+        // not a move.
+        ASSERT_EQ(m_info.copyStations(&m_stations), 0);
         ASSERT_EQ(m_info.copyStations(&m_stations), 0);
     }
 

@@ -36,6 +36,8 @@ using RealBaseline::kStaticRover;
 constexpr uint8_t KIND_CODE = 2;
 constexpr uint8_t KIND_FLOAT = 4;
 constexpr uint8_t KIND_FIXED = 8;
+// Seconds from the first epoch to the first fixed position (30 s epochs).
+constexpr int FIRST_FIX_S = 120;
 // Bit 1 of a rover epoch's status: the measurement engine held its time.
 constexpr uint8_t SYNCHRONISED = 0x02;
 
@@ -227,6 +229,21 @@ TEST_F(EngineRealBaselineTest, FixedPositionsAgreeWithIndependentKinematicSoluti
                 "time to first fix %.0f s\n",
                 fixed, epochs(), worst, referenceFixed, (firstFixMs - startMs) * 0.001);
     EXPECT_GE(fixed, referenceFixed);
+    // The first fix can come no sooner than the fifth epoch: the filter
+    // starts at the first; a fix is used once a second search confirms it,
+    // with a float restart between the two (the third epoch); and an
+    // epoch's position is out before the solver has worked that epoch. From
+    // then on every epoch the independent processor fixes is fixed here too.
+    EXPECT_EQ(firstFixMs - startMs, FIRST_FIX_S * 1000);
+    for (const RealBaseline::KinematicEpochT& e : RealBaseline::kKinematic) {
+        if (e.q != 1 || e.seconds < FIRST_FIX_S) {
+            continue;
+        }
+        const auto at = std::find_if(m_run->request.positions.begin(), m_run->request.positions.end(),
+                                     [&](const PositionT& p) { return p.ms - startMs == e.seconds * int64_t{1000}; });
+        EXPECT_TRUE(at != m_run->request.positions.end() && at->kind == KIND_FIXED)
+            << "epoch +" << e.seconds << " s fixed by the independent processor only";
+    }
 }
 
 // The engine's results depend on its input alone: a second run of the
