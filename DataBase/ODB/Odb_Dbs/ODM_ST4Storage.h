@@ -256,7 +256,9 @@ private:
     [[nodiscard]] std::int32_t classRank(DomainClassIDEnumT classId);
     void checkUnitOfWork(const UnitOfWorkC* unitOfWork, unsigned long line) const;
     void writeBackRecords();
-    void storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool undoable);
+    // Writes the new (insert) or changed objects from index `from` to `to`
+    // (at most the end of the list as it grows) in class groups.
+    void storeObjects(UnitOfWorkC& unitOfWork, bool insert, std::size_t from, std::size_t to, bool undoable);
     // Writes again, in the order given, new objects written while naming an
     // object without number, now that the inserts have numbered it.
     void rewriteNamingUnnumbered(const std::vector<d_ObjectC*>& objects);
@@ -267,7 +269,8 @@ private:
     void restoreRemovedObjects(UnitOfWorkC& unitOfWork);
     // Where its technical point left the removed-id log, or npos.
     std::size_t restoreRemovedAbstractPoint(UnitOfWorkC& unitOfWork, const ObjectIdC& id, d_ObjectC* image);
-    void restoreUpdatedObjects(UnitOfWorkC& unitOfWork);
+    // Puts back the before-images of the updated log's entries `from` to `to`, last first.
+    void restoreUpdatedObjects(UnitOfWorkC& unitOfWork, std::size_t from, std::size_t to);
     void removeInsertedObjects(UnitOfWorkC& unitOfWork);
 
     // Management helpers.

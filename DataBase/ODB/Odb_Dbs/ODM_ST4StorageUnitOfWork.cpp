@@ -4,9 +4,21 @@
 // The record layer writes every record straight into its files; what it
 // takes back is only what a process that died left uncommitted, so the three
 // logs a commit keeps in the unit of work (when the transaction is undoable)
-// are the only way back for a discard: it walks them backwards. Classes are
-// written in ascending rank and removed in descending rank, so that no
-// record is written before one it refers to, nor removed after it.
+// are the only way back for a discard: it undoes the writes in the reverse
+// of their order. Classes are written in ascending rank and removed in
+// descending rank, so that no record is written before one it refers to, nor
+// removed after it.
+//
+// The order of a unit's writes: first the changed records that name no new
+// record, then the new records, then the changed records that name a new
+// one (they wait for its number), then the removals. The record layer holds
+// names unique (transformations, projections, sets, code groups) at each
+// write, so a changed record that gives up a name comes before the new
+// record that takes it: a unit may rename a record out of the way and make
+// a new one under its old name. The changed records written first name
+// only records that are there, so a kill in between still leaves no record
+// naming a missing one. A removed record cannot give its name to a new
+// record of the same unit: it is removed last, once nothing names it.
 //
 // In a job opened exclusively the storage transaction is the record layer's
 // too: what a commit writes into the job's files is there after a kill all
@@ -118,6 +130,8 @@ ObjectIdC abstractPointIdOf(TechnicalPointLinksI& point)
 }
 
 constexpr std::size_t kNotInLog = static_cast<std::size_t>(-1);
+// An end of a range of a list that grows while it is written: its end then.
+constexpr std::size_t kToTheEnd = static_cast<std::size_t>(-1);
 
 // Takes the first entry of the id off a log; where it was, or kNotInLog.
 std::size_t takeFromLog(UnitOfWorkC::IdListT& log, const ObjectIdC& id)
@@ -183,8 +197,15 @@ void ST4StorageC::commitUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
     if (m_projectHandle == 0) {
         activateWorkDB();
     }
-    storeObjects(*unitOfWork, true, keepLogs);
-    storeObjects(*unitOfWork, false, keepLogs);
+    // The changed records naming no new one first, in rank order still.
+    UnitOfWorkC::ObjectListT& modified = unitOfWork->get_modified_objects();
+    const auto waiting = std::stable_partition(modified.begin(), modified.end(),
+                                               [](d_ObjectC* object) { return !object->names_unnumbered(); });
+    const auto early = static_cast<std::size_t>(waiting - modified.begin());
+    storeObjects(*unitOfWork, false, 0, early, keepLogs);
+    unitOfWork->get_updated_before_inserts() = unitOfWork->get_updated_log().size();
+    storeObjects(*unitOfWork, true, 0, kToTheEnd, keepLogs);
+    storeObjects(*unitOfWork, false, early, kToTheEnd, keepLogs);
     removeDeletedObjects(*unitOfWork, keepLogs);
     // The unit's records commit together as the last step of its write: a
     // commit the record layer refuses fails the write, and the unit is
@@ -195,15 +216,17 @@ void ST4StorageC::commitUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
     }
 }
 
-void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool keepLogs)
+void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, std::size_t from, std::size_t to,
+                               bool keepLogs)
 {
     UnitOfWorkC::ObjectListT& objects = insert ? unitOfWork.get_new_objects() : unitOfWork.get_modified_objects();
+    const auto until = [&objects, to] { return std::min(to, objects.size()); };
     bool pendingWritten = false;
     std::vector<d_ObjectC*> namingUnnumbered;
-    for (std::size_t first = 0; first < objects.size();) {
+    for (std::size_t first = from; first < until();) {
         const DomainClassIDEnumT classId = classOf(objects[first]);
         std::size_t end = first + 1;
-        while (end < objects.size() && classOf(objects[end]) == classId) {
+        while (end < until() && classOf(objects[end]) == classId) {
             ++end;
         }
         BorrowedMapperC mapper(*this, classId);
@@ -387,9 +410,13 @@ void ST4StorageC::discardUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
     if (m_projectHandle == 0) {
         activateWorkDB();
     }
+    // The reverse of the write: a changed record written before the inserts
+    // takes its name back once the new record holding it is gone.
     restoreRemovedObjects(*unitOfWork);
-    restoreUpdatedObjects(*unitOfWork);
+    const std::size_t early = unitOfWork->get_updated_before_inserts();
+    restoreUpdatedObjects(*unitOfWork, early, unitOfWork->get_updated_log().size());
     removeInsertedObjects(*unitOfWork);
+    restoreUpdatedObjects(*unitOfWork, 0, early);
 }
 
 void ST4StorageC::restoreRemovedObjects(UnitOfWorkC& unitOfWork)
@@ -422,7 +449,10 @@ std::size_t ST4StorageC::restoreRemovedAbstractPoint(UnitOfWorkC& unitOfWork, co
     const ObjectIdC technicalId(id.get_database_ref(), DCI_TechnicalPoint, id.get_unique_id());
     std::size_t removedAt = kNotInLog;
     bool technicalLogged = true;
-    if (takeFromLog(unitOfWork.get_updated_log(), technicalId) != kNotInLog) {
+    if (const std::size_t at = takeFromLog(unitOfWork.get_updated_log(), technicalId); at != kNotInLog) {
+        if (at < unitOfWork.get_updated_before_inserts()) {
+            --unitOfWork.get_updated_before_inserts();
+        }
         BorrowedMapperC technicalMapper(*this, DCI_TechnicalPoint);
         (void)technicalMapper->remove(technicalId);
         technicalMapper->writeDone();
@@ -446,10 +476,10 @@ std::size_t ST4StorageC::restoreRemovedAbstractPoint(UnitOfWorkC& unitOfWork, co
     return removedAt;
 }
 
-void ST4StorageC::restoreUpdatedObjects(UnitOfWorkC& unitOfWork)
+void ST4StorageC::restoreUpdatedObjects(UnitOfWorkC& unitOfWork, std::size_t from, std::size_t to)
 {
     const UnitOfWorkC::IdListT& updated = unitOfWork.get_updated_log();
-    for (std::size_t i = updated.size(); i > 0; --i) {
+    for (std::size_t i = std::min(to, updated.size()); i > from; --i) {
         d_ObjectC* image = unitOfWork.get_before_image(updated[i - 1]);
         if (image == nullptr) {
             continue;

@@ -124,6 +124,7 @@ void UnitOfWorkC::clear()
     m_beforeImages.clear();
     m_insertedLog.clear();
     m_updatedLog.clear();
+    m_updatedBeforeInserts = 0;
     m_removedLog.clear();
     m_new.clear();
     m_deleted.clear();

@@ -11,6 +11,7 @@
 // during the transaction gets them for the changes after it).
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     IdListT& get_inserted_log() { return m_insertedLog; }
     IdListT& get_updated_log() { return m_updatedLog; }
     IdListT& get_removed_log() { return m_removedLog; }
+    // How many entries of the updated log the storage wrote before the
+    // inserts (its discard undoes those after the inserts).
+    std::size_t& get_updated_before_inserts() { return m_updatedBeforeInserts; }
 
 private:
     bool has_observers() const;
@@ -70,6 +74,7 @@ private:
     IdListT m_insertedLog;
     IdListT m_updatedLog;
     IdListT m_removedLog;
+    std::size_t m_updatedBeforeInserts = 0;
 };
 
 } // namespace ODM

@@ -26,10 +26,12 @@
 
 #include "KillSweep.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -490,8 +492,47 @@ TEST_F(ST4TransformationMapperTest, AStoredSetReadsBackWithItsReferencesAndIsFou
 }
 
 // Kinds of the killed writer's notes: per system, the unique ids of its
-// set, its hybrid transformation and the hybrid's location part.
-enum NoteT : std::int32_t { N_Set = 1, N_Hybrid = 2, N_Location = 3, N_PerSystem = 3 };
+// set, its hybrid transformation and the hybrid's location part; and the
+// ids of system 0's hybrid and location part once it was replaced.
+enum NoteT : std::int32_t {
+    N_Set = 1,
+    N_Hybrid = 2,
+    N_Location = 3,
+    N_PerSystem = 3,
+    N_ReplacedHybrid = 100,
+    N_ReplacedLocation = 101
+};
+
+// A system's hybrid of two parts, one pair of its location part, with the
+// location's scale.
+struct HybridT {
+    TransformationC* hybrid;
+    TransformationC* location;
+    TransformationC* height;
+    ODM::ControlPointPairC* pair;
+};
+
+HybridT makeHybrid(ODM::d_DatabaseC& database, const std::u16string& suffix, double scale)
+{
+    ODM::Helmert3dTrfParamC helmert = helmert3d();
+    helmert.setScale(scale);
+    auto* location = new (&database, "TransformationC")
+        TransformationC((u"Location " + suffix).c_str(), 1.0, 0, &helmert);
+    auto* height = new (&database, "TransformationC") TransformationC((u"Height " + suffix).c_str(), 2.0, 0, nullptr);
+    ODM::Hybrid3dTrfParamC parts;
+    parts.setLocationTransformation(ODM::d_RefC<TransformationC>(location));
+    parts.setHeightTransformation(ODM::d_RefC<TransformationC>(height));
+    auto* hybrid = new (&database, "TransformationC") TransformationC((u"Hybrid " + suffix).c_str(), 3.0, 0, &parts);
+    ODM::TransformationControlPointC point(
+        u"CP", ODM::TransformationControlPointC::CoordinateClassEnumT(35), ODM::CoordinateReferenceSystemC(),
+        ODM::CoordinatePointC(1.0, 2.0, 3.0), ODM::CoordinateQualityC());
+    auto* pair = new (&database, "ControlPointPairC") ODM::ControlPointPairC(  // found through its transformation
+        ODM::d_RefC<TransformationC>(location), 0x01, point, point, ODM::CoordinatePointC(0.5, 0.5, 0.5));
+    return {hybrid, location, height, pair};
+}
+
+constexpr double kScale = -2.0;
+constexpr double kReplacedScale = -5.0;
 
 TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeAfterAKill)
 {
@@ -500,43 +541,61 @@ TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeA
     const char* const global = ODM::ST4StorageC::c_globalTrafoSetName;
     constexpr int kSystems = 2;
     // A system a transaction: a hybrid transformation of two parts, one
-    // pair of its location part, an ellipsoid and the set of them all.
+    // pair of its location part, an ellipsoid and the set of them all. Then
+    // system 0 replaced under its names in one unit of work: its three
+    // transformations renamed out of the way (the old pair removed), new
+    // ones under their names with a pair, and the set naming the new hybrid.
     const auto writer = [&] {
         OdmTest::ST4SweptJobC swept(work, global);
         swept.open();
         ODM::d_DatabaseC& database = swept.database();
+        std::uint32_t first[4] = {};  // system 0's set, hybrid, location and height
+        std::uint32_t firstPair = 0;
         for (int system = 0; system < kSystems; ++system) {
             const std::u16string suffix(1, char16_t(u'0' + system));
             ODM::d_TransactionC transaction;
             transaction.begin();
-            ODM::Helmert3dTrfParamC helmert = helmert3d();
-            auto* location = new (&database, "TransformationC")
-                TransformationC((u"Location " + suffix).c_str(), 1.0, 0, &helmert);
-            auto* height =
-                new (&database, "TransformationC") TransformationC((u"Height " + suffix).c_str(), 2.0, 0, nullptr);
-            ODM::Hybrid3dTrfParamC parts;
-            parts.setLocationTransformation(ODM::d_RefC<TransformationC>(location));
-            parts.setHeightTransformation(ODM::d_RefC<TransformationC>(height));
-            auto* hybrid =
-                new (&database, "TransformationC") TransformationC((u"Hybrid " + suffix).c_str(), 3.0, 0, &parts);
-            ODM::TransformationControlPointC point(
-                u"CP", ODM::TransformationControlPointC::CoordinateClassEnumT(35), ODM::CoordinateReferenceSystemC(),
-                ODM::CoordinatePointC(1.0, 2.0, 3.0), ODM::CoordinateQualityC());
-            (void)new (&database, "ControlPointPairC") ODM::ControlPointPairC(  // found through its transformation
-                ODM::d_RefC<TransformationC>(location), 0x01, point, point, ODM::CoordinatePointC(0.5, 0.5, 0.5));
+            const HybridT made = makeHybrid(database, suffix, kScale);
             auto* ellipsoid = new (&database, "EllipsoidC")
                 ODM::EllipsoidC((u"Ellipsoid " + suffix).c_str(), 6378137.0, 0.0033528, 0.0, 0);
             auto* set = new (&database, "TransformationSetC") TransformationSetC(
                 TransformationSetC::KindT(2), (u"System " + suffix).c_str(), 0x01,
                 TransformationSetC::GeodeticDatumKindT(3), 4.0, TransformationSetC::ResidualDistributionKindT(1));
             set->setReferenceEllipsoid(ODM::d_RefC<ODM::EllipsoidC>(ellipsoid));
-            set->setLocalTransformation(ODM::d_RefC<TransformationC>(hybrid));
+            set->setLocalTransformation(ODM::d_RefC<TransformationC>(made.hybrid));
             transaction.checkpoint();
-            const std::uint32_t ids[] = {set->get_unique_id(), hybrid->get_unique_id(), location->get_unique_id()};
+            const std::uint32_t ids[] = {set->get_unique_id(), made.hybrid->get_unique_id(),
+                                         made.location->get_unique_id(), made.height->get_unique_id()};
+            if (system == 0) {
+                std::copy(std::begin(ids), std::end(ids), std::begin(first));
+                firstPair = made.pair->get_unique_id();
+            }
             transaction.commit();
             for (std::int32_t what = N_Set; what <= N_Location; ++what) {
                 TestSupport::KillSweep::note(system * N_PerSystem + what, ids[what - N_Set]);
             }
+        }
+        {
+            const ODM::DatabaseRefC ref = database.get_database_ref();
+            ODM::d_TransactionC transaction;
+            transaction.begin();
+            for (const std::uint32_t id : {first[1], first[2], first[3]}) {
+                TransformationC* old = ODM::d_RefC<TransformationC>(ODM::ObjectIdC(ref, ODM::DCI_Transformation, id)).get();
+                const std::string parked = "~" + std::to_string(id);
+                old->setName(std::u16string(parked.begin(), parked.end()).c_str());
+                old->mark_modified();
+            }
+            ODM::d_RefC<ODM::ControlPointPairC>(ODM::ObjectIdC(ref, ODM::DCI_ControlPointPair, firstPair)).delete_object();
+            const HybridT made = makeHybrid(database, u"0", kReplacedScale);
+            TransformationSetC* set =
+                ODM::d_RefC<TransformationSetC>(ODM::ObjectIdC(ref, ODM::DCI_TransformationSet, first[0])).get();
+            set->setLocalTransformation(ODM::d_RefC<TransformationC>(made.hybrid));
+            transaction.checkpoint();
+            const std::uint32_t hybrid = made.hybrid->get_unique_id();
+            const std::uint32_t location = made.location->get_unique_id();
+            transaction.commit();
+            TestSupport::KillSweep::note(N_ReplacedHybrid, hybrid);
+            TestSupport::KillSweep::note(N_ReplacedLocation, location);
         }
         database.close();
     };
@@ -544,9 +603,13 @@ TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeA
         return OdmTest::checkSweptJob(
             work, run,
             [&](ODM::d_DatabaseC& database) {
+                // Whether system 0 reads as replaced: the parts its set names
+                // are the new ones (and then the acknowledged ones, if any).
+                bool replaced = false;
                 try {
                     for (int system = 0; system < kSystems; ++system) {
                         SCOPED_TRACE(system);
+                        const std::u16string suffix(1, char16_t(u'0' + system));
                         const std::int64_t setId = run.last(system * N_PerSystem + N_Set);
                         if (setId == 0) {
                             continue;  // not committed
@@ -554,35 +617,52 @@ TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeA
                         const ODM::d_RefC<TransformationSetC> set(ODM::ObjectIdC(
                             database.get_database_ref(), ODM::DCI_TransformationSet, std::uint32_t(setId)));
                         ASSERT_NE(nullptr, set.get()) << "committed, and lost";
-                        EXPECT_EQ(u"System " + std::u16string(1, char16_t(u'0' + system)), set->getName());
+                        EXPECT_EQ(u"System " + suffix, set->getName());
                         EXPECT_EQ(6378137.0, set->getReferenceEllipsoid()->getSemiMajorAxis());
                         const TransformationC* hybrid = set->getLocalTransformation().get();
                         ASSERT_NE(nullptr, hybrid);
-                        EXPECT_EQ(run.last(system * N_PerSystem + N_Hybrid), hybrid->get_unique_id());
                         const auto* parts =
                             dynamic_cast<const ODM::Hybrid3dTrfParamC*>(hybrid->getTransformationParameters());
                         ASSERT_NE(nullptr, parts);
                         TransformationC* location = parts->getLocationTransformation().get();
                         ASSERT_NE(nullptr, location);
-                        EXPECT_EQ(run.last(system * N_PerSystem + N_Location), location->get_unique_id());
+                        const TransformationC* height = parts->getHeightTransformation().get();
+                        ASSERT_NE(nullptr, height);
                         const auto* helmert =
                             dynamic_cast<const ODM::Helmert3dTrfParamC*>(location->getTransformationParameters());
                         ASSERT_NE(nullptr, helmert);
-                        EXPECT_EQ(-2.0, helmert->getScale());
+                        const bool isNew = system == 0 && helmert->getScale() == kReplacedScale;
+                        replaced = replaced || isNew;
+                        if (system == 0 && run.last(N_ReplacedHybrid) != 0) {
+                            EXPECT_TRUE(isNew) << "replaced, and the old system came back";
+                            EXPECT_EQ(run.last(N_ReplacedHybrid), hybrid->get_unique_id());
+                            EXPECT_EQ(run.last(N_ReplacedLocation), location->get_unique_id());
+                        } else if (!isNew) {
+                            EXPECT_EQ(kScale, helmert->getScale());
+                            EXPECT_EQ(run.last(system * N_PerSystem + N_Hybrid), hybrid->get_unique_id());
+                            EXPECT_EQ(run.last(system * N_PerSystem + N_Location), location->get_unique_id());
+                        }
+                        // Old or new, the parts under their own names.
+                        EXPECT_EQ(u"Hybrid " + suffix, hybrid->getName());
+                        EXPECT_EQ(u"Location " + suffix, location->getName());
+                        EXPECT_EQ(u"Height " + suffix, height->getName());
                         EXPECT_EQ(1u, location->getControlPointPairSet()->cardinality());
-                        EXPECT_NE(nullptr, parts->getHeightTransformation().get());
                     }
                 } catch (const ODM::DbErrorC& error) {
                     ADD_FAILURE() << "a committed system does not read: " << error.what();
                 }
                 // A system's transaction is one unit of work in the shared
                 // file: the one a kill cut short left all its records or
-                // none, and every record loads.
+                // none, and every record loads. Of a replaced system the
+                // old parts stay under names of their own ("~" and the id).
                 try {
                     std::array<int, kSystems> named = {};
+                    int parked = 0;
                     const auto count = [&](const std::u16string& name) {
                         const char16_t system = name.empty() ? u' ' : name.back();
-                        if (system >= u'0' && system < u'0' + kSystems) {
+                        if (!name.empty() && name.front() == u'~') {
+                            ++parked;
+                        } else if (system >= u'0' && system < u'0' + kSystems) {
                             ++named[std::size_t(system - u'0')];
                         }
                     };
@@ -606,6 +686,7 @@ TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeA
                         whole += named[std::size_t(system)] == kNamedPerSystem ? 1 : 0;
                     }
                     EXPECT_EQ(whole, pairs) << "a control point pair for each whole system";
+                    EXPECT_EQ(replaced ? 3 : 0, parked) << "the old parts of a replaced system, and only those";
                 } catch (const ODM::DbErrorC& error) {
                     ADD_FAILURE() << "what a kill left does not load: " << error.what();
                 }
@@ -614,7 +695,7 @@ TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeA
     };
     const TestSupport::KillSweep::Run whole =
         TestSupport::KillSweep(work).before([&] { std::filesystem::remove_all(work); }).budget(32).sweep(writer, check);
-    EXPECT_NE(0, whole.last((kSystems - 1) * N_PerSystem + N_Set)) << "the last system was not committed";
+    EXPECT_NE(0, whole.last(N_ReplacedHybrid)) << "the replacement was not committed";
 }
 
 }  // namespace ST4TransformationMapperTests
