@@ -1,29 +1,32 @@
 // UtilitiesC::StoreCrdSys: the determined coordinate system written to the
 // coordinate-system database and made the current one.
 //
-// The database's checkpoints write for good, each unit of work is whole or
-// absent in the transformation sets' file, yet the names of transformations
-// and projections are unique and a unit writes its new records before the
-// ones it changes. So the store is four units of work in this order:
-//   0. the old parts out of the way: a transformation (or the "~Map"
-//      projection) holding a name the new parts take is renamed to its
-//      parked name, "~" and its unique id (a name of that form is refused
-//      for a system or transformation); the sets still name it, so the old
-//      system stays whole;
-//   1. the new parts: ellipsoid, projection, geoid and TESSEL models found
-//      by name are taken as stored, the others created; the
-//      transformations (the classic one, or the datum one and the hybrid
-//      with its "~2d" and "~1d" parts) and every pair are always new
-//      records;
-//   2. the set of the system's name, created or updated, naming the new
-//      parts; then the system is made current;
-//   3. the sweep: every parked transformation (with its pairs) and parked
-//      projection that no set names any more is deleted.
-// Killed or failing between the units, the database holds the old system
-// whole (before 2: new records no set names) or the new one whole (after
-// 2: parked records no set names); the next store sweeps what was left.
-// Inside an active transaction the store refuses (20048): its units could
-// not be its own.
+// The names of transformations and projections are unique, and the new
+// parts take the names the old system's parts hold. The store is one unit
+// of work, whole or absent in the transformation sets' file after a kill or
+// a failed write:
+//   - the old parts out of the way: a transformation (or the "~Map"
+//     projection) holding a name the new parts take is renamed to its
+//     parked name, "~" and its unique id (a name of that form is refused
+//     for a system or transformation); the storage writes these renames
+//     before the unit's new records, so the new parts can take the names;
+//   - the new parts: ellipsoid, projection, geoid and TESSEL models found
+//     by name are taken as stored, the others created; the
+//     transformations (the classic one, or the datum one and the hybrid
+//     with its "~2d" and "~1d" parts) and every pair are always new
+//     records;
+//   - the set of the system's name, created or updated, naming the new
+//     parts.
+// Then the system is made current, and a second unit sweeps every parked
+// transformation (with its pairs) and parked projection that no set names
+// any more. They cannot go in the first: a record the unit renames and
+// removes is only removed, after its new namesake was refused the name,
+// and the set names the old part until the unit's end.
+// Killed or failing in the store, the database holds the old system whole,
+// its parts under their names, or the new one whole; killed after it, the
+// new one whole and parked records no set names, which the next store
+// sweeps. Inside an active transaction the store refuses (20048): its unit
+// could not be its own.
 #include "DET_Utilities.h"
 
 #include "DET_DetCrdSysModel.h"
@@ -83,7 +86,7 @@ bool isParked(const char16_t* name, unsigned long uniqueId)
     return name != nullptr && parkedName(uniqueId) == StringC(name);
 }
 
-// Unit 0 for one name: the record holding it, if any, parked.
+// The record holding the name, if any, parked.
 template <class Kind>
 void park(const ODM::DbDatabaseC* database, const StringC& name)
 {
@@ -193,7 +196,7 @@ void deleteTransformation(const ODM::DbTransformationRefC& transformation)
     ODM::DbObjectC::DeleteObject(transformation.operator->());
 }
 
-// Unit 3: the parked records no set names any more.
+// The second unit: the parked records no set names any more.
 void sweep(ODM::DbDatabaseC* database)
 {
     ABL::TransactionManagerC transaction;
@@ -212,7 +215,7 @@ void sweep(ODM::DbDatabaseC* database)
     transaction.Commit();
 }
 
-// What unit 1 made, for the set of unit 2.
+// The new parts, for the set.
 struct NewPartsT {
     ODM::DbEllipsoidRefC ellipsoid;
     ODM::DbProjectionRefC projection;
@@ -301,22 +304,19 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
             transformationNames = {StringC(transformation->GetName())};
         }
 
-        {
-            ABL::TransactionManagerC transaction;
-            transaction.Begin(true, false);
-            for (const StringC& taken : transformationNames) {
-                park<ODM::DbTransformationKindT>(database, taken);
-            }
-            if (!mapProjection.IsEmpty()) {
-                park<ODM::DbProjectionKindT>(database, mapProjection);
-            }
-            transaction.Commit();
+        // The store's one unit of work.
+        std::unique_ptr<ODM::DbTransformationSetC> current;
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        for (const StringC& taken : transformationNames) {
+            park<ODM::DbTransformationKindT>(database, taken);
+        }
+        if (!mapProjection.IsEmpty()) {
+            park<ODM::DbProjectionKindT>(database, mapProjection);
         }
 
         NewPartsT parts;
         {
-            ABL::TransactionManagerC transaction;
-            transaction.Begin(true, false);
             // A one-step system's grid is on WGS84: without an ellipsoid of
             // its own it is stored with that one, which its conversions need.
             ODM::DbEllipsoidC wgs84;
@@ -392,19 +392,9 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
                 parts.projected = owner;
             }
             storePairs(database, *model, owner);
-            transaction.Commit();
         }
 
-        std::unique_ptr<ODM::DbTransformationSetC> current;
-        {
-            ABL::TransactionManagerC transaction;
-            transaction.Begin(true, false);
-            for (const ODM::DbTransformationRefC* part : {&parts.datum, &parts.projected}) {
-                if (!part->IsNull() && part->Ptr() == nullptr) {
-                    ShowDbError(ODM::DbErrorC(ERROR_NOT_FOUND)); // the part did not reach the database
-                    return false;
-                }
-            }
+        { // the set of the system's name, naming the new parts
             const ODM::DbTransformationSetRefC found =
                 ABL::FindRecordByName<ODM::DbTransformationSetKindT>(database, name.c_str());
             const auto distribution = model->GetConfigModel()->GetProcedure() == PROCEDURE_LOCALISATION
@@ -432,8 +422,8 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
             set->mark_modified();
             set->SetModificationTime(now());
             current = std::make_unique<ODM::DbTransformationSetC>(*set);
-            transaction.Commit();
         }
+        transaction.Commit();
         if (!system->SetCurrentTransformationSet(*current, true)) {
             ShowDbError(ODM::DbErrorC(ERROR_NOT_FOUND)); // stored, but the current system stays
             return false;

@@ -36,6 +36,7 @@
 
 #include <geodesic.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -211,6 +212,8 @@ protected:
         unsigned long pairs = 0;
         // Both parts of the hybrid there.
         bool whole = false;
+        // The names of the hybrid and of its location and height parts.
+        std::vector<std::u16string> partNames;
         std::map<std::u16string, int> transformationNames;
     };
     // The system of that name as a fresh connection reads it.
@@ -240,11 +243,16 @@ protected:
         const ODM::DbTransformationRefC hybrid = set->GetProjectedTransformation();
         if (!hybrid.IsNull()) {
             stored.pairs = hybrid->GetControlPointPairSet()->Cardinality();
+            stored.partNames.emplace_back(hybrid->GetName());
             if (const auto* parts = dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(hybrid->GetTransformationParameters())) {
                 const ODM::DbTransformationRefC location = parts->GetLocationTransformation();
                 stored.whole = !location.IsNull() && location.Ptr() != nullptr &&
                                !parts->GetHeightTransformation().IsNull() &&
                                parts->GetHeightTransformation().Ptr() != nullptr;
+                if (stored.whole) {
+                    stored.partNames.emplace_back(location->GetName());
+                    stored.partNames.emplace_back(parts->GetHeightTransformation()->GetName());
+                }
                 if (!location.IsNull()) {
                     if (const auto* p =
                             dynamic_cast<const ODM::DbHelmert2dTrfParamC*>(location->GetTransformationParameters())) {
@@ -672,11 +680,11 @@ TEST_F(DetLocalisationTest, AConvergenceThatCannotBeComputedTellsWhy)
 
 // A two-step system localised again under its name and stored: one
 // hybrid with its two parts, the new pair only. Each write of that store
-// failing in turn (a job-database error inside the store): the database
-// holds the old system or the new one, whole, and a store that failed
-// leaves the old one somewhere; where F1 again stores, the new one with its
-// scale 2 - s (replaced once). Killed before each of its file calls: old or
-// new, whole, and new once F1 returned.
+// failing in turn (an I/O error, a full disk): the database holds the old
+// system or the new one, whole with its parts under their own names, and a
+// store that failed leaves the old one somewhere; where F1 again stores,
+// the new one with its scale 2 - s (replaced once). Killed before each of
+// its file calls: old or new, whole, and new once F1 returned.
 TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsOrItIsKilled)
 {
     constexpr std::int32_t kStored = 1;
@@ -691,13 +699,19 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
     KeyTwoStepToCrdSys(u"Loc6", u"CQ", 1.0002, true);
     const std::map<std::u16string, int> tidy = {{u"Datum", 1}, {u"Loc6", 1}, {u"Loc6~1d", 1}, {u"Loc6~2d", 1}};
+    // The system's parts under their names, each name held once.
+    const auto named = [&](const StoredPlaneT& s) {
+        return s.partNames == std::vector<std::u16string>{u"Loc6", u"Loc6~2d", u"Loc6~1d"} &&
+               std::all_of(s.partNames.begin(), s.partNames.end(),
+                           [&](const std::u16string& name) { return s.transformationNames.at(name) == 1; });
+    };
     const auto isOld = [&](const StoredPlaneT& s) {
-        return s.found && s.whole && s.pairs == 1 && s.plane.GetShiftdX() == oldShift &&
+        return s.found && s.whole && named(s) && s.pairs == 1 && s.plane.GetShiftdX() == oldShift &&
                s.plane.GetScale() == 1 - (0.9999 - 1);
     };
     const auto isNew = [&](const StoredPlaneT& s) {
-        return s.found && s.whole && s.pairs == 1 && std::fabs(s.plane.GetShiftdX() - oldShift + 40) < 1e-3 &&
-               s.plane.GetScale() == 1 - (1.0002 - 1);
+        return s.found && s.whole && named(s) && s.pairs == 1 &&
+               std::fabs(s.plane.GetShiftdX() - oldShift + 40) < 1e-3 && s.plane.GetScale() == 1 - (1.0002 - 1);
     };
 
     const DataFolderSnapshotT snapshot;
@@ -724,21 +738,24 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
     std::size_t keptOld = 0;
     std::size_t storedAgain = 0;
     for (long call = 1; call <= calls; call += std::max(1L, calls / 16)) {
-        SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed");
-        // What the failed store left, then what F1 again makes of it.
-        for (const bool again : {false, true}) {
-            const TestSupport::KillSweep::Run run = TestSupport::KillSweep(snapshot.Folder())
-                                                        .before([&] { snapshot.Restore(); })
-                                                        .failCall(call, EIO)
-                                                        .run(0, again ? std::function<void()>(writer) : storeOnce);
-            const StoredPlaneT stored = ReadBack(u"Loc6");
-            EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
-            if (run.last(kStored, 0) == 0) {
-                keptOld += !again && isOld(stored) ? 1 : 0;
-                storedAgain += run.last(kStoredAgain, 0) == 1 ? 1 : 0;
-            }
-            if (run.last(kStored, 0) == 1 || run.last(kStoredAgain, 0) == 1) {
-                EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system (its scale 2 - s once)";
+        for (const int error : {EIO, ENOSPC}) {
+            SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed with " +
+                         std::to_string(error));
+            // What the failed store left, then what F1 again makes of it.
+            for (const bool again : {false, true}) {
+                const TestSupport::KillSweep::Run run = TestSupport::KillSweep(snapshot.Folder())
+                                                            .before([&] { snapshot.Restore(); })
+                                                            .failCall(call, error)
+                                                            .run(0, again ? std::function<void()>(writer) : storeOnce);
+                const StoredPlaneT stored = ReadBack(u"Loc6");
+                EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
+                if (run.last(kStored, 0) == 0) {
+                    keptOld += !again && isOld(stored) ? 1 : 0;
+                    storedAgain += run.last(kStoredAgain, 0) == 1 ? 1 : 0;
+                }
+                if (run.last(kStored, 0) == 1 || run.last(kStoredAgain, 0) == 1) {
+                    EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system (its scale 2 - s once)";
+                }
             }
         }
     }

@@ -52,6 +52,8 @@ struct StoredT {
     double scale = 0;
     unsigned long pairs = 0;
     unsigned long transformationsOfName = 0;
+    // Transformations parked by a store and not swept.
+    unsigned long parked = 0;
 };
 
 class DetStoreTest : public DetJobTest {
@@ -120,6 +122,9 @@ protected:
             stored.pairs = datum->GetControlPointPairSet()->Cardinality();
             stored.transformationsOfName = static_cast<unsigned long>(TransformationNames(systems)[stored.datum]);
         }
+        for (const auto& [named, count] : TransformationNames(systems)) {
+            stored.parked += DET::UtilitiesC::IsParkedName(named.c_str()) ? static_cast<unsigned long>(count) : 0;
+        }
         return stored;
     }
     // An old classic system of that name: shifts 1, 2, 3 and one pair.
@@ -153,12 +158,14 @@ protected:
         return s.found && s.kind == 2 && s.datum == m_transformationName && s.ellipsoid == u"Bessel" &&
                s.projection == u"TM9" && !s.projected && std::fabs(s.shift[0] - m_determined.t[0]) < 1e-9 &&
                std::fabs(s.shift[1] - m_determined.t[1]) < 1e-9 && std::fabs(s.shift[2] - m_determined.t[2]) < 1e-9 &&
-               s.pairs == m_points.size();
+               s.pairs == m_points.size() && s.transformationsOfName == 1;
     }
-    static bool IsOld(const StoredT& s)
+    // The old system with its transformation under its own name, the only
+    // one of that name.
+    bool IsOld(const StoredT& s) const
     {
         return s.found && s.kind == 2 && s.shift[0] == 1 && s.shift[1] == 2 && s.shift[2] == 3 && s.pairs == 1 &&
-               s.distribution == 2;
+               s.distribution == 2 && s.datum == m_transformationName && s.transformationsOfName == 1;
     }
 
     std::vector<ControlPointT> m_points;
@@ -350,7 +357,8 @@ TEST_F(DetStoreTest, AnExistingNameIsAskedForAndReplacedWhole)
     EXPECT_EQ(App(), nullptr) << Screen().Dump();
     const StoredT stored = ReadBack(u"Site");
     EXPECT_TRUE(IsNew(stored));
-    EXPECT_EQ(stored.transformationsOfName, 1u) << "the old transformation and its pair swept";
+    EXPECT_EQ(stored.transformationsOfName, 1u);
+    EXPECT_EQ(stored.parked, 0u) << "the old transformation and its pair swept";
 }
 
 // Inside a transaction of its caller the store refuses (20048) and writes
@@ -421,8 +429,9 @@ TEST_F(DetStoreTest, AParkedLookingNameIsRefusedAndSuchARecordIsNotSwept)
 }
 
 // F1 killed before each of its file calls over an old system of the name:
-// a fresh connection reads the old system or the new one, whole; once F1
-// returned, the new one.
+// a fresh connection reads the old system or the new one, whole, each part
+// under its own name (never the old parts renamed out of the way, nor the
+// new parts beside the old system); once F1 returned, the new one.
 TEST_F(DetStoreTest, AStoreKilledAnywhereLeavesTheOldSystemOrTheNewWhole)
 {
     constexpr std::int32_t kStored = 1;
