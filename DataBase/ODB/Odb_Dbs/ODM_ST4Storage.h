@@ -41,15 +41,21 @@
 // storage transaction keeps its changes in one transaction of the file's
 // own from each start or checkpoint to the next checkpoint, commit or abort
 // (St4/ST4I_Frame.h, trfTransaction), so each unit of work there is whole
-// or absent after a kill, and other processes wait for it to end. A job the
+// or absent after a kill, and other processes wait for it to end. A unit
+// may rename a record out of the way and make a new one under its old name
+// (the unit writes the first before the second, ODM_ST4StorageUnitOfWork.cpp):
+// a coordinate system replaced under its name is one unit, so a kill or a
+// failed write leaves the old system whole under its names or the new one
+// (csysapp's StoreCrdSys). A job the
 // record layer opens shared (ST4_OPEN_SHARED, which this storage never asks
 // for) has no such transaction: it finishes each operation before it
 // returns, and a commit there is atomic per record, not per unit of work.
 // What a kill leaves there: every commit that returned, and of the
 // one cut short some of its records, each whole or absent, and never one
 // whose referents are not there: a unit of work writes its classes in rank
-// order (referenced classes first, removals in reverse) and hands each
-// class group to the system before the next. So there a feature may come
+// order (referenced classes first, removals in reverse; a changed record
+// naming no new one before the new records) and hands each class group to
+// the system before the next. So there a feature may come
 // back without the relations the same commit gave it, never a relation
 // without its features; a feature or terrain model deleted is there whole
 // or gone, yet of two deleted in one commit one may stay. The spatial

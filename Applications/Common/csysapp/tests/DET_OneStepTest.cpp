@@ -469,8 +469,9 @@ TEST_F(DetOneStepTest, AStoredOneStepSystemSpreadsTheResidualsOverItsConversions
 
 // The picked one-step system stored again, killed before each file call
 // of F1: a fresh connection reads a whole one-step system (its hybrid with
-// both parts and every pair, its projection), and once F1 returned the
-// parts carry the system's names and nothing parked is left.
+// both parts and every pair, its projection) whose parts carry the
+// system's names, each the only one of its name, and once F1 returned
+// nothing parked is left.
 TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
 {
     constexpr std::int32_t kStored = 1;
@@ -489,8 +490,9 @@ TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
     ASSERT_EQ(Panel(), 12) << Screen().Dump();
 
     const DataFolderSnapshotT snapshot; // the store opens what it needs
-    // Whole: the set names a hybrid with both parts and every pair; tidy:
-    // its parts carry the system's names and no parked record is left.
+    // Whole: the set names a hybrid with both parts and every pair, and its
+    // parts carry the system's names, each held once; tidy: besides them
+    // no transformation, parked or not, is left.
     const auto read = [&](bool& whole, bool& tidy) {
         ABL::AppSystemInfoC::Instance()->ClearJobs();
         whole = tidy = false;
@@ -514,8 +516,13 @@ TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
         if (!whole) {
             return;
         }
-        tidy = TransformationNames(systems) == std::map<std::u16string, int>{{u"Steps", 1}, {u"Steps~1d", 1}, {u"Steps~2d", 1}} &&
-               std::u16string(parts->GetLocationTransformation()->GetName()) == u"Steps~2d";
+        std::map<std::u16string, int> names = TransformationNames(systems);
+        whole = std::u16string(hybrid->GetName()) == u"Steps" &&
+                std::u16string(parts->GetLocationTransformation()->GetName()) == u"Steps~2d" &&
+                std::u16string(parts->GetHeightTransformation()->GetName()) == u"Steps~1d" &&
+                std::u16string(set->GetProjection()->GetName()) == u"Steps~Map" && names[u"Steps"] == 1 &&
+                names[u"Steps~2d"] == 1 && names[u"Steps~1d"] == 1;
+        tidy = names == std::map<std::u16string, int>{{u"Steps", 1}, {u"Steps~1d", 1}, {u"Steps~2d", 1}};
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
