@@ -19,9 +19,10 @@
 //     parts.
 // Then the system is made current, and a second unit sweeps every parked
 // transformation (with its pairs) and parked projection that no set names
-// any more. They cannot go in the first: a record the unit renames and
-// removes is only removed, after its new namesake was refused the name,
-// and the set names the old part until the unit's end.
+// any more. They cannot go in the first: a unit removes its records last,
+// once nothing names them, so an old part removed there would still hold
+// its name when the new part takes it (a record renamed and removed in one
+// unit is only removed).
 // Killed or failing in the store, the database holds the old system whole,
 // its parts under their names, or the new one whole; killed after it, the
 // new one whole and parked records no set names, which the next store
