@@ -240,7 +240,8 @@ std::uint32_t StandInObjectC::linkKey() const
 bool StandInObjectC::sync_references()
 {
     m_linkKey = linkKey();
-    return true;
+    // A link to an object that has no number yet names none.
+    return m_link == nullptr || m_linkKey != 0;
 }
 
 void StandInObjectC::record_before_image()

@@ -89,7 +89,8 @@ TEST_F(ST4UnitOfWorkTest, WritesClassesInRankOrderAndRemovesThemInReverse)
 
 // One commit that inserts, updates and removes records of the three classes
 // over a stored base, failed at each of its writes in turn: the discard
-// leaves the records as they were.
+// leaves the records as they were. Its order: the change naming stored
+// records only, the inserts, the change naming a new record, the removals.
 TEST_F(ST4UnitOfWorkTest, AFailureAtEachWriteOfAnUndoableCommitLeavesTheRecordsAsBefore)
 {
     StandInObjectC* job1 = fresh(DCI_Job, 1);
@@ -114,7 +115,8 @@ TEST_F(ST4UnitOfWorkTest, AFailureAtEachWriteOfAnUndoableCommitLeavesTheRecordsA
         StandInObjectC* job3 = fresh(DCI_Job, 3);
         StandInObjectC* application3 = fresh(DCI_Application, 13, job3);
         // Registered out of rank order on purpose.
-        for (StandInObjectC* object : {fresh(DCI_Feature, 23, application3), application3, job3}) {
+        StandInObjectC* feature3 = fresh(DCI_Feature, 23, application3);
+        for (StandInObjectC* object : {feature3, application3, job3}) {
             unit.add_new(object);
         }
         StandInObjectC* moved = load(application1->get_object_id());
@@ -145,6 +147,13 @@ TEST_F(ST4UnitOfWorkTest, AFailureAtEachWriteOfAnUndoableCommitLeavesTheRecordsA
         storage().commitTransaction();
         writes = static_cast<long>(m_journal.writes.size());
         EXPECT_NE(before, OdmTest::dumpStandInRecords(handle()));
+        const auto key = [](const StandInObjectC* object) { return std::to_string(object->get_unique_id()); };
+        EXPECT_EQ((std::vector<std::string>{"update Application " + key(application1), "insert Job " + key(job3),
+                                            "insert Application " + key(application3),
+                                            "insert Feature " + key(feature3),
+                                            "update Feature " + key(feature1), "remove Feature " + key(feature2),
+                                            "remove Application " + key(application2)}),
+                  m_journal.writes);
         break;
     }
     // 3 inserts, 2 updates, 2 removals.
