@@ -425,6 +425,38 @@ struct SpareTier {
     std::size_t dirtyCount = 0;   // pages of `used` marked dirty
     std::uint64_t placements = 0;   // nodes put at the front so far
 
+    // `s` came to the tier dirty, or was changed there: its page is listed
+    // for the next write-back, which then looks at the listed pages instead
+    // of walking the whole tier (at its most pages the walk missed the
+    // processor's cache on every node).
+    void markDirty(Spare& s)
+    {
+        if (s.dirty) {
+            return;
+        }
+        s.dirty = true;
+        ++dirtyCount;
+        const auto at = std::size_t(s.page);
+        if (at >= listed.size()) {
+            listed.resize(at + 1 + at / 2, 0);
+        }
+        if (listed[at] == 0) {
+            listed[at] = 1;
+            dirtied.push_back(s.page);
+        }
+    }
+    // Every page marked dirty since the list was last emptied, each once; a
+    // page since written back or taken out of the tier is listed still.
+    const std::vector<std::int32_t>& listedDirty() const { return dirtied; }
+    // Once no page of the tier is dirty any more.
+    void forgetListed()
+    {
+        for (const std::int32_t page : dirtied) {
+            listed[std::size_t(page)] = 0;
+        }
+        dirtied.clear();
+    }
+
     // The front node came to the front.
     void placedFront() { used.front().placed = ++placements; }
     // The page of `it` was looked at.
@@ -453,10 +485,16 @@ struct SpareTier {
         byPage[at] = it;
     }
     void forget(std::int32_t page) { byPage[std::size_t(page)] = used.end(); }
-    void forgetAll() { byPage.clear(); }
+    void forgetAll()
+    {
+        byPage.clear();
+        forgetListed();
+    }
 
 private:
     std::vector<Iterator> byPage;   // used.end(): the tier does not hold the page
+    std::vector<std::int32_t> dirtied;   // see markDirty
+    std::vector<std::uint8_t> listed;   // per page: 1 while `dirtied` holds it
 };
 
 struct EngineState {

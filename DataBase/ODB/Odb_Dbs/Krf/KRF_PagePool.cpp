@@ -338,8 +338,10 @@ int letGo(PoolBuffer* pb)
     }
     SpareTier::Spare& s = t.used.front();
     s.page = pb->page;
-    s.dirty = pb->dirty;
-    t.dirtyCount += s.dirty ? 1 : 0;
+    s.dirty = false;
+    if (pb->dirty) {
+        t.markDirty(s);
+    }
     s.data.swap(pb->data);   // pb's bytes are not looked at again before it takes another page
     s.entries.copyFrom(pb->entries);
     t.remember(t.used.begin());
@@ -875,10 +877,11 @@ int writeBackFile(KRF_Context* ctx)
             dirty.push_back({pb->page, pb, nullptr});
         }
     }
-    if (p->spares.dirtyCount != 0) {   // a large tier is not walked for nothing
-        for (SpareTier::Spare& s : p->spares.used) {
-            if (s.dirty) {
-                dirty.push_back({s.page, nullptr, &s});
+    SpareTier& spares = p->spares;
+    if (spares.dirtyCount != 0) {
+        for (const std::int32_t page : spares.listedDirty()) {
+            if (const SpareTier::Iterator it = spares.find(page); it != spares.used.end() && it->dirty) {
+                dirty.push_back({page, nullptr, &*it});
             }
         }
     }
@@ -932,8 +935,9 @@ int writeBackFile(KRF_Context* ctx)
         i += n;
     }
     if (rc != 0) {
-        return rc;
+        return rc;   // the pages not written stay listed
     }
+    spares.forgetListed();
     return p->headerDirty ? writeHeader(ctx) : 0;
 }
 
@@ -1013,8 +1017,7 @@ int undoOperation(KRF_Context* ctx)
         } else if (spare != t.used.end()) {
             std::memcpy(spare->data.get(), bytes, kPageSize);
             spare->entries.forget();
-            t.dirtyCount += spare->dirty ? 0 : 1;
-            spare->dirty = true;
+            t.markDirty(*spare);
         } else {
             // Written back and let go of on the way: the file holds the
             // page as the operation left it.

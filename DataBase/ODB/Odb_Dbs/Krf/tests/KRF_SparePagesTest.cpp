@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -224,6 +225,80 @@ TEST_F(KrfSparePagesTest, AWriterKilledWhileLoweringTheBoundLeavesTheFileAsOfIts
     EXPECT_EQ(whole.last(kLoweringFlushed), 1);
     EXPECT_GT(killed, 0);
     EXPECT_GT(killedWhileLowering, 0) << "no kill point fell inside the lowering's write-back";
+}
+
+// A writer that changes every record twice at level 0 with the bound raised,
+// the changed pages waiting in the tier, and flushes after each round; the
+// second round's flush is flushed again. Stops (exits) after the flush of
+// round `stopAfter` (0: never).
+constexpr std::int32_t kRoundFlushed = 4;   // note: the answer of round n's flush, as n * 1000 + answer
+constexpr std::int32_t kFlushedAgain = 5;   // note: the answer of the flush after it
+
+void runTwoRoundWriter(const std::string& path, int stopAfter)
+{
+    KRF_Context ctx;
+    std::uint8_t buffer[4096];
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kTierDefs) != 0 ||
+        KRF_SetSecurityLevel(&ctx, 0) != 0 || KRF_SetSparePages(&ctx, KRF_MOST_SPARE_PAGES) != 0) {
+        ::_exit(3);
+    }
+    for (int round = 1; round <= 2; ++round) {
+        for (std::int32_t i = 1; i <= kTierRecords; ++i) {
+            std::int32_t id = i;
+            TierRec r(i, round);
+            if (KRF_FindKey(&ctx, 1, &id, 'N', 1) != 0 || KRF_UpdateCurrent(&ctx, r.f) != 0) {
+                ::_exit(4);
+            }
+        }
+        TestSupport::KillSweep::note(kRoundFlushed, round * 1000 + KRF_FlushFile(&ctx));
+        if (round == stopAfter) {
+            ::_exit(0);
+        }
+    }
+    TestSupport::KillSweep::note(kFlushedAgain, KRF_FlushFile(&ctx));
+    if (KRF_CloseFile(&ctx) != 0) {
+        ::_exit(6);
+    }
+}
+
+// A flush whose write-back fails on one of its page writes reports the
+// failure; the changed pages it did not write stay changed in the tier, and
+// the next flush writes them: the file then holds every record as last
+// changed. The pages of the second round were changed again after the first
+// round's flush had written them.
+TEST_F(KrfSparePagesTest, ChangedPagesAFailedFlushLeftInTheTierGoOutWithTheNextFlush)
+{
+    const std::vector<std::uint8_t> base = TestSupport::readBytes(m_path);
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([&] {
+        std::filesystem::remove(m_dir / ".tier.x01.jnl");
+        TestSupport::writeBytes(m_path, base);
+    });
+    const auto writer = [this](int stopAfter) { return [this, stopAfter] { runTwoRoundWriter(m_path, stopAfter); }; };
+    const std::size_t firstRound = sweep.run(0, writer(1)).calls.size();
+    const TestSupport::KillSweep::Run second = sweep.run(0, writer(2));
+    ASSERT_EQ(second.last(kRoundFlushed), 2000);
+    // The page writes of the second round's flush, before its commit (the
+    // journal emptied); the first of them sets the update marker.
+    std::vector<long> pageWrites;
+    for (std::size_t c = firstRound; c < second.calls.size() && second.calls[c].rfind("ftruncate", 0) != 0; ++c) {
+        if (second.calls[c].rfind("pwrite", 0) == 0 && second.calls[c].find("/tier.x01") != std::string::npos) {
+            pageWrites.push_back(long(c) + 1);
+        }
+    }
+    ASSERT_GT(pageWrites.size(), 3u) << "the second round's flush wrote its pages in too few calls";
+    for (const long call : {pageWrites[1], pageWrites[pageWrites.size() / 2], pageWrites.back()}) {
+        SCOPED_TRACE("failed call " + std::to_string(call) + ": " + second.calls[std::size_t(call - 1)]);
+        const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, writer(0));
+        EXPECT_NE(failed.last(kRoundFlushed), 2000) << "the failed write-back was answered as a success";
+        EXPECT_EQ(failed.last(kFlushedAgain, -1), 0);
+        KRF_Context ctx;
+        open(ctx);
+        EXPECT_EQ(recordsOfVersion(ctx, 2), kTierRecords);
+        EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+        EXPECT_TRUE(checked.ok()) << checked.report();
+    }
 }
 
 // A reset of the engine keeps the free tier nodes, which still hold the bytes
