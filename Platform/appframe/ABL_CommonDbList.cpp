@@ -1,6 +1,7 @@
 #include "appframe/ABL_CommonDbList.h"
 
 #include "appframe/ABL_AppSystemInfo.h"
+#include "appframe/ABL_CoordSysRecords.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "utilkit/UTL_LogManagement.h"
 
@@ -32,7 +33,10 @@ void appendNames(const ODM::DbDatabaseC* database, typename Kind::Filter* filter
         extent.SetupIterator(&byName, iterator);
     }
     for (; iterator.Not_done(); iterator.Advance()) {
-        names.emplace_back(iterator.GetElement()->GetName());
+        const char16_t* name = iterator.GetElement()->GetName();
+        if (!IsParkedName(name)) {
+            names.emplace_back(name);
+        }
     }
 }
 

@@ -4,6 +4,11 @@
 // geoid and TESSEL models) whose name equals the one given, in the order of
 // names. Read in the calling task's active transaction, which the caller
 // holds; the job database's errors (ODM::DbErrorC) reach the caller.
+//
+// A part parked while a coordinate system is stored under the name of
+// another's (csysapp's StoreCrdSys) is named "~" and decimal digits: the
+// form is reserved for the names of systems and transformations, and the
+// lists of parts leave such records out (ABL_CommonDbList.h).
 #include "Api/ODM_DbEllipsoidExtent.h"
 #include "Api/ODM_DbExtentT.h"
 #include "Api/ODM_DbGeoidModelExtent.h"
@@ -17,6 +22,20 @@ class DbDatabaseC;
 }
 
 namespace ABL {
+
+// "~" and one or more decimal digits.
+inline bool IsParkedName(const char16_t* name)
+{
+    if (name == nullptr || name[0] != u'~' || name[1] == 0) {
+        return false;
+    }
+    for (const char16_t* c = name + 1; *c != 0; ++c) {
+        if (*c < u'0' || *c > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
 
 // A null reference when the database has no record of that name.
 template <class Kind>

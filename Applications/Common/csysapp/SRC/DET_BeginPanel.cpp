@@ -273,7 +273,7 @@ void BeginPanelControllerC::OnF1Pressed()
         return;
     }
     if (name == StringC(0, TXT::FRAMEWORK_WGS84) || name == StringC(u"WGS84") ||
-        name == StringC(0, TXT::FRAMEWORK_NONE) || name == StringC(u"<None>") || UtilitiesC::IsParkedName(name.c_str())) {
+        name == StringC(0, TXT::FRAMEWORK_NONE) || name == StringC(u"<None>") || ABL::IsParkedName(name.c_str())) {
         ShowNameMessage(MSG_RESERVED_NAME, name);
         focusName();
         return;

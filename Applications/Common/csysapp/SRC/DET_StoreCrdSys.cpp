@@ -4,30 +4,31 @@
 // The names of transformations and projections are unique, and the new
 // parts take the names the old system's parts hold. The store is one unit
 // of work, whole or absent in the transformation sets' file after a kill or
-// a failed write:
-//   - the old parts out of the way: a transformation (or the "~Map"
-//     projection) holding a name the new parts take is renamed to its
-//     parked name, "~" and its unique id (a name of that form is refused
-//     for a system or transformation); the storage writes these renames
-//     before the unit's new records, so the new parts can take the names;
-//   - the new parts: ellipsoid, projection, geoid and TESSEL models found
-//     by name are taken as stored, the others created; the
-//     transformations (the classic one, or the datum one and the hybrid
-//     with its "~2d" and "~1d" parts) and every pair are always new
-//     records;
-//   - the set of the system's name, created or updated, naming the new
-//     parts.
-// Then the system is made current, and a second unit sweeps every parked
-// transformation (with its pairs) and parked projection that no set names
-// any more. They cannot go in the first: a unit removes its records last,
-// once nothing names them, so an old part removed there would still hold
-// its name when the new part takes it (a record renamed and removed in one
-// unit is only removed).
-// Killed or failing in the store, the database holds the old system whole,
-// its parts under their names, or the new one whole; killed after it, the
-// new one whole and parked records no set names, which the next store
-// sweeps. Inside an active transaction the store refuses (20048): its unit
-// could not be its own.
+// a failed write, and it leaves nothing behind:
+//   - a record holding a name a new part takes (a transformation, or the
+//     "~Map" projection) that no other system names is the new part: it
+//     is written over in place, its pairs removed. Nothing has to give up a
+//     name, so nothing is left to sweep afterwards;
+//   - one that another system names stays that system's: it is renamed to
+//     its parked name, "~" and its unique id (a name of that form is
+//     refused for a system or transformation and left out of the lists of
+//     parts), and a new record takes the name. The storage writes the
+//     rename before the unit's new records, so the new record can take it;
+//   - a parked record no other system names any more (its system stored
+//     again since, or dropped) is removed in the same unit;
+//   - ellipsoid, projection, geoid and TESSEL models found by name are
+//     taken as stored, the others created; every pair is a new record;
+//   - the set of the system's name, created or updated, names the parts.
+// Why in place rather than a new record for each part: a unit removes its
+// records last, once nothing names them, so an old part removed in the
+// unit would still hold its name when the new part takes it; writing over
+// the old part needs no second unit, and a kill between two units would
+// leave renamed records behind. Parking stays only where writing over
+// would change another system.
+// Killed or failing anywhere, the database holds the old system whole, its
+// parts under their names, or the new one whole, and no parked record that
+// no system names; then the system is made current. Inside an active
+// transaction the store refuses (20048): its unit could not be its own.
 #include "DET_Utilities.h"
 
 #include "DET_DetCrdSysModel.h"
@@ -87,16 +88,20 @@ bool isParked(const char16_t* name, unsigned long uniqueId)
     return name != nullptr && parkedName(uniqueId) == StringC(name);
 }
 
-// The record holding the name, if any, parked.
+// The record holding the name, when no other system names it: the new part
+// is written over it. One that another system names is parked, and the
+// new part is a new record (null returned).
 template <class Kind>
-void park(const ODM::DbDatabaseC* database, const StringC& name)
+typename Kind::Ref reusable(const ODM::DbDatabaseC* database, const StringC& name,
+                            const std::set<unsigned long>& elsewhere)
 {
     const typename Kind::Ref found = ABL::FindRecordByName<Kind>(database, name.c_str());
-    if (found.IsNull()) {
-        return;
+    if (found.IsNull() || elsewhere.count(found->GetUniqueId()) == 0) {
+        return found;
     }
     found->SetName(parkedName(found->GetUniqueId()).c_str());
     found->mark_modified();
+    return typename Kind::Ref();
 }
 
 // Every parked record of the kind.
@@ -130,16 +135,6 @@ typename Kind::Ref foundOrCreated(ODM::DbDatabaseC* database, typename Kind::Rec
     return typename Kind::Ref(made);
 }
 
-ODM::DbTransformationRefC newTransformation(ODM::DbDatabaseC* database, ODM::DbTransformationC& model,
-                                            std::uint8_t status)
-{
-    ODM::DbTransformationC* made = ODM::DbTransformationC::CreateTransformation(database, &model);
-    made->ModifyStatus(status, 0);
-    made->SetModificationTime(now());
-    made->mark_modified();
-    return ODM::DbTransformationRefC(made);
-}
-
 void storePairs(ODM::DbDatabaseC* database, const DetCrdSysModelC& model, const ODM::DbTransformationRefC& owner)
 {
     const UtilitiesC utilities;
@@ -150,11 +145,16 @@ void storePairs(ODM::DbDatabaseC* database, const DetCrdSysModelC& model, const 
     }
 }
 
-// The unique ids of every part some set of the database names.
-std::set<unsigned long> namedParts(const ODM::DbDatabaseC* database)
+// The unique ids of the parts the sets of other names name.
+struct NamedPartsT {
+    std::set<unsigned long> transformations;
+    std::set<unsigned long> projections;
+};
+
+NamedPartsT partsOfOtherSystems(const ODM::DbDatabaseC* database, const StringC& name)
 {
-    std::set<unsigned long> ids;
-    const auto add = [&ids](const auto& reference) {
+    NamedPartsT named;
+    const auto add = [](std::set<unsigned long>& ids, const auto& reference) {
         if (!reference.IsNull() && reference.Ptr() != nullptr) {
             ids.insert(reference->GetUniqueId());
         }
@@ -164,23 +164,27 @@ std::set<unsigned long> namedParts(const ODM::DbDatabaseC* database)
     extent.SetupIterator(nullptr, iterator);
     for (; iterator.Not_done(); iterator.Advance()) {
         const ODM::DbTransformationSetRefC set = iterator.GetElement();
-        add(set->GetProjection());
-        add(set->GetDatumTransformation());
-        add(set->GetLocalTransformation());
-        const ODM::DbTransformationRefC projected = set->GetProjectedTransformation();
-        add(projected);
-        if (!projected.IsNull() && projected.Ptr() != nullptr) {
+        if (StringC(set->GetName()) == name) {
+            continue;
+        }
+        add(named.projections, set->GetProjection());
+        for (const ODM::DbTransformationRefC& transformation :
+             {set->GetDatumTransformation(), set->GetLocalTransformation(), set->GetProjectedTransformation()}) {
+            add(named.transformations, transformation);
+            if (transformation.IsNull() || transformation.Ptr() == nullptr) {
+                continue;
+            }
             if (const auto* hybrid =
-                    dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(projected->GetTransformationParameters())) {
-                add(hybrid->GetLocationTransformation());
-                add(hybrid->GetHeightTransformation());
+                    dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(transformation->GetTransformationParameters())) {
+                add(named.transformations, hybrid->GetLocationTransformation());
+                add(named.transformations, hybrid->GetHeightTransformation());
             }
         }
     }
-    return ids;
+    return named;
 }
 
-void deleteTransformation(const ODM::DbTransformationRefC& transformation)
+void deletePairs(const ODM::DbTransformationRefC& transformation)
 {
     std::vector<ODM::DbControlPointPairRefC> pairs;
     if (const ODM::DbControlPointPairSetC* stored = transformation->GetControlPointPairSet()) {
@@ -194,29 +198,47 @@ void deleteTransformation(const ODM::DbTransformationRefC& transformation)
     for (const ODM::DbControlPointPairRefC& pair : pairs) {
         ODM::DbObjectC::DeleteObject(pair.operator->());
     }
-    ODM::DbObjectC::DeleteObject(transformation.operator->());
 }
 
-// The second unit: the parked records no set names any more.
-void sweep(ODM::DbDatabaseC* database)
+// The parked records no other system names: removed with the unit.
+void removeStrayParked(const ODM::DbDatabaseC* database, const NamedPartsT& elsewhere)
 {
-    ABL::TransactionManagerC transaction;
-    transaction.Begin(true, false);
-    const std::set<unsigned long> named = namedParts(database);
     for (const ODM::DbTransformationRefC& record : parkedRecords<ODM::DbTransformationKindT>(database)) {
-        if (named.count(record->GetUniqueId()) == 0) {
-            deleteTransformation(record);
-        }
-    }
-    for (const ODM::DbProjectionRefC& record : parkedRecords<ODM::DbProjectionKindT>(database)) {
-        if (named.count(record->GetUniqueId()) == 0) {
+        if (elsewhere.transformations.count(record->GetUniqueId()) == 0) {
+            deletePairs(record);
             ODM::DbObjectC::DeleteObject(record.operator->());
         }
     }
-    transaction.Commit();
+    for (const ODM::DbProjectionRefC& record : parkedRecords<ODM::DbProjectionKindT>(database)) {
+        if (elsewhere.projections.count(record->GetUniqueId()) == 0) {
+            ODM::DbObjectC::DeleteObject(record.operator->());
+        }
+    }
 }
 
-// The new parts, for the set.
+// The transformation of the model's name: the record holding it written
+// over (its pairs removed), or a new one. `block` (or the model's own
+// when null) becomes its parameters; the model's status bits and `status`
+// are added.
+ODM::DbTransformationRefC storedTransformation(ODM::DbDatabaseC* database, ODM::DbTransformationC& model,
+                                               std::uint8_t status, const ODM::DbTransformationParamC* block,
+                                               const NamedPartsT& elsewhere)
+{
+    ODM::DbTransformationRefC record =
+        reusable<ODM::DbTransformationKindT>(database, StringC(model.GetName()), elsewhere.transformations);
+    if (record.IsNull()) {
+        record = ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(database, &model));
+    } else {
+        deletePairs(record);
+    }
+    record->SetTransformationParameters(block != nullptr ? block : model.GetTransformationParameters());
+    record->ModifyStatus(static_cast<std::uint8_t>(model.GetStatus() | status), 0);
+    record->SetModificationTime(now());
+    record->mark_modified();
+    return record;
+}
+
+// The parts, for the set.
 struct NewPartsT {
     ODM::DbEllipsoidRefC ellipsoid;
     ODM::DbProjectionRefC projection;
@@ -227,19 +249,6 @@ struct NewPartsT {
 };
 
 } // namespace
-
-bool UtilitiesC::IsParkedName(const char16_t* name)
-{
-    if (name == nullptr || name[0] != u'~' || name[1] == 0) {
-        return false;
-    }
-    for (const char16_t* c = name + 1; *c != 0; ++c) {
-        if (*c < u'0' || *c > u'9') {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) const
 {
@@ -267,7 +276,7 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
     }
     // The names the store parks old parts under are not the user's.
     for (const StringC& taken : {name, hybrid ? name : StringC(transformation->GetName())}) {
-        if (IsParkedName(taken.c_str())) {
+        if (ABL::IsParkedName(taken.c_str())) {
             ShowNameMessage(MSG_RESERVED_NAME, taken);
             return false;
         }
@@ -289,7 +298,6 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
         }
 
         // The names the parts take.
-        std::vector<StringC> transformationNames;
         StringC mapProjection;
         if (kind == KIND_ONE_STEP && model->GetProjection() != nullptr) {
             mapProjection = name + StringC(u"~Map");
@@ -300,21 +308,14 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
             transformation->SetName(name.c_str());
             location->SetName((name + StringC(u"~2d")).c_str());
             height->SetName((name + StringC(u"~1d")).c_str());
-            transformationNames = {name, name + StringC(u"~2d"), name + StringC(u"~1d")};
-        } else {
-            transformationNames = {StringC(transformation->GetName())};
         }
 
         // The store's one unit of work.
         std::unique_ptr<ODM::DbTransformationSetC> current;
         ABL::TransactionManagerC transaction;
         transaction.Begin(true, false);
-        for (const StringC& taken : transformationNames) {
-            park<ODM::DbTransformationKindT>(database, taken);
-        }
-        if (!mapProjection.IsEmpty()) {
-            park<ODM::DbProjectionKindT>(database, mapProjection);
-        }
+        const NamedPartsT elsewhere = partsOfOtherSystems(database, name);
+        removeStrayParked(database, elsewhere);
 
         NewPartsT parts;
         {
@@ -336,9 +337,14 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
             }
             if (ODM::DbProjectionC* projection = model->GetProjection()) {
                 if (!mapProjection.IsEmpty()) {
-                    ODM::DbProjectionC* made = ODM::DbProjectionC::CreateProjection(database, projection);
-                    made->SetModificationTime(now());
-                    parts.projection = ODM::DbProjectionRefC(made);
+                    parts.projection =
+                        reusable<ODM::DbProjectionKindT>(database, mapProjection, elsewhere.projections);
+                    if (parts.projection.IsNull()) {
+                        parts.projection = ODM::DbProjectionRefC(ODM::DbProjectionC::CreateProjection(database, projection));
+                    } else {
+                        *parts.projection.Ptr() = *projection; // marks it modified
+                    }
+                    parts.projection->SetModificationTime(now());
                 } else {
                     parts.projection = foundOrCreated<ODM::DbProjectionKindT>(
                         database, projection,
@@ -366,7 +372,7 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
             }
             ODM::DbTransformationRefC owner;
             if (kind == KIND_CLASSIC) {
-                owner = newTransformation(database, *transformation, transformation->GetStatus());
+                owner = storedTransformation(database, *transformation, 0, nullptr, elsewhere);
                 parts.datum = owner;
             } else {
                 if (kind == KIND_TWO_STEP) {
@@ -379,8 +385,10 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
                             [](ODM::DbTransformationC& t) { t.SetModificationTime(now()); });
                     }
                 }
-                const ODM::DbTransformationRefC position = newTransformation(database, *location, STATUS_DETERMINED);
-                const ODM::DbTransformationRefC heights = newTransformation(database, *height, STATUS_DETERMINED);
+                const ODM::DbTransformationRefC position =
+                    storedTransformation(database, *location, STATUS_DETERMINED, nullptr, elsewhere);
+                const ODM::DbTransformationRefC heights =
+                    storedTransformation(database, *height, STATUS_DETERMINED, nullptr, elsewhere);
                 ODM::DbHybrid3dTrfParamC block;
                 if (const auto* own =
                         dynamic_cast<const ODM::DbHybrid3dTrfParamC*>(transformation->GetTransformationParameters())) {
@@ -388,14 +396,14 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
                 }
                 block.SetLocationTransformation(position);
                 block.SetHeightTransformation(heights);
-                owner = newTransformation(database, *transformation, STATUS_DETERMINED);
-                owner->SetTransformationParameters(&block); // the block naming this database's parts
+                // The block naming this database's parts.
+                owner = storedTransformation(database, *transformation, STATUS_DETERMINED, &block, elsewhere);
                 parts.projected = owner;
             }
             storePairs(database, *model, owner);
         }
 
-        { // the set of the system's name, naming the new parts
+        { // the set of the system's name, naming the parts
             const ODM::DbTransformationSetRefC found =
                 ABL::FindRecordByName<ODM::DbTransformationSetKindT>(database, name.c_str());
             const auto distribution = model->GetConfigModel()->GetProcedure() == PROCEDURE_LOCALISATION
@@ -428,11 +436,6 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
         if (!system->SetCurrentTransformationSet(*current, true)) {
             ShowDbError(ODM::DbErrorC(ERROR_NOT_FOUND)); // stored, but the current system stays
             return false;
-        }
-        try {
-            sweep(database);
-        } catch (const ODM::DbErrorC& error) {
-            ShowDbError(error); // the new system stands; the next store sweeps the old parts
         }
     } catch (const ODM::DbErrorC& error) {
         ShowDbError(error);

@@ -191,7 +191,7 @@ void TrafoTypePanelControllerC::OnF1Pressed()
         (void)dialog->SetFocusCtrl(dialog->GetLine(TrafoTypeDialogC::LINE_NAME));
         return;
     }
-    if (name == StringC(app, TXT::NONE) || UtilitiesC::IsParkedName(name.c_str())) {
+    if (name == StringC(app, TXT::NONE) || ABL::IsParkedName(name.c_str())) {
         ShowNameMessage(MSG_RESERVED_NAME, name);
         (void)dialog->SetFocusCtrl(dialog->GetLine(TrafoTypeDialogC::LINE_NAME));
         return;

@@ -56,9 +56,6 @@ public:
     // an active transaction, a database error): the database then holds
     // the old system whole.
     [[nodiscard]] bool StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) const;
-    // "~" and decimal digits: the form StoreCrdSys parks old parts under,
-    // reserved (message 65) for the names of systems and transformations.
-    static bool IsParkedName(const char16_t* name);
 
 private:
     [[nodiscard]] bool findFile(unsigned char fileKind, const char* name, char* path) const;

@@ -737,7 +737,7 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
     }
     std::size_t keptOld = 0;
     std::size_t storedAgain = 0;
-    for (long call = 1; call <= calls; call += std::max(1L, calls / 16)) {
+    for (const long call : TestSupport::KillSweep(snapshot.Folder()).quickOnRequest(16).killPoints(calls)) {
         for (const int error : {EIO, ENOSPC}) {
             SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed with " +
                          std::to_string(error));
@@ -749,6 +749,7 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
                                                             .run(0, again ? std::function<void()>(writer) : storeOnce);
                 const StoredPlaneT stored = ReadBack(u"Loc6");
                 EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
+                EXPECT_EQ(stored.transformationNames, tidy) << "a part left over";
                 if (run.last(kStored, 0) == 0) {
                     keptOld += !again && isOld(stored) ? 1 : 0;
                     storedAgain += run.last(kStoredAgain, 0) == 1 ? 1 : 0;
@@ -772,6 +773,7 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
                 SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
                 const StoredPlaneT stored = ReadBack(u"Loc6");
                 EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
+                EXPECT_EQ(stored.transformationNames, tidy) << "a part left over";
                 if (run.last(kStored, 0) == 1) {
                     EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system";
                 }

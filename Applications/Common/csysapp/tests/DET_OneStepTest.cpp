@@ -470,8 +470,8 @@ TEST_F(DetOneStepTest, AStoredOneStepSystemSpreadsTheResidualsOverItsConversions
 // The picked one-step system stored again, killed before each file call
 // of F1: a fresh connection reads a whole one-step system (its hybrid with
 // both parts and every pair, its projection) whose parts carry the
-// system's names, each the only one of its name, and once F1 returned
-// nothing parked is left.
+// system's names, each the only one of its name, and nothing parked is
+// left, whether F1 returned or not.
 TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
 {
     constexpr std::int32_t kStored = 1;
@@ -523,15 +523,19 @@ TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
                 std::u16string(set->GetProjection()->GetName()) == u"Steps~Map" && names[u"Steps"] == 1 &&
                 names[u"Steps~2d"] == 1 && names[u"Steps~1d"] == 1;
         tidy = names == std::map<std::u16string, int>{{u"Steps", 1}, {u"Steps~1d", 1}, {u"Steps~2d", 1}};
+        ODM::DbProjectionExtentC projections(systems, true);
+        ODM::DbProjectionIteratorC projection;
+        projections.SetupIterator(nullptr, projection);
+        for (; projection.Not_done(); projection.Advance()) {
+            tidy = tidy && !ABL::IsParkedName(projection.GetElement()->GetName());
+        }
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
         bool whole = false, tidy = false;
         read(whole, tidy);
         EXPECT_TRUE(whole) << "half a system";
-        if (run.last(kStored, 0) == 1) {
-            EXPECT_TRUE(tidy) << "acknowledged, but not the new system";
-        }
+        EXPECT_TRUE(tidy) << "a part left over";
         return !::testing::Test::HasFailure();
     };
     const TestSupport::KillSweep::Run counted =

@@ -24,6 +24,7 @@
 #include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_ValueLine.h"
 #include "appframe/ABL_ChoiceLine.h"
+#include "appframe/ABL_CommonDbList.h"
 #include "appframe/ABL_DataManagementPointCtrl.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Config.h"
@@ -123,7 +124,7 @@ protected:
             stored.transformationsOfName = static_cast<unsigned long>(TransformationNames(systems)[stored.datum]);
         }
         for (const auto& [named, count] : TransformationNames(systems)) {
-            stored.parked += DET::UtilitiesC::IsParkedName(named.c_str()) ? static_cast<unsigned long>(count) : 0;
+            stored.parked += ABL::IsParkedName(named.c_str()) ? static_cast<unsigned long>(count) : 0;
         }
         return stored;
     }
@@ -431,7 +432,8 @@ TEST_F(DetStoreTest, AParkedLookingNameIsRefusedAndSuchARecordIsNotSwept)
 // F1 killed before each of its file calls over an old system of the name:
 // a fresh connection reads the old system or the new one, whole, each part
 // under its own name (never the old parts renamed out of the way, nor the
-// new parts beside the old system); once F1 returned, the new one.
+// new parts beside the old system), and no parked record; once F1
+// returned, the new one.
 TEST_F(DetStoreTest, AStoreKilledAnywhereLeavesTheOldSystemOrTheNewWhole)
 {
     constexpr std::int32_t kStored = 1;
@@ -442,6 +444,7 @@ TEST_F(DetStoreTest, AStoreKilledAnywhereLeavesTheOldSystemOrTheNewWhole)
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
         const StoredT stored = ReadBack(u"Site");
+        EXPECT_EQ(stored.parked, 0u) << "an old part left renamed";
         if (IsOld(stored)) {
             ++old;
             EXPECT_NE(run.last(kStored, 0), 1) << "acknowledged, then lost";
@@ -463,6 +466,57 @@ TEST_F(DetStoreTest, AStoreKilledAnywhereLeavesTheOldSystemOrTheNewWhole)
     EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
     EXPECT_GT(old, 0u) << "no kill came before the store";
     snapshot.Restore();
+}
+
+// The transformation name the new system takes is held by another
+// system's transformation: that one stays the other system's, whole with
+// its pair, under a parked name the list of transformations leaves out; a
+// parked record no system names (an older store cut short) goes with the
+// store.
+TEST_F(DetStoreTest, APartAnotherSystemNamesStaysItsOwnAndOutOfTheList)
+{
+    KeyToStorePanel(u"Site");
+    StoreOldSystem(u"Other");
+    ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+    ASSERT_NE(systems, nullptr);
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbHelmert3dTrfParamC helmert;
+        helmert.SetScale(1);
+        ODM::DbTransformationC stray(u"Stray", 0.0, 0, &helmert);
+        (void)ODM::DbTransformationC::CreateTransformation(systems, &stray);
+        transaction.Commit();
+    }
+    { // parked under its unique id, which the commit gave it
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        const ODM::DbTransformationRefC stray = ABL::FindRecordByName<ODM::DbTransformationKindT>(systems, u"Stray");
+        ASSERT_FALSE(stray.IsNull());
+        StringC parked;
+        (void)parked.Format(u"~%lu", stray->GetUniqueId());
+        stray->SetName(parked.c_str());
+        stray->mark_modified();
+        transaction.Commit();
+    }
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+    EXPECT_TRUE(IsNew(ReadBack(u"Site")));
+    const StoredT other = ReadBack(u"Other");
+    EXPECT_TRUE(other.found && other.shift[0] == 1 && other.shift[1] == 2 && other.shift[2] == 3 && other.pairs == 1)
+        << "the other system lost its transformation";
+    EXPECT_TRUE(ABL::IsParkedName(other.datum.c_str())) << std::string(other.datum.begin(), other.datum.end());
+    EXPECT_EQ(other.parked, 1u) << "the stray parked record stays, or the other system's is gone";
+
+    ABL::CommonDbListIteratorC list(ABL::COMBO_LINE_TRANSFORMATION);
+    std::vector<std::u16string> listed;
+    for (list.Reset(false); list.Advance();) {
+        listed.emplace_back(list.GetElementStr().c_str());
+    }
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), m_transformationName), 1);
+    EXPECT_TRUE(std::none_of(listed.begin(), listed.end(),
+                             [](const std::u16string& name) { return ABL::IsParkedName(name.c_str()); }))
+        << "a parked name offered";
 }
 
 // The classic one-point localisation keyed from the desktop: the shifts
