@@ -50,7 +50,7 @@ public:
     [[nodiscard]] ODM::DbControlPointPairC* MakeDbPair(const CVT::ControlPointPairC& pair) const;
 
     // The model's coordinate system written to the coordinate-system
-    // database under its name and made the current system (the units of
+    // database under its name and made the current system (the unit of
     // work in DET_StoreCrdSys.cpp). True when stored; false after one
     // message (no name, the overwrite question answered no, a missing part,
     // an active transaction, a database error): the database then holds
