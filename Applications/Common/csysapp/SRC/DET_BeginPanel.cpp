@@ -383,6 +383,11 @@ bool BeginPanelControllerC::readSystems(const StringC& name)
             break;
         }
         }
+        // A part parked for another system's store gave its name up: the
+        // system's name stands in, as for a new transformation.
+        if (transformation != nullptr && ABL::IsParkedName(transformation->GetName())) {
+            transformation->SetName(name.c_str());
+        }
         model->SetTransformation(transformation.get());
         transaction.Commit();
     } catch (const ODM::DbErrorC& error) {

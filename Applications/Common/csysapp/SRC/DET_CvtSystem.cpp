@@ -163,8 +163,15 @@ void AppendStoredPairs(DetCrdSysModelC& model)
     if (database == nullptr || model.GetTransformation() == nullptr) {
         return;
     }
-    const ODM::DbTransformationRefC found =
-        ABL::FindRecordByName<ODM::DbTransformationKindT>(database, model.GetTransformation()->GetName());
+    // A stored system's own: its name may have gone to another system's
+    // part (the begin panel then shows the system's name for it).
+    ODM::DbTransformationRefC found;
+    if (const ODM::DbTransformationSetC* set = model.GetTrafoSet(); set != nullptr && model.IsExistingCrdSys()) {
+        found = model.GetKind() == KIND_CLASSIC ? set->GetDatumTransformation() : set->GetProjectedTransformation();
+    }
+    if (found.IsNull() || found.Ptr() == nullptr) {
+        found = ABL::FindRecordByName<ODM::DbTransformationKindT>(database, model.GetTransformation()->GetName());
+    }
     if (found.IsNull()) {
         return;
     }

@@ -54,8 +54,9 @@ void RunHybridDetermination(DetCrdSysModelC& model, const CVT::TransformationSet
 namespace DET {
 
 // Appends the control point pairs stored with the coordinate-system
-// database's transformation of the model's transformation's name, in
-// their order. Read in the caller's transaction; throws ODM::DbErrorC and
+// database's transformation of the model's stored system (its classic or
+// its projected one, for the model's kind), else with the one of the
+// model's transformation's name, in their order. Read in the caller's transaction; throws ODM::DbErrorC and
 // CVT::ErrorC (a stored transformation the library cannot convert).
 void AppendStoredPairs(DetCrdSysModelC& model);
 

@@ -472,7 +472,8 @@ TEST_F(DetStoreTest, AStoreKilledAnywhereLeavesTheOldSystemOrTheNewWhole)
 // system's transformation: that one stays the other system's, whole with
 // its pair, under a parked name the list of transformations leaves out; a
 // parked record no system names (an older store cut short) goes with the
-// store.
+// store. The other system picked again shows its own name for the parked
+// transformation, and its store removes the parked one.
 TEST_F(DetStoreTest, APartAnotherSystemNamesStaysItsOwnAndOutOfTheList)
 {
     KeyToStorePanel(u"Site");
@@ -517,6 +518,20 @@ TEST_F(DetStoreTest, APartAnotherSystemNamesStaysItsOwnAndOutOfTheList)
     EXPECT_TRUE(std::none_of(listed.begin(), listed.end(),
                              [](const std::u16string& name) { return ABL::IsParkedName(name.c_str()); }))
         << "a parked name offered";
+
+    // The other system picked and stored again: its transformation takes
+    // the system's name, and the parked one goes.
+    PickStoredSystem(u"Other");
+    EXPECT_EQ(std::u16string(App()->GetDetModel()->GetTransformation()->GetName()), u"Other");
+    EXPECT_EQ(App()->GetDetModel()->GetCtrlPntPairs().size(), 1u) << "its stored pair is back in the table";
+    // Stored as it was picked (its shifts and its pair).
+    ASSERT_TRUE(DET::UtilitiesC().StoreCrdSys(10030, App()->GetDetModel()));
+    const StoredT again = ReadBack(u"Other");
+    EXPECT_EQ(again.datum, u"Other");
+    EXPECT_EQ(again.shift[0], 1);
+    EXPECT_EQ(again.pairs, 1u);
+    EXPECT_EQ(again.parked, 0u) << "the parked transformation no system names is left";
+    EXPECT_TRUE(IsNew(ReadBack(u"Site")));
 }
 
 // The classic one-point localisation keyed from the desktop: the shifts
