@@ -299,6 +299,24 @@ constexpr int KRF_MOST_SPARE_PAGES = 65536;
 // level 3, fails with KRF_WRITE_FAILED) and no file joins. A member that
 // changed nothing in the transaction breaks nothing, whatever its close
 // answers.
+// A group's members are all exclusive openers or all shared read/write
+// openers. A group of shared writers has a transaction only from
+// KRF_BeginGroupTransaction to the next KRF_CommitGroup (or a member's
+// close, which commits it): outside it each operation of a member is a
+// transaction of its own, as for any shared writer. Inside it the group
+// holds every member's writer and operation locks: other openers, in this
+// process or another, wait for the commit and never see a part of it. A
+// commit that fails before its commit point, or finds a member's
+// file-changing call failed, takes the whole transaction back and answers
+// the failure (KRF_WRITE_FAILED for a failed call); should a member's part
+// not be put back, the group is broken as above. A writer that dies inside
+// it leaves the commit file and the journals: a reader in another process
+// reads every member as it was before the transaction while the commit file
+// is there, and as the transaction left it once the commit file is gone;
+// the next writer of a member takes its part back. Groups that use one
+// commit file, in one process or several, have the same files as members
+// (a job's): the begin of one removes the commit file a writer that died
+// left, once it has taken back every member's part.
 struct KRF_GroupPrivate;
 
 struct KRF_Group {
@@ -313,11 +331,24 @@ struct KRF_Group {
     KRF_GroupPrivate* priv = nullptr;
 };
 
-// An exclusive read/write opener of a file in the commit file's directory
-// joins (its own transaction, when one runs, is completed first); a reader
-// is left as it is. -1 for a shared writer, a file of another directory or
-// one in another group; KRF_WRITE_FAILED while the group is broken.
+// A read/write opener of a file in the commit file's directory joins (an
+// exclusive one's own transaction, when one runs, is completed first); a
+// reader is left as it is. A shared writer that joins while the group's
+// transaction runs enters it at once, when its writer lock is free now
+// (else -102 at once: waiting for it while holding the other members'
+// could wait for a group that waits for those). -1 for a file of another
+// directory, one in another group, a shared writer inside a transaction of
+// its own, or one whose kind of open (exclusive, shared) differs from the
+// members'; KRF_WRITE_FAILED while the group is broken.
 [[nodiscard]] int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx);
+// A group of shared writers: its transaction begins. Every member's writer
+// and operation locks are taken in the order of the members' file names
+// (lockWaitMilliseconds each, then -102, and none is kept), and what a
+// writer that died left unfinished in them taken back. -1 for a group of
+// exclusive openers (their transaction always runs) and while one runs;
+// KRF_WRITE_FAILED while the group is broken; KRF_INTERRUPTED for a member
+// at level 4 that waits for KRF_OpenFileForRepair.
+[[nodiscard]] int KRF_BeginGroupTransaction(KRF_Group* group);
 // Commits what the members changed since the last commit; they stay members.
 [[nodiscard]] int KRF_CommitGroup(KRF_Group* group);
 // For a caller with a change of its own in the group's transaction (a file
@@ -340,7 +371,8 @@ void KRF_FinishBeforeCommitFile(KRF_Group* group, std::function<int()> finish);
 [[nodiscard]] bool KRF_GroupBroken(const KRF_Group* group);
 
 // One transaction of several operations for a shared read/write opener (a
-// unit of work in a file that other processes share; an exclusive opener
+// unit of work in a file that other processes share; one across several
+// files is a group's, see KRF_BeginGroupTransaction; an exclusive opener
 // joins a KRF_Group instead). From KRF_BeginTransaction to its commit or
 // abort the opener holds the writer lock and the operation lock
 // exclusively: other openers, in this process or another, wait for its end
@@ -359,7 +391,8 @@ void KRF_FinishBeforeCommitFile(KRF_Group* group, std::function<int()> finish);
 // answers KRF_WRITE_FAILED; so does a commit whose own writes fail. The
 // begin answers -1 for an exclusive opener, while a transaction or an
 // operation of the opener runs, KRF_READ_ONLY for a reader, -102 when the
-// locks are not had; commit and abort answer -1 when none runs.
+// locks are not had; commit and abort answer -1 when none runs or the
+// transaction is a group's.
 [[nodiscard]] int KRF_BeginTransaction(KRF_Context* ctx);
 [[nodiscard]] int KRF_CommitTransaction(KRF_Context* ctx);
 [[nodiscard]] int KRF_AbortTransaction(KRF_Context* ctx);

@@ -20,6 +20,17 @@
 // is not finished (KRF_FinishBeforeCommitFile) is finished before the next
 // commit file is made, so that a commit file on disk never stands beside a
 // committed change of the caller's as if it were the transaction's own.
+//
+// A group of shared writers holds the writer lock of every member from the
+// begin of its transaction to its end, taken in the order of the members'
+// names: two groups of one job, in this process or two, never each hold a
+// lock the other waits for. A member that joins while the transaction runs
+// takes its lock only when it is free at once (waiting for it, holding the
+// others, could wait for a group that waits for them). What happens in
+// between is the group's transaction as above; its commit ends the members'
+// transactions, releasing their locks, and a commit that cannot reach its
+// commit point takes the transaction back, member by member through their
+// own journals, and the commit file last.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "os/ReplaceFile.h"
 
@@ -79,9 +90,65 @@ bool changedSinceWritten(const KRF_Context* ctx)
     return p->journal.active || p->headerDirty || hasDirtyPages(ctx);
 }
 
+// The commit file gone (one that is not there is gone), with its directory
+// entry on disk: the commit point outlives a power cut.
+int removeCommitFile(const KRF_GroupPrivate& g)
+{
+    const int err = OS::LockedFileC::remove(g.commitFile.c_str());
+    if (err == ENOENT) {
+        return 0;
+    }
+    return err == 0 && OS::flushDirectoryOf(g.commitFile.c_str()) == 0 ? 0 : KRF_WRITE_FAILED;
+}
+
+// The shared members' transactions end, each as a transaction of its own
+// file (its journal emptied, its locks released); `takeBack` puts back what
+// it changed first.
+int endSharedTransactions(KRF_GroupPrivate& g, bool takeBack)
+{
+    g.sharedTransaction = false;
+    int rc = 0;
+    for (KRF_Context* member : g.members) {
+        KRF_ContextPrivate* p = member->priv;
+        if (!p->transaction) {
+            continue;
+        }
+        p->transaction = false;
+        const int ended = endWriting(member, 0, takeBack);
+        rc = rc != 0 ? rc : ended;
+    }
+    return rc;
+}
+
+// A shared transaction that did not reach its commit point is taken back:
+// every member as it was at the begin, then the commit file goes. A member
+// whose part cannot be put back keeps its journal, which names the commit
+// file: the group is broken, and the commit file stays for the member's
+// next opener to take it back.
+int takeBackShared(KRF_GroupPrivate& g)
+{
+    int rc = endSharedTransactions(g, true);
+    if (rc == 0 && g.commitFileMade) {
+        rc = removeCommitFile(g);
+    }
+    g.commitFileMade = g.commitFileMade && rc != 0;
+    g.broken = g.broken || rc != 0;
+    g.writers.clear();
+    g.transaction = newTransaction();
+    return rc;
+}
+
 int commit(KRF_GroupPrivate& g)
 {
     if (g.broken) {
+        return KRF_WRITE_FAILED;
+    }
+    const bool shared = g.sharedTransaction;
+    // A shared member whose file-changing call failed holds a transaction
+    // that can only be taken back.
+    if (shared && std::any_of(g.members.begin(), g.members.end(),
+                              [](const KRF_Context* m) { return m->priv->undo.callFailed; })) {
+        (void)takeBackShared(g);
         return KRF_WRITE_FAILED;
     }
     int rc = 0;
@@ -92,18 +159,24 @@ int commit(KRF_GroupPrivate& g)
             rc = settleFile(g.members[i]);
         }
     }
-    if (rc != 0) {
+    if (rc == 0 && g.commitFileMade) {
+        if (OS::LockedFileC::remove(g.commitFile.c_str()) != 0) {
+            rc = KRF_WRITE_FAILED;
+        } else {
+            g.commitFileMade = false;
+            // Committed now; the flush makes that outlive a power cut.
+            rc = OS::flushDirectoryOf(g.commitFile.c_str()) == 0 ? 0 : KRF_WRITE_FAILED;
+            g.committing = true;
+        }
+    } else if (rc == 0) {
+        g.committing = true;
+    }
+    if (!g.committing) {
+        if (shared) {
+            (void)takeBackShared(g);
+        }
         return rc;
     }
-    if (g.commitFileMade) {
-        if (OS::LockedFileC::remove(g.commitFile.c_str()) != 0) {
-            return KRF_WRITE_FAILED;
-        }
-        g.commitFileMade = false;
-        // Committed now; the flush makes that outlive a power cut.
-        rc = OS::flushDirectoryOf(g.commitFile.c_str()) == 0 ? 0 : KRF_WRITE_FAILED;
-    }
-    g.committing = true;
     for (KRF_Context* writer : g.writers) {
         const int finished = finishTransaction(writer);
         rc = rc != 0 ? rc : finished;
@@ -111,6 +184,10 @@ int commit(KRF_GroupPrivate& g)
     g.committing = false;
     g.writers.clear();
     g.transaction = newTransaction();
+    if (shared) {
+        const int ended = endSharedTransactions(g, false);
+        rc = rc != 0 ? rc : ended;
+    }
     return rc;
 }
 
@@ -141,7 +218,30 @@ int ensureCommitFile(KRF_GroupPrivate& g)
     return 0;
 }
 
+// A shared file that joins while the transaction runs: its writer lock
+// now or never (see the top).
+int beginLateMember(KRF_Context* ctx)
+{
+    if (tryLockByte(ctx, kWriterByte) != 0) {
+        return KRF_LOCK_TIMEOUT;
+    }
+    ctx->priv->writerLock = true;
+    int rc = checkChange(ctx);
+    if (rc == 0) {
+        rc = KRF_BeginTransaction(ctx);
+    }
+    if (rc != 0) {
+        (void)releaseWriterLock(ctx);
+    }
+    return rc;
+}
+
 }  // namespace
+
+bool inGroupTransaction(const KRF_ContextPrivate* p)
+{
+    return p->group != nullptr && (p->exclusive || p->group->sharedTransaction);
+}
 
 int groupWriterBegins(KRF_Context* ctx)
 {
@@ -224,6 +324,9 @@ KRF_Group::KRF_Group(const char* commitFileName) : priv(new KRF_GroupPrivate)
 
 KRF_Group::~KRF_Group()
 {
+    if (priv->sharedTransaction) {
+        (void)takeBackShared(*priv);  // never committed
+    }
     for (KRF_Context* member : priv->members) {
         member->priv->group = nullptr;
     }
@@ -243,7 +346,9 @@ int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx)
     if (g->broken) {
         return KRF_WRITE_FAILED;
     }
-    if (!p->exclusive || !p->journaled || p->group != nullptr || directoryOf(p->filePath) != g->directory ||
+    const bool shared = !p->exclusive;
+    if (!p->journaled || p->group != nullptr || (!g->members.empty() && g->shared != shared) ||
+        (shared && p->transaction) || directoryOf(p->filePath) != g->directory ||
         std::filesystem::path(g->commitFile).filename().string().size() >= std::size_t(KRF::kCommitNameSize)) {
         return KRF_FAILED;
     }
@@ -254,8 +359,47 @@ int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx)
             return rc;
         }
     }
+    if (shared && g->sharedTransaction) {
+        const int rc = beginLateMember(ctx);
+        if (rc != 0) {
+            return rc;
+        }
+    }
     p->group = g;
+    g->shared = shared;
     g->members.push_back(ctx);
+    return 0;
+}
+
+int KRF_BeginGroupTransaction(KRF_Group* group)
+{
+    KRF_GroupPrivate& g = *group->priv;
+    if (g.broken) {
+        return KRF_WRITE_FAILED;
+    }
+    if (g.sharedTransaction || (!g.members.empty() && !g.shared)) {
+        return KRF_FAILED;
+    }
+    std::vector<KRF_Context*> order = g.members;
+    std::sort(order.begin(), order.end(),
+              [](const KRF_Context* a, const KRF_Context* b) { return a->priv->filePath < b->priv->filePath; });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int rc = KRF_BeginTransaction(order[i]);
+        if (rc != 0) {
+            for (std::size_t k = i; k-- > 0;) {
+                (void)KRF_AbortTransaction(order[k]);  // nothing of it changed yet
+            }
+            return rc;
+        }
+    }
+    g.sharedTransaction = true;
+    // A commit file here now was left by a writer that died inside a
+    // transaction of this group's files: each begin above took its member's
+    // part back, and the transaction is gone.
+    if (removeCommitFile(g) != 0) {
+        (void)endSharedTransactions(g, true);
+        return KRF_WRITE_FAILED;
+    }
     return 0;
 }
 

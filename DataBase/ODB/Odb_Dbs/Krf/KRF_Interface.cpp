@@ -548,12 +548,13 @@ int KRF_CloseFile(KRF_Context* ctx)
     }
     KRF_ContextPrivate* p = ctx->priv;
     const bool reader = p->readOnly;
+    // A member's group commits before the member goes (a shared member's
+    // transaction is the group's, and ends with its commit).
+    const int left = groupLeave(ctx);
     // A transaction its caller did not commit is taken back; one that cannot
     // be is left to the journal, and nothing of the file is written again.
     int rc = p->transaction ? KRF_AbortTransaction(ctx) : 0;
     const bool writeBack = rc == 0;
-    // A member's group commits before the member goes.
-    const int left = groupLeave(ctx);
     if (writeBack) {
         rc = reader ? beginReadOperation(ctx) : beginOperation(ctx);
     }
@@ -618,8 +619,8 @@ int KRF_CommitTransaction(KRF_Context* ctx)
         return KRF_INVALID_CONTEXT;
     }
     KRF_ContextPrivate* p = ctx->priv;
-    if (!p->transaction) {
-        return KRF_FAILED;
+    if (!p->transaction || inGroupTransaction(p)) {
+        return KRF_FAILED;  // a member's transaction ends with its group's
     }
     p->transaction = false;
     const bool broken = p->undo.callFailed;
@@ -632,7 +633,7 @@ int KRF_AbortTransaction(KRF_Context* ctx)
         return KRF_INVALID_CONTEXT;
     }
     KRF_ContextPrivate* p = ctx->priv;
-    if (!p->transaction) {
+    if (!p->transaction || inGroupTransaction(p)) {
         return KRF_FAILED;
     }
     p->transaction = false;

@@ -647,6 +647,10 @@ struct KRF_GroupPrivate {
     // commit whole any more, and every commit fails, keeping the commit file.
     bool broken = false;
     KRF_Context* leaving = nullptr; // a closing member whose commit failed while the transaction went on
+    // The members are shared writers: the transaction runs from
+    // KRF_BeginGroupTransaction to the commit, under their writer locks.
+    bool shared = false;
+    bool sharedTransaction = false;
     std::vector<KRF_Context*> members;
     std::vector<KRF_Context*> writers;   // members whose journal holds the transaction
 };
@@ -971,6 +975,10 @@ void journalRemove(const char* fileName);
 [[nodiscard]] int journalNameGroup(KRF_Context* ctx, std::uint64_t transaction);
 
 // Groups (KRF_Group.cpp).
+// Whether what the file changes now belongs to its group's transaction: an
+// exclusive member's always does, a shared member's while the group's
+// transaction runs (outside it each operation is a transaction of its own).
+[[nodiscard]] bool inGroupTransaction(const KRF_ContextPrivate* p);
 // A member's journal begins a transaction: the member becomes one of the
 // group's writers; the second one makes the commit file and names it in
 // the journals of the writers before it.

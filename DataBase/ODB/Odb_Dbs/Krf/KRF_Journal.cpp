@@ -294,10 +294,11 @@ int beginTransaction(KRF_Context* ctx)
     j.length = std::int64_t(length);
     j.nonce = newNonce();
     j.group = 0;
-    j.headerSize = p->group != nullptr ? kGroupHeaderSize : kJournalHeaderSize;
+    const bool grouped = inGroupTransaction(p);
+    j.headerSize = grouped ? kGroupHeaderSize : kJournalHeaderSize;
     j.device = device;
     j.inode = inode;
-    if (p->group != nullptr) {
+    if (grouped) {
         const int rc = groupWriterBegins(ctx);
         if (rc != 0) {
             return rc;
@@ -475,7 +476,8 @@ int journalCommit(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
     JournalWriter& j = p->journal;
-    if (!j.active || (p->group != nullptr && !p->group->committing) || p->transaction) {
+    const bool groupCommits = p->group != nullptr && p->group->committing;
+    if (!j.active || ((inGroupTransaction(p) || p->transaction) && !groupCommits)) {
         return 0;   // a member's transaction is its group's, an operation's its caller's
     }
     // Emptied, the journal takes nothing back; at level 4 that is on disk

@@ -1044,7 +1044,7 @@ int settleFile(KRF_Context* ctx)
     // old header or the new one: no marker is needed for it, unless the
     // write belongs to a group's transaction, which other writes follow.
     const bool headerOnly =
-        p->level != 4 && p->group == nullptr && !p->pendingOnDisk && p->headerDirty && !hasDirtyPages(ctx);
+        p->level != 4 && !inGroupTransaction(p) && !p->pendingOnDisk && p->headerDirty && !hasDirtyPages(ctx);
     int rc = headerOnly ? writeHeaderRecord(ctx) : writeBackFile(ctx);
     if (rc != 0) {
         return rc;

@@ -3,6 +3,7 @@
 #include "ST4_TestSupport.h"
 
 #include "../../Krf/tests/KRF_TestFile.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
 #include <sys/wait.h>
 
