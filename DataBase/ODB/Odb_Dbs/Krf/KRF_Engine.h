@@ -299,17 +299,17 @@ constexpr int KRF_MOST_SPARE_PAGES = 65536;
 // level 3, fails with KRF_WRITE_FAILED) and no file joins. A member that
 // changed nothing in the transaction breaks nothing, whatever its close
 // answers.
-// A group's members are all exclusive openers or all shared read/write
-// openers. A group of shared writers has a transaction only from
-// KRF_BeginGroupTransaction to the next KRF_CommitGroup (or a member's
-// close, which commits it): outside it each operation of a member is a
-// transaction of its own, as for any shared writer. Inside it the group
-// holds every member's writer and operation locks: other openers, in this
-// process or another, wait for the commit and never see a part of it. A
-// commit that fails before its commit point, or finds a member's
-// file-changing call failed, takes the whole transaction back and answers
-// the failure (KRF_WRITE_FAILED for a failed call); should a member's part
-// not be put back, the group is broken as above. A writer that dies inside
+// Members may be shared read/write openers too. Their changes belong to the
+// group's transaction only from KRF_BeginGroupTransaction to the next
+// KRF_CommitGroup (or a member's close, which commits it): outside it each
+// operation of a shared member is a transaction of its own, as for any
+// shared writer. Inside it the group holds every shared member's writer and
+// operation locks: other openers, in this process or another, wait for the
+// commit and never see a part of it. A commit that fails before its commit
+// point, or finds a shared member's file-changing call failed, takes the
+// whole transaction back and answers the failure (KRF_WRITE_FAILED for a
+// failed call); should a member's part not be put back in place (an
+// exclusive member's waits for its next open), the group is broken as above. A writer that dies inside
 // it leaves the commit file and the journals: a reader in another process
 // reads every member as it was before the transaction while the commit file
 // is there, and as the transaction left it once the commit file is gone;
@@ -337,17 +337,16 @@ struct KRF_Group {
 // transaction runs enters it at once, when its writer lock is free now
 // (else -102 at once: waiting for it while holding the other members'
 // could wait for a group that waits for those). -1 for a file of another
-// directory, one in another group, a shared writer inside a transaction of
-// its own, or one whose kind of open (exclusive, shared) differs from the
-// members'; KRF_WRITE_FAILED while the group is broken.
+// directory, one in another group or a shared writer inside a transaction
+// of its own; KRF_WRITE_FAILED while the group is broken.
 [[nodiscard]] int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx);
-// A group of shared writers: its transaction begins. Every member's writer
-// and operation locks are taken in the order of the members' file names
-// (lockWaitMilliseconds each, then -102, and none is kept), and what a
-// writer that died left unfinished in them taken back. -1 for a group of
-// exclusive openers (their transaction always runs) and while one runs;
-// KRF_WRITE_FAILED while the group is broken; KRF_INTERRUPTED for a member
-// at level 4 that waits for KRF_OpenFileForRepair.
+// The transaction of the group's shared members begins (an exclusive
+// member's always runs). Every shared member's writer and operation locks
+// are taken in the order of the members' file names (lockWaitMilliseconds
+// each, then -102, and none is kept), and what a writer that died left
+// unfinished in them taken back. -1 while one runs; KRF_WRITE_FAILED while
+// the group is broken; KRF_INTERRUPTED for a member at level 4 that waits
+// for KRF_OpenFileForRepair.
 [[nodiscard]] int KRF_BeginGroupTransaction(KRF_Group* group);
 // Commits what the members changed since the last commit; they stay members.
 [[nodiscard]] int KRF_CommitGroup(KRF_Group* group);

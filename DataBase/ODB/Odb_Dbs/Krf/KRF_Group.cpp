@@ -21,7 +21,7 @@
 // commit file is made, so that a commit file on disk never stands beside a
 // committed change of the caller's as if it were the transaction's own.
 //
-// A group of shared writers holds the writer lock of every member from the
+// A group with shared writers holds the writer lock of every such member from the
 // begin of its transaction to its end, taken in the order of the members'
 // names: two groups of one job, in this process or two, never each hold a
 // lock the other waits for. A member that joins while the transaction runs
@@ -29,14 +29,16 @@
 // others, could wait for a group that waits for them). What happens in
 // between is the group's transaction as above; its commit ends the members'
 // transactions, releasing their locks, and a commit that cannot reach its
-// commit point takes the transaction back, member by member through their
-// own journals, and the commit file last.
+// commit point takes the transaction back, member by member as each one's
+// abort would, and the commit file last (an exclusive member's part waits
+// for its next open: the group is broken then).
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "os/ReplaceFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <utility>
 
@@ -128,6 +130,11 @@ int endSharedTransactions(KRF_GroupPrivate& g, bool takeBack)
 int takeBackShared(KRF_GroupPrivate& g)
 {
     int rc = endSharedTransactions(g, true);
+    // An exclusive member's part is taken back from its journal, at its
+    // next open: the commit file stays for it.
+    if (std::any_of(g.writers.begin(), g.writers.end(), [](const KRF_Context* m) { return m->priv->exclusive; })) {
+        rc = rc != 0 ? rc : KRF_WRITE_FAILED;
+    }
     if (rc == 0 && g.commitFileMade) {
         rc = removeCommitFile(g);
     }
@@ -347,8 +354,7 @@ int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx)
         return KRF_WRITE_FAILED;
     }
     const bool shared = !p->exclusive;
-    if (!p->journaled || p->group != nullptr || (!g->members.empty() && g->shared != shared) ||
-        (shared && p->transaction) || directoryOf(p->filePath) != g->directory ||
+    if (!p->journaled || p->group != nullptr || (shared && p->transaction) || directoryOf(p->filePath) != g->directory ||
         std::filesystem::path(g->commitFile).filename().string().size() >= std::size_t(KRF::kCommitNameSize)) {
         return KRF_FAILED;
     }
@@ -366,7 +372,6 @@ int KRF_JoinGroup(KRF_Group* group, KRF_Context* ctx)
         }
     }
     p->group = g;
-    g->shared = shared;
     g->members.push_back(ctx);
     return 0;
 }
@@ -377,10 +382,12 @@ int KRF_BeginGroupTransaction(KRF_Group* group)
     if (g.broken) {
         return KRF_WRITE_FAILED;
     }
-    if (g.sharedTransaction || (!g.members.empty() && !g.shared)) {
+    if (g.sharedTransaction) {
         return KRF_FAILED;
     }
-    std::vector<KRF_Context*> order = g.members;
+    std::vector<KRF_Context*> order;
+    std::copy_if(g.members.begin(), g.members.end(), std::back_inserter(order),
+                 [](const KRF_Context* m) { return !m->priv->exclusive; });
     std::sort(order.begin(), order.end(),
               [](const KRF_Context* a, const KRF_Context* b) { return a->priv->filePath < b->priv->filePath; });
     for (std::size_t i = 0; i < order.size(); ++i) {

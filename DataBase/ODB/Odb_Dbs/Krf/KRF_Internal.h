@@ -647,9 +647,8 @@ struct KRF_GroupPrivate {
     // commit whole any more, and every commit fails, keeping the commit file.
     bool broken = false;
     KRF_Context* leaving = nullptr; // a closing member whose commit failed while the transaction went on
-    // The members are shared writers: the transaction runs from
-    // KRF_BeginGroupTransaction to the commit, under their writer locks.
-    bool shared = false;
+    // The transaction of the shared members runs (KRF_BeginGroupTransaction
+    // to the commit), under their writer locks.
     bool sharedTransaction = false;
     std::vector<KRF_Context*> members;
     std::vector<KRF_Context*> writers;   // members whose journal holds the transaction

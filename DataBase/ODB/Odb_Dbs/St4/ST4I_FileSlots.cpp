@@ -72,11 +72,11 @@ std::string commitFilePath(const ST4I_SESSION& session)
     return ST4I_HostPath(std::string(session.directory) + "." + session.namePrefix + "cmt");
 }
 
-// The record files of a job that take part in its transactions (a job
-// opened exclusively has them): all of the job's own, the feature records
-// with their geometry file (ST4I_JoinGeometryTransaction). The work
-// directory's files, which every job of it shares, are written back at the
-// end of each operation, for their other openers.
+// The record files of a job that take part in its transactions: all of
+// the job's own, the feature records with their geometry file
+// (ST4I_JoinGeometryTransaction). The work directory's files, which every
+// job of it shares, are written back at the end of each operation, for
+// their other openers.
 bool inJobTransaction(int slot)
 {
     return isRecordFileSlot(slot) && slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING;
@@ -602,6 +602,14 @@ short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
         committed = ST4I_CommitJobTransaction(session);
         if (ST4I_Committed(committed) && kind == ST4I_WRITEBACK::COMMIT) {
             session.transaction.reset();
+        } else if (ST4I_Committed(committed) && session.openMode == ST4_OPEN_SHARED) {
+            // After a checkpoint the next transaction runs: in a shared job
+            // it takes the files' locks again.
+            const short begun = ST4I_BeginSharedJobTransaction(session);
+            if (begun != ST4_OK) {
+                session.transaction.reset();
+                committed = begun;
+            }
         }
     }
     bool written = ST4I_Committed(committed);
@@ -637,6 +645,40 @@ short ST4I_EndTrfTransaction(ST4I_SESSION& session, bool goOn)
     return committed != ST4_OK ? committed : begun;
 }
 
+namespace {
+
+// A job opened shared is written by other processes too, each with a
+// transaction of its own across the job's files (KRF_BeginGroupTransaction):
+// every one of them holds every file of the job that is there, so that two
+// of them always wait for each other, and the one that begins after a
+// writer died, holding them all, takes back all of what it left. The files
+// opened exclusively even so (the code list, the feature records with their
+// geometry) join when they are open here, and before a commit file that a
+// writer may have left (it holds the part of such a file too).
+short openSharedJobFiles(ST4I_SESSION& session)
+{
+    const bool leftCommitFile = ST4I_FileExists(commitFilePath(session));
+    for (int slot = 0; slot < 24; ++slot) {
+        std::uint8_t& state = session.project.aucSlotState[slot];
+        if (!inJobTransaction(slot) || state == ST4I_SLOT_OPEN ||
+            (!leftCommitFile && (slot == kFeatureSlot || slot == ST4I_SLOT_CODELIST)) ||
+            !ST4I_FileExists(session.slotPath(slot))) {
+            continue;
+        }
+        // Made by another opener since this session read the control file.
+        if (state == ST4I_SLOT_ABSENT && recordedOnDisk(session, slot)) {
+            state = ST4I_SLOT_PRESENT;
+        }
+        const short rc = state == ST4I_SLOT_PRESENT ? ST4I_OpenFileSlot(slot) : ST4_OK;
+        if (rc != ST4_OK && rc != ST4_ERR_NOT_FOUND_DB) {
+            return rc;
+        }
+    }
+    return ST4_OK;
+}
+
+}  // namespace
+
 short ST4I_BeginJobTransaction(short handle)
 {
     // The work directory's transformation sets file is shared: its
@@ -657,7 +699,7 @@ short ST4I_BeginJobTransaction(short handle)
         return ST4_OK;
     }
     ST4I_SESSION& session = ST4I_Session();
-    if (session.openMode != ST4_OPEN_EXCLUSIVE || session.transaction) {
+    if (session.transaction) {
         return ST4_OK;
     }
     // A job record that an earlier commit left staged takes its place
@@ -677,21 +719,29 @@ short ST4I_BeginJobTransaction(short handle)
         session.recordNotPlacedReason = pending;
         return ST4I_RECORD_NOT_PLACED;
     });
-    for (int slot = 0; slot < 24; ++slot) {
-        if (session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
-            continue;
-        }
-        const short rc = joinJobTransaction(session, slot);
-        if (rc != ST4_OK) {
-            session.transaction.reset();
-            return rc;
+    const bool shared = session.openMode == ST4_OPEN_SHARED;
+    short rc = shared ? openSharedJobFiles(session) : ST4_OK;
+    for (int slot = 0; rc == ST4_OK && slot < 24; ++slot) {
+        if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
+            rc = joinJobTransaction(session, slot);
         }
     }
-    const short rc = ST4I_JoinGeometryTransaction(session);
+    if (rc == ST4_OK) {
+        rc = ST4I_JoinGeometryTransaction(session);
+    }
+    if (rc == ST4_OK && shared) {
+        rc = ST4I_BeginSharedJobTransaction(session);
+    }
     if (rc != ST4_OK) {
         session.transaction.reset();
     }
     return rc;
+}
+
+short ST4I_BeginSharedJobTransaction(ST4I_SESSION& session)
+{
+    const int engineRc = KRF_BeginGroupTransaction(session.transaction.get());
+    return engineRc == 0 ? ST4_OK : engineRc == KRF_LOCK_TIMEOUT ? ST4_ERR_LOCK : ST4_ERR_INVALID_DATA;
 }
 
 short ST4I_EndJobTransaction(ST4I_SESSION& session)
@@ -741,7 +791,11 @@ short ST4I_CommitJobTransaction(ST4I_SESSION& session)
             return ST4I_COMMITTED_RECORD_PENDING;
         }
     }
-    if (rc == ST4_OK || !KRF_GroupBroken(session.transaction.get())) {
+    // A shared job's commit that failed took its transaction back in the
+    // files already (KRF_CommitGroup); what the session holds of it goes as
+    // after a broken one.
+    if (rc == ST4_OK ||
+        (!KRF_GroupBroken(session.transaction.get()) && session.openMode != ST4_OPEN_SHARED)) {
         return rc;
     }
     // Its files close, what they held in memory going with them (their

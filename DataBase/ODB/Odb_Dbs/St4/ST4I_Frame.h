@@ -317,8 +317,13 @@ enum class ST4I_WRITEBACK { RECORDS, CHECKPOINT, COMMIT };
 [[nodiscard]] short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind);
 // The job's transaction of project `handle` begins; for handle 0 the
 // coordinate-system store's, in the transformation sets file (see
-// trfTransaction); nothing for a project opened shared or a handle not open.
+// trfTransaction); nothing for a handle not open. In a project opened
+// shared it holds every file of the job until its commit, so that other
+// processes wait for it (ST4_ERR_LOCK when one holds them longer than
+// the engine waits).
 [[nodiscard]] short ST4I_BeginJobTransaction(short handle);
+// The next transaction of a shared project's running group begins.
+[[nodiscard]] short ST4I_BeginSharedJobTransaction(ST4I_SESSION& session);
 // Commits the coordinate-system store's transaction in the transformation
 // sets file (see trfTransaction), and begins the next one when `goOn` (a
 // checkpoint); the first failure is the answer, the commit's taking its

@@ -259,14 +259,10 @@ TEST_F(KrfSharedGroupTest, TheGroupKeepsToItsKindAndItsTransaction)
     Pair pair(m_dir.path());
     ASSERT_EQ(pair.open(m_dir.path(), 3), 0);
     EXPECT_EQ(KRF_CommitGroup(&pair.group), 0) << "nothing runs: nothing to commit";
-    // An exclusive opener does not join shared members.
     KRF_Context lone;
     std::uint8_t buffer[1024];
     const std::filesystem::path third = m_dir / "pair.x03";
     ASSERT_EQ(KRF_CreateFileEx(&lone, third.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-    ASSERT_EQ(KRF_CloseFile(&lone), 0);
-    ASSERT_EQ(KRF_OpenFileEx(&lone, third.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
-    EXPECT_EQ(KRF_JoinGroup(&pair.group, &lone), KRF_FAILED);
     ASSERT_EQ(KRF_CloseFile(&lone), 0);
 
     ASSERT_EQ(KRF_BeginGroupTransaction(&pair.group), 0);

@@ -32,6 +32,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -158,19 +159,22 @@ protected:
         }
     }
 
-    // The writer: opens the job at `level` and writes `transactions` triples,
-    // one a transaction, each ended as `ending` says (the last by a commit),
-    // and ends without closing.
-    static void write(ST4_SECLEVEL level, Ending ending, int transactions)
+    // The writer: opens the job at `level` and writes `transactions` triples
+    // (numbered from `first`), one a transaction, each ended as `ending`
+    // says (the last by a commit), and ends without closing.
+    static void write(ST4_SECLEVEL level, Ending ending, int transactions, ST4_OPENMODE mode = ST4_OPEN_EXCLUSIVE,
+                      int first = 1)
     {
         ST4_PROJECT job = sampleProject("Job", "PRJ0001");
         short handle = 0;
-        if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK || ST4_SetSecurityLevel(handle, level) != ST4_OK ||
-            ST4_OnStartTransaction(handle, 1) != ST4_OK) {
-            throw std::runtime_error("open");
+        short rc = ST4_Open(job, handle, mode);
+        rc = rc != ST4_OK ? rc : ST4_SetSecurityLevel(handle, level);
+        rc = rc != ST4_OK ? rc : ST4_OnStartTransaction(handle, 1);
+        if (rc != ST4_OK) {
+            throw std::runtime_error("open: " + std::to_string(rc));
         }
         for (int n = 1; n <= transactions; ++n) {
-            addTriple(handle, n);
+            addTriple(handle, first + n - 1);
             const bool last = n == transactions;
             if (ending == Ending::Commit || last) {
                 if (ST4_OnCommitTransaction(handle, 1) != ST4_OK ||
@@ -209,24 +213,60 @@ protected:
         return count;
     }
 
+    // The whole triples of the job opened in another process, as a second
+    // opener of a shared job reads it; -1 for triples torn apart or a job
+    // that does not open.
+    int triplesReadInAnotherProcess()
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ST4_ForceProjectListRefresh(true);
+            short handle = 0;
+            if (open("PRJ0001", handle, ST4_OPEN_SHARED) != ST4_OK) {
+                ::_exit(101);
+            }
+            const TripleCount count = countRecords(handle);
+            const bool whole = count.points - 1 == count.results && count.results == count.measurements;
+            ::_exit(ST4_Close(handle) != ST4_OK ? 102 : whole ? count.results : 100);
+        }
+        int status = 0;
+        if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+            return -1;
+        }
+        return WEXITSTATUS(status) >= 100 ? -1 : WEXITSTATUS(status);
+    }
+
     // What a killed writer left: the job opens, holds whole triples only,
-    // every one whose transaction returned, and takes a new triple.
-    void checkLeftJob(const char* level, int transactions, const KillSweep::Run& run)
+    // every one whose transaction returned, and takes a new triple. In a
+    // job opened shared another process reads it first, the same way.
+    void checkLeftJob(const char* level, int transactions, const KillSweep::Run& run,
+                      ST4_OPENMODE mode = ST4_OPEN_EXCLUSIVE)
     {
         SCOPED_TRACE(std::string(level) + ", killed before call " + std::to_string(run.killedBefore) + ": " +
                      run.killedCall());
+        const auto committed = static_cast<int>(run.last(kTransactionsCommitted));
+        int read = -1;
+        if (mode == ST4_OPEN_SHARED) {
+            read = triplesReadInAnotherProcess();
+            EXPECT_GE(read, committed) << "the reader found a committed transaction lost or torn";
+            EXPECT_LE(read, std::min(committed + 1, transactions));
+        }
         ST4_ForceProjectListRefresh(true);
         short handle = 0;
-        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle, mode));
         const TripleCount count = countRecords(handle);
         const int triples = count.points - 1;
         EXPECT_EQ(triples, count.results) << "points and point results apart";
         EXPECT_EQ(triples, count.measurements) << "points and measurements apart";
-        const auto committed = static_cast<int>(run.last(kTransactionsCommitted));
         EXPECT_GE(triples, committed) << "a committed transaction lost";
         EXPECT_LE(triples, std::min(committed + 1, transactions));
+        if (read >= 0) {
+            EXPECT_EQ(read, triples) << "the reader found another job than the next opener";
+        }
         EXPECT_FALSE(jtfs::exists(m_dir / "work" / ".PRJ0001.cmt")) << "the commit file outlived the open";
+        ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
         addTriple(handle, 99);
+        ASSERT_EQ(ST4_OK, ST4_OnCommitTransaction(handle, 1));
         const TripleCount after = countRecords(handle);
         EXPECT_EQ(count.points + 1, after.points);
         EXPECT_EQ(count.results + 1, after.results);
@@ -236,7 +276,7 @@ protected:
 
     // `copied`: the job is opened from a copy of the work directory made
     // after the kill (every file, hidden ones too, as a backup makes it).
-    void sweep(Ending ending, int transactions, bool copied = false)
+    void sweep(Ending ending, int transactions, bool copied = false, ST4_OPENMODE mode = ST4_OPEN_EXCLUSIVE)
     {
         makeStartingJob();
         struct LevelT {
@@ -249,13 +289,13 @@ protected:
             const KillSweep::Run whole = KillSweep(m_dir / "work")
                                              .before([this] { backToStart(); })
                                              .budget(40)
-                                             .sweep([&] { write(level.level, ending, transactions); },
+                                             .sweep([&] { write(level.level, ending, transactions, mode); },
                                                     [&](const KillSweep::Run& run) {
                                                         ++tried;
                                                         if (copied) {
                                                             copyWorkInPlace();
                                                         }
-                                                        checkLeftJob(level.name, transactions, run);
+                                                        checkLeftJob(level.name, transactions, run, mode);
                                                         return !HasFailure();
                                                     });
             ASSERT_FALSE(HasFailure());
@@ -267,7 +307,7 @@ protected:
                 return std::find(whole.calls.begin(), whole.calls.end(), call) - whole.calls.begin();
             };
             const std::string work = (m_dir / "work").string();
-            if (level.level == ST4_SECLEVEL_HIGH) {
+            if (level.level == ST4_SECLEVEL_HIGH && mode == ST4_OPEN_EXCLUSIVE) {
                 EXPECT_LT(firstCall("openat " + work + "/.PRJ0001.cmt"),
                           firstCall("linkat " + work + "/PRJ0001.X10.new -> " + work + "/PRJ0001.X10"));
             }
@@ -317,6 +357,15 @@ TEST_F(JobTransactionTest, ACopyOfTheJobMadeAfterAKillOpensToTheSameTransactions
 TEST_F(JobTransactionTest, ACheckpointCommitsWhatCameBeforeIt)
 {
     sweep(Ending::Checkpoint, 2);
+}
+
+// A job opened shared (its files opened shared, for other openers of
+// them): each transaction and checkpoint spans the three files as in a job
+// opened exclusively, to a second opener in another process as to the next
+// writer.
+TEST_F(JobTransactionTest, ATransactionOverThreeFilesOfASharedJobIsThereWholeOrNotAtAll)
+{
+    sweep(Ending::Checkpoint, 2, false, ST4_OPEN_SHARED);
 }
 
 // Two unrelated records in two files: a point and the job's own record
