@@ -21,9 +21,9 @@
 // commit file is made, so that a commit file on disk never stands beside a
 // committed change of the caller's as if it were the transaction's own.
 //
-// A group with shared writers holds the writer lock of every such member from the
-// begin of its transaction to its end, taken in the order of the members'
-// names: two groups of one job, in this process or two, never each hold a
+// A group with shared writers holds the writer lock of every such member
+// from the begin of its transaction to its end, taken in the order of the
+// members' names: two groups of one job, in this process or two, never each hold a
 // lock the other waits for. A member that joins while the transaction runs
 // takes its lock only when it is free at once (waiting for it, holding the
 // others, could wait for a group that waits for them). What happens in
@@ -400,10 +400,11 @@ int KRF_BeginGroupTransaction(KRF_Group* group)
         }
     }
     g.sharedTransaction = true;
-    // A commit file here now was left by a writer that died inside a
-    // transaction of this group's files: each begin above took its member's
-    // part back, and the transaction is gone.
-    if (removeCommitFile(g) != 0) {
+    // A commit file here now that the group did not make (for exclusive
+    // members that wrote since its last commit) was left by a writer that
+    // died inside a transaction of this group's files: each begin above took
+    // its member's part back, and the transaction is gone.
+    if (!g.commitFileMade && removeCommitFile(g) != 0) {
         (void)endSharedTransactions(g, true);
         return KRF_WRITE_FAILED;
     }
