@@ -54,11 +54,13 @@
 // read/write openers write everything back at the end of each operation:
 // each operation (or each transaction of several, see KRF_BeginTransaction)
 // is one transaction of the journal, which they take in turns under the
-// writer lock, so an operation cut short is taken back whole. A file that carries the marker of a writer that died
-// but has no journal to take it back (the writer died between two
-// transactions, or the file was copied without its journal) is checked leaf
-// chain by leaf chain and repaired the same way, or refused with -41 when
-// its pages cannot be put together again.
+// writer lock, so an operation cut short is taken back whole; until the
+// next writer takes it back, readers and writers between their own
+// operations read the file as it was before it. A file that carries the
+// marker of a writer that died but has no journal to take it back (the
+// writer died between two transactions, or the file was copied without its
+// journal) is checked leaf chain by leaf chain and repaired the same way,
+// or refused with -41 when its pages cannot be put together again.
 
 #include <cstdint>
 #include <functional>
@@ -311,8 +313,8 @@ constexpr int KRF_MOST_SPARE_PAGES = 65536;
 // failed call); should a member's part not be put back in place (an
 // exclusive member's waits for its next open), the group is broken as above. A writer that dies inside
 // it leaves the commit file and the journals: a reader in another process
-// reads every member as it was before the transaction while the commit file
-// is there, and as the transaction left it once the commit file is gone;
+// (and a writer there between its own operations) reads every member as it
+// was before the transaction while the commit file is there, and as the transaction left it once the commit file is gone;
 // the next writer of a member takes its part back. Groups that use one
 // commit file, in one process or several, have the same files as members
 // (a job's): the begin of one removes the commit file a writer that died

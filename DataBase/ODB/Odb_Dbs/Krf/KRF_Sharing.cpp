@@ -191,9 +191,10 @@ int checkChange(KRF_Context* ctx)
     if (p->exclusive || p->noChangeDetection) {
         return 0;
     }
-    if (p->readOnly) {
-        // A reader does not read what a writer that died inside an
-        // operation left half written.
+    if (p->readOnly || !p->writerLock) {
+        // A reader, and a writer between its own writes, does not read what
+        // a writer that died inside an operation (or a group's transaction)
+        // left half written.
         bool changed = false;
         if (journalFollow(ctx, changed) != 0) {
             return KRF_NO_RESOURCE;
@@ -201,6 +202,11 @@ int checkChange(KRF_Context* ctx)
         if (changed) {
             return reloadHeader(ctx);
         }
+    } else if (p->overlay != nullptr) {
+        // About to write: to the file itself, once the operation has taken
+        // the dead writer's part back (beginOperation), as it reads it then.
+        p->overlay.reset();
+        return reloadHeader(ctx);
     }
     std::uint8_t counter[4];
     if (readAt(ctx, 0, counter, 4) != 0 || getI32(counter) == 0) {

@@ -364,6 +364,66 @@ TEST_F(KrfSharedGroupTest, TwoProcessesWritingAtOnceBothCommitWhole)
     expectFilesCheckOut();
 }
 
+// A writer in another process dies inside a group transaction whose pages
+// reached the files: an opener that had both files open to write all along
+// reads them as they were before it, and its own next change takes the
+// dead writer's part back.
+TEST_F(KrfSharedGroupTest, AWriterThatHadTheFilesOpenReadsNothingOfADeadWritersTransaction)
+{
+    const std::filesystem::path dir = m_dir.path();
+    // A small pool reads the pages from the files again.
+    ASSERT_EQ(KRF_SetBufferPages(4), 0);
+    Pair survivor(dir);
+    ASSERT_EQ(survivor.open(dir, 3), 0);
+    ASSERT_EQ(seenOf(survivor.files, 1, 1), Seen::Absent);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        KRF_InitEngineState();
+        // A small pool writes the transaction's pages to the files as it goes.
+        if (KRF_SetBufferPages(8) != 0) {
+            failWriter(2);
+        }
+        Pair dying(dir);
+        if (dying.open(dir, 3) != 0 || KRF_BeginGroupTransaction(&dying.group) != 0) {
+            failWriter(3);
+        }
+        for (int i = 1; i <= 8 * kAddsPerFile; ++i) {
+            for (int m = 0; m < 2; ++m) {
+                Rec r(addedId(1, 1, i), false);
+                if (KRF_AddRecord(&dying.files[m], r.f) != 0) {
+                    failWriter(4);
+                }
+            }
+        }
+        ::_exit(0);  // dies: nothing committed, nothing closed
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(std::filesystem::exists(journal(0)) && std::filesystem::exists(journal(1)));
+    ASSERT_NE(TestSupport::readBytes(path(0)), m_base[0]) << "nothing of the transaction reached the file";
+    EXPECT_EQ(seenOf(survivor.files, 1, 1), Seen::Absent);
+    for (int m = 0; m < 2; ++m) {
+        for (std::int32_t id = 1; id <= kBaseRecords; ++id) {
+            EXPECT_TRUE(holds(survivor.files[m], id)) << kFiles[m] << " record " << id;
+        }
+    }
+    // Its own change takes the dead writer's part back first.
+    ASSERT_EQ(KRF_BeginGroupTransaction(&survivor.group), 0);
+    for (int m = 0; m < 2; ++m) {
+        Rec r(addedId(2, 1, 1), false);
+        ASSERT_EQ(KRF_AddRecord(&survivor.files[m], r.f), 0);
+    }
+    ASSERT_EQ(KRF_CommitGroup(&survivor.group), 0);
+    EXPECT_EQ(seenOf(survivor.files, 1, 1), Seen::Absent);
+    EXPECT_TRUE(holds(survivor.files[0], addedId(2, 1, 1)) && holds(survivor.files[1], addedId(2, 1, 1)));
+    ASSERT_EQ(survivor.close(), 0);
+    ASSERT_EQ(KRF_SetBufferPages(50), 0);
+    EXPECT_TRUE(leftNothing());
+    expectFilesCheckOut();
+}
+
 // The writer at level `GetParam()` killed before each of its calls.
 class KrfSharedGroupKillSweepTest : public KrfSharedGroupTest, public ::testing::WithParamInterface<int> {};
 
