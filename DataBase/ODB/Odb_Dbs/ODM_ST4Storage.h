@@ -46,21 +46,15 @@
 // (the unit writes the first before the second, ODM_ST4StorageUnitOfWork.cpp):
 // a coordinate system replaced under its name is one unit, so a kill or a
 // failed write leaves the old system whole under its names or the new one
-// (csysapp's StoreCrdSys). A job the
-// record layer opens shared (ST4_OPEN_SHARED, which this storage never asks
-// for) has no such transaction: it finishes each operation before it
-// returns, and a commit there is atomic per record, not per unit of work.
-// What a kill leaves there: every commit that returned, and of the
-// one cut short some of its records, each whole or absent, and never one
-// whose referents are not there: a unit of work writes its classes in rank
-// order (referenced classes first, removals in reverse; a changed record
-// naming no new one before the new records) and hands each class group to
-// the system before the next. So there a feature may come
-// back without the relations the same commit gave it, never a relation
-// without its features; a feature or terrain model deleted is there whole
-// or gone, yet of two deleted in one commit one may stay. The spatial
-// index follows the records (they reach the disk first); an index
-// that a kill left behind them is rebuilt from them when the job is opened
+// (csysapp's StoreCrdSys). A job the record layer opens shared
+// (ST4_OPEN_SHARED, which this storage never asks for) has the same job
+// transaction, held under its files' writer locks until the commit (the
+// record engine's group of shared writers, St4/ST4I_Frame.h). Within a
+// transaction a unit of work writes its classes in rank order (referenced
+// classes first, removals in reverse; a changed record naming no new one
+// before the new records) and hands each class group to the system before
+// the next. The spatial index follows the records (they reach the disk
+// first); an index that a kill left behind them is rebuilt from them when the job is opened
 // again (St4/ST4I_GeometryFiles.h), so every record that is there is found
 // by the spatial searches.
 //
