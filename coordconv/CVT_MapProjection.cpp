@@ -16,6 +16,7 @@
 #include "CVT_StereographicCalc.h"
 #include "CVT_TransverseMercatorCalc.h"
 
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <variant>
@@ -35,56 +36,50 @@ const Impl& parametersAs(const ProjectionParamImplC& parameters)
 } // namespace
 
 // A calculator made for one definition and direction, with the copies of the
-// parameters and the ellipsoid shape it refers to.
+// parameters and the ellipsoid shape it refers to. Its kind is fixed when it
+// is made, and so are the two routes a point takes to it: a conversion is
+// one call through them, without asking the kind again.
 class MapProjectionImplC::CalculatorC {
 public:
-    CalculatorC(const ProjectionParamImplC& parameters, const EllipsoidImplC& ellipsoid, PrjDirectionT direction)
-        : m_parameters(parameters.clone()),
+    CalculatorC(const ProjectionImplC& projection, const EllipsoidImplC& ellipsoid, PrjDirectionT direction)
+        : m_parameters(projection.parameters().clone()),
+          m_parametersStamp(projection.parametersStamp()),
           m_semiMajorAxis(ellipsoid.semiMajorAxis),
           m_flattening(ellipsoid.flattening),
           m_shape(ellipsoid.semiMajorAxis, ellipsoid.flattening)
     {
         make(direction);
+        std::visit(
+            [this](const auto& c) {
+                using Calculator = std::decay_t<decltype(c)>;
+                if constexpr (!std::is_same_v<Calculator, std::monostate>) {
+                    m_geo2Grid = &geo2GridWith<Calculator>;
+                    m_grid2Geo = &grid2GeoWith<Calculator>;
+                }
+            },
+            m_calculator);
     }
     CalculatorC(const CalculatorC&) = delete;
     CalculatorC& operator=(const CalculatorC&) = delete;
 
-    // Whether the calculator was made from these values.
-    bool madeFrom(const ProjectionParamImplC& parameters, const EllipsoidImplC& ellipsoid) const
+    // Whether the calculator was made from the definition's parameters as
+    // they are now and from these ellipsoid values.
+    bool madeFrom(const ProjectionImplC& projection, const EllipsoidImplC& ellipsoid) const
     {
-        return m_semiMajorAxis == ellipsoid.semiMajorAxis && m_flattening == ellipsoid.flattening &&
-               m_parameters->sameAs(parameters);
+        return m_parametersStamp == projection.parametersStamp() && m_semiMajorAxis == ellipsoid.semiMajorAxis &&
+               m_flattening == ellipsoid.flattening;
     }
 
     // The point's scale and convergence go to `factors` when given; a
     // calculator that can leave them out does when they are not asked for.
     void geo2Grid(double lat, double lon, double& north, double& east, PointFactorsT* factors) const
     {
-        std::visit(
-            [&](const auto& c) {
-                if constexpr (!std::is_same_v<decltype(c), const std::monostate&>) {
-                    if constexpr (requires { c.geo2Grid(lat, lon, north, east); }) {
-                        if (factors == nullptr) {
-                            c.geo2Grid(lat, lon, north, east);
-                            return;
-                        }
-                    }
-                    PointFactorsT unused;
-                    c.geo2Grid(lat, lon, north, east, factors != nullptr ? *factors : unused);
-                }
-            },
-            m_calculator);
+        m_geo2Grid(*this, lat, lon, north, east, factors);
     }
 
     void grid2Geo(double north, double east, double& lat, double& lon) const
     {
-        std::visit(
-            [&](const auto& c) {
-                if constexpr (!std::is_same_v<decltype(c), const std::monostate&>) {
-                    c.grid2Geo(north, east, lat, lon);
-                }
-            },
-            m_calculator);
+        m_grid2Geo(*this, north, east, lat, lon);
     }
 
 private:
@@ -151,7 +146,29 @@ private:
         throwInvalidParameter("Wrong Projection Type");
     }
 
+    template <class Calculator>
+    static void geo2GridWith(const CalculatorC& self, double lat, double lon, double& north, double& east,
+                             PointFactorsT* factors)
+    {
+        const Calculator& c = *std::get_if<Calculator>(&self.m_calculator);
+        if constexpr (requires { c.geo2Grid(lat, lon, north, east); }) {
+            if (factors == nullptr) {
+                c.geo2Grid(lat, lon, north, east);
+                return;
+            }
+        }
+        PointFactorsT unused;
+        c.geo2Grid(lat, lon, north, east, factors != nullptr ? *factors : unused);
+    }
+
+    template <class Calculator>
+    static void grid2GeoWith(const CalculatorC& self, double north, double east, double& lat, double& lon)
+    {
+        std::get_if<Calculator>(&self.m_calculator)->grid2Geo(north, east, lat, lon);
+    }
+
     const std::unique_ptr<const ProjectionParamImplC> m_parameters;
+    const std::uint64_t m_parametersStamp;
     const double m_semiMajorAxis;
     const double m_flattening;
     const EllipsoidShapeC m_shape;
@@ -161,6 +178,8 @@ private:
     std::variant<std::monostate, TransverseMercatorCalcC, LambertCalcC, ObliqueMercatorCalcC, AlaskaZoneCalcC,
                  CassiniSoldnerCalcC, MercatorCalcC, StereographicCalcC, DoubleStereographicCalcC>
         m_calculator;
+    void (*m_geo2Grid)(const CalculatorC&, double, double, double&, double&, PointFactorsT*) = nullptr;
+    void (*m_grid2Geo)(const CalculatorC&, double, double, double&, double&) = nullptr;
 };
 
 namespace {
@@ -228,7 +247,7 @@ void MapProjectionImplC::setDefinition(const ProjectionImplC* projection, const 
 const MapProjectionImplC::CalculatorC& MapProjectionImplC::calculator(PrjDirectionT direction)
 {
     const std::unique_ptr<CalculatorC>& made = direction == PrjDirectionT::Forward ? m_forward : m_inverse;
-    if (made != nullptr && made->madeFrom(m_projection->parameters(), *m_ellipsoid)) {
+    if (made != nullptr && made->madeFrom(*m_projection, *m_ellipsoid)) {
         return *made;
     }
     return remake(direction);
@@ -240,7 +259,7 @@ const MapProjectionImplC::CalculatorC& MapProjectionImplC::remake(PrjDirectionT 
 {
     std::unique_ptr<CalculatorC>& made = direction == PrjDirectionT::Forward ? m_forward : m_inverse;
     made.reset();
-    made = std::make_unique<CalculatorC>(m_projection->parameters(), *m_ellipsoid, direction);
+    made = std::make_unique<CalculatorC>(*m_projection, *m_ellipsoid, direction);
     return *made;
 }
 

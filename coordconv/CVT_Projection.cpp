@@ -4,21 +4,37 @@
 #include "CVT_ProjectionImpl.h"
 #include "CVT_ProjectionParamImpl.h"
 
+#include <atomic>
+
 template class API::HandleT<CVT::ProjectionC, CVT::ProjectionImplC>;
 
 namespace CVT {
 
-ProjectionImplC::ProjectionImplC() : m_parameters(std::make_unique<UndefinedPrjParamImplC>())
+namespace {
+
+std::uint64_t newParametersStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
+ProjectionImplC::ProjectionImplC()
+    : m_parameters(std::make_unique<UndefinedPrjParamImplC>()), m_parametersStamp(newParametersStamp())
 {
 }
 
 ProjectionImplC::ProjectionImplC(const char16_t* name, const ProjectionParamImplC& parameters)
-    : name(name), m_parameters(parameters.clone())
+    : name(name), m_parameters(parameters.clone()), m_parametersStamp(newParametersStamp())
 {
 }
 
 ProjectionImplC::ProjectionImplC(const ProjectionImplC& other)
-    : API::ImplObjectC(other), name(other.name), m_parameters(other.m_parameters->clone())
+    : API::ImplObjectC(other),
+      name(other.name),
+      m_parameters(other.m_parameters->clone()),
+      m_parametersStamp(newParametersStamp())
 {
 }
 
@@ -41,6 +57,7 @@ API::BaseC* ProjectionImplC::GetApiBase() const
 void ProjectionImplC::setParameters(const ProjectionParamImplC& parameters)
 {
     m_parameters.reset(parameters.clone());
+    m_parametersStamp = newParametersStamp();
 }
 
 ProjectionKindT ProjectionImplC::kind() const

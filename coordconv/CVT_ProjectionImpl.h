@@ -5,6 +5,7 @@
 #include "CVT_Name.h"
 #include "CVT_Projection.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace CVT {
@@ -24,11 +25,18 @@ public:
     const ProjectionParamImplC& parameters() const { return *m_parameters; }
     void setParameters(const ProjectionParamImplC& parameters);
     ProjectionKindT kind() const;
+    // Which parameters the definition holds: a new stamp, never given
+    // before in the process, whenever they are set or replaced (the held
+    // parameters are only ever reached as const), so that a calculator made
+    // from them knows it still fits by one comparison, even when this
+    // definition took the place of another one at the same address.
+    std::uint64_t parametersStamp() const { return m_parametersStamp; }
 
     NameC name;
 
 private:
     std::unique_ptr<ProjectionParamImplC> m_parameters;
+    std::uint64_t m_parametersStamp;
 };
 
 } // namespace CVT

@@ -1,9 +1,13 @@
 #include "CVT_CustProjection.h"
 #include "CVT_Ellipsoid.h"
+#include "CVT_EllipsoidImpl.h"
 #include "CVT_Error.h"
 #include "CVT_MapProjection.h"
+#include "CVT_MapProjectionImpl.h"
 #include "CVT_Projection.h"
+#include "CVT_ProjectionImpl.h"
 #include "CVT_ProjectionParam.h"
+#include "CVT_ProjectionParamImpl.h"
 #include "CVT_TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -604,6 +609,33 @@ TEST(MapProjection, ACalculatorServesAgainOnlyWhileItsDefinitionStaysTheSame)
     EXPECT_THROW(map.Geo2Grid(48.5 * kDeg, 10.2 * kDeg, north, east), ErrorC);
     projection.SetProjectionParameters(utm(32, UtmPrjParamC::Northern).get());
     expectAsMadeAnew("valid again");
+}
+
+TEST(MapProjection, ADefinitionInThePlaceOfAnotherIsSeen)
+{
+    // A converter replaces its definition with one that may take the freed
+    // place of the one before: made in the same storage here, the new
+    // definition gives what a calculator made for it gives.
+    EllipsoidImplC ellipsoid(u"WGS84", kWgs84.a, 1.0 / kWgs84.inverseF);
+    std::optional<ProjectionImplC> place;
+    place.emplace(u"UTM", *utm(32, UtmPrjParamC::Northern)->GetImpl());
+    MapProjectionImplC map(&*place, &ellipsoid);
+    double north = 0.0, east = 0.0;
+    map.geo2Grid(47 * kDeg, 12 * kDeg, north, east);
+    place.reset();
+    place.emplace(u"UTM", *utm(33, UtmPrjParamC::Northern)->GetImpl());
+    MapProjectionImplC fresh(&*place, &ellipsoid);
+    double n = 0.0, e = 0.0, freshN = 0.0, freshE = 0.0;
+    map.geo2Grid(47 * kDeg, 12 * kDeg, n, e);
+    fresh.geo2Grid(47 * kDeg, 12 * kDeg, freshN, freshE);
+    EXPECT_EQ(n, freshN);
+    EXPECT_EQ(e, freshE);
+    EXPECT_LT(e, east - 300000.0);
+    double lat = 0.0, lon = 0.0, freshLat = 0.0, freshLon = 0.0;
+    map.grid2Geo(5207000.0, 500000.0, lat, lon);
+    fresh.grid2Geo(5207000.0, 500000.0, freshLat, freshLon);
+    EXPECT_EQ(lat, freshLat);
+    EXPECT_EQ(lon, freshLon);
 }
 
 TEST(MapProjection, TransverseMercatorRoundTripsOverTheZone)
