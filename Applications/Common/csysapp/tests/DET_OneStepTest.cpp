@@ -27,6 +27,7 @@
 #include "uikit/GUI_ComboLine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -468,13 +469,15 @@ TEST_F(DetOneStepTest, AStoredOneStepSystemSpreadsTheResidualsOverItsConversions
 }
 
 // The picked one-step system stored again, killed before each file call
-// of F1: a fresh connection reads a whole one-step system (its hybrid with
-// both parts and every pair, its projection) whose parts carry the
-// system's names, each the only one of its name, and nothing parked is
-// left, whether F1 returned or not.
-TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
+// of F1 or with one of them failing (an I/O error, a full disk): a fresh
+// connection reads a whole one-step system (its hybrid with both parts and
+// every pair, its projection) whose parts carry the system's names, each
+// the only one of its name, and nothing parked is left, whether F1
+// returned or not; after a failed F1, F1 again stores.
+TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledOrFailingAnywhereLeavesAWholeSystem)
 {
     constexpr std::int32_t kStored = 1;
+    constexpr std::int32_t kStoredAgain = 2;
     const std::vector<ControlPointT> points = MakeOneStepPoints(4);
     Store(points);
     KeyToOneStepTable();
@@ -530,24 +533,51 @@ TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledAnywhereLeavesAWholeSystem)
             tidy = tidy && !ABL::IsParkedName(projection.GetElement()->GetName());
         }
     };
-    const auto check = [&](const TestSupport::KillSweep::Run& run) {
-        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+    const auto check = [&]() {
         bool whole = false, tidy = false;
         read(whole, tidy);
         EXPECT_TRUE(whole) << "half a system";
         EXPECT_TRUE(tidy) << "a part left over";
         return !::testing::Test::HasFailure();
     };
+    const auto storeOnce = [&] {
+        Press({GUI::KEY_F1});
+        TestSupport::KillSweep::note(kStored, App() == nullptr);
+    };
+    const auto writer = [&] {
+        storeOnce();
+        if (App() != nullptr) {
+            Press({GUI::KEY_F1});
+            TestSupport::KillSweep::note(kStoredAgain, App() == nullptr);
+        }
+    };
+    TestSupport::KillSweep counting(snapshot.Folder());
+    counting.before([&] { snapshot.Restore(); });
+    const long calls = static_cast<long>(counting.run(0, writer).calls.size());
+    ASSERT_GT(calls, 4);
+    std::size_t storedAgain = 0;
+    for (const long call : TestSupport::KillSweep(snapshot.Folder()).quickOnRequest(16).killPoints(calls)) {
+        for (const int error : {EIO, ENOSPC}) {
+            SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed with " +
+                         std::to_string(error));
+            const TestSupport::KillSweep::Run run = TestSupport::KillSweep(snapshot.Folder())
+                                                        .before([&] { snapshot.Restore(); })
+                                                        .failCall(call, error)
+                                                        .run(0, writer);
+            (void)check();
+            storedAgain += run.last(kStored, 0) == 0 && run.last(kStoredAgain, 0) == 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(storedAgain, 0u) << "no second F1 stored after a failed one";
+
     const TestSupport::KillSweep::Run counted =
         TestSupport::KillSweep(snapshot.Folder())
             .before([&] { snapshot.Restore(); })
             .quickOnRequest(24)
-            .sweep(
-                [&] {
-                    Press({GUI::KEY_F1});
-                    TestSupport::KillSweep::note(kStored, App() == nullptr);
-                },
-                check);
+            .sweep(storeOnce, [&](const TestSupport::KillSweep::Run& run) {
+                SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+                return check();
+            });
     EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
     snapshot.Restore();
 }

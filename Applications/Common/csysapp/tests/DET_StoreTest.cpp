@@ -32,6 +32,8 @@
 #include "uikit/tests/GoldenScreen.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -429,40 +431,76 @@ TEST_F(DetStoreTest, AParkedLookingNameIsRefusedAndSuchARecordIsNotSwept)
     transaction.Commit();
 }
 
-// F1 killed before each of its file calls over an old system of the name:
-// a fresh connection reads the old system or the new one, whole, each part
-// under its own name (never the old parts renamed out of the way, nor the
-// new parts beside the old system), and no parked record; once F1
-// returned, the new one.
-TEST_F(DetStoreTest, AStoreKilledAnywhereLeavesTheOldSystemOrTheNewWhole)
+// F1 over an old system of the name, killed before each of its file calls
+// or with one of them failing (an I/O error, a full disk): a fresh
+// connection reads the old system or the new one, whole, each part under
+// its own name (never the old parts renamed out of the way, nor the new
+// parts beside the old system), and no parked record; once F1 returned,
+// the new one. After a failed F1 the panel stays, and F1 again stores.
+TEST_F(DetStoreTest, AStoreKilledOrFailingAnywhereLeavesTheOldSystemOrTheNewWhole)
 {
     constexpr std::int32_t kStored = 1;
+    constexpr std::int32_t kStoredAgain = 2;
     KeyToStorePanel(u"Site");
     StoreOldSystem(u"Site");
     const DataFolderSnapshotT snapshot; // the panel reopens what it needs
+    const auto storeOnce = [&] {
+        ABL::MessageAnswersC::Push(ANSWER_YES);
+        Press({GUI::KEY_F1});
+        TestSupport::KillSweep::note(kStored, App() == nullptr);
+    };
+    const auto writer = [&] {
+        storeOnce();
+        if (App() != nullptr) {
+            ABL::MessageAnswersC::Push(ANSWER_YES);
+            Press({GUI::KEY_F1});
+            TestSupport::KillSweep::note(kStoredAgain, App() == nullptr);
+        }
+    };
     std::size_t old = 0;
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
-        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
         const StoredT stored = ReadBack(u"Site");
         EXPECT_EQ(stored.parked, 0u) << "an old part left renamed";
         if (IsOld(stored)) {
             ++old;
             EXPECT_NE(run.last(kStored, 0), 1) << "acknowledged, then lost";
+            EXPECT_NE(run.last(kStoredAgain, 0), 1) << "acknowledged, then lost";
         } else {
             EXPECT_TRUE(IsNew(stored)) << "neither the old system nor the new one";
         }
         return !::testing::Test::HasFailure();
     };
-    const TestSupport::KillSweep::Run counted = TestSupport::KillSweep(snapshot.Folder())
-                                                    .before([&] { snapshot.Restore(); })
-                                                    .quickOnRequest(24)
-                                                    .sweep(
-                                                        [&] {
-                                                            ABL::MessageAnswersC::Push(ANSWER_YES);
-                                                            Press({GUI::KEY_F1});
-                                                            TestSupport::KillSweep::note(kStored, App() == nullptr);
-                                                        },
-                                                        check);
+    TestSupport::KillSweep counting(snapshot.Folder());
+    counting.before([&] { snapshot.Restore(); });
+    const long calls = static_cast<long>(counting.run(0, writer).calls.size());
+    ASSERT_GT(calls, 4);
+    std::size_t storedAgain = 0;
+    for (const long call : TestSupport::KillSweep(snapshot.Folder()).quickOnRequest(16).killPoints(calls)) {
+        for (const int error : {EIO, ENOSPC}) {
+            SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed with " +
+                         std::to_string(error));
+            // What the failed store left, then what F1 again makes of it.
+            for (const bool again : {false, true}) {
+                const TestSupport::KillSweep::Run run = TestSupport::KillSweep(snapshot.Folder())
+                                                            .before([&] { snapshot.Restore(); })
+                                                            .failCall(call, error)
+                                                            .run(0, again ? std::function<void()>(writer) : storeOnce);
+                (void)check(run);
+                storedAgain += run.last(kStored, 0) == 0 && run.last(kStoredAgain, 0) == 1 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(storedAgain, 0u) << "no second F1 stored after a failed one";
+
+    old = 0;
+    const TestSupport::KillSweep::Run counted =
+        TestSupport::KillSweep(snapshot.Folder())
+            .before([&] { snapshot.Restore(); })
+            .quickOnRequest(24)
+            .sweep(storeOnce, [&](const TestSupport::KillSweep::Run& run) {
+                SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+                return check(run);
+            });
     EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
     EXPECT_GT(old, 0u) << "no kill came before the store";
     snapshot.Restore();
