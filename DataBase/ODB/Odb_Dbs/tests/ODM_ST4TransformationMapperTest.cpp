@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -500,7 +501,8 @@ enum NoteT : std::int32_t {
     N_Location = 3,
     N_PerSystem = 3,
     N_ReplacedHybrid = 100,
-    N_ReplacedLocation = 101
+    N_ReplacedLocation = 101,
+    N_Failed = 102  // a unit failed with a job-database error, and the writer stopped
 };
 
 // A system's hybrid of two parts, one pair of its location part, with the
@@ -534,7 +536,12 @@ HybridT makeHybrid(ODM::d_DatabaseC& database, const std::u16string& suffix, dou
 constexpr double kScale = -2.0;
 constexpr double kReplacedScale = -5.0;
 
-TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeAfterAKill)
+// The writer killed before each of its file calls, or with one of them
+// failing (an I/O error, a full disk) and stopping at the unit that
+// failed: every system acknowledged reads whole, the unit cut short whole
+// or absent (a unit's checkpoint is its commit point: a commit failing
+// after it leaves the unit there), and the file opens.
+TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeAfterAKillOrAFailedWrite)
 {
     TestSupport::TempDir dir("st4trfkill");
     const std::string work = (dir / "work").string();
@@ -545,7 +552,7 @@ TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeA
     // system 0 replaced under its names in one unit of work: its three
     // transformations renamed out of the way (the old pair removed), new
     // ones under their names with a pair, and the set naming the new hybrid.
-    const auto writer = [&] {
+    const auto write = [&] {
         OdmTest::ST4SweptJobC swept(work, global);
         swept.open();
         ODM::d_DatabaseC& database = swept.database();
@@ -598,6 +605,13 @@ TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeA
             TestSupport::KillSweep::note(N_ReplacedLocation, location);
         }
         database.close();
+    };
+    const auto writer = [&] {
+        try {
+            write();
+        } catch (const ODM::DbErrorC&) {
+            TestSupport::KillSweep::note(N_Failed, 1);
+        }
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         return OdmTest::checkSweptJob(
@@ -696,6 +710,22 @@ TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeA
     const TestSupport::KillSweep::Run whole =
         TestSupport::KillSweep(work).before([&] { std::filesystem::remove_all(work); }).budget(32).sweep(writer, check);
     EXPECT_NE(0, whole.last(N_ReplacedHybrid)) << "the replacement was not committed";
+
+    long failedRuns = 0;
+    for (const long call : TestSupport::KillSweep(work).budget(32).killPoints(long(whole.calls.size()))) {
+        for (const int error : {EIO, ENOSPC}) {
+            SCOPED_TRACE("call " + std::to_string(call) + " failed with " + std::to_string(error));
+            const TestSupport::KillSweep::Run failed = TestSupport::KillSweep(work)
+                                                           .before([&] { std::filesystem::remove_all(work); })
+                                                           .failCall(call, error)
+                                                           .run(0, writer);
+            failedRuns += failed.last(N_Failed, 0);
+            if (!check(failed)) {
+                return;
+            }
+        }
+    }
+    EXPECT_GT(failedRuns, 0) << "no failed write failed a unit";
 }
 
 }  // namespace ST4TransformationMapperTests
