@@ -19,6 +19,7 @@ namespace WYM {
 namespace {
 
 constexpr unsigned short SETTINGS_EVENT_CHANGED = 1;
+constexpr short DEFINE_COLON_POSITION = 136; // pixels: room for the chainage range's and end slope's labels
 
 long activeType() { return ConfigContainerC::Instance()->GetActiveSetoutType(); }
 bool typeIn(long type, std::initializer_list<long> types) { return std::find(types.begin(), types.end(), type) != types.end(); }
@@ -44,6 +45,7 @@ ObjectWizardDefineDialogC::ObjectWizardDefineDialogC()
       m_dtmObserver(&ObjectWizardDefineDialogC::OnDtmChanged, this)
 {
     SetId(PAGE_ID);
+    SetColonPosLong(DEFINE_COLON_POSITION);
 }
 
 long ObjectWizardDefineDialogC::GetCtrlId(unsigned short row)

@@ -50,6 +50,7 @@ constexpr unsigned short HELP_LIST = 371;
 constexpr unsigned short HELP_PAGES = 378;
 constexpr unsigned long MSG_CONFIRM_DELETE = 67;
 constexpr int GAP = 8;
+constexpr short JOBS_COLON_POSITION = 128; // pixels: room for the measurement job's label
 constexpr long CODE_STORED = 1;
 constexpr long CODE_NO_MODEL = 2;
 
@@ -488,6 +489,7 @@ GUI::InputValidationC::ResultT ProjectGeneralDialogC::ValidateInput(GUI::BaseCtr
 ProjectJobsDialogC::ProjectJobsDialogC(ProjectModelC* model) : m_model(model)
 {
     SetTxtApplicationId(ROADS_TEXT_APP);
+    SetColonPosLong(JOBS_COLON_POSITION);
     const auto frameworkLine = [this](long kind, long id, unsigned short caption) {
         GUI::ComboLineCtrlC* line = ABL::ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(kind, nullptr, 0);
         if (line == nullptr) {

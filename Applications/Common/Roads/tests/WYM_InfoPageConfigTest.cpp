@@ -18,10 +18,13 @@
 #include "obs/OBS_Command.h"
 #include "obs/OBS_Observer.h"
 #include "uikit/GUI_ComboLine.h"
+#include "utilkit/UTL_Format.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -109,6 +112,28 @@ TEST_F(InfoPageConfigTest, EachSetoutTypeOffersItsLinesAndShowsItsDefaults)
     EXPECT_EQ(L_CHECK, offered(CheckLayerInfoPageConfigC()));
     EXPECT_EQ(DTM, offered(CheckDTMInfoPageConfigC()));
     EXPECT_TRUE(std::unique_ptr<InfoPageConfigC>(NewInfoPageConfig(8))->GetItems().empty()) << "no such type";
+}
+
+// A line's caption shows its first ten characters: within each set-out
+// type's offered lines no two captions look alike there (the crown's six
+// height differences and two cross slopes were all "Height dif" and "Cross
+// slop").
+TEST_F(InfoPageConfigTest, EachSetoutTypesLinesAreToldApartWithinTheirTenCharacters)
+{
+    for (long type : {1L, 501L, 7L, 508L, 3L, 503L, 2L, 502L, 4L, 504L, 5L, 505L, 6L, 506L, 507L}) {
+        SCOPED_TRACE(type);
+        const std::unique_ptr<InfoPageConfigC> config(NewInfoPageConfig(type));
+        std::map<std::u16string, long> shown; // the caption's ten characters -> the first line showing them
+        for (const InfoMaskItemT& item : config->GetItems()) {
+            if (item.applId != 10040u) {
+                continue; // the framework's value line and empty lines
+            }
+            const std::u16string caption(StringC(10040, item.token).View().substr(0, 10));
+            const auto [first, added] = shown.emplace(caption, item.id);
+            EXPECT_TRUE(added) << "lines " << first->second << " and " << item.id << " both show \""
+                               << UTL::NarrowToUtf8(caption) << "\"";
+        }
+    }
 }
 
 // A subclass that adds items of its own.

@@ -417,7 +417,7 @@ TEST_F(MeasuringScreenKeysTest, ADefinedChainageOutsideTheTaskRangeIsWarnedAndKe
     Press({GUI::KEY_ENTER});
     Type("60");
     Press({GUI::KEY_ENTER});
-    ASSERT_NE(std::string::npos, Shown().find("Use limits: Yes | Start chai: 20.000 m | End chaina: 60.000 m")) << Shown();
+    ASSERT_NE(std::string::npos, Shown().find("Use limits       : Yes | Start chainage   : 20.000 m | End chainage     : 60.000 m")) << Shown();
     Press({GUI::KEY_F1});
     MeasControllerC* measuring = ContinueToMeasuring();
     ASSERT_NE(nullptr, measuring);

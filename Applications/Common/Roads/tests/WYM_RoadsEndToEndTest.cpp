@@ -298,8 +298,8 @@ TEST_P(RoadsEndToEndTest, TheStakedPointKeepsTheChainageAndOffsetOfTheIndependen
 
     MeasControllerC* measuring = OpenStakePage();
     ASSERT_NE(measuring, nullptr);
-    EXPECT_NE(m_jobsTab.find("Measuremen: ROADS"), std::string::npos) << m_jobsTab;
-    EXPECT_NE(m_jobsTab.find("Road job  : ROAD"), std::string::npos) << m_jobsTab;
+    EXPECT_NE(m_jobsTab.find("Measurement job : ROADS"), std::string::npos) << m_jobsTab;
+    EXPECT_NE(m_jobsTab.find("Road job        : ROAD"), std::string::npos) << m_jobsTab;
     ASSERT_NO_FATAL_FAILURE(GBL::TEST::startSurveyRawDataLog());
     for (std::size_t k : {10U, 12U, 14U}) {
         ASSERT_TRUE(StakeAt(*measuring, k));

@@ -61,7 +61,7 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
     Type("BRIDGE");
     Press({GUI::KEY_CURSOR_UP, GUI::KEY_CURSOR_RIGHT});
     const std::string jobs = Shown();
-    EXPECT_NE(std::string::npos, jobs.find("Road job  : ROAD A")) << jobs;
+    EXPECT_NE(std::string::npos, jobs.find("Measurement job : STAKED | Road job        : ROAD A")) << jobs;
     Press({GUI::KEY_F1});
     EXPECT_EQ("Projects (CF card) | BRIDGE | Project", Shown()) << "stored and listed first";
 
@@ -88,8 +88,9 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
     Press({GUI::KEY_F1});
     EXPECT_EQ("Task settings", ScreenTest::Utf8(Screen().title));
     const std::string define = Shown();
-    EXPECT_NE(std::string::npos, define.find("Stringline: CL")) << define;
-    EXPECT_NE(std::string::npos, define.find("End chaina: 100.000 m")) << "the layer's range" << define;
+    EXPECT_NE(std::string::npos, define.find("Stringline       : CL")) << define;
+    EXPECT_NE(std::string::npos, define.find("Start chainage   : 0.000 m | End chainage     : 100.000 m"))
+        << "the layer's range, its labels whole: " << define;
     EXPECT_EQ("END", Keys());
     Press({GUI::KEY_F1});
     EXPECT_EQ(RoadApplicationBaseC::ID_LAST_USED_TASKS, App()->GetActiveControllerID());
