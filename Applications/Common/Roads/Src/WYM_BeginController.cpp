@@ -90,7 +90,22 @@ void BaseBeginControllerC::OnActiveControllerClosed(long id, long code)
     if (id == ID_MEASURING || id == ID_CONFIG_MENU) {
         ActivateFunctionKeys();
     }
+    if (id == ID_CONFIG_MENU) {
+        return; // the screen's menu for as long as the screen lives: F2 shows it again
+    }
     BeginControllerC::OnActiveControllerClosed(id, code);
+    if (id == ID_MEASURING) {
+        AddMeasController(); // a closed measuring screen is gone: the next F1 shows a fresh one
+    }
+}
+
+void BaseBeginControllerC::AddMeasController()
+{
+    if (GUI::ControllerC* measuring = CreateMeasController(); measuring != nullptr) {
+        if (!AddController(ID_MEASURING, measuring, false)) {
+            delete measuring;
+        }
+    }
 }
 
 void BaseBeginControllerC::OnInitController()
@@ -105,11 +120,7 @@ void BaseBeginControllerC::OnInitController()
     if (auto* menu = new ConfigMenuControllerC(); !AddController(ID_CONFIG_MENU, menu, false)) {
         delete menu;
     }
-    if (GUI::ControllerC* measuring = CreateMeasController(); measuring != nullptr) {
-        if (!AddController(ID_MEASURING, measuring, false)) {
-            delete measuring;
-        }
-    }
+    AddMeasController();
     road->ClearCrossSection();
     const ConfigI* config = configs->GetActiveConfig();
     const ObjectWizardModelC* wizard = configs->GetActiveObjectWizardModel();
@@ -185,11 +196,14 @@ void BaseBeginControllerC::OnF2Pressed()
 {
     GUI::BaseDialogC* page = GetActiveDialog();
     auto* line = page != nullptr ? dynamic_cast<GUI::ComboLineCtrlC*>(page->Find(BEGIN_LINE_CONFIG_SET, true)) : nullptr;
-    auto* selection = line != nullptr ? dynamic_cast<GUI::ActivateSelectionI*>(line->GetInputCtrl()) : nullptr;
-    if (selection == nullptr) {
+    if (line == nullptr) {
         return;
     }
-    selection->ActivateSelection();
+    // A set chosen in a list still shown is taken over first; a box that
+    // steps through its sets holds its choice already.
+    if (auto* selection = dynamic_cast<GUI::ActivateSelectionI*>(line->GetInputCtrl())) {
+        selection->ActivateSelection();
+    }
     ShowChild(ID_CONFIG_MENU);
 }
 

@@ -56,6 +56,8 @@ private:
     // The measuring screen or the settings menu over the screen, the
     // screen's keys off while it is shown.
     void ShowChild(long id);
+    // A measuring screen of the task as child ID_MEASURING, shown by F1.
+    void AddMeasController();
 
     BaseBeginControllerDataC* GetData() const { return m_data.get(); }
 

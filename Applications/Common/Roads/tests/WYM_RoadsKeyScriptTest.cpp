@@ -188,6 +188,32 @@ TEST_F(RoadsKeyScriptTest, TheSlopeTaskPagesAreTitled)
               titles);
 }
 
+// The begin screen's settings menu (F2) opens as often as it is asked for:
+// closed with ESC it gives the begin screen back with its keys, and F2
+// opens it again.
+TEST_F(RoadsKeyScriptTest, TheBeginScreensSettingsMenuOpensAgainAfterItIsClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(ToANewBeginScreen("MENU"));
+    const std::string begin = Shown();
+    ASSERT_EQ(0u, begin.rfind("Stake out | Job       : STAKED", 0)) << begin;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Press({GUI::KEY_F2});
+        EXPECT_EQ("Settings | 1 Project settings | 2 Road settings", Shown());
+        Press({GUI::KEY_ESC});
+        EXPECT_EQ(begin, Shown());
+        EXPECT_EQ("CONT", Keys());
+    }
+    // Its measuring screen likewise: left with ESC, F1 shows it again.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Press({GUI::KEY_F1});
+        EXPECT_EQ(0u, Shown().rfind("Stringline |  General Stake Info Plot |", 0)) << Shown();
+        Press({GUI::KEY_ESC});
+        EXPECT_EQ(begin, Shown());
+    }
+}
+
 TEST_F(RoadsKeyScriptTest, FromTheMeasuringScreenTheStoppedPointIsStoredAsStakedWithItsSetoutValues)
 {
     constexpr double kLatitude = 0.8, kLongitude = 0.12; // radians, in UTM zone 32
