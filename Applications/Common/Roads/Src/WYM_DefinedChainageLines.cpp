@@ -207,7 +207,9 @@ void DefStaIncComboLineC::OnInputChanged(unsigned short event, unsigned long)
     if (event != 6 || model == nullptr) {
         return;
     }
-    model->SetDouble(SV_CHAINAGE_INC, DoubleC(GetEnteredValue(), true));
+    const GUI::EditValueCtrlC* input = GetValueInputCtrl();
+    const bool emptied = input != nullptr && input->IsEmpty();
+    model->SetDouble(SV_CHAINAGE_INC, emptied ? DoubleC() : DoubleC(GetEnteredValue(), true)); // emptied: no increment
     model->SetChainage(SV_START_CHAINAGE, model->GetChainage(SV_DEF_CHAINAGE));
 }
 

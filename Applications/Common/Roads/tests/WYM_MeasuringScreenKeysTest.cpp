@@ -509,6 +509,31 @@ TEST_F(TwoScopesTest, F4WithoutAnIncrementLeavesTheChainageUntold)
     EXPECT_NE(std::string::npos, Shown().find("Def. chain: 20.000 m")) << Shown();
 }
 
+// An increment emptied on the General page steps nowhere: F4 says the
+// increment has no value and leaves the defined chainage as it was; the
+// out-of-range box is for a step that leaves the road.
+TEST_F(TwoScopesTest, F4WithAnEmptiedIncrementSaysTheIncrementHasNoValue)
+{
+    MeasControllerC* measuring = Open();
+    ASSERT_NE(nullptr, measuring);
+    TypeDefinedChainage("20");
+    Type("5"); // the increment, the next line
+    Press({GUI::KEY_ENTER, GUI::KEY_CURSOR_UP, GUI::KEY_CE, GUI::KEY_ENTER});
+    ASSERT_NE(std::string::npos, Shown().find("Increment : |")) << "emptied: " << Shown();
+    const std::size_t told = m_system.LoggedTexts().size();
+    Press({GUI::KEY_F4});
+    const std::vector<std::string> all = m_system.LoggedTexts();
+    const std::vector<std::string> logged(all.begin() + static_cast<std::ptrdiff_t>(told), all.end());
+    EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+                  return line.rfind("Message 66: Increment: no value entered", 0) == 0;
+              })) << ::testing::PrintToString(logged);
+    EXPECT_FALSE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.rfind("Roads message 6603:", 0) == 0;
+    })) << "no out-of-range box: " << ::testing::PrintToString(logged);
+    EXPECT_DOUBLE_EQ(20.0, Model().GetChainage(SV_DEF_CHAINAGE).GetChainage().GetDbl());
+    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 20.000 m")) << Shown();
+}
+
 TEST_F(TwoScopesTest, AChainageOffTheRoadIsRefusedAndAnEmptiedOneReset)
 {
     MeasControllerC* measuring = Open();
