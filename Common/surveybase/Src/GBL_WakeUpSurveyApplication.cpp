@@ -66,16 +66,16 @@ std::string WakeUpSurveyApplicationC::GetMeasJobFileName()
     if (!GetActiveWakeUpSession(session)) {
         return {};
     }
-    ABL::JobHelperC jobs;
-    ODM::DbDatabaseInfoC info;
-    const std::u16string_view wanted(session.jobName);
-    for (bool found = jobs.GetFirstDatabaseInfo(WakeUpModelC::GetDevice(session.jobInputDevice), WAKE_UP_SURVEY_APPLICATION_JOB_KIND, info);
-         found; found = jobs.GetNextDatabaseInfo(info)) {
-        if (std::u16string_view(info.GetJobName()) == wanted) {
-            return info.GetDatabaseName();
-        }
+    // The job of the session's name, found by the system's one lookup of a
+    // job by its name.
+    ODM::DbDatabaseInfoC wanted;
+    wanted.SetJobName(session.jobName);
+    ODM::DbDatabaseInfoC found;
+    if (!ABL::AppSystemInfoC::Instance()->FindJob(wanted, WakeUpModelC::GetDevice(session.jobInputDevice),
+                                                  WAKE_UP_SURVEY_APPLICATION_JOB_KIND, found)) {
+        return {};
     }
-    return {};
+    return found.GetDatabaseName();
 }
 
 ABL::AppSystemInfoC::eDevicesT WakeUpSurveyApplicationC::GetMeasJobDevice()
