@@ -233,6 +233,37 @@ TEST_F(PlotPageTest, PositionsWhileThePlotIsNotShownDrawNothingUntilItIsShown)
     EXPECT_NE(drawn, Items(Plot())) << "the plot shown draws the latest position";
 }
 
+// A menu opened over the measuring screen covers the Plot page as another
+// page would: positions arriving meanwhile draw nothing, and the page
+// shown again when the menu closes draws the latest one.
+TEST_F(PlotPageTest, PositionsWhileAMenuCoversThePlotDrawNothingUntilItIsShownAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(FromTheProgramMenuToTheMeasuringScreen());
+    ASSERT_NO_FATAL_FAILURE(MeasureAt(1040, 1998.8, 101.1));
+    Step({GUI::KEY_F6, GUI::KEY_F6, GUI::KEY_F6});
+    PlotMeasDialogC* page = PlotPage();
+    ASSERT_NE(nullptr, page) << m_trail;
+    RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
+    ASSERT_NE(nullptr, config);
+    config->SetPlotType(PLOT_PLAN); // the plan is drawn from the position itself
+    config->GetSubject()->Notify(EV_PLOT_TYPE_CHANGED, 0);
+    GUI::PresentationLoopC::ProcessPending();
+    const CrossPlotDrawCtrlC& plot = *page->GetDrawCtrl(PlotMeasDialogC::L_PLOT);
+    const std::string drawn = Items(plot);
+
+    Step({GUI::KEY_SHIFT, GUI::KEY_F5}); // the extras menu over the screen
+    ASSERT_EQ("Stringline values", Title()) << m_trail;
+    EXPECT_FALSE(page->IsShown()) << "covered by the menu\n" << m_trail;
+    ASSERT_NO_FATAL_FAILURE(MeasureAt(1020, 2002.5, 100.2));
+    ASSERT_NO_FATAL_FAILURE(MeasureAt(1030, 1997, 101.6));
+    EXPECT_EQ(drawn, Items(plot)) << "nothing drawn under the menu";
+
+    Step({GUI::KEY_ESC});
+    ASSERT_EQ(page, PlotPage()) << m_trail;
+    EXPECT_TRUE(page->IsShown());
+    EXPECT_NE(drawn, Items(plot)) << "the plot shown again draws the latest position";
+}
+
 // The page's own keys and clicks on the cross section, mirrored only for a
 // chainage increment below -0.00001: the tab dialog's
 // zoom keys scale by 1.5 and back, the cursor keys pan by twenty pixels
