@@ -46,9 +46,6 @@ AppConfigControllerC::AppConfigControllerC(unsigned long applNo) : m_applNo(appl
 void AppConfigControllerC::OnF1Pressed()
 {
     GUI::BaseDialogC* dialog = GetActiveDialog();
-    if (!TakeTypedEntry(dialog)) {
-        return;
-    }
     if (dialog != nullptr) {
         dialog->UpdateData();
     }

@@ -138,7 +138,7 @@ bool BeginPanelControllerC::takeJob(BeginPanelDialogC& page, long widgetId, cons
 bool BeginPanelControllerC::Activate()
 {
     BeginPanelDialogC* page = Page();
-    if (page == nullptr || !TakeTypedEntry(page)) {
+    if (page == nullptr) {
         return false;
     }
     AppSystemInfoC& system = *AppSystemInfoC::Instance();

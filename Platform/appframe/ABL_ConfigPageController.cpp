@@ -22,9 +22,6 @@ void ConfigPageControllerC::ShowNotStored() { GUI::DesktopC::Instance()->Message
 
 void ConfigPageControllerC::OnF1Pressed()
 {
-    if (!TakeTypedEntry(m_page)) {
-        return;
-    }
     m_page->UpdateData();
     if (!ActivatePorts()) {
         ShowNotStored();

@@ -65,9 +65,6 @@ bool DMPointScreenC::AddDialogPage(GUI::BaseDialogC* page, unsigned short tabTok
 
 void DMPointScreenC::OnF1Pressed()
 {
-    if (!TakeTypedEntry(m_page)) {
-        return;
-    }
     GUI::BaseCtrlC* failed = nullptr;
     if (m_page->ValidateInput(failed) != GUI::InputValidationC::IV_Valid) {
         auto* line = dynamic_cast<GUI::ComboLineCtrlC*>(failed);

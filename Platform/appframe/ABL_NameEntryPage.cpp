@@ -39,9 +39,6 @@ void NameEntryControllerC::OnInitController()
 
 void NameEntryControllerC::OnF1Pressed()
 {
-    if (!TakeTypedEntry(GetDialog(PAGE_ID))) {
-        return; // the line said why
-    }
     StringC name = GetName();
     name.Trim();
     if (!m_accept(name)) {

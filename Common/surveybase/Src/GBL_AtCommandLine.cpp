@@ -259,7 +259,7 @@ void ConfGSMCmdLineControllerC::OnInitController()
 void ConfGSMCmdLineControllerC::OnF1Pressed()
 {
     GUI::BaseDialogC* dialog = GetActiveDialog();
-    if (dialog == nullptr || !ABL::TakeTypedEntry(dialog)) {
+    if (dialog == nullptr) {
         return;
     }
     UpdateData();

@@ -84,7 +84,7 @@ void ChooseNotificPortControllerC::OnInitController()
 void ChooseNotificPortControllerC::OnF1Pressed()
 {
     auto* chooser = dynamic_cast<ChooseNotificPortDlgC*>(GetActiveDialog());
-    if (chooser == nullptr || !ABL::TakeTypedEntry(chooser)) {
+    if (chooser == nullptr) {
         return;
     }
     chooser->UpdateData();

@@ -303,7 +303,7 @@ void ConfEventInputControllerC::OnInitController()
 void ConfEventInputControllerC::OnF4Pressed()
 {
     ConfEventInputTabbedDlgC* tabbed = Tabbed();
-    if (tabbed == nullptr || !ABL::TakeTypedEntry(tabbed)) {
+    if (tabbed == nullptr) {
         return;
     }
     tabbed->UpdateData();
@@ -364,7 +364,7 @@ void ConfEventInputControllerC::ShowNotStored()
 void ConfEventInputControllerC::OnF1Pressed()
 {
     ConfEventInputTabbedDlgC* tabbed = Tabbed();
-    if (tabbed == nullptr || !ABL::TakeTypedEntry(tabbed)) {
+    if (tabbed == nullptr) {
         return;
     }
     tabbed->UpdateData();

@@ -415,7 +415,7 @@ void ConfLogFilesControllerC::OnInitController()
 
 void ConfLogFilesControllerC::OnF1Pressed()
 {
-    if (m_poDialog == nullptr || !ABL::TakeTypedEntry(m_poDialog)) {
+    if (m_poDialog == nullptr) {
         return;
     }
     m_poDialog->UpdateData();
@@ -488,7 +488,7 @@ void ConfLogControllerC::OnLoggingSwitched(unsigned short event, unsigned long)
 void ConfLogControllerC::OnF1Pressed()
 {
     ConfLogModelC* model = LogModel();
-    if (m_poDialog == nullptr || model == nullptr || !ABL::TakeTypedEntry(m_poDialog)) {
+    if (m_poDialog == nullptr || model == nullptr) {
         return;
     }
     if (realTimeModeOf(model->GetConfigSetProxy()) == ModeT::RTM_None &&

@@ -462,7 +462,7 @@ ConfigNmeaMsgSendControllerC::ConfigNmeaMsgSendControllerC()
 void ConfigNmeaMsgSendControllerC::OnF1Pressed()
 {
     auto* dialog = dynamic_cast<ConfigNmeaMsgSendDlgC*>(GetActiveDialog());
-    if (dialog == nullptr || !ABL::TakeTypedEntry(dialog)) {
+    if (dialog == nullptr) {
         return;
     }
     dialog->UpdateData();

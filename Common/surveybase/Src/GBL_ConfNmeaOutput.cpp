@@ -332,7 +332,7 @@ void ConfigNmeaOutputControllerC::OnF1Pressed()
 {
     ConfigNmeaOutputDlgC* dialog = GetMainDialog();
     ConfigNmeaOutputModelC* model = GetNmeaModel();
-    if (dialog == nullptr || model == nullptr || !ABL::TakeTypedEntry(dialog) || !dialog->ValidateTalkerId()) {
+    if (dialog == nullptr || model == nullptr || !dialog->ValidateTalkerId()) {
         return;
     }
     if (!dialog->ActivatePort()) {

@@ -302,7 +302,7 @@ void ConfigPPSOutputControllerC::OpenChooser()
 void ConfigPPSOutputControllerC::OnF4Pressed()
 {
     ConfigPPSOutputDlgC* page = Page();
-    if (page == nullptr || !ABL::TakeTypedEntry(page)) {
+    if (page == nullptr) {
         return;
     }
     page->UpdateData();
@@ -330,7 +330,7 @@ void ConfigPPSOutputControllerC::ShowNotStored()
 void ConfigPPSOutputControllerC::OnF1Pressed()
 {
     ConfigPPSOutputDlgC* page = Page();
-    if (page == nullptr || !ABL::TakeTypedEntry(page)) {
+    if (page == nullptr) {
         return;
     }
     page->UpdateData();

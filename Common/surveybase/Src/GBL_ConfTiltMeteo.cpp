@@ -313,7 +313,7 @@ void ConfigTiltAndMeteoControllerC::OpenChooser()
 void ConfigTiltAndMeteoControllerC::OnF4Pressed()
 {
     ConfigTiltAndMeteoDlgC* page = GetPage();
-    if (page == nullptr || !ABL::TakeTypedEntry(page)) {
+    if (page == nullptr) {
         return;
     }
     page->UpdateData();
@@ -354,7 +354,7 @@ void ConfigTiltAndMeteoControllerC::ShowNotStored()
 void ConfigTiltAndMeteoControllerC::OnF1Pressed()
 {
     ConfigTiltAndMeteoDlgC* page = GetPage();
-    if (page == nullptr || !ABL::TakeTypedEntry(page)) {
+    if (page == nullptr) {
         return;
     }
     page->UpdateData();

@@ -121,9 +121,6 @@ void ConfigAddOptTabbedControllerC::OnF1Pressed()
     if (ntrip == nullptr || GetPage(TAB_General) == nullptr) {
         return;
     }
-    if (GUI::ControllerC* shown = GetPage(GetActivePage()); shown != nullptr && !ABL::TakeTypedEntry(shown->GetActiveDialog())) {
-        return; // the line says why it refused the entry
-    }
     ConfigNTripDlgC* ntripDialog = ntrip->GetNtripDialog();
     if (GetGeneralUseNtrip() == USE_NTRIP && ntripDialog != nullptr) {
         if (GUI::ComboLineCtrlC* empty = ntripDialog->GetFirstEmptyCtrl()) {

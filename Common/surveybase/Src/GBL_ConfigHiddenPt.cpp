@@ -260,7 +260,7 @@ void ConfigHiddenPtBaseCtrlC::OnActiveControllerClosed(long id, long)
 
 void ConfigHiddenPtBaseCtrlC::OnF2Pressed()
 {
-    if (!m_dialog->IsDeviceUsed() || !ABL::TakeTypedEntry(m_dialog)) {
+    if (!m_dialog->IsDeviceUsed()) {
         return;
     }
     (void)m_dialog->Store();
@@ -299,9 +299,7 @@ ConfigHiddenPtCtrlC::ConfigHiddenPtCtrlC()
 
 void ConfigHiddenPtCtrlC::OnF1Pressed()
 {
-    if (ABL::TakeTypedEntry(GetConfigDialog())) {
-        (void)Close(GUI::EC_KEY_CONT, false); // refused only when closed already
-    }
+    (void)Close(GUI::EC_KEY_CONT, false); // refused only when closed already
 }
 
 // ----- device-offset page -----
@@ -404,9 +402,6 @@ DeviceOffsetCtrlC::DeviceOffsetCtrlC(HiddenPtConfigModelC* model) : m_dialog(new
 
 void DeviceOffsetCtrlC::OnF1Pressed()
 {
-    if (!ABL::TakeTypedEntry(m_dialog)) {
-        return;
-    }
     m_dialog->Store();
     (void)Close(GUI::EC_KEY_CONT, false); // refused only when closed already
 }

@@ -778,9 +778,6 @@ bool ConfigRealTimeModeControllerC::CheckReferenceRates()
 void ConfigRealTimeModeControllerC::OnF1Pressed()
 {
     RtmT* model = GetRtmModel();
-    if (!ABL::TakeTypedEntry(m_dialog)) {
-        return;
-    }
     // Against the mode the set holds: a sub-page visit has put the chosen
     // mode into the model already.
     const bool modeChanged = m_dialog->GetRealTimeMode() != m_storedMode;

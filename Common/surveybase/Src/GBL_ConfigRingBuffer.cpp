@@ -308,7 +308,7 @@ void ConfigRingBufferControllerC::OnInitController()
 
 void ConfigRingBufferControllerC::OnF1Pressed()
 {
-    if (m_poDialog == nullptr || !ABL::TakeTypedEntry(m_poDialog)) {
+    if (m_poDialog == nullptr) {
         return;
     }
     m_poDialog->UpdateData();
@@ -335,7 +335,7 @@ bool ConfigRingBufferControllerC::AskAndDeleteFiles(unsigned buffer)
 void ConfigRingBufferControllerC::OnF3Pressed()
 {
     auto* model = dynamic_cast<ConfigRingBufferModelC*>(GetConfigModelC());
-    if (m_poDialog == nullptr || model == nullptr || !ABL::TakeTypedEntry(m_poDialog)) {
+    if (m_poDialog == nullptr || model == nullptr) {
         return;
     }
     m_poDialog->UpdateData();

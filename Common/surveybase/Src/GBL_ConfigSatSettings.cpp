@@ -249,9 +249,6 @@ void ConfigSatSettingsControllerC::OnControllerActivated()
 
 void ConfigSatSettingsControllerC::OnF1Pressed()
 {
-    if (!ABL::TakeTypedEntry(m_dialog)) {
-        return;
-    }
     if (m_dialog->StoreItem() != CPI::RC_OK) {
         m_dialog->ShowMsgTok(ABL::MSG_NOT_STORED);
         return;

@@ -278,9 +278,6 @@ void StopCriteriaControllerC::SetFunctionKeys()
 
 void StopCriteriaControllerC::OnF1Pressed()
 {
-    if (!ABL::TakeTypedEntry(m_dialog)) {
-        return; // the line says why
-    }
     (void)m_dialog->SaveChangedSettings(); // the point occupation page stores the model
     (void)Close(GUI::EC_KEY_CONT, false); // refused only when closed already
 }

@@ -272,7 +272,7 @@ void GpsConfPowerUpDnControllerC::OnInitController()
 
 void GpsConfPowerUpDnControllerC::OnF1Pressed()
 {
-    if (m_poDialog == nullptr || !ABL::TakeTypedEntry(m_poDialog)) {
+    if (m_poDialog == nullptr) {
         return;
     }
     m_poDialog->UpdateData();

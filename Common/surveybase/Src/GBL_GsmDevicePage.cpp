@@ -490,7 +490,7 @@ void ConfInterfDeviceGsmControllerC::ShowNotStored()
 void ConfInterfDeviceGsmControllerC::OnF1Pressed()
 {
     ConfInterfDeviceGsmDlgC* page = GetPage();
-    if (page == nullptr || !ABL::TakeTypedEntry(page)) {
+    if (page == nullptr) {
         return;
     }
     if (!GetGsmModel()->IsReadOnly()) {

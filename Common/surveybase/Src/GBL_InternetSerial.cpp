@@ -245,7 +245,7 @@ void SerialNetConfControllerC::OnInitController()
 void SerialNetConfControllerC::OnF1Pressed()
 {
     SerialNetConfDlgC* page = GetPage();
-    if (page == nullptr || !ABL::TakeTypedEntry(page)) {
+    if (page == nullptr) {
         return;
     }
     if (!page->ActivatePort()) {

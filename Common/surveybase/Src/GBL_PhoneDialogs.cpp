@@ -99,9 +99,6 @@ void ConfInterfSendCmdDialogC::FillAnswerFields(long result, const char* answer)
 
 void ConfInterfSendCmdDialogC::SendUserCmd(unsigned long timeoutMs)
 {
-    if (!ABL::TakeTypedEntry(this)) {
-        return; // the line said why
-    }
     char command[COMMAND_SIZE] = {};
     // A text beyond the buffer (or not ASCII) is cut; what fits is sent.
     (void)UTL::UnicodeToAscii(ABL::TextOf(m_command) + ABL::TextOf(m_commandCont), command);
@@ -180,9 +177,6 @@ void ConfInterfPhoneCodesDialogC::UpdateControls()
 
 void ConfInterfPhoneCodesDialogC::OnF1Pressed()
 {
-    if (!ABL::TakeTypedEntry(this)) {
-        return; // the line said why
-    }
     ConfInterfDeviceGsmModelC* model = Model();
     bool refused = false;
     if (Expect(model != nullptr, __FILE__, __LINE__, "NULL != m_poModel")) {

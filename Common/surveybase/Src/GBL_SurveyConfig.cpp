@@ -267,10 +267,6 @@ void SurveyConfigControllerC::SetConfigSetName(const StringC& name)
 
 void SurveyConfigControllerC::OnF1Pressed()
 {
-    const ControllerC* shown = GetPage(GetActivePage());
-    if (!ABL::TakeTypedEntry(shown != nullptr ? shown->GetActiveDialog() : nullptr)) {
-        return;
-    }
     AutoPntsConfigPageControllerC* autoPoints = GetAutoPointsPage();
     AutoPointsPageC* page = autoPoints != nullptr ? autoPoints->GetPage() : nullptr;
     if (page != nullptr && autoPoints->GetActiveDialog() == page) {

@@ -251,9 +251,6 @@ bool ConfInterfDeviceTdmaRegDlgC::SaveChangedSettings()
 
 void ConfInterfDeviceTdmaRegDlgC::OnF1Pressed()
 {
-    if (!ABL::TakeTypedEntry(this)) {
-        return; // the line said why
-    }
     ConfInterfDeviceTdmaModelC* model = Model();
     if (SaveChangedSettings() && Expect(model != nullptr, __FILE__, __LINE__, "NULL != m_poModel")) {
         if (model->GetTdmaRegistMode() == Model::TRM_MODE0) {

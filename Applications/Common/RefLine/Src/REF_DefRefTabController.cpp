@@ -682,8 +682,6 @@ void DefRefTabControllerC::OnF1Pressed()
     }
     if (GetActivePage() == PAGE_MAP) {
         page->TakeFromMapPage();
-    } else if (!ABL::TakeTypedEntry(page)) {
-        return; // the line says why it refused the entry
     }
     if (ValidateMainPage() != 0) {
         return;

@@ -607,7 +607,7 @@ void NewProjectControllerC::OnF1Pressed()
 {
     auto* dialog = dynamic_cast<ProjectTabbedDialogC*>(GetDialog(0));
     ProjectModelC* model = GetProjectModel();
-    if (dialog == nullptr || model == nullptr || !ABL::TakeTypedEntry(dialog)) {
+    if (dialog == nullptr || model == nullptr) {
         return; // a refused entry keeps the focus
     }
     dialog->OnDialogClosed(CODE_STORED); // the pages write into the model
@@ -699,7 +699,7 @@ void EditProjectControllerC::OnF1Pressed()
 {
     auto* dialog = dynamic_cast<ProjectTabbedDialogC*>(GetDialog(0));
     ProjectModelC* model = GetProjectModel();
-    if (dialog == nullptr || model == nullptr || !ABL::TakeTypedEntry(dialog)) {
+    if (dialog == nullptr || model == nullptr) {
         return;
     }
     dialog->OnDialogClosed(CODE_STORED);

@@ -551,7 +551,7 @@ void NewRoadJobControllerC::OnF1Pressed()
     auto* dialog = dynamic_cast<RoadJobTabbedDialogC*>(GetDialog(0));
     RoadJobModelC* model = GetRoadJobModel();
     const JobConfigI* config = GetActiveJobMgmtJobConfig();
-    if (dialog == nullptr || model == nullptr || config == nullptr || !ABL::TakeTypedEntry(dialog)) {
+    if (dialog == nullptr || model == nullptr || config == nullptr) {
         return;
     }
     dialog->OnDialogClosed(CODE_CLOSED_PAGES);
@@ -704,7 +704,7 @@ void EditRoadJobControllerC::OnF1Pressed()
 {
     auto* dialog = dynamic_cast<RoadJobTabbedDialogC*>(GetDialog(0));
     RoadJobModelC* model = GetRoadJobModel();
-    if (dialog == nullptr || model == nullptr || m_database == nullptr || !ABL::TakeTypedEntry(dialog)) {
+    if (dialog == nullptr || model == nullptr || m_database == nullptr) {
         return;
     }
     dialog->OnDialogClosed(CODE_CLOSED_PAGES);

@@ -690,7 +690,7 @@ bool ManageReferenceNewEditControllerC::StoreInJob()
 void ManageReferenceNewEditControllerC::OnF1Pressed()
 {
     ManageNewEditInputDlgC* dialog = InputDialog();
-    if (dialog == nullptr || !ABL::TakeTypedEntry(dialog)) {
+    if (dialog == nullptr) {
         return;
     }
     if (GetActivePage() != PAGE_INPUT) {
