@@ -1,8 +1,9 @@
 #pragma once
 // What the tests of the roads screens share on top of the configuration
 // screen fixture: a screen opened under a ScreenParentC that notes how it
-// closed, the screen's non-empty lines and its title.
+// closed and the screen's non-empty lines (its title: ShownScreen.h).
 #include "ScreenParent.h"
+#include "ShownScreen.h"
 
 #include "GblConfigScreenFixture.h"
 
@@ -40,7 +41,6 @@ protected:
         }
         return false;
     }
-    static std::string Title() { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().title})[0]; }
 };
 
 } // namespace WymTest

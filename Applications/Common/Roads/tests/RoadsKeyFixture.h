@@ -6,6 +6,7 @@
 // measuring screens.
 #include "DriveRoadJob.h"
 #include "ProjectFixture.h"
+#include "ShownScreen.h"
 #include "WYM_BeginController.h"
 #include "WYM_MeasController.h"
 #include "WYM_RoadApplication.h"

@@ -30,6 +30,7 @@
 namespace WymLayerViewerTests {
 
 using namespace WYM;
+using WymTest::Title;
 using WymTest::CARD;
 
 class LayerViewerTest : public WymTest::RoadScreenFixture {

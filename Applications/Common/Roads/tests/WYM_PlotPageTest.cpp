@@ -33,6 +33,7 @@
 namespace WymPlotPageTests {
 
 using namespace WYM;
+using WymTest::Title;
 
 namespace {
 
@@ -81,15 +82,9 @@ protected:
         ASSERT_TRUE(system.ActivateDataJob(survey, ABL::AppSystemInfoC::DEVICE_CF_CARD));
         Step({GUI::KEY_PROG});
         ASSERT_EQ("Applications", Title());
-        const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
-        std::size_t line = rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].find("Roads") != std::string::npos) {
-                line = i;
-            }
-        }
-        ASSERT_LT(line, rows.size()) << m_trail;
-        Step({static_cast<uint16_t>('1' + line)});
+        const uint16_t roads = WymTest::RoadsProgramKey();
+        ASSERT_NE(0, roads) << m_trail;
+        Step({roads});
         ASSERT_EQ("Projects (CF card)", Title()) << m_trail;
         Step({GUI::KEY_F2});
         ASSERT_EQ("New project", Title()) << m_trail;
@@ -149,7 +144,6 @@ protected:
         }
         return text;
     }
-    static std::string Title() { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().title})[0]; }
     static std::string Key(int index) { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().keys[index]})[0]; }
 
     std::string m_trail;

@@ -21,6 +21,7 @@
 namespace WymProjectScreensTests {
 
 using namespace WYM;
+using WymTest::Title;
 using WymTest::CARD;
 using WymTest::MEMORY;
 

@@ -3,6 +3,7 @@
 // the first holds the road model; and the navigation from each screen by
 // its close code, held as a table of (closed screen, code, configurations)
 // against the screen then active and whether the closed one went.
+#include "ShownScreen.h"
 #include "WYM_BeginController.h"
 #include "WYM_ConfigContainer.h"
 #include "WYM_LastUsed.h"
@@ -30,6 +31,7 @@ extern "C" unsigned long Start10040(unsigned long a, unsigned long b);
 namespace WymRoadApplicationTests {
 
 using namespace WYM;
+using WymTest::Title;
 
 // A screen of the navigation's, closed by the test.
 class StubC : public GUI::ControllerC {};
@@ -58,7 +60,6 @@ protected:
         ConfigContainerC::Instance()->SetActiveApplId(0);
     }
     static RoadApplicationC* App() { return dynamic_cast<RoadApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp()); }
-    static std::string Title() { return ScreenTest::Utf8(Screen().title); }
 };
 
 TEST_F(RoadApplicationTest, StartsByNumberOnTheProjectsAndRefusesASecondStart)
@@ -91,15 +92,9 @@ TEST_F(RoadApplicationTest, TheProgramMenuLineStartsIt)
 {
     Press({GUI::KEY_PROG});
     ASSERT_EQ("Applications", Title());
-    const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
-    std::size_t line = rows.size();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].find("Roads") != std::string::npos) {
-            line = i;
-        }
-    }
-    ASSERT_LT(line, rows.size()) << Screen().Dump();
-    Press({static_cast<uint16_t>('1' + line)});
+    const uint16_t roads = WymTest::RoadsProgramKey();
+    ASSERT_NE(0, roads) << Screen().Dump();
+    Press({roads});
     ASSERT_NE(nullptr, App()) << Screen().Dump();
     EXPECT_EQ(RoadApplicationBaseC::ID_LAST_USED_PROJECTS, App()->GetActiveControllerID());
     EXPECT_EQ("Projects (CF card)", Title());

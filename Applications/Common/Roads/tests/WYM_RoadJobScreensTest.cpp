@@ -32,6 +32,7 @@
 namespace WymRoadJobScreensTests {
 
 using namespace WYM;
+using WymTest::Title;
 using WymTest::CARD;
 
 using ParentC = WymTest::ScreenParentC;

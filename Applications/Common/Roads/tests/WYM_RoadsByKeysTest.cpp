@@ -10,6 +10,7 @@
 
 #include "GblConfigScreenFixture.h"
 #include "DriveRoadJob.h"
+#include "ShownScreen.h"
 
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_MenuKeys.h"
@@ -27,6 +28,7 @@
 namespace WymRoadsByKeysTests {
 
 using namespace WYM;
+using WymTest::Title;
 
 class RoadsByKeysTest : public GBL::TEST::ConfigScreenFixture {
 protected:
@@ -80,15 +82,9 @@ protected:
     {
         Step({GUI::KEY_PROG});
         ASSERT_EQ("Applications", Title());
-        const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
-        std::size_t line = rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].find("Roads") != std::string::npos) {
-                line = i;
-            }
-        }
-        ASSERT_LT(line, rows.size()) << m_trail;
-        Step({static_cast<uint16_t>('1' + line)});
+        const uint16_t roads = WymTest::RoadsProgramKey();
+        ASSERT_NE(0, roads) << m_trail;
+        Step({roads});
     }
     // Presses the keys and notes the screen after each.
     void Step(std::initializer_list<uint16_t> keys)
@@ -98,7 +94,6 @@ protected:
             m_trail += "---- key " + std::to_string(key) + "\n" + Screen().Dump() + "\n";
         }
     }
-    static std::string Title() { return ScreenTest::Utf8(std::vector<std::u16string>{Screen().title})[0]; }
     static std::string Keys()
     {
         std::string row;
@@ -176,17 +171,7 @@ TEST_F(RoadsByKeysTest, TheMainMenuAndTheSettingsScreensWithTheirPages)
 // from it shows its own key alone, none of the recently used list's.
 TEST_F(RoadsByKeysTest, ANewProjectFromTheFirstProjectListShowsItsOwnKeys)
 {
-    Step({GUI::KEY_PROG});
-    const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
-    std::size_t line = rows.size();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].find("Roads") != std::string::npos) {
-            line = i;
-        }
-    }
-    ASSERT_LT(line, rows.size()) << m_trail;
-    Step({static_cast<uint16_t>('1' + line)});
-    ASSERT_EQ("Projects (CF card)", Title()) << m_trail;
+    ASSERT_NO_FATAL_FAILURE(OpenTheProjectList());
     EXPECT_EQ("CONT|NEW|EDIT|DELETE||MEMORY|", Keys());
     Step({GUI::KEY_F2});
     ASSERT_EQ("New project", Title()) << m_trail;

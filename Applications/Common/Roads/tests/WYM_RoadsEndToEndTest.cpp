@@ -16,6 +16,7 @@
 // the chainage and offset the page showed when it stopped.
 #include "DriveRoadJob.h"
 #include "RoadPeer.h"
+#include "ShownScreen.h"
 #include "WYM_BeginController.h"
 #include "WYM_ConfigContainer.h"
 #include "WYM_MeasController.h"
@@ -67,6 +68,7 @@
 namespace WymRoadsEndToEndTests {
 
 using namespace WYM;
+using WymTest::Title;
 
 constexpr const char* c_measJob = "ROADS";
 
@@ -123,7 +125,6 @@ protected:
     }
 
     static GUI::ScreenTextT Screen() { return GUI::DesktopC::Instance()->GetScreenText(); }
-    static std::string Title() { return ScreenTest::Utf8(Screen().title); }
     static RoadApplicationC* App() { return dynamic_cast<RoadApplicationC*>(GUI::AppMgntC::Instance()->GetActiveApp()); }
     // The number the line starting with `label` shows after its colon,
     // or after the label on a line without one (the chainage).
@@ -242,18 +243,12 @@ protected:
     MeasControllerC* OpenStakePage()
     {
         Step({GUI::KEY_PROG});
-        const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
-        std::size_t line = rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].find("Roads") != std::string::npos) {
-                line = i;
-            }
-        }
-        EXPECT_LT(line, rows.size()) << m_trail;
-        if (line == rows.size()) {
+        const uint16_t roads = WymTest::RoadsProgramKey();
+        EXPECT_NE(0, roads) << m_trail;
+        if (roads == 0) {
             return nullptr;
         }
-        Step({static_cast<uint16_t>('1' + line)});
+        Step({roads});
         EXPECT_EQ("Projects (CF card)", Title()) << "no project used yet: the project list\n" << m_trail;
         Step({GUI::KEY_F2});
         Type("PASS");

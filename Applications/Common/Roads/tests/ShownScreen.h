@@ -1,0 +1,29 @@
+#pragma once
+// The shown screen as the roads' key scripts read it: its title, and on the
+// program menu (PROG) the key of the line that starts the roads.
+#include "uikit/GUI_Desktop.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace WymTest {
+
+inline std::string Title() { return ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().title); }
+
+// The digit key of the program menu's line naming the roads; 0 when the
+// screen shows none.
+inline uint16_t RoadsProgramKey()
+{
+    const std::vector<std::string> rows = ScreenTest::Utf8(GUI::DesktopC::Instance()->GetScreenText().lines);
+    for (std::size_t i = rows.size(); i-- > 0;) {
+        if (rows[i].find("Roads") != std::string::npos) {
+            return static_cast<uint16_t>('1' + i);
+        }
+    }
+    return 0;
+}
+
+} // namespace WymTest
