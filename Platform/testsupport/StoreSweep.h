@@ -18,6 +18,14 @@
 // success (then the whole unit) and answers the number of points it holds:
 // never more than one, none for some kill and one for another. The unkilled
 // run stores the point.
+//
+// sweepRefusedPointWrites and sweepKilledPointStores: the two sweeps with the
+// checks every store of one point makes, on the job as the test reads it back
+// (a JobT counting its `points` and `results`): after the undisturbed run and
+// after each refused run that a store returned success from, the whole unit;
+// after any other refused run, nothing of it; after a kill, a point only with
+// its whole unit (never one without its results) and the whole unit once the
+// first store had returned.
 #include "KillSweep.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +99,59 @@ inline void sweepKilledStores(const KilledStoreSweepT& s)
     EXPECT_EQ(whole.last(s.first, 0), 1) << "the unkilled run stored the point";
     EXPECT_GT(withoutPoint, 0u) << "no kill came before the point was written";
     EXPECT_GT(withPoint, 0u) << "no kill came after the point was written";
+}
+
+template <class JobT>
+struct PointStoreSweepT {
+    std::filesystem::path work;                        // the data directory the store writes under
+    long budget = 24;                                  // refused runs and kills at most
+    std::int32_t first = 1, retry = 2;                 // the notes of the first store and of its retry
+    std::function<void()> prepare;                     // before each run: the job as the store finds it
+    std::function<void()> storeAndRetry;               // the writer
+    std::function<JobT()> reopened;                    // the job as a fresh opening reads it, let go again
+    std::function<void(const JobT&)> expectWhole;      // the store's whole unit is there
+    std::function<void(const JobT&)> expectNothing;    // nothing of it is there
+};
+
+template <class JobT>
+void sweepRefusedPointWrites(const PointStoreSweepT<JobT>& s)
+{
+    sweepRefusedWrites({
+        .work = s.work,
+        .budget = s.budget,
+        .first = s.first,
+        .retry = s.retry,
+        .prepare = s.prepare,
+        .storeAndRetry = s.storeAndRetry,
+        .checkUndisturbed = [&s] { s.expectWhole(s.reopened()); },
+        .check =
+            [&s](bool stored) {
+                const JobT job = s.reopened();
+                (stored ? s.expectWhole : s.expectNothing)(job);
+            },
+    });
+}
+
+template <class JobT>
+void sweepKilledPointStores(const PointStoreSweepT<JobT>& s)
+{
+    sweepKilledStores({
+        .work = s.work,
+        .budget = s.budget,
+        .first = s.first,
+        .prepare = s.prepare,
+        .storeAndRetry = s.storeAndRetry,
+        .check =
+            [&s](bool returned) {
+                const JobT job = s.reopened();
+                if (returned || job.points == 1) {
+                    s.expectWhole(job);
+                } else {
+                    EXPECT_EQ(job.results, 0u);
+                }
+                return job.points;
+            },
+    });
 }
 
 } // namespace TestSupport

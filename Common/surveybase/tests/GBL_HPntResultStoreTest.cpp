@@ -311,19 +311,13 @@ protected:
 
     void prepare(bool codes = false)
     {
-        system().ClearJobs();
-        std::filesystem::remove_all(work());
-        m_database = nullptr;
-        m_info = createJob("SWEEP", ABL::AppSystemInfoC::DEVICE_CF_CARD);
-        reopen();
+        freshJob("SWEEP");
         makeAuxiliaryPoints();
         if (codes) {
             (void)ABL::TEST::makeCodeList(m_database);
         }
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
+        closeJob();
     }
-    static std::filesystem::path work() { return system().GetDatabasePath(ABL::AppSystemInfoC::DEVICE_CF_CARD, 0); }
     // Opens the job as the system does and stores H1; when that fails, once more.
     void storeAndRetry()
     {
@@ -344,11 +338,35 @@ protected:
         EXPECT_TRUE(job.resultOfThePoint);
         EXPECT_EQ(job.application, u"HiddenPoint");
     }
-    void leaveJob()
+    // H1 as the job holds it, A and B still there to use; the job let go.
+    HpsStoredT reopened()
     {
-        system().ClearJobs();
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
+        reopen();
+        const HpsStoredT job = stored(u"H1");
+        {
+            ABL::TransactionManagerC transaction;
+            transaction.Begin(false, true);
+            EXPECT_EQ(ABL::TEST::pointsOf(m_database, u"A", kHpsClass35).size(), 1u) << "the job is usable";
+            transaction.Commit();
+        }
+        closeJob();
+        return job;
+    }
+    TestSupport::PointStoreSweepT<HpsStoredT> Sweep()
+    {
+        return {.work = work(),
+                .budget = 16,
+                .first = kFirst,
+                .retry = kRetry,
+                .prepare = [this] { prepare(); },
+                .storeAndRetry = [this] { storeAndRetry(); },
+                .reopened = [this] { return reopened(); },
+                .expectWhole = expectWhole,
+                .expectNothing =
+                    [](const HpsStoredT& job) {
+                        EXPECT_EQ(job.points, 0u);
+                        EXPECT_EQ(job.results, 0u);
+                    }};
     }
 };
 
@@ -356,28 +374,8 @@ protected:
 // fails with nothing written, and the retry stores the point once.
 TEST_F(GblHPntResultStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStoresOnce)
 {
-    leaveJob();
-    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedWrites({
-        .work = work(),
-        .budget = 16,
-        .first = kFirst,
-        .retry = kRetry,
-        .prepare = [this] { prepare(); },
-        .storeAndRetry = [this] { storeAndRetry(); },
-        .checkUndisturbed = {},
-        .check =
-            [this](bool whole) {
-                reopen();
-                const HpsStoredT job = stored(u"H1");
-                if (whole) {
-                    expectWhole(job);
-                } else {
-                    EXPECT_EQ(job.points, 0u);
-                    EXPECT_EQ(job.results, 0u);
-                }
-                leaveJob();
-            },
-    }));
+    closeJob();
+    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(Sweep()));
     reopen();
 }
 
@@ -385,34 +383,8 @@ TEST_F(GblHPntResultStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetrySto
 // and once the store returned, with the whole point.
 TEST_F(GblHPntResultStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStoreIsWhole)
 {
-    leaveJob();
-    TestSupport::sweepKilledStores({
-        .work = work(),
-        .budget = 16,
-        .first = kFirst,
-        .prepare = [this] { prepare(); },
-        .storeAndRetry = [this] { storeAndRetry(); },
-        .check =
-            [this](bool returned) {
-                reopen();
-                const HpsStoredT job = stored(u"H1");
-                // The store is one transaction: the point never comes back without
-                // its result, nor a result without its point.
-                if (returned || job.points == 1) {
-                    expectWhole(job);
-                } else {
-                    EXPECT_EQ(job.results, 0u);
-                }
-                {
-                    ABL::TransactionManagerC transaction;
-                    transaction.Begin(false, true);
-                    EXPECT_EQ(ABL::TEST::pointsOf(m_database, u"A", kHpsClass35).size(), 1u) << "the job is usable";
-                    transaction.Commit();
-                }
-                leaveJob();
-                return job.points;
-            },
-    });
+    closeJob();
+    TestSupport::sweepKilledPointStores(Sweep());
     reopen();
 }
 
@@ -424,7 +396,7 @@ TEST_F(GblHPntResultStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedSto
 TEST_F(GblHPntResultStoreSweep, APointStoredIntoALineKilledAnywhereLeavesPointAndLineWholeOrAbsent)
 {
     constexpr std::int32_t kStored = 3;
-    leaveJob();
+    closeJob();
     std::size_t withoutSecond = 0;
     std::size_t withGeometry = 0;
     const auto writer = [this] {
@@ -473,7 +445,7 @@ TEST_F(GblHPntResultStoreSweep, APointStoredIntoALineKilledAnywhereLeavesPointAn
             }
             transaction.Commit();
         }
-        leaveJob();
+        closeJob();
         return !::testing::Test::HasFailure();
     };
     const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work())

@@ -8,6 +8,8 @@
 #include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_TransactionManager.h"
 
+#include <filesystem>
+
 namespace ABL::TEST {
 
 class SurveyJobFixture : public JobFixture {
@@ -34,6 +36,27 @@ protected:
         }
         m_database = system().AcquireJob(m_info, AppSystemInfoC::DEVICE_CF_CARD);
         ASSERT_NE(m_database, nullptr) << system().GetLastJobError();
+    }
+
+    // The card's job directory, where the job lies.
+    static std::filesystem::path work() { return system().GetDatabasePath(AppSystemInfoC::DEVICE_CF_CARD, 0); }
+    // The job let go, the system's choice of it too: the next use opens it
+    // as the system does.
+    void closeJob()
+    {
+        system().ClearJobs();
+        system().ReleaseJob(m_database);
+        m_database = nullptr;
+    }
+    // A new job `name` alone in the card's directory, open: where each run
+    // of a sweep starts.
+    void freshJob(const char* name)
+    {
+        system().ClearJobs();
+        std::filesystem::remove_all(work());
+        m_database = nullptr;
+        m_info = createJob(name, AppSystemInfoC::DEVICE_CF_CARD);
+        reopen();
     }
 
     void setAveragingMode(long mode)

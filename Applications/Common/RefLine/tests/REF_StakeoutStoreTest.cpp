@@ -107,19 +107,12 @@ protected:
         SurveyJobFixture::TearDown();
     }
 
-    static std::filesystem::path work() { return system().GetDatabasePath(ABL::AppSystemInfoC::DEVICE_CF_CARD, 0); }
-
     // A new job with the application record, closed.
     void prepare()
     {
-        system().ClearJobs();
-        std::filesystem::remove_all(work());
-        m_database = nullptr;
-        m_info = createJob("SWEEP", ABL::AppSystemInfoC::DEVICE_CF_CARD);
-        reopen();
+        freshJob("SWEEP");
         m_application = ABL::TEST::storeApplication(m_database, u"ApplRefLine", 10012);
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
+        closeJob();
     }
 
     bool storeOnce()
@@ -183,13 +176,6 @@ protected:
         return found;
     }
 
-    // The job closed: the next run opens it as the system does.
-    void closeJob()
-    {
-        system().ClearJobs();
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
-    }
     // What a run left, read through a fresh connection; the job closed again.
     RefStoredT reopened()
     {
@@ -212,6 +198,23 @@ protected:
         EXPECT_EQ(job.record, GetParam() == KindT::STAKED ? staked : surveyed);
     }
 
+    TestSupport::PointStoreSweepT<RefStoredT> Sweep()
+    {
+        return {.work = work(),
+                .budget = 24,
+                .first = kFirst,
+                .retry = kRetry,
+                .prepare = [this] { prepare(); },
+                .storeAndRetry = [this] { storeAndRetry(); },
+                .reopened = [this] { return reopened(); },
+                .expectWhole = [this](const RefStoredT& job) { expectWhole(job); },
+                .expectNothing =
+                    [](const RefStoredT& job) {
+                        EXPECT_EQ(job.points, 0u);
+                        EXPECT_EQ(job.results, 0u);
+                    }};
+    }
+
     REF::GPS::ConfigModelC* m_settings = nullptr;
     REF::RefLineModelC* m_reference = nullptr;
     REF::GPS::StakeoutModelC* m_model = nullptr;
@@ -222,50 +225,13 @@ protected:
 
 TEST_P(RefStakeoutStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStoresOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedWrites({
-        .work = work(),
-        .budget = 24,
-        .first = kFirst,
-        .retry = kRetry,
-        .prepare = [this] { prepare(); },
-        .storeAndRetry = [this] { storeAndRetry(); },
-        .checkUndisturbed = [this] { expectWhole(reopened()); },
-        .check =
-            [this](bool stored) {
-                const RefStoredT job = reopened();
-                if (stored) {
-                    expectWhole(job);
-                } else {
-                    EXPECT_EQ(job.points, 0u);
-                    EXPECT_EQ(job.results, 0u);
-                }
-            },
-    }));
+    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(Sweep()));
     reopen();
 }
 
 TEST_P(RefStakeoutStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStoreIsWhole)
 {
-    TestSupport::sweepKilledStores({
-        .work = work(),
-        .budget = 24,
-        .first = kFirst,
-        .prepare = [this] { prepare(); },
-        .storeAndRetry = [this] { storeAndRetry(); },
-        .check =
-            [this](bool returned) {
-                const RefStoredT job = reopened();
-                if (job.points == 1) {
-                    expectWhole(job); // never a point without its record
-                } else {
-                    EXPECT_EQ(job.results, 0u);
-                }
-                if (returned) {
-                    expectWhole(job);
-                }
-                return job.points;
-            },
-    });
+    TestSupport::sweepKilledPointStores(Sweep());
     reopen();
 }
 

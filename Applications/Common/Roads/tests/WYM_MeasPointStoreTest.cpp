@@ -102,8 +102,6 @@ protected:
         model.SetDouble(SV_DESIGN_N, DoubleC(16, true));
     }
 
-    static std::filesystem::path work() { return system().GetDatabasePath(ABL::AppSystemInfoC::DEVICE_CF_CARD, 0); }
-
     // The system measures into the test's job, the run's application record named.
     bool activate()
     {
@@ -149,13 +147,6 @@ protected:
         }
         transaction.Commit();
         return found;
-    }
-    // The job closed: the next use opens it as the system does.
-    void closeJob()
-    {
-        system().ClearJobs();
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
     }
     StoredT reopened()
     {
@@ -237,11 +228,7 @@ protected:
     // A new job with the application record, closed.
     void prepare()
     {
-        system().ClearJobs();
-        std::filesystem::remove_all(work());
-        m_database = nullptr;
-        m_info = createJob("SWEEP", ABL::AppSystemInfoC::DEVICE_CF_CARD);
-        reopen();
+        freshJob("SWEEP");
         m_application = ABL::TEST::storeApplication(m_database, u"ApplWaymaker", 10041);
         closeJob();
     }
@@ -255,53 +242,29 @@ protected:
         }
         system().ClearJobs();
     }
+    TestSupport::PointStoreSweepT<StoredT> Sweep()
+    {
+        return {.work = work(),
+                .budget = 24,
+                .first = kFirst,
+                .retry = kRetry,
+                .prepare = [this] { prepare(); },
+                .storeAndRetry = [this] { storeAndRetry(); },
+                .reopened = [this] { return reopened(); },
+                .expectWhole = expectWhole,
+                .expectNothing = expectNothing};
+    }
 };
 
 TEST_F(MeasPointStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStoresOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedWrites({
-        .work = work(),
-        .budget = 24,
-        .first = kFirst,
-        .retry = kRetry,
-        .prepare = [this] { prepare(); },
-        .storeAndRetry = [this] { storeAndRetry(); },
-        .checkUndisturbed = [this] { expectWhole(reopened()); },
-        .check =
-            [this](bool stored) {
-                const StoredT job = reopened();
-                if (stored) {
-                    expectWhole(job);
-                } else {
-                    expectNothing(job);
-                }
-            },
-    }));
+    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(Sweep()));
     reopen();
 }
 
 TEST_F(MeasPointStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStoreIsWhole)
 {
-    TestSupport::sweepKilledStores({
-        .work = work(),
-        .budget = 24,
-        .first = kFirst,
-        .prepare = [this] { prepare(); },
-        .storeAndRetry = [this] { storeAndRetry(); },
-        .check =
-            [this](bool returned) {
-                const StoredT job = reopened();
-                if (job.points == 1) {
-                    expectWhole(job); // never a point without its result and record
-                } else {
-                    EXPECT_EQ(job.results, 0u);
-                }
-                if (returned) {
-                    expectWhole(job);
-                }
-                return job.points;
-            },
-    });
+    TestSupport::sweepKilledPointStores(Sweep());
     reopen();
 }
 

@@ -106,13 +106,6 @@ protected:
         return unit;
     }
 
-    // The job closed: the next use opens it as the system does.
-    void closeJob()
-    {
-        system().ClearJobs();
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
-    }
     // What the job holds, read through a fresh connection; the job closed again.
     StoStoredT reopened()
     {
@@ -264,21 +257,17 @@ protected:
     static constexpr std::int32_t kFirst = 1;
     static constexpr std::int32_t kRetry = 2;
 
+    void SetUp() override
+    {
+        StakedPointStoreTest::SetUp();
+        closeJob();
+    }
     // The job with D1 alone, closed: the writer opens it as the system does.
     void prepare()
     {
-        system().ClearJobs();
-        std::filesystem::remove_all(work());
-        m_database = nullptr;
-        m_info = createJob("SWEEP", ABL::AppSystemInfoC::DEVICE_CF_CARD);
-        reopen();
+        freshJob("SWEEP");
         makeDesignPoint();
-        system().ReleaseJob(m_database);
-        m_database = nullptr;
-    }
-    static std::filesystem::path work()
-    {
-        return system().GetDatabasePath(ABL::AppSystemInfoC::DEVICE_CF_CARD, 0);
+        closeJob();
     }
     // Stores S1; when that fails, once more.
     void storeAndRetry()
@@ -292,31 +281,24 @@ protected:
         }
         system().ClearJobs();
     }
+    TestSupport::PointStoreSweepT<StoStoredT> Sweep()
+    {
+        return {.work = work(),
+                .budget = 24,
+                .first = kFirst,
+                .retry = kRetry,
+                .prepare = [this] { prepare(); },
+                .storeAndRetry = [this] { storeAndRetry(); },
+                .reopened = [this] { return reopened(); },
+                .expectWhole = expectWhole,
+                .expectNothing = expectNothing};
+    }
 };
 
 // A write the disk refuses, at each file call of the unit in turn.
 TEST_F(StakedPointStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStoresOnce)
 {
-    system().ReleaseJob(m_database);
-    m_database = nullptr;
-    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedWrites({
-        .work = work(),
-        .budget = 24,
-        .first = kFirst,
-        .retry = kRetry,
-        .prepare = [this] { prepare(); },
-        .storeAndRetry = [this] { storeAndRetry(); },
-        .checkUndisturbed = {},
-        .check =
-            [this](bool stored) {
-                const StoStoredT job = reopened();
-                if (stored) {
-                    expectWhole(job);
-                } else {
-                    expectNothing(job);
-                }
-            },
-    }));
+    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(Sweep()));
     reopen();
 }
 
@@ -324,23 +306,7 @@ TEST_F(StakedPointStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStore
 // once the store returned, with the whole unit.
 TEST_F(StakedPointStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStoreIsWhole)
 {
-    system().ReleaseJob(m_database);
-    m_database = nullptr;
-    TestSupport::sweepKilledStores({
-        .work = work(),
-        .budget = 24,
-        .first = kFirst,
-        .prepare = [this] { prepare(); },
-        .storeAndRetry = [this] { storeAndRetry(); },
-        .check =
-            [this](bool returned) {
-                const StoStoredT job = reopened();
-                if (returned) {
-                    expectWhole(job);
-                }
-                return job.points;
-            },
-    });
+    TestSupport::sweepKilledPointStores(Sweep());
     reopen();
 }
 
