@@ -33,9 +33,9 @@ void appendNames(const ODM::DbDatabaseC* database, typename Kind::Filter* filter
         extent.SetupIterator(&byName, iterator);
     }
     for (; iterator.Not_done(); iterator.Advance()) {
-        const char16_t* name = iterator.GetElement()->GetName();
-        if (!IsParkedName(name)) {
-            names.emplace_back(name);
+        const typename Kind::Ref record = iterator.GetElement();
+        if (!IsParkedRecord(record->GetName(), record->GetUniqueId())) {
+            names.emplace_back(record->GetName());
         }
     }
 }

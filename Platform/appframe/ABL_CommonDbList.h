@@ -9,9 +9,9 @@
 // - The elements are the names of the family's records in the order of
 //   names, after one none entry first: the framework's text 6371 ("None"),
 //   offered on every line, so that a part can be left out. Element and
-//   unique texts are the same. A record of a parked name (another
-//   system's part that gave its name up, ABL_CoordSysRecords.h) is left
-//   out: it is no part to pick by name.
+//   unique texts are the same. A parked record (another system's part
+//   that gave its name up, ABL_CoordSysRecords.h) is left out: it is no
+//   part to pick by name.
 // - The names are read when the iterator is made and on Refresh (also when
 //   a filter is given), from the coordinate-system database
 //   (AppSystemInfoC::GetCoordSysDatabase) in the task's active transaction

@@ -6,9 +6,12 @@
 // holds; the job database's errors (ODM::DbErrorC) reach the caller.
 //
 // A part parked while a coordinate system is stored under the name of
-// another's (csysapp's StoreCrdSys) is named "~" and decimal digits: the
-// form is reserved for the names of systems and transformations, and the
-// lists of parts leave such records out (ABL_CommonDbList.h).
+// another's (csysapp's StoreCrdSys) is named "~" and its own unique id
+// (ParkedName): the form, "~" and decimal digits, is reserved for the names
+// of systems and transformations, and the lists of parts leave parked
+// records out (ABL_CommonDbList.h). A record of another family, or one
+// imported, may still carry a name of that form: it is parked only when
+// the number is its own.
 #include "Api/ODM_DbEllipsoidExtent.h"
 #include "Api/ODM_DbExtentT.h"
 #include "Api/ODM_DbGeoidModelExtent.h"
@@ -16,6 +19,8 @@
 #include "Api/ODM_DbTESSELModelExtent.h"
 #include "Api/ODM_DbTransformationExtent.h"
 #include "Api/ODM_DbTransformationSetExtent.h"
+
+#include <string>
 
 namespace ODM {
 class DbDatabaseC;
@@ -35,6 +40,19 @@ inline bool IsParkedName(const char16_t* name)
         }
     }
     return true;
+}
+
+// The name a record of that unique id is parked under.
+inline std::u16string ParkedName(unsigned long uniqueId)
+{
+    const std::string digits = std::to_string(uniqueId);
+    return u"~" + std::u16string(digits.begin(), digits.end());
+}
+
+// Whether the record of that name and unique id is a parked one.
+inline bool IsParkedRecord(const char16_t* name, unsigned long uniqueId)
+{
+    return IsParkedName(name) && ParkedName(uniqueId) == name;
 }
 
 // A null reference when the database has no record of that name.

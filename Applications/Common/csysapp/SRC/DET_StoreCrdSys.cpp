@@ -73,21 +73,6 @@ constexpr double WGS84_F = 1 / 298.257223563;
 
 double now() { return GUI::EditTimeCtrlC::GetActualTime(); }
 
-// A parked part: its name "~" and its own unique id (a name that only
-// looks parked is refused for a system or transformation; a record named
-// so elsewhere is not taken for one unless the number is its own).
-StringC parkedName(unsigned long uniqueId)
-{
-    StringC parked;
-    (void)parked.Format(u"~%lu", uniqueId);
-    return parked;
-}
-
-bool isParked(const char16_t* name, unsigned long uniqueId)
-{
-    return name != nullptr && parkedName(uniqueId) == StringC(name);
-}
-
 // The record holding the name, when no other system names it: the new part
 // is written over it. One that another system names is parked, and the
 // new part is a new record (null returned).
@@ -99,7 +84,7 @@ typename Kind::Ref reusable(const ODM::DbDatabaseC* database, const StringC& nam
     if (found.IsNull() || elsewhere.count(found->GetUniqueId()) == 0) {
         return found;
     }
-    found->SetName(parkedName(found->GetUniqueId()).c_str());
+    found->SetName(ABL::ParkedName(found->GetUniqueId()).c_str());
     found->mark_modified();
     return typename Kind::Ref();
 }
@@ -114,7 +99,7 @@ std::vector<typename Kind::Ref> parkedRecords(const ODM::DbDatabaseC* database)
     extent.SetupIterator(nullptr, iterator);
     for (; iterator.Not_done(); iterator.Advance()) {
         typename Kind::Ref record = iterator.GetElement();
-        if (isParked(record->GetName(), record->GetUniqueId())) {
+        if (ABL::IsParkedRecord(record->GetName(), record->GetUniqueId())) {
             found.push_back(record);
         }
     }

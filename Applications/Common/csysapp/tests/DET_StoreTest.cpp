@@ -13,6 +13,7 @@
 
 #include "Api/ODM_DbControlPointPair.h"
 #include "Api/ODM_DbControlPointPairSet.h"
+#include "Api/ODM_DbEllipsoid.h"
 #include "Api/ODM_DbTransaction.h"
 #include "Api/ODM_DbTransformation.h"
 #include "Api/ODM_DbTransformationParam.h"
@@ -570,6 +571,25 @@ TEST_F(DetStoreTest, APartAnotherSystemNamesStaysItsOwnAndOutOfTheList)
     EXPECT_EQ(again.pairs, 1u);
     EXPECT_EQ(again.parked, 0u) << "the parked transformation no system names is left";
     EXPECT_TRUE(IsNew(ReadBack(u"Site")));
+}
+
+// A record only named like a parked one (the number is not its own id: an
+// ellipsoid, whose names are not reserved, or one imported) is the user's:
+// its list offers it.
+TEST_F(DetStoreTest, ARecordOnlyNamedLikeAParkedOneIsListed)
+{
+    KeyToStorePanel(u"Site");
+    ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+    ASSERT_NE(systems, nullptr);
+    {
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbEllipsoidC user(u"~999999", 6378137.0, 1 / 298.257223563, 0.0, 0);
+        (void)ODM::DbEllipsoidC::CreateEllipsoid(systems, &user);
+        transaction.Commit();
+    }
+    ABL::CommonDbListIteratorC list(ABL::COMBO_LINE_ELLIPSOID);
+    EXPECT_TRUE(list.Search(StringC(u"~999999"), false)) << "a user's ellipsoid left out of the list";
 }
 
 // The classic one-point localisation keyed from the desktop: the shifts
