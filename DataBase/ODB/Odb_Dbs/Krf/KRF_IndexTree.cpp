@@ -91,30 +91,39 @@ bool sameGroup(const std::uint8_t* e, int index, const std::uint8_t* key, int ke
            (keyLen == 0 || (k[0] == key[0] && (keyLen == 1 || std::memcmp(k + 1, key + 1, std::size_t(keyLen - 1)) == 0)));
 }
 
-// First entry not smaller than the target: binary search.
+// First entry not smaller than the target: binary search, each step asking
+// only whether the entry lies before the target; the entry found is
+// compared in full once.
 template <class KeyOrder>
 int lowerBoundBy(const std::uint8_t* page, const EntryOffset* offs, int count, const Target& t, const KeyOrder& keyOrder,
                  int& full, int& keyOnly)
 {
+    const int index = t.index;
+    const std::int32_t record = t.record;
+    const int chunk = t.chunk & 0x7F;
+    const auto before = [&](const std::uint8_t* e) {
+        if (entryIndex(e) != index) {
+            return entryIndex(e) < index;
+        }
+        const int k = keyOrder(entryKey(e));
+        if (k != 0) {
+            return k < 0;
+        }
+        const std::int32_t r = entryRecord(e);
+        return r != record ? r < record : (entryChunk(e) & 0x7F) < chunk;
+    };
     int lo = 0;
-    int hi = count;
-    full = keyOnly = 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        int f = 0;
-        int k = 0;
-        compareEntryBy(page + offs[mid], t, keyOrder, f, k);
-        if (f < 0) {
-            lo = mid + 1;
+    int n = count;
+    while (n > 0) {
+        const int half = n / 2;
+        if (before(page + offs[lo + half])) {
+            lo += half + 1;
+            n -= half + 1;
         } else {
-            hi = mid;
-            if (f == 0) {
-                full = f;
-                keyOnly = k;
-                return mid;
-            }
+            n = half;
         }
     }
+    full = keyOnly = 1;
     if (lo < count) {
         compareEntryBy(page + offs[lo], t, keyOrder, full, keyOnly);
     }
@@ -540,6 +549,8 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
     }
 
     // Past the end of the leaf: the first entry of a following non-empty leaf.
+    // The landing's comparison is the leaf search's, but in another leaf.
+    const bool inLeafSearched = slot < pageCount(leaf);
     while (slot >= pageCount(leaf)) {
         if (pageNext(leaf) == -1) {
             pos->leaf = leafNo < p->hdr.pagesPresent ? leafNo : -1;
@@ -559,7 +570,9 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
         slot = 0;
     }
     const std::uint8_t* e = leaf + offs[slot];
-    compareEntry(ctx, e, t, full, keyOnly);
+    if (!inLeafSearched) {
+        compareEntry(ctx, e, t, full, keyOnly);
+    }
     setPositionFromEntry(ctx, pos, leafNo, slot, e);
     pos->removed = 0;
     outcome = full == 0 ? 0 : keyOnly == 0 ? 1 : 2;
@@ -700,20 +713,23 @@ RecordMemory::Image* rememberedImage(KRF_Context* ctx, int index, const Position
 
 // Hands the data of the entry group at the position to `sink`; without one
 // nothing is read (the search or step that placed the position looked at
-// its entry).
-int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
+// its entry). `leaf` and `leafOffs`: the position's leaf as the caller just
+// looked at it (see readPage), else it is read here.
+int readGroupData(KRF_Context* ctx, int index, GroupSink* sink, const std::uint8_t* leaf = nullptr,
+                  const EntryOffset* leafOffs = nullptr)
 {
     ctx->dataLength = 0;
     if (sink == nullptr) {
         return 0;
     }
     Position* pos = position(ctx, index);
-    const Position start = *pos;
+    // The walk keeps its own place: the position stays where it is.
+    const Position& start = *pos;
     // The leaves are only read: looked at where the pool holds them, without
     // copying each into a working buffer.
-    const std::uint8_t* page = nullptr;
-    const EntryOffset* offs = nullptr;
-    int rc = readPositionLeaf(ctx, pos, nullptr, page, offs);
+    const std::uint8_t* page = leaf;
+    const EntryOffset* offs = leafOffs;
+    int rc = page != nullptr ? 0 : readPositionLeaf(ctx, pos, nullptr, page, offs);
     if (rc != 0) {
         return rc;
     }
@@ -749,7 +765,6 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
     int expected = 0;
     total = 0;
     int handed = 0;
-    // The position is put back at the end, so the walk keeps its own place.
     std::int32_t leafNo = pos->leaf;
     int slot = pos->slot;
     std::int32_t hops = 0;
@@ -789,7 +804,6 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
         }
     }
     ctx->dataLength = total;
-    *pos = start;
     ctx->recordNumber = start.record;
     if (taken != nullptr && result == 0 && taken->chunks.size() >= RecordMemory::kLeastChunks &&
         int(taken->bytes.size()) == total) {
@@ -799,14 +813,15 @@ int readGroupData(KRF_Context* ctx, int index, GroupSink* sink)
 }
 
 // The group's data into `sink`, or into the call buffer without one.
-int copyCallData(KRF_Context* ctx, int index, int outcome, GroupSink* sink = nullptr)
+int copyCallData(KRF_Context* ctx, int index, int outcome, GroupSink* sink = nullptr, const std::uint8_t* leaf = nullptr,
+                 const EntryOffset* leafOffs = nullptr)
 {
     if (position(ctx, index)->entryIndex != index) {
         return -1;
     }
     KRF_ContextPrivate* p = ctx->priv;
     GroupCopy call(p->callData, p->callSize);
-    const int rc = readGroupData(ctx, index, sink != nullptr ? sink : p->callSize > 0 ? &call : nullptr);
+    const int rc = readGroupData(ctx, index, sink != nullptr ? sink : p->callSize > 0 ? &call : nullptr, leaf, leafOffs);
     return rc != 0 ? rc : outcome;
 }
 
@@ -943,17 +958,18 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
 
 // Places the record-number index's position on the first entry of `record`
 // where the leaf this opener last saw it in holds it (see RecordLeaves), as
-// a search would; false, the position as it was, when it does not.
-bool landOnRememberedLeaf(KRF_Context* ctx, std::int32_t record)
+// a search would, the leaf as looked at in `leaf` and `offs`; false, the
+// position as it was, when it does not.
+bool landOnRememberedLeaf(KRF_Context* ctx, std::int32_t record, const std::uint8_t*& leaf, const EntryOffset*& offs)
 {
     const std::int32_t leafNo = ctx->priv->recordLeaves.find(record);
     Position* pos = leafNo >= 0 ? position(ctx, kRecordIndex) : nullptr;
-    std::uint8_t* leaf = nullptr;
-    const EntryOffset* offs = nullptr;
-    if (pos == nullptr || readPage(ctx, nullptr, leafNo, &leaf, &offs) != 0 || offs == nullptr ||
-        pageLevel(leaf) != 0 || pageCount(leaf) > kMaxEntries) {
+    std::uint8_t* page = nullptr;
+    if (pos == nullptr || readPage(ctx, nullptr, leafNo, &page, &offs) != 0 || offs == nullptr ||
+        pageLevel(page) != 0 || pageCount(page) > kMaxEntries) {
         return false;
     }
+    leaf = page;
     const Target t{kRecordIndex, kEmptyKey, record, 0, Override::None};
     int full = 1;
     int keyOnly = 1;
@@ -1034,8 +1050,10 @@ int findRecordEntry(KRF_Context* ctx, std::int32_t record, GroupSink* sink)
         if (releaseIndexLock(ctx, kRecordIndex) != 0) {
             return KRF_UNLOCK_FAILED;
         }
-        if (landOnRememberedLeaf(ctx, record)) {
-            return copyCallData(ctx, kRecordIndex, 0, sink);
+        const std::uint8_t* leaf = nullptr;
+        const EntryOffset* offs = nullptr;
+        if (landOnRememberedLeaf(ctx, record, leaf, offs)) {
+            return copyCallData(ctx, kRecordIndex, 0, sink, leaf, offs);
         }
     }
     return findEntry(ctx, kRecordIndex, kEmptyKey, record, sink);
