@@ -14,11 +14,18 @@
 //     refused for a system or transformation and left out of the lists of
 //     parts), and a new record takes the name. The storage writes the
 //     rename before the unit's new records, so the new record can take it;
-//   - a parked record no other system names any more (its system stored
-//     again since, or dropped) is removed in the same unit;
 //   - ellipsoid, projection, geoid and TESSEL models found by name are
 //     taken as stored, the others created; every pair is a new record;
-//   - the set of the system's name, created or updated, names the parts.
+//   - the set of the system's name, created or updated, names the parts;
+//   - a parked record neither another system nor the new set names (its
+//     system stored again since, or dropped) is removed in the same unit.
+//     Which ones is decided once the parts are chosen: a datum or a
+//     projection the system picked by name can be its own part parked for
+//     another system's store (a two-step system's datum whose name a
+//     classic system's transformation took, a "~Map" projection another
+//     system picked). That part stays the system's, under its parked name:
+//     its old name is the other system's now, and a copy under a new name
+//     would leave the parked one behind.
 // Why in place rather than a new record for each part: a unit removes its
 // records last, once nothing names them, so an old part removed in the
 // unit would still hold its name when the new part takes it; writing over
@@ -185,17 +192,18 @@ void deletePairs(const ODM::DbTransformationRefC& transformation)
     }
 }
 
-// The parked records no other system names: removed with the unit.
-void removeStrayParked(const ODM::DbDatabaseC* database, const NamedPartsT& elsewhere)
+// The parked records no set names, `named` being the parts of the other
+// systems and of the new set: removed with the unit.
+void removeStrayParked(const ODM::DbDatabaseC* database, const NamedPartsT& named)
 {
     for (const ODM::DbTransformationRefC& record : parkedRecords<ODM::DbTransformationKindT>(database)) {
-        if (elsewhere.transformations.count(record->GetUniqueId()) == 0) {
+        if (named.transformations.count(record->GetUniqueId()) == 0) {
             deletePairs(record);
             ODM::DbObjectC::DeleteObject(record.operator->());
         }
     }
     for (const ODM::DbProjectionRefC& record : parkedRecords<ODM::DbProjectionKindT>(database)) {
-        if (elsewhere.projections.count(record->GetUniqueId()) == 0) {
+        if (named.projections.count(record->GetUniqueId()) == 0) {
             ODM::DbObjectC::DeleteObject(record.operator->());
         }
     }
@@ -300,7 +308,6 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
         ABL::TransactionManagerC transaction;
         transaction.Begin(true, false);
         const NamedPartsT elsewhere = partsOfOtherSystems(database, name);
-        removeStrayParked(database, elsewhere);
 
         NewPartsT parts;
         {
@@ -386,6 +393,16 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
                 parts.projected = owner;
             }
             storePairs(database, *model, owner);
+        }
+        { // the parked records no set names once the parts are chosen
+            NamedPartsT named = elsewhere;
+            if (!parts.projection.IsNull()) {
+                named.projections.insert(parts.projection->GetUniqueId());
+            }
+            if (!parts.datum.IsNull()) {
+                named.transformations.insert(parts.datum->GetUniqueId());
+            }
+            removeStrayParked(database, named);
         }
 
         { // the set of the system's name, naming the parts

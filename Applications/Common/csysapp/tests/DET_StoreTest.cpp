@@ -592,6 +592,95 @@ TEST_F(DetStoreTest, ARecordOnlyNamedLikeAParkedOneIsListed)
     EXPECT_TRUE(list.Search(StringC(u"~999999"), false)) << "a user's ellipsoid left out of the list";
 }
 
+// A two-step system's datum "D" whose name a classic system "D" takes:
+// the datum stays the two-step system's under its parked name. The
+// two-step system picked and stored again keeps that datum (its set names
+// it, so it is not swept) and stores; both systems read back whole, and a
+// parked record no system names goes with that store.
+TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
+{
+    ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+    ASSERT_NE(systems, nullptr);
+    { // "Twin": datum "D" (shifts 7, 8, 9), Bessel, TM9, its hybrid and two parts
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbHelmert3dTrfParamC helmert;
+        helmert.SetShiftdX(7);
+        helmert.SetShiftdY(8);
+        helmert.SetShiftdZ(9);
+        helmert.SetScale(1);
+        ODM::DbTransformationC datum(u"D", 0.0, 0, &helmert);
+        ODM::DbHelmert2dTrfParamC plane;
+        plane.SetScale(1);
+        ODM::DbTransformationC location(u"Twin~2d", 0.0, 1, &plane);
+        ODM::DbApprox1dTrfParamC heights;
+        ODM::DbTransformationC height(u"Twin~1d", 0.0, 1, &heights);
+        ODM::DbHybrid3dTrfParamC block;
+        block.SetLocationTransformation(
+            ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &location)));
+        block.SetHeightTransformation(
+            ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &height)));
+        ODM::DbTransformationC hybrid(u"Twin", 0.0, 1, &block);
+        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(4), u"Twin", 0,
+                                      ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
+                                      ODM::DbTransformationSetC::ResidualDistributionKindT(0));
+        ODM::DbTransformationSetC* made = ODM::DbTransformationSetC::CreateTransformationSet(systems, &set);
+        made->SetReferenceEllipsoid(ABL::FindRecordByName<ODM::DbEllipsoidKindT>(systems, u"Bessel"));
+        made->SetProjection(ABL::FindRecordByName<ODM::DbProjectionKindT>(systems, u"TM9"));
+        made->SetDatumTransformation(
+            ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &datum)));
+        made->SetProjectedTransformation(
+            ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &hybrid)));
+        transaction.Commit();
+    }
+    const auto isTwin = [](const StoredT& s) {
+        return s.found && s.kind == 4 && s.projected && s.ellipsoid == u"Bessel" && s.projection == u"TM9" &&
+               s.shift[0] == 7 && s.shift[1] == 8 && s.shift[2] == 9;
+    };
+
+    ABL::MessageAnswersC::Push(ANSWER_YES); // the transformation "D" taken over
+    KeyToStorePanel(u"D");
+    ASSERT_EQ(m_transformationName, u"D");
+    long unasked = 0;
+    ASSERT_FALSE(ABL::MessageAnswersC::Take(unasked)) << "not asked to take the transformation over";
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+    ASSERT_TRUE(IsNew(ReadBack(u"D")));
+    const StoredT parked = ReadBack(u"Twin");
+    ASSERT_TRUE(isTwin(parked)) << "the two-step system lost its datum";
+    ASSERT_TRUE(ABL::IsParkedName(parked.datum.c_str())) << std::string(parked.datum.begin(), parked.datum.end());
+
+    { // a parked record no system names, left by an older store
+        systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase(); // reconnected
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbHelmert3dTrfParamC helmert;
+        helmert.SetScale(1);
+        ODM::DbTransformationC stray(u"Stray", 0.0, 0, &helmert);
+        (void)ODM::DbTransformationC::CreateTransformation(systems, &stray);
+        transaction.Commit();
+        transaction.Begin(true, false); // parked under the id the commit gave it
+        const ODM::DbTransformationRefC found = ABL::FindRecordByName<ODM::DbTransformationKindT>(systems, u"Stray");
+        ASSERT_FALSE(found.IsNull());
+        found->SetName(ABL::ParkedName(found->GetUniqueId()).c_str());
+        found->mark_modified();
+        transaction.Commit();
+    }
+    ASSERT_EQ(ReadBack(u"Twin").parked, 2u);
+
+    PickStoredSystem(u"Twin");
+    ASSERT_NE(App()->GetDetModel()->GetDatumTransformation(), nullptr);
+    EXPECT_EQ(std::u16string(App()->GetDetModel()->GetDatumTransformation()->GetName()), parked.datum);
+    const std::size_t before = LogSize();
+    EXPECT_TRUE(DET::UtilitiesC().StoreCrdSys(10030, App()->GetDetModel()));
+    EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{}) << "an error shown";
+    const StoredT again = ReadBack(u"Twin");
+    EXPECT_TRUE(isTwin(again)) << "stored again without its datum";
+    EXPECT_EQ(again.datum, parked.datum) << "its own datum, not the classic system's";
+    EXPECT_EQ(again.parked, 1u) << "its datum swept, or the stray parked record left";
+    EXPECT_TRUE(IsNew(ReadBack(u"D")));
+}
+
 // The classic one-point localisation keyed from the desktop: the shifts
 // are PROJ's local minus WGS84 cartesian of the common point (rotations 0,
 // scale 1), F2 shows them as grid differences at the point (PROJ's grid
