@@ -14,6 +14,8 @@
 #include "Api/ODM_DbControlPointPair.h"
 #include "Api/ODM_DbControlPointPairSet.h"
 #include "Api/ODM_DbEllipsoid.h"
+#include "Api/ODM_DbProjection.h"
+#include "Api/ODM_DbProjectionParam.h"
 #include "Api/ODM_DbTransaction.h"
 #include "Api/ODM_DbTransformation.h"
 #include "Api/ODM_DbTransformationParam.h"
@@ -155,6 +157,52 @@ protected:
         made->SetReferenceEllipsoid(ABL::FindRecordByName<ODM::DbEllipsoidKindT>(systems, u"Bessel"));
         made->SetProjection(ABL::FindRecordByName<ODM::DbProjectionKindT>(systems, u"TM9"));
         made->SetDatumTransformation(ODM::DbTransformationRefC(transformation));
+        transaction.Commit();
+    }
+    // An old hybrid system "Twin" on Bessel with its hybrid and two parts:
+    // two-step with the datum "D" (shifts 7, 8, 9) and TM9, or one-step
+    // with its map projection "Twin~Map".
+    void StoreHybridSystem(bool twoStep)
+    {
+        ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+        ASSERT_NE(systems, nullptr);
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        ODM::DbHelmert2dTrfParamC plane;
+        plane.SetScale(1);
+        ODM::DbTransformationC location(u"Twin~2d", 0.0, 1, &plane);
+        ODM::DbApprox1dTrfParamC heights;
+        ODM::DbTransformationC height(u"Twin~1d", 0.0, 1, &heights);
+        ODM::DbHybrid3dTrfParamC block;
+        block.SetLocationTransformation(
+            ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &location)));
+        block.SetHeightTransformation(
+            ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &height)));
+        ODM::DbTransformationC hybrid(u"Twin", 0.0, 1, &block);
+        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(twoStep ? 4 : 3), u"Twin", 0,
+                                      ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
+                                      ODM::DbTransformationSetC::ResidualDistributionKindT(0));
+        ODM::DbTransformationSetC* made = ODM::DbTransformationSetC::CreateTransformationSet(systems, &set);
+        made->SetReferenceEllipsoid(ABL::FindRecordByName<ODM::DbEllipsoidKindT>(systems, u"Bessel"));
+        if (twoStep) {
+            ODM::DbHelmert3dTrfParamC helmert;
+            helmert.SetShiftdX(7);
+            helmert.SetShiftdY(8);
+            helmert.SetShiftdZ(9);
+            helmert.SetScale(1);
+            ODM::DbTransformationC datum(u"D", 0.0, 0, &helmert);
+            made->SetProjection(ABL::FindRecordByName<ODM::DbProjectionKindT>(systems, u"TM9"));
+            made->SetDatumTransformation(
+                ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &datum)));
+        } else {
+            ODM::DbTransverseMercatorPrjParamC tm;
+            tm.SetScale0(1);
+            tm.SetZoneWidth(0.1);
+            ODM::DbProjectionC map(u"Twin~Map", 0.0, 2, &tm);
+            made->SetProjection(ODM::DbProjectionRefC(ODM::DbProjectionC::CreateProjection(systems, &map)));
+        }
+        made->SetProjectedTransformation(
+            ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &hybrid)));
         transaction.Commit();
     }
     bool IsNew(const StoredT& s) const
@@ -599,40 +647,7 @@ TEST_F(DetStoreTest, ARecordOnlyNamedLikeAParkedOneIsListed)
 // parked record no system names goes with that store.
 TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
 {
-    ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
-    ASSERT_NE(systems, nullptr);
-    { // "Twin": datum "D" (shifts 7, 8, 9), Bessel, TM9, its hybrid and two parts
-        ABL::TransactionManagerC transaction;
-        transaction.Begin(true, false);
-        ODM::DbHelmert3dTrfParamC helmert;
-        helmert.SetShiftdX(7);
-        helmert.SetShiftdY(8);
-        helmert.SetShiftdZ(9);
-        helmert.SetScale(1);
-        ODM::DbTransformationC datum(u"D", 0.0, 0, &helmert);
-        ODM::DbHelmert2dTrfParamC plane;
-        plane.SetScale(1);
-        ODM::DbTransformationC location(u"Twin~2d", 0.0, 1, &plane);
-        ODM::DbApprox1dTrfParamC heights;
-        ODM::DbTransformationC height(u"Twin~1d", 0.0, 1, &heights);
-        ODM::DbHybrid3dTrfParamC block;
-        block.SetLocationTransformation(
-            ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &location)));
-        block.SetHeightTransformation(
-            ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &height)));
-        ODM::DbTransformationC hybrid(u"Twin", 0.0, 1, &block);
-        ODM::DbTransformationSetC set(ODM::DbTransformationSetC::KindT(4), u"Twin", 0,
-                                      ODM::DbTransformationSetC::GeodeticDatumKindT(1), 0.0,
-                                      ODM::DbTransformationSetC::ResidualDistributionKindT(0));
-        ODM::DbTransformationSetC* made = ODM::DbTransformationSetC::CreateTransformationSet(systems, &set);
-        made->SetReferenceEllipsoid(ABL::FindRecordByName<ODM::DbEllipsoidKindT>(systems, u"Bessel"));
-        made->SetProjection(ABL::FindRecordByName<ODM::DbProjectionKindT>(systems, u"TM9"));
-        made->SetDatumTransformation(
-            ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &datum)));
-        made->SetProjectedTransformation(
-            ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &hybrid)));
-        transaction.Commit();
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreHybridSystem(true));
     const auto isTwin = [](const StoredT& s) {
         return s.found && s.kind == 4 && s.projected && s.ellipsoid == u"Bessel" && s.projection == u"TM9" &&
                s.shift[0] == 7 && s.shift[1] == 8 && s.shift[2] == 9;
@@ -651,7 +666,7 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
     ASSERT_TRUE(ABL::IsParkedName(parked.datum.c_str())) << std::string(parked.datum.begin(), parked.datum.end());
 
     { // a parked record no system names, left by an older store
-        systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase(); // reconnected
+        ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
         ABL::TransactionManagerC transaction;
         transaction.Begin(true, false);
         ODM::DbHelmert3dTrfParamC helmert;
@@ -679,6 +694,58 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
     EXPECT_EQ(again.datum, parked.datum) << "its own datum, not the classic system's";
     EXPECT_EQ(again.parked, 1u) << "its datum swept, or the stray parked record left";
     EXPECT_TRUE(IsNew(ReadBack(u"D")));
+}
+
+// A one-step system's map projection "Twin~Map" that a classic system
+// took from the list of projections: the one-step system stored again
+// parks it for the classic one, which keeps it (its set names it, so it is
+// not swept) when it is picked and stored again in turn.
+TEST_F(DetStoreTest, AProjectionParkedForAnotherSystemIsKeptWhenThatSystemIsStoredAgain)
+{
+    KeyToStorePanel(u"Site");
+    StoreOldSystem(u"Other");
+    Press({GUI::KEY_F1});
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+    ASSERT_NO_FATAL_FAILURE(StoreHybridSystem(false));
+    { // "Other" on the projection taken from the list
+        ODM::DbDatabaseC* systems = ABL::AppSystemInfoC::Instance()->GetCoordSysDatabase();
+        ABL::TransactionManagerC transaction;
+        transaction.Begin(true, false);
+        const ODM::DbTransformationSetRefC other =
+            ABL::FindRecordByName<ODM::DbTransformationSetKindT>(systems, u"Other");
+        ASSERT_FALSE(other.IsNull());
+        other->SetProjection(ABL::FindRecordByName<ODM::DbProjectionKindT>(systems, u"Twin~Map"));
+        other->mark_modified();
+        transaction.Commit();
+    }
+    ASSERT_EQ(ReadBack(u"Twin").projection, u"Twin~Map");
+    ASSERT_EQ(ReadBack(u"Other").projection, u"Twin~Map");
+
+    PickStoredSystem(u"Twin");
+    { // the grid the one-step run makes
+        ODM::DbTransverseMercatorPrjParamC tm;
+        tm.SetScale0(1);
+        tm.SetZoneWidth(0.1);
+        const ODM::DbProjectionC grid(u"", 0.0, 0, &tm);
+        App()->GetDetModel()->SetProjection(&grid);
+    }
+    ASSERT_TRUE(DET::UtilitiesC().StoreCrdSys(10030, App()->GetDetModel()));
+    ASSERT_EQ(ReadBack(u"Twin").projection, u"Twin~Map");
+    const std::u16string parked = ReadBack(u"Other").projection;
+    ASSERT_TRUE(ABL::IsParkedName(parked.c_str())) << std::string(parked.begin(), parked.end());
+
+    for (int panel = 0; panel < 4 && App() != nullptr; ++panel) {
+        Press({GUI::KEY_ESC}); // back to the desktop
+    }
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+    PickStoredSystem(u"Other");
+    const std::size_t before = LogSize();
+    EXPECT_TRUE(DET::UtilitiesC().StoreCrdSys(10030, App()->GetDetModel()));
+    EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{}) << "an error shown";
+    const StoredT other = ReadBack(u"Other");
+    EXPECT_EQ(other.projection, parked) << "its own projection, not the one-step system's";
+    EXPECT_EQ(other.shift[0], 1);
+    EXPECT_EQ(ReadBack(u"Twin").projection, u"Twin~Map");
 }
 
 // The classic one-point localisation keyed from the desktop: the shifts
