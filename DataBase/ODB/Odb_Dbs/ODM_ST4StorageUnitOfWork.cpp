@@ -109,7 +109,7 @@ private:
 
 DomainClassIDEnumT classOf(const d_ObjectC* object)
 {
-    return object->get_object_id().get_class_id();
+    return object->get_class_id();
 }
 
 TechnicalPointLinksI* technicalPointLinks(d_ObjectC* object)

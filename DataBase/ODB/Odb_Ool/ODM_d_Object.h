@@ -59,6 +59,7 @@ public:
     void release();
     ObjectIdC get_object_id() const { return m_id; }
     uint32_t get_unique_id() const { return m_id.get_unique_id(); }
+    DomainClassIDEnumT get_class_id() const { return m_id.get_class_id(); }
     int32_t get_state() const { return m_state; }
     // A stored object that changes its id moves in the transaction's registry.
     void set_object_id(const ObjectIdC& id);

@@ -96,7 +96,7 @@ void d_Ref_AnyC::check_class_id(DomainClassIDEnumT expected) const
 void d_Ref_AnyC::assign_object(d_ObjectC* object, DomainClassIDEnumT expected)
 {
     if (object != nullptr) {
-        const DomainClassIDEnumT classId = object->get_object_id().get_class_id();
+        const DomainClassIDEnumT classId = object->get_class_id();
         if (classId != DCI_None && classId != expected) {
             raiseRefError(20005, __LINE__);
         }

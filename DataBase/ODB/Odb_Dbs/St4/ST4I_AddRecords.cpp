@@ -242,14 +242,28 @@ short singleTrfSetRule()
     return header.aulCounts[3] == 0 ? ST4_OK : ST4_ERR_DUPLICATE;
 }
 
+// Whether the record number the caller gives is taken by a record of the
+// type. Only the stored record's status byte is read: the record itself is
+// not wanted, and a number the caller takes fresh is mostly free.
+bool numberTaken(ST4_RECTYPE type, const void* record)
+{
+    const std::uint32_t key = ST4I_RecordKey(type, record);
+    if (key == 0 || key > 0x7fffffffu) {
+        return false;
+    }
+    KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
+    ctx->currentRecord = std::int32_t(key);
+    const int kind = ST4I_TypeInfo(type)->kind;
+    return KRF_GetCurrentStatus(ctx) == 0 && (kind < 0 || ctx->statusByte == kind);
+}
+
 short runAddCheck(AddCheck check, ST4_RECTYPE type, void* record)
 {
     switch (check) {
     case Validate:
         return ST4I_ValidateRecord(type, record) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
     case Number:
-        return ST4I_RecordKey(type, record) != 0 && ST4I_FindRecordByKey(type, record) == ST4_OK ? ST4_ERR_DUPLICATE
-                                                                                                : ST4_OK;
+        return numberTaken(type, record) ? ST4_ERR_DUPLICATE : ST4_OK;
     case NameUnique:
         return uniqueNameRule(type, record, 0);
     case Link:

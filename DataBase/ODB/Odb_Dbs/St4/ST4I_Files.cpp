@@ -199,11 +199,22 @@ double ST4I_DateToMjd(int year, int month, int day, int hour, int minute, int se
 
 double ST4I_CurrentMjd()
 {
+    // Every record written stamps its project with the time, to the second:
+    // within one second the date is the one worked out last.
+    struct Stamp {
+        std::time_t second = -1;
+        double mjd = 0;
+    };
+    thread_local Stamp last;
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    return ST4I_DateToMjd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                          local.tm_sec, 0);
+    if (now != last.second) {
+        std::tm local {};
+        localtime_r(&now, &local);
+        last.mjd = ST4I_DateToMjd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                  local.tm_sec, 0);
+        last.second = now;
+    }
+    return last.mjd;
 }
 
 namespace {

@@ -26,10 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -196,6 +199,127 @@ TEST_F(ST4ApplicationMapperTest, TwelveThousandApplicationsComeOnceEachInOrderBo
     EXPECT_EQ(std::vector<std::uint32_t>(ascending.rbegin(), ascending.rend()), selected(nullptr, ODM::SO_Descending));
     // By creation time (sort key 2) as by number.
     EXPECT_EQ(ascending, selected(nullptr, ODM::SO_Ascending, 2));
+}
+
+// Rounds of commits that add, change and delete applications, each round
+// followed by the walks and lookups a model of the records (a map by unique
+// id) predicts: every order the index gives, each element loaded with the
+// fields it was given, a deleted application not found.
+TEST_F(ST4ApplicationMapperTest, CommitsWalksAndLookupsAgreeWithAModelOfTheApplications)
+{
+    struct FieldsT {
+        std::u16string applId;
+        std::uint32_t type;
+        double created;
+    };
+    std::map<std::uint32_t, FieldsT> model;
+    std::mt19937 random(125);
+    std::uint32_t made = 0;
+    const auto pick = [&] {
+        auto at = model.begin();
+        std::advance(at, std::uniform_int_distribution<std::size_t>(0, model.size() - 1)(random));
+        return at->first;
+    };
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::uint32_t> deleted;
+        std::map<std::uint32_t, FieldsT> changed;
+        std::vector<FieldsT> given;  // of the applications added, in turn
+        const std::vector<std::uint32_t> added = commit([&] {
+            for (int i = 0; i < 20 && round > 0; ++i) {
+                const std::uint32_t id = pick();
+                if (changed.count(id) != 0 || std::find(deleted.begin(), deleted.end(), id) != deleted.end()) {
+                    continue;
+                }
+                if (i % 2 == 0) {
+                    refTo<ApplicationC>(id).delete_object();
+                    deleted.push_back(id);
+                    continue;
+                }
+                ApplicationC* application = load(id);
+                FieldsT fields = model.at(id);
+                fields.type = 15000 + std::uint32_t(random() % 4);
+                fields.created = double(random() % 100);
+                application->setApplType(fields.type);
+                application->setCreationTime(fields.created);
+                changed[id] = fields;
+            }
+            std::vector<ODM::d_ObjectC*> created;
+            for (int i = 0; i < 400; ++i) {
+                const std::string digits = std::to_string(++made);
+                FieldsT fields{u"M" + std::u16string(digits.begin(), digits.end()),
+                               15000 + std::uint32_t(random() % 4), double(random() % 100)};
+                auto* application = new (m_database.get(), "ApplicationC")
+                    ApplicationC(fields.applId.c_str(), kDomain, fields.type);
+                application->setCreationTime(fields.created);
+                created.push_back(application);
+                given.push_back(std::move(fields));
+            }
+            return created;
+        });
+        for (const std::uint32_t id : deleted) {
+            model.erase(id);
+        }
+        for (const auto& [id, fields] : changed) {
+            model[id] = fields;
+        }
+        ASSERT_EQ(given.size(), added.size());
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            ASSERT_TRUE(model.emplace(added[i], given[i]).second) << "unique id " << added[i] << " given twice";
+        }
+        if (round % 2 == 1) {
+            reopen();  // nothing loaded, nothing cached
+        }
+        begin();
+        // The orders: by number both ways, by type (equal types by number).
+        std::vector<std::uint32_t> byNumber;
+        for (const auto& entry : model) {
+            byNumber.push_back(entry.first);
+        }
+        std::vector<std::uint32_t> byType = byNumber;
+        std::stable_sort(byType.begin(), byType.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return model.at(a).type < model.at(b).type; });
+        ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+        const auto walk = [&](ODM::SortorderEnumT order, std::int32_t key) {
+            const ODM::SortCriterionC<ApplicationC> sort(order, key);
+            ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> iterator;
+            extent.select(nullptr, &sort, iterator, nullptr);
+            std::vector<std::uint32_t> ids;
+            for (; iterator.not_done(); iterator.advance()) {
+                const ApplicationC& application = *iterator.get_element().get();
+                const std::uint32_t id = application.get_unique_id();
+                ids.push_back(id);
+                const auto found = model.find(id);
+                if (found == model.end()) {
+                    ADD_FAILURE() << "application " << id << " is not in the model";
+                    continue;
+                }
+                EXPECT_EQ(found->second.applId, std::u16string(application.getApplId())) << id;
+                EXPECT_EQ(found->second.type, application.getApplType()) << id;
+                EXPECT_EQ(found->second.created, application.getCreationTime()) << id;
+            }
+            return ids;
+        };
+        EXPECT_EQ(byNumber, walk(ODM::SO_Ascending, 0));
+        EXPECT_EQ(std::vector<std::uint32_t>(byNumber.rbegin(), byNumber.rend()), walk(ODM::SO_Descending, 0));
+        EXPECT_EQ(byType, walk(ODM::SO_Ascending, 1));
+        m_transaction->commit();
+        // Lookups by unique id, from a cold start.
+        reopen();
+        begin();
+        for (const auto& [id, fields] : model) {
+            const ApplicationC* application = load(id);
+            ASSERT_NE(nullptr, application) << id;
+            EXPECT_EQ(fields.applId, std::u16string(application->getApplId())) << id;
+            EXPECT_EQ(fields.type, application->getApplType()) << id;
+            EXPECT_EQ(fields.created, application->getCreationTime()) << id;
+        }
+        for (const std::uint32_t id : deleted) {
+            EXPECT_NE(0u, OdmTest::dbErrorOf([&] { (void)load(id); })) << "deleted " << id;
+        }
+        m_transaction->commit();
+        m_transaction.reset();
+    }
 }
 
 TEST_F(ST4ApplicationMapperTest, TheElementJustVisitedIsReadFromTheCache)

@@ -216,6 +216,13 @@ TEST_F(AddRecordsTest, NameRulesAndGivenNumbers)
     code.ucIntendedUse = 1;
     code.ulShortcut = 12;
     ASSERT_EQ(ST4_OK, ST4_Add(m_handle, code));
+    // The number of a record of another type in the file is not the type's
+    // own, and the file refuses it all the same.
+    ST4_CODEGROUP onCode{};
+    std::strcpy(onCode.szGroupName, "Hedges");
+    onCode.ulGroupNum = code.ulCodeDescrNum;
+    EXPECT_NE(ST4_OK, ST4_Add(m_handle, onCode));
+    EXPECT_EQ(1u, codeListHeader().ulGroupCount);
     ST4_CODE_DESCRIPTOR other = code;
     other.ulCodeDescrNum = 0;
     other.ulShortcut = 13;
