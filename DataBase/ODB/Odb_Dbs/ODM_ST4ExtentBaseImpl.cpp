@@ -27,13 +27,14 @@ ST4StorageC& st4StorageOf(const DatabaseRefC& database)
     return *storage;
 }
 
-void enlistInCurrentTransaction(const DatabaseRefC& database)
+d_TransactionC& enlistInCurrentTransaction(const DatabaseRefC& database)
 {
     d_TransactionC* transaction = d_TransactionC::current();
     if (transaction == nullptr || !transaction->is_active()) {
         DbErrorC::throwSpecializedError(20047, "", "", kST4ExtentBaseImplSource, __LINE__);
     }
     transaction->enlist_database(database);
+    return *transaction;
 }
 
 void ST4ExtentBaseImplC::checkTransaction() const

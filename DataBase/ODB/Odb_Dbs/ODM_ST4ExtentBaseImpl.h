@@ -20,13 +20,15 @@ namespace ODM {
 
 class ST4StorageC;
 class d_Ref_AnyC;
+class d_TransactionC;
 
 // The record-layer storage the database is open in (20039 when it is not
 // open, 20038 for a storage of another kind).
 [[nodiscard]] ST4StorageC& st4StorageOf(const DatabaseRefC& database);
 // 20047 without an active transaction of the calling task; enlists the
-// database in it (its storage transaction begins with its first use).
-void enlistInCurrentTransaction(const DatabaseRefC& database);
+// database in it (its storage transaction begins with its first use) and
+// answers it.
+d_TransactionC& enlistInCurrentTransaction(const DatabaseRefC& database);
 
 class ST4ExtentBaseImplC : public ExtentImplI {
 public:

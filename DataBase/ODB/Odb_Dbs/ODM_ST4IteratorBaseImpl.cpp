@@ -80,11 +80,11 @@ bool ST4IteratorBaseImplC::beginRead()
     if (!m_records) {
         DbErrorC::throwSpecializedError(20009, "", "", kST4IteratorBaseImplSource, __LINE__);
     }
-    enlistInCurrentTransaction(m_database);
+    const d_TransactionC& transaction = enlistInCurrentTransaction(m_database);
     if (m_storage->getProjectHandle() == 0) {
         m_storage->activateWorkDB();
     }
-    return transactionAllowsDirtyReadsOnly();
+    return transaction.getAllowDirtyReadOnly();
 }
 
 template <class SliceT>

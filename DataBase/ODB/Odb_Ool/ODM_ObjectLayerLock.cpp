@@ -87,13 +87,12 @@ void ObjectLayerLockC::yield(NamedMutexC* second)
 std::uint32_t getCurrentTaskId()
 {
     static std::atomic<std::uint32_t> lastId{0};
-    thread_local const std::uint32_t id = [] {
-        std::uint32_t next = ++lastId;
-        while (next == 0) {  // after 2^32 threads the count goes round; 0 is "no task"
-            next = ++lastId;
-        }
-        return next;
-    }();
+    // Given on the thread's first call; a constant start, so that every lock's
+    // read of it needs no initialisation guard.
+    thread_local std::uint32_t id = 0;
+    while (id == 0) {  // after 2^32 threads the count goes round; 0 is "no task"
+        id = ++lastId;
+    }
     return id;
 }
 
