@@ -161,7 +161,9 @@ unsigned int WStringC<N>::convertToUtf8(char* out, unsigned int size) const
             count = 3;
         }
         if (written + count <= space) {
-            std::memcpy(out + written, bytes, count);
+            for (unsigned int k = 0; k < count; ++k) {  // one to four bytes: no call
+                out[written + k] = static_cast<char>(bytes[k]);
+            }
             written += count;
         }
         needed += count;

@@ -18,6 +18,16 @@ constexpr const char* kDObjectObjectSource = "DataBase/ODB/Odb_Ool/ODM_d_Object"
     DbErrorC::throwSpecializedError(code, "", "", kDObjectObjectSource, line);
 }
 
+// The persistent allocation the calling thread made last, until its object
+// takes it: the allocation finds the transaction, and the object's
+// constructor registers itself there without looking it up again.
+struct PendingAllocationT {
+    void* memory = nullptr;
+    d_DatabaseC* database = nullptr;
+    d_TransactionC* transaction = nullptr;
+};
+thread_local PendingAllocationT t_pending;
+
 // The calling task's transaction when it is active, else null.
 d_TransactionC* activeTransaction()
 {
@@ -41,12 +51,16 @@ void* d_ObjectC::operator new(std::size_t size, d_DatabaseC* database, const cha
         raiseObjectError(20047, __LINE__);
     }
     void* memory = ::operator new(size);
-    transaction->set_pending_allocation({memory, database});
+    t_pending = {memory, database, transaction};
     return memory;
 }
 
 void d_ObjectC::operator delete(void* memory, d_DatabaseC* /*database*/, const char* /*typeName*/)
 {
+    // The object was never made: a later one at the same place is not it.
+    if (t_pending.memory == memory) {
+        t_pending = {};
+    }
     ::operator delete(memory);
 }
 
@@ -84,20 +98,16 @@ d_ObjectC& d_ObjectC::operator=(const d_ObjectC& other)
 
 void d_ObjectC::bindPendingAllocation()
 {
-    d_TransactionC* transaction = d_TransactionC::current();
-    if (transaction == nullptr) {
+    const PendingAllocationT pending = t_pending;
+    if (pending.memory != static_cast<void*>(this)) {
         return;
     }
-    const d_TransactionC::PendingAllocationT pending = transaction->get_pending_allocation();
-    if (pending.first != static_cast<void*>(this) || pending.second == nullptr) {
-        return;
-    }
-    m_id = ObjectIdC(pending.second->get_database_ref(), m_id.get_class_id(), 0);
-    transaction->set_pending_allocation({nullptr, nullptr});
-    if (!transaction->is_active()) {
+    t_pending = {};
+    m_id = ObjectIdC(pending.database->get_database_ref(), m_id.get_class_id(), 0);
+    if (!pending.transaction->is_active()) {
         raiseObjectError(20047, __LINE__);
     }
-    transaction->register_new(this);
+    pending.transaction->register_new(this);
 }
 
 d_ObjectC::~d_ObjectC()

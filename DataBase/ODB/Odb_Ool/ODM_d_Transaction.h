@@ -41,7 +41,6 @@ class d_Ref_AnyC;
 class d_TransactionC : public API::ImplObjectC {
 public:
     enum StateT : int32_t { Inactive = 0, Active = 1, Writing = 2, Aborting = 3 };
-    using PendingAllocationT = std::pair<void*, d_DatabaseC*>;
 
     d_TransactionC();
     ~d_TransactionC() override;
@@ -69,8 +68,6 @@ public:
     [[nodiscard]] static d_TransactionC* current();
 
     // For the persistent objects, references, extents and storages.
-    void set_pending_allocation(const PendingAllocationT& allocation) { m_pending = allocation; }
-    PendingAllocationT get_pending_allocation() const { return m_pending; }
     void enlist_database(const DatabaseRefC& database);
     [[nodiscard]] UnitOfWorkC* get_unit_of_work(const DatabaseRefC& database);
     void register_new(d_ObjectC* object);
@@ -119,7 +116,6 @@ private:
     int32_t m_state = Inactive;
     std::map<d_ObjectC::ObjectIdC, d_ObjectC*> m_registry;
     DatabaseMapT m_databases;
-    PendingAllocationT m_pending{nullptr, nullptr};
     bool m_undoable = true;
     bool m_allowDirtyReadOnly = false;
     std::unique_ptr<ObjectLayerLockC> m_lock;
