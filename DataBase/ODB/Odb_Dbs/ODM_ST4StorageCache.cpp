@@ -3,6 +3,7 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -20,8 +21,17 @@ void freeRecordBlobs(short projectHandle, const std::uint8_t* image, std::uint16
     }
     RecordT record;
     std::memcpy(&record, image, sizeof record);
-    // A record without blobs answers 3334; nothing is left to free then.
-    static_cast<void>(ST4_FreeBlobMemory(projectHandle, record));
+    // Every record's blob is `pBlob`, an application's second `pBlob2`: a
+    // record without them has nothing to free, and the record layer is not
+    // asked.
+    bool holdsBlobs = record.pBlob != nullptr;
+    if constexpr (requires { record.pBlob2; }) {
+        holdsBlobs = holdsBlobs || record.pBlob2 != nullptr;
+    }
+    if (holdsBlobs) {
+        // A record with one blob of two answers 3334 for the other.
+        static_cast<void>(ST4_FreeBlobMemory(projectHandle, record));
+    }
 }
 
 void freeCoordinateBlobs(short projectHandle, const std::uint8_t* image, std::uint16_t size)
@@ -63,6 +73,21 @@ ST4StorageCacheC::EntryC::~EntryC()
     } else if (m_bytes != nullptr && m_projectHandle != -1) {
         freeBlobs();
     }
+}
+
+bool ST4StorageCacheC::EntryC::reuseFor(const ObjectIdC& id, const void* image, std::uint16_t size,
+                                        short projectHandle)
+{
+    if (m_feature != nullptr || m_bytes == nullptr || m_size != size || id.has_class_id(DCI_Feature)) {
+        return false;
+    }
+    if (m_projectHandle != -1) {
+        freeBlobs();
+    }
+    m_id = id;
+    m_projectHandle = projectHandle;
+    std::memcpy(m_bytes.get(), image, size);
+    return true;
 }
 
 const void* ST4StorageCacheC::EntryC::getImage() const
@@ -125,6 +150,12 @@ void ST4StorageCacheC::put(const ObjectIdC& id, const void* image, std::uint16_t
     }
     if (size == 0) {
         DbErrorC::throwSpecializedError(20029, "parameter:\nunSize        = 0\n", __func__, __FILE__, __LINE__);
+    }
+    // A full cache's oldest entry becomes the newest where the image fits
+    // its buffer: nothing is allocated.
+    if (m_entries.size() == c_maxEntries && m_entries.back()->reuseFor(id, image, size, projectHandle)) {
+        std::rotate(m_entries.begin(), m_entries.end() - 1, m_entries.end());
+        return;
     }
     // The slot first, then the entry: whatever cannot be allocated leaves
     // the cache as it was, and the blobs with the caller.

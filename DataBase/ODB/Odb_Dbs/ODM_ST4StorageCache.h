@@ -41,6 +41,11 @@ public:
         const void* getImage() const;
         std::uint16_t getSize() const { return m_size; }
 
+        // Holds the image of another record instead, in the same buffer,
+        // once its own blobs are freed as the entry's going would; false
+        // (nothing changed) for a feature's entry or another size.
+        bool reuseFor(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle);
+
     private:
         void freeBlobs();
 
@@ -59,7 +64,7 @@ public:
     ST4StorageCacheC& operator=(const ST4StorageCacheC&) = delete;
 
     // Stores a copy of the image as the newest entry, evicting the oldest
-    // of 8. Throws 20014 for an id without class or unique id, 20003 for a
+    // of 8 (whose buffer the new entry takes over where it fits). Throws 20014 for an id without class or unique id, 20003 for a
     // null image, 20029 for size 0, 10001 when the entry cannot be
     // allocated; the cache is then unchanged and the image's blobs stay the
     // caller's.
