@@ -12,6 +12,7 @@
 #include "Api/ODM_DbGeoidModelExtent.h"
 #include "Api/ODM_DbProjectionExtent.h"
 #include "Api/ODM_DbTESSELModelExtent.h"
+#include "Api/ODM_DbTransformationSetExtent.h"
 #include "Api/ODM_DbTransaction.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 
@@ -331,6 +332,69 @@ TEST_F(DbProjectionTest, ARecordHoldsACopyOfEveryBlockItIsGiven)
     *first = lambertRecord;
     EXPECT_EQ(first->GetProjectionKind(), ODM::PRJ_Lambert);
     EXPECT_EQ(dynamic_cast<const ODM::DbLambertPrjParamC*>(first->GetProjectionParameters())->GetPhi(), 0.7);
+    transaction.Commit();
+}
+
+// A copy of a stored projection is a new record's source: renamed and
+// created, it is written with the stored one's block beside it (which keeps
+// its name and block), and a set made with it reads it back.
+TEST_F(DbProjectionTest, ACopyOfAStoredProjectionCreatesANewRecordWithItsBlock)
+{
+    ODM::DbTransverseMercatorPrjParamC block;
+    block.SetFalseE(500000.0);
+    block.SetFalseN(0.0);
+    block.SetLambda0(0.157079632679490);
+    block.SetPhi0(0.0);
+    block.SetScale0(0.9996);
+    block.SetZoneWidth(0.104719755119660);
+    ODM::DbTransactionC transaction;
+    transaction.Begin(true, false);
+    DbProjectionC* stored = DbProjectionC::CreateProjection(m_database.get());
+    stored->SetName(u"TM9");
+    stored->SetProjectionParameters(&block);
+    transaction.Commit();
+    reopen();
+
+    ODM::DbProjectionExtentC extent(m_database.get(), false);
+    transaction.Begin(true, false);
+    {
+        ODM::DbProjectionIteratorC iterator;
+        extent.SetupIterator(nullptr, iterator);
+        ODM::DbProjectionRefC source;
+        ASSERT_TRUE(iterator.Next(source));
+        DbProjectionC copy(*source.Ptr());
+        copy.SetName(u"TM9 copy");
+        DbProjectionC* created = DbProjectionC::CreateProjection(m_database.get(), &copy);
+        ODM::DbTransformationSetC* set = ODM::DbTransformationSetC::CreateTransformationSet(m_database.get());
+        set->SetName(u"S");
+        set->SetProjection(ODM::DbProjectionRefC(created));
+    }
+    transaction.Commit();
+    reopen();
+
+    transaction.Begin(false, true);
+    ODM::DbProjectionIteratorC iterator;
+    extent.SetupIterator(nullptr, iterator);
+    std::vector<std::u16string> names;
+    ODM::DbProjectionRefC read;
+    while (iterator.Next(read)) {
+        names.emplace_back(read->GetName());
+        const auto* held = dynamic_cast<const ODM::DbTransverseMercatorPrjParamC*>(read->GetProjectionParameters());
+        ASSERT_NE(held, nullptr) << "the block of " << names.size() << " read back undefined";
+        EXPECT_EQ(held->GetFalseE(), 500000.0);
+        EXPECT_EQ(held->GetLambda0(), 0.157079632679490);
+        EXPECT_EQ(held->GetScale0(), 0.9996);
+        EXPECT_EQ(held->GetZoneWidth(), 0.104719755119660);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"TM9", u"TM9 copy"}));
+    ODM::DbTransformationSetIteratorC sets;
+    ODM::DbTransformationSetExtentC(m_database.get(), false).SetupIterator(nullptr, sets);
+    ODM::DbTransformationSetRefC set;
+    ASSERT_TRUE(sets.Next(set));
+    const ODM::DbProjectionRefC held = set->GetProjection();
+    ASSERT_FALSE(held.IsNull()) << "the set's projection";
+    EXPECT_EQ(std::u16string(held->GetName()), u"TM9 copy");
+    EXPECT_EQ(held->GetProjectionKind(), ODM::PRJ_TransverseMercator);
     transaction.Commit();
 }
 
