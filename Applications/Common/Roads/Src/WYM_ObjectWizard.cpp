@@ -31,6 +31,8 @@ constexpr unsigned short MSG_TASK_NOT_STORED = 700;
 constexpr unsigned short TITLE_TASK = 6712;
 // The message boxes of the pages: type 0 or 3, the confirm key only.
 constexpr long CONFIRM_ONLY = 2;
+constexpr short START_COLON_POSITION = 136; // pixels: room for the horizontal shift's label
+constexpr short VIEW_COLON_POSITION = 128;  // pixels: room for the view choice's label
 
 long setoutType() { return ConfigContainerC::Instance()->GetActiveSetoutType(); }
 bool isType(long type, std::initializer_list<long> types) { return std::find(types.begin(), types.end(), type) != types.end(); }
@@ -353,6 +355,7 @@ bool ObjectWizardBaseControllerC::AreChainagesValid(const ChainageC& begin, cons
 ObjectWizardStartDialogC::ObjectWizardStartDialogC() : m_typeObserver(&ObjectWizardStartDialogC::OnTaskTypeChanged, this)
 {
     SetId(PAGE_ID);
+    SetColonPosLong(START_COLON_POSITION);
 }
 
 long ObjectWizardStartDialogC::GetCtrlId(unsigned short row)
@@ -577,6 +580,7 @@ ObjectWizardViewDialogC::ObjectWizardViewDialogC()
       m_viewObserver(&ObjectWizardViewDialogC::OnSelectViewChanged, this)
 {
     SetId(PAGE_ID);
+    SetColonPosLong(VIEW_COLON_POSITION);
 }
 
 long ObjectWizardViewDialogC::GetCtrlId(unsigned short row)

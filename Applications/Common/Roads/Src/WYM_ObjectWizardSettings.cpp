@@ -20,6 +20,8 @@ namespace {
 
 constexpr unsigned short SETTINGS_EVENT_CHANGED = 1;
 constexpr short DEFINE_COLON_POSITION = 136; // pixels: room for the chainage range's and end slope's labels
+constexpr short SHIFT_COLON_POSITION = 144;  // pixels: room for the label of the shift outside the range
+constexpr short SLOPE_COLON_POSITION = 136;  // pixels: room for the rail, reference offset and traveller labels
 
 long activeType() { return ConfigContainerC::Instance()->GetActiveSetoutType(); }
 bool typeIn(long type, std::initializer_list<long> types) { return std::find(types.begin(), types.end(), type) != types.end(); }
@@ -356,6 +358,7 @@ bool ObjectWizardDefineControllerC::IsInputValid()
 ObjectWizardShiftDialogC::ObjectWizardShiftDialogC(bool horizontal) : m_horizontal(horizontal)
 {
     SetId(horizontal ? ObjectWizardHorizShiftDialogC::PAGE_ID : ObjectWizardVertShiftDialogC::PAGE_ID);
+    SetColonPosLong(SHIFT_COLON_POSITION);
 }
 
 long ObjectWizardShiftDialogC::GetCtrlId(unsigned short row)
@@ -493,6 +496,7 @@ ObjectWizardSlopeDialogC::ObjectWizardSlopeDialogC(bool titleByMethod)
     : m_cutFillObserver(&ObjectWizardSlopeDialogC::OnBatterTypeChanged, this), m_titleByMethod(titleByMethod)
 {
     SetId(PAGE_ID);
+    SetColonPosLong(SLOPE_COLON_POSITION);
 }
 
 long ObjectWizardSlopeDialogC::GetCtrlId(unsigned short row)

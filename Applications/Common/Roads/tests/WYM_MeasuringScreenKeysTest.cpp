@@ -74,7 +74,7 @@ protected:
         EXPECT_NE(std::string::npos, Shown().find("Slope method    : Catch point/ref. peg")) << Shown();
         // The task's pages; with this slope method the reference offset last.
         Press({GUI::KEY_F1, '2', '5', GUI::KEY_F2, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1, GUI::KEY_F1});
-        EXPECT_NE(std::string::npos, Shown().find("Reference : 0.000 m")) << Shown();
+        EXPECT_NE(std::string::npos, Shown().find("Reference offset : 0.000 m")) << Shown();
         Press({GUI::KEY_F1});
         MeasControllerC* measuring = ContinueToMeasuring();
         EXPECT_EQ(0u, Shown().find("Slope |  General Stake Info Plot |")) << Shown();
@@ -267,7 +267,7 @@ TEST_F(MeasuringScreenKeysTest, TheReferenceOffsetEditedFromTheExtrasPlacesThePe
     MeasControllerC* measuring = OpenReferencePegSlopeTask();
     ASSERT_NE(nullptr, measuring);
     Press({GUI::KEY_SHIFT, GUI::KEY_F5, '7'});
-    ASSERT_NE(std::string::npos, Shown().find("Reference : 0.000 m")) << Shown();
+    ASSERT_NE(std::string::npos, Shown().find("Reference offset : 0.000 m")) << Shown();
     EXPECT_EQ("CONT", Keys()) << "no way back into the wizard";
     // CONT straight after typing takes the typed offset, as after ENTER.
     Type("2.5");
@@ -275,7 +275,7 @@ TEST_F(MeasuringScreenKeysTest, TheReferenceOffsetEditedFromTheExtrasPlacesThePe
     EXPECT_TRUE(IsShown(measuring)) << Shown();
     EXPECT_DOUBLE_EQ(2.5, ConfigContainerC::Instance()->GetActiveObjectWizardModel()->GetRefOffset());
     Press({GUI::KEY_SHIFT, GUI::KEY_F5, '7'});
-    ASSERT_NE(std::string::npos, Shown().find("Reference : 2.500 m")) << Shown();
+    ASSERT_NE(std::string::npos, Shown().find("Reference offset : 2.500 m")) << Shown();
     Type("1.25");
     Press({GUI::KEY_ENTER, GUI::KEY_F1});
     EXPECT_TRUE(IsShown(measuring)) << Shown();

@@ -78,10 +78,12 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
     // The new task: start, view, map and define pages.
     Press({GUI::KEY_F2});
     EXPECT_EQ("New task", ScreenTest::Utf8(Screen().title));
-    EXPECT_NE(std::string::npos, Shown().find("Task type : Stringline | Task name : Stringline1")) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("Task type        : Stringline | Task name        : Stringline1 | "
+                                              "Zig-zag          : No | Horizontal shift : None | Vertical shift   : None"))
+        << "the labels whole: " << Shown();
     Press({GUI::KEY_F1});
     EXPECT_EQ("Layer and view", ScreenTest::Utf8(Screen().title));
-    EXPECT_NE(std::string::npos, Shown().find("Layers    : L1")) << Shown();
+    EXPECT_NE(std::string::npos, Shown().find("Layers          : L1 | Choose lines on : ")) << Shown();
     Press({GUI::KEY_F1});
     EXPECT_EQ("Map", ScreenTest::Utf8(Screen().title));
     EXPECT_NE(std::string::npos, Shown().find("|  CL")) << "the centreline chosen: " << Shown();
@@ -162,8 +164,10 @@ TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBack
 // 10041 and the stringline values the set-out model held. The point stored
 // last becomes the to-point and values 60 to 62 (the job held none at first:
 // they were invalid and the to-point as configured).
-// Each page of a slope task's wizard has a title of its own.
-TEST_F(RoadsKeyScriptTest, TheSlopeTaskPagesAreTitled)
+// Each page of a slope task's wizard has a title of its own and shows its
+// labels whole, the shift pages' longest shift type among them: with rails
+// (method 2) and with a reference offset and traveller (method 3).
+TEST_F(RoadsKeyScriptTest, TheSlopeTaskPagesAreTitledAndShowTheirLabelsWhole)
 {
     WymTest::MakeRoadJob(u"ROAD A", true);
     ASSERT_NO_FATAL_FAILURE(GBL::TEST::activateSurveyJob("STAKED"));
@@ -175,17 +179,43 @@ TEST_F(RoadsKeyScriptTest, TheSlopeTaskPagesAreTitled)
     ASSERT_EQ("Slope | Recently used tasks", Shown());
     RoadConfigModelC* settings = GetRegisteredModel<RoadConfigModelC>(MODEL_ROAD_CONFIG);
     ASSERT_NE(nullptr, settings);
-    settings->SetSlopeMethod(1); // staked from a reference peg: the wizard asks for its offset
-    Press({GUI::KEY_F2});
-    std::vector<std::string> titles{ScreenTest::Utf8(Screen().title)};
-    while (titles.size() < 8 && App()->GetActiveControllerID() == RoadApplicationBaseC::ID_LAST_USED_TASKS &&
-           titles.back() != "Stake out") {
-        Press({GUI::KEY_F1});
-        titles.push_back(ScreenTest::Utf8(Screen().title));
+    const struct {
+        long method;
+        const char* slopePage;
+    } cases[] = {
+        {2, "Slope settings | Batter           : Cut | Rail over batter : 0.000 m | Rail over ground : 0.000 m"},
+        {3, "Slope settings | Reference offset : 0.000 m | Traveller height : 0.000 m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        settings->SetSlopeMethod(c.method);
+        Press({GUI::KEY_F2});
+        // A constant horizontal and a linear vertical shift: both shift pages follow the slope page.
+        Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN,
+               GUI::KEY_CURSOR_RIGHT});
+        EXPECT_NE(std::string::npos, Shown().find("Horizontal shift : Constant | Vertical shift   : Linear")) << Shown();
+        std::vector<std::string> titles{ScreenTest::Utf8(Screen().title)};
+        std::vector<std::string> pages;
+        while (titles.size() < 10 && App()->GetActiveControllerID() == RoadApplicationBaseC::ID_LAST_USED_TASKS &&
+               titles.back() != "Stake out") {
+            pages.push_back(Shown());
+            Press({GUI::KEY_F1});
+            titles.push_back(ScreenTest::Utf8(Screen().title));
+        }
+        EXPECT_EQ((std::vector<std::string>{"New task", "Layer and view", "Map", "Task settings", "Slope settings",
+                                            "Shift settings", "Shift settings", "Stake out"}),
+                  titles);
+        ASSERT_EQ(7u, pages.size());
+        EXPECT_NE(std::string::npos, pages[1].find("Choose lines on : Cross section")) << pages[1];
+        EXPECT_EQ(c.slopePage, pages[4]);
+        EXPECT_NE(std::string::npos, pages[5].find("Shift type        : Constant horizontal | Start chainage    : 0.000 m | "
+                                                   "Shift at start    : 0.000 m | End chainage      : 100.000 m"))
+            << pages[5];
+        EXPECT_NE(std::string::npos, pages[6].find("Shift type        : Linear vertical | ")) << pages[6];
+        EXPECT_NE(std::string::npos, pages[6].find("| Outside the range : ")) << pages[6];
+        Press({GUI::KEY_ESC});
+        ASSERT_EQ(0u, Shown().rfind("Slope | Recently used tasks", 0)) << Shown();
     }
-    EXPECT_EQ((std::vector<std::string>{"New task", "Layer and view", "Map", "Task settings", "Slope settings",
-                                        "Stake out"}),
-              titles);
 }
 
 // The begin screen's settings menu (F2) opens as often as it is asked for:
