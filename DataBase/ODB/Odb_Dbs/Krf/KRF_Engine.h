@@ -70,7 +70,7 @@ struct KRF_ContextPrivate;
 // Results: 0 is success, a positive result a search outcome (see
 // KRF_FindKey), every failure one of these.
 // No entry for the key, the end of an index, a key a unique index holds
-// already, or a system call that refused.
+// already, or a system call other than a read that refused.
 constexpr int KRF_FAILED = -1;
 constexpr int KRF_NO_SUCH_INDEX = -2;        // an index number or field position outside the file's
 constexpr int KRF_INVALID_CONTEXT = -3;      // the context is not open
@@ -78,6 +78,10 @@ constexpr int KRF_NO_RESOURCE = -4;          // no page buffer, free page or rec
 constexpr int KRF_NOT_A_RECORD_FILE = -5;    // the header block carries no signature
 constexpr int KRF_WRITE_FAILED = -8;         // the system wrote less than asked (disk full)
 constexpr int KRF_SHORT_READ = -9;           // the file ends before the bytes asked for
+// The system refused a read of the file (an I/O error): told apart from
+// KRF_FAILED, so that a search cut short by it is not taken for a key that
+// is not there.
+constexpr int KRF_READ_FAILED = -10;
 constexpr int KRF_BROKEN_RECORD = -12;       // a record's data chunks are missing or out of order
 constexpr int KRF_MISSING_KEY_VALUE = -14;   // a compound key's segment has no value
 constexpr int KRF_NO_CURRENT_RECORD = -16;   // no current record, or it is gone

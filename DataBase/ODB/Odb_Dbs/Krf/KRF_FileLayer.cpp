@@ -33,7 +33,7 @@ int osReadBlocks(KRF_ContextPrivate* p, std::int64_t offset, void* const* blocks
     }
     std::size_t done = 0;
     if (p->file.readScattered(std::uint64_t(offset), blocks, std::size_t(count), std::size_t(length), done) != 0) {
-        return KRF_FAILED;
+        return KRF_READ_FAILED;
     }
     p->filePos = offset + std::int64_t(done);
     return done == std::size_t(count) * std::size_t(length) ? 0 : KRF_SHORT_READ;

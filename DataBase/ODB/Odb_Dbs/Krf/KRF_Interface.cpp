@@ -790,7 +790,8 @@ int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
     }
     const std::int32_t record = takeRecordNumber(ctx);
     if (record < 0) {
-        return bracket.end(record == -1 ? KRF_NO_RESOURCE : record);
+        // A refused call's -1 would read as a key already there.
+        return bracket.end(record == KRF_FAILED ? KRF_NO_RESOURCE : record);
     }
     const int length = buildRecordImage(ctx, ctx->recordBuffer, fields, ctx->statusByte, ctx->recordBufferSize);
     if (length < 0) {

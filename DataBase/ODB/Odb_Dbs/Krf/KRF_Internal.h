@@ -1247,9 +1247,9 @@ int updateRecordKeys(KRF_Context* ctx, KRF_FieldDesc* fields, const std::uint8_t
                      std::int32_t record, std::vector<KeyChange>& done);
 // Puts the keys of `done` back, newest change first, and empties it.
 void undoKeyChanges(KRF_Context* ctx, const KRF_FieldDesc* fields, std::vector<KeyChange>& done, std::int32_t record);
-// A new record's number: the preset one, a freed one or the next; -1 when
-// none is to be had, or the failed header write's result (the counter of
-// next numbers then as it was).
+// A new record's number: the preset one, a freed one or the next;
+// KRF_NO_MORE_NUMBERS when every number has been taken, or the failed
+// call's result (the counter of next numbers then as it was).
 std::int32_t takeRecordNumber(KRF_Context* ctx);
 int releaseRecordNumber(KRF_Context* ctx, std::int32_t record);
 

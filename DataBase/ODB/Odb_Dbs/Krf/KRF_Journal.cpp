@@ -658,7 +658,7 @@ int overlayRead(KRF_Context* ctx, std::int64_t offset, void* buffer, int length)
         } else {
             std::size_t done = 0;
             if (p->file.readAt(std::uint64_t(pos), to, n, done) != 0) {
-                return KRF_FAILED;
+                return KRF_READ_FAILED;
             }
             std::memset(to + done, 0, n - done);
         }

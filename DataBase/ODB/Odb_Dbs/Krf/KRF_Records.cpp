@@ -940,8 +940,9 @@ std::int32_t takeRecordNumber(KRF_Context* ctx)
         if (rc == 0) {
             const std::int32_t n = position(ctx, kFreeNumberIndex)->record;
             static const std::uint8_t empty[1] = {0};
-            if (removeEntries(ctx, kFreeNumberIndex, empty, n) != 0) {
-                return -1;
+            const int removed = removeEntries(ctx, kFreeNumberIndex, empty, n);
+            if (removed != 0) {
+                return removed;
             }
             --p->hdr.freeNumbers;
             (void)headerChanged(ctx);
@@ -949,7 +950,7 @@ std::int32_t takeRecordNumber(KRF_Context* ctx)
         }
     }
     if (p->hdr.nextRecord == std::numeric_limits<std::int32_t>::max()) {
-        return -1;  // every record number has been taken
+        return KRF_NO_MORE_NUMBERS;
     }
     // A header that could not be written leaves the counter where it
     // stood: the next add takes the same number, and none goes missing.

@@ -61,7 +61,7 @@ short nextNumber(std::uint32_t& number)
 {
     const int rc = KRF_NextRecordNumber(pointFile());
     if (rc != 0) {
-        return rc == KRF_NO_MORE_NUMBERS ? ST4_ERR_NO_MORE_KEYS : ST4I_EngineResult(rc);
+        return ST4I_EngineResult(rc);
     }
     number = std::uint32_t(pointFile()->recordNumber);
     return ST4_OK;

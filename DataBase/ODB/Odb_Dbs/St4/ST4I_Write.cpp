@@ -400,6 +400,8 @@ short ST4I_EngineResult(int engineResult)
     case 0: return ST4_OK;
     case KRF_FAILED: return ST4_ERR_DUPLICATE;
     case KRF_WRITE_FAILED: return ST4_ERR_DISK_FULL;
+    case KRF_READ_FAILED: return ST4_ERR_INVALID_DATA;
+    case KRF_NO_MORE_NUMBERS: return ST4_ERR_NO_MORE_KEYS;
     case KRF_VALUE_TOO_LONG: return ST4_ERR_BAD_STRING;
     case KRF_OUT_OF_MEMORY: return ST4_ERR_MEMORY;
     case ST4I_RECORD_NOT_PLACED: return ST4I_Session().recordNotPlacedReason;

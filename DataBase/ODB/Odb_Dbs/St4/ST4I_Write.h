@@ -22,7 +22,8 @@ class GPSMeasDataImplC;
 }
 
 // The layer's code for an engine result: -1 duplicate key 3340, -8 short
-// write 3348, -26 bad string 3335, -34 no memory 3354; other codes as they are.
+// write 3348, -10 failed read 3334, -26 bad string 3335, -34 no memory 3354,
+// -38 no record number left 3367; other codes as they are.
 [[nodiscard]] short ST4I_EngineResult(int engineResult);
 
 // Stores the image behind `fields` as a new record of an open file under the

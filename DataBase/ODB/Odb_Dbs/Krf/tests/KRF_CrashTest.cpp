@@ -18,8 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -1739,6 +1741,84 @@ TEST(KrfRecordNumberTest, AFailedHeaderWriteLeavesTheNextNumberWhereItStood)
         }
     }
     EXPECT_GT(failedTakes, 0) << "no failed call made the take fail";
+}
+
+// A read the system refuses during a search is answered as a failed read,
+// never as a key that is not there: a caller that adds what it did not find
+// would otherwise write behind a file it cannot read. The file's descriptor
+// is made to lead to a directory, whose reads the system refuses; with the
+// file's own descriptor back, a missing key is not found again.
+TEST(KrfFailedReadTest, ASearchWhoseReadIsRefusedIsAFailedReadNotAMissingKey)
+{
+    TestSupport::TempDir dir("krfread");
+    const std::filesystem::path path = dir / "read.x01";
+    {
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+        for (std::int32_t i = 1; i <= kRecords; ++i) {
+            Rec r(i, false);
+            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
+        }
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    }
+    KRF_Context ctx;
+    std::uint8_t buffer[2048];
+    ASSERT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+    const int fd = ctx.priv->file.handle();
+    const int saved = ::dup(fd);
+    const int directory = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(directory, 0);
+    ASSERT_EQ(::dup2(directory, fd), fd);
+    const std::int32_t present = kRecords / 2;
+    const std::int32_t missing = kRecords + 7;
+    EXPECT_EQ(KRF_FindKey(&ctx, 1, &present, 'N', 1), KRF_READ_FAILED);
+    EXPECT_EQ(KRF_FindKey(&ctx, 1, &missing, 'N', 1), KRF_READ_FAILED);
+    ASSERT_EQ(::dup2(saved, fd), fd);
+    ::close(saved);
+    ::close(directory);
+    EXPECT_EQ(KRF_FindKey(&ctx, 1, &missing, 'N', 1), KRF_FAILED);
+    ASSERT_EQ(KRF_FindKey(&ctx, 1, &present, 'N', 1), 0);
+    Rec read(0, true);
+    ASSERT_EQ(KRF_ReadCurrent(&ctx, read.f), 0);
+    EXPECT_TRUE(read.sameAs(Rec(present, false)));
+    ASSERT_EQ(KRF_GetRecordCount(&ctx), 0);
+    EXPECT_EQ(ctx.recordNumber, kRecords);
+    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
+// When every record number has been taken, an add answers that, not a
+// lack of buffers; a number a delete gave back is taken again.
+TEST(KrfRecordNumberTest, AnAddAfterTheLastRecordNumberAnswersNoMoreNumbers)
+{
+    TestSupport::TempDir dir("krflast");
+    const std::filesystem::path path = dir / "last.x01";
+    constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max() - 1;
+    KRF_Context ctx;
+    std::uint8_t buffer[2048];
+    ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+    ASSERT_EQ(KRF_SetNextRecordNumber(&ctx, kLast), 0);
+    Rec last(1, false);
+    ASSERT_EQ(KRF_AddRecord(&ctx, last.f), 0);
+    EXPECT_EQ(ctx.currentRecord, kLast);
+    Rec beyond(2, false);
+    EXPECT_EQ(KRF_AddRecord(&ctx, beyond.f), KRF_NO_MORE_NUMBERS);
+    EXPECT_EQ(KRF_NextRecordNumber(&ctx), KRF_NO_MORE_NUMBERS);
+    ASSERT_EQ(KRF_GetRecordCount(&ctx), 0);
+    EXPECT_EQ(ctx.recordNumber, 1);
+    const std::int32_t id = 1;
+    ASSERT_EQ(KRF_FindKey(&ctx, 1, &id, 'N', 1), 0);
+    ASSERT_EQ(KRF_DeleteCurrent(&ctx, last.f), 0);
+    ASSERT_EQ(KRF_AddRecord(&ctx, beyond.f), 0);
+    EXPECT_EQ(ctx.currentRecord, kLast);
+    EXPECT_EQ(KRF_AddRecord(&ctx, last.f), KRF_NO_MORE_NUMBERS);
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    ASSERT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
+    EXPECT_EQ(KRF_AddRecord(&ctx, last.f), KRF_NO_MORE_NUMBERS);
+    ASSERT_EQ(KRF_GetRecordCount(&ctx), 0);
+    EXPECT_EQ(ctx.recordNumber, 1);
+    EXPECT_EQ(KRF_CloseFile(&ctx), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The schema's tables, parameter blocks and table headers.
 #include "ST4_TestSupport.h"
 
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
@@ -8,6 +9,9 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -248,6 +252,45 @@ TEST_F(TableHeaderTest, AReleaseFileThatCannotBeSearchedIsReportedAndNotWritten)
         EXPECT_TRUE(std::equal(damaged.begin() + 1024, damaged.end(), after.begin() + 1024))
             << "the damaged file's pages were written";
     }
+}
+
+// A release file whose read the system refuses during the search answers the
+// failed read (3334) too, and gets no entry: its descriptor is made to lead
+// to a directory for the search. With the file's own descriptor back, the
+// entry there is found and none is added.
+TEST_F(TableHeaderTest, AReleaseSearchWhoseReadIsRefusedIsReportedAndNotWritten)
+{
+    short handle = 0;
+    ASSERT_TRUE(createAndOpenJob(handle));
+    ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(28));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    const fs::path file = fs::path(m_work) / "PRJ0001.X23";
+    const std::vector<std::uint8_t> stored = TestSupport::readBytes(file);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(23));
+    KRF_Context* ctx = ST4I_Lib().current->slotContext[23].get();
+    ASSERT_EQ(0, KRF_GetRecordCount(ctx));
+    const std::int32_t entries = ctx->recordNumber;
+    const int fd = ctx->priv->file.handle();
+    const int saved = ::dup(fd);
+    const int directory = ::open(m_work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(directory, 0);
+    ASSERT_EQ(::dup2(directory, fd), fd);
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_EnsureTypeRelease(28));
+    EXPECT_EQ(0, ST4I_Lib().current->releaseEnsured[28]);
+    ASSERT_EQ(::dup2(saved, fd), fd);
+    ::close(saved);
+    ::close(directory);
+    EXPECT_EQ(ST4_OK, ST4I_EnsureTypeRelease(28));
+    EXPECT_EQ(1, ST4I_Lib().current->releaseEnsured[28]);
+    ASSERT_EQ(0, KRF_GetRecordCount(ctx));
+    EXPECT_EQ(entries, ctx->recordNumber);
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    const std::vector<std::uint8_t> after = TestSupport::readBytes(file);
+    ASSERT_EQ(stored.size(), after.size());
+    EXPECT_TRUE(std::equal(stored.begin() + 1024, stored.end(), after.begin() + 1024))
+        << "the release file's pages were written";
 }
 
 }  // namespace
