@@ -209,7 +209,8 @@ struct KRF_Context {
 [[nodiscard]] int KRF_CloseFile(KRF_Context* ctx);
 [[nodiscard]] int KRF_Close(KRF_Context* ctx);
 
-// Positioning.
+// Positioning. -1 (KRF_FAILED) when no entry answers the search or step; a
+// read the system refused on the way is KRF_READ_FAILED, never -1.
 [[nodiscard]] int KRF_FindKey(KRF_Context* ctx, int indexNumber, const void* key, char keyKind, int mode);
 [[nodiscard]] int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode);
 // The key of the entry that the last search or step through index
@@ -220,7 +221,8 @@ struct KRF_Context {
 // the current record taken from another index); -28 when `size` is short.
 [[nodiscard]] int KRF_GetCurrentKey(KRF_Context* ctx, int indexNumber, void* key, int size);
 
-// Records.
+// Records. An add answers KRF_NO_MORE_NUMBERS once every record number has
+// been taken and no freed one is left.
 [[nodiscard]] int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields);
 [[nodiscard]] int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);
 [[nodiscard]] int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);

@@ -140,7 +140,7 @@ public:
             // The entry and the record carry one number.
             const int taken = KRF_NextRecordNumber(ST4I_FeatureFile());
             if (taken != 0) {
-                return taken == KRF_NO_MORE_NUMBERS ? ST4_ERR_NO_MORE_KEYS : ST4I_EngineResult(taken);
+                return ST4I_EngineResult(taken);
             }
             number = std::uint32_t(ST4I_FeatureFile()->recordNumber);
         }
