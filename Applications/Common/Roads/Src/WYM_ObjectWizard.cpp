@@ -396,7 +396,10 @@ GUI::BaseCtrlC* ObjectWizardStartDialogC::CreateCtrl(long id)
         if (typeToken(type) == 0) {
             return nullptr;
         }
+        // The other types' line shows their one item: a choice list starts
+        // with nothing selected, and nothing else fills this line.
         GUI::ComboLineCtrlC* line = NewChoice(291, {{typeToken(type), type}});
+        (void)line->GetComboBoxCtrl()->SetSelectedId(type);
         (void)line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable);
         return line;
     }

@@ -46,7 +46,19 @@ int s_rawDataAnswer = 0;
 
 using WymTest::ProjUtm32;
 
-class RoadsKeyScriptTest : public WymTest::RoadsKeyFixture {};
+class RoadsKeyScriptTest : public WymTest::RoadsKeyFixture {
+protected:
+    // The help text of the page on the screen (the keypad has no help key).
+    static std::string ShownHelp()
+    {
+        GUI::ControllerC* page = App()->GetActiveController();
+        while (page != nullptr && page->GetActiveController() != nullptr) {
+            page = page->GetActiveController();
+        }
+        const GUI::BaseDialogC* dialog = page != nullptr ? page->GetActiveDialog() : nullptr;
+        return dialog != nullptr ? ScreenTest::Utf8(dialog->GetHelpStr()) : std::string("no page shown");
+    }
+};
 
 TEST_F(RoadsKeyScriptTest, FromTheStartThroughANewProjectToTheBeginScreenAndBackAfterARestart)
 {
@@ -199,6 +211,9 @@ TEST_F(RoadsKeyScriptTest, TheSlopeTaskPagesAreTitledAndShowTheirLabelsWhole)
         while (titles.size() < 10 && App()->GetActiveControllerID() == RoadApplicationBaseC::ID_LAST_USED_TASKS &&
                titles.back() != "Stake out") {
             pages.push_back(Shown());
+            if (titles.back() == "Shift settings") {
+                EXPECT_EQ("Shift the line over a chainage range", ShownHelp());
+            }
             Press({GUI::KEY_F1});
             titles.push_back(ScreenTest::Utf8(Screen().title));
         }
@@ -206,6 +221,7 @@ TEST_F(RoadsKeyScriptTest, TheSlopeTaskPagesAreTitledAndShowTheirLabelsWhole)
                                             "Shift settings", "Shift settings", "Stake out"}),
                   titles);
         ASSERT_EQ(7u, pages.size());
+        EXPECT_EQ(0u, pages[0].rfind("New task | Task type        : Slope | ", 0)) << pages[0];
         EXPECT_NE(std::string::npos, pages[1].find("Choose lines on : Cross section")) << pages[1];
         EXPECT_EQ(c.slopePage, pages[4]);
         EXPECT_NE(std::string::npos, pages[5].find("Shift type        : Constant horizontal | Start chainage    : 0.000 m | "
