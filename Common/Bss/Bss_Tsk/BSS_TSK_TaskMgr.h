@@ -35,6 +35,8 @@ public:
 protected:
     TaskMgrC();
     static void setInstance(TaskMgrC* manager);
+    // Whether a manager is installed, without the panic of getInstance.
+    static bool hasInstance() { return c_pMgr != nullptr; }
 
 private:
     friend class TaskC;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 
 using namespace BSS::TSK;
@@ -129,6 +130,32 @@ TEST_F(TaskTest, KillOfAnIdleTaskOnlySetsTheState)
     task.kill(StopModeT{});
     EXPECT_EQ(task.getState(), SysComponentC::STATE_INITIALISED);
     EXPECT_FALSE(task.isRunning());
+}
+
+// A firmware run in the test process installs a manager of its own and
+// leaves none when it ends; the tasks a later test constructs and starts
+// still find one, without a panic.
+TEST_F(TaskTest, TasksOfALaterTestFindAManagerOnceAFirmwareRunsManagerIsGone)
+{
+    struct FirmwareManagerT : TaskMgrC {
+        FirmwareManagerT() { setInstance(this); }
+    };
+    {
+        FirmwareManagerT firmware;
+        ASSERT_EQ(TaskMgrC::getInstance(), &firmware);
+    }
+    BSS::TSK::TEST::ensureTaskManager(); // the later test's set-up
+
+    testing::internal::CaptureStdout();
+    TaskMgrC* manager = TaskMgrC::getInstance();
+    QuickTaskC task;
+    task.start(StartModeT{});
+    const bool stopped = task.waitForStop(5000);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(manager, nullptr);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(task.self, &task) << "the task knows itself through the manager";
+    EXPECT_EQ(printed.find("PANIC"), std::string::npos) << printed;
 }
 
 // Task delays on the manual delay clock.

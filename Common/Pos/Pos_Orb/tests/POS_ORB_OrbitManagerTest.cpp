@@ -1,5 +1,5 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
-#include "Bss/Bss_Tsk/BSS_TSK_TaskMgr.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
@@ -26,14 +26,6 @@ constexpr const char* kOrbitManagerNavFile = "gnss/30400920.05n";
 constexpr uint16_t kOrbitManagerWeek = 1316;
 constexpr uint32_t kStartS = 525600;
 
-void ensureTaskManager()
-{
-    struct ManagerT : BSS::TSK::TaskMgrC {
-        ManagerT() { setInstance(this); }
-    };
-    static ManagerT manager;
-}
-
 struct Iods {
     int16_t v[32][2];
 };
@@ -52,7 +44,7 @@ protected:
     void SetUp() override
     {
         TS_REQUIRE_DATA(kOrbitManagerNavFile);
-        ensureTaskManager();
+        BSS::TSK::TEST::ensureTaskManager();
         BSS::TIM::GpsC(kOrbitManagerWeek, kStartS * 1000u).makeToCurrentTime();
         POS::SAT::init();
         // Per satellite the ephemeris nearest to the start time.
