@@ -49,7 +49,6 @@ constexpr unsigned short LABEL_PROCEDURE = 135;
 constexpr unsigned short ITEM_NORMAL = 136;
 constexpr unsigned short ITEM_LOCALISATION = 137;
 constexpr unsigned short KEY_CONF = 7032;
-constexpr unsigned short KEY_CRD_SYS = 7423;
 constexpr unsigned short BEGIN_NAME_INSERT = 7204;
 constexpr long LINE_NAME = 1;
 constexpr long LINE_PROCEDURE = 4;
@@ -113,7 +112,7 @@ BeginDialogC::BeginDialogC(unsigned long textAppId, DetCrdSysModelC* model)
 void BeginDialogC::OnDialogActivated()
 {
     LoadFromModel();
-    m_procedure->GetSubject()->Notify(1, static_cast<unsigned long>(LINE_PROCEDURE)); // F6 follows the procedure
+    m_procedure->GetSubject()->Notify(1, static_cast<unsigned long>(LINE_PROCEDURE)); // the model takes the procedure
     GUI::StandardDialogC::OnDialogActivated();
 }
 
@@ -148,7 +147,6 @@ BeginPanelControllerC::BeginPanelControllerC(unsigned long textAppId, DetCrdSysM
     SetFunctionKey(GUI::FK_SHF6, FKDef(0, ABL::TOK_QUIT, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F2, FKDef(static_cast<long>(textAppId), KEY_CONF, FKDef::FLAG_ENABLED, this));
     (void)SetModel(model); // a plain holder takes any model
-    showF6();
     {
         const GUI::HourGlasC busy;
         auto* dialog = new BeginDialogC(textAppId, model);
@@ -171,16 +169,6 @@ BeginDialogC* BeginPanelControllerC::GetDialog() const
     return dynamic_cast<BeginDialogC*>(GUI::AppBaseC::GetDialog(DLG_BEGIN));
 }
 
-void BeginPanelControllerC::showF6()
-{
-    if (Model()->GetConfigModel()->GetProcedure() == 0) {
-        SetFunctionKey(GUI::FK_F6, FKDef(GetTxtApplicationId(), KEY_CRD_SYS, FKDef::FLAG_ENABLED, this));
-    } else {
-        HideFunctionKey(GUI::FK_F6);
-    }
-    ActivateFunctionKeys();
-}
-
 void BeginPanelControllerC::OnNameChanged(unsigned short, unsigned long)
 {
     Model()->SetExistingCrdSys(false);
@@ -193,7 +181,6 @@ void BeginPanelControllerC::OnProcedureChanged(unsigned short event, unsigned lo
         return;
     }
     (void)GetDialog()->StoreToModel();
-    showF6();
 }
 
 void BeginPanelControllerC::OnF2Pressed()
@@ -208,31 +195,10 @@ void BeginPanelControllerC::OnF2Pressed()
     (void)SetActiveController(CHILD_CONFIG, true);
 }
 
-void BeginPanelControllerC::OnF6Pressed()
-{
-    if (Model()->GetConfigModel()->GetProcedure() != 0) {
-        return;
-    }
-    (void)GetDialog()->StoreToModel();
-    std::unique_ptr<GUI::ControllerC> screen(
-        ABL::ControllerFactoryContainerC::Instance()->CreateController(CRD_SYS_CONTROLLER));
-    if (screen == nullptr || !AddController(CHILD_CRD_SYS, screen.get(), false)) {
-        return; // not registered in this build
-    }
-    screen.release(); // the slot owns it now
-    (void)SetActiveController(CHILD_CRD_SYS, true);
-}
-
 void BeginPanelControllerC::OnActiveControllerClosed(long id, long kind)
 {
-    if (id == CHILD_CRD_SYS && kind == GUI::EC_KEY_CONT) {
-        const ODM::DbTransformationSetC current = ABL::AppSystemInfoC::Instance()->GetCurrentTransformationSet();
-        Model()->SetStoredTrafoSet(current);
+    if (id == CHILD_CONFIG && kind == GUI::EC_KEY_CONT) {
         GetDialog()->LoadFromModel();
-        Model()->SetExistingCrdSys(true);
-    } else if (id == CHILD_CONFIG && kind == GUI::EC_KEY_CONT) {
-        GetDialog()->LoadFromModel();
-        showF6();
     }
     (void)DestroyController(id);
     (void)SetActiveDialog(DLG_BEGIN, true);

@@ -1,10 +1,10 @@
 #pragma once
 // Panel 0: the name of the coordinate system, the two jobs (the WGS84
-// points' and the local points') and the procedure. F2 opens the settings,
-// F6 the framework's coordinate-system screen (controller 103, when this
-// build registers one; F6 does nothing otherwise). F1 checks the name,
-// asks before an existing system of that name is updated and fills the
-// model from that system or from the job's.
+// points' and the local points') and the procedure. F2 opens the settings.
+// F1 checks the name, asks before an existing system of that name is
+// updated and fills the model from that system or from the job's. The
+// framework has no screen to choose its current coordinate system from,
+// so the panel has no key for one.
 //
 // The jobs are the framework's job lines: line 62 chooses the measurement
 // job (job usage 1) and line 60, bound to usage 2, the data job; on an
@@ -51,9 +51,8 @@ private:
 
 class BeginPanelControllerC : public OBS::CommandC, public GUI::ControllerC {
 public:
-    enum ChildT : long { CHILD_CONFIG = 1, CHILD_CRD_SYS = 2 };
+    enum ChildT : long { CHILD_CONFIG = 1 };
     static constexpr long DLG_BEGIN = 0;
-    static constexpr long CRD_SYS_CONTROLLER = 103;
 
     BeginPanelControllerC(unsigned long textAppId, DetCrdSysModelC* model);
 
@@ -63,7 +62,6 @@ public:
     void OnF1Pressed() override;
     void OnF2Pressed() override;
     void OnF5Pressed() override {}
-    void OnF6Pressed() override;
     void OnSHF6Pressed() override { (void)Close(GUI::EC_KEY_QUIT, false); }
     void OnActiveControllerClosed(long id, long kind) override;
     bool ConfirmClose(bool) override { return true; }
@@ -71,7 +69,6 @@ public:
 private:
     void OnNameChanged(unsigned short event, unsigned long parameter);
     void OnProcedureChanged(unsigned short event, unsigned long parameter);
-    void showF6();
     // Takes the chosen jobs; false when one does not open.
     bool takeJobs();
     // Reads the job's and the named system; false when the user declined.

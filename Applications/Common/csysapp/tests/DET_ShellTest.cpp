@@ -139,12 +139,13 @@ TEST_F(DetShellTest, TheProgramMenuReachesTheBeginPanel)
     EXPECT_EQ(Shown("Procedure"), "New system");
     EXPECT_EQ(Utf8(Screen().keys[0]), "CONT");
     EXPECT_EQ(Utf8(Screen().keys[1]), "CONF");
-    EXPECT_EQ(Utf8(Screen().keys[5]), "CSYS");
-    // The localisation procedure has no F6.
-    ABL::SelectChoice(Begin()->GetDialog()->GetProcedureLine(), 1);
-    Begin()->GetDialog()->GetProcedureLine()->GetSubject()->Notify(1, 4);
-    GUI::PresentationLoopC::ProcessPending();
-    EXPECT_EQ(Utf8(Screen().keys[5]), "") << Screen().Dump();
+    // No key leads to a screen the system does not have, whichever the procedure.
+    for (const int procedure : {0, 1}) {
+        ABL::SelectChoice(Begin()->GetDialog()->GetProcedureLine(), procedure);
+        Begin()->GetDialog()->GetProcedureLine()->GetSubject()->Notify(1, 4);
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(Utf8(Screen().keys[5]), "") << procedure << "\n" << Screen().Dump();
+    }
     Press({GUI::KEY_ESC});
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetAppCount(), 0) << "back from the begin panel ends the application";
 }
