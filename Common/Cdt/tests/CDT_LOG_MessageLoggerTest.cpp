@@ -6,6 +6,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdt/tests/MessageLogRecord.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using CDT::LOG::MessageLoggerC;
 namespace fs = std::filesystem;
@@ -148,4 +150,28 @@ TEST_F(MessageLogTest, LineFormatAndLongTexts)
     EXPECT_EQ(std::stoi(first.substr(6, 4)), time.year);
     EXPECT_EQ(std::stoi(first.substr(17, 2)), time.second);
     EXPECT_EQ(log.getMsgCnt(), 2);
+}
+
+// The tests' record of the log: the lines the log held when it started
+// watching come first, each line once, and every line stays in it after
+// the log has turned over twice.
+TEST_F(MessageLogTest, TheTestsRecordKeepsEveryLineFromBeforeItWatchedOn)
+{
+    MessageLoggerC log;
+    log.connect(&m_hardware);
+    for (int i = 0; i < 3; ++i) {
+        log.logMessage(("early " + std::to_string(i)).c_str());
+    }
+    CDT::LOG::TEST::MessageLogRecordC record;
+    record.Watch(log);
+    EXPECT_EQ(record.Texts(), (std::vector<std::string>{"early 0", "early 1", "early 2"}));
+    for (int i = 0; i < 250; ++i) {
+        log.logMessage(("late " + std::to_string(i)).c_str());
+    }
+    const std::vector<std::string> texts = record.Texts();
+    ASSERT_EQ(texts.size(), 253u);
+    EXPECT_EQ(texts[2], "early 2");
+    EXPECT_EQ(texts[3], "late 0");
+    EXPECT_EQ(texts.back(), "late 249");
+    EXPECT_LT(log.getMsgCnt(), 253) << "the log itself keeps only its last lines";
 }

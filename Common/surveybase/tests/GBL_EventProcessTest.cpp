@@ -7,7 +7,6 @@
 
 #include "GBL_Config.h"
 
-#include "Cdt/CDT_LOG_MessageLogger.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
@@ -36,6 +35,7 @@ protected:
     {
         FirmwareRunTest::SetUp();
         ASSERT_TRUE(startFirmware()) << QMN::FirmwareStatusC::get().failure;
+        QMN::TEST::firmwareLog().Watch(*CMN::CommonSystemAccessorC::getMessageLogger());
         m_status = QMN::CorvoSystemAccessorC::getCorvoSystemController()->getCommonStatusController();
     }
 
@@ -54,19 +54,8 @@ protected:
         return loaded;
     }
 
-    // The message log's texts, oldest first.
-    static std::vector<std::string> loggedTexts()
-    {
-        CDT::LOG::MessageLoggerC& log = *CMN::CommonSystemAccessorC::getMessageLogger();
-        std::vector<std::string> texts;
-        for (int i = log.getMsgCnt() - 1; i >= 0; --i) {
-            BSS::TIM::YmdhmsC time;
-            char line[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
-            EXPECT_EQ(log.getMsg(static_cast<unsigned char>(i), time, line), CPI::RC_OK);
-            texts.emplace_back(line);
-        }
-        return texts;
-    }
+    // Every line of the message log since the firmware started, oldest first.
+    static std::vector<std::string> loggedTexts() { return QMN::TEST::firmwareLog().Texts(); }
     static bool logged(const std::string& start)
     {
         const std::vector<std::string> texts = loggedTexts();

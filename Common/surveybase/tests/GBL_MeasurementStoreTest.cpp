@@ -121,14 +121,13 @@ void GblMeasurementStoreTest::StorePoints(const char* job, const LogT& log, std:
             model.SetStaticAntHeight(height);
             model.SetSurveyState(GBL::SS_Stopped);
 
-            // The log holds a bounded count of lines: emptied, it holds this store's alone.
-            ASSERT_EQ(CMN::CommonSystemAccessorC::getMessageLogger()->deleteMessages(), CPI::RC_OK);
+            const std::size_t mark = loggedTexts().size(); // this store's lines come after it
             ASSERT_TRUE(screen.Store());
             ASSERT_TRUE(screen.GetMeasResults()->Store()) << loggedTexts().back();
             if (told != nullptr) {
                 const std::vector<std::string> texts = loggedTexts();
                 std::vector<std::string>& shown = told->emplace_back();
-                std::copy_if(texts.begin(), texts.end(), std::back_inserter(shown),
+                std::copy_if(texts.begin() + static_cast<std::ptrdiff_t>(mark), texts.end(), std::back_inserter(shown),
                              [](const std::string& line) { return line.rfind("Message 1716: ", 0) == 0; });
             }
             screen.SetSurveyState(GBL::SS_Ready);

@@ -6,7 +6,6 @@
 // queued or their default, and the message log tells what they asked.
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
-#include "Cdt/CDT_LOG_MessageLogger.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qmn/QMN_FirmwareStatus.h"
@@ -31,10 +30,8 @@ protected:
     {
         BSS::HAL::setSerialNoForSimulation(4711);
         m_firmware = std::thread(mainFirmware);
-        ASSERT_TRUE(TestSupport::eventually([] {
-            const auto status = QMN::FirmwareStatusC::get();
-            return status.state == QMN::FirmwareStateT::RUNNING && status.heartbeats > 0;
-        })) << QMN::FirmwareStatusC::get().failure;
+        ASSERT_TRUE(QMN::TEST::firmwareRunsEventually()) << QMN::FirmwareStatusC::get().failure;
+        QMN::TEST::firmwareLog().Watch(*CMN::CommonSystemAccessorC::getMessageLogger());
         GUI::PresentationLoopC::Bind(GUI::PresentationLoopC::ClockT::Manual);
         ABL::MessageAnswersC::SetHeadless(true);
     }
@@ -60,19 +57,8 @@ protected:
             return done();
         });
     }
-    // The message log, oldest first.
-    static std::vector<std::string> loggedTexts()
-    {
-        CDT::LOG::MessageLoggerC& log = *CMN::CommonSystemAccessorC::getMessageLogger();
-        std::vector<std::string> texts;
-        for (int i = log.getMsgCnt() - 1; i >= 0; --i) {
-            BSS::TIM::YmdhmsC time;
-            char text[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
-            EXPECT_EQ(log.getMsg(static_cast<unsigned char>(i), time, text), CPI::RC_OK);
-            texts.emplace_back(text);
-        }
-        return texts;
-    }
+    // Every line of the message log since the firmware started, oldest first.
+    static std::vector<std::string> loggedTexts() { return QMN::TEST::firmwareLog().Texts(); }
     // Whether a logged line starts with `start`.
     static bool loggedStarting(const std::string& start)
     {

@@ -11,7 +11,6 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
-#include "Cdt/CDT_LOG_MessageLogger.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
@@ -70,6 +69,7 @@ protected:
         BSS::HAL::ExtRS232PortC::setDevicePath(LINK_PORT, m_pty.slaveName());
         m_firmware = std::thread(mainFirmware);
         ASSERT_TRUE(QMN::TEST::firmwareRunsEventually()) << QMN::FirmwareStatusC::get().failure;
+        QMN::TEST::firmwareLog().Watch(*CMN::CommonSystemAccessorC::getMessageLogger());
         GUI::PresentationLoopC::Bind(GUI::PresentationLoopC::ClockT::Manual);
         GUI::DesktopC::Instance()->Reset();
     }
@@ -99,19 +99,8 @@ protected:
     }
     static std::string message() { return UTL::NarrowToUtf8(GUI::DesktopC::Instance()->GetMessage().View()); }
 
-    // The message log, oldest first.
-    static std::vector<std::string> loggedTexts()
-    {
-        CDT::LOG::MessageLoggerC& log = *CMN::CommonSystemAccessorC::getMessageLogger();
-        std::vector<std::string> texts;
-        for (int i = log.getMsgCnt() - 1; i >= 0; --i) {
-            BSS::TIM::YmdhmsC time;
-            char text[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
-            EXPECT_EQ(log.getMsg(static_cast<unsigned char>(i), time, text), CPI::RC_OK);
-            texts.emplace_back(text);
-        }
-        return texts;
-    }
+    // Every line of the message log since the firmware started, oldest first.
+    static std::vector<std::string> loggedTexts() { return QMN::TEST::firmwareLog().Texts(); }
     static bool logged(const std::string& text)
     {
         for (const std::string& line : loggedTexts()) {

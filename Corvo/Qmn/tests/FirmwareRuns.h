@@ -1,8 +1,9 @@
 #pragma once
 // The waits of the tests that run the firmware (mainFirmware on a thread of
 // their own): until it runs and its first heartbeat has come, and until it
-// has stopped.
+// has stopped; and the record of its message log.
 #include "Bss/Bss_Tsk/tests/DelaysFallDue.h"
+#include "Cdt/tests/MessageLogRecord.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Qmn/QMN_FirmwareStatus.h"
 #include "TestSupport.h"
@@ -18,6 +19,15 @@ inline bool firmwareRunsEventually()
         const FirmwareStatusT status = FirmwareStatusC::get();
         return status.state == FirmwareStateT::RUNNING && status.heartbeats > 0;
     });
+}
+
+// The record of the running firmware's message log: one for the process, as
+// the firmware runs once at a time. A fixture that reads the log watches the
+// firmware's logger once the firmware runs.
+inline CDT::LOG::TEST::MessageLogRecordC& firmwareLog()
+{
+    static CDT::LOG::TEST::MessageLogRecordC record;
+    return record;
 }
 
 // Stops the firmware and waits for its thread to end. The fixed waits of

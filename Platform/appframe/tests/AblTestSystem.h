@@ -2,20 +2,16 @@
 // What the framework's tests share: a system root whose message logger
 // writes to a fresh RAM disk, so that the lines the framework logs can be
 // read back, and the headless screen of the toolkit's tests.
-//
-// The logger keeps only its last lines and the count it shows drops each
-// time its file turns over, so the system keeps its own record of every
-// line logged: a line's place in it is its serial, given once and never
-// reused, and a mark taken as the record's size finds the lines logged
-// after it however long the run.
+// The lines are read through a record of every line logged, whose index is
+// the line's serial (see MessageLogRecord.h).
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
-#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdt/CDT_DatController.h"
 #include "Cdt/CDT_LOG_MessageLogger.h"
+#include "Cdt/tests/MessageLogRecord.h"
 #include "Cmn/CMN_CommonSystem.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Csc/CSC_CommonSystemController.h"
@@ -27,7 +23,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,37 +68,8 @@ public:
     CCF::CommonConfiguratorC* configurator = nullptr;
 
 private:
-    // Told of each line on the logging thread, inside the logger's
-    // (recursive) lock, while the new line is still its newest.
-    class LogRecordT : public BSS::TSK::ObserverC {
-    public:
-        void Watch(CDT::LOG::MessageLoggerC& log)
-        {
-            m_log = &log;
-            attach(log.GetMessageLogSubject());
-        }
-        void update(unsigned short, unsigned long) override
-        {
-            BSS::TIM::YmdhmsC time;
-            char text[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
-            EXPECT_EQ(m_log->getMsg(0, time, text), CPI::RC_OK);
-            const std::lock_guard<std::mutex> guard(m_mutex);
-            m_texts.emplace_back(text);
-        }
-        std::vector<std::string> Texts()
-        {
-            const std::lock_guard<std::mutex> guard(m_mutex);
-            return m_texts;
-        }
-
-    private:
-        CDT::LOG::MessageLoggerC* m_log = nullptr;
-        std::mutex m_mutex;
-        std::vector<std::string> m_texts;
-    };
-
     BSS::BasicSysServiceControllerC m_services;
-    LogRecordT m_record;
+    CDT::LOG::TEST::MessageLogRecordC m_record;
 };
 
 // A system whose firmware controller has a real status controller over the
