@@ -7,11 +7,14 @@ namespace ABL {
 namespace {
 
 constexpr long JOB_KIND = 0;
+constexpr unsigned short TOK_NONE = 6371; // "None", of application 0
 
 } // namespace
 
-JobComboLineC::JobComboLineC()
-    : GUI::ComboLineCtrlC(IC_ComboBox), m_device(AppSystemInfoC::Instance()->GetDefaultDevice())
+JobComboLineC::JobComboLineC() : JobComboLineC(NoJobT::NOT_OFFERED) {}
+
+JobComboLineC::JobComboLineC(NoJobT noJob)
+    : GUI::ComboLineCtrlC(IC_ComboBox), m_noJob(noJob), m_device(AppSystemInfoC::Instance()->GetDefaultDevice())
 {
     ReadJobs();
 }
@@ -21,7 +24,7 @@ void JobComboLineC::SetDevice(eDevicesT device)
     const StringC chosen = GetSelectedJobName();
     m_device = device;
     ReadJobs();
-    (void)SelectJob(chosen); // a job the device does not have leaves its first chosen
+    (void)SelectJob(chosen); // a job the device does not have leaves the line's first choice
 }
 
 void JobComboLineC::ReadJobs()
@@ -29,6 +32,9 @@ void JobComboLineC::ReadJobs()
     GUI::ComboBoxCtrlC* box = GetComboBoxCtrl();
     box->RemoveAllItems();
     m_jobs.clear();
+    if (m_noJob == NoJobT::OFFERED) {
+        (void)box->AddItemTok(TOK_NONE, 0, NO_JOB_ID); // the first item of an empty box
+    }
     JobHelperC helper;
     ODM::DbDatabaseInfoC info;
     for (bool found = helper.GetFirstDatabaseInfo(m_device, JOB_KIND, info); found;
@@ -39,13 +45,18 @@ void JobComboLineC::ReadJobs()
         (void)box->AddItemStr(StringC(info.GetJobName()), static_cast<long>(m_jobs.size())); // a new id
         m_jobs.push_back(info);
     }
-    if (!m_jobs.empty()) {
+    if (m_noJob == NoJobT::OFFERED) {
+        (void)box->SetSelectedId(NO_JOB_ID); // offered just above
+    } else if (!m_jobs.empty()) {
         (void)box->SetSelectedId(0); // offered just above
     }
 }
 
 bool JobComboLineC::SelectJob(const StringC& jobName)
 {
+    if (jobName.IsEmpty() && m_noJob == NoJobT::OFFERED) {
+        return GetComboBoxCtrl()->SetSelectedId(NO_JOB_ID);
+    }
     for (std::size_t i = 0; i < m_jobs.size(); ++i) {
         if (jobName == StringC(m_jobs[i].GetJobName())) {
             return GetComboBoxCtrl()->SetSelectedId(static_cast<long>(i));

@@ -17,6 +17,12 @@
 //   job (the usage's Activate…Job: a job that does not open is refused and
 //   the usage keeps its job). Screens that choose the jobs of a run use
 //   one line per usage and take them when the user goes on.
+// - Combo line COMBO_LINE_DTM_JOB is the choice of a DTM job, which a
+//   project or the system may go without: before the device's jobs it
+//   offers "None" (text 6371 of application 0, item id NO_JOB_ID), chosen
+//   when the line is made. SelectJob with an empty name chooses it, and
+//   with it chosen the line has no selected job. The job lines without it
+//   keep a job chosen whenever the device has one.
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_ComboLineFactory.h"
 
@@ -28,28 +34,43 @@
 namespace ABL {
 
 constexpr long COMBO_LINE_USAGE_JOB = 60;
+constexpr long COMBO_LINE_DTM_JOB = 61;
 constexpr long COMBO_LINE_JOB = 62;
 
 class JobComboLineC : public GUI::ComboLineCtrlC {
 public:
     using eDevicesT = AppSystemInfoC::eDevicesT;
 
+    // The item id of "None" on a line that offers it.
+    static constexpr long NO_JOB_ID = -1;
+
     JobComboLineC();
 
     void SetDevice(eDevicesT device);
     eDevicesT GetDevice() const { return m_device; }
-    // False, and the choice as it was, when the device has no job of that name.
+    // False, and the choice as it was, when the device has no job of that
+    // name; an empty name chooses "None" on a line that offers it.
     [[nodiscard]] bool SelectJob(const StringC& jobName);
     // The chosen job; false when the device has none.
     [[nodiscard]] bool GetSelectedJob(ODM::DbDatabaseInfoC& info) const;
     // The chosen job's name; empty when none is chosen.
     StringC GetSelectedJobName() const;
 
+protected:
+    enum class NoJobT { NOT_OFFERED, OFFERED };
+    explicit JobComboLineC(NoJobT noJob);
+
 private:
     void ReadJobs();
 
+    NoJobT m_noJob;
     eDevicesT m_device;
     std::vector<ODM::DbDatabaseInfoC> m_jobs;
+};
+
+class DtmJobComboLineC : public JobComboLineC {
+public:
+    DtmJobComboLineC() : JobComboLineC(NoJobT::OFFERED) {}
 };
 
 class UsageJobComboLineC : public JobComboLineC {
@@ -74,5 +95,6 @@ private:
 // No text of their own in lists of lines.
 using JobComboLineFactoryC = ComboLineFactoryC<JobComboLineC, COMBO_LINE_JOB, 0xFFFF>;
 using UsageJobComboLineFactoryC = ComboLineFactoryC<UsageJobComboLineC, COMBO_LINE_USAGE_JOB, 0xFFFF>;
+using DtmJobComboLineFactoryC = ComboLineFactoryC<DtmJobComboLineC, COMBO_LINE_DTM_JOB, 0xFFFF>;
 
 } // namespace ABL

@@ -265,6 +265,7 @@ ControllerCommandFactoryC<ABL::NewJobControllerC, ABL::NewJobControllerC::COMMAN
 
 // ----- the framework's own combo lines, made and dropped with ours -----
 ABL::UsageJobComboLineFactoryC g_comboLine60;
+ABL::DtmJobComboLineFactoryC g_comboLine61;
 ABL::JobComboLineFactoryC g_comboLine62;
 ABL::CoordSystemLineFactoryC g_comboLine70;
 ABL::TESSELModelLineFactoryC g_comboLine71;

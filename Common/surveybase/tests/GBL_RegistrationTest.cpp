@@ -278,6 +278,7 @@ struct ComboLineRowT {
 const ComboLineRowT COMBO_LINE_ROWS[] = {
     // The framework's job lines and coordinate-system lists, made with ours.
     {60, 0xFFFF, typeid(ABL::UsageJobComboLineC)},
+    {61, 0xFFFF, typeid(ABL::DtmJobComboLineC)},
     {62, 0xFFFF, typeid(ABL::JobComboLineC)},
     {70, 0xFFFF, typeid(ABL::CommonDbListLineT<70>)},
     {71, 0xFFFF, typeid(ABL::CommonDbListLineT<71>)},

@@ -475,8 +475,8 @@ void ProjectGeneralDialogC::OnDialogClosed(long code)
 
 GUI::InputValidationC::ResultT ProjectGeneralDialogC::ValidateInput(GUI::BaseCtrlC*& failed)
 {
-    if (m_model == nullptr) {
-        return GUI::InputValidationC::IV_Valid;
+    if (m_model == nullptr || (GetMode() == MODE_EDIT && m_fresh)) {
+        return GUI::InputValidationC::IV_Valid; // an edit that did not show the page keeps the stored name
     }
     const StringC name = GetName();
     if (GetMode() == MODE_NEW) {
@@ -492,8 +492,8 @@ ProjectJobsDialogC::ProjectJobsDialogC(ProjectModelC* model) : m_model(model)
     SetColonPosLong(JOBS_COLON_POSITION);
     const auto frameworkLine = [this](long kind, long id, unsigned short caption) {
         GUI::ComboLineCtrlC* line = ABL::ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(kind, nullptr, 0);
-        if (line == nullptr) {
-            line = new ABL::JobComboLineC(); // the framework's lines are not registered
+        if (line == nullptr) { // the framework's lines are not registered
+            line = kind == ABL::COMBO_LINE_DTM_JOB ? new ABL::DtmJobComboLineC() : new ABL::JobComboLineC();
         }
         line->SetId(id);
         line->SetTextTok(caption, ROADS_TEXT_APP);
@@ -515,7 +515,7 @@ ProjectJobsDialogC::ProjectJobsDialogC(ProjectModelC* model) : m_model(model)
             m_subJobLines.push_back(line);
         }
     }
-    frameworkLine(ABL::COMBO_LINE_JOB, LINE_DTM_JOB, TOK_LINE_DTM_JOB);
+    frameworkLine(ABL::COMBO_LINE_DTM_JOB, LINE_DTM_JOB, TOK_LINE_DTM_JOB);
     SetHelpTok(HELP_PAGES, ROADS_TEXT_APP);
 }
 

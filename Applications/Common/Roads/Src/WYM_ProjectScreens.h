@@ -8,8 +8,10 @@
 //
 // Decisions:
 // - The Jobs page's data job is the framework's job line of the data job
-//   usage (line 60), its measurement job and DTM job framework job lines
-//   (line 62); the page only reads what they show, it activates nothing.
+//   usage (line 60), its measurement job a framework job line (line 62) and
+//   its DTM job the framework's DTM job line (line 61), on which the
+//   project may have no DTM job; the page only reads what they show, it
+//   activates nothing.
 // - A device without a project gets the default project when its page is
 //   shown; with one device available F6 is not defined.
 // - Deleting a project releases whichever project is current; a project

@@ -452,8 +452,8 @@ void RoadJobGeneralDialogC::OnDialogClosed(long code)
 GUI::InputValidationC::ResultT RoadJobGeneralDialogC::ValidateInput(GUI::BaseCtrlC*& failed)
 {
     const JobConfigI* job = GetActiveJobMgmtJobConfig();
-    if (m_model == nullptr || job == nullptr) {
-        return GUI::InputValidationC::IV_Valid;
+    if (m_model == nullptr || job == nullptr || (GetMode() == MODE_EDIT && m_fresh)) {
+        return GUI::InputValidationC::IV_Valid; // an edit that did not show the page keeps the stored name
     }
     const StringC name = GetName();
     const bool lookUp =

@@ -107,9 +107,9 @@ TEST_F(MeasuringScreenKeysTest, TheMenusOpenOnTheScreenAndGiveItBack)
     // A command with a screen of its own runs above the application; its
     // close brings the measuring screen back, the task as it was.
     Press({GUI::KEY_SHIFT, GUI::KEY_F5, '1'});
-    // The project took the card's survey job as its DTM job too (the Jobs
-    // page's DTM line stands on the first survey job): its DTM line shows.
-    EXPECT_EQ("Enter height | Height    : Entered height | Enter heig: 0.000 m | DTM       :", Shown());
+    // The new project has no DTM job (the Jobs page's DTM line stands on
+    // "None"): the height screen offers the typed height only.
+    EXPECT_EQ("Enter height | Height    : Entered height | Enter heig: 0.000 m", Shown());
     EXPECT_EQ(nullptr, App()) << "the height screen's own application is on top";
     Press({GUI::KEY_ESC});
     EXPECT_EQ(GENERAL, Shown());

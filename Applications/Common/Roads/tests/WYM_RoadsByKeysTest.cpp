@@ -245,10 +245,10 @@ TEST_F(RoadsByKeysTest, TheProjectAndRoadJobScreensFromTheMainMenu)
     EXPECT_EQ("Project", Shown("Name"));
     Step({GUI::KEY_CURSOR_RIGHT});
     EXPECT_EQ("Survey1", Shown("Data job")) << "the Jobs page\n" << m_trail;
-    // The job lines offer survey jobs only: the DTM job line, which the
-    // project leaves open, stands on the first of them, never on the
-    // project or the road job in the same directory.
-    EXPECT_EQ("Survey1", Shown("DTM job")) << m_trail;
+    // The job lines offer survey jobs only, never the project or the road
+    // job in the same directory: the DTM job line, of a project without a
+    // DTM job, stands on "None" with the survey job after it.
+    EXPECT_EQ("None", Shown("DTM job")) << m_trail;
     // From the last line up to the road job line; ENTER opens its list.
     Step({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_UP,
           GUI::KEY_ENTER});
@@ -279,6 +279,35 @@ TEST_F(RoadsByKeysTest, TheProjectAndRoadJobScreensFromTheMainMenu)
     EXPECT_EQ("Roads", Title()) << m_trail;
     Step({'4'});
     EXPECT_EQ("Edit road job: ROAD A", Title()) << m_trail;
+}
+
+// A project may go without a DTM job: the Jobs page's DTM job line offers
+// "None" before the device's jobs, and what it shows when the project is
+// stored becomes the project's DTM job, none included. The edit screen
+// opens again on the Jobs page, and the project stores from there.
+TEST_F(RoadsByKeysTest, TheJobsPageGivesTheProjectADtmJobAndTakesItAway)
+{
+    StartOnTheDefaultProject();
+    const auto projectsDtmJob = [] { return StringC(GetRoadJobContext()->GetDTMJobInfo()->GetJobName()); };
+    Step({'3', GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
+    ASSERT_EQ("Edit project: Project", Title()) << m_trail;
+    EXPECT_EQ("None", Shown("DTM job")) << "the default project has none\n" << m_trail;
+    Step({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ("Survey1", Shown("DTM job")) << m_trail;
+    Step({GUI::KEY_F1});
+    ASSERT_EQ("Roads", Title()) << m_trail;
+    EXPECT_TRUE(projectsDtmJob() == StringC(u"Survey1"));
+
+    Step({'3', GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
+    ASSERT_EQ("Edit project: Project", Title()) << m_trail;
+    EXPECT_EQ("Survey1", Shown("DTM job")) << "the project's DTM job\n" << m_trail;
+    Step({GUI::KEY_CURSOR_LEFT});
+    EXPECT_EQ("None", Shown("DTM job")) << m_trail;
+    Step({GUI::KEY_F1});
+    ASSERT_EQ("Roads", Title()) << m_trail;
+    EXPECT_TRUE(projectsDtmJob().IsEmpty()) << "the project has no DTM job again";
+    Step({'3'});
+    EXPECT_EQ("None", Shown("DTM job")) << m_trail;
 }
 
 // The layer viewer's five pages by keys from the program menu: edit
