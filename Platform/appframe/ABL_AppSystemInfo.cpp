@@ -95,6 +95,12 @@ void AppSystemInfoC::SetDTMJob(const ODM::DbDatabaseInfoC& info, eDevicesT devic
     setJob(USAGE_DTM, info, device);
 }
 
+void AppSystemInfoC::ClearDTMJob()
+{
+    ReleaseJob(m_jobs[USAGE_DTM].database);
+    m_jobs[USAGE_DTM] = JobT();
+}
+
 void AppSystemInfoC::ClearJobs()
 {
     if (m_jobs[USAGE_MEAS].chosen) {

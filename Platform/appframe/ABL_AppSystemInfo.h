@@ -173,6 +173,9 @@ public:
     void SetMeasJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
     void SetDataJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
     void SetDTMJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
+    // Chooses no DTM job (as at start) and releases the one chosen before;
+    // the DTM layer's name stays.
+    void ClearDTMJob();
     // Names the system's DTM layer (empty: none).
     void SetDTMLayer(const StringC& name) { m_dtmLayer = name; }
     // Forgets the system's jobs and DTM layer and releases their databases.

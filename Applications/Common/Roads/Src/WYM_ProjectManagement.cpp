@@ -594,8 +594,10 @@ bool RoadJobContextC::Activate(long* answer)
     if (message.IsEmpty() && !system.ActivateDataJob(data.dataJob, data.dataDevice)) {
         message = missing(data.dataJob, system.GetDataJobCount(), TOK_DATA_JOB);
     }
-    // A project without a DTM job uses none.
-    if (message.IsEmpty() && !jobNameOf(data.dtmJob).IsEmpty() && !system.ActivateDTMJob(data.dtmJob, data.dtmDevice)) {
+    // A project without a DTM job uses none, not the DTM job of the project before.
+    if (message.IsEmpty() && jobNameOf(data.dtmJob).IsEmpty()) {
+        system.ClearDTMJob();
+    } else if (message.IsEmpty() && !system.ActivateDTMJob(data.dtmJob, data.dtmDevice)) {
         message = couldNotOpen(TOK_DTM_JOB);
     }
     if (message.IsEmpty()) {

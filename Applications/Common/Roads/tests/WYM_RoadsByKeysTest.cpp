@@ -297,6 +297,7 @@ TEST_F(RoadsByKeysTest, TheJobsPageGivesTheProjectADtmJobAndTakesItAway)
     Step({GUI::KEY_F1});
     ASSERT_EQ("Roads", Title()) << m_trail;
     EXPECT_TRUE(projectsDtmJob() == StringC(u"Survey1"));
+    EXPECT_NE(nullptr, ABL::AppSystemInfoC::Instance()->GetDTMJobDatabase(false)) << "the project's DTM job is open";
 
     Step({'3', GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
     ASSERT_EQ("Edit project: Project", Title()) << m_trail;
@@ -306,6 +307,7 @@ TEST_F(RoadsByKeysTest, TheJobsPageGivesTheProjectADtmJobAndTakesItAway)
     Step({GUI::KEY_F1});
     ASSERT_EQ("Roads", Title()) << m_trail;
     EXPECT_TRUE(projectsDtmJob().IsEmpty()) << "the project has no DTM job again";
+    EXPECT_EQ(nullptr, ABL::AppSystemInfoC::Instance()->GetDTMJobDatabase(false)) << "nor has the system";
     Step({'3'});
     EXPECT_EQ("None", Shown("DTM job")) << m_trail;
 }
