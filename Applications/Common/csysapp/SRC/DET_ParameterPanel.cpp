@@ -69,6 +69,15 @@ typename Kind::Ref byName(const StringC& name)
 
 StringC noneText(unsigned long app) { return StringC(static_cast<unsigned short>(app), TXT::NONE); }
 
+// The model's part the line cannot offer because it is parked (the system's
+// own, its name given up for another system's store), while the line is
+// left at its none entry: the part stays the model's.
+template <class Part>
+bool keepsParked(const ABL::CommonDbListLineC& line, const Part* part)
+{
+    return part != nullptr && ABL::IsParkedName(part->GetName()) && line.GetSelectedName().IsEmpty();
+}
+
 } // namespace
 
 const StandardEllipsoidT* StandardEllipsoidOf(long customisedKind)
@@ -152,7 +161,10 @@ void ParameterDialogC::LoadFromModel()
         (void)m_ellipsoid->SelectName(StringC(model->GetEllipsoid()->GetName())); // not listed: as it was
     }
     if (m_projection != nullptr && model->GetProjection() != nullptr) {
-        (void)m_projection->SelectName(StringC(model->GetProjection()->GetName()));
+        const ODM::DbProjectionC* projection = model->GetProjection();
+        if (!m_projection->SelectName(StringC(projection->GetName())) && ABL::IsParkedName(projection->GetName())) {
+            m_projection->SelectNone(); // kept by StoreToModel while left so
+        }
     }
     if (m_geoid != nullptr) {
         const ODM::DbGeoidModelC* geoid = model->GetGeoidModel();
@@ -190,7 +202,9 @@ bool ParameterDialogC::StoreToModel()
     try {
         ABL::TransactionManagerC transaction;
         transaction.Begin(false, true);
-        if (m_datum != nullptr) {
+        if (m_datum != nullptr && keepsParked(*m_datum, model->GetDatumTransformation())) {
+            // the model's own datum, as loaded
+        } else if (m_datum != nullptr) {
             const StringC name = m_datum->GetSelectedName().IsEmpty() ? noneText(m_text) : m_datum->GetSelectedName();
             const ODM::DbTransformationRefC found = byName<ODM::DbTransformationKindT>(name);
             if (!found.IsNull()) {
@@ -207,7 +221,9 @@ bool ParameterDialogC::StoreToModel()
         const StringC ellipsoidName = m_ellipsoid != nullptr ? m_ellipsoid->GetSelectedName() : StringC(0, TXT::FRAMEWORK_WGS84);
         const ODM::DbEllipsoidRefC ellipsoid = byName<ODM::DbEllipsoidKindT>(ellipsoidName);
         model->SetEllipsoid(ellipsoid.IsNull() ? nullptr : ellipsoid.Ptr());
-        if (m_projection != nullptr) {
+        if (m_projection != nullptr && keepsParked(*m_projection, model->GetProjection())) {
+            // the model's own projection, as loaded
+        } else if (m_projection != nullptr) {
             const StringC name =
                 m_projection->GetSelectedName().IsEmpty() ? noneText(m_text) : m_projection->GetSelectedName();
             const ODM::DbProjectionRefC found = byName<ODM::DbProjectionKindT>(name);

@@ -7,6 +7,15 @@
 // in the database when it is missing) and fixes the ellipsoid line. F1
 // checks the files and the geoid and preloads the pairs of a stored
 // transformation of the same name.
+//
+// A picked system's datum or projection can be its own part parked under
+// "~" and its id for another system's store (its name is that system's
+// now); the lists leave parked records out, so its line shows the none
+// entry. Left there, the line keeps the model's part: none is no datum or
+// projection to store (F1 refuses it), and a parked record is no part to
+// offer by name to other systems. Chosen on the line, another part
+// replaces it. The panel keeps the part rather than the list offering it,
+// so the lists stay one rule for every line and system.
 #include "DET_DetCrdSysModel.h"
 
 #include "obs/OBS_Command.h"

@@ -205,6 +205,19 @@ protected:
             ODM::DbTransformationRefC(ODM::DbTransformationC::CreateTransformation(systems, &hybrid)));
         transaction.Commit();
     }
+    // From the pair table back to the parameter panel and on with its
+    // lines as they were loaded: the user's path to a store of a picked
+    // system.
+    void KeyThroughParameterPanel()
+    {
+        ASSERT_EQ(Panel(), 10) << Screen().Dump();
+        Press({GUI::KEY_ESC});
+        ASSERT_EQ(Panel(), 2) << Screen().Dump();
+        const std::size_t before = LogSize();
+        Press({GUI::KEY_F1});
+        EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{}) << "the panel refused its own lines";
+        ASSERT_EQ(Panel(), 10) << Screen().Dump();
+    }
     bool IsNew(const StoredT& s) const
     {
         return s.found && s.kind == 2 && s.datum == m_transformationName && s.ellipsoid == u"Bessel" &&
@@ -642,8 +655,9 @@ TEST_F(DetStoreTest, ARecordOnlyNamedLikeAParkedOneIsListed)
 
 // A two-step system's datum "D" whose name a classic system "D" takes:
 // the datum stays the two-step system's under its parked name. The
-// two-step system picked and stored again keeps that datum (its set names
-// it, so it is not swept) and stores; both systems read back whole, and a
+// two-step system picked, taken through the parameter panel unchanged and
+// stored again keeps that datum (its set names it, so it is not swept) and
+// stores; both systems read back whole, and a
 // parked record no system names goes with that store.
 TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
 {
@@ -684,6 +698,7 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
     ASSERT_EQ(ReadBack(u"Twin").parked, 2u);
 
     PickStoredSystem(u"Twin");
+    ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel());
     ASSERT_NE(App()->GetDetModel()->GetDatumTransformation(), nullptr);
     EXPECT_EQ(std::u16string(App()->GetDetModel()->GetDatumTransformation()->GetName()), parked.datum);
     const std::size_t before = LogSize();
@@ -699,7 +714,8 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
 // A one-step system's map projection "Twin~Map" that a classic system
 // took from the list of projections: the one-step system stored again
 // parks it for the classic one, which keeps it (its set names it, so it is
-// not swept) when it is picked and stored again in turn.
+// not swept) when it is picked, taken through the parameter panel
+// unchanged and stored again in turn.
 TEST_F(DetStoreTest, AProjectionParkedForAnotherSystemIsKeptWhenThatSystemIsStoredAgain)
 {
     KeyToStorePanel(u"Site");
@@ -739,6 +755,7 @@ TEST_F(DetStoreTest, AProjectionParkedForAnotherSystemIsKeptWhenThatSystemIsStor
     }
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
     PickStoredSystem(u"Other");
+    ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel());
     const std::size_t before = LogSize();
     EXPECT_TRUE(DET::UtilitiesC().StoreCrdSys(10030, App()->GetDetModel()));
     EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{}) << "an error shown";
