@@ -12,6 +12,7 @@
 #include "AblPointStore.h"
 #include "AblUtm32.h"
 #include "CVT_ActiveCoordSys.h"
+#include "WYM_InfoPageConfig.h"
 #include "WYM_ModelManager.h"
 #include "WYM_RoadConfigModel.h"
 #include "WYM_RoadModel.h"
@@ -29,11 +30,13 @@
 #include "uikit/GUI_SubSystem.h"
 
 #include "uikit/GUI_AppMgnt.h"
+#include "utilkit/UTL_TextTable.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,6 +214,8 @@ TEST_F(RoadsKeyScriptTest, TheSlopeTaskPagesAreTitledAndShowTheirLabelsWhole)
         while (titles.size() < 10 && App()->GetActiveControllerID() == RoadApplicationBaseC::ID_LAST_USED_TASKS &&
                titles.back() != "Stake out") {
             pages.push_back(Shown());
+            const std::string help = ShownHelp();
+            EXPECT_TRUE(!help.empty() && help.find("[10040:") == std::string::npos) << titles.back() << ": " << help;
             if (titles.back() == "Shift settings") {
                 EXPECT_EQ("Shift the line over a chainage range", ShownHelp());
             }
@@ -231,6 +236,27 @@ TEST_F(RoadsKeyScriptTest, TheSlopeTaskPagesAreTitledAndShowTheirLabelsWhole)
         EXPECT_NE(std::string::npos, pages[6].find("| Outside the range : ")) << pages[6];
         Press({GUI::KEY_ESC});
         ASSERT_EQ(0u, Shown().rfind("Slope | Recently used tasks", 0)) << Shown();
+    }
+}
+
+// Every title and help that a roads screen looks up by its panel id, for
+// every set-out type, is a text of the roads table: no screen shows an empty
+// title or help line where it names one.
+TEST_F(RoadsKeyScriptTest, EveryPanelTitleAndHelpTheScreensLookUpHasItsText)
+{
+    constexpr unsigned short NONE = 0xFFFF;
+    const long setoutTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 501, 502, 503, 504, 505, 506, 507, 508};
+    for (long panel = 0; panel <= 51; ++panel) {
+        for (const long type : setoutTypes) {
+            SCOPED_TRACE(testing::Message() << "panel " << panel << ", set-out type " << type);
+            for (const unsigned short token : {PanelInfoC::TitleTok(panel, type), PanelInfoC::HelpTok(panel, type)}) {
+                if (token != NONE) {
+                    const std::optional<std::u16string> text =
+                        UTL::TextTableC::Find(static_cast<unsigned short>(APPL_ROADS), token);
+                    EXPECT_TRUE(text.has_value() && !text->empty()) << "token " << token;
+                }
+            }
+        }
     }
 }
 
