@@ -123,6 +123,13 @@ short commitTrfTransaction(ST4I_SESSION& session)
     return KRF_CommitTransaction(session.slotContext[ST4I_SLOT_TRFSET].get()) == 0 ? ST4_OK : ST4_ERR_CREATE;
 }
 
+// What a job transaction's begin or join answers: another opener holding a
+// file's lock is told as such.
+short groupResult(int engineRc)
+{
+    return engineRc == 0 ? ST4_OK : engineRc == KRF_LOCK_TIMEOUT ? ST4_ERR_LOCK : ST4_ERR_INVALID_DATA;
+}
+
 // A file the project opens while its transaction runs belongs to it; the
 // transformation sets file opened while the coordinate-system store's
 // transaction runs begins one of its own.
@@ -134,9 +141,7 @@ short joinJobTransaction(ST4I_SESSION& session, int slot)
     if (!session.transaction || !inJobTransaction(slot)) {
         return ST4_OK;
     }
-    return KRF_JoinGroup(session.transaction.get(), session.slotContext[std::size_t(slot)].get()) == 0
-               ? ST4_OK
-               : ST4_ERR_INVALID_DATA;
+    return groupResult(KRF_JoinGroup(session.transaction.get(), session.slotContext[std::size_t(slot)].get()));
 }
 
 // A file just opened while the transaction runs joins it; one the
@@ -604,12 +609,9 @@ short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
             session.transaction.reset();
         } else if (ST4I_Committed(committed) && session.openMode == ST4_OPEN_SHARED) {
             // After a checkpoint the next transaction runs: in a shared job
-            // it takes the files' locks again.
-            const short begun = ST4I_BeginSharedJobTransaction(session);
-            if (begun != ST4_OK) {
-                session.transaction.reset();
-                committed = begun;
-            }
+            // it takes the files' locks again. Locks it cannot take now do
+            // not fail what committed: it begins at the next write instead.
+            session.transactionToBegin = ST4I_BeginSharedJobTransaction(session) != ST4_OK;
         }
     }
     bool written = ST4I_Committed(committed);
@@ -700,7 +702,7 @@ short ST4I_BeginJobTransaction(short handle)
     }
     ST4I_SESSION& session = ST4I_Session();
     if (session.transaction) {
-        return ST4_OK;
+        return ST4I_ResumeJobTransaction(session);
     }
     // A job record that an earlier commit left staged takes its place
     // first: a transaction taken back drops the record staged with it. One
@@ -711,6 +713,7 @@ short ST4I_BeginJobTransaction(short handle)
         return placed;
     }
     session.transaction = std::make_unique<KRF_Group>(commitFilePath(session).c_str());
+    session.transactionToBegin = false;
     KRF_FinishBeforeCommitFile(session.transaction.get(), [&session] {
         const short pending = ST4I_PlacePendingRecord(session);
         if (pending == ST4_OK) {
@@ -740,8 +743,17 @@ short ST4I_BeginJobTransaction(short handle)
 
 short ST4I_BeginSharedJobTransaction(ST4I_SESSION& session)
 {
-    const int engineRc = KRF_BeginGroupTransaction(session.transaction.get());
-    return engineRc == 0 ? ST4_OK : engineRc == KRF_LOCK_TIMEOUT ? ST4_ERR_LOCK : ST4_ERR_INVALID_DATA;
+    return groupResult(KRF_BeginGroupTransaction(session.transaction.get()));
+}
+
+short ST4I_ResumeJobTransaction(ST4I_SESSION& session)
+{
+    if (!session.transaction || !session.transactionToBegin) {
+        return ST4_OK;
+    }
+    const short rc = ST4I_BeginSharedJobTransaction(session);
+    session.transactionToBegin = rc != ST4_OK;
+    return rc;
 }
 
 short ST4I_EndJobTransaction(ST4I_SESSION& session)
@@ -1005,5 +1017,6 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
     entry.ucMinor = release.ucFormatRevision;
     ctx->statusByte = 0;
     ctx->presetRecordNumber = -1;
-    return ST4I_EngineResult(KRF_AddRecord(ctx, ST4I_FieldList(80)));
+    const short resumed = ST4I_ResumeJobTransaction(session);
+    return resumed != ST4_OK ? resumed : ST4I_EngineResult(KRF_AddRecord(ctx, ST4I_FieldList(80)));
 }

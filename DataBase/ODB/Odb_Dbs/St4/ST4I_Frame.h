@@ -92,6 +92,10 @@ struct ST4I_SESSION {
     // meanwhile, but the work directory's, and its feature geometry file
     // belong to it.
     std::unique_ptr<KRF_Group> transaction;
+    // In a project opened shared: a checkpoint committed, but the next
+    // transaction could not take its files' locks then. It begins at the
+    // next write (ST4I_ResumeJobTransaction), which fails while it cannot.
+    bool transactionToBegin = false;
     // The coordinate-system store's transaction (handle 0) runs: the work
     // directory's transformation sets file, shared with other processes,
     // keeps what it is given in one transaction of its own (the engine's
@@ -322,8 +326,13 @@ enum class ST4I_WRITEBACK { RECORDS, CHECKPOINT, COMMIT };
 // processes wait for it (ST4_ERR_LOCK when one holds them longer than
 // the engine waits).
 [[nodiscard]] short ST4I_BeginJobTransaction(short handle);
-// The next transaction of a shared project's running group begins.
+// The next transaction of a shared project's running group begins
+// (ST4_ERR_LOCK when another opener holds a file longer than the engine
+// waits).
 [[nodiscard]] short ST4I_BeginSharedJobTransaction(ST4I_SESSION& session);
+// Before a write of the session's: the transaction a checkpoint could not
+// begin (transactionToBegin) begins now; its failure is the write's.
+[[nodiscard]] short ST4I_ResumeJobTransaction(ST4I_SESSION& session);
 // Commits the coordinate-system store's transaction in the transformation
 // sets file (see trfTransaction), and begins the next one when `goOn` (a
 // checkpoint); the first failure is the answer, the commit's taking its

@@ -411,6 +411,10 @@ short ST4I_EngineResult(int engineResult)
 
 short ST4I_StoreRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
 {
+    const short resumed = ST4I_ResumeJobTransaction(ST4I_Session());
+    if (resumed != ST4_OK) {
+        return resumed;
+    }
     ST4I_ResetZeroByteParts(fields);
     const int rc = injectedFailure() ? KRF_WRITE_FAILED : KRF_AddRecord(ctx, fields);
     if (rc != 0) {
@@ -449,6 +453,10 @@ namespace {
 // back.
 short changeCurrent(int slot, KRF_FieldDesc* fields, ST4I_WriteJournal::Step::Kind kind)
 {
+    const short resumed = ST4I_ResumeJobTransaction(ST4I_Session());
+    if (resumed != ST4_OK) {
+        return resumed;
+    }
     KRF_Context* ctx = ST4I_SlotContext(slot);
     std::uint8_t tag = 0;
     const std::int32_t record = ctx->currentRecord;

@@ -34,6 +34,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -366,6 +367,62 @@ TEST_F(JobTransactionTest, ACheckpointCommitsWhatCameBeforeIt)
 TEST_F(JobTransactionTest, ATransactionOverThreeFilesOfASharedJobIsThereWholeOrNotAtAll)
 {
     sweep(Ending::Checkpoint, 2, false, ST4_OPEN_SHARED);
+}
+
+// In a job opened shared a checkpoint commits, then begins the next
+// transaction, which takes the files' locks again. When that begin fails
+// (here its clearing of a commit file a dead writer may have left fails
+// once) the checkpoint has committed all the same and says so; the next
+// write begins the transaction, and nothing of the first is taken back.
+TEST_F(JobTransactionTest, ACheckpointWhoseNextTransactionCannotBeginYetHasCommitted)
+{
+    makeStartingJob();
+    const jtfs::path work = m_dir / "work";
+    constexpr std::int32_t kCheckpoint = 2;
+    constexpr std::int32_t kSecondAdded = 3;
+    constexpr std::int32_t kCommit = 4;
+    constexpr std::int32_t kClosed = 5;
+    const auto writer = [] {
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        short handle = 0;
+        if (ST4_Open(job, handle, ST4_OPEN_SHARED) != ST4_OK ||
+            ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH) != ST4_OK || ST4_OnStartTransaction(handle, 1) != ST4_OK) {
+            throw std::runtime_error("open");
+        }
+        addTriple(handle, 1);
+        KillSweep::note(kCheckpoint, ST4_OnCheckPointTransaction(handle, 1));
+        KillSweep::note(kSecondAdded, tryTriple(handle, 2));
+        KillSweep::note(kCommit, ST4_OnCommitTransaction(handle, 1));
+        KillSweep::note(kClosed, ST4_Close(handle));
+    };
+    KillSweep sweep(work);
+    sweep.before([this] { backToStart(); });
+    const KillSweep::Run whole = sweep.run(0, writer);
+    ASSERT_EQ(ST4_OK, whole.last(kCheckpoint, -1));
+    // The removals of the commit file: the first begin's (none there), the
+    // checkpoint's commit point, the next begin's.
+    std::vector<long> removals;
+    for (std::size_t i = 0; i < whole.calls.size(); ++i) {
+        if (whole.calls[i].starts_with("unlink") && whole.calls[i].ends_with("/.PRJ0001.cmt")) {
+            removals.push_back(long(i) + 1);
+        }
+    }
+    ASSERT_GE(removals.size(), 3U);
+    const KillSweep::Run refused = sweep.failCall(removals[2], EIO).run(0, writer);
+    EXPECT_EQ(ST4_OK, refused.last(kCheckpoint, -1)) << "a checkpoint that committed answered failed";
+    EXPECT_EQ(ST4_OK, refused.last(kSecondAdded, -1)) << "the next write did not begin the transaction";
+    EXPECT_EQ(ST4_OK, refused.last(kCommit, -1));
+    EXPECT_EQ(ST4_OK, refused.last(kClosed, -1));
+    EXPECT_FALSE(jtfs::exists(work / ".PRJ0001.cmt"));
+
+    ST4_ForceProjectListRefresh(true);
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle, ST4_OPEN_SHARED));
+    const TripleCount count = countRecords(handle);
+    EXPECT_EQ(3, count.points) << "the station and both triples";
+    EXPECT_EQ(2, count.results);
+    EXPECT_EQ(2, count.measurements);
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 
 // Two unrelated records in two files: a point and the job's own record
