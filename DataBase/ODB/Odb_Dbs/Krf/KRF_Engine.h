@@ -352,8 +352,9 @@ struct KRF_Group {
 // member's always runs). Every shared member's writer and operation locks
 // are taken in the order of the members' file names (lockWaitMilliseconds
 // each, then -102, and none is kept), and what a writer that died left
-// unfinished in them taken back. -1 while one runs; KRF_WRITE_FAILED while
-// the group is broken; KRF_INTERRUPTED for a member at level 4 that waits
+// unfinished in them taken back. A begin that fails ends the members it
+// began; one whose end fails (its lock held until its close) breaks the
+// group. -1 while one runs; KRF_WRITE_FAILED while the group is broken; KRF_INTERRUPTED for a member at level 4 that waits
 // for KRF_OpenFileForRepair.
 [[nodiscard]] int KRF_BeginGroupTransaction(KRF_Group* group);
 // Commits what the members changed since the last commit; they stay members.

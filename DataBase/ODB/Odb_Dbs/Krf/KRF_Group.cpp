@@ -166,6 +166,10 @@ int commit(KRF_GroupPrivate& g)
             rc = settleFile(g.members[i]);
         }
     }
+    // The removal is the commit point, done here rather than by
+    // removeCommitFile: a commit file this group made that is not there was
+    // removed under it (nothing says its transaction committed), and a
+    // removal whose flush fails has committed all the same.
     if (rc == 0 && g.commitFileMade) {
         if (OS::LockedFileC::remove(g.commitFile.c_str()) != 0) {
             rc = KRF_WRITE_FAILED;
@@ -393,8 +397,12 @@ int KRF_BeginGroupTransaction(KRF_Group* group)
     for (std::size_t i = 0; i < order.size(); ++i) {
         const int rc = KRF_BeginTransaction(order[i]);
         if (rc != 0) {
+            // The members begun end again, nothing of them changed yet. The
+            // begin's failure is the reason; a member whose end failed (its
+            // lock still held until its close) breaks the group, so that its
+            // caller closes the members and no begin waits for that lock.
             for (std::size_t k = i; k-- > 0;) {
-                (void)KRF_AbortTransaction(order[k]);  // nothing of it changed yet
+                g.broken = KRF_AbortTransaction(order[k]) != 0 || g.broken;
             }
             return rc;
         }

@@ -649,6 +649,18 @@ short ST4I_EndTrfTransaction(ST4I_SESSION& session, bool goOn)
 
 namespace {
 
+// The files of the job's transaction close, whatever their closes answer
+// (a broken group's: their next opens take back what it left).
+void dropJobFiles(ST4I_SESSION& session)
+{
+    for (int slot = 0; slot < 24; ++slot) {
+        if (inJobTransaction(slot)) {
+            (void)ST4I_DropFileSlot(session, slot);
+        }
+    }
+    (void)ST4I_CloseFeatureGeometryFile(session);
+}
+
 // A job opened shared is written by other processes too, each with a
 // transaction of its own across the job's files (KRF_BeginGroupTransaction):
 // every one of them holds every file of the job that is there, so that two
@@ -736,6 +748,12 @@ short ST4I_BeginJobTransaction(short handle)
         rc = ST4I_BeginSharedJobTransaction(session);
     }
     if (rc != ST4_OK) {
+        // A member whose begun transaction would not end again holds its
+        // lock until its close (the group is broken then): the files close,
+        // nothing of them changed, and other openers find them free.
+        if (KRF_GroupBroken(session.transaction.get())) {
+            dropJobFiles(session);
+        }
         session.transaction.reset();
     }
     return rc;
@@ -813,12 +831,7 @@ short ST4I_CommitJobTransaction(ST4I_SESSION& session)
     // Its files close, what they held in memory going with them (their
     // closes fail: the group takes no more writes), and their next opens
     // take the transaction back.
-    for (int slot = 0; slot < 24; ++slot) {
-        if (inJobTransaction(slot)) {
-            (void)ST4I_DropFileSlot(session, slot);
-        }
-    }
-    (void)ST4I_CloseFeatureGeometryFile(session);
+    dropJobFiles(session);
     session.transaction.reset();
     // The take-back and the trees' refill work on the current session.
     ST4I_SESSION* const saved = ST4I_Lib().current;
