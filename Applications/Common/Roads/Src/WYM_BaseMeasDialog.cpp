@@ -117,8 +117,6 @@ namespace {
 // The General page's lines.
 enum GeneralLineT : long { GL_ANTENNA_ID = 3, GL_HEIGHT = 4, GL_DEF_CHAINAGE = 5, GL_INCREMENT = 6, GL_STAKE_OFFSET = 7, GL_STAKE_HDIFF = 8 };
 
-constexpr unsigned short EV_ENTRY_CONFIRMED = 6;
-
 } // namespace
 
 GeneralMeasDialogC::GeneralMeasDialogC() : m_poleHeightObserver(&GeneralMeasDialogC::OnPoleHeightChanged, this)
@@ -144,7 +142,7 @@ void GeneralMeasDialogC::OnInitDialog()
     BaseMeasDialogC::OnInitDialog();
     if (GUI::ComboLineCtrlC* height = GetComboLineCtrl(GL_HEIGHT)) {
         m_poleHeightObserver.Attach(height->GetSubject());
-        OnPoleHeightChanged(EV_ENTRY_CONFIRMED, 0);
+        OnPoleHeightChanged(RoadComboLineC::EV_LINE_CHANGED, 0);
     }
 }
 
@@ -152,7 +150,8 @@ void GeneralMeasDialogC::OnPoleHeightChanged(unsigned short event, unsigned long
 {
     GUI::ComboLineCtrlC* height = GetComboLineCtrl(GL_HEIGHT);
     SetoutModelC* model = ConfigContainerC::Instance()->GetActiveSetoutModel();
-    if (event != EV_ENTRY_CONFIRMED || height == nullptr || model == nullptr || height->GetValueInputCtrl() == nullptr) {
+    if (event != RoadComboLineC::EV_LINE_CHANGED || height == nullptr || model == nullptr ||
+        height->GetValueInputCtrl() == nullptr) {
         return;
     }
     model->SetDouble(SV_POLE_HEIGHT, DoubleC(height->GetValueInputCtrl()->GetValueStd(), true));
@@ -177,7 +176,7 @@ void GeneralMeasDialogC::OnSetoutModelChanged(unsigned short event, unsigned lon
     };
     (void)show(GetRoadLine(GL_DEF_CHAINAGE), model->GetChainage(SV_DEF_CHAINAGE).GetChainage());
     if (show(GetRoadLine(GL_STAKE_OFFSET), model->GetDouble(SV_STAKE_OFFSET))) {
-        GetRoadLine(GL_STAKE_OFFSET)->OnInputChanged(EV_ENTRY_CONFIRMED, 0);
+        GetRoadLine(GL_STAKE_OFFSET)->OnInputChanged(RoadComboLineC::EV_LINE_CHANGED, 0);
     }
     (void)show(GetRoadLine(GL_STAKE_HDIFF), model->GetDouble(SV_STAKE_HDIFF));
 }

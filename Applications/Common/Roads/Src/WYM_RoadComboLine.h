@@ -12,8 +12,12 @@
 //   angles, grades and generic values have no magnitude limit.
 // - Grades travel as slope angles (WYM_RoadValues.h); the grade input
 //   shows their rise over run.
-// - The input observer watches the line's own subject, which tells 6 when
-//   the user confirmed an entry; it outlives an input switched by
+// - The input observer watches the line's own subject, which tells 1
+//   (EV_LINE_CHANGED) when an edit took a new value, however the edit ended
+//   (ENTER, a cursor key leaving the line, or a soft key: the desktop ends
+//   the edit before the key runs). The input lines take the value on 1
+//   only: ENTER's 6 follows the 1 of a changed value, and an unchanged
+//   value needs taking no more. The observer outlives an input switched by
 //   SetInputControl.
 // - The optional observers are made at their first attachment and live as
 //   long as the line.
@@ -32,6 +36,8 @@ class SetoutModelC;
 class RoadComboLineC : public OBS::CommandC, public GUI::ExtendedComboLineCtrlC, public GUI::ModelHandlerC {
 public:
     static constexpr double DEFAULT_MAX_VALUE = 1e10;
+    // The line's own event: an edit took a new value.
+    static constexpr unsigned short EV_LINE_CHANGED = 1;
 
     explicit RoadComboLineC(InputControlT kind);
     ~RoadComboLineC() override;

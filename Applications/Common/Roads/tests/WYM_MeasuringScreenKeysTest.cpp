@@ -4,8 +4,9 @@
 // reference-peg mode of a slope task, the stake point from a point of the
 // data job, the stringline chosen by a click in the cross section, the
 // defined chainage warned outside the task's range, checked against the
-// road's station equation and chosen from the scope list, and F4 stepping
-// it across the equation.
+// road's station equation and chosen from the scope list, F4 stepping it
+// across the equation, and the General page's values taken by a soft key
+// or a cursor key straight after typing.
 #include "EventRecorder.h"
 #include "ProjUtm32.h"
 #include "RoadsKeyFixture.h"
@@ -432,6 +433,52 @@ TEST_F(MeasuringScreenKeysTest, ADefinedChainageOutsideTheTaskRangeIsWarnedAndKe
     })) << ::testing::PrintToString(logged);
     EXPECT_NE(std::string::npos, Shown().find("Def. chain: 80.000 m")) << Shown();
     EXPECT_DOUBLE_EQ(80.0, Model().GetChainage(SV_DEF_CHAINAGE).GetChainage().GetDbl());
+}
+
+// A value typed into a line of the General page is taken when a soft key
+// or a cursor key leaving the line follows at once, as after ENTER.
+TEST_F(MeasuringScreenKeysTest, AValueTypedOnTheGeneralPageIsTakenByASoftKeyOrByLeavingTheLine)
+{
+    MeasControllerC* measuring = OpenMeasuringScreen();
+    ASSERT_NE(nullptr, measuring);
+    const auto defined = [] { return Model().GetChainage(SV_DEF_CHAINAGE).GetChainage().GetDbl(); };
+    Press({GUI::KEY_CURSOR_DOWN});
+    Type("1.8");
+    Press({GUI::KEY_CURSOR_DOWN});
+    EXPECT_DOUBLE_EQ(1.8, Model().GetDouble(SV_POLE_HEIGHT).GetDbl()) << "the antenna height, left by the cursor";
+    Type("20");
+    Press({GUI::KEY_CURSOR_DOWN});
+    EXPECT_DOUBLE_EQ(20.0, defined()) << "the defined chainage, left by the cursor";
+    Type("20");
+    Press({GUI::KEY_F4});
+    EXPECT_DOUBLE_EQ(20.0, Model().GetDouble(SV_CHAINAGE_INC).GetDbl());
+    EXPECT_DOUBLE_EQ(40.0, defined()) << "CH+ steps by the increment just typed";
+    Type("5");
+    Press({GUI::KEY_CURSOR_UP});
+    EXPECT_DOUBLE_EQ(5.0, Model().GetDouble(SV_CHAINAGE_INC).GetDbl()) << "the increment, left by the cursor";
+    Type("30");
+    Press({GUI::KEY_F4});
+    EXPECT_DOUBLE_EQ(35.0, defined()) << "CH+ steps from the chainage just typed";
+    EXPECT_NE(std::string::npos, Shown().find("Def. chain: 35.000 m | Increment : 5.000 m")) << Shown();
+
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN});
+    Type("1.5");
+    Press({GUI::KEY_CURSOR_DOWN});
+    EXPECT_DOUBLE_EQ(1.5, Model().GetDouble(SV_STAKE_OFFSET).GetDbl()) << "the stake offset, left by the cursor";
+    Type("0.25");
+    Press({GUI::KEY_CURSOR_UP});
+    EXPECT_DOUBLE_EQ(0.25, Model().GetDouble(SV_STAKE_HDIFF).GetDbl()) << "the stake height, left by the cursor";
+    Type("2");
+    Press({GUI::KEY_F6});
+    EXPECT_DOUBLE_EQ(2.0, Model().GetDouble(SV_STAKE_OFFSET).GetDbl()) << "the stake offset, by PAGE>";
+    Press({GUI::KEY_F5});
+    ASSERT_EQ(0u, Shown().find("Stringline |  General")) << Shown();
+    Press({GUI::KEY_CURSOR_DOWN});
+    Type("0.75");
+    Press({GUI::KEY_F6});
+    EXPECT_DOUBLE_EQ(0.75, Model().GetDouble(SV_STAKE_HDIFF).GetDbl()) << "the stake height, by PAGE>";
+    Press({GUI::KEY_F5});
+    EXPECT_NE(std::string::npos, Shown().find("Stake offs: 2.000 m | Stake heig: 0.750 m")) << Shown();
 }
 
 // The road's chainage goes back from 60 to 40 at its equation: 40 to 60
