@@ -687,8 +687,8 @@ TEST_F(DetLocalisationTest, AConvergenceThatCannotBeComputedTellsWhy)
 // its file calls: old or new, whole, and new once F1 returned.
 TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsOrItIsKilled)
 {
-    constexpr std::int32_t kStored = 1;
-    constexpr std::int32_t kStoredAgain = 2;
+    constexpr std::int32_t kStored = PanelStoreSweepT::kStored;
+    constexpr std::int32_t kStoredAgain = PanelStoreSweepT::kStoredAgain;
     StoreDatum();
     const Vec3 onTm9 = m_proj.grid(TRUE_HELMERT.apply(m_proj.wgsCartesian(CP_LAT, CP_LON, CP_H)));
     Store({{u"CP", CP_LAT, CP_LON, CP_H, {onTm9[0] + 10, onTm9[1] - 20, onTm9[2]}},
@@ -715,20 +715,11 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
     };
 
     const DataFolderSnapshotT snapshot;
-    const auto storeOnce = [&] {
+    const PanelStoreSweepT store(snapshot, [&] {
         Press({GUI::KEY_F1});
-        TestSupport::KillSweep::note(kStored, App() == nullptr);
-    };
-    const auto writer = [&] {
-        storeOnce();
-        if (App() != nullptr) {
-            Press({GUI::KEY_F1});
-            TestSupport::KillSweep::note(kStoredAgain, App() == nullptr);
-        }
-    };
-    TestSupport::KillSweep counting(snapshot.Folder());
-    counting.before([&] { snapshot.Restore(); });
-    const long calls = static_cast<long>(counting.run(0, writer).calls.size());
+        return App() == nullptr;
+    });
+    const long calls = store.CountCalls();
     ASSERT_GT(calls, 4);
     {
         const StoredPlaneT stored = ReadBack(u"Loc6");
@@ -736,30 +727,17 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
         EXPECT_EQ(stored.transformationNames, tidy) << "one hybrid and its parts";
     }
     std::size_t keptOld = 0;
-    std::size_t storedAgain = 0;
-    for (const long call : TestSupport::KillSweep(snapshot.Folder()).quickOnRequest(16).killPoints(calls)) {
-        for (const int error : {EIO, ENOSPC}) {
-            SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed with " +
-                         std::to_string(error));
-            // What the failed store left, then what F1 again makes of it.
-            for (const bool again : {false, true}) {
-                const TestSupport::KillSweep::Run run = TestSupport::KillSweep(snapshot.Folder())
-                                                            .before([&] { snapshot.Restore(); })
-                                                            .failCall(call, error)
-                                                            .run(0, again ? std::function<void()>(writer) : storeOnce);
-                const StoredPlaneT stored = ReadBack(u"Loc6");
-                EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
-                EXPECT_EQ(stored.transformationNames, tidy) << "a part left over";
-                if (run.last(kStored, 0) == 0) {
-                    keptOld += !again && isOld(stored) ? 1 : 0;
-                    storedAgain += run.last(kStoredAgain, 0) == 1 ? 1 : 0;
-                }
-                if (run.last(kStored, 0) == 1 || run.last(kStoredAgain, 0) == 1) {
-                    EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system (its scale 2 - s once)";
-                }
+    // What the failed store left, then what F1 again makes of it.
+    const std::size_t storedAgain =
+        store.FailEachCall(calls, true, [&](const PanelStoreSweepT::RunT& run, bool again) {
+            const StoredPlaneT stored = ReadBack(u"Loc6");
+            EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
+            EXPECT_EQ(stored.transformationNames, tidy) << "a part left over";
+            keptOld += run.last(kStored, 0) == 0 && !again && isOld(stored) ? 1 : 0;
+            if (run.last(kStored, 0) == 1 || run.last(kStoredAgain, 0) == 1) {
+                EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system (its scale 2 - s once)";
             }
-        }
-    }
+        });
     EXPECT_GT(keptOld, 0u) << "no failed write left the old system";
     EXPECT_GT(storedAgain, 0u) << "no second F1 stored after a failed one";
 
@@ -769,7 +747,7 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
         TestSupport::KillSweep(snapshot.Folder())
             .before([&] { snapshot.Restore(); })
             .quickOnRequest(24)
-            .sweep(writer, [&](const TestSupport::KillSweep::Run& run) {
+            .sweep([&] { store.StoreAndAgain(); }, [&](const TestSupport::KillSweep::Run& run) {
                 SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
                 const StoredPlaneT stored = ReadBack(u"Loc6");
                 EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";

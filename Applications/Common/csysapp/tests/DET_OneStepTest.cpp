@@ -476,8 +476,6 @@ TEST_F(DetOneStepTest, AStoredOneStepSystemSpreadsTheResidualsOverItsConversions
 // returned or not; after a failed F1, F1 again stores.
 TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledOrFailingAnywhereLeavesAWholeSystem)
 {
-    constexpr std::int32_t kStored = 1;
-    constexpr std::int32_t kStoredAgain = 2;
     const std::vector<ControlPointT> points = MakeOneStepPoints(4);
     Store(points);
     KeyToOneStepTable();
@@ -540,45 +538,25 @@ TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledOrFailingAnywhereLeavesAWhole
         EXPECT_TRUE(tidy) << "a part left over";
         return !::testing::Test::HasFailure();
     };
-    const auto storeOnce = [&] {
+    const PanelStoreSweepT store(snapshot, [&] {
         Press({GUI::KEY_F1});
-        TestSupport::KillSweep::note(kStored, App() == nullptr);
-    };
-    const auto writer = [&] {
-        storeOnce();
-        if (App() != nullptr) {
-            Press({GUI::KEY_F1});
-            TestSupport::KillSweep::note(kStoredAgain, App() == nullptr);
-        }
-    };
-    TestSupport::KillSweep counting(snapshot.Folder());
-    counting.before([&] { snapshot.Restore(); });
-    const long calls = static_cast<long>(counting.run(0, writer).calls.size());
+        return App() == nullptr;
+    });
+    const long calls = store.CountCalls();
     ASSERT_GT(calls, 4);
-    std::size_t storedAgain = 0;
-    for (const long call : TestSupport::KillSweep(snapshot.Folder()).quickOnRequest(16).killPoints(calls)) {
-        for (const int error : {EIO, ENOSPC}) {
-            SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed with " +
-                         std::to_string(error));
-            const TestSupport::KillSweep::Run run = TestSupport::KillSweep(snapshot.Folder())
-                                                        .before([&] { snapshot.Restore(); })
-                                                        .failCall(call, error)
-                                                        .run(0, writer);
-            (void)check();
-            storedAgain += run.last(kStored, 0) == 0 && run.last(kStoredAgain, 0) == 1 ? 1 : 0;
-        }
-    }
+    const std::size_t storedAgain =
+        store.FailEachCall(calls, false, [&](const PanelStoreSweepT::RunT&, bool) { (void)check(); });
     EXPECT_GT(storedAgain, 0u) << "no second F1 stored after a failed one";
 
     const TestSupport::KillSweep::Run counted =
         TestSupport::KillSweep(snapshot.Folder())
             .before([&] { snapshot.Restore(); })
             .quickOnRequest(24)
-            .sweep(storeOnce, [&](const TestSupport::KillSweep::Run& run) {
+            .sweep([&] { store.StoreOnce(); }, [&](const TestSupport::KillSweep::Run& run) {
                 SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
                 return check();
             });
-    EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
+    EXPECT_EQ(counted.last(PanelStoreSweepT::kStored, 0), 1) << "the unkilled run stored";
     snapshot.Restore();
 }
 

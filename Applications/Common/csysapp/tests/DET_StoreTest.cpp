@@ -501,24 +501,16 @@ TEST_F(DetStoreTest, AParkedLookingNameIsRefusedAndSuchARecordIsNotSwept)
 // the new one. After a failed F1 the panel stays, and F1 again stores.
 TEST_F(DetStoreTest, AStoreKilledOrFailingAnywhereLeavesTheOldSystemOrTheNewWhole)
 {
-    constexpr std::int32_t kStored = 1;
-    constexpr std::int32_t kStoredAgain = 2;
+    constexpr std::int32_t kStored = PanelStoreSweepT::kStored;
+    constexpr std::int32_t kStoredAgain = PanelStoreSweepT::kStoredAgain;
     KeyToStorePanel(u"Site");
     StoreOldSystem(u"Site");
     const DataFolderSnapshotT snapshot; // the panel reopens what it needs
-    const auto storeOnce = [&] {
+    const PanelStoreSweepT store(snapshot, [&] {
         ABL::MessageAnswersC::Push(ANSWER_YES);
         Press({GUI::KEY_F1});
-        TestSupport::KillSweep::note(kStored, App() == nullptr);
-    };
-    const auto writer = [&] {
-        storeOnce();
-        if (App() != nullptr) {
-            ABL::MessageAnswersC::Push(ANSWER_YES);
-            Press({GUI::KEY_F1});
-            TestSupport::KillSweep::note(kStoredAgain, App() == nullptr);
-        }
-    };
+        return App() == nullptr;
+    });
     std::size_t old = 0;
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         const StoredT stored = ReadBack(u"Site");
@@ -532,26 +524,11 @@ TEST_F(DetStoreTest, AStoreKilledOrFailingAnywhereLeavesTheOldSystemOrTheNewWhol
         }
         return !::testing::Test::HasFailure();
     };
-    TestSupport::KillSweep counting(snapshot.Folder());
-    counting.before([&] { snapshot.Restore(); });
-    const long calls = static_cast<long>(counting.run(0, writer).calls.size());
+    const long calls = store.CountCalls();
     ASSERT_GT(calls, 4);
-    std::size_t storedAgain = 0;
-    for (const long call : TestSupport::KillSweep(snapshot.Folder()).quickOnRequest(16).killPoints(calls)) {
-        for (const int error : {EIO, ENOSPC}) {
-            SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed with " +
-                         std::to_string(error));
-            // What the failed store left, then what F1 again makes of it.
-            for (const bool again : {false, true}) {
-                const TestSupport::KillSweep::Run run = TestSupport::KillSweep(snapshot.Folder())
-                                                            .before([&] { snapshot.Restore(); })
-                                                            .failCall(call, error)
-                                                            .run(0, again ? std::function<void()>(writer) : storeOnce);
-                (void)check(run);
-                storedAgain += run.last(kStored, 0) == 0 && run.last(kStoredAgain, 0) == 1 ? 1 : 0;
-            }
-        }
-    }
+    // What the failed store left, then what F1 again makes of it.
+    const std::size_t storedAgain =
+        store.FailEachCall(calls, true, [&](const PanelStoreSweepT::RunT& run, bool) { (void)check(run); });
     EXPECT_GT(storedAgain, 0u) << "no second F1 stored after a failed one";
 
     old = 0;
@@ -559,7 +536,7 @@ TEST_F(DetStoreTest, AStoreKilledOrFailingAnywhereLeavesTheOldSystemOrTheNewWhol
         TestSupport::KillSweep(snapshot.Folder())
             .before([&] { snapshot.Restore(); })
             .quickOnRequest(24)
-            .sweep(storeOnce, [&](const TestSupport::KillSweep::Run& run) {
+            .sweep([&] { store.StoreOnce(); }, [&](const TestSupport::KillSweep::Run& run) {
                 SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
                 return check(run);
             });

@@ -25,6 +25,7 @@
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/tests/AblJobFixture.h"
 #include "appframe/tests/AblPointStore.h"
+#include "testsupport/KillSweep.h"
 #include "testsupport/TestPeer.h"
 #include "testsupport/TestSupport.h"
 #include "uikit/GUI_Keys.h"
@@ -34,7 +35,10 @@
 
 #include <array>
 #include <cmath>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -367,6 +371,70 @@ public:
 private:
     std::filesystem::path m_data;
     TestSupport::TempDir m_saved;
+};
+
+// F1 on the store panel a test keyed to, in a kill sweep's runs from a
+// snapshot: once, or once and, when the panel stayed (a failed store),
+// again. `pressF1` keys F1 (with any answers it needs) and tells whether
+// the panel closed; each press notes that under kStored / kStoredAgain.
+class PanelStoreSweepT {
+public:
+    static constexpr std::int32_t kStored = 1;
+    static constexpr std::int32_t kStoredAgain = 2;
+    using RunT = TestSupport::KillSweep::Run;
+
+    PanelStoreSweepT(const DataFolderSnapshotT& snapshot, std::function<bool()> pressF1)
+        : m_snapshot(snapshot), m_pressF1(std::move(pressF1))
+    {
+    }
+    void StoreOnce() const { TestSupport::KillSweep::note(kStored, m_pressF1() ? 1 : 0); }
+    void StoreAndAgain() const
+    {
+        if (m_pressF1()) {
+            TestSupport::KillSweep::note(kStored, 1);
+            return;
+        }
+        TestSupport::KillSweep::note(kStored, 0);
+        TestSupport::KillSweep::note(kStoredAgain, m_pressF1() ? 1 : 0);
+    }
+    // F1 (and F1 again, should it fail) undisturbed from the snapshot: the
+    // folder then holds the stored system. Answers the file calls made.
+    long CountCalls() const
+    {
+        TestSupport::KillSweep counting(m_snapshot.Folder());
+        counting.before([this] { m_snapshot.Restore(); });
+        return static_cast<long>(counting.run(0, [this] { StoreAndAgain(); }).calls.size());
+    }
+    // Each of `calls` file calls failing with an I/O error, then a full
+    // disk: F1 once (when `once`), then F1 and again, `check` told which
+    // after each run. Answers how many runs stored with F1 again after a
+    // failed F1.
+    std::size_t FailEachCall(long calls, bool once, const std::function<void(const RunT&, bool again)>& check) const
+    {
+        std::size_t storedAgain = 0;
+        for (const long call : TestSupport::KillSweep(m_snapshot.Folder()).quickOnRequest(16).killPoints(calls)) {
+            for (const int error : {EIO, ENOSPC}) {
+                SCOPED_TRACE("call " + std::to_string(call) + " of " + std::to_string(calls) + " failed with " +
+                             std::to_string(error));
+                for (const bool again : {false, true}) {
+                    if (!again && !once) {
+                        continue;
+                    }
+                    const RunT run = TestSupport::KillSweep(m_snapshot.Folder())
+                                         .before([this] { m_snapshot.Restore(); })
+                                         .failCall(call, error)
+                                         .run(0, [this, again] { again ? StoreAndAgain() : StoreOnce(); });
+                    check(run, again);
+                    storedAgain += run.last(kStored, 0) == 0 && run.last(kStoredAgain, 0) == 1 ? 1 : 0;
+                }
+            }
+        }
+        return storedAgain;
+    }
+
+private:
+    const DataFolderSnapshotT& m_snapshot;
+    std::function<bool()> m_pressF1;
 };
 
 } // namespace DetTest
