@@ -69,13 +69,25 @@ typename Kind::Ref byName(const StringC& name)
 
 StringC noneText(unsigned long app) { return StringC(static_cast<unsigned short>(app), TXT::NONE); }
 
-// The model's part the line cannot offer because it is parked (the system's
-// own, its name given up for another system's store), while the line is
-// left at its none entry: the part stays the model's.
-template <class Part>
-bool keepsParked(const ABL::CommonDbListLineC& line, const Part* part)
+// The line's item for the model's own part that its list leaves out
+// (parked for another system's store); an id no list position reaches.
+constexpr long KEPT_PART = 0x7FFFFFFF;
+
+bool keepsPart(const ABL::CommonDbListLineC& line) { return line.GetComboBoxCtrl()->GetSelectedId() == KEPT_PART; }
+
+// A parked part of the model offered as the line's kept item, chosen, by
+// the name the system knows it under (the system's, as the begin panel
+// names a parked transformation); false, and no kept item, for another
+// part. The kept item of an earlier load goes first.
+bool offerKept(ABL::CommonDbListLineC& line, const char16_t* part, const DetCrdSysModelC& model)
 {
-    return part != nullptr && ABL::IsParkedName(part->GetName()) && line.GetSelectedName().IsEmpty();
+    GUI::ComboBoxCtrlC* box = line.GetComboBoxCtrl();
+    (void)box->RemoveItem(KEPT_PART); // none yet: nothing to remove
+    const ODM::DbTransformationSetC* set = model.GetTrafoSet();
+    if (part == nullptr || !ABL::IsParkedName(part) || set == nullptr) {
+        return false;
+    }
+    return box->AddItemStr(StringC(set->GetName()), KEPT_PART) >= 0 && box->SetSelectedId(KEPT_PART);
 }
 
 } // namespace
@@ -153,17 +165,19 @@ void ParameterDialogC::LoadFromModel()
     const unsigned long text = m_text;
     if (m_datum != nullptr) {
         const ODM::DbTransformationC* datum = model->GetDatumTransformation();
-        if (datum == nullptr || !m_datum->SelectName(StringC(datum->GetName()))) {
+        if (!offerKept(*m_datum, datum != nullptr ? datum->GetName() : nullptr, *model) &&
+            (datum == nullptr || !m_datum->SelectName(StringC(datum->GetName())))) {
             m_datum->SelectNone();
         }
     }
     if (m_ellipsoid != nullptr && model->GetEllipsoid() != nullptr) {
         (void)m_ellipsoid->SelectName(StringC(model->GetEllipsoid()->GetName())); // not listed: as it was
     }
-    if (m_projection != nullptr && model->GetProjection() != nullptr) {
+    if (m_projection != nullptr) {
         const ODM::DbProjectionC* projection = model->GetProjection();
-        if (!m_projection->SelectName(StringC(projection->GetName())) && ABL::IsParkedName(projection->GetName())) {
-            m_projection->SelectNone(); // kept by StoreToModel while left so
+        if (!offerKept(*m_projection, projection != nullptr ? projection->GetName() : nullptr, *model) &&
+            projection != nullptr) {
+            (void)m_projection->SelectName(StringC(projection->GetName())); // not listed: as it was
         }
     }
     if (m_geoid != nullptr) {
@@ -202,7 +216,7 @@ bool ParameterDialogC::StoreToModel()
     try {
         ABL::TransactionManagerC transaction;
         transaction.Begin(false, true);
-        if (m_datum != nullptr && keepsParked(*m_datum, model->GetDatumTransformation())) {
+        if (m_datum != nullptr && keepsPart(*m_datum)) {
             // the model's own datum, as loaded
         } else if (m_datum != nullptr) {
             const StringC name = m_datum->GetSelectedName().IsEmpty() ? noneText(m_text) : m_datum->GetSelectedName();
@@ -221,7 +235,7 @@ bool ParameterDialogC::StoreToModel()
         const StringC ellipsoidName = m_ellipsoid != nullptr ? m_ellipsoid->GetSelectedName() : StringC(0, TXT::FRAMEWORK_WGS84);
         const ODM::DbEllipsoidRefC ellipsoid = byName<ODM::DbEllipsoidKindT>(ellipsoidName);
         model->SetEllipsoid(ellipsoid.IsNull() ? nullptr : ellipsoid.Ptr());
-        if (m_projection != nullptr && keepsParked(*m_projection, model->GetProjection())) {
+        if (m_projection != nullptr && keepsPart(*m_projection)) {
             // the model's own projection, as loaded
         } else if (m_projection != nullptr) {
             const StringC name =
@@ -267,10 +281,12 @@ void ParameterDialogC::projectionChanged()
         transaction.Begin(true, false);
         const StringC remembered = m_ellipsoid->GetSelectedName();
         const ODM::DbProjectionRefC found = byName<ODM::DbProjectionKindT>(m_projection->GetSelectedName());
+        const ODM::DbProjectionC* chosen = keepsPart(*m_projection) ? Model()->GetProjection()
+                                                                         : (found.IsNull() ? nullptr : found.Ptr());
         const StandardEllipsoidT* standard = nullptr;
-        if (!found.IsNull() && static_cast<long>(found->GetProjectionKind()) == PROJECTION_CUSTOMISED) {
+        if (chosen != nullptr && static_cast<long>(chosen->GetProjectionKind()) == PROJECTION_CUSTOMISED) {
             if (const auto* custom =
-                    dynamic_cast<const ODM::DbCustomizedPrjParamC*>(found->GetProjectionParameters())) {
+                    dynamic_cast<const ODM::DbCustomizedPrjParamC*>(chosen->GetProjectionParameters())) {
                 standard = StandardEllipsoidOf(static_cast<long>(custom->GetCustPrjKind()));
             }
         }

@@ -10,12 +10,13 @@
 //
 // A picked system's datum or projection can be its own part parked under
 // "~" and its id for another system's store (its name is that system's
-// now); the lists leave parked records out, so its line shows the none
-// entry. Left there, the line keeps the model's part: none is no datum or
-// projection to store (F1 refuses it), and a parked record is no part to
-// offer by name to other systems. Chosen on the line, another part
-// replaces it. The panel keeps the part rather than the list offering it,
-// so the lists stay one rule for every line and system.
+// now). The lists leave parked records out, one rule for every line and
+// system: a parked record is no part to offer by name to other systems.
+// The panel offers the model's parked part on its line as one more item,
+// chosen at load and shown by the system's name (as the begin panel names
+// a parked transformation); left chosen, the part stays the model's.
+// Another item chosen replaces it, and the none entry is then no datum or
+// projection (F1 refuses none).
 #include "DET_DetCrdSysModel.h"
 
 #include "obs/OBS_Command.h"

@@ -207,12 +207,16 @@ protected:
     }
     // From the pair table back to the parameter panel and on with its
     // lines as they were loaded: the user's path to a store of a picked
-    // system.
-    void KeyThroughParameterPanel()
+    // system. The line of the part the system keeps (the screen's `row`)
+    // shows it by the system's name, not "None".
+    void KeyThroughParameterPanel(std::size_t row, const std::string& shown)
     {
         ASSERT_EQ(Panel(), 10) << Screen().Dump();
         Press({GUI::KEY_ESC});
         ASSERT_EQ(Panel(), 2) << Screen().Dump();
+        const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
+        ASSERT_LT(row, rows.size()) << Screen().Dump();
+        EXPECT_TRUE(rows[row].ends_with(": " + shown)) << Screen().Dump();
         const std::size_t before = LogSize();
         Press({GUI::KEY_F1});
         EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{}) << "the panel refused its own lines";
@@ -675,7 +679,7 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
     ASSERT_EQ(ReadBack(u"Twin").parked, 2u);
 
     PickStoredSystem(u"Twin");
-    ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel());
+    ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel(0, "Twin"));
     ASSERT_NE(App()->GetDetModel()->GetDatumTransformation(), nullptr);
     EXPECT_EQ(std::u16string(App()->GetDetModel()->GetDatumTransformation()->GetName()), parked.datum);
     const std::size_t before = LogSize();
@@ -732,7 +736,7 @@ TEST_F(DetStoreTest, AProjectionParkedForAnotherSystemIsKeptWhenThatSystemIsStor
     }
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
     PickStoredSystem(u"Other");
-    ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel());
+    ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel(1, "Other"));
     const std::size_t before = LogSize();
     EXPECT_TRUE(DET::UtilitiesC().StoreCrdSys(10030, App()->GetDetModel()));
     EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{}) << "an error shown";
