@@ -8,6 +8,7 @@
 
 #include "DET_CommonPntPanel.h"
 #include "DET_CrdSysPanel.h"
+#include "DET_ParameterPanel.h"
 #include "DET_StorePanel.h"
 #include "DET_Utilities.h"
 
@@ -690,6 +691,22 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
     EXPECT_EQ(again.datum, parked.datum) << "its own datum, not the classic system's";
     EXPECT_EQ(again.parked, 1u) << "its datum swept, or the stray parked record left";
     EXPECT_TRUE(IsNew(ReadBack(u"D")));
+
+    // None chosen instead of the kept datum is no datum: F1 refuses it.
+    for (int panel = 0; panel < 4 && App() != nullptr; ++panel) {
+        Press({GUI::KEY_ESC}); // back to the desktop
+    }
+    ASSERT_EQ(App(), nullptr) << Screen().Dump();
+    PickStoredSystem(u"Twin");
+    Press({GUI::KEY_ESC});
+    auto* parameters = dynamic_cast<DET::ParameterPanelControllerC*>(App()->GetController(2));
+    ASSERT_NE(parameters, nullptr) << Screen().Dump();
+    ASSERT_TRUE(ScreenTest::Utf8(Screen().lines).front().ends_with(": Twin")) << Screen().Dump();
+    parameters->GetParameterDialog()->GetDatumLine()->SelectNone();
+    const std::size_t refused = LogSize();
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(MessagesSince(refused), std::vector<unsigned long>{6122}) << "none taken as the kept datum";
+    EXPECT_EQ(Panel(), 2) << Screen().Dump();
 }
 
 // A one-step system's map projection "Twin~Map" that a classic system
