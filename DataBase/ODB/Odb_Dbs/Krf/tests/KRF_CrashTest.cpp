@@ -5,6 +5,7 @@
 // writer was told. Hand-made chains that loop and mutated files end in an
 // error, never in an endless walk or a crash.
 #include "KRF_PageChecker.h"
+#include "KRF_SeenTransactions.h"
 #include "KillSweep.h"
 #include "TestSupport.h"
 
@@ -120,10 +121,7 @@ int versionAfter(Change change, int k)
     return kAbsent;
 }
 
-[[noreturn]] void failWriter(int code)
-{
-    ::_exit(code);
-}
+using KrfTest::failWriter;
 
 // `mode`: the open's mode letter; a shared writer changes records it has
 // not locked.

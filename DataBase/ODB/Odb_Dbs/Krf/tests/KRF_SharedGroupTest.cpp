@@ -6,6 +6,7 @@
 // with every transaction whole; and the begin, the join and the member's own
 // transaction calls keep to what the group allows.
 #include "KRF_PageChecker.h"
+#include "KRF_SeenTransactions.h"
 #include "KillSweep.h"
 #include "TestSupport.h"
 
@@ -53,7 +54,9 @@ constexpr int kAddsPerFile = 6;
 // Transaction t of writer w adds these to both files.
 std::int32_t addedId(int w, int t, int i) { return 10000 * w + 100 * t + i; }
 
-enum class Seen { Absent = 0, Whole = 1, Torn = 2 };
+using KrfTest::digit;
+using KrfTest::failWriter;
+using KrfTest::Seen;
 
 bool holds(KRF_Context& ctx, std::int32_t id)
 {
@@ -86,19 +89,6 @@ int seenAll(KRF_Context (&files)[2])
         code = code * 3 + int(seenOf(files, 1, t));
     }
     return code;
-}
-
-Seen digit(int code, int t)
-{
-    for (int k = 1; k < t; ++k) {
-        code /= 3;
-    }
-    return Seen(code % 3);
-}
-
-[[noreturn]] void failWriter(int code)
-{
-    ::_exit(code);
 }
 
 // Opens `path` shared (access 1 read, 2 write); a level 4 file a writer
@@ -189,9 +179,7 @@ void runWriter(const std::filesystem::path& dir, int level)
 // (seenAll), or -1.
 int readInAnotherProcess(const std::filesystem::path& dir)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        KRF_InitEngineState();   // the parent's pool is not this process's
+    return KrfTest::readInAnotherProcess([&dir] {
         KRF_Context files[2];
         std::uint8_t buffers[2][1024];
         int rc = 0;
@@ -201,13 +189,8 @@ int readInAnotherProcess(const std::filesystem::path& dir)
         const int code = rc == 0 ? seenAll(files) : 100;
         const int first = KRF_CloseFile(&files[0]);
         const int second = KRF_CloseFile(&files[1]);
-        ::_exit(first == 0 && second == 0 ? code : 101);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status) >= 100 ? -1 : WEXITSTATUS(status);
+        return first == 0 && second == 0 ? code : 101;
+    });
 }
 
 class KrfSharedGroupTest : public ::testing::Test {
@@ -446,12 +429,7 @@ TEST_P(KrfSharedGroupKillSweepTest, EachTransactionIsInBothFilesOrNeitherAfterAK
             ++killed;
             leftCommitFiles += std::filesystem::exists(commitFile()) ? 1 : 0;
             const int committed = int(run.last(kCommitted));
-            const auto allowed = [committed](int t, Seen seen) {
-                if (t <= committed) {
-                    return seen == Seen::Whole;
-                }
-                return seen == Seen::Absent || (t == committed + 1 && seen == Seen::Whole);
-            };
+            const auto allowed = [committed](int t, Seen seen) { return KrfTest::seenAfterKill(committed, t, seen); };
             // A reader in another process, before any writer came back.
             const std::vector<std::uint8_t> left[2] = {TestSupport::readBytes(path(0)),
                                                        TestSupport::readBytes(path(1))};

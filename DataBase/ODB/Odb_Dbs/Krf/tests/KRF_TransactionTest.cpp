@@ -5,6 +5,7 @@
 // transaction whole or absent, to a reader in another process first and then
 // to the next writer.
 #include "KRF_PageChecker.h"
+#include "KRF_SeenTransactions.h"
 #include "KillSweep.h"
 #include "TestSupport.h"
 
@@ -59,8 +60,9 @@ std::int32_t addedId(int t, int i) { return 1000 * t + i; }
 std::int32_t deletedId(int t, int i) { return 10 * t + i; }
 std::int32_t renamedId(int t) { return 50 + t; }
 
-// Every change of one transaction seen in a file: all of them, none, or some.
-enum class Seen { Absent = 0, Whole = 1, Torn = 2 };
+using KrfTest::digit;
+using KrfTest::failWriter;
+using KrfTest::Seen;
 
 // Whether the record `id` is there, and whether under its new name.
 int lookUp(KRF_Context& ctx, std::int32_t id, bool& renamed)
@@ -102,19 +104,6 @@ int seenAll(KRF_Context& ctx)
         code = code * 3 + int(seenOf(ctx, t));
     }
     return code;
-}
-
-Seen digit(int code, int t)
-{
-    for (int k = 1; k < t; ++k) {
-        code /= 3;
-    }
-    return Seen(code % 3);
-}
-
-[[noreturn]] void failWriter(int code)
-{
-    ::_exit(code);
 }
 
 // Runs transaction t through `ctx`: every change, then the commit. After a
@@ -194,9 +183,7 @@ void runWriter(const std::string& path, int level)
 // beside the writer, and answers what it saw (seenAll), or -1.
 int readInAnotherProcess(const std::string& path, int level)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        KRF_InitEngineState();   // the parent's pool is not this process's
+    return KrfTest::readInAnotherProcess([&path, level] {
         KRF_Context ctx;
         std::uint8_t buffer[2048];
         int rc = KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 1, kDefs);
@@ -204,13 +191,8 @@ int readInAnotherProcess(const std::string& path, int level)
             rc = KRF_OpenFileForRepair(&ctx, path.c_str(), buffer, sizeof buffer, 1, kDefs);
         }
         const int code = rc == 0 ? seenAll(ctx) : 100;
-        ::_exit(KRF_CloseFile(&ctx) == 0 ? code : 101);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status) >= 100 ? -1 : WEXITSTATUS(status);
+        return KRF_CloseFile(&ctx) == 0 ? code : 101;
+    });
 }
 
 class KrfTransactionTest : public ::testing::Test {
@@ -510,12 +492,7 @@ TEST_P(KrfTransactionKillSweepTest, EachTransactionIsWholeOrAbsentAfterAKill)
             ++killed;
             leftJournals += std::filesystem::exists(m_journal) ? 1 : 0;
             const int committed = int(run.last(kCommitted));
-            const auto allowed = [committed](int t, Seen seen) {
-                if (t <= committed) {
-                    return seen == Seen::Whole;
-                }
-                return seen == Seen::Absent || (t == committed + 1 && seen == Seen::Whole);
-            };
+            const auto allowed = [committed](int t, Seen seen) { return KrfTest::seenAfterKill(committed, t, seen); };
             // A reader in another process, before any writer came back.
             const std::vector<std::uint8_t> left = TestSupport::readBytes(m_path);
             const int read = readInAnotherProcess(path, level);
