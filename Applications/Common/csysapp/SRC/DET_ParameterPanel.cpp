@@ -44,6 +44,11 @@ namespace {
 constexpr unsigned short PARAMETER_TITLE = 28;
 constexpr unsigned short PARAMETER_HELP = 41;
 constexpr unsigned short LABEL_DATUM = 7201;
+constexpr unsigned short LABEL_ELLIPSOID = 7242;
+constexpr unsigned short LABEL_PROJECTION = 7207;
+constexpr unsigned short LABEL_GEOID = 7206;
+constexpr unsigned short LABEL_GRID = 7202;
+constexpr short LABEL_COLUMN = 168; // pixels: room for the datum transformation's label
 constexpr long PROJECTION_CUSTOMISED = 4;
 
 constexpr StandardEllipsoidT BESSEL = {u"Bessel", 6377397.155, 0.0033427731816160996};
@@ -105,6 +110,7 @@ ParameterDialogC::ParameterDialogC(unsigned long textAppId, DetCrdSysModelC* mod
     (void)SetModel(model);
     SetTitleTok(PARAMETER_TITLE);
     SetHelpTok(PARAMETER_HELP);
+    SetColonPosLong(LABEL_COLUMN);
     const int kind = model->GetKind();
     if (kind == KIND_TWO_STEP) {
         m_datumStatus = std::make_unique<ODM::DbTrfStatusFilterC>(0, 1);
@@ -112,15 +118,14 @@ ParameterDialogC::ParameterDialogC(unsigned long textAppId, DetCrdSysModelC* mod
         m_datumFilter = std::make_unique<ODM::DbTransformationFilterListC>();
         m_datumFilter->AppendFilter(m_datumStatus.get());
         m_datumFilter->AppendFilter(m_datumKind.get());
-        if ((m_datum = addLine(ABL::COMBO_LINE_TRANSFORMATION)) != nullptr) {
-            m_datum->SetTextTok(LABEL_DATUM, static_cast<unsigned short>(textAppId));
+        if ((m_datum = addLine(ABL::COMBO_LINE_TRANSFORMATION, LABEL_DATUM)) != nullptr) {
             m_datum->SetFilter(m_datumFilter.get());
         }
         (void)InsertEmptyLineHalf();
     }
     if (kind == KIND_CLASSIC || kind == KIND_TWO_STEP) {
-        m_ellipsoid = addLine(ABL::COMBO_LINE_ELLIPSOID);
-        m_projection = addLine(ABL::COMBO_LINE_PROJECTION);
+        m_ellipsoid = addLine(ABL::COMBO_LINE_ELLIPSOID, LABEL_ELLIPSOID);
+        m_projection = addLine(ABL::COMBO_LINE_PROJECTION, LABEL_PROJECTION);
         if (m_projection != nullptr) {
             m_projectionFilter = std::make_unique<ODM::DbPrjStatusFilterC>(0, 2);
             m_projection->SetFilter(m_projectionFilter.get());
@@ -132,20 +137,21 @@ ParameterDialogC::ParameterDialogC(unsigned long textAppId, DetCrdSysModelC* mod
     } else {
         (void)InsertEmptyLineHalf();
     }
-    m_geoid = addLine(ABL::COMBO_LINE_GEOID_MODEL);
+    m_geoid = addLine(ABL::COMBO_LINE_GEOID_MODEL, LABEL_GEOID);
     if (kind == KIND_CLASSIC) {
         (void)InsertEmptyLineHalf();
-        m_grid = addLine(ABL::COMBO_LINE_TESSEL_MODEL);
+        m_grid = addLine(ABL::COMBO_LINE_TESSEL_MODEL, LABEL_GRID);
     }
 }
 
 ParameterDialogC::~ParameterDialogC() = default;
 
-ABL::CommonDbListLineC* ParameterDialogC::addLine(long id)
+ABL::CommonDbListLineC* ParameterDialogC::addLine(long id, unsigned short label)
 {
     auto* line = dynamic_cast<ABL::CommonDbListLineC*>(
         ABL::ComboLineFactoryContainerC::Instance()->CreateComboLineCtrl(id, nullptr, 0));
     if (line != nullptr) {
+        line->SetTextTok(label, static_cast<unsigned short>(m_text));
         (void)AddCtrl(line); // a new line: taken
     }
     return line;

@@ -69,7 +69,7 @@ private:
     DetCrdSysModelC* Model() const { return dynamic_cast<DetCrdSysModelC*>(GetModel()); }
     void OnProjectionChanged(unsigned short event, unsigned long parameter);
     void projectionChanged();
-    ABL::CommonDbListLineC* addLine(long id);
+    ABL::CommonDbListLineC* addLine(long id, unsigned short label);
 
     unsigned long m_text;
     std::unique_ptr<ODM::DbTrfStatusFilterC> m_datumStatus;

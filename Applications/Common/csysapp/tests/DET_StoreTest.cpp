@@ -47,6 +47,9 @@ using namespace DetTest;
 
 constexpr long ANSWER_YES = 4;
 constexpr long ANSWER_NO = 8;
+// The parameter panel's line labels, whole, by the system's kind.
+const std::vector<std::string> CLASSIC_LABELS = {"Ellipsoid", "Projection", "Geoid model", "Grid model"};
+const std::vector<std::string> TWO_STEP_LABELS = {"Datum transformation", "Ellipsoid", "Projection", "Geoid model"};
 
 // A stored system as a fresh connection reads it.
 struct StoredT {
@@ -209,8 +212,9 @@ protected:
     // From the pair table back to the parameter panel and on with its
     // lines as they were loaded: the user's path to a store of a picked
     // system. The line of the part the system keeps (the screen's `row`)
-    // shows it by the system's name, not "None".
-    void KeyThroughParameterPanel(std::size_t row, const std::string& shown)
+    // shows it by the system's name, not "None". Every line's label shows
+    // whole: the `labels` of the system's kind, in order.
+    void KeyThroughParameterPanel(std::size_t row, const std::string& shown, const std::vector<std::string>& labels)
     {
         ASSERT_EQ(Panel(), 10) << Screen().Dump();
         Press({GUI::KEY_ESC});
@@ -218,6 +222,14 @@ protected:
         const std::vector<std::string> rows = ScreenTest::Utf8(Screen().lines);
         ASSERT_LT(row, rows.size()) << Screen().Dump();
         EXPECT_TRUE(rows[row].ends_with(": " + shown)) << Screen().Dump();
+        std::vector<std::string> captions;
+        for (const std::string& line : rows) {
+            const std::size_t colon = line.find(':');
+            if (colon != std::string::npos) {
+                captions.push_back(line.substr(0, line.find_last_not_of(' ', colon - 1) + 1));
+            }
+        }
+        EXPECT_EQ(captions, labels) << Screen().Dump();
         const std::size_t before = LogSize();
         Press({GUI::KEY_F1});
         EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{}) << "the panel refused its own lines";
@@ -680,7 +692,7 @@ TEST_F(DetStoreTest, ASystemWhosePartWasParkedIsStoredAgainWithIt)
     ASSERT_EQ(ReadBack(u"Twin").parked, 2u);
 
     PickStoredSystem(u"Twin");
-    ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel(0, "Twin"));
+    ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel(0, "Twin", TWO_STEP_LABELS));
     ASSERT_NE(App()->GetDetModel()->GetDatumTransformation(), nullptr);
     EXPECT_EQ(std::u16string(App()->GetDetModel()->GetDatumTransformation()->GetName()), parked.datum);
     const std::size_t before = LogSize();
@@ -753,7 +765,7 @@ TEST_F(DetStoreTest, AProjectionParkedForAnotherSystemIsKeptWhenThatSystemIsStor
     }
     ASSERT_EQ(App(), nullptr) << Screen().Dump();
     PickStoredSystem(u"Other");
-    ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel(1, "Other"));
+    ASSERT_NO_FATAL_FAILURE(KeyThroughParameterPanel(1, "Other", CLASSIC_LABELS));
     const std::size_t before = LogSize();
     EXPECT_TRUE(DET::UtilitiesC().StoreCrdSys(10030, App()->GetDetModel()));
     EXPECT_EQ(MessagesSince(before), std::vector<unsigned long>{}) << "an error shown";
