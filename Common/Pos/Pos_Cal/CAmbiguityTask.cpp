@@ -697,7 +697,9 @@ int16_t CAmbiguityTask::ProcessEpoch(POS::CTL::StationObsT* obs, int stations,
     if (restart) {
         if (m_Filter.sStates == 0) {
             fix.DropAll();
-            m_peers->pStations->copyStations(&m_Sol.stations);
+            // The copy always succeeds; a known point it reports moved or
+            // shifted is answered by this restart itself.
+            static_cast<void>(m_peers->pStations->copyStations(&m_Sol.stations));
             flags.clearFlag3();
             flags.setFlag1();
         }
@@ -709,7 +711,7 @@ int16_t CAmbiguityTask::ProcessEpoch(POS::CTL::StationObsT* obs, int stations,
             partialReset();
             m_sFloatRestarts = 0;
             fix.DropAll();
-            m_peers->pStations->copyStations(&m_Sol.stations);
+            static_cast<void>(m_peers->pStations->copyStations(&m_Sol.stations));
         }
         POS::CAL::initSlipRec(&m_aSlipRec[0]);
         POS::CAL::initSlipRec(&m_aSlipRec[1]);

@@ -67,7 +67,9 @@ public:
     // a re-check.
     int16_t setAntenna(uint8_t index, const POS::CAL::StationAntennaT& antenna);
     int16_t setAreaCorrection(const POS::CAL::AreaCorrectionT& record);
-    int16_t copyStations(POS::CAL::EngineStationsT* stations);
+    // Always copies; answers STA_KNOWN_MOVED or STA_KNOWN_SHIFTED when a known
+    // position (or a new area correction) differs from the copy it replaced.
+    [[nodiscard]] int16_t copyStations(POS::CAL::EngineStationsT* stations);
     void copyAreaCorrection(POS::CAL::AreaCorrectionT* destination) const;
     int16_t checkKnownPosition(int records);
 

@@ -230,9 +230,10 @@ protected:
             // epoch: the position component detects this epoch's slips itself.
             const POS::CAL::SlipRecT previousSlips[2] = {slips[0], slips[1]};
             // The geometry the position component will compute: its stations
-            // with the known positions of the station information.
+            // with the known positions of the station information (whether
+            // one moved is the position component's to answer).
             POS::CAL::EngineStationsT geometry = position.stations();
-            general.copyStations(&geometry);
+            static_cast<void>(general.copyStations(&geometry));
             POS::CTL::StationObsT copy[2] = {obs[0], obs[1]};
             ASSERT_EQ(POS::CAL::updateGeometry(m_satellites, settings, &geometry, copy, 2,
                                                settings.m_lCorrectionMode, false, false, 1, nullptr),
