@@ -85,8 +85,11 @@ protected:
 
 TEST_F(RoadJobScreensTest, ANewRoadJobIsStoredWholeAndQuittingTheNewScreenQuitsTheList)
 {
-    ParentC* parent = Open(new RoadJobManagementControllerC(CARD, false));
+    auto* list = new RoadJobManagementControllerC(CARD, false);
+    ParentC* parent = Open(list);
     EXPECT_EQ(Title(), "Road jobs (CF card)");
+    ASSERT_NE(list->GetActiveDialog(), nullptr);
+    EXPECT_EQ(ScreenTest::Utf8(list->GetActiveDialog()->GetHelpStr()), "Choose the road job to open or edit");
     Press({GUI::KEY_F2});
     EXPECT_EQ(Title(), "New road job");
     Type("ROAD A");
