@@ -63,6 +63,8 @@
 #include "GBL_SurveyController.h"
 
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
 #include "appframe/ABL_CnfSetMgmtExecTester.h"
 #include "appframe/ABL_ComboLineFactory.h"
 #include "appframe/ABL_CommandFactory.h"
@@ -314,10 +316,17 @@ const ComboLineRowT COMBO_LINE_ROWS[] = {
 const long FRAMEWORK_COMMANDS[] = {ABL::LinesAreasManagerC::COMMAND_LINE_CODING,
                                    ABL::LinesAreasManagerC::COMMAND_AREA_CODING};
 
-// A drive root of its own: command 6's menu text asks the (absent)
-// firmware, which the survey base's trace log records.
+// A drive root of its own and the receiver's configurator, as the system
+// has them: command 6's menu text asks the (absent) firmware, which the
+// survey base's trace log records; command 24's reads the tracking mode of
+// the current set.
 class RegistrationTest : public ScreenTest::HeadlessScreen {
     BSS::HAL::TEST::TestRootT m_root;
+    // Before the configurator, whose tasks register with the task manager.
+    struct TaskManagerT {
+        TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+    } m_taskManager;
+    QCF::CorvoConfiguratorC m_configurator;
 };
 
 TEST_F(RegistrationTest, ControllersMakeTheirScreens)
