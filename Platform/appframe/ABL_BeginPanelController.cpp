@@ -14,7 +14,6 @@ namespace ABL {
 namespace {
 
 constexpr unsigned short TOK_CONF = 5630;
-constexpr unsigned long BEGIN_PANEL_CONTROLLER_MSG_NO_VALUE = 66;
 constexpr unsigned long MSG_SET_NOT_ACTIVATED = 7849;
 
 StringC jobName(const ODM::DbDatabaseInfoC& info)
@@ -127,7 +126,7 @@ bool BeginPanelControllerC::takeJob(BeginPanelDialogC& page, long widgetId, cons
                                     eDevicesT device)
 {
     if (job.GetDatabaseName() == nullptr || *job.GetDatabaseName() == 0) {
-        return refuse(page, widgetId, BEGIN_PANEL_CONTROLLER_MSG_NO_VALUE, page.GetLine(widgetId)->GetTextCtrl()->GetTextStr());
+        return refuse(page, widgetId, MSG_NO_VALUE, page.GetLine(widgetId)->GetTextCtrl()->GetTextStr());
     }
     if (!(AppSystemInfoC::Instance()->*activate)(job, device)) {
         return refuse(page, widgetId, JobManagementControllerC::MSG_JOB_NOT_OPENED, jobName(job));

@@ -12,7 +12,6 @@ namespace {
 
 constexpr unsigned short TOK_STORE = 6497;
 constexpr unsigned short TOK_COORDINATES = 6494;
-constexpr unsigned long DM_POINT_SCREEN_MSG_NO_VALUE = 66;
 
 // The tab that shows a page; it owns the page until it first shows it.
 class PageTabC : public GUI::ControllerC {
@@ -69,7 +68,7 @@ void DMPointScreenC::OnF1Pressed()
     if (m_page->ValidateInput(failed) != GUI::InputValidationC::IV_Valid) {
         auto* line = dynamic_cast<GUI::ComboLineCtrlC*>(failed);
         // The answer is the acknowledgement: there is nothing to choose.
-        (void)ShowMessage(MsgDefC(DM_POINT_SCREEN_MSG_NO_VALUE, 0, line != nullptr ? line->GetTextCtrl()->GetTextStr() : StringC()));
+        (void)ShowMessage(MsgDefC(MSG_NO_VALUE, 0, line != nullptr ? line->GetTextCtrl()->GetTextStr() : StringC()));
         (void)m_page->SetFocusCtrl(failed); // the line was left already: it lets the focus go
         return;
     }

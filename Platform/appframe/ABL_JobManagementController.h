@@ -78,7 +78,6 @@ public:
     static constexpr unsigned short TOK_USE_DATA = 7861;
     static constexpr unsigned short TOK_USE_BOTH = 7862;
     static constexpr unsigned short TOK_COLUMN_USE = 7866;
-    static constexpr unsigned long MSG_NO_VALUE = 66;
     static constexpr unsigned long MSG_CONFIRM_DELETE = 67;
     static constexpr unsigned long MSG_JOB_NOT_OPENED = 7848;
     static constexpr unsigned long MSG_JOB_NOT_DELETED = 7865;

@@ -36,6 +36,10 @@
 
 namespace ABL {
 
+// The framework's message "%s: no value entered": a line left empty that
+// needs a value (the insert names the line).
+constexpr unsigned long MSG_NO_VALUE = 66;
+
 class MsgInsertT {
 public:
     MsgInsertT(const StringC& text) : m_text(text) {}

@@ -33,7 +33,6 @@ public:
     static constexpr unsigned short TOK_TITLE = 7853;
     static constexpr unsigned short TOK_NAME = 7854;
     static constexpr unsigned long MSG_NAME_USED = 65;
-    static constexpr unsigned long MSG_NO_VALUE = 66;
     static constexpr unsigned long MSG_JOB_NOT_MADE = 7851;
 
     NewJobControllerC();

@@ -167,7 +167,7 @@ void AntennaMgtGeneralDialogC::UpdateData()
 GUI::InputValidationC::ResultT AntennaMgtGeneralDialogC::ValidateInput(GUI::BaseCtrlC*& failed)
 {
     if (m_lines[LINE_NAME] != nullptr && m_lines[LINE_NAME]->GetStringInputCtrl()->GetValueStr().IsEmpty()) {
-        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_VALUE, 0, StringC(0, TOK_NAME_MISSING))); // an information
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, TOK_NAME_MISSING))); // an information
         failed = m_lines[LINE_NAME];
         return GUI::InputValidationC::IV_Empty;
     }
@@ -256,7 +256,7 @@ GUI::InputValidationC::ResultT AntennaMgtIgsDialogC::ValidateInput(GUI::BaseCtrl
         const unsigned short label = failed == m_lines[LINE_CODE]   ? TOK_IGS_CODE
                                      : failed == m_lines[LINE_TEXT] ? TOK_IGS_TEXT
                                                                     : TOK_IGS_NUMBER;
-        (void)ABL::ShowMessage(ABL::MsgDefC(AntennaMgtGeneralDialogC::MSG_NO_VALUE, 0, StringC(0, label))); // an information
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, label))); // an information
     }
     if (lines != GUI::InputValidationC::IV_Valid || m_lines[LINE_CODE] == nullptr) {
         return lines;

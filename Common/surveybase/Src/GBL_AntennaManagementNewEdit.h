@@ -21,7 +21,6 @@ public:
                         LINE_COPY = 7 };
     static constexpr long COPY_VARIATIONS = 1;
     static constexpr long NO_VARIATIONS = 0;
-    static constexpr unsigned long MSG_NO_VALUE = 66;
 
     explicit AntennaMgtGeneralDialogC(AntennaMgtModelC* model);
 

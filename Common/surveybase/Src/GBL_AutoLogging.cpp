@@ -144,7 +144,7 @@ bool AutoLogEngineC::StartMDBLogging()
     }
     if (!points->IsPointIdTimeAndDateView() && points->GetPointId().IsEmpty()) {
         // The answer is the acknowledgement: there is nothing to choose.
-        (void)ABL::ShowMessage(ABL::MsgDefC(MeasurementC::MSG_NO_VALUE, 0, StringC(0, MeasurementC::TOK_POINT_ID)));
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, MeasurementC::TOK_POINT_ID)));
         FocusPointId();
         return false;
     }

@@ -248,7 +248,7 @@ bool ConfigNmeaOutputDlgC::ValidateTalkerId()
     if (talker.GetLength() == TALKER_CHARS && isTalkerChar(talker.View()[0]) && isTalkerChar(talker.View()[1])) {
         return true;
     }
-    (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_VALUE, 0, StringC(0, TOK_TALKER_ID))); // an information: one answer
+    (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, TOK_TALKER_ID))); // an information: one answer
     (void)SetFocusCtrl(m_poTalkerID); // an editable line of this page
     return false;
 }

@@ -60,7 +60,6 @@ public:
     enum LineIdT : long { LINE_OUTPUT = 1, LINE_TALKER, LINE_MESSAGES, LINE_MESSAGES_MORE };
     static constexpr std::size_t MORE_LINES = 10;
     static constexpr std::size_t SUMMARY_WIDTH = 15;
-    static constexpr unsigned long MSG_NO_VALUE = 66;
 
     ConfigNmeaOutputDlgC(ConfigNmeaOutputModelC* model, ConfigNmeaOutputControllerC* controller);
     ~ConfigNmeaOutputDlgC() override;

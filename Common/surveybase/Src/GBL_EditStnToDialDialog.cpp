@@ -29,7 +29,6 @@ constexpr unsigned short NAME_TEXT_TOK = 4595;
 constexpr unsigned short NUMBER_TEXT_TOK = 4594;
 constexpr short EDIT_STN_TO_DIAL_DIALOG_COLON_POSITION = 99;
 constexpr unsigned long MSG_NAME_EXISTS = 65;
-constexpr unsigned long EDIT_STN_TO_DIAL_DIALOG_MSG_NO_VALUE = 66;
 constexpr unsigned short EDIT_STN_TO_DIAL_DIALOG_SELECTION_CHANGED = 1;
 constexpr unsigned char AVAILABLE = 1;
 
@@ -229,10 +228,10 @@ GUI::InputValidationC::ResultT EditStnToDialDialogC::ValidateInput(GUI::BaseCtrl
         return GUI::InputValidationC::IV_Invalid;
     };
     if (m_poName->IsEmpty()) {
-        return refuse(m_poName, ABL::MsgDefC(EDIT_STN_TO_DIAL_DIALOG_MSG_NO_VALUE, 0, StringC(0, NAME_TEXT_TOK)));
+        return refuse(m_poName, ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, NAME_TEXT_TOK)));
     }
     if (m_poNumber->IsEmpty()) {
-        return refuse(m_poNumber, ABL::MsgDefC(EDIT_STN_TO_DIAL_DIALOG_MSG_NO_VALUE, 0, StringC(0, NUMBER_TEXT_TOK)));
+        return refuse(m_poNumber, ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, NUMBER_TEXT_TOK)));
     }
     const StringC name = m_poName->GetStringInputCtrl()->GetValueStr();
     const bool renamed = !m_bEditing || name.Compare(m_oEditedName, true) != 0;

@@ -74,7 +74,7 @@ bool HPntResultStoreC::StoreHiddenPoint()
     const SurveyModelC* survey = m_model.GetSurveyModel();
     const StringC id = survey != nullptr ? survey->GetPointId() : StringC();
     if (id.IsEmpty()) {
-        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_VALUE, 0, StringC(0, TOK_POINT_ID))); // an information
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, TOK_POINT_ID))); // an information
         return false;
     }
     ABL::JobHelperC job;

@@ -35,7 +35,6 @@ public:
     static constexpr long COORD_CLASS = 35;
     // A technical point of class 35 in the point-class filter's bits.
     static constexpr unsigned long CLASS_MASK_35 = 32;
-    static constexpr unsigned long MSG_NO_VALUE = 66;
     static constexpr unsigned short TOK_POINT_ID = 6970;
     static constexpr unsigned long MSG_DB_ERROR = 9997;
 

@@ -1029,7 +1029,7 @@ bool MeasurementC::IsPointIdEmpty()
         return false;
     }
     // The answer is the acknowledgement: there is nothing to choose.
-    (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_VALUE, 0, StringC(0, TOK_POINT_ID)));
+    (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, TOK_POINT_ID)));
     model.GetFocusPointIdSubject()->NotifySync(0, 0);
     return true;
 }

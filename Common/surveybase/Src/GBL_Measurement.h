@@ -115,7 +115,6 @@ public:
     static constexpr unsigned long MSG_POINT_WITHOUT_RAW_DATA = 1716;
     static constexpr unsigned short TOK_RAW_DATA_NOT_LOGGED = 9951;
     static constexpr unsigned short TOK_RAW_DATA_OUTSIDE_JOB = 9952;
-    static constexpr unsigned long MSG_NO_VALUE = 66;
     static constexpr unsigned short TOK_POINT_ID = 6970;
     static constexpr unsigned long MSG_KNOWN_INIT_FAILED = 1655;
     static constexpr unsigned short TOK_KNOWN_INIT_FAILED = 6108;

@@ -34,7 +34,6 @@ constexpr unsigned short SERVER_ADDRESS_NAME_TOK = 4087;
 constexpr unsigned short V_NONE_TOK = 6637;
 constexpr unsigned short RELAYGATE_CONN_CONFIG_DLG_NO_RESPONSE_TOK = 5273;
 constexpr unsigned short RELAYGATE_CONN_CONFIG_DLG_CONT_TOK = 6225;
-constexpr unsigned long RELAYGATE_CONN_CONFIG_DLG_MSG_NO_VALUE = 66;
 constexpr short RELAYGATE_CONN_CONFIG_DLG_COLON_POSITION = 99;
 constexpr unsigned short RELAYGATE_CONN_CONFIG_DLG_SELECTION_CHANGED = 1;
 constexpr long NO_PROFILE = -1;
@@ -211,7 +210,7 @@ bool RelaygateConnConfigDlgC::StoreSettings()
     switch (selection) {
     case Device::SELECTION_PHONE_NUMBER:
         if (m_poRefInputCtrl->IsEmpty()) {
-            (void)ABL::ShowMessage(ABL::MsgDefC(RELAYGATE_CONN_CONFIG_DLG_MSG_NO_VALUE, 0, StringC(0, P_PHONE_NO_TOK))); // acknowledged only
+            (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, P_PHONE_NO_TOK))); // acknowledged only
             (void)m_poRefInputCtrl->SetFocus();
             return false;
         }
@@ -220,7 +219,7 @@ bool RelaygateConnConfigDlgC::StoreSettings()
         break;
     case Device::SELECTION_SERVER_ADDRESS:
         if (m_poRefInputCtrl->IsEmpty()) {
-            (void)ABL::ShowMessage(ABL::MsgDefC(RELAYGATE_CONN_CONFIG_DLG_MSG_NO_VALUE, 0, StringC(0, SERVER_ADDRESS_NAME_TOK))); // acknowledged
+            (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, SERVER_ADDRESS_NAME_TOK))); // acknowledged
             (void)m_poRefInputCtrl->SetFocus();
             return false;
         }

@@ -52,7 +52,6 @@ constexpr unsigned short TOK_COORDINATES_PAGE = 6494;
 constexpr unsigned short TOK_NEW_POINT_HELP = 5772;
 constexpr unsigned short TOK_SURVEY_HELP = 5774;
 constexpr unsigned short SURVEY_SETUP_REF_PANEL_TOK_POINT_ID = 6970;
-constexpr unsigned long SURVEY_SETUP_REF_PANEL_MSG_NO_VALUE = 66;
 constexpr unsigned long MSG_NO_POINT_SELECTED = 463;
 constexpr unsigned long MSG_NO_POSITION = 1651;
 constexpr unsigned long MSG_POINT_MOVED = 1656;
@@ -262,7 +261,7 @@ GUI::InputValidationC::ResultT NewRefPointDialogC::ValidateInput(GUI::BaseCtrlC*
     const StringC id = GetPointId();
     failed = m_pointId;
     if (id.IsEmpty()) {
-        (void)ABL::ShowMessage(ABL::MsgDefC(SURVEY_SETUP_REF_PANEL_MSG_NO_VALUE, 0, StringC(0, SURVEY_SETUP_REF_PANEL_TOK_POINT_ID))); // acknowledged only
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, SURVEY_SETUP_REF_PANEL_TOK_POINT_ID))); // acknowledged only
         (void)SetFocusCtrl(m_pointId); // the id line takes the focus
         return GUI::InputValidationC::IV_Invalid;
     }

@@ -304,7 +304,7 @@ void StakeOffsetControllerC::OnF1Pressed()
     (void)m_ids->GenerateNextPointIdBeforeStore(nullptr); // without an id to go from the check below asks
     ABL::SurveyModelC* survey = Survey();
     if (survey == nullptr || survey->GetPointId().IsEmpty()) {
-        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_VALUE, 0, StringC(0, TOK_POINT_ID))); // a notice
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(0, TOK_POINT_ID))); // a notice
         if (auto* dialog = dynamic_cast<StakeOffsetDialogC*>(GetDialog(DLG_ENTRY));
             dialog != nullptr && dialog->GetPointIdLine() != nullptr) {
             (void)dialog->SetFocusCtrl(dialog->GetPointIdLine());

@@ -88,7 +88,6 @@ public:
     static constexpr unsigned long ENTRIES_ARCHIVE_PART = 8;
     static constexpr long CODE_BACK = 1000;
     static constexpr long CODE_TO_SURVEY = 1002;
-    static constexpr unsigned long MSG_NO_VALUE = 66;
 
     // `model`: the application's GNSS stake-out model.
     StakeOffsetControllerC(GUI::ApplicationC* application, GUI::ModelC* model);

@@ -83,7 +83,6 @@ constexpr unsigned short NE_KEY_MEAS_OFFSET = 137;
 constexpr unsigned short NE_ADD_HINT = 138;
 constexpr unsigned short DM_TITLE = 5401;
 constexpr unsigned long MSG_NAME_TAKEN = 65;
-constexpr unsigned long MSG_NO_NAME = 66;
 constexpr unsigned long MSG_TWO_POINTS = 6301;
 constexpr unsigned long MSG_BEYOND_LIMIT = 6304;
 constexpr double COORD_RANGE = 999999.999;
@@ -170,7 +169,7 @@ bool PlaneNewEditGeneralPageDialogC::CheckName()
     const StringC name = m_name->GetStringInputCtrl()->GetValueStr();
     const StringC label(TXT::APP, NE_NAME_TEXT);
     if (name.IsEmpty()) {
-        (void)ABL::ShowMessage(ABL::MsgDefC(MSG_NO_NAME, 0, label)); // a notice
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, label)); // a notice
         if (model != nullptr) {
             model->SetPageRequest(PlaneNewEditModelC::PR_GENERAL);
         }

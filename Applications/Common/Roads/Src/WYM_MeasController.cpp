@@ -68,7 +68,6 @@ constexpr unsigned short MEAS_TOK_AVERAGING_OFF = 7032;
 constexpr long MEAS_AVERAGING_OFF = 2;
 constexpr unsigned short MEAS_TOK_INCREMENTED = 257, MEAS_TOK_INCREMENTED_ACROSS = 617;
 constexpr unsigned short MEAS_TOK_INCREMENT_LINE = 6; // the increment line's caption
-constexpr unsigned long MEAS_MSG_NO_VALUE = 66;
 constexpr unsigned short MEAS_TOK_TITLE_PEG = 263, MEAS_TOK_TITLE_SLOPE = 401;
 constexpr unsigned short MEAS_TOK_MASK_TAB = 0xFFFF; // the page's own title: the mask's name
 constexpr long MEAS_RESULT_NO_COMMAND = 5000;
@@ -339,7 +338,7 @@ void BaseMeasControllerC::OnF4Pressed()
     if (!model->GetDouble(SV_CHAINAGE_INC).IsValid()) {
         // No increment to step by: said as an empty line is said, the
         // defined chainage staying where it is.
-        (void)ABL::ShowMessage(ABL::MsgDefC(MEAS_MSG_NO_VALUE, 0, StringC(ROADS_TEXT_APP, MEAS_TOK_INCREMENT_LINE)));
+        (void)ABL::ShowMessage(ABL::MsgDefC(ABL::MSG_NO_VALUE, 0, StringC(ROADS_TEXT_APP, MEAS_TOK_INCREMENT_LINE)));
         return;
     }
     const ChainageC before = model->GetChainage(SV_DEF_CHAINAGE);

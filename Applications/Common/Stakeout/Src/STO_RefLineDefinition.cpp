@@ -39,7 +39,6 @@ using ReferenceT = GMP::RefCountPtrC<GMP::SpatialReferenceC>;
 constexpr unsigned long REF_LINE_DEFINITION_TEXT_APP = 10005;
 constexpr unsigned short TOK_NAME_LABEL = 194;
 constexpr unsigned long MSG_NAME_TAKEN = 65;
-constexpr unsigned long MSG_NO_NAME = 66;
 constexpr unsigned long MSG_NO_POINT = 463;
 constexpr unsigned long MSG_NOT_BUILT = 465;
 constexpr unsigned long MSG_SAME_POINT = 5402;
@@ -358,7 +357,7 @@ RefLineDefinitionC::VerdictT RefLineDefinitionC::Check(const RefLineInputT& inpu
 {
     const StringC nameLabel(REF_LINE_DEFINITION_TEXT_APP, TOK_NAME_LABEL);
     if (input.name.IsEmpty()) {
-        showFramework(MSG_NO_NAME, nameLabel);
+        showFramework(ABL::MSG_NO_VALUE, nameLabel);
         return {CHECK_REFUSED, RIL_NAME};
     }
     if (input.name != storedName(input) &&

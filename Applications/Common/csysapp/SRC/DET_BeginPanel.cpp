@@ -28,6 +28,7 @@
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_JobComboLine.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_ComboLine.h"
@@ -234,7 +235,7 @@ void BeginPanelControllerC::OnF1Pressed()
     (void)dialog->StoreToModel();
     const StringC name(Model()->GetTrafoSet()->GetName());
     if (name.IsEmpty()) {
-        ShowNameMessage(MSG_NAME_NEEDED, StringC(static_cast<unsigned short>(GetTxtApplicationId()), BEGIN_NAME_INSERT));
+        ShowNameMessage(ABL::MSG_NO_VALUE, StringC(static_cast<unsigned short>(GetTxtApplicationId()), BEGIN_NAME_INSERT));
         focusName();
         return;
     }

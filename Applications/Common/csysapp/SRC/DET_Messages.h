@@ -45,7 +45,6 @@ enum DetMessageT {
 
 constexpr long ANSWER_NO = 8;
 constexpr unsigned long MSG_RESERVED_NAME = 65;
-constexpr unsigned long MSG_NAME_NEEDED = 66;
 constexpr unsigned long MSG_NO_AZIMUTH = 5508;
 
 // The answer of the box.

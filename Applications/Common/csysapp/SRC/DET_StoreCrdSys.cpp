@@ -57,6 +57,7 @@
 #include "Api/ODM_DbTransformationSet.h"
 #include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_CoordSysRecords.h"
+#include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "uikit/GUI_EditTime.h"
 
@@ -250,7 +251,7 @@ bool UtilitiesC::StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) co
     ODM::DbTransformationSetC* modelSet = model->GetTrafoSet();
     const StringC name = modelSet != nullptr ? StringC(modelSet->GetName()) : StringC();
     if (name.IsEmpty()) {
-        ShowNameMessage(MSG_NAME_NEEDED, StringC(static_cast<unsigned short>(textAppId), STORE_NAME_INSERT));
+        ShowNameMessage(ABL::MSG_NO_VALUE, StringC(static_cast<unsigned short>(textAppId), STORE_NAME_INSERT));
         return false;
     }
     const int kind = model->GetKind();

@@ -21,6 +21,7 @@
 #include "appframe/ABL_ChoiceLine.h"
 #include "appframe/ABL_CoordSysRecords.h"
 #include "appframe/ABL_JobHelper.h"
+#include "appframe/ABL_MsgDef.h"
 #include "appframe/ABL_TextLine.h"
 #include "appframe/ABL_TransactionManager.h"
 #include "appframe/ABL_Transfer.h"
@@ -187,7 +188,7 @@ void TrafoTypePanelControllerC::OnF1Pressed()
     const StringC name(Model()->GetTransformation()->GetName());
     const auto app = static_cast<unsigned short>(GetTxtApplicationId());
     if (name.IsEmpty()) {
-        ShowNameMessage(MSG_NAME_NEEDED, StringC(app, TYPE_NAME_INSERT));
+        ShowNameMessage(ABL::MSG_NO_VALUE, StringC(app, TYPE_NAME_INSERT));
         (void)dialog->SetFocusCtrl(dialog->GetLine(TrafoTypeDialogC::LINE_NAME));
         return;
     }
