@@ -243,18 +243,26 @@ short singleTrfSetRule()
 }
 
 // Whether the record number the caller gives is taken by a record of the
-// type. Only the stored record's status byte is read: the record itself is
-// not wanted, and a number the caller takes fresh is mostly free.
-bool numberTaken(ST4_RECTYPE type, const void* record)
+// type: 3340 when it is, 0 when it is free, 3334 when the status could not
+// be read. Only the stored record's status byte is read: the record itself
+// is not wanted, and a number the caller takes fresh is mostly free.
+short numberTaken(ST4_RECTYPE type, const void* record)
 {
     const std::uint32_t key = ST4I_RecordKey(type, record);
     if (key == 0 || key > 0x7fffffffu) {
-        return false;
+        return ST4_OK;
     }
     KRF_Context* ctx = ST4I_SlotContext(ST4I_SessionSlot(type));
     ctx->currentRecord = std::int32_t(key);
+    const int status = KRF_GetCurrentStatus(ctx);
+    if (status == KRF_FAILED) {
+        return ST4_OK;
+    }
+    if (status != 0) {
+        return ST4I_ReadResult(status);
+    }
     const int kind = ST4I_TypeInfo(type)->kind;
-    return KRF_GetCurrentStatus(ctx) == 0 && (kind < 0 || ctx->statusByte == kind);
+    return kind < 0 || ctx->statusByte == kind ? ST4_ERR_DUPLICATE : ST4_OK;
 }
 
 short runAddCheck(AddCheck check, ST4_RECTYPE type, void* record)
@@ -263,7 +271,7 @@ short runAddCheck(AddCheck check, ST4_RECTYPE type, void* record)
     case Validate:
         return ST4I_ValidateRecord(type, record) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
     case Number:
-        return numberTaken(type, record) ? ST4_ERR_DUPLICATE : ST4_OK;
+        return numberTaken(type, record);
     case NameUnique:
         return uniqueNameRule(type, record, 0);
     case Link:

@@ -141,8 +141,14 @@ short updatePointInfo(ST4_PNTINFO& info)
     const std::uint32_t point = info.ulPntNum;
     const PointId oldId(p.szKey);
     if (std::strcmp(oldId.text, info.szPointId) != 0) {
-        // A new id must be free, but for an abstract point marked deleted.
-        if (KRF_FindKey(ST4I_PointFile(), 1, info.szPointId, 'S', 3) >= 0 && readRecordOf(info.szPointId)) {
+        // A new id must be free, but for an abstract point marked deleted. Only
+        // a search that found no entry says it is free: one cut short by a
+        // refused read is reported.
+        const int found = KRF_FindKey(ST4I_PointFile(), 1, info.szPointId, 'S', 3);
+        if (found < 0 && found != KRF_FAILED) {
+            return ST4I_ReadResult(found);
+        }
+        if (found >= 0 && readRecordOf(info.szPointId)) {
             const bool deletedPoint = (p.usInfFlags & (kPointUpdatesPointInfoPart | kPointUpdatesDeleted)) == (kPointUpdatesPointInfoPart | kPointUpdatesDeleted);
             freePart(p);
             if (!deletedPoint) {

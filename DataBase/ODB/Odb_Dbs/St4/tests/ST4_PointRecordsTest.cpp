@@ -16,7 +16,9 @@
 #include "KillSweep.h"
 #include "TestRun.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -218,6 +220,49 @@ TEST_F(PointRecordsTest, SessionsCountTheirOwnCoordinates)
     EXPECT_EQ(1u, pointCount(one.usSessionNum));
     ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, c));
     EXPECT_EQ(ST4_OK, ST4_DelByKey(m_handle, one));
+}
+
+// A new id whose search for a point already holding it is cut short by a
+// read the system refuses is no free id: the update is reported and the
+// point file is not written.
+TEST_F(PointRecordsTest, ARenameWhoseDuplicateSearchIsRefusedIsReportedAndNotWritten)
+{
+    const std::uint32_t a = addPoint("A");
+    for (const char* id : {"B", "C", "D"}) {
+        addPoint(id);
+    }
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    const std::vector<std::uint8_t> before = TestSupport::readBytes(points);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    // The point's own record is read before the files' descriptor is taken
+    // away, so that only the search of the index of ids meets the refusal.
+    ST4_PNTINFO renamed{};
+    renamed.ulPntNum = a;
+    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &renamed));
+    std::strcpy(renamed.szPointId, "E");
+    const int fd = ST4I_PointFile()->priv->file.handle();
+    const int saved = ::dup(fd);
+    const int directory = ::open(m_work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(directory, 0);
+    ASSERT_EQ(::dup2(directory, fd), fd);
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Update(m_handle, renamed));
+    ASSERT_EQ(::dup2(saved, fd), fd);
+    ::close(saved);
+    ::close(directory);
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    // Past the header page (which counts the file's opens) nothing changed.
+    const std::vector<std::uint8_t> after = TestSupport::readBytes(points);
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_TRUE(std::equal(before.begin() + 1024, before.end(), after.begin() + 1024))
+        << "the point file's pages were written";
+    // Readable again, the same rename is taken.
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    EXPECT_EQ(ST4_OK, ST4_Update(m_handle, renamed));
+    EXPECT_STREQ("E\n0\n0", stored(a).szKey);
 }
 
 // The coordinates and their sessions' counts are opened together: when a
