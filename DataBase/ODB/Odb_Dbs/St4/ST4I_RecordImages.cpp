@@ -169,6 +169,11 @@ short ST4I_ReadResult(int engineResult)
                                                    : ST4_ERR_INVALID_DATA;
 }
 
+short ST4I_SearchResult(int engineResult)
+{
+    return engineResult >= 0 ? ST4_OK : engineResult == KRF_FAILED ? ST4_ERR_NOT_FOUND : ST4I_ReadResult(engineResult);
+}
+
 int ST4I_SessionSlot(ST4_RECTYPE type)
 {
     const ST4I_SESSION& session = *ST4I_Lib().current;

@@ -17,6 +17,11 @@ int ST4I_SessionSlot(ST4_RECTYPE type);
 // when the record is not there (any more); 3334 for every other failure.
 [[nodiscard]] short ST4I_ReadResult(int engineResult);
 
+// What a search or step that found nothing answers, from the engine's
+// result: 0 on an entry; 3347 when no entry answers it; 3334 when a read
+// the system refused cut it short.
+[[nodiscard]] short ST4I_SearchResult(int engineResult);
+
 // Reads the current record of the type's file into the type's image; with
 // `load` 1 its variable-length parts too (buffers from std::malloc, owned by
 // whoever takes the structure next). 0; 3346 no current record; 3334 other

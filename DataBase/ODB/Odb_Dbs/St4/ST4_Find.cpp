@@ -247,13 +247,15 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
     cutTextKey(type, record);
     std::uint8_t key[256];
     structureKey(type, record, row.index, key);
-    if (KRF_FindKey(ctx, row.index, key, 'N', comparison) < 0) {
-        return ST4_ERR_NOT_FOUND;
+    const short found = ST4I_SearchResult(KRF_FindKey(ctx, row.index, key, 'N', comparison));
+    if (found != ST4_OK) {
+        return found;
     }
     // Several types share the file: on to the first record of this one.
     while (tag != 0 && ST4I_CurrentTag(ctx) != tag) {
-        if (KRF_ReadSequential(ctx, row.index, 1) != 0) {
-            return ST4_ERR_NOT_FOUND;
+        const short stepped = ST4I_SearchResult(KRF_ReadSequential(ctx, row.index, 1));
+        if (stepped != ST4_OK) {
+            return stepped;
         }
     }
     const std::int32_t number = ctx->currentRecord;
@@ -486,12 +488,12 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
             found = KRF_FindKey(ctx, 1, id.c_str(), 'S', 4);
         }
         if (found < 0) {
-            return fail(ST4_ERR_NOT_FOUND);
+            return fail(ST4I_SearchResult(found));
         }
         if (comparison == ST4_COMP_GREATER) {
             while (idReached() == id) {
                 if ((found = KRF_ReadSequential(ctx, 1, 1)) != 0) {
-                    return fail(ST4_ERR_NOT_FOUND);
+                    return fail(ST4I_SearchResult(found));
                 }
             }
         }
@@ -519,8 +521,9 @@ short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERAT
         std::uint8_t searched[256] = {};
         (void)KRF_GetFieldValue(ctx, index, ST4I_FieldList(28), -1, searched);
         im = kept;
-        if (KRF_FindKey(ctx, index, searched, 'N', comparison) < 0) {
-            return fail(ST4_ERR_NOT_FOUND);
+        const int found = KRF_FindKey(ctx, index, searched, 'N', comparison);
+        if (found < 0) {
+            return fail(ST4I_SearchResult(found));
         }
         break;
     }

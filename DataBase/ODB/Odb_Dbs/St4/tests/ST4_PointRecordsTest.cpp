@@ -222,6 +222,38 @@ TEST_F(PointRecordsTest, SessionsCountTheirOwnCoordinates)
     EXPECT_EQ(ST4_OK, ST4_DelByKey(m_handle, one));
 }
 
+// While it lives, every read of the record file `ctx` is refused (EISDIR):
+// a directory's descriptor stands in for the file's.
+class RefusedReads {
+public:
+    RefusedReads(KRF_Context* ctx, const std::string& directory)
+        : m_fd(ctx->priv->file.handle()), m_saved(::dup(m_fd)),
+          m_directory(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        m_set = m_saved >= 0 && m_directory >= 0 && ::dup2(m_directory, m_fd) == m_fd;
+    }
+    ~RefusedReads()
+    {
+        if (m_set) {
+            (void)::dup2(m_saved, m_fd);
+        }
+        for (const int fd : {m_saved, m_directory}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    RefusedReads(const RefusedReads&) = delete;
+    RefusedReads& operator=(const RefusedReads&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    int m_fd;
+    int m_saved;
+    int m_directory;
+    bool m_set = false;
+};
+
 // A new id whose search for a point already holding it is cut short by a
 // read the system refuses is no free id: the update is reported and the
 // point file is not written.
@@ -242,16 +274,11 @@ TEST_F(PointRecordsTest, ARenameWhoseDuplicateSearchIsRefusedIsReportedAndNotWri
     renamed.ulPntNum = a;
     ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &renamed));
     std::strcpy(renamed.szPointId, "E");
-    const int fd = ST4I_PointFile()->priv->file.handle();
-    const int saved = ::dup(fd);
-    const int directory = ::open(m_work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(saved, 0);
-    ASSERT_GE(directory, 0);
-    ASSERT_EQ(::dup2(directory, fd), fd);
-    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Update(m_handle, renamed));
-    ASSERT_EQ(::dup2(saved, fd), fd);
-    ::close(saved);
-    ::close(directory);
+    {
+        const RefusedReads refused(ST4I_PointFile(), m_work);
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Update(m_handle, renamed));
+    }
     ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
     m_handle = 0;
     // Past the header page (which counts the file's opens) nothing changed.
@@ -263,6 +290,36 @@ TEST_F(PointRecordsTest, ARenameWhoseDuplicateSearchIsRefusedIsReportedAndNotWri
     ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
     EXPECT_EQ(ST4_OK, ST4_Update(m_handle, renamed));
     EXPECT_STREQ("E\n0\n0", stored(a).szKey);
+}
+
+// A search by id or by time that a refused read cuts short is reported as
+// the failure it is, not as a point that is not there.
+TEST_F(PointRecordsTest, AFindWhoseSearchIsRefusedIsReportedNotMissing)
+{
+    for (const char* id : {"A", "B", "C"}) {
+        addPoint(id);
+    }
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_POINT_SLOT));
+    {
+        const RefusedReads refused(ST4I_PointFile(), m_work);
+        ASSERT_TRUE(refused.set());
+        for (const ST4_COMPTYPE comparison : {ST4_COMP_EQUAL, ST4_COMP_GREATER}) {
+            ST4_PNTCOORD point{};
+            std::strcpy(point.stPntInfo.szPointId, "B");
+            ST4_ITERATORSTATE state{};
+            EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Find(m_handle, point, state, ST4_KEY_POINT_ID, comparison, 0))
+                << comparison;
+        }
+    }
+    ST4_PNTCOORD point{};
+    std::strcpy(point.stPntInfo.szPointId, "B");
+    ST4_ITERATORSTATE state{};
+    EXPECT_EQ(ST4_OK, ST4_Find(m_handle, point, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0));
+    std::strcpy(point.stPntInfo.szPointId, "Z");
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, point, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0));
 }
 
 // The coordinates and their sessions' counts are opened together: when a
