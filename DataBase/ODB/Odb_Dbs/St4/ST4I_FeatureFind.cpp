@@ -241,8 +241,12 @@ short positionFeature(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, S
     std::uint8_t key[256] = {};
     const int built = KRF_GetFieldValue(ctx, index, ST4I_FieldList(9), -1, key);
     image.record() = kept;
-    if (built != 0 || KRF_FindKey(ctx, index, key, 'N', comparison) < 0) {
+    if (built != 0) {
         return ST4_ERR_NOT_FOUND;
+    }
+    const short found = ST4I_SearchResult(KRF_FindKey(ctx, index, key, 'N', comparison));
+    if (found != ST4_OK) {
+        return found;
     }
     // Relations share the file: on to the first feature.
     while (ST4I_CurrentTag(ctx) != ST4I_FEATURE_TAG) {

@@ -191,10 +191,14 @@ short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE 
                f.pulPntNums == nullptr && f.pacPointIds != nullptr) {
         // One point id asked for: straight to its records.
         const std::string id(f.pacPointIds[0], strnlen(f.pacPointIds[0], sizeof(ST4_POINTID)));
-        rc = KRF_FindKey(ctx, 1, id.c_str(), 'S', 3) >= 0 && readCurrentPoint(false) == ST4_OK &&
-                     pointIdOfKey(readPointImage().szKey) == id
-                 ? ST4_OK
-                 : ST4_ERR_NO_DATA;
+        const int found = KRF_FindKey(ctx, 1, id.c_str(), 'S', 3);
+        if (found < 0 && found != KRF_FAILED) {
+            rc = ST4I_ReadResult(found);
+        } else {
+            rc = found >= 0 && readCurrentPoint(false) == ST4_OK && pointIdOfKey(readPointImage().szKey) == id
+                     ? ST4_OK
+                     : ST4_ERR_NO_DATA;
+        }
         if (rc == ST4_OK && sequence == 4) {
             while (KRF_ReadSequential(ctx, 1, 1) == 0 && readCurrentPoint(false) == ST4_OK &&
                    pointIdOfKey(readPointImage().szKey) == id) {
@@ -492,6 +496,9 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
             }
         }
         found = KRF_ReadSequential(ctx, 1, 1);
+    }
+    if (rc == ST4_OK && found < 0 && found != KRF_FAILED) {
+        rc = ST4I_ReadResult(found);  // a refused read ended the search, not the id's last record
     }
     if (rc == ST4_OK) {
         if (candidates.size() > 1 && collect) {

@@ -216,14 +216,19 @@ short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
     char text[4];
     if (sequence == 3) {
         std::snprintf(text, sizeof text, "%u", unsigned(tag));
-        if (KRF_FindKey(ctx, 1, text, 'S', 3) < 0) {
-            return ST4_ERR_NO_DATA;
+        const int found = KRF_FindKey(ctx, 1, text, 'S', 3);
+        if (found < 0) {
+            return found == KRF_FAILED ? ST4_ERR_NO_DATA : ST4I_ReadResult(found);
         }
     } else {
         std::snprintf(text, sizeof text, "%u", unsigned(tag + 1));
-        const int rc = KRF_FindKey(ctx, 1, text, 'S', 3);
-        if ((rc >= 0 ? KRF_ReadSequential(ctx, 1, 2) : KRF_ReadSequential(ctx, 1, 4)) != 0) {
-            return ST4_ERR_NO_DATA;
+        const int found = KRF_FindKey(ctx, 1, text, 'S', 3);
+        if (found < 0 && found != KRF_FAILED) {
+            return ST4I_ReadResult(found);
+        }
+        const int stepped = found >= 0 ? KRF_ReadSequential(ctx, 1, 2) : KRF_ReadSequential(ctx, 1, 4);
+        if (stepped != 0) {
+            return stepped == KRF_FAILED ? ST4_ERR_NO_DATA : ST4I_ReadResult(stepped);
         }
     }
     const ST4_RECTYPE type = tag == 3 ? 14 : tag == 4 ? 15 : 17;
