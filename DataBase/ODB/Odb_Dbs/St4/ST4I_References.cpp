@@ -309,6 +309,16 @@ short checkIncoming(const IncomingRef& row, std::uint32_t key)
     return ST4_OK;
 }
 
+// How a walk over the records that might refer to one ends: at the end of
+// its index, past the records it looks at or without a record to step from
+// it found no reference; cut short by a failure (a read the system refused)
+// it cannot tell, and answers that.
+short walkEnd(int engineResult)
+{
+    const bool ended = engineResult >= 0 || engineResult == KRF_FAILED || engineResult == KRF_NO_CURRENT_RECORD;
+    return ended ? ST4_OK : ST4I_ReadResult(engineResult);
+}
+
 // Coordinates of a point block its deletion (when only marking: a live
 // coordinate); the walk follows the point id in index 1 of the point file.
 short checkPointCoordinates(std::uint32_t key, int mode)
@@ -316,8 +326,9 @@ short checkPointCoordinates(std::uint32_t key, int mode)
     KRF_Context* ctx = ST4I_SlotContext(1);
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     ctx->currentRecord = std::int32_t(key);
-    if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK) {
-        return ST4_OK;
+    const short own = ST4I_CopyRecord(nullptr, 28, 0);
+    if (own != ST4_OK) {
+        return own == ST4_ERR_NO_DATA ? ST4_OK : own;
     }
     char id[64];
     std::snprintf(id, sizeof id, "%.*s", ST4I_LineLength(p.szKey), p.szKey);
@@ -332,7 +343,7 @@ short checkPointCoordinates(std::uint32_t key, int mode)
             return ST4_ERR_RELATION;
         }
     }
-    return ST4_OK;
+    return walkEnd(rc);
 }
 
 // A kind-5 transformation other than `key` that names `key` as a component.
@@ -340,7 +351,8 @@ short checkComponentUse(std::uint32_t key)
 {
     KRF_Context* ctx = ST4I_SlotContext(ST4I_Session().coordSysSlot);
     ST4_TRANSFORM& t = ST4I_Session().images.transform;
-    for (int rc = KRF_ReadSequential(ctx, 19, 3); rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
+    int rc = KRF_ReadSequential(ctx, 19, 3);
+    for (; rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
         const std::int32_t number = ctx->currentRecord;
         if (ST4I_CurrentTag(ctx) != 17 || std::uint32_t(number) == key || ST4I_CopyRecord(nullptr, 21, 1) != ST4_OK) {
             ctx->currentRecord = number;
@@ -353,7 +365,7 @@ short checkComponentUse(std::uint32_t key)
             return ST4_ERR_RELATION;
         }
     }
-    return ST4_OK;
+    return walkEnd(rc);
 }
 
 }  // namespace
@@ -362,7 +374,8 @@ short ST4I_CheckTrfSetReferences(ST4_RECTYPE type, std::uint32_t key)
 {
     KRF_Context* ctx = ST4I_SlotContext(ST4I_Session().coordSysSlot);
     const ST4_TRFSET& set = ST4I_Session().images.trfSet.rec;
-    for (int rc = KRF_ReadSequential(ctx, 19, 3); rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
+    int rc = KRF_ReadSequential(ctx, 19, 3);
+    for (; rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
         if (ST4I_CurrentTag(ctx) != 16) {
             continue;
         }
@@ -380,7 +393,7 @@ short ST4I_CheckTrfSetReferences(ST4_RECTYPE type, std::uint32_t key)
             return ST4_ERR_RELATION;
         }
     }
-    return ST4_OK;
+    return walkEnd(rc);
 }
 
 short ST4I_CheckDeleteReferences(ST4_RECTYPE type, const void* record, int mode)
@@ -396,7 +409,8 @@ short ST4I_CheckDeleteReferences(ST4_RECTYPE type, const void* record, int mode)
         char text[16];
         std::snprintf(text, sizeof text, "%u", key);
         KRF_Context* ctx = ST4I_SlotContext(ST4I_Session().coordSysSlot);
-        rc = KRF_FindKey(ctx, 1, text, 'S', 1) == 0 ? ST4_ERR_RELATION : ST4_OK;
+        const int pair = KRF_FindKey(ctx, 1, text, 'S', 1);
+        rc = pair == 0 ? ST4_ERR_RELATION : walkEnd(pair);
         if (rc == ST4_OK) {
             rc = ST4I_CheckTrfSetReferences(21, key);
         }

@@ -9,6 +9,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_References.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 #include "SDI_GPSMeasData.h"
@@ -320,6 +321,27 @@ TEST_F(PointRecordsTest, AFindWhoseSearchIsRefusedIsReportedNotMissing)
     EXPECT_EQ(ST4_OK, ST4_Find(m_handle, point, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0));
     std::strcpy(point.stPntInfo.szPointId, "Z");
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, point, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0));
+}
+
+// A point's coordinates keep it from deletion; a check of them that a
+// refused read cuts short is reported, not taken for a point without any.
+TEST_F(PointRecordsTest, ADeleteCheckWhoseReadIsRefusedIsReportedNotPassed)
+{
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD coordinates = coordinate(a, 40);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, coordinates, nullptr, nullptr));
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_POINT_SLOT));
+    ST4_PNTINFO info{};
+    info.ulPntNum = a;
+    {
+        const RefusedReads refused(ST4I_PointFile(), m_work);
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CheckDeleteReferences(6, &info, 0));
+    }
+    EXPECT_EQ(ST4_ERR_RELATION, ST4I_CheckDeleteReferences(6, &info, 0));
 }
 
 // The coordinates and their sessions' counts are opened together: when a
