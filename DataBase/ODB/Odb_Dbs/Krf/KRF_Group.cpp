@@ -413,7 +413,8 @@ int KRF_BeginGroupTransaction(KRF_Group* group)
     // died inside a transaction of this group's files: each begin above took
     // its member's part back, and the transaction is gone.
     if (!g.commitFileMade && removeCommitFile(g) != 0) {
-        (void)endSharedTransactions(g, true);
+        // As for a failed begin above: a member whose end fails breaks the group.
+        g.broken = endSharedTransactions(g, true) != 0 || g.broken;
         return KRF_WRITE_FAILED;
     }
     return 0;
