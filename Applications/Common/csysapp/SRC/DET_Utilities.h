@@ -54,7 +54,8 @@ public:
     // work in DET_StoreCrdSys.cpp). True when stored; false after one
     // message (no name, the overwrite question answered no, a missing part,
     // an active transaction, a database error): the database then holds
-    // the old system whole.
+    // the old system whole, or the new one whole when only making it the
+    // current system failed.
     [[nodiscard]] bool StoreCrdSys(unsigned long textAppId, DetCrdSysModelC* model) const;
 
 private:
