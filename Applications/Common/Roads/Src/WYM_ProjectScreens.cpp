@@ -608,7 +608,7 @@ void NewProjectControllerC::OnF1Pressed()
     auto* dialog = dynamic_cast<ProjectTabbedDialogC*>(GetDialog(0));
     ProjectModelC* model = GetProjectModel();
     if (dialog == nullptr || model == nullptr) {
-        return; // a refused entry keeps the focus
+        return;
     }
     dialog->OnDialogClosed(CODE_STORED); // the pages write into the model
     if (!dialog->Validate()) {
