@@ -300,7 +300,9 @@ void BaseMeasControllerC::OpenChild(long id, GUI::ControllerC* child)
         return;
     }
     DeactivateFunctionKeys(); // the screen's keys are not the menu's
-    (void)SetActiveController(id, true); // added just now
+    if (!SetActiveController(id, true)) {
+        ActivateFunctionKeys();
+    }
 }
 
 void BaseMeasControllerC::OnSHF2Pressed()
