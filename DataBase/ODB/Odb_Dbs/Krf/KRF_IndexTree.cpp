@@ -1411,7 +1411,6 @@ int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int
     if (outcome != 0 || pos->entryIndex != index) {
         return -1;
     }
-    const int keyLen = keyLength(indexKeyType(ctx, index), key);
     const EntryOffset* offs = nullptr;
     WorkPage& leaf = leafBuffer();
     std::int32_t leafNo = pos->leaf;
@@ -1421,6 +1420,20 @@ int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int
     if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
         return rc;
     }
+    // The group is the one found, by the key as it is stored: a key that
+    // compares equal by the index's key type may have other bytes (text of
+    // another case, a compound key's prefix, a zero of the other sign).
+    if (slot < 0 || slot >= pageCount(leaf.b)) {
+        return KRF_CORRUPT_PAGE;
+    }
+    std::uint8_t groupKey[kChunkRoom];
+    const std::uint8_t* found = leaf.b + offs[slot];
+    const int keyLen = entryKeyLength(ctx, found);
+    if (keyLen > kChunkRoom) {
+        return KRF_CORRUPT_PAGE;
+    }
+    std::memcpy(groupKey, entryKey(found), std::size_t(keyLen));
+    key = groupKey;
     int at = slot;
     std::int32_t hops = 0;
     for (;;) {

@@ -650,6 +650,35 @@ TEST_F(KrfFileTest, UniqueClashLeavesNoTraceAndItsNumberIsReused)
     EXPECT_EQ(m_ctx.recordNumber, 4);
 }
 
+// A key updated to one its index orders the same (text in another case, a
+// zero of the other sign) stays in the index as it was stored; deleting the
+// record takes that entry away all the same.
+TEST_F(KrfFileTest, AKeyUpdatedToAnEqualOneGoesWithItsRecord)
+{
+    create('E', KrfTest::kRowIndices);
+    KrfTest::Row r;
+    r.id = 1;
+    std::strcpy(r.name, "control172");
+    r.value = 0.0;
+    r.codeLength = 1;
+    r.code[0] = 'A';
+    KrfTest::RowFields added(r, false);
+    ASSERT_EQ(KRF_AddRecord(&m_ctx, added.f), 0);
+    std::strcpy(r.name, "Control172");
+    r.value = -0.0;
+    KrfTest::RowFields changed(r, false);
+    ASSERT_EQ(KRF_UpdateCurrent(&m_ctx, changed.f), 0);
+    KrfTest::Row read;
+    KrfTest::RowFields deleted(read, true);
+    ASSERT_EQ(KRF_DeleteCurrent(&m_ctx, deleted.f), 0);
+    for (int index = 1; index <= 6; ++index) {
+        EXPECT_EQ(KRF_ReadSequential(&m_ctx, index, 3), -1) << "index " << index;
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+}
+
 TEST_F(KrfFileTest, CustomHeaderAndSequentialEdges)
 {
     create();
