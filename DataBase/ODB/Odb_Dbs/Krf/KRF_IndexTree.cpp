@@ -372,7 +372,7 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
             }
         }
         // The descent path no longer describes the tree for the shortcut.
-        p->rightmost.tree = -1;
+        p->rightmost.forget(tree);
 
         if (pageNo == p->hdr.treeRoot[tree]) {
             std::int32_t rootNo = -1;
@@ -430,10 +430,11 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
 bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage*& leaf, const EntryOffset*& offs)
 {
     KRF_ContextPrivate* p = ctx->priv;
-    if (p->rightmost.tree != treeOfIndex(p, t.index)) {
+    const int tree = treeOfIndex(p, t.index);
+    if (!p->rightmost.holds(tree)) {
         return false;
     }
-    const std::int32_t leafNo = p->rightmost.path[0];
+    const std::int32_t leafNo = p->rightmost.path[tree][0];
     WorkPage* holder = &leafHolder(ctx, leafNo);
     const EntryOffset* held = nullptr;
     const std::uint8_t* page = nullptr;
@@ -455,7 +456,7 @@ bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage*& leaf, cons
     if (f >= 0 || readPage(ctx, holder, leafNo, &data, &offs) != 0 || offs == nullptr) {
         return false;
     }
-    std::memcpy(p->path, p->rightmost.path, sizeof p->path);
+    std::memcpy(p->path, p->rightmost.path[tree], sizeof p->path);
     leaf = holder;
     return true;
 }
@@ -537,8 +538,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
         slot = lowerBound(ctx, leaf, offs, pageCount(leaf), t, full, keyOnly);
         keyAlone = keyAlone && (slot == pageCount(leaf) || keyOnly != 0);
         if (pageNext(leaf) == -1) {
-            p->rightmost.tree = tree;
-            std::memcpy(p->rightmost.path, p->path, sizeof p->path);
+            p->rightmost.remember(tree, p->path);
         }
     }
     at = InsertPoint{leafNo, slot, keyAlone, p->pageStores};
@@ -869,7 +869,7 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
     if (pageNo == p->hdr.treeRoot[tree] || level + 1 >= p->hdr.treeHeight[tree]) {
         return 0;
     }
-    p->rightmost.tree = -1;
+    p->rightmost.forget();
     const std::int32_t parentNo = p->path[level + 1];
     WorkPage parent;
     WorkPage page;
@@ -1002,7 +1002,7 @@ Position* newPosition(KRF_Context* ctx, int index)
 void markPositionsStale(KRF_Context* ctx)
 {
     ctx->priv->forEachPosition([](Position& pos) { pos.stale = 1; });
-    ctx->priv->rightmost.tree = -1;
+    ctx->priv->rightmost.forget();
 }
 
 int search(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, int chunk, Override ov,

@@ -711,13 +711,24 @@ struct KRF_ContextPrivate {
         }
     }
     std::int32_t path[KRF::kMaxLevels] = {};   // page visited per level by the last descent
-    // The path of the last descent that ended in the rightmost leaf of its
-    // tree: a target behind that leaf's last entry goes there without a
-    // descent, whatever was searched in between. Forgotten (tree -1) when a
-    // page splits or is reclaimed, and when the file's pages are dropped.
-    struct RightmostPath {
-        int tree = -1;
-        std::int32_t path[KRF::kMaxLevels] = {};
+    // Per tree, the path of the last descent that ended in the tree's
+    // rightmost leaf: a target behind that leaf's last entry goes there
+    // without a descent, whatever was searched in between (a record's keys
+    // and its record entry each append to a tree of their own). A tree's
+    // path is forgotten when one of its pages splits; every path when a page
+    // is reclaimed (it may serve another tree next) and when the file's pages
+    // are dropped.
+    struct RightmostPaths {
+        std::uint32_t known = 0;   // bit t: path[t] holds
+        std::int32_t path[KRF::kIndexCount + 1][KRF::kMaxLevels] = {};
+        bool holds(int tree) const { return (known >> tree) & 1u; }
+        void remember(int tree, const std::int32_t (&from)[KRF::kMaxLevels])
+        {
+            std::memcpy(path[tree], from, sizeof from);
+            known |= std::uint32_t(1) << tree;
+        }
+        void forget(int tree) { known &= ~(std::uint32_t(1) << tree); }
+        void forget() { known = 0; }
     } rightmost;
     std::uint64_t pageStores = 0;   // pages stored or dropped: an insert point older than that is void
     KRF::RecordMemory records;        // exclusive openers only

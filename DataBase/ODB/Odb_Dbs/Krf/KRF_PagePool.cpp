@@ -544,7 +544,7 @@ void dropFileBuffers(KRF_Context* ctx)
     trimFreeNodes();
     spares.forgetAll();
     spares.dirtyCount = 0;
-    ctx->priv->rightmost.tree = -1;
+    ctx->priv->rightmost.forget();
     ++ctx->priv->pageStores;
     ctx->priv->records.forget();
     ctx->priv->recordLeaves.forget();
@@ -1028,7 +1028,7 @@ int undoOperation(KRF_Context* ctx)
     }
     p->hdr = before;
     forgetIdentities(ctx, p->handle());
-    p->rightmost.tree = -1;
+    p->rightmost.forget();
     ++p->pageStores;
     p->records.forget();
     p->recordLeaves.forget();

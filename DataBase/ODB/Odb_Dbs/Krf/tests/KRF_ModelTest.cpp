@@ -55,6 +55,9 @@ struct Scenario {
     int level;
     int operations;
     int reclaimPages;
+    // Each key index in a tree of its own, most rows added with ascending
+    // identifiers and values: the adds then append to several trees in turn.
+    bool treePerIndex = false;
 };
 
 class KrfModelTest : public ::testing::TestWithParam<Scenario> {
@@ -68,6 +71,11 @@ protected:
         ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, GetParam().level), 0);
         m_ctx.writeUnlocked = 1;
         m_ctx.reclaimPages = GetParam().reclaimPages;
+        if (GetParam().treePerIndex) {
+            for (const IndexModel& im : kIndexModels) {
+                ASSERT_EQ(KRF_AddIndex(&m_ctx, im.index, im.index), 0);
+            }
+        }
     }
 
     Row randomRow()
@@ -85,6 +93,11 @@ protected:
         r.blobLength = std::int16_t(m_rng() % 4 == 0 ? m_rng() % 600 : m_rng() % 40);
         for (int i = 0; i < r.blobLength; ++i) {
             r.blob[i] = std::uint8_t(m_rng());
+        }
+        if (GetParam().treePerIndex && m_rng() % 4 != 0) {
+            r.id = m_ascending;
+            r.value = double(m_ascending) / 8.0;
+            ++m_ascending;
         }
         return r;
     }
@@ -286,6 +299,7 @@ protected:
     std::map<std::int32_t, Row> m_model;
     std::set<std::int32_t> m_free;
     std::int32_t m_next = 1;
+    std::int32_t m_ascending = 10000;   // above every random identifier
 };
 
 TEST_P(KrfModelTest, RandomOperationsMatchTheModel)
@@ -352,7 +366,10 @@ INSTANTIATE_TEST_SUITE_P(Files, KrfModelTest,
                                            Scenario{"ExclusiveLevel3", 'E', 3, 800, 0},
                                            Scenario{"SharedLevel1", 'S', 1, 800, 0},
                                            Scenario{"SharedLevel4", 'S', 4, 400, 0},
-                                           Scenario{"ReclaimedPages", 'E', 0, 6000, 1}),
+                                           Scenario{"ReclaimedPages", 'E', 0, 6000, 1},
+                                           Scenario{"TreePerIndex", 'E', 0, 6000, 0, true},
+                                           Scenario{"TreePerIndexReclaimed", 'E', 0, 6000, 1, true},
+                                           Scenario{"TreePerIndexShared", 'S', 1, 800, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Look-ups by key, each record then read by its number, against a model,
