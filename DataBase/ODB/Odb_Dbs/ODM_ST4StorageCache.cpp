@@ -3,7 +3,6 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -151,35 +150,34 @@ void ST4StorageCacheC::put(const ObjectIdC& id, const void* image, std::uint16_t
     if (size == 0) {
         DbErrorC::throwSpecializedError(20029, "parameter:\nunSize        = 0\n", __func__, __FILE__, __LINE__);
     }
+    const std::size_t slot = (m_front + c_maxEntries - 1) % c_maxEntries;
     // A full cache's oldest entry becomes the newest where the image fits
     // its buffer: nothing is allocated.
-    if (m_entries.size() == c_maxEntries && m_entries.back()->reuseFor(id, image, size, projectHandle)) {
-        std::rotate(m_entries.begin(), m_entries.end() - 1, m_entries.end());
+    if (m_count == c_maxEntries && m_entries[slot]->reuseFor(id, image, size, projectHandle)) {
+        m_front = slot;
         return;
     }
-    // The slot first, then the entry: whatever cannot be allocated leaves
-    // the cache as it was, and the blobs with the caller.
+    // An entry that cannot be allocated leaves the cache as it was, and the
+    // blobs with the caller.
+    std::unique_ptr<EntryC> entry;
     try {
-        m_entries.emplace_front();
+        entry = std::make_unique<EntryC>(id, image, size, projectHandle);
     } catch (const std::bad_alloc&) {
         DbErrorC::throwSpecializedError(10001, "", __func__, __FILE__, __LINE__);
     }
-    try {
-        m_entries.front() = std::make_unique<EntryC>(id, image, size, projectHandle);
-    } catch (const std::bad_alloc&) {
-        m_entries.pop_front();
-        DbErrorC::throwSpecializedError(10001, "", __func__, __FILE__, __LINE__);
-    }
-    if (m_entries.size() > c_maxEntries) {
-        m_entries.pop_back();
+    m_entries[slot] = std::move(entry);  // the oldest goes when the cache is full
+    m_front = slot;
+    if (m_count < c_maxEntries) {
+        ++m_count;
     }
 }
 
 const ST4StorageCacheC::EntryC* ST4StorageCacheC::get(const ObjectIdC& id) const
 {
-    for (const std::unique_ptr<EntryC>& entry : m_entries) {
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const EntryC* entry = m_entries[(m_front + i) % c_maxEntries].get();
         if (entry->getId() == id) {
-            return entry.get();
+            return entry;
         }
     }
     return nullptr;
@@ -187,7 +185,10 @@ const ST4StorageCacheC::EntryC* ST4StorageCacheC::get(const ObjectIdC& id) const
 
 void ST4StorageCacheC::clear()
 {
-    m_entries.clear();
+    for (std::unique_ptr<EntryC>& entry : m_entries) {
+        entry.reset();
+    }
+    m_count = 0;
 }
 
 }  // namespace ODM

@@ -17,9 +17,9 @@
 // No lock of its own: its users hold the storage mutex.
 #include "ODB/Odb_Ool/ODM_ObjectId.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 
 class ST4_FEATURE;
@@ -73,10 +73,14 @@ public:
     const EntryC* get(const ObjectIdC& id) const;
     static std::uint16_t getEntrySize(const EntryC* entry) { return entry->getSize(); }
     void clear();
-    std::size_t size() const { return m_entries.size(); }
+    std::size_t size() const { return m_count; }
 
 private:
-    std::deque<std::unique_ptr<EntryC>> m_entries;  // newest at the front
+    // A ring: the newest entry at m_front, older ones after it; the slot
+    // before m_front is the next put's, which holds the oldest when full.
+    std::array<std::unique_ptr<EntryC>, c_maxEntries> m_entries;
+    std::size_t m_front = 0;
+    std::size_t m_count = 0;
 };
 
 }  // namespace ODM

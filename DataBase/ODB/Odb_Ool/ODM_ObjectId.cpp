@@ -14,11 +14,6 @@ void ObjectIdC::clear()
     m_database.release();
 }
 
-bool ObjectIdC::operator==(const ObjectIdC& other) const
-{
-    return m_classId == other.m_classId && m_uniqueId == other.m_uniqueId && m_database == other.m_database;
-}
-
 bool ObjectIdC::is_compatible_database(const ObjectIdC& other) const
 {
     return is_transient() || other.is_transient() || m_database == other.m_database;

@@ -6,6 +6,7 @@
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"
 #include "ODB/Odb_Ool/ODM_DomainClassID.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ODM {
@@ -26,7 +27,10 @@ public:
     DatabaseRefC get_database_ref() const { return m_database; }
     void clear();
 
-    bool operator==(const ObjectIdC& other) const;
+    bool operator==(const ObjectIdC& other) const
+    {
+        return m_classId == other.m_classId && m_uniqueId == other.m_uniqueId && m_database == other.m_database;
+    }
     // False only for two persistent ids of different databases.
     bool is_compatible_database(const ObjectIdC& other) const;
     // Database entry, then class id (signed), then unique id (unsigned).
@@ -41,6 +45,18 @@ public:
         }
         return m_uniqueId < other.m_uniqueId;
     }
+
+    // The hash of the maps that keep objects by id where their order is not
+    // used. Unique ids count up from 1 within a class, so they spread over
+    // the buckets as they are; class and database are mixed in above them.
+    struct HashT {
+        std::size_t operator()(const ObjectIdC& id) const noexcept
+        {
+            const auto entry = reinterpret_cast<std::uintptr_t>(id.m_database.get_entry());
+            return std::size_t(id.m_uniqueId) ^ (std::size_t(std::uint32_t(id.m_classId)) << 32) ^
+                   std::size_t((entry >> 4) * 0x9E3779B97F4A7C15ULL);
+        }
+    };
 
 private:
     DatabaseRefC m_database;

@@ -70,7 +70,6 @@ d_TransactionC::~d_TransactionC()
 
 d_TransactionC* d_TransactionC::current()
 {
-    ObjectLayerLockC lock(NamedMutexC::getTransactionMutex());
     TaskContextRegistryC* registry = TaskContextRegistryC::getInstance();
     if (registry == nullptr) {
         raiseTransactionError(20003, "", __LINE__);
@@ -480,28 +479,31 @@ d_ObjectC* d_TransactionC::find_or_load(const d_ObjectC::ObjectIdC& id, bool ski
     // One search: the entry found or made here is the one the loaded object
     // goes into. A new entry holds null while the object loads (no registry
     // change erases an entry holding null), and goes again when nothing loads.
+    // The load may add entries and so rehash the map: the entry stays where
+    // it is, but an iterator to it would not be valid.
     auto [entry, inserted] = m_registry.try_emplace(id, nullptr);
     if (!inserted && !skipRegistry) {
         return entry->second;
     }
+    d_ObjectC*& held = entry->second;
     d_ObjectC* loaded = nullptr;
     try {
         loaded = load_object(id);
     } catch (...) {
         if (inserted) {
-            m_registry.erase(entry);
+            m_registry.erase(id);
         }
         throw;
     }
     if (loaded == nullptr) {
         if (inserted) {
-            m_registry.erase(entry);
+            m_registry.erase(id);
         }
         return nullptr;
     }
     // A reload replaces the copy the transaction held before.
-    d_ObjectC* displaced = entry->second;
-    entry->second = loaded;
+    d_ObjectC* displaced = held;
+    held = loaded;
     if (displaced != loaded) {
         d_ObjectC::destroy(displaced);
     }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,8 @@ public:
     bool getAllowDirtyReadOnly() const { return m_allowDirtyReadOnly; }
     int32_t get_state() const { return m_state; }
     // The calling task's current transaction (the last one it began, until
-    // that one is destroyed), or null.
+    // that one is destroyed), or null. It takes no mutex: the task's context
+    // is its own and holds the transaction atomically (ODM_TaskContext.h).
     [[nodiscard]] static d_TransactionC* current();
 
     // For the persistent objects, references, extents and storages.
@@ -114,7 +116,8 @@ private:
     void endTransaction();
 
     int32_t m_state = Inactive;
-    std::map<d_ObjectC::ObjectIdC, d_ObjectC*> m_registry;
+    // By id; nothing asks for its order.
+    std::unordered_map<d_ObjectC::ObjectIdC, d_ObjectC*, d_ObjectC::ObjectIdC::HashT> m_registry;
     DatabaseMapT m_databases;
     bool m_undoable = true;
     bool m_allowDirtyReadOnly = false;
