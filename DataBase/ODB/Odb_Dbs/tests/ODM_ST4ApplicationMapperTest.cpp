@@ -322,6 +322,91 @@ TEST_F(ST4ApplicationMapperTest, CommitsWalksAndLookupsAgreeWithAModelOfTheAppli
     }
 }
 
+// Inside one transaction a walk hands out the objects the transaction holds:
+// the one it changed (not the stored record), null for one it deleted, and
+// after a checkpoint the very objects it added; a second walk the same
+// objects again. Each is checked against a map of what the transaction did.
+TEST_F(ST4ApplicationMapperTest, AWalkInsideTheTransactionAgreesWithAModelOfItsOwnChanges)
+{
+    struct ExpectedT {
+        std::uint32_t type;
+        const ApplicationC* object = nullptr;  // the transaction's, when known
+        bool deleted = false;
+    };
+    std::map<std::uint32_t, ExpectedT> model;
+    for (const std::uint32_t id : commitApplications(3000, 4)) {
+        model[id] = {15000 + id % 4};  // commitApplications numbers them from 1, in turn
+    }
+    std::mt19937 random(1250);
+    begin();
+    const auto walk = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+        const ODM::SortCriterionC<ApplicationC> sort(ODM::SO_Ascending, 0);
+        ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> iterator;
+        extent.select(nullptr, &sort, iterator, nullptr);
+        auto expected = model.begin();
+        for (; iterator.not_done(); iterator.advance(), ++expected) {
+            const ODM::d_RefC<ApplicationC> element = iterator.get_element();
+            ASSERT_NE(model.end(), expected) << "more elements than applications";
+            ASSERT_EQ(expected->first, element.get_object_id().get_unique_id());
+            const ApplicationC* application = element.get();
+            if (expected->second.deleted) {
+                EXPECT_EQ(nullptr, application) << expected->first;
+                continue;
+            }
+            ASSERT_NE(nullptr, application) << expected->first;
+            EXPECT_EQ(expected->second.type, application->getApplType()) << expected->first;
+            if (expected->second.object != nullptr) {
+                EXPECT_EQ(expected->second.object, application) << "another object for " << expected->first;
+            }
+            expected->second.object = application;
+        }
+        EXPECT_EQ(model.end(), expected) << "fewer elements than applications";
+    };
+    walk("before any change");
+    for (int i = 0; i < 200; ++i) {
+        const std::uint32_t id = 1 + std::uint32_t(random() % 3000);
+        ExpectedT& expected = model.at(id);
+        if (expected.deleted) {
+            continue;
+        }
+        if (i % 3 == 0) {
+            refTo<ApplicationC>(id).delete_object();
+            expected = {expected.type, nullptr, true};
+            continue;
+        }
+        ApplicationC* application = load(id);
+        ASSERT_EQ(expected.object, application) << "loaded twice, another object: " << id;
+        expected.type = 16000 + std::uint32_t(random() % 100);
+        application->setApplType(expected.type);
+    }
+    walk("after changes and deletes");
+    walk("again");
+    std::vector<ApplicationC*> created;
+    for (int i = 0; i < 500; ++i) {
+        created.push_back(new (m_database.get(), "ApplicationC") ApplicationC(u"N", kDomain, 17000 + i));
+    }
+    m_transaction->checkpoint();  // the changes stored, the new applications numbered
+    for (std::size_t i = 0; i < created.size(); ++i) {
+        const std::uint32_t id = created[i]->get_unique_id();
+        ASSERT_TRUE(model.emplace(id, ExpectedT{17000 + std::uint32_t(i), created[i]}).second) << id;
+    }
+    for (auto entry = model.begin(); entry != model.end();) {
+        entry = entry->second.deleted ? model.erase(entry) : std::next(entry);
+    }
+    walk("after a checkpoint");
+    m_transaction->commit();
+    m_transaction.reset();
+    reopen();
+    for (auto& [id, expected] : model) {
+        expected.object = nullptr;
+    }
+    begin();
+    walk("in the next transaction");
+    m_transaction->commit();
+}
+
 TEST_F(ST4ApplicationMapperTest, TheElementJustVisitedIsReadFromTheCache)
 {
     commitApplications(3);
