@@ -12,7 +12,16 @@
 #include <new>
 #include <vector>
 
+// GCC says AddressSanitizer is on by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define FS_CACHE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FS_CACHE_TEST_ASAN 1
+#endif
+#endif
+
+#if defined(FS_CACHE_TEST_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -79,7 +88,7 @@ ST4_APPLICATION applicationWithBlobs(uint32_t number)
 // Whether a blob has been freed: AddressSanitizer poisons freed memory and
 // keeps it in quarantine, so a freed blob is not handed out again meanwhile.
 // Without it nothing can be seen.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(FS_CACHE_TEST_ASAN)
 constexpr bool kCacheTestSeesFrees = true;
 bool cacheTestBlobFreed(const void* blob)
 {
