@@ -1,9 +1,15 @@
 #include "os/LockedFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +37,22 @@ int setLock(int fd, short type, std::uint64_t offset, std::uint64_t length)
     }
     return (errno == EACCES) ? EAGAIN : errno;
 }
+
+std::atomic<LockedFileC::StoreWatch> g_storeWatch{nullptr};
+
+// File systems that overwrite a file's held bytes in place, so that a store
+// into them never needs room on the disk.
+bool overwritesInPlace(int fd)
+{
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) {
+        return false;
+    }
+    return fs.f_type == EXT4_SUPER_MAGIC || fs.f_type == TMPFS_MAGIC;
+}
+
+// A mapping grows by doubling, from at least this many bytes.
+constexpr std::size_t kLeastMapping = std::size_t(1) << 20;
 
 }  // namespace
 
@@ -99,6 +121,10 @@ int LockedFileC::close()
     if (m_fd < 0) {
         return 0;
     }
+    unmap();
+    m_mapTried = false;
+    m_mapError = 0;
+    m_held = 0;
     const int rc = ::close(m_fd) == 0 ? 0 : errno;
     m_fd = -1;
     return rc;
@@ -147,17 +173,96 @@ int LockedFileC::writeAt(std::uint64_t offset, const void* buffer, std::size_t l
         return EBADF;
     }
     const auto* in = static_cast<const char*>(buffer);
+    int rc = 0;
     while (done < length) {
         const ssize_t n = ::pwrite(m_fd, in + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return errno;
+            rc = errno;
+            break;
         }
         done += static_cast<std::size_t>(n);
     }
+    // Written bytes that continue the held ones are held too: the write
+    // found them room.
+    if (m_mapTried && offset <= m_held) {
+        m_held = std::max(m_held, offset + done);
+    }
+    return rc;
+}
+
+void LockedFileC::watchStores(StoreWatch watch)
+{
+    g_storeWatch.store(watch, std::memory_order_relaxed);
+}
+
+int LockedFileC::storeMapped(std::uint64_t offset, const void* data, std::size_t length)
+{
+    if (!m_writeAllowed) {
+        return EBADF;
+    }
+    const std::uint64_t end = offset + length;
+    if (end < offset || ((end > m_held || end > m_mapLength) && !mapForStores(end))) {
+        return ENXIO;
+    }
+    if (const StoreWatch watch = g_storeWatch.load(std::memory_order_relaxed); watch != nullptr) {
+        if (const int rc = watch(m_fd, offset, length); rc != 0) {
+            return rc;
+        }
+    }
+    std::memcpy(m_map + offset, data, length);
     return 0;
+}
+
+bool LockedFileC::mapForStores(std::uint64_t end)
+{
+    if (!m_mapTried) {
+        m_mapTried = true;
+        if (!overwritesInPlace(m_fd)) {
+            m_mapError = EOPNOTSUPP;
+            return false;
+        }
+        std::uint64_t length = 0;
+        if (const int rc = size(length); rc != 0) {
+            m_mapError = rc;
+            return false;
+        }
+        // Bytes past the first hole have no room on the disk yet.
+        const off_t hole = ::lseek(m_fd, 0, SEEK_HOLE);
+        m_held = hole < 0 ? 0 : std::min(length, std::uint64_t(hole));
+    }
+    if (m_mapError != 0 || end > m_held) {
+        return false;
+    }
+    if (end <= m_mapLength) {
+        return true;
+    }
+    // Pages of the mapping past the file's end are never touched: only held
+    // bytes are stored.
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    std::size_t length = std::max({kLeastMapping, m_mapLength * 2, std::size_t(end)});
+    length = (length + page - 1) / page * page;
+    void* map = m_map == nullptr ? ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0)
+                                 : ::mremap(m_map, m_mapLength, length, MREMAP_MAYMOVE);
+    if (map == MAP_FAILED) {
+        m_mapError = errno;
+        unmap();
+        return false;
+    }
+    m_map = static_cast<std::uint8_t*>(map);
+    m_mapLength = length;
+    return true;
+}
+
+void LockedFileC::unmap()
+{
+    if (m_map != nullptr) {
+        (void)::munmap(m_map, m_mapLength);   // fails only for a range never mapped
+    }
+    m_map = nullptr;
+    m_mapLength = 0;
 }
 
 int LockedFileC::flush()
@@ -182,6 +287,9 @@ int LockedFileC::truncate(std::uint64_t length)
     if (!m_writeAllowed) {
         return EBADF;
     }
+    // The bytes cut off are no longer held, also when the cut fails part
+    // way.
+    m_held = std::min(m_held, length);
     while (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) {
         if (errno != EINTR) {
             return errno;

@@ -17,6 +17,18 @@
 // writing underneath when the system allows it (writes stay refused), because
 // Linux grants exclusive locks only on writable descriptors; where it does not,
 // locks fall back to shared ones taken after a test for other holders.
+//
+// A writer may also store bytes through a shared mapping of the file
+// (storeMapped): a store reaches the system's cache of the file at once, as
+// a write does, so other openers read it, the death of the process does not
+// take it back, and flush() puts it on disk with the written bytes (Linux
+// writes back a file's dirty mapped pages on fdatasync). A store where the
+// file has no room yet (a hole, the end) would raise SIGBUS on a full disk
+// instead of failing, so only bytes the file already holds are stored so:
+// those below its first hole when it was mapped, and the bytes this opener's
+// writes add right after them. Where a store into held bytes may still need
+// room (a file system that copies on write), nothing is mapped and the caller
+// writes.
 
 #include <chrono>
 #include <cstddef>
@@ -51,6 +63,21 @@ public:
     [[nodiscard]] int readScattered(std::uint64_t offset, void* const* buffers, std::size_t count, std::size_t length,
                       std::size_t& done);
     [[nodiscard]] int writeAt(std::uint64_t offset, const void* buffer, std::size_t length, std::size_t& done);
+    // Stores `length` bytes at `offset` through the file's shared mapping,
+    // made at the first store: 0 when stored; ENXIO when the bytes are not
+    // all held by the file yet, or the file is not mapped (mappingError()
+    // says why), and the caller writes them instead; EBADF without write
+    // access; another errno when the store watch refused the store.
+    [[nodiscard]] int storeMapped(std::uint64_t offset, const void* data, std::size_t length);
+    // Why the file could not be mapped (0: mapped, or not tried yet).
+    int mappingError() const { return m_mapError; }
+    // Called before every store through a mapping, with the descriptor and
+    // the bytes' range; an errno it answers refuses the store. One for the
+    // process, none by default: a test harness that must see each change of
+    // a file as a system call (testsupport/KillSweep.h) makes one there.
+    using StoreWatch = int (*)(int fd, std::uint64_t offset, std::size_t length);
+    static void watchStores(StoreWatch watch);
+
     // Puts the file's data and size on disk.
     [[nodiscard]] int flush();
     // The file's length in bytes; cutting it to `length`.
@@ -73,10 +100,19 @@ private:
     int openDescriptor(const char* path, int flags, FileAccess access, FileShare share);
     int applyShareMode(FileAccess access, FileShare share);
     short exclusiveType() const;
+    // Maps the file, or maps more of it, so that the bytes below `end` can
+    // be stored; false when they cannot.
+    bool mapForStores(std::uint64_t end);
+    void unmap();
 
     int m_fd = -1;
     bool m_writeAllowed = false;    // the caller asked for write access
     bool m_lockExclusive = false;   // the descriptor can hold exclusive locks
+    std::uint8_t* m_map = nullptr;  // the shared mapping, from offset 0
+    std::size_t m_mapLength = 0;
+    bool m_mapTried = false;
+    int m_mapError = 0;
+    std::uint64_t m_held = 0;       // bytes from offset 0 on the file holds (see above)
 };
 
 }  // namespace OS

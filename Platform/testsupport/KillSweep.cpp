@@ -1,5 +1,7 @@
 #include "KillSweep.h"
 
+#include "os/LockedFile.h"
+
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -406,12 +408,22 @@ private:
     NoteArea* m_area = nullptr;
 };
 
+// A store through a file's mapping makes no system call: in the writer's
+// child each one is first announced by a write of no bytes at its offset,
+// which the tracer counts, kills before or fails as it does any write.
+int announceStore(int fd, std::uint64_t offset, std::size_t)
+{
+    static const char none = 0;
+    return ::pwrite(fd, &none, 0, off_t(offset)) == 0 ? 0 : errno;
+}
+
 // The child's side: traced from its first instruction after the stop, the
 // filter in place, then the writer.
 [[noreturn]] void runTracedChild(NoteArea* notes, const std::vector<sock_filter>& filter,
                                  const std::function<void()>& writer)
 {
     g_noteArea = notes;
+    OS::LockedFileC::watchStores(&announceStore);
     ::setpgid(0, 0);
     if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
         ::_exit(kExitUntraceable);

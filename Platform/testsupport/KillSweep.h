@@ -17,7 +17,10 @@
 // call, writes the C library makes on its own (fwrite, fclose, fopen) count
 // as well, and nothing is interposed: the test process itself, and a child
 // run unarmed, behave as without the harness, sanitizers included. Writes
-// through a shared mapping (mmap) are not seen.
+// through a shared mapping (mmap) make no call: a locked file's stores
+// through its mapping (os/LockedFile.h) are announced in the writer's child
+// by a write of no bytes at their offset, a counted call like any other;
+// other mapped writes are not seen.
 //
 // fsync and its kin are skipped by default while sweeping (they return 0 at
 // once and are no kill points): the sweep stands for the death of the

@@ -64,10 +64,24 @@ int noted(KRF_Context* ctx, int rc)
 
 int writeUnjournaled(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length)
 {
-    if (ctx->priv->overlay != nullptr) {
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->overlay != nullptr) {
         return overlayWrite(ctx, offset, buffer, length);
     }
-    ctx->priv->filePos = offset;
+    // An exclusive writer at levels 1 and 2 writes the header after every
+    // operation (and at level 2 each leaf as it changes), to the system's
+    // cache of the file, not to the disk: a store through the file's mapping
+    // does that without a system call. Bytes the file does not hold yet, and
+    // a file that cannot be mapped, are written.
+    if (p->exclusive && (p->level == 1 || p->level == 2) && length >= 0) {
+        p->syncedSinceWrite = false;
+        const int rc = p->file.storeMapped(std::uint64_t(offset), buffer, std::size_t(length));
+        if (rc != ENXIO) {
+            p->filePos = offset + (rc == 0 ? length : 0);
+            return noted(ctx, rc == 0 ? 0 : KRF_WRITE_FAILED);
+        }
+    }
+    p->filePos = offset;
     return noted(ctx, KRF_OsWrite(ctx, buffer, length));
 }
 
