@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -205,6 +206,148 @@ TEST_F(LockedFileTest, LocksOfAKilledProcessVanish)
     ::waitpid(child, &status, 0);
     EXPECT_EQ(f.testLockedByOther(819, 1), 0);
     EXPECT_EQ(f.lock(819, 1, std::chrono::seconds(5)), 0);
+}
+
+// The file's bytes as a fresh opener reads them.
+std::string contents(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = TestSupport::readBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Skips a test of mapped stores where the file system gives the file no
+// mapping (one that copies on write).
+#define SKIP_UNLESS_MAPPED(file)                                                            \
+    if ((file).mappingError() == EOPNOTSUPP) {                                              \
+        GTEST_SKIP() << "the file system of the test's folder may need room for any store"; \
+    }
+
+// A store through the mapping is in the file at once: another opener reads
+// it, and it stays when the process that made it is killed.
+TEST_F(LockedFileTest, AMappedStoreIsInTheFileAtOnceAndOutlivesItsProcess)
+{
+    {
+        LockedFileC f;
+        ASSERT_EQ(f.open(m_path.c_str(), FileAccess::ReadWrite, FileShare::None), 0);
+        const int rc = f.storeMapped(2, "ab", 2);
+        SKIP_UNLESS_MAPPED(f);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(contents(m_path), "01ab456789");
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LockedFileC f;
+        if (f.open(m_path.c_str(), FileAccess::ReadWrite, FileShare::None) != 0 || f.storeMapped(8, "yz", 2) != 0) {
+            ::_exit(1);
+        }
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(contents(m_path), "01ab4567yz");
+}
+
+// Only bytes the file holds are stored through the mapping: the bytes past
+// its end, past its first hole, or cut off answer ENXIO and change nothing,
+// until a write of this opener's gives them room.
+TEST_F(LockedFileTest, OnlyBytesTheFileHoldsAreStoredThroughTheMapping)
+{
+    std::size_t done = 0;
+    {
+        // Bytes 10 to 65535 are a hole from the end of the first block on.
+        LockedFileC f;
+        ASSERT_EQ(f.open(m_path.c_str(), FileAccess::ReadWrite, FileShare::None), 0);
+        ASSERT_EQ(f.writeAt(65536, "h", 1, done), 0);
+    }
+    LockedFileC f;
+    ASSERT_EQ(f.open(m_path.c_str(), FileAccess::ReadWrite, FileShare::None), 0);
+    const int first = f.storeMapped(0, "A", 1);
+    SKIP_UNLESS_MAPPED(f);
+    ASSERT_EQ(first, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(m_path.c_str(), &st), 0);
+    const long block = long(st.st_blksize);
+    struct Case {
+        const char* what;
+        std::uint64_t offset;
+        int expected;
+    };
+    const Case cases[] = {
+        {"within the first block", 20, 0},
+        {"ending at the hole", std::uint64_t(block) - 1, 0},
+        {"reaching into the hole", std::uint64_t(block), ENXIO},
+        {"past the hole, in written bytes", 65536, ENXIO},
+        {"past the end", 65537, ENXIO},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.storeMapped(c.offset, "B", 1), c.expected) << c.what;
+    }
+    std::uint64_t size = 0;
+    ASSERT_EQ(f.size(size), 0);
+    EXPECT_EQ(size, 65537u);
+    // A write right after the held bytes gives them room; one beyond a gap
+    // does not.
+    ASSERT_EQ(f.writeAt(std::uint64_t(block), "CC", 2, done), 0);
+    EXPECT_EQ(f.storeMapped(std::uint64_t(block) + 1, "D", 1), 0);
+    EXPECT_EQ(f.storeMapped(std::uint64_t(block) + 2, "D", 1), ENXIO);
+    ASSERT_EQ(f.writeAt(70000, "E", 1, done), 0);
+    EXPECT_EQ(f.storeMapped(70000, "F", 1), ENXIO);
+    // Bytes cut off are not held, also when the file grows again.
+    ASSERT_EQ(f.truncate(10), 0);
+    ASSERT_EQ(f.truncate(100), 0);
+    EXPECT_EQ(f.storeMapped(9, "G", 1), 0);
+    EXPECT_EQ(f.storeMapped(10, "G", 1), ENXIO);
+    const std::string bytes = contents(m_path);
+    EXPECT_EQ(bytes.substr(0, 10), "A12345678G");
+    EXPECT_EQ(bytes.substr(10), std::string(90, '\0'));
+
+    LockedFileC reader;
+    ASSERT_EQ(f.close(), 0);
+    ASSERT_EQ(reader.open(m_path.c_str(), FileAccess::Read, FileShare::ReadWrite), 0);
+    EXPECT_EQ(reader.storeMapped(0, "R", 1), EBADF);
+}
+
+struct WatchedStore {
+    int fd;
+    std::uint64_t offset;
+    std::size_t length;
+};
+std::vector<WatchedStore> g_watched;
+int g_watchAnswer = 0;
+
+int watchStore(int fd, std::uint64_t offset, std::size_t length)
+{
+    g_watched.push_back({fd, offset, length});
+    return g_watchAnswer;
+}
+
+// The store watch is told of every store before it is made, and a store it
+// refuses is not made.
+TEST_F(LockedFileTest, TheStoreWatchSeesEveryMappedStoreAndMayRefuseIt)
+{
+    LockedFileC f;
+    ASSERT_EQ(f.open(m_path.c_str(), FileAccess::ReadWrite, FileShare::None), 0);
+    ASSERT_EQ(f.storeMapped(0, "a", 1) == 0 || f.mappingError() == EOPNOTSUPP, true);
+    SKIP_UNLESS_MAPPED(f);
+    g_watched.clear();
+    LockedFileC::watchStores(&watchStore);
+    g_watchAnswer = 0;
+    const int stored = f.storeMapped(3, "bcd", 3);
+    g_watchAnswer = ENOSPC;
+    const int refused = f.storeMapped(7, "e", 1);
+    const int outside = f.storeMapped(10, "f", 1);
+    LockedFileC::watchStores(nullptr);
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(refused, ENOSPC);
+    EXPECT_EQ(outside, ENXIO);
+    ASSERT_EQ(g_watched.size(), 2u) << "a store outside the held bytes is not watched";
+    EXPECT_EQ(g_watched[0].fd, f.handle());
+    EXPECT_EQ(g_watched[0].offset, 3u);
+    EXPECT_EQ(g_watched[0].length, 3u);
+    EXPECT_EQ(g_watched[1].offset, 7u);
+    EXPECT_EQ(contents(m_path), "a12bcd6789");
 }
 
 }  // namespace

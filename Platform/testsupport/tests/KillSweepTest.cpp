@@ -3,6 +3,7 @@
 // C library's own buffered writes and from a second thread too, and no call
 // elsewhere; a writer armed for call N dies before that call runs.
 #include "KillSweep.h"
+#include "os/LockedFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,58 @@ TEST(KillSweepRunTest, SweepChecksAfterEveryKill)
     EXPECT_EQ(whole.calls.size(), 6u);
     EXPECT_EQ(whole.last(7), 5);
     EXPECT_EQ(checked, (std::vector<long>{1, 2, 3, 4, 5, 6}));
+}
+
+// A locked file's store through its mapping makes no system call of its
+// own: in the writer's child it is announced as a write of no bytes, so a
+// sweep kills before it (it is not made) as before any write.
+TEST(KillSweepRunTest, AStoreThroughALockedFilesMappingIsACountedCall)
+{
+    TestSupport::TempDir data("killsweep");
+    const fs::path file = data / "mapped";
+    KillSweep sweep(data.path());
+    sweep.before([&] { TestSupport::writeBytes(file, std::vector<std::uint8_t>(8, '-')); });
+    const auto writer = [&] {
+        OS::LockedFileC f;
+        mustSucceed(f.open(file.c_str(), OS::FileAccess::ReadWrite, OS::FileShare::None) == 0);
+        for (int i = 0; i < 3; ++i) {
+            const int rc = f.storeMapped(std::uint64_t(i), "x", 1);
+            if (rc == ENXIO && f.mappingError() == EOPNOTSUPP) {
+                return;
+            }
+            mustSucceed(rc == 0);
+            KillSweep::note(7, i + 1);
+        }
+    };
+    const KillSweep::Run whole = sweep.run(0, writer);
+    if (whole.last(7) != 3) {
+        GTEST_SKIP() << "the file system of the test's folder gives no mapping for stores";
+    }
+    ASSERT_EQ(whole.calls.size(), 3u);
+    EXPECT_EQ(whole.calls[0], "pwrite64 " + fs::weakly_canonical(file).string());
+    for (long killBefore = 1; killBefore <= 3; ++killBefore) {
+        const KillSweep::Run run = sweep.run(killBefore, writer);
+        ASSERT_TRUE(run.killed());
+        EXPECT_EQ(run.last(7, 0), killBefore - 1);
+        const std::vector<std::uint8_t> bytes = TestSupport::readBytes(file);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(std::size_t(killBefore - 1), 'x') +
+                                                               std::string(std::size_t(9 - killBefore), '-'));
+    }
+    // A store the sweep fails is not made either, and the writer hears why.
+    const KillSweep::Run failed = KillSweep(data.path())
+                                      .before([&] { TestSupport::writeBytes(file, std::vector<std::uint8_t>(8, '-')); })
+                                      .failCall(2, ENOSPC)
+                                      .run(0, [&] {
+                                          OS::LockedFileC f;
+                                          mustSucceed(f.open(file.c_str(), OS::FileAccess::ReadWrite,
+                                                             OS::FileShare::None) == 0);
+                                          mustSucceed(f.storeMapped(0, "x", 1) == 0);
+                                          mustSucceed(f.storeMapped(1, "x", 1) == ENOSPC);
+                                          mustSucceed(f.storeMapped(2, "x", 1) == 0);
+                                      });
+    EXPECT_EQ(failed.calls.size(), 3u);
+    const std::vector<std::uint8_t> bytes = TestSupport::readBytes(file);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "x-x-----");
 }
 
 // The data directory named with a trailing separator watches the same files.

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <cstring>
 #include <map>
@@ -746,6 +751,53 @@ TEST_F(KrfFileTest, WriteThroughLevels)
     const KrfTest::CheckedFile closed = KrfTest::checkRecordFile(m_path);
     EXPECT_TRUE(closed.ok()) << closed.report();
     EXPECT_EQ(closed.marker, 0);
+}
+
+// At levels 1 and 2 an exclusive writer's header, and at level 2 each leaf
+// it changes, are in the file when the change returns, though not on disk
+// until the flush: a writer killed right after its last add returned leaves
+// a header that counts every record it added and, at level 2, leaves that
+// hold every one of them. The adds split leaves, grow the file past the
+// pages it had when it was made and follow a flush, whose sync writes the
+// mapped pages back: the stores after it change clean pages again.
+TEST_F(KrfFileTest, AWriterKilledRightAfterAnAddLeavesTheHeaderAndAtLevel2TheLeavesInTheFile)
+{
+    constexpr std::int32_t kRecords = 400;
+    constexpr std::int32_t kFlushedAt = 150;
+    for (const int level : {1, 2}) {
+        create();
+        ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KRF_Context ctx;
+            if (KRF_OpenFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex) != 0 ||
+                KRF_SetSecurityLevel(&ctx, level) != 0) {
+                ::_exit(1);
+            }
+            for (std::int32_t id = 1; id <= kRecords; ++id) {
+                Blob b(id * 7919 % 1009, 40, 40);
+                std::fill(b.bytes.begin(), b.bytes.end(), std::uint8_t(id));
+                if (KRF_AddRecord(&ctx, b.f) != 0 || (id == kFlushedAt && KRF_FlushFile(&ctx) != 0)) {
+                    ::_exit(2);
+                }
+            }
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "level " << level << ": " << status;
+        const KrfTest::CheckedFile left = KrfTest::checkRecordFile(m_path, true);
+        EXPECT_EQ(left.recordCount, kRecords) << "level " << level;
+        if (level == 2) {
+            EXPECT_TRUE(left.ok()) << left.report();
+            EXPECT_EQ(left.records.size(), std::size_t(kRecords));
+        } else {
+            EXPECT_LT(left.records.size(), std::size_t(kRecords)) << "level 1 keeps the leaves until the flush";
+        }
+        std::filesystem::remove(m_path);
+        std::filesystem::remove(m_dir / ".file.x01.jnl");
+    }
 }
 
 TEST_F(KrfFileTest, AnOpenReportsWhetherItRepairedAFileLeftByADeadWriter)
