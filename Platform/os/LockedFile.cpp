@@ -231,7 +231,11 @@ bool LockedFileC::mapForStores(std::uint64_t end)
         }
         // Bytes past the first hole have no room on the disk yet.
         const off_t hole = ::lseek(m_fd, 0, SEEK_HOLE);
-        m_held = hole < 0 ? 0 : std::min(length, std::uint64_t(hole));
+        if (hole < 0) {
+            m_mapError = errno;
+            return false;
+        }
+        m_held = std::min(length, std::uint64_t(hole));
     }
     if (m_mapError != 0 || end > m_held) {
         return false;
