@@ -72,8 +72,10 @@ int writeUnjournaled(KRF_Context* ctx, std::int64_t offset, const void* buffer, 
     // operation (and at level 2 each leaf as it changes), to the system's
     // cache of the file, not to the disk: a store through the file's mapping
     // does that without a system call. Bytes the file does not hold yet, and
-    // a file that cannot be mapped, are written.
-    if (p->exclusive && (p->level == 1 || p->level == 2) && length >= 0) {
+    // a file that cannot be mapped, are written, and so is a run of pages (a
+    // write-back), which takes one call where its stores would each take a
+    // fault of the mapping.
+    if (p->exclusive && (p->level == 1 || p->level == 2) && length >= 0 && length <= kPageSize) {
         p->syncedSinceWrite = false;
         const int rc = p->file.storeMapped(std::uint64_t(offset), buffer, std::size_t(length));
         if (rc != ENXIO) {
