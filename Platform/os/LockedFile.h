@@ -26,9 +26,12 @@
 // file has no room yet (a hole, the end) would raise SIGBUS on a full disk
 // instead of failing, so only bytes the file already holds are stored so:
 // those below its first hole when it was mapped, and the bytes this opener's
-// writes add right after them. Where a store into held bytes may still need
-// room (a file system that copies on write), nothing is mapped and the caller
-// writes.
+// writes add right after them, and cut by its own truncate(). The file is
+// mapped only on file systems known to overwrite held bytes in place
+// (ext2/3/4, tmpfs); elsewhere (one that copies on write needs room for any
+// store) the caller writes. A file cut by another opener behind this one's
+// back (the share modes are locks, which a program may ignore) can still
+// make a store raise SIGBUS: map only files opened without sharing writes.
 
 #include <chrono>
 #include <cstddef>
