@@ -279,12 +279,16 @@ private:
 // record is walked. Dropping the file's pages or undoing an operation
 // forgets every image.
 // It keeps an image for every kPagesPerImage pages of the spare tier's bound
-// (KRF_SetSparePages): a record is at most 128 chunks of 244 bytes (some
-// 33 KB with its chunks' places), so the images take at most about a third
-// of the memory the tier may (some 1.5 KB a page): 32 images, about 1 MB, at
-// the bound of a file just opened, 1024, about 33 MB, at the largest bound.
+// (KRF_SetSparePages): a record is at most 128 chunks of 244 bytes, four to
+// a leaf, so a tier full of the largest records holds 32 pages of each, and
+// every large record the tier holds can be remembered (records looked at
+// all over a large file, as the leaf lists of a spatial index are, are
+// otherwise walked leaf by leaf at most reads). An image takes some 33 KB
+// with its chunks' places, so the images take at most about two thirds of
+// the memory the tier may (some 1.5 KB a page): 64 images, about 2 MB, at
+// the bound of a file just opened, 2048, about 66 MB, at the largest bound.
 struct RecordMemory {
-    static constexpr std::size_t kPagesPerImage = 64;
+    static constexpr std::size_t kPagesPerImage = 32;
     static constexpr std::size_t kLeastChunks = 8;   // records of fewer chunks are walked
     struct Chunk {
         int offset;

@@ -354,9 +354,9 @@ TEST_F(KrfLargeValueTest, LargeRecordsReadAfterEveryKindOfChangeMatchTheModel)
     }
 }
 
-// The spare tier's bound sets how many large records an opener remembers: 32
+// The spare tier's bound sets how many large records an opener remembers: 64
 // at the bound of a file just opened, all of these 100 at the largest bound,
-// 32 again once it is lowered. Under each bound, rounds of same-length updates
+// 64 again once it is lowered. Under each bound, rounds of same-length updates
 // and reads over every record (each read the record the last update wrote,
 // remembered or walked) give what was written, and so does the file once
 // closed and checked.
@@ -368,7 +368,7 @@ TEST_F(KrfLargeValueTest, TheSpareTierBoundSetsHowManyLargeRecordsAreRemembered)
         std::size_t remembered;
     };
     const BoundT bounds[] = {
-        {KRF_DEFAULT_SPARE_PAGES, 32}, {KRF_MOST_SPARE_PAGES, std::size_t(kRecords)}, {KRF_DEFAULT_SPARE_PAGES, 32}};
+        {KRF_DEFAULT_SPARE_PAGES, 64}, {KRF_MOST_SPARE_PAGES, std::size_t(kRecords)}, {KRF_DEFAULT_SPARE_PAGES, 64}};
     std::mt19937 random(8601);
     std::map<std::int32_t, std::vector<std::uint8_t>> model;
     const auto record = [&](std::int32_t id) {
