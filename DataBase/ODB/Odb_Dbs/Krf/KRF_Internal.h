@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace KRF {
@@ -306,7 +307,9 @@ struct RecordMemory {
     using List = std::list<Image>;
     std::size_t mostImages = KRF_DEFAULT_SPARE_PAGES / kPagesPerImage;
     List images;   // the one used last first, those no longer held last
-    std::map<std::int32_t, List::iterator> byRecord;
+    // By record number, hashed: records are looked up all over the file,
+    // where a search tree's nodes are each a cache miss.
+    std::unordered_map<std::int32_t, List::iterator> byRecord;
     Image walked;   // the image a walk takes, kept once it is whole
     std::vector<std::uint64_t> storedAt;   // per page: the page stores at its last store
 
