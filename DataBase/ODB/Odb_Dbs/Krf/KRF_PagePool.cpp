@@ -441,17 +441,19 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
     const bool fresh = page >= u.hdr.pagesInUse;
     const std::size_t at = u.bytes.size();
     if (!fresh) {
-        u.bytes.resize(at + kPageSize);
-        std::uint8_t* to = u.bytes.data() + at;
         const PoolBuffer* pb = engine().held.find(PoolKey{ctx, p->handle(), page});
         const SpareTier::Iterator spare = p->spares.find(page);
-        if (pb != nullptr) {
-            std::memcpy(to, pb->data.get(), kPageSize);
-        } else if (spare != p->spares.used.end()) {
-            std::memcpy(to, spare->data.get(), kPageSize);
-        } else if (const int rc = readAt(ctx, pageOffset(page), to, kPageSize); rc != 0) {
-            u.bytes.resize(at);
-            return rc;
+        const std::uint8_t* held = pb != nullptr                    ? pb->data.get()
+                                   : spare != p->spares.used.end() ? spare->data.get()
+                                                                   : nullptr;
+        if (held != nullptr) {
+            u.bytes.insert(u.bytes.end(), held, held + kPageSize);
+        } else {
+            u.bytes.resize(at + kPageSize);
+            if (const int rc = readAt(ctx, pageOffset(page), u.bytes.data() + at, kPageSize); rc != 0) {
+                u.bytes.resize(at);
+                return rc;
+            }
         }
     }
     u.pages.push_back(OperationUndo::Saved{page, fresh, at});
