@@ -151,7 +151,13 @@ void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, in
     pos->slot = slot;
     pos->entryIndex = entryIndex(e);
     const int k = entryKeyLength(ctx, e);
-    if (k <= kChunkRoom) {
+    // The record index's key (one byte) and a 32-bit integer are copied
+    // without a call.
+    if (k == 1) {
+        pos->key[0] = entryKey(e)[0];
+    } else if (k == 4) {
+        std::memcpy(pos->key, entryKey(e), 4);
+    } else if (k <= kChunkRoom) {
         std::memcpy(pos->key, entryKey(e), std::size_t(k));
     } else {
         pos->key[0] = 0;
@@ -160,7 +166,7 @@ void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, in
     pos->chunk = entryChunk(e);
     ctx->recordNumber = pos->record;
     if (pos->entryIndex == kRecordIndex && (pos->chunk & 0x7F) == 0) {
-        ctx->priv->recordLeaves.note(pos->record, leaf, ctx->priv->hdr.recordCount);
+        ctx->priv->recordLeaves.note(pos->record, leaf, slot, ctx->priv->hdr.recordCount);
     }
 }
 
@@ -349,7 +355,7 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
             for (int i = 0; moved != nullptr && i < count - kept; ++i) {
                 const std::uint8_t* e = np.b + moved[i];
                 if (entryIndex(e) == kRecordIndex && (entryChunk(e) & 0x7F) == 0) {
-                    p->recordLeaves.note(entryRecord(e), newNo, p->hdr.recordCount);
+                    p->recordLeaves.note(entryRecord(e), newNo, i, p->hdr.recordCount);
                 }
             }
         }
@@ -973,7 +979,14 @@ bool landOnRememberedLeaf(KRF_Context* ctx, std::int32_t record, const std::uint
     const Target t{kRecordIndex, kEmptyKey, record, 0, Override::None};
     int full = 1;
     int keyOnly = 1;
-    const int slot = lowerBound(ctx, leaf, offs, pageCount(leaf), t, full, keyOnly);
+    // The entry where it was last seen, else where the leaf holds it now.
+    int slot = ctx->priv->recordLeaves.slot(record);
+    if (slot < pageCount(leaf)) {
+        compareEntry(ctx, leaf + offs[slot], t, full, keyOnly);
+    }
+    if (full != 0) {
+        slot = lowerBound(ctx, leaf, offs, pageCount(leaf), t, full, keyOnly);
+    }
     if (full != 0 || slot >= pageCount(leaf)) {
         return false;
     }

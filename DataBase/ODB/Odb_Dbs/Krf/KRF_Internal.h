@@ -388,24 +388,30 @@ struct RecordMemory {
 };
 
 // The leaf of the record-number index where this opener last saw each
-// record's first entry, so that a read of a record by its number (after a
-// look-up by another key) goes to that leaf instead of descending the index.
-// Only a hint: it is taken where that leaf, as the file holds it now, is a
-// leaf holding the entry, and no page but the record's leaf can (a freed
+// record's first entry, and the entry's slot there, so that a read of a
+// record by its number (after a look-up by another key) goes to that leaf
+// instead of descending the index, and to that slot instead of searching the
+// leaf. Only a hint: it is taken where that leaf, as the file holds it now,
+// is a leaf holding the entry, and no page but the record's leaf can (a freed
 // page is no leaf, a page past the pages in use is not read, and an entry
-// lies in one leaf). Kept as positions land on entries and as splits move
-// them, so that it mostly holds; forgotten with the file's pages and by an
-// undo. Numbers far beyond the file's records are not kept (a preset
+// lies in one leaf); the slot where the entry there is the record's first,
+// else the leaf is searched. Kept as positions land on entries and as splits
+// move them, so that it mostly holds; forgotten with the file's pages and by
+// an undo. Numbers far beyond the file's records are not kept (a preset
 // number may be any), so it takes at most a few bytes a record.
 struct RecordLeaves {
     std::vector<std::int32_t> leafOf;   // by record number; -1 not known
+    std::vector<std::uint8_t> slotOf;   // by record number, beside leafOf
+    static_assert(kMaxEntries <= 0xFF);
 
     std::int32_t find(std::int32_t record) const
     {
         return record >= 0 && std::size_t(record) < leafOf.size() ? leafOf[std::size_t(record)] : -1;
     }
+    // The slot of a record that find knows.
+    int slot(std::int32_t record) const { return slotOf[std::size_t(record)]; }
     // `recordCount`: the file's records, which bound the numbers kept.
-    void note(std::int32_t record, std::int32_t leaf, std::int32_t recordCount)
+    void note(std::int32_t record, std::int32_t leaf, int slot, std::int32_t recordCount)
     {
         if (record < 0) {
             return;
@@ -417,10 +423,16 @@ struct RecordLeaves {
                 return;
             }
             leafOf.resize(std::min(most, at + 1 + at / 2), -1);
+            slotOf.resize(leafOf.size(), 0);
         }
         leafOf[at] = leaf;
+        slotOf[at] = std::uint8_t(slot);
     }
-    void forget() { leafOf = {}; }
+    void forget()
+    {
+        leafOf = {};
+        slotOf = {};
+    }
 };
 
 // The second tier below the pool: pages of one exclusive opener that the

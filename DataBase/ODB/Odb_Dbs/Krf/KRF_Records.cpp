@@ -621,7 +621,10 @@ int ImageReader::takeChunks(const std::uint8_t* image, const RecordMemory::Chunk
         }
     }
     m_taken = end;
-    if (m_looking) {
+    // A value set apart spans chunks (kPageSize bytes or more): a record of
+    // one chunk has none, and its items are not walked for one.
+    static_assert(kChunkRoom < kPageSize);
+    if (m_looking && offset > 0) {
         lookForValue();
     }
 }
@@ -716,6 +719,33 @@ void ImageReader::finish(int length)
     }
 }
 
+// A value of fixed width (1 to 8 bytes) from `from`, or zeros when null;
+// each width the types have copied without a call.
+void putFixedValue(std::uint8_t* out, const std::uint8_t* from, int width)
+{
+    static constexpr std::uint8_t kZeros[8] = {};
+    const std::uint8_t* v = from != nullptr ? from : kZeros;
+    switch (width) {
+    case 1:
+        out[0] = v[0];
+        break;
+    case 2:
+        std::memcpy(out, v, 2);
+        break;
+    case 4:
+        std::memcpy(out, v, 4);
+        break;
+    case 8:
+        std::memcpy(out, v, 8);
+        break;
+    default:
+        if (width > 0 && width <= 8) {
+            std::memcpy(out, v, std::size_t(width));
+        }
+        break;
+    }
+}
+
 int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length,
                      const DivertedValue& diverted)
 {
@@ -728,39 +758,34 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
     if ((rc = imageValues(image, length, fields, values)) != 0) {
         return rc;
     }
-    for (KRF_FieldDesc* f = fields; f->type != 'E'; ++f) {
-        const std::uint8_t letter = f->type & 0x7F;
-        if (f->value == nullptr || letter == 'B' || letter == 'X') {
-            continue;
-        }
-        if (letter == 'S') {
-            if (f->length > 0) {
-                static_cast<std::uint8_t*>(f->value)[0] = 0;
-            }
-        } else if (valueWidth(letter) > 0) {
-            std::memset(f->value, 0, std::size_t(valueWidth(letter)));
+    ctx->statusByte = image[4];
+    // A value in the caller's buffer already must be the item read there.
+    if (diverted.field >= 0 && std::size_t(diverted.field) < values.size()) {
+        const FieldValue& v = values[std::size_t(diverted.field)];
+        if (v.present && fields[diverted.field].value != nullptr &&
+            (v.data != image + diverted.from || v.length != diverted.length)) {
+            return KRF_BAD_IMAGE;
         }
     }
-    ctx->statusByte = image[4];
+    // One pass over the fields: each takes its item, or reads empty when the
+    // image holds none (a byte field then keeps what it had).
     int result = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
         KRF_FieldDesc& f = fields[i];
         const FieldValue& v = values[i];
         const std::uint8_t letter = f.type & 0x7F;
-        if (letter == 'B' && f.value == nullptr && v.present) {
-            // No buffer: the caller learns the stored length, to allocate and read again.
-            f.length = std::int16_t(v.length);
-            continue;
-        }
-        if (!v.present || f.value == nullptr || letter == 'X') {
+        if (f.value == nullptr) {
+            if (letter == 'B' && v.present) {
+                // No buffer: the caller learns the stored length, to allocate and read again.
+                f.length = std::int16_t(v.length);
+            }
             continue;
         }
         auto* out = static_cast<std::uint8_t*>(f.value);
+        if (letter == 'X' || (letter == 'B' && !v.present)) {
+            continue;
+        }
         if (int(i) == diverted.field) {
-            // In the caller's buffer already; the item must be the one read there.
-            if (v.data != image + diverted.from || v.length != diverted.length) {
-                return KRF_BAD_IMAGE;
-            }
             f.length = std::int16_t(v.length);
         } else if (letter == 'B') {
             // Never past the caller's buffer, whatever length the file claims;
@@ -774,13 +799,15 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
             }
             f.length = std::int16_t(v.length);
         } else if (letter == 'S') {
-            if (f.length > 0) {
+            if (f.length > 0 && v.present) {
                 const int n = v.length + 1 <= f.length ? v.length + 1 : f.length;
                 std::memcpy(out, v.data, std::size_t(n));
                 out[f.length - 1 < v.length ? f.length - 1 : v.length] = 0;
+            } else if (f.length > 0) {
+                out[0] = 0;
             }
         } else {
-            std::memcpy(out, v.data, std::size_t(v.length));
+            putFixedValue(out, v.present ? v.data : nullptr, valueWidth(letter));
         }
     }
     return result;
