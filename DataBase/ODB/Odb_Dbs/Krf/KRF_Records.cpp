@@ -555,6 +555,12 @@ void ImageReader::take(const std::uint8_t* data, int offset, int length, std::in
             return;
         }
     }
+    if (offset == 0 && m_changes == nullptr) {
+        // The first chunk of a read: to the image as it is (see takeAnyChunk).
+        toImage(data, 0, end);
+        m_taken = end;
+        return;
+    }
     takeAnyChunk(data, offset, length, leaf, slot);
 }
 
