@@ -131,9 +131,12 @@ int lowerBoundBy(const std::uint8_t* page, const EntryOffset* offs, int count, c
 }
 
 // The key types searched most, text (the record index's) and 32-bit
-// integers, are ordered by a comparison made for their type.
-int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const EntryOffset* offs, int count, const Target& t,
-               int& full, int& keyOnly)
+// integers, are ordered by a comparison made for their type. Inline in each
+// search, which it serves on every page: the call would save and restore
+// the registers of the loop on each.
+[[gnu::always_inline]] inline int lowerBound(const KRF_Context* ctx, const std::uint8_t* page,
+                                             const EntryOffset* offs, int count, const Target& t, int& full,
+                                             int& keyOnly)
 {
     const int keyType = indexKeyType(ctx, t.index);
     if (t.ov == Override::None && keyType == 0) {
