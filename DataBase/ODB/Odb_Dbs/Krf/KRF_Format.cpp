@@ -242,9 +242,20 @@ std::int16_t imageChecksum(const std::uint8_t* image, int length, bool signedByt
     // before the end has been doubled out of it: the last 15 bytes decide.
     constexpr int kWeighedBytes = 15;
     std::uint16_t s = 0;
-    for (int i = std::max(4, length - kWeighedBytes); i < length; ++i) {
+    const auto step = [&](int i) {
         const int b = signedBytes ? int(std::int8_t(image[i])) : int(image[i]);
         s = std::uint16_t(2 * (int(s) + b));
+    };
+    if (length - kWeighedBytes >= 4) {
+        // Every image but the smallest: a loop of known length, unrolled.
+        const int from = length - kWeighedBytes;
+        for (int k = 0; k < kWeighedBytes; ++k) {
+            step(from + k);
+        }
+        return std::int16_t(s);
+    }
+    for (int i = 4; i < length; ++i) {
+        step(i);
     }
     return std::int16_t(s);
 }

@@ -1232,7 +1232,7 @@ private:
     void setFastWindow();
 
     const KRF_FieldDesc* m_fields;
-    int m_fieldCount;
+    int m_fieldCount = -1;   // counted when first looked at
     std::uint8_t* m_image;
     int m_room;
     int m_taken = 0;

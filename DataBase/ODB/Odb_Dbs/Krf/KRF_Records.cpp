@@ -472,7 +472,7 @@ void fillApart(std::uint8_t* image, const KRF_FieldDesc* fields, const DivertedV
 }
 
 ImageReader::ImageReader(const KRF_FieldDesc* fields, std::uint8_t* image, int room)
-    : m_fields(fields), m_fieldCount(fieldCount(fields)), m_image(image), m_room(room)
+    : m_fields(fields), m_image(image), m_room(room)
 {
 }
 
@@ -640,6 +640,9 @@ int ImageReader::takeChunks(const std::uint8_t* image, const RecordMemory::Chunk
 // item ends the looking: the image is then taken whole.
 void ImageReader::lookForValue()
 {
+    if (m_fieldCount < 0) {
+        m_fieldCount = fieldCount(m_fields);
+    }
     const int known = std::min(m_taken, m_room);
     while (m_looking) {
         if (m_next + 2 > known) {
