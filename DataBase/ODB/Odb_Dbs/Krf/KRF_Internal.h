@@ -402,7 +402,7 @@ struct RecordMemory {
 struct RecordLeaves {
     std::vector<std::int32_t> leafOf;   // by record number; -1 not known
     std::vector<std::uint8_t> slotOf;   // by record number, beside leafOf
-    static_assert(kMaxEntries <= 0xFF);
+    static_assert(kMaxOffsets <= 0x100);   // any slot of a page's entries
 
     std::int32_t find(std::int32_t record) const
     {
