@@ -188,12 +188,17 @@ int WStringC<N>::assignFromUtf8(const char* in, unsigned int& len)
     unsigned int decoded = 0;
     while (len < budget && bytes[len] != 0) {
         const unsigned char b = bytes[len];
+        if (b < 0x80) {  // ASCII, most text: one unit, nothing to check
+            if (m_length < N) {
+                m_chars[m_length++] = static_cast<char16_t>(b);
+            }
+            ++decoded;
+            ++len;
+            continue;
+        }
         unsigned int size;
         char32_t c;
-        if (b < 0x80) {
-            size = 1;
-            c = b;
-        } else if (b >= 0xC2 && b <= 0xDF) {
+        if (b >= 0xC2 && b <= 0xDF) {
             size = 2;
             c = b & 0x1F;
         } else if (b >= 0xE0 && b <= 0xEF) {

@@ -327,7 +327,11 @@ void d_TransactionC::release_all()
     for (auto& [id, object] : m_registry) {
         d_ObjectC::destroy(object);
     }
-    m_registry.clear();
+    {
+        RegistryT emptied(&m_registryMemory);
+        m_registry.swap(emptied);
+    }  // the registry's entries go, then the memory they were in
+    m_registryMemory.release();
 }
 
 void d_TransactionC::keep_after_checkpoint()

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -92,6 +93,7 @@ public:
 
 private:
     using DatabaseMapT = std::map<DatabaseRefC, UnitOfWorkC*>;
+    using RegistryT = std::pmr::unordered_map<d_ObjectC::ObjectIdC, d_ObjectC*, d_ObjectC::ObjectIdC::HashT>;
 
     void takeLockIfNone();
     // Hands each unit of work to its storage; a storage's failure is raised
@@ -116,8 +118,11 @@ private:
     void endTransaction();
 
     int32_t m_state = Inactive;
-    // By id; nothing asks for its order.
-    std::unordered_map<d_ObjectC::ObjectIdC, d_ObjectC*, d_ObjectC::ObjectIdC::HashT> m_registry;
+    // By id; nothing asks for its order. Its entries and buckets are taken
+    // in turn from blocks of the transaction's own, given back all at once
+    // when the registry is emptied: an iteration enters an object a step.
+    std::pmr::monotonic_buffer_resource m_registryMemory;
+    RegistryT m_registry{&m_registryMemory};
     DatabaseMapT m_databases;
     bool m_undoable = true;
     bool m_allowDirtyReadOnly = false;
