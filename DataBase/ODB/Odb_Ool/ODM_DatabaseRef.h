@@ -3,24 +3,47 @@
 // object id, reference, persistent object and database object of a database
 // holds its entry this way, so the entry lives as long as any of them does.
 // Holders compare and order by entry identity, not by name.
+#include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
+
 #include <cstdint>
 #include <functional>
 
 namespace ODM {
 
-class DatabaseRegistryEntryC;
 class d_DatabaseC;
 
+// Taking and letting go of a hold are inline: every copy of an id makes one.
 class DatabaseRefC {
 public:
     DatabaseRefC() = default;
-    explicit DatabaseRefC(DatabaseRegistryEntryC* entry);
-    DatabaseRefC(const DatabaseRefC& other);
-    DatabaseRefC& operator=(const DatabaseRefC& other);
-    ~DatabaseRefC();
+    explicit DatabaseRefC(DatabaseRegistryEntryC* entry) : m_entry(entry)
+    {
+        if (m_entry != nullptr) {
+            m_entry->addUse();
+        }
+    }
+    DatabaseRefC(const DatabaseRefC& other) : DatabaseRefC(other.m_entry) {}
+    DatabaseRefC& operator=(const DatabaseRefC& other)
+    {
+        if (other.m_entry != m_entry) {
+            release();
+            m_entry = other.m_entry;
+            if (m_entry != nullptr) {
+                m_entry->addUse();
+            }
+        }
+        return *this;
+    }
+    ~DatabaseRefC() { release(); }
 
     // Lets go of the entry; the holder is null afterwards.
-    void release();
+    void release()
+    {
+        if (m_entry != nullptr) {
+            m_entry->releaseUse();
+            m_entry = nullptr;
+        }
+    }
     bool is_null() const { return m_entry == nullptr; }
     DatabaseRegistryEntryC* get_entry() const { return m_entry; }
 

@@ -21,16 +21,4 @@ void DatabaseRegistryEntryC::setState(int32_t state)
     }
 }
 
-void DatabaseRegistryEntryC::addUse()
-{
-    m_useCount.fetch_add(1, std::memory_order_relaxed);
-}
-
-void DatabaseRegistryEntryC::releaseUse()
-{
-    uint32_t count = m_useCount.load(std::memory_order_relaxed);
-    while (count != 0 && !m_useCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
-    }
-}
-
 } // namespace ODM

@@ -32,9 +32,16 @@ public:
     void setState(int32_t state);
 
     uint32_t getUseCount() const { return m_useCount.load(std::memory_order_acquire); }
-    void addUse();
+    // Inline, as the holders' copies and ends that call them: several a
+    // record read.
+    void addUse() { m_useCount.fetch_add(1, std::memory_order_relaxed); }
     // Lowers the count unless it is 0 already.
-    void releaseUse();
+    void releaseUse()
+    {
+        uint32_t count = m_useCount.load(std::memory_order_relaxed);
+        while (count != 0 && !m_useCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
+        }
+    }
 
 private:
     std::atomic<d_DatabaseC*> m_database;
