@@ -71,7 +71,8 @@ void ST4IteratorBaseImplC::stepBack()
 void ST4IteratorBaseImplC::get_element(d_Ref_AnyC& out)
 {
     if (m_hasElement) {
-        out = d_Ref_AnyC(m_currentId);
+        out.clear();
+        out.set_object_id(m_currentId);
     }
 }
 
