@@ -135,10 +135,14 @@ short sameNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
            : type == 23 ? static_cast<ST4_REFELLIPS*>(record)->szName
            : type == 32 ? static_cast<ST4_GEOIDMODEL*>(record)->szName
                         : static_cast<ST4_TESSEL*>(record)->szName;
-    for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 1, name.c_str())) {
+    std::vector<std::int32_t> numbers;
+    if (const short walked = ST4I_EqualKeyRecords(ctx, 1, name.c_str(), numbers, tag); walked != ST4_OK) {
+        return walked;
+    }
+    for (std::int32_t number : numbers) {
         ctx->currentRecord = number;
-        if (ST4I_CurrentTag(ctx) != tag || ST4I_ReadCurrentOf(type) != ST4_OK) {
-            continue;
+        if (const short read = ST4I_ReadCurrentOf(type); read != ST4_OK) {
+            return read;
         }
         if (std::uint32_t(number) != own && timeStamp(type, ST4I_ImageRecord(type)) == stamp) {
             return ST4_ERR_DUPLICATE;
@@ -155,9 +159,12 @@ short codeNumberRule(const ST4_CODE_DESCRIPTOR& r, std::uint32_t own)
         return ST4_OK;
     }
     KRF_Context* ctx = ST4I_Session().slotContext[std::size_t(ST4I_Session().codeListSlot)].get();
-    for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 2, &r.ulShortcut)) {
-        ctx->currentRecord = number;
-        if (ST4I_CurrentTag(ctx) == 4 && std::uint32_t(number) != own) {
+    std::vector<std::int32_t> numbers;
+    if (const short walked = ST4I_EqualKeyRecords(ctx, 2, &r.ulShortcut, numbers, 4); walked != ST4_OK) {
+        return walked;
+    }
+    for (std::int32_t number : numbers) {
+        if (std::uint32_t(number) != own) {
             return ST4_ERR_DUPLICATE;
         }
     }
@@ -171,11 +178,12 @@ short attributeNameRule(const ST4_ATTRIB_DESCRIPTOR& r, std::uint32_t own)
     const ST4_ATTRIB_DESCRIPTOR& image = ST4I_Session().images.attribDescriptor.rec;
     char name[sizeof r.szAttrName];
     std::snprintf(name, sizeof name, "%s", r.szAttrName);
-    for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 2, &r.ulCodeDescrNum)) {
+    std::vector<std::int32_t> numbers;
+    if (const short walked = ST4I_EqualKeyRecords(ctx, 2, &r.ulCodeDescrNum, numbers, 5); walked != ST4_OK) {
+        return walked;
+    }
+    for (std::int32_t number : numbers) {
         ctx->currentRecord = number;
-        if (ST4I_CurrentTag(ctx) != 5) {
-            continue;
-        }
         if (ST4I_ReadCurrentOf(17) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
@@ -189,7 +197,11 @@ short attributeNameRule(const ST4_ATTRIB_DESCRIPTOR& r, std::uint32_t own)
 short vectorNameRule(const ST4_VECTOR& r, std::uint32_t own)
 {
     KRF_Context* ctx = ST4I_Session().slotContext[9].get();
-    for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 1, r.szVectorId)) {
+    std::vector<std::int32_t> numbers;
+    if (const short walked = ST4I_EqualKeyRecords(ctx, 1, r.szVectorId, numbers); walked != ST4_OK) {
+        return walked;
+    }
+    for (std::int32_t number : numbers) {
         if (std::uint32_t(number) != own) {
             return ST4_ERR_DUPLICATE;
         }
@@ -274,8 +286,11 @@ short runAddCheck(AddCheck check, ST4_RECTYPE type, void* record)
         return numberTaken(type, record);
     case NameUnique:
         return uniqueNameRule(type, record, 0);
-    case Link:
-        return ST4I_FindDuplicateLink(type, record) == ST4_OK ? ST4_ERR_DUPLICATE : ST4_OK;
+    case Link: {
+        // A search cut short by a refused read is no proof that there is none.
+        const short found = ST4I_FindDuplicateLink(type, record);
+        return found == ST4_OK ? ST4_ERR_DUPLICATE : found == ST4_ERR_NOT_FOUND ? ST4_OK : found;
+    }
     case References:
         return ST4I_CheckReferences(type, record, 1) == ST4_OK ? ST4_OK : ST4_ERR_RELATION;
     case SingleTrfSet:

@@ -75,9 +75,13 @@ public:
 short nameRule(const char* name, int geometryType, std::uint32_t own)
 {
     KRF_Context* ctx = ST4I_FeatureFile();
-    for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 1, name)) {
+    std::vector<std::int32_t> numbers;
+    if (const short walked = ST4I_EqualKeyRecords(ctx, 1, name, numbers, ST4I_FEATURE_TAG); walked != ST4_OK) {
+        return walked;
+    }
+    for (std::int32_t number : numbers) {
         ctx->currentRecord = number;
-        if (std::uint32_t(number) == own || ST4I_CurrentTag(ctx) != ST4I_FEATURE_TAG) {
+        if (std::uint32_t(number) == own) {
             continue;
         }
         if (ST4I_ReadCurrentOf(9) != ST4_OK) {

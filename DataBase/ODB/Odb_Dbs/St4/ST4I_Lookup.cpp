@@ -186,21 +186,36 @@ int ST4I_CurrentTag(KRF_Context* ctx)
     return KRF_GetCurrentStatus(ctx) == 0 ? ctx->statusByte : -1;
 }
 
-std::vector<std::int32_t> ST4I_EqualKeyRecords(KRF_Context* ctx, int index, const void* key)
+short ST4I_EqualKeyRecords(KRF_Context* ctx, int index, const void* key, std::vector<std::int32_t>& records,
+                           int tag)
 {
-    std::vector<std::int32_t> records;
+    records.clear();
     // The first entry past the equal ones ends the walk.
-    const std::int32_t end = KRF_FindKey(ctx, index, key, 'N', 2) == 0 ? ctx->currentRecord : -1;
-    if (KRF_FindKey(ctx, index, key, 'N', 1) != 0) {
-        return records;
+    const int past = KRF_FindKey(ctx, index, key, 'N', 2);
+    if (const short refused = ST4I_WalkResult(past); refused != ST4_OK) {
+        return refused;
     }
-    do {
-        if (ctx->currentRecord == end) {
-            break;
-        }
+    const std::int32_t end = past == 0 ? ctx->currentRecord : -1;
+    int rc = KRF_FindKey(ctx, index, key, 'N', 1);
+    for (; rc == 0 && ctx->currentRecord != end; rc = KRF_ReadSequential(ctx, index, 1)) {
         records.push_back(ctx->currentRecord);
-    } while (KRF_ReadSequential(ctx, index, 1) == 0);
-    return records;
+    }
+    const short walked = ST4I_WalkResult(rc);
+    return walked != ST4_OK || tag < 0 ? walked : ST4I_KeepTagged(ctx, records, tag);
+}
+
+short ST4I_KeepTagged(KRF_Context* ctx, std::vector<std::int32_t>& records, int tag)
+{
+    // The records are there (an index named them): a tag that cannot be read
+    // is a refused read, not a record of another type.
+    bool unread = false;
+    std::erase_if(records, [&](std::int32_t number) {
+        ctx->currentRecord = number;
+        const int current = ST4I_CurrentTag(ctx);
+        unread = unread || current < 0;
+        return current != tag;
+    });
+    return unread ? ST4_ERR_INVALID_DATA : ST4_OK;
 }
 
 short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
@@ -231,10 +246,18 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
         return ST4_ERR_NOT_FOUND;
     }
     ctx->currentRecord = std::int32_t(key);
-    if (readCurrentRecord(type) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
-    }
     const int kind = ST4I_TypeInfo(type)->kind;
+    if (readCurrentRecord(type) != ST4_OK) {
+        // Missing when the record-number index has no entry for it (or the
+        // file is not open), of another type when its tag says so; a record
+        // of the type that cannot be read is a refused read.
+        ctx->currentRecord = std::int32_t(key);
+        const int status = KRF_GetCurrentStatus(ctx);
+        if (status == KRF_FAILED || status == KRF_NO_CURRENT_RECORD || status == KRF_INVALID_CONTEXT) {
+            return ST4_ERR_NOT_FOUND;
+        }
+        return status == 0 && kind >= 0 && ctx->statusByte != kind ? ST4_ERR_NOT_FOUND : ST4_ERR_INVALID_DATA;
+    }
     if (kind >= 0 && ctx->statusByte != kind) {
         return ST4_ERR_NOT_FOUND;
     }
@@ -326,8 +349,8 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
         // Name and kind: the entries of the name, in index order.
         const int searchMode = mode == 4 ? 4 : 3;
         int rc = KRF_FindKey(ctx, 1, key.c_str(), 'S', searchMode);
-        if (rc < 0 && rc != KRF_FAILED) {
-            return ST4_ERR_INVALID_DATA;
+        if (const short refused = ST4I_WalkResult(rc); refused != ST4_OK) {
+            return refused;
         }
         while (rc >= 0 && ST4I_CurrentTag(ctx) == tag && readCurrentRecord(15) == ST4_OK) {
             const char* stored = codeKeyOfImage(15);
@@ -346,21 +369,21 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
             rc = KRF_ReadSequential(ctx, 1, 1);
         }
     } else if (mode == 1) {
-        for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 1, key.c_str())) {
-            ctx->currentRecord = number;
-            if (ST4I_CurrentTag(ctx) == tag) {
-                result = readCurrentRecord(type) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
-                ctx->currentRecord = number;
-                break;
-            }
-            if (codeListType(type)) {
-                break;  // only the first entry: its key carries the type digit
-            }
+        // Equal keys of the code list carry the same type digit, so that its
+        // first entry of the tag is its first entry.
+        std::vector<std::int32_t> numbers;
+        if (const short walked = ST4I_EqualKeyRecords(ctx, 1, key.c_str(), numbers, tag); walked != ST4_OK) {
+            return walked;
+        }
+        if (!numbers.empty()) {
+            ctx->currentRecord = numbers.front();
+            result = readCurrentRecord(type) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+            ctx->currentRecord = numbers.front();
         }
     } else {
         int rc = KRF_FindKey(ctx, 1, key.c_str(), 'S', mode);
-        if (rc < 0 && rc != KRF_FAILED) {
-            return ST4_ERR_INVALID_DATA;
+        if (const short refused = ST4I_WalkResult(rc); refused != ST4_OK) {
+            return refused;
         }
         const int direction = mode == 4 || mode == 5 ? 2 : 1;
         while (rc >= 0) {
@@ -439,25 +462,32 @@ short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record)
     const std::uint8_t tag = lookupTagOf(type);
     const std::uint32_t ownKey = ST4I_RecordKey(type, record);
     std::vector<std::int32_t> candidates;
+    short walked = ST4_OK;
     if (type == 11) {
         const auto& r = *static_cast<const ST4_FEATURERELATION*>(record);
-        candidates = ST4I_EqualKeyRecords(ctx, 5, &r.ulChildNum);
+        walked = ST4I_EqualKeyRecords(ctx, 5, &r.ulChildNum, candidates, tag);
     } else if (type == 49) {
         const auto& r = *static_cast<const ST4_CODE_INSTANCE*>(record);
         s.images.codeInstance.ucOwnerType = r.ucOwnerType;
         s.images.codeInstance.ulOwnerNum = r.ulOwnerNum;
         std::uint8_t key[256] = {};
         if (KRF_GetFieldValue(ctx, 2, fields, -1, key) == 0) {
-            candidates = ST4I_EqualKeyRecords(ctx, 2, key);
+            walked = ST4I_EqualKeyRecords(ctx, 2, key, candidates, tag);
         }
     } else {
         const auto& r = *static_cast<const ST4_ATTRIB_INSTANCE*>(record);
-        candidates = ST4I_EqualKeyRecords(ctx, 1, &r.ulCodeInstNum);
+        walked = ST4I_EqualKeyRecords(ctx, 1, &r.ulCodeInstNum, candidates, tag);
+    }
+    if (walked != ST4_OK) {
+        return walked;
     }
     for (std::int32_t number : candidates) {
         ctx->currentRecord = number;
-        if (std::uint32_t(number) == ownKey || ST4I_CurrentTag(ctx) != tag || readCurrentRecord(type) != ST4_OK) {
+        if (std::uint32_t(number) == ownKey) {
             continue;
+        }
+        if (const short read = readCurrentRecord(type); read != ST4_OK) {
+            return read;
         }
         bool same = false;
         if (type == 11) {

@@ -20,8 +20,10 @@ void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number);
 
 // Reads the record the structure's key names into the type's image and makes
 // it the current record of its file. 0; 3347 missing, of another type or
-// without the point part asked for; 3352 coordinate-system file to convert;
-// 5 / 3353 for types without a lookup.
+// without the point part asked for; 3334 when the record is there but a read
+// the system refused (or a record that does not parse) keeps it from being
+// read; 3352 coordinate-system file to convert; 5 / 3353 for types without a
+// lookup.
 [[nodiscard]] short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record);
 // Steps once (ST4_SEQUENCE 1 next, 2 previous, 3 first, 4 last) through the
 // type's read index, on over records whose tag is not `tag` (0: any). 0 when
@@ -36,12 +38,20 @@ void ST4I_ReturnToRecord(int slot, int step, ST4_RECTYPE type, std::int32_t reco
 [[nodiscard]] short ST4I_MatchCodeKey(const char* searchKey, int kind, const char* storedKey);
 // A live coordinate of `pointId` with the quality class: 0 found, else 3347.
 [[nodiscard]] short ST4I_FindPointKeyVariant(const char* pointId, int coordClass, int qualityClass);
-// Another record (types 11, 49, 50) linking the same two keys: 0, 3347 none.
+// Another record (types 11, 49, 50) linking the same two keys: 0, 3347 none,
+// 3334 when a read the system refused cut the search short.
 [[nodiscard]] short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record);
 
 // The record numbers of the entries of an index whose key equals `key`, in
-// index order; the file is left on the last of them.
-std::vector<std::int32_t> ST4I_EqualKeyRecords(KRF_Context* ctx, int index, const void* key);
+// index order, into `records`; with `tag` 0 or above only those of records
+// that carry it. 0, or 3334 when a read the system refused cut the walk or a
+// tag's read short (the list is then not whole). The file is left on the
+// last entry, or the last record whose tag was read.
+[[nodiscard]] short ST4I_EqualKeyRecords(KRF_Context* ctx, int index, const void* key,
+                                         std::vector<std::int32_t>& records, int tag = -1);
+// Keeps of `records` those whose record carries `tag`: 0, or 3334 when a
+// tag cannot be read. The file is left on the last record looked at.
+[[nodiscard]] short ST4I_KeepTagged(KRF_Context* ctx, std::vector<std::int32_t>& records, int tag);
 // The tag of the context's current record, or -1 when it cannot be read.
 int ST4I_CurrentTag(KRF_Context* ctx);
 // Reads the context's current record of the type into its image (record copy

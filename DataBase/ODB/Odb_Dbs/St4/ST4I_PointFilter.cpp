@@ -130,8 +130,10 @@ bool ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint32
     s.images.codeInstance.ulOwnerNum = owner;
     std::uint8_t key[256] = {};
     bool passes = false;
-    if (KRF_GetFieldValue(ctx, 2, fields, -1, key) == 0) {
-        for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 2, key)) {
+    std::vector<std::int32_t> numbers;
+    // The record passes only on a list of its codes read whole.
+    if (KRF_GetFieldValue(ctx, 2, fields, -1, key) == 0 && ST4I_EqualKeyRecords(ctx, 2, key, numbers) == ST4_OK) {
+        for (std::int32_t number : numbers) {
             ctx->currentRecord = number;
             if (KRF_ReadCurrent(ctx, fields) != 0) {
                 continue;

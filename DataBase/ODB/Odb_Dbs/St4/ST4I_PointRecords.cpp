@@ -44,16 +44,22 @@ bool numberInUse(std::uint32_t number, std::uint16_t part)
     return readPoint(number) && (ST4I_Session().images.point.usInfFlags & part) != 0;
 }
 
-// A point id is taken when a point-table record carries it in its key.
-bool idTaken(const char* id)
+// A point id is taken when a point-table record carries it in its key:
+// 3340 taken, 0 free, or what the search or read a refusal cut short answers
+// (no id is free on a search that could not look).
+short idTaken(const char* id)
 {
     KRF_Context* ctx = pointFile();
-    if (KRF_FindKey(ctx, 1, id, 'S', 3) < 0 || ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK) {
-        return false;
+    const int found = KRF_FindKey(ctx, 1, id, 'S', 3);
+    if (found < 0) {
+        return ST4I_WalkResult(found);
+    }
+    if (const short read = ST4I_CopyRecord(nullptr, 28, 0); read != ST4_OK) {
+        return read;
     }
     const char* key = ST4I_Session().images.point.szKey;
     const std::size_t length = std::strlen(id);
-    return std::strncmp(key, id, length) == 0 && key[length] == '\n';
+    return std::strncmp(key, id, length) == 0 && key[length] == '\n' ? ST4_ERR_DUPLICATE : ST4_OK;
 }
 
 // The file's next record number, for a coordinate stored under its own.
@@ -125,8 +131,8 @@ short addPointInfo(ST4_PNTINFO& info, std::uint32_t remembered)
     if (!ST4I_ValidPointId(info.szPointId)) {
         return ST4_ERR_INVALID_DATA;
     }
-    if (idTaken(info.szPointId)) {
-        return ST4_ERR_DUPLICATE;
+    if (const short taken = idTaken(info.szPointId); taken != ST4_OK) {
+        return taken;
     }
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     info.usInfFlags = std::uint16_t((info.usInfFlags | ST4I_POINT_PART) & ~(ST4I_COORD_PART | kDeleted));
@@ -216,8 +222,8 @@ short addPointWithCoordinate(ST4_PNTCOORD& pair, std::uint32_t remembered, int t
     if (!ST4I_ValidPointId(info.szPointId)) {
         return ST4_ERR_INVALID_DATA;
     }
-    if (idTaken(info.szPointId)) {
-        return ST4_ERR_DUPLICATE;
+    if (const short taken = idTaken(info.szPointId); taken != ST4_OK) {
+        return taken;
     }
     if (ST4I_CheckReferences(28, &pair, 1) != ST4_OK) {
         return ST4_ERR_RELATION;
@@ -309,8 +315,10 @@ short ST4I_CountInSession(std::uint16_t sessionNumber, int delta)
     if (rc == ST4_OK) {
         rc = ST4I_FindRecordByKey(5, &probe);
     }
+    // A session that is gone counts nothing down; one that cannot be read
+    // is reported, so that its count does not go wrong.
     if (rc != ST4_OK) {
-        return delta < 0 ? ST4_OK : rc;
+        return delta < 0 && rc != ST4_ERR_INVALID_DATA ? ST4_OK : rc;
     }
     std::uint32_t& count = ST4I_Session().images.sessionInfo.ulPointCount;
     count = delta < 0 && count == 0 ? 0 : std::uint32_t(std::int64_t(count) + delta);
@@ -326,7 +334,8 @@ short recount(KRF_Context* sessions, KRF_Context* points)
     ST4I_BindSession(ST4I_Session());
     std::map<std::uint16_t, std::uint32_t> counts;
     const ST4I_POINTIMAGE& p = ST4I_Session().images.point;
-    for (int rc = KRF_ReadSequential(points, 19, 3); rc == 0; rc = KRF_ReadSequential(points, 19, 1)) {
+    int rc = KRF_ReadSequential(points, 19, 3);
+    for (; rc == 0; rc = KRF_ReadSequential(points, 19, 1)) {
         if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
         }
@@ -334,9 +343,13 @@ short recount(KRF_Context* sessions, KRF_Context* points)
             ++counts[p.usAux1];
         }
     }
+    // Counts of a walk a refused read cut short are not written.
+    if (const short walked = ST4I_WalkResult(rc); walked != ST4_OK) {
+        return walked;
+    }
     KRF_FieldDesc* fields = ST4I_FieldList(5);
     std::uint32_t& stored = ST4I_Session().images.sessionInfo.ulPointCount;
-    for (int rc = KRF_ReadSequential(sessions, 19, 3); rc == 0; rc = KRF_ReadSequential(sessions, 19, 1)) {
+    for (rc = KRF_ReadSequential(sessions, 19, 3); rc == 0; rc = KRF_ReadSequential(sessions, 19, 1)) {
         if (KRF_ReadCurrent(sessions, fields) != 0) {
             return ST4_ERR_INVALID_DATA;
         }
@@ -350,7 +363,7 @@ short recount(KRF_Context* sessions, KRF_Context* points)
             }
         }
     }
-    return ST4_OK;
+    return ST4I_WalkResult(rc);
 }
 
 }  // namespace

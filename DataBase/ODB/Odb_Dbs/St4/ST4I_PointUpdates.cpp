@@ -62,33 +62,40 @@ short rewritePointImage(std::uint32_t number)
     return rc;
 }
 
-// Reads the current point record with its part; false at another point id.
-bool readRecordOf(const char* id)
+// Reads the current point record with its part: 0 at the point id `id`;
+// 3347 at another (nothing kept); what the read answers when it fails.
+short readRecordOf(const char* id)
 {
     ST4I_POINTIMAGE& p = pointImage();
-    if (ST4I_CopyRecord(nullptr, 28, 1) != ST4_OK) {
-        return false;
+    if (const short rc = ST4I_CopyRecord(nullptr, 28, 1); rc != ST4_OK) {
+        return rc;
     }
     const std::size_t length = std::strlen(id);
     if (std::strncmp(p.szKey, id, length) == 0 && p.szKey[length] == '\n') {
-        return true;
+        return ST4_OK;
     }
     freePart(p);
-    return false;
+    return ST4_ERR_NOT_FOUND;
 }
 
 // The records of point `point` (its own and its coordinates'), found under
-// its id `id` in index order; another point may hold the id as well (marked
-// deleted).
-std::vector<std::int32_t> recordsOfPoint(const char* id, std::uint32_t point)
+// its id `id` in index order, into `records`; another point may hold the id
+// as well (marked deleted). 0, or what the read that cut the walk short
+// answers: a list that is not whole is no list to rewrite.
+short recordsOfPoint(const char* id, std::uint32_t point, std::vector<std::int32_t>& records)
 {
     KRF_Context* ctx = ST4I_PointFile();
     ST4I_POINTIMAGE& p = pointImage();
-    std::vector<std::int32_t> records;
-    for (int rc = KRF_FindKey(ctx, 1, id, 'S', 3); rc >= 0; rc = KRF_ReadSequential(ctx, 1, 1)) {
+    records.clear();
+    int rc = KRF_FindKey(ctx, 1, id, 'S', 3);
+    for (; rc >= 0; rc = KRF_ReadSequential(ctx, 1, 1)) {
         const std::int32_t number = ctx->currentRecord;
-        if (!readRecordOf(id)) {
-            break;
+        const short read = readRecordOf(id);
+        if (read == ST4_ERR_NOT_FOUND) {
+            return ST4_OK;  // past the id's records
+        }
+        if (read != ST4_OK) {
+            return read;
         }
         freePart(p);
         if (p.ulPntNum == point || ((p.usInfFlags & kPointUpdatesCoordinatePart) != 0 && p.ulAPntNum == point)) {
@@ -96,7 +103,7 @@ std::vector<std::int32_t> recordsOfPoint(const char* id, std::uint32_t point)
         }
         ctx->currentRecord = number;
     }
-    return records;
+    return ST4I_WalkResult(rc);
 }
 
 // Rewrites the point record read last (with its part loaded) under the id
@@ -145,10 +152,14 @@ short updatePointInfo(ST4_PNTINFO& info)
         // a search that found no entry says it is free: one cut short by a
         // refused read is reported.
         const int found = KRF_FindKey(ST4I_PointFile(), 1, info.szPointId, 'S', 3);
-        if (found < 0 && found != KRF_FAILED) {
-            return ST4I_ReadResult(found);
+        if (const short refused = ST4I_WalkResult(found); refused != ST4_OK) {
+            return refused;
         }
-        if (found >= 0 && readRecordOf(info.szPointId)) {
+        const short held = found >= 0 ? readRecordOf(info.szPointId) : ST4_ERR_NOT_FOUND;
+        if (held != ST4_OK && held != ST4_ERR_NOT_FOUND) {
+            return held;
+        }
+        if (held == ST4_OK) {
             const bool deletedPoint = (p.usInfFlags & (kPointUpdatesPointInfoPart | kPointUpdatesDeleted)) == (kPointUpdatesPointInfoPart | kPointUpdatesDeleted);
             freePart(p);
             if (!deletedPoint) {
@@ -156,7 +167,11 @@ short updatePointInfo(ST4_PNTINFO& info)
             }
         }
     }
-    for (const std::int32_t number : recordsOfPoint(oldId.text, point)) {
+    std::vector<std::int32_t> records;
+    if (const short walked = recordsOfPoint(oldId.text, point, records); walked != ST4_OK) {
+        return walked;
+    }
+    for (const std::int32_t number : records) {
         ST4I_PointFile()->currentRecord = number;
         if (ST4I_CopyRecord(nullptr, 28, 1) != ST4_OK) {
             return ST4_ERR_INVALID_DATA;
@@ -176,7 +191,10 @@ short updatePointInfo(ST4_PNTINFO& info)
 short rehomePoint(std::uint32_t point, const char* id, std::uint16_t pointFlags)
 {
     ST4I_POINTIMAGE& p = pointImage();
-    std::vector<std::int32_t> others = recordsOfPoint(id, point);
+    std::vector<std::int32_t> others;
+    if (const short walked = recordsOfPoint(id, point, others); walked != ST4_OK) {
+        return walked;
+    }
     std::erase(others, std::int32_t(point));
     std::uint32_t newNumber = 0;
     if (!others.empty()) {

@@ -192,8 +192,8 @@ short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE 
         // One point id asked for: straight to its records.
         const std::string id(f.pacPointIds[0], strnlen(f.pacPointIds[0], sizeof(ST4_POINTID)));
         const int found = KRF_FindKey(ctx, 1, id.c_str(), 'S', 3);
-        if (found < 0 && found != KRF_FAILED) {
-            rc = ST4I_ReadResult(found);
+        if (const short refused = ST4I_WalkResult(found); refused != ST4_OK) {
+            rc = refused;
         } else {
             rc = found >= 0 && readCurrentPoint(false) == ST4_OK && pointIdOfKey(readPointImage().szKey) == id
                      ? ST4_OK
@@ -497,8 +497,8 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
         }
         found = KRF_ReadSequential(ctx, 1, 1);
     }
-    if (rc == ST4_OK && found < 0 && found != KRF_FAILED) {
-        rc = ST4I_ReadResult(found);  // a refused read ended the search, not the id's last record
+    if (rc == ST4_OK) {
+        rc = ST4I_WalkResult(found);  // a refused read ended the search, not the id's last record
     }
     if (rc == ST4_OK) {
         if (candidates.size() > 1 && collect) {

@@ -218,17 +218,17 @@ short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
         std::snprintf(text, sizeof text, "%u", unsigned(tag));
         const int found = KRF_FindKey(ctx, 1, text, 'S', 3);
         if (found < 0) {
-            return found == KRF_FAILED ? ST4_ERR_NO_DATA : ST4I_ReadResult(found);
+            return ST4I_WalkResult(found, ST4_ERR_NO_DATA);
         }
     } else {
         std::snprintf(text, sizeof text, "%u", unsigned(tag + 1));
         const int found = KRF_FindKey(ctx, 1, text, 'S', 3);
-        if (found < 0 && found != KRF_FAILED) {
-            return ST4I_ReadResult(found);
+        if (const short refused = ST4I_WalkResult(found); refused != ST4_OK) {
+            return refused;
         }
         const int stepped = found >= 0 ? KRF_ReadSequential(ctx, 1, 2) : KRF_ReadSequential(ctx, 1, 4);
         if (stepped != 0) {
-            return stepped == KRF_FAILED ? ST4_ERR_NO_DATA : ST4I_ReadResult(stepped);
+            return ST4I_WalkResult(stepped, ST4_ERR_NO_DATA);
         }
     }
     const ST4_RECTYPE type = tag == 3 ? 14 : tag == 4 ? 15 : 17;

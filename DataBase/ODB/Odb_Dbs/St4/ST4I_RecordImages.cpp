@@ -174,6 +174,15 @@ short ST4I_SearchResult(int engineResult)
     return engineResult >= 0 ? ST4_OK : engineResult == KRF_FAILED ? ST4_ERR_NOT_FOUND : ST4I_ReadResult(engineResult);
 }
 
+short ST4I_WalkResult(int engineResult, short atEnd)
+{
+    if (engineResult >= 0) {
+        return ST4_OK;
+    }
+    const bool ended = engineResult == KRF_FAILED || engineResult == KRF_NO_CURRENT_RECORD;
+    return ended ? atEnd : ST4I_ReadResult(engineResult);
+}
+
 int ST4I_SessionSlot(ST4_RECTYPE type)
 {
     const ST4I_SESSION& session = *ST4I_Lib().current;

@@ -22,6 +22,13 @@ int ST4I_SessionSlot(ST4_RECTYPE type);
 // the system refused cut it short.
 [[nodiscard]] short ST4I_SearchResult(int engineResult);
 
+// How a search or a step through an index ended, from the engine's result:
+// 0 on an entry; `atEnd` when no entry answers it (the end of the index) or
+// there is no record to step from; what the read answers (ST4I_ReadResult)
+// when a read the system refused cut it short, so that a walk it ended is
+// not taken for whole, nor the entry it stopped before for the last.
+[[nodiscard]] short ST4I_WalkResult(int engineResult, short atEnd = ST4_OK);
+
 // Reads the current record of the type's file into the type's image; with
 // `load` 1 its variable-length parts too (buffers from std::malloc, owned by
 // whoever takes the structure next). 0; 3346 no current record; 3334 other

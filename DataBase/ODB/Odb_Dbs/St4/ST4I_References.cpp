@@ -260,15 +260,20 @@ const IncomingRef kIncoming[] = {
     {49, 50, 1, [](const ST4I_IMAGES& im, std::uint32_t k) { return im.attribInstance.ulCodeInstNum == k; }},
 };
 
-// The records of a slot to examine for one incoming reference.
-std::vector<std::int32_t> candidates(KRF_Context* ctx, const IncomingRef& row, std::uint32_t key)
+// The records of a slot to examine for one incoming reference (of the
+// referring type's tag, where it has one) into `records`: 0, or 3334 when a
+// refused read cut their walk short.
+short candidates(KRF_Context* ctx, const IncomingRef& row, std::uint32_t key, std::vector<std::int32_t>& records)
 {
-    std::vector<std::int32_t> records;
+    const int tag = ST4I_TypeInfo(row.referring)->kind;
+    records.clear();
     if (row.index == 0) {
-        for (int rc = KRF_ReadSequential(ctx, 19, 3); rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
+        int rc = KRF_ReadSequential(ctx, 19, 3);
+        for (; rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
             records.push_back(ctx->currentRecord);
         }
-        return records;
+        const short walked = ST4I_WalkResult(rc);
+        return walked != ST4_OK || tag < 0 ? walked : ST4I_KeepTagged(ctx, records, tag);
     }
     if (row.referring == 49 && row.index == 2) {
         // The compound owner key, built from the owner kind and number.
@@ -278,11 +283,11 @@ std::vector<std::int32_t> candidates(KRF_Context* ctx, const IncomingRef& row, s
         std::uint8_t compound[256] = {};
         ST4I_BindSession(ST4I_Session());
         if (KRF_GetFieldValue(ctx, 2, ST4I_FieldList(49), -1, compound) != 0) {
-            return records;
+            return ST4_ERR_INVALID_DATA;
         }
-        return ST4I_EqualKeyRecords(ctx, 2, compound);
+        return ST4I_EqualKeyRecords(ctx, 2, compound, records, tag);
     }
-    return ST4I_EqualKeyRecords(ctx, row.index, &key);
+    return ST4I_EqualKeyRecords(ctx, row.index, &key, records, tag);
 }
 
 short checkIncoming(const IncomingRef& row, std::uint32_t key)
@@ -296,27 +301,20 @@ short checkIncoming(const IncomingRef& row, std::uint32_t key)
         return opened;
     }
     KRF_Context* ctx = ST4I_SlotContext(slot);
-    const int tag = ST4I_TypeInfo(row.referring)->kind;
-    for (std::int32_t number : candidates(ctx, row, key)) {
+    std::vector<std::int32_t> records;
+    if (const short walked = candidates(ctx, row, key, records); walked != ST4_OK) {
+        return walked;
+    }
+    for (std::int32_t number : records) {
         ctx->currentRecord = number;
-        if (tag >= 0 && ST4I_CurrentTag(ctx) != tag) {
-            continue;  // another type sharing the file or the index
+        if (const short read = ST4I_ReadCurrentOf(row.referring); read != ST4_OK) {
+            return read;  // a record that cannot be read may well refer
         }
-        if (ST4I_ReadCurrentOf(row.referring) == ST4_OK && row.names(ST4I_Session().images, key)) {
+        if (row.names(ST4I_Session().images, key)) {
             return ST4_ERR_RELATION;
         }
     }
     return ST4_OK;
-}
-
-// How a walk over the records that might refer to one ends: at the end of
-// its index, past the records it looks at or without a record to step from
-// it found no reference; cut short by a failure (a read the system refused)
-// it cannot tell, and answers that.
-short walkEnd(int engineResult)
-{
-    const bool ended = engineResult >= 0 || engineResult == KRF_FAILED || engineResult == KRF_NO_CURRENT_RECORD;
-    return ended ? ST4_OK : ST4I_ReadResult(engineResult);
 }
 
 // Coordinates of a point block its deletion (when only marking: a live
@@ -335,15 +333,17 @@ short checkPointCoordinates(std::uint32_t key, int mode)
     const std::size_t idLength = std::strlen(id);
     int rc = KRF_FindKey(ctx, 1, id, 'S', 3);
     for (; rc >= 0; rc = KRF_ReadSequential(ctx, 1, 1)) {
-        if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK || std::strncmp(p.szKey, id, idLength) != 0 ||
-            p.szKey[idLength] != '\n') {
+        if (const short read = ST4I_CopyRecord(nullptr, 28, 0); read != ST4_OK) {
+            return read;  // a coordinate that cannot be read may well be the point's
+        }
+        if (std::strncmp(p.szKey, id, idLength) != 0 || p.szKey[idLength] != '\n') {
             break;
         }
         if ((p.usInfFlags & 0x8000) != 0 && p.ulAPntNum == key && (mode != 1 || p.ulTPntStatus == 0)) {
             return ST4_ERR_RELATION;
         }
     }
-    return walkEnd(rc);
+    return ST4I_WalkResult(rc);
 }
 
 // A kind-5 transformation other than `key` that names `key` as a component.
@@ -354,9 +354,16 @@ short checkComponentUse(std::uint32_t key)
     int rc = KRF_ReadSequential(ctx, 19, 3);
     for (; rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
         const std::int32_t number = ctx->currentRecord;
-        if (ST4I_CurrentTag(ctx) != 17 || std::uint32_t(number) == key || ST4I_CopyRecord(nullptr, 21, 1) != ST4_OK) {
+        const int tag = ST4I_CurrentTag(ctx);
+        if (tag < 0) {
+            return ST4_ERR_INVALID_DATA;  // a record that cannot be read may well name it
+        }
+        if (tag != 17 || std::uint32_t(number) == key) {
             ctx->currentRecord = number;
             continue;
+        }
+        if (const short read = ST4I_CopyRecord(nullptr, 21, 1); read != ST4_OK) {
+            return read;
         }
         ctx->currentRecord = number;
         std::uint32_t numbers[2];
@@ -365,7 +372,7 @@ short checkComponentUse(std::uint32_t key)
             return ST4_ERR_RELATION;
         }
     }
-    return walkEnd(rc);
+    return ST4I_WalkResult(rc);
 }
 
 }  // namespace
@@ -376,7 +383,11 @@ short ST4I_CheckTrfSetReferences(ST4_RECTYPE type, std::uint32_t key)
     const ST4_TRFSET& set = ST4I_Session().images.trfSet.rec;
     int rc = KRF_ReadSequential(ctx, 19, 3);
     for (; rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
-        if (ST4I_CurrentTag(ctx) != 16) {
+        const int tag = ST4I_CurrentTag(ctx);
+        if (tag < 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        if (tag != 16) {
             continue;
         }
         const std::int32_t number = ctx->currentRecord;
@@ -393,7 +404,7 @@ short ST4I_CheckTrfSetReferences(ST4_RECTYPE type, std::uint32_t key)
             return ST4_ERR_RELATION;
         }
     }
-    return walkEnd(rc);
+    return ST4I_WalkResult(rc);
 }
 
 short ST4I_CheckDeleteReferences(ST4_RECTYPE type, const void* record, int mode)
@@ -410,7 +421,7 @@ short ST4I_CheckDeleteReferences(ST4_RECTYPE type, const void* record, int mode)
         std::snprintf(text, sizeof text, "%u", key);
         KRF_Context* ctx = ST4I_SlotContext(ST4I_Session().coordSysSlot);
         const int pair = KRF_FindKey(ctx, 1, text, 'S', 1);
-        rc = pair == 0 ? ST4_ERR_RELATION : walkEnd(pair);
+        rc = pair == 0 ? ST4_ERR_RELATION : ST4I_WalkResult(pair);
         if (rc == ST4_OK) {
             rc = ST4I_CheckTrfSetReferences(21, key);
         }

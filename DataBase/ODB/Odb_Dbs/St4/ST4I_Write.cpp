@@ -598,14 +598,20 @@ short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner)
     KRF_FieldDesc* fields = ST4I_FieldList(49);
     ST4_CODE_INSTANCE& image = s.images.codeInstance;
     std::uint8_t key[256] = {};
-    auto findOld = [&]() {
+    // The next instance of the old owner: 0 on one, 3347 when none is left.
+    auto findOld = [&]() -> short {
         image.ucOwnerType = 1;
         image.ulOwnerNum = oldOwner;
-        return KRF_GetFieldValue(ctx, 2, fields, -1, key) == 0 && KRF_FindKey(ctx, 2, key, 'N', 1) == 0;
+        if (KRF_GetFieldValue(ctx, 2, fields, -1, key) != 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        return ST4I_SearchResult(KRF_FindKey(ctx, 2, key, 'N', 1));
     };
     // An instance left with the old owner would name a point that is gone:
-    // a failure is the result (and the caller's journal undoes the move).
-    while (findOld()) {
+    // a failure, a search a refused read cut short included, is the result
+    // (and the caller's journal undoes the move).
+    short found = ST4_OK;
+    while ((found = findOld()) == ST4_OK) {
         if (KRF_ReadCurrent(ctx, fields) != 0) {
             return ST4_ERR_INVALID_DATA;
         }
@@ -618,7 +624,7 @@ short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner)
             return rc;
         }
     }
-    return ST4_OK;
+    return found == ST4_ERR_NOT_FOUND ? ST4_OK : found;
 }
 
 short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta)

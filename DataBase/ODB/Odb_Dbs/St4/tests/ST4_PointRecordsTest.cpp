@@ -223,22 +223,26 @@ TEST_F(PointRecordsTest, SessionsCountTheirOwnCoordinates)
     EXPECT_EQ(ST4_OK, ST4_DelByKey(m_handle, one));
 }
 
-// While it lives, every read of the record file `ctx` is refused (EISDIR):
-// a directory's descriptor stands in for the file's.
+// While it lives, every read of the record file `ctx` that its pages held
+// in memory do not answer is refused: a directory's descriptor (EISDIR)
+// stands in for the file's, or, given the file's own path, a write-only
+// descriptor of it (EBADF), so that what a caller writes after a refused
+// read still lands in the file.
 class RefusedReads {
 public:
-    RefusedReads(KRF_Context* ctx, const std::string& directory)
+    RefusedReads(KRF_Context* ctx, const std::string& directoryOrFile)
         : m_fd(ctx->priv->file.handle()), m_saved(::dup(m_fd)),
-          m_directory(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+          m_standIn(fs::is_directory(directoryOrFile) ? ::open(directoryOrFile.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                                      : ::open(directoryOrFile.c_str(), O_WRONLY | O_CLOEXEC))
     {
-        m_set = m_saved >= 0 && m_directory >= 0 && ::dup2(m_directory, m_fd) == m_fd;
+        m_set = m_saved >= 0 && m_standIn >= 0 && ::dup2(m_standIn, m_fd) == m_fd;
     }
     ~RefusedReads()
     {
         if (m_set) {
             (void)::dup2(m_saved, m_fd);
         }
-        for (const int fd : {m_saved, m_directory}) {
+        for (const int fd : {m_saved, m_standIn}) {
             if (fd >= 0) {
                 ::close(fd);
             }
@@ -251,7 +255,7 @@ public:
 private:
     int m_fd;
     int m_saved;
-    int m_directory;
+    int m_standIn;
     bool m_set = false;
 };
 
@@ -293,6 +297,92 @@ TEST_F(PointRecordsTest, ARenameWhoseDuplicateSearchIsRefusedIsReportedAndNotWri
     EXPECT_STREQ("E\n0\n0", stored(a).szKey);
 }
 
+// A point's records are rewritten under its new id only when every one of
+// them was found: a walk over them that a refused read cuts short (its later
+// coordinates lie in pages not read yet) is reported, and no record of the
+// point takes the new id, though writes go through.
+TEST_F(PointRecordsTest, ARenameWhoseWalkOverThePointsRecordsIsRefusedRenamesNone)
+{
+    const std::uint32_t a = addPoint("A");
+    std::vector<std::uint32_t> records{a};
+    ST4_COORD first = coordinate(a, 40);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, first, nullptr, nullptr));
+    // Points enough between them that the later coordinates go to pages of
+    // their own.
+    for (int i = 0; i < 80; ++i) {
+        char id[8];
+        std::snprintf(id, sizeof id, "P%03d", i);
+        addPoint(id);
+    }
+    for (int i = 0; i < 3; ++i) {
+        ST4_COORD later = coordinate(a, 40);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, later, nullptr, nullptr));
+        records.push_back(later.ulTPntNum);
+    }
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    // What the rename reads before its walk reaches the later coordinates is
+    // read once before the reads are refused: the point's own record, the
+    // search for a holder of the new id and the first of the point's keys.
+    ST4_PNTINFO renamed{};
+    renamed.ulPntNum = a;
+    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &renamed));
+    std::strcpy(renamed.szPointId, "E");
+    KRF_Context* ctx = ST4I_PointFile();
+    ASSERT_GE(KRF_FindKey(ctx, 1, "E", 'S', 3), 0);
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 0));
+    ASSERT_GE(KRF_FindKey(ctx, 1, "A", 'S', 3), 0);
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 0));
+    {
+        const RefusedReads refused(ctx, points);
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Update(m_handle, renamed));
+    }
+    for (const std::uint32_t number : records) {
+        const std::string key = stored(number).szKey;
+        EXPECT_EQ("A", key.substr(0, key.find('\n'))) << "record " << number;
+    }
+}
+
+// A new point's id is free only when the search for a record holding it
+// could look: a holder whose record a refused read keeps from being read is
+// no free id, and no second point of the id is written, though writes go
+// through.
+TEST_F(PointRecordsTest, AnAddWhoseHolderOfTheIdCannotBeReadIsReportedAndNotWritten)
+{
+    addPoint("B");
+    std::uint32_t last = 0;
+    for (int i = 0; i < 80; ++i) {
+        char id[8];
+        std::snprintf(id, sizeof id, "P%03d", i);
+        last = addPoint(id);
+    }
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    // The add's own reads are read once before the reads are refused (the
+    // index of ids where "B" goes, the last records where a new one goes);
+    // the record of the first "B" is not.
+    ST4_PNTINFO probe{};
+    probe.ulPntNum = last;
+    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &probe));
+    KRF_Context* ctx = ST4I_PointFile();
+    ASSERT_GE(KRF_FindKey(ctx, 1, "B", 'S', 3), 0);
+    ST4_PNTINFO second{};
+    std::strcpy(second.szPointId, "B");
+    {
+        const RefusedReads refused(ctx, points);
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Add(m_handle, second));
+    }
+    std::vector<std::int32_t> holders;
+    ASSERT_EQ(ST4_OK, ST4I_EqualKeyRecords(ctx, 1, "B\n0\n0", holders));
+    EXPECT_EQ(1u, holders.size()) << "a second point B was written";
+}
+
 // A search by id or by time that a refused read cuts short is reported as
 // the failure it is, not as a point that is not there.
 TEST_F(PointRecordsTest, AFindWhoseSearchIsRefusedIsReportedNotMissing)
@@ -323,6 +413,29 @@ TEST_F(PointRecordsTest, AFindWhoseSearchIsRefusedIsReportedNotMissing)
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, point, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0));
 }
 
+// A record looked up by its number is missing only when the file has no
+// record of that number: one there that a refused read keeps from being
+// read is reported as the failure it is.
+TEST_F(PointRecordsTest, ALookUpByNumberWhoseReadIsRefusedIsReportedNotMissing)
+{
+    const std::uint32_t a = addPoint("A");
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_POINT_SLOT));
+    ST4_PNTINFO info{};
+    info.ulPntNum = a;
+    {
+        const RefusedReads refused(ST4I_PointFile(), m_work);
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_FindRecordByKey(6, &info));
+    }
+    EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &info));
+    ST4_PNTINFO missing{};
+    missing.ulPntNum = a + 100;
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_FindRecordByKey(6, &missing));
+}
+
 // A point's coordinates keep it from deletion; a check of them that a
 // refused read cuts short is reported, not taken for a point without any.
 TEST_F(PointRecordsTest, ADeleteCheckWhoseReadIsRefusedIsReportedNotPassed)
@@ -342,6 +455,68 @@ TEST_F(PointRecordsTest, ADeleteCheckWhoseReadIsRefusedIsReportedNotPassed)
         EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CheckDeleteReferences(6, &info, 0));
     }
     EXPECT_EQ(ST4_ERR_RELATION, ST4I_CheckDeleteReferences(6, &info, 0));
+}
+
+// The records that may refer to one to be deleted are walked whole or the
+// check is reported: a walk that a refused read cuts short (through an
+// index of equal keys, or over a whole file) finds no reference it may
+// have missed.
+TEST_F(PointRecordsTest, AReferenceWalkWhoseReadsAreRefusedIsReportedNotPassed)
+{
+    ST4_CODEGROUP group{};
+    std::strcpy(group.szGroupName, "G");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, group));
+    ST4_CODE_DESCRIPTOR code{};
+    std::strcpy(code.szCodeId, "C");
+    code.ulGroupNum = group.ulGroupNum;
+    code.ulShortcut = 2147483647u;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, code));
+    ST4_APPLICATION app{};
+    std::strcpy(app.szApplId, "App");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, app));
+    const std::uint32_t p = addPoint("P");
+    ST4_COORD c = coordinate(p, 40);
+    c.ulApplNum = app.ulApplNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr));
+    ST4_CODE_INSTANCE inst{};
+    inst.ucOwnerType = 1;
+    inst.ulOwnerNum = p;
+    inst.ulCodeDescrNum = code.ulCodeDescrNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, inst));
+    const int codeList = ST4I_Session().codeListSlot;
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+
+    ST4_CODEGROUP delGroup{};
+    delGroup.ulGroupNum = group.ulGroupNum;
+    ST4_CODE_DESCRIPTOR delCode{};
+    delCode.ulCodeDescrNum = code.ulCodeDescrNum;
+    ST4_APPLICATION delApp{};
+    delApp.ulApplNum = app.ulApplNum;
+    struct Case {
+        const char* what;
+        ST4_RECTYPE type;
+        const void* record;
+        int referringSlot;
+    };
+    const Case cases[] = {
+        {"a code group's descriptors (equal keys)", 14, &delGroup, codeList},
+        {"a code descriptor's instances (equal keys)", 15, &delCode, 14},
+        {"an application's coordinates (the whole file)", 42, &delApp, ST4I_POINT_SLOT},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));  // nothing of the file read yet
+        ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(k.referringSlot));
+        {
+            const RefusedReads refused(ST4I_SlotContext(k.referringSlot), m_work);
+            ASSERT_TRUE(refused.set());
+            EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CheckDeleteReferences(k.type, k.record, 0));
+        }
+        EXPECT_EQ(ST4_ERR_RELATION, ST4I_CheckDeleteReferences(k.type, k.record, 0));
+        ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+        m_handle = 0;
+    }
 }
 
 // The coordinates and their sessions' counts are opened together: when a
