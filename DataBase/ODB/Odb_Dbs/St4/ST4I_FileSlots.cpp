@@ -90,12 +90,19 @@ bool trfTransactionRuns(const ST4I_SESSION& session)
            session.slotReadOnly[ST4I_SLOT_TRFSET] == 0 && session.slotContext[ST4I_SLOT_TRFSET] != nullptr;
 }
 
+// What a transaction's begin or a job transaction's join answers: another
+// opener holding a file's lock is told as such.
+short groupResult(int engineRc)
+{
+    return engineRc == 0 ? ST4_OK : engineRc == KRF_LOCK_TIMEOUT ? ST4_ERR_LOCK : ST4_ERR_INVALID_DATA;
+}
+
 short beginTrfTransaction(ST4I_SESSION& session)
 {
     if (!trfTransactionRuns(session)) {
         return ST4_OK;
     }
-    return KRF_BeginTransaction(session.slotContext[ST4I_SLOT_TRFSET].get()) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+    return groupResult(KRF_BeginTransaction(session.slotContext[ST4I_SLOT_TRFSET].get()));
 }
 
 // Runs `work` on the work directory's session (handle 0) and leaves the
@@ -121,13 +128,6 @@ short commitTrfTransaction(ST4I_SESSION& session)
         return ST4_OK;
     }
     return KRF_CommitTransaction(session.slotContext[ST4I_SLOT_TRFSET].get()) == 0 ? ST4_OK : ST4_ERR_CREATE;
-}
-
-// What a job transaction's begin or join answers: another opener holding a
-// file's lock is told as such.
-short groupResult(int engineRc)
-{
-    return engineRc == 0 ? ST4_OK : engineRc == KRF_LOCK_TIMEOUT ? ST4_ERR_LOCK : ST4_ERR_INVALID_DATA;
 }
 
 // A file the project opens while its transaction runs belongs to it; the
@@ -1012,8 +1012,8 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
     const int found = KRF_FindKey(ctx, 1, &key, 5, 1);
     // A search that failed is a failed read, not a type without its entry:
     // no second entry is written behind it.
-    if (found < 0 && found != KRF_FAILED) {
-        return ST4I_ReadResult(found);
+    if (const short refused = ST4I_WalkResult(found); refused != ST4_OK) {
+        return refused;
     }
     if (found == 0 && ctx->currentRecord > 0) {
         const short read = ST4I_ReadResult(KRF_ReadCurrent(ctx, ST4I_FieldList(80)));

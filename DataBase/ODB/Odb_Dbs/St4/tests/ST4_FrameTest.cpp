@@ -4,6 +4,7 @@
 
 #include "../../Krf/tests/KRF_TestFile.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
+#include "os/LockedFile.h"
 
 #include <sys/wait.h>
 
@@ -141,6 +142,26 @@ TEST_F(FrameTest, ReleasingAFileLetsGoOfOneOutsideAnyTransaction)
         EXPECT_EQ(ST4_OK, ST4_Find(handles[i], point, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0)) << i;
         EXPECT_EQ(ST4_OK, ST4_Close(handles[i]));
     }
+}
+
+// The transformation sets file's own transaction, kept from beginning by
+// another opener that holds the file's writer lock past the wait, is told
+// as the lock it is, not as data that cannot be read.
+TEST_F(FrameTest, ATransformationSetsTransactionThatALockKeepsFromBeginningIsTheLock)
+{
+    ASSERT_EQ(ST4_OK, ST4I_SelectTrfStore(0));
+    if (ST4I_OpenFileSlot(ST4I_SLOT_TRFSET) != ST4_OK) {
+        ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(ST4I_SLOT_TRFSET));
+    }
+    ST4I_SlotContext(ST4I_SLOT_TRFSET)->lockWaitMilliseconds = 50;
+    OS::LockedFileC writer;
+    ASSERT_EQ(0, writer.open((m_work + "TRFSET.DAT").c_str(), OS::FileAccess::ReadWrite, OS::FileShare::ReadWrite));
+    ASSERT_EQ(0, writer.tryLock(819, 1));
+    EXPECT_EQ(ST4_ERR_LOCK, ST4I_BeginJobTransaction(0));
+    ASSERT_EQ(0, writer.unlock(819, 1));
+    EXPECT_EQ(ST4_OK, ST4I_BeginJobTransaction(0));
+    EXPECT_EQ(ST4_OK, ST4I_AbortTrfTransaction());
+    ASSERT_EQ(0, writer.close());
 }
 
 TEST_F(FrameTest, ThreadsOfTheProcessAreOneTask)
