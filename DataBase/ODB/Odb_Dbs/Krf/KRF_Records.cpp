@@ -980,9 +980,11 @@ std::int32_t takeRecordNumber(KRF_Context* ctx)
             if (removed != 0) {
                 return removed;
             }
+            // A header that could not be written fails the take: the add's
+            // operation is taken back, the number still free with it.
             --p->hdr.freeNumbers;
-            (void)headerChanged(ctx);
-            return n;
+            const int written = headerChanged(ctx);
+            return written != 0 ? written : n;
         }
     }
     if (p->hdr.nextRecord == std::numeric_limits<std::int32_t>::max()) {

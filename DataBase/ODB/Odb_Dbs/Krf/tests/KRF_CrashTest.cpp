@@ -1741,6 +1741,76 @@ TEST(KrfRecordNumberTest, AFailedHeaderWriteLeavesTheNextNumberWhereItStood)
     EXPECT_GT(failedTakes, 0) << "no failed call made the take fail";
 }
 
+// A new record that takes a freed number writes the header that counts the
+// freed numbers (at level 3 at once): a take that answers the number has
+// that header on the disk, and one whose header write fails answers the
+// failure (its add is taken back with it). Each call of the take is made to
+// fail in turn.
+TEST(KrfRecordNumberTest, AFreedNumberIsTakenOnlyWithItsHeaderWritten)
+{
+    TestSupport::TempDir dir("krffreed");
+    const std::filesystem::path path = dir / "numbers.x01";
+    constexpr std::int32_t kFreed = 2;
+    {
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+        for (std::int32_t i = 1; i <= 3; ++i) {
+            Rec r(i, false);
+            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
+        }
+        Rec gone(kFreed, true);
+        ctx.currentRecord = kFreed;
+        ASSERT_EQ(KRF_DeleteCurrent(&ctx, gone.f), 0);
+        ASSERT_EQ(ctx.priv->hdr.freeNumbers, 1);
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    }
+    const std::vector<std::uint8_t> base = TestSupport::readBytes(path);
+    constexpr std::int32_t kTaken = 1;
+    const auto writer = [&](bool take) {
+        return [&, take] {
+            KRF_Context ctx;
+            std::uint8_t buffer[2048];
+            if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
+                KRF_SetSecurityLevel(&ctx, 3) != 0) {
+                failWriter(2);
+            }
+            if (take) {
+                TestSupport::KillSweep::note(kTaken, KRF::takeRecordNumber(&ctx));
+            }
+            ::_exit(0);  // what the take wrote is what is looked at
+        };
+    };
+    TestSupport::KillSweep sweep(dir.path());
+    sweep.before([&] {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        TestSupport::writeBytes(path, base);
+    });
+    const auto freedOnDisk = [&] {
+        KRF::Header h;
+        const std::vector<std::uint8_t> bytes = TestSupport::readBytes(path);
+        return bytes.size() >= std::size_t(KRF::kHeaderRecordSize) && KRF::decodeHeader(bytes.data(), h) == 0
+                   ? h.freeNumbers
+                   : -1;
+    };
+    const auto openCalls = long(sweep.run(0, writer(false)).calls.size());
+    const TestSupport::KillSweep::Run whole = sweep.run(0, writer(true));
+    ASSERT_EQ(whole.last(kTaken, -1), kFreed);
+    ASSERT_EQ(freedOnDisk(), 0);
+    const auto takeCalls = long(whole.calls.size());
+    ASSERT_GT(takeCalls, openCalls) << "the take writes nothing";
+    for (long call = openCalls + 1; call <= takeCalls; ++call) {
+        SCOPED_TRACE("failed call " + std::to_string(call) + ": " + whole.calls[std::size_t(call - 1)]);
+        const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, writer(true));
+        const std::int64_t taken = failed.last(kTaken, 0);
+        if (taken >= 0) {
+            EXPECT_EQ(taken, kFreed);
+            EXPECT_EQ(freedOnDisk(), 0) << "the number was taken without its header";
+        }
+    }
+}
+
 // A read the system refuses during a search is answered as a failed read,
 // never as a key that is not there: a caller that adds what it did not find
 // would otherwise write behind a file it cannot read. The file's descriptor
