@@ -3,12 +3,24 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace ODM {
 
 namespace {
+
+// What the record layer answers when it frees a cached record's blobs. The
+// entry goes in a destructor, with no caller to be told: blobs left
+// allocated (the record's project closed, say) are said, with the answer. A
+// part without a buffer answers 3334 and is no failure.
+void noteFreed(short rc)
+{
+    if (rc != ST4_OK && rc != ST4_ERR_INVALID_DATA) {
+        std::fprintf(stderr, "jobstore: the blobs of a cached record stay allocated (%d)\n", int(rc));
+    }
+}
 
 // Frees the blobs of an image of RecordT. An image of another size is not
 // that record: its bytes are left alone rather than read as pointers.
@@ -28,8 +40,7 @@ void freeRecordBlobs(short projectHandle, const std::uint8_t* image, std::uint16
         holdsBlobs = holdsBlobs || record.pBlob2 != nullptr;
     }
     if (holdsBlobs) {
-        // A record with one blob of two answers 3334 for the other.
-        static_cast<void>(ST4_FreeBlobMemory(projectHandle, record));
+        noteFreed(ST4_FreeBlobMemory(projectHandle, record));
     }
 }
 
@@ -38,7 +49,7 @@ void freeCoordinateBlobs(short projectHandle, const std::uint8_t* image, std::ui
     if (size == sizeof(ST4_PNTCOORD)) {
         ST4_PNTCOORD record;
         std::memcpy(&record, image, sizeof record);
-        static_cast<void>(ST4_FreeBlobMemory(projectHandle, record.stCoord));
+        noteFreed(ST4_FreeBlobMemory(projectHandle, record.stCoord));
         return;
     }
     freeRecordBlobs<ST4_COORD>(projectHandle, image, size);

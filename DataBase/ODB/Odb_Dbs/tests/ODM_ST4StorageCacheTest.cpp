@@ -343,4 +343,29 @@ TEST_F(ST4StorageCache, WithoutProjectHandleNoBlobIsFreed)
     EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, record));
 }
 
+// Blobs the record layer will not free when their entry goes (their
+// project closed meanwhile) are said with its answer, not passed over in
+// silence; a record with one blob of its two frees that one without a word.
+TEST_F(ST4StorageCache, BlobsLeftAllocatedWhenTheirEntryGoesAreSaid)
+{
+    ST4_APPLICATION oneOfTwo = applicationWithBlobs(4);
+    std::free(oneOfTwo.pBlob2);
+    oneOfTwo.pBlob2 = nullptr;
+    oneOfTwo.usBlobLen2 = 0;
+    m_cache.put(cacheTestId(ODM::DCI_Application, 4), &oneOfTwo, sizeof oneOfTwo, m_handle);
+    ::testing::internal::CaptureStderr();
+    m_cache.clear();
+    EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+
+    const ST4_APPLICATION record = putApplication(5);
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    ::testing::internal::CaptureStderr();
+    m_cache.clear();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("blobs of a cached record stay allocated")) << said;
+    std::free(record.pBlob);  // the project that would free them is closed
+    std::free(record.pBlob2);
+    m_handle = -1;
+}
+
 }  // namespace
