@@ -1674,6 +1674,50 @@ TEST_F(KrfDamagedFileTest, MutatedFilesNeverCrashOrHang)
 }
 
 
+// A file of records 1 to 3 for takes of record numbers; with `freed` not 0
+// that record is deleted again, its number free.
+void makeNumbersFile(const std::filesystem::path& path, std::int32_t freed)
+{
+    KRF_Context ctx;
+    std::uint8_t buffer[2048];
+    ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        Rec r(i, false);
+        ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
+    }
+    if (freed != 0) {
+        Rec gone(freed, true);
+        ctx.currentRecord = freed;
+        ASSERT_EQ(KRF_DeleteCurrent(&ctx, gone.f), 0);
+        ASSERT_EQ(ctx.priv->hdr.freeNumbers, 1);
+    }
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+}
+
+// Opens the file of a take of record numbers at level 3, where a take
+// writes the header at once; a writer that cannot ends.
+void openForTake(KRF_Context& ctx, std::uint8_t (&buffer)[2048], const std::filesystem::path& path)
+{
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
+        KRF_SetSecurityLevel(&ctx, 3) != 0) {
+        failWriter(2);
+    }
+}
+
+// A sweep whose every run starts from `base` as the file at `path`, alone
+// in `dir`.
+TestSupport::KillSweep takeSweep(const TestSupport::TempDir& dir, const std::filesystem::path& path,
+                                 const std::vector<std::uint8_t>& base)
+{
+    TestSupport::KillSweep sweep(dir.path());
+    sweep.before([&dir, path, base] {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        TestSupport::writeBytes(path, base);
+    });
+    return sweep;
+}
+
 // Taking a new record's number writes the header that counts past it (at
 // level 3 at once): when that write fails, the counter stays where it was,
 // so that the next record takes the same number and none goes missing. Each
@@ -1682,16 +1726,7 @@ TEST(KrfRecordNumberTest, AFailedHeaderWriteLeavesTheNextNumberWhereItStood)
 {
     TestSupport::TempDir dir("krfnumber");
     const std::filesystem::path path = dir / "numbers.x01";
-    {
-        KRF_Context ctx;
-        std::uint8_t buffer[2048];
-        ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-        for (std::int32_t i = 1; i <= 3; ++i) {
-            Rec r(i, false);
-            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
-        }
-        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(makeNumbersFile(path, 0));
     const std::vector<std::uint8_t> base = TestSupport::readBytes(path);
     constexpr std::int32_t kBefore = 1;
     constexpr std::int32_t kTaken = 2;
@@ -1700,10 +1735,7 @@ TEST(KrfRecordNumberTest, AFailedHeaderWriteLeavesTheNextNumberWhereItStood)
         return [&, take] {
             KRF_Context ctx;
             std::uint8_t buffer[2048];
-            if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
-                KRF_SetSecurityLevel(&ctx, 3) != 0) {
-                failWriter(2);
-            }
+            openForTake(ctx, buffer, path);
             TestSupport::KillSweep::note(kBefore, ctx.priv->hdr.nextRecord);
             if (take) {
                 TestSupport::KillSweep::note(kTaken, KRF::takeRecordNumber(&ctx));
@@ -1712,12 +1744,7 @@ TEST(KrfRecordNumberTest, AFailedHeaderWriteLeavesTheNextNumberWhereItStood)
             ::_exit(0);  // what the take left in memory is what is looked at
         };
     };
-    TestSupport::KillSweep sweep(dir.path());
-    sweep.before([&] {
-        std::filesystem::remove_all(dir.path());
-        std::filesystem::create_directories(dir.path());
-        TestSupport::writeBytes(path, base);
-    });
+    TestSupport::KillSweep sweep = takeSweep(dir, path, base);
     const auto openCalls = long(sweep.run(0, writer(false)).calls.size());
     const TestSupport::KillSweep::Run whole = sweep.run(0, writer(true));
     const std::int64_t next = whole.last(kBefore, -1);
@@ -1751,42 +1778,21 @@ TEST(KrfRecordNumberTest, AFreedNumberIsTakenOnlyWithItsHeaderWritten)
     TestSupport::TempDir dir("krffreed");
     const std::filesystem::path path = dir / "numbers.x01";
     constexpr std::int32_t kFreed = 2;
-    {
-        KRF_Context ctx;
-        std::uint8_t buffer[2048];
-        ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-        for (std::int32_t i = 1; i <= 3; ++i) {
-            Rec r(i, false);
-            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
-        }
-        Rec gone(kFreed, true);
-        ctx.currentRecord = kFreed;
-        ASSERT_EQ(KRF_DeleteCurrent(&ctx, gone.f), 0);
-        ASSERT_EQ(ctx.priv->hdr.freeNumbers, 1);
-        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(makeNumbersFile(path, kFreed));
     const std::vector<std::uint8_t> base = TestSupport::readBytes(path);
     constexpr std::int32_t kTaken = 1;
     const auto writer = [&](bool take) {
         return [&, take] {
             KRF_Context ctx;
             std::uint8_t buffer[2048];
-            if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
-                KRF_SetSecurityLevel(&ctx, 3) != 0) {
-                failWriter(2);
-            }
+            openForTake(ctx, buffer, path);
             if (take) {
                 TestSupport::KillSweep::note(kTaken, KRF::takeRecordNumber(&ctx));
             }
             ::_exit(0);  // what the take wrote is what is looked at
         };
     };
-    TestSupport::KillSweep sweep(dir.path());
-    sweep.before([&] {
-        std::filesystem::remove_all(dir.path());
-        std::filesystem::create_directories(dir.path());
-        TestSupport::writeBytes(path, base);
-    });
+    TestSupport::KillSweep sweep = takeSweep(dir, path, base);
     const auto freedOnDisk = [&] {
         KRF::Header h;
         const std::vector<std::uint8_t> bytes = TestSupport::readBytes(path);

@@ -108,7 +108,60 @@ protected:
         EXPECT_EQ(ST4_OK, ST4_Add(m_handle, info));
         return info.ulPntNum;
     }
+    // Records that refer to each other: a code group, a descriptor in it,
+    // an application, a point with a coordinate of the application, and an
+    // instance of the code that the point owns.
+    struct ReferenceGraph {
+        ST4_CODEGROUP group{};
+        ST4_CODE_DESCRIPTOR code{};
+        ST4_APPLICATION app{};
+        std::uint32_t point = 0;
+        ST4_COORD coordinate{};
+        ST4_CODE_INSTANCE instance{};
+    };
+    void addReferenceGraph(ReferenceGraph& g);
+    // Points enough that what is added after them goes to pages of its own;
+    // the number of the last.
+    std::uint32_t addPointsBetween()
+    {
+        std::uint32_t last = 0;
+        for (int i = 0; i < 80; ++i) {
+            char id[8];
+            std::snprintf(id, sizeof id, "P%03d", i);
+            last = addPoint(id);
+        }
+        return last;
+    }
+    // Closes the job and opens it again: nothing of its files read yet.
+    void reopen()
+    {
+        ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+        m_handle = 0;
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    }
 };
+
+ST4_COORD coordinate(std::uint32_t point, std::uint8_t qualityClass);
+
+void PointRecordsTest::addReferenceGraph(ReferenceGraph& g)
+{
+    std::strcpy(g.group.szGroupName, "G");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, g.group));
+    std::strcpy(g.code.szCodeId, "C");
+    g.code.ulGroupNum = g.group.ulGroupNum;
+    g.code.ulShortcut = 2147483647u;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, g.code));
+    std::strcpy(g.app.szApplId, "App");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, g.app));
+    g.point = addPoint("P");
+    g.coordinate = coordinate(g.point, 40);
+    g.coordinate.ulApplNum = g.app.ulApplNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, g.coordinate, nullptr, nullptr));
+    g.instance.ucOwnerType = 1;
+    g.instance.ulOwnerNum = g.point;
+    g.instance.ulCodeDescrNum = g.code.ulCodeDescrNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, g.instance));
+}
 
 ST4_COORD coordinate(std::uint32_t point, std::uint8_t qualityClass)
 {
@@ -307,22 +360,14 @@ TEST_F(PointRecordsTest, ARenameWhoseWalkOverThePointsRecordsIsRefusedRenamesNon
     std::vector<std::uint32_t> records{a};
     ST4_COORD first = coordinate(a, 40);
     ASSERT_EQ(ST4_OK, ST4_Add(m_handle, first, nullptr, nullptr));
-    // Points enough between them that the later coordinates go to pages of
-    // their own.
-    for (int i = 0; i < 80; ++i) {
-        char id[8];
-        std::snprintf(id, sizeof id, "P%03d", i);
-        addPoint(id);
-    }
+    addPointsBetween();
     for (int i = 0; i < 3; ++i) {
         ST4_COORD later = coordinate(a, 40);
         ASSERT_EQ(ST4_OK, ST4_Add(m_handle, later, nullptr, nullptr));
         records.push_back(later.ulTPntNum);
     }
     const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
-    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
-    m_handle = 0;
-    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    ASSERT_NO_FATAL_FAILURE(reopen());
     // What the rename reads before its walk reaches the later coordinates is
     // read once before the reads are refused: the point's own record, the
     // search for a holder of the new id and the first of the point's keys.
@@ -353,16 +398,9 @@ TEST_F(PointRecordsTest, ARenameWhoseWalkOverThePointsRecordsIsRefusedRenamesNon
 TEST_F(PointRecordsTest, AnAddWhoseHolderOfTheIdCannotBeReadIsReportedAndNotWritten)
 {
     addPoint("B");
-    std::uint32_t last = 0;
-    for (int i = 0; i < 80; ++i) {
-        char id[8];
-        std::snprintf(id, sizeof id, "P%03d", i);
-        last = addPoint(id);
-    }
+    const std::uint32_t last = addPointsBetween();
     const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
-    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
-    m_handle = 0;
-    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    ASSERT_NO_FATAL_FAILURE(reopen());
     // The add's own reads are read once before the reads are refused (the
     // index of ids where "B" goes, the last records where a new one goes);
     // the record of the first "B" is not.
@@ -413,39 +451,16 @@ TEST_F(PointRecordsTest, AFindWhoseSearchIsRefusedIsReportedNotMissing)
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, point, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0));
 }
 
-// A record looked up by its number is missing only when the file has no
-// record of that number: one there that a refused read keeps from being
-// read is reported as the failure it is.
-TEST_F(PointRecordsTest, ALookUpByNumberWhoseReadIsRefusedIsReportedNotMissing)
-{
-    const std::uint32_t a = addPoint("A");
-    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
-    m_handle = 0;
-    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
-    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_POINT_SLOT));
-    ST4_PNTINFO info{};
-    info.ulPntNum = a;
-    {
-        const RefusedReads refused(ST4I_PointFile(), m_work);
-        ASSERT_TRUE(refused.set());
-        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_FindRecordByKey(6, &info));
-    }
-    EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &info));
-    ST4_PNTINFO missing{};
-    missing.ulPntNum = a + 100;
-    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_FindRecordByKey(6, &missing));
-}
-
 // A point's coordinates keep it from deletion; a check of them that a
 // refused read cuts short is reported, not taken for a point without any.
+// So is a look-up of the point by its number: it is missing only when the
+// file has no record of that number.
 TEST_F(PointRecordsTest, ADeleteCheckWhoseReadIsRefusedIsReportedNotPassed)
 {
     const std::uint32_t a = addPoint("A");
     ST4_COORD coordinates = coordinate(a, 40);
     ASSERT_EQ(ST4_OK, ST4_Add(m_handle, coordinates, nullptr, nullptr));
-    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
-    m_handle = 0;
-    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    ASSERT_NO_FATAL_FAILURE(reopen());
     ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_POINT_SLOT));
     ST4_PNTINFO info{};
     info.ulPntNum = a;
@@ -453,8 +468,13 @@ TEST_F(PointRecordsTest, ADeleteCheckWhoseReadIsRefusedIsReportedNotPassed)
         const RefusedReads refused(ST4I_PointFile(), m_work);
         ASSERT_TRUE(refused.set());
         EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CheckDeleteReferences(6, &info, 0));
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_FindRecordByKey(6, &info));
     }
     EXPECT_EQ(ST4_ERR_RELATION, ST4I_CheckDeleteReferences(6, &info, 0));
+    EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &info));
+    ST4_PNTINFO missing{};
+    missing.ulPntNum = a + 100;
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_FindRecordByKey(6, &missing));
 }
 
 // The records that may refer to one to be deleted are walked whole or the
@@ -463,36 +483,11 @@ TEST_F(PointRecordsTest, ADeleteCheckWhoseReadIsRefusedIsReportedNotPassed)
 // have missed.
 TEST_F(PointRecordsTest, AReferenceWalkWhoseReadsAreRefusedIsReportedNotPassed)
 {
-    ST4_CODEGROUP group{};
-    std::strcpy(group.szGroupName, "G");
-    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, group));
-    ST4_CODE_DESCRIPTOR code{};
-    std::strcpy(code.szCodeId, "C");
-    code.ulGroupNum = group.ulGroupNum;
-    code.ulShortcut = 2147483647u;
-    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, code));
-    ST4_APPLICATION app{};
-    std::strcpy(app.szApplId, "App");
-    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, app));
-    const std::uint32_t p = addPoint("P");
-    ST4_COORD c = coordinate(p, 40);
-    c.ulApplNum = app.ulApplNum;
-    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr));
-    ST4_CODE_INSTANCE inst{};
-    inst.ucOwnerType = 1;
-    inst.ulOwnerNum = p;
-    inst.ulCodeDescrNum = code.ulCodeDescrNum;
-    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, inst));
+    ReferenceGraph graph;
+    ASSERT_NO_FATAL_FAILURE(addReferenceGraph(graph));
     const int codeList = ST4I_Session().codeListSlot;
     ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
     m_handle = 0;
-
-    ST4_CODEGROUP delGroup{};
-    delGroup.ulGroupNum = group.ulGroupNum;
-    ST4_CODE_DESCRIPTOR delCode{};
-    delCode.ulCodeDescrNum = code.ulCodeDescrNum;
-    ST4_APPLICATION delApp{};
-    delApp.ulApplNum = app.ulApplNum;
     struct Case {
         const char* what;
         ST4_RECTYPE type;
@@ -500,9 +495,9 @@ TEST_F(PointRecordsTest, AReferenceWalkWhoseReadsAreRefusedIsReportedNotPassed)
         int referringSlot;
     };
     const Case cases[] = {
-        {"a code group's descriptors (equal keys)", 14, &delGroup, codeList},
-        {"a code descriptor's instances (equal keys)", 15, &delCode, 14},
-        {"an application's coordinates (the whole file)", 42, &delApp, ST4I_POINT_SLOT},
+        {"a code group's descriptors (equal keys)", 14, &graph.group, codeList},
+        {"a code descriptor's instances (equal keys)", 15, &graph.code, 14},
+        {"an application's coordinates (the whole file)", 42, &graph.app, ST4I_POINT_SLOT},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -884,26 +879,9 @@ TEST_F(PointRecordsTest, DeletesFollowTheReferenceGraph)
 
 TEST_F(PointRecordsTest, ReferenceRefusalsOfDeletesAndTheCountsThatFollow)
 {
-    ST4_CODEGROUP group{};
-    std::strcpy(group.szGroupName, "G");
-    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, group));
-    ST4_CODE_DESCRIPTOR code{};
-    std::strcpy(code.szCodeId, "C");
-    code.ulGroupNum = group.ulGroupNum;
-    code.ulShortcut = 2147483647u;
-    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, code));
-    ST4_APPLICATION app{};
-    std::strcpy(app.szApplId, "App");
-    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, app));
-    const std::uint32_t p = addPoint("P");
-    ST4_COORD c = coordinate(p, 40);
-    c.ulApplNum = app.ulApplNum;
-    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr));
-    ST4_CODE_INSTANCE inst{};
-    inst.ucOwnerType = 1;
-    inst.ulOwnerNum = p;
-    inst.ulCodeDescrNum = code.ulCodeDescrNum;
-    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, inst));
+    ReferenceGraph graph;
+    ASSERT_NO_FATAL_FAILURE(addReferenceGraph(graph));
+    auto& [group, code, app, p, c, inst] = graph;
     ST4_TRANSFORM base{};
     std::strcpy(base.szName, "Base");
     base.ucKind = 2;
