@@ -447,4 +447,37 @@ std::uint16_t freeLoopbackPort()
     return ntohs(address.sin_port);
 }
 
+RefusedReads::RefusedReads(int fd, const std::filesystem::path& standIn)
+    : m_fd(fd), m_saved(fd >= 0 ? ::dup(fd) : -1),
+      m_standIn(std::filesystem::is_directory(standIn) ? ::open(standIn.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                                       : ::open(standIn.c_str(), O_WRONLY | O_CLOEXEC))
+{
+    m_set = m_saved >= 0 && m_standIn >= 0 && ::dup2(m_standIn, m_fd) == m_fd;
+}
+
+RefusedReads::~RefusedReads()
+{
+    if (m_set) {
+        (void)::dup2(m_saved, m_fd);
+    }
+    for (const int fd : {m_saved, m_standIn}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+int RefusedReads::descriptorOf(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const std::filesystem::path wanted = std::filesystem::canonical(file, ec);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(entry.path(), linkError) == wanted && !linkError) {
+            return std::stoi(entry.path().filename().string());
+        }
+    }
+    return -1;
+}
+
 } // namespace TestSupport

@@ -174,4 +174,28 @@ bool eventually(const std::function<bool()>& done, std::chrono::milliseconds bou
 // released), for a server under test or a peer program to listen on.
 std::uint16_t freeLoopbackPort();
 
+// While it lives, every read through the open descriptor `fd` is refused:
+// another descriptor stands in under its number. What a reader holds in
+// memory still answers, so that a test reads first what the code under test
+// is to find, and the rest is refused. Given a directory, the directory's
+// descriptor stands in (reads answer EISDIR, and so do writes); given the
+// file's own path, a write-only descriptor of it (reads answer EBADF), so
+// that what the code writes after a refused read still lands in the file.
+class RefusedReads {
+public:
+    RefusedReads(int fd, const std::filesystem::path& standIn);
+    ~RefusedReads();
+    RefusedReads(const RefusedReads&) = delete;
+    RefusedReads& operator=(const RefusedReads&) = delete;
+    bool set() const { return m_set; }
+    // The descriptor of this process that has `file` open (-1: none).
+    static int descriptorOf(const std::filesystem::path& file);
+
+private:
+    int m_fd;
+    int m_saved;
+    int m_standIn;
+    bool m_set = false;
+};
+
 } // namespace TestSupport

@@ -416,14 +416,15 @@ short ST4I_FindPointKeyVariant(const char* pointId, int /*coordClass*/, int qual
     for (int variant = 0; variant <= 3; ++variant) {
         char key[64];
         std::snprintf(key, sizeof key, "%s", pointId);
-        if (!ST4I_MakePointKey(key, sizeof key, variant, qualityClass) || KRF_FindKey(ctx, 1, key, 'S', 3) < 0) {
+        if (!ST4I_MakePointKey(key, sizeof key, variant, qualityClass)) {
             continue;
         }
+        int rc = KRF_FindKey(ctx, 1, key, 'S', 3);
         std::uint32_t point = 0;
         bool first = true;
-        do {
-            if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK) {
-                break;
+        for (; rc >= 0; rc = KRF_ReadSequential(ctx, 1, 1)) {
+            if (const short read = ST4I_CopyRecord(nullptr, 28, 0); read != ST4_OK) {
+                return read;
             }
             // Only coordinates of this point id count.
             if (std::strncmp(p.szKey, pointId, idLength) != 0 || p.szKey[idLength] != '\n') {
@@ -441,7 +442,11 @@ short ST4I_FindPointKeyVariant(const char* pointId, int /*coordClass*/, int qual
             if ((p.ulTPntStatus & 0x01) == 0 && p.ucQualityClass == std::uint8_t(qualityClass)) {
                 return ST4_OK;
             }
-        } while (KRF_ReadSequential(ctx, 1, 1) == 0);
+        }
+        // A try that a refused read cut short cannot tell there is none.
+        if (const short refused = ST4I_WalkResult(rc); refused != ST4_OK) {
+            return refused;
+        }
     }
     return ST4_ERR_NOT_FOUND;
 }

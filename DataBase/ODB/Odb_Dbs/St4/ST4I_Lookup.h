@@ -36,7 +36,8 @@ void ST4I_ReturnToRecord(int slot, int step, ST4_RECTYPE type, std::int32_t reco
 // read, 3347 none, 3334 engine or read failure.
 [[nodiscard]] short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode);
 [[nodiscard]] short ST4I_MatchCodeKey(const char* searchKey, int kind, const char* storedKey);
-// A live coordinate of `pointId` with the quality class: 0 found, else 3347.
+// A live coordinate of `pointId` with the quality class: 0 found, 3347 none,
+// 3334 when a refused read cut the search short.
 [[nodiscard]] short ST4I_FindPointKeyVariant(const char* pointId, int coordClass, int qualityClass);
 // Another record (types 11, 49, 50) linking the same two keys: 0, 3347 none,
 // 3334 when a read the system refused cut the search short.

@@ -163,8 +163,11 @@ short addCoordinate(ST4_COORD& coord, std::uint32_t remembered, int tree, const 
     char id[sizeof p.szKey];
     std::snprintf(id, sizeof id, "%.*s", ST4I_LineLength(p.szKey), p.szKey);
     const std::uint8_t qc = coord.ucQualityClass;
-    if (qc != 35 && qc != 40 && qc != 50 && ST4I_FindPointKeyVariant(id, coord.ucCoordClass, qc) == ST4_OK) {
-        return ST4_ERR_DUPLICATE;
+    if (qc != 35 && qc != 40 && qc != 50) {
+        const short held = ST4I_FindPointKeyVariant(id, coord.ucCoordClass, qc);
+        if (held != ST4_ERR_NOT_FOUND) {
+            return held == ST4_OK ? ST4_ERR_DUPLICATE : held;
+        }
     }
     if (!readPoint(coord.ulAPntNum)) {
         return ST4_ERR_RELATION;

@@ -298,9 +298,11 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
         targetId = PointId(p.szKey);
     }
     const std::uint8_t qc = coord.ucQualityClass;
-    if ((otherPoint || classChanged) && qc != 35 && qc != 40 && qc != 50 &&
-        ST4I_FindPointKeyVariant(targetId.text, coord.ucCoordClass, qc) == ST4_OK) {
-        return ST4_ERR_DUPLICATE;
+    if ((otherPoint || classChanged) && qc != 35 && qc != 40 && qc != 50) {
+        const short held = ST4I_FindPointKeyVariant(targetId.text, coord.ucCoordClass, qc);
+        if (held != ST4_ERR_NOT_FOUND) {
+            return held == ST4_OK ? ST4_ERR_DUPLICATE : held;
+        }
     }
     coord.ulAPntNum = target;
     coord.ulTPntNum = number;

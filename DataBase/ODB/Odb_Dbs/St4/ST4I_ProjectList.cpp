@@ -2,6 +2,7 @@
 // numbered through the numbering file "DBM.LST", sorted by file name and
 // cached (three directories) in the task context.
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
@@ -50,42 +51,59 @@ std::string upper(const char* text)
     return s;
 }
 
-// The number of `directory` in the numbering file: its record's number,
-// made when it is not there yet; 0 when it cannot be made.
-std::uint16_t directoryNumber(KRF_Context* ctx, const std::string& directory, bool opened)
+// The number of `directory` in the numbering file into `number`: its
+// record's number, made when it is not there yet; 0 when it cannot be made.
+// 0, or 3334 when a refused read cut the search short (no second record of
+// the directory is made behind it).
+short directoryNumber(KRF_Context* ctx, const std::string& directory, bool opened, std::uint16_t& number)
 {
+    number = 0;
     NumberingRecord r;
     std::snprintf(r.path, sizeof r.path, "%s", directory.c_str());
-    if (opened && KRF_FindKey(ctx, 1, r.path, 0, 1) == 0 && ctx->currentRecord > 0) {
-        return std::uint16_t(ctx->currentRecord);
+    if (opened) {
+        const int found = KRF_FindKey(ctx, 1, r.path, 0, 1);
+        if (found == 0 && ctx->currentRecord > 0) {
+            number = std::uint16_t(ctx->currentRecord);
+            return ST4_OK;
+        }
+        if (const short refused = ST4I_WalkResult(found); refused != ST4_OK) {
+            return refused;
+        }
     }
     DirectoryFields fields(r);
     ctx->statusByte = kDirectoryRecord;
     ctx->presetRecordNumber = -1;
-    if (KRF_AddRecord(ctx, fields.f) != 0) {
-        return 0;
+    if (KRF_AddRecord(ctx, fields.f) == 0) {
+        number = std::uint16_t(ctx->currentRecord);
     }
-    return std::uint16_t(ctx->currentRecord);
+    return ST4_OK;
 }
 
-// The project number kept for `fileName` in directory `dirNumber`, or 0.
-std::uint16_t storedProjectNumber(KRF_Context* ctx, const std::string& fileName, std::uint16_t dirNumber)
+// The project number kept for `fileName` in directory `dirNumber` into
+// `number`, or 0: 0, or 3334 when a refused read cut the walk short (the
+// project would take a new number).
+short storedProjectNumber(KRF_Context* ctx, const std::string& fileName, std::uint16_t dirNumber,
+                          std::uint16_t& number)
 {
+    number = 0;
     NumberingRecord key;
     std::snprintf(key.name, sizeof key.name, "%s", fileName.c_str());
     int rc = KRF_FindKey(ctx, 2, key.name, 0, 1);
-    while (rc == 0 && ctx->currentRecord > 0) {
+    for (; rc == 0 && ctx->currentRecord > 0; rc = KRF_ReadSequential(ctx, 2, 1)) {
         NumberingRecord r;
         ProjectFields fields(r);
-        if (KRF_ReadCurrent(ctx, fields.f) != 0 || fileName != r.name) {
-            break;
+        if (KRF_ReadCurrent(ctx, fields.f) != 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        if (fileName != r.name) {
+            return ST4_OK;
         }
         if (ctx->statusByte == kProjectRecord && r.directoryNumber == dirNumber) {
-            return r.projectNumber;
+            number = r.projectNumber;
+            return ST4_OK;
         }
-        rc = KRF_ReadSequential(ctx, 2, 1);
     }
-    return 0;
+    return ST4I_WalkResult(rc);
 }
 
 // Removes the records of `dirNumber` whose projects are gone from `nodes`.
@@ -219,12 +237,15 @@ short ST4I_NumberProjects(ST4I_TASKCONTEXT& context)
     bool opened = ST4I_OpenFileSlot(ST4I_SLOT_NUMBERING) == ST4_OK;
     const bool usable = opened || ST4I_CreateFileSlot(ST4I_SLOT_NUMBERING) == ST4_OK;
     KRF_Context* ctx = session->slotContext[ST4I_SLOT_NUMBERING].get();
-    std::uint16_t dirNumber = usable ? directoryNumber(ctx, directory, opened) : 0;
-    short result = ST4_OK;
-    if (opened) {
-        for (ST4_PROJECT& node : nodes) {
-            node.usProjectNum = storedProjectNumber(ctx, upper(node.szFileName), dirNumber);
-        }
+    std::uint16_t dirNumber = 0;
+    short result = usable ? directoryNumber(ctx, directory, opened, dirNumber) : ST4_OK;
+    for (std::size_t i = 0; opened && result == ST4_OK && i < nodes.size(); ++i) {
+        result = storedProjectNumber(ctx, upper(nodes[i].szFileName), dirNumber, nodes[i].usProjectNum);
+    }
+    // Numbers a refused read kept from being seen are not handed out anew.
+    if (result != ST4_OK) {
+        (void)ST4I_CloseFileSlot(*session, ST4I_SLOT_NUMBERING);  // the refusal is the answer
+        return result;
     }
     for (ST4_PROJECT& node : nodes) {
         if (node.usProjectNum != 0) {

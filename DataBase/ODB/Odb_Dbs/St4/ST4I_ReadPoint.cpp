@@ -74,16 +74,16 @@ short viewStep(int sequence, ST4_RECTYPE type)
     const int index = ST4I_Session().readIndex[std::size_t(type)];
     const int onward = sequence == 3 || sequence == 1 ? 1 : 2;
     int rc = KRF_ReadSequential(ctx, index, sequence);
-    while (rc == 0) {
-        if (readCurrentPoint(false) != ST4_OK) {
-            return ST4_ERR_NO_DATA;
+    for (; rc == 0; rc = KRF_ReadSequential(ctx, index, onward)) {
+        if (const short read = readCurrentPoint(false); read != ST4_OK) {
+            return read;
         }
         if ((readPointImage().usInfFlags & viewBit(type)) == viewBit(type)) {
             return ST4_OK;
         }
-        rc = KRF_ReadSequential(ctx, index, onward);
     }
-    return ST4_ERR_NO_DATA;
+    // A step a refused read cut short is no end of the records.
+    return ST4I_WalkResult(rc, ST4_ERR_NO_DATA);
 }
 
 // Steps on in `direction` until the point id differs from `id`.
@@ -116,8 +116,8 @@ short stepByCoordClass(int direction, ST4_RECTYPE type)
     std::set<std::uint8_t> seen;
     std::string point;
     for (;;) {
-        if (readCurrentPoint(false) != ST4_OK) {
-            return ST4_ERR_NO_DATA;
+        if (const short read = readCurrentPoint(false); read != ST4_OK) {
+            return read;
         }
         char key[sizeof readPointImage().szKey];
         std::memcpy(key, readPointImage().szKey, sizeof key);
@@ -139,8 +139,8 @@ short stepByCoordClass(int direction, ST4_RECTYPE type)
                 return ST4_OK;
             }
         }
-        if (KRF_ReadSequential(ST4I_PointFile(), 1, direction) != 0) {
-            return ST4_ERR_NO_DATA;
+        if (const int stepped = KRF_ReadSequential(ST4I_PointFile(), 1, direction); stepped != 0) {
+            return ST4I_WalkResult(stepped, ST4_ERR_NO_DATA);
         }
     }
 }
@@ -200,10 +200,16 @@ short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE 
                      : ST4_ERR_NO_DATA;
         }
         if (rc == ST4_OK && sequence == 4) {
-            while (KRF_ReadSequential(ctx, 1, 1) == 0 && readCurrentPoint(false) == ST4_OK &&
+            // On to the id's last record: a walk a refused read cut short
+            // has not found it.
+            int stepped = 0;
+            while ((stepped = KRF_ReadSequential(ctx, 1, 1)) == 0 && (rc = readCurrentPoint(false)) == ST4_OK &&
                    pointIdOfKey(readPointImage().szKey) == id) {
             }
-            rc = KRF_ReadSequential(ctx, 1, 2) == 0 ? ST4_OK : ST4_ERR_NO_DATA;
+            rc = rc == ST4_OK ? ST4I_WalkResult(stepped) : rc;
+            if (rc == ST4_OK) {
+                rc = ST4I_WalkResult(KRF_ReadSequential(ctx, 1, 2), ST4_ERR_NO_DATA);
+            }
         }
         if (rc == ST4_OK && readCurrentPoint(false) == ST4_OK &&
             (readPointImage().usInfFlags & viewBit(type)) != viewBit(type)) {
@@ -337,7 +343,9 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
         ST4I_ForgetPosition(type);
         (void)ST4I_ReadRecord(type, &saved, &savedState);
         state = savedState;
-        return ST4_ERR_NO_DATA;
+        // A read the system refused is told as such: the points do not end
+        // there.
+        return rc == ST4_ERR_INVALID_DATA ? rc : ST4_ERR_NO_DATA;
     }
     if (index != 9) {
         // The iteration stands on the record stepped to, also when the

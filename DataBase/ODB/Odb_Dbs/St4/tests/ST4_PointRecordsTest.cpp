@@ -12,6 +12,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_References.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "SDI_GPSMeasData.h"
 #include "SDI_NexoMdbInterface.h"
 #include "KillSweep.h"
@@ -120,14 +121,14 @@ protected:
         ST4_CODE_INSTANCE instance{};
     };
     void addReferenceGraph(ReferenceGraph& g);
-    // Points enough that what is added after them goes to pages of its own;
-    // the number of the last.
-    std::uint32_t addPointsBetween()
+    // Points enough that what is added after them goes to pages of its own
+    // (ids `prefix` and a number); the number of the last.
+    std::uint32_t addPointsBetween(char prefix = 'P')
     {
         std::uint32_t last = 0;
         for (int i = 0; i < 80; ++i) {
             char id[8];
-            std::snprintf(id, sizeof id, "P%03d", i);
+            std::snprintf(id, sizeof id, "%c%03d", prefix, i);
             last = addPoint(id);
         }
         return last;
@@ -277,39 +278,13 @@ TEST_F(PointRecordsTest, SessionsCountTheirOwnCoordinates)
 }
 
 // While it lives, every read of the record file `ctx` that its pages held
-// in memory do not answer is refused: a directory's descriptor (EISDIR)
-// stands in for the file's, or, given the file's own path, a write-only
-// descriptor of it (EBADF), so that what a caller writes after a refused
-// read still lands in the file.
-class RefusedReads {
+// in memory do not answer is refused (TestSupport::RefusedReads).
+class RefusedReads : public TestSupport::RefusedReads {
 public:
     RefusedReads(KRF_Context* ctx, const std::string& directoryOrFile)
-        : m_fd(ctx->priv->file.handle()), m_saved(::dup(m_fd)),
-          m_standIn(fs::is_directory(directoryOrFile) ? ::open(directoryOrFile.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                                                      : ::open(directoryOrFile.c_str(), O_WRONLY | O_CLOEXEC))
+        : TestSupport::RefusedReads(ctx->priv->file.handle(), directoryOrFile)
     {
-        m_set = m_saved >= 0 && m_standIn >= 0 && ::dup2(m_standIn, m_fd) == m_fd;
     }
-    ~RefusedReads()
-    {
-        if (m_set) {
-            (void)::dup2(m_saved, m_fd);
-        }
-        for (const int fd : {m_saved, m_standIn}) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-    }
-    RefusedReads(const RefusedReads&) = delete;
-    RefusedReads& operator=(const RefusedReads&) = delete;
-    bool set() const { return m_set; }
-
-private:
-    int m_fd;
-    int m_saved;
-    int m_standIn;
-    bool m_set = false;
 };
 
 // A new id whose search for a point already holding it is cut short by a
@@ -419,6 +394,69 @@ TEST_F(PointRecordsTest, AnAddWhoseHolderOfTheIdCannotBeReadIsReportedAndNotWrit
     std::vector<std::int32_t> holders;
     ASSERT_EQ(ST4_OK, ST4I_EqualKeyRecords(ctx, 1, "B\n0\n0", holders));
     EXPECT_EQ(1u, holders.size()) << "a second point B was written";
+}
+
+// A coordinate of a quality class its point holds already is refused; a
+// search for one that a refused read cuts short (the point's coordinate lies
+// in pages not read yet) is reported, and no second one is written, though
+// writes go through.
+TEST_F(PointRecordsTest, ACoordinateWhoseSearchForItsClassIsRefusedIsReportedAndNotWritten)
+{
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD own = coordinate(a, 40);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, own, nullptr, nullptr));
+    addPointsBetween();
+    ST4_COORD held = coordinate(a, 20);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, held, nullptr, nullptr));
+    const std::uint32_t last = addPointsBetween('Q');
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    // The add's own reads are read once before the reads are refused (the
+    // point, the last records where a new one goes, the index of ids where
+    // its key goes); the coordinate of the class is not.
+    for (const std::uint32_t number : {a, last}) {
+        ST4_PNTINFO probe{};
+        probe.ulPntNum = number;
+        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &probe));
+    }
+    KRF_Context* ctx = ST4I_PointFile();
+    ASSERT_GE(KRF_FindKey(ctx, 1, "A\n20\n0", 'S', 3), 0);
+    ST4_COORD second = coordinate(a, 20);
+    {
+        const RefusedReads refused(ctx, points);
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Add(m_handle, second, nullptr, nullptr));
+    }
+    std::vector<std::int32_t> ofTheClass;
+    ASSERT_EQ(ST4_OK, ST4I_EqualKeyRecords(ctx, 1, "A\n20\n1", ofTheClass));
+    EXPECT_EQ(1u, ofTheClass.size()) << "a second coordinate of the class was written";
+}
+
+// An iteration over the points that a refused read cuts short (the later
+// points lie in pages not read yet) ends with the failure, not as if the
+// points read so far were all.
+TEST_F(PointRecordsTest, AnIterationCutShortByARefusedReadIsReportedNotEnded)
+{
+    addPoint("A");
+    addPointsBetween();
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    ST4_PNTCOORD record{};
+    std::strcpy(record.stPntInfo.szPointId, "A");
+    ST4_ITERATORSTATE state{};
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, record, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0));
+    ASSERT_EQ(ST4_OK, ST4_Read(m_handle, record, state, ST4_SEQ_FIRST, 0));
+    short rc = ST4_OK;
+    int read = 1;
+    {
+        const RefusedReads refused(ST4I_PointFile(), points);
+        ASSERT_TRUE(refused.set());
+        while ((rc = ST4_Read(m_handle, record, state, ST4_SEQ_NEXT, 0)) == ST4_OK) {
+            ++read;
+        }
+    }
+    EXPECT_LT(read, 81) << "every point was read from memory";
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, rc) << "after " << read << " points";
 }
 
 // A search by id or by time that a refused read cuts short is reported as
