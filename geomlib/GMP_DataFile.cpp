@@ -191,46 +191,60 @@ public:
     }
 
     // Positions on the first link whose parent (index 2) or child (index 3)
-    // is `id`.
-    bool FindLink(int index, int32_t id)
+    // is `id`: 0; KRF_FAILED when there is none; any other failure when the
+    // search or the link's read was refused, so that no caller takes a link
+    // it could not see for one that is not there.
+    int FindLink(int index, int32_t id)
     {
-        if (KRF_FindKey(&m_context, index, &id, kIntegerKey, kSearchExact) != 0) {
-            return false;
-        }
-        int32_t parent = 0;
-        int32_t child = 0;
-        return ReadCurrentLink(parent, child) && (index == kParentIndex ? parent : child) == id;
-    }
-
-    // The highest identifier that the last entry of an index names.
-    int32_t LastKey(int index)
-    {
-        if (KRF_ReadSequential(&m_context, index, kStepLast) != 0) {
-            return 0;
-        }
-        if (index == kObjectIndex) {
-            return CurrentObjectId();
+        const int rc = KRF_FindKey(&m_context, index, &id, kIntegerKey, kSearchExact);
+        if (rc != 0) {
+            return rc;
         }
         int32_t parent = 0;
         int32_t child = 0;
         if (!ReadCurrentLink(parent, child)) {
-            return 0;
+            return KRF_READ_FAILED;  // the entry is there: its record is not to be had
         }
-        return index == kParentIndex ? parent : child;
+        return (index == kParentIndex ? parent : child) == id ? 0 : KRF_FAILED;
+    }
+
+    // The highest identifier that the last entry of an index names into
+    // `key` (0 for an empty index): 0, or the failure of its step or read.
+    int LastKey(int index, int32_t& key)
+    {
+        key = 0;
+        const int rc = KRF_ReadSequential(&m_context, index, kStepLast);
+        if (rc != 0) {
+            return rc == KRF_FAILED ? 0 : rc;
+        }
+        if (index == kObjectIndex) {
+            key = CurrentObjectId();
+            return key != 0 ? 0 : KRF_READ_FAILED;
+        }
+        int32_t parent = 0;
+        int32_t child = 0;
+        if (!ReadCurrentLink(parent, child)) {
+            return KRF_READ_FAILED;
+        }
+        key = index == kParentIndex ? parent : child;
+        return 0;
     }
 
     // A new identifier lies above every object and every identifier a link
-    // names, so a new object never inherits links meant for another.
-    int32_t NewIdentifier()
+    // names, so a new object never inherits links meant for another: 0, or
+    // the failure of a look at the last of them (no identifier then).
+    int NewIdentifier(int32_t& identifier)
     {
-        int32_t highest = LastKey(kObjectIndex);
-        for (int index : {kParentIndex, kChildIndex}) {
-            const int32_t named = LastKey(index);
-            if (named > highest) {
-                highest = named;
+        int32_t highest = 0;
+        for (int index : {kObjectIndex, kParentIndex, kChildIndex}) {
+            int32_t named = 0;
+            if (const int rc = LastKey(index, named); rc != 0) {
+                return rc;
             }
+            highest = std::max(highest, named);
         }
-        return highest + 1;
+        identifier = highest + 1;
+        return 0;
     }
 
     int32_t m_refs = 1;
@@ -829,7 +843,9 @@ int32_t DataObjectC::Store(DataFileC* file, int32_t* id)
     static uint8_t emptyContent = 0;
     uint8_t* content = m_buffer != nullptr ? m_buffer : &emptyContent;
     if (key == 0) {
-        identifier = target->NewIdentifier();
+        if (target->NewIdentifier(identifier) != 0) {
+            return E_FAIL;
+        }
         const int rc =
             KRF_AddRecord(&target->m_context, target->ObjectFields(&identifier, &type, content, m_size));
         target->ClearValues();
@@ -849,28 +865,27 @@ int32_t DataObjectC::Store(DataFileC* file, int32_t* id)
     return rc == 0 ? S_OK : E_FAIL;
 }
 
-bool DataObjectC::LinkExists(int32_t parent, int32_t child) const
+int DataObjectC::LinkExists(int32_t parent, int32_t child) const
 {
     if (!IsValid() || child == 0) {
-        return false;
+        return KRF_FAILED;
     }
     KRF_Context& context = m_file->m_context;
-    if (KRF_FindKey(&context, kChildIndex, &child, kIntegerKey, kSearchExact) != 0) {
-        return false;
-    }
-    for (;;) {
+    int rc = KRF_FindKey(&context, kChildIndex, &child, kIntegerKey, kSearchExact);
+    for (; rc == 0; rc = KRF_ReadSequential(&context, kChildIndex, kStepNext)) {
         int32_t linkParent = 0;
         int32_t linkChild = 0;
-        if (!m_file->ReadCurrentLink(linkParent, linkChild) || linkChild != child) {
-            return false;
+        if (!m_file->ReadCurrentLink(linkParent, linkChild)) {
+            return KRF_READ_FAILED;
+        }
+        if (linkChild != child) {
+            return KRF_FAILED;
         }
         if (linkParent == parent) {
-            return true;
-        }
-        if (KRF_ReadSequential(&context, kChildIndex, kStepNext) != 0) {
-            return false;
+            return 0;
         }
     }
+    return rc;
 }
 
 int32_t DataObjectC::Delete(bool withChildren)
@@ -881,7 +896,8 @@ int32_t DataObjectC::Delete(bool withChildren)
     if (withChildren) {
         return E_NOTIMPL;
     }
-    if (m_file->FindLink(kParentIndex, m_id)) {
+    // Only a search that saw no child lets the object go.
+    if (m_file->FindLink(kParentIndex, m_id) != KRF_FAILED) {
         return E_FAIL;
     }
     if (!m_file->FindObject(m_id)) {
@@ -894,7 +910,7 @@ int32_t DataObjectC::Delete(bool withChildren)
     if (rc != 0) {
         return E_FAIL;
     }
-    while (m_file->FindLink(kChildIndex, m_id)) {
+    while ((rc = m_file->FindLink(kChildIndex, m_id)) == 0) {
         int32_t parent = 0;
         int32_t child = 0;
         rc = KRF_DeleteCurrent(&m_file->m_context, m_file->LinkFields(&parent, &child));
@@ -903,7 +919,8 @@ int32_t DataObjectC::Delete(bool withChildren)
             return E_FAIL;
         }
     }
-    return S_OK;
+    // A link the search could not see may still name the object.
+    return rc == KRF_FAILED ? S_OK : E_FAIL;
 }
 
 int32_t DataObjectC::Connect(uint32_t child)
@@ -913,8 +930,12 @@ int32_t DataObjectC::Connect(uint32_t child)
     }
     int32_t parent = m_id;
     int32_t childId = static_cast<int32_t>(child);
-    if (LinkExists(parent, childId)) {
+    const int exists = LinkExists(parent, childId);
+    if (exists == 0) {
         return S_OK;
+    }
+    if (exists != KRF_FAILED) {
+        return E_FAIL;  // a link the test could not see is not added twice
     }
     const int rc = KRF_AddRecord(&m_file->m_context, m_file->LinkFields(&parent, &childId));
     m_file->ClearValues();
@@ -923,7 +944,7 @@ int32_t DataObjectC::Connect(uint32_t child)
 
 int32_t DataObjectC::Disconnect(uint32_t child)
 {
-    if (!IsValid() || child == 0 || !LinkExists(m_id, static_cast<int32_t>(child))) {
+    if (!IsValid() || child == 0 || LinkExists(m_id, static_cast<int32_t>(child)) != 0) {
         return E_FAIL;
     }
     int32_t parent = 0;
@@ -1011,10 +1032,10 @@ int32_t DataObjectIteratorC::Reset()
         found = m_file->FindObject(m_key);
         break;
     case eParents:
-        found = m_file->FindLink(kChildIndex, m_key);
+        found = m_file->FindLink(kChildIndex, m_key) == 0;
         break;
     case eChildren:
-        found = m_file->FindLink(kParentIndex, m_key);
+        found = m_file->FindLink(kParentIndex, m_key) == 0;
         break;
     case eNotStarted:
         break;
@@ -1061,7 +1082,14 @@ int32_t DataObjectIteratorC::NextUnlinked(DataObjectC& object)
             return E_FAIL;
         }
         m_key = id;
-        const bool linked = m_file->FindLink(kParentIndex, id) || m_file->FindLink(kChildIndex, id);
+        // A link search that failed tells nothing of the object: the walk
+        // fails rather than hand out a linked one.
+        const int asParent = m_file->FindLink(kParentIndex, id);
+        const int asChild = asParent == KRF_FAILED ? m_file->FindLink(kChildIndex, id) : asParent;
+        if (asChild != 0 && asChild != KRF_FAILED) {
+            return E_FAIL;
+        }
+        const bool linked = asChild == 0;
         if (!m_file->FindObject(id)) {
             return E_FAIL;
         }
@@ -1079,7 +1107,7 @@ int32_t DataObjectIteratorC::NextLinked(DataObjectC& object)
     KRF_Context& context = m_file->m_context;
     const int index = m_kind == eParents ? kChildIndex : kParentIndex;
     // Back to the link returned last, then one further.
-    if (!m_file->FindLink(index, m_key)) {
+    if (m_file->FindLink(index, m_key) != 0) {
         return E_FAIL;
     }
     while (context.currentRecord != m_savedRecord) {

@@ -127,7 +127,10 @@ private:
     void Attach(DataFileDataC* file);
     // Reads the current record of the file into this object.
     [[nodiscard]] int32_t ReadCurrentRecord(DataFileDataC& file);
-    bool LinkExists(int32_t parent, int32_t child) const;
+    // 0 when the link is there (and the current record); KRF_FAILED when it
+    // is not; any other engine failure when a refused read kept the test
+    // from seeing.
+    int LinkExists(int32_t parent, int32_t child) const;
 
     int32_t m_id = 0;
     DATAOBJECTTYPE m_type = 0;
