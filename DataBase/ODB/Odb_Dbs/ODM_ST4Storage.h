@@ -287,6 +287,10 @@ private:
     bool m_connected = false;
     AccessStatusEnumT m_accessStatus = AS_Not_Open;
     bool m_transactionActive = false;
+    // Whether the record layer's transaction holds writes of this storage
+    // that no checkpoint of it has committed yet (a unit of work's write
+    // commits its own as its last step).
+    bool m_recordsToCommit = false;
     short m_projectHandle = -1;
     std::uint32_t m_jobUniqueId = 0;
     DatabaseRefC m_database;

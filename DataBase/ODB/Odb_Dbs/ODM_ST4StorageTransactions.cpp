@@ -10,6 +10,11 @@
 // commit survive the death of the process, and one cut short leave none.
 // Each unit of work ends with such a checkpoint (commitUnitOfWork), so a
 // transaction that writes several units is all-or-nothing unit by unit.
+// A unit's checkpoint is its commit point: the storage's checkpoint and
+// commit that follow it ask the record layer for nothing more that could
+// fail after it (an empty checkpoint of a shared file still writes), so a
+// unit is never reported failed while its records are there, nor taken
+// back by a discard after it committed.
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
 
 #include "Api/ODM_DbError.h"
@@ -202,6 +207,7 @@ void ST4StorageC::beginTransaction(bool allowDirtyReadOnly)
     m_transactionLock = std::make_unique<ObjectLayerLockC>(NamedMutexC::getStorageMutex());
     m_transactionTask = task;
     m_transactionActive = true;
+    m_recordsToCommit = false;
     m_reservedKeys.clear();
     m_cache->clear();
     if (m_projectHandle == 0) {
@@ -228,6 +234,9 @@ void ST4StorageC::checkpointTransaction()
     m_cache->clear();
     while (takePendingAbstractPoint() != nullptr) {
     }
+    if (!m_recordsToCommit) {
+        return;
+    }
     if (m_projectHandle == 0) {
         activateWorkDB();
     }
@@ -238,6 +247,7 @@ void ST4StorageC::checkpointTransaction()
                  ". ErrorCode = " + number(rc) + "\n",
              __LINE__);
     }
+    m_recordsToCommit = false;
 }
 
 void ST4StorageC::commitTransaction()
@@ -249,13 +259,14 @@ void ST4StorageC::commitTransaction()
     if (m_projectHandle == 0) {
         activateWorkDB();
     }
-    const short rc = ST4_OnCommitTransaction(m_projectHandle, m_transactionTask);
-    if (rc != ST4_OK) {
-        failTransaction(20050,
-             "ST4_OnCommitTransaction(): cannot commit Tx in Task " + number(m_transactionTask) + ". ErrorCode = " +
-                 number(rc) + "\n",
-             __LINE__);
-    }
+    // Everything the transaction wrote is committed now, by its units' own
+    // checkpoints and the one above. The record layer's transaction that
+    // this ends holds none of it, so a failure to end it takes nothing
+    // back and is not the commit's: reported, the caller would write again
+    // what is there. (A job's files stay grouped for its next transaction,
+    // spatial-index trees that could not be written wait for the next
+    // write-back.)
+    (void)ST4_OnCommitTransaction(m_projectHandle, m_transactionTask);
     m_transactionActive = false;
     m_transactionLock.reset();
 }
@@ -278,6 +289,7 @@ void ST4StorageC::abortTransaction()
     // would keep the storage mutex from every other task.
     m_transactionLock.reset();
     m_transactionActive = false;
+    m_recordsToCommit = false;
     if (rc != ST4_OK) {
         failTransaction(20050,
              "ST4_OnAbortTransaction(): cannot abort Tx in Task " + number(task) + ". ErrorCode = " + number(rc) +
@@ -354,6 +366,7 @@ std::uint32_t ST4StorageC::newPrimaryKey(DomainClassIDEnumT classId)
         failTransaction(10003, "Cannot get pkey for class id " + number(classId) + "\n", __LINE__);
     }
     std::uint32_t key = 0;
+    m_recordsToCommit = true;  // a key the record layer hands out is counted in its files
     const short rc = fetch(m_projectHandle, key);
     if (rc != ST4_OK) {
         getRet(rc, "ST4_GetPrimaryKey()", 10004, kST4StorageTransactionsSource, __LINE__);

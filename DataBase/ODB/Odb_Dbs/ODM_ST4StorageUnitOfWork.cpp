@@ -197,6 +197,7 @@ void ST4StorageC::commitUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
     if (m_projectHandle == 0) {
         activateWorkDB();
     }
+    m_recordsToCommit = true;
     // The changed records naming no new one first, in rank order still.
     UnitOfWorkC::ObjectListT& modified = unitOfWork->get_modified_objects();
     const auto waiting = std::stable_partition(modified.begin(), modified.end(),
@@ -214,6 +215,7 @@ void ST4StorageC::commitUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
     if (rc != ST4_OK) {
         getRet(rc, "ST4_OnCheckPointTransaction()", 40007, kST4StorageUnitOfWorkSource, __LINE__);
     }
+    m_recordsToCommit = false;
 }
 
 void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, std::size_t from, std::size_t to,
@@ -410,6 +412,7 @@ void ST4StorageC::discardUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
     if (m_projectHandle == 0) {
         activateWorkDB();
     }
+    m_recordsToCommit = true;
     // The reverse of the write: a changed record written before the inserts
     // takes its name back once the new record holding it is gone.
     restoreRemovedObjects(*unitOfWork);

@@ -588,6 +588,11 @@ short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
         return handle == 0 ? rc : ST4_ERR_NOT_OPEN;
     }
     ST4I_SESSION& session = ST4I_Session();
+    // The coordinate-system store's transaction in the transformation sets
+    // file commits here (its commit writes the file back and syncs it) and
+    // a checkpoint's next one begins: a flush after it would write only
+    // that begin, and fail a commit that holds.
+    const bool trfCommitted = handle == 0 && kind != ST4I_WRITEBACK::RECORDS && trfTransactionRuns(session);
     if (handle == 0 && kind != ST4I_WRITEBACK::RECORDS) {
         const short ended = ST4I_EndTrfTransaction(session, kind == ST4I_WRITEBACK::CHECKPOINT);
         if (ended != ST4_OK) {
@@ -618,7 +623,8 @@ short ST4I_WriteBackProject(short handle, ST4I_WRITEBACK kind)
     for (int slot = 0; slot < 24; ++slot) {
         KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
         if (ctx != nullptr && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN &&
-            !(grouped && inJobTransaction(slot)) && KRF_FlushFile(ctx) != 0) {
+            !(grouped && inJobTransaction(slot)) && !(trfCommitted && slot == ST4I_SLOT_TRFSET) &&
+            KRF_FlushFile(ctx) != 0) {
             written = false;
         }
     }

@@ -34,6 +34,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -726,6 +728,129 @@ TEST(ST4TransformationKilledWriterTest, SystemsCommittedToTheGlobalSetReadWholeA
         }
     }
     EXPECT_GT(failedRuns, 0) << "no failed write failed a unit";
+}
+
+// What the answers of a transaction with a checkpoint inside say is what
+// holds, when one of the writer's file calls fails: the part before the
+// checkpoint is there when the checkpoint returned and absent when it
+// failed, the part after it there when the commit returned and absent when
+// it failed, each whole; and the writer's retry of what its answers say is
+// missing stores it (none of it is there to clash with the names).
+// In the global set of the work directory, a shared file, and in a job.
+void checkFailedCallsAroundACheckpoint(const char* databaseName)
+{
+    SCOPED_TRACE(databaseName);
+    TestSupport::TempDir dir("st4trfcheckpoint");
+    const std::string work = (dir / "work").string();
+    const bool job = std::string(databaseName) == "Job";
+    enum : std::int32_t { kCheckpointed = 1, kCommitted, kFirstFailed, kRetried, kRetryFailed };
+    const auto ascii = [](const std::u16string& name) { return std::string(name.begin(), name.end()); };
+    const std::vector<std::u16string> before = {u"Before 1", u"Before 2"};
+    const std::vector<std::u16string> after = {u"After 1", u"After 2", u"After 3"};
+    const auto make = [](ODM::d_DatabaseC& database, const std::vector<std::u16string>& names) {
+        for (const std::u16string& name : names) {
+            new (&database, "TransformationC") TransformationC(name.c_str(), 1.0, 0, nullptr);
+        }
+    };
+    const auto writer = [&] {
+        std::optional<OdmTest::ST4SweptJobC> swept;
+        try {
+            swept.emplace(work, databaseName);
+            swept->open();
+        } catch (const ODM::DbErrorC&) {
+            return;  // the failed call was one of the connection's or the open's: nothing written
+        }
+        ODM::d_DatabaseC& database = swept->database();
+        bool checkpointed = false;
+        bool committed = false;
+        try {
+            ODM::d_TransactionC transaction;
+            transaction.begin();
+            make(database, before);
+            transaction.checkpoint();
+            checkpointed = true;
+            TestSupport::KillSweep::note(kCheckpointed, 1);
+            make(database, after);
+            transaction.commit();
+            committed = true;
+            TestSupport::KillSweep::note(kCommitted, 1);
+        } catch (const ODM::DbErrorC&) {
+            TestSupport::KillSweep::note(kFirstFailed, 1);
+        }
+        if (!committed) {
+            try {
+                ODM::d_TransactionC transaction;
+                transaction.begin();
+                if (!checkpointed) {
+                    make(database, before);
+                }
+                make(database, after);
+                transaction.commit();
+                TestSupport::KillSweep::note(kRetried, 1);
+            } catch (const ODM::DbErrorC&) {
+                TestSupport::KillSweep::note(kRetryFailed, 1);  // a name taken by what should not be there
+            }
+        }
+        try {
+            database.close();
+        } catch (const ODM::DbErrorC&) {
+            // the next open finds what the close could not finish
+        }
+    };
+    const auto prepare = [&] {
+        std::filesystem::remove_all(work);
+        if (job) {
+            OdmTest::ST4SweptJobC(work).connection().createDatabase("Job");
+        }
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        if (run.last(kCheckpointed) == 0 && run.last(kFirstFailed) == 0) {
+            return true;  // the open failed
+        }
+        return OdmTest::checkSweptJob(
+            work, run,
+            [&](ODM::d_DatabaseC& database) {
+                std::set<std::u16string> names;
+                for (const TransformationC* t : OdmTest::selectAll<TransformationC>(database, nullptr)) {
+                    EXPECT_TRUE(names.insert(t->getName()).second) << "twice: " << ascii(t->getName());
+                }
+                EXPECT_EQ(0, run.last(kRetryFailed)) << "the retry of what the answers left out failed";
+                EXPECT_EQ(run.last(kFirstFailed), run.last(kRetried));
+                for (const auto* part : {&before, &after}) {
+                    for (const std::u16string& name : *part) {
+                        EXPECT_EQ(1u, names.count(name)) << ascii(name) << " is missing";
+                    }
+                }
+                EXPECT_EQ(before.size() + after.size(), names.size());
+            },
+            databaseName);
+    };
+    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work).before(prepare).run(0, writer);
+    ASSERT_NE(0, whole.last(kCommitted));
+    long failedUnits = 0;
+    for (long call = 1; call <= long(whole.calls.size()); ++call) {
+        for (const int error : {EIO, ENOSPC}) {
+            SCOPED_TRACE("call " + std::to_string(call) + " (" + whole.calls[std::size_t(call - 1)] +
+                         ") failed with " + std::to_string(error));
+            const TestSupport::KillSweep::Run failed =
+                TestSupport::KillSweep(work).before(prepare).failCall(call, error).run(0, writer);
+            failedUnits += failed.last(kFirstFailed);
+            if (!check(failed)) {
+                return;
+            }
+        }
+    }
+    EXPECT_GT(failedUnits, 0) << "no failed call failed a unit";
+}
+
+TEST(ST4TransformationKilledWriterTest, AFailedCallAroundACheckpointLeavesWhatTheAnswersSayInTheGlobalSet)
+{
+    checkFailedCallsAroundACheckpoint(ODM::ST4StorageC::c_globalTrafoSetName);
+}
+
+TEST(ST4TransformationKilledWriterTest, AFailedCallAroundACheckpointLeavesWhatTheAnswersSayInAJob)
+{
+    checkFailedCallsAroundACheckpoint("Job");
 }
 
 }  // namespace ST4TransformationMapperTests
