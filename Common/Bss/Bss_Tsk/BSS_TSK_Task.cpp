@@ -16,7 +16,8 @@
 namespace BSS::TSK {
 
 // What the task's thread shares with the task. The thread keeps its own
-// reference, so a thread abandoned by kill() never touches a newer run.
+// reference, so a thread that killed its own task and runs on never
+// touches a newer run.
 struct TaskC::RunStateT {
     // Held by the task from start until its thread has finished.
     OS::SemaphoreC runSemaphore{1, 1};
@@ -137,11 +138,19 @@ void TaskC::kill(StopModeT mode)
 {
     if (isRunning()) {
         m_thread->requestStop();
-        if (!m_thread->waitForEnd(KILL_WAIT_MS)) {
+        // The thread runs the task's main(): let go of, it would go on with
+        // a task its owner frees once kill() returns. One that does not
+        // answer the request soon is reported, and waited for all the same.
+        // Only the task's own thread, which cannot wait for itself, lets it
+        // go: it ends when its caller returns.
+        if (m_run->threadId == OS::ThisThread::id()) {
             m_thread->abandon();
             endRun(*m_run);
-            // The abandoned thread keeps the old run state.
-            m_run = std::make_shared<RunStateT>();
+            m_run = std::make_shared<RunStateT>();  // the thread keeps the old run state
+        } else if (!m_thread->waitForEnd(KILL_WAIT_MS)) {
+            SYS_PANIC("W: TaskC::kill(this = 0x%lx): the thread still runs after %ld ms; waiting for its end\r\n",
+                      reinterpret_cast<intptr_t>(this), KILL_WAIT_MS);
+            (void)m_thread->waitForEnd(-1);  // without a limit it ends only with the thread
         }
         endRun(*m_run);
     }

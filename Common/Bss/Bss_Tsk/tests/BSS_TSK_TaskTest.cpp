@@ -10,6 +10,12 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <unistd.h>
 #include <chrono>
 #include <future>
 #include <string>
@@ -122,6 +128,56 @@ TEST_F(TaskTest, StartingARunningTaskThrows)
     EXPECT_FALSE(task.waitForStop(0));
     task.release.set_value();
     EXPECT_TRUE(task.waitForStop(5000));
+}
+
+// A task whose thread does not answer the request to end is waited for:
+// its owner frees the task once kill() returns, and the thread would go on
+// with it. Past KILL_WAIT_MS kill() reports the thread (on standard output,
+// into a file here); the thread is let go only once that report is out.
+TEST_F(TaskTest, KillWaitsForAThreadThatDoesNotEndAndReportsIt)
+{
+    struct DeafTaskC : TaskC {
+        DeafTaskC() : TaskC(16) {}
+        void main() override
+        {
+            started.set_value();
+            release.get_future().wait();  // no alertable wait: the request to end goes unheard
+            ended = true;
+        }
+        std::promise<void> started;
+        std::promise<void> release;
+        std::atomic<bool> ended{false};
+    };
+    auto task = std::make_unique<DeafTaskC>();
+    task->start(StartModeT{});
+    task->started.get_future().wait();
+
+    TestSupport::TempDir dir("taskkill");
+    const std::string reportPath = (dir / "stdout").string();
+    std::fflush(stdout);
+    const int console = ::dup(1);
+    const int report = ::open(reportPath.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(console, 0);
+    ASSERT_GE(report, 0);
+    ASSERT_EQ(1, ::dup2(report, 1));
+    std::future<bool> killed = std::async(std::launch::async, [&task] {
+        task->kill(StopModeT{});
+        return task->ended.load();
+    });
+    const bool reported = TestSupport::eventually([&reportPath] {
+        std::ifstream in(reportPath);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return text.find("the thread still runs") != std::string::npos;
+    });
+    std::fflush(stdout);
+    ::dup2(console, 1);
+    ::close(console);
+    ::close(report);
+    EXPECT_TRUE(reported) << "kill() did not report the thread";
+    task->release.set_value();
+    EXPECT_TRUE(killed.get()) << "kill() returned while the task's thread still ran";
+    EXPECT_FALSE(task->isRunning());
+    task.reset();  // as an owner frees it after kill(): no thread runs on with it
 }
 
 TEST_F(TaskTest, KillOfAnIdleTaskOnlySetsTheState)
