@@ -356,6 +356,15 @@ struct KRF_Group {
 // began; one whose end fails (its lock held until its close) breaks the
 // group. -1 while one runs; KRF_WRITE_FAILED while the group is broken; KRF_INTERRUPTED for a member at level 4 that waits
 // for KRF_OpenFileForRepair.
+// Once it holds those locks, the begin takes a commit file there that the
+// group did not make for a dead writer's and removes it: a live writer of
+// a group with the same files as members (see the top) holds a lock the
+// begin would have waited for. A group with no shared member takes no lock
+// and cannot tell: the caller begins one only where no other process runs
+// a transaction under the same commit file (a job whose files no other
+// process has open shared). Else its begin, or the commit file its own
+// members make, could end another process's live transaction, which a
+// kill of that process would then leave committed in part.
 [[nodiscard]] int KRF_BeginGroupTransaction(KRF_Group* group);
 // Commits what the members changed since the last commit; they stay members.
 [[nodiscard]] int KRF_CommitGroup(KRF_Group* group);
