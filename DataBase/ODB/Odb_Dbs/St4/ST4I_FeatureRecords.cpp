@@ -94,9 +94,12 @@ short nameRule(const char* name, int geometryType, std::uint32_t own)
     return ST4_OK;
 }
 
+// Made only where there is none: a file that is there and does not open
+// (another opener holds it, it cannot be read) answers why.
 short openOrCreateFeatureFile()
 {
-    return ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) == ST4_OK ? ST4_OK : ST4I_CreateFileSlot(ST4I_FEATURE_SLOT);
+    const short opened = ST4I_OpenFileSlot(ST4I_FEATURE_SLOT);
+    return opened == ST4_ERR_NOT_FOUND_DB ? ST4I_CreateFileSlot(ST4I_FEATURE_SLOT) : opened;
 }
 
 // Removes the parts a failed store wrote through its managers.

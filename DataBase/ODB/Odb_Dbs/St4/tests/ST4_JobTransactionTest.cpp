@@ -17,6 +17,7 @@
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
 #include "GMP_Envelope.h"
 #include "GMP_QuadTree.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -32,6 +34,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +49,67 @@ namespace jtfs = std::filesystem;
 
 // What the writer tells the test: how many transactions returned committed.
 constexpr std::int32_t kTransactionsCommitted = 1;
+
+// Another process holding the writer lock of a record file, as another
+// opener's transaction holds it: it takes the lock on a file description
+// of its own, says so through a pipe and keeps it until told to let go.
+class ForkedWriterLock {
+public:
+    explicit ForkedWriterLock(const std::string& path)
+    {
+        if (::pipe(m_held) != 0 || ::pipe(m_go) != 0) {
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = KRF::kWriterByte;
+            lock.l_len = 1;
+            const char held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'h' : 'n';
+            char go = 0;
+            const bool told = ::write(m_held[1], &held, 1) == 1 && ::read(m_go[0], &go, 1) >= 0;
+            ::_exit(told ? 0 : 1);
+        }
+    }
+    ~ForkedWriterLock()
+    {
+        release();
+        for (const int fd : {m_held[0], m_held[1], m_go[0], m_go[1]}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    ForkedWriterLock(const ForkedWriterLock&) = delete;
+    ForkedWriterLock& operator=(const ForkedWriterLock&) = delete;
+
+    // Waits for the holder's word: whether it holds the lock.
+    bool held()
+    {
+        char word = 0;
+        return m_pid > 0 && ::read(m_held[0], &word, 1) == 1 && word == 'h';
+    }
+    // The holder lets go of the lock and ends.
+    void release()
+    {
+        if (m_pid <= 0) {
+            return;
+        }
+        const char go = 'g';
+        (void)!::write(m_go[1], &go, 1);
+        int status = 0;
+        (void)::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    int m_held[2] = {-1, -1};
+    int m_go[2] = {-1, -1};
+    pid_t m_pid = -1;
+};
 
 // The records every transaction refers to, made before the writer starts.
 struct JobReferents {
@@ -1128,6 +1192,132 @@ TEST_F(JobTransactionTest, ABrokenTransactionTakesNoFileAndItsCloseFinishes)
         indexed.insert(object->GetObjectID());
     }
     EXPECT_TRUE(indexed.empty()) << "the station is of no indexed class";
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+// A file that opens while a shared job's transaction runs joins it at once
+// when no other opener holds its writer lock then. When one does (here
+// another process), the write that needed the file is refused as a lock at
+// once, the file closed again unchanged, instead of waiting for that lock
+// while the job's other files are held; once the lock is free the same
+// write joins and commits with the transaction.
+TEST_F(JobTransactionTest, AFileJoiningASharedJobsTransactionWhileAnotherProcessHoldsItsLockIsALock)
+{
+    makeStartingJob();
+    const auto feature = [](const char* id) {
+        ST4_FEATURE f;
+        std::snprintf(f.szFeatId, sizeof f.szFeatId, "%s", id);
+        return f;
+    };
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ST4_FEATURE first = feature("F0");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, first));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    ST4_ForceProjectListRefresh(true);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle, ST4_OPEN_SHARED));
+    ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
+    addTriple(handle, 1);
+    // The begin, finding no commit file a writer left, leaves the feature
+    // records to open when they are first needed.
+    constexpr int kFeatureSlot = 16;
+    ST4I_SESSION& session = *ST4I_Lib().current;
+    ASSERT_NE(ST4I_SLOT_OPEN, session.project.aucSlotState[kFeatureSlot]);
+    ForkedWriterLock holder(session.slotPath(kFeatureSlot));
+    ASSERT_TRUE(holder.held());
+    session.slotContext[kFeatureSlot]->lockWaitMilliseconds = 0;
+    ST4_FEATURE second = feature("F1");
+    EXPECT_EQ(ST4_ERR_LOCK, ST4_Add(handle, second));
+    EXPECT_NE(ST4I_SLOT_OPEN, session.project.aucSlotState[kFeatureSlot]) << "kept out of the transaction";
+    holder.release();
+    EXPECT_EQ(ST4_OK, ST4_Add(handle, second));
+    EXPECT_EQ(ST4I_SLOT_OPEN, session.project.aucSlotState[kFeatureSlot]);
+    ASSERT_EQ(ST4_OK, ST4_OnCommitTransaction(handle, 1));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+
+    ST4_ForceProjectListRefresh(true);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle, ST4_OPEN_SHARED));
+    std::set<std::string> features;
+    ST4_ITERATORSTATE state{};
+    ST4_FEATURE read;
+    for (short rc = ST4_Read(handle, read, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+         rc = ST4_Read(handle, read, state, ST4_SEQ_NEXT, 0)) {
+        features.insert(read.szFeatId);
+    }
+    EXPECT_EQ((std::set<std::string>{"F0", "F1"}), features);
+    EXPECT_EQ(1, countRecords(handle).results);
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+// The begin of a shared job's transaction takes every file's locks in
+// turn; when one is held by another process (here at once: the engine
+// waits no time) the files begun before it end again. When such an end
+// fails (here no file of the process may be written) the transaction
+// can no longer be trusted to hold nothing: the job's files close, so that
+// no lock of theirs outlives the begin, and the begin answers the lock.
+// Another opener then writes each file without waiting, and the next begin
+// here opens the files again and commits.
+TEST_F(JobTransactionTest, ASharedJobsBeginWhoseFilesCannotEndAgainClosesThem)
+{
+    makeStartingJob();
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle, ST4_OPEN_SHARED));
+    // A first transaction opens the job's files.
+    ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
+    ASSERT_EQ(ST4_OK, ST4_OnCommitTransaction(handle, 1));
+    ST4I_SESSION& session = *ST4I_Lib().current;
+    std::vector<std::string> shared;
+    std::map<std::string, int> slotOf;
+    for (int slot = 0; slot < 24; ++slot) {
+        KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
+        if (ctx == nullptr || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
+            continue;
+        }
+        ctx->lockWaitMilliseconds = 0;
+        if (ST4I_IndexDefs(slot) != nullptr && slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING &&
+            slot != ST4I_SLOT_CODELIST) {
+            shared.push_back(session.slotPath(slot));
+            slotOf[shared.back()] = slot;
+        }
+    }
+    ASSERT_GE(shared.size(), 2U);
+    // The begin takes the files in the order of their names: the last one
+    // is held. Meanwhile no file of this process grows or changes (the size
+    // limit 0), so the ends of the ones begun before it fail.
+    std::sort(shared.begin(), shared.end());
+    ForkedWriterLock holder(shared.back());
+    ASSERT_TRUE(holder.held());
+    struct rlimit size {};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &size));
+    const struct rlimit none = {0, size.rlim_max};
+    const auto oversize = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &none));
+    const short begun = ST4_OnStartTransaction(handle, 1);
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &size));
+    std::signal(SIGXFSZ, oversize);
+    EXPECT_EQ(ST4_ERR_LOCK, begun);
+    for (const std::string& path : shared) {
+        EXPECT_NE(ST4I_SLOT_OPEN, session.project.aucSlotState[slotOf[path]]) << path << " still open";
+    }
+    holder.release();
+    // Another opener of each file begins a transaction of its own at once:
+    // no lock of the failed begin's is left.
+    for (const std::string& path : shared) {
+        SCOPED_TRACE(path);
+        KRF_Context other;
+        std::uint8_t buffer[4096];
+        ASSERT_EQ(0, KRF_OpenFileEx(&other, path.c_str(), buffer, sizeof buffer, 'S', 2,
+                                    ST4I_IndexDefs(slotOf[path])));
+        other.lockWaitMilliseconds = 0;
+        EXPECT_EQ(0, KRF_BeginTransaction(&other));
+        EXPECT_EQ(0, KRF_AbortTransaction(&other));
+        EXPECT_EQ(0, KRF_CloseFile(&other));
+    }
+
+    ASSERT_EQ(ST4_OK, ST4_OnStartTransaction(handle, 1));
+    addTriple(handle, 2);
+    ASSERT_EQ(ST4_OK, ST4_OnCommitTransaction(handle, 1));
+    EXPECT_EQ(1, countRecords(handle).results);
     EXPECT_EQ(ST4_OK, ST4_Close(handle));
 }
 
