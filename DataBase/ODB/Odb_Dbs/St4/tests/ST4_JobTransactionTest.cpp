@@ -1225,6 +1225,8 @@ TEST_F(JobTransactionTest, AFileJoiningASharedJobsTransactionWhileAnotherProcess
     ASSERT_NE(ST4I_SLOT_OPEN, session.project.aucSlotState[kFeatureSlot]);
     ForkedWriterLock holder(session.slotPath(kFeatureSlot));
     ASSERT_TRUE(holder.held());
+    // The file's open waits for the held writer lock once (the engine's
+    // lock wait, 30 s by default) before the join: no wait here.
     session.slotContext[kFeatureSlot]->lockWaitMilliseconds = 0;
     ST4_FEATURE second = feature("F1");
     EXPECT_EQ(ST4_ERR_LOCK, ST4_Add(handle, second));
