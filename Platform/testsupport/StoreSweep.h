@@ -26,6 +26,10 @@
 // after any other refused run, nothing of it; after a kill, a point only with
 // its whole unit (never one without its results) and the whole unit once the
 // first store had returned.
+//
+// storeNotingRetry runs the writer's store as the sweeps expect it noted;
+// pointStoreSweepOf reads a point-store sweep from the test fixture's own
+// members.
 #include "KillSweep.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +105,18 @@ inline void sweepKilledStores(const KilledStoreSweepT& s)
     EXPECT_GT(withPoint, 0u) << "no kill came after the point was written";
 }
 
+// A store of one point as the sweeps' writers make it: once, and when that
+// failed once more, each outcome noted (1 stored, 0 refused) under `first`
+// and `retry`.
+inline void storeNotingRetry(const std::function<bool()>& store, std::int32_t first = 1, std::int32_t retry = 2)
+{
+    const bool stored = store();
+    KillSweep::note(first, stored ? 1 : 0);
+    if (!stored) {
+        KillSweep::note(retry, store() ? 1 : 0);
+    }
+}
+
 template <class JobT>
 struct PointStoreSweepT {
     std::filesystem::path work;                        // the data directory the store writes under
@@ -152,6 +168,24 @@ void sweepKilledPointStores(const PointStoreSweepT<JobT>& s)
                 return job.points;
             },
     });
+}
+
+// The point-store sweep of a fixture whose writer notes through
+// storeNotingRetry, from its members prepare(), storeAndRetry(), reopened()
+// (the job as a JobT), expectWhole(job) and expectNothing(job); it stores
+// under `work`.
+template <class FixtureT>
+auto pointStoreSweepOf(FixtureT& f, const std::filesystem::path& work, long budget = 24)
+    -> PointStoreSweepT<decltype(f.reopened())>
+{
+    using JobT = decltype(f.reopened());
+    return {.work = work,
+            .budget = budget,
+            .prepare = [&f] { f.prepare(); },
+            .storeAndRetry = [&f] { f.storeAndRetry(); },
+            .reopened = [&f] { return f.reopened(); },
+            .expectWhole = [&f](const JobT& job) { f.expectWhole(job); },
+            .expectNothing = [&f](const JobT& job) { f.expectNothing(job); }};
 }
 
 } // namespace TestSupport

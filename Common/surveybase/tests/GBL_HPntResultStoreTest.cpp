@@ -305,10 +305,7 @@ TEST_F(GblHPntResultStoreTest, AStoredPointJoinsTheOpenLine)
 }
 
 class GblHPntResultStoreSweep : public GblHPntResultStoreTest {
-protected:
-    static constexpr std::int32_t kFirst = 1;
-    static constexpr std::int32_t kRetry = 2;
-
+public:
     void prepare(bool codes = false)
     {
         freshJob("SWEEP");
@@ -324,11 +321,7 @@ protected:
         reopen();
         fillModel(*m_model);
         HPntResultStoreC store(*m_model);
-        const bool first = store.Store(u"H1", m_database);
-        TestSupport::KillSweep::note(kFirst, first ? 1 : 0);
-        if (!first) {
-            TestSupport::KillSweep::note(kRetry, store.Store(u"H1", m_database) ? 1 : 0);
-        }
+        TestSupport::storeNotingRetry([&] { return store.Store(u"H1", m_database); });
         system().ClearJobs();
     }
     static void expectWhole(const HpsStoredT& job)
@@ -337,6 +330,11 @@ protected:
         EXPECT_EQ(job.results, 1u);
         EXPECT_TRUE(job.resultOfThePoint);
         EXPECT_EQ(job.application, u"HiddenPoint");
+    }
+    static void expectNothing(const HpsStoredT& job)
+    {
+        EXPECT_EQ(job.points, 0u);
+        EXPECT_EQ(job.results, 0u);
     }
     // H1 as the job holds it, A and B still there to use; the job let go.
     HpsStoredT reopened()
@@ -352,22 +350,6 @@ protected:
         closeJob();
         return job;
     }
-    TestSupport::PointStoreSweepT<HpsStoredT> Sweep()
-    {
-        return {.work = work(),
-                .budget = 16,
-                .first = kFirst,
-                .retry = kRetry,
-                .prepare = [this] { prepare(); },
-                .storeAndRetry = [this] { storeAndRetry(); },
-                .reopened = [this] { return reopened(); },
-                .expectWhole = expectWhole,
-                .expectNothing =
-                    [](const HpsStoredT& job) {
-                        EXPECT_EQ(job.points, 0u);
-                        EXPECT_EQ(job.results, 0u);
-                    }};
-    }
 };
 
 // A write the disk refuses, at calls spread over the store: the store
@@ -375,7 +357,7 @@ protected:
 TEST_F(GblHPntResultStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStoresOnce)
 {
     closeJob();
-    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(Sweep()));
+    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(TestSupport::pointStoreSweepOf(*this, work(), 16)));
     reopen();
 }
 
@@ -384,7 +366,7 @@ TEST_F(GblHPntResultStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetrySto
 TEST_F(GblHPntResultStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStoreIsWhole)
 {
     closeJob();
-    TestSupport::sweepKilledPointStores(Sweep());
+    TestSupport::sweepKilledPointStores(TestSupport::pointStoreSweepOf(*this, work(), 16));
     reopen();
 }
 

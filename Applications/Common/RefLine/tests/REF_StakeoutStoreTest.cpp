@@ -68,10 +68,7 @@ struct RefStoredT {
 enum class KindT { STAKED, SURVEYED };
 
 class RefStakeoutStoreSweep : public ABL::TEST::SurveyJobFixture, public testing::WithParamInterface<KindT> {
-protected:
-    static constexpr std::int32_t kFirst = 1;
-    static constexpr std::int32_t kRetry = 2;
-
+public:
     void SetUp() override
     {
         SurveyJobFixture::SetUp();
@@ -140,11 +137,7 @@ protected:
     }
     void storeAndRetry()
     {
-        const bool first = storeOnce();
-        TestSupport::KillSweep::note(kFirst, first ? 1 : 0);
-        if (!first) {
-            TestSupport::KillSweep::note(kRetry, storeOnce() ? 1 : 0);
-        }
+        TestSupport::storeNotingRetry([this] { return storeOnce(); });
         system().ClearJobs();
     }
 
@@ -198,21 +191,10 @@ protected:
         EXPECT_EQ(job.record, GetParam() == KindT::STAKED ? staked : surveyed);
     }
 
-    TestSupport::PointStoreSweepT<RefStoredT> Sweep()
+    static void expectNothing(const RefStoredT& job)
     {
-        return {.work = work(),
-                .budget = 24,
-                .first = kFirst,
-                .retry = kRetry,
-                .prepare = [this] { prepare(); },
-                .storeAndRetry = [this] { storeAndRetry(); },
-                .reopened = [this] { return reopened(); },
-                .expectWhole = [this](const RefStoredT& job) { expectWhole(job); },
-                .expectNothing =
-                    [](const RefStoredT& job) {
-                        EXPECT_EQ(job.points, 0u);
-                        EXPECT_EQ(job.results, 0u);
-                    }};
+        EXPECT_EQ(job.points, 0u);
+        EXPECT_EQ(job.results, 0u);
     }
 
     REF::GPS::ConfigModelC* m_settings = nullptr;
@@ -225,13 +207,13 @@ protected:
 
 TEST_P(RefStakeoutStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStoresOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(Sweep()));
+    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(TestSupport::pointStoreSweepOf(*this, work())));
     reopen();
 }
 
 TEST_P(RefStakeoutStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStoreIsWhole)
 {
-    TestSupport::sweepKilledPointStores(Sweep());
+    TestSupport::sweepKilledPointStores(TestSupport::pointStoreSweepOf(*this, work()));
     reopen();
 }
 

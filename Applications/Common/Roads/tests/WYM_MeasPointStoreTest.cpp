@@ -78,7 +78,7 @@ struct StoredT {
 };
 
 class MeasPointStoreTest : public ABL::TEST::SurveyJobFixture {
-protected:
+public:
     void SetUp() override
     {
         SurveyJobFixture::SetUp();
@@ -216,10 +216,7 @@ TEST_F(MeasPointStoreTest, ASecondPointOfTheIdIsAveragedOnceCommitted)
 }
 
 class MeasPointStoreSweep : public MeasPointStoreTest {
-protected:
-    static constexpr std::int32_t kFirst = 1;
-    static constexpr std::int32_t kRetry = 2;
-
+public:
     void SetUp() override
     {
         MeasPointStoreTest::SetUp();
@@ -235,36 +232,20 @@ protected:
     // Stores R1; when that fails, once more.
     void storeAndRetry()
     {
-        const bool first = storeOnce(m_stringline);
-        TestSupport::KillSweep::note(kFirst, first ? 1 : 0);
-        if (!first) {
-            TestSupport::KillSweep::note(kRetry, storeOnce(m_stringline) ? 1 : 0);
-        }
+        TestSupport::storeNotingRetry([this] { return storeOnce(m_stringline); });
         system().ClearJobs();
-    }
-    TestSupport::PointStoreSweepT<StoredT> Sweep()
-    {
-        return {.work = work(),
-                .budget = 24,
-                .first = kFirst,
-                .retry = kRetry,
-                .prepare = [this] { prepare(); },
-                .storeAndRetry = [this] { storeAndRetry(); },
-                .reopened = [this] { return reopened(); },
-                .expectWhole = expectWhole,
-                .expectNothing = expectNothing};
     }
 };
 
 TEST_F(MeasPointStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStoresOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(Sweep()));
+    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(TestSupport::pointStoreSweepOf(*this, work())));
     reopen();
 }
 
 TEST_F(MeasPointStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStoreIsWhole)
 {
-    TestSupport::sweepKilledPointStores(Sweep());
+    TestSupport::sweepKilledPointStores(TestSupport::pointStoreSweepOf(*this, work()));
     reopen();
 }
 

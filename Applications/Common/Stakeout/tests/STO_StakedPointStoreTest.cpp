@@ -60,7 +60,7 @@ struct StoStoredT {
 };
 
 class StakedPointStoreTest : public ABL::TEST::SurveyJobFixture {
-protected:
+public:
     void SetUp() override
     {
         SurveyJobFixture::SetUp();
@@ -253,10 +253,7 @@ TEST_F(StakedPointStoreTest, AFailingStepLeavesNothingAndTheRetryStoresOnce)
 }
 
 class StakedPointStoreSweep : public StakedPointStoreTest {
-protected:
-    static constexpr std::int32_t kFirst = 1;
-    static constexpr std::int32_t kRetry = 2;
-
+public:
     void SetUp() override
     {
         StakedPointStoreTest::SetUp();
@@ -272,33 +269,18 @@ protected:
     // Stores S1; when that fails, once more.
     void storeAndRetry()
     {
-        activate();
-        const bool first = STO::StakedPointStoreC::Store(unit());
-        TestSupport::KillSweep::note(kFirst, first ? 1 : 0);
-        if (!first) {
+        TestSupport::storeNotingRetry([this] {
             activate();
-            TestSupport::KillSweep::note(kRetry, STO::StakedPointStoreC::Store(unit()) ? 1 : 0);
-        }
+            return STO::StakedPointStoreC::Store(unit());
+        });
         system().ClearJobs();
-    }
-    TestSupport::PointStoreSweepT<StoStoredT> Sweep()
-    {
-        return {.work = work(),
-                .budget = 24,
-                .first = kFirst,
-                .retry = kRetry,
-                .prepare = [this] { prepare(); },
-                .storeAndRetry = [this] { storeAndRetry(); },
-                .reopened = [this] { return reopened(); },
-                .expectWhole = expectWhole,
-                .expectNothing = expectNothing};
     }
 };
 
 // A write the disk refuses, at each file call of the unit in turn.
 TEST_F(StakedPointStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStoresOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(Sweep()));
+    ASSERT_NO_FATAL_FAILURE(TestSupport::sweepRefusedPointWrites(TestSupport::pointStoreSweepOf(*this, work())));
     reopen();
 }
 
@@ -306,7 +288,7 @@ TEST_F(StakedPointStoreSweep, ARefusedWriteAnywhereLeavesNothingAndTheRetryStore
 // once the store returned, with the whole unit.
 TEST_F(StakedPointStoreSweep, AStoreKilledAnywhereReopensUsableAndAReturnedStoreIsWhole)
 {
-    TestSupport::sweepKilledPointStores(Sweep());
+    TestSupport::sweepKilledPointStores(TestSupport::pointStoreSweepOf(*this, work()));
     reopen();
 }
 
