@@ -107,14 +107,7 @@ void sleepTask(unsigned long ms)
 
 double getCurrentTimeAsMjd(std::tm* out)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    if (out != nullptr) {
-        *out = local;
-    }
-    return ST4I_DateToMjd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                          local.tm_sec, 0);
+    return ST4I_CurrentMjd(out);
 }
 
 }  // namespace ODM

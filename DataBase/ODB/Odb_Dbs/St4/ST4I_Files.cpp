@@ -197,22 +197,25 @@ double ST4I_DateToMjd(int year, int month, int day, int hour, int minute, int se
            hour / 24.0 + minute / 1440.0 + second / 86400.0 + hundredths / 8640000.0;
 }
 
-double ST4I_CurrentMjd()
+double ST4I_CurrentMjd(std::tm* local)
 {
     // Every record written stamps its project with the time, to the second:
     // within one second the date is the one worked out last.
     struct Stamp {
         std::time_t second = -1;
+        std::tm local {};
         double mjd = 0;
     };
     thread_local Stamp last;
     const std::time_t now = std::time(nullptr);
     if (now != last.second) {
-        std::tm local {};
-        localtime_r(&now, &local);
-        last.mjd = ST4I_DateToMjd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                                  local.tm_sec, 0);
+        localtime_r(&now, &last.local);
+        last.mjd = ST4I_DateToMjd(last.local.tm_year + 1900, last.local.tm_mon + 1, last.local.tm_mday,
+                                  last.local.tm_hour, last.local.tm_min, last.local.tm_sec, 0);
         last.second = now;
+    }
+    if (local != nullptr) {
+        *local = last.local;
     }
     return last.mjd;
 }

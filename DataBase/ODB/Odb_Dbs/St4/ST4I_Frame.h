@@ -35,6 +35,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -387,7 +388,10 @@ bool ST4I_EndsInSeparator(const char* path);
 // `path` with a separator at its end (one added when it has none).
 std::string ST4I_WithSeparator(std::string path);
 void ST4I_ToUpper(char* text);
-double ST4I_CurrentMjd();
+// The local time of the system clock as a Modified Julian Date, to the
+// second; the broken-down local time it was worked out from goes to `local`
+// when given.
+double ST4I_CurrentMjd(std::tm* local = nullptr);
 double ST4I_DateToMjd(int year, int month, int day, int hour, int minute, int second, int hundredths);
 struct ST4I_BROKENDATE {
     int year, month, day, hour, minute, second, hundredths, weekday;
