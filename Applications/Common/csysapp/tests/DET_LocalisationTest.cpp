@@ -743,20 +743,15 @@ TEST_F(DetLocalisationTest, ATwoStepSystemStoredAgainIsWholeWhereverAWriteFailsO
 
     // Killed before each file call instead: old or new, whole; the new one
     // once F1 returned.
-    const TestSupport::KillSweep::Run swept =
-        TestSupport::KillSweep(snapshot.Folder())
-            .before([&] { snapshot.Restore(); })
-            .quickOnRequest(24)
-            .sweep([&] { store.StoreAndAgain(); }, [&](const TestSupport::KillSweep::Run& run) {
-                SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-                const StoredPlaneT stored = ReadBack(u"Loc6");
-                EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
-                EXPECT_EQ(stored.transformationNames, tidy) << "a part left over";
-                if (run.last(kStored, 0) == 1) {
-                    EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system";
-                }
-                return !::testing::Test::HasFailure();
-            });
+    const TestSupport::KillSweep::Run swept = store.KillEachCall(true, [&](const PanelStoreSweepT::RunT& run) {
+        const StoredPlaneT stored = ReadBack(u"Loc6");
+        EXPECT_TRUE(isOld(stored) || isNew(stored)) << "half a system";
+        EXPECT_EQ(stored.transformationNames, tidy) << "a part left over";
+        if (run.last(kStored, 0) == 1) {
+            EXPECT_TRUE(isNew(stored)) << "acknowledged, but not the new system";
+        }
+        return !::testing::Test::HasFailure();
+    });
     EXPECT_EQ(swept.last(kStored, 0), 1) << "the unkilled run stored";
     snapshot.Restore();
 }

@@ -549,13 +549,7 @@ TEST_F(DetOneStepTest, AStoreOfAOneStepSystemKilledOrFailingAnywhereLeavesAWhole
     EXPECT_GT(storedAgain, 0u) << "no second F1 stored after a failed one";
 
     const TestSupport::KillSweep::Run counted =
-        TestSupport::KillSweep(snapshot.Folder())
-            .before([&] { snapshot.Restore(); })
-            .quickOnRequest(24)
-            .sweep([&] { store.StoreOnce(); }, [&](const TestSupport::KillSweep::Run& run) {
-                SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-                return check();
-            });
+        store.KillEachCall(false, [&](const PanelStoreSweepT::RunT&) { return check(); });
     EXPECT_EQ(counted.last(PanelStoreSweepT::kStored, 0), 1) << "the unkilled run stored";
     snapshot.Restore();
 }

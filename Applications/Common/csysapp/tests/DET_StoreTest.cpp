@@ -549,14 +549,7 @@ TEST_F(DetStoreTest, AStoreKilledOrFailingAnywhereLeavesTheOldSystemOrTheNewWhol
     EXPECT_GT(storedAgain, 0u) << "no second F1 stored after a failed one";
 
     old = 0;
-    const TestSupport::KillSweep::Run counted =
-        TestSupport::KillSweep(snapshot.Folder())
-            .before([&] { snapshot.Restore(); })
-            .quickOnRequest(24)
-            .sweep([&] { store.StoreOnce(); }, [&](const TestSupport::KillSweep::Run& run) {
-                SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-                return check(run);
-            });
+    const TestSupport::KillSweep::Run counted = store.KillEachCall(false, check);
     EXPECT_EQ(counted.last(kStored, 0), 1) << "the unkilled run stored";
     EXPECT_GT(old, 0u) << "no kill came before the store";
     snapshot.Restore();

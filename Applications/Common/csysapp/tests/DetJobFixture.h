@@ -431,6 +431,19 @@ public:
         }
         return storedAgain;
     }
+    // Killed before each file call (up to 24 on request) of F1 once, or of
+    // F1 and again (`again`), from the snapshot: `check` after each kill, the
+    // kill in its trace, tells whether to go on. Answers the unkilled run.
+    RunT KillEachCall(bool again, const std::function<bool(const RunT&)>& check) const
+    {
+        return TestSupport::KillSweep(m_snapshot.Folder())
+            .before([this] { m_snapshot.Restore(); })
+            .quickOnRequest(24)
+            .sweep([this, again] { again ? StoreAndAgain() : StoreOnce(); }, [&check](const RunT& run) {
+                SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+                return check(run);
+            });
+    }
 
 private:
     const DataFolderSnapshotT& m_snapshot;
