@@ -229,13 +229,15 @@ bool LockedFileC::mapForStores(std::uint64_t end)
             m_mapError = rc;
             return false;
         }
-        // Bytes past the first hole have no room on the disk yet.
+        // Bytes past the first hole have no room on the disk yet. An empty
+        // file has no hole to find (ENXIO: the offset is at its end) and
+        // holds nothing until this opener's writes give it bytes.
         const off_t hole = ::lseek(m_fd, 0, SEEK_HOLE);
-        if (hole < 0) {
+        if (hole < 0 && !(errno == ENXIO && length == 0)) {
             m_mapError = errno;
             return false;
         }
-        m_held = std::min(length, std::uint64_t(hole));
+        m_held = hole < 0 ? 0 : std::min(length, std::uint64_t(hole));
     }
     if (m_mapError != 0 || end > m_held) {
         return false;

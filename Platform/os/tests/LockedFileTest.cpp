@@ -309,6 +309,23 @@ TEST_F(LockedFileTest, OnlyBytesTheFileHoldsAreStoredThroughTheMapping)
     EXPECT_EQ(reader.storeMapped(0, "R", 1), EBADF);
 }
 
+// An empty file holds nothing yet, and is mapped all the same: the bytes
+// this opener's writes give it are stored through the mapping next.
+TEST_F(LockedFileTest, AnEmptyFileIsMappedOnceWritesGiveItBytes)
+{
+    LockedFileC f;
+    ASSERT_EQ(f.open(m_path.c_str(), FileAccess::ReadWrite, FileShare::None), 0);
+    ASSERT_EQ(f.truncate(0), 0);
+    EXPECT_EQ(f.storeMapped(0, "a", 1), ENXIO);
+    SKIP_UNLESS_MAPPED(f);
+    EXPECT_EQ(f.mappingError(), 0);
+    std::size_t done = 0;
+    ASSERT_EQ(f.writeAt(0, "abc", 3, done), 0);
+    EXPECT_EQ(f.storeMapped(1, "B", 1), 0);
+    EXPECT_EQ(f.mappingError(), 0);
+    EXPECT_EQ(contents(m_path), "aBc");
+}
+
 struct WatchedStore {
     int fd;
     std::uint64_t offset;
