@@ -283,22 +283,11 @@ protected:
     // that does not open.
     int triplesReadInAnotherProcess()
     {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ST4_ForceProjectListRefresh(true);
-            short handle = 0;
-            if (open("PRJ0001", handle, ST4_OPEN_SHARED) != ST4_OK) {
-                ::_exit(101);
-            }
+        return readInAnotherProcess("PRJ0001", [](short handle) {
             const TripleCount count = countRecords(handle);
             const bool whole = count.points - 1 == count.results && count.results == count.measurements;
-            ::_exit(ST4_Close(handle) != ST4_OK ? 102 : whole ? count.results : 100);
-        }
-        int status = 0;
-        if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-            return -1;
-        }
-        return WEXITSTATUS(status) >= 100 ? -1 : WEXITSTATUS(status);
+            return whole ? count.results : -1;
+        });
     }
 
     // What a killed writer left: the job opens, holds whole triples only,

@@ -23,8 +23,6 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // Named: the tests are compiled in batches that share anonymous namespaces.
 namespace ST4SharedFeatureLayerKillTests {
@@ -199,24 +197,7 @@ protected:
     }
     // What a second opener of the job in another process finds
     // (wholeLayers), or -1.
-    int layersReadInAnotherProcess()
-    {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ST4_ForceProjectListRefresh(true);
-            short handle = 0;
-            if (open("PRJ0001", handle, ST4_OPEN_SHARED) != ST4_OK) {
-                ::_exit(101);
-            }
-            const int whole = wholeLayers(handle);
-            ::_exit(ST4_Close(handle) != ST4_OK ? 102 : whole < 0 ? 100 : whole);
-        }
-        int status = 0;
-        if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-            return -1;
-        }
-        return WEXITSTATUS(status) >= 100 ? -1 : WEXITSTATUS(status);
-    }
+    int layersReadInAnotherProcess() { return readInAnotherProcess("PRJ0001", wholeLayers); }
 
     fs::path m_pristine;
 };

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -87,6 +88,25 @@ short St4Fixture::open(const char* fileName, short& handle, ST4_OPENMODE mode)
     ST4_PROJECT p {};
     std::snprintf(p.szFileName, sizeof p.szFileName, "%s", fileName);
     return ST4_Open(p, handle, mode);
+}
+
+int St4Fixture::readInAnotherProcess(const char* fileName, const std::function<int(short handle)>& read)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ST4_ForceProjectListRefresh(true);
+        short handle = 0;
+        if (open(fileName, handle, ST4_OPEN_SHARED) != ST4_OK) {
+            ::_exit(101);
+        }
+        const int found = read(handle);
+        ::_exit(ST4_Close(handle) != ST4_OK ? 102 : found < 0 ? 100 : found);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status) >= 100 ? -1 : WEXITSTATUS(status);
 }
 
 ::testing::AssertionResult St4Fixture::createAndOpenJob(short& handle)

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace St4Test {
@@ -24,6 +25,10 @@ protected:
 
     // Opens an existing project of the work directory by file name.
     short open(const char* fileName, short& handle, ST4_OPENMODE mode = ST4_OPEN_EXCLUSIVE);
+    // What `read` answers (a count below 100, or below 0 for what it found
+    // torn) of the project `fileName` opened shared in another process, as
+    // a second opener reads it; -1 also when it does not open or close there.
+    int readInAnotherProcess(const char* fileName, const std::function<int(short handle)>& read);
     // Creates the sample project "Job" (file PRJ0001) and opens it
     // exclusively: where most tests start.
     ::testing::AssertionResult createAndOpenJob(short& handle);
