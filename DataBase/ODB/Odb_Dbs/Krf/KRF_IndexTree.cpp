@@ -431,8 +431,9 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
 }
 
 // The rightmost leaf of the tree of `t` holds entries and `t` follows its
-// last one: `leaf` then names the working buffer that holds that leaf (the
-// append buffer, read into it when no working buffer holds it) and the
+// last one: `leaf` then names the working buffer that holds that leaf (an
+// append buffer, read into the one that took a leaf longest ago when no
+// working buffer holds it) and the
 // descent's path is the one remembered for it. Checked on a working
 // buffer's copy or the pool's, so that a target that goes elsewhere costs no
 // copy and no use of the pool.
@@ -451,7 +452,7 @@ bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage*& leaf, cons
         page = holder->b;
         held = pageEntries(*holder);
     } else {
-        holder = &appendBuffer();
+        holder = nullptr;
         page = peekPage(ctx, leafNo, &held);
     }
     if (page == nullptr || held == nullptr || pageNext(page) != -1 || pageLevel(page) != 0 ||
@@ -461,8 +462,14 @@ bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage*& leaf, cons
     int f = 0;
     int k = 0;
     compareEntry(ctx, page + held[pageCount(page) - 1], t, f, k);
+    if (f >= 0) {
+        return false;
+    }
+    if (holder == nullptr) {
+        holder = &takeAppendBuffer();
+    }
     std::uint8_t* data = nullptr;
-    if (f >= 0 || readPage(ctx, holder, leafNo, &data, &offs) != 0 || offs == nullptr) {
+    if (readPage(ctx, holder, leafNo, &data, &offs) != 0 || offs == nullptr) {
         return false;
     }
     std::memcpy(p->path, p->rightmost.path[tree], sizeof p->path);

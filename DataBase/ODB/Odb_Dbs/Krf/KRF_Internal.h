@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -553,11 +554,17 @@ struct EngineState {
 };
 EngineState& engine();
 WorkPage& leafBuffer();
-// The rightmost leaf that ascending targets were last appended to, kept
-// apart from the leaf buffer so that the searches in between (another
-// index's keys) do not take it out.
-WorkPage& appendBuffer();
-// The working buffer that holds page `page` of the context's file, else the
+// The rightmost leaves that ascending targets were last appended to, each in
+// an append buffer of its own, kept apart from the leaf buffer so that the
+// searches in between (another index's keys) do not take them out: the trees
+// a record's keys and record entry append to in turn each keep theirs.
+constexpr int kAppendBuffers = 4;
+// The append buffer to read a rightmost leaf into: the one that took a leaf
+// longest ago.
+WorkPage& takeAppendBuffer();
+// Every working buffer: leaf, scratch, new page and the append buffers.
+std::span<WorkPage> workingBuffers();
+// The append buffer that holds page `page` of the context's file, else the
 // leaf buffer.
 WorkPage& leafHolder(const KRF_Context* ctx, std::int32_t page);
 WorkPage& scratchBuffer();

@@ -18,22 +18,46 @@ EngineState& engine()
 
 namespace {
 
-// The working page buffers: leaf, append, scratch, new page. Plain statics
-// (a function's own static would be checked for its construction at every
-// call); they need no destruction, so they serve until the process ends.
-WorkPage workingPages[4];
+// The working page buffers: leaf, scratch, new page, then the append
+// buffers. Plain statics (a function's own static would be checked for its
+// construction at every call); they need no destruction, so they serve
+// until the process ends.
+WorkPage workingPages[3 + kAppendBuffers];
+WorkPage* const appendBuffers = workingPages + 3;
+// The append buffer that took a leaf longest ago: the next to take one.
+int nextAppend = 0;
+
+void clearWorkingIdentities()
+{
+    for (WorkPage& wp : workingPages) {
+        wp.id.clear();
+    }
+}
 
 }  // namespace
 
 WorkPage& leafBuffer() { return workingPages[0]; }
-WorkPage& appendBuffer() { return workingPages[1]; }
-WorkPage& scratchBuffer() { return workingPages[2]; }
-WorkPage& newPageBuffer() { return workingPages[3]; }
+WorkPage& scratchBuffer() { return workingPages[1]; }
+WorkPage& newPageBuffer() { return workingPages[2]; }
+
+std::span<WorkPage> workingBuffers() { return workingPages; }
+
+WorkPage& takeAppendBuffer()
+{
+    WorkPage& taken = appendBuffers[nextAppend];
+    nextAppend = (nextAppend + 1) % kAppendBuffers;
+    return taken;
+}
 
 WorkPage& leafHolder(const KRF_Context* ctx, std::int32_t page)
 {
-    WorkPage& append = appendBuffer();
-    return append.id.matches(ctx, ctx->priv->handle(), page) ? append : leafBuffer();
+    const int handle = ctx->priv->handle();
+    for (int i = 0; i < kAppendBuffers; ++i) {
+        if (appendBuffers[i].id.matches(ctx, handle, page)) {
+            return appendBuffers[i];
+        }
+    }
+    return leafBuffer();
 }
 
 std::size_t PoolIndex::home(const PoolKey& key) const
@@ -559,9 +583,7 @@ int ensurePool()
     if (e.poolReady) {
         return 0;
     }
-    leafBuffer().id.clear();
-    appendBuffer().id.clear();
-    scratchBuffer().id.clear();
+    clearWorkingIdentities();
     if (e.bufferSetting <= 0) {
         return KRF_NO_RESOURCE;
     }
@@ -1142,9 +1164,7 @@ void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void
 int KRF_ResetEngine()
 {
     EngineState& e = engine();
-    leafBuffer().id.clear();
-    appendBuffer().id.clear();
-    scratchBuffer().id.clear();
+    clearWorkingIdentities();
     if (e.bufferSetting == 0 || !e.poolReady) {
         return 0;
     }

@@ -1591,11 +1591,11 @@ TEST_F(KrfDamagedFileTest, ASplitRefusedPartWayLeavesNoBytesPastTheNextPageRead)
     // Whatever the refused split left in the working buffers, none holds
     // bytes past its page as if it had none, and a page read into any of
     // them comes without such bytes.
-    for (KRF::WorkPage* wp : {&KRF::leafBuffer(), &KRF::appendBuffer(), &KRF::scratchBuffer(), &KRF::newPageBuffer()}) {
-        EXPECT_FALSE(bytesPastPage(*wp) && wp->overflowClear) << "bytes past the page, marked as clear";
+    for (KRF::WorkPage& wp : KRF::workingBuffers()) {
+        EXPECT_FALSE(bytesPastPage(wp) && wp.overflowClear) << "bytes past the page, marked as clear";
         std::uint8_t* data = nullptr;
-        ASSERT_EQ(KRF::readPage(&ctx, wp, m_leaves[0], &data), 0);
-        EXPECT_FALSE(bytesPastPage(*wp));
+        ASSERT_EQ(KRF::readPage(&ctx, &wp, m_leaves[0], &data), 0);
+        EXPECT_FALSE(bytesPastPage(wp));
     }
     ASSERT_EQ(KRF_CloseFile(&ctx), 0);
 
