@@ -793,7 +793,11 @@ int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
         // A refused call's -1 would read as a key already there.
         return bracket.end(record == KRF_FAILED ? KRF_NO_RESOURCE : record);
     }
-    const int length = buildRecordImage(ctx, ctx->recordBuffer, fields, ctx->statusByte, ctx->recordBufferSize);
+    // The image's items, kept from one add to the next like the working
+    // buffers; never destroyed (a library's exit code may still add).
+    static std::vector<FieldValue>& items = *new std::vector<FieldValue>;
+    const int length =
+        buildRecordImage(ctx, ctx->recordBuffer, fields, ctx->statusByte, ctx->recordBufferSize, nullptr, &items);
     if (length < 0) {
         (void)releaseRecordNumber(ctx, record);
         return bracket.end(KRF_BUFFER_TOO_SMALL);
@@ -806,7 +810,7 @@ int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
     };
     if (rc == 0) {
         RecordOperation recordOp(ctx);
-        rc = addRecordKeys(ctx, fields, ctx->recordBuffer, length, record);
+        rc = addRecordKeys(ctx, fields, items, record);
     }
     if (rc != 0) {
         undoKeys();

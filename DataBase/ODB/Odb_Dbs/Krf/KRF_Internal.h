@@ -1200,12 +1200,20 @@ struct DivertedValue {
     int from = 0;
     int length = 0;
 };
+// A field's value: raw bytes (a string without its zero) and presence.
+struct FieldValue {
+    const std::uint8_t* data = nullptr;
+    int length = 0;
+    bool present = false;
+};
 // The record image of `fields` in `image`; its length, or -1 when it does
 // not fit. With `apart`, the value of a large byte field that no key reads
 // is left out of `image` but for the bytes its checksum reads (its place
-// named in `apart`; fillApart writes it in where needed).
+// named in `apart`; fillApart writes it in where needed). With `items`, the
+// value of each descriptor as the image holds it, as a walk of the image
+// would find it (absent where the image holds no item for it).
 int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc* fields, std::uint8_t status,
-                     int bufferSize, DivertedValue* apart = nullptr);
+                     int bufferSize, DivertedValue* apart = nullptr, std::vector<FieldValue>* items = nullptr);
 // Writes the bytes from `from` to `to` of an image that lie in its value
 // set `apart` into `image`.
 void fillApart(std::uint8_t* image, const KRF_FieldDesc* fields, const DivertedValue& apart, int from, int to);
@@ -1265,7 +1273,9 @@ private:
 // is there already.
 int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length,
                      const DivertedValue& diverted = {});
-int addRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,
+// The key entries of a new record, from the items of its image as
+// buildRecordImage gave them.
+int addRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::vector<FieldValue>& items,
                   std::int32_t record);
 int removeRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,
                      std::int32_t record);

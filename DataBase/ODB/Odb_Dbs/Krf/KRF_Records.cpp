@@ -15,13 +15,6 @@ constexpr int kMaxFieldLength = 0x7A00;
 // The bytes at the end of an image that its checksum weighs (imageChecksum).
 constexpr int kChecksumBytes = 15;
 
-// A field's value: raw bytes (a string without its zero) and presence.
-struct FieldValue {
-    const std::uint8_t* data = nullptr;
-    int length = 0;
-    bool present = false;
-};
-
 FieldValue valueFromList(const KRF_FieldDesc& f)
 {
     FieldValue v;
@@ -405,7 +398,7 @@ int fieldKeyFromList(KRF_Context* ctx, const KRF_FieldDesc* fields, int position
 }
 
 int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc* fields, std::uint8_t status,
-                     int bufferSize, DivertedValue* apart)
+                     int bufferSize, DivertedValue* apart, std::vector<FieldValue>* items)
 {
     (void)ctx;
     if (bufferSize < 7) {
@@ -419,6 +412,9 @@ int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc*
     setI16(image, listSignature(ctx, fields));
     setI16(image + 2, 0);
     image[4] = status;
+    if (items != nullptr) {
+        items->assign(std::size_t(fieldCount(fields)), FieldValue{});
+    }
     int off = 5;
     for (int i = 0; fields[i].type != 'E'; ++i) {
         const KRF_FieldDesc& f = fields[i];
@@ -437,6 +433,11 @@ int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc*
         if (letter == 'B') {
             setI16(image + off, v.length);
             off += 2;
+        }
+        if (items != nullptr) {
+            // A compound key's item carries no value of its own.
+            (*items)[std::size_t(i)] =
+                letter == 'X' ? FieldValue{nullptr, 0, true} : FieldValue{image + off, v.length, true};
         }
         if (mayLeaveOut && letter == 'B' && f.keyCode == 'N' && v.length >= kPageSize) {
             *apart = DivertedValue{i, off, v.length};
@@ -822,13 +823,10 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
     return result;
 }
 
-int addRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,
+int addRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::vector<FieldValue>& values,
                   std::int32_t record)
 {
-    // Kept from one add to the next, like the working buffers; never
-    // destroyed, as the write-back's (a library's exit code may still add).
-    static std::vector<FieldValue>& values = *new std::vector<FieldValue>;
-    int rc = imageValues(image, length, fields, values);
+    int rc = 0;
     for (std::size_t i = 0; rc == 0 && i < values.size(); ++i) {
         const KRF_FieldDesc& f = fields[i];
         if (!values[i].present || f.keyCode == 'N') {
