@@ -155,7 +155,10 @@ namespace {
 
 bool isWorkingBuffer(const WorkPage* wp)
 {
-    return std::any_of(std::begin(workingPages), std::end(workingPages), [wp](const WorkPage& w) { return &w == wp; });
+    // One range test, however many working buffers there are (std::less
+    // orders any two pointers).
+    const std::less<const WorkPage*> before;
+    return !before(wp, std::begin(workingPages)) && before(wp, std::end(workingPages));
 }
 
 void forgetIdentities(const KRF_Context* ctx, int handle)
