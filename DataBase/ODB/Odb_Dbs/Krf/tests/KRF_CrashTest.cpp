@@ -6,6 +6,7 @@
 // error, never in an endless walk or a crash.
 #include "KRF_PageChecker.h"
 #include "KRF_SeenTransactions.h"
+#include "KRF_TestFile.h"
 #include "KillSweep.h"
 #include "TestSupport.h"
 
@@ -230,15 +231,7 @@ protected:
     {
         // The file the writer starts from, made once and laid out again
         // before every run.
-        KRF_Context ctx;
-        std::uint8_t buffer[2048];
-        ASSERT_EQ(KRF_CreateFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-        ASSERT_EQ(KRF_SetSecurityLevel(&ctx, 0), 0);
-        for (std::int32_t i = 1; i <= kBaseRecords; ++i) {
-            Rec r(i, false);
-            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
-        }
-        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        ASSERT_TRUE(KrfTest::createFileOfRecords<Rec>(m_path, kDefs, kBaseRecords, 0));
         m_base = TestSupport::readBytes(m_path);
     }
 
@@ -1432,14 +1425,7 @@ class KrfDamagedFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        KRF_Context ctx;
-        std::uint8_t buffer[2048];
-        ASSERT_EQ(KRF_CreateFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-        for (std::int32_t i = 1; i <= kRecords; ++i) {
-            Rec r(i, false);
-            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
-        }
-        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        ASSERT_TRUE(KrfTest::createFileOfRecords<Rec>(m_path, kDefs, kRecords));
         m_bytes = TestSupport::readBytes(m_path);
         // Page 0 is the first leaf of tree 0; its chain runs on from there.
         for (std::int32_t n = 0; n != -1; n = le32(m_bytes, pageAt(n) + 4)) {
@@ -1826,16 +1812,7 @@ TEST(KrfFailedReadTest, ASearchWhoseReadIsRefusedIsAFailedReadNotAMissingKey)
 {
     TestSupport::TempDir dir("krfread");
     const std::filesystem::path path = dir / "read.x01";
-    {
-        KRF_Context ctx;
-        std::uint8_t buffer[2048];
-        ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-        for (std::int32_t i = 1; i <= kRecords; ++i) {
-            Rec r(i, false);
-            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
-        }
-        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
-    }
+    ASSERT_TRUE(KrfTest::createFileOfRecords<Rec>(path, kDefs, kRecords));
     KRF_Context ctx;
     std::uint8_t buffer[2048];
     ASSERT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);

@@ -7,6 +7,7 @@
 // transaction calls keep to what the group allows.
 #include "KRF_PageChecker.h"
 #include "KRF_SeenTransactions.h"
+#include "KRF_TestFile.h"
 #include "KillSweep.h"
 #include "TestSupport.h"
 
@@ -198,14 +199,7 @@ protected:
     void SetUp() override
     {
         for (int m = 0; m < 2; ++m) {
-            KRF_Context ctx;
-            std::uint8_t buffer[1024];
-            ASSERT_EQ(KRF_CreateFileEx(&ctx, path(m).c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-            for (std::int32_t i = 1; i <= kBaseRecords; ++i) {
-                Rec r(i, false);
-                ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
-            }
-            ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+            ASSERT_TRUE(KrfTest::createFileOfRecords<Rec>(path(m), kDefs, kBaseRecords));
             m_base[m] = TestSupport::readBytes(path(m));
         }
     }

@@ -1,10 +1,15 @@
 #pragma once
-// The record layout the engine tests share.
+// The record layout the engine tests share, and the file of records their
+// tests start from.
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 namespace KrfTest {
 
@@ -35,5 +40,36 @@ struct RowFields {
     RowFields(Row& r, bool forRead);
     KRF_FieldDesc f[8];
 };
+
+// A new file at `path` with the indices `defs` (at the security level
+// `level` when given) holding the records 1..`count` that RecT(id, false)
+// makes, closed.
+template <class RecT>
+::testing::AssertionResult createFileOfRecords(const std::filesystem::path& path, const KRF_IndexDef* defs,
+                                               std::int32_t count, std::optional<int> level = std::nullopt)
+{
+    KRF_Context ctx;
+    std::uint8_t buffer[2048];
+    if (const int rc = KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, defs); rc != 0) {
+        return ::testing::AssertionFailure() << "creating " << path << " answered " << rc;
+    }
+    if (level) {
+        if (const int rc = KRF_SetSecurityLevel(&ctx, *level); rc != 0) {
+            (void)KRF_CloseFile(&ctx);
+            return ::testing::AssertionFailure() << "security level " << *level << " answered " << rc;
+        }
+    }
+    for (std::int32_t id = 1; id <= count; ++id) {
+        RecT r(id, false);
+        if (const int rc = KRF_AddRecord(&ctx, r.f); rc != 0) {
+            (void)KRF_CloseFile(&ctx);
+            return ::testing::AssertionFailure() << "adding record " << id << " answered " << rc;
+        }
+    }
+    if (const int rc = KRF_CloseFile(&ctx); rc != 0) {
+        return ::testing::AssertionFailure() << "closing " << path << " answered " << rc;
+    }
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace KrfTest

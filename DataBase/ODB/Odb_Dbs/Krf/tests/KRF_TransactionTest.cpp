@@ -6,6 +6,7 @@
 // to the next writer.
 #include "KRF_PageChecker.h"
 #include "KRF_SeenTransactions.h"
+#include "KRF_TestFile.h"
 #include "KillSweep.h"
 #include "TestSupport.h"
 
@@ -199,14 +200,7 @@ class KrfTransactionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        KRF_Context ctx;
-        std::uint8_t buffer[2048];
-        ASSERT_EQ(KRF_CreateFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
-        for (std::int32_t i = 1; i <= kBaseRecords; ++i) {
-            Rec r(i, false);
-            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
-        }
-        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        ASSERT_TRUE(KrfTest::createFileOfRecords<Rec>(m_path, kDefs, kBaseRecords));
         m_base = TestSupport::readBytes(m_path);
     }
     int open(KRF_Context& ctx, char mode = 'S', int access = 2)
