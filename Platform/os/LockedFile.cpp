@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -40,15 +42,25 @@ int setLock(int fd, short type, std::uint64_t offset, std::uint64_t length)
 
 std::atomic<LockedFileC::StoreWatch> g_storeWatch{nullptr};
 
-// File systems that overwrite a file's held bytes in place, so that a store
-// into them never needs room on the disk.
+// Whether a store into the file's held bytes never needs room on the disk:
+// a file system that overwrites held bytes in place, with blocks no smaller
+// than a page (the first store into a page of smaller blocks gives every
+// hole block of that page its room), and a file whose bytes live in blocks,
+// not inside its inode (ext4's inline data moves to a block at a store).
 bool overwritesInPlace(int fd)
 {
     struct statfs fs {};
     if (::fstatfs(fd, &fs) != 0) {
         return false;
     }
-    return fs.f_type == EXT4_SUPER_MAGIC || fs.f_type == TMPFS_MAGIC;
+    if (fs.f_type != EXT4_SUPER_MAGIC && fs.f_type != TMPFS_MAGIC) {
+        return false;
+    }
+    if (fs.f_bsize < ::sysconf(_SC_PAGESIZE)) {
+        return false;
+    }
+    int flags = 0;
+    return fs.f_type == TMPFS_MAGIC || (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_INLINE_DATA_FL) == 0);
 }
 
 // A mapping grows by doubling, from at least this many bytes.
@@ -208,11 +220,15 @@ int LockedFileC::storeMapped(std::uint64_t offset, const void* data, std::size_t
         return ENXIO;
     }
     if (const StoreWatch watch = g_storeWatch.load(std::memory_order_relaxed); watch != nullptr) {
+        // ENXIO is this call's own answer for bytes to be written instead: a
+        // refusal must not read as that.
         if (const int rc = watch(m_fd, offset, length); rc != 0) {
-            return rc;
+            return rc == ENXIO ? EIO : rc;
         }
     }
-    std::memcpy(m_map + offset, data, length);
+    if (length != 0) {
+        std::memcpy(m_map + offset, data, length);
+    }
     return 0;
 }
 

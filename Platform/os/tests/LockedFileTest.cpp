@@ -354,12 +354,17 @@ TEST_F(LockedFileTest, TheStoreWatchSeesEveryMappedStoreAndMayRefuseIt)
     const int stored = f.storeMapped(3, "bcd", 3);
     g_watchAnswer = ENOSPC;
     const int refused = f.storeMapped(7, "e", 1);
+    // A refusal answered as "not held" would send the caller to write the
+    // bytes the watch refused.
+    g_watchAnswer = ENXIO;
+    const int refusedAsNotHeld = f.storeMapped(8, "e", 1);
     const int outside = f.storeMapped(10, "f", 1);
     LockedFileC::watchStores(nullptr);
     EXPECT_EQ(stored, 0);
     EXPECT_EQ(refused, ENOSPC);
+    EXPECT_EQ(refusedAsNotHeld, EIO);
     EXPECT_EQ(outside, ENXIO);
-    ASSERT_EQ(g_watched.size(), 2u) << "a store outside the held bytes is not watched";
+    ASSERT_EQ(g_watched.size(), 3u) << "a store outside the held bytes is not watched";
     EXPECT_EQ(g_watched[0].fd, f.handle());
     EXPECT_EQ(g_watched[0].offset, 3u);
     EXPECT_EQ(g_watched[0].length, 3u);
