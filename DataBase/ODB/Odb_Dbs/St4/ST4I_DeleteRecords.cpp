@@ -77,8 +77,8 @@ short removeCurrent(ST4_RECTYPE type, std::uint32_t key)
 
 short deleteCoordinate(ST4_COORD& caller)
 {
-    if (ST4I_FindRecordByKey(7, &caller) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
+    if (const short found = ST4I_FindRecordByKey(7, &caller); found != ST4_OK) {
+        return ST4I_NotFoundUnlessRefused(found);
     }
     ST4I_POINTIMAGE& p = ST4I_Session().images.point;
     ST4_COORD stored{};
@@ -91,8 +91,8 @@ short deleteCoordinate(ST4_COORD& caller)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_FindRecordByKey(7, &caller) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
+    if (const short found = ST4I_FindRecordByKey(7, &caller); found != ST4_OK) {
+        return ST4I_NotFoundUnlessRefused(found);
     }
     const bool linked = p.acMdbTag[0] != 0;
     char key54[sizeof p.szKey];
@@ -143,24 +143,24 @@ short deleteCoordinate(ST4_COORD& caller)
 
 short deletePointInfo(ST4_PNTINFO& caller)
 {
-    if (ST4I_FindRecordByKey(6, &caller) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
+    if (const short found = ST4I_FindRecordByKey(6, &caller); found != ST4_OK) {
+        return ST4I_NotFoundUnlessRefused(found);
     }
     ST4I_CopyPointInfo(caller, 2);
     const short rc = ST4I_CheckDeleteReferences(6, &caller, 2);
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_FindRecordByKey(6, &caller) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
+    if (const short found = ST4I_FindRecordByKey(6, &caller); found != ST4_OK) {
+        return ST4I_NotFoundUnlessRefused(found);
     }
     return ST4I_DeleteCurrent(ST4I_POINT_SLOT, ST4I_FieldList(28));
 }
 
 short deleteSessionInfo(ST4_SESSIONINFO& caller)
 {
-    if (ST4I_FindRecordByKey(5, &caller) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
+    if (const short found = ST4I_FindRecordByKey(5, &caller); found != ST4_OK) {
+        return ST4I_NotFoundUnlessRefused(found);
     }
     const ST4I_SESSIONINFOIMAGE& image = ST4I_Session().images.sessionInfo;
     if (image.ulPointCount != 0 || image.usValue != 0) {
@@ -182,7 +182,7 @@ short ST4I_DeleteTyped(short handle, ST4_RECTYPE type, void* record)
     }
     rc = ST4I_FindRecordByKey(type, record);
     if (rc != ST4_OK) {
-        return rule.select == DeleteSelect::TrfStore ? rc : ST4_ERR_NOT_FOUND;
+        return rule.select == DeleteSelect::TrfStore ? rc : ST4I_NotFoundUnlessRefused(rc);
     }
     const std::uint32_t key = ST4I_RecordKey(type, record);
     if (rule.checked && (rc = ST4I_CheckDeleteReferences(type, record, 2)) != ST4_OK) {
@@ -245,14 +245,14 @@ short ST4_DeleteAbstractPoint(short handle, ST4_PNTINFO& record)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_FindRecordByKey(6, &record) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
+    if (const short found = ST4I_FindRecordByKey(6, &record); found != ST4_OK) {
+        return ST4I_NotFoundUnlessRefused(found);
     }
     if ((rc = ST4I_CheckDeleteReferences(6, &record, 1)) != ST4_OK) {
         return rc;
     }
-    if (ST4I_FindRecordByKey(6, &record) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
+    if (const short found = ST4I_FindRecordByKey(6, &record); found != ST4_OK) {
+        return ST4I_NotFoundUnlessRefused(found);
     }
     rc = markPointRecord([](ST4I_POINTIMAGE& p) { p.usInfFlags |= 0x0001; });
     if (rc == ST4_OK) {
@@ -267,8 +267,8 @@ short ST4_DeleteTechnicalPoint(short handle, ST4_COORD& record)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_FindRecordByKey(7, &record) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
+    if (const short found = ST4I_FindRecordByKey(7, &record); found != ST4_OK) {
+        return ST4I_NotFoundUnlessRefused(found);
     }
     rc = markPointRecord([](ST4I_POINTIMAGE& p) { p.ulTPntStatus |= 0x01; });
     if (rc == ST4_OK) {

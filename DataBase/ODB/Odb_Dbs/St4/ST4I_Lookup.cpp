@@ -270,6 +270,11 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
     return ST4_OK;
 }
 
+short ST4I_NotFoundUnlessRefused(short lookup)
+{
+    return lookup == ST4_OK || lookup == ST4_ERR_INVALID_DATA ? lookup : ST4_ERR_NOT_FOUND;
+}
+
 short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t tag)
 {
     const int direction = step == 3 ? 1 : step == 4 ? 2 : step;

@@ -25,6 +25,10 @@ void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number);
 // read; 3352 coordinate-system file to convert; 5 / 3353 for types without a
 // lookup.
 [[nodiscard]] short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record);
+// What a call answers for a record ST4I_FindRecordByKey did not find: 3334
+// when a read the system refused kept it from being read (the record may be
+// there), 3347 for every other answer; 0 when it was found.
+[[nodiscard]] short ST4I_NotFoundUnlessRefused(short lookup);
 // Steps once (ST4_SEQUENCE 1 next, 2 previous, 3 first, 4 last) through the
 // type's read index, on over records whose tag is not `tag` (0: any). 0 when
 // a record of the type became current, else 3347 (position given back).

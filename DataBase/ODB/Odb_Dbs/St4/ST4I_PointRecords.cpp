@@ -38,10 +38,17 @@ bool readPoint(std::uint32_t number)
     return ST4I_ReadPointRecord(number);
 }
 
-// Whether record `number` carries the part (0x4000 point, 0x8000 coordinate).
-bool numberInUse(std::uint32_t number, std::uint16_t part)
+// Whether record `number` carries the part (0x4000 point, 0x8000 coordinate):
+// 3340 taken, 0 free (no such record, or one without the part), or 3334 when
+// a read that failed keeps the record from being read (it is not free).
+short numberInUse(std::uint32_t number, std::uint16_t part)
 {
-    return readPoint(number) && (ST4I_Session().images.point.usInfFlags & part) != 0;
+    std::uint32_t key = number;
+    const short found = ST4I_FindRecordByKey(28, &key);
+    if (found != ST4_OK) {
+        return found == ST4_ERR_INVALID_DATA ? found : ST4_OK;
+    }
+    return (ST4I_Session().images.point.usInfFlags & part) != 0 ? ST4_ERR_DUPLICATE : ST4_OK;
 }
 
 // A point id is taken when a point-table record carries it in its key:
@@ -483,8 +490,8 @@ short ST4I_AddPoint(short handle, ST4_RECTYPE type, void* record, const SDI::GPS
         given = pair->stPntInfo.ulPntNum != 0 ? pair->stPntInfo.ulPntNum : pair->stCoord.ulTPntNum;
         part = pair->stPntInfo.ulPntNum != 0 ? ST4I_POINT_PART : ST4I_COORD_PART;
     }
-    if (given != 0 && numberInUse(given, part)) {
-        return ST4_ERR_DUPLICATE;
+    if (given != 0 && (rc = numberInUse(given, part)) != ST4_OK) {
+        return rc;
     }
     const int tree = type == 6 ? 5 : ST4I_PointTreeOf(type == 7 ? *static_cast<ST4_COORD*>(record) : pair->stCoord);
     if ((rc = ST4I_ReadyPointTree(tree)) != ST4_OK) {

@@ -141,8 +141,8 @@ short updatePointInfo(ST4_PNTINFO& info)
     if (!ST4I_ValidPointId(info.szPointId)) {
         return ST4_ERR_INVALID_DATA;
     }
-    if (ST4I_FindRecordByKey(6, &info) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
+    if (const short found = ST4I_FindRecordByKey(6, &info); found != ST4_OK) {
+        return ST4I_NotFoundUnlessRefused(found);
     }
     ST4I_POINTIMAGE& p = pointImage();
     const std::uint32_t point = info.ulPntNum;
@@ -252,8 +252,8 @@ short updateCoordinate(ST4_COORD& coord, const SDI::GPSMeasDataImplC* raw, const
 {
     const bool linkGiven = linked(coord.ulMdbRecNum, coord.acMdbTag);
     const bool rawPresent = raw != nullptr || linkGiven;
-    if (ST4I_FindRecordByKey(7, &coord) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
+    if (const short found = ST4I_FindRecordByKey(7, &coord); found != ST4_OK) {
+        return ST4I_NotFoundUnlessRefused(found);
     }
     ST4I_POINTIMAGE& p = pointImage();
     const ST4I_POINTIMAGE before = p;

@@ -107,15 +107,21 @@ short storedProjectNumber(KRF_Context* ctx, const std::string& fileName, std::ui
 }
 
 // Removes the records of `dirNumber` whose projects are gone from `nodes`.
-void purgeGoneProjects(KRF_Context* ctx, std::uint16_t dirNumber, const std::vector<ST4_PROJECT>& nodes)
+// 0 once the directory's records are walked whole; what a read the system
+// refused, or a lock or delete that failed, answers: the walk stops there
+// and the records it did not reach are purged by the next build.
+short purgeGoneProjects(KRF_Context* ctx, std::uint16_t dirNumber, const std::vector<ST4_PROJECT>& nodes)
 {
     int rc = KRF_FindKey(ctx, 3, &dirNumber, 10, 3);
 
     while ((rc == 0 || rc == 2) && ctx->currentRecord > 0) {
         NumberingRecord r;
         ProjectFields fields(r);
-        if (KRF_ReadCurrent(ctx, fields.f) != 0 || r.directoryNumber != dirNumber) {
-            break;
+        if (const int read = KRF_ReadCurrent(ctx, fields.f); read != 0) {
+            return ST4I_ReadResult(read);
+        }
+        if (r.directoryNumber != dirNumber) {
+            return ST4_OK;
         }
         bool listed = false;
         for (const ST4_PROJECT& node : nodes) {
@@ -125,15 +131,19 @@ void purgeGoneProjects(KRF_Context* ctx, std::uint16_t dirNumber, const std::vec
         if (ctx->statusByte == kProjectRecord && r.entryType == 1 && !listed) {
             // The file is shared: a record is deleted under its lock. The walk
             // starts again from the directory's first entry.
-            if (KRF_LockCurrent(ctx) != 0 || KRF_DeleteCurrent(ctx, fields.f) != 0) {
-                (void)KRF_UnlockCurrent(ctx);  // the walk stops; a lock not taken has nothing to release
-                break;
+            if (KRF_LockCurrent(ctx) != 0) {
+                return ST4_ERR_LOCK;
+            }
+            if (const int deleted = KRF_DeleteCurrent(ctx, fields.f); deleted != 0) {
+                (void)KRF_UnlockCurrent(ctx);  // the delete's failure is the answer
+                return ST4I_EngineResult(deleted);
             }
             rc = KRF_FindKey(ctx, 3, &dirNumber, 10, 3);
             continue;
         }
         rc = KRF_ReadSequential(ctx, 3, 1);
     }
+    return ST4I_WalkResult(rc);
 }
 
 // Builds the list of the work directory into a cache entry.
@@ -277,7 +287,8 @@ short ST4I_NumberProjects(ST4I_TASKCONTEXT& context)
         }
     }
     if (opened && dirNumber != 0) {
-        purgeGoneProjects(ctx, dirNumber, nodes);
+        const short purged = purgeGoneProjects(ctx, dirNumber, nodes);
+        result = result != ST4_OK ? result : purged;
     }
     if (usable) {
         const short closed = ST4I_CloseFileSlot(*session, ST4I_SLOT_NUMBERING);

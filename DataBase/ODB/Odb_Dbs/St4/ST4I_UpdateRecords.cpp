@@ -78,7 +78,7 @@ short runUpdateCheck(UpdateCheck check, const UpdateRule& rule, void* record)
         return ST4I_ValidateRecord(type, record) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
     case Found: {
         const short rc = ST4I_FindRecordByKey(type, record);
-        return rc == ST4_OK || rule.store == UpdateStore::CoordSys ? rc : ST4_ERR_NOT_FOUND;
+        return rule.store == UpdateStore::CoordSys ? rc : ST4I_NotFoundUnlessRefused(rc);
     }
     case NameUnique:
         if (type == 17) {
@@ -125,7 +125,7 @@ short ST4I_UpdateTyped(short handle, ST4_RECTYPE type, void* record)
     }
     // The checks moved the file: the record is made current again.
     if ((rc = ST4I_FindRecordByKey(type, record)) != ST4_OK) {
-        return rule.store == UpdateStore::CoordSys ? rc : ST4_ERR_NOT_FOUND;
+        return rule.store == UpdateStore::CoordSys ? rc : ST4I_NotFoundUnlessRefused(rc);
     }
     ST4I_BindSession(ST4I_Session());
     ST4I_CopyIntoImage(type, record);
@@ -169,8 +169,8 @@ short DBM_Update(short handle, ST4_SESSIONINFO& record)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_FindRecordByKey(5, &record) != ST4_OK) {
-        return ST4_ERR_NOT_FOUND;
+    if (const short found = ST4I_FindRecordByKey(5, &record); found != ST4_OK) {
+        return ST4I_NotFoundUnlessRefused(found);
     }
     // The structure's part; the session's coordinate count stays as stored.
     ST4I_Session().images.sessionInfo.rec = record;

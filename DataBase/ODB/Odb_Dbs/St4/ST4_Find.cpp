@@ -204,7 +204,7 @@ short positionByKey(const KeyRow& row, void* record, int comparison)
     switch (row.kind) {
     case KeyKind::Number: {
         if (type >= 20 && type <= 40 && type != 33) {
-            return ST4I_FindRecordByKey(type, record) == ST4_OK ? ST4_OK : ST4_ERR_NOT_FOUND;
+            return ST4I_NotFoundUnlessRefused(ST4I_FindRecordByKey(type, record));
         }
         const std::uint32_t number = ST4I_RecordKey(type, record);
         if (number == 0 || number > 0x7fffffffu) {

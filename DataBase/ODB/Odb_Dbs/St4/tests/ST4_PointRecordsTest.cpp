@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -513,6 +514,79 @@ TEST_F(PointRecordsTest, ADeleteCheckWhoseReadIsRefusedIsReportedNotPassed)
     ST4_PNTINFO missing{};
     missing.ulPntNum = a + 100;
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_FindRecordByKey(6, &missing));
+}
+
+// A point or coordinate that a refused read keeps from being read is not
+// missing: the delete or update of it is reported as the failure it is, and
+// the record stays as stored.
+TEST_F(PointRecordsTest, ADeleteOrUpdateOfARecordWhoseReadIsRefusedIsReportedNotMissing)
+{
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD c = coordinate(a, 40);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr));
+    struct Case {
+        const char* what;
+        std::function<short(short)> call;
+    };
+    const Case cases[] = {
+        {"a point deleted", [&](short h) { ST4_PNTINFO p{}; p.ulPntNum = a; return ST4_DelByKey(h, p); }},
+        {"a point updated", [&](short h) {
+             ST4_PNTINFO p{};
+             p.ulPntNum = a;
+             std::strcpy(p.szPointId, "E");
+             return ST4_Update(h, p);
+         }},
+        {"a coordinate deleted", [&](short h) { ST4_COORD k = c; return ST4_DelByKey(h, k); }},
+        {"a coordinate updated", [&](short h) {
+             ST4_COORD k = c;
+             k.dZ = 9.0;
+             return ST4_Update(h, k, nullptr, nullptr);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_POINT_SLOT));
+        {
+            const RefusedReads refused(ST4I_PointFile(), m_work);
+            ASSERT_TRUE(refused.set());
+            EXPECT_EQ(ST4_ERR_INVALID_DATA, k.call(m_handle));
+        }
+        const std::string key = stored(a).szKey;
+        EXPECT_EQ("A", key.substr(0, key.find('\n')));
+        ST4_COORD still = c;
+        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(7, &still));
+        EXPECT_EQ(3.0, ST4I_Session().images.point.dZ);
+    }
+}
+
+// A number given to a new point is free only when its record could be read:
+// one that a refused read keeps from being read is not taken for free, and
+// the point stored under it stays as it is, though writes go through.
+TEST_F(PointRecordsTest, AnAddUnderAGivenNumberWhoseRecordCannotBeReadIsReportedAndNotWritten)
+{
+    const std::uint32_t a = addPoint("A");
+    const std::uint32_t last = addPointsBetween();
+    const std::string points = ST4I_Lib().current->slotPath(ST4I_POINT_SLOT);
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    // The add's own reads are read once before the reads are refused (the
+    // last records where a new one goes, the index of ids where "Z" goes);
+    // the record of the number given is not.
+    ST4_PNTINFO probe{};
+    probe.ulPntNum = last;
+    ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &probe));
+    KRF_Context* ctx = ST4I_PointFile();
+    ASSERT_LT(KRF_FindKey(ctx, 1, "Z", 'S', 3), 0);
+    ST4_PNTINFO given{};
+    given.ulPntNum = a;
+    std::strcpy(given.szPointId, "Z");
+    {
+        const RefusedReads refused(ctx, points);
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Add(m_handle, given));
+    }
+    EXPECT_STREQ("A\n0\n0", stored(a).szKey);
+    EXPECT_EQ(ST4_ERR_DUPLICATE, ST4_Add(m_handle, given));
 }
 
 // The records that may refer to one to be deleted are walked whole or the
