@@ -40,11 +40,18 @@ struct ReadFeatureT {
 };
 
 // The current record of the feature file into `out` with both its parts;
-// the image keeps the record part. 3346 when it is no feature.
+// the image keeps the record part. 3346 when there is none or it is no
+// feature; 3334 when a read the system refused keeps it from being read.
 short readCurrentFeature(ST4_FEATURE& out)
 {
     KRF_Context* ctx = ST4I_FeatureFile();
-    if (ctx->currentRecord < 0 || ST4I_CurrentTag(ctx) != ST4I_FEATURE_TAG) {
+    if (ctx->currentRecord < 0) {
+        return ST4_ERR_NO_DATA;
+    }
+    if (const short there = ST4I_WalkResult(KRF_GetCurrentStatus(ctx), ST4_ERR_NO_DATA); there != ST4_OK) {
+        return there;
+    }
+    if (ctx->statusByte != ST4I_FEATURE_TAG) {
         return ST4_ERR_NO_DATA;
     }
     const std::int32_t number = ctx->currentRecord;
@@ -55,7 +62,7 @@ short readCurrentFeature(ST4_FEATURE& out)
     image.pBlob = nullptr;  // the buffer is the reader's
     image.usBlobLen = 0;
     ctx->currentRecord = number;
-    return rc == ST4_OK ? ST4_OK : ST4_ERR_NO_DATA;
+    return rc == ST4_OK || rc == ST4_ERR_INVALID_DATA ? rc : ST4_ERR_NO_DATA;
 }
 
 // The geometry-type list of an active feature filter judges the type code
@@ -224,10 +231,11 @@ short positionFeature(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, S
     KRF_Context* ctx = ST4I_FeatureFile();
     if (index == 19) {
         ctx->currentRecord = std::int32_t(record.ulFeatNum);
-        if (KRF_GetCurrentStatus(ctx) != 0 || ctx->statusByte != ST4I_FEATURE_TAG || readCurrentFeature(read) != ST4_OK) {
-            return comparison == ST4_COMP_EQUAL ? ST4_ERR_NOT_FOUND : ST4_ERR_INVALID_DATA;
-        }
-        return ST4_OK;
+        // A feature that cannot be read is not missing.
+        const short rc = readCurrentFeature(read);
+        return rc == ST4_OK || rc == ST4_ERR_INVALID_DATA ? rc
+               : comparison == ST4_COMP_EQUAL             ? ST4_ERR_NOT_FOUND
+                                                          : ST4_ERR_INVALID_DATA;
     }
     record.szFeatId[48] = 0;
     // The key is built from the caller's values in the image; the image's
@@ -249,8 +257,9 @@ short positionFeature(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, S
         return found;
     }
     // Relations share the file: on to the first feature.
-    while (ST4I_CurrentTag(ctx) != ST4I_FEATURE_TAG) {
-        if (KRF_ReadSequential(ctx, index, 1) != 0) {
+    // A tag that cannot be read is a refused read, not a relation.
+    for (int tag = ST4I_CurrentTag(ctx); tag != ST4I_FEATURE_TAG; tag = ST4I_CurrentTag(ctx)) {
+        if (tag < 0 || KRF_ReadSequential(ctx, index, 1) != 0) {
             return ST4_ERR_INVALID_DATA;
         }
     }

@@ -3,6 +3,7 @@
 // the spatial index of feature envelopes and points against brute force.
 #include "ST4_TestSupport.h"
 
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Features.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
@@ -397,6 +398,29 @@ TEST_F(FeaturesTest, TheLongestStreamIsStoredAndALongerOneRefusedNotCut)
     EXPECT_EQ(1u, featureCount());
     const double all[2][2] = {{-1e9, -1e9}, {1e9, 1e9}};
     EXPECT_EQ(std::set<std::uint32_t>{full.ulFeatNum}, query(1, 30, all[0], all[1]));
+}
+
+// A find of a feature by its number that a refused read keeps from reading
+// it is reported as the failure it is, not as a feature that is not there.
+TEST_F(FeaturesTest, AFindByNumberWhoseReadIsRefusedIsReportedNotMissing)
+{
+    ST4_FEATURE added = named("F1");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, added));
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(16));
+    ST4_ITERATORSTATE state{};
+    ST4_FEATURE f;
+    f.ulFeatNum = added.ulFeatNum;
+    {
+        const TestSupport::RefusedReads refused(ST4I_Lib().current->slotContext[16]->priv->file.handle(), m_work);
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Find(m_handle, f, state, ST4_KEY_FEATURE_NUMBER, ST4_COMP_EQUAL, 0));
+    }
+    releaseFeatureParts(m_handle, f);
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, f, state, ST4_KEY_FEATURE_NUMBER, ST4_COMP_EQUAL, 0));
+    EXPECT_STREQ("F1", f.szFeatId);
+    releaseFeatureParts(m_handle, f);
+    releaseFeatureParts(m_handle, added);
 }
 
 TEST_F(FeaturesTest, NamesRepeatOnlyAcrossGeometryTypes)
