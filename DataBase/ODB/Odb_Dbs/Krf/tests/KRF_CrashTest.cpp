@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -1805,9 +1804,8 @@ TEST(KrfRecordNumberTest, AFreedNumberIsTakenOnlyWithItsHeaderWritten)
 
 // A read the system refuses during a search is answered as a failed read,
 // never as a key that is not there: a caller that adds what it did not find
-// would otherwise write behind a file it cannot read. The file's descriptor
-// is made to lead to a directory, whose reads the system refuses; with the
-// file's own descriptor back, a missing key is not found again.
+// would otherwise write behind a file it cannot read. With the file's own
+// descriptor back, a missing key is not found again.
 TEST(KrfFailedReadTest, ASearchWhoseReadIsRefusedIsAFailedReadNotAMissingKey)
 {
     TestSupport::TempDir dir("krfread");
@@ -1816,19 +1814,14 @@ TEST(KrfFailedReadTest, ASearchWhoseReadIsRefusedIsAFailedReadNotAMissingKey)
     KRF_Context ctx;
     std::uint8_t buffer[2048];
     ASSERT_EQ(KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), 0);
-    const int fd = ctx.priv->file.handle();
-    const int saved = ::dup(fd);
-    const int directory = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(saved, 0);
-    ASSERT_GE(directory, 0);
-    ASSERT_EQ(::dup2(directory, fd), fd);
     const std::int32_t present = kRecords / 2;
     const std::int32_t missing = kRecords + 7;
-    EXPECT_EQ(KRF_FindKey(&ctx, 1, &present, 'N', 1), KRF_READ_FAILED);
-    EXPECT_EQ(KRF_FindKey(&ctx, 1, &missing, 'N', 1), KRF_READ_FAILED);
-    ASSERT_EQ(::dup2(saved, fd), fd);
-    ::close(saved);
-    ::close(directory);
+    {
+        const TestSupport::RefusedReads refused(ctx.priv->file.handle(), dir.path());
+        ASSERT_TRUE(refused.set());
+        EXPECT_EQ(KRF_FindKey(&ctx, 1, &present, 'N', 1), KRF_READ_FAILED);
+        EXPECT_EQ(KRF_FindKey(&ctx, 1, &missing, 'N', 1), KRF_READ_FAILED);
+    }
     EXPECT_EQ(KRF_FindKey(&ctx, 1, &missing, 'N', 1), KRF_FAILED);
     ASSERT_EQ(KRF_FindKey(&ctx, 1, &present, 'N', 1), 0);
     Rec read(0, true);
