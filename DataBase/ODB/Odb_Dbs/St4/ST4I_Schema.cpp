@@ -340,6 +340,9 @@ const ST4I_INDEXPOSITION* const kPositions[25] = {
 // last. Binding (before every record operation) only names the images: a
 // list is pointed at them when it is next asked for, so that an operation
 // sets the values of the lists it uses and not those of every record type.
+// Naming the images already bound changes nothing: the lists' values keep
+// pointing into them (a caller that points a fixed-width value elsewhere
+// puts it back before it returns).
 struct FieldLists {
     std::array<std::array<KRF_FieldDesc, 48>, 81> lists {};
     unsigned char* images = nullptr;
@@ -457,6 +460,9 @@ const ST4I_INDEXPOSITION* ST4I_IndexPositions(int slot)
 void ST4I_BindImages(ST4I_IMAGES& images)
 {
     FieldLists& all = fieldLists();
-    all.images = reinterpret_cast<unsigned char*>(&images);
-    ++all.binding;
+    unsigned char* named = reinterpret_cast<unsigned char*>(&images);
+    if (all.images != named) {
+        all.images = named;
+        ++all.binding;
+    }
 }
