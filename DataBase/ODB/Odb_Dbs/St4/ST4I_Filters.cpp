@@ -148,6 +148,7 @@ short setFilter(short handle, ST4I_STOREDFILTER<Filter>& (*place)(ST4I_FILTERARE
     stored.filter = kept;
     stored.active = 1;
     stored.arrays = std::move(arrays);
+    stored.held = true;
     return ST4_OK;
 }
 
@@ -181,12 +182,16 @@ short getActive(short handle, ST4I_STOREDFILTER<Filter>& (*place)(ST4I_FILTERARE
     return rc;
 }
 
-// Zeroes the filter; its switch stays.
+// Zeroes the filter; its switch stays. A filter never set since the last
+// clear is zero already (iterators clear theirs on every step).
 template <typename Filter>
 void clear(ST4I_STOREDFILTER<Filter>& stored)
 {
-    stored.filter = {};
-    stored.arrays.reset();
+    if (stored.held) {
+        stored.filter = {};
+        stored.arrays.reset();
+        stored.held = false;
+    }
 }
 
 auto& pointPlace(ST4I_FILTERAREA& a) { return a.point; }

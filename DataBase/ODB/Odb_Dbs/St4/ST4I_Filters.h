@@ -18,6 +18,7 @@ struct ST4I_STOREDFILTER {
     Filter filter;
     std::uint16_t active;
     std::shared_ptr<const ST4I_FILTERARRAYS> arrays;
+    bool held = false;  // a filter was set since the last clear
 };
 
 // The filter area of one session.
