@@ -552,7 +552,15 @@ struct EngineState {
     // a file does not allocate them anew.
     SpareTier::List spareNodes;
 };
-EngineState& engine();
+// The process-wide engine state. Inline, so that the page reads and the
+// start of every operation reach it without a call. Never destroyed:
+// libraries reset the engine from their own exit code, which may run after
+// the engine's statics are gone.
+inline EngineState& engine()
+{
+    static EngineState& state = *new EngineState;
+    return state;
+}
 WorkPage& leafBuffer();
 // The rightmost leaves that ascending targets were last appended to, each in
 // an append buffer of its own, kept apart from the leaf buffer so that the
@@ -949,7 +957,11 @@ int unlockRange(KRF_Context* ctx, int offset, int length);
 int byteFree(KRF_Context* ctx, int offset);
 
 // Page pool.
-int ensurePool();
+// Allocates the pool's buffers; ensurePool calls it while the pool is not ready.
+int allocatePool();
+// Called at the start of every operation, open and create: the pool's
+// buffers, allocated when the pool is not ready.
+inline int ensurePool() { return engine().poolReady != 0 ? 0 : allocatePool(); }
 // Makes a page available in `buffer` (null: the pool's own buffer or the spare
 // tier's, not to be changed, valid until the next page is read or stored);
 // with `entries`, also its entry offsets (null when corrupt).

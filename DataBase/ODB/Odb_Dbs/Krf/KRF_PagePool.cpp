@@ -8,14 +8,6 @@
 
 namespace KRF {
 
-EngineState& engine()
-{
-    // Never destroyed: libraries reset the engine from their own exit code,
-    // which may run after this file's statics are gone.
-    static EngineState& state = *new EngineState;
-    return state;
-}
-
 namespace {
 
 // The working page buffers: leaf, scratch, new page, then the append
@@ -528,8 +520,9 @@ void trimFreeNodes()
     }
 }
 
-// Change check of a shared context that holds no lock at the moment.
-void checkChangeNow(KRF_Context* ctx)
+// Change check of a shared context that holds no lock at the moment. Kept
+// out of line: the page reads of the other contexts only test their flags.
+[[gnu::noinline]] void checkChangeNow(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
     std::uint8_t counter[4];
@@ -580,12 +573,9 @@ void dropFileBuffers(KRF_Context* ctx)
     forgetIdentities(ctx, handle);
 }
 
-int ensurePool()
+int allocatePool()
 {
     EngineState& e = engine();
-    if (e.poolReady) {
-        return 0;
-    }
     clearWorkingIdentities();
     if (e.bufferSetting <= 0) {
         return KRF_NO_RESOURCE;
