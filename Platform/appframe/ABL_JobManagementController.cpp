@@ -208,14 +208,12 @@ void JobManagementControllerC::OnF2Pressed()
     }
     auto* screen = new NewJobControllerC(m_device);
     screen->SetTakeAsMeasJob(!IsInComboBoxMode());
-    // The list's keys are not the new-job screen's.
-    DeactivateFunctionKeys();
-    if (!AddController(CONTROLLER_NEW, screen, true)) {
+    if (!AddController(CONTROLLER_NEW, screen, false)) {
         delete screen;
-        ActivateFunctionKeys();
         return;
     }
     m_new = screen;
+    (void)SetActiveController(CONTROLLER_NEW, true, GUI::ParentKeysT::Hidden); // added just above: the list's keys are not the new-job screen's
 }
 
 void JobManagementControllerC::OnF3Pressed()
@@ -266,7 +264,6 @@ void JobManagementControllerC::OnActiveControllerClosed(long id, long code)
     const ODM::DbDatabaseInfoC made = m_new != nullptr ? m_new->GetMadeJob() : ODM::DbDatabaseInfoC();
     m_new = nullptr;
     (void)DestroyController(CONTROLLER_NEW); // made on each F2
-    ActivateFunctionKeys();
     if (code == GUI::EC_KEY_QUIT) {
         (void)Close(GUI::EC_KEY_QUIT, false); // refused only when closed already
         return;

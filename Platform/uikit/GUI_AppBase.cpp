@@ -39,7 +39,7 @@ bool AppBaseC::AddController(long id, ControllerC* controller, bool show)
     return !show || SetActiveController(id, true);
 }
 
-bool AppBaseC::SetActiveController(long id, bool show)
+bool AppBaseC::SetActiveController(long id, bool show, ParentKeysT parentKeys)
 {
     ControllerC* controller = GetController(id);
     if (controller == nullptr) {
@@ -53,6 +53,14 @@ bool AppBaseC::SetActiveController(long id, bool show)
             dialog->Deactivate();
         }
         m_activeController = id;
+    }
+    if (const bool hide = parentKeys == ParentKeysT::Hidden; hide != m_keysHiddenUnderChild) {
+        m_keysHiddenUnderChild = hide;
+        if (hide) {
+            Keys().DeactivateFunctionKeys();
+        } else {
+            Keys().ActivateFunctionKeys();
+        }
     }
     controller->m_closed = false;
     if (show && m_shown) {
@@ -77,7 +85,7 @@ bool AppBaseC::DestroyController(long id)
     ControllerC* controller = found->second;
     m_controllers.erase(found);
     if (m_activeController == id) {
-        m_activeController = -1;
+        LeaveActiveController();
     }
     controller->HideChain();
     controller->m_parent = nullptr;
@@ -241,11 +249,20 @@ void AppBaseC::ChildClosed(ControllerC* child, long code)
 {
     const long id = child->m_idInParent;
     if (m_activeController == id) {
-        m_activeController = -1;
+        LeaveActiveController();
     }
     OnActiveControllerClosed(id, code);
     if (m_shown && !m_closed) {
         ShowChain();
+    }
+}
+
+void AppBaseC::LeaveActiveController()
+{
+    m_activeController = -1;
+    if (m_keysHiddenUnderChild) {
+        m_keysHiddenUnderChild = false;
+        Keys().ActivateFunctionKeys();
     }
 }
 

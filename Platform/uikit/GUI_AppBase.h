@@ -18,6 +18,14 @@
 //   first time), then OnControllerActivated, then down its own chain; with
 //   show false it is only marked and is shown when its container next is
 //   (Run).
+// - SetActiveController(id, show, ParentKeysT::Hidden): the child's screen
+//   is not the container's, so the container's own keys are off the key
+//   bar while that child is the active one (DeactivateFunctionKeys); they
+//   are back (ActivateFunctionKeys) as soon as it is not: it closes (before
+//   OnActiveControllerClosed runs), it is destroyed, or another child is
+//   made the active one. A refused activation leaves the keys as they were.
+//   With ParentKeysT::Shown (the default) the bar shows the container's
+//   keys where the child defines none.
 // - Close(code, ask) asks ConfirmClose(ask) first; false refuses the close
 //   (Close answers false and nothing else happens). Otherwise the child
 //   stops being shown, its own OnControllerClosed(code) runs, and then, at
@@ -50,6 +58,9 @@ constexpr long EC_KEY_CONT = 1;
 constexpr long EC_KEY_BACK = 2;
 constexpr long EC_KEY_QUIT = 3;
 
+// Whether a container's own keys stay on the key bar under its active child controller.
+enum class ParentKeysT { Shown, Hidden };
+
 class AppBaseC {
 public:
     AppBaseC() = default;
@@ -66,7 +77,7 @@ public:
     long GetTxtApplicationId() const { return m_txtAppId; }
 
     [[nodiscard]] bool AddController(long id, ControllerC* controller, bool show = false);
-    [[nodiscard]] bool SetActiveController(long id, bool show = true);
+    [[nodiscard]] bool SetActiveController(long id, bool show = true, ParentKeysT parentKeys = ParentKeysT::Shown);
     ControllerC* GetController(long id) const;
     [[nodiscard]] bool DestroyController(long id);
     long GetActiveControllerID() const { return m_activeController; }
@@ -115,11 +126,14 @@ private:
         bool autoDelete;
     };
     void ChildClosed(ControllerC* child, long code);
+    // The active child controller's slot is left: the keys it hid are back.
+    void LeaveActiveController();
     static void Dispose(DialogSlotT slot);
 
     std::map<long, ControllerC*> m_controllers;
     std::map<long, DialogSlotT> m_dialogs;
     long m_activeController = -1;
+    bool m_keysHiddenUnderChild = false;
     long m_activeDialog = -1;
     AppBaseC* m_parent = nullptr;
     long m_idInParent = -1;

@@ -163,13 +163,12 @@ void ChooseAzimuthCtrlC::OnF5Pressed()
         delete survey;
         return;
     }
-    DeactivateFunctionKeys(); // the survey screen's keys alone
-    (void)Expect(SetActiveController(CTRL_SURVEY), __FILE__, __LINE__, "SetActiveController( 0 )");
+    // The survey screen's keys alone.
+    (void)Expect(SetActiveController(CTRL_SURVEY, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__, "SetActiveController( 0 )");
 }
 
 void ChooseAzimuthCtrlC::OnActiveControllerClosed(long id, long code)
 {
-    ActivateFunctionKeys();
     // The measured point is the one F1 takes the bearing towards.
     (void)HPntPointSurveyC::TakeMeasuredPoint(GetController(id), code, *m_dialog->GetPointLine()); // else the choice stays
     (void)DestroyController(id); // the closed survey screen goes

@@ -199,13 +199,12 @@ void DeviceDeviationCtrlC::OnF5Pressed()
         delete survey;
         return;
     }
-    DeactivateFunctionKeys(); // the survey screen's keys alone
-    (void)Expect(SetActiveController(slot), __FILE__, __LINE__, "SetActiveController( lSlot )");
+    // The survey screen's keys alone.
+    (void)Expect(SetActiveController(slot, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__, "SetActiveController( lSlot )");
 }
 
 void DeviceDeviationCtrlC::OnActiveControllerClosed(long id, long code)
 {
-    ActivateFunctionKeys();
     // Only the survey screens of the two point lines measure a point here.
     ABL::DataManagementPointCtrlC* pointLine =
         id == CTRL_SURVEY_A   ? m_dialog->GetPointLine(DeviceDeviationDlgC::LINE_POINT_A)

@@ -132,13 +132,12 @@ void HPntExtAngleOffsetCtrlC::OnF5Pressed()
         delete page;
         return;
     }
-    DeactivateFunctionKeys(); // the deviation page's keys alone
-    (void)Expect(SetActiveController(CTRL_DEVIATION), __FILE__, __LINE__, "SetActiveController( 1 )");
+    // The deviation page's keys alone.
+    (void)Expect(SetActiveController(CTRL_DEVIATION, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__, "SetActiveController( 1 )");
 }
 
 void HPntExtAngleOffsetCtrlC::OnActiveControllerClosed(long id, long code)
 {
-    ActivateFunctionKeys();
     (void)DestroyController(id); // the closed page goes
     if (id == CTRL_DEVIATION && code == 1) {
         m_dialog->ShowModelAngle();

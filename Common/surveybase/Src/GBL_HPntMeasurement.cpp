@@ -590,13 +590,11 @@ void HPntMeasurementCtrlC::openPage(long slot, GUI::ControllerC* page)
         return;
     }
     // The page's keys alone: this screen's would act on a screen not shown.
-    DeactivateFunctionKeys();
-    (void)Expect(SetActiveController(slot), __FILE__, __LINE__, "SetActiveController( lSlot )");
+    (void)Expect(SetActiveController(slot, true, GUI::ParentKeysT::Hidden), __FILE__, __LINE__, "SetActiveController( lSlot )");
 }
 
 void HPntMeasurementCtrlC::OnActiveControllerClosed(long id, long code)
 {
-    ActivateFunctionKeys();
     if (code == 1 && id == CTRL_HEIGHTS) {
         m_heightsFollowConfig = false; // set on their page for this point
     }

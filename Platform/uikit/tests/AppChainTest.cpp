@@ -42,6 +42,7 @@ public:
     {
         m_journal.Add(m_name + " child " + std::to_string(id) + " closed " + std::to_string(code));
         ++childClosedCalls;
+        keysActiveWhenChildClosed = AreFunctionKeysActive();
         if (destroyClosedChild) {
             EXPECT_TRUE(DestroyController(id));
         }
@@ -55,6 +56,7 @@ public:
     bool allowClose = true;
     bool destroyClosedChild = true;
     int childClosedCalls = 0;
+    bool keysActiveWhenChildClosed = false;
 
 private:
     Journal& m_journal;
@@ -293,6 +295,58 @@ TEST_F(AppChain, TheDeepestDefinitionWinsAndDisabledKeysDoNothing)
     ASSERT_NE(GUI::DesktopC::Instance()->FKDefinitionGet(GUI::FK_F1), nullptr);
     EXPECT_EQ(GUI::DesktopC::Instance()->FKDefinitionGet(GUI::FK_F1)->usTok, 6225);
     EXPECT_EQ(GUI::DesktopC::Instance()->FKDefinitionGet(GUI::FK_F5), nullptr);
+}
+
+TEST_F(AppChain, AChildShownWithoutItsParentsKeysGivesThemBackWhenItGoes)
+{
+    auto* app = new TestApplication(journal, "app", 1);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    KeyRecorder onApp, onMain, onChild;
+    TestController* main = app->Main();
+    app->SetFunctionKey(GUI::FK_F4, FKDef(0, 6500, 1, &onApp));
+    main->SetFunctionKey(GUI::FK_F1, FKDef(0, 6497, 1, &onMain));
+    main->SetFunctionKey(GUI::FK_F2, FKDef(0, 6364, 1, &onMain));
+    const auto addChild = [&] {
+        auto* child = new TestController(journal, "child");
+        child->SetFunctionKey(GUI::FK_F3, FKDef(0, 6365, 1, &onChild));
+        EXPECT_TRUE(main->AddController(2, child, false));
+        return child;
+    };
+    const std::array<std::u16string, 6> mainKeys{u"STORE", u"NEW", u"", u"DELETE", u"", u""};
+    const std::array<std::u16string, 6> childAlone{u"", u"", u"EDIT", u"DELETE", u"", u""};
+
+    // Shown with the parent's keys (the default) the child adds to them.
+    TestController* child = addChild();
+    ASSERT_TRUE(main->SetActiveController(2, true));
+    EXPECT_EQ(Screen().keys, (std::array<std::u16string, 6>{u"STORE", u"NEW", u"EDIT", u"DELETE", u"", u""}));
+
+    // Without them the bar shows the child's and those above its parent;
+    // the parent's come back before its OnActiveControllerClosed runs.
+    ASSERT_TRUE(main->SetActiveController(2, true, GUI::ParentKeysT::Hidden));
+    EXPECT_EQ(Screen().keys, childAlone);
+    Press({GUI::KEY_F1, GUI::KEY_F3});
+    EXPECT_TRUE(onMain.keys.empty());
+    EXPECT_EQ(onChild.keys, std::vector<std::string>{"F3"});
+    EXPECT_TRUE(child->Close(GUI::EC_KEY_BACK, false));
+    EXPECT_TRUE(main->keysActiveWhenChildClosed);
+    EXPECT_EQ(Screen().keys, mainKeys);
+
+    // A refused activation leaves them on.
+    EXPECT_FALSE(main->SetActiveController(2, true, GUI::ParentKeysT::Hidden)) << "destroyed when it closed";
+    EXPECT_EQ(Screen().keys, mainKeys);
+
+    // Destroyed while shown, or another child made the active one: back too.
+    addChild();
+    ASSERT_TRUE(main->SetActiveController(2, true, GUI::ParentKeysT::Hidden));
+    EXPECT_TRUE(main->DestroyController(2));
+    EXPECT_EQ(Screen().keys, mainKeys);
+    addChild();
+    ASSERT_TRUE(main->SetActiveController(2, true, GUI::ParentKeysT::Hidden));
+    ASSERT_TRUE(main->AddController(3, new TestController(journal, "other"), false));
+    ASSERT_TRUE(main->SetActiveController(3, true));
+    EXPECT_EQ(Screen().keys, mainKeys);
+    Press({GUI::KEY_F1});
+    EXPECT_EQ(onMain.keys, std::vector<std::string>{"F1"});
 }
 
 // A command with a tester that answers as told, counting its runs.

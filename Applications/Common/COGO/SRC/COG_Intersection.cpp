@@ -426,8 +426,7 @@ void IntersectionControllerC::OnF1Pressed()
     result->Intersection().CopyIntersection(*model);
     result->m_twoSolutions = code == IVE_INT_TWO_SOLUTIONS;
     (void)m_lastResult.SetModel(result);
-    DeactivateFunctionKeys(); // the result screen shows its own keys only
-    (void)SetActiveController(RESULT_ID, true); // present just above
+    (void)SetActiveController(RESULT_ID, true, GUI::ParentKeysT::Hidden); // present just above: the result screen shows its own keys only
 }
 
 void IntersectionControllerC::OnSHF2Pressed()
@@ -455,9 +454,6 @@ void IntersectionControllerC::OnActiveControllerClosed(long id, long code)
     }
     const auto* screen = dynamic_cast<const CalcResultControllerC*>(GetController(id));
     const bool toldAveraging = screen != nullptr && screen->ToldAveraging();
-    if (id == RESULT_ID) {
-        ActivateFunctionKeys();
-    }
     (void)DestroyController(id); // the child that closed: present
     if (id == CONFIG_CONTROLLER_ID) {
         (void)SetActiveController(INPUT_PAGE_ID, true); // the input page: present

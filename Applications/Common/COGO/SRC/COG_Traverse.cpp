@@ -476,8 +476,7 @@ void TraverseControllerC::OpenResult(long child)
         result->Traverse().CopyTraverse(*model);
     }
     (void)m_lastResult.SetModel(result);
-    DeactivateFunctionKeys(); // the result screen shows its own keys only
-    (void)SetActiveController(child, true); // present just above
+    (void)SetActiveController(child, true, GUI::ParentKeysT::Hidden); // present just above: the result screen shows its own keys only
 }
 
 void TraverseControllerC::OnF1Pressed() { OpenResult(RESULT_CONTINUE_ID); }
@@ -518,7 +517,6 @@ void TraverseControllerC::OnActiveControllerClosed(long id, long code)
         GUI::TabbedControllerC::OnActiveControllerClosed(id, code);
         return;
     }
-    ActivateFunctionKeys();
     const auto* screen = dynamic_cast<const CalcResultControllerC*>(GetController(id));
     const bool toldAveraging = screen != nullptr && screen->ToldAveraging();
     const auto* result = dynamic_cast<const TraverseResultModelC*>(m_lastResult.GetModel());

@@ -79,17 +79,11 @@ void BaseBeginControllerC::OnContinue(unsigned short event, unsigned long param)
 
 void BaseBeginControllerC::ShowChild(long id)
 {
-    DeactivateFunctionKeys(); // the screen's keys are not the child's
-    if (!SetActiveController(id, true)) {
-        ActivateFunctionKeys();
-    }
+    (void)SetActiveController(id, true, GUI::ParentKeysT::Hidden); // the screen's keys are not the child's; one not made is not shown
 }
 
 void BaseBeginControllerC::OnActiveControllerClosed(long id, long code)
 {
-    if (id == ID_MEASURING || id == ID_CONFIG_MENU) {
-        ActivateFunctionKeys();
-    }
     if (id == ID_CONFIG_MENU) {
         return; // the screen's menu for as long as the screen lives: F2 shows it again
     }

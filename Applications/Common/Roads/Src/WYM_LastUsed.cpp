@@ -238,7 +238,6 @@ void LastUsedTasksControllerC::OnControllerActivated()
 void LastUsedTasksControllerC::OnActiveControllerClosed(long id, long /*code*/)
 {
     (void)DestroyController(id);
-    ActivateFunctionKeys();
     const auto* wizard = dynamic_cast<const ObjectWizardModelC*>(GetModel());
     if (wizard != nullptr && wizard->IsFinished()) {
         FillTasks(false);
@@ -275,10 +274,7 @@ void LastUsedTasksControllerC::StartWizard(bool temporary)
         delete start;
         return;
     }
-    DeactivateFunctionKeys(); // the list's keys are not the task's screens'
-    if (!SetActiveController(ID_WIZARD, true)) {
-        ActivateFunctionKeys();
-    }
+    (void)SetActiveController(ID_WIZARD, true, GUI::ParentKeysT::Hidden); // added just above: the list's keys are not the task's screens'
 }
 
 void LastUsedTasksControllerC::OnF2Pressed() { StartWizard(false); }
@@ -300,14 +296,17 @@ LastUsedProjectsControllerC::LastUsedProjectsControllerC()
     } else {
         (void)SetActiveDialog(DLG_LIST, false);
     }
-    const auto add = [this](long id, GUI::ControllerC* screen, bool show) {
-        if (!AddController(id, screen, show)) {
+    const auto add = [this](long id, GUI::ControllerC* screen) {
+        if (!AddController(id, screen, false)) {
             delete screen;
         }
     };
-    add(ID_NEW_PROJECT, new NewProjectControllerC(), false);
-    add(ID_MANAGE_PROJECTS, new ProjectManagementControllerC(), m_startedEmpty);
-    add(ID_EDIT_PROJECT, new EditProjectControllerC(), false);
+    add(ID_NEW_PROJECT, new NewProjectControllerC());
+    add(ID_MANAGE_PROJECTS, new ProjectManagementControllerC());
+    add(ID_EDIT_PROJECT, new EditProjectControllerC());
+    if (m_startedEmpty) {
+        ShowScreen(ID_MANAGE_PROJECTS); // with no project listed the first screen is the project management
+    }
     SetFunctionKey(GUI::FK_F1, FKDef(0, ABL::TOK_CONT, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F2, FKDef(0, LIST_TOK_NEW, FKDef::FLAG_ENABLED, this));
     SetFunctionKey(GUI::FK_F3, FKDef(ROADS_TEXT_APP, TOK_MANAGE, FKDef::FLAG_ENABLED, this));
@@ -360,22 +359,17 @@ void LastUsedProjectsControllerC::ShowList()
         }
         dialog->Fill(lines, true);
     }
-    ActivateFunctionKeys();
 }
 
 void LastUsedProjectsControllerC::ShowScreen(long id)
 {
-    DeactivateFunctionKeys(); // the list's keys are not the screen's
-    (void)SetActiveController(id, true);
+    (void)SetActiveController(id, true, GUI::ParentKeysT::Hidden); // made with the list: the list's keys are not the screen's
 }
 
 void LastUsedProjectsControllerC::OnControllerActivated()
 {
     BuildList(); // a project opened or made since the last showing is listed
     ShowList();
-    if (GetActiveController() != nullptr) {
-        DeactivateFunctionKeys(); // a screen shown over the list (the project list at the start) has its own keys
-    }
     GUI::ControllerC::OnControllerActivated();
 }
 

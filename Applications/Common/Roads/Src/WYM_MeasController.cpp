@@ -299,10 +299,7 @@ void BaseMeasControllerC::OpenChild(long id, GUI::ControllerC* child)
         delete child; // one open already
         return;
     }
-    DeactivateFunctionKeys(); // the screen's keys are not the menu's
-    if (!SetActiveController(id, true)) {
-        ActivateFunctionKeys();
-    }
+    (void)SetActiveController(id, true, GUI::ParentKeysT::Hidden); // added just above: the screen's keys are not the menu's
 }
 
 void BaseMeasControllerC::OnSHF2Pressed()
@@ -386,7 +383,6 @@ void BaseMeasControllerC::OnChainageChanged(unsigned short event, unsigned long)
 
 void BaseMeasControllerC::OnActiveControllerClosed(long controllerId, long result)
 {
-    ActivateFunctionKeys();
     if (controllerId == ID_EXTRAS && result != MEAS_RESULT_NO_COMMAND && result != GUI::EC_KEY_BACK &&
         result != MEAS_CODE_QUIT) {
         ABL::CommandFactoryI* factory = ABL::CommandFactoryContainerC::Instance()->GetFactory(result);

@@ -277,10 +277,7 @@ void ObjectWizardBaseControllerC::ShowChild(long id, GUI::ControllerC* child)
         delete child;
         return;
     }
-    DeactivateFunctionKeys(); // the page's keys are not the next screen's
-    if (!SetActiveController(id, true)) {
-        ActivateFunctionKeys();
-    }
+    (void)SetActiveController(id, true, GUI::ParentKeysT::Hidden); // added just above: the page's keys are not the next screen's
 }
 
 void ObjectWizardBaseControllerC::OnF6Pressed()
@@ -294,7 +291,6 @@ void ObjectWizardBaseControllerC::OnF6Pressed()
 void ObjectWizardBaseControllerC::OnActiveControllerClosed(long id, long result)
 {
     (void)DestroyController(id);
-    ActivateFunctionKeys();
     const ObjectWizardModelC* model = GetObjectWizardModel();
     if (result == 2 && model != nullptr && model->IsFinished()) {
         (void)Close(2, false);

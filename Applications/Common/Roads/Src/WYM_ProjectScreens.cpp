@@ -265,8 +265,7 @@ void ProjectManagementControllerC::OnF2Pressed()
     }
     model->SetProjectInfo(nullptr);
     model->Modified(false);
-    DeactivateFunctionKeys(); // the list's keys are not the new screen's
-    (void)SetActiveController(NEW_PROJECT, true);
+    (void)SetActiveController(NEW_PROJECT, true, GUI::ParentKeysT::Hidden); // the list's keys are not the new screen's
 }
 
 void ProjectManagementControllerC::OnF3Pressed()
@@ -290,8 +289,7 @@ void ProjectManagementControllerC::OnF3Pressed()
     edited->SetDevice(page->GetDevice());
     edited->SetProjectJob(&job);
     model->SetProjectInfo(&found);
-    DeactivateFunctionKeys();
-    (void)SetActiveController(EDIT_PROJECT, true);
+    (void)SetActiveController(EDIT_PROJECT, true, GUI::ParentKeysT::Hidden);
 }
 
 void ProjectManagementControllerC::OnF4Pressed()

@@ -242,8 +242,7 @@ void RoadJobManagementControllerC::OnF2Pressed()
     }
     model->SetJobInfo(nullptr);
     model->Modified(false);
-    DeactivateFunctionKeys(); // the list's keys are not the new screen's
-    (void)SetActiveController(NEW_ROAD_JOB, true);
+    (void)SetActiveController(NEW_ROAD_JOB, true, GUI::ParentKeysT::Hidden); // the list's keys are not the new screen's
 }
 
 void RoadJobManagementControllerC::OnF3Pressed()
@@ -272,8 +271,7 @@ void RoadJobManagementControllerC::OnF3Pressed()
     edited->SetDevice(page->GetDevice());
     edited->SetJob(&job);
     model->SetJobInfo(&found);
-    DeactivateFunctionKeys();
-    (void)SetActiveController(EDIT_ROAD_JOB, true);
+    (void)SetActiveController(EDIT_ROAD_JOB, true, GUI::ParentKeysT::Hidden); // added just above
 }
 
 void RoadJobManagementControllerC::OnF4Pressed()
@@ -690,14 +688,12 @@ void EditRoadJobControllerC::OpenLayer(const ODM::DbFeatureRefC& layer)
         delete viewer;
         return;
     }
-    DeactivateFunctionKeys(); // the road job's keys are not the viewer's
-    (void)SetActiveController(LAYER_VIEWER, true);
+    (void)SetActiveController(LAYER_VIEWER, true, GUI::ParentKeysT::Hidden); // added just above: the road job's keys are not the viewer's
 }
 
 void EditRoadJobControllerC::OnActiveControllerClosed(long id, long)
 {
     (void)DestroyController(id); // the layer viewer is made for each layer
-    ActivateFunctionKeys();
 }
 
 void EditRoadJobControllerC::OnF1Pressed()

@@ -90,18 +90,17 @@ void MainMenuControllerC::OnMenuChoice(unsigned short event, unsigned long item)
 void MainMenuControllerC::OnF2Pressed()
 {
     auto* menu = new ConfigMenuControllerC();
-    DeactivateFunctionKeys(); // the menu's key is not the settings screens'
-    if (!AddController(CONFIG_MENU_ID, menu, true)) {
+    if (!AddController(CONFIG_MENU_ID, menu, false)) {
         delete menu;
-        ActivateFunctionKeys();
+        return;
     }
+    (void)SetActiveController(CONFIG_MENU_ID, true, GUI::ParentKeysT::Hidden); // added just above: the menu's key is not the settings screens'
 }
 
 void MainMenuControllerC::OnActiveControllerClosed(long id, long /*code*/)
 {
     if (id == CONFIG_MENU_ID) {
         (void)DestroyController(CONFIG_MENU_ID);
-        ActivateFunctionKeys();
     }
 }
 
