@@ -107,16 +107,12 @@ void PlotMeasDialogC::OnShown(bool shown)
 
 void PlotMeasDialogC::OnFocusGot()
 {
-    ConfigContainerC* configs = ConfigContainerC::Instance();
-    CrossPlotDrawCtrlC* plot = GetDrawCtrl(L_PLOT);
-    auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    const SetoutModelC* setout = configs->GetActiveSetoutModel();
-    const RoadConfigModelC* config = configs->GetActiveRoadConfigModel();
-    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
-    if (plot == nullptr || road == nullptr || setout == nullptr ||
-        GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG) == nullptr || layer == nullptr || config == nullptr) {
+    const PlotViewT view = View();
+    const SetoutModelC* setout = ConfigContainerC::Instance()->GetActiveSetoutModel();
+    if (!view.IsComplete() || setout == nullptr || GetRegisteredModel<ProjectConfigModelC>(MODEL_PROJECT_CONFIG) == nullptr) {
         return;
     }
+    const auto [plot, config, road, layer] = view;
     const PlotT type = config->GetPlotType();
     switch (type) {
     case PLOT_CROSS_SECTION: {
@@ -242,13 +238,13 @@ void PlotMeasDialogC::Zoom(bool in)
 
 void PlotMeasDialogC::Pan(PanDirectionT direction)
 {
-    CrossPlotDrawCtrlC* plot = GetDrawCtrl(L_PLOT);
-    if (plot == nullptr) {
+    const PlotViewT view = View();
+    if (view.plot == nullptr) {
         return;
     }
-    plot->Pan(direction);
-    if (const PlotViewT view = View(); view.IsComplete()) {
-        plot->DrawPlot(view.config->GetPlotType(), *view.layer);
+    view.plot->Pan(direction);
+    if (view.IsComplete()) {
+        view.plot->DrawPlot(view.config->GetPlotType(), *view.layer);
     }
 }
 
@@ -257,7 +253,8 @@ bool PlotMeasDialogC::OnMouseClick(bool left, bool pressed, const GUI::PointT& w
     if (!left || !pressed) {
         return true;
     }
-    CrossPlotDrawCtrlC* plot = GetDrawCtrl(L_PLOT);
+    const PlotViewT view = View();
+    CrossPlotDrawCtrlC* plot = view.plot;
     if (plot == nullptr) {
         return false;
     }
@@ -270,22 +267,19 @@ bool PlotMeasDialogC::OnMouseClick(bool left, bool pressed, const GUI::PointT& w
         Zoom(false);
         return true;
     }
-    auto* road = GetRegisteredModel<RoadModelC>(MODEL_ROAD);
-    const RoadConfigModelC* config = ConfigContainerC::Instance()->GetActiveRoadConfigModel();
-    LayerC* layer = ConfigContainerC::Instance()->GetActiveLayer();
-    if (road == nullptr || config == nullptr || layer == nullptr) {
+    if (!view.IsComplete()) {
         return false;
     }
     const DoubleC worldX(plot->GetWorldX(x), true), worldY(plot->GetWorldY(y), true);
-    const PlotT type = config->GetPlotType();
+    const PlotT type = view.config->GetPlotType();
     if (type == PLOT_CROSS_SECTION) {
-        CrossSectionC* section = road->GetCrossSection();
+        CrossSectionC* section = view.road->GetCrossSection();
         section->SetPI(worldX, worldY);
         plot->SetMaxMinValuesPI(section, false);
     } else {
         plot->SetPI(worldX, worldY);
     }
-    plot->DrawPlot(type, *layer);
+    plot->DrawPlot(type, *view.layer);
     return true;
 }
 
